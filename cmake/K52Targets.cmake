@@ -1,0 +1,37 @@
+# Shared settings and helpers for the workshop's targets.
+
+# Warnings and sanitizers for the project's own code.
+function(k52_project_target target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(K52_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+# A loadable module of the program folder: keeps its original name with ".so",
+# no "lib" prefix, and exports only what it marks as exported.
+function(k52_add_module name)
+    add_library(${name} MODULE ${ARGN})
+    set_target_properties(${name} PROPERTIES
+        PREFIX ""
+        SUFFIX ".so"
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    k52_project_target(${name})
+endfunction()
+
+# A GoogleTest program whose cases CTest lists one by one.
+# Usage: k52_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2)
+function(k52_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    k52_project_target(${name})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${K52_PROGRAM_DIR}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;K52_PROGRAM_DIR=${K52_PROGRAM_DIR}")
+endfunction()

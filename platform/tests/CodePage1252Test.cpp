@@ -1,0 +1,41 @@
+#include "platform/CodePage1252.h"
+
+#include <gtest/gtest.h>
+
+using namespace k52::platform;
+
+namespace {
+
+bool IsUndefined(unsigned byte)
+{
+    return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+}  // namespace
+
+TEST(CodePage1252, DefinedBytesRoundTripAndUndefinedOnesBecomeTheReplacement)
+{
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const char16_t ch = Cp1252ToUnicode(static_cast<unsigned char>(byte));
+        const char back = Cp1252FromUnicode(ch);
+        if (IsUndefined(byte)) {
+            EXPECT_EQ(ch, kCp1252UndefinedChar) << "byte " << byte;
+            EXPECT_EQ(back, kCp1252ReplacementByte) << "byte " << byte;
+        } else {
+            EXPECT_EQ(static_cast<unsigned char>(back), byte) << "byte " << byte;
+        }
+    }
+}
+
+TEST(CodePage1252, MapsTheHighControlRangeAsTheCodePageDoes)
+{
+    EXPECT_EQ(Cp1252ToUnicode(0x80), u'\u20AC');
+    EXPECT_EQ(Cp1252ToUnicode(0x9C), u'\u0153');
+    EXPECT_EQ(Cp1252ToUnicode(0xE9), u'\u00E9');
+    EXPECT_EQ(DecodeCp1252("\x80 \xE9t\xE9"), u"\u20AC \u00E9t\u00E9");
+}
+
+TEST(CodePage1252, CharactersOutsideTheCodePageEncodeAsTheReplacement)
+{
+    EXPECT_EQ(EncodeCp1252(u"\u0153uvre \u4E2D\u0100"), "\x9Cuvre ??");
+}
