@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -114,9 +115,10 @@ int CInstruSession::StartRecording(const QString& path)
 int CInstruSession::Start(const QString& folder, const QString& name)
 {
     // The version texts come from the bridges: ask before taking the lock.
+    const CInstruHost* host = m_host;
     QString versions[4];
     for (int i = 0; i < 4; ++i)
-        versions[i] = m_host ? m_host->GetVersionText(kHeaderVersions[i].family) : kInstruUnknownVersion;
+        versions[i] = host ? host->GetVersionText(kHeaderVersions[i].family) : kInstruUnknownVersion;
 
     std::lock_guard lock(m_unitsLock);
     if (GetState() != Stopped) {
@@ -218,7 +220,8 @@ bool CInstruSession::SetFolder(const QString& path)
             folder.chop(1);
         m_folder = folder + u'/';
     } else if (m_folder.isEmpty()) {
-        QString folder = m_host ? m_host->GetUserFolder() : QDir::currentPath();
+        const CInstruHost* host = m_host;
+        QString folder = host ? host->GetUserFolder() : QDir::currentPath();
         while (folder.endsWith(u'/'))
             folder.chop(1);
         m_folder = folder + u'/';
@@ -321,7 +324,9 @@ CInstruAcqUnit* CInstruSession::OpenUnit(int kind)
     if (!IsChannelEnabled(kind))
         return nullptr;
     auto* unit = new CInstruAcqUnit(*this, kind, true);
-    const int level = ++m_openUnits;
+    // One above the highest open unit: units of an earlier recording still
+    // open keep their levels, so levels may have gaps but never collide.
+    const int level = m_units.empty() ? 1 : m_units.rbegin()->first + 1;
     m_units[level] = unit;
     unit->SetLevel(level);
     unit->BeginLog();
@@ -346,25 +351,35 @@ void CInstruSession::CloseUnitLocked(CInstruAcqUnit* unit)
     if (!unit->IsLogOpen())
         return;
     const int level = unit->GetLevel();
-    while (!m_units.empty() && m_units.rbegin()->first > level)
-        CloseUnitLocked(m_units.rbegin()->second);
+    std::vector<CInstruAcqUnit*> above;
+    for (auto it = m_units.upper_bound(level); it != m_units.end(); ++it) {
+        if (it->second->m_recording == unit->m_recording)
+            above.push_back(it->second);
+    }
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+        CloseUnitLocked(*it);
 
     unit->EndLog();
     const std::string text = unit->GetText();
-    bool delivered = false;
-    if (level == 1) {
-        delivered = unit->m_recording == GetRecordingNumber() && WriteMessage(text.c_str(), 0, nullptr) == 0;
-    } else if (const auto parent = m_units.find(level - 1); parent != m_units.end()) {
-        delivered = parent->second->AppendChild(text);
+    // The parent is the unit one level down; a unit left open from an earlier
+    // recording is skipped, so that it cannot swallow the units of this one.
+    CInstruAcqUnit* parent = nullptr;
+    for (int below = level - 1; below >= 1 && !parent; --below) {
+        const auto it = m_units.find(below);
+        if (it != m_units.end() && it->second->m_recording == unit->m_recording)
+            parent = it->second;
     }
+    bool delivered = false;
+    if (parent)
+        delivered = parent->AppendChild(text);
+    else if (unit->m_recording == GetRecordingNumber())
+        delivered = WriteMessage(text.c_str(), 0, nullptr) == 0;
     // A text that never reaches the file must not stand behind a later "...".
     if (!delivered)
         ClearStorage();
 
-    if (const auto it = m_units.find(level); it != m_units.end() && it->second == unit) {
+    if (const auto it = m_units.find(level); it != m_units.end() && it->second == unit)
         m_units.erase(it);
-        --m_openUnits;
-    }
 }
 
 int CInstruSession::WriteMessage(const char* text, int wrap, const char* name)

@@ -4,8 +4,7 @@
 
 #include "instru/InstruXmlDocument.h"
 
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -96,7 +95,7 @@ TEST_F(NestingTest, PauseDropsUnitsAndItsTimeNeverCounts)
     EXPECT_EQ(session->GetState(), CInstruSession::Stopped);
 }
 
-TEST_F(NestingTest, UnitOfAnEarlierRecordingNeverWritesIntoTheNextFile)
+TEST_F(NestingTest, UnitLeftOpenFromAnEarlierRecordingNeitherWritesNorSwallows)
 {
     StartDefault();
     CInstruAcqUnit* old = Open(1);
@@ -104,10 +103,15 @@ TEST_F(NestingTest, UnitOfAnEarlierRecordingNeverWritesIntoTheNextFile)
     const std::string first = lastPath;
     StartDefault();
     old->TraceStep(kTraceUserCommand, 2);
-    session->CloseUnit(old);
-    session->CloseUnit(Open(3));
+    CInstruAcqUnit* outer = Open(3);   // level 2, above the old unit
+    session->CloseUnit(Open(5));       // level 3, nested in `outer`
+    session->CloseUnit(old);           // does not end `outer`
+    outer->TraceStep(kTraceReport, 0);
+    session->CloseUnit(outer);
     session->StopRecording();
-    EXPECT_EQ(LogsInFile(), (std::vector<std::string>{"COMPIL_PROG"}));
+    EXPECT_EQ(LogsInFile(), (std::vector<std::string>{"COMPIL_PROG", ">CHARGER_PROG"}));
+    EXPECT_NE(TraceText().find("<CMPT_RDU>0</CMPT_RDU>"), std::string::npos);
+    EXPECT_EQ(XmlLint(lastPath), 0);
     lastPath = first;
     EXPECT_TRUE(LogsInFile().empty());
 }
@@ -144,18 +148,12 @@ TEST_F(NestingTest, ParentClosedWhileTheChildIsWrittenOnAnotherThread)
 {
     StartDefault();
     CInstruAcqUnit* a = Open(1);
-    std::mutex m;
-    std::condition_variable cv;
-    int step = 0;
+    std::atomic<int> step{0};
     auto waitFor = [&](int n) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return step >= n; });
+        while (step.load() < n)
+            std::this_thread::yield();
     };
-    auto advance = [&] {
-        std::lock_guard lock(m);
-        ++step;
-        cv.notify_all();
-    };
+    auto advance = [&] { ++step; };
 
     std::thread second([&] {
         CInstruAcqUnit* b = Open(2);

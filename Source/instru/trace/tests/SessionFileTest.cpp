@@ -162,3 +162,18 @@ TEST_F(TraceTest, MaskedSecretLeavesNoByteOfItAndIsNeverRepeated)
     EXPECT_EQ(Count(text, "<PwdPar>********</PwdPar>"), 2u);
     EXPECT_EQ(text.find("..."), std::string::npos);
 }
+
+TEST_F(TraceTest, ProcessWideSessionAndLateHost)
+{
+    EXPECT_EQ(CInstruSession::Get(), nullptr) << "none installed: nothing is traced";
+    {
+        CInstruSession own(CInstruClock{[this] { return tick.load(); }, [this] { return localNow; }});
+        CInstruSession::Install(&own);
+        EXPECT_EQ(CInstruSession::Get(), &own);
+        own.SetHost(&host);
+        ASSERT_EQ(own.StartRecording(QDir() + "/late.Log"), 0);
+        own.StopRecording();
+        EXPECT_NE(ReadFile(Dir() + "/late.Log").find("<VR_DC42>3.1</VR_DC42>"), std::string::npos);
+    }
+    EXPECT_EQ(CInstruSession::Get(), nullptr) << "a destroyed session uninstalls itself";
+}

@@ -100,6 +100,9 @@ public:
     // not 1 any stored copy counts as the same.
     int CompareStored(const void* bytes, size_t size, const CInstruStorageKey& key, int compare);
 
+    // The library holder and the shell may come after the session.
+    void SetHost(const CInstruHost* host) { m_host = host; }
+
     // --- Process-wide session (null: nothing is traced)
     static CInstruSession* Get();
     static void Install(CInstruSession* session);
@@ -115,7 +118,7 @@ private:
     void ResetClock();
 
     CInstruClock m_clock;
-    const CInstruHost* m_host;
+    std::atomic<const CInstruHost*> m_host;
 
     // The clock: elapsed time and the tick it is measured from.
     mutable std::mutex m_clockLock;
@@ -132,8 +135,7 @@ private:
     std::filesystem::path m_filePath;
     QString m_folder;
     QString m_lastError;
-    int m_openUnits = 0;
-    std::map<int, CInstruAcqUnit*> m_units;
+    std::map<int, CInstruAcqUnit*> m_units;   // open units by nesting level
 
     std::mutex m_storageLock;
     CInstruStorage m_storage;
