@@ -183,11 +183,13 @@ int CInstruAcqUnit::WriteValue(std::string_view xml, int wrap, const char* name)
 void CInstruAcqUnit::WriteLine(const QString& text, int newLine)
 {
     std::lock_guard lock(m_lock);
+    if (!IsLogging())
+        return;
     if (newLine == 1) {
         Emit("\n");
         NewLine();
     }
-    m_buffer.WriteComment(XmlCommentText(text));
+    Emit("<!-- " + XmlCommentText(text) + " -->");
 }
 
 void CInstruAcqUnit::BeginLog()
@@ -296,9 +298,7 @@ void CInstruAcqUnit::WriteTiming()
     const uint32_t elapsed = GetElapsed(&delta);
     const std::string text = Format("%s%ld ms, %s%ld ms", "TIMESTMP:", static_cast<long>(elapsed), "DELTA_T:",
                                     static_cast<long>(delta));
-    std::lock_guard lock(m_lock);
-    if (m_logOpen.load())
-        m_buffer.WriteComment(text);
+    Emit("<!-- " + text + " -->");
 }
 
 void CInstruAcqUnit::WriteReport(int code)
