@@ -1,6 +1,7 @@
+// The trace session: recording control, folder and file name, clock, and the
+// frame of the trace file.
 #include "instru/InstruSession.h"
 
-#include "instru/InstruAcqUnit.h"
 #include "instru/InstruKeywords.h"
 #include "instru/InstruXmlText.h"
 
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -291,116 +291,6 @@ uint32_t CInstruSession::GetElapsed(uint32_t* delta)
     return m_elapsed;
 }
 
-// --- Units ---------------------------------------------------------------------
-
-bool CInstruSession::IsKindRecorded(int kind) const
-{
-    switch (kind) {
-    case kTraceInside:
-    case kTraceDataIn:
-    case kTraceDataOut:
-    case kTraceReport:
-    case kTraceMessage:
-    case kTraceComment: return true;
-    case kTraceCompiler: return IsCompilerLogged();
-    case kTraceMonitoring: return IsMonitoringLogged();
-    case kTraceDecompiler: return IsDecompilerLogged();
-    case kTraceLoaderOrder: return IsLoaderOrderLogged();
-    case kTraceUserCommand: return IsUserCommandLogged();
-    case kTraceLoaderCall: return IsLoaderCallLogged();
-    default: return false;
-    }
-}
-
-int CInstruSession::IsChannelEnabled(int kind) const
-{
-    // The state is Recording only while the file is open.
-    return IsRecording() && IsKindRecorded(kind) ? 1 : 0;
-}
-
-CInstruAcqUnit* CInstruSession::OpenUnit(int kind)
-{
-    std::lock_guard lock(m_unitsLock);
-    if (!IsChannelEnabled(kind))
-        return nullptr;
-    auto* unit = new CInstruAcqUnit(*this, kind, true);
-    // One above the highest open unit: units of an earlier recording still
-    // open keep their levels, so levels may have gaps but never collide.
-    const int level = m_units.empty() ? 1 : m_units.rbegin()->first + 1;
-    m_units[level] = unit;
-    unit->SetLevel(level);
-    unit->BeginLog();
-    return unit;
-}
-
-void CInstruSession::CloseUnit(CInstruAcqUnit* unit)
-{
-    if (!unit)
-        return;
-    {
-        std::lock_guard lock(m_unitsLock);
-        CloseUnitLocked(unit);
-    }
-    delete unit;
-}
-
-// Ends a unit and hands its text on. Units opened after it and still open end
-// inside it first; they stay with their owners, who delete them.
-void CInstruSession::CloseUnitLocked(CInstruAcqUnit* unit)
-{
-    if (!unit->IsLogOpen())
-        return;
-    const int level = unit->GetLevel();
-    std::vector<CInstruAcqUnit*> above;
-    for (auto it = m_units.upper_bound(level); it != m_units.end(); ++it) {
-        if (it->second->m_recording == unit->m_recording)
-            above.push_back(it->second);
-    }
-    for (auto it = above.rbegin(); it != above.rend(); ++it)
-        CloseUnitLocked(*it);
-
-    unit->EndLog();
-    const std::string text = unit->GetText();
-    // The parent is the unit one level down; a unit left open from an earlier
-    // recording is skipped, so that it cannot swallow the units of this one.
-    CInstruAcqUnit* parent = nullptr;
-    for (int below = level - 1; below >= 1 && !parent; --below) {
-        const auto it = m_units.find(below);
-        if (it != m_units.end() && it->second->m_recording == unit->m_recording)
-            parent = it->second;
-    }
-    bool delivered = false;
-    if (parent)
-        delivered = parent->AppendChild(text);
-    else if (unit->m_recording == GetRecordingNumber())
-        delivered = WriteMessage(text.c_str(), 0, nullptr) == 0;
-    // A text that never reaches the file must not stand behind a later "...".
-    if (!delivered)
-        ClearStorage();
-
-    if (const auto it = m_units.find(level); it != m_units.end() && it->second == unit)
-        m_units.erase(it);
-}
-
-int CInstruSession::WriteMessage(const char* text, int wrap, const char* name)
-{
-    std::lock_guard lock(m_unitsLock);
-    if (!IsRecording() || !m_file)
-        return 1;
-    std::string message;
-    if (wrap == 1 && name)
-        message.append("<").append(name).append(">");
-    message += text ? text : "ERREUR INSTRU";
-    if (wrap == 1 && name)
-        message.append("</").append(name).append(">");
-    return m_file->Write(message);
-}
-
-const char* CInstruSession::GetKeyword(int id) const
-{
-    return InstruKeyword(id);
-}
-
 // --- Frame of the file -----------------------------------------------------------
 
 void CInstruSession::WriteFrameLine(int width, std::string_view text)
@@ -440,52 +330,4 @@ void CInstruSession::EndLogs()
     WriteFrameLine(2, std::string("</") + InstruKeyword(kKwLOGS) + ">");
     WriteFrameLine(0, std::string("</") + InstruKeyword(kKwOSTRANE) + ">");
     m_file->Write("\n");
-}
-
-// --- Store of copies ---------------------------------------------------------------
-
-void CInstruSession::StoreData(const void* bytes, size_t size, const CInstruStorageKey& key)
-{
-    std::lock_guard lock(m_storageLock);
-    const auto* begin = static_cast<const uint8_t*>(bytes);
-    m_storage.Set(key, bytes ? CInstruStorage::Entry(begin, begin + size) : CInstruStorage::Entry());
-}
-
-bool CInstruSession::GetStoredSize(const CInstruStorageKey& key, size_t* size)
-{
-    std::lock_guard lock(m_storageLock);
-    const auto* entry = m_storage.Find(key);
-    if (size)
-        *size = entry ? entry->size() : 0;
-    return entry != nullptr;
-}
-
-size_t CInstruSession::ReadStored(void* destination, size_t capacity, const CInstruStorageKey& key)
-{
-    std::lock_guard lock(m_storageLock);
-    const auto* entry = m_storage.Find(key);
-    if (!entry)
-        return 0;
-    if (destination && entry->size() <= capacity)
-        std::memcpy(destination, entry->data(), entry->size());
-    return entry->size();
-}
-
-void CInstruSession::ClearStorage()
-{
-    std::lock_guard lock(m_storageLock);
-    m_storage.Clear();
-}
-
-int CInstruSession::CompareStored(const void* bytes, size_t size, const CInstruStorageKey& key, int compare)
-{
-    std::lock_guard lock(m_storageLock);
-    const auto* entry = m_storage.Find(key);
-    if (!entry)
-        return 3;
-    if (compare != 1)
-        return 0;
-    if (entry->size() != size || !bytes)
-        return 2;
-    return std::memcmp(entry->data(), bytes, size) == 0 ? 0 : 2;
 }
