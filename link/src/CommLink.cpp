@@ -32,8 +32,8 @@ std::string PeerNameOf(const CommLinkContext& ctx)
 CommLink::CommLink(RandomSource random) : random_(random ? random : GenerateRandom) {}
 
 std::int32_t CommLink::Command(std::uint32_t product, std::uint32_t command, void* out, const CommLinkContext* ctx,
-                               std::uint32_t timeoutMs, std::uint32_t count, std::uint32_t address,
-                               std::uint8_t* buffer)
+                               std::uint32_t timeoutMs, std::uint32_t /*mode*/, std::uint32_t count,
+                               std::uint32_t address, std::uint8_t* buffer)
 {
     if (ctx && ctx->LinkKind != kCommLinkTcp)
         return ToInt(CommResult::WrongLinkKind);

@@ -14,7 +14,7 @@ CommLink& TheLink()
 
 extern "C" __attribute__((visibility("default"))) std::int32_t
 K52_COMM(std::uint32_t product, std::uint32_t command, void* out, CommLinkContext* ctx, std::uint32_t timeoutMs,
-         std::uint32_t /*mode*/, std::uint32_t count, std::uint32_t address, std::uint8_t* buffer)
+         std::uint32_t mode, std::uint32_t count, std::uint32_t address, std::uint8_t* buffer)
 {
-    return TheLink().Command(product, command, out, ctx, timeoutMs, count, address, buffer);
+    return TheLink().Command(product, command, out, ctx, timeoutMs, mode, count, address, buffer);
 }

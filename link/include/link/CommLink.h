@@ -19,9 +19,9 @@ public:
     // `random` feeds the TLS client (tests put a failing one in).
     explicit CommLink(RandomSource random = nullptr);
 
-    // One call of K52_COMM (the mode argument is not read).
+    // One call of K52_COMM, same arguments (the mode is not read).
     std::int32_t Command(std::uint32_t product, std::uint32_t command, void* out, const CommLinkContext* ctx,
-                         std::uint32_t timeoutMs, std::uint32_t count, std::uint32_t address,
+                         std::uint32_t timeoutMs, std::uint32_t mode, std::uint32_t count, std::uint32_t address,
                          std::uint8_t* buffer);
 
     bool IsOpen() const { return open_; }
