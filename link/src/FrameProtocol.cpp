@@ -120,8 +120,10 @@ int ReadReplyFrame(TlsChannel& channel, FrameBuffer& frame)
 int ParseReplyMessage(const std::uint8_t* message, int length, std::uint32_t product,
                       std::uint32_t functionCode, std::uint8_t* destination, std::uint16_t capacity)
 {
+    // A missing required field (also a code that FunctionCode does not name)
+    // fails the reply; checked here so that the protobuf library logs nothing.
     OSTRANE::SoftwareMessage reply;
-    if (length < 0 || !reply.ParseFromArray(message, length))
+    if (length < 0 || !reply.ParsePartialFromArray(message, length) || !reply.IsInitialized())
         return -1;
 
     if (reply.has_vexasoftframe()) {
