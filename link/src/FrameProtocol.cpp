@@ -6,7 +6,6 @@
 #include <google/protobuf/io/coded_stream.h>
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -43,20 +42,7 @@ int BuildRequestMessage(const std::uint8_t* payload, std::uint32_t product, std:
 
     const std::uint32_t productByte = product & 0xFF;
     const std::size_t payloadBytes = payload ? count : 0;
-    const std::size_t dataBytes = 6 + payloadBytes + 1;
-    if (dataBytes > kFrameBufferSize)
-        return -1;
-
-    // The device data: address, count, payload, checksum.
-    std::uint8_t data[kFrameBufferSize];
-    PutBigEndian(data, address, 4);
-    PutBigEndian(data + 4, count, 2);
-    if (payloadBytes)
-        std::memcpy(data + 6, payload, payloadBytes);
-    std::uint8_t sum = 0;
-    for (std::size_t i = 0; i < dataBytes - 1; ++i)
-        sum = static_cast<std::uint8_t>(sum + data[i]);
-    data[dataBytes - 1] = static_cast<std::uint8_t>(-sum);
+    const std::size_t dataBytes = 6 + payloadBytes + 1; // address, count, payload, checksum
 
     // Encoded by hand: the generated setter refuses the codes that the
     // FunctionCode enumeration does not name (35 and 48), which must go out too.
@@ -77,9 +63,17 @@ int BuildRequestMessage(const std::uint8_t* payload, std::uint32_t product, std:
     AppendVarint(out, functionCode);
     AppendVarint(out, Tag(VexaSoftFrame::kDataFieldNumber, kWireLengthDelimited));
     AppendVarint(out, static_cast<std::uint32_t>(dataBytes));
-    std::memcpy(out, data, dataBytes);
-    out += dataBytes;
-    return static_cast<int>(out - frame.data());
+
+    std::uint8_t* data = out;
+    PutBigEndian(data, address, 4);
+    PutBigEndian(data + 4, count, 2);
+    if (payloadBytes)
+        std::memcpy(data + 6, payload, payloadBytes);
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0; i < dataBytes - 1; ++i)
+        sum = static_cast<std::uint8_t>(sum + data[i]);
+    data[dataBytes - 1] = static_cast<std::uint8_t>(-sum);
+    return static_cast<int>(data + dataBytes - frame.data());
 }
 
 int WriteAll(TlsChannel& channel, const std::uint8_t* frame, int length)

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -214,13 +215,12 @@ ControllerEmulator::ControllerEmulator(EmulatorOptions options) : options_(std::
 ControllerEmulator::~ControllerEmulator()
 {
     Stop();
-    delete tls_;
 }
 
 bool ControllerEmulator::Start()
 {
     if (options_.tls) {
-        tls_ = new TlsServer;
+        tls_ = std::make_unique<TlsServer>();
         error_ = tls_->Load(options_);
         if (!error_.empty())
             return false;

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -136,7 +138,7 @@ private:
     TlsSessionInfo tlsInfo_;
     std::function<void(const LogEntry&)> sink_;
     struct TlsServer;
-    TlsServer* tls_ = nullptr;
+    std::unique_ptr<TlsServer> tls_;
 };
 
 } // namespace k52emu

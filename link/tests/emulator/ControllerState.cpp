@@ -103,7 +103,8 @@ void ControllerState::ApplyWrite(AddressSpace space, std::uint32_t address, cons
     } else if (space == AddressSpace::Extended && address == kPrepareWriteCommand && payload == Bytes{4}) {
         Fill(AddressSpace::Extended, kExtendedZonesStart, kExtendedZonesEnd, 0xFF);
         EraseApplication();
-    } else if (space == AddressSpace::Extended && (address >> 24) == 0x47) {
+    } else if (space == AddressSpace::Extended &&
+               ((address >> 24) == 0x47 || address == kSessionStart || address == kSessionEnd)) {
         char note[64];
         std::snprintf(note, sizeof note, "command address 0x%08X, %zu bytes", address, payload.size());
         notes_.push_back(note);

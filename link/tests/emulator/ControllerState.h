@@ -42,6 +42,8 @@ inline constexpr std::uint32_t kFunctionBlockDirectoryEntries = 272;
 inline constexpr std::uint32_t kPrepareWriteCommand = 0x47000002; // extended area
 inline constexpr std::uint32_t kExtendedZonesStart = 0x48118000;
 inline constexpr std::uint32_t kExtendedZonesEnd = 0x48153000;
+inline constexpr std::uint32_t kSessionStart = 0x300; // extended area
+inline constexpr std::uint32_t kSessionEnd = 0x400;   // extended area
 
 class ControllerState {
 public:
