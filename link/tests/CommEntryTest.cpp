@@ -1,6 +1,7 @@
 // K7DC48_Comm.so as the loader sees it: loaded by path, K52_COMM resolved by
 // name, driven against the controller emulator on loopback.
 #include "CommEntries.h"
+#include "link/CommResult.h"
 #include "ControllerEmulator.h"
 #include "TestSupport.h"
 
@@ -159,6 +160,18 @@ TEST_F(CommEntry, SilentAndDeadPeers)
     Bytes payload{1, 2};
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(Call(kCommWriteBase, nullptr, 2, 0x7000, payload.data()), 0) << "dead socket, no SIGPIPE";
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommResults, EveryCodeHasOneMeaning)
+{
+    for (std::int32_t code : {0, 1, 4, 5, 6})
+        EXPECT_STRNE(CommResultMeaning(code), "unknown result") << code;
+    for (std::int32_t code : {-1, 2, 3, 7, 86})
+        EXPECT_STREQ(CommResultMeaning(code), "unknown result") << code;
 }
 
 } // namespace
