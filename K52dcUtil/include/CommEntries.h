@@ -1,0 +1,47 @@
+// C entries of the libraries that pass the link record: the communication
+// libraries' K52_COMM and the loader's K5DC46_CHARGEUR. Callers resolve them by
+// name with dlsym; the typedefs give the pointer types.
+#pragma once
+
+#include <cstdint>
+
+#include "CommLinkContext.h"
+
+extern "C" {
+
+// Commands of K52_COMM.
+enum : std::uint32_t {
+    kCommIdentity = 0,
+    kCommOpen = 1,
+    kCommClose = 2,
+    kCommReadBase = 3,
+    kCommWriteBase = 4,
+    kCommCheck = 5,
+    kCommReadCf = 7,
+    kCommWriteCf = 8,
+    kCommReadExtension = 11,
+    kCommWriteExtension = 12,
+};
+
+// One command on the link: product (low 8 bits go into every request), command,
+// out (command 0 writes the 6-byte identity there), the link record (required
+// to open, may be null otherwise), time-out in ms, mode (not read by the
+// Ethernet driver), count (low 16 bits), controller address, and the buffer
+// that a read fills or a write sends. Returns 0 on success.
+std::int32_t K52_COMM(std::uint32_t product, std::uint32_t command, void* out,
+                      CommLinkContext* ctx, std::uint32_t timeoutMs, std::uint32_t mode,
+                      std::uint32_t count, std::uint32_t address, std::uint8_t* buffer);
+using K52CommEntry = decltype(&K52_COMM);
+
+// One loader order: the request bytes, the response buffer with its capacity
+// in *respLen (the length written on return), the progress function and the
+// dlopen handles of the block models, the simulator build and the
+// communication library.
+std::int32_t K5DC46_CHARGEUR(const std::uint8_t* req, std::uint32_t reqLen, std::uint8_t* resp,
+                             std::uint32_t* respLen,
+                             void (*progress)(std::int32_t total, std::uint32_t done,
+                                              std::uint32_t attempt, std::int32_t flag),
+                             void* modelLib, void* simuLib, void* commLib);
+using K5dc46ChargeurEntry = decltype(&K5DC46_CHARGEUR);
+
+} // extern "C"

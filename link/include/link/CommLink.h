@@ -1,0 +1,43 @@
+// The one link of the Ethernet driver: the commands of K52_COMM on a TCP
+// socket, inside TLS when the link record asks for it.
+#pragma once
+
+#include "link/CommResult.h"
+#include "link/FrameProtocol.h"
+#include "link/SocketTransport.h"
+#include "link/TlsChannel.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct CommLinkContext;
+
+class CommLink {
+public:
+    using RandomSource = int (*)(void* user, unsigned char* buffer, std::size_t length);
+
+    // `random` feeds the TLS client (tests put a failing one in).
+    explicit CommLink(RandomSource random = nullptr);
+
+    // One call of K52_COMM, same arguments (the mode is not read).
+    std::int32_t Command(std::uint32_t product, std::uint32_t command, void* out, const CommLinkContext* ctx,
+                         std::uint32_t timeoutMs, std::uint32_t mode, std::uint32_t count, std::uint32_t address,
+                         std::uint8_t* buffer);
+
+    bool IsOpen() const { return open_; }
+    const TlsChannel& Channel() const { return channel_; }
+
+private:
+    CommResult Open(const CommLinkContext* ctx, std::uint32_t timeoutMs);
+    CommResult Close();
+    CommResult Read(std::uint32_t product, DeviceArea area, std::uint32_t timeoutMs, std::uint16_t count,
+                    std::uint32_t address, std::uint8_t* destination);
+    CommResult Write(std::uint32_t product, DeviceArea area, std::uint32_t timeoutMs, std::uint16_t count,
+                     std::uint32_t address, const std::uint8_t* source);
+    void Drop();
+
+    RandomSource random_;
+    bool open_ = false;
+    SocketTransport socket_;
+    TlsChannel channel_;
+};

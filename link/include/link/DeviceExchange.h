@@ -1,0 +1,22 @@
+// One read or write of controller memory over a channel: build the request,
+// send it, receive the reply and judge it. Shared by every link that speaks
+// the controller frames.
+#pragma once
+
+#include "link/CommResult.h"
+#include "link/FrameProtocol.h"
+
+#include <cstdint>
+
+class TlsChannel;
+
+// Reads `count` bytes at `address` into `destination`. Success on a reply of
+// `count` bytes, or of 0 bytes (the destination is then zeroed).
+CommResult ExchangeRead(TlsChannel& channel, std::uint32_t product, DeviceArea area,
+                        std::uint32_t address, std::uint16_t count, std::uint8_t* destination);
+
+// Writes `count` bytes from `source` at `address`. Success on the device's
+// echo, OK, CONNECTION_ACCEPTED or DECONNECTION_ACCEPTED; ConnectionFailed on
+// CONNECTION_REJECTED.
+CommResult ExchangeWrite(TlsChannel& channel, std::uint32_t product, DeviceArea area,
+                         std::uint32_t address, std::uint16_t count, const std::uint8_t* source);

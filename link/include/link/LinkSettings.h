@@ -1,0 +1,32 @@
+// Where the TLS client finds its credentials: three PEM files named in
+// section [Link] of K52Comm.ini in the user's config folder
+// (TlsCaFile, TlsCertFile, TlsKeyFile; relative names start in that folder).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct TlsCredentials;
+
+struct TlsCredentialFiles {
+    std::filesystem::path caFile;
+    std::filesystem::path certFile;
+    std::filesystem::path keyFile;
+};
+
+// The user's config folder: $XDG_CONFIG_HOME, else ~/.config.
+std::filesystem::path UserConfigFolder();
+
+// Reads the settings; a missing file or key gives the defaults tls/ca.pem,
+// tls/client.pem and tls/client.key.
+TlsCredentialFiles ReadTlsCredentialFiles();
+
+// Value of `key` in `section` of a private-profile text: names compare
+// without case, the first match wins, values are trimmed, ';' starts a
+// comment line. Nothing when the key is absent.
+std::optional<std::string> IniValue(const std::string& text, const std::string& section, const std::string& key);
+
+// Reads the three files; false when one is missing, unreadable or too large.
+// The caller owns (and wipes) what was read.
+bool LoadTlsCredentials(const TlsCredentialFiles& files, TlsCredentials& credentials);

@@ -1,0 +1,88 @@
+// The byte channel under the controller frames: a TLS client session over the
+// transport callbacks, or the transport itself when TLS is off.
+#pragma once
+
+#include <mbedtls/pk.h>
+#include <mbedtls/ssl.h>
+#include <mbedtls/x509_crt.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Transport and random source of a channel. The receive callback returns the
+// bytes received, 0 when the peer closed, -1 on an error or a time-out; the
+// send callback returns the bytes sent, 0 on an error; the random callback
+// fills the buffer and returns 0, or -1.
+struct ChannelCallbacks {
+    void* user = nullptr;
+    int (*recv)(void* user, unsigned char* buffer, std::size_t length) = nullptr;
+    int (*send)(void* user, const unsigned char* buffer, std::size_t length) = nullptr;
+    int (*random)(void* user, unsigned char* buffer, std::size_t length) = nullptr;
+};
+
+// PEM texts of the authority that signs controllers' certificates, of the
+// client certificate and of its key (PKCS#8, no pass phrase).
+struct TlsCredentials {
+    std::string caPem;
+    std::string certPem;
+    std::string keyPem;
+    // Overwrites the texts (the key above all) before they are released.
+    void Wipe();
+};
+
+// Errors of the channel itself, beside mbed TLS's own negative codes.
+inline constexpr int kTlsErrNoPeerName = -0x7F01;   // TLS asked without a peer name
+inline constexpr int kTlsErrNotReady = -0x7F02;     // read or write before the handshake
+
+class TlsChannel {
+public:
+    // Bytes asked of one read: 1024 with TLS (the negotiated fragment length), 2048 without.
+    static constexpr std::size_t kTlsChunk = 1024;
+    static constexpr std::size_t kPlainChunk = 2048;
+
+    TlsChannel();
+    ~TlsChannel();
+    TlsChannel(const TlsChannel&) = delete;
+    TlsChannel& operator=(const TlsChannel&) = delete;
+
+    // Sets the channel up for the next link: TLS on or off, the expected peer
+    // name (certificate name and SNI), the credentials (taken over and wiped
+    // after use) and the callbacks. Frees whatever a previous link left.
+    void Configure(bool tlsOn, std::string peerName, TlsCredentials credentials,
+                   const ChannelCallbacks& callbacks);
+    // Runs the TLS handshake; 0 at once with TLS off. 0 or a negative error.
+    int Handshake();
+    // Reads one chunk of at most min(ChunkSize(), capacity) bytes: the bytes
+    // read, 0 when the peer closed, or a negative error.
+    int Read(unsigned char* buffer, std::size_t capacity);
+    // Writes: with TLS all bytes or a negative error; without TLS one send of
+    // the transport (which may take fewer bytes; 0 on an error).
+    int Write(const unsigned char* buffer, std::size_t length);
+    // Frees the session, the certificates and the key.
+    void Reset();
+
+    bool TlsOn() const { return tlsOn_; }
+    std::size_t ChunkSize() const { return tlsOn_ ? kTlsChunk : kPlainChunk; }
+    // Name of the negotiated cipher suite, or "" (tests and diagnostics).
+    std::string CipherSuite() const;
+
+private:
+    int PrepareSession();
+    int LoadCredentials();
+    static int BioSend(void* self, const unsigned char* buffer, std::size_t length);
+    static int BioRecv(void* self, unsigned char* buffer, std::size_t length);
+
+    bool tlsOn_ = false;
+    bool credentialsLoaded_ = false;
+    bool handshakeDone_ = false;
+    std::string peerName_;
+    TlsCredentials credentials_;
+    ChannelCallbacks callbacks_;
+
+    mbedtls_ssl_context ssl_;
+    mbedtls_ssl_config config_;
+    mbedtls_x509_crt caChain_;
+    mbedtls_x509_crt ownCert_;
+    mbedtls_pk_context ownKey_;
+};

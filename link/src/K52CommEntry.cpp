@@ -1,0 +1,20 @@
+// The one export of K7DC48_Comm.
+#include "CommEntries.h"
+#include "link/CommLink.h"
+
+namespace {
+
+CommLink& TheLink()
+{
+    static CommLink link; // one link per process
+    return link;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) std::int32_t
+K52_COMM(std::uint32_t product, std::uint32_t command, void* out, CommLinkContext* ctx, std::uint32_t timeoutMs,
+         std::uint32_t mode, std::uint32_t count, std::uint32_t address, std::uint8_t* buffer)
+{
+    return TheLink().Command(product, command, out, ctx, timeoutMs, mode, count, address, buffer);
+}

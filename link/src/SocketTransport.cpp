@@ -1,0 +1,108 @@
+#include "link/SocketTransport.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace {
+
+std::uint32_t EffectiveTimeout(std::uint32_t timeoutMs)
+{
+    return timeoutMs == 0 ? kDefaultOperationTimeoutMs : timeoutMs;
+}
+
+bool SetTimeoutOption(int fd, int option, std::uint32_t timeoutMs)
+{
+    timeval tv{};
+    tv.tv_sec = static_cast<time_t>(timeoutMs / 1000);
+    tv.tv_usec = static_cast<suseconds_t>((timeoutMs % 1000) * 1000);
+    return setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv) == 0;
+}
+
+// Waits for a non-blocking connect to finish; true when it connected.
+bool AwaitConnect(int fd, std::uint32_t timeoutMs)
+{
+    pollfd pfd{fd, POLLOUT, 0};
+    int ready;
+    do {
+        ready = poll(&pfd, 1, static_cast<int>(timeoutMs));
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0)
+        return false;
+    int error = 0;
+    socklen_t length = sizeof error;
+    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
+int ClampToInt(std::size_t length) { return length > INT_MAX ? INT_MAX : static_cast<int>(length); }
+
+} // namespace
+
+bool SocketTransport::Connect(std::uint32_t ipNetworkOrder, std::uint16_t port, std::uint32_t timeoutMs)
+{
+    Close();
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = ipNetworkOrder;
+    bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
+    if (!connected && errno == EINPROGRESS)
+        connected = AwaitConnect(fd, EffectiveTimeout(timeoutMs));
+    // Transfers are blocking, bounded by the socket time-out options.
+    if (!connected || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+bool SocketTransport::Close()
+{
+    if (fd_ < 0)
+        return true;
+    const int fd = fd_;
+    fd_ = -1;
+    // On Linux the descriptor is released even when close reports an error.
+    return ::close(fd) == 0;
+}
+
+void SocketTransport::SetOperationTimeout(std::uint32_t timeoutMs)
+{
+    timeoutMs_ = EffectiveTimeout(timeoutMs);
+}
+
+int SocketTransport::Recv(void* user, unsigned char* buffer, std::size_t length)
+{
+    auto* self = static_cast<SocketTransport*>(user);
+    if (self->fd_ < 0 || !SetTimeoutOption(self->fd_, SO_RCVTIMEO, self->timeoutMs_))
+        return -1;
+    ssize_t got;
+    do {
+        got = recv(self->fd_, buffer, static_cast<std::size_t>(ClampToInt(length)), 0);
+    } while (got < 0 && errno == EINTR);
+    return got < 0 ? -1 : static_cast<int>(got);
+}
+
+int SocketTransport::Send(void* user, const unsigned char* buffer, std::size_t length)
+{
+    auto* self = static_cast<SocketTransport*>(user);
+    if (self->fd_ < 0 || !SetTimeoutOption(self->fd_, SO_SNDTIMEO, self->timeoutMs_))
+        return 0;
+    ssize_t sent;
+    do {
+        sent = send(self->fd_, buffer, static_cast<std::size_t>(ClampToInt(length)), MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent < 0 ? 0 : static_cast<int>(sent);
+}

@@ -1,0 +1,210 @@
+#include "link/TlsChannel.h"
+
+#include <mbedtls/net_sockets.h>
+#include <mbedtls/platform_util.h>
+
+#include <climits>
+
+namespace {
+
+// The only suites a controller is offered, in this order.
+const int kCipherSuites[] = {
+    MBEDTLS_TLS_RSA_WITH_AES_128_CBC_SHA,     // 0x002F
+    MBEDTLS_TLS_DHE_RSA_WITH_AES_128_CBC_SHA, // 0x0033
+    0,
+};
+
+void WipeString(std::string& text)
+{
+    if (!text.empty())
+        mbedtls_platform_zeroize(text.data(), text.size());
+    text.clear();
+    text.shrink_to_fit();
+}
+
+// mbed TLS parses PEM only with its terminating NUL counted in the length.
+int ParsePemChain(mbedtls_x509_crt* chain, const std::string& pem)
+{
+    return mbedtls_x509_crt_parse(chain, reinterpret_cast<const unsigned char*>(pem.c_str()),
+                                  pem.size() + 1);
+}
+
+} // namespace
+
+void TlsCredentials::Wipe()
+{
+    WipeString(caPem);
+    WipeString(certPem);
+    WipeString(keyPem);
+}
+
+TlsChannel::TlsChannel()
+{
+    mbedtls_ssl_init(&ssl_);
+    mbedtls_ssl_config_init(&config_);
+    mbedtls_x509_crt_init(&caChain_);
+    mbedtls_x509_crt_init(&ownCert_);
+    mbedtls_pk_init(&ownKey_);
+}
+
+TlsChannel::~TlsChannel()
+{
+    Reset();
+}
+
+void TlsChannel::Configure(bool tlsOn, std::string peerName, TlsCredentials credentials,
+                           const ChannelCallbacks& callbacks)
+{
+    Reset();
+    tlsOn_ = tlsOn;
+    peerName_ = std::move(peerName);
+    credentials_ = std::move(credentials);
+    callbacks_ = callbacks;
+}
+
+void TlsChannel::Reset()
+{
+    mbedtls_ssl_free(&ssl_);
+    mbedtls_ssl_init(&ssl_);
+    mbedtls_ssl_config_free(&config_);
+    mbedtls_ssl_config_init(&config_);
+    mbedtls_x509_crt_free(&caChain_);
+    mbedtls_x509_crt_init(&caChain_);
+    mbedtls_x509_crt_free(&ownCert_);
+    mbedtls_x509_crt_init(&ownCert_);
+    mbedtls_pk_free(&ownKey_);
+    mbedtls_pk_init(&ownKey_);
+    credentials_.Wipe();
+    credentialsLoaded_ = false;
+    handshakeDone_ = false;
+}
+
+int TlsChannel::LoadCredentials()
+{
+    int error = ParsePemChain(&caChain_, credentials_.caPem);
+    if (error == 0)
+        error = ParsePemChain(&ownCert_, credentials_.certPem);
+    if (error == 0)
+        error = mbedtls_pk_parse_key(&ownKey_,
+                                     reinterpret_cast<const unsigned char*>(credentials_.keyPem.c_str()),
+                                     credentials_.keyPem.size() + 1, nullptr, 0);
+    // The texts are not needed once parsed (or refused).
+    credentials_.Wipe();
+    return error;
+}
+
+int TlsChannel::PrepareSession()
+{
+    // Without a name mbed TLS would accept any certificate of the authority.
+    if (peerName_.empty())
+        return kTlsErrNoPeerName;
+    if (!credentialsLoaded_) {
+        if (int error = LoadCredentials(); error != 0)
+            return error;
+        credentialsLoaded_ = true;
+    }
+    mbedtls_ssl_config_free(&config_);
+    mbedtls_ssl_config_init(&config_);
+    if (int error = mbedtls_ssl_config_defaults(&config_, MBEDTLS_SSL_IS_CLIENT,
+                                                MBEDTLS_SSL_TRANSPORT_STREAM,
+                                                MBEDTLS_SSL_PRESET_DEFAULT);
+        error != 0)
+        return error;
+    mbedtls_ssl_conf_authmode(&config_, MBEDTLS_SSL_VERIFY_REQUIRED);
+    if (int error = mbedtls_ssl_conf_max_frag_len(&config_, MBEDTLS_SSL_MAX_FRAG_LEN_1024); error != 0)
+        return error;
+    mbedtls_ssl_conf_rng(&config_, callbacks_.random, callbacks_.user);
+    mbedtls_ssl_conf_ciphersuites(&config_, kCipherSuites);
+    mbedtls_ssl_conf_ca_chain(&config_, &caChain_, nullptr);
+    if (int error = mbedtls_ssl_conf_own_cert(&config_, &ownCert_, &ownKey_); error != 0)
+        return error;
+    if (int error = mbedtls_ssl_setup(&ssl_, &config_); error != 0)
+        return error;
+    // Both the certificate name check and the server name indication.
+    if (int error = mbedtls_ssl_set_hostname(&ssl_, peerName_.c_str()); error != 0)
+        return error;
+    mbedtls_ssl_set_bio(&ssl_, this, BioSend, BioRecv, nullptr);
+    return 0;
+}
+
+int TlsChannel::Handshake()
+{
+    if (!tlsOn_)
+        return 0;
+    handshakeDone_ = false;
+    mbedtls_ssl_free(&ssl_);
+    mbedtls_ssl_init(&ssl_);
+    if (int error = PrepareSession(); error != 0)
+        return error;
+
+    int hardErrors = 0;
+    for (;;) {
+        const int result = mbedtls_ssl_handshake(&ssl_);
+        if (result == 0)
+            break;
+        if (result == MBEDTLS_ERR_SSL_WANT_READ || result == MBEDTLS_ERR_SSL_WANT_WRITE)
+            continue; // our callbacks never ask for this; kept for other transports
+        if (++hardErrors == 2)
+            return result;
+    }
+    handshakeDone_ = true;
+    return 0;
+}
+
+int TlsChannel::Read(unsigned char* buffer, std::size_t capacity)
+{
+    const std::size_t length = capacity < ChunkSize() ? capacity : ChunkSize();
+    if (!tlsOn_)
+        return callbacks_.recv(callbacks_.user, buffer, length);
+    if (!handshakeDone_)
+        return kTlsErrNotReady;
+    int result;
+    do {
+        result = mbedtls_ssl_read(&ssl_, buffer, length);
+    } while (result == MBEDTLS_ERR_SSL_WANT_READ || result == MBEDTLS_ERR_SSL_WANT_WRITE);
+    return result == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY ? 0 : result;
+}
+
+int TlsChannel::Write(const unsigned char* buffer, std::size_t length)
+{
+    if (length > INT_MAX)
+        return MBEDTLS_ERR_SSL_BAD_INPUT_DATA;
+    if (!tlsOn_)
+        return callbacks_.send(callbacks_.user, buffer, length);
+    if (!handshakeDone_)
+        return kTlsErrNotReady;
+    std::size_t written = 0;
+    while (written < length) {
+        const int result = mbedtls_ssl_write(&ssl_, buffer + written, length - written);
+        if (result == MBEDTLS_ERR_SSL_WANT_READ || result == MBEDTLS_ERR_SSL_WANT_WRITE)
+            continue;
+        if (result < 0)
+            return result;
+        written += static_cast<std::size_t>(result);
+    }
+    return static_cast<int>(length);
+}
+
+std::string TlsChannel::CipherSuite() const
+{
+    if (!tlsOn_ || !handshakeDone_)
+        return {};
+    const char* name = mbedtls_ssl_get_ciphersuite(&ssl_);
+    return name ? name : "";
+}
+
+int TlsChannel::BioSend(void* self, const unsigned char* buffer, std::size_t length)
+{
+    const ChannelCallbacks& callbacks = static_cast<TlsChannel*>(self)->callbacks_;
+    const int sent = callbacks.send(callbacks.user, buffer, length);
+    // mbed TLS reads 0 as "nothing sent yet, call again": an error must be negative.
+    return sent > 0 ? sent : MBEDTLS_ERR_NET_SEND_FAILED;
+}
+
+int TlsChannel::BioRecv(void* self, unsigned char* buffer, std::size_t length)
+{
+    const ChannelCallbacks& callbacks = static_cast<TlsChannel*>(self)->callbacks_;
+    const int got = callbacks.recv(callbacks.user, buffer, length);
+    // A time-out is a hard error, never "want read": a silent peer ends the session.
+    return got < 0 ? MBEDTLS_ERR_NET_RECV_FAILED : got;
+}

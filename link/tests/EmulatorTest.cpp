@@ -1,0 +1,155 @@
+// The controller emulator as the loader's tests will use it: its memory,
+// its mailbox, its faults, and k52emu started by hand.
+#include "link/CommLink.h"
+
+#include "CommEntries.h"
+#include "ControllerEmulator.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using k52emu::AddressSpace;
+using k52emu::Bytes;
+using k52emu::ControllerState;
+using linktest::kProduct;
+
+TEST(ControllerState, MailboxAndCommandAddresses)
+{
+    ControllerState state;
+    EXPECT_EQ(state.Read(AddressSpace::Base, 0x123456, 3), Bytes(3, 0xFF)) << "never written";
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kConfigTable + 250, 1), Bytes{0x55});
+
+    state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {2, 0});
+    EXPECT_TRUE(state.Running());
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kStateWord, 4), (Bytes{0, 0, 0, 1})) << "big-endian";
+    state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {1, 0});
+    EXPECT_FALSE(state.Running());
+    state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {4, 0});
+    EXPECT_TRUE(state.Monitoring());
+    state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {0x0A, 0});
+    EXPECT_FALSE(state.Monitoring());
+
+    state.Store(AddressSpace::Base, 0x70000, Bytes(10, 0));
+    state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {5, 3});
+    EXPECT_EQ(state.Read(AddressSpace::Base, 0x70000, 10), Bytes(10, 0xFF));
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kConfigTable + 250, 1), Bytes{0});
+
+    state.Store(AddressSpace::Base, k52emu::kConfigTable + 250, {0x55});
+    state.Store(AddressSpace::Base, 0x80000, Bytes(5, 1));
+    state.Store(AddressSpace::Extended, 0x48119000, Bytes(5, 1));
+    state.ApplyWrite(AddressSpace::Extended, k52emu::kPrepareWriteCommand, {4});
+    EXPECT_EQ(state.Read(AddressSpace::Base, 0x80000, 5), Bytes(5, 0xFF));
+    EXPECT_EQ(state.Read(AddressSpace::Extended, 0x48119000, 5), Bytes(5, 0xFF));
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kConfigTable + 250, 1), Bytes{0});
+
+    state.Store(AddressSpace::Base, k52emu::kFunctionBlockDirectory, Bytes(20, 0x11));
+    state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {0x10, 0, 2, 0, 3});
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kFunctionBlockDirectory, 12),
+              (Bytes{0x11, 0x11, 0x11, 0x11, 0, 0, 0, 0, 0, 0, 0x11, 0x11}));
+    state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {0x10, 0, 0});
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kFunctionBlockDirectory, 20), Bytes(20, 0));
+
+    state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {0x14, 0, 0, 0x14});
+    ASSERT_EQ(state.Notes().size(), 1u);
+
+    int seen = 0;
+    state.AddWriteHook([&](ControllerState&, AddressSpace, std::uint32_t address, const Bytes&) {
+        ++seen;
+        return address == 0x300;
+    });
+    state.ApplyWrite(AddressSpace::Extended, 0x300, {0, 0x14});
+    EXPECT_EQ(state.Read(AddressSpace::Extended, 0x300, 2), Bytes(2, 0xFF)) << "handled by the hook";
+    EXPECT_EQ(seen, 1);
+}
+
+class EmulatorFaults : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(emulator.Start()); }
+    std::int32_t OpenLink() { return link.Command(kProduct, kCommOpen, nullptr, &ctx, 2000, 0, 0, 0, nullptr); }
+    std::int32_t ReadStatus(Bytes& out, std::uint32_t timeoutMs = 2000)
+    {
+        out.assign(4, 0xEE);
+        return link.Command(kProduct, kCommReadBase, nullptr, nullptr, timeoutMs, 3, 4, k52emu::kStatusWord, out.data());
+    }
+
+    k52emu::ControllerEmulator emulator;
+    CommLinkContext ctx = linktest::LoopbackContext(0);
+    CommLink link;
+};
+
+TEST_F(EmulatorFaults, RulesByRequest)
+{
+    ctx.TcpPort = emulator.Port();
+    ASSERT_EQ(OpenLink(), 0);
+    Bytes status;
+    struct Case {
+        k52emu::Fault fault;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {k52emu::Fault::Delay, 0},        {k52emu::Fault::PrefixAlone, 0}, {k52emu::Fault::OtherProduct, 1},
+        {k52emu::Fault::OtherCode, 1},    {k52emu::Fault::CountLarger, 1}, {k52emu::Fault::CountSmaller, 1},
+        {k52emu::Fault::CountZero, 0},    {k52emu::Fault::PublicBusy, 1},
+    };
+    for (const Case& c : cases) {
+        emulator.AddFault({k52emu::RequestKind::Read, k52emu::kStatusWord, 0, 1, c.fault, 30});
+        EXPECT_EQ(ReadStatus(status), c.expected) << static_cast<int>(c.fault);
+    }
+    EXPECT_EQ(ReadStatus(status), 0);
+
+    emulator.AddFault({k52emu::RequestKind::Read, std::nullopt, 0, 2, k52emu::Fault::PublicBusy, 0});
+    EXPECT_EQ(ReadStatus(status), 1);
+    EXPECT_EQ(ReadStatus(status), 1);
+    EXPECT_EQ(ReadStatus(status), 0) << "fail twice, then serve";
+
+    Bytes payload{9};
+    emulator.AddFault({k52emu::RequestKind::Write, std::nullopt, 0, 1, k52emu::Fault::PublicRejected, 0});
+    EXPECT_EQ(link.Command(kProduct, kCommWriteBase, nullptr, nullptr, 2000, 3, 1, 0x1000, payload.data()), 4);
+    EXPECT_EQ(emulator.Read(AddressSpace::Base, 0x1000, 1), Bytes{0x26}) << "a refused write stores nothing";
+
+    emulator.AddFault({std::nullopt, std::nullopt, 0, 1, k52emu::Fault::OversizeLength, 0});
+    EXPECT_EQ(ReadStatus(status), 1);
+}
+
+TEST_F(EmulatorFaults, RefusedConnections)
+{
+    emulator.SetRefuseConnections(true);
+    ctx.TcpPort = emulator.Port();
+    ASSERT_EQ(OpenLink(), 0) << "TCP accepts before the emulator closes";
+    Bytes status;
+    EXPECT_EQ(ReadStatus(status), 1);
+    EXPECT_EQ(emulator.Connections(), 0);
+}
+
+TEST(K52emu, ServesAndLogsARead)
+{
+    const std::string logFile = ::testing::TempDir() + "k52emu-log.jsonl";
+    std::remove(logFile.c_str());
+    const std::uint16_t port = linktest::FreeLoopbackPort();
+    linktest::ChildProcess emu({K52_EMU_PROGRAM, "--port", std::to_string(port), "--seconds", "30", "--log", logFile});
+    ASSERT_TRUE(emu.WaitFor("listening on 127.0.0.1:" + std::to_string(port), std::chrono::seconds(10)))
+        << emu.Output();
+
+    CommLink link;
+    CommLinkContext ctx = linktest::LoopbackContext(port);
+    ASSERT_EQ(link.Command(kProduct, kCommOpen, nullptr, &ctx, 2000, 0, 0, 0, nullptr), 0);
+    Bytes boot(3);
+    EXPECT_EQ(link.Command(kProduct, kCommReadBase, nullptr, nullptr, 2000, 3, 3, k52emu::kBootVersion, boot.data()),
+              0);
+    EXPECT_EQ(boot, (Bytes{1, 2, 0}));
+    link.Command(kProduct, kCommClose, nullptr, nullptr, 0, 0, 0, 0, nullptr);
+    emu.StopAndCollect();
+
+    std::ifstream log(logFile);
+    std::string line;
+    ASSERT_TRUE(std::getline(log, line));
+    EXPECT_NE(line.find("\"kind\":\"read\""), std::string::npos) << line;
+    EXPECT_NE(line.find("\"address\":61440"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"count\":3"), std::string::npos) << line;
+}
+
+} // namespace

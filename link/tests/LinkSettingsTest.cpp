@@ -1,0 +1,48 @@
+// Where the TLS credentials come from: the private-profile rules of the
+// settings file and the defaults.
+#include "link/LinkSettings.h"
+#include "link/TlsChannel.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LinkSettings, IniRules)
+{
+    const std::string text = "; comment\n[other]\nTlsCaFile=wrong\n[ LINK ]\n  tlscafile =  first.pem  \n"
+                             ";TlsCertFile=commented\nTlsCaFile=second.pem\nEmpty=\n";
+    struct Case {
+        const char* section;
+        const char* key;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Link", "TlsCaFile", "first.pem"}, {"link", "TLSCAFILE", "first.pem"}, {"Link", "TlsCertFile", std::nullopt},
+        {"Link", "Empty", ""},              {"Missing", "TlsCaFile", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IniValue(text, c.section, c.key), c.expected) << c.section << "/" << c.key;
+}
+
+TEST(LinkSettings, FilesStartInTheConfigFolder)
+{
+    linktest::TempConfig config;
+    config.WriteIni("");
+    TlsCredentialFiles files = ReadTlsCredentialFiles();
+    EXPECT_EQ(files.caFile, config.Folder() / "tls/ca.pem");
+    EXPECT_EQ(files.certFile, config.Folder() / "tls/client.pem");
+    EXPECT_EQ(files.keyFile, config.Folder() / "tls/client.key");
+
+    config.WriteIni("[Link]\nTlsCaFile=authority.pem\nTlsKeyFile=/abs/key.pem\n");
+    files = ReadTlsCredentialFiles();
+    EXPECT_EQ(files.caFile, config.Folder() / "authority.pem");
+    EXPECT_EQ(files.keyFile, "/abs/key.pem");
+
+    TlsCredentials credentials;
+    EXPECT_FALSE(LoadTlsCredentials(files, credentials));
+    EXPECT_TRUE(credentials.caPem.empty());
+}
+
+} // namespace

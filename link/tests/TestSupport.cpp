@@ -1,0 +1,153 @@
+#include "TestSupport.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace linktest {
+
+std::string PkiFile(const std::string& name)
+{
+    return std::string(K52_TEST_PKI_DIR) + "/" + name;
+}
+
+CommLinkContext LoopbackContext(std::uint16_t port, bool tls, const char* peerName)
+{
+    CommLinkContext ctx{};
+    ctx.LinkKind = kCommLinkTcp;
+    ctx.TcpPort = port;
+    ctx.IpAddress = htonl(INADDR_LOOPBACK);
+    ctx.TlsFlag = tls ? 1 : 0;
+    ctx.PeerName = peerName;
+    ctx.TimeoutMs = 7000;
+    return ctx;
+}
+
+k52emu::EmulatorOptions TlsOptions(const std::string& serverStem)
+{
+    k52emu::EmulatorOptions options;
+    options.tls = true;
+    options.certFile = PkiFile(serverStem + ".pem");
+    options.keyFile = PkiFile(serverStem + ".key");
+    options.caFile = PkiFile("ca.pem");
+    return options;
+}
+
+TempConfig::TempConfig()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "k52link-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    UseCredentials(PkiFile("ca.pem"), PkiFile("client.pem"), PkiFile("client.key"));
+}
+
+TempConfig::~TempConfig()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+void TempConfig::WriteIni(const std::string& text)
+{
+    std::ofstream(folder_ / "K52Comm.ini") << text;
+}
+
+void TempConfig::UseCredentials(const std::string& ca, const std::string& cert, const std::string& key)
+{
+    WriteIni("[Link]\nTlsCaFile=" + ca + "\nTlsCertFile=" + cert + "\nTlsKeyFile=" + key + "\n");
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv)
+{
+    int out[2], in[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0)
+        return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(in[0]);
+    outFd_ = out[0];
+    inFd_ = in[1]; // kept open: s_server ends when its input closes
+}
+
+ChildProcess::~ChildProcess()
+{
+    StopAndCollect();
+}
+
+bool ChildProcess::ReadSome(int ms)
+{
+    pollfd pfd{outFd_, POLLIN, 0};
+    if (outFd_ < 0 || poll(&pfd, 1, ms) <= 0)
+        return false;
+    char buffer[4096];
+    const ssize_t got = read(outFd_, buffer, sizeof buffer);
+    if (got <= 0)
+        return false;
+    output_.append(buffer, static_cast<std::size_t>(got));
+    return true;
+}
+
+bool ChildProcess::WaitFor(const std::string& text, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (output_.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        ReadSome(50);
+    }
+    return true;
+}
+
+std::string ChildProcess::StopAndCollect()
+{
+    if (pid_ > 0) {
+        while (ReadSome(100)) {
+        }
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        while (ReadSome(0)) {
+        }
+        pid_ = -1;
+    }
+    if (outFd_ >= 0)
+        close(outFd_);
+    if (inFd_ >= 0)
+        close(inFd_);
+    outFd_ = inFd_ = -1;
+    return output_;
+}
+
+std::uint16_t FreeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace linktest

@@ -1,0 +1,66 @@
+// Helpers of the link tests: link records for loopback peers, a private
+// config folder with the test credentials, and child processes (openssl
+// s_server, k52emu) that the tests start and stop themselves.
+#pragma once
+
+#include "CommLinkContext.h"
+#include "ControllerEmulator.h"
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace linktest {
+
+inline constexpr std::uint32_t kProduct = 247;
+inline constexpr const char* kPeerName = "12345678123456";
+
+std::string PkiFile(const std::string& name);
+
+// A TCP link record for 127.0.0.1:port.
+CommLinkContext LoopbackContext(std::uint16_t port, bool tls = false, const char* peerName = kPeerName);
+
+// Emulator options for TLS with the server certificate `serverStem`.pem/.key.
+k52emu::EmulatorOptions TlsOptions(const std::string& serverStem = "server");
+
+// XDG_CONFIG_HOME pointed at a fresh folder holding K52Comm.ini, which names
+// the test authority and client credentials unless the caller overrides them.
+class TempConfig {
+public:
+    TempConfig();
+    ~TempConfig();
+    const std::filesystem::path& Folder() const { return folder_; }
+    void WriteIni(const std::string& text);
+    void UseCredentials(const std::string& ca, const std::string& cert, const std::string& key);
+
+private:
+    std::filesystem::path folder_;
+};
+
+// A child process with its standard output on a pipe; terminated when destroyed.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& argv);
+    ~ChildProcess();
+    bool Running() const { return pid_ > 0; }
+    // Reads output until a line contains `text`; false after `timeout`.
+    bool WaitFor(const std::string& text, std::chrono::milliseconds timeout);
+    // Stops the child and returns everything it wrote.
+    std::string StopAndCollect();
+    const std::string& Output() const { return output_; }
+
+private:
+    bool ReadSome(int ms);
+    pid_t pid_ = -1;
+    int outFd_ = -1;
+    int inFd_ = -1;
+    std::string output_;
+};
+
+// A loopback port that was free a moment ago.
+std::uint16_t FreeLoopbackPort();
+
+} // namespace linktest

@@ -1,0 +1,209 @@
+// The TLS side of the link against openssl s_server, an independent peer, and
+// against the emulator's TLS server; the lifecycle of opens that fail.
+#include "link/CommLink.h"
+
+#include "CommEntries.h"
+#include "ControllerEmulator.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <sstream>
+
+namespace {
+
+using k52emu::AddressSpace;
+using k52emu::Bytes;
+using linktest::kPeerName;
+using linktest::kProduct;
+using linktest::PkiFile;
+
+std::int32_t Open(CommLink& link, CommLinkContext ctx) { return link.Command(kProduct, kCommOpen, nullptr, &ctx, 3000, 0, 0, 0, nullptr); }
+std::int32_t Close(CommLink& link) { return link.Command(kProduct, kCommClose, nullptr, nullptr, 0, 0, 0, 0, nullptr); }
+
+// openssl s_server on a loopback port, verifying client certificates against
+// the test authority, answering with `serverStem` and only `ciphers`.
+struct SServer {
+    std::uint16_t port = linktest::FreeLoopbackPort();
+    linktest::ChildProcess process;
+
+    SServer(const std::string& serverStem, const std::string& ciphers)
+        : process({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
+                   PkiFile(serverStem + ".pem"), "-key", PkiFile(serverStem + ".key"), "-verifyCAfile",
+                   PkiFile("ca.pem"), "-Verify", "2", "-verify_return_error", "-cipher", ciphers, "-no_tls1_3",
+                   // With 1024-byte fragments a session ticket would not fit one record.
+                   "-no_ticket", "-msg", "-naccept", "1"})
+    {
+    }
+    bool Ready() { return process.WaitFor("ACCEPT", std::chrono::seconds(10)); }
+};
+
+// The bytes of every hex dump line that s_server -msg printed.
+Bytes DumpedBytes(const std::string& output)
+{
+    Bytes bytes;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("    ", 0) != 0)
+            continue;
+        std::istringstream tokens(line);
+        std::string token;
+        while (tokens >> token)
+            if (token.size() == 2 && std::isxdigit(token[0]) && std::isxdigit(token[1]))
+                bytes.push_back(static_cast<std::uint8_t>(std::stoi(token, nullptr, 16)));
+    }
+    return bytes;
+}
+
+bool Contains(const Bytes& haystack, const Bytes& needle)
+{
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+class TlsLink : public ::testing::Test {
+protected:
+    linktest::TempConfig config;
+};
+
+TEST_F(TlsLink, OpensWithEachSuiteAgainstOpenSsl)
+{
+    struct Case {
+        const char* ciphers;
+        const char* suite;
+    };
+    const Case cases[] = {{"AES128-SHA", "TLS-RSA-WITH-AES-128-CBC-SHA"},
+                          {"DHE-RSA-AES128-SHA", "TLS-DHE-RSA-WITH-AES-128-CBC-SHA"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ciphers);
+        SServer server("server", c.ciphers);
+        ASSERT_TRUE(server.Ready()) << server.process.Output();
+        CommLink link;
+        EXPECT_EQ(Open(link, linktest::LoopbackContext(server.port, true)), 0) << server.process.Output();
+        EXPECT_EQ(link.Channel().CipherSuite(), c.suite);
+        EXPECT_EQ(Close(link), 0);
+        const std::string output = server.process.StopAndCollect();
+        EXPECT_NE(output.find("CN = K52 test workshop"), std::string::npos) << "client certificate verified";
+        Bytes sni{0x00, 0x0e};
+        sni.insert(sni.end(), kPeerName, kPeerName + 14);
+        EXPECT_TRUE(Contains(DumpedBytes(output), sni)) << "peer name sent as SNI";
+    }
+}
+
+TEST_F(TlsLink, RefusedPeersAndCredentials)
+{
+    struct Case {
+        const char* name;
+        const char* serverStem;
+        const char* ciphers;
+        const char* peerName;
+        const char* caFile; // credential override; nullptr keeps the test ones
+        bool expectHandshake;
+    };
+    const Case cases[] = {
+        {"foreign authority", "foreign-server", "AES128-SHA", kPeerName, nullptr, true},
+        {"other certificate name", "other-server", "AES128-SHA", kPeerName, nullptr, true},
+        {"only other suites", "server", "AES256-SHA:ECDHE-RSA-AES128-GCM-SHA256", kPeerName, nullptr, true},
+        {"empty peer name", "server", "AES128-SHA", "", nullptr, false},
+        {"absent peer name", "server", "AES128-SHA", nullptr, nullptr, false},
+        {"missing authority file", "server", "AES128-SHA", kPeerName, "missing.pem", false},
+        {"unparsable authority file", "server", "AES128-SHA", kPeerName, "client.key", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config.UseCredentials(c.caFile ? PkiFile(c.caFile) : PkiFile("ca.pem"), PkiFile("client.pem"),
+                              PkiFile("client.key"));
+        SServer server(c.serverStem, c.ciphers);
+        ASSERT_TRUE(server.Ready()) << server.process.Output();
+        CommLink link;
+        EXPECT_EQ(Open(link, linktest::LoopbackContext(server.port, true, c.peerName)), 4);
+        EXPECT_FALSE(link.IsOpen());
+        const std::string output = server.process.StopAndCollect();
+        if (!c.expectHandshake) {
+            EXPECT_EQ(output.find("ClientHello"), std::string::npos) << "no handshake sent";
+        }
+    }
+}
+
+TEST_F(TlsLink, EmulatorGivesTheSameResultsAsPlain)
+{
+    for (bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "tls" : "plain");
+        k52emu::ControllerEmulator emulator(tls ? linktest::TlsOptions() : k52emu::EmulatorOptions{});
+        ASSERT_TRUE(emulator.Start()) << emulator.Error();
+        CommLink link;
+        ASSERT_EQ(Open(link, linktest::LoopbackContext(emulator.Port(), tls)), 0);
+
+        Bytes zone(2000);
+        for (std::size_t i = 0; i < zone.size(); ++i)
+            zone[i] = static_cast<std::uint8_t>(i * 7);
+        EXPECT_EQ(link.Command(kProduct, kCommWriteBase, nullptr, nullptr, 2000, 3, 2000, 0x70000, zone.data()), 0);
+        Bytes back(2000);
+        EXPECT_EQ(link.Command(kProduct, kCommReadBase, nullptr, nullptr, 2000, 3, 2000, 0x70000, back.data()), 0);
+        EXPECT_EQ(back, zone);
+        Bytes identity(361);
+        EXPECT_EQ(link.Command(kProduct, kCommReadBase, nullptr, nullptr, 2000, 3, 361, 0x8000, identity.data()), 0);
+        EXPECT_EQ(identity, emulator.Read(AddressSpace::Base, 0x8000, 361));
+        EXPECT_EQ(link.Command(kProduct, kCommReadExtension, nullptr, nullptr, 2000, 3, 4, 0x100, back.data()), 1);
+        EXPECT_EQ(Close(link), 0);
+        emulator.Stop();
+        EXPECT_EQ(emulator.Read(AddressSpace::Base, 0x70000, 2000), zone);
+        if (tls) {
+            const k52emu::TlsSessionInfo session = emulator.LastTlsSession();
+            EXPECT_EQ(session.maxFragmentLength, 1024u);
+            EXPECT_EQ(session.serverName, kPeerName);
+        }
+    }
+}
+
+int FailingRandom(void*, unsigned char*, std::size_t) { return -1; }
+
+TEST_F(TlsLink, FailedOpensLeaveNothingBehind)
+{
+    k52emu::ControllerEmulator emulator(linktest::TlsOptions());
+    ASSERT_TRUE(emulator.Start()) << emulator.Error();
+    const CommLinkContext ctx = linktest::LoopbackContext(emulator.Port(), true);
+
+    CommLink noRandom(FailingRandom);
+    EXPECT_EQ(Open(noRandom, ctx), 4);
+    EXPECT_FALSE(noRandom.IsOpen());
+
+    CommLink link;
+    for (int cycle = 0; cycle < 50; ++cycle) {
+        ASSERT_EQ(Open(link, ctx), 0) << "cycle " << cycle;
+        ASSERT_EQ(Close(link), 0);
+    }
+}
+
+// The one slow test: a peer that accepts and never answers the handshake.
+TEST_F(TlsLink, SilentPeerDuringTheHandshake)
+{
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 1), 0);
+    getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+
+    CommLink link;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Open(link, linktest::LoopbackContext(ntohs(address.sin_port), true)), 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2 * 12000 + 2000));
+    EXPECT_FALSE(link.IsOpen());
+    close(silent);
+
+    k52emu::ControllerEmulator emulator(linktest::TlsOptions());
+    ASSERT_TRUE(emulator.Start()) << emulator.Error();
+    EXPECT_EQ(Open(link, linktest::LoopbackContext(emulator.Port(), true)), 0);
+    EXPECT_EQ(Close(link), 0);
+}
+
+} // namespace

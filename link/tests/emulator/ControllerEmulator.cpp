@@ -1,0 +1,500 @@
+#include "ControllerEmulator.h"
+
+#include <arpa/inet.h>
+#include <mbedtls/net_sockets.h>
+#include <mbedtls/pk.h>
+#include <mbedtls/ssl.h>
+#include <mbedtls/x509_crt.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace k52emu {
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr std::chrono::milliseconds kHandshakeLimit{15000};
+// Public error codes the emulator answers with.
+constexpr std::uint32_t kOk = 1, kBusy = 2, kBadFrame = 4, kRejected = 7, kAccepted = 8;
+
+struct CodeInfo {
+    RequestKind kind;
+    AddressSpace space;
+};
+
+std::optional<CodeInfo> Classify(std::uint32_t code)
+{
+    switch (code) {
+    case 3: return CodeInfo{RequestKind::Read, AddressSpace::Base};
+    case 16: return CodeInfo{RequestKind::Write, AddressSpace::Base};
+    case 19: return CodeInfo{RequestKind::Read, AddressSpace::Extended};
+    case 32: return CodeInfo{RequestKind::Write, AddressSpace::Extended};
+    case 35: return CodeInfo{RequestKind::Read, AddressSpace::Modules};
+    case 48: return CodeInfo{RequestKind::Write, AddressSpace::Modules};
+    default: return std::nullopt;
+    }
+}
+
+int Random(void*, unsigned char* buffer, std::size_t length)
+{
+    std::size_t filled = 0;
+    while (filled < length) {
+        const ssize_t got = getrandom(buffer + filled, length - filled, 0);
+        if (got < 0 && errno != EINTR)
+            return -1;
+        if (got > 0)
+            filled += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
+bool WaitReadable(int fd, int ms)
+{
+    pollfd pfd{fd, POLLIN, 0};
+    return poll(&pfd, 1, ms) > 0;
+}
+
+int BioSend(void* context, const unsigned char* buffer, std::size_t length)
+{
+    const ssize_t sent = send(*static_cast<int*>(context), buffer, length, MSG_NOSIGNAL);
+    return sent < 0 ? MBEDTLS_ERR_NET_SEND_FAILED : static_cast<int>(sent);
+}
+
+int BioRecv(void* context, unsigned char* buffer, std::size_t length)
+{
+    const ssize_t got = recv(*static_cast<int*>(context), buffer, length, MSG_DONTWAIT);
+    if (got < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? MBEDTLS_ERR_SSL_WANT_READ
+                                                                          : MBEDTLS_ERR_NET_RECV_FAILED;
+    return static_cast<int>(got);
+}
+
+const char* KindName(RequestKind kind)
+{
+    switch (kind) {
+    case RequestKind::Read: return "read";
+    case RequestKind::Write: return "write";
+    default: return "other";
+    }
+}
+
+bool StoresWrite(std::optional<Fault> fault)
+{
+    return !fault || *fault == Fault::Delay || *fault == Fault::PrefixAlone || *fault == Fault::PublicOk ||
+           *fault == Fault::PublicAccepted;
+}
+
+// Faults that change what the reply says, not how it is sent.
+bool SendsWholeReply(Fault fault)
+{
+    switch (fault) {
+    case Fault::NoReply:
+    case Fault::CloseBeforeReply:
+    case Fault::CloseInsideReply:
+    case Fault::PrefixAlone:
+    case Fault::OversizeLength:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+std::string ToJsonLine(const LogEntry& entry)
+{
+    return "{\"connection\":" + std::to_string(entry.connection) + ",\"kind\":\"" + KindName(entry.kind) +
+           "\",\"code\":" + std::to_string(entry.code) + ",\"address\":" + std::to_string(entry.address) +
+           ",\"count\":" + std::to_string(entry.count) + ",\"payload\":\"" + ToHex(entry.payload) +
+           "\",\"request\":\"" + ToHex(entry.request) + "\",\"reply\":\"" + ToHex(entry.reply) + "\"}";
+}
+
+// Server credentials and configuration, shared by every TLS connection.
+struct ControllerEmulator::TlsServer {
+    mbedtls_x509_crt cert;
+    mbedtls_x509_crt ca;
+    mbedtls_pk_context key;
+    mbedtls_ssl_config config;
+    std::string serverName; // last SNI seen
+
+    TlsServer()
+    {
+        mbedtls_x509_crt_init(&cert);
+        mbedtls_x509_crt_init(&ca);
+        mbedtls_pk_init(&key);
+        mbedtls_ssl_config_init(&config);
+    }
+    ~TlsServer()
+    {
+        mbedtls_ssl_config_free(&config);
+        mbedtls_pk_free(&key);
+        mbedtls_x509_crt_free(&ca);
+        mbedtls_x509_crt_free(&cert);
+    }
+
+    static int RecordName(void* self, mbedtls_ssl_context*, const unsigned char* name, std::size_t length)
+    {
+        static_cast<TlsServer*>(self)->serverName.assign(reinterpret_cast<const char*>(name), length);
+        return 0;
+    }
+
+    std::string Load(const EmulatorOptions& options)
+    {
+        if (mbedtls_x509_crt_parse_file(&cert, options.certFile.c_str()) != 0)
+            return "cannot load the server certificate " + options.certFile;
+        if (mbedtls_pk_parse_keyfile(&key, options.keyFile.c_str(), nullptr) != 0)
+            return "cannot load the server key " + options.keyFile;
+        if (mbedtls_x509_crt_parse_file(&ca, options.caFile.c_str()) != 0)
+            return "cannot load the client authority " + options.caFile;
+        if (mbedtls_ssl_config_defaults(&config, MBEDTLS_SSL_IS_SERVER, MBEDTLS_SSL_TRANSPORT_STREAM,
+                                        MBEDTLS_SSL_PRESET_DEFAULT) != 0)
+            return "cannot configure TLS";
+        mbedtls_ssl_conf_authmode(&config, MBEDTLS_SSL_VERIFY_REQUIRED);
+        mbedtls_ssl_conf_rng(&config, Random, nullptr);
+        mbedtls_ssl_conf_ca_chain(&config, &ca, nullptr);
+        mbedtls_ssl_conf_sni(&config, RecordName, this);
+        if (mbedtls_ssl_conf_own_cert(&config, &cert, &key) != 0)
+            return "server certificate and key do not match";
+        return {};
+    }
+};
+
+// One accepted connection: the socket, inside TLS when the emulator runs it.
+struct ControllerEmulator::Connection {
+    int fd = -1;
+    int id = 0;
+    mbedtls_ssl_context* ssl = nullptr;
+
+    // Bytes received, 0 when the peer closed, -1 on an error, -2 when nothing came yet.
+    int Recv(std::uint8_t* buffer, std::size_t length)
+    {
+        if (ssl) {
+            if (mbedtls_ssl_get_bytes_avail(ssl) == 0 && !WaitReadable(fd, kPollMs))
+                return -2;
+            const int got = mbedtls_ssl_read(ssl, buffer, length);
+            if (got == MBEDTLS_ERR_SSL_WANT_READ || got == MBEDTLS_ERR_SSL_WANT_WRITE)
+                return -2;
+            if (got == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY)
+                return 0;
+            return got < 0 ? -1 : got;
+        }
+        if (!WaitReadable(fd, kPollMs))
+            return -2;
+        const ssize_t got = recv(fd, buffer, length, 0);
+        return got < 0 ? -1 : static_cast<int>(got);
+    }
+
+    bool Send(const std::uint8_t* bytes, std::size_t length)
+    {
+        std::size_t sent = 0;
+        while (sent < length) {
+            int result;
+            if (ssl) {
+                result = mbedtls_ssl_write(ssl, bytes + sent, length - sent);
+                if (result == MBEDTLS_ERR_SSL_WANT_READ || result == MBEDTLS_ERR_SSL_WANT_WRITE)
+                    continue;
+            } else {
+                result = static_cast<int>(send(fd, bytes + sent, length - sent, MSG_NOSIGNAL));
+            }
+            if (result <= 0)
+                return false;
+            sent += static_cast<std::size_t>(result);
+        }
+        return true;
+    }
+};
+
+ControllerEmulator::ControllerEmulator(EmulatorOptions options) : options_(std::move(options)) {}
+
+ControllerEmulator::~ControllerEmulator()
+{
+    Stop();
+}
+
+bool ControllerEmulator::Start()
+{
+    if (options_.tls) {
+        tls_ = std::make_unique<TlsServer>();
+        error_ = tls_->Load(options_);
+        if (!error_.empty())
+            return false;
+    }
+    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(options_.port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // loopback only
+    socklen_t length = sizeof address;
+    if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listenFd_, 4) != 0 || getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        error_ = std::string("cannot listen on 127.0.0.1: ") + std::strerror(errno);
+        if (listenFd_ >= 0)
+            close(listenFd_);
+        listenFd_ = -1;
+        return false;
+    }
+    port_ = ntohs(address.sin_port);
+    deadline_ = std::chrono::steady_clock::now() + options_.lifetime;
+    stop_ = false;
+    thread_ = std::thread([this] { Serve(); });
+    return true;
+}
+
+void ControllerEmulator::Stop()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (listenFd_ >= 0)
+        close(listenFd_);
+    listenFd_ = -1;
+}
+
+bool ControllerEmulator::Stopping() const
+{
+    return stop_ || std::chrono::steady_clock::now() >= deadline_;
+}
+
+bool ControllerEmulator::PauseMs(int ms) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        if (Stopping())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
+    }
+    return true;
+}
+
+void ControllerEmulator::Serve()
+{
+    while (!Stopping()) {
+        if (!WaitReadable(listenFd_, kPollMs))
+            continue;
+        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (refuseConnections_) {
+            close(fd);
+            continue;
+        }
+        ++connections_;
+        ServeConnection(fd);
+        close(fd);
+    }
+}
+
+void ControllerEmulator::ServeConnection(int fd)
+{
+    Connection connection{fd, connections_, nullptr};
+    int bioFd = fd; // the TLS session's transport
+    mbedtls_ssl_context ssl;
+    mbedtls_ssl_init(&ssl);
+    struct Cleanup {
+        mbedtls_ssl_context* ssl;
+        ~Cleanup() { mbedtls_ssl_free(ssl); }
+    } cleanup{&ssl};
+
+    if (tls_) {
+        if (mbedtls_ssl_setup(&ssl, &tls_->config) != 0)
+            return;
+        mbedtls_ssl_set_bio(&ssl, &bioFd, BioSend, BioRecv, nullptr);
+        const auto limit = std::chrono::steady_clock::now() + kHandshakeLimit;
+        int result;
+        while ((result = mbedtls_ssl_handshake(&ssl)) == MBEDTLS_ERR_SSL_WANT_READ ||
+               result == MBEDTLS_ERR_SSL_WANT_WRITE) {
+            if (Stopping() || std::chrono::steady_clock::now() > limit)
+                return;
+            WaitReadable(fd, kPollMs);
+        }
+        if (result != 0)
+            return;
+        std::lock_guard lock(mutex_);
+        tlsInfo_.maxFragmentLength = mbedtls_ssl_get_output_max_frag_len(&ssl);
+        const char* suite = mbedtls_ssl_get_ciphersuite(&ssl);
+        tlsInfo_.cipherSuite = suite ? suite : "";
+        tlsInfo_.serverName = tls_->serverName;
+        connection.ssl = &ssl;
+    }
+
+    // Requests may arrive in pieces or back to back: serve each whole frame.
+    Bytes pending;
+    std::uint8_t chunk[4096];
+    while (!Stopping()) {
+        const int got = connection.Recv(chunk, sizeof chunk);
+        if (got == -2)
+            continue;
+        if (got <= 0)
+            return;
+        pending.insert(pending.end(), chunk, chunk + got);
+        while (pending.size() >= 2) {
+            const std::size_t total = 2u + (pending[0] | (pending[1] << 8));
+            if (pending.size() < total)
+                break;
+            if (!HandleRequest(connection, Bytes(pending.begin(), pending.begin() + total)))
+                return;
+            pending.erase(pending.begin(), pending.begin() + total);
+        }
+    }
+}
+
+std::optional<FaultRule> ControllerEmulator::TakeFault(RequestKind kind, std::uint32_t address)
+{
+    for (auto& [rule, seen] : faults_) {
+        if ((rule.kind && *rule.kind != kind) || (rule.address && *rule.address != address) || rule.times == 0)
+            continue;
+        ++seen;
+        if (rule.nth != 0 && seen != rule.nth)
+            continue;
+        if (rule.times > 0)
+            --rule.times;
+        return rule;
+    }
+    return std::nullopt;
+}
+
+bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& frame)
+{
+    LogEntry entry;
+    entry.connection = connection.id;
+    entry.request = frame;
+    std::optional<FaultRule> fault;
+    Bytes message;
+    {
+        std::lock_guard lock(mutex_);
+        const auto request = DecodeDeviceRequest(frame.data() + 2, frame.size() - 2);
+        const auto info = request ? Classify(request->code) : std::nullopt;
+        const auto data = info ? SplitRequestData(request->data, info->kind == RequestKind::Write) : std::nullopt;
+        if (!data) {
+            message = EncodePublicReply(kBadFrame);
+        } else {
+            entry.kind = info->kind;
+            entry.code = request->code;
+            entry.address = data->address;
+            entry.count = data->count;
+            entry.payload = data->payload;
+            fault = TakeFault(info->kind, data->address);
+            const std::optional<Fault> kind = fault ? std::optional(fault->fault) : std::nullopt;
+            std::uint32_t product = request->product;
+            std::uint32_t code = request->code;
+            if (kind == Fault::OtherProduct)
+                product ^= 1;
+            if (kind == Fault::OtherCode)
+                code = code == 19 ? 3 : 19;
+
+            if (info->kind == RequestKind::Read) {
+                std::size_t count = data->count;
+                if (kind == Fault::CountLarger)
+                    count += 1;
+                else if (kind == Fault::CountSmaller && count > 0)
+                    count -= 1;
+                else if (kind == Fault::CountZero)
+                    count = 0;
+                Bytes reply{static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count)};
+                const Bytes bytes = state_.Read(info->space, data->address, count);
+                reply.insert(reply.end(), bytes.begin(), bytes.end());
+                message = EncodeDeviceReply(product, code, reply);
+            } else {
+                if (StoresWrite(kind))
+                    state_.ApplyWrite(info->space, data->address, data->payload);
+                // The modules area answers publicly: its codes do not parse in a device reply.
+                message = info->space == AddressSpace::Modules ? EncodePublicReply(kOk)
+                                                                : EncodeDeviceReply(product, code, request->data);
+            }
+            if (kind == Fault::PublicBusy)
+                message = EncodePublicReply(kBusy);
+            else if (kind == Fault::PublicRejected)
+                message = EncodePublicReply(kRejected);
+            else if (kind == Fault::PublicAccepted)
+                message = EncodePublicReply(kAccepted);
+            else if (kind == Fault::PublicOk)
+                message = EncodePublicReply(kOk);
+        }
+    }
+
+    Bytes reply = Framed(message);
+    bool keepOpen = true;
+    bool sent = true;
+    const Fault kind = fault ? fault->fault : Fault::Delay;
+    if (fault && kind == Fault::Delay)
+        keepOpen = PauseMs(fault->delayMs);
+    if (!fault || SendsWholeReply(kind)) {
+        sent = keepOpen && connection.Send(reply.data(), reply.size());
+    } else if (kind == Fault::NoReply) {
+        reply.clear();
+    } else if (kind == Fault::CloseBeforeReply) {
+        reply.clear();
+        keepOpen = false;
+    } else if (kind == Fault::CloseInsideReply) {
+        reply.resize(reply.size() / 2);
+        connection.Send(reply.data(), reply.size());
+        keepOpen = false;
+    } else if (kind == Fault::PrefixAlone) {
+        sent = connection.Send(reply.data(), 2) && PauseMs(50) &&
+               connection.Send(reply.data() + 2, reply.size() - 2);
+    } else if (kind == Fault::OversizeLength) {
+        reply[0] = 0xFE;
+        reply[1] = 0xFF;
+        sent = connection.Send(reply.data(), reply.size());
+    }
+    entry.reply = reply;
+    {
+        std::lock_guard lock(mutex_);
+        log_.push_back(entry);
+        if (sink_)
+            sink_(log_.back());
+    }
+    return keepOpen && sent;
+}
+
+void ControllerEmulator::AddFault(const FaultRule& rule)
+{
+    std::lock_guard lock(mutex_);
+    faults_.emplace_back(rule, 0);
+}
+
+void ControllerEmulator::ClearFaults()
+{
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+Bytes ControllerEmulator::Read(AddressSpace space, std::uint32_t address, std::size_t count)
+{
+    std::lock_guard lock(mutex_);
+    return state_.Read(space, address, count);
+}
+
+std::vector<LogEntry> ControllerEmulator::Log() const
+{
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+void ControllerEmulator::ClearLog()
+{
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+TlsSessionInfo ControllerEmulator::LastTlsSession() const
+{
+    std::lock_guard lock(mutex_);
+    return tlsInfo_;
+}
+
+void ControllerEmulator::SetLogSink(std::function<void(const LogEntry&)> sink)
+{
+    std::lock_guard lock(mutex_);
+    sink_ = std::move(sink);
+}
+
+} // namespace k52emu

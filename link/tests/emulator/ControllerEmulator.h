@@ -1,0 +1,144 @@
+// A controller on 127.0.0.1 that speaks the controller frames over TCP, or
+// over TLS as a server that requires a client certificate. It serves one
+// connection at a time on its own thread, logs every request, can be told to
+// misbehave, and stops by itself when its lifetime ends.
+#pragma once
+
+#include "ControllerState.h"
+#include "EmulatorWire.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace k52emu {
+
+struct EmulatorOptions {
+    std::uint16_t port = 0;          // 0: any free port
+    bool tls = false;
+    std::string certFile;            // server certificate (PEM)
+    std::string keyFile;             // its key
+    std::string caFile;              // authority that client certificates must chain to
+    std::chrono::milliseconds lifetime{120000};
+};
+
+enum class RequestKind { Read, Write, Other };
+
+// What the emulator does instead of (or before) a normal reply.
+enum class Fault {
+    Delay,               // wait delayMs, then reply
+    NoReply,             // say nothing, keep the connection
+    CloseBeforeReply,
+    CloseInsideReply,    // half the reply, then close
+    PrefixAlone,         // the length prefix, a pause, then the rest
+    OversizeLength,      // announce 65534 bytes
+    OtherProduct,
+    OtherCode,
+    CountLarger,         // M = count + 1, with M bytes
+    CountSmaller,        // M = count - 1
+    CountZero,           // M = 0
+    PublicBusy,
+    PublicRejected,
+    PublicAccepted,
+    PublicOk,
+};
+
+struct FaultRule {
+    std::optional<RequestKind> kind;       // any kind when absent
+    std::optional<std::uint32_t> address;  // any address when absent
+    int nth = 0;                           // only the n-th matching request (1-based); 0: every one
+    int times = -1;                        // fires this many times, then serves; -1: always
+    Fault fault = Fault::NoReply;
+    int delayMs = 0;
+};
+
+struct LogEntry {
+    int connection = 0;
+    RequestKind kind = RequestKind::Other;
+    std::uint32_t code = 0;
+    std::uint32_t address = 0;
+    std::uint16_t count = 0;
+    Bytes payload;
+    Bytes request; // the whole request frame as received
+    Bytes reply;   // the whole reply frame as sent (empty when none)
+};
+
+struct TlsSessionInfo {
+    std::size_t maxFragmentLength = 0;
+    std::string cipherSuite;
+    std::string serverName; // SNI sent by the client
+};
+
+std::string ToJsonLine(const LogEntry& entry);
+
+class ControllerEmulator {
+public:
+    explicit ControllerEmulator(EmulatorOptions options = {});
+    ~ControllerEmulator();
+    ControllerEmulator(const ControllerEmulator&) = delete;
+    ControllerEmulator& operator=(const ControllerEmulator&) = delete;
+
+    // Listens on 127.0.0.1 and serves on a thread; false when it cannot listen
+    // or the TLS credentials do not load (Error() says why).
+    bool Start();
+    void Stop();
+    std::uint16_t Port() const { return port_; }
+    const std::string& Error() const { return error_; }
+
+    void AddFault(const FaultRule& rule);
+    void ClearFaults();
+    void SetRefuseConnections(bool refuse) { refuseConnections_ = refuse; }
+
+    // Runs `action` on the controller's state under the emulator's lock.
+    template <class Action>
+    auto WithState(Action action)
+    {
+        std::lock_guard lock(mutex_);
+        return action(state_);
+    }
+    Bytes Read(AddressSpace space, std::uint32_t address, std::size_t count);
+
+    std::vector<LogEntry> Log() const;
+    void ClearLog();
+    int Connections() const { return connections_; }
+    TlsSessionInfo LastTlsSession() const;
+    // Called with every entry as it is logged (k52emu --log); under the lock.
+    void SetLogSink(std::function<void(const LogEntry&)> sink);
+
+private:
+    struct Connection;
+    void Serve();
+    void ServeConnection(int fd);
+    bool HandleRequest(Connection& connection, const Bytes& frame);
+    std::optional<FaultRule> TakeFault(RequestKind kind, std::uint32_t address);
+    bool Stopping() const;
+    bool PauseMs(int ms) const;
+
+    EmulatorOptions options_;
+    std::string error_;
+    int listenFd_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> refuseConnections_{false};
+    std::atomic<int> connections_{0};
+    std::chrono::steady_clock::time_point deadline_;
+
+    mutable std::mutex mutex_;
+    ControllerState state_;
+    std::vector<LogEntry> log_;
+    std::vector<std::pair<FaultRule, int>> faults_; // rule, matching requests seen
+    TlsSessionInfo tlsInfo_;
+    std::function<void(const LogEntry&)> sink_;
+    struct TlsServer;
+    std::unique_ptr<TlsServer> tls_;
+};
+
+} // namespace k52emu

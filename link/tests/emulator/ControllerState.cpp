@@ -1,0 +1,169 @@
+#include "ControllerState.h"
+
+#include <cstdio>
+
+namespace k52emu {
+
+ControllerState::ControllerState()
+{
+    LoadDefaultFixture();
+}
+
+std::uint64_t ControllerState::PageKey(AddressSpace space, std::uint32_t address)
+{
+    return (static_cast<std::uint64_t>(space) << 32) | (address >> 12);
+}
+
+Bytes ControllerState::Read(AddressSpace space, std::uint32_t address, std::size_t count) const
+{
+    Bytes bytes(count, 0xFF);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t at = address + static_cast<std::uint32_t>(i);
+        if (const auto page = pages_.find(PageKey(space, at)); page != pages_.end())
+            bytes[i] = page->second[at & 0xFFF];
+    }
+    return bytes;
+}
+
+void ControllerState::Store(AddressSpace space, std::uint32_t address, const Bytes& bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint32_t at = address + static_cast<std::uint32_t>(i);
+        auto [page, created] = pages_.try_emplace(PageKey(space, at));
+        if (created)
+            page->second.fill(0xFF);
+        page->second[at & 0xFFF] = bytes[i];
+    }
+}
+
+void ControllerState::Fill(AddressSpace space, std::uint32_t begin, std::uint32_t end, std::uint8_t value)
+{
+    for (std::uint32_t at = begin; at < end;) {
+        const std::uint32_t pageEnd = (at | 0xFFF) + 1;
+        const std::uint32_t stop = pageEnd < end && pageEnd != 0 ? pageEnd : end;
+        if (value == 0xFF && (at & 0xFFF) == 0 && stop == pageEnd) {
+            pages_.erase(PageKey(space, at)); // a whole erased page reads 0xFF
+        } else {
+            Store(space, at, Bytes(stop - at, value));
+        }
+        at = stop;
+    }
+}
+
+std::uint32_t ControllerState::Word(std::uint32_t address) const
+{
+    const Bytes b = Read(AddressSpace::Base, address, 4);
+    if (littleEndian_)
+        return b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t{b[3]} << 24);
+    return (std::uint32_t{b[0]} << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+}
+
+void ControllerState::SetWord(std::uint32_t address, std::uint32_t value)
+{
+    Bytes b(4);
+    for (int i = 0; i < 4; ++i)
+        b[littleEndian_ ? i : 3 - i] = static_cast<std::uint8_t>(value >> (8 * i));
+    Store(AddressSpace::Base, address, b);
+}
+
+void ControllerState::LoadDefaultFixture()
+{
+    pages_.clear();
+    monitoring_ = false;
+    Bytes identity(kIdentityBytes);
+    const char name[] = "12345678123456"; // identification text of the emulated controller
+    for (std::size_t i = 0; i < identity.size(); ++i)
+        identity[i] = i < sizeof name - 1 ? static_cast<std::uint8_t>(name[i]) : static_cast<std::uint8_t>(i);
+    Store(AddressSpace::Base, kIdentity, identity);
+    SetWord(kStateWord, 0);
+    SetWord(kStatusWord, 0);
+    Bytes config(kConfigTableBytes, 0);
+    config[kProgramMarkOffset] = kProgramMark;
+    Store(AddressSpace::Base, kConfigTable, config);
+    Store(AddressSpace::Base, kLanguages, Bytes{2, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    Store(AddressSpace::Base, kClock, Bytes{0x26, 0x12, 0x12, 0x06, 0x14, 0x30, 0x00});
+    Store(AddressSpace::Base, kSummerTime, Bytes{3, 5, 2, 10, 5, 3});
+    Store(AddressSpace::Base, kClockDrift, Bytes{0});
+    Store(AddressSpace::Base, kPasswordGuard, Bytes{0, 0});
+    Bytes range(21, 0);
+    range[0] = 0x52;
+    Store(AddressSpace::Base, kProductRange, range);
+    Store(AddressSpace::Base, kBootVersion, Bytes{1, 2, 0});
+    Store(AddressSpace::Base, kBootLoaderVersion, Bytes{1, 0, 3});
+}
+
+void ControllerState::ApplyWrite(AddressSpace space, std::uint32_t address, const Bytes& payload)
+{
+    for (const WriteHook& hook : hooks_)
+        if (hook(*this, space, address, payload))
+            return;
+    Store(space, address, payload);
+    if (space == AddressSpace::Base && address == kMailbox && !payload.empty()) {
+        RunMailbox(payload);
+    } else if (space == AddressSpace::Extended && address == kPrepareWriteCommand && payload == Bytes{4}) {
+        Fill(AddressSpace::Extended, kExtendedZonesStart, kExtendedZonesEnd, 0xFF);
+        EraseApplication();
+    } else if (space == AddressSpace::Extended &&
+               ((address >> 24) == 0x47 || address == kSessionStart || address == kSessionEnd)) {
+        char note[64];
+        std::snprintf(note, sizeof note, "command address 0x%08X, %zu bytes", address, payload.size());
+        notes_.push_back(note);
+    }
+}
+
+void ControllerState::EraseApplication()
+{
+    Fill(AddressSpace::Base, kApplicationStart, kApplicationEnd, 0xFF);
+    Store(AddressSpace::Base, kConfigTable + kProgramMarkOffset, Bytes{0});
+}
+
+std::uint16_t ControllerState::Entry16(const std::uint8_t* bytes) const
+{
+    return littleEndian_ ? static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8))
+                         : static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
+}
+
+void ControllerState::RunMailbox(const Bytes& command)
+{
+    const std::uint32_t state = Word(kStateWord);
+    switch (command[0]) {
+    case 1:
+        SetWord(kStateWord, state & ~1u);
+        return;
+    case 2:
+    case 3:
+        SetWord(kStateWord, state | 1u);
+        return;
+    case 4:
+        monitoring_ = true;
+        return;
+    case 0x0A:
+        monitoring_ = false;
+        return;
+    case 5:
+        EraseApplication();
+        return;
+    case 0x10:
+        if (command.size() == 3) {
+            Fill(AddressSpace::Base, kFunctionBlockDirectory,
+                 kFunctionBlockDirectory + 2 * kFunctionBlockDirectoryEntries, 0);
+            return;
+        }
+        if (command.size() == 5) {
+            const std::uint32_t first = Entry16(&command[1]);
+            const std::uint32_t count = Entry16(&command[3]);
+            if (first + count <= kFunctionBlockDirectoryEntries)
+                Fill(AddressSpace::Base, kFunctionBlockDirectory + 2 * first,
+                     kFunctionBlockDirectory + 2 * (first + count), 0);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    char note[64];
+    std::snprintf(note, sizeof note, "mailbox command 0x%02X, %zu bytes", command[0], command.size());
+    notes_.push_back(note);
+}
+
+} // namespace k52emu

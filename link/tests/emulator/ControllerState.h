@@ -1,0 +1,93 @@
+// Memory and behaviour of an emulated controller, as far as the loader's
+// orders need them: three address spaces that read 0xFF where never written,
+// the command mailbox at 0x7000 and the command addresses of the extended area.
+#pragma once
+
+#include "EmulatorWire.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace k52emu {
+
+// Chosen by the function code: 3/16 base, 19/32 extended area, 35/48 extension modules.
+enum class AddressSpace { Base = 0, Extended = 1, Modules = 2 };
+
+// Addresses of the controller's memory map.
+inline constexpr std::uint32_t kLanguages = 0x0000;
+inline constexpr std::uint32_t kClock = 0x1000;
+inline constexpr std::uint32_t kSummerTime = 0x2000;
+inline constexpr std::uint32_t kClockDrift = 0x3000;
+inline constexpr std::uint32_t kStateWord = 0x4000;
+inline constexpr std::uint32_t kStatusWord = 0x5000;
+inline constexpr std::uint32_t kMailbox = 0x7000;
+inline constexpr std::uint32_t kIdentity = 0x8000;
+inline constexpr std::uint32_t kIdentityBytes = 361;
+inline constexpr std::uint32_t kPasswordGuard = 0xA000;
+inline constexpr std::uint32_t kProductRange = 0xE000;
+inline constexpr std::uint32_t kBootVersion = 0xF000;
+inline constexpr std::uint32_t kBootLoaderVersion = 0xF100;
+inline constexpr std::uint32_t kConfigTable = 0x40000;
+inline constexpr std::uint32_t kConfigTableBytes = 847;
+inline constexpr std::uint32_t kProgramMarkOffset = 250;
+inline constexpr std::uint8_t kProgramMark = 0x55;
+inline constexpr std::uint32_t kApplicationStart = 0x60000; // initial values, program, parameters
+inline constexpr std::uint32_t kApplicationEnd = 0x90000;
+inline constexpr std::uint32_t kFunctionBlockDirectory = 0xB0000;
+inline constexpr std::uint32_t kFunctionBlockDirectoryEntries = 272;
+inline constexpr std::uint32_t kPrepareWriteCommand = 0x47000002; // extended area
+inline constexpr std::uint32_t kExtendedZonesStart = 0x48118000;
+inline constexpr std::uint32_t kExtendedZonesEnd = 0x48153000;
+inline constexpr std::uint32_t kSessionStart = 0x300; // extended area
+inline constexpr std::uint32_t kSessionEnd = 0x400;   // extended area
+
+class ControllerState {
+public:
+    // A write hook sees every device write before the built-in behaviour;
+    // returning true means it handled the write (nothing else happens).
+    using WriteHook = std::function<bool(ControllerState&, AddressSpace, std::uint32_t address, const Bytes& payload)>;
+
+    ControllerState();
+
+    // The fixture: identity, state and status words, configuration table with
+    // the program mark, languages, clock, password guard, product range and
+    // boot versions. Called by the constructor.
+    void LoadDefaultFixture();
+
+    Bytes Read(AddressSpace space, std::uint32_t address, std::size_t count) const;
+    void Store(AddressSpace space, std::uint32_t address, const Bytes& bytes);
+    void Fill(AddressSpace space, std::uint32_t begin, std::uint32_t end, std::uint8_t value);
+
+    // A device write: stores the payload, then runs the mailbox or the command address.
+    void ApplyWrite(AddressSpace space, std::uint32_t address, const Bytes& payload);
+    void AddWriteHook(WriteHook hook) { hooks_.push_back(std::move(hook)); }
+
+    // The 32-bit words, in the controller's byte order (big-endian unless set).
+    std::uint32_t Word(std::uint32_t address) const;
+    void SetWord(std::uint32_t address, std::uint32_t value);
+    void SetLittleEndianWords(bool little) { littleEndian_ = little; }
+
+    bool Running() const { return Word(kStateWord) & 1; }
+    bool Monitoring() const { return monitoring_; }
+    // Mailbox commands and command addresses seen without a built-in meaning.
+    const std::vector<std::string>& Notes() const { return notes_; }
+
+private:
+    using Page = std::array<std::uint8_t, 4096>;
+    static std::uint64_t PageKey(AddressSpace space, std::uint32_t address);
+    void RunMailbox(const Bytes& command);
+    void EraseApplication();
+    std::uint16_t Entry16(const std::uint8_t* bytes) const;
+
+    std::map<std::uint64_t, Page> pages_;
+    std::vector<WriteHook> hooks_;
+    std::vector<std::string> notes_;
+    bool littleEndian_ = false;
+    bool monitoring_ = false;
+};
+
+} // namespace k52emu

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Makes the throw-away PKI of the link tests in folder $1: an authority
+# (RSA-4096, v3, SHA-256), a client certificate signed by it (RSA-2048, key in
+# PKCS#8), controller certificates named with the identification text
+# 12345678123456, one otherwise named, and one from a foreign authority.
+set -euo pipefail
+dir="$1"
+mkdir -p "$dir"
+cd "$dir"
+rm -f ./*.pem ./*.key ./*.csr ./*.srl
+name=12345678123456
+days=3650
+
+authority() { # key-bits file-stem common-name
+    openssl req -x509 -new -newkey "rsa:$1" -nodes -sha256 -days $days \
+        -keyout "$2.key" -out "$2.pem" -subj "/CN=$3" 2>/dev/null
+}
+
+signed() { # stem common-name authority-stem
+    openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$1.key" 2>/dev/null
+    openssl req -new -key "$1.key" -subj "/CN=$2" -out "$1.csr"
+    openssl x509 -req -in "$1.csr" -CA "$3.pem" -CAkey "$3.key" -CAcreateserial \
+        -sha256 -days $days -out "$1.pem" 2>/dev/null
+    rm -f "$1.csr"
+}
+
+authority 4096 ca "K52 test authority"
+authority 2048 foreign-ca "Foreign test authority"
+
+# Version 1 certificates, no chain sent: with the 1024-byte fragments that the
+# client negotiates, a certificate message must fit in one TLS record.
+signed client "K52 test workshop" ca
+signed server "$name" ca
+signed other-server other-controller ca
+signed foreign-server "$name" foreign-ca
+rm -f ./*.srl
+touch stamp
