@@ -2,35 +2,18 @@
 
 #include "link/TlsChannel.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/IniFile.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace {
 
 constexpr const char* kSettingsFile = "K52Comm.ini";
-constexpr const char* kSection = "Link";
+constexpr const char16_t* kSection = u"Link";
 // A PEM certificate chain or key is a few kilobytes; anything far larger is not one.
 constexpr std::uintmax_t kMaxCredentialFileBytes = 256 * 1024;
-
-std::string Trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string ReadTextFile(const std::filesystem::path& path, std::uintmax_t maxBytes, bool& ok)
 {
@@ -47,9 +30,8 @@ std::string ReadTextFile(const std::filesystem::path& path, std::uintmax_t maxBy
     return text;
 }
 
-std::filesystem::path Resolve(const std::filesystem::path& folder, const std::string& name)
+std::filesystem::path Resolve(const std::filesystem::path& folder, const std::filesystem::path& path)
 {
-    const std::filesystem::path path(name);
     return path.is_absolute() ? path : folder / path;
 }
 
@@ -64,38 +46,16 @@ std::filesystem::path UserConfigFolder()
     return std::filesystem::current_path();
 }
 
-std::optional<std::string> IniValue(const std::string& text, const std::string& section, const std::string& key)
-{
-    std::istringstream lines(text);
-    std::string line;
-    bool inSection = false;
-    while (std::getline(lines, line)) {
-        line = Trim(line);
-        if (line.empty() || line[0] == ';')
-            continue;
-        if (line.front() == '[') {
-            const auto close = line.find(']');
-            inSection = close != std::string::npos && SameName(Trim(line.substr(1, close - 1)), section);
-            continue;
-        }
-        const auto equals = line.find('=');
-        if (inSection && equals != std::string::npos && SameName(Trim(line.substr(0, equals)), key))
-            return Trim(line.substr(equals + 1));
-    }
-    return std::nullopt;
-}
-
 TlsCredentialFiles ReadTlsCredentialFiles()
 {
     const std::filesystem::path folder = UserConfigFolder();
-    bool ok = false;
-    const std::string text = ReadTextFile(folder / kSettingsFile, 64 * 1024, ok);
-    auto value = [&](const char* key, const char* fallback) {
-        const auto found = ok ? IniValue(text, kSection, key) : std::nullopt;
-        return Resolve(folder, found && !found->empty() ? *found : fallback);
+    const auto settings = k52::platform::IniFile::Read(folder / kSettingsFile);
+    auto value = [&](const char16_t* key, const char* fallback) {
+        const std::u16string found = settings.GetString(kSection, key, u"");
+        return Resolve(folder, found.empty() ? std::filesystem::path(fallback) : std::filesystem::path(found));
     };
-    return {value("TlsCaFile", "tls/ca.pem"), value("TlsCertFile", "tls/client.pem"),
-            value("TlsKeyFile", "tls/client.key")};
+    return {value(u"TlsCaFile", "tls/ca.pem"), value(u"TlsCertFile", "tls/client.pem"),
+            value(u"TlsKeyFile", "tls/client.key")};
 }
 
 bool LoadTlsCredentials(const TlsCredentialFiles& files, TlsCredentials& credentials)

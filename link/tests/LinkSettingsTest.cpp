@@ -1,5 +1,4 @@
-// Where the TLS credentials come from: the private-profile rules of the
-// settings file and the defaults.
+// Where the TLS credentials come from: the settings file and the defaults.
 #include "link/LinkSettings.h"
 #include "link/TlsChannel.h"
 
@@ -8,23 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(LinkSettings, IniRules)
-{
-    const std::string text = "; comment\n[other]\nTlsCaFile=wrong\n[ LINK ]\n  tlscafile =  first.pem  \n"
-                             ";TlsCertFile=commented\nTlsCaFile=second.pem\nEmpty=\n";
-    struct Case {
-        const char* section;
-        const char* key;
-        std::optional<std::string> expected;
-    };
-    const Case cases[] = {
-        {"Link", "TlsCaFile", "first.pem"}, {"link", "TLSCAFILE", "first.pem"}, {"Link", "TlsCertFile", std::nullopt},
-        {"Link", "Empty", ""},              {"Missing", "TlsCaFile", std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IniValue(text, c.section, c.key), c.expected) << c.section << "/" << c.key;
-}
 
 TEST(LinkSettings, FilesStartInTheConfigFolder)
 {

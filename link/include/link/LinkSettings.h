@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 struct TlsCredentials;
@@ -21,11 +20,6 @@ std::filesystem::path UserConfigFolder();
 // Reads the settings; a missing file or key gives the defaults tls/ca.pem,
 // tls/client.pem and tls/client.key.
 TlsCredentialFiles ReadTlsCredentialFiles();
-
-// Value of `key` in `section` of a private-profile text: names compare
-// without case, the first match wins, values are trimmed, ';' starts a
-// comment line. Nothing when the key is absent.
-std::optional<std::string> IniValue(const std::string& text, const std::string& section, const std::string& key);
 
 // Reads the three files; false when one is missing, unreadable or too large.
 // The caller owns (and wipes) what was read.
