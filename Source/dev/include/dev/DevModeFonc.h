@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DeviceRecords.h"
+#include "base/BaseObjet.h"
 #include "dev/DevRemarqElem.h"
 
 #include <QString>
@@ -13,19 +14,19 @@
 #include <vector>
 
 // The display name of a mode, from the language texts catalogue.
-class CDevModeFoncText {
+class CDevModeFoncText : public CBaseObjet {
 public:
     QString name;
 };
 
-class CDevModeFonc {
+class CDevModeFonc : public CBaseObjet {
 public:
     using Triple = std::array<std::uint8_t, 3>;
 
     CDevModeFonc() = default;
     CDevModeFonc(const CDevModeFonc&) = delete;
     CDevModeFonc& operator=(const CDevModeFonc&) = delete;
-    virtual ~CDevModeFonc() = default;
+    ~CDevModeFonc() override = default;
 
     void AddRemarqMem(std::uint8_t index, std::uint32_t value, std::uint32_t width);
     void AddRemarqPerf(std::uint32_t value, std::uint8_t index);
