@@ -214,7 +214,8 @@ void MoveExtensionRecord(ExtensionRecordLayout layout, std::span<const std::uint
 void MoveProgPropertiesV514(std::span<const std::uint8_t, kProgPropertiesSizeV514> old,
                             std::span<std::uint8_t> header)
 {
-    assert(header.size() >= 234);
+    if (header.size() < kProgramHeaderMinimumSize)
+        return;
     std::uint8_t* target = header.data();
     Apply({{0, 0, 128},
            {128, 128, 32},

@@ -555,3 +555,16 @@ bool CDevVexa::Serialize(CBaseBuffer& stream)
     }
     return true;
 }
+
+void ReadProgPropertiesV514(CBaseBuffer& stream, std::span<std::uint8_t> programTableHeader)
+{
+    const std::uint16_t size = ReadWord(stream);
+    if (size != kProgPropertiesSizeV514) {
+        stream.RequireBytes(size);
+        stream.Skip(size);
+        return;
+    }
+    const std::vector<std::uint8_t> old = ReadRecordBytes(stream, size);
+    MoveProgPropertiesV514(std::span<const std::uint8_t, kProgPropertiesSizeV514>(old.data(), old.size()),
+                           programTableHeader);
+}

@@ -19,6 +19,8 @@ inline constexpr std::size_t kControllerRecordSizeV38 = 22540;
 inline constexpr std::size_t kExtensionRecordSizeV19 = 11856;
 inline constexpr std::size_t kExtensionRecordSizeV63 = 11860;
 inline constexpr std::size_t kProgPropertiesSizeV514 = 514;
+// The program-table header bytes that the old program properties reach.
+inline constexpr std::size_t kProgramHeaderMinimumSize = 234;
 
 // The reader of a controller record for a file's family byte and format version.
 enum class ControllerRecordLayout { V18, V34, V35, V37, V38, Current };
@@ -37,7 +39,8 @@ std::size_t ExtensionRecordSize(ExtensionRecordLayout layout);
 void MoveExtensionRecord(ExtensionRecordLayout layout, std::span<const std::uint8_t> old, DES_X_K5& record);
 
 // Moves the old 514-byte program-properties record into the header of the
-// program table (at least 234 bytes); the other header bytes keep their values.
+// program table; the other header bytes keep their values. A header shorter
+// than kProgramHeaderMinimumSize is left alone.
 void MoveProgPropertiesV514(std::span<const std::uint8_t, kProgPropertiesSizeV514> old,
                             std::span<std::uint8_t> header);
 

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CBaseBuffer;
@@ -159,6 +160,11 @@ private:
 
     void CopyModesFrom(const CDevVexa& other);
 };
+
+// Reads the old program-properties record (files of family 3 or more and format
+// 19 or less) into the header of the program table; a record of another size
+// than 514 bytes is skipped and changes nothing.
+void ReadProgPropertiesV514(CBaseBuffer& stream, std::span<std::uint8_t> programTableHeader);
 
 // Fresh copies of the source's extensions attached to the controller, in
 // positions 2, 3, then 0.
