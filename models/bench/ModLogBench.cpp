@@ -1,0 +1,86 @@
+// Speed and memory of K7dc41_ModLog: loading (registration of the built-in
+// models), one model get, and the resident memory the loaded library adds.
+// Targets: load under 5 ms, get under 50 us, under 4 MB resident.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "K52Entries.h"
+
+namespace {
+
+std::string ModLogPath()
+{
+    const char* folder = std::getenv("K52_PROGRAM_DIR");
+    return std::string(folder ? folder : ".") + "/" + kDc41ModuleFile;
+}
+
+// Resident set size of this process in KiB.
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+void BM_LoadAndUnload(benchmark::State& state)
+{
+    const std::string path = ModLogPath();
+    for (auto _ : state) {
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            state.SkipWithError(dlerror());
+            return;
+        }
+        dlclose(handle);
+    }
+}
+BENCHMARK(BM_LoadAndUnload)->Unit(benchmark::kMillisecond);
+
+void BM_GetModel(benchmark::State& state)
+{
+    void* handle = dlopen(ModLogPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        state.SkipWithError(dlerror());
+        return;
+    }
+    auto get = reinterpret_cast<K5DC41_MODELE_LOGIQUE_FN>(dlsym(handle, "K5DC41_MODELE_LOGIQUE"));
+    auto record = std::make_unique<BlockModelRecord>();
+    std::uint16_t type = 144;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(get(kDc41GetModel, nullptr, &type, record.get()));
+        benchmark::ClobberMemory();
+    }
+    dlclose(handle);
+}
+BENCHMARK(BM_GetModel)->Unit(benchmark::kMicrosecond);
+
+void BM_ResidentMemoryOfLoadedLibrary(benchmark::State& state)
+{
+    const std::string path = ModLogPath();
+    for (auto _ : state) {
+        const long before = ResidentKiB();
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            state.SkipWithError(dlerror());
+            return;
+        }
+        state.counters["resident_KiB"] = static_cast<double>(ResidentKiB() - before);
+        dlclose(handle);
+    }
+}
+BENCHMARK(BM_ResidentMemoryOfLoadedLibrary)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
