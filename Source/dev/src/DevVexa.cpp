@@ -8,6 +8,7 @@
 #include "dev/DevRecordStream.h"
 #include "dev/DevServices.h"
 #include "platform/CodePage1252.h"
+#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +17,6 @@ using namespace k52::dev;
 
 namespace {
 
-constexpr std::uint32_t kMbIconWarning = 0x00000030;
 constexpr std::uint32_t kTextControllerMissing = 37236;
 constexpr std::uint32_t kTextRestrictedMenu = 36107;
 constexpr std::uint32_t kTextSummerTimeActive = 38217;
@@ -350,7 +350,8 @@ void CDevVexa::ResolveFromCatalogue()
         return;
     auto* found = dynamic_cast<CDevVexa*>(catalogue->FindDevice(GetReference(), GetKind()));
     if (!found) {
-        MessageBoxText(LoadResString(kTextControllerMissing), kMbIconWarning);
+        k52::platform::AppMessageBox(LoadResString(kTextControllerMissing),
+                                     k52::platform::kMbOk | k52::platform::kMbIconExclamation);
         IDevUserHost* host = GetDevUserHost();
         found = host ? host->ChooseController(*catalogue) : nullptr;
         if (!found)

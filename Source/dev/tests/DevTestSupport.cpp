@@ -120,6 +120,7 @@ void FakeDrawContext::DrawIconText(std::uint32_t number, const QRect& rect, bool
 void DevTest::SetUp()
 {
     SetBaseUserInteraction(&ui);
+    k52::platform::SetMessageHost(&messages);
     SetDevModelLibrary(&library);
     SetDevDocumentHost(&document);
     SetDevUserHost(&user);
@@ -132,6 +133,7 @@ void DevTest::TearDown()
     SetDevUserHost(nullptr);
     SetDevDocumentHost(nullptr);
     SetDevModelLibrary(nullptr);
+    k52::platform::ResetMessageRoutine();
     SetBaseUserInteraction(nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "base/BaseUserInteraction.h"
 #include "dev/DevCatalogue.h"
 #include "dev/DevServices.h"
+#include "platform/ScriptedMessageHost.h"
 
 #include <QRect>
 #include <QString>
@@ -109,6 +110,7 @@ protected:
     void TearDown() override;
 
     DevRecordingUi ui;
+    k52::platform::ScriptedMessageHost messages;
     FakeModelLibrary library;
     FakeDocumentHost document;
     FakeUserHost user;

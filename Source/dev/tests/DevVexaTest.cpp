@@ -269,7 +269,7 @@ TEST_F(DevVexaResolve, AControllerFoundInTheCatalogue)
 {
     auto controller = AsRead("5174ABCD", 9);
     controller->ResolveFromCatalogue();
-    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(controller->name, QStringLiteral("Catalogue name"));
     EXPECT_EQ(controller->hardClock, 1);
     EXPECT_EQ(controller->compatibleExtensions, catalogueEntry->compatibleExtensions);
@@ -294,9 +294,9 @@ TEST_F(DevVexaResolve, AMissingControllerIsChosenByTheUser)
     auto controller = AsRead("5174GONE", 9);
     user.choice = catalogueEntry;
     controller->ResolveFromCatalogue();
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Le fichier catalogue ne contient pas")));
-    EXPECT_EQ(ui.boxes[0].type, 0x30u);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("Le fichier catalogue ne contient pas")));
+    EXPECT_EQ(messages.shown()[0].type, 0x30u);
     EXPECT_EQ(user.asked, 1);
     EXPECT_EQ(controller->GetReference(), QStringLiteral("5174ABCD"));
     EXPECT_EQ(controller->GetSelectedMode(), 4);
