@@ -1,5 +1,7 @@
 #include "dev/DevCatalogue.h"
 
+#include "base/BaseLoader.h"
+#include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
 
 CDevCatalogue::CDevCatalogue() : CBaseGestObjet(true) {}
@@ -51,4 +53,20 @@ void CDevCatalogue::PropagateToEquivalents(CDevBase* device, const std::vector<C
         if (auto* controller = dynamic_cast<CDevVexa*>(other))
             controller->SelectOperatingMode(0);
     }
+}
+
+void CDevCatalogue::ThrowRegisterError(const QString& reference) const
+{
+    ThrowError(CBaseCatalogException::kRegisterRefused, reference, {});
+}
+
+void CDevCatalogue::ThrowPerformanceError(std::uint32_t category) const
+{
+    ThrowError(CBaseCatalogException::kPerformanceRefused, QString::number(category), {});
+}
+
+void RegisterDevObjectCreators()
+{
+    RegisterObjectCreator(kDevKindVexa, [](const BaseCreateArgs&) -> CBaseObjet* { return new CDevVexa; });
+    RegisterObjectCreator(kDevKindExtension, [](const BaseCreateArgs&) -> CBaseObjet* { return new CDevExtension; });
 }

@@ -55,6 +55,13 @@ int ReadWhole(const QString& path, QByteArray& bytes)
     return CDevEncrypt::kDone;
 }
 
+// Whether two paths name one existing file (writing one would destroy the other).
+bool SameFile(const QString& source, const QString& target)
+{
+    const QFileInfo a(source), b(target);
+    return b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
+}
+
 // Deletes whatever lies at `path` and creates the file anew, exclusively (a link
 // planted there is never followed). An incomplete file is deleted again.
 int WriteAnew(const QString& path, const QByteArray& bytes)
@@ -152,6 +159,8 @@ int CDevEncrypt::ScrambleFile(const QString& plainPath, const QString& scrambled
         QByteArray plain;
         if (const int read = ReadWhole(plainPath, plain); read != kDone)
             return read;
+        if (SameFile(plainPath, scrambledPath))
+            return kCannotWrite;
         QByteArray scrambled;
         Scramble(plain, scrambled);
         return WriteAnew(scrambledPath, scrambled);
@@ -172,6 +181,8 @@ int CDevEncrypt::DescrambleFile(const QString& scrambledPath, QString& plainPath
         if (const int read = ReadWhole(scrambledPath, scrambled); read != kDone)
             return read;
         if (temporary && DevPrivateTempFolder().isEmpty())
+            return kCannotWrite;
+        if (SameFile(scrambledPath, plainPath))
             return kCannotWrite;
         QByteArray plain;
         Descramble(scrambled, plain);

@@ -189,6 +189,11 @@ TEST_F(BaseCatalogueTest, ErrorTexts)
          "catalogue."},
         {[&] { reader.ThrowError(2, QStringLiteral("5174ABCD"), {}); },
          "K7dc15_ctlg.tk7 : Erreur lors de la lecture du contrôleur 5174ABCD."},
+        {[&] {
+             catalogue.OpenFile(dir.filePath(QStringLiteral("K7dc15_ctlg.tk7")));
+             catalogue.ThrowPerformanceError(12);
+         },
+         "K7dc15_ctlg.tk7 : Erreur lors de la lecture du modèle de performances N°12"},
         {[&] { reader.ThrowVersionMismatch(); },
          "K7dc15_ctlg.tk7 : La version de ce fichier ne correspond pas à la version du catalogue."},
         {[&] { reader.ThrowIncompatibleCatalogue(); },

@@ -152,6 +152,13 @@ TEST_F(DevEncryptFiles, MissingSourceAndUnwritableTarget)
     EXPECT_EQ(encrypt.DescrambleFile(Path("a.ek7"), target, false), 4);
     EXPECT_EQ(encrypt.DescrambleFile(Path("a.ek7"), target, false), 4);
 
+    // Writing over the source would destroy it.
+    EXPECT_EQ(encrypt.ScrambleFile(Path("a.tk7"), Path("./a.tk7")), 4);
+    QString same = Path("a.ek7");
+    EXPECT_EQ(encrypt.DescrambleFile(Path("a.ek7"), same, false), 4);
+    EXPECT_EQ(ReadAll(Path("a.tk7")), QByteArray("abc"));
+    EXPECT_EQ(ReadAll(Path("a.ek7")).size(), 6);
+
     // A folder where the source should be cannot be read.
     QDir(dir.path()).mkdir(QStringLiteral("folder.ek7"));
     EXPECT_EQ(encrypt.DescrambleFile(Path("folder.ek7"), target, false), 3);

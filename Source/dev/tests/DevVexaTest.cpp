@@ -1,6 +1,7 @@
 // Controller descriptions: operating modes, registration, copies, catalogue.
 #include "DevTestSupport.h"
 
+#include "base/BaseLoader.h"
 #include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
 
@@ -45,6 +46,12 @@ TEST_F(DevVexaTest, ConstructionDefaults)
     CDevExtension extension;
     EXPECT_EQ(extension.GetKind(), kDevKindExtension);
     EXPECT_EQ(extension.GetIoKind(), 1);
+
+    ClearObjectCreators();
+    RegisterDevObjectCreators();
+    EXPECT_TRUE(HasObjectCreator(kDevKindVexa));
+    EXPECT_TRUE(HasObjectCreator(kDevKindExtension));
+    ClearObjectCreators();
 }
 
 TEST_F(DevVexaTest, SelectingModeZeroTakesTheFirstMode)

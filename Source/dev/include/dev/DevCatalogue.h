@@ -31,6 +31,10 @@ public:
     // controller then selects its first operating mode again.
     void PropagateToEquivalents(CDevBase* device, const std::vector<CDevBase*>& group, bool textsOnly);
 
+    // Type 2 with the reference, type 3 with the category number in decimal.
+    [[noreturn]] void ThrowRegisterError(const QString& reference) const;
+    [[noreturn]] void ThrowPerformanceError(std::uint32_t category) const;
+
     CBaseGestObjet& Categories() { return m_categories; }
     const CBaseGestObjet& Categories() const { return m_categories; }
 
@@ -39,3 +43,7 @@ public:
 private:
     CBaseGestObjet m_categories{true};
 };
+
+// Registers the controller and extension descriptions with the object factory
+// by their kind codes.
+void RegisterDevObjectCreators();
