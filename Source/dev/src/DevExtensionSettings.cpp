@@ -3,8 +3,11 @@
 #include "base/BaseUserInteraction.h"
 #include "dev/DevBase.h"
 #include "dev/DevReferences.h"
+#include "dev/DevText.h"
 
 #include <algorithm>
+
+using k52::dev::LabelLine;
 
 namespace {
 
@@ -44,12 +47,6 @@ QString FindText(std::initializer_list<CodeText> table, std::uint8_t code)
         if (entry.code == code)
             return entry.textNumber ? LoadResString(entry.textNumber) : QString::fromLatin1(entry.literal);
     return {};
-}
-
-// "%s : %s" of a label by number and a value.
-QString Line(std::uint32_t label, const QString& value)
-{
-    return FormatText(QStringLiteral("%s : %s"), {LoadResString(label), value});
 }
 
 QString Address(const DevSettingsBlock& settings, int offset)
@@ -123,10 +120,10 @@ QString GetSlaveAddressText(std::uint8_t address)
 
 QString FormatModbusSettings(const DevSettingsBlock& settings)
 {
-    return Line(36374, GetLineModeText(settings[Modbus::kLineMode])) + u'\n' +
-           Line(36375, GetBaudRateText(settings[Modbus::kBaud])) + u'\n' +
-           Line(36376, GetParityText(settings[Modbus::kParity])) + u'\n' +
-           Line(36377, GetSlaveAddressText(settings[Modbus::kSlave]));
+    return LabelLine(36374, GetLineModeText(settings[Modbus::kLineMode])) + u'\n' +
+           LabelLine(36375, GetBaudRateText(settings[Modbus::kBaud])) + u'\n' +
+           LabelLine(36376, GetParityText(settings[Modbus::kParity])) + u'\n' +
+           LabelLine(36377, GetSlaveAddressText(settings[Modbus::kSlave]));
 }
 
 QString FormatAnalogSettings(const DevSettingsBlock& settings)

@@ -1,5 +1,6 @@
 #include "dev/DevText.h"
 
+#include "base/BaseUserInteraction.h"
 #include "platform/CodePage1252.h"
 
 #include <algorithm>
@@ -23,6 +24,11 @@ QString ReadFixedText(const char* field, std::size_t size)
     const auto end = std::find(field, field + size, '\0');
     return QString::fromStdU16String(
         k52::platform::DecodeCp1252(std::string_view(field, static_cast<std::size_t>(end - field))));
+}
+
+QString LabelLine(std::uint32_t label, const QString& value)
+{
+    return FormatText(QStringLiteral("%s : %s"), {LoadResString(label), value});
 }
 
 }  // namespace k52::dev

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace k52::dev {
 
@@ -13,6 +14,9 @@ void WriteFixedText(char* field, std::size_t size, const QString& text);
 
 // Reads a NUL-terminated (or field-long) Windows-1252 text.
 QString ReadFixedText(const char* field, std::size_t size);
+
+// A summary line: the label of that string number, " : " and the value.
+QString LabelLine(std::uint32_t label, const QString& value);
 
 }  // namespace k52::dev
 
