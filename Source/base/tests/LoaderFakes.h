@@ -54,6 +54,8 @@ public:
     void CreateInstance() override { hasInstance = true; }
     void ClearLibrarySlotFlag() override { librarySlot = false; }
     void ReportErrorAndRemove() override;
+    // Plug-in blocks are stored under kind 0x2000000d.
+    void SetRecordKind(uint32_t kind) { SetKind(kind); }
 
     uint16_t type;
     uint16_t number;

@@ -386,6 +386,30 @@ TEST_F(LoaderTest, TheFunctionBarClearsTheLibrarySlotOfLibraryBlocks)
     EXPECT_TRUE(static_cast<FakeBlock*>(FindCreated("plain"))->librarySlot);
 }
 
+TEST_F(LoaderTest, StoredTypesAreConvertedWithTheFamilyByteBeforeAnythingElse)
+{
+    FakeBlock plugIn(500, 1, kBaseFamilyLibraryBlock);
+    plugIn.SetRecordKind(BaseKind::kMetierBlock);
+    plugIn.name = "plug-in";
+    FakeMacroDef definition(0xFB03, "def3");
+    FakeBlock oldMacro(0xFA03, 0x300, kBaseFamilyMacroBlock);  // older numbering of macros
+    oldMacro.name = "old macro";
+    const QByteArray bytes = Save([&](CBaseBuffer& s) {
+        plugIn.Serialize(s);
+        definition.Serialize(s);
+        oldMacro.Serialize(s);
+    });
+    SetBlockTypeConverter([](uint8_t family, uint16_t type) -> uint16_t {
+        return family == 4 ? static_cast<uint16_t>(type + 0x100) : type;
+    });
+    EXPECT_TRUE(Load(bytes));
+    EXPECT_EQ(g_createdBlockTypes, (std::vector<uint16_t>{500 + 0x100, 0xFB03}));
+    auto* loadedPlugIn = static_cast<FakeBlock*>(FindCreated("plug-in"));
+    ASSERT_NE(loadedPlugIn, nullptr);
+    EXPECT_TRUE(loadedPlugIn->hasInstance);
+    EXPECT_EQ(static_cast<FakeBlock*>(FindCreated("old macro"))->definition, FindCreated("def3"));
+}
+
 TEST_F(LoaderTest, LinksLeftLooseAreDeletedAfterTheLoad)
 {
     FakeGestLien links;
