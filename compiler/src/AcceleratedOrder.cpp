@@ -1,10 +1,11 @@
 // The accelerated order: each block lists its upstream blocks once; a marking
 // walk from the terminal blocks and sinks flags the entries that close loops;
-// the ordering walk from every block then follows only unflagged entries. A
-// walk never enters a block already on its path, so cycles that the marking
-// does not reach (no sink downstream, or through token links) end too. The
-// marking enters each block once and the ordering walk enters a block again
-// only when its order number was raised, which keeps the pass near linear.
+// the order numbers then follow the unflagged entries, each source numbered
+// above every block it feeds. The marking enters each block once, and the
+// numbering visits each entry once, in an order where every block comes after
+// the blocks it feeds; a cycle left unflagged (no sink downstream, or closed
+// through token links) is numbered by a walk that never enters a block already
+// on its path, so it ends too.
 #include "K52Entries.h"
 #include "Passes.h"
 
@@ -127,6 +128,53 @@ private:
     std::vector<Frame> stack_;
 };
 
+// True for the entries the numbering follows.
+bool Followed(const BlockInstance& block, const TYPE_LIEN& entry)
+{
+    return entry.TypeCoupure != 1 && !(IsInitialStep(block) && entry.TypeLien == 1);
+}
+
+// Numbers the blocks of the unflagged graph that no unflagged cycle holds: a
+// block is numbered once all the blocks it feeds are, then raises its sources.
+// Answers which blocks were numbered.
+std::vector<bool> NumberAcyclicPart(const ProgramIndex& index)
+{
+    const auto count = static_cast<std::size_t>(index.blockCount());
+    std::vector<int> pendingFed(count, 0); // fed blocks not yet numbered
+    for (int b = 0; b < index.blockCount(); ++b) {
+        const BlockInstance& block = index.block(b);
+        for (int e = 0; e < UpstreamCount(block); ++e) {
+            const TYPE_LIEN& entry = block.BLOCS_AMONTS.Liens[e];
+            const int source = index.IndexOf(entry.Bloc);
+            if (source >= 0 && Followed(block, entry))
+                ++pendingFed[static_cast<std::size_t>(source)];
+        }
+    }
+    std::vector<int> ready;
+    for (int b = 0; b < index.blockCount(); ++b) {
+        if (pendingFed[static_cast<std::size_t>(b)] == 0)
+            ready.push_back(b);
+    }
+    std::vector<bool> numbered(count, false);
+    while (!ready.empty()) {
+        const int b = ready.back();
+        ready.pop_back();
+        numbered[static_cast<std::size_t>(b)] = true;
+        const BlockInstance& block = index.block(b);
+        for (int e = 0; e < UpstreamCount(block); ++e) {
+            const TYPE_LIEN& entry = block.BLOCS_AMONTS.Liens[e];
+            const int source = index.IndexOf(entry.Bloc);
+            if (source < 0 || !Followed(block, entry))
+                continue;
+            BlockInstance& sourceBlock = index.block(source);
+            sourceBlock.Rang_gene = std::max(sourceBlock.Rang_gene, block.Rang_gene + 1);
+            if (--pendingFed[static_cast<std::size_t>(source)] == 0)
+                ready.push_back(source);
+        }
+    }
+    return numbered;
+}
+
 } // namespace
 
 int RunAcceleratedOrder(CompilationState& state, WalkControl& control)
@@ -149,9 +197,14 @@ int RunAcceleratedOrder(CompilationState& state, WalkControl& control)
                 return result;
         }
     }
+    if (control.StopRequested())
+        return kDc42Stopped;
 
+    const std::vector<bool> numbered = NumberAcyclicPart(index);
     UpstreamWalk ordering(index, control, UpstreamWalk::Mode::Order);
     for (int b = 0; b < index.blockCount(); ++b) {
+        if (numbered[static_cast<std::size_t>(b)])
+            continue;
         if (const int result = ordering.From(b))
             return result;
     }

@@ -66,7 +66,7 @@ TEST_F(ModelRegistryTest, FreedSlotsAreReused)
 
 TEST_F(DeviceRegistryTest, The257thRecordOfEachRegistryIsRefused)
 {
-    char reference[9];
+    char reference[16];
     for (int i = 0; i < 256; ++i) {
         std::snprintf(reference, sizeof reference, "R%07d", i);
         auto controller = MakeController(1000 + i, reference);
