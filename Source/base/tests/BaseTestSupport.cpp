@@ -69,3 +69,8 @@ int RecordingAbonne::CountEvents(int event) const
     return static_cast<int>(std::count_if(notices.begin(), notices.end(),
                                           [event](const Notice& n) { return n.event == event; }));
 }
+
+std::string Hex(const QByteArray& bytes)
+{
+    return bytes.toHex(' ').toStdString();
+}

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <vector>
 
 class RecordingUi : public IBaseUserInteraction {
@@ -43,6 +44,8 @@ protected:
 };
 
 QByteArray Bytes(std::initializer_list<int> values);
+// "01 ff 00" form, readable in a failed expectation.
+std::string Hex(const QByteArray& bytes);
 
 // Writes through a counting stream and a memory stream sized by it; checks
 // that the count equals the bytes written and returns them.

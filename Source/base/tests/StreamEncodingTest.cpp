@@ -67,7 +67,7 @@ TEST_F(StreamEncodingTest, MemoryAndCountingStreamsWriteAndReadTheExactBytes)
     for (const EncodingCase& c : EncodingCases()) {
         SCOPED_TRACE(c.name);
         const QByteArray written = WriteToMemory(c.write);
-        EXPECT_EQ(written.toHex(' '), c.bytes.toHex(' '));
+        EXPECT_EQ(Hex(written), Hex(c.bytes));
 
         QByteArray block = c.bytes;
         CBaseBuffer reader(false, kBaseMediumTransfer);
@@ -91,7 +91,7 @@ TEST_F(StreamEncodingTest, FileStreamsOnDiskAndInMemoryWriteAndReadTheExactBytes
         }
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll().toHex(' '), c.bytes.toHex(' '));
+        EXPECT_EQ(Hex(file.readAll()), Hex(c.bytes));
 
         CBaseFile reader(false);
         ASSERT_TRUE(reader.Open(path));
@@ -102,7 +102,7 @@ TEST_F(StreamEncodingTest, FileStreamsOnDiskAndInMemoryWriteAndReadTheExactBytes
         CBaseFile memory(true, true);
         ASSERT_TRUE(memory.CreateFileObject(16));
         c.write(memory);
-        EXPECT_EQ(memory.GetMemFile()->GetBytes().toHex(' '), c.bytes.toHex(' '));
+        EXPECT_EQ(Hex(memory.GetMemFile()->GetBytes()), Hex(c.bytes));
         memory.SeekToBegin();
         c.readAndCheck(memory);
         EXPECT_TRUE(memory.IsEnd());
@@ -169,7 +169,7 @@ TEST_F(StreamEncodingTest, AZeroCharacterWrittenInsideAStringCutsItWhenRead)
 {
     const QString text = QString("A") + QChar(0) + QString("B");
     QByteArray block = WriteToMemory([&](CBaseBuffer& s) { s.WriteString(text); s.WriteByte(9); });
-    EXPECT_EQ(block.toHex(' '), Bytes({0xFF, 0x41, 0, 0, 0, 0x42, 0, 0, 0, 9}).toHex(' '));
+    EXPECT_EQ(Hex(block), Hex(Bytes({0xFF, 0x41, 0, 0, 0, 0x42, 0, 0, 0, 9})));
     CBaseBuffer reader(false, kBaseMediumTransfer);
     reader.Attach(block.data(), static_cast<uint32_t>(block.size()));
     QString read;
