@@ -1,40 +1,19 @@
-#include "base/BaseLoader.h"
+// Reading object records: the object of each kind, the rules of the load
+// modes, and the maps and messages of the load.
+#include "BaseLoaderInternal.h"
 
-#include "BaseLoadContext.h"
 #include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
 #include "base/BaseException.h"
 #include "base/BaseGestObjet.h"
-#include "base/BaseTypes.h"
 #include "base/BaseUserInteraction.h"
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
+
+using namespace baseloader;
 
 namespace {
-
-constexpr uint32_t kTextFunctionError = 37115;     // "Fonction %s (%d) : %s"
-constexpr uint32_t kTextNotInProgram = 37658;      // supervision blocks must belong to the program
-constexpr uint32_t kTextWillBeDestroyed = 37064;   // the function and its links will be destroyed
-constexpr uint32_t kTextBlockNumber = 38098;       // "Numéro de bloc"
-
-struct Factory {
-    std::unordered_map<uint32_t, BaseObjectCreator> creators;
-    BaseTypeConverter converter;
-};
-
-Factory& TheFactory()
-{
-    static auto* factory = new Factory;
-    return *factory;
-}
-
-CBaseLoadContext& Context()
-{
-    return CBaseLoadContext::Get();
-}
 
 uint16_t MacroMapKey(uint16_t keyOrType)
 {
@@ -46,48 +25,12 @@ bool IsMacroType(uint16_t type)
     return type >= kBaseFirstMacroType && type <= kBaseLastMacroType;
 }
 
-bool IsWindowKind(uint32_t kind)
-{
-    return (kind & BaseKind::kWindowFamily) != 0;
-}
-
-IBaseBlock* AsBlock(CBaseObjet* object)
-{
-    return dynamic_cast<IBaseBlock*>(object);
-}
-
-bool IsSupervision()
-{
-    return Context().mode == kBaseLoadModeSupervision;
-}
-
-// Makes an object through the registered creator; an unknown kind, or a
-// creator that makes nothing, ends the load: records carry no length, so the
-// rest of the stream could not be read from the right place.
-std::unique_ptr<CBaseObjet> Create(uint32_t kind, uint16_t word)
-{
-    const auto& creators = TheFactory().creators;
-    const auto it = creators.find(kind);
-    if (it == creators.end() || !it->second)
-        ThrowBaseException(CBaseException::kUnexpectedData);
-    std::unique_ptr<CBaseObjet> object(it->second({kind, word, Context().document}));
-    if (!object)
-        ThrowBaseException(CBaseException::kUnexpectedData);
-    return object;
-}
-
 // Reads a record that no object of the document receives into a detached
 // object of its class and drops it.
 void ConsumeDetached(CBaseBuffer& stream, uint32_t kind)
 {
     std::unique_ptr<CBaseObjet> part = Create(kind, 0);
     part->Serialize(stream);
-}
-
-uint16_t ConvertType(CBaseBuffer& stream, uint16_t storedType)
-{
-    const auto& converter = TheFactory().converter;
-    return converter ? converter(stream.GetFamily(), storedType) : storedType;
 }
 
 uint16_t AllocateTransferKey()
@@ -199,13 +142,6 @@ CBaseObjet* MakeObject(CBaseBuffer& stream, uint32_t kind, bool& created,
     return owned.release();
 }
 
-// Deletes an object this load made and forgets it.
-void DeleteCreated(CBaseObjet* object)
-{
-    Context().ForgetCreated(object);
-    delete object;
-}
-
 // The supervision view receives copies of objects of the same run's program:
 // copies of live blocks and definitions stand for the live ones, blocks that
 // are not in the program carry an error, links are dropped.
@@ -226,9 +162,7 @@ CBaseObjet* ApplySupervisionRules(CBaseObjet* object, uint32_t storedId, uint16_
         if (block->GetBlockFamily() == kBaseFamilyMacroBlock) {
             block->SetLoadError(notInProgram);
         } else if (block->GetBlockNumber() < kBaseFirstInnerBlockNumber) {
-            block->SetLoadError(FormatText(LoadResString(kTextFunctionError),
-                                           {block->GetBlockName(),
-                                            QString::number(block->GetBlockNumber()), notInProgram}));
+            block->SetLoadError(BlockErrorText(*block, notInProgram));
         }
         return object;
     }
@@ -252,149 +186,23 @@ CBaseObjet* ApplySupervisionRules(CBaseObjet* object, uint32_t storedId, uint16_
     }
 }
 
-void SubscribeResolved(CBaseObjet* publisher, const CBaseListAbonne& list)
-{
-    for (uint32_t rawId : list.GetRawIds()) {
-        if (auto* subscriber = dynamic_cast<CBaseAbonne*>(Context().Find(rawId)))
-            SubscribeAbonne(publisher, subscriber);
-    }
-}
-
-bool ResolveSerialiseLists()
-{
-    auto& context = Context();
-    bool complete = true;
-    for (uint32_t ownerId : context.memberLists.KeysInOrder()) {
-        const CBaseSerialiseList* list = context.memberLists.Get(ownerId);
-        // A list whose owner is missing is dropped; the others still resolve.
-        auto* owner = dynamic_cast<CBaseGestObjet*>(context.Find(ownerId));
-        if (owner) {
-            for (uint32_t rawId : list->GetRawIds()) {
-                if (CBaseObjet* member = context.Find(rawId))
-                    owner->Add(member);
-                else
-                    complete = false;
-            }
-        } else {
-            complete = false;
-        }
-        context.memberLists.Remove(ownerId);
-    }
-    return complete;
-}
-
-void ResolveBlockSubscriptions()
-{
-    auto& context = Context();
-    if (!IsSupervision())
-        return;
-    for (uint32_t publisherId : context.subscriberLists.KeysInOrder()) {
-        CBaseObjet* publisher = context.Find(publisherId);
-        IBaseBlock* block = AsBlock(publisher);
-        if (!block || block->GetBlockNumber() < kBaseFirstInnerBlockNumber
-            || block->GetBlockFamily() == kBaseFamilyMacroBlock)
-            continue;  // left to ResolveListsAbonne
-        CBaseObjet* inGraph =
-            context.document ? context.document->FindBlockByNumber(block->GetBlockNumber()) : nullptr;
-        if (inGraph) {
-            SubscribeResolved(inGraph, *context.subscriberLists.Get(publisherId));
-            context.subscriberLists.Remove(publisherId);
-        } else {
-            block->SetLoadError(FormatText(LoadResString(kTextFunctionError),
-                                           {block->GetBlockName(),
-                                            QString::number(block->GetBlockNumber()),
-                                            LoadResString(kTextNotInProgram)}));
-        }
-    }
-}
-
-bool ResolveListsAbonne()
-{
-    auto& context = Context();
-    bool complete = true;
-    for (uint32_t publisherId : context.subscriberLists.KeysInOrder()) {
-        // A list whose publisher is missing is dropped; the others still resolve.
-        if (CBaseObjet* publisher = context.Find(publisherId))
-            SubscribeResolved(publisher, *context.subscriberLists.Get(publisherId));
-        else
-            complete = false;
-        context.subscriberLists.Remove(publisherId);
-    }
-    return complete;
-}
-
-void ResolveLinks()
-{
-    auto& context = Context();
-    for (uint32_t storedId : context.StoredIdsInOrder()) {
-        // Each object is looked up again: deleting links deletes loaded objects.
-        CBaseObjet* object = context.Find(storedId);
-        if (!object || object->GetKind() != BaseKind::kGestLien || !context.IsCreated(object))
-            continue;
-        if (auto* holder = dynamic_cast<IBaseLinkHolder*>(object)) {
-            CBaseGestObjet dropped(true);
-            holder->TransferLinks(IsSupervision(), dropped);
-        }
-    }
-    std::vector<uint32_t> queue;
-    queue.swap(context.deletionQueue);
-    for (uint32_t storedId : queue) {
-        CBaseObjet* object = context.Find(storedId);
-        if (object && context.IsCreated(object))
-            DeleteCreated(object);
-    }
-}
-
-// Runs PostLoad on the objects of a pass, in record order, looking each
-// stored id up again so that an object deleted by an earlier step is skipped.
-template <typename Select, typename Before>
-void RunPass(CBaseBuffer& stream, const std::vector<uint32_t>& storedIds, Select select, Before before)
-{
-    for (uint32_t storedId : storedIds) {
-        CBaseObjet* object = Context().Find(storedId);
-        if (object && select(object)) {
-            before(object);
-            // before may have deleted the object
-            if (Context().Find(storedId) == object)
-                object->PostLoad(stream);
-        }
-    }
-}
-
-bool IsGraphe(CBaseObjet* object)
-{
-    return object->GetKind() == BaseKind::kGraphe;
-}
-
-bool IsMacroDef(CBaseObjet* object)
-{
-    return object->GetKind() == BaseKind::kMacroDef;
-}
-
 }  // namespace
 
-// --- factory ---------------------------------------------------------------------
+namespace baseloader {
 
-void RegisterObjectCreator(uint32_t kind, BaseObjectCreator creator)
+void DeleteCreated(CBaseObjet* object)
 {
-    TheFactory().creators[kind] = std::move(creator);
+    Context().ForgetCreated(object);
+    delete object;
 }
 
-bool HasObjectCreator(uint32_t kind)
+QString BlockErrorText(const IBaseBlock& block, const QString& problem)
 {
-    return TheFactory().creators.count(kind) != 0;
+    return FormatText(LoadResString(kTextFunctionError),
+                      {block.GetBlockName(), QString::number(block.GetBlockNumber()), problem});
 }
 
-void ClearObjectCreators()
-{
-    TheFactory().creators.clear();
-    TheFactory().converter = nullptr;
-}
-
-void SetBlockTypeConverter(BaseTypeConverter converter)
-{
-    TheFactory().converter = std::move(converter);
-}
+}  // namespace baseloader
 
 // --- loading -----------------------------------------------------------------------
 
@@ -458,90 +266,6 @@ CBaseObjet* LoadObject(CBaseBuffer& stream, uint32_t& storedId)
     if (IsSupervision() && kind == BaseKind::kMacroView && context.document)
         context.document->InitialUpdateMacroView(object);
     return object;
-}
-
-bool PostLoadObjects(CBaseBuffer& stream)
-{
-    auto& context = Context();
-    context.subscriberLists.Clear();
-    context.memberLists.Clear();
-
-    const std::vector<uint32_t> storedIds = context.StoredIdsInOrder();
-    auto nothing = [](CBaseObjet*) {};
-
-    RunPass(stream, storedIds, IsGraphe, nothing);
-    RunPass(stream, storedIds, [](CBaseObjet* o) { return IsWindowKind(o->GetKind()); }, nothing);
-
-    // A definition that merged itself into an equal one leaves the map.
-    std::unordered_set<const CBaseObjet*> merged;
-    for (uint32_t storedId : storedIds) {
-        CBaseObjet* object = context.Find(storedId);
-        if (!object || !IsMacroDef(object))
-            continue;
-        object->PostLoad(stream);
-        if (context.Find(storedId) != object)
-            merged.insert(object);
-    }
-
-    RunPass(stream, storedIds, [](CBaseObjet* o) { return AsBlock(o) != nullptr; },
-            [&](CBaseObjet* object) {
-                IBaseBlock* block = AsBlock(object);
-                if (block->GetBlockFamily() != kBaseFamilyMacroBlock)
-                    return;
-                const auto it = context.macroOfBlock.find(object->GetId());
-                if (it != context.macroOfBlock.end() && merged.count(it->second))
-                    block->SetDefinition(nullptr);
-            });
-    RunPass(stream, storedIds,
-            [](CBaseObjet* o) {
-                return !IsGraphe(o) && !IsWindowKind(o->GetKind()) && !IsMacroDef(o) && !AsBlock(o);
-            },
-            nothing);
-
-    for (uint32_t storedId : storedIds) {
-        IBaseBlock* block = AsBlock(context.Find(storedId));
-        if (block && block->HasLoadError())
-            block->ReportErrorAndRemove();
-    }
-
-    bool result = true;
-    if (stream.GetMedium() == kBaseMediumFile && ReportLoadMessages(true) != 0)
-        result = false;
-    context.Clear();
-    return result;
-}
-
-void CleanupLoadedObjects()
-{
-    auto& context = Context();
-    const std::vector<CBaseObjet*> created = context.LiveCreatedObjects();
-    for (CBaseObjet* object : created)
-        UnsubscribeAllAbonnes(object);
-
-    // Objects that existed before the load (the graph, window parts) keep
-    // nothing that the load made.
-    const std::unordered_set<CBaseObjet*> createdSet(created.begin(), created.end());
-    for (CBaseObjet* object : context.ObjectsInOrder()) {
-        auto* list = dynamic_cast<CBaseGestObjet*>(object);
-        if (!list || createdSet.count(object))
-            continue;
-        for (CBaseObjet* element : std::vector<CBaseObjet*>(list->Elements().begin(), list->Elements().end())) {
-            if (createdSet.count(element))
-                list->Remove(element);
-        }
-    }
-
-    std::vector<uint32_t> ids;
-    for (CBaseObjet* object : created)
-        ids.push_back(object->GetId());
-    context.Clear();
-    context.messages.clear();
-    // Deleting one object may delete others with it: each is looked up again.
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        CBaseObjet* object = CBaseObjet::FindById(ids[i]);
-        if (object == created[i])
-            delete object;
-    }
 }
 
 // --- maps and messages ---------------------------------------------------------------

@@ -451,6 +451,21 @@ TEST_F(LoaderTest, RecordsWithoutTheirWindowAreStillReadWhole)
         EXPECT_EQ(CBaseObjet::FindById(g_createdIds[i]), nullptr);
 }
 
+TEST_F(LoaderTest, AMacroViewRecordFillsANewViewOfTheDocument)
+{
+    FakeObject macroView(BaseKind::kMacroView, "macro view 1");
+    const QByteArray bytes = Save([&](CBaseBuffer& s) { macroView.Serialize(s); }, kBaseMediumTransfer);
+    EXPECT_TRUE(Load(bytes, kBaseMediumTransfer));
+    ASSERT_EQ(document->macroViews.size(), 1u);
+    EXPECT_EQ(static_cast<FakeObject*>(document->macroViews[0])->label, "macro view 1");
+    EXPECT_EQ(static_cast<FakeObject*>(document->macroViews[0])->postLoads, 1);
+    EXPECT_TRUE(document->updatedViews.empty());
+
+    EXPECT_TRUE(Load(bytes, kBaseMediumTransfer, kBaseLoadModeSupervision));
+    ASSERT_EQ(document->macroViews.size(), 2u);
+    EXPECT_EQ(document->updatedViews, (std::vector<CBaseObjet*>{document->macroViews[1]}));
+}
+
 TEST_F(LoaderTest, AFailedLoadDeletesExactlyWhatItCreated)
 {
     const std::size_t liveBefore = CBaseObjet::GetLiveObjectCount();
