@@ -49,8 +49,13 @@ std::string EncodeCp1252(std::u16string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size());
-    for (char16_t ch : text)
-        bytes.push_back(Cp1252FromUnicode(ch));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bytes.push_back(Cp1252FromUnicode(text[i]));
+        // A character outside the 16-bit range is one character: one replacement.
+        const bool pairStart = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+        if (pairStart && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+    }
     return bytes;
 }
 

@@ -38,4 +38,7 @@ TEST(CodePage1252, MapsTheHighControlRangeAsTheCodePageDoes)
 TEST(CodePage1252, CharactersOutsideTheCodePageEncodeAsTheReplacement)
 {
     EXPECT_EQ(EncodeCp1252(u"\u0153uvre \u4E2D\u0100"), "\x9Cuvre ??");
+    // One character beyond 16 bits, one replacement; a lone surrogate is one too.
+    const std::u16string text = u"a\U0001F600b" + std::u16string(1, char16_t(0xD800)) + u"c";
+    EXPECT_EQ(EncodeCp1252(text), "a?b?c");
 }

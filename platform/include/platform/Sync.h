@@ -1,0 +1,42 @@
+// Events and critical sections of the system's threads.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace k52::platform {
+
+// Critical sections are re-entrant: the thread that holds one may enter it again.
+using CriticalSection = std::recursive_mutex;
+using CriticalSectionLock = std::lock_guard<CriticalSection>;
+
+// A signal one thread sets and others wait for. A manual-reset event stays set
+// until Reset() and releases every waiter; an auto-reset event releases one
+// waiter and is unset again by that release.
+class Event {
+public:
+    enum class ResetMode : std::uint8_t { Manual, Automatic };
+
+    explicit Event(ResetMode mode, bool initiallySet = false);
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    void Set();
+    void Reset();
+
+    // True when the event was set within `timeout`.
+    bool Wait(std::chrono::milliseconds timeout);
+    void Wait();
+
+private:
+    bool TakeSignal();  // with mutex_ held
+
+    const ResetMode mode_;
+    bool set_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+}  // namespace k52::platform

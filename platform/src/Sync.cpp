@@ -1,0 +1,46 @@
+#include "platform/Sync.h"
+
+namespace k52::platform {
+
+Event::Event(ResetMode mode, bool initiallySet) : mode_(mode), set_(initiallySet) {}
+
+void Event::Set()
+{
+    {
+        std::lock_guard lock(mutex_);
+        set_ = true;
+    }
+    if (mode_ == ResetMode::Manual)
+        changed_.notify_all();
+    else
+        changed_.notify_one();
+}
+
+void Event::Reset()
+{
+    std::lock_guard lock(mutex_);
+    set_ = false;
+}
+
+bool Event::TakeSignal()
+{
+    if (!set_)
+        return false;
+    if (mode_ == ResetMode::Automatic)
+        set_ = false;
+    return true;
+}
+
+bool Event::Wait(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [this] { return TakeSignal(); });
+}
+
+void Event::Wait()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return TakeSignal(); });
+}
+
+}  // namespace k52::platform

@@ -1,0 +1,78 @@
+#include "platform/Module.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ScratchFolder.h"
+#include "platform/ProgramFolder.h"
+
+using namespace k52::platform;
+using ::testing::HasSubstr;
+
+namespace {
+
+using TestEntry = int(int command, int value);
+
+std::filesystem::path TestModulePath()
+{
+    return ProgramFolder() / "K52TestModule.so";
+}
+
+}  // namespace
+
+TEST(Module, LoadsAModuleOfTheProgramFolderAndCallsItsEntry)
+{
+    Module module;
+    ASSERT_TRUE(module.Load(TestModulePath())) << module.error();
+
+    auto* entry = module.EntryAs<TestEntry>("K52_TEST_ENTRY");
+    ASSERT_NE(entry, nullptr) << module.error();
+    EXPECT_EQ(entry(0, 0), 52);
+    EXPECT_EQ(entry(1, 21), 42);
+    EXPECT_EQ(Module::EntryOf(module.handle(), "K52_TEST_ENTRY"), reinterpret_cast<void*>(entry));
+
+    Module moved = std::move(module);
+    EXPECT_FALSE(module.IsLoaded());
+    EXPECT_TRUE(moved.IsLoaded());
+    moved.Unload();
+    EXPECT_FALSE(moved.IsLoaded());
+}
+
+TEST(Module, AMissingEntryIsAnErrorNamingTheEntryAndTheModule)
+{
+    Module module;
+    ASSERT_TRUE(module.Load(TestModulePath())) << module.error();
+
+    for (const char* name : {"K52_NO_SUCH_ENTRY", "K52_TEST_HIDDEN"}) {
+        EXPECT_EQ(module.Entry(name), nullptr);
+        EXPECT_THAT(module.error(), HasSubstr(name));
+        EXPECT_THAT(module.error(), HasSubstr("K52TestModule.so"));
+        EXPECT_THAT(module.error(), HasSubstr("undefined symbol"));  // the loader's message
+    }
+    EXPECT_TRUE(module.IsLoaded());
+}
+
+TEST(Module, AMissingOrBrokenFileIsAnErrorNamingTheModule)
+{
+    ScratchFolder scratch;
+    const auto notAModule = scratch.Write("K7dc41_ModLog.so", "not an ELF file");
+
+    Module module;
+    EXPECT_FALSE(module.Load(ProgramFolder() / "K7dc99_Absent.so"));
+    EXPECT_THAT(module.error(), HasSubstr("K7dc99_Absent.so"));
+    EXPECT_THAT(module.error(), HasSubstr("No such file"));
+
+    EXPECT_FALSE(module.Load(notAModule));
+    EXPECT_THAT(module.error(), HasSubstr("K7dc41_ModLog.so"));
+
+    EXPECT_EQ(module.Entry("K52_TEST_ENTRY"), nullptr);
+    EXPECT_THAT(module.error(), HasSubstr("not loaded"));
+}
+
+TEST(Module, ABareNameIsNeverSearchedForInTheLibraryPaths)
+{
+    Module module;
+    // libc is on every library path; only the working folder may provide it.
+    EXPECT_FALSE(module.Load("libc.so.6"));
+    EXPECT_THAT(module.error(), HasSubstr("libc.so.6"));
+}
