@@ -212,3 +212,58 @@ TEST(LanguagesTest, ModuleOnlyLanguagesAreNamedInTheirOwnLanguage)
 }
 
 }  // namespace
+
+#include <QTextStream>
+
+#include "app/PlatformServices.h"
+#include "platform/ProgramFolder.h"
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The real files and modules of a program folder.
+TEST(ProgramFolderTextsTest, OverrideFileAndModulesOnDisk)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString programFolder = folder.path() + u'/';
+    WriteFile(programFolder + QStringLiteral("Lang_1.ini"),
+              "; our overrides\n[chaines]\n38119=On\\tAir\n38120=XXXXXXXXXX\n");
+    WriteFile(programFolder + QStringLiteral("Custom.ini"),
+              "[CUSTOM_SECTION]\nCOMPANY_NAME=Acme\nPRODUCT_NAME=\n");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(k52::platform::ProgramFolder().string()) + QStringLiteral("/Lang_1.so"),
+                            programFolder + QStringLiteral("Lang_1.so")));
+
+    CBaseRessources ressources(programFolder, PlatformProfileReader());
+    EXPECT_EQ(ressources.GetCompanyName(), QStringLiteral("Acme"));
+    EXPECT_EQ(ressources.GetProductName(), QStringLiteral("vexa"));
+
+    std::vector<QString> messages;
+    std::optional<QString> stored = QStringLiteral("1");
+    CLanguages languages(ressources, PlatformLangModuleLoader(), {[&] { return stored; }, nullptr});
+    languages.SetMessageSink([&](const QString& text, std::uint32_t) { messages.push_back(text); });
+    languages.LanguageSetting(false);
+    languages.LoadLanguageDll();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(languages.HasLanguageModule());
+    EXPECT_EQ(ressources.LoadResString(38119), QStringLiteral("On\tAir"));
+    EXPECT_EQ(ressources.LoadResString(38120), QStringLiteral("OFF"));
+    EXPECT_EQ(ressources.LoadResString(38061), QStringLiteral("Yes"));
+    EXPECT_EQ(ressources.LoadResString(57344), QStringLiteral("vexa soft"));
+
+    stored = QStringLiteral("0");  // no Lang_0.so in this folder
+    languages.LanguageSetting(false);
+    languages.LoadLanguageDll();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("Erreur lors du chargement de la DLL ") + programFolder
+                               + QStringLiteral("Lang_0.so"));
+    EXPECT_EQ(ressources.LoadResString(38061), QStringLiteral("Oui"));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "LangModule.h"
+#include "platform/ProgramFolder.h"
 #include "LangTable.h"
 
 namespace {
@@ -39,8 +40,9 @@ TEST(BuiltinTextsTest, CopyCutsToTheBuffer)
 
 QString ModuleText(const char* module, std::uint32_t number)
 {
-    const QByteArray path = qgetenv("K52_PROGRAM_DIR") + "/" + module;
-    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    // Test programs are written to the program folder, beside the modules.
+    const std::string path = (k52::platform::ProgramFolder() / module).string();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return QStringLiteral("<no module>");
     auto entry = reinterpret_cast<LangLoadStringFn>(dlsym(handle, kLangLoadStringEntry));

@@ -1,16 +1,16 @@
 #include "shell/PathUtil.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "platform/TempFile.h"
 
 namespace fs = std::filesystem;
 
@@ -101,17 +101,13 @@ bool CreateFolderPath(const QString& path)
 bool MakeTempFileName(const QString& prefix, QString& name)
 {
     name.clear();
-    QString folder = QDir::tempPath();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStringLiteral(".");
-    // The prefix names the file; it never chooses the folder.
-    QString safePrefix = prefix;
-    safePrefix.replace(u'/', u'_').replace(u'\\', u'_');
-    QByteArray pattern = QFile::encodeName(folder + u'/' + safePrefix + QStringLiteral("XXXXXX.tmp"));
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0)
+    fs::path folder = k52::platform::TempFolder();
+    std::error_code error;
+    if (folder.empty() || !fs::is_directory(folder, error))
+        folder = ".";
+    const std::optional<fs::path> file = k52::platform::CreateTempFile(prefix.toStdString(), folder);
+    if (!file)
         return false;
-    ::close(fd);
-    name = QFile::decodeName(pattern);
+    name = QString::fromStdString(file->string());
     return true;
 }

@@ -103,11 +103,10 @@ TEST(MakeTempFileNameTest, CreatesAUserOnlyFile)
     EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("K7c")));
     EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
     QString escaping;
-    ASSERT_TRUE(MakeTempFileName(QStringLiteral("../x"), escaping));
-    EXPECT_EQ(QFileInfo(escaping).absolutePath(), info.absolutePath());
+    EXPECT_FALSE(MakeTempFileName(QStringLiteral("../x"), escaping));
+    EXPECT_TRUE(escaping.isEmpty());
     QFile::remove(first);
     QFile::remove(second);
-    QFile::remove(escaping);
 }
 
 TEST(PathTestsTest, ExistenceAndFullPaths)

@@ -27,5 +27,6 @@ bool CreateFolderPath(const QString& path);
 
 // Creates a new empty file, readable only by the user, with a unique name
 // that starts with `prefix`, in the temporary folder (the current folder when
-// there is none). `name` receives its path; false when nothing was created.
+// there is none). `name` receives its path; false when nothing was created
+// (a prefix that is not a plain file-name part is refused).
 bool MakeTempFileName(const QString& prefix, QString& name);
