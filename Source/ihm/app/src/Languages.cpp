@@ -24,10 +24,9 @@ CLanguages::CLanguages(CBaseRessources& ressources, LangModuleLoader loader, Lan
 {
 }
 
-CLanguages::~CLanguages()
-{
-    m_ressources.SetModule(nullptr);
-}
+// The resource singleton is built after the application object and gone
+// before it: the module's entry is not handed back to it here.
+CLanguages::~CLanguages() = default;
 
 int CLanguages::SystemLanguageIndex(QLocale::Language language)
 {
