@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Configures (once) and builds the workshop into build/; the program folder is build/bin/.
+# K52_SANITIZE=1 builds into build-sanitize/ with the address and undefined-behaviour
+# sanitizers; K52_BUILD_DIR and K52_CMAKE_ARGS choose another folder or extra options.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${K52_BUILD_DIR:-$root/build}"
+build="$("$root/scripts/build-dir.sh")"
+
+cmake_args=(${K52_CMAKE_ARGS:-})
+if [[ "${K52_SANITIZE:-0}" == 1 ]]; then
+    cmake_args+=(-DK52_SANITIZE=ON)
+fi
 
 if [[ ! -f "$build/build.ninja" ]]; then
-    cmake -S "$root" -B "$build" -G Ninja ${K52_CMAKE_ARGS:-} >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja "${cmake_args[@]}" >/dev/null
 fi
 cmake --build "$build"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Starts Ostrane headless, asks it to end as a session does (SIGTERM) and checks
+# that it closes its window and exits with status 0 within a few seconds.
+# Usage: ostrane_closes.sh PATH_TO_OSTRANE
+set -u
+program="$1"
+export QT_QPA_PLATFORM=offscreen
+
+"$program" &
+pid=$!
+
+running() { kill -0 "$pid" 2>/dev/null; }
+
+# Ready once it catches SIGTERM itself: bit 14 (signal 15) of its caught-signal mask.
+ready=0
+for ((i = 0; i < 200; i++)); do
+    caught="$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)"
+    if [[ -n "$caught" ]] && (((16#$caught >> 14) & 1)); then
+        ready=1
+        break
+    fi
+    running || break
+    sleep 0.05
+done
+if ((!ready)); then
+    echo "Ostrane never got ready to be told to close" >&2
+    running && kill -KILL "$pid"
+    exit 1
+fi
+
+kill -TERM "$pid"
+for ((i = 0; i < 200; i++)); do
+    running || break
+    sleep 0.05
+done
+if running; then
+    echo "Ostrane did not close within 10 s of SIGTERM" >&2
+    kill -KILL "$pid"
+    exit 1
+fi
+wait "$pid"
+status=$?
+if ((status != 0)); then
+    echo "Ostrane exited with status $status" >&2
+    exit 1
+fi
+echo "Ostrane closed cleanly"

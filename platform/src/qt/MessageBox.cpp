@@ -1,0 +1,117 @@
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include <QFile>
+
+#include "platform/CodePage1252Qt.h"
+
+namespace k52::platform {
+namespace {
+
+struct RoutineState {
+    MessageHost* host = nullptr;
+    bool batchOutput = false;
+    QString batchFile;
+    bool silent = false;
+};
+
+std::mutex stateMutex;
+RoutineState state;
+
+RoutineState Snapshot()
+{
+    std::lock_guard lock(stateMutex);
+    return state;
+}
+
+// The three questions batch output still shows: their button field has the bit
+// of value 4 (Yes/No, Retry/Cancel, Cancel/Try again/Continue).
+bool AsksInBatchMode(unsigned type)
+{
+    return (type & kMbButtonMask & 0x4) != 0;
+}
+
+// Appends the message as one line of 8-bit text, like the system's other text
+// files. A file that cannot be written loses the message: nobody is there to tell.
+void AppendToBatchFile(const QString& file, const QString& text)
+{
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Append))
+        out.write(EncodeCp1252(text) + '\n');
+}
+
+}  // namespace
+
+void SetMessageHost(MessageHost* host)
+{
+    std::lock_guard lock(stateMutex);
+    state.host = host;
+}
+
+MessageHost* CurrentMessageHost()
+{
+    std::lock_guard lock(stateMutex);
+    return state.host;
+}
+
+void SetBatchOutput(bool on, const QString& file)
+{
+    std::lock_guard lock(stateMutex);
+    state.batchOutput = on;
+    state.batchFile = file;
+}
+
+void SetSilentMode(bool on)
+{
+    std::lock_guard lock(stateMutex);
+    state.silent = on;
+}
+
+bool IsSilentMode()
+{
+    std::lock_guard lock(stateMutex);
+    return state.silent;
+}
+
+void ResetMessageRoutine()
+{
+    std::lock_guard lock(stateMutex);
+    state = RoutineState();
+}
+
+int CautiousAnswer(unsigned type)
+{
+    switch (type & kMbButtonMask) {
+    case kMbOk:
+        return kAnswerOk;
+    case kMbYesNo:
+        return kAnswerNo;
+    case kMbAbortRetryIgnore:
+        return kAnswerAbort;
+    default:
+        return kAnswerCancel;
+    }
+}
+
+int AppMessageBox(const QString& text, unsigned type)
+{
+    // The host is called without the lock: a box runs an event loop, and what
+    // runs in it may show boxes too.
+    const RoutineState now = Snapshot();
+    if (now.batchOutput && !AsksInBatchMode(type)) {
+        AppendToBatchFile(now.batchFile, text);
+        return kAnswerCancel;
+    }
+    const bool okOnly = (type & kMbButtonMask) == kMbOk;
+    if (okOnly && now.silent && now.host && now.host->HasMainWindow())
+        return kAnswerOk;
+    if (!now.host) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return CautiousAnswer(type);
+    }
+    return now.host->ShowMessageBox(text, type);
+}
+
+}  // namespace k52::platform

@@ -1,0 +1,128 @@
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "QtPrinters.h"
+#include "platform/ScriptedMessageHost.h"
+
+using namespace k52::platform;
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetMessageRoutine(); }
+    void TearDown() override { ResetMessageRoutine(); }
+
+    QByteArray BatchFile() const
+    {
+        QFile file(folder.filePath(QStringLiteral("Erreur.txt")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder;
+    ScriptedMessageHost host;
+};
+
+TEST_F(MessageBoxTest, ShowsBoxesThroughTheHostAndReturnsItsAnswers)
+{
+    MessageHostScope scope(host);
+    host.Answer(kAnswerNo);
+    host.Answer(kAnswerRetry);
+
+    EXPECT_EQ(AppMessageBox(QStringLiteral("Fichier enregistré."), kMbOk | kMbIconInformation),
+              kAnswerOk);
+    EXPECT_EQ(AppMessageBox(QStringLiteral("Enregistrer ?"), kMbYesNoCancel), kAnswerNo);
+    EXPECT_EQ(AppMessageBox(QStringLiteral("Réessayer ?"), kMbRetryCancel), kAnswerRetry);
+    EXPECT_EQ(AppMessageBox(QStringLiteral("Effacer ?"), kMbYesNo), kAnswerNo);  // unscripted
+
+    ASSERT_EQ(host.shown().size(), 4u);
+    EXPECT_EQ(host.shown()[0].text, QStringLiteral("Fichier enregistré."));
+    EXPECT_EQ(host.shown()[0].type, kMbOk | kMbIconInformation);
+    EXPECT_EQ(host.shown()[1].answer, kAnswerNo);
+    EXPECT_EQ(host.unscripted(), 1);
+    EXPECT_EQ(host.unused(), 0u);
+}
+
+TEST_F(MessageBoxTest, BatchOutputWritesAllButThreeQuestionsToTheFile)
+{
+    MessageHostScope scope(host);
+    const QString file = folder.filePath(QStringLiteral("Erreur.txt"));
+    {
+        QFile existing(file);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("earlier run\n");
+    }
+    SetBatchOutput(true, file);
+
+    struct Case {
+        unsigned type;
+        bool shown;
+    };
+    const Case cases[] = {
+        {kMbOk | kMbIconExclamation, false}, {kMbOkCancel, false},     {kMbAbortRetryIgnore, false},
+        {kMbYesNoCancel, false},             {kMbYesNo, true},         {kMbRetryCancel, true},
+        {kMbCancelTryContinue, true},
+    };
+    for (const Case& c : cases) {
+        host.Answer(kAnswerYes);
+        const int answer = AppMessageBox(QStringLiteral("type %1").arg(c.type), c.type);
+        EXPECT_EQ(answer, c.shown ? kAnswerYes : kAnswerCancel) << "type " << c.type;
+    }
+
+    ASSERT_EQ(host.shown().size(), 3u);
+    EXPECT_EQ(host.shown()[0].type, kMbYesNo);
+    EXPECT_EQ(BatchFile(), "earlier run\ntype 48\ntype 1\ntype 2\ntype 3\n");
+}
+
+TEST_F(MessageBoxTest, BatchOutputWritesTheCodePageOfTheSystemsTextFiles)
+{
+    SetBatchOutput(true, folder.filePath(QStringLiteral("Erreur.txt")));
+    AppMessageBox(QStringLiteral("Module K7 : %1\n(erreur n° DC46_11)").arg(QStringLiteral("€")), kMbOk);
+    EXPECT_EQ(BatchFile(), "Module K7 : \x80\n(erreur n\xB0 DC46_11)\n");
+}
+
+TEST_F(MessageBoxTest, ABatchFileThatCannotBeWrittenLosesTheMessageOnly)
+{
+    SetBatchOutput(true, folder.filePath(QStringLiteral("absent/Erreur.txt")));
+    EXPECT_EQ(AppMessageBox(QStringLiteral("lost"), kMbOk), kAnswerCancel);
+}
+
+TEST_F(MessageBoxTest, SilentModeAnswersOkOnlyBoxesOnceThereIsAMainWindow)
+{
+    SetSilentMode(true);
+    {
+        MessageHostScope scope(host);
+        host.Answer(kAnswerCancel);
+        EXPECT_EQ(AppMessageBox(QStringLiteral("notice"), kMbOk | kMbIconStop), kAnswerOk);
+        EXPECT_EQ(AppMessageBox(QStringLiteral("question"), kMbOkCancel), kAnswerCancel);
+        ASSERT_EQ(host.shown().size(), 1u);
+        EXPECT_EQ(host.shown()[0].text, QStringLiteral("question"));
+    }
+
+    ScriptedMessageHost starting(/*hasMainWindow=*/false);
+    MessageHostScope scope(starting);
+    AppMessageBox(QStringLiteral("before the main window"), kMbOk);
+    EXPECT_EQ(starting.shown().size(), 1u);
+}
+
+TEST_F(MessageBoxTest, WithoutAHostBoxesGetTheAnswerThatChangesNothing)
+{
+    struct Case {
+        unsigned type;
+        int answer;
+    };
+    const Case cases[] = {
+        {kMbOk, kAnswerOk},
+        {kMbOkCancel, kAnswerCancel},
+        {kMbAbortRetryIgnore, kAnswerAbort},
+        {kMbYesNoCancel | kMbIconQuestion, kAnswerCancel},
+        {kMbYesNo | kMbDefaultButton2, kAnswerNo},
+        {kMbRetryCancel, kAnswerCancel},
+        {kMbCancelTryContinue, kAnswerCancel},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppMessageBox(QStringLiteral("no user"), c.type), c.answer) << "type " << c.type;
+}
