@@ -1,0 +1,49 @@
+#include "base/BaseException.h"
+
+#include "base/BaseUserInteraction.h"
+
+namespace {
+constexpr uint32_t kTextBlockTooSmall = 37199;
+}
+
+bool CBaseException::GetErrorMessage(QString& text) const
+{
+    if (m_type >= kBlockTooSmall && m_type <= kUnexpectedData)
+        text = LoadResString(kTextBlockTooSmall + static_cast<uint32_t>(m_type));
+    return true;
+}
+
+const char* CBaseException::what() const noexcept
+{
+    switch (m_type) {
+    case kBlockTooSmall: return "stream: block too small";
+    case kNoBlock: return "stream: no block attached";
+    case kUnexpectedData: return "stream: unexpected data";
+    default: return "stream error";
+    }
+}
+
+void ThrowBaseException(int type)
+{
+    throw CBaseException(type);
+}
+
+bool CBaseFileException::GetErrorMessage(QString& text) const
+{
+    switch (m_cause) {
+    case kEndOfFile:
+        text = QStringLiteral("%1: unexpected end of file").arg(m_fileName);
+        break;
+    case kBadSeek:
+        text = QStringLiteral("%1: seek before the start of the file").arg(m_fileName);
+        break;
+    case kNotOpen:
+        text = QStringLiteral("%1: file not open").arg(m_fileName);
+        break;
+    case kGeneric:
+        text = m_systemText.isEmpty() ? m_fileName
+                                      : QStringLiteral("%1: %2").arg(m_fileName, m_systemText);
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,110 @@
+// The state of the one load in progress: the maps from stored ids to loaded
+// objects, the unresolved lists, the macro keys and the objects the load
+// created (the only ones a failed load may delete).
+#pragma once
+
+#include "base/BaseAbonne.h"
+#include "base/BaseDocument.h"
+#include "base/BaseGestObjet.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+// A map from a stored id to an owned list, walked in the order of insertion.
+template <typename List>
+class CBaseLoadListMap {
+public:
+    // A second list under the same key replaces the first.
+    void Put(uint32_t key, std::unique_ptr<List> list)
+    {
+        const auto it = m_index.find(key);
+        if (it != m_index.end()) {
+            m_entries[it->second].second = std::move(list);
+            return;
+        }
+        m_index[key] = m_entries.size();
+        m_entries.emplace_back(key, std::move(list));
+    }
+    List* Get(uint32_t key) const
+    {
+        const auto it = m_index.find(key);
+        return it == m_index.end() ? nullptr : m_entries[it->second].second.get();
+    }
+    void Remove(uint32_t key)
+    {
+        const auto it = m_index.find(key);
+        if (it == m_index.end())
+            return;
+        m_entries[it->second].second.reset();
+        m_index.erase(it);
+    }
+    std::vector<uint32_t> KeysInOrder() const
+    {
+        std::vector<uint32_t> keys;
+        for (const auto& [key, list] : m_entries) {
+            if (list)
+                keys.push_back(key);
+        }
+        return keys;
+    }
+    void Clear()
+    {
+        m_index.clear();
+        m_entries.clear();
+    }
+
+private:
+    std::vector<std::pair<uint32_t, std::unique_ptr<List>>> m_entries;
+    std::unordered_map<uint32_t, std::size_t> m_index;
+};
+
+class CBaseLoadContext {
+public:
+    static CBaseLoadContext& Get();
+
+    uint32_t mode = 0;
+    IBaseDocument* document = nullptr;
+    CBaseLoadListMap<CBaseListAbonne> subscriberLists;   // by stored publisher id
+    CBaseLoadListMap<CBaseSerialiseList> memberLists;    // by stored owner id
+    std::unordered_map<uint16_t, CBaseObjet*> macroKeys;
+    std::unordered_map<uint32_t, CBaseObjet*> macroOfBlock;  // block's new id -> definition
+    std::vector<uint32_t> deletionQueue;
+    QStringList messages;
+    std::vector<uint16_t> reservedKeys;
+
+    // --- object map: stored id -> object, in record order --------------------
+    void Register(uint32_t storedId, CBaseObjet* object);
+    CBaseObjet* Find(uint32_t storedId) const;
+    bool Contains(uint32_t storedId) const { return m_objects.count(storedId) != 0; }
+    CBaseObjet* Detach(uint32_t storedId);
+    void DetachObject(const CBaseObjet* object);
+    std::vector<uint32_t> StoredIdsInOrder() const;
+    std::vector<CBaseObjet*> ObjectsInOrder() const;
+
+    // --- the objects this load made ------------------------------------------
+    void NoteCreated(CBaseObjet* object);
+    void ForgetCreated(const CBaseObjet* object);
+    bool IsCreated(const CBaseObjet* object) const;
+    // The created objects still alive, in creation order.
+    std::vector<CBaseObjet*> LiveCreatedObjects() const;
+
+    // Empties every map; unresolved lists are deleted, objects are not.
+    void Clear();
+
+private:
+    struct Entry {
+        CBaseObjet* object = nullptr;
+        uint64_t order = 0;
+    };
+    std::unordered_map<uint32_t, Entry> m_objects;
+    std::unordered_map<const CBaseObjet*, std::vector<uint32_t>> m_storedIdsOf;
+    uint64_t m_nextOrder = 0;
+    std::vector<uint32_t> m_createdOrder;  // new ids, never reused
+    std::unordered_set<uint32_t> m_created;
+};
