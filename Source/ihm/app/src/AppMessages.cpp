@@ -1,9 +1,7 @@
 #include "app/AppMessages.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include "app/IhmDlgSplash.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -21,24 +19,14 @@ void RunSplashDialog(const QString& text, int delayMs)
 
 }  // namespace
 
-int RunOnUiThread(const std::function<int()>& work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        return work();
-    int result = 0;
-    QMetaObject::invokeMethod(app, [&] { result = work(); }, Qt::BlockingQueuedConnection);
-    return result;
-}
-
-CAppMessages::CAppMessages(CMessageRoutine& routine, std::function<QString(std::uint32_t)> texts)
-    : m_routine(routine), m_texts(std::move(texts)), m_splash(&RunSplashDialog)
+CAppMessages::CAppMessages(std::function<QString(std::uint32_t)> texts)
+    : m_texts(std::move(texts)), m_splash(&RunSplashDialog)
 {
 }
 
 int CAppMessages::AppMessageBox(const QString& text, std::uint32_t type)
 {
-    return RunOnUiThread([&] { return m_routine.AppMessageBox(text, type); });
+    return k52::platform::AppMessageBox(text, type);
 }
 
 int CAppMessages::MessageBoxId(std::uint32_t number, std::uint32_t type)
@@ -49,7 +37,7 @@ int CAppMessages::MessageBoxId(std::uint32_t number, std::uint32_t type)
 int CAppMessages::Formatted(std::uint32_t number, std::initializer_list<FormatArg> args, std::uint32_t type)
 {
     const QString format = m_texts(number);
-    return AppMessageBox(format.isEmpty() ? QString() : FormatText(format, args), type);
+    return AppMessageBox(format.isEmpty() ? QString() : FormatMessageText(format, args), type);
 }
 
 int CAppMessages::MessageBoxIdStr(std::uint32_t number, const QString& argument, std::uint32_t type)

@@ -1,8 +1,8 @@
 #include "app/Languages.h"
 
 #include "app/BaseRessources.h"
-#include "app/MessageBoxTypes.h"
-#include "shell/FormatText.h"
+#include "app/MessageRoutine.h"
+#include "shell/FormatMessageText.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void CLanguages::LanguageSetting(bool write, int index)
     if (write) {
         const bool written = m_registry.write && m_registry.write(QString::number(static_cast<unsigned>(index)));
         if (!written && m_message)
-            m_message(m_ressources.LoadResString(kRegistryError), mb::kOk);
+            m_message(m_ressources.LoadResString(kRegistryError), k52::platform::kMbOk);
         return;
     }
     m_interface = m_system;
@@ -82,7 +82,7 @@ void CLanguages::LoadLanguageDll()
     } else {
         m_module.reset();
         if (m_message)
-            m_message(FormatText(m_ressources.LoadResString(kModuleLoadError), {path}), mb::kOk);
+            m_message(FormatMessageText(m_ressources.LoadResString(kModuleLoadError), {path}), k52::platform::kMbOk);
     }
     QString title;
     m_ressources.LoadString(m_ressources.GetModule(), kTitleText, title, 2048);

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "app/BaseRessources.h"
-#include "app/MessageBoxTypes.h"
+#include "app/MessageRoutine.h"
 #include "app/ShellObjects.h"
 #include "shell/PathUtil.h"
 #include "shell/ProgramFolders.h"
@@ -23,10 +23,11 @@ const QString kSecondFont = QStringLiteral("Vav1.ttf");
 const QString kAutomationOn = QStringLiteral("-INSTRU");
 const QString kAutomationOff = QStringLiteral("No");
 
-// A presenter for when no one gave one: nothing can be shown, OK is the answer.
+// A presenter for when no one gave one: nothing can be shown, the answer
+// changes nothing.
 class SilentPresenter : public IMessagePresenter {
 public:
-    int Show(const Box&) override { return mb::kIdOk; }
+    int Show(const Box& box) override { return k52::platform::CautiousAnswer(box.type); }
 };
 
 }  // namespace
@@ -62,18 +63,37 @@ COstraneApp::COstraneApp(CShellObjects& objects) : m_objects(objects)
         m_ownPresenter = std::make_unique<SilentPresenter>();
         presenter = m_ownPresenter.get();
     }
-    m_routine = std::make_unique<CMessageRoutine>(
+    m_messageHost = std::make_unique<CShellMessageHost>(
         *presenter, MessageRoutineContext{[this] { return HasMainWindow() || m_splashShowing; },
                                           [this] { return m_splashShowing && !HasMainWindow(); },
-                                          [this] { return IsSilentMode() != 0; },
                                           [this] { return GetAppTitle(); }});
-    m_messages = std::make_unique<CAppMessages>(*m_routine, [](std::uint32_t number) { return LoadShellString(number); });
+    k52::platform::SetMessageHost(m_messageHost.get());
+    m_messages = std::make_unique<CAppMessages>([](std::uint32_t number) { return LoadShellString(number); });
     // The five batch-task values start empty for every run.
     for (QString& text : m_objects.commandLineTexts)
         text.clear();
 }
 
-COstraneApp::~COstraneApp() = default;
+COstraneApp::~COstraneApp()
+{
+    // Boxes asked after the application object is gone go to the standard error.
+    if (k52::platform::CurrentMessageHost() == m_messageHost.get())
+        k52::platform::SetMessageHost(nullptr);
+    k52::platform::SetSilentMode(false);
+}
+
+void COstraneApp::PushSilentMode(int silent)
+{
+    m_silent.PushSilentMode(silent);
+    k52::platform::SetSilentMode(m_silent.IsSilentMode() != 0);
+}
+
+int COstraneApp::PopSilentMode()
+{
+    const int silent = m_silent.PopSilentMode();
+    k52::platform::SetSilentMode(silent != 0);
+    return silent;
+}
 
 template <typename Service>
 Service* COstraneApp::Need(Service* service, const char* name)
@@ -125,19 +145,19 @@ void COstraneApp::RunPendingInstallations()
         if (plugins->DeleteUninstallMarker())
             plugins->RunUninstallDialog();
         if (plugins->HasNewToInstall()) {
-            m_messages->MessageBoxId(kNewPlugins, mb::kOk | mb::kIconInformation);
+            m_messages->MessageBoxId(kNewPlugins, k52::platform::kMbOk | k52::platform::kMbIconInformation);
             plugins->RunInstallDialog();
         }
     }
     IPendingFolder* catalogue = Need(m_neighbours.newCatalogue, "catalogue installer");
     if (catalogue && catalogue->HasNewFolder()) {
-        m_messages->MessageBoxId(kNewCatalogue, mb::kOk | mb::kIconInformation);
+        m_messages->MessageBoxId(kNewCatalogue, k52::platform::kMbOk | k52::platform::kMbIconInformation);
         catalogue->Install();
         // New binaries are only considered with a new catalogue; on a first
         // run (no settings read) they are thrown away.
         IPendingFolder* binaries = Need(m_neighbours.newBinaries, "controller binaries installer");
         if (binaries && binaries->HasNewFolder()) {
-            m_messages->MessageBoxId(kNewBinaries, mb::kOk | mb::kIconInformation);
+            m_messages->MessageBoxId(kNewBinaries, k52::platform::kMbOk | k52::platform::kMbIconInformation);
             if (m_settingsRead)
                 binaries->Install();
             else
@@ -236,7 +256,9 @@ bool COstraneApp::InitInstance()
     CommandLineInfo commandLine;
     if (ICommandLine* parser = Need(m_neighbours.commandLine, "command line"))
         commandLine = parser->Parse();
-    m_routine->SetBatchOutput(commandLine.batchOutput);
+    // Set once, never cleared: "Erreur.txt" of the current folder.
+    m_batchOutput = commandLine.batchOutput;
+    k52::platform::SetBatchOutput(m_batchOutput);
     m_automationServer = commandLine.automationServer;
 
     IAutomation* automation = m_neighbours.automation;
@@ -391,8 +413,8 @@ int COstraneApp::ExitInstance()
 void COstraneApp::ReportMissingServices()
 {
     // Batch output keeps "Erreur.txt" for the tasks' own errors.
-    if (m_missing.isEmpty() || m_routine->IsBatchOutput())
+    if (m_missing.isEmpty() || m_batchOutput)
         return;
     m_messages->MessageBoxIdStr(kMissingServices, m_missing.join(QStringLiteral(", ")),
-                                mb::kOk | mb::kIconInformation);
+                                k52::platform::kMbOk | k52::platform::kMbIconInformation);
 }

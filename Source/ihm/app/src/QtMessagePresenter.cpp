@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/MessageBoxTypes.h"
+#include "app/MessageRoutine.h"
 
 namespace {
 
@@ -15,30 +15,30 @@ struct ButtonSpec {
 std::vector<ButtonSpec> ButtonsOf(std::uint32_t type)
 {
     switch (mb::ButtonField(type)) {
-    case mb::kOkCancel:
-        return {{QMessageBox::Ok, mb::kIdOk}, {QMessageBox::Cancel, mb::kIdCancel}};
-    case mb::kAbortRetryIgnore:
-        return {{QMessageBox::Abort, mb::kIdAbort}, {QMessageBox::Retry, mb::kIdRetry}, {QMessageBox::Ignore, mb::kIdIgnore}};
-    case mb::kYesNoCancel:
-        return {{QMessageBox::Yes, mb::kIdYes}, {QMessageBox::No, mb::kIdNo}, {QMessageBox::Cancel, mb::kIdCancel}};
-    case mb::kYesNo:
-        return {{QMessageBox::Yes, mb::kIdYes}, {QMessageBox::No, mb::kIdNo}};
-    case mb::kRetryCancel:
-        return {{QMessageBox::Retry, mb::kIdRetry}, {QMessageBox::Cancel, mb::kIdCancel}};
-    case mb::kCancelTryContinue:
-        return {{QMessageBox::Cancel, mb::kIdCancel}, {QMessageBox::Retry, mb::kIdTryAgain}, {QMessageBox::Ignore, mb::kIdContinue}};
+    case k52::platform::kMbOkCancel:
+        return {{QMessageBox::Ok, k52::platform::kAnswerOk}, {QMessageBox::Cancel, k52::platform::kAnswerCancel}};
+    case k52::platform::kMbAbortRetryIgnore:
+        return {{QMessageBox::Abort, k52::platform::kAnswerAbort}, {QMessageBox::Retry, k52::platform::kAnswerRetry}, {QMessageBox::Ignore, k52::platform::kAnswerIgnore}};
+    case k52::platform::kMbYesNoCancel:
+        return {{QMessageBox::Yes, k52::platform::kAnswerYes}, {QMessageBox::No, k52::platform::kAnswerNo}, {QMessageBox::Cancel, k52::platform::kAnswerCancel}};
+    case k52::platform::kMbYesNo:
+        return {{QMessageBox::Yes, k52::platform::kAnswerYes}, {QMessageBox::No, k52::platform::kAnswerNo}};
+    case k52::platform::kMbRetryCancel:
+        return {{QMessageBox::Retry, k52::platform::kAnswerRetry}, {QMessageBox::Cancel, k52::platform::kAnswerCancel}};
+    case k52::platform::kMbCancelTryContinue:
+        return {{QMessageBox::Cancel, k52::platform::kAnswerCancel}, {QMessageBox::Retry, k52::platform::kAnswerTryAgain}, {QMessageBox::Ignore, k52::platform::kAnswerContinue}};
     default:
-        return {{QMessageBox::Ok, mb::kIdOk}};
+        return {{QMessageBox::Ok, k52::platform::kAnswerOk}};
     }
 }
 
 QMessageBox::Icon IconOf(std::uint32_t type)
 {
-    switch (type & mb::kIconMask) {
-    case mb::kIconError: return QMessageBox::Critical;
-    case mb::kIconQuestion: return QMessageBox::Question;
-    case mb::kIconExclamation: return QMessageBox::Warning;
-    case mb::kIconInformation: return QMessageBox::Information;
+    switch (type & k52::platform::kMbIconMask) {
+    case k52::platform::kMbIconStop: return QMessageBox::Critical;
+    case k52::platform::kMbIconQuestion: return QMessageBox::Question;
+    case k52::platform::kMbIconExclamation: return QMessageBox::Warning;
+    case k52::platform::kMbIconInformation: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
     }
 }
@@ -59,7 +59,7 @@ int CQtMessagePresenter::Show(const Box& box)
             return spec.answer;
     // Closed by the window's close box: Cancel when there is one, else the only button.
     for (const ButtonSpec& spec : buttons)
-        if (spec.answer == mb::kIdCancel)
+        if (spec.answer == k52::platform::kAnswerCancel)
             return spec.answer;
     return buttons.front().answer;
 }

@@ -14,22 +14,29 @@
 
 namespace {
 
+// Resets the platform's routine before the fixture's host goes in, and after.
+struct CleanRoutine {
+    CleanRoutine() { k52::platform::ResetMessageRoutine(); }
+    ~CleanRoutine() { k52::platform::ResetMessageRoutine(); }
+};
+
 struct Fixture {
+    CleanRoutine clean;
     RecordingPresenter presenter;
-    CMessageRoutine routine{presenter, {[] { return true; }, [] { return false; }, [] { return false; },
-                                        [] { return QStringLiteral("vexa soft"); }}};
-    CAppMessages messages{routine, [](std::uint32_t n) { return CBaseRessources::LoadStringFromModule(nullptr, n); }};
+    CShellMessageHost host{presenter, {[] { return true; }, [] { return false; }, [] { return QStringLiteral("vexa soft"); }}};
+    k52::platform::MessageHostScope scope{host};
+    CAppMessages messages{[](std::uint32_t n) { return CBaseRessources::LoadStringFromModule(nullptr, n); }};
 };
 
 TEST(AppMessagesTest, FormatsTextsByNumber)
 {
     Fixture f;
-    f.messages.MessageBoxDllError(37022, QStringLiteral("Echec"), 84, mb::kOk);
-    f.messages.MessageBoxDllError(37022, QStringLiteral("Echec"), 12, mb::kOk);
-    f.messages.MessageBoxId2(37078, QStringLiteral("K7dc42"), QStringLiteral("absent"), mb::kOk);
-    f.messages.MessageBoxIdStr(37095, QStringLiteral("Infos.env"), mb::kOk | mb::kIconError);
-    f.messages.MessageBoxIdStr(1, QStringLiteral("lost"), mb::kOk);
-    f.messages.MessageBoxId(38061, mb::kOk);
+    f.messages.MessageBoxDllError(37022, QStringLiteral("Echec"), 84, k52::platform::kMbOk);
+    f.messages.MessageBoxDllError(37022, QStringLiteral("Echec"), 12, k52::platform::kMbOk);
+    f.messages.MessageBoxId2(37078, QStringLiteral("K7dc42"), QStringLiteral("absent"), k52::platform::kMbOk);
+    f.messages.MessageBoxIdStr(37095, QStringLiteral("Infos.env"), k52::platform::kMbOk | k52::platform::kMbIconStop);
+    f.messages.MessageBoxIdStr(1, QStringLiteral("lost"), k52::platform::kMbOk);
+    f.messages.MessageBoxId(38061, k52::platform::kMbOk);
     ASSERT_EQ(f.presenter.shown.size(), 6u);
     EXPECT_EQ(f.presenter.shown[0].text, QString::fromUtf8("Echec\n(erreur n° DC42_84) : Mémoire insuffisante "));
     EXPECT_EQ(f.presenter.shown[1].text, QString::fromUtf8("Echec\n(erreur n° DC42_12)"));
@@ -52,20 +59,22 @@ TEST(AppMessagesTest, ABoxAskedByAWorkerIsShownOnTheUiThread)
         }
     } presenter;
     presenter.where = &shownOn;
-    presenter.answers = {mb::kIdNo};
-    CMessageRoutine routine(presenter, {});
-    CAppMessages messages(routine, [](std::uint32_t) { return QString(); });
+    presenter.answers = {k52::platform::kAnswerNo};
+    k52::platform::ResetMessageRoutine();
+    CShellMessageHost host(presenter, {});
+    k52::platform::MessageHostScope scope(host);
+    CAppMessages messages([](std::uint32_t) { return QString(); });
 
     std::atomic<int> answer = 0;
     std::atomic<bool> done = false;
     std::thread worker([&] {
-        answer = messages.AppMessageBox(QStringLiteral("from a worker"), mb::kYesNo);
+        answer = messages.AppMessageBox(QStringLiteral("from a worker"), k52::platform::kMbYesNo);
         done = true;
     });
     while (!done)
         app.processEvents(QEventLoop::AllEvents, 10);
     worker.join();
-    EXPECT_EQ(answer.load(), mb::kIdNo);
+    EXPECT_EQ(answer.load(), k52::platform::kAnswerNo);
     EXPECT_EQ(shownOn, app.thread());
 }
 

@@ -6,14 +6,18 @@
 
 #include "RecordingPresenter.h"
 
+using namespace k52::platform;
+
 namespace {
 
 class MessageRoutineTest : public ::testing::Test {
 protected:
+    MessageRoutineTest() : host(presenter, Context()), scope(host) {}
+    ~MessageRoutineTest() override { ResetMessageRoutine(); }
+
     MessageRoutineContext Context()
     {
-        return {[this] { return mainWindow; }, [this] { return splash; }, [this] { return silent; },
-                [] { return QStringLiteral("vexa soft"); }};
+        return {[this] { return mainWindow; }, [this] { return splash; }, [] { return QStringLiteral("vexa soft"); }};
     }
 
     QString ErrorFileText()
@@ -22,33 +26,35 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<none>");
     }
 
+    struct CleanRoutine {
+        CleanRoutine() { ResetMessageRoutine(); }
+    } clean;
     QTemporaryDir folder;
     RecordingPresenter presenter;
     bool mainWindow = true;
     bool splash = false;
-    bool silent = false;
+    CShellMessageHost host;
+    MessageHostScope scope;
 };
 
 TEST_F(MessageRoutineTest, BatchOutputWritesEveryTypeWithoutBitFour)
 {
-    CMessageRoutine routine(presenter, Context());
-    routine.SetBatchOutput(true);
-    routine.SetErrorFilePath(folder.filePath(QStringLiteral("Erreur.txt")));
+    SetBatchOutput(true, folder.filePath(QStringLiteral("Erreur.txt")));
     struct Case {
-        std::uint32_t type;
+        unsigned type;
         bool written;
-    } cases[] = {{mb::kOk, true},        {mb::kOkCancel, true},   {mb::kAbortRetryIgnore, true},
-                 {mb::kYesNoCancel, true}, {mb::kYesNo, false},  {mb::kRetryCancel, false},
-                 {mb::kCancelTryContinue, false}};
-    presenter.answers = {mb::kIdYes, mb::kIdRetry, mb::kIdContinue};
+    } cases[] = {{kMbOk, true},         {kMbOkCancel, true},   {kMbAbortRetryIgnore, true},
+                 {kMbYesNoCancel, true}, {kMbYesNo, false},    {kMbRetryCancel, false},
+                 {kMbCancelTryContinue, false}};
+    presenter.answers = {kAnswerYes, kAnswerRetry, kAnswerContinue};
     QString expected;
     for (const Case& c : cases) {
-        const int answer = routine.AppMessageBox(QStringLiteral("type %1").arg(c.type), c.type | mb::kIconError);
+        const int answer = AppMessageBox(QStringLiteral("type %1").arg(c.type), c.type | kMbIconStop);
         if (c.written) {
-            EXPECT_EQ(answer, mb::kIdCancel) << c.type;
+            EXPECT_EQ(answer, kAnswerCancel) << c.type;
             expected += QStringLiteral("type %1\n").arg(c.type);
         } else {
-            EXPECT_NE(answer, mb::kIdCancel) << c.type;
+            EXPECT_NE(answer, kAnswerCancel) << c.type;
         }
     }
     EXPECT_EQ(ErrorFileText(), expected);
@@ -64,58 +70,52 @@ TEST_F(MessageRoutineTest, BatchOutputAppendsToAnExistingFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("earlier\n");
     }
-    CMessageRoutine routine(presenter, Context());
-    routine.SetBatchOutput(true);
-    routine.SetErrorFilePath(path);
-    routine.AppMessageBox(QStringLiteral("later"), mb::kOk);
+    SetBatchOutput(true, path);
+    AppMessageBox(QStringLiteral("later"), kMbOk);
     EXPECT_EQ(ErrorFileText(), QStringLiteral("earlier\nlater\n"));
 }
 
 TEST_F(MessageRoutineTest, BatchOutputIntoAnUnwritableFolderStillAnswersCancel)
 {
-    CMessageRoutine routine(presenter, Context());
-    routine.SetBatchOutput(true);
-    routine.SetErrorFilePath(folder.filePath(QStringLiteral("missing/Erreur.txt")));
-    EXPECT_EQ(routine.AppMessageBox(QStringLiteral("lost"), mb::kOk), mb::kIdCancel);
+    SetBatchOutput(true, folder.filePath(QStringLiteral("missing/Erreur.txt")));
+    EXPECT_EQ(AppMessageBox(QStringLiteral("lost"), kMbOk), kAnswerCancel);
     EXPECT_TRUE(presenter.shown.empty());
 }
 
 TEST_F(MessageRoutineTest, SilentModeHidesOnlyOkBoxesOnceTheMainWindowExists)
 {
-    CMessageRoutine routine(presenter, Context());
-    silent = true;
-    EXPECT_EQ(routine.AppMessageBox(QStringLiteral("notice"), mb::kOk | mb::kIconError), mb::kIdOk);
+    SetSilentMode(true);
+    EXPECT_EQ(AppMessageBox(QStringLiteral("notice"), kMbOk | kMbIconStop), kAnswerOk);
     EXPECT_TRUE(presenter.shown.empty());
 
-    presenter.answers = {mb::kIdCancel};
-    EXPECT_EQ(routine.AppMessageBox(QStringLiteral("question"), mb::kOkCancel), mb::kIdCancel);
+    presenter.answers = {kAnswerCancel};
+    EXPECT_EQ(AppMessageBox(QStringLiteral("question"), kMbOkCancel), kAnswerCancel);
     EXPECT_EQ(presenter.shown.size(), 1u);
 
     mainWindow = false;
-    routine.AppMessageBox(QStringLiteral("early"), mb::kOk);
+    AppMessageBox(QStringLiteral("early"), kMbOk);
     ASSERT_EQ(presenter.shown.size(), 2u);
     EXPECT_FALSE(presenter.shown[1].hasOwner);
 }
 
 TEST_F(MessageRoutineTest, IconTitleOwnerAndHelpContext)
 {
-    CMessageRoutine routine(presenter, Context());
     struct Case {
-        std::uint32_t type;
-        std::uint32_t shownType;
+        unsigned type;
+        unsigned shownType;
     } cases[] = {
-        {mb::kOk, mb::kOk | mb::kIconExclamation},
-        {mb::kOkCancel, mb::kOkCancel | mb::kIconExclamation},
-        {mb::kYesNoCancel, mb::kYesNoCancel | mb::kIconExclamation},
-        {mb::kYesNo, mb::kYesNo | mb::kIconExclamation},
-        {mb::kAbortRetryIgnore, mb::kAbortRetryIgnore},
-        {mb::kRetryCancel, mb::kRetryCancel},
-        {mb::kCancelTryContinue, mb::kCancelTryContinue},
-        {mb::kOk | mb::kIconInformation, mb::kOk | mb::kIconInformation},
+        {kMbOk, kMbOk | kMbIconExclamation},
+        {kMbOkCancel, kMbOkCancel | kMbIconExclamation},
+        {kMbYesNoCancel, kMbYesNoCancel | kMbIconExclamation},
+        {kMbYesNo, kMbYesNo | kMbIconExclamation},
+        {kMbAbortRetryIgnore, kMbAbortRetryIgnore},
+        {kMbRetryCancel, kMbRetryCancel},
+        {kMbCancelTryContinue, kMbCancelTryContinue},
+        {kMbOk | kMbIconInformation, kMbOk | kMbIconInformation},
     };
     for (const Case& c : cases) {
         presenter.shown.clear();
-        routine.AppMessageBox(QStringLiteral("x"), c.type);
+        AppMessageBox(QStringLiteral("x"), c.type);
         ASSERT_EQ(presenter.shown.size(), 1u);
         EXPECT_EQ(presenter.shown[0].type, c.shownType) << c.type;
         EXPECT_EQ(presenter.shown[0].title, QStringLiteral("vexa soft"));
@@ -123,7 +123,7 @@ TEST_F(MessageRoutineTest, IconTitleOwnerAndHelpContext)
         EXPECT_EQ(presenter.shown[0].helpContext, 0u);
     }
     splash = true;
-    routine.DoMessageBox(QStringLiteral("help"), mb::kOk, 12);
+    host.DoMessageBox(QStringLiteral("help"), kMbOk, 12);
     EXPECT_FALSE(presenter.shown.back().hasOwner) << "no owner under the splash window";
     EXPECT_EQ(presenter.shown.back().helpContext, 196608u + 12u);
 }

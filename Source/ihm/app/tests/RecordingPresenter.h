@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "app/MessageBoxTypes.h"
+#include "app/MessageRoutine.h"
 #include "app/MessageRoutine.h"
 
 class RecordingPresenter : public IMessagePresenter {
@@ -13,7 +13,7 @@ public:
     {
         shown.push_back(box);
         if (answers.empty())
-            return mb::kIdOk;
+            return k52::platform::kAnswerOk;
         const int answer = answers.front();
         answers.pop_front();
         return answer;

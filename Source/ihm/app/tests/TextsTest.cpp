@@ -7,7 +7,7 @@
 #include "FakeProfile.h"
 #include "app/BaseRessources.h"
 #include "app/Languages.h"
-#include "app/MessageBoxTypes.h"
+#include "app/MessageRoutine.h"
 
 namespace {
 
@@ -182,7 +182,7 @@ TEST(LanguagesTest, FailingWriteShows37117)
     f.languages.LanguageSetting(true, 2);
     ASSERT_EQ(f.messages.size(), 1u);
     EXPECT_TRUE(f.messages[0].first.startsWith(QString::fromUtf8("Erreur lors de l'accès à la base de registre.")));
-    EXPECT_EQ(f.messages[0].second, mb::kOk);
+    EXPECT_EQ(f.messages[0].second, k52::platform::kMbOk);
 }
 
 TEST(LanguagesTest, MissingModuleKeepsTheFrenchTexts)

@@ -1,7 +1,6 @@
 // The message routine as the rest of the program calls it: texts by
-// number, formatted messages and library errors, all through
-// AppMessageBox. Messages asked from another thread are shown on the
-// user-interface thread, and the caller gets the answer.
+// number, formatted messages and library errors, all through the
+// platform's AppMessageBox (batch output and silent mode are decided there).
 #pragma once
 
 #include <cstdint>
@@ -10,12 +9,12 @@
 #include <QString>
 
 #include "app/MessageRoutine.h"
-#include "shell/FormatText.h"
+#include "shell/FormatMessageText.h"
 
 class CAppMessages {
 public:
     // `texts` gives the text of a number in the interface language.
-    CAppMessages(CMessageRoutine& routine, std::function<QString(std::uint32_t)> texts);
+    explicit CAppMessages(std::function<QString(std::uint32_t)> texts);
 
     int AppMessageBox(const QString& text, std::uint32_t type);
     int MessageBoxText(const QString& text, std::uint32_t type) { return AppMessageBox(text, type); }
@@ -38,11 +37,6 @@ public:
 private:
     int Formatted(std::uint32_t number, std::initializer_list<FormatArg> args, std::uint32_t type);
 
-    CMessageRoutine& m_routine;
     std::function<QString(std::uint32_t)> m_texts;
     SplashRunner m_splash;
 };
-
-// Runs `work` on the thread of the application object and waits for it;
-// runs it at once on that thread or without application object.
-int RunOnUiThread(const std::function<int()>& work);

@@ -32,13 +32,14 @@ public:
     // True when start-up left a main window to run the program with.
     bool HasMainWindow() const;
 
-    // Silent mode.
-    void PushSilentMode(int silent) { m_silent.PushSilentMode(silent); }
-    int PopSilentMode() { return m_silent.PopSilentMode(); }
+    // Silent mode, which the platform's message routine follows.
+    void PushSilentMode(int silent);
+    int PopSilentMode();
     int IsSilentMode() const { return m_silent.IsSilentMode(); }
 
     CAppMessages& Messages() { return *m_messages; }
-    CMessageRoutine& Routine() { return *m_routine; }
+    CShellMessageHost& MessageHost() { return *m_messageHost; }
+    bool IsBatchOutput() const { return m_batchOutput; }
     CLanguages* Languages() { return m_languages.get(); }
     CSessionSettings& Settings() { return m_settings; }
     bool SettingsWereRead() const { return m_settingsRead; }
@@ -68,13 +69,14 @@ private:
     CShellObjects& m_objects;
     ShellNeighbours m_neighbours;
     std::unique_ptr<IMessagePresenter> m_ownPresenter;
-    std::unique_ptr<CMessageRoutine> m_routine;
+    std::unique_ptr<CShellMessageHost> m_messageHost;
     std::unique_ptr<CAppMessages> m_messages;
     std::unique_ptr<CLanguages> m_languages;
     CSilentMode m_silent;
     CSessionSettings m_settings;
     QStringList m_missing;
     bool m_settingsRead = false;
+    bool m_batchOutput = false;
     bool m_writeSettingsAtExit = false;
     bool m_exitCodeFlag = false;
     bool m_automationServer = false;

@@ -12,4 +12,4 @@
 
 using FormatArg = std::variant<QString, long long>;
 
-QString FormatText(const QString& format, std::initializer_list<FormatArg> args);
+QString FormatMessageText(const QString& format, std::initializer_list<FormatArg> args);

@@ -1,4 +1,4 @@
-#include "shell/FormatText.h"
+#include "shell/FormatMessageText.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ bool IsFlag(QChar ch)
 
 }  // namespace
 
-QString FormatText(const QString& format, std::initializer_list<FormatArg> args)
+QString FormatMessageText(const QString& format, std::initializer_list<FormatArg> args)
 {
     QString result;
     result.reserve(format.size());
