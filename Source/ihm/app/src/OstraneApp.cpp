@@ -204,7 +204,8 @@ bool COstraneApp::InitInstance()
     m_languages->LoadLanguageNames();
 
     // Folders: the user's work lives in the data folder.
-    m_objects.userFolder = env.dataFolder + QStringLiteral("K7User/");
+    const QString dataFolder = env.dataFolder.isEmpty() ? GetUserDataFolder() : env.dataFolder;
+    m_objects.userFolder = dataFolder + QStringLiteral("K7User/");
     m_objects.lastMacroImportFolder = m_objects.userFolder;
     m_objects.lastMacroExportFolder = m_objects.userFolder;
 

@@ -21,7 +21,7 @@ class IMessagePresenter;
 // settings key and the screen. Tests point all of it at doubles.
 struct ShellEnvironment {
     QString programFolder;  // ending in '/'
-    QString dataFolder;     // ending in '/'
+    QString dataFolder;     // ending in '/'; empty: the user's data folder
     QLocale::Language systemLanguage = QLocale::system().language();
     CBaseRessources::ProfileReader profileReader;
     LangModuleLoader langModules;
