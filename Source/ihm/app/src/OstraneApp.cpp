@@ -68,6 +68,7 @@ COstraneApp::COstraneApp(CShellObjects& objects) : m_objects(objects)
                                           [this] { return m_splashShowing && !HasMainWindow(); },
                                           [this] { return GetAppTitle(); }});
     k52::platform::SetMessageHost(m_messageHost.get());
+    SetBaseUserInteraction(&m_userInteraction);
     m_messages = std::make_unique<CAppMessages>([](std::uint32_t number) { return LoadShellString(number); });
     // The five batch-task values start empty for every run.
     for (QString& text : m_objects.commandLineTexts)
@@ -79,6 +80,8 @@ COstraneApp::~COstraneApp()
     // Boxes asked after the application object is gone go to the standard error.
     if (k52::platform::CurrentMessageHost() == m_messageHost.get())
         k52::platform::SetMessageHost(nullptr);
+    if (GetBaseUserInteraction() == &m_userInteraction)
+        SetBaseUserInteraction(nullptr);
     k52::platform::SetSilentMode(false);
 }
 

@@ -12,6 +12,7 @@
 #include "app/MessageRoutine.h"
 #include "app/SessionSettings.h"
 #include "app/ShellNeighbours.h"
+#include "app/ShellUserInteraction.h"
 #include "app/SilentMode.h"
 
 class CShellObjects;
@@ -70,6 +71,7 @@ private:
     ShellNeighbours m_neighbours;
     std::unique_ptr<IMessagePresenter> m_ownPresenter;
     std::unique_ptr<CShellMessageHost> m_messageHost;
+    CShellUserInteraction m_userInteraction;
     std::unique_ptr<CAppMessages> m_messages;
     std::unique_ptr<CLanguages> m_languages;
     CSilentMode m_silent;
