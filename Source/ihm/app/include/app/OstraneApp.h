@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include "app/ActiveDocument.h"
 #include "app/AppMessages.h"
 #include "app/Languages.h"
 #include "app/MessageRoutine.h"
@@ -43,6 +44,8 @@ public:
     bool IsBatchOutput() const { return m_batchOutput; }
     CLanguages* Languages() { return m_languages.get(); }
     CSessionSettings& Settings() { return m_settings; }
+    // The active document and the refresh settings that follow it.
+    CActiveDocuments& Documents() { return m_documents; }
     bool SettingsWereRead() const { return m_settingsRead; }
     bool WritesSettingsAtExit() const { return m_writeSettingsAtExit; }
     bool IsAutomationServer() const { return m_automationServer; }
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<CLanguages> m_languages;
     CSilentMode m_silent;
     CSessionSettings m_settings;
+    CActiveDocuments m_documents{m_settings};
     QStringList m_missing;
     bool m_settingsRead = false;
     bool m_batchOutput = false;
