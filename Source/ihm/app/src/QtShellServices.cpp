@@ -1,7 +1,13 @@
 #include "app/QtShellServices.h"
 
 #include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
+
+CQtFonts::CQtFonts()
+{
+    QFont::insertSubstitution(QStringLiteral("Vav1"), QStringLiteral("Liberation Mono"));
+}
 
 bool CQtFonts::Add(const QString& path)
 {

@@ -10,9 +10,11 @@
 
 #include "app/ShellNeighbours.h"
 
-// Fonts of the program folder, added for this program only.
+// Fonts of the program folder, added for this program only. The diagram's
+// face "Vav1" falls back to Liberation Mono when its file is missing.
 class CQtFonts : public IFonts {
 public:
+    CQtFonts();
     bool Add(const QString& path) override;
     bool Remove(const QString& path) override;
 
