@@ -377,16 +377,15 @@ bool COstraneApp::InitInstance()
 
 int COstraneApp::ExitInstance()
 {
-    if (m_automationServer && m_neighbours.automation)
-        m_neighbours.automation->RevokeClassObjects();
+    if (m_automationServer)
+        RevokeInstruClassObjects();
 
     for (const QString& file : std::as_const(m_objects.temporaryFiles))
         QFile::remove(file);
     m_objects.temporaryFiles.clear();
 
     if (m_writeSettingsAtExit && m_neighbours.sessionFiles) {
-        if (m_neighbours.mainFrame && m_neighbours.mainFrame->Exists())
-            m_settings.placement = m_neighbours.mainFrame->GetPlacement();
+        RememberMainWindowPlacement();
         m_settings.userFolder = m_objects.userFolder;
         m_neighbours.sessionFiles->SaveSettings(m_settings);
         m_neighbours.sessionFiles->SaveRecipientDirectory();
@@ -412,6 +411,26 @@ int COstraneApp::ExitInstance()
         m_neighbours.connections->CloseDiscoveryClient();
 
     return m_exitCodeFlag ? 1 : 0;
+}
+
+void COstraneApp::RememberMainWindowPlacement()
+{
+    if (HasMainWindow())
+        m_settings.placement = m_neighbours.mainFrame->GetPlacement();
+}
+
+void COstraneApp::ReleaseInstruOleLock()
+{
+    if (m_oleLock && m_neighbours.automation) {
+        m_neighbours.automation->UnlockApplication();
+        m_oleLock = false;
+    }
+}
+
+void COstraneApp::RevokeInstruClassObjects()
+{
+    if (m_neighbours.automation)
+        m_neighbours.automation->RevokeClassObjects();
 }
 
 void COstraneApp::ReportMissingServices()

@@ -91,6 +91,7 @@ struct FakeAutomation : IAutomation, IAutomationProfile {
     void Register() override { log->append(QStringLiteral("automation.Register")); }
     void Unregister() override { log->append(QStringLiteral("automation.Unregister")); }
     void LockApplication() override { log->append(QStringLiteral("automation.LockApplication")); }
+    void UnlockApplication() override { log->append(QStringLiteral("automation.UnlockApplication")); }
     bool RegisterClassObjects() override { return log->append(QStringLiteral("automation.RegisterClassObjects")), registers; }
     void RevokeClassObjects() override { log->append(QStringLiteral("automation.RevokeClassObjects")); }
     QString Read() override { return value; }

@@ -151,3 +151,17 @@ TEST(ProgramFoldersTest, OverridesAndDefaults)
 }
 
 }  // namespace
+
+#include "shell/DllVersion.h"
+
+namespace {
+
+TEST(GetDllVersionTest, MissingLibraryOrEntryGivesZero)
+{
+    EXPECT_EQ(GetDllVersion(QString()), 0u);
+    EXPECT_EQ(GetDllVersion(QStringLiteral("no_such_library.so")), 0u);
+    // A language module has no version entry.
+    EXPECT_EQ(GetDllVersion(QStringLiteral("Lang_0.so")), 0u);
+}
+
+}  // namespace

@@ -53,6 +53,12 @@ public:
     void GetCatalogueVersion(int& major, int& minor) const;
     void GetFunctionBarVersion(int& major, int& minor) const;
 
+    // The main window's placement goes into the settings.
+    void RememberMainWindowPlacement();
+    // Automation: the lock taken at start-up, the registered class objects.
+    void ReleaseInstruOleLock();
+    void RevokeInstruClassObjects();
+
     // Neighbours that start-up needed and did not find, each named once.
     const QStringList& GetMissingServices() const { return m_missing; }
     // One message naming them, when there are any.

@@ -104,6 +104,8 @@ public:
     virtual void Register() = 0;
     virtual void Unregister() = 0;
     virtual void LockApplication() = 0;
+    // Unlocks the application once, when automation objects are alive.
+    virtual void UnlockApplication() = 0;
     virtual bool RegisterClassObjects() = 0;
     virtual void RevokeClassObjects() = 0;
 };
