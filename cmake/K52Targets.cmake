@@ -4,7 +4,9 @@
 function(k52_project_target target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     if(K52_SANITIZE)
-        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        # Undefined behaviour stops the program, so that a test meeting it fails.
+        target_compile_options(${target} PRIVATE
+            -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
 endfunction()
