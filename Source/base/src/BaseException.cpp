@@ -32,17 +32,17 @@ bool CBaseFileException::GetErrorMessage(QString& text) const
 {
     switch (m_cause) {
     case kEndOfFile:
-        text = QStringLiteral("%1: unexpected end of file").arg(m_fileName);
+        text = QStringLiteral("Fin de fichier inattendue : %1").arg(m_fileName);
         break;
     case kBadSeek:
-        text = QStringLiteral("%1: seek before the start of the file").arg(m_fileName);
+        text = QStringLiteral("Positionnement impossible dans le fichier : %1").arg(m_fileName);
         break;
     case kNotOpen:
-        text = QStringLiteral("%1: file not open").arg(m_fileName);
+        text = QStringLiteral("Fichier non ouvert : %1").arg(m_fileName);
         break;
     case kGeneric:
         text = m_systemText.isEmpty() ? m_fileName
-                                      : QStringLiteral("%1: %2").arg(m_fileName, m_systemText);
+                                      : QStringLiteral("%1 : %2").arg(m_fileName, m_systemText);
         break;
     }
     return true;

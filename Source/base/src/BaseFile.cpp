@@ -42,6 +42,7 @@ bool CBaseFile::OpenDisk(const QString& path, CBaseDiskFile::Mode mode,
                          std::optional<CBaseFileException>* error)
 {
     CreateFileObject(kDefaultGrowth);
+    SetName(path);
     auto* disk = dynamic_cast<CBaseDiskFile*>(m_file.get());
     if (!disk)
         return true;  // a memory file needs no opening

@@ -104,10 +104,12 @@ CBasePos CBaseGestObjet::AppendElement(CBaseObjet* object)
     return CBasePos(std::prev(m_elements.end()));
 }
 
-void CBaseGestObjet::AppendSerialiseList(const CBaseSerialiseList&)
+void CBaseGestObjet::AppendSerialiseList(const CBaseSerialiseList& list)
 {
-    // A member-list record read from a stream holds raw ids, not objects;
-    // the loader resolves them one by one.
+    // A member-list record read from a stream holds raw ids, not objects:
+    // the loader resolves those one by one.
+    if (list.GetMembers())
+        AppendList(*list.GetMembers());
 }
 
 void CBaseGestObjet::AppendList(const CBaseGestObjet& other)

@@ -326,9 +326,10 @@ bool ResolveListsAbonne()
 void ResolveLinks()
 {
     auto& context = Context();
-    for (CBaseObjet* object : context.ObjectsInOrder()) {
-        // Link lists are looked up again: deleting links may delete others.
-        if (object->GetKind() != BaseKind::kGestLien || !context.IsCreated(object))
+    for (uint32_t storedId : context.StoredIdsInOrder()) {
+        // Each object is looked up again: deleting links deletes loaded objects.
+        CBaseObjet* object = context.Find(storedId);
+        if (!object || object->GetKind() != BaseKind::kGestLien || !context.IsCreated(object))
             continue;
         if (auto* holder = dynamic_cast<IBaseLinkHolder*>(object)) {
             CBaseGestObjet dropped(true);

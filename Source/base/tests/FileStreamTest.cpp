@@ -187,6 +187,7 @@ TEST_F(FileStreamTest, TruncateCloseAndRemoveAndTheFileTime)
     stream.RecordObjectPosition(9);
     EXPECT_EQ(stream.GetLength(), 4u);
     EXPECT_EQ(stream.GetFileName(), "work.bin");
+    EXPECT_EQ(stream.GetName(), path);
     int64_t seconds = 0;
     EXPECT_TRUE(stream.GetModifiedTime(seconds));
     EXPECT_GT(seconds, 0);

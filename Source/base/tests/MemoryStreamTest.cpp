@@ -34,7 +34,7 @@ TEST_F(MemoryStreamTest, OperationsWithoutABlockThrowTheTypeOfTheirOperation)
         {"WriteRaw", true, [](CBaseBuffer& s) { s.WriteRaw("a", 1); }, 1},
         {"ReadByte", false, [](CBaseBuffer& s) { uint8_t v; s.ReadByte(v); }, 2},
         {"ReadWord", false, [](CBaseBuffer& s) { uint16_t v; s.ReadWord(v); }, 2},
-        {"ReadBool", false, [](CBaseBuffer& s) { bool v; s.ReadBool(v); }, 2},
+        {"ReadBool", false, [](CBaseBuffer& s) { bool v = false; s.ReadBool(v); }, 2},
         {"ReadDword", false, [](CBaseBuffer& s) { uint32_t v; s.ReadDword(v); }, 1},
         {"ReadString", false, [](CBaseBuffer& s) { QString v; s.ReadString(v); }, 1},
         {"ReadRaw", false, [](CBaseBuffer& s) { char v[2]; s.ReadRaw(v, 2); }, 1},

@@ -29,6 +29,8 @@ public:
 
     CBaseBuffer(bool storing, uint32_t medium);
     ~CBaseBuffer() override;
+    CBaseBuffer(const CBaseBuffer&) = delete;
+    CBaseBuffer& operator=(const CBaseBuffer&) = delete;
 
     // --- stream operations ---------------------------------------------------
     virtual bool IsEnd();

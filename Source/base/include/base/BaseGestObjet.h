@@ -114,6 +114,8 @@ public:
     uint32_t GetOwnerId() const { return m_ownerId; }
     uint16_t GetStoredCount() const { return m_count; }
     const std::vector<uint32_t>& GetRawIds() const { return m_rawIds; }
+    // The list whose members a storing record names; null for a loaded one.
+    const CBaseGestObjet* GetMembers() const { return m_members; }
 
 private:
     const CBaseGestObjet* m_members = nullptr;
