@@ -113,6 +113,14 @@ bool CBaseRessources::LoadString(LangLoadStringFn module, std::uint32_t number, 
     return true;
 }
 
+std::u16string CBaseRessources::LoadStringBuffer(LangLoadStringFn module, std::uint32_t number,
+                                                 int firstBufferSize) const
+{
+    QString text;
+    LoadString(module, number, text, firstBufferSize);
+    return text.toStdU16String();
+}
+
 QString CBaseRessources::LoadResString(std::uint32_t number) const
 {
     QString text;

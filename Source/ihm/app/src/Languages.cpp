@@ -56,8 +56,13 @@ void CLanguages::LanguageSetting(bool write, int index)
     m_interface = m_system;
     const std::optional<QString> stored = m_registry.read ? m_registry.read() : std::nullopt;
     if (stored && !stored->isEmpty()) {
-        bool ok = false;
-        const unsigned value = stored->trimmed().toUInt(&ok);
+        // The leading unsigned decimal number of the value, as "%u" reads it.
+        const QString text = stored->trimmed();
+        qsizetype digits = 0;
+        while (digits < text.size() && digits < 9 && text.at(digits).isDigit())
+            ++digits;
+        bool ok = digits > 0;
+        const unsigned value = ok ? text.left(digits).toUInt(&ok) : 0;
         if (!ok || !IsAcceptedInterfaceLanguage(value)) {
             m_interface = m_controller = m_third = 1;
             m_ressources.SetLanguage(1);

@@ -159,6 +159,7 @@ TEST(LanguagesTest, RegistryValueChoosesTheLanguages)
         {QLocale::French, QStringLiteral("3"), 3, 3, 3},
         {QLocale::German, QString(), 2, 2, 2},
         {QLocale::German, QStringLiteral("abc"), 1, 1, 1},
+        {QLocale::German, QStringLiteral("4;"), 4, 4, 4},
     };
     for (const Case& c : cases) {
         LanguageFixture f;

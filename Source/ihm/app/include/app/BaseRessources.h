@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <QString>
 
@@ -46,6 +47,8 @@ public:
     // has the text. True when a text was found.
     bool LoadString(LangLoadStringFn module, std::uint32_t number, QString& text,
                     int firstBufferSize = 80) const;
+    // The same lookup as LoadString, as a new text of the caller's.
+    std::u16string LoadStringBuffer(LangLoadStringFn module, std::uint32_t number, int firstBufferSize = 80) const;
     // The text in the interface language; empty when unknown.
     QString LoadResString(std::uint32_t number) const;
 
