@@ -1,0 +1,45 @@
+// The shell's own services on Qt: the program folder's fonts, and the
+// window that stands in for the main frame until the frame is built.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "app/ShellNeighbours.h"
+
+// Fonts of the program folder, added for this program only. The diagram's
+// face "Vav1" falls back to Liberation Mono when its file is missing.
+class CQtFonts : public IFonts {
+public:
+    CQtFonts();
+    bool Add(const QString& path) override;
+    bool Remove(const QString& path) override;
+
+private:
+    std::map<QString, int> m_ids;
+};
+
+// A plain main window titled with the application title.
+class CStandInMainFrame : public IMainFrame {
+public:
+    explicit CStandInMainFrame(std::function<QString()> title) : m_title(std::move(title)) {}
+    ~CStandInMainFrame() override;
+
+    bool Create() override;
+    void Destroy() override;
+    bool Exists() override { return !m_window.isNull(); }
+    void AcceptDroppedFiles() override {}
+    void ApplyPlacement(const WindowPlacement& placement) override;
+    WindowPlacement GetPlacement() override;
+    bool InitBarLayout() override { return true; }
+
+    QMainWindow* Window() const { return m_window.data(); }
+
+private:
+    std::function<QString()> m_title;
+    QPointer<QMainWindow> m_window;
+    WindowPlacement m_placement;
+};

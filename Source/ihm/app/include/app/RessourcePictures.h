@@ -1,0 +1,36 @@
+// Pictures, icons and animations by number or by name: files of the images
+// folder "K7Images/" of the program folder first (all languages, then the
+// interface language), else the program's built-in ones.
+#pragma once
+
+#include <cstdint>
+
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+class CBaseRessources;
+
+class CRessourcePictures {
+public:
+    explicit CRessourcePictures(const CBaseRessources& ressources) : m_ressources(ressources) {}
+
+    // "%04lu.bmp" of the all-languages folder, then ".bmp" and ".png" of the
+    // interface language's folder; else the built-in picture; null if none.
+    QImage LoadBitmapById(std::uint32_t number) const;
+    // A block picture: the interface language's "Fct/" folder, then the
+    // all-languages one; null without images folder or file.
+    QImage LoadImageByName(const QString& fileName) const;
+    // "%04lu.ico" of the all-languages folder, then of the language's.
+    QIcon LoadIconById(std::uint32_t number) const;
+    // "IconK7.ico" of the program folder, else built-in icon 1060.
+    QIcon LoadAppIcon() const;
+    // The "%04lu.gif" animation to open, empty when there is none.
+    QString OpenAnimation(std::uint32_t number) const;
+
+private:
+    // The first "%04lu" file of an extension, all languages first.
+    QString FindNumbered(std::uint32_t number, std::initializer_list<const char*> extensions) const;
+
+    const CBaseRessources& m_ressources;
+};

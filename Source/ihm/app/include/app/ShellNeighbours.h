@@ -1,0 +1,200 @@
+// What start-up and shut-down ask of the other subsystems, one small
+// interface each. A neighbour that is not there is a null pointer: its steps
+// are skipped and start-up names it once.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "app/SessionSettings.h"
+
+class IBridgeDisplayFlags;
+
+// The holder of the back-end libraries and their bridges.
+class ILibraryHolder {
+public:
+    virtual ~ILibraryHolder() = default;
+    // Loads and initialises every library in its fixed order; false when one
+    // fails (the holder has said why).
+    virtual bool LoadAll(const QString& programFolder, int controllerLanguage) = 0;
+    // The error-display flags of the nine bridges of silent mode.
+    virtual IBridgeDisplayFlags* DisplayFlags() = 0;
+    // Every bridge unloads its library.
+    virtual void Delete() = 0;
+};
+
+// Plug-in block libraries: pending installs and removals, then loading.
+class IPluginBlocks {
+public:
+    virtual ~IPluginBlocks() = default;
+    // Deletes the uninstall marker; true when it was there.
+    virtual bool DeleteUninstallMarker() = 0;
+    virtual void RunUninstallDialog() = 0;
+    virtual bool HasNewToInstall() = 0;
+    virtual void RunInstallDialog() = 0;
+    virtual void LoadAll(int flag) = 0;
+    virtual void RemoveIncompatible() = 0;
+};
+
+// A waiting folder of new files: a catalogue, or controller binaries.
+class IPendingFolder {
+public:
+    virtual ~IPendingFolder() = default;
+    virtual bool HasNewFolder() = 0;
+    virtual void Install() = 0;
+    virtual void DeleteNewFolder() = 0;
+};
+
+// The controller catalogue and the function-bar catalogue.
+class ICatalogue {
+public:
+    virtual ~ICatalogue() = default;
+    virtual bool Load() = 0;
+    virtual void GetVersion(int& major, int& minor) = 0;
+    virtual void GetFunctionBarVersion(int& major, int& minor) = 0;
+    virtual void Delete() = 0;
+};
+
+// The model palette, its wizards and the macro list.
+class IBlockModels {
+public:
+    virtual ~IBlockModels() = default;
+    virtual void LoadWizards() = 0;
+    // Start-up stopped before the palette took the wizards over: it takes
+    // them now, so that the exit frees them.
+    virtual void TakeOverWizards() = 0;
+    virtual void BuildPalette() = 0;
+    virtual void ReleaseAtExit() = 0;  // subscriptions, macro list, palette and wizards
+};
+
+class IBlockNameCatalogue {
+public:
+    virtual ~IBlockNameCatalogue() = default;
+    virtual bool Load() = 0;
+};
+
+// The document template of project documents.
+class IDocTemplate {
+public:
+    virtual ~IDocTemplate() = default;
+    virtual void Create() = 0;
+};
+
+// What the command line asked for.
+struct CommandLineInfo {
+    bool batchOutput = false;       // option C: messages to "Erreur.txt"
+    bool automationServer = false;  // "INSTRU"
+    bool startedByCom = false;      // "-Embedding" or "-Automation"
+    bool unregister = false;        // the unregister switch
+    QStringList compileProjects;    // projects of option C, compiled in batch
+};
+
+class ICommandLine {
+public:
+    virtual ~ICommandLine() = default;
+    virtual CommandLineInfo Parse() = 0;
+    // Opens or prints the file named on the command line, and so on.
+    virtual bool ProcessShellCommand() = 0;
+};
+
+// The automation server.
+class IAutomation {
+public:
+    virtual ~IAutomation() = default;
+    virtual void Register() = 0;
+    virtual void Unregister() = 0;
+    virtual void LockApplication() = 0;
+    // Unlocks the application once, when automation objects are alive.
+    virtual void UnlockApplication() = 0;
+    virtual bool RegisterClassObjects() = 0;
+    virtual void RevokeClassObjects() = 0;
+};
+
+class IMainFrame {
+public:
+    virtual ~IMainFrame() = default;
+    virtual bool Create() = 0;
+    virtual void Destroy() = 0;
+    virtual bool Exists() = 0;
+    virtual void AcceptDroppedFiles() = 0;
+    virtual void ApplyPlacement(const WindowPlacement& placement) = 0;
+    virtual WindowPlacement GetPlacement() = 0;
+    virtual bool InitBarLayout() = 0;
+};
+
+class ISplashWindow {
+public:
+    virtual ~ISplashWindow() = default;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+};
+
+// Batch tasks and batch compilation.
+class IBatchRoad {
+public:
+    virtual ~IBatchRoad() = default;
+    // Runs the batch tasks when some were given; 0 when a task failed.
+    virtual int Run() = 0;
+    // Compiles each project; true when all compiled.
+    virtual bool CompileProjects(const QStringList& projects) = 0;
+};
+
+// Connections: the session manager, the Ethernet controller list and the
+// discovery client.
+class IConnections {
+public:
+    virtual ~IConnections() = default;
+    virtual void BroadcastFirstSearch() = 0;  // creates the list and its discovery
+    virtual void DeleteSessionManager() = 0;
+    virtual void ShutdownEthernetList() = 0;
+    virtual void CloseDiscoveryClient() = 0;
+};
+
+// The fonts of the program folder.
+class IFonts {
+public:
+    virtual ~IFonts() = default;
+    virtual bool Add(const QString& path) = 0;
+    virtual bool Remove(const QString& path) = 0;
+};
+
+// The profile string "Instru_Ostrane"/"value" of the settings key.
+class IAutomationProfile {
+public:
+    virtual ~IAutomationProfile() = default;
+    virtual QString Read() = 0;
+    virtual void Write(const QString& value) = 0;
+};
+
+// The session files: "Infos.env" and the recipient directory.
+class ISessionFiles {
+public:
+    virtual ~ISessionFiles() = default;
+    // Reads "Infos.env" into `settings`; true when it was read.
+    virtual bool LoadSettings(CSessionSettings& settings) = 0;
+    virtual void SaveSettings(const CSessionSettings& settings) = 0;
+    virtual void LoadRecipientDirectory() = 0;
+    virtual void SaveRecipientDirectory() = 0;
+    // The user bar gets its six default tabs.
+    virtual void CreateDefaultUserTabs() = 0;
+};
+
+struct ShellNeighbours {
+    ILibraryHolder* libraries = nullptr;
+    IPluginBlocks* plugins = nullptr;
+    IPendingFolder* newCatalogue = nullptr;
+    IPendingFolder* newBinaries = nullptr;
+    ICatalogue* catalogue = nullptr;
+    IBlockModels* blockModels = nullptr;
+    IBlockNameCatalogue* blockNames = nullptr;
+    IDocTemplate* docTemplate = nullptr;
+    ICommandLine* commandLine = nullptr;
+    IAutomation* automation = nullptr;
+    IAutomationProfile* automationProfile = nullptr;
+    IMainFrame* mainFrame = nullptr;
+    ISplashWindow* splash = nullptr;
+    IBatchRoad* batchRoad = nullptr;
+    IConnections* connections = nullptr;
+    IFonts* fonts = nullptr;
+    ISessionFiles* sessionFiles = nullptr;
+};

@@ -1,0 +1,74 @@
+// The shell's process-wide objects, built one after the other before
+// start-up, in this order, and destroyed in the reverse order after the
+// exit processing. `main` builds them explicitly: nothing here depends on
+// the order of static initialisation.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QColor>
+#include <QLocale>
+#include <QStringList>
+
+#include "app/BaseRessources.h"
+#include "app/Languages.h"
+
+class COstraneApp;
+class IMessagePresenter;
+
+// Where the shell finds its platform: folders, profile files, modules, the
+// settings key and the screen. Tests point all of it at doubles.
+struct ShellEnvironment {
+    QString programFolder;  // ending in '/'
+    QString dataFolder;     // ending in '/'; empty: the user's data folder
+    QLocale::Language systemLanguage = QLocale::system().language();
+    CBaseRessources::ProfileReader profileReader;
+    LangModuleLoader langModules;
+    LanguageRegistry languageRegistry;
+    IMessagePresenter* presenter = nullptr;
+};
+
+// Interface colours, read once at program start.
+struct ShellColours {
+    QColor window;       // background of windows
+    QColor buttonFace;   // three users share it
+    QColor highlight;
+    QColor windowText;
+    static ShellColours FromApplicationPalette();
+};
+
+class CShellObjects {
+public:
+    explicit CShellObjects(ShellEnvironment environment);
+    ~CShellObjects();
+    CShellObjects(const CShellObjects&) = delete;
+    CShellObjects& operator=(const CShellObjects&) = delete;
+
+    const ShellEnvironment& Environment() const { return m_environment; }
+
+    // The five option texts of the command line: configuration file,
+    // firmware, user program, output file, status file.
+    std::array<QString, 5> commandLineTexts;
+    // Files created during the run and deleted at exit.
+    QStringList temporaryFiles;
+    // The user folder and the last macro import and export folders;
+    // start-up puts the data folder in front.
+    QString userFolder = QStringLiteral("K7User/");
+    QString lastMacroImportFolder = QStringLiteral("K7User/");
+    QString lastMacroExportFolder = QStringLiteral("K7User/");
+
+private:
+    ShellEnvironment m_environment;
+
+public:
+    std::unique_ptr<COstraneApp> app;
+    std::unique_ptr<CBaseRessources> ressources;  // reads "Custom.ini" when built
+    // How the diagram shows a binary value; loaded at start-up.
+    QString valueTextTrue;
+    QString valueTextFalse;
+    ShellColours colours;
+};
+
+// The process's objects, null before `main` built them and after.
+CShellObjects* GetShellObjects();

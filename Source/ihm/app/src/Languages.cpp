@@ -1,0 +1,120 @@
+#include "app/Languages.h"
+
+#include "app/BaseRessources.h"
+#include "app/MessageRoutine.h"
+#include "shell/FormatMessageText.h"
+
+namespace {
+
+constexpr std::uint32_t kRegistryError = 37117;
+constexpr std::uint32_t kModuleLoadError = 37001;
+constexpr std::uint32_t kTitleText = 57344;
+constexpr std::uint32_t kFirstLanguageName = 34181;
+constexpr int kModuleOnlyLanguages = 6;
+
+bool IsAcceptedInterfaceLanguage(unsigned index)
+{
+    return index <= 4 || index == 9;
+}
+
+}  // namespace
+
+CLanguages::CLanguages(CBaseRessources& ressources, LangModuleLoader loader, LanguageRegistry registry)
+    : m_ressources(ressources), m_loader(std::move(loader)), m_registry(std::move(registry))
+{
+}
+
+// The resource singleton is built after the application object and gone
+// before it: the module's entry is not handed back to it here.
+CLanguages::~CLanguages() = default;
+
+int CLanguages::SystemLanguageIndex(QLocale::Language language)
+{
+    switch (language) {
+    case QLocale::German: return 2;
+    case QLocale::Spanish: return 3;
+    case QLocale::French: return 0;
+    case QLocale::Italian: return 4;
+    case QLocale::Portuguese: return 5;
+    default: return 1;
+    }
+}
+
+void CLanguages::InitSystemLanguage(QLocale::Language language)
+{
+    m_system = SystemLanguageIndex(language);
+}
+
+void CLanguages::LanguageSetting(bool write, int index)
+{
+    if (write) {
+        const bool written = m_registry.write && m_registry.write(QString::number(static_cast<unsigned>(index)));
+        if (!written && m_message)
+            m_message(m_ressources.LoadResString(kRegistryError), k52::platform::kMbOk);
+        return;
+    }
+    m_interface = m_system;
+    const std::optional<QString> stored = m_registry.read ? m_registry.read() : std::nullopt;
+    if (stored && !stored->isEmpty()) {
+        // The leading unsigned decimal number of the value, as "%u" reads it.
+        const QString text = stored->trimmed();
+        qsizetype digits = 0;
+        while (digits < text.size() && digits < 9 && text.at(digits).isDigit())
+            ++digits;
+        bool ok = digits > 0;
+        const unsigned value = ok ? text.left(digits).toUInt(&ok) : 0;
+        if (!ok || !IsAcceptedInterfaceLanguage(value)) {
+            m_interface = m_controller = m_third = 1;
+            m_ressources.SetLanguage(1);
+            return;
+        }
+        m_interface = static_cast<int>(value);
+    }
+    m_controller = m_third = m_interface < kModuleOnlyLanguages ? m_interface : 1;
+    m_ressources.SetLanguage(m_interface);
+}
+
+void CLanguages::LoadLanguageDll()
+{
+    m_ressources.SetModule(nullptr);
+    m_module.reset();
+    const QString path = m_ressources.GetProgramFolder() + QStringLiteral("Lang_%1.so").arg(m_interface);
+    QString error;
+    if (m_loader)
+        m_module = m_loader(path, error);
+    if (m_module && m_module->Entry()) {
+        m_ressources.SetModule(m_module->Entry());
+    } else {
+        m_module.reset();
+        if (m_message)
+            m_message(FormatMessageText(m_ressources.LoadResString(kModuleLoadError), {path}), k52::platform::kMbOk);
+    }
+    QString title;
+    m_ressources.LoadString(m_ressources.GetModule(), kTitleText, title, 2048);
+    m_title = title.isEmpty() ? m_programBaseName : title;
+}
+
+void CLanguages::LoadLanguageNames()
+{
+    for (int index = 0; index < kLanguageCount; ++index) {
+        const std::uint32_t number = kFirstLanguageName + static_cast<std::uint32_t>(index);
+        if (index != m_interface && index >= kModuleOnlyLanguages && m_loader) {
+            const QString folder = m_ressources.GetProgramFolder();
+            QString error;
+            std::unique_ptr<ILangModule> module = m_loader(folder + QStringLiteral("Lang_%1.so").arg(index), error);
+            if (module && module->Entry()) {
+                // A language only its module knows is named in that language.
+                const QString overrideFile = folder + QStringLiteral("Lang_%1.ini").arg(index);
+                std::optional<QString> name = m_ressources.LoadIniString(number, overrideFile);
+                m_names[index] = name ? *name : CBaseRessources::LoadStringFromModule(module->Entry(), number);
+                continue;
+            }
+        }
+        m_names[index] = m_ressources.LoadResString(number);
+    }
+}
+
+QString CLanguages::GetLanguageName(int index) const
+{
+    return index >= 0 && index < kLanguageCount ? m_names[index] : QString();
+}

@@ -1,0 +1,443 @@
+#include "app/OstraneApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/BaseRessources.h"
+#include "app/MessageRoutine.h"
+#include "app/ShellObjects.h"
+#include "shell/PathUtil.h"
+#include "shell/ProgramFolders.h"
+
+namespace {
+
+constexpr std::uint32_t kValueTextTrue = 38119;
+constexpr std::uint32_t kValueTextFalse = 38120;
+constexpr std::uint32_t kNewPlugins = 38122;
+constexpr std::uint32_t kNewCatalogue = 38123;
+constexpr std::uint32_t kNewBinaries = 38124;
+constexpr std::uint32_t kMissingServices = 61000;
+const QString kFirstFont = QStringLiteral("K7PCnormalFont.ttf");
+const QString kSecondFont = QStringLiteral("Vav1.ttf");
+const QString kAutomationOn = QStringLiteral("-INSTRU");
+const QString kAutomationOff = QStringLiteral("No");
+
+// A presenter for when no one gave one: nothing can be shown, the answer
+// changes nothing.
+class SilentPresenter : public IMessagePresenter {
+public:
+    int Show(const Box& box) override { return k52::platform::CautiousAnswer(box.type); }
+};
+
+}  // namespace
+
+COstraneApp* GetOstraneApp()
+{
+    CShellObjects* objects = GetShellObjects();
+    return objects ? objects->app.get() : nullptr;
+}
+
+int AppIsSilentMode()
+{
+    COstraneApp* app = GetOstraneApp();
+    return app ? app->IsSilentMode() : 0;
+}
+
+void AppPushSilentMode(int silent)
+{
+    if (COstraneApp* app = GetOstraneApp())
+        app->PushSilentMode(silent);
+}
+
+int AppPopSilentMode()
+{
+    COstraneApp* app = GetOstraneApp();
+    return app ? app->PopSilentMode() : 0;
+}
+
+COstraneApp::COstraneApp(CShellObjects& objects) : m_objects(objects)
+{
+    IMessagePresenter* presenter = objects.Environment().presenter;
+    if (!presenter) {
+        m_ownPresenter = std::make_unique<SilentPresenter>();
+        presenter = m_ownPresenter.get();
+    }
+    m_messageHost = std::make_unique<CShellMessageHost>(
+        *presenter, MessageRoutineContext{[this] { return HasMainWindow() || m_splashShowing; },
+                                          [this] { return m_splashShowing && !HasMainWindow(); },
+                                          [this] { return GetAppTitle(); }});
+    k52::platform::SetMessageHost(m_messageHost.get());
+    SetBaseUserInteraction(&m_userInteraction);
+    m_messages = std::make_unique<CAppMessages>([](std::uint32_t number) { return LoadShellString(number); });
+    // The five batch-task values start empty for every run.
+    for (QString& text : m_objects.commandLineTexts)
+        text.clear();
+}
+
+COstraneApp::~COstraneApp()
+{
+    // Boxes asked after the application object is gone go to the standard error.
+    if (k52::platform::CurrentMessageHost() == m_messageHost.get())
+        k52::platform::SetMessageHost(nullptr);
+    if (GetBaseUserInteraction() == &m_userInteraction)
+        SetBaseUserInteraction(nullptr);
+    k52::platform::SetSilentMode(false);
+}
+
+void COstraneApp::PushSilentMode(int silent)
+{
+    m_silent.PushSilentMode(silent);
+    k52::platform::SetSilentMode(m_silent.IsSilentMode() != 0);
+}
+
+int COstraneApp::PopSilentMode()
+{
+    const int silent = m_silent.PopSilentMode();
+    k52::platform::SetSilentMode(silent != 0);
+    return silent;
+}
+
+template <typename Service>
+Service* COstraneApp::Need(Service* service, const char* name)
+{
+    if (!service && !m_missing.contains(QString::fromLatin1(name)))
+        m_missing.append(QString::fromLatin1(name));
+    return service;
+}
+
+bool COstraneApp::HasMainWindow() const
+{
+    return m_mainWindow && m_neighbours.mainFrame && m_neighbours.mainFrame->Exists();
+}
+
+const QString& COstraneApp::GetAppTitle() const
+{
+    static const QString kProgramName = QStringLiteral("Ostrane");
+    return m_languages ? m_languages->GetAppTitle() : kProgramName;
+}
+
+void COstraneApp::GetCatalogueVersion(int& major, int& minor) const
+{
+    major = m_catalogueMajor;
+    minor = m_catalogueMinor;
+}
+
+void COstraneApp::GetFunctionBarVersion(int& major, int& minor) const
+{
+    major = m_functionBarMajor;
+    minor = m_functionBarMinor;
+}
+
+void COstraneApp::DestroyMainFrame()
+{
+    if (m_neighbours.mainFrame)
+        m_neighbours.mainFrame->Destroy();
+    m_mainWindow = false;
+}
+
+bool COstraneApp::FailAfterMainFrame()
+{
+    DestroyMainFrame();
+    return false;
+}
+
+void COstraneApp::RunPendingInstallations()
+{
+    if (IPluginBlocks* plugins = Need(m_neighbours.plugins, "plug-in blocks")) {
+        if (plugins->DeleteUninstallMarker())
+            plugins->RunUninstallDialog();
+        if (plugins->HasNewToInstall()) {
+            m_messages->MessageBoxId(kNewPlugins, k52::platform::kMbOk | k52::platform::kMbIconInformation);
+            plugins->RunInstallDialog();
+        }
+    }
+    IPendingFolder* catalogue = Need(m_neighbours.newCatalogue, "catalogue installer");
+    if (catalogue && catalogue->HasNewFolder()) {
+        m_messages->MessageBoxId(kNewCatalogue, k52::platform::kMbOk | k52::platform::kMbIconInformation);
+        catalogue->Install();
+        // New binaries are only considered with a new catalogue; on a first
+        // run (no settings read) they are thrown away.
+        IPendingFolder* binaries = Need(m_neighbours.newBinaries, "controller binaries installer");
+        if (binaries && binaries->HasNewFolder()) {
+            m_messages->MessageBoxId(kNewBinaries, k52::platform::kMbOk | k52::platform::kMbIconInformation);
+            if (m_settingsRead)
+                binaries->Install();
+            else
+                binaries->DeleteNewFolder();
+        }
+    }
+}
+
+void COstraneApp::AddFonts()
+{
+    IFonts* fonts = Need(m_neighbours.fonts, "fonts");
+    if (!fonts)
+        return;
+    const QString folder = m_objects.Environment().programFolder;
+    m_firstFontAdded = fonts->Add(folder + kFirstFont);
+    m_secondFontAdded = fonts->Add(folder + kSecondFont);
+}
+
+void COstraneApp::RemoveFonts()
+{
+    if (!m_neighbours.fonts)
+        return;
+    const QString folder = m_objects.Environment().programFolder;
+    if (m_firstFontAdded)
+        m_firstFontAdded = !m_neighbours.fonts->Remove(folder + kFirstFont);
+    if (m_secondFontAdded)
+        m_secondFontAdded = !m_neighbours.fonts->Remove(folder + kSecondFont);
+}
+
+bool COstraneApp::InitInstance()
+{
+    const ShellEnvironment& env = m_objects.Environment();
+    CBaseRessources& ressources = *m_objects.ressources;
+
+    // The branding names the settings key and the data folder.
+    SetUserDataFolderNames(ressources.GetCompanyName(), ressources.GetProductName());
+
+    // Languages, the language module and the application title.
+    m_languages = std::make_unique<CLanguages>(ressources, env.langModules, env.languageRegistry);
+    m_languages->SetMessageSink([this](const QString& text, std::uint32_t type) { m_messages->AppMessageBox(text, type); });
+    m_languages->InitSystemLanguage(env.systemLanguage);
+    m_languages->LanguageSetting(false);
+    m_languages->LoadLanguageDll();
+    m_languages->LoadLanguageNames();
+
+    // Folders: the user's work lives in the data folder.
+    const QString dataFolder = env.dataFolder.isEmpty() ? GetUserDataFolder() : env.dataFolder;
+    m_objects.userFolder = dataFolder + QStringLiteral("K7User/");
+    m_objects.lastMacroImportFolder = m_objects.userFolder;
+    m_objects.lastMacroExportFolder = m_objects.userFolder;
+
+    // The settings of the last run.
+    m_settings = CSessionSettings{};
+    m_settings.userFolder = m_objects.userFolder;
+    m_settings.controllerLanguage = static_cast<std::uint32_t>(m_languages->GetControllerLanguage());
+    m_settings.thirdLanguage = static_cast<std::uint32_t>(m_languages->GetThirdLanguage());
+    ISessionFiles* files = Need(m_neighbours.sessionFiles, "session files");
+    m_settingsRead = files && files->LoadSettings(m_settings);
+    if (m_settings.userFolder.isEmpty() || !QFileInfo(m_settings.userFolder).isDir())
+        m_settings.userFolder = m_objects.userFolder;
+    m_objects.userFolder = m_settings.userFolder;
+    m_languages->SetControllerLanguage(static_cast<int>(m_settings.controllerLanguage));
+    m_languages->SetThirdLanguage(static_cast<int>(m_settings.thirdLanguage));
+    if (files && !m_settingsRead)
+        files->CreateDefaultUserTabs();
+    if (files)
+        files->LoadRecipientDirectory();
+
+    // The back-end libraries; the holder reports its own failure.
+    if (ILibraryHolder* libraries = Need(m_neighbours.libraries, "library holder")) {
+        if (!libraries->LoadAll(env.programFolder, m_languages->GetControllerLanguage()))
+            return false;
+        m_silent.SetBridges(libraries->DisplayFlags());
+    }
+
+    RunPendingInstallations();
+
+    if (ISplashWindow* splash = Need(m_neighbours.splash, "splash window")) {
+        splash->Show();
+        m_splashShowing = true;
+    }
+    AddFonts();
+    if (m_neighbours.plugins) {
+        m_neighbours.plugins->LoadAll(1);
+        m_neighbours.plugins->RemoveIncompatible();
+    }
+    IBlockModels* models = Need(m_neighbours.blockModels, "block models");
+    if (models)
+        models->LoadWizards();
+
+    m_objects.valueTextTrue = ressources.LoadResString(kValueTextTrue);
+    m_objects.valueTextFalse = ressources.LoadResString(kValueTextFalse);
+
+    if (IDocTemplate* docTemplate = Need(m_neighbours.docTemplate, "document template"))
+        docTemplate->Create();
+
+    CommandLineInfo commandLine;
+    if (ICommandLine* parser = Need(m_neighbours.commandLine, "command line"))
+        commandLine = parser->Parse();
+    // Set once, never cleared: "Erreur.txt" of the current folder.
+    m_batchOutput = commandLine.batchOutput;
+    k52::platform::SetBatchOutput(m_batchOutput);
+    m_automationServer = commandLine.automationServer;
+
+    IAutomation* automation = m_neighbours.automation;
+    IAutomationProfile* profile = m_neighbours.automationProfile;
+    if (m_automationServer || commandLine.unregister || commandLine.startedByCom) {
+        Need(automation, "automation server");
+        Need(profile, "automation settings");
+    }
+    if (m_automationServer && automation) {
+        automation->Register();
+        if (profile)
+            profile->Write(kAutomationOn);
+    }
+    if (commandLine.unregister && automation) {
+        automation->Unregister();
+        if (profile)
+            profile->Write(kAutomationOff);
+    }
+    if (commandLine.startedByCom && profile && profile->Read() == kAutomationOn) {
+        m_automationServer = true;
+        m_oleLock = true;
+    }
+
+    IMainFrame* frame = Need(m_neighbours.mainFrame, "main frame");
+    if (frame && !frame->Create()) {
+        if (models)
+            models->TakeOverWizards();
+        return FailAfterMainFrame();
+    }
+    m_mainWindow = frame != nullptr;
+
+    if (ICatalogue* catalogue = Need(m_neighbours.catalogue, "controller catalogue")) {
+        if (!catalogue->Load()) {
+            if (models)
+                models->TakeOverWizards();
+            return FailAfterMainFrame();
+        }
+        catalogue->GetVersion(m_catalogueMajor, m_catalogueMinor);
+        catalogue->GetFunctionBarVersion(m_functionBarMajor, m_functionBarMinor);
+    }
+    if (models)
+        models->BuildPalette();
+    if (IBlockNameCatalogue* names = Need(m_neighbours.blockNames, "block-name catalogue")) {
+        if (!names->Load())
+            return FailAfterMainFrame();
+    }
+
+    // Batch compilation needs the catalogues and models: it runs now and
+    // ends the program without showing the frame.
+    if (!commandLine.compileProjects.isEmpty()) {
+        IBatchRoad* road = Need(m_neighbours.batchRoad, "batch tasks");
+        const bool compiled = road && road->CompileProjects(commandLine.compileProjects);
+        m_exitCodeFlag = !compiled;
+        if (m_neighbours.splash && m_splashShowing)
+            m_neighbours.splash->Hide();
+        m_splashShowing = false;
+        return FailAfterMainFrame();
+    }
+
+    if (frame)
+        frame->AcceptDroppedFiles();
+
+    if (commandLine.startedByCom && !m_automationServer) {
+        DestroyMainFrame();
+        return true;
+    }
+
+    if (m_neighbours.splash && m_splashShowing)
+        m_neighbours.splash->Hide();
+    m_splashShowing = false;
+
+    if (frame) {
+        WindowPlacement placement = m_settings.placement;
+        if (placement.showCommand == 0 || placement.showCommand == 2)
+            placement.showCommand = 1;
+        frame->ApplyPlacement(placement);
+        if (!frame->InitBarLayout())
+            return FailAfterMainFrame();
+    }
+    if (m_neighbours.commandLine && !m_neighbours.commandLine->ProcessShellCommand())
+        return FailAfterMainFrame();
+
+    if (CreateFolderPath(m_settings.userFolder))
+        QDir::setCurrent(m_settings.userFolder);
+    m_writeSettingsAtExit = true;
+
+    if (m_automationServer && automation) {
+        if (m_oleLock)
+            automation->LockApplication();
+        if (!automation->RegisterClassObjects()) {
+            m_writeSettingsAtExit = false;
+            return FailAfterMainFrame();
+        }
+    }
+
+    m_exitCodeFlag = false;
+    if (IBatchRoad* road = Need(m_neighbours.batchRoad, "batch tasks")) {
+        if (road->Run() == 0) {
+            // The batch road has already removed the main frame.
+            m_exitCodeFlag = true;
+            m_mainWindow = false;
+            return false;
+        }
+        if (frame && !frame->Exists())
+            return true;  // the tasks ran and ended the program
+    }
+
+    if (IConnections* connections = Need(m_neighbours.connections, "controller connections"))
+        connections->BroadcastFirstSearch();
+    return true;
+}
+
+int COstraneApp::ExitInstance()
+{
+    if (m_automationServer)
+        RevokeInstruClassObjects();
+
+    for (const QString& file : std::as_const(m_objects.temporaryFiles))
+        QFile::remove(file);
+    m_objects.temporaryFiles.clear();
+
+    if (m_writeSettingsAtExit && m_neighbours.sessionFiles) {
+        RememberMainWindowPlacement();
+        m_settings.userFolder = m_objects.userFolder;
+        m_neighbours.sessionFiles->SaveSettings(m_settings);
+        m_neighbours.sessionFiles->SaveRecipientDirectory();
+    }
+
+    if (m_neighbours.blockModels)
+        m_neighbours.blockModels->ReleaseAtExit();
+    RemoveFonts();
+
+    // Singletons, in dependency order: sessions close their connections, the
+    // discovery thread stops, then the catalogue and the libraries go.
+    if (m_neighbours.connections) {
+        m_neighbours.connections->DeleteSessionManager();
+        m_neighbours.connections->ShutdownEthernetList();
+    }
+    if (m_neighbours.catalogue)
+        m_neighbours.catalogue->Delete();
+    if (m_neighbours.libraries) {
+        m_silent.SetBridges(nullptr);
+        m_neighbours.libraries->Delete();
+    }
+    if (m_neighbours.connections)
+        m_neighbours.connections->CloseDiscoveryClient();
+
+    return m_exitCodeFlag ? 1 : 0;
+}
+
+void COstraneApp::RememberMainWindowPlacement()
+{
+    if (HasMainWindow())
+        m_settings.placement = m_neighbours.mainFrame->GetPlacement();
+}
+
+void COstraneApp::ReleaseInstruOleLock()
+{
+    if (m_oleLock && m_neighbours.automation) {
+        m_neighbours.automation->UnlockApplication();
+        m_oleLock = false;
+    }
+}
+
+void COstraneApp::RevokeInstruClassObjects()
+{
+    if (m_neighbours.automation)
+        m_neighbours.automation->RevokeClassObjects();
+}
+
+void COstraneApp::ReportMissingServices()
+{
+    // Batch output keeps "Erreur.txt" for the tasks' own errors.
+    if (m_missing.isEmpty() || m_batchOutput)
+        return;
+    m_messages->MessageBoxIdStr(kMissingServices, m_missing.join(QStringLiteral(", ")),
+                                k52::platform::kMbOk | k52::platform::kMbIconInformation);
+}

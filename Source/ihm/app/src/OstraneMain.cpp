@@ -1,0 +1,108 @@
+#include "app/OstraneMain.h"
+
+#include <chrono>
+#include <thread>
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include "app/OstraneApp.h"
+#include "app/PlatformServices.h"
+#include "app/QtMessagePresenter.h"
+#include "app/QtShellServices.h"
+#include "app/SessionFiles.h"
+#include "app/ShellObjects.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/SystemLanguage.h"
+#include "shell/ProgramFolders.h"
+
+namespace {
+
+const QString kRegistryVersion = QStringLiteral("1.4");
+
+// The per-user settings key, opened once the branding is known.
+class SettingsKey : public IAutomationProfile {
+public:
+    void Open(const QString& company, const QString& product)
+    {
+        m_registry = std::make_unique<k52::platform::Registry>(company, product, kRegistryVersion);
+    }
+
+    LanguageRegistry Language()
+    {
+        return {[this]() -> std::optional<QString> {
+                    if (!m_registry)
+                        return std::nullopt;
+                    return m_registry->GetString(QString(), QStringLiteral("Lang"));
+                },
+                [this](const QString& value) {
+                    return m_registry && m_registry->WriteString(QString(), QStringLiteral("Lang"), value);
+                }};
+    }
+
+    QString Read() override
+    {
+        return m_registry ? m_registry->GetString(QStringLiteral("Instru_Ostrane"), QStringLiteral("value")) : QString();
+    }
+    void Write(const QString& value) override
+    {
+        if (m_registry)
+            m_registry->WriteString(QStringLiteral("Instru_Ostrane"), QStringLiteral("value"), value);
+    }
+
+private:
+    std::unique_ptr<k52::platform::Registry> m_registry;
+};
+
+}  // namespace
+
+int RunOstrane()
+{
+    SettingsKey settingsKey;
+    std::unique_ptr<CStandInMainFrame> frame;
+    CQtMessagePresenter presenter([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
+
+    ShellEnvironment env;
+    env.programFolder = GetExeDirectory();
+    env.systemLanguage = k52::platform::SystemLanguage();
+    env.profileReader = PlatformProfileReader();
+    env.langModules = PlatformLangModuleLoader();
+    env.languageRegistry = settingsKey.Language();
+    env.presenter = &presenter;
+
+    CShellObjects objects(env);
+    COstraneApp& app = *objects.app;
+    const CBaseRessources& ressources = *objects.ressources;
+    SetUserDataFolderNames(ressources.GetCompanyName(), ressources.GetProductName());
+    settingsKey.Open(ressources.GetCompanyName(), ressources.GetProductName());
+    EnsureUserDataFolder();
+
+    frame = std::make_unique<CStandInMainFrame>([&app] { return app.GetAppTitle(); });
+    CQtFonts fonts;
+    SessionFilesConfig files;
+    files.settingsPath = GetUserDataFolder() + QStringLiteral("Infos.env");
+    files.directoryPath = GetUserDataFolder() + QStringLiteral("K7User/PhoneBook.ak7");
+    files.programFolder = env.programFolder;
+    files.message = [](const QString& text, unsigned type) { return k52::platform::AppMessageBox(text, type); };
+    files.texts = [](std::uint32_t number) { return LoadShellString(number); };
+    files.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    files.random = [] { return static_cast<int>(QRandomGenerator::global()->bounded(150)); };
+    CSessionFiles sessionFiles(files);
+
+    ShellNeighbours neighbours;
+    neighbours.mainFrame = frame.get();
+    neighbours.fonts = &fonts;
+    neighbours.sessionFiles = &sessionFiles;
+    neighbours.automationProfile = &settingsKey;
+    app.SetNeighbours(neighbours);
+
+    if (app.InitInstance() && app.HasMainWindow()) {
+        QTimer::singleShot(0, QApplication::instance(), [&app] { app.ReportMissingServices(); });
+        QApplication::exec();
+    }
+    const int exitCode = app.ExitInstance();
+    frame.reset();
+    return exitCode;
+}

@@ -1,0 +1,65 @@
+#include "app/QtMessagePresenter.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/MessageRoutine.h"
+
+namespace {
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+std::vector<ButtonSpec> ButtonsOf(std::uint32_t type)
+{
+    switch (mb::ButtonField(type)) {
+    case k52::platform::kMbOkCancel:
+        return {{QMessageBox::Ok, k52::platform::kAnswerOk}, {QMessageBox::Cancel, k52::platform::kAnswerCancel}};
+    case k52::platform::kMbAbortRetryIgnore:
+        return {{QMessageBox::Abort, k52::platform::kAnswerAbort}, {QMessageBox::Retry, k52::platform::kAnswerRetry}, {QMessageBox::Ignore, k52::platform::kAnswerIgnore}};
+    case k52::platform::kMbYesNoCancel:
+        return {{QMessageBox::Yes, k52::platform::kAnswerYes}, {QMessageBox::No, k52::platform::kAnswerNo}, {QMessageBox::Cancel, k52::platform::kAnswerCancel}};
+    case k52::platform::kMbYesNo:
+        return {{QMessageBox::Yes, k52::platform::kAnswerYes}, {QMessageBox::No, k52::platform::kAnswerNo}};
+    case k52::platform::kMbRetryCancel:
+        return {{QMessageBox::Retry, k52::platform::kAnswerRetry}, {QMessageBox::Cancel, k52::platform::kAnswerCancel}};
+    case k52::platform::kMbCancelTryContinue:
+        return {{QMessageBox::Cancel, k52::platform::kAnswerCancel}, {QMessageBox::Retry, k52::platform::kAnswerTryAgain}, {QMessageBox::Ignore, k52::platform::kAnswerContinue}};
+    default:
+        return {{QMessageBox::Ok, k52::platform::kAnswerOk}};
+    }
+}
+
+QMessageBox::Icon IconOf(std::uint32_t type)
+{
+    switch (type & k52::platform::kMbIconMask) {
+    case k52::platform::kMbIconStop: return QMessageBox::Critical;
+    case k52::platform::kMbIconQuestion: return QMessageBox::Question;
+    case k52::platform::kMbIconExclamation: return QMessageBox::Warning;
+    case k52::platform::kMbIconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+int CQtMessagePresenter::Show(const Box& box)
+{
+    QMessageBox dialog(IconOf(box.type), box.title, box.text, QMessageBox::NoButton,
+                       box.hasOwner && m_owner ? m_owner() : nullptr);
+    const std::vector<ButtonSpec> buttons = ButtonsOf(box.type);
+    for (const ButtonSpec& spec : buttons)
+        dialog.addButton(spec.button);
+    dialog.exec();
+    const QMessageBox::StandardButton chosen = dialog.standardButton(dialog.clickedButton());
+    for (const ButtonSpec& spec : buttons)
+        if (spec.button == chosen)
+            return spec.answer;
+    // Closed by the window's close box: Cancel when there is one, else the only button.
+    for (const ButtonSpec& spec : buttons)
+        if (spec.answer == k52::platform::kAnswerCancel)
+            return spec.answer;
+    return buttons.front().answer;
+}

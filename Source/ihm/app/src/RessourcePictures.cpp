@@ -1,0 +1,95 @@
+#include "app/RessourcePictures.h"
+
+#include <QFileInfo>
+
+#include "app/BaseRessources.h"
+#include "platform/Path.h"
+
+namespace {
+
+constexpr std::uint32_t kAppIcon = 1060;
+
+QString Numbered(std::uint32_t number, const char* extension)
+{
+    return QString::asprintf("%04lu", static_cast<unsigned long>(number)) + QLatin1String(extension);
+}
+
+QString BuiltIn(const char* kind, std::uint32_t number, const char* extension)
+{
+    const QString path = QStringLiteral(":/k52/%1/").arg(QLatin1String(kind)) + Numbered(number, extension);
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+}  // namespace
+
+QString CRessourcePictures::FindNumbered(std::uint32_t number, std::initializer_list<const char*> extensions) const
+{
+    if (!m_ressources.HasImagesFolder())
+        return {};
+    const int language = m_ressources.GetLanguageIndex();
+    std::vector<QString> candidates;
+    for (const char* extension : extensions)
+        candidates.push_back(m_ressources.GetImagesFolder(-1) + Numbered(number, extension));
+    for (const char* extension : extensions)
+        candidates.push_back(m_ressources.GetImagesFolder(language) + Numbered(number, extension));
+    for (const QString& candidate : candidates)
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    return {};
+}
+
+QImage CRessourcePictures::LoadBitmapById(std::uint32_t number) const
+{
+    if (m_ressources.HasImagesFolder()) {
+        const int language = m_ressources.GetLanguageIndex();
+        for (const QString& candidate : {m_ressources.GetImagesFolder(-1) + Numbered(number, ".bmp"),
+                                         m_ressources.GetImagesFolder(language) + Numbered(number, ".bmp"),
+                                         m_ressources.GetImagesFolder(language) + Numbered(number, ".png")}) {
+            QImage image(candidate);
+            if (!image.isNull())
+                return image;
+        }
+    }
+    const QString builtIn = BuiltIn("pictures", number, ".png");
+    return builtIn.isEmpty() ? QImage() : QImage(builtIn);
+}
+
+QImage CRessourcePictures::LoadImageByName(const QString& fileName) const
+{
+    // A block's picture name must stay inside the images folder.
+    if (!m_ressources.HasImagesFolder() || !k52::platform::IsContainedName(fileName.toStdString()))
+        return {};
+    for (const QString& folder : {m_ressources.GetFctImagesFolder(m_ressources.GetLanguageIndex()),
+                                  m_ressources.GetFctImagesFolder(-1)}) {
+        QImage image(folder + fileName);
+        if (!image.isNull())
+            return image;
+    }
+    return {};
+}
+
+QIcon CRessourcePictures::LoadIconById(std::uint32_t number) const
+{
+    const QString file = FindNumbered(number, {".ico"});
+    if (!file.isEmpty())
+        return QIcon(file);
+    const QString builtIn = BuiltIn("icons", number, ".png");
+    return builtIn.isEmpty() ? QIcon() : QIcon(builtIn);
+}
+
+QIcon CRessourcePictures::LoadAppIcon() const
+{
+    const QString file = m_ressources.GetProgramFolder() + QStringLiteral("IconK7.ico");
+    if (QFileInfo(file).isFile()) {
+        QIcon icon(file);
+        if (!icon.isNull())
+            return icon;
+    }
+    return LoadIconById(kAppIcon);
+}
+
+QString CRessourcePictures::OpenAnimation(std::uint32_t number) const
+{
+    const QString file = FindNumbered(number, {".gif"});
+    return file.isEmpty() ? BuiltIn("animations", number, ".gif") : file;
+}

@@ -1,0 +1,340 @@
+#include "app/SessionFiles.h"
+
+#include <stdexcept>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "base/BaseFile.h"
+#include "platform/MessageBox.h"
+#include "shell/FormatMessageText.h"
+#include "shell/PathUtil.h"
+
+using k52::platform::kMbIconStop;
+using k52::platform::kMbOk;
+
+namespace {
+
+constexpr std::uint32_t kFileAccessError = 37095;
+constexpr std::uint32_t kPlacementSize = 44;
+constexpr int kLegacyValues = 8;
+// One create, then six more tries; a pause before the third to sixth of them.
+constexpr int kCreateTries = 7;
+constexpr int kFirstPausedTry = 4;
+constexpr int kReplaceNamesInAnyLanguage = 1;
+
+void WriteOwnerOnly(const QString& path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Cuts what an older, longer file left after the bytes just written.
+void CutAtPosition(CBaseFile& file)
+{
+    if (CBaseFileObject* object = file.GetFileObject())
+        object->SetLength(file.GetPosition());
+}
+
+std::uint32_t ReadU32(CBaseFile& file)
+{
+    std::uint32_t value = 0;
+    file.ReadDword(value);
+    return value;
+}
+
+std::uint16_t ReadU16(CBaseFile& file)
+{
+    std::uint16_t value = 0;
+    file.ReadWord(value);
+    return value;
+}
+
+bool ReadBoolean(CBaseFile& file)
+{
+    bool value = false;
+    file.ReadBool(value);
+    return value;
+}
+
+QString ReadText(CBaseFile& file)
+{
+    QString text;
+    file.ReadString(text);
+    return text;
+}
+
+}  // namespace
+
+CSessionFiles::CSessionFiles(SessionFilesConfig config) : m_config(std::move(config)) {}
+
+void CSessionFiles::ShowFileError(const QString& text)
+{
+    if (m_config.message)
+        m_config.message(text, kMbOk);
+}
+
+void CSessionFiles::ShowAccessError(const QString& fileName)
+{
+    if (m_config.message && m_config.texts)
+        m_config.message(FormatMessageText(m_config.texts(kFileAccessError), {fileName}), kMbOk | kMbIconStop);
+}
+
+void CSessionFiles::DefaultTemplates(CSessionSettings& settings)
+{
+    for (int index = 0; index < kHeaderFooterCount; ++index) {
+        QString error;
+        GetDefaultHeaderFooter(settings.templates[index], index, m_config.programFolder, &error);
+        if (!error.isEmpty())
+            ShowFileError(error);
+    }
+}
+
+void CSessionFiles::CreateDefaultUserTabs()
+{
+    if (m_config.userBar)
+        m_config.userBar->CreateDefaultOnglets();
+}
+
+bool CSessionFiles::SaveOrLoadSessionFile(CBaseFile& file, CSessionSettings& settings)
+{
+    if (file.IsStoring()) {
+        file.WriteString(kSessionMagic);
+        file.WriteDword(kSessionFormat);
+        file.WriteDword(kSessionMinorVersion);
+        file.WriteDword(0);
+        file.WriteString(settings.userFolder);
+        file.WriteString(m_config.serialPort ? m_config.serialPort->GetPortCom() : settings.serialPort);
+        file.WriteDword(kPlacementSize);
+        const WindowPlacement& p = settings.placement;
+        for (std::int32_t value : {p.length, p.flags, p.showCommand, p.minX, p.minY, p.maxX, p.maxY, p.left,
+                                   p.top, p.right, p.bottom})
+            file.WriteDword(static_cast<std::uint32_t>(value));
+        file.WriteBool(settings.simulationBarShown);
+        file.WriteWord(0);
+        file.WriteBool(settings.showCompileResults);
+        file.WriteDword(settings.controllerLanguage);
+        file.WriteBool(settings.controllerLanguageOption);
+        file.WriteDword(settings.thirdLanguage);
+        file.WriteBool(settings.thirdLanguageOption);
+        file.WriteBool(settings.showBeginnerDialog);
+        file.WriteBool(settings.startSimulationPaused);
+        file.WriteWord(settings.refreshPeriod);
+        file.WriteWord(settings.debugRefreshPeriod);
+        file.WriteWord(settings.simuCyclesPerStep);
+        file.WriteDword(settings.simuRunsPerRefresh);
+        file.WriteBool(settings.showRefreshPeriod);
+        file.WriteDword(settings.reserved23);
+        for (const QString& text : settings.templates)
+            file.WriteString(text);
+        if (m_config.userBar)
+            m_config.userBar->Save(file);
+        return true;
+    }
+
+    if (ReadText(file) != kSessionMagic || ReadU32(file) != kSessionFormat)
+        return false;
+    const std::uint32_t minorVersion = ReadU32(file);
+    ReadU32(file);  // reserved
+    ReadSessionSettingsBody(file, minorVersion, settings);
+    if (file.HasReadPastEnd())
+        throw std::invalid_argument("cut short");
+    // The user bar follows the templates in files of minor version 1 on.
+    if (m_config.userBar) {
+        if (minorVersion >= 1)
+            m_config.userBar->Load(file);
+        else
+            m_config.userBar->CreateDefaultOnglets();
+    }
+    return true;
+}
+
+void CSessionFiles::ReadSessionSettingsBody(CBaseFile& file, std::uint32_t minorVersion, CSessionSettings& s)
+{
+    s.userFolder = ReadText(file);
+    s.serialPort = ReadText(file);
+    if (ReadU32(file) != kPlacementSize)
+        throw std::invalid_argument("placement size");
+    WindowPlacement& p = s.placement;
+    for (std::int32_t* value : {&p.length, &p.flags, &p.showCommand, &p.minX, &p.minY, &p.maxX, &p.maxY, &p.left,
+                                &p.top, &p.right, &p.bottom})
+        *value = static_cast<std::int32_t>(ReadU32(file));
+    s.simulationBarShown = ReadBoolean(file);
+    ReadU16(file);  // reserved
+    if (minorVersion < 3) {
+        for (int i = 0; i < kLegacyValues; ++i)
+            ReadU32(file);
+    }
+    s.showCompileResults = ReadBoolean(file);
+    s.controllerLanguage = ReadU32(file);
+    s.controllerLanguageOption = ReadBoolean(file);
+    s.thirdLanguage = ReadU32(file);
+    s.thirdLanguageOption = ReadBoolean(file);
+    s.showBeginnerDialog = ReadBoolean(file);
+    s.startSimulationPaused = ReadBoolean(file);
+    s.refreshPeriod = ReadU16(file);
+    s.debugRefreshPeriod = ReadU16(file);
+    s.simuCyclesPerStep = ReadU16(file);
+    s.simuRunsPerRefresh = ReadU32(file);
+    s.showRefreshPeriod = ReadBoolean(file);
+    s.reserved23 = ReadU32(file);
+    for (QString& text : s.templates)
+        text = ReadText(file);
+}
+
+bool CSessionFiles::LoadSettings(CSessionSettings& settings)
+{
+    CBaseFile file(false);
+    if (!file.Open(m_config.settingsPath) || file.IsEnd()) {
+        file.Close();
+        DefaultTemplates(settings);
+        return false;
+    }
+    // Read into a copy: only a whole file replaces the defaults.
+    CSessionSettings read = settings;
+    bool matches = false;
+    bool failed = false;
+    try {
+        matches = SaveOrLoadSessionFile(file, read);
+        if (matches && file.HasReadPastEnd())
+            throw std::invalid_argument("cut short");
+    } catch (const CBaseFileException& error) {
+        QString text;
+        error.GetErrorMessage(text);
+        ShowFileError(text);
+        failed = true;
+    } catch (const std::exception&) {
+        ShowAccessError(QStringLiteral("Infos.env"));
+        failed = true;
+    }
+    file.Close();
+    if (failed || !matches) {
+        QFile::remove(m_config.settingsPath);
+        DefaultTemplates(settings);
+        return false;
+    }
+    for (QString& text : read.templates) {
+        if (m_config.printTokens)
+            text = m_config.printTokens->ReplacePrintFieldNamesWithTokens(text, kReplaceNamesInAnyLanguage);
+        text = MigrateOldPrintTokens(text);
+    }
+    if (m_config.serialPort)
+        m_config.serialPort->SetPortCom(read.serialPort);
+    settings = read;
+    return true;
+}
+
+bool CSessionFiles::OpenForWriting(CBaseFile& file, const QString& path, int createTries)
+{
+    m_createAttempts = 0;
+    if (file.Open(path))
+        return true;
+    std::optional<CBaseFileException> error;
+    for (int attempt = 1; attempt <= createTries; ++attempt) {
+        if (attempt >= kFirstPausedTry && m_config.sleep)
+            m_config.sleep(50 + (m_config.random ? m_config.random() : 0) % 150);
+        ++m_createAttempts;
+        error.reset();
+        if (file.Create(path, &error)) {
+            WriteOwnerOnly(path);
+            return true;
+        }
+    }
+    QString text = QStringLiteral("%1: cannot be created").arg(path);
+    if (error)
+        error->GetErrorMessage(text);
+    ShowFileError(text);
+    return false;
+}
+
+void CSessionFiles::SaveSettings(const CSessionSettings& settings)
+{
+    // Without the user bar the file could not be whole: the old one stays.
+    if (!m_config.userBar)
+        return;
+    CreateFolderPath(QFileInfo(m_config.settingsPath).absolutePath());
+    CBaseFile file(true);
+    if (!OpenForWriting(file, m_config.settingsPath, kCreateTries))
+        return;
+    try {
+        CSessionSettings copy = settings;
+        SaveOrLoadSessionFile(file, copy);
+        CutAtPosition(file);
+    } catch (const CBaseFileException& error) {
+        QString text;
+        error.GetErrorMessage(text);
+        ShowFileError(text);
+    } catch (const std::exception&) {
+        ShowAccessError(QStringLiteral("Infos.env"));
+    }
+    file.Close();
+}
+
+bool CSessionFiles::SerializeDirectoryHeader(CBaseFile& file)
+{
+    if (file.IsStoring()) {
+        file.WriteString(kSessionMagic);
+        file.WriteDword(kDirectoryVersion);
+        file.WriteDword(0);
+        file.WriteDword(0);
+        return true;
+    }
+    if (ReadText(file) != kSessionMagic)
+        return false;
+    file.SetFormatVersion(static_cast<std::uint8_t>(ReadU32(file)));
+    ReadU32(file);
+    ReadU32(file);
+    return !file.HasReadPastEnd();
+}
+
+void CSessionFiles::LoadRecipientDirectory()
+{
+    if (!m_config.directory)
+        return;  // its owner is missing: the file stays as it is
+    CBaseFile file(false);
+    if (!file.Open(m_config.directoryPath))
+        return;
+    bool readable = false;
+    try {
+        readable = SerializeDirectoryHeader(file);
+        if (readable) {
+            m_config.directory->Serialize(file);
+            readable = !file.HasReadPastEnd();
+        }
+    } catch (const CBaseFileException& error) {
+        QString text;
+        error.GetErrorMessage(text);
+        ShowFileError(text);
+    } catch (const std::exception&) {
+        ShowAccessError(QStringLiteral("PhoneBook.ak7"));
+    }
+    file.Close();
+    if (!readable) {
+        // Kept aside, not overwritten by an empty directory at exit.
+        const QString backup = m_config.directoryPath + QStringLiteral(".bak");
+        QFile::remove(backup);
+        QFile::rename(m_config.directoryPath, backup);
+    }
+}
+
+void CSessionFiles::SaveRecipientDirectory()
+{
+    if (!m_config.directory)
+        return;
+    CreateFolderPath(QFileInfo(m_config.directoryPath).absolutePath());
+    CBaseFile file(true);
+    if (!OpenForWriting(file, m_config.directoryPath, 1))
+        return;
+    try {
+        SerializeDirectoryHeader(file);
+        m_config.directory->Serialize(file);
+        CutAtPosition(file);
+    } catch (const CBaseFileException& error) {
+        QString text;
+        error.GetErrorMessage(text);
+        ShowFileError(text);
+    } catch (const std::exception&) {
+        ShowAccessError(QStringLiteral("PhoneBook.ak7"));
+    }
+    file.Close();
+}

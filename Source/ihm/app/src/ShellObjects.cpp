@@ -1,0 +1,45 @@
+#include "app/ShellObjects.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include "app/OstraneApp.h"
+
+namespace {
+CShellObjects* g_objects = nullptr;
+}
+
+ShellColours ShellColours::FromApplicationPalette()
+{
+    ShellColours colours;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return colours;
+    const QPalette palette = QGuiApplication::palette();
+    colours.window = palette.color(QPalette::Base);
+    colours.buttonFace = palette.color(QPalette::Button);
+    colours.highlight = palette.color(QPalette::Highlight);
+    colours.windowText = palette.color(QPalette::WindowText);
+    return colours;
+}
+
+CShellObjects::CShellObjects(ShellEnvironment environment) : m_environment(std::move(environment))
+{
+    g_objects = this;
+    app = std::make_unique<COstraneApp>(*this);
+    ressources = std::make_unique<CBaseRessources>(m_environment.programFolder, m_environment.profileReader);
+    SetBaseRessources(ressources.get());
+    colours = ShellColours::FromApplicationPalette();
+}
+
+CShellObjects::~CShellObjects()
+{
+    SetBaseRessources(nullptr);
+    ressources.reset();
+    app.reset();
+    g_objects = nullptr;
+}
+
+CShellObjects* GetShellObjects()
+{
+    return g_objects;
+}

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "app/BaseRessources.h"
+#include "app/SessionFiles.h"
+#include "base/BaseFile.h"
+
+namespace {
+
+// Bytes as the stream lays them out, built by hand from the file's table.
+class Bytes {
+public:
+    Bytes& Text(const QString& text)
+    {
+        m_bytes += char(0xFF);
+        for (QChar ch : text)
+            U16(ch.unicode());
+        return U16(0);
+    }
+    Bytes& U8(int value) { return m_bytes += char(value), *this; }
+    Bytes& U16(int value) { return U8(value & 0xFF).U8((value >> 8) & 0xFF); }
+    Bytes& U32(std::int64_t value) { return U16(int(value & 0xFFFF)).U16(int((value >> 16) & 0xFFFF)); }
+    const QByteArray& Get() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// The header and fields 5 to 29 with default values, for a given minor version.
+Bytes SettingsFile(std::uint32_t minorVersion, const QString& userFolder, const QStringList& templates,
+                   std::uint32_t placementSize = 44)
+{
+    Bytes b;
+    b.Text(QStringLiteral("HALVORN_K7")).U32(7).U32(minorVersion).U32(0);
+    b.Text(userFolder).Text(QStringLiteral("COM3")).U32(placementSize);
+    for (std::int64_t v : {44, 0, 1, -1, -1, -1, -1, 4, 9, 1028, 763})
+        b.U32(v);
+    b.U8(1).U16(0);
+    if (minorVersion < 3)
+        for (int i = 0; i < 8; ++i)
+            b.U32(0xDEAD0000 + i);
+    b.U8(0).U32(1).U8(1).U32(1).U8(1).U8(1).U8(0).U16(100).U16(300).U16(10).U32(1).U8(0).U32(0);
+    for (const QString& t : templates)
+        b.Text(t);
+    return b;
+}
+
+struct FakeUserBar : IUserBar {
+    void Save(CBaseFile& file) override { file.WriteDword(0xBA7BA7); }
+    void Load(CBaseFile& file) override
+    {
+        std::uint32_t marker = 0;
+        file.ReadDword(marker);
+        loaded = marker;
+    }
+    void CreateDefaultOnglets() override { ++defaults; }
+    std::uint32_t loaded = 0;
+    int defaults = 0;
+};
+
+struct FakeDirectory : IRecipientDirectory {
+    void Serialize(CBaseFile& file) override
+    {
+        if (file.IsStoring()) {
+            file.WriteString(entry);
+        } else {
+            version = file.GetFormatVersion();
+            file.ReadString(entry);
+        }
+    }
+    QString entry;
+    int version = 0;
+};
+
+class SessionFilesTest : public ::testing::Test {
+protected:
+    SessionFilesTest()
+    {
+        programFolder = program.path() + u'/';
+        QFile logo(programFolder + QStringLiteral("Logo.bmp"));
+        logo.open(QIODevice::WriteOnly);
+        config.settingsPath = data.filePath(QStringLiteral("Infos.env"));
+        config.directoryPath = data.filePath(QStringLiteral("K7User/PhoneBook.ak7"));
+        config.programFolder = programFolder;
+        config.userBar = &userBar;
+        config.directory = &directory;
+        config.message = [this](const QString& text, unsigned type) {
+            messages.append(text);
+            types.push_back(type);
+            return 1;
+        };
+        config.texts = [](std::uint32_t n) { return CBaseRessources::LoadStringFromModule(nullptr, n); };
+        config.sleep = [this](int ms) { pauses.push_back(ms); };
+        config.random = [] { return 1234; };
+    }
+
+    QByteArray ReadAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+
+    void Write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    CSessionSettings Defaults()
+    {
+        CSessionSettings s;
+        s.userFolder = data.path() + QStringLiteral("/K7User/");
+        return s;
+    }
+
+    QStringList DefaultTemplates()
+    {
+        return {QStringLiteral("{36082:") + programFolder + QStringLiteral("Logo.bmp}"), QStringLiteral("{36401}"),
+                QStringLiteral("{36078} / {36079}"), QStringLiteral("{36397}"), QStringLiteral("{36099} - {36402}"),
+                QStringLiteral("{36398}")};
+    }
+
+    QTemporaryDir program, data;
+    QString programFolder;
+    SessionFilesConfig config;
+    FakeUserBar userBar;
+    FakeDirectory directory;
+    QStringList messages;
+    std::vector<unsigned> types;
+    std::vector<int> pauses;
+};
+
+TEST_F(SessionFilesTest, FirstRunWritesTheGoldenBytes)
+{
+    CSessionFiles files(config);
+    CSessionSettings settings = Defaults();
+    EXPECT_FALSE(files.LoadSettings(settings));
+    EXPECT_EQ(QStringList(settings.templates.begin(), settings.templates.end()), DefaultTemplates());
+    files.LoadRecipientDirectory();
+    EXPECT_TRUE(messages.isEmpty());
+
+    settings.serialPort = QStringLiteral("COM3");
+    files.SaveSettings(settings);
+    files.SaveRecipientDirectory();
+
+    Bytes expected = SettingsFile(3, settings.userFolder, DefaultTemplates());
+    expected.U32(0xBA7BA7);
+    EXPECT_EQ(ReadAll(config.settingsPath).toHex(' '), expected.Get().toHex(' '));
+    Bytes book;
+    book.Text(QStringLiteral("HALVORN_K7")).U32(2).U32(0).U32(0).Text(QString());
+    EXPECT_EQ(ReadAll(config.directoryPath).toHex(' '), book.Get().toHex(' '));
+    EXPECT_EQ(QFileInfo(config.settingsPath).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+
+    // And it reads back as it was.
+    CSessionSettings again = Defaults();
+    EXPECT_TRUE(files.LoadSettings(again));
+    EXPECT_EQ(again, settings);
+    EXPECT_EQ(userBar.loaded, 0xBA7BA7u);
+}
+
+TEST_F(SessionFilesTest, OlderMinorVersions)
+{
+    const QStringList templates = {QStringLiteral("{36080} {36081}"), QStringLiteral("b"), QStringLiteral("c"),
+                                   QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")};
+    Bytes minor2 = SettingsFile(2, data.path(), templates);
+    minor2.U32(0xBA7BA7);
+    Write(config.settingsPath, minor2.Get());
+    CSessionFiles files(config);
+    CSessionSettings settings = Defaults();
+    ASSERT_TRUE(files.LoadSettings(settings));
+    EXPECT_EQ(userBar.loaded, 0xBA7BA7u) << "the legacy values were skipped";
+    EXPECT_EQ(userBar.defaults, 0);
+    EXPECT_EQ(settings.templates[0], QStringLiteral("{36399} {36400}"));
+    EXPECT_EQ(settings.serialPort, QStringLiteral("COM3"));
+    EXPECT_EQ(settings.userFolder, data.path());
+
+    Write(config.settingsPath, SettingsFile(0, data.path(), templates).Get());
+    userBar.loaded = 0;
+    settings = Defaults();
+    ASSERT_TRUE(files.LoadSettings(settings));
+    EXPECT_EQ(userBar.loaded, 0u);
+    EXPECT_EQ(userBar.defaults, 1) << "no user bar in minor version 0";
+}
+
+TEST_F(SessionFilesTest, ForeignOrDamagedFilesAreDeletedAndEverySettingDefaults)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool reported;
+    } cases[] = {
+        {"foreign magic", Bytes().Text(QStringLiteral("OTHER")).U32(7).Get(), false},
+        {"other format", Bytes().Text(QStringLiteral("HALVORN_K7")).U32(6).Get(), false},
+        {"placement 43", SettingsFile(3, QStringLiteral("/elsewhere/"), {}, 43).Get(), true},
+        {"cut short", SettingsFile(3, QStringLiteral("/elsewhere/"), {QStringLiteral("a")}).Get(), true},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        Write(config.settingsPath, c.bytes);
+        CSessionFiles files(config);
+        CSessionSettings settings = Defaults();
+        EXPECT_FALSE(files.LoadSettings(settings)) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(config.settingsPath)) << c.name;
+        CSessionSettings expected = Defaults();
+        const QStringList templates = DefaultTemplates();
+        std::copy(templates.begin(), templates.end(), expected.templates.begin());
+        EXPECT_EQ(settings, expected) << c.name;
+        if (c.reported) {
+            ASSERT_EQ(messages.size(), 1) << c.name;
+            EXPECT_EQ(messages[0], QString::fromUtf8("Erreur lors de l'accès au fichier : Infos.env"));
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << c.name;
+        }
+        files.SaveSettings(settings);
+        EXPECT_TRUE(ReadAll(config.settingsPath).startsWith(Bytes().Text(QStringLiteral("HALVORN_K7")).U32(7).Get()));
+    }
+}
+
+TEST_F(SessionFilesTest, CreationFailingTriesSevenTimesAndShowsOneBox)
+{
+    Write(data.filePath(QStringLiteral("blocker")), "a file, not a folder");
+    config.settingsPath = data.filePath(QStringLiteral("blocker/Infos.env"));
+    CSessionFiles files(config);
+    files.SaveSettings(Defaults());
+    EXPECT_EQ(files.GetCreateAttempts(), 7);
+    EXPECT_EQ(pauses, (std::vector<int>{50 + 1234 % 150, 84, 84, 84}));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(config.settingsPath));
+}
+
+TEST_F(SessionFilesTest, ALongerOldFileLeavesNoTail)
+{
+    Write(config.settingsPath, QByteArray(4096, 'x'));
+    Write(config.directoryPath, QByteArray(4096, 'y'));
+    CSessionFiles files(config);
+    CSessionSettings settings = Defaults();
+    settings.serialPort = QStringLiteral("COM3");
+    files.SaveSettings(settings);
+    files.SaveRecipientDirectory();
+    Bytes expected = SettingsFile(3, Defaults().userFolder, QStringList(6, QString()));
+    expected.U32(0xBA7BA7);
+    EXPECT_EQ(ReadAll(config.settingsPath).size(), expected.Get().size());
+    EXPECT_EQ(ReadAll(config.directoryPath).size(), Bytes().Text(QStringLiteral("HALVORN_K7")).U32(2).U32(0).U32(0).Text(QString()).Get().size());
+}
+
+TEST_F(SessionFilesTest, RecipientDirectoryRoundTripAndUnreadableFileKeptAside)
+{
+    directory.entry = QStringLiteral("Dupont;0612345678");
+    CSessionFiles files(config);
+    files.SaveRecipientDirectory();
+    directory.entry.clear();
+    files.LoadRecipientDirectory();
+    EXPECT_EQ(directory.entry, QStringLiteral("Dupont;0612345678"));
+    EXPECT_EQ(directory.version, 2);
+
+    const QByteArray foreign = Bytes().Text(QStringLiteral("SOMETHING")).U32(2).Get();
+    Write(config.directoryPath, foreign);
+    directory.entry.clear();
+    files.LoadRecipientDirectory();
+    EXPECT_TRUE(directory.entry.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(config.directoryPath));
+    EXPECT_EQ(ReadAll(config.directoryPath + QStringLiteral(".bak")), foreign);
+}
+
+TEST_F(SessionFilesTest, MissingOwnersLeaveTheirFilesAlone)
+{
+    config.userBar = nullptr;
+    config.directory = nullptr;
+    Write(config.settingsPath, "old settings");
+    Write(config.directoryPath, "old book");
+    CSessionFiles files(config);
+    files.LoadRecipientDirectory();
+    files.SaveSettings(Defaults());
+    files.SaveRecipientDirectory();
+    EXPECT_EQ(ReadAll(config.settingsPath), QByteArray("old settings"));
+    EXPECT_EQ(ReadAll(config.directoryPath), QByteArray("old book"));
+}
+
+}  // namespace

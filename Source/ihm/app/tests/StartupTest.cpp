@@ -1,0 +1,512 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "FakeProfile.h"
+#include "RecordingPresenter.h"
+#include "app/OstraneApp.h"
+#include "app/PlatformServices.h"
+#include "app/ShellObjects.h"
+#include "app/SilentMode.h"
+#include "platform/ProgramFolder.h"
+
+namespace {
+
+using Log = QStringList;
+
+struct FakeLibraries : ILibraryHolder, IBridgeDisplayFlags {
+    Log* log;
+    bool loads = true;
+    bool LoadAll(const QString&, int language) override
+    {
+        log->append(QStringLiteral("libraries.LoadAll(%1)").arg(language));
+        return loads;
+    }
+    IBridgeDisplayFlags* DisplayFlags() override { return this; }
+    void Delete() override { log->append(QStringLiteral("libraries.Delete")); }
+    bool GetErrorDisplay(int) const override { return true; }
+    void SetErrorDisplay(int, bool) override {}
+};
+
+struct FakePlugins : IPluginBlocks {
+    Log* log;
+    bool DeleteUninstallMarker() override { return log->append(QStringLiteral("plugins.DeleteUninstallMarker")), false; }
+    void RunUninstallDialog() override { log->append(QStringLiteral("plugins.RunUninstallDialog")); }
+    bool HasNewToInstall() override { return log->append(QStringLiteral("plugins.HasNewToInstall")), false; }
+    void RunInstallDialog() override { log->append(QStringLiteral("plugins.RunInstallDialog")); }
+    void LoadAll(int flag) override { log->append(QStringLiteral("plugins.LoadAll(%1)").arg(flag)); }
+    void RemoveIncompatible() override { log->append(QStringLiteral("plugins.RemoveIncompatible")); }
+};
+
+struct FakeFolder : IPendingFolder {
+    Log* log;
+    QString name;
+    bool waiting = false;
+    bool HasNewFolder() override { return log->append(name + QStringLiteral(".HasNewFolder")), waiting; }
+    void Install() override { log->append(name + QStringLiteral(".Install")); }
+    void DeleteNewFolder() override { log->append(name + QStringLiteral(".DeleteNewFolder")); }
+};
+
+struct FakeCatalogue : ICatalogue {
+    Log* log;
+    bool loads = true;
+    bool Load() override { return log->append(QStringLiteral("catalogue.Load")), loads; }
+    void GetVersion(int& major, int& minor) override { major = 3, minor = 7; }
+    void GetFunctionBarVersion(int& major, int& minor) override { major = 2, minor = 1; }
+    void Delete() override { log->append(QStringLiteral("catalogue.Delete")); }
+};
+
+struct FakeModels : IBlockModels {
+    Log* log;
+    void LoadWizards() override { log->append(QStringLiteral("models.LoadWizards")); }
+    void TakeOverWizards() override { log->append(QStringLiteral("models.TakeOverWizards")); }
+    void BuildPalette() override { log->append(QStringLiteral("models.BuildPalette")); }
+    void ReleaseAtExit() override { log->append(QStringLiteral("models.ReleaseAtExit")); }
+};
+
+struct FakeNames : IBlockNameCatalogue {
+    Log* log;
+    bool Load() override { return log->append(QStringLiteral("names.Load")), true; }
+};
+
+struct FakeTemplate : IDocTemplate {
+    Log* log;
+    void Create() override { log->append(QStringLiteral("template.Create")); }
+};
+
+struct FakeCommandLine : ICommandLine {
+    Log* log;
+    CommandLineInfo info;
+    bool Parse_called = false;
+    CommandLineInfo Parse() override { return log->append(QStringLiteral("commandLine.Parse")), info; }
+    bool ProcessShellCommand() override { return log->append(QStringLiteral("commandLine.ProcessShellCommand")), true; }
+};
+
+struct FakeAutomation : IAutomation, IAutomationProfile {
+    Log* log;
+    QString value;
+    bool registers = true;
+    void Register() override { log->append(QStringLiteral("automation.Register")); }
+    void Unregister() override { log->append(QStringLiteral("automation.Unregister")); }
+    void LockApplication() override { log->append(QStringLiteral("automation.LockApplication")); }
+    void UnlockApplication() override { log->append(QStringLiteral("automation.UnlockApplication")); }
+    bool RegisterClassObjects() override { return log->append(QStringLiteral("automation.RegisterClassObjects")), registers; }
+    void RevokeClassObjects() override { log->append(QStringLiteral("automation.RevokeClassObjects")); }
+    QString Read() override { return value; }
+    void Write(const QString& v) override { log->append(QStringLiteral("profile.Write(%1)").arg(v)), value = v; }
+};
+
+struct FakeFrame : IMainFrame {
+    Log* log;
+    bool exists = false;
+    bool creates = true;
+    WindowPlacement applied;
+    bool Create() override
+    {
+        log->append(QStringLiteral("frame.Create"));
+        exists = creates;
+        return creates;
+    }
+    void Destroy() override { log->append(QStringLiteral("frame.Destroy")), exists = false; }
+    bool Exists() override { return exists; }
+    void AcceptDroppedFiles() override { log->append(QStringLiteral("frame.AcceptDroppedFiles")); }
+    void ApplyPlacement(const WindowPlacement& p) override
+    {
+        log->append(QStringLiteral("frame.ApplyPlacement(%1)").arg(p.showCommand));
+        applied = p;
+    }
+    WindowPlacement GetPlacement() override { return applied; }
+    bool InitBarLayout() override { return log->append(QStringLiteral("frame.InitBarLayout")), true; }
+};
+
+struct FakeSplash : ISplashWindow {
+    Log* log;
+    void Show() override { log->append(QStringLiteral("splash.Show")); }
+    void Hide() override { log->append(QStringLiteral("splash.Hide")); }
+};
+
+struct FakeBatch : IBatchRoad {
+    Log* log;
+    FakeFrame* frame;
+    int result = 1;
+    bool compiles = true;
+    int Run() override
+    {
+        log->append(QStringLiteral("batch.Run"));
+        if (result == 0)
+            frame->exists = false;
+        return result;
+    }
+    bool CompileProjects(const QStringList& projects) override
+    {
+        log->append(QStringLiteral("batch.CompileProjects(%1)").arg(projects.join(u',')));
+        return compiles;
+    }
+};
+
+struct FakeConnections : IConnections {
+    Log* log;
+    void BroadcastFirstSearch() override { log->append(QStringLiteral("connections.BroadcastFirstSearch")); }
+    void DeleteSessionManager() override { log->append(QStringLiteral("connections.DeleteSessionManager")); }
+    void ShutdownEthernetList() override { log->append(QStringLiteral("connections.ShutdownEthernetList")); }
+    void CloseDiscoveryClient() override { log->append(QStringLiteral("connections.CloseDiscoveryClient")); }
+};
+
+struct FakeFonts : IFonts {
+    Log* log;
+    bool Add(const QString& path) override
+    {
+        log->append(QStringLiteral("fonts.Add(%1)").arg(QFileInfo(path).fileName()));
+        return path.endsWith(QStringLiteral("Vav1.ttf"));
+    }
+    bool Remove(const QString& path) override
+    {
+        log->append(QStringLiteral("fonts.Remove(%1)").arg(QFileInfo(path).fileName()));
+        return true;
+    }
+};
+
+struct FakeSessionFiles : ISessionFiles {
+    Log* log;
+    bool read = true;
+    CSessionSettings stored;
+    bool LoadSettings(CSessionSettings& settings) override
+    {
+        log->append(QStringLiteral("files.LoadSettings"));
+        if (read)
+            settings = stored;
+        return read;
+    }
+    void SaveSettings(const CSessionSettings& settings) override
+    {
+        log->append(QStringLiteral("files.SaveSettings"));
+        stored = settings;
+    }
+    void LoadRecipientDirectory() override { log->append(QStringLiteral("files.LoadRecipientDirectory")); }
+    void SaveRecipientDirectory() override { log->append(QStringLiteral("files.SaveRecipientDirectory")); }
+    void CreateDefaultUserTabs() override { log->append(QStringLiteral("files.CreateDefaultUserTabs")); }
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    StartupTest()
+    {
+        for (auto* fake : std::initializer_list<Log**>{&libraries.log, &plugins.log, &newCatalogue.log, &newBinaries.log,
+                                                     &catalogue.log, &models.log, &names.log, &docTemplate.log,
+                                                     &commandLine.log, &automation.log, &frame.log, &splash.log,
+                                                     &batch.log, &connections.log, &fonts.log, &files.log})
+            *fake = &log;
+        newCatalogue.name = QStringLiteral("newCatalogue");
+        newBinaries.name = QStringLiteral("newBinaries");
+        batch.frame = &frame;
+        files.stored.userFolder = data.path() + QStringLiteral("/stored/");
+        files.stored.placement.showCommand = 3;
+        files.stored.controllerLanguage = 4;
+        QDir().mkpath(files.stored.userFolder);
+        QFile::copy(QString::fromStdString((k52::platform::ProgramFolder() / "Lang_0.so").string()),
+                    program.filePath(QStringLiteral("Lang_0.so")));
+    }
+
+    ShellNeighbours All()
+    {
+        ShellNeighbours n;
+        n.libraries = &libraries;
+        n.plugins = &plugins;
+        n.newCatalogue = &newCatalogue;
+        n.newBinaries = &newBinaries;
+        n.catalogue = &catalogue;
+        n.blockModels = &models;
+        n.blockNames = &names;
+        n.docTemplate = &docTemplate;
+        n.commandLine = &commandLine;
+        n.automation = &automation;
+        n.automationProfile = &automation;
+        n.mainFrame = &frame;
+        n.splash = &splash;
+        n.batchRoad = &batch;
+        n.connections = &connections;
+        n.fonts = &fonts;
+        n.sessionFiles = &files;
+        return n;
+    }
+
+    std::unique_ptr<CShellObjects> Objects(const ShellNeighbours& neighbours)
+    {
+        ShellEnvironment env;
+        env.programFolder = program.path() + u'/';
+        env.dataFolder = data.path() + u'/';
+        env.systemLanguage = QLocale::French;
+        env.profileReader = profile.Reader();
+        env.langModules = PlatformLangModuleLoader();
+        env.presenter = &presenter;
+        auto objects = std::make_unique<CShellObjects>(env);
+        objects->app->SetNeighbours(neighbours);
+        return objects;
+    }
+
+    // The log from the first call of `first` on.
+    Log From(const QString& first) const { return log.mid(log.indexOf(first)); }
+
+    QTemporaryDir program, data;
+    FakeProfile profile;
+    RecordingPresenter presenter;
+    Log log;
+    FakeLibraries libraries;
+    FakePlugins plugins;
+    FakeFolder newCatalogue, newBinaries;
+    FakeCatalogue catalogue;
+    FakeModels models;
+    FakeNames names;
+    FakeTemplate docTemplate;
+    FakeCommandLine commandLine;
+    FakeAutomation automation;
+    FakeFrame frame;
+    FakeSplash splash;
+    FakeBatch batch;
+    FakeConnections connections;
+    FakeFonts fonts;
+    FakeSessionFiles files;
+};
+
+TEST_F(StartupTest, StartsAndStopsInOrder)
+{
+    auto objects = Objects(All());
+    COstraneApp& app = *objects->app;
+    ASSERT_TRUE(app.InitInstance());
+    const Log startup = {
+        QStringLiteral("files.LoadSettings"),
+        QStringLiteral("files.LoadRecipientDirectory"),
+        QStringLiteral("libraries.LoadAll(4)"),
+        QStringLiteral("plugins.DeleteUninstallMarker"),
+        QStringLiteral("plugins.HasNewToInstall"),
+        QStringLiteral("newCatalogue.HasNewFolder"),
+        QStringLiteral("splash.Show"),
+        QStringLiteral("fonts.Add(K7PCnormalFont.ttf)"),
+        QStringLiteral("fonts.Add(Vav1.ttf)"),
+        QStringLiteral("plugins.LoadAll(1)"),
+        QStringLiteral("plugins.RemoveIncompatible"),
+        QStringLiteral("models.LoadWizards"),
+        QStringLiteral("template.Create"),
+        QStringLiteral("commandLine.Parse"),
+        QStringLiteral("frame.Create"),
+        QStringLiteral("catalogue.Load"),
+        QStringLiteral("models.BuildPalette"),
+        QStringLiteral("names.Load"),
+        QStringLiteral("frame.AcceptDroppedFiles"),
+        QStringLiteral("splash.Hide"),
+        QStringLiteral("frame.ApplyPlacement(3)"),
+        QStringLiteral("frame.InitBarLayout"),
+        QStringLiteral("commandLine.ProcessShellCommand"),
+        QStringLiteral("batch.Run"),
+        QStringLiteral("connections.BroadcastFirstSearch"),
+    };
+    EXPECT_EQ(log, startup);
+    EXPECT_TRUE(app.SettingsWereRead());
+    EXPECT_TRUE(app.WritesSettingsAtExit());
+    EXPECT_TRUE(app.GetMissingServices().isEmpty());
+    EXPECT_EQ(objects->valueTextTrue, QStringLiteral("ON"));
+    EXPECT_EQ(objects->valueTextFalse, QStringLiteral("OFF"));
+    EXPECT_EQ(QDir::currentPath() + u'/', QFileInfo(files.stored.userFolder).canonicalFilePath() + u'/');
+    int major = 0, minor = 0;
+    app.GetCatalogueVersion(major, minor);
+    EXPECT_EQ(major * 10 + minor, 37);
+
+    log.clear();
+    EXPECT_EQ(app.ExitInstance(), 0);
+    const Log shutdown = {
+        QStringLiteral("files.SaveSettings"),
+        QStringLiteral("files.SaveRecipientDirectory"),
+        QStringLiteral("models.ReleaseAtExit"),
+        QStringLiteral("fonts.Remove(Vav1.ttf)"),  // only the font that was added
+        QStringLiteral("connections.DeleteSessionManager"),
+        QStringLiteral("connections.ShutdownEthernetList"),
+        QStringLiteral("catalogue.Delete"),
+        QStringLiteral("libraries.Delete"),
+        QStringLiteral("connections.CloseDiscoveryClient"),
+    };
+    EXPECT_EQ(log, shutdown);
+}
+
+TEST_F(StartupTest, ShutDownDeletesTemporaryFilesAndSkipsMissingSingletons)
+{
+    ShellNeighbours neighbours = All();
+    neighbours.connections = nullptr;
+    neighbours.catalogue = nullptr;
+    auto objects = Objects(neighbours);
+    ASSERT_TRUE(objects->app->InitInstance());
+    const QString temporary = data.filePath(QStringLiteral("K7c1234.tmp"));
+    QFile(temporary).open(QIODevice::WriteOnly);
+    objects->temporaryFiles.append(temporary);
+    log.clear();
+    objects->app->ExitInstance();
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_EQ(log.filter(QStringLiteral("Delete")), Log{QStringLiteral("libraries.Delete")});
+}
+
+TEST_F(StartupTest, FailingLibrariesEndStartUpWithoutWritingFiles)
+{
+    libraries.loads = false;
+    auto objects = Objects(All());
+    EXPECT_FALSE(objects->app->InitInstance());
+    EXPECT_EQ(log.last(), QStringLiteral("libraries.LoadAll(4)"));
+    objects->app->ExitInstance();
+    EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
+    EXPECT_FALSE(log.contains(QStringLiteral("files.SaveRecipientDirectory")));
+}
+
+TEST_F(StartupTest, FailingCatalogueDestroysTheFrame)
+{
+    catalogue.loads = false;
+    auto objects = Objects(All());
+    EXPECT_FALSE(objects->app->InitInstance());
+    EXPECT_EQ(From(QStringLiteral("catalogue.Load")),
+              (Log{QStringLiteral("catalogue.Load"), QStringLiteral("models.TakeOverWizards"), QStringLiteral("frame.Destroy")}));
+    EXPECT_FALSE(frame.exists);
+    objects->app->ExitInstance();
+    EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
+}
+
+TEST_F(StartupTest, ComStartWithoutAutomationSettingEndsAfterTheCatalogues)
+{
+    commandLine.info.startedByCom = true;
+    auto objects = Objects(All());
+    EXPECT_TRUE(objects->app->InitInstance());
+    EXPECT_EQ(From(QStringLiteral("names.Load")),
+              (Log{QStringLiteral("names.Load"), QStringLiteral("frame.AcceptDroppedFiles"), QStringLiteral("frame.Destroy")}));
+    EXPECT_FALSE(objects->app->HasMainWindow());
+    objects->app->ExitInstance();
+    EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
+}
+
+TEST_F(StartupTest, ComStartWithAutomationSettingRegistersClassObjects)
+{
+    commandLine.info.startedByCom = true;
+    automation.value = QStringLiteral("-INSTRU");
+    automation.registers = false;
+    auto objects = Objects(All());
+    EXPECT_FALSE(objects->app->InitInstance());
+    EXPECT_EQ(From(QStringLiteral("automation.LockApplication")),
+              (Log{QStringLiteral("automation.LockApplication"), QStringLiteral("automation.RegisterClassObjects"),
+                   QStringLiteral("frame.Destroy")}));
+    EXPECT_FALSE(objects->app->WritesSettingsAtExit());
+    log.clear();
+    objects->app->ExitInstance();
+    EXPECT_EQ(log.first(), QStringLiteral("automation.RevokeClassObjects"));
+    EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
+}
+
+TEST_F(StartupTest, AutomationSwitchRegistersAndUnregisterRecordsNo)
+{
+    commandLine.info.automationServer = true;
+    auto objects = Objects(All());
+    ASSERT_TRUE(objects->app->InitInstance());
+    EXPECT_EQ(From(QStringLiteral("automation.Register")).mid(0, 2),
+              (Log{QStringLiteral("automation.Register"), QStringLiteral("profile.Write(-INSTRU)")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("automation.RegisterClassObjects")));
+    EXPECT_FALSE(log.contains(QStringLiteral("automation.LockApplication")));
+
+    log.clear();
+    FakeCommandLine unregister;
+    unregister.log = &log;
+    unregister.info.unregister = true;
+    ShellNeighbours neighbours = All();
+    neighbours.commandLine = &unregister;
+    auto second = Objects(neighbours);
+    ASSERT_TRUE(second->app->InitInstance());
+    EXPECT_EQ(From(QStringLiteral("automation.Unregister")).mid(0, 2),
+              (Log{QStringLiteral("automation.Unregister"), QStringLiteral("profile.Write(No)")}));
+}
+
+TEST_F(StartupTest, MinimisedOrHiddenPlacementOpensNormal)
+{
+    for (int shown : {0, 2}) {
+        files.stored.placement.showCommand = shown;
+        auto objects = Objects(All());
+        ASSERT_TRUE(objects->app->InitInstance());
+        EXPECT_EQ(frame.applied.showCommand, 1) << shown;
+        EXPECT_EQ(objects->app->Settings().placement.showCommand, shown) << "the stored value stays";
+    }
+}
+
+TEST_F(StartupTest, FailingBatchRoadGivesExitCodeOneAndStillWritesTheFiles)
+{
+    batch.result = 0;
+    auto objects = Objects(All());
+    EXPECT_FALSE(objects->app->InitInstance());
+    EXPECT_FALSE(log.contains(QStringLiteral("frame.Destroy"))) << "the batch road removed it";
+    EXPECT_FALSE(log.contains(QStringLiteral("connections.BroadcastFirstSearch")));
+    EXPECT_EQ(objects->app->ExitInstance(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("files.SaveSettings")));
+}
+
+TEST_F(StartupTest, FirstRunThrowsNewBinariesAway)
+{
+    files.read = false;
+    newCatalogue.waiting = true;
+    newBinaries.waiting = true;
+    auto objects = Objects(All());
+    ASSERT_TRUE(objects->app->InitInstance());
+    EXPECT_EQ(log.mid(1, 2), (Log{QStringLiteral("files.CreateDefaultUserTabs"), QStringLiteral("files.LoadRecipientDirectory")}));
+    EXPECT_EQ(From(QStringLiteral("newCatalogue.HasNewFolder")).mid(0, 4),
+              (Log{QStringLiteral("newCatalogue.HasNewFolder"), QStringLiteral("newCatalogue.Install"),
+                   QStringLiteral("newBinaries.HasNewFolder"), QStringLiteral("newBinaries.DeleteNewFolder")}));
+    ASSERT_EQ(presenter.shown.size(), 2u);
+    EXPECT_EQ(presenter.shown[0].text, QString::fromUtf8("Détection d'un nouveau catalogue à installer."));
+    EXPECT_EQ(objects->app->Settings().userFolder, data.path() + QStringLiteral("/K7User/"));
+
+    // A later run installs them.
+    log.clear();
+    files.read = true;
+    auto later = Objects(All());
+    ASSERT_TRUE(later->app->InitInstance());
+    EXPECT_TRUE(log.contains(QStringLiteral("newBinaries.Install")));
+}
+
+TEST_F(StartupTest, BatchCompilationRunsAfterTheBlockNamesAndEndsTheProgram)
+{
+    for (bool compiles : {true, false}) {
+        log.clear();
+        commandLine.info.compileProjects = {QStringLiteral("a.pk7"), QStringLiteral("b.pk7")};
+        commandLine.info.batchOutput = true;
+        batch.compiles = compiles;
+        auto objects = Objects(All());
+        EXPECT_FALSE(objects->app->InitInstance());
+        EXPECT_EQ(From(QStringLiteral("names.Load")),
+                  (Log{QStringLiteral("names.Load"), QStringLiteral("batch.CompileProjects(a.pk7,b.pk7)"),
+                       QStringLiteral("splash.Hide"), QStringLiteral("frame.Destroy")}));
+        EXPECT_EQ(objects->app->ExitInstance(), compiles ? 0 : 1);
+        EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
+    }
+}
+
+TEST_F(StartupTest, MissingServicesAreSkippedAndNamedOnce)
+{
+    ShellNeighbours neighbours = All();
+    neighbours.catalogue = nullptr;
+    neighbours.libraries = nullptr;
+    neighbours.connections = nullptr;
+    auto objects = Objects(neighbours);
+    ASSERT_TRUE(objects->app->InitInstance());
+    EXPECT_EQ(objects->app->GetMissingServices(),
+              (QStringList{QStringLiteral("library holder"), QStringLiteral("controller catalogue"),
+                           QStringLiteral("controller connections")}));
+    objects->app->ReportMissingServices();
+    ASSERT_EQ(presenter.shown.size(), 1u);
+    EXPECT_EQ(presenter.shown[0].text,
+              QStringLiteral("Services absents de cette version : library holder, controller catalogue, "
+                             "controller connections."));
+    objects->app->ExitInstance();
+}
+
+TEST_F(StartupTest, SilentModeFromAnywhere)
+{
+    auto objects = Objects(All());
+    EXPECT_EQ(AppIsSilentMode(), 0);
+    AppPushSilentMode(1);
+    EXPECT_EQ(AppIsSilentMode(), 1);
+    EXPECT_EQ(AppPopSilentMode(), 0);
+}
+
+}  // namespace
