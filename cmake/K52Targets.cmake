@@ -35,8 +35,11 @@ function(k52_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     k52_project_target(${name})
+    # Listing the cases runs the program: give a sanitized build on a busy
+    # 2-core machine time for it.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${K52_PROGRAM_DIR}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;K52_PROGRAM_DIR=${K52_PROGRAM_DIR}")
 endfunction()
