@@ -22,6 +22,9 @@ function(k52_add_module name)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    # A module's static state must go with dlclose: GNU "unique" symbols would
+    # keep it loaded, and a reload would find the state of the previous load.
+    target_compile_options(${name} PRIVATE -fno-gnu-unique)
     k52_project_target(${name})
 endfunction()
 
@@ -32,8 +35,21 @@ function(k52_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     k52_project_target(${name})
+    # Listing the cases runs the program: give a sanitized build on a busy
+    # 2-core machine time for it.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${K52_PROGRAM_DIR}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;K52_PROGRAM_DIR=${K52_PROGRAM_DIR}")
+endfunction()
+
+# A Google Benchmark program for speed and memory targets, run by hand (never by
+# CTest). Usage: k52_add_benchmark(name SOURCES a.cpp LIBS lib1)
+function(k52_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    find_package(benchmark REQUIRED)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    k52_project_target(${name})
 endfunction()

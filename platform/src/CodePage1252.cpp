@@ -38,10 +38,9 @@ char Cp1252FromUnicode(char16_t ch)
 
 std::u16string DecodeCp1252(std::string_view bytes)
 {
-    std::u16string text;
-    text.reserve(bytes.size());
-    for (char byte : bytes)
-        text.push_back(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+    std::u16string text(bytes.size(), u'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        text[i] = Cp1252ToUnicode(static_cast<unsigned char>(bytes[i]));
     return text;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "CaseFold.h"
 #include "FileReplace.h"
@@ -106,8 +106,9 @@ IniFile IniFile::Read(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return IniFile();
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return Parse(bytes);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return Parse(std::move(bytes).str());
 }
 
 IniFile IniFile::Parse(std::string_view bytes)
@@ -128,6 +129,7 @@ IniFile IniFile::Parse(std::string_view bytes)
     }
 
     const std::u16string_view all = text;
+    file.lines_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), u'\n')) + 1);
     bool newlineSeen = false;
     for (std::size_t start = 0; start < all.size();) {
         const std::size_t feed = all.find(u'\n', start);

@@ -4,6 +4,9 @@
 
 #include <utility>
 
+#include "CaseFold.h"
+#include "platform/Path.h"
+
 namespace k52::platform {
 namespace {
 
@@ -58,6 +61,18 @@ bool Module::Load(const std::filesystem::path& path)
     return true;
 }
 
+bool Module::LoadFromFolder(const std::filesystem::path& folder, std::string_view storedName)
+{
+    const std::string name = ModuleFileName(storedName);
+    if (!IsContainedName(name)) {
+        Unload();
+        path_ = SlashSeparators(name);
+        error_ = "cannot load module " + name + ": its name leaves the program folder";
+        return false;
+    }
+    return Load(FindInFolder(folder, name).value_or(JoinPath(folder, name)));
+}
+
 void* Module::Entry(const char* name)
 {
     error_.clear();
@@ -82,6 +97,16 @@ void Module::Unload()
 void* Module::EntryOf(void* handle, const char* name)
 {
     return handle ? dlsym(handle, name) : nullptr;
+}
+
+std::string ModuleFileName(std::string_view storedName)
+{
+    constexpr std::string_view kWindowsSuffix = ".dll";
+    if (storedName.size() > kWindowsSuffix.size() &&
+        detail::EqualIgnoringCase(storedName.substr(storedName.size() - kWindowsSuffix.size()),
+                                  kWindowsSuffix))
+        return std::string(storedName.substr(0, storedName.size() - kWindowsSuffix.size())) + ".so";
+    return std::string(storedName);
 }
 
 }  // namespace k52::platform

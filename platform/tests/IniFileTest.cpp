@@ -152,3 +152,24 @@ TEST(IniFileWrite, OneCallFormsReadAndWriteTheFile)
 
     EXPECT_FALSE(WriteProfileString(scratch.path() / "no-folder" / "x.ini", u"S", u"k", u"v"));
 }
+
+TEST(IniFileWrite, ReplacesTheFileInOneStepKeepingItsRightsAndLinks)
+{
+    namespace fs = std::filesystem;
+    ScratchFolder scratch;
+    const auto target = scratch.Write("real/Custom.ini", "[CUSTOM_SECTION]\n");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const auto link = scratch.path() / "Custom.ini";
+    fs::create_symlink(target, link);
+
+    ASSERT_TRUE(WriteProfileString(link, u"CUSTOM_SECTION", u"PRODUCT_NAME", u"vexa"));
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(scratch.Read("real/Custom.ini"), "[CUSTOM_SECTION]\nPRODUCT_NAME=vexa\n");
+    EXPECT_EQ(fs::status(target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+
+    // Something that is not a file is left alone.
+    EXPECT_FALSE(IniFile::Parse("[S]\n").Write(scratch.path() / "real"));
+}

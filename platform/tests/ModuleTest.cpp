@@ -76,3 +76,31 @@ TEST(Module, ABareNameIsNeverSearchedForInTheLibraryPaths)
     EXPECT_FALSE(module.Load("libc.so.6"));
     EXPECT_THAT(module.error(), HasSubstr("libc.so.6"));
 }
+
+TEST(Module, LoadsAModuleByTheNameTheSystemStoresWhateverItsCase)
+{
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.path() / "K7DC1A" / "40422");
+    const auto installed = scratch.path() / "K7DC1A" / "40422" / "K7DC1A40422.so";
+    std::filesystem::copy_file(TestModulePath(), installed);
+
+    Module module;
+    ASSERT_TRUE(module.LoadFromFolder(scratch.path(), "k7dc1a\\40422\\k7dc1a40422.DLL")) << module.error();
+    EXPECT_EQ(module.path(), installed);
+    EXPECT_NE(module.Entry("K52_TEST_ENTRY"), nullptr);
+
+    EXPECT_FALSE(module.LoadFromFolder(scratch.path(), "K7dc42_Compilateur.dll"));
+    EXPECT_THAT(module.error(), HasSubstr("K7dc42_Compilateur.so"));
+    EXPECT_FALSE(module.IsLoaded());
+
+    EXPECT_FALSE(module.LoadFromFolder(scratch.path() / "K7DC1A", "..\\..\\K7DC1A40422.dll"));
+    EXPECT_THAT(module.error(), HasSubstr("leaves"));
+}
+
+TEST(Module, ModuleFileNamesEndInSoInsteadOfDll)
+{
+    EXPECT_EQ(ModuleFileName("K7dc41_ModLog.dll"), "K7dc41_ModLog.so");
+    EXPECT_EQ(ModuleFileName("Lang_3.DLL"), "Lang_3.so");
+    EXPECT_EQ(ModuleFileName("K7DC48_Comm.so"), "K7DC48_Comm.so");
+    EXPECT_EQ(ModuleFileName(".dll"), ".dll");
+}

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace k52::platform {
 
@@ -19,6 +20,11 @@ public:
     // is taken from the working folder: modules are never searched for. Unloads
     // what was loaded before. False, with error(), when it cannot be loaded.
     bool Load(const std::filesystem::path& path);
+
+    // Loads the module that the system names `storedName` ("K7dc44_simuFBD_0.dll")
+    // from `folder`: its file here ends in ".so" instead of ".dll" and is found
+    // whatever the case of its name. A name that leaves the folder is refused.
+    bool LoadFromFolder(const std::filesystem::path& folder, std::string_view storedName);
 
     // The address of the entry `name`, or null with error() naming the module
     // and the entry.
@@ -46,5 +52,9 @@ private:
     std::filesystem::path path_;
     std::string error_;
 };
+
+// The file name here of a module the system names `storedName`:
+// "K7dc41_ModLog.dll" -> "K7dc41_ModLog.so"; other names stay as they are.
+std::string ModuleFileName(std::string_view storedName);
 
 }  // namespace k52::platform
