@@ -52,6 +52,8 @@ void ReadIdentity(const simu::IdentityOffsets& at, std::uint8_t* out)
     out[8] = g_record[at.byte8];
 }
 
+void ClearNamedData();
+
 bool ExtensionPresent(int module)
 {
     return g_record[simu::kPresentIdentity[module].code] == '8';
@@ -122,6 +124,7 @@ void K52dc37_Initialisation_Interface(void)
 {
     std::memset(g_record, 0, sizeof g_record);
     std::memset(g_flash, 0, sizeof g_flash);
+    ClearNamedData();
     Nb_Sous_Cycle = 9;
     NbrCycleSimu = 1;
     Coeff_Acceleration = 1;
@@ -182,3 +185,24 @@ SimuRoutine K52dc37_Routine(std::uint32_t index)
 
 }  // extern "C"
 #pragma GCC visibility pop
+
+namespace {
+
+template <typename... T>
+void Zero(T&... data)
+{
+    (std::memset(&data, 0, sizeof data), ...);
+}
+
+void ClearNamedData()
+{
+    Zero(Nb_Sous_Cycle, SimuTime, NbrCycleSimu, Coeff_Acceleration, FlagSimuRunABlanc,
+         Nbre_Appels_RUN_SIMU, NanoHeureLocale, IS133_HorlogeSave, DC51_Timer, DescHard1, AnaInBase,
+         AnaOutBase, DC53_TypeSortie, IS164_ForcageVerrou, IS164_ForcageFuj, IS144_Ecran,
+         IS144_Ecran_Old, IS144_Bank, IS144_Bank_Old, IS144_PosCur, IS144_LenCur, IS144_Ecran_Ready,
+         DC65_Curseur, Touches, Combi_touche, Auto_repeat, IS147_ToucheSim, IS204_Backlight,
+         Alternance_Clignotement, Donnees_Reseaux_Rafraichies, Nb_Char_Affi_Cycle, Nb_Ligne_Affiche,
+         Etat_courant);
+}
+
+}  // namespace
