@@ -2,6 +2,7 @@
 // what the library does when the process loads it.
 #include "Cycle.h"
 #include "Interpreter.h"
+#include "Memory.h"
 #include "Operands.h"
 #include "SimuEntries.h"
 
@@ -20,6 +21,7 @@ enum Command : std::uint32_t {
 __attribute__((constructor)) void Attach()
 {
     K52dc37_Initialisation_Interface();
+    simu::Bind_Images();
     simu::Install_Operations();
 }
 

@@ -1,6 +1,9 @@
 #include "Interpreter.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <cstring>
 
 #include "OpcodeTable.h"
 #include "Operands.h"
@@ -10,10 +13,12 @@ namespace {
 
 enum ForcingType : std::uint8_t { kForceBit = 0xE0, kForceByte = 0x20, kForceWord = 0x40, kForceDword = 0x60 };
 
+// A decoded entry: where it writes and what.
 struct ForcedItem {
-    std::uint8_t type;
-    std::uint16_t target;  // bit number, or byte offset from the first data area
-    std::uint32_t value;
+    std::uint16_t offset;  // in the interface record
+    std::uint8_t size;     // 0 for a bit
+    std::uint8_t mask;     // the bit within its byte
+    std::uint8_t bytes[4]; // little-endian value; bytes[0] != 0 sets a bit
 };
 
 // At most one entry per four words.
@@ -24,19 +29,31 @@ std::size_t g_forcedCount = 0;
 // from its most significant byte (2 bytes, or 4 for a double word).
 bool DecodeEntry(const std::uint8_t* b, ForcedItem& item)
 {
-    item.type = b[0] & 0xE0;
-    item.target = std::uint16_t((b[0] & 0x1F) << 8 | b[1]);
-    switch (item.type) {
+    const std::uint16_t target = std::uint16_t((b[0] & 0x1F) << 8 | b[1]);
+    item.offset = std::uint16_t(kFirstDataArea + target);
+    item.mask = 0;
+    switch (b[0] & 0xE0) {
     case kForceBit:
+        item.offset = std::uint16_t(kBitArea + target / 8);
+        item.mask = std::uint8_t(1u << (target % 8));
+        item.size = 0;
+        item.bytes[0] = b[3];
+        return true;
     case kForceByte:
-        item.value = b[3];
+        item.size = 1;
+        item.bytes[0] = b[3];
         return true;
     case kForceWord:
-        item.value = std::uint32_t(b[2]) << 8 | b[3];
+        item.size = 2;
+        item.bytes[0] = b[3];
+        item.bytes[1] = b[2];
         return true;
     case kForceDword:
-        item.value = std::uint32_t(b[2]) << 24 | std::uint32_t(b[3]) << 16 |
-                     std::uint32_t(b[4]) << 8 | b[5];
+        item.size = 4;
+        item.bytes[0] = b[5];
+        item.bytes[1] = b[4];
+        item.bytes[2] = b[3];
+        item.bytes[3] = b[2];
         return true;
     default:
         return false;
@@ -45,20 +62,23 @@ bool DecodeEntry(const std::uint8_t* b, ForcedItem& item)
 
 void Apply(const ForcedItem& item)
 {
-    switch (item.type) {
-    case kForceBit:
-        WriteBitAt(kBitArea, item.target, item.value != 0);
-        break;
-    case kForceByte:
-        W8(kFirstDataArea + item.target, item.value);
-        break;
-    case kForceWord:
-        W16(kFirstDataArea + item.target, item.value);
-        break;
-    default:
-        W32(kFirstDataArea + item.target, item.value);
-        break;
+    std::uint8_t* at = Rec() + item.offset;
+    switch (item.size) {
+    case 0: *at = item.bytes[0] ? (*at | item.mask) : (*at & ~item.mask); break;
+    case 1: at[0] = item.bytes[0]; break;
+    case 2: std::memcpy(at, item.bytes, 2); break;
+    default: std::memcpy(at, item.bytes, 4); break;
     }
+}
+
+void MarkForced(const ForcedItem& item)
+{
+    std::fill_n(g_forcedBytes + item.offset, item.size ? item.size : 1, 1);
+}
+
+bool DecodeOneShot(ForcedItem& item)
+{
+    return (IS164_ForcageFuj[0] & 0xE0) != 0 && DecodeEntry(IS164_ForcageFuj, item);
 }
 
 bool ForcingActive()
@@ -78,7 +98,7 @@ bool CallPlugin(std::uint32_t k, std::uint32_t end)
     if (!routine || pos + record[kPluginOperandLength] > end)
         return false;
     routine();
-    const std::uint32_t after = Position();
+    const std::uint32_t after = R32(kInstructionPosition);
     return after >= pos && after <= end;
 }
 
@@ -86,6 +106,7 @@ bool CallPlugin(std::uint32_t k, std::uint32_t end)
 
 void Decode_Forcing_List()
 {
+    std::fill(std::begin(g_forcedBytes), std::end(g_forcedBytes), 0);
     g_forcedCount = 0;
     std::uint32_t w = 0;
     while (w < kForcingWords) {
@@ -96,7 +117,7 @@ void Decode_Forcing_List()
         for (std::uint32_t i = 0; i < size; ++i)
             bytes[i] = std::uint8_t(IS164_ForcageVerrou[w + i]);
         if (DecodeEntry(bytes, g_forced[g_forcedCount]))
-            ++g_forcedCount;
+            MarkForced(g_forced[g_forcedCount++]);
         w += size;
     }
 }
@@ -106,7 +127,7 @@ void Forcing_Pass()
     for (std::size_t i = 0; i < g_forcedCount; ++i)
         Apply(g_forced[i]);
     ForcedItem oneShot;
-    if (DecodeEntry(IS164_ForcageFuj, oneShot))
+    if (DecodeOneShot(oneShot))
         Apply(oneShot);
 }
 
@@ -119,6 +140,12 @@ void Execute_Segment(std::uint32_t begin)
 {
     const std::uint32_t end = begin + kSegmentSize;
     const bool forcing = ForcingActive();
+    if (forcing) {
+        ForcedItem oneShot;
+        if (DecodeOneShot(oneShot))
+            MarkForced(oneShot);
+        g_forcingDirty = true;
+    }
     std::uint32_t pos = begin;
     for (;;) {
         if (pos + 4 > end) {
@@ -130,8 +157,10 @@ void Execute_Segment(std::uint32_t begin)
         const std::uint16_t opcode = Get16(Flash() + pos);
         if (opcode == 0)
             break;
-        if (forcing)
+        if (forcing && g_forcingDirty) {
+            g_forcingDirty = false;
             Forcing_Pass();
+        }
         pos += 4;
         SetPosition(pos);
         if (opcode >= 0x8000) {
@@ -139,7 +168,7 @@ void Execute_Segment(std::uint32_t begin)
                 Raise(kBadInstruction);
                 break;
             }
-            pos = Position();
+            pos = R32(kInstructionPosition);
             continue;
         }
         if (opcode >= kOpcodeCount) {

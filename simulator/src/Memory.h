@@ -9,8 +9,17 @@
 
 namespace simu {
 
-inline std::uint8_t* Rec() { return K52dc37_Interface; }
-inline std::uint8_t* Flash() { return K52dc37_Flash_Utilisateur; }
+// The interface module's images never move: the library keeps their
+// addresses (taken when it is loaded) rather than reading the exported
+// pointers on every access.
+struct Images {
+    std::uint8_t* record;
+    std::uint8_t* flash;
+};
+inline Images g_images{nullptr, nullptr};
+inline void Bind_Images() { g_images = {K52dc37_Interface, K52dc37_Flash_Utilisateur}; }
+inline std::uint8_t* Rec() { return g_images.record; }
+inline std::uint8_t* Flash() { return g_images.flash; }
 
 inline std::uint8_t Get8(const std::uint8_t* at) { return *at; }
 inline std::uint16_t Get16(const std::uint8_t* at) { return std::uint16_t(at[0] | at[1] << 8); }

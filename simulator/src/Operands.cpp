@@ -9,6 +9,7 @@ namespace {
 // Plug-in routines pass 32-bit values; offsets and counts are bytes.
 std::uint8_t Byte(std::uint32_t v) { return std::uint8_t(v); }
 
+
 std::uint32_t OpReadBit(std::uint32_t k, std::uint32_t, std::uint32_t) { return Read_Bit(Byte(k)); }
 std::uint32_t OpWriteBit(std::uint32_t k, std::uint32_t v, std::uint32_t)
 {
@@ -55,18 +56,27 @@ std::uint32_t OpAdvance(std::uint32_t n, std::uint32_t, std::uint32_t)
     return 0;
 }
 
+// A routine sees the position at +120 and may move it: every operation it
+// calls takes the position from there.
+template <SimuOperation Operation>
+std::uint32_t FromRecord(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    g_position = R32(kInstructionPosition);
+    return Operation(a, b, c);
+}
+
 struct SlotBinding {
     SimuOperationSlot slot;
     SimuOperation operation;
 };
 constexpr SlotBinding kBindings[] = {
-    {kSlotReadBit, OpReadBit},           {kSlotWriteBit, OpWriteBit},
-    {kSlotReadBitVar, OpReadEdgeBit},    {kSlotWriteBitVar, OpWriteEdgeBit},
-    {kSlotReadByteVar, OpReadByte},      {kSlotReadWordVar, OpReadWord},
-    {kSlotReadNumber, OpReadWord},       {kSlotWriteByteVar, OpWriteByte},
-    {kSlotWriteWordVar, OpWriteWord},    {kSlotWriteNumber, OpWriteWord},
-    {kSlotReadParamByte, OpReadByteAt},  {kSlotReadParamWord, OpReadWordAt},
-    {kSlotWriteParamWord, OpWriteWordAt}, {kSlotSkipOperands, OpAdvance},
+    {kSlotReadBit, FromRecord<OpReadBit>},           {kSlotWriteBit, FromRecord<OpWriteBit>},
+    {kSlotReadBitVar, FromRecord<OpReadEdgeBit>},    {kSlotWriteBitVar, FromRecord<OpWriteEdgeBit>},
+    {kSlotReadByteVar, FromRecord<OpReadByte>},      {kSlotReadWordVar, FromRecord<OpReadWord>},
+    {kSlotReadNumber, FromRecord<OpReadWord>},       {kSlotWriteByteVar, FromRecord<OpWriteByte>},
+    {kSlotWriteWordVar, FromRecord<OpWriteWord>},    {kSlotWriteNumber, FromRecord<OpWriteWord>},
+    {kSlotReadParamByte, FromRecord<OpReadByteAt>},  {kSlotReadParamWord, FromRecord<OpReadWordAt>},
+    {kSlotWriteParamWord, FromRecord<OpWriteWordAt>}, {kSlotSkipOperands, FromRecord<OpAdvance>},
 };
 
 SimuOperation g_previous[kSimuOperationSlots];
