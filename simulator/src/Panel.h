@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// Exported by the library; the panel owns its meaning (the data type of the
+// value it shows or edits).
+extern "C" std::uint16_t Type_Var_Temp;
+
 namespace simu {
 
 class PanelHooks {

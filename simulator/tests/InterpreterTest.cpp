@@ -51,6 +51,36 @@ TEST_F(InterpreterTest, AForcedBitHoldsForEveryLaterBlockOnlyWhileMonitoringARun
     }
 }
 
+TEST_F(InterpreterTest, AForcedWordIsCorrectedBeforeTheNextBlockReadsIt)
+{
+    // Block 1 writes 5 into the forced word, block 2 copies it, a plug-in
+    // routine (through the operation table) writes it again, block 4 copies it.
+    struct Writer {
+        static void Routine()
+        {
+            K52dc37_Table_Operations[kSlotWriteWordVar](0, 7, 0);
+            K52dc37_Table_Operations[kSlotSkipOperands](2, 0, 0);
+        }
+    };
+    std::uint8_t* record = Flash() + kPluginRecords;
+    Put32(record, K52dc37_Enregistrer_Routine(Writer::Routine));
+    record[kPluginOperandLength] = 2;
+    Segment()
+        .Add(kInitConstB, {0x6010, 5})
+        .Add(67, {0x6010, 0x6020})
+        .Add(0x8000, {0x6010})
+        .Add(67, {0x6010, 0x6022})
+        .Write(kCyclicSegment);
+    Force({0x40, 0x10, 0x12, 0x34});
+    RunCyclic(kRun | kMonitor);
+    ExpectAll({Word(0x6010, 0x1234), Word(0x6020, 0x1234), Word(0x6022, 0x1234)}, "forced word");
+    SetUp();
+    Segment().Add(kInitConstB, {0x6010, 5}).Add(67, {0x6010, 0x6020}).Write(kCyclicSegment);
+    Force({0x40, 0x10, 0x12, 0x34});
+    RunCyclic(kRun);
+    ExpectAll({Word(0x6020, 5)}, "not monitoring");
+}
+
 TEST_F(InterpreterTest, ForcingEntriesCarryTheirValueMostSignificantByteFirst)
 {
     // word 0x1234 at 0x6010; double word 0xDEADBEEF at 0x6020 (six words);
