@@ -71,6 +71,12 @@ inline constexpr std::uint32_t kOutputModes = 19410;      // 6 × u32: base, fir
 inline constexpr std::uint32_t kClock = 19722;            // 7 × u8: s, min, h, weekday, day, month, year-2000
 inline constexpr std::uint32_t kSummerRules = 19729;      // 6 × u8
 inline constexpr std::uint32_t kPresentBase = 19753;
+inline constexpr std::uint32_t kBaseFirmware = 19821;     // 3 × u8
+inline constexpr std::uint32_t kFirstExtensionName = 19833;   // 18 × u8
+inline constexpr std::uint32_t kFirstExtensionVersions = 19865;  // firmware 3 × u8, hardware 3 × u8
+inline constexpr std::uint32_t kSecondExtensionName = 19934;  // 18 × u8
+inline constexpr std::uint32_t kSecondExtensionVersions = 19966;
+inline constexpr std::uint32_t kModuleNameSize = 18;
 inline constexpr std::uint32_t kBaseInputs = 19765;       // u8 number of base inputs
 inline constexpr std::uint32_t kBaseOutputs = 19766;      // u8
 inline constexpr std::uint32_t kBaseAnalogInputs = 19767; // u8
@@ -167,10 +173,15 @@ enum SimuOperationSlot : std::uint32_t {
 
 // The simulated hardware that DC37_Lecture_Identite_Hard copies into the
 // record. With `fromProgram` set, the identities present are those that the
-// loaded program expects, so a program always matches.
+// loaded program expects, so a program always matches, and an extension's
+// name is its identity code. The identity's single bytes are also the first
+// bytes of the versions (base firmware, extension firmware and hardware).
 struct SimuHardwareProfile {
     std::uint8_t fromProgram;
     std::uint8_t identity[3][9];   // base, first and second extension
+    std::uint8_t extensionNames[2][18];
+    std::uint8_t baseFirmware[3];
+    std::uint8_t extensionVersions[2][6];  // firmware 3 bytes, hardware 3 bytes
     std::uint8_t baseInputs, baseOutputs, baseAnalogInputs;
     std::uint8_t firstExtensionInputs, firstExtensionOutputs;
     std::uint8_t secondExtensionInputs, secondExtensionOutputs;

@@ -136,6 +136,10 @@ void K52dc37_Initialisation_Interface(void)
 
 void DC37_Lecture_Identite_Hard(void)
 {
+    // Versions first: the identity's single bytes overlap their first bytes.
+    std::memcpy(g_record + simu::kBaseFirmware, g_profile.baseFirmware, 3);
+    std::memcpy(g_record + simu::kFirstExtensionVersions, g_profile.extensionVersions[0], 6);
+    std::memcpy(g_record + simu::kSecondExtensionVersions, g_profile.extensionVersions[1], 6);
     for (int module = 0; module < 3; ++module) {
         std::uint8_t identity[9];
         if (g_profile.fromProgram)
@@ -143,6 +147,19 @@ void DC37_Lecture_Identite_Hard(void)
         else
             std::memcpy(identity, g_profile.identity[module], 9);
         CopyIdentity(simu::kPresentIdentity[module], identity);
+    }
+    const std::uint32_t names[2] = {simu::kFirstExtensionName, simu::kSecondExtensionName};
+    for (int ext = 0; ext < 2; ++ext) {
+        std::uint8_t* name = g_record + names[ext];
+        std::memset(name, 0, simu::kModuleNameSize);
+        if (!ExtensionPresent(ext + 1))
+            continue;
+        if (g_profile.fromProgram) {
+            std::memset(name, ' ', simu::kModuleNameSize);
+            std::memcpy(name, g_record + simu::kPresentIdentity[ext + 1].code, 7);
+        } else {
+            std::memcpy(name, g_profile.extensionNames[ext], simu::kModuleNameSize);
+        }
     }
     g_record[simu::kBaseInputs] = g_profile.baseInputs;
     g_record[simu::kBaseOutputs] = g_profile.baseOutputs;

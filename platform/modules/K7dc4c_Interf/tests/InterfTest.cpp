@@ -78,6 +78,8 @@ TEST_F(InterfTest, TheDefaultHardwareIsTheOneTheProgramExpects)
     EXPECT_EQ(K52dc37_Interface[simu::kSecondExtensionInputs], 0);
     EXPECT_EQ(K52dc37_Interface[simu::kBaseInputs], 16);
     EXPECT_EQ(DescHard1 & 0xF, 1u);
+    EXPECT_EQ(std::memcmp(K52dc37_Interface + simu::kFirstExtensionName, "8EX12R            ", 18), 0);
+    EXPECT_EQ(K52dc37_Interface[simu::kSecondExtensionName], 0);
 }
 
 TEST_F(InterfTest, AProfileReplacesTheHardwarePresent)
@@ -85,6 +87,9 @@ TEST_F(InterfTest, AProfileReplacesTheHardwarePresent)
     SimuHardwareProfile profile{};
     const std::uint8_t other[9] = {'8', 'O', 'T', 'H', 'E', 'R', ' ', 7, 7};
     std::memcpy(profile.identity[2], other, 9);
+    std::memcpy(profile.extensionNames[1], "SECOND EXTENSION  ", 18);
+    const std::uint8_t versions[6] = {1, 2, 3, 4, 5, 6};
+    std::memcpy(profile.extensionVersions[1], versions, 6);
     profile.baseInputs = 12;
     profile.baseAnalogInputs = 4;
     profile.secondExtensionOutputs = 6;
@@ -96,6 +101,10 @@ TEST_F(InterfTest, AProfileReplacesTheHardwarePresent)
     EXPECT_EQ(K52dc37_Interface[simu::kBaseAnalogInputs], 4);
     EXPECT_EQ(K52dc37_Interface[simu::kSecondExtensionOutputs], 6);
     EXPECT_EQ(DescHard1, 0x04000001u);
+    EXPECT_EQ(std::memcmp(K52dc37_Interface + simu::kSecondExtensionName, "SECOND EXTENSION  ", 18), 0);
+    // The identity's single bytes win over the versions they overlap.
+    const std::uint8_t expectedVersions[6] = {7, 2, 3, 7, 5, 6};
+    EXPECT_EQ(std::memcmp(K52dc37_Interface + simu::kSecondExtensionVersions, expectedVersions, 6), 0);
 }
 
 void RoutineA() {}
