@@ -1,0 +1,58 @@
+// What the block functions share: time sources, first-cycle and warm-start
+// rules, and the time bases of the timers.
+#pragma once
+
+#include <cstdint>
+
+#include "Operands.h"
+
+namespace simu::blocks {
+
+inline std::uint16_t Milliseconds() { return R16(kMilliseconds); }
+inline std::uint8_t MillisecondsLow() { return std::uint8_t(R16(kMilliseconds)); }
+inline std::uint8_t ClockSecond() { return R8(kClock); }
+inline bool WarmStart() { return StatusHas(kWarmStart); }
+
+// The remembered previous value of an edge memory: in the first cycle it is
+// the present input, so an input already set at the start gives no edge.
+inline bool Previous(std::uint8_t edgeOperand, bool present)
+{
+    return FirstCycle() ? present : Read_Edge_Bit(edgeOperand);
+}
+
+// A retained initialisation writes unless a warm start keeps the value; the
+// byte at offset 0 of its record asks to write even then.
+inline bool RetainedMayWrite(std::uint8_t recordOperand)
+{
+    return Read_Byte_At(recordOperand, 0) != 0 || !WarmStart();
+}
+
+enum TimeBase : std::uint8_t { kBase100ms = 2, kBaseSecond = 3, kBaseEveryRun = 6 };
+
+// One 100-ms tick: the low byte of the millisecond counter moved on by at
+// least 100 since the stamp (modulo 256); the stamp then advances by 100.
+inline bool Tick100ms(std::uint8_t& stamp)
+{
+    if (std::uint8_t(MillisecondsLow() - stamp) < 100)
+        return false;
+    stamp = std::uint8_t(stamp + 100);
+    return true;
+}
+
+// One unit of a timer counting in 100 ms, in clock seconds or every run.
+inline bool TimerUnit(std::uint8_t base, std::uint8_t& msStamp, std::uint8_t& secondStamp)
+{
+    switch (base) {
+    case kBaseEveryRun:
+        return true;
+    case kBaseSecond:
+        if (ClockSecond() == secondStamp)
+            return false;
+        secondStamp = ClockSecond();
+        return true;
+    default:
+        return Tick100ms(msStamp);
+    }
+}
+
+}  // namespace simu::blocks
