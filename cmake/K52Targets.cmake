@@ -41,7 +41,9 @@ function(k52_add_gtest name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${K52_PROGRAM_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;K52_PROGRAM_DIR=${K52_PROGRAM_DIR}")
+        PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            ENVIRONMENT_MODIFICATION "K52_PROGRAM_DIR=set:${K52_PROGRAM_DIR}")
 endfunction()
 
 # A Google Benchmark program for speed and memory targets, run by hand (never by
