@@ -7,12 +7,14 @@
 // One section per library.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "BlockModelRecord.h"
 #include "DeviceRecords.h"
 #include "DllIdentity.h"
 #include "ExecutionTimeTable.h"
+#include "ProgramTable.h"
 
 #define K52_ENTRY extern "C" __attribute__((visibility("default")))
 
@@ -73,3 +75,67 @@ using K5DC41_MODELE_LOGIQUE_FN = decltype(&K5DC41_MODELE_LOGIQUE);
 using K5DC41_MODELE_K5_FN = decltype(&K5DC41_MODELE_K5);
 using K5DC41_MODELE_X_FN = decltype(&K5DC41_MODELE_X);
 using K5DC41_MODELE_PERF_FN = decltype(&K5DC41_MODELE_PERF);
+
+// ---------------------------------------------------------------------------
+// K7dc42_Compilateur: checks, orders and compiles a program table for one
+// controller. One compilation per process at a time (static working state).
+
+inline constexpr char kDc42ModuleFile[] = "K7dc42_Compilateur.so";
+
+enum Dc42Command : std::uint32_t {
+    kDc42Identity = 0,            // {42, 1, 0} when the identity pointer is not null
+    kDc42Nothing = 1,
+    kDc42Compile = 2,             // standard order
+    kDc42CompileRemoving = 3,     // standard order, pass-through blocks removed
+    kDc42Check = 4,               // check only, standard order
+    kDc42CompileAccelerated = 5,  // accelerated order, pass-through blocks removed
+    kDc42CheckAccelerated = 6,    // check only, accelerated order
+    kDc42CompileOrdered = 7,      // generation with the order numbers already in the records
+};
+
+enum Dc42Result : int {
+    kDc42Ok = 0,
+    kDc42UnknownCommand = 1,
+    kDc42BadArgument = 2,         // a program table, work area or result record the command needs is null
+    kDc42NotGenerated = 3,        // the code generator is not part of this build: no image was written
+    kDc42NoModelEntry = 10,       // no module handle or no K5DC41_MODELE_LOGIQUE; a model unreadable
+    kDc42NoK5Entry = 20,
+    kDc42NoXEntry = 21,
+    kDc42NoPerfEntry = 30,
+    kDc42LinkNotFound = 50,       // a source block not in the table, a pass-through block without its link
+    kDc42TimeSwitchLink = 52,
+    kDc42Stopped = 53,
+    kDc42SfcUnreachable = 60,     // fatal
+    kDc42SfcTwoResettable = 61,   // fatal
+    kDc42SfcWarnings = 70,        // 71 and 72 together
+    kDc42SfcFanOut = 71,          // warning
+    kDc42SfcUnconnected = 72,     // warning
+    kDc42UnknownKind = 80,
+    kDc42RefusedKind = 81,
+    kDc42NothingOrdered = 82,
+    kDc42BadInitialisation = 83,
+    kDc42ImageOverflow = 84,
+    kDc42UnexpectedType = 87,
+    kDc42TemplateInGeneration = 88,
+    kDc42Capacity = 90,
+};
+
+inline constexpr std::uint16_t kDc42Component = 42;
+inline constexpr std::uint16_t kDc42Version = 1;
+inline constexpr std::uint16_t kDc42Index = 0;
+
+inline constexpr std::size_t kDc42WorkAreaSize = 361300;  // the code image
+inline constexpr std::size_t kDc42ResultSize = 100;       // the compile result record
+
+// `controller` and the three extensions (null when absent) are read only;
+// `workArea` receives the code image and `result` the compile result record;
+// the callback (or null) runs once when the loop counter of the standard order
+// first passes `walkLimit`; `stopFlag` (or null) is raised by another thread to
+// stop with 53; `modelLibrary` is the dlopen handle of K7dc41_ModLog.
+K52_ENTRY int K5DC42_COMPILATEUR(std::uint32_t command, DllIdentity* identity, ProgramTable* table,
+                                 const DES_K7* controller, const DES_X_K5* extension1,
+                                 const DES_X_K5* extension2, const DES_X_K5* extension3,
+                                 void* workArea, void* result, std::int32_t walkLimit,
+                                 void (*callback)(void), int* stopFlag, void* modelLibrary);
+
+using K5DC42_COMPILATEUR_FN = decltype(&K5DC42_COMPILATEUR);
