@@ -48,7 +48,7 @@ void CFctTimeProgBase::LoadEntries(std::vector<TimeProgEntry>& list) const
 
     if (!fits(1, 1))
         return;
-    const std::int64_t weekly = std::max<std::int32_t>(P(1), 0);
+    const std::int64_t weekly = P(1);
     for (std::int64_t j = 0; j < weekly; ++j) {
         const std::int64_t a = 2 + 6 * j;
         if (!fits(a, 6))
@@ -81,7 +81,7 @@ void CFctTimeProgBase::LoadEntries(std::vector<TimeProgEntry>& list) const
     const std::int64_t yearlyAt = 6 * weekly + 2;
     if (!fits(yearlyAt, 1))
         return;
-    const std::int64_t yearly = std::max<std::int32_t>(P(yearlyAt), 0);
+    const std::int64_t yearly = P(yearlyAt);
     for (std::int64_t k = 0; k < yearly; ++k) {
         const std::int64_t b = 6 * weekly + 3 + 5 * k;
         if (!fits(b, 5))
