@@ -477,6 +477,12 @@ void CFctBase::DeleteAndNotify()
     delete this;
 }
 
+void CFctBase::RemoveGfxAndDelete(CBaseAbonne* graphic)
+{
+    UnsubscribeAbonne(this, graphic);
+    DeleteAndNotify();
+}
+
 void CFctBase::NotifyViews(int code, int argument)
 {
     if (IFctGraphics* graphics = GetFctGraphics())

@@ -373,3 +373,111 @@ TEST_F(FctInstanceTest, FreeInstanceReleasesCellsBeyondShrunkCounts)
     }
     SUCCEED();
 }
+
+namespace {
+
+// A surface with fixed metrics: every character is 6 x 10.
+class FixedMetricSurface : public k52::platform::IDrawSurface {
+public:
+    void SetFont(std::u16string_view, int, int) override {}
+    void SetColour(k52::platform::SurfaceColour) override {}
+    k52::platform::SurfaceSize MeasureText(std::u16string_view text) override
+    {
+        return {static_cast<int>(text.size()) * 6, 10};
+    }
+    void DrawText(int, int, std::u16string_view) override { ++drawn; }
+    void DrawLine(int, int, int, int) override { ++drawn; }
+    void DrawPicture(int, int, const k52::platform::PictureHandle&) override { ++drawn; }
+    int drawn = 0;
+};
+
+using FctBlockObjectTest = FctTest;
+
+}  // namespace
+
+TEST_F(FctBlockObjectTest, DeletingABlockTellsItsGraphicsFirst)
+{
+    RecordingSubscriber graphic(kKindGfxFonction);
+    RecordingSubscriber label(kKindGfxNumBlock);
+    auto* block = new TestBlock<201>;
+    SubscribeAbonne(block, &graphic);
+    SubscribeAbonne(block, &label);
+    block->DeleteAndNotify();
+    ASSERT_EQ(graphic.events.size(), 1u);
+    EXPECT_EQ(graphic.events[0].code, kBlockEventRemoved);
+    EXPECT_EQ(graphic.events[0].payload.size(), 1u);
+    EXPECT_TRUE(label.events.empty());
+    EXPECT_EQ(FindListAbonne(block), nullptr) << "no subscription outlives the block";
+
+    RecordingSubscriber removed(kKindGfxFonction);
+    auto* other = new TestBlock<201>;
+    SubscribeAbonne(other, &removed);
+    other->RemoveGfxAndDelete(&removed);
+    EXPECT_TRUE(removed.events.empty());
+}
+
+TEST_F(FctBlockObjectTest, NumbersAreDuplicatedOnlyByAnotherBlock)
+{
+    TestBlock<201> block;
+    TestBlock<201> other;
+    ASSERT_TRUE(block.CreateInstance());
+    ASSERT_TRUE(other.CreateInstance());
+    block.SetNumber(4);
+    other.SetNumber(5);
+    EXPECT_FALSE(block.IsNumberDuplicated()) << "no document";
+    ActivateDocument();
+    blockList.blocks = {&block, &other};
+    EXPECT_FALSE(block.IsNumberDuplicated());
+    other.SetNumber(4);
+    EXPECT_TRUE(block.IsNumberDuplicated());
+    other.SetNumber(0x0104);
+    EXPECT_FALSE(block.IsNumberDuplicated()) << "compared on all 16 bits";
+    document.importing = true;
+    EXPECT_TRUE(block.IsNumberDuplicated());
+}
+
+TEST_F(FctBlockObjectTest, ModelMessagesNameTheFunction)
+{
+    TestBlock<203> withoutModel;
+    withoutModel.ReportModelError(37114, QStringLiteral("P1"));
+    EXPECT_TRUE(texts.messages.empty()) << "only with a model";
+
+    models.Provide(208, TestModel("TIMER AC 2"));
+    TestBlock<208> block;
+    ASSERT_EQ(block.LoadModel(), 1);
+    block.ReportModelError(37114, QStringLiteral("P1_DUREE"));
+    block.ReportModelMessage(QStringLiteral("texte"));
+    ASSERT_EQ(texts.messages.size(), 2u);
+    EXPECT_EQ(texts.messages[0], QStringLiteral("Fonction TIMER AC 2 (208) : le paramètre P1_DUREE n'a pas pu être relu"));
+    EXPECT_EQ(texts.messages[1], QStringLiteral("Fonction TIMER AC 2 (208) : texte"));
+    EXPECT_EQ(block.GetParamSummary(), QStringLiteral("Pas de paramètres"));
+}
+
+TEST_F(FctBlockObjectTest, ConstructionStateOwnersAndViews)
+{
+    TestBlock<201> block;
+    EXPECT_EQ(block.GetKind(), kKindBlock);
+    EXPECT_EQ(block.GetType(), 201);
+    EXPECT_EQ(block.GetStateWord(), 4u);
+    EXPECT_EQ(block.GetOffered(), 1u);
+    EXPECT_EQ(block.GetRemoved(), 0u);
+    EXPECT_FALSE(block.IsForbidden());
+    EXPECT_FALSE(block.IsObsolete());
+    EXPECT_TRUE(block.GetShowBlockNumber());
+
+    CBaseObjet owner;
+    block.AddOwner(&owner);
+    block.AddOwner(&owner);
+    EXPECT_EQ(block.GetOwners().size(), 1u);
+    EXPECT_TRUE(block.HasOwner(&owner));
+    block.RemoveOwner(&owner);
+    EXPECT_FALSE(block.HasOwner(&owner));
+
+    block.NotifyViews(2, 1);
+    EXPECT_EQ(graphics.notified, (std::vector<std::pair<int, int>>{{2, 1}}));
+
+    FixedMetricSurface surface;
+    EXPECT_EQ(block.MeasureDetails(surface, {0, 0, 100, 100}), k52::platform::SurfaceRect{});
+    block.DrawDetails(surface, {0, 0, 100, 100});
+    EXPECT_EQ(surface.drawn, 0) << "a block without details draws nothing";
+}

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <vector>
 
+class CBaseAbonne;
 class CBaseBuffer;
 class CBaseGestObjet;
 class CFctInfo;
@@ -208,6 +209,9 @@ public:
     void SetCustomPicture(const k52::platform::PictureHandle& picture) { m_customPicture = picture; }
     const k52::platform::PictureHandle& GetCustomActivePicture() const { return m_customActivePicture; }
     void SetCustomActivePicture(const k52::platform::PictureHandle& picture) { m_customActivePicture = picture; }
+
+    // Unsubscribes one graphic, then deletes the block as DeleteAndNotify does.
+    void RemoveGfxAndDelete(CBaseAbonne* graphic);
 
     // --- Numbering.
     std::uint16_t GetNumber() const;
