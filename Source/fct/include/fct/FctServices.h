@@ -28,7 +28,7 @@ inline constexpr int kFctModeEdition = 3;
 // Program type of an FBD program.
 inline constexpr int kFctProgramFbd = 2;
 
-// The whole data image of the monitor thread (part 1).
+// The monitor thread's data image; asking for part 1 copies all of it.
 inline constexpr std::size_t kFctMonitorImageSize = 92160;
 inline constexpr int kFctMonitorImageWhole = 1;
 
