@@ -12,6 +12,12 @@
 // Pins are addressed by group: 0 outputs (S), 1 inputs (E), 2 parameter
 // outputs (PS). A null cell means the pin is absent. Counts read from a record
 // must be bounded by the capacities below before indexing.
+//
+// One allocation rule on every side: the record, its cells, the object-id
+// cell and the owned pin names are allocated with calloc and freed with free,
+// so that a record built by one of our modules can be adopted and freed by
+// the block that takes it. Parameter names point into the block's model
+// record and are never freed with the record.
 #pragma once
 
 #include <cstddef>
@@ -130,6 +136,33 @@ struct BlockInstance {
     std::int32_t* ObjectId;     // separately allocated cell holding the owning block's object id
 };
 
+// The exchange block of a block's parameter set, handed to the parameter
+// pages, to the plug-in libraries and to the command trace; zeroed by whoever
+// makes it. Entry i is parameter i, entry 2048 + i parameter output i. Names
+// point at model names (not owned) and are null beyond the counts; whoever
+// takes a block back compares them as bounded text and takes no index from it.
+inline constexpr int kParamBlockPsBase = kInstanceMaxParameters;
+inline constexpr int kParamBlockEntries = kInstanceMaxParameters + kInstanceMaxPs;
+
+struct ParamBlockEntry {
+    const char* Nom;            // model name, or null
+    std::int32_t Val;
+};
+
+struct ParamBlock {
+    ParamBlockEntry Entries[kParamBlockEntries];
+    std::uint8_t InputConnected[kInstanceMaxInputs]; // 1 when input i has a source
+    std::uint8_t Directive;     // 1 when the block's `TypeDirective` is 1
+    std::uint8_t reserved[3];
+};
+
+// The output value block of the value pages: entry i is output i (its model
+// name and value), then one connected byte per input.
+struct OutputValueBlock {
+    ParamBlockEntry Entries[kInstanceMaxOutputs];
+    std::uint8_t InputConnected[kInstanceMaxInputs];
+};
+
 // Native sizes and offsets on this 64-bit platform.
 static_assert(sizeof(void*) == 8, "the sizes below are those of a 64-bit platform");
 K52_RECORD_SIZE(E_CNX, 24);
@@ -159,3 +192,9 @@ K52_RECORD_OFFSET(BlockInstance, Rang_gene, 54740);
 K52_RECORD_OFFSET(BlockInstance, Terminal, 54744);
 K52_RECORD_OFFSET(BlockInstance, TypeDirective, 54748);
 K52_RECORD_OFFSET(BlockInstance, ObjectId, 54752);
+K52_RECORD_SIZE(ParamBlockEntry, 16);
+K52_RECORD_SIZE(ParamBlock, 33112);
+K52_RECORD_OFFSET(ParamBlock, InputConnected, 33088);
+K52_RECORD_OFFSET(ParamBlock, Directive, 33108);
+K52_RECORD_SIZE(OutputValueBlock, 344);
+K52_RECORD_OFFSET(OutputValueBlock, InputConnected, 320);

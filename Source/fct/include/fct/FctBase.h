@@ -1,0 +1,341 @@
+// The base of every block of a program: standard and SFC blocks, macro
+// blocks, plug-in blocks and blocks of an unknown type.
+//
+// A block joins its own object (comments, display flags, owners), the model
+// record of its type (shared by every block of the type, held by the type
+// layers) and its instance record (BlockInstance.h), which holds its number,
+// pins, connections, values and parameters and which the compiler reads in
+// place.
+//
+// Pins are addressed by (index, group): group 0 outputs, 1 inputs, 2
+// parameter outputs. Every accessor answers 0, null or an empty text and
+// changes nothing when the record, the cell or the model is missing.
+#pragma once
+
+#include "BlockInstance.h"
+#include "BlockModelRecord.h"
+#include "base/BaseObjet.h"
+#include "fct/FctServices.h"
+#include "platform/DrawSurface.h"
+#include "platform/Picture.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CBaseAbonne;
+class CBaseBuffer;
+class CBaseGestObjet;
+class CFctInfo;
+
+inline constexpr int kPinGroupOutput = 0;
+inline constexpr int kPinGroupInput = 1;
+inline constexpr int kPinGroupPs = 2;
+
+// Family words.
+inline constexpr std::uint32_t kFamilyStandard = 0x1000;
+inline constexpr std::uint32_t kFamilyUnknown = 0x1001;
+inline constexpr std::uint32_t kFamilyPlugin = 0x1002;
+inline constexpr std::uint32_t kFamilyPicture = 0x1003;
+inline constexpr std::uint32_t kFamilyStandardPictures = 0x1006;
+inline constexpr std::uint32_t kFamilyMacro = 0x1020;
+
+// Kind codes of the objects blocks talk to.
+inline constexpr std::uint32_t kKindBlock = 0x20000004;
+inline constexpr std::uint32_t kKindMacroDef = 0x20000017;
+inline constexpr std::uint32_t kKindGfxFonction = 0x40000020;
+inline constexpr std::uint32_t kKindGfxNumBlock = 0x40000200;
+
+// Events a block sends to its graphics.
+inline constexpr int kBlockEventRemoved = 1;
+inline constexpr int kBlockEventNumber = 9;
+inline constexpr int kBlockEventActive = 16;
+
+// Masks of a block number: the macro byte and the block byte.
+inline constexpr std::uint16_t kNumberMaskMacro = 0xFF00;
+inline constexpr std::uint16_t kNumberMaskBlock = 0x00FF;
+
+// Whether a model record can be used: its counts within the fixed arrays.
+// Sanitising also ends every name inside its field, so that names read from
+// it stay within the record.
+bool IsModelRecordUsable(const BlockModelRecord& model);
+bool SanitizeModelRecord(BlockModelRecord& model);
+
+// Whether a block type offers retention after a power cut.
+bool HasRetentionOption(std::uint16_t type);
+// Whether the type number is a macro block type (0xFB01 to 0xFB7F).
+bool IsMacroTypeNumber(std::uint16_t type);
+// The side letter of a pin model name "I%d%c" / "O%d%c" (prefix either
+// case); 'L' when it cannot be read.
+char ReadPinSide(const char* name, char prefix);
+// The number of a pin model name, read after its first character; 0 when none.
+int ReadPinNumber(const char* name);
+
+class CFctBase : public CBaseObjet {
+public:
+    CFctBase();
+    ~CFctBase() override;
+    CFctBase(const CFctBase&) = delete;
+    CFctBase& operator=(const CFctBase&) = delete;
+
+    // --- Virtual operations, in their declared order.
+    virtual std::uint16_t GetType() const = 0;
+    virtual bool Is32BitVariant() const { return false; }
+    virtual void ShowParamDialog(std::uint8_t /*pictureIndex*/) {}
+    virtual void ShowValuesDialog(std::uint8_t /*pictureIndex*/) {}
+    virtual int OnListNotify() { return 0; }
+    virtual int QueryHook() { return 0; }
+    virtual k52::platform::PictureHandle GetIconBitmap() = 0;
+    virtual k52::platform::PictureHandle GetPicture(int index) = 0;
+    virtual k52::platform::PictureHandle GetActivePicture(int index) = 0;
+    virtual bool HasActivePicture(int index) = 0;
+    virtual int GetPictureCount() = 0;
+    virtual int GetPictureIndex() = 0;
+    virtual QString GetName() = 0;
+    virtual QString GetChoiceName(std::uint8_t index) = 0;
+    virtual QString GetChoiceTitle(std::uint8_t index) { return GetChoiceName(index); }
+    virtual void SerializeSpecific(CBaseBuffer& /*stream*/) {}
+    virtual void SetFamily(std::uint32_t family) = 0;
+    virtual std::uint32_t GetFamily() const { return 0; }
+    virtual void AddOwner(CBaseObjet* owner);
+    virtual void RemoveOwner(CBaseObjet* owner);
+    virtual bool HasOwner(const CBaseObjet* owner) const;
+    virtual bool IsNumberDuplicated();
+    virtual bool IsUnavailable();
+    // Tells the comment and number graphics the display flags; the block
+    // texts and graphics layer fills it in.
+    virtual void NotifyGfxChanged() {}
+    virtual QString GetCaption() const { return m_autoComment; }
+    virtual int LoadModel() = 0;
+    virtual void FreeModel() = 0;
+    virtual std::uint8_t GetInputCount() const;
+    virtual std::uint8_t GetOutputCount() const;
+    virtual std::uint16_t GetParamCount() const;
+    virtual std::uint8_t GetPsCount() const;
+    virtual std::int32_t GetInputKind(int i) const;
+    virtual std::int32_t GetOutputKind(int i) const;
+    virtual std::int32_t GetPsKind(int i) const;
+    virtual const char* GetInputModelName(int i) const;
+    virtual const char* GetOutputModelName(int i) const;
+    virtual const char* GetParamModelName(int i) const;
+    virtual const char* GetPsModelName(int i) const;
+    virtual void GetDisplayName(QString& text);
+    virtual std::int32_t GetParamDefault(int i) const;
+    virtual std::int32_t GetPsDefault(int i) const;
+    virtual void GetModelOptions(std::uint8_t& a, std::uint8_t& b, std::uint8_t& c) const;
+    virtual int GetPinNumber(int index, int group) const;
+    virtual void InitInstance();
+    virtual bool IsInputConnected(int i) const;
+    virtual void GetOutputRange32(int i, std::int32_t& min, std::int32_t& max) const;
+    virtual void GetOutputRange(int i, std::int32_t& min, std::int32_t& max) const;
+    virtual void GetPsRange32(int i, std::int32_t& min, std::int32_t& max) const;
+    virtual void GetPsRange(int i, std::int32_t& min, std::int32_t& max) const;
+    virtual void SetCatalogueTexts(const QString& /*text1*/, const QString& /*text2*/,
+                                   const QString& /*text3*/) {}
+    virtual void EmptyHook() {}
+    virtual QString GetParamSummary();
+    virtual k52::platform::SurfaceRect MeasureDetails(k52::platform::IDrawSurface& /*dc*/,
+                                                      const k52::platform::SurfaceRect& /*rect*/)
+    {
+        return {};
+    }
+    virtual void DrawDetails(k52::platform::IDrawSurface& /*dc*/, const k52::platform::SurfaceRect& /*rect*/) {}
+    virtual QString GetDetailsText() { return {}; }
+    virtual void UpdateOutputValues(const OutputValueBlock* values);
+    virtual void DispatchOutputValues(OutputValueBlock* values, ParamPageSet& pages);
+    virtual int UpdateParamValues(const ParamBlock* block);
+    virtual void DispatchParamValues(ParamBlock* block, ParamPageSet& pages);
+    virtual void FreeInstance();
+    virtual E_CNX* SetInputSourcePs(PS_CNX* record, int i);
+    virtual E_CNX* SetInputSourceOutput(S_CNX* record, int i);
+    virtual S_CNX* AddOutputDestination(E_CNX* cell, int i);
+    virtual PS_CNX* AddPsDestination(E_CNX* cell, int i);
+    virtual IFctDocument* Disconnect(int index, int group, const E_CNX* key);
+    virtual void NotifyViews(int code, int argument);
+    virtual void GetInputLabels(QString& /*text*/) {}
+    virtual void GetOutputLabels(QString& /*text*/) {}
+    virtual CFctInfo* GetTypeUsage();
+    virtual BlockModelRecord* GetModel() const = 0;
+    virtual void DeleteAndNotify();
+    virtual int AdaptToTarget(int /*argument*/) { return 1; }
+    virtual int IsConfigured() { return 1; }
+    virtual void RegisterPhysicalIo();
+    virtual void PlacePinsOnPicture(CBaseGestObjet* /*connexions*/) {}
+
+    // Operations that macro, plug-in, text and unknown blocks answer differently.
+    // The text block sets its parameter count from a parameter block taken
+    // back in edition.
+    virtual void UpdateParamCount(const ParamBlock& /*block*/) {}
+    virtual bool IsUnknown() const { return false; }
+    // A macro block's list of inner blocks; null for every other block.
+    virtual IFctBlockList* GetInnerBlockList() { return nullptr; }
+
+    // --- Block object fields.
+    std::uint32_t GetPictureChoice() const { return m_pictureChoice; }
+    void SetPictureChoice(std::uint32_t choice) { m_pictureChoice = choice; }
+    bool GetAutoInsert() const { return m_autoInsert; }
+    void SetAutoInsert(bool on) { m_autoInsert = on; }
+    bool GetShowComment() const { return m_showComment; }
+    void SetShowComment(bool on) { m_showComment = on; }
+    bool GetShowBlockNumber() const { return m_showBlockNumber; }
+    void SetShowBlockNumber(bool on) { m_showBlockNumber = on; }
+    IFctBlockList* GetGestFonction() const { return m_gestFonction; }
+    void SetGestFonction(IFctBlockList* list) { m_gestFonction = list; }
+    const QString& GetAutoComment() const { return m_autoComment; }
+    void SetAutoComment(const QString& text) { m_autoComment = text; }
+    const QString& GetUserComment() const { return m_userComment; }
+    void SetUserComment(const QString& text) { m_userComment = text; }
+    bool HasPendingError() const { return !m_pendingError.isNull(); }
+    const QString& GetPendingError() const { return m_pendingError; }
+    void SetPendingError(const QString& text) { m_pendingError = text; }
+    bool IsOwnInstance() const { return m_ownInstance; }
+    bool HasVariablePins() const { return m_variablePins; }
+    void SetVariablePins(bool on) { m_variablePins = on; }
+    std::uint32_t GetStateWord() const { return m_state; }
+    void SetStateWord(std::uint32_t state) { m_state = state; }
+    // Palette flags: forbidden or obsolete make the type unavailable; a block
+    // is offered (1 at construction) or removed (0 at construction).
+    bool IsForbidden() const { return m_forbidden; }
+    void SetForbidden(bool on) { m_forbidden = on; }
+    bool IsObsolete() const { return m_obsolete; }
+    void SetObsolete(bool on) { m_obsolete = on; }
+    std::uint32_t GetOffered() const { return m_offered; }
+    void SetOffered(std::uint32_t value) { m_offered = value; }
+    std::uint32_t GetRemoved() const { return m_removed; }
+    void SetRemoved(std::uint32_t value) { m_removed = value; }
+    const std::vector<CBaseObjet*>& GetOwners() const { return m_owners; }
+    const k52::platform::PictureHandle& GetCustomPicture() const { return m_customPicture; }
+    void SetCustomPicture(const k52::platform::PictureHandle& picture) { m_customPicture = picture; }
+    const k52::platform::PictureHandle& GetCustomActivePicture() const { return m_customActivePicture; }
+    void SetCustomActivePicture(const k52::platform::PictureHandle& picture) { m_customActivePicture = picture; }
+
+    // Unsubscribes one graphic, then deletes the block as DeleteAndNotify does.
+    void RemoveGfxAndDelete(CBaseAbonne* graphic);
+
+    // --- Numbering.
+    std::uint16_t GetNumber() const;
+    void SetNumber(std::uint16_t number);
+    void FormatNumber(QString& text) const;
+    QString FormatNumber() const;
+    bool IsInMacro() const { return GetNumber() > 0xFF; }
+    bool IsMacroType() const { return IsMacroTypeNumber(GetType()); }
+
+    // --- Instance record.
+    BlockInstance* GetInstance() const { return m_instance; }
+    bool CreateInstance();
+    // Adopts a record built elsewhere (calloc'ed); false, and nothing
+    // adopted, when its counts exceed the fixed arrays.
+    bool AttachInstance(BlockInstance* record);
+    std::uint16_t GetInstanceParamCount() const;
+    void SetInstanceInputCount(std::uint8_t count);
+    void SetInstanceOutputCount(std::uint8_t count);
+    void SetInstancePsCount(std::uint8_t count);
+
+    // --- Pins.
+    std::int32_t GetPinKind(int index, int group) const;
+    char GetPinSide(int index, int group) const;
+    const char* GetPinName(int index, int group) const;
+    void SetPinName(int index, int group, const char* text);
+    void FreePinName(int index, int group);
+    const char* MakeDefaultPinName(int index, int group, int number);
+
+    // --- Cells.
+    E_CNX* GetInputCell(int i) const;
+    S_CNX* GetOutputRecord(int i) const;
+    PS_CNX* GetPsRecord(int i) const;
+
+    // --- Parameters by name; -1 when absent.
+    int FindParam(const char* name) const;
+    int FindParamContaining(const char* text) const;
+    int FindPsByPrefix(const char* prefix) const;
+
+    // --- Connections.
+    int CountBitOutputs() const;
+    bool HasInputKind3() const;
+    // Appends one CFctLien per connection; 1 when the keyed cell was found.
+    int BuildLinks(CBaseGestObjet& links, IFctBlockList* blocks, const E_CNX* key, bool withInputs);
+
+    // --- Type usage.
+    std::uint32_t GetTypeUsageCount();
+    void ReleaseTypeUsage();
+
+    // --- Model access and messages.
+    const std::uint8_t* GetModelExtra() const;
+    void ReportModelError(std::uint32_t stringNumber, const QString& argument);
+    void ReportModelMessage(const QString& text);
+
+    // --- Active state.
+    int UpdateActiveState();
+    std::uint32_t GetOverallState() const;
+
+    // --- Values (pins, parameters, parameter outputs).
+    std::int32_t GetPinValue(int index, int group) const;
+    void StorePinValue(int index, int group, std::int32_t value, bool alsoInit);
+    std::int32_t GetPinState(int index, int group) const;
+    void SetPinState(int index, int group, std::int32_t state);
+    std::uint16_t GetPinAux(int index, int group) const;
+    std::int32_t GetParamValue(int i) const;
+    std::int32_t GetParamNewValue(int i) const;
+    void SetParamValue(int i, std::int32_t value);
+    std::int32_t GetPsValue(int i) const;
+    std::int32_t GetPsNewValue(int i) const;
+    std::int32_t GetEffectiveParamValue(int i) const;
+    std::int32_t GetEffectivePsValue(int i) const;
+    bool HasPendingChanges() const;
+    void CommitParamValues();
+    void ClearOutputValues();
+
+    // --- Exchange with pages and the target.
+    int GetParamValues(ParamBlock* block, bool programmed) const;
+    int GetCurrentParamValues(ParamBlock* block) const { return GetParamValues(block, true); }
+    int GetOutputValues(OutputValueBlock* values) const;
+    int ForcePinValue(int index, int group, int mode, std::int32_t value, int imageIndex);
+    int RunParamDialog(ParamPageSet& pages, const QString& title);
+    int RunValuesDialog(ParamPageSet& pages, const QString& title);
+    // Copies of run-time values between a block and its twin inside a macro.
+    void CopyInstanceValues(const CFctBase& source);
+    void CopyInstanceParams(const CFctBase& source);
+
+    // --- Physical inputs and outputs, retention.
+    void SetPhysicalOutputNumber(int number, int bank);
+    bool HasPhysicalOutput() const;
+    int ReadPhysicalOutput(std::int32_t* value, int imageIndex) const;
+    bool HasPowerCutParam() const;
+    bool IsPowerCutRetentionOn() const;
+
+    // The force record of a pin value (mode and auxiliary word left zero).
+    static FctForceRecord MakeForceRecord(std::int32_t kind, std::int32_t value);
+
+protected:
+    // The model when it is usable, else null: the one way the base reads it.
+    const BlockModelRecord* UsableModel() const;
+    // The parameter count a parameter block covers in edition.
+    int ParamBlockCount() const;
+
+private:
+    // The block of the same number inside the macro that holds this block.
+    CFctBase* FindMacroTwin();
+    void FreeCells(BlockInstance& record);
+
+    std::uint32_t m_pictureChoice = 0;
+    bool m_autoInsert = false;
+    bool m_showComment = false;
+    bool m_showBlockNumber = true;
+    IFctBlockList* m_gestFonction = nullptr;
+    QString m_pendingError;
+    bool m_ownInstance = false;
+    bool m_variablePins = false;
+    std::uint32_t m_state = 4;
+    k52::platform::PictureHandle m_customPicture;
+    k52::platform::PictureHandle m_customActivePicture;
+    BlockInstance* m_instance = nullptr;
+    bool m_forbidden = false;
+    bool m_obsolete = false;
+    std::uint32_t m_offered = 1;
+    std::uint32_t m_removed = 0;
+    std::int32_t m_lastActive = -1;
+    QString m_autoComment;
+    QString m_userComment;
+    std::vector<CBaseObjet*> m_owners;
+};

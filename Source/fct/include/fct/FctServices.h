@@ -1,0 +1,276 @@
+// What a block asks of the rest of the workshop: the model library, the
+// active project document with its block list and monitor, the monitoring
+// bridge, the parameter dialog, the command trace and the shell. Each is a
+// small interface that its own subsystem fills in; the process holds one of
+// each (not owned), and a missing one means "not there": no document, no
+// trace, no bridge.
+#pragma once
+
+#include "BlockInstance.h"
+#include "BlockModelRecord.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class CFctBase;
+class CFctModeFonc;
+class IFctDocument;
+
+// Working modes of a document.
+inline constexpr int kFctModeDebug = 1;
+inline constexpr int kFctModeSimulation = 2;
+inline constexpr int kFctModeEdition = 3;
+// Program type of an FBD program.
+inline constexpr int kFctProgramFbd = 2;
+
+// The monitor thread's data image; asking for part 1 copies all of it.
+inline constexpr std::size_t kFctMonitorImageSize = 92160;
+inline constexpr int kFctMonitorImageWhole = 1;
+
+// Force record: width code, mode, auxiliary word (MSB first), value bytes.
+using FctForceRecord = std::array<std::uint8_t, 8>;
+
+// Loader status that stops forcing.
+inline constexpr int kFctLoaderStatusForcingRefused = 61;
+
+// The model-library bridge: fills a zeroed record for a type; 1 done.
+class IFctModelSource {
+public:
+    virtual ~IFctModelSource() = default;
+    virtual int GetModele(std::uint16_t type, BlockModelRecord* buffer) = 0;
+};
+
+// The document's monitor thread object.
+class IFctMonitor {
+public:
+    virtual ~IFctMonitor() = default;
+    // Records the request in the trace and, while forcing is allowed, sends it.
+    virtual void Force(const FctForceRecord& record) = 0;
+    virtual void GetData(std::uint8_t* image, int part) = 0;
+    virtual void SetData(const std::uint8_t* image, int part) = 0;
+    virtual bool IsForcingEnabled() const = 0;
+    virtual int GetLastLoaderStatus() const = 0;
+};
+
+// The monitoring bridge (CDllDC43); its answers are those of the library.
+class IFctMonitoringBridge {
+public:
+    virtual ~IFctMonitoringBridge() = default;
+    virtual int WriteParam(int destination, BlockInstance** instanceTable, std::uint8_t* image,
+                           std::uint16_t* status, const void* controller) = 0;
+    virtual int ReadImageValue(std::uint8_t output, int imageIndex, int kind, std::int32_t* value) = 0;
+    virtual int WriteImageValue(std::uint8_t output, int imageIndex, int kind, std::int32_t value) = 0;
+};
+
+// A list of blocks (CFctGestFonction): the program's list, a macro's inner
+// list or a macro definition's list.
+class IFctBlockList {
+public:
+    virtual ~IFctBlockList() = default;
+    // Kind code of the list object: 0x20000017 for a macro definition.
+    virtual std::uint32_t GetListKind() const = 0;
+    // The document the list belongs to, or null.
+    virtual IFctDocument* GetDocument() = 0;
+    // The first block whose number matches under the mask (16 bits), or null.
+    virtual CFctBase* FindFonction(std::uint16_t number, std::uint16_t mask) = 0;
+    // The same, skipping one block.
+    virtual CFctBase* FindOtherFonction(std::uint16_t number, std::uint16_t mask, const CFctBase* except) = 0;
+    // The block whose input `*index` has that cell, or null.
+    virtual CFctBase* FindByInputCell(const E_CNX* cell, int* index) = 0;
+    virtual CFctBase* FindByOutputRecord(const S_CNX* record, int* index) = 0;
+    virtual CFctBase* FindByPsRecord(const PS_CNX* record, int* index) = 0;
+    // Gives a removed plug-in block's controller slots back when it was the
+    // last of its type.
+    virtual void ReleasePluginSlot(CFctBase* block) = 0;
+    virtual void SetIoKind(int bank, int index, int value) = 0;
+    virtual void SetIoKindExt(int bank, int index, int value) = 0;
+    // The 2048 instance slots of the program table, or null.
+    virtual BlockInstance** GetInstanceTable() = 0;
+};
+
+// The active project document, as blocks see it.
+class IFctDocument {
+public:
+    virtual ~IFctDocument() = default;
+    virtual int GetMode() const = 0;
+    virtual int GetProgramType() const = 0;
+    // The usage records of the block types, or null.
+    virtual CFctModeFonc* GetModeFonc() = 0;
+    virtual void SetCompiledImageStale() = 0;
+    virtual bool IsImporting() const = 0;
+    virtual bool IsBusy() const = 0;
+    virtual bool SetBusy(bool busy) = 0;
+    // The program's block list (the graph's), or null.
+    virtual IFctBlockList* GetBlockList() = 0;
+    virtual void SetParamsSent(bool sent) = 0;
+    virtual void ProcessMonitorData() = 0;
+    // Releases every forced value and marks the monitored values stale.
+    virtual void InvalidateMonitorValues(int destination) = 0;
+    // Redraws the views without invalidation or new layout.
+    virtual void RedrawViews() = 0;
+    // Rebuilds the edit frame's analogue-input sliders (nothing without frame).
+    virtual void RebuildAnalogInputSliders() = 0;
+    // Refreshes the edit frame's block list view when it is the active view.
+    virtual void RefreshBlockListView() = 0;
+    virtual IFctMonitor* GetMonitor() = 0;
+    // The image buffer of the document session's loader bridge
+    // (kFctMonitorImageSize bytes), or null.
+    virtual std::uint8_t* GetLoaderImageBuffer() = 0;
+    // The controller record handed to the monitoring bridge.
+    virtual const void* GetControllerRecord() = 0;
+};
+
+// The block graphics of the diagram editor, as blocks reach them.
+class IFctGraphics {
+public:
+    virtual ~IFctGraphics() = default;
+    // Tells every block graphic of the block (code, argument), then the main frame.
+    virtual void NotifyBlockViews(CFctBase* block, int code, int argument) = 0;
+    // Whether the block's first block graphic has a connection point of that
+    // group and index that still carries links.
+    virtual bool PinHasLinks(CFctBase* block, int group, int index) = 0;
+};
+
+// Pages of a block's dialogs. A parameter page exchanges the parameter block,
+// a value page the output value block and the parameter block.
+class IFctPage {
+public:
+    virtual ~IFctPage() = default;
+    virtual void SetFonction(CFctBase* block) = 0;
+    virtual void LoadParams(ParamBlock block) = 0;
+    virtual void StoreParams(ParamBlock& block) = 0;
+    virtual void LoadValues(OutputValueBlock block) = 0;
+    virtual void StoreValues(OutputValueBlock& block) = 0;
+};
+
+// The pages a block hands to its dialog: up to five and their count.
+struct ParamPageSet {
+    static constexpr int kMaxPages = 5;
+    IFctPage* pages[kMaxPages] = {};
+    std::uint8_t count = 0;
+};
+
+// The block parameter dialog (common page, then the block's pages).
+class IFctParamDialog {
+public:
+    virtual ~IFctParamDialog() = default;
+    virtual int RunForBlock(CFctBase* block, const QString& title, ParamPageSet& pages) = 0;
+    virtual int RunPagesOnly(CFctBase* block, const QString& title, ParamPageSet& pages) = 0;
+    virtual bool IsCommentChanged(CFctBase* block) = 0;
+    virtual void ApplyComment(CFctBase* block) = 0;
+    virtual bool GetAutoInsert() const = 0;
+    virtual bool GetShowComment() const = 0;
+    virtual bool GetShowBlockNumber() const = 0;
+};
+
+// A unit of the command trace.
+class IFctTraceUnit {
+public:
+    virtual ~IFctTraceUnit() = default;
+    virtual void WriteUShort(int kind, int code, std::uint16_t value, const char* name) = 0;
+    virtual void WriteFctMetDesParam(const ParamBlock& block) = 0;
+};
+
+// The command trace: a unit when that kind is recorded, else null.
+class IFctTrace {
+public:
+    virtual ~IFctTrace() = default;
+    virtual IFctTraceUnit* OpenUnit(int kind) = 0;
+    virtual void CloseUnit(IFctTraceUnit* unit) = 0;
+};
+inline constexpr int kFctTraceUserCommand = 5;
+
+// What the shell gives blocks: the wait cursor, today's date, dialogs.
+// Texts by number and the message routine are those of the object model.
+class IFctHost {
+public:
+    virtual ~IFctHost() = default;
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    virtual QDate Today() const = 0;
+    virtual std::unique_ptr<IFctParamDialog> CreateParamDialog() = 0;
+};
+
+// Process-wide services (not owned; null when absent).
+void SetFctModelSource(IFctModelSource* source);
+IFctModelSource* GetFctModelSource();
+void SetActiveProjetDoc(IFctDocument* document);
+IFctDocument* GetActiveProjetDoc();
+void SetFctMonitoringBridge(IFctMonitoringBridge* bridge);
+IFctMonitoringBridge* GetFctMonitoringBridge();
+void SetFctTrace(IFctTrace* trace);
+IFctTrace* GetFctTrace();
+void SetFctHost(IFctHost* host);
+IFctHost* GetFctHost();
+void SetFctGraphics(IFctGraphics* graphics);
+IFctGraphics* GetFctGraphics();
+
+// The active document's working mode; edition without a document.
+int GetActiveDocMode();
+// Today's date from the host, else the system's.
+QDate FctToday();
+
+// The wait cursor for a scope.
+class CFctWaitCursor {
+public:
+    CFctWaitCursor();
+    ~CFctWaitCursor();
+    CFctWaitCursor(const CFctWaitCursor&) = delete;
+    CFctWaitCursor& operator=(const CFctWaitCursor&) = delete;
+};
+
+// A trace unit that is closed on every way out of its scope.
+class CFctTraceScope {
+public:
+    explicit CFctTraceScope(int kind);
+    ~CFctTraceScope();
+    CFctTraceScope(const CFctTraceScope&) = delete;
+    CFctTraceScope& operator=(const CFctTraceScope&) = delete;
+    IFctTraceUnit* get() const { return m_unit; }
+
+private:
+    IFctTrace* m_trace = nullptr;
+    IFctTraceUnit* m_unit = nullptr;
+};
+
+// Process-wide switches, each with a guard that clears it for a scope.
+// Show block numbers: block number labels are shown (initially on).
+bool GetShowBlockNumbers();
+void SetShowBlockNumbers(bool on);
+// The interactive flag: the usage limits of block types are enforced and
+// plug-in placement dialogs shown (initially on; off while loading).
+bool IsInstanceLimitCheckOn();
+void SetInstanceLimitCheck(bool on);
+// Slot accounting: plug-in blocks reserve and give back controller slots
+// (initially on).
+bool IsSlotCountingOn();
+void SetSlotCounting(bool on);
+// Puts every switch and service back to its initial state, for tests.
+void ResetFctProcessState();
+
+class DisableControlNbMaxInstancesReached {
+public:
+    DisableControlNbMaxInstancesReached();
+    ~DisableControlNbMaxInstancesReached();
+    DisableControlNbMaxInstancesReached(const DisableControlNbMaxInstancesReached&) = delete;
+    DisableControlNbMaxInstancesReached& operator=(const DisableControlNbMaxInstancesReached&) = delete;
+
+private:
+    bool m_previous;
+};
+
+class InhibSlotCounting {
+public:
+    InhibSlotCounting();
+    ~InhibSlotCounting();
+    InhibSlotCounting(const InhibSlotCounting&) = delete;
+    InhibSlotCounting& operator=(const InhibSlotCounting&) = delete;
+
+private:
+    bool m_previous;
+};

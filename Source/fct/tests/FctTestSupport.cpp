@@ -1,0 +1,319 @@
+#include "FctTestSupport.h"
+
+#include "base/BaseProcess.h"
+
+#include <cstring>
+
+// --- TestModel ------------------------------------------------------------
+
+namespace {
+
+void SetName(char* field, std::size_t size, const char* name)
+{
+    std::memset(field, 0, size);
+    std::strncpy(field, name, size - 1);
+}
+
+}  // namespace
+
+TestModel::TestModel(const char* name, std::uint16_t type) : m_record(std::make_shared<BlockModelRecord>())
+{
+    std::memset(m_record.get(), 0, sizeof(BlockModelRecord));
+    SetName(m_record->name, sizeof(m_record->name), name);
+    m_record->typeCode = type;
+    m_record->instanceFlag = 1;
+}
+
+TestModel& TestModel::Input(const char* name, std::int32_t kind)
+{
+    BlockPinDescriptor& pin = m_record->inputs[m_record->inputCount++];
+    SetName(pin.name, sizeof(pin.name), name);
+    pin.kind = kind;
+    return *this;
+}
+
+TestModel& TestModel::Output(const char* name, std::int32_t kind)
+{
+    BlockOutputDescriptor& pin = m_record->outputs[m_record->outputCount++];
+    SetName(pin.name, sizeof(pin.name), name);
+    pin.kind = kind;
+    return *this;
+}
+
+TestModel& TestModel::Ps(const char* name, std::int32_t kind, std::int32_t defaultValue, std::uint8_t precision)
+{
+    BlockPinDescriptor& pin = m_record->ps[m_record->psCount++];
+    SetName(pin.name, sizeof(pin.name), name);
+    pin.kind = kind;
+    pin.defaultValue = defaultValue;
+    pin.precision = precision;
+    return *this;
+}
+
+TestModel& TestModel::Param(const char* name, std::int32_t kind, std::int32_t defaultValue, std::uint8_t precision)
+{
+    BlockPinDescriptor& pin = m_record->parameters[m_record->parameterCount++];
+    SetName(pin.name, sizeof(pin.name), name);
+    pin.kind = kind;
+    pin.defaultValue = defaultValue;
+    pin.precision = precision;
+    return *this;
+}
+
+TestModel& TestModel::Version(std::uint8_t major, std::uint8_t minor)
+{
+    m_record->versionMajor = major;
+    m_record->versionMinor = minor;
+    return *this;
+}
+
+TestModel& TestModel::Options(std::uint8_t at126935, std::uint8_t at126936, std::uint8_t at126937)
+{
+    m_record->option1 = at126935;
+    m_record->option2 = at126936;
+    m_record->option3 = at126937;
+    return *this;
+}
+
+TestModel& TestModel::InstanceFlag(std::uint32_t flag)
+{
+    m_record->instanceFlag = flag;
+    return *this;
+}
+
+void FakeModelSource::Provide(std::uint16_t type, const TestModel& model)
+{
+    m_models[type] = std::make_shared<BlockModelRecord>(const_cast<TestModel&>(model).Record());
+}
+
+int FakeModelSource::GetModele(std::uint16_t type, BlockModelRecord* buffer)
+{
+    asked.push_back(type);
+    const auto found = m_models.find(type);
+    if (found == m_models.end())
+        return 0;
+    std::memcpy(buffer, found->second.get(), sizeof(BlockModelRecord));
+    return 1;
+}
+
+// --- Models of the test types ---------------------------------------------
+
+namespace {
+
+std::set<void (*)()>& ModelCleanups()
+{
+    static std::set<void (*)()> cleanups;
+    return cleanups;
+}
+
+}  // namespace
+
+void RegisterModelCleanup(void (*cleanup)())
+{
+    ModelCleanups().insert(cleanup);
+}
+
+void FreeTestModels()
+{
+    const std::set<void (*)()> cleanups = ModelCleanups();
+    ModelCleanups().clear();
+    for (auto cleanup : cleanups)
+        cleanup();
+    ModelCleanups().clear();
+}
+
+// --- Document parts -------------------------------------------------------
+
+void FakeMonitor::Force(const FctForceRecord& record)
+{
+    forced.push_back(record);
+    if (clearFlagOnForce)
+        forcingEnabled = false;
+}
+
+void FakeMonitor::GetData(std::uint8_t* buffer, int part)
+{
+    ++getDataCalls;
+    if (part == kFctMonitorImageWhole)
+        std::memcpy(buffer, image.data(), image.size());
+}
+
+void FakeMonitor::SetData(const std::uint8_t* buffer, int part)
+{
+    ++setDataCalls;
+    if (part == kFctMonitorImageWhole)
+        std::memcpy(image.data(), buffer, image.size());
+}
+
+CFctBase* FakeBlockList::FindFonction(std::uint16_t number, std::uint16_t mask)
+{
+    return FindOtherFonction(number, mask, nullptr);
+}
+
+CFctBase* FakeBlockList::FindOtherFonction(std::uint16_t number, std::uint16_t mask, const CFctBase* except)
+{
+    for (CFctBase* block : blocks) {
+        if (block != except && (block->GetNumber() & mask) == (number & mask))
+            return block;
+    }
+    return nullptr;
+}
+
+CFctBase* FakeBlockList::FindByInputCell(const E_CNX* cell, int* index)
+{
+    for (CFctBase* block : blocks) {
+        for (int i = 0; i < kInstanceMaxInputs; ++i) {
+            if (cell && block->GetInputCell(i) == cell) {
+                *index = i;
+                return block;
+            }
+        }
+    }
+    return nullptr;
+}
+
+CFctBase* FakeBlockList::FindByOutputRecord(const S_CNX* record, int* index)
+{
+    for (CFctBase* block : blocks) {
+        for (int i = 0; i < kInstanceMaxOutputs; ++i) {
+            if (record && block->GetOutputRecord(i) == record) {
+                *index = i;
+                return block;
+            }
+        }
+    }
+    return nullptr;
+}
+
+CFctBase* FakeBlockList::FindByPsRecord(const PS_CNX* record, int* index)
+{
+    for (CFctBase* block : blocks) {
+        for (int i = 0; i < kInstanceMaxPs; ++i) {
+            if (record && block->GetPsRecord(i) == record) {
+                *index = i;
+                return block;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int FakeMonitoringBridge::WriteParam(int destination, BlockInstance** table, std::uint8_t* image,
+                                     std::uint16_t* status, const void* controller)
+{
+    writeParamDestinations.push_back(destination);
+    lastTable = table;
+    lastController = controller;
+    imageFirstByteSeen = image[0];
+    image[0] = imageFirstByteWritten;
+    *status = 0x55;
+    return answer;
+}
+
+int FakeMonitoringBridge::ReadImageValue(std::uint8_t output, int imageIndex, int kind, std::int32_t* value)
+{
+    imageReads.push_back({output, imageIndex, kind, 0});
+    *value = readValue;
+    return answer;
+}
+
+int FakeMonitoringBridge::WriteImageValue(std::uint8_t output, int imageIndex, int kind, std::int32_t value)
+{
+    imageWrites.push_back({output, imageIndex, kind, value});
+    return answer;
+}
+
+IFctTraceUnit* FakeTrace::OpenUnit(int kind)
+{
+    if (!enabledKinds.count(kind))
+        return nullptr;
+    ++opened;
+    return new FakeTraceUnit;
+}
+
+void FakeTrace::CloseUnit(IFctTraceUnit* unit)
+{
+    ++closed;
+    auto* fake = static_cast<FakeTraceUnit*>(unit);
+    closedUnits.push_back(fake->items);
+    delete fake;
+}
+
+int ScriptedDialog::RunForBlock(CFctBase*, const QString&, ParamPageSet&)
+{
+    ++m_script.runs;
+    m_script.pagesOnly = false;
+    return m_script.answer;
+}
+
+int ScriptedDialog::RunPagesOnly(CFctBase*, const QString&, ParamPageSet&)
+{
+    ++m_script.runs;
+    m_script.pagesOnly = true;
+    return m_script.answer;
+}
+
+void ScriptedPage::StoreParams(ParamBlock& block)
+{
+    for (const auto& [index, value] : paramsToStore)
+        block.Entries[index].Val = value;
+}
+
+void ScriptedPage::StoreValues(OutputValueBlock& values)
+{
+    for (const auto& [index, value] : valuesToStore)
+        values.Entries[index].Val = value;
+}
+
+QString FakeUserInteraction::LoadResString(std::uint32_t number)
+{
+    switch (number) {
+    case 37114:
+        return QStringLiteral("le paramètre %s n'a pas pu être relu");
+    case 37115:
+        return QStringLiteral("Fonction %s (%d) : %s");
+    case 38129:
+        return QStringLiteral("Pas de paramètres");
+    default:
+        return {};
+    }
+}
+
+int RecordingSubscriber::Notify(CBaseObjet* publisher, int event, const void* payload, std::uint32_t size)
+{
+    CBaseAbonne::Notify(publisher, event, payload, size);
+    if (event == kAbonneEventSubscribed || event == kAbonneEventUnsubscribed)
+        return 1;
+    const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    events.push_back({event, std::vector<std::uint8_t>(bytes, bytes + size)});
+    return 1;
+}
+
+// --- Fixture --------------------------------------------------------------
+
+void FctTest::SetUp()
+{
+    ResetFctProcessState();
+    SetFctModelSource(&models);
+    SetFctMonitoringBridge(&bridge);
+    SetFctTrace(&trace);
+    SetFctHost(&host);
+    SetFctGraphics(&graphics);
+    SetBaseUserInteraction(&texts);
+}
+
+void FctTest::TearDown()
+{
+    FreeTestModels();
+    ResetFctProcessState();
+    SetBaseUserInteraction(nullptr);
+}
+
+void FctTest::ActivateDocument(int mode)
+{
+    document.mode = mode;
+    document.blockList = &blockList;
+    document.monitor = &monitor;
+    blockList.document = &document;
+    SetActiveProjetDoc(&document);
+}
