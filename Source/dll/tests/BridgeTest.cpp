@@ -15,6 +15,7 @@
 #include "dll/DllDC46.h"
 #include "dll/DllDC47.h"
 #include "dll/DllDC49.h"
+#include "platform/ProgramFolder.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -219,6 +220,40 @@ TEST_F(BridgeTest, LoaderBridgeClearsItsTargetDataWhenLoaded)
     ASSERT_EQ(loader.Load(PathOf(ModuleFile(K52_MODULE_CHARGEUR))), 1);
     EXPECT_EQ(loader.GetTargetData()[0], 0);
     EXPECT_EQ(loader.GetTargetData()[CDllDC46::kTargetDataSize - 1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+QString RealModule(const char* name)
+{
+    return QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/' + ModuleFile(name);
+}
+
+// The libraries of this system that are built answer their identities
+// through their bridges.
+TEST_F(BridgeTest, BuiltLibrariesAnswerTheirIdentities)
+{
+    CDllDC41 models;
+    CDllDC42 compiler(&models);
+    CDllK52DC48 ethernet;
+    ASSERT_EQ(models.Load(RealModule(K52_MODULE_MODLOG)), 1);
+    ASSERT_EQ(compiler.Load(RealModule(K52_MODULE_COMPILATEUR)), 1);
+    ASSERT_EQ(ethernet.Load(RealModule(K52_MODULE_COMM_ETHERNET)), 1);
+    const struct {
+        CDllBase* bridge;
+        std::uint16_t component;
+    } cases[] = {{&models, 41}, {&compiler, 42}, {&ethernet, 48}};
+    for (const auto& c : cases) {
+        DllIdentity identity{};
+        EXPECT_EQ(c.bridge->Init(&identity), 1) << c.component;
+        EXPECT_EQ(identity.component, c.component);
+        QString version;
+        c.bridge->GetVersionText(version);
+        EXPECT_EQ(version, QStringLiteral("1.0")) << c.component;
+    }
+    EXPECT_THAT(Shown(), IsEmpty());
 }
 
 }  // namespace
