@@ -13,7 +13,6 @@ struct Worker {
     k52::platform::Event wake{k52::platform::Event::ResetMode::Automatic};
     std::atomic<int> started{0};
     std::atomic<bool> returned{false};
-    std::atomic<int> wakeUps{0};
 };
 
 // Waits on its event until asked to stop, as a keep-alive or discovery loop does.
@@ -22,8 +21,7 @@ std::uint32_t WaitingRoutine(std::stop_token stop, void* parameter)
     auto* worker = static_cast<Worker*>(parameter);
     worker->started.store(1);
     while (!stop.stop_requested()) {
-        if (worker->wake.Wait(std::chrono::seconds(60)))
-            worker->wakeUps.fetch_add(1);
+        worker->wake.Wait(std::chrono::seconds(60));
     }
     worker->returned.store(true);
     return 0;
@@ -33,17 +31,21 @@ TEST(ThreadTest, StartedRoutineRunsWithItsParameterAndEndsWhenKilled)
 {
     Worker worker;
     ThreadRecord record;
-    record.wake = [&worker] { worker.wake.Set(); };
+    int hookCalls = 0;
+    record.wake = [&worker, &hookCalls] {
+        ++hookCalls;
+        worker.wake.Set();
+    };
     ASSERT_EQ(StartThread(&record, &WaitingRoutine, &worker), &record);
     EXPECT_NE(record.id, 0u);
     EXPECT_EQ(record.parameter, &worker);
     while (!worker.started.load())
         std::this_thread::yield();
 
-    // The routine waits for a minute: only the owner's wake-up ends it now.
+    // The routine waits a minute at a time: the owner's wake-up ends it now.
     EXPECT_EQ(KillThread(&record), 1);
     EXPECT_TRUE(worker.returned.load());
-    EXPECT_EQ(worker.wakeUps.load(), 1);
+    EXPECT_EQ(hookCalls, 1);
     EXPECT_FALSE(record.thread.joinable());
     EXPECT_EQ(KillThread(&record), 0);
 }
