@@ -14,6 +14,7 @@
 #include "DeviceRecords.h"
 #include "DllIdentity.h"
 #include "ExecutionTimeTable.h"
+#include "ModuleFiles.h"
 #include "ProgramTable.h"
 
 #define K52_ENTRY extern "C" __attribute__((visibility("default")))
@@ -23,7 +24,7 @@
 // tables. Every entry copies whole records in and out; it keeps no pointer of
 // the caller.
 
-inline constexpr char kDc41ModuleFile[] = "K7dc41_ModLog.so";
+inline constexpr char kDc41ModuleFile[] = K52_MODULE_MODLOG K52_MODULE_SUFFIX;
 
 enum Dc41Command : std::uint32_t {
     kDc41Identity = 0,       // every entry: fill the identity record {41, 1, 0}
@@ -80,7 +81,7 @@ using K5DC41_MODELE_PERF_FN = decltype(&K5DC41_MODELE_PERF);
 // K7dc42_Compilateur: checks, orders and compiles a program table for one
 // controller. One compilation per process at a time (static working state).
 
-inline constexpr char kDc42ModuleFile[] = "K7dc42_Compilateur.so";
+inline constexpr char kDc42ModuleFile[] = K52_MODULE_COMPILATEUR K52_MODULE_SUFFIX;
 
 enum Dc42Command : std::uint32_t {
     kDc42Identity = 0,            // {42, 1, 0} when the identity pointer is not null
@@ -139,3 +140,84 @@ K52_ENTRY int K5DC42_COMPILATEUR(std::uint32_t command, DllIdentity* identity, P
                                  void (*callback)(void), int* stopFlag, void* modelLibrary);
 
 using K5DC42_COMPILATEUR_FN = decltype(&K5DC42_COMPILATEUR);
+
+// ---------------------------------------------------------------------------
+// K7dc44_SimuFBD_<n> (one build per panel language) and the shared simulator
+// interface K7dc4c_Interf. The program only asks their identities; it runs the
+// simulator through the loader.
+
+enum Dc44Command : std::uint32_t {
+    kDc44Identity = 0,           // {44, 1, 0}
+    kDc44InterfaceIdentity = 4,  // the interface the build was made for, {51, 1, 4}
+};
+
+K52_ENTRY std::int32_t DC44_SIMUFBD(std::uint32_t command, DllIdentity* identity);
+K52_ENTRY std::int32_t K5DC4c_INTERF(std::uint32_t command, DllIdentity* identity);
+
+using DC44_SIMUFBD_FN = decltype(&DC44_SIMUFBD);
+using K5DC4c_INTERF_FN = decltype(&K5DC4c_INTERF);
+
+// ---------------------------------------------------------------------------
+// K7dc43_Monitoring: turns data read from a target into block values and the
+// program's parameters into the block written back.
+
+enum Dc43Command : std::uint32_t {
+    kDc43Identity = 0,     // "MONITOR_ID"
+    kDc43Init = 1,         // "MONITOR_INIT"
+    kDc43WriteParam = 2,   // "WRITE_PARAM"
+    kDc43ReadParam = 3,    // "READ_PARAM"
+    kDc43ReadDataParam = 4,        // "READ_DATA_PARAM"
+    kDc43ReadDataWithoutParam = 5, // "READ_DATA_SANS_PARAM"
+    kDc43ReadScreen = 6,   // "READ_ECRAN"
+};
+
+// Command, identity (null except for command 0), application table,
+// parameter block out, raw screen in, decoded screen out, target data.
+K52_ENTRY std::int32_t K5DC43_MONITOR(std::uint32_t command, DllIdentity* identity, void* application,
+                                      void* parameterBlock, const void* rawScreen, void* screen,
+                                      void* targetData);
+using K5DC43_MONITOR_FN = decltype(&K5DC43_MONITOR);
+
+// ---------------------------------------------------------------------------
+// K7dc45_decompilateur: rebuilds program data from a controller's binary.
+
+enum Dc45Command : std::uint32_t {
+    kDc45Identity = 0,     // "DC45_IDENTIFICATION"
+    kDc45Init = 1,         // "DC45_INITIALISATION"
+    kDc45Decompile = 2,    // "DECOMPILATION"
+};
+
+// The program's allocation routine (zeroed bytes, null on failure) and the
+// routine that frees what it gave; the library allocates what it hands back
+// with the first and leaves the release to the program.
+using Dc45AllocateFn = void* (*)(std::uint32_t length);
+using Dc45ReleaseFn = void (*)(void* block);
+
+// Command, identity, program data out, binary in, dlopen handle of
+// K7dc41_ModLog, detail word out, the two routines.
+K52_ENTRY std::int32_t K5DC45_DECOMPILATEUR(std::uint32_t command, DllIdentity* identity, void* program,
+                                            const void* binary, void* modelLibrary, std::uint16_t* detail,
+                                            Dc45AllocateFn allocate, Dc45ReleaseFn release);
+using K5DC45_DECOMPILATEUR_FN = decltype(&K5DC45_DECOMPILATEUR);
+
+// ---------------------------------------------------------------------------
+// K7dc49_FormatDC46: builds the loader's requests from the loader bridge's
+// exchange area and spreads its answers over it. Every pointer is null when
+// the order does not use it.
+
+inline constexpr std::uint32_t kDc49IdentityOrder = 68;
+inline constexpr std::uint32_t kDc49IdentityDestination = 5;
+
+K52_ENTRY std::int32_t TRAITE_BINAIRE_TO_DC46(
+    DllIdentity* identity, void* exchangeArea, const void* linkParameters, std::uint8_t* request,
+    std::uint32_t* requestLength, std::uint32_t order, const void* pluginTable, const std::uint8_t* data,
+    std::uint32_t dataLength, const DES_K7* controller, const void* programImage, std::uint32_t destination,
+    void* daughterBoard, void* labelTable, void* targetData, void* clock, void* parameterTable,
+    const void* binaryImage, void* modelLibrary);
+K52_ENTRY std::int32_t TRAITE_BINAIRE_FROM_DC46(
+    void* exchangeArea, std::uint32_t order, const std::uint8_t* response, std::uint32_t responseLength,
+    void* programImage, void* pluginList, void* targetData, void* daughterBoard, void* labelTable,
+    std::uint32_t destination, void* screen, void* clock, std::int32_t addressOffset, void* modelLibrary);
+
+using TRAITE_BINAIRE_TO_DC46_FN = decltype(&TRAITE_BINAIRE_TO_DC46);
+using TRAITE_BINAIRE_FROM_DC46_FN = decltype(&TRAITE_BINAIRE_FROM_DC46);

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
 #include "app/QtMessagePresenter.h"
@@ -90,11 +91,13 @@ int RunOstrane()
     files.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     files.random = [] { return static_cast<int>(QRandomGenerator::global()->bounded(150)); };
     CSessionFiles sessionFiles(files);
+    CLibraryHolderService libraries;
 
     ShellNeighbours neighbours;
     neighbours.mainFrame = frame.get();
     neighbours.fonts = &fonts;
     neighbours.sessionFiles = &sessionFiles;
+    neighbours.libraries = &libraries;
     neighbours.automationProfile = &settingsKey;
     app.SetNeighbours(neighbours);
 

@@ -1,0 +1,48 @@
+// What the bridges write into the command trace. The command layer installs a
+// session that records the exchanges; with none installed every channel is
+// off, as when a channel is not being recorded.
+//
+// Writers take the trace kind first: the unit's own kind writes the command
+// header and opens the inputs, 0 an element inside the section already open,
+// 6 inputs, 7 outputs, 8 the result code then the outputs, 9 an error.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "K52Entries.h"
+
+namespace dlltrace {
+inline constexpr int kCompilerUnit = 1;
+inline constexpr int kInKind = 0;      // inside the open section
+inline constexpr int kInputs = 6;
+inline constexpr int kOutputs = 7;
+inline constexpr int kResult = 8;
+inline constexpr int kError = 9;
+}  // namespace dlltrace
+
+class IDllTraceUnit {
+public:
+    virtual ~IDllTraceUnit() = default;
+    virtual void WriteIS41(int kind, int code, const ProgramTable* program) = 0;    // "IS41"
+    virtual void WriteDesK7(int kind, int code, const DES_K7* controller) = 0;      // "DES_K7"
+    virtual void WriteDesXK5(int kind, int code, const DES_X_K5* extension) = 0;    // "DES_X_K5"
+    virtual void WriteUInt(int kind, int code, std::uint32_t value, const char* name) = 0;
+    virtual void WriteString(int kind, int code, const QString& text, const char* name) = 0;
+    virtual void WriteIS42(int kind, int code, const void* compiledZones) = 0;      // "IS42"
+    virtual void WriteIS88(int kind, int code, const void* performance) = 0;        // "IS88"
+};
+
+class IDllTraceSession {
+public:
+    virtual ~IDllTraceSession() = default;
+    // A unit of the channel, or null when the channel is not recorded.
+    virtual IDllTraceUnit* OpenUnit(int channel) = 0;
+    // Ends the unit and frees it.
+    virtual void CloseUnit(IDllTraceUnit* unit) = 0;
+};
+
+// The session in use (not owned); null: nothing is traced.
+void SetDllTraceSession(IDllTraceSession* session);
+IDllTraceSession* GetDllTraceSession();

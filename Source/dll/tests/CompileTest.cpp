@@ -1,0 +1,309 @@
+// The compiler bridge: the compile worker's arguments, stop request, trace,
+// error texts.
+#include <cstring>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "DllFixture.h"
+#include "dll/DllDC41.h"
+#include "dll/DllDC42.h"
+#include "dll/DllTrace.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using k52::platform::Event;
+
+namespace {
+
+constexpr auto kWait = std::chrono::seconds(10);
+
+void ProgressFunction() {}
+
+// Records the elements written, as "kind:code:name".
+class RecordingTrace : public IDllTraceSession {
+public:
+    std::vector<std::string> lines;
+    int channel = 0;
+
+    IDllTraceUnit* OpenUnit(int channelAsked) override
+    {
+        channel = channelAsked;
+        lines.push_back("open");
+        return new Unit(lines);
+    }
+    void CloseUnit(IDllTraceUnit* unit) override
+    {
+        lines.push_back("close");
+        delete unit;
+    }
+
+private:
+    class Unit : public IDllTraceUnit {
+    public:
+        explicit Unit(std::vector<std::string>& lines) : m_lines(lines) {}
+        void WriteIS41(int kind, int code, const ProgramTable*) override { Add(kind, code, "IS41"); }
+        void WriteDesK7(int kind, int code, const DES_K7*) override { Add(kind, code, "DES_K7"); }
+        void WriteDesXK5(int kind, int code, const DES_X_K5* x) override
+        {
+            Add(kind, code, x ? "DES_X_K5" : "DES_X_K5 none");
+        }
+        void WriteUInt(int kind, int code, std::uint32_t value, const char* name) override
+        {
+            Add(kind, code, std::string(name) + "=" + std::to_string(value));
+        }
+        void WriteString(int kind, int code, const QString& text, const char* name) override
+        {
+            Add(kind, code, std::string(name) + "=" + text.toStdString());
+        }
+        void WriteIS42(int kind, int code, const void*) override { Add(kind, code, "IS42"); }
+        void WriteIS88(int kind, int code, const void*) override { Add(kind, code, "IS88"); }
+
+    private:
+        void Add(int kind, int code, const std::string& what)
+        {
+            m_lines.push_back(std::to_string(kind) + ":" + std::to_string(code) + ":" + what);
+        }
+        std::vector<std::string>& m_lines;
+    };
+};
+
+class CompileTest : public DllTest {
+protected:
+    CompileTest()
+    {
+        Install(ModuleFile(K52_MODULE_MODLOG));
+        Install(ModuleFile(K52_MODULE_COMPILATEUR));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(m_models.Load(PathOf(ModuleFile(K52_MODULE_MODLOG))), 1);
+        ASSERT_EQ(m_compiler.Load(PathOf(ModuleFile(K52_MODULE_COMPILATEUR))), 1);
+        m_output.assign(kDc42WorkAreaSize, 0xAA);
+    }
+
+    void TearDown() override
+    {
+        SetDllTraceSession(nullptr);
+        CDllDC42::SetProgressFunction(nullptr);
+    }
+
+    // Starts a compilation and waits for its end; the compiler's code.
+    int Compile(std::uint32_t command, ProgramTable* table, bool progress = false,
+                const DES_X_K5* second = nullptr)
+    {
+        Event done(Event::ResetMode::Manual);
+        int result = -100;
+        EXPECT_EQ(m_compiler.StartCompile(command, table, &m_controller, &m_extension, second, &m_extension,
+                                          m_output.data(), m_performance, &result, &done, progress),
+                  1);
+        EXPECT_TRUE(done.Wait(kWait));
+        return result;
+    }
+
+    CDllDC41 m_models;
+    CDllDC42 m_compiler{&m_models};
+    DES_K7 m_controller{};
+    DES_X_K5 m_extension{};
+    std::uint8_t m_performance[kDc42ResultSize]{};
+    std::vector<std::uint8_t> m_output;
+};
+
+TEST_F(CompileTest, WorkerHandsTheThirteenArgumentsInOrderOnAZeroedOutput)
+{
+    auto table = std::make_unique<ProgramTable>();
+    BlockInstance* blocks[3] = {new BlockInstance{}, new BlockInstance{}, new BlockInstance{}};
+    blocks[0]->Id_IHM = 3;
+    blocks[1]->Id_IHM = 1;
+    blocks[2]->Id_IHM = 2;
+    std::copy(std::begin(blocks), std::end(blocks), table->Instances);
+
+    EXPECT_EQ(Compile(kDc42Compile, table.get()), 0);
+
+    const auto calls = dlltest::CompileCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    const dlltest::CompileCall& call = calls.back();
+    EXPECT_EQ(call.command, kDc42Compile);
+    EXPECT_EQ(call.identity, nullptr);
+    EXPECT_EQ(call.program, table.get());
+    EXPECT_EQ(call.controller, &m_controller);
+    EXPECT_EQ(call.extensions[0], &m_extension);
+    EXPECT_EQ(call.extensions[1], nullptr);
+    EXPECT_EQ(call.extensions[2], &m_extension);
+    EXPECT_EQ(call.output, m_output.data());
+    EXPECT_EQ(call.performance, m_performance);
+    EXPECT_EQ(call.loopLimit, 25000);
+    EXPECT_EQ(call.progress, nullptr);
+    EXPECT_NE(call.stop, nullptr);
+    EXPECT_EQ(call.modelLibrary, m_models.GetModuleHandle());
+    EXPECT_TRUE(call.outputWasZero);
+    EXPECT_EQ(call.firstBlockNumber, 1);  // sorted by block number first
+    EXPECT_EQ(table->Instances[1]->Id_IHM, 2);
+    EXPECT_EQ(table->Instances[2]->Id_IHM, 3);
+    for (BlockInstance* block : blocks)
+        delete block;
+}
+
+TEST_F(CompileTest, ProgressFunctionOnlyWhenWanted)
+{
+    CDllDC42::SetProgressFunction(&ProgressFunction);
+    Compile(kDc42Compile, nullptr, true);
+    Compile(kDc42Compile, nullptr, false);
+    const auto calls = dlltest::CompileCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].progress, &ProgressFunction);
+    EXPECT_EQ(calls.back().progress, nullptr);
+}
+
+TEST_F(CompileTest, StopRequestEndsTheCompilationWith53)
+{
+    dlltest::SetKnob("K7dc42_Compilateur.poll_stop", 1);
+    Event done(Event::ResetMode::Manual);
+    int result = -100;
+    ASSERT_EQ(m_compiler.StartCompile(kDc42Compile, nullptr, &m_controller, nullptr, nullptr, nullptr,
+                                      m_output.data(), m_performance, &result, &done, false),
+              1);
+    ASSERT_TRUE(dlltest::WaitPolling(10000));
+    EXPECT_FALSE(done.Wait(std::chrono::milliseconds(20)));
+    m_compiler.RequestStop();
+    ASSERT_TRUE(done.Wait(kWait));
+    EXPECT_EQ(result, 53);
+    EXPECT_EQ(CDllDC42::IsFatalError(result), 1);
+    EXPECT_EQ(m_compiler.ReportError(result), k52::platform::kAnswerOk);
+    EXPECT_THAT(Shown(), ElementsAre(QStringLiteral("Compilation interrompue\n(erreur n° DC42_53)")));
+
+    // The next start clears the request.
+    dlltest::SetKnob("K7dc42_Compilateur.poll_stop", 0);
+    dlltest::SetKnob("K7dc42_Compilateur.result", 0);
+    EXPECT_EQ(Compile(kDc42Compile, nullptr), 0);
+}
+
+TEST_F(CompileTest, TraceHoldsInputsThenResultsWithTheErrorOnlyOnError)
+{
+    RecordingTrace trace;
+    SetDllTraceSession(&trace);
+    EXPECT_EQ(Compile(kDc42Check, nullptr), 0);
+    dlltest::SetKnob("K7dc42_Compilateur.result", 60);
+    EXPECT_EQ(Compile(kDc42Compile, nullptr), 60);
+    EXPECT_EQ(trace.channel, 1);
+    EXPECT_THAT(trace.lines,
+                ElementsAre("open", "1:4:IS41", "0:4:DES_K7", "0:4:DES_X_K5", "0:4:DES_X_K5 none", "0:4:DES_X_K5",
+                            "0:4:NB_BOUCLE_COMP=25000", "8:0:IS42", "7:0:IS88", "close",  //
+                            "open", "1:2:IS41", "0:2:DES_K7", "0:2:DES_X_K5", "0:2:DES_X_K5 none", "0:2:DES_X_K5",
+                            "0:2:NB_BOUCLE_COMP=25000", "8:60:IS42",
+                            "9:60:ERREUR=Erreur(s) fatale(s) SFC détectée(s)", "7:60:IS88", "close"));
+}
+
+TEST_F(CompileTest, BackToBackStartsEachCompileTheirOwnArguments)
+{
+    auto first = std::make_unique<ProgramTable>();
+    auto second = std::make_unique<ProgramTable>();
+    Event firstDone(Event::ResetMode::Manual);
+    Event secondDone(Event::ResetMode::Manual);
+    int firstResult = -1;
+    int secondResult = -1;
+    ASSERT_EQ(m_compiler.StartCompile(kDc42Compile, first.get(), &m_controller, nullptr, nullptr, nullptr,
+                                      m_output.data(), m_performance, &firstResult, &firstDone, false),
+              1);
+    std::vector<std::uint8_t> otherOutput(kDc42WorkAreaSize);
+    ASSERT_EQ(m_compiler.StartCompile(kDc42Check, second.get(), &m_controller, &m_extension, nullptr, nullptr,
+                                      otherOutput.data(), m_performance, &secondResult, &secondDone, false),
+              1);
+    ASSERT_TRUE(firstDone.Wait(kWait));
+    ASSERT_TRUE(secondDone.Wait(kWait));
+    EXPECT_EQ(firstResult, 0);
+    EXPECT_EQ(secondResult, 0);
+
+    int seen = 0;
+    for (const dlltest::CompileCall& call : dlltest::CompileCalls()) {
+        if (call.command == kDc42Compile) {
+            EXPECT_EQ(call.program, first.get());
+            EXPECT_EQ(call.output, m_output.data());
+            EXPECT_EQ(call.extensions[0], nullptr);
+            ++seen;
+        } else if (call.command == kDc42Check) {
+            EXPECT_EQ(call.program, second.get());
+            EXPECT_EQ(call.output, otherOutput.data());
+            EXPECT_EQ(call.extensions[0], &m_extension);
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 2);
+}
+
+TEST_F(CompileTest, RunsSynchronouslyForTheCommandLayer)
+{
+    dlltest::SetKnob("K7dc42_Compilateur.result", 84);
+    Event done(Event::ResetMode::Manual);
+    int result = 0;
+    CompileParams params;
+    params.command = kDc42Compile;
+    params.output = m_output.data();
+    params.result = &result;
+    params.done = &done;
+    EXPECT_EQ(m_compiler.RunCompile(params), 84);
+    EXPECT_EQ(result, 84);
+    EXPECT_TRUE(done.Wait(std::chrono::milliseconds(0)));
+    EXPECT_TRUE(dlltest::CompileCalls().back().outputWasZero);
+}
+
+TEST_F(CompileTest, MissingEntryStartsNothing)
+{
+    m_compiler.Unload();
+    Event done(Event::ResetMode::Manual);
+    int result = -1;
+    EXPECT_EQ(m_compiler.StartCompile(kDc42Compile, nullptr, &m_controller, nullptr, nullptr, nullptr,
+                                      m_output.data(), m_performance, &result, &done, false),
+              0);
+    EXPECT_FALSE(done.Wait(std::chrono::milliseconds(0)));
+    EXPECT_EQ(result, -1);
+    EXPECT_THAT(Shown(), ElementsAre(QStringLiteral("Module %1 : Erreur fonction compilateur inconnue..")
+                                         .arg(PathOf(ModuleFile(K52_MODULE_COMPILATEUR)))));
+}
+
+TEST(CompileErrorsTest, FatalCodes)
+{
+    for (int code : {0, 70, 71, 72, 73, 74, 90})
+        EXPECT_EQ(CDllDC42::IsFatalError(code), 0) << code;
+    for (int code : {1, 53, 60, 61, 69, 75, 84, 89, 91, 99})
+        EXPECT_EQ(CDllDC42::IsFatalError(code), 1) << code;
+}
+
+TEST(CompileErrorsTest, CommandNames)
+{
+    EXPECT_STREQ(CDllDC42::GetCommandName(0), "COMPIL_ID");
+    EXPECT_STREQ(CDllDC42::GetCommandName(7), "RUN_GENERATION_BINAIRE_FBD_SANS_REORDONNANCEMENT");
+    EXPECT_EQ(CDllDC42::GetCommandName(8), nullptr);
+}
+
+class CompileReportTest : public DllTest {};
+
+TEST_F(CompileReportTest, TextsFormatsAndQuestion)
+{
+    const struct {
+        int code;
+        const char* text;
+    } texts[] = {{1, "Commande inconnue"},        {52, "La fonction métier MODIF_TIME_PROG doit être reliée à une fonction TIME_PROG"},
+                 {61, "Erreur(s) fatale(s) SFC détectée(s)"}, {72, "Warning(s) SFC détecté(s)"},
+                 {92, "Mode d'adressage en zone mémoire inconnu."}, {21, "Erreur inconnue"}, {0, "Erreur inconnue"}};
+    for (const auto& t : texts) {
+        QString text;
+        CDllDC42::GetErrorText(t.code, text);
+        EXPECT_EQ(text, QString::fromUtf8(t.text)) << t.code;
+    }
+
+    CDllDC42 compiler;
+    EXPECT_EQ(compiler.ReportError(84), k52::platform::kAnswerOk);
+    Host().Answer(k52::platform::kAnswerYes);
+    EXPECT_EQ(compiler.ReportError(1, 38021), k52::platform::kAnswerYes);
+    compiler.SetErrorDisplay(0);
+    EXPECT_EQ(compiler.ReportError(1, 38021), 0);
+
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0].text, QStringLiteral("Dépassement capacité\n(erreur n° DC42_84) : Mémoire insuffisante "));
+    EXPECT_EQ(Boxes()[1].text, QStringLiteral("Commande inconnue\n\nVoulez-vous continuer ?\n(erreur n° DC42_1)"));
+    EXPECT_EQ(Boxes()[1].type & k52::platform::kMbButtonMask, k52::platform::kMbYesNo);
+}
+
+}  // namespace
