@@ -69,6 +69,7 @@ protected:
     void Register(const ModelSpec& spec)
     {
         auto model = MakeModel(spec);
+        ASSERT_NE(model, nullptr) << "too many descriptors for type " << spec.type;
         std::uint16_t type = spec.type;
         ASSERT_EQ(ModelEntry()(kDc41AddModel, nullptr, &type, model.get()), kDc41Ok) << spec.type;
     }

@@ -37,8 +37,13 @@ struct ModelSpec {
     bool immediate = false;
 };
 
+// Null when the spec holds more descriptors than a record has room for.
 inline std::unique_ptr<BlockModelRecord> MakeModel(const ModelSpec& spec)
 {
+    if (spec.inputs.size() > kBlockModelMaxInputs || spec.outputs.size() > kBlockModelMaxOutputs ||
+        spec.ps.size() > kBlockModelMaxPs || spec.parameters.size() > kBlockModelMaxParameters ||
+        spec.internals.size() > kBlockModelMaxInternalVariables)
+        return nullptr;
     auto model = std::make_unique<BlockModelRecord>();
     std::snprintf(model->name, sizeof model->name, "TEST_%u", spec.type);
     model->typeCode = spec.type;

@@ -176,11 +176,15 @@ private:
         return block;
     }
 
+    // Owns the block and puts it in the table's first free slot.
     int Append(BlockInstance* block)
     {
         const int index = static_cast<int>(owned_.size());
         owned_.push_back(block);
-        table_->Instances[index] = block;
+        int slot = 0;
+        while (table_->Instances[slot])
+            ++slot;
+        table_->Instances[slot] = block;
         return index;
     }
 
