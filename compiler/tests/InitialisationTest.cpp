@@ -32,6 +32,16 @@ constexpr OpRow kOpCodes[] = {
     {11, {12, 16, 73, 74}, {kBad, 70, kBad, kBad}},
 };
 
+// Op-code of the constant of an unconnected input.
+std::uint32_t ConstantOpCode(int kind)
+{
+    if (kind == kKindFlagBit || kind == kKindBit)
+        return 11; // "INIT_CONST_A"
+    if (kind == kKindToken)
+        return 41; // "INIT_JETON"
+    return kind == kKindDword ? 128 : 12; // "INIT_CONST_E", "INIT_CONST_B"
+}
+
 std::uint32_t Assembled(int value, int kind)
 {
     const auto bits = static_cast<std::uint32_t>(value);
@@ -74,10 +84,14 @@ TEST_F(InitialisationTest, EveryCellOfTheOpCodeTables)
                     continue;
                 }
                 ASSERT_EQ(result, kDc42Ok);
-                // The unconnected source input's own constant comes first.
+                // The unconnected source input's own constant (value 0) comes first.
                 const std::vector<std::uint32_t> init = Segment(kInitialisation);
                 const std::vector<std::uint32_t> cyclic = Segment(kCyclic);
                 const std::size_t start = copied ? 4 : 0;
+                if (copied) {
+                    const std::vector<std::uint32_t> constant{ConstantOpCode(row.kind), 1, cyclic[2], 0};
+                    EXPECT_EQ(std::vector<std::uint32_t>(init.begin(), init.begin() + 4), constant);
+                }
                 std::vector<std::uint32_t> instruction{static_cast<std::uint32_t>(expected), 1};
                 const bool fromSource = copied && expected != 14;
                 if (fromSource)

@@ -2,7 +2,9 @@
 // pin kinds, defaults, retention parameters and source inputs a case needs.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +76,8 @@ inline std::unique_ptr<BlockModelRecord> MakeModel(const ModelSpec& spec)
     }
     for (std::size_t i = 0; i < spec.internals.size(); ++i) {
         BlockInternalVariableDescriptor& internal = model->internalVariables[i];
-        std::snprintf(internal.name, sizeof internal.name, "VI%zu", i + 1);
+        const std::string name = "VI" + std::to_string(i + 1);
+        std::memcpy(internal.name, name.c_str(), std::min(name.size(), sizeof internal.name - 1));
         internal.kind = spec.internals[i].kind;
         internal.initialValue = spec.internals[i].value;
         internal.retentionParameter = static_cast<std::uint16_t>(spec.internals[i].retention);
