@@ -10,7 +10,7 @@
 //                   (ProgramTable.h), copied except bytes 251, 345, 347..374 and
 //                   468..476, which keep what the caller left (zero); byte 847
 //                   likewise. Bytes 234..247 receive the seven sizes below when
-//                   the program fits its controller.
+//                   the program fits its controller (else they hold the copy).
 //   848     81920   initialisation segment: 20480 words of 32 bits
 //   82768   81920   cyclic segment: 20480 words of 32 bits
 //   164688  2       u16 number of parameter-table entries
@@ -48,6 +48,9 @@
 // (a flag parameter that keeps the value over a power cut) and its
 // immediate-value flag the constant.
 //
+// The block number is the block's `Id_IHM` (low byte its number, high byte
+// its macro's).
+//
 // Cyclic instruction, one per block in execution order:
 //   type code, block number (bit 15 set when the block's `TypeDirective` is 1),
 //   one address per input, per output, per PS, per internal variable, then
@@ -56,9 +59,11 @@
 // Which area an operand address counts in: walk the instruction with the
 // block-model record of its first word (the type number), in the order of the
 // model's descriptors:
-//   inputs              kinds 1..3: data bits; any other kind: parameter area
-//                       when the word has bit 15 set (the address is the word
-//                       without bit 15: the input reads a PS), else data bytes
+//   inputs              a word with bit 15 set reads a PS: parameter area, the
+//                       address is the word without bit 15; otherwise data
+//                       bits for kinds 1..3, else data bytes. (The encoded
+//                       size counts an input of kind 1..3 at the data-bit
+//                       address size even when it reads a PS.)
 //   outputs             data bits for kinds 1..3, else data bytes
 //   PS                  parameter area
 //   internal variables  internal bits for kinds 1..3, else internal bytes
