@@ -112,6 +112,27 @@ TEST_F(StorageTest, ParameterAreaEnd)
               kDc42Ok);
 }
 
+// 16384 one-byte parameters fill the area but not the table, whose count
+// never reaches its size.
+TEST_F(StorageTest, ParameterTableEnd)
+{
+    RegisterParameters(600, 2048);
+    RegisterParameters(601, 2047);
+    std::vector<int> ranks;
+    for (int b = 0; b < 7; ++b) {
+        program().Add(600);
+        ranks.push_back(10 - b);
+    }
+    const int last = program().Add(601);
+    ranks.push_back(1);
+    ASSERT_EQ(RunOrdered(ranks), kDc42Ok);
+    EXPECT_EQ(image().parameterCount, 16383);
+    program().RemoveFromTable(last);
+    program().Add(600);
+    ranks.push_back(1);
+    EXPECT_EQ(RunOrdered(ranks), kDc42ImageOverflow);
+}
+
 // The cyclic segment holds 20479 words; the last one always stays zero.
 TEST_F(StorageTest, SegmentEnd)
 {
