@@ -252,6 +252,35 @@ TEST_F(StorageTest, TimeSwitchUsersShareItsFirstParameter)
     }
 }
 
+// Counts beyond a record's room (a plug-in's model, an instance) are read up
+// to that room only.
+TEST_F(StorageTest, CountsBeyondTheRecordsAreBounded)
+{
+    auto model = MakeModel({800});
+    for (int i = 0; i < kBlockModelMaxInputs; ++i)
+        model->inputs[i].kind = model->outputs[i].kind = model->ps[i].kind = kKindBit;
+    for (auto& internal : model->internalVariables)
+        internal.kind = kKindBit;
+    for (auto& parameter : model->parameters)
+        parameter.kind = kKindByteVar;
+    model->inputCount = model->outputCount = model->psCount = model->internalVariableCount = 255;
+    model->parameterCount = 0xFFFF;
+    std::uint16_t type = 800;
+    ASSERT_EQ(ModelEntry()(kDc41AddModel, nullptr, &type, model.get()), kDc41Ok);
+    const std::vector<int> bits(20, kKindBit);
+    const int block = program().AddSynthetic(800, SyntheticPins{bits, bits, bits});
+    ProgramBuilder::SetParameterCount(program().block(block), kInstanceMaxParameters);
+    BlockInstance& display = program().block(program().Add(kDisplay));
+    ProgramBuilder::SetParameterCount(display, kInstanceMaxParameters);
+    for (auto& parameter : display.P_FCT)
+        parameter.Type = kKindByteVar;
+    display.Nb_p = 5000;
+    ASSERT_EQ(RunOrdered({2, 1}), kDc42Ok);
+    const std::vector<std::uint32_t> cyclic = Segment(kCyclic);
+    EXPECT_EQ(cyclic[73], 7u) << "20 inputs, outputs and PS, 10 internal variables and a parameter";
+    EXPECT_EQ(image().parameterCount, 20 + 2048 + 2048);
+}
+
 TEST_F(StorageTest, GenerationFailures)
 {
     // No order number anywhere.
