@@ -10,12 +10,8 @@ bool SegmentWriter::Put(const std::uint32_t* words, int count)
     // The last word of a segment always stays zero: it ends the segment.
     if (count_ + count >= kCodeSegmentWords)
         return false;
-    for (int i = 0; i < count; ++i, ++count_) {
-        if (segment_ == Segment::Cyclic)
-            image_.cyclic[count_] = words[i];
-        else
-            image_.initialisation[count_] = words[i];
-    }
+    for (int i = 0; i < count; ++i)
+        SetSegmentWord(image_, segment_, count_++, words[i]);
     return true;
 }
 

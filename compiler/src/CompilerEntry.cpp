@@ -116,9 +116,9 @@ int Generate(const Arguments& args, const ModelEntries& entries, int warning)
     g_shapes.Reset();
     ProgramFigures figures;
     figures.counters = g_generation.counters;
-    figures.encodedCyclic = EncodedSegmentSize(image, SegmentKind::Cyclic, g_generation.cyclicWords,
+    figures.encodedCyclic = EncodedSegmentSize(image, CodeSegment::Cyclic, g_generation.cyclicWords,
                                                controller->Memoire, g_shapes, entries.logique);
-    figures.encodedInitialisation = EncodedSegmentSize(image, SegmentKind::Initialisation,
+    figures.encodedInitialisation = EncodedSegmentSize(image, CodeSegment::Initialisation,
                                                        g_generation.initialisationWords, controller->Memoire,
                                                        g_shapes, entries.logique);
     const CapacityContext capacities{*args.table,

@@ -60,12 +60,10 @@ const ModelShape& ModelShapes::Get(std::uint16_t type, K5DC41_MODELE_LOGIQUE_FN 
     return shapes_[static_cast<std::size_t>(count_ - 1)];
 }
 
-std::uint32_t EncodedSegmentSize(const CodeImage& image, SegmentKind segment, int wordCount,
+std::uint32_t EncodedSegmentSize(const CodeImage& image, CodeSegment segment, int wordCount,
                                  const DES_MEM_K7& memory, ModelShapes& shapes, K5DC41_MODELE_LOGIQUE_FN models)
 {
-    auto word = [&](int i) -> std::uint32_t {
-        return segment == SegmentKind::Cyclic ? image.cyclic[i] : image.initialisation[i];
-    };
+    auto word = [&](int i) { return SegmentWord(image, segment, i); };
     const auto unknown = static_cast<std::uint32_t>(wordCount);
     std::uint64_t total = 0;
     int at = 0;

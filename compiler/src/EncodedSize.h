@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "CodeImage.h"
+#include "CodeSegment.h"
 #include "DeviceRecords.h"
 #include "K52Entries.h"
 
@@ -48,12 +49,10 @@ private:
     ModelShape overflow_;
 };
 
-enum class SegmentKind { Initialisation, Cyclic };
-
 // The encoded size of one segment, from its first word to the first zero word:
 // the sum of its instructions plus 1. When a model cannot be read or an
 // immediate value's kind has no size, the segment's word count instead.
-std::uint32_t EncodedSegmentSize(const CodeImage& image, SegmentKind segment, int wordCount,
+std::uint32_t EncodedSegmentSize(const CodeImage& image, CodeSegment segment, int wordCount,
                                  const DES_MEM_K7& memory, ModelShapes& shapes, K5DC41_MODELE_LOGIQUE_FN models);
 
 } // namespace compiler

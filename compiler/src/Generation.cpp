@@ -102,8 +102,8 @@ int GenerateCode(const GenerationContext& context, GenerationState& state)
             return failed;
     }
 
-    SegmentWriter initialisation(context.image, SegmentWriter::Segment::Initialisation);
-    SegmentWriter cyclic(context.image, SegmentWriter::Segment::Cyclic);
+    SegmentWriter initialisation(context.image, CodeSegment::Initialisation);
+    SegmentWriter cyclic(context.image, CodeSegment::Cyclic);
     int failed = kDc42Ok;
     for (int position = 0; position < state.blockCount && failed == kDc42Ok; ++position) {
         failed = WriteInitialisation(state, position, initialisation);

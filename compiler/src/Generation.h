@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "CodeImage.h"
+#include "CodeSegment.h"
 #include "K52Entries.h"
 #include "ProgramView.h"
 
@@ -111,17 +112,10 @@ int AllocateBlockStorage(const GenerationContext& context, GenerationState& stat
                          const BlockModelRecord& model);
 int AllocateInputs(const GenerationContext& context, GenerationState& state, int position);
 
-// Writers of the image, per block in generation order (CodeWriter.cpp).
-class SegmentWriter;
-int WriteInitialisation(const GenerationState& state, int position, SegmentWriter& segment);
-int WriteCyclic(const GenerationState& state, int position, SegmentWriter& segment);
-int WriteParameterEntries(const GenerationState& state, int position, CodeImage& image);
-
 // Appends words to one segment, never filling its last word.
 class SegmentWriter {
 public:
-    enum class Segment { Initialisation, Cyclic };
-    SegmentWriter(CodeImage& image, Segment segment) : image_(image), segment_(segment) {}
+    SegmentWriter(CodeImage& image, CodeSegment segment) : image_(image), segment_(segment) {}
 
     // Writes a whole instruction, or nothing and false when it does not fit.
     bool Put(const std::uint32_t* words, int count);
@@ -129,8 +123,13 @@ public:
 
 private:
     CodeImage& image_;
-    Segment segment_;
+    CodeSegment segment_;
     int count_ = 0;
 };
+
+// Writers of the image, per block in generation order (CodeWriter.cpp).
+int WriteInitialisation(const GenerationState& state, int position, SegmentWriter& segment);
+int WriteCyclic(const GenerationState& state, int position, SegmentWriter& segment);
+int WriteParameterEntries(const GenerationState& state, int position, CodeImage& image);
 
 } // namespace compiler
