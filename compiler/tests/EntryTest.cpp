@@ -82,9 +82,12 @@ TEST_F(CompilerEntryTest, ModelLibraryEntries)
 // block whose pin has the reserved kind 12 both pass (nothing is generated).
 TEST_F(CompilerEntryTest, ChecksClearTheCodeAndTheResult)
 {
+    Register({450, {{kKindReserved}}, {{kKindBit}}});
     for (bool withBlock : {false, true}) {
-        if (withBlock)
-            program().AddSynthetic(1000, SyntheticPins{{kKindReserved}, {kKindBit}, {}});
+        if (withBlock) {
+            program().Add(450);
+            EXPECT_EQ(Run(kDc42Compile), kDc42RefusedKind);
+        }
         for (std::uint32_t command : {4u, 6u}) {
             SCOPED_TRACE(std::to_string(command) + (withBlock ? " with a kind-12 pin" : " empty"));
             workArea_.assign(workArea_.size(), 0xEE);
