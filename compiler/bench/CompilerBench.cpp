@@ -1,12 +1,19 @@
-// Speed of the order passes. Target: the accelerated order and renumbering of
-// a 2048-block program well under 100 ms. The standard order follows every
-// path, so it is measured on small programs only.
+// Speed of the order passes and of a whole compilation. Targets: the
+// accelerated order and renumbering of a 2048-block program well under
+// 100 ms; command 5 on it well under 1 s, the library's resident memory during
+// it under 16 MB. The standard order follows every path, so it is measured on
+// small programs only.
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "../tests/ProgramBuilder.h"
 #include "Passes.h"
+#include "platform/Module.h"
 
 namespace {
 
@@ -53,6 +60,94 @@ void BM_StandardOrderSmall(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StandardOrderSmall)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+std::string ProgramFile(const char* name)
+{
+    const char* folder = std::getenv("K52_PROGRAM_DIR");
+    return std::string(folder ? folder : ".") + "/" + name;
+}
+
+// Resident set size of this process in KiB.
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+// 2048 logic blocks of the built-in models, each fed by two of the eight
+// blocks before it, compiled for a controller with a key.
+struct WholeCompilation {
+    k52::platform::Module models;
+    k52::platform::Module compiler;
+    K5DC42_COMPILATEUR_FN compile = nullptr;
+    std::unique_ptr<ProgramBuilder> program;
+    std::unique_ptr<DES_K7> controller = std::make_unique<DES_K7>();
+    std::vector<unsigned char> image = std::vector<unsigned char>(kDc42WorkAreaSize);
+    std::vector<unsigned char> result = std::vector<unsigned char>(kDc42ResultSize);
+
+    bool Load(std::string& error)
+    {
+        if (!models.Load(ProgramFile(kDc41ModuleFile)) || !LoadCompiler()) {
+            error = models.error() + compiler.error();
+            return false;
+        }
+        program = std::make_unique<ProgramBuilder>(models.EntryAs<decltype(K5DC41_MODELE_LOGIQUE)>("K5DC41_MODELE_LOGIQUE"));
+        const std::uint16_t types[] = {2, 21, 22, 25, 31}; // AND4, NAND4, NOR4, OR4, XOR
+        std::mt19937 rng(11);
+        for (int b = 0; b < 2048; ++b) {
+            program->Add(types[b % 5]);
+            for (int input = 0; input < 2 && b > 0; ++input)
+                program->Link(std::uniform_int_distribution<int>(std::max(0, b - 8), b - 1)(rng), 0, b, input);
+        }
+        controller->Compat = 1;
+        controller->Memoire.VolAdrZoneVarProgBit = 2;
+        return true;
+    }
+
+    bool LoadCompiler()
+    {
+        if (!compiler.Load(ProgramFile(kDc42ModuleFile)))
+            return false;
+        compile = compiler.EntryAs<decltype(K5DC42_COMPILATEUR)>("K5DC42_COMPILATEUR");
+        return compile != nullptr;
+    }
+
+    int Run()
+    {
+        return compile(kDc42CompileAccelerated, nullptr, &program->table(), controller.get(), nullptr, nullptr,
+                       nullptr, image.data(), result.data(), 25000, nullptr, nullptr, models.handle());
+    }
+};
+
+void BM_Command5On2048Blocks(benchmark::State& state)
+{
+    WholeCompilation compilation;
+    std::string error;
+    if (!compilation.Load(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // The first compilation touches every record; a fresh library is then
+    // measured alone.
+    compilation.Run();
+    compilation.compiler.Unload();
+    const long before = ResidentKiB();
+    if (!compilation.LoadCompiler()) {
+        state.SkipWithError(compilation.compiler.error().c_str());
+        return;
+    }
+    int result = compilation.Run();
+    state.counters["library_resident_KiB"] = static_cast<double>(ResidentKiB() - before);
+    for (auto _ : state)
+        result = compilation.Run();
+    state.counters["result"] = result;
+}
+BENCHMARK(BM_Command5On2048Blocks)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -68,8 +68,8 @@ TEST_F(CompilerEntryTest, ModelLibraryEntries)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.module);
-        LoadedModule partial(row.module);
-        ASSERT_NE(partial.handle(), nullptr) << dlerror();
+        k52::platform::Module partial;
+        ASSERT_TRUE(partial.Load(ProgramFile(row.module))) << partial.error();
         for (std::uint32_t command : {2u, 3u, 5u, 7u})
             EXPECT_EQ(Run(command, 0, nullptr, nullptr, partial.handle()), row.generating) << command;
         EXPECT_EQ(Run(kDc42Check, 0, nullptr, nullptr, partial.handle()), kDc42Ok);
@@ -77,26 +77,17 @@ TEST_F(CompilerEntryTest, ModelLibraryEntries)
     }
 }
 
-// Until the code generator exists, a generating command never answers success.
-TEST_F(CompilerEntryTest, GeneratingCommandsDoNotAnswerSuccessYet)
-{
-    for (std::uint32_t command : {2u, 3u, 5u, 7u})
-        EXPECT_EQ(Run(command), kDc42NotGenerated) << "empty program, command " << command;
-    const int a = program().AddPlain();
-    const int b = program().AddPlain();
-    program().Link(a, 0, b, 0);
-    for (std::uint32_t command : {2u, 3u, 5u, 7u})
-        EXPECT_EQ(Run(command), kDc42NotGenerated) << command;
-}
-
 // The checks leave no code behind: segments, parameter table and result
 // record are cleared, the image header is not touched; an empty program and a
 // block whose pin has the reserved kind 12 both pass (nothing is generated).
 TEST_F(CompilerEntryTest, ChecksClearTheCodeAndTheResult)
 {
+    Register({450, {{kKindReserved}}, {{kKindBit}}});
     for (bool withBlock : {false, true}) {
-        if (withBlock)
-            program().AddSynthetic(1000, SyntheticPins{{kKindReserved}, {kKindBit}, {}});
+        if (withBlock) {
+            program().Add(450);
+            EXPECT_EQ(Run(kDc42Compile), kDc42RefusedKind);
+        }
         for (std::uint32_t command : {4u, 6u}) {
             SCOPED_TRACE(std::to_string(command) + (withBlock ? " with a kind-12 pin" : " empty"));
             workArea_.assign(workArea_.size(), 0xEE);
