@@ -100,6 +100,7 @@ bool CBaseCatalogue::OpenFile(const QString& path)
     if (!file->Open(path))
         return false;
     m_file = std::move(file);
+    m_lastFileName = QFileInfo(path).fileName();
     return true;
 }
 
@@ -241,7 +242,8 @@ void CBaseCatalogue::ReadHeader(std::uint16_t* major, std::uint16_t* minor)
 
 CBaseCatalogException CBaseCatalogue::MakeException(int type) const
 {
-    return CBaseCatalogException(m_file ? QFileInfo(m_file->GetFileName()).fileName() : QString(), type);
+    // Errors found after the file was closed (registration) name the file last read.
+    return CBaseCatalogException(m_file ? QFileInfo(m_file->GetFileName()).fileName() : m_lastFileName, type);
 }
 
 void CBaseCatalogue::ThrowBadString(const QString& text, std::int32_t tokenCounter) const

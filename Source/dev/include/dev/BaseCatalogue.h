@@ -101,6 +101,8 @@ public:
 
 protected:
     CBaseCatalogException MakeException(int type) const;
+    // The file that errors raised while no file is open are reported against.
+    void SetLastFileName(const QString& name) { m_lastFileName = name; }
 
 private:
     // Removes the comments of a raw line; false when the whole line is comment.
@@ -112,6 +114,7 @@ private:
     QString m_date;
     bool m_commentOpen = false;
     std::unique_ptr<CBaseFile> m_file;
+    QString m_lastFileName;
 };
 
 // The decimal number at the start of a token ("%lu"), 0 when it has none.
