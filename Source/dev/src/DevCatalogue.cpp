@@ -106,43 +106,6 @@ void CDevCatalogue::ThrowPerformanceError(std::uint32_t category) const
 
 // --- reading helpers ------------------------------------------------------------------
 
-bool CDevCatalogue::NextListLine(const QString& endKeyword, QString& first, bool& more, FirstToken mode)
-{
-    const bool notAtEnd = ReadLine(CurrentLine());
-    more = GetToken(CurrentLine(), first, mode == FirstToken::kUpper);
-    const bool asWritten = mode == FirstToken::kAsWrittenComparedAsWritten;
-    if ((asWritten ? first : first.toUpper()) == endKeyword)
-        return false;
-    if (!notAtEnd)
-        ThrowUnexpectedString(first, endKeyword, GetTokenCounter());
-    return true;
-}
-
-void CDevCatalogue::ExpectLine(const QString& keyword)
-{
-    ReadLine(CurrentLine());
-    ExpectKeyword(keyword, false);
-}
-
-QString CDevCatalogue::NextToken(bool moreExpected, bool upperCase)
-{
-    QString token;
-    ExpectToken(CurrentLine(), token, moreExpected, upperCase);
-    return token;
-}
-
-std::uint32_t CDevCatalogue::CheckedNumber(const QString& token) const
-{
-    if (token.isEmpty() || token[0] < u'0' || token[0] > u'9')
-        ThrowBadString(token, GetTokenCounter());
-    return ParseCatalogueNumber(token);
-}
-
-std::uint32_t CDevCatalogue::NextNumber(bool moreExpected)
-{
-    return CheckedNumber(NextToken(moreExpected));
-}
-
 std::array<std::uint8_t, 2> CDevCatalogue::NextPair(bool moreExpected)
 {
     const QString token = NextToken(moreExpected);

@@ -4,6 +4,7 @@
 #include "DevTestSupport.h"
 
 #include "ModLogLibrary.h"
+#include "dev/DevBarreFonctions.h"
 #include "dev/DevCatalogueK52.h"
 #include "dev/DevExtension.h"
 #include "dev/DevReferences.h"
@@ -216,6 +217,23 @@ TEST_F(CatalogueData, TextsAndCategories)
         EXPECT_FALSE(group->title.isEmpty());
         EXPECT_TRUE(group->firstPicture.endsWith(QStringLiteral(".BMP")));
         EXPECT_FALSE(group->members.isEmpty());
+    }
+}
+
+TEST_F(CatalogueData, StandardFunctionBar)
+{
+    CDevBarreFonctions bar;
+    ASSERT_TRUE(bar.Load(QString()));
+    QStringList warnings;
+    bar.GetWarnings(warnings);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_EQ(bar.versionMajor, 0);
+    // Every block type the factory creates is on exactly one tab.
+    for (std::uint16_t type : CreatableBlockTypes()) {
+        const auto tabs = std::count_if(bar.Onglets().begin(), bar.Onglets().end(), [type](const auto& tab) {
+            return tab->HasBouton(type, CDevBarreFonctionsOngletBouton::kFunction);
+        });
+        EXPECT_EQ(tabs, 1) << "type " << type;
     }
 }
 

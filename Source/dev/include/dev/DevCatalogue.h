@@ -64,21 +64,6 @@ protected:
     static constexpr qsizetype kMaxFieldText = 31;
     static constexpr qsizetype kMaxReference = 8;
 
-    // How the first token of a list line is kept and compared with the end keyword.
-    enum class FirstToken { kUpper, kAsWritten, kAsWrittenComparedAsWritten };
-    // The next line of a list that ends on `endKeyword`; its first token is cut
-    // into `first` and `more` tells whether text follows. False on the end
-    // line; type 1 when the file ends inside the list.
-    bool NextListLine(const QString& endKeyword, QString& first, bool& more,
-                      FirstToken mode = FirstToken::kUpper);
-    // The next line must be the keyword alone.
-    void ExpectLine(const QString& keyword);
-    // The next token of the current line, which must be followed by more text
-    // exactly when `moreExpected`.
-    QString NextToken(bool moreExpected, bool upperCase = true);
-    // A decimal token ("%lu"); type 0 when it does not start with a digit.
-    std::uint32_t CheckedNumber(const QString& token) const;
-    std::uint32_t NextNumber(bool moreExpected);
     // "a.b" and "a.b.c", each number kept as its low 8 bits; type 0 otherwise.
     std::array<std::uint8_t, 2> NextPair(bool moreExpected);
     std::array<std::uint8_t, 3> NextTriple(bool moreExpected);
