@@ -579,6 +579,14 @@ void CDevCatalogueK52::ReadExtensions()
         auto& last = static_cast<CDevExtension&>(*group.back());
         ReadExtensionCharacteristics(last);
         PropagateToEquivalents(&last, group, false);
+        // The description copy leaves out what a document's extension keeps of
+        // its own; equivalent references share it all the same.
+        for (CDevBase* device : group) {
+            auto* extension = static_cast<CDevExtension*>(device);
+            extension->Record().TpsNonDispoApp = last.Record().TpsNonDispoApp;
+            extension->firmwareName = last.firmwareName;
+            extension->SetDefaultCommSettings();
+        }
     }
 }
 

@@ -104,6 +104,7 @@ FIN_CARACTERISTIQUES
 FIN_CATALOGUE_K5
 CATALOGUE_DES_EXTENSIONS
 DEBUT_EQUIVALENTS
+K52XMB22 22
 K52XMB21 21
 FIN_EQUIVALENTS
 DEBUT_CARACTERISTIQUES
@@ -160,6 +161,7 @@ FIN_CARACTERISTIQUES
 FIN_CATALOGUE_DES_NOMS_DES_CONTROLEURS_K5
 CATALOGUE_DES_NOMS_DES_EXTENSIONS
 DEBUT_EQUIVALENTS
+K52XMB22 XMB_22 Modbus Modbus serie
 K52XMB21 XMB_21 Modbus Modbus serie
 FIN_EQUIVALENTS
 DEBUT_CARACTERISTIQUES
@@ -365,6 +367,24 @@ TEST_F(CatalogueK52Test, EquivalentReferencesDifferOnlyInReferenceNumberAndName)
     EXPECT_EQ(second->GetComment(), first->GetComment());
     EXPECT_EQ(second->inputsText, first->inputsText);
     EXPECT_EQ(second->GetOperatingMode()->texts.name, QStringLiteral("Mode standard"));
+
+    // Equivalent extensions share the whole description but their own settings.
+    auto* twin = dynamic_cast<CDevExtension*>(k52.FindDevice(QStringLiteral("K52XMB22"), kDevKindExtension));
+    auto* last = dynamic_cast<CDevExtension*>(k52.FindDevice(QStringLiteral("K52XMB21"), kDevKindExtension));
+    ASSERT_TRUE(twin && last);
+    EXPECT_EQ(twin->GetCatalogueNumber(), 22u);
+    EXPECT_EQ(twin->Record().TpsNonDispoApp, 200u);
+    EXPECT_EQ(twin->GetFirmwareName(), last->GetFirmwareName());
+    EXPECT_EQ(twin->GetComment(), last->GetComment());
+    EXPECT_EQ(twin->GetName(), QStringLiteral("XMB 22"));
+    DES_X_K5 x = twin->Record();
+    DES_X_K5 y = last->Record();
+    x.NumX = y.NumX = 0;
+    std::memset(x.Reference, 0, sizeof x.Reference);
+    std::memset(y.Reference, 0, sizeof y.Reference);
+    std::memset(x.NomX, 0, sizeof x.NomX);
+    std::memset(y.NomX, 0, sizeof y.NomX);
+    EXPECT_EQ(RecordBytes(x), RecordBytes(y));
 }
 
 TEST_F(CatalogueK52Test, RegistersEveryDescriptionAndTable)
@@ -376,8 +396,8 @@ TEST_F(CatalogueK52Test, RegistersEveryDescriptionAndTable)
     EXPECT_TRUE(std::all_of(library.displayDuringQuery.begin(), library.displayDuringQuery.end(),
                             [](bool on) { return !on; }));
     EXPECT_TRUE(library.errorDisplay);
-    ASSERT_EQ(library.extensions.size(), 1u);
-    EXPECT_STREQ(library.extensions.begin()->second->NomX, "XMB 21");
+    ASSERT_EQ(library.extensions.size(), 2u);
+    EXPECT_STREQ(library.extensions.at({1, "K52XMB21"})->NomX, "XMB 21");
 
     ASSERT_EQ(library.tables.count(1), 1u);
     const ExecutionTimeTable& table = *library.tables.at(1);
@@ -401,7 +421,7 @@ TEST_F(CatalogueK52Test, RegistersEveryDescriptionAndTable)
     library.tables.clear();
     EXPECT_TRUE(again.Load(Path("K7dc15_ctlg.tk7"), true));
     EXPECT_EQ(library.controllers.size(), 2u);
-    EXPECT_EQ(library.extensions.size(), 1u);
+    EXPECT_EQ(library.extensions.size(), 2u);
 }
 
 TEST_F(CatalogueK52Test, PerformanceTables)
@@ -479,6 +499,16 @@ TEST_F(CatalogueK52Test, FaultyFilesShowTheirErrorAndFail)
         {"unknown remarkable I/O", false, s("I2 ANA"), s("I9 ANA"), 0, s("chaîne incorrecte : I9")},
         {"file ending in a speed list", false, s("19200\nFIN_VITESSE"), s("19200"), 1, QString()},
         {"file ending in members", false, s("51741103\nFIN_CATEGORIE_DE_CHOIX"), s("51741103"), 1, QString()},
+        {"file ending in equivalents", false, s("51741203 12\nFIN_EQUIVALENTS"), s("51741203 12"), 1, QString()},
+        {"file ending in inputs", false, s("I3\nFIN_ENTREES"), s("I3"), 1, QString()},
+        {"file ending in compatible extensions", false, s("K52XMB21\nFIN_EXTENSIONS"), s("K52XMB21"), 1, QString()},
+        {"file ending in remarkable inputs", false, s("I2 ANA\nFIN_ES_REMARQUABLES"), s("I2 ANA"), 1, QString()},
+        {"file ending in remarkable blocks", false, s("NIVEAU:3\nFIN_BLOCS_REMARQUABLES"), s("NIVEAU:3"), 1, QString()},
+        {"file ending in addresses", false, s("apn.example.net\nFIN_URL"), s("apn.example.net"), 1, QString()},
+        {"file ending in execution times", false, s("23 1.0 NOT 1.0.0 10\nFIN_CATALOGUE_PERFORMANCES"), s("23 1.0 NOT 1.0.0 10"), 1, QString()},
+        {"file ending in output labels", true, s("O1-Sortie\nFIN_SORTIES"), s("O1-Sortie"), 1, QString()},
+        {"file ending in mode names", true, s("9 Absent\nFIN_MODEFONC"), s("9 Absent"), 1, QString()},
+        {"file ending in extension names", true, s("Modbus serie\nFIN_EQUIVALENTS"), s("Modbus serie"), 1, QString()},
         {"texts version 1.3", true, s("VERSION 1.2"), s("VERSION 1.3"), 7,
          s("K7Txtctl_0.tk7 : La version de ce fichier ne correspond pas à la version du catalogue.")},
         {"unknown names reference", true, s("51741203 VX_12R"), s("51749999 VX_12R"), 5,
@@ -530,6 +560,27 @@ TEST_F(CatalogueK52Test, AcceptsAnotherMinorVersionAndFailsWithoutItsFiles)
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST_F(CatalogueK52Test, TheAuthoringSwitchScramblesThePlainFilesFirst)
+{
+    ASSERT_TRUE(Load(catalogue, texts));
+    // Plain files next to the scrambled ones replace them when authoring.
+    QString renamed = texts;
+    renamed.replace(QStringLiteral("vx_12"), QStringLiteral("vx_13"));
+    for (const auto& [name, text] : {std::pair{"K7dc15_ctlg.tk7", catalogue}, std::pair{"K7Txtctl_0.tk7", renamed}}) {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    SetDevCatalogueAuthoring(true);
+    CDevCatalogueK52 authored;
+    library = FakeModelLibrary();
+    const bool loaded = authored.Load(Path("K7dc15_ctlg.tk7"), true);
+    SetDevCatalogueAuthoring(false);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(authored.FindDevice(QStringLiteral("51741103"), kDevKindVexa)->GetName(), QStringLiteral("VX 13"));
+    EXPECT_TRUE(QFile::exists(Path("K7dc15_ctlg.tk7")));  // the plain file stays
+}
+
 TEST_F(CatalogueK52Test, MissingTextsAreListedOnceButEverythingIsRegistered)
 {
     QString partial = texts;
@@ -537,9 +588,9 @@ TEST_F(CatalogueK52Test, MissingTextsAreListedOnceButEverythingIsRegistered)
     partial.replace(QStringLiteral("24V_DC _ Controleur_autonome"), QStringLiteral("_ _ Controleur_autonome"));
     EXPECT_FALSE(Load(catalogue, partial));
     EXPECT_EQ(OnlyBox(), QStringLiteral("Les textes du contrôleur ou de l'extension de référence 51741103 51741203 "
-                                        "K52XMB21  sont absents ou incomplets."));
+                                        "K52XMB22 K52XMB21  sont absents ou incomplets."));
     EXPECT_EQ(library.controllers.size(), 2u);
-    EXPECT_EQ(library.extensions.size(), 1u);
+    EXPECT_EQ(library.extensions.size(), 2u);
 }
 
 TEST_F(CatalogueK52Test, ARefusedDescriptionStopsTheRegistration)
