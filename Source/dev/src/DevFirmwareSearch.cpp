@@ -84,10 +84,12 @@ std::vector<std::unique_ptr<CDevBinaireDevice>> FindFirmwareBinaries(const DevFi
     } else {
         return found;
     }
-    // The firmware name names a folder of the program folder; a name that could
-    // leave it finds nothing.
+    // The firmware name names one folder of the program folder, found whatever
+    // its case; a name of several components (or none) finds nothing.
+    if (firmware.isEmpty() || firmware.contains(u'/') || firmware.contains(u'\\'))
+        return found;
     const auto folder = k52::platform::FindInFolder(GetExeDirectory().toStdString(), firmware.toStdString());
-    if (!k52::platform::IsContainedName(firmware.toStdString()) || firmware.contains(u'/') || !folder)
+    if (!folder)
         return found;
     const QString mask = FirmwareFileMask(firmware, first, second, request.mode, request.digitPosition);
     for (const QString& path : ListFilesSorted(QString::fromStdString(folder->string()), mask)) {

@@ -111,7 +111,9 @@ unsigned GetDevLanguageIndex();
 void SetDevCatalogueAuthoring(bool on);
 bool IsDevCatalogueAuthoring();
 
-// The controller catalogue of the process; null before it is loaded.
+// The controller catalogue of the process: the one that
+// CDevCatalogueK52::GetDevCatalogue creates, or one installed in its place
+// (tests); null before either.
 CDevCatalogue* GetDevCatalogue();
 // Installs the catalogue (not owned) that GetDevCatalogue answers.
 void SetDevCatalogue(CDevCatalogue* catalogue);
