@@ -100,6 +100,7 @@ bool CBaseCatalogue::OpenFile(const QString& path)
     if (!file->Open(path))
         return false;
     m_file = std::move(file);
+    m_lastFileName = QFileInfo(path).fileName();
     return true;
 }
 
@@ -239,9 +240,47 @@ void CBaseCatalogue::ReadHeader(std::uint16_t* major, std::uint16_t* minor)
         *minor = static_cast<std::uint16_t>(low);
 }
 
+bool CBaseCatalogue::NextListLine(const QString& endKeyword, QString& first, bool& more, FirstToken mode)
+{
+    const bool notAtEnd = ReadLine(m_line);
+    more = GetToken(m_line, first, mode == FirstToken::kUpper);
+    const bool asWritten = mode == FirstToken::kAsWrittenComparedAsWritten;
+    if ((asWritten ? first : first.toUpper()) == endKeyword)
+        return false;
+    if (!notAtEnd)
+        ThrowUnexpectedString(first, endKeyword, GetTokenCounter());
+    return true;
+}
+
+void CBaseCatalogue::ExpectLine(const QString& keyword)
+{
+    ReadLine(m_line);
+    ExpectKeyword(keyword, false);
+}
+
+QString CBaseCatalogue::NextToken(bool moreExpected, bool upperCase)
+{
+    QString token;
+    ExpectToken(m_line, token, moreExpected, upperCase);
+    return token;
+}
+
+std::uint32_t CBaseCatalogue::CheckedNumber(const QString& token) const
+{
+    if (token.isEmpty() || token[0] < u'0' || token[0] > u'9')
+        ThrowBadString(token, GetTokenCounter());
+    return ParseCatalogueNumber(token);
+}
+
+std::uint32_t CBaseCatalogue::NextNumber(bool moreExpected)
+{
+    return CheckedNumber(NextToken(moreExpected));
+}
+
 CBaseCatalogException CBaseCatalogue::MakeException(int type) const
 {
-    return CBaseCatalogException(m_file ? QFileInfo(m_file->GetFileName()).fileName() : QString(), type);
+    // Errors found after the file was closed (registration) name the file last read.
+    return CBaseCatalogException(m_file ? QFileInfo(m_file->GetFileName()).fileName() : m_lastFileName, type);
 }
 
 void CBaseCatalogue::ThrowBadString(const QString& text, std::int32_t tokenCounter) const

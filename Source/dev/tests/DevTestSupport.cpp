@@ -75,7 +75,7 @@ int DevRecordingUi::MessageBoxText(const QString& text, uint32_t boxType)
 
 bool FakeModelLibrary::AddModeleK5(std::uint32_t number, const DES_K7& record)
 {
-    if (controllers.count(number))
+    if (controllers.count(number) || refuseControllers.count(number))
         return false;
     controllers[number] = std::make_shared<DES_K7>(record);
     ++adds;
@@ -88,8 +88,26 @@ bool FakeModelLibrary::RemoveModeleK5(std::uint32_t number)
     return controllers.erase(number) != 0;
 }
 
-bool FakeModelLibrary::AddModeleX(std::uint8_t, const char*, const DES_X_K5&)
+bool FakeModelLibrary::GetModeleX(std::uint8_t family, const char reference[8])
 {
+    displayDuringQuery.push_back(errorDisplay);
+    return extensions.count({family, std::string(reference, strnlen(reference, 8))}) != 0;
+}
+
+bool FakeModelLibrary::AddModeleX(std::uint8_t family, const char reference[8], const DES_X_K5& record)
+{
+    const std::string key(reference, strnlen(reference, 8));
+    if (refuseExtensions.count(key) || extensions.count({family, key}))
+        return false;
+    extensions[{family, key}] = std::make_shared<DES_X_K5>(record);
+    return true;
+}
+
+bool FakeModelLibrary::AddModelePerf(std::uint8_t category, const ExecutionTimeTable& table)
+{
+    if (refuseTables.count(category) || tables.count(category))
+        return false;
+    tables[category] = std::make_shared<ExecutionTimeTable>(table);
     return true;
 }
 

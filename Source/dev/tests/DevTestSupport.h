@@ -16,10 +16,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 class CDevExtension;
 class CDevVexa;
+
+// Readable texts in the failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 class DevRecordingUi : public IBaseUserInteraction {
 public:
@@ -40,14 +45,29 @@ public:
 // error-display flag; records what it was asked.
 class FakeModelLibrary : public IDevModelLibrary {
 public:
-    bool GetModeleK5(std::uint32_t number) override { return controllers.count(number) != 0; }
+    bool GetModeleK5(std::uint32_t number) override
+    {
+        displayDuringQuery.push_back(errorDisplay);
+        return controllers.count(number) != 0;
+    }
     bool AddModeleK5(std::uint32_t number, const DES_K7& record) override;
     bool RemoveModeleK5(std::uint32_t number) override;
+    bool GetModeleX(std::uint8_t family, const char reference[8]) override;
     bool AddModeleX(std::uint8_t family, const char reference[8], const DES_X_K5& record) override;
+    bool AddModelePerf(std::uint8_t category, const ExecutionTimeTable& table) override;
     bool GetErrorDisplay() const override { return errorDisplay; }
     void SetErrorDisplay(bool on) override { errorDisplay = on; }
 
     std::map<std::uint32_t, std::shared_ptr<DES_K7>> controllers;
+    // Extensions by family and reference.
+    std::map<std::pair<std::uint8_t, std::string>, std::shared_ptr<DES_X_K5>> extensions;
+    std::map<std::uint8_t, std::shared_ptr<ExecutionTimeTable>> tables;
+    // Refusals asked by a test: controller numbers, extension references, categories.
+    std::set<std::uint32_t> refuseControllers;
+    std::set<std::string> refuseExtensions;
+    std::set<std::uint8_t> refuseTables;
+    // The error display while the library was asked whether it held a record.
+    std::vector<bool> displayDuringQuery;
     bool errorDisplay = true;
     std::vector<bool> displayDuringRemove;
     int adds = 0;

@@ -78,6 +78,22 @@ public:
     // low 8 bits of each version number.
     void ReadHeader(std::uint16_t* major, std::uint16_t* minor);
 
+    // How the first token of a list line is kept and compared with the end keyword.
+    enum class FirstToken { kUpper, kAsWritten, kAsWrittenComparedAsWritten };
+    // The next line of a list that ends on `endKeyword`; its first token is cut
+    // into `first` and `more` tells whether text follows. False on the end
+    // line; type 1 when the file ends inside the list.
+    bool NextListLine(const QString& endKeyword, QString& first, bool& more,
+                      FirstToken mode = FirstToken::kUpper);
+    // The next line must be the keyword alone.
+    void ExpectLine(const QString& keyword);
+    // The next token of the current line, which must be followed by more text
+    // exactly when `moreExpected`.
+    QString NextToken(bool moreExpected, bool upperCase = true);
+    // A decimal token ("%lu"); type 0 when it does not start with a digit.
+    std::uint32_t CheckedNumber(const QString& token) const;
+    std::uint32_t NextNumber(bool moreExpected);
+
     [[noreturn]] void ThrowBadString(const QString& text, std::int32_t tokenCounter) const;
     [[noreturn]] void ThrowUnexpectedString(const QString& read, const QString& expected,
                                             std::int32_t tokenCounter) const;
@@ -101,6 +117,8 @@ public:
 
 protected:
     CBaseCatalogException MakeException(int type) const;
+    // The file that errors raised while no file is open are reported against.
+    void SetLastFileName(const QString& name) { m_lastFileName = name; }
 
 private:
     // Removes the comments of a raw line; false when the whole line is comment.
@@ -112,6 +130,7 @@ private:
     QString m_date;
     bool m_commentOpen = false;
     std::unique_ptr<CBaseFile> m_file;
+    QString m_lastFileName;
 };
 
 // The decimal number at the start of a token ("%lu"), 0 when it has none.

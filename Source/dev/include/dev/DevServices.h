@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DeviceRecords.h"
+#include "ExecutionTimeTable.h"
 
 #include <QRect>
 #include <QString>
@@ -22,10 +23,23 @@ public:
     virtual bool GetModeleK5(std::uint32_t catalogueNumber) = 0;
     virtual bool AddModeleK5(std::uint32_t catalogueNumber, const DES_K7& record) = 0;
     virtual bool RemoveModeleK5(std::uint32_t catalogueNumber) = 0;
+    // Whether an extension record is registered under its family and reference.
+    virtual bool GetModeleX(std::uint8_t family, const char reference[8]) = 0;
     virtual bool AddModeleX(std::uint8_t family, const char reference[8], const DES_X_K5& record) = 0;
+    // Registers the execution-time table of a performance category.
+    virtual bool AddModelePerf(std::uint8_t category, const ExecutionTimeTable& table) = 0;
     // Whether the bridge shows the library's refusals.
     virtual bool GetErrorDisplay() const = 0;
     virtual void SetErrorDisplay(bool on) = 0;
+};
+
+// The plug-in block libraries loaded in the process.
+class IDevPluginLibraries {
+public:
+    virtual ~IDevPluginLibraries() = default;
+    // Adds the execution-time descriptors of every loaded plug-in library to
+    // the table (the newest version per block type) and updates its count.
+    virtual void MergeDescripteurs(ExecutionTimeTable& table) = 0;
 };
 
 // The program settings of the active document that the controller box shows.
@@ -83,7 +97,23 @@ IDevDocumentHost* GetDevDocumentHost();
 void SetDevUserHost(IDevUserHost* host);
 IDevUserHost* GetDevUserHost();
 
-// The controller catalogue of the process; null before it is loaded.
+// The plug-in libraries (not owned); null when none is loaded, which adds
+// nothing to the execution-time tables.
+void SetDevPluginLibraries(IDevPluginLibraries* libraries);
+IDevPluginLibraries* GetDevPluginLibraries();
+
+// Application settings that the catalogues read: the language index of the
+// texts catalogues (0 until the application sets it) and the
+// catalogue-authoring switch (off until set), with which each catalogue load
+// first scrambles the plain file lying next to the catalogue.
+void SetDevLanguageIndex(unsigned index);
+unsigned GetDevLanguageIndex();
+void SetDevCatalogueAuthoring(bool on);
+bool IsDevCatalogueAuthoring();
+
+// The controller catalogue of the process: the one that
+// CDevCatalogueK52::GetDevCatalogue creates, or one installed in its place
+// (tests); null before either.
 CDevCatalogue* GetDevCatalogue();
 // Installs the catalogue (not owned) that GetDevCatalogue answers.
 void SetDevCatalogue(CDevCatalogue* catalogue);
