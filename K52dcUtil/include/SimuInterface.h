@@ -188,7 +188,8 @@ struct SimuHardwareProfile {
     std::uint32_t descHard;
 };
 
-// Network variants of the simulated base: bits 26-31 of DescHard1.
+// Network variants of the simulated base: bits 26-31 of DescHard1 (the
+// profile's descHard chooses one; its network records follow).
 enum SimuNetworkVariant : std::uint32_t {
     kSimuNoNetwork = 0,
     kSimuGprs = 0x04000000,
@@ -340,7 +341,4 @@ K7DC4C_API std::uint32_t K52dc37_Enregistrer_Routine(SimuRoutine routine);
 K7DC4C_API SimuRoutine K52dc37_Routine(std::uint32_t index);
 // The hardware that the next DC37_Lecture_Identite_Hard copies (tests, loader).
 K7DC4C_API void K52dc37_Profil_Materiel(const SimuHardwareProfile* profile);
-// The network variant of the simulated base (its network records and the
-// variant bits of DescHard1), applied by the next DC37_Lecture_Identite_Hard.
-K7DC4C_API void K52dc37_Variante_Reseau(SimuNetworkVariant variant);
 }

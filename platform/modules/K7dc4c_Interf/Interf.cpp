@@ -37,7 +37,6 @@ SimuHardwareProfile DefaultProfile()
 }
 
 SimuHardwareProfile g_profile = DefaultProfile();
-SimuNetworkVariant g_variant = kSimuNoNetwork;
 
 // Records of the simulated base and its network.
 std::uint8_t g_identiteBase[simu::kIdentityRecordSize];
@@ -57,14 +56,14 @@ void Put(std::uint8_t* record, std::size_t at, const char* text)
 // Our own values for the simulated base and its network: a name and a
 // hardware version, and for each variant its operator, modem, SIM settings,
 // addresses and label.
-void Fill_Network_Records()
+void Fill_Network_Records(std::uint32_t variant)
 {
     std::memset(g_identiteBase, ' ', 18);
     Put(g_identiteBase, 0, "K52 SIMULATED BASE");
     g_identiteBase[27] = 1, g_identiteBase[28] = 0, g_identiteBase[29] = 3;
     std::memset(g_labelUtilise, ' ', sizeof g_labelUtilise);
     Put(g_labelUtilise, 0, "K52 SIMULATOR");
-    if (g_variant == kSimuGprs) {
+    if (variant == kSimuGprs) {
         Put(g_infoGprs, 0, "K52 NET ");
         Put(g_infoGprs, 8, "+33600000052   ");
         g_infoGprs[23] = 21;
@@ -73,7 +72,7 @@ void Fill_Network_Records()
         std::memset(g_paramGprs + 25, 0, 4);
         std::memset(g_paramGprs + 92, ' ', 18);
         Put(g_paramGprs, 92, "K52 GPRS");
-    } else if (g_variant == kSimuEthernet) {
+    } else if (variant == kSimuEthernet) {
         const std::uint8_t info[13] = {192, 168, 1, 52, 255, 255, 255, 0, 192, 168, 1, 1, 1};
         std::memcpy(g_infoEth, info, sizeof info);
         const std::uint8_t mac[6] = {0x02, 0x00, 0x4B, 0x52, 0x00, 0x01};
@@ -279,14 +278,9 @@ void DC37_Lecture_Identite_Hard(void)
     g_record[simu::kSecondExtensionInputs] = second ? g_profile.secondExtensionInputs : 0;
     g_record[simu::kSecondExtensionOutputs] = second ? g_profile.secondExtensionOutputs : 0;
     // The low 4 bits give the base variant; this simulated base is variant 1.
-    DescHard1 = (g_profile.descHard & ~0xFu & ~kSimuVariantMask) | g_variant | 1u;
+    DescHard1 = (g_profile.descHard & ~0xFu) | 1u;
     Clear_Network_Records();
-    Fill_Network_Records();
-}
-
-void K52dc37_Variante_Reseau(SimuNetworkVariant variant)
-{
-    g_variant = variant;
+    Fill_Network_Records(DescHard1 & kSimuVariantMask);
 }
 
 void K52dc37_Profil_Materiel(const SimuHardwareProfile* profile)
