@@ -12,10 +12,12 @@ namespace simu::panel::test {
 
 // Bank-17 cells as ASCII (other codes as \xNN), cells of another bank as
 // [bank:NN]; a line without its trailing spaces.
-inline std::string Cell_Text(unsigned cell)
+// `built`: the screen as the panel built it, before the cursor overlay.
+inline std::string Cell_Text(unsigned cell, bool built = false)
 {
     char buffer[16];
-    const std::uint8_t code = IS144_Ecran[cell], bank = IS144_Bank[cell];
+    const std::uint8_t code = built ? IS144_Ecran_Old[cell] : IS144_Ecran[cell];
+    const std::uint8_t bank = built ? IS144_Bank_Old[cell] : IS144_Bank[cell];
     if (bank != kBankText)
         std::snprintf(buffer, sizeof buffer, "[%u:%02X]", bank, code);
     else if (code >= 32 && code < 127)
@@ -25,11 +27,11 @@ inline std::string Cell_Text(unsigned cell)
     return buffer;
 }
 
-inline std::string Line(unsigned line)
+inline std::string Line(unsigned line, bool built = false)
 {
     std::string text;
     for (unsigned c = 0; c < 18; ++c)
-        text += Cell_Text(line * 18 + c);
+        text += Cell_Text(line * 18 + c, built);
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     return text;
@@ -41,6 +43,11 @@ inline std::string Cells(unsigned from, unsigned count)
     for (unsigned c = from; c < from + count && c < 72; ++c)
         text += Cell_Text(c);
     return text;
+}
+
+inline std::string Built_Line(unsigned line)
+{
+    return Line(line, true);
 }
 
 class PanelTest : public simu::test::SimTest {
