@@ -59,7 +59,7 @@ void Put(std::uint8_t* record, std::size_t at, const char* text)
 void Fill_Network_Records(std::uint32_t variant)
 {
     std::memset(g_identiteBase, ' ', 18);
-    Put(g_identiteBase, 0, "K52 SIMULATED BASE");
+    Put(g_identiteBase, 0, "K52 BASE");
     g_identiteBase[27] = 1, g_identiteBase[28] = 0, g_identiteBase[29] = 3;
     std::memset(g_labelUtilise, ' ', sizeof g_labelUtilise);
     Put(g_labelUtilise, 0, "K52 SIMULATOR");
