@@ -61,3 +61,43 @@ TEST_F(PanelTest, HomeShowsTheBaseInputsOutputsAndClock)
 
 }  // namespace
 }  // namespace simu::panel::test
+
+namespace simu::panel::test {
+namespace {
+
+TEST_F(PanelTest, StatusWordAndBusyWheel)
+{
+    Start();
+    SetErrorCode(0x04000001);
+    W16(19087, 1);
+    Press(0);
+    EXPECT_EQ(R32(kPanelStatus), 0x80Bu);
+    SetErrorCode(0);
+    W16(19087, 0);
+    std::vector<int> wheel;
+    for (int i = 0; i < 4; ++i) {
+        GestionRoueTourne = 1666;
+        Hold(0);
+        wheel.push_back(R8(kBlinkValue));
+        EXPECT_EQ(R32(kPanelStatus), 0x8u | std::uint32_t(wheel.back()) << 8);
+    }
+    EXPECT_EQ(wheel, (std::vector<int>{16, 32, 8, 16}));
+    ClearStatusBits(kRun);
+    W8(kProgramLoaded, 0);
+    GestionRoueTourne = 5000;
+    Hold(0);
+    EXPECT_EQ(R8(kBlinkValue), 16);
+}
+
+TEST_F(PanelTest, RestrictedPanelOpensTheParametersAndReturnsHome)
+{
+    W8(kPanelRestricted, 1);
+    Start();
+    Press_All({kEsc, 0});
+    EXPECT_EQ(Etat_courant, 14);  // no block: NO PARAMETER
+    Press(kOk);
+    EXPECT_EQ(Etat_courant, 0);
+}
+
+}  // namespace
+}  // namespace simu::panel::test

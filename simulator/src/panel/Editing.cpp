@@ -113,9 +113,15 @@ void Start_Value_Edit()
 {
     DC65_Curseur[1] = 0;
     DC65_Curseur[2] = 3;
+    // Only the value's own bytes: a variable table may point at a single byte.
+    // The user display keeps byte values in words.
+    std::memset(Variable, 0, sizeof Variable);
     const std::uint8_t* at = Variable_Entry(DC65_Curseur[0]);
+    unsigned n = Storage_Size(Type_Var);
+    if (Display_donc_FF_pour_S16 != 0)
+        n = std::max(n, 2u);
     if (at)
-        std::memcpy(Variable, at, sizeof Variable);
+        std::memcpy(Variable, at, std::min<std::size_t>(n, sizeof Variable));
 }
 
 void Value_Step(bool up)

@@ -298,6 +298,7 @@ void FrontPanel::Reset_Panel_Tables()
     Reset_Editing();
     Reset_Viewer();
     Reset_Display_Blocks();
+    Clear_Pin();
     Etat_courant = 0;
     Set_Cursor(0, 0, 0);
     Nb_Menu_Sauve = 0;

@@ -243,6 +243,8 @@ void Build_Screen()
 {
     Set_Cursor_Cells(0, 0, 0);
     Display_donc_FF_pour_S16 = 0;
+    // Field limits hold only for the user display's field that carries them.
+    Display_Min_Max_32.flag = Display_Min_Max_16.flag = 0;
     const std::uint16_t state = Etat_courant < kStateCount ? Etat_courant : 0;
     std::uint8_t screen = Front_Panel_Table().rows[state].screen;
     if (screen == kLastBuildScreen)

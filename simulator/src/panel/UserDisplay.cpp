@@ -165,8 +165,6 @@ unsigned Count_Editable_Fields()
 void Build_User_Display()
 {
     Display_donc_FF_pour_S16 = 0xFF;
-    Display_Min_Max_32.flag = 0;
-    Display_Min_Max_16.flag = 0;
     Select_Table({Ptr_Variable, std::uint8_t(kSimuFieldPointers)});
     unsigned f = 0;
     For_Each_Item([&](const DisplayItem& item) {
