@@ -188,6 +188,28 @@ TEST_F(PanelAddress, AValidAddressIsApplied)
     EXPECT_EQ(Etat_courant, 351);
 }
 
+TEST_F(PanelAddress, DynamicModeShowsTheAddressesReadOnly)
+{
+    Start_With(kSimuEthernet | 1);
+    Open_Main_Item(4);
+    Press(kOk);
+    EXPECT_EQ(Built_Line(1), "STATIC STATE");
+    Press(kOk);  // to dynamic addressing
+    EXPECT_EQ(Etat_courant, 400);
+    EXPECT_EQ(Address_Mode(), 0);
+    EXPECT_EQ(ParamEth[20], 0);
+    EXPECT_EQ(ParamEth[39], 1);
+    EXPECT_EQ(std::vector<int>(ParamEth + 21, ParamEth + 25), (std::vector<int>{192, 168, 1, 52}));
+    Press_All({kDown, kOk, kDown, kOk});
+    EXPECT_EQ(Etat_courant, 416);
+    EXPECT_EQ(Built_Line(1), "   192.168.001.052");
+    InfoReseauEth[3] = 53;  // the network changed the address: shown at the next pass
+    Hold(0);
+    EXPECT_EQ(Built_Line(1), "   192.168.001.053");
+    Press(kEsc);
+    EXPECT_EQ(Etat_courant, 409);
+}
+
 TEST_F(PanelAddress, MacAddress)
 {
     Start_With(kSimuEthernet | 1);

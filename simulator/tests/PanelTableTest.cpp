@@ -52,6 +52,8 @@ TEST(PanelTable, RowsReadAsTheMenuGivesThem)
 {
     const Row rows[] = {
         {0, 3, aHomeReset, {{pKeyOkOrEsc, 2}, {pHasDisplayBlocks, 1}, {pExt1Present, 335}}},
+        {222, 1, aNoOperation, {{pDateOrder0, 227}, {pDateOrder1, 241}, {pAlways, 255}}},
+        {306, 4, aListMode, {{pKeyEsc, 0}, {pKeyUpScroll, 305}, {pCommMenuLocked, 306}, {pKeyOkPush, 349}}},
         {375, 1, aNoOperation, {{pAddressDigitsValid, 376}, {pSelIp, 377}, {pSelMask, 378}, {pSelGateway, 379}, {pAlways, 307}}},
     };
     const MenuTable& table = Front_Panel_Table();
