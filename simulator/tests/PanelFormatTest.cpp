@@ -141,6 +141,15 @@ TEST_F(PanelFormat, SupportRoutines)
     EXPECT_EQ(written, (std::vector<unsigned>{11, 12, 13, 29, 31, 47, 49, 65, 67}));
     Draw_Big_Digit(10, 0);
 
+    for (std::uint32_t at : {kBitArea, kFirstDataArea, kEdgeArea, kSecondDataArea, kParameterZone})
+        W8(at, 0x55);
+    Clear_Data_Areas(1);
+    EXPECT_EQ(R8(kBitArea), 0x55);
+    Clear_Data_Areas(0);
+    for (std::uint32_t at : {kBitArea, kFirstDataArea, kEdgeArea, kSecondDataArea})
+        EXPECT_EQ(R8(at), 0) << at;
+    EXPECT_EQ(R8(kParameterZone), 0x55);
+
     Alternance_Clignotement = 38;
     EXPECT_FALSE(Blink_Phase());  // 39
     EXPECT_TRUE(Blink_Phase());   // 40

@@ -111,6 +111,22 @@ TEST_F(PanelViewer, TimeProgramEvents)
     EXPECT_EQ(Shown(2), 15);
 }
 
+TEST_F(PanelViewer, CamStepsShowTheirOutputs)
+{
+    constexpr std::uint16_t kCam = 82;
+    Segment().Add(kCam, Block_Operands(kCam, 0x60), 5).Write(kCyclicSegment);
+    const std::uint8_t data[] = {0, 3, 0x81, 0x0F, 0xF0};
+    std::memcpy(Rec() + kParameterZone + 0x60, data, sizeof data);
+    Start();
+    Press_All({kOk, kOk, 0});
+    EXPECT_EQ(Param_Count(), 3);
+    Next_Param();
+    EXPECT_EQ(Shown(2), 0x0F);
+    Press(0);
+    EXPECT_EQ(Built_Line(1), "CAM BLOCK N\\xB2step 1");  // the step number covers the colon
+    EXPECT_EQ(Cells(64, 8), "[19:EF][19:EF][19:EF][19:EF][19:9C][19:9C][19:9C][19:9C]");
+}
+
 TEST_F(PanelViewer, PluginBlockShowsTheErrorScreen)
 {
     Flash()[kPluginRecords + kPluginOperandLength] = 2;

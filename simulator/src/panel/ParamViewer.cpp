@@ -87,6 +87,7 @@ std::uint8_t* Operand_Data(std::uint32_t instruction, std::uint32_t operandOffse
 void Select_Param()
 {
     std::fill(std::begin(g_entries) + 2, std::begin(g_entries) + 8, nullptr);
+    std::fill(std::begin(g_timeEvent), std::end(g_timeEvent), 0);
     const std::uint8_t* d = g_viewer.description;
     if (!g_viewer.open || !d)
         return;
