@@ -270,6 +270,7 @@ struct SimuMenuRecord {  // one saved menu level
     std::uint16_t state;
     std::uint8_t line, scroll, cursorLine, unused;
 };
+static_assert(sizeof(SimuMenuRecord) == 6);
 K7DC4C_API extern std::uint16_t Etat_depart;
 K7DC4C_API extern std::uint16_t Etat_Display;
 K7DC4C_API extern SimuMenuRecord Etat_Menu_Precedent[5];

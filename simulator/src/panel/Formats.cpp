@@ -259,7 +259,8 @@ unsigned Type_Width(const Field& f)
 void Show_Value(const Field& f)
 {
     const unsigned p = f.cell;
-    if (!f.address || p >= kCells)
+    // Large digits always fill the whole screen; other fields start on it.
+    if (!f.address || (p >= kCells && f.type != 128))
         return;
     bool high = false;
     switch (f.type) {
