@@ -182,6 +182,9 @@ TEST(PanelBuild, French)
         build.Press({kEsc});
     }
     EXPECT_EQ(modes, (std::vector<std::string>{"DEVALIDE", "EUROPE", "USA", "MANUEL"}));
+    build.State() = 339;
+    build.Hold(kNone);
+    EXPECT_EQ(build.Line(0), "MODBUS:");
 }
 
 TEST(PanelBuild, English)

@@ -140,17 +140,5 @@ TEST_F(PanelEdit, ClockFieldsAreEditedOnTheClock)
     EXPECT_EQ(Etat_courant, 239);
 }
 
-TEST_F(PanelEdit, EscapingAPinDigitThenEditingTheClockStoresTheClock)
-{
-    ModifCodePin = 1;  // as a PIN digit editor leaves it
-    Open_Clock_Screen();
-    // A value editor left with ESC forgets the PIN digit.
-    Press_All({kUp, kOk, kEsc, 0});
-    EXPECT_EQ(ModifCodePin, 0);
-    const std::uint8_t minute = R8(kClock + 1);
-    Press_All({kOk, kUp, kOk, 0});
-    EXPECT_EQ(R8(kClock + 1), (minute + 1) % 60);
-}
-
 }  // namespace
 }  // namespace simu::panel::test

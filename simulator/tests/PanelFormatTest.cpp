@@ -166,7 +166,9 @@ TEST_F(PanelFormat, CursorOverlayByMode)
         const char* line;
     };
     const Case cases[] = {
-        {2, 1, 39, "AB[19:FF][19:FF]E"},  // a solid block in the second half
+        {1, 1, 39, "AB[19:FF][19:FF]E"},  // a solid block in the second half
+        {1, 1, 0, "ABCDE"},
+        {2, 1, 39, "AB[19:FF][19:FF]E"},
         {2, 1, 0, "ABCDE"},                // restored in the first
         {3, 0, 0, "AB  E"},                // a field blanked in the first half
         {3, 0, 39, "ABCDE"},

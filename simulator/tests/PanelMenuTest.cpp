@@ -262,5 +262,26 @@ TEST_F(PanelMenu, PinDigitsNotEnteredStoreFF)
     EXPECT_EQ(DemandeParametrageCf, 1);
 }
 
+TEST_F(PanelMenu, EscapingAPinDigitThenEditingTheClockStoresTheClock)
+{
+    Start_With(kSimuGprs | 1);
+    Open_Main_Item(4);
+    Press_All({kOk, kOk, kOk, kUp});  // the rightmost PIN digit in its editor
+    EXPECT_EQ(ModifCodePin, 1);
+    Press_All({kEsc, 0});
+    EXPECT_EQ(ModifCodePin, 0);
+    EXPECT_EQ(Etat_courant, 321);
+    Press_All({kEsc, kEsc, kEsc, kEsc});
+    ASSERT_EQ(Etat_courant, 0);
+    EXPECT_EQ(std::vector<int>(Masque_Code_Pin, Masque_Code_Pin + 4), (std::vector<int>{0xFF, 0xFF, 0xFF, 0xFF}));
+    // Main menu → SYSTEM → CLOCK → DATE/HOUR SETUP → the minute.
+    Open_Main_Item(2);
+    Press_All({kOk, kOk, kUp});
+    ASSERT_EQ(Etat_courant, 239);
+    const std::uint8_t minute = R8(kClock + 1);
+    Press_All({kOk, kUp, kOk, 0});
+    EXPECT_EQ(R8(kClock + 1), (minute + 1) % 60);
+}
+
 }  // namespace
 }  // namespace simu::panel::test
