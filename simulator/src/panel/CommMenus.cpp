@@ -10,7 +10,7 @@
 namespace simu::panel {
 namespace {
 
-constexpr std::int32_t kSelIp = 0, kSelLabel = 3;
+constexpr std::int32_t kSelLabel = 3;  // TypeAdresseSelection: 0 IPv4, 1 mask, 2 gateway, 3 label
 constexpr std::uint32_t kMaxSignedBytes = kConfigurationTableLength - 2;
 
 // Digit buffers: MAC (hexadecimal characters), then IPv4, mask and gateway
