@@ -188,6 +188,32 @@ struct SimuHardwareProfile {
     std::uint32_t descHard;
 };
 
+// Network variants of the simulated base: bits 26-31 of DescHard1 (the
+// profile's descHard chooses one; its network records follow).
+enum SimuNetworkVariant : std::uint32_t {
+    kSimuNoNetwork = 0,
+    kSimuGprs = 0x04000000,
+    kSimuEthernet = 0x08000000,
+};
+inline constexpr std::uint32_t kSimuVariantMask = 0xFC000000;
+
+namespace simu {
+// Sizes of the network records (the fields the panel reads lie inside them).
+inline constexpr std::uint32_t kIdentityRecordSize = 32;  // name 0-17, hardware version 27-29
+inline constexpr std::uint32_t kInfoGprsSize = 24;
+inline constexpr std::uint32_t kIdentifiantGprsSize = 31;
+inline constexpr std::uint32_t kParamGprsSize = 111;
+inline constexpr std::uint32_t kInfoEthSize = 16;
+inline constexpr std::uint32_t kIdentifiantEthSize = 19;
+inline constexpr std::uint32_t kParamEthSize = 41;
+inline constexpr std::uint32_t kLabelSize = 18;
+// The configuration table signed by its CRC.
+inline constexpr std::uint32_t kConfigurationChanged = 19352;  // u8, 2 when the panel changed it
+inline constexpr std::uint32_t kConfigurationCrc = 19439;      // u16
+inline constexpr std::uint32_t kModbusSlave = 19441;           // u8
+inline constexpr std::uint32_t kConfigurationTableLength = 566;  // with its 2-byte check
+}  // namespace simu
+
 #if defined(K7DC4C_INTERF_BUILD)
 #define K7DC4C_API __attribute__((visibility("default")))
 #else
@@ -238,6 +264,76 @@ K7DC4C_API extern std::uint8_t Donnees_Reseaux_Rafraichies;
 K7DC4C_API extern std::uint8_t Nb_Char_Affi_Cycle;
 K7DC4C_API extern std::uint8_t Nb_Ligne_Affiche;
 K7DC4C_API extern std::uint16_t Etat_courant;  // panel state; the key blocks read it
+
+// ---- Front panel: menu engine -------------------------------------------------
+struct SimuMenuRecord {  // one saved menu level
+    std::uint16_t state;
+    std::uint8_t line, scroll, cursorLine, unused;
+};
+static_assert(sizeof(SimuMenuRecord) == 6);
+K7DC4C_API extern std::uint16_t Etat_depart;
+K7DC4C_API extern std::uint16_t Etat_Display;
+K7DC4C_API extern SimuMenuRecord Etat_Menu_Precedent[5];
+K7DC4C_API extern std::uint8_t Nb_Menu_Sauve;
+K7DC4C_API extern std::uint8_t Position_Ligne;
+K7DC4C_API extern std::uint8_t Position_Ecran;
+K7DC4C_API extern std::uint8_t Nb_Ligne;
+K7DC4C_API extern std::uint8_t* const* Ptr_Ptr_Variable;
+K7DC4C_API extern std::uint8_t affichage_precedent;
+K7DC4C_API extern std::uint8_t Variable[4];
+K7DC4C_API extern std::uint8_t Type_Var;
+K7DC4C_API extern std::int32_t TypeAdresseSelection;
+
+// ---- Front panel: screen and user display ---------------------------------------
+struct SimuLimits32 {
+    std::int32_t minimum, maximum;
+    std::uint8_t flag;
+};
+struct SimuLimits16 {
+    std::int16_t minimum, maximum;
+    std::uint8_t flag;
+};
+inline constexpr std::size_t kSimuDisplayBlocks = 16;
+inline constexpr std::size_t kSimuFieldPointers = 32;
+inline constexpr std::size_t kSimuStringBuffer = 1 + 20;
+K7DC4C_API extern std::uint8_t Position_Char;
+K7DC4C_API extern std::uint8_t Display_donc_FF_pour_S16;
+K7DC4C_API extern std::uint8_t Compteur_FBD_Display;
+K7DC4C_API extern std::uint8_t* Parametre_Display[kSimuDisplayBlocks];
+K7DC4C_API extern std::uint8_t* Adresse_Dep_Entree_Ana_Display[kSimuDisplayBlocks];
+K7DC4C_API extern std::uint8_t Flag_BlocText;
+K7DC4C_API extern std::uint8_t Max_Num_Texte;
+K7DC4C_API extern SimuLimits32 Display_Min_Max_32;
+K7DC4C_API extern SimuLimits16 Display_Min_Max_16;
+K7DC4C_API extern std::uint8_t* Ptr_Variable[kSimuFieldPointers];
+K7DC4C_API extern std::uint8_t Tampon_Chaine[kSimuStringBuffer];
+K7DC4C_API extern std::uint8_t RevDisplay;
+// Advanced by the interface module's time: the busy wheel turns every 1666.
+K7DC4C_API extern std::uint32_t GestionRoueTourne;
+
+// ---- Front panel: system menus ----------------------------------------------------
+K7DC4C_API extern std::uint8_t Var_Temp[5];
+K7DC4C_API extern std::uint16_t VAR_Temp_U16;
+
+// ---- Front panel: communication, PIN and label ------------------------------------
+K7DC4C_API extern std::uint8_t Masque_Code_Pin[4];
+K7DC4C_API extern std::uint8_t ModifCodePin;
+K7DC4C_API extern std::uint8_t DemandeParametrageCf;
+K7DC4C_API extern std::int32_t Nb_Donnees_Tab_De_Conf_Crc;
+// Offsets of the six values shown for a time-program event, by event kind.
+K7DC4C_API extern const std::uint8_t Tab_TSWI_Unique[3][6];
+K7DC4C_API extern const std::uint8_t Tab_TSWI_Annuel[3][6];
+K7DC4C_API extern const std::uint8_t Tab_TSWI_Mensuel[6];
+K7DC4C_API extern const std::uint8_t Tab_TSWI_Hebdo[6];
+// Records of the simulated base and its network (sizes below).
+K7DC4C_API extern std::uint8_t* IS131_IdentiteBase;
+K7DC4C_API extern std::uint8_t* InfoReseauGPRS;
+K7DC4C_API extern std::uint8_t* IdentifiantGPRS;
+K7DC4C_API extern std::uint8_t* ParamGPRS;
+K7DC4C_API extern std::uint8_t* InfoReseauEth;
+K7DC4C_API extern std::uint8_t* IdentifiantEth;
+K7DC4C_API extern std::uint8_t* ParamEth;
+K7DC4C_API extern std::uint8_t* LabelUtilise;
 
 // Plug-in routines: a library registers its routine and the loader writes the
 // index it got into bytes 0-3 of the block's plug-in record. 0 = refused.

@@ -95,23 +95,6 @@ void Start_Program()
     g_state.extensionMarkers[0] = g_state.extensionMarkers[1] = 0;
 }
 
-void Latch_Keys()
-{
-    if (!g_state.keysPending)
-        return;
-    g_state.keysPending = false;
-    ++Nbre_Appels_RUN_SIMU;
-    W8(kStepKeys, IS147_ToucheSim);
-    const std::uint8_t keys = R8(kStepKeys);
-    if (keys != Combi_touche) {
-        Auto_repeat = Nbre_Appels_RUN_SIMU;
-        Combi_touche = keys;
-        Touches = Combi_touche;
-    } else if (std::uint16_t(Nbre_Appels_RUN_SIMU - Auto_repeat) >= 6) {
-        Touches = Combi_touche;
-    }
-}
-
 void Run_Cyclic_Segment()
 {
     if (FlagSimuRunABlanc || !StatusHas(kRun))
@@ -253,6 +236,7 @@ void Advance_Time()
 {
     const std::uint32_t elapsed = std::uint32_t(SimuTime) * CycleTime();
     W16(kMilliseconds, R16(kMilliseconds) + elapsed);
+    GestionRoueTourne += elapsed;  // the busy wheel's time
     NanoHeureLocale += std::uint64_t(elapsed) * 10'000;
     Clock_From_FileTime(NanoHeureLocale);
 }
@@ -264,6 +248,23 @@ std::uint8_t Accelerated_Sub_Cycle()
 }
 
 }  // namespace
+
+void Latch_Keys()
+{
+    if (!g_state.keysPending)
+        return;
+    g_state.keysPending = false;
+    ++Nbre_Appels_RUN_SIMU;
+    W8(kStepKeys, IS147_ToucheSim);
+    const std::uint8_t keys = R8(kStepKeys);
+    if (keys != Combi_touche) {
+        Auto_repeat = Nbre_Appels_RUN_SIMU;
+        Combi_touche = keys;
+        Touches = Combi_touche;
+    } else if (std::uint16_t(Nbre_Appels_RUN_SIMU - Auto_repeat) >= 6) {
+        Touches = Combi_touche;
+    }
+}
 
 LibraryState& Library_State()
 {

@@ -27,6 +27,8 @@ void Take_Over_Clock();     // command 3
 std::uint32_t Sub_Cycle_Count(std::uint8_t cyclesPerStep, std::uint32_t factor);
 
 void Run_Cycle();
+// Takes the step's key code once per simulator step (later calls do nothing).
+void Latch_Keys();
 void Reset_Panel();
 
 }  // namespace simu

@@ -1,6 +1,7 @@
 // The simulator's exported entry DC44_SIMUFBD and datum Type_Var_Temp, and
 // what the library does when the process loads it.
 #include "Cycle.h"
+#include "FrontPanel.h"
 #include "Interpreter.h"
 #include "Memory.h"
 #include "Operands.h"
@@ -23,6 +24,7 @@ __attribute__((constructor)) void Attach()
     K52dc37_Initialisation_Interface();
     simu::Bind_Images();
     simu::Install_Operations();
+    simu::Set_Panel(&simu::panel::Front_Panel());
 }
 
 __attribute__((destructor)) void Detach()

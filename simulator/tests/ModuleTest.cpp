@@ -105,7 +105,16 @@ TEST(InterfaceModule, ExportsEveryNameTheSimulatorLoaderAndPluginsUse)
           "IS144_Ecran", "IS144_Ecran_Old", "IS144_Bank", "IS144_Bank_Old", "IS144_PosCur", "IS144_LenCur",
           "IS144_Ecran_Ready", "DC65_Curseur", "Touches", "Combi_touche", "Auto_repeat", "IS147_ToucheSim",
           "IS204_Backlight", "Alternance_Clignotement", "Donnees_Reseaux_Rafraichies", "Nb_Char_Affi_Cycle",
-          "Nb_Ligne_Affiche", "Etat_courant"})
+          "Nb_Ligne_Affiche", "Etat_courant", "Etat_depart", "Etat_Display", "Etat_Menu_Precedent",
+          "Nb_Menu_Sauve", "Position_Ligne", "Position_Ecran", "Nb_Ligne", "Ptr_Ptr_Variable",
+          "affichage_precedent", "Variable", "Type_Var", "TypeAdresseSelection", "Position_Char",
+          "Display_donc_FF_pour_S16", "Compteur_FBD_Display", "Parametre_Display",
+          "Adresse_Dep_Entree_Ana_Display", "Flag_BlocText", "Max_Num_Texte", "Display_Min_Max_32",
+          "Display_Min_Max_16", "Ptr_Variable", "Tampon_Chaine", "RevDisplay", "GestionRoueTourne",
+          "Var_Temp", "VAR_Temp_U16", "Masque_Code_Pin", "ModifCodePin", "DemandeParametrageCf",
+          "Nb_Donnees_Tab_De_Conf_Crc", "Tab_TSWI_Unique", "Tab_TSWI_Annuel", "Tab_TSWI_Mensuel",
+          "Tab_TSWI_Hebdo", "IS131_IdentiteBase", "InfoReseauGPRS", "IdentifiantGPRS", "ParamGPRS",
+          "InfoReseauEth", "IdentifiantEth", "ParamEth", "LabelUtilise"})
         EXPECT_TRUE(interf.Has(name)) << name;
     auto entry = interf.Get<K5DC4c_INTERF_Fn>("K5DC4c_INTERF");
     ASSERT_NE(entry, nullptr);

@@ -38,6 +38,62 @@ SimuHardwareProfile DefaultProfile()
 
 SimuHardwareProfile g_profile = DefaultProfile();
 
+// Records of the simulated base and its network.
+std::uint8_t g_identiteBase[simu::kIdentityRecordSize];
+std::uint8_t g_infoGprs[simu::kInfoGprsSize];
+std::uint8_t g_identifiantGprs[simu::kIdentifiantGprsSize];
+std::uint8_t g_paramGprs[simu::kParamGprsSize];
+std::uint8_t g_infoEth[simu::kInfoEthSize];
+std::uint8_t g_identifiantEth[simu::kIdentifiantEthSize];
+std::uint8_t g_paramEth[simu::kParamEthSize];
+std::uint8_t g_labelUtilise[simu::kLabelSize];
+
+void Put(std::uint8_t* record, std::size_t at, const char* text)
+{
+    std::memcpy(record + at, text, std::strlen(text));
+}
+
+// Our own values for the simulated base and its network: a name and a
+// hardware version, and for each variant its operator, modem, SIM settings,
+// addresses and label.
+void Fill_Network_Records(std::uint32_t variant)
+{
+    std::memset(g_identiteBase, ' ', 18);
+    Put(g_identiteBase, 0, "K52 BASE");
+    g_identiteBase[27] = 1, g_identiteBase[28] = 0, g_identiteBase[29] = 3;
+    std::memset(g_labelUtilise, ' ', sizeof g_labelUtilise);
+    Put(g_labelUtilise, 0, "K52 SIMULATOR");
+    if (variant == kSimuGprs) {
+        Put(g_infoGprs, 0, "K52 NET ");
+        Put(g_infoGprs, 8, "+33600000052   ");
+        g_infoGprs[23] = 21;
+        Put(g_identifiantGprs, 13, "352000000000052   ");
+        Put(g_paramGprs, 0, "k52.apn.example");
+        std::memset(g_paramGprs + 25, 0, 4);
+        std::memset(g_paramGprs + 92, ' ', 18);
+        Put(g_paramGprs, 92, "K52 GPRS");
+    } else if (variant == kSimuEthernet) {
+        const std::uint8_t info[13] = {192, 168, 1, 52, 255, 255, 255, 0, 192, 168, 1, 1, 1};
+        std::memcpy(g_infoEth, info, sizeof info);
+        const std::uint8_t mac[6] = {0x02, 0x00, 0x4B, 0x52, 0x00, 0x01};
+        std::memcpy(g_identifiantEth + 13, mac, sizeof mac);
+        std::memset(g_paramEth, ' ', 18);
+        Put(g_paramEth, 0, "K52 ETHERNET");
+    }
+}
+
+void Clear_Network_Records()
+{
+    std::memset(g_identiteBase, 0, sizeof g_identiteBase);
+    std::memset(g_infoGprs, 0, sizeof g_infoGprs);
+    std::memset(g_identifiantGprs, 0, sizeof g_identifiantGprs);
+    std::memset(g_paramGprs, 0, sizeof g_paramGprs);
+    std::memset(g_infoEth, 0, sizeof g_infoEth);
+    std::memset(g_identifiantEth, 0, sizeof g_identifiantEth);
+    std::memset(g_paramEth, 0, sizeof g_paramEth);
+    std::memset(g_labelUtilise, 0, sizeof g_labelUtilise);
+}
+
 void CopyIdentity(const simu::IdentityOffsets& to, const std::uint8_t* from)
 {
     std::memcpy(g_record + to.code, from, 7);
@@ -112,6 +168,55 @@ std::uint8_t Nb_Char_Affi_Cycle;
 std::uint8_t Nb_Ligne_Affiche;
 std::uint16_t Etat_courant;
 
+std::uint16_t Etat_depart;
+std::uint16_t Etat_Display;
+SimuMenuRecord Etat_Menu_Precedent[5];
+std::uint8_t Nb_Menu_Sauve;
+std::uint8_t Position_Ligne;
+std::uint8_t Position_Ecran;
+std::uint8_t Nb_Ligne;
+std::uint8_t* const* Ptr_Ptr_Variable;
+std::uint8_t affichage_precedent;
+std::uint8_t Variable[4];
+std::uint8_t Type_Var;
+std::int32_t TypeAdresseSelection;
+
+std::uint8_t Position_Char;
+std::uint8_t Display_donc_FF_pour_S16;
+std::uint8_t Compteur_FBD_Display;
+std::uint8_t* Parametre_Display[kSimuDisplayBlocks];
+std::uint8_t* Adresse_Dep_Entree_Ana_Display[kSimuDisplayBlocks];
+std::uint8_t Flag_BlocText;
+std::uint8_t Max_Num_Texte;
+SimuLimits32 Display_Min_Max_32;
+SimuLimits16 Display_Min_Max_16;
+std::uint8_t* Ptr_Variable[kSimuFieldPointers];
+std::uint8_t Tampon_Chaine[kSimuStringBuffer];
+std::uint8_t RevDisplay;
+std::uint32_t GestionRoueTourne;
+
+std::uint8_t Var_Temp[5];
+std::uint16_t VAR_Temp_U16;
+
+std::uint8_t Masque_Code_Pin[4];
+std::uint8_t ModifCodePin;
+std::uint8_t DemandeParametrageCf;
+std::int32_t Nb_Donnees_Tab_De_Conf_Crc;
+// Event layout of the compiler: hour, minute, flags, then the date parts in
+// the order the screens show them; entries that no screen shows are 0.
+const std::uint8_t Tab_TSWI_Unique[3][6] = {{4, 5, 0, 3, 2, 1}, {4, 5, 0, 2, 3, 1}, {4, 5, 0, 1, 2, 3}};
+const std::uint8_t Tab_TSWI_Annuel[3][6] = {{4, 5, 0, 3, 2, 0}, {4, 5, 0, 2, 3, 0}, {4, 5, 0, 2, 3, 0}};
+const std::uint8_t Tab_TSWI_Mensuel[6] = {4, 5, 0, 3, 0, 0};
+const std::uint8_t Tab_TSWI_Hebdo[6] = {3, 4, 0, 2, 1, 0};
+std::uint8_t* IS131_IdentiteBase = g_identiteBase;
+std::uint8_t* InfoReseauGPRS = g_infoGprs;
+std::uint8_t* IdentifiantGPRS = g_identifiantGprs;
+std::uint8_t* ParamGPRS = g_paramGprs;
+std::uint8_t* InfoReseauEth = g_infoEth;
+std::uint8_t* IdentifiantEth = g_identifiantEth;
+std::uint8_t* ParamEth = g_paramEth;
+std::uint8_t* LabelUtilise = g_labelUtilise;
+
 std::int32_t K5DC4c_INTERF(std::uint32_t command, DllIdentity* identity)
 {
     if (command != 0)
@@ -132,6 +237,9 @@ void K52dc37_Initialisation_Interface(void)
     DC51_Timer = 0xFFFFFFFF;
     std::copy(std::begin(kDaysPerMonth), std::end(kDaysPerMonth), TabNbrJour);
     std::copy(std::begin(kDaysPerMonthLeap), std::end(kDaysPerMonthLeap), TabNbrJourBissex);
+    std::fill(std::begin(Masque_Code_Pin), std::end(Masque_Code_Pin), 0xFF);
+    Nb_Donnees_Tab_De_Conf_Crc = simu::kConfigurationTableLength;
+    Clear_Network_Records();
 }
 
 void DC37_Lecture_Identite_Hard(void)
@@ -171,6 +279,8 @@ void DC37_Lecture_Identite_Hard(void)
     g_record[simu::kSecondExtensionOutputs] = second ? g_profile.secondExtensionOutputs : 0;
     // The low 4 bits give the base variant; this simulated base is variant 1.
     DescHard1 = (g_profile.descHard & ~0xFu) | 1u;
+    Clear_Network_Records();
+    Fill_Network_Records(DescHard1 & kSimuVariantMask);
 }
 
 void K52dc37_Profil_Materiel(const SimuHardwareProfile* profile)
@@ -219,7 +329,13 @@ void ClearNamedData()
          IS144_Ecran_Old, IS144_Bank, IS144_Bank_Old, IS144_PosCur, IS144_LenCur, IS144_Ecran_Ready,
          DC65_Curseur, Touches, Combi_touche, Auto_repeat, IS147_ToucheSim, IS204_Backlight,
          Alternance_Clignotement, Donnees_Reseaux_Rafraichies, Nb_Char_Affi_Cycle, Nb_Ligne_Affiche,
-         Etat_courant);
+         Etat_courant, Etat_depart, Etat_Display, Etat_Menu_Precedent, Nb_Menu_Sauve, Position_Ligne,
+         Position_Ecran, Nb_Ligne, Ptr_Ptr_Variable, affichage_precedent, Variable, Type_Var,
+         TypeAdresseSelection, Position_Char, Display_donc_FF_pour_S16, Compteur_FBD_Display,
+         Parametre_Display, Adresse_Dep_Entree_Ana_Display, Flag_BlocText, Max_Num_Texte,
+         Display_Min_Max_32, Display_Min_Max_16, Ptr_Variable, Tampon_Chaine, RevDisplay,
+         GestionRoueTourne, Var_Temp, VAR_Temp_U16, Masque_Code_Pin, ModifCodePin,
+         DemandeParametrageCf, Nb_Donnees_Tab_De_Conf_Crc);
 }
 
 }  // namespace
