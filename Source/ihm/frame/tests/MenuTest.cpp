@@ -1,0 +1,241 @@
+// The menu bar and the context menus follow the situation.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "FrameTestSupport.h"
+#include "app/BaseRessources.h"
+#include "frame/IhmMainFrame.h"
+#include "frame/MenuBuilder.h"
+#include "frame/MenuTables.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/Commands.h"
+
+namespace {
+QStringList Titles(const QWidget& menu)
+{
+    QStringList titles;
+    for (QAction* action : menu.actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return titles;
+}
+
+QMenu* TopMenu(const QWidget& bar, const QString& title)
+{
+    for (QAction* action : bar.actions())
+        if (action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+QAction* FindCommand(const QWidget& menu, unsigned id)
+{
+    for (QAction* action : menu.actions()) {
+        if (k52::ui::ActionCommand(action) == id)
+            return action;
+        if (action->menu())
+            if (QAction* found = FindCommand(*action->menu(), id))
+                return found;
+    }
+    return nullptr;
+}
+
+struct MenuFixture : ::testing::Test {
+    MenuFixture() { FrameTestApp(); }
+    FakeBarKit bars;
+    FakeCatalogue catalogue;
+    MemoryLayoutStore store;
+    FakeDocument document;
+    ActiveChild child;
+    std::unique_ptr<CIhmMainFrame> MakeFrame(bool automation = false)
+    {
+        FrameNeighbours neighbours;
+        neighbours.bars = &bars;
+        neighbours.functionBars = &catalogue;
+        auto frame = std::make_unique<CIhmMainFrame>(neighbours, FrameAppFlags{automation, false, false}, &store);
+        frame->SetActiveChildSource([this] { return child; });
+        EXPECT_TRUE(frame->OnCreate());
+        return frame;
+    }
+    void OpenDocument(std::uint32_t viewKind)
+    {
+        child.document = &document;
+        child.viewKind = viewKind;
+    }
+};
+}  // namespace
+
+TEST(MenuTables, HoldTheTopRowsTheDirectoryAndTheirItems)
+{
+    EXPECT_EQ(menus::TopLevelRows().size(), 11u);
+    EXPECT_EQ(menus::SubmenuDirectory().size(), 23u);
+    int items = 0;
+    for (const menus::SubmenuEntry& entry : menus::SubmenuDirectory())
+        for (const menus::MenuItem* item = entry.items; item->type != menus::kEnd; ++item)
+            ++items;
+    EXPECT_EQ(items, 131);
+    EXPECT_EQ(menus::FindSubmenu(3), nullptr);
+    EXPECT_TRUE(menus::ContextItems(3).empty());
+}
+
+TEST(MenuFilter, FollowsDocumentViewModeProgramAndAutomation)
+{
+    MenuSituation none;
+    EXPECT_TRUE(MenuItemVisible(0x0FFFFFFF, none));
+    EXPECT_FALSE(MenuItemVisible(0x0FFFFFFA, none));
+    EXPECT_FALSE(MenuItemVisible(0x20000000, none));
+    none.automation = true;
+    EXPECT_TRUE(MenuItemVisible(0x20000000, none));
+
+    MenuSituation fbd{false, true, false, kViewEdit, 3, 2};
+    EXPECT_TRUE(MenuItemVisible(0x0F0F010A, fbd));   // split view: edit view only
+    EXPECT_FALSE(MenuItemVisible(0x0DFFFBFF, fbd));  // ladder-only items
+    fbd.viewKind = kViewMacro;
+    EXPECT_FALSE(MenuItemVisible(0x0F0F010A, fbd));
+    fbd.mode = 2;
+    EXPECT_FALSE(MenuItemVisible(0x0FFBFFFF, fbd));  // start with reset, stop
+    MenuSituation ladder{false, true, false, kViewSupervision, 3, 1};
+    EXPECT_FALSE(MenuItemVisible(0x0DFFFBFF, ladder));
+    ladder.viewKind = kViewEdit;
+    EXPECT_TRUE(MenuItemVisible(0x0DFFFBFF, ladder));
+    MenuSituation imported{false, true, true, kViewEdit, 3, 2};
+    EXPECT_FALSE(MenuItemVisible(0x0FFFFF02, imported));  // "&Mode"
+    EXPECT_TRUE(MenuItemVisible(0x0FFFFFFA, imported));
+}
+
+TEST_F(MenuFixture, WithoutDocumentTheBarHoldsFileControllerAndHelp)
+{
+    auto frame = MakeFrame();
+    EXPECT_EQ(Titles(*frame->menuBar()),
+              (QStringList{QStringLiteral("&Fichier"), QStringLiteral("Contrôle&ur"), QStringLiteral("&?")}));
+    QMenu* file = TopMenu(*frame->menuBar(), QStringLiteral("&Fichier"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(Titles(*file), (QStringList{QStringLiteral("&Nouveau\tCtrl+N"), QStringLiteral("&Ouvrir...\tCtrl+O"),
+                                          QStringLiteral("-"), QStringLiteral("I&mporter..."), QStringLiteral("-"),
+                                          QStringLiteral("Préférence&s..."), QStringLiteral("-"),
+                                          QStringLiteral("Fichier récent"), QStringLiteral("-"),
+                                          QStringLiteral("&Quitter")}));
+    QMenu* import = TopMenu(*file, QStringLiteral("I&mporter..."));
+    ASSERT_TRUE(import);
+    EXPECT_EQ(Titles(*import), (QStringList{QStringLiteral("&Application"), QStringLiteral("&Macro")}));
+
+    auto automation = MakeFrame(true);
+    EXPECT_EQ(Titles(*automation->menuBar()),
+              (QStringList{QStringLiteral("&Fichier"), QStringLiteral("&Affichage"), QStringLiteral("Contrôle&ur"),
+                           QStringLiteral("&?")}));
+}
+
+TEST_F(MenuFixture, AnImportedDocumentHasNoModeNorDrawingButKeepsCloseAndPrint)
+{
+    auto frame = MakeFrame();
+    document.imported = true;
+    OpenDocument(kViewEdit);
+    frame->BuildMenus();
+    const QStringList titles = Titles(*frame->menuBar());
+    EXPECT_FALSE(titles.contains(QStringLiteral("&Mode")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("&Dessin")));
+    QMenu* file = TopMenu(*frame->menuBar(), QStringLiteral("&Fichier"));
+    for (unsigned id : {57602u, 57607u, 57609u, 57606u})
+        EXPECT_TRUE(FindCommand(*file, id)) << id;
+}
+
+TEST_F(MenuFixture, SimulationDropsStartWithResetAndStopAndGreysRemoteItems)
+{
+    auto frame = MakeFrame();
+    document.mode = IShellDocument::kModeSimulation;
+    OpenDocument(kViewEdit);
+    frame->BuildMenus();
+    QMenu* controller = TopMenu(*frame->menuBar(), QStringLiteral("Contrôle&ur"));
+    ASSERT_TRUE(controller);
+    EXPECT_FALSE(FindCommand(*controller, 32926));
+    EXPECT_FALSE(FindCommand(*controller, 32927));
+    EXPECT_TRUE(FindCommand(*controller, 33122));
+    for (const char16_t* caption : {u"Co&ntrôle distant de la face avant", u"Li&ste des fonctions métiers",
+                                    u"&Configurer la connexion..."}) {
+        const int position = FindMenuItemByText(*controller, QString::fromUtf16(caption));
+        ASSERT_GE(position, 0);
+        EXPECT_FALSE(controller->actions().at(position)->isEnabled());
+    }
+}
+
+TEST_F(MenuFixture, DirectoryOnlyWithACommunicationVariant)
+{
+    auto frame = MakeFrame();
+    OpenDocument(kViewEdit);
+    frame->BuildMenus();
+    EXPECT_TRUE(Titles(*frame->menuBar()).contains(QStringLiteral("Annuaire")));
+    document.commVariant = 0;
+    frame->BuildMenus();
+    EXPECT_FALSE(Titles(*frame->menuBar()).contains(QStringLiteral("Annuaire")));
+}
+
+TEST_F(MenuFixture, SplitViewOnlyWithTheEditViewAndTheViewFlagOnlyInEdition)
+{
+    auto frame = MakeFrame();
+    OpenDocument(kViewEdit);
+    frame->BuildMenus();
+    EXPECT_TRUE(FindCommand(*frame->menuBar(), 36140));
+    EXPECT_TRUE(frame->IsFunctionBarsAvailable());
+    OpenDocument(kViewMacro);
+    frame->BuildMenus();
+    EXPECT_FALSE(FindCommand(*frame->menuBar(), 36140));
+    frame->BuildMenus(2, kViewEdit);
+    EXPECT_FALSE(frame->IsFunctionBarsAvailable());
+    EXPECT_TRUE(frame->GetMenuPresence().edit);
+}
+
+TEST_F(MenuFixture, ContextMenuBorrowsSubmenusThatStayInTheBar)
+{
+    auto frame = MakeFrame();
+    OpenDocument(kViewEdit);
+    frame->BuildMenus();
+    QMenu* tools = TopMenu(*frame->menuBar(), QStringLiteral("&Outils"));
+    ASSERT_TRUE(tools);
+    QMenu* wiring = TopMenu(*tools, QStringLiteral("&Mode de câblage"));
+    ASSERT_TRUE(wiring);
+    {
+        QMenu popup;
+        ASSERT_TRUE(frame->FillPopupMenuByType(popup, 6, 0));
+        EXPECT_EQ(Titles(popup), (QStringList{QStringLiteral("C&oller\tCtrl+V"), QStringLiteral("-"),
+                                              QStringLiteral("Sélectio&nner tout\tCtrl+A"), QStringLiteral("-"),
+                                              QStringLiteral("&Rechercher..."), QStringLiteral("-"),
+                                              QStringLiteral("&Mode de câblage"), QStringLiteral("&Grille")}));
+        ReleaseBorrowedSubmenus(popup);
+    }
+    EXPECT_EQ(TopMenu(*tools, QStringLiteral("&Mode de câblage")), wiring);
+    EXPECT_EQ(Titles(*wiring), (QStringList{QStringLiteral("&Texte"), QStringLiteral("&Filaire")}));
+
+    QMenu plain, tail;
+    frame->FillPopupMenuByType(plain, 7, 0);
+    frame->FillPopupMenuByType(tail, 7, 0x10);
+    EXPECT_EQ(plain.actions().size(), 9);
+    EXPECT_EQ(tail.actions().size(), 12);
+    ReleaseBorrowedSubmenus(tail);
+    QMenu unknown;
+    EXPECT_FALSE(frame->FillPopupMenuByType(unknown, 3, 0));
+    EXPECT_TRUE(unknown.actions().isEmpty());
+}
+
+TEST_F(MenuFixture, ACommandWithoutHandlerIsDisabledAndBarCommandsShowTheirState)
+{
+    auto frame = MakeFrame();
+    OpenDocument(kViewEdit);
+    frame->BuildMenus();
+    QAction* close = FindCommand(*frame->menuBar(), 57602);
+    QAction* drawBar = FindCommand(*frame->menuBar(), 32774);
+    ASSERT_TRUE(close && drawBar);
+    const auto update = [&] {
+        for (QMenu* menu : frame->menuBar()->findChildren<QMenu*>())
+            frame->Commands().UpdateMenu(menu);
+    };
+    update();
+    EXPECT_FALSE(close->isEnabled());
+    EXPECT_TRUE(drawBar->isEnabled());
+    const bool shown = frame->Bar(BarKind::Draw)->isVisibleTo(frame.get());
+    EXPECT_EQ(drawBar->isChecked(), shown);
+    drawBar->trigger();
+    update();
+    EXPECT_EQ(drawBar->isChecked(), !shown);
+    EXPECT_EQ(frame->Bar(BarKind::Draw)->isVisibleTo(frame.get()), !shown);
+}
