@@ -308,9 +308,18 @@ void CIhmMainFrame::ShowSimuBar(int mode, int)
     }
 }
 
-bool CIhmMainFrame::IsSimulationBarActive() const
+bool CIhmMainFrame::IsSimulationBarActive()
 {
     return m_simuBarsShown;
+}
+
+std::vector<IShellDocument*> CIhmMainFrame::GetDocuments()
+{
+    std::vector<IShellDocument*> documents;
+    if (m_documents)
+        for (IFrameDocument* document : m_documents())
+            documents.push_back(document);
+    return documents;
 }
 
 void CIhmMainFrame::RebuildMenusForMode(int mode)

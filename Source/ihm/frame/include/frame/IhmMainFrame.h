@@ -39,7 +39,7 @@ inline constexpr unsigned kMsgFirstScripted = kWmUser + 48;
 inline constexpr unsigned kMsgLastScripted = kWmUser + 62;
 inline constexpr unsigned kMsgZoomDisplay = kWmUser + 63;
 
-class CIhmMainFrame : public QMainWindow, public k52::ui::CommandTarget {
+class CIhmMainFrame : public QMainWindow, public k52::ui::CommandTarget, public IShellFrame {
     Q_OBJECT
 public:
     static constexpr int kRunStateRunning = 21;
@@ -61,7 +61,10 @@ public:
     ActiveChild GetActiveChild() const;
     IFrameDocument* GetActiveDocument() const;
     void SetCurrentDoc(IFrameDocument* document) { m_currentDoc = document; }
-    IFrameDocument* GetCurrentDoc() const { return m_currentDoc; }
+    IFrameDocument* GetCurrentDoc() override { return m_currentDoc; }
+    // What the application reads of the frame.
+    IShellDocument* GetActiveChildDocument() override { return GetActiveChild().document; }
+    std::vector<IShellDocument*> GetDocuments() override;
     void SetLanguageIndex(int index) { m_languageIndex = index; }
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
     FrameAppFlags& AppFlags() { return m_flags; }
@@ -84,7 +87,7 @@ public:
     void ShowSimuBar(int mode, int delay);
     void RebuildMenusForMode(int mode);
     void UpdateFunctionBarsForMode(int oldMode, int newMode);
-    bool IsSimulationBarActive() const;
+    bool IsSimulationBarActive() override;
     // The process-wide flag of the settings: whether the simulation bar is wanted.
     void SetSimuBarWanted(bool wanted) { m_simuBarWanted = wanted; }
     bool IsSimuBarWanted() const { return m_simuBarWanted; }
