@@ -17,7 +17,8 @@ StandardTexts& Texts()
 {
     static StandardTexts texts{QStringLiteral("Tapez un nombre entier."),
                                QStringLiteral("Tapez un nombre entier compris entre %1 et %2."),
-                               QStringLiteral("Tapez au plus %1 caractères.")};
+                               QStringLiteral("Tapez au plus %1 caractères."),
+                               QStringLiteral("Enregistrer les modifications de %1 ?")};
     return texts;
 }
 

@@ -40,6 +40,7 @@ struct StandardTexts {
     QString badInteger;
     QString intRange;   // %1 and %2: the bounds
     QString maxChars;   // %1: the most characters
+    QString askToSave;  // %1: the document's title
 };
 const StandardTexts& GetStandardTexts();
 void SetStandardTexts(const StandardTexts& texts);
