@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QSessionManager>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
@@ -21,6 +25,7 @@
 #include "shell/FormatMessageText.h"
 #include "platform/ui/BarLayout.h"
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/Documents.h"
 #include "platform/ui/MessageEntry.h"
 
 using k52::ui::ControlBar;
@@ -29,6 +34,9 @@ namespace {
 QPointer<CIhmMainFrame> g_mainFrame;
 
 constexpr int kSessionIdleSeconds = 120;
+constexpr unsigned kFirstRecentFile = 57616;
+constexpr unsigned kRecentFileCount = 4;
+constexpr int kPrintHelpContext = 10019;
 constexpr unsigned kMbOk = k52::platform::kMbOk;
 
 // Bars that stand in until their own classes exist: empty, always made.
@@ -71,9 +79,9 @@ CIhmMainFrame::CIhmMainFrame(FrameNeighbours neighbours, FrameAppFlags flags, k5
       m_mdi(new QMdiArea(this)),
       m_messages(std::make_unique<k52::ui::MessageEntry>()),
       m_router([this] {
-          // The documents' and views' targets join the route when their
-          // classes exist; the frame and the application handle the rest.
-          return std::vector<const k52::ui::CommandTarget*>{this};
+          const ActiveChild child = GetActiveChild();
+          return std::vector<const k52::ui::CommandTarget*>{child.viewCommands, child.documentCommands,
+                                                            child.frameCommands, this, m_appCommands};
       })
 {
     if (!m_neighbours.bars) {
@@ -96,6 +104,13 @@ CIhmMainFrame::CIhmMainFrame(FrameNeighbours neighbours, FrameAppFlags flags, k5
     });
     m_messages->SetHandler(kMsgZoomDisplay, [](std::uintptr_t, std::intptr_t) { return 0L; });
     InstallCommands();
+    statusBar();
+    // The end of the desktop session: the placement is kept, nothing else.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        m_endingSession = true;
+        if (m_savePlacement)
+            m_savePlacement();
+    });
     g_mainFrame = this;
     qApp->installEventFilter(this);
 }
@@ -215,7 +230,42 @@ void CIhmMainFrame::SaveDockState()
 
 ActiveChild CIhmMainFrame::GetActiveChild() const
 {
-    return m_activeChild ? m_activeChild() : ActiveChild{};
+    return m_activeChild ? m_activeChild() : ActiveChildOfClient();
+}
+
+ActiveChild CIhmMainFrame::ActiveChildOfClient() const
+{
+    ActiveChild child;
+    QMdiSubWindow* window = m_mdi->activeSubWindow();
+    if (!window)
+        return child;
+    child.frameCommands = dynamic_cast<const k52::ui::CommandTarget*>(window);
+    k52::ui::View* view = nullptr;
+    for (QWidget* focus = window->focusWidget(); focus && !view; focus = focus->parentWidget())
+        view = qobject_cast<k52::ui::View*>(focus);
+    if (!view)
+        view = window->findChild<k52::ui::View*>();
+    if (!view)
+        return child;
+    child.viewKind = view->GetViewKind();
+    child.viewCommands = view;
+    if (k52::ui::Document* document = view->GetDocument()) {
+        child.documentCommands = document;
+        child.document = dynamic_cast<IFrameDocument*>(document);
+    }
+    return child;
+}
+
+std::vector<IFrameDocument*> CIhmMainFrame::OpenDocuments() const
+{
+    if (m_documents)
+        return m_documents();
+    std::vector<IFrameDocument*> documents;
+    if (k52::ui::DocManager* manager = k52::ui::GetDocManager())
+        for (k52::ui::Document* document : manager->GetDocuments())
+            if (auto* project = dynamic_cast<IFrameDocument*>(document))
+                documents.push_back(project);
+    return documents;
 }
 
 IFrameDocument* CIhmMainFrame::GetActiveDocument() const
@@ -316,9 +366,8 @@ bool CIhmMainFrame::IsSimulationBarActive()
 std::vector<IShellDocument*> CIhmMainFrame::GetDocuments()
 {
     std::vector<IShellDocument*> documents;
-    if (m_documents)
-        for (IFrameDocument* document : m_documents())
-            documents.push_back(document);
+    for (IFrameDocument* document : OpenDocuments())
+        documents.push_back(document);
     return documents;
 }
 
@@ -361,12 +410,19 @@ void CIhmMainFrame::BuildMenus(int mode, std::uint32_t viewKind)
     m_presence = FillMenuBar(*bar, situation, [this](std::uint32_t number) { return Text(number); });
     m_presence.view = situation.viewKind != kViewFrontFace && situation.viewKind != kViewPreview
                       && situation.mode == IShellDocument::kModeEdition;
-    for (QAction* top : bar->actions())
-        if (QMenu* menu = top->menu()) {
-            m_router.Attach(menu);
-            for (QMenu* sub : menu->findChildren<QMenu*>())
-                m_router.Attach(sub);
+    if (QMenu* file = FindSubmenuByString(*bar, 35092, [this](std::uint32_t number) { return Text(number); }))
+        ShowRecentFiles(*file);
+    for (QAction* top : bar->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu)
+            continue;
+        QList<QMenu*> menus = menu->findChildren<QMenu*>();
+        menus.prepend(menu);
+        for (QMenu* each : menus) {
+            m_router.Attach(each);
+            connect(each, &QMenu::hovered, this, &CIhmMainFrame::TrackMenuCommand);
         }
+    }
     setMenuBar(bar);  // the previous bar is deleted
     RunMenuUpdaters();
 }
@@ -407,6 +463,44 @@ void CIhmMainFrame::RunMenuUpdaters()
                 bar->removeAction(bar->actions().at(position));
         }
     }
+}
+
+void CIhmMainFrame::ShowRecentFiles(QMenu& file)
+{
+    const QList<QAction*> actions = file.actions();
+    const auto placeholder = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
+        return k52::ui::ActionCommand(action) == kFirstRecentFile;
+    });
+    k52::ui::DocManager* manager = k52::ui::GetDocManager();
+    if (placeholder == actions.end() || !manager || manager->RecentFiles().Files().isEmpty())
+        return;  // the placeholder stays, greyed
+    const QStringList files = manager->RecentFiles().Files();
+    for (int i = 0; i < files.size(); ++i) {
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files.at(i))),
+                                  &file);
+        k52::ui::SetActionCommand(entry, kFirstRecentFile + i);
+        file.insertAction(*placeholder, entry);
+    }
+    file.removeAction(*placeholder);
+}
+
+void CIhmMainFrame::TrackMenuCommand(QAction* action)
+{
+    const unsigned id = k52::ui::ActionCommand(action);
+    if (id == 0)
+        return;
+    m_trackedCommand = id;
+    statusBar()->showMessage(k52::ui::SplitCommandText(Text(id)).prompt);
+}
+
+int CIhmMainFrame::HelpContextForCommand(unsigned id) const
+{
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && (modal->inherits("QPrintDialog") || modal->inherits("QPageSetupDialog")))
+        return kPrintHelpContext;
+    if (id == 57345 || id == 57664 || id == 57670)
+        return 0;
+    return static_cast<int>(id);
 }
 
 bool CIhmMainFrame::FillPopupMenuByType(QMenu& menu, int objectType, std::uint32_t filterFlags)
@@ -471,7 +565,19 @@ QString CIhmMainFrame::TooltipText(int id) const
 
 void CIhmMainFrame::InstallCommands()
 {
-    OnCommand(57670, [this] { ShowHelp(0); });
+    OnCommand(57670, [this] { ShowHelp(HelpContextForCommand(m_trackedCommand)); });
+    for (unsigned i = 0; i < kRecentFileCount; ++i) {
+        OnCommand(kFirstRecentFile + i, [this, i] {
+            k52::ui::DocManager* manager = k52::ui::GetDocManager();
+            if (manager && i < static_cast<unsigned>(manager->RecentFiles().Files().size()) && m_neighbours.services)
+                m_neighbours.services->OpenDocumentFile(manager->RecentFiles().Files().at(i));
+        });
+        OnUpdate(kFirstRecentFile + i, [this, i](k52::ui::CommandState& state) {
+            k52::ui::DocManager* manager = k52::ui::GetDocManager();
+            state.enabled = m_neighbours.services && manager
+                            && i < static_cast<unsigned>(manager->RecentFiles().Files().size());
+        });
+    }
     OnCommand(57665, [this] { close(); });
     OnCommand(32790, [this] {
         ControlBar* fbd = Bar(BarKind::Fbd);
@@ -515,9 +621,7 @@ void CIhmMainFrame::InstallCommands()
 
 bool CIhmMainFrame::AskModifiedDocuments()
 {
-    if (!m_documents)
-        return true;
-    for (IFrameDocument* document : m_documents())
+    for (IFrameDocument* document : OpenDocuments())
         if (document && document->IsModified() && !document->SaveModified())
             return false;
     return true;

@@ -4,6 +4,7 @@
 #include "app/QtShellServices.h"
 #include "platform/Registry.h"
 #include "platform/ui/BarLayout.h"
+#include "platform/ui/Documents.h"
 
 namespace {
 const QString kRegistryVersion = QStringLiteral("1.4");
@@ -27,6 +28,31 @@ public:
 private:
     k52::platform::Registry& m_registry;
 };
+
+// The recent-file list of the settings key, as the platform kept it.
+const QString kRecentSection = QStringLiteral("Recent File List");
+constexpr int kRecentFiles = 4;
+
+void LoadRecentFiles(const k52::platform::Registry& registry)
+{
+    k52::ui::DocManager* manager = k52::ui::GetDocManager();
+    if (!manager)
+        return;
+    QStringList files;
+    for (int i = 1; i <= kRecentFiles; ++i)
+        files << registry.GetString(kRecentSection, QStringLiteral("File%1").arg(i));
+    manager->RecentFiles().SetFiles(files);
+}
+
+void SaveRecentFiles(k52::platform::Registry& registry)
+{
+    k52::ui::DocManager* manager = k52::ui::GetDocManager();
+    if (!manager)
+        return;
+    const QStringList& files = manager->RecentFiles().Files();
+    for (int i = 0; i < kRecentFiles; ++i)
+        registry.WriteString(kRecentSection, QStringLiteral("File%1").arg(i + 1), i < files.size() ? files.at(i) : QString());
+}
 
 CActiveDocuments* AppDocuments()
 {
@@ -62,6 +88,8 @@ bool CMainFrameHost::Create()
             app->RememberMainWindowPlacement();
     });
     frame->resize(1024, 768);
+    if (m_registry)
+        LoadRecentFiles(*m_registry);
     if (!frame->OnCreate())
         return false;
     m_frame = std::move(frame);
@@ -76,6 +104,8 @@ void CMainFrameHost::Destroy()
         return;
     if (CActiveDocuments* documents = AppDocuments())
         documents->SetFrame(nullptr);
+    if (m_registry)
+        SaveRecentFiles(*m_registry);
     m_frame.reset();
 }
 

@@ -11,6 +11,9 @@
 #include "frame/MenuTables.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/Documents.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 QStringList Titles(const QWidget& menu)
@@ -238,4 +241,69 @@ TEST_F(MenuFixture, ACommandWithoutHandlerIsDisabledAndBarCommandsShowTheirState
     update();
     EXPECT_EQ(drawBar->isChecked(), !shown);
     EXPECT_EQ(frame->Bar(BarKind::Draw)->isVisibleTo(frame.get()), !shown);
+}
+
+namespace {
+class RoutedDocument : public k52::ui::Document, public FakeDocument {
+public:
+    bool OnOpenDocument(const QString&) override { return true; }
+    bool OnSaveDocument(const QString&) override { return true; }
+    bool IsModified() const override { return FakeDocument::IsModified(); }
+    bool SaveModified() override { return FakeDocument::SaveModified(); }
+};
+
+class EditView : public k52::ui::View {
+public:
+    std::uint32_t GetViewKind() const override { return kViewEdit; }
+};
+
+class ListManager : public k52::ui::DocManager {
+public:
+    bool DoPromptFileName(QString&, std::uint32_t, unsigned, bool, k52::ui::DocTemplate*) override { return false; }
+};
+}  // namespace
+
+TEST_F(MenuFixture, CommandsGoThroughTheActiveViewAndDocumentOfTheClientArea)
+{
+    FrameNeighbours neighbours;
+    neighbours.bars = &bars;
+    CIhmMainFrame frame(neighbours, {}, &store);
+    ASSERT_TRUE(frame.OnCreate());
+    RoutedDocument document;
+    auto* view = new EditView;
+    view->SetDocument(&document);
+    frame.MdiArea()->addSubWindow(view)->show();
+    frame.show();
+    frame.MdiArea()->setActiveSubWindow(frame.MdiArea()->subWindowList().first());
+    std::vector<std::string> ran;
+    view->OnCommand(57634, [&] { ran.push_back("view copy"); });
+    document.OnCommand(57634, [&] { ran.push_back("document copy"); });
+    document.OnCommand(57603, [&] { ran.push_back("document save"); });
+    ASSERT_EQ(frame.GetActiveChild().document, &document);
+    EXPECT_EQ(frame.GetActiveChild().viewKind, kViewEdit);
+    EXPECT_TRUE(frame.Commands().Execute(57634));
+    EXPECT_TRUE(frame.Commands().Execute(57603));
+    EXPECT_EQ(ran, (std::vector<std::string>{"view copy", "document save"}));
+    frame.BuildMenus();
+    EXPECT_TRUE(Titles(*frame.menuBar()).contains(QStringLiteral("&Edition")));
+}
+
+TEST_F(MenuFixture, RecentFilesTakeThePlaceOfTheirItemWhichIsGreyedWhileEmpty)
+{
+    ListManager manager;
+    k52::ui::SetDocManager(&manager);
+    auto frame = MakeFrame();
+    QMenu* file = TopMenu(*frame->menuBar(), QStringLiteral("&Fichier"));
+    QAction* placeholder = FindCommand(*file, 57616);
+    ASSERT_TRUE(placeholder);
+    frame->Commands().UpdateMenu(file);
+    EXPECT_FALSE(placeholder->isEnabled());
+    manager.RecentFiles().Add(QStringLiteral("/p/un.pk7"));
+    manager.RecentFiles().Add(QStringLiteral("/p/deux.pk7"));
+    frame->BuildMenus();
+    file = TopMenu(*frame->menuBar(), QStringLiteral("&Fichier"));
+    EXPECT_EQ(FindCommand(*file, 57616)->text(), QStringLiteral("&1 /p/deux.pk7"));
+    EXPECT_EQ(FindCommand(*file, 57617)->text(), QStringLiteral("&2 /p/un.pk7"));
+    EXPECT_FALSE(Titles(*file).contains(QStringLiteral("Fichier récent")));
+    k52::ui::SetDocManager(nullptr);
 }

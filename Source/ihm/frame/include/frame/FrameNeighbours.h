@@ -11,8 +11,9 @@ class CSessionComm;
 class CDllK52DC46;
 
 namespace k52::ui {
+class CommandTarget;
 class ControlBar;
-}
+}  // namespace k52::ui
 
 // The project document as the frame reads it.
 class IFrameDocument : public IShellDocument {
@@ -30,6 +31,10 @@ public:
 struct ActiveChild {
     IFrameDocument* document = nullptr;
     std::uint32_t viewKind = 0;  // 0: no active view
+    // Where commands go first: the active view, its document, the child frame.
+    const k52::ui::CommandTarget* viewCommands = nullptr;
+    const k52::ui::CommandTarget* documentCommands = nullptr;
+    const k52::ui::CommandTarget* frameCommands = nullptr;
 };
 
 // The bars of the frame and what the frame asks of them.

@@ -56,8 +56,11 @@ public:
     bool InitBarLayout();
     bool LoadDockState(const QString& name);
 
-    // Where the frame finds the active child frame (subsystem 8's frames).
+    // Where the frame finds the active child frame; by default the active
+    // window of the client area, its focused (or first) view and document.
     void SetActiveChildSource(std::function<ActiveChild()> source) { m_activeChild = std::move(source); }
+    // The application's commands, last on the route.
+    void SetApplicationCommands(const k52::ui::CommandTarget* commands) { m_appCommands = commands; }
     ActiveChild GetActiveChild() const;
     IFrameDocument* GetActiveDocument() const;
     void SetCurrentDoc(IFrameDocument* document) { m_currentDoc = document; }
@@ -133,6 +136,11 @@ private:
     QString Text(std::uint32_t number) const;
     void InstallCommands();
     void RunMenuUpdaters();
+    ActiveChild ActiveChildOfClient() const;
+    std::vector<IFrameDocument*> OpenDocuments() const;
+    void ShowRecentFiles(QMenu& file);
+    void TrackMenuCommand(QAction* action);
+    int HelpContextForCommand(unsigned id) const;
     bool AskModifiedDocuments();
     void SaveDockState();
 
@@ -145,6 +153,8 @@ private:
     k52::ui::CommandRouter m_router;
     std::array<k52::ui::ControlBar*, 8> m_bars{};
     std::function<ActiveChild()> m_activeChild;
+    const k52::ui::CommandTarget* m_appCommands = nullptr;
+    unsigned m_trackedCommand = 0;
     std::function<void()> m_closePreview;
     std::function<void()> m_savePlacement;
     std::function<std::vector<IFrameDocument*>()> m_documents;
