@@ -367,3 +367,14 @@ TEST_F(FrameFixture, AWorkersScriptedCommandRunsSilentlyOnTheUiThread)
     EXPECT_EQ(frame->Messages().Send(kMsgFirstScripted + 3), std::nullopt);  // no handler yet
     EXPECT_EQ(AppIsSilentMode(), 0);
 }
+
+TEST(HelpPages, EveryShippedLanguageHasItsContentsAndPrintPage)
+{
+    const QString program = qEnvironmentVariable("K52_PROGRAM_DIR");
+    ASSERT_FALSE(program.isEmpty());
+    for (int language : {0, 1}) {
+        const QString folder = QStringLiteral("%1/K7Help/vexa_%2/").arg(program).arg(language);
+        EXPECT_TRUE(HelpPageFor(folder, 0).endsWith(QStringLiteral("index.html"))) << language;
+        EXPECT_TRUE(HelpPageFor(folder, 10019).endsWith(QStringLiteral("print.html"))) << language;
+    }
+}
