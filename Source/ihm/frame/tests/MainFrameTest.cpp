@@ -370,8 +370,7 @@ TEST_F(FrameFixture, AWorkersScriptedCommandRunsSilentlyOnTheUiThread)
 
 TEST(HelpPages, EveryShippedLanguageHasItsContentsAndPrintPage)
 {
-    const QString program = qEnvironmentVariable("K52_PROGRAM_DIR");
-    ASSERT_FALSE(program.isEmpty());
+    const QString program = QDir::currentPath();  // the tests run in the program folder
     for (int language : {0, 1}) {
         const QString folder = QStringLiteral("%1/K7Help/vexa_%2/").arg(program).arg(language);
         EXPECT_TRUE(HelpPageFor(folder, 0).endsWith(QStringLiteral("index.html"))) << language;
