@@ -12,6 +12,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QToolButton>
+#include <QToolTip>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
@@ -70,6 +72,11 @@ long RunSilently(const std::function<long()>& run)
 CIhmMainFrame* GetMainFrame()
 {
     return g_mainFrame.data();
+}
+
+QWidget* GetAppMainWnd()
+{
+    return IsUiThread() ? g_mainFrame.data() : nullptr;
 }
 
 CIhmMainFrame::CIhmMainFrame(FrameNeighbours neighbours, FrameAppFlags flags, k52::ui::LayoutStore* layoutStore)
@@ -677,8 +684,33 @@ void CIhmMainFrame::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+int CIhmMainFrame::ToolIdAt(QWidget* widget) const
+{
+    // A tool of our bars: a button of a command, or a control with its number.
+    for (QWidget* tool = widget; tool && tool != this; tool = tool->parentWidget()) {
+        if (auto* button = qobject_cast<QToolButton*>(tool); button && button->defaultAction())
+            return static_cast<int>(k52::ui::ActionCommand(button->defaultAction()));
+        if (const int id = tool->property(kToolIdProperty).toInt(); id != 0)
+            return id;
+        if (qobject_cast<ControlBar*>(tool))
+            break;
+    }
+    return 0;
+}
+
 bool CIhmMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (const int id = widget && isAncestorOf(widget) ? ToolIdAt(widget) : 0) {
+            const QString text = TooltipText(id);
+            if (text.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, widget);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Each key once: an ignored key goes up to the parents as the same event.

@@ -6,7 +6,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -376,4 +378,23 @@ TEST(HelpPages, EveryShippedLanguageHasItsContentsAndPrintPage)
         EXPECT_TRUE(HelpPageFor(folder, 0).endsWith(QStringLiteral("index.html"))) << language;
         EXPECT_TRUE(HelpPageFor(folder, 10019).endsWith(QStringLiteral("print.html"))) << language;
     }
+}
+
+TEST_F(FrameFixture, TheSlotGaugeOfABarShowsItsTooltipOnlyWithADocument)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    auto* gauge = new QLabel(QStringLiteral("slots"));
+    gauge->setProperty(CIhmMainFrame::kToolIdProperty, 32775);
+    frame->Bar(BarKind::ZoomGauge)->setWidget(gauge);
+    frame->show();
+    const auto hover = [&] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), gauge->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(gauge, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hover(), QString());
+    child.document = &document;
+    EXPECT_EQ(hover(), QStringLiteral("reste 10 slot(s) libre(s) sur 64"));
+    EXPECT_EQ(GetAppMainWnd(), frame.get());
 }

@@ -109,6 +109,8 @@ public:
     QString HelpFolder() const;
 
     QString TooltipText(int id) const;
+    // The property that gives a bar's control its tooltip number.
+    static constexpr const char* kToolIdProperty = "k52ToolId";
     int GetLastRunState() const { return m_lastRunState; }
     int GetIndicatorState() const { return m_indicatorState; }
     void SetPrintPreview(bool preview) { m_printPreview = preview; }
@@ -137,6 +139,7 @@ private:
     void InstallCommands();
     void RunMenuUpdaters();
     ActiveChild ActiveChildOfClient() const;
+    int ToolIdAt(QWidget* widget) const;
     std::vector<IFrameDocument*> OpenDocuments() const;
     void ShowRecentFiles(QMenu& file);
     void TrackMenuCommand(QAction* action);
@@ -185,3 +188,6 @@ private:
 
 // The main window, when it is a CIhmMainFrame.
 CIhmMainFrame* GetMainFrame();
+// The main window of the calling thread: the frame on the user-interface
+// thread, null elsewhere.
+QWidget* GetAppMainWnd();
