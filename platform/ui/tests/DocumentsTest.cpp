@@ -66,7 +66,6 @@ public:
 struct DocumentsFixture : ::testing::Test {
     DocumentsFixture()
     {
-        UiTestApp();
         auto docTemplate = std::make_unique<MdiTemplate>(area);
         manager.AddDocTemplate(std::move(docTemplate));
         SetDocManager(&manager);
@@ -77,6 +76,7 @@ struct DocumentsFixture : ::testing::Test {
         SetDocManager(nullptr);
         SetFileChooser(nullptr);
     }
+    QApplication& app = UiTestApp();
     QMdiArea area;
     ScriptedManager manager;
     k52::platform::ScriptedMessageHost host;

@@ -78,9 +78,12 @@ CMainFrameHost::~CMainFrameHost()
 bool CMainFrameHost::Create()
 {
     FrameAppFlags flags;
-    if (COstraneApp* app = GetOstraneApp())
+    COstraneApp* app = GetOstraneApp();
+    if (app)
         flags.automation = app->IsAutomationServer();
     auto frame = std::make_unique<CIhmMainFrame>(m_neighbours, flags, m_layoutStore.get());
+    if (app)
+        frame->BindSimuBarWanted(&app->Settings().simulationBarShown);
     frame->SetProgramFolder(m_context.programFolder);
     frame->SetLanguageIndex(m_context.languageIndex ? m_context.languageIndex() : 0);
     frame->SetPlacementSaver([] {

@@ -12,6 +12,7 @@
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/Documents.h"
+#include "platform/ui/MessageEntry.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -255,6 +256,8 @@ public:
 class EditView : public k52::ui::View {
 public:
     std::uint32_t GetViewKind() const override { return kViewEdit; }
+    void OnFrameMessage(unsigned message, std::uintptr_t, std::intptr_t) override { messages.push_back(message); }
+    std::vector<unsigned> messages;
 };
 
 class ListManager : public k52::ui::DocManager {
@@ -286,6 +289,10 @@ TEST_F(MenuFixture, CommandsGoThroughTheActiveViewAndDocumentOfTheClientArea)
     EXPECT_EQ(ran, (std::vector<std::string>{"view copy", "document save"}));
     frame.BuildMenus();
     EXPECT_TRUE(Titles(*frame.menuBar()).contains(QStringLiteral("&Edition")));
+    frame.Messages().Post(kMsgRefreshViews);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->messages, std::vector<unsigned>{kMsgRefreshViews});
 }
 
 TEST_F(MenuFixture, RecentFilesTakeThePlaceOfTheirItemWhichIsGreyedWhileEmpty)

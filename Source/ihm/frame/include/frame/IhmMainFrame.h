@@ -91,9 +91,11 @@ public:
     void RebuildMenusForMode(int mode);
     void UpdateFunctionBarsForMode(int oldMode, int newMode);
     bool IsSimulationBarActive() override;
-    // The process-wide flag of the settings: whether the simulation bar is wanted.
-    void SetSimuBarWanted(bool wanted) { m_simuBarWanted = wanted; }
-    bool IsSimuBarWanted() const { return m_simuBarWanted; }
+    // Whether the simulation bar is wanted: the session setting kept between
+    // runs, once bound to it.
+    void BindSimuBarWanted(bool* setting) { m_simuBarWanted = setting ? setting : &m_ownSimuBarWanted; }
+    void SetSimuBarWanted(bool wanted) { *m_simuBarWanted = wanted; }
+    bool IsSimuBarWanted() const { return *m_simuBarWanted; }
 
     // Menus.
     void BuildMenus(int mode = 0, std::uint32_t viewKind = 0);
@@ -102,6 +104,9 @@ public:
     // Fills `menu` for the object type; false (menu empty) for an unknown type.
     bool FillPopupMenuByType(QMenu& menu, int objectType, std::uint32_t filterFlags);
     void TrackPopupMenuByType(int objectType, const QPoint& screenPoint, std::uint32_t filterFlags);
+
+    // Redraws every view of the active document (posted to each).
+    void RefreshViews();
 
     // Help.
     void ShowHelp(int context);
@@ -140,6 +145,7 @@ private:
     void RunMenuUpdaters();
     ActiveChild ActiveChildOfClient() const;
     int ToolIdAt(QWidget* widget) const;
+    void PostToActiveDocumentViews(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     std::vector<IFrameDocument*> OpenDocuments() const;
     void ShowRecentFiles(QMenu& file);
     void TrackMenuCommand(QAction* action);
@@ -173,7 +179,8 @@ private:
     bool m_printPreview = false;
     bool m_endingSession = false;
     bool m_functionBarsHidden = false;
-    bool m_simuBarWanted = true;
+    bool m_ownSimuBarWanted = true;
+    bool* m_simuBarWanted = &m_ownSimuBarWanted;
     bool m_simuBarsShown = false;
     bool m_selectGuardFree = true;
     bool m_closing = false;

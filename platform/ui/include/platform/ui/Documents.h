@@ -66,6 +66,8 @@ public:
     void SetDocument(Document* document);
     virtual std::uint32_t GetViewKind() const { return 0; }
     virtual void OnInitialUpdate() {}
+    // A message that the frame posts to the views (a refresh, for one).
+    virtual void OnFrameMessage(unsigned /*message*/, std::uintptr_t /*wParam*/, std::intptr_t /*lParam*/) {}
     // The frame that holds the view (its top-level parent below the client).
     QWidget* GetParentFrame() const;
 
