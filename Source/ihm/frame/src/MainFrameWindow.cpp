@@ -14,6 +14,7 @@
 #include "frame/HelpPages.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/Documents.h"
 #include "platform/ui/MessageEntry.h"
 #include "shell/FormatMessageText.h"
 #include "MainFrameInternal.h"
@@ -128,6 +129,8 @@ void CIhmMainFrame::closeEvent(QCloseEvent* event)
     }
     m_closing = true;
     m_messages->BeginClosing();
+    if (k52::ui::DocManager* manager = k52::ui::GetDocManager())
+        manager->CloseAllDocuments();
     event->accept();
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 
 #include <QCloseEvent>
 #include <QDir>
@@ -397,4 +398,16 @@ TEST_F(FrameFixture, TheSlotGaugeOfABarShowsItsTooltipOnlyWithADocument)
     child.document = &document;
     EXPECT_EQ(hover(), QStringLiteral("reste 10 slot(s) libre(s) sur 64"));
     EXPECT_EQ(GetAppMainWnd(), frame.get());
+}
+
+TEST_F(FrameFixture, ClosingTheFrameFreesAWorkerWaitingOnASend)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    frame->Messages().SetHandler(kMsgFirstScripted, [](std::uintptr_t, std::intptr_t) { return 1L; });
+    auto answer = std::async(std::launch::async, [&] { return frame->Messages().Send(kMsgFirstScripted); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the worker waits: nothing pumps
+    frame->close();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(answer.get(), std::nullopt);
 }
