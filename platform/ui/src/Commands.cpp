@@ -109,8 +109,11 @@ QTimer* CommandRouter::AttachIdleUpdate(QWidget* widget, int intervalMs) const
 {
     auto* timer = new QTimer(widget);
     QObject::connect(timer, &QTimer::timeout, widget, [this, widget] {
-        for (QAction* action : widget->actions())
-            UpdateAction(action);
+        QList<QWidget*> widgets = widget->findChildren<QWidget*>();
+        widgets.prepend(widget);
+        for (QWidget* each : widgets)
+            for (QAction* action : each->actions())
+                UpdateAction(action);
     });
     timer->start(intervalMs);
     return timer;

@@ -33,6 +33,7 @@ public:
     void SelectFunctionTab(int) override {}
     bool IsFrontFaceRefreshing() override { return false; }
     void FrontFaceKey(const QKeyEvent&) override {}
+    void ShowZoom(int) override {}
 };
 
 // Pushes silent mode for a scripted command and pops it however it ends.
@@ -89,7 +90,10 @@ CIhmMainFrame::CIhmMainFrame(FrameNeighbours neighbours, FrameAppFlags flags, k5
         }
         return 1L;
     });
-    m_messages->SetHandler(kMsgZoomDisplay, [](std::uintptr_t, std::intptr_t) { return 0L; });
+    m_messages->SetHandler(kMsgZoomDisplay, [this](std::uintptr_t, std::intptr_t) {
+        UpdateZoomCombo();
+        return 0L;
+    });
     InstallCommands();
     statusBar();
     // The end of the desktop session: the placement is kept, nothing else.
@@ -134,6 +138,7 @@ ActiveChild CIhmMainFrame::ActiveChildOfClient() const
         return child;
     child.viewKind = view->GetViewKind();
     child.viewCommands = view;
+    child.zoom = dynamic_cast<IZoomableView*>(view);
     if (k52::ui::Document* document = view->GetDocument()) {
         child.documentCommands = document;
         child.document = dynamic_cast<IFrameDocument*>(document);
@@ -150,6 +155,28 @@ void CIhmMainFrame::PostToActiveDocumentViews(unsigned message, std::uintptr_t w
         QMetaObject::invokeMethod(
             view, [view, message, wParam, lParam] { view->OnFrameMessage(message, wParam, lParam); },
             Qt::QueuedConnection);
+}
+
+void CIhmMainFrame::ZoomInActiveView()
+{
+    if (IZoomableView* view = GetActiveChild().zoom) {
+        view->SetZoomLevel(std::min(view->GetZoomLevel() + 1, IZoomableView::kMaxZoomLevel));
+        UpdateZoomCombo();
+    }
+}
+
+void CIhmMainFrame::ZoomOutActiveView()
+{
+    if (IZoomableView* view = GetActiveChild().zoom) {
+        view->SetZoomLevel(std::max(view->GetZoomLevel() - 1, 0));
+        UpdateZoomCombo();
+    }
+}
+
+void CIhmMainFrame::UpdateZoomCombo()
+{
+    if (IZoomableView* view = GetActiveChild().zoom)
+        m_neighbours.bars->ShowZoom(view->GetZoomPercent());
 }
 
 void CIhmMainFrame::RefreshViews()
@@ -217,6 +244,8 @@ void CIhmMainFrame::InstallCommands()
         });
     }
     OnCommand(57665, [this] { close(); });
+    OnCommand(42112, [this] { ZoomInActiveView(); });
+    OnCommand(42113, [this] { ZoomOutActiveView(); });
     OnCommand(32790, [this] {
         ControlBar* fbd = Bar(BarKind::Fbd);
         ShowFunctionBars(!(fbd && fbd->isVisibleTo(this)));

@@ -23,6 +23,7 @@ bool CIhmMainFrame::CreateBar(BarKind kind, int id, const QString& caption, unsi
     bar = new ControlBar(id, caption, style, this);
     bar->ResetBuilt();
     addDockWidget(area, bar);
+    m_router.AttachIdleUpdate(bar);
     const bool created = m_neighbours.bars->Create(kind, *bar);
     bar->SetBuilt(created);
     return created;

@@ -65,6 +65,8 @@ public:
     void SelectFunctionTab(int) override {}
     bool IsFrontFaceRefreshing() override { return false; }
     void FrontFaceKey(const QKeyEvent& key) override { keys.push_back(key.key()); }
+    void ShowZoom(int percent) override { zooms.push_back(percent); }
+    std::vector<int> zooms;
 };
 
 class FakeCatalogue : public IFunctionBarCatalogue {

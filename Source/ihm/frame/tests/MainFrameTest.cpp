@@ -411,3 +411,24 @@ TEST_F(FrameFixture, ClosingTheFrameFreesAWorkerWaitingOnASend)
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_EQ(answer.get(), std::nullopt);
 }
+
+TEST_F(FrameFixture, ZoomStepsStayWithinTheLevelsAndShowOnTheBar)
+{
+    struct Zoom : IZoomableView {
+        int level = 8;
+        int GetZoomLevel() const override { return level; }
+        void SetZoomLevel(int value) override { level = value; }
+        int GetZoomPercent() const override { return 25 * (level + 1); }
+    } zoom;
+    auto frame = MakeFrame();
+    child.document = &document;
+    child.zoom = &zoom;
+    frame->Commands().Execute(42112);
+    frame->Commands().Execute(42112);
+    EXPECT_EQ(zoom.level, 9);
+    zoom.level = 0;
+    frame->ZoomOutActiveView();
+    EXPECT_EQ(zoom.level, 0);
+    frame->Messages().Send(kMsgZoomDisplay);
+    EXPECT_EQ(bars.zooms, (std::vector<int>{250, 250, 25, 25}));
+}

@@ -27,6 +27,17 @@ public:
     virtual bool SaveModified() = 0;
 };
 
+// A view that zooms (the diagram views): levels 0 to 9.
+class IZoomableView {
+public:
+    static constexpr int kMaxZoomLevel = 9;
+    virtual ~IZoomableView() = default;
+    virtual int GetZoomLevel() const = 0;
+    // Sets the level and redraws the view.
+    virtual void SetZoomLevel(int level) = 0;
+    virtual int GetZoomPercent() const = 0;
+};
+
 // The active child frame: its document and the kind of its active view.
 struct ActiveChild {
     IFrameDocument* document = nullptr;
@@ -35,6 +46,7 @@ struct ActiveChild {
     const k52::ui::CommandTarget* viewCommands = nullptr;
     const k52::ui::CommandTarget* documentCommands = nullptr;
     const k52::ui::CommandTarget* frameCommands = nullptr;
+    IZoomableView* zoom = nullptr;  // the active view, when it zooms
 };
 
 // The bars of the frame and what the frame asks of them.
@@ -51,6 +63,8 @@ public:
     virtual void SelectFunctionTab(int tab) = 0;
     virtual bool IsFrontFaceRefreshing() = 0;
     virtual void FrontFaceKey(const QKeyEvent& key) = 0;
+    // The zoom percentage shown on the zoom/gauge bar.
+    virtual void ShowZoom(int percent) = 0;
 };
 
 // The function-bar catalogue.

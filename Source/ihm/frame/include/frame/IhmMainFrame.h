@@ -105,6 +105,12 @@ public:
     bool FillPopupMenuByType(QMenu& menu, int objectType, std::uint32_t filterFlags);
     void TrackPopupMenuByType(int objectType, const QPoint& screenPoint, std::uint32_t filterFlags);
 
+    // Zoom of the active view, shown on the zoom/gauge bar.
+    void ZoomInActiveView();
+    void ZoomOutActiveView();
+    void UpdateZoomCombo();
+    void RefreshZoomCombo() { UpdateZoomCombo(); }
+
     // Redraws every view of the active document (posted to each).
     void RefreshViews();
 

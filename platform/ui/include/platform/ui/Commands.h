@@ -79,7 +79,8 @@ public:
     // The menu's items are updated each time it is about to open, and its
     // commands run through the route.
     void Attach(QMenu* menu) const;
-    // The widget's buttons are updated on an idle timer; returns the timer.
+    // The buttons of the widget and of its children are updated on an idle
+    // timer; returns the timer.
     QTimer* AttachIdleUpdate(QWidget* widget, int intervalMs = 250) const;
 
 private:
