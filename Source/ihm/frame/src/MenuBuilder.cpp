@@ -23,6 +23,17 @@ QMenu* NewMenu(QWidget& parent, const QString& caption)
     return menu;
 }
 
+// A command item; the key after the caption's tab is its shortcut.
+QAction* AddCommand(QMenu& menu, std::uint32_t id, const QString& caption)
+{
+    QAction* action = menu.addAction(caption);
+    k52::ui::SetActionCommand(action, id);
+    const qsizetype tab = caption.indexOf(QLatin1Char('\t'));
+    if (tab >= 0)
+        action->setShortcut(QKeySequence::fromString(caption.mid(tab + 1), QKeySequence::PortableText));
+    return action;
+}
+
 void AddToParent(QWidget& parent, QMenu* menu)
 {
     if (auto* bar = qobject_cast<QMenuBar*>(&parent))
@@ -83,7 +94,7 @@ void AppendSubmenu(std::uint32_t key, const QString& caption, QWidget& parent, c
             AppendSubmenu(item->idOrKey, texts(item->caption), *menu, situation, texts);
             break;
         case kCommand:
-            k52::ui::SetActionCommand(menu->addAction(texts(item->caption)), item->idOrKey);
+            AddCommand(*menu, item->idOrKey, texts(item->caption));
             break;
         case kSeparator:
             menu->addSeparator();
@@ -159,6 +170,7 @@ bool FillContextMenu(QMenu& menu, int objectType, std::uint32_t filterFlags, con
         } else {
             const QString caption =
                 item.caption ? texts(item.caption) : QString::fromUtf16(item.text ? item.text : u"");
+            // The bar's items carry the shortcuts; a context menu only shows them.
             k52::ui::SetActionCommand(menu.addAction(caption), item.id);
         }
     }

@@ -120,6 +120,7 @@ TEST_F(MenuFixture, WithoutDocumentTheBarHoldsFileControllerAndHelp)
                                           QStringLiteral("Préférence&s..."), QStringLiteral("-"),
                                           QStringLiteral("Fichier récent"), QStringLiteral("-"),
                                           QStringLiteral("&Quitter")}));
+    EXPECT_EQ(FindCommand(*file, 57600)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     QMenu* import = TopMenu(*file, QStringLiteral("I&mporter..."));
     ASSERT_TRUE(import);
     EXPECT_EQ(Titles(*import), (QStringList{QStringLiteral("&Application"), QStringLiteral("&Macro")}));
