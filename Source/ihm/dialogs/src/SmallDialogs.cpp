@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
+#include "app/OstraneApp.h"
 #include "platform/ui/DataExchange.h"
 #include "shell/TextFields.h"
 
@@ -47,6 +48,8 @@ constexpr int kWireRadio = 2143;
 CIhmDlgListBox::CIhmDlgListBox(const QStringList& texts, QWidget* parent)
     : k52::ui::Dialog(kTemplate, parent), m_texts(texts)
 {
+    if (COstraneApp* app = GetOstraneApp())
+        app->HideSplashScreen();
     auto* layout = new QVBoxLayout(this);
     auto* header = new QLabel(this);
     header->setWordWrap(true);

@@ -7,7 +7,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include "app/OstraneApp.h"
+#include "app/ShellObjects.h"
 
 #include "DialogTestApp.h"
 #include "dialogs/SmallDialogs.h"
@@ -122,4 +126,26 @@ TEST_F(SmallDialogFixture, LinkTextNeedsATextInTextModeOnly)
     EXPECT_TRUE(text.Item<QRadioButton>(2143)->isChecked());
     EXPECT_EQ(text.Item<QLineEdit>(1047)->text(), QStringLiteral("Marche"));
     EXPECT_EQ(text.windowTitle(), QStringLiteral("Modifier le texte du lien"));
+}
+
+TEST_F(SmallDialogFixture, AListClosesTheSplashWindowFirst)
+{
+    struct Splash : ISplashWindow {
+        int hidden = 0;
+        void Show() override {}
+        void Hide() override { ++hidden; }
+    } splash;
+    QTemporaryDir program;
+    ShellEnvironment env;
+    env.programFolder = program.path() + QLatin1Char('/');
+    env.profileReader = [](const QString&, const QString&, const QString&, const QString& def) { return def; };
+    CShellObjects objects(env);
+    ShellNeighbours neighbours;
+    neighbours.splash = &splash;
+    objects.app->SetNeighbours(neighbours);
+    objects.app->SetSplashShowing(true);
+    CIhmDlgListBox dialog({QStringLiteral("Titre")});
+    EXPECT_EQ(splash.hidden, 1);
+    CIhmDlgListBox second({QStringLiteral("Titre")});
+    EXPECT_EQ(splash.hidden, 1);
 }
