@@ -30,8 +30,9 @@ DocManager* GetDocManager()
 
 Document::~Document()
 {
+    // The views outlive their document by a moment: they forget it.
     for (View* view : m_views)
-        view->SetDocument(nullptr);
+        view->m_document = nullptr;
 }
 
 void Document::AddView(View* view)

@@ -129,3 +129,17 @@ TEST(RecentFileList, KeepsTheNewestFourOnceEach)
     EXPECT_EQ(list.Files(), (QStringList{QStringLiteral("/c"), QStringLiteral("/e"), QStringLiteral("/d"),
                                          QStringLiteral("/b")}));
 }
+
+TEST(Documents, ViewsForgetADocumentThatGoesFirst)
+{
+    UiTestApp();
+    KindView first, second;
+    {
+        TextDocument document;
+        first.SetDocument(&document);
+        second.SetDocument(&document);
+        EXPECT_EQ(document.GetViews().size(), 2u);
+    }
+    EXPECT_EQ(first.GetDocument(), nullptr);
+    EXPECT_EQ(second.GetDocument(), nullptr);
+}

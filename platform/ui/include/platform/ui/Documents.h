@@ -72,6 +72,7 @@ public:
     QWidget* GetParentFrame() const;
 
 private:
+    friend class Document;
     Document* m_document = nullptr;
 };
 
