@@ -182,11 +182,30 @@ void CIhmMainFrame::dragEnterEvent(QDragEnterEvent* event)
         event->acceptProposedAction();
 }
 
+bool CIhmMainFrame::IsProjectFile(const QString& path) const
+{
+    k52::ui::DocManager* manager = k52::ui::GetDocManager();
+    if (!manager)
+        return true;  // the opening itself checks the file
+    for (k52::ui::DocTemplate* docTemplate : manager->GetTemplates()) {
+        k52::ui::Document* open = nullptr;
+        const auto confidence = docTemplate->MatchDocType(path, open);
+        if (confidence == k52::ui::DocTemplate::kYesAttemptNative
+            || confidence == k52::ui::DocTemplate::kYesAlreadyOpen)
+            return true;
+    }
+    return false;
+}
+
 void CIhmMainFrame::dropEvent(QDropEvent* event)
 {
     activateWindow();
+    // Only the first file, and only a project that a template claims.
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.constFirst().isLocalFile() && m_neighbours.services)
-        m_neighbours.services->OpenDocumentFile(urls.constFirst().toLocalFile());
+    if (!urls.isEmpty() && urls.constFirst().isLocalFile() && m_neighbours.services) {
+        const QString path = urls.constFirst().toLocalFile();
+        if (IsProjectFile(path))
+            m_neighbours.services->OpenDocumentFile(path);
+    }
     event->acceptProposedAction();
 }

@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QUrl>
+
+#include "frame/IhmMainFrame.h"
 
 #include "FrameTestSupport.h"
 #include "frame/IhmDocTemplate.h"
@@ -169,4 +173,46 @@ TEST_F(TemplateFixture, ImportHidesTheSideFramesShowsTheEditFramesAndMarksTheDoc
     Document* later = docTemplate->OpenDocumentFile(QString(), true);
     ASSERT_TRUE(later);
     EXPECT_FALSE(static_cast<ProjectDocument*>(later)->imported);
+}
+
+namespace {
+class RecordingServices : public IFrameServices {
+public:
+    std::vector<QString> opened;
+    void StopRemoteFrontPanel() override {}
+    void StopRecording() override {}
+    void SetEditionMode() override {}
+    void OpenDocumentFile(const QString& path) override { opened.push_back(path); }
+    void ReleaseInstruOleLock() override {}
+    void RevokeInstruClassObjects() override {}
+};
+}  // namespace
+
+TEST_F(TemplateFixture, ADropOpensOnlyItsFirstFileAndOnlyAsAProject)
+{
+    AddTemplate();
+    SetDocManager(&manager);
+    headers[QStringLiteral("/p/ladder.pk7")] = {true, 1};
+    RecordingServices services;
+    FrameNeighbours neighbours;
+    neighbours.services = &services;
+    CIhmMainFrame frame(neighbours, {}, nullptr);
+    const auto drop = [&](const QStringList& paths) {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data->setUrls(urls);
+        // A drop reaches the widget that took the drag's entry.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frame, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frame, &event);
+        delete data;
+    };
+    drop({QStringLiteral("/p/a.pk7"), QStringLiteral("/p/b.pk7")});
+    drop({QStringLiteral("/p/notes.txt")});
+    drop({QStringLiteral("/p/ladder.pk7")});
+    EXPECT_EQ(services.opened, std::vector<QString>{QStringLiteral("/p/a.pk7")});
+    SetDocManager(nullptr);
 }

@@ -151,6 +151,7 @@ private:
     void RunMenuUpdaters();
     ActiveChild ActiveChildOfClient() const;
     int ToolIdAt(QWidget* widget) const;
+    bool IsProjectFile(const QString& path) const;
     void PostToActiveDocumentViews(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     std::vector<IFrameDocument*> OpenDocuments() const;
     void ShowRecentFiles(QMenu& file);
