@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "app/OstraneMain.h"
+#include "frame/MainFrameHost.h"
 #include "platform/TerminationSignals.h"
 
 int main(int argc, char* argv[])
@@ -11,5 +12,5 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ostrane"));
     k52::platform::OnTerminationSignal(&app, [] { QApplication::closeAllWindows(); });
-    return RunOstrane();
+    return RunOstrane(MakeMainFrameHost);
 }

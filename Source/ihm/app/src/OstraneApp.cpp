@@ -106,6 +106,13 @@ Service* COstraneApp::Need(Service* service, const char* name)
     return service;
 }
 
+void COstraneApp::HideSplashScreen()
+{
+    if (m_neighbours.splash && m_splashShowing)
+        m_neighbours.splash->Hide();
+    m_splashShowing = false;
+}
+
 bool COstraneApp::HasMainWindow() const
 {
     return m_mainWindow && m_neighbours.mainFrame && m_neighbours.mainFrame->Exists();
@@ -316,9 +323,7 @@ bool COstraneApp::InitInstance()
         IBatchRoad* road = Need(m_neighbours.batchRoad, "batch tasks");
         const bool compiled = road && road->CompileProjects(commandLine.compileProjects);
         m_exitCodeFlag = !compiled;
-        if (m_neighbours.splash && m_splashShowing)
-            m_neighbours.splash->Hide();
-        m_splashShowing = false;
+        HideSplashScreen();
         return FailAfterMainFrame();
     }
 
@@ -330,9 +335,7 @@ bool COstraneApp::InitInstance()
         return true;
     }
 
-    if (m_neighbours.splash && m_splashShowing)
-        m_neighbours.splash->Hide();
-    m_splashShowing = false;
+    HideSplashScreen();
 
     if (frame) {
         WindowPlacement placement = m_settings.placement;

@@ -59,10 +59,10 @@ private:
 
 }  // namespace
 
-int RunOstrane()
+int RunOstrane(const MainFrameFactory& makeFrame)
 {
     SettingsKey settingsKey;
-    std::unique_ptr<CStandInMainFrame> frame;
+    std::unique_ptr<IMainWindowFrame> frame;
     CQtMessagePresenter presenter([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
 
     ShellEnvironment env;
@@ -80,7 +80,13 @@ int RunOstrane()
     settingsKey.Open(ressources.GetCompanyName(), ressources.GetProductName());
     EnsureUserDataFolder();
 
-    frame = std::make_unique<CStandInMainFrame>([&app] { return app.GetAppTitle(); });
+    MainFrameContext frameContext{[&app] { return app.GetAppTitle(); }, ressources.GetCompanyName(),
+                                  ressources.GetProductName(), env.programFolder,
+                                  [&ressources] { return ressources.GetLanguageIndex(); }};
+    if (makeFrame)
+        frame = makeFrame(frameContext);
+    if (!frame)
+        frame = std::make_unique<CStandInMainFrame>(frameContext.title);
     CQtFonts fonts;
     SessionFilesConfig files;
     files.settingsPath = GetUserDataFolder() + QStringLiteral("Infos.env");

@@ -49,33 +49,40 @@ void CStandInMainFrame::Destroy()
     m_window.clear();
 }
 
-void CStandInMainFrame::ApplyPlacement(const WindowPlacement& placement)
+void ApplyWindowPlacement(QWidget& window, const WindowPlacement& placement)
 {
-    if (!m_window)
-        return;
-    m_placement = placement;
     const int width = placement.right - placement.left;
     const int height = placement.bottom - placement.top;
     if (width > 0 && height > 0)
-        m_window->setGeometry(placement.left, placement.top, width, height);
+        window.setGeometry(placement.left, placement.top, width, height);
     if (placement.showCommand == 3)
-        m_window->showMaximized();
+        window.showMaximized();
     else
-        m_window->show();
+        window.show();
 }
 
-WindowPlacement CStandInMainFrame::GetPlacement()
+WindowPlacement ReadWindowPlacement(const QWidget& window, WindowPlacement placement)
 {
-    if (!m_window)
-        return m_placement;
-    WindowPlacement placement = m_placement;
-    const QRect normal = m_window->normalGeometry();
+    const QRect normal = window.normalGeometry();
     if (normal.isValid()) {
         placement.left = normal.left();
         placement.top = normal.top();
         placement.right = normal.right() + 1;
         placement.bottom = normal.bottom() + 1;
     }
-    placement.showCommand = m_window->isMaximized() ? 3 : m_window->isMinimized() ? 2 : 1;
+    placement.showCommand = window.isMaximized() ? 3 : window.isMinimized() ? 2 : 1;
     return placement;
+}
+
+void CStandInMainFrame::ApplyPlacement(const WindowPlacement& placement)
+{
+    if (!m_window)
+        return;
+    m_placement = placement;
+    ApplyWindowPlacement(*m_window, placement);
+}
+
+WindowPlacement CStandInMainFrame::GetPlacement()
+{
+    return m_window ? ReadWindowPlacement(*m_window, m_placement) : m_placement;
 }

@@ -66,6 +66,8 @@ public:
 
     // The splash window is the main window while it shows.
     void SetSplashShowing(bool showing) { m_splashShowing = showing; }
+    // Closes the splash window when it shows (a dialog that must be seen).
+    void HideSplashScreen();
 
 private:
     template <typename Service>

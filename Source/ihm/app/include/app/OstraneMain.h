@@ -3,4 +3,31 @@
 // QApplication of `main`; returns the process exit code.
 #pragma once
 
-int RunOstrane();
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+#include "app/ShellNeighbours.h"
+
+class QWidget;
+
+// A main frame that is a window on the screen.
+class IMainWindowFrame : public IMainFrame {
+public:
+    // The window, null while it does not exist.
+    virtual QWidget* Window() const = 0;
+};
+
+// What the program hands to the maker of its main frame.
+struct MainFrameContext {
+    std::function<QString()> title;
+    QString company;  // the branding that names the settings key
+    QString product;
+    QString programFolder;
+    std::function<int()> languageIndex;  // known once start-up chose it
+};
+using MainFrameFactory = std::function<std::unique_ptr<IMainWindowFrame>(const MainFrameContext&)>;
+
+// Without a factory a plain window stands in for the main frame.
+int RunOstrane(const MainFrameFactory& makeFrame = {});

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "app/OstraneMain.h"
 #include "app/ShellNeighbours.h"
 
 // Fonts of the program folder, added for this program only. The diagram's
@@ -22,8 +23,13 @@ private:
     std::map<QString, int> m_ids;
 };
 
+// The 44-byte placement record on a window: its normal geometry and show state.
+void ApplyWindowPlacement(QWidget& window, const WindowPlacement& placement);
+// The window's placement; fields it does not hold are taken from `base`.
+WindowPlacement ReadWindowPlacement(const QWidget& window, WindowPlacement base);
+
 // A plain main window titled with the application title.
-class CStandInMainFrame : public IMainFrame {
+class CStandInMainFrame : public IMainWindowFrame {
 public:
     explicit CStandInMainFrame(std::function<QString()> title) : m_title(std::move(title)) {}
     ~CStandInMainFrame() override;
@@ -36,7 +42,7 @@ public:
     WindowPlacement GetPlacement() override;
     bool InitBarLayout() override { return true; }
 
-    QMainWindow* Window() const { return m_window.data(); }
+    QWidget* Window() const override { return m_window.data(); }
 
 private:
     std::function<QString()> m_title;

@@ -1,0 +1,77 @@
+#include "dialogs/DialogHelpers.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QWidget>
+
+#include "app/AppMessages.h"
+#include "app/OstraneApp.h"
+#include "app/BaseRessources.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/DataExchange.h"
+
+namespace {
+constexpr int kMaxFieldChars = 31;
+constexpr std::uint32_t kTextNonZero = 37072;
+
+void ShowNonZeroMessage()
+{
+    const unsigned type = k52::platform::kMbOk | k52::platform::kMbIconExclamation;
+    if (COstraneApp* app = GetOstraneApp())
+        app->Messages().MessageBoxId(kTextNonZero, type);
+    else
+        k52::platform::AppMessageBox(LoadShellString(kTextNonZero), type);
+}
+}  // namespace
+
+void DDX_IntFormat(k52::ui::DataExchange& exchange, int id, int& value)
+{
+    exchange.PrepareControl(id);
+    if (!exchange.IsSaving()) {
+        k52::ui::SetControlText(exchange.GetDialog(), id, QString::number(value).left(kMaxFieldChars));
+        return;
+    }
+    const QString text = k52::ui::ControlText(exchange.GetDialog(), id).left(kMaxFieldChars);
+    if (text.isEmpty())
+        return;
+    static const QRegularExpression number(QStringLiteral("^[ \\t]*([+-]?[0-9]+)[ \\t]*$"));
+    const QRegularExpressionMatch match = number.match(text);
+    bool ok = false;
+    const int parsed = match.hasMatch() ? match.captured(1).toInt(&ok) : 0;
+    // As the original reader did: a zero result must be written starting with "0".
+    if (ok && parsed == 0 && !match.captured(1).startsWith(QLatin1Char('0')))
+        ok = false;
+    if (!ok) {
+        k52::ui::ShowCheckMessage(k52::ui::GetStandardTexts().badInteger);
+        exchange.Fail();
+    }
+    value = parsed;
+}
+
+void DDV_NonZeroMinMax(k52::ui::DataExchange& exchange, long value, long minimum, long maximum)
+{
+    k52::ui::DDV_MinMaxInt(exchange, value, minimum, maximum);
+    if (value == 0) {
+        ShowNonZeroMessage();
+        exchange.Fail();
+    }
+}
+
+int DrawTextDC(QPainter& painter, const QString& text, const QRect& rectangle, int flags)
+{
+    QRect drawn;
+    painter.drawText(rectangle, flags, text, &drawn);
+    return drawn.height();
+}
+
+void CenterWindowOnScreen(QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = window.frameGeometry().size();
+    window.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}

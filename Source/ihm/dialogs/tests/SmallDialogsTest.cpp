@@ -1,0 +1,151 @@
+// The general small dialogs.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "app/OstraneApp.h"
+#include "app/ShellObjects.h"
+
+#include "DialogTestApp.h"
+#include "dialogs/SmallDialogs.h"
+#include "platform/ScriptedMessageHost.h"
+#include "platform/ui/ModalRun.h"
+
+using namespace k52::ui;
+
+namespace {
+struct SmallDialogFixture : ::testing::Test {
+    SmallDialogFixture() { DialogTestApp(); }
+    ~SmallDialogFixture() override { SetUserTabSource(nullptr); }
+    k52::platform::ScriptedMessageHost host;
+    k52::platform::MessageHostScope scope{host};
+};
+}  // namespace
+
+TEST_F(SmallDialogFixture, AListWithOnlyACaptionIsEmptyWithoutHeader)
+{
+    CIhmDlgListBox dialog({QStringLiteral("Titre")});
+    dialog.Initialise();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Titre"));
+    EXPECT_EQ(dialog.Item<QListWidget>(1247)->count(), 0);
+    EXPECT_TRUE(dialog.Item<QLabel>(1252)->text().isEmpty());
+    EXPECT_FALSE(dialog.GetDlgItem(kIdOk)->isHidden());
+    EXPECT_TRUE(dialog.GetDlgItem(1254)->isHidden());
+}
+
+TEST_F(SmallDialogFixture, AQuestionShowsYesAndNoAndTheItemsAreSorted)
+{
+    CIhmDlgListBox dialog({QStringLiteral("Titre"), QStringLiteral("Entête"), QStringLiteral("zeta"),
+                           QStringLiteral("alpha")});
+    dialog.SetQuestion(36600);
+    ModalHookScope hook([](QDialog& shown) {
+        auto& d = static_cast<CIhmDlgListBox&>(shown);
+        EXPECT_TRUE(d.GetDlgItem(kIdOk)->isHidden());
+        EXPECT_FALSE(d.GetDlgItem(1254)->isHidden());
+        EXPECT_EQ(d.Item<QPushButton>(1254)->text(), QStringLiteral("Oui"));
+        EXPECT_EQ(d.Item<QLabel>(1253)->text(), QStringLiteral("Renommer un onglet"));
+        EXPECT_EQ(d.Item<QListWidget>(1247)->item(0)->text(), QStringLiteral("alpha"));
+        QTest::mouseClick(d.Item<QPushButton>(1255), Qt::LeftButton);
+        return d.result();
+    });
+    EXPECT_EQ(dialog.DoModal(), kIdCancel);
+}
+
+TEST_F(SmallDialogFixture, RemovedBlocksShowNumberAndDescription)
+{
+    CIhmDlgListeFonctionSuppr dialog;
+    dialog.SetEntries({QStringLiteral("12\nBloc inconnu"), QStringLiteral("7\nModèle absent")});
+    dialog.Initialise();
+    auto* report = dialog.Item<QTreeWidget>(8261);
+    EXPECT_EQ(report->headerItem()->text(0), QStringLiteral("Numéro de bloc"));
+    ASSERT_EQ(report->topLevelItemCount(), 2);
+    EXPECT_EQ(report->topLevelItem(0)->text(1), QStringLiteral("Bloc inconnu"));
+    CIhmDlgListeFonctionSuppr single;
+    single.SetShowNumberColumn(false);
+    single.SetEntries({QStringLiteral("12\nBloc inconnu")});
+    single.Initialise();
+    EXPECT_EQ(single.Item<QTreeWidget>(8261)->topLevelItem(0)->text(0), QStringLiteral("Bloc inconnu"));
+}
+
+TEST_F(SmallDialogFixture, RenameChecksTheNameAgainstTheOtherTabs)
+{
+    SetUserTabSource([] {
+        return std::vector<UserTab>{{1, QStringLiteral("Moteurs")}, {2, QStringLiteral("Pompes")}};
+    });
+    CIhmDlgOngletRenommer dialog;
+    dialog.SetTab(2, QStringLiteral("Pompes"), QStringLiteral("Les pompes"));
+    dialog.Initialise();
+    auto* name = dialog.Item<QLineEdit>(36603);
+    QWidget* ok = dialog.GetDlgItem(kIdOk);
+    EXPECT_TRUE(ok->isEnabled());  // its own name
+    name->setText(QStringLiteral("Moteurs"));
+    EXPECT_FALSE(ok->isEnabled());
+    name->setText(QStringLiteral("MOTEURS"));
+    EXPECT_TRUE(ok->isEnabled());
+    name->setText(QString());
+    EXPECT_FALSE(ok->isEnabled());
+    name->setText(QStringLiteral("ABCDEFGHI"));
+    dialog.setResult(0);
+    dialog.OnCommand(kIdOk);
+    EXPECT_EQ(dialog.result(), 0);
+    ASSERT_EQ(host.shown().size(), 1u);
+    name->setText(QStringLiteral("Vannes"));
+    dialog.OnCommand(kIdOk);
+    EXPECT_EQ(dialog.result(), kIdOk);
+    EXPECT_EQ(dialog.GetName(), QStringLiteral("Vannes"));
+    EXPECT_EQ(dialog.GetTooltip(), QStringLiteral("Les pompes"));
+}
+
+TEST_F(SmallDialogFixture, LinkTextNeedsATextInTextModeOnly)
+{
+    CIhmDlgTextLien dialog;
+    dialog.SetText(QString());
+    dialog.SetMode(CIhmDlgTextLien::kModeText);
+    dialog.Initialise();
+    dialog.show();
+    dialog.setResult(0);
+    dialog.OnCommand(kIdOk);
+    EXPECT_EQ(dialog.result(), 0);
+    dialog.Item<QRadioButton>(2143)->setChecked(true);
+    dialog.OnCommand(2143);
+    EXPECT_EQ(dialog.GetMode(), CIhmDlgTextLien::kModeWire);
+    dialog.OnCommand(kIdOk);
+    EXPECT_EQ(dialog.result(), kIdOk);
+
+    CIhmDlgTextLien text;
+    text.SetText(QStringLiteral("Marche"));
+    text.SetMode(CIhmDlgTextLien::kModeWire);
+    text.Initialise();
+    EXPECT_TRUE(text.Item<QRadioButton>(2143)->isChecked());
+    EXPECT_EQ(text.Item<QLineEdit>(1047)->text(), QStringLiteral("Marche"));
+    EXPECT_EQ(text.windowTitle(), QStringLiteral("Modifier le texte du lien"));
+}
+
+TEST_F(SmallDialogFixture, AListClosesTheSplashWindowFirst)
+{
+    struct Splash : ISplashWindow {
+        int hidden = 0;
+        void Show() override {}
+        void Hide() override { ++hidden; }
+    } splash;
+    QTemporaryDir program;
+    ShellEnvironment env;
+    env.programFolder = program.path() + QLatin1Char('/');
+    env.profileReader = [](const QString&, const QString&, const QString&, const QString& def) { return def; };
+    CShellObjects objects(env);
+    ShellNeighbours neighbours;
+    neighbours.splash = &splash;
+    objects.app->SetNeighbours(neighbours);
+    objects.app->SetSplashShowing(true);
+    CIhmDlgListBox dialog({QStringLiteral("Titre")});
+    EXPECT_EQ(splash.hidden, 1);
+    CIhmDlgListBox second({QStringLiteral("Titre")});
+    EXPECT_EQ(splash.hidden, 1);
+}

@@ -1,0 +1,207 @@
+// The workshop's main window: the frame of the document windows, its eight
+// bars, the menu bar built from the menu tables, the services that the
+// rest of the program asks of the frame, and its message entry.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <QMainWindow>
+
+#include "frame/FrameNeighbours.h"
+#include "frame/MenuBuilder.h"
+#include "platform/ui/Commands.h"
+
+class QMdiArea;
+
+namespace k52::ui {
+class ControlBar;
+class LayoutStore;
+class MessageEntry;
+}  // namespace k52::ui
+
+// Bar window ids.
+inline constexpr int kBarStandard = 0xE828;
+inline constexpr int kBarZoomGauge = 0xE842;
+inline constexpr int kBarFunction = 0xE840;
+inline constexpr int kBarFbd = 0xE841;
+inline constexpr int kBarDraw = 0xE82A;
+inline constexpr int kBarSimulation = 0xE82C;
+inline constexpr int kBarInstrumentation = 532;
+inline constexpr int kBarFrontFace = 546;
+
+// Messages of the frame's entry.
+inline constexpr unsigned kWmUser = 0x0400;
+inline constexpr unsigned kMsgRefreshViews = kWmUser + 41;
+inline constexpr unsigned kMsgSelectFunctionTab = kWmUser + 43;
+inline constexpr unsigned kMsgFirstScripted = kWmUser + 48;
+inline constexpr unsigned kMsgLastScripted = kWmUser + 62;
+inline constexpr unsigned kMsgZoomDisplay = kWmUser + 63;
+
+class CIhmMainFrame : public QMainWindow, public k52::ui::CommandTarget, public IShellFrame {
+    Q_OBJECT
+public:
+    static constexpr int kRunStateRunning = 21;
+    static constexpr int kRunStateStopped = 22;
+    static constexpr int kRunStateUnknown = 11;
+    static constexpr int kIndicatorNone = 43;
+    static constexpr const char* kLayoutName = "DockStateK5";
+
+    CIhmMainFrame(FrameNeighbours neighbours, FrameAppFlags flags, k52::ui::LayoutStore* layoutStore);
+    ~CIhmMainFrame() override;
+
+    // The frame's creation steps; false when the frame cannot be made.
+    bool OnCreate();
+    bool InitBarLayout();
+    bool LoadDockState(const QString& name);
+
+    // Where the frame finds the active child frame; by default the active
+    // window of the client area, its focused (or first) view and document.
+    void SetActiveChildSource(std::function<ActiveChild()> source) { m_activeChild = std::move(source); }
+    // The application's commands, last on the route.
+    void SetApplicationCommands(const k52::ui::CommandTarget* commands) { m_appCommands = commands; }
+    ActiveChild GetActiveChild() const;
+    IFrameDocument* GetActiveDocument() const;
+    void SetCurrentDoc(IFrameDocument* document) { m_currentDoc = document; }
+    IFrameDocument* GetCurrentDoc() override { return m_currentDoc; }
+    // What the application reads of the frame.
+    IShellDocument* GetActiveChildDocument() override { return GetActiveChild().document; }
+    std::vector<IShellDocument*> GetDocuments() override;
+    void SetLanguageIndex(int index) { m_languageIndex = index; }
+    void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
+    FrameAppFlags& AppFlags() { return m_flags; }
+
+    k52::ui::ControlBar* Bar(BarKind kind) const;
+    QMdiArea* MdiArea() const { return m_mdi; }
+    k52::ui::MessageEntry& Messages() { return *m_messages; }
+    const k52::ui::CommandRouter& Commands() const { return m_router; }
+
+    // Connection of the current controller, on the user-interface thread.
+    CSessionComm* GetCurrentSessionComm();
+    CDllK52DC46* GetCurrentDllChargeur();
+
+    void ShowStandardBar(bool show);
+    int ShowFaceAvantBar(bool show);
+    void SetTargetRunState(int state);
+    void UpdateStandardBarMode(int mode);
+    void ShowFunctionBars(bool show);
+    void SetJauge(int maximum, int position, bool visible);
+    void ShowSimuBar(int mode, int delay);
+    void RebuildMenusForMode(int mode);
+    void UpdateFunctionBarsForMode(int oldMode, int newMode);
+    bool IsSimulationBarActive() override;
+    // Whether the simulation bar is wanted: the session setting kept between
+    // runs, once bound to it.
+    void BindSimuBarWanted(bool* setting) { m_simuBarWanted = setting ? setting : &m_ownSimuBarWanted; }
+    void SetSimuBarWanted(bool wanted) { *m_simuBarWanted = wanted; }
+    bool IsSimuBarWanted() const { return *m_simuBarWanted; }
+
+    // Menus.
+    void BuildMenus(int mode = 0, std::uint32_t viewKind = 0);
+    MenuPresence GetMenuPresence() const { return m_presence; }
+    bool IsFunctionBarsAvailable() const { return m_presence.view; }
+    // Fills `menu` for the object type; false (menu empty) for an unknown type.
+    bool FillPopupMenuByType(QMenu& menu, int objectType, std::uint32_t filterFlags);
+    void TrackPopupMenuByType(int objectType, const QPoint& screenPoint, std::uint32_t filterFlags);
+
+    // Zoom of the active view, shown on the zoom/gauge bar.
+    void ZoomInActiveView();
+    void ZoomOutActiveView();
+    void UpdateZoomCombo();
+    void RefreshZoomCombo() { UpdateZoomCombo(); }
+
+    // Redraws every view of the active document (posted to each).
+    void RefreshViews();
+
+    // Help.
+    void ShowHelp(int context);
+    void ShowHelpFile(const QString& path);
+    QString HelpFolder() const;
+
+    QString TooltipText(int id) const;
+    // The property that gives a bar's control its tooltip number.
+    static constexpr const char* kToolIdProperty = "k52ToolId";
+    int GetLastRunState() const { return m_lastRunState; }
+    int GetIndicatorState() const { return m_indicatorState; }
+    void SetPrintPreview(bool preview) { m_printPreview = preview; }
+    // Closes a print preview (the views set this).
+    void SetPreviewCloser(std::function<void()> closer) { m_closePreview = std::move(closer); }
+    void SetEndingSession(bool ending) { m_endingSession = ending; }
+    // The window placement is saved by this when closing (the application).
+    void SetPlacementSaver(std::function<void()> saver) { m_savePlacement = std::move(saver); }
+    // Documents asked to save on close.
+    void SetOpenDocuments(std::function<std::vector<IFrameDocument*>()> documents)
+    {
+        m_documents = std::move(documents);
+    }
+    // Ends the process (replaced in tests).
+    void SetProcessExit(std::function<void(int)> exit) { m_exit = std::move(exit); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool CreateBar(BarKind kind, int id, const QString& caption, unsigned style, Qt::DockWidgetArea area);
+    QString Text(std::uint32_t number) const;
+    void InstallCommands();
+    void RunMenuUpdaters();
+    ActiveChild ActiveChildOfClient() const;
+    int ToolIdAt(QWidget* widget) const;
+    bool IsProjectFile(const QString& path) const;
+    void PostToActiveDocumentViews(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+    std::vector<IFrameDocument*> OpenDocuments() const;
+    void ShowRecentFiles(QMenu& file);
+    void TrackMenuCommand(QAction* action);
+    int HelpContextForCommand(unsigned id) const;
+    bool AskModifiedDocuments();
+    void SaveDockState();
+
+    FrameNeighbours m_neighbours;
+    FrameAppFlags m_flags;
+    k52::ui::LayoutStore* m_layoutStore;
+    std::unique_ptr<IFrameBarKit> m_ownBars;
+    QMdiArea* m_mdi;
+    std::unique_ptr<k52::ui::MessageEntry> m_messages;
+    k52::ui::CommandRouter m_router;
+    std::array<k52::ui::ControlBar*, 8> m_bars{};
+    std::function<ActiveChild()> m_activeChild;
+    const k52::ui::CommandTarget* m_appCommands = nullptr;
+    unsigned m_trackedCommand = 0;
+    std::function<void()> m_closePreview;
+    std::function<void()> m_savePlacement;
+    std::function<std::vector<IFrameDocument*>()> m_documents;
+    std::function<void(int)> m_exit;
+    IFrameDocument* m_currentDoc = nullptr;
+    const IFrameDocument* m_lastSeenByController = nullptr;
+    const IFrameDocument* m_lastSeenByDirectory = nullptr;
+    MenuPresence m_presence{true, true, true, true, true};
+    QString m_programFolder;
+    int m_languageIndex = 0;
+    int m_lastRunState = kRunStateUnknown;
+    int m_indicatorState = kIndicatorNone;
+    bool m_printPreview = false;
+    bool m_endingSession = false;
+    bool m_functionBarsHidden = false;
+    bool m_ownSimuBarWanted = true;
+    bool* m_simuBarWanted = &m_ownSimuBarWanted;
+    bool m_simuBarsShown = false;
+    bool m_selectGuardFree = true;
+    bool m_closing = false;
+    struct SeenKey {
+        const QEvent* event = nullptr;
+        int type = 0;
+        int key = 0;
+        quint64 timestamp = 0;
+        bool operator==(const SeenKey&) const = default;
+    } m_lastKey;
+};
+
+// The main window, when it is a CIhmMainFrame.
+CIhmMainFrame* GetMainFrame();
+// The main window of the calling thread: the frame on the user-interface
+// thread, null elsewhere.
+QWidget* GetAppMainWnd();

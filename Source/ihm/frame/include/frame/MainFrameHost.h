@@ -1,0 +1,41 @@
+// The main frame as the application object starts and ends it: made at its
+// step of start-up, placed from the settings, its bar layout kept in the
+// per-user settings key.
+#pragma once
+
+#include <memory>
+
+#include "app/OstraneMain.h"
+#include "frame/IhmMainFrame.h"
+
+namespace k52::platform {
+class Registry;
+}
+
+class CMainFrameHost : public IMainWindowFrame {
+public:
+    CMainFrameHost(MainFrameContext context, FrameNeighbours neighbours);
+    ~CMainFrameHost() override;
+
+    bool Create() override;
+    void Destroy() override;
+    bool Exists() override { return m_frame != nullptr; }
+    void AcceptDroppedFiles() override;
+    void ApplyPlacement(const WindowPlacement& placement) override;
+    WindowPlacement GetPlacement() override;
+    bool InitBarLayout() override;
+    QWidget* Window() const override;
+
+    CIhmMainFrame* Frame() const { return m_frame.get(); }
+
+private:
+    MainFrameContext m_context;
+    FrameNeighbours m_neighbours;
+    std::unique_ptr<k52::platform::Registry> m_registry;
+    std::unique_ptr<k52::ui::LayoutStore> m_layoutStore;
+    std::unique_ptr<CIhmMainFrame> m_frame;
+    WindowPlacement m_placement;
+};
+
+// The program's maker of its main frame.
+std::unique_ptr<IMainWindowFrame> MakeMainFrameHost(const MainFrameContext& context);

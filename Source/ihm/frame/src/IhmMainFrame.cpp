@@ -1,0 +1,287 @@
+// The main frame: construction, the active child and documents, the
+// connection of the current controller, and the frame's own commands.
+#include "frame/IhmMainFrame.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSessionManager>
+#include <QStatusBar>
+
+#include "app/BaseRessources.h"
+#include "app/OstraneApp.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/Documents.h"
+#include "platform/ui/MessageEntry.h"
+#include "MainFrameInternal.h"
+
+using k52::ui::ControlBar;
+
+namespace {
+QPointer<CIhmMainFrame> g_mainFrame;
+
+constexpr int kSessionIdleSeconds = 120;
+
+// Bars that stand in until their own classes exist: empty, always made.
+class CStandInBarKit : public IFrameBarKit {
+public:
+    bool Create(BarKind, ControlBar&) override { return true; }
+    void UpdateActivityIndicator(int, int) override {}
+    void SetGauge(bool, int, int) override {}
+    void SetSimuMode(int, int) override {}
+    void SelectFunctionTab(int) override {}
+    bool IsFrontFaceRefreshing() override { return false; }
+    void FrontFaceKey(const QKeyEvent&) override {}
+    void ShowZoom(int) override {}
+};
+
+// Pushes silent mode for a scripted command and pops it however it ends.
+long RunSilently(const std::function<long()>& run)
+{
+    AppPushSilentMode(1);
+    struct Pop {
+        ~Pop() { AppPopSilentMode(); }
+    } pop;
+    return run();
+}
+}  // namespace
+
+CIhmMainFrame* GetMainFrame()
+{
+    return g_mainFrame.data();
+}
+
+QWidget* GetAppMainWnd()
+{
+    return IsUiThread() ? g_mainFrame.data() : nullptr;
+}
+
+CIhmMainFrame::CIhmMainFrame(FrameNeighbours neighbours, FrameAppFlags flags, k52::ui::LayoutStore* layoutStore)
+    : m_neighbours(std::move(neighbours)),
+      m_flags(flags),
+      m_layoutStore(layoutStore),
+      m_mdi(new QMdiArea(this)),
+      m_messages(std::make_unique<k52::ui::MessageEntry>()),
+      m_router([this] {
+          const ActiveChild child = GetActiveChild();
+          return std::vector<const k52::ui::CommandTarget*>{child.viewCommands, child.documentCommands,
+                                                            child.frameCommands, this, m_appCommands};
+      })
+{
+    if (!m_neighbours.bars) {
+        m_ownBars = std::make_unique<CStandInBarKit>();
+        m_neighbours.bars = m_ownBars.get();
+    }
+    setCentralWidget(m_mdi);
+    setAcceptDrops(true);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    m_exit = [](int code) { QApplication::exit(code); };
+    m_messages->SetSendWrapper(kMsgFirstScripted, kMsgLastScripted, RunSilently);
+    m_messages->SetHandler(kMsgRefreshViews, [this](std::uintptr_t wParam, std::intptr_t lParam) {
+        PostToActiveDocumentViews(kMsgRefreshViews, wParam, lParam);
+        return 0L;
+    });
+    m_messages->SetHandler(kMsgSelectFunctionTab, [this](std::uintptr_t tab, std::intptr_t) {
+        if (m_selectGuardFree) {
+            m_selectGuardFree = false;
+            m_neighbours.bars->SelectFunctionTab(static_cast<int>(tab));
+            m_selectGuardFree = true;
+        }
+        return 1L;
+    });
+    m_messages->SetHandler(kMsgZoomDisplay, [this](std::uintptr_t, std::intptr_t) {
+        UpdateZoomCombo();
+        return 0L;
+    });
+    InstallCommands();
+    statusBar();
+    // The end of the desktop session: the placement is kept, nothing else.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        m_endingSession = true;
+        if (m_savePlacement)
+            m_savePlacement();
+    });
+    g_mainFrame = this;
+    qApp->installEventFilter(this);
+}
+
+CIhmMainFrame::~CIhmMainFrame()
+{
+    qApp->removeEventFilter(this);
+    m_messages->BeginClosing();
+}
+
+QString CIhmMainFrame::Text(std::uint32_t number) const
+{
+    return LoadShellString(number);
+}
+
+ActiveChild CIhmMainFrame::GetActiveChild() const
+{
+    return m_activeChild ? m_activeChild() : ActiveChildOfClient();
+}
+
+ActiveChild CIhmMainFrame::ActiveChildOfClient() const
+{
+    ActiveChild child;
+    QMdiSubWindow* window = m_mdi->activeSubWindow();
+    if (!window)
+        return child;
+    child.frameCommands = dynamic_cast<const k52::ui::CommandTarget*>(window);
+    k52::ui::View* view = nullptr;
+    for (QWidget* focus = window->focusWidget(); focus && !view; focus = focus->parentWidget())
+        view = qobject_cast<k52::ui::View*>(focus);
+    if (!view)
+        view = window->findChild<k52::ui::View*>();
+    if (!view)
+        return child;
+    child.viewKind = view->GetViewKind();
+    child.viewCommands = view;
+    child.zoom = dynamic_cast<IZoomableView*>(view);
+    if (k52::ui::Document* document = view->GetDocument()) {
+        child.documentCommands = document;
+        child.document = dynamic_cast<IFrameDocument*>(document);
+    }
+    return child;
+}
+
+void CIhmMainFrame::PostToActiveDocumentViews(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    const auto* document = dynamic_cast<const k52::ui::Document*>(GetActiveChild().documentCommands);
+    if (!document)
+        return;
+    for (k52::ui::View* view : document->GetViews())
+        QMetaObject::invokeMethod(
+            view, [view, message, wParam, lParam] { view->OnFrameMessage(message, wParam, lParam); },
+            Qt::QueuedConnection);
+}
+
+void CIhmMainFrame::ZoomInActiveView()
+{
+    if (IZoomableView* view = GetActiveChild().zoom) {
+        view->SetZoomLevel(std::min(view->GetZoomLevel() + 1, IZoomableView::kMaxZoomLevel));
+        UpdateZoomCombo();
+    }
+}
+
+void CIhmMainFrame::ZoomOutActiveView()
+{
+    if (IZoomableView* view = GetActiveChild().zoom) {
+        view->SetZoomLevel(std::max(view->GetZoomLevel() - 1, 0));
+        UpdateZoomCombo();
+    }
+}
+
+void CIhmMainFrame::UpdateZoomCombo()
+{
+    if (IZoomableView* view = GetActiveChild().zoom)
+        m_neighbours.bars->ShowZoom(view->GetZoomPercent());
+}
+
+void CIhmMainFrame::RefreshViews()
+{
+    PostToActiveDocumentViews(kMsgRefreshViews, 0, 0);
+}
+
+std::vector<IFrameDocument*> CIhmMainFrame::OpenDocuments() const
+{
+    if (m_documents)
+        return m_documents();
+    std::vector<IFrameDocument*> documents;
+    if (k52::ui::DocManager* manager = k52::ui::GetDocManager())
+        for (k52::ui::Document* document : manager->GetDocuments())
+            if (auto* project = dynamic_cast<IFrameDocument*>(document))
+                documents.push_back(project);
+    return documents;
+}
+
+IFrameDocument* CIhmMainFrame::GetActiveDocument() const
+{
+    if (IFrameDocument* document = GetActiveChild().document)
+        return document;
+    return m_currentDoc;
+}
+
+CSessionComm* CIhmMainFrame::GetCurrentSessionComm()
+{
+    Q_ASSERT(IsUiThread());
+    IFrameConnections* connections = m_neighbours.connections;
+    if (!connections)
+        return nullptr;
+    if (const void* last = connections->LastSessionKey())
+        connections->CloseSession(last);
+    return connections->GetSession(nullptr, kSessionIdleSeconds);
+}
+
+CDllK52DC46* CIhmMainFrame::GetCurrentDllChargeur()
+{
+    CSessionComm* session = GetCurrentSessionComm();
+    return session ? m_neighbours.connections->BindLoader(session) : nullptr;
+}
+
+std::vector<IShellDocument*> CIhmMainFrame::GetDocuments()
+{
+    std::vector<IShellDocument*> documents;
+    for (IFrameDocument* document : OpenDocuments())
+        documents.push_back(document);
+    return documents;
+}
+
+void CIhmMainFrame::InstallCommands()
+{
+    OnCommand(57670, [this] { ShowHelp(HelpContextForCommand(m_trackedCommand)); });
+    for (unsigned i = 0; i < kRecentFileCount; ++i) {
+        OnCommand(kFirstRecentFile + i, [this, i] {
+            k52::ui::DocManager* manager = k52::ui::GetDocManager();
+            if (manager && i < static_cast<unsigned>(manager->RecentFiles().Files().size()) && m_neighbours.services)
+                m_neighbours.services->OpenDocumentFile(manager->RecentFiles().Files().at(i));
+        });
+        OnUpdate(kFirstRecentFile + i, [this, i](k52::ui::CommandState& state) {
+            k52::ui::DocManager* manager = k52::ui::GetDocManager();
+            state.enabled = m_neighbours.services && manager
+                            && i < static_cast<unsigned>(manager->RecentFiles().Files().size());
+        });
+    }
+    OnCommand(57665, [this] { close(); });
+    OnCommand(42112, [this] { ZoomInActiveView(); });
+    OnCommand(42113, [this] { ZoomOutActiveView(); });
+    OnCommand(32790, [this] {
+        ControlBar* fbd = Bar(BarKind::Fbd);
+        ShowFunctionBars(!(fbd && fbd->isVisibleTo(this)));
+    });
+    OnUpdate(32790, [this](k52::ui::CommandState& state) {
+        ControlBar* fbd = Bar(BarKind::Fbd);
+        state.checked = fbd && fbd->isVisibleTo(this);
+        state.enabled = m_presence.view;
+    });
+    OnCommand(32774, [this] {
+        if (ControlBar* draw = Bar(BarKind::Draw))
+            draw->setVisible(!draw->isVisibleTo(this));
+    });
+    OnUpdate(32774, [this](k52::ui::CommandState& state) {
+        ControlBar* draw = Bar(BarKind::Draw);
+        state.checked = draw && draw->isVisibleTo(this);
+    });
+    OnCommand(32911, [this] {
+        SetSimuBarWanted(!IsSimuBarWanted());
+        const IFrameDocument* document = GetActiveDocument();
+        ShowSimuBar(document ? document->GetMode() : IShellDocument::kModeEdition, 0);
+    });
+    OnUpdate(32911, [this](k52::ui::CommandState& state) {
+        ControlBar* simulation = Bar(BarKind::Simulation);
+        const IFrameDocument* document = GetActiveDocument();
+        state.checked = simulation && simulation->isVisibleTo(this);
+        state.enabled = document && document->GetMode() != IShellDocument::kModeEdition;
+    });
+    OnCommand(42017, [this] {
+        ControlBar* instrumentation = Bar(BarKind::Instrumentation);
+        if (!instrumentation)
+            return;
+        instrumentation->setVisible(m_flags.automation && !instrumentation->isVisibleTo(this));
+    });
+    OnUpdate(42017, [this](k52::ui::CommandState& state) {
+        ControlBar* instrumentation = Bar(BarKind::Instrumentation);
+        state.checked = m_flags.automation && instrumentation && instrumentation->isVisibleTo(this);
+    });
+}

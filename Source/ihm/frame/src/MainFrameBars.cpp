@@ -1,0 +1,200 @@
+// The frame's bars: creation, the first layout, the stored layout and the
+// bars that follow the working mode.
+#include "frame/IhmMainFrame.h"
+
+#include "app/BaseRessources.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/BarLayout.h"
+#include "platform/ui/ControlBar.h"
+#include "MainFrameInternal.h"
+
+using k52::ui::ControlBar;
+
+ControlBar* CIhmMainFrame::Bar(BarKind kind) const
+{
+    return m_bars[BarIndex(kind)];
+}
+
+bool CIhmMainFrame::CreateBar(BarKind kind, int id, const QString& caption, unsigned style, Qt::DockWidgetArea area)
+{
+    ControlBar*& bar = m_bars[BarIndex(kind)];
+    if (bar)
+        return true;  // never made twice
+    bar = new ControlBar(id, caption, style, this);
+    bar->ResetBuilt();
+    addDockWidget(area, bar);
+    m_router.AttachIdleUpdate(bar);
+    const bool created = m_neighbours.bars->Create(kind, *bar);
+    bar->SetBuilt(created);
+    return created;
+}
+
+bool CIhmMainFrame::OnCreate()
+{
+    if (!CreateBar(BarKind::Standard, kBarStandard, QString(), 0x02002002, Qt::TopDockWidgetArea))
+        return false;
+    CreateBar(BarKind::ZoomGauge, kBarZoomGauge, QString(), 0x00008000, Qt::BottomDockWidgetArea);
+
+    QStringList warnings;
+    if (m_neighbours.functionBars && !m_neighbours.functionBars->LoadDefault(warnings)) {
+        QString text = Text(36700);
+        for (const QString& warning : warnings)
+            text += QLatin1Char('\n') + warning;
+        k52::platform::AppMessageBox(text, k52::platform::kMbOk);
+        return false;
+    }
+    if (m_neighbours.functionBars)
+        m_neighbours.functionBars->RefillMacroTab();
+    CreateBar(BarKind::Function, kBarFunction, QString(), 0x00002000, Qt::TopDockWidgetArea);
+    CreateBar(BarKind::Fbd, kBarFbd, QString(), 0x00002000, Qt::TopDockWidgetArea);
+    ShowFunctionBars(false);
+
+    CreateBar(BarKind::Draw, kBarDraw, Text(41967), 0x02000001, Qt::LeftDockWidgetArea);
+    if (!CreateBar(BarKind::Simulation, kBarSimulation, Text(34200), 0x10400007, Qt::RightDockWidgetArea))
+        return false;
+    Bar(BarKind::Simulation)->SetDockable(false);
+    CreateBar(BarKind::Instrumentation, kBarInstrumentation, Text(41789), 0x02000001, Qt::RightDockWidgetArea);
+    if (!CreateBar(BarKind::FrontFace, kBarFrontFace, Text(38005), 0x40000001, Qt::RightDockWidgetArea))
+        return false;
+
+    BuildMenus();
+    setWindowTitle(Text(128));
+    return true;
+}
+
+bool CIhmMainFrame::InitBarLayout()
+{
+    const auto floatBar = [](ControlBar* bar, QPoint point) {
+        if (!bar)
+            return;
+        bar->SetDockable(false);
+        bar->FloatAt(point, Qt::Vertical);
+    };
+    if (ControlBar* draw = Bar(BarKind::Draw))
+        draw->hide();
+    floatBar(Bar(BarKind::Draw), {50, 100});
+    floatBar(Bar(BarKind::Simulation), {100, 150});
+    floatBar(Bar(BarKind::Instrumentation), {150, 200});
+    if (ControlBar* face = Bar(BarKind::FrontFace)) {
+        face->hide();
+        floatBar(face, {200, 250});
+    }
+    LoadDockState(QString::fromLatin1(kLayoutName));
+
+    if (ControlBar* zoom = Bar(BarKind::ZoomGauge))
+        zoom->show();
+    SetJauge(1, 0, false);
+    ShowStandardBar(true);
+    ShowFaceAvantBar(false);
+    ShowFunctionBars(false);
+    ShowSimuBar(3, 1);
+    if (ControlBar* instrumentation = Bar(BarKind::Instrumentation)) {
+        if (m_flags.automation)
+            instrumentation->AddStyle(0x5000);
+        else
+            instrumentation->hide();
+    }
+    for (BarKind kind : {BarKind::Draw, BarKind::Simulation})
+        if (ControlBar* bar = Bar(kind))
+            bar->AddStyle(0x5000);
+    return true;
+}
+
+bool CIhmMainFrame::LoadDockState(const QString& name)
+{
+    if (!m_layoutStore)
+        return false;
+    return k52::ui::LoadBarLayout(*m_layoutStore, name, {m_bars.begin(), m_bars.end()});
+}
+
+void CIhmMainFrame::SaveDockState()
+{
+    if (m_layoutStore)
+        k52::ui::SaveBarLayout(*m_layoutStore, QString::fromLatin1(kLayoutName), {m_bars.begin(), m_bars.end()});
+}
+
+void CIhmMainFrame::ShowStandardBar(bool show)
+{
+    if (ControlBar* bar = Bar(BarKind::Standard))
+        bar->setVisible(show);
+}
+
+int CIhmMainFrame::ShowFaceAvantBar(bool show)
+{
+    if (ControlBar* bar = Bar(BarKind::FrontFace))
+        bar->setVisible(show);
+    return m_neighbours.bars->IsFrontFaceRefreshing() ? 1 : 0;
+}
+
+void CIhmMainFrame::SetTargetRunState(int state)
+{
+    const IFrameDocument* document = GetActiveDocument();
+    if (document && document->GetMode() == IShellDocument::kModeDebugging) {
+        if (state == kRunStateRunning) {
+            m_neighbours.bars->UpdateActivityIndicator(1, 1);
+            m_indicatorState = state;
+        } else if (state != m_lastRunState) {
+            m_neighbours.bars->UpdateActivityIndicator(1, 0);
+            m_indicatorState = state;
+        }
+    }
+    m_lastRunState = state;
+}
+
+void CIhmMainFrame::UpdateStandardBarMode(int mode)
+{
+    m_neighbours.bars->UpdateActivityIndicator(mode == IShellDocument::kModeDebugging ? 1 : 0, 0);
+}
+
+void CIhmMainFrame::ShowFunctionBars(bool show)
+{
+    if (const IFrameDocument* document = GetActiveDocument()) {
+        const int type = document->GetProgramType();
+        if (type != IShellDocument::kFunctionBlockProgram && type != 0)
+            return;
+    }
+    for (BarKind kind : {BarKind::Function, BarKind::Fbd})
+        if (ControlBar* bar = Bar(kind); bar && bar->parentWidget())
+            bar->setVisible(show);
+}
+
+void CIhmMainFrame::SetJauge(int maximum, int position, bool visible)
+{
+    m_neighbours.bars->SetGauge(visible, maximum, position);
+}
+
+void CIhmMainFrame::ShowSimuBar(int mode, int)
+{
+    ControlBar* bar = Bar(BarKind::Simulation);
+    if (mode == IShellDocument::kModeEdition) {
+        m_simuBarsShown = false;
+        if (bar)
+            bar->hide();
+    } else if (mode == IShellDocument::kModeDebugging || mode == IShellDocument::kModeSimulation) {
+        m_simuBarsShown = true;
+        const IFrameDocument* document = GetActiveDocument();
+        m_neighbours.bars->SetSimuMode(mode, document ? document->GetProgramType() : 2);
+        if (bar)
+            bar->setVisible(IsSimuBarWanted());
+    }
+}
+
+bool CIhmMainFrame::IsSimulationBarActive()
+{
+    return m_simuBarsShown;
+}
+
+void CIhmMainFrame::UpdateFunctionBarsForMode(int oldMode, int newMode)
+{
+    ControlBar* function = Bar(BarKind::Function);
+    if (newMode == IShellDocument::kModeEdition && m_functionBarsHidden) {
+        ShowFunctionBars(true);
+        m_functionBarsHidden = false;
+    } else if (oldMode == IShellDocument::kModeEdition && newMode != oldMode && function
+               && function->isVisibleTo(this)) {
+        ShowFunctionBars(false);
+        m_functionBarsHidden = true;
+    } else {
+        m_functionBarsHidden = false;
+    }
+}

@@ -1,0 +1,134 @@
+// The frame's menu bar, its updaters, the recent files and the context menus.
+#include "frame/IhmMainFrame.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "platform/ui/Documents.h"
+#include "MainFrameInternal.h"
+
+void CIhmMainFrame::RebuildMenusForMode(int mode)
+{
+    const ActiveChild child = GetActiveChild();
+    if (child.document && child.viewKind != 0)
+        BuildMenus(mode, child.viewKind);
+    ShowSimuBar(mode, 0);
+}
+
+void CIhmMainFrame::BuildMenus(int mode, std::uint32_t viewKind)
+{
+    const ActiveChild child = GetActiveChild();
+    IFrameDocument* document = GetActiveDocument();
+    MenuSituation situation;
+    situation.automation = m_flags.automation;
+    situation.hasDocument = document != nullptr;
+    situation.imported = document && document->IsImportDocument();
+    situation.mode = mode ? mode : document ? document->GetMode() : 0;
+    situation.viewKind = viewKind ? viewKind : child.viewKind ? child.viewKind : kViewNone;
+    situation.programType = document ? document->GetProgramType() : 0;
+
+    auto* bar = new QMenuBar(this);
+    m_presence = FillMenuBar(*bar, situation, [this](std::uint32_t number) { return Text(number); });
+    m_presence.view = situation.viewKind != kViewFrontFace && situation.viewKind != kViewPreview
+                      && situation.mode == IShellDocument::kModeEdition;
+    if (QMenu* file = FindSubmenuByString(*bar, 35092, [this](std::uint32_t number) { return Text(number); }))
+        ShowRecentFiles(*file);
+    for (QAction* top : bar->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu)
+            continue;
+        QList<QMenu*> menus = menu->findChildren<QMenu*>();
+        menus.prepend(menu);
+        for (QMenu* each : menus) {
+            m_router.Attach(each);
+            connect(each, &QMenu::hovered, this, &CIhmMainFrame::TrackMenuCommand);
+        }
+    }
+    setMenuBar(bar);  // the previous bar is deleted
+    RunMenuUpdaters();
+}
+
+void CIhmMainFrame::RunMenuUpdaters()
+{
+    QMenuBar* bar = menuBar();
+    const auto texts = [this](std::uint32_t number) { return Text(number); };
+    const ActiveChild child = GetActiveChild();
+    IFrameDocument* document = child.document;
+    const auto documentMode = [](const IFrameDocument* d) {
+        return d && !d->IsImportDocument() ? d->GetMode() : 0;
+    };
+    if (document) {
+        if (document != m_lastSeenByController) {
+            UpdateStandardBarMode(documentMode(document));
+            m_lastSeenByController = document;
+        }
+        if (QMenu* controller = FindSubmenuByString(*bar, 35101, texts)) {
+            const int mode = document->GetMode();
+            if (mode == IShellDocument::kModeSimulation || mode == IShellDocument::kModeDebugging)
+                for (std::uint32_t caption : {35125u, 36092u, 35111u}) {
+                    const int position = FindMenuItemByString(*controller, caption, texts);
+                    if (position >= 0)
+                        controller->actions().at(position)->setEnabled(false);
+                }
+        }
+    }
+    if (IFrameDocument* active = GetActiveDocument()) {
+        if (active != m_lastSeenByDirectory) {
+            UpdateStandardBarMode(documentMode(active));
+            m_lastSeenByDirectory = active;
+        }
+        const int variant = active->GetCommVariant();
+        if (variant >= 0 && (variant < 1 || variant > 4)) {
+            const int position = FindMenuItemByString(*bar, 41915, texts);
+            if (position >= 0)
+                bar->removeAction(bar->actions().at(position));
+        }
+    }
+}
+
+void CIhmMainFrame::ShowRecentFiles(QMenu& file)
+{
+    const QList<QAction*> actions = file.actions();
+    const auto placeholder = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
+        return k52::ui::ActionCommand(action) == kFirstRecentFile;
+    });
+    k52::ui::DocManager* manager = k52::ui::GetDocManager();
+    if (placeholder == actions.end() || !manager || manager->RecentFiles().Files().isEmpty())
+        return;  // the placeholder stays, greyed
+    const QStringList files = manager->RecentFiles().Files();
+    for (int i = 0; i < files.size(); ++i) {
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files.at(i))),
+                                  &file);
+        k52::ui::SetActionCommand(entry, kFirstRecentFile + i);
+        file.insertAction(*placeholder, entry);
+    }
+    file.removeAction(*placeholder);
+}
+
+void CIhmMainFrame::TrackMenuCommand(QAction* action)
+{
+    const unsigned id = k52::ui::ActionCommand(action);
+    if (id == 0)
+        return;
+    m_trackedCommand = id;
+    statusBar()->showMessage(k52::ui::SplitCommandText(Text(id)).prompt);
+}
+
+bool CIhmMainFrame::FillPopupMenuByType(QMenu& menu, int objectType, std::uint32_t filterFlags)
+{
+    return FillContextMenu(menu, objectType, filterFlags, menuBar(),
+                           [this](std::uint32_t number) { return Text(number); });
+}
+
+void CIhmMainFrame::TrackPopupMenuByType(int objectType, const QPoint& screenPoint, std::uint32_t filterFlags)
+{
+    QMenu menu(this);
+    if (!FillPopupMenuByType(menu, objectType, filterFlags))
+        return;
+    m_router.UpdateMenu(&menu);
+    if (QAction* chosen = menu.exec(screenPoint))
+        m_router.Execute(k52::ui::ActionCommand(chosen));
+    ReleaseBorrowedSubmenus(menu);
+}

@@ -1,0 +1,434 @@
+// Creation, bar layout, closing and the services of the main frame.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolTip>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "FrameTestSupport.h"
+#include "app/OstraneApp.h"
+#include "app/ShellObjects.h"
+#include "frame/HelpPages.h"
+#include "frame/IhmMainFrame.h"
+#include "platform/ScriptedMessageHost.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/MessageEntry.h"
+
+namespace {
+class FakeServices : public IFrameServices {
+public:
+    std::vector<std::string> calls;
+    void StopRemoteFrontPanel() override { calls.push_back("front panel"); }
+    void StopRecording() override { calls.push_back("recording"); }
+    void SetEditionMode() override { calls.push_back("edition"); }
+    void OpenDocumentFile(const QString&) override { calls.push_back("open"); }
+    void ReleaseInstruOleLock() override { calls.push_back("unlock"); }
+    void RevokeInstruClassObjects() override { calls.push_back("revoke"); }
+};
+
+class FakeConnections : public IFrameConnections {
+public:
+    const void* lastKey = nullptr;
+    std::vector<const void*> closed;
+    int storage[2] = {};
+    bool canCreate = true;
+    const void* LastSessionKey() override { return lastKey; }
+    void CloseSession(const void* key) override
+    {
+        closed.push_back(key);
+        lastKey = nullptr;
+    }
+    CSessionComm* GetSession(const void* key, int idleSeconds) override
+    {
+        EXPECT_EQ(key, nullptr);
+        EXPECT_EQ(idleSeconds, 120);
+        return canCreate ? reinterpret_cast<CSessionComm*>(&storage[0]) : nullptr;
+    }
+    CDllK52DC46* BindLoader(CSessionComm*) override { return reinterpret_cast<CDllK52DC46*>(&storage[1]); }
+};
+
+struct FrameFixture : ::testing::Test {
+    FrameFixture() { FrameTestApp(); }
+    FakeBarKit bars;
+    FakeCatalogue catalogue;
+    FakeServices services;
+    FakeConnections connections;
+    MemoryLayoutStore store;
+    FakeDocument document;
+    ActiveChild child;
+    k52::platform::ScriptedMessageHost host;
+    k52::platform::MessageHostScope scope{host};
+    int exitCode = -1;
+
+    std::unique_ptr<CIhmMainFrame> MakeFrame(FrameAppFlags flags = {})
+    {
+        FrameNeighbours neighbours;
+        neighbours.bars = &bars;
+        neighbours.functionBars = &catalogue;
+        neighbours.services = &services;
+        neighbours.connections = &connections;
+        auto frame = std::make_unique<CIhmMainFrame>(neighbours, flags, &store);
+        frame->SetActiveChildSource([this] { return child; });
+        frame->SetOpenDocuments([this] { return std::vector<IFrameDocument*>{&document}; });
+        frame->SetProcessExit([this](int code) { exitCode = code; });
+        return frame;
+    }
+};
+
+bool Visible(CIhmMainFrame& frame, BarKind kind)
+{
+    return frame.Bar(kind)->isVisibleTo(&frame);
+}
+}  // namespace
+
+TEST_F(FrameFixture, AnInvalidFunctionBarCatalogueFailsCreationWithOneBox)
+{
+    catalogue.valid = false;
+    catalogue.warnings = {QStringLiteral("ligne 3"), QStringLiteral("ligne 9")};
+    auto frame = MakeFrame();
+    EXPECT_FALSE(frame->OnCreate());
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown()[0].text,
+              QStringLiteral("Le fichier catalogue barre d'outils n'est pas valide:\nligne 3\nligne 9"));
+    EXPECT_EQ(host.shown()[0].type, 0u);
+}
+
+TEST_F(FrameFixture, OnlyTheStandardSimulationAndFrontFaceBarsCanFailCreation)
+{
+    const std::pair<BarKind, bool> cases[] = {
+        {BarKind::Standard, false}, {BarKind::Simulation, false}, {BarKind::FrontFace, false},
+        {BarKind::Draw, true},      {BarKind::ZoomGauge, true},   {BarKind::Instrumentation, true},
+    };
+    for (const auto& [kind, created] : cases) {
+        bars = FakeBarKit();
+        bars.fails[kind] = true;
+        auto frame = MakeFrame();
+        EXPECT_EQ(frame->OnCreate(), created) << static_cast<int>(kind);
+    }
+    bars = FakeBarKit();
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    EXPECT_EQ(bars.created.size(), 8u);
+    frame->OnCreate();  // no bar is made twice
+    EXPECT_EQ(bars.created.size(), 8u);
+    EXPECT_EQ(frame->Bar(BarKind::Simulation)->BarId(), 0xE82C);
+    EXPECT_EQ(frame->Bar(BarKind::Draw)->windowTitle(), QStringLiteral("Dessin"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("vexa soft"));
+}
+
+TEST_F(FrameFixture, InitialLayoutFloatsTheBarsAndHidesWhatIsNotWanted)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    frame->show();
+    ASSERT_TRUE(frame->InitBarLayout());
+    const std::pair<BarKind, QPoint> floats[] = {{BarKind::Draw, {50, 100}},
+                                                 {BarKind::Simulation, {100, 150}},
+                                                 {BarKind::Instrumentation, {150, 200}},
+                                                 {BarKind::FrontFace, {200, 250}}};
+    for (const auto& [kind, point] : floats) {
+        k52::ui::ControlBar* bar = frame->Bar(kind);
+        EXPECT_TRUE(bar->isFloating());
+        EXPECT_FALSE(bar->IsDockable());
+        EXPECT_EQ(bar->FloatingPoint(), point);
+        EXPECT_EQ(bar->Orientation(), Qt::Vertical);
+    }
+    EXPECT_TRUE(Visible(*frame, BarKind::Standard));
+    EXPECT_TRUE(Visible(*frame, BarKind::ZoomGauge));
+    EXPECT_FALSE(bars.gaugeVisible);
+    for (BarKind kind : {BarKind::Draw, BarKind::Simulation, BarKind::Instrumentation, BarKind::FrontFace,
+                         BarKind::Function, BarKind::Fbd})
+        EXPECT_FALSE(Visible(*frame, kind)) << static_cast<int>(kind);
+
+    auto automation = MakeFrame({true, false, false});
+    ASSERT_TRUE(automation->OnCreate());
+    automation->show();
+    automation->InitBarLayout();
+    EXPECT_TRUE(Visible(*automation, BarKind::Instrumentation));
+}
+
+TEST_F(FrameFixture, AStoredLayoutIsCheckedAppliedAndWrittenOnCloseOnly)
+{
+    {
+        auto frame = MakeFrame();
+        ASSERT_TRUE(frame->OnCreate());
+        frame->InitBarLayout();
+        EXPECT_TRUE(store.values.empty());
+        frame->Bar(BarKind::Draw)->show();
+        frame->Bar(BarKind::Draw)->move(300, 310);
+        frame->close();
+        EXPECT_EQ(store.Read(QStringLiteral("DockStateK5-Summary"), QStringLiteral("Bars")), 8);
+    }
+    auto restored = MakeFrame();
+    ASSERT_TRUE(restored->OnCreate());
+    restored->InitBarLayout();
+    EXPECT_TRUE(restored->Bar(BarKind::Draw)->isVisibleTo(restored.get()));
+    EXPECT_EQ(restored->Bar(BarKind::Draw)->pos(), QPoint(300, 310));
+
+    for (int bars : {256, -1}) {
+        if (bars < 0)
+            store.values.erase({QStringLiteral("DockStateK5-Summary"), QStringLiteral("Bars")});
+        else
+            store.Write(QStringLiteral("DockStateK5-Summary"), QStringLiteral("Bars"), bars);
+        auto ignored = MakeFrame();
+        ASSERT_TRUE(ignored->OnCreate());
+        ignored->InitBarLayout();
+        EXPECT_FALSE(ignored->Bar(BarKind::Draw)->isVisibleTo(ignored.get()));
+        EXPECT_EQ(ignored->Bar(BarKind::Draw)->pos(), QPoint(50, 100));
+    }
+}
+
+TEST_F(FrameFixture, ClosingDuringAPreviewOnlyClosesThePreview)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    int previewsClosed = 0;
+    frame->SetPrintPreview(true);
+    frame->SetPreviewCloser([&] { ++previewsClosed; });
+    QCloseEvent event;
+    QApplication::sendEvent(frame.get(), &event);
+    EXPECT_FALSE(event.isAccepted());
+    EXPECT_EQ(previewsClosed, 1);
+    EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(FrameFixture, ANormalCloseGoesBackToEditionAndAsksModifiedDocuments)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    document.modified = true;
+    document.saveAnswer = false;
+    QCloseEvent cancelled;
+    QApplication::sendEvent(frame.get(), &cancelled);
+    EXPECT_FALSE(cancelled.isAccepted());
+    EXPECT_EQ(document.asked, 1);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"front panel", "recording", "edition"}));
+    document.saveAnswer = true;
+    QCloseEvent accepted;
+    QApplication::sendEvent(frame.get(), &accepted);
+    EXPECT_TRUE(accepted.isAccepted());
+    EXPECT_EQ(exitCode, -1);
+}
+
+TEST_F(FrameFixture, AnAutomationLaunchedFrameAsksFirstAndSavesNoLayout)
+{
+    auto frame = MakeFrame({true, true, false});
+    ASSERT_TRUE(frame->OnCreate());
+    document.modified = true;
+    document.saveAnswer = false;
+    QCloseEvent kept;
+    QApplication::sendEvent(frame.get(), &kept);
+    EXPECT_FALSE(kept.isAccepted());
+    EXPECT_TRUE(services.calls.empty());
+    document.saveAnswer = true;
+    QCloseEvent ends;
+    QApplication::sendEvent(frame.get(), &ends);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"front panel", "unlock", "revoke", "recording"}));
+    EXPECT_TRUE(store.values.empty());
+}
+
+TEST_F(FrameFixture, RunStateIndicatorFunctionBarsAndSimulationBarFollowTheMode)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    EXPECT_EQ(frame->GetLastRunState(), 11);
+    EXPECT_EQ(frame->GetIndicatorState(), 43);
+    child.document = &document;
+    document.mode = IShellDocument::kModeDebugging;
+    bars.indicator.clear();
+    frame->SetTargetRunState(22);
+    frame->SetTargetRunState(22);
+    EXPECT_EQ(bars.indicator, (std::vector<std::pair<int, int>>{{1, 0}}));
+    frame->SetTargetRunState(21);
+    frame->SetTargetRunState(21);
+    EXPECT_EQ(bars.indicator.size(), 3u);
+
+    document.mode = IShellDocument::kModeEdition;
+    frame->ShowFunctionBars(true);
+    EXPECT_TRUE(Visible(*frame, BarKind::Fbd));
+    frame->UpdateFunctionBarsForMode(3, 2);
+    EXPECT_FALSE(Visible(*frame, BarKind::Function));
+    frame->UpdateFunctionBarsForMode(2, 3);
+    EXPECT_TRUE(Visible(*frame, BarKind::Function));
+    document.programType = 1;  // ladder: nothing changes
+    frame->ShowFunctionBars(false);
+    EXPECT_TRUE(Visible(*frame, BarKind::Function));
+
+    frame->ShowSimuBar(2, 0);
+    EXPECT_TRUE(Visible(*frame, BarKind::Simulation));
+    EXPECT_TRUE(frame->IsSimulationBarActive());
+    frame->SetSimuBarWanted(false);
+    frame->ShowSimuBar(1, 0);
+    EXPECT_FALSE(Visible(*frame, BarKind::Simulation));
+    frame->ShowSimuBar(3, 0);
+    EXPECT_FALSE(frame->IsSimulationBarActive());
+}
+
+TEST_F(FrameFixture, TooltipsTitleAndTheSlotGauge)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    EXPECT_EQ(frame->TooltipText(32775), QString());
+    EXPECT_EQ(frame->TooltipText(0xE900), QString());
+    child.document = &document;
+    EXPECT_EQ(frame->TooltipText(32775), QStringLiteral("reste 10 slot(s) libre(s) sur 64"));
+    EXPECT_EQ(frame->TooltipText(35000), QString());  // a caption without a second line
+}
+
+TEST_F(FrameFixture, TheLoaderComesWithTheNullKeySession)
+{
+    auto frame = MakeFrame();
+    int realDocument = 0;
+    connections.lastKey = &realDocument;
+    EXPECT_NE(frame->GetCurrentDllChargeur(), nullptr);
+    EXPECT_EQ(connections.closed, (std::vector<const void*>{&realDocument}));
+    EXPECT_NE(frame->GetCurrentDllChargeur(), nullptr);
+    EXPECT_EQ(connections.closed.size(), 1u);
+    connections.canCreate = false;
+    EXPECT_EQ(frame->GetCurrentDllChargeur(), nullptr);
+    FrameNeighbours none;
+    CIhmMainFrame bare(none, {}, nullptr);
+    EXPECT_EQ(bare.GetCurrentDllChargeur(), nullptr);
+}
+
+TEST_F(FrameFixture, AKeyInAnyChildReachesTheFrontFace)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    auto* edit = new QLineEdit(frame->Bar(BarKind::Draw));
+    frame->show();
+    frame->Bar(BarKind::Draw)->show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_EQ(bars.keys, (std::vector<int>{Qt::Key_A, Qt::Key_A}));  // press and release
+}
+
+TEST_F(FrameFixture, HelpOpensTheContentsOrTheMappedPageAndReportsAMissingFile)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("K7Help/vexa_0"));
+    const QString help = folder.path() + QStringLiteral("/K7Help/vexa_0/");
+    for (const char* name : {"index.html", "p1.html"}) {
+        QFile page(help + QString::fromLatin1(name));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    }
+    QFile map(help + QStringLiteral("map.txt"));
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write("10019 p1.html\n10001 ../../secret.html\n");
+    map.close();
+    EXPECT_EQ(HelpPageFor(help, 10001), help + QStringLiteral("index.html"));
+
+    std::vector<QString> opened;
+    FrameNeighbours neighbours;
+    neighbours.helpOpener = [&](const QString& page) {
+        opened.push_back(page);
+        return true;
+    };
+    CIhmMainFrame frame(neighbours, {}, nullptr);
+    frame.SetProgramFolder(folder.path() + QLatin1Char('/'));
+    frame.ShowHelp(0);
+    frame.ShowHelp(10019);
+    EXPECT_EQ(opened, (std::vector<QString>{help + QStringLiteral("index.html"), help + QStringLiteral("p1.html")}));
+    frame.ShowHelpFile(QStringLiteral("/nowhere/aide.html"));
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown()[0].text, QStringLiteral("Erreur lors de l'accès au fichier : /nowhere/aide.html"));
+}
+
+TEST_F(FrameFixture, AWorkersScriptedCommandRunsSilentlyOnTheUiThread)
+{
+    QTemporaryDir program;
+    ShellEnvironment env;
+    env.programFolder = program.path() + QLatin1Char('/');
+    env.profileReader = [](const QString&, const QString&, const QString&, const QString& def) { return def; };
+    CShellObjects objects(env);
+    auto frame = MakeFrame();
+    int silentSeen = -1;
+    frame->Messages().SetHandler(kMsgFirstScripted + 8, [&](std::uintptr_t, std::intptr_t) {
+        silentSeen = AppIsSilentMode();
+        return 42L;
+    });
+    frame->Messages().SetHandler(kMsgFirstScripted + 9, [](std::uintptr_t, std::intptr_t) -> long {
+        throw std::runtime_error("échec");
+    });
+    auto answer = std::async(std::launch::async, [&] { return frame->Messages().Send(kMsgFirstScripted + 8); });
+    QElapsedTimer timer;
+    timer.start();
+    while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(answer.get(), 42L);
+    EXPECT_EQ(silentSeen, 1);
+    EXPECT_EQ(frame->Messages().Send(kMsgFirstScripted + 9), std::nullopt);
+    EXPECT_EQ(frame->Messages().Send(kMsgFirstScripted + 3), std::nullopt);  // no handler yet
+    EXPECT_EQ(AppIsSilentMode(), 0);
+}
+
+TEST(HelpPages, EveryShippedLanguageHasItsContentsAndPrintPage)
+{
+    const QString program = QDir::currentPath();  // the tests run in the program folder
+    for (int language : {0, 1}) {
+        const QString folder = QStringLiteral("%1/K7Help/vexa_%2/").arg(program).arg(language);
+        EXPECT_TRUE(HelpPageFor(folder, 0).endsWith(QStringLiteral("index.html"))) << language;
+        EXPECT_TRUE(HelpPageFor(folder, 10019).endsWith(QStringLiteral("print.html"))) << language;
+    }
+}
+
+TEST_F(FrameFixture, TheSlotGaugeOfABarShowsItsTooltipOnlyWithADocument)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    auto* gauge = new QLabel(QStringLiteral("slots"));
+    gauge->setProperty(CIhmMainFrame::kToolIdProperty, 32775);
+    frame->Bar(BarKind::ZoomGauge)->setWidget(gauge);
+    frame->show();
+    const auto hover = [&] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), gauge->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(gauge, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hover(), QString());
+    child.document = &document;
+    EXPECT_EQ(hover(), QStringLiteral("reste 10 slot(s) libre(s) sur 64"));
+    EXPECT_EQ(GetAppMainWnd(), frame.get());
+}
+
+TEST_F(FrameFixture, ClosingTheFrameFreesAWorkerWaitingOnASend)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    frame->Messages().SetHandler(kMsgFirstScripted, [](std::uintptr_t, std::intptr_t) { return 1L; });
+    auto answer = std::async(std::launch::async, [&] { return frame->Messages().Send(kMsgFirstScripted); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the worker waits: nothing pumps
+    frame->close();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(answer.get(), std::nullopt);
+}
+
+TEST_F(FrameFixture, ZoomStepsStayWithinTheLevelsAndShowOnTheBar)
+{
+    struct Zoom : IZoomableView {
+        int level = 8;
+        int GetZoomLevel() const override { return level; }
+        void SetZoomLevel(int value) override { level = value; }
+        int GetZoomPercent() const override { return 25 * (level + 1); }
+    } zoom;
+    auto frame = MakeFrame();
+    child.document = &document;
+    child.zoom = &zoom;
+    frame->Commands().Execute(42112);
+    frame->Commands().Execute(42112);
+    EXPECT_EQ(zoom.level, 9);
+    zoom.level = 0;
+    frame->ZoomOutActiveView();
+    EXPECT_EQ(zoom.level, 0);
+    frame->Messages().Send(kMsgZoomDisplay);
+    EXPECT_EQ(bars.zooms, (std::vector<int>{250, 250, 25, 25}));
+}

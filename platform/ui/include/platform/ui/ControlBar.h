@@ -1,0 +1,40 @@
+// A bar of a frame window: a dock widget known by its number, docked on any
+// side or floating at a point in a given orientation, dockable or not, with
+// the "built" flag that its owner clears before creating its contents.
+#pragma once
+
+#include <QDockWidget>
+
+namespace k52::ui {
+
+class ControlBar : public QDockWidget {
+    Q_OBJECT
+public:
+    ControlBar(int id, const QString& caption, unsigned style, QWidget* parent = nullptr);
+
+    int BarId() const { return m_id; }
+    unsigned Style() const { return m_style; }
+    void AddStyle(unsigned bits) { m_style |= bits; }
+
+    bool IsBuilt() const { return m_built; }
+    void SetBuilt(bool built) { m_built = built; }
+    void ResetBuilt() { m_built = false; }
+
+    void SetDockable(bool dockable);
+    bool IsDockable() const { return m_dockable; }
+    // Floats the bar with its top-left corner at `point`.
+    void FloatAt(const QPoint& point, Qt::Orientation orientation);
+    Qt::Orientation Orientation() const { return m_orientation; }
+    // Where the bar was last put (floating); kept while it is hidden.
+    QPoint FloatingPoint() const { return m_floatingPoint; }
+
+private:
+    int m_id;
+    unsigned m_style;
+    bool m_built = false;
+    bool m_dockable = true;
+    Qt::Orientation m_orientation = Qt::Horizontal;
+    QPoint m_floatingPoint;
+};
+
+}  // namespace k52::ui

@@ -1,0 +1,58 @@
+// Every modal run of the program (dialogs and the file chooser; message
+// boxes go through the platform's message routine) passes through one hook,
+// so that tests answer them without a screen.
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QString>
+
+class QDialog;
+
+namespace k52::ui {
+
+// Runs the dialog and returns its result. Null restores QDialog::exec.
+using ModalHook = std::function<int(QDialog&)>;
+void SetModalHook(ModalHook hook);
+int RunModal(QDialog& dialog);
+
+class ModalHookScope {
+public:
+    explicit ModalHookScope(ModalHook hook);
+    ~ModalHookScope();
+    ModalHookScope(const ModalHookScope&) = delete;
+    ModalHookScope& operator=(const ModalHookScope&) = delete;
+
+private:
+    ModalHook m_previous;
+};
+
+// One line of a file chooser's type list.
+struct FileFilter {
+    QString name;
+    QString pattern;  // "*.pk7;*.pk5"
+    bool operator==(const FileFilter&) const = default;
+};
+
+// What the program asks of the file chooser, and what the user chose.
+struct FileChoice {
+    bool open = true;
+    QString title;
+    QList<FileFilter> filters;
+    int selectedFilter = 1;  // counted from 1
+    QString defaultSuffix;   // without the dot; added to a bare name
+    QString initialFolder;
+    QString fileName;        // in: the start text; out: the chosen path
+};
+
+// Shows the chooser; false when the user cancelled. Null restores the
+// desktop's file dialog.
+using FileChooser = std::function<bool(FileChoice&)>;
+void SetFileChooser(FileChooser chooser);
+bool ChooseFile(FileChoice& choice);
+
+// The chosen name with the default suffix when it has none.
+QString WithDefaultSuffix(const QString& fileName, const QString& suffix);
+
+}  // namespace k52::ui

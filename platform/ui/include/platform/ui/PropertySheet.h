@@ -1,0 +1,92 @@
+// A property sheet: a dialog holding pages on tabs (or, as a wizard, one
+// page at a time with Back, Next and Finish), with OK, Cancel, Apply and
+// Help buttons addressed by their numbers.
+#pragma once
+
+#include <vector>
+
+#include <QWidget>
+
+#include "platform/ui/Dialog.h"
+
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+namespace k52::ui {
+
+class PropertySheet;
+
+inline constexpr int kIdApply = 12321;
+inline constexpr int kIdBack = 12323;
+inline constexpr int kIdNext = 12324;
+inline constexpr int kIdFinish = 12325;
+
+class PropertyPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PropertyPage(const QString& caption, QWidget* parent = nullptr);
+
+    PropertySheet* GetSheet() const { return m_sheet; }
+    // Enables Apply on the sheet while a page has changes.
+    void SetModified(bool modified = true);
+    bool IsModified() const { return m_modified; }
+
+    // The page is about to show; false keeps the previous page.
+    virtual bool OnSetActive() { return true; }
+    // The page is about to be left; false keeps it (a check failed).
+    virtual bool OnKillActive() { return true; }
+    // Apply or OK: the page's changes take effect; false stops the sheet.
+    virtual bool OnApply()
+    {
+        SetModified(false);
+        return true;
+    }
+    virtual void OnCancel() {}
+    // Wizard moves; return the page to go to (-1 the next in order, -2 none).
+    virtual int OnWizardBack() { return -1; }
+    virtual int OnWizardNext() { return -1; }
+    virtual bool OnWizardFinish() { return true; }
+
+private:
+    friend class PropertySheet;
+    PropertySheet* m_sheet = nullptr;
+    bool m_modified = false;
+};
+
+class PropertySheet : public Dialog {
+    Q_OBJECT
+public:
+    explicit PropertySheet(const QString& caption, QWidget* parent = nullptr, bool wizard = false);
+
+    // The sheet does not own the page's lifetime beyond its own: pages are
+    // children of the sheet once added.
+    void AddPage(PropertyPage* page);
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    PropertyPage* GetPage(int index) const;
+    int GetActiveIndex() const { return m_active; }
+    PropertyPage* GetActivePage() const { return GetPage(m_active); }
+    bool SetActivePage(int index);
+    bool IsWizard() const { return m_wizard; }
+    // In a wizard: which of Back, Next and Finish are enabled.
+    void SetWizardButtons(bool back, bool next, bool finish);
+
+    // Apply on every page that has changes; false when one refused.
+    bool Apply();
+    void PageModifiedChanged();
+    bool OnCommand(int id) override;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+private:
+    bool m_wizard;
+    std::vector<PropertyPage*> m_pages;
+    int m_active = -1;
+    QTabBar* m_tabs;
+    QStackedWidget* m_stack;
+};
+
+}  // namespace k52::ui

@@ -1,0 +1,29 @@
+#include "platform/ui/ControlBar.h"
+
+namespace k52::ui {
+
+ControlBar::ControlBar(int id, const QString& caption, unsigned style, QWidget* parent)
+    : QDockWidget(caption, parent), m_id(id), m_style(style)
+{
+    setObjectName(QStringLiteral("bar%1").arg(id));
+}
+
+void ControlBar::SetDockable(bool dockable)
+{
+    m_dockable = dockable;
+    setAllowedAreas(dockable ? Qt::AllDockWidgetAreas : Qt::NoDockWidgetArea);
+    setFeatures(dockable ? (features() | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable)
+                         : (QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable));
+}
+
+void ControlBar::FloatAt(const QPoint& point, Qt::Orientation orientation)
+{
+    m_orientation = orientation;
+    m_floatingPoint = point;
+    setFloating(true);
+    move(point);
+    setFeatures(orientation == Qt::Vertical ? features() | QDockWidget::DockWidgetVerticalTitleBar
+                                            : features() & ~QDockWidget::DockWidgetVerticalTitleBar);
+}
+
+}  // namespace k52::ui

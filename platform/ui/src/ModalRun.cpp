@@ -1,0 +1,86 @@
+#include "platform/ui/ModalRun.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace k52::ui {
+
+namespace {
+ModalHook& Hook()
+{
+    static ModalHook hook;
+    return hook;
+}
+FileChooser& Chooser()
+{
+    static FileChooser chooser;
+    return chooser;
+}
+
+bool DesktopChooser(FileChoice& choice)
+{
+    QStringList nameFilters;
+    for (const FileFilter& filter : choice.filters) {
+        QString patterns = filter.pattern;
+        nameFilters << QStringLiteral("%1 (%2)").arg(filter.name, patterns.replace(QLatin1Char(';'), QLatin1Char(' ')));
+    }
+    QFileDialog dialog(nullptr, choice.title, choice.initialFolder);
+    dialog.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(choice.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters(nameFilters);
+    if (choice.selectedFilter >= 1 && choice.selectedFilter <= nameFilters.size())
+        dialog.selectNameFilter(nameFilters.at(choice.selectedFilter - 1));
+    dialog.setDefaultSuffix(choice.defaultSuffix);
+    if (!choice.fileName.isEmpty())
+        dialog.selectFile(choice.fileName);
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    choice.fileName = dialog.selectedFiles().constFirst();
+    return true;
+}
+}  // namespace
+
+void SetModalHook(ModalHook hook)
+{
+    Hook() = std::move(hook);
+}
+
+int RunModal(QDialog& dialog)
+{
+    if (Hook())
+        return Hook()(dialog);
+    return dialog.exec();
+}
+
+ModalHookScope::ModalHookScope(ModalHook hook) : m_previous(Hook())
+{
+    Hook() = std::move(hook);
+}
+
+ModalHookScope::~ModalHookScope()
+{
+    Hook() = std::move(m_previous);
+}
+
+void SetFileChooser(FileChooser chooser)
+{
+    Chooser() = std::move(chooser);
+}
+
+bool ChooseFile(FileChoice& choice)
+{
+    const bool chosen = Chooser() ? Chooser()(choice) : DesktopChooser(choice);
+    if (chosen && !choice.open)
+        choice.fileName = WithDefaultSuffix(choice.fileName, choice.defaultSuffix);
+    return chosen;
+}
+
+QString WithDefaultSuffix(const QString& fileName, const QString& suffix)
+{
+    if (fileName.isEmpty() || suffix.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    return fileName + QLatin1Char('.') + suffix;
+}
+
+}  // namespace k52::ui

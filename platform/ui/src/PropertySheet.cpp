@@ -1,0 +1,162 @@
+#include "platform/ui/PropertySheet.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace k52::ui {
+
+PropertyPage::PropertyPage(const QString& caption, QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(caption);
+}
+
+void PropertyPage::SetModified(bool modified)
+{
+    m_modified = modified;
+    if (m_sheet)
+        m_sheet->PageModifiedChanged();
+}
+
+PropertySheet::PropertySheet(const QString& caption, QWidget* parent, bool wizard)
+    : Dialog(0, parent), m_wizard(wizard), m_tabs(new QTabBar(this)), m_stack(new QStackedWidget(this))
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_stack);
+    m_tabs->setVisible(!wizard);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    const auto addButton = [&](int id, const QString& text) {
+        auto* button = new QPushButton(text, this);
+        buttons->addWidget(button);
+        SetControl(id, button);
+        return button;
+    };
+    if (wizard) {
+        addButton(kIdBack, QStringLiteral("< Précédent"));
+        addButton(kIdNext, QStringLiteral("Suivant >"));
+        addButton(kIdFinish, QStringLiteral("Terminer"));
+        addButton(kIdCancel, QStringLiteral("Annuler"));
+    } else {
+        addButton(kIdOk, QStringLiteral("OK"));
+        addButton(kIdCancel, QStringLiteral("Annuler"));
+        addButton(kIdApply, QStringLiteral("Appliquer"))->setEnabled(false);
+    }
+    addButton(kIdHelp, QStringLiteral("Aide"))->hide();
+    layout->addLayout(buttons);
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (!SetActivePage(index))
+            m_tabs->setCurrentIndex(m_active);
+    });
+}
+
+void PropertySheet::AddPage(PropertyPage* page)
+{
+    page->m_sheet = this;
+    m_pages.push_back(page);
+    m_stack->addWidget(page);
+    m_tabs->addTab(page->windowTitle());
+}
+
+PropertyPage* PropertySheet::GetPage(int index) const
+{
+    return index >= 0 && index < GetPageCount() ? m_pages[index] : nullptr;
+}
+
+bool PropertySheet::SetActivePage(int index)
+{
+    PropertyPage* next = GetPage(index);
+    if (!next || index == m_active)
+        return next != nullptr;
+    if (PropertyPage* current = GetActivePage(); current && !current->OnKillActive())
+        return false;
+    if (!next->OnSetActive())
+        return false;
+    m_active = index;
+    m_stack->setCurrentWidget(next);
+    m_tabs->setCurrentIndex(index);
+    return true;
+}
+
+void PropertySheet::SetWizardButtons(bool back, bool next, bool finish)
+{
+    GetDlgItem(kIdBack)->setEnabled(back);
+    GetDlgItem(kIdNext)->setEnabled(next);
+    GetDlgItem(kIdFinish)->setEnabled(finish);
+}
+
+bool PropertySheet::Apply()
+{
+    if (PropertyPage* current = GetActivePage(); current && !current->OnKillActive())
+        return false;
+    for (PropertyPage* page : m_pages)
+        if (page->IsModified() && !page->OnApply())
+            return false;
+    PageModifiedChanged();
+    return true;
+}
+
+void PropertySheet::PageModifiedChanged()
+{
+    QWidget* apply = GetDlgItem(kIdApply);
+    if (!apply)
+        return;
+    bool any = false;
+    for (const PropertyPage* page : m_pages)
+        any = any || page->IsModified();
+    apply->setEnabled(any);
+}
+
+bool PropertySheet::OnCommand(int id)
+{
+    const auto move = [this](int chosen, int step) {
+        const int target = chosen == -1 ? m_active + step : chosen;
+        if (chosen != -2)
+            SetActivePage(target);
+    };
+    switch (id) {
+    case kIdApply:
+        Apply();
+        return true;
+    case kIdBack:
+        if (PropertyPage* page = GetActivePage())
+            move(page->OnWizardBack(), -1);
+        return true;
+    case kIdNext:
+        if (PropertyPage* page = GetActivePage(); page && page->OnKillActive())
+            move(page->OnWizardNext(), 1);
+        return true;
+    case kIdFinish:
+        if (PropertyPage* page = GetActivePage(); page && page->OnKillActive() && page->OnWizardFinish())
+            EndDialog(kIdFinish);
+        return true;
+    default:
+        return Dialog::OnCommand(id);
+    }
+}
+
+bool PropertySheet::OnInitDialog()
+{
+    Dialog::OnInitDialog();
+    SetActivePage(0);
+    return true;
+}
+
+void PropertySheet::OnOK()
+{
+    if (Apply())
+        EndDialog(kIdOk);
+}
+
+void PropertySheet::OnCancel()
+{
+    for (PropertyPage* page : m_pages)
+        page->OnCancel();
+    Dialog::OnCancel();
+}
+
+}  // namespace k52::ui

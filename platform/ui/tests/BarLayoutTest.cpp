@@ -1,0 +1,90 @@
+// Bars float where told; a stored layout is checked before it is applied.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QMainWindow>
+
+#include "UiTestApp.h"
+#include "platform/ui/BarLayout.h"
+#include "platform/ui/ControlBar.h"
+
+using namespace k52::ui;
+
+namespace {
+class MemoryStore : public LayoutStore {
+public:
+    std::optional<int> Read(const QString& group, const QString& name) const override
+    {
+        const auto found = values.find({group, name});
+        if (found == values.end())
+            return std::nullopt;
+        return found->second;
+    }
+    void Write(const QString& group, const QString& name, int value) override { values[{group, name}] = value; }
+    std::map<std::pair<QString, QString>, int> values;
+};
+}  // namespace
+
+TEST(BarLayout, TheCheckNeedsASummaryCountBelow256AndBarGroupsFromTheTenthOn)
+{
+    const QString name = QStringLiteral("Dock");
+    MemoryStore store;
+    EXPECT_FALSE(IsStoredLayoutValid(store, name));
+    store.Write(QStringLiteral("Dock-Summary"), QStringLiteral("Bars"), 256);
+    EXPECT_FALSE(IsStoredLayoutValid(store, name));
+    store.Write(QStringLiteral("Dock-Summary"), QStringLiteral("Bars"), 9);
+    EXPECT_TRUE(IsStoredLayoutValid(store, name));  // groups 0..8 may lack "Bars"
+    store.Write(QStringLiteral("Dock-Summary"), QStringLiteral("Bars"), 10);
+    EXPECT_FALSE(IsStoredLayoutValid(store, name));
+    store.Write(QStringLiteral("Dock-Bar9"), QStringLiteral("Bars"), 0);
+    EXPECT_TRUE(IsStoredLayoutValid(store, name));
+    store.Write(QStringLiteral("Dock-Bar3"), QStringLiteral("Bars"), 300);
+    EXPECT_FALSE(IsStoredLayoutValid(store, name));
+}
+
+TEST(BarLayout, ASavedLayoutComesBackAndPassesTheCheck)
+{
+    UiTestApp();
+    QMainWindow frame;
+    auto* top = new ControlBar(0xE828, QString(), 0, &frame);
+    auto* floating = new ControlBar(0xE82A, QStringLiteral("Dessin"), 0, &frame);
+    frame.addDockWidget(Qt::LeftDockWidgetArea, top);
+    frame.addDockWidget(Qt::TopDockWidgetArea, floating);
+    floating->SetDockable(false);
+    floating->FloatAt(QPoint(50, 100), Qt::Vertical);
+    floating->hide();
+    MemoryStore store;
+    SaveBarLayout(store, QStringLiteral("DockStateK5"), {top, floating});
+    EXPECT_TRUE(IsStoredLayoutValid(store, QStringLiteral("DockStateK5")));
+
+    QMainWindow other;
+    auto* top2 = new ControlBar(0xE828, QString(), 0, &other);
+    auto* floating2 = new ControlBar(0xE82A, QStringLiteral("Dessin"), 0, &other);
+    other.addDockWidget(Qt::TopDockWidgetArea, top2);
+    other.addDockWidget(Qt::TopDockWidgetArea, floating2);
+    ASSERT_TRUE(LoadBarLayout(store, QStringLiteral("DockStateK5"), {top2, floating2}));
+    EXPECT_EQ(other.dockWidgetArea(top2), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(floating2->isFloating());
+    EXPECT_EQ(floating2->Orientation(), Qt::Vertical);
+    EXPECT_EQ(floating2->pos(), QPoint(50, 100));
+    EXPECT_FALSE(floating2->isVisibleTo(&other));
+}
+
+TEST(BarLayout, OutOfRangeValuesAreBoundedAndUnknownBarsSkipped)
+{
+    UiTestApp();
+    QMainWindow frame;
+    auto* bar = new ControlBar(5, QString(), 0, &frame);
+    frame.addDockWidget(Qt::TopDockWidgetArea, bar);
+    MemoryStore store;
+    store.Write(QStringLiteral("L-Summary"), QStringLiteral("Bars"), 2);
+    store.Write(QStringLiteral("L-Bar0"), QStringLiteral("BarID"), 99);
+    store.Write(QStringLiteral("L-Bar1"), QStringLiteral("BarID"), 5);
+    store.Write(QStringLiteral("L-Bar1"), QStringLiteral("Floating"), 1);
+    store.Write(QStringLiteral("L-Bar1"), QStringLiteral("XPos"), 1 << 30);
+    store.Write(QStringLiteral("L-Bar1"), QStringLiteral("YPos"), 40);
+    ASSERT_TRUE(LoadBarLayout(store, QStringLiteral("L"), {bar}));
+    EXPECT_TRUE(bar->isFloating());
+    EXPECT_EQ(bar->pos(), QPoint(0, 40));
+}

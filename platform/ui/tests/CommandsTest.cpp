@@ -1,0 +1,78 @@
+// Commands run and update through the route of the moment.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include "UiTestApp.h"
+#include "platform/ui/Commands.h"
+
+using namespace k52::ui;
+
+namespace {
+struct Route {
+    CommandTarget view, document, frame;
+    CommandRouter router{[this] { return std::vector<const CommandTarget*>{&view, &document, &frame}; }};
+};
+}  // namespace
+
+TEST(Commands, TheFirstTargetOnTheRouteHandlesACommand)
+{
+    Route route;
+    std::vector<std::string> ran;
+    route.document.OnCommand(10, [&] { ran.push_back("document"); });
+    route.frame.OnCommand(10, [&] { ran.push_back("frame"); });
+    route.frame.OnCommand(11, [&] { ran.push_back("frame"); });
+    EXPECT_TRUE(route.router.Execute(10));
+    EXPECT_TRUE(route.router.Execute(11));
+    EXPECT_FALSE(route.router.Execute(12));
+    EXPECT_EQ(ran, (std::vector<std::string>{"document", "frame"}));
+}
+
+TEST(Commands, StatesComeFromUpdateHandlersAndACommandWithoutHandlerIsDisabled)
+{
+    Route route;
+    route.frame.OnCommand(1, [] {});
+    route.frame.OnCommand(2, [] {});
+    route.view.OnUpdate(2, [](CommandState& state) {
+        state.enabled = false;
+        state.checked = true;
+    });
+    route.document.OnUpdate(3, [](CommandState& state) { state.text = QStringLiteral("Autre"); });
+    EXPECT_TRUE(route.router.State(1).enabled);
+    EXPECT_FALSE(route.router.State(2).enabled);
+    EXPECT_TRUE(route.router.State(2).checked);
+    EXPECT_EQ(route.router.State(3).text, QStringLiteral("Autre"));
+    EXPECT_FALSE(route.router.State(4).enabled);
+}
+
+TEST(Commands, AMenuIsUpdatedBeforeItOpensAndRunsItsItemsOnce)
+{
+    UiTestApp();
+    Route route;
+    int runs = 0;
+    bool checked = true;
+    route.frame.OnCommand(1, [&] { ++runs; });
+    route.frame.OnUpdate(1, [&](CommandState& state) { state.checked = checked; });
+    QMenu menu;
+    QMenu* sub = menu.addMenu(QStringLiteral("sub"));
+    QAction* handled = sub->addAction(QStringLiteral("un"));
+    SetActionCommand(handled, 1);
+    QAction* orphan = menu.addAction(QStringLiteral("deux"));
+    SetActionCommand(orphan, 2);
+    route.router.Attach(&menu);
+    route.router.Attach(sub);
+    emit menu.aboutToShow();
+    EXPECT_TRUE(handled->isEnabled());
+    EXPECT_TRUE(handled->isChecked());
+    EXPECT_FALSE(orphan->isEnabled());
+    handled->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(Commands, ACommandTextSplitsIntoPromptAndTooltip)
+{
+    EXPECT_EQ(SplitCommandText(QStringLiteral("Ouvre un fichier\nOuvrir")).tooltip, QStringLiteral("Ouvrir"));
+    EXPECT_EQ(SplitCommandText(QStringLiteral("Ouvre un fichier\nOuvrir")).prompt, QStringLiteral("Ouvre un fichier"));
+    EXPECT_EQ(SplitCommandText(QStringLiteral("Seul")).tooltip, QString());
+}

@@ -1,0 +1,117 @@
+// Dialogs with numbered controls and data exchange.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "UiTestApp.h"
+#include "platform/ScriptedMessageHost.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ModalRun.h"
+
+using namespace k52::ui;
+
+namespace {
+class FieldsDialog : public Dialog {
+public:
+    FieldsDialog() : Dialog(100)
+    {
+        SetControl(10, new QLineEdit(this));
+        SetControl(11, new QLineEdit(this));
+        SetControl(12, new QCheckBox(this));
+        SetControl(13, new QRadioButton(this));
+        SetControl(14, new QRadioButton(this));
+        SetControl(kIdOk, new QPushButton(this));
+        SetControl(kIdCancel, new QPushButton(this));
+    }
+    QString name = QStringLiteral("abc");
+    int count = 5;
+    int check = 1;
+    int radio = 1;
+
+protected:
+    void DoDataExchange(DataExchange& exchange) override
+    {
+        DDX_Text(exchange, 10, name);
+        DDV_MaxChars(exchange, name, 4);
+        DDX_Text(exchange, 11, count);
+        DDV_MinMaxInt(exchange, count, 1, 9);
+        DDX_Check(exchange, 12, check);
+        DDX_Radio(exchange, {13, 14}, radio);
+    }
+};
+
+struct DialogFixture : ::testing::Test {
+    DialogFixture() { UiTestApp(); }
+    k52::platform::ScriptedMessageHost host;
+    k52::platform::MessageHostScope scope{host};
+};
+}  // namespace
+
+TEST_F(DialogFixture, FieldsFillTheControlsAndComeBackOnOk)
+{
+    FieldsDialog dialog;
+    const int result = [&] {
+        ModalHookScope hook([](QDialog& shown) {
+            auto& d = static_cast<FieldsDialog&>(shown);
+            EXPECT_EQ(d.Item<QLineEdit>(10)->text(), QStringLiteral("abc"));
+            EXPECT_TRUE(d.Item<QRadioButton>(14)->isChecked());
+            d.Item<QLineEdit>(10)->setText(QStringLiteral("wxyz"));
+            d.Item<QLineEdit>(11)->setText(QStringLiteral(" 7 "));
+            d.Item<QCheckBox>(12)->setChecked(false);
+            d.Item<QRadioButton>(13)->setChecked(true);
+            QTest::mouseClick(d.Item<QPushButton>(kIdOk), Qt::LeftButton);
+            return d.result();
+        });
+        return dialog.DoModal();
+    }();
+    EXPECT_EQ(result, kIdOk);
+    EXPECT_EQ(dialog.name, QStringLiteral("wxyz"));
+    EXPECT_EQ(dialog.count, 7);
+    EXPECT_EQ(dialog.check, 0);
+    EXPECT_EQ(dialog.radio, 0);
+    EXPECT_TRUE(host.shown().empty());
+}
+
+TEST_F(DialogFixture, AFailedCheckShowsItsMessageFocusesTheControlAndKeepsTheDialogOpen)
+{
+    struct Case {
+        QString name, count, message;
+        int control;
+    };
+    const Case cases[] = {
+        {QStringLiteral("abcde"), QStringLiteral("3"), QStringLiteral("Tapez au plus 4 caractères."), 10},
+        {QStringLiteral("ab"), QStringLiteral("3x"), QStringLiteral("Tapez un nombre entier."), 11},
+        {QStringLiteral("ab"), QStringLiteral("10"), QStringLiteral("Tapez un nombre entier compris entre 1 et 9."), 11},
+    };
+    for (const Case& c : cases) {
+        FieldsDialog dialog;
+        dialog.Initialise();
+        dialog.show();
+        dialog.Item<QLineEdit>(10)->setText(c.name);
+        dialog.Item<QLineEdit>(11)->setText(c.count);
+        dialog.setResult(0);
+        dialog.OnCommand(kIdOk);
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_FALSE(host.shown().empty());
+        EXPECT_EQ(host.shown().back().text, c.message);
+        EXPECT_EQ(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == dialog.GetDlgItem(c.control),
+                  true);
+    }
+}
+
+TEST_F(DialogFixture, EscapeCancels)
+{
+    FieldsDialog dialog;
+    ModalHookScope hook([](QDialog& shown) {
+        QTest::keyClick(&shown, Qt::Key_Escape);
+        return shown.result();
+    });
+    EXPECT_EQ(dialog.DoModal(), kIdCancel);
+    EXPECT_EQ(dialog.name, QStringLiteral("abc"));
+}

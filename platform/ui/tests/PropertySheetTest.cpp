@@ -1,0 +1,79 @@
+// Property sheets and wizards drive their pages' hooks.
+#include <gtest/gtest.h>
+
+#include "UiTestApp.h"
+#include "platform/ui/ModalRun.h"
+#include "platform/ui/PropertySheet.h"
+
+using namespace k52::ui;
+
+namespace {
+class RecordingPage : public PropertyPage {
+public:
+    RecordingPage(const QString& name, std::vector<std::string>& log) : PropertyPage(name), m_log(log) {}
+    bool OnSetActive() override { return Log("set", true); }
+    bool OnKillActive() override { return Log("kill", canLeave); }
+    bool OnApply() override
+    {
+        PropertyPage::OnApply();
+        return Log("apply", true);
+    }
+    void OnCancel() override { Log("cancel", true); }
+    bool canLeave = true;
+
+private:
+    bool Log(const char* what, bool result)
+    {
+        m_log.push_back(windowTitle().toStdString() + " " + what);
+        return result;
+    }
+    std::vector<std::string>& m_log;
+};
+}  // namespace
+
+TEST(PropertySheet, PagesAreEnteredLeftAndAppliedThroughTheirHooks)
+{
+    UiTestApp();
+    std::vector<std::string> log;
+    PropertySheet sheet(QStringLiteral("Config"));
+    auto* a = new RecordingPage(QStringLiteral("A"), log);
+    auto* b = new RecordingPage(QStringLiteral("B"), log);
+    sheet.AddPage(a);
+    sheet.AddPage(b);
+    sheet.Initialise();
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_FALSE(sheet.GetDlgItem(kIdApply)->isEnabled());
+    b->SetModified();
+    EXPECT_TRUE(sheet.GetDlgItem(kIdApply)->isEnabled());
+    a->canLeave = false;
+    EXPECT_FALSE(sheet.SetActivePage(1));  // a check on A failed
+    a->canLeave = true;
+    EXPECT_TRUE(sheet.SetActivePage(1));
+    sheet.OnCommand(kIdApply);
+    EXPECT_FALSE(sheet.GetDlgItem(kIdApply)->isEnabled());
+    EXPECT_EQ(log, (std::vector<std::string>{"A set", "A kill", "A kill", "B set", "B kill", "B apply"}));
+    log.clear();
+    sheet.OnCommand(kIdCancel);
+    EXPECT_EQ(sheet.result(), kIdCancel);
+    EXPECT_EQ(log, (std::vector<std::string>{"A cancel", "B cancel"}));
+}
+
+TEST(PropertySheet, AWizardMovesWithBackNextAndEndsWithFinish)
+{
+    UiTestApp();
+    std::vector<std::string> log;
+    PropertySheet wizard(QStringLiteral("Assistant"), nullptr, true);
+    wizard.AddPage(new RecordingPage(QStringLiteral("1"), log));
+    wizard.AddPage(new RecordingPage(QStringLiteral("2"), log));
+    ModalHookScope hook([&](QDialog&) {
+        wizard.OnCommand(kIdNext);
+        EXPECT_EQ(wizard.GetActiveIndex(), 1);
+        wizard.OnCommand(kIdBack);
+        EXPECT_EQ(wizard.GetActiveIndex(), 0);
+        wizard.OnCommand(kIdNext);
+        wizard.OnCommand(kIdFinish);
+        return wizard.result();
+    });
+    EXPECT_EQ(wizard.DoModal(), kIdFinish);
+    EXPECT_EQ(wizard.GetDlgItem(kIdOk), nullptr);
+}
