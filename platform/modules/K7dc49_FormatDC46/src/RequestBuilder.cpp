@@ -45,16 +45,24 @@ struct Sources {
     bool parameters = false;
 };
 
-std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, const EncodeInputs& in,
-                        Sources& given)
+std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint32_t destination,
+                        const EncodeInputs& in, Sources& given)
 {
+    if (in.device)
+        area.converterBytes[layout::kByteOrderByte] = in.device->Memoire.Endian == 1 ? 1 : 2;
     if (in.programImage) {
         if (order == 70) {
             std::memcpy(area.zoneTabConf, in.programImage, kConfigurationTableBytes);
             given.table = true;
         } else if (order == 9 || order == 5) {
-            // The code zones come from the compiled image through the code packer.
-            return kDc49NotAvailable;
+            // The simulator reads the cycle in milliseconds, the controller as a
+            // multiple of its base cycle.
+            const std::uint32_t cycleBase =
+                destination == 3 && in.device ? in.device->Temps.IncrementCycleBaseK7 : 0;
+            if (const std::int32_t result = PackIntoArea(area, in.programImage, in.modelLibrary, cycleBase);
+                result != kDc49Ok)
+                return result;
+            given.program = true;
         }
     }
     if (in.carteFille) {
@@ -77,8 +85,6 @@ std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, const Enc
         std::memcpy(area.zoneParam, in.parameters, sizeof area.zoneParam);
         given.parameters = true;
     }
-    if (in.device)
-        area.converterBytes[layout::kByteOrderByte] = in.device->Memoire.Endian == 1 ? 1 : 2;
     return kDc49Ok;
 }
 
@@ -153,7 +159,7 @@ std::int32_t EncodeRequest(LoaderExchangeArea& area, const CommLinkContext* link
     if (!out || !outLength)
         return kDc49BadArgument;
     Sources given;
-    if (const std::int32_t result = TakeInputs(area, order, in, given); result != kDc49Ok)
+    if (const std::int32_t result = TakeInputs(area, order, destination, in, given); result != kDc49Ok)
         return result;
 
     area.metierFactor = 1;
