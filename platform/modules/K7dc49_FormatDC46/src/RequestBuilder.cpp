@@ -45,6 +45,24 @@ struct Sources {
     bool parameters = false;
 };
 
+std::uint32_t ParamBytes(const DES_K7* device)
+{
+    if (!device)
+        return sizeof(LoaderExchangeArea::zoneParam);
+    const std::uint64_t bytes = std::uint64_t(device->Memoire.TailleZoneParam) *
+                                std::max<std::uint32_t>(device->Memoire.VolAdrZoneParam, 1);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, sizeof(LoaderExchangeArea::zoneParam)));
+}
+
+// Whether an input of the order goes into the area: when the request carries
+// its zone, and for the comparison of a read with the workshop's program.
+// The comparison without a loader call (order 7) compares with the area as
+// the last read left it, so it feeds nothing.
+bool FeedsArea(std::uint32_t order, LoaderZone zone)
+{
+    return order == 5 || FindLoaderZone(order, LoaderZoneUse::RequestData, 1, zone) != nullptr;
+}
+
 std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint32_t destination,
                         const EncodeInputs& in, Sources& given)
 {
@@ -65,24 +83,24 @@ std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint
             given.program = true;
         }
     }
-    if (in.carteFille) {
+    if (in.carteFille && FeedsArea(order, LoaderZone::ZoneParamCF)) {
         std::memcpy(&area.carteFille, in.carteFille, offsetof(CarteFilleData, alignment));
         Put(area.zoneContact, in.carteFille->contacts, kCarteFilleContactBytes);
         Put(area.zoneMessage, in.carteFille->messages, kCarteFilleMessageBytes);
         Put(area.zoneParamCF, in.carteFille->paramCF, sizeof in.carteFille->paramCF);
         given.carteFille = true;
     }
-    if (in.labelTable) {
+    if (in.labelTable && FeedsArea(order, LoaderZone::ZoneLabels)) {
         std::memcpy(area.labelTable, in.labelTable, kLabelTableBytes);
         std::memcpy(area.zoneLabels, in.labelTable, sizeof area.zoneLabels);
         given.labels = true;
     }
-    if (in.clock) {
+    if (in.clock && FeedsArea(order, LoaderZone::ZoneHeure)) {
         std::memcpy(area.zoneHeure, in.clock, sizeof area.zoneHeure);
         given.clock = true;
     }
-    if (in.parameters) {
-        std::memcpy(area.zoneParam, in.parameters, sizeof area.zoneParam);
+    if (in.parameters && FeedsArea(order, LoaderZone::ZoneParam)) {
+        std::memcpy(area.zoneParam, in.parameters, ParamBytes(in.device));
         given.parameters = true;
     }
     return kDc49Ok;
@@ -118,15 +136,6 @@ std::uint32_t DataAreaBytes(const DES_K7* device)
                                 std::uint64_t(m.TailleZoneVarIntBit + 7) / 8 +
                                 std::uint64_t(m.TailleZoneVarIntMot) * m.VolAdrZoneVarIntMot;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, kTargetDataBytes - layout::kTargetData));
-}
-
-std::uint32_t ParamBytes(const DES_K7* device)
-{
-    if (!device)
-        return sizeof(LoaderExchangeArea::zoneParam);
-    const std::uint64_t bytes = std::uint64_t(device->Memoire.TailleZoneParam) *
-                                std::max<std::uint32_t>(device->Memoire.VolAdrZoneParam, 1);
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, sizeof(LoaderExchangeArea::zoneParam)));
 }
 
 // The slot record offset of a plug-in named by its number, from the

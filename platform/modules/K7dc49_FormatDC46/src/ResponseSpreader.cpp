@@ -69,6 +69,7 @@ void PublishLabels(LoaderExchangeArea& area, std::uint8_t* out)
 void ListMetier(const LoaderExchangeArea& area, std::uint8_t* list)
 {
     const bool little = ControllerIsLittleEndian(area);
+    std::memset(list, 0, layout::kMetierListHeader + layout::kMetierListMax * layout::kMetierListEntry);
     std::uint32_t count = 0;
     for (std::uint32_t slot = 0; slot < LoaderZoneSize::kMetierEntries && count < layout::kMetierListMax; ++slot) {
         const std::uint8_t* p = area.zoneMetier + 2 * slot;

@@ -105,6 +105,31 @@ TEST_F(ConverterTest, CompareWithTheLastReadDaughterBoardAndLabels)
     EXPECT_EQ(dc49::DecodeResponse(area(), 7, 3, nullptr, 0, out), kDc49OtherParameters);
 }
 
+TEST_F(ConverterTest, CompareDoesNotOverwriteWhatWasRead)
+{
+    // A read left the controller's daughter-board parameters in the area.
+    RespChargeur read = Response(79);
+    read.set_zoneparamcf(std::string(459, '\x01'));
+    ASSERT_EQ(Decode(79, 5, read), 0);
+
+    auto local = std::make_unique<CarteFilleData>();
+    std::memset(local.get(), 0, sizeof *local);
+    std::memset(local->paramCF, 2, sizeof local->paramCF);
+    dc49::EncodeInputs in;
+    in.carteFille = local.get();
+    RequestChargeur request;
+    ASSERT_EQ(Encode(7, 5, in, request), 0);
+    EXPECT_EQ(area().zoneParamCF[0], 1);
+
+    dc49::DecodeOutputs out;
+    out.carteFille = local.get();
+    std::memcpy(local->contacts, area().zoneContact, sizeof area().zoneContact);
+    std::memcpy(local->messages, area().zoneMessage, sizeof area().zoneMessage);
+    EXPECT_EQ(dc49::DecodeResponse(area(), 7, 5, nullptr, 0, out), kDc49OtherParameters);
+    std::memset(local->paramCF, 1, sizeof local->paramCF);
+    EXPECT_EQ(dc49::DecodeResponse(area(), 7, 5, nullptr, 0, out), kDc49SameProgram);
+}
+
 TEST_F(ConverterTest, PlugInListAndVersions)
 {
     area().converterBytes[dc49::layout::kByteOrderByte] = 2;  // big-endian directory
@@ -119,6 +144,8 @@ TEST_F(ConverterTest, PlugInListAndVersions)
     EXPECT_EQ(list[4] | list[5] << 8, 0x01A6);
     EXPECT_EQ(list[12] | list[13] << 8, 0x019F);
     EXPECT_EQ(list[20] | list[21] << 8, 0x01A5);
+    EXPECT_EQ(list[6], 0) << "the rest of an entry is cleared";
+    EXPECT_EQ(list[28], 0) << "no fourth entry";
 
     RespChargeur version = Response(11);
     std::string record(64, '\0');
