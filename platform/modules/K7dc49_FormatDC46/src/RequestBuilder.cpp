@@ -68,6 +68,8 @@ std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint
 {
     if (in.device)
         area.converterBytes[layout::kByteOrderByte] = in.device->Memoire.Endian == 1 ? 1 : 2;
+    if (!in.programImage && (order == 5 || order == 9 || order == 70))
+        return kDc49BadArgument;  // a program write or comparison without its program
     if (in.programImage) {
         if (order == 70) {
             std::memcpy(area.zoneTabConf, in.programImage, kConfigurationTableBytes);

@@ -103,6 +103,7 @@ TEST_F(ConverterTest, ProgramWriteCarriesThePackedZones)
     in.programImage = reinterpret_cast<const std::uint8_t*>(image.get());
     in.device = &device;
     RequestChargeur request;
+    EXPECT_EQ(Encode(9, 5, {}, request), kDc49BadArgument) << "no program";
     EXPECT_EQ(Encode(9, 5, in, request), kDc49NoModels) << "no block models to walk the code";
 
     in.modelLibrary = Models();
