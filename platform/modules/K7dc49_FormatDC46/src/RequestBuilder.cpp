@@ -34,8 +34,7 @@ void Put(std::span<std::uint8_t> into, const std::uint8_t* from, std::size_t cou
     std::memcpy(into.data(), from, std::min(count, into.size()));
 }
 
-// Copies the inputs of the order into the area zones they feed. Answers the
-// zones whose source was given, so that only they are carried.
+// The inputs an order was given, so that only their zones are carried.
 struct Sources {
     bool program = false;
     bool table = false;
@@ -63,6 +62,7 @@ bool FeedsArea(std::uint32_t order, LoaderZone zone)
     return order == 5 || FindLoaderZone(order, LoaderZoneUse::RequestData, 1, zone) != nullptr;
 }
 
+// Copies the inputs of the order into the area zones they feed.
 std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint32_t destination,
                         const EncodeInputs& in, Sources& given)
 {
@@ -133,9 +133,9 @@ std::uint32_t DataAreaBytes(const DES_K7* device)
     if (!device)
         return 0;
     const DES_MEM_K7& m = device->Memoire;
-    const std::uint64_t bytes = std::uint64_t(m.TailleZoneVarProgBit + 7) / 8 +
+    const std::uint64_t bytes = (std::uint64_t(m.TailleZoneVarProgBit) + 7) / 8 +
                                 std::uint64_t(m.TailleZoneVarProgMot) * m.VolAdrZoneVarProgMot +
-                                std::uint64_t(m.TailleZoneVarIntBit + 7) / 8 +
+                                (std::uint64_t(m.TailleZoneVarIntBit) + 7) / 8 +
                                 std::uint64_t(m.TailleZoneVarIntMot) * m.VolAdrZoneVarIntMot;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, kTargetDataBytes - layout::kTargetData));
 }

@@ -91,7 +91,10 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
 {
     RespChargeur response;
     if (bytes) {
-        if (length > static_cast<std::uint32_t>(INT32_MAX) || !response.ParseFromArray(bytes, static_cast<int>(length)))
+        // Parsed partially then checked, so that a bad answer is our 96 and
+        // not a line of the protobuf log.
+        if (length > static_cast<std::uint32_t>(INT32_MAX) ||
+            !response.ParsePartialFromArray(bytes, static_cast<int>(length)) || !response.IsInitialized())
             return kDc49Undecodable;
     } else if (order != 7) {
         return kDc49Undecodable;
