@@ -71,13 +71,13 @@ TEST_F(DllTest, ControllerCallsGoThroughTheSession)
         FakeSession* session;
         int state = -1;
     } seen{&session};
-    TestChargeurScript script;
-    script.hook = [](void* context) {
-        auto* s = static_cast<Seen*>(context);
-        s->state = s->session->GetState();
-    };
-    script.hookContext = &seen;
-    Script(0, "", script);
+    Script(
+        0, "",
+        [](void* context) {
+            auto* s = static_cast<Seen*>(context);
+            s->state = s->session->GetState();
+        },
+        &seen);
     EXPECT_EQ(Call(1, 1), 0);
     EXPECT_EQ(seen.state, ILoaderSession::kExchanging);
     EXPECT_EQ(session.state, ILoaderSession::kOpen);
@@ -133,9 +133,7 @@ TEST_F(DllTest, MissingEntryIs97)
 TEST_F(DllTest, CallsNeverOverlapAndNestWithoutDeadlock)
 {
     LoadTestLoader();
-    TestChargeurScript script;
-    script.sleepMs = 20;
-    Script(0, "", script);
+    Script(0, "", nullptr, nullptr, 20);
     auto worker = [this] {
         std::vector<std::uint8_t> answer(64);
         for (int i = 0; i < 3; ++i) {
@@ -156,18 +154,18 @@ TEST_F(DllTest, CallsNeverOverlapAndNestWithoutDeadlock)
         CDllDC46* bridge;
         int depth = 0;
     } nest{bridge.get()};
-    script = {};
-    script.hook = [](void* context) {
-        auto* n = static_cast<Nest*>(context);
-        if (n->depth++ == 0) {
-            std::uint8_t answer[16];
-            std::uint32_t length = sizeof answer;
-            const std::uint8_t request[2] = {8, 3};
-            n->bridge->CallChargeur(35, 3, request, 2, answer, &length, 0);
-        }
-    };
-    script.hookContext = &nest;
-    Script(0, "", script);
+    Script(
+        0, "",
+        [](void* context) {
+            auto* n = static_cast<Nest*>(context);
+            if (n->depth++ == 0) {
+                std::uint8_t answer[16];
+                std::uint32_t length = sizeof answer;
+                const std::uint8_t request[2] = {8, 3};
+                n->bridge->CallChargeur(35, 3, request, 2, answer, &length, 0);
+            }
+        },
+        &nest);
     CDllDC46::EnterDllLock();
     EXPECT_EQ(Call(35, 3), 0);
     CDllDC46::LeaveDllLock();

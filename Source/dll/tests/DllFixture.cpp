@@ -73,10 +73,34 @@ void DllTest::LoadTestLoader()
     ASSERT_NE(logFn_, nullptr);
 }
 
-void DllTest::Script(std::int32_t result, const std::string& answer, TestChargeurScript script)
+void DllTest::Script(std::int32_t result, const std::string& answer, void (*hook)(void*), void* context,
+                     unsigned sleepMs)
 {
-    script.result = result;
-    scriptFn_(&script, reinterpret_cast<const std::uint8_t*>(answer.data()), static_cast<std::uint32_t>(answer.size()));
+    auto script = std::make_unique<TestChargeurScript>();
+    script->answers[0].result = result;
+    ASSERT_LE(answer.size(), sizeof script->answers[0].bytes);
+    script->answers[0].length = static_cast<std::uint32_t>(answer.size());
+    std::memcpy(script->answers[0].bytes, answer.data(), answer.size());
+    script->hook = hook;
+    script->hookContext = context;
+    script->sleepMs = sleepMs;
+    scriptFn_(script.get());
+}
+
+void DllTest::Steps(std::initializer_list<std::pair<std::int32_t, std::string>> answers)
+{
+    auto script = std::make_unique<TestChargeurScript>();
+    ASSERT_LE(answers.size(), static_cast<std::size_t>(kTestChargeurSteps));
+    int step = 0;
+    for (const auto& [result, bytes] : answers) {
+        TestChargeurAnswer& answer = script->answers[step++];
+        answer.result = result;
+        ASSERT_LE(bytes.size(), sizeof answer.bytes);
+        answer.length = static_cast<std::uint32_t>(bytes.size());
+        std::memcpy(answer.bytes, bytes.data(), bytes.size());
+    }
+    script->steps = step;
+    scriptFn_(script.get());
 }
 
 std::int32_t DllTest::Call(std::uint32_t order, std::uint32_t destination, int progress, std::uint32_t capacity)

@@ -13,7 +13,7 @@
 
 #include "TestChargeur.h"
 #include "base/BaseUserInteraction.h"
-#include "dll/DllDC46.h"
+#include "dll/DllK52DC46.h"
 #include "instru/InstruSession.h"
 
 // Texts by number: "T<number>", but the formats the bridge fills.
@@ -57,7 +57,11 @@ protected:
 
     // Loads the scripted loader into the bridge.
     void LoadTestLoader();
-    void Script(std::int32_t result, const std::string& answer = {}, TestChargeurScript script = {});
+    // One answer for every call.
+    void Script(std::int32_t result, const std::string& answer = {}, void (*hook)(void*) = nullptr,
+                void* context = nullptr, unsigned sleepMs = 0);
+    // Answers in call order, the last one repeating.
+    void Steps(std::initializer_list<std::pair<std::int32_t, std::string>> answers);
     const TestChargeurLog& Log() const { return *logFn_(); }
     std::int32_t Call(std::uint32_t order, std::uint32_t destination, int progress = 0,
                       std::uint32_t capacity = 40000);
@@ -69,7 +73,7 @@ protected:
     RecordingUser user;
     FakeSession session;
     FakeModules modules;
-    std::unique_ptr<CDllDC46> bridge = std::make_unique<CDllDC46>();
+    std::unique_ptr<CDllK52DC46> bridge = std::make_unique<CDllK52DC46>();
     std::vector<std::uint8_t> response;
     std::uint32_t responseLength = 0;
 

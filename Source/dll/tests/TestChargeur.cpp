@@ -1,31 +1,27 @@
 // A scripted loader for the bridge's tests: K5DC46_CHARGEUR answers what the
-// test set and notes how it was called.
+// test set, in order, and notes how it was called and what it was asked.
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
-#include <vector>
 
 #include "CommEntries.h"
+#include "DC46_Msg.pb-c.h"
 #include "TestChargeur.h"
 
 namespace {
-TestChargeurScript g_script;
+auto g_script = std::make_unique<TestChargeurScript>();
 TestChargeurLog g_log;
 std::atomic<int> g_inside{0};
-std::vector<std::uint8_t> g_answer;
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) void TestChargeur_Script(const TestChargeurScript* script,
-                                                                          const std::uint8_t* answer,
-                                                                          std::uint32_t length)
+extern "C" __attribute__((visibility("default"))) void TestChargeur_Script(const TestChargeurScript* script)
 {
-    g_script = *script;
-    g_answer.assign(answer, answer + length);
+    *g_script = *script;
     g_log.calls = 0;
     g_log.overlaps = 0;
     g_log.requestLength = 0;
-    g_log.firstRequestByte = 0;
     g_log.progress = g_log.modelLib = g_log.simuLib = g_log.commLib = nullptr;
 }
 
@@ -41,25 +37,38 @@ extern "C" __attribute__((visibility("default"))) std::int32_t K5DC46_CHARGEUR(
 {
     if (g_inside.fetch_add(1) != 0)
         g_log.overlaps.fetch_add(1);
-    g_log.calls.fetch_add(1);
+    const int call = g_log.calls.fetch_add(1);
     g_log.requestLength = reqLen;
-    g_log.firstRequestByte = reqLen ? req[0] : 0;
     g_log.progress = reinterpret_cast<void*>(progress);
     g_log.modelLib = modelLib;
     g_log.simuLib = simuLib;
     g_log.commLib = commLib;
-    if (g_script.hook)
-        g_script.hook(g_script.hookContext);
-    if (g_script.sleepMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(g_script.sleepMs));
-    const std::uint32_t capacity = *respLen;
-    if (g_answer.size() > capacity) {
-        g_inside.fetch_sub(1);
-        return 15;  // the answer does not fit: nothing written
+    if (call < kTestChargeurLogged) {
+        if (RequestChargeur* request = request_chargeur__unpack(nullptr, reqLen, req)) {
+            g_log.orders[call] = request->ordre;
+            g_log.destinations[call] = request->destinataire;
+            g_log.dataLengths[call] = request->datacmdcr ? request->datacmdcr->len : 0;
+            g_log.metierLengths[call] = request->zonemetier ? request->zonemetier->len : 0;
+            g_log.conditions[call] = request->commparam ? request->commparam->conditioncomsouhaitees : 0;
+            request_chargeur__free_unpacked(request, nullptr);
+        } else {
+            g_log.orders[call] = 0xFFFFFFFF;
+        }
     }
-    if (!g_answer.empty())
-        std::memcpy(resp, g_answer.data(), g_answer.size());
-    *respLen = static_cast<std::uint32_t>(g_answer.size());
+    const TestChargeurScript& script = *g_script;
+    if (script.hook)
+        script.hook(script.hookContext);
+    if (script.sleepMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(script.sleepMs));
+    const int step = std::min(call, std::max(script.steps, 1) - 1);
+    const TestChargeurAnswer& answer = script.answers[step];
+    std::int32_t result = answer.result;
+    if (answer.length > *respLen) {
+        result = 15;  // the answer does not fit: nothing written
+    } else {
+        std::memcpy(resp, answer.bytes, answer.length);
+        *respLen = answer.length;
+    }
     g_inside.fetch_sub(1);
-    return g_script.result;
+    return result;
 }

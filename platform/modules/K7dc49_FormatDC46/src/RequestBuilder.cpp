@@ -66,8 +66,11 @@ bool FeedsArea(std::uint32_t order, LoaderZone zone)
 std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint32_t destination,
                         const EncodeInputs& in, Sources& given)
 {
-    if (in.device)
+    if (in.device) {
         area.converterBytes[layout::kByteOrderByte] = in.device->Memoire.Endian == 1 ? 1 : 2;
+        // The paged parameter read (order 73) goes over the controller's parameter zone.
+        area.pageCount = (ParamBytes(in.device) + layout::kParamPageBytes - 1) / layout::kParamPageBytes;
+    }
     if (!in.programImage && (order == 5 || order == 9 || order == 70))
         return kDc49BadArgument;  // a program write or comparison without its program
     if (in.programImage) {
@@ -239,12 +242,7 @@ std::int32_t EncodeRequest(LoaderExchangeArea& area, const CommLinkContext* link
         request.set_nomdefichier(std::string(reinterpret_cast<const char*>(in.data),
                                              strnlen(reinterpret_cast<const char*>(in.data), in.dataLength)));
         break;
-    case 73: {
-        const std::uint32_t params = ParamBytes(in.device);
-        area.pageCount = (params + layout::kParamPageBytes - 1) / layout::kParamPageBytes;
-        request.set_adressedeplacement(area.pageIndex * layout::kParamPageBytes);
-        break;
-    }
+    case 73: request.set_adressedeplacement(area.pageIndex * layout::kParamPageBytes); break;
     case 75: request.set_sizezonedata(area.ordre75Parameter); break;
     default: break;
     }

@@ -133,7 +133,8 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
     const std::int32_t comparison = order == 5 ? Compare(area, response) : 0;
 
     ForEachLoaderZone(order, LoaderZoneUse::Response, destination, [&](const LoaderZoneRule& rule) {
-        const std::span<std::uint8_t> place = AreaZone(area, rule.zone);
+        // A plug-in's version record is no directory: it goes to the list only.
+        const std::span<std::uint8_t> place = order == 11 ? std::span<std::uint8_t>() : AreaZone(area, rule.zone);
         if (place.empty())
             return;
         const std::string* got = ResponseZone(response, rule.zone);
