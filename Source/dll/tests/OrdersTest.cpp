@@ -1,4 +1,5 @@
 // The loader orders over the scripted test loader and the real converter.
+#include <algorithm>
 #include <cstring>
 
 #include "CodeImage.h"
@@ -291,6 +292,71 @@ TEST_F(OrdersTest, SmallOrderLayouts)
     std::uint8_t value = 0xEE;
     EXPECT_EQ(bridge->ReadSimuTime(3, &value, &result), 0) << "no byte in the answer";
     EXPECT_EQ(result, 96);
+}
+
+TEST_F(OrdersTest, ConfigurationTableOfTheSimulatorIsZeros)
+{
+    std::uint8_t table[847];
+    std::memset(table, 0xEE, sizeof table);
+    Script(0, Answer(69));
+    ASSERT_EQ(bridge->ReadTabConf(3, table, &result), 1);
+    EXPECT_EQ(std::count(table, table + 847, 0), 847);
+
+    Script(0, Answer(69, [](RespChargeur& a) { a.set_zonetabconf(std::string(847, '\x55')); }));
+    ASSERT_EQ(bridge->ReadTabConf(5, table, &result), 1);
+    EXPECT_EQ(table[846], 0x55);
+    Script(0, "\xFF");
+    EXPECT_EQ(bridge->ReadTabConf(5, table, &result), 0);
+    EXPECT_EQ(result, 96);
+}
+
+TEST_F(OrdersTest, ProductRange)
+{
+    QString reference;
+    Script(0, Answer(59, [](RespChargeur& a) { a.set_datacmdcrret(std::string("\x04SR3B101B", 9)); }));
+    ASSERT_EQ(bridge->ReadGammeProduit(5, &result, &reference), 1);
+    EXPECT_EQ(reference, QStringLiteral("SR3B101B"));
+
+    user.shown.clear();
+    Script(0, Answer(59, [](RespChargeur& a) { a.set_datacmdcrret(std::string("\x03", 1)); }));
+    EXPECT_EQ(bridge->ReadGammeProduit(5, &result, &reference), 0);
+    EXPECT_EQ(user.shown, QStringList{QStringLiteral("T37105")});
+
+    // A failed exchange reports its own error only.
+    user.shown.clear();
+    Script(10);
+    EXPECT_EQ(bridge->ReadGammeProduit(5, &result, &reference), 0);
+    ASSERT_EQ(user.shown.size(), 1);
+    EXPECT_TRUE(user.shown[0].contains(QStringLiteral("T37040")));
+}
+
+TEST_F(OrdersTest, CompareMakesNoLoaderCall)
+{
+    Script(0);
+    EXPECT_EQ(bridge->CompareProgramme(5, nullptr, nullptr, nullptr, &result), 1);
+    EXPECT_EQ(result, 40);
+    EXPECT_EQ(Log().calls, 0);
+}
+
+TEST_F(OrdersTest, TargetDataReads)
+{
+    bridge->GetTargetData()[100] = 9;
+    Script(0, Answer(16, [](RespChargeur& a) { a.set_zoneparam(std::string(10, '\x03')); }));
+    ASSERT_EQ(bridge->ReadParams(5, &result, &device), 1);
+    EXPECT_EQ(bridge->GetTargetData()[9], 3);
+    EXPECT_EQ(bridge->GetTargetData()[100], 0) << "cleared first";
+
+    // An answer that comes with an error is still decoded; the error stands.
+    Script(10, Answer(20, [](RespChargeur& a) { a.set_zonedata(std::string(4, '\x07')); }));
+    EXPECT_EQ(bridge->ReadDonneesMonitoring(5, &result, &device), 0);
+    EXPECT_EQ(result, 10);
+    EXPECT_EQ(bridge->GetTargetData()[16384], 7);
+
+    Script(0, "\xFF");
+    EXPECT_EQ(bridge->ReadParams(5, &result, &device), 0);
+    EXPECT_EQ(result, 96);
+    Script(0, "\xFF");
+    EXPECT_EQ(bridge->ReadDonnees(5, &result, &device), 1) << "only the parameter read insists on an answer";
 }
 
 TEST(IdentityRecord, AccessorsReadTheirBytes)

@@ -67,6 +67,57 @@ public:
     int SaveToFile(std::uint32_t destination, const QString& path, std::int32_t* result, const DES_K7* device,
                    std::uint8_t languageIndex);
 
+    // --- Version reads, daughter-board, labels and data log
+    int ReadVirBoot(std::uint32_t destination, std::uint8_t* version, std::uint32_t capacity, std::int32_t* result);
+    int ReadVirBootloader(std::uint32_t destination, std::uint8_t* version, std::uint32_t capacity,
+                          std::int32_t* result);
+    int ReadIdentiteBootExtensionW3TN(std::uint32_t destination, std::uint8_t* identity, int extension,
+                                      std::int32_t* result);
+    int ReadCarteFille(std::uint32_t destination, ICarteFilleConfig* scratch, std::uint8_t* messages,
+                       std::int32_t* result);
+    int Ordre79(std::uint32_t destination, ICarteFilleConfig* carteFille, std::int32_t* result);
+    int Ordre75(std::uint32_t destination, std::uint8_t* output, std::uint32_t capacity, std::uint32_t parameter,
+                std::int32_t* result);
+    int Ordre83(std::uint32_t destination, std::int32_t* result);
+    int Ordre74(std::uint32_t destination, std::int32_t* result);
+
+    // --- Program and plug-in management
+    int ReadConfProg(std::uint32_t destination, std::uint8_t* image, std::int32_t* result);
+    int CompareProgramme(std::uint32_t destination, std::uint8_t* image, ICarteFilleConfig* carteFille,
+                         ILabelTable* labels, std::int32_t* result);
+    int EraseProgramme(std::uint32_t destination, std::int32_t* result, ICarteFilleConfig* defaultCarteFille,
+                       ILabelTable* defaultLabels);
+    int LoadMetier(std::uint32_t destination, const void* metierTable, std::int32_t* result, const DES_K7* device);
+    int EraseMetier(std::uint32_t destination, std::int32_t* result);
+    int CalculChecksum(std::uint32_t destination, std::uint8_t* image, std::int32_t* result, const DES_K7* device);
+
+    // --- Monitoring, parameters, forcing, screen
+    int StartMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* device);
+    int StopMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* device);
+    int ReadParams(std::uint32_t destination, std::int32_t* result, const DES_K7* device);
+    int ReadDonnees(std::uint32_t destination, std::int32_t* result, const DES_K7* device);
+    int ReadDonneesMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* device);
+    int Ordre72(std::uint32_t destination, std::int32_t* result);
+    int WriteParams(std::uint32_t destination, const std::uint8_t* targetData, const std::uint8_t* parameters,
+                    const DES_K7* device, std::int32_t* result);
+    int Forcage(std::uint32_t destination, const std::uint8_t* record, std::int32_t* result, const DES_K7* device);
+    int ForceBouton(std::uint32_t destination, const std::uint8_t* record, std::int32_t* result);
+    int ReadEcran(std::uint32_t destination, std::uint8_t* screen, std::int32_t* result);
+    int RunSimu(std::uint32_t destination, const std::uint8_t* monitoringImage, std::int32_t* result);
+    int InitEtMarche(std::uint32_t destination, std::int32_t* result);
+    int InitRetourSectEtMarche(std::uint32_t destination, std::int32_t* result);
+
+    // --- Clock, simulated time, languages, product range
+    int ReadHeure(std::uint32_t destination, std::uint8_t* clock, std::int32_t* result);
+    int WriteHeure(std::uint32_t destination, const std::uint8_t* clock, std::int32_t* result);
+    int WriteHeureEte(std::uint32_t destination, const std::uint8_t* clock, std::int32_t* result);
+    int WriteHeureDerive(std::uint32_t destination, const std::uint8_t* clock, std::int32_t* result);
+    int ReadNbrCycleSimu(std::uint32_t destination, std::uint8_t* value, std::int32_t* result);
+    int ModifierLangue(std::uint32_t destination, std::uint8_t language, std::int32_t* result);
+    int TesterLangue(std::uint32_t destination, std::uint8_t language, std::int32_t* result);
+    // The range byte must be 4; then the 8 reference bytes become `reference`.
+    int ReadGammeProduit(std::uint32_t destination, std::int32_t* result, QString* reference);
+
     // --- The identity record, without exchange
     static const std::uint8_t* GetIdentityCode(const std::uint8_t* record, int part);
     static std::uint8_t* BuildVersionBytes(std::uint8_t* out, const std::uint8_t* record, int part);
@@ -95,6 +146,15 @@ public:
                  const AnswerReader& reader = {});
 
 private:
+    // The answer's first byte (orders 35 and 37).
+    int ReadByteOrder(std::uint32_t order, std::uint32_t destination, std::uint8_t* value, std::int32_t* result);
+    // The whole DataCmdCrRet into `out`, at most `capacity` bytes.
+    int ReadBytesOrder(const Order& order, std::uint32_t destination, std::uint8_t* out, std::uint32_t capacity,
+                       std::int32_t* result, bool onlyOnZero);
+    // A target-data read (16, 19, 20): the block cleared, then refilled.
+    int ReadTargetData(std::uint32_t order, std::uint32_t destination, std::int32_t* result, const DES_K7* device,
+                       std::vector<std::int32_t> successes, bool undecodableIs96);
+    int ClockOrder(std::uint32_t order, std::uint32_t destination, const std::uint8_t* clock, std::int32_t* result);
     int ReadStatusOrder(std::uint32_t destination, std::uint32_t* status, std::int32_t* result,
                         std::int32_t successOf11);
 
