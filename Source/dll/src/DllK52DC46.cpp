@@ -70,7 +70,7 @@ bool ParseLoaderAnswer(const std::uint8_t* bytes, std::uint32_t length, RespChar
 }
 
 int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const ConverterInputs& inputs,
-                          std::int32_t* result, const AnswerReader& reader)
+                          std::int32_t* result, const AnswerReader& reader, const SuccessTrace& onSuccess)
 {
     *result = kUndecodable;
     OrderUnit unit;
@@ -95,8 +95,11 @@ int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const C
     if (*result == kLoaderNotForDestination && order.successOf11 >= 0)
         *result = order.successOf11;
 
-    if (std::find(order.successes.begin(), order.successes.end(), *result) != order.successes.end())
+    if (std::find(order.successes.begin(), order.successes.end(), *result) != order.successes.end()) {
+        if (unit && onSuccess)
+            onSuccess(*unit.get());
         return 1;
+    }
     if (!order.silent) {
         QString text;
         ReportError(*result, &text, 0);
@@ -153,6 +156,11 @@ int CDllK52DC46::ReadEtat(std::uint32_t destination, std::uint8_t* state, std::u
                             std::memcpy(state, answer.datacmdcrret().data(),
                                         std::min<std::size_t>(answer.datacmdcrret().size(), capacity));
                         return m_converter->DecodeResponse(nullptr, &Area(), 1, bytes, length, destination, {});
+                    },
+                    [&](CInstruAcqUnit& unit) {
+                        unit.WriteText(kTraceDataOut, 1,
+                                       *result == kRunning ? QStringLiteral("En marche") : QStringLiteral("Arreté"),
+                                       "ETAT");
                     });
 }
 
@@ -221,32 +229,36 @@ int CDllK52DC46::StopTarget(std::uint32_t destination, std::int32_t* result)
 
 int CDllK52DC46::TestDestination(std::uint32_t destination, std::int32_t* result, bool fastConnection)
 {
-    if (CInstruSession* trace = CInstruSession::Get()) {
-        if (CInstruAcqUnit* unit = trace->OpenUnit(kTraceUserCommand)) {
-            unit->WriteDestChargeur(kTraceUserCommand, kUserCommandChangeDestination,
-                                    static_cast<std::uint8_t>(destination));
-            unit->WriteByte(kTraceDataIn, kUserCommandChangeDestination, fastConnection ? 1 : 0, "bConnexionRapide");
-            trace->CloseUnit(unit);
+    CInstruSession* trace = CInstruSession::Get();
+    CInstruAcqUnit* unit = trace ? trace->OpenUnit(kTraceUserCommand) : nullptr;
+    if (unit) {
+        unit->WriteDestChargeur(kTraceUserCommand, kUserCommandChangeDestination, static_cast<std::uint8_t>(destination));
+        unit->WriteByte(kTraceDataIn, kUserCommandChangeDestination, fastConnection ? 1 : 0, "bConnexionRapide");
+    }
+    int answers = 0;
+    if (CommLinkContext* link = GetParamComm()) {
+        link->ConditionComSouhaitees = 1;
+        const int display = GetErrorDisplay();
+        SetErrorDisplay(0);
+        // The loader's 11 (no such order for the destination) means no answer here.
+        std::uint32_t status = 0;
+        ReadStatusOrder(destination, &status, result, -1);
+        SetErrorDisplay(display);
+        if (GetParamComm() == link)
+            link->ConditionComSouhaitees = 0;
+        switch (*result) {
+        case 0: case 20: case 88: case 89: case 92: case 93: case 94: case 95: answers = 1; break;
+        default: break;
         }
+    } else {
+        *result = kLoaderNoAnswer;  // no session to test through
     }
-    CommLinkContext* link = GetParamComm();
-    if (!link) {
-        *result = kLoaderNoAnswer;
-        return 0;
+    if (unit) {
+        if (answers)
+            unit->WriteByte(kTraceDataOut, kUserCommandChangeDestination, 1, "bDestinataireOK");
+        trace->CloseUnit(unit);
     }
-    link->ConditionComSouhaitees = 1;
-    const int display = GetErrorDisplay();
-    SetErrorDisplay(0);
-    // The loader's 11 (no such order for the destination) means no answer here.
-    std::uint32_t status = 0;
-    ReadStatusOrder(destination, &status, result, -1);
-    SetErrorDisplay(display);
-    if (GetParamComm() == link)
-        link->ConditionComSouhaitees = 0;
-    switch (*result) {
-    case 0: case 20: case 88: case 89: case 92: case 93: case 94: case 95: return 1;
-    default: return 0;
-    }
+    return answers;
 }
 
 // ---------------------------------------------------------------------------
@@ -409,6 +421,12 @@ int CDllK52DC46::ListMetier(std::uint32_t destination, std::uint8_t* list, std::
         if (!Exchange({.code = 11, .requestBytes = 80000}, destination, version, result, decode(11)))
             return 0;
     }
+    if (CInstruSession* trace = CInstruSession::Get()) {
+        if (CInstruAcqUnit* unit = trace->OpenUnit(kTraceLoaderOrder)) {
+            unit->WriteBytes(kTraceDataOut, 10, list, 4 + 255 * 8, "FONC_MET_K3");
+            trace->CloseUnit(unit);
+        }
+    }
     return 1;
 }
 
@@ -443,14 +461,19 @@ int CDllK52DC46::ReadTabConf(std::uint32_t destination, std::uint8_t* table, std
     ConverterOutputs out;
     out.programImage = image.get();
     out.targetData = GetTargetData();
-    const int done = Exchange({.code = 69}, destination, {}, result, [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-        if (destination == kLoaderSimulator)
-            return kLoaderOk;  // nothing to decode from the simulator
-        RespChargeur answer;
-        if (!ParseLoaderAnswer(bytes, length, answer))
-            return kUndecodable;
-        return m_converter->DecodeResponse(nullptr, &Area(), 69, bytes, length, destination, out);
-    });
+    const int done = Exchange(
+        {.code = 69}, destination, {}, result,
+        [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+            if (destination == kLoaderSimulator)
+                return kLoaderOk;  // nothing to decode from the simulator
+            RespChargeur answer;
+            if (!ParseLoaderAnswer(bytes, length, answer))
+                return kUndecodable;
+            return m_converter->DecodeResponse(nullptr, &Area(), 69, bytes, length, destination, out);
+        },
+        [&](CInstruAcqUnit& unit) {
+            unit.WriteBytes(kTraceDataOut, 69, image.get(), kConfigurationTableBytes, "CONFIGURATION");
+        });
     if (done && table)
         std::memcpy(table, image.get(), kConfigurationTableBytes);
     return done;

@@ -16,6 +16,7 @@
 #include "dll/DllK52DC49.h"
 
 class RespChargeur;
+class CInstruAcqUnit;
 
 // The 361-byte controller identity record.
 inline constexpr std::uint32_t kIdentityRecordBytes = 361;
@@ -141,9 +142,12 @@ public:
     // Reads the answer after a call that gave 0; its result replaces the call's.
     using AnswerReader = std::function<std::int32_t(const std::uint8_t* answer, std::uint32_t length)>;
 
+    // Writes what a successful order adds to its trace unit.
+    using SuccessTrace = std::function<void(CInstruAcqUnit& unit)>;
+
     // The common exchange of every order.
     int Exchange(const Order& order, std::uint32_t destination, const ConverterInputs& inputs, std::int32_t* result,
-                 const AnswerReader& reader = {});
+                 const AnswerReader& reader = {}, const SuccessTrace& onSuccess = {});
 
 private:
     // The answer's first byte (orders 35 and 37).
