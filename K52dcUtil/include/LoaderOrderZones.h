@@ -4,10 +4,12 @@
 //
 // Request rows: the zones the converter puts into the request. `RequestData`
 // zones carry bytes (their `len` is the byte count); `RequestLength` zones only
-// announce how many bytes to read back (no `data`). The converter carries a
-// zone only when it has its source: the daughter-board zones (ZoneContact,
-// ZoneMessage, ZoneParamCF) when a daughter-board image is given, ZoneLabels
-// when a label table is given, DataCmdCr when the order has data.
+// announce how many bytes to read back (no `data`) and are always announced.
+// A data zone goes out only when the converter has its source: the
+// daughter-board zones (ZoneContact, ZoneMessage, ZoneParamCF) when a
+// daughter-board image is given, ZoneLabels when a label table is given, the
+// program zones with a program image; a file export (62) and a plug-in load
+// (13) always carry the exchange area's zones.
 //
 // Response rows: the zones the loader allocates before the order's handler
 // runs, by destination, with their length rule. A row that is not `packed`

@@ -2,6 +2,7 @@
 #include "dll/DllK52DC46.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <memory>
