@@ -10,7 +10,6 @@
 #include "LoaderExchangeArea.h"
 
 inline constexpr char kDc49ModuleFile[] = "K7dc49_FormatDC46.so";
-inline constexpr std::uint32_t kDc49IdentityOrder = 68;
 
 // A firmware or boot-loader image as the converter sends it: a byte count,
 // then the bytes.
@@ -31,36 +30,30 @@ enum Dc49Result : std::int32_t {
     kDc49Undecodable = 96,
 };
 
-extern "C" {
-
-// Builds the serialised RequestChargeur of `order` for `destination` into
+// The two entries, as every caller declares them: pointers are null when the
+// order does not use them. The exchange area is a LoaderExchangeArea, the
+// link parameters start with a CommLinkContext, the daughter-board is a
+// CarteFilleData, the label table its 53282-byte image, the binary image a
+// LoaderBinaryImage.
+//
+// TO: builds the serialised RequestChargeur of `order` for `destination` into
 // `request`, whose capacity `*requestLength` gives on entry; the length on
-// return. Order 68 only fills `identity`. Inputs are null when not used;
-// `carteFille` is the flat image of a daughter-board configuration, the
-// controller's link parameters are the leading fields of the session's.
-std::int32_t TRAITE_BINAIRE_TO_DC46(DllIdentity* identity, LoaderExchangeArea* area,
-                                    const CommLinkContext* link, std::uint8_t* request,
-                                    std::uint32_t* requestLength, std::uint32_t order,
-                                    const void* metierTable, const std::uint8_t* data,
-                                    std::uint32_t dataLength, const DES_K7* device,
-                                    const std::uint8_t* programImage, std::uint32_t destination,
-                                    const CarteFilleData* carteFille,
-                                    const std::uint8_t* labelTable,
-                                    const std::uint8_t* targetData, const std::uint8_t* clock,
-                                    const std::uint8_t* parameters,
-                                    const LoaderBinaryImage* binary, void* modelLibrary);
-using TraiteBinaireToDc46Entry = decltype(&TRAITE_BINAIRE_TO_DC46);
+// return. Order 68 only fills `identity`.
+// FROM: spreads the serialised RespChargeur of `order` (at most
+// `responseLength` bytes; none for the comparison order 7) over the area and
+// the given outputs; answers the response's CR or the code the order expects.
+extern "C" {
+std::int32_t TRAITE_BINAIRE_TO_DC46(
+    DllIdentity* identity, void* exchangeArea, const void* linkParameters, std::uint8_t* request,
+    std::uint32_t* requestLength, std::uint32_t order, const void* pluginTable, const std::uint8_t* data,
+    std::uint32_t dataLength, const DES_K7* controller, const void* programImage, std::uint32_t destination,
+    void* daughterBoard, void* labelTable, void* targetData, void* clock, void* parameterTable,
+    const void* binaryImage, void* modelLibrary);
+std::int32_t TRAITE_BINAIRE_FROM_DC46(
+    void* exchangeArea, std::uint32_t order, const std::uint8_t* response, std::uint32_t responseLength,
+    void* programImage, void* pluginList, void* targetData, void* daughterBoard, void* labelTable,
+    std::uint32_t destination, void* screen, void* clock, std::int32_t addressOffset, void* modelLibrary);
+}
 
-// Spreads the serialised RespChargeur of `order` (at most `responseLength`
-// bytes; none for the comparison order 7) over the area and the given
-// outputs; answers the response's CR or the code the order expects.
-std::int32_t TRAITE_BINAIRE_FROM_DC46(LoaderExchangeArea* area, std::uint32_t order,
-                                      const std::uint8_t* response, std::uint32_t responseLength,
-                                      std::uint8_t* programImage, std::uint8_t* metierList,
-                                      std::uint8_t* targetData, CarteFilleData* carteFille,
-                                      std::uint8_t* labelTable, std::uint32_t destination,
-                                      std::uint8_t* screen, std::uint8_t* clock,
-                                      std::int32_t addressOffset, void* modelLibrary);
-using TraiteBinaireFromDc46Entry = decltype(&TRAITE_BINAIRE_FROM_DC46);
-
-} // extern "C"
+using TRAITE_BINAIRE_TO_DC46_FN = decltype(&TRAITE_BINAIRE_TO_DC46);
+using TRAITE_BINAIRE_FROM_DC46_FN = decltype(&TRAITE_BINAIRE_FROM_DC46);

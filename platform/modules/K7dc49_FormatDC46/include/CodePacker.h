@@ -11,6 +11,8 @@
 //   data bytes         data address 0x6000 + a
 //   internal bytes     data address 0xB000 + a
 //   parameter area     data address a (0x0000..0x3FFF)
+//   a bit input that reads a PS (bit 15 in the image): the bit number that
+//   reaches bit 0 of the PS's byte past the bit area, 18432 + 8 a
 // A plug-in block's op-code is 0x8000 + the slot where its library starts in
 // the plug-in directory.
 #pragma once
@@ -33,6 +35,10 @@ inline constexpr std::uint32_t kDirectoryEntries = 272;
 inline constexpr std::uint16_t kPluginOpcode = 0x8000;
 inline constexpr std::uint16_t kFirstDataArea = 0x6000;
 inline constexpr std::uint16_t kSecondDataArea = 0xB000;
+// Where the bit area and the parameter zone sit in the simulated controller's
+// interface record.
+inline constexpr std::uint32_t kBitAreaRecord = 187;
+inline constexpr std::uint32_t kParameterZoneRecord = 2491;
 // Header byte of the program's cycle: a multiple of the controller's base cycle.
 inline constexpr std::uint32_t kCycleOffset = 216;
 

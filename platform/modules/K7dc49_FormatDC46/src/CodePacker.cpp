@@ -22,7 +22,11 @@ std::uint32_t KindBytes(std::int32_t kind)
     }
 }
 
-enum class Area { DataBits, InternalBits, DataBytes, InternalBytes, Parameters, Immediate };
+enum class Area { InputBits, DataBits, InternalBits, DataBytes, InternalBytes, Parameters, Immediate };
+
+// A bit input that reads a PS names the PS's byte in the parameter zone by
+// the bit number that reaches it past the bit area (bit 0 of that byte).
+constexpr std::uint32_t kPsBitBase = (kParameterZoneRecord - kBitAreaRecord) * 8;
 
 // One operand of an instruction, in model order.
 struct Operand {
@@ -38,7 +42,7 @@ int Operands(const BlockModelRecord& model, Operand* out, int& count)
         return kModelMissing;
     count = 0;
     for (int i = 0; i < model.inputCount; ++i)
-        out[count++] = {IsBitKind(model.inputs[i].kind) ? Area::DataBits : Area::DataBytes};
+        out[count++] = {IsBitKind(model.inputs[i].kind) ? Area::InputBits : Area::DataBytes};
     for (int i = 0; i < model.outputCount; ++i)
         out[count++] = {IsBitKind(model.outputs[i].kind) ? Area::DataBits : Area::DataBytes};
     for (int i = 0; i < model.psCount; ++i)
@@ -134,6 +138,10 @@ private:
 std::uint32_t ToPacked(const Operand& operand, std::uint32_t word)
 {
     switch (operand.area) {
+    case Area::InputBits:
+        if (word & kCodeParameterAddressFlag)
+            return kPsBitBase + 8 * (word & 0x7FFF);
+        return word & 0xFFFF;
     case Area::DataBytes:
         // An input word with bit 15 reads a PS in the parameter area.
         if (word & kCodeParameterAddressFlag)
@@ -148,6 +156,10 @@ std::uint32_t ToPacked(const Operand& operand, std::uint32_t word)
 std::uint32_t FromPacked(const Operand& operand, std::uint32_t value)
 {
     switch (operand.area) {
+    case Area::InputBits:
+        if (value >= kPsBitBase && (value - kPsBitBase) % 8 == 0)
+            return kCodeParameterAddressFlag | (value - kPsBitBase) / 8;
+        return value;
     case Area::DataBytes:
         return value < kFirstDataArea ? (value | kCodeParameterAddressFlag) : value - kFirstDataArea;
     case Area::InternalBytes: return value - kSecondDataArea;
@@ -179,7 +191,10 @@ int PackSegment(const std::uint32_t* words, ModelSource& models, std::span<const
             return kOverflow;
         for (int k = 0; k < count; ++k) {
             const std::uint32_t bytes = operands[k].area == Area::Immediate ? operands[k].immediateBytes : 2;
-            if (!writer.Put(ToPacked(operands[k], words[i + 2 + k]), bytes))
+            const std::uint32_t value = ToPacked(operands[k], words[i + 2 + k]);
+            if (bytes == 2 && value > 0xFFFF)
+                return kOverflow;  // a PS too far for a bit number
+            if (!writer.Put(value, bytes))
                 return kOverflow;
         }
         i += 2 + count;

@@ -15,13 +15,13 @@ TEST(FormatModule, ExportsItsEntriesAndIdentity)
     const std::string path = (k52::platform::ProgramFolder() / kDc49ModuleFile).string();
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
-    auto to = reinterpret_cast<TraiteBinaireToDc46Entry>(dlsym(module, "TRAITE_BINAIRE_TO_DC46"));
-    auto from = reinterpret_cast<TraiteBinaireFromDc46Entry>(dlsym(module, "TRAITE_BINAIRE_FROM_DC46"));
+    auto to = reinterpret_cast<TRAITE_BINAIRE_TO_DC46_FN>(dlsym(module, "TRAITE_BINAIRE_TO_DC46"));
+    auto from = reinterpret_cast<TRAITE_BINAIRE_FROM_DC46_FN>(dlsym(module, "TRAITE_BINAIRE_FROM_DC46"));
     ASSERT_NE(to, nullptr);
     ASSERT_NE(from, nullptr);
 
     DllIdentity identity{};
-    EXPECT_EQ(to(&identity, nullptr, nullptr, nullptr, nullptr, kDc49IdentityOrder, nullptr, nullptr, 0,
+    EXPECT_EQ(to(&identity, nullptr, nullptr, nullptr, nullptr, 68, nullptr, nullptr, 0,
                  nullptr, nullptr, 5, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
               0);
     EXPECT_EQ(identity.component, 49);

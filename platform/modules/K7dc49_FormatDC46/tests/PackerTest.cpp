@@ -59,6 +59,9 @@ TEST_F(PackerTest, EachOperandFamilyAsTheSimulatorReadsIt)
          {2, 0, 0x09, 0x80, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0}},
         {"input fed by a PS, parameters", true, {4, 5, 10, 0x8004, 6, 11, 12},
          {4, 0, 5, 0, 10, 0, 0x04, 0x00, 0x06, 0x60, 11, 0, 12, 0}},
+        // 18432 + 8 x 3 = 18456: bit 0 of parameter byte 3 seen from the bit area.
+        {"bit input fed by a PS", true, {4, 5, 0x8003, 2, 6, 11, 12},
+         {4, 0, 5, 0, 0x18, 0x48, 0x02, 0x60, 0x06, 0x60, 11, 0, 12, 0}},
     };
     for (const Case& c : cases) {
         std::memset(image_.get(), 0, sizeof *image_);
