@@ -97,35 +97,34 @@ enum Dc42Result : int {
     kDc42Ok = 0,
     kDc42UnknownCommand = 1,
     kDc42BadArgument = 2,         // a program table, work area or result record the command needs is null
-    kDc42NotGenerated = 3,        // the code generator is not part of this build: no image was written
-    kDc42NoModelEntry = 10,       // no module handle or no K5DC41_MODELE_LOGIQUE; a model unreadable
+    kDc42NoModelEntry = 10,       // no module handle or no K5DC41_MODELE_LOGIQUE; a model or an execution time unreadable
     kDc42NoK5Entry = 20,
     kDc42NoXEntry = 21,
     kDc42NoPerfEntry = 30,
     kDc42LinkNotFound = 50,       // a source block not in the table, a pass-through block without its link
-    kDc42TimeSwitchLink = 52,
+    kDc42TimeSwitchLink = 52,     // a type 350..359 whose first input is not fed by a generated "TIME_SW"
     kDc42Stopped = 53,
     kDc42SfcUnreachable = 60,     // fatal
     kDc42SfcTwoResettable = 61,   // fatal
     kDc42SfcWarnings = 70,        // 71 and 72 together
     kDc42SfcFanOut = 71,          // warning
     kDc42SfcUnconnected = 72,     // warning
-    kDc42UnknownKind = 80,
-    kDc42RefusedKind = 81,
-    kDc42NothingOrdered = 82,
-    kDc42BadInitialisation = 83,
-    kDc42ImageOverflow = 84,
+    kDc42UnknownKind = 80,        // a value kind outside 1..14
+    kDc42RefusedKind = 81,        // 12 anywhere; 13 and 14 outside PS and parameters
+    kDc42NothingOrdered = 82,     // no block has an order number
+    kDc42BadInitialisation = 83,  // an initialisation the op-codes cannot express
+    kDc42ImageOverflow = 84,      // an area, a segment or the parameter table is full; over 99 plug-in types
     kDc42UnexpectedType = 87,
     kDc42TemplateInGeneration = 88,
-    kDc42Capacity = 90,
+    kDc42Capacity = 90,           // a capacity or the cycle time exceeded, or a figure unknown: the image is complete
 };
 
 inline constexpr std::uint16_t kDc42Component = 42;
 inline constexpr std::uint16_t kDc42Version = 1;
 inline constexpr std::uint16_t kDc42Index = 0;
 
-inline constexpr std::size_t kDc42WorkAreaSize = 361300;  // the code image
-inline constexpr std::size_t kDc42ResultSize = 100;       // the compile result record
+inline constexpr std::size_t kDc42WorkAreaSize = 361300;  // the code image (CodeImage.h)
+inline constexpr std::size_t kDc42ResultSize = 100;       // the compile result record (CodeImage.h)
 
 // `controller` and the three extensions (null when absent) are read only;
 // `workArea` receives the code image and `result` the compile result record;

@@ -2,8 +2,13 @@
 // the block-model library, and the passes each command runs.
 #include <dlfcn.h>
 
+#include <bit>
 #include <cstring>
 
+#include "Capacities.h"
+#include "CodeImage.h"
+#include "EncodedSize.h"
+#include "Generation.h"
 #include "K52Entries.h"
 #include "Passes.h"
 
@@ -11,12 +16,13 @@ namespace {
 
 using namespace compiler;
 
-// Offsets in the code image: the header copied from the program table, then
-// the two code segments, the parameter-table count and the parameter table.
-constexpr std::size_t kImageSegmentsOffset = 848;
+static_assert(sizeof(CodeImage) == kDc42WorkAreaSize && sizeof(CompileResultRecord) == kDc42ResultSize);
+static_assert(std::endian::native == std::endian::little, "the image is written in the host's byte order");
 
 // One compilation per process at a time: the working state is static.
 CompilationState g_state;
+GenerationState g_generation;
+ModelShapes g_shapes;
 
 struct ModelEntries {
     K5DC41_MODELE_LOGIQUE_FN logique = nullptr;
@@ -71,6 +77,8 @@ int OrderAndCheck(ProgramTable& table, bool accelerated, bool removeTemplates, W
 
 struct Arguments {
     ProgramTable* table;
+    const DES_K7* controller;
+    const DES_X_K5* extensions[3];
     void* workArea;
     void* result;
     void* modelLibrary;
@@ -87,9 +95,42 @@ int Check(const Arguments& args, bool accelerated, WalkControl& control)
         return checked;
     // A check leaves no code behind.
     auto* image = static_cast<unsigned char*>(args.workArea);
-    std::memset(image + kImageSegmentsOffset, 0, kDc42WorkAreaSize - kImageSegmentsOffset);
+    std::memset(image + kCodeImageHeaderSize, 0, kDc42WorkAreaSize - kCodeImageHeaderSize);
     std::memset(args.result, 0, kDc42ResultSize);
     return checked;
+}
+
+// Generation, then, for a controller with a key, the encoded sizes and the
+// capacities. A warning of the checks is answered when nothing else failed.
+int Generate(const Arguments& args, const ModelEntries& entries, int warning)
+{
+    auto& image = *static_cast<CodeImage*>(args.workArea);
+    const DES_K7* controller = args.controller;
+    const auto pageSize = static_cast<std::uint16_t>(controller ? controller->Memoire.TaillePageFlash & 0xFFFF : 0);
+    const GenerationContext generation{*args.table, g_state.index, image, entries.logique, pageSize};
+    if (const int failed = GenerateCode(generation, g_generation))
+        return failed;
+    if (!controller || controller->Compat == 0)
+        return warning;
+
+    g_shapes.Reset();
+    ProgramFigures figures;
+    figures.counters = g_generation.counters;
+    figures.encodedCyclic = EncodedSegmentSize(image, SegmentKind::Cyclic, g_generation.cyclicWords,
+                                               controller->Memoire, g_shapes, entries.logique);
+    figures.encodedInitialisation = EncodedSegmentSize(image, SegmentKind::Initialisation,
+                                                       g_generation.initialisationWords, controller->Memoire,
+                                                       g_shapes, entries.logique);
+    const CapacityContext capacities{*args.table,
+                                     g_state.index,
+                                     *controller,
+                                     {args.extensions[0], args.extensions[1], args.extensions[2]},
+                                     entries.perf,
+                                     image,
+                                     *static_cast<CompileResultRecord*>(args.result)};
+    if (const int measured = MeasureCapacities(capacities, figures))
+        return measured;
+    return warning;
 }
 
 int Compile(const Arguments& args, std::uint32_t command, WalkControl& control)
@@ -98,22 +139,22 @@ int Compile(const Arguments& args, std::uint32_t command, WalkControl& control)
     if (const int resolved = ResolveModelEntries(args.modelLibrary, true, entries))
         return resolved;
     RunLinkPass(*args.table, g_state);
+    int checked = kDc42Ok;
     if (command != kDc42CompileOrdered) {
         const bool accelerated = command == kDc42CompileAccelerated;
         const bool removeTemplates = command != kDc42Compile;
-        const int checked = OrderAndCheck(*args.table, accelerated, removeTemplates, control);
+        checked = OrderAndCheck(*args.table, accelerated, removeTemplates, control);
         if (IsFatal(checked))
             return checked;
     }
-    // The code generator and the capacity step are not part of this build.
-    return kDc42NotGenerated;
+    return Generate(args, entries, checked);
 }
 
 } // namespace
 
 K52_ENTRY int K5DC42_COMPILATEUR(std::uint32_t command, DllIdentity* identity, ProgramTable* table,
-                                 const DES_K7* /*controller*/, const DES_X_K5* /*extension1*/,
-                                 const DES_X_K5* /*extension2*/, const DES_X_K5* /*extension3*/,
+                                 const DES_K7* controller, const DES_X_K5* extension1,
+                                 const DES_X_K5* extension2, const DES_X_K5* extension3,
                                  void* workArea, void* result, std::int32_t walkLimit,
                                  void (*callback)(void), int* stopFlag, void* modelLibrary)
 {
@@ -138,7 +179,7 @@ K52_ENTRY int K5DC42_COMPILATEUR(std::uint32_t command, DllIdentity* identity, P
 
     g_state = CompilationState{};
     WalkControl control(walkLimit, callback, stopFlag);
-    const Arguments args{table, workArea, result, modelLibrary};
+    const Arguments args{table, controller, {extension1, extension2, extension3}, workArea, result, modelLibrary};
     if (command == kDc42Check || command == kDc42CheckAccelerated)
         return Check(args, command == kDc42CheckAccelerated, control);
     return Compile(args, command, control);

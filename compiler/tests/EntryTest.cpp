@@ -68,25 +68,13 @@ TEST_F(CompilerEntryTest, ModelLibraryEntries)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.module);
-        LoadedModule partial(row.module);
-        ASSERT_NE(partial.handle(), nullptr) << dlerror();
+        k52::platform::Module partial;
+        ASSERT_TRUE(partial.Load(ProgramFile(row.module))) << partial.error();
         for (std::uint32_t command : {2u, 3u, 5u, 7u})
             EXPECT_EQ(Run(command, 0, nullptr, nullptr, partial.handle()), row.generating) << command;
         EXPECT_EQ(Run(kDc42Check, 0, nullptr, nullptr, partial.handle()), kDc42Ok);
         EXPECT_EQ(Run(kDc42CheckAccelerated, 0, nullptr, nullptr, partial.handle()), kDc42Ok);
     }
-}
-
-// Until the code generator exists, a generating command never answers success.
-TEST_F(CompilerEntryTest, GeneratingCommandsDoNotAnswerSuccessYet)
-{
-    for (std::uint32_t command : {2u, 3u, 5u, 7u})
-        EXPECT_EQ(Run(command), kDc42NotGenerated) << "empty program, command " << command;
-    const int a = program().AddPlain();
-    const int b = program().AddPlain();
-    program().Link(a, 0, b, 0);
-    for (std::uint32_t command : {2u, 3u, 5u, 7u})
-        EXPECT_EQ(Run(command), kDc42NotGenerated) << command;
 }
 
 // The checks leave no code behind: segments, parameter table and result

@@ -3,46 +3,17 @@
 // makes them, and links from an output or PS to an input.
 #pragma once
 
-#include <dlfcn.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "K52Entries.h"
 
 namespace compiler_test {
 
-inline std::string ProgramFile(const char* name)
-{
-    const char* folder = std::getenv("K52_PROGRAM_DIR");
-    return std::string(folder ? folder : ".") + "/" + name;
-}
-
-// A module loaded by full path from the program folder.
-class LoadedModule {
-public:
-    explicit LoadedModule(const char* file) : handle_(dlopen(ProgramFile(file).c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-    ~LoadedModule()
-    {
-        if (handle_)
-            dlclose(handle_);
-    }
-    LoadedModule(const LoadedModule&) = delete;
-    LoadedModule& operator=(const LoadedModule&) = delete;
-    void* handle() const { return handle_; }
-    template <typename Fn>
-    Fn Resolve(const char* name) const
-    {
-        return handle_ ? reinterpret_cast<Fn>(dlsym(handle_, name)) : nullptr;
-    }
-
-private:
-    void* handle_;
-};
+// The type of the plain blocks of the order tests (the fixture registers its model).
+inline constexpr std::uint16_t kPlainType = 1000;
 
 // Pin kinds of a block made without a model.
 struct SyntheticPins {
@@ -66,7 +37,9 @@ public:
     BlockInstance& block(int index) { return *owned_.at(static_cast<std::size_t>(index)); }
     int size() const { return static_cast<int>(owned_.size()); }
 
-    // A block of a type the model library knows; answers its index.
+    // A block of a type the model library knows, with its PS values,
+    // parameter cells and flag taken from the model as a block makes them;
+    // answers its index, or -1 without a model.
     int Add(std::uint16_t type)
     {
         auto model = std::make_unique<BlockModelRecord>();
@@ -85,6 +58,14 @@ public:
             block->E_FCT[i].Nom = CopyIfReset(model->inputs[i].name);
         for (int i = 0; i < model->outputCount; ++i)
             block->S_FCT[i].Nom = CopyIfReset(model->outputs[i].name);
+        for (int i = 0; i < model->psCount; ++i)
+            block->PS_FCT[i].Cnx->ValInit = model->ps[i].defaultValue;
+        SetParameterCount(*block, model->parameterCount);
+        for (int i = 0; i < model->parameterCount; ++i) {
+            block->P_FCT[i].Type = model->parameters[i].kind;
+            block->P_FCT[i].Cnx->ValInit = model->parameters[i].defaultValue;
+        }
+        block->TypeDirective = model->instanceFlag;
         return Append(block);
     }
 
@@ -93,7 +74,22 @@ public:
     int AddSynthetic(std::uint16_t type, const SyntheticPins& pins) { return Append(Make(type, pins)); }
 
     // A plain block with `inputs` bit inputs and one bit output.
-    int AddPlain(int inputs = 4) { return AddSynthetic(1000, SyntheticPins{std::vector<int>(static_cast<std::size_t>(inputs), kKindBit), {kKindBit}, {}}); }
+    int AddPlain(int inputs = 4)
+    {
+        return AddSynthetic(kPlainType, SyntheticPins{std::vector<int>(static_cast<std::size_t>(inputs), kKindBit), {kKindBit}, {}});
+    }
+
+    // Gives a block `count` parameters (new cells zeroed, state "created").
+    static void SetParameterCount(BlockInstance& block, int count)
+    {
+        block.Nb_p = static_cast<std::uint16_t>(count);
+        for (int i = 0; i < count; ++i) {
+            if (!block.P_FCT[i].Cnx) {
+                block.P_FCT[i].Cnx = Zeroed<P_CNX>();
+                block.P_FCT[i].Cnx->Etat = kCellStateCreated;
+            }
+        }
+    }
 
     // Output `output` of `from` feeds input `input` of `to`.
     void Link(int from, int output, int to, int input)
@@ -202,6 +198,8 @@ private:
             std::free(entry.Nom);
             std::free(entry.Cnx);
         }
+        for (auto& entry : block->P_FCT)
+            std::free(entry.Cnx);
         std::free(block);
     }
 

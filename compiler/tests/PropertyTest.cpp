@@ -94,7 +94,7 @@ void ExpectDenseNumbers(const std::vector<int>& ranks)
 
 TEST_F(CompilerPropertyTest, GraphsWhoseOnlyCyclesCloseAtInitialSteps)
 {
-    auto models = models_.Resolve<K5DC41_MODELE_LOGIQUE_FN>("K5DC41_MODELE_LOGIQUE");
+    auto models = ModelEntry();
     for (unsigned seed = 0; seed < 300; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
@@ -122,7 +122,7 @@ TEST_F(CompilerPropertyTest, GraphsWhoseOnlyCyclesCloseAtInitialSteps)
 
 TEST_F(CompilerPropertyTest, GraphsWithArbitraryCyclesEndNumbered)
 {
-    auto models = models_.Resolve<K5DC41_MODELE_LOGIQUE_FN>("K5DC41_MODELE_LOGIQUE");
+    auto models = ModelEntry();
     for (unsigned seed = 0; seed < 300; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);

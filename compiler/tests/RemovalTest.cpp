@@ -20,7 +20,7 @@ TEST_F(CompilerRemovalTest, TemplateBlocksLeaveTheTableAndTheirSource)
 {
     for (std::uint32_t command : {kDc42CompileRemoving, kDc42CompileAccelerated}) {
         SCOPED_TRACE(command);
-        ProgramBuilder p(models_.Resolve<K5DC41_MODELE_LOGIQUE_FN>("K5DC41_MODELE_LOGIQUE"));
+        ProgramBuilder p(ModelEntry());
         const int source = p.AddPlain();
         const int templ = p.AddSynthetic(kTemplateWord, SyntheticPins{{kKindWord}, {}, {}});
         const int middle = p.AddPlain();
@@ -31,7 +31,7 @@ TEST_F(CompilerRemovalTest, TemplateBlocksLeaveTheTableAndTheirSource)
         program_ = nullptr;
         const int result = compile_(command, nullptr, &p.table(), nullptr, nullptr, nullptr, nullptr,
                                     workArea_.data(), result_.data(), 25000, nullptr, nullptr, models_.handle());
-        EXPECT_EQ(result, kDc42NotGenerated);
+        EXPECT_EQ(result, kDc42Ok);
         ASSERT_EQ(TableSize(p.table()), 3);
         EXPECT_EQ(p.table().Instances[0], &p.block(source));
         EXPECT_EQ(p.table().Instances[1], &p.block(middle));

@@ -153,7 +153,7 @@ TEST_F(CompilerSfcTest, EachRuleFlagsWhatItRejects)
     for (const Scenario& scenario : kScenarios) {
         for (std::uint32_t command : {kDc42Check, kDc42CheckAccelerated}) {
             SCOPED_TRACE(std::string(scenario.name) + ", command " + std::to_string(command));
-            ProgramBuilder builder(models_.Resolve<K5DC41_MODELE_LOGIQUE_FN>("K5DC41_MODELE_LOGIQUE"));
+            ProgramBuilder builder(ModelEntry());
             const auto verify = scenario.build(builder);
             const int result = compile_(command, nullptr, &builder.table(), nullptr, nullptr, nullptr, nullptr,
                                         workArea_.data(), result_.data(), 25000, nullptr, nullptr,

@@ -1,8 +1,6 @@
 // Speed and memory of K7dc41_ModLog: loading (registration of the built-in
 // models), one model get, and the resident memory the loaded library adds.
 // Targets: load under 5 ms, get under 50 us, under 4 MB resident.
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "K52Entries.h"
+#include "platform/Module.h"
 
 namespace {
 
@@ -36,47 +35,46 @@ long ResidentKiB()
 void BM_LoadAndUnload(benchmark::State& state)
 {
     const std::string path = ModLogPath();
+    k52::platform::Module module;
     for (auto _ : state) {
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            state.SkipWithError(dlerror());
+        if (!module.Load(path)) {
+            state.SkipWithError(module.error().c_str());
             return;
         }
-        dlclose(handle);
+        module.Unload();
     }
 }
 BENCHMARK(BM_LoadAndUnload)->Unit(benchmark::kMillisecond);
 
 void BM_GetModel(benchmark::State& state)
 {
-    void* handle = dlopen(ModLogPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        state.SkipWithError(dlerror());
+    k52::platform::Module module;
+    if (!module.Load(ModLogPath())) {
+        state.SkipWithError(module.error().c_str());
         return;
     }
-    auto get = reinterpret_cast<K5DC41_MODELE_LOGIQUE_FN>(dlsym(handle, "K5DC41_MODELE_LOGIQUE"));
+    auto get = module.EntryAs<decltype(K5DC41_MODELE_LOGIQUE)>("K5DC41_MODELE_LOGIQUE");
     auto record = std::make_unique<BlockModelRecord>();
     std::uint16_t type = 144;
     for (auto _ : state) {
         benchmark::DoNotOptimize(get(kDc41GetModel, nullptr, &type, record.get()));
         benchmark::ClobberMemory();
     }
-    dlclose(handle);
 }
 BENCHMARK(BM_GetModel)->Unit(benchmark::kMicrosecond);
 
 void BM_ResidentMemoryOfLoadedLibrary(benchmark::State& state)
 {
     const std::string path = ModLogPath();
+    k52::platform::Module module;
     for (auto _ : state) {
         const long before = ResidentKiB();
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            state.SkipWithError(dlerror());
+        if (!module.Load(path)) {
+            state.SkipWithError(module.error().c_str());
             return;
         }
         state.counters["resident_KiB"] = static_cast<double>(ResidentKiB() - before);
-        dlclose(handle);
+        module.Unload();
     }
 }
 BENCHMARK(BM_ResidentMemoryOfLoadedLibrary)->Iterations(1);

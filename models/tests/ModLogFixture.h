@@ -3,8 +3,6 @@
 // loader do.
 #pragma once
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "K52Entries.h"
+#include "platform/Module.h"
 
 namespace modlog_test {
 
@@ -26,31 +25,6 @@ inline std::string ModLogPath()
     return ProgramFolder() + "/" + kDc41ModuleFile;
 }
 
-// A module loaded by full path; unloaded when it goes.
-class LoadedModule {
-public:
-    explicit LoadedModule(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-    ~LoadedModule() { Unload(); }
-    LoadedModule(const LoadedModule&) = delete;
-    LoadedModule& operator=(const LoadedModule&) = delete;
-
-    void* handle() const { return handle_; }
-    void Unload()
-    {
-        if (handle_)
-            dlclose(handle_);
-        handle_ = nullptr;
-    }
-    template <typename Fn>
-    Fn Resolve(const char* name) const
-    {
-        return handle_ ? reinterpret_cast<Fn>(dlsym(handle_, name)) : nullptr;
-    }
-
-private:
-    void* handle_;
-};
-
 // Whole records live on the heap: a model record is 124 KiB.
 template <typename Record>
 std::unique_ptr<Record> ZeroRecord()
@@ -64,16 +38,15 @@ protected:
 
     void Load()
     {
-        module_ = std::make_unique<LoadedModule>(ModLogPath());
-        ASSERT_NE(module_->handle(), nullptr) << dlerror();
-        logique = module_->Resolve<K5DC41_MODELE_LOGIQUE_FN>("K5DC41_MODELE_LOGIQUE");
-        k5 = module_->Resolve<K5DC41_MODELE_K5_FN>("K5DC41_MODELE_K5");
-        x = module_->Resolve<K5DC41_MODELE_X_FN>("K5DC41_MODELE_X");
-        perf = module_->Resolve<K5DC41_MODELE_PERF_FN>("K5DC41_MODELE_PERF");
+        ASSERT_TRUE(module_.Load(ModLogPath())) << module_.error();
+        logique = module_.EntryAs<decltype(K5DC41_MODELE_LOGIQUE)>("K5DC41_MODELE_LOGIQUE");
+        k5 = module_.EntryAs<decltype(K5DC41_MODELE_K5)>("K5DC41_MODELE_K5");
+        x = module_.EntryAs<decltype(K5DC41_MODELE_X)>("K5DC41_MODELE_X");
+        perf = module_.EntryAs<decltype(K5DC41_MODELE_PERF)>("K5DC41_MODELE_PERF");
         ASSERT_TRUE(logique && k5 && x && perf);
     }
 
-    void Unload() { module_.reset(); }
+    void Unload() { module_.Unload(); }
 
     // Block models.
     int GetModel(std::uint16_t type, BlockModelRecord& out) { return logique(kDc41GetModel, nullptr, &type, &out); }
@@ -102,7 +75,7 @@ protected:
         return perf(kDc41GetPerfEntry, nullptr, &type, &key, nullptr, nullptr, &out);
     }
 
-    std::unique_ptr<LoadedModule> module_;
+    k52::platform::Module module_;
     K5DC41_MODELE_LOGIQUE_FN logique = nullptr;
     K5DC41_MODELE_K5_FN k5 = nullptr;
     K5DC41_MODELE_X_FN x = nullptr;

@@ -1,0 +1,114 @@
+// The loader bridge's exchange area: the memory the bridge shares with the
+// format converter K7dc49_FormatDC46. The converter reads it when it builds a
+// loader request and fills it when it spreads a loader response; both sides
+// address it by the offsets pinned below.
+//
+// It lives only in memory between our own modules. Every field sits at its
+// natural alignment, so the record needs no packing; the daughter-board
+// record holds its two maps through native pointers (see CarteFilleData).
+#pragma once
+
+#include <cstdint>
+
+#include "K52Layout.h"
+
+// An ordered map from a 32-bit key to a record it owns, defined with the
+// daughter-board configuration that fills and reads it.
+struct CarteFilleMap;
+
+// The flat image of the communication daughter-board configuration: three
+// byte zones, then the configuration's two maps (Modbus client blocks and
+// Modbus servers), held through handles owned by the configuration that
+// carries the record. The byte zones are what the converter exchanges with
+// the loader: ZoneContact is the first 4003 bytes of `contacts`, ZoneMessage
+// the first 15959 bytes of `messages`, ZoneParamCF the whole of `paramCF`.
+struct CarteFilleData {
+    std::uint8_t contacts[4123];
+    std::uint8_t messages[16040];  // 27 message records of 593 bytes, then their tail
+    std::uint8_t paramCF[459];
+    std::uint8_t alignment[2];
+    CarteFilleMap* firstMap;
+    CarteFilleMap* secondMap;
+    std::uint8_t reserved[32 - 2 * sizeof(CarteFilleMap*)];
+};
+
+K52_RECORD_SIZE(CarteFilleData, 20656);
+K52_RECORD_OFFSET(CarteFilleData, messages, 4123);
+K52_RECORD_OFFSET(CarteFilleData, paramCF, 20163);
+K52_RECORD_OFFSET(CarteFilleData, firstMap, 20624);
+
+inline constexpr std::uint32_t kCarteFilleContactBytes = 4003;
+inline constexpr std::uint32_t kCarteFilleMessageBytes = 15959;
+
+// Sizes of the images the exchange area exchanges with the workshop.
+inline constexpr std::uint32_t kProgramImageBytes = 361300;  // configuration and program image
+inline constexpr std::uint32_t kLabelTableBytes = 53282;     // network label table image
+inline constexpr std::uint32_t kTargetDataBytes = 92160;
+inline constexpr std::uint32_t kConfigurationTableBytes = 847;
+
+struct LoaderExchangeArea {
+    std::uint8_t converterBytes[120];   // the converter's own, zero at construction
+    std::uint32_t constantOne;          // set to 1 at construction
+    std::uint8_t reserved124[4];
+    std::uint16_t metierFactor;         // plug-in number x factor = its record's offset (order 11)
+    std::uint8_t reserved130[110];
+    std::uint8_t targetData[kTargetDataBytes];  // bits, words and parameters read from the target
+    std::uint8_t reserved92400[2205];
+    std::uint8_t transferPermission;    // 1 allows one program read, compare or write
+    std::uint8_t reserved94606[2];
+    std::uint32_t pageIndex;            // paged read (order 73)
+    std::uint32_t pageCount;            // written by the converter
+    std::uint8_t reserved94616[74120];
+    std::uint8_t programImage[kProgramImageBytes];
+    std::uint8_t zone28672[28672];
+    std::uint8_t zone370[370];
+    std::uint8_t zone16384[16384];
+    std::uint8_t labelTable[kLabelTableBytes];
+    CarteFilleData carteFille;
+    std::uint8_t zoneInit[20480];
+    std::uint8_t zoneProg[20480];
+    std::uint8_t zoneParam[16384];
+    std::uint8_t zoneMetier[544];
+    std::uint8_t zoneHeure[6];          // a 32-bit and a 16-bit word
+    std::uint8_t zoneLangues[10];       // first byte: the workshop's language before a file export
+    std::uint8_t zoneMetierSlot[69632];
+    std::uint8_t zoneTabConf[kConfigurationTableBytes];
+    std::uint8_t zoneContact[4003];
+    std::uint8_t zoneMessage[15959];
+    std::uint8_t zoneParamCF[459];
+    std::uint8_t zoneLabels[34338];
+    std::uint8_t reserved832542[6];
+    std::uint32_t ordre75Parameter;     // parameter of order 75
+};
+
+K52_RECORD_SIZE(LoaderExchangeArea, 832552);
+K52_RECORD_OFFSET(LoaderExchangeArea, constantOne, 120);
+K52_RECORD_OFFSET(LoaderExchangeArea, reserved124, 124);
+K52_RECORD_OFFSET(LoaderExchangeArea, metierFactor, 128);
+K52_RECORD_OFFSET(LoaderExchangeArea, reserved130, 130);
+K52_RECORD_OFFSET(LoaderExchangeArea, targetData, 240);
+K52_RECORD_OFFSET(LoaderExchangeArea, reserved92400, 92400);
+K52_RECORD_OFFSET(LoaderExchangeArea, transferPermission, 94605);
+K52_RECORD_OFFSET(LoaderExchangeArea, pageIndex, 94608);
+K52_RECORD_OFFSET(LoaderExchangeArea, pageCount, 94612);
+K52_RECORD_OFFSET(LoaderExchangeArea, reserved94616, 94616);
+K52_RECORD_OFFSET(LoaderExchangeArea, programImage, 168736);
+K52_RECORD_OFFSET(LoaderExchangeArea, zone28672, 530036);
+K52_RECORD_OFFSET(LoaderExchangeArea, zone370, 558708);
+K52_RECORD_OFFSET(LoaderExchangeArea, zone16384, 559078);
+K52_RECORD_OFFSET(LoaderExchangeArea, labelTable, 575462);
+K52_RECORD_OFFSET(LoaderExchangeArea, carteFille, 628744);
+K52_RECORD_OFFSET(LoaderExchangeArea, zoneInit, 649400);
+K52_RECORD_OFFSET(LoaderExchangeArea, zoneProg, 669880);
+K52_RECORD_OFFSET(LoaderExchangeArea, zoneParam, 690360);
+K52_RECORD_OFFSET(LoaderExchangeArea, zoneMetier, 706744);
+K52_RECORD_OFFSET(LoaderExchangeArea, zoneHeure, 707288);
+K52_RECORD_OFFSET(LoaderExchangeArea, zoneLangues, 707294);
+K52_RECORD_OFFSET(LoaderExchangeArea, zoneMetierSlot, 707304);
+K52_RECORD_OFFSET(LoaderExchangeArea, zoneTabConf, 776936);
+K52_RECORD_OFFSET(LoaderExchangeArea, zoneContact, 777783);
+K52_RECORD_OFFSET(LoaderExchangeArea, zoneMessage, 781786);
+K52_RECORD_OFFSET(LoaderExchangeArea, zoneParamCF, 797745);
+K52_RECORD_OFFSET(LoaderExchangeArea, zoneLabels, 798204);
+K52_RECORD_OFFSET(LoaderExchangeArea, reserved832542, 832542);
+K52_RECORD_OFFSET(LoaderExchangeArea, ordre75Parameter, 832548);

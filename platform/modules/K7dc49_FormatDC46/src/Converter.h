@@ -1,0 +1,71 @@
+// The format converter: loader requests built from a loader order's inputs
+// and the exchange area, loader responses spread over the area and the
+// order's outputs.
+#pragma once
+
+#include <cstdint>
+
+#include "FormatEntries.h"
+
+namespace dc49 {
+
+struct EncodeInputs {
+    const void* metierTable = nullptr;
+    const std::uint8_t* data = nullptr;
+    std::uint32_t dataLength = 0;
+    const DES_K7* device = nullptr;
+    const std::uint8_t* programImage = nullptr;  // order 70: the configuration table
+    const CarteFilleData* carteFille = nullptr;
+    const std::uint8_t* labelTable = nullptr;
+    const std::uint8_t* targetData = nullptr;
+    const std::uint8_t* clock = nullptr;
+    const std::uint8_t* parameters = nullptr;
+    const LoaderBinaryImage* binary = nullptr;
+};
+
+struct DecodeOutputs {
+    std::uint8_t* programImage = nullptr;
+    std::uint8_t* metierList = nullptr;
+    std::uint8_t* targetData = nullptr;
+    CarteFilleData* carteFille = nullptr;
+    std::uint8_t* labelTable = nullptr;
+    std::uint8_t* screen = nullptr;
+    std::uint8_t* clock = nullptr;
+    std::int32_t addressOffset = 0;
+};
+
+std::int32_t EncodeRequest(LoaderExchangeArea& area, const CommLinkContext* link,
+                           std::uint32_t order, std::uint32_t destination,
+                           const EncodeInputs& inputs, std::uint8_t* request,
+                           std::uint32_t* requestLength);
+
+std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order,
+                            std::uint32_t destination, const std::uint8_t* response,
+                            std::uint32_t responseLength, const DecodeOutputs& outputs);
+
+// Our own layout of what the area holds for the converter.
+namespace layout {
+// converterBytes[0]: the controller's byte order as last described
+// (0 unknown, 1 little-endian, 2 big-endian).
+inline constexpr std::size_t kByteOrderByte = 0;
+// Target data: the parameter zone first, then the data zone.
+inline constexpr std::uint32_t kTargetParams = 0;
+inline constexpr std::uint32_t kTargetData = 16384;
+// The paged parameter read moves this many bytes per page.
+inline constexpr std::uint32_t kParamPageBytes = 2048;
+// The plug-in list: a count byte, then 8-byte entries from byte 4 (number,
+// then bytes 4 and 5 the controller's version and release of the library).
+inline constexpr std::uint32_t kMetierListHeader = 4;
+inline constexpr std::uint32_t kMetierListEntry = 8;
+inline constexpr std::uint32_t kMetierListMax = 255;
+// The plug-in slot records of ZoneMetierSlot.
+inline constexpr std::uint32_t kMetierSlotRecord = 256;
+// The screen answer of order 23 and the clock answer of order 29.
+inline constexpr std::uint32_t kScreenBytes = 153;
+inline constexpr std::uint32_t kClockAnswerBytes = 14;
+} // namespace layout
+
+// True when 16- and 32-bit words of the controller's memory are little-endian.
+bool ControllerIsLittleEndian(const LoaderExchangeArea& area);
+
+} // namespace dc49

@@ -1,0 +1,244 @@
+// Building a loader request: the order, its destination, the link for a
+// controller, the order's data and the zones the shared table names for it.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "Converter.h"
+#include "ZoneAccess.h"
+
+namespace dc49 {
+namespace {
+
+bool IsController(std::uint32_t destination)
+{
+    return destination == 1 || destination == 5;
+}
+
+void SetLink(RequestChargeur& request, const CommLinkContext& link)
+{
+    Com_Type* comm = request.mutable_commparam();
+    if (link.LinkKind == kCommLinkSerial) {
+        comm->set_portcom(std::string(link.PortCom, strnlen(link.PortCom, kCommPortNameMax)));
+    } else {
+        comm->set_ipadress(link.IpAddress);
+        comm->set_tcpport(link.TcpPort);
+        if (link.TlsFlag && link.PeerName)
+            comm->set_sslpeername(std::string(link.PeerName, strnlen(link.PeerName, kCommPeerNameMax)));
+    }
+    comm->set_conditioncomsouhaitees(link.ConditionComSouhaitees);
+}
+
+void Put(std::span<std::uint8_t> into, const std::uint8_t* from, std::size_t count)
+{
+    std::memcpy(into.data(), from, std::min(count, into.size()));
+}
+
+// Copies the inputs of the order into the area zones they feed. Answers the
+// zones whose source was given, so that only they are carried.
+struct Sources {
+    bool program = false;
+    bool table = false;
+    bool carteFille = false;
+    bool labels = false;
+    bool clock = false;
+    bool parameters = false;
+};
+
+std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, const EncodeInputs& in,
+                        Sources& given)
+{
+    if (in.programImage) {
+        if (order == 70) {
+            std::memcpy(area.zoneTabConf, in.programImage, kConfigurationTableBytes);
+            given.table = true;
+        } else if (order == 9 || order == 5) {
+            // The code zones come from the compiled image through the code packer.
+            return kDc49NotAvailable;
+        }
+    }
+    if (in.carteFille) {
+        std::memcpy(&area.carteFille, in.carteFille, offsetof(CarteFilleData, alignment));
+        Put(area.zoneContact, in.carteFille->contacts, kCarteFilleContactBytes);
+        Put(area.zoneMessage, in.carteFille->messages, kCarteFilleMessageBytes);
+        Put(area.zoneParamCF, in.carteFille->paramCF, sizeof in.carteFille->paramCF);
+        given.carteFille = true;
+    }
+    if (in.labelTable) {
+        std::memcpy(area.labelTable, in.labelTable, kLabelTableBytes);
+        std::memcpy(area.zoneLabels, in.labelTable, sizeof area.zoneLabels);
+        given.labels = true;
+    }
+    if (in.clock) {
+        std::memcpy(area.zoneHeure, in.clock, sizeof area.zoneHeure);
+        given.clock = true;
+    }
+    if (in.parameters) {
+        std::memcpy(area.zoneParam, in.parameters, sizeof area.zoneParam);
+        given.parameters = true;
+    }
+    if (in.device)
+        area.converterBytes[layout::kByteOrderByte] = in.device->Memoire.Endian == 1 ? 1 : 2;
+    return kDc49Ok;
+}
+
+// Whether a data zone of the order goes out: whole images always carry the
+// area's zones, other orders only the zones whose input they were given.
+bool Carried(std::uint32_t order, LoaderZone zone, const Sources& given)
+{
+    if (order == 62 || order == 13)
+        return true;
+    switch (zone) {
+    case LoaderZone::ZoneContact:
+    case LoaderZone::ZoneMessage:
+    case LoaderZone::ZoneParamCF: return given.carteFille;
+    case LoaderZone::ZoneLabels: return given.labels;
+    case LoaderZone::ZoneHeure: return given.clock;
+    case LoaderZone::ZoneTabConf: return given.table || given.program;
+    case LoaderZone::ZoneParam: return given.parameters || given.program;
+    case LoaderZone::ZoneInit:
+    case LoaderZone::ZoneProg: return given.program;
+    default: return true;
+    }
+}
+
+std::uint32_t DataAreaBytes(const DES_K7* device)
+{
+    if (!device)
+        return 0;
+    const DES_MEM_K7& m = device->Memoire;
+    const std::uint64_t bytes = std::uint64_t(m.TailleZoneVarProgBit + 7) / 8 +
+                                std::uint64_t(m.TailleZoneVarProgMot) * m.VolAdrZoneVarProgMot +
+                                std::uint64_t(m.TailleZoneVarIntBit + 7) / 8 +
+                                std::uint64_t(m.TailleZoneVarIntMot) * m.VolAdrZoneVarIntMot;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, kTargetDataBytes - layout::kTargetData));
+}
+
+std::uint32_t ParamBytes(const DES_K7* device)
+{
+    if (!device)
+        return sizeof(LoaderExchangeArea::zoneParam);
+    const std::uint64_t bytes = std::uint64_t(device->Memoire.TailleZoneParam) *
+                                std::max<std::uint32_t>(device->Memoire.VolAdrZoneParam, 1);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, sizeof(LoaderExchangeArea::zoneParam)));
+}
+
+// The slot record offset of a plug-in named by its number, from the
+// directory the last plug-in listing left in the area.
+bool MetierRecordOffset(const LoaderExchangeArea& area, std::uint32_t number, std::uint32_t& offset)
+{
+    const bool little = ControllerIsLittleEndian(area);
+    for (std::uint32_t slot = 0; slot < LoaderZoneSize::kMetierEntries; ++slot) {
+        const std::uint8_t* p = area.zoneMetier + 2 * slot;
+        const std::uint32_t value = little ? p[0] | p[1] << 8 : p[0] << 8 | p[1];
+        if (value == number && value != 0 && value != 0xFFFF) {
+            offset = slot * layout::kMetierSlotRecord;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ControllerIsLittleEndian(const LoaderExchangeArea& area)
+{
+    return area.converterBytes[layout::kByteOrderByte] != 2;
+}
+
+std::int32_t EncodeRequest(LoaderExchangeArea& area, const CommLinkContext* link,
+                           std::uint32_t order, std::uint32_t destination,
+                           const EncodeInputs& in, std::uint8_t* out, std::uint32_t* outLength)
+{
+    if (!out || !outLength)
+        return kDc49BadArgument;
+    Sources given;
+    if (const std::int32_t result = TakeInputs(area, order, in, given); result != kDc49Ok)
+        return result;
+
+    area.metierFactor = 1;
+
+    RequestChargeur request;
+    request.set_destinataire(destination);
+    request.set_ordre(order);
+    if (IsController(destination) && link)
+        SetLink(request, *link);
+    if (area.converterBytes[layout::kByteOrderByte] != 0)
+        request.set_endians(ControllerIsLittleEndian(area) ? ENDIAN_LITTLE : ENDIAN_BIG);
+
+    std::int32_t result = kDc49Ok;
+    ForEachLoaderZone(order, LoaderZoneUse::RequestData, destination, [&](const LoaderZoneRule& rule) {
+        if (rule.zone == LoaderZone::DataCmdCr) {
+            ZoneBytes* zone = request.mutable_datacmdcr();
+            zone->set_len(in.dataLength);
+            if (in.data && in.dataLength)
+                zone->set_data(in.data, in.dataLength);
+            return;
+        }
+        if (rule.zone == LoaderZone::Binaire2Send) {
+            if (!in.binary || (!in.binary->bytes && in.binary->byteCount)) {
+                result = kDc49BadArgument;
+                return;
+            }
+            request.mutable_binaire2send()->set_len(in.binary->byteCount);
+            request.mutable_binaire2send()->set_data(in.binary->bytes, in.binary->byteCount);
+            return;
+        }
+        if (!Carried(order, rule.zone, given))
+            return;
+        std::span<const std::uint8_t> bytes = AreaZone(area, rule.zone);
+        if (rule.zone == LoaderZone::ZoneParam && order == 17)
+            bytes = bytes.first(ParamBytes(in.device));
+        ZoneBytes* zone = MutableRequestZone(request, rule.zone);
+        zone->set_len(static_cast<std::uint32_t>(bytes.size()));
+        zone->set_data(bytes.data(), bytes.size());
+    });
+    if (result != kDc49Ok)
+        return result;
+
+    ForEachLoaderZone(order, LoaderZoneUse::RequestLength, destination, [&](const LoaderZoneRule& rule) {
+        std::uint32_t length = rule.bytes;
+        if (rule.length == LoaderZoneLength::FromOrder) {
+            if (order == 11) {
+                // The bridge gives the plug-in's number (times the factor of 1
+                // we set); the loader wants its slot record's offset.
+                if (!MetierRecordOffset(area, in.dataLength, length))
+                    result = kDc49BadArgument;
+            } else if (order == 73) {
+                length = layout::kParamPageBytes;
+            }
+        }
+        MutableRequestZone(request, rule.zone)->set_len(length);
+    });
+    if (result != kDc49Ok)
+        return result;
+
+    switch (order) {
+    case 19:
+    case 20: request.set_sizezonedata(DataAreaBytes(in.device)); break;
+    case 62:
+        if (!in.data)
+            return kDc49BadArgument;
+        request.set_nomdefichier(std::string(reinterpret_cast<const char*>(in.data),
+                                             strnlen(reinterpret_cast<const char*>(in.data), in.dataLength)));
+        break;
+    case 73: {
+        const std::uint32_t params = ParamBytes(in.device);
+        area.pageCount = (params + layout::kParamPageBytes - 1) / layout::kParamPageBytes;
+        request.set_adressedeplacement(area.pageIndex * layout::kParamPageBytes);
+        break;
+    }
+    case 75: request.set_sizezonedata(area.ordre75Parameter); break;
+    default: break;
+    }
+
+    const std::size_t size = request.ByteSizeLong();
+    if (size > *outLength)
+        return kDc49BadArgument;
+    if (!request.SerializeToArray(out, static_cast<int>(size)))
+        return kDc49BadArgument;
+    *outLength = static_cast<std::uint32_t>(size);
+    return kDc49Ok;
+}
+
+} // namespace dc49

@@ -1,0 +1,237 @@
+// Spreading a loader response: every zone checked against its place, the
+// area zones and the order's outputs filled, the order's own codes answered.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "Converter.h"
+#include "ZoneAccess.h"
+
+namespace dc49 {
+namespace {
+
+// Copies `from` into `to` and zeroes the rest; false when it does not fit.
+bool Fill(std::span<std::uint8_t> to, const std::string& from)
+{
+    if (from.size() > to.size())
+        return false;
+    std::memcpy(to.data(), from.data(), from.size());
+    std::memset(to.data() + from.size(), 0, to.size() - from.size());
+    return true;
+}
+
+std::uint32_t Word32(const std::string& bytes, bool little)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    return little ? p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24
+                  : std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+
+// Program zones equal to the area's: 40; only the parameters, the
+// configuration or the daughter-board differ: 41; the code differs: 42.
+std::int32_t Compare(LoaderExchangeArea& area, const RespChargeur& response)
+{
+    auto same = [&](LoaderZone zone) {
+        const std::string* got = ResponseZone(response, zone);
+        if (!got)
+            return true;  // not read back: nothing to compare
+        std::span<const std::uint8_t> local = AreaZone(area, zone);
+        return got->size() <= local.size() && std::memcmp(got->data(), local.data(), got->size()) == 0 &&
+               std::all_of(local.begin() + got->size(), local.end(), [](std::uint8_t b) { return b == 0; });
+    };
+    if (!same(LoaderZone::ZoneProg) || !same(LoaderZone::ZoneInit) || !same(LoaderZone::ZoneMetier))
+        return kDc49OtherProgram;
+    for (LoaderZone zone : {LoaderZone::ZoneParam, LoaderZone::ZoneTabConf, LoaderZone::ZoneContact,
+                            LoaderZone::ZoneMessage, LoaderZone::ZoneParamCF, LoaderZone::ZoneLabels})
+        if (!same(zone))
+            return kDc49OtherParameters;
+    return kDc49SameProgram;
+}
+
+void PublishCarteFille(LoaderExchangeArea& area, CarteFilleData* out)
+{
+    std::memcpy(area.carteFille.contacts, area.zoneContact, sizeof area.zoneContact);
+    std::memcpy(area.carteFille.messages, area.zoneMessage, sizeof area.zoneMessage);
+    std::memcpy(area.carteFille.paramCF, area.zoneParamCF, sizeof area.zoneParamCF);
+    if (out)
+        std::memcpy(out, &area.carteFille, offsetof(CarteFilleData, alignment));
+}
+
+void PublishLabels(LoaderExchangeArea& area, std::uint8_t* out)
+{
+    std::memcpy(area.labelTable, area.zoneLabels, sizeof area.zoneLabels);
+    if (out)
+        std::memcpy(out, area.zoneLabels, sizeof area.zoneLabels);
+}
+
+// The plug-in list from the directory: one entry per library, its number
+// being the value of its first directory entry.
+void ListMetier(const LoaderExchangeArea& area, std::uint8_t* list)
+{
+    const bool little = ControllerIsLittleEndian(area);
+    std::uint32_t count = 0;
+    for (std::uint32_t slot = 0; slot < LoaderZoneSize::kMetierEntries && count < layout::kMetierListMax; ++slot) {
+        const std::uint8_t* p = area.zoneMetier + 2 * slot;
+        const std::uint16_t value = static_cast<std::uint16_t>(little ? p[0] | p[1] << 8 : p[0] << 8 | p[1]);
+        if (value == 0 || value == 0xFFFF)
+            continue;
+        std::uint8_t* entry = list + layout::kMetierListHeader + count * layout::kMetierListEntry;
+        entry[0] = static_cast<std::uint8_t>(value);
+        entry[1] = static_cast<std::uint8_t>(value >> 8);
+        ++count;
+    }
+    list[0] = static_cast<std::uint8_t>(count);
+}
+
+} // namespace
+
+std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::uint32_t destination,
+                            const std::uint8_t* bytes, std::uint32_t length, const DecodeOutputs& out)
+{
+    RespChargeur response;
+    if (bytes) {
+        if (length > static_cast<std::uint32_t>(INT32_MAX) || !response.ParseFromArray(bytes, static_cast<int>(length)))
+            return kDc49Undecodable;
+    } else if (order != 7) {
+        return kDc49Undecodable;
+    }
+
+    if (order == 7) {
+        // Compare the given inputs with what the last read left in the area.
+        if (out.programImage)
+            return kDc49NotAvailable;  // needs the code packer
+        std::int32_t result = kDc49SameProgram;
+        if (out.carteFille) {
+            if (std::memcmp(out.carteFille->contacts, area.zoneContact, kCarteFilleContactBytes) ||
+                std::memcmp(out.carteFille->messages, area.zoneMessage, kCarteFilleMessageBytes) ||
+                std::memcmp(out.carteFille->paramCF, area.zoneParamCF, sizeof area.zoneParamCF))
+                result = kDc49OtherParameters;
+        }
+        if (out.labelTable && std::memcmp(out.labelTable, area.zoneLabels, sizeof area.zoneLabels))
+            result = kDc49OtherParameters;
+        return result;
+    }
+
+    // Every zone must fit its place before anything is written.
+    bool fits = true;
+    ForEachLoaderZone(order, LoaderZoneUse::Response, destination, [&](const LoaderZoneRule& rule) {
+        const std::string* got = ResponseZone(response, rule.zone);
+        const std::span<std::uint8_t> place = AreaZone(area, rule.zone);
+        if (got && !place.empty() && got->size() > place.size())
+            fits = false;
+    });
+    if (!fits)
+        return kDc49Undecodable;
+
+    const std::int32_t comparison = order == 5 ? Compare(area, response) : 0;
+
+    ForEachLoaderZone(order, LoaderZoneUse::Response, destination, [&](const LoaderZoneRule& rule) {
+        const std::span<std::uint8_t> place = AreaZone(area, rule.zone);
+        if (place.empty())
+            return;
+        const std::string* got = ResponseZone(response, rule.zone);
+        Fill(place, got ? *got : std::string());
+    });
+
+    const bool little = ControllerIsLittleEndian(area);
+    const std::string* data = ResponseZone(response, LoaderZone::DataCmdCrRet);
+    auto toTarget = [&](std::uint32_t offset, const std::string* zone) {
+        if (!zone)
+            return true;
+        if (zone->size() > kTargetDataBytes - offset)
+            return false;
+        std::memcpy(area.targetData + offset, zone->data(), zone->size());
+        if (out.targetData)
+            std::memcpy(out.targetData + offset, zone->data(), zone->size());
+        return true;
+    };
+
+    switch (order) {
+    case 1:
+        if (!data || data->size() < 4)
+            return kDc49Undecodable;
+        return (Word32(*data, little) & 1) ? 21 : 22;
+    case 5:
+    case 6:
+    case 33:
+    case 69:
+        if (out.programImage) {
+            std::memset(out.programImage, 0, kProgramImageBytes);
+            std::memcpy(out.programImage, area.zoneTabConf, kConfigurationTableBytes);
+        }
+        std::memset(area.programImage, 0, kProgramImageBytes);
+        std::memcpy(area.programImage, area.zoneTabConf, kConfigurationTableBytes);
+        if (order == 5 || order == 6) {
+            PublishCarteFille(area, out.carteFille);
+            if (ResponseZone(response, LoaderZone::ZoneLabels))
+                PublishLabels(area, out.labelTable);
+        }
+        if (order == 5)
+            return comparison;
+        if (order == 6)
+            return kDc49NotAvailable;  // the code zones go back into the image through the code packer
+        break;
+    case 10:
+        if (!out.metierList)
+            return kDc49BadArgument;
+        ListMetier(area, out.metierList);
+        break;
+    case 11: {
+        if (!out.metierList)
+            return kDc49BadArgument;
+        const std::string* record = ResponseZone(response, LoaderZone::ZoneMetier);
+        if (out.addressOffset < 0 || std::uint32_t(out.addressOffset) >= out.metierList[0] || !record ||
+            record->size() < 6)
+            return kDc49Undecodable;
+        std::uint8_t* entry = out.metierList + layout::kMetierListHeader + out.addressOffset * layout::kMetierListEntry;
+        entry[4] = static_cast<std::uint8_t>((*record)[4]);
+        entry[5] = static_cast<std::uint8_t>((*record)[5]);
+        break;
+    }
+    case 16:
+    case 17:
+    case 72:
+        if (!toTarget(layout::kTargetParams, ResponseZone(response, LoaderZone::ZoneParam)))
+            return kDc49Undecodable;
+        break;
+    case 19:
+        if (!toTarget(layout::kTargetParams, ResponseZone(response, LoaderZone::ZoneParam)))
+            return kDc49Undecodable;
+        [[fallthrough]];
+    case 20:
+        if (!toTarget(layout::kTargetData, ResponseZone(response, LoaderZone::ZoneData)))
+            return kDc49Undecodable;
+        break;
+    case 73:
+        if (area.pageIndex >= kTargetDataBytes / layout::kParamPageBytes ||
+            !toTarget(area.pageIndex * layout::kParamPageBytes, ResponseZone(response, LoaderZone::ZoneParam)))
+            return kDc49Undecodable;
+        break;
+    case 23:
+        if (out.screen) {
+            std::memset(out.screen, 0, layout::kScreenBytes);
+            if (data)
+                std::memcpy(out.screen, data->data(), std::min<std::size_t>(data->size(), layout::kScreenBytes));
+        }
+        break;
+    case 29: {
+        const std::string* clock = ResponseZone(response, LoaderZone::BinaireRecu);
+        if (clock && clock->size() > layout::kClockAnswerBytes)
+            return kDc49Undecodable;
+        if (clock && out.clock) {
+            std::memset(out.clock, 0, layout::kClockAnswerBytes);
+            std::memcpy(out.clock, clock->data(), clock->size());
+        }
+        if (!toTarget(layout::kTargetParams, clock))
+            return kDc49Undecodable;
+        break;
+    }
+    case 76:
+    case 79: PublishCarteFille(area, out.carteFille); break;
+    case 78: PublishLabels(area, out.labelTable); break;
+    default: break;
+    }
+    return static_cast<std::int32_t>(response.cr());
+}
+
+} // namespace dc49

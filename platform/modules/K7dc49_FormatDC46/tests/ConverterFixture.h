@@ -1,0 +1,56 @@
+// An exchange area on the heap and the loader messages' helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Converter.h"
+#include "DC46_Msg.pb.h"
+
+class ConverterTest : public ::testing::Test {
+protected:
+    ConverterTest() : area_(std::make_unique<LoaderExchangeArea>()) { std::memset(area_.get(), 0, sizeof *area_); }
+
+    LoaderExchangeArea& area() { return *area_; }
+
+    // Encodes into a buffer of `capacity` bytes; the parsed request on success.
+    std::int32_t Encode(std::uint32_t order, std::uint32_t destination, const dc49::EncodeInputs& in,
+                        RequestChargeur& request, const CommLinkContext* link = nullptr,
+                        std::uint32_t capacity = 1000000)
+    {
+        buffer_.assign(capacity + 16, 0xAB);
+        std::uint32_t length = capacity;
+        const std::int32_t result = dc49::EncodeRequest(area(), link, order, destination, in, buffer_.data(), &length);
+        for (std::size_t i = capacity; i < buffer_.size(); ++i)
+            EXPECT_EQ(buffer_[i], 0xAB) << "written past the buffer";
+        if (result == 0) {
+            EXPECT_LE(length, capacity);
+            EXPECT_TRUE(request.ParseFromArray(buffer_.data(), static_cast<int>(length)));
+        }
+        return result;
+    }
+
+    std::int32_t Decode(std::uint32_t order, std::uint32_t destination, const RespChargeur& response,
+                        const dc49::DecodeOutputs& out = {})
+    {
+        const std::string bytes = response.SerializeAsString();
+        return dc49::DecodeResponse(area(), order, destination, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                    static_cast<std::uint32_t>(bytes.size()), out);
+    }
+
+    static RespChargeur Response(std::uint32_t order)
+    {
+        RespChargeur response;
+        response.set_cr(0);
+        response.set_ordre(order);
+        return response;
+    }
+
+private:
+    std::unique_ptr<LoaderExchangeArea> area_;
+    std::vector<std::uint8_t> buffer_;
+};

@@ -1,0 +1,177 @@
+// Loader requests built by the converter.
+#include "ConverterFixture.h"
+
+namespace {
+
+CommLinkContext SerialLink(const char* port)
+{
+    CommLinkContext link{};
+    std::strncpy(link.PortCom, port, sizeof link.PortCom);
+    link.LinkKind = kCommLinkSerial;
+    link.ConditionComSouhaitees = 1;
+    return link;
+}
+
+CommLinkContext TcpLink(const char* peer, std::uint8_t tls)
+{
+    CommLinkContext link{};
+    link.LinkKind = kCommLinkTcp;
+    link.IpAddress = 0x0A01A8C0;
+    link.TcpPort = 502;
+    link.TlsFlag = tls;
+    link.PeerName = peer;
+    return link;
+}
+
+TEST_F(ConverterTest, LinkParametersGoOnlyToControllerDestinations)
+{
+    const std::uint8_t digits[2] = {0x12, 0x34};
+    dc49::EncodeInputs in;
+    in.data = digits;
+    in.dataLength = 2;
+
+    // A port name is bounded to the loader's 8 characters.
+    CommLinkContext serial = SerialLink("ttyUSB0123456");
+    serial.PortCom[15] = 'x';  // no terminator inside the field
+    RequestChargeur request;
+    ASSERT_EQ(Encode(4, 5, in, request, &serial), 0);
+    EXPECT_EQ(request.destinataire(), 5u);
+    EXPECT_EQ(request.ordre(), 4u);
+    EXPECT_EQ(request.commparam().portcom(), "ttyUSB01");
+    EXPECT_FALSE(request.commparam().has_ipadress());
+    EXPECT_EQ(request.commparam().conditioncomsouhaitees(), 1u);
+    EXPECT_EQ(request.datacmdcr().len(), 2u);
+    EXPECT_EQ(request.datacmdcr().data(), std::string("\x12\x34", 2));
+
+    const char peer[] = "K52CONTROLLER-000001";
+    const CommLinkContext secured = TcpLink(peer, 1);
+    request.Clear();
+    ASSERT_EQ(Encode(4, 1, in, request, &secured), 0);
+    EXPECT_FALSE(request.commparam().has_portcom());
+    EXPECT_EQ(request.commparam().ipadress(), 0x0A01A8C0u);
+    EXPECT_EQ(request.commparam().tcpport(), 502u);
+    EXPECT_EQ(request.commparam().sslpeername(), "K52CONTROLLER-");
+
+    const CommLinkContext plain = TcpLink(peer, 0);
+    request.Clear();
+    ASSERT_EQ(Encode(4, 1, in, request, &plain), 0);
+    EXPECT_FALSE(request.commparam().has_sslpeername());
+
+    for (std::uint32_t destination : {3u, 6u, 7u}) {
+        request.Clear();
+        ASSERT_EQ(Encode(4, destination, in, request, &plain), 0);
+        EXPECT_FALSE(request.has_commparam()) << destination;
+    }
+}
+
+TEST_F(ConverterTest, ProgramReadAnnouncesItsZones)
+{
+    std::vector<std::uint8_t> labels(kLabelTableBytes, 0x11);
+    dc49::EncodeInputs in;
+    in.labelTable = labels.data();
+    RequestChargeur request;
+    ASSERT_EQ(Encode(6, 5, in, request), 0);
+    EXPECT_EQ(request.zonetabconf().len(), 847u);
+    EXPECT_EQ(request.zoneprog().len(), 20480u);
+    EXPECT_EQ(request.zoneinit().len(), 20480u);
+    EXPECT_EQ(request.zoneparam().len(), 16384u);
+    EXPECT_EQ(request.zonemetier().len(), 544u);
+    EXPECT_EQ(request.zonelabels().len(), 34338u);
+    EXPECT_FALSE(request.zoneprog().has_data());
+    EXPECT_FALSE(request.zonelabels().has_data());
+    EXPECT_FALSE(request.has_datacmdcr());
+    EXPECT_EQ(area().metierFactor, 1);
+}
+
+TEST_F(ConverterTest, ProgramWriteWaitsForTheCodePacker)
+{
+    std::vector<std::uint8_t> image(kProgramImageBytes, 0);
+    dc49::EncodeInputs in;
+    in.programImage = image.data();
+    RequestChargeur request;
+    EXPECT_EQ(Encode(9, 3, in, request), kDc49NotAvailable);
+}
+
+TEST_F(ConverterTest, ConfigurationWriteCarriesTheTable)
+{
+    std::vector<std::uint8_t> table(kConfigurationTableBytes);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<std::uint8_t>(i * 7);
+    dc49::EncodeInputs in;
+    in.programImage = table.data();
+    RequestChargeur request;
+    ASSERT_EQ(Encode(70, 5, in, request), 0);
+    EXPECT_EQ(request.zonetabconf().len(), 847u);
+    EXPECT_EQ(request.zonetabconf().data(), std::string(table.begin(), table.end()));
+    EXPECT_FALSE(request.has_zoneprog());
+}
+
+TEST_F(ConverterTest, FileExportCarriesTheTwelveZonesAndThePath)
+{
+    std::memset(area().zoneInit, 1, sizeof area().zoneInit);
+    area().zoneLangues[0] = 3;
+    const char path[] = "/tmp/out/app.bin";
+    dc49::EncodeInputs in;
+    in.data = reinterpret_cast<const std::uint8_t*>(path);
+    in.dataLength = sizeof path - 1;
+    RequestChargeur request;
+    ASSERT_EQ(Encode(62, 6, in, request), 0);
+    EXPECT_EQ(request.nomdefichier(), path);
+    EXPECT_FALSE(request.has_datacmdcr());
+    EXPECT_EQ(request.zoneinit().data(), std::string(20480, '\1'));
+    EXPECT_EQ(request.zonelangues().data()[0], 3);
+    EXPECT_EQ(request.zonemetierslot().len(), 69632u);
+    EXPECT_EQ(request.zonelabels().len(), 34338u);
+    for (const auto* zone : {&request.zoneprog(), &request.zoneparam(), &request.zonemetier(),
+                             &request.zonetabconf(), &request.zoneheure(), &request.zonemessage(),
+                             &request.zonecontact(), &request.zoneparamcf()})
+        EXPECT_TRUE(zone->has_data());
+}
+
+TEST_F(ConverterTest, RequestLongerThanItsBufferIsRefused)
+{
+    const char path[] = "/tmp/app.bin";
+    dc49::EncodeInputs in;
+    in.data = reinterpret_cast<const std::uint8_t*>(path);
+    in.dataLength = sizeof path - 1;
+    RequestChargeur request;
+    EXPECT_EQ(Encode(62, 6, in, request, nullptr, 40000), kDc49BadArgument);
+    EXPECT_EQ(Encode(1, 5, {}, request, nullptr, 4), 0);
+    EXPECT_EQ(Encode(1, 5, {}, request, nullptr, 3), kDc49BadArgument);
+}
+
+TEST_F(ConverterTest, PlugInVersionReadNamesTheSlotRecord)
+{
+    // Directory: library 0x0102 in slots 3 and 4, library 0x0200 in slot 7.
+    area().converterBytes[dc49::layout::kByteOrderByte] = 1;
+    const std::uint16_t directory[8] = {0, 0, 0, 0x0102, 0xFFFF, 0, 0, 0x0200};
+    std::memcpy(area().zoneMetier, directory, sizeof directory);
+    dc49::EncodeInputs in;
+    in.dataLength = 0x0200 * 1;  // number x factor
+    RequestChargeur request;
+    ASSERT_EQ(Encode(11, 5, in, request), 0);
+    EXPECT_EQ(request.zonemetier().len(), 7u * 256);
+    EXPECT_FALSE(request.zonemetier().has_data());
+    in.dataLength = 0x0300;
+    request.Clear();
+    EXPECT_EQ(Encode(11, 5, in, request), kDc49BadArgument);
+}
+
+TEST_F(ConverterTest, PagedParameterReadSetsItsPageCount)
+{
+    DES_K7 device{};
+    device.Memoire.TailleZoneParam = 5000;
+    device.Memoire.VolAdrZoneParam = 1;
+    device.Memoire.Endian = 1;
+    dc49::EncodeInputs in;
+    in.device = &device;
+    area().pageIndex = 2;
+    RequestChargeur request;
+    ASSERT_EQ(Encode(73, 5, in, request), 0);
+    EXPECT_EQ(area().pageCount, 3u);
+    EXPECT_EQ(request.adressedeplacement(), 2u * 2048);
+    EXPECT_EQ(request.zoneparam().len(), 2048u);
+    EXPECT_EQ(request.endians(), ENDIAN_LITTLE);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// Loader responses spread by the converter.
+#include "ConverterFixture.h"
+
+namespace {
+
+TEST_F(ConverterTest, ControllerStateFromTheStateWord)
+{
+    struct Case {
+        std::uint8_t byteOrder;
+        std::string word;
+        std::int32_t state;
+    };
+    const Case cases[] = {
+        {1, std::string("\x01\x00\x00\x00", 4), 21},
+        {1, std::string("\x00\x00\x00\x01", 4), 22},
+        {2, std::string("\x00\x00\x00\x01", 4), 21},
+        {2, std::string("\x01\x00\x00\x00", 4), 22},
+    };
+    for (const Case& c : cases) {
+        area().converterBytes[dc49::layout::kByteOrderByte] = c.byteOrder;
+        RespChargeur response = Response(1);
+        response.set_datacmdcrret(c.word);
+        EXPECT_EQ(Decode(1, 5, response), c.state);
+    }
+    EXPECT_EQ(Decode(1, 5, Response(1)), kDc49Undecodable) << "no state word";
+}
+
+TEST_F(ConverterTest, UnparsableOrTruncatedResponseIs96)
+{
+    const std::string garbage = "\xFF\xFF\xFF";
+    EXPECT_EQ(dc49::DecodeResponse(area(), 1, 5, reinterpret_cast<const std::uint8_t*>(garbage.data()), 3, {}),
+              kDc49Undecodable);
+
+    RespChargeur response = Response(69);
+    response.set_zonetabconf(std::string(847, '\x55'));
+    const std::string bytes = response.SerializeAsString();
+    // Only the given length is read: a cut answer does not parse.
+    EXPECT_EQ(dc49::DecodeResponse(area(), 69, 5, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                   static_cast<std::uint32_t>(bytes.size() - 10), {}),
+              kDc49Undecodable);
+    EXPECT_EQ(area().zoneTabConf[0], 0);
+}
+
+TEST_F(ConverterTest, ZoneLongerThanItsPlaceWritesNothing)
+{
+    std::memset(area().zoneProg, 7, sizeof area().zoneProg);
+    RespChargeur response = Response(6);
+    response.set_zoneprog(std::string(20480, '\x01'));
+    response.set_zonetabconf(std::string(848, '\x02'));
+    EXPECT_EQ(Decode(6, 5, response), kDc49Undecodable);
+    EXPECT_EQ(area().zoneProg[0], 7);
+    EXPECT_EQ(area().zoneTabConf[0], 0);
+}
+
+TEST_F(ConverterTest, ConfigurationTableReadFillsTheImageHead)
+{
+    std::vector<std::uint8_t> image(kProgramImageBytes, 0xEE);
+    RespChargeur response = Response(69);
+    response.set_zonetabconf(std::string(847, '\x55'));
+    dc49::DecodeOutputs out;
+    out.programImage = image.data();
+    ASSERT_EQ(Decode(69, 5, response, out), 0);
+    EXPECT_EQ(image[0], 0x55);
+    EXPECT_EQ(image[846], 0x55);
+    EXPECT_EQ(image[847], 0);
+    EXPECT_EQ(area().programImage[846], 0x55);
+}
+
+TEST_F(ConverterTest, ReadAndCompareGives40_41_42)
+{
+    std::memset(area().zoneProg, 1, sizeof area().zoneProg);
+    std::memset(area().zoneParam, 2, sizeof area().zoneParam);
+    const auto local = [this] {
+        RespChargeur response = Response(5);
+        response.set_zoneprog(std::string(reinterpret_cast<const char*>(area().zoneProg), sizeof area().zoneProg));
+        response.set_zoneparam(std::string(reinterpret_cast<const char*>(area().zoneParam), sizeof area().zoneParam));
+        return response;
+    };
+    RespChargeur same = local();
+    RespChargeur otherParameters = local();
+    (*otherParameters.mutable_zoneparam())[100] = 9;
+    RespChargeur otherProgram = local();
+    (*otherProgram.mutable_zoneprog())[5] = 9;
+
+    EXPECT_EQ(Decode(5, 5, otherProgram), kDc49OtherProgram);
+    // The read replaced the area's zones: compare each case from the same start.
+    std::memset(area().zoneProg, 1, sizeof area().zoneProg);
+    EXPECT_EQ(Decode(5, 5, otherParameters), kDc49OtherParameters);
+    std::memset(area().zoneParam, 2, sizeof area().zoneParam);
+    EXPECT_EQ(Decode(5, 5, same), kDc49SameProgram);
+}
+
+TEST_F(ConverterTest, CompareWithTheLastReadDaughterBoardAndLabels)
+{
+    auto carteFille = std::make_unique<CarteFilleData>();
+    std::memset(carteFille.get(), 0, sizeof *carteFille);
+    std::vector<std::uint8_t> labels(kLabelTableBytes, 0);
+    dc49::DecodeOutputs out;
+    out.carteFille = carteFille.get();
+    out.labelTable = labels.data();
+    EXPECT_EQ(dc49::DecodeResponse(area(), 7, 3, nullptr, 0, out), kDc49SameProgram);
+    labels[10] = 1;
+    EXPECT_EQ(dc49::DecodeResponse(area(), 7, 3, nullptr, 0, out), kDc49OtherParameters);
+}
+
+TEST_F(ConverterTest, PlugInListAndVersions)
+{
+    area().converterBytes[dc49::layout::kByteOrderByte] = 2;  // big-endian directory
+    const std::uint8_t directory[] = {0, 0, 0x01, 0xA6, 0xFF, 0xFF, 0, 0, 0x01, 0x9F, 0x01, 0xA5};
+    RespChargeur listing = Response(10);
+    listing.set_zonemetier(std::string(reinterpret_cast<const char*>(directory), sizeof directory));
+    std::vector<std::uint8_t> list(2178, 0xCC);
+    dc49::DecodeOutputs out;
+    out.metierList = list.data();
+    ASSERT_EQ(Decode(10, 5, listing, out), 0);
+    ASSERT_EQ(list[0], 3);
+    EXPECT_EQ(list[4] | list[5] << 8, 0x01A6);
+    EXPECT_EQ(list[12] | list[13] << 8, 0x019F);
+    EXPECT_EQ(list[20] | list[21] << 8, 0x01A5);
+
+    RespChargeur version = Response(11);
+    std::string record(64, '\0');
+    record[4] = 2;
+    record[5] = 7;
+    version.set_zonemetier(record);
+    out.addressOffset = 1;
+    ASSERT_EQ(Decode(11, 5, version, out), 0);
+    EXPECT_EQ(list[12 + 4], 2);
+    EXPECT_EQ(list[12 + 5], 7);
+    out.addressOffset = 3;
+    EXPECT_EQ(Decode(11, 5, version, out), kDc49Undecodable) << "no such entry";
+}
+
+TEST_F(ConverterTest, TargetDataScreenAndClock)
+{
+    std::vector<std::uint8_t> target(kTargetDataBytes, 0);
+    RespChargeur data = Response(19);
+    data.set_zoneparam(std::string(16384, '\x03'));
+    data.set_zonedata(std::string(100, '\x04'));
+    dc49::DecodeOutputs out;
+    out.targetData = target.data();
+    ASSERT_EQ(Decode(19, 5, data, out), 0);
+    EXPECT_EQ(target[0], 3);
+    EXPECT_EQ(target[16384], 4);
+    EXPECT_EQ(area().targetData[16384 + 99], 4);
+
+    std::uint8_t screen[153];
+    RespChargeur ecran = Response(23);
+    ecran.set_datacmdcrret(std::string(153, '\x41'));
+    out = {};
+    out.screen = screen;
+    ASSERT_EQ(Decode(23, 3, ecran, out), 0);
+    EXPECT_EQ(screen[152], 0x41);
+
+    std::uint8_t clock[14] = {};
+    RespChargeur heure = Response(29);
+    heure.set_binairerecu(std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E", 14));
+    out = {};
+    out.clock = clock;
+    ASSERT_EQ(Decode(29, 5, heure, out), 0);
+    EXPECT_EQ(clock[13], 0x0E);
+    heure.set_binairerecu(std::string(15, '\0'));
+    EXPECT_EQ(Decode(29, 5, heure, out), kDc49Undecodable);
+}
+
+TEST_F(ConverterTest, LabelsAndDaughterBoardReadBack)
+{
+    std::vector<std::uint8_t> labels(kLabelTableBytes, 0xEE);
+    RespChargeur response = Response(78);
+    response.set_zonelabels(std::string(34338, '\x07'));
+    dc49::DecodeOutputs out;
+    out.labelTable = labels.data();
+    ASSERT_EQ(Decode(78, 5, response, out), 0);
+    EXPECT_EQ(labels[34337], 7);
+    EXPECT_EQ(labels[34338], 0xEE) << "the label file object after the records stays";
+    EXPECT_EQ(area().labelTable[0], 7);
+
+    auto carteFille = std::make_unique<CarteFilleData>();
+    std::memset(carteFille.get(), 0, sizeof *carteFille);
+    RespChargeur paramCF = Response(79);
+    paramCF.set_zoneparamcf(std::string(459, '\x09'));
+    out = {};
+    out.carteFille = carteFille.get();
+    ASSERT_EQ(Decode(79, 1, paramCF, out), 0);
+    EXPECT_EQ(carteFille->paramCF[458], 9);
+}
+
+TEST_F(ConverterTest, ResultIsTheResponsesCode)
+{
+    RespChargeur response = Response(30);
+    response.set_cr(12);
+    EXPECT_EQ(Decode(30, 5, response), 12);
+}
+
+} // namespace
