@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -132,7 +133,7 @@ std::int32_t WriteImageFile(OrderContext& order)
         PutLe32(header + 8 + 4 * i, sizes[i]);
     crc.Update(header, sizeof header);
     file.Put(header, sizeof header);
-    const Bytes zeros(kEmptyLabels, 0);
+    const Bytes zeros(*std::max_element(sizes, sizes + 12), 0);
     for (std::size_t i = 0; i < 12; ++i) {
         const std::uint8_t* bytes = data[i] ? data[i] : zeros.data();
         crc.Update(bytes, sizes[i]);
