@@ -25,7 +25,8 @@ TEST(ControllerState, MailboxAndCommandAddresses)
 
     state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {2, 0});
     EXPECT_TRUE(state.Running());
-    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kStateWord, 4), (Bytes{0, 0, 0, 1})) << "big-endian";
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kStateWord, 4), (Bytes{1, 0, 0, 0}))
+        << "little-endian beside big-endian table fields";
     state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {1, 0});
     EXPECT_FALSE(state.Running());
     state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {4, 0});
