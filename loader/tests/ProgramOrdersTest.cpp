@@ -1,6 +1,8 @@
 // Program, configuration and function-block orders against the emulator.
 #include "EmulatedController.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 namespace loadertest {
@@ -227,6 +229,77 @@ TEST_F(EmulatedController, EraseSlotRanges)
         EXPECT_EQ(Memory(AddressSpace::Base, k52emu::kFunctionBlockDirectory + 8, 10),
                   (k52emu::Bytes{0x11, 0x11, 0, 0, 0, 0, 0, 0, 0x11, 0x11}));
     }
+}
+
+// The same application over the serial stand-in and a pseudo-terminal.
+class SerialController : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        serialLib_ = OpenModule(K52_SERIAL_MODULE);
+        ASSERT_NE(serialLib_, nullptr);
+        Comm().forward = reinterpret_cast<K52CommEntry>(dlsym(serialLib_, "K52_COMM"));
+        ASSERT_TRUE(emulator_.StartPty()) << emulator_.Error();
+        config_.WriteIni("[SerialPorts]\nCOM3=" + emulator_.PtyPath() + "\n");
+    }
+    void TearDown() override
+    {
+        emulator_.Stop();
+        LoaderTest::TearDown();
+        if (serialLib_)
+            dlclose(serialLib_);
+    }
+    RequestChargeur Ser(std::uint32_t order)
+    {
+        RequestChargeur request = Request(5, order);
+        Serial(request, "COM3");
+        return request;
+    }
+
+    linktest::TempConfig config_;
+    k52emu::ControllerEmulator emulator_;
+    void* serialLib_ = nullptr;
+};
+
+TEST_F(SerialController, WrittenProgramReadsBackTheSame)
+{
+    const Application app;
+    RequestChargeur write = Ser(9);
+    AddWriteZones(write, app, true);
+    ASSERT_EQ(Call(write), 0);
+
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> starts = {
+        {kWriteBase, 0x60000},         {kWriteBase, 0x70000},         {kWriteBase, 0x80000},
+        {kWriteExtended, 0x47000000},  {kWriteExtended, 0x47000002},  {kWriteExtended, 0x48118000},
+        {kWriteExtended, 0x4811E000},  {kWriteExtended, 0x48119000},  {kWriteExtended, 0x48123000},
+        {kWriteExtended, 0x48133000},  {kWriteExtended, 0x48143000},  {kWriteExtended, 0x47000001},
+        {kWriteBase, 0x40000}};
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;
+    std::vector<k52emu::Bytes> mailboxes;
+    for (const k52emu::LogEntry& entry : emulator_.Log()) {
+        if (entry.kind != k52emu::RequestKind::Write)
+            continue;
+        if (std::find(starts.begin(), starts.end(), std::pair{entry.code, entry.address}) != starts.end())
+            seen.emplace_back(entry.code, entry.address);
+        if (entry.address == k52emu::kMailbox)
+            mailboxes.push_back(entry.payload);
+    }
+    EXPECT_EQ(seen, starts);
+    EXPECT_EQ(mailboxes, (std::vector<k52emu::Bytes>{{5, 3}, {5, 2}, {5, 1}, {5, 4}, {0x11, 0}}));
+    EXPECT_EQ(emulator_.Log().back().payload, (k52emu::Bytes{0x11, 0}));
+
+    RequestChargeur read = Ser(6);
+    AddReadLengths(read, app);
+    RespChargeur response;
+    ASSERT_EQ(Call(read, &response), 0);
+    EXPECT_EQ(B(response.zonetabconf()), app.table);
+    EXPECT_EQ(B(response.zoneinit()), app.init);
+    EXPECT_EQ(B(response.zoneprog()), app.prog);
+    EXPECT_EQ(B(response.zoneparam()), app.params);
+    EXPECT_EQ(B(response.zonemessage()), app.message);
+    EXPECT_EQ(B(response.zonelabels()), app.labels);
+    EXPECT_EQ(B(response.zoneservermodbustable()), app.server);
 }
 
 TEST_F(LoaderTest, EraseSlotOverSerialSendsNothing)
