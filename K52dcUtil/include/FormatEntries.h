@@ -22,8 +22,8 @@ struct LoaderBinaryImage {
 // Results of the converter besides the loader's own codes.
 enum Dc49Result : std::int32_t {
     kDc49Ok = 0,
-    kDc49NotAvailable = 13,   // the order needs a part of the converter that is not there
     kDc49BadArgument = 15,    // a missing input, or a request longer than its buffer
+    kDc49NoModels = 16,       // the block-model library is missing
     kDc49SameProgram = 40,
     kDc49OtherParameters = 41,
     kDc49OtherProgram = 42,

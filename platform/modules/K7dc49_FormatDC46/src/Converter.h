@@ -21,6 +21,7 @@ struct EncodeInputs {
     const std::uint8_t* clock = nullptr;
     const std::uint8_t* parameters = nullptr;
     const LoaderBinaryImage* binary = nullptr;
+    void* modelLibrary = nullptr;  // K7dc41_ModLog: the models the code packer walks with
 };
 
 struct DecodeOutputs {
@@ -32,6 +33,7 @@ struct DecodeOutputs {
     std::uint8_t* screen = nullptr;
     std::uint8_t* clock = nullptr;
     std::int32_t addressOffset = 0;
+    void* modelLibrary = nullptr;
 };
 
 std::int32_t EncodeRequest(LoaderExchangeArea& area, const CommLinkContext* link,
@@ -67,5 +69,14 @@ inline constexpr std::uint32_t kClockAnswerBytes = 14;
 
 // True when 16- and 32-bit words of the controller's memory are little-endian.
 bool ControllerIsLittleEndian(const LoaderExchangeArea& area);
+
+// The code image packed into the area's ZoneInit, ZoneProg, ZoneParam and
+// ZoneTabConf (cycle in milliseconds when `cycleBaseMs` is not 0).
+std::int32_t PackIntoArea(LoaderExchangeArea& area, const std::uint8_t* image, void* modelLibrary,
+                          std::uint32_t cycleBaseMs);
+// The area's packed zones back into its program image.
+std::int32_t UnpackFromArea(LoaderExchangeArea& area, void* modelLibrary);
+// The area's program zones compared with those of `image`: 40, 41 or 42.
+std::int32_t CompareWithArea(LoaderExchangeArea& area, const std::uint8_t* image, void* modelLibrary);
 
 } // namespace dc49

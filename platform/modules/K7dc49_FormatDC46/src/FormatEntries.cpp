@@ -3,7 +3,7 @@
 
 #include "Converter.h"
 
-#define K52_ENTRY extern "C" __attribute__((visibility("default")))
+#include "K52Entries.h"
 
 namespace {
 // Identity of the converter, answered to order 68.
@@ -19,7 +19,7 @@ K52_ENTRY std::int32_t TRAITE_BINAIRE_TO_DC46(
     const DES_K7* device, const std::uint8_t* programImage, std::uint32_t destination,
     const CarteFilleData* carteFille, const std::uint8_t* labelTable,
     const std::uint8_t* targetData, const std::uint8_t* clock, const std::uint8_t* parameters,
-    const LoaderBinaryImage* binary, void* /*modelLibrary*/)
+    const LoaderBinaryImage* binary, void* modelLibrary)
 {
     if (order == kDc49IdentityOrder) {
         FillDllIdentity(identity, kComponent, kVersion, kIndex);
@@ -39,6 +39,7 @@ K52_ENTRY std::int32_t TRAITE_BINAIRE_TO_DC46(
     inputs.clock = clock;
     inputs.parameters = parameters;
     inputs.binary = binary;
+    inputs.modelLibrary = modelLibrary;
     return dc49::EncodeRequest(*area, link, order, destination, inputs, request, requestLength);
 }
 
@@ -47,7 +48,7 @@ K52_ENTRY std::int32_t TRAITE_BINAIRE_FROM_DC46(
     std::uint32_t responseLength, std::uint8_t* programImage, std::uint8_t* metierList,
     std::uint8_t* targetData, CarteFilleData* carteFille, std::uint8_t* labelTable,
     std::uint32_t destination, std::uint8_t* screen, std::uint8_t* clock,
-    std::int32_t addressOffset, void* /*modelLibrary*/)
+    std::int32_t addressOffset, void* modelLibrary)
 {
     if (!area)
         return kDc49BadArgument;
@@ -60,5 +61,6 @@ K52_ENTRY std::int32_t TRAITE_BINAIRE_FROM_DC46(
     outputs.screen = screen;
     outputs.clock = clock;
     outputs.addressOffset = addressOffset;
+    outputs.modelLibrary = modelLibrary;
     return dc49::DecodeResponse(*area, order, destination, response, responseLength, outputs);
 }

@@ -34,8 +34,7 @@ void Put(std::span<std::uint8_t> into, const std::uint8_t* from, std::size_t cou
     std::memcpy(into.data(), from, std::min(count, into.size()));
 }
 
-// Copies the inputs of the order into the area zones they feed. Answers the
-// zones whose source was given, so that only they are carried.
+// The inputs an order was given, so that only their zones are carried.
 struct Sources {
     bool program = false;
     bool table = false;
@@ -45,40 +44,67 @@ struct Sources {
     bool parameters = false;
 };
 
-std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, const EncodeInputs& in,
-                        Sources& given)
+std::uint32_t ParamBytes(const DES_K7* device)
 {
+    if (!device)
+        return sizeof(LoaderExchangeArea::zoneParam);
+    const std::uint64_t bytes = std::uint64_t(device->Memoire.TailleZoneParam) *
+                                std::max<std::uint32_t>(device->Memoire.VolAdrZoneParam, 1);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, sizeof(LoaderExchangeArea::zoneParam)));
+}
+
+// Whether an input of the order goes into the area: when the request carries
+// its zone, and for the comparison of a read with the workshop's program.
+// The comparison without a loader call (order 7) compares with the area as
+// the last read left it, so it feeds nothing.
+bool FeedsArea(std::uint32_t order, LoaderZone zone)
+{
+    return order == 5 || FindLoaderZone(order, LoaderZoneUse::RequestData, 1, zone) != nullptr;
+}
+
+// Copies the inputs of the order into the area zones they feed.
+std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint32_t destination,
+                        const EncodeInputs& in, Sources& given)
+{
+    if (in.device)
+        area.converterBytes[layout::kByteOrderByte] = in.device->Memoire.Endian == 1 ? 1 : 2;
+    if (!in.programImage && (order == 5 || order == 9 || order == 70))
+        return kDc49BadArgument;  // a program write or comparison without its program
     if (in.programImage) {
         if (order == 70) {
             std::memcpy(area.zoneTabConf, in.programImage, kConfigurationTableBytes);
             given.table = true;
         } else if (order == 9 || order == 5) {
-            // The code zones come from the compiled image through the code packer.
-            return kDc49NotAvailable;
+            // The simulator reads the cycle in milliseconds, the controller as a
+            // multiple of its base cycle.
+            const std::uint32_t cycleBase =
+                destination == 3 && in.device ? in.device->Temps.IncrementCycleBaseK7 : 0;
+            if (const std::int32_t result = PackIntoArea(area, in.programImage, in.modelLibrary, cycleBase);
+                result != kDc49Ok)
+                return result;
+            given.program = true;
         }
     }
-    if (in.carteFille) {
+    if (in.carteFille && FeedsArea(order, LoaderZone::ZoneParamCF)) {
         std::memcpy(&area.carteFille, in.carteFille, offsetof(CarteFilleData, alignment));
         Put(area.zoneContact, in.carteFille->contacts, kCarteFilleContactBytes);
         Put(area.zoneMessage, in.carteFille->messages, kCarteFilleMessageBytes);
         Put(area.zoneParamCF, in.carteFille->paramCF, sizeof in.carteFille->paramCF);
         given.carteFille = true;
     }
-    if (in.labelTable) {
+    if (in.labelTable && FeedsArea(order, LoaderZone::ZoneLabels)) {
         std::memcpy(area.labelTable, in.labelTable, kLabelTableBytes);
         std::memcpy(area.zoneLabels, in.labelTable, sizeof area.zoneLabels);
         given.labels = true;
     }
-    if (in.clock) {
+    if (in.clock && FeedsArea(order, LoaderZone::ZoneHeure)) {
         std::memcpy(area.zoneHeure, in.clock, sizeof area.zoneHeure);
         given.clock = true;
     }
-    if (in.parameters) {
-        std::memcpy(area.zoneParam, in.parameters, sizeof area.zoneParam);
+    if (in.parameters && FeedsArea(order, LoaderZone::ZoneParam)) {
+        std::memcpy(area.zoneParam, in.parameters, ParamBytes(in.device));
         given.parameters = true;
     }
-    if (in.device)
-        area.converterBytes[layout::kByteOrderByte] = in.device->Memoire.Endian == 1 ? 1 : 2;
     return kDc49Ok;
 }
 
@@ -107,20 +133,11 @@ std::uint32_t DataAreaBytes(const DES_K7* device)
     if (!device)
         return 0;
     const DES_MEM_K7& m = device->Memoire;
-    const std::uint64_t bytes = std::uint64_t(m.TailleZoneVarProgBit + 7) / 8 +
+    const std::uint64_t bytes = (std::uint64_t(m.TailleZoneVarProgBit) + 7) / 8 +
                                 std::uint64_t(m.TailleZoneVarProgMot) * m.VolAdrZoneVarProgMot +
-                                std::uint64_t(m.TailleZoneVarIntBit + 7) / 8 +
+                                (std::uint64_t(m.TailleZoneVarIntBit) + 7) / 8 +
                                 std::uint64_t(m.TailleZoneVarIntMot) * m.VolAdrZoneVarIntMot;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, kTargetDataBytes - layout::kTargetData));
-}
-
-std::uint32_t ParamBytes(const DES_K7* device)
-{
-    if (!device)
-        return sizeof(LoaderExchangeArea::zoneParam);
-    const std::uint64_t bytes = std::uint64_t(device->Memoire.TailleZoneParam) *
-                                std::max<std::uint32_t>(device->Memoire.VolAdrZoneParam, 1);
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, sizeof(LoaderExchangeArea::zoneParam)));
 }
 
 // The slot record offset of a plug-in named by its number, from the
@@ -153,7 +170,7 @@ std::int32_t EncodeRequest(LoaderExchangeArea& area, const CommLinkContext* link
     if (!out || !outLength)
         return kDc49BadArgument;
     Sources given;
-    if (const std::int32_t result = TakeInputs(area, order, in, given); result != kDc49Ok)
+    if (const std::int32_t result = TakeInputs(area, order, destination, in, given); result != kDc49Ok)
         return result;
 
     area.metierFactor = 1;

@@ -39,7 +39,7 @@ std::int32_t Compare(LoaderExchangeArea& area, const RespChargeur& response)
         return got->size() <= local.size() && std::memcmp(got->data(), local.data(), got->size()) == 0 &&
                std::all_of(local.begin() + got->size(), local.end(), [](std::uint8_t b) { return b == 0; });
     };
-    if (!same(LoaderZone::ZoneProg) || !same(LoaderZone::ZoneInit) || !same(LoaderZone::ZoneMetier))
+    if (!same(LoaderZone::ZoneProg) || !same(LoaderZone::ZoneInit))
         return kDc49OtherProgram;
     for (LoaderZone zone : {LoaderZone::ZoneParam, LoaderZone::ZoneTabConf, LoaderZone::ZoneContact,
                             LoaderZone::ZoneMessage, LoaderZone::ZoneParamCF, LoaderZone::ZoneLabels})
@@ -69,6 +69,7 @@ void PublishLabels(LoaderExchangeArea& area, std::uint8_t* out)
 void ListMetier(const LoaderExchangeArea& area, std::uint8_t* list)
 {
     const bool little = ControllerIsLittleEndian(area);
+    std::memset(list, 0, layout::kMetierListHeader + layout::kMetierListMax * layout::kMetierListEntry);
     std::uint32_t count = 0;
     for (std::uint32_t slot = 0; slot < LoaderZoneSize::kMetierEntries && count < layout::kMetierListMax; ++slot) {
         const std::uint8_t* p = area.zoneMetier + 2 * slot;
@@ -90,7 +91,10 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
 {
     RespChargeur response;
     if (bytes) {
-        if (length > static_cast<std::uint32_t>(INT32_MAX) || !response.ParseFromArray(bytes, static_cast<int>(length)))
+        // Parsed partially then checked, so that a bad answer is our 96 and
+        // not a line of the protobuf log.
+        if (length > static_cast<std::uint32_t>(INT32_MAX) ||
+            !response.ParsePartialFromArray(bytes, static_cast<int>(length)) || !response.IsInitialized())
             return kDc49Undecodable;
     } else if (order != 7) {
         return kDc49Undecodable;
@@ -98,9 +102,12 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
 
     if (order == 7) {
         // Compare the given inputs with what the last read left in the area.
-        if (out.programImage)
-            return kDc49NotAvailable;  // needs the code packer
         std::int32_t result = kDc49SameProgram;
+        if (out.programImage) {
+            result = CompareWithArea(area, out.programImage, out.modelLibrary);
+            if (result != kDc49SameProgram)
+                return result;
+        }
         if (out.carteFille) {
             if (std::memcmp(out.carteFille->contacts, area.zoneContact, kCarteFilleContactBytes) ||
                 std::memcmp(out.carteFille->messages, area.zoneMessage, kCarteFilleMessageBytes) ||
@@ -152,24 +159,25 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
             return kDc49Undecodable;
         return (Word32(*data, little) & 1) ? 21 : 22;
     case 5:
-    case 6:
-    case 33:
-    case 69:
-        if (out.programImage) {
-            std::memset(out.programImage, 0, kProgramImageBytes);
-            std::memcpy(out.programImage, area.zoneTabConf, kConfigurationTableBytes);
-        }
-        std::memset(area.programImage, 0, kProgramImageBytes);
-        std::memcpy(area.programImage, area.zoneTabConf, kConfigurationTableBytes);
-        if (order == 5 || order == 6) {
-            PublishCarteFille(area, out.carteFille);
-            if (ResponseZone(response, LoaderZone::ZoneLabels))
-                PublishLabels(area, out.labelTable);
-        }
+    case 6: {
+        // What was read becomes the area's program image, then the caller's.
+        const std::int32_t unpacked = UnpackFromArea(area, out.modelLibrary);
+        if (out.programImage)
+            std::memcpy(out.programImage, area.programImage, kProgramImageBytes);
+        PublishCarteFille(area, out.carteFille);
+        if (ResponseZone(response, LoaderZone::ZoneLabels))
+            PublishLabels(area, out.labelTable);
+        // A comparison stands on the zones, whether or not they unpack.
         if (order == 5)
             return comparison;
-        if (order == 6)
-            return kDc49NotAvailable;  // the code zones go back into the image through the code packer
+        return unpacked != kDc49Ok ? unpacked : static_cast<std::int32_t>(response.cr());
+    }
+    case 33:
+    case 69:
+        std::memset(area.programImage, 0, kProgramImageBytes);
+        std::memcpy(area.programImage, area.zoneTabConf, kConfigurationTableBytes);
+        if (out.programImage)
+            std::memcpy(out.programImage, area.programImage, kProgramImageBytes);
         break;
     case 10:
         if (!out.metierList)

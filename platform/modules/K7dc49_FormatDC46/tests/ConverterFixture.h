@@ -10,12 +10,23 @@
 
 #include "Converter.h"
 #include "DC46_Msg.pb.h"
+#include "platform/Module.h"
+#include "platform/ProgramFolder.h"
 
 class ConverterTest : public ::testing::Test {
 protected:
     ConverterTest() : area_(std::make_unique<LoaderExchangeArea>()) { std::memset(area_.get(), 0, sizeof *area_); }
 
     LoaderExchangeArea& area() { return *area_; }
+
+    // The block-model library's handle, as the converter receives it.
+    void* Models()
+    {
+        if (!modLog_.IsLoaded()) {
+            EXPECT_TRUE(modLog_.Load(k52::platform::ProgramFolder() / "K7dc41_ModLog.so")) << modLog_.error();
+        }
+        return modLog_.handle();
+    }
 
     // Encodes into a buffer of `capacity` bytes; the parsed request on success.
     std::int32_t Encode(std::uint32_t order, std::uint32_t destination, const dc49::EncodeInputs& in,
@@ -51,6 +62,7 @@ protected:
     }
 
 private:
+    k52::platform::Module modLog_;
     std::unique_ptr<LoaderExchangeArea> area_;
     std::vector<std::uint8_t> buffer_;
 };

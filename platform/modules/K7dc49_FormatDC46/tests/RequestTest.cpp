@@ -1,6 +1,8 @@
 // Loader requests built by the converter.
 #include "ConverterFixture.h"
 
+#include "CodeImage.h"
+
 namespace {
 
 CommLinkContext SerialLink(const char* port)
@@ -83,13 +85,42 @@ TEST_F(ConverterTest, ProgramReadAnnouncesItsZones)
     EXPECT_EQ(area().metierFactor, 1);
 }
 
-TEST_F(ConverterTest, ProgramWriteWaitsForTheCodePacker)
+TEST_F(ConverterTest, ProgramWriteCarriesThePackedZones)
 {
-    std::vector<std::uint8_t> image(kProgramImageBytes, 0);
+    auto image = std::make_unique<CodeImage>();
+    std::memset(image.get(), 0, sizeof *image);
+    image->header[0] = 0x42;
+    image->header[216] = 5;  // cycle: five base cycles
+    const std::uint32_t cyclic[] = {2, 1, 0, 1, 2, 3, 4};
+    std::copy(std::begin(cyclic), std::end(cyclic), image->cyclic);
+    image->parameterCount = 1;
+    image->parameters[0] = {5, 6, {}, 0x0102};
+    DES_K7 device{};
+    device.Memoire.Endian = 1;
+    device.Temps.IncrementCycleBaseK7 = 10;
+
     dc49::EncodeInputs in;
-    in.programImage = image.data();
+    in.programImage = reinterpret_cast<const std::uint8_t*>(image.get());
+    in.device = &device;
     RequestChargeur request;
-    EXPECT_EQ(Encode(9, 3, in, request), kDc49NotAvailable);
+    EXPECT_EQ(Encode(9, 5, {}, request), kDc49BadArgument) << "no program";
+    EXPECT_EQ(Encode(9, 5, in, request), kDc49NoModels) << "no block models to walk the code";
+
+    in.modelLibrary = Models();
+    ASSERT_EQ(Encode(9, 5, in, request), 0);
+    EXPECT_EQ(request.zoneprog().len(), 20480u);
+    EXPECT_EQ(request.zoneprog().data().substr(0, 16), std::string("\x02\0\x01\0\0\0\x01\0\x02\0\x03\0\x04\0\0\0", 16));
+    EXPECT_EQ(request.zoneinit().data().substr(0, 2), std::string(2, '\0'));
+    EXPECT_EQ(request.zoneparam().data().substr(6, 2), "\x02\x01");
+    EXPECT_EQ(request.zonetabconf().data()[0], 0x42);
+    EXPECT_EQ(request.zonetabconf().data()[216], 5) << "the controller keeps the multiple";
+    EXPECT_EQ(request.endians(), ENDIAN_LITTLE);
+    EXPECT_FALSE(request.has_zonelabels()) << "no label table given";
+    EXPECT_EQ(std::memcmp(area().programImage, image.get(), kProgramImageBytes), 0);
+
+    request.Clear();
+    ASSERT_EQ(Encode(9, 3, in, request), 0);
+    EXPECT_EQ(request.zonetabconf().data()[216], 50) << "the simulator reads milliseconds";
 }
 
 TEST_F(ConverterTest, ConfigurationWriteCarriesTheTable)

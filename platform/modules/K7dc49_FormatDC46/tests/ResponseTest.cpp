@@ -1,6 +1,8 @@
 // Loader responses spread by the converter.
 #include "ConverterFixture.h"
 
+#include "CodeImage.h"
+
 namespace {
 
 TEST_F(ConverterTest, ControllerStateFromTheStateWord)
@@ -103,6 +105,31 @@ TEST_F(ConverterTest, CompareWithTheLastReadDaughterBoardAndLabels)
     EXPECT_EQ(dc49::DecodeResponse(area(), 7, 3, nullptr, 0, out), kDc49OtherParameters);
 }
 
+TEST_F(ConverterTest, CompareDoesNotOverwriteWhatWasRead)
+{
+    // A read left the controller's daughter-board parameters in the area.
+    RespChargeur read = Response(79);
+    read.set_zoneparamcf(std::string(459, '\x01'));
+    ASSERT_EQ(Decode(79, 5, read), 0);
+
+    auto local = std::make_unique<CarteFilleData>();
+    std::memset(local.get(), 0, sizeof *local);
+    std::memset(local->paramCF, 2, sizeof local->paramCF);
+    dc49::EncodeInputs in;
+    in.carteFille = local.get();
+    RequestChargeur request;
+    ASSERT_EQ(Encode(7, 5, in, request), 0);
+    EXPECT_EQ(area().zoneParamCF[0], 1);
+
+    dc49::DecodeOutputs out;
+    out.carteFille = local.get();
+    std::memcpy(local->contacts, area().zoneContact, sizeof area().zoneContact);
+    std::memcpy(local->messages, area().zoneMessage, sizeof area().zoneMessage);
+    EXPECT_EQ(dc49::DecodeResponse(area(), 7, 5, nullptr, 0, out), kDc49OtherParameters);
+    std::memset(local->paramCF, 1, sizeof local->paramCF);
+    EXPECT_EQ(dc49::DecodeResponse(area(), 7, 5, nullptr, 0, out), kDc49SameProgram);
+}
+
 TEST_F(ConverterTest, PlugInListAndVersions)
 {
     area().converterBytes[dc49::layout::kByteOrderByte] = 2;  // big-endian directory
@@ -117,6 +144,8 @@ TEST_F(ConverterTest, PlugInListAndVersions)
     EXPECT_EQ(list[4] | list[5] << 8, 0x01A6);
     EXPECT_EQ(list[12] | list[13] << 8, 0x019F);
     EXPECT_EQ(list[20] | list[21] << 8, 0x01A5);
+    EXPECT_EQ(list[6], 0) << "the rest of an entry is cleared";
+    EXPECT_EQ(list[28], 0) << "no fourth entry";
 
     RespChargeur version = Response(11);
     std::string record(64, '\0');
@@ -190,6 +219,62 @@ TEST_F(ConverterTest, ResultIsTheResponsesCode)
     RespChargeur response = Response(30);
     response.set_cr(12);
     EXPECT_EQ(Decode(30, 5, response), 12);
+}
+
+TEST_F(ConverterTest, ProgramReadGivesBackTheWrittenImage)
+{
+    auto image = std::make_unique<CodeImage>();
+    std::memset(image.get(), 0, sizeof *image);
+    for (int i = 0; i < 847; ++i)
+        image->header[i] = static_cast<std::uint8_t>(i);
+    const std::uint32_t init[] = {11, 1, 0, 1};
+    const std::uint32_t cyclic[] = {4, 1, 0, 0x8000, 3, 1, 12};
+    std::copy(std::begin(init), std::end(init), image->initialisation);
+    std::copy(std::begin(cyclic), std::end(cyclic), image->cyclic);
+    image->parameterCount = 3;
+    image->parameters[0] = {7, 12, {}, 9};
+    image->parameters[1] = {1, 13, {}, 1};
+    image->parameters[2] = {5, 14, {}, 1000};
+
+    // Write: the packed zones are what the controller will hold.
+    dc49::EncodeInputs in;
+    in.programImage = reinterpret_cast<const std::uint8_t*>(image.get());
+    in.modelLibrary = Models();
+    RequestChargeur request;
+    ASSERT_EQ(Encode(9, 5, in, request), 0);
+
+    // Read back: the controller answers the same zones.
+    RespChargeur answer = Response(6);
+    answer.set_zonetabconf(request.zonetabconf().data());
+    answer.set_zoneprog(request.zoneprog().data());
+    answer.set_zoneinit(request.zoneinit().data());
+    answer.set_zoneparam(request.zoneparam().data());
+    std::memset(area().zoneProg, 0, sizeof area().zoneProg);
+    std::vector<std::uint8_t> out(kProgramImageBytes, 0xEE);
+    dc49::DecodeOutputs outputs;
+    outputs.programImage = out.data();
+    outputs.modelLibrary = Models();
+    ASSERT_EQ(Decode(6, 5, answer, outputs), 0);
+    EXPECT_EQ(std::memcmp(out.data(), image.get(), kProgramImageBytes), 0);
+
+    // Compare the workshop's image with what was read: same, other parameter, other code.
+    EXPECT_EQ(dc49::DecodeResponse(area(), 7, 5, nullptr, 0, outputs), kDc49SameProgram);
+    image->parameters[2].value = 1001;
+    outputs.programImage = reinterpret_cast<std::uint8_t*>(image.get());
+    EXPECT_EQ(dc49::DecodeResponse(area(), 7, 5, nullptr, 0, outputs), kDc49OtherParameters);
+    image->cyclic[4] = 4;
+    EXPECT_EQ(dc49::DecodeResponse(area(), 7, 5, nullptr, 0, outputs), kDc49OtherProgram);
+}
+
+TEST_F(ConverterTest, ProgramReadWithAnUnknownPlugInIs53)
+{
+    RespChargeur answer = Response(6);
+    answer.set_zoneprog(std::string("\x05\x80\x01\x00", 4) + std::string(2, '\0'));
+    std::vector<std::uint8_t> out(kProgramImageBytes, 0);
+    dc49::DecodeOutputs outputs;
+    outputs.programImage = out.data();
+    outputs.modelLibrary = Models();
+    EXPECT_EQ(Decode(6, 5, answer, outputs), kDc49UnknownMetier);
 }
 
 } // namespace

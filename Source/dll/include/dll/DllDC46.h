@@ -1,0 +1,95 @@
+// The loader bridge core: the exchange area shared with the format converter,
+// the one locked call of the loader entry, the session around controller
+// exchanges, the trace of each call and the texts of the loader's results.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "CommEntries.h"
+#include "LoaderExchangeArea.h"
+#include "dll/DllBase.h"
+#include "dll/LoaderHost.h"
+
+// Loader destinations.
+enum LoaderDestination : std::uint32_t {
+    kLoaderNone = 0,
+    kLoaderController = 1,
+    kLoaderSimulator = 3,
+    kLoaderOtherSimulation = 4,
+    kLoaderControllerOwn = 5,
+    kLoaderImageFile = 6,
+    kLoaderXmlFile = 7,
+};
+
+// Progress kinds of CDllDC46::CallChargeur.
+enum LoaderProgressKind : int { kNoProgress = 0, kLoaderProgress = 1, kFirmwareProgress = 2 };
+
+// Loader results the bridge itself gives or reads.
+enum LoaderResult : std::int32_t {
+    kLoaderOk = 0,
+    kLoaderNoAnswer = 10,
+    kLoaderNotForDestination = 11,
+    kLoaderForbidden = 12,
+    kLoaderNoConverter = 16,
+    kLoaderUndecodable = 96,
+    kLoaderNoEntry = 97,
+};
+
+inline bool IsControllerDestination(std::uint32_t destination)
+{
+    return destination == kLoaderController || destination == kLoaderControllerOwn;
+}
+
+class CDllDC46 : public CDllBase {
+public:
+    CDllDC46();
+    ~CDllDC46() override;
+
+    int Load(const QString& path) override;
+    void Unload() override;
+
+    // The text of a loader result into `text` (with the text `extraText`
+    // after it when not 0), shown while the display is on. 1 for 0, 21, 22;
+    // otherwise the box's answer, 0 when nothing is shown.
+    virtual int ReportError(std::int32_t code, QString* text, std::uint32_t extraText);
+
+    // One loader call. `responseLength` gives the response buffer's capacity
+    // on entry and the response's length on return.
+    std::int32_t CallChargeur(std::uint32_t order, std::uint32_t destination, const std::uint8_t* request,
+                              std::uint32_t requestLength, std::uint8_t* response,
+                              std::uint32_t* responseLength, int progressKind);
+
+    LoaderExchangeArea& Area() { return *m_area; }
+    std::uint8_t* GetTargetData() { return m_area->targetData; }
+    // Clears the zones of the area (the target data stays).
+    void ClearBuffers();
+
+    // The link parameters of the bound session, or null.
+    CommLinkContext* GetParamComm();
+    // 1 for destinations other than 1 and 5; 0 without a bound session;
+    // otherwise the session's Open (refreshing it unless the order is 71).
+    int EnsureSession(std::uint32_t destination, std::uint32_t order);
+    // Closes the bound session after a controller call answered 10.
+    void AfterCall(std::uint32_t destination, std::int32_t result);
+
+    // A session binds itself before use and unbinds itself when it goes.
+    void BindSession(ILoaderSession* session);
+    void UnbindSession(ILoaderSession* session);
+    ILoaderSession* GetBoundSession() const { return m_session; }
+
+    void SetModules(ILoaderModules* modules) { m_modules = modules; }
+    static void SetProgressCallbacks(LoaderProgressFunction loader, LoaderProgressFunction firmware);
+
+    // The process-wide library lock (re-entrant), shared with the monitoring bridge.
+    static void EnterDllLock();
+    static void LeaveDllLock();
+
+private:
+    std::unique_ptr<LoaderExchangeArea> m_area;
+    K5dc46ChargeurEntry m_entry = nullptr;
+    ILoaderSession* m_session = nullptr;
+    ILoaderModules* m_modules = nullptr;
+};
