@@ -6,6 +6,7 @@
 #include <mbedtls/ssl.h>
 #include <mbedtls/x509_crt.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/random.h>
 #include <sys/socket.h>
@@ -336,6 +337,9 @@ void ControllerEmulator::Serve()
             close(fd);
             continue;
         }
+        // Replies inside TLS go out in several records: no waiting between them.
+        const int noDelay = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         ++connections_;
         ServeConnection(fd);
         close(fd);
