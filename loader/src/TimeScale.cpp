@@ -14,7 +14,7 @@ double TimeScale()
             return 1.0;
         char* end = nullptr;
         const double value = std::strtod(text, &end);
-        return (*end == '\0' && value >= 0.0 && value <= 1.0) ? value : 1.0;
+        return (*end == '\0' && value >= 0.0 && value <= 100.0) ? value : 1.0;
     }();
     return scale;
 }

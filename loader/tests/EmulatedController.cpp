@@ -6,7 +6,7 @@ namespace loadertest {
 
 void EmulatedController::SetUp()
 {
-    LoaderTest::SetUp();
+    ChargeurTest::SetUp();
     config_ = std::make_unique<linktest::TempConfig>();
     driver_ = OpenModule(K52_LINK_MODULE);
     ASSERT_NE(driver_, nullptr);
@@ -29,7 +29,7 @@ void EmulatedController::TearDown()
 {
     if (emulator_)
         emulator_->Stop();
-    LoaderTest::TearDown();
+    ChargeurTest::TearDown();
     if (driver_)
         dlclose(driver_);
     config_.reset();

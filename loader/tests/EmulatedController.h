@@ -9,7 +9,7 @@
 
 namespace loadertest {
 
-class EmulatedController : public LoaderTest {
+class EmulatedController : public ChargeurTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -5,7 +5,7 @@
 namespace loadertest {
 namespace {
 
-TEST_F(LoaderTest, IdentityOrderAnswersWhateverTheDestination)
+TEST_F(ChargeurTest, IdentityOrderAnswersWhateverTheDestination)
 {
     for (std::uint32_t destination : {2u, 9u, 1u}) {
         RespChargeur response;
@@ -19,7 +19,7 @@ TEST_F(LoaderTest, IdentityOrderAnswersWhateverTheDestination)
     }
 }
 
-TEST_F(LoaderTest, RefusedCallsLeaveTheResponseUntouched)
+TEST_F(ChargeurTest, RefusedCallsLeaveTheResponseUntouched)
 {
     std::string valid;
     Request(1, 46).SerializeToString(&valid);
@@ -45,7 +45,7 @@ TEST_F(LoaderTest, RefusedCallsLeaveTheResponseUntouched)
     EXPECT_TRUE(Comm().calls.empty());
 }
 
-TEST_F(LoaderTest, UnknownDestinationIsRefusedUntouched)
+TEST_F(ChargeurTest, UnknownDestinationIsRefusedUntouched)
 {
     std::string bytes;
     Request(4, 9).SerializeToString(&bytes);
@@ -56,7 +56,7 @@ TEST_F(LoaderTest, UnknownDestinationIsRefusedUntouched)
     EXPECT_EQ(response, Bytes(64, 0xAB));
 }
 
-TEST_F(LoaderTest, ResponseLargerThanItsBufferIsRefused)
+TEST_F(ChargeurTest, ResponseLargerThanItsBufferIsRefused)
 {
     RequestChargeur request = Request(1, 2); // 361 identity bytes
     Serial(request);
@@ -69,7 +69,7 @@ TEST_F(LoaderTest, ResponseLargerThanItsBufferIsRefused)
     EXPECT_EQ(response, Bytes(100, 0xAB));
 }
 
-TEST_F(LoaderTest, MissingCommunicationLibraryIsReported)
+TEST_F(ChargeurTest, MissingCommunicationLibraryIsReported)
 {
     RequestChargeur request = Request(5, 46);
     Serial(request);
@@ -82,7 +82,7 @@ TEST_F(LoaderTest, MissingCommunicationLibraryIsReported)
     EXPECT_EQ(CallRaw(Bytes(bytes.begin(), bytes.end()), response, length, models_, simuLib_, models_), 16);
 }
 
-TEST_F(LoaderTest, LinkParametersStayUntilTheNextRequestCarriesSome)
+TEST_F(ChargeurTest, LinkParametersStayUntilTheNextRequestCarriesSome)
 {
     RequestChargeur ethernet = Request(5, 57);
     Ethernet(ethernet, 4000);
@@ -104,7 +104,7 @@ TEST_F(LoaderTest, LinkParametersStayUntilTheNextRequestCarriesSome)
     }
 }
 
-TEST_F(LoaderTest, SerialPortNameKeepsEightCharactersAndTheHoldMarker)
+TEST_F(ChargeurTest, SerialPortNameKeepsEightCharactersAndTheHoldMarker)
 {
     RequestChargeur start = Request(5, 57);
     Serial(start, "COM3", 4);
@@ -117,7 +117,7 @@ TEST_F(LoaderTest, SerialPortNameKeepsEightCharactersAndTheHoldMarker)
     EXPECT_EQ(Comm().calls.front().holdMarker, 4) << "the name does not reach byte 12";
 }
 
-TEST_F(LoaderTest, UnreadZonesComeBackZero)
+TEST_F(ChargeurTest, UnreadZonesComeBackZero)
 {
     // The boot identity of an extension whose read fails still answers 361 bytes.
     RequestChargeur request = Request(5, 66);
@@ -135,7 +135,7 @@ TEST_F(LoaderTest, UnreadZonesComeBackZero)
     EXPECT_EQ(response.datacmdcrret(), std::string(361, '\0'));
 }
 
-TEST_F(LoaderTest, OverlongZonesAndMissingDataAreBadArguments)
+TEST_F(ChargeurTest, OverlongZonesAndMissingDataAreBadArguments)
 {
     RequestChargeur tooLong = Request(5, 72);
     Serial(tooLong);

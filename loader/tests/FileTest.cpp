@@ -46,11 +46,11 @@ Bytes Table()
     return table;
 }
 
-class FileTest : public LoaderTest {
+class FileTest : public ChargeurTest {
 protected:
     void SetUp() override
     {
-        LoaderTest::SetUp();
+        ChargeurTest::SetUp();
         std::string pattern = (fs::temp_directory_path() / "k52loader-XXXXXX").string();
         folder_ = mkdtemp(pattern.data());
     }
@@ -58,7 +58,7 @@ protected:
     {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
-        LoaderTest::TearDown();
+        ChargeurTest::TearDown();
     }
     RequestChargeur Application(std::uint32_t destination, const fs::path& path, bool fullZones)
     {

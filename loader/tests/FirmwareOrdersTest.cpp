@@ -45,7 +45,7 @@ RequestChargeur FirmwareRequest(std::uint32_t order, std::uint8_t selector, std:
     return request;
 }
 
-TEST_F(LoaderTest, SerialBaseLoadKeepingTheApplication)
+TEST_F(ChargeurTest, SerialBaseLoadKeepingTheApplication)
 {
     Comm().script = ScriptedController{};
     ASSERT_EQ(Call(FirmwareRequest(24, 1)), 0);
@@ -67,7 +67,7 @@ TEST_F(LoaderTest, SerialBaseLoadKeepingTheApplication)
     EXPECT_EQ(Comm().calls.rbegin()[1].serialMode, 3u);
 }
 
-TEST_F(LoaderTest, SerialBaseLoadErasesOnlyARunningApplication)
+TEST_F(ChargeurTest, SerialBaseLoadErasesOnlyARunningApplication)
 {
     struct Case {
         const char* name;
@@ -87,7 +87,7 @@ TEST_F(LoaderTest, SerialBaseLoadErasesOnlyARunningApplication)
     EXPECT_EQ(Call(FirmwareRequest(24, 0)), 12) << "a running program";
 }
 
-TEST_F(LoaderTest, ExtensionThatNeverGetsReadyIsReleased)
+TEST_F(ChargeurTest, ExtensionThatNeverGetsReadyIsReleased)
 {
     Comm().script = ScriptedController{};
     EXPECT_EQ(Call(FirmwareRequest(65, 1)), 12);
@@ -108,7 +108,7 @@ TEST_F(LoaderTest, ExtensionThatNeverGetsReadyIsReleased)
     EXPECT_EQ(Writes().back().address, 0x200u);
 }
 
-TEST_F(LoaderTest, EthernetBaseLoadEntersTheLoaderUnderALongTimeout)
+TEST_F(ChargeurTest, EthernetBaseLoadEntersTheLoaderUnderALongTimeout)
 {
     RequestChargeur request = Request(5, 24);
     Ethernet(request, 4000);

@@ -26,7 +26,7 @@ void* OpenModule(const std::string& path)
     return handle;
 }
 
-void LoaderTest::SetUp()
+void ChargeurTest::SetUp()
 {
     // Fixed waits run a thousand times faster; a new load gives the loader
     // its initial state and reads the factor again.
@@ -46,7 +46,7 @@ void LoaderTest::SetUp()
     ProgressCalls().clear();
 }
 
-void LoaderTest::TearDown()
+void ChargeurTest::TearDown()
 {
     if (comm_)
         comm_->Reset();
@@ -55,14 +55,14 @@ void LoaderTest::TearDown()
             dlclose(handle);
 }
 
-std::int32_t LoaderTest::CallRaw(const Bytes& request, Bytes& response, std::uint32_t& length, void* models,
+std::int32_t ChargeurTest::CallRaw(const Bytes& request, Bytes& response, std::uint32_t& length, void* models,
                                  void* simulator, void* comm)
 {
     return entry_(request.data(), static_cast<std::uint32_t>(request.size()), response.data(), &length,
                   withProgress_ ? RecordProgress : nullptr, models, simulator, comm);
 }
 
-std::int32_t LoaderTest::Call(const RequestChargeur& request, RespChargeur* response, std::uint32_t capacity)
+std::int32_t ChargeurTest::Call(const RequestChargeur& request, RespChargeur* response, std::uint32_t capacity)
 {
     std::string bytes;
     request.SerializeToString(&bytes);
@@ -79,7 +79,7 @@ std::int32_t LoaderTest::Call(const RequestChargeur& request, RespChargeur* resp
     return result;
 }
 
-std::vector<CommCall> LoaderTest::Writes() const
+std::vector<CommCall> ChargeurTest::Writes() const
 {
     std::vector<CommCall> writes;
     for (const CommCall& call : comm_->calls)

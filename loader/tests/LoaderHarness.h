@@ -25,7 +25,7 @@ void RecordProgress(std::int32_t total, std::uint32_t done, std::uint32_t attemp
 
 void* OpenModule(const std::string& path);
 
-class LoaderTest : public ::testing::Test {
+class ChargeurTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

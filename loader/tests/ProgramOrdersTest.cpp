@@ -232,11 +232,11 @@ TEST_F(EmulatedController, EraseSlotRanges)
 }
 
 // The same application over the serial stand-in and a pseudo-terminal.
-class SerialController : public LoaderTest {
+class SerialController : public ChargeurTest {
 protected:
     void SetUp() override
     {
-        LoaderTest::SetUp();
+        ChargeurTest::SetUp();
         serialLib_ = OpenModule(K52_SERIAL_MODULE);
         ASSERT_NE(serialLib_, nullptr);
         Comm().forward = reinterpret_cast<K52CommEntry>(dlsym(serialLib_, "K52_COMM"));
@@ -246,7 +246,7 @@ protected:
     void TearDown() override
     {
         emulator_.Stop();
-        LoaderTest::TearDown();
+        ChargeurTest::TearDown();
         if (serialLib_)
             dlclose(serialLib_);
     }
@@ -302,7 +302,7 @@ TEST_F(SerialController, WrittenProgramReadsBackTheSame)
     EXPECT_EQ(B(response.zoneservermodbustable()), app.server);
 }
 
-TEST_F(LoaderTest, EraseSlotOverSerialSendsNothing)
+TEST_F(ChargeurTest, EraseSlotOverSerialSendsNothing)
 {
     RequestChargeur request = Request(5, 40);
     Serial(request);

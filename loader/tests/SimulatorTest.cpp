@@ -23,11 +23,11 @@ std::uint16_t RecordHalf(std::uint32_t offset)
 }
 void SetRecordWord(std::uint32_t offset, std::uint32_t value) { std::memcpy(K52dc37_Interface + offset, &value, 4); }
 
-class SimulatorTest : public LoaderTest {
+class SimulatorTest : public ChargeurTest {
 protected:
     void SetUp() override
     {
-        LoaderTest::SetUp();
+        ChargeurTest::SetUp();
         SetRecordWord(simu::kStatus, 0);
         std::memset(K52dc37_Interface + simu::kLanguageStates, 0, 10);
     }

@@ -13,7 +13,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> Reads(const std::vector<Com
     return reads;
 }
 
-TEST_F(LoaderTest, ReadsGoInBlocksWithTheirRemainder)
+TEST_F(ChargeurTest, ReadsGoInBlocksWithTheirRemainder)
 {
     struct Case {
         std::uint32_t length;
@@ -43,7 +43,7 @@ TEST_F(LoaderTest, ReadsGoInBlocksWithTheirRemainder)
     }
 }
 
-TEST_F(LoaderTest, FailingBlockRetriesTheWholeSpan)
+TEST_F(ChargeurTest, FailingBlockRetriesTheWholeSpan)
 {
     RequestChargeur request = Request(5, 72);
     Serial(request);
@@ -57,7 +57,7 @@ TEST_F(LoaderTest, FailingBlockRetriesTheWholeSpan)
     EXPECT_EQ(Reads(Comm().calls).size(), 6u);
 }
 
-TEST_F(LoaderTest, EthernetWritesSkipErasedBlocksAfterTheFirst)
+TEST_F(ChargeurTest, EthernetWritesSkipErasedBlocksAfterTheFirst)
 {
     struct Case {
         Bytes table;
@@ -89,7 +89,7 @@ TEST_F(LoaderTest, EthernetWritesSkipErasedBlocksAfterTheFirst)
     }
 }
 
-TEST_F(LoaderTest, DriverResultsBecomeLoaderResults)
+TEST_F(ChargeurTest, DriverResultsBecomeLoaderResults)
 {
     struct Case {
         const char* name;
@@ -119,7 +119,7 @@ TEST_F(LoaderTest, DriverResultsBecomeLoaderResults)
     EXPECT_EQ(Call(run), 86) << "a refused write";
 }
 
-TEST_F(LoaderTest, EthernetSessionHoldsOneConnection)
+TEST_F(ChargeurTest, EthernetSessionHoldsOneConnection)
 {
     RequestChargeur start = Request(5, 57);
     Ethernet(start, 4000);
@@ -150,7 +150,7 @@ TEST_F(LoaderTest, EthernetSessionHoldsOneConnection)
     EXPECT_EQ(Comm().calls[1].command, kCommClose);
 }
 
-TEST_F(LoaderTest, SerialSessionEndsOnlyForItsCondition)
+TEST_F(ChargeurTest, SerialSessionEndsOnlyForItsCondition)
 {
     RequestChargeur start = Request(5, 57);
     Serial(start, "COM3", 0);
@@ -182,7 +182,7 @@ TEST_F(LoaderTest, SerialSessionEndsOnlyForItsCondition)
     EXPECT_EQ(Comm().calls.front().command, kCommOpen) << "the marker was cleared";
 }
 
-TEST_F(LoaderTest, MonitoringHoldsTheLinkWithMarkerOne)
+TEST_F(ChargeurTest, MonitoringHoldsTheLinkWithMarkerOne)
 {
     RequestChargeur forcing = Request(5, 21);
     Serial(forcing);

@@ -480,29 +480,16 @@ bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& fram
     }
 
     Bytes reply = Framed(message);
-    bool keepOpen = true;
-    bool sent = true;
     const Fault kind = fault ? fault->fault : Fault::Delay;
-    if (fault && kind == Fault::Delay)
-        keepOpen = PauseMs(fault->delayMs);
-    if (!fault || SendsWholeReply(kind)) {
-        sent = keepOpen && connection.Send(reply.data(), reply.size());
-    } else if (kind == Fault::NoReply) {
+    // What goes out is settled, and logged, before anything is sent: a peer
+    // that has its answer finds the request in the log.
+    if (kind == Fault::NoReply || kind == Fault::CloseBeforeReply) {
         reply.clear();
-    } else if (kind == Fault::CloseBeforeReply) {
-        reply.clear();
-        keepOpen = false;
     } else if (kind == Fault::CloseInsideReply) {
         reply.resize(reply.size() / 2);
-        connection.Send(reply.data(), reply.size());
-        keepOpen = false;
-    } else if (kind == Fault::PrefixAlone) {
-        sent = connection.Send(reply.data(), 2) && PauseMs(50) &&
-               connection.Send(reply.data() + 2, reply.size() - 2);
     } else if (kind == Fault::OversizeLength) {
         reply[0] = 0xFE;
         reply[1] = 0xFF;
-        sent = connection.Send(reply.data(), reply.size());
     }
     entry.reply = reply;
     {
@@ -510,6 +497,24 @@ bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& fram
         log_.push_back(entry);
         if (sink_)
             sink_(log_.back());
+    }
+
+    bool keepOpen = true;
+    bool sent = true;
+    if (fault && kind == Fault::Delay)
+        keepOpen = PauseMs(fault->delayMs);
+    if (!fault || SendsWholeReply(kind)) {
+        sent = keepOpen && connection.Send(reply.data(), reply.size());
+    } else if (kind == Fault::CloseBeforeReply) {
+        keepOpen = false;
+    } else if (kind == Fault::CloseInsideReply) {
+        connection.Send(reply.data(), reply.size());
+        keepOpen = false;
+    } else if (kind == Fault::PrefixAlone) {
+        sent = connection.Send(reply.data(), 2) && PauseMs(50) &&
+               connection.Send(reply.data() + 2, reply.size() - 2);
+    } else if (kind == Fault::OversizeLength) {
+        sent = connection.Send(reply.data(), reply.size());
     }
     return keepOpen && sent;
 }
