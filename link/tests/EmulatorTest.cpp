@@ -67,6 +67,39 @@ TEST(ControllerState, MailboxAndCommandAddresses)
     EXPECT_EQ(seen, 1);
 }
 
+TEST(ControllerState, SelectionsAliasesAndTheSerialPreparation)
+{
+    ControllerState state;
+    const Bytes identity(361, 0x42);
+    state.SetExtensionIdentity(identity);
+    EXPECT_NE(state.Read(AddressSpace::Base, k52emu::kIdentity, 361), identity);
+    state.ApplyWrite(AddressSpace::Modules, k52emu::kSelect, {});
+    EXPECT_EQ(state.Selected(), AddressSpace::Modules);
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kIdentity, 361), identity) << "the extension answers";
+    state.ApplyWrite(AddressSpace::Modules, k52emu::kRelease, {});
+    EXPECT_FALSE(state.Selected().has_value());
+    EXPECT_NE(state.Read(AddressSpace::Base, k52emu::kIdentity, 361), identity);
+
+    // Program zones written through the extended area land in the base map.
+    state.ApplyWrite(AddressSpace::Extended, 0x70000, Bytes(8, 7));
+    EXPECT_EQ(state.Read(AddressSpace::Base, 0x70000, 8), Bytes(8, 7));
+
+    // Over a serial link the preparation leaves the program alone.
+    state.SetPrepareErasesApplication(false);
+    state.Store(AddressSpace::Extended, 0x48119000, Bytes(5, 1));
+    state.ApplyWrite(AddressSpace::Extended, k52emu::kPrepareWriteCommand, {4});
+    EXPECT_EQ(state.Read(AddressSpace::Base, 0x70000, 8), Bytes(8, 7));
+    EXPECT_EQ(state.Read(AddressSpace::Extended, 0x48119000, 5), Bytes(5, 0xFF));
+
+    // The state word in the other order than big-endian table fields.
+    state.SetStateWord(0x10001);
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kStateWord, 4), (Bytes{1, 0, 1, 0}));
+    state.SetLittleEndianWords(true);
+    state.SetStateWord(0x10001);
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kStateWord, 4), (Bytes{0, 1, 0, 1}));
+    EXPECT_TRUE(state.Running());
+}
+
 class EmulatorFaults : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(emulator.Start()); }
