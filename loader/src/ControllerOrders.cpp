@@ -1,6 +1,8 @@
 // Orders on a real controller: identity and state, passwords, languages,
 // clock, monitoring and forcing, front panel, sessions and data-log reads.
 #include "ControllerOrders.h"
+#include "ControllerMap.h"
+#include "ZoneTransfers.h"
 
 #include <algorithm>
 
@@ -9,77 +11,40 @@ namespace {
 
 using Z = LoaderZone;
 
-constexpr std::uint32_t kLanguages = 0x0000;
 constexpr std::uint32_t kLanguageCount = 10;
 constexpr std::uint32_t kClockAddresses[3] = {0x1000, 0x2000, 0x3000};
-constexpr std::uint32_t kFrontPanel = 0x6000;
-constexpr std::uint32_t kIdentity = 0x8000;
-constexpr std::uint32_t kIdentityBytes = 361;
-constexpr std::uint32_t kPasswordGuard = 0xA000;
 constexpr std::uint32_t kProductRange = 0xE000;
 constexpr std::uint32_t kBootVersion = 0xF000;
 constexpr std::uint32_t kBootLoaderVersion = 0xF100;
 constexpr std::uint32_t kForcingBits = 0x10000;
 constexpr std::uint32_t kForcingWords = 0x20000;
-constexpr std::uint32_t kConfigTable = 0x40000;
-constexpr std::uint32_t kMonitoringData = 0x50000;
-constexpr std::uint32_t kParameters = 0x80000;
 constexpr std::uint32_t kSessionStart = 0x300;
 constexpr std::uint32_t kSessionEnd = 0x400;
 constexpr std::uint32_t kAfterWrite = 0x4700000A;
 constexpr std::uint32_t kDatalogInfo = 0x4700000D;
 constexpr std::uint32_t kDatalogEnd = 0x4700000E;
 constexpr std::uint32_t kDatalog = 0x48200000;
-constexpr std::uint32_t kMessages = 0x4811E000;
-constexpr std::uint32_t kParamCF = 0x48119000;
-constexpr std::uint32_t kLabels = 0x48123000;
 constexpr std::uint32_t kSessionOpenTimeoutMs = 2000;
-constexpr std::uint32_t kAccessCodeOffset = 212;
-constexpr std::uint32_t kPasswordOffset = 469;
 constexpr std::uint8_t kGuardLocked = 5;
 constexpr std::uint8_t kGuardLockByte = 61;
-
-// Reads `length` bytes into a response zone and marks it present on success.
-std::int32_t ReadInto(OrderContext& order, ControllerLink& link, Z zone, std::uint32_t address, int attempts,
-                      int kind = kBase, std::uint32_t offset = 0)
-{
-    OutZone& out = order.Out(zone);
-    const std::int32_t result =
-        link.Read(address, static_cast<std::uint32_t>(out.bytes.size()) - offset, out.bytes.data() + offset,
-                  attempts, kind);
-    if (result == kOk)
-        order.MarkPresent(zone);
-    return result;
-}
-
-// Writes the whole data of a request zone (15 when it holds fewer bytes than declared).
-std::int32_t WriteZone(OrderContext& order, ControllerLink& link, Z zone, std::uint32_t address, int attempts,
-                       int kind = kBase)
-{
-    const std::uint32_t length = order.Len(zone);
-    const std::uint8_t* data = order.Data(zone, length);
-    if (!data)
-        return kBadArgument;
-    return link.Write(address, length, data, attempts, kind);
-}
 
 std::int32_t ExistePasswd(OrderContext& order, ControllerLink& link)
 {
     const std::uint32_t tableLength = order.Has(Z::ZoneTabConf) ? order.Len(Z::ZoneTabConf) : LoaderZoneSize::kTabConf;
-    if (tableLength < kPasswordOffset + 8)
+    if (tableLength < map::kPassword + 8)
         return kBadArgument;
-    if (const std::int32_t r = ReadInto(order, link, Z::DataCmdCrRet, kPasswordGuard, 3); r != kOk)
+    if (const std::int32_t r = ReadZone(order, link, Z::DataCmdCrRet, map::kPasswordGuard, 3); r != kOk)
         return r;
     if (order.Out(Z::DataCmdCrRet).bytes[0] == kGuardLocked)
         return kPasswordLocked;
     Bytes table(tableLength, 0);
-    if (const std::int32_t r = link.Read(kConfigTable, tableLength, table.data(), 3); r != kOk)
+    if (const std::int32_t r = link.Read(map::kConfigTable, tableLength, table.data(), 3); r != kOk)
         return r;
-    const std::uint16_t code = Field16(&table[kAccessCodeOffset], order.BigEndian());
+    const std::uint16_t code = Field16(&table[map::kAccessCode], order.BigEndian());
     order.SetPresence(code);
     if (code < 1 || code > 9999)
         return kNoPassword;
-    std::copy_n(&table[kPasswordOffset], 8, order.Out(Z::Mdp).bytes.begin());
+    std::copy_n(&table[map::kPassword], 8, order.Out(Z::Mdp).bytes.begin());
     order.MarkPresent(Z::Mdp);
     return kPasswordSet;
 }
@@ -90,17 +55,17 @@ std::int32_t VerifPasswd(OrderContext& order, ControllerLink& link)
     if (verdict < 0)
         return kBadArgument;
     Bytes& guard = order.Out(Z::DataCmdCrRet).bytes;
-    if (const std::int32_t r = ReadInto(order, link, Z::DataCmdCrRet, kPasswordGuard, 3); r != kOk)
+    if (const std::int32_t r = ReadZone(order, link, Z::DataCmdCrRet, map::kPasswordGuard, 3); r != kOk)
         return r;
     if (guard[0] == kGuardLocked)
         return kPasswordLocked;
     if (verdict == 1) {
         std::uint8_t counter = 0;
-        if (const std::int32_t r = link.Read(kPasswordGuard, 1, &counter, 3); r != kOk)
+        if (const std::int32_t r = link.Read(map::kPasswordGuard, 1, &counter, 3); r != kOk)
             return r;
         if (counter != 0) {
             const std::uint8_t zero = 0;
-            if (const std::int32_t r = link.Write(kPasswordGuard, 1, &zero, 3); r != kOk)
+            if (const std::int32_t r = link.Write(map::kPasswordGuard, 1, &zero, 3); r != kOk)
                 return r;
         }
         return kOk;
@@ -108,11 +73,11 @@ std::int32_t VerifPasswd(OrderContext& order, ControllerLink& link)
     const std::uint8_t counter = static_cast<std::uint8_t>(guard[0] + 1);
     if (counter == kGuardLocked) {
         const std::uint8_t lock[2] = {kGuardLocked, kGuardLockByte};
-        if (const std::int32_t r = link.Write(kPasswordGuard, 2, lock, 3); r != kOk)
+        if (const std::int32_t r = link.Write(map::kPasswordGuard, 2, lock, 3); r != kOk)
             return r;
         guard[1] = kGuardLockByte;
     }
-    if (const std::int32_t r = link.Write(kPasswordGuard, 1, &counter, 3); r != kOk)
+    if (const std::int32_t r = link.Write(map::kPasswordGuard, 1, &counter, 3); r != kOk)
         return r;
     guard[0] = counter;
     return counter >= 1 && counter <= 4 ? 33 + counter : kPasswordLocked;
@@ -169,9 +134,9 @@ std::int32_t Languages(OrderContext& order, ControllerLink& link, bool modify)
     std::uint8_t table[kLanguageCount] = {};
     if (modify) {
         table[index] = 2;
-        return link.Write(kLanguages, kLanguageCount, table, 2);
+        return link.Write(map::kLanguages, kLanguageCount, table, 2);
     }
-    if (const std::int32_t r = link.Read(kLanguages, kLanguageCount, table, 2); r != kOk)
+    if (const std::int32_t r = link.Read(map::kLanguages, kLanguageCount, table, 2); r != kOk)
         return r;
     switch (table[index]) {
     case 0: return kLanguageAbsent;
@@ -236,9 +201,9 @@ std::int32_t RunControllerOrder(OrderContext& order)
             return r;
         if (status == kStatusLoaded || status == kStatusLoadPending)
             return StatusResult(status);
-        return ReadInto(order, link, Z::DataCmdCrRet, kStateWordAddress, 2);
+        return ReadZone(order, link, Z::DataCmdCrRet, kStateWordAddress, 2);
     }
-    case 2: return ReadInto(order, link, Z::DataCmdCrRet, kIdentity, 2);
+    case 2: return ReadZone(order, link, Z::DataCmdCrRet, map::kIdentity, 2);
     case 3: return ExistePasswd(order, link);
     case 4: return VerifPasswd(order, link);
     case 7: return kOk;
@@ -266,12 +231,12 @@ std::int32_t RunControllerOrder(OrderContext& order)
     case 20:
         if (!state.controllerMonitoring)
             return kBusy;
-        if (const std::int32_t r = ReadInto(order, link, Z::ZoneData, kMonitoringData, 3); r != kOk || code == 20)
+        if (const std::int32_t r = ReadZone(order, link, Z::ZoneData, map::kMonitoringData, 3); r != kOk || code == 20)
             return r;
-        return ReadInto(order, link, Z::ZoneParam, kParameters, 3);
+        return ReadZone(order, link, Z::ZoneParam, map::kParameters, 3);
     case 21: return Forcing(order, link);
-    case 22: return WriteZone(order, link, Z::DataCmdCr, kFrontPanel, 2);
-    case 23: return ReadInto(order, link, Z::DataCmdCrRet, kFrontPanel, 3);
+    case 22: return WriteZone(order, link, Z::DataCmdCr, map::kFrontPanel, 2);
+    case 23: return ReadZone(order, link, Z::DataCmdCrRet, map::kFrontPanel, 3);
     case 25: return link.Mailbox({3, 0});
     case 27: return link.Mailbox({2, 0});
     case 28: return link.Mailbox({1, 0});
@@ -295,17 +260,17 @@ std::int32_t RunControllerOrder(OrderContext& order)
     case 46: {
         std::uint32_t status = 0;
         OutZone& out = order.Out(Z::DataCmdCrRet);
-        if (const std::int32_t r = ReadInto(order, link, Z::DataCmdCrRet, kStatusWordAddress, 2); r != kOk)
+        if (const std::int32_t r = ReadZone(order, link, Z::DataCmdCrRet, kStatusWordAddress, 2); r != kOk)
             return r;
         status = (std::uint32_t{out.bytes[0]} << 24) | (out.bytes[1] << 16) | (out.bytes[2] << 8) | out.bytes[3];
         return StatusResult(status);
     }
-    case 47: return ReadInto(order, link, Z::DataCmdCrRet, kBootVersion, 2);
-    case 61: return ReadInto(order, link, Z::DataCmdCrRet, kBootLoaderVersion, 2);
+    case 47: return ReadZone(order, link, Z::DataCmdCrRet, kBootVersion, 2);
+    case 61: return ReadZone(order, link, Z::DataCmdCrRet, kBootLoaderVersion, 2);
     case 57: return BeginConnection(order, link);
     case 58: return EndConnection(order, link);
     case 59: {
-        const std::int32_t r = ReadInto(order, link, Z::DataCmdCrRet, kProductRange, 2);
+        const std::int32_t r = ReadZone(order, link, Z::DataCmdCrRet, kProductRange, 2);
         order.MarkPresent(Z::DataCmdCrRet);
         return r;
     }
@@ -313,10 +278,10 @@ std::int32_t RunControllerOrder(OrderContext& order)
         std::uint8_t status[4];
         return link.Read(kStatusWordAddress, 4, status, 2);
     }
-    case 72: return ReadInto(order, link, Z::ZoneParam, kParameters, 3);
+    case 72: return ReadZone(order, link, Z::ZoneParam, map::kParameters, 3);
     case 73: {
         const std::uint32_t offset = order.Request().has_adressedeplacement ? order.Request().adressedeplacement : 0;
-        return ReadInto(order, link, Z::ZoneParam, kParameters + offset, 3);
+        return ReadZone(order, link, Z::ZoneParam, map::kParameters + offset, 3);
     }
     case 74: return link.Write(kAfterWrite, 0, nullptr, 2, kExtended);
     case 75: {
@@ -328,12 +293,12 @@ std::int32_t RunControllerOrder(OrderContext& order)
             order.MarkPresent(Z::ZoneData);
         return r;
     }
-    case 76: return ReadInto(order, link, Z::ZoneMessage, kMessages, 3, kExtended);
-    case 77: return ReadInto(order, link, Z::DataCmdCrRet, kDatalogInfo, 3, kExtended);
-    case 78: return order.Out(Z::ZoneLabels).allocated ? ReadInto(order, link, Z::ZoneLabels, kLabels, 3, kExtended)
+    case 76: return ReadZone(order, link, Z::ZoneMessage, map::kMessages, 3, kExtended);
+    case 77: return ReadZone(order, link, Z::DataCmdCrRet, kDatalogInfo, 3, kExtended);
+    case 78: return order.Out(Z::ZoneLabels).allocated ? ReadZone(order, link, Z::ZoneLabels, map::kLabels, 3, kExtended)
                                                       : kBadArgument;
     case 79: return order.Out(Z::ZoneParamCF).allocated
-                        ? ReadInto(order, link, Z::ZoneParamCF, kParamCF, 3, kExtended)
+                        ? ReadZone(order, link, Z::ZoneParamCF, map::kParamCF, 3, kExtended)
                         : kBadArgument;
     case 83: return link.Write(kDatalogEnd, 0, nullptr, 3, kExtended);
     case 18:

@@ -1,6 +1,8 @@
 // Firmware and boot-loader loads of the base, the daughter board and the
 // extensions, and an extension's boot identity.
+#include "ControllerMap.h"
 #include "ControllerOrders.h"
+#include "ZoneTransfers.h"
 #include "TimeScale.h"
 
 namespace loader {
@@ -22,11 +24,6 @@ constexpr std::uint32_t kBoardRestart = 0x47000008;
 constexpr std::uint32_t kEnterLoadEth = 0x47000009;
 constexpr std::uint32_t kBoardBootCommit = 0x4700000B;
 constexpr std::uint32_t kBoardBootRestart = 0x4700000C;
-constexpr std::uint32_t kIdentity = 0x8000;
-constexpr std::uint32_t kIdentityBytes = 361;
-constexpr std::uint32_t kConfigTable = 0x40000;
-constexpr std::uint32_t kDirectory = 0xB0000;
-constexpr std::uint32_t kPasswordGuard = 0xA000;
 constexpr std::uint32_t kEnterLoadTimeoutMs = 70000;
 constexpr std::uint32_t kBoardBootTimeoutMs = 120000;
 constexpr std::uint32_t kRestartWaitMs = 15000;
@@ -116,36 +113,30 @@ std::int32_t FirmwareLoad::WaitReady(std::uint32_t bit)
 std::int32_t FirmwareLoad::ResetApplication()
 {
     const bool big = order_.BigEndian();
-    constexpr std::uint32_t kTableNeeded = 251;
+    constexpr std::uint32_t kTableNeeded = map::kEraseTwo + 1;
     const std::uint32_t tableLength = order_.Has(Z::ZoneTabConf) ? order_.Len(Z::ZoneTabConf) : LoaderZoneSize::kTabConf;
     if (tableLength < kTableNeeded)
         return kBadArgument;
     if (const std::int32_t r = Mailbox(kModeCommand, 5, 3, kBase); r != kOk)
         return r;
     Bytes table(tableLength, 0);
-    if (const std::int32_t r = link_.Read(kConfigTable, tableLength, table.data(), 3); r != kOk)
+    if (const std::int32_t r = link_.Read(map::kConfigTable, tableLength, table.data(), 3); r != kOk)
         return r;
-    table[211] = table[212] = table[213] = table[218] = table[250] = 0;
-    table[220] = 2;
-    SetField16(&table[216], 1, big);
-    if (const std::int32_t r = link_.Write(kConfigTable, tableLength, table.data(), 3); r != kOk)
+    table[map::kEraseCleared1] = table[map::kAccessCode] = table[map::kAccessCode + 1] = 0;
+    table[map::kEraseCleared2] = table[map::kProgramMarkOffset] = 0;
+    table[map::kEraseTwo] = 2;
+    SetField16(&table[map::kEraseOne], 1, big);
+    if (const std::int32_t r = link_.Write(map::kConfigTable, tableLength, table.data(), 3); r != kOk)
         return r;
     for (std::uint8_t step : {2, 1, 4})
         if (const std::int32_t r = Mailbox(kModeCommand, 5, step, kBase); r != kOk)
             return r;
-    std::uint8_t counter = 0;
-    if (const std::int32_t r = link_.Read(kPasswordGuard, 1, &counter, 3); r != kOk)
+    if (const std::int32_t r = ClearPasswordCounter(link_); r != kOk)
         return r;
-    if (counter != 0) {
-        counter = 0;
-        if (const std::int32_t r = link_.Write(kPasswordGuard, 1, &counter, 3); r != kOk)
-            return r;
-    }
     link_.SetMode(kModeCommand);
     if (const std::int32_t r = link_.Mailbox({0x10, 0, 0}); r != kOk)
         return r;
-    const Bytes zeros(order_.Len(Z::ZoneMetier), 0);
-    return link_.Write(kDirectory, static_cast<std::uint32_t>(zeros.size()), zeros.data(), 3);
+    return WriteZeros(link_, map::kDirectory, order_.Len(Z::ZoneMetier), 3);
 }
 
 std::int32_t FirmwareLoad::BaseSerial()
@@ -315,8 +306,8 @@ std::int32_t FirmwareLoad::ExtensionIdentity()
     link_.Write(kSelect, 0, nullptr, 2, kModules);
     WaitMs(kSelectWaitMs);
     Mailbox(kModeCommand, 6, x, kModules);
-    Bytes identity(kIdentityBytes, 0);
-    const bool read = link_.Read(kIdentity, kIdentityBytes, identity.data(), 2) == kOk;
+    Bytes identity(map::kIdentityBytes, 0);
+    const bool read = link_.Read(map::kIdentity, map::kIdentityBytes, identity.data(), 2) == kOk;
     Mailbox(kModeCommand, 7, x, kModules);
     link_.SetMode(kModeLoad);
     if (const std::int32_t r = Release(kModules); r != kOk)

@@ -1,5 +1,7 @@
 // Program, configuration and function-block transfers on a real controller.
+#include "ControllerMap.h"
 #include "ControllerOrders.h"
+#include "ZoneTransfers.h"
 #include "TimeScale.h"
 
 #include <algorithm>
@@ -9,23 +11,11 @@ namespace {
 
 using Z = LoaderZone;
 
-constexpr std::uint32_t kConfigTable = 0x40000;
-constexpr std::uint32_t kInitValues = 0x60000;
-constexpr std::uint32_t kProgram = 0x70000;
-constexpr std::uint32_t kParameters = 0x80000;
-constexpr std::uint32_t kSlotTable = 0x90000;
-constexpr std::uint32_t kDirectory = 0xB0000;
-constexpr std::uint32_t kPasswordGuard = 0xA000;
-constexpr std::uint32_t kExtensionBegin = 0x47000000;
-constexpr std::uint32_t kExtensionEnd = 0x47000001;
-constexpr std::uint32_t kPrepareWrite = 0x47000002;
 constexpr std::uint32_t kEndOfWrite = 0x47000003;
 constexpr std::uint32_t kPrepareTimeoutMs = 60000;
 constexpr std::uint32_t kSerialExtensionTimeoutMs = 20000;
 constexpr std::uint32_t kEraseWaitMs = 6000;
 constexpr std::uint32_t kEndOfWriteWaitMs = 1000;
-constexpr std::uint32_t kMarkOffset = 250;
-constexpr std::uint8_t kProgramMark = 0x55;
 constexpr std::uint32_t kMaxDirectoryEntries = LoaderZoneSize::kMetierEntries;
 constexpr std::uint32_t kModbusFillOffset = 567;
 constexpr std::uint32_t kModbusFillBytes = 200;
@@ -37,8 +27,9 @@ struct ZoneAddress {
 };
 // The extension zones and the Modbus tables, in the order they are written.
 constexpr ZoneAddress kExtensionZones[] = {
-    {Z::ZoneContact, 0x48118000}, {Z::ZoneMessage, 0x4811E000},           {Z::ZoneParamCF, 0x48119000},
-    {Z::ZoneLabels, 0x48123000},  {Z::ZoneClientModbusTable, 0x48133000}, {Z::ZoneServerModbusTable, 0x48143000},
+    {Z::ZoneContact, map::kContacts}, {Z::ZoneMessage, map::kMessages},
+    {Z::ZoneParamCF, map::kParamCF},  {Z::ZoneLabels, map::kLabels},
+    {Z::ZoneClientModbusTable, map::kClientModbus}, {Z::ZoneServerModbusTable, map::kServerModbus},
 };
 
 bool HasDaughterTrio(const OrderContext& order)
@@ -51,60 +42,27 @@ bool IsExtensionZone(Z zone)
     return zone == Z::ZoneContact || zone == Z::ZoneMessage || zone == Z::ZoneParamCF || zone == Z::ZoneLabels;
 }
 
-std::int32_t ReadZone(OrderContext& order, ControllerLink& link, Z zone, std::uint32_t address, int attempts,
-                      int kind = kBase)
-{
-    OutZone& out = order.Out(zone);
-    const std::int32_t r =
-        link.Read(address, static_cast<std::uint32_t>(out.bytes.size()), out.bytes.data(), attempts, kind);
-    if (r == kOk)
-        order.MarkPresent(zone);
-    return r;
-}
-
 // The data of a zone to write, checked against its declared length.
 const std::uint8_t* DataOf(const OrderContext& order, Z zone) { return order.Data(zone, order.Len(zone)); }
-
-std::int32_t WriteZone(OrderContext& order, ControllerLink& link, Z zone, std::uint32_t address, int attempts,
-                       int kind)
-{
-    const std::uint8_t* data = DataOf(order, zone);
-    return data ? link.Write(address, order.Len(zone), data, attempts, kind) : kBadArgument;
-}
-
-std::int32_t WriteZeros(ControllerLink& link, std::uint32_t address, std::uint32_t length, int attempts, int kind)
-{
-    const Bytes zeros(length, 0);
-    return link.Write(address, length, zeros.data(), attempts, kind);
-}
 
 // Ethernet links: the controller is made ready for a program write.
 std::int32_t Prepare(ControllerLink& link)
 {
-    return link.WriteRaised(kPrepareTimeoutMs, kPrepareWrite, 1, &kPrepareByte, 2, kExtended);
-}
-
-std::int32_t ClearPasswordCounter(ControllerLink& link)
-{
-    std::uint8_t counter = 0;
-    if (const std::int32_t r = link.Read(kPasswordGuard, 1, &counter, 3); r != kOk || counter == 0)
-        return r;
-    counter = 0;
-    return link.Write(kPasswordGuard, 1, &counter, 3);
+    return link.WriteRaised(kPrepareTimeoutMs, map::kPrepareWrite, 1, &kPrepareByte, 2, kExtended);
 }
 
 std::int32_t ReadProgram(OrderContext& order, ControllerLink& link)
 {
-    if (order.Len(Z::ZoneTabConf) <= kMarkOffset)
+    if (order.Len(Z::ZoneTabConf) <= map::kProgramMarkOffset)
         return kBadArgument;
-    if (const std::int32_t r = ReadZone(order, link, Z::ZoneTabConf, kConfigTable, 3); r != kOk)
+    if (const std::int32_t r = ReadZone(order, link, Z::ZoneTabConf, map::kConfigTable, 3); r != kOk)
         return r;
-    if (order.Out(Z::ZoneTabConf).bytes[kMarkOffset] != kProgramMark)
+    if (order.Out(Z::ZoneTabConf).bytes[map::kProgramMarkOffset] != map::kProgramMark)
         return kNoProgram;
     // A directory that does not read stays erased (0xFF) in the answer.
     OutZone& directory = order.Out(Z::ZoneMetier);
     Bytes read(directory.bytes.size(), 0xFF);
-    if (link.Read(kDirectory, static_cast<std::uint32_t>(read.size()), read.data(), 3) == kOk)
+    if (link.Read(map::kDirectory, static_cast<std::uint32_t>(read.size()), read.data(), 3) == kOk)
         directory.bytes = read;
     else
         std::fill(directory.bytes.begin(), directory.bytes.end(), 0xFF);
@@ -112,14 +70,17 @@ std::int32_t ReadProgram(OrderContext& order, ControllerLink& link)
 
     order.Progress(static_cast<std::int32_t>(order.Len(Z::ZoneProg) + order.Len(Z::ZoneInit) + order.Len(Z::ZoneParam)),
                    0, 1, 1);
-    const ZoneAddress image[] = {{Z::ZoneProg, kProgram}, {Z::ZoneInit, kInitValues}, {Z::ZoneParam, kParameters}};
+    const ZoneAddress image[] = {{Z::ZoneProg, map::kProgram}, {Z::ZoneInit, map::kInitValues}, {Z::ZoneParam, map::kParameters}};
     for (const ZoneAddress& zone : image)
         if (const std::int32_t r = ReadZone(order, link, zone.zone, zone.address, 3); r != kOk)
             return r;
     // Daughter-board trio, then Modbus tables and labels, each when asked for.
-    const ZoneAddress extended[] = {{Z::ZoneContact, 0x48118000}, {Z::ZoneMessage, 0x4811E000},
-                                    {Z::ZoneParamCF, 0x48119000}, {Z::ZoneClientModbusTable, 0x48133000},
-                                    {Z::ZoneServerModbusTable, 0x48143000}, {Z::ZoneLabels, 0x48123000}};
+    const ZoneAddress extended[] = {{Z::ZoneContact, map::kContacts},
+                                    {Z::ZoneMessage, map::kMessages},
+                                    {Z::ZoneParamCF, map::kParamCF},
+                                    {Z::ZoneClientModbusTable, map::kClientModbus},
+                                    {Z::ZoneServerModbusTable, map::kServerModbus},
+                                    {Z::ZoneLabels, map::kLabels}};
     for (const ZoneAddress& zone : extended) {
         if (!order.Out(zone.zone).allocated)
             continue;
@@ -161,16 +122,16 @@ std::int32_t WriteProgram(OrderContext& order, ControllerLink& link)
             total += order.Len(zone.zone);
     order.Progress(static_cast<std::int32_t>(total), 0, 1, 1);
 
-    const ZoneAddress image[] = {{Z::ZoneInit, kInitValues}, {Z::ZoneProg, kProgram}, {Z::ZoneParam, kParameters}};
+    const ZoneAddress image[] = {{Z::ZoneInit, map::kInitValues}, {Z::ZoneProg, map::kProgram}, {Z::ZoneParam, map::kParameters}};
     for (const ZoneAddress& zone : image)
         if (const std::int32_t r = WriteZone(order, link, zone.zone, zone.address, 3, kind); r != kOk)
             return r;
 
     if (extensionGroup) {
         if (!ethernet) {
-            link.Write(kExtensionBegin, 0, nullptr, 2, kExtended);
+            link.Write(map::kExtensionBegin, 0, nullptr, 2, kExtended);
             if (const std::int32_t r =
-                    link.WriteRaised(kSerialExtensionTimeoutMs, kPrepareWrite, 1, &kPrepareByte, 2, kExtended);
+                    link.WriteRaised(kSerialExtensionTimeoutMs, map::kPrepareWrite, 1, &kPrepareByte, 2, kExtended);
                 r != kOk)
                 return r;
         }
@@ -181,11 +142,11 @@ std::int32_t WriteProgram(OrderContext& order, ControllerLink& link)
                 return r;
         }
         if (!ethernet)
-            if (const std::int32_t r = link.Write(kExtensionEnd, 0, nullptr, 2, kExtended); r != kOk)
+            if (const std::int32_t r = link.Write(map::kExtensionEnd, 0, nullptr, 2, kExtended); r != kOk)
                 return r;
     }
 
-    if (const std::int32_t r = WriteZone(order, link, Z::ZoneTabConf, kConfigTable, 3, kind); r != kOk)
+    if (const std::int32_t r = WriteZone(order, link, Z::ZoneTabConf, map::kConfigTable, 3, kind); r != kOk)
         return r;
     if (!ethernet) {
         if (const std::int32_t r = link.Mailbox({0x11, 0}, 2, kind); r != kOk)
@@ -212,18 +173,18 @@ std::int32_t EraseProgram(OrderContext& order, ControllerLink& link)
     if (const std::int32_t r = link.Mailbox({5, 3}); r != kOk)
         return r;
     const auto tableLength = static_cast<std::uint32_t>(table.bytes.size());
-    if (const std::int32_t r = link.Read(kConfigTable, tableLength, table.bytes.data(), 3); r != kOk)
+    if (const std::int32_t r = link.Read(map::kConfigTable, tableLength, table.bytes.data(), 3); r != kOk)
         return r;
     std::uint8_t* t = table.bytes.data();
-    t[220] = 2;
-    t[211] = t[218] = t[212] = t[213] = 0;
-    SetField16(t + 216, 1, big);
-    SetField16(t + 214, 0xF00F, big);
+    t[map::kEraseTwo] = 2;
+    t[map::kEraseCleared1] = t[map::kEraseCleared2] = t[map::kAccessCode] = t[map::kAccessCode + 1] = 0;
+    SetField16(t + map::kEraseOne, 1, big);
+    SetField16(t + map::kEraseFlags, 0xF00F, big);
     if (!order.Has(Z::ZoneClientModbusTable) && !order.Has(Z::ZoneServerModbusTable))
         std::fill_n(t + kModbusFillOffset, kModbusFillBytes, 0xFF);
-    if (const std::int32_t r = link.Write(kConfigTable, tableLength, t, 3); r != kOk)
+    if (const std::int32_t r = link.Write(map::kConfigTable, tableLength, t, 3); r != kOk)
         return r;
-    if (const std::int32_t r = WriteZeros(link, kDirectory, order.Len(Z::ZoneMetier), 3, kBase); r != kOk)
+    if (const std::int32_t r = WriteZeros(link, map::kDirectory, order.Len(Z::ZoneMetier), 3, kBase); r != kOk)
         return r;
     for (std::uint8_t step : {2, 1, 4}) {
         link.SetMode(kModeCommand);
@@ -237,10 +198,10 @@ std::int32_t EraseProgram(OrderContext& order, ControllerLink& link)
         return r;
     if (HasExtensionGroup(order)) {
         if (!link.Ethernet()) {
-            link.Write(kExtensionBegin, 0, nullptr, 2, kExtended);
-            if (const std::int32_t r = link.Write(kPrepareWrite, 1, &kPrepareByte, 2, kExtended); r != kOk)
+            link.Write(map::kExtensionBegin, 0, nullptr, 2, kExtended);
+            if (const std::int32_t r = link.Write(map::kPrepareWrite, 1, &kPrepareByte, 2, kExtended); r != kOk)
                 return r;
-            link.Write(kExtensionEnd, 0, nullptr, 2, kExtended);
+            link.Write(map::kExtensionEnd, 0, nullptr, 2, kExtended);
         } else {
             if (const std::int32_t r = Prepare(link); r != kOk)
                 return r;
@@ -267,12 +228,12 @@ std::int32_t LoadFunctionBlocks(OrderContext& order, ControllerLink& link)
         link.SetMode(kModeCommand);
         if (const std::int32_t r = link.Mailbox({0x10, 0, 0}); r != kOk)
             return r;
-        if (const std::int32_t r = WriteZeros(link, kDirectory, order.Len(Z::ZoneMetier), 3, kind); r != kOk)
+        if (const std::int32_t r = WriteZeros(link, map::kDirectory, order.Len(Z::ZoneMetier), 3, kind); r != kOk)
             return r;
     }
-    if (const std::int32_t r = WriteZone(order, link, Z::ZoneMetierSlot, kSlotTable, 3, kind); r != kOk)
+    if (const std::int32_t r = WriteZone(order, link, Z::ZoneMetierSlot, map::kSlotTable, 3, kind); r != kOk)
         return r;
-    return WriteZone(order, link, Z::ZoneMetier, kDirectory, 3, kind);
+    return WriteZone(order, link, Z::ZoneMetier, map::kDirectory, 3, kind);
 }
 
 std::int32_t EraseSlots(OrderContext& order, ControllerLink& link)
@@ -287,7 +248,7 @@ std::int32_t EraseSlots(OrderContext& order, ControllerLink& link)
     const std::uint32_t count = Field16(command + 2, true);
     const bool big = order.BigEndian();
     Bytes directory(2 * entries, 0);
-    if (const std::int32_t r = link.Read(kDirectory, 2 * entries, directory.data(), 3); r != kOk)
+    if (const std::int32_t r = link.Read(map::kDirectory, 2 * entries, directory.data(), 3); r != kOk)
         return r;
     if (first >= entries || first + count > entries)
         return kBadArgument;
@@ -304,7 +265,7 @@ std::int32_t EraseSlots(OrderContext& order, ControllerLink& link)
     if (const std::int32_t r = link.Write(kMailboxAddress, 5, mailbox, 2); r != kOk)
         return r;
     std::fill_n(directory.begin() + 2 * first, 2 * count, 0);
-    return link.Write(kDirectory, 2 * entries, directory.data(), 3);
+    return link.Write(map::kDirectory, 2 * entries, directory.data(), 3);
 }
 
 } // namespace
@@ -317,22 +278,22 @@ std::int32_t RunProgramOrder(OrderContext& order, ControllerLink& link)
     case 8: return EraseProgram(order, link);
     case 9: return WriteProgram(order, link);
     case 33: {
-        if (order.Len(Z::ZoneTabConf) <= kMarkOffset)
+        if (order.Len(Z::ZoneTabConf) <= map::kProgramMarkOffset)
             return kBadArgument;
         OutZone& table = order.Out(Z::ZoneTabConf);
-        if (const std::int32_t r = link.Read(kConfigTable, static_cast<std::uint32_t>(table.bytes.size()),
+        if (const std::int32_t r = link.Read(map::kConfigTable, static_cast<std::uint32_t>(table.bytes.size()),
                                              table.bytes.data(), 3);
             r != kOk)
             return r;
-        if (table.bytes[kMarkOffset] != kProgramMark)
+        if (table.bytes[map::kProgramMarkOffset] != map::kProgramMark)
             return kNoProgram;
         order.MarkPresent(Z::ZoneTabConf);
         return kOk;
     }
-    case 69: return ReadZone(order, link, Z::ZoneTabConf, kConfigTable, 1);
-    case 70: return WriteZone(order, link, Z::ZoneTabConf, kConfigTable, 3, kBase);
+    case 69: return ReadZone(order, link, Z::ZoneTabConf, map::kConfigTable, 1);
+    case 70: return WriteZone(order, link, Z::ZoneTabConf, map::kConfigTable, 3, kBase);
     case 16: {
-        const ZoneAddress zones[] = {{Z::ZoneMetier, kDirectory}, {Z::ZoneProg, kProgram}, {Z::ZoneParam, kParameters}};
+        const ZoneAddress zones[] = {{Z::ZoneMetier, map::kDirectory}, {Z::ZoneProg, map::kProgram}, {Z::ZoneParam, map::kParameters}};
         for (const ZoneAddress& zone : zones)
             if (const std::int32_t r = ReadZone(order, link, zone.zone, zone.address, 3); r != kOk)
                 return r;
@@ -347,7 +308,7 @@ std::int32_t RunProgramOrder(OrderContext& order, ControllerLink& link)
             return kBadArgument;
         if (length != 0) {
             const std::uint32_t offset = order.Request().has_adressedeplacement ? order.Request().adressedeplacement : 0;
-            if (const std::int32_t r = link.Write(kParameters + offset, length, data, 3); r != kOk)
+            if (const std::int32_t r = link.Write(map::kParameters + offset, length, data, 3); r != kOk)
                 return r;
         }
         std::copy_n(data, length, order.Out(Z::ZoneParam).bytes.begin());
@@ -357,13 +318,13 @@ std::int32_t RunProgramOrder(OrderContext& order, ControllerLink& link)
     case 10: {
         OutZone& out = order.Out(Z::ZoneMetier);
         std::fill(out.bytes.begin(), out.bytes.end(), 0xFF);
-        return ReadZone(order, link, Z::ZoneMetier, kDirectory, 3);
+        return ReadZone(order, link, Z::ZoneMetier, map::kDirectory, 3);
     }
-    case 11: return ReadZone(order, link, Z::ZoneMetier, kSlotTable + order.Len(Z::ZoneMetier), 3);
+    case 11: return ReadZone(order, link, Z::ZoneMetier, map::kSlotTable + order.Len(Z::ZoneMetier), 3);
     case 53: {
         if (order.Len(Z::ZoneMetier) > kMaxDirectoryEntries)
             return kBadArgument;
-        return ReadZone(order, link, Z::ZoneMetier, kDirectory, 3);
+        return ReadZone(order, link, Z::ZoneMetier, map::kDirectory, 3);
     }
     case 13: return LoadFunctionBlocks(order, link);
     case 38:
@@ -372,7 +333,7 @@ std::int32_t RunProgramOrder(OrderContext& order, ControllerLink& link)
         link.SetMode(kModeCommand);
         if (const std::int32_t r = link.Mailbox({0x10, 0, 0}); r != kOk)
             return r;
-        return WriteZeros(link, kDirectory, order.Len(Z::ZoneMetier), 3, kBase);
+        return WriteZeros(link, map::kDirectory, order.Len(Z::ZoneMetier), 3, kBase);
     case 40: return EraseSlots(order, link);
     default: return -1;
     }
