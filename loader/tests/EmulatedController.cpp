@@ -59,4 +59,29 @@ std::size_t EmulatedController::CountWrites(std::uint32_t code, std::uint32_t ad
     return count;
 }
 
+void SerialController::SetUp()
+{
+    ChargeurTest::SetUp();
+    serialLib_ = OpenModule(K52_SERIAL_MODULE);
+    ASSERT_NE(serialLib_, nullptr);
+    Comm().forward = reinterpret_cast<K52CommEntry>(dlsym(serialLib_, "K52_COMM"));
+    ASSERT_TRUE(emulator_.StartPty()) << emulator_.Error();
+    config_.WriteIni("[SerialPorts]\nCOM3=" + emulator_.PtyPath() + "\n");
+}
+
+void SerialController::TearDown()
+{
+    emulator_.Stop();
+    ChargeurTest::TearDown();
+    if (serialLib_)
+        dlclose(serialLib_);
+}
+
+RequestChargeur SerialController::Ser(std::uint32_t order)
+{
+    RequestChargeur request = Request(5, order);
+    Serial(request, "COM3");
+    return request;
+}
+
 } // namespace loadertest

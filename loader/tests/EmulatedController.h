@@ -37,6 +37,19 @@ protected:
     bool tls_ = false;
 };
 
+// A loader test against the emulator on a pseudo-terminal, through the
+// serial stand-in K7dc47_Comm, its port COM3 in the test's port table.
+class SerialController : public ChargeurTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    RequestChargeur Ser(std::uint32_t order);
+
+    linktest::TempConfig config_;
+    k52emu::ControllerEmulator emulator_;
+    void* serialLib_ = nullptr;
+};
+
 inline constexpr std::uint32_t kWriteBase = 16, kWriteExtended = 32, kWriteModules = 48;
 inline constexpr std::uint32_t kReadBase = 3, kReadExtended = 19;
 

@@ -167,5 +167,33 @@ TEST_F(EmulatedController, BoardBootLoaderRestartDropsTheLink)
     EXPECT_EQ(Call(status), 0);
 }
 
+TEST_F(SerialController, BoardFirmwareLoadOverTheSerialLink)
+{
+    // The board answers ready once selected; the status reports the new
+    // software after the leave-load command.
+    emulator_.WithState([](k52emu::ControllerState& s) {
+        s.SetStateWord(k52emu::kBoardReady);
+        s.AddWriteHook([](k52emu::ControllerState& state, k52emu::AddressSpace space, std::uint32_t address,
+                          const k52emu::Bytes& payload) {
+            if (space == k52emu::AddressSpace::Extended && address == k52emu::kMailbox && payload == k52emu::Bytes{7, 0})
+                state.SetWord(k52emu::kStatusWord, kStatusLoaded);
+            return false;
+        });
+    });
+    RequestChargeur request = Ser(63);
+    SetCmd(request, {0});
+    SetZone(request.mutable_binaire2send(), Pattern(5000, 3));
+    EXPECT_EQ(Call(request), 20);
+    EXPECT_EQ(emulator_.Read(k52emu::AddressSpace::Extended, 0x48018000, 5000), Pattern(5000, 3));
+    std::vector<std::pair<std::uint32_t, k52emu::Bytes>> commands;
+    for (const k52emu::LogEntry& entry : emulator_.Log())
+        if (entry.kind == k52emu::RequestKind::Write && (entry.address < 0x1000 || entry.address == 0x7000))
+            commands.emplace_back(entry.address, entry.payload);
+    const std::vector<std::pair<std::uint32_t, k52emu::Bytes>> expected = {
+        {0x100, {}}, {0x7000, {6, 6}}, {0x7000, {7, 0}}, {0x200, {}}};
+    EXPECT_EQ(commands, expected);
+    EXPECT_FALSE(emulator_.WithState([](k52emu::ControllerState& s) { return s.Selected().has_value(); }));
+}
+
 } // namespace
 } // namespace loadertest

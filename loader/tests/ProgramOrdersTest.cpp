@@ -1,8 +1,6 @@
 // Program, configuration and function-block orders against the emulator.
 #include "EmulatedController.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 
 namespace loadertest {
@@ -232,36 +230,6 @@ TEST_F(EmulatedController, EraseSlotRanges)
 }
 
 // The same application over the serial stand-in and a pseudo-terminal.
-class SerialController : public ChargeurTest {
-protected:
-    void SetUp() override
-    {
-        ChargeurTest::SetUp();
-        serialLib_ = OpenModule(K52_SERIAL_MODULE);
-        ASSERT_NE(serialLib_, nullptr);
-        Comm().forward = reinterpret_cast<K52CommEntry>(dlsym(serialLib_, "K52_COMM"));
-        ASSERT_TRUE(emulator_.StartPty()) << emulator_.Error();
-        config_.WriteIni("[SerialPorts]\nCOM3=" + emulator_.PtyPath() + "\n");
-    }
-    void TearDown() override
-    {
-        emulator_.Stop();
-        ChargeurTest::TearDown();
-        if (serialLib_)
-            dlclose(serialLib_);
-    }
-    RequestChargeur Ser(std::uint32_t order)
-    {
-        RequestChargeur request = Request(5, order);
-        Serial(request, "COM3");
-        return request;
-    }
-
-    linktest::TempConfig config_;
-    k52emu::ControllerEmulator emulator_;
-    void* serialLib_ = nullptr;
-};
-
 TEST_F(SerialController, WrittenProgramReadsBackTheSame)
 {
     const Application app;
