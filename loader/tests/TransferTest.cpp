@@ -216,5 +216,28 @@ TEST_F(ChargeurTest, MonitoringHoldsTheLinkWithMarkerOne)
     EXPECT_EQ(Writes().back().holdMarker, 0);
 }
 
+TEST_F(ChargeurTest, RaisedTimeoutStaysAfterAFailedWriteUntilNewLinkParameters)
+{
+    Comm().script = [](const CommCall& call, std::uint8_t*) {
+        return call.command == kCommWriteCf && call.address == 0x47000002 ? 1 : 0;
+    };
+    RequestChargeur load = Request(5, 13);
+    Ethernet(load, 4000);
+    SetZone(load.mutable_zonemetierslot(), Bytes(256, 1));
+    SetZone(load.mutable_zonemetier(), Bytes(544, 2));
+    EXPECT_EQ(Call(load), 10);
+    EXPECT_EQ(Writes().back().timeoutMs, 60000u);
+
+    Comm().calls.clear();
+    RequestChargeur bare = Request(5, 46);
+    EXPECT_EQ(Call(bare), 0);
+    EXPECT_EQ(Comm().calls.back().timeoutMs, 60000u);
+    Comm().calls.clear();
+    RequestChargeur fresh = Request(5, 46);
+    Ethernet(fresh, 4000);
+    EXPECT_EQ(Call(fresh), 0);
+    EXPECT_EQ(Comm().calls.back().timeoutMs, 7000u);
+}
+
 } // namespace
 } // namespace loadertest
