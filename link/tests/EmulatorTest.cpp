@@ -25,7 +25,8 @@ TEST(ControllerState, MailboxAndCommandAddresses)
 
     state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {2, 0});
     EXPECT_TRUE(state.Running());
-    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kStateWord, 4), (Bytes{0, 0, 0, 1})) << "big-endian";
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kStateWord, 4), (Bytes{1, 0, 0, 0}))
+        << "little-endian beside big-endian table fields";
     state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {1, 0});
     EXPECT_FALSE(state.Running());
     state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {4, 0});
@@ -64,6 +65,39 @@ TEST(ControllerState, MailboxAndCommandAddresses)
     state.ApplyWrite(AddressSpace::Extended, 0x300, {0, 0x14});
     EXPECT_EQ(state.Read(AddressSpace::Extended, 0x300, 2), Bytes(2, 0xFF)) << "handled by the hook";
     EXPECT_EQ(seen, 1);
+}
+
+TEST(ControllerState, SelectionsAliasesAndTheSerialPreparation)
+{
+    ControllerState state;
+    const Bytes identity(361, 0x42);
+    state.SetExtensionIdentity(identity);
+    EXPECT_NE(state.Read(AddressSpace::Base, k52emu::kIdentity, 361), identity);
+    state.ApplyWrite(AddressSpace::Modules, k52emu::kSelect, {});
+    EXPECT_EQ(state.Selected(), AddressSpace::Modules);
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kIdentity, 361), identity) << "the extension answers";
+    state.ApplyWrite(AddressSpace::Modules, k52emu::kRelease, {});
+    EXPECT_FALSE(state.Selected().has_value());
+    EXPECT_NE(state.Read(AddressSpace::Base, k52emu::kIdentity, 361), identity);
+
+    // Program zones written through the extended area land in the base map.
+    state.ApplyWrite(AddressSpace::Extended, 0x70000, Bytes(8, 7));
+    EXPECT_EQ(state.Read(AddressSpace::Base, 0x70000, 8), Bytes(8, 7));
+
+    // Over a serial link the preparation leaves the program alone.
+    state.SetPrepareErasesApplication(false);
+    state.Store(AddressSpace::Extended, 0x48119000, Bytes(5, 1));
+    state.ApplyWrite(AddressSpace::Extended, k52emu::kPrepareWriteCommand, {4});
+    EXPECT_EQ(state.Read(AddressSpace::Base, 0x70000, 8), Bytes(8, 7));
+    EXPECT_EQ(state.Read(AddressSpace::Extended, 0x48119000, 5), Bytes(5, 0xFF));
+
+    // The state word in the other order than big-endian table fields.
+    state.SetStateWord(0x10001);
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kStateWord, 4), (Bytes{1, 0, 1, 0}));
+    state.SetLittleEndianWords(true);
+    state.SetStateWord(0x10001);
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kStateWord, 4), (Bytes{0, 1, 0, 1}));
+    EXPECT_TRUE(state.Running());
 }
 
 class EmulatorFaults : public ::testing::Test {

@@ -6,13 +6,17 @@
 #include <mbedtls/ssl.h>
 #include <mbedtls/x509_crt.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/random.h>
 #include <sys/socket.h>
+#include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace k52emu {
@@ -170,6 +174,7 @@ struct ControllerEmulator::Connection {
     int fd = -1;
     int id = 0;
     mbedtls_ssl_context* ssl = nullptr;
+    bool terminal = false; // the master side of a pseudo-terminal: read and write
 
     // Bytes received, 0 when the peer closed, -1 on an error, -2 when nothing came yet.
     int Recv(std::uint8_t* buffer, std::size_t length)
@@ -186,7 +191,7 @@ struct ControllerEmulator::Connection {
         }
         if (!WaitReadable(fd, kPollMs))
             return -2;
-        const ssize_t got = recv(fd, buffer, length, 0);
+        const ssize_t got = terminal ? read(fd, buffer, length) : recv(fd, buffer, length, 0);
         return got < 0 ? -1 : static_cast<int>(got);
     }
 
@@ -199,6 +204,8 @@ struct ControllerEmulator::Connection {
                 result = mbedtls_ssl_write(ssl, bytes + sent, length - sent);
                 if (result == MBEDTLS_ERR_SSL_WANT_READ || result == MBEDTLS_ERR_SSL_WANT_WRITE)
                     continue;
+            } else if (terminal) {
+                result = static_cast<int>(write(fd, bytes + sent, length - sent));
             } else {
                 result = static_cast<int>(send(fd, bytes + sent, length - sent, MSG_NOSIGNAL));
             }
@@ -248,6 +255,45 @@ bool ControllerEmulator::Start()
     return true;
 }
 
+bool ControllerEmulator::StartPty()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master)) {
+        error_ = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
+        if (master >= 0)
+            close(master);
+        return false;
+    }
+    ptyPath_ = ptsname(master);
+    // Our own end of the terminal stays open, raw, so that the peer may come and go.
+    ptyHold_ = open(ptyPath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios settings{};
+    if (ptyHold_ < 0 || tcgetattr(ptyHold_, &settings) != 0) {
+        error_ = "cannot open " + ptyPath_;
+        close(master);
+        return false;
+    }
+    cfmakeraw(&settings);
+    tcsetattr(ptyHold_, TCSANOW, &settings);
+    ptyMaster_ = master;
+    {
+        std::lock_guard lock(mutex_);
+        // Over the serial link the erase mailboxes erase the program; the
+        // preparation write only the extended area.
+        state_.SetPrepareErasesApplication(false);
+    }
+    deadline_ = std::chrono::steady_clock::now() + options_.lifetime;
+    stop_ = false;
+    thread_ = std::thread([this] {
+        Connection connection{ptyMaster_, ++connections_, nullptr, true};
+        while (!Stopping()) {
+            ServeFrames(connection);
+            PauseMs(10);
+        }
+    });
+    return true;
+}
+
 void ControllerEmulator::Stop()
 {
     stop_ = true;
@@ -256,6 +302,11 @@ void ControllerEmulator::Stop()
     if (listenFd_ >= 0)
         close(listenFd_);
     listenFd_ = -1;
+    for (int* fd : {&ptyMaster_, &ptyHold_}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
 }
 
 bool ControllerEmulator::Stopping() const
@@ -286,6 +337,9 @@ void ControllerEmulator::Serve()
             close(fd);
             continue;
         }
+        // Replies inside TLS go out in several records: no waiting between them.
+        const int noDelay = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         ++connections_;
         ServeConnection(fd);
         close(fd);
@@ -325,6 +379,11 @@ void ControllerEmulator::ServeConnection(int fd)
         connection.ssl = &ssl;
     }
 
+    ServeFrames(connection);
+}
+
+void ControllerEmulator::ServeFrames(Connection& connection)
+{
     // Requests may arrive in pieces or back to back: serve each whole frame.
     Bytes pending;
     std::uint8_t chunk[4096];
@@ -421,29 +480,16 @@ bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& fram
     }
 
     Bytes reply = Framed(message);
-    bool keepOpen = true;
-    bool sent = true;
     const Fault kind = fault ? fault->fault : Fault::Delay;
-    if (fault && kind == Fault::Delay)
-        keepOpen = PauseMs(fault->delayMs);
-    if (!fault || SendsWholeReply(kind)) {
-        sent = keepOpen && connection.Send(reply.data(), reply.size());
-    } else if (kind == Fault::NoReply) {
+    // What goes out is settled, and logged, before anything is sent: a peer
+    // that has its answer finds the request in the log.
+    if (kind == Fault::NoReply || kind == Fault::CloseBeforeReply) {
         reply.clear();
-    } else if (kind == Fault::CloseBeforeReply) {
-        reply.clear();
-        keepOpen = false;
     } else if (kind == Fault::CloseInsideReply) {
         reply.resize(reply.size() / 2);
-        connection.Send(reply.data(), reply.size());
-        keepOpen = false;
-    } else if (kind == Fault::PrefixAlone) {
-        sent = connection.Send(reply.data(), 2) && PauseMs(50) &&
-               connection.Send(reply.data() + 2, reply.size() - 2);
     } else if (kind == Fault::OversizeLength) {
         reply[0] = 0xFE;
         reply[1] = 0xFF;
-        sent = connection.Send(reply.data(), reply.size());
     }
     entry.reply = reply;
     {
@@ -451,6 +497,24 @@ bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& fram
         log_.push_back(entry);
         if (sink_)
             sink_(log_.back());
+    }
+
+    bool keepOpen = true;
+    bool sent = true;
+    if (fault && kind == Fault::Delay)
+        keepOpen = PauseMs(fault->delayMs);
+    if (!fault || SendsWholeReply(kind)) {
+        sent = keepOpen && connection.Send(reply.data(), reply.size());
+    } else if (kind == Fault::CloseBeforeReply) {
+        keepOpen = false;
+    } else if (kind == Fault::CloseInsideReply) {
+        connection.Send(reply.data(), reply.size());
+        keepOpen = false;
+    } else if (kind == Fault::PrefixAlone) {
+        sent = connection.Send(reply.data(), 2) && PauseMs(50) &&
+               connection.Send(reply.data() + 2, reply.size() - 2);
+    } else if (kind == Fault::OversizeLength) {
+        sent = connection.Send(reply.data(), reply.size());
     }
     return keepOpen && sent;
 }

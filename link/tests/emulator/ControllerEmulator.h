@@ -88,6 +88,11 @@ public:
     // Listens on 127.0.0.1 and serves on a thread; false when it cannot listen
     // or the TLS credentials do not load (Error() says why).
     bool Start();
+    // Serves on a pseudo-terminal instead (the peer of the serial library):
+    // raw bytes, the same frames, one peer at a time. PtyPath() names the
+    // terminal the peer opens.
+    bool StartPty();
+    const std::string& PtyPath() const { return ptyPath_; }
     void Stop();
     std::uint16_t Port() const { return port_; }
     const std::string& Error() const { return error_; }
@@ -116,6 +121,7 @@ private:
     struct Connection;
     void Serve();
     void ServeConnection(int fd);
+    void ServeFrames(Connection& connection);
     bool HandleRequest(Connection& connection, const Bytes& frame);
     std::optional<FaultRule> TakeFault(RequestKind kind, std::uint32_t address);
     bool Stopping() const;
@@ -124,6 +130,9 @@ private:
     EmulatorOptions options_;
     std::string error_;
     int listenFd_ = -1;
+    int ptyMaster_ = -1;
+    int ptyHold_ = -1;
+    std::string ptyPath_;
     std::uint16_t port_ = 0;
     std::thread thread_;
     std::atomic<bool> stop_{false};

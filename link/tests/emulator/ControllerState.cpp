@@ -14,8 +14,21 @@ std::uint64_t ControllerState::PageKey(AddressSpace space, std::uint32_t address
     return (static_cast<std::uint64_t>(space) << 32) | (address >> 12);
 }
 
+bool ControllerState::Aliased(AddressSpace space, std::uint32_t address)
+{
+    return space == AddressSpace::Extended && address >= kAliasedBegin && address < kAliasedEnd;
+}
+
 Bytes ControllerState::Read(AddressSpace space, std::uint32_t address, std::size_t count) const
 {
+    if (Aliased(space, address))
+        space = AddressSpace::Base;
+    if (space == AddressSpace::Base && address == kIdentity && selected_ == AddressSpace::Modules &&
+        !extensionIdentity_.empty()) {
+        Bytes identity = extensionIdentity_;
+        identity.resize(count, 0);
+        return identity;
+    }
     Bytes bytes(count, 0xFF);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t at = address + static_cast<std::uint32_t>(i);
@@ -27,6 +40,8 @@ Bytes ControllerState::Read(AddressSpace space, std::uint32_t address, std::size
 
 void ControllerState::Store(AddressSpace space, std::uint32_t address, const Bytes& bytes)
 {
+    if (Aliased(space, address))
+        space = AddressSpace::Base;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::uint32_t at = address + static_cast<std::uint32_t>(i);
         auto [page, created] = pages_.try_emplace(PageKey(space, at));
@@ -66,16 +81,33 @@ void ControllerState::SetWord(std::uint32_t address, std::uint32_t value)
     Store(AddressSpace::Base, address, b);
 }
 
+std::uint32_t ControllerState::StateWord() const
+{
+    const Bytes b = Read(AddressSpace::Base, kStateWord, 4);
+    if (!littleEndian_)
+        return b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t{b[3]} << 24);
+    return (std::uint32_t{b[0]} << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+}
+
+void ControllerState::SetStateWord(std::uint32_t value)
+{
+    Bytes b(4);
+    for (int i = 0; i < 4; ++i)
+        b[littleEndian_ ? 3 - i : i] = static_cast<std::uint8_t>(value >> (8 * i));
+    Store(AddressSpace::Base, kStateWord, b);
+}
+
 void ControllerState::LoadDefaultFixture()
 {
     pages_.clear();
     monitoring_ = false;
+    selected_.reset();
     Bytes identity(kIdentityBytes);
     const char name[] = "12345678123456"; // identification text of the emulated controller
     for (std::size_t i = 0; i < identity.size(); ++i)
         identity[i] = i < sizeof name - 1 ? static_cast<std::uint8_t>(name[i]) : static_cast<std::uint8_t>(i);
     Store(AddressSpace::Base, kIdentity, identity);
-    SetWord(kStateWord, 0);
+    SetStateWord(0);
     SetWord(kStatusWord, 0);
     Bytes config(kConfigTableBytes, 0);
     config[kProgramMarkOffset] = kProgramMark;
@@ -97,12 +129,20 @@ void ControllerState::ApplyWrite(AddressSpace space, std::uint32_t address, cons
     for (const WriteHook& hook : hooks_)
         if (hook(*this, space, address, payload))
             return;
+    if (space != AddressSpace::Base && (address == kSelect || address == kRelease) && payload.empty()) {
+        if (address == kSelect)
+            selected_ = space;
+        else
+            selected_.reset();
+        return;
+    }
     Store(space, address, payload);
     if (space == AddressSpace::Base && address == kMailbox && !payload.empty()) {
         RunMailbox(payload);
     } else if (space == AddressSpace::Extended && address == kPrepareWriteCommand && payload == Bytes{4}) {
         Fill(AddressSpace::Extended, kExtendedZonesStart, kExtendedZonesEnd, 0xFF);
-        EraseApplication();
+        if (prepareErasesApplication_)
+            EraseApplication();
     } else if (space == AddressSpace::Extended &&
                ((address >> 24) == 0x47 || address == kSessionStart || address == kSessionEnd)) {
         char note[64];
@@ -125,14 +165,14 @@ std::uint16_t ControllerState::Entry16(const std::uint8_t* bytes) const
 
 void ControllerState::RunMailbox(const Bytes& command)
 {
-    const std::uint32_t state = Word(kStateWord);
+    const std::uint32_t state = StateWord();
     switch (command[0]) {
     case 1:
-        SetWord(kStateWord, state & ~1u);
+        SetStateWord(state & ~1u);
         return;
     case 2:
     case 3:
-        SetWord(kStateWord, state | 1u);
+        SetStateWord(state | 1u);
         return;
     case 4:
         monitoring_ = true;

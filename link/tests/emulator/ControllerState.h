@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ inline constexpr std::uint32_t kExtendedZonesStart = 0x48118000;
 inline constexpr std::uint32_t kExtendedZonesEnd = 0x48153000;
 inline constexpr std::uint32_t kSessionStart = 0x300; // extended area
 inline constexpr std::uint32_t kSessionEnd = 0x400;   // extended area
+inline constexpr std::uint32_t kSelect = 0x100;       // extended area: daughter board; modules: extension
+inline constexpr std::uint32_t kRelease = 0x200;
+inline constexpr std::uint32_t kBoardReady = 0x4000;      // state word bits
+inline constexpr std::uint32_t kExtensionReady = 0x10000;
+// The program zones that an Ethernet link writes through the extended area.
+inline constexpr std::uint32_t kAliasedBegin = 0x40000;
+inline constexpr std::uint32_t kAliasedEnd = 0xC0000;
 
 class ControllerState {
 public:
@@ -71,7 +79,21 @@ public:
     void SetWord(std::uint32_t address, std::uint32_t value);
     void SetLittleEndianWords(bool little) { littleEndian_ = little; }
 
-    bool Running() const { return Word(kStateWord) & 1; }
+    // The state word is stored in the other byte order than the controller's
+    // 16-bit table fields: little-endian when those are big-endian (the rule
+    // the loader decodes it by).
+    std::uint32_t StateWord() const;
+    void SetStateWord(std::uint32_t value);
+    bool Running() const { return StateWord() & 1; }
+
+    // What a select at 0x100 chose (the daughter board through the extended
+    // area, an extension through the modules area), or nothing.
+    std::optional<AddressSpace> Selected() const { return selected_; }
+    // The boot identity an extension shows while it is selected.
+    void SetExtensionIdentity(const Bytes& identity) { extensionIdentity_ = identity; }
+    // Over a serial link the preparation write erases the extended area only
+    // (the erase mailboxes have erased the program already).
+    void SetPrepareErasesApplication(bool erases) { prepareErasesApplication_ = erases; }
     bool Monitoring() const { return monitoring_; }
     // Mailbox commands and command addresses seen without a built-in meaning.
     const std::vector<std::string>& Notes() const { return notes_; }
@@ -86,7 +108,11 @@ private:
     std::map<std::uint64_t, Page> pages_;
     std::vector<WriteHook> hooks_;
     std::vector<std::string> notes_;
+    static bool Aliased(AddressSpace space, std::uint32_t address);
     bool littleEndian_ = false;
+    bool prepareErasesApplication_ = true;
+    std::optional<AddressSpace> selected_;
+    Bytes extensionIdentity_;
     bool monitoring_ = false;
 };
 

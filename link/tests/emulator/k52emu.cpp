@@ -20,8 +20,9 @@ void OnSignal(int) { interrupted = 1; }
 int Usage()
 {
     std::cerr << "usage: k52emu [--port N] [--seconds N] [--log FILE]\n"
-                 "              [--tls --cert FILE --key FILE --ca FILE]\n"
-                 "Serves an emulated K52 controller on 127.0.0.1 (default port 42424, 600 s).\n";
+                 "              [--tls --cert FILE --key FILE --ca FILE | --pty]\n"
+                 "Serves an emulated K52 controller on 127.0.0.1 (default port 42424, 600 s),\n"
+                 "or on a pseudo-terminal for the serial library (--pty prints its path).\n";
     return 2;
 }
 
@@ -33,11 +34,14 @@ int main(int argc, char** argv)
     options.port = 42424;
     options.lifetime = std::chrono::seconds(600);
     std::string logFile;
+    bool pty = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--tls") {
             options.tls = true;
+        } else if (arg == "--pty") {
+            pty = true;
         } else if (hasValue && arg == "--port") {
             const long port = std::strtol(argv[++i], nullptr, 10);
             if (port < 0 || port > 65535)
@@ -73,13 +77,18 @@ int main(int argc, char** argv)
     k52emu::ControllerEmulator emulator(options);
     if (log.is_open())
         emulator.SetLogSink([&log](const k52emu::LogEntry& entry) { log << k52emu::ToJsonLine(entry) << std::endl; });
-    if (!emulator.Start()) {
+    if (pty && options.tls)
+        return Usage();
+    if (!(pty ? emulator.StartPty() : emulator.Start())) {
         std::cerr << "k52emu: " << emulator.Error() << "\n";
         return 1;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("k52emu listening on 127.0.0.1:%u\n", emulator.Port());
+    if (pty)
+        std::printf("k52emu serving %s\n", emulator.PtyPath().c_str());
+    else
+        std::printf("k52emu listening on 127.0.0.1:%u\n", emulator.Port());
     std::fflush(stdout);
 
     const auto end = std::chrono::steady_clock::now() + options.lifetime;

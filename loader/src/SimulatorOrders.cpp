@@ -1,0 +1,210 @@
+// Orders on the simulated controller: its state lives in the shared interface
+// module; the simulator build runs the steps that need it.
+#include "OrderContext.h"
+#include "SimuEntries.h"
+#include "SimuInterface.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace loader {
+namespace {
+
+using Z = LoaderZone;
+
+enum SimuCommand : std::uint32_t { kSimuInit = 1, kSimuStep = 2, kSimuSaveClock = 3 };
+
+constexpr std::uint8_t kSubCycles = 9;
+constexpr std::uint32_t kLanguageCount = 10;
+constexpr std::uint32_t kScreenCells = 72;
+constexpr std::uint32_t kScreenAnswer = LoaderZoneSize::kScreen;
+constexpr std::uint32_t kInputsRecord = 68;
+// The configuration table overlays the record up to the clock.
+constexpr std::uint32_t kConfigurationArea = simu::kClock - simu::kConfiguration;
+
+std::uint8_t* Record() { return K52dc37_Interface; }
+
+std::uint32_t Load32(std::uint32_t offset)
+{
+    std::uint32_t value;
+    std::memcpy(&value, Record() + offset, 4);
+    return value;
+}
+void Store32(std::uint32_t offset, std::uint32_t value) { std::memcpy(Record() + offset, &value, 4); }
+void Store16(std::uint32_t offset, std::uint16_t value) { std::memcpy(Record() + offset, &value, 2); }
+void Put32Le(std::uint8_t* out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void SetStatus(std::uint32_t bits) { Store32(simu::kStatus, Load32(simu::kStatus) | bits); }
+void ClearStatus(std::uint32_t bits) { Store32(simu::kStatus, Load32(simu::kStatus) & ~bits); }
+
+// Copies a zone of the request into its area, bounded by the area; the rest
+// of the area is cleared so that nothing of an earlier program stays.
+void PlaceZone(const OrderContext& order, Z zone, std::uint8_t* area, std::uint32_t areaSize)
+{
+    if (!order.Has(zone))
+        return;
+    const std::uint32_t length = std::min(order.Len(zone), areaSize);
+    const std::uint8_t* data = order.Data(zone, length);
+    if (!data)
+        return;
+    std::memcpy(area, data, length);
+    std::memset(area + length, 0, areaSize - length);
+}
+
+void PlaceProgram(const OrderContext& order)
+{
+    std::uint8_t* flash = K52dc37_Flash_Utilisateur;
+    PlaceZone(order, Z::ZoneMetierSlot, flash + simu::kPluginRecords, simu::kInitSegment - simu::kPluginRecords);
+    PlaceZone(order, Z::ZoneInit, flash + simu::kInitSegment, simu::kSegmentSize);
+    PlaceZone(order, Z::ZoneProg, flash + simu::kCyclicSegment, simu::kSegmentSize);
+    PlaceZone(order, Z::ZoneParam, Record() + simu::kParameterZone, simu::kParameterZoneSize);
+    PlaceZone(order, Z::ZoneTabConf, Record() + simu::kConfiguration, kConfigurationArea);
+}
+
+std::int32_t CopyInputs(const OrderContext& order)
+{
+    const std::uint8_t* in = order.Data(Z::DataCmdCr, kInputsRecord);
+    if (!in || order.Len(Z::DataCmdCr) < kInputsRecord)
+        return kBadArgument;
+    auto big16 = [in](std::uint32_t at) { return static_cast<std::uint16_t>((in[at] << 8) | in[at + 1]); };
+    Store16(simu::kBaseInputWord, static_cast<std::uint16_t>(in[0] | (in[1] << 8)));
+    Store16(simu::kFirstExtensionInputWord, in[2]);
+    Store16(simu::kSecondExtensionInputWord, in[3]);
+    for (std::uint32_t i = 0; i < 16; ++i)
+        AnaInBase[i] = big16(4 + 2 * i);
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        Store16(simu::kFirstExtensionInputWord + 2 + 2 * i, big16(36 + 2 * i));
+        Store16(simu::kSecondExtensionInputWord + 2 + 2 * i, big16(52 + 2 * i));
+    }
+    return kOk;
+}
+
+void BuildScreen(OrderContext& order)
+{
+    OutZone& out = order.Out(Z::DataCmdCrRet);
+    out.bytes.assign(kScreenAnswer, 0);
+    for (std::uint32_t cell = 0; cell < kScreenCells; ++cell) {
+        out.bytes[2 * cell] = IS144_Bank[cell];
+        out.bytes[2 * cell + 1] = IS144_Ecran[cell];
+    }
+    Put32Le(&out.bytes[145], Load32(simu::kPanelStatus));
+    Put32Le(&out.bytes[149], Load32(simu::kStatus));
+    order.MarkPresent(Z::DataCmdCrRet);
+}
+
+std::int32_t Language(const OrderContext& order, bool modify)
+{
+    const int index = order.CmdByte(0);
+    if (index < 0 || index >= static_cast<int>(kLanguageCount))
+        return kBadArgument;
+    std::uint8_t* states = Record() + simu::kLanguageStates;
+    switch (states[index]) {
+    case 0: return kLanguageAbsent;
+    case 2: return modify ? kNotForDestination : kOk;
+    case 1:
+        if (!modify)
+            return kLanguageInactive;
+        std::replace(states, states + kLanguageCount, std::uint8_t{2}, std::uint8_t{1});
+        states[index] = 2;
+        return kOk;
+    default: return kBadArgument;
+    }
+}
+
+std::int32_t ReturnByte(OrderContext& order, std::uint8_t value)
+{
+    OutZone& out = order.Out(Z::DataCmdCrRet);
+    out.bytes.assign(1, value);
+    order.MarkPresent(Z::DataCmdCrRet);
+    return kOk;
+}
+
+} // namespace
+
+std::int32_t RunSimulatorOrder(OrderContext& order)
+{
+    void* library = order.SimuLib();
+    const auto simulator = library ? reinterpret_cast<DC44_SIMUFBD_Fn>(dlsym(library, "DC44_SIMUFBD")) : nullptr;
+    if (!simulator)
+        return kMissingModule;
+    std::uint8_t identityArea[16] = {};
+    auto call = [&](std::uint32_t command) { simulator(command, reinterpret_cast<DllIdentity*>(identityArea)); };
+    LoaderState& state = State();
+    switch (order.Order()) {
+    case 1: return (Load32(simu::kStatus) & simu::kRun) ? kSimuRunning : kSimuStopped;
+    case 3: return kNoPassword;
+    case 4: case 13: case 16: case 17: case 29: case 49: case 57: case 58: return kOk;
+    case 9:
+        PlaceProgram(order);
+        Nb_Sous_Cycle = kSubCycles;
+        call(kSimuInit);
+        return kOk;
+    case 14:
+        SetStatus(simu::kMonitor);
+        state.simulatorMonitoring = true;
+        return kOk;
+    case 15:
+        state.simulatorMonitoring = false;
+        ClearStatus(simu::kMonitor);
+        return kOk;
+    case 18: {
+        if (!state.simulatorMonitoring)
+            return kBusy;
+        if (const std::int32_t r = CopyInputs(order); r != kOk)
+            return r;
+        call(kSimuStep);
+        return kOk;
+    }
+    case 19:
+    case 21: return state.simulatorMonitoring ? kOk : kBusy;
+    case 22: {
+        const int key = order.CmdByte(0);
+        if (key < 0)
+            return kBadArgument;
+        IS147_ToucheSim = static_cast<std::uint8_t>(key);
+        return kOk;
+    }
+    case 23: BuildScreen(order); return kOk;
+    case 25: SetStatus(simu::kRun | simu::kStart); return kOk;
+    case 26: SetStatus(simu::kRun | simu::kWarmStart | simu::kStart); return kOk;
+    case 27: SetStatus(simu::kRun); return kOk;
+    case 28:
+        ClearStatus(simu::kRun);
+        for (std::uint32_t word : {simu::kBaseOutputWord, simu::kFirstExtensionOutputWord, simu::kSecondExtensionOutputWord})
+            Store16(word, 0);
+        return kOk;
+    case 30:
+    case 48: call(kSimuSaveClock); return kOk;
+    case 34: {
+        const int factor = order.CmdByte(0);
+        if (factor < 0)
+            return kBadArgument;
+        SimuTime = static_cast<std::uint8_t>(factor);
+        return kOk;
+    }
+    case 35: return ReturnByte(order, SimuTime);
+    case 36: {
+        const std::uint8_t* in = order.Data(Z::DataCmdCr, 5);
+        if (!in || order.Len(Z::DataCmdCr) < 5)
+            return kBadArgument;
+        NbrCycleSimu = in[0];
+        Coeff_Acceleration = (std::uint32_t{in[1]} << 24) | (in[2] << 16) | (in[3] << 8) | in[4];
+        return kOk;
+    }
+    case 37: return ReturnByte(order, NbrCycleSimu);
+    case 42: return Language(order, true);
+    case 43: return Language(order, false);
+    case 2: case 5: case 6: case 7: case 8: case 10: case 12: case 20: case 24: case 31: case 32: case 38:
+    case 39: case 40: case 41: case 44: case 45: case 46: case 47: case 61:
+        return kNotForDestination;
+    default: return kUndecodable;
+    }
+}
+
+} // namespace loader

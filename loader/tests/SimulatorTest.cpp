@@ -1,0 +1,204 @@
+// Orders on the simulated controller: the real shared interface, a fake
+// simulator build.
+#include "LoaderHarness.h"
+
+#include "SimuInterface.h"
+
+#include <cstring>
+
+namespace loadertest {
+namespace {
+
+std::uint32_t RecordWord(std::uint32_t offset)
+{
+    std::uint32_t value;
+    std::memcpy(&value, K52dc37_Interface + offset, 4);
+    return value;
+}
+std::uint16_t RecordHalf(std::uint32_t offset)
+{
+    std::uint16_t value;
+    std::memcpy(&value, K52dc37_Interface + offset, 2);
+    return value;
+}
+void SetRecordWord(std::uint32_t offset, std::uint32_t value) { std::memcpy(K52dc37_Interface + offset, &value, 4); }
+
+class SimulatorTest : public ChargeurTest {
+protected:
+    void SetUp() override
+    {
+        ChargeurTest::SetUp();
+        SetRecordWord(simu::kStatus, 0);
+        std::memset(K52dc37_Interface + simu::kLanguageStates, 0, 10);
+    }
+    std::int32_t Simu(std::uint32_t order, const Bytes& cmd = {}, RespChargeur* response = nullptr)
+    {
+        RequestChargeur request = Request(3, order);
+        if (!cmd.empty())
+            SetCmd(request, cmd);
+        return Call(request, response);
+    }
+};
+
+TEST_F(SimulatorTest, RunStateAndOrdersWithoutEffect)
+{
+    struct Case {
+        std::uint32_t order;
+        std::int32_t result;
+    } cases[] = {{27, 0}, {1, 21}, {28, 0}, {1, 22}, {3, 30},  {4, 0},   {57, 0},  {58, 0},
+                 {2, 11}, {8, 11}, {46, 11}, {61, 11}, {11, 14}, {59, 14}, {62, 14}, {90, 14}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Simu(c.order), c.result) << c.order;
+    EXPECT_TRUE(Simulator().commands.empty());
+}
+
+TEST_F(SimulatorTest, StartsAndStopSetTheirStatusBits)
+{
+    struct Case {
+        std::uint32_t order;
+        std::uint32_t status;
+    } cases[] = {{25, 0x201}, {26, 0x221}, {27, 0x1}};
+    for (const Case& c : cases) {
+        SetRecordWord(simu::kStatus, 0);
+        EXPECT_EQ(Simu(c.order), 0);
+        EXPECT_EQ(RecordWord(simu::kStatus), c.status) << c.order;
+    }
+    for (std::uint32_t word : {simu::kBaseOutputWord, simu::kFirstExtensionOutputWord, simu::kSecondExtensionOutputWord})
+        std::memset(K52dc37_Interface + word, 0x5A, 2);
+    EXPECT_EQ(Simu(28), 0);
+    EXPECT_EQ(RecordWord(simu::kStatus) & 1, 0u);
+    for (std::uint32_t word : {simu::kBaseOutputWord, simu::kFirstExtensionOutputWord, simu::kSecondExtensionOutputWord})
+        EXPECT_EQ(RecordHalf(word), 0u);
+}
+
+TEST_F(SimulatorTest, MonitoringGuardsTheSimulationStep)
+{
+    Bytes inputs(68, 0);
+    inputs[0] = 0x34;
+    inputs[1] = 0x12;
+    inputs[2] = 0x0F;
+    inputs[3] = 0xF0;
+    inputs[4] = 0x01; // base analog 1, big-endian 0x0102
+    inputs[5] = 0x02;
+    inputs[36] = 0x03; // first extension analog 1
+    inputs[37] = 0x04;
+    inputs[66] = 0x05; // second extension analog 8
+    inputs[67] = 0x06;
+    EXPECT_EQ(Simu(18, inputs), 12);
+    EXPECT_EQ(Simu(19), 12);
+    EXPECT_EQ(Simu(21), 12);
+    EXPECT_TRUE(Simulator().commands.empty());
+
+    EXPECT_EQ(Simu(14), 0);
+    EXPECT_EQ(RecordWord(simu::kStatus) & 2, 2u);
+    EXPECT_EQ(Simu(18, Bytes(67, 0)), 15) << "a short inputs record";
+    EXPECT_EQ(Simu(18, inputs), 0);
+    EXPECT_EQ(Simulator().commands, std::vector<std::uint32_t>{2});
+    EXPECT_EQ(RecordHalf(simu::kBaseInputWord), 0x1234);
+    EXPECT_EQ(RecordHalf(simu::kFirstExtensionInputWord), 0x0F);
+    EXPECT_EQ(RecordHalf(simu::kSecondExtensionInputWord), 0xF0);
+    EXPECT_EQ(AnaInBase[0], 0x0102);
+    EXPECT_EQ(RecordHalf(simu::kFirstExtensionInputWord + 2), 0x0304);
+    EXPECT_EQ(RecordHalf(simu::kSecondExtensionInputWord + 16), 0x0506);
+    EXPECT_EQ(Simu(19), 0);
+
+    EXPECT_EQ(Simu(15), 0);
+    EXPECT_EQ(RecordWord(simu::kStatus) & 2, 0u);
+    EXPECT_EQ(Simu(18, inputs), 12);
+}
+
+TEST_F(SimulatorTest, ScreenKeysTimeAndCycles)
+{
+    for (int i = 0; i < 72; ++i) {
+        IS144_Bank[i] = static_cast<std::uint8_t>(i);
+        IS144_Ecran[i] = static_cast<std::uint8_t>(0x80 + i);
+    }
+    SetRecordWord(simu::kPanelStatus, 0x11223344);
+    SetRecordWord(simu::kStatus, 0x201);
+    RespChargeur response;
+    EXPECT_EQ(Simu(23, {}, &response), 0);
+    const std::string& screen = response.datacmdcrret();
+    ASSERT_EQ(screen.size(), 153u);
+    EXPECT_EQ(static_cast<std::uint8_t>(screen[2 * 5]), 5);
+    EXPECT_EQ(static_cast<std::uint8_t>(screen[2 * 5 + 1]), 0x85);
+    EXPECT_EQ(screen[144], 0);
+    EXPECT_EQ(screen.substr(145, 4), std::string("\x44\x33\x22\x11", 4));
+    EXPECT_EQ(screen.substr(149, 4), std::string("\x01\x02\x00\x00", 4));
+
+    EXPECT_EQ(Simu(22, {7}), 0);
+    EXPECT_EQ(IS147_ToucheSim, 7);
+    EXPECT_EQ(Simu(34, {3}), 0);
+    EXPECT_EQ(Simu(35, {}, &response), 0);
+    EXPECT_EQ(response.datacmdcrret(), std::string("\x03", 1));
+    EXPECT_EQ(Simu(36, {3, 0, 0, 1, 0}), 0);
+    EXPECT_EQ(NbrCycleSimu, 3);
+    EXPECT_EQ(Coeff_Acceleration, 256u);
+    EXPECT_EQ(Simu(37, {}, &response), 0);
+    EXPECT_EQ(response.datacmdcrret(), std::string("\x03", 1));
+    EXPECT_EQ(Simu(30), 0);
+    EXPECT_EQ(Simu(48), 0);
+    EXPECT_EQ(Simulator().commands, (std::vector<std::uint32_t>{3, 3}));
+}
+
+TEST_F(SimulatorTest, Languages)
+{
+    std::uint8_t* states = K52dc37_Interface + simu::kLanguageStates;
+    const std::uint8_t initial[10] = {2, 1, 0, 3};
+    std::memcpy(states, initial, 10);
+    struct Case {
+        std::uint32_t order;
+        std::uint8_t index;
+        std::int32_t result;
+    } cases[] = {{43, 0, 0}, {43, 1, 72}, {43, 2, 70}, {43, 3, 15}, {43, 10, 15},
+                 {42, 0, 11}, {42, 2, 70}, {42, 3, 15}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Simu(c.order, {c.index}), c.result) << c.order << " " << int(c.index);
+    EXPECT_EQ(Simu(42, {1}), 0);
+    EXPECT_EQ(states[0], 1);
+    EXPECT_EQ(states[1], 2);
+}
+
+TEST_F(SimulatorTest, ProgramWritePlacesTheZonesBeforeInitialising)
+{
+    RequestChargeur request = Request(3, 9);
+    const Bytes slots = Pattern(1000, 1), init = Pattern(20480, 2), prog = Pattern(20480, 3),
+                params = Pattern(16384, 4), table = Pattern(847, 5);
+    SetZone(request.mutable_zonemetierslot(), slots);
+    SetZone(request.mutable_zoneinit(), init);
+    SetZone(request.mutable_zoneprog(), prog);
+    SetZone(request.mutable_zoneparam(), params);
+    SetZone(request.mutable_zonetabconf(), table);
+    Nb_Sous_Cycle = 0;
+    ASSERT_EQ(Call(request), 0);
+    ASSERT_EQ(Simulator().commands, std::vector<std::uint32_t>{1});
+    EXPECT_EQ(Simulator().subCyclesAtInit, 9);
+    const Bytes& flash = Simulator().flashAtInit;
+    const Bytes& record = Simulator().recordAtInit;
+    EXPECT_EQ(Bytes(flash.begin() + 0x800, flash.begin() + 0x800 + 1000), slots);
+    EXPECT_EQ(flash[0x800 + 1000], 0);
+    EXPECT_EQ(Bytes(flash.begin() + 0x11800, flash.begin() + 0x11800 + 20480), init);
+    EXPECT_EQ(Bytes(flash.begin() + 0x16800, flash.begin() + 0x16800 + 20480), prog);
+    EXPECT_EQ(Bytes(record.begin() + 2491, record.begin() + 2491 + 16384), params);
+    EXPECT_EQ(Bytes(record.begin() + 18875, record.begin() + 18875 + 847), table);
+
+    // A zone longer than its area is cut at the area's end.
+    SetZone(request.mutable_zoneprog(), Pattern(30000, 6));
+    const std::uint8_t afterFlash = K52dc37_Interface[0];
+    ASSERT_EQ(Call(request), 0);
+    EXPECT_EQ(K52dc37_Flash_Utilisateur[0x16800 + 20479], Pattern(30000, 6)[20479]);
+    EXPECT_EQ(K52dc37_Interface[0], afterFlash);
+}
+
+TEST_F(SimulatorTest, NullSimulatorHandleIsReported)
+{
+    std::string bytes;
+    Request(3, 27).SerializeToString(&bytes);
+    Bytes response(64, 0xAB);
+    std::uint32_t length = 64;
+    EXPECT_EQ(CallRaw(Bytes(bytes.begin(), bytes.end()), response, length, models_, nullptr, commLib_), 16);
+    EXPECT_EQ(CallRaw(Bytes(bytes.begin(), bytes.end()), response, length, models_, models_, commLib_), 16);
+    EXPECT_EQ(length, 64u);
+}
+
+} // namespace
+} // namespace loadertest

@@ -1,0 +1,92 @@
+#include "SerialLink.h"
+
+#include "SerialPorts.h"
+
+#include "CommEntries.h"
+#include "CommLinkContext.h"
+#include "DllIdentity.h"
+#include "link/DeviceExchange.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The identity that command 0 reports: module 47, version 1.
+constexpr std::uint16_t kModuleNumber = 47;
+constexpr std::uint16_t kModuleVersion = 1;
+
+int NoRandom(void*, unsigned char*, std::size_t) { return -1; } // never asked for: no TLS here
+
+} // namespace
+
+std::int32_t SerialLink::Command(std::uint32_t product, std::uint32_t command, void* out, const CommLinkContext* ctx,
+                                 std::uint32_t timeoutMs, std::uint32_t count, std::uint32_t address,
+                                 std::uint8_t* buffer)
+{
+    if (ctx && ctx->LinkKind != kCommLinkSerial)
+        return ToInt(CommResult::WrongLinkKind);
+    const auto count16 = static_cast<std::uint16_t>(count);
+    CommResult result = CommResult::Failure;
+    switch (command) {
+    case kCommIdentity:
+        FillDllIdentity(static_cast<DllIdentity*>(out), kModuleNumber, kModuleVersion, 0);
+        result = CommResult::Success;
+        break;
+    case kCommOpen: result = Open(ctx, timeoutMs); break;
+    case kCommClose: result = Close(); break;
+    case kCommCheck: result = CommResult::Success; break;
+    case kCommReadBase: result = Exchange(false, product, DeviceArea::Base, timeoutMs, count16, address, buffer); break;
+    case kCommReadCf: result = Exchange(false, product, DeviceArea::Cf, timeoutMs, count16, address, buffer); break;
+    case kCommReadExtension:
+        result = Exchange(false, product, DeviceArea::Extension, timeoutMs, count16, address, buffer);
+        break;
+    case kCommWriteBase: result = Exchange(true, product, DeviceArea::Base, timeoutMs, count16, address, buffer); break;
+    case kCommWriteCf: result = Exchange(true, product, DeviceArea::Cf, timeoutMs, count16, address, buffer); break;
+    case kCommWriteExtension:
+        result = Exchange(true, product, DeviceArea::Extension, timeoutMs, count16, address, buffer);
+        break;
+    default: break;
+    }
+    return ToInt(result);
+}
+
+CommResult SerialLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
+{
+    if (open_)
+        return CommResult::Success;
+    if (!ctx)
+        return CommResult::ConnectionFailed;
+    // The port name: at most 8 characters (byte 12 of the field is the loader's).
+    const std::string name(ctx->PortCom, strnlen(ctx->PortCom, kCommPortNameMax));
+    const auto device = ResolveSerialPort(name);
+    if (!device || !tty_.Open(*device))
+        return CommResult::ConnectionFailed;
+    tty_.SetOperationTimeout(timeoutMs);
+    channel_.Configure(false, {}, TlsCredentials{}, ChannelCallbacks{&tty_, TtyTransport::Recv, TtyTransport::Send, NoRandom});
+    if (channel_.Handshake() != 0) {
+        tty_.Close();
+        return CommResult::ConnectionFailed;
+    }
+    open_ = true;
+    return CommResult::Success;
+}
+
+CommResult SerialLink::Close()
+{
+    if (!open_)
+        return CommResult::Success;
+    open_ = false;
+    channel_.Reset();
+    return tty_.Close() ? CommResult::Success : CommResult::Failure;
+}
+
+CommResult SerialLink::Exchange(bool write, std::uint32_t product, DeviceArea area, std::uint32_t timeoutMs,
+                                std::uint16_t count, std::uint32_t address, std::uint8_t* buffer)
+{
+    if (!open_)
+        return CommResult::Failure;
+    tty_.SetOperationTimeout(timeoutMs);
+    return write ? ExchangeWrite(channel_, product, area, address, count, buffer)
+                 : ExchangeRead(channel_, product, area, address, count, buffer);
+}

@@ -1,0 +1,29 @@
+// The one serial or USB link of the process: the commands of K52_COMM on a
+// terminal named through the port table, speaking the controller frames.
+#pragma once
+
+#include "TtyTransport.h"
+
+#include "link/CommResult.h"
+#include "link/FrameProtocol.h"
+#include "link/TlsChannel.h"
+
+#include <cstdint>
+
+struct CommLinkContext;
+
+class SerialLink {
+public:
+    std::int32_t Command(std::uint32_t product, std::uint32_t command, void* out, const CommLinkContext* ctx,
+                         std::uint32_t timeoutMs, std::uint32_t count, std::uint32_t address, std::uint8_t* buffer);
+
+private:
+    CommResult Open(const CommLinkContext* ctx, std::uint32_t timeoutMs);
+    CommResult Close();
+    CommResult Exchange(bool write, std::uint32_t product, DeviceArea area, std::uint32_t timeoutMs,
+                        std::uint16_t count, std::uint32_t address, std::uint8_t* buffer);
+
+    bool open_ = false;
+    TtyTransport tty_;
+    TlsChannel channel_; // without TLS: the terminal itself
+};

@@ -1,0 +1,30 @@
+// A serial or USB terminal under the controller frames: raw 8N1 at 115200
+// baud, and the receive and send callbacks of the channel, each bounded by
+// the operation time-out with poll(2).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+class TtyTransport {
+public:
+    TtyTransport() = default;
+    TtyTransport(const TtyTransport&) = delete;
+    TtyTransport& operator=(const TtyTransport&) = delete;
+    ~TtyTransport() { Close(); }
+
+    // Opens the device (never as the controlling terminal) and sets it raw;
+    // false when it does not open or is no terminal.
+    bool Open(const std::filesystem::path& device);
+    bool Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    void SetOperationTimeout(std::uint32_t timeoutMs);
+
+    static int Recv(void* user, unsigned char* buffer, std::size_t length);
+    static int Send(void* user, const unsigned char* buffer, std::size_t length);
+
+private:
+    int fd_ = -1;
+    int timeoutMs_ = 7000;
+};

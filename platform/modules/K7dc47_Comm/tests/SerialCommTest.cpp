@@ -1,0 +1,95 @@
+// The serial stand-in against the controller emulator on a pseudo-terminal.
+#include "CommEntries.h"
+#include "ControllerEmulator.h"
+#include "DllIdentity.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+namespace {
+
+using k52emu::AddressSpace;
+using k52emu::Bytes;
+
+class SerialComm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        module_ = dlopen(K52_SERIAL_MODULE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module_, nullptr) << dlerror();
+        comm_ = reinterpret_cast<K52CommEntry>(dlsym(module_, "K52_COMM"));
+        ASSERT_NE(comm_, nullptr);
+        ASSERT_TRUE(emulator_.StartPty()) << emulator_.Error();
+        config_.WriteIni("[SerialPorts]\nCOM3=" + emulator_.PtyPath() + "\nCOM4=/dev/k52-no-such-device\n");
+    }
+    void TearDown() override
+    {
+        emulator_.Stop();
+        if (module_)
+            dlclose(module_);
+    }
+    CommLinkContext Context(const char* port)
+    {
+        CommLinkContext ctx{};
+        std::strncpy(ctx.PortCom, port, kCommPortNameMax);
+        ctx.LinkKind = kCommLinkSerial;
+        ctx.TimeoutMs = 2000;
+        return ctx;
+    }
+    std::int32_t Call(std::uint32_t command, CommLinkContext* ctx, std::uint32_t count = 0, std::uint32_t address = 0,
+                      std::uint8_t* buffer = nullptr)
+    {
+        return comm_(247, command, nullptr, ctx, 2000, 3, count, address, buffer);
+    }
+
+    linktest::TempConfig config_;
+    k52emu::ControllerEmulator emulator_;
+    void* module_ = nullptr;
+    K52CommEntry comm_ = nullptr;
+};
+
+TEST_F(SerialComm, IdentityAndLinkKind)
+{
+    std::uint8_t identity[6] = {};
+    EXPECT_EQ(comm_(247, kCommIdentity, identity, nullptr, 0, 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(Bytes(identity, identity + 6), (Bytes{0x2F, 0, 1, 0, 0, 0}));
+    CommLinkContext tcp = Context("COM3");
+    tcp.LinkKind = kCommLinkTcp;
+    EXPECT_EQ(Call(kCommOpen, &tcp), 5);
+}
+
+TEST_F(SerialComm, OnlyPortsOfTheTableOpen)
+{
+    for (const char* port : {"COM9", "COM4", "/dev/tty", ""}) {
+        CommLinkContext ctx = Context(port);
+        EXPECT_EQ(Call(kCommOpen, &ctx), 4) << port;
+    }
+}
+
+TEST_F(SerialComm, FramesOverTheTerminal)
+{
+    CommLinkContext ctx = Context("com3");
+    ctx.PortCom[kCommHoldMarkerIndex] = 4; // the loader's marker does not disturb the name
+    ASSERT_EQ(Call(kCommOpen, &ctx), 0);
+    Bytes identity(361);
+    ASSERT_EQ(Call(kCommReadBase, &ctx, 361, 0x8000, identity.data()), 0);
+    EXPECT_EQ(identity, emulator_.Read(AddressSpace::Base, 0x8000, 361));
+
+    Bytes program(2048);
+    for (std::size_t i = 0; i < program.size(); ++i)
+        program[i] = static_cast<std::uint8_t>(i * 13);
+    ASSERT_EQ(Call(kCommWriteBase, &ctx, 2048, 0x70000, program.data()), 0);
+    EXPECT_EQ(emulator_.Read(AddressSpace::Base, 0x70000, 2048), program);
+    ASSERT_EQ(Call(kCommWriteCf, &ctx, 0, 0x47000001, program.data()), 0);
+    EXPECT_EQ(emulator_.Log().back().code, 32u);
+    EXPECT_EQ(Call(kCommClose, &ctx), 0);
+    EXPECT_EQ(Call(kCommReadBase, &ctx, 4, 0x5000, identity.data()), 1) << "closed";
+    ASSERT_EQ(Call(kCommOpen, &ctx), 0) << "the terminal opens again";
+    EXPECT_EQ(Call(kCommReadBase, &ctx, 4, 0x5000, identity.data()), 0);
+}
+
+} // namespace
