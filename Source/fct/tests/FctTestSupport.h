@@ -119,6 +119,7 @@ public:
     void SetIoKind(int bank, int index, int value) override { ioKinds.push_back({0, bank, index, value}); }
     void SetIoKindExt(int bank, int index, int value) override { ioKinds.push_back({1, bank, index, value}); }
     BlockInstance** GetInstanceTable() override { return instanceTable; }
+    void RemoveFonction(CBaseObjet* object) override { removed.push_back(object); }
 
     struct IoKindCall {
         int ext, bank, index, value;
@@ -128,6 +129,7 @@ public:
     IFctDocument* document = nullptr;
     std::vector<CFctBase*> blocks;
     std::vector<CFctBase*> released;
+    std::vector<CBaseObjet*> removed;
     std::vector<IoKindCall> ioKinds;
     static constexpr int kProgramSlotsForTests = 8;
     BlockInstance* instanceTable[kProgramSlotsForTests] = {};
