@@ -161,9 +161,9 @@ private:
     void DeleteBlocksAndExtensions();
     void ResolveLinks();
 
-    CBaseGestObjet m_extList{true};
+    CBaseGestObjet m_extList;
     std::uint32_t m_extListLoadedId = 0;
-    CBaseGestObjet m_links{true};
+    CBaseGestObjet m_links;
     std::uint32_t m_linksLoadedId = kNoLinkList;
     std::uint8_t m_nextBlock = 0;
     std::uint8_t m_nextMacro = 1;
