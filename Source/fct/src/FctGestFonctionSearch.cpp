@@ -211,6 +211,19 @@ CFctBase* CFctGestFonction::FindInExtList(std::uint16_t type, std::uint8_t index
     return nullptr;
 }
 
+void CFctGestFonction::PurgeExtList()
+{
+    if (!m_document)
+        return;
+    for (CFctBase* block : Blocks(m_extList)) {
+        const auto index = static_cast<std::uint8_t>(block->GetParamValue(0));
+        if (m_document->FindMetierType(block->GetType(), index))
+            continue;
+        RemoveFonction(block);
+        delete block;
+    }
+}
+
 // --- Every block ------------------------------------------------------------------------
 
 void CFctGestFonction::ClearAllOutputValues()

@@ -112,6 +112,9 @@ public:
     bool FindPsByName(const QString& name, int* index, CFctBase** block);
     CFctBase* FindByInstance(const BlockInstance* record);
     CFctBase* FindInExtList(std::uint16_t type, std::uint8_t index);
+    // Removes and deletes the extension plug-in blocks that the document's
+    // controller no longer declares.
+    void PurgeExtList();
 
     // --- Every block.
     void ClearAllOutputValues();
