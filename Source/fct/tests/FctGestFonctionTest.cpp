@@ -449,3 +449,68 @@ TEST_F(FctListTest, AListWithoutLinkListReconnectsNothing)
     EXPECT_EQ(destination->GetInputCell(0)->SourceS, nullptr);
     (void)source;
 }
+
+TEST_F(FctListTest, AfterAFileLoadRefusedTypesAreReportedAndExtensionBlocksOffered)
+{
+    auto* info = new CFctInfo(31);
+    info->SetState(kUsageForbidden);
+    usage.Add(info);
+    CFctGestFonction loaded;
+    loaded.SetDocument(&document);
+    CFctBase* refused = CFctGestFonction::CreateFonction(31);
+    refused->TryCreateInstance();
+    loaded.Add(refused);  // as the object loader joins members
+
+    auto* extension = new CBaseGestObjet;
+    CFctBase* offered = CFctGestFonction::CreateFonction(30);
+    offered->TryCreateInstance();
+    extension->Add(offered);
+    RegisterLoadedObject(0x55, extension);
+    ReadStream(Bytes().U16(3).U16(1).U16(1).U32(0x55).U32(0xFFFFFFFF).Get(), {}, [&](CBaseBuffer& s) {
+        loaded.Serialize(s);
+        loaded.PostLoad(s);
+    });
+    EXPECT_EQ(refused->GetPendingError(), QStringLiteral("Le nombre maximum d'exemplaire de la fonction XOR a été atteint."));
+    EXPECT_EQ(refused->GetGestFonction(), &loaded);
+    EXPECT_EQ(offered->GetGestFonction(), &loaded);
+    EXPECT_EQ(loaded.GetCount(), 2);
+    EXPECT_EQ(FindLoadedObject(0x55), nullptr);  // the plain list is gone
+    EXPECT_EQ(loaded.GetNextBlockNumber(), 3);
+
+    refused->ReportErrorAndRemove();
+    EXPECT_EQ(loaded.GetCount(), 1);
+    EXPECT_EQ(info->GetCount(), 0u);
+    ResetLoadContextForTests();
+}
+
+TEST_F(FctListTest, CopyFromMovesTheBlocksOver)
+{
+    CFctGestFonction other;
+    other.SetDocument(&document);
+    CFctBase* block = CFctGestFonction::CreateFonction(30);
+    block->TryCreateInstance();
+    other.InsertFonction(block, false, 0);
+    other.SetNextMacroNumber(9);
+    Add(31, 1);
+    list.CopyFrom(other);
+    EXPECT_EQ(other.GetCount(), 0);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetHead(), block);
+    EXPECT_EQ(block->GetGestFonction(), &list);
+    EXPECT_EQ(list.GetNextMacroNumber(), 9);
+}
+
+TEST_F(FctListTest, APluginWithoutBinaryIsAnnouncedAndStillPlaced)
+{
+    models.Provide(200, TestModel("CAME", 200));
+    document.freeSlots = 10;
+    auto* block = new TestPluginBlock;
+    block->TryCreateInstance();
+    EXPECT_EQ(CFctGestFonction::CheckFonctionAvailability(block, nullptr, false), block);
+    ASSERT_EQ(texts.messages.size(), 1u);
+    EXPECT_TRUE(texts.messages[0].startsWith(QStringLiteral("vexa soft ne possède pas le binaire chargeable de la fonction métier 200.")));
+    EXPECT_EQ(block->GetGestFonction(), &list);
+    EXPECT_EQ(list.GetCount(), 1);
+    list.RemoveFonction(block);
+    delete block;
+}
