@@ -3,7 +3,9 @@
 #include "fct/FctGestFonction.h"
 
 #include "FctBaseDetail.h"
+#include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
+#include "fct/FctConnexionPoint.h"
 #include "fct/FctLien.h"
 
 #include <algorithm>
@@ -20,6 +22,41 @@ constexpr int kStoredNameSearchMax = 100;
 CFctBase* AsBlock(CBaseObjet* object)
 {
     return dynamic_cast<CFctBase*>(object);
+}
+
+// The subscribers of one kind, in order.
+std::vector<CBaseObjet*> SubscribersOfKind(CBaseObjet* publisher, std::uint32_t kind)
+{
+    CBaseGestObjet found;
+    CollectAbonnes(publisher, found, 1, kind);
+    return {found.Elements().begin(), found.Elements().end()};
+}
+
+// The output and parameter-output connection points of a graphic.
+std::vector<IFctConnexionPoint*> OutgoingPoints(CBaseObjet* graphic)
+{
+    std::vector<IFctConnexionPoint*> points;
+    for (CBaseObjet* object : SubscribersOfKind(graphic, kKindGfxConnexion)) {
+        auto* point = dynamic_cast<IFctConnexionPoint*>(object);
+        if (point && point->GetPinGroup() != kPinGroupInput)
+            points.push_back(point);
+    }
+    return points;
+}
+
+void CollectFrom(CBaseObjet* graphic, CBaseGestObjet& out)
+{
+    for (IFctConnexionPoint* point : OutgoingPoints(graphic)) {
+        auto* pointObject = dynamic_cast<CBaseObjet*>(point);
+        for (CBaseObjet* object : SubscribersOfKind(pointObject, kKindGfxLien)) {
+            auto* link = dynamic_cast<IFctLinkGraphic*>(object);
+            CBaseObjet* far = link ? link->GetFarBlockGraphic(pointObject) : nullptr;
+            if (!far || far->GetKind() != kKindGfxFonction || out.Find(far))
+                continue;
+            out.Add(far);
+            CollectFrom(far, out);
+        }
+    }
 }
 
 std::vector<CFctBase*> Blocks(const CBaseGestObjet& list)
@@ -325,6 +362,30 @@ void CFctGestFonction::BuildBitMoveMap()
             }
         }
     }
+}
+
+void CFctGestFonction::AutoLabelConnexions()
+{
+    if (!m_document)
+        return;
+    m_labelCounter = 1;
+    for (CFctBase* block : Blocks(*this)) {
+        for (CBaseObjet* graphic : SubscribersOfKind(block, kKindGfxFonction)) {
+            for (IFctConnexionPoint* point : OutgoingPoints(graphic)) {
+                if (point->AcceptAutoLabel(QString::asprintf("L%02d", m_labelCounter)))
+                    ++m_labelCounter;
+            }
+        }
+    }
+}
+
+void CFctGestFonction::CollectDownstream(CBaseObjet* object, CBaseGestObjet& out)
+{
+    if (!object)
+        return;
+    CollectFrom(object, out);
+    if (!out.Find(object))
+        out.Add(object);
 }
 
 // --- Links -------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include "base/BaseLoader.h"
 #include "base/BaseProcess.h"
+#include "base/BaseAbonne.h"
+#include "fct/FctConnexionPoint.h"
 #include "fct/FctGestFonction.h"
 #include "fct/FctInconnue.h"
 #include "fct/FctLien.h"
@@ -513,4 +515,74 @@ TEST_F(FctListTest, APluginWithoutBinaryIsAnnouncedAndStillPlaced)
     EXPECT_EQ(list.GetCount(), 1);
     list.RemoveFonction(block);
     delete block;
+}
+
+namespace {
+
+class TestGraphic : public CBaseAbonne {
+public:
+    explicit TestGraphic(std::uint32_t kind) { SetKind(kind); }
+    int Notify(CBaseObjet* publisher, int event, const void* payload, std::uint32_t size) override
+    {
+        return CBaseAbonne::Notify(publisher, event, payload, size);
+    }
+};
+
+class TestPoint : public TestGraphic, public IFctConnexionPoint {
+public:
+    TestPoint(int group, bool accepts) : TestGraphic(kKindGfxConnexion), group(group), accepts(accepts) {}
+    int GetPinGroup() const override { return group; }
+    bool AcceptAutoLabel(const QString& text) override
+    {
+        if (accepts)
+            label = text;
+        return accepts;
+    }
+    int group;
+    bool accepts;
+    QString label;
+};
+
+class TestLinkGraphic : public TestGraphic, public IFctLinkGraphic {
+public:
+    explicit TestLinkGraphic(CBaseObjet* far) : TestGraphic(kKindGfxLien), far(far) {}
+    CBaseObjet* GetFarBlockGraphic(const CBaseObjet*) override { return far; }
+    CBaseObjet* far;
+};
+
+}  // namespace
+
+TEST_F(FctListTest, AutomaticLabelsGoToOutgoingPointsThatTakeThem)
+{
+    CFctBase* block = Add(30, 1);
+    TestGraphic graphic(kKindGfxFonction);
+    TestPoint taken(kPinGroupOutput, true), kept(kPinGroupOutput, false), input(kPinGroupInput, true),
+        ps(kPinGroupPs, true);
+    SubscribeAbonne(block, &graphic);
+    for (TestPoint* point : {&taken, &kept, &input, &ps})
+        SubscribeAbonne(&graphic, point);
+    list.AutoLabelConnexions();
+    EXPECT_EQ(taken.label, QStringLiteral("L01"));
+    EXPECT_EQ(ps.label, QStringLiteral("L02"));
+    EXPECT_TRUE(input.label.isEmpty());
+    EXPECT_EQ(list.GetLabelCounter(), 3);
+    list.AutoLabelConnexions();
+    EXPECT_EQ(taken.label, QStringLiteral("L01"));
+}
+
+TEST_F(FctListTest, DownstreamGraphicsAreCollectedDepthFirstThenTheStart)
+{
+    TestGraphic a(kKindGfxFonction), b(kKindGfxFonction), c(kKindGfxFonction);
+    TestPoint aOut(kPinGroupOutput, true), bOut(kPinGroupOutput, true), cIn(kPinGroupInput, true);
+    TestLinkGraphic ab(&b), bc(&c), back(&a);
+    SubscribeAbonne(&a, &aOut);
+    SubscribeAbonne(&aOut, &ab);
+    SubscribeAbonne(&b, &bOut);
+    SubscribeAbonne(&bOut, &bc);
+    SubscribeAbonne(&c, &cIn);
+    SubscribeAbonne(&cIn, &back);  // an input leads nowhere
+    CBaseGestObjet out;
+    CFctGestFonction::CollectDownstream(&a, out);
+    EXPECT_EQ(std::vector<CBaseObjet*>(out.Elements().begin(), out.Elements().end()),
+              (std::vector<CBaseObjet*>{&b, &c, &a}));
 }

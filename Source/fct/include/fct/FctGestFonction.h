@@ -128,6 +128,12 @@ public:
     int CopyInto(CFctGestFonction& target);
     void RenumberBlocks();
     void BuildBitMoveMap();
+    // Labels "L%02d" on the output and parameter-output connection points of
+    // the blocks' graphics, counting from 1 those that take one.
+    void AutoLabelConnexions();
+    // The block graphics downstream of a block graphic, depth first, then
+    // the graphic itself; the out list does not own them.
+    static void CollectDownstream(CBaseObjet* object, CBaseGestObjet& out);
     const std::unordered_map<std::uint16_t, CFctDeplacementBitInfo>& GetBitMoveMap() const { return m_bitMoves; }
 
     // --- Links between the blocks of the list.
