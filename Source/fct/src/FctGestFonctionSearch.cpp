@@ -44,6 +44,40 @@ std::vector<IFctConnexionPoint*> OutgoingPoints(CBaseObjet* graphic)
     return points;
 }
 
+// The comment as the block shows it: the automatic comment first when it
+// is inserted, then the user comment.
+QString CommentText(const CFctBase& block)
+{
+    QString text;
+    if (block.GetAutoInsert() && !block.GetAutoComment().isEmpty()) {
+        text = block.GetAutoComment();
+        if (!block.GetUserComment().isEmpty())
+            text += u'\n';
+    }
+    return text + block.GetUserComment();
+}
+
+bool IsWordDelimiter(QChar c)
+{
+    return c == u' ' || c == u',' || c == u'\t' || c == u'\n';
+}
+
+bool ContainsText(const QString& haystack, const QString& text, bool wholeWord)
+{
+    if (text.isEmpty())
+        return false;
+    if (!wholeWord)
+        return haystack.contains(text);
+    for (qsizetype at = haystack.indexOf(text); at >= 0; at = haystack.indexOf(text, at + 1)) {
+        const qsizetype end = at + text.size();
+        const bool startsWord = at == 0 || IsWordDelimiter(haystack[at - 1]);
+        const bool endsWord = end == haystack.size() || IsWordDelimiter(haystack[end]);
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
 void CollectFrom(CBaseObjet* graphic, CBaseGestObjet& out)
 {
     for (IFctConnexionPoint* point : OutgoingPoints(graphic)) {
@@ -237,6 +271,26 @@ CFctBase* CFctGestFonction::FindByInstance(const BlockInstance* record)
     if (!record || !record->ObjectId)
         return nullptr;
     return AsBlock(CBaseObjet::FindById(static_cast<std::uint32_t>(*record->ObjectId)));
+}
+
+void CFctGestFonction::FindText(const QString& text, CBaseGestObjet& out, bool matchCase, bool wholeWord)
+{
+    for (CFctBase* block : Blocks(*this)) {
+        for (QString candidate : {block->FormatNumber(), CommentText(*block)}) {
+            if (!matchCase)
+                candidate = candidate.toUpper();
+            if (!ContainsText(candidate, text, wholeWord))
+                continue;
+            for (CBaseObjet* graphic : SubscribersOfKind(block, kKindGfxFonction))
+                out.Add(graphic);
+            break;
+        }
+        if (block->GetFamily() == kFamilyMacro) {
+            auto* definition = dynamic_cast<CFctGestFonction*>(block->GetDefinitionBlockList());
+            if (definition && definition != this)
+                definition->FindText(text, out, matchCase, wholeWord);
+        }
+    }
 }
 
 CFctBase* CFctGestFonction::FindInExtList(std::uint16_t type, std::uint8_t index)

@@ -586,3 +586,33 @@ TEST_F(FctListTest, DownstreamGraphicsAreCollectedDepthFirstThenTheStart)
     EXPECT_EQ(std::vector<CBaseObjet*>(out.Elements().begin(), out.Elements().end()),
               (std::vector<CBaseObjet*>{&b, &c, &a}));
 }
+
+TEST_F(FctListTest, FindTextLooksAtNumberLabelsAndComments)
+{
+    CFctBase* first = Add(30, 1);
+    CFctBase* second = Add(30, 2);
+    first->SetUserComment(QStringLiteral("pump, north"));
+    second->SetAutoComment(QStringLiteral("Pumping"));
+    second->SetAutoInsert(true);
+    TestGraphic firstGraphic(kKindGfxFonction), secondGraphic(kKindGfxFonction);
+    SubscribeAbonne(first, &firstGraphic);
+    SubscribeAbonne(second, &secondGraphic);
+    struct Case {
+        const char* text;
+        bool matchCase;
+        bool wholeWord;
+        std::vector<CBaseObjet*> found;
+    } cases[] = {
+        {"PUMP", false, false, {&firstGraphic, &secondGraphic}},
+        {"PUMP", false, true, {&firstGraphic}},
+        {"Pump", true, false, {&secondGraphic}},
+        {"B02", true, true, {&secondGraphic}},
+        {"NORTH", false, true, {&firstGraphic}},
+        {"SOUTH", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        CBaseGestObjet out;
+        list.FindText(QString::fromLatin1(c.text), out, c.matchCase, c.wholeWord);
+        EXPECT_EQ(std::vector<CBaseObjet*>(out.Elements().begin(), out.Elements().end()), c.found) << c.text;
+    }
+}

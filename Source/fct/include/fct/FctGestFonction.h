@@ -111,6 +111,10 @@ public:
     bool FindOutputByName(const QString& name, int* index, CFctBase** block);
     bool FindPsByName(const QString& name, int* index, CFctBase** block);
     CFctBase* FindByInstance(const BlockInstance* record);
+    // Appends the graphics of every block whose number label or comment
+    // holds the text (already upper-cased by the caller unless matching
+    // case), macro definitions included.
+    void FindText(const QString& text, CBaseGestObjet& out, bool matchCase, bool wholeWord);
     CFctBase* FindInExtList(std::uint16_t type, std::uint8_t index);
     // Removes and deletes the extension plug-in blocks that the document's
     // controller no longer declares.
