@@ -616,3 +616,39 @@ TEST_F(FctListTest, FindTextLooksAtNumberLabelsAndComments)
         EXPECT_EQ(std::vector<CBaseObjet*>(out.Elements().begin(), out.Elements().end()), c.found) << c.text;
     }
 }
+
+TEST_F(FctListTest, AnUnavailablePluginBlockIsRefusedWhilePlacing)
+{
+    models.Provide(200, TestModel("CAME", 200));
+    document.freeSlots = 10;
+    auto* block = new TestPluginBlock;
+    block->TryCreateInstance();
+    block->SetForbidden(true);
+    list.InsertFonction(block, true, 0);
+    EXPECT_EQ(block->GetPendingError(), texts.LoadResString(41971));
+    EXPECT_FALSE(block->HoldsSlots());
+    EXPECT_EQ(document.freeSlots, 10);
+    block->ReportErrorAndRemove();
+    EXPECT_EQ(list.GetCount(), 0);
+    ResetLoadContextForTests();
+}
+
+TEST_F(FctListTest, InstancesAndConnectedInputsLeadBackToTheirBlocks)
+{
+    CFctBase* source = Add(30, 3);
+    CFctBase* destination = Add(31, 7);
+    E_CNX* cell = destination->GetInputCell(1);
+    cell->Dplct = 0x0123;
+    destination->SetInputSourceOutput(source->AddOutputDestination(cell, 0), 1);
+    list.BuildBitMoveMap();
+    ASSERT_EQ(list.GetBitMoveMap().size(), 1u);
+    EXPECT_EQ(list.GetBitMoveMap().at(0x0123).block, destination);
+    EXPECT_EQ(list.GetBitMoveMap().at(0x0123).value, 4u);
+    EXPECT_EQ(list.FindByInstance(source->GetInstance()), source);
+
+    list.CreateProgramTable();
+    list.RebuildInstanceTable();
+    EXPECT_EQ(list.GetInstanceTable()[0], source->GetInstance());
+    EXPECT_EQ(list.GetInstanceTable()[1], destination->GetInstance());
+    EXPECT_EQ(list.GetInstanceTable()[2], nullptr);
+}
