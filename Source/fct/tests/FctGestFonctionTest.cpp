@@ -652,3 +652,25 @@ TEST_F(FctListTest, InstancesAndConnectedInputsLeadBackToTheirBlocks)
     EXPECT_EQ(list.GetInstanceTable()[1], destination->GetInstance());
     EXPECT_EQ(list.GetInstanceTable()[2], nullptr);
 }
+
+TEST_F(FctListTest, TheFileFormStartsWithCountersIdsAndTheMemberList)
+{
+    CFctBase* source = Add(30, 3);
+    CFctBase* destination = Add(31, 7);
+    destination->SetInputSourceOutput(source->AddOutputDestination(destination->GetInputCell(0), 0), 0);
+    list.SetNextBlockNumber(8);
+    list.BuildAllLinks(nullptr, nullptr, false);
+    const std::uint32_t linksId = list.GetLinkList().GetId();
+    const QByteArray bytes = WriteStream(Medium::kFile, [&](CBaseBuffer& s) { list.Serialize(s); });
+    const QByteArray expected = Bytes()
+                                    .U32(0x20000018).U32(list.GetId())
+                                    .U16(8).U16(1).U16(1).U32(list.GetExtList().GetId()).U32(linksId)
+                                    .Get();
+    EXPECT_EQ(bytes.left(expected.size()).toHex(), expected.toHex());
+    const QByteArray members = bytes.mid(expected.size(), 8 + 4 + 2 + 8);
+    EXPECT_EQ(members.left(4), Bytes().U32(0x20000000).Get());
+    EXPECT_EQ(members.mid(8), Bytes().U32(list.GetId()).U16(2).U32(source->GetId()).U32(destination->GetId()).Get());
+    // The link record closes the form, and the link list is empty again.
+    EXPECT_EQ(bytes.right(7), Bytes().U16(3).U8(0).U8(0).U16(7).U8(0).Get());
+    EXPECT_EQ(list.GetLinkList().GetCount(), 0);
+}
