@@ -1,0 +1,500 @@
+// CFctGestFonction: searches, operations on every block, numbering of a
+// whole list, clones and the links between the list's blocks.
+#include "fct/FctGestFonction.h"
+
+#include "FctBaseDetail.h"
+#include "base/BaseAbonne.h"
+#include "fct/FctBase.h"
+#include "fct/FctConnexionPoint.h"
+#include "fct/FctLien.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+using namespace fct_detail;
+
+namespace {
+
+constexpr std::uint32_t kFamilyUserBar = 0x1010;
+constexpr int kStoredNameSearchMax = 100;
+
+CFctBase* AsBlock(CBaseObjet* object)
+{
+    return dynamic_cast<CFctBase*>(object);
+}
+
+// The subscribers of one kind, in order.
+std::vector<CBaseObjet*> SubscribersOfKind(CBaseObjet* publisher, std::uint32_t kind)
+{
+    CBaseGestObjet found;
+    CollectAbonnes(publisher, found, 1, kind);
+    return {found.Elements().begin(), found.Elements().end()};
+}
+
+// The output and parameter-output connection points of a graphic.
+std::vector<IFctConnexionPoint*> OutgoingPoints(CBaseObjet* graphic)
+{
+    std::vector<IFctConnexionPoint*> points;
+    for (CBaseObjet* object : SubscribersOfKind(graphic, kKindGfxConnexion)) {
+        auto* point = dynamic_cast<IFctConnexionPoint*>(object);
+        if (point && point->GetPinGroup() != kPinGroupInput)
+            points.push_back(point);
+    }
+    return points;
+}
+
+// The comment as the block shows it: the automatic comment first when it
+// is inserted, then the user comment.
+QString CommentText(const CFctBase& block)
+{
+    QString text;
+    if (block.GetAutoInsert() && !block.GetAutoComment().isEmpty()) {
+        text = block.GetAutoComment();
+        if (!block.GetUserComment().isEmpty())
+            text += u'\n';
+    }
+    return text + block.GetUserComment();
+}
+
+bool IsWordDelimiter(QChar c)
+{
+    return c == u' ' || c == u',' || c == u'\t' || c == u'\n';
+}
+
+bool ContainsText(const QString& haystack, const QString& text, bool wholeWord)
+{
+    if (text.isEmpty())
+        return false;
+    if (!wholeWord)
+        return haystack.contains(text);
+    for (qsizetype at = haystack.indexOf(text); at >= 0; at = haystack.indexOf(text, at + 1)) {
+        const qsizetype end = at + text.size();
+        const bool startsWord = at == 0 || IsWordDelimiter(haystack[at - 1]);
+        const bool endsWord = end == haystack.size() || IsWordDelimiter(haystack[end]);
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+void CollectFrom(CBaseObjet* graphic, CBaseGestObjet& out)
+{
+    for (IFctConnexionPoint* point : OutgoingPoints(graphic)) {
+        auto* pointObject = dynamic_cast<CBaseObjet*>(point);
+        for (CBaseObjet* object : SubscribersOfKind(pointObject, kKindGfxLien)) {
+            auto* link = dynamic_cast<IFctLinkGraphic*>(object);
+            CBaseObjet* far = link ? link->GetFarBlockGraphic(pointObject) : nullptr;
+            if (!far || far->GetKind() != kKindGfxFonction || out.Find(far))
+                continue;
+            out.Add(far);
+            CollectFrom(far, out);
+        }
+    }
+}
+
+std::vector<CFctBase*> Blocks(const CBaseGestObjet& list)
+{
+    std::vector<CFctBase*> blocks;
+    for (CBaseObjet* element : list.Elements()) {
+        if (CFctBase* block = AsBlock(element))
+            blocks.push_back(block);
+    }
+    return blocks;
+}
+
+bool SameNumber(std::uint16_t a, std::uint16_t b, std::uint16_t mask)
+{
+    return (a & mask) == (b & mask);
+}
+
+// A pin whose stored name equals the text, case ignored; the stored name is
+// read as at most 100 characters.
+bool StoredNameIs(const char* stored, const QString& name)
+{
+    return stored && DecodeName(stored, kStoredNameSearchMax).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+// --- By number, type, family -------------------------------------------------------------
+
+CFctBase* CFctGestFonction::FindFonction(std::uint16_t number, std::uint16_t mask)
+{
+    return FindOtherFonction(number, mask, nullptr);
+}
+
+CFctBase* CFctGestFonction::FindOtherFonction(std::uint16_t number, std::uint16_t mask, const CFctBase* except)
+{
+    for (CFctBase* block : Blocks(*this)) {
+        if (block != except && SameNumber(block->GetNumber(), number, mask))
+            return block;
+    }
+    return nullptr;
+}
+
+CFctBase* CFctGestFonction::FindByNumber(CBaseGestObjet& list, std::uint16_t number, std::uint16_t mask,
+                                         std::uint32_t family)
+{
+    for (CFctBase* block : Blocks(list)) {
+        if (SameNumber(block->GetNumber(), number, mask) && (family == 0 || block->GetFamily() == family))
+            return block;
+    }
+    return nullptr;
+}
+
+CFctBase* CFctGestFonction::FindByType(std::uint16_t type)
+{
+    for (CFctBase* block : Blocks(*this)) {
+        if (block->GetType() == type)
+            return block;
+    }
+    return nullptr;
+}
+
+void CFctGestFonction::CollectByType(CBaseGestObjet& out, std::uint16_t type)
+{
+    for (CFctBase* block : Blocks(*this)) {
+        if (block->GetType() == type)
+            out.Add(block);
+        if (block->GetFamily() == kFamilyMacro) {
+            if (auto* inner = dynamic_cast<CFctGestFonction*>(block->GetInnerBlockList()); inner && inner != this)
+                inner->CollectByType(out, type);
+        }
+    }
+}
+
+void CFctGestFonction::CollectByFamily(CBaseGestObjet& out, std::uint32_t family)
+{
+    for (CFctBase* block : Blocks(*this)) {
+        const std::uint32_t own = block->GetFamily();
+        if (family == 0 ? own != kFamilyMacro : own == family)
+            out.Add(block);
+    }
+}
+
+void CFctGestFonction::CollectByBar(CBaseGestObjet& out, CBaseObjet* tab, bool standardBarTab)
+{
+    for (CFctBase* block : Blocks(*this)) {
+        if (!block->HasOwner(tab))
+            continue;
+        if (block->GetFamily() == kFamilyUserBar && standardBarTab)
+            continue;
+        out.Add(block);
+    }
+}
+
+// --- By cell, record or name ------------------------------------------------------------
+
+CFctBase* CFctGestFonction::FindByInputCell(const E_CNX* cell, int* index)
+{
+    if (!cell)
+        return nullptr;
+    for (CFctBase* block : Blocks(*this)) {
+        for (int i = 0; i < kInstanceMaxInputs; ++i) {
+            if (block->GetInputCell(i) == cell) {
+                if (index)
+                    *index = i;
+                return block;
+            }
+        }
+    }
+    return nullptr;
+}
+
+CFctBase* CFctGestFonction::FindByOutputRecord(const S_CNX* record, int* index)
+{
+    if (!record)
+        return nullptr;
+    for (CFctBase* block : Blocks(*this)) {
+        for (int i = 0; i < kInstanceMaxOutputs; ++i) {
+            if (block->GetOutputRecord(i) == record) {
+                if (index)
+                    *index = i;
+                return block;
+            }
+        }
+    }
+    return nullptr;
+}
+
+CFctBase* CFctGestFonction::FindByPsRecord(const PS_CNX* record, int* index)
+{
+    if (!record)
+        return nullptr;
+    for (CFctBase* block : Blocks(*this)) {
+        for (int i = 0; i < kInstanceMaxPs; ++i) {
+            if (block->GetPsRecord(i) == record) {
+                if (index)
+                    *index = i;
+                return block;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool CFctGestFonction::FindOutputByName(const QString& name, int* index, CFctBase** found)
+{
+    for (CFctBase* block : Blocks(*this)) {
+        for (int i = 0; i < kInstanceMaxOutputs && block->GetOutputRecord(i); ++i) {
+            if (StoredNameIs(block->GetPinName(i, kPinGroupOutput), name)) {
+                if (index)
+                    *index = i;
+                if (found)
+                    *found = block;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CFctGestFonction::FindPsByName(const QString& name, int* index, CFctBase** found)
+{
+    for (CFctBase* block : Blocks(*this)) {
+        for (int i = 0; i < kInstanceMaxPs && block->GetPsRecord(i); ++i) {
+            if (StoredNameIs(block->GetPinName(i, kPinGroupPs), name)) {
+                if (index)
+                    *index = i;
+                if (found)
+                    *found = block;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+CFctBase* CFctGestFonction::FindByInstance(const BlockInstance* record)
+{
+    if (!record || !record->ObjectId)
+        return nullptr;
+    return AsBlock(CBaseObjet::FindById(static_cast<std::uint32_t>(*record->ObjectId)));
+}
+
+void CFctGestFonction::FindText(const QString& text, CBaseGestObjet& out, bool matchCase, bool wholeWord)
+{
+    for (CFctBase* block : Blocks(*this)) {
+        for (QString candidate : {block->FormatNumber(), CommentText(*block)}) {
+            if (!matchCase)
+                candidate = candidate.toUpper();
+            if (!ContainsText(candidate, text, wholeWord))
+                continue;
+            for (CBaseObjet* graphic : SubscribersOfKind(block, kKindGfxFonction))
+                out.Add(graphic);
+            break;
+        }
+        if (block->GetFamily() == kFamilyMacro) {
+            auto* definition = dynamic_cast<CFctGestFonction*>(block->GetDefinitionBlockList());
+            if (definition && definition != this)
+                definition->FindText(text, out, matchCase, wholeWord);
+        }
+    }
+}
+
+CFctBase* CFctGestFonction::FindInExtList(std::uint16_t type, std::uint8_t index)
+{
+    for (CFctBase* block : Blocks(m_extList)) {
+        if (block->GetType() == type && static_cast<std::uint8_t>(block->GetParamValue(0)) == index)
+            return block;
+    }
+    return nullptr;
+}
+
+void CFctGestFonction::PurgeExtList()
+{
+    if (!m_document)
+        return;
+    for (CFctBase* block : Blocks(m_extList)) {
+        const auto index = static_cast<std::uint8_t>(block->GetParamValue(0));
+        if (m_document->FindMetierType(block->GetType(), index))
+            continue;
+        RemoveFonction(block);
+        delete block;
+    }
+}
+
+// --- Every block ------------------------------------------------------------------------
+
+void CFctGestFonction::ClearAllOutputValues()
+{
+    for (CFctBase* block : Blocks(*this))
+        block->ClearOutputValues();
+}
+
+void CFctGestFonction::CommitAllParamValues()
+{
+    for (CFctBase* block : Blocks(*this))
+        block->CommitParamValues();
+}
+
+bool CFctGestFonction::HasPendingChanges()
+{
+    const std::vector<CFctBase*> blocks = Blocks(*this);
+    return std::any_of(blocks.begin(), blocks.end(), [](CFctBase* block) { return block->HasPendingChanges(); });
+}
+
+void CFctGestFonction::SetAllShowComment(bool on)
+{
+    for (CFctBase* block : Blocks(*this))
+        block->SetShowComment(on);
+}
+
+void CFctGestFonction::SetAllShowNumber(bool on)
+{
+    for (CFctBase* block : Blocks(*this)) {
+        block->SetShowBlockNumber(on);
+        block->NotifyGfxChanged();
+    }
+}
+
+void CFctGestFonction::CallOnListNotifyAll()
+{
+    for (CFctBase* block : Blocks(*this))
+        block->OnListNotify();
+}
+
+void CFctGestFonction::NotifyAllViews()
+{
+    for (CFctBase* block : Blocks(*this))
+        block->NotifyViews(3, 1);
+}
+
+CFctBase* CFctGestFonction::CloneFonction(CFctBase* block)
+{
+    if (!block)
+        return nullptr;
+    CFctBase* clone = CreateFonction(block->GetType());
+    if (!clone)
+        return nullptr;
+    clone->TryCreateInstance();
+    clone->CopyFrom(*block);
+    clone->SetNumber(block->GetNumber());
+    return clone;
+}
+
+int CFctGestFonction::CopyInto(CFctGestFonction& target)
+{
+    for (CFctBase* block : Blocks(*this)) {
+        CFctBase* clone = CloneFonction(block);
+        if (!clone)
+            return 0;
+        if (!target.InsertFonction(clone, false, 0)) {
+            delete clone;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void CFctGestFonction::RenumberBlocks()
+{
+    std::uint16_t plain = 0;
+    std::uint16_t macro = 1;
+    for (CFctBase* block : Blocks(*this)) {
+        if (block->GetFamily() == kFamilyMacro) {
+            block->SetNumber(static_cast<std::uint16_t>(macro++ << 8));
+            block->RenumberInnerBlocks();
+        } else {
+            block->SetNumber(plain++);
+        }
+    }
+    m_nextBlock = static_cast<std::uint8_t>(plain);
+}
+
+void CFctGestFonction::BuildBitMoveMap()
+{
+    m_bitMoves.clear();
+    for (CFctBase* block : Blocks(*this)) {
+        for (int i = 0; i < kInstanceMaxInputs; ++i) {
+            const E_CNX* cell = block->GetInputCell(i);
+            if (cell && (cell->SourceS || cell->SourcePs)) {
+                CFctDeplacementBitInfo& info = m_bitMoves[cell->Dplct];
+                info.block = block;
+                info.value = 4;
+            }
+        }
+    }
+}
+
+void CFctGestFonction::AutoLabelConnexions()
+{
+    if (!m_document)
+        return;
+    m_labelCounter = 1;
+    for (CFctBase* block : Blocks(*this)) {
+        for (CBaseObjet* graphic : SubscribersOfKind(block, kKindGfxFonction)) {
+            for (IFctConnexionPoint* point : OutgoingPoints(graphic)) {
+                if (point->AcceptAutoLabel(QString::asprintf("L%02d", m_labelCounter)))
+                    ++m_labelCounter;
+            }
+        }
+    }
+}
+
+void CFctGestFonction::CollectDownstream(CBaseObjet* object, CBaseGestObjet& out)
+{
+    if (!object)
+        return;
+    CollectFrom(object, out);
+    if (!out.Find(object))
+        out.Add(object);
+}
+
+// --- Links -------------------------------------------------------------------------------
+
+void CFctGestFonction::BuildAllLinks(const E_CNX* key, CBaseGestObjet* links, bool intoDefinitions)
+{
+    CBaseGestObjet& target = links ? *links : m_links;
+    std::set<IFctBlockList*> definitionsDone;
+    for (CFctBase* block : Blocks(*this)) {
+        const int found = block->BuildLinks(target, this, key, false);
+        if (intoDefinitions && block->GetFamily() == kFamilyMacro) {
+            IFctBlockList* definition = block->GetDefinitionBlockList();
+            auto* list = dynamic_cast<CFctGestFonction*>(definition);
+            if (list && list != this && definitionsDone.insert(definition).second)
+                list->BuildAllLinks(key, nullptr, false);
+        }
+        if (key && found)
+            return;
+    }
+}
+
+// Each link is checked against both blocks before any cell is touched.
+void CFctGestFonction::ConnectLinks(CBaseGestObjet& links, bool connect)
+{
+    for (CBaseObjet* element : std::vector<CBaseObjet*>(links.Elements().begin(), links.Elements().end())) {
+        const auto* link = dynamic_cast<const CFctLien*>(element);
+        if (!link)
+            continue;
+        CFctBase* source = FindLinkEnd(link->m_sourceNumber);
+        CFctBase* destination = FindLinkEnd(link->m_destinationNumber);
+        if (!source || !destination)
+            continue;
+        E_CNX* cell = destination->GetInputCell(link->m_destinationPin);
+        if (!cell)
+            continue;
+        const int pin = link->m_sourcePin;
+        const int input = link->m_destinationPin;
+        if (link->m_sourceGroup == kPinGroupOutput) {
+            if (!source->GetOutputRecord(pin))
+                continue;
+            source->Disconnect(pin, kPinGroupOutput, cell);
+            destination->Disconnect(input, kPinGroupInput, cell);
+            if (connect) {
+                if (S_CNX* record = source->AddOutputDestination(cell, pin))
+                    destination->SetInputSourceOutput(record, input);
+            }
+        } else if (link->m_sourceGroup == kPinGroupPs) {
+            if (!source->GetPsRecord(pin))
+                continue;
+            source->Disconnect(pin, kPinGroupPs, cell);
+            destination->Disconnect(input, kPinGroupInput, cell);
+            if (connect) {
+                if (PS_CNX* record = source->AddPsDestination(cell, pin))
+                    destination->SetInputSourcePs(record, input);
+            }
+        }
+    }
+}
