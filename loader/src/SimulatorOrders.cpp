@@ -65,6 +65,10 @@ void PlaceProgram(const OrderContext& order)
     PlaceZone(order, Z::ZoneProg, flash + simu::kCyclicSegment, simu::kSegmentSize);
     PlaceZone(order, Z::ZoneParam, Record() + simu::kParameterZone, simu::kParameterZoneSize);
     PlaceZone(order, Z::ZoneTabConf, Record() + simu::kConfiguration, kConfigurationArea);
+    // The simulated controller now holds a program, whatever mark the
+    // workshop's table carried (a freshly compiled one carries none).
+    if (order.Has(Z::ZoneProg))
+        Record()[simu::kProgramLoaded] = simu::kProgramLoadedMark;
 }
 
 std::int32_t CopyInputs(const OrderContext& order)

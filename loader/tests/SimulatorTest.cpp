@@ -179,7 +179,11 @@ TEST_F(SimulatorTest, ProgramWritePlacesTheZonesBeforeInitialising)
     EXPECT_EQ(Bytes(flash.begin() + 0x11800, flash.begin() + 0x11800 + 20480), init);
     EXPECT_EQ(Bytes(flash.begin() + 0x16800, flash.begin() + 0x16800 + 20480), prog);
     EXPECT_EQ(Bytes(record.begin() + 2491, record.begin() + 2491 + 16384), params);
-    EXPECT_EQ(Bytes(record.begin() + 18875, record.begin() + 18875 + 847), table);
+    // The table goes in whole but for its program mark: the simulated
+    // controller holds the program just written.
+    Bytes marked = table;
+    marked[250] = 0x55;
+    EXPECT_EQ(Bytes(record.begin() + 18875, record.begin() + 18875 + 847), marked);
 
     // A zone longer than its area is cut at the area's end.
     SetZone(request.mutable_zoneprog(), Pattern(30000, 6));

@@ -94,6 +94,10 @@ struct PackOptions {
     std::uint32_t cycleBaseMs = 0;
 };
 
+// Bytes of the operands a packed instruction of this model carries after its
+// op-code and block number (the length the simulator skips it by).
+int EncodedOperandBytes(const BlockModelRecord& model, std::uint32_t& bytes);
+
 int Pack(const CodeImage& image, ModelSource& models, const PackOptions& options, PackedZones& zones);
 
 // Back to an image: the table into the header, both segments, and the

@@ -317,6 +317,18 @@ bool ModLogModels::Read(std::uint16_t type, BlockModelRecord& record)
     return entry_ && entry_(kGetModel, nullptr, &type, &record) == 0 && record.typeCode == type;
 }
 
+int EncodedOperandBytes(const BlockModelRecord& model, std::uint32_t& bytes)
+{
+    Operand operands[kMaxOperands];
+    int count = 0;
+    if (const int result = Operands(model, operands, count); result != kPacked)
+        return result;
+    bytes = 0;
+    for (int k = 0; k < count; ++k)
+        bytes += operands[k].area == Area::Immediate ? operands[k].immediateBytes : 2;
+    return kPacked;
+}
+
 int Pack(const CodeImage& image, ModelSource& models, const PackOptions& options, PackedZones& zones)
 {
     std::memcpy(zones.table.data(), image.header, kTableBytes);
