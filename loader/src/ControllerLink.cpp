@@ -30,13 +30,6 @@ std::uint32_t WholeBlocks(std::uint32_t length, std::uint32_t block) { return (l
 
 } // namespace
 
-std::uint32_t DecodeStateWord(const std::uint8_t* b, bool bigEndianFields)
-{
-    if (bigEndianFields)
-        return b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t{b[3]} << 24);
-    return (std::uint32_t{b[0]} << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
-}
-
 ControllerLink::ControllerLink(OrderContext& order) : order_(order), link_(State().link) {}
 
 std::int32_t ControllerLink::Call(std::uint32_t command, std::uint32_t mode, std::uint32_t count,
@@ -217,7 +210,7 @@ std::int32_t ControllerLink::ReadStateWord(std::uint32_t& state)
 {
     std::uint8_t b[4] = {};
     const std::int32_t result = Read(kStateWordAddress, 4, b, 2);
-    state = DecodeStateWord(b, order_.BigEndian());
+    state = DecodeControllerStateWord(b, order_.BigEndian());
     return result;
 }
 

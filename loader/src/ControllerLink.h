@@ -3,6 +3,7 @@
 // blocks, and progress. Results are the loader's (0, 10, 15, 16, 19, 86).
 #pragma once
 
+#include "ControllerStateWord.h"
 #include "OrderContext.h"
 
 #include <initializer_list>
@@ -67,8 +68,5 @@ private:
     OrderContext& order_;
     CommLinkContext& link_;
 };
-
-// The 32-bit word of a state word read (the byte order rule in one place).
-std::uint32_t DecodeStateWord(const std::uint8_t* bytes, bool bigEndianFields);
 
 } // namespace loader

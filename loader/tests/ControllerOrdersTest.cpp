@@ -1,6 +1,10 @@
 // Controller orders against the emulator: status and state, languages,
 // passwords, and the link parameters as the driver uses them.
+#include "Converter.h"
 #include "EmulatedController.h"
+
+#include <cstring>
+#include <memory>
 
 namespace loadertest {
 namespace {
@@ -113,6 +117,32 @@ TEST_F(EmulatedController, LongPeerNameIsCutAndKept)
     EXPECT_EQ(Call(bare), 0) << "a new TLS link with the kept name";
     EXPECT_EQ(emulator_->Connections(), 2);
     EXPECT_EQ(emulator_->LastTlsSession().serverName, "12345678123456");
+}
+
+// The state word read by order 1 is the one the converter turns into the
+// controller's state: running (21) or stopped (22), for either byte order.
+TEST_F(EmulatedController, ConverterReadsTheStateTheLoaderRead)
+{
+    auto area = std::make_unique<LoaderExchangeArea>();
+    std::memset(area.get(), 0, sizeof *area);
+    for (const bool big : {true, false}) {
+        for (const std::uint32_t state : {0x4001u, 0x4000u, 0x10001u}) {
+            State([&](ControllerState& s) {
+                s.SetLittleEndianWords(!big);
+                s.SetStateWord(state);
+            });
+            RequestChargeur request = Eth(1);
+            request.set_endians(big ? ENDIAN_BIG : ENDIAN_LITTLE);
+            RespChargeur response;
+            ASSERT_EQ(Call(request, &response), 0);
+            area->converterBytes[dc49::layout::kByteOrderByte] = big ? 2 : 1;
+            const std::string bytes = response.SerializeAsString();
+            EXPECT_EQ(dc49::DecodeResponse(*area, 1, 5, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                           static_cast<std::uint32_t>(bytes.size()), {}),
+                      (state & 1) ? 21 : 22)
+                << big << " " << std::hex << state;
+        }
+    }
 }
 
 } // namespace

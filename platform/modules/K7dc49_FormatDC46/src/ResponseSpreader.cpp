@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ControllerStateWord.h"
 #include "Converter.h"
 #include "ZoneAccess.h"
 
@@ -18,13 +19,6 @@ bool Fill(std::span<std::uint8_t> to, const std::string& from)
     std::memcpy(to.data(), from.data(), from.size());
     std::memset(to.data() + from.size(), 0, to.size() - from.size());
     return true;
-}
-
-std::uint32_t Word32(const std::string& bytes, bool little)
-{
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    return little ? p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24
-                  : std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 
 // Program zones equal to the area's: 40; only the parameters, the
@@ -158,7 +152,10 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
     case 1:
         if (!data || data->size() < 4)
             return kDc49Undecodable;
-        return (Word32(*data, little) & 1) ? 21 : 22;
+        return (DecodeControllerStateWord(reinterpret_cast<const std::uint8_t*>(data->data()), !little) &
+                kStateWordRunning)
+                   ? 21
+                   : 22;
     case 5:
     case 6: {
         // What was read becomes the area's program image, then the caller's.

@@ -12,11 +12,14 @@ TEST_F(ConverterTest, ControllerStateFromTheStateWord)
         std::string word;
         std::int32_t state;
     };
+    // The state word comes in the opposite order to the controller's other
+    // fields: big-endian from a little-endian controller and the other way.
     const Case cases[] = {
-        {1, std::string("\x01\x00\x00\x00", 4), 21},
-        {1, std::string("\x00\x00\x00\x01", 4), 22},
-        {2, std::string("\x00\x00\x00\x01", 4), 21},
-        {2, std::string("\x01\x00\x00\x00", 4), 22},
+        {1, std::string("\x00\x00\x00\x01", 4), 21},
+        {1, std::string("\x01\x00\x00\x00", 4), 22},
+        {2, std::string("\x01\x00\x00\x00", 4), 21},
+        {2, std::string("\x00\x00\x00\x01", 4), 22},
+        {2, std::string("\x00\x40\x00\x00", 4), 22},
     };
     for (const Case& c : cases) {
         area().converterBytes[dc49::layout::kByteOrderByte] = c.byteOrder;
