@@ -227,11 +227,12 @@ inline constexpr LoaderZoneRule kRules[] = {
     Answer(23, kLoaderToController, Z::DataCmdCrRet, L::DataCmdCrLen),
     // 24 CHARGEMENT_FW_BASE and the other firmware loads
     Data(24, Z::Binaire2Send),
-    // 29 LIRE_HEURE; 30, 48, 49 clock writes
+    // 29 LIRE_HEURE reads the 14-byte clock record: time (7 bytes), summer-
+    // time rules (6), drift (1); 30, 48, 49 write one of those parts each
     Answer(29, kLoaderToController, Z::BinaireRecu, L::Fixed, 14),
-    Data(30, Z::ZoneHeure),
-    Data(48, Z::ZoneHeure),
-    Data(49, Z::ZoneHeure),
+    Data(30, Z::Binaire2Send),
+    Data(48, Z::Binaire2Send),
+    Data(49, Z::Binaire2Send),
     // 33 LIRE_CONF_PROG
     Read(33, Z::ZoneTabConf, S::kTabConf),
     Answer(33, kLoaderToController, Z::ZoneTabConf, L::RequestLen),

@@ -159,11 +159,11 @@ std::int32_t Forcing(OrderContext& order, ControllerLink& link)
     }
 }
 
-// The clock orders carry their bytes in Binaire2Send; requests that put them
-// in ZoneHeure are served too.
+// The clock orders carry their bytes (time, summer-time rules or drift) in
+// Binaire2Send.
 std::int32_t WriteClock(OrderContext& order, ControllerLink& link, std::uint32_t address)
 {
-    return WriteZone(order, link, order.Has(Z::Binaire2Send) ? Z::Binaire2Send : Z::ZoneHeure, address, 2);
+    return WriteZone(order, link, Z::Binaire2Send, address, 2);
 }
 
 } // namespace

@@ -145,5 +145,32 @@ TEST_F(EmulatedController, ConverterReadsTheStateTheLoaderRead)
     }
 }
 
+// Time, summer-time rules and drift each go to their address, from
+// Binaire2Send; the exchange area's clock zone is not what they write.
+TEST_F(EmulatedController, ClockWritesTakeTheirBytesFromBinaire2Send)
+{
+    struct Case {
+        std::uint32_t order;
+        std::uint32_t address;
+        Bytes bytes;
+    } cases[] = {
+        {30, 0x1000, {0x30, 0x15, 0x10, 0x02, 0x16, 0x03, 0x26}},
+        {48, 0x2000, {60, 1, 3, 5, 10, 5}},
+        {49, 0x3000, {0xFE}},
+    };
+    for (const Case& c : cases) {
+        RequestChargeur request = Eth(c.order);
+        SetZone(request.mutable_binaire2send(), c.bytes);
+        EXPECT_EQ(Call(request), 0) << c.order;
+        EXPECT_EQ(Memory(AddressSpace::Base, c.address, c.bytes.size()), c.bytes) << c.order;
+
+        emulator_->ClearLog();
+        RequestChargeur inClockZone = Eth(c.order);
+        SetZone(inClockZone.mutable_zoneheure(), Bytes(6, 0x77));
+        EXPECT_EQ(Call(inClockZone), 15) << c.order;
+        EXPECT_TRUE(LoggedWrites().empty()) << c.order;
+    }
+}
+
 } // namespace
 } // namespace loadertest

@@ -2,6 +2,7 @@
 // controller, the order's data and the zones the shared table names for it.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "Converter.h"
@@ -143,6 +144,22 @@ std::uint32_t DataAreaBytes(const DES_K7* device)
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, kTargetDataBytes - layout::kTargetData));
 }
 
+// The parts of the 14-byte clock record (as order 29 reads it) that the clock
+// writes send: the time, the summer-time rules, the drift correction.
+struct ClockRecordPart {
+    std::uint32_t offset;
+    std::uint32_t bytes;
+};
+std::optional<ClockRecordPart> ClockPart(std::uint32_t order)
+{
+    switch (order) {
+    case 30: return ClockRecordPart{0, 7};
+    case 48: return ClockRecordPart{7, 6};
+    case 49: return ClockRecordPart{13, 1};
+    default: return std::nullopt;
+    }
+}
+
 // The slot record offset of a plug-in named by its number, from the
 // directory the last plug-in listing left in the area.
 bool MetierRecordOffset(const LoaderExchangeArea& area, std::uint32_t number, std::uint32_t& offset)
@@ -193,6 +210,17 @@ std::int32_t EncodeRequest(LoaderExchangeArea& area, const CommLinkContext* link
             zone->set_len(in.dataLength);
             if (in.data && in.dataLength)
                 zone->set_data(in.data, in.dataLength);
+            return;
+        }
+        if (rule.zone == LoaderZone::Binaire2Send && ClockPart(order)) {
+            // A clock write sends its part of the clock record read by order 29.
+            const ClockRecordPart part = *ClockPart(order);
+            if (!in.clock) {
+                result = kDc49BadArgument;
+                return;
+            }
+            request.mutable_binaire2send()->set_len(part.bytes);
+            request.mutable_binaire2send()->set_data(in.clock + part.offset, part.bytes);
             return;
         }
         if (rule.zone == LoaderZone::Binaire2Send) {

@@ -205,4 +205,31 @@ TEST_F(ConverterTest, PagedParameterReadSetsItsPageCount)
     EXPECT_EQ(request.endians(), ENDIAN_LITTLE);
 }
 
+TEST_F(ConverterTest, ClockWritesSendTheirPartOfTheClockRecord)
+{
+    // The record order 29 reads: time 0..6, summer-time rules 7..12, drift 13.
+    std::uint8_t clock[14];
+    for (std::uint8_t i = 0; i < 14; ++i)
+        clock[i] = static_cast<std::uint8_t>(0x10 + i);
+    struct Case {
+        std::uint32_t order;
+        std::string bytes;
+    } cases[] = {
+        {30, std::string("\x10\x11\x12\x13\x14\x15\x16", 7)},
+        {48, std::string("\x17\x18\x19\x1A\x1B\x1C", 6)},
+        {49, std::string("\x1D", 1)},
+    };
+    for (const Case& c : cases) {
+        dc49::EncodeInputs in;
+        in.clock = clock;
+        RequestChargeur request;
+        ASSERT_EQ(Encode(c.order, 5, in, request), 0) << c.order;
+        EXPECT_EQ(request.binaire2send().len(), c.bytes.size()) << c.order;
+        EXPECT_EQ(request.binaire2send().data(), c.bytes) << c.order;
+        EXPECT_FALSE(request.has_zoneheure()) << c.order;
+        request.Clear();
+        EXPECT_EQ(Encode(c.order, 5, {}, request), kDc49BadArgument) << "no clock record";
+    }
+}
+
 } // namespace
