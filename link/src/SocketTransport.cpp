@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -59,8 +60,12 @@ bool SocketTransport::Connect(std::uint32_t ipNetworkOrder, std::uint16_t port, 
     bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
     if (!connected && errno == EINPROGRESS)
         connected = AwaitConnect(fd, EffectiveTimeout(timeoutMs));
-    // Transfers are blocking, bounded by the socket time-out options.
-    if (!connected || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    // Transfers are blocking, bounded by the socket time-out options. Every
+    // exchange is a small request awaiting its answer (TLS adds records of its
+    // own): without TCP_NODELAY each one would wait for the delayed ACK.
+    const int noDelay = 1;
+    if (!connected || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay) != 0) {
         ::close(fd);
         return false;
     }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -198,6 +201,29 @@ TEST(ReceiveAndJudge, PeerClosingInsideTheReplyFails)
                              return ExchangeRead(channel, 247, DeviceArea::Base, 0x4000, 4, destination.data());
                          }),
               CommResult::Failure);
+}
+
+// Each exchange is a small request and its answer: a socket left to Nagle's
+// algorithm waits for the peer's delayed acknowledgement on every one.
+TEST(SocketTransportTest, ConnectedSocketSendsWithoutDelay)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    SocketTransport transport;
+    ASSERT_TRUE(transport.Connect(address.sin_addr.s_addr, ntohs(address.sin_port), 2000));
+    int noDelay = 0;
+    socklen_t size = sizeof noDelay;
+    ASSERT_EQ(getsockopt(transport.Descriptor(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+    EXPECT_NE(noDelay, 0);
+    close(listener);
 }
 
 } // namespace

@@ -26,6 +26,7 @@ public:
     // descriptor is released anyway).
     bool Close();
     bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
 
     // Time-out of every following send and receive; 0 means the default.
     void SetOperationTimeout(std::uint32_t timeoutMs);
