@@ -2,7 +2,12 @@
 
 #include <system_error>
 
-CDllLoaderWorkers::CDllLoaderWorkers(IDllLoaderOperations& operations) : m_operations(operations) {}
+#include "dll/DllProgress.h"
+
+CDllLoaderWorkers::CDllLoaderWorkers(IDllLoaderOperations& operations)
+    : m_operations(operations), m_progress(&LoaderProgressCallback)
+{
+}
 
 CDllLoaderWorkers::~CDllLoaderWorkers()
 {

@@ -84,7 +84,8 @@ public:
     CDllLoaderWorkers& operator=(const CDllLoaderWorkers&) = delete;
 
     // Called with (1, 1, 0, 1) when a program, comparison, order-75 or
-    // monitoring worker ends (the wait dialog then shows it complete).
+    // monitoring worker ends (the wait dialog then shows it complete);
+    // LoaderProgressCallback unless set otherwise.
     void SetProgressCallback(ProgressFunction progress) { m_progress.store(progress); }
 
     // Each answers 1 when its thread runs, 0 otherwise (the event is then
@@ -124,7 +125,7 @@ private:
     void JoinFinished();
 
     IDllLoaderOperations& m_operations;
-    std::atomic<ProgressFunction> m_progress{nullptr};
+    std::atomic<ProgressFunction> m_progress;
     std::mutex m_workersLock;
     std::vector<std::unique_ptr<Worker>> m_workers;
 };
