@@ -85,8 +85,10 @@ int CDllDC45::Decompile(ProgramTable* program, const void* binary, std::int32_t*
     IDllTraceSession* session = GetDllTraceSession();
     IDllTraceUnit* unit = session ? session->OpenUnit(dlltrace::kDecompilerUnit) : nullptr;
     const int command = static_cast<int>(kDc45Decompile);
+    // The binary is a byte count followed by the code image; the trace shows the image.
     if (unit)
-        unit->WriteIS42(dlltrace::kDecompilerUnit, command, binary);
+        unit->WriteIS42(dlltrace::kDecompilerUnit, command,
+                        binary ? static_cast<const std::uint8_t*>(binary) + sizeof(std::uint32_t) : nullptr);
 
     std::uint16_t detail = 0;
     const std::int32_t code = m_entry(kDc45Decompile, nullptr, program, binary,

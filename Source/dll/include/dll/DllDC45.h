@@ -22,7 +22,8 @@ public:
     // a detail word and the program's allocation and release routines.
     int Init(DllIdentity* identity) override;
     // Command 2: `program` (zeroed by the caller) receives the blocks of
-    // `binary`, allocated with Allocate; the caller frees them with Release.
+    // `binary` (a u32 byte count, then the code image read back from the
+    // target), allocated with Allocate; the caller frees them with Release.
     // 1 on success; otherwise the error is reported and 0. The code goes to
     // `result` either way.
     int Decompile(ProgramTable* program, const void* binary, std::int32_t* result);
