@@ -1,5 +1,6 @@
 #include "Decompiler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -26,6 +27,20 @@ struct Shape {
 bool IsBitKind(std::int32_t kind)
 {
     return kind >= kKindFlagBit && kind <= kKindToken;
+}
+
+// Types whose instance carries its own parameter count ("DISPLAY",
+// "TIME_SW", "FBD_TEXTE", "DISPLAY32"): the image tells how many they have.
+bool HasInstanceParameters(std::uint16_t type)
+{
+    return type == 7 || type == 29 || type == 98 || type == 125;
+}
+
+// Types that use the first parameter of the time switch feeding them: their
+// first-parameter word is the time switch's, and they have no entries.
+bool BorrowsTimeSwitch(std::uint16_t type)
+{
+    return type >= 350 && type <= 359;
 }
 
 // The shapes of the types met so far, asked of the block-model library once each.
@@ -179,12 +194,51 @@ private:
         }
         for (int i = 0; i < shape.internals; ++i, ++words)
             block->ViDep[i] = static_cast<std::uint16_t>(*words);
-        for (int i = 0; i < shape.parameters; ++i) {
+
+        // Where the block's own entries of the parameter table begin, and how
+        // many parameters it has (-1: as many as the table gives it).
+        Entries entries;
+        entries.borrower = BorrowsTimeSwitch(type);
+        entries.parameters = HasInstanceParameters(type) ? -1 : shape.parameters;
+        if (shape.parameters)
+            entries.firstParameter = static_cast<int>(*words);
+        if (shape.ps)
+            entries.first = block->PS_FCT[0].Cnx->DplctRem;
+        else if (shape.parameters)
+            entries.first = entries.firstParameter;
+        m_entries.push_back(entries);
+        return kOk;
+    }
+
+    // The parameter count of a block that carries its own: its entries run
+    // up to the first entry of the next block that has any. A block that
+    // borrows a time switch's first parameter repeats its address: when this
+    // block is that time switch, its own first entry is not the end.
+    int InstanceParameterCount(int slot, int next) const
+    {
+        int end = m_image.parameterCount;
+        for (int later = slot + 1; later < m_count; ++later) {
+            const Entries& following = m_entries[later];
+            if (following.first < 0)
+                continue;
+            end = next;
+            if (following.borrower && following.first == m_entries[slot].firstParameter)
+                ++end;
+            while (end < m_image.parameterCount && m_image.parameters[end].address != following.first)
+                ++end;
+            break;
+        }
+        return std::clamp(end - next, 0, kInstanceMaxParameters);
+    }
+
+    std::int32_t AddParameterCells(BlockInstance& block, int count)
+    {
+        for (int i = 0; i < count; ++i) {
             auto* cell = NewCell<P_CNX>();
             if (!cell)
                 return kInternal;
-            block->P_FCT[i] = {nullptr, 0, 0, cell};
-            block->Nb_p = static_cast<std::uint16_t>(i + 1);
+            block.P_FCT[i].Cnx = cell;
+            block.Nb_p = static_cast<std::uint16_t>(i + 1);
         }
         return kOk;
     }
@@ -199,14 +253,23 @@ private:
         int next = 0;
         for (int slot = 0; slot < m_count; ++slot) {
             BlockInstance& block = *m_program.Instances[slot];
-            if (next + block.Nb_ps + block.Nb_p > count)
+            const Entries& entries = m_entries[slot];
+            if (next + block.Nb_ps > count)
+                return kUnreadable;
+            const int parameters =
+                entries.parameters >= 0 ? entries.parameters : InstanceParameterCount(slot, next + block.Nb_ps);
+            if (const std::int32_t result = AddParameterCells(block, parameters))
+                return result;
+            // A borrower's one entry is the time switch's first parameter.
+            const int own = entries.borrower ? std::min(parameters, 1) : parameters;
+            if (next + block.Nb_ps + own > count)
                 return kUnreadable;
             for (int i = 0; i < block.Nb_ps; ++i) {
                 const CodeParameterEntry& entry = m_image.parameters[next++];
                 PS_CNX& cell = *block.PS_FCT[i].Cnx;
                 cell.ValInit = cell.ValCur = PsValue(block.PS_FCT[i].Type, entry.value);
             }
-            for (int i = 0; i < block.Nb_p; ++i) {
+            for (int i = 0; i < own; ++i) {
                 const CodeParameterEntry& entry = m_image.parameters[next++];
                 block.P_FCT[i].Type = entry.kind;
                 P_CNX& cell = *block.P_FCT[i].Cnx;
@@ -260,8 +323,16 @@ private:
     ProgramTable& m_program;
     const CodeImage& m_image;
     const Routines& m_routines;
+    struct Entries {
+        int first = -1;            // address of the block's first entry; -1: it has none
+        int firstParameter = -1;   // the first-parameter word of its instruction
+        int parameters = 0;        // -1: the instance's own count
+        bool borrower = false;
+    };
+
     int m_count = 0;
     std::vector<std::vector<bool>> m_inputReadsPs;
+    std::vector<Entries> m_entries;
 };
 
 }  // namespace

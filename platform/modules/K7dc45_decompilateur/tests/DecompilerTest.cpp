@@ -17,6 +17,9 @@ namespace {
 constexpr std::uint16_t kInputType = 10;   // one bit output, one byte parameter
 constexpr std::uint16_t kTimerType = 20;   // bit in, bit out, word PS, two parameters, one internal
 constexpr std::uint16_t kOutputType = 30;  // a bit input and a word input
+constexpr std::uint16_t kDisplayType = 7;       // "DISPLAY": parameters of its own count
+constexpr std::uint16_t kTimeSwitchType = 29;   // "TIME_SW": likewise
+constexpr std::uint16_t kBorrowerType = 350;    // uses the time switch's first parameter
 
 int g_live = 0;
 
@@ -59,6 +62,15 @@ int Models(std::uint32_t command, DllIdentity*, const std::uint16_t* type, Block
         record->internalVariableCount = 1;
         record->versionMajor = 2;
         record->versionMinor = 3;
+        break;
+    case kDisplayType:
+    case kTimeSwitchType:
+        record->parameterCount = 2;  // the instance carries its own count
+        break;
+    case kBorrowerType:
+        record->inputCount = 1;
+        Pin(record->inputs[0], kKindBit);
+        record->parameterCount = 1;
         break;
     case kOutputType:
         record->inputCount = 2;
@@ -158,6 +170,39 @@ TEST_F(DecompilerTest, LinksJoinEachInputToTheValueItReads)
     EXPECT_EQ(output.E_FCT[1].Cnx->SourcePs, timer.PS_FCT[0].Cnx);  // flagged: reads the PS
     EXPECT_EQ(output.E_FCT[1].Cnx->SourceS, nullptr);
     EXPECT_EQ(timer.PS_FCT[0].Cnx->Nb_e, 1);
+}
+
+TEST_F(DecompilerTest, BlocksWithTheirOwnParameterCountTakeTheirEntries)
+{
+    std::fill(std::begin(image->cyclic), std::end(image->cyclic), 0);
+    const std::vector<std::uint32_t> cyclic = {
+        kDisplayType, 1, 10,       // three parameters at 10..12
+        kTimeSwitchType, 2, 20,    // two at 20, 21
+        kBorrowerType, 3, 0, 20,   // reads the switch, borrows its first parameter
+        kInputType, 4, 0, 30,
+    };
+    std::copy(cyclic.begin(), cyclic.end(), image->cyclic);
+    const CodeParameterEntry parameters[] = {
+        {kKindWord, 10, {}, 1}, {kKindWord, 11, {}, 2}, {kKindWord, 12, {}, 3},
+        {kKindDword, 20, {}, 70000}, {kKindWord, 21, {}, 5},
+        {kKindDword, 20, {}, 70000},
+        {kKindByteVar, 30, {}, 8}};
+    image->parameterCount = 7;
+    std::copy(std::begin(parameters), std::end(parameters), image->parameters);
+
+    ASSERT_EQ(Decompile(), decompiler::kOk);
+    const BlockInstance& display = *program->Instances[0];
+    const BlockInstance& timeSwitch = *program->Instances[1];
+    const BlockInstance& borrower = *program->Instances[2];
+    ASSERT_EQ(display.Nb_p, 3);
+    EXPECT_EQ(display.P_FCT[2].Cnx->ValInit, 3);
+    EXPECT_EQ(display.P_FCT[2].Type, kKindWord);
+    ASSERT_EQ(timeSwitch.Nb_p, 2);
+    EXPECT_EQ(timeSwitch.P_FCT[0].Cnx->ValInit, 70000);
+    EXPECT_EQ(timeSwitch.P_FCT[1].Cnx->Dplct, 21);
+    ASSERT_EQ(borrower.Nb_p, 1);
+    EXPECT_EQ(borrower.P_FCT[0].Cnx->Dplct, 20);
+    EXPECT_EQ(program->Instances[3]->P_FCT[0].Cnx->ValInit, 8);
 }
 
 TEST_F(DecompilerTest, MissingModelGivesItsTypeAndFreesEverything)

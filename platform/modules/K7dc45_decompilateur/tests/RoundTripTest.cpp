@@ -11,7 +11,7 @@ namespace {
 
 using namespace compiler_test;
 
-enum : std::uint16_t { kAnd4 = 2, kCompare = 4, kCounter = 5, kInTor = 35, kOutTor = 38 };
+enum : std::uint16_t { kAnd4 = 2, kCompare = 4, kCounter = 5, kDisplay = 7, kInTor = 35, kOutTor = 38 };
 
 void* Allocate(std::uint32_t length)
 {
@@ -72,12 +72,22 @@ protected:
 TEST_F(RoundTripTest, CompiledProgramDecompilesIntoTheSameBlocksLinksAndValues)
 {
     controller_ = RoomyController();
-    RegisterTimes(5, {{kAnd4, 10}, {kCompare, 10}, {kCounter, 10}, {kInTor, 10}, {kOutTor, 10}});
+    RegisterTimes(5, {{kAnd4, 10}, {kCompare, 10}, {kCounter, 10}, {kDisplay, 10}, {kInTor, 10}, {kOutTor, 10}});
     program().table().Header.Cycle = 1;
     ProgramBuilder& p = program();
     const int in1 = p.Add(kInTor), in2 = p.Add(kInTor), and4 = p.Add(kAnd4), counter = p.Add(kCounter);
     const int compare = p.Add(kCompare), out = p.Add(kOutTor);
+    // A display carries its own parameter count: two more than its model's.
+    const int display = p.Add(kDisplay);
     ASSERT_GE(out, 0);
+    ASSERT_GE(display, 0);
+    BlockInstance& shown = p.block(display);
+    const int modelCount = shown.Nb_p;
+    ProgramBuilder::SetParameterCount(shown, modelCount + 2);
+    for (int i = modelCount; i < shown.Nb_p; ++i) {
+        shown.P_FCT[i].Type = kKindWord;
+        shown.P_FCT[i].Cnx->ValInit = 100 + i;
+    }
     p.Link(in1, 0, and4, 0);
     p.Link(in2, 0, and4, 1);
     p.Link(and4, 0, counter, 0);
