@@ -1,12 +1,20 @@
 #include "dll/DllDC43.h"
 
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "MonitoringRecords.h"
 #include "dll/DllTexts.h"
+#include "dll/DllTrace.h"
 #include "platform/MessageBox.h"
 
 namespace {
 
 constexpr std::uint32_t kUnknownEntryText = 37085;  // "Erreur fonction debugging inconnue"
 constexpr std::uint32_t kErrorFormat = 37086;       // "%s\n(erreur n° DC43_%d)"
+constexpr std::int32_t kLoaderModuleError = 3;      // "Erreur du module chargeur."
+constexpr int kTracedApplicationEntries = kProgramTableSlots;
 
 std::uint32_t CodeText(int code)
 {
@@ -19,7 +27,91 @@ std::uint32_t CodeText(int code)
     }
 }
 
+// Stands for the loader bridge's lock while no loader bridge is bound: then
+// no loader call can overlap a monitoring command anyway.
+std::recursive_mutex& UnboundLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+// A trace unit 2 for one operation, or nothing when monitoring is not traced.
+class MonitoringTrace {
+public:
+    explicit MonitoringTrace(std::uint32_t command)
+        : m_session(GetDllTraceSession()),
+          m_unit(m_session ? m_session->OpenUnit(dlltrace::kMonitoringUnit) : nullptr),
+          m_code(static_cast<int>(command))
+    {
+    }
+    ~MonitoringTrace()
+    {
+        if (m_unit)
+            m_session->CloseUnit(m_unit);
+    }
+    MonitoringTrace(const MonitoringTrace&) = delete;
+    MonitoringTrace& operator=(const MonitoringTrace&) = delete;
+
+    void Inputs(std::uint32_t destination, const DES_K7* controller, const std::uint8_t* targetData,
+                const ProgramTable* application)
+    {
+        if (!m_unit)
+            return;
+        const std::uint8_t destinationByte = static_cast<std::uint8_t>(destination);
+        m_unit->WriteRecord(dlltrace::kMonitoringUnit, m_code, &destinationByte, 1, "DEST_CHARGEUR");
+        m_unit->WriteDesK7(dlltrace::kInKind, m_code, controller);
+        if (targetData)
+            m_unit->WriteRecord(dlltrace::kInKind, m_code, targetData, kTargetDataSize, "DATA_CIBLE");
+        if (application)
+            m_unit->WriteApplication(dlltrace::kInKind, m_code, application, kTracedApplicationEntries, "G_APPLI");
+    }
+    void Result(std::int32_t result, const ProgramTable* application)
+    {
+        if (m_unit)
+            m_unit->WriteApplication(dlltrace::kResult, result, application, kTracedApplicationEntries, "G_APPLI");
+    }
+    void Result(std::int32_t result, const void* record, std::size_t size, const char* name)
+    {
+        if (m_unit)
+            m_unit->WriteRecord(dlltrace::kResult, result, record, size, name);
+    }
+    void Error(std::int32_t result, const QString& text)
+    {
+        if (m_unit)
+            m_unit->WriteString(dlltrace::kError, result, text, "ERREUR");
+    }
+
+private:
+    IDllTraceSession* m_session;
+    IDllTraceUnit* m_unit;
+    int m_code;
+};
+
 }  // namespace
+
+// The library lock shared with the loader bridge, held for one scope.
+class CDllDC43::LibraryLock {
+public:
+    explicit LibraryLock(IDllMonitoringLoader* loader) : m_loader(loader)
+    {
+        if (m_loader)
+            m_loader->EnterDllLock();
+        else
+            UnboundLock().lock();
+    }
+    ~LibraryLock()
+    {
+        if (m_loader)
+            m_loader->LeaveDllLock();
+        else
+            UnboundLock().unlock();
+    }
+    LibraryLock(const LibraryLock&) = delete;
+    LibraryLock& operator=(const LibraryLock&) = delete;
+
+private:
+    IDllMonitoringLoader* m_loader;
+};
 
 CDllDC43::CDllDC43() = default;
 
@@ -61,4 +153,174 @@ int CDllDC43::ReportError(int code, QString* text, std::uint32_t extraText)
     if (text)
         *text = message;
     return ShowError(kErrorFormat, message, code, 0, k52::platform::kMbOk | k52::platform::kMbIconStop);
+}
+
+int CDllDC43::ReadDataParam(const Dc43DataArgs& args)
+{
+    return RunDataCommand(kDc43ReadDataParam, args);
+}
+
+int CDllDC43::ReadParam(const Dc43DataArgs& args)
+{
+    return RunDataCommand(kDc43ReadParam, args);
+}
+
+int CDllDC43::RunDataCommand(std::uint32_t command, const Dc43DataArgs& args)
+{
+    if (!CheckEntry(reinterpret_cast<const void*>(m_entry), kUnknownEntryText))
+        return 0;
+    MonitoringTrace trace(command);
+    trace.Inputs(args.destination, args.controller, args.targetData, args.application);
+    std::int32_t result;
+    {
+        LibraryLock lock(m_loaderSource ? m_loaderSource() : nullptr);
+        result = m_entry(command, nullptr, args.application, nullptr, nullptr, nullptr, args.targetData);
+    }
+    if (args.result)
+        *args.result = result;
+    trace.Result(result, args.application);
+    if (result != 0) {
+        QString text;
+        ReportError(result, &text);
+        trace.Error(result, text);
+        return 0;
+    }
+    return 1;
+}
+
+int CDllDC43::WriteParam(const Dc43DataArgs& args)
+{
+    if (!CheckEntry(reinterpret_cast<const void*>(m_entry), kUnknownEntryText))
+        return 0;
+    MonitoringTrace trace(kDc43WriteParam);
+    trace.Inputs(args.destination, args.controller, args.targetData, args.application);
+
+    std::vector<std::uint8_t> parameterBlock(kMonitorParamBlockSize, 0);
+    IDllMonitoringLoader* loader = m_loaderSource ? m_loaderSource() : nullptr;
+    std::int32_t result;
+    {
+        LibraryLock lock(loader);
+        result = m_entry(kDc43WriteParam, nullptr, args.application, parameterBlock.data(), nullptr, nullptr,
+                         args.targetData);
+        // An unfilled block must never reach a running target.
+        if (result == 0) {
+            std::int32_t loaderError = 0;
+            if (!loader)
+                result = kLoaderModuleError;
+            else if (!loader->WriteParams(args.destination, args.targetData, parameterBlock.data(),
+                                          args.controller, &loaderError))
+                result = loaderError ? loaderError : kLoaderModuleError;
+        }
+    }
+    if (args.result)
+        *args.result = result;
+    trace.Result(result, args.targetData, args.targetData ? kTargetDataSize : 0, "DATA_CIBLE");
+    if (result != 0) {
+        QString text;
+        ReportError(result, &text);
+        trace.Error(result, text);
+        return 0;
+    }
+    return 1;
+}
+
+int CDllDC43::ReadEcran(const Dc43ScreenArgs& args)
+{
+    if (!CheckEntry(reinterpret_cast<const void*>(m_entry), kUnknownEntryText))
+        return 0;
+    MonitoringTrace trace(kDc43ReadScreen);
+    trace.Inputs(args.destination, args.controller, nullptr, nullptr);
+
+    // The caller's buffer receives the decoded record only: a failed read
+    // leaves it as it was.
+    std::uint8_t raw[kScreenRecordSize] = {};
+    std::uint8_t record[kScreenRecordSize] = {};
+    IDllMonitoringLoader* loader = m_loaderSource ? m_loaderSource() : nullptr;
+    std::int32_t result = kLoaderModuleError;
+    {
+        LibraryLock lock(loader);
+        std::int32_t loaderError = 0;
+        if (loader && loader->ReadEcran(args.destination, raw, args.controller, &loaderError))
+            result = m_entry(kDc43ReadScreen, nullptr, nullptr, nullptr, raw, record, nullptr);
+        else if (loader)
+            result = loaderError ? loaderError : kLoaderModuleError;
+    }
+    if (result == 0 && args.screen)
+        std::memcpy(args.screen, record, sizeof record);
+    if (args.result)
+        *args.result = result;
+    trace.Result(result, result == 0 ? record : nullptr, result == 0 ? sizeof record : 0, "AFFICHER");
+    if (result != 0) {
+        QString text;
+        ReportError(result, &text);
+        trace.Error(result, text);
+        return 0;
+    }
+    return 1;
+}
+
+std::uint8_t* CDllDC43::LocateValue(std::uint8_t address, std::uint32_t index, int kind, int* bit)
+{
+    const int area = address & 0xE0;
+    const int number = address & 0x1F;
+    if (kind == kBit) {
+        int byte = -1;
+        if (area == 0x00 && number < 16)
+            byte = number / 8;
+        else if (area == 0x40 && number < 8)
+            byte = 2;
+        else if (area == 0x60 && number < 8)
+            byte = 3;
+        if (byte < 0)
+            return nullptr;
+        if (bit)
+            *bit = number % 8;
+        return &m_image[byte];
+    }
+    if (kind != kWord && kind != kDoubleWord)
+        return nullptr;
+    const std::uint64_t base = area == 0x00 ? 4 : area == 0x40 ? 36 : area == 0x60 ? 52 : 0;
+    const std::uint64_t offset = base + 2 * std::uint64_t{index};
+    const std::uint64_t size = kind == kWord ? 2 : 4;
+    if (offset + size > kImageSize)
+        return nullptr;
+    return &m_image[offset];
+}
+
+int CDllDC43::ReadImageValue(std::uint8_t address, std::uint32_t index, int kind, std::int32_t* value)
+{
+    int bit = 0;
+    const std::uint8_t* at = LocateValue(address, index, kind, &bit);
+    if (!at || !value)
+        return 0;
+    if (kind == kBit)
+        *value = (*at >> bit) & 1;
+    else if (kind == kWord)
+        *value = at[0] << 8 | at[1];
+    else
+        *value = static_cast<std::int32_t>(std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 |
+                                           std::uint32_t{at[2]} << 8 | at[3]);
+    return 1;
+}
+
+int CDllDC43::WriteImageValue(std::uint8_t address, std::uint32_t index, int kind, std::int32_t value)
+{
+    int bit = 0;
+    std::uint8_t* at = LocateValue(address, index, kind, &bit);
+    if (!at)
+        return 0;
+    const auto bits = static_cast<std::uint32_t>(value);
+    if (kind == kBit) {
+        if (value == 1)
+            *at = static_cast<std::uint8_t>(*at | 1u << bit);
+        else if (value == 0)
+            *at = static_cast<std::uint8_t>(*at & ~(1u << bit));
+    } else if (kind == kWord) {
+        at[0] = static_cast<std::uint8_t>(bits >> 8);
+        at[1] = static_cast<std::uint8_t>(bits);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<std::uint8_t>(bits >> (24 - 8 * i));
+    }
+    return 1;
 }

@@ -4,6 +4,7 @@
 
 #include "dll/DllDC41.h"
 #include "dll/DllTexts.h"
+#include "dll/DllTrace.h"
 #include "platform/MessageBox.h"
 #include "shell/FormatMessageText.h"
 
@@ -75,6 +76,36 @@ int CDllDC45::Init(DllIdentity* identity)
     }
     SetVersion(identity);
     return 1;
+}
+
+int CDllDC45::Decompile(ProgramTable* program, const void* binary, std::int32_t* result)
+{
+    if (!CheckEntry(reinterpret_cast<const void*>(m_entry), kUnknownEntryText))
+        return 0;
+    IDllTraceSession* session = GetDllTraceSession();
+    IDllTraceUnit* unit = session ? session->OpenUnit(dlltrace::kDecompilerUnit) : nullptr;
+    const int command = static_cast<int>(kDc45Decompile);
+    // The binary is a byte count followed by the code image; the trace shows the image.
+    if (unit)
+        unit->WriteIS42(dlltrace::kDecompilerUnit, command,
+                        binary ? static_cast<const std::uint8_t*>(binary) + sizeof(std::uint32_t) : nullptr);
+
+    std::uint16_t detail = 0;
+    const std::int32_t code = m_entry(kDc45Decompile, nullptr, program, binary,
+                                      m_models ? m_models->GetModuleHandle() : nullptr, &detail, &Allocate, &Release);
+    if (result)
+        *result = code;
+
+    QString text;
+    if (code != 0)
+        ReportError(code, detail, &text);
+    if (unit) {
+        unit->WriteIS41(dlltrace::kResult, code, program);
+        if (code != 0)
+            unit->WriteString(dlltrace::kError, code, text, "ERREUR");
+        session->CloseUnit(unit);
+    }
+    return code == 0 ? 1 : 0;
 }
 
 int CDllDC45::ReportError(int code, std::uint16_t detail, QString* text, std::uint32_t extraText)

@@ -238,13 +238,17 @@ TEST_F(BridgeTest, BuiltLibrariesAnswerTheirIdentities)
     CDllDC41 models;
     CDllDC42 compiler(&models);
     CDllK52DC48 ethernet;
+    CDllDC43 monitoring;
+    CDllDC45 decompiler(&models);
     ASSERT_EQ(models.Load(RealModule(K52_MODULE_MODLOG)), 1);
     ASSERT_EQ(compiler.Load(RealModule(K52_MODULE_COMPILATEUR)), 1);
     ASSERT_EQ(ethernet.Load(RealModule(K52_MODULE_COMM_ETHERNET)), 1);
+    ASSERT_EQ(monitoring.Load(RealModule(K52_MODULE_MONITORING)), 1);
+    ASSERT_EQ(decompiler.Load(RealModule(K52_MODULE_DECOMPILATEUR)), 1);
     const struct {
         CDllBase* bridge;
         std::uint16_t component;
-    } cases[] = {{&models, 41}, {&compiler, 42}, {&ethernet, 48}};
+    } cases[] = {{&models, 41}, {&compiler, 42}, {&ethernet, 48}, {&monitoring, 43}, {&decompiler, 45}};
     for (const auto& c : cases) {
         DllIdentity identity{};
         EXPECT_EQ(c.bridge->Init(&identity), 1) << c.component;

@@ -7,6 +7,7 @@
 // 6 inputs, 7 outputs, 8 the result code then the outputs, 9 an error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <QString>
@@ -15,6 +16,8 @@
 
 namespace dlltrace {
 inline constexpr int kCompilerUnit = 1;
+inline constexpr int kMonitoringUnit = 2;
+inline constexpr int kDecompilerUnit = 3;
 inline constexpr int kInKind = 0;      // inside the open section
 inline constexpr int kInputs = 6;
 inline constexpr int kOutputs = 7;
@@ -32,6 +35,16 @@ public:
     virtual void WriteString(int kind, int code, const QString& text, const char* name) = 0;
     virtual void WriteIS42(int kind, int code, const void* compiledZones) = 0;      // "IS42"
     virtual void WriteIS88(int kind, int code, const void* performance) = 0;        // "IS88"
+    // The program's table of block records under `name` ("G_APPLI"), its first `entries` slots.
+    virtual void WriteApplication(int kind, int code, const ProgramTable* program, int entries, const char* name)
+    {
+        (void)kind, (void)code, (void)program, (void)entries, (void)name;
+    }
+    // A record of the loader's exchanges ("DEST_CHARGEUR", "DATA_CIBLE", "AFFICHER") as its bytes.
+    virtual void WriteRecord(int kind, int code, const void* record, std::size_t size, const char* name)
+    {
+        (void)kind, (void)code, (void)record, (void)size, (void)name;
+    }
 };
 
 class IDllTraceSession {

@@ -8,6 +8,9 @@
 
 #include "TestModule.h"
 
+#include <cstring>
+#include <string>
+
 TEST_MODULE_LIFETIME
 
 #pragma GCC visibility push(default)
@@ -35,18 +38,44 @@ std::int32_t DC44_SIMUFBD(std::uint32_t command, DllIdentity* identity)
 #endif
 
 #if defined(TEST_ENTRY_MONITOR)
-std::int32_t K5DC43_MONITOR(std::uint32_t command, DllIdentity* identity, void*, void*, const void*, void*,
-                            void*)
+// Other commands log themselves and answer the setting "result.<command>";
+// command 2 marks the parameter block and command 6 the screen record.
+std::int32_t K5DC43_MONITOR(std::uint32_t command, DllIdentity* identity, void*, void* parameterBlock,
+                            const void* rawScreen, void* screen, void*)
 {
-    return command == 0 ? testmodule::AnswerIdentity(identity, 43) : 1;
+    if (command == 0)
+        return testmodule::AnswerIdentity(identity, 43);
+    testmodule::Log("command " + std::to_string(command));
+    const auto result = static_cast<std::int32_t>(
+        testmodule::Setting(("result." + std::to_string(command)).c_str(), command > 6 ? 2 : 0));
+    if (command == 2 && parameterBlock)
+        std::memset(parameterBlock, 0xA2, 16);
+    if (command == 6 && rawScreen && screen) {
+        std::memset(screen, 0xA6, 156);
+        std::memcpy(screen, rawScreen, 4);  // the first raw bytes show what was decoded
+    }
+    return result;
 }
 #endif
 
 #if defined(TEST_ENTRY_DECOMPILER)
-std::int32_t K5DC45_DECOMPILATEUR(std::uint32_t command, DllIdentity* identity, void*, const void*,
-                                  void* modelLibrary, std::uint16_t* detail, Dc45AllocateFn allocate,
-                                  Dc45ReleaseFn release)
+// Command 2 puts one block, allocated through the program's routine, in the
+// first slot of the program, and answers the settings "result.2" and "detail".
+std::int32_t K5DC45_DECOMPILATEUR(std::uint32_t command, DllIdentity* identity, void* program,
+                                  const void* binary, void* modelLibrary, std::uint16_t* detail,
+                                  Dc45AllocateFn allocate, Dc45ReleaseFn release)
 {
+    if (command == 2) {
+        const auto* image = static_cast<const std::uint8_t*>(binary);
+        testmodule::Log("decompile " + std::string(image ? std::to_string(image[0]) : "null") +
+                        " detail=" + std::to_string(detail ? *detail : -1));
+        auto* slots = program ? reinterpret_cast<void**>(static_cast<std::uint8_t*>(program) + 912) : nullptr;
+        if (slots && allocate)
+            slots[0] = allocate(64);
+        if (detail)
+            *detail = static_cast<std::uint16_t>(testmodule::Setting("detail"));
+        return static_cast<std::int32_t>(testmodule::Setting("result.2"));
+    }
     if (command != 0)
         return 1;
     // The routines must be the program's: one block round trip.

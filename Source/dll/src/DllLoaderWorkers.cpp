@@ -1,0 +1,208 @@
+#include "dll/DllLoaderWorkers.h"
+
+#include <system_error>
+
+#include "dll/DllProgress.h"
+
+CDllLoaderWorkers::CDllLoaderWorkers(IDllLoaderOperations& operations)
+    : m_operations(operations), m_progress(&LoaderProgressCallback)
+{
+}
+
+CDllLoaderWorkers::~CDllLoaderWorkers()
+{
+    WaitAll();
+}
+
+int CDllLoaderWorkers::Start(std::function<std::int32_t()> operation, std::int32_t* result, Event* done,
+                             bool completeProgress)
+{
+    JoinFinished();
+    auto worker = std::make_unique<Worker>();
+    Worker* raw = worker.get();
+    try {
+        worker->thread = std::thread([this, operation = std::move(operation), result, done, completeProgress, raw] {
+            const std::int32_t code = operation();
+            if (result)
+                *result = code;
+            if (done)
+                done->Set();
+            if (completeProgress)
+                if (ProgressFunction progress = m_progress.load())
+                    progress(1, 1, 0, 1);
+            raw->finished.store(true);
+        });
+    } catch (const std::system_error&) {
+        return 0;
+    }
+    std::lock_guard lock(m_workersLock);
+    m_workers.push_back(std::move(worker));
+    return 1;
+}
+
+int CDllLoaderWorkers::StartWriteProgrammeAsync(void* programImage, const DES_K7* controller, void* daughterBoard,
+                                                void* labels, std::int32_t* result, Event* done, void* plugins)
+{
+    if (!controller)
+        return 0;
+    // Always the controller itself, whatever destination the document uses.
+    return Start(
+        [=, this] {
+            std::int32_t code = kNothingRun;
+            m_operations.WriteProgramme(kOwnController, programImage, daughterBoard, labels, &code, controller,
+                                        plugins);
+            return code;
+        },
+        result, done, true);
+}
+
+int CDllLoaderWorkers::StartReadProgrammeAsync(std::uint32_t destination, void* programImage,
+                                               const DES_K7* controller, void* daughterBoard, void* labels,
+                                               std::int32_t* result, Event* done)
+{
+    if (!controller)
+        return 0;
+    return Start(
+        [=, this] {
+            std::int32_t code = kNothingRun;
+            m_operations.ReadProgramme(destination, programImage, daughterBoard, labels, &code, controller);
+            return code;
+        },
+        result, done, true);
+}
+
+int CDllLoaderWorkers::StartReadAndCompareAsync(std::uint32_t destination, void* programImage,
+                                                const DES_K7* controller, void* daughterBoard, void* labels,
+                                                std::int32_t* result, Event* done)
+{
+    if (!controller)
+        return 0;
+    return Start(
+        [=, this] {
+            std::int32_t code = kNothingRun;
+            m_operations.ReadAndCompare(destination, programImage, daughterBoard, labels, &code, controller);
+            return code;
+        },
+        result, done, true);
+}
+
+int CDllLoaderWorkers::StartOrdre75Async(std::uint32_t destination, void* output, std::uint32_t parameter,
+                                         std::int32_t* result, Event* done)
+{
+    return Start(
+        [=, this] {
+            std::int32_t code = kNothingRun;
+            m_operations.Ordre75(destination, output, parameter, &code);
+            return code;
+        },
+        result, done, true);
+}
+
+int CDllLoaderWorkers::StartMonitoringAsync(std::uint32_t destination, const DES_K7* controller,
+                                            std::int32_t* result, Event* done)
+{
+    if (!controller)
+        return 0;
+    return Start(
+        [=, this] {
+            std::int32_t code = kNothingRun;
+            m_operations.StartMonitoring(destination, &code, controller);
+            return code;
+        },
+        result, done, true);
+}
+
+int CDllLoaderWorkers::StartKeepAliveAsync(std::uint32_t destination, std::int32_t* result)
+{
+    // The session that asks now, not whichever is bound when the thread runs.
+    DllSessionRef session = m_operations.CurrentSession();
+    Start(
+        [=, this] {
+            std::int32_t code = kNothingRun;
+            m_operations.KeepAlive(session, destination, &code);
+            return code;
+        },
+        result, nullptr, false);
+    return 1;
+}
+
+std::int32_t CDllLoaderWorkers::RunFirmware(const std::uint8_t* image, std::uint8_t option, std::uint8_t kind)
+{
+    std::int32_t code = kNothingRun;
+    switch (kind) {
+    case 0: m_operations.LoadFirmwareBase(kOwnController, image, option, &code); break;
+    case 1: m_operations.LoadFirmwareFille(kOwnController, image, option, &code); break;
+    case 6: m_operations.Ordre82(kOwnController, image, option, &code); break;
+    case 2:
+    case 3: m_operations.LoadFirmwareExtension(kOwnController, image, kind, &code); break;
+    case 4:
+    case 5: m_operations.LoadFirmwareExtensionW3TNOld(kOwnController, image, kind - 2, &code); break;
+    default: break;  // nothing done is no success
+    }
+    return code;
+}
+
+int CDllLoaderWorkers::StartFirmwareAsync(const std::uint8_t* image, std::uint32_t, std::uint8_t option,
+                                          std::int32_t* result, Event* done, std::uint8_t kind)
+{
+    return Start([=, this] { return RunFirmware(image, option, kind); }, result, done, false);
+}
+
+int CDllLoaderWorkers::StartBootloaderAsync(const std::uint8_t* image, std::uint32_t, std::int32_t* result,
+                                            Event* done, std::uint8_t selector)
+{
+    return Start(
+        [=, this] {
+            std::int32_t code = kNothingRun;
+            if (selector == 1)
+                m_operations.LoadBootloaderFille(kOwnController, image, &code);
+            else
+                m_operations.LoadBootloaderBase(kOwnController, image, &code);
+            return code;
+        },
+        result, done, false);
+}
+
+int CDllLoaderWorkers::StartImageLoadAsync(const std::uint8_t* image, std::uint32_t, std::int32_t* result,
+                                           Event* done, std::uint8_t selector)
+{
+    return Start(
+        [=, this] {
+            std::int32_t code = kNothingRun;
+            if (selector == 1)
+                m_operations.Ordre80(kOwnController, image, &code);
+            else
+                m_operations.Ordre81(kOwnController, image, &code);
+            return code;
+        },
+        result, done, false);
+}
+
+void CDllLoaderWorkers::JoinFinished()
+{
+    std::lock_guard lock(m_workersLock);
+    std::erase_if(m_workers, [](const std::unique_ptr<Worker>& worker) {
+        if (!worker->finished.load())
+            return false;
+        worker->thread.join();
+        return true;
+    });
+}
+
+void CDllLoaderWorkers::WaitAll()
+{
+    std::vector<std::unique_ptr<Worker>> workers;
+    {
+        std::lock_guard lock(m_workersLock);
+        workers.swap(m_workers);
+    }
+    for (auto& worker : workers) {
+        if (worker->thread.get_id() == std::this_thread::get_id()) {
+            // A worker's own operation cannot wait for itself: it stays listed.
+            std::lock_guard lock(m_workersLock);
+            m_workers.push_back(std::move(worker));
+        } else if (worker->thread.joinable()) {
+            worker->thread.join();
+        }
+    }
+}
