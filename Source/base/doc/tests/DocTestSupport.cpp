@@ -1,0 +1,103 @@
+#include "DocTestSupport.h"
+
+#include "base/FctLabelTable.h"
+#include "dev/DevServices.h"
+
+#include <cstring>
+
+QString DocRecordingUi::LoadResString(std::uint32_t number)
+{
+    auto it = texts.find(number);
+    return it != texts.end() ? it->second : QString::number(number);
+}
+
+int DocRecordingUi::MessageBoxText(const QString& text, std::uint32_t type)
+{
+    boxes.push_back({text, type});
+    if ((type & 0xF) == kBaseMbOk)
+        return kBaseIdOk;
+    if (answers.empty())
+        return kBaseIdNo;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::vector<int> DocRecordingUi::Numbers() const
+{
+    std::vector<int> numbers;
+    for (const Box& box : boxes)
+        numbers.push_back(box.text.section(u' ', 0, 0).toInt());
+    return numbers;
+}
+
+void FakeMainFrame::SetCurrentDoc(CIhmProjetDoc* document)
+{
+    current = document;
+    calls << QStringLiteral("current %1").arg(document ? "doc" : "none");
+}
+
+std::optional<std::uint32_t> FakeDialogs::AskMacroPassword()
+{
+    ++passwordPrompts;
+    if (passwords.empty())
+        return std::nullopt;
+    auto answer = passwords.front();
+    passwords.pop_front();
+    return answer;
+}
+
+FakeGraph::FakeGraph() : table(std::make_unique<ProgramTable>())
+{
+    std::memset(&table->Header, 0, sizeof table->Header);
+}
+
+void DocTest::SetUp()
+{
+    SetBaseUserInteraction(&ui);
+    SetBaseAppState(&state);
+    services.mainFrame = &frame;
+    services.dialogs = &dialogs;
+    services.loader = &loader;
+    services.bridges = &bridges;
+    SetDocServices(services);
+}
+
+void DocTest::TearDown()
+{
+    SetDocServices({});
+    SetBaseAppState(nullptr);
+    SetBaseUserInteraction(nullptr);
+    SetDevCatalogue(nullptr);
+}
+
+std::unique_ptr<CIhmProjetDoc> DocTest::NewDocument(bool withTable)
+{
+    auto graph = std::make_unique<FakeGraph>();
+    graph->hasTable = withTable;
+    auto doc = std::make_unique<CIhmProjetDoc>(std::move(graph), std::make_unique<FakeUndo>());
+    EXPECT_TRUE(doc->OnNewDocument());
+    return doc;
+}
+
+std::unique_ptr<CDevVexa> MakeDocController(const char* reference, std::uint32_t number)
+{
+    auto controller = std::make_unique<CDevVexa>();
+    DES_K7& r = controller->Record();
+    std::memset(r.RefCtlg, ' ', sizeof r.RefCtlg);
+    std::memcpy(r.RefCtlg, reference, std::min<std::size_t>(std::strlen(reference), sizeof r.RefCtlg));
+    r.Compat = number;
+    controller->SavePristineRecord();
+    return controller;
+}
+
+std::unique_ptr<CDevExtension> MakeDocExtension(const char* reference, std::uint32_t family, std::uint8_t number)
+{
+    auto extension = std::make_unique<CDevExtension>();
+    DES_X_K5& r = extension->Record();
+    std::memset(r.Reference, ' ', sizeof r.Reference);
+    std::memcpy(r.Reference, reference, std::min<std::size_t>(std::strlen(reference), sizeof r.Reference));
+    r.TypeX = family;
+    r.NumX = number;
+    return extension;
+}
