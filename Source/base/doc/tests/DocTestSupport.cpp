@@ -52,6 +52,45 @@ FakeGraph::FakeGraph() : table(std::make_unique<ProgramTable>())
     std::memset(&table->Header, 0, sizeof table->Header);
 }
 
+std::vector<IDocBlock*> FakeGraph::GetBlocks()
+{
+    std::vector<IDocBlock*> all;
+    for (auto& b : blocks)
+        all.push_back(b.get());
+    for (auto& b : metiers)
+        all.push_back(b.get());
+    return all;
+}
+
+IDocBlock* FakeGraph::FindMetierBlock(std::uint16_t type, std::uint16_t address)
+{
+    for (auto& b : metiers) {
+        if (b->type == type && b->address == address)
+            return b.get();
+    }
+    return nullptr;
+}
+
+IDocBlock* FakeGraph::CreateMetierBlock(std::uint16_t type, std::uint16_t address)
+{
+    ++created;
+    metiers.push_back(std::make_unique<FakeBlock>(type, static_cast<std::uint16_t>(1000 + created), address));
+    return metiers.back().get();
+}
+
+void FakeGraph::DeleteBlocks(const std::vector<IDocBlock*>& removed)
+{
+    std::erase_if(blocks, [&](const auto& b) {
+        return std::find(removed.begin(), removed.end(), b.get()) != removed.end();
+    });
+}
+
+FakeBlock& FakeGraph::Add(std::uint16_t type, std::uint16_t number)
+{
+    blocks.push_back(std::make_unique<FakeBlock>(type, number));
+    return *blocks.back();
+}
+
 void DocTest::SetUp()
 {
     SetBaseUserInteraction(&ui);

@@ -141,23 +141,49 @@ public:
     bool IsOldExtensionFirmware(const CDevExtension&, const DocVersionSummary&) override { return false; }
 };
 
-// A program graph that holds only a program table (and blocks the tests add).
+// A block with its graphics (for a block inside a macro, the tests give the
+// inner block's graphic, as the graph does).
+class FakeBlock : public IDocBlock {
+public:
+    FakeBlock(std::uint16_t type, std::uint16_t number, std::uint16_t address = 0)
+        : type(type), number(number), address(address) {}
+    CBaseObjet* GetObject() override { return &object; }
+    std::uint16_t GetType() const override { return type; }
+    std::uint16_t GetNumber() const override { return number; }
+    QString GetName() const override { return QStringLiteral("B%1").arg(type); }
+    std::vector<CBaseObjet*> GetBlockGraphics() override { return {&graphic}; }
+    bool CheckParams() override { return paramsValid; }
+    std::uint16_t GetAddress() const override { return address; }
+
+    std::uint16_t type, number, address;
+    bool paramsValid = true;
+    CBaseObjet object;
+    CBaseObjet graphic;
+};
+
+// A program graph that holds a program table and the blocks the tests add.
 class FakeGraph : public IDocGraph {
 public:
     FakeGraph();
     bool Init(CIhmProjetDoc&) override { return true; }
     void Empty() override { ++emptied; }
     ProgramTable* GetProgramTable() override { return hasTable ? table.get() : nullptr; }
-    std::vector<IDocBlock*> GetBlocks() override { return {}; }
-    void PurgeSecondList() override {}
-    IDocBlock* FindMetierBlock(std::uint16_t, std::uint16_t) override { return nullptr; }
-    IDocBlock* CreateMetierBlock(std::uint16_t, std::uint16_t) override { return nullptr; }
-    void DeleteBlocks(const std::vector<IDocBlock*>&) override {}
+    std::vector<IDocBlock*> GetBlocks() override;
+    void PurgeSecondList() override { ++purged; }
+    IDocBlock* FindMetierBlock(std::uint16_t type, std::uint16_t address) override;
+    IDocBlock* CreateMetierBlock(std::uint16_t type, std::uint16_t address) override;
+    void DeleteBlocks(const std::vector<IDocBlock*>& removed) override;
     bool HasMacroBlocks() override { return false; }
 
+    FakeBlock& Add(std::uint16_t type, std::uint16_t number);
+
     std::unique_ptr<ProgramTable> table;
+    std::vector<std::unique_ptr<FakeBlock>> blocks;
+    std::vector<std::unique_ptr<FakeBlock>> metiers;
     bool hasTable = true;
     int emptied = 0;
+    int purged = 0;
+    int created = 0;
 };
 
 class FakeUndo : public IDocUndo {

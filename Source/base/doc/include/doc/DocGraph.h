@@ -5,6 +5,8 @@
 
 #include "ProgramTable.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +17,8 @@ class CIhmProjetDoc;
 class IDocBlock {
 public:
     virtual ~IDocBlock() = default;
+    // The block object (what an extension attaches to).
+    virtual CBaseObjet* GetObject() = 0;
     virtual std::uint16_t GetType() const = 0;
     virtual std::uint16_t GetNumber() const = 0;
     virtual QString GetName() const = 0;

@@ -158,6 +158,18 @@ public:
     virtual bool IsOldExtensionFirmware(const CDevExtension& extension, const DocVersionSummary& summary) = 0;
 };
 
+// The program's recipients (in its daughter-board image) and the
+// application's recipient directory.
+class IDocRecipients {
+public:
+    virtual ~IDocRecipients() = default;
+    virtual bool ProgramMatchesDirectory(CIhmProjetDoc& document) = 0;
+    // The program's recipients become the application's directory.
+    virtual void DirectoryFromProgram(CIhmProjetDoc& document) = 0;
+    // The program takes the application's directory.
+    virtual void ProgramFromDirectory(CIhmProjetDoc& document) = 0;
+};
+
 // The process's document services (not owned).
 struct DocServices {
     IDocMainFrame* mainFrame = nullptr;
@@ -166,6 +178,7 @@ struct DocServices {
     IDocSessionManager* sessions = nullptr;
     IDocLoaderBridge* loader = nullptr;
     IDocBridges* bridges = nullptr;
+    IDocRecipients* recipients = nullptr;
     // Makes the monitor thread object of a new document; null leaves the
     // document without one.
     std::function<std::unique_ptr<IDocMonitorThread>()> makeMonitor;

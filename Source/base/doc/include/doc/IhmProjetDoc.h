@@ -13,6 +13,7 @@
 #include "platform/DocumentBase.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,7 @@
 
 class CDevVexa;
 class CDevExtension;
+class CDevModeFonc;
 
 // Working modes.
 inline constexpr int kDocModeDebug = 1;
@@ -143,6 +145,37 @@ public:
     void ApplyGprsDefaults();
     void CheckMacroPassword(std::uint16_t stored);
 
+    // --- consistency passes (IhmProjetDocPasses.cpp) -----------------------------
+    // A remarkable-block rule as the operating-mode information keeps it.
+    struct ModeRule {
+        std::int32_t kind = 0;
+        std::uint16_t limit = 0;
+    };
+    using BlockList = std::vector<IDocBlock*>;
+
+    // Plug-in blocks for the controller's extensions.
+    void SyncMetierBlocks();
+    CDevExtension* FindMetierType(std::uint16_t type, std::uint32_t index) const;
+    void CollectOperatingModeBlocks(const CDevModeFonc& mode, BlockList& forbidden, BlockList& second);
+    void CollectForbiddenBlocks(BlockList& forbidden, BlockList& second);
+    bool CollectMisusedBlocks(BlockList& list);
+    bool CollectInvalidParamBlocks(BlockList& list);
+    void CrossOutUnavailableBlocks();
+    void SetCrossedOutBlocks(const BlockList& blocks, bool on);
+    void SetCrossedOutBlockTypes(const std::vector<std::uint16_t>& types, bool on);
+    // Deletes the blocks of either list of CollectForbiddenBlocks.
+    void RemoveUnavailableBlocks();
+    bool CheckOperatingModeBlocks(const CDevModeFonc* mode);
+    // Names of program macros that differ from the workshop's library.
+    bool CheckWorkshopMacros(QStringList& names);
+    void ReportIncompatibleMacros();
+    void SyncRecipientDirectory(bool afterRead, bool acceptSilently);
+    void SetRecipientsFromDirectory();
+    bool ChangeController(const CDevVexa& description, bool withExtensions);
+    const std::map<std::uint16_t, ModeRule>& GetModeRules() const { return m_modeRules; }
+    // The plug-in type of an extension: its block id plus the language index.
+    static std::uint16_t MetierTypeOf(const CDevExtension& extension);
+
     // ILabelTableOwner
     QString GetLabelOwnerPath() const override { return GetPathName(); }
 
@@ -180,6 +213,7 @@ private:
     bool m_opening = false;
     bool m_frontPanel = false;
     IDocViews* m_views = nullptr;
+    std::map<std::uint16_t, ModeRule> m_modeRules;
     // Declared last so that it is destroyed first: it uses the description
     // and the image.
     std::unique_ptr<IDocMonitorThread> m_monitor;
