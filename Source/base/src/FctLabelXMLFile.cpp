@@ -60,8 +60,13 @@ pugi::xml_node FindSection(const pugi::xml_document& document, const QString& se
 
 bool SaveLabelDocument(const pugi::xml_document& document, const QString& path)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
+    // A user folder made here is the user's alone.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            return false;
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     std::ostringstream out;
     document.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
     const std::string text = out.str();

@@ -318,6 +318,7 @@ TEST_F(LabelTableTest, SavingWritesTheProjectsLabelFile)
 
     const QString labels = UserFile("vexa_Pump_label.xml");
     ASSERT_TRUE(QFile::exists(labels));
+    EXPECT_EQ(QFile::permissions(m_state.userFolder) & (QFile::ReadOther | QFile::ReadGroup), 0);
     pugi::xml_document doc = Load(labels);
     pugi::xml_node root = doc.document_element();
     EXPECT_STREQ(root.name(), "Labels");

@@ -275,6 +275,12 @@ QString CIhmProjetDoc::FormatTitle() const
         .arg(table->Header.RelProj);
 }
 
+void CIhmProjetDoc::RedrawViews(bool invalidate, bool relayout)
+{
+    if (m_views)
+        m_views->RedrawViews(invalidate, relayout);
+}
+
 CIhmProjetDoc::MetierVariables& CIhmProjetDoc::GetMetierVariables(std::uint32_t key, std::uint32_t count)
 {
     auto [it, created] = m_metierVariables.try_emplace(key);

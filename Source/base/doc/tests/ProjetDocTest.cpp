@@ -77,6 +77,28 @@ TEST_F(ProjetDocTest, AccessorsOverTheProgramTable)
     EXPECT_EQ(doc->GetCycleFactor(), 2);
 }
 
+TEST_F(ProjetDocTest, GprsDefaultsOnlyForTheRemoteServiceVariant)
+{
+    services.gprsDefaults = [] { return DocGprsDefaults{"0000", "apn.example", "me", "secret"}; };
+    SetDocServices(services);
+    auto doc = NewDocument();
+    const std::uint8_t* board = doc->GetProgramTable()->Header.ParamCarteFille;
+    doc->GetController()->SetCommVariant(3);
+    doc->ApplyGprsDefaults();
+    EXPECT_EQ(board[0], 0);
+    doc->GetController()->SetCommVariant(6);
+    doc->ApplyGprsDefaults();
+    EXPECT_EQ(std::memcmp(board, "apn.example", 12), 0);
+    EXPECT_EQ(std::memcmp(board + 25, "0000", 4), 0);
+    EXPECT_EQ(std::memcmp(board + 45, "secret", 7), 0);
+
+    // Nothing configured: the fields are emptied, no built-in value appears.
+    services.gprsDefaults = nullptr;
+    SetDocServices(services);
+    doc->ApplyGprsDefaults();
+    EXPECT_TRUE(std::all_of(board, board + 61, [](std::uint8_t b) { return b == 0; }));
+}
+
 TEST_F(ProjetDocTest, PluginSlots)
 {
     auto doc = NewDocument();

@@ -123,6 +123,8 @@ public:
     void SendEditionMode();
     void SwitchToEdition();
     QString FormatTitle() const;
+    // Every diagram view, optionally invalidated and relaid out.
+    void RedrawViews(bool invalidate, bool relayout);
 
     MetierVariables& GetMetierVariables(std::uint32_t key, std::uint32_t count);
     void RemoveMetierVariables(std::uint32_t key, bool erase);
