@@ -252,29 +252,40 @@ TEST_F(PassesTest, RecipientDirectory)
     Recipients recipients;
     services.recipients = &recipients;
     SetDocServices(services);
-    auto doc = NewDocument();
     struct Case {
-        bool equal, afterRead, silentAccept;
+        bool equal, afterRead, silentAccept, silent;
         int answer;
         QStringList calls;
         int questions;
     };
     const Case cases[] = {
-        {true, true, false, 0, {}, 0},
-        {false, true, false, kBaseIdYes, {"directory from program"}, 1},
-        {false, true, false, kBaseIdNo, {"program from directory"}, 1},
-        {false, false, true, 0, {"directory from program"}, 0},
-        {false, false, false, 0, {"program from directory"}, 0},
+        {true, true, false, false, 0, {}, 0},
+        {false, true, false, false, kBaseIdYes, {"directory from program"}, 1},
+        {false, true, false, false, kBaseIdNo, {"program from directory"}, 1},
+        {false, true, true, true, 0, {"directory from program"}, 0},
+        {false, true, false, true, 0, {"program from directory"}, 0},
+        {false, false, true, false, 0, {"directory from program"}, 0},
+        {false, false, false, false, 0, {"program from directory"}, 0},
     };
     for (const Case& c : cases) {
+        auto undo = std::make_unique<FakeUndo>();
+        FakeUndo* history = undo.get();
+        CIhmProjetDoc doc(std::make_unique<FakeGraph>(), std::move(undo));
         recipients.equal = c.equal;
         recipients.calls.clear();
         ui.boxes.clear();
         if (c.answer)
             ui.answers.push_back(c.answer);
-        doc->SyncRecipientDirectory(c.afterRead, c.silentAccept);
+        if (c.silent)
+            BasePushSilentMode(1);
+        doc.SyncRecipientDirectory(c.afterRead, c.silentAccept);
+        if (c.silent)
+            BasePopSilentMode();
         EXPECT_EQ(recipients.calls, c.calls);
         EXPECT_EQ(ui.Numbers(), c.questions ? std::vector<int>{41961} : std::vector<int>{});
+        // The program takes the directory inside the undo step "Paramètres".
+        const bool programChanged = c.calls == QStringList{"program from directory"};
+        EXPECT_EQ(history->names, programChanged ? std::vector<std::uint32_t>{39021} : std::vector<std::uint32_t>{});
     }
 }
 

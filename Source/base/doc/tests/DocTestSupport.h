@@ -192,9 +192,11 @@ public:
     bool canClose = true;
     bool open = false;
     bool restoring = false;
+    std::vector<std::uint32_t> names;
     void Reset() override {}
-    int BeginStep(std::uint32_t) override
+    int BeginStep(std::uint32_t name) override
     {
+        names.push_back(name);
         if (!canOpen)
             return -1;
         open = true;

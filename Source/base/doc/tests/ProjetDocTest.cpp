@@ -2,6 +2,8 @@
 // steps, closing and destruction.
 #include "DocTestSupport.h"
 
+#include "doc/DocDevHost.h"
+
 #include <QTemporaryDir>
 #include <QFile>
 
@@ -332,6 +334,36 @@ TEST_F(ProjetDocTest, LabelFileFollowsTheDocumentPath)
     EXPECT_TRUE(QFile::exists(state.userFolder + QStringLiteral("vexa_Pump_label.xml")));
     EXPECT_TRUE(QFile::exists(state.userFolder + QStringLiteral("vexa_Tank_label.xml")));
     EXPECT_FALSE(QFile::exists(state.userFolder + QStringLiteral("vexa_Default_label.xml")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProjetDocTest, DevicesReadTheActiveDocument)
+{
+    CDocDevHost host;
+    DevProgramSettings settings;
+    EXPECT_EQ(host.GetActiveController(), nullptr);
+    EXPECT_FALSE(host.GetProgramSettings(settings));
+    auto doc = NewDocument();
+    frame.current = doc.get();
+    ProgramTableHeader& h = doc->GetProgramTable()->Header;
+    h.Cycle = 4;
+    h.Filter = 2;
+    h.FmtDate = 1;
+    h.LockIHM = 1;
+    EXPECT_EQ(host.GetActiveController(), doc->GetController());
+    ASSERT_TRUE(host.GetProgramSettings(settings));
+    EXPECT_EQ(settings.cycleMultiple, 4);
+    EXPECT_EQ(settings.inputFilter, 2);
+    EXPECT_EQ(settings.dateFormat, 1);
+    EXPECT_EQ(settings.frontPanelRestriction, 1);
+    EXPECT_FALSE(settings.summerTimeChange);
+    EXPECT_EQ(settings.summerMonth, 3);
+    EXPECT_EQ(settings.summerWeek, 5);
+    EXPECT_EQ(settings.winterMonth, 10);
+    EXPECT_EQ(settings.winterWeek, 5);
 }
 
 }  // namespace
