@@ -5,6 +5,8 @@
 #include "dev/DevServices.h"
 #include "doc/DocVersionChecks.h"
 
+#include <cstring>
+
 namespace {
 
 class VersionTest : public DocTest {};
@@ -206,6 +208,50 @@ TEST_F(VersionTest, TargetExtensions)
     EXPECT_EQ(ui.Numbers(), std::vector<int>{37124});
     EXPECT_FALSE(CheckTargetExtensions(controller.get(), nullptr));
     EXPECT_TRUE(CheckTargetExtension(nullptr, identity, 3));
+}
+
+TEST_F(VersionTest, MissingCatalogueEntryFromTheDescription)
+{
+    ui.texts[37123] = QStringLiteral("37123 %s %d.%d %d.%d");
+    ui.texts[37124] = QStringLiteral("37124 %s %d.%d %d.%d");
+    auto controller = MakeDocController("VX12", 12);
+    controller->name = QStringLiteral("VX-12");
+    DES_K7& r = controller->Record();
+    r.VersHard = 1;
+    r.IdceHard = 2;
+    r.VersFW = 3;
+    r.RelFW = 4;
+    ReportMissingCatalogueEntry(*controller, nullptr, 0, 2);
+    auto extension = MakeDocExtension("XA20", 1, 20);
+    extension->name = QStringLiteral("XA-20");
+    const std::uint8_t hardware[3] = {5, 0, 6}, software[3] = {7, 0, 8};
+    std::memcpy(extension->Record().HardwareVersion, hardware, 3);
+    std::memcpy(extension->Record().SoftwareVersion, software, 3);
+    ReportMissingCatalogueEntry(*extension, nullptr, 2, 8);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("37123 VX-12 1.2 3.4"));
+    EXPECT_EQ(ui.boxes[1].text, QStringLiteral("37124 XA-20 5.6 7.8"));
+}
+
+TEST_F(VersionTest, ExtensionAgainstCatalogue)
+{
+    TestCatalogue catalogue;
+    SetDevCatalogue(&catalogue);
+    auto entry = MakeDocExtension("XA20", 1, 20);
+    entry->Record().HardwareVersion[0] = 2;
+    entry->Record().SoftwareVersion[0] = 3;
+    catalogue.Add(entry.release());
+    auto program = MakeDocExtension("XA20", 1, 20);
+    std::uint32_t flags = 0;
+    program->Record().HardwareVersion[0] = 2;
+    program->Record().SoftwareVersion[0] = 3;
+    EXPECT_TRUE(CheckExtensionInCatalogue(program.get(), flags));
+    program->Record().SoftwareVersion[0] = 4;
+    EXPECT_FALSE(CheckExtensionInCatalogue(program.get(), flags));
+    EXPECT_EQ(flags, kDocExtensionCatalogueOlder);
+    auto unknown = MakeDocExtension("ZZ00", 1, 99);
+    EXPECT_FALSE(CheckExtensionInCatalogue(unknown.get(), flags));
+    EXPECT_EQ(flags, kDocExtensionNotInCatalogue);
 }
 
 TEST_F(VersionTest, SoftwareCompatibility)
