@@ -3,6 +3,7 @@
 #include "platform/CodePage1252Qt.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -134,7 +135,8 @@ LabelText LabelRecordToText(const LABEL_RECORD& record)
 {
     LabelText text;
     text.label = FieldToText(record.Label, sizeof record.Label);
-    std::memcpy(&text.defaultValue, reinterpret_cast<const std::uint8_t*>(&record) + 24, 2);
+    std::memcpy(&text.defaultValue, reinterpret_cast<const std::uint8_t*>(&record) + offsetof(LABEL_RECORD, DefaultValue),
+                sizeof text.defaultValue);
     text.unit = FieldToText(record.Unit, sizeof record.Unit);
     text.decimals = record.Decimals;
     return text;
@@ -143,7 +145,8 @@ LabelText LabelRecordToText(const LABEL_RECORD& record)
 void TextToLabelRecord(const LabelText& text, LABEL_RECORD& record)
 {
     TextToField(text.label, record.Label, sizeof record.Label);
-    std::memcpy(reinterpret_cast<std::uint8_t*>(&record) + 24, &text.defaultValue, 2);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&record) + offsetof(LABEL_RECORD, DefaultValue), &text.defaultValue,
+                sizeof text.defaultValue);
     TextToField(text.unit, record.Unit, sizeof record.Unit);
     record.Decimals = static_cast<std::uint8_t>(text.decimals);
     std::memset(record.Blank, 0, sizeof record.Blank);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -64,7 +65,7 @@ void SerializeLabelRecords(CBaseBuffer& stream, LABEL_RECORD* records, std::size
         LABEL_RECORD& r = records[i];
         std::uint16_t value;
         if (stream.IsStoring()) {
-            std::memcpy(&value, reinterpret_cast<const std::uint8_t*>(&r) + 24, 2);
+            std::memcpy(&value, reinterpret_cast<const std::uint8_t*>(&r) + offsetof(LABEL_RECORD, DefaultValue), 2);
             stream.WriteRaw(r.Label, sizeof r.Label);
             stream.WriteWord(value);
             stream.WriteRaw(r.Unit, sizeof r.Unit);
@@ -73,7 +74,7 @@ void SerializeLabelRecords(CBaseBuffer& stream, LABEL_RECORD* records, std::size
         } else {
             stream.ReadRaw(r.Label, sizeof r.Label);
             stream.ReadWord(value);
-            std::memcpy(reinterpret_cast<std::uint8_t*>(&r) + 24, &value, 2);
+            std::memcpy(reinterpret_cast<std::uint8_t*>(&r) + offsetof(LABEL_RECORD, DefaultValue), &value, 2);
             stream.ReadRaw(r.Unit, sizeof r.Unit);
             stream.ReadByte(r.Decimals);
             stream.ReadRaw(r.Blank, sizeof r.Blank);

@@ -1,6 +1,7 @@
 #include "doc/IhmProjetDoc.h"
 
 #include "base/BaseAppState.h"
+#include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
 #include "dev/DevVexa.h"
 #include "platform/CodePage1252Qt.h"
@@ -119,6 +120,7 @@ void CIhmProjetDoc::OnCloseDocument()
     if (IBaseAppState* state = GetBaseAppState(); state && state->IsGaugeOn() && GetNbSlotsMetier() < 2)
         frame->SetJauge(1, 0, 0);
     DocumentBase::OnCloseDocument();
+    ClearReservedMacroNumbers();
 }
 
 ProgramTable* CIhmProjetDoc::GetProgramTable() const
