@@ -241,7 +241,7 @@ TEST_F(PassesTest, ChangeControllerTakesTheDescriptionAndFillsTheTable)
     target->SelectOperatingMode(1);
     EXPECT_TRUE(doc->ChangeController(*target, true));
     EXPECT_EQ(doc->GetController()->GetCatalogueNumber(), 20u);
-    EXPECT_EQ(doc->GetProgramTable()->Header.Compat, 20u);
+    EXPECT_EQ(+doc->GetProgramTable()->Header.Compat, 20u);  // a copy: the field is packed
     EXPECT_EQ(views.headers, 1);
     // The slots in use stay reserved on the new controller.
     EXPECT_EQ(doc->GetFreeSlotsMetier(), 5);

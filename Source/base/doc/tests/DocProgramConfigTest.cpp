@@ -109,7 +109,7 @@ TEST(ProgramConfig, FillFromControllerWithZeroToThreeExtensions)
         FillProgramTableFromController(h, *c, true);
 
         EXPECT_EQ(std::memcmp(h.Code8Base, "VX12    ", 8), 0);
-        EXPECT_EQ(h.Compat, 12u);
+        EXPECT_EQ(+h.Compat, 12u);
         EXPECT_EQ(h.VersHdProd, 1);
         EXPECT_EQ(h.RelHdProd, 3);
         EXPECT_EQ(h.VersFWProd, 7);
@@ -117,7 +117,7 @@ TEST(ProgramConfig, FillFromControllerWithZeroToThreeExtensions)
         EXPECT_EQ(h.ModFonc, 2);
         EXPECT_EQ(h.TypeCF, 4);
         EXPECT_EQ(h.VersHdCF, 5);
-        EXPECT_EQ(h.Cycle, 6);
+        EXPECT_EQ(+h.Cycle, 6);
         EXPECT_EQ(h.TypeXCS2, 0);
         EXPECT_EQ(h.DescHD1Ext1, 0);
         EXPECT_EQ(h.TypeXCS1, count >= 1 ? 1 : 0);
@@ -135,7 +135,7 @@ TEST(ProgramConfig, FillFromControllerWithZeroToThreeExtensions)
         EXPECT_EQ(timeout, count == 2 ? 0 : 1);
         // Bytes that are not the controller's stay as they were.
         EXPECT_EQ(h.NomProg[0], char(0xEE));
-        EXPECT_EQ(h.PwdMacro, 0xEEEE);
+        EXPECT_EQ(+h.PwdMacro, 0xEEEE);
         EXPECT_EQ(h.MdbsActif, 0xEE);
     }
 
@@ -144,7 +144,7 @@ TEST(ProgramConfig, FillFromControllerWithZeroToThreeExtensions)
     std::memset(&h, 0xEE, sizeof h);
     FillProgramTableFromController(h, *controller, false);
     EXPECT_EQ(*At(h, 604), 0xEE);
-    EXPECT_EQ(h.Cycle, 0xEEEE);
+    EXPECT_EQ(+h.Cycle, 0xEEEE);
 }
 
 TEST(ProgramConfig, PasswordTransformIsItsOwnInverse)
