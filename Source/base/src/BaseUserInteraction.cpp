@@ -1,5 +1,7 @@
 #include "base/BaseUserInteraction.h"
 
+#include "platform/MessageBox.h"
+
 namespace {
 IBaseUserInteraction* g_host = nullptr;
 }
@@ -22,6 +24,73 @@ QString LoadResString(uint32_t number)
 int MessageBoxText(const QString& text, uint32_t boxType)
 {
     return g_host ? g_host->MessageBoxText(text, boxType) : 0;
+}
+
+int MessageBoxId(uint32_t number, uint32_t boxType)
+{
+    return MessageBoxText(LoadResString(number), boxType);
+}
+
+int MessageBoxIdStr(uint32_t number, const QString& argument, uint32_t boxType)
+{
+    return MessageBoxText(FormatText(LoadResString(number), {argument}), boxType);
+}
+
+int MessageBoxId2(uint32_t number, int value, const QString& argument, uint32_t boxType)
+{
+    return MessageBoxText(FormatText(LoadResString(number), {QString::number(value), argument}), boxType);
+}
+
+int MessageBoxIdWord(uint32_t number, uint16_t value, uint32_t boxType)
+{
+    return MessageBoxText(FormatText(LoadResString(number), {QString::number(value)}), boxType);
+}
+
+void ShowSplashMessage(uint32_t number, int milliseconds)
+{
+    if (g_host)
+        g_host->ShowSplashMessage(number, milliseconds);
+}
+
+int BaseIsSilentMode()
+{
+    return g_host ? g_host->AppIsSilentMode() : 0;
+}
+
+void BasePushSilentMode(int value)
+{
+    if (g_host)
+        g_host->AppPushSilentMode(value);
+}
+
+void BasePopSilentMode()
+{
+    if (g_host)
+        g_host->AppPopSilentMode();
+}
+
+void IBaseUserInteraction::ShowSplashMessage(uint32_t number, int)
+{
+    MessageBoxText(LoadResString(number), kBaseMbOk);
+}
+
+int IBaseUserInteraction::AppIsSilentMode()
+{
+    return k52::platform::IsSilentMode() ? 1 : 0;
+}
+
+void IBaseUserInteraction::AppPushSilentMode(int value)
+{
+    m_silentStack.push_back(k52::platform::IsSilentMode());
+    k52::platform::SetSilentMode(value != 0);
+}
+
+void IBaseUserInteraction::AppPopSilentMode()
+{
+    if (m_silentStack.empty())
+        return;
+    k52::platform::SetSilentMode(m_silentStack.back());
+    m_silentStack.pop_back();
 }
 
 QString FormatText(const QString& format, std::initializer_list<QString> args)

@@ -1,0 +1,67 @@
+// What the project document needs of its program graph and of its undo
+// history until those exist here: the program table, the blocks for the
+// consistency passes, and the steps of the history.
+#pragma once
+
+#include "ProgramTable.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CBaseObjet;
+class CIhmProjetDoc;
+
+// A block of the program, as the consistency passes see it.
+class IDocBlock {
+public:
+    virtual ~IDocBlock() = default;
+    // The block object (what an extension attaches to).
+    virtual CBaseObjet* GetObject() = 0;
+    virtual std::uint16_t GetType() const = 0;
+    virtual std::uint16_t GetNumber() const = 0;
+    virtual QString GetName() const = 0;
+    // Its block graphics (kind 0x40000020 among its subscribers); for a block
+    // inside a macro, those of the macro's inner block.
+    virtual std::vector<CBaseObjet*> GetBlockGraphics() = 0;
+    // Its own parameter check.
+    virtual bool CheckParams() = 0;
+    // Plug-in blocks: their network address (the extension's index).
+    virtual std::uint16_t GetAddress() const = 0;
+};
+
+class IDocGraph {
+public:
+    virtual ~IDocGraph() = default;
+    // Initialises the graph for its document.
+    virtual bool Init(CIhmProjetDoc& document) = 0;
+    // Deletes every object (before an undo restore).
+    virtual void Empty() = 0;
+    // The program table, or null.
+    virtual ProgramTable* GetProgramTable() = 0;
+    // Every block of the program, those in macros included.
+    virtual std::vector<IDocBlock*> GetBlocks() = 0;
+    // Plug-in blocks: the second list.
+    virtual void PurgeSecondList() = 0;
+    virtual IDocBlock* FindMetierBlock(std::uint16_t type, std::uint16_t address) = 0;
+    // Creates a plug-in block of that type with that network address, added
+    // without notification; null on failure.
+    virtual IDocBlock* CreateMetierBlock(std::uint16_t type, std::uint16_t address) = 0;
+    // Deletes blocks with their links and graphics.
+    virtual void DeleteBlocks(const std::vector<IDocBlock*>& blocks) = 0;
+    virtual bool HasMacroBlocks() = 0;
+};
+
+// The undo history of a document.
+class IDocUndo {
+public:
+    virtual ~IDocUndo() = default;
+    virtual void Reset() = 0;
+    // Opens a step named by a text number; its position, or -1 on failure.
+    virtual int BeginStep(std::uint32_t name) = 0;
+    virtual bool EndStep(int position, bool cancel) = 0;
+    virtual bool IsStepOpen() const = 0;
+    // True while a snapshot is being restored.
+    virtual bool IsRestoring() const = 0;
+};

@@ -1,0 +1,222 @@
+// The project document: one per open program. It owns the program graph,
+// the controller description, the compiled image and result record, the
+// label table, the history and the monitor thread, and keeps its working
+// mode (edition, simulation, debugging). No user-interface code: the views,
+// frames and dialogs are reached through the hosts of doc/DocHosts.h.
+#pragma once
+
+#include "base/BaseGestObjet.h"
+#include "base/FctLabelTable.h"
+#include "doc/DocGraph.h"
+#include "doc/DocHosts.h"
+#include "doc/DocProgramConfig.h"
+#include "platform/DocumentBase.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CDevVexa;
+class CDevExtension;
+class CDevModeFonc;
+
+// Working modes.
+inline constexpr int kDocModeDebug = 1;
+inline constexpr int kDocModeSimulation = 2;
+inline constexpr int kDocModeEdition = 3;
+inline constexpr std::uint32_t kDocProgramFbd = 2;
+
+// Simulation run states.
+inline constexpr int kDocSimuNone = 0;
+inline constexpr int kDocSimuStoppedAfterPause = 1;
+inline constexpr int kDocSimuStopped = 2;
+inline constexpr int kDocSimuPaused = 3;
+inline constexpr int kDocSimuRunning = 4;
+
+inline constexpr std::size_t kDocImageSize = 361300;
+inline constexpr std::size_t kDocResultSize = 100;
+
+// Status of the file date.
+inline constexpr int kDocFileDateValid = 0;
+inline constexpr int kDocFileDateInvalid = 1;
+inline constexpr int kDocFileDateNone = 2;
+
+class CIhmProjetDoc : public k52::platform::DocumentBase, public ILabelTableOwner {
+public:
+    // Per-instance values of a plug-in block.
+    struct MetierVariables {
+        std::vector<std::uint32_t> values;
+        std::uint32_t flag = 0;
+    };
+
+    // The graph and the history are given by their subsystems (null: none).
+    explicit CIhmProjetDoc(std::unique_ptr<IDocGraph> graph = nullptr, std::unique_ptr<IDocUndo> undo = nullptr);
+    ~CIhmProjetDoc() override;
+    CIhmProjetDoc(const CIhmProjetDoc&) = delete;
+    CIhmProjetDoc& operator=(const CIhmProjetDoc&) = delete;
+
+    // --- lifecycle ---------------------------------------------------------------
+    void InitMembers();
+    bool InitDefaults();
+    bool InitProgram();
+    bool OnNewDocument() override;
+    void OnCloseDocument() override;
+
+    // --- accessors -----------------------------------------------------------------
+    IDocGraph* GetGraphe() const { return m_graph.get(); }
+    ProgramTable* GetProgramTable() const;
+    CBaseGestObjet& GetHisto() { return m_histo; }
+    CFctLabelTable& GetLabelTable() { return m_labels; }
+    CDevVexa* GetController() const { return m_controller.get(); }
+    // Takes another description (or none).
+    void SetController(std::unique_ptr<CDevVexa> controller);
+    std::uint8_t* GetImage() const { return m_image ? m_image->data() : nullptr; }
+    std::uint8_t* GetResult() const { return m_result ? m_result->data() : nullptr; }
+    IDocMonitorThread* GetMonitor() const { return m_monitor.get(); }
+    void SetViews(IDocViews* views) { m_views = views; }
+    IDocViews* GetViews() const { return m_views; }
+
+    int GetMode() const { return m_mode; }
+    int GetSimuState() const { return m_simuState; }
+    void SetSimuState(int state);
+    std::uint32_t GetProgramType() const { return m_programType; }
+    int GetLastRunState() const { return m_lastRunState; }
+    std::uint32_t GetCompileOption() const { return m_compileOption; }
+    int GetFileDateStatus() const { return m_fileDateStatus; }
+    const std::array<std::uint8_t, 6>& GetSummerTime() const { return m_summerTime; }
+    std::uint8_t GetFileVersion() const { return m_fileVersion; }
+    bool IsImportDocument() const { return m_import; }
+    void SetImportDocument(bool import) { m_import = import; }
+    bool IsFrontPanelDocument() const { return m_frontPanel; }
+    void SetFrontPanelDocument(bool frontPanel) { m_frontPanel = frontPanel; }
+    bool SetBusy(bool busy);
+    bool IsBusy() const { return m_busy; }
+    bool IsChangedSinceCompile() const { return m_changedSinceCompile; }
+    bool IsToolbarFrozen() const { return m_toolbarFrozen; }
+    void SetToolbarFrozen(bool frozen) { m_toolbarFrozen = frozen; }
+    bool AreMacrosLocked() const { return m_macrosLocked; }
+    bool IsPasswordAsked() const { return m_passwordAsked; }
+    bool IsClosing() const { return m_closing; }
+
+    QString GetAuthor() const;
+    QString GetProjectName() const;
+    QString GetProjectVersion() const;
+    QString GetComment() const { return m_comment; }
+    void SetComment(const QString& comment) { m_comment = comment; }
+    int GetDateFormat() const;
+    void SetDateFormat(int format);
+    std::uint16_t GetCycleFactor() const;
+    std::uint16_t GetMacroPassword() const;
+    void SetMacroPassword(std::uint16_t stored);
+    int GetPerfCategory() const;
+    int GetNbSlotsMetier() const;
+    int GetFreeSlotsMetier() const;
+    bool ReserveSlotsMetier(int count);
+    bool ReleaseSlotsMetier(int count);
+    void ShowSlotsMetier();
+    void OnProgramChanged();
+    void SendEditionMode();
+    void SwitchToEdition();
+    QString FormatTitle() const;
+    // Every diagram view, optionally invalidated and relaid out.
+    void RedrawViews(bool invalidate, bool relayout);
+
+    MetierVariables& GetMetierVariables(std::uint32_t key, std::uint32_t count);
+    void RemoveMetierVariables(std::uint32_t key, bool erase);
+    std::uint32_t GetMetierVariableFlag(std::uint32_t key) const;
+    void SetMetierVariableFlag(std::uint32_t key, std::uint32_t flag);
+    void ClearMetierVariables() { m_metierVariables.clear(); }
+
+    // Undo steps: a step that cannot be opened while none is open and the
+    // document is not busy tells the user that undo is off.
+    int BeginUndoStep(std::uint32_t name);
+    void EndUndoStep(int position, bool cancel);
+    bool IsUndoRestoring() const;
+    void PrepareRestore();
+
+    // --- program table -------------------------------------------------------------
+    int CompareProgramTable(const ProgramTableHeader& read) const;
+    void SetProgramConfig(const ProgramTableHeader& read);
+    void FillProgramTableFromController(bool setServerTimeout);
+    void RescaleCycleFactor(std::uint32_t oldBaseCycle);
+    void ApplyGprsDefaults();
+    void CheckMacroPassword(std::uint16_t stored);
+
+    // --- consistency passes (IhmProjetDocPasses.cpp) -----------------------------
+    // A remarkable-block rule as the operating-mode information keeps it.
+    struct ModeRule {
+        std::int32_t kind = 0;
+        std::uint16_t limit = 0;
+    };
+    using BlockList = std::vector<IDocBlock*>;
+
+    // Plug-in blocks for the controller's extensions.
+    void SyncMetierBlocks();
+    CDevExtension* FindMetierType(std::uint16_t type, std::uint32_t index) const;
+    void CollectOperatingModeBlocks(const CDevModeFonc& mode, BlockList& forbidden, BlockList& second);
+    void CollectForbiddenBlocks(BlockList& forbidden, BlockList& second);
+    bool CollectMisusedBlocks(BlockList& list);
+    bool CollectInvalidParamBlocks(BlockList& list);
+    void CrossOutUnavailableBlocks();
+    void SetCrossedOutBlocks(const BlockList& blocks, bool on);
+    void SetCrossedOutBlockTypes(const std::vector<std::uint16_t>& types, bool on);
+    // Deletes the blocks of either list of CollectForbiddenBlocks.
+    void RemoveUnavailableBlocks();
+    bool CheckOperatingModeBlocks(const CDevModeFonc* mode);
+    // Names of program macros that differ from the workshop's library.
+    bool CheckWorkshopMacros(QStringList& names);
+    void ReportIncompatibleMacros();
+    void SyncRecipientDirectory(bool afterRead, bool acceptSilently);
+    void SetRecipientsFromDirectory();
+    bool ChangeController(const CDevVexa& description, bool withExtensions);
+    const std::map<std::uint16_t, ModeRule>& GetModeRules() const { return m_modeRules; }
+    // The plug-in type of an extension: its block id plus the language index.
+    static std::uint16_t MetierTypeOf(const CDevExtension& extension);
+
+    // ILabelTableOwner
+    QString GetLabelOwnerPath() const override { return GetPathName(); }
+
+private:
+    std::uint32_t m_programType = kDocProgramFbd;
+    int m_simuState = kDocSimuNone;
+    QString m_comment;
+    std::uint8_t m_fileVersion = 0;
+    bool m_toolbarFrozen = false;
+    bool m_autoConstruction = false;
+    CFctLabelTable m_labels;
+    std::map<std::uint32_t, MetierVariables> m_metierVariables;
+    int m_lastRunState = kDocTargetStopped;
+    std::array<std::uint8_t, 6> m_summerTime{};
+    std::unique_ptr<IDocGraph> m_graph;
+    std::unique_ptr<std::array<std::uint8_t, kDocImageSize>> m_image;
+    std::unique_ptr<std::array<std::uint8_t, kDocResultSize>> m_result;
+    std::unique_ptr<CDevVexa> m_controller;
+    int m_mode = kDocModeEdition;
+    bool m_import = false;
+    std::unique_ptr<IDocUndo> m_undo;
+    bool m_busy = false;
+    bool m_changedSinceCompile = false;
+    int m_fileDateStatus = kDocFileDateNone;
+    std::uint32_t m_saveWarning = 0;
+    CBaseGestObjet m_histo{true};
+    std::uint32_t m_compileOption = 2;
+    std::uint32_t m_pendingCommand = 0;
+    bool m_postPendingCommand = false;
+    std::uint32_t m_nextMetierKey = 0;
+    bool m_numberingPause = false;
+    bool m_macrosLocked = false;
+    bool m_passwordAsked = false;
+    bool m_closing = false;
+    bool m_opening = false;
+    bool m_frontPanel = false;
+    IDocViews* m_views = nullptr;
+    std::map<std::uint16_t, ModeRule> m_modeRules;
+    // Declared last so that it is destroyed first: it uses the description
+    // and the image.
+    std::unique_ptr<IDocMonitorThread> m_monitor;
+};
