@@ -67,6 +67,8 @@ CFctBase::CFctBase() : m_showBlockNumber(GetShowBlockNumbers()) {}
 
 CFctBase::~CFctBase()
 {
+    SetPictureEntry(nullptr);
+    SetActivePictureEntry(nullptr);
     CFctBase::FreeInstance();
     m_gestFonction = nullptr;
 }
@@ -284,7 +286,7 @@ bool CFctBase::IsNumberDuplicated()
 
 // --- Instance record -----------------------------------------------------
 
-bool CFctBase::CreateInstance()
+bool CFctBase::TryCreateInstance()
 {
     if (m_instance)
         FreeInstance();

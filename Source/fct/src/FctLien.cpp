@@ -1,5 +1,7 @@
 #include "fct/FctLien.h"
 
+#include "base/BaseBuffer.h"
+
 CFctLien::CFctLien()
 {
     SetKind(kKindLien);
@@ -14,4 +16,48 @@ CFctLien::CFctLien(std::uint16_t sourceNumber, std::uint8_t sourcePin, std::uint
       m_destinationPin(destinationPin)
 {
     SetKind(kKindLien);
+}
+
+bool CFctLien::Serialize(CBaseBuffer& stream)
+{
+    CBaseObjet::Serialize(stream);
+    if (stream.IsStoring()) {
+        stream.WriteWord(m_sourceNumber);
+        stream.WriteByte(m_sourcePin);
+        stream.WriteByte(m_sourceGroup);
+        stream.WriteWord(m_destinationNumber);
+        stream.WriteByte(m_destinationPin);
+    } else {
+        stream.RequireBytes(7);
+        stream.ReadWord(m_sourceNumber);
+        stream.ReadByte(m_sourcePin);
+        stream.ReadByte(m_sourceGroup);
+        stream.ReadWord(m_destinationNumber);
+        stream.ReadByte(m_destinationPin);
+    }
+    return true;
+}
+
+CFctLienExterne::CFctLienExterne(CBaseObjet* definition) : m_definition(definition)
+{
+    SetKind(kKindLienExterne);
+}
+
+bool CFctLienExterne::Serialize(CBaseBuffer& stream)
+{
+    if (stream.IsStoring()) {
+        stream.WriteWord(m_innerNumber);
+        stream.WriteByte(m_innerPin);
+        stream.WriteByte(m_pinGroup);
+        stream.WriteByte(m_macroPin);
+        stream.WriteString(m_label);
+    } else {
+        stream.RequireBytes(5);
+        stream.ReadWord(m_innerNumber);
+        stream.ReadByte(m_innerPin);
+        stream.ReadByte(m_pinGroup);
+        stream.ReadByte(m_macroPin);
+        stream.ReadString(m_label);
+    }
+    return true;
 }

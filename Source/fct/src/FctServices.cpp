@@ -8,6 +8,7 @@ IFctMonitoringBridge* g_monitoringBridge = nullptr;
 IFctTrace* g_trace = nullptr;
 IFctHost* g_host = nullptr;
 IFctGraphics* g_graphics = nullptr;
+IFctPluginManager* g_pluginManager = nullptr;
 
 bool g_showBlockNumbers = true;
 bool g_instanceLimitCheck = true;
@@ -27,6 +28,8 @@ void SetFctHost(IFctHost* host) { g_host = host; }
 IFctHost* GetFctHost() { return g_host; }
 void SetFctGraphics(IFctGraphics* graphics) { g_graphics = graphics; }
 IFctGraphics* GetFctGraphics() { return g_graphics; }
+void SetFctPluginManager(IFctPluginManager* manager) { g_pluginManager = manager; }
+IFctPluginManager* GetFctPluginManager() { return g_pluginManager; }
 
 int GetActiveDocMode()
 {
@@ -78,6 +81,7 @@ void ResetFctProcessState()
     g_trace = nullptr;
     g_host = nullptr;
     g_graphics = nullptr;
+    g_pluginManager = nullptr;
     g_showBlockNumbers = true;
     g_instanceLimitCheck = true;
     g_slotCounting = true;

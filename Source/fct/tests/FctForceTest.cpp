@@ -42,7 +42,7 @@ protected:
     {
         auto block = std::make_unique<TestBlock<N>>();
         EXPECT_EQ(block->LoadModel(), 1);
-        EXPECT_TRUE(block->CreateInstance());
+        EXPECT_TRUE(block->TryCreateInstance());
         block->SetNumber(number);
         block->SetGestFonction(&blockList);
         return block;
@@ -206,7 +206,7 @@ TEST_F(FctForceTest, ABlockInsideAMacroGivesItsTwinTheForcedValue)
     ActivateDocument(kFctModeDebug);
     TestBlock<0xFB03> macro;
     macro.SetFamily(kFamilyMacro);
-    ASSERT_TRUE(macro.CreateInstance());
+    ASSERT_TRUE(macro.TryCreateInstance());
     macro.SetNumber(0x0300);
     FakeBlockList inner;
     macro.innerList = &inner;
@@ -327,7 +327,7 @@ TEST_F(FctForceTest, ActiveStateFollowsTheOutputOrTheFirstInput)
     block.SetFamily(kFamilyStandard);
     EXPECT_EQ(block.UpdateActiveState(), 1) << "no record";
     ASSERT_EQ(block.LoadModel(), 1);
-    ASSERT_TRUE(block.CreateInstance());
+    ASSERT_TRUE(block.TryCreateInstance());
     RecordingSubscriber graphic(kKindGfxFonction);
     SubscribeAbonne(&block, &graphic);
 

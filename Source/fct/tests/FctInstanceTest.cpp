@@ -49,7 +49,7 @@ TEST_F(FctNumberTest, LabelsFollowTheMacroAndBlockBytes)
     for (const Case& c : cases) {
         TestBlock<201> block;
         block.SetFamily(c.macroFamily ? kFamilyMacro : kFamilyStandard);
-        ASSERT_TRUE(block.CreateInstance());
+        ASSERT_TRUE(block.TryCreateInstance());
         block.SetNumber(c.number);
         EXPECT_EQ(block.FormatNumber(), QString::fromLatin1(c.label)) << c.number;
         EXPECT_EQ(block.IsInMacro(), c.number > 0xFF);
@@ -69,7 +69,7 @@ TEST_F(FctNumberTest, SetNumberTellsNumberLabelsOnly)
     RecordingSubscriber label(kKindGfxNumBlock);
     RecordingSubscriber graphic(kKindGfxFonction);
     TestBlock<201> block;
-    ASSERT_TRUE(block.CreateInstance());
+    ASSERT_TRUE(block.TryCreateInstance());
     SubscribeAbonne(&block, &label);
     SubscribeAbonne(&block, &graphic);
 
@@ -104,7 +104,7 @@ TEST_F(FctModelTest, ARefusedTypeHasNoModelAndAnswersNothing)
     EXPECT_TRUE(name.isEmpty());
 
     // Without a model the record holds counts of 0 and no cell.
-    ASSERT_TRUE(block.CreateInstance());
+    ASSERT_TRUE(block.TryCreateInstance());
     EXPECT_EQ(block.GetInstance()->Nb_e, 0);
     EXPECT_EQ(block.GetInstance()->E_FCT[0].Cnx, nullptr);
     ASSERT_NE(block.GetInstance()->ObjectId, nullptr);
@@ -167,7 +167,7 @@ TEST_F(FctInstanceTest, CreateInstanceFillsEveryFieldFromTheModel)
     models.Provide(204, TwoInputModel());
     TestBlock<204> block;
     ASSERT_EQ(block.LoadModel(), 1);
-    ASSERT_TRUE(block.CreateInstance());
+    ASSERT_TRUE(block.TryCreateInstance());
     EXPECT_TRUE(block.IsOwnInstance());
 
     const BlockInstance& r = *block.GetInstance();
@@ -232,7 +232,7 @@ TEST_F(FctInstanceTest, InitInstanceKeepsExistingCellsAndAddsTheMissingOnes)
     models.Provide(204, TwoInputModel());
     TestBlock<204> block;
     ASSERT_EQ(block.LoadModel(), 1);
-    ASSERT_TRUE(block.CreateInstance());
+    ASSERT_TRUE(block.TryCreateInstance());
     block.SetNumber(0x0105);
     BlockInstance& r = *block.GetInstance();
     S_CNX source{};
@@ -360,7 +360,7 @@ TEST_F(FctInstanceTest, FreeInstanceReleasesCellsBeyondShrunkCounts)
     {
         TestBlock<204> block;
         ASSERT_EQ(block.LoadModel(), 1);
-        ASSERT_TRUE(block.CreateInstance());
+        ASSERT_TRUE(block.TryCreateInstance());
         block.SetPinName(0, kPinGroupPs, "L04");
         block.SetPinName(0, kPinGroupOutput, "L05");
         block.SetInstancePsCount(0);
@@ -368,7 +368,7 @@ TEST_F(FctInstanceTest, FreeInstanceReleasesCellsBeyondShrunkCounts)
         block.GetInstance()->Nb_p = 1;
         block.FreeInstance();
         EXPECT_EQ(block.GetInstance(), nullptr);
-        ASSERT_TRUE(block.CreateInstance());
+        ASSERT_TRUE(block.TryCreateInstance());
         block.GetInstance()->Nb_p = 0;
     }
     SUCCEED();
@@ -420,8 +420,8 @@ TEST_F(FctBlockObjectTest, NumbersAreDuplicatedOnlyByAnotherBlock)
 {
     TestBlock<201> block;
     TestBlock<201> other;
-    ASSERT_TRUE(block.CreateInstance());
-    ASSERT_TRUE(other.CreateInstance());
+    ASSERT_TRUE(block.TryCreateInstance());
+    ASSERT_TRUE(other.TryCreateInstance());
     block.SetNumber(4);
     other.SetNumber(5);
     EXPECT_FALSE(block.IsNumberDuplicated()) << "no document";

@@ -41,7 +41,7 @@ protected:
     {
         auto block = std::make_unique<TestBlock<N>>();
         EXPECT_EQ(block->LoadModel(), 1);
-        EXPECT_TRUE(block->CreateInstance());
+        EXPECT_TRUE(block->TryCreateInstance());
         block->SetNumber(number);
         block->SetGestFonction(&blockList);
         return block;
@@ -263,7 +263,7 @@ TEST_F(FctParamBlockTest, ABlockInsideAMacroUpdatesItsTwin)
     ActivateDocument(kFctModeDebug);
     TestBlock<0xFB02> macro;
     macro.SetFamily(kFamilyMacro);
-    ASSERT_TRUE(macro.CreateInstance());
+    ASSERT_TRUE(macro.TryCreateInstance());
     macro.SetNumber(0x0200);
     FakeBlockList inner;
     macro.innerList = &inner;

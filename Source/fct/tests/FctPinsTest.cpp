@@ -34,7 +34,7 @@ protected:
         auto block = std::make_unique<TestBlock<kType>>();
         block->SetFamily(kFamilyStandard);
         EXPECT_EQ(block->LoadModel(), 1);
-        EXPECT_TRUE(block->CreateInstance());
+        EXPECT_TRUE(block->TryCreateInstance());
         block->SetNumber(number);
         return block;
     }
@@ -178,7 +178,7 @@ TEST_F(FctPinsTest, ANameStaysWhileTheTwinInsideTheMacroShowsLinks)
     ActivateDocument();
     TestBlock<kMacroType> macro;
     macro.SetFamily(kFamilyMacro);
-    ASSERT_TRUE(macro.CreateInstance());
+    ASSERT_TRUE(macro.TryCreateInstance());
     macro.SetNumber(0x0200);
     FakeBlockList inner;
     macro.innerList = &inner;

@@ -1,7 +1,10 @@
 #include "FctTestSupport.h"
 
+#include "base/BaseBuffer.h"
 #include "base/BaseProcess.h"
+#include "base/BaseUserInteraction.h"
 
+#include <algorithm>
 #include <cstring>
 
 // --- TestModel ------------------------------------------------------------
@@ -274,6 +277,26 @@ QString FakeUserInteraction::LoadResString(std::uint32_t number)
         return QStringLiteral("Fonction %s (%d) : %s");
     case 38129:
         return QStringLiteral("Pas de paramètres");
+    case 37008:
+        return QStringLiteral("Le nombre maximum de slots du contrôleur est atteint.");
+    case 37095:
+        return QStringLiteral("Erreur lors de l'accès au fichier : %s");
+    case 37116:
+        return QStringLiteral("vexa soft ne possède pas le binaire chargeable de la fonction métier %d.");
+    case 37118:
+        return QStringLiteral("la version (%d.%d) est différente de celle de vexa soft (%d.%d).");
+    case 37119:
+        return QStringLiteral("le nombre d'entrées (ou de sorties) n'est pas cohérent avec celui attendu par vexa soft.");
+    case 37227:
+        return QStringLiteral("Le nombre maximum d'exemplaire de la fonction %s a été atteint.");
+    case 37672:
+        return QStringLiteral("Le nombre maximum de bloc a été atteint pour cette fenêtre.");
+    case 38091:
+        return QStringLiteral("Titre");
+    case 38092:
+        return QStringLiteral("Auteur");
+    case 41971:
+        return QStringLiteral("Action non autorisée.");
     default:
         return {};
     }
@@ -287,6 +310,53 @@ int RecordingSubscriber::Notify(CBaseObjet* publisher, int event, const void* pa
     const auto* bytes = static_cast<const std::uint8_t*>(payload);
     events.push_back({event, std::vector<std::uint8_t>(bytes, bytes + size)});
     return 1;
+}
+
+void FakePictureEntry::RemoveUser(CBaseObjet* user)
+{
+    const auto it = std::find(users.begin(), users.end(), user);
+    if (it != users.end())
+        users.erase(it);
+}
+
+bool FakePictureEntry::CheckFileExists()
+{
+    if (!fileExists)
+        MessageBoxText(FormatText(LoadResString(37095), {name}), kBaseMbOk);
+    return fileExists;
+}
+
+void FakePictureEntry::Serialize(CBaseBuffer& stream)
+{
+    if (stream.IsStoring()) {
+        stream.WriteString(name);
+        stream.WriteDword(id);
+        stream.WriteDword(static_cast<std::uint32_t>(bytes.size()));
+        stream.WriteRaw(bytes.constData(), static_cast<std::uint32_t>(bytes.size()));
+        return;
+    }
+    std::uint32_t size = 0;
+    stream.ReadString(name);
+    stream.ReadDword(id);
+    stream.ReadDword(size);
+    stream.RequireBytes(size);
+    bytes.resize(size);
+    stream.ReadRaw(bytes.data(), size);
+}
+
+IFctPictureEntry* FakePictureStore::FindByNameAndId(const QString& name, std::uint32_t id)
+{
+    for (const auto& entry : entries) {
+        if (entry->GetPictureName() == name && entry->GetPictureId() == id)
+            return entry.get();
+    }
+    return nullptr;
+}
+
+IFctPictureEntry* FakePictureStore::AddEntry(std::unique_ptr<IFctPictureEntry> entry)
+{
+    entries.push_back(std::move(entry));
+    return entries.back().get();
 }
 
 // --- Fixture --------------------------------------------------------------

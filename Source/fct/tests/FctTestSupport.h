@@ -67,15 +67,27 @@ public:
     k52::platform::PictureHandle GetActivePicture(int) override { return {}; }
     bool HasActivePicture(int) override { return false; }
     int GetPictureCount() override { return 0; }
-    int GetPictureIndex() override { return 0; }
+    int GetPictureIndex() override { return pictureIndex; }
+    void SetPictureIndex(int index) override { pictureIndex = index; }
     QString GetName() override { return {}; }
     QString GetChoiceName(std::uint8_t) override { return {}; }
 
     void UpdateParamCount(const ParamBlock&) override { ++updateParamCountCalls; }
     IFctBlockList* GetInnerBlockList() override { return innerList; }
+    void ResizeParams(int weekly, int yearly) override
+    {
+        resized.push_back({weekly, yearly});
+        if (onResize)
+            onResize(*this, weekly, yearly);
+    }
+    void RenumberInnerBlocks() override { ++innerRenumbers; }
 
     int updateParamCountCalls = 0;
     IFctBlockList* innerList = nullptr;
+    int pictureIndex = 0;
+    std::vector<std::pair<int, int>> resized;
+    std::function<void(TestBlock&, int, int)> onResize;
+    int innerRenumbers = 0;
 
 private:
     static void Cleanup()
@@ -119,6 +131,7 @@ public:
     void SetIoKind(int bank, int index, int value) override { ioKinds.push_back({0, bank, index, value}); }
     void SetIoKindExt(int bank, int index, int value) override { ioKinds.push_back({1, bank, index, value}); }
     BlockInstance** GetInstanceTable() override { return instanceTable; }
+    void RemoveFonction(CBaseObjet* object) override { removed.push_back(object); }
 
     struct IoKindCall {
         int ext, bank, index, value;
@@ -128,6 +141,7 @@ public:
     IFctDocument* document = nullptr;
     std::vector<CFctBase*> blocks;
     std::vector<CFctBase*> released;
+    std::vector<CBaseObjet*> removed;
     std::vector<IoKindCall> ioKinds;
     static constexpr int kProgramSlotsForTests = 8;
     BlockInstance* instanceTable[kProgramSlotsForTests] = {};
@@ -157,6 +171,24 @@ public:
     IFctMonitor* GetMonitor() override { return monitor; }
     std::uint8_t* GetLoaderImageBuffer() override { return loaderImage.data(); }
     const void* GetControllerRecord() override { return &controllerRecord; }
+    void OnProgramChanged() override { ++programChanges; }
+    void SetModifiedFlag() override { ++modifiedMarks; }
+    int GetPerfCategory() const override { return perfCategory; }
+    int GetFreeSlotsMetier() const override { return freeSlots; }
+    bool ReserveSlotsMetier(int n) override
+    {
+        if (n > freeSlots)
+            return false;
+        freeSlots -= n;
+        return true;
+    }
+    void ReleaseSlotsMetier(int n) override { freeSlots += n; }
+    std::uint16_t ScrambleProgramPassword(std::uint16_t value) const override
+    {
+        return static_cast<std::uint16_t>(value ^ 0x5A3C);
+    }
+    IFctBlockList* GetEditedMacroDef() override { return editedMacroDef; }
+    IFctPictureStore* GetPictureStore() override { return pictureStore; }
 
     int mode = kFctModeEdition;
     int programType = kFctProgramFbd;
@@ -174,6 +206,41 @@ public:
     int redraws = 0;
     int sliderRebuilds = 0;
     int blockListRefreshes = 0;
+    int programChanges = 0;
+    int modifiedMarks = 0;
+    int perfCategory = 1;
+    int freeSlots = 0;
+    IFctBlockList* editedMacroDef = nullptr;
+    IFctPictureStore* pictureStore = nullptr;
+};
+
+// A picture entry whose record is name, id, u32 size and the bytes.
+class FakePictureEntry : public IFctPictureEntry {
+public:
+    FakePictureEntry() = default;
+    FakePictureEntry(QString name, std::uint32_t id, QByteArray bytes)
+        : name(std::move(name)), id(id), bytes(std::move(bytes)) {}
+    std::uint32_t GetPictureId() const override { return id; }
+    QString GetPictureName() const override { return name; }
+    void AddUser(CBaseObjet* user) override { users.push_back(user); }
+    void RemoveUser(CBaseObjet* user) override;
+    bool CheckFileExists() override;
+    void Serialize(CBaseBuffer& stream) override;
+    k52::platform::PictureHandle MakeBlockBitmap() override { return {}; }
+
+    QString name;
+    std::uint32_t id = 0;
+    QByteArray bytes;
+    bool fileExists = true;
+    std::vector<CBaseObjet*> users;
+};
+
+class FakePictureStore : public IFctPictureStore {
+public:
+    IFctPictureEntry* FindByNameAndId(const QString& name, std::uint32_t id) override;
+    std::unique_ptr<IFctPictureEntry> CreateEntry() override { return std::make_unique<FakePictureEntry>(); }
+    IFctPictureEntry* AddEntry(std::unique_ptr<IFctPictureEntry> entry) override;
+    std::vector<std::unique_ptr<IFctPictureEntry>> entries;
 };
 
 class FakeMonitoringBridge : public IFctMonitoringBridge {

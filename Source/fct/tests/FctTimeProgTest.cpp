@@ -20,7 +20,7 @@ protected:
             model.Param(QByteArray("P").append(QByteArray::number(i + 1)).append("_X").constData());
         models.Provide(kType, model);
         ASSERT_EQ(block.LoadModel(), 1);
-        ASSERT_TRUE(block.CreateInstance());
+        ASSERT_TRUE(block.TryCreateInstance());
     }
 
     // P(0), P(1), ... = the values; the instance keeps `count` parameters.

@@ -14,6 +14,7 @@
 
 #include "BlockInstance.h"
 #include "BlockModelRecord.h"
+#include "base/BaseDocument.h"
 #include "base/BaseObjet.h"
 #include "fct/FctServices.h"
 #include "platform/DrawSurface.h"
@@ -72,7 +73,15 @@ char ReadPinSide(const char* name, char prefix);
 // The number of a pin model name, read after its first character; 0 when none.
 int ReadPinNumber(const char* name);
 
-class CFctBase : public CBaseObjet {
+// Texts of load problems and copies.
+inline constexpr std::uint32_t kTextParamNotRead = 37114;    // "le paramètre %s n'a pas pu être relu"
+inline constexpr std::uint32_t kTextModelVersion = 37118;    // "la version (%d.%d) est différente ..."
+inline constexpr std::uint32_t kTextPinMismatch = 37119;     // "le nombre d'entrées (ou de sorties) ..."
+
+// Picture index of a block that shows its custom picture.
+inline constexpr int kPictureIndexCustom = 255;
+
+class CFctBase : public CBaseObjet, public IBaseBlock {
 public:
     CFctBase();
     ~CFctBase() override;
@@ -163,6 +172,54 @@ public:
     virtual void RegisterPhysicalIo();
     virtual void PlacePinsOnPicture(CBaseGestObjet* /*connexions*/) {}
 
+    // --- Records in streams (file streams of medium 2, memory streams of
+    // medium 128) and copies.
+    bool Serialize(CBaseBuffer& stream) override;
+    void PostLoad(CBaseBuffer& stream) override;
+    // Parameters and display settings of another block of the same type.
+    void CopyFrom(const CBaseObjet& source) override;
+    void CopyAppearanceFrom(const CFctBase& source);
+    virtual void SerializeModelData(CBaseBuffer& stream);
+    // Loading: 1 when what was read does not match the model.
+    virtual int SerializeInputs(CBaseBuffer& stream);
+    virtual int SerializeOutputs(CBaseBuffer& stream);
+    virtual void SerializeParams(CBaseBuffer& stream, bool quiet);
+    // The type layer's tail: the family word (and for plug-in blocks more).
+    virtual void SerializeFamilyWord(CBaseBuffer& stream);
+    // The time switch sizes its parameter table for w weekly and y yearly
+    // entries while its parameters are read.
+    virtual void ResizeParams(int /*weekly*/, int /*yearly*/) {}
+    // Display blocks copy their display data with CopyFrom.
+    virtual void CopyDisplayData(const CFctBase& /*source*/) {}
+    // The picture index of the picture layer (255: the custom picture).
+    virtual void SetPictureIndex(int /*index*/) {}
+    // A macro block renumbers its inner blocks under its own number.
+    virtual void RenumberInnerBlocks() {}
+    // A macro block's definition list; null for every other block.
+    virtual IFctBlockList* GetDefinitionBlockList() { return nullptr; }
+
+    // --- Load errors: kept while loading, reported after it.
+    void SetLoadError(const QString& text) override;
+    bool HasLoadError() const override { return HasPendingError(); }
+    // Adds "<number label>\n<error>" to the load messages, takes the block
+    // out of its list and deletes it.
+    void ReportErrorAndRemove() override;
+
+    // --- What the object loader asks of a block.
+    std::uint16_t GetBlockFamily() const override { return static_cast<std::uint16_t>(GetFamily()); }
+    std::uint16_t GetBlockNumber() const override { return GetNumber(); }
+    QString GetBlockName() const override;
+    std::uint32_t GetStoredInnerListId() const override { return 0; }
+    void SetDefinition(CBaseObjet* /*definition*/) override {}
+    void CreateInstance() override { TryCreateInstance(); }
+    void ClearLibrarySlotFlag() override {}
+
+    // --- Custom pictures: entries of the document's picture store.
+    IFctPictureEntry* GetPictureEntry() const { return m_pictureEntry; }
+    IFctPictureEntry* GetActivePictureEntry() const { return m_activePictureEntry; }
+    void SetPictureEntry(IFctPictureEntry* entry);
+    void SetActivePictureEntry(IFctPictureEntry* entry);
+
     // Operations that macro, plug-in, text and unknown blocks answer differently.
     // The text block sets its parameter count from a parameter block taken
     // back in edition.
@@ -186,9 +243,14 @@ public:
     void SetAutoComment(const QString& text) { m_autoComment = text; }
     const QString& GetUserComment() const { return m_userComment; }
     void SetUserComment(const QString& text) { m_userComment = text; }
-    bool HasPendingError() const { return !m_pendingError.isNull(); }
+    bool HasPendingError() const { return m_hasPendingError; }
     const QString& GetPendingError() const { return m_pendingError; }
-    void SetPendingError(const QString& text) { m_pendingError = text; }
+    // Sets or (with a null text) clears the pending load error.
+    void SetPendingError(const QString& text)
+    {
+        m_pendingError = text;
+        m_hasPendingError = !text.isNull();
+    }
     bool IsOwnInstance() const { return m_ownInstance; }
     bool HasVariablePins() const { return m_variablePins; }
     void SetVariablePins(bool on) { m_variablePins = on; }
@@ -223,7 +285,7 @@ public:
 
     // --- Instance record.
     BlockInstance* GetInstance() const { return m_instance; }
-    bool CreateInstance();
+    bool TryCreateInstance();
     // Adopts a record built elsewhere (calloc'ed); false, and nothing
     // adopted, when its counts exceed the fixed arrays.
     bool AttachInstance(BlockInstance* record);
@@ -324,6 +386,7 @@ private:
     bool m_showBlockNumber = true;
     IFctBlockList* m_gestFonction = nullptr;
     QString m_pendingError;
+    bool m_hasPendingError = false;
     bool m_ownInstance = false;
     bool m_variablePins = false;
     std::uint32_t m_state = 4;
@@ -338,4 +401,6 @@ private:
     QString m_autoComment;
     QString m_userComment;
     std::vector<CBaseObjet*> m_owners;
+    IFctPictureEntry* m_pictureEntry = nullptr;
+    IFctPictureEntry* m_activePictureEntry = nullptr;
 };

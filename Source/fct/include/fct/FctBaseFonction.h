@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/BaseAbonne.h"
+#include "base/BaseBuffer.h"
 #include "fct/FctBase.h"
 
 #include <cstdint>
@@ -27,6 +28,17 @@ public:
     }
 
     std::uint16_t GetType() const override { return s_type; }
+
+    // The block record, then the type's family word and, on memory streams,
+    // the block's subscriber list so that its graphics travel with it.
+    bool Serialize(CBaseBuffer& stream) override
+    {
+        CFctBase::Serialize(stream);
+        SerializeFamilyWord(stream);
+        if (stream.IsStoring() && stream.GetMedium() != kBaseMediumFile)
+            SerializeListAbonne(stream, this, 1);
+        return true;
+    }
     // The family word belongs to the type: all its blocks change together.
     void SetFamily(std::uint32_t family) override { s_family = family; }
     std::uint32_t GetFamily() const override { return s_family; }

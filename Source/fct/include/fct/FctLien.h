@@ -5,9 +5,14 @@
 
 #include "base/BaseObjet.h"
 
+#include <QString>
+
 #include <cstdint>
 
+class CBaseBuffer;
+
 inline constexpr std::uint32_t kKindLien = 0x20000010;
+inline constexpr std::uint32_t kKindLienExterne = 0x20000019;
 inline constexpr std::uint8_t kLienNoGroup = 255;
 
 class CFctLien : public CBaseObjet {
@@ -16,9 +21,33 @@ public:
     CFctLien(std::uint16_t sourceNumber, std::uint8_t sourcePin, std::uint8_t sourceGroup,
              std::uint16_t destinationNumber, std::uint8_t destinationPin);
 
+    // The object header, then source number, pin and group, destination
+    // number and input: 7 bytes.
+    bool Serialize(CBaseBuffer& stream) override;
+
     std::uint16_t m_sourceNumber = 0;       // full number of the source block
     std::uint8_t m_sourcePin = 0;           // output or parameter-output index
     std::uint8_t m_sourceGroup = kLienNoGroup;  // 0 output, 2 parameter output
     std::uint16_t m_destinationNumber = 0;  // full number of the destination block
     std::uint8_t m_destinationPin = 0;      // input index
+};
+
+// Which pin of which inner block a macro pin stands for. Its owner (the
+// macro definition) writes it inline, without an object header.
+class CFctLienExterne : public CBaseObjet {
+public:
+    // The definition is the owner's, never written.
+    explicit CFctLienExterne(CBaseObjet* definition = nullptr);
+
+    bool Serialize(CBaseBuffer& stream) override;
+    CBaseObjet* GetDefinition() const { return m_definition; }
+
+    std::uint16_t m_innerNumber = 0;
+    std::uint8_t m_innerPin = 0;
+    std::uint8_t m_pinGroup = kLienNoGroup;  // 0 output, 1 input, 2 parameter output
+    std::uint8_t m_macroPin = 0;
+    QString m_label;
+
+private:
+    CBaseObjet* m_definition;
 };

@@ -8,6 +8,7 @@
 
 #include "BlockInstance.h"
 #include "BlockModelRecord.h"
+#include "platform/Picture.h"
 
 #include <QDate>
 #include <QString>
@@ -17,9 +18,12 @@
 #include <cstdint>
 #include <memory>
 
+class CBaseBuffer;
+class CBaseObjet;
 class CFctBase;
 class CFctModeFonc;
 class IFctDocument;
+class IFctPictureStore;
 
 // Working modes of a document.
 inline constexpr int kFctModeDebug = 1;
@@ -91,6 +95,8 @@ public:
     virtual void SetIoKindExt(int bank, int index, int value) = 0;
     // The 2048 instance slots of the program table, or null.
     virtual BlockInstance** GetInstanceTable() = 0;
+    // Takes a block out of the list (not deleted), giving its type use back.
+    virtual void RemoveFonction(CBaseObjet* object) = 0;
 };
 
 // The active project document, as blocks see it.
@@ -123,6 +129,81 @@ public:
     virtual std::uint8_t* GetLoaderImageBuffer() = 0;
     // The controller record handed to the monitoring bridge.
     virtual const void* GetControllerRecord() = 0;
+
+    // --- What block lists ask of their document. The defaults answer as a
+    // document without controller, pictures or macro view would.
+    virtual void OnProgramChanged() {}
+    virtual void SetModifiedFlag() {}
+    // Performance category of the controller, 1 without one.
+    virtual int GetPerfCategory() const { return 1; }
+    virtual int GetFreeSlotsMetier() const { return 0; }
+    // Reserves n plug-in slots; false, and nothing reserved, unless n are free.
+    virtual bool ReserveSlotsMetier(int /*n*/) { return false; }
+    virtual void ReleaseSlotsMetier(int /*n*/) {}
+    // The stored form of a macro password (its own inverse).
+    virtual std::uint16_t ScrambleProgramPassword(std::uint16_t value) const { return value; }
+    // The byte of the controller's description that selects a plug-in binary.
+    virtual std::uint8_t GetDeviceDescriptionByte() const { return 0; }
+    // Whether the controller still declares the plug-in function (type, index).
+    virtual bool FindMetierType(std::uint16_t /*type*/, std::uint8_t /*index*/) { return true; }
+    // The macro definition shown in the document's macro view, or null.
+    virtual IFctBlockList* GetEditedMacroDef() { return nullptr; }
+    // The document's shared pictures, or null.
+    virtual IFctPictureStore* GetPictureStore() { return nullptr; }
+};
+
+// A shared picture of a document (its picture store's entry).
+class IFctPictureEntry {
+public:
+    virtual ~IFctPictureEntry() = default;
+    virtual std::uint32_t GetPictureId() const = 0;
+    virtual QString GetPictureName() const = 0;
+    virtual void AddUser(CBaseObjet* user) = 0;
+    virtual void RemoveUser(CBaseObjet* user) = 0;
+    // Whether the picture file exists; otherwise shows 37095 with its path.
+    virtual bool CheckFileExists() = 0;
+    // The entry's own record: name, id and the file's size and bytes.
+    virtual void Serialize(CBaseBuffer& stream) = 0;
+    // The picture scaled to 43 x 43 for a block.
+    virtual k52::platform::PictureHandle MakeBlockBitmap() = 0;
+};
+
+// The document's picture store.
+class IFctPictureStore {
+public:
+    virtual ~IFctPictureStore() = default;
+    virtual IFctPictureEntry* FindByNameAndId(const QString& name, std::uint32_t id) = 0;
+    // A new entry, not yet in the store, that reads its record from a stream.
+    virtual std::unique_ptr<IFctPictureEntry> CreateEntry() = 0;
+    // Takes the entry into the store.
+    virtual IFctPictureEntry* AddEntry(std::unique_ptr<IFctPictureEntry> entry) = 0;
+};
+
+// What a block list asks of a plug-in block (family 0x1002).
+class IFctPluginBlock {
+public:
+    virtual ~IFctPluginBlock() = default;
+    // Slots its library declares for a performance category.
+    virtual int GetSlotCount(int perfCategory) = 0;
+    virtual bool HoldsSlots() const = 0;
+    virtual void SetHoldsSlots(bool holds) = 0;
+    // Lets the block take its channel number (insertion context).
+    virtual void TakeChannelNumber(int context) = 0;
+    virtual bool WantsConfigureAtPlacement() = 0;
+    // The instance key: the low byte of the first parameter value.
+    virtual std::uint8_t GetInstanceKey() const = 0;
+    // The library's binary file for a controller byte; empty when none.
+    virtual QString GetBinaryFile(std::uint8_t deviceByte) = 0;
+    // Checks the parameters with the library before removal.
+    virtual void CheckParamsWithDll() = 0;
+};
+
+// The plug-in library manager: the library that claims a block type.
+class IFctPluginManager {
+public:
+    virtual ~IFctPluginManager() = default;
+    // An opaque library handle, or null when no library claims the type.
+    virtual void* FindByType(std::uint16_t type) = 0;
 };
 
 // The block graphics of the diagram editor, as blocks reach them.
@@ -209,6 +290,8 @@ void SetFctHost(IFctHost* host);
 IFctHost* GetFctHost();
 void SetFctGraphics(IFctGraphics* graphics);
 IFctGraphics* GetFctGraphics();
+void SetFctPluginManager(IFctPluginManager* manager);
+IFctPluginManager* GetFctPluginManager();
 
 // The active document's working mode; edition without a document.
 int GetActiveDocMode();

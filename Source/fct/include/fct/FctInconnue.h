@@ -1,0 +1,54 @@
+// A block of a type that this workshop cannot build: a number without a
+// class, a plug-in whose library is missing, a number of a later release.
+// It keeps its stored type, pins and parameters and writes back the record
+// it read, so the program can be reopened where the type is known.
+#pragma once
+
+#include "fct/FctBaseFonction.h"
+
+#include <string>
+#include <vector>
+
+class CFctInconnue : public CFctStandardFBD<0> {
+public:
+    explicit CFctInconnue(std::uint16_t storedType = 0);
+    ~CFctInconnue() override;
+
+    std::uint16_t GetType() const override { return m_storedType; }
+    bool IsUnknown() const override { return true; }
+    bool IsUnavailable() override { return true; }
+    k52::platform::PictureHandle GetIconBitmap() override { return {}; }
+    k52::platform::PictureHandle GetPicture(int) override { return {}; }
+    k52::platform::PictureHandle GetActivePicture(int) override { return {}; }
+    bool HasActivePicture(int) override { return false; }
+    int GetPictureCount() override { return 0; }
+    int GetPictureIndex() override { return 0; }
+    QString GetName() override { return {}; }
+    QString GetChoiceName(std::uint8_t) override { return {}; }
+
+    // Each unknown block describes its own pins in a model record of its own.
+    int LoadModel() override;
+    void FreeModel() override {}
+    BlockModelRecord* GetModel() const override { return m_model; }
+    void InitInstance() override;
+
+    int SerializeInputs(CBaseBuffer& stream) override;
+    int SerializeOutputs(CBaseBuffer& stream) override;
+    void SerializeParams(CBaseBuffer& stream, bool quiet) override;
+    void SerializeFamilyWord(CBaseBuffer& stream) override;
+
+    void ReportErrorAndRemove() override;
+    CFctInfo* GetTypeUsage() override;
+
+    // The parameter and parameter-output names as read (written back so).
+    const std::vector<std::string>& GetParamNames() const { return m_paramNames; }
+    const std::vector<std::string>& GetPsNames() const { return m_psNames; }
+
+private:
+    int ReadPins(CBaseBuffer& stream, int group);
+
+    std::uint16_t m_storedType;
+    BlockModelRecord* m_model = nullptr;
+    std::vector<std::string> m_paramNames;
+    std::vector<std::string> m_psNames;
+};

@@ -1,0 +1,75 @@
+#include "FctStreamNames.h"
+
+#include "base/BaseException.h"
+#include "base/BaseTypes.h"
+
+#include <cstring>
+#include <vector>
+
+namespace fct_stream {
+
+namespace {
+
+std::string ReadNameBody(CBaseBuffer& stream, std::uint32_t length)
+{
+    const std::uint64_t size = std::uint64_t(length) + 1;
+    stream.RequireBytes(size);
+    std::vector<char> bytes(size);
+    if (stream.ReadRaw(bytes.data(), static_cast<std::uint32_t>(size)) != size)
+        ThrowBaseException(CBaseException::kUnexpectedData);
+    return std::string(bytes.data(), strnlen(bytes.data(), length));
+}
+
+}  // namespace
+
+void WriteName(CBaseBuffer& stream, const char* text, std::size_t max)
+{
+    const std::uint32_t length = text ? static_cast<std::uint32_t>(strnlen(text, max)) : 0;
+    stream.WriteDword(length);
+    if (length != 0)
+        stream.WriteRaw(text, length);
+    stream.WriteByte(0);
+}
+
+void WritePinName(CBaseBuffer& stream, const char* text, std::size_t max)
+{
+    const std::uint32_t length = text ? static_cast<std::uint32_t>(strnlen(text, max)) : 0;
+    if (length == 0) {
+        stream.WriteDword(0);
+        return;
+    }
+    WriteName(stream, text, max);
+}
+
+std::string ReadName(CBaseBuffer& stream)
+{
+    std::uint32_t length = 0;
+    stream.RequireBytes(4);
+    stream.ReadDword(length);
+    return ReadNameBody(stream, length);
+}
+
+std::string ReadPinName(CBaseBuffer& stream)
+{
+    std::uint32_t length = 0;
+    stream.RequireBytes(4);
+    stream.ReadDword(length);
+    return length == 0 ? std::string() : ReadNameBody(stream, length);
+}
+
+std::uint32_t ReadCount(CBaseBuffer& stream, std::uint32_t max)
+{
+    std::uint32_t count = 0;
+    stream.RequireBytes(4);
+    stream.ReadDword(count);
+    if (count > max)
+        ThrowBaseException(CBaseException::kUnexpectedData);
+    return count;
+}
+
+bool IsFileStream(const CBaseBuffer& stream)
+{
+    return stream.GetMedium() == kBaseMediumFile;
+}
+
+}  // namespace fct_stream

@@ -1,0 +1,26 @@
+// The 8-bit names of block records: u32 length n, then n bytes of
+// Windows-1252 text and a zero. Lengths and counts read from a stream are
+// checked against what remains before anything is read or allocated.
+#pragma once
+
+#include "base/BaseBuffer.h"
+
+#include <cstdint>
+#include <string>
+
+namespace fct_stream {
+
+// A name: n, then n + 1 bytes (one zero byte for an empty name).
+void WriteName(CBaseBuffer& stream, const char* text, std::size_t max);
+// A stored pin name: u32 0 when there is none, else as WriteName.
+void WritePinName(CBaseBuffer& stream, const char* text, std::size_t max);
+// Reads a name written by WriteName; the text ends at its first zero.
+std::string ReadName(CBaseBuffer& stream);
+// Reads a pin name: nothing follows a length of 0.
+std::string ReadPinName(CBaseBuffer& stream);
+// A u32 count; above max throws the stream's unexpected-data error.
+std::uint32_t ReadCount(CBaseBuffer& stream, std::uint32_t max);
+
+bool IsFileStream(const CBaseBuffer& stream);
+
+}  // namespace fct_stream

@@ -1,0 +1,451 @@
+// Block lists: the factory, older type numbers, insertion limits, numbering,
+// the program table and its I/O fields, the stream form and links.
+#include "FctStreamTestSupport.h"
+#include "FctTestSupport.h"
+
+#include "base/BaseLoader.h"
+#include "base/BaseProcess.h"
+#include "fct/FctGestFonction.h"
+#include "fct/FctInconnue.h"
+#include "fct/FctLien.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// A plug-in block as lists see it.
+class TestPluginBlock : public TestBlock<200>, public IFctPluginBlock {
+public:
+    TestPluginBlock() { SetFamily(kFamilyPlugin); }
+    int GetSlotCount(int perfCategory) override
+    {
+        askedCategory = perfCategory;
+        return slotsNeeded;
+    }
+    bool HoldsSlots() const override { return holds; }
+    void SetHoldsSlots(bool on) override { holds = on; }
+    void TakeChannelNumber(int) override {}
+    bool WantsConfigureAtPlacement() override { return false; }
+    std::uint8_t GetInstanceKey() const override { return 0; }
+    QString GetBinaryFile(std::uint8_t) override { return binary; }
+    void CheckParamsWithDll() override {}
+
+    int slotsNeeded = 2;
+    bool holds = true;
+    int askedCategory = 0;
+    QString binary;
+};
+
+class FakePluginManager : public IFctPluginManager {
+public:
+    void* FindByType(std::uint16_t type) override { return type == claimed ? this : nullptr; }
+    std::uint16_t claimed = 0;
+};
+
+class FctListTest : public FctTest {
+protected:
+    void SetUp() override
+    {
+        FctTest::SetUp();
+        CFctGestFonction::ClearFonctionClasses();
+        models.Provide(30, TestModel("UPDOWN", 30).Input("I1L").Output("O1R").Ps("O2R_PS", kKindWord, 0));
+        models.Provide(31, TestModel("XOR", 31).Input("I1L").Input("I2L").Output("O1R"));
+        CFctGestFonction::RegisterFonctionClass(30, [] { return new TestBlock<30>; });
+        CFctGestFonction::RegisterFonctionClass(31, [] { return new TestBlock<31>; });
+        list.SetDocument(&document);
+        document.blockList = &list;
+        document.modeFonc = &usage;
+        SetActiveProjetDoc(&document);
+    }
+    void TearDown() override
+    {
+        list.DeleteAll();
+        CFctGestFonction::ClearFonctionClasses();
+        ResetBaseProcessState();
+        FctTest::TearDown();
+    }
+
+    CFctBase* Add(std::uint16_t type, std::uint16_t number)
+    {
+        CFctBase* block = CFctGestFonction::CreateFonction(type);
+        block->TryCreateInstance();
+        block->SetNumber(number);
+        list.InsertFonction(block, false, 0);
+        return block;
+    }
+
+    CFctModeFonc usage;
+    CFctGestFonction list;
+};
+
+std::uint32_t WordAt(const ProgramTable* table, std::size_t offset)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(&table->Header) + offset, sizeof word);
+    return word;
+}
+
+}  // namespace
+
+// --- Factory -------------------------------------------------------------------------------
+
+TEST_F(FctListTest, TheFactoryMakesUnknownBlocksForNumbersWithoutClass)
+{
+    for (const std::uint16_t type : {std::uint16_t(0), std::uint16_t(11), std::uint16_t(0xFB80), std::uint16_t(0xFB05)}) {
+        std::unique_ptr<CFctBase> block(CFctGestFonction::CreateFonction(type));
+        ASSERT_NE(block, nullptr);
+        EXPECT_NE(dynamic_cast<CFctInconnue*>(block.get()), nullptr) << type;
+        EXPECT_EQ(block->GetType(), type);
+    }
+    // A number that a plug-in library claims goes to the plug-in creator.
+    FakePluginManager manager;
+    manager.claimed = 0xFB80;
+    SetFctPluginManager(&manager);
+    CFctGestFonction::SetPluginCreator([](std::uint16_t, void*) { return new TestPluginBlock; });
+    std::unique_ptr<CFctBase> plugin(CFctGestFonction::CreateFonction(0xFB80));
+    EXPECT_NE(dynamic_cast<TestPluginBlock*>(plugin.get()), nullptr);
+}
+
+TEST_F(FctListTest, FormerFilteredInputsBecomeTodaysInputs)
+{
+    CFctGestFonction::RegisterFonctionClass(33, [] { return new TestBlock<33>; });
+    EXPECT_FALSE(CFctGestFonction::GetAnalogReplacementFlag());
+    std::unique_ptr<CFctBase> block(CFctGestFonction::CreateFonction(34));
+    EXPECT_EQ(block->GetType(), 33);
+    EXPECT_TRUE(CFctGestFonction::GetAnalogReplacementFlag());
+    EXPECT_FALSE(CFctGestFonction::GetDigitalReplacementFlag());
+    CFctGestFonction::ClearReplacementFlags();
+    EXPECT_FALSE(CFctGestFonction::GetAnalogReplacementFlag());
+    // No model for the type: the block is made all the same.
+    EXPECT_EQ(block->GetModel(), nullptr);
+}
+
+TEST_F(FctListTest, OlderTypeNumbersAreConverted)
+{
+    struct Case {
+        std::uint8_t family;
+        std::uint16_t stored;
+        std::uint16_t converted;
+    } cases[] = {{1, 305, 80},    {3, 25636, 100}, {3, 64040, 54050}, {1, 1234, 41230},
+                 {4, 40530, 40630}, {1, 250, 40250}, {3, 100, 100},    {3, 64010, 38010},
+                 {1, 385, 82},    {4, 1234, 1234}, {0, 0xFB05, 0xFB05}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CFctGestFonction::ConvertFileType(c.family, c.stored), c.converted) << int(c.family) << " " << c.stored;
+}
+
+// --- Insertion and numbering ---------------------------------------------------------------
+
+TEST_F(FctListTest, InsertionRefusesNothingButMarksBlocksBeyondTheLimits)
+{
+    CFctGestFonction noDocument;
+    std::unique_ptr<CFctBase> orphan(CFctGestFonction::CreateFonction(30));
+    EXPECT_FALSE(noDocument.InsertFonction(orphan.get(), false, 0));
+    EXPECT_FALSE(list.InsertFonction(nullptr, false, 0));
+
+    for (int i = 0; i < 255; ++i)
+        EXPECT_FALSE(Add(30, static_cast<std::uint16_t>(i))->HasPendingError());
+    CFctBase* last = Add(30, 255);
+    EXPECT_EQ(list.GetCount(), 256);
+    EXPECT_EQ(last->GetPendingError(), texts.LoadResString(37672));
+    EXPECT_EQ(document.programChanges, 255);
+}
+
+TEST_F(FctListTest, AUsageRefusalNamesTheBlock)
+{
+    auto* info = new CFctInfo(31);
+    info->SetState(kUsageLimited);
+    info->SetLimit(1);
+    usage.Add(info);
+    EXPECT_FALSE(Add(31, 1)->HasPendingError());
+    CFctBase* second = Add(31, 2);
+    EXPECT_EQ(second->GetPendingError(), QStringLiteral("Le nombre maximum d'exemplaire de la fonction XOR a été atteint."));
+    EXPECT_EQ(list.GetCount(), 2);
+    second->ReportErrorAndRemove();
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(info->GetCount(), 1u);
+}
+
+TEST_F(FctListTest, APluginBlockWithoutFreeSlotsHoldsNone)
+{
+    models.Provide(200, TestModel("CAME", 200));
+    document.freeSlots = 1;
+    document.perfCategory = 3;
+    auto* block = new TestPluginBlock;
+    block->LoadModel();
+    block->TryCreateInstance();
+    list.InsertFonction(block, true, 0);
+    EXPECT_EQ(block->askedCategory, 3);
+    EXPECT_FALSE(block->HoldsSlots());
+    EXPECT_EQ(block->GetPendingError(),
+              QStringLiteral("Fonction CAME (200) : Le nombre maximum de slots du contrôleur est atteint."));
+
+    document.freeSlots = 5;
+    auto* other = new TestPluginBlock;
+    other->TryCreateInstance();
+    list.RemoveFonction(block);
+    delete block;
+    list.InsertFonction(other, true, 0);
+    EXPECT_TRUE(other->HoldsSlots());
+    EXPECT_EQ(document.freeSlots, 3);
+    list.RemoveFonction(other);
+    EXPECT_EQ(document.freeSlots, 5);
+    delete other;
+}
+
+TEST_F(FctListTest, BlockNumbersFollowTheCounters)
+{
+    for (int i = 0; i < 256; ++i)
+        Add(30, static_cast<std::uint16_t>(i));
+    list.SetNextBlockNumber(17);
+    EXPECT_EQ(list.NextFreeBlockNumber(), 17);
+    list.DeleteAll();
+
+    for (const std::uint16_t number : {0x0100, 0x0200, 0x0300, 0x7F00, 0x0004})
+        Add(31, number);
+    list.SetNextMacroNumber(127);
+    EXPECT_EQ(list.NextFreeMacroNumber(), 4);
+    list.SetNextMacroNumber(200);  // as a file may hold it
+    EXPECT_EQ(list.NextFreeMacroNumber(), 200);
+    list.SetNextBlockNumber(4);
+    EXPECT_EQ(list.NextFreeBlockNumber(), 5);
+    EXPECT_EQ(list.NextFreeBlockNumber(), 5);  // not advanced after use
+}
+
+TEST_F(FctListTest, RenumberingGivesPlainNumbersAndMacroNumbersInOrder)
+{
+    auto* macro = new TestBlock<201>;
+    macro->SetFamily(kFamilyMacro);
+    macro->TryCreateInstance();
+    Add(30, 9);
+    list.InsertFonction(macro, false, 0);
+    Add(31, 40);
+    list.RenumberBlocks();
+    std::vector<std::uint16_t> numbers;
+    for (CBaseObjet* element : list.Elements())
+        numbers.push_back(static_cast<CFctBase*>(element)->GetNumber());
+    EXPECT_EQ(numbers, (std::vector<std::uint16_t>{0, 256, 1}));
+    EXPECT_EQ(macro->innerRenumbers, 1);
+    EXPECT_EQ(list.GetNextBlockNumber(), 2);
+}
+
+TEST_F(FctListTest, ACloneKeepsTypeNumberAndParameters)
+{
+    CFctBase* block = Add(30, 12);
+    block->GetPsRecord(0)->ValInit = 9;
+    block->SetUserComment(QStringLiteral("c"));
+    CFctGestFonction target;
+    target.SetDocument(&document);
+    ASSERT_EQ(list.CopyInto(target), 1);
+    auto* clone = static_cast<CFctBase*>(target.GetHead());
+    EXPECT_NE(clone, block);
+    EXPECT_EQ(clone->GetType(), 30);
+    EXPECT_EQ(clone->GetNumber(), 12);
+    EXPECT_EQ(clone->GetPsValue(0), 9);
+    EXPECT_EQ(clone->GetUserComment(), QStringLiteral("c"));
+}
+
+// --- Program table ---------------------------------------------------------------------
+
+TEST_F(FctListTest, AFreshProgramTableHoldsItsInitialBytes)
+{
+    ASSERT_EQ(list.InitProgramTable(&document), 1);
+    ProgramTable* table = list.GetProgramTable();
+    std::uint8_t expected[912] = {};
+    std::memcpy(expected + 128, "Auteur", 6);
+    std::memcpy(expected + 160, "Titre", 5);
+    expected[220] = 2;
+    const std::uint16_t password = 0x5A3C;  // the fake's stored form of 0
+    std::memcpy(expected + 214, &password, 2);
+    std::memset(expected + 511, 0xFF, 48);
+    EXPECT_EQ(std::memcmp(&table->Header, expected, sizeof expected), 0);
+
+    // A reused table keeps byte 847 only.
+    std::memset(&table->Header, 0x77, sizeof table->Header);
+    list.InitProgramTable(&document);
+    expected[847] = 0x77;
+    EXPECT_EQ(std::memcmp(&table->Header, expected, sizeof expected), 0);
+}
+
+TEST_F(FctListTest, InstanceSlotsStayContiguous)
+{
+    ASSERT_EQ(list.CreateProgramTable(), 1);
+    std::vector<BlockInstance> records(kProgramTableSlots + 1);
+    for (int i = 0; i < kProgramTableSlots; ++i)
+        ASSERT_EQ(list.AddInstance(&records[static_cast<std::size_t>(i)]), 1);
+    EXPECT_EQ(list.AddInstance(&records.back()), 0);
+
+    BlockInstance** table = list.GetInstanceTable();
+    std::fill(table, table + kProgramTableSlots, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        records[static_cast<std::size_t>(i)].Id_IHM = static_cast<std::uint16_t>(20 - i);
+        list.AddInstance(&records[static_cast<std::size_t>(i)]);
+    }
+    list.RemoveInstance(&records[5]);
+    int count = 0;
+    EXPECT_EQ(CFctGestFonction::CountInstances(table, &count), 1);
+    EXPECT_EQ(count, 9);
+    EXPECT_EQ(table[5], &records[6]);
+    CFctGestFonction::SortInstancesByNumber(table);
+    for (int i = 0; i + 1 < count; ++i)
+        EXPECT_LT(table[i]->Id_IHM, table[i + 1]->Id_IHM);
+    table[2] = nullptr;
+    CFctGestFonction::CountInstances(table, &count);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(FctListTest, IoFieldsLandInTheirWords)
+{
+    list.InitProgramTable(&document);
+    const ProgramTable* table = list.GetProgramTable();
+    list.SetInputMode(2, 3, 1);
+    EXPECT_EQ(WordAt(table, 225), 0x40u);
+    list.SetIoKind(0, 10, 7);
+    EXPECT_EQ(WordAt(table, 511), 0xFFFFF7FFu);
+    list.SetIoKindExt(2, 5, 0xC);
+    EXPECT_EQ(WordAt(table, 547), 0xFFCFFFFFu);
+    // Indexes count modulo 16.
+    list.SetIoKind(1, 64, 0);
+    list.SetIoKind(1, 0, 0);
+    EXPECT_EQ(WordAt(table, 531), 0xFFFFFFF0u);
+    list.SetInputMode(0, 64 + 1, 3);
+    EXPECT_EQ(WordAt(table, 221), 0xCu);
+}
+
+// --- Links and the stream form ---------------------------------------------------------
+
+TEST_F(FctListTest, LinksReconnectByNumberAndPin)
+{
+    CFctBase* source = Add(30, 3);
+    CFctBase* other = Add(30, 4);
+    CFctBase* destination = Add(31, 7);
+    CBaseGestObjet links;
+    links.SetOwnsChildren(true);
+    links.Add(new CFctLien(3, 0, 0, 7, 1));
+    list.ConnectLinks(links, true);
+    list.ConnectLinks(links, true);
+    EXPECT_EQ(source->GetOutputRecord(0)->Nb_e, 1);
+    EXPECT_EQ(destination->GetInputCell(1)->SourceS, source->GetOutputRecord(0));
+
+    // Links that name nothing usable change nothing.
+    CBaseGestObjet bad;
+    bad.SetOwnsChildren(true);
+    bad.Add(new CFctLien(4, 0, 1, 7, 1));
+    bad.Add(new CFctLien(4, 0, 255, 7, 1));
+    bad.Add(new CFctLien(9, 0, 0, 7, 1));
+    bad.Add(new CFctLien(4, 5, 0, 7, 1));
+    bad.Add(new CFctLien(4, 1, 2, 7, 1));
+    bad.Add(new CFctLien(4, 0, 0, 7, 9));
+    list.ConnectLinks(bad, true);
+    EXPECT_EQ(destination->GetInputCell(1)->SourceS, source->GetOutputRecord(0));
+    EXPECT_EQ(other->GetOutputRecord(0)->Nb_e, 0);
+
+    // A parameter output feeds the other input.
+    bad.DeleteAll();
+    bad.Add(new CFctLien(4, 0, 2, 7, 0));
+    list.ConnectLinks(bad, true);
+    EXPECT_EQ(destination->GetInputCell(0)->SourcePs, other->GetPsRecord(0));
+}
+
+TEST_F(FctListTest, ALinkRecordIsSevenBytesAfterItsHeader)
+{
+    CFctLien link(3, 1, 0, 7, 2);
+    const QByteArray bytes = WriteStream(Medium::kMemory, [&](CBaseBuffer& s) { link.Serialize(s); });
+    EXPECT_EQ(bytes.toHex(), Bytes().U32(0x20000010).U32(link.GetId()).U16(3).U8(1).U8(0).U16(7).U8(2).Get().toHex());
+    CFctLien read;
+    ReadStream(bytes.mid(8), {Medium::kMemory}, [&](CBaseBuffer& s) { read.Serialize(s); });
+    EXPECT_EQ(read.m_sourceNumber, 3);
+    EXPECT_EQ(read.m_sourcePin, 1);
+    EXPECT_EQ(read.m_destinationNumber, 7);
+    EXPECT_EQ(read.m_destinationPin, 2);
+
+    CFctLienExterne external(&list);
+    external.m_innerNumber = 5;
+    external.m_innerPin = 2;
+    external.m_pinGroup = 1;
+    external.m_macroPin = 4;
+    external.m_label = QStringLiteral("Entrée");
+    const QByteArray inline_ = WriteStream(Medium::kFile, [&](CBaseBuffer& s) { external.Serialize(s); });
+    EXPECT_EQ(inline_.left(5), Bytes().U16(5).U8(2).U8(1).U8(4).Get());
+    CFctLienExterne back(nullptr);
+    ReadStream(inline_, {}, [&](CBaseBuffer& s) { back.Serialize(s); });
+    EXPECT_EQ(back.m_label, QStringLiteral("Entrée"));
+    EXPECT_EQ(back.m_macroPin, 4);
+    EXPECT_EQ(back.GetDefinition(), nullptr);
+}
+
+TEST_F(FctListTest, ATransferWritesOnlyTheLinks)
+{
+    CFctBase* source = Add(30, 3);
+    CFctBase* destination = Add(31, 7);
+    destination->SetInputSourceOutput(source->AddOutputDestination(destination->GetInputCell(0), 0), 0);
+    list.BuildAllLinks(nullptr, nullptr, false);
+    ASSERT_EQ(list.GetLinkList().GetCount(), 1);
+    const QByteArray bytes = WriteStream(Medium::kMemory, [&](CBaseBuffer& s) { list.Serialize(s); });
+    EXPECT_EQ(list.GetLinkList().GetCount(), 0);
+    const std::uint32_t linksId = static_cast<std::uint32_t>(bytes[8] & 0xFF) | (static_cast<std::uint32_t>(bytes[9] & 0xFF) << 8);
+    EXPECT_EQ(bytes.left(8), Bytes().U32(0x20000018).U32(list.GetId()).Get());
+    EXPECT_EQ(linksId, list.GetLinkList().GetId() & 0xFFFF);
+    // kind, id, count, member list (owner, count, one id), then the link record
+    EXPECT_EQ(bytes.size(), 8 + 4 + (8 + 2) + (8 + 4 + 2 + 4) + (8 + 7));
+}
+
+TEST_F(FctListTest, AProgramRoundTripsThroughFileClipboardAndUndoStreams)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctBase* source = Add(30, 3);
+    CFctBase* destination = Add(31, 7);
+    Add(11, 9)->SetUserComment(QStringLiteral("unknown"));
+    destination->SetInputSourceOutput(source->AddOutputDestination(destination->GetInputCell(1), 0), 1);
+    source->GetPsRecord(0)->ValInit = 42;
+
+    for (const Medium medium : {Medium::kFile, Medium::kMemory}) {
+        SCOPED_TRACE(medium == Medium::kFile ? "file" : "memory");
+        list.BuildAllLinks(nullptr, nullptr, false);
+        const QByteArray bytes = WriteStream(medium, [&](CBaseBuffer& s) {
+            list.Serialize(s);
+            if (medium == Medium::kMemory)
+                list.SerializeElements(s, 0);  // a transfer's caller writes the blocks
+        });
+        CFctGestFonction* loaded = nullptr;
+        ReadStream(bytes, {medium}, [&](CBaseBuffer& s) {
+            LoadObjects(s, 0, nullptr);
+            loaded = dynamic_cast<CFctGestFonction*>(FindLoadedObject(list.GetId()));
+            ASSERT_NE(loaded, nullptr);
+            if (medium == Medium::kMemory) {
+                // The caller gathers the transferred blocks into its list.
+                for (CBaseObjet* element : list.Elements())
+                    loaded->AddFonction(dynamic_cast<CFctBase*>(FindLoadedObject(element->GetId())));
+            }
+            PostLoadObjects(s);
+        });
+        ASSERT_NE(loaded, nullptr);
+        std::unique_ptr<CFctGestFonction> owner(loaded);
+        ASSERT_EQ(loaded->GetCount(), 3);
+        CFctBase* readSource = loaded->FindFonction(3, 0xFFFF);
+        CFctBase* readDestination = loaded->FindFonction(7, 0xFFFF);
+        CFctBase* readUnknown = loaded->FindFonction(9, 0xFFFF);
+        ASSERT_TRUE(readSource && readDestination && readUnknown);
+        EXPECT_EQ(readSource->GetPsValue(0), 42);
+        EXPECT_EQ(readDestination->GetInputCell(1)->SourceS, readSource->GetOutputRecord(0));
+        EXPECT_EQ(readUnknown->GetType(), 11);
+        EXPECT_EQ(readUnknown->GetUserComment(), QStringLiteral("unknown"));
+        EXPECT_EQ(readSource->GetGestFonction(), loaded);
+        EXPECT_EQ(loaded->GetLinkList().GetCount(), 0);
+    }
+}
+
+TEST_F(FctListTest, AListWithoutLinkListReconnectsNothing)
+{
+    CFctBase* source = Add(30, 3);
+    CFctBase* destination = Add(31, 7);
+    CFctGestFonction copy;
+    const QByteArray bytes = Bytes().U32(0xFFFFFFFF).Get();
+    ReadStream(bytes, {Medium::kMemory}, [&](CBaseBuffer& s) {
+        copy.Serialize(s);
+        copy.PostLoad(s);
+    });
+    EXPECT_EQ(copy.GetLoadedLinkListId(), kNoLinkList);
+    EXPECT_EQ(destination->GetInputCell(0)->SourceS, nullptr);
+    (void)source;
+}
