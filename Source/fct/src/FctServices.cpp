@@ -1,5 +1,7 @@
 #include "fct/FctServices.h"
 
+#include "fct/FctPictures.h"
+
 namespace {
 
 IFctModelSource* g_modelSource = nullptr;
@@ -85,6 +87,8 @@ void ResetFctProcessState()
     g_showBlockNumbers = true;
     g_instanceLimitCheck = true;
     g_slotCounting = true;
+    SetFctResources(nullptr);
+    CFctPictureCache::Instance().Clear();
 }
 
 DisableControlNbMaxInstancesReached::DisableControlNbMaxInstancesReached()
