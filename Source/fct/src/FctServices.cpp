@@ -1,5 +1,6 @@
 #include "fct/FctServices.h"
 
+#include "fct/FctGfx.h"
 #include "fct/FctPictures.h"
 
 namespace {
@@ -88,6 +89,7 @@ void ResetFctProcessState()
     g_instanceLimitCheck = true;
     g_slotCounting = true;
     SetFctResources(nullptr);
+    SetFctGfxFactory(nullptr);
     CFctPictureCache::Instance().Clear();
 }
 

@@ -298,6 +298,18 @@ public:
     void RebuildCustomBitmap();
     void RebuildCustomActiveBitmap();
 
+    // --- Graphics (made by the diagram editor's factory, fct/FctGfx.h).
+    // The block graphic, subscribed, with its pins, number label and comment.
+    CBaseAbonne* CreateGfxFonction();
+    // 1 when both the number label and the comment were made.
+    int CreateNumberAndComment(CBaseAbonne* graphic);
+    // Creates or moves the connection points around the block graphic.
+    void LayoutConnexions(CBaseAbonne* graphic);
+    // Inputs numbered from 1 (left, then top), outputs again from 1.
+    void NumberConnexions(CBaseAbonne* graphic);
+    // Resizes and lays out every graphic of the block placed in a view.
+    void RelayoutAllConnexions();
+
     // --- Size, summaries and block-list texts.
     // Drawing units of the block graphic: {4, 4} without model.
     k52::platform::SurfaceSize GetSize();
