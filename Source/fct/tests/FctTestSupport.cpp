@@ -299,8 +299,14 @@ QString FakeUserInteraction::LoadResString(std::uint32_t number)
         return QStringLiteral("la version (%d.%d) est différente de celle de vexa soft (%d.%d).");
     case 37119:
         return QStringLiteral("le nombre d'entrées (ou de sorties) n'est pas cohérent avec celui attendu par vexa soft.");
+    case 37158:
+        return QStringLiteral("Erreur ligne %d, chaîne incorrecte : %s");
+    case 37159:
+        return QStringLiteral("Erreur ligne %d, chaîne lue : %s, chaîne attendue : %s");
     case 37227:
         return QStringLiteral("Le nombre maximum d'exemplaire de la fonction %s a été atteint.");
+    case 37549:
+        return QStringLiteral("La version de ce fichier ne correspond pas à la version du catalogue.");
     case 37672:
         return QStringLiteral("Le nombre maximum de bloc a été atteint pour cette fenêtre.");
     case 38049:
