@@ -242,18 +242,40 @@ void FakeTrace::CloseUnit(IFctTraceUnit* unit)
     delete fake;
 }
 
-int ScriptedDialog::RunForBlock(CFctBase*, const QString&, ParamPageSet&)
+int ScriptedDialog::RunForBlock(CFctBase*, const QString& title, ParamPageSet& pages)
 {
     ++m_script.runs;
     m_script.pagesOnly = false;
+    m_script.title = title;
+    m_script.pageCount = pages.count;
     return m_script.answer;
 }
 
-int ScriptedDialog::RunPagesOnly(CFctBase*, const QString&, ParamPageSet&)
+int ScriptedDialog::RunPagesOnly(CFctBase*, const QString& title, ParamPageSet& pages)
 {
     ++m_script.runs;
     m_script.pagesOnly = true;
+    m_script.title = title;
+    m_script.pageCount = pages.count;
     return m_script.answer;
+}
+
+int ScriptedDialog::RunForBlockWithLibraryPage(CFctBase*, const QString& title, const FctMetierPage& page)
+{
+    ++m_script.runs;
+    m_script.title = title;
+    m_script.libraryPage = page.widget;
+    return m_script.answer;
+}
+
+std::unique_ptr<IFctPage> FakeHost::CreateMetierPage(const std::uint8_t* infos)
+{
+    if (!makesMetierPages)
+        return nullptr;
+    lastMetierInfos.assign(infos, infos + kMetierInfosSize);
+    auto page = std::make_unique<ScriptedPage>();
+    page->paramsToStore = metierPageValues;
+    return page;
 }
 
 void ScriptedPage::StoreParams(ParamBlock& block)
