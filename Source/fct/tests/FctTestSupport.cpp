@@ -242,18 +242,40 @@ void FakeTrace::CloseUnit(IFctTraceUnit* unit)
     delete fake;
 }
 
-int ScriptedDialog::RunForBlock(CFctBase*, const QString&, ParamPageSet&)
+int ScriptedDialog::RunForBlock(CFctBase*, const QString& title, ParamPageSet& pages)
 {
     ++m_script.runs;
     m_script.pagesOnly = false;
+    m_script.title = title;
+    m_script.pageCount = pages.count;
     return m_script.answer;
 }
 
-int ScriptedDialog::RunPagesOnly(CFctBase*, const QString&, ParamPageSet&)
+int ScriptedDialog::RunPagesOnly(CFctBase*, const QString& title, ParamPageSet& pages)
 {
     ++m_script.runs;
     m_script.pagesOnly = true;
+    m_script.title = title;
+    m_script.pageCount = pages.count;
     return m_script.answer;
+}
+
+int ScriptedDialog::RunForBlockWithLibraryPage(CFctBase*, const QString& title, const FctMetierPage& page)
+{
+    ++m_script.runs;
+    m_script.title = title;
+    m_script.libraryPage = page.widget;
+    return m_script.answer;
+}
+
+std::unique_ptr<IFctPage> FakeHost::CreateMetierPage(const std::uint8_t* infos)
+{
+    if (!makesMetierPages)
+        return nullptr;
+    lastMetierInfos.assign(infos, infos + kMetierInfosSize);
+    auto page = std::make_unique<ScriptedPage>();
+    page->paramsToStore = metierPageValues;
+    return page;
 }
 
 void ScriptedPage::StoreParams(ParamBlock& block)
@@ -271,6 +293,18 @@ void ScriptedPage::StoreValues(OutputValueBlock& values)
 QString FakeUserInteraction::LoadResString(std::uint32_t number)
 {
     switch (number) {
+    case 36650:
+        return QStringLiteral("Impossible de récupérer les informations bitmap");
+    case 36651:
+        return QStringLiteral("Impossible d'allouer de la mémoire");
+    case 36652:
+        return QStringLiteral("Erreur GetDIB");
+    case 36653:
+        return QStringLiteral("Impossible de créer un fichier en écriture");
+    case 36654:
+        return QStringLiteral("Impossible d'écrire dans le fichier");
+    case 36655:
+        return QStringLiteral("Impossible de fermer le fichier");
     case 37114:
         return QStringLiteral("le paramètre %s n'a pas pu être relu");
     case 37115:
@@ -287,14 +321,28 @@ QString FakeUserInteraction::LoadResString(std::uint32_t number)
         return QStringLiteral("la version (%d.%d) est différente de celle de vexa soft (%d.%d).");
     case 37119:
         return QStringLiteral("le nombre d'entrées (ou de sorties) n'est pas cohérent avec celui attendu par vexa soft.");
+    case 37158:
+        return QStringLiteral("Erreur ligne %d, chaîne incorrecte : %s");
+    case 37159:
+        return QStringLiteral("Erreur ligne %d, chaîne lue : %s, chaîne attendue : %s");
     case 37227:
         return QStringLiteral("Le nombre maximum d'exemplaire de la fonction %s a été atteint.");
+    case 37549:
+        return QStringLiteral("La version de ce fichier ne correspond pas à la version du catalogue.");
     case 37672:
         return QStringLiteral("Le nombre maximum de bloc a été atteint pour cette fenêtre.");
+    case 38049:
+        return QStringLiteral("Non");
+    case 38061:
+        return QStringLiteral("Oui");
     case 38091:
         return QStringLiteral("Titre");
     case 38092:
         return QStringLiteral("Auteur");
+    case 38206:
+        return QStringLiteral("Voir détails plus loin");
+    case 38223:
+        return QStringLiteral("Double-cliquer pour voir les paramètres");
     case 41971:
         return QStringLiteral("Action non autorisée.");
     default:
