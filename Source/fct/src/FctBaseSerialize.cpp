@@ -400,8 +400,8 @@ void CFctBase::PostLoad(CBaseBuffer& stream)
 {
     if (HasPendingError())
         return;
-    // Connection points of files below version 50 are laid out again by the
-    // block graphics when the views load.
+    // Files below format version 50 also need the connection points of the
+    // block's graphics laid out again; the picture layer does that.
     if (stream.GetFamily() >= 3 && stream.GetFormatVersion() < kFirstLightTimerFixVersion &&
         GetType() == kTypeLightTimer) {
         for (int i = 0; i < 2; ++i) {

@@ -3,7 +3,9 @@
 #include "fct/FctGestFonction.h"
 
 #include "FctBaseDetail.h"
+#include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
+#include "fct/FctConnexionPoint.h"
 #include "fct/FctLien.h"
 
 #include <algorithm>
@@ -20,6 +22,75 @@ constexpr int kStoredNameSearchMax = 100;
 CFctBase* AsBlock(CBaseObjet* object)
 {
     return dynamic_cast<CFctBase*>(object);
+}
+
+// The subscribers of one kind, in order.
+std::vector<CBaseObjet*> SubscribersOfKind(CBaseObjet* publisher, std::uint32_t kind)
+{
+    CBaseGestObjet found;
+    CollectAbonnes(publisher, found, 1, kind);
+    return {found.Elements().begin(), found.Elements().end()};
+}
+
+// The output and parameter-output connection points of a graphic.
+std::vector<IFctConnexionPoint*> OutgoingPoints(CBaseObjet* graphic)
+{
+    std::vector<IFctConnexionPoint*> points;
+    for (CBaseObjet* object : SubscribersOfKind(graphic, kKindGfxConnexion)) {
+        auto* point = dynamic_cast<IFctConnexionPoint*>(object);
+        if (point && point->GetPinGroup() != kPinGroupInput)
+            points.push_back(point);
+    }
+    return points;
+}
+
+// The comment as the block shows it: the automatic comment first when it
+// is inserted, then the user comment.
+QString CommentText(const CFctBase& block)
+{
+    QString text;
+    if (block.GetAutoInsert() && !block.GetAutoComment().isEmpty()) {
+        text = block.GetAutoComment();
+        if (!block.GetUserComment().isEmpty())
+            text += u'\n';
+    }
+    return text + block.GetUserComment();
+}
+
+bool IsWordDelimiter(QChar c)
+{
+    return c == u' ' || c == u',' || c == u'\t' || c == u'\n';
+}
+
+bool ContainsText(const QString& haystack, const QString& text, bool wholeWord)
+{
+    if (text.isEmpty())
+        return false;
+    if (!wholeWord)
+        return haystack.contains(text);
+    for (qsizetype at = haystack.indexOf(text); at >= 0; at = haystack.indexOf(text, at + 1)) {
+        const qsizetype end = at + text.size();
+        const bool startsWord = at == 0 || IsWordDelimiter(haystack[at - 1]);
+        const bool endsWord = end == haystack.size() || IsWordDelimiter(haystack[end]);
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+void CollectFrom(CBaseObjet* graphic, CBaseGestObjet& out)
+{
+    for (IFctConnexionPoint* point : OutgoingPoints(graphic)) {
+        auto* pointObject = dynamic_cast<CBaseObjet*>(point);
+        for (CBaseObjet* object : SubscribersOfKind(pointObject, kKindGfxLien)) {
+            auto* link = dynamic_cast<IFctLinkGraphic*>(object);
+            CBaseObjet* far = link ? link->GetFarBlockGraphic(pointObject) : nullptr;
+            if (!far || far->GetKind() != kKindGfxFonction || out.Find(far))
+                continue;
+            out.Add(far);
+            CollectFrom(far, out);
+        }
+    }
 }
 
 std::vector<CFctBase*> Blocks(const CBaseGestObjet& list)
@@ -202,6 +273,26 @@ CFctBase* CFctGestFonction::FindByInstance(const BlockInstance* record)
     return AsBlock(CBaseObjet::FindById(static_cast<std::uint32_t>(*record->ObjectId)));
 }
 
+void CFctGestFonction::FindText(const QString& text, CBaseGestObjet& out, bool matchCase, bool wholeWord)
+{
+    for (CFctBase* block : Blocks(*this)) {
+        for (QString candidate : {block->FormatNumber(), CommentText(*block)}) {
+            if (!matchCase)
+                candidate = candidate.toUpper();
+            if (!ContainsText(candidate, text, wholeWord))
+                continue;
+            for (CBaseObjet* graphic : SubscribersOfKind(block, kKindGfxFonction))
+                out.Add(graphic);
+            break;
+        }
+        if (block->GetFamily() == kFamilyMacro) {
+            auto* definition = dynamic_cast<CFctGestFonction*>(block->GetDefinitionBlockList());
+            if (definition && definition != this)
+                definition->FindText(text, out, matchCase, wholeWord);
+        }
+    }
+}
+
 CFctBase* CFctGestFonction::FindInExtList(std::uint16_t type, std::uint8_t index)
 {
     for (CFctBase* block : Blocks(m_extList)) {
@@ -325,6 +416,30 @@ void CFctGestFonction::BuildBitMoveMap()
             }
         }
     }
+}
+
+void CFctGestFonction::AutoLabelConnexions()
+{
+    if (!m_document)
+        return;
+    m_labelCounter = 1;
+    for (CFctBase* block : Blocks(*this)) {
+        for (CBaseObjet* graphic : SubscribersOfKind(block, kKindGfxFonction)) {
+            for (IFctConnexionPoint* point : OutgoingPoints(graphic)) {
+                if (point->AcceptAutoLabel(QString::asprintf("L%02d", m_labelCounter)))
+                    ++m_labelCounter;
+            }
+        }
+    }
+}
+
+void CFctGestFonction::CollectDownstream(CBaseObjet* object, CBaseGestObjet& out)
+{
+    if (!object)
+        return;
+    CollectFrom(object, out);
+    if (!out.Find(object))
+        out.Add(object);
 }
 
 // --- Links -------------------------------------------------------------------------------

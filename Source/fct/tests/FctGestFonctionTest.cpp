@@ -5,6 +5,8 @@
 
 #include "base/BaseLoader.h"
 #include "base/BaseProcess.h"
+#include "base/BaseAbonne.h"
+#include "fct/FctConnexionPoint.h"
 #include "fct/FctGestFonction.h"
 #include "fct/FctInconnue.h"
 #include "fct/FctLien.h"
@@ -448,4 +450,227 @@ TEST_F(FctListTest, AListWithoutLinkListReconnectsNothing)
     EXPECT_EQ(copy.GetLoadedLinkListId(), kNoLinkList);
     EXPECT_EQ(destination->GetInputCell(0)->SourceS, nullptr);
     (void)source;
+}
+
+TEST_F(FctListTest, AfterAFileLoadRefusedTypesAreReportedAndExtensionBlocksOffered)
+{
+    auto* info = new CFctInfo(31);
+    info->SetState(kUsageForbidden);
+    usage.Add(info);
+    CFctGestFonction loaded;
+    loaded.SetDocument(&document);
+    CFctBase* refused = CFctGestFonction::CreateFonction(31);
+    refused->TryCreateInstance();
+    loaded.Add(refused);  // as the object loader joins members
+
+    auto* extension = new CBaseGestObjet;
+    CFctBase* offered = CFctGestFonction::CreateFonction(30);
+    offered->TryCreateInstance();
+    extension->Add(offered);
+    RegisterLoadedObject(0x55, extension);
+    ReadStream(Bytes().U16(3).U16(1).U16(1).U32(0x55).U32(0xFFFFFFFF).Get(), {}, [&](CBaseBuffer& s) {
+        loaded.Serialize(s);
+        loaded.PostLoad(s);
+    });
+    EXPECT_EQ(refused->GetPendingError(), QStringLiteral("Le nombre maximum d'exemplaire de la fonction XOR a été atteint."));
+    EXPECT_EQ(refused->GetGestFonction(), &loaded);
+    EXPECT_EQ(offered->GetGestFonction(), &loaded);
+    EXPECT_EQ(loaded.GetCount(), 2);
+    EXPECT_EQ(FindLoadedObject(0x55), nullptr);  // the plain list is gone
+    EXPECT_EQ(loaded.GetNextBlockNumber(), 3);
+
+    refused->ReportErrorAndRemove();
+    EXPECT_EQ(loaded.GetCount(), 1);
+    EXPECT_EQ(info->GetCount(), 0u);
+    ResetLoadContextForTests();
+}
+
+TEST_F(FctListTest, CopyFromMovesTheBlocksOver)
+{
+    CFctGestFonction other;
+    other.SetDocument(&document);
+    CFctBase* block = CFctGestFonction::CreateFonction(30);
+    block->TryCreateInstance();
+    other.InsertFonction(block, false, 0);
+    other.SetNextMacroNumber(9);
+    Add(31, 1);
+    list.CopyFrom(other);
+    EXPECT_EQ(other.GetCount(), 0);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetHead(), block);
+    EXPECT_EQ(block->GetGestFonction(), &list);
+    EXPECT_EQ(list.GetNextMacroNumber(), 9);
+}
+
+TEST_F(FctListTest, APluginWithoutBinaryIsAnnouncedAndStillPlaced)
+{
+    models.Provide(200, TestModel("CAME", 200));
+    document.freeSlots = 10;
+    auto* block = new TestPluginBlock;
+    block->TryCreateInstance();
+    EXPECT_EQ(CFctGestFonction::CheckFonctionAvailability(block, nullptr, false), block);
+    ASSERT_EQ(texts.messages.size(), 1u);
+    EXPECT_TRUE(texts.messages[0].startsWith(QStringLiteral("vexa soft ne possède pas le binaire chargeable de la fonction métier 200.")));
+    EXPECT_EQ(block->GetGestFonction(), &list);
+    EXPECT_EQ(list.GetCount(), 1);
+    list.RemoveFonction(block);
+    delete block;
+}
+
+namespace {
+
+class TestGraphic : public CBaseAbonne {
+public:
+    explicit TestGraphic(std::uint32_t kind) { SetKind(kind); }
+    int Notify(CBaseObjet* publisher, int event, const void* payload, std::uint32_t size) override
+    {
+        return CBaseAbonne::Notify(publisher, event, payload, size);
+    }
+};
+
+class TestPoint : public TestGraphic, public IFctConnexionPoint {
+public:
+    TestPoint(int group, bool accepts) : TestGraphic(kKindGfxConnexion), group(group), accepts(accepts) {}
+    int GetPinGroup() const override { return group; }
+    bool AcceptAutoLabel(const QString& text) override
+    {
+        if (accepts)
+            label = text;
+        return accepts;
+    }
+    int group;
+    bool accepts;
+    QString label;
+};
+
+class TestLinkGraphic : public TestGraphic, public IFctLinkGraphic {
+public:
+    explicit TestLinkGraphic(CBaseObjet* far) : TestGraphic(kKindGfxLien), far(far) {}
+    CBaseObjet* GetFarBlockGraphic(const CBaseObjet*) override { return far; }
+    CBaseObjet* far;
+};
+
+}  // namespace
+
+TEST_F(FctListTest, AutomaticLabelsGoToOutgoingPointsThatTakeThem)
+{
+    CFctBase* block = Add(30, 1);
+    TestGraphic graphic(kKindGfxFonction);
+    TestPoint taken(kPinGroupOutput, true), kept(kPinGroupOutput, false), input(kPinGroupInput, true),
+        ps(kPinGroupPs, true);
+    SubscribeAbonne(block, &graphic);
+    for (TestPoint* point : {&taken, &kept, &input, &ps})
+        SubscribeAbonne(&graphic, point);
+    list.AutoLabelConnexions();
+    EXPECT_EQ(taken.label, QStringLiteral("L01"));
+    EXPECT_EQ(ps.label, QStringLiteral("L02"));
+    EXPECT_TRUE(input.label.isEmpty());
+    EXPECT_EQ(list.GetLabelCounter(), 3);
+    list.AutoLabelConnexions();
+    EXPECT_EQ(taken.label, QStringLiteral("L01"));
+}
+
+TEST_F(FctListTest, DownstreamGraphicsAreCollectedDepthFirstThenTheStart)
+{
+    TestGraphic a(kKindGfxFonction), b(kKindGfxFonction), c(kKindGfxFonction);
+    TestPoint aOut(kPinGroupOutput, true), bOut(kPinGroupOutput, true), cIn(kPinGroupInput, true);
+    TestLinkGraphic ab(&b), bc(&c), back(&a);
+    SubscribeAbonne(&a, &aOut);
+    SubscribeAbonne(&aOut, &ab);
+    SubscribeAbonne(&b, &bOut);
+    SubscribeAbonne(&bOut, &bc);
+    SubscribeAbonne(&c, &cIn);
+    SubscribeAbonne(&cIn, &back);  // an input leads nowhere
+    CBaseGestObjet out;
+    CFctGestFonction::CollectDownstream(&a, out);
+    EXPECT_EQ(std::vector<CBaseObjet*>(out.Elements().begin(), out.Elements().end()),
+              (std::vector<CBaseObjet*>{&b, &c, &a}));
+}
+
+TEST_F(FctListTest, FindTextLooksAtNumberLabelsAndComments)
+{
+    CFctBase* first = Add(30, 1);
+    CFctBase* second = Add(30, 2);
+    first->SetUserComment(QStringLiteral("pump, north"));
+    second->SetAutoComment(QStringLiteral("Pumping"));
+    second->SetAutoInsert(true);
+    TestGraphic firstGraphic(kKindGfxFonction), secondGraphic(kKindGfxFonction);
+    SubscribeAbonne(first, &firstGraphic);
+    SubscribeAbonne(second, &secondGraphic);
+    struct Case {
+        const char* text;
+        bool matchCase;
+        bool wholeWord;
+        std::vector<CBaseObjet*> found;
+    } cases[] = {
+        {"PUMP", false, false, {&firstGraphic, &secondGraphic}},
+        {"PUMP", false, true, {&firstGraphic}},
+        {"Pump", true, false, {&secondGraphic}},
+        {"B02", true, true, {&secondGraphic}},
+        {"NORTH", false, true, {&firstGraphic}},
+        {"SOUTH", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        CBaseGestObjet out;
+        list.FindText(QString::fromLatin1(c.text), out, c.matchCase, c.wholeWord);
+        EXPECT_EQ(std::vector<CBaseObjet*>(out.Elements().begin(), out.Elements().end()), c.found) << c.text;
+    }
+}
+
+TEST_F(FctListTest, AnUnavailablePluginBlockIsRefusedWhilePlacing)
+{
+    models.Provide(200, TestModel("CAME", 200));
+    document.freeSlots = 10;
+    auto* block = new TestPluginBlock;
+    block->TryCreateInstance();
+    block->SetForbidden(true);
+    list.InsertFonction(block, true, 0);
+    EXPECT_EQ(block->GetPendingError(), texts.LoadResString(41971));
+    EXPECT_FALSE(block->HoldsSlots());
+    EXPECT_EQ(document.freeSlots, 10);
+    block->ReportErrorAndRemove();
+    EXPECT_EQ(list.GetCount(), 0);
+    ResetLoadContextForTests();
+}
+
+TEST_F(FctListTest, InstancesAndConnectedInputsLeadBackToTheirBlocks)
+{
+    CFctBase* source = Add(30, 3);
+    CFctBase* destination = Add(31, 7);
+    E_CNX* cell = destination->GetInputCell(1);
+    cell->Dplct = 0x0123;
+    destination->SetInputSourceOutput(source->AddOutputDestination(cell, 0), 1);
+    list.BuildBitMoveMap();
+    ASSERT_EQ(list.GetBitMoveMap().size(), 1u);
+    EXPECT_EQ(list.GetBitMoveMap().at(0x0123).block, destination);
+    EXPECT_EQ(list.GetBitMoveMap().at(0x0123).value, 4u);
+    EXPECT_EQ(list.FindByInstance(source->GetInstance()), source);
+
+    list.CreateProgramTable();
+    list.RebuildInstanceTable();
+    EXPECT_EQ(list.GetInstanceTable()[0], source->GetInstance());
+    EXPECT_EQ(list.GetInstanceTable()[1], destination->GetInstance());
+    EXPECT_EQ(list.GetInstanceTable()[2], nullptr);
+}
+
+TEST_F(FctListTest, TheFileFormStartsWithCountersIdsAndTheMemberList)
+{
+    CFctBase* source = Add(30, 3);
+    CFctBase* destination = Add(31, 7);
+    destination->SetInputSourceOutput(source->AddOutputDestination(destination->GetInputCell(0), 0), 0);
+    list.SetNextBlockNumber(8);
+    list.BuildAllLinks(nullptr, nullptr, false);
+    const std::uint32_t linksId = list.GetLinkList().GetId();
+    const QByteArray bytes = WriteStream(Medium::kFile, [&](CBaseBuffer& s) { list.Serialize(s); });
+    const QByteArray expected = Bytes()
+                                    .U32(0x20000018).U32(list.GetId())
+                                    .U16(8).U16(1).U16(1).U32(list.GetExtList().GetId()).U32(linksId)
+                                    .Get();
+    EXPECT_EQ(bytes.left(expected.size()).toHex(), expected.toHex());
+    const QByteArray members = bytes.mid(expected.size(), 8 + 4 + 2 + 8);
+    EXPECT_EQ(members.left(4), Bytes().U32(0x20000000).Get());
+    EXPECT_EQ(members.mid(8), Bytes().U32(list.GetId()).U16(2).U32(source->GetId()).U32(destination->GetId()).Get());
+    // The link record closes the form, and the link list is empty again.
+    EXPECT_EQ(bytes.right(7), Bytes().U16(3).U8(0).U8(0).U16(7).U8(0).Get());
+    EXPECT_EQ(list.GetLinkList().GetCount(), 0);
 }

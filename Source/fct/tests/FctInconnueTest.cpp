@@ -35,11 +35,11 @@ QByteArray Header(std::uint32_t id, std::uint16_t type)
     return Bytes().U32(0x20000004).U32(id).U16(type).Get();
 }
 
-std::unique_ptr<CFctBase> ReadUnknown(std::uint16_t type, const QByteArray& body, StreamSpec spec = {})
+std::unique_ptr<CFctBase> ReadUnknown(std::uint16_t type, const QByteArray& body, StreamHeader header = {})
 {
     std::unique_ptr<CFctBase> block(CFctGestFonction::CreateFonction(type));
     block->TryCreateInstance();
-    ReadStream(Header(1, type) + body, spec, [&](CBaseBuffer& s) {
+    ReadStream(Header(1, type) + body, header, [&](CBaseBuffer& s) {
         SkipBlockHeader(s);
         block->Serialize(s);
         EXPECT_TRUE(s.IsEnd());

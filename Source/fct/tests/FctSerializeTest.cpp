@@ -47,10 +47,10 @@ protected:
 
     // Reads the record back into a new block of the same type.
     template <std::uint16_t N>
-    std::unique_ptr<TestBlock<N>> ReadBack(const QByteArray& bytes, StreamSpec spec)
+    std::unique_ptr<TestBlock<N>> ReadBack(const QByteArray& bytes, StreamHeader header)
     {
         auto block = MakeBlock<N>();
-        ReadStream(bytes, spec, [&](CBaseBuffer& stream) {
+        ReadStream(bytes, header, [&](CBaseBuffer& stream) {
             EXPECT_EQ(SkipBlockHeader(stream), N);
             block->Serialize(stream);
             EXPECT_TRUE(stream.IsEnd());
@@ -141,22 +141,22 @@ namespace {
 
 // The record of a block without pins or parameters as a file of that header
 // holds it, with the gated items present or not.
-QByteArray GatedRecord(StreamSpec spec, bool autoInsert)
+QByteArray GatedRecord(StreamHeader header, bool autoInsert)
 {
     Bytes b;
     b.U32(0x20000004).U32(1).U16(9).U8(1).U8(0).U32(0).U32(0).U32(0).U32(0);
     b.U32(0).String(u"");
-    if (spec.version > 36)
+    if (header.version > 36)
         b.U32(0).String(u"");
-    if (spec.medium == Medium::kFile || (spec.family >= 3 && spec.version >= 30))
+    if (header.medium == Medium::kFile || (header.family >= 3 && header.version >= 30))
         b.U32(0x21);
-    if (spec.version > 61) {
+    if (header.version > 61) {
         b.U8(autoInsert ? 1 : 0);
-        if (spec.version > 62 || autoInsert)
+        if (header.version > 62 || autoInsert)
             b.String(u"auto");
     }
     b.String(u"user").U8(1).U8(1).U8(0);
-    if (spec.family != 1)
+    if (header.family != 1)
         b.U32(0x1000);
     return b.Get();
 }
@@ -167,7 +167,7 @@ TEST_F(FctSerializeTest, VersionGatesDecideWhatIsRead)
 {
     models.Provide(9, TestModel("GAIN", 9).Version(1, 0));
     struct Case {
-        StreamSpec spec;
+        StreamHeader header;
         bool autoInsert;
         bool expectAuto;
         std::uint16_t expectNumber;
@@ -184,10 +184,10 @@ TEST_F(FctSerializeTest, VersionGatesDecideWhatIsRead)
         {{Medium::kMemory, 3, 30}, false, false, 0x21, 0, 0x1000},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "family " << int(c.spec.family) << " version " << int(c.spec.version));
+        SCOPED_TRACE(testing::Message() << "family " << int(c.header.family) << " version " << int(c.header.version));
         texts.messages.clear();
         TestBlock<9>().SetFamily(0x777);
-        auto block = ReadBack<9>(GatedRecord(c.spec, c.autoInsert), c.spec);
+        auto block = ReadBack<9>(GatedRecord(c.header, c.autoInsert), c.header);
         EXPECT_EQ(block->GetAutoComment().isEmpty(), !c.expectAuto);
         EXPECT_EQ(block->GetUserComment(), QStringLiteral("user"));
         EXPECT_EQ(block->GetNumber(), c.expectNumber);

@@ -14,7 +14,7 @@
 
 enum class Medium { kFile, kMemory };
 
-struct StreamSpec {
+struct StreamHeader {
     Medium medium = Medium::kFile;
     std::uint8_t family = 4;
     std::uint8_t version = 71;
@@ -37,20 +37,20 @@ inline QByteArray WriteStream(Medium medium, const std::function<void(CBaseBuffe
     return QByteArray(reinterpret_cast<const char*>(block.data()), stream.GetPosition());
 }
 
-inline void ReadStream(const QByteArray& bytes, StreamSpec spec, const std::function<void(CBaseBuffer&)>& read)
+inline void ReadStream(const QByteArray& bytes, StreamHeader header, const std::function<void(CBaseBuffer&)>& read)
 {
-    if (spec.medium == Medium::kFile) {
+    if (header.medium == Medium::kFile) {
         CBaseFile stream(false, true);
         stream.CreateFileObject(CBaseFile::kDefaultGrowth);
         stream.GetMemFile()->SetBytes(bytes);
-        stream.SetHeaderBytes(1, 4, 0, spec.family, spec.version);
+        stream.SetHeaderBytes(1, 4, 0, header.family, header.version);
         read(stream);
         return;
     }
     QByteArray copy = bytes;
     CBaseBuffer stream(false, kBaseMediumTransfer);
     stream.Attach(copy.data(), static_cast<std::uint32_t>(copy.size()));
-    stream.SetHeaderBytes(1, 4, 0, spec.family, spec.version);
+    stream.SetHeaderBytes(1, 4, 0, header.family, header.version);
     read(stream);
 }
 

@@ -111,6 +111,10 @@ public:
     bool FindOutputByName(const QString& name, int* index, CFctBase** block);
     bool FindPsByName(const QString& name, int* index, CFctBase** block);
     CFctBase* FindByInstance(const BlockInstance* record);
+    // Appends the graphics of every block whose number label or comment
+    // holds the text (already upper-cased by the caller unless matching
+    // case), macro definitions included.
+    void FindText(const QString& text, CBaseGestObjet& out, bool matchCase, bool wholeWord);
     CFctBase* FindInExtList(std::uint16_t type, std::uint8_t index);
     // Removes and deletes the extension plug-in blocks that the document's
     // controller no longer declares.
@@ -128,6 +132,12 @@ public:
     int CopyInto(CFctGestFonction& target);
     void RenumberBlocks();
     void BuildBitMoveMap();
+    // Labels "L%02d" on the output and parameter-output connection points of
+    // the blocks' graphics, counting from 1 those that take one.
+    void AutoLabelConnexions();
+    // The block graphics downstream of a block graphic, depth first, then
+    // the graphic itself; the out list does not own them.
+    static void CollectDownstream(CBaseObjet* object, CBaseGestObjet& out);
     const std::unordered_map<std::uint16_t, CFctDeplacementBitInfo>& GetBitMoveMap() const { return m_bitMoves; }
 
     // --- Links between the blocks of the list.
