@@ -26,6 +26,8 @@ QString FirstKeyword(const QString& line)
 
 }  // namespace
 
+CFctCatalogueTextes::CFctCatalogueTextes() : m_lookup(GetFctModelListLookup()) {}
+
 CFctCatalogueTextes::CFctCatalogueTextes(BlockLookup lookup) : m_lookup(std::move(lookup)) {}
 
 void CFctCatalogueTextes::SetExpectedVersion(std::uint16_t major, std::uint16_t minor)
@@ -84,7 +86,7 @@ void CFctCatalogueTextes::ReadEntries()
             ThrowUnexpectedString(first, kEnd, GetTokenCounter());
         // The type is checked before it is used to find anything.
         const std::uint32_t number = more ? ParseCatalogueNumber(first) : 0;
-        CFctBase* block = number != 0 && number <= 0xFFFF ? m_lookup(static_cast<std::uint16_t>(number)) : nullptr;
+        CFctBase* block = number != 0 && number <= 0xFFFF && m_lookup ? m_lookup(static_cast<std::uint16_t>(number)) : nullptr;
         if (!block)
             ThrowBadString(line, GetTokenCounter());
 

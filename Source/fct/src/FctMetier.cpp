@@ -560,6 +560,11 @@ void SetFctModelListLookup(FctModelListLookup lookup)
     ModelListLookup() = std::move(lookup);
 }
 
+const FctModelListLookup& GetFctModelListLookup()
+{
+    return ModelListLookup();
+}
+
 CFctMetier* CreateMetierFonction(std::uint16_t type, IFctDllMetier* library)
 {
     CFctMetierDef* definition = nullptr;

@@ -1,6 +1,7 @@
 // Block graphics: creation, connection points around the block, numbering.
 #include "FctTestSupport.h"
 
+#include "fct/FctConnexionPoint.h"
 #include "fct/FctGfx.h"
 
 #include <memory>

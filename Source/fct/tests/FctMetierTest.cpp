@@ -169,7 +169,14 @@ TEST_F(FctMetierTest, RecordCarriesFamilyAndKeyByVersionAndStreamName)
     EXPECT_EQ(copy->GetVariablesKey(), 1u);
     // A key cleared by the data file is given anew at the next dialog.
     auto fromPackage = MakeBlock();
-    EXPECT_EQ(fromPackage->AssignInstanceKey(false), 2u);
+    ReadStream(Bytes().U32(0x1002).U32(7).Get(), {Medium::kFile}, [&](CBaseBuffer& stream) {
+        stream.SetName(QStringLiteral("/lib/macro/data.dat"));
+        fromPackage->SerializeSpecific(stream);
+    });
+    library.descriptor.words[1] = 1;
+    fromPackage->ShowParamDialog(0);
+    EXPECT_EQ(fromPackage->GetVariablesKey(), 2u);
+    EXPECT_EQ(library.calls.front(), "write 2");
 
     // Memory streams carry the subscribers after the key.
     RecordingSubscriber graphic(kKindGfxFonction);

@@ -97,3 +97,20 @@ TEST_F(QtGfxTest, SurfaceMeasuresAndDrawsTextsLinesAndPictures)
     EXPECT_EQ(target.pixel(100, 40), qRgb(0, 0, 0));
     EXPECT_EQ(target.pixel(151, 5), qRgb(255, 0, 0));
 }
+
+TEST_F(QtGfxTest, DeliveredBlockPicturesHaveTheirSizes)
+{
+    const QString folder = qEnvironmentVariable("K52_PROGRAM_DIR", QStringLiteral(".")) +
+                           QStringLiteral("/K7Images/K7Images_Lang_ALL/");
+    const struct {
+        const char* name;
+        int size;
+    } pictures[] = {{"0736.bmp", 13}, {"0737.bmp", 13}, {"4146.bmp", 43}};
+    for (const auto& picture : pictures) {
+        const PictureHandle loaded = LoadPictureFile(folder + QLatin1StringView(picture.name));
+        EXPECT_EQ(GetPictureSize(loaded), (SurfaceSize{picture.size, picture.size})) << picture.name;
+    }
+    // The ticked box differs from the unticked one.
+    EXPECT_NE(*GetQtImage(LoadPictureFile(folder + QStringLiteral("0736.bmp"))),
+              *GetQtImage(LoadPictureFile(folder + QStringLiteral("0737.bmp"))));
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dev/BaseCatalogue.h"
+#include "fct/FctModelList.h"
 
 #include <QString>
 
@@ -17,8 +18,10 @@ public:
     static constexpr char kFileFormat[] = "K7TxtCls_%1.tk7";
 
     // The model list's block of a type, or null when the list has none.
-    using BlockLookup = std::function<CFctBase*(std::uint16_t type)>;
+    using BlockLookup = FctModelListLookup;
 
+    // Over the process's model list.
+    CFctCatalogueTextes();
     explicit CFctCatalogueTextes(BlockLookup lookup);
 
     // The version the header must carry: the controller catalogue's. Without

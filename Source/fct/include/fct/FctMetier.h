@@ -5,6 +5,7 @@
 
 #include "fct/FctBase.h"
 #include "fct/FctDllMetier.h"
+#include "fct/FctModelList.h"
 
 #include <functional>
 #include <memory>
@@ -128,10 +129,6 @@ public:
     // flags untouched. 1 when applied.
     virtual int ShowParamPages();
 };
-
-// The model list's block of a type (the palette), or null; none by default.
-using FctModelListLookup = std::function<CFctBase*(std::uint16_t type)>;
-void SetFctModelListLookup(FctModelListLookup lookup);
 
 // A plug-in block of the type, sharing the model list's definition of the
 // type when there is one. Never null unless memory is exhausted.
