@@ -11,7 +11,6 @@
 #include <dlfcn.h>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -115,7 +114,7 @@ protected:
     }
 
     // One step with the given inputs; answers the base output word.
-    std::uint16_t Run1(std::uint16_t inputs)
+    std::uint16_t RunStep(std::uint16_t inputs)
     {
         std::vector<std::uint8_t> record(68, 0);
         record[0] = static_cast<std::uint8_t>(inputs);
@@ -129,7 +128,7 @@ protected:
     void ExpectSteps(const std::vector<Step>& steps)
     {
         for (std::size_t i = 0; i < steps.size(); ++i)
-            EXPECT_EQ(Run1(steps[i].inputs), steps[i].outputs) << "step " << i + 1;
+            EXPECT_EQ(RunStep(steps[i].inputs), steps[i].outputs) << "step " << i + 1;
         std::uint32_t status;
         std::memcpy(&status, K52dc37_Interface + simu::kStatus, 4);
         EXPECT_EQ(status & (simu::kRun | simu::kFault), simu::kRun) << "the program ran throughout";
@@ -170,7 +169,7 @@ TEST_P(LogicGates, OutputsFollowTheInputs)
     const int inverter = program().Add(kNot);
     program().Link(a, 0, inverter, 0);
     Output(inverter, 3);
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     ExpectSteps(GetParam().steps);
 }
 
@@ -190,7 +189,7 @@ TEST_F(SimulatorEndToEnd, OnDelay)
     program().Link(in, 0, delay, 0);
     program().Link(reset, 0, delay, 1);
     Output(delay, 1);
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     ExpectSteps({{0b00, 0}, {0b01, 0}, {0b01, 0}, {0b01, 1}, {0b01, 1}, {0b00, 0},
                  {0b01, 0}, {0b01, 0}, {0b11, 0}, {0b01, 0}});
 }
@@ -204,7 +203,7 @@ TEST_F(SimulatorEndToEnd, Counter)
     program().Link(up, 0, counter, 0);
     program().Link(reset, 0, counter, 2);
     Output(counter, 1);
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     ExpectSteps({{0b00, 0}, {0b01, 0}, {0b00, 0}, {0b01, 0}, {0b00, 0}, {0b01, 1}, {0b00, 1},
                  {0b10, 0}, {0b01, 0}});
 }
