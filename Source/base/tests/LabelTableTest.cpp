@@ -223,6 +223,8 @@ TEST_F(LabelTableTest, StreamSizesByFormatVersionAndRoundTrip)
     table.Serialize(out);
     ASSERT_EQ(out.GetPosition(), 34336u);
     bytes.resize(34336);
+    // A stream without a file name (an undo snapshot) writes no label file.
+    EXPECT_FALSE(QDir(m_state.userFolder).exists());
 
     CBaseBuffer load(false, 0);
     load.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));

@@ -11,6 +11,7 @@
 #include "dev/DevVexa.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
 
 namespace {
@@ -82,14 +83,16 @@ CDevExtension* CIhmProjetDoc::FindMetierType(std::uint16_t type, std::uint32_t i
     return nullptr;
 }
 
-void CIhmProjetDoc::CollectOperatingModeBlocks(const CDevModeFonc& mode, BlockList& forbidden, BlockList& second)
+std::map<std::uint16_t, std::int32_t> CIhmProjetDoc::CollectModeRuleBlocks(const CDevModeFonc& mode,
+                                                                          BlockList& forbidden,
+                                                                          BlockList& second) const
 {
     const std::vector<IDocBlock*> blocks = m_graph ? m_graph->GetBlocks() : std::vector<IDocBlock*>{};
-    std::map<std::uint16_t, ModeRule> rules;
+    std::map<std::uint16_t, std::int32_t> kinds;
     qsizetype position = 0;
     while (const CDevRemarqBloc* rule = mode.GetNextRemarqBloc(position)) {
         const std::uint16_t type = rule->GetBlockType();
-        rules[type] = {rule->GetRestriction(), rule->GetLimit()};
+        kinds[type] = rule->GetRestriction();
         BlockList ofType;
         for (IDocBlock* block : blocks) {
             if (block->GetType() == type)
@@ -112,7 +115,17 @@ void CIhmProjetDoc::CollectOperatingModeBlocks(const CDevModeFonc& mode, BlockLi
                 AddUnique(*target, block);
         }
     }
-    m_modeRules = std::move(rules);
+    return kinds;
+}
+
+void CIhmProjetDoc::CollectOperatingModeBlocks(const CDevModeFonc& mode, BlockList& forbidden, BlockList& second)
+{
+    CollectModeRuleBlocks(mode, forbidden, second);
+    // The operating-mode information takes each type's rule.
+    m_modeRules.clear();
+    qsizetype position = 0;
+    while (const CDevRemarqBloc* rule = mode.GetNextRemarqBloc(position))
+        m_modeRules[rule->GetBlockType()] = {rule->GetRestriction(), rule->GetLimit()};
 }
 
 void CIhmProjetDoc::CollectForbiddenBlocks(BlockList& forbidden, BlockList& second)
@@ -120,10 +133,7 @@ void CIhmProjetDoc::CollectForbiddenBlocks(BlockList& forbidden, BlockList& seco
     const CDevModeFonc* mode = m_controller ? m_controller->GetOperatingMode() : nullptr;
     if (m_programType != kDocProgramFbd || !mode)
         return;
-    const std::map<std::uint16_t, ModeRule> saved = m_modeRules;
-    CollectOperatingModeBlocks(*mode, forbidden, second);
-    const std::map<std::uint16_t, ModeRule> rules = std::move(m_modeRules);
-    m_modeRules = saved;
+    const std::map<std::uint16_t, std::int32_t> kinds = CollectModeRuleBlocks(*mode, forbidden, second);
 
     const ProgramTable* table = GetProgramTable();
     if (!table)
@@ -131,12 +141,12 @@ void CIhmProjetDoc::CollectForbiddenBlocks(BlockList& forbidden, BlockList& seco
     const ProgramTableHeader& h = table->Header;
     const bool modbusOff = h.MdbsActif == 0;
     const bool secondFamily = (h.MdbsMode & kModbusFamilyBit) != 0;
-    const bool tcpOff = h.ParamCarteFille[kDocModbusTcpFlagOffset - 567] == 0;
+    const bool tcpOff = h.ParamCarteFille[kDocModbusTcpFlagOffset - offsetof(ProgramTableHeader, ParamCarteFille)] == 0;
     for (IDocBlock* block : m_graph->GetBlocks()) {
         const std::uint16_t type = block->GetType();
-        auto rule = rules.find(type);
-        if (rule != rules.end()
-            && (rule->second.kind == CDevRemarqBloc::kForbidden || rule->second.kind == CDevRemarqBloc::kObsolete))
+        auto kind = kinds.find(type);
+        if (kind != kinds.end()
+            && (kind->second == CDevRemarqBloc::kForbidden || kind->second == CDevRemarqBloc::kObsolete))
             continue;
         if ((InRange(type, 100, 103) && (modbusOff || secondFamily)) || (InRange(type, 135, 138) && tcpOff)
             || (InRange(type, 139, 142) && (modbusOff || !secondFamily)))

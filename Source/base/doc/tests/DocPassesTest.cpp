@@ -116,7 +116,7 @@ TEST_F(PassesTest, CommunicationSettingsForbidModbusAndTcpBlocks)
         EXPECT_EQ(Types(forbidden), c.forbidden);
         // A type the mode lists apart stays in the second list only.
         EXPECT_EQ(Types(second), std::set<std::uint16_t>{142});
-        EXPECT_TRUE(doc->GetModeRules().empty());
+        EXPECT_TRUE(doc->GetModeRules().empty());  // nothing stored
     }
 }
 

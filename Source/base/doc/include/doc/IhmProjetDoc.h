@@ -174,6 +174,7 @@ public:
     void SyncRecipientDirectory(bool afterRead, bool acceptSilently);
     void SetRecipientsFromDirectory();
     bool ChangeController(const CDevVexa& description, bool withExtensions);
+    // The rule of each block type of the last operating mode checked.
     const std::map<std::uint16_t, ModeRule>& GetModeRules() const { return m_modeRules; }
     // The plug-in type of an extension: its block id plus the language index.
     static std::uint16_t MetierTypeOf(const CDevExtension& extension);
@@ -182,6 +183,10 @@ public:
     QString GetLabelOwnerPath() const override { return GetPathName(); }
 
 private:
+    // The blocks a mode's rules put in either list, and each ruled type's kind.
+    std::map<std::uint16_t, std::int32_t> CollectModeRuleBlocks(const CDevModeFonc& mode, BlockList& forbidden,
+                                                                BlockList& second) const;
+
     std::uint32_t m_programType = kDocProgramFbd;
     int m_simuState = kDocSimuNone;
     QString m_comment;
