@@ -549,3 +549,42 @@ TEST(MainFrameHostTest, TheRecentFilesComeFromTheSettingsKeyAndGoBackAtExit)
     EXPECT_EQ(key.GetString(QStringLiteral("Recent File List"), QStringLiteral("File4")), QString());
     k52::platform::Registry::SetBasePath(QString());
 }
+
+TEST(MainFrameHostTest, PlacementAndBarLayoutOfTheSettingsReachTheRealFrame)
+{
+    FrameTestApp();
+    k52::platform::ScriptedMessageHost host;
+    k52::platform::MessageHostScope scope{host};
+    QTemporaryDir settings;
+    k52::platform::Registry::SetBasePath(settings.path());
+    MainFrameContext context;
+    context.company = QStringLiteral("Halvorn");
+    context.product = QStringLiteral("vexa");
+    WindowPlacement placement;
+    placement.left = 20, placement.top = 30, placement.right = 820, placement.bottom = 630;
+    {
+        CMainFrameHost first(context, FrameNeighbours{});
+        ASSERT_TRUE(first.Create());
+        first.ApplyPlacement(placement);
+        ASSERT_TRUE(first.InitBarLayout());
+        EXPECT_TRUE(first.Window()->isVisible());
+        EXPECT_EQ(first.Window()->geometry(), QRect(20, 30, 800, 600));
+        const WindowPlacement read = first.GetPlacement();
+        EXPECT_EQ(QRect(QPoint(read.left, read.top), QPoint(read.right - 1, read.bottom - 1)), QRect(20, 30, 800, 600));
+        EXPECT_EQ(read.showCommand, 1);
+        first.Frame()->Bar(BarKind::Draw)->FloatAt(QPoint(300, 320), Qt::Horizontal);  // the user moved it
+        first.Frame()->close();  // the layout is written on close
+    }
+    k52::platform::Registry key(QStringLiteral("Halvorn"), QStringLiteral("vexa"), QStringLiteral("1.4"));
+    EXPECT_FALSE(key.GetString(QStringLiteral("DockStateK5-Summary"), QStringLiteral("Bars")).isEmpty());
+
+    placement.showCommand = 3;
+    CMainFrameHost second(context, FrameNeighbours{});
+    ASSERT_TRUE(second.Create());
+    second.ApplyPlacement(placement);
+    ASSERT_TRUE(second.InitBarLayout());
+    EXPECT_TRUE(second.Window()->isMaximized());
+    EXPECT_EQ(second.Frame()->Bar(BarKind::Draw)->FloatingPoint(), QPoint(300, 320));
+    EXPECT_EQ(second.Frame()->Bar(BarKind::Draw)->Orientation(), Qt::Horizontal);
+    k52::platform::Registry::SetBasePath(QString());
+}
