@@ -10,6 +10,7 @@ namespace k52::ui {
 
 namespace {
 DocManager* g_manager = nullptr;
+RecentFileList* g_appRecentFiles = nullptr;
 constexpr std::uint32_t kSaveAsTitle = 61441;
 
 bool SamePath(const QString& a, const QString& b)
@@ -26,6 +27,23 @@ void SetDocManager(DocManager* manager)
 DocManager* GetDocManager()
 {
     return g_manager;
+}
+
+void SetAppRecentFiles(RecentFileList* list)
+{
+    g_appRecentFiles = list;
+}
+
+RecentFileList* GetAppRecentFiles()
+{
+    return g_appRecentFiles;
+}
+
+RecentFileList* CurrentRecentFiles()
+{
+    if (g_appRecentFiles)
+        return g_appRecentFiles;
+    return g_manager ? &g_manager->RecentFiles() : nullptr;
 }
 
 Document::~Document()
@@ -230,8 +248,13 @@ void RecentFileList::SetFiles(const QStringList& files)
 
 void DocManager::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate)
 {
-    docTemplate->SetOpenedCallback([this](const QString& path) { m_recent.Add(path); });
+    docTemplate->SetOpenedCallback([this](const QString& path) { RecentFiles().Add(path); });
     m_templates.push_back(std::move(docTemplate));
+}
+
+RecentFileList& DocManager::RecentFiles()
+{
+    return g_appRecentFiles ? *g_appRecentFiles : m_recent;
 }
 
 std::vector<DocTemplate*> DocManager::GetTemplates() const

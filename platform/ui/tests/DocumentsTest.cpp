@@ -121,6 +121,17 @@ TEST_F(DocumentsFixture, AModifiedDocumentAsksAndCancelKeepsEverything)
     EXPECT_FALSE(document->IsModified());
 }
 
+TEST_F(DocumentsFixture, OpenedFilesGoToTheApplicationsListWhenItKeepsOne)
+{
+    RecentFileList appList;
+    appList.SetFiles({QStringLiteral("/tmp/earlier.txt")});
+    SetAppRecentFiles(&appList);
+    manager.OpenDocumentFile(QStringLiteral("/tmp/a.txt"));
+    SetAppRecentFiles(nullptr);
+    EXPECT_EQ(appList.Files(), (QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/earlier.txt")}));
+    EXPECT_TRUE(manager.RecentFiles().Files().isEmpty()) << "the manager's own list stays untouched";
+}
+
 TEST(RecentFileList, KeepsTheNewestFourOnceEach)
 {
     RecentFileList list;

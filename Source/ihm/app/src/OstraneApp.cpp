@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include "app/BaseRessources.h"
 #include "app/MessageRoutine.h"
+#include "app/RessourcePictures.h"
 #include "app/ShellObjects.h"
 #include "shell/PathUtil.h"
 #include "shell/ProgramFolders.h"
@@ -18,6 +20,8 @@ constexpr std::uint32_t kNewPlugins = 38122;
 constexpr std::uint32_t kNewCatalogue = 38123;
 constexpr std::uint32_t kNewBinaries = 38124;
 constexpr std::uint32_t kMissingServices = 61000;
+constexpr std::uint32_t kBarPicture = 543;
+constexpr int kRecentFileCount = 4;
 const QString kFirstFont = QStringLiteral("K7PCnormalFont.ttf");
 const QString kSecondFont = QStringLiteral("Vav1.ttf");
 const QString kAutomationOn = QStringLiteral("-INSTRU");
@@ -64,8 +68,8 @@ COstraneApp::COstraneApp(CShellObjects& objects) : m_objects(objects)
         presenter = m_ownPresenter.get();
     }
     m_messageHost = std::make_unique<CShellMessageHost>(
-        *presenter, MessageRoutineContext{[this] { return HasMainWindow() || m_splashShowing; },
-                                          [this] { return m_splashShowing && !HasMainWindow(); },
+        *presenter, MessageRoutineContext{[this] { return HasMainWindow() || SplashShowing(); },
+                                          [this] { return SplashShowing() && !HasMainWindow(); },
                                           [this] { return GetAppTitle(); }});
     k52::platform::SetMessageHost(m_messageHost.get());
     SetBaseUserInteraction(&m_userInteraction);
@@ -108,9 +112,30 @@ Service* COstraneApp::Need(Service* service, const char* name)
 
 void COstraneApp::HideSplashScreen()
 {
-    if (m_neighbours.splash && m_splashShowing)
+    if (m_neighbours.splash && SplashShowing())
         m_neighbours.splash->Hide();
     m_splashShowing = false;
+}
+
+bool COstraneApp::SplashShowing() const
+{
+    // The splash also closes itself a second after it showed.
+    return m_splashShowing && (!m_neighbours.splash || m_neighbours.splash->IsShowing());
+}
+
+void COstraneApp::LoadCursors()
+{
+    // Cursors and pixmaps need the windowing system (not there in batch tests).
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    const CRessourcePictures pictures(*m_objects.ressources);
+    m_objects.cursors = {pictures.LoadCursorById(226),   QCursor(Qt::CrossCursor),
+                         QCursor(Qt::ForbiddenCursor),   QCursor(Qt::SizeHorCursor),
+                         QCursor(Qt::SizeVerCursor),     QCursor(Qt::SizeFDiagCursor),
+                         QCursor(Qt::SizeBDiagCursor),   QCursor(Qt::SizeAllCursor),
+                         QCursor(Qt::ArrowCursor),       pictures.LoadCursorById(306),
+                         pictures.LoadCursorById(305),   QCursor(Qt::WaitCursor),
+                         pictures.LoadCursorById(907)};
 }
 
 bool COstraneApp::HasMainWindow() const
@@ -211,6 +236,7 @@ bool COstraneApp::InitInstance()
     m_languages->InitSystemLanguage(env.systemLanguage);
     m_languages->LanguageSetting(false);
     m_languages->LoadLanguageDll();
+    LoadCursors();
     m_languages->LoadLanguageNames();
 
     // Folders: the user's work lives in the data folder.
@@ -261,8 +287,14 @@ bool COstraneApp::InitInstance()
     m_objects.valueTextTrue = ressources.LoadResString(kValueTextTrue);
     m_objects.valueTextFalse = ressources.LoadResString(kValueTextFalse);
 
+    if (IRecentFiles* recent = Need(m_neighbours.recentFiles, "recent files")) {
+        recent->Load(kRecentFileCount);
+        m_recentFilesLoaded = true;
+    }
     if (IDocTemplate* docTemplate = Need(m_neighbours.docTemplate, "document template"))
         docTemplate->Create();
+    // Only its size is kept, for the bars and the pictogram maker.
+    m_objects.bitmap543Size = CRessourcePictures(ressources).LoadBitmapById(kBarPicture).size();
 
     CommandLineInfo commandLine;
     if (ICommandLine* parser = Need(m_neighbours.commandLine, "command line"))
@@ -271,6 +303,7 @@ bool COstraneApp::InitInstance()
     m_batchOutput = commandLine.batchOutput;
     k52::platform::SetBatchOutput(m_batchOutput);
     m_automationServer = commandLine.automationServer;
+    m_unregistered = commandLine.unregister;
 
     IAutomation* automation = m_neighbours.automation;
     IAutomationProfile* profile = m_neighbours.automationProfile;
@@ -412,6 +445,10 @@ int COstraneApp::ExitInstance()
     }
     if (m_neighbours.connections)
         m_neighbours.connections->CloseDiscoveryClient();
+
+    // The application's profile settings: the recent files.
+    if (m_recentFilesLoaded && !m_unregistered)
+        m_neighbours.recentFiles->Save();
 
     return m_exitCodeFlag ? 1 : 0;
 }

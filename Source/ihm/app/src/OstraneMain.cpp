@@ -88,6 +88,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     if (!frame)
         frame = std::make_unique<CStandInMainFrame>(frameContext.title);
     CQtFonts fonts;
+    CSplashWindowService splash;
     SessionFilesConfig files;
     files.settingsPath = GetUserDataFolder() + QStringLiteral("Infos.env");
     files.directoryPath = GetUserDataFolder() + QStringLiteral("K7User/PhoneBook.ak7");
@@ -102,6 +103,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     ShellNeighbours neighbours;
     neighbours.mainFrame = frame.get();
     neighbours.fonts = &fonts;
+    neighbours.splash = &splash;
+    neighbours.recentFiles = frame->RecentFiles();
     neighbours.sessionFiles = &sessionFiles;
     neighbours.libraries = &libraries;
     neighbours.automationProfile = &settingsKey;

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include "app/IhmSplashWnd.h"
+
 CQtFonts::CQtFonts()
 {
     QFont::insertSubstitution(QStringLiteral("Vav1"), QStringLiteral("Liberation Mono"));
@@ -85,4 +87,20 @@ void CStandInMainFrame::ApplyPlacement(const WindowPlacement& placement)
 WindowPlacement CStandInMainFrame::GetPlacement()
 {
     return m_window ? ReadWindowPlacement(*m_window, m_placement) : m_placement;
+}
+
+void CSplashWindowService::Show()
+{
+    CIhmSplashWnd::EnableSplashScreen(true);
+    CIhmSplashWnd::ShowSplashScreen(nullptr);
+}
+
+void CSplashWindowService::Hide()
+{
+    CIhmSplashWnd::HideSplashScreen();
+}
+
+bool CSplashWindowService::IsShowing()
+{
+    return CIhmSplashWnd::Current() != nullptr;
 }

@@ -1,6 +1,7 @@
 #include "app/RessourcePictures.h"
 
 #include <QFileInfo>
+#include <QPixmap>
 
 #include "app/BaseRessources.h"
 #include "platform/Path.h"
@@ -86,6 +87,15 @@ QIcon CRessourcePictures::LoadAppIcon() const
             return icon;
     }
     return LoadIconById(kAppIcon);
+}
+
+QCursor CRessourcePictures::LoadCursorById(std::uint32_t number) const
+{
+    QString file = FindNumbered(number, {".cur"});
+    if (file.isEmpty())
+        file = BuiltIn("cursors", number, ".png");
+    const QPixmap picture = file.isEmpty() ? QPixmap() : QPixmap(file);
+    return picture.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(picture);
 }
 
 QString CRessourcePictures::OpenAnimation(std::uint32_t number) const

@@ -43,3 +43,11 @@ CShellObjects* GetShellObjects()
 {
     return g_objects;
 }
+
+QCursor GetShellCursor(ShellCursor cursor)
+{
+    const auto index = static_cast<std::size_t>(cursor);
+    if (!g_objects || index >= g_objects->cursors.size())
+        return QCursor(Qt::ArrowCursor);
+    return g_objects->cursors[index];
+}

@@ -65,7 +65,8 @@ TEST(RessourcePicturesTest, LookupOrder)
     CRessourcePictures none(noImages);
     EXPECT_FALSE(noImages.HasImagesFolder());
     EXPECT_TRUE(none.LoadImageByName(QStringLiteral("bloc.png")).isNull());
-    EXPECT_TRUE(none.LoadBitmapById(357).isNull());
+    EXPECT_EQ(none.LoadBitmapById(357).size(), QSize(600, 368)) << "the built-in picture";
+    EXPECT_TRUE(none.LoadBitmapById(361).isNull());
     EXPECT_TRUE(none.OpenAnimation(12).isEmpty());
 }
 

@@ -6,6 +6,7 @@
 
 #include "FakeProfile.h"
 #include "RecordingPresenter.h"
+#include "TestApplication.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
 #include "app/ShellObjects.h"
@@ -123,8 +124,16 @@ struct FakeFrame : IMainFrame {
 
 struct FakeSplash : ISplashWindow {
     Log* log;
+    bool closesItself = false;  // its second went by before start-up ended
     void Show() override { log->append(QStringLiteral("splash.Show")); }
     void Hide() override { log->append(QStringLiteral("splash.Hide")); }
+    bool IsShowing() override { return !closesItself; }
+};
+
+struct FakeRecentFiles : IRecentFiles {
+    Log* log;
+    void Load(int size) override { log->append(QStringLiteral("recent.Load(%1)").arg(size)); }
+    void Save() override { log->append(QStringLiteral("recent.Save")); }
 };
 
 struct FakeBatch : IBatchRoad {
@@ -195,7 +204,7 @@ protected:
     {
         for (auto* fake : std::initializer_list<Log**>{&libraries.log, &plugins.log, &newCatalogue.log, &newBinaries.log,
                                                      &catalogue.log, &models.log, &names.log, &docTemplate.log,
-                                                     &commandLine.log, &automation.log, &frame.log, &splash.log,
+                                                     &commandLine.log, &automation.log, &frame.log, &splash.log, &recentFiles.log,
                                                      &batch.log, &connections.log, &fonts.log, &files.log})
             *fake = &log;
         newCatalogue.name = QStringLiteral("newCatalogue");
@@ -225,6 +234,7 @@ protected:
         n.automationProfile = &automation;
         n.mainFrame = &frame;
         n.splash = &splash;
+        n.recentFiles = &recentFiles;
         n.batchRoad = &batch;
         n.connections = &connections;
         n.fonts = &fonts;
@@ -264,6 +274,7 @@ protected:
     FakeAutomation automation;
     FakeFrame frame;
     FakeSplash splash;
+    FakeRecentFiles recentFiles;
     FakeBatch batch;
     FakeConnections connections;
     FakeFonts fonts;
@@ -288,6 +299,7 @@ TEST_F(StartupTest, StartsAndStopsInOrder)
         QStringLiteral("plugins.LoadAll(1)"),
         QStringLiteral("plugins.RemoveIncompatible"),
         QStringLiteral("models.LoadWizards"),
+        QStringLiteral("recent.Load(4)"),
         QStringLiteral("template.Create"),
         QStringLiteral("commandLine.Parse"),
         QStringLiteral("frame.Create"),
@@ -325,8 +337,44 @@ TEST_F(StartupTest, StartsAndStopsInOrder)
         QStringLiteral("catalogue.Delete"),
         QStringLiteral("libraries.Delete"),
         QStringLiteral("connections.CloseDiscoveryClient"),
+        QStringLiteral("recent.Save"),
     };
     EXPECT_EQ(log, shutdown);
+}
+
+TEST_F(StartupTest, CursorsAndTheBarPicturesSizeAreLoadedOnce)
+{
+    TestApplication();
+    auto objects = Objects(All());
+    EXPECT_EQ(GetShellCursor(ShellCursor::Cursor226).shape(), Qt::ArrowCursor) << "the arrow before start-up";
+    ASSERT_TRUE(objects->app->InitInstance());
+    ASSERT_EQ(objects->cursors.size(), static_cast<std::size_t>(ShellCursor::Count));
+    // The language's cursors are pictures of their own, the others the system's shapes.
+    for (ShellCursor own : {ShellCursor::Cursor226, ShellCursor::Cursor306, ShellCursor::Cursor305, ShellCursor::Cursor907}) {
+        EXPECT_EQ(GetShellCursor(own).shape(), Qt::BitmapCursor);
+        EXPECT_FALSE(GetShellCursor(own).pixmap().isNull());
+    }
+    const std::pair<ShellCursor, Qt::CursorShape> system[] = {
+        {ShellCursor::Cross, Qt::CrossCursor},         {ShellCursor::No, Qt::ForbiddenCursor},
+        {ShellCursor::SizeWestEast, Qt::SizeHorCursor}, {ShellCursor::SizeNorthSouth, Qt::SizeVerCursor},
+        {ShellCursor::SizeNorthWestSouthEast, Qt::SizeFDiagCursor},
+        {ShellCursor::SizeNorthEastSouthWest, Qt::SizeBDiagCursor},
+        {ShellCursor::SizeAll, Qt::SizeAllCursor},     {ShellCursor::Arrow, Qt::ArrowCursor},
+        {ShellCursor::Wait, Qt::WaitCursor}};
+    for (const auto& [cursor, shape] : system)
+        EXPECT_EQ(GetShellCursor(cursor).shape(), shape) << static_cast<int>(cursor);
+    EXPECT_EQ(objects->bitmap543Size, QSize(16, 16));
+    objects->app->ExitInstance();
+}
+
+TEST_F(StartupTest, ASplashThatClosedItselfIsNotClosedAgain)
+{
+    splash.closesItself = true;
+    auto objects = Objects(All());
+    ASSERT_TRUE(objects->app->InitInstance());
+    EXPECT_TRUE(log.contains(QStringLiteral("splash.Show")));
+    EXPECT_FALSE(log.contains(QStringLiteral("splash.Hide")));
+    objects->app->ExitInstance();
 }
 
 TEST_F(StartupTest, ShutDownDeletesTemporaryFilesAndSkipsMissingSingletons)

@@ -102,6 +102,9 @@ CIhmMainFrame::CIhmMainFrame(FrameNeighbours neighbours, FrameAppFlags flags, k5
         if (m_savePlacement)
             m_savePlacement();
     });
+    m_sizeMoveEnd.setSingleShot(true);
+    m_sizeMoveEnd.setInterval(kSizeMoveSettleMs);
+    connect(&m_sizeMoveEnd, &QTimer::timeout, this, &CIhmMainFrame::OnSizeMoveEnded);
     g_mainFrame = this;
     qApp->installEventFilter(this);
 }
@@ -233,14 +236,13 @@ void CIhmMainFrame::InstallCommands()
     OnCommand(57670, [this] { ShowHelp(HelpContextForCommand(m_trackedCommand)); });
     for (unsigned i = 0; i < kRecentFileCount; ++i) {
         OnCommand(kFirstRecentFile + i, [this, i] {
-            k52::ui::DocManager* manager = k52::ui::GetDocManager();
-            if (manager && i < static_cast<unsigned>(manager->RecentFiles().Files().size()) && m_neighbours.services)
-                m_neighbours.services->OpenDocumentFile(manager->RecentFiles().Files().at(i));
+            const k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles();
+            if (recent && i < static_cast<unsigned>(recent->Files().size()) && m_neighbours.services)
+                m_neighbours.services->OpenDocumentFile(recent->Files().at(i));
         });
         OnUpdate(kFirstRecentFile + i, [this, i](k52::ui::CommandState& state) {
-            k52::ui::DocManager* manager = k52::ui::GetDocManager();
-            state.enabled = m_neighbours.services && manager
-                            && i < static_cast<unsigned>(manager->RecentFiles().Files().size());
+            const k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles();
+            state.enabled = m_neighbours.services && recent && i < static_cast<unsigned>(recent->Files().size());
         });
     }
     OnCommand(57665, [this] { close(); });

@@ -31,28 +31,6 @@ private:
 
 // The recent-file list of the settings key, as the platform kept it.
 const QString kRecentSection = QStringLiteral("Recent File List");
-constexpr int kRecentFiles = 4;
-
-void LoadRecentFiles(const k52::platform::Registry& registry)
-{
-    k52::ui::DocManager* manager = k52::ui::GetDocManager();
-    if (!manager)
-        return;
-    QStringList files;
-    for (int i = 1; i <= kRecentFiles; ++i)
-        files << registry.GetString(kRecentSection, QStringLiteral("File%1").arg(i));
-    manager->RecentFiles().SetFiles(files);
-}
-
-void SaveRecentFiles(k52::platform::Registry& registry)
-{
-    k52::ui::DocManager* manager = k52::ui::GetDocManager();
-    if (!manager)
-        return;
-    const QStringList& files = manager->RecentFiles().Files();
-    for (int i = 0; i < kRecentFiles; ++i)
-        registry.WriteString(kRecentSection, QStringLiteral("File%1").arg(i + 1), i < files.size() ? files.at(i) : QString());
-}
 
 CActiveDocuments* AppDocuments()
 {
@@ -73,6 +51,29 @@ CMainFrameHost::CMainFrameHost(MainFrameContext context, FrameNeighbours neighbo
 CMainFrameHost::~CMainFrameHost()
 {
     Destroy();
+    if (m_recentFiles && k52::ui::GetAppRecentFiles() == m_recentFiles.get())
+        k52::ui::SetAppRecentFiles(nullptr);
+}
+
+void CMainFrameHost::Load(int size)
+{
+    m_recentFiles = std::make_unique<k52::ui::RecentFileList>(size);
+    QStringList files;
+    if (m_registry)
+        for (int i = 1; i <= size; ++i)
+            files << m_registry->GetString(kRecentSection, QStringLiteral("File%1").arg(i));
+    m_recentFiles->SetFiles(files);
+    k52::ui::SetAppRecentFiles(m_recentFiles.get());
+    m_recentSize = size;
+}
+
+void CMainFrameHost::Save()
+{
+    if (!m_registry || !m_recentFiles)
+        return;
+    const QStringList& files = m_recentFiles->Files();
+    for (int i = 0; i < m_recentSize; ++i)
+        m_registry->WriteString(kRecentSection, QStringLiteral("File%1").arg(i + 1), i < files.size() ? files.at(i) : QString());
 }
 
 bool CMainFrameHost::Create()
@@ -91,8 +92,6 @@ bool CMainFrameHost::Create()
             app->RememberMainWindowPlacement();
     });
     frame->resize(1024, 768);
-    if (m_registry)
-        LoadRecentFiles(*m_registry);
     if (!frame->OnCreate())
         return false;
     m_frame = std::move(frame);
@@ -107,8 +106,6 @@ void CMainFrameHost::Destroy()
         return;
     if (CActiveDocuments* documents = AppDocuments())
         documents->SetFrame(nullptr);
-    if (m_registry)
-        SaveRecentFiles(*m_registry);
     m_frame.reset();
 }
 

@@ -94,10 +94,10 @@ void CIhmMainFrame::ShowRecentFiles(QMenu& file)
     const auto placeholder = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
         return k52::ui::ActionCommand(action) == kFirstRecentFile;
     });
-    k52::ui::DocManager* manager = k52::ui::GetDocManager();
-    if (placeholder == actions.end() || !manager || manager->RecentFiles().Files().isEmpty())
+    const k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles();
+    if (placeholder == actions.end() || !recent || recent->Files().isEmpty())
         return;  // the placeholder stays, greyed
-    const QStringList files = manager->RecentFiles().Files();
+    const QStringList files = recent->Files();
     for (int i = 0; i < files.size(); ++i) {
         auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files.at(i))),
                                   &file);

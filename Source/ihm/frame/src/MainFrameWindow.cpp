@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -168,12 +169,40 @@ bool CIhmMainFrame::eventFilter(QObject* watched, QEvent* event)
         if (qobject_cast<QWidget*>(watched) && !(seen == m_lastKey)) {
             m_lastKey = seen;
             m_neighbours.bars->FrontFaceKey(*key);
-            if (m_printPreview && event->type() == QEvent::KeyPress && key->key() == Qt::Key_Tab
-                && (key->modifiers() & Qt::ControlModifier))
-                return true;
+            // The print preview's views cannot take Ctrl+Tab: it is traced and swallowed.
+            if (m_printPreview && event->type() == QEvent::KeyPress) {
+                qDebug().noquote() << "\nCONTROL";
+                if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
+                    qDebug().noquote() << " + TAB ! INTERDIT";
+                    return true;
+                }
+            }
         }
     }
+    // The workshop comes to the front whenever the application is activated.
+    if (watched == qApp && event->type() == QEvent::ApplicationStateChange && isVisible()
+        && static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive)
+        raise();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void CIhmMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    m_sizeMoveEnd.start();
+}
+
+void CIhmMainFrame::resizeEvent(QResizeEvent* event)
+{
+    // The client area keeps its minimised children inside itself.
+    QMainWindow::resizeEvent(event);
+    m_sizeMoveEnd.start();
+}
+
+void CIhmMainFrame::OnSizeMoveEnded()
+{
+    if (IFrameDocument* document = GetActiveDocument())
+        document->RedrawViews(1, 1);
 }
 
 void CIhmMainFrame::dragEnterEvent(QDragEnterEvent* event)

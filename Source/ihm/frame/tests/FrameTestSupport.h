@@ -43,6 +43,8 @@ public:
         ++asked;
         return saveAnswer;
     }
+    void RedrawViews(int invalidate, int layout) override { redraws.emplace_back(invalidate, layout); }
+    std::vector<std::pair<int, int>> redraws;
 };
 
 class FakeBarKit : public IFrameBarKit {

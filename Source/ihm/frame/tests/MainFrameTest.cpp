@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +20,9 @@
 #include "app/ShellObjects.h"
 #include "frame/HelpPages.h"
 #include "frame/IhmMainFrame.h"
+#include "frame/MainFrameHost.h"
+#include "platform/Registry.h"
+#include "platform/ui/Documents.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/MessageEntry.h"
@@ -431,4 +436,155 @@ TEST_F(FrameFixture, ZoomStepsStayWithinTheLevelsAndShowOnTheBar)
     EXPECT_EQ(zoom.level, 0);
     frame->Messages().Send(kMsgZoomDisplay);
     EXPECT_EQ(bars.zooms, (std::vector<int>{250, 250, 25, 25}));
+}
+
+namespace {
+QStringList g_debugOutput;
+void RecordDebugOutput(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtDebugMsg)
+        g_debugOutput << text;
+}
+
+// The key presses that reach a widget.
+struct KeyRecorder : QObject {
+    std::vector<int> pressed;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            pressed.push_back(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+};
+}  // namespace
+
+TEST_F(FrameFixture, InAPrintPreviewEveryKeyIsTracedAndCtrlTabSwallowed)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    auto* edit = new QLineEdit(frame->Bar(BarKind::Draw));
+    frame->show();
+    frame->Bar(BarKind::Draw)->show();
+    edit->setFocus();
+    KeyRecorder reached;
+    edit->installEventFilter(&reached);
+    g_debugOutput.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordDebugOutput);
+    QTest::keyPress(edit, Qt::Key_A);  // no preview: no trace
+    frame->SetPrintPreview(true);
+    QTest::keyPress(edit, Qt::Key_B);
+    QTest::keyPress(edit, Qt::Key_Tab, Qt::ControlModifier);
+    qInstallMessageHandler(previous);
+    // B, then Ctrl (a key of its own), then Tab with Ctrl held.
+    EXPECT_EQ(g_debugOutput, (QStringList{QStringLiteral("\nCONTROL"), QStringLiteral("\nCONTROL"),
+                                          QStringLiteral("\nCONTROL"), QStringLiteral(" + TAB ! INTERDIT")}));
+    EXPECT_EQ(reached.pressed, (std::vector<int>{Qt::Key_A, Qt::Key_B, Qt::Key_Control}))
+        << "Tab with Ctrl never reached the control";
+}
+
+TEST_F(FrameFixture, WhenSizingEndsTheActiveDocumentsViewsAreRedrawn)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    child.document = &document;
+    frame->show();
+    QTest::qWait(CIhmMainFrame::kSizeMoveSettleMs * 2);
+    document.redraws.clear();
+    for (int width : {700, 720, 740})
+        frame->resize(width, 500);  // one gesture, one redraw after it
+    QElapsedTimer waited;
+    waited.start();
+    while (document.redraws.empty() && waited.elapsed() < 5000)
+        QTest::qWait(20);
+    QTest::qWait(CIhmMainFrame::kSizeMoveSettleMs * 2);
+    EXPECT_EQ(document.redraws, (std::vector<std::pair<int, int>>{{1, 1}}));
+}
+
+TEST_F(FrameFixture, MinimisedChildrenStayInsideTheClientAreaWhenItShrinks)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    frame->resize(900, 700);
+    frame->show();
+    QMdiSubWindow* window = frame->MdiArea()->addSubWindow(new QLabel(QStringLiteral("vue")));
+    window->show();
+    window->showMinimized();
+    QTest::qWait(50);
+    frame->resize(500, 400);
+    QTest::qWait(50);
+    const QRect client = frame->MdiArea()->viewport()->rect();
+    EXPECT_TRUE(client.contains(window->geometry())) << "minimised child at " << window->geometry().x() << ","
+                                                     << window->geometry().y() << " outside the client area "
+                                                     << client.width() << "x" << client.height();
+}
+
+TEST(MainFrameHostTest, TheRecentFilesComeFromTheSettingsKeyAndGoBackAtExit)
+{
+    FrameTestApp();
+    QTemporaryDir settings;
+    k52::platform::Registry::SetBasePath(settings.path());
+    {
+        k52::platform::Registry key(QStringLiteral("Halvorn"), QStringLiteral("vexa"), QStringLiteral("1.4"));
+        key.WriteString(QStringLiteral("Recent File List"), QStringLiteral("File1"), QStringLiteral("/p/un.pk7"));
+        key.WriteString(QStringLiteral("Recent File List"), QStringLiteral("File2"), QStringLiteral("/p/deux.pk7"));
+    }
+    MainFrameContext context;
+    context.company = QStringLiteral("Halvorn");
+    context.product = QStringLiteral("vexa");
+    {
+        CMainFrameHost host(context, FrameNeighbours{});
+        ASSERT_EQ(host.RecentFiles(), &host);
+        EXPECT_EQ(k52::ui::CurrentRecentFiles(), nullptr) << "nothing before start-up loads the list";
+        host.Load(4);
+        ASSERT_TRUE(k52::ui::CurrentRecentFiles());
+        EXPECT_EQ(k52::ui::CurrentRecentFiles()->Files(),
+                  (QStringList{QStringLiteral("/p/un.pk7"), QStringLiteral("/p/deux.pk7")}));
+        k52::ui::CurrentRecentFiles()->Add(QStringLiteral("/p/trois.pk7"));
+        host.Save();
+    }
+    EXPECT_EQ(k52::ui::GetAppRecentFiles(), nullptr) << "the list goes with its host";
+    k52::platform::Registry key(QStringLiteral("Halvorn"), QStringLiteral("vexa"), QStringLiteral("1.4"));
+    EXPECT_EQ(key.GetString(QStringLiteral("Recent File List"), QStringLiteral("File1")), QStringLiteral("/p/trois.pk7"));
+    EXPECT_EQ(key.GetString(QStringLiteral("Recent File List"), QStringLiteral("File3")), QStringLiteral("/p/deux.pk7"));
+    EXPECT_EQ(key.GetString(QStringLiteral("Recent File List"), QStringLiteral("File4")), QString());
+    k52::platform::Registry::SetBasePath(QString());
+}
+
+TEST(MainFrameHostTest, PlacementAndBarLayoutOfTheSettingsReachTheRealFrame)
+{
+    FrameTestApp();
+    k52::platform::ScriptedMessageHost host;
+    k52::platform::MessageHostScope scope{host};
+    QTemporaryDir settings;
+    k52::platform::Registry::SetBasePath(settings.path());
+    MainFrameContext context;
+    context.company = QStringLiteral("Halvorn");
+    context.product = QStringLiteral("vexa");
+    WindowPlacement placement;
+    placement.left = 20, placement.top = 30, placement.right = 820, placement.bottom = 630;
+    {
+        CMainFrameHost first(context, FrameNeighbours{});
+        ASSERT_TRUE(first.Create());
+        first.ApplyPlacement(placement);
+        ASSERT_TRUE(first.InitBarLayout());
+        EXPECT_TRUE(first.Window()->isVisible());
+        EXPECT_EQ(first.Window()->geometry(), QRect(20, 30, 800, 600));
+        const WindowPlacement read = first.GetPlacement();
+        EXPECT_EQ(QRect(QPoint(read.left, read.top), QPoint(read.right - 1, read.bottom - 1)), QRect(20, 30, 800, 600));
+        EXPECT_EQ(read.showCommand, 1);
+        first.Frame()->Bar(BarKind::Draw)->FloatAt(QPoint(300, 320), Qt::Horizontal);  // the user moved it
+        first.Frame()->close();  // the layout is written on close
+    }
+    k52::platform::Registry key(QStringLiteral("Halvorn"), QStringLiteral("vexa"), QStringLiteral("1.4"));
+    EXPECT_FALSE(key.GetString(QStringLiteral("DockStateK5-Summary"), QStringLiteral("Bars")).isEmpty());
+
+    placement.showCommand = 3;
+    CMainFrameHost second(context, FrameNeighbours{});
+    ASSERT_TRUE(second.Create());
+    second.ApplyPlacement(placement);
+    ASSERT_TRUE(second.InitBarLayout());
+    EXPECT_TRUE(second.Window()->isMaximized());
+    EXPECT_EQ(second.Frame()->Bar(BarKind::Draw)->FloatingPoint(), QPoint(300, 320));
+    EXPECT_EQ(second.Frame()->Bar(BarKind::Draw)->Orientation(), Qt::Horizontal);
+    k52::platform::Registry::SetBasePath(QString());
 }

@@ -72,6 +72,8 @@ public:
 private:
     template <typename Service>
     Service* Need(Service* service, const char* name);
+    bool SplashShowing() const;
+    void LoadCursors();
     void DestroyMainFrame();
     bool FailAfterMainFrame();
     void RunPendingInstallations();
@@ -97,6 +99,8 @@ private:
     bool m_oleLock = false;
     bool m_mainWindow = false;
     bool m_splashShowing = false;
+    bool m_recentFilesLoaded = false;
+    bool m_unregistered = false;
     bool m_firstFontAdded = false;
     bool m_secondFontAdded = false;
     int m_catalogueMajor = 0, m_catalogueMinor = 0;

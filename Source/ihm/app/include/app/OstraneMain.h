@@ -17,6 +17,8 @@ class IMainWindowFrame : public IMainFrame {
 public:
     // The window, null while it does not exist.
     virtual QWidget* Window() const = 0;
+    // The recent-file list of the frame's settings, null when it keeps none.
+    virtual IRecentFiles* RecentFiles() { return nullptr; }
 };
 
 // What the program hands to the maker of its main frame.

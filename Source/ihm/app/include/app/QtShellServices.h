@@ -23,6 +23,14 @@ private:
     std::map<QString, int> m_ids;
 };
 
+// The splash window of start-up.
+class CSplashWindowService : public ISplashWindow {
+public:
+    void Show() override;
+    void Hide() override;
+    bool IsShowing() override;
+};
+
 // The 44-byte placement record on a window: its normal geometry and show state.
 void ApplyWindowPlacement(QWidget& window, const WindowPlacement& placement);
 // The window's placement; fields it does not hold are taken from `base`.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include <QCursor>
 #include <QIcon>
 #include <QImage>
 #include <QString>
@@ -25,6 +26,9 @@ public:
     QIcon LoadIconById(std::uint32_t number) const;
     // "IconK7.ico" of the program folder, else built-in icon 1060.
     QIcon LoadAppIcon() const;
+    // "%04lu.cur" of the all-languages folder, then of the language's; else
+    // the built-in cursor; the arrow when there is none.
+    QCursor LoadCursorById(std::uint32_t number) const;
     // The "%04lu.gif" animation to open, empty when there is none.
     QString OpenAnimation(std::uint32_t number) const;
 

@@ -127,6 +127,16 @@ public:
     virtual ~ISplashWindow() = default;
     virtual void Show() = 0;
     virtual void Hide() = 0;
+    // False once it closed itself.
+    virtual bool IsShowing() { return true; }
+};
+
+// The recent-file list of the per-user settings.
+class IRecentFiles {
+public:
+    virtual ~IRecentFiles() = default;
+    virtual void Load(int size) = 0;
+    virtual void Save() = 0;
 };
 
 // Batch tasks and batch compilation.
@@ -193,6 +203,7 @@ struct ShellNeighbours {
     IAutomationProfile* automationProfile = nullptr;
     IMainFrame* mainFrame = nullptr;
     ISplashWindow* splash = nullptr;
+    IRecentFiles* recentFiles = nullptr;
     IBatchRoad* batchRoad = nullptr;
     IConnections* connections = nullptr;
     IFonts* fonts = nullptr;

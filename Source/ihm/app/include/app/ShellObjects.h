@@ -6,9 +6,12 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <QColor>
+#include <QCursor>
 #include <QLocale>
+#include <QSize>
 #include <QStringList>
 
 #include "app/BaseRessources.h"
@@ -36,6 +39,25 @@ struct ShellColours {
     QColor highlight;
     QColor windowText;
     static ShellColours FromApplicationPalette();
+};
+
+// The thirteen cursors loaded once at start-up: the language's cursors by
+// their number, the others the system's.
+enum class ShellCursor {
+    Cursor226,
+    Cross,
+    No,
+    SizeWestEast,
+    SizeNorthSouth,
+    SizeNorthWestSouthEast,
+    SizeNorthEastSouthWest,
+    SizeAll,
+    Arrow,
+    Cursor306,
+    Cursor305,
+    Wait,
+    Cursor907,
+    Count
 };
 
 class CShellObjects {
@@ -68,7 +90,14 @@ public:
     QString valueTextTrue;
     QString valueTextFalse;
     ShellColours colours;
+    // Filled at start-up: the cursors in the order of ShellCursor, and the
+    // size of bitmap 543, which the bars and the pictogram maker read.
+    std::vector<QCursor> cursors;
+    QSize bitmap543Size;
 };
+
+// A cursor of start-up; the arrow before start-up loaded them.
+QCursor GetShellCursor(ShellCursor cursor);
 
 // The process's objects, null before `main` built them and after.
 CShellObjects* GetShellObjects();

@@ -25,6 +25,8 @@ public:
     virtual bool IsModified() const = 0;
     // Asks the save question; false when the user cancelled.
     virtual bool SaveModified() = 0;
+    // Redraws every view of the document, its layout too when asked.
+    virtual void RedrawViews(int invalidate, int layout) = 0;
 };
 
 // A view that zooms (the diagram views): levels 0 to 9.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include "frame/FrameNeighbours.h"
 #include "frame/MenuBuilder.h"
@@ -42,6 +43,8 @@ inline constexpr unsigned kMsgZoomDisplay = kWmUser + 63;
 class CIhmMainFrame : public QMainWindow, public k52::ui::CommandTarget, public IShellFrame {
     Q_OBJECT
 public:
+    // How long the frame keeps still before a move or resize counts as ended.
+    static constexpr int kSizeMoveSettleMs = 200;
     static constexpr int kRunStateRunning = 21;
     static constexpr int kRunStateStopped = 22;
     static constexpr int kRunStateUnknown = 11;
@@ -143,6 +146,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool CreateBar(BarKind kind, int id, const QString& caption, unsigned style, Qt::DockWidgetArea area);
@@ -159,6 +164,8 @@ private:
     int HelpContextForCommand(unsigned id) const;
     bool AskModifiedDocuments();
     void SaveDockState();
+    // Once the user stopped moving or sizing the frame.
+    void OnSizeMoveEnded();
 
     FrameNeighbours m_neighbours;
     FrameAppFlags m_flags;
@@ -175,6 +182,8 @@ private:
     std::function<void()> m_savePlacement;
     std::function<std::vector<IFrameDocument*>()> m_documents;
     std::function<void(int)> m_exit;
+    // Restarted by each move and resize: the end of moving or sizing.
+    QTimer m_sizeMoveEnd;
     IFrameDocument* m_currentDoc = nullptr;
     const IFrameDocument* m_lastSeenByController = nullptr;
     const IFrameDocument* m_lastSeenByDirectory = nullptr;

@@ -11,8 +11,11 @@
 namespace k52::platform {
 class Registry;
 }
+namespace k52::ui {
+class RecentFileList;
+}
 
-class CMainFrameHost : public IMainWindowFrame {
+class CMainFrameHost : public IMainWindowFrame, public IRecentFiles {
 public:
     CMainFrameHost(MainFrameContext context, FrameNeighbours neighbours);
     ~CMainFrameHost() override;
@@ -25,6 +28,11 @@ public:
     WindowPlacement GetPlacement() override;
     bool InitBarLayout() override;
     QWidget* Window() const override;
+    IRecentFiles* RecentFiles() override { return this; }
+
+    // The application's recent files, kept in the settings key.
+    void Load(int size) override;
+    void Save() override;
 
     CIhmMainFrame* Frame() const { return m_frame.get(); }
 
@@ -33,8 +41,10 @@ private:
     FrameNeighbours m_neighbours;
     std::unique_ptr<k52::platform::Registry> m_registry;
     std::unique_ptr<k52::ui::LayoutStore> m_layoutStore;
+    std::unique_ptr<k52::ui::RecentFileList> m_recentFiles;
     std::unique_ptr<CIhmMainFrame> m_frame;
     WindowPlacement m_placement;
+    int m_recentSize = 0;
 };
 
 // The program's maker of its main frame.

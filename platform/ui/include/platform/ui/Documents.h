@@ -152,7 +152,8 @@ public:
     void CloseAllDocuments();
     std::vector<Document*> GetDocuments() const;
 
-    RecentFileList& RecentFiles() { return m_recent; }
+    // The application's list when it keeps one, else the manager's own.
+    RecentFileList& RecentFiles();
 
 private:
     std::vector<std::unique_ptr<DocTemplate>> m_templates;
@@ -162,5 +163,13 @@ private:
 // The manager that the documents ask for file names (the application's).
 void SetDocManager(DocManager* manager);
 DocManager* GetDocManager();
+
+// The application's recent-file list, loaded from its settings at start-up
+// before any manager exists; null when the application keeps none.
+void SetAppRecentFiles(RecentFileList* list);
+RecentFileList* GetAppRecentFiles();
+// The list the menus show: the application's, else the manager's; null
+// without either.
+RecentFileList* CurrentRecentFiles();
 
 }  // namespace k52::ui
