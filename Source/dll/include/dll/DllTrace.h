@@ -7,6 +7,7 @@
 // 6 inputs, 7 outputs, 8 the result code then the outputs, 9 an error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <QString>
@@ -15,11 +16,15 @@
 
 namespace dlltrace {
 inline constexpr int kCompilerUnit = 1;
+inline constexpr int kLoaderOrderUnit = 4;   // a loader order as the workshop builds it
+inline constexpr int kUserCommandUnit = 5;   // a user command of the workshop
+inline constexpr int kLoaderCallUnit = 11;   // a call of the loader entry as executed
 inline constexpr int kInKind = 0;      // inside the open section
 inline constexpr int kInputs = 6;
 inline constexpr int kOutputs = 7;
 inline constexpr int kResult = 8;
 inline constexpr int kError = 9;
+inline constexpr int kMessage = 9;
 }  // namespace dlltrace
 
 class IDllTraceUnit {
@@ -32,6 +37,20 @@ public:
     virtual void WriteString(int kind, int code, const QString& text, const char* name) = 0;
     virtual void WriteIS42(int kind, int code, const void* compiledZones) = 0;      // "IS42"
     virtual void WriteIS88(int kind, int code, const void* performance) = 0;        // "IS88"
+
+    // The writers of the loader exchanges; a unit that does not record them
+    // keeps the defaults, which write nothing.
+    virtual void WriteInt(int, int, std::int32_t, const char*) {}
+    virtual void WriteByte(int, int, std::uint8_t, const char*) {}
+    virtual void WriteBytes(int, int, const std::uint8_t*, std::size_t, const char*) {}
+    // A secret (a password): a mask in place of its value.
+    virtual void WriteMasked(int, int, const char*) {}
+    // "DEST_CHARGEUR": the loader destination of the order `code`.
+    virtual void WriteDestChargeur(int, int, std::uint8_t) {}
+    // The report "CMPT_RDU" of a loader order.
+    virtual void WriteReport(int) {}
+    // Switches the comparison of replayed buffers; answers the previous setting.
+    virtual int SetCompareMode(int) { return 0; }
 };
 
 class IDllTraceSession {
@@ -41,8 +60,32 @@ public:
     virtual IDllTraceUnit* OpenUnit(int channel) = 0;
     // Ends the unit and frees it.
     virtual void CloseUnit(IDllTraceUnit* unit) = 0;
+    // Whether the keep-alive exchanges are recorded too.
+    virtual bool IsKeepAliveLogged() const { return false; }
 };
 
 // The session in use (not owned); null: nothing is traced.
 void SetDllTraceSession(IDllTraceSession* session);
 IDllTraceSession* GetDllTraceSession();
+
+// A trace unit for the length of one call: the caller's unit when one is
+// given, otherwise one opened on `channel` and closed at the end. While it
+// lives the unit's buffer comparison is off when `compareOff` is set.
+class CDllTraceScope {
+public:
+    CDllTraceScope(IDllTraceUnit* given, int channel, bool open = true, bool compareOff = false);
+    ~CDllTraceScope();
+    CDllTraceScope(const CDllTraceScope&) = delete;
+    CDllTraceScope& operator=(const CDllTraceScope&) = delete;
+
+    IDllTraceUnit* get() const { return m_unit; }
+    IDllTraceUnit* operator->() const { return m_unit; }
+    explicit operator bool() const { return m_unit != nullptr; }
+
+private:
+    IDllTraceSession* m_session = nullptr;
+    IDllTraceUnit* m_unit = nullptr;
+    bool m_owned = false;
+    bool m_restoreCompare = false;
+    int m_compare = 0;
+};
