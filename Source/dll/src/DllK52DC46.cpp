@@ -233,30 +233,48 @@ int CDllK52DC46::TestDestination(std::uint32_t destination, std::int32_t* result
 // ---------------------------------------------------------------------------
 // Password and program transfers
 
-int CDllK52DC46::ExistePasswd(std::uint32_t destination, std::uint8_t* out, std::int32_t* result,
-                              std::uint8_t* passwordInfo)
+namespace {
+// Reads a password order's answer: on a controller the answer must parse
+// (else 96) and `use` takes its fields; the loader's answer code stays.
+template <typename Use>
+CDllK52DC46::AnswerReader PasswordReader(std::uint32_t destination, const std::int32_t* result, Use use)
 {
-    const Order order{.code = 3, .successOf11 = kNoPassword, .successes = {30, 31, 32, 33}, .readOn = {30, 31, 32, 33}};
-    const auto reader = [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+    return [destination, result, use](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
         const std::int32_t answered = *result;
         if (!IsControllerDestination(destination))
             return answered;
         RespChargeur answer;
         if (!ParseLoaderAnswer(bytes, length, answer))
             return kUndecodable;
-        if (out) {
-            out[0] = out[1] = 0;
-            std::memcpy(out, answer.datacmdcrret().data(), std::min<std::size_t>(answer.datacmdcrret().size(), 2));
-        }
+        use(answer, answered);
+        return answered;
+    };
+}
+
+// The first bytes of DataCmdCrRet into `out`, the rest of its `count` bytes zero.
+void CopyAnswerBytes(const RespChargeur& answer, std::uint8_t* out, std::size_t count)
+{
+    const std::string& data = answer.datacmdcrret();
+    std::memset(out, 0, count);
+    std::memcpy(out, data.data(), std::min(data.size(), count));
+}
+}  // namespace
+
+int CDllK52DC46::ExistePasswd(std::uint32_t destination, std::uint8_t* out, std::int32_t* result,
+                              std::uint8_t* passwordInfo)
+{
+    const Order order{.code = 3, .successOf11 = kNoPassword, .successes = {30, 31, 32, 33}, .readOn = {30, 31, 32, 33}};
+    const auto use = [out, passwordInfo](const RespChargeur& answer, std::int32_t answered) {
+        if (out)
+            CopyAnswerBytes(answer, out, 2);
         if (answered == kHasPassword && passwordInfo) {
             std::memset(passwordInfo, 0, 10);
             const auto presence = static_cast<std::uint16_t>(answer.presencemdp());
             std::memcpy(passwordInfo, &presence, 2);
             std::memcpy(passwordInfo + 2, answer.mdp().data(), std::min<std::size_t>(answer.mdp().size(), 8));
         }
-        return answered;
     };
-    const int done = Exchange(order, destination, {}, result, reader);
+    const int done = Exchange(order, destination, {}, result, PasswordReader(destination, result, use));
     // A fresh permission only when the controller has no password: 32 asks
     // for it and 33 is a locked controller.
     if (done && *result == kNoPassword)
@@ -266,21 +284,18 @@ int CDllK52DC46::ExistePasswd(std::uint32_t destination, std::uint8_t* out, std:
 
 int CDllK52DC46::VerifPasswd(std::uint32_t destination, std::uint8_t* code, std::int32_t* result)
 {
+    *result = kUndecodable;
+    if (!code)
+        return 0;
     ConverterInputs in;
     in.data = code;
     in.dataLength = 2;
     const Order order{.code = 4, .successes = {0, 33, 34, 35, 36, 37}, .readOn = {0, 33, 34, 35, 36, 37}};
-    const auto reader = [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-        const std::int32_t answered = *result;
-        if (!IsControllerDestination(destination))
-            return answered;
-        RespChargeur answer;
-        if (!ParseLoaderAnswer(bytes, length, answer))
-            return kUndecodable;
-        std::memcpy(code, answer.datacmdcrret().data(), std::min<std::size_t>(answer.datacmdcrret().size(), 2));
-        return answered;
+    const auto use = [code](const RespChargeur& answer, std::int32_t) {
+        const std::string& data = answer.datacmdcrret();
+        std::memcpy(code, data.data(), std::min<std::size_t>(data.size(), 2));
     };
-    const int done = Exchange(order, destination, in, result, reader);
+    const int done = Exchange(order, destination, in, result, PasswordReader(destination, result, use));
     if (done)
         Area().transferPermission = *result == kLoaderOk ? 1 : 0;
     return done;
