@@ -283,6 +283,32 @@ TEST_F(OrdersTest, SmallOrderLayouts)
     EXPECT_EQ(result, 96);
 }
 
+TEST_F(OrdersTest, WholeAnswerCopiesStopAtTheCallersCapacity)
+{
+    std::uint8_t output[6];
+    std::memset(output, 0xEE, sizeof output);
+    Script(0, Answer(75, [](RespChargeur& a) { a.set_zonedata(std::string(10, '\x05')); }));
+    ASSERT_EQ(bridge->Ordre75(5, output, 4, 1234, &result), 1);
+    EXPECT_EQ(bridge->Area().ordre75Parameter, 1234u);
+    EXPECT_EQ(std::vector<std::uint8_t>(output, output + 6), (std::vector<std::uint8_t>{5, 5, 5, 5, 0xEE, 0xEE}));
+    Script(0, "\xFF");
+    EXPECT_EQ(bridge->Ordre75(5, output, 4, 1234, &result), 0);
+    EXPECT_EQ(result, 96) << "an answer that does not parse";
+
+    std::uint8_t state[3];
+    std::memset(state, 0xEE, sizeof state);
+    Script(0, Answer(1, [](RespChargeur& a) { a.set_datacmdcrret(std::string(8, '\0')); }));
+    EXPECT_EQ(bridge->ReadEtat(5, state, 2, &result), 1);
+    EXPECT_EQ(state[2], 0xEE);
+
+    // A short identity record is zero-filled.
+    std::vector<std::uint8_t> identity(kIdentityRecordBytes, 0xEE);
+    Script(0, Answer(2, [](RespChargeur& a) { a.set_datacmdcrret("\x01\x02"); }));
+    ASSERT_EQ(bridge->ReadIdentiteCible(5, identity.data(), &result), 1);
+    EXPECT_EQ(identity[1], 2);
+    EXPECT_EQ(std::count(identity.begin() + 2, identity.end(), 0), kIdentityRecordBytes - 2);
+}
+
 TEST_F(OrdersTest, ConfigurationTableOfTheSimulatorIsZeros)
 {
     std::uint8_t table[847];
