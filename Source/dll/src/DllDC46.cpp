@@ -1,10 +1,51 @@
 #include "dll/DllDC46.h"
 
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+
+#include "dll/DllTrace.h"
+
 namespace {
+
 constexpr std::uint32_t kUnknownEntryText = 37038;  // "Erreur fonction chargeur/déchargeur inconnue"
+constexpr std::uint32_t kKeepAliveOrder = 71;
+// Password orders: the answer of 3 and the request of 4 carry secrets.
+constexpr std::uint32_t kPasswordPresenceOrder = 3;
+constexpr std::uint32_t kPasswordCheckOrder = 4;
+
+std::recursive_mutex& DllLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
 }
 
-CDllDC46::CDllDC46() : m_targetData(std::make_unique<std::array<std::uint8_t, kTargetDataSize>>()) {}
+std::atomic<LoaderProgressFunction> g_loaderProgress{nullptr};
+std::atomic<LoaderProgressFunction> g_firmwareProgress{nullptr};
+
+// Bytes that hold a password: their length and a mask.
+void WriteMasked(IDllTraceUnit& unit, int kind, int code, std::uint32_t length)
+{
+    unit.WriteUInt(kind, code, length, "Data");
+    unit.WriteMasked(dlltrace::kInKind, code, "Data");
+}
+
+template <std::size_t N>
+void Zero(std::uint8_t (&bytes)[N])
+{
+    std::memset(bytes, 0, N);
+}
+
+}  // namespace
+
+CDllDC46::CDllDC46() : m_area(std::make_unique<LoaderExchangeArea>())
+{
+    std::memset(m_area.get(), 0, offsetof(LoaderExchangeArea, programImage));
+    m_area->carteFille.firstMap = nullptr;
+    m_area->carteFille.secondMap = nullptr;
+    ClearBuffers();
+    m_area->constantOne = 1;
+}
 
 CDllDC46::~CDllDC46()
 {
@@ -18,7 +59,7 @@ int CDllDC46::Load(const QString& path)
     m_entry = ResolveEntryAs<K5dc46ChargeurEntry>("K5DC46_CHARGEUR", kUnknownEntryText);
     if (!m_entry)
         return 0;
-    m_targetData->fill(0);
+    Zero(m_area->targetData);
     return 1;
 }
 
@@ -26,4 +67,150 @@ void CDllDC46::Unload()
 {
     m_entry = nullptr;
     CDllBase::Unload();
+}
+
+void CDllDC46::ClearBuffers()
+{
+    LoaderExchangeArea& a = *m_area;
+    Zero(a.programImage);
+    Zero(a.zone28672);
+    Zero(a.zone370);
+    Zero(a.zone16384);
+    Zero(a.labelTable);
+    Zero(a.carteFille.paramCF);
+    Zero(a.carteFille.contacts);
+    Zero(a.carteFille.messages);
+    Zero(a.zoneInit);
+    Zero(a.zoneProg);
+    Zero(a.zoneParam);
+    Zero(a.zoneMetier);
+    Zero(a.zoneHeure);
+    Zero(a.zoneLangues);
+    Zero(a.zoneMetierSlot);
+    Zero(a.zoneTabConf);
+    Zero(a.zoneContact);
+    Zero(a.zoneMessage);
+    Zero(a.zoneParamCF);
+    Zero(a.zoneLabels);
+}
+
+CommLinkContext* CDllDC46::GetParamComm()
+{
+    IDllLinkSession* session = m_session.load();
+    return session ? session->GetParamComm() : nullptr;
+}
+
+int CDllDC46::EnsureSession(std::uint32_t destination, std::uint32_t order)
+{
+    if (!IsControllerDestination(destination))
+        return 1;
+    IDllLinkSession* session = m_session.load();
+    if (!session)
+        return 0;
+    return session->Open(order != kKeepAliveOrder);
+}
+
+void CDllDC46::AfterCall(std::uint32_t destination, std::int32_t result)
+{
+    if (!IsControllerDestination(destination) || result != kLoaderNoAnswer)
+        return;
+    if (IDllLinkSession* session = m_session.load())
+        session->Close();
+}
+
+void CDllDC46::BindSession(IDllLinkSession* session)
+{
+    m_session.store(session);
+}
+
+void CDllDC46::UnbindSession(IDllLinkSession* session)
+{
+    // Waits for a loader call in progress, which may be using the session.
+    std::lock_guard guard(DllLock());
+    IDllLinkSession* expected = session;
+    m_session.compare_exchange_strong(expected, nullptr);
+}
+
+void CDllDC46::SetProgressCallbacks(LoaderProgressFunction loader, LoaderProgressFunction firmware)
+{
+    g_loaderProgress.store(loader);
+    g_firmwareProgress.store(firmware);
+}
+
+void CDllDC46::EnterDllLock()
+{
+    DllLock().lock();
+}
+
+void CDllDC46::LeaveDllLock()
+{
+    DllLock().unlock();
+}
+
+std::int32_t CDllDC46::CallChargeur(std::uint32_t order, std::uint32_t destination, const std::uint8_t* request,
+                                    std::uint32_t requestLength, std::uint8_t* response,
+                                    std::uint32_t* responseLength, int progressKind)
+{
+    // 1. The call's trace unit: keep-alive exchanges only when they are recorded.
+    const IDllTraceSession* trace = GetDllTraceSession();
+    const bool traced = trace && (order != kKeepAliveOrder || trace->IsKeepAliveLogged());
+    const int code = static_cast<int>(order);
+    CDllTraceScope unit(nullptr, dlltrace::kLoaderCallUnit, traced, true);
+    if (unit) {
+        if (order == kPasswordCheckOrder)
+            WriteMasked(*unit.get(), dlltrace::kLoaderCallUnit, code, requestLength);
+        else
+            unit->WriteBytes(dlltrace::kLoaderCallUnit, code, request, requestLength, "Data");
+        if (responseLength)
+            unit->WriteUInt(dlltrace::kInputs, code, *responseLength, "TailleOut");
+        unit->WriteByte(dlltrace::kInputs, code, static_cast<std::uint8_t>(progressKind), "ProgBar");
+    }
+
+    // 2. The progress callback of the kind.
+    const LoaderProgressFunction progress = progressKind == kLoaderProgress     ? g_loaderProgress.load()
+                                            : progressKind == kFirmwareProgress ? g_firmwareProgress.load()
+                                                                                : nullptr;
+
+    // 3. The entry.
+    if (!CheckEntry(reinterpret_cast<const void*>(m_entry), kUnknownEntryText)) {
+        m_entry = nullptr;
+        return kLoaderNoEntry;
+    }
+
+    // 4. The communication library, for a controller over the bound session's link.
+    const bool controller = IsControllerDestination(destination);
+    void* commLibrary = nullptr;
+    if (controller && m_modules) {
+        if (IDllLinkSession* session = m_session.load())
+            commLibrary = m_modules->GetCommLibrary(session->GetLinkKind());
+    }
+
+    // 5 to 8. The session, then the entry under the lock.
+    const std::uint32_t capacity = responseLength ? *responseLength : 0;
+    std::int32_t result = kLoaderNoAnswer;
+    if (EnsureSession(destination, order)) {
+        EnterDllLock();
+        IDllLinkSession* session = controller ? m_session.load() : nullptr;
+        if (session && session->GetState() == IDllLinkSession::kOpen)
+            session->SetState(IDllLinkSession::kExchanging);
+        result = m_entry(request, requestLength, response, responseLength, progress,
+                         m_modules ? m_modules->GetModelLibrary() : nullptr,
+                         m_modules ? m_modules->GetSimulatorLibrary() : nullptr, commLibrary);
+        if (session && session->GetState() == IDllLinkSession::kExchanging)
+            session->SetState(IDllLinkSession::kOpen);
+        LeaveDllLock();
+        AfterCall(destination, result);
+        // Nothing past the buffer is ever read, whatever length the loader wrote.
+        if (responseLength && *responseLength > capacity)
+            *responseLength = capacity;
+    }
+
+    // 9. The answer in the trace.
+    if (unit && responseLength) {
+        if (order == kPasswordPresenceOrder)
+            WriteMasked(*unit.get(), dlltrace::kOutputs, result, *responseLength);
+        else
+            unit->WriteBytes(dlltrace::kOutputs, result, response, *responseLength, "Data");
+    }
+    return result;
 }

@@ -1,10 +1,110 @@
 #include "dll/DllDC49.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "dll/DllTexts.h"
+#include "dll/DllTrace.h"
 
 namespace {
+
 constexpr std::uint32_t kUnknownEntryText = 37081;  // "Erreur fonction de traitement des données inconnue"
+constexpr std::int32_t kNoConverter = 16;
+constexpr std::int32_t kForbidden = 12;
+constexpr std::uint32_t kKeepAliveOrder = 71;
+constexpr std::uint32_t kPasswordCheckOrder = 4;
+constexpr std::uint32_t kFileOrder = 62;
+constexpr std::uint32_t kConfigurationWriteOrder = 70;
+constexpr std::uint32_t kScreenBytes = 153;
+constexpr std::uint32_t kClockBytes = 14;
+constexpr std::uint32_t kHeureBytes = 6;
+constexpr std::uint32_t kParameterBytes = 16384;
+constexpr std::size_t kCarteFilleZones = offsetof(CarteFilleData, alignment);
+
+bool NeedsPermission(std::uint32_t order, std::uint32_t destination)
+{
+    return (destination == 1 || destination == 5) && (order == 5 || order == 6 || order == 9);
 }
+
+bool IsProgramRead(std::uint32_t order)
+{
+    return order == 6 || order == 33 || order == 69;
+}
+
+// Device-type byte of orders 65 to 67 as the trace shows it.
+std::uint8_t TracedDeviceType(std::uint8_t data)
+{
+    return data == 1 ? 2 : data == 2 ? 3 : 0;
+}
+
+const std::uint8_t* Bytes(const void* record)
+{
+    return static_cast<const std::uint8_t*>(record);
+}
+
+void TraceInputs(IDllTraceUnit& unit, std::uint32_t order, std::uint32_t destination, const ConverterInputs& in)
+{
+    const int code = static_cast<int>(order);
+    constexpr int kIn = dlltrace::kInputs;
+    unit.WriteDestChargeur(dlltrace::kLoaderOrderUnit, code, static_cast<std::uint8_t>(destination));
+    if (in.data) {
+        if (order == kFileOrder) {
+            const char* path = reinterpret_cast<const char*>(in.data);
+            unit.WriteString(kIn, code, QString::fromLatin1(path, static_cast<qsizetype>(strnlen(path, in.dataLength))),
+                             "FIC_BINAIRE");
+        } else if (order >= 65 && order <= 67) {
+            unit.WriteByte(kIn, code, TracedDeviceType(in.dataLength ? in.data[0] : 0), "TypeDevice");
+        } else if (order == kPasswordCheckOrder) {
+            // The digits the user typed: their length and a mask only.
+            unit.WriteUInt(kIn, code, in.dataLength, "Data");
+            unit.WriteMasked(kIn, code, "Data");
+        } else {
+            unit.WriteBytes(kIn, code, in.data, in.dataLength, "Data");
+        }
+    }
+    if (in.device)
+        unit.WriteDesK7(kIn, code, in.device);
+    if (in.programImage)
+        unit.WriteBytes(kIn, code, in.programImage,
+                        order == kConfigurationWriteOrder ? kConfigurationTableBytes : kProgramImageBytes, "IS42");
+    if (in.carteFille)
+        unit.WriteBytes(kIn, code, Bytes(in.carteFille->FlatImage()), kCarteFilleZones, "PROG_CARTE_FILLE");
+    if (in.labelTable)
+        unit.WriteBytes(kIn, code, in.labelTable->Image(), kLabelTableBytes, "ZONE_LABEL");
+    if (in.targetData)
+        unit.WriteBytes(kIn, code, in.targetData, kTargetDataBytes, "DATA_CIBLE");
+    if (in.clock)
+        unit.WriteBytes(kIn, code, in.clock, kHeureBytes, "HEURE_DATE");
+    if (in.parameters)
+        unit.WriteBytes(kIn, code, in.parameters, kParameterBytes, "PARAM");
+    if (in.binary && in.binary->bytes)
+        unit.WriteBytes(kIn, code, in.binary->bytes, in.binary->byteCount, "BIN_K7");
+}
+
+void TraceOutputs(IDllTraceUnit& unit, std::uint32_t order, std::uint32_t destination, const ConverterOutputs& out)
+{
+    const int code = static_cast<int>(order);
+    constexpr int kOut = dlltrace::kOutputs;
+    unit.WriteDestChargeur(dlltrace::kLoaderOrderUnit, code, static_cast<std::uint8_t>(destination));
+    if (out.programImage)
+        unit.WriteBytes(kOut, code, out.programImage, kProgramImageBytes, "IS42");
+    if (out.metierList && order != 10)
+        unit.WriteBytes(kOut, code, out.metierList, kMetierListBytes, "FONC_MET_K3");
+    if (out.targetData)
+        unit.WriteBytes(kOut, code, out.targetData, kTargetDataBytes, "DATA_CIBLE");
+    if (out.carteFille)
+        unit.WriteBytes(kOut, code, Bytes(out.carteFille->FlatImage()), kCarteFilleZones, "PROG_CARTE_FILLE");
+    if (out.labelTable)
+        unit.WriteBytes(kOut, code, out.labelTable->Image(), kLabelTableBytes, "ZONE_LABEL");
+    if (out.screen)
+        unit.WriteBytes(kOut, code, out.screen, kScreenBytes, "AFFICHER");
+    if (out.clock)
+        unit.WriteBytes(kOut, code, out.clock, kClockBytes, "HEURE_DATE");
+    if (order == 11 || order == 17)
+        unit.WriteInt(kOut, code, out.addressOffset, "AdrDep");
+}
+
+}  // namespace
 
 CDllK52DC49::CDllK52DC49() = default;
 
@@ -20,6 +120,8 @@ int CDllK52DC49::Load(const QString& path)
     m_decode = ResolveEntryAs<TRAITE_BINAIRE_FROM_DC46_FN>("TRAITE_BINAIRE_FROM_DC46", kUnknownEntryText);
     if (m_decode)
         m_encode = ResolveEntryAs<TRAITE_BINAIRE_TO_DC46_FN>("TRAITE_BINAIRE_TO_DC46", kUnknownEntryText);
+    if (!m_encode)
+        m_decode = nullptr;
     return m_encode ? 1 : 0;
 }
 
@@ -30,9 +132,18 @@ void CDllK52DC49::Unload()
     CDllBase::Unload();
 }
 
+bool CDllK52DC49::CheckEntries(const void* entry)
+{
+    if (CheckEntry(entry, dlltext::kDllLoadError))
+        return true;
+    m_decode = nullptr;
+    m_encode = nullptr;
+    return false;
+}
+
 int CDllK52DC49::Init(DllIdentity* identity)
 {
-    if (!CheckEntry(reinterpret_cast<const void*>(m_decode), dlltext::kDllLoadError))
+    if (!CheckEntries(reinterpret_cast<const void*>(m_decode)))
         return 0;
     if (!m_encode)
         return 1;
@@ -42,4 +153,58 @@ int CDllK52DC49::Init(DllIdentity* identity)
     if (result == 0)
         SetVersion(identity);
     return 1;
+}
+
+std::int32_t CDllK52DC49::EncodeRequest(IDllTraceUnit* given, LoaderExchangeArea* area, const CommLinkContext* link,
+                                        std::uint8_t* request, std::uint32_t* requestLength, std::uint32_t order,
+                                        std::uint32_t destination, const ConverterInputs& in)
+{
+    if (!CheckEntries(reinterpret_cast<const void*>(m_encode)))
+        return kNoConverter;
+    if (area && NeedsPermission(order, destination)) {
+        if (area->transferPermission == 0)
+            return kForbidden;
+        area->transferPermission = 0;
+    }
+    const IDllTraceSession* session = GetDllTraceSession();
+    const bool traced = order != kKeepAliveOrder || (session && session->IsKeepAliveLogged());
+    {
+        CDllTraceScope unit(traced ? given : nullptr, dlltrace::kLoaderOrderUnit, traced, true);
+        if (unit)
+            TraceInputs(*unit.get(), order, destination, in);
+    }
+    return m_encode(nullptr, area, link, request, requestLength, order, in.metierTable, in.data, in.dataLength,
+                    in.device, in.programImage, destination, in.carteFille ? in.carteFille->FlatImage() : nullptr,
+                    in.labelTable ? in.labelTable->Image() : nullptr, const_cast<std::uint8_t*>(in.targetData),
+                    const_cast<std::uint8_t*>(in.clock), const_cast<std::uint8_t*>(in.parameters), in.binary,
+                    ModelLibrary());
+}
+
+std::int32_t CDllK52DC49::DecodeResponse(IDllTraceUnit* given, LoaderExchangeArea* area, std::uint32_t order,
+                                         const std::uint8_t* response, std::uint32_t responseLength,
+                                         std::uint32_t destination, const ConverterOutputs& out)
+{
+    if (!CheckEntries(reinterpret_cast<const void*>(m_decode)))
+        return kNoConverter;
+    const std::int32_t result =
+        m_decode(area, order, response, responseLength, out.programImage, out.metierList, out.targetData,
+                 out.carteFille ? out.carteFille->FlatImage() : nullptr,
+                 out.labelTable ? out.labelTable->Image() : nullptr, destination, out.screen, out.clock,
+                 out.addressOffset, ModelLibrary());
+
+    // After a program read, whatever the result: the image, the daughter-board
+    // and the labels the area now holds.
+    if (area && IsProgramRead(order)) {
+        if (out.programImage)
+            std::memcpy(out.programImage, area->programImage, kProgramImageBytes);
+        if (out.carteFille)
+            out.carteFille->SetFromImage(area->carteFille);
+        if (out.labelTable)
+            out.labelTable->CopyFrom(area->labelTable);
+    }
+
+    CDllTraceScope unit(given, dlltrace::kLoaderOrderUnit);
+    if (unit)
+        TraceOutputs(*unit.get(), order, destination, out);
+    return result;
 }

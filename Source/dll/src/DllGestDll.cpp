@@ -28,6 +28,9 @@ CDllGestDll::CDllGestDll()
       m_format(std::make_unique<CDllK52DC49>()),
       m_interf(std::make_unique<CDllDC4C>())
 {
+    m_chargeur->SetConverter(m_format.get());
+    m_chargeur->SetModules(this);
+    m_format->SetModules(this);
 }
 
 CDllGestDll::~CDllGestDll()
@@ -105,9 +108,16 @@ CDllDC47* CDllGestDll::GetDllComm() const
     const IDllLinkSession* session = m_chargeur->GetBoundSession();
     if (!session)
         return nullptr;
-    if (session->GetLinkKind() != 0)
+    if (session->GetLinkKind() != kCommLinkSerial)
         return m_commEthernet.get();
     return m_commSerial.get();
+}
+
+void* CDllGestDll::GetCommLibrary(std::uint32_t linkKind)
+{
+    if (linkKind != kCommLinkSerial)
+        return m_commEthernet->GetModuleHandle();
+    return m_commSerial->GetModuleHandle();
 }
 
 CDllGestDll* GetGestDll()

@@ -15,3 +15,26 @@ IDllTraceSession* GetDllTraceSession()
 {
     return g_session.load();
 }
+
+CDllTraceScope::CDllTraceScope(IDllTraceUnit* given, int channel, bool open, bool compareOff)
+    : m_session(GetDllTraceSession()), m_unit(given)
+{
+    if (!m_unit && open && m_session) {
+        m_unit = m_session->OpenUnit(channel);
+        m_owned = m_unit != nullptr;
+    }
+    if (m_unit && compareOff) {
+        m_compare = m_unit->SetCompareMode(0);
+        m_restoreCompare = true;
+    }
+}
+
+CDllTraceScope::~CDllTraceScope()
+{
+    if (!m_unit)
+        return;
+    if (m_restoreCompare)
+        m_unit->SetCompareMode(m_compare);
+    if (m_owned)
+        m_session->CloseUnit(m_unit);
+}

@@ -15,6 +15,7 @@
 #include "dll/DllDC46.h"
 #include "dll/DllDC47.h"
 #include "dll/DllDC49.h"
+#include "dll/DllK52DC46.h"
 #include "platform/ProgramFolder.h"
 
 using ::testing::ElementsAre;

@@ -6,10 +6,10 @@
 #include <gmock/gmock.h>
 
 #include "DllFixture.h"
+#include "TraceRecorder.h"
 #include "dll/DllDC41.h"
 #include "dll/DllDC42.h"
 #include "dll/DllTrace.h"
-#include "RecordingTrace.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

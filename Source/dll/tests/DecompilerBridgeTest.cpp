@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "DllFixture.h"
-#include "RecordingTrace.h"
+#include "TraceRecorder.h"
 #include "dll/DllDC45.h"
 
 using ::testing::Contains;

@@ -45,8 +45,7 @@ TEST_F(HolderTest, LoadsAndIdentifiesTheTenModulesInOrderAndUnloadsInTheExitOrde
                                          "K7dc43_Monitoring load", "K7dc43_Monitoring identity",
                                          "K7dc45_decompilateur load", "K7dc45_decompilateur identity",
                                          "K7dc49_FormatDC46 load", "K7dc49_FormatDC46 identity",
-                                         // The loader's identity comes with its orders.
-                                         "K7dc46_Chargeur load",  //
+                                         "K7dc46_Chargeur load", "K7dc46_Chargeur identity",
                                          "K7dc47_Comm load", "K7dc47_Comm identity",  //
                                          "K7DC48_Comm load", "K7DC48_Comm identity"));
     EXPECT_THAT(Shown(), IsEmpty());
@@ -68,7 +67,8 @@ TEST_F(HolderTest, LoadsAndIdentifiesTheTenModulesInOrderAndUnloadsInTheExitOrde
                 ElementsAre("K7dc45_decompilateur arguments model=set detail=set routines=set"));
     EXPECT_EQ(dlltest::CompileCalls().at(0).modelLibrary, holder->GetDllModele()->GetModuleHandle());
     EXPECT_THAT(CallsOf("K7dc49_FormatDC46 encode"),
-                ElementsAre("K7dc49_FormatDC46 encode order=68 destination=5 model=null"));
+                ElementsAre("K7dc49_FormatDC46 encode order=68 destination=5 model=null",
+                            "K7dc49_FormatDC46 encode order=0 destination=5 model=set"));
 
     dlltest::ClearCalls();
     holder.reset();
@@ -146,6 +146,11 @@ TEST_F(HolderTest, CommunicationBridgeFollowsTheBoundSessionsLinkKind)
     struct Session : IDllLinkSession {
         std::uint32_t kind = 0;
         std::uint32_t GetLinkKind() const override { return kind; }
+        int GetState() const override { return kOpen; }
+        void SetState(int) override {}
+        CommLinkContext* GetParamComm() override { return nullptr; }
+        int Open(bool) override { return 1; }
+        int Close() override { return 1; }
     } session;
     CDllGestDll holder;
     EXPECT_EQ(holder.GetDllComm(), nullptr);

@@ -15,6 +15,8 @@
 #include "dll/DllDC46.h"
 #include "dll/DllLoaderWorkers.h"
 
+#include "LoaderFixture.h"
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using k52::platform::Event;
@@ -22,11 +24,6 @@ using k52::platform::Event;
 namespace {
 
 constexpr auto kWait = std::chrono::seconds(10);
-
-class TestSession : public IDllLinkSession {
-public:
-    std::uint32_t GetLinkKind() const override { return 1; }
-};
 
 // Logs each operation with its arguments and answers `answer`; while the
 // gate is closed, operations wait for it.
@@ -121,7 +118,7 @@ public:
     int Ordre80(std::uint32_t d, const std::uint8_t*, std::int32_t* r) override { return Run("80 " + std::to_string(d), r); }
     int Ordre81(std::uint32_t d, const std::uint8_t*, std::int32_t* r) override { return Run("81 " + std::to_string(d), r); }
 
-    std::shared_ptr<IDllLinkSession> first = std::make_shared<TestSession>();
+    std::shared_ptr<IDllLinkSession> first = std::make_shared<FakeSession>();
 
 private:
     static std::string Tag(void* image) { return image ? std::to_string(*static_cast<int*>(image)) : "null"; }
@@ -308,7 +305,7 @@ TEST_F(LoaderWorkersTest, KeepAliveServesTheSessionThatAskedAndSignalsNothing)
     operations.CloseGate();
     ASSERT_EQ(workers.StartKeepAliveAsync(5, &result), 1);
     ASSERT_TRUE(operations.WaitEntered(1));
-    operations.current = std::make_shared<TestSession>();  // another document's session is bound by now
+    operations.current = std::make_shared<FakeSession>();  // another document's session is bound by now
     operations.answer = 10;
     operations.OpenGate();
     workers.WaitAll();
@@ -320,7 +317,7 @@ TEST_F(LoaderWorkersTest, KeepAliveServesTheSessionThatAskedAndSignalsNothing)
 
 TEST_F(LoaderWorkersTest, KeepAliveOfASessionGoneMeanwhileIsToldSo)
 {
-    operations.current = std::make_shared<TestSession>();
+    operations.current = std::make_shared<FakeSession>();
     operations.CloseGate();
     ASSERT_EQ(workers.StartKeepAliveAsync(5, &result), 1);
     ASSERT_TRUE(operations.WaitEntered(1));

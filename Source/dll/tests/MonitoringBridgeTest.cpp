@@ -9,7 +9,7 @@
 
 #include "DllFixture.h"
 #include "MonitoringRecords.h"
-#include "RecordingTrace.h"
+#include "TraceRecorder.h"
 #include "dll/DllDC43.h"
 
 using ::testing::Contains;

@@ -1,26 +1,54 @@
-// The bridge to the loader K7dc46_Chargeur: what start-up needs of it
-// (loading, the target-data block) and the connection session bound to it.
-// The loader orders come with the loader bridge's own work.
+// The loader bridge core: the exchange area shared with the format converter,
+// the one locked call of the loader entry K5DC46_CHARGEUR, the session around
+// controller exchanges, the trace of each call and the texts of the loader's
+// results. The loader orders are CDllK52DC46's.
 #pragma once
 
-#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
-#include "CommEntries.h"
-#include "dll/DllBase.h"
+#include <QString>
 
-// The connection session a loader call serves, as the bridges see it.
-class IDllLinkSession {
-public:
-    virtual ~IDllLinkSession() = default;
-    // The link kind of its parameters: 0 serial or USB, otherwise a network.
-    virtual std::uint32_t GetLinkKind() const = 0;
+#include "CommEntries.h"
+#include "LoaderExchangeArea.h"
+#include "dll/DllBase.h"
+#include "dll/LoaderHost.h"
+
+// Loader destinations.
+enum LoaderDestination : std::uint32_t {
+    kLoaderNone = 0,
+    kLoaderController = 1,
+    kLoaderSimulator = 3,
+    kLoaderOtherSimulation = 4,
+    kLoaderControllerOwn = 5,
+    kLoaderImageFile = 6,
+    kLoaderXmlFile = 7,
 };
+
+// Progress kinds of CDllDC46::CallChargeur.
+enum LoaderProgressKind : int { kNoProgress = 0, kLoaderProgress = 1, kFirmwareProgress = 2 };
+
+// Loader results the bridge itself gives or reads.
+enum LoaderResult : std::int32_t {
+    kLoaderOk = 0,
+    kLoaderNoAnswer = 10,
+    kLoaderNotForDestination = 11,
+    kLoaderForbidden = 12,
+    kLoaderBadArgument = 15,
+    kLoaderNoConverter = 16,
+    kLoaderUndecodable = 96,
+    kLoaderNoEntry = 97,
+};
+
+inline bool IsControllerDestination(std::uint32_t destination)
+{
+    return destination == kLoaderController || destination == kLoaderControllerOwn;
+}
 
 class CDllDC46 : public CDllBase {
 public:
-    static constexpr std::size_t kTargetDataSize = 92160;
+    static constexpr std::size_t kTargetDataSize = kTargetDataBytes;
 
     CDllDC46();
     ~CDllDC46() override;
@@ -29,18 +57,51 @@ public:
     int Load(const QString& path) override;
     void Unload() override;
 
-    // The target-data block: values read by the monitoring and parameter orders.
-    std::uint8_t* GetTargetData() { return m_targetData->data(); }
+    // The text of a loader result into `text` (with the text `extraText`
+    // after it when not 0), shown while the display is on. 1 for 0, 21 and 22
+    // (text untouched); otherwise the box's answer, 0 when nothing is shown.
+    virtual int ReportError(std::int32_t code, QString* text = nullptr, std::uint32_t extraText = 0);
 
-    // The session whose link the bridge serves now (not owned; null: none).
-    void BindSession(IDllLinkSession* session) { m_session.store(session); }
+    // One loader call. `responseLength` gives the response buffer's capacity
+    // on entry and the response's length on return.
+    std::int32_t CallChargeur(std::uint32_t order, std::uint32_t destination, const std::uint8_t* request,
+                              std::uint32_t requestLength, std::uint8_t* response, std::uint32_t* responseLength,
+                              int progressKind);
+
+    LoaderExchangeArea& Area() { return *m_area; }
+    // The target-data block: values read by the monitoring and parameter orders.
+    std::uint8_t* GetTargetData() { return m_area->targetData; }
+    // Zeroes the zones of the area; the target data stays.
+    void ClearBuffers();
+
+    // The link parameters of the bound session, or null.
+    CommLinkContext* GetParamComm();
+    // 1 for destinations other than 1 and 5; 0 without a bound session;
+    // otherwise the session's Open (refreshing it unless the order is 71).
+    int EnsureSession(std::uint32_t destination, std::uint32_t order);
+    // Closes the bound session after a controller call answered 10.
+    void AfterCall(std::uint32_t destination, std::int32_t result);
+
+    // A session binds itself before use and unbinds itself when it goes
+    // (under the library lock, so that no loader call is using it then).
+    void BindSession(IDllLinkSession* session);
+    void UnbindSession(IDllLinkSession* session);
     IDllLinkSession* GetBoundSession() const { return m_session.load(); }
 
-private:
-    K5dc46ChargeurEntry m_entry = nullptr;
-    std::unique_ptr<std::array<std::uint8_t, kTargetDataSize>> m_targetData;
-    std::atomic<IDllLinkSession*> m_session{nullptr};
-};
+    // The sibling modules handed to the loader (not owned; null: none).
+    void SetModules(ILoaderModules* modules) { m_modules = modules; }
+    static void SetProgressCallbacks(LoaderProgressFunction loader, LoaderProgressFunction firmware);
 
-// The bridge the library holder owns; the loader orders are added here.
-class CDllK52DC46 : public CDllDC46 {};
+    // The process-wide library lock (re-entrant), shared with the monitoring bridge.
+    static void EnterDllLock();
+    static void LeaveDllLock();
+
+protected:
+    ILoaderModules* GetModules() const { return m_modules; }
+
+private:
+    std::unique_ptr<LoaderExchangeArea> m_area;
+    K5dc46ChargeurEntry m_entry = nullptr;
+    std::atomic<IDllLinkSession*> m_session{nullptr};
+    ILoaderModules* m_modules = nullptr;
+};

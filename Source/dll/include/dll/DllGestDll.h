@@ -12,19 +12,22 @@
 #include "dll/DllDC43.h"
 #include "dll/DllDC44.h"
 #include "dll/DllDC45.h"
-#include "dll/DllDC46.h"
 #include "dll/DllDC47.h"
 #include "dll/DllDC49.h"
+#include "dll/DllK52DC46.h"
+#include "dll/LoaderHost.h"
 
 class CBaseGestObjet;
 
-class CDllGestDll {
+// The holder hands the loader and the converter the handles of their sibling
+// modules.
+class CDllGestDll : private ILoaderModules {
 public:
     CDllGestDll();
     // Deletes, in this order, the installed and the new plug-in lists, then
     // the interface, model, compiler, monitoring, simulator, decompiler,
     // loader, serial, Ethernet and converter bridges (each unloads its library).
-    ~CDllGestDll();
+    ~CDllGestDll() override;
     CDllGestDll(const CDllGestDll&) = delete;
     CDllGestDll& operator=(const CDllGestDll&) = delete;
 
@@ -62,6 +65,10 @@ public:
     CDllDC47* GetDllComm() const;
 
 private:
+    void* GetModelLibrary() override { return m_modele->GetModuleHandle(); }
+    void* GetSimulatorLibrary() override { return m_simu->GetModuleHandle(); }
+    void* GetCommLibrary(std::uint32_t linkKind) override;
+
     // Load then, when it loaded, Init with the shared identity record.
     static int LoadAndInit(CDllBase& bridge, const QString& path, DllIdentity& identity);
 

@@ -18,11 +18,15 @@ namespace dlltrace {
 inline constexpr int kCompilerUnit = 1;
 inline constexpr int kMonitoringUnit = 2;
 inline constexpr int kDecompilerUnit = 3;
+inline constexpr int kLoaderOrderUnit = 4;   // a loader order as the workshop builds it
+inline constexpr int kUserCommandUnit = 5;   // a user command of the workshop
+inline constexpr int kLoaderCallUnit = 11;   // a call of the loader entry as executed
 inline constexpr int kInKind = 0;      // inside the open section
 inline constexpr int kInputs = 6;
 inline constexpr int kOutputs = 7;
 inline constexpr int kResult = 8;
 inline constexpr int kError = 9;
+inline constexpr int kMessage = 9;
 }  // namespace dlltrace
 
 class IDllTraceUnit {
@@ -45,6 +49,20 @@ public:
     {
         (void)kind, (void)code, (void)record, (void)size, (void)name;
     }
+
+    // The writers of the loader exchanges; a unit that does not record them
+    // keeps the defaults, which write nothing.
+    virtual void WriteInt(int, int, std::int32_t, const char*) {}
+    virtual void WriteByte(int, int, std::uint8_t, const char*) {}
+    virtual void WriteBytes(int, int, const std::uint8_t*, std::size_t, const char*) {}
+    // A secret (a password): a mask in place of its value.
+    virtual void WriteMasked(int, int, const char*) {}
+    // "DEST_CHARGEUR": the loader destination of the order `code`.
+    virtual void WriteDestChargeur(int, int, std::uint8_t) {}
+    // The report "CMPT_RDU" of a loader order.
+    virtual void WriteReport(int) {}
+    // Switches the comparison of replayed buffers; answers the previous setting.
+    virtual int SetCompareMode(int) { return 0; }
 };
 
 class IDllTraceSession {
@@ -54,8 +72,32 @@ public:
     virtual IDllTraceUnit* OpenUnit(int channel) = 0;
     // Ends the unit and frees it.
     virtual void CloseUnit(IDllTraceUnit* unit) = 0;
+    // Whether the keep-alive exchanges are recorded too.
+    virtual bool IsKeepAliveLogged() const { return false; }
 };
 
 // The session in use (not owned); null: nothing is traced.
 void SetDllTraceSession(IDllTraceSession* session);
 IDllTraceSession* GetDllTraceSession();
+
+// A trace unit for the length of one call: the caller's unit when one is
+// given, otherwise one opened on `channel` and closed at the end. While it
+// lives the unit's buffer comparison is off when `compareOff` is set.
+class CDllTraceScope {
+public:
+    CDllTraceScope(IDllTraceUnit* given, int channel, bool open = true, bool compareOff = false);
+    ~CDllTraceScope();
+    CDllTraceScope(const CDllTraceScope&) = delete;
+    CDllTraceScope& operator=(const CDllTraceScope&) = delete;
+
+    IDllTraceUnit* get() const { return m_unit; }
+    IDllTraceUnit* operator->() const { return m_unit; }
+    explicit operator bool() const { return m_unit != nullptr; }
+
+private:
+    IDllTraceSession* m_session = nullptr;
+    IDllTraceUnit* m_unit = nullptr;
+    bool m_owned = false;
+    bool m_restoreCompare = false;
+    int m_compare = 0;
+};

@@ -18,7 +18,9 @@ std::int32_t TRAITE_BINAIRE_TO_DC46(DllIdentity* identity, void*, const void*, s
 {
     testmodule::Log("encode order=" + std::to_string(order) + " destination=" + std::to_string(destination) +
                     " model=" + (modelLibrary ? "set" : "null"));
-    return order == 68 ? testmodule::AnswerIdentity(identity, 49) : 1;
+    if (order == 68)
+        return testmodule::AnswerIdentity(identity, 49);
+    return order == 0 ? 0 : 1;  // the loader's identity request is empty
 }
 
 std::int32_t TRAITE_BINAIRE_FROM_DC46(void*, std::uint32_t, const std::uint8_t*, std::uint32_t, void*, void*,

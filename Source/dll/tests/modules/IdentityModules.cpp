@@ -93,10 +93,12 @@ std::int32_t K5DC46_CHARGEUR(const std::uint8_t*, std::uint32_t, std::uint8_t*, 
                              void (*)(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t), void*, void*,
                              void*)
 {
-    testmodule::Log("call");
+    // Start-up asks the loader's identity; this loader answers that the order
+    // does not apply, which leaves the identity unknown.
+    testmodule::Log("identity");
     if (respLen)
         *respLen = 0;
-    return 23;
+    return static_cast<std::int32_t>(testmodule::Setting("result", 11));
 }
 #endif
 

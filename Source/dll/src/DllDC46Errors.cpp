@@ -1,0 +1,60 @@
+// The texts of the loader's results.
+#include <cstring>
+
+#include "dll/DllDC46.h"
+#include "dll/DllTexts.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+constexpr std::uint32_t kErrorFormat = 37039;  // "%s\n(erreur n° DC46_%d)"
+constexpr std::uint32_t kPortText = 37686;     // "Impossible d'ouvrir le port de communication %s. ..."
+
+std::uint32_t TextOf(std::int32_t code)
+{
+    switch (code) {
+    case 10: case 71: return 37040;
+    case 12: return 37043;
+    case 13: return 37050;
+    case 14: return 37051;
+    case 15: case 63: case 89: case 94: case 95: case 96: return 37052;
+    case 16: return dlltext::kDllLoadError;
+    case 17: return 37055;
+    case 20: case 88: case 92: case 93: return 37041;
+    case 23: return 37042;
+    case 52: return 37053;
+    case 53: return 37691;
+    case 60: return 37046;
+    case 61: return 37047;
+    case 62: return 37048;
+    case 86: return kPortText;
+    default: return dlltext::kUnknownError;
+    }
+}
+
+// The link's name: the controller's address on a network link, else the port.
+QString LinkName(const CommLinkContext* link)
+{
+    if (!link)
+        return {};
+    if (link->LinkKind != kCommLinkSerial) {
+        std::uint8_t bytes[4];
+        std::memcpy(bytes, &link->IpAddress, sizeof bytes);
+        return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
+    }
+    return QString::fromLatin1(link->PortCom, static_cast<qsizetype>(strnlen(link->PortCom, kCommPortNameMax)));
+}
+
+}  // namespace
+
+int CDllDC46::ReportError(std::int32_t code, QString* text, std::uint32_t extraText)
+{
+    if (code == 0 || code == 21 || code == 22)
+        return 1;
+    QString message = DllText(TextOf(code));
+    if (code == 86)
+        message = FormatMessageText(message, {LinkName(GetParamComm())});
+    if (text)
+        *text = WithExtraText(message, extraText);
+    return ShowError(kErrorFormat, message, code, extraText, k52::platform::kMbOk | k52::platform::kMbIconStop);
+}

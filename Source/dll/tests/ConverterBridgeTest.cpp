@@ -1,0 +1,178 @@
+// The converter bridge over the real K7dc49_FormatDC46: identity, the
+// program-transfer permission, the trace of its arguments and the copies
+// after a program read.
+#include <cstring>
+
+#include "DC46_Msg.pb.h"
+#include "LoaderFixture.h"
+#include "dll/DllDC49.h"
+
+namespace {
+
+class FakeLabels : public ILabelTable {
+public:
+    FakeLabels() : image(kLabelTableBytes, 0xEE) {}
+    std::uint8_t* Image() override { return image.data(); }
+    void CopyFrom(const std::uint8_t* from) override
+    {
+        std::memcpy(image.data(), from, image.size());
+        ++copies;
+    }
+    std::vector<std::uint8_t> image;
+    int copies = 0;
+};
+
+std::vector<std::uint8_t> Serialised(const RespChargeur& answer)
+{
+    const std::string bytes = answer.SerializeAsString();
+    return {bytes.begin(), bytes.end()};
+}
+
+class ConverterBridgeTest : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(converter.Load(ProgramModule(K52_MODULE_FORMAT)), 1);
+    }
+
+    std::int32_t Encode(std::uint32_t order, std::uint32_t destination, const ConverterInputs& in = {})
+    {
+        request.assign(40000, 0);
+        std::uint32_t length = 40000;
+        return converter.EncodeRequest(nullptr, &bridge->Area(), &session.link, request.data(), &length, order,
+                                       destination, in);
+    }
+    std::int32_t Decode(std::uint32_t order, const RespChargeur& answer, const ConverterOutputs& out)
+    {
+        const std::vector<std::uint8_t> bytes = Serialised(answer);
+        return converter.DecodeResponse(nullptr, &bridge->Area(), order, bytes.data(),
+                                        static_cast<std::uint32_t>(bytes.size()), 5, out);
+    }
+
+    CDllK52DC49 converter;
+    std::vector<std::uint8_t> request;
+};
+
+TEST_F(ConverterBridgeTest, IdentityOfTheConverter)
+{
+    DllIdentity identity{};
+    EXPECT_EQ(converter.Init(&identity), 1);
+    EXPECT_EQ(identity.component, 49);
+    QString version;
+    converter.GetVersionText(version);
+    EXPECT_EQ(version, QStringLiteral("1.0"));
+}
+
+TEST_F(ConverterBridgeTest, ProgramTransfersNeedAFreshPermission)
+{
+    LoaderExchangeArea& area = bridge->Area();
+    RecordingTrace& trace = Trace();
+    EXPECT_EQ(Encode(6, 5), kLoaderForbidden);
+    EXPECT_TRUE(trace.lines.empty()) << "refused before the trace";
+
+    area.transferPermission = 1;
+    EXPECT_EQ(Encode(6, 5), 0);
+    EXPECT_EQ(area.transferPermission, 0) << "consumed";
+    EXPECT_EQ(Encode(5, 1), kLoaderForbidden);
+    EXPECT_EQ(Encode(9, 5), kLoaderForbidden);
+
+    // The simulator needs none and leaves the permission alone.
+    area.transferPermission = 1;
+    EXPECT_NE(Encode(9, 3), kLoaderForbidden);
+    EXPECT_EQ(area.transferPermission, 1);
+}
+
+TEST_F(ConverterBridgeTest, TraceOfTheArguments)
+{
+    const char path[] = "/tmp/export/app.bin";
+    const std::uint8_t digits[2] = {0x12, 0x34};
+    const std::uint8_t bytes[3] = {1, 2, 3};
+    struct Case {
+        std::uint32_t order;
+        std::vector<std::uint8_t> data;
+        const char* traced;
+        const char* absent;
+    } cases[] = {
+        {62, {path, path + sizeof path - 1}, "6:62:FIC_BINAIRE=/tmp/export/app.bin", "Data="},
+        {66, {2}, "6:66:TypeDevice=3", "Data="},
+        {65, {1}, "6:65:TypeDevice=2", "Data="},
+        {67, {9}, "6:67:TypeDevice=0", "Data="},
+        {4, {digits, digits + 2}, "6:4:Data=2\n6:4:Data=********", "1234"},
+        {40, {bytes, bytes + 3}, "6:40:Data=010203", "FIC_BINAIRE"},
+    };
+    for (const Case& c : cases) {
+        RecordingTrace& trace = Trace();
+        trace.lines.clear();
+        ConverterInputs in;
+        in.data = c.data.data();
+        in.dataLength = static_cast<std::uint32_t>(c.data.size());
+        Encode(c.order, 5, in);
+        ASSERT_GE(trace.lines.size(), 3u) << c.order;
+        EXPECT_EQ(trace.lines[0], "open");
+        EXPECT_EQ(trace.channel, 4);
+        EXPECT_EQ(trace.lines[1], "4:" + std::to_string(c.order) + ":DEST_CHARGEUR=5");
+        EXPECT_TRUE(trace.Has(c.traced)) << trace.Text();
+        EXPECT_FALSE(trace.Has(c.absent)) << trace.Text();
+    }
+
+    // Keep-alive requests stay out unless they are recorded.
+    RecordingTrace& trace = Trace();
+    trace.lines.clear();
+    Encode(71, 5);
+    EXPECT_TRUE(trace.lines.empty());
+    trace.keepAlive = true;
+    Encode(71, 5);
+    EXPECT_FALSE(trace.lines.empty());
+}
+
+TEST_F(ConverterBridgeTest, PlugInListTracedForVersionsOnly)
+{
+    std::vector<std::uint8_t> list(2178, 0);
+    ConverterOutputs out;
+    out.metierList = list.data();
+    RecordingTrace& trace = Trace();
+
+    RespChargeur listing;
+    listing.set_cr(0);
+    listing.set_ordre(10);
+    listing.set_zonemetier(std::string(544, '\0'));
+    Decode(10, listing, out);
+    EXPECT_FALSE(trace.Has("FONC_MET_K3"));
+    EXPECT_FALSE(trace.Has("AdrDep"));
+
+    RespChargeur version;
+    version.set_cr(0);
+    version.set_ordre(11);
+    version.set_zonemetier(std::string(64, '\x01'));
+    list[0] = 1;
+    out.addressOffset = 0;
+    EXPECT_EQ(Decode(11, version, out), 0);
+    EXPECT_TRUE(trace.Has("7:11:FONC_MET_K3=")) << trace.Text();
+    EXPECT_TRUE(trace.Has("7:11:AdrDep=0"));
+}
+
+TEST_F(ConverterBridgeTest, ProgramReadWithoutImageStillFillsTheLabels)
+{
+    RespChargeur answer;
+    answer.set_cr(0);
+    answer.set_ordre(6);
+    answer.set_zonelabels(std::string(34338, '\x07'));
+    FakeLabels labels;
+    ConverterOutputs out;
+    out.labelTable = &labels;
+    Decode(6, answer, out);
+    EXPECT_EQ(labels.copies, 1);
+    EXPECT_EQ(labels.image[0], 7);
+    EXPECT_EQ(labels.image[34337], 7);
+}
+
+TEST_F(ConverterBridgeTest, MissingConverterIs16)
+{
+    CDllK52DC49 missing;
+    missing.SetErrorDisplay(0);
+    std::uint32_t length = 0;
+    EXPECT_EQ(missing.EncodeRequest(nullptr, &bridge->Area(), nullptr, nullptr, &length, 1, 5, {}), kLoaderNoConverter);
+    EXPECT_EQ(missing.DecodeResponse(nullptr, &bridge->Area(), 1, nullptr, 0, 5, {}), kLoaderNoConverter);
+}
+
+}  // namespace

@@ -1,0 +1,416 @@
+// The loader orders over the scripted test loader and the real converter.
+#include <algorithm>
+#include <cstring>
+
+#include <gmock/gmock.h>
+
+#include "CodeImage.h"
+#include "DC46_Msg.pb.h"
+#include "LoaderFixture.h"
+#include "dll/DllTexts.h"
+#include "platform/Module.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+std::string Answer(std::uint32_t order, void (*fill)(RespChargeur&) = nullptr)
+{
+    RespChargeur answer;
+    answer.set_cr(0);
+    answer.set_ordre(order);
+    if (fill)
+        fill(answer);
+    return answer.SerializeAsString();
+}
+
+class OrdersTest : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(modLog.Load(ProgramModule(K52_MODULE_MODLOG).toStdString()));
+        modules.model = modLog.handle();
+        ASSERT_EQ(converter.Load(ProgramModule(K52_MODULE_FORMAT)), 1);
+        converter.SetModules(&modules);
+        LoadTestLoader();
+        bridge->SetConverter(&converter);
+        bridge->BindSession(&session);
+        device.Memoire.TailleZoneParam = 5000;
+        device.Memoire.VolAdrZoneParam = 1;
+        device.Memoire.Endian = 1;
+        image = std::make_unique<CodeImage>();
+        std::memset(image.get(), 0, sizeof *image);
+    }
+
+    int Write(std::uint32_t destination = 5)
+    {
+        return bridge->WriteProgramme(destination, reinterpret_cast<const std::uint8_t*>(image.get()), nullptr,
+                                      nullptr, &result, &device, nullptr);
+    }
+    int OrdersSent(std::uint32_t order) const
+    {
+        int count = 0;
+        for (int i = 0; i < std::min(Log().calls.load(), kTestChargeurLogged); ++i)
+            count += Log().orders[i] == order;
+        return count;
+    }
+
+    k52::platform::Module modLog;
+    CDllK52DC49 converter;
+    DES_K7 device{};
+    std::unique_ptr<CodeImage> image;
+    std::int32_t result = 0;
+};
+
+TEST_F(OrdersTest, PasswordGrantsOneProgramTransfer)
+{
+    std::uint8_t out[2];
+    std::uint8_t info[10];
+    Script(30, Answer(3, [](RespChargeur& a) { a.set_datacmdcrret("\x01\x02"); }));
+    ASSERT_EQ(bridge->ExistePasswd(5, out, &result, info), 1);
+    EXPECT_EQ(result, 30);
+    EXPECT_EQ(out[1], 2);
+    Script(0, Answer(9));
+    EXPECT_EQ(Write(), 1);
+    NewBoxes();
+    EXPECT_EQ(Write(), 0) << "the permission went with the first write";
+    EXPECT_EQ(result, kLoaderForbidden);
+    EXPECT_THAT(NewBoxes(), ElementsAre(DllText(37043) + QStringLiteral("\n(erreur n° DC46_12)")));
+
+    std::uint8_t code[2] = {0x04, 0xD2};
+    Script(0, Answer(4, [](RespChargeur& a) { a.set_datacmdcrret("\x00\x07", 2); }));
+    ASSERT_EQ(bridge->VerifPasswd(5, code, &result), 1);
+    EXPECT_EQ(code[1], 7) << "the answer's two bytes come back";
+    EXPECT_EQ(bridge->Area().transferPermission, 1);
+    Script(0, Answer(9));
+    EXPECT_EQ(Write(), 1);
+
+    // A password, a password to ask for, a locked controller: no permission.
+    for (std::int32_t answer : {31, 32, 33}) {
+        Script(answer, Answer(3, [](RespChargeur& a) {
+            a.set_datacmdcrret("\x00\x00", 2);
+            a.set_presencemdp(1);
+            a.set_mdp("ABCDEFGHIJ");
+        }));
+        std::memset(info, 0xEE, sizeof info);
+        ASSERT_EQ(bridge->ExistePasswd(5, out, &result, info), 1) << answer;
+        EXPECT_EQ(result, answer);
+        EXPECT_EQ(bridge->Area().transferPermission, 0) << answer;
+        if (answer == 31) {
+            EXPECT_EQ(info[0] | info[1] << 8, 1);
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(info + 2), 8), "ABCDEFGH");
+        }
+    }
+
+    // The simulator needs no permission and leaves it alone.
+    Script(0, Answer(9));
+    EXPECT_EQ(Write(3), 1);
+    EXPECT_EQ(bridge->Area().transferPermission, 0);
+}
+
+TEST_F(OrdersTest, LoaderResult11)
+{
+    std::uint8_t state[32];
+    std::uint8_t two[2] = {};
+    Script(11);
+    EXPECT_EQ(bridge->ReadEtat(5, state, sizeof state, &result), 1);
+    EXPECT_EQ(result, 22);
+    EXPECT_EQ(bridge->ExistePasswd(5, two, &result, nullptr), 1);
+    EXPECT_EQ(result, 30);
+    bridge->Area().transferPermission = 1;
+    EXPECT_EQ(bridge->ReadAndCompare(5, reinterpret_cast<const std::uint8_t*>(image.get()), nullptr, nullptr, &result,
+                                     &device),
+              1);
+    EXPECT_EQ(result, 40);
+    EXPECT_EQ(bridge->Marche(5, &result), 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(bridge->EraseSlot(5, 1, 2, &result), 1);
+    EXPECT_EQ(result, 0);
+
+    std::uint32_t a, b, c, d;
+    std::uint8_t table[847] = {};
+    NewBoxes();
+    EXPECT_EQ(bridge->BeginConnection(1, &result), 0);
+    EXPECT_EQ(bridge->Ordre77(5, &a, &b, &c, &d, &result), 0);
+    EXPECT_EQ(bridge->Ordre78(5, nullptr, &result), 0);
+    EXPECT_EQ(NewBoxes().size(), 3);
+    EXPECT_EQ(bridge->KeepAlive(5, &result), 0);
+    EXPECT_EQ(bridge->WriteTabConf(5, table, &result), 0);
+    EXPECT_EQ(bridge->SaveToFile(6, QStringLiteral("/tmp/k52-save/app.bin"), &result, &device, 0), 0);
+    EXPECT_THAT(NewBoxes(), IsEmpty()) << "these never show a message";
+}
+
+TEST_F(OrdersTest, StopTargetRepeatsAtMostThreeTimes)
+{
+    const std::string running = Answer(1, [](RespChargeur& a) { a.set_datacmdcrret(std::string("\x01\0\0\0", 4)); });
+    const std::string stopped = Answer(1, [](RespChargeur& a) { a.set_datacmdcrret(std::string(4, '\0')); });
+    const std::string arret = Answer(28);
+    Steps({{0, arret}, {0, running}, {0, arret}, {0, running}, {0, arret}, {0, running}, {0, arret}});
+    NewBoxes();
+    EXPECT_EQ(bridge->StopTarget(5, &result), 0);
+    EXPECT_EQ(OrdersSent(28), 4);
+    EXPECT_THAT(NewBoxes(), ElementsAre(DllText(37543)));
+
+    Steps({{0, arret}, {0, stopped}});
+    EXPECT_EQ(bridge->StopTarget(5, &result), 1);
+    EXPECT_EQ(result, 22);
+    EXPECT_EQ(OrdersSent(28), 1);
+}
+
+TEST_F(OrdersTest, PlugInListing)
+{
+    std::vector<std::uint8_t> list(2178, 0);
+    Script(0, Answer(10, [](RespChargeur& a) { a.set_zonemetier(std::string(544, '\0')); }));
+    EXPECT_EQ(bridge->ListMetier(5, list.data(), &result, &device), 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_THAT(NewBoxes(), IsEmpty());
+    EXPECT_EQ(Log().calls, 1) << "an empty list: the listing only";
+
+    // Three libraries in slots 0, 2 and 5 (little-endian directory).
+    std::string directory(544, '\0');
+    directory[0] = 0x01; directory[1] = 0x40;
+    directory[4] = 0x02; directory[5] = 0x40;
+    directory[10] = 0x03; directory[11] = 0x40;
+    RespChargeur listing;
+    listing.set_cr(0);
+    listing.set_ordre(10);
+    listing.set_zonemetier(directory);
+    const std::string version = Answer(11, [](RespChargeur& a) { a.set_zonemetier(std::string(64, '\x05')); });
+    Steps({{0, listing.SerializeAsString()}, {0, version}});
+    ASSERT_EQ(bridge->ListMetier(5, list.data(), &result, &device), 1);
+    EXPECT_EQ(list[0], 3);
+    EXPECT_EQ(OrdersSent(11), 3);
+    EXPECT_EQ(Log().metierLengths[1], 0u);
+    EXPECT_EQ(Log().metierLengths[2], 2u * 256);
+    EXPECT_EQ(Log().metierLengths[3], 5u * 256);
+    EXPECT_EQ(list[4 + 8 + 4], 5) << "the version of the second library";
+
+    Steps({{0, listing.SerializeAsString()}, {0, version}, {10, version}});
+    EXPECT_EQ(bridge->ListMetier(5, list.data(), &result, &device), 0);
+    EXPECT_EQ(OrdersSent(11), 2) << "the first error ends the loop";
+}
+
+TEST_F(OrdersTest, PagedRead)
+{
+    device.Memoire.TailleZoneParam = 0;
+    Script(0, Answer(14));
+    bridge->Area().pageCount = 0;
+    EXPECT_EQ(bridge->Ordre73(5, &result, &device), 1);
+    EXPECT_EQ(Log().calls, 0) << "no page, no exchange";
+
+    device.Memoire.TailleZoneParam = 5000;  // three pages of 2048 bytes
+    bridge->Area().pageCount = 3;
+    const std::string page = Answer(73, [](RespChargeur& a) { a.set_zoneparam(std::string(2048, '\x01')); });
+    Steps({{0, page}, {90, page}, {0, page}});
+    EXPECT_EQ(bridge->Ordre73(5, &result, &device), 1);
+    EXPECT_EQ(OrdersSent(73), 3);
+
+    Steps({{0, page}, {23, page}});
+    EXPECT_EQ(bridge->Ordre73(5, &result, &device), 0);
+    EXPECT_EQ(result, 23);
+    EXPECT_EQ(OrdersSent(73), 2);
+}
+
+TEST_F(OrdersTest, DestinationTest)
+{
+    const std::string status = Answer(46, [](RespChargeur& a) { a.set_datacmdcrret(std::string(4, '\0')); });
+    NewBoxes();
+    for (std::int32_t answer : {0, 20, 88, 89, 92, 93, 94, 95, 10, 11}) {
+        Script(answer, status);
+        const int expected = answer == 10 || answer == 11 ? 0 : 1;
+        EXPECT_EQ(bridge->TestDestination(5, &result, false), expected) << answer;
+        EXPECT_EQ(Log().conditions[0], 1u) << "asked during the status read";
+        EXPECT_EQ(session.link.ConditionComSouhaitees, 0u) << "and not after";
+    }
+    EXPECT_THAT(NewBoxes(), IsEmpty());
+    EXPECT_EQ(bridge->GetErrorDisplay(), 1);
+
+    bridge->UnbindSession(&session);
+    EXPECT_EQ(bridge->TestDestination(5, &result, true), 0);
+    EXPECT_EQ(result, 10);
+}
+
+TEST_F(OrdersTest, InitReadsTheLoadersIdentity)
+{
+    DllIdentity identity{7, 7, 7};
+    Script(0, Answer(0, [](RespChargeur& a) {
+        a.mutable_id()->set_num_dc(46);
+        a.mutable_id()->set_version(2);
+        a.mutable_id()->set_indice(0);
+    }));
+    EXPECT_EQ(bridge->Init(&identity), 1);
+    EXPECT_EQ(identity.component, 46);
+    EXPECT_EQ(Log().destinations[0], 5u) << "built for the controller";
+    EXPECT_TRUE(session.opens.empty()) << "sent to no destination: no session";
+    QString version;
+    bridge->GetVersionText(version);
+    EXPECT_EQ(version, QStringLiteral("2.0"));
+
+    identity = {7, 7, 7};
+    Script(11);
+    EXPECT_EQ(bridge->Init(&identity), 1);
+    EXPECT_EQ(identity.component, 7);
+
+    NewBoxes();
+    Script(0, "\xFF\xFF");
+    EXPECT_EQ(bridge->Init(&identity), 0);
+    EXPECT_THAT(NewBoxes(), ElementsAre(DllText(37052) + QStringLiteral("\n(erreur n° DC46_96)")));
+}
+
+TEST_F(OrdersTest, SmallOrderLayouts)
+{
+    Script(0, Answer(77, [](RespChargeur& a) {
+        a.set_datacmdcrret(std::string("\x01\0\0\0\x02\0\0\0\x03\0\0\0\x04\0\0\0", 16));
+    }));
+    std::uint32_t a = 0, b = 0, c = 0, d = 0;
+    ASSERT_EQ(bridge->Ordre77(5, &a, &b, &c, &d, &result), 1);
+    EXPECT_EQ(std::vector<std::uint32_t>({a, b, c, d}), std::vector<std::uint32_t>({4, 1, 2, 3}));
+    Script(0, Answer(77, [](RespChargeur& r) { r.set_datacmdcrret(std::string(15, '\0')); }));
+    EXPECT_EQ(bridge->Ordre77(5, &a, &b, &c, &d, &result), 0);
+    EXPECT_EQ(result, 96) << "fewer than 16 bytes";
+
+    Script(0, Answer(40));
+    ASSERT_EQ(bridge->EraseSlot(5, 0x0102, 0x0304, &result), 1);
+    EXPECT_EQ(Log().dataLengths[0], 4u);
+    Script(0, Answer(34));
+    ASSERT_EQ(bridge->WriteSimuTime(3, 9, &result), 1);
+    EXPECT_EQ(Log().dataLengths[0], 10u);
+
+    Script(0, Answer(35));
+    std::uint8_t value = 0xEE;
+    EXPECT_EQ(bridge->ReadSimuTime(3, &value, &result), 0) << "no byte in the answer";
+    EXPECT_EQ(result, 96);
+}
+
+TEST_F(OrdersTest, WholeAnswerCopiesStopAtTheCallersCapacity)
+{
+    std::uint8_t output[6];
+    std::memset(output, 0xEE, sizeof output);
+    Script(0, Answer(75, [](RespChargeur& a) { a.set_zonedata(std::string(10, '\x05')); }));
+    ASSERT_EQ(bridge->Ordre75(5, output, 4, 1234, &result), 1);
+    EXPECT_EQ(bridge->Area().ordre75Parameter, 1234u);
+    EXPECT_EQ(std::vector<std::uint8_t>(output, output + 6), (std::vector<std::uint8_t>{5, 5, 5, 5, 0xEE, 0xEE}));
+    Script(0, "\xFF");
+    EXPECT_EQ(bridge->Ordre75(5, output, 4, 1234, &result), 0);
+    EXPECT_EQ(result, 96) << "an answer that does not parse";
+
+    std::uint8_t state[3];
+    std::memset(state, 0xEE, sizeof state);
+    Script(0, Answer(1, [](RespChargeur& a) { a.set_datacmdcrret(std::string(8, '\0')); }));
+    EXPECT_EQ(bridge->ReadEtat(5, state, 2, &result), 1);
+    EXPECT_EQ(state[2], 0xEE);
+
+    // A short identity record is zero-filled.
+    std::vector<std::uint8_t> identity(kIdentityRecordBytes, 0xEE);
+    Script(0, Answer(2, [](RespChargeur& a) { a.set_datacmdcrret("\x01\x02"); }));
+    ASSERT_EQ(bridge->ReadIdentiteCible(5, identity.data(), &result), 1);
+    EXPECT_EQ(identity[1], 2);
+    EXPECT_EQ(std::count(identity.begin() + 2, identity.end(), 0), kIdentityRecordBytes - 2);
+}
+
+TEST_F(OrdersTest, ConfigurationTableOfTheSimulatorIsZeros)
+{
+    std::uint8_t table[847];
+    std::memset(table, 0xEE, sizeof table);
+    Script(0, Answer(69));
+    ASSERT_EQ(bridge->ReadTabConf(3, table, &result), 1);
+    EXPECT_EQ(std::count(table, table + 847, 0), 847);
+
+    Script(0, Answer(69, [](RespChargeur& a) { a.set_zonetabconf(std::string(847, '\x55')); }));
+    ASSERT_EQ(bridge->ReadTabConf(5, table, &result), 1);
+    EXPECT_EQ(table[846], 0x55);
+    Script(0, "\xFF");
+    EXPECT_EQ(bridge->ReadTabConf(5, table, &result), 0);
+    EXPECT_EQ(result, 96);
+}
+
+TEST_F(OrdersTest, ProductRange)
+{
+    QString reference;
+    Script(0, Answer(59, [](RespChargeur& a) { a.set_datacmdcrret(std::string("\x04SR3B101B", 9)); }));
+    ASSERT_EQ(bridge->ReadGammeProduit(5, &result, &reference), 1);
+    EXPECT_EQ(reference, QStringLiteral("SR3B101B"));
+
+    NewBoxes();
+    Script(0, Answer(59, [](RespChargeur& a) { a.set_datacmdcrret(std::string("\x03", 1)); }));
+    EXPECT_EQ(bridge->ReadGammeProduit(5, &result, &reference), 0);
+    EXPECT_THAT(NewBoxes(), ElementsAre(DllText(37105)));
+
+    // A failed exchange reports its own error only.
+    Script(10);
+    EXPECT_EQ(bridge->ReadGammeProduit(5, &result, &reference), 0);
+    EXPECT_THAT(NewBoxes(), ElementsAre(DllText(37040) + QStringLiteral("\n(erreur n° DC46_10)")));
+}
+
+TEST_F(OrdersTest, CompareMakesNoLoaderCall)
+{
+    Script(0);
+    EXPECT_EQ(bridge->CompareProgramme(5, nullptr, nullptr, nullptr, &result), 1);
+    EXPECT_EQ(result, 40);
+    EXPECT_EQ(Log().calls, 0);
+}
+
+TEST_F(OrdersTest, TargetDataReads)
+{
+    bridge->GetTargetData()[100] = 9;
+    Script(0, Answer(16, [](RespChargeur& a) { a.set_zoneparam(std::string(10, '\x03')); }));
+    ASSERT_EQ(bridge->ReadParams(5, &result, &device), 1);
+    EXPECT_EQ(bridge->GetTargetData()[9], 3);
+    EXPECT_EQ(bridge->GetTargetData()[100], 0) << "cleared first";
+
+    // An answer that comes with an error is still decoded; the error stands.
+    Script(10, Answer(20, [](RespChargeur& a) { a.set_zonedata(std::string(4, '\x07')); }));
+    EXPECT_EQ(bridge->ReadDonneesMonitoring(5, &result, &device), 0);
+    EXPECT_EQ(result, 10);
+    EXPECT_EQ(bridge->GetTargetData()[16384], 7);
+
+    Script(0, "\xFF");
+    EXPECT_EQ(bridge->ReadParams(5, &result, &device), 0);
+    EXPECT_EQ(result, 96);
+    Script(0, "\xFF");
+    EXPECT_EQ(bridge->ReadDonnees(5, &result, &device), 1) << "only the parameter read insists on an answer";
+}
+
+TEST(IdentityRecord, AccessorsReadTheirBytes)
+{
+    std::uint8_t record[kIdentityRecordBytes];
+    for (std::size_t i = 0; i < sizeof record; ++i)
+        record[i] = static_cast<std::uint8_t>(i);
+    EXPECT_EQ(CDllK52DC46::GetIdentityCode(record, 0), record + 18);
+    EXPECT_EQ(CDllK52DC46::GetIdentityCode(record, 2), record + 116);
+    EXPECT_EQ(CDllK52DC46::GetIdentityCode(record, 3), record + 217);
+    EXPECT_EQ(CDllK52DC46::GetIdentityCode(record, 1), nullptr);
+
+    std::uint8_t version[24];
+    CDllK52DC46::BuildVersionBytes(version, record, 0);
+    const std::uint8_t base[24] = {27, 28, 29, 80, 81, 82, 83, 84, 85, 86, 87, 88,
+                                   52, 53, 54, 43, 44, 45, 46, 47, 48, 49, 50, 51};  // 308-310, 299-307 (mod 256)
+    EXPECT_EQ(std::memcmp(version, base, 24), 0);
+    CDllK52DC46::BuildVersionBytes(version, record, 2);
+    const std::uint8_t second[24] = {133, 134, 135, 124, 125, 126, 127, 128, 129, 130, 131, 132};
+    EXPECT_EQ(std::memcmp(version, second, 24), 0);
+    CDllK52DC46::BuildVersionBytes(version, record, 3);
+    const std::uint8_t third[24] = {234, 235, 236, 225, 226, 227, 228, 229, 230, 231, 232, 233};
+    EXPECT_EQ(std::memcmp(version, third, 24), 0);
+
+    std::uint8_t text[19];
+    CDllK52DC46::GetIdentityText19(record, text, 0x101);
+    EXPECT_EQ(text[0], 145);
+    CDllK52DC46::GetIdentityText19(record, text, 0);
+    EXPECT_EQ(text[0], 169);
+    EXPECT_EQ(CDllK52DC46::GetIdentityNumber(record, 0), 0x26272829u);
+    EXPECT_EQ(CDllK52DC46::GetIdentityNumber(record, 2), 97u);
+    EXPECT_EQ(CDllK52DC46::GetIdentityNumber(record, 3), 198u);
+    EXPECT_EQ(CDllK52DC46::GetIdentityNumber(record, 1), 0u);
+
+    EXPECT_EQ(CDllK52DC46::CheckIdentityCode("anything", nullptr, 0), 1);
+    EXPECT_EQ(CDllK52DC46::CheckIdentityCode("anything", record, 1), 1);
+    const char code[] = "\x12\x13\x14\x15\x16\x17\x18";
+    EXPECT_EQ(CDllK52DC46::CheckIdentityCode(code, record, 0), 1);
+    EXPECT_EQ(CDllK52DC46::CheckIdentityCode("\x12\x13\x14\x15\x16\x17\x19", record, 0), 0);
+    EXPECT_EQ(CDllK52DC46::GetLanguageOffset(), 89);
+    EXPECT_EQ(CDllK52DC46::GetIdentityBlockOffset(), 311);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// A trace session for the bridge tests that records every element written,
+// one line each: "kind:code:name=value" (bytes in hexadecimal), with "open"
+// and "close" around each unit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dll/DllTrace.h"
+
+class RecordingTrace : public IDllTraceSession {
+public:
+    std::vector<std::string> lines;
+    int channel = 0;  // of the last unit opened
+    bool keepAlive = false;
+
+    IDllTraceUnit* OpenUnit(int channelAsked) override;
+    void CloseUnit(IDllTraceUnit* unit) override;
+    bool IsKeepAliveLogged() const override { return keepAlive; }
+    // Every line followed by a line break, for searching.
+    std::string Text() const;
+    bool Has(const std::string& part) const { return Text().find(part) != std::string::npos; }
+};
