@@ -143,7 +143,7 @@ TEST_F(OrdersTest, LoaderResult11)
 
 TEST_F(OrdersTest, StopTargetRepeatsAtMostThreeTimes)
 {
-    const std::string running = Answer(1, [](RespChargeur& a) { a.set_datacmdcrret(std::string("\x01\0\0\0", 4)); });
+    const std::string running = Answer(1, [](RespChargeur& a) { a.set_datacmdcrret(std::string("\0\0\0\x01", 4)); });  // state word, big-endian here
     const std::string stopped = Answer(1, [](RespChargeur& a) { a.set_datacmdcrret(std::string(4, '\0')); });
     const std::string arret = Answer(28);
     Steps({{0, arret}, {0, running}, {0, arret}, {0, running}, {0, arret}, {0, running}, {0, arret}});
