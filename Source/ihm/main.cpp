@@ -11,6 +11,11 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ostrane"));
-    k52::platform::OnTerminationSignal(&app, [] { QApplication::closeAllWindows(); });
+    // Windows close first (their close steps run), then every event loop ends,
+    // modal boxes included.
+    k52::platform::OnTerminationSignal(&app, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
     return RunOstrane(MakeMainFrameHost);
 }
