@@ -1,5 +1,8 @@
 #include "fct/FctServices.h"
 
+#include "fct/FctGfx.h"
+#include "fct/FctPictures.h"
+
 namespace {
 
 IFctModelSource* g_modelSource = nullptr;
@@ -85,6 +88,9 @@ void ResetFctProcessState()
     g_showBlockNumbers = true;
     g_instanceLimitCheck = true;
     g_slotCounting = true;
+    SetFctResources(nullptr);
+    SetFctGfxFactory(nullptr);
+    CFctPictureCache::Instance().Clear();
 }
 
 DisableControlNbMaxInstancesReached::DisableControlNbMaxInstancesReached()

@@ -271,6 +271,18 @@ void ScriptedPage::StoreValues(OutputValueBlock& values)
 QString FakeUserInteraction::LoadResString(std::uint32_t number)
 {
     switch (number) {
+    case 36650:
+        return QStringLiteral("Impossible de récupérer les informations bitmap");
+    case 36651:
+        return QStringLiteral("Impossible d'allouer de la mémoire");
+    case 36652:
+        return QStringLiteral("Erreur GetDIB");
+    case 36653:
+        return QStringLiteral("Impossible de créer un fichier en écriture");
+    case 36654:
+        return QStringLiteral("Impossible d'écrire dans le fichier");
+    case 36655:
+        return QStringLiteral("Impossible de fermer le fichier");
     case 37114:
         return QStringLiteral("le paramètre %s n'a pas pu être relu");
     case 37115:
@@ -291,10 +303,18 @@ QString FakeUserInteraction::LoadResString(std::uint32_t number)
         return QStringLiteral("Le nombre maximum d'exemplaire de la fonction %s a été atteint.");
     case 37672:
         return QStringLiteral("Le nombre maximum de bloc a été atteint pour cette fenêtre.");
+    case 38049:
+        return QStringLiteral("Non");
+    case 38061:
+        return QStringLiteral("Oui");
     case 38091:
         return QStringLiteral("Titre");
     case 38092:
         return QStringLiteral("Auteur");
+    case 38206:
+        return QStringLiteral("Voir détails plus loin");
+    case 38223:
+        return QStringLiteral("Double-cliquer pour voir les paramètres");
     case 41971:
         return QStringLiteral("Action non autorisée.");
     default:

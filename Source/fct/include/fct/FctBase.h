@@ -47,10 +47,15 @@ inline constexpr std::uint32_t kKindBlock = 0x20000004;
 inline constexpr std::uint32_t kKindMacroDef = 0x20000017;
 inline constexpr std::uint32_t kKindGfxFonction = 0x40000020;
 inline constexpr std::uint32_t kKindGfxNumBlock = 0x40000200;
+inline constexpr std::uint32_t kKindGfxComment = 0x40000080;
+inline constexpr std::uint32_t kKindGfxConnexion = 0x40000100;
 
 // Events a block sends to its graphics.
 inline constexpr int kBlockEventRemoved = 1;
 inline constexpr int kBlockEventNumber = 9;
+inline constexpr int kBlockEventCommentText = 10;
+inline constexpr int kBlockEventShow = 11;
+inline constexpr int kBlockEventPicture = 13;
 inline constexpr int kBlockEventActive = 16;
 
 // Masks of a block number: the macro byte and the block byte.
@@ -112,9 +117,9 @@ public:
     virtual bool HasOwner(const CBaseObjet* owner) const;
     virtual bool IsNumberDuplicated();
     virtual bool IsUnavailable();
-    // Tells the comment and number graphics the display flags; the block
-    // texts and graphics layer fills it in.
-    virtual void NotifyGfxChanged() {}
+    // Tells the comment graphics that the text changed and both comment and
+    // number graphics whether they are shown.
+    virtual void NotifyGfxChanged();
     virtual QString GetCaption() const { return m_autoComment; }
     virtual int LoadModel() = 0;
     virtual void FreeModel() = 0;
@@ -191,8 +196,9 @@ public:
     virtual void ResizeParams(int /*weekly*/, int /*yearly*/) {}
     // Display blocks copy their display data with CopyFrom.
     virtual void CopyDisplayData(const CFctBase& /*source*/) {}
-    // The picture index of the picture layer (255: the custom picture).
-    virtual void SetPictureIndex(int /*index*/) {}
+    // The picture index of the picture layer (255: the custom picture). The
+    // base tells the block graphics; -1 tells nothing.
+    virtual void SetPictureIndex(int index);
     // A macro block renumbers its inner blocks under its own number.
     virtual void RenumberInnerBlocks() {}
     // A macro block's definition list; null for every other block.
@@ -271,6 +277,54 @@ public:
     void SetCustomPicture(const k52::platform::PictureHandle& picture) { m_customPicture = picture; }
     const k52::platform::PictureHandle& GetCustomActivePicture() const { return m_customActivePicture; }
     void SetCustomActivePicture(const k52::platform::PictureHandle& picture) { m_customActivePicture = picture; }
+
+    // --- Comments and display flags.
+    // The automatic comment (when inserted) and the user comment.
+    QString GetCommentText() const;
+    bool IsCommentTextEmpty() const { return GetCommentText().isEmpty(); }
+    const QString& GetCaptionString() const { return m_autoComment; }
+    const QString& GetCommentString() const { return m_userComment; }
+    void SetCaption(const QString& text) { m_autoComment = text; }
+    void SetComment(const QString& text) { m_userComment = text; }
+    // The show-block-number flag as the number label shows it: masked with
+    // the process-wide switch.
+    int GetStyle() const;
+    void SetStyle(int value) { m_showBlockNumber = value != 0; }
+
+    // --- Pictures: the type's picture by index (-1: the icon) and state
+    // through the process-wide cache, the resource picture when it has none.
+    k52::platform::PictureHandle GetBitmap(std::uint32_t resource, int index, int state);
+    // Renders the 43 x 43 custom pictures anew from their picture entries.
+    void RebuildCustomBitmap();
+    void RebuildCustomActiveBitmap();
+
+    // --- Graphics (made by the diagram editor's factory, fct/FctGfx.h).
+    // The block graphic, subscribed, with its pins, number label and comment.
+    CBaseAbonne* CreateGfxFonction();
+    // 1 when both the number label and the comment were made.
+    int CreateNumberAndComment(CBaseAbonne* graphic);
+    // Creates or moves the connection points around the block graphic.
+    void LayoutConnexions(CBaseAbonne* graphic);
+    // Inputs numbered from 1 (left, then top), outputs again from 1.
+    void NumberConnexions(CBaseAbonne* graphic);
+    // Resizes and lays out every graphic of the block placed in a view.
+    void RelayoutAllConnexions();
+
+    // --- Size, summaries and block-list texts.
+    // Drawing units of the block graphic: {4, 4} without model.
+    k52::platform::SurfaceSize GetSize();
+    virtual k52::platform::SurfaceRect MeasureParamSummary(k52::platform::IDrawSurface& dc,
+                                                           const k52::platform::SurfaceRect& rect);
+    virtual void DrawParamSummary(k52::platform::IDrawSurface& dc, const k52::platform::SurfaceRect& rect);
+    // The text of a column of the block lists (1 to 8); empty for others.
+    void GetColumnText(int column, QString& text);
+
+    // --- Pin labels from the type's label lists.
+    void GetInputLabel(int i, QString& text);
+    virtual void GetOutputLabel(int i, QString& text);
+    virtual void GetPsLabel(int i, QString& text);
+    // Removes everything up to and including the first "_"; "_" -> blank.
+    static QString StripUpToUnderscore(const QString& text);
 
     // Unsubscribes one graphic, then deletes the block as DeleteAndNotify does.
     void RemoveGfxAndDelete(CBaseAbonne* graphic);
