@@ -299,6 +299,8 @@ public:
         int runs = 0;
         int commentsApplied = 0;
         bool pagesOnly = false;
+        QString title;
+        std::vector<IFctPage*> pages;
     };
     explicit ScriptedDialog(Script& script) : m_script(script) {}
     int RunForBlock(CFctBase*, const QString&, ParamPageSet&) override;

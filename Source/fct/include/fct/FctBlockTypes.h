@@ -206,6 +206,9 @@ void RegisterStandardBlocks();
 // Whether the library has a class for the row's type (its own or, for a
 // former type, the one it is made as).
 bool HasStandardBlockClass(std::uint16_t type);
+// Puts the shared data of every type of the library back to its start
+// (no model, initial family word, no catalogue texts), for tests.
+void ResetStandardBlockTypes();
 
 // After a document has been read and set up: one warning for each former
 // type met since the flags were last cleared (36, then 34), each shown once.

@@ -9,6 +9,7 @@
 #include "fct/blocks/FctFbdSfc.h"
 #include "platform/MessageBox.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -90,6 +91,18 @@ bool HasStandardBlockClass(std::uint16_t type)
 {
     const FctBlockTypeRow* row = FindFctBlockType(type);
     return row && FindClass(row->createdAs ? row->createdAs : type);
+}
+
+void ResetStandardBlockTypes()
+{
+    for (const BlockClass& entry : kBlockClasses) {
+        std::unique_ptr<CFctBase> block(entry.create());
+        if (!block)
+            continue;
+        block->FreeModel();
+        block->SetFamily(InitialFamilyOf(entry.type));
+        block->SetCatalogueTexts({}, {}, {});
+    }
 }
 
 void ShowFormerTypeWarnings()
