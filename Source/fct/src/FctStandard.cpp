@@ -6,6 +6,7 @@
 #include "base/BaseGestObjet.h"
 #include "fct/FctGfx.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 

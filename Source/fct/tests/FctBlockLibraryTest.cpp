@@ -1,12 +1,14 @@
 // The block type table and factory, and what the logic, input/output and SFC
 // classes add: page sets, summaries, captions, truth table, pin offsets.
 #include "FctBlockTestSupport.h"
+#include "FctStreamTestSupport.h"
 
 #include "fct/FctDrawHelpers.h"
 #include "fct/blocks/FctFbdInOut.h"
 #include "fct/blocks/FctFbdLogic.h"
 #include "fct/blocks/FctFbdSfc.h"
 
+#include <algorithm>
 #include <map>
 #include <typeinfo>
 
@@ -35,6 +37,27 @@ TEST_F(FctBlockLibraryTest, EveryRowOfTheTableCreatesItsClass)
         const bool offered = row.family == kFamilyInput || row.family == kFamilyOutput;
         EXPECT_EQ(block->GetPictureCount(), offered ? std::max(row.pictures, row.activePictures) : 0);
         EXPECT_EQ(block->HasActivePicture(0), row.activePictures > 0);
+
+        // Its record reads back into a block of its type.
+        models.Provide(block->GetType(), TestModel("GEN").Input("I1L_A").Output("O1R_S").Param("P1", kKindWord, 3));
+        block->LoadModel();
+        ASSERT_TRUE(block->TryCreateInstance());
+        block->SetParamValue(0, 9);
+        block->SetNumber(7);
+        block->SetUserComment(QStringLiteral("c"));
+        const QByteArray bytes = WriteStream(Medium::kFile, [&](CBaseBuffer& s) { block->Serialize(s); });
+        auto copy = Create(row.type);
+        ASSERT_TRUE(copy->TryCreateInstance());
+        ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
+            EXPECT_EQ(SkipBlockHeader(s), copy->GetType());
+            copy->Serialize(s);
+            EXPECT_TRUE(s.IsEnd());
+        });
+        EXPECT_EQ(copy->GetNumber(), 7);
+        EXPECT_EQ(copy->GetParamValue(0), 9);
+        EXPECT_EQ(copy->GetUserComment(), QStringLiteral("c"));
+        EXPECT_EQ(copy->GetFamily(), row.family);
+        block->FreeModel();
     }
     for (const std::uint16_t type : {41, 95}) {
         auto block = Create(type);
