@@ -1,6 +1,7 @@
 // The graphics of a block: creating them and placing the connection points of
 // its pins around its block graphic.
 #include "fct/FctBase.h"
+#include "fct/FctConnexionPoint.h"
 #include "fct/FctGfx.h"
 
 #include "base/BaseAbonne.h"

@@ -4,6 +4,7 @@
 #include "fct/FctBaseFonction.h"
 
 #include "base/BaseGestObjet.h"
+#include "fct/FctConnexionPoint.h"
 #include "fct/FctGfx.h"
 
 #include <algorithm>

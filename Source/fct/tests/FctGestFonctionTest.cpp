@@ -31,7 +31,7 @@ public:
     bool WantsConfigureAtPlacement() override { return false; }
     std::uint8_t GetInstanceKey() const override { return 0; }
     QString GetBinaryFile(std::uint8_t) override { return binary; }
-    void CheckParamsWithDll() override {}
+    int CheckParamsWithDll() override { return 0; }
 
     int slotsNeeded = 2;
     bool holds = true;

@@ -5,6 +5,7 @@
 
 #include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
+#include "fct/FctConnexionPoint.h"
 #include "fct/FctGfx.h"
 
 #include <memory>

@@ -248,6 +248,7 @@ int ScriptedDialog::RunForBlock(CFctBase*, const QString& title, ParamPageSet& p
     m_script.pagesOnly = false;
     m_script.title = title;
     m_script.pages.assign(pages.pages, pages.pages + pages.count);
+    m_script.pageCount = pages.count;
     return m_script.answer;
 }
 
@@ -257,7 +258,26 @@ int ScriptedDialog::RunPagesOnly(CFctBase*, const QString& title, ParamPageSet& 
     m_script.pagesOnly = true;
     m_script.title = title;
     m_script.pages.assign(pages.pages, pages.pages + pages.count);
+    m_script.pageCount = pages.count;
     return m_script.answer;
+}
+
+int ScriptedDialog::RunForBlockWithLibraryPage(CFctBase*, const QString& title, const FctMetierPage& page)
+{
+    ++m_script.runs;
+    m_script.title = title;
+    m_script.libraryPage = page.widget;
+    return m_script.answer;
+}
+
+std::unique_ptr<IFctPage> FakeHost::CreateMetierPage(const std::uint8_t* infos)
+{
+    if (!makesMetierPages)
+        return nullptr;
+    lastMetierInfos.assign(infos, infos + kMetierInfosSize);
+    auto page = std::make_unique<ScriptedPage>();
+    page->paramsToStore = metierPageValues;
+    return page;
 }
 
 void ScriptedPage::StoreParams(ParamBlock& block)
@@ -303,8 +323,14 @@ QString FakeUserInteraction::LoadResString(std::uint32_t number)
         return QStringLiteral("la version (%d.%d) est différente de celle de vexa soft (%d.%d).");
     case 37119:
         return QStringLiteral("le nombre d'entrées (ou de sorties) n'est pas cohérent avec celui attendu par vexa soft.");
+    case 37158:
+        return QStringLiteral("Erreur ligne %d, chaîne incorrecte : %s");
+    case 37159:
+        return QStringLiteral("Erreur ligne %d, chaîne lue : %s, chaîne attendue : %s");
     case 37227:
         return QStringLiteral("Le nombre maximum d'exemplaire de la fonction %s a été atteint.");
+    case 37549:
+        return QStringLiteral("La version de ce fichier ne correspond pas à la version du catalogue.");
     case 37672:
         return QStringLiteral("Le nombre maximum de bloc a été atteint pour cette fenêtre.");
     case 38049:

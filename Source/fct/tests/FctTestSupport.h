@@ -5,6 +5,7 @@
 #include "base/BaseAbonne.h"
 #include "base/BaseUserInteraction.h"
 #include "fct/FctBaseFonction.h"
+#include "fct/FctDllMetier.h"
 #include "fct/FctModeFonc.h"
 #include "fct/FctServices.h"
 
@@ -189,6 +190,7 @@ public:
     }
     IFctBlockList* GetEditedMacroDef() override { return editedMacroDef; }
     IFctPictureStore* GetPictureStore() override { return pictureStore; }
+    std::uint32_t IncrementPluginInstanceCounter() override { return ++pluginInstanceCounter; }
 
     int mode = kFctModeEdition;
     int programType = kFctProgramFbd;
@@ -212,6 +214,7 @@ public:
     int freeSlots = 0;
     IFctBlockList* editedMacroDef = nullptr;
     IFctPictureStore* pictureStore = nullptr;
+    std::uint32_t pluginInstanceCounter = 0;
 };
 
 // A picture entry whose record is name, id, u32 size and the bytes.
@@ -301,6 +304,8 @@ public:
         bool pagesOnly = false;
         QString title;
         std::vector<IFctPage*> pages;
+        int pageCount = 0;
+        void* libraryPage = nullptr;
     };
     explicit ScriptedDialog(Script& script) : m_script(script) {}
     int RunForBlock(CFctBase*, const QString&, ParamPageSet&) override;
@@ -310,6 +315,7 @@ public:
     bool GetAutoInsert() const override { return m_script.autoInsert; }
     bool GetShowComment() const override { return m_script.showComment; }
     bool GetShowBlockNumber() const override { return m_script.showBlockNumber; }
+    int RunForBlockWithLibraryPage(CFctBase*, const QString& title, const FctMetierPage& page) override;
 
 private:
     Script& m_script;
@@ -344,11 +350,16 @@ public:
     {
         return std::make_unique<ScriptedDialog>(script);
     }
+    // A scripted page for plug-in parameter descriptions, when asked for.
+    std::unique_ptr<IFctPage> CreateMetierPage(const std::uint8_t* infos) override;
 
     int waitDepth = 0;
     int waitShown = 0;
     QDate today = QDate(2026, 3, 14);
     ScriptedDialog::Script script;
+    bool makesMetierPages = false;
+    std::map<int, std::int32_t> metierPageValues;  // what the plug-in page stores
+    std::vector<std::uint8_t> lastMetierInfos;
 };
 
 class FakeGraphics : public IFctGraphics {

@@ -5,6 +5,10 @@
 
 #include "fct/FctDrawHelpers.h"
 #include "fct/FctPictures.h"
+#include "platform/gfx/QtPicture.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -420,4 +424,63 @@ TEST_F(FctTextsTest, LowerSecondCharAndBitmapExceptionTexts)
     QString cut;
     CFctBitmapException(2).GetErrorMessage(cut, 6);
     EXPECT_EQ(cut, QStringLiteral("Erreu"));
+}
+
+// --- Pictures from files -----------------------------------------------------
+
+namespace {
+
+// The shell's resources over one folder: picture files by name, resource
+// bitmaps as "%04u.bmp".
+class FolderResources : public IFctResources {
+public:
+    explicit FolderResources(QString folder) : m_folder(std::move(folder)) {}
+    k52::platform::PictureHandle LoadPictureFile(const QString& fileName) override
+    {
+        ++reads;
+        return k52::platform::LoadPictureFile(m_folder + u'/' + fileName);
+    }
+    k52::platform::PictureHandle LoadBitmapResource(std::uint32_t number) override
+    {
+        return k52::platform::LoadPictureFile(m_folder + QStringLiteral("/%1.bmp").arg(number, 4, 10, QLatin1Char('0')));
+    }
+    int reads = 0;
+
+private:
+    QString m_folder;
+};
+
+void WriteBmp(const QString& path, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(10, 20, 30));
+    ASSERT_TRUE(image.save(path, "BMP"));
+}
+
+}  // namespace
+
+TEST_F(FctTextsTest, PictureFilesOfAFolderAreCachedAndCustomPicturesRenderedAt43)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    FolderResources resources(folder.path());
+    SetFctResources(&resources);
+    CFctPictureCache& cache = CFctPictureCache::Instance();
+
+    EXPECT_TRUE(cache.GetBitmap(31, 0, 1, 0).IsNull());
+    WriteBmp(folder.filePath(QStringLiteral("00031_1_0.bmp")), 43, 43);
+    const auto picture = cache.GetBitmap(31, 0, 1, 0);
+    EXPECT_EQ(picture.Width(), 43);
+    const int reads = resources.reads;
+    EXPECT_EQ(cache.GetBitmap(31, 0, 1, 0), picture);
+    EXPECT_EQ(resources.reads, reads);
+
+    WriteBmp(folder.filePath(QStringLiteral("4146.bmp")), 43, 43);
+    EXPECT_EQ(cache.GetBitmap(32, kBitmapDefaultBlock, -1, 0).Height(), 43);
+
+    // A custom picture of any size becomes a 43 x 43 block picture.
+    WriteBmp(folder.filePath(QStringLiteral("photo.bmp")), 120, 80);
+    const auto custom = k52::platform::RenderPicture(resources.LoadPictureFile(QStringLiteral("photo.bmp")), 43, 43);
+    EXPECT_EQ(custom.Width(), 43);
+    EXPECT_EQ(custom.Height(), 43);
 }

@@ -48,7 +48,6 @@ inline constexpr std::uint32_t kKindMacroDef = 0x20000017;
 inline constexpr std::uint32_t kKindGfxFonction = 0x40000020;
 inline constexpr std::uint32_t kKindGfxNumBlock = 0x40000200;
 inline constexpr std::uint32_t kKindGfxComment = 0x40000080;
-inline constexpr std::uint32_t kKindGfxConnexion = 0x40000100;
 
 // Events a block sends to its graphics.
 inline constexpr int kBlockEventRemoved = 1;

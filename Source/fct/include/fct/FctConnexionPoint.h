@@ -3,14 +3,13 @@
 // implements these on its graphic objects.
 #pragma once
 
-#include "fct/FctBase.h"
-
 #include <QString>
 
 #include <cstdint>
 
 class CBaseObjet;
 
+inline constexpr std::uint32_t kKindGfxConnexion = 0x40000100;
 inline constexpr std::uint32_t kKindGfxLien = 0x40004000;
 
 // A connection point (a subscriber of its block graphic).

@@ -20,7 +20,8 @@ public:
     virtual void SetVisible(bool visible) = 0;
 };
 
-// A connection point (kind 0x40000100) of one pin of a block graphic.
+// A connection point (kind 0x40000100, fct/FctConnexionPoint.h) of one pin of
+// a block graphic, as its block places it.
 class IFctGfxConnexion : public virtual IFctGfxObject {
 public:
     virtual int GetPinGroup() const = 0;

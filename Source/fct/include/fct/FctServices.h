@@ -24,6 +24,7 @@ class CFctBase;
 class CFctModeFonc;
 class IFctDocument;
 class IFctPictureStore;
+struct FctMetierPage;
 
 // Working modes of a document.
 inline constexpr int kFctModeDebug = 1;
@@ -150,6 +151,8 @@ public:
     virtual IFctBlockList* GetEditedMacroDef() { return nullptr; }
     // The document's shared pictures, or null.
     virtual IFctPictureStore* GetPictureStore() { return nullptr; }
+    // Raises the document's plug-in instance counter and answers it.
+    virtual std::uint32_t IncrementPluginInstanceCounter() { return 0; }
 };
 
 // A shared picture of a document (its picture store's entry).
@@ -194,8 +197,8 @@ public:
     virtual std::uint8_t GetInstanceKey() const = 0;
     // The library's binary file for a controller byte; empty when none.
     virtual QString GetBinaryFile(std::uint8_t deviceByte) = 0;
-    // Checks the parameters with the library before removal.
-    virtual void CheckParamsWithDll() = 0;
+    // Checks the parameters with the library before removal; 0 accepted.
+    virtual int CheckParamsWithDll() = 0;
 };
 
 // The plug-in library manager: the library that claims a block type.
@@ -247,6 +250,12 @@ public:
     virtual bool GetAutoInsert() const = 0;
     virtual bool GetShowComment() const = 0;
     virtual bool GetShowBlockNumber() const = 0;
+    // The dialog of a plug-in block whose library brings its own page.
+    virtual int RunForBlockWithLibraryPage(CFctBase* /*block*/, const QString& /*title*/,
+                                           const FctMetierPage& /*page*/)
+    {
+        return 0;
+    }
 };
 
 // A unit of the command trace.
@@ -275,6 +284,9 @@ public:
     virtual void EndWaitCursor() = 0;
     virtual QDate Today() const = 0;
     virtual std::unique_ptr<IFctParamDialog> CreateParamDialog() = 0;
+    // The generic page over a plug-in library's parameter description
+    // (17368 bytes); null when the shell has none.
+    virtual std::unique_ptr<IFctPage> CreateMetierPage(const std::uint8_t* /*infos*/) { return nullptr; }
 };
 
 // Process-wide services (not owned; null when absent).

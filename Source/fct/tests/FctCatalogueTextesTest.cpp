@@ -1,0 +1,266 @@
+// The block-name catalogue: grammar, errors, the scrambled file and the
+// catalogue delivered with the program.
+#include "FctTestSupport.h"
+
+#include "K52Entries.h"
+#include "dev/DevCatalogueFile.h"
+#include "dev/DevEncrypt.h"
+#include "dev/DevTempFolder.h"
+#include "fct/FctCatalogueTextes.h"
+#include "platform/Module.h"
+#include "platform/ScriptedMessageHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// A block of any type number that records the texts the catalogue gives it.
+class CatalogueBlock : public CFctBase {
+public:
+    CatalogueBlock(std::uint16_t type, const BlockModelRecord& model)
+        : m_type(type), m_model(std::make_unique<BlockModelRecord>(model)) {}
+    std::uint16_t GetType() const override { return m_type; }
+    k52::platform::PictureHandle GetIconBitmap() override { return {}; }
+    k52::platform::PictureHandle GetPicture(int) override { return {}; }
+    k52::platform::PictureHandle GetActivePicture(int) override { return {}; }
+    bool HasActivePicture(int) override { return false; }
+    int GetPictureCount() override { return 0; }
+    int GetPictureIndex() override { return 0; }
+    QString GetName() override { return {}; }
+    QString GetChoiceName(std::uint8_t) override { return {}; }
+    void SetFamily(std::uint32_t) override {}
+    int LoadModel() override { return 1; }
+    void FreeModel() override {}
+    BlockModelRecord* GetModel() const override { return m_model.get(); }
+    void SetCatalogueTexts(const QString& a, const QString& b, const QString& c) override
+    {
+        text1 = a;
+        text2 = b;
+        text3 = c;
+        ++given;
+    }
+
+    QString text1, text2, text3;
+    int given = 0;
+
+private:
+    std::uint16_t m_type;
+    std::unique_ptr<BlockModelRecord> m_model;
+};
+
+class FctCatalogueTextesTest : public FctTest {
+protected:
+    void SetUp() override
+    {
+        FctTest::SetUp();
+        ASSERT_TRUE(m_folder.isValid());
+        k52::platform::SetMessageHost(&messages);
+        Add(250, TestModel("ONE").Input("I1L").Output("O1R").Record());
+        Add(251, TestModel("SOURCE").Output("O1R").Record());
+        Add(252, TestModel("SINK").Input("I1L").Input("I2L").Record());
+    }
+    void TearDown() override
+    {
+        k52::platform::SetMessageHost(nullptr);
+        FctTest::TearDown();
+    }
+
+    void Add(std::uint16_t type, const BlockModelRecord& model)
+    {
+        blocks[type] = std::make_unique<CatalogueBlock>(type, model);
+    }
+
+    std::unique_ptr<CFctCatalogueTextes> MakeCatalogue()
+    {
+        auto catalogue = std::make_unique<CFctCatalogueTextes>([this](std::uint16_t type) -> CFctBase* {
+            const auto found = blocks.find(type);
+            return found == blocks.end() ? nullptr : found->second.get();
+        });
+        catalogue->SetExpectedVersion(1, 2);
+        return catalogue;
+    }
+
+    // Writes the scrambled form of the text; returns the plain name to load.
+    QString Deliver(const QByteArray& text)
+    {
+        const QString plain = m_folder.filePath(QStringLiteral("K7TxtCls_0.tk7"));
+        QByteArray scrambled;
+        EXPECT_TRUE(CDevEncrypt().Scramble(text, scrambled));
+        QFile file(m_folder.filePath(QStringLiteral("K7TxtCls_0.ek7")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(scrambled);
+        return plain;
+    }
+
+    static bool PlainCopyLeft()
+    {
+        return !QDir(k52::dev::DevPrivateTempFolder()).entryList({QStringLiteral("K7TxtCls*")}, QDir::Files).isEmpty();
+    }
+
+    QString LastMessage() const { return messages.shown().empty() ? QString() : messages.shown().back().text; }
+
+    std::map<std::uint16_t, std::unique_ptr<CatalogueBlock>> blocks;
+    k52::platform::ScriptedMessageHost messages;
+
+private:
+    QTemporaryDir m_folder;
+};
+
+const QByteArray kHeader = "$ test $\nCATALOGUEK5 DATE 01/12/2026 VERSION 1.2\nCATALOGUE_DES_NOMS_DE_FONCTIONS_STANDARD\n";
+
+}  // namespace
+
+TEST_F(FctCatalogueTextesTest, EntriesGiveNamesChoicesAndLabelsToTheirTypes)
+{
+    const QByteArray text = kHeader +
+                            "250 Un_bloc Bloc_de_test\n"
+                            "I1L_Entree_de_comptage\n"
+                            "O1R_Sortie\n"
+                            "CHOIX\n"
+                            "A Choix_A\n"
+                            "B_2 Choix_B\n"
+                            "FIN_CHOIX\n"
+                            "251 Source Source_de_valeur\n"
+                            "O1R_Valeur O2R_Autre\n"
+                            "252 Puits Puits_de_test\n"
+                            "I1L_A I2L_B_C\n"
+                            "FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n";
+    auto catalogue = MakeCatalogue();
+    EXPECT_EQ(catalogue->Load(Deliver(text)), 1);
+    EXPECT_TRUE(messages.shown().empty()) << LastMessage().toStdString();
+
+    EXPECT_EQ(blocks[250]->text1, QStringLiteral("Un bloc;Bloc de test\nA;Choix A\nB 2;Choix B"));
+    EXPECT_EQ(blocks[250]->text2, QStringLiteral("I1L_Entree_de_comptage"));
+    EXPECT_EQ(blocks[250]->text3, QStringLiteral("O1R_Sortie"));
+    EXPECT_EQ(blocks[251]->text1, QStringLiteral("Source;Source de valeur"));
+    EXPECT_TRUE(blocks[251]->text2.isEmpty());
+    EXPECT_EQ(blocks[251]->text3, QStringLiteral("O1R_Valeur;O2R_Autre"));
+    EXPECT_EQ(blocks[252]->text2, QStringLiteral("I1L_A;I2L_B_C"));
+    EXPECT_TRUE(blocks[252]->text3.isEmpty());
+    EXPECT_FALSE(PlainCopyLeft());
+}
+
+TEST_F(FctCatalogueTextesTest, BadEntriesStopReadingWithTheirErrorType)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+        int type;
+        const char* shown;
+    } cases[] = {
+        {"unknown type", kHeader + "999 Inconnu Type_inconnu\nFIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n", 0,
+         "999 Inconnu Type_inconnu"},
+        {"type zero", kHeader + "0 Zero Type_zero\nFIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n", 0, "0 Zero Type_zero"},
+        {"type beyond 16 bits", kHeader + "65786 Grand Type\nFIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n", 0, "65786"},
+        {"type alone", kHeader + "251\nFIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n", 0, "251"},
+        {"third token on a choice", kHeader + "251 S T\nO1R_V\nCHOIX\nA Texte Trop\nFIN_CHOIX\n"
+                                               "FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n", 0, "ligne 6"},
+        {"other version", "CATALOGUEK5 DATE 01/12/2026 VERSION 1.3\nCATALOGUE_DES_NOMS_DE_FONCTIONS_STANDARD\n"
+                          "FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n", 7, "La version"},
+        {"file ends inside the list", kHeader + "251 S T\nO1R_V\n", 1, ""},
+        {"endless label line", kHeader + "251 S T\n" + QByteArray(100000, 'O') + "\n", 6, ""},
+    };
+    for (const Case& c : cases) {
+        auto catalogue = MakeCatalogue();
+        EXPECT_EQ(catalogue->Load(Deliver(c.text)), 0) << c.name;
+        EXPECT_EQ(catalogue->lastErrorCode, c.type) << c.name;
+        EXPECT_TRUE(LastMessage().contains(QString::fromUtf8(c.shown))) << c.name << ": " << LastMessage().toStdString();
+        EXPECT_FALSE(PlainCopyLeft()) << c.name;
+    }
+    // Types read before the error keep their texts.
+    blocks[251]->given = 0;
+    auto catalogue = MakeCatalogue();
+    catalogue->Load(Deliver(kHeader + "251 Source Titre\nO1R_V\n999 X Y\n"));
+    EXPECT_EQ(blocks[251]->given, 1);
+}
+
+TEST_F(FctCatalogueTextesTest, MissingScrambledFileIsReportedByItsName)
+{
+    auto catalogue = MakeCatalogue();
+    const QString plain = QDir::temp().filePath(QStringLiteral("k52-absent/K7TxtCls_3.tk7"));
+    EXPECT_EQ(catalogue->Load(plain), 0);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Erreur lors de l'accès au fichier : %1")
+                                 .arg(QDir::temp().filePath(QStringLiteral("k52-absent/K7TxtCls_3.ek7"))));
+    // A path with neither extension fails without a message.
+    EXPECT_EQ(catalogue->Load(QStringLiteral("/nowhere/K7TxtCls_0.txt")), 0);
+    EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+// --- The delivered catalogue -----------------------------------------------------
+
+namespace {
+
+// The models of the block-model library of the program folder.
+class ModLogModels {
+public:
+    ModLogModels()
+    {
+        const QString folder = qEnvironmentVariable("K52_PROGRAM_DIR", QStringLiteral("."));
+        if (m_module.Load((folder + u'/' + QLatin1StringView(kDc41ModuleFile)).toStdString()))
+            m_entry = m_module.EntryAs<std::remove_pointer_t<K5DC41_MODELE_LOGIQUE_FN>>("K5DC41_MODELE_LOGIQUE");
+    }
+    bool IsBound() const { return m_entry != nullptr; }
+    bool Get(std::uint16_t type, BlockModelRecord& record) const
+    {
+        return m_entry(kDc41GetModel, nullptr, &type, &record) == kDc41Ok;
+    }
+
+private:
+    k52::platform::Module m_module;
+    K5DC41_MODELE_LOGIQUE_FN m_entry = nullptr;
+};
+
+// The header version of a delivered catalogue.
+std::pair<std::uint16_t, std::uint16_t> DeliveredVersion(const QString& plainPath)
+{
+    CBaseCatalogue reader;
+    k52::dev::DevFileRemover copy;
+    std::uint16_t major = CBaseCatalogue::kUnknownVersion;
+    std::uint16_t minor = CBaseCatalogue::kUnknownVersion;
+    if (k52::dev::OpenCatalogueCopy(reader, plainPath, copy))
+        reader.ReadHeader(&major, &minor);
+    reader.CloseFile();
+    return {major, minor};
+}
+
+}  // namespace
+
+TEST_F(FctCatalogueTextesTest, DeliveredCatalogueNamesEveryBuiltInType)
+{
+    const ModLogModels models;
+    ASSERT_TRUE(models.IsBound());
+    blocks.clear();
+    auto record = std::make_unique<BlockModelRecord>();
+    for (unsigned type = 1; type <= 190; ++type) {
+        *record = {};
+        if (models.Get(static_cast<std::uint16_t>(type), *record))
+            Add(static_cast<std::uint16_t>(type), *record);
+    }
+    ASSERT_EQ(blocks.size(), 138u);
+
+    const QString folder = qEnvironmentVariable("K52_PROGRAM_DIR", QStringLiteral(".")) + QStringLiteral("/K7Ctlg/");
+    const auto [major, minor] = DeliveredVersion(folder + QStringLiteral("K7dc15_ctlg.tk7"));
+    ASSERT_NE(major, CBaseCatalogue::kUnknownVersion);
+    for (const char* language : {"K7TxtCls_0.tk7", "K7TxtCls_1.tk7"}) {
+        CFctCatalogueTextes catalogue([this](std::uint16_t type) -> CFctBase* {
+            const auto found = blocks.find(type);
+            return found == blocks.end() ? nullptr : found->second.get();
+        });
+        catalogue.SetExpectedVersion(major, minor);
+        EXPECT_EQ(catalogue.Load(folder + QLatin1StringView(language)), 1) << language << LastMessage().toStdString();
+    }
+    for (const auto& [type, block] : blocks) {
+        EXPECT_EQ(block->given, 2) << type;
+        EXPECT_FALSE(block->text1.section(u';', 0, 0).isEmpty()) << type;
+        if (block->GetInputCount() > 0) {
+            EXPECT_EQ(block->text2.count(u';') + 1, block->GetInputCount()) << type;
+        }
+    }
+    EXPECT_EQ(CFctBase::StripUpToUnderscore(blocks[5]->text2.section(u';', 2, 2)), QStringLiteral("REMISE A ZERO"));
+}

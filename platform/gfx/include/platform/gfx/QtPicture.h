@@ -1,0 +1,28 @@
+// Pictures made of QImage: loading picture files, scaling and saving them.
+#pragma once
+
+#include "platform/DrawSurface.h"
+#include "platform/Picture.h"
+
+#include <QImage>
+#include <QString>
+
+namespace k52::platform {
+
+// A picture holding a copy of the image; null for a null image.
+PictureHandle MakeQtPicture(const QImage& image);
+// The image of a picture made here, or null for any other picture.
+const QImage* GetQtImage(const PictureHandle& picture);
+
+// A picture file (".bmp" and the other formats QtGui reads); null when the
+// file is missing or holds no image.
+PictureHandle LoadPictureFile(const QString& path);
+// A new picture of width x height with the picture drawn stretched into it;
+// null for a null picture or an empty size.
+PictureHandle RenderPicture(const PictureHandle& picture, int width, int height);
+// Writes the picture as a ".bmp" file; false when it cannot be written.
+bool SavePictureAsBmp(const PictureHandle& picture, const QString& path);
+// {width, height}, {0, 0} for none.
+SurfaceSize GetPictureSize(const PictureHandle& picture);
+
+}  // namespace k52::platform

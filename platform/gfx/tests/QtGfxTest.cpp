@@ -1,0 +1,116 @@
+// Pictures and the drawing surface on QtGui, drawn offscreen.
+#include "platform/gfx/QtDrawSurface.h"
+#include "platform/gfx/QtPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace k52::platform;
+
+class QtGfxTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "platform_gfx_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance())
+            static QGuiApplication application(argc, argv);
+    }
+
+    static QImage Checker(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        return image;
+    }
+
+    static int InkedPixels(const QImage& image)
+    {
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += image.pixel(x, y) != qRgb(255, 255, 255);
+        return inked;
+    }
+};
+
+}  // namespace
+
+TEST_F(QtGfxTest, PicturesLoadRenderAndSaveAsBmp)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const PictureHandle picture = MakeQtPicture(Checker(13, 13));
+    const QString path = folder.filePath(QStringLiteral("00005_0_0.bmp"));
+    ASSERT_TRUE(SavePictureAsBmp(picture, path));
+
+    const PictureHandle loaded = LoadPictureFile(path);
+    ASSERT_FALSE(loaded.IsNull());
+    EXPECT_EQ(GetPictureSize(loaded), (SurfaceSize{13, 13}));
+    EXPECT_EQ(GetQtImage(loaded)->pixel(1, 0), qRgb(255, 0, 0));
+
+    const PictureHandle block = RenderPicture(loaded, 43, 43);
+    EXPECT_EQ(GetPictureSize(block), (SurfaceSize{43, 43}));
+    EXPECT_NE(GetQtImage(block)->pixel(20, 20), qRgb(255, 255, 255));
+
+    EXPECT_TRUE(LoadPictureFile(folder.filePath(QStringLiteral("absent.bmp"))).IsNull());
+    EXPECT_TRUE(RenderPicture({}, 43, 43).IsNull());
+    EXPECT_TRUE(RenderPicture(picture, 0, 43).IsNull());
+    EXPECT_FALSE(SavePictureAsBmp({}, folder.filePath(QStringLiteral("none.bmp"))));
+    EXPECT_EQ(GetPictureSize({}), (SurfaceSize{0, 0}));
+}
+
+TEST_F(QtGfxTest, SurfaceMeasuresAndDrawsTextsLinesAndPictures)
+{
+    EXPECT_EQ(QtDrawSurface::DrawnFamily(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(QtDrawSurface::DrawnFamily(QStringLiteral("arial")), QStringLiteral("Liberation Sans"));
+
+    QImage target(200, 60, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    {
+        QPainter painter(&target);
+        QtDrawSurface surface(painter);
+        surface.SetFont(u"Courier New", 10, kFontWeightNormal);
+        const SurfaceSize one = surface.MeasureText(u"abcd");
+        const SurfaceSize two = surface.MeasureText(u"abcdabcd");
+        EXPECT_GT(one.cx, 0);
+        EXPECT_GT(one.cy, 0);
+        // A fixed-pitch font: twice the characters, twice the width.
+        EXPECT_NEAR(two.cx, 2 * one.cx, 2);
+        // Tabs are expanded.
+        EXPECT_GT(surface.MeasureText(u"a\tb").cx, surface.MeasureText(u"ab").cx);
+
+        surface.SetColour(SurfaceRgb(0, 0, 0));
+        surface.DrawText(2, 2, u"K52");
+        surface.DrawLine(0, 40, 199, 40);
+        surface.DrawPicture(150, 5, MakeQtPicture(Checker(10, 10)));
+        surface.DrawPicture(0, 0, {});
+    }
+    EXPECT_GT(InkedPixels(target.copy(0, 0, 60, 30)), 0);
+    EXPECT_EQ(target.pixel(100, 40), qRgb(0, 0, 0));
+    EXPECT_EQ(target.pixel(151, 5), qRgb(255, 0, 0));
+}
+
+TEST_F(QtGfxTest, DeliveredBlockPicturesHaveTheirSizes)
+{
+    const QString folder = qEnvironmentVariable("K52_PROGRAM_DIR", QStringLiteral(".")) +
+                           QStringLiteral("/K7Images/K7Images_Lang_ALL/");
+    const struct {
+        const char* name;
+        int size;
+    } pictures[] = {{"0736.bmp", 13}, {"0737.bmp", 13}, {"4146.bmp", 43}};
+    for (const auto& picture : pictures) {
+        const PictureHandle loaded = LoadPictureFile(folder + QLatin1StringView(picture.name));
+        EXPECT_EQ(GetPictureSize(loaded), (SurfaceSize{picture.size, picture.size})) << picture.name;
+    }
+    // The ticked box differs from the unticked one.
+    EXPECT_NE(*GetQtImage(LoadPictureFile(folder + QStringLiteral("0736.bmp"))),
+              *GetQtImage(LoadPictureFile(folder + QStringLiteral("0737.bmp"))));
+}
