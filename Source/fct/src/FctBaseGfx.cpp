@@ -158,9 +158,7 @@ void CFctBase::LayoutConnexions(CBaseAbonne* graphic)
     if (!shape || !g_gfxFactory)
         return;
     if (GetFamily() == kFamilyPicture) {
-        CBaseGestObjet connexions;
-        CollectAbonnes(graphic, connexions, 1, kKindGfxConnexion);
-        PlacePinsOnPicture(&connexions);
+        PlacePinsOnPicture(graphic);
         return;
     }
     const k52::platform::SurfaceRect rect = shape->GetRect();

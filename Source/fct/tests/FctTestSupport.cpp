@@ -247,6 +247,7 @@ int ScriptedDialog::RunForBlock(CFctBase*, const QString& title, ParamPageSet& p
     ++m_script.runs;
     m_script.pagesOnly = false;
     m_script.title = title;
+    m_script.pages.assign(pages.pages, pages.pages + pages.count);
     m_script.pageCount = pages.count;
     return m_script.answer;
 }
@@ -256,6 +257,7 @@ int ScriptedDialog::RunPagesOnly(CFctBase*, const QString& title, ParamPageSet& 
     ++m_script.runs;
     m_script.pagesOnly = true;
     m_script.title = title;
+    m_script.pages.assign(pages.pages, pages.pages + pages.count);
     m_script.pageCount = pages.count;
     return m_script.answer;
 }
@@ -339,6 +341,26 @@ QString FakeUserInteraction::LoadResString(std::uint32_t number)
         return QStringLiteral("Titre");
     case 38092:
         return QStringLiteral("Auteur");
+    case 34006:
+        return QStringLiteral("Priorité");
+    case 34007:
+        return QStringLiteral("SET prioritaire");
+    case 34008:
+        return QStringLiteral("RESET prioritaire");
+    case 34017:
+        return QStringLiteral("Sortie ARRET si résultat VRAI");
+    case 34018:
+        return QStringLiteral("Sortie MARCHE si résultat VRAI");
+    case 34151:
+        return QStringLiteral("Durée de filtrage");
+    case 34152:
+        return QStringLiteral("x cycle de base (ms)");
+    case 34175:
+        return QStringLiteral("Valeur de la constante");
+    case 42021:
+        return QStringLiteral("Entrées TOR filtrées remplacées");
+    case 42022:
+        return QStringLiteral("Entrées Analogique filtrées remplacées");
     case 38206:
         return QStringLiteral("Voir détails plus loin");
     case 38223:

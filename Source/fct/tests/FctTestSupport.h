@@ -303,6 +303,7 @@ public:
         int commentsApplied = 0;
         bool pagesOnly = false;
         QString title;
+        std::vector<IFctPage*> pages;
         int pageCount = 0;
         void* libraryPage = nullptr;
     };

@@ -175,7 +175,9 @@ public:
     virtual int AdaptToTarget(int /*argument*/) { return 1; }
     virtual int IsConfigured() { return 1; }
     virtual void RegisterPhysicalIo();
-    virtual void PlacePinsOnPicture(CBaseGestObjet* /*connexions*/) {}
+    // Places the connection points of the pins of a picture-drawn block on
+    // its block graphic.
+    virtual void PlacePinsOnPicture(CBaseAbonne* /*graphic*/) {}
 
     // --- Records in streams (file streams of medium 2, memory streams of
     // medium 128) and copies.
@@ -239,6 +241,10 @@ public:
     void SetPictureChoice(std::uint32_t choice) { m_pictureChoice = choice; }
     bool GetAutoInsert() const { return m_autoInsert; }
     void SetAutoInsert(bool on) { m_autoInsert = on; }
+    // Whether the block has an automatic comment of its own, which the common
+    // parameter page then offers with its auto-insertion control.
+    bool HasAutoComment() const { return m_hasAutoComment; }
+    void SetHasAutoComment(bool on) { m_hasAutoComment = on; }
     bool GetShowComment() const { return m_showComment; }
     void SetShowComment(bool on) { m_showComment = on; }
     bool GetShowBlockNumber() const { return m_showBlockNumber; }
@@ -429,13 +435,16 @@ protected:
     // The parameter count a parameter block covers in edition.
     int ParamBlockCount() const;
 
-private:
+public:
     // The block of the same number inside the macro that holds this block.
     CFctBase* FindMacroTwin();
+
+private:
     void FreeCells(BlockInstance& record);
 
     std::uint32_t m_pictureChoice = 0;
     bool m_autoInsert = false;
+    bool m_hasAutoComment = false;
     bool m_showComment = false;
     bool m_showBlockNumber = true;
     IFctBlockList* m_gestFonction = nullptr;

@@ -1,0 +1,53 @@
+// The parameter and value pages of block dialogs, as blocks ask for them:
+// by page class name, through the page factory that the dialogs' subsystem
+// fills in. A page it cannot make is left out, and the dialog shows the
+// pages that exist (at least the common display page).
+#pragma once
+
+#include "fct/FctServices.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+
+// What a block sets on a page before the dialog runs.
+struct FctPageSettings {
+    // The block, for pages that work on it (SetFonction); null otherwise.
+    CFctBase* block = nullptr;
+    // Value range of a numeric page.
+    bool hasRange = false;
+    std::int32_t largest = 0;
+    std::int32_t smallest = 0;
+    bool is32Bit = false;
+};
+
+class IFctPageFactory {
+public:
+    virtual ~IFctPageFactory() = default;
+    // A page of that class with the settings applied; null when there is none.
+    virtual std::unique_ptr<IFctPage> CreatePage(std::string_view className, const FctPageSettings& settings) = 0;
+};
+
+// The process's page factory (not owned); null: blocks get no page of their own.
+void SetFctPageFactory(IFctPageFactory* factory);
+IFctPageFactory* GetFctPageFactory();
+
+struct FctPageRequest {
+    std::string_view className;
+    FctPageSettings settings;
+};
+
+// The common shape of a block's parameter dialog: the pages asked for, in
+// order, handed with the caption to CFctBase::RunParamDialog, then destroyed.
+int RunBlockParamDialog(CFctBase& block, std::initializer_list<FctPageRequest> pages, const QString& title);
+
+// Page class names.
+inline constexpr std::string_view kPageValeurFbd = "CIhmValeurFbd";
+inline constexpr std::string_view kPageBooleen = "CIhmParamBooleen";
+inline constexpr std::string_view kPageInTorF = "CIhmParamFbdInTorF";
+inline constexpr std::string_view kPageInConst = "CIhmParamFbdInConst";
+inline constexpr std::string_view kPageOutPWM = "CIhmParamFbdOutPWM";
+inline constexpr std::string_view kPageSetReset = "CIhmParamFbdSetReset";

@@ -1,0 +1,117 @@
+// The block classes of the library by type number, for the block factory,
+// and the warnings about former types met while reading a document.
+#include "fct/FctBlockTypes.h"
+
+#include "base/BaseUserInteraction.h"
+#include "fct/FctGestFonction.h"
+#include "fct/blocks/FctFbdInOut.h"
+#include "fct/blocks/FctFbdLogic.h"
+#include "fct/blocks/FctFbdSfc.h"
+#include "platform/MessageBox.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr std::uint32_t kTextFormerDigitalInputs = 42021;
+constexpr std::uint32_t kTextFormerAnalogueInputs = 42022;
+
+struct BlockClass {
+    std::uint16_t type;
+    CFctBase* (*create)();
+};
+
+template <class Block>
+CFctBase* Create()
+{
+    return new (std::nothrow) Block;
+}
+
+constexpr BlockClass kBlockClasses[] = {
+    {2, &Create<CFctFbdLogiAND>},
+    {3, &Create<CFctFbdBooleen>},
+    {21, &Create<CFctFbdLogiNAND>},
+    {22, &Create<CFctFbdLogiNOR>},
+    {23, &Create<CFctFbdLogiNot>},
+    {25, &Create<CFctFbdLogiOR>},
+    {27, &Create<CFctFbdSchmitt>},
+    {28, &Create<CFctFbdSetReset>},
+    {31, &Create<CFctFbdLogiXOR>},
+    {35, &Create<CFctFbdInTor>},
+    {37, &Create<CFctFbdOutPWM>},
+    {38, &Create<CFctFbdOutTor>},
+    {39, &Create<CFctFbdInCOn>},
+    {40, &Create<CFctFbdInCOff>},
+    {42, &Create<CFctFbdSfcResetInitStep>},
+    {43, &Create<CFctFbdSfcInitStep>},
+    {44, &Create<CFctFbdSfcStep>},
+    {45, &Create<CFctFbdSfcStepDivOr>},
+    {46, &Create<CFctFbdSfcConvOr2>},
+    {47, &Create<CFctFbdSfcDivAnd2>},
+    {48, &Create<CFctFbdSfcStepConvAnd>},
+    {49, &Create<CFctFbdInConst>},
+    {51, &Create<CFctFbdInBtA>},
+    {52, &Create<CFctFbdInBtB>},
+    {54, &Create<CFctFbdInBtEsc>},
+    {55, &Create<CFctFbdInBtOk>},
+    {56, &Create<CFctFbdInBtPlus>},
+    {57, &Create<CFctFbdInBtMoins>},
+    {59, &Create<CFctFbdInEteHiver>},
+    {60, &Create<CFctFbdInInteger>},
+    {61, &Create<CFctFbdOutInteger>},
+    {89, &Create<CFctFbdOutAnaPwm>},
+    {143, &Create<CFctFbdInEtatModule>},
+};
+
+const BlockClass* FindClass(std::uint16_t type)
+{
+    for (const BlockClass& entry : kBlockClasses) {
+        if (entry.type == type)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void ShowFormerTypeWarning(std::uint32_t text, std::uint16_t type)
+{
+    MessageBoxText(FormatText(LoadResString(text), {QString::number(type)}),
+                   k52::platform::kMbIconExclamation | k52::platform::kMbOk);
+}
+
+}  // namespace
+
+void RegisterStandardBlocks()
+{
+    for (const BlockClass& entry : kBlockClasses)
+        CFctGestFonction::RegisterFonctionClass(entry.type, entry.create);
+}
+
+bool HasStandardBlockClass(std::uint16_t type)
+{
+    const FctBlockTypeRow* row = FindFctBlockType(type);
+    return row && FindClass(row->createdAs ? row->createdAs : type);
+}
+
+void ResetStandardBlockTypes()
+{
+    for (const BlockClass& entry : kBlockClasses) {
+        std::unique_ptr<CFctBase> block(entry.create());
+        if (!block)
+            continue;
+        block->FreeModel();
+        block->SetFamily(InitialFamilyOf(entry.type));
+        block->SetCatalogueTexts({}, {}, {});
+    }
+}
+
+void ShowFormerTypeWarnings()
+{
+    const bool digital = CFctGestFonction::GetDigitalReplacementFlag();
+    const bool analogue = CFctGestFonction::GetAnalogReplacementFlag();
+    CFctGestFonction::ClearReplacementFlags();
+    if (digital)
+        ShowFormerTypeWarning(kTextFormerDigitalInputs, kFctTypeFormerDigital);
+    if (analogue)
+        ShowFormerTypeWarning(kTextFormerAnalogueInputs, kFctTypeFormerAnalogue);
+}
