@@ -1,6 +1,7 @@
 // The work of the standard type layers that does not depend on the type:
 // catalogue text cutting, pictures by index, pins on pictures, the family
 // word in streams and the dialogs' common shape.
+#include "shell/TextFields.h"
 #include "fct/FctBaseFonction.h"
 
 #include "base/BaseGestObjet.h"
@@ -59,15 +60,9 @@ namespace fct_standard {
 
 QString ExtractField(const QString& text, QChar separator, int n)
 {
-    qsizetype start = 0;
-    for (int i = 0; i < n; ++i) {
-        const qsizetype at = text.indexOf(separator, start);
-        if (at < 0)
-            return {};
-        start = at + 1;
-    }
-    const qsizetype end = text.indexOf(separator, start);
-    return text.mid(start, end < 0 ? -1 : end - start).trimmed();
+    QString field;
+    ::ExtractField(text, separator, n, field, true);
+    return field;
 }
 
 QString LineField(const QString& text, int line, int field)
