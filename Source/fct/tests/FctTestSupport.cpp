@@ -289,8 +289,18 @@ QString FakeUserInteraction::LoadResString(std::uint32_t number)
         return QStringLiteral("le nombre d'entrées (ou de sorties) n'est pas cohérent avec celui attendu par vexa soft.");
     case 37227:
         return QStringLiteral("Le nombre maximum d'exemplaire de la fonction %s a été atteint.");
+    case 37663:
+        return QStringLiteral("Il est interdit d'insérer une macro dans une autre macro.");
     case 37672:
         return QStringLiteral("Le nombre maximum de bloc a été atteint pour cette fenêtre.");
+    case 37673:
+        return QStringLiteral("Le nombre maximum de bloc a été atteint.");
+    case 37679:
+        return QStringLiteral("Une macro ne peut pas avoir plus de 20 entrées.\nVeuillez ajuster votre sélection.");
+    case 37680:
+        return QStringLiteral("Une macro ne peut pas avoir plus de 20 sorties.\nVeuillez ajuster votre sélection.");
+    case 41632:
+        return QStringLiteral("voir blocs M%02dBXX");
     case 38091:
         return QStringLiteral("Titre");
     case 38092:

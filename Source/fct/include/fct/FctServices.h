@@ -47,6 +47,11 @@ class IFctModelSource {
 public:
     virtual ~IFctModelSource() = default;
     virtual int GetModele(std::uint16_t type, BlockModelRecord* buffer) = 0;
+    // Registers a model record built in the workshop (a macro's) under its
+    // type, and removes the one of a type; 1 done. A source that cannot
+    // register models refuses.
+    virtual int AddModele(const BlockModelRecord* /*record*/) { return 0; }
+    virtual int RemoveModele(std::uint16_t /*type*/) { return 0; }
 };
 
 // The document's monitor thread object.
@@ -150,6 +155,8 @@ public:
     virtual IFctBlockList* GetEditedMacroDef() { return nullptr; }
     // The document's shared pictures, or null.
     virtual IFctPictureStore* GetPictureStore() { return nullptr; }
+    // Set while the edit view turns a selection into a macro.
+    virtual bool IsBuildingMacro() const { return false; }
 };
 
 // A shared picture of a document (its picture store's entry).

@@ -1,0 +1,90 @@
+// The program of a project document: its blocks, the macro definitions its
+// macro blocks use (one per distinct macro, owned by the graph), the program
+// configuration kept in the program table's header, and the monitoring
+// table. The block list operations reach the inner blocks of every macro;
+// the 2048-block limit counts inner blocks, not macro blocks.
+#pragma once
+
+#include "fct/FctGestFonction.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CFctMacro;
+class CFctMacroDef;
+
+inline constexpr std::uint32_t kKindGraphe = 0x20000007;
+// Header bytes copied into each definition's table before it is compiled.
+inline constexpr std::size_t kFlattenHeaderBytes = 847;
+// The old program-properties record of the oldest files.
+inline constexpr std::uint32_t kLegacyPropertiesSize = 514;
+
+// Reads the old 514-byte program-properties record into a program table
+// header; set by the controller configuration. Without one the record is
+// read and its bytes dropped.
+using LegacyPropertiesReader = std::function<void(const std::uint8_t* record, ProgramTableHeader& header)>;
+void SetLegacyPropertiesReader(LegacyPropertiesReader reader);
+
+class CFctGraphe : public CFctGestFonction {
+public:
+    CFctGraphe();
+    ~CFctGraphe() override;
+
+    // --- Stream form.
+    bool Serialize(CBaseBuffer& stream) override;
+    void PostLoad(CBaseBuffer& stream) override;
+    // The older layout of files of family 3 and version 19 or less, or of family 1.
+    void LoadProperties(CBaseBuffer& stream);
+    static bool UsesOldLayout(const CBaseBuffer& stream);
+
+    // --- Block list operations that reach into macros.
+    void RemoveFonction(CBaseObjet* object) override;
+    CBasePos InsertFonction(CBaseObjet* object, bool assignNumber, int context) override;
+    CFctBase* FindFonction(std::uint16_t number, std::uint16_t mask) override;
+    CFctBase* FindByInputCell(const E_CNX* cell, int* index) override;
+    CFctBase* FindByOutputRecord(const S_CNX* record, int* index) override;
+    CFctBase* FindByPsRecord(const PS_CNX* record, int* index) override;
+    bool GetValueByName(const QString& name, std::int32_t* value);
+    bool ForceOutputByName(const QString& name, int mode, std::int32_t value);
+
+    // --- Macro definitions.
+    CFctMacroDef* FindMacroDef(std::uint16_t key) const;
+    bool FindMacroDefByName(const QString& name) const;
+    int AddMacroDef(CFctMacroDef* definition);
+    CFctMacroDef* FindEqualDef(CFctMacroDef* definition);
+    int CompareWithGraphDefs(CFctMacroDef* definition);
+    CFctMacroDef* ShareMacroDef(CFctMacro* macro);
+    // Takes a definition out of the list and deletes it.
+    void DestroyMacroDef(CFctMacroDef* definition);
+    std::vector<CFctMacroDef*> MacroDefs() const;
+    std::vector<CFctMacro*> Macros() const;
+    std::vector<CFctMacro*> CollectMacroInstances(const CFctMacroDef* definition) const;
+    int CountMacros() const;
+    std::uint16_t TotalBlockCount() const;
+
+    // --- Compiling.
+    // Replaces every macro record of the program table by the records of its
+    // inner blocks; 0 when a macro record has no block, a definition does not
+    // compile or the table cannot take the inner records.
+    int FlattenMacros(int* error);
+    // Checks a definition on its own before the program is compiled; the
+    // definitions' compile check installs itself here.
+    using DefinitionCheck = std::function<bool(CFctMacroDef& definition, int* error)>;
+    static void SetDefinitionCheck(DefinitionCheck check);
+
+    std::uint8_t* GetMonitorTable() { return m_monitor.data(); }
+    std::uint32_t GetLoadedDefListId() const { return m_loadedDefListId; }
+
+private:
+    void StoreHeader(CBaseBuffer& stream, std::uint8_t* header);
+    void LoadHeader(CBaseBuffer& stream, std::uint8_t* header);
+
+    std::uint32_t m_loadedOldListId = 0;
+    std::uint32_t m_loadedDefListId = 0;
+    std::vector<std::uint8_t> m_monitor;
+    CBaseGestObjet m_definitions;  // owned: deleted after the blocks
+};

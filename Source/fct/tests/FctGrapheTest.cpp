@@ -1,0 +1,377 @@
+// The program graph: shared definitions, searches that reach into macros,
+// flattening for the compiler and the program configuration in streams.
+#include "FctMacroTestSupport.h"
+#include "FctStreamTestSupport.h"
+
+#include "base/BaseBuffer.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Reads what the object loader reads before the graph's own record.
+void SkipObjectHeader(CBaseBuffer& stream)
+{
+    std::uint32_t kind = 0;
+    std::uint32_t id = 0;
+    stream.ReadDword(kind);
+    stream.ReadDword(id);
+    EXPECT_EQ(kind, kKindGraphe);
+}
+
+// The stored header items after the definition list's id.
+constexpr int kStoredHeaderBytes = 371;
+
+class FctGrapheTest : public FctMacroTest {
+protected:
+    void TearDown() override
+    {
+        CFctGraphe::SetDefinitionCheck(nullptr);
+        SetLegacyPropertiesReader(nullptr);
+        FctMacroTest::TearDown();
+    }
+};
+
+TEST_F(FctGrapheTest, EqualDefinitionsAreSharedAndDeletedWithTheirLastMacro)
+{
+    CFctMacroDef* first = MakeDefinition(1);
+    CFctMacro* one = AddMacro(first, 1);
+    CFctMacro* two = AddMacro(MakeDefinition(2), 2);  // equal: shared, the duplicate destroyed
+    ASSERT_EQ(graph->MacroDefs().size(), 1u);
+    EXPECT_EQ(two->GetMacroDef(), first);
+    EXPECT_EQ(two->GetType(), first->GetKey());
+
+    CFctMacroDef* labelled = MakeDefinition(3);
+    labelled->FindPinDescription(kPinGroupInput, 0)->m_label = QStringLiteral("GO");
+    CFctMacro* three = AddMacro(labelled, 3);  // other labels: kept apart
+    EXPECT_EQ(three->GetMacroDef(), labelled);
+    EXPECT_EQ(graph->MacroDefs().size(), 2u);
+
+    // The walk stops at the first equal definition of the list.
+    CFctMacroDef* outside = MakeDefinition(9);
+    EXPECT_EQ(graph->CompareWithGraphDefs(outside), 0);
+    EXPECT_EQ(graph->CompareWithGraphDefs(first), 1);  // the labelled one matches first
+    outside->FindPinDescription(kPinGroupOutput, 0)->m_label = QStringLiteral("Q");
+    EXPECT_EQ(graph->CompareWithGraphDefs(outside), 1);
+    outside->SetIdentifier(QStringLiteral("ZZZ"));
+    EXPECT_EQ(graph->CompareWithGraphDefs(outside), 2);
+    delete outside;
+
+    graph->RemoveFonction(one);
+    delete one;
+    EXPECT_EQ(graph->MacroDefs().size(), 2u);
+    graph->RemoveFonction(two);
+    delete two;
+    EXPECT_EQ(graph->MacroDefs().size(), 1u);
+    EXPECT_EQ(graph->FindMacroDef(0xFB01), nullptr);
+    EXPECT_EQ(graph->FindMacroDef(0xFB03), labelled);
+}
+
+TEST_F(FctGrapheTest, SearchesReachIntoMacros)
+{
+    CFctMacro* macro = AddMacro(MakeDefinition(1), 2);
+    CFctBase* plain = NewBlock(30, 4);
+    graph->InsertFonction(plain, false, 0);
+
+    CFctBase* inner = graph->FindFonction(0x0202, 0xFFFF);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner, macro->GetInnerList().CFctGestFonction::FindFonction(0x0202, 0xFFFF));
+    EXPECT_EQ(graph->FindFonction(0x0203, 0xFF00), macro);
+    EXPECT_EQ(graph->FindFonction(0x0503, 0xFFFF), nullptr);
+    EXPECT_EQ(graph->FindFonction(4, 0xFFFF), plain);
+    document.programType = 1;
+    EXPECT_EQ(graph->FindFonction(0x0202, 0xFFFF), nullptr);  // not an FBD program
+    document.programType = kFctProgramFbd;
+
+    EXPECT_EQ(graph->TotalBlockCount(), 4);
+    EXPECT_EQ(graph->CountMacros(), 1);
+
+    plain->SetPinName(0, kPinGroupOutput, "LEVEL");
+    plain->GetOutputRecord(0)->Val = 17;
+    plain->SetPinName(0, kPinGroupPs, "PRESET");
+    plain->GetPsRecord(0)->ValCur = 9;
+    std::int32_t value = -1;
+    EXPECT_TRUE(graph->GetValueByName(QStringLiteral("level"), &value));
+    EXPECT_EQ(value, 17);
+    EXPECT_TRUE(graph->GetValueByName(QStringLiteral("PRESET"), &value));
+    EXPECT_EQ(value, 9);
+    EXPECT_FALSE(graph->GetValueByName(QStringLiteral("NONE"), &value));
+    EXPECT_EQ(value, 0);
+}
+
+// Flattening: the graph's table holds a macro record and a block record.
+TEST_F(FctGrapheTest, FlattenMacrosReplacesMacroRecordsByInnerRecords)
+{
+    CFctMacroDef* definition = MakeDefinition(1);
+    CFctMacro* first = AddMacro(definition, 1);
+    CFctMacro* second = AddMacro(MakeDefinition(2), 2);
+    CFctBase* plain = NewBlock(30, 4);
+    graph->InsertFonction(plain, false, 0);
+    ASSERT_EQ(graph->InitProgramTable(&document), 1);
+    graph->GetProgramTable()->Header.Cycle = 40;
+    graph->RebuildInstanceTable();
+
+    first->GetInstance()->Rang_gene = 5;
+    second->GetInstance()->Rang_gene = 20;
+    plain->GetInstance()->Rang_gene = 7;
+    const std::int32_t innerOrders[] = {3, 2, 1};
+    for (CFctMacro* macro : {first, second}) {
+        int i = 0;
+        for (CBaseObjet* element : macro->GetInnerList().Elements())
+            dynamic_cast<CFctBase*>(element)->GetInstance()->Rang_gene = innerOrders[i++];
+    }
+
+    int checks = 0;
+    CFctGraphe::SetDefinitionCheck([&](CFctMacroDef& checked, int* code) {
+        ++checks;
+        EXPECT_EQ(&checked, definition);
+        EXPECT_EQ(checked.GetProgramTable()->Header.Cycle, 40);
+        EXPECT_NE(checked.GetProgramTable()->Instances[2], nullptr);
+        *code = 71;
+        return true;
+    });
+    int error = 0;
+    ASSERT_EQ(graph->FlattenMacros(&error), 1);
+    EXPECT_EQ(checks, 1);  // one definition, compiled once
+    EXPECT_EQ(error, 71);
+
+    BlockInstance** table = graph->GetProgramTable()->Instances;
+    int used = 0;
+    while (used < kProgramTableSlots && table[used]) {
+        EXPECT_FALSE(IsMacroTypeNumber(table[used]->NumGene));
+        ++used;
+    }
+    EXPECT_EQ(used, 7);
+    // first: orders >= 5 moved by 3 + 2; the plain block at 7 -> 12, the
+    // second macro 20 -> 25; then second: orders >= 25 moved again.
+    EXPECT_EQ(plain->GetInstance()->Rang_gene, 12);
+    int i = 0;
+    for (CBaseObjet* element : first->GetInnerList().Elements())
+        EXPECT_EQ(dynamic_cast<CFctBase*>(element)->GetInstance()->Rang_gene, 5 + innerOrders[i++]);
+    i = 0;
+    for (CBaseObjet* element : second->GetInnerList().Elements())
+        EXPECT_EQ(dynamic_cast<CFctBase*>(element)->GetInstance()->Rang_gene, 25 + innerOrders[i++]);
+}
+
+TEST_F(FctGrapheTest, FlattenMacrosFailures)
+{
+    CFctMacro* macro = AddMacro(MakeDefinition(1), 1);
+    ASSERT_EQ(graph->InitProgramTable(&document), 1);
+    graph->RebuildInstanceTable();
+    int error = 0;
+    // No check available: the definition cannot be compiled.
+    EXPECT_EQ(graph->FlattenMacros(&error), 0);
+
+    CFctGraphe::SetDefinitionCheck([](CFctMacroDef&, int*) { return true; });
+    // A full table cannot take the inner records.
+    graph->RebuildInstanceTable();
+    BlockInstance filler{};
+    filler.NumGene = 30;
+    for (int i = 1; i < kProgramTableSlots; ++i)
+        graph->GetProgramTable()->Instances[i] = &filler;
+    EXPECT_EQ(graph->FlattenMacros(&error), 0);
+
+    // A macro record without its macro block.
+    std::fill(std::begin(graph->GetProgramTable()->Instances), std::end(graph->GetProgramTable()->Instances), nullptr);
+    BlockInstance stray{};
+    stray.NumGene = 0xFB01;
+    stray.Id_IHM = 0x0700;
+    graph->GetProgramTable()->Instances[0] = &stray;
+    EXPECT_EQ(graph->FlattenMacros(&error), 0);
+    std::fill(std::begin(graph->GetProgramTable()->Instances), std::end(graph->GetProgramTable()->Instances), nullptr);
+    (void)macro;
+}
+
+// --- The program configuration in streams --------------------------------------------------
+
+// Bytes of a header filled with its own offsets, so that every field shows
+// where it was read from.
+void FillPattern(ProgramTableHeader& header, std::uint8_t salt)
+{
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&header);
+    for (std::size_t i = 0; i < sizeof(header); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + salt);
+}
+
+QByteArray StoreGraph(CFctGraphe& source)
+{
+    return WriteStream(Medium::kFile, [&](CBaseBuffer& stream) { source.Serialize(stream); });
+}
+
+TEST_F(FctGrapheTest, HeaderRoundTripAtTheCurrentVersion)
+{
+    CFctGraphe source;
+    source.SetDocument(&document);
+    ASSERT_EQ(source.CreateProgramTable(), 1);
+    FillPattern(source.GetProgramTable()->Header, 1);
+    const QByteArray bytes = StoreGraph(source);
+
+    CFctGraphe target;
+    target.SetDocument(&document);
+    ASSERT_EQ(target.CreateProgramTable(), 1);
+    FillPattern(target.GetProgramTable()->Header, 99);
+    ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& stream) {
+        SkipObjectHeader(stream);
+        target.Serialize(stream);
+    });
+    const auto* written = reinterpret_cast<const std::uint8_t*>(&source.GetProgramTable()->Header);
+    const auto* read = reinterpret_cast<const std::uint8_t*>(&target.GetProgramTable()->Header);
+    // Every stored field came back; the bytes the file does not hold kept
+    // the target's own values.
+    const std::pair<std::size_t, std::size_t> stored[] = {
+        {128, 32}, {160, 24}, {184, 2}, {211, 1}, {214, 2}, {216, 2}, {218, 3}, {221, 13},
+        {346, 1}, {469, 29}, {559, 5}, {566, 1}, {567, 200}, {767, 50}, {817, 6},
+    };
+    std::array<bool, sizeof(ProgramTableHeader)> covered{};
+    for (auto [offset, size] : stored) {
+        for (std::size_t i = offset; i < offset + size; ++i)
+            covered[i] = true;
+        EXPECT_EQ(std::memcmp(written + offset, read + offset, size), 0) << offset;
+    }
+    std::uint8_t expected[sizeof(ProgramTableHeader)];
+    ProgramTableHeader pattern{};
+    FillPattern(pattern, 99);
+    std::memcpy(expected, &pattern, sizeof(expected));
+    for (std::size_t i = 0; i < sizeof(ProgramTableHeader); ++i) {
+        if (!covered[i]) {
+            EXPECT_EQ(read[i], expected[i]) << i;
+        }
+    }
+
+    // Byte for byte: writing what was read gives the same items.
+    EXPECT_EQ(StoreGraph(target).mid(12, kStoredHeaderBytes), bytes.mid(12, kStoredHeaderBytes));
+}
+
+// Older versions: a hand-built record read at (family, version).
+struct VersionCase {
+    std::uint8_t version;
+    std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> expected;  // offset, bytes
+    std::vector<std::size_t> untouched;
+};
+
+QByteArray OldHeader(std::uint8_t version)
+{
+    return WriteStream(Medium::kFile, [&](CBaseBuffer& s) {
+        s.WriteDword(kKindGraphe);
+        s.WriteDword(5);
+        s.WriteDword(0);                       // definition list id
+        s.WriteRaw(QByteArray(32, 'A').constData(), 32);
+        s.WriteRaw(QByteArray(24, 'T').constData(), 24);
+        s.WriteByte(1);
+        s.WriteByte(2);
+        s.WriteByte(3);                        // 184 185 211
+        s.WriteWord(0x1234);                   // 216
+        s.WriteByte(4);
+        s.WriteByte(5);
+        s.WriteByte(6);                        // 218 219 220
+        if (version > 39)
+            s.WriteDword(0xA1A2A3A4);          // 221
+        if (version > 51) {
+            s.WriteDword(0xB1B2B3B4);          // 225
+            s.WriteDword(0xC1C2C3C4);          // 229
+        }
+        s.WriteByte(7);                        // 233
+        s.WriteWord(0x5678);                   // 214
+        if (version == 37 || version == 38)
+            s.WriteByte(0xEE);
+        if (version == 38)
+            s.WriteRaw(QByteArray(56, '\xEE').constData(), 56);
+        for (std::uint8_t b = 11; b <= 16; ++b)
+            s.WriteByte(b);                    // 559 566 560 561 562 563
+        if (version > 38)
+            s.WriteRaw(QByteArray(200, 'M').constData(), 200);
+        if (version == 39)
+            s.WriteRaw(QByteArray(15, 'N').constData(), 15);
+        else if (version > 39)
+            s.WriteRaw(QByteArray(50, 'N').constData(), 50);
+        if (version > 51) {
+            s.WriteByte(21);
+            s.WriteDword(0xD1D2D3D4);
+            s.WriteByte(22);
+            if (version <= 68)
+                s.WriteRaw(QByteArray(24, 'L').constData(), 24);
+        }
+        if (version > 63) {
+            s.WriteByte(31);
+            s.WriteByte(32);
+        }
+        // The block list part: counters, ids, empty member list, links.
+        s.WriteWord(0);
+        s.WriteWord(1);
+        s.WriteWord(1);
+        s.WriteDword(0);
+        s.WriteDword(0xFFFFFFFF);
+    });
+}
+
+TEST_F(FctGrapheTest, HeaderOfOlderVersions)
+{
+    const std::vector<VersionCase> cases = {
+        {38, {{559, {11}}, {566, {12}}, {563, {16}}, {214, {0x78, 0x56}}}, {221, 567, 767, 817, 496}},
+        {39, {{567, {'M'}}, {767, {'N'}}, {781, {'N'}}}, {221, 782, 817}},
+        {52, {{221, {0xA4}}, {225, {0xB4}}, {229, {0xC4}}, {817, {21}}, {819, {0xD4}}, {818, {22}}, {823, {'L'}},
+              {846, {'L'}}},
+         {496, 346}},
+        {63, {{767, {'N'}}, {816, {'N'}}, {823, {'L'}}}, {496, 497, 469}},
+    };
+    for (const VersionCase& c : cases) {
+        const QByteArray file = OldHeader(c.version);
+        CFctGraphe target;
+        target.SetDocument(&document);
+        ASSERT_EQ(target.CreateProgramTable(), 1);
+        std::memset(&target.GetProgramTable()->Header, 0x55, sizeof(ProgramTableHeader));
+        ReadStream(file, {Medium::kFile, 4, c.version}, [&](CBaseBuffer& stream) {
+            SkipObjectHeader(stream);
+            target.Serialize(stream);
+            EXPECT_TRUE(stream.IsEnd()) << int(c.version);
+        });
+        const auto* header = reinterpret_cast<const std::uint8_t*>(&target.GetProgramTable()->Header);
+        EXPECT_EQ(header[128], 'A') << int(c.version);
+        EXPECT_EQ(header[211], 3) << int(c.version);
+        EXPECT_EQ(header[233], 7) << int(c.version);
+        for (const auto& [offset, bytes] : c.expected) {
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                EXPECT_EQ(header[offset + i], bytes[i]) << int(c.version) << " at " << offset + i;
+        }
+        for (std::size_t offset : c.untouched)
+            EXPECT_EQ(header[offset], 0x55) << int(c.version) << " at " << offset;
+        EXPECT_EQ(target.GetLabelCounter(), 1) << int(c.version);  // the list part was found in place
+    }
+}
+
+TEST_F(FctGrapheTest, OldestFilesGoThroughLoadProperties)
+{
+    const QByteArray file = WriteStream(Medium::kFile, [](CBaseBuffer& s) {
+        s.WriteDword(kKindGraphe);
+        s.WriteDword(5);
+        s.WriteWord(0x0109);   // next block number 9
+        s.WriteWord(33);       // label counter
+        s.WriteDword(70);      // old block list
+        s.WriteDword(71);      // second list
+        QByteArray record(kLegacyPropertiesSize, '\x42');
+        s.WriteRaw(record.constData(), kLegacyPropertiesSize);
+        s.WriteDword(72);      // third list
+    });
+    std::vector<std::uint8_t> seen;
+    SetLegacyPropertiesReader([&](const std::uint8_t* record, ProgramTableHeader& header) {
+        seen.assign(record, record + kLegacyPropertiesSize);
+        header.Cycle = 250;
+    });
+    CFctGraphe target;
+    target.SetDocument(&document);
+    ASSERT_EQ(target.CreateProgramTable(), 1);
+    ReadStream(file, {Medium::kFile, 3, 19}, [&](CBaseBuffer& stream) {
+        SkipObjectHeader(stream);
+        target.Serialize(stream);
+        EXPECT_TRUE(stream.IsEnd());
+    });
+    EXPECT_EQ(target.GetNextBlockNumber(), 9);
+    EXPECT_EQ(target.GetLabelCounter(), 33);
+    EXPECT_EQ(target.GetLoadedLinkListId(), 72u);
+    ASSERT_EQ(seen.size(), kLegacyPropertiesSize);
+    EXPECT_EQ(seen.front(), 0x42);
+    EXPECT_EQ(target.GetProgramTable()->Header.Cycle, 250);
+}
+
+}  // namespace
