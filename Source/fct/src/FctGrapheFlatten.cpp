@@ -35,7 +35,7 @@ bool CheckDefinition(CFctMacroDef& definition, const ProgramTable& program, int*
         return false;
     definition.RebuildInstanceTable();
     std::memcpy(&definition.GetProgramTable()->Header, &program.Header, kFlattenHeaderBytes);
-    const bool ok = Check() && Check()(definition, code);
+    const bool ok = Check() ? Check()(definition, code) : definition.CheckByCompiling(code);
     definition.FreeProgramTable();
     return ok;
 }

@@ -113,6 +113,8 @@ void CFctMacro::SetMacroDef(CFctMacroDef* definition)
     m_definition = definition;
     if (definition)
         m_inner.SetDocument(definition->GetDocument());
+    if (BlockInstance* record = GetInstance(); record && definition)
+        record->NumGene = definition->GetKey();
 }
 
 void CFctMacro::SetDefinition(CBaseObjet* definition)

@@ -1,5 +1,7 @@
 #include "fct/FctServices.h"
 
+#include "fct/FctCompileServices.h"
+
 namespace {
 
 IFctModelSource* g_modelSource = nullptr;
@@ -82,6 +84,9 @@ void ResetFctProcessState()
     g_host = nullptr;
     g_graphics = nullptr;
     g_pluginManager = nullptr;
+    SetFctCompilerBridge(nullptr);
+    SetFctWaitUi(nullptr);
+    SetFctCompileHost(nullptr);
     g_showBlockNumbers = true;
     g_instanceLimitCheck = true;
     g_slotCounting = true;

@@ -6,6 +6,8 @@
 #include "base/BaseBuffer.h"
 
 #include <array>
+#include <cstdlib>
+#include <map>
 #include <cstring>
 
 namespace {
@@ -372,6 +374,130 @@ TEST_F(FctGrapheTest, OldestFilesGoThroughLoadProperties)
     ASSERT_EQ(seen.size(), kLegacyPropertiesSize);
     EXPECT_EQ(seen.front(), 0x42);
     EXPECT_EQ(target.GetProgramTable()->Header.Cycle, 250);
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingView : public IFctDiagramView {
+public:
+    ~RecordingView() override
+    {
+        for (CBaseObjet* graphic : graphics)
+            delete graphic;
+    }
+    CBaseObjet* CreateBlockGraphic(CFctBase* block, int x, int y) override
+    {
+        auto* graphic = new RecordingSubscriber(0x40000020);
+        created.push_back({block, x, y});
+        routing[graphic] = block->GetType() == 30 ? 0x100000 : 0;
+        graphics.push_back(graphic);
+        return graphic;
+    }
+    std::uint32_t GetRoutingKind(CBaseObjet* graphic) override { return routing[graphic]; }
+    CBaseObjet* FindPlotES(int bank, int index, bool input) override
+    {
+        terminals.push_back({bank, index, input ? 1 : 0});
+        return &terminal;
+    }
+    void AlignBlockGraphic(CBaseObjet* graphic, CBaseObjet*) override { aligned.push_back(graphic); }
+    void AddGraphic(CBaseObjet* graphic) override { added.push_back(graphic); }
+    int AddLinkGraphic(CFctBase* source, int group, int pin, CFctBase* destination, int input) override
+    {
+        links.push_back({source->GetNumber(), group, pin, destination->GetNumber(), input});
+        return 1;
+    }
+
+    struct Made {
+        CFctBase* block;
+        int x, y;
+    };
+    std::vector<Made> created;
+    std::map<CBaseObjet*, std::uint32_t> routing;
+    std::vector<CBaseObjet*> graphics;
+    RecordingSubscriber terminal{0x40000400};
+    std::vector<std::array<int, 3>> terminals;
+    std::vector<CBaseObjet*> aligned;
+    std::vector<CBaseObjet*> added;
+    std::vector<std::array<int, 5>> links;
+};
+
+// A record as the decompiler hands it over: calloc'ed, cells included.
+BlockInstance* Record(std::uint16_t type, std::uint16_t number, int inputs, int outputs, int params)
+{
+    auto* record = static_cast<BlockInstance*>(std::calloc(1, sizeof(BlockInstance)));
+    record->NumGene = type;
+    record->Id_IHM = number;
+    record->Nb_e = static_cast<std::uint8_t>(inputs);
+    record->Nb_s = static_cast<std::uint8_t>(outputs);
+    record->Nb_p = static_cast<std::uint16_t>(params);
+    for (int i = 0; i < inputs; ++i)
+        record->E_FCT[i].Cnx = static_cast<E_CNX*>(std::calloc(1, sizeof(E_CNX)));
+    for (int i = 0; i < outputs; ++i)
+        record->S_FCT[i].Cnx = static_cast<S_CNX*>(std::calloc(1, sizeof(S_CNX)));
+    for (int i = 0; i < params; ++i)
+        record->P_FCT[i].Cnx = static_cast<P_CNX*>(std::calloc(1, sizeof(P_CNX)));
+    return record;
+}
+
+TEST_F(FctGrapheTest, ADiagramFromInstanceRecords)
+{
+    registry.Provide(30, TestModel("ENTREE", 30).Input("I1L_UP").Output("O1R_Q").Param("P1_ADRESSE"));
+    BlockInstance* input = Record(30, 0, 1, 1, 1);
+    input->P_FCT[0].Cnx->ValInit = 0x43;  // bank 2, index 3 - 1
+    BlockInstance* gate = Record(31, 1, 2, 1, 0);
+    BlockInstance* bad = Record(31, 2, 2, 1, 0);
+    bad->Nb_e = 21;  // refused by the block, skipped
+    // input output 0 -> gate input 1
+    input->S_FCT[0].Cnx->Nb_e = 1;
+    input->S_FCT[0].Cnx->Dest[0] = gate->E_FCT[1].Cnx;
+    gate->E_FCT[1].Cnx->SourceS = input->S_FCT[0].Cnx;
+    BlockInstance* records[] = {input, gate, bad, nullptr};
+    const int points[][2] = {{10, 20}, {30, 40}, {50, 60}};
+    RecordingView view;
+
+    EXPECT_EQ(graph->CreateBlocksFromInstances(records, points, view), 2);
+    ASSERT_EQ(view.created.size(), 2u);
+    EXPECT_EQ(view.created[0].block->GetInstance(), input);  // adopted, not copied
+    EXPECT_EQ(view.created[1].block->GetNumber(), 1);        // not renumbered
+    EXPECT_EQ(view.created[1].x, 30);
+    ASSERT_EQ(view.terminals.size(), 1u);
+    EXPECT_EQ(view.terminals[0], (std::array<int, 3>{2, 2, 1}));
+    EXPECT_EQ(view.aligned.size(), 1u);
+    EXPECT_EQ(view.added.size(), 2u);
+    std::free(bad->E_FCT[0].Cnx);
+    std::free(bad->E_FCT[1].Cnx);
+    std::free(bad->S_FCT[0].Cnx);
+    std::free(bad);
+
+    EXPECT_EQ(graph->DrawLinksFromInstances(view), 1);
+    ASSERT_EQ(view.links.size(), 1u);
+    EXPECT_EQ(view.links[0], (std::array<int, 5>{0, 0, 0, 1, 1}));
+}
+
+TEST_F(FctGrapheTest, AnArrayWithoutTerminatorIsRefused)
+{
+    std::vector<BlockInstance> records(kProgramTableSlots);
+    std::vector<BlockInstance*> array;
+    for (BlockInstance& record : records)
+        array.push_back(&record);
+    RecordingView view;
+    EXPECT_EQ(graph->CreateBlocksFromInstances(array.data(), nullptr, view), -1);
+    EXPECT_EQ(graph->GetCount(), 0);
+}
+
+TEST_F(FctGrapheTest, NetworkBlocksComplete)
+{
+    registry.Provide(100, TestModel("RESEAU", 100).Output("O1R_Q"));
+    CFctGestFonction::RegisterFonctionClass(100, [] { return new TestBlock<100>; });
+    std::vector<std::uint16_t> completed;
+    SetNetworkCompletion([&](CFctBase* block) { completed.push_back(block->GetType()); });
+    BlockInstance* records[] = {Record(100, 0, 0, 1, 0), Record(31, 1, 2, 1, 0), nullptr};
+    RecordingView view;
+    EXPECT_EQ(graph->CreateBlocksFromInstances(records, nullptr, view), 2);
+    EXPECT_EQ(completed, std::vector<std::uint16_t>{100});
+    SetNetworkCompletion(nullptr);
 }
 
 }  // namespace

@@ -305,6 +305,8 @@ QString FakeUserInteraction::LoadResString(std::uint32_t number)
         return QStringLiteral("Titre");
     case 38092:
         return QStringLiteral("Auteur");
+    case 41645:
+        return QStringLiteral("Vérification de la macro %s");
     case 41971:
         return QStringLiteral("Action non autorisée.");
     default:

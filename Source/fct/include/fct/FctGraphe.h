@@ -17,6 +17,32 @@
 class CFctMacro;
 class CFctMacroDef;
 
+// The edit view, as the graph builds a diagram from a program read back
+// from a controller.
+class IFctDiagramView {
+public:
+    virtual ~IFctDiagramView() = default;
+    // A new graphic for the block, moved to the point; null when none.
+    virtual CBaseObjet* CreateBlockGraphic(CFctBase* block, int x, int y) = 0;
+    // The routing-mask kind of a graphic: 0x100000 input blocks, 0x200000 outputs.
+    virtual std::uint32_t GetRoutingKind(CBaseObjet* graphic) = 0;
+    // The I/O terminal graphic of a bank and index, or null.
+    virtual CBaseObjet* FindPlotES(int bank, int index, bool input) = 0;
+    // Aligns the graphic on the terminal and subscribes the terminal to it
+    // when it was not yet a subscriber.
+    virtual void AlignBlockGraphic(CBaseObjet* graphic, CBaseObjet* terminal) = 0;
+    // Adds a graphic and its subscribers to the view's objects.
+    virtual void AddGraphic(CBaseObjet* graphic) = 0;
+    // A link graphic between the connection points that show a source pin
+    // (group 0 or 2) and a destination input; 1 when made.
+    virtual int AddLinkGraphic(CFctBase* source, int group, int pin, CFctBase* destination, int input) = 0;
+};
+
+// The completion operation of network and Modbus client blocks, from the
+// block library.
+using FctBlockCompletion = std::function<void(CFctBase* block)>;
+void SetNetworkCompletion(FctBlockCompletion completion);
+
 inline constexpr std::uint32_t kKindGraphe = 0x20000007;
 // Header bytes copied into each definition's table before it is compiled.
 inline constexpr std::size_t kFlattenHeaderBytes = 847;
@@ -75,6 +101,13 @@ public:
     // definitions' compile check installs itself here.
     using DefinitionCheck = std::function<bool(CFctMacroDef& definition, int* error)>;
     static void SetDefinitionCheck(DefinitionCheck check);
+
+    // --- A diagram from a program read back from a controller.
+    // Records: a null-terminated array of at most 2048 (calloc'ed; adopted
+    // by their blocks); points: x, y per record. The number of blocks made,
+    // -1 for an array without terminator.
+    int CreateBlocksFromInstances(BlockInstance** records, const int (*points)[2], IFctDiagramView& view);
+    int DrawLinksFromInstances(IFctDiagramView& view);
 
     std::uint8_t* GetMonitorTable() { return m_monitor.data(); }
     std::uint32_t GetLoadedDefListId() const { return m_loadedDefListId; }

@@ -118,6 +118,9 @@ public:
     bool SamePinLabels(const CFctMacroDef& other) const;
 
     void ResetMacroPinCells();
+    // Compiles the definition on its own (see FctCompileServices.h); TRUE
+    // when the compiler found no fatal error. The compiler's code goes out.
+    bool CheckByCompiling(int* compilerResult);
     // Takes the definition out of its graph (or the load) and deletes it.
     void Destroy();
     IFctPictureEntry* GetPictureEntry() const { return m_pictureEntry; }
