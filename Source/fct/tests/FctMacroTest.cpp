@@ -4,6 +4,7 @@
 #include "FctStreamTestSupport.h"
 
 #include "base/BaseBuffer.h"
+#include "base/BaseLoader.h"
 
 #include <cstring>
 
@@ -421,6 +422,92 @@ TEST_F(FctMacroTest, AMacroWritesItsDefinitionFirst)
         macro->Serialize(stream);
         EXPECT_EQ(stream.GetObjectPositions()[before].id, macro->GetId());
     });
+}
+
+}  // namespace
+
+namespace {
+
+// Loads a transfer or a file of macros through the object loader and hands
+// back the loaded objects that had the given ids.
+std::vector<CBaseObjet*> LoadThroughLoader(const QByteArray& bytes, Medium medium, const std::vector<std::uint32_t>& ids)
+{
+    std::vector<CBaseObjet*> loaded;
+    ReadStream(bytes, {medium, 4, 71}, [&](CBaseBuffer& s) {
+        if (medium == Medium::kMemory)
+            s.ReadShortHeader();
+        LoadObjects(s, 0, nullptr);
+        for (std::uint32_t id : ids)
+            loaded.push_back(FindLoadedObject(id));
+        PostLoadObjects(s);
+    });
+    return loaded;
+}
+
+TEST_F(FctMacroTest, PastedDefinitionsGetNewKeysAndFilesKeepTheirs)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctMacroDef* one = MakeDefinition(1);
+    CFctMacroDef* two = MakeDefinition(2, QStringLiteral("OTHER"));
+    CFctMacro* first = AddMacro(one, 1);
+    CFctMacro* second = AddMacro(two, 2);
+    ASSERT_EQ(graph->MacroDefs().size(), 2u);
+
+    for (const Medium medium : {Medium::kMemory, Medium::kFile}) {
+        SCOPED_TRACE(medium == Medium::kFile ? "file" : "memory");
+        const QByteArray bytes = WriteStream(medium, [&](CBaseBuffer& s) {
+            if (medium == Medium::kMemory)
+                s.WriteShortHeader();
+            first->Serialize(s);
+            second->Serialize(s);
+        });
+        const std::vector<CBaseObjet*> loaded =
+            LoadThroughLoader(bytes, medium, {first->GetId(), second->GetId(), one->GetId(), two->GetId()});
+        auto* macro1 = dynamic_cast<CFctMacro*>(loaded[0]);
+        auto* macro2 = dynamic_cast<CFctMacro*>(loaded[1]);
+        auto* def1 = dynamic_cast<CFctMacroDef*>(loaded[2]);
+        auto* def2 = dynamic_cast<CFctMacroDef*>(loaded[3]);
+        ASSERT_TRUE(macro1 && macro2 && def1 && def2);
+        EXPECT_EQ(macro1->GetMacroDef(), def1);
+        EXPECT_EQ(macro2->GetMacroDef(), def2);
+        if (medium == Medium::kFile) {
+            EXPECT_EQ(def1->GetKey(), 0xFB01);
+            EXPECT_EQ(def2->GetKey(), 0xFB02);
+        } else {
+            // Two pasted definitions, two new keys that the graph does not use.
+            EXPECT_NE(def1->GetKey(), def2->GetKey());
+        }
+        EXPECT_EQ(macro1->GetType(), def1->GetKey());
+        ASSERT_EQ(macro1->GetInnerList().GetCount(), 3);
+        CFctBase* innerC = macro1->GetInnerList().CFctGestFonction::FindFonction(0x0102, 0xFFFF);
+        ASSERT_NE(innerC, nullptr);
+        EXPECT_EQ(macro1->GetInputCell(3), innerC->GetInputCell(0));
+        EXPECT_EQ(macro2->GetNumber(), 0x0200);
+        delete macro1;
+        delete macro2;
+        delete def1;
+        delete def2;
+    }
+}
+
+TEST_F(FctMacroTest, AMacroWithoutItsDefinitionLoadsAsAnUnknownBlock)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctMacro* macro = AddMacro(MakeDefinition(1), 1);
+    const QByteArray bytes = WriteStream(Medium::kMemory, [&](CBaseBuffer& s) {
+        s.WriteShortHeader();
+        s.RecordObjectPosition(macro->GetMacroDef()->GetId());  // as if written before
+        macro->Serialize(s);
+    });
+    std::uint32_t kind = 0;
+    std::memcpy(&kind, bytes.constData() + 7, 4);
+    ASSERT_EQ(kind, kKindBlock);
+    const std::vector<CBaseObjet*> loaded = LoadThroughLoader(bytes, Medium::kMemory, {macro->GetId()});
+    auto* block = dynamic_cast<CFctBase*>(loaded[0]);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetType(), kNoMacroKey);
+    EXPECT_TRUE(block->IsUnknown());
+    delete block;
 }
 
 }  // namespace
