@@ -4,6 +4,7 @@
 
 #include "base/BaseUserInteraction.h"
 #include "fct/FctBase.h"
+#include "fct/FctLien.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 
@@ -270,4 +271,125 @@ bool CFctGraphe::ForceOutputByName(const QString& name, int mode, std::int32_t v
         return false;
     block->ForcePinValue(index, kPinGroupOutput, BlockForceMode(mode), value, 0);
     return true;
+}
+
+// --- Operations on every block, macros included ----------------------------------------
+
+void CFctGraphe::CollectByFamily(CBaseGestObjet& out, std::uint32_t family)
+{
+    CFctGestFonction::CollectByFamily(out, family);
+    for (CFctMacro* macro : Macros())
+        macro->GetInnerList().CollectByFamily(out, family);
+}
+
+void CFctGraphe::NotifyObject(CBaseObjet* object)
+{
+    CFctGestFonction::NotifyObject(object);
+    for (CFctMacro* macro : Macros())
+        macro->GetInnerList().NotifyObject(object);
+}
+
+void CFctGraphe::ClearAllOutputValues()
+{
+    CFctGestFonction::ClearAllOutputValues();
+    for (CFctMacro* macro : Macros())
+        macro->GetInnerList().ClearAllOutputValues();
+}
+
+void CFctGraphe::CommitAllParamValues()
+{
+    CFctGestFonction::CommitAllParamValues();
+    for (CFctMacro* macro : Macros())
+        macro->GetInnerList().CommitAllParamValues();
+}
+
+bool CFctGraphe::HasPendingChanges()
+{
+    if (CFctGestFonction::HasPendingChanges())
+        return true;
+    const std::vector<CFctMacro*> macros = Macros();
+    return std::any_of(macros.begin(), macros.end(),
+                       [](CFctMacro* macro) { return macro->GetInnerList().HasPendingChanges(); });
+}
+
+void CFctGraphe::SetAllShowComment(bool on)
+{
+    CFctGestFonction::SetAllShowComment(on);
+    for (CFctMacro* macro : Macros())
+        macro->GetInnerList().SetAllShowComment(on);
+    for (CFctMacroDef* definition : MacroDefs())
+        definition->SetAllShowComment(on);
+    NotifyAllGraphics();
+}
+
+void CFctGraphe::SetAllShowNumber(bool on)
+{
+    CFctGestFonction::SetAllShowNumber(on);
+    for (CFctMacro* macro : Macros())
+        macro->GetInnerList().SetAllShowNumber(on);
+    for (CFctMacroDef* definition : MacroDefs())
+        definition->SetAllShowNumber(on);
+}
+
+void CFctGraphe::CollectByTypes(CBaseGestObjet& out, const std::uint16_t* types, int count)
+{
+    for (CBaseObjet* element : Elements()) {
+        CFctBase* block = AsBlock(element);
+        if (block && types && std::find(types, types + std::max(count, 0), block->GetType()) != types + std::max(count, 0))
+            out.Add(block);
+    }
+}
+
+void CFctGraphe::NotifyAllGraphics()
+{
+    for (CBaseObjet* element : Elements()) {
+        if (CFctBase* block = AsBlock(element))
+            block->NotifyGfxChanged();
+    }
+}
+
+void CFctGraphe::CollectPluginLibraries(std::vector<void*>& out)
+{
+    IFctPluginManager* manager = GetFctPluginManager();
+    if (!manager)
+        return;
+    for (CBaseObjet* element : Elements()) {
+        CFctBase* block = AsBlock(element);
+        if (!block || block->GetFamily() != kFamilyPlugin)
+            continue;
+        void* library = manager->FindByType(block->GetType());
+        if (library && std::find(out.begin(), out.end(), library) == out.end())
+            out.push_back(library);
+    }
+}
+
+// --- Numbering of the definitions' blocks ------------------------------------------------
+
+void CFctGraphe::RenumberDefBlocks(CFctMacroDef* definition, CFctMacro* macro)
+{
+    if (!definition)
+        return;
+    std::vector<CFctLienExterne*> renumberedPins;
+    std::vector<CFctBase*> renumberedInner;
+    const std::vector<CFctMacro*> macros = macro ? std::vector<CFctMacro*>{macro} : CollectMacroInstances(definition);
+    std::uint8_t index = 0;
+    for (CBaseObjet* element : definition->Elements()) {
+        CFctBase* block = AsBlock(element);
+        if (!block)
+            continue;
+        const auto oldLow = static_cast<std::uint8_t>(block->GetNumber() & kNumberMaskBlock);
+        block->SetNumber(static_cast<std::uint16_t>((block->GetNumber() & kNumberMaskMacro) | index));
+        definition->RenumberPinBlocks(oldLow, index, renumberedPins);
+        for (CFctMacro* user : macros)
+            user->RenumberInnerByIndex(oldLow, index, renumberedInner);
+        ++index;
+    }
+    for (CFctMacro* user : macros)
+        user->BindPinsToInner();
+}
+
+void CFctGraphe::RenumberAllMacroDefs()
+{
+    for (CFctMacroDef* definition : MacroDefs())
+        RenumberDefBlocks(definition, nullptr);
 }

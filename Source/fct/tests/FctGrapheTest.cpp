@@ -501,3 +501,103 @@ TEST_F(FctGrapheTest, NetworkBlocksComplete)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FctGrapheTest, TheProgramHoldsAtMost2048BlocksCountingInnerOnes)
+{
+    // Eight macros of 255 inner blocks and seven plain blocks: 2047.
+    CFctMacroDef* big = MakeDefinition(1);
+    for (std::uint8_t m = 1; m <= 8; ++m) {
+        CFctMacro* macro = big->CreateMacro(m);
+        for (int i = 3; i < 255; ++i) {
+            auto* block = new TestBlock<31>;  // no instance: only counted
+            block->SetNumber(static_cast<std::uint16_t>((m << 8) | i));
+            macro->GetInnerList().AddFonction(block);
+        }
+        graph->InsertFonction(macro, false, 0);
+    }
+    for (std::uint16_t n = 0; n < 7; ++n)
+        graph->InsertFonction(NewBlock(31, n), false, 0);
+    ASSERT_EQ(graph->TotalBlockCount(), 2047);
+
+    CFctMacro* two = MakeDefinition(2, QStringLiteral("TWO"))->CreateMacro(9);
+    CBaseObjet* first = two->GetInnerList().GetHead();
+    two->GetInnerList().RemoveFonction(first);  // two blocks left
+    delete first;
+    ASSERT_EQ(two->GetInnerList().GetCount(), 2);
+    graph->InsertFonction(two, false, 0);
+    EXPECT_EQ(two->GetPendingError(), QStringLiteral("Le nombre maximum de bloc a été atteint."));
+    graph->RemoveFonction(two);
+    CFctMacroDef* twoDefinition = two->GetMacroDef();
+    delete two;
+    delete twoDefinition;
+
+    CFctBase* last = NewBlock(31, 7);
+    graph->InsertFonction(last, false, 0);
+    EXPECT_FALSE(last->HasPendingError());
+    EXPECT_EQ(graph->TotalBlockCount(), 2048);
+    CFctBase* over = NewBlock(31, 8);
+    graph->InsertFonction(over, false, 0);
+    EXPECT_TRUE(over->HasPendingError());
+}
+
+TEST_F(FctGrapheTest, OperationsReachMacrosAndDefinitions)
+{
+    CFctMacroDef* definition = MakeDefinition(1);
+    CFctMacro* macro = AddMacro(definition, 1);
+    CFctBase* inner = macro->GetInnerList().CFctGestFonction::FindFonction(0x0102, 0xFFFF);
+    graph->SetAllShowComment(true);
+    EXPECT_TRUE(inner->GetShowComment());
+    EXPECT_TRUE(definition->CFctGestFonction::FindFonction(2, 0x00FF)->GetShowComment());
+
+    CBaseGestObjet found;
+    graph->CollectByFamily(found, 0);
+    EXPECT_EQ(found.GetCount(), 3);  // the inner blocks, not the macro
+    found.RemoveAll();
+    const std::uint16_t types[] = {0xFB01};
+    graph->CollectByTypes(found, types, 1);
+    EXPECT_EQ(found.GetCount(), 1);
+    found.RemoveAll();
+
+    inner->GetPsRecord(0)->ValCur = 5;
+    inner->GetPsRecord(0)->ValInit = 4;
+    EXPECT_TRUE(graph->HasPendingChanges());
+}
+
+TEST_F(FctGrapheTest, ForcingByNameMapsTheModes)
+{
+    CFctBase* plain = NewBlock(30, 4);
+    graph->InsertFonction(plain, false, 0);
+    plain->SetPinName(0, kPinGroupOutput, "LEVEL");
+    EXPECT_FALSE(graph->ForceOutputByName(QStringLiteral("NONE"), 0, 1));
+    EXPECT_TRUE(graph->ForceOutputByName(QStringLiteral("LEVEL"), 2, 1));
+}
+
+TEST_F(FctGrapheTest, RenumberingDefinitionsFollowsPinsAndMacros)
+{
+    CFctMacroDef* definition = MakeDefinition(1);
+    CFctMacro* macro = AddMacro(definition, 2);
+    // Blocks 0, 1, 2 become 5, 6, 7 in the definition and in the macro.
+    for (CBaseObjet* element : definition->Elements()) {
+        auto* block = dynamic_cast<CFctBase*>(element);
+        block->SetNumber(static_cast<std::uint16_t>(block->GetNumber() + 5));
+    }
+    for (CFctLienExterne* pin : definition->Pins())
+        pin->m_innerNumber = static_cast<std::uint16_t>(pin->m_innerNumber + 5);
+    for (CBaseObjet* element : macro->GetInnerList().Elements()) {
+        auto* block = dynamic_cast<CFctBase*>(element);
+        block->SetNumber(static_cast<std::uint16_t>(block->GetNumber() + 5));
+    }
+    graph->RenumberAllMacroDefs();
+    std::uint16_t expected = 0;
+    for (CBaseObjet* element : definition->Elements())
+        EXPECT_EQ(dynamic_cast<CFctBase*>(element)->GetNumber(), expected++);
+    EXPECT_EQ(definition->FindPinDescription(kPinGroupPs, 0)->m_innerNumber, 2);
+    CFctBase* inner = macro->GetInnerList().CFctGestFonction::FindFonction(0x0202, 0xFFFF);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetType(), 30);
+    EXPECT_EQ(macro->GetPsRecord(0), inner->GetPsRecord(0));
+}
+
+}  // namespace

@@ -74,6 +74,24 @@ public:
     CFctBase* FindByInputCell(const E_CNX* cell, int* index) override;
     CFctBase* FindByOutputRecord(const S_CNX* record, int* index) override;
     CFctBase* FindByPsRecord(const PS_CNX* record, int* index) override;
+    // The block list operations, then the same on every macro's inner list.
+    void CollectByFamily(CBaseGestObjet& out, std::uint32_t family);
+    void NotifyObject(CBaseObjet* object);
+    void ClearAllOutputValues();
+    void CommitAllParamValues();
+    bool HasPendingChanges();
+    // Also on every definition's blocks.
+    void SetAllShowComment(bool on);
+    void SetAllShowNumber(bool on);
+    // The graph's own blocks (not recursing) of the given types.
+    void CollectByTypes(CBaseGestObjet& out, const std::uint16_t* types, int count);
+    void NotifyAllGraphics();
+    // The plug-in libraries of the program's plug-in blocks, each once.
+    void CollectPluginLibraries(std::vector<void*>& out);
+    // Numbers the blocks of each definition 0, 1, 2 ... in list order and
+    // follows with its pins and with every macro that uses it.
+    void RenumberAllMacroDefs();
+    void RenumberDefBlocks(CFctMacroDef* definition, CFctMacro* macro);
     bool GetValueByName(const QString& name, std::int32_t* value);
     bool ForceOutputByName(const QString& name, int mode, std::int32_t value);
 
