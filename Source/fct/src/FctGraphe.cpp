@@ -210,6 +210,13 @@ CFctBase* CFctGraphe::FindFonction(std::uint16_t number, std::uint16_t mask)
     return CFctGestFonction::FindFonction(number, mask);
 }
 
+CFctBase* CFctGraphe::FindLinkEnd(std::uint16_t number)
+{
+    if (CFctBase* own = CFctGestFonction::FindFonction(number, 0xFFFF))
+        return own;
+    return FindFonction(number, 0xFFFF);
+}
+
 CFctBase* CFctGraphe::FindByInputCell(const E_CNX* cell, int* index)
 {
     if (CFctBase* block = CFctGestFonction::FindByInputCell(cell, index))

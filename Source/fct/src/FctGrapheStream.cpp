@@ -6,6 +6,7 @@
 #include "base/BaseBuffer.h"
 #include "base/BaseLoader.h"
 #include "fct/FctBase.h"
+#include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 
 #include <array>
@@ -236,6 +237,11 @@ void CFctGraphe::PostLoad(CBaseBuffer& stream)
         }
         m_loadedOldListId = 0;
     }
+    // The links of the program name macro pins, which are the inner blocks'
+    // cells: the macros take their inner blocks before the links are made.
+    // (A macro's post-load runs once: it forgets its inner list's id.)
+    for (CFctMacro* macro : Macros())
+        macro->PostLoad(stream);
     CFctGestFonction::PostLoad(stream);
     auto* loaded = dynamic_cast<CBaseGestObjet*>(FindLoadedObject(m_loadedDefListId));
     if (loaded && loaded != &m_definitions && loaded->GetKind() == kKindGestObjet) {

@@ -4,6 +4,8 @@
 #include "FctStreamTestSupport.h"
 
 #include "base/BaseBuffer.h"
+#include "base/BaseDocument.h"
+#include "base/BaseLoader.h"
 
 #include <array>
 #include <cstdlib>
@@ -598,6 +600,64 @@ TEST_F(FctGrapheTest, RenumberingDefinitionsFollowsPinsAndMacros)
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetType(), 30);
     EXPECT_EQ(macro->GetPsRecord(0), inner->GetPsRecord(0));
+}
+
+}  // namespace
+
+namespace {
+
+class GraphDocument : public IBaseDocument {
+public:
+    explicit GraphDocument(CBaseObjet* graph) : m_graph(graph) {}
+    CBaseObjet* GetGraphe() override { return m_graph; }
+    CBaseObjet* GetWindowObjectPart(uint32_t) override { return nullptr; }
+    CBaseObjet* CreateMacroView() override { return nullptr; }
+    void InitialUpdateMacroView(CBaseObjet*) override {}
+    CBaseObjet* FindMacroDef(uint16_t) override { return nullptr; }
+    uint16_t AllocateMacroKey(const std::vector<uint16_t>&) override { return kNoMacroKey; }
+    CBaseObjet* FindBlockByNumber(uint16_t) override { return nullptr; }
+
+private:
+    CBaseObjet* m_graph;
+};
+
+TEST_F(FctGrapheTest, AProgramWithMacrosRoundTripsThroughAFile)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctMacro* first = AddMacro(MakeDefinition(1), 1);
+    CFctMacro* second = AddMacro(MakeDefinition(2), 2);  // shares the first's definition
+    CFctBase* feeder = NewBlock(30, 4);
+    graph->InsertFonction(feeder, false, 0);
+    Connect(feeder, 0, first, 3);
+    Connect(second, 0, feeder, 0);
+    ASSERT_EQ(graph->InitProgramTable(&document), 1);
+    graph->GetProgramTable()->Header.Cycle = 30;
+    graph->BuildAllLinks(nullptr, nullptr, false);
+    const QByteArray bytes = StoreGraph(*graph);
+
+    CFctGraphe loaded;
+    loaded.SetDocument(&document);
+    ASSERT_EQ(loaded.CreateProgramTable(), 1);
+    GraphDocument target(&loaded);
+    ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
+        LoadObjects(s, 0, &target);
+        PostLoadObjects(s);
+    });
+    EXPECT_EQ(loaded.GetProgramTable()->Header.Cycle, 30);
+    ASSERT_EQ(loaded.GetCount(), 3);
+    ASSERT_EQ(loaded.MacroDefs().size(), 1u);
+    auto* macro1 = dynamic_cast<CFctMacro*>(loaded.FindFonction(0x0100, 0xFF00));
+    auto* macro2 = dynamic_cast<CFctMacro*>(loaded.FindFonction(0x0200, 0xFF00));
+    ASSERT_TRUE(macro1 && macro2);
+    EXPECT_EQ(macro1->GetMacroDef(), loaded.MacroDefs()[0]);
+    EXPECT_EQ(macro2->GetMacroDef(), loaded.MacroDefs()[0]);
+    EXPECT_EQ(loaded.TotalBlockCount(), 7);
+    CFctBase* readFeeder = loaded.FindFonction(4, 0xFFFF);
+    CFctBase* innerC = loaded.FindFonction(0x0102, 0xFFFF);
+    CFctBase* innerB = loaded.FindFonction(0x0201, 0xFFFF);
+    ASSERT_TRUE(readFeeder && innerC && innerB);
+    EXPECT_EQ(innerC->GetInputCell(0)->SourceS, readFeeder->GetOutputRecord(0));
+    EXPECT_EQ(readFeeder->GetInputCell(0)->SourceS, innerB->GetOutputRecord(0));
 }
 
 }  // namespace

@@ -130,6 +130,11 @@ public:
     std::uint8_t* GetMonitorTable() { return m_monitor.data(); }
     std::uint32_t GetLoadedDefListId() const { return m_loadedDefListId; }
 
+protected:
+    // A link names a macro by the macro's own number, which its first inner
+    // block shares: the graph's own blocks come first.
+    CFctBase* FindLinkEnd(std::uint16_t number) override;
+
 private:
     void StoreHeader(CBaseBuffer& stream, std::uint8_t* header);
     void LoadHeader(CBaseBuffer& stream, std::uint8_t* header);
