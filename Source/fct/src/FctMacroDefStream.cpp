@@ -180,9 +180,42 @@ bool CFctMacroDef::Serialize(CBaseBuffer& stream)
     return true;
 }
 
+// Without its editor view, whose records bring a definition's blocks back,
+// a loaded definition takes them from its first macro: same types, same
+// low bytes, same links.
+void CFctMacroDef::TakeBlocksFromMacro()
+{
+    const std::vector<CFctMacro*> macros = CollectMacroInstances();
+    if (GetCount() != 0 || macros.empty())
+        return;
+    CFctGestFonction& inner = macros.front()->GetInnerList();
+    for (CBaseObjet* element : inner.Elements()) {
+        auto* block = dynamic_cast<CFctBase*>(element);
+        CFctBase* copy = block ? CloneFonction(block) : nullptr;
+        if (!copy)
+            continue;
+        copy->SetNumber(block->GetNumber() & kNumberMaskBlock);
+        AddFonction(copy);
+    }
+    CBaseGestObjet links;
+    links.SetOwnsChildren(true);
+    for (CBaseObjet* element : inner.Elements()) {
+        if (auto* block = dynamic_cast<CFctBase*>(element))
+            block->BuildLinks(links, &inner, nullptr, false);
+    }
+    for (CBaseObjet* element : links.Elements()) {
+        if (auto* link = dynamic_cast<CFctLien*>(element)) {
+            link->m_sourceNumber &= kNumberMaskBlock;
+            link->m_destinationNumber &= kNumberMaskBlock;
+        }
+    }
+    ConnectLinks(links, true);
+}
+
 void CFctMacroDef::PostLoad(CBaseBuffer& stream)
 {
     CFctGestFonction::PostLoad(stream);
+    TakeBlocksFromMacro();
     if (m_pictureIndex == 0 || (m_pictureIndex == kPictureIndexCustom && !m_pictureEntry)) {
         m_pictureIndex = 0;
         for (CFctMacro* macro : CollectMacroInstances())

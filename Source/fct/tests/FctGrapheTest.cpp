@@ -639,10 +639,12 @@ TEST_F(FctGrapheTest, AProgramWithMacrosRoundTripsThroughAFile)
     loaded.SetDocument(&document);
     ASSERT_EQ(loaded.CreateProgramTable(), 1);
     GraphDocument target(&loaded);
+    document.blockList = &loaded;  // the document now holds the program read
     ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
         LoadObjects(s, 0, &target);
         PostLoadObjects(s);
     });
+    document.blockList = graph;
     EXPECT_EQ(loaded.GetProgramTable()->Header.Cycle, 30);
     ASSERT_EQ(loaded.GetCount(), 3);
     ASSERT_EQ(loaded.MacroDefs().size(), 1u);
@@ -658,6 +660,14 @@ TEST_F(FctGrapheTest, AProgramWithMacrosRoundTripsThroughAFile)
     ASSERT_TRUE(readFeeder && innerC && innerB);
     EXPECT_EQ(innerC->GetInputCell(0)->SourceS, readFeeder->GetOutputRecord(0));
     EXPECT_EQ(readFeeder->GetInputCell(0)->SourceS, innerB->GetOutputRecord(0));
+
+    // The definition has its blocks back, numbered under no macro.
+    CFctMacroDef* definition = loaded.MacroDefs()[0];
+    ASSERT_EQ(definition->GetCount(), 3);
+    CFctBase* c = definition->CFctGestFonction::FindFonction(2, 0xFFFF);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetType(), 30);
+    EXPECT_EQ(definition->GetInputLabel(0), QStringLiteral("A"));
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ private:
     bool IsMacroInputPin(std::uint8_t lowByte, int inputIndex) const;
 
     void SerializePicture(CBaseBuffer& stream);
+    void TakeBlocksFromMacro();
 
     std::uint16_t m_key;
     IFctPictureEntry* m_pictureEntry = nullptr;
