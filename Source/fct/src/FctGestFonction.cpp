@@ -297,6 +297,12 @@ CFctBase* CFctGestFonction::CheckFonctionAvailability(CFctBase* block, IFctDocum
 bool CFctGestFonction::Serialize(CBaseBuffer& stream)
 {
     CBaseObjet::Serialize(stream);
+    SerializeListPart(stream);
+    return true;
+}
+
+void CFctGestFonction::SerializeListPart(CBaseBuffer& stream)
+{
     const bool file = IsFileStream(stream);
     if (stream.IsStoring()) {
         if (file) {
@@ -317,7 +323,7 @@ bool CFctGestFonction::Serialize(CBaseBuffer& stream)
         m_links.Serialize(stream);
         m_links.SerializeElements(stream, 0);
         m_links.DeleteAll();
-        return true;
+        return;
     }
 
     if (file) {
@@ -333,7 +339,6 @@ bool CFctGestFonction::Serialize(CBaseBuffer& stream)
     std::uint32_t links = kNoLinkList;
     stream.ReadDword(links);
     m_linksLoadedId = links;
-    return true;
 }
 
 void CFctGestFonction::PostLoad(CBaseBuffer& stream)

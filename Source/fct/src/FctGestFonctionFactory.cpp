@@ -1,6 +1,7 @@
 // CFctGestFonction: the block factory by type number, the type numbers of
 // older files and the creators of the object loader.
 #include "fct/FctGestFonction.h"
+#include "fct/FctMacro.h"
 
 #include "base/BaseLoader.h"
 #include "base/BaseTypes.h"
@@ -201,4 +202,5 @@ void CFctGestFonction::RegisterLoaderCreators()
         return new (std::nothrow) CFctLien;
     });
     SetBlockTypeConverter(&CFctGestFonction::ConvertFileType);
+    RegisterMacroClasses();
 }

@@ -2,6 +2,10 @@
 
 #include "FctBaseDetail.h"
 #include "FctStreamNames.h"
+#include "base/BaseDocument.h"
+#include "base/BaseGestObjet.h"
+#include "base/BaseLoader.h"
+#include "fct/FctGestFonction.h"
 #include "fct/FctModeFonc.h"
 
 #include <algorithm>
@@ -253,6 +257,28 @@ void CFctInconnue::SerializeParams(CBaseBuffer& stream, bool)
 
 // A plug-in number keeps the plug-in layout: its family word and one more
 // word; any other type writes the unknown family.
+void CFctInconnue::PostLoad(CBaseBuffer& stream)
+{
+    if (m_orphanInnerListId != 0) {
+        auto* list = dynamic_cast<CBaseGestObjet*>(FindLoadedObject(m_orphanInnerListId));
+        if (list && list->GetKind() == kKindGestObjet) {
+            const std::vector<CBaseObjet*> elements(list->Elements().begin(), list->Elements().end());
+            list->SetOwnsChildren(false);
+            list->RemoveAll();
+            DetachFromLoadMap(list);
+            delete list;
+            for (CBaseObjet* element : elements) {
+                if (dynamic_cast<CFctBase*>(element)) {
+                    DetachFromLoadMap(element);
+                    delete element;
+                }
+            }
+        }
+        m_orphanInnerListId = 0;
+    }
+    CFctStandardFBD<0>::PostLoad(stream);
+}
+
 void CFctInconnue::SerializeFamilyWord(CBaseBuffer& stream)
 {
     const bool plugin = m_storedType >= 0x8001 && m_storedType <= 0xFAFF;
@@ -263,6 +289,14 @@ void CFctInconnue::SerializeFamilyWord(CBaseBuffer& stream)
         return;
     }
     std::uint32_t dropped = 0;
+    if (m_storedType == kBaseNoMacroKey) {
+        // A macro whose definition was not found: its two ids stand where
+        // the family word would be, and its inner blocks follow in a list
+        // that nobody else takes.
+        stream.ReadDword(dropped);
+        stream.ReadDword(m_orphanInnerListId);
+        return;
+    }
     if (stream.GetFamily() != kFamilyOldest)
         stream.ReadDword(dropped);
     if (stream.GetFormatVersion() >= kFirstPluginWordVersion && IsPluginNumber(m_storedType))

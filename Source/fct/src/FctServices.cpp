@@ -2,6 +2,7 @@
 
 #include "fct/FctGfx.h"
 #include "fct/FctPictures.h"
+#include "fct/FctCompileServices.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ void ResetFctProcessState()
     g_host = nullptr;
     g_graphics = nullptr;
     g_pluginManager = nullptr;
+    SetFctCompilerBridge(nullptr);
+    SetFctWaitUi(nullptr);
+    SetFctCompileHost(nullptr);
     g_showBlockNumbers = true;
     g_instanceLimitCheck = true;
     g_slotCounting = true;

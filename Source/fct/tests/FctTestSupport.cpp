@@ -337,6 +337,16 @@ QString FakeUserInteraction::LoadResString(std::uint32_t number)
         return QStringLiteral("Non");
     case 38061:
         return QStringLiteral("Oui");
+    case 37663:
+        return QStringLiteral("Il est interdit d'insérer une macro dans une autre macro.");
+    case 37673:
+        return QStringLiteral("Le nombre maximum de bloc a été atteint.");
+    case 37679:
+        return QStringLiteral("Une macro ne peut pas avoir plus de 20 entrées.\nVeuillez ajuster votre sélection.");
+    case 37680:
+        return QStringLiteral("Une macro ne peut pas avoir plus de 20 sorties.\nVeuillez ajuster votre sélection.");
+    case 41632:
+        return QStringLiteral("voir blocs M%02dBXX");
     case 38091:
         return QStringLiteral("Titre");
     case 38092:
@@ -365,6 +375,8 @@ QString FakeUserInteraction::LoadResString(std::uint32_t number)
         return QStringLiteral("Voir détails plus loin");
     case 38223:
         return QStringLiteral("Double-cliquer pour voir les paramètres");
+    case 41645:
+        return QStringLiteral("Vérification de la macro %s");
     case 41971:
         return QStringLiteral("Action non autorisée.");
     default:

@@ -165,8 +165,14 @@ public:
     std::uint16_t GetLabelCounter() const { return m_labelCounter; }
     CBaseGestObjet& GetExtList() { return m_extList; }
     std::uint32_t GetLoadedLinkListId() const { return m_linksLoadedId; }
+    void SetLabelCounter(std::uint16_t value) { m_labelCounter = value; }
+    void SetLoadedExtListId(std::uint32_t id) { m_extListLoadedId = id; }
+    void SetLoadedLinkListId(std::uint32_t id) { m_linksLoadedId = id; }
 
 protected:
+    // The list's stream form after the object header: the graph writes its
+    // own fields between the two.
+    void SerializeListPart(CBaseBuffer& stream);
     // The blocks a link may name: the graph's search also covers macros.
     virtual CFctBase* FindLinkEnd(std::uint16_t number) { return FindFonction(number, 0xFFFF); }
 

@@ -36,6 +36,8 @@ public:
     int SerializeOutputs(CBaseBuffer& stream) override;
     void SerializeParams(CBaseBuffer& stream, bool quiet) override;
     void SerializeFamilyWord(CBaseBuffer& stream) override;
+    // Drops the inner blocks of a macro read without its definition.
+    void PostLoad(CBaseBuffer& stream) override;
 
     void ReportErrorAndRemove() override;
     CFctInfo* GetTypeUsage() override;
@@ -48,6 +50,7 @@ private:
     int ReadPins(CBaseBuffer& stream, int group);
 
     std::uint16_t m_storedType;
+    std::uint32_t m_orphanInnerListId = 0;
     BlockModelRecord* m_model = nullptr;
     std::vector<std::string> m_paramNames;
     std::vector<std::string> m_psNames;

@@ -48,6 +48,11 @@ class IFctModelSource {
 public:
     virtual ~IFctModelSource() = default;
     virtual int GetModele(std::uint16_t type, BlockModelRecord* buffer) = 0;
+    // Registers a model record built in the workshop (a macro's) under its
+    // type, and removes the one of a type; 1 done. A source that cannot
+    // register models refuses.
+    virtual int AddModele(const BlockModelRecord* /*record*/) { return 0; }
+    virtual int RemoveModele(std::uint16_t /*type*/) { return 0; }
 };
 
 // The document's monitor thread object.
@@ -153,6 +158,8 @@ public:
     virtual IFctPictureStore* GetPictureStore() { return nullptr; }
     // Raises the document's plug-in instance counter and answers it.
     virtual std::uint32_t IncrementPluginInstanceCounter() { return 0; }
+    // Set while the edit view turns a selection into a macro.
+    virtual bool IsBuildingMacro() const { return false; }
 };
 
 // A shared picture of a document (its picture store's entry).

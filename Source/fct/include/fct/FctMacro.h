@@ -1,0 +1,105 @@
+// A macro block: one block of the program that stands for a macro
+// definition. Its type is the definition's key, its model and labels are the
+// definition's, and it owns a private copy of the definition's blocks (its
+// inner blocks, numbered macro number x 256 + their own low byte). Its pins
+// alias the cells of the inner pins the definition exposes: connecting to a
+// macro pin connects the inner block, and the macro never frees those cells.
+#pragma once
+
+#include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CFctMacroDef;
+class CFctLienExterne;
+
+// A name an output or parameter output had before the model was rebuilt.
+struct SDescESMac {
+    int pinIndex = 0;
+    int pinGroup = 0;  // 0 output, 2 parameter output
+    QString name;
+};
+
+class CFctMacro : public CFctBase {
+public:
+    CFctMacro();
+    ~CFctMacro() override;
+
+    // --- Block operations.
+    std::uint16_t GetType() const override;
+    void ShowParamDialog(std::uint8_t pictureIndex) override;
+    k52::platform::PictureHandle GetIconBitmap() override;
+    k52::platform::PictureHandle GetPicture(int index) override;
+    k52::platform::PictureHandle GetActivePicture(int index) override { return GetPicture(index); }
+    bool HasActivePicture(int) override { return false; }
+    int GetPictureCount() override { return 1; }
+    int GetPictureIndex() override;
+    QString GetName() override;
+    QString GetChoiceName(std::uint8_t) override { return GetName(); }
+    void SetFamily(std::uint32_t) override {}
+    std::uint32_t GetFamily() const override { return kFamilyMacro; }
+    int LoadModel() override;
+    void FreeModel() override;
+    void InitInstance() override;
+    void GetOutputRange(int i, std::int32_t& min, std::int32_t& max) const override;
+    void GetPsRange(int i, std::int32_t& min, std::int32_t& max) const override;
+    QString GetParamSummary() override;
+    void FreeInstance() override;
+    E_CNX* SetInputSourcePs(PS_CNX* record, int i) override;
+    E_CNX* SetInputSourceOutput(S_CNX* record, int i) override;
+    S_CNX* AddOutputDestination(E_CNX* cell, int i) override;
+    PS_CNX* AddPsDestination(E_CNX* cell, int i) override;
+    IFctDocument* Disconnect(int index, int group, const E_CNX* key) override;
+    BlockModelRecord* GetModel() const override;
+    void SetPictureIndex(int index) override { m_pictureIndex = index; }
+    void RenumberInnerBlocks() override;
+    IFctBlockList* GetInnerBlockList() override { return &m_inner; }
+    IFctBlockList* GetDefinitionBlockList() override;
+
+    // --- Stream form.
+    bool Serialize(CBaseBuffer& stream) override;
+    void PostLoad(CBaseBuffer& stream) override;
+    std::uint32_t GetStoredInnerListId() const override { return m_storedInnerListId; }
+    void SetDefinition(CBaseObjet* definition) override;
+
+    // --- Labels from the definition.
+    QString GetInputLabel(int i);
+    QString GetOutputLabel(int i);
+    QString GetPsLabel(int i);
+
+    // --- The definition and the inner blocks.
+    CFctMacroDef* GetMacroDef() const { return m_definition; }
+    void SetMacroDef(CFctMacroDef* definition);
+    CFctGestFonction& GetInnerList() { return m_inner; }
+    const std::vector<std::uint16_t>& GetInnerTypes() const { return m_innerTypes; }
+    // The inner block the definition exposes at (group, macro pin), with the
+    // pin's description; null when either is missing.
+    CFctBase* FindExposedBlock(int group, int macroPin, const CFctLienExterne** pin = nullptr) const;
+    void BindPinsToInner();
+    bool RenumberInnerByIndex(std::uint8_t lowByte, std::uint16_t offset, std::vector<CFctBase*>& done);
+    void SyncFromDefinition();
+    void CopyExecutionOrder();
+    void BuildInnerLinks();
+
+    // --- Names kept while the definition rebuilds its model.
+    void SavePinNames();
+    void RestorePinNames(bool shift, int group, int removedIndex);
+    const std::vector<SDescESMac>& GetSavedPinNames() const { return m_savedNames; }
+
+private:
+    std::vector<SDescESMac> m_savedNames;
+    std::uint32_t m_storedDefinitionId = 0;
+    std::uint32_t m_storedInnerListId = 0;
+    CFctMacroDef* m_definition = nullptr;
+    CFctGestFonction m_inner;
+    std::vector<std::uint16_t> m_innerTypes;
+    int m_pictureIndex = 0;
+};
+
+// Registers the macro block with the block factory and the definition with
+// the object loader.
+void RegisterMacroClasses();

@@ -1,0 +1,154 @@
+// A macro definition: the sub-diagram behind every macro block of one kind.
+// It holds its own blocks, the pins it exposes (each an inner block pin made
+// visible from outside), a name and a short identifier, and the model record
+// built from its pins, which it registers with the block-model library so
+// that the compiler knows the macro type. Every macro block of the program
+// that uses it keeps a private copy of its blocks and follows its changes.
+#pragma once
+
+#include "base/BaseException.h"
+#include "fct/FctGestFonction.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CFctGraphe;
+class CFctLienExterne;
+class CFctMacro;
+
+// Keys: 0xFB00 | n, n the macro number 1 to 127; 0xFB83 stands for no key.
+inline constexpr std::uint16_t kMacroKeyBase = 0xFB00;
+inline constexpr std::uint16_t kFirstMacroKey = 0xFB01;
+inline constexpr std::uint16_t kLastMacroKey = 0xFB7F;
+inline constexpr std::uint16_t kNoMacroKey = 0xFB83;
+inline constexpr int kMaxMacroBlocks = 128;
+// A macro's instance record holds 20 pins per group.
+inline constexpr int kMaxMacroPinsPerGroup = 20;
+
+// Sizes of the model descriptors a definition stream carries.
+inline constexpr std::uint16_t kMacroInputDescriptorSize = 60;
+inline constexpr std::uint16_t kMacroOutputDescriptorSize = 64;
+inline constexpr std::uint16_t kMacroPsDescriptorSize = 60;
+
+inline constexpr std::uint32_t kTextMacroInMacro = 37663;       // "Il est interdit d'insérer une macro ..."
+inline constexpr std::uint32_t kTextMaxMacros = 37669;          // "Le nombre maximum de macro a été atteint."
+inline constexpr std::uint32_t kTextMaxProgramBlocks = 37673;   // "Le nombre maximum de bloc a été atteint."
+inline constexpr std::uint32_t kTextMacroTooManyInputs = 37679;
+inline constexpr std::uint32_t kTextMacroTooManyOutputs = 37680;
+inline constexpr std::uint32_t kTextMacroParamSummary = 41632;  // "voir blocs M%02dBXX"
+inline constexpr std::uint32_t kProgramBlockLimit = 2048;
+
+// A definition record that no reader may trust (descriptor sizes, pin
+// counts): the operation that reads the file shows it.
+class CFctInvalidArgument : public CBaseError {
+public:
+    bool GetErrorMessage(QString& text) const override;
+    const char* what() const noexcept override { return "invalid argument"; }
+};
+
+class CFctMacroDef : public CFctGestFonction {
+public:
+    // Takes the macro number n (its low byte) of the key 0xFB00 | n.
+    explicit CFctMacroDef(std::uint16_t number = 0);
+    ~CFctMacroDef() override;
+
+    // --- Stream form and list operations.
+    bool Serialize(CBaseBuffer& stream) override;
+    void PostLoad(CBaseBuffer& stream) override;
+    void RemoveFonction(CBaseObjet* object) override;
+    CBasePos InsertFonction(CBaseObjet* object, bool assignNumber, int context) override;
+    // Storing: dword count, then each pin's record. Loading checks the count
+    // against 20 pins per group and the bytes left before making any pin.
+    void SerializeExternalLinks(CBaseBuffer& stream);
+
+    // --- Labels of the macro's pins: the pin's own, else the inner pin's.
+    QString GetInputLabel(int i);
+    QString GetOutputLabel(int i);
+    QString GetPsLabel(int i);
+
+    // --- Macro blocks.
+    CFctMacro* CreateMacro(std::uint8_t number);
+    // The graph of the definition's document, or null.
+    CFctGraphe* GetGraphe();
+    std::vector<CFctMacro*> CollectMacroInstances();
+
+    // --- The model record.
+    int BuildModel(bool shift, int group, int removedIndex);
+    BlockModelRecord* GetModelRecord() const { return m_model; }
+    void FreeModelRecord();
+
+    // --- Pins.
+    // Appends a pin (taken over); refuses, deleting it, the 21st of a
+    // group with 37679 or 37680. 1 when added.
+    int AddPin(CFctLienExterne* pin);
+    void RemovePin(CFctLienExterne* pin);
+    CFctLienExterne* FindPinDescription(int group, int macroPin) const;
+    CFctLienExterne* FindPin(int group, int innerPin, std::uint8_t innerLowByte) const;
+    std::vector<CFctLienExterne*> Pins() const;
+    int CountPins(int group) const;
+    // Replaces the pins by one per cut connection {block low byte, group,
+    // pin}; a repeated one is dropped, the 21st of a group refused.
+    struct CutConnexion {
+        std::uint16_t block;
+        std::uint8_t group;
+        std::uint8_t pin;
+    };
+    int BuildExternalLinks(const std::vector<CutConnexion>& connexions);
+    void RenumberPinBlocks(std::uint8_t oldLow, std::uint8_t newLow, std::vector<CFctLienExterne*>& done);
+    // The inner block of this definition that a pin exposes.
+    CFctBase* FindPinBlock(const CFctLienExterne& pin);
+
+    // --- Name, identifier, key.
+    std::uint16_t GetKey() const { return m_key; }
+    void SetKey(std::uint16_t key) { m_key = static_cast<std::uint16_t>(kMacroKeyBase | (key & 0xFF)); }
+    const QString& GetMacroName() const { return m_name; }
+    void SetMacroName(const QString& name) { m_name = name; }
+    const QString& GetIdentifier() const { return m_identifier; }
+    void SetIdentifier(const QString& text);
+    // The identifier split for drawing: a CR LF pair inserted when it is
+    // longer than 5 characters.
+    QString GetIdentifierLines() const;
+    int GetPictureIndex() const { return m_pictureIndex; }
+    void SetPictureIndexValue(int index) { m_pictureIndex = index; }
+
+    // --- Comparisons.
+    bool Compare(CFctMacroDef& other, bool clearOnDifference);
+    bool SamePinLabels(const CFctMacroDef& other) const;
+
+    void ResetMacroPinCells();
+    // Compiles the definition on its own (see FctCompileServices.h); TRUE
+    // when the compiler found no fatal error. The compiler's code goes out.
+    bool CheckByCompiling(int* compilerResult);
+    // Takes the definition out of its graph (or the load) and deletes it.
+    void Destroy();
+    IFctPictureEntry* GetPictureEntry() const { return m_pictureEntry; }
+    void SetPictureEntry(IFctPictureEntry* entry);
+
+private:
+    void FillDescriptor(const CFctLienExterne& pin, int slot, int number);
+    int RegisterModel();
+    bool IsMacroInputPin(std::uint8_t lowByte, int inputIndex) const;
+
+    void SerializePicture(CBaseBuffer& stream);
+    void TakeBlocksFromMacro();
+
+    std::uint16_t m_key;
+    IFctPictureEntry* m_pictureEntry = nullptr;
+    int m_pictureIndex = 0;
+    std::uint32_t m_storedViewId = 0;
+    BlockModelRecord* m_model = nullptr;
+    QString m_name;
+    QString m_identifier;
+    CBaseGestObjet m_pins;  // owns its CFctLienExterne
+};
+
+// Inserts a CR LF pair into a text longer than 5 characters: after its
+// first space when at most 5 characters follow that space, else at 5.
+QString InsertLineBreak(const QString& text, int position);
+
+// The first key from 0xFB01 that neither the graph's definitions nor the
+// reserved keys use while the graph holds fewer than 128 macro blocks;
+// 0xFB83 otherwise.
+std::uint16_t AllocateMacroKey(CFctGraphe* graph, const std::vector<std::uint16_t>& reserved);

@@ -1,0 +1,540 @@
+// CFctMacro: a macro block, its inner blocks and the pins that alias them.
+#include "fct/FctMacro.h"
+
+#include "FctStreamNames.h"
+#include "base/BaseAbonne.h"
+#include "base/BaseBuffer.h"
+#include "base/BaseLoader.h"
+#include "base/BaseUserInteraction.h"
+#include "fct/FctLien.h"
+#include "fct/FctMacroDef.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <tuple>
+
+namespace {
+
+CFctBase* AsBlock(CBaseObjet* object)
+{
+    return dynamic_cast<CFctBase*>(object);
+}
+
+std::vector<CFctBase*> BlocksOf(const CBaseGestObjet& list)
+{
+    std::vector<CFctBase*> blocks;
+    for (CBaseObjet* element : list.Elements()) {
+        if (CFctBase* block = AsBlock(element))
+            blocks.push_back(block);
+    }
+    return blocks;
+}
+
+// The pin cells of a macro's record are the inner blocks': forget them
+// without freeing.
+void DetachCells(BlockInstance& record)
+{
+    for (InputEntry& entry : record.E_FCT)
+        entry.Cnx = nullptr;
+    for (OutputEntry& entry : record.S_FCT)
+        entry.Cnx = nullptr;
+    for (PsEntry& entry : record.PS_FCT)
+        entry.Cnx = nullptr;
+}
+
+// Frees the cells that the base initialisation made for the macro itself.
+void FreeOwnCells(BlockInstance& record)
+{
+    for (InputEntry& entry : record.E_FCT) {
+        std::free(entry.Cnx);
+        entry.Cnx = nullptr;
+    }
+    for (OutputEntry& entry : record.S_FCT) {
+        std::free(entry.Cnx);
+        entry.Cnx = nullptr;
+    }
+    for (PsEntry& entry : record.PS_FCT) {
+        std::free(entry.Cnx);
+        entry.Cnx = nullptr;
+    }
+}
+
+// Links whose destination input has a stored name beginning with "INV"
+// (inverted inputs) are the blocks' own business.
+bool IsInvertedInputLink(const CFctLien& link, CFctGestFonction& list)
+{
+    CFctBase* destination = list.CFctGestFonction::FindFonction(link.m_destinationNumber, 0xFFFF);
+    const char* name = destination ? destination->GetPinName(link.m_destinationPin, kPinGroupInput) : nullptr;
+    return name && std::strncmp(name, "INV", 3) == 0;
+}
+
+using LinkKey = std::tuple<std::uint16_t, std::uint8_t, std::uint8_t, std::uint16_t, std::uint8_t>;
+
+LinkKey KeyOf(const CFctLien& link)
+{
+    return {link.m_sourceNumber, link.m_sourcePin, link.m_sourceGroup, link.m_destinationNumber,
+            link.m_destinationPin};
+}
+
+// The links among the blocks of a list, inverted inputs left out.
+std::vector<CFctLien*> ListLinks(CFctGestFonction& list, CBaseGestObjet& holder)
+{
+    for (CFctBase* block : BlocksOf(list))
+        block->BuildLinks(holder, &list, nullptr, false);
+    std::vector<CFctLien*> links;
+    for (CBaseObjet* element : holder.Elements()) {
+        auto* link = dynamic_cast<CFctLien*>(element);
+        if (link && !IsInvertedInputLink(*link, list))
+            links.push_back(link);
+    }
+    return links;
+}
+
+}  // namespace
+
+CFctMacro::CFctMacro()
+{
+    SetKind(kKindBlock);
+}
+
+CFctMacro::~CFctMacro()
+{
+    UnsubscribeAllAbonnes(this);
+    FreeInstance();
+    m_definition = nullptr;
+    // The inner list then deletes the inner blocks, which own the cells.
+}
+
+// --- Definition -------------------------------------------------------------------------
+
+void CFctMacro::SetMacroDef(CFctMacroDef* definition)
+{
+    m_definition = definition;
+    if (definition)
+        m_inner.SetDocument(definition->GetDocument());
+    if (BlockInstance* record = GetInstance(); record && definition)
+        record->NumGene = definition->GetKey();
+}
+
+void CFctMacro::SetDefinition(CBaseObjet* definition)
+{
+    SetMacroDef(dynamic_cast<CFctMacroDef*>(definition));
+}
+
+IFctBlockList* CFctMacro::GetDefinitionBlockList()
+{
+    return m_definition;
+}
+
+std::uint16_t CFctMacro::GetType() const
+{
+    return m_definition ? m_definition->GetKey() : 0;
+}
+
+BlockModelRecord* CFctMacro::GetModel() const
+{
+    return m_definition ? m_definition->GetModelRecord() : nullptr;
+}
+
+int CFctMacro::LoadModel()
+{
+    return m_definition ? m_definition->BuildModel(false, 0, 0) : 0;
+}
+
+void CFctMacro::FreeModel()
+{
+    if (m_definition)
+        m_definition->FreeModelRecord();
+}
+
+QString CFctMacro::GetName()
+{
+    if (!m_definition)
+        return {};
+    return m_definition->GetMacroName().isEmpty() ? m_definition->GetIdentifier() : m_definition->GetMacroName();
+}
+
+int CFctMacro::GetPictureIndex()
+{
+    return m_definition ? m_definition->GetPictureIndex() : m_pictureIndex;
+}
+
+k52::platform::PictureHandle CFctMacro::GetIconBitmap()
+{
+    return {};
+}
+
+k52::platform::PictureHandle CFctMacro::GetPicture(int /*index*/)
+{
+    return {};
+}
+
+void CFctMacro::ShowParamDialog(std::uint8_t pictureIndex)
+{
+    QString title = GetChoiceTitle(pictureIndex);
+    title.remove(u'\r');
+    title.remove(u'\n');
+    ParamPageSet pages;
+    RunParamDialog(pages, title);
+}
+
+QString CFctMacro::GetParamSummary()
+{
+    QString text = LoadResString(kTextMacroParamSummary);
+    text.replace(QStringLiteral("%02d"), QString::asprintf("%02d", GetNumber() >> 8));
+    return text;
+}
+
+QString CFctMacro::GetInputLabel(int i)
+{
+    return m_definition ? m_definition->GetInputLabel(i) : QString();
+}
+
+QString CFctMacro::GetOutputLabel(int i)
+{
+    return m_definition ? m_definition->GetOutputLabel(i) : QString();
+}
+
+QString CFctMacro::GetPsLabel(int i)
+{
+    return m_definition ? m_definition->GetPsLabel(i) : QString();
+}
+
+// --- Instance record and pins ---------------------------------------------------------------
+
+void CFctMacro::InitInstance()
+{
+    BlockInstance* record = GetInstance();
+    if (!record)
+        return;
+    DetachCells(*record);
+    CFctBase::InitInstance();
+    FreeOwnCells(*record);
+    BindPinsToInner();
+}
+
+void CFctMacro::FreeInstance()
+{
+    if (BlockInstance* record = GetInstance())
+        DetachCells(*record);
+    CFctBase::FreeInstance();
+}
+
+CFctBase* CFctMacro::FindExposedBlock(int group, int macroPin, const CFctLienExterne** pin) const
+{
+    const CFctLienExterne* description = m_definition ? m_definition->FindPinDescription(group, macroPin) : nullptr;
+    if (pin)
+        *pin = description;
+    if (!description)
+        return nullptr;
+    auto& inner = const_cast<CFctGestFonction&>(m_inner);
+    return inner.CFctGestFonction::FindFonction(description->m_innerNumber & kNumberMaskBlock, kNumberMaskBlock);
+}
+
+void CFctMacro::BindPinsToInner()
+{
+    BlockInstance* record = GetInstance();
+    if (!record)
+        return;
+    const CFctLienExterne* pin = nullptr;
+    for (int i = 0; i < std::min<int>(record->Nb_e, kInstanceMaxInputs); ++i) {
+        CFctBase* block = FindExposedBlock(kPinGroupInput, i, &pin);
+        record->E_FCT[i].Cnx = block ? block->GetInputCell(pin->m_innerPin) : nullptr;
+    }
+    for (int i = 0; i < std::min<int>(record->Nb_s, kInstanceMaxOutputs); ++i) {
+        CFctBase* block = FindExposedBlock(kPinGroupOutput, i, &pin);
+        record->S_FCT[i].Cnx = block ? block->GetOutputRecord(pin->m_innerPin) : nullptr;
+    }
+    for (int i = 0; i < std::min<int>(record->Nb_ps, kInstanceMaxPs); ++i) {
+        CFctBase* block = FindExposedBlock(kPinGroupPs, i, &pin);
+        record->PS_FCT[i].Cnx = block ? block->GetPsRecord(pin->m_innerPin) : nullptr;
+    }
+}
+
+void CFctMacro::GetOutputRange(int i, std::int32_t& min, std::int32_t& max) const
+{
+    const CFctLienExterne* pin = nullptr;
+    if (CFctBase* block = FindExposedBlock(kPinGroupOutput, i, &pin))
+        block->GetOutputRange(pin->m_innerPin, min, max);
+    else
+        min = max = 0;
+}
+
+void CFctMacro::GetPsRange(int i, std::int32_t& min, std::int32_t& max) const
+{
+    const CFctLienExterne* pin = nullptr;
+    if (CFctBase* block = FindExposedBlock(kPinGroupPs, i, &pin))
+        block->GetPsRange(pin->m_innerPin, min, max);
+    else
+        min = max = 0;
+}
+
+E_CNX* CFctMacro::SetInputSourceOutput(S_CNX* record, int i)
+{
+    const CFctLienExterne* pin = nullptr;
+    CFctBase* block = FindExposedBlock(kPinGroupInput, i, &pin);
+    if (!block)
+        return nullptr;
+    E_CNX* cell = block->SetInputSourceOutput(record, pin->m_innerPin);
+    if (BlockInstance* own = GetInstance(); own && i >= 0 && i < kInstanceMaxInputs)
+        own->E_FCT[i].Cnx = cell;
+    return cell;
+}
+
+E_CNX* CFctMacro::SetInputSourcePs(PS_CNX* record, int i)
+{
+    const CFctLienExterne* pin = nullptr;
+    CFctBase* block = FindExposedBlock(kPinGroupInput, i, &pin);
+    if (!block)
+        return nullptr;
+    E_CNX* cell = block->SetInputSourcePs(record, pin->m_innerPin);
+    if (BlockInstance* own = GetInstance(); own && i >= 0 && i < kInstanceMaxInputs)
+        own->E_FCT[i].Cnx = cell;
+    return cell;
+}
+
+S_CNX* CFctMacro::AddOutputDestination(E_CNX* cell, int i)
+{
+    BlockInstance* own = GetInstance();
+    if (own && i >= 0 && i < kInstanceMaxOutputs && !own->S_FCT[i].Cnx) {
+        const CFctLienExterne* pin = nullptr;
+        if (CFctBase* block = FindExposedBlock(kPinGroupOutput, i, &pin))
+            own->S_FCT[i].Cnx = block->GetOutputRecord(pin->m_innerPin);
+    }
+    return CFctBase::AddOutputDestination(cell, i);
+}
+
+PS_CNX* CFctMacro::AddPsDestination(E_CNX* cell, int i)
+{
+    BlockInstance* own = GetInstance();
+    if (own && i >= 0 && i < kInstanceMaxPs && !own->PS_FCT[i].Cnx) {
+        const CFctLienExterne* pin = nullptr;
+        if (CFctBase* block = FindExposedBlock(kPinGroupPs, i, &pin))
+            own->PS_FCT[i].Cnx = block->GetPsRecord(pin->m_innerPin);
+    }
+    return CFctBase::AddPsDestination(cell, i);
+}
+
+IFctDocument* CFctMacro::Disconnect(int index, int group, const E_CNX* key)
+{
+    const CFctLienExterne* pin = nullptr;
+    if (CFctBase* block = FindExposedBlock(group, index, &pin))
+        return block->Disconnect(pin->m_innerPin, group, key);
+    return CFctBase::Disconnect(index, group, key);
+}
+
+// --- Inner blocks -------------------------------------------------------------------------
+
+void CFctMacro::RenumberInnerBlocks()
+{
+    const std::uint16_t high = GetNumber() & kNumberMaskMacro;
+    for (CFctBase* block : BlocksOf(m_inner))
+        block->SetNumber(static_cast<std::uint16_t>(high | (block->GetNumber() & kNumberMaskBlock)));
+}
+
+bool CFctMacro::RenumberInnerByIndex(std::uint8_t lowByte, std::uint16_t offset, std::vector<CFctBase*>& done)
+{
+    bool found = false;
+    for (CFctBase* block : BlocksOf(m_inner)) {
+        if ((block->GetNumber() & kNumberMaskBlock) == lowByte && std::ranges::find(done, block) == done.end()) {
+            block->SetNumber(static_cast<std::uint16_t>(offset + GetNumber()));
+            done.push_back(block);
+            found = true;
+        }
+    }
+    return found;
+}
+
+void CFctMacro::SyncFromDefinition()
+{
+    if (!m_definition)
+        return;
+    IFctDocument* document = GetActiveProjetDoc();
+    const bool wasBusy = document && document->IsBusy();
+    if (document)
+        document->SetBusy(true);
+    for (CBaseObjet* element : m_definition->Elements()) {
+        CFctBase* source = AsBlock(element);
+        CFctBase* twin = source ? m_inner.CFctGestFonction::FindFonction(source->GetNumber(), kNumberMaskBlock) : nullptr;
+        if (twin)
+            twin->CopyFrom(*source);
+    }
+    if (document)
+        document->SetBusy(wasBusy);
+}
+
+void CFctMacro::CopyExecutionOrder()
+{
+    if (!m_definition)
+        return;
+    for (CBaseObjet* element : m_definition->Elements()) {
+        CFctBase* source = AsBlock(element);
+        CFctBase* twin = source ? m_inner.CFctGestFonction::FindFonction(source->GetNumber(), kNumberMaskBlock) : nullptr;
+        if (twin && twin->GetInstance() && source->GetInstance())
+            twin->GetInstance()->Rang_gene = source->GetInstance()->Rang_gene;
+    }
+}
+
+void CFctMacro::BuildInnerLinks()
+{
+    if (!m_definition)
+        return;
+    const std::uint16_t high = GetNumber() & kNumberMaskMacro;
+    const auto underMacro = [high](std::uint16_t number) {
+        return static_cast<std::uint16_t>(high | (number & kNumberMaskBlock));
+    };
+    CBaseGestObjet innerHolder;
+    innerHolder.SetOwnsChildren(true);
+    CBaseGestObjet definitionHolder;
+    definitionHolder.SetOwnsChildren(true);
+    const std::vector<CFctLien*> inner = ListLinks(m_inner, innerHolder);
+    const std::vector<CFctLien*> wanted = ListLinks(*m_definition, definitionHolder);
+
+    const auto normalised = [&](const CFctLien& link) {
+        LinkKey key = KeyOf(link);
+        std::get<0>(key) = underMacro(std::get<0>(key));
+        std::get<3>(key) = underMacro(std::get<3>(key));
+        return key;
+    };
+    std::multiset<LinkKey> innerKeys;
+    for (CFctLien* link : inner)
+        innerKeys.insert(normalised(*link));
+    std::multiset<LinkKey> wantedKeys;
+    for (CFctLien* link : wanted)
+        wantedKeys.insert(normalised(*link));
+
+    CBaseGestObjet drop;
+    for (CFctLien* link : inner) {
+        if (!wantedKeys.count(normalised(*link)))
+            drop.Add(link);
+    }
+    m_inner.ConnectLinks(drop, false);
+    drop.RemoveAll();
+
+    CBaseGestObjet add;
+    for (CFctLien* link : wanted) {
+        if (innerKeys.count(normalised(*link)))
+            continue;
+        link->m_sourceNumber = underMacro(link->m_sourceNumber);
+        link->m_destinationNumber = underMacro(link->m_destinationNumber);
+        add.Add(link);
+    }
+    m_inner.ConnectLinks(add, true);
+    add.RemoveAll();
+}
+
+// --- Names kept while the model is rebuilt -----------------------------------------------------
+
+void CFctMacro::SavePinNames()
+{
+    m_savedNames.clear();
+    BlockInstance* record = GetInstance();
+    if (!record)
+        return;
+    for (int i = 0; i < std::min<int>(record->Nb_s, kInstanceMaxOutputs); ++i)
+        m_savedNames.push_back({i, kPinGroupOutput, QString::fromLatin1(record->S_FCT[i].Nom)});
+    for (int i = 0; i < std::min<int>(record->Nb_ps, kInstanceMaxPs); ++i)
+        m_savedNames.push_back({i, kPinGroupPs, QString::fromLatin1(record->PS_FCT[i].Nom)});
+}
+
+void CFctMacro::RestorePinNames(bool shift, int group, int removedIndex)
+{
+    BlockInstance* record = GetInstance();
+    if (!record)
+        return;
+    for (const int pinGroup : {kPinGroupOutput, kPinGroupPs}) {
+        std::vector<QString> names;
+        for (const SDescESMac& saved : m_savedNames) {
+            if (saved.pinGroup != pinGroup)
+                continue;
+            if (shift && group == pinGroup && saved.pinIndex == removedIndex)
+                continue;  // the removed pin's name goes with it
+            names.push_back(saved.name);
+        }
+        const int count = pinGroup == kPinGroupOutput ? std::min<int>(record->Nb_s, kInstanceMaxOutputs)
+                                                      : std::min<int>(record->Nb_ps, kInstanceMaxPs);
+        for (int i = 0; i < count && i < static_cast<int>(names.size()); ++i) {
+            if (names[i].isEmpty())
+                continue;
+            SetPinName(i, pinGroup, names[i].toLatin1().constData());
+        }
+    }
+}
+
+// --- Stream form -------------------------------------------------------------------------------
+
+bool CFctMacro::Serialize(CBaseBuffer& stream)
+{
+    if (stream.IsStoring()) {
+        if (m_definition) {
+            const auto& positions = stream.GetObjectPositions();
+            const std::uint32_t id = m_definition->GetId();
+            const bool written = std::any_of(positions.begin(), positions.end(),
+                                             [id](const sPosObjet& entry) { return entry.id == id; });
+            if (!written)
+                m_definition->Serialize(stream);
+        }
+        CFctBase::Serialize(stream);
+        CBaseGestObjet inner;
+        for (CBaseObjet* element : m_inner.Elements())
+            inner.Add(element);
+        stream.WriteDword(m_definition ? m_definition->GetId() : 0);
+        stream.WriteDword(inner.GetId());
+        inner.Serialize(stream);
+        inner.SerializeElements(stream, 0);
+        if (!fct_stream::IsFileStream(stream))
+            SerializeListAbonne(stream, this, 1);
+        inner.RemoveAll();
+        return true;
+    }
+    CFctBase::Serialize(stream);
+    stream.ReadDword(m_storedDefinitionId);
+    stream.ReadDword(m_storedInnerListId);
+    return true;
+}
+
+void CFctMacro::PostLoad(CBaseBuffer& /*stream*/)
+{
+    IFctDocument* document = GetActiveProjetDoc();
+    const bool building = document && document->IsBuildingMacro();
+    const bool insertFlag = !building;
+
+    CBaseObjet* loaded = m_storedInnerListId ? FindLoadedObject(m_storedInnerListId) : nullptr;
+    if (auto* list = dynamic_cast<CBaseGestObjet*>(loaded); list && list->GetKind() == kKindGestObjet) {
+        DetachFromLoadMap(list);
+        const std::vector<CBaseObjet*> elements(list->Elements().begin(), list->Elements().end());
+        list->SetOwnsChildren(false);
+        list->RemoveAll();
+        delete list;
+        for (CBaseObjet* element : elements) {
+            CFctBase* block = AsBlock(element);
+            if (!block || m_inner.Find(block))
+                continue;
+            if (!m_inner.InsertFonction(block, false, insertFlag ? 1 : 0) && !m_inner.Find(block))
+                m_inner.AddFonction(block);
+            m_innerTypes.push_back(block->GetType());
+            if (block->HasPendingError())
+                SetLoadError(block->GetPendingError());
+        }
+    }
+    m_storedInnerListId = 0;
+    RenumberInnerBlocks();
+    if (m_definition) {
+        BindPinsToInner();
+        SetPictureIndex(m_definition->GetPictureIndex());
+    }
+}
+
+void RegisterMacroClasses()
+{
+    CFctGestFonction::SetMacroCreator([]() -> CFctBase* { return new (std::nothrow) CFctMacro; });
+    RegisterObjectCreator(kKindMacroDef, [](const BaseCreateArgs& args) -> CBaseObjet* {
+        auto* definition = new (std::nothrow) CFctMacroDef(args.word);
+        if (definition) {
+            auto* document = dynamic_cast<IFctDocument*>(args.document);
+            definition->SetDocument(document ? document : GetActiveProjetDoc());
+        }
+        return definition;
+    });
+}

@@ -1,0 +1,226 @@
+// CFctMacroDef in streams: its record (key, counters, name, identifier, the
+// exposed pins' model descriptors, custom picture, pins, macro view,
+// subscribers, blocks) and what follows loading.
+#include "fct/FctMacroDef.h"
+
+#include "FctStreamNames.h"
+#include "base/BaseAbonne.h"
+#include "base/BaseBuffer.h"
+#include "fct/FctBase.h"
+#include "fct/FctBaseFonction.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctLien.h"
+#include "fct/FctMacro.h"
+
+#include <memory>
+
+namespace {
+
+// A pin record is at least a word, three bytes and a string's length.
+constexpr std::uint32_t kMinPinRecordSize = 9;
+constexpr std::uint32_t kMaxPins = 3 * kMaxMacroPinsPerGroup;
+
+IFctPictureStore* StreamPictureStore(const CBaseBuffer& stream)
+{
+    auto* document = dynamic_cast<IFctDocument*>(stream.GetDocument());
+    if (!document)
+        document = GetActiveProjetDoc();
+    return document ? document->GetPictureStore() : nullptr;
+}
+
+}  // namespace
+
+void CFctMacroDef::SerializeExternalLinks(CBaseBuffer& stream)
+{
+    if (stream.IsStoring()) {
+        const std::vector<CFctLienExterne*> pins = Pins();
+        stream.WriteDword(static_cast<std::uint32_t>(pins.size()));
+        for (CFctLienExterne* pin : pins)
+            pin->Serialize(stream);
+        return;
+    }
+    std::uint32_t count = 0;
+    stream.ReadDword(count);
+    if (count > kMaxPins)
+        throw CFctInvalidArgument();
+    stream.RequireBytes(static_cast<std::uint64_t>(count) * kMinPinRecordSize);
+    m_pins.DeleteAll();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto pin = std::make_unique<CFctLienExterne>(this);
+        pin->Serialize(stream);
+        if (pin->m_pinGroup > kPinGroupPs || CountPins(pin->m_pinGroup) >= kMaxMacroPinsPerGroup)
+            throw CFctInvalidArgument();
+        m_pins.Add(pin.release());
+    }
+}
+
+void CFctMacroDef::SerializePicture(CBaseBuffer& stream)
+{
+    const bool file = fct_stream::IsFileStream(stream);
+    if (stream.IsStoring()) {
+        if (m_pictureEntry && m_pictureIndex != 0) {
+            stream.WriteDword(m_pictureEntry->GetPictureId());
+            stream.WriteString(m_pictureEntry->GetPictureName());
+            stream.WriteDword(static_cast<std::uint32_t>(m_pictureIndex));
+            if (file)
+                m_pictureEntry->CheckFileExists();
+            else
+                m_pictureEntry->Serialize(stream);
+        } else {
+            stream.WriteDword(0);
+            stream.WriteString(QString());
+            stream.WriteDword(static_cast<std::uint32_t>(m_pictureIndex));
+        }
+        return;
+    }
+    std::uint32_t id = 0;
+    QString name;
+    std::uint32_t index = 0;
+    stream.ReadDword(id);
+    stream.ReadString(name);
+    stream.ReadDword(index);
+    m_pictureIndex = static_cast<int>(index);
+    if (name.isEmpty())
+        return;
+    IFctPictureStore* store = StreamPictureStore(stream);
+    if (file) {
+        SetPictureEntry(store ? store->FindByNameAndId(name, id) : nullptr);
+        return;
+    }
+    // The holder's record cannot be skipped without reading it.
+    std::unique_ptr<IFctPictureEntry> fresh = store ? store->CreateEntry() : nullptr;
+    if (!fresh)
+        ThrowBaseException(CBaseException::kUnexpectedData);
+    fresh->Serialize(stream);
+    IFctPictureEntry* existing = store->FindByNameAndId(name, id);
+    SetPictureEntry(existing ? existing : store->AddEntry(std::move(fresh)));
+}
+
+bool CFctMacroDef::Serialize(CBaseBuffer& stream)
+{
+    const bool file = fct_stream::IsFileStream(stream);
+    if (stream.IsStoring()) {
+        CBaseObjet::Serialize(stream);
+        stream.WriteWord(m_key);
+        stream.WriteWord(GetNextBlockNumber());
+        stream.WriteWord(GetLabelCounter());
+        stream.WriteString(m_name);
+        stream.WriteString(m_identifier);
+        const std::uint8_t inputs = m_model ? m_model->inputCount : 0;
+        const std::uint8_t outputs = m_model ? m_model->outputCount : 0;
+        const std::uint8_t ps = m_model ? m_model->psCount : 0;
+        stream.WriteByte(inputs);
+        stream.WriteByte(outputs);
+        stream.WriteByte(ps);
+        stream.WriteWord(kMacroInputDescriptorSize);
+        stream.WriteWord(kMacroOutputDescriptorSize);
+        stream.WriteWord(kMacroPsDescriptorSize);
+        if (m_model) {
+            stream.WriteRaw(m_model->inputs, inputs * sizeof(BlockPinDescriptor));
+            stream.WriteRaw(m_model->outputs, outputs * sizeof(BlockOutputDescriptor));
+            stream.WriteRaw(m_model->ps, ps * sizeof(BlockPinDescriptor));
+        }
+        SerializePicture(stream);
+        SerializeExternalLinks(stream);
+        // The macro view belongs to the editor; a definition without one
+        // writes no view record.
+        stream.WriteDword(0);
+        SerializeListAbonne(stream, this, 1);
+        if (file)
+            SerializeElements(stream, 0);
+        return true;
+    }
+
+    std::uint16_t word = 0;
+    stream.ReadWord(word);
+    SetNextBlockNumber(static_cast<std::uint8_t>(word));
+    std::uint16_t labels = GetLabelCounter();
+    stream.ReadWord(labels);
+    SetLabelCounter(labels);
+    stream.ReadString(m_name);
+    QString identifier;
+    stream.ReadString(identifier);
+    SetIdentifier(identifier);
+
+    std::uint8_t counts[3] = {};
+    for (std::uint8_t& count : counts)
+        stream.ReadByte(count);
+    std::uint16_t sizes[3] = {};
+    for (std::uint16_t& size : sizes)
+        stream.ReadWord(size);
+    if (sizes[0] != kMacroInputDescriptorSize || sizes[1] != kMacroOutputDescriptorSize ||
+        sizes[2] != kMacroPsDescriptorSize)
+        throw CFctInvalidArgument();
+    for (std::uint8_t count : counts) {
+        if (count > kMaxMacroPinsPerGroup)
+            throw CFctInvalidArgument();
+    }
+    stream.RequireBytes(static_cast<std::uint64_t>(counts[0]) * sizes[0] +
+                        static_cast<std::uint64_t>(counts[1]) * sizes[1] +
+                        static_cast<std::uint64_t>(counts[2]) * sizes[2]);
+    FreeModelRecord();
+    m_model = AllocateModelRecord();
+    if (!m_model)
+        ThrowBaseException(CBaseException::kBlockTooSmall);
+    m_model->inputCount = counts[0];
+    m_model->outputCount = counts[1];
+    m_model->psCount = counts[2];
+    stream.ReadRaw(m_model->inputs, counts[0] * sizes[0]);
+    stream.ReadRaw(m_model->outputs, counts[1] * sizes[1]);
+    stream.ReadRaw(m_model->ps, counts[2] * sizes[2]);
+    SanitizeModelRecord(*m_model);
+    m_model->typeCode = m_key;
+    m_model->targetCode[0] = 0;
+    m_model->option1 = m_model->option2 = m_model->option3 = 0;
+    m_model->instanceFlag = 1;
+
+    SerializePicture(stream);
+    SerializeExternalLinks(stream);
+    stream.ReadDword(m_storedViewId);
+    return true;
+}
+
+// Without its editor view, whose records bring a definition's blocks back,
+// a loaded definition takes them from its first macro: same types, same
+// low bytes, same links.
+void CFctMacroDef::TakeBlocksFromMacro()
+{
+    const std::vector<CFctMacro*> macros = CollectMacroInstances();
+    if (GetCount() != 0 || macros.empty())
+        return;
+    CFctGestFonction& inner = macros.front()->GetInnerList();
+    for (CBaseObjet* element : inner.Elements()) {
+        auto* block = dynamic_cast<CFctBase*>(element);
+        CFctBase* copy = block ? CloneFonction(block) : nullptr;
+        if (!copy)
+            continue;
+        copy->SetNumber(block->GetNumber() & kNumberMaskBlock);
+        AddFonction(copy);
+    }
+    CBaseGestObjet links;
+    links.SetOwnsChildren(true);
+    for (CBaseObjet* element : inner.Elements()) {
+        if (auto* block = dynamic_cast<CFctBase*>(element))
+            block->BuildLinks(links, &inner, nullptr, false);
+    }
+    for (CBaseObjet* element : links.Elements()) {
+        if (auto* link = dynamic_cast<CFctLien*>(element)) {
+            link->m_sourceNumber &= kNumberMaskBlock;
+            link->m_destinationNumber &= kNumberMaskBlock;
+        }
+    }
+    ConnectLinks(links, true);
+}
+
+void CFctMacroDef::PostLoad(CBaseBuffer& stream)
+{
+    CFctGestFonction::PostLoad(stream);
+    TakeBlocksFromMacro();
+    if (m_pictureIndex == 0 || (m_pictureIndex == kPictureIndexCustom && !m_pictureEntry)) {
+        m_pictureIndex = 0;
+        for (CFctMacro* macro : CollectMacroInstances())
+            macro->SetPictureIndex(0);
+    }
+    if (m_key == kNoMacroKey)
+        Destroy();  // nothing may touch this afterwards
+}

@@ -1,0 +1,673 @@
+// The program graph: shared definitions, searches that reach into macros,
+// flattening for the compiler and the program configuration in streams.
+#include "FctMacroTestSupport.h"
+#include "FctStreamTestSupport.h"
+
+#include "base/BaseBuffer.h"
+#include "base/BaseDocument.h"
+#include "base/BaseLoader.h"
+
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <cstring>
+
+namespace {
+
+// Reads what the object loader reads before the graph's own record.
+void SkipObjectHeader(CBaseBuffer& stream)
+{
+    std::uint32_t kind = 0;
+    std::uint32_t id = 0;
+    stream.ReadDword(kind);
+    stream.ReadDword(id);
+    EXPECT_EQ(kind, kKindGraphe);
+}
+
+// The stored header items after the definition list's id.
+constexpr int kStoredHeaderBytes = 371;
+
+class FctGrapheTest : public FctMacroTest {
+protected:
+    void TearDown() override
+    {
+        CFctGraphe::SetDefinitionCheck(nullptr);
+        SetLegacyPropertiesReader(nullptr);
+        FctMacroTest::TearDown();
+    }
+};
+
+TEST_F(FctGrapheTest, EqualDefinitionsAreSharedAndDeletedWithTheirLastMacro)
+{
+    CFctMacroDef* first = MakeDefinition(1);
+    CFctMacro* one = AddMacro(first, 1);
+    CFctMacro* two = AddMacro(MakeDefinition(2), 2);  // equal: shared, the duplicate destroyed
+    ASSERT_EQ(graph->MacroDefs().size(), 1u);
+    EXPECT_EQ(two->GetMacroDef(), first);
+    EXPECT_EQ(two->GetType(), first->GetKey());
+
+    CFctMacroDef* labelled = MakeDefinition(3);
+    labelled->FindPinDescription(kPinGroupInput, 0)->m_label = QStringLiteral("GO");
+    CFctMacro* three = AddMacro(labelled, 3);  // other labels: kept apart
+    EXPECT_EQ(three->GetMacroDef(), labelled);
+    EXPECT_EQ(graph->MacroDefs().size(), 2u);
+
+    // The walk stops at the first equal definition of the list.
+    CFctMacroDef* outside = MakeDefinition(9);
+    EXPECT_EQ(graph->CompareWithGraphDefs(outside), 0);
+    EXPECT_EQ(graph->CompareWithGraphDefs(first), 1);  // the labelled one matches first
+    outside->FindPinDescription(kPinGroupOutput, 0)->m_label = QStringLiteral("Q");
+    EXPECT_EQ(graph->CompareWithGraphDefs(outside), 1);
+    outside->SetIdentifier(QStringLiteral("ZZZ"));
+    EXPECT_EQ(graph->CompareWithGraphDefs(outside), 2);
+    delete outside;
+
+    graph->RemoveFonction(one);
+    delete one;
+    EXPECT_EQ(graph->MacroDefs().size(), 2u);
+    graph->RemoveFonction(two);
+    delete two;
+    EXPECT_EQ(graph->MacroDefs().size(), 1u);
+    EXPECT_EQ(graph->FindMacroDef(0xFB01), nullptr);
+    EXPECT_EQ(graph->FindMacroDef(0xFB03), labelled);
+}
+
+TEST_F(FctGrapheTest, SearchesReachIntoMacros)
+{
+    CFctMacro* macro = AddMacro(MakeDefinition(1), 2);
+    CFctBase* plain = NewBlock(30, 4);
+    graph->InsertFonction(plain, false, 0);
+
+    CFctBase* inner = graph->FindFonction(0x0202, 0xFFFF);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner, macro->GetInnerList().CFctGestFonction::FindFonction(0x0202, 0xFFFF));
+    EXPECT_EQ(graph->FindFonction(0x0203, 0xFF00), macro);
+    EXPECT_EQ(graph->FindFonction(0x0503, 0xFFFF), nullptr);
+    EXPECT_EQ(graph->FindFonction(4, 0xFFFF), plain);
+    document.programType = 1;
+    EXPECT_EQ(graph->FindFonction(0x0202, 0xFFFF), nullptr);  // not an FBD program
+    document.programType = kFctProgramFbd;
+
+    EXPECT_EQ(graph->TotalBlockCount(), 4);
+    EXPECT_EQ(graph->CountMacros(), 1);
+
+    plain->SetPinName(0, kPinGroupOutput, "LEVEL");
+    plain->GetOutputRecord(0)->Val = 17;
+    plain->SetPinName(0, kPinGroupPs, "PRESET");
+    plain->GetPsRecord(0)->ValCur = 9;
+    std::int32_t value = -1;
+    EXPECT_TRUE(graph->GetValueByName(QStringLiteral("level"), &value));
+    EXPECT_EQ(value, 17);
+    EXPECT_TRUE(graph->GetValueByName(QStringLiteral("PRESET"), &value));
+    EXPECT_EQ(value, 9);
+    EXPECT_FALSE(graph->GetValueByName(QStringLiteral("NONE"), &value));
+    EXPECT_EQ(value, 0);
+}
+
+// Flattening: the graph's table holds a macro record and a block record.
+TEST_F(FctGrapheTest, FlattenMacrosReplacesMacroRecordsByInnerRecords)
+{
+    CFctMacroDef* definition = MakeDefinition(1);
+    CFctMacro* first = AddMacro(definition, 1);
+    CFctMacro* second = AddMacro(MakeDefinition(2), 2);
+    CFctBase* plain = NewBlock(30, 4);
+    graph->InsertFonction(plain, false, 0);
+    ASSERT_EQ(graph->InitProgramTable(&document), 1);
+    graph->GetProgramTable()->Header.Cycle = 40;
+    graph->RebuildInstanceTable();
+
+    first->GetInstance()->Rang_gene = 5;
+    second->GetInstance()->Rang_gene = 20;
+    plain->GetInstance()->Rang_gene = 7;
+    const std::int32_t innerOrders[] = {3, 2, 1};
+    for (CFctMacro* macro : {first, second}) {
+        int i = 0;
+        for (CBaseObjet* element : macro->GetInnerList().Elements())
+            dynamic_cast<CFctBase*>(element)->GetInstance()->Rang_gene = innerOrders[i++];
+    }
+
+    int checks = 0;
+    CFctGraphe::SetDefinitionCheck([&](CFctMacroDef& checked, int* code) {
+        ++checks;
+        EXPECT_EQ(&checked, definition);
+        EXPECT_EQ(checked.GetProgramTable()->Header.Cycle, 40);
+        EXPECT_NE(checked.GetProgramTable()->Instances[2], nullptr);
+        *code = 71;
+        return true;
+    });
+    int error = 0;
+    ASSERT_EQ(graph->FlattenMacros(&error), 1);
+    EXPECT_EQ(checks, 1);  // one definition, compiled once
+    EXPECT_EQ(error, 71);
+
+    BlockInstance** table = graph->GetProgramTable()->Instances;
+    int used = 0;
+    while (used < kProgramTableSlots && table[used]) {
+        EXPECT_FALSE(IsMacroTypeNumber(table[used]->NumGene));
+        ++used;
+    }
+    EXPECT_EQ(used, 7);
+    // first: orders >= 5 moved by 3 + 2; the plain block at 7 -> 12, the
+    // second macro 20 -> 25; then second: orders >= 25 moved again.
+    EXPECT_EQ(plain->GetInstance()->Rang_gene, 12);
+    int i = 0;
+    for (CBaseObjet* element : first->GetInnerList().Elements())
+        EXPECT_EQ(dynamic_cast<CFctBase*>(element)->GetInstance()->Rang_gene, 5 + innerOrders[i++]);
+    i = 0;
+    for (CBaseObjet* element : second->GetInnerList().Elements())
+        EXPECT_EQ(dynamic_cast<CFctBase*>(element)->GetInstance()->Rang_gene, 25 + innerOrders[i++]);
+}
+
+TEST_F(FctGrapheTest, FlattenMacrosFailures)
+{
+    CFctMacro* macro = AddMacro(MakeDefinition(1), 1);
+    ASSERT_EQ(graph->InitProgramTable(&document), 1);
+    graph->RebuildInstanceTable();
+    int error = 0;
+    // No check available: the definition cannot be compiled.
+    EXPECT_EQ(graph->FlattenMacros(&error), 0);
+
+    CFctGraphe::SetDefinitionCheck([](CFctMacroDef&, int*) { return true; });
+    // A full table cannot take the inner records.
+    graph->RebuildInstanceTable();
+    BlockInstance filler{};
+    filler.NumGene = 30;
+    for (int i = 1; i < kProgramTableSlots; ++i)
+        graph->GetProgramTable()->Instances[i] = &filler;
+    EXPECT_EQ(graph->FlattenMacros(&error), 0);
+
+    // A macro record without its macro block.
+    std::fill(std::begin(graph->GetProgramTable()->Instances), std::end(graph->GetProgramTable()->Instances), nullptr);
+    BlockInstance stray{};
+    stray.NumGene = 0xFB01;
+    stray.Id_IHM = 0x0700;
+    graph->GetProgramTable()->Instances[0] = &stray;
+    EXPECT_EQ(graph->FlattenMacros(&error), 0);
+    std::fill(std::begin(graph->GetProgramTable()->Instances), std::end(graph->GetProgramTable()->Instances), nullptr);
+    (void)macro;
+}
+
+// --- The program configuration in streams --------------------------------------------------
+
+// Bytes of a header filled with its own offsets, so that every field shows
+// where it was read from.
+void FillPattern(ProgramTableHeader& header, std::uint8_t salt)
+{
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&header);
+    for (std::size_t i = 0; i < sizeof(header); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + salt);
+}
+
+QByteArray StoreGraph(CFctGraphe& source)
+{
+    return WriteStream(Medium::kFile, [&](CBaseBuffer& stream) { source.Serialize(stream); });
+}
+
+TEST_F(FctGrapheTest, HeaderRoundTripAtTheCurrentVersion)
+{
+    CFctGraphe source;
+    source.SetDocument(&document);
+    ASSERT_EQ(source.CreateProgramTable(), 1);
+    FillPattern(source.GetProgramTable()->Header, 1);
+    const QByteArray bytes = StoreGraph(source);
+
+    CFctGraphe target;
+    target.SetDocument(&document);
+    ASSERT_EQ(target.CreateProgramTable(), 1);
+    FillPattern(target.GetProgramTable()->Header, 99);
+    ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& stream) {
+        SkipObjectHeader(stream);
+        target.Serialize(stream);
+    });
+    const auto* written = reinterpret_cast<const std::uint8_t*>(&source.GetProgramTable()->Header);
+    const auto* read = reinterpret_cast<const std::uint8_t*>(&target.GetProgramTable()->Header);
+    // Every stored field came back; the bytes the file does not hold kept
+    // the target's own values.
+    const std::pair<std::size_t, std::size_t> stored[] = {
+        {128, 32}, {160, 24}, {184, 2}, {211, 1}, {214, 2}, {216, 2}, {218, 3}, {221, 13},
+        {346, 1}, {469, 29}, {559, 5}, {566, 1}, {567, 200}, {767, 50}, {817, 6},
+    };
+    std::array<bool, sizeof(ProgramTableHeader)> covered{};
+    for (auto [offset, size] : stored) {
+        for (std::size_t i = offset; i < offset + size; ++i)
+            covered[i] = true;
+        EXPECT_EQ(std::memcmp(written + offset, read + offset, size), 0) << offset;
+    }
+    std::uint8_t expected[sizeof(ProgramTableHeader)];
+    ProgramTableHeader pattern{};
+    FillPattern(pattern, 99);
+    std::memcpy(expected, &pattern, sizeof(expected));
+    for (std::size_t i = 0; i < sizeof(ProgramTableHeader); ++i) {
+        if (!covered[i]) {
+            EXPECT_EQ(read[i], expected[i]) << i;
+        }
+    }
+
+    // Byte for byte: writing what was read gives the same items.
+    EXPECT_EQ(StoreGraph(target).mid(12, kStoredHeaderBytes), bytes.mid(12, kStoredHeaderBytes));
+}
+
+// Older versions: a hand-built record read at (family, version).
+struct VersionCase {
+    std::uint8_t version;
+    std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> expected;  // offset, bytes
+    std::vector<std::size_t> untouched;
+};
+
+QByteArray OldHeader(std::uint8_t version)
+{
+    return WriteStream(Medium::kFile, [&](CBaseBuffer& s) {
+        s.WriteDword(kKindGraphe);
+        s.WriteDword(5);
+        s.WriteDword(0);                       // definition list id
+        s.WriteRaw(QByteArray(32, 'A').constData(), 32);
+        s.WriteRaw(QByteArray(24, 'T').constData(), 24);
+        s.WriteByte(1);
+        s.WriteByte(2);
+        s.WriteByte(3);                        // 184 185 211
+        s.WriteWord(0x1234);                   // 216
+        s.WriteByte(4);
+        s.WriteByte(5);
+        s.WriteByte(6);                        // 218 219 220
+        if (version > 39)
+            s.WriteDword(0xA1A2A3A4);          // 221
+        if (version > 51) {
+            s.WriteDword(0xB1B2B3B4);          // 225
+            s.WriteDword(0xC1C2C3C4);          // 229
+        }
+        s.WriteByte(7);                        // 233
+        s.WriteWord(0x5678);                   // 214
+        if (version == 37 || version == 38)
+            s.WriteByte(0xEE);
+        if (version == 38)
+            s.WriteRaw(QByteArray(56, '\xEE').constData(), 56);
+        for (std::uint8_t b = 11; b <= 16; ++b)
+            s.WriteByte(b);                    // 559 566 560 561 562 563
+        if (version > 38)
+            s.WriteRaw(QByteArray(200, 'M').constData(), 200);
+        if (version == 39)
+            s.WriteRaw(QByteArray(15, 'N').constData(), 15);
+        else if (version > 39)
+            s.WriteRaw(QByteArray(50, 'N').constData(), 50);
+        if (version > 51) {
+            s.WriteByte(21);
+            s.WriteDword(0xD1D2D3D4);
+            s.WriteByte(22);
+            if (version <= 68)
+                s.WriteRaw(QByteArray(24, 'L').constData(), 24);
+        }
+        if (version > 63) {
+            s.WriteByte(31);
+            s.WriteByte(32);
+        }
+        // The block list part: counters, ids, empty member list, links.
+        s.WriteWord(0);
+        s.WriteWord(1);
+        s.WriteWord(1);
+        s.WriteDword(0);
+        s.WriteDword(0xFFFFFFFF);
+    });
+}
+
+TEST_F(FctGrapheTest, HeaderOfOlderVersions)
+{
+    const std::vector<VersionCase> cases = {
+        {38, {{559, {11}}, {566, {12}}, {563, {16}}, {214, {0x78, 0x56}}}, {221, 567, 767, 817, 496}},
+        {39, {{567, {'M'}}, {767, {'N'}}, {781, {'N'}}}, {221, 782, 817}},
+        {52, {{221, {0xA4}}, {225, {0xB4}}, {229, {0xC4}}, {817, {21}}, {819, {0xD4}}, {818, {22}}, {823, {'L'}},
+              {846, {'L'}}},
+         {496, 346}},
+        {63, {{767, {'N'}}, {816, {'N'}}, {823, {'L'}}}, {496, 497, 469}},
+    };
+    for (const VersionCase& c : cases) {
+        const QByteArray file = OldHeader(c.version);
+        CFctGraphe target;
+        target.SetDocument(&document);
+        ASSERT_EQ(target.CreateProgramTable(), 1);
+        std::memset(&target.GetProgramTable()->Header, 0x55, sizeof(ProgramTableHeader));
+        ReadStream(file, {Medium::kFile, 4, c.version}, [&](CBaseBuffer& stream) {
+            SkipObjectHeader(stream);
+            target.Serialize(stream);
+            EXPECT_TRUE(stream.IsEnd()) << int(c.version);
+        });
+        const auto* header = reinterpret_cast<const std::uint8_t*>(&target.GetProgramTable()->Header);
+        EXPECT_EQ(header[128], 'A') << int(c.version);
+        EXPECT_EQ(header[211], 3) << int(c.version);
+        EXPECT_EQ(header[233], 7) << int(c.version);
+        for (const auto& [offset, bytes] : c.expected) {
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                EXPECT_EQ(header[offset + i], bytes[i]) << int(c.version) << " at " << offset + i;
+        }
+        for (std::size_t offset : c.untouched)
+            EXPECT_EQ(header[offset], 0x55) << int(c.version) << " at " << offset;
+        EXPECT_EQ(target.GetLabelCounter(), 1) << int(c.version);  // the list part was found in place
+    }
+}
+
+TEST_F(FctGrapheTest, OldestFilesGoThroughLoadProperties)
+{
+    const QByteArray file = WriteStream(Medium::kFile, [](CBaseBuffer& s) {
+        s.WriteDword(kKindGraphe);
+        s.WriteDword(5);
+        s.WriteWord(0x0109);   // next block number 9
+        s.WriteWord(33);       // label counter
+        s.WriteDword(70);      // old block list
+        s.WriteDword(71);      // second list
+        QByteArray record(kLegacyPropertiesSize, '\x42');
+        s.WriteRaw(record.constData(), kLegacyPropertiesSize);
+        s.WriteDword(72);      // third list
+    });
+    std::vector<std::uint8_t> seen;
+    SetLegacyPropertiesReader([&](const std::uint8_t* record, ProgramTableHeader& header) {
+        seen.assign(record, record + kLegacyPropertiesSize);
+        header.Cycle = 250;
+    });
+    CFctGraphe target;
+    target.SetDocument(&document);
+    ASSERT_EQ(target.CreateProgramTable(), 1);
+    ReadStream(file, {Medium::kFile, 3, 19}, [&](CBaseBuffer& stream) {
+        SkipObjectHeader(stream);
+        target.Serialize(stream);
+        EXPECT_TRUE(stream.IsEnd());
+    });
+    EXPECT_EQ(target.GetNextBlockNumber(), 9);
+    EXPECT_EQ(target.GetLabelCounter(), 33);
+    EXPECT_EQ(target.GetLoadedLinkListId(), 72u);
+    ASSERT_EQ(seen.size(), kLegacyPropertiesSize);
+    EXPECT_EQ(seen.front(), 0x42);
+    EXPECT_EQ(target.GetProgramTable()->Header.Cycle, 250);
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingView : public IFctDiagramView {
+public:
+    ~RecordingView() override
+    {
+        for (CBaseObjet* graphic : graphics)
+            delete graphic;
+    }
+    CBaseObjet* CreateBlockGraphic(CFctBase* block, int x, int y) override
+    {
+        auto* graphic = new RecordingSubscriber(0x40000020);
+        created.push_back({block, x, y});
+        routing[graphic] = block->GetType() == 30 ? 0x100000 : 0;
+        graphics.push_back(graphic);
+        return graphic;
+    }
+    std::uint32_t GetRoutingKind(CBaseObjet* graphic) override { return routing[graphic]; }
+    CBaseObjet* FindPlotES(int bank, int index, bool input) override
+    {
+        terminals.push_back({bank, index, input ? 1 : 0});
+        return &terminal;
+    }
+    void AlignBlockGraphic(CBaseObjet* graphic, CBaseObjet*) override { aligned.push_back(graphic); }
+    void AddGraphic(CBaseObjet* graphic) override { added.push_back(graphic); }
+    int AddLinkGraphic(CFctBase* source, int group, int pin, CFctBase* destination, int input) override
+    {
+        links.push_back({source->GetNumber(), group, pin, destination->GetNumber(), input});
+        return 1;
+    }
+
+    struct Made {
+        CFctBase* block;
+        int x, y;
+    };
+    std::vector<Made> created;
+    std::map<CBaseObjet*, std::uint32_t> routing;
+    std::vector<CBaseObjet*> graphics;
+    RecordingSubscriber terminal{0x40000400};
+    std::vector<std::array<int, 3>> terminals;
+    std::vector<CBaseObjet*> aligned;
+    std::vector<CBaseObjet*> added;
+    std::vector<std::array<int, 5>> links;
+};
+
+// A record as the decompiler hands it over: calloc'ed, cells included.
+BlockInstance* Record(std::uint16_t type, std::uint16_t number, int inputs, int outputs, int params)
+{
+    auto* record = static_cast<BlockInstance*>(std::calloc(1, sizeof(BlockInstance)));
+    record->NumGene = type;
+    record->Id_IHM = number;
+    record->Nb_e = static_cast<std::uint8_t>(inputs);
+    record->Nb_s = static_cast<std::uint8_t>(outputs);
+    record->Nb_p = static_cast<std::uint16_t>(params);
+    for (int i = 0; i < inputs; ++i)
+        record->E_FCT[i].Cnx = static_cast<E_CNX*>(std::calloc(1, sizeof(E_CNX)));
+    for (int i = 0; i < outputs; ++i)
+        record->S_FCT[i].Cnx = static_cast<S_CNX*>(std::calloc(1, sizeof(S_CNX)));
+    for (int i = 0; i < params; ++i)
+        record->P_FCT[i].Cnx = static_cast<P_CNX*>(std::calloc(1, sizeof(P_CNX)));
+    return record;
+}
+
+TEST_F(FctGrapheTest, ADiagramFromInstanceRecords)
+{
+    registry.Provide(30, TestModel("ENTREE", 30).Input("I1L_UP").Output("O1R_Q").Param("P1_ADRESSE"));
+    BlockInstance* input = Record(30, 0, 1, 1, 1);
+    input->P_FCT[0].Cnx->ValInit = 0x43;  // bank 2, index 3 - 1
+    BlockInstance* gate = Record(31, 1, 2, 1, 0);
+    BlockInstance* bad = Record(31, 2, 2, 1, 0);
+    bad->Nb_e = 21;  // refused by the block, skipped
+    // input output 0 -> gate input 1
+    input->S_FCT[0].Cnx->Nb_e = 1;
+    input->S_FCT[0].Cnx->Dest[0] = gate->E_FCT[1].Cnx;
+    gate->E_FCT[1].Cnx->SourceS = input->S_FCT[0].Cnx;
+    BlockInstance* records[] = {input, gate, bad, nullptr};
+    const int points[][2] = {{10, 20}, {30, 40}, {50, 60}};
+    RecordingView view;
+
+    EXPECT_EQ(graph->CreateBlocksFromInstances(records, points, view), 2);
+    ASSERT_EQ(view.created.size(), 2u);
+    EXPECT_EQ(view.created[0].block->GetInstance(), input);  // adopted, not copied
+    EXPECT_EQ(view.created[1].block->GetNumber(), 1);        // not renumbered
+    EXPECT_EQ(view.created[1].x, 30);
+    ASSERT_EQ(view.terminals.size(), 1u);
+    EXPECT_EQ(view.terminals[0], (std::array<int, 3>{2, 2, 1}));
+    EXPECT_EQ(view.aligned.size(), 1u);
+    EXPECT_EQ(view.added.size(), 2u);
+    std::free(bad->E_FCT[0].Cnx);
+    std::free(bad->E_FCT[1].Cnx);
+    std::free(bad->S_FCT[0].Cnx);
+    std::free(bad);
+
+    EXPECT_EQ(graph->DrawLinksFromInstances(view), 1);
+    ASSERT_EQ(view.links.size(), 1u);
+    EXPECT_EQ(view.links[0], (std::array<int, 5>{0, 0, 0, 1, 1}));
+}
+
+TEST_F(FctGrapheTest, AnArrayWithoutTerminatorIsRefused)
+{
+    std::vector<BlockInstance> records(kProgramTableSlots);
+    std::vector<BlockInstance*> array;
+    for (BlockInstance& record : records)
+        array.push_back(&record);
+    RecordingView view;
+    EXPECT_EQ(graph->CreateBlocksFromInstances(array.data(), nullptr, view), -1);
+    EXPECT_EQ(graph->GetCount(), 0);
+}
+
+TEST_F(FctGrapheTest, NetworkBlocksComplete)
+{
+    registry.Provide(100, TestModel("RESEAU", 100).Output("O1R_Q"));
+    CFctGestFonction::RegisterFonctionClass(100, [] { return new TestBlock<100>; });
+    std::vector<std::uint16_t> completed;
+    SetNetworkCompletion([&](CFctBase* block) { completed.push_back(block->GetType()); });
+    BlockInstance* records[] = {Record(100, 0, 0, 1, 0), Record(31, 1, 2, 1, 0), nullptr};
+    RecordingView view;
+    EXPECT_EQ(graph->CreateBlocksFromInstances(records, nullptr, view), 2);
+    EXPECT_EQ(completed, std::vector<std::uint16_t>{100});
+    SetNetworkCompletion(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FctGrapheTest, TheProgramHoldsAtMost2048BlocksCountingInnerOnes)
+{
+    // Eight macros of 255 inner blocks and seven plain blocks: 2047.
+    CFctMacroDef* big = MakeDefinition(1);
+    for (std::uint8_t m = 1; m <= 8; ++m) {
+        CFctMacro* macro = big->CreateMacro(m);
+        for (int i = 3; i < 255; ++i) {
+            auto* block = new TestBlock<31>;  // no instance: only counted
+            block->SetNumber(static_cast<std::uint16_t>((m << 8) | i));
+            macro->GetInnerList().AddFonction(block);
+        }
+        graph->InsertFonction(macro, false, 0);
+    }
+    for (std::uint16_t n = 0; n < 7; ++n)
+        graph->InsertFonction(NewBlock(31, n), false, 0);
+    ASSERT_EQ(graph->TotalBlockCount(), 2047);
+
+    CFctMacro* two = MakeDefinition(2, QStringLiteral("TWO"))->CreateMacro(9);
+    CBaseObjet* first = two->GetInnerList().GetHead();
+    two->GetInnerList().RemoveFonction(first);  // two blocks left
+    delete first;
+    ASSERT_EQ(two->GetInnerList().GetCount(), 2);
+    graph->InsertFonction(two, false, 0);
+    EXPECT_EQ(two->GetPendingError(), QStringLiteral("Le nombre maximum de bloc a été atteint."));
+    graph->RemoveFonction(two);
+    CFctMacroDef* twoDefinition = two->GetMacroDef();
+    delete two;
+    delete twoDefinition;
+
+    CFctBase* last = NewBlock(31, 7);
+    graph->InsertFonction(last, false, 0);
+    EXPECT_FALSE(last->HasPendingError());
+    EXPECT_EQ(graph->TotalBlockCount(), 2048);
+    CFctBase* over = NewBlock(31, 8);
+    graph->InsertFonction(over, false, 0);
+    EXPECT_TRUE(over->HasPendingError());
+}
+
+TEST_F(FctGrapheTest, OperationsReachMacrosAndDefinitions)
+{
+    CFctMacroDef* definition = MakeDefinition(1);
+    CFctMacro* macro = AddMacro(definition, 1);
+    CFctBase* inner = macro->GetInnerList().CFctGestFonction::FindFonction(0x0102, 0xFFFF);
+    graph->SetAllShowComment(true);
+    EXPECT_TRUE(inner->GetShowComment());
+    EXPECT_TRUE(definition->CFctGestFonction::FindFonction(2, 0x00FF)->GetShowComment());
+
+    CBaseGestObjet found;
+    graph->CollectByFamily(found, 0);
+    EXPECT_EQ(found.GetCount(), 3);  // the inner blocks, not the macro
+    found.RemoveAll();
+    const std::uint16_t types[] = {0xFB01};
+    graph->CollectByTypes(found, types, 1);
+    EXPECT_EQ(found.GetCount(), 1);
+    found.RemoveAll();
+
+    inner->GetPsRecord(0)->ValCur = 5;
+    inner->GetPsRecord(0)->ValInit = 4;
+    EXPECT_TRUE(graph->HasPendingChanges());
+}
+
+TEST_F(FctGrapheTest, ForcingByNameMapsTheModes)
+{
+    CFctBase* plain = NewBlock(30, 4);
+    graph->InsertFonction(plain, false, 0);
+    plain->SetPinName(0, kPinGroupOutput, "LEVEL");
+    EXPECT_FALSE(graph->ForceOutputByName(QStringLiteral("NONE"), 0, 1));
+    EXPECT_TRUE(graph->ForceOutputByName(QStringLiteral("LEVEL"), 2, 1));
+}
+
+TEST_F(FctGrapheTest, RenumberingDefinitionsFollowsPinsAndMacros)
+{
+    CFctMacroDef* definition = MakeDefinition(1);
+    CFctMacro* macro = AddMacro(definition, 2);
+    // Blocks 0, 1, 2 become 5, 6, 7 in the definition and in the macro.
+    for (CBaseObjet* element : definition->Elements()) {
+        auto* block = dynamic_cast<CFctBase*>(element);
+        block->SetNumber(static_cast<std::uint16_t>(block->GetNumber() + 5));
+    }
+    for (CFctLienExterne* pin : definition->Pins())
+        pin->m_innerNumber = static_cast<std::uint16_t>(pin->m_innerNumber + 5);
+    for (CBaseObjet* element : macro->GetInnerList().Elements()) {
+        auto* block = dynamic_cast<CFctBase*>(element);
+        block->SetNumber(static_cast<std::uint16_t>(block->GetNumber() + 5));
+    }
+    graph->RenumberAllMacroDefs();
+    std::uint16_t expected = 0;
+    for (CBaseObjet* element : definition->Elements())
+        EXPECT_EQ(dynamic_cast<CFctBase*>(element)->GetNumber(), expected++);
+    EXPECT_EQ(definition->FindPinDescription(kPinGroupPs, 0)->m_innerNumber, 2);
+    CFctBase* inner = macro->GetInnerList().CFctGestFonction::FindFonction(0x0202, 0xFFFF);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetType(), 30);
+    EXPECT_EQ(macro->GetPsRecord(0), inner->GetPsRecord(0));
+}
+
+}  // namespace
+
+namespace {
+
+class GraphDocument : public IBaseDocument {
+public:
+    explicit GraphDocument(CBaseObjet* graph) : m_graph(graph) {}
+    CBaseObjet* GetGraphe() override { return m_graph; }
+    CBaseObjet* GetWindowObjectPart(uint32_t) override { return nullptr; }
+    CBaseObjet* CreateMacroView() override { return nullptr; }
+    void InitialUpdateMacroView(CBaseObjet*) override {}
+    CBaseObjet* FindMacroDef(uint16_t) override { return nullptr; }
+    uint16_t AllocateMacroKey(const std::vector<uint16_t>&) override { return kNoMacroKey; }
+    CBaseObjet* FindBlockByNumber(uint16_t) override { return nullptr; }
+
+private:
+    CBaseObjet* m_graph;
+};
+
+TEST_F(FctGrapheTest, AProgramWithMacrosRoundTripsThroughAFile)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctMacro* first = AddMacro(MakeDefinition(1), 1);
+    CFctMacro* second = AddMacro(MakeDefinition(2), 2);  // shares the first's definition
+    CFctBase* feeder = NewBlock(30, 4);
+    graph->InsertFonction(feeder, false, 0);
+    Connect(feeder, 0, first, 3);
+    Connect(second, 0, feeder, 0);
+    ASSERT_EQ(graph->InitProgramTable(&document), 1);
+    graph->GetProgramTable()->Header.Cycle = 30;
+    graph->BuildAllLinks(nullptr, nullptr, false);
+    const QByteArray bytes = StoreGraph(*graph);
+
+    CFctGraphe loaded;
+    loaded.SetDocument(&document);
+    ASSERT_EQ(loaded.CreateProgramTable(), 1);
+    GraphDocument target(&loaded);
+    document.blockList = &loaded;  // the document now holds the program read
+    ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
+        LoadObjects(s, 0, &target);
+        PostLoadObjects(s);
+    });
+    document.blockList = graph;
+    EXPECT_EQ(loaded.GetProgramTable()->Header.Cycle, 30);
+    ASSERT_EQ(loaded.GetCount(), 3);
+    ASSERT_EQ(loaded.MacroDefs().size(), 1u);
+    auto* macro1 = dynamic_cast<CFctMacro*>(loaded.FindFonction(0x0100, 0xFF00));
+    auto* macro2 = dynamic_cast<CFctMacro*>(loaded.FindFonction(0x0200, 0xFF00));
+    ASSERT_TRUE(macro1 && macro2);
+    EXPECT_EQ(macro1->GetMacroDef(), loaded.MacroDefs()[0]);
+    EXPECT_EQ(macro2->GetMacroDef(), loaded.MacroDefs()[0]);
+    EXPECT_EQ(loaded.TotalBlockCount(), 7);
+    CFctBase* readFeeder = loaded.FindFonction(4, 0xFFFF);
+    CFctBase* innerC = loaded.FindFonction(0x0102, 0xFFFF);
+    CFctBase* innerB = loaded.FindFonction(0x0201, 0xFFFF);
+    ASSERT_TRUE(readFeeder && innerC && innerB);
+    EXPECT_EQ(innerC->GetInputCell(0)->SourceS, readFeeder->GetOutputRecord(0));
+    EXPECT_EQ(readFeeder->GetInputCell(0)->SourceS, innerB->GetOutputRecord(0));
+
+    // The definition has its blocks back, numbered under no macro.
+    CFctMacroDef* definition = loaded.MacroDefs()[0];
+    ASSERT_EQ(definition->GetCount(), 3);
+    CFctBase* c = definition->CFctGestFonction::FindFonction(2, 0xFFFF);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetType(), 30);
+    EXPECT_EQ(definition->GetInputLabel(0), QStringLiteral("A"));
+}
+
+}  // namespace

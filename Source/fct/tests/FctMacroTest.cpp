@@ -1,0 +1,513 @@
+// Macro blocks and macro definitions: numbering, aliased pins, the model
+// built from the pins, keeping macros in step, identifiers, keys, streams.
+#include "FctMacroTestSupport.h"
+#include "FctStreamTestSupport.h"
+
+#include "base/BaseBuffer.h"
+#include "base/BaseLoader.h"
+
+#include <cstring>
+
+namespace {
+
+std::string Name(const char* field)
+{
+    return std::string(field, strnlen(field, 48));
+}
+
+TEST_F(FctMacroTest, CreateMacroNumbersInnerBlocksAndAliasesTheirCells)
+{
+    CFctMacroDef* definition = MakeDefinition(1);
+    CFctMacro* macro = AddMacro(definition, 3);
+    ASSERT_NE(macro, nullptr);
+
+    EXPECT_EQ(macro->GetNumber(), 0x0300);
+    EXPECT_EQ(macro->GetType(), 0xFB01);
+    EXPECT_EQ(macro->FormatNumber(), QStringLiteral("M03"));
+    CFctGestFonction& inner = macro->GetInnerList();
+    ASSERT_EQ(inner.GetCount(), 3);
+    const std::uint16_t types[] = {31, 31, 30};
+    for (std::uint16_t low = 0; low < 3; ++low) {
+        CFctBase* block = inner.CFctGestFonction::FindFonction(0x0300 | low, 0xFFFF);
+        ASSERT_NE(block, nullptr) << low;
+        EXPECT_EQ(block->GetType(), types[low]);
+    }
+    CFctBase* a = inner.CFctGestFonction::FindFonction(0x0300, 0xFFFF);
+    CFctBase* b = inner.CFctGestFonction::FindFonction(0x0301, 0xFFFF);
+    CFctBase* c = inner.CFctGestFonction::FindFonction(0x0302, 0xFFFF);
+    // The definition's link was rebuilt among the inner blocks.
+    ASSERT_EQ(a->GetOutputRecord(0)->Nb_e, 1);
+    EXPECT_EQ(a->GetOutputRecord(0)->Dest[0], b->GetInputCell(0));
+
+    // Pins alias the exposed inner cells.
+    ASSERT_EQ(macro->GetInputCount(), 4);
+    EXPECT_EQ(macro->GetInputCell(0), a->GetInputCell(0));
+    EXPECT_EQ(macro->GetInputCell(1), a->GetInputCell(1));
+    EXPECT_EQ(macro->GetInputCell(2), b->GetInputCell(1));
+    EXPECT_EQ(macro->GetInputCell(3), c->GetInputCell(0));
+    EXPECT_EQ(macro->GetOutputRecord(0), b->GetOutputRecord(0));
+    EXPECT_EQ(macro->GetPsRecord(0), c->GetPsRecord(0));
+
+    // Connecting to macro input 3 connects the inner input.
+    CFctBase* source = NewBlock(30, 7);
+    graph->InsertFonction(source, false, 0);
+    Connect(source, 0, macro, 3);
+    EXPECT_EQ(c->GetInputCell(0)->SourceS, source->GetOutputRecord(0));
+    EXPECT_EQ(source->GetOutputRecord(0)->Dest[0], c->GetInputCell(0));
+    EXPECT_EQ(macro->GetInputCell(3), c->GetInputCell(0));
+    // The graph's own blocks come first: the macro shows the cell too.
+    EXPECT_EQ(graph->FindByInputCell(c->GetInputCell(0), nullptr), macro);
+    EXPECT_EQ(graph->FindByOutputRecord(a->GetOutputRecord(0), nullptr), a);
+
+    // Deleting the macro frees the inner cells once (the sanitizer build
+    // catches a second free); the graph then frees the rest.
+    graph->RemoveFonction(macro);
+    delete macro;
+    EXPECT_TRUE(graph->MacroDefs().empty());
+    source->GetOutputRecord(0)->Nb_e = 0;  // its destination went with the macro
+}
+
+TEST_F(FctMacroTest, ParamSummaryAndMacroWithoutDefinition)
+{
+    texts.messages.clear();
+    CFctMacro lonely;
+    EXPECT_EQ(lonely.GetType(), 0);
+    EXPECT_EQ(lonely.GetModel(), nullptr);
+    EXPECT_EQ(lonely.LoadModel(), 0);
+    EXPECT_EQ(lonely.GetFamily(), kFamilyMacro);
+    EXPECT_EQ(lonely.SetInputSourceOutput(nullptr, 0), nullptr);
+
+    CFctMacroDef* definition = MakeDefinition(1);
+    CFctMacro* macro = AddMacro(definition, 5);
+    EXPECT_EQ(macro->GetParamSummary(), QStringLiteral("voir blocs M05BXX"));
+}
+
+TEST_F(FctMacroTest, BuildModelNamesPinsOnOneOutputCounter)
+{
+    auto* definition = new CFctMacroDef(2);
+    definition->SetDocument(&document);
+    definition->AddFonction(NewBlock(30, 0));
+    definition->AddFonction(NewBlock(31, 1));
+    CFctLienExterne* pins[] = {Pin(kPinGroupOutput, 0, 0), Pin(kPinGroupInput, 1, 1), Pin(kPinGroupOutput, 1, 0),
+                               Pin(kPinGroupPs, 0, 0)};
+    for (CFctLienExterne* pin : pins)
+        ASSERT_EQ(definition->AddPin(pin), 1);
+    graph->AddMacroDef(definition);
+
+    const BlockModelRecord* model = definition->GetModelRecord();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->typeCode, 0xFB02);
+    EXPECT_EQ(model->inputCount, 1);
+    EXPECT_EQ(model->outputCount, 2);
+    EXPECT_EQ(model->psCount, 1);
+    EXPECT_EQ(Name(model->outputs[0].name), "O1R_");
+    EXPECT_EQ(Name(model->inputs[0].name), "I1L_");
+    EXPECT_EQ(Name(model->outputs[1].name), "O2R_");
+    EXPECT_EQ(Name(model->ps[0].name), "O3R_");
+    // The rest of each name field is zero.
+    EXPECT_EQ(model->outputs[0].name[4], 0);
+    EXPECT_EQ(model->outputs[0].name[47], 0);
+    // The descriptor is the inner pin's, apart from its name.
+    EXPECT_EQ(model->inputs[0].kind, kKindBit);
+    EXPECT_EQ(model->ps[0].kind, kKindWord);
+    EXPECT_EQ(pins[0]->m_macroPin, 0);
+    EXPECT_EQ(pins[1]->m_macroPin, 0);
+    EXPECT_EQ(pins[2]->m_macroPin, 1);
+    EXPECT_EQ(pins[3]->m_macroPin, 0);
+    EXPECT_EQ(model->targetCode[0], 0);
+    EXPECT_EQ(model->option1 | model->option2 | model->option3, 0);
+    EXPECT_EQ(model->instanceFlag, 1u);
+    // Registered after each pin: remove the key's model, then add.
+    ASSERT_GE(registry.commands.size(), 2u);
+    EXPECT_EQ(registry.commands[registry.commands.size() - 2], "remove " + std::to_string(0xFB02));
+    EXPECT_EQ(registry.commands.back(), "add " + std::to_string(0xFB02));
+    EXPECT_EQ(registry.last.outputCount, 2);
+
+    registry.accept = false;
+    EXPECT_EQ(definition->BuildModel(false, 0, 0), 0);
+    CFctMacro macro;
+    macro.SetMacroDef(definition);
+    EXPECT_EQ(macro.LoadModel(), 0);
+}
+
+TEST_F(FctMacroTest, RemovingAPinRenamesEveryMacrosOutputs)
+{
+    auto* definition = new CFctMacroDef(1);
+    definition->SetDocument(&document);
+    for (std::uint16_t i = 0; i < 4; ++i)
+        definition->AddFonction(NewBlock(31, i));
+    definition->AddPin(Pin(kPinGroupInput, 0, 0));
+    std::vector<CFctLienExterne*> outputs;
+    for (std::uint16_t i = 0; i < 4; ++i) {
+        outputs.push_back(Pin(kPinGroupOutput, i, 0));
+        definition->AddPin(outputs.back());
+    }
+    CFctMacro* first = AddMacro(definition, 1);
+    CFctMacro* second = AddMacro(definition, 2);
+    for (CFctMacro* macro : {first, second}) {
+        for (int i = 0; i < 4; ++i)
+            macro->SetPinName(i, kPinGroupOutput, ("OUT" + std::to_string(i + 1)).c_str());
+    }
+
+    definition->RemovePin(outputs[1]);
+    for (CFctMacro* macro : {first, second}) {
+        ASSERT_EQ(macro->GetOutputCount(), 3);
+        EXPECT_STREQ(macro->GetPinName(0, kPinGroupOutput), "OUT1");
+        EXPECT_STREQ(macro->GetPinName(1, kPinGroupOutput), "OUT3");
+        EXPECT_STREQ(macro->GetPinName(2, kPinGroupOutput), "OUT4");
+        EXPECT_EQ(macro->GetOutputRecord(1),
+                  macro->GetInnerList().CFctGestFonction::FindFonction(2, 0x00FF)->GetOutputRecord(0));
+    }
+    EXPECT_EQ(first->GetNumber(), 0x0100);
+    EXPECT_EQ(second->GetNumber(), 0x0200);
+
+    // Removing the only input keeps the output names.
+    definition->RemovePin(definition->FindPinDescription(kPinGroupInput, 0));
+    EXPECT_EQ(first->GetInputCount(), 0);
+    EXPECT_STREQ(first->GetPinName(1, kPinGroupOutput), "OUT3");
+}
+
+TEST_F(FctMacroTest, TheTwentyFirstPinOfAGroupIsRefused)
+{
+    auto* definition = new CFctMacroDef(1);
+    definition->SetDocument(&document);
+    graph->AddMacroDef(definition);
+    definition->AddFonction(NewBlock(31, 0));
+    for (int i = 0; i < kMaxMacroPinsPerGroup; ++i)
+        ASSERT_EQ(definition->AddPin(Pin(kPinGroupOutput, 0, static_cast<std::uint8_t>(i))), 1);
+    texts.messages.clear();
+    EXPECT_EQ(definition->AddPin(Pin(kPinGroupOutput, 0, 20)), 0);
+    EXPECT_EQ(definition->AddPin(Pin(kPinGroupPs, 0, 0)), 1);
+    EXPECT_EQ(definition->CountPins(kPinGroupOutput), 20);
+    EXPECT_EQ(texts.messages.size(), 1u);
+}
+
+TEST_F(FctMacroTest, DefinitionAndMacrosStayInStep)
+{
+    CFctMacroDef* definition = MakeDefinition(1);
+    CFctMacro* macro = AddMacro(definition, 2);
+    CFctGestFonction& inner = macro->GetInnerList();
+
+    // A definition block inserted is copied into the macro.
+    CFctBase* added = NewBlock(30, 9);
+    ASSERT_TRUE(definition->InsertFonction(added, false, 0));
+    CFctBase* copy = inner.CFctGestFonction::FindFonction(0x0209, 0xFFFF);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetType(), 30);
+
+    // Inner links: one the definition lacks goes, one it has comes back.
+    CFctBase* ia = inner.CFctGestFonction::FindFonction(0x0200, 0xFFFF);
+    CFctBase* ib = inner.CFctGestFonction::FindFonction(0x0201, 0xFFFF);
+    CFctBase* ic = inner.CFctGestFonction::FindFonction(0x0202, 0xFFFF);
+    ia->Disconnect(0, kPinGroupOutput, ib->GetInputCell(0));
+    ib->Disconnect(0, kPinGroupInput, ib->GetInputCell(0));
+    Connect(ic, 0, ib, 1);
+    macro->BuildInnerLinks();
+    EXPECT_EQ(ib->GetInputCell(0)->SourceS, ia->GetOutputRecord(0));
+    EXPECT_EQ(ib->GetInputCell(1)->SourceS, nullptr);
+    EXPECT_EQ(ic->GetOutputRecord(0)->Nb_e, 0);
+
+    // Removing a definition block deletes its twin and rebinds the pins.
+    CFctBase* defC = definition->CFctGestFonction::FindFonction(2, 0x00FF);
+    definition->RemoveFonction(defC);
+    delete defC;
+    EXPECT_EQ(inner.CFctGestFonction::FindFonction(0x0202, 0xFFFF), nullptr);
+    EXPECT_EQ(macro->GetInputCell(3), nullptr);
+    EXPECT_EQ(macro->GetPsRecord(0), nullptr);
+}
+
+TEST_F(FctMacroTest, AMacroDroppedIntoADefinitionIsRefused)
+{
+    CFctMacroDef* host = MakeDefinition(1);
+    AddMacro(host, 1);
+    CFctMacroDef* shared = MakeDefinition(2, QStringLiteral("OTHER"));
+    AddMacro(shared, 2);
+    CFctMacro* dropped = shared->CreateMacro(0);
+
+    ASSERT_TRUE(host->InsertFonction(dropped, false, 0));
+    EXPECT_EQ(dropped->GetPendingError(), QStringLiteral("Il est interdit d'insérer une macro dans une autre macro."));
+    EXPECT_EQ(dropped->GetMacroDef(), nullptr);
+    EXPECT_EQ(graph->MacroDefs().size(), 2u);  // the other macro still uses it
+
+    CFctMacroDef* alone = MakeDefinition(3, QStringLiteral("ALONE"));
+    CFctMacro* orphan = alone->CreateMacro(0);
+    host->InsertFonction(orphan, false, 0);  // its definition goes with it
+    EXPECT_EQ(orphan->GetMacroDef(), nullptr);
+    host->RemoveFonction(dropped);
+    host->RemoveFonction(orphan);
+    delete dropped;
+    delete orphan;
+}
+
+TEST_F(FctMacroTest, IdentifierLines)
+{
+    struct Case {
+        const char* identifier;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"ABCDEFG", "ABCDE\r\nFG"}, {"AB CDE", "AB \r\nCDE"}, {"ABCDE", "ABCDE"},
+        {"A BCDEFGH", "A BCD\r\nEFGH"}, {"AB\r\nCD", "ABCD"},
+    };
+    CFctMacroDef definition(1);
+    for (const Case& c : cases) {
+        definition.SetIdentifier(QString::fromLatin1(c.identifier));
+        EXPECT_EQ(definition.GetIdentifierLines(), QString::fromLatin1(c.lines)) << c.identifier;
+    }
+}
+
+TEST_F(FctMacroTest, CompareAndPinLabels)
+{
+    CFctMacroDef* one = MakeDefinition(1);
+    CFctMacroDef* two = MakeDefinition(2);
+    EXPECT_TRUE(one->Compare(*two, true));
+    EXPECT_TRUE(one->SamePinLabels(*two));
+    two->FindPinDescription(kPinGroupInput, 0)->m_label = QStringLiteral("GO");
+    EXPECT_FALSE(one->SamePinLabels(*two));
+
+    // A structural difference clears this identifier only with the flag.
+    two->AddFonction(NewBlock(30, 5));
+    EXPECT_FALSE(one->Compare(*two, false));
+    EXPECT_EQ(one->GetIdentifier(), QStringLiteral("ADD"));
+    EXPECT_FALSE(one->Compare(*two, true));
+    EXPECT_TRUE(one->GetIdentifier().isEmpty());
+    EXPECT_EQ(two->GetIdentifier(), QStringLiteral("ADD"));
+    // Different identifiers: FALSE and nothing cleared.
+    EXPECT_FALSE(two->Compare(*one, true));
+    EXPECT_EQ(two->GetIdentifier(), QStringLiteral("ADD"));
+
+    CFctMacroDef empty(3);
+    CFctMacroDef other(4);
+    EXPECT_TRUE(empty.SamePinLabels(other));
+    delete one;
+    delete two;
+}
+
+TEST_F(FctMacroTest, KeysSkipUsedAndReservedOnes)
+{
+    EXPECT_EQ(AllocateMacroKey(graph, {}), 0xFB01);
+    EXPECT_EQ(AllocateMacroKey(graph, {0xFB01, 0xFB02}), 0xFB03);
+    for (std::uint16_t n = 1; n <= 127; ++n) {
+        auto* definition = new CFctMacroDef(n);
+        graph->AddMacroDef(definition);
+    }
+    EXPECT_EQ(AllocateMacroKey(graph, {}), kNoMacroKey);
+    EXPECT_EQ(AllocateMacroKey(nullptr, {0xFB01}), 0xFB02);
+}
+
+// --- Streams ------------------------------------------------------------------------
+
+// Reads what the object loader reads before a definition's own record.
+std::uint16_t SkipDefinitionHeader(CBaseBuffer& stream)
+{
+    std::uint32_t kind = 0;
+    std::uint32_t id = 0;
+    std::uint16_t key = 0;
+    stream.ReadDword(kind);
+    stream.ReadDword(id);
+    stream.ReadWord(key);
+    EXPECT_EQ(kind, kKindMacroDef);
+    return key;
+}
+
+TEST_F(FctMacroTest, DefinitionRecordRoundTrip)
+{
+    CFctMacroDef* definition = MakeDefinition(4, QStringLiteral("CNT"));
+    definition->SetMacroName(QStringLiteral("Compteur"));
+    definition->FindPinDescription(kPinGroupOutput, 0)->m_label = QStringLiteral("Q");
+    const QByteArray bytes = WriteStream(Medium::kMemory, [&](CBaseBuffer& stream) { definition->Serialize(stream); });
+
+    CFctMacroDef copy(0x83);
+    ReadStream(bytes, {Medium::kMemory, 4, 71}, [&](CBaseBuffer& stream) {
+        EXPECT_EQ(SkipDefinitionHeader(stream), 0xFB04);
+        copy.Serialize(stream);
+    });
+    EXPECT_EQ(copy.GetMacroName(), QStringLiteral("Compteur"));
+    EXPECT_EQ(copy.GetIdentifier(), QStringLiteral("CNT"));
+    ASSERT_NE(copy.GetModelRecord(), nullptr);
+    EXPECT_EQ(copy.GetModelRecord()->inputCount, 4);
+    EXPECT_EQ(copy.GetModelRecord()->outputCount, 1);
+    EXPECT_EQ(copy.GetModelRecord()->psCount, 1);
+    EXPECT_EQ(copy.GetModelRecord()->typeCode, kNoMacroKey);
+    EXPECT_EQ(copy.GetModelRecord()->instanceFlag, 1u);
+    EXPECT_EQ(std::memcmp(copy.GetModelRecord()->inputs, definition->GetModelRecord()->inputs,
+                          4 * sizeof(BlockPinDescriptor)),
+              0);
+    ASSERT_EQ(copy.Pins().size(), 6u);
+    EXPECT_EQ(copy.FindPinDescription(kPinGroupOutput, 0)->m_label, QStringLiteral("Q"));
+    EXPECT_EQ(copy.FindPinDescription(kPinGroupInput, 3)->m_innerNumber, 2);
+    delete definition;
+}
+
+TEST_F(FctMacroTest, BadDefinitionRecordsFailTheLoad)
+{
+    CFctMacroDef* definition = MakeDefinition(1);
+    const QByteArray good = WriteStream(Medium::kMemory, [&](CBaseBuffer& stream) { definition->Serialize(stream); });
+    delete definition;
+    const char sizeWords[] = {60, 0, 64, 0, 60, 0};
+    const auto sizes = static_cast<int>(good.indexOf(QByteArray(sizeWords, 6)));
+    ASSERT_GT(sizes, 3);
+    const int counts = sizes - 3;
+
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+    };
+    const Case cases[] = {
+        {"sizes 60 60 60", [&](QByteArray& b) { b[sizes + 2] = 60; }},
+        {"21 inputs", [&](QByteArray& b) { b[counts] = 21; }},
+        {"cut short", [&](QByteArray& b) { b.truncate(sizes + 10); }},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = good;
+        ASSERT_EQ(static_cast<std::uint8_t>(bytes[sizes]), 60) << "layout of the fixture";
+        c.damage(bytes);
+        CFctMacroDef copy(1);
+        bool failed = false;
+        try {
+            ReadStream(bytes, {Medium::kMemory, 4, 71}, [&](CBaseBuffer& stream) {
+                SkipDefinitionHeader(stream);
+                copy.Serialize(stream);
+            });
+        } catch (const CBaseError&) {
+            failed = true;
+        }
+        EXPECT_TRUE(failed) << c.what;
+    }
+}
+
+TEST_F(FctMacroTest, TooManyStoredPinsFailBeforeAnythingIsMade)
+{
+    const QByteArray bytes = WriteStream(Medium::kMemory, [](CBaseBuffer& stream) {
+        stream.WriteDword(61);
+        for (int i = 0; i < 61; ++i) {
+            CFctLienExterne pin;
+            pin.m_pinGroup = kPinGroupInput;
+            pin.Serialize(stream);
+        }
+    });
+    CFctMacroDef definition(1);
+    EXPECT_THROW(ReadStream(bytes, {Medium::kMemory, 4, 71},
+                            [&](CBaseBuffer& stream) { definition.SerializeExternalLinks(stream); }),
+                 CFctInvalidArgument);
+    EXPECT_TRUE(definition.Pins().empty());
+
+    const QByteArray huge = WriteStream(Medium::kMemory, [](CBaseBuffer& stream) { stream.WriteDword(40); });
+    EXPECT_THROW(ReadStream(huge, {Medium::kMemory, 4, 71},
+                            [&](CBaseBuffer& stream) { definition.SerializeExternalLinks(stream); }),
+                 CBaseError);
+}
+
+TEST_F(FctMacroTest, AMacroWritesItsDefinitionFirst)
+{
+    CFctMacroDef* definition = MakeDefinition(1);
+    CFctMacro* macro = AddMacro(definition, 1);
+    const QByteArray bytes = WriteStream(Medium::kMemory, [&](CBaseBuffer& stream) {
+        stream.WriteShortHeader();
+        macro->Serialize(stream);
+        const auto& positions = stream.GetObjectPositions();
+        ASSERT_GE(positions.size(), 2u);
+        EXPECT_EQ(positions[0].id, definition->GetId());
+        EXPECT_EQ(positions[1].id, macro->GetId());
+    });
+    std::uint32_t kind = 0;
+    std::memcpy(&kind, bytes.constData() + 7, 4);
+    EXPECT_EQ(kind, kKindMacroDef);
+
+    // Written again after its definition: the definition is not repeated.
+    WriteStream(Medium::kMemory, [&](CBaseBuffer& stream) {
+        stream.WriteShortHeader();
+        definition->Serialize(stream);
+        const std::size_t before = stream.GetObjectPositions().size();
+        macro->Serialize(stream);
+        EXPECT_EQ(stream.GetObjectPositions()[before].id, macro->GetId());
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// Loads a transfer or a file of macros through the object loader and hands
+// back the loaded objects that had the given ids.
+std::vector<CBaseObjet*> LoadThroughLoader(const QByteArray& bytes, Medium medium, const std::vector<std::uint32_t>& ids)
+{
+    std::vector<CBaseObjet*> loaded;
+    ReadStream(bytes, {medium, 4, 71}, [&](CBaseBuffer& s) {
+        if (medium == Medium::kMemory)
+            s.ReadShortHeader();
+        LoadObjects(s, 0, nullptr);
+        for (std::uint32_t id : ids)
+            loaded.push_back(FindLoadedObject(id));
+        PostLoadObjects(s);
+    });
+    return loaded;
+}
+
+TEST_F(FctMacroTest, PastedDefinitionsGetNewKeysAndFilesKeepTheirs)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctMacroDef* one = MakeDefinition(1);
+    CFctMacroDef* two = MakeDefinition(2, QStringLiteral("OTHER"));
+    CFctMacro* first = AddMacro(one, 1);
+    CFctMacro* second = AddMacro(two, 2);
+    ASSERT_EQ(graph->MacroDefs().size(), 2u);
+
+    for (const Medium medium : {Medium::kMemory, Medium::kFile}) {
+        SCOPED_TRACE(medium == Medium::kFile ? "file" : "memory");
+        const QByteArray bytes = WriteStream(medium, [&](CBaseBuffer& s) {
+            if (medium == Medium::kMemory)
+                s.WriteShortHeader();
+            first->Serialize(s);
+            second->Serialize(s);
+        });
+        const std::vector<CBaseObjet*> loaded =
+            LoadThroughLoader(bytes, medium, {first->GetId(), second->GetId(), one->GetId(), two->GetId()});
+        auto* macro1 = dynamic_cast<CFctMacro*>(loaded[0]);
+        auto* macro2 = dynamic_cast<CFctMacro*>(loaded[1]);
+        auto* def1 = dynamic_cast<CFctMacroDef*>(loaded[2]);
+        auto* def2 = dynamic_cast<CFctMacroDef*>(loaded[3]);
+        ASSERT_TRUE(macro1 && macro2 && def1 && def2);
+        EXPECT_EQ(macro1->GetMacroDef(), def1);
+        EXPECT_EQ(macro2->GetMacroDef(), def2);
+        if (medium == Medium::kFile) {
+            EXPECT_EQ(def1->GetKey(), 0xFB01);
+            EXPECT_EQ(def2->GetKey(), 0xFB02);
+        } else {
+            // Two pasted definitions, two new keys that the graph does not use.
+            EXPECT_NE(def1->GetKey(), def2->GetKey());
+        }
+        EXPECT_EQ(macro1->GetType(), def1->GetKey());
+        ASSERT_EQ(macro1->GetInnerList().GetCount(), 3);
+        CFctBase* innerC = macro1->GetInnerList().CFctGestFonction::FindFonction(0x0102, 0xFFFF);
+        ASSERT_NE(innerC, nullptr);
+        EXPECT_EQ(macro1->GetInputCell(3), innerC->GetInputCell(0));
+        EXPECT_EQ(macro2->GetNumber(), 0x0200);
+        delete macro1;
+        delete macro2;
+        delete def1;
+        delete def2;
+    }
+}
+
+TEST_F(FctMacroTest, AMacroWithoutItsDefinitionLoadsAsAnUnknownBlock)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctMacro* macro = AddMacro(MakeDefinition(1), 1);
+    const QByteArray bytes = WriteStream(Medium::kMemory, [&](CBaseBuffer& s) {
+        s.WriteShortHeader();
+        s.RecordObjectPosition(macro->GetMacroDef()->GetId());  // as if written before
+        macro->Serialize(s);
+    });
+    std::uint32_t kind = 0;
+    std::memcpy(&kind, bytes.constData() + 7, 4);
+    ASSERT_EQ(kind, kKindBlock);
+    const std::vector<CBaseObjet*> loaded = LoadThroughLoader(bytes, Medium::kMemory, {macro->GetId()});
+    auto* block = dynamic_cast<CFctBase*>(loaded[0]);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetType(), kNoMacroKey);
+    EXPECT_TRUE(block->IsUnknown());
+    delete block;
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// A program graph with macro definitions for the macro and graph tests: a
+// model library that registers macro models, two block types and a
+// three-block definition with pins on every block.
+#pragma once
+
+#include "FctTestSupport.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctLien.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
+
+#include <string>
+#include <vector>
+
+// Also registers macro models, or refuses to; records the commands
+// ("remove FB01", "add FB01").
+class RegistryModelSource : public FakeModelSource {
+public:
+    int AddModele(const BlockModelRecord* record) override
+    {
+        commands.push_back("add " + std::to_string(record->typeCode));
+        if (accept)
+            last = *record;
+        return accept ? 1 : 0;
+    }
+    int RemoveModele(std::uint16_t type) override
+    {
+        commands.push_back("remove " + std::to_string(type));
+        return accept ? 1 : 0;
+    }
+    bool accept = true;
+    std::vector<std::string> commands;
+    BlockModelRecord last{};
+};
+
+class FctMacroTest : public FctTest {
+protected:
+    void SetUp() override
+    {
+        FctTest::SetUp();
+        SetFctModelSource(&registry);
+        CFctGestFonction::ClearFonctionClasses();
+        registry.Provide(30, TestModel("UPDOWN", 30).Input("I1L_UP").Output("O1R_Q").Ps("O2R_PS", kKindWord, 0));
+        registry.Provide(31, TestModel("XOR", 31).Input("I1L_A").Input("I2L_B").Output("O1R_S"));
+        CFctGestFonction::RegisterFonctionClass(30, [] { return new TestBlock<30>; });
+        CFctGestFonction::RegisterFonctionClass(31, [] { return new TestBlock<31>; });
+        RegisterMacroClasses();
+        graph = new CFctGraphe;
+        graph->SetDocument(&document);
+        document.blockList = graph;
+        SetActiveProjetDoc(&document);
+    }
+    void TearDown() override
+    {
+        delete graph;
+        CFctGestFonction::ClearFonctionClasses();
+        FctTest::TearDown();
+    }
+
+    static CFctBase* NewBlock(std::uint16_t type, std::uint16_t number)
+    {
+        CFctBase* block = CFctGestFonction::CreateFonction(type);
+        block->TryCreateInstance();
+        block->SetNumber(number);
+        return block;
+    }
+    static void Connect(CFctBase* source, int output, CFctBase* destination, int input)
+    {
+        E_CNX* cell = destination->SetInputSourceOutput(source->GetOutputRecord(output), input);
+        source->AddOutputDestination(cell, output);
+    }
+    static CFctLienExterne* Pin(int group, std::uint16_t block, std::uint8_t pin, const QString& label = {})
+    {
+        auto* link = new CFctLienExterne;
+        link->m_pinGroup = static_cast<std::uint8_t>(group);
+        link->m_innerNumber = block;
+        link->m_innerPin = pin;
+        link->m_label = label;
+        return link;
+    }
+
+    // XOR 0 -> XOR 1, UPDOWN 2; inputs: 0.0, 0.1, 1.1, 2.0; output 1.0; PS 2.0.
+    CFctMacroDef* MakeDefinition(std::uint16_t number, const QString& identifier = QStringLiteral("ADD"))
+    {
+        auto* definition = new CFctMacroDef(number);
+        definition->SetDocument(&document);
+        definition->SetIdentifier(identifier);
+        CFctBase* a = NewBlock(31, 0);
+        CFctBase* b = NewBlock(31, 1);
+        CFctBase* c = NewBlock(30, 2);
+        definition->AddFonction(a);
+        definition->AddFonction(b);
+        definition->AddFonction(c);
+        Connect(a, 0, b, 0);
+        definition->AddPin(Pin(kPinGroupInput, 0, 0));
+        definition->AddPin(Pin(kPinGroupInput, 0, 1));
+        definition->AddPin(Pin(kPinGroupInput, 1, 1));
+        definition->AddPin(Pin(kPinGroupInput, 2, 0));
+        definition->AddPin(Pin(kPinGroupOutput, 1, 0));
+        definition->AddPin(Pin(kPinGroupPs, 2, 0));
+        return definition;
+    }
+
+    // A definition in the graph with one macro of the given number.
+    CFctMacro* AddMacro(CFctMacroDef* definition, std::uint8_t number)
+    {
+        CFctMacro* macro = definition->CreateMacro(number);
+        graph->InsertFonction(macro, false, 0);
+        return macro;
+    }
+
+    RegistryModelSource registry;
+    CFctGraphe* graph = nullptr;
+};
