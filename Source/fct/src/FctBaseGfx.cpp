@@ -232,6 +232,11 @@ void CFctBase::NumberConnexions(CBaseAbonne* graphic)
 
 void CFctBase::RelayoutAllConnexions()
 {
+    LayoutConnexionsInViews(true);
+}
+
+void CFctBase::LayoutConnexionsInViews(bool resize)
+{
     if (!g_gfxFactory)
         return;
     CBaseGestObjet graphics;
@@ -242,8 +247,10 @@ void CFctBase::RelayoutAllConnexions()
         auto* shape = dynamic_cast<IFctGfxObject*>(graphic);
         if (!shape || !g_gfxFactory->IsInView(graphic))
             continue;
-        const k52::platform::SurfaceSize size = GetSize();
-        shape->SetSize(size.cx, size.cy);
+        if (resize) {
+            const k52::platform::SurfaceSize size = GetSize();
+            shape->SetSize(size.cx, size.cy);
+        }
         LayoutConnexions(graphic);
         g_gfxFactory->AddConnexionsToView(graphic);
     }

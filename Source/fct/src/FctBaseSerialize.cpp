@@ -8,6 +8,7 @@
 #include "base/BaseException.h"
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
+#include "fct/FctPages.h"
 
 #include <algorithm>
 #include <memory>
@@ -30,6 +31,7 @@ constexpr std::uint8_t kFirstNumberedTransferVersion = 30;
 constexpr std::uint8_t kFirstAutoInsertVersion = 62;
 constexpr std::uint8_t kFirstAutoCommentVersion = 63;
 constexpr std::uint8_t kFirstLightTimerFixVersion = 20;
+constexpr std::uint8_t kFirstStoredConnexionsVersion = 50;
 // The time switch's counts are read from the file: bounded before use.
 constexpr std::int32_t kTimeSwitchMaxEntries = kInstanceMaxParameters;
 
@@ -45,6 +47,25 @@ IFctPictureStore* StreamPictureStore(const CBaseBuffer& stream)
 {
     IFctDocument* document = StreamDocument(stream);
     return document ? document->GetPictureStore() : nullptr;
+}
+
+// The time switch's parameters reach another time switch through its page,
+// loaded for the source and bound to the target; without a page they are
+// applied as they stand.
+void CopyTimeSwitchParams(CFctBase& target, const CFctBase& source, ParamBlock& block)
+{
+    IFctPageFactory* factory = GetFctPageFactory();
+    std::unique_ptr<IFctPage> page = factory ? factory->CreatePage(kPageTimeSwitch, {}) : nullptr;
+    ParamPageSet pages;
+    if (page) {
+        page->SetFonction(const_cast<CFctBase*>(&source));
+        page->LoadParams(block);
+        page->SetFonction(&target);
+        page->SetState(kPageStateCopy);
+        pages.pages[0] = page.get();
+        pages.count = 1;
+    }
+    target.DispatchParamValues(&block, pages);
 }
 
 void StorePicture(CBaseBuffer& stream, IFctPictureEntry* entry, bool checkFile)
@@ -230,8 +251,11 @@ void CFctBase::SerializeModelData(CBaseBuffer& stream)
     if ((inputsBad || outputsBad) && !IsUnknown())
         SetLoadError(LoadResString(kTextPinMismatch));
     SerializeParams(stream, false);
-    if (m_variablePins)
+    if (m_variablePins) {
         InitInstance();
+        // The pin counts read may differ from those the graphics show.
+        RelayoutAllConnexions();
+    }
     model = UsableModel();
     if (model && m_instance && type != kTypeDisplay && type != kTypeTimeSwitch && type != kTypeLargeDisplay)
         m_instance->Nb_p = std::min<int>(model->parameterCount, kInstanceMaxParameters);
@@ -400,8 +424,9 @@ void CFctBase::PostLoad(CBaseBuffer& stream)
 {
     if (HasPendingError())
         return;
-    // Files below format version 50 also need the connection points of the
-    // block's graphics laid out again; the picture layer does that.
+    // Connection points of files below this version are placed anew.
+    if (stream.GetFormatVersion() < kFirstStoredConnexionsVersion)
+        LayoutConnexionsInViews(false);
     if (stream.GetFamily() >= 3 && stream.GetFormatVersion() < kFirstLightTimerFixVersion &&
         GetType() == kTypeLightTimer) {
         for (int i = 0; i < 2; ++i) {
@@ -456,9 +481,13 @@ void CFctBase::CopyFrom(const CBaseObjet& object)
     auto block = std::make_unique<ParamBlock>();
     std::memset(block.get(), 0, sizeof(ParamBlock));
     // Without an active document the block can be neither filled nor applied.
-    if (source->GetParamValues(block.get(), true))
-        UpdateParamValues(block.get());
     const std::uint16_t type = GetType();
+    if (source->GetParamValues(block.get(), true)) {
+        if (type == kTypeTimeSwitch)
+            CopyTimeSwitchParams(*this, *source, *block);
+        else
+            UpdateParamValues(block.get());
+    }
     if (type == kTypeDisplay || type == kTypeLargeDisplay)
         CopyDisplayData(*source);
     if (m_instance && source->m_instance)

@@ -44,19 +44,6 @@ std::vector<IFctConnexionPoint*> OutgoingPoints(CBaseObjet* graphic)
     return points;
 }
 
-// The comment as the block shows it: the automatic comment first when it
-// is inserted, then the user comment.
-QString CommentText(const CFctBase& block)
-{
-    QString text;
-    if (block.GetAutoInsert() && !block.GetAutoComment().isEmpty()) {
-        text = block.GetAutoComment();
-        if (!block.GetUserComment().isEmpty())
-            text += u'\n';
-    }
-    return text + block.GetUserComment();
-}
-
 bool IsWordDelimiter(QChar c)
 {
     return c == u' ' || c == u',' || c == u'\t' || c == u'\n';
@@ -276,7 +263,7 @@ CFctBase* CFctGestFonction::FindByInstance(const BlockInstance* record)
 void CFctGestFonction::FindText(const QString& text, CBaseGestObjet& out, bool matchCase, bool wholeWord)
 {
     for (CFctBase* block : Blocks(*this)) {
-        for (QString candidate : {block->FormatNumber(), CommentText(*block)}) {
+        for (QString candidate : {block->FormatNumber(), block->GetCommentText()}) {
             if (!matchCase)
                 candidate = candidate.toUpper();
             if (!ContainsText(candidate, text, wholeWord))

@@ -592,6 +592,7 @@ TEST_F(FctListTest, FindTextLooksAtNumberLabelsAndComments)
     CFctBase* first = Add(30, 1);
     CFctBase* second = Add(30, 2);
     first->SetUserComment(QStringLiteral("pump, north"));
+    first->SetAutoComment(QStringLiteral("hidden caption"));   // not inserted: not searched
     second->SetAutoComment(QStringLiteral("Pumping"));
     second->SetAutoInsert(true);
     TestGraphic firstGraphic(kKindGfxFonction), secondGraphic(kKindGfxFonction);
@@ -609,6 +610,7 @@ TEST_F(FctListTest, FindTextLooksAtNumberLabelsAndComments)
         {"B02", true, true, {&secondGraphic}},
         {"NORTH", false, true, {&firstGraphic}},
         {"SOUTH", false, false, {}},
+        {"CAPTION", false, false, {}},
     };
     for (const Case& c : cases) {
         CBaseGestObjet out;

@@ -1,13 +1,17 @@
 // Block records in file and memory streams: the bytes, the version gates,
 // load problems, custom pictures and copies between blocks.
+#include "FctGfxTestSupport.h"
 #include "FctStreamTestSupport.h"
 #include "FctTestSupport.h"
 
 #include "base/BaseException.h"
 #include "base/BaseLoader.h"
 #include "fct/FctGestFonction.h"
+#include "fct/FctPages.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +26,48 @@ TestModel CounterModel(std::uint16_t type)
         .Ps("O2R_PS", kKindWord, 3)
         .Version(2, 3);
 }
+
+// What the pages of a copy were asked and told.
+struct PageLog {
+    std::vector<std::string> classes;
+    std::vector<CFctBase*> bound;   // SetFonction, in order
+    CFctBase* loadedFor = nullptr;
+    std::int32_t loadedFirst = 0;
+    int state = 0;
+};
+
+class LoggingPageFactory : public IFctPageFactory {
+public:
+    std::unique_ptr<IFctPage> CreatePage(std::string_view className, const FctPageSettings&) override
+    {
+        log.classes.emplace_back(className);
+        auto page = std::make_unique<Page>(log);
+        page->paramsToStore = paramsToStore;
+        return page;
+    }
+    PageLog log;
+    std::map<int, std::int32_t> paramsToStore;
+
+private:
+    class Page : public ScriptedPage {
+    public:
+        explicit Page(PageLog& log) : m_log(log) {}
+        void SetFonction(CFctBase* block) override
+        {
+            ScriptedPage::SetFonction(block);
+            m_log.bound.push_back(block);
+        }
+        void LoadParams(ParamBlock params) override
+        {
+            m_log.loadedFor = block;
+            m_log.loadedFirst = params.Entries[0].Val;
+        }
+        void SetState(int state) override { m_log.state = state; }
+
+    private:
+        PageLog& m_log;
+    };
+};
 
 class FctSerializeTest : public FctTest {
 protected:
@@ -414,6 +460,68 @@ TEST_F(FctSerializeTest, PostLoadRaisesOldLightTimerPresetsAndSkipsBlocksInError
     }
 }
 
+TEST_F(FctSerializeTest, FilesBeforeVersion50LayOutTheConnexionPointsOfPlacedGraphicsAgain)
+{
+    TestGfxFactory factory;
+    SetFctGfxFactory(&factory);
+    models.Provide(241, TestModel("OLD", 241).Input("I1L_A").Output("O1R_Q"));
+    for (const auto& [version, inView, laidOut] :
+         {std::tuple{std::uint8_t(49), true, true}, std::tuple{std::uint8_t(50), true, false},
+          std::tuple{std::uint8_t(49), false, false}}) {
+        SCOPED_TRACE(testing::Message() << "version " << int(version) << " in view " << inView);
+        factory.inView = inView;
+        factory.addedToView = 0;
+        auto block = MakeBlock<241>();
+        auto* graphic = dynamic_cast<TestGfx*>(block->CreateGfxFonction());
+        ASSERT_NE(graphic, nullptr);
+        auto* input = dynamic_cast<TestConnexion*>(factory.objects[1].get());
+        ASSERT_NE(input, nullptr);
+        input->MoveTo(0, 0);   // where an old file left it
+
+        ReadStream({}, {Medium::kFile, 4, version}, [&](CBaseBuffer& s) { block->PostLoad(s); });
+        EXPECT_EQ(factory.addedToView, laidOut ? 1 : 0);
+        EXPECT_EQ(input->rect.left, laidOut ? 191 : 0);
+        // The graphic keeps its own size: only its pins move.
+        EXPECT_EQ(graphic->rect, (k52::platform::SurfaceRect{200, 100, 300, 160}));
+        for (auto& object : factory.objects)
+            UnsubscribeAllAbonnes(object.get());
+        UnsubscribeAllAbonnes(block.get());
+        factory.objects.clear();
+    }
+    SetFctGfxFactory(nullptr);
+}
+
+TEST_F(FctSerializeTest, VariablePinsReadFromARecordReshapeThePlacedGraphics)
+{
+    TestGfxFactory factory;
+    SetFctGfxFactory(&factory);
+    models.Provide(242, TestModel("VAR", 242).Input("I1L_A").Input("I2L_B").Input("I3L_C").Output("O1R_Q"));
+    auto source = MakeBlock<242>();
+    source->SetVariablePins(true);
+    source->GetInstance()->Nb_e = 2;
+    const QByteArray bytes = WriteStream(Medium::kFile, [&](CBaseBuffer& s) { source->Serialize(s); });
+
+    auto block = MakeBlock<242>();
+    block->SetVariablePins(true);
+    CBaseAbonne* graphic = block->CreateGfxFonction();
+    ASSERT_EQ(CountAbonnes(graphic, kKindGfxConnexion), 4);
+    ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
+        SkipBlockHeader(s);
+        block->Serialize(s);
+    });
+    EXPECT_EQ(block->GetInputCount(), 2);
+    EXPECT_EQ(CountAbonnes(graphic, kKindGfxConnexion), 3);   // the third input's point is gone
+    EXPECT_EQ(factory.addedToView, 1);
+    const k52::platform::SurfaceSize size = block->GetSize();
+    EXPECT_EQ(dynamic_cast<TestGfx*>(graphic)->rect.Width(), size.cx);
+    EXPECT_EQ(dynamic_cast<TestGfx*>(graphic)->rect.Height(), size.cy);
+
+    for (auto& object : factory.objects)
+        UnsubscribeAllAbonnes(object.get());
+    UnsubscribeAllAbonnes(block.get());
+    SetFctGfxFactory(nullptr);
+}
+
 // --- Copies -------------------------------------------------------------------------------
 
 TEST_F(FctSerializeTest, CopyFromTakesParametersAndDisplaySettingsButNotThePictureChoice)
@@ -447,6 +555,45 @@ TEST_F(FctSerializeTest, CopyFromTakesParametersAndDisplaySettingsButNotThePictu
         EXPECT_FALSE(target->GetShowBlockNumber());
         EXPECT_EQ(target->GetPictureChoice(), 0u);
     }
+}
+
+TEST_F(FctSerializeTest, TimeSwitchParametersAreCopiedThroughTheTimeSwitchPage)
+{
+    models.Provide(29, TestModel("TIMESW", 29).Param("P0").Param("P1").Param("P2"));
+    models.Provide(26, TestModel("TIMERBW", 26).Param("P1_A", kKindWord, 1));
+    ActivateDocument();
+    LoggingPageFactory pages;
+    pages.paramsToStore = {{2, 77}};   // what the page writes back
+    SetFctPageFactory(&pages);
+
+    auto source = MakeBlock<29>();
+    source->SetParamValue(0, 5);
+    source->SetParamValue(1, 6);
+    auto target = MakeBlock<29>();
+    target->CopyFrom(*source);
+    EXPECT_EQ(pages.log.classes, std::vector<std::string>{"CIhmParamFbdTimeSwitch"});
+    EXPECT_EQ(pages.log.bound, (std::vector<CFctBase*>{source.get(), target.get()}));
+    EXPECT_EQ(pages.log.loadedFor, source.get());
+    EXPECT_EQ(pages.log.loadedFirst, 5);
+    EXPECT_EQ(pages.log.state, kPageStateCopy);
+    EXPECT_EQ(target->GetParamValue(0), 5);
+    EXPECT_EQ(target->GetParamValue(1), 6);
+    EXPECT_EQ(target->GetParamValue(2), 77);
+
+    // Other types take the parameter block as it stands, without a page.
+    pages.log = {};
+    auto timer = MakeBlock<26>();
+    timer->SetParamValue(0, 9);
+    auto copy = MakeBlock<26>();
+    copy->CopyFrom(*timer);
+    EXPECT_TRUE(pages.log.classes.empty());
+    EXPECT_EQ(copy->GetParamValue(0), 9);
+
+    // Without a page the time switch's values are applied as they stand.
+    SetFctPageFactory(nullptr);
+    auto plain = MakeBlock<29>();
+    plain->CopyFrom(*source);
+    EXPECT_EQ(plain->GetParamValue(1), 6);
 }
 
 TEST_F(FctSerializeTest, CopyAppearanceSharesACustomPicture)

@@ -315,6 +315,9 @@ public:
     void NumberConnexions(CBaseAbonne* graphic);
     // Resizes and lays out every graphic of the block placed in a view.
     void RelayoutAllConnexions();
+    // Lays out the pins of every graphic of the block placed in a view and
+    // hands them to the view; resize first gives each graphic GetSize.
+    void LayoutConnexionsInViews(bool resize);
 
     // --- Size, summaries and block-list texts.
     // Drawing units of the block graphic: {4, 4} without model.

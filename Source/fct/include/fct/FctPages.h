@@ -51,3 +51,7 @@ inline constexpr std::string_view kPageInTorF = "CIhmParamFbdInTorF";
 inline constexpr std::string_view kPageInConst = "CIhmParamFbdInConst";
 inline constexpr std::string_view kPageOutPWM = "CIhmParamFbdOutPWM";
 inline constexpr std::string_view kPageSetReset = "CIhmParamFbdSetReset";
+inline constexpr std::string_view kPageTimeSwitch = "CIhmParamFbdTimeSwitch";
+
+// The page state in which a page loaded from one block is applied to another.
+inline constexpr int kPageStateCopy = 3;

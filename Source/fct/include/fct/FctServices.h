@@ -237,6 +237,9 @@ public:
     virtual void StoreParams(ParamBlock& block) = 0;
     virtual void LoadValues(OutputValueBlock block) = 0;
     virtual void StoreValues(OutputValueBlock& block) = 0;
+    // The state the page stores its values in (kPageStateCopy when a page
+    // loaded for one block is applied to another); pages without states ignore it.
+    virtual void SetState(int /*state*/) {}
 };
 
 // The pages a block hands to its dialog: up to five and their count.
