@@ -31,6 +31,16 @@ std::string Answer(std::uint32_t order)
     return answer.SerializeAsString();
 }
 
+// The controller's answer to LIRE_ECRAN: the raw screen in DataCmdCrRet.
+std::string ScreenAnswer()
+{
+    RespChargeur answer;
+    answer.set_cr(0);
+    answer.set_ordre(23);
+    answer.set_datacmdcrret(std::string(153, '\x3C'));
+    return answer.SerializeAsString();
+}
+
 std::atomic<int> g_completions{0};
 void RecordCompletion(std::int32_t total, std::uint32_t position, std::uint32_t attempt, std::int32_t mode)
 {
@@ -223,6 +233,18 @@ TEST_F(MonitoringJoinTest, FailingLoaderWriteShowsOnlyTheMonitoringBoxOutsideThe
     std::int32_t other = -1;
     Script(0, Answer(83));
     EXPECT_EQ(std::async(std::launch::async, [&] { return bridge->Ordre83(3, &other); }).get(), 1);
+}
+
+TEST_F(MonitoringJoinTest, ScreenReadDecodesWhatTheLoaderRead)
+{
+    Script(0, ScreenAnswer());
+    std::vector<std::uint8_t> screen(kScreenRecordSize, 0x55);
+    ASSERT_EQ(monitoring.ReadEcran({5, screen.data(), &result, &device}), 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Log().orders[0], 23u);
+    EXPECT_EQ(Log().destinations[0], 5u);
+    EXPECT_EQ(screen[0], 0x3C) << "decoded from the raw screen the loader read";
+    EXPECT_EQ(screen[155], 0xA6);
 }
 
 }  // namespace
