@@ -225,7 +225,9 @@ inline constexpr LoaderZoneRule kRules[] = {
     Read(23, Z::DataCmdCr, S::kScreen),
     {23, U::Response, Z::DataCmdCrRet, kLoaderToSimulator, L::Fixed, 150, C::Always, true, 156},
     Answer(23, kLoaderToController, Z::DataCmdCrRet, L::DataCmdCrLen),
-    // 24 CHARGEMENT_FW_BASE and the other firmware loads
+    // 24 CHARGEMENT_FW_BASE and the other firmware loads: the image, and the
+    // option byte where the order takes one
+    Data(24, Z::DataCmdCr),
     Data(24, Z::Binaire2Send),
     // 29 LIRE_HEURE reads the 14-byte clock record: time (7 bytes), summer-
     // time rules (6), drift (1); 30, 48, 49 write one of those parts each
@@ -279,6 +281,7 @@ inline constexpr LoaderZoneRule kRules[] = {
     Data(62, Z::ZoneParamCF),
     Data(62, Z::ZoneLabels),
     // 63..67 daughter-board and extension firmware, extension boot identity
+    Data(63, Z::DataCmdCr),
     Data(63, Z::Binaire2Send),
     Data(64, Z::Binaire2Send),
     Data(65, Z::DataCmdCr),
@@ -306,6 +309,11 @@ inline constexpr LoaderZoneRule kRules[] = {
     Answer(78, kLoaderToEvery, Z::ZoneLabels, L::RequestLen, 0, C::IfRequestHasIt),
     Read(79, Z::ZoneParamCF, S::kParamCF),
     Answer(79, kLoaderToEvery, Z::ZoneParamCF, L::RequestLen, 0, C::IfRequestHasIt),
+    // 80, 81 image loads, 82 firmware load with its option byte
+    Data(80, Z::Binaire2Send),
+    Data(81, Z::Binaire2Send),
+    Data(82, Z::DataCmdCr),
+    Data(82, Z::Binaire2Send),
 };
 } // namespace LoaderZoneTableDetail
 

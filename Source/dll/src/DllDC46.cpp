@@ -20,6 +20,12 @@ std::recursive_mutex& DllLock()
     return lock;
 }
 
+// The session a thread serves on a bridge (ServedSession), and whether its
+// reports are quiet (QuietReports).
+thread_local const CDllDC46* t_servedBridge = nullptr;
+thread_local IDllLinkSession* t_servedSession = nullptr;
+thread_local int t_quietReports = 0;
+
 std::atomic<LoaderProgressFunction> g_loaderProgress{nullptr};
 std::atomic<LoaderProgressFunction> g_firmwareProgress{nullptr};
 
@@ -94,9 +100,42 @@ void CDllDC46::ClearBuffers()
     Zero(a.zoneLabels);
 }
 
+IDllLinkSession* CDllDC46::Session() const
+{
+    return t_servedBridge == this ? t_servedSession : m_session.load();
+}
+
+CDllDC46::ServedSession::ServedSession(const CDllDC46& bridge, IDllLinkSession* session)
+    : m_previousBridge(t_servedBridge), m_previousSession(t_servedSession)
+{
+    t_servedBridge = &bridge;
+    t_servedSession = session;
+}
+
+CDllDC46::ServedSession::~ServedSession()
+{
+    t_servedBridge = m_previousBridge;
+    t_servedSession = m_previousSession;
+}
+
+CDllDC46::QuietReports::QuietReports()
+{
+    ++t_quietReports;
+}
+
+CDllDC46::QuietReports::~QuietReports()
+{
+    --t_quietReports;
+}
+
+bool CDllDC46::ReportsQuiet()
+{
+    return t_quietReports > 0;
+}
+
 CommLinkContext* CDllDC46::GetParamComm()
 {
-    IDllLinkSession* session = m_session.load();
+    IDllLinkSession* session = Session();
     return session ? session->GetParamComm() : nullptr;
 }
 
@@ -104,7 +143,7 @@ int CDllDC46::EnsureSession(std::uint32_t destination, std::uint32_t order)
 {
     if (!IsControllerDestination(destination))
         return 1;
-    IDllLinkSession* session = m_session.load();
+    IDllLinkSession* session = Session();
     if (!session)
         return 0;
     return session->Open(order != kKeepAliveOrder);
@@ -114,21 +153,39 @@ void CDllDC46::AfterCall(std::uint32_t destination, std::int32_t result)
 {
     if (!IsControllerDestination(destination) || result != kLoaderNoAnswer)
         return;
-    if (IDllLinkSession* session = m_session.load())
+    if (IDllLinkSession* session = Session())
         session->Close();
 }
 
 void CDllDC46::BindSession(IDllLinkSession* session)
 {
+    std::lock_guard guard(m_sessionRefLock);
+    m_sessionRef.reset();
     m_session.store(session);
+}
+
+void CDllDC46::BindSession(const std::shared_ptr<IDllLinkSession>& session)
+{
+    std::lock_guard guard(m_sessionRefLock);
+    m_sessionRef = session;
+    m_session.store(session.get());
+}
+
+std::weak_ptr<IDllLinkSession> CDllDC46::GetBoundSessionRef() const
+{
+    std::lock_guard guard(m_sessionRefLock);
+    const std::shared_ptr<IDllLinkSession> held = m_sessionRef.lock();
+    return held && held.get() == m_session.load() ? m_sessionRef : std::weak_ptr<IDllLinkSession>();
 }
 
 void CDllDC46::UnbindSession(IDllLinkSession* session)
 {
     // Waits for a loader call in progress, which may be using the session.
     std::lock_guard guard(DllLock());
+    std::lock_guard refGuard(m_sessionRefLock);
     IDllLinkSession* expected = session;
-    m_session.compare_exchange_strong(expected, nullptr);
+    if (m_session.compare_exchange_strong(expected, nullptr))
+        m_sessionRef.reset();
 }
 
 void CDllDC46::SetProgressCallbacks(LoaderProgressFunction loader, LoaderProgressFunction firmware)
@@ -181,7 +238,7 @@ std::int32_t CDllDC46::CallChargeur(std::uint32_t order, std::uint32_t destinati
     const bool controller = IsControllerDestination(destination);
     void* commLibrary = nullptr;
     if (controller && m_modules) {
-        if (IDllLinkSession* session = m_session.load())
+        if (IDllLinkSession* session = Session())
             commLibrary = m_modules->GetCommLibrary(session->GetLinkKind());
     }
 
@@ -190,7 +247,7 @@ std::int32_t CDllDC46::CallChargeur(std::uint32_t order, std::uint32_t destinati
     std::int32_t result = kLoaderNoAnswer;
     if (EnsureSession(destination, order)) {
         EnterDllLock();
-        IDllLinkSession* session = controller ? m_session.load() : nullptr;
+        IDllLinkSession* session = controller ? Session() : nullptr;
         if (session && session->GetState() == IDllLinkSession::kOpen)
             session->SetState(IDllLinkSession::kExchanging);
         result = m_entry(request, requestLength, response, responseLength, progress,

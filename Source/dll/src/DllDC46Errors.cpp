@@ -56,5 +56,7 @@ int CDllDC46::ReportError(std::int32_t code, QString* text, std::uint32_t extraT
         message = FormatMessageText(message, {LinkName(GetParamComm())});
     if (text)
         *text = WithExtraText(message, extraText);
+    if (ReportsQuiet())
+        return 0;
     return ShowError(kErrorFormat, message, code, extraText, k52::platform::kMbOk | k52::platform::kMbIconStop);
 }

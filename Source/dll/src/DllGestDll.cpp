@@ -30,6 +30,7 @@ CDllGestDll::CDllGestDll()
 {
     m_chargeur->SetConverter(m_format.get());
     m_chargeur->SetModules(this);
+    m_monitoring->SetLoaderSource([this] { return &m_chargeur->MonitoringLoader(); });
     m_format->SetModules(this);
 }
 
@@ -38,6 +39,9 @@ CDllGestDll::~CDllGestDll()
     // A compilation still running calls the block-model library: it ends
     // before any library goes.
     m_compilateur->WaitForCompilations();
+    // So do the loader's workers, which call the converter, the models and
+    // the communication libraries.
+    m_chargeur->WaitForWorkers();
     m_installedMetiers.reset();
     m_newMetiers.reset();
     m_interf.reset();

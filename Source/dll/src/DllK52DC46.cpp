@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DC46_Msg.pb.h"
+#include "DllLoaderJoins.h"
 #include "LoaderOrderCommon.h"
 #include "dll/DllTexts.h"
 #include "dll/DllTrace.h"
@@ -72,8 +73,37 @@ int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const C
     return 0;
 }
 
-CDllK52DC46::CDllK52DC46() = default;
-CDllK52DC46::~CDllK52DC46() = default;
+CDllK52DC46::CDllK52DC46()
+    : m_joins(std::make_unique<CDllLoaderJoins>(*this)), m_workers(std::make_unique<CDllLoaderWorkers>(*m_joins))
+{
+}
+
+CDllK52DC46::~CDllK52DC46()
+{
+    WaitForWorkers();
+}
+
+void CDllK52DC46::Unload()
+{
+    // A worker may be inside the loader: the library stays until it ends.
+    WaitForWorkers();
+    CDllDC46::Unload();
+}
+
+void CDllK52DC46::WaitForWorkers()
+{
+    m_workers->WaitAll();
+}
+
+CDllFirmwareOrders& CDllK52DC46::FirmwareOrders()
+{
+    return m_joins->FirmwareOrders();
+}
+
+IDllMonitoringLoader& CDllK52DC46::MonitoringLoader()
+{
+    return *m_joins;
+}
 
 int CDllK52DC46::Init(DllIdentity* identity)
 {

@@ -180,7 +180,7 @@ int CDllK52DC46::Ordre75(std::uint32_t destination, std::uint8_t* output, std::u
                          std::uint32_t parameter, std::int32_t* result)
 {
     Area().ordre75Parameter = parameter;
-    return ReadBytesOrder({.code = 75, .responseBytes = 6291712, .progress = kLoaderProgress, .successOf11 = -1},
+    return ReadBytesOrder({.code = 75, .responseBytes = kOrdre75AnswerBytes, .progress = kLoaderProgress, .successOf11 = -1},
                           destination, output, capacity, result, true);
 }
 

@@ -108,3 +108,17 @@ RecordingTrace& LoaderTest::Trace()
     }
     return *m_trace;
 }
+
+void ConverterLoaderTest::SetUp()
+{
+    ASSERT_TRUE(modLog.Load(ProgramModule(K52_MODULE_MODLOG).toStdString()));
+    modules.model = modLog.handle();
+    ASSERT_EQ(converter.Load(ProgramModule(K52_MODULE_FORMAT)), 1);
+    converter.SetModules(&modules);
+    LoadTestLoader();
+    bridge->SetConverter(&converter);
+    bridge->BindSession(&session);
+    device.Memoire.TailleZoneParam = 5000;
+    device.Memoire.VolAdrZoneParam = 1;
+    device.Memoire.Endian = 1;
+}

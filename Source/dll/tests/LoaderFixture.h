@@ -12,6 +12,7 @@
 #include "TraceRecorder.h"
 #include "dll/DllK52DC46.h"
 #include "dll/DllTrace.h"
+#include "platform/Module.h"
 
 class FakeSession : public IDllLinkSession {
 public:
@@ -71,6 +72,18 @@ private:
     TestChargeurLogFn m_logFn = nullptr;
     std::unique_ptr<RecordingTrace> m_trace;
     qsizetype m_seenBoxes = 0;
+};
+
+// The loader bridge on the scripted loader, with the real converter and block
+// models, bound to the fake session, and a controller description whose
+// parameter zone the converter can pack.
+class ConverterLoaderTest : public LoaderTest {
+protected:
+    void SetUp() override;
+
+    k52::platform::Module modLog;
+    CDllK52DC49 converter;
+    DES_K7 device{};
 };
 
 // A module of the program folder (the real converter and block models).

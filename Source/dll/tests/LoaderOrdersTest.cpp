@@ -25,20 +25,13 @@ std::string Answer(std::uint32_t order, void (*fill)(RespChargeur&) = nullptr)
     return answer.SerializeAsString();
 }
 
-class OrdersTest : public LoaderTest {
+class OrdersTest : public ConverterLoaderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(modLog.Load(ProgramModule(K52_MODULE_MODLOG).toStdString()));
-        modules.model = modLog.handle();
-        ASSERT_EQ(converter.Load(ProgramModule(K52_MODULE_FORMAT)), 1);
-        converter.SetModules(&modules);
-        LoadTestLoader();
-        bridge->SetConverter(&converter);
-        bridge->BindSession(&session);
-        device.Memoire.TailleZoneParam = 5000;
-        device.Memoire.VolAdrZoneParam = 1;
-        device.Memoire.Endian = 1;
+        ConverterLoaderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         image = std::make_unique<CodeImage>();
         std::memset(image.get(), 0, sizeof *image);
     }
@@ -56,9 +49,6 @@ protected:
         return count;
     }
 
-    k52::platform::Module modLog;
-    CDllK52DC49 converter;
-    DES_K7 device{};
     std::unique_ptr<CodeImage> image;
     std::int32_t result = 0;
 };

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include <QString>
 
@@ -87,6 +88,38 @@ public:
     void BindSession(IDllLinkSession* session);
     void UnbindSession(IDllLinkSession* session);
     IDllLinkSession* GetBoundSession() const { return m_session.load(); }
+    // A session bound with its owner: a worker that serves it later holds it
+    // by this reference, and finds it gone once its owner has let it go.
+    void BindSession(const std::shared_ptr<IDllLinkSession>& session);
+    // The reference of the session bound now; empty when it was bound by
+    // pointer alone.
+    std::weak_ptr<IDllLinkSession> GetBoundSessionRef() const;
+
+    // While one lives, the loader calls of this thread on `bridge` use
+    // `session` in place of the bound session (a worker serving the session
+    // that started it, whichever is bound by then).
+    class ServedSession {
+    public:
+        ServedSession(const CDllDC46& bridge, IDllLinkSession* session);
+        ~ServedSession();
+        ServedSession(const ServedSession&) = delete;
+        ServedSession& operator=(const ServedSession&) = delete;
+
+    private:
+        const CDllDC46* m_previousBridge;
+        IDllLinkSession* m_previousSession;
+    };
+
+    // While one lives, ReportError on this thread fills the text and shows
+    // no box: for loader orders run under the library lock, where waiting
+    // for the user interface could wait for a thread waiting for the lock.
+    class QuietReports {
+    public:
+        QuietReports();
+        ~QuietReports();
+        QuietReports(const QuietReports&) = delete;
+        QuietReports& operator=(const QuietReports&) = delete;
+    };
 
     // The sibling modules handed to the loader (not owned; null: none).
     void SetModules(ILoaderModules* modules) { m_modules = modules; }
@@ -98,10 +131,17 @@ public:
 
 protected:
     ILoaderModules* GetModules() const { return m_modules; }
+    // Whether a QuietReports lives on this thread.
+    static bool ReportsQuiet();
 
 private:
+    // The session this thread's calls use: the served one, else the bound one.
+    IDllLinkSession* Session() const;
+
     std::unique_ptr<LoaderExchangeArea> m_area;
     K5dc46ChargeurEntry m_entry = nullptr;
     std::atomic<IDllLinkSession*> m_session{nullptr};
+    mutable std::mutex m_sessionRefLock;
+    std::weak_ptr<IDllLinkSession> m_sessionRef;
     ILoaderModules* m_modules = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -17,17 +18,38 @@
 
 class RespChargeur;
 class IDllTraceUnit;
+class IDllMonitoringLoader;
+class CDllLoaderJoins;
+class CDllLoaderWorkers;
+class CDllFirmwareOrders;
 
 // The 361-byte controller identity record.
 inline constexpr std::uint32_t kIdentityRecordBytes = 361;
 
 class CDllK52DC46 : public CDllDC46 {
 public:
+    // The largest answer of order 75.
+    static constexpr std::uint32_t kOrdre75AnswerBytes = 6291712;
+
     CDllK52DC46();
+    // Waits for the workers it started.
     ~CDllK52DC46() override;
 
     // The loader's identity (order 0): 1 unless the answer is an error.
     int Init(DllIdentity* identity) override;
+    // Waits for the workers it started, then unloads the loader.
+    void Unload() override;
+
+    // The long operations on worker threads, over this bridge's orders
+    // (program, comparison, order 75, monitoring, keep-alive, firmware).
+    CDllLoaderWorkers& Workers() { return *m_workers; }
+    // Waits until every worker started has ended.
+    void WaitForWorkers();
+    // The firmware, boot-loader and image-load orders.
+    CDllFirmwareOrders& FirmwareOrders();
+    // What the monitoring bridge calls: the library lock and the parameter
+    // write and screen read, reported without a box (run under the lock).
+    IDllMonitoringLoader& MonitoringLoader();
 
     void SetConverter(CDllK52DC49* converter) { m_converter = converter; }
     CDllK52DC49* GetDllFormat() const { return m_converter; }
@@ -173,6 +195,9 @@ private:
                         std::int32_t successOf11);
 
     CDllK52DC49* m_converter = nullptr;
+    // The joins before the workers that use them: the workers go first.
+    std::unique_ptr<CDllLoaderJoins> m_joins;
+    std::unique_ptr<CDllLoaderWorkers> m_workers;
 };
 
 // Parses a loader answer; false when it does not parse.

@@ -49,6 +49,7 @@ extern "C" __attribute__((visibility("default"))) std::int32_t K5DC46_CHARGEUR(
             g_log.destinations[call] = request->destinataire;
             g_log.dataLengths[call] = request->datacmdcr ? request->datacmdcr->len : 0;
             g_log.metierLengths[call] = request->zonemetier ? request->zonemetier->len : 0;
+            g_log.binaryLengths[call] = request->binaire2send ? request->binaire2send->len : 0;
             g_log.conditions[call] = request->commparam ? request->commparam->conditioncomsouhaitees : 0;
             request_chargeur__free_unpacked(request, nullptr);
         } else {

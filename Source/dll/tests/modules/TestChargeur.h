@@ -38,6 +38,7 @@ struct TestChargeurLog {
     std::uint32_t destinations[kTestChargeurLogged] = {};
     std::uint32_t dataLengths[kTestChargeurLogged] = {};
     std::uint32_t metierLengths[kTestChargeurLogged] = {};
+    std::uint32_t binaryLengths[kTestChargeurLogged] = {};  // Binaire2Send
     std::uint32_t conditions[kTestChargeurLogged] = {};
 };
 

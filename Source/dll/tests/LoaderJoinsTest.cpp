@@ -1,0 +1,250 @@
+// The workers, the firmware orders and the monitoring bridge over the real
+// loader bridge: each goes through its one locked loader call.
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "CodeImage.h"
+#include "DC46_Msg.pb.h"
+#include "LoaderFixture.h"
+#include "MonitoringRecords.h"
+#include "dll/DllDC43.h"
+#include "dll/DllFirmwareOrders.h"
+#include "dll/DllLoaderWorkers.h"
+
+using ::testing::IsEmpty;
+using k52::platform::Event;
+
+namespace {
+
+constexpr auto kWait = std::chrono::seconds(10);
+
+std::string Answer(std::uint32_t order)
+{
+    RespChargeur answer;
+    answer.set_cr(0);
+    answer.set_ordre(order);
+    return answer.SerializeAsString();
+}
+
+// The controller's answer to LIRE_ECRAN: the raw screen in DataCmdCrRet.
+std::string ScreenAnswer()
+{
+    RespChargeur answer;
+    answer.set_cr(0);
+    answer.set_ordre(23);
+    answer.set_datacmdcrret(std::string(153, '\x3C'));
+    return answer.SerializeAsString();
+}
+
+std::atomic<int> g_completions{0};
+void RecordCompletion(std::int32_t total, std::uint32_t position, std::uint32_t attempt, std::int32_t mode)
+{
+    if (total == 1 && position == 1 && attempt == 0 && mode == 1)
+        ++g_completions;
+}
+void LoaderProgress(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) {}
+void FirmwareProgress(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) {}
+
+class LoaderJoinsTest : public ConverterLoaderTest {
+protected:
+    void SetUp() override
+    {
+        ConverterLoaderTest::SetUp();
+        bridge->Workers().SetProgressCallback(&RecordCompletion);
+        CDllDC46::SetProgressCallbacks(&LoaderProgress, &FirmwareProgress);
+        g_completions = 0;
+    }
+    void TearDown() override
+    {
+        if (bridge)
+            bridge->WaitForWorkers();
+    }
+
+    std::int32_t result = -1;
+    Event done{Event::ResetMode::Manual};
+};
+
+TEST_F(LoaderJoinsTest, WorkerWritesTheProgramToTheOwnControllerThroughTheBridge)
+{
+    Script(0, Answer(9));
+    bridge->Area().transferPermission = 1;
+    auto image = std::make_unique<CodeImage>();
+    std::memset(image.get(), 0, sizeof *image);
+    ASSERT_EQ(bridge->Workers().StartWriteProgrammeAsync(image.get(), &device, nullptr, nullptr, &result, &done,
+                                                         nullptr),
+              1);
+    ASSERT_TRUE(done.Wait(kWait));
+    bridge->WaitForWorkers();
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(Log().calls.load(), 1);
+    EXPECT_EQ(Log().orders[0], 9u);
+    EXPECT_EQ(Log().destinations[0], 5u);
+    EXPECT_EQ(Log().progress, reinterpret_cast<void*>(&LoaderProgress));
+    EXPECT_EQ(g_completions.load(), 1);
+}
+
+TEST_F(LoaderJoinsTest, FirmwareWorkersSendTheImageWithItsOptionAndTake11AsDone)
+{
+    struct Case {
+        std::uint8_t kind;
+        std::uint32_t order;
+    };
+    const std::uint8_t image[] = {3, 0, 0, 0, 0xAA, 0xBB, 0xCC};
+    for (const Case& c : {Case{0, 24}, Case{1, 63}, Case{6, 82}}) {
+        SCOPED_TRACE(c.order);
+        Script(kLoaderNotForDestination, Answer(c.order));
+        done.Reset();
+        result = -1;
+        ASSERT_EQ(bridge->Workers().StartFirmwareAsync(image, 0, 7, &result, &done, c.kind), 1);
+        ASSERT_TRUE(done.Wait(kWait));
+        bridge->WaitForWorkers();
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(Log().calls.load(), 1);
+        EXPECT_EQ(Log().orders[0], c.order);
+        EXPECT_EQ(Log().destinations[0], 5u);
+        EXPECT_EQ(Log().dataLengths[0], 1u) << "the option byte";
+        EXPECT_EQ(Log().binaryLengths[0], 3u) << "the image";
+        EXPECT_EQ(Log().progress, reinterpret_cast<void*>(&FirmwareProgress));
+    }
+    EXPECT_EQ(g_completions.load(), 0) << "firmware workers leave the progress alone";
+    EXPECT_THAT(NewBoxes(), IsEmpty());
+}
+
+TEST_F(LoaderJoinsTest, FailingFirmwareOrderIsReportedOnceWithTheLoaderText)
+{
+    Script(kLoaderNoAnswer, Answer(60));
+    const std::uint8_t image[] = {1, 0, 0, 0, 0x55};
+    EXPECT_EQ(bridge->FirmwareOrders().LoadBootloaderBase(5, image, &result), 0);
+    EXPECT_EQ(result, kLoaderNoAnswer);
+    EXPECT_EQ(Log().orders[0], 60u);
+    const QStringList boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("(erreur n° DC46_10)"))) << boxes[0].toStdString();
+}
+
+TEST_F(LoaderJoinsTest, KeepAliveServesTheSessionThatAskedEvenWhenAnotherIsBoundByThen)
+{
+    auto asking = std::make_shared<FakeSession>();
+    FakeSession other;
+    bridge->BindSession(std::shared_ptr<IDllLinkSession>(asking));
+    Script(kLoaderNoAnswer, Answer(71), nullptr, nullptr, 100);
+    auto kept = std::make_shared<std::int32_t>(-1);
+    ASSERT_EQ(bridge->Workers().StartKeepAliveAsync(5, kept.get()), 1);
+    bridge->BindSession(&other);
+    bridge->WaitForWorkers();
+    EXPECT_EQ(*kept, kLoaderNoAnswer);
+    EXPECT_EQ(asking->closes, 1) << "a 10 closes the session that asked";
+    EXPECT_EQ(other.closes, 0);
+    EXPECT_THAT(other.opens, IsEmpty());
+    EXPECT_THAT(NewBoxes(), IsEmpty()) << "the keep-alive never shows a message";
+}
+
+TEST_F(LoaderJoinsTest, KeepAliveOfASessionGoneMeanwhileSendsNothing)
+{
+    auto asking = std::make_shared<FakeSession>();
+    bridge->BindSession(std::shared_ptr<IDllLinkSession>(asking));
+    std::int32_t kept = -1;
+    {
+        // The lock holds the worker back until the session has gone.
+        CDllDC46::EnterDllLock();
+        ASSERT_EQ(bridge->Workers().StartKeepAliveAsync(5, &kept), 1);
+        bridge->UnbindSession(asking.get());
+        asking.reset();
+        CDllDC46::LeaveDllLock();
+    }
+    bridge->WaitForWorkers();
+    EXPECT_EQ(Log().calls.load(), 0);
+    EXPECT_EQ(kept, CDllLoaderWorkers::kNothingRun);
+}
+
+TEST_F(LoaderJoinsTest, DeletingTheBridgeWaitsForAWorkerInsideTheLoader)
+{
+    Script(0, Answer(71), nullptr, nullptr, 200);
+    auto asking = std::make_shared<FakeSession>();
+    bridge->BindSession(std::shared_ptr<IDllLinkSession>(asking));
+    auto kept = std::make_shared<std::int32_t>(-1);
+    ASSERT_EQ(bridge->Workers().StartKeepAliveAsync(5, kept.get()), 1);
+    while (Log().calls.load() == 0)
+        std::this_thread::yield();
+    bridge.reset();
+    EXPECT_EQ(*kept, 0) << "the exchange ended before the loader went";
+}
+
+class MonitoringJoinTest : public LoaderJoinsTest {
+protected:
+    void SetUp() override
+    {
+        LoaderJoinsTest::SetUp();
+        Install(ModuleFile(K52_MODULE_MONITORING));
+        ASSERT_EQ(monitoring.Load(PathOf(ModuleFile(K52_MODULE_MONITORING))), 1);
+        monitoring.SetLoaderSource([this] { return &bridge->MonitoringLoader(); });
+    }
+    Dc43DataArgs DataArgs() { return {5, program.get(), targetData.data(), &result, &device}; }
+
+    CDllDC43 monitoring;
+    std::unique_ptr<ProgramTable> program = std::make_unique<ProgramTable>();
+    std::vector<std::uint8_t> targetData = std::vector<std::uint8_t>(kTargetDataSize);
+};
+
+// Inside the loader's write: another thread's loader order must wait.
+struct RivalCall {
+    CDllK52DC46* bridge = nullptr;
+    std::future<int> order;
+    std::int32_t result = -1;
+};
+
+void StartRival(void* context)
+{
+    auto* rival = static_cast<RivalCall*>(context);
+    if (!rival->order.valid())
+        rival->order = std::async(std::launch::async, [rival] { return rival->bridge->Ordre83(3, &rival->result); });
+}
+
+TEST_F(MonitoringJoinTest, WriteParamSendsTheFilledBlockWhileOtherLoaderCallsWait)
+{
+    RivalCall rival;
+    rival.bridge = bridge.get();
+    Script(0, Answer(17), &StartRival, &rival, 100);
+    ASSERT_EQ(monitoring.WriteParam(DataArgs()), 1);
+    ASSERT_TRUE(rival.order.valid());
+    EXPECT_EQ(rival.order.get(), 1);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(Log().calls.load(), 2);
+    EXPECT_EQ(Log().orders[0], 17u);
+    EXPECT_EQ(Log().destinations[0], 5u);
+    EXPECT_EQ(Log().orders[1], 83u) << "the rival order runs after the monitoring write";
+    EXPECT_EQ(Log().overlaps.load(), 0);
+}
+
+TEST_F(MonitoringJoinTest, FailingLoaderWriteShowsOnlyTheMonitoringBoxOutsideTheLock)
+{
+    Script(kLoaderNoAnswer, Answer(17));
+    EXPECT_EQ(monitoring.WriteParam(DataArgs()), 0);
+    EXPECT_EQ(result, kLoaderNoAnswer);
+    const QStringList boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 1) << "the loader's own failure shows no box under the lock";
+    EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("(erreur n° DC43_10)"))) << boxes[0].toStdString();
+    // The lock is free again: a loader order from this thread's rival runs.
+    std::int32_t other = -1;
+    Script(0, Answer(83));
+    EXPECT_EQ(std::async(std::launch::async, [&] { return bridge->Ordre83(3, &other); }).get(), 1);
+}
+
+TEST_F(MonitoringJoinTest, ScreenReadDecodesWhatTheLoaderRead)
+{
+    Script(0, ScreenAnswer());
+    std::vector<std::uint8_t> screen(kScreenRecordSize, 0x55);
+    ASSERT_EQ(monitoring.ReadEcran({5, screen.data(), &result, &device}), 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Log().orders[0], 23u);
+    EXPECT_EQ(Log().destinations[0], 5u);
+    EXPECT_EQ(screen[0], 0x3C) << "decoded from the raw screen the loader read";
+    EXPECT_EQ(screen[155], 0xA6);
+}
+
+}  // namespace
