@@ -7,6 +7,9 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include "app/AppStateService.h"
+#include "app/BlockLibraryRegistration.h"
+#include "app/CatalogueService.h"
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
@@ -14,6 +17,7 @@
 #include "app/QtShellServices.h"
 #include "app/SessionFiles.h"
 #include "app/ShellObjects.h"
+#include "base/BaseAppState.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SystemLanguage.h"
@@ -99,6 +103,10 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     files.random = [] { return static_cast<int>(QRandomGenerator::global()->bounded(150)); };
     CSessionFiles sessionFiles(files);
     CLibraryHolderService libraries;
+    CCatalogueService catalogue;
+    CBlockLibraryRegistration blockLibrary;
+    CAppStateService appState(objects);
+    SetBaseAppState(&appState);
 
     ShellNeighbours neighbours;
     neighbours.mainFrame = frame.get();
@@ -107,6 +115,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.recentFiles = frame->RecentFiles();
     neighbours.sessionFiles = &sessionFiles;
     neighbours.libraries = &libraries;
+    neighbours.catalogue = &catalogue;
     neighbours.automationProfile = &settingsKey;
     app.SetNeighbours(neighbours);
 
@@ -115,6 +124,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
         QApplication::exec();
     }
     const int exitCode = app.ExitInstance();
+    SetBaseAppState(nullptr);
     frame.reset();
     return exitCode;
 }

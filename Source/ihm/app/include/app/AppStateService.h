@@ -1,0 +1,37 @@
+// The application state that the object model and the project document read,
+// answered from the application object and its session settings.
+#pragma once
+
+#include "base/BaseAppState.h"
+
+class COstraneApp;
+class CShellObjects;
+
+class CAppStateService : public IBaseAppState {
+public:
+    // Both outlive the service.
+    explicit CAppStateService(CShellObjects& objects);
+
+    QString GetUserFolder() const override;
+    unsigned GetLanguageIndex() const override;
+    // The read-from-controller command does not exist yet: never raised.
+    bool IsReadingFromController() const override { return false; }
+    bool IsDirectoryCheckOn() const override { return true; }
+    bool IsAutomationMode() const override;
+    bool GetStartSimulationPaused() const override;
+    // The stored setting says whether to show them.
+    bool GetHideCompileResults() const override;
+    void SetHideCompileResults(bool hide) override;
+    // No command-line switch turns redrawing off yet.
+    bool IsRedrawOn() const override { return true; }
+    // The gauge belongs to the main frame, which does not show one yet.
+    bool IsGaugeOn() const override { return false; }
+    QStringList GetDefaultPrintTexts() const override;
+    int NextMacroViewCounter() override { return ++m_macroViewCounter; }
+
+private:
+    COstraneApp& App() const;
+
+    CShellObjects& m_objects;
+    int m_macroViewCounter = 0;
+};
