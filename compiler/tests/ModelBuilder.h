@@ -39,7 +39,7 @@ struct ModelSpec {
     bool immediate = false;
 };
 
-// Null when the spec holds more descriptors than a record has room for.
+// Null when `spec` holds more descriptors than a record has room for.
 inline std::unique_ptr<BlockModelRecord> MakeModel(const ModelSpec& spec)
 {
     if (spec.inputs.size() > kBlockModelMaxInputs || spec.outputs.size() > kBlockModelMaxOutputs ||
