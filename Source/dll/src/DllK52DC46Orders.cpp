@@ -11,6 +11,7 @@
 #include "dll/DllK52DC46.h"
 #include "dll/DllTexts.h"
 #include "dll/DllTrace.h"
+#include "dll/DllWait.h"
 #include "platform/CodePage1252.h"
 #include "platform/MessageBox.h"
 
@@ -260,6 +261,8 @@ int CDllK52DC46::LoadMetier(std::uint32_t destination, const void* metierTable, 
     ConverterInputs in;
     in.metierTable = metierTable;
     in.device = device;
+    const CDllWaitScope wait(dlltext::kWaitLoadMetier,
+                             destination != kLoaderImageFile && destination != kLoaderXmlFile);
     return Exchange({.code = 13, .requestBytes = 139264, .responseBytes = 256, .successes = {0, 50}}, destination, in,
                     result);
 }
@@ -317,6 +320,7 @@ int CDllK52DC46::StopMonitoring(std::uint32_t destination, std::int32_t* result,
 
 int CDllK52DC46::ReadParams(std::uint32_t destination, std::int32_t* result, const DES_K7* device)
 {
+    const CDllWaitScope wait(dlltext::kWaitReadProgram);
     return ReadTargetData(16, destination, result, device, {0}, true);
 }
 

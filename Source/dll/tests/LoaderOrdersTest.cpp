@@ -1,6 +1,8 @@
 // The loader orders over the scripted test loader and the real converter.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -8,6 +10,7 @@
 #include "DC46_Msg.pb.h"
 #include "LoaderFixture.h"
 #include "dll/DllTexts.h"
+#include "dll/DllWait.h"
 #include "platform/Module.h"
 
 using ::testing::ElementsAre;
@@ -360,6 +363,59 @@ TEST_F(OrdersTest, TargetDataReads)
     EXPECT_EQ(result, 96);
     Script(0, "\xFF");
     EXPECT_EQ(bridge->ReadDonnees(5, &result, &device), 1) << "only the parameter read insists on an answer";
+}
+
+// Records the wait dialog with the loader calls made when it opened and closed.
+class RecordingWaitHost : public IDllWaitHost {
+public:
+    explicit RecordingWaitHost(const TestChargeurLog& log) : m_log(log) { SetDllWaitHost(this); }
+    ~RecordingWaitHost() override { SetDllWaitHost(nullptr); }
+    void ShowWait(const QString& text) override { events.push_back(Event("show", text)); }
+    void CloseWait() override { events.push_back(Event("close", {})); }
+
+    std::vector<QString> events;
+
+private:
+    QString Event(const char* what, const QString& text) const
+    {
+        return QStringLiteral("%1 %2 after %3 calls").arg(QLatin1String(what), text).arg(m_log.calls.load());
+    }
+    const TestChargeurLog& m_log;
+};
+
+TEST_F(OrdersTest, LongOrdersShowTheirWaitAroundTheCall)
+{
+    const QString loadMetier = DllText(dlltext::kWaitLoadMetier);
+    const QString readProgram = DllText(dlltext::kWaitReadProgram);
+    ASSERT_EQ(loadMetier, QStringLiteral("Chargement des fonctions métier en cours"));
+    const std::vector<std::uint8_t> metier(139264);
+    struct Case {
+        const char* name;
+        std::function<int()> order;
+        std::int32_t scripted;
+        std::vector<QString> expected;
+    };
+    const auto wait = [](const QString& text) {
+        return std::vector<QString>{QStringLiteral("show %1 after 0 calls").arg(text),
+                                    QStringLiteral("close  after 1 calls")};
+    };
+    const std::vector<Case> cases = {
+        {"LoadMetier", [&] { return bridge->LoadMetier(5, metier.data(), &result, &device); }, 0, wait(loadMetier)},
+        {"LoadMetier failing", [&] { return bridge->LoadMetier(5, metier.data(), &result, &device); }, 10,
+         wait(loadMetier)},
+        {"LoadMetier to a file", [&] { return bridge->LoadMetier(6, metier.data(), &result, &device); }, 0, {}},
+        {"LoadMetier to XML", [&] { return bridge->LoadMetier(7, metier.data(), &result, &device); }, 0, {}},
+        {"ReadParams", [&] { return bridge->ReadParams(5, &result, &device); }, 0, wait(readProgram)},
+        {"ReadParams failing", [&] { return bridge->ReadParams(5, &result, &device); }, 10, wait(readProgram)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script(c.scripted, Answer(c.name[0] == 'L' ? 13 : 16));
+        RecordingWaitHost host(Log());
+        const int done = c.order();
+        EXPECT_EQ(done, c.scripted == 0 ? 1 : 0);
+        EXPECT_EQ(host.events, c.expected);
+    }
 }
 
 TEST(IdentityRecord, AccessorsReadTheirBytes)
