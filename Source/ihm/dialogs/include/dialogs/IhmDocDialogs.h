@@ -1,0 +1,14 @@
+// The dialogs the project document runs, over the program's own dialogs.
+#pragma once
+
+#include "doc/DocHosts.h"
+
+class CIhmDocDialogs : public IDocDialogs {
+public:
+    // The list dialog over the main window: the caption and heading lines
+    // first, then the lines; with a question, Yes (OK) or No (Cancel).
+    int ShowList(const QStringList& lines, std::uint32_t questionText) override;
+    // The macro password dialog is not built yet: the document treats the
+    // missing answer as a refusal and keeps its macros locked.
+    std::optional<std::uint32_t> AskMacroPassword() override { return std::nullopt; }
+};
