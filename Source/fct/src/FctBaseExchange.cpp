@@ -268,11 +268,29 @@ int CFctBase::RunParamDialog(ParamPageSet& pages, const QString& title)
         m_showBlockNumber = dialog->GetShowBlockNumber();
     NotifyGfxChanged();
     if (document) {
+        PassSettingsToMacroDefinition(*document);
         if (document->GetMode() != kFctModeEdition)
             NotifyViews(kNotifyValuesChanged, 1);
         document->RedrawViews();
     }
     return answer;
+}
+
+void CFctBase::PassSettingsToMacroDefinition(IFctDocument& document)
+{
+    if (!IsInMacro() || GetFamily() == kFamilyMacro)
+        return;
+    if (m_gestFonction && m_gestFonction->GetListKind() == kKindMacroDef)
+        return;  // the definition's own block is the model already
+    CFctBase* macro = FindHoldingMacro();
+    IFctBlockList* definition = macro ? macro->GetDefinitionBlockList() : nullptr;
+    if (!definition)
+        return;
+    if (CFctBase* model = definition->FindFonction(GetNumber(), kNumberMaskBlock); model && model != this) {
+        model->CopyFrom(*this);
+        model->CopyAppearanceFrom(*this);
+    }
+    document.RefreshBlockListView();
 }
 
 int CFctBase::RunValuesDialog(ParamPageSet& pages, const QString& title)

@@ -299,14 +299,20 @@ PS_CNX* CFctBase::AddPsDestination(E_CNX* cell, int i)
     return AppendDestination(GetPsRecord(i), cell);
 }
 
-CFctBase* CFctBase::FindMacroTwin()
+CFctBase* CFctBase::FindHoldingMacro()
 {
     IFctDocument* document = GetActiveProjetDoc();
     IFctBlockList* blocks = document ? document->GetBlockList() : nullptr;
     if (!blocks)
         return nullptr;
     CFctBase* macro = blocks->FindFonction(GetNumber(), kNumberMaskMacro);
-    if (!macro || macro->GetFamily() != kFamilyMacro)
+    return macro && macro->GetFamily() == kFamilyMacro ? macro : nullptr;
+}
+
+CFctBase* CFctBase::FindMacroTwin()
+{
+    CFctBase* macro = FindHoldingMacro();
+    if (!macro)
         return nullptr;
     IFctBlockList* inner = macro->GetInnerBlockList();
     return inner ? inner->FindFonction(GetNumber(), kNumberMaskBlock) : nullptr;

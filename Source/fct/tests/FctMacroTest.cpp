@@ -216,6 +216,46 @@ TEST_F(FctMacroTest, DefinitionAndMacrosStayInStep)
     EXPECT_EQ(macro->GetPsRecord(0), nullptr);
 }
 
+TEST_F(FctMacroTest, ABlockEditedInsideAMacroHandsItsSettingsToTheDefinition)
+{
+    CFctMacroDef* definition = MakeDefinition(1);
+    CFctMacro* macro = AddMacro(definition, 2);
+    CFctBase* edited = macro->GetInnerList().CFctGestFonction::FindFonction(0x0202, 0xFFFF);
+    CFctBase* model = definition->CFctGestFonction::FindFonction(2, 0x00FF);
+    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(model, nullptr);
+    edited->SetUserComment(QStringLiteral("niveau cuve"));
+    ScriptedPage page;
+    page.paramsToStore = {{2048, 77}};  // the block's PS
+    ParamPageSet pages;
+    pages.pages[0] = &page;
+    pages.count = 1;
+    host.script.showComment = true;
+
+    ASSERT_EQ(edited->RunParamDialog(pages, QStringLiteral("Titre")), 1);
+    EXPECT_EQ(edited->GetPsRecord(0)->ValInit, 77);
+    EXPECT_EQ(model->GetPsRecord(0)->ValInit, 77) << "settings taken over";
+    EXPECT_EQ(model->GetUserComment(), QStringLiteral("niveau cuve")) << "appearance taken over";
+    EXPECT_TRUE(model->GetShowComment());
+    EXPECT_EQ(document.blockListRefreshes, 1);
+
+    // The definition's own block and a block outside macros hand nothing on.
+    page.paramsToStore = {{2048, 12}};
+    ASSERT_EQ(model->RunParamDialog(pages, QStringLiteral("Titre")), 1);
+    CFctBase* outside = NewBlock(30, 7);
+    graph->InsertFonction(outside, false, 0);
+    ASSERT_EQ(outside->RunParamDialog(pages, QStringLiteral("Titre")), 1);
+    EXPECT_EQ(edited->GetPsRecord(0)->ValInit, 77);
+    EXPECT_EQ(document.blockListRefreshes, 1);
+
+    // A cancelled dialog hands nothing on either.
+    host.script.answer = 2;
+    page.paramsToStore = {{2048, 90}};
+    ASSERT_EQ(edited->RunParamDialog(pages, QStringLiteral("Titre")), 2);
+    EXPECT_EQ(model->GetPsRecord(0)->ValInit, 12);
+    EXPECT_EQ(document.blockListRefreshes, 1);
+}
+
 TEST_F(FctMacroTest, AMacroDroppedIntoADefinitionIsRefused)
 {
     CFctMacroDef* host = MakeDefinition(1);

@@ -7,6 +7,10 @@
 #include "fct/blocks/FctFbdLogic.h"
 #include "fct/blocks/FctFbdSfc.h"
 
+#include "base/BaseUserInteraction.h"
+
+#include <cstring>
+
 namespace {
 
 using k52::platform::PictureHandle;
@@ -176,6 +180,43 @@ TEST_F(FctStandardTest, ModelIsAskedOncePerTypeAndARefusalLeavesNoPins)
     EXPECT_EQ(refused->GetInputCount(), 0);
     EXPECT_EQ(refused->GetParamCount(), 0);
     EXPECT_EQ(refused->GetType(), 21);
+}
+
+// Refuses every type and reports it as the model library's bridge does:
+// the code's text in format 37108, through the message routine.
+class RefusingModelSource : public IFctModelSource {
+public:
+    int GetModele(std::uint16_t, BlockModelRecord* buffer) override
+    {
+        ++asked;
+        std::memset(buffer, 0xAB, sizeof(BlockModelRecord));  // what a failing library may leave
+        MessageBoxText(FormatText(LoadResString(37108), {LoadResString(37100), QStringLiteral("1")}), kBaseMbOk);
+        return 0;
+    }
+    int asked = 0;
+};
+
+TEST_F(FctStandardTest, ARefusedModelShowsTheLibraryErrorOnceAndLeavesTheBlockWithoutPins)
+{
+    RefusingModelSource refusing;
+    SetFctModelSource(&refusing);
+
+    auto block = Create(2);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(refusing.asked, 1);
+    EXPECT_EQ(texts.messages, std::vector<QString>{QStringLiteral("Modèle logique inconnu\n(erreur n° DC41_1)")})
+        << "the library's error is the only message";
+    EXPECT_EQ(block->GetModel(), nullptr) << "nothing the library left in the buffer is kept";
+    EXPECT_EQ(block->GetInputCount(), 0);
+    EXPECT_EQ(block->GetOutputCount(), 0);
+    EXPECT_EQ(block->GetParamCount(), 0);
+
+    // The type stays without model: the next block asks again.
+    auto next = Create(2);
+    EXPECT_EQ(refusing.asked, 2);
+    EXPECT_EQ(texts.messages.size(), 2u);
+    EXPECT_EQ(next->GetModel(), nullptr);
+    SetFctModelSource(&models);
 }
 
 TEST_F(FctStandardTest, ValuesDialogOnlyForBlocksWithNumericOutputs)

@@ -307,6 +307,10 @@ QString FakeUserInteraction::LoadResString(std::uint32_t number)
         return QStringLiteral("Impossible d'écrire dans le fichier");
     case 36655:
         return QStringLiteral("Impossible de fermer le fichier");
+    case 37100:
+        return QStringLiteral("Modèle logique inconnu");
+    case 37108:
+        return QStringLiteral("%s\n(erreur n° DC41_%d)");
     case 37114:
         return QStringLiteral("le paramètre %s n'a pas pu être relu");
     case 37115:

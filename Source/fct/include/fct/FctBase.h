@@ -443,6 +443,11 @@ public:
     CFctBase* FindMacroTwin();
 
 private:
+    // The macro block of the program whose number this block carries, or null.
+    CFctBase* FindHoldingMacro();
+    // A block edited inside a macro hands its settings and appearance to its
+    // model in the macro's definition, so that every copy of the macro agrees.
+    void PassSettingsToMacroDefinition(IFctDocument& document);
     void FreeCells(BlockInstance& record);
 
     std::uint32_t m_pictureChoice = 0;
