@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "MonitoringRecords.h"
 #include "CodeImage.h"
 #include "DC46_Msg.pb.h"
 #include "LoaderFixture.h"
@@ -349,14 +350,17 @@ TEST_F(OrdersTest, TargetDataReads)
     bridge->GetTargetData()[100] = 9;
     Script(0, Answer(16, [](RespChargeur& a) { a.set_zoneparam(std::string(10, '\x03')); }));
     ASSERT_EQ(bridge->ReadParams(5, &result, &device), 1);
-    EXPECT_EQ(bridge->GetTargetData()[9], 3);
+    const auto& tables = *reinterpret_cast<const TargetData*>(bridge->GetTargetData());
+    EXPECT_EQ(tables.Param[9], 3u);
+    EXPECT_EQ(tables.ValParam[9], 1);
     EXPECT_EQ(bridge->GetTargetData()[100], 0) << "cleared first";
 
     // An answer that comes with an error is still decoded; the error stands.
     Script(10, Answer(20, [](RespChargeur& a) { a.set_zonedata(std::string(4, '\x07')); }));
     EXPECT_EQ(bridge->ReadDonneesMonitoring(5, &result, &device), 0);
     EXPECT_EQ(result, 10);
-    EXPECT_EQ(bridge->GetTargetData()[16384], 7);
+    EXPECT_TRUE(tables.ValBit[0] || tables.ValMot[0]) << "the data zone decoded";
+    EXPECT_EQ(tables.ValParam[9], 0) << "cleared first";
 
     Script(0, "\xFF");
     EXPECT_EQ(bridge->ReadParams(5, &result, &device), 0);

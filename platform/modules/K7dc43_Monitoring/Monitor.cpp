@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BlockModelRecord.h"
 #include "K52Entries.h"
 
 namespace monitoring {
@@ -26,17 +27,31 @@ void ForEachBlock(Program& program, Visit visit)
         visit(*program.Instances[slot]);
 }
 
+// A table entry holds the 32 bits that start at its address: the value is
+// the part its kind stores there (bit kinds of parameters take a byte).
+std::int32_t OfKind(std::uint32_t stored, std::int32_t kind)
+{
+    switch (kind) {
+    case kKindWord: case kKindWordVar: case kKindWordAlt: case kKindWordParam:
+        return static_cast<std::int32_t>(stored & 0xFFFFu);
+    case kKindDword: case kKindDwordVar: case kKindDwordAlt:
+        return static_cast<std::int32_t>(stored);
+    default:
+        return static_cast<std::int32_t>(stored & 0xFFu);
+    }
+}
+
 int Bounded(int count, int capacity)
 {
     return std::clamp(count, 0, capacity);
 }
 
 // The value of parameter address `address`, when the target sent it.
-bool ParamValue(const TargetData& data, std::uint16_t address, std::int32_t& value)
+bool ParamValue(const TargetData& data, std::int32_t kind, std::uint16_t address, std::int32_t& value)
 {
     if (address >= kTargetParamEntries || !data.ValParam[address])
         return false;
-    value = static_cast<std::int32_t>(data.Param[address]);
+    value = OfKind(data.Param[address], kind);
     return true;
 }
 
@@ -50,7 +65,7 @@ bool OutputValue(const TargetData& data, std::int32_t kind, std::uint16_t addres
     }
     if (address >= kTargetWordEntries || !data.ValMot[address])
         return false;
-    value = static_cast<std::int32_t>(data.Mot[address]);
+    value = OfKind(data.Mot[address], kind);
     return true;
 }
 
@@ -59,7 +74,7 @@ void ApplyToParameters(BlockInstance& block, const TargetData& data, bool progra
     std::int32_t value = 0;
     for (int i = 0; i < Bounded(block.Nb_ps, kInstanceMaxPs); ++i) {
         PS_CNX* cell = block.PS_FCT[i].Cnx;
-        if (cell && ParamValue(data, cell->DplctRem, value)) {
+        if (cell && ParamValue(data, block.PS_FCT[i].Type, cell->DplctRem, value)) {
             cell->ValCur = value;
             if (programmed)
                 cell->ValInit = value;
@@ -67,7 +82,7 @@ void ApplyToParameters(BlockInstance& block, const TargetData& data, bool progra
     }
     for (int i = 0; i < Bounded(block.Nb_p, kInstanceMaxParameters); ++i) {
         P_CNX* cell = block.P_FCT[i].Cnx;
-        if (cell && ParamValue(data, cell->Dplct, value)) {
+        if (cell && ParamValue(data, block.P_FCT[i].Type, cell->Dplct, value)) {
             cell->ValCur = value;
             if (programmed)
                 cell->ValInit = value;

@@ -48,8 +48,9 @@ std::int32_t K5DC43_MONITOR(std::uint32_t command, DllIdentity* identity, void*,
     testmodule::Log("command " + std::to_string(command));
     const auto result = static_cast<std::int32_t>(
         testmodule::Setting(("result." + std::to_string(command)).c_str(), command > 6 ? 2 : 0));
+    // The mark is a block the converter packs: one entry of kind 0xA2 (a byte) at address 0.
     if (command == 2 && parameterBlock)
-        std::memset(parameterBlock, 0xA2, 16);
+        static_cast<std::uint8_t*>(parameterBlock)[0] = 0xA2;
     if (command == 6 && rawScreen && screen) {
         std::memset(screen, 0xA6, 156);
         std::memcpy(screen, rawScreen, 4);  // the first raw bytes show what was decoded

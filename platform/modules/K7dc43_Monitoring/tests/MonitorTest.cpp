@@ -157,7 +157,7 @@ TEST(MonitorTest, AddressesAndCountsBeyondTheTablesAreIgnored)
     EXPECT_EQ(block.S_FCT[0].Cnx->Val, 0);
     EXPECT_EQ(block.S_FCT[1].Cnx->Val, 0);
     EXPECT_EQ(block.PS_FCT[0].Cnx->ValCur, 0);
-    EXPECT_EQ(block.P_FCT[0].Cnx->ValCur, -1);
+    EXPECT_EQ(block.P_FCT[0].Cnx->ValCur, 0xFF) << "a byte parameter: the byte at its address";
 }
 
 TEST(MonitorTest, MissingArgumentsAreInternalErrors)

@@ -100,6 +100,10 @@ int EncodedOperandBytes(const BlockModelRecord& model, std::uint32_t& bytes);
 
 int Pack(const CodeImage& image, ModelSource& models, const PackOptions& options, PackedZones& zones);
 
+// The parameter table into the parameter zone: each value little-endian at
+// its address over its kind's bytes, the rest of the zone zero.
+int PackParameters(std::span<const CodeParameterEntry> entries, std::span<std::uint8_t, kParameterZoneBytes> zone);
+
 // Back to an image: the table into the header, both segments, and the
 // parameter table of the PS and parameters the cyclic segment names, with
 // their values from the parameter zone.

@@ -340,13 +340,18 @@ int Pack(const CodeImage& image, ModelSource& models, const PackOptions& options
     zones.param.fill(0);
     if (image.parameterCount > kCodeParameterEntries)
         return kOverflow;
-    for (int i = 0; i < image.parameterCount; ++i) {
-        const CodeParameterEntry& entry = image.parameters[i];
+    return PackParameters({image.parameters, image.parameterCount}, zones.param);
+}
+
+int PackParameters(std::span<const CodeParameterEntry> entries, std::span<std::uint8_t, kParameterZoneBytes> zone)
+{
+    std::fill(zone.begin(), zone.end(), std::uint8_t{0});
+    for (const CodeParameterEntry& entry : entries) {
         const std::uint32_t bytes = KindBytes(entry.kind);
         if (entry.address + bytes > kParameterZoneBytes)
             return kOverflow;
         for (std::uint32_t b = 0; b < bytes; ++b)
-            zones.param[entry.address + b] = static_cast<std::uint8_t>(std::uint32_t(entry.value) >> (8 * b));
+            zone[entry.address + b] = static_cast<std::uint8_t>(std::uint32_t(entry.value) >> (8 * b));
     }
     return kPacked;
 }

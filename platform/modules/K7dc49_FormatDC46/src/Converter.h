@@ -50,9 +50,9 @@ namespace layout {
 // converterBytes[0]: the controller's byte order as last described
 // (0 unknown, 1 little-endian, 2 big-endian).
 inline constexpr std::size_t kByteOrderByte = 0;
-// Target data: the parameter zone first, then the data zone.
-inline constexpr std::uint32_t kTargetParams = 0;
-inline constexpr std::uint32_t kTargetData = 16384;
+// converterBytes[4..7]: the bytes of data bits that start the data zone of
+// a data read, as the controller was last described (little-endian).
+inline constexpr std::size_t kDataBitBytes = 4;
 // The paged parameter read moves this many bytes per page.
 inline constexpr std::uint32_t kParamPageBytes = 2048;
 // The plug-in list: a count byte, then 8-byte entries from byte 4 (number,

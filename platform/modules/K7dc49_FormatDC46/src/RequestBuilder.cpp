@@ -1,11 +1,15 @@
 // Building a loader request: the order, its destination, the link for a
 // controller, the order's data and the zones the shared table names for it.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "CodePacker.h"
 #include "Converter.h"
+#include "MonitoringRecords.h"
 #include "ZoneAccess.h"
 
 namespace dc49 {
@@ -54,6 +58,32 @@ std::uint32_t ParamBytes(const DES_K7* device)
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, sizeof(LoaderExchangeArea::zoneParam)));
 }
 
+// Bytes of the program's data bits that start the data zone.
+std::uint32_t DataBitBytes(const DES_K7* device)
+{
+    return static_cast<std::uint32_t>((std::uint64_t(device->Memoire.TailleZoneVarProgBit) + 7) / 8);
+}
+
+// The parameter block of the monitoring library (12-byte entries of the
+// compiler's parameter table, a kind of 0 ending it) into the parameter zone.
+int PackParameterBlock(const std::uint8_t* block, std::uint8_t (&zone)[k52::packer::kParameterZoneBytes])
+{
+    std::vector<CodeParameterEntry> entries;
+    for (std::uint32_t at = 0; at + sizeof(CodeParameterEntry) <= kMonitorParamBlockSize; at += sizeof(CodeParameterEntry)) {
+        CodeParameterEntry entry;
+        std::memcpy(&entry, block + at, sizeof entry);
+        if (entry.kind == 0)
+            break;
+        entries.push_back(entry);
+    }
+    // Packed apart, so that a refused block leaves the zone as it was.
+    std::array<std::uint8_t, k52::packer::kParameterZoneBytes> packed;
+    const int result = k52::packer::PackParameters(entries, packed);
+    if (result == k52::packer::kPacked)
+        std::memcpy(zone, packed.data(), packed.size());
+    return result;
+}
+
 // Whether an input of the order goes into the area: when the request carries
 // its zone, and for the comparison of a read with the workshop's program.
 // The comparison without a loader call (order 7) compares with the area as
@@ -71,6 +101,9 @@ std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint
         area.converterBytes[layout::kByteOrderByte] = in.device->Memoire.Endian == 1 ? 1 : 2;
         // The paged parameter read (order 73) goes over the controller's parameter zone.
         area.pageCount = (ParamBytes(in.device) + layout::kParamPageBytes - 1) / layout::kParamPageBytes;
+        const std::uint32_t bitBytes = DataBitBytes(in.device);
+        for (std::size_t b = 0; b < 4; ++b)
+            area.converterBytes[layout::kDataBitBytes + b] = static_cast<std::uint8_t>(bitBytes >> (8 * b));
     }
     if (!in.programImage && (order == 5 || order == 9 || order == 70))
         return kDc49BadArgument;  // a program write or comparison without its program
@@ -106,7 +139,8 @@ std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint
         given.clock = true;
     }
     if (in.parameters && FeedsArea(order, LoaderZone::ZoneParam)) {
-        std::memcpy(area.zoneParam, in.parameters, ParamBytes(in.device));
+        if (PackParameterBlock(in.parameters, area.zoneParam) != k52::packer::kPacked)
+            return kDc49BadArgument;
         given.parameters = true;
     }
     return kDc49Ok;
@@ -141,7 +175,7 @@ std::uint32_t DataAreaBytes(const DES_K7* device)
                                 std::uint64_t(m.TailleZoneVarProgMot) * m.VolAdrZoneVarProgMot +
                                 (std::uint64_t(m.TailleZoneVarIntBit) + 7) / 8 +
                                 std::uint64_t(m.TailleZoneVarIntMot) * m.VolAdrZoneVarIntMot;
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, kTargetDataBytes - layout::kTargetData));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, kTargetDataBytes));
 }
 
 // The parts of the 14-byte clock record (as order 29 reads it) that the clock

@@ -6,10 +6,21 @@
 
 #include "ControllerStateWord.h"
 #include "Converter.h"
+#include "TargetTables.h"
 #include "ZoneAccess.h"
 
 namespace dc49 {
 namespace {
+
+std::span<const std::uint8_t> AsBytes(const std::string& zone)
+{
+    return {reinterpret_cast<const std::uint8_t*>(zone.data()), zone.size()};
+}
+
+std::uint32_t LoadLe32(const std::uint8_t* at)
+{
+    return at[0] | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24;
+}
 
 // Copies `from` into `to` and zeroes the rest; false when it does not fit.
 bool Fill(std::span<std::uint8_t> to, const std::string& from)
@@ -137,15 +148,27 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
 
     const bool little = ControllerIsLittleEndian(area);
     const std::string* data = ResponseZone(response, LoaderZone::DataCmdCrRet);
-    auto toTarget = [&](std::uint32_t offset, const std::string* zone) {
+    // Reads of the target fill the monitoring tables of the area, then the caller's copy.
+    TargetData& target = *reinterpret_cast<TargetData*>(area.targetData);
+    const auto putParameters = [&](std::uint32_t first, const std::string* zone) {
         if (!zone)
             return true;
-        if (zone->size() > kTargetDataBytes - offset)
+        if (first > kTargetParamEntries || zone->size() > kTargetParamEntries - first)
             return false;
-        std::memcpy(area.targetData + offset, zone->data(), zone->size());
-        if (out.targetData)
-            std::memcpy(out.targetData + offset, zone->data(), zone->size());
+        PutParameters(target, first, AsBytes(*zone));
         return true;
+    };
+    const auto putData = [&](const std::string* zone) {
+        if (!zone)
+            return true;
+        if (zone->size() > kTargetDataBytes)
+            return false;
+        PutDataZone(target, AsBytes(*zone), LoadLe32(area.converterBytes + layout::kDataBitBytes));
+        return true;
+    };
+    const auto publishTarget = [&] {
+        if (out.targetData)
+            std::memcpy(out.targetData, area.targetData, kTargetDataBytes);
     };
 
     switch (order) {
@@ -197,21 +220,22 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
     case 16:
     case 17:
     case 72:
-        if (!toTarget(layout::kTargetParams, ResponseZone(response, LoaderZone::ZoneParam)))
+        if (!putParameters(0, ResponseZone(response, LoaderZone::ZoneParam)))
             return kDc49Undecodable;
+        publishTarget();
         break;
     case 19:
-        if (!toTarget(layout::kTargetParams, ResponseZone(response, LoaderZone::ZoneParam)))
-            return kDc49Undecodable;
-        [[fallthrough]];
     case 20:
-        if (!toTarget(layout::kTargetData, ResponseZone(response, LoaderZone::ZoneData)))
+        if (!putParameters(0, order == 19 ? ResponseZone(response, LoaderZone::ZoneParam) : nullptr) ||
+            !putData(ResponseZone(response, LoaderZone::ZoneData)))
             return kDc49Undecodable;
+        publishTarget();
         break;
     case 73:
-        if (area.pageIndex >= kTargetDataBytes / layout::kParamPageBytes ||
-            !toTarget(area.pageIndex * layout::kParamPageBytes, ResponseZone(response, LoaderZone::ZoneParam)))
+        if (area.pageIndex >= kTargetParamEntries / layout::kParamPageBytes ||
+            !putParameters(area.pageIndex * layout::kParamPageBytes, ResponseZone(response, LoaderZone::ZoneParam)))
             return kDc49Undecodable;
+        publishTarget();
         break;
     case 23:
         if (out.screen) {
@@ -228,8 +252,12 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
             std::memset(out.clock, 0, layout::kClockAnswerBytes);
             std::memcpy(out.clock, clock->data(), clock->size());
         }
-        if (!toTarget(layout::kTargetParams, clock))
-            return kDc49Undecodable;
+        // The clock answer also heads the target data, as it comes.
+        if (clock) {
+            std::memcpy(area.targetData, clock->data(), clock->size());
+            if (out.targetData)
+                std::memcpy(out.targetData, clock->data(), clock->size());
+        }
         break;
     }
     case 76:

@@ -2,6 +2,7 @@
 #include "ConverterFixture.h"
 
 #include "CodeImage.h"
+#include "MonitoringRecords.h"
 
 namespace {
 
@@ -172,9 +173,19 @@ TEST_F(ConverterTest, TargetDataScreenAndClock)
     dc49::DecodeOutputs out;
     out.targetData = target.data();
     ASSERT_EQ(Decode(19, 5, data, out), 0);
-    EXPECT_EQ(target[0], 3);
-    EXPECT_EQ(target[16384], 4);
-    EXPECT_EQ(area().targetData[16384 + 99], 4);
+    // Tables by address: each entry the 32 bits that start there, and its valid byte.
+    const auto& tables = *reinterpret_cast<const TargetData*>(target.data());
+    EXPECT_EQ(tables.Param[0], 0x03030303u);
+    EXPECT_EQ(tables.Param[16383], 0x03u);
+    EXPECT_EQ(tables.ValParam[16383], 1);
+    EXPECT_EQ(tables.ValBit[0], 0) << "no data bits described";
+    EXPECT_EQ(tables.Mot[0], 0x04040404u);
+    EXPECT_EQ(tables.Mot[99], 0x04u);
+    EXPECT_EQ(tables.ValMot[99], 1);
+    EXPECT_EQ(tables.ValMot[100], 0) << "not read";
+    EXPECT_EQ(std::memcmp(area().targetData, target.data(), kTargetDataBytes), 0);
+    data.set_zoneparam(std::string(16385, '\x03'));
+    EXPECT_EQ(Decode(19, 5, data, out), kDc49Undecodable) << "longer than the parameter zone";
 
     std::uint8_t screen[153];
     RespChargeur ecran = Response(23);
