@@ -7,6 +7,7 @@
 #include "CommLinkContext.h"
 #include "DeviceRecords.h"
 #include "DllIdentity.h"
+#include "K52Entries.h"
 #include "LoaderExchangeArea.h"
 
 inline constexpr char kDc49ModuleFile[] = "K7dc49_FormatDC46.so";
@@ -42,18 +43,4 @@ enum Dc49Result : std::int32_t {
 // FROM: spreads the serialised RespChargeur of `order` (at most
 // `responseLength` bytes; none for the comparison order 7) over the area and
 // the given outputs; answers the response's CR or the code the order expects.
-extern "C" {
-std::int32_t TRAITE_BINAIRE_TO_DC46(
-    DllIdentity* identity, void* exchangeArea, const void* linkParameters, std::uint8_t* request,
-    std::uint32_t* requestLength, std::uint32_t order, const void* pluginTable, const std::uint8_t* data,
-    std::uint32_t dataLength, const DES_K7* controller, const void* programImage, std::uint32_t destination,
-    void* daughterBoard, void* labelTable, void* targetData, void* clock, void* parameterTable,
-    const void* binaryImage, void* modelLibrary);
-std::int32_t TRAITE_BINAIRE_FROM_DC46(
-    void* exchangeArea, std::uint32_t order, const std::uint8_t* response, std::uint32_t responseLength,
-    void* programImage, void* pluginList, void* targetData, void* daughterBoard, void* labelTable,
-    std::uint32_t destination, void* screen, void* clock, std::int32_t addressOffset, void* modelLibrary);
-}
-
-using TRAITE_BINAIRE_TO_DC46_FN = decltype(&TRAITE_BINAIRE_TO_DC46);
-using TRAITE_BINAIRE_FROM_DC46_FN = decltype(&TRAITE_BINAIRE_FROM_DC46);
+// The prototypes themselves are declared once, with every library entry, in K52Entries.h.
