@@ -56,7 +56,7 @@ CDllDC42::CDllDC42(const CDllDC41* models) : m_models(models) {}
 
 CDllDC42::~CDllDC42()
 {
-    JoinAllWorkers();
+    m_workers.WaitAll();
     Unload();
 }
 
@@ -71,7 +71,7 @@ int CDllDC42::Load(const QString& path)
 void CDllDC42::Unload()
 {
     // A compilation still running keeps the library it is in.
-    JoinAllWorkers();
+    m_workers.WaitAll();
     m_entry = nullptr;
     CDllBase::Unload();
 }
@@ -153,21 +153,8 @@ int CDllDC42::StartCompile(std::uint32_t command, ProgramTable* program, const D
     params.result = result;
     params.progress = progressWanted ? g_progress.load() : nullptr;
 
-    JoinFinishedWorkers();
-    auto worker = std::make_unique<Worker>();
-    Worker* raw = worker.get();
-    try {
-        // The worker owns its copy of the arguments.
-        worker->thread = std::thread([this, params, raw] {
-            RunCompile(params);
-            raw->finished.store(true);
-        });
-    } catch (const std::system_error&) {
-        return 0;
-    }
-    std::lock_guard lock(m_workersLock);
-    m_workers.push_back(std::move(worker));
-    return 1;
+    // The worker owns its copy of the arguments.
+    return m_workers.Start([this, params] { RunCompile(params); }) ? 1 : 0;
 }
 
 int CDllDC42::RunCompile(const CompileParams& params)
@@ -214,28 +201,3 @@ int CDllDC42::RunCompile(const CompileParams& params)
     return result;
 }
 
-void CDllDC42::JoinFinishedWorkers()
-{
-    std::lock_guard lock(m_workersLock);
-    std::erase_if(m_workers, [](const std::unique_ptr<Worker>& worker) {
-        if (!worker->finished.load())
-            return false;
-        worker->thread.join();
-        return true;
-    });
-}
-
-void CDllDC42::JoinAllWorkers()
-{
-    std::vector<std::unique_ptr<Worker>> workers;
-    {
-        std::lock_guard lock(m_workersLock);
-        workers.swap(m_workers);
-    }
-    for (auto& worker : workers) {
-        if (worker->thread.joinable() && worker->thread.get_id() != std::this_thread::get_id())
-            worker->thread.join();
-        else if (worker->thread.joinable())
-            worker->thread.detach();
-    }
-}

@@ -17,27 +17,17 @@ CDllLoaderWorkers::~CDllLoaderWorkers()
 int CDllLoaderWorkers::Start(std::function<std::int32_t()> operation, std::int32_t* result, Event* done,
                              bool completeProgress)
 {
-    JoinFinished();
-    auto worker = std::make_unique<Worker>();
-    Worker* raw = worker.get();
-    try {
-        worker->thread = std::thread([this, operation = std::move(operation), result, done, completeProgress, raw] {
-            const std::int32_t code = operation();
-            if (result)
-                *result = code;
-            if (done)
-                done->Set();
-            if (completeProgress)
-                if (ProgressFunction progress = m_progress.load())
-                    progress(1, 1, 0, 1);
-            raw->finished.store(true);
-        });
-    } catch (const std::system_error&) {
-        return 0;
-    }
-    std::lock_guard lock(m_workersLock);
-    m_workers.push_back(std::move(worker));
-    return 1;
+    const bool started = m_workers.Start([this, operation = std::move(operation), result, done, completeProgress] {
+        const std::int32_t code = operation();
+        if (result)
+            *result = code;
+        if (done)
+            done->Set();
+        if (completeProgress)
+            if (ProgressFunction progress = m_progress.load())
+                progress(1, 1, 0, 1);
+    });
+    return started ? 1 : 0;
 }
 
 int CDllLoaderWorkers::StartWriteProgrammeAsync(void* programImage, const DES_K7* controller, void* daughterBoard,
@@ -178,31 +168,7 @@ int CDllLoaderWorkers::StartImageLoadAsync(const std::uint8_t* image, std::uint3
         result, done, false);
 }
 
-void CDllLoaderWorkers::JoinFinished()
-{
-    std::lock_guard lock(m_workersLock);
-    std::erase_if(m_workers, [](const std::unique_ptr<Worker>& worker) {
-        if (!worker->finished.load())
-            return false;
-        worker->thread.join();
-        return true;
-    });
-}
-
 void CDllLoaderWorkers::WaitAll()
 {
-    std::vector<std::unique_ptr<Worker>> workers;
-    {
-        std::lock_guard lock(m_workersLock);
-        workers.swap(m_workers);
-    }
-    for (auto& worker : workers) {
-        if (worker->thread.get_id() == std::this_thread::get_id()) {
-            // A worker's own operation cannot wait for itself: it stays listed.
-            std::lock_guard lock(m_workersLock);
-            m_workers.push_back(std::move(worker));
-        } else if (worker->thread.joinable()) {
-            worker->thread.join();
-        }
-    }
+    m_workers.WaitAll();
 }

@@ -3,6 +3,8 @@
 // waits for the completion event and may ask the compilation to stop.
 #pragma once
 
+#include "dll/DllWorkerThreads.h"
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -74,18 +76,12 @@ public:
     static const char* GetCommandName(std::uint32_t command);
 
     // Waits until every compilation started here has ended.
-    void WaitForCompilations() { JoinAllWorkers(); }
+    void WaitForCompilations() { m_workers.WaitAll(); }
 
     // The progress function of the compile animation (null: none).
     static void SetProgressFunction(void (*progress)(void));
 
 private:
-    struct Worker {
-        std::thread thread;
-        std::atomic<bool> finished{false};
-    };
-    void JoinFinishedWorkers();
-    void JoinAllWorkers();
 
     const CDllDC41* m_models;
     K5DC42_COMPILATEUR_FN m_entry = nullptr;
@@ -93,6 +89,5 @@ private:
     alignas(std::atomic_ref<int>::required_alignment) int m_stop = 0;
     // The compiler keeps one compilation's state: calls go one at a time.
     std::mutex m_compileLock;
-    std::mutex m_workersLock;
-    std::vector<std::unique_ptr<Worker>> m_workers;
+    CDllWorkerThreads m_workers;
 };

@@ -10,6 +10,8 @@
 // before any module is unloaded.
 #pragma once
 
+#include "dll/DllWorkerThreads.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -116,16 +118,10 @@ public:
     void WaitAll();
 
 private:
-    struct Worker {
-        std::thread thread;
-        std::atomic<bool> finished{false};
-    };
     int Start(std::function<std::int32_t()> operation, std::int32_t* result, Event* done, bool completeProgress);
     std::int32_t RunFirmware(const std::uint8_t* image, std::uint8_t option, std::uint8_t kind);
-    void JoinFinished();
 
     IDllLoaderOperations& m_operations;
     std::atomic<ProgressFunction> m_progress;
-    std::mutex m_workersLock;
-    std::vector<std::unique_ptr<Worker>> m_workers;
+    CDllWorkerThreads m_workers;
 };
