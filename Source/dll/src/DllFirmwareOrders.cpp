@@ -28,11 +28,7 @@ int CDllFirmwareOrders::Run(std::uint32_t order, std::uint32_t destination, cons
     code = m_exchange.Exchange(request);
     if (code == kNotForDestination)
         code = 0;
-    if (code != 0) {
-        m_exchange.ReportLoaderError(code);
-        return 0;
-    }
-    return 1;
+    return code == 0 ? 1 : 0;
 }
 
 int CDllFirmwareOrders::LoadFirmwareBase(std::uint32_t destination, const std::uint8_t* image, std::uint8_t option,

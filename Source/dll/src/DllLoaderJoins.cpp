@@ -177,16 +177,9 @@ std::int32_t CDllLoaderJoins::Exchange(const LoaderExchangeRequest& request)
     const CDllK52DC46::Order order{.code = request.order,
                                    .requestBytes = request.requestCapacity,
                                    .responseBytes = request.responseCapacity,
-                                   .progress = request.progressKind,
-                                   .successOf11 = -1,
-                                   .silent = true};
+                                   .progress = request.progressKind};
     std::int32_t result = kLoaderUndecodable;
     // Firmware answers are not decoded: no answer reader.
     m_bridge.Exchange(order, request.destination, inputs, &result);
     return result;
-}
-
-void CDllLoaderJoins::ReportLoaderError(std::int32_t code)
-{
-    m_bridge.ReportError(code);
 }

@@ -54,7 +54,6 @@ public:
     // --- The firmware orders' exchange: the bridge's common exchange, the
     // loader's code handed back as it is (the orders read 11 and report).
     std::int32_t Exchange(const LoaderExchangeRequest& request) override;
-    void ReportLoaderError(std::int32_t code) override;
 
 private:
     CDllK52DC46& m_bridge;

@@ -1,6 +1,6 @@
 // The firmware, boot-loader and image-load orders: order, data byte and
-// exchange settings of each, 11 as success, errors reported, and extension
-// kinds other than 2 and 3.
+// exchange settings of each, 11 as success, and extension kinds other than
+// 2 and 3.
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,7 +9,6 @@
 
 #include "dll/DllFirmwareOrders.h"
 
-using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
@@ -19,7 +18,6 @@ public:
     std::int32_t answer = 0;
     std::vector<LoaderExchangeRequest> requests;
     std::vector<std::string> dataSeen;
-    std::vector<std::int32_t> reported;
 
     std::int32_t Exchange(const LoaderExchangeRequest& request) override
     {
@@ -28,7 +26,6 @@ public:
                                         : "none");
         return answer;
     }
-    void ReportLoaderError(std::int32_t code) override { reported.push_back(code); }
 };
 
 class FirmwareOrdersTest : public ::testing::Test {
@@ -74,10 +71,9 @@ TEST_F(FirmwareOrdersTest, EachOrderSendsTheImageWithItsData)
         EXPECT_EQ(sent.responseCapacity, 40000u);
         EXPECT_FALSE(sent.decodeAnswer);
     }
-    EXPECT_THAT(exchange.reported, IsEmpty());
 }
 
-TEST_F(FirmwareOrdersTest, ElevenIsSuccessOtherCodesAreReported)
+TEST_F(FirmwareOrdersTest, ElevenIsSuccessOtherCodesFail)
 {
     exchange.answer = 11;
     EXPECT_EQ(orders.LoadFirmwareBase(5, image, 0, &result), 1);
@@ -85,7 +81,6 @@ TEST_F(FirmwareOrdersTest, ElevenIsSuccessOtherCodesAreReported)
     exchange.answer = 10;
     EXPECT_EQ(orders.LoadBootloaderBase(5, image, &result), 0);
     EXPECT_EQ(result, 10);
-    EXPECT_THAT(exchange.reported, ElementsAre(10));
 }
 
 TEST_F(FirmwareOrdersTest, ExtensionKindsOtherThanTwoAndThreeSendNothing)
@@ -96,7 +91,6 @@ TEST_F(FirmwareOrdersTest, ExtensionKindsOtherThanTwoAndThreeSendNothing)
     EXPECT_EQ(orders.LoadFirmwareExtensionW3TNOld(5, image, 4, &result), 0);
     EXPECT_EQ(result, -1);
     EXPECT_THAT(exchange.requests, IsEmpty());
-    EXPECT_THAT(exchange.reported, IsEmpty());
 }
 
 }  // namespace

@@ -1,10 +1,18 @@
 // The library holder: load order, identities, simulator build, failures at
 // start-up, exit order.
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
 #include <QFile>
 #include <gmock/gmock.h>
 
 #include "DllFixture.h"
+#include "LoaderFixture.h"
 #include "dll/DllGestDll.h"
+#include "dll/DllLoaderWorkers.h"
 #include "platform/ProgramFolder.h"
 
 using ::testing::ElementsAre;
@@ -161,6 +169,40 @@ TEST_F(HolderTest, CommunicationBridgeFollowsTheBoundSessionsLinkKind)
     }
     session.kind = 0;
     EXPECT_EQ(holder.GetDllComm(), holder.GetDllCommSerial());
+}
+
+TEST_F(HolderTest, DeletingTheHolderWaitsForAKeepAliveInsideTheLoader)
+{
+    InstallAll();
+    Remove(ModuleFile(K52_MODULE_CHARGEUR));
+    Install(QStringLiteral("TestChargeur.so"), ModuleFile(K52_MODULE_CHARGEUR));
+    // The real converter, so that the keep-alive request reaches the loader.
+    Remove(ModuleFile(K52_MODULE_FORMAT));
+    const QString programFolder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
+    ASSERT_TRUE(QFile::copy(programFolder + ModuleFile(K52_MODULE_FORMAT), PathOf(ModuleFile(K52_MODULE_FORMAT))));
+    auto holder = std::make_unique<CDllGestDll>();
+    holder->LoadAll(Folder(), Folder().size(), 0);
+    void* loader = holder->GetDllChargeur()->GetModuleHandle();
+    ASSERT_NE(loader, nullptr);
+    auto script = reinterpret_cast<TestChargeurScriptFn>(dlsym(loader, "TestChargeur_Script"));
+    auto log = reinterpret_cast<TestChargeurLogFn>(dlsym(loader, "TestChargeur_Log"));
+    ASSERT_NE(script, nullptr);
+    ASSERT_NE(log, nullptr);
+    auto slow = std::make_unique<TestChargeurScript>();
+    slow->sleepMs = 200;
+    script(slow.get());
+
+    auto session = std::make_shared<FakeSession>();
+    holder->GetDllChargeur()->BindSession(session);
+    const int callsBefore = log()->calls.load();
+    auto kept = std::make_shared<std::int32_t>(-1);
+    ASSERT_EQ(holder->GetDllChargeur()->Workers().StartKeepAliveAsync(5, kept.get()), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (log()->calls.load() == callsBefore && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_GT(log()->calls.load(), callsBefore) << "the keep-alive never reached the loader";
+    holder.reset();
+    EXPECT_EQ(*kept, 0) << "the exchange ended before any library went";
 }
 
 TEST_F(HolderTest, OneHolderForTheProcessUntilDeleted)

@@ -115,8 +115,9 @@ TEST_F(LoaderJoinsTest, FirmwareWorkersSendTheImageWithItsOptionAndTake11AsDone)
     EXPECT_THAT(NewBoxes(), IsEmpty());
 }
 
-TEST_F(LoaderJoinsTest, FailingFirmwareOrderIsReportedOnceWithTheLoaderText)
+TEST_F(LoaderJoinsTest, FailingFirmwareOrderIsReportedOnceWithTheLoaderTextAndTraced)
 {
+    RecordingTrace& trace = Trace();
     Script(kLoaderNoAnswer, Answer(60));
     const std::uint8_t image[] = {1, 0, 0, 0, 0x55};
     EXPECT_EQ(bridge->FirmwareOrders().LoadBootloaderBase(5, image, &result), 0);
@@ -125,6 +126,7 @@ TEST_F(LoaderJoinsTest, FailingFirmwareOrderIsReportedOnceWithTheLoaderText)
     const QStringList boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("(erreur n° DC46_10)"))) << boxes[0].toStdString();
+    EXPECT_TRUE(trace.Has(":60:ERREUR=")) << trace.Text();
 }
 
 TEST_F(LoaderJoinsTest, KeepAliveServesTheSessionThatAskedEvenWhenAnotherIsBoundByThen)

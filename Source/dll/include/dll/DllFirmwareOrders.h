@@ -22,10 +22,9 @@ struct LoaderExchangeRequest {
 class IDllLoaderExchange {
 public:
     virtual ~IDllLoaderExchange() = default;
-    // The loader's result code of the exchange.
+    // The loader's result code of the exchange; a failed order is reported
+    // there as on the bridge's common order road (message and trace).
     virtual std::int32_t Exchange(const LoaderExchangeRequest& request) = 0;
-    // The loader bridge's report of a loader result.
-    virtual void ReportLoaderError(std::int32_t code) = 0;
 };
 
 class CDllFirmwareOrders {

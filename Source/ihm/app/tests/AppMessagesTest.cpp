@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include <QThread>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include "app/AppMessages.h"
 #include "app/BaseRessources.h"
 #include "app/IhmDlgSplash.h"
+#include "dll/DllDC46.h"
 
 namespace {
 
@@ -46,36 +49,53 @@ TEST(AppMessagesTest, FormatsTextsByNumber)
     EXPECT_EQ(f.presenter.shown[5].text, QStringLiteral("Oui"));
 }
 
-TEST(AppMessagesTest, ABoxAskedByAWorkerIsShownOnTheUiThread)
+// Notes the thread each box is shown on.
+struct ThreadPresenter : RecordingPresenter {
+    std::vector<QThread*> threads;
+    int Show(const Box& box) override
+    {
+        threads.push_back(QThread::currentThread());
+        return RecordingPresenter::Show(box);
+    }
+};
+
+TEST(AppMessagesTest, ABoxAskedByAWorkerIsShownOnTheUiThreadAndAnswersTheWorker)
 {
     QApplication& app = TestApplication();
-    QThread* shownOn = nullptr;
-    struct ThreadPresenter : RecordingPresenter {
-        QThread** where;
-        int Show(const Box& box) override
-        {
-            *where = QThread::currentThread();
-            return RecordingPresenter::Show(box);
-        }
-    } presenter;
-    presenter.where = &shownOn;
-    presenter.answers = {k52::platform::kAnswerNo};
-    k52::platform::ResetMessageRoutine();
-    CShellMessageHost host(presenter, {});
-    k52::platform::MessageHostScope scope(host);
     CAppMessages messages([](std::uint32_t) { return QString(); });
+    CDllDC46 loaderBridge;
+    struct Asker {
+        const char* name;
+        std::function<int()> ask;
+        int answer;
+    };
+    const Asker askers[] = {
+        {"application", [&] { return messages.AppMessageBox(QStringLiteral("from a worker"), k52::platform::kMbYesNo); },
+         k52::platform::kAnswerNo},
+        {"loader bridge", [&] { return loaderBridge.ReportError(10); }, k52::platform::kAnswerOk},
+    };
+    for (const Asker& asker : askers) {
+        SCOPED_TRACE(asker.name);
+        ThreadPresenter presenter;
+        presenter.answers = {asker.answer};
+        k52::platform::ResetMessageRoutine();
+        CShellMessageHost host(presenter, {});
+        k52::platform::MessageHostScope scope(host);
 
-    std::atomic<int> answer = 0;
-    std::atomic<bool> done = false;
-    std::thread worker([&] {
-        answer = messages.AppMessageBox(QStringLiteral("from a worker"), k52::platform::kMbYesNo);
-        done = true;
-    });
-    while (!done)
-        app.processEvents(QEventLoop::AllEvents, 10);
-    worker.join();
-    EXPECT_EQ(answer.load(), k52::platform::kAnswerNo);
-    EXPECT_EQ(shownOn, app.thread());
+        std::atomic<int> answer = -1;
+        std::atomic<bool> done = false;
+        std::thread worker([&] {
+            answer = asker.ask();
+            done = true;
+        });
+        while (!done)
+            app.processEvents(QEventLoop::AllEvents, 10);
+        worker.join();
+        EXPECT_EQ(answer.load(), asker.answer);
+        ASSERT_EQ(presenter.threads.size(), 1u);
+        EXPECT_EQ(presenter.threads[0], app.thread());
+    }
+    k52::platform::ResetMessageRoutine();
 }
 
 TEST(AppMessagesTest, SplashMessageClosesItselfWithOk)
