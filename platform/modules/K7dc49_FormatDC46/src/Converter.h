@@ -79,4 +79,10 @@ std::int32_t UnpackFromArea(LoaderExchangeArea& area, void* modelLibrary);
 // The area's program zones compared with those of `image`: 40, 41 or 42.
 std::int32_t CompareWithArea(LoaderExchangeArea& area, const std::uint8_t* image, void* modelLibrary);
 
+// The plug-in table (PluginTable.h) laid out as the area's ZoneMetierSlot and
+// ZoneMetier, in the controller's byte order; a table that does not fit the
+// 272 slots, or with a binary too long or a number 0 or 0xFFFF, changes
+// nothing and is refused.
+std::int32_t FillPluginZones(LoaderExchangeArea& area, const std::uint8_t* table);
+
 } // namespace dc49

@@ -15,6 +15,8 @@
 namespace dc49 {
 namespace {
 
+constexpr std::uint32_t kLoadPluginsOrder = 13;
+
 bool IsController(std::uint32_t destination)
 {
     return destination == 1 || destination == 5;
@@ -107,6 +109,11 @@ std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint
     }
     if (!in.programImage && (order == 5 || order == 9 || order == 70))
         return kDc49BadArgument;  // a program write or comparison without its program
+    if (order == kLoadPluginsOrder) {
+        const std::int32_t result = FillPluginZones(area, static_cast<const std::uint8_t*>(in.metierTable));
+        if (result != kDc49Ok)
+            return result;
+    }
     if (in.programImage) {
         if (order == 70) {
             std::memcpy(area.zoneTabConf, in.programImage, kConfigurationTableBytes);
@@ -150,7 +157,7 @@ std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint
 // area's zones, other orders only the zones whose input they were given.
 bool Carried(std::uint32_t order, LoaderZone zone, const Sources& given)
 {
-    if (order == 62 || order == 13)
+    if (order == 62 || order == kLoadPluginsOrder)
         return true;
     switch (zone) {
     case LoaderZone::ZoneContact:

@@ -1,5 +1,6 @@
 // Loader requests built by the converter.
 #include "ConverterFixture.h"
+#include "PluginTable.h"
 
 #include "CodeImage.h"
 
@@ -186,6 +187,80 @@ TEST_F(ConverterTest, PlugInVersionReadNamesTheSlotRecord)
     in.dataLength = 0x0300;
     request.Clear();
     EXPECT_EQ(Encode(11, 5, in, request), kDc49BadArgument);
+}
+
+// A plug-in table of the given (number, binary length) entries, each binary
+// filled with its entry's index + 1.
+std::vector<std::uint8_t> PluginTableOf(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> entries)
+{
+    std::vector<std::uint8_t> table(kPluginTableBytes, 0xFF);
+    table[0] = 0;
+    for (const auto& [number, length] : entries) {
+        std::uint8_t* entry = table.data() + kPluginTableHeader + table[0] * kPluginEntryBytes;
+        entry[kPluginEntryType] = static_cast<std::uint8_t>(number);
+        entry[kPluginEntryType + 1] = static_cast<std::uint8_t>(number >> 8);
+        entry[kPluginEntryLength] = static_cast<std::uint8_t>(length);
+        entry[kPluginEntryLength + 1] = static_cast<std::uint8_t>(length >> 8);
+        std::memset(entry + kPluginEntryBinary, table[0] + 1, length);
+        ++table[0];
+    }
+    return table;
+}
+
+TEST_F(ConverterTest, PlugInLoadLaysTheBinariesOverConsecutiveSlotsWithTheirDirectory)
+{
+    DES_K7 device{};
+    device.Memoire.Endian = 0;  // big-endian controller
+    dc49::EncodeInputs in;
+    in.device = &device;
+    const std::vector<std::uint8_t> table = PluginTableOf({{0x0102, 600}, {0x0200, 0}, {0x0305, 256}});
+    in.metierTable = table.data();
+    RequestChargeur request;
+    ASSERT_EQ(Encode(13, 5, in, request), 0);
+
+    ASSERT_EQ(request.zonemetier().data().size(), 544u);
+    const std::string& directory = request.zonemetier().data();
+    const std::string expected("\x01\x02\xFF\xFF\xFF\xFF\x02\x00\x03\x05\x00\x00", 12);
+    EXPECT_EQ(directory.substr(0, 12), expected) << "600 bytes take three slots, an empty binary one";
+    EXPECT_EQ(directory.find_first_not_of('\0', 12), std::string::npos);
+
+    const std::string& slots = request.zonemetierslot().data();
+    ASSERT_EQ(slots.size(), 272u * 256);
+    EXPECT_EQ(slots.substr(0, 600), std::string(600, '\x01'));
+    EXPECT_EQ(slots.substr(600, 168), std::string(168, '\0'));
+    EXPECT_EQ(slots.substr(4 * 256, 256), std::string(256, '\x03'));
+    EXPECT_EQ(slots[5 * 256], '\0');
+
+    // The next version read finds the loaded library's first slot.
+    in = {};
+    in.dataLength = 0x0305;
+    request.Clear();
+    ASSERT_EQ(Encode(11, 5, in, request), 0);
+    EXPECT_EQ(request.zonemetier().len(), 4u * 256);
+}
+
+TEST_F(ConverterTest, PlugInTablesThatDoNotFitAreRefusedAndChangeNothing)
+{
+    area().zoneMetier[0] = 0x42;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> table;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"number 0", PluginTableOf({{0, 10}})});
+    cases.push_back({"number 0xFFFF", PluginTableOf({{0xFFFF, 10}})});
+    cases.push_back({"binary past its entry", PluginTableOf({{7, 19457}})});
+    cases.push_back(
+        {"more slots than the controller has", PluginTableOf({{1, 19456}, {2, 19456}, {3, 19456}, {4, 19456}})});
+    cases.push_back({"no table", {}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dc49::EncodeInputs in;
+        in.metierTable = c.table.empty() ? nullptr : c.table.data();
+        RequestChargeur request;
+        EXPECT_EQ(Encode(13, 5, in, request), kDc49BadArgument);
+        EXPECT_EQ(area().zoneMetier[0], 0x42);
+    }
 }
 
 TEST_F(ConverterTest, PagedParameterReadSetsItsPageCount)
