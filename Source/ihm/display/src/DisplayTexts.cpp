@@ -57,8 +57,9 @@ std::optional<std::int32_t> KeyOfKind(int kind, int slot)
 }
 
 // The zone of a text block's parameters: its text, and the variables of the
-// written slots (slot k is record 3 - k; records go to the zone in order).
-CIhmTextZone ReadTextBlockZone(const ParamBlock& block)
+// written slotOfVar (slot k is record 3 - k; records go to the zone in order).
+// `slotOfVar` receives the slot of each variable of the zone.
+CIhmTextZone ReadTextBlockZone(const ParamBlock& block, std::array<int, 4>& slotOfVar)
 {
     CIhmTextZone zone;
     QString text;
@@ -74,6 +75,7 @@ CIhmTextZone ReadTextBlockZone(const ParamBlock& block)
     zone.SetRectAndText({0, 0, kScreenColumns, kScreenRows}, text);
 
     std::array<std::optional<CIhmTextZoneVar>, kSlots> records;
+    slotOfVar.fill(-1);
     for (int slot = 0; slot < kSlots; ++slot) {
         const std::int32_t flags = Value(block, position);
         if (!(flags & kSlotWritten))
@@ -91,9 +93,11 @@ CIhmTextZone ReadTextBlockZone(const ParamBlock& block)
         variable.values = {flags & 0x01, kind != kKindValue ? 1 : 0, flags & kSlotWritten, kind, *key};
         records[kSlots - 1 - slot] = variable;
     }
-    for (const auto& record : records) {
-        if (record)
-            zone.AddVar(*record);
+    for (int r = 0; r < kSlots; ++r) {
+        if (records[r]) {
+            slotOfVar[zone.GetVarCount()] = kSlots - 1 - r;
+            zone.AddVar(*records[r]);
+        }
     }
     return zone;
 }
@@ -135,7 +139,8 @@ int ClampDisplayFieldWidth(ParamBlock& block, int fieldWidth)
 
 QString BuildTextBlockDisplay(const ParamBlock& block, const TextBlockItems& items, std::array<QString, 4>* names)
 {
-    const CIhmTextZone read = ReadTextBlockZone(block);
+    std::array<int, 4> slotOfVar{};
+    const CIhmTextZone read = ReadTextBlockZone(block, slotOfVar);
     CIhmTextZone zone;
     zone.SetRectAndText(read.GetRect(), read.GetZoneText());
     const int base = items.hardClock ? 4 : 1;
@@ -166,7 +171,7 @@ QString BuildTextBlockDisplay(const ParamBlock& block, const TextBlockItems& ite
         variable.text.truncate(kScreenColumns - variable.column);
         zone.AddVar(variable);
         if (names)
-            (*names)[i] = name;
+            (*names)[slotOfVar[i]] = name;
     }
     TextZoneRect whole{0, 0, kScreenColumns, kScreenRows};
     QString screen = zone.GetTextWithVars(whole);

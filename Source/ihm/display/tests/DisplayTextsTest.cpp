@@ -86,9 +86,9 @@ TEST_F(DisplayTextsTest, TextBlockScreenWithItsVariables)
     EXPECT_EQ(screen.mid(0, 18), QStringLiteral("HH:MM             "));
     EXPECT_EQ(screen.mid(18, 18), QStringLiteral("  AB              "));
     EXPECT_EQ(screen.mid(36, 18), QStringLiteral("    **#2**        "));
-    // Screen order is the reverse of the slots.
-    EXPECT_EQ(names[0], QStringLiteral(" #2 B003 SORTIE"));
-    EXPECT_EQ(names[1], QStringLiteral("HH:MM Heure"));
+    EXPECT_EQ(names[0], QStringLiteral("HH:MM Heure"));
+    EXPECT_EQ(names[1], QStringLiteral(" #2 B003 SORTIE"));
+    EXPECT_TRUE(names[2].isEmpty());
 
     // With a hardware clock the values are numbered after the three clock items.
     items.hardClock = true;

@@ -43,7 +43,8 @@ struct TextBlockItems {
 
 // The 72-character screen of a text block, row by row, from its parameters,
 // with the placeholder of each variable over its cells. `names`, when given,
-// receives the description of each variable in screen order.
+// receives the description of each shown variable by its slot (slot d
+// serves value pin d + 2); the others stay empty.
 QString BuildTextBlockDisplay(const ParamBlock& block, const TextBlockItems& items,
                               std::array<QString, 4>* names = nullptr);
 
