@@ -251,4 +251,21 @@ TEST_F(FctDisplayBlockTest, OlderFilesAreConverted)
     EXPECT_EQ(loaded->GetInstanceParamCount(), 9);
 }
 
+TEST_F(FctDisplayBlockTest, CopiesTakeTheLayoutAndItsCount)
+{
+    auto original = MakeDisplay(7);
+    SetParams(*original, {0x84, 3, 48, 0x0300, -99, 99, 0});
+    auto copy = MakeDisplay(7);
+    copy->CopyFrom(*original);
+    EXPECT_EQ(Params(*copy, 7), Params(*original, 7));
+    EXPECT_EQ(copy->GetInstanceParamCount(), 7);
+
+    // The page's limits of each kind.
+    EXPECT_EQ(GetDisplayKindDescriptor(3)->minimum, -59);
+    EXPECT_TRUE(GetDisplayKindDescriptor(4)->extremeValues);
+    EXPECT_FALSE(GetDisplayKindDescriptor(12)->modifiable);
+    EXPECT_EQ(GetDisplayKindDescriptor(14)->maximum, 9999);
+    EXPECT_EQ(GetDisplayKindDescriptor(15), nullptr);
+}
+
 }  // namespace

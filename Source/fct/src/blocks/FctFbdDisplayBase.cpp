@@ -43,12 +43,35 @@ constexpr DisplayItem kItems[CFctFbdDisplayBase::kItemCount] = {
 };
 static_assert(std::char_traits<char16_t>::length(kItems[14].text) == kCells);
 
+constexpr DisplayKindDescriptor kKinds[CFctFbdDisplayBase::kItemCount] = {
+    {0, 0, 0, false, false, false},
+    {1, 0, 0, false, true, true},
+    {2, 0, 0, false, true, true},
+    {3, -59, 59, false, true, true},
+    {4, -2147483647 - 1, 2147483647, true, false, true},
+    {5, 1, 99, false, false, true},
+    {6, 1, 12, false, false, true},
+    {7, 1, 31, false, false, true},
+    {8, 1, 31, false, false, true},
+    {9, 1, 127, false, false, true},
+    {10, 0, 23, false, false, true},
+    {11, 0, 59, false, false, true},
+    {12, 0, 18, false, false, false},
+    {13, 0, 18, false, false, false},
+    {14, 0, 9999, false, false, false},
+};
+
 std::int32_t Low16(std::int32_t value)
 {
     return value & 0xFFFF;
 }
 
 }  // namespace
+
+const DisplayKindDescriptor* GetDisplayKindDescriptor(int kind)
+{
+    return kind >= 0 && kind < CFctFbdDisplayBase::kItemCount ? &kKinds[kind] : nullptr;
+}
 
 bool SplitDisplayCell(int cell, int& column, int& row)
 {

@@ -34,6 +34,8 @@ public:
         CFctFbdDisplayBase::DrawDetails(*this, dc, rect);
     }
     QString GetDetailsText() override { return CFctFbdDisplayBase::GetDetailsText(*this); }
+    // A copy's parameters came with the copy: its count follows them.
+    void CopyDisplayData(const CFctBase& /*source*/) override { UpdateParamCount(); }
     // Values handed out while simulating or monitoring do not change a display.
     void DispatchParamValues(ParamBlock* /*block*/, ParamPageSet& /*pages*/) override {}
     E_CNX* SetInputSourcePs(PS_CNX* record, int i) override;

@@ -37,6 +37,21 @@ inline constexpr std::int32_t kDisplayRange = 0x04;
 inline constexpr std::int32_t kDisplayTextLayout = 0x40;
 inline constexpr std::int32_t kDisplayValueLayout = 0x80;
 
+// What the display page offers for an item kind (the item id): the values
+// it may take, whether a minimum and maximum apply, whether the controller
+// sets it (date, time, calibration) and whether it may be modified from the
+// front panel. The preview text is the item table's.
+struct DisplayKindDescriptor {
+    int kind;
+    std::int32_t minimum;
+    std::int32_t maximum;
+    bool extremeValues;
+    bool settable;
+    bool modifiable;
+};
+// Null outside the kinds 0 to 14.
+const DisplayKindDescriptor* GetDisplayKindDescriptor(int kind);
+
 // Column and row of a cell (false above 71), and back (false off the screen).
 bool SplitDisplayCell(int cell, int& column, int& row);
 bool MakeDisplayCell(int column, int row, int& cell);
