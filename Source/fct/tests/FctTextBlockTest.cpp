@@ -4,7 +4,12 @@
 #include "FctStreamTestSupport.h"
 
 #include "display/DisplayCodes.h"
+#include "fct/blocks/FctFbdDisplay.h"
 #include "fct/blocks/FctFbdText.h"
+#include "platform/gfx/QtDrawSurface.h"
+
+#include <QGuiApplication>
+#include <QImage>
 
 namespace {
 
@@ -181,6 +186,57 @@ TEST_F(FctTextBlockTest, ScreenAsDetailsPageAndSummary)
     ParamPageSet noPages;
     block->DispatchParamValues(dispatched.get(), noPages);
     EXPECT_EQ(block->GetParamValue(1), 20);
+}
+
+// The smallest rectangle holding every pixel that is not white.
+QRect InkBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// Drawing with the fonts of a (headless) application.
+class FctDetailsImageTest : public FctTextBlockTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "fct_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance())
+            static QGuiApplication application(argc, argv);
+    }
+};
+
+TEST_F(FctDetailsImageTest, DetailsDrawnOnAnImageStayInWhatWasMeasured)
+{
+    auto text = MakeText();
+    SetScreen(*text, 20, QStringLiteral("AB"), {kFree, {0x81, 40, 20}, kFree, kFree});
+    Link(*text, 3);
+    auto display = Make(7, WithParams(TestModel("DISPLAY").Input("I1L_V").Input("I2L_E", kKindWord), 78, 64));
+    SetParams(*display, {0x81, 30, 48, 0x0502});
+    for (CFctBase* block : {static_cast<CFctBase*>(text.get()), display.get()}) {
+        QImage image(1600, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        k52::platform::QtDrawSurface surface(painter);
+        const k52::platform::SurfaceRect origin{10, 10, 10, 10};
+        const k52::platform::SurfaceRect measured = block->MeasureDetails(surface, origin);
+        block->DrawDetails(surface, origin);
+        painter.end();
+        const QRect ink = InkBounds(image);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), measured.left - 1);
+        EXPECT_GE(ink.top(), measured.top - 1);
+        EXPECT_LE(ink.right(), measured.right + 1);
+        EXPECT_LE(ink.bottom(), measured.bottom + 1);
+    }
 }
 
 }  // namespace
