@@ -17,13 +17,12 @@ constexpr std::uint32_t kTextSeeDetails = 38206;       // "Voir détails plus lo
 constexpr std::uint32_t kTextModifiable = 41637;       // "Modification autorisée pour"
 constexpr std::uint32_t kTextNotModifiable = 41638;    // "Modification non autorisée pour"
 
-constexpr std::int32_t kExtendedLayout = 0x40;
-constexpr std::int32_t kInUse = 0x80;
-constexpr int kUnplaced = 255;
-constexpr int kKindValue = 20;
+using display::kTextBlockDescriptors;
+using display::kTextBlockExtendedLayout;
+using display::kVariableInUse;
+using display::kVariableUnplaced;
+using display::kVariableValue;
 constexpr int kKindLegacyCalibration = 3;
-constexpr int kKindCalibration = 30;
-constexpr int kDescriptors = 4;
 constexpr int kFirstValuePin = 2;
 constexpr int kValuePinKind = 5;
 constexpr int kFixedLayoutParams = 88;
@@ -32,12 +31,6 @@ constexpr int kLegacyVersionBytes = 52;
 constexpr int kLegacyVersionCalibration = 65;
 constexpr int kDetailsFontPoints = 9;
 constexpr int kTableMargin = 1;
-
-// The stored text length, never beyond the screen.
-int StoredLength(std::int32_t value)
-{
-    return std::clamp<int>(value, 0, display::kScreenCells);
-}
 
 }  // namespace
 
@@ -60,8 +53,8 @@ void CFctFbdText::UpdateParamCount(const ParamBlock& block)
     BlockInstance* instance = GetInstance();
     if (!instance)
         return;
-    const int count = (block.Entries[0].Val & kExtendedLayout) ? StoredLength(block.Entries[2].Val) + kExtraParams
-                                                               : kFixedLayoutParams;
+    const int count = (block.Entries[0].Val & kTextBlockExtendedLayout) ? display::TextBlockLength(block) + kExtraParams
+                                                                        : kFixedLayoutParams;
     instance->Nb_p = static_cast<std::uint16_t>(std::min<int>(count, GetParamCount()));
 }
 
@@ -73,7 +66,8 @@ void CFctFbdText::UpdateParamCount()
 int CFctFbdText::DescriptorStart(int d) const
 {
     const std::int32_t flags = GetParamValue(0);
-    const int first = (flags & kExtendedLayout) ? StoredLength(GetParamValue(2)) + 3 : 0;
+    const int first =
+        (flags & kTextBlockExtendedLayout) ? std::clamp<int>(GetParamValue(2), 0, display::kScreenCells) + 3 : 0;
     return first + 3 * d;
 }
 
@@ -85,20 +79,19 @@ void CFctFbdText::PostLoad(CBaseBuffer& stream)
     const int version = stream.GetFormatVersion();
     auto values = ReadDisplayParams(*this, true);
     ParamBlockEntry* p = values->Entries;
-    const bool extended = (p[0].Val & kExtendedLayout) != 0;
-    const int length = extended ? StoredLength(p[2].Val) : 0;
+    const int length = (p[0].Val & kTextBlockExtendedLayout) ? display::TextBlockLength(*values) : 0;
     if (version < kLegacyVersionBytes) {
         for (int i = 0; i < length; ++i)
             p[3 + i].Val = static_cast<std::int32_t>(display::ByteToDisplayCode(p[3 + i].Val & 0xFFFF, true));
     }
     if (version <= kLegacyVersionCalibration) {
-        const int first = extended ? length + 3 : 0;
-        for (int d = 0; d < kDescriptors; ++d) {
+        const int first = display::TextBlockFirstDescriptor(*values);
+        for (int d = 0; d < kTextBlockDescriptors; ++d) {
             ParamBlockEntry* descriptor = p + first + 3 * d;
-            if (!(descriptor[0].Val & kInUse))
+            if (!(descriptor[0].Val & kVariableInUse))
                 break;
             if (descriptor[2].Val == kKindLegacyCalibration)
-                descriptor[2].Val = kKindCalibration;
+                descriptor[2].Val = display::kVariableCalibration;
         }
     }
     if (version <= kLegacyVersionCalibration)
@@ -126,7 +119,7 @@ display::TextBlockItems CFctFbdText::GetItems() const
     IFctBlockList* list = GetGestFonction();
     if (!list && GetActiveProjetDoc())
         list = GetActiveProjetDoc()->GetBlockList();
-    const int inputs = std::min<int>(GetInputCount(), kFirstValuePin + kDescriptors);
+    const int inputs = std::min<int>(GetInputCount(), kFirstValuePin + kTextBlockDescriptors);
     for (int pin = kFirstValuePin; pin < inputs; ++pin) {
         const E_CNX* cell = GetInputCell(pin);
         if (GetInputKind(pin) != kValuePinKind || !cell || !list)
@@ -175,10 +168,10 @@ QString CFctFbdText::GetDetailsText()
 
 int CFctFbdText::IsVariableModifiable(int k) const
 {
-    if (k < 0 || k >= kDescriptors)
+    if (k < 0 || k >= kTextBlockDescriptors)
         return -1;
-    const int start = DescriptorStart(kDescriptors - 1 - k);
-    if (start + 2 >= GetInstanceParamCount() || GetParamValue(start + 1) == kUnplaced)
+    const int start = DescriptorStart(kTextBlockDescriptors - 1 - k);
+    if (start + 2 >= GetInstanceParamCount() || GetParamValue(start + 1) == kVariableUnplaced)
         return -1;
     return GetParamValue(start) & 0x01;
 }
@@ -187,9 +180,9 @@ void CFctFbdText::GetVariablePosition(int& column, int& line, int k) const
 {
     column = 0;
     line = 0;
-    if (k < 0 || k >= kDescriptors)
+    if (k < 0 || k >= kTextBlockDescriptors)
         return;
-    const int start = DescriptorStart(kDescriptors - 1 - k);
+    const int start = DescriptorStart(kTextBlockDescriptors - 1 - k);
     if (start + 2 >= GetInstanceParamCount() || (GetParamValue(start) & 0xFF) == 0)
         return;
     const std::int32_t cell = GetParamValue(start + 1);
@@ -199,14 +192,14 @@ void CFctFbdText::GetVariablePosition(int& column, int& line, int k) const
 
 IFctDocument* CFctFbdText::Disconnect(int index, int group, const E_CNX* key)
 {
-    if (group == kPinGroupInput && index >= kFirstValuePin && index < kFirstValuePin + kDescriptors &&
+    if (group == kPinGroupInput && index >= kFirstValuePin && index < kFirstValuePin + kTextBlockDescriptors &&
         IsInputConnected(index)) {
         const int start = DescriptorStart(index - kFirstValuePin);
-        if (start + 2 < GetInstanceParamCount() && (GetParamValue(start) & kInUse) &&
-            GetParamValue(start + 2) == kKindValue) {
-            SetParamValue(start, kInUse);
-            SetParamValue(start + 1, kUnplaced);
-            SetParamValue(start + 2, kKindValue);
+        if (start + 2 < GetInstanceParamCount() && (GetParamValue(start) & kVariableInUse) &&
+            GetParamValue(start + 2) == kVariableValue) {
+            SetParamValue(start, kVariableInUse);
+            SetParamValue(start + 1, kVariableUnplaced);
+            SetParamValue(start + 2, kVariableValue);
             UpdateParamCount();
         }
     }
@@ -224,12 +217,12 @@ QStringList VariableLines(const CFctFbdText& block)
     std::array<QString, 4> names;
     block.BuildScreenText(*values, &names);
     QStringList lines;
-    for (int k = 0; k < kDescriptors; ++k) {
+    for (int k = 0; k < kTextBlockDescriptors; ++k) {
         const int modifiable = block.IsVariableModifiable(k);
         if (modifiable == -1)
             continue;
         lines << LoadResString(modifiable == 1 ? kTextModifiable : kTextNotModifiable) + u' ' +
-                     names[kDescriptors - 1 - k];
+                     names[kTextBlockDescriptors - 1 - k];
     }
     return lines;
 }

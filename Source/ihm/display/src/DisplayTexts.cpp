@@ -10,17 +10,6 @@ namespace display {
 
 namespace {
 
-constexpr std::int32_t kTextLayout = 0x40;
-constexpr std::int32_t kSlotWritten = 0x80;
-constexpr int kSlotUnplaced = 255;
-constexpr int kSlots = 4;
-constexpr int kSlotSize = 3;
-
-constexpr int kKindDate = 1;
-constexpr int kKindTime = 2;
-constexpr int kKindValue = 20;
-constexpr int kKindCalibration = 30;
-
 constexpr std::int32_t kKeyDate = 128;
 constexpr std::int32_t kKeyTime = 129;
 constexpr std::int32_t kKeyCalibration = 130;
@@ -34,22 +23,18 @@ std::int32_t Value(const ParamBlock& block, int index)
     return index >= 0 && index < kParamBlockPsBase ? block.Entries[index].Val : 0;
 }
 
-int StoredLength(const ParamBlock& block)
-{
-    return std::clamp<int>(Value(block, 2), 0, kScreenCells);
-}
 
 // Key of a slot's variable; nothing for a kind the screen does not know.
 std::optional<std::int32_t> KeyOfKind(int kind, int slot)
 {
     switch (kind) {
-    case kKindValue:
+    case kVariableValue:
         return slot;
-    case kKindDate:
+    case kVariableDate:
         return kKeyDate;
-    case kKindTime:
+    case kVariableTime:
         return kKeyTime;
-    case kKindCalibration:
+    case kVariableCalibration:
         return kKeyCalibration;
     default:
         return std::nullopt;
@@ -63,39 +48,35 @@ CIhmTextZone ReadTextBlockZone(const ParamBlock& block, std::array<int, 4>& slot
 {
     CIhmTextZone zone;
     QString text;
-    int position = 0;
-    if (Value(block, 0) & kTextLayout) {
+    if (Value(block, 0) & kTextBlockExtendedLayout) {
         const int offset = std::clamp<int>(Value(block, 1), 0, kScreenCells);
-        const int length = StoredLength(block);
-        text = QString(offset, u' ');
-        for (int i = 0; i < length; ++i)
-            text += QChar(DisplayCodeToChar(static_cast<std::uint16_t>(Value(block, 3 + i)), true));
-        position = 3 + length;
+        text = QString(offset, u' ') + DisplayLineToText(block);
     }
+    int position = TextBlockFirstDescriptor(block);
     zone.SetRectAndText({0, 0, kScreenColumns, kScreenRows}, text);
 
-    std::array<std::optional<CIhmTextZoneVar>, kSlots> records;
+    std::array<std::optional<CIhmTextZoneVar>, kTextBlockDescriptors> records;
     slotOfVar.fill(-1);
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (int slot = 0; slot < kTextBlockDescriptors; ++slot) {
         const std::int32_t flags = Value(block, position);
-        if (!(flags & kSlotWritten))
+        if (!(flags & kVariableInUse))
             continue;
         const int cell = Value(block, position + 1);
         const int kind = Value(block, position + 2);
-        position += kSlotSize;
+        position += kTextBlockDescriptorSize;
         const std::optional<std::int32_t> key = KeyOfKind(kind, slot);
-        if (cell == kSlotUnplaced || cell < 0 || cell >= kScreenCells || !key)
+        if (cell == kVariableUnplaced || cell < 0 || cell >= kScreenCells || !key)
             continue;
         CIhmTextZoneVar variable;
         variable.column = cell % kScreenColumns;
         variable.row = cell / kScreenColumns;
         variable.text = QStringLiteral("?");
-        variable.values = {flags & 0x01, kind != kKindValue ? 1 : 0, flags & kSlotWritten, kind, *key};
-        records[kSlots - 1 - slot] = variable;
+        variable.values = {flags & 0x01, kind != kVariableValue ? 1 : 0, flags & kVariableInUse, kind, *key};
+        records[kTextBlockDescriptors - 1 - slot] = variable;
     }
-    for (int r = 0; r < kSlots; ++r) {
+    for (int r = 0; r < kTextBlockDescriptors; ++r) {
         if (records[r]) {
-            slotOfVar[zone.GetVarCount()] = kSlots - 1 - r;
+            slotOfVar[zone.GetVarCount()] = kTextBlockDescriptors - 1 - r;
             zone.AddVar(*records[r]);
         }
     }
@@ -109,9 +90,19 @@ QString Label(std::uint32_t number)
 
 }  // namespace
 
+int TextBlockLength(const ParamBlock& block)
+{
+    return std::clamp<int>(block.Entries[2].Val, 0, kScreenCells);
+}
+
+int TextBlockFirstDescriptor(const ParamBlock& block)
+{
+    return (block.Entries[0].Val & kTextBlockExtendedLayout) ? TextBlockLength(block) + 3 : 0;
+}
+
 QString DisplayLineToText(const ParamBlock& block)
 {
-    const int count = StoredLength(block);
+    const int count = TextBlockLength(block);
     QString text;
     text.reserve(count);
     for (int i = 0; i < count; ++i)

@@ -30,6 +30,24 @@ QString GetDateFormatText(std::optional<int> documentDateFormat);
 // screen; returns P2.
 int ClampDisplayFieldWidth(ParamBlock& block, int fieldWidth);
 
+// A text block's parameters: with the extended-layout flag in P1, P2 blank
+// cells, P3 the stored length L, L display codes, then four variable
+// descriptors {flags, cell, kind}; without it the descriptors from P1 on.
+inline constexpr std::int32_t kTextBlockExtendedLayout = 0x40;
+inline constexpr int kTextBlockDescriptors = 4;
+inline constexpr int kTextBlockDescriptorSize = 3;
+inline constexpr std::int32_t kVariableInUse = 0x80;
+inline constexpr int kVariableUnplaced = 255;
+inline constexpr int kVariableDate = 1;
+inline constexpr int kVariableTime = 2;
+inline constexpr int kVariableValue = 20;
+inline constexpr int kVariableCalibration = 30;
+
+// The stored length of a text block's text (P3), never beyond the screen.
+int TextBlockLength(const ParamBlock& block);
+// Its first descriptor's parameter.
+int TextBlockFirstDescriptor(const ParamBlock& block);
+
 // What a text block's screen needs of the block and its controller.
 struct TextBlockItems {
     // Whether the controller has a hardware clock: the values are then
