@@ -100,6 +100,17 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
         {35, {"CIhmParamFbdInTorF", false, false}},
         {37, {"CIhmParamFbdOutPWM", false, false}},
         {49, {"CIhmParamFbdInConst", true, true}},
+        // Comparison, arithmetic, display and text blocks.
+        {4, {"CIhmParamFbdCompare32", true, false}},
+        {7, {"CIhmParamFbdDisplay32", true, false}},
+        {9, {"CIhmParamFbdGain", false, false}},
+        {32, {"CIhmParamFbdZoneCmp", false, false}},
+        {97, {"CIhmParamRemanence", false, false}},
+        {98, {"CIhmParamFbdTexte", true, false}},
+        {123, {"CIhmParamFbdInConst", true, true}},
+        {124, {"CIhmParamFbdCompare32", true, false}},
+        {125, {"CIhmParamFbdDisplay32", true, false}},
+        {133, {"CIhmParamFbdUpDownCounter", false, false}},
     };
     host.script.answer = 2;
     for (const FctBlockTypeRow& row : kFctBlockTypes) {
@@ -126,9 +137,10 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
         EXPECT_EQ(made.given, made.settings.block);
         EXPECT_EQ(made.settings.hasRange, own->second.hasRange);
         if (own->second.hasRange) {
-            EXPECT_EQ(made.settings.largest, 32767);
-            EXPECT_EQ(made.settings.smallest, -32768);
-            EXPECT_FALSE(made.settings.is32Bit);
+            const bool wide = row.type == 123;   // the 32-bit constant
+            EXPECT_EQ(made.settings.largest, wide ? 2147483647 : 32767);
+            EXPECT_EQ(made.settings.smallest, wide ? -2147483647 - 1 : -32768);
+            EXPECT_EQ(made.settings.is32Bit, wide);
         }
     }
     // The custom picture's caption is the type's title.

@@ -326,7 +326,7 @@ public:
                                                            const k52::platform::SurfaceRect& rect);
     virtual void DrawParamSummary(k52::platform::IDrawSurface& dc, const k52::platform::SurfaceRect& rect);
     // The text of a column of the block lists (1 to 8); empty for others.
-    void GetColumnText(int column, QString& text);
+    virtual void GetColumnText(int column, QString& text);
 
     // --- Pin labels from the type's label lists.
     void GetInputLabel(int i, QString& text);

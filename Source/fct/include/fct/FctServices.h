@@ -160,6 +160,12 @@ public:
     virtual std::uint32_t IncrementPluginInstanceCounter() { return 0; }
     // Set while the edit view turns a selection into a macro.
     virtual bool IsBuildingMacro() const { return false; }
+    // The date format of the controller's display: 0 "DD.MM.YY", 1
+    // "MM.DD.YY", 2 "YY.MM.DD".
+    virtual int GetDateFormat() const { return 0; }
+    // Whether the document's controller declares that characteristic
+    // ("HARD_CLOCK", ...); none without a controller.
+    virtual bool HasControllerCapability(const QString& /*name*/) const { return false; }
 };
 
 // A shared picture of a document (its picture store's entry).

@@ -4,9 +4,12 @@
 
 #include "base/BaseUserInteraction.h"
 #include "fct/FctGestFonction.h"
+#include "fct/blocks/FctFbdArith.h"
+#include "fct/blocks/FctFbdDisplay.h"
 #include "fct/blocks/FctFbdInOut.h"
 #include "fct/blocks/FctFbdLogic.h"
 #include "fct/blocks/FctFbdSfc.h"
+#include "fct/blocks/FctFbdText.h"
 #include "platform/MessageBox.h"
 
 #include <memory>
@@ -62,6 +65,26 @@ constexpr BlockClass kBlockClasses[] = {
     {61, &Create<CFctFbdOutInteger>},
     {89, &Create<CFctFbdOutAnaPwm>},
     {143, &Create<CFctFbdInEtatModule>},
+    // Comparison, arithmetic and conversion, display and text blocks.
+    {4, &Create<CFctFbdCompare>},
+    {7, &Create<CFctFbdDisplay>},
+    {9, &Create<CFctFbdGain>},
+    {32, &Create<CFctFbdZoneCmp>},
+    {58, &Create<CFctFbdMultiplex>},
+    {80, &Create<CFctFbdAddSub>},
+    {81, &Create<CFctFbdMulDiv>},
+    {85, &Create<CFctFbdMotBit>},
+    {86, &Create<CFctFbdBitMot>},
+    {97, &Create<CFctFbdMinMax>},
+    {98, &Create<CFctFbdText>},
+    {119, &Create<CFctFbdAddSub32>},
+    {120, &Create<CFctFbdMulDiv32>},
+    {121, &Create<CFctFbdConv3216>},
+    {122, &Create<CFctFbdConv1632>},
+    {123, &Create<CFctFbdInConst32>},
+    {124, &Create<CFctFbdCompare32>},
+    {125, &Create<CFctFbdDisplay32>},
+    {133, &Create<CFctFbdCounter32>},
 };
 
 const BlockClass* FindClass(std::uint16_t type)
