@@ -6,9 +6,11 @@
 #include <QGuiApplication>
 
 #include "app/BaseRessources.h"
+#include "app/CatalogueService.h"
 #include "app/MessageRoutine.h"
 #include "app/RessourcePictures.h"
 #include "app/ShellObjects.h"
+#include "dev/DevServices.h"
 #include "shell/PathUtil.h"
 #include "shell/ProgramFolders.h"
 
@@ -236,6 +238,7 @@ bool COstraneApp::InitInstance()
     m_languages->InitSystemLanguage(env.systemLanguage);
     m_languages->LanguageSetting(false);
     m_languages->LoadLanguageDll();
+    SetDevLanguageIndex(CatalogueLanguageIndex(m_languages->GetInterfaceLanguage(), GetCatalogueFolder()));
     LoadCursors();
     m_languages->LoadLanguageNames();
 
