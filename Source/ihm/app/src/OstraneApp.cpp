@@ -449,11 +449,19 @@ int COstraneApp::ExitInstance()
     if (m_neighbours.connections)
         m_neighbours.connections->CloseDiscoveryClient();
 
-    // The application's profile settings: the recent files.
+    // The application's profile settings: the recent files; then the
+    // document manager goes.
     if (m_recentFilesLoaded && !m_unregistered)
         m_neighbours.recentFiles->Save();
+    if (m_neighbours.docTemplate)
+        m_neighbours.docTemplate->Delete();
 
     return m_exitCodeFlag ? 1 : 0;
+}
+
+IShellDocument* COstraneApp::CreateNewDocument()
+{
+    return m_neighbours.docTemplate ? m_neighbours.docTemplate->CreateNewDocument() : nullptr;
 }
 
 void COstraneApp::RememberMainWindowPlacement()

@@ -117,6 +117,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.fonts = &fonts;
     neighbours.splash = &splash;
     neighbours.recentFiles = frame->RecentFiles();
+    neighbours.docTemplate = frame->DocTemplate();
     neighbours.sessionFiles = &sessionFiles;
     neighbours.libraries = &libraries;
     neighbours.catalogue = &catalogue;

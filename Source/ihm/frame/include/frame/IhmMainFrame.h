@@ -116,6 +116,8 @@ public:
 
     // Redraws every view of the active document (posted to each).
     void RefreshViews();
+    // The function bars show the active document's blocks again.
+    void RefreshFunctionBars();
 
     // Help.
     void ShowHelp(int context);

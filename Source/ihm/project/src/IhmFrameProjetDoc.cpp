@@ -1,0 +1,104 @@
+#include "project/IhmFrameProjetDoc.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include "dev/DevVexa.h"
+#include "frame/MenuBuilder.h"
+
+namespace {
+constexpr int kStandardBarEdition = 3;
+
+// Closes the document through its template once the caller has returned,
+// when the template still holds it.
+void CloseLater(k52::ui::DocTemplate* docTemplate, k52::ui::Document* document)
+{
+    if (!docTemplate)
+        return;
+    QTimer::singleShot(0, [docTemplate, document] {
+        k52::ui::DocManager* manager = k52::ui::GetDocManager();
+        if (!manager)
+            return;
+        const auto templates = manager->GetTemplates();
+        if (std::find(templates.begin(), templates.end(), docTemplate) == templates.end())
+            return;
+        const auto documents = docTemplate->GetDocuments();
+        if (std::find(documents.begin(), documents.end(), document) != documents.end())
+            docTemplate->CloseDocument(document);
+    });
+}
+}  // namespace
+
+CIhmFrameProjetDoc::CIhmFrameProjetDoc(std::unique_ptr<IDocGraph> graph, std::unique_ptr<IDocUndo> undo)
+    : CIhmProjetDoc(std::move(graph), std::move(undo))
+{
+    OnCommand(kCmdFileClose, [this] { OnFileClose(); });
+}
+
+CIhmFrameProjetDoc::~CIhmFrameProjetDoc() = default;
+
+bool CIhmFrameProjetDoc::OnOpenDocument(const QString&)
+{
+    return false;
+}
+
+bool CIhmFrameProjetDoc::OnSaveDocument(const QString&)
+{
+    return false;
+}
+
+void CIhmFrameProjetDoc::OnFileClose()
+{
+    SwitchToEdition();
+    if (SaveModified())
+        CloseLater(GetDocTemplate(), this);
+}
+
+int CIhmFrameProjetDoc::GetCommVariant() const
+{
+    const CDevVexa* controller = GetController();
+    return controller ? controller->GetCommVariant() : -1;
+}
+
+void CIhmFrameProjetDoc::RedrawViews(int invalidate, int layout)
+{
+    for (k52::ui::View* view : k52::ui::Document::GetViews())
+        if (invalidate)
+            view->update();
+    CIhmProjetDoc::RedrawViews(invalidate != 0, layout != 0);
+}
+
+QWidget* CIhmFrameProjetDoc::FindFrame(std::uint32_t viewKind) const
+{
+    for (k52::ui::View* view : k52::ui::Document::GetViews())
+        if (view->GetViewKind() == viewKind)
+            return view->GetParentFrame();
+    return nullptr;
+}
+
+void CIhmFrameProjetDoc::ShowFrames()
+{
+    if (QWidget* macro = FindFrame(kViewMacro); macro && !AreMacrosLocked()) {
+        macro->setWindowTitle(GetTitle());
+        macro->show();
+    }
+    if (QWidget* edit = FindFrame(kViewEdit)) {
+        edit->setWindowTitle(GetTitle());
+        if (IsImportDocument())
+            edit->showNormal();
+        else
+            edit->showMaximized();
+        if (auto* child = qobject_cast<QMdiSubWindow*>(edit); child && child->mdiArea())
+            child->mdiArea()->setActiveSubWindow(child);
+    }
+    IDocMainFrame* frame = GetDocServices().mainFrame;
+    if (!frame)
+        return;
+    frame->SetCurrentDoc(this);
+    if (CIhmProjetDoc::GetProgramType() == kDocProgramFbd)
+        frame->ShowFunctionBars(true);
+    frame->UpdateStandardBarMode(kStandardBarEdition);
+    frame->BuildMenus(0, 0);
+}

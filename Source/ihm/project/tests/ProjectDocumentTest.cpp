@@ -1,0 +1,199 @@
+// The project document in the workshop's window: made by the New command,
+// held and shown by the main frame, closed with its frames.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include "dev/DevVexa.h"
+#include "frame/MenuBuilder.h"
+#include "platform/Registry.h"
+#include "platform/ScriptedMessageHost.h"
+#include "platform/ui/ControlBar.h"
+#include "project/IhmFrameProjetDoc.h"
+#include "project/WorkshopFrame.h"
+
+namespace {
+
+QApplication& TestApp()
+{
+    static int argc = 1;
+    static char name[] = "ihm_project_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
+                                                         : new QApplication(argc, argv);
+    return *app;
+}
+
+struct WorkshopFixture : ::testing::Test {
+    WorkshopFixture()
+    {
+        TestApp();
+        k52::platform::Registry::SetBasePath(settings.path());
+        MainFrameContext context;
+        context.company = QStringLiteral("Halvorn");
+        context.product = QStringLiteral("vexa");
+        workshop = std::make_unique<CWorkshopFrameHost>(context);
+        workshop->DocTemplate()->Create();
+    }
+    ~WorkshopFixture() override
+    {
+        workshop->DocTemplate()->Delete();
+        workshop.reset();
+        k52::platform::Registry::SetBasePath(QString());
+    }
+
+    CIhmMainFrame& Frame() { return *workshop->Frame(); }
+    std::vector<k52::ui::Document*> Documents() const { return k52::ui::GetDocManager()->GetDocuments(); }
+    CIhmFrameProjetDoc* Only() const
+    {
+        const auto documents = Documents();
+        return documents.size() == 1 ? dynamic_cast<CIhmFrameProjetDoc*>(documents.front()) : nullptr;
+    }
+    QStringList TopMenus()
+    {
+        QStringList titles;
+        for (QAction* action : Frame().menuBar()->actions())
+            titles << action->text();
+        return titles;
+    }
+    // Runs a command as the menus do.
+    bool Run(unsigned command) { return Frame().Commands().Execute(command); }
+
+    QTemporaryDir settings;
+    k52::platform::ScriptedMessageHost host;
+    k52::platform::MessageHostScope scope{host};
+    std::unique_ptr<CWorkshopFrameHost> workshop;
+};
+
+TEST_F(WorkshopFixture, NewMakesAProjectThatTheFrameHoldsAndShows)
+{
+    ASSERT_TRUE(workshop->Create()) << "the real function-bar catalogue loads";
+    ASSERT_TRUE(workshop->InitBarLayout());
+    ASSERT_EQ(GetDocServices().mainFrame != nullptr, true);
+    ASSERT_EQ(GetDocServices().dialogs != nullptr, true);
+    EXPECT_FALSE(TopMenus().contains(QStringLiteral("&Edition")));
+
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileNew));
+    CIhmFrameProjetDoc* project = Only();
+    ASSERT_TRUE(project);
+    // The project document's defaults, in the window layer's document.
+    EXPECT_EQ(project->GetMode(), kDocModeEdition);
+    EXPECT_EQ(project->GetProgramType(), 2);
+    EXPECT_NE(project->GetController(), nullptr);
+    EXPECT_EQ(project->GetTitle(), QStringLiteral("SansTitre1"));
+    EXPECT_TRUE(static_cast<k52::ui::Document*>(project)->IsModified()) << "a new program is to be saved";
+    // Held: the frame's current document and the active child's.
+    EXPECT_EQ(Frame().GetCurrentDoc(), static_cast<IFrameDocument*>(project));
+    const ActiveChild child = Frame().GetActiveChild();
+    EXPECT_EQ(child.document, static_cast<IFrameDocument*>(project));
+    EXPECT_EQ(child.viewKind, kViewEdit);
+    // Shown: the edit frame maximised in front, the macro frame behind it.
+    QWidget* edit = project->FindFrame(kViewEdit);
+    QWidget* macro = project->FindFrame(kViewMacro);
+    ASSERT_TRUE(edit && macro);
+    EXPECT_TRUE(edit->isVisibleTo(&Frame()));
+    EXPECT_TRUE(edit->isMaximized());
+    EXPECT_TRUE(macro->isVisibleTo(&Frame()));
+    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), edit);
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("SansTitre1"));
+    EXPECT_TRUE(Frame().Bar(BarKind::Fbd)->isVisibleTo(&Frame())) << "a function-block program shows its bars";
+    EXPECT_GT(Frame().menuBar()->actions().size(), 3) << "the menus of a document";
+    EXPECT_TRUE(host.shown().empty());
+}
+
+// New with a modified project asks first: Cancel keeps it, No replaces it.
+TEST_F(WorkshopFixture, NewAsksAboutTheModifiedProjectFirst)
+{
+    ASSERT_TRUE(workshop->Create());
+    Run(CAppFileCommands::kCmdFileNew);
+    CIhmFrameProjetDoc* first = Only();
+    ASSERT_TRUE(first);
+
+    host.Answer(k52::platform::kAnswerCancel);
+    Run(CAppFileCommands::kCmdFileNew);
+    EXPECT_EQ(Only(), first);
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown().back().text, QStringLiteral("Enregistrer les modifications de SansTitre1 ?"));
+
+    host.Answer(k52::platform::kAnswerNo);
+    Run(CAppFileCommands::kCmdFileNew);
+    ASSERT_TRUE(Only());
+    EXPECT_EQ(Only()->GetTitle(), QStringLiteral("SansTitre2"));
+    EXPECT_EQ(Frame().GetCurrentDoc(), static_cast<IFrameDocument*>(Only()));
+    EXPECT_EQ(Frame().MdiArea()->subWindowList().size(), 2) << "the first project's frames went with it";
+}
+
+// One path, title and modified flag, whichever side asks.
+TEST_F(WorkshopFixture, BothSidesOfTheDocumentShareItsState)
+{
+    ASSERT_TRUE(workshop->Create());
+    Run(CAppFileCommands::kCmdFileNew);
+    CIhmFrameProjetDoc* project = Only();
+    ASSERT_TRUE(project);
+    CIhmProjetDoc& core = *project;
+    k52::ui::Document& window = *project;
+    core.SetModifiedFlag(false);
+    EXPECT_FALSE(window.IsModified());
+    window.SetModifiedFlag(true);
+    EXPECT_TRUE(core.IsModified());
+    window.SetPathName(QStringLiteral("/projets/Pompe.pk7"));
+    EXPECT_EQ(core.GetPathName(), QStringLiteral("/projets/Pompe.pk7"));
+    EXPECT_EQ(core.GetLabelOwnerPath(), QStringLiteral("/projets/Pompe.pk7"));
+    EXPECT_EQ(core.GetTitle(), QStringLiteral("Pompe.pk7"));
+    SetDocDefaultTitle(window);
+    EXPECT_EQ(core.GetTitle(), QStringLiteral("SansTitre2"));
+    // Files are neither read nor written before the project file format is
+    // there: saving fails and nothing changes.
+    EXPECT_FALSE(window.DoSave(false));
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_EQ(k52::ui::GetDocManager()->OpenDocumentFile(QStringLiteral("/projets/Autre.pk7")), nullptr);
+    EXPECT_EQ(Documents().size(), 1u);
+}
+
+// Closing by the command or by an edit frame's close box: the save question,
+// then the document goes with its frames and the frame forgets it.
+TEST_F(WorkshopFixture, ClosingTheProjectTakesItsFramesAndLeavesTheFrameWithout)
+{
+    ASSERT_TRUE(workshop->Create());
+    for (const bool byCloseBox : {false, true}) {
+        Run(CAppFileCommands::kCmdFileNew);
+        CIhmFrameProjetDoc* project = Only();
+        ASSERT_TRUE(project);
+        host.Answer(k52::platform::kAnswerNo);
+        if (byCloseBox)
+            project->FindFrame(kViewEdit)->close();
+        else
+            ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileClose));
+        EXPECT_EQ(Documents().size(), 1u) << "the document closes once the command has returned";
+        QApplication::processEvents();
+        EXPECT_TRUE(Documents().empty());
+        EXPECT_TRUE(Frame().MdiArea()->subWindowList().isEmpty());
+        EXPECT_EQ(Frame().GetCurrentDoc(), nullptr);
+        EXPECT_FALSE(Frame().Bar(BarKind::Fbd)->isVisibleTo(&Frame()));
+    }
+    EXPECT_EQ(host.shown().size(), 2u);
+}
+
+TEST_F(WorkshopFixture, TheHostsAreThereOnlyWhileTheFrameIs)
+{
+    EXPECT_EQ(GetDocServices().mainFrame, nullptr);
+    ASSERT_TRUE(workshop->Create());
+    EXPECT_NE(GetDocServices().mainFrame, nullptr);
+    Run(CAppFileCommands::kCmdFileNew);
+    ASSERT_TRUE(Only());
+    host.Answer(k52::platform::kAnswerNo);
+    workshop->DocTemplate()->Delete();  // shut-down closes what is open
+    EXPECT_EQ(k52::ui::GetDocManager(), nullptr);
+    workshop->Destroy();
+    EXPECT_EQ(GetDocServices().mainFrame, nullptr);
+    EXPECT_EQ(GetDocServices().dialogs, nullptr);
+    // Without a main frame no project can be made.
+    workshop->DocTemplate()->Create();
+    EXPECT_EQ(workshop->DocTemplate()->CreateNewDocument(), nullptr);
+}
+
+}  // namespace
