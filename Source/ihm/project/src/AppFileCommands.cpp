@@ -1,6 +1,9 @@
 #include "project/AppFileCommands.h"
 
+#include <QFileInfo>
 #include <QStringList>
+
+#include "app/OstraneApp.h"
 
 #include "frame/IhmMainFrame.h"
 #include "project/IhmFrameProjetDoc.h"
@@ -9,6 +12,7 @@
 CAppFileCommands::CAppFileCommands(CProjectDocTemplate& templates) : m_templates(templates)
 {
     OnCommand(kCmdFileNew, [this] { OnFileNew(); });
+    OnCommand(kCmdFileOpen, [this] { OnFileOpen(); });
 }
 
 bool CAppFileCommands::CloseDocumentsForOpen()
@@ -41,4 +45,27 @@ void CAppFileCommands::OnFileNew()
     document->ShowFrames();
     QStringList names;
     document->CheckWorkshopMacros(names);
+}
+
+void CAppFileCommands::OnFileOpen()
+{
+    CIhmDocManager* manager = m_templates.GetDocManager();
+    if (!manager || !CloseDocumentsForOpen())
+        return;
+    manager->OnFileOpen();
+}
+
+k52::ui::Document* CAppFileCommands::OpenDocumentFile(const QString& path)
+{
+    CIhmDocManager* manager = m_templates.GetDocManager();
+    if (!manager)
+        return nullptr;
+    CIhmMainFrame* frame = GetMainFrame();
+    if (frame && frame->IsPrintPreview())
+        frame->Commands().Execute(kCmdClosePreview);
+    if (!CloseDocumentsForOpen())
+        return nullptr;
+    if (AppIsSilentMode() && !QFileInfo::exists(path))
+        return nullptr;
+    return manager->OpenDocumentFile(path);
 }

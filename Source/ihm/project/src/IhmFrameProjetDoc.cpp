@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "dev/DevVexa.h"
+#include "doc/DocFileSections.h"
 #include "frame/MenuBuilder.h"
 
 namespace {
@@ -35,18 +36,27 @@ CIhmFrameProjetDoc::CIhmFrameProjetDoc(std::unique_ptr<IDocGraph> graph, std::un
     : CIhmProjetDoc(std::move(graph), std::move(undo))
 {
     OnCommand(kCmdFileClose, [this] { OnFileClose(); });
+    OnCommand(kCmdFileSave, [this] { OnSaveCommand(); });
+    OnCommand(kCmdFileSaveAs, [this] { OnSaveAsCommand(); });
+    SetViews(&m_projectViews);
 }
 
-CIhmFrameProjetDoc::~CIhmFrameProjetDoc() = default;
-
-bool CIhmFrameProjetDoc::OnOpenDocument(const QString&)
+CIhmFrameProjetDoc::~CIhmFrameProjetDoc()
 {
-    return false;
+    // The project document's own steps run after this part is gone.
+    SetViews(nullptr);
 }
 
-bool CIhmFrameProjetDoc::OnSaveDocument(const QString&)
+bool CIhmFrameProjetDoc::OnSaveDocument(const QString& path)
 {
-    return false;
+    if (!CIhmProjetDoc::OnSaveDocument(path))
+        return false;
+    if (k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles()) {
+        recent->Add(path);
+        if (IDocSaveHost* host = GetDocFileServices().save)
+            host->WriteRecentFiles();
+    }
+    return true;
 }
 
 void CIhmFrameProjetDoc::OnFileClose()
@@ -64,9 +74,6 @@ int CIhmFrameProjetDoc::GetCommVariant() const
 
 void CIhmFrameProjetDoc::RedrawViews(int invalidate, int layout)
 {
-    for (k52::ui::View* view : k52::ui::Document::GetViews())
-        if (invalidate)
-            view->update();
     CIhmProjetDoc::RedrawViews(invalidate != 0, layout != 0);
 }
 
@@ -78,14 +85,46 @@ QWidget* CIhmFrameProjetDoc::FindFrame(std::uint32_t viewKind) const
     return nullptr;
 }
 
+void CIhmFrameProjetDoc::UpdateFrameTexts()
+{
+    for (k52::ui::View* view : k52::ui::Document::GetViews()) {
+        view->OnInitialUpdate();
+        if (QWidget* frame = view->GetParentFrame())
+            frame->setWindowTitle(GetTitle());
+    }
+}
+
+void CProjectDocViews::RedrawViews(bool invalidate, bool)
+{
+    if (!invalidate)
+        return;
+    for (k52::ui::View* view : static_cast<k52::ui::Document&>(m_document).GetViews())
+        view->update();
+}
+
+void CProjectDocViews::UpdateHeaderTexts()
+{
+    m_document.UpdateFrameTexts();
+}
+
+bool CProjectDocViews::RestoreAfterOpen(bool)
+{
+    m_document.ShowFrames();
+    return true;
+}
+
+void CProjectDocViews::RefreshAfterSave()
+{
+    m_document.UpdateFrameTexts();
+}
+
 void CIhmFrameProjetDoc::ShowFrames()
 {
+    UpdateFrameTexts();
     if (QWidget* macro = FindFrame(kViewMacro); macro && !AreMacrosLocked()) {
-        macro->setWindowTitle(GetTitle());
         macro->show();
     }
     if (QWidget* edit = FindFrame(kViewEdit)) {
-        edit->setWindowTitle(GetTitle());
         if (IsImportDocument())
             edit->showNormal();
         else

@@ -1,8 +1,22 @@
 #include "project/ProjectDocTemplate.h"
 
+#include <QFile>
+
 #include "frame/MenuBuilder.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ProjectViews.h"
+
+namespace {
+// A file that cannot be opened counts as a function-block program: opening
+// it then says why it cannot be read.
+ProjectFileHeader ReadHeader(const QString& path)
+{
+    if (!QFile(path).open(QIODevice::ReadOnly))
+        return {true, static_cast<int>(kDocProgramFbd)};
+    const std::uint32_t type = CIhmProjetDoc::ReadProjectFileHeader(path);
+    return {type != 0, static_cast<int>(type)};
+}
+}  // namespace
 
 CProjectDocTemplate::~CProjectDocTemplate()
 {
@@ -11,12 +25,10 @@ CProjectDocTemplate::~CProjectDocTemplate()
 
 void CProjectDocTemplate::Create()
 {
-    // Until the project file format reads headers, every ".pk7" file is
-    // taken for a function-block program; reading it then decides.
     AddDocTemplate(std::make_unique<CIhmDocTemplate>(
         [] { return std::make_unique<CIhmFrameProjetDoc>(); },
         [](k52::ui::Document& document) { return MakeProjectFrame(document, kViewMacro); },
-        [](k52::ui::Document& document) { return MakeProjectFrame(document, kViewEdit); }, ProjectHeaderReader{}));
+        [](k52::ui::Document& document) { return MakeProjectFrame(document, kViewEdit); }, ReadHeader));
 }
 
 void CProjectDocTemplate::AddDocTemplate(std::unique_ptr<CIhmDocTemplate> docTemplate)

@@ -1,8 +1,12 @@
 #include "project/WorkshopFrame.h"
 
+#include "app/OstraneApp.h"
 #include "frame/FunctionBarCatalogue.h"
+#include "frame/IhmMainFrame.h"
 
 namespace {
+constexpr std::uint32_t kSaveAsTitle = 61441;
+
 FrameNeighbours WorkshopNeighbours()
 {
     static CFunctionBarCatalogue functionBars;
@@ -12,9 +16,62 @@ FrameNeighbours WorkshopNeighbours()
 }
 }  // namespace
 
+void CWorkshopServices::SetEditionMode()
+{
+    if (CIhmMainFrame* frame = GetMainFrame())
+        frame->Commands().Execute(CAppFileCommands::kCmdEditionMode);
+}
+
+void CWorkshopServices::OpenDocumentFile(const QString& path)
+{
+    if (m_files.OpenDocumentFile(path))
+        return;
+    // Refused by the opening itself, not kept back by a document that the
+    // user chose to keep: the file leaves the recent list.
+    k52::ui::DocManager* manager = k52::ui::GetDocManager();
+    k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles();
+    if (!manager || !manager->GetDocuments().empty() || !recent)
+        return;
+    const int index = static_cast<int>(recent->Files().indexOf(path));
+    if (index >= 0)
+        recent->Remove(index);
+}
+
+void CWorkshopServices::ReleaseInstruOleLock()
+{
+    if (COstraneApp* app = GetOstraneApp())
+        app->ReleaseInstruOleLock();
+}
+
+void CWorkshopServices::RevokeInstruClassObjects()
+{
+    if (COstraneApp* app = GetOstraneApp())
+        app->RevokeInstruClassObjects();
+}
+
+std::optional<QString> CWorkshopServices::AskSavePath(CIhmProjetDoc&, const QString& proposed)
+{
+    auto* manager = dynamic_cast<CIhmDocManager*>(k52::ui::GetDocManager());
+    if (!manager)
+        return std::nullopt;
+    QString name = proposed;
+    const std::vector<k52::ui::DocTemplate*> templates = manager->GetTemplates();
+    if (!manager->PromptFileName(name, kSaveAsTitle, 0, false, templates.empty() ? nullptr : templates.front()))
+        return std::nullopt;
+    return name;
+}
+
+void CWorkshopServices::WriteRecentFiles()
+{
+    if (m_writeRecent)
+        m_writeRecent();
+}
+
 CWorkshopFrameHost::CWorkshopFrameHost(MainFrameContext context)
     : CMainFrameHost(std::move(context), WorkshopNeighbours())
 {
+    Neighbours().services = &m_services;
+    m_services.SetRecentFilesWriter([this] { Save(); });
 }
 
 CWorkshopFrameHost::~CWorkshopFrameHost()
@@ -32,6 +89,9 @@ bool CWorkshopFrameHost::Create()
     services.mainFrame = m_frameHost.get();
     services.dialogs = &m_dialogs;
     SetDocServices(services);
+    DocFileServices files = GetDocFileServices();
+    files.save = &m_services;
+    SetDocFileServices(files);
     return true;
 }
 
@@ -43,6 +103,10 @@ void CWorkshopFrameHost::Destroy()
     if (services.dialogs == &m_dialogs)
         services.dialogs = nullptr;
     SetDocServices(services);
+    DocFileServices files = GetDocFileServices();
+    if (files.save == &m_services)
+        files.save = nullptr;
+    SetDocFileServices(files);
     m_frameHost.reset();
     CMainFrameHost::Destroy();
 }

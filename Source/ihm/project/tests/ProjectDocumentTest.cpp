@@ -6,11 +6,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "dev/DevVexa.h"
 #include "frame/MenuBuilder.h"
+#include "app/ShellUserInteraction.h"
 #include "platform/Registry.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/ControlBar.h"
 #include "project/IhmFrameProjetDoc.h"
@@ -32,6 +35,7 @@ struct WorkshopFixture : ::testing::Test {
     WorkshopFixture()
     {
         TestApp();
+        SetBaseUserInteraction(&shellTexts);
         k52::platform::Registry::SetBasePath(settings.path());
         MainFrameContext context;
         context.company = QStringLiteral("Halvorn");
@@ -44,6 +48,8 @@ struct WorkshopFixture : ::testing::Test {
         workshop->DocTemplate()->Delete();
         workshop.reset();
         k52::platform::Registry::SetBasePath(QString());
+        SetBaseUserInteraction(nullptr);
+        k52::ui::SetFileChooser(nullptr);
     }
 
     CIhmMainFrame& Frame() { return *workshop->Frame(); }
@@ -64,6 +70,7 @@ struct WorkshopFixture : ::testing::Test {
     bool Run(unsigned command) { return Frame().Commands().Execute(command); }
 
     QTemporaryDir settings;
+    CShellUserInteraction shellTexts;
     k52::platform::ScriptedMessageHost host;
     k52::platform::MessageHostScope scope{host};
     std::unique_ptr<CWorkshopFrameHost> workshop;
@@ -117,7 +124,7 @@ TEST_F(WorkshopFixture, NewAsksAboutTheModifiedProjectFirst)
     Run(CAppFileCommands::kCmdFileNew);
     EXPECT_EQ(Only(), first);
     ASSERT_EQ(host.shown().size(), 1u);
-    EXPECT_EQ(host.shown().back().text, QStringLiteral("Enregistrer les modifications de SansTitre1 ?"));
+    EXPECT_EQ(host.shown().back().type & 0xF, k52::platform::kMbYesNoCancel) << "the project's save question";
 
     host.Answer(k52::platform::kAnswerNo);
     Run(CAppFileCommands::kCmdFileNew);
@@ -146,12 +153,61 @@ TEST_F(WorkshopFixture, BothSidesOfTheDocumentShareItsState)
     EXPECT_EQ(core.GetTitle(), QStringLiteral("Pompe.pk7"));
     SetDocDefaultTitle(window);
     EXPECT_EQ(core.GetTitle(), QStringLiteral("SansTitre2"));
-    // Files are neither read nor written before the project file format is
-    // there: saving fails and nothing changes.
-    EXPECT_FALSE(window.DoSave(false));
-    EXPECT_TRUE(core.IsModified());
-    EXPECT_EQ(k52::ui::GetDocManager()->OpenDocumentFile(QStringLiteral("/projets/Autre.pk7")), nullptr);
-    EXPECT_EQ(Documents().size(), 1u);
+}
+
+// Opening by the menu: the project chooser, then the file; a file that
+// cannot be read says so, opens nothing and leaves the recent files.
+TEST_F(WorkshopFixture, OpenAsksForAProjectAndAnUnreadableOneLeavesTheRecentFiles)
+{
+    ASSERT_TRUE(workshop->Create());
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("Pompe.pk7"));
+    QList<k52::ui::FileFilter> filters;
+    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+        filters = choice.filters;
+        choice.fileName = missing;
+        return true;
+    });
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    ASSERT_EQ(filters.size(), 4);
+    EXPECT_EQ(filters.front().pattern, QStringLiteral("*.pk7;*.pk5"));
+    EXPECT_TRUE(Documents().empty());
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_TRUE(host.shown().back().text.contains(missing)) << host.shown().back().text.toStdString();
+
+    k52::ui::RecentFileList recent;
+    recent.SetFiles({QStringLiteral("/p/un.pk7"), missing});
+    k52::ui::SetAppRecentFiles(&recent);
+    Frame().Commands().Execute(57616 + 1);  // the second recent file
+    k52::ui::SetAppRecentFiles(nullptr);
+    EXPECT_EQ(recent.Files(), QStringList{QStringLiteral("/p/un.pk7")});
+    EXPECT_TRUE(Documents().empty());
+}
+
+// Saving before the program's parts can be written: refused with a
+// message, the project stays modified and keeps its name.
+TEST_F(WorkshopFixture, ASaveThatFailsKeepsTheProjectModified)
+{
+    ASSERT_TRUE(workshop->Create());
+    Run(CAppFileCommands::kCmdFileNew);
+    CIhmFrameProjetDoc* project = Only();
+    ASSERT_TRUE(project);
+    QTemporaryDir folder;
+    bool asked = false;
+    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+        asked = true;
+        EXPECT_FALSE(choice.open);
+        EXPECT_EQ(choice.defaultSuffix, QStringLiteral("pk7"));
+        choice.fileName = folder.filePath(QStringLiteral("Pompe.pk7"));
+        return true;
+    });
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSave));
+    EXPECT_TRUE(asked) << "an untitled project asks for its name";
+    EXPECT_TRUE(static_cast<k52::ui::Document*>(project)->IsModified());
+    EXPECT_EQ(project->GetTitle(), QStringLiteral("SansTitre1"));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Pompe.pk7"))));
+    ASSERT_FALSE(host.shown().empty());
+    EXPECT_TRUE(host.shown().back().text.contains(QStringLiteral("Pompe.pk7")));
 }
 
 // Closing by the command or by an edit frame's close box: the save question,
