@@ -7,6 +7,7 @@
 
 #include "dev/DevVexa.h"
 #include "doc/DocFileSections.h"
+#include "frame/IhmMainFrame.h"
 #include "frame/MenuBuilder.h"
 
 namespace {
@@ -57,6 +58,13 @@ bool CIhmFrameProjetDoc::OnSaveDocument(const QString& path)
             host->WriteRecentFiles();
     }
     return true;
+}
+
+void CIhmFrameProjetDoc::OnCloseDocument()
+{
+    CIhmProjetDoc::OnCloseDocument();
+    if (CIhmMainFrame* frame = GetMainFrame())
+        QTimer::singleShot(0, frame, [frame] { frame->BuildMenus(); });
 }
 
 void CIhmFrameProjetDoc::OnFileClose()

@@ -226,10 +226,12 @@ TEST_F(WorkshopFixture, ClosingTheProjectTakesItsFramesAndLeavesTheFrameWithout)
             ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileClose));
         EXPECT_EQ(Documents().size(), 1u) << "the document closes once the command has returned";
         QApplication::processEvents();
+        QApplication::processEvents();  // then the menus are built again
         EXPECT_TRUE(Documents().empty());
         EXPECT_TRUE(Frame().MdiArea()->subWindowList().isEmpty());
         EXPECT_EQ(Frame().GetCurrentDoc(), nullptr);
         EXPECT_FALSE(Frame().Bar(BarKind::Fbd)->isVisibleTo(&Frame()));
+        EXPECT_EQ(TopMenus().size(), 3) << "the menus without a document: " << TopMenus().join(u' ').toStdString();
     }
     EXPECT_EQ(host.shown().size(), 2u);
 }

@@ -57,7 +57,9 @@ public:
     bool OnOpenDocument(const QString& path) override { return CIhmProjetDoc::OnOpenDocument(path); }
     // A saved project enters the recent files.
     bool OnSaveDocument(const QString& path) override;
-    void OnCloseDocument() override { CIhmProjetDoc::OnCloseDocument(); }
+    // The project's closing steps; once its frames are gone the menus are
+    // built again for what is left.
+    void OnCloseDocument() override;
     // Command 57602: back to edition, the save question, then the template
     // closes the document (once the command has returned).
     void OnFileClose();
