@@ -92,6 +92,8 @@ bool CWorkshopFrameHost::Create()
     DocFileServices files = GetDocFileServices();
     files.save = &m_services;
     SetDocFileServices(files);
+    // The device descriptions read the current project's controller.
+    SetDevDocumentHost(&m_devHost);
     return true;
 }
 
@@ -107,6 +109,8 @@ void CWorkshopFrameHost::Destroy()
     if (files.save == &m_services)
         files.save = nullptr;
     SetDocFileServices(files);
+    if (GetDevDocumentHost() == &m_devHost)
+        SetDevDocumentHost(nullptr);
     m_frameHost.reset();
     CMainFrameHost::Destroy();
 }

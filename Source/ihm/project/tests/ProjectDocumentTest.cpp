@@ -243,12 +243,15 @@ TEST_F(WorkshopFixture, TheHostsAreThereOnlyWhileTheFrameIs)
     EXPECT_NE(GetDocServices().mainFrame, nullptr);
     Run(CAppFileCommands::kCmdFileNew);
     ASSERT_TRUE(Only());
+    ASSERT_NE(GetDevDocumentHost(), nullptr);
+    EXPECT_EQ(GetDevDocumentHost()->GetActiveController(), Only()->GetController());
     host.Answer(k52::platform::kAnswerNo);
     workshop->DocTemplate()->Delete();  // shut-down closes what is open
     EXPECT_EQ(k52::ui::GetDocManager(), nullptr);
     workshop->Destroy();
     EXPECT_EQ(GetDocServices().mainFrame, nullptr);
     EXPECT_EQ(GetDocServices().dialogs, nullptr);
+    EXPECT_EQ(GetDevDocumentHost(), nullptr);
     // Without a main frame no project can be made.
     workshop->DocTemplate()->Create();
     EXPECT_EQ(workshop->DocTemplate()->CreateNewDocument(), nullptr);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "dialogs/IhmDocDialogs.h"
+#include "doc/DocDevHost.h"
 #include "doc/DocFileSections.h"
 #include "frame/FrameDocHost.h"
 #include "frame/MainFrameHost.h"
@@ -53,6 +54,7 @@ private:
     CAppFileCommands m_fileCommands{m_templates};
     CWorkshopServices m_services{m_fileCommands};
     CIhmDocDialogs m_dialogs;
+    CDocDevHost m_devHost;
     std::unique_ptr<CFrameDocHost> m_frameHost;
 };
 
