@@ -2,7 +2,6 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QTimer>
 
 #include "dev/DevVexa.h"
@@ -129,9 +128,8 @@ void CProjectDocViews::RefreshAfterSave()
 void CIhmFrameProjetDoc::ShowFrames()
 {
     UpdateFrameTexts();
-    if (QWidget* macro = FindFrame(kViewMacro); macro && !AreMacrosLocked()) {
+    if (QWidget* macro = FindFrame(kViewMacro); macro && !AreMacrosLocked())
         macro->show();
-    }
     if (QWidget* edit = FindFrame(kViewEdit)) {
         if (IsImportDocument())
             edit->showNormal();
