@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "app/OstraneMain.h"
-#include "frame/MainFrameHost.h"
+#include "project/WorkshopFrame.h"
 #include "platform/TerminationSignals.h"
 
 int main(int argc, char* argv[])
@@ -25,5 +25,5 @@ int main(int argc, char* argv[])
         repeat->start(100);
         endEveryLoop();
     });
-    return RunOstrane(MakeMainFrameHost);
+    return RunOstrane(MakeWorkshopFrame);
 }

@@ -168,6 +168,13 @@ int CDllDC41::AddModeleX(std::uint8_t key, DES_X_K5* record)
     return Answer(m_modelesX(kDc41AddX, nullptr, &key, record ? record->Reference : nullptr, record));
 }
 
+int CDllDC41::GetModeleX(std::uint8_t key, const char reference[8], DES_X_K5* buffer)
+{
+    if (!m_modelesX)
+        return Answer(kMissingEntryCode);
+    return Answer(m_modelesX(kDc41GetX, nullptr, &key, reference, buffer));
+}
+
 int CDllDC41::PerfCommand(std::uint32_t command, std::uint8_t key, ExecutionTimeTable* table)
 {
     if (!m_modelesPerf)

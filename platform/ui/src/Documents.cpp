@@ -68,7 +68,7 @@ bool Document::SaveModified()
 {
     if (!IsModified())
         return true;
-    const QString name = m_title.isEmpty() ? QFileInfo(m_path).fileName() : m_title;
+    const QString name = GetTitle().isEmpty() ? QFileInfo(GetPathName()).fileName() : GetTitle();
     const int answer = k52::platform::AppMessageBox(GetStandardTexts().askToSave.arg(name),
                                                     k52::platform::kMbYesNoCancel | k52::platform::kMbIconExclamation);
     if (answer == k52::platform::kAnswerCancel)
@@ -80,20 +80,20 @@ bool Document::SaveModified()
 
 bool Document::DoSave(bool replace)
 {
-    QString path = m_path;
+    QString path = GetPathName();
     if (path.isEmpty() || replace) {
         if (!g_manager)
             return false;
-        QString name = path.isEmpty() ? m_title : path;
+        QString name = path.isEmpty() ? GetTitle() : path;
         if (!g_manager->DoPromptFileName(name, kSaveAsTitle, 0, false, m_template))
             return false;
         path = name;
     }
     if (!OnSaveDocument(path))
         return false;
-    m_path = path;
-    m_title = QFileInfo(path).fileName();
-    m_modified = false;
+    SetPathName(path);
+    SetTitle(QFileInfo(path).fileName());
+    SetModifiedFlag(false);
     return true;
 }
 
@@ -171,7 +171,7 @@ Document* DocTemplate::OpenDocumentFile(const QString& path, bool makeVisible)
         return nullptr;
     }
     if (path.isEmpty()) {
-        document->SetTitle(GetDocString(kDocName) + QString::number(++m_untitled));
+        SetDefaultTitle(*document);
         if (!document->OnNewDocument()) {
             CloseDocument(document);
             return nullptr;
@@ -190,6 +190,11 @@ Document* DocTemplate::OpenDocumentFile(const QString& path, bool makeVisible)
     return document;
 }
 
+void DocTemplate::SetDefaultTitle(Document& document)
+{
+    document.SetTitle(GetDocString(kDocName) + QString::number(++m_untitled));
+}
+
 std::vector<Document*> DocTemplate::GetDocuments() const
 {
     std::vector<Document*> documents;
@@ -200,8 +205,12 @@ std::vector<Document*> DocTemplate::GetDocuments() const
 
 void DocTemplate::CloseDocument(Document* document)
 {
-    const auto found = std::find_if(m_documents.begin(), m_documents.end(),
-                                     [document](const auto& owned) { return owned.get() == document; });
+    const auto owned = [document](const auto& candidate) { return candidate.get() == document; };
+    if (std::find_if(m_documents.begin(), m_documents.end(), owned) == m_documents.end())
+        return;
+    document->OnCloseDocument();
+    // The closing steps may have changed the list: look again.
+    const auto found = std::find_if(m_documents.begin(), m_documents.end(), owned);
     if (found == m_documents.end())
         return;
     std::unique_ptr<Document> closing = std::move(*found);

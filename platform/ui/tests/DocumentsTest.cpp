@@ -20,7 +20,22 @@ public:
         saved.push_back(path);
         return true;
     }
+    void OnCloseDocument() override { closed.push_back(GetPathName()); }
     std::vector<QString> saved;
+    static inline std::vector<QString> closed;
+};
+
+// A document that keeps its path, title and modified flag itself.
+class OwnStateDocument : public TextDocument {
+public:
+    const QString& GetPathName() const override { return path; }
+    void SetPathName(const QString& value) override { path = value; }
+    const QString& GetTitle() const override { return title; }
+    void SetTitle(const QString& value) override { title = value; }
+    bool IsModified() const override { return modified; }
+    void SetModifiedFlag(bool value = true) override { modified = value; }
+    QString path, title;
+    bool modified = false;
 };
 
 class KindView : public View {
@@ -153,4 +168,33 @@ TEST(Documents, ViewsForgetADocumentThatGoesFirst)
     }
     EXPECT_EQ(first.GetDocument(), nullptr);
     EXPECT_EQ(second.GetDocument(), nullptr);
+}
+
+TEST_F(DocumentsFixture, TheTemplateClosesEachDocumentItDestroys)
+{
+    TextDocument::closed.clear();
+    manager.OpenDocumentFile(QStringLiteral("/tmp/a.txt"));
+    manager.OpenDocumentFile(QStringLiteral("/tmp/bad.txt"));  // made, refused, closed
+    manager.CloseAllDocuments();
+    EXPECT_EQ(TextDocument::closed, (std::vector<QString>{QString(), QStringLiteral("/tmp/a.txt")}));
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+TEST_F(DocumentsFixture, SavingGoesThroughTheDocumentsOwnState)
+{
+    MdiTemplate own(area);
+    OwnStateDocument document;
+    own.SetDefaultTitle(document);
+    EXPECT_EQ(document.title, QStringLiteral("SansTitre1"));
+    document.SetModifiedFlag();
+    SetFileChooser([](FileChoice& choice) {
+        choice.fileName = QStringLiteral("/tmp/own.txt");
+        return true;
+    });
+    host.Answer(k52::platform::kAnswerYes);
+    EXPECT_TRUE(document.SaveModified());
+    EXPECT_EQ(host.shown().back().text, QStringLiteral("Enregistrer les modifications de SansTitre1 ?"));
+    EXPECT_EQ(document.path, QStringLiteral("/tmp/own.txt"));
+    EXPECT_EQ(document.title, QStringLiteral("own.txt"));
+    EXPECT_FALSE(document.modified);
 }

@@ -30,6 +30,9 @@ public:
     virtual int RemoveModeleK5(std::int32_t key);
     // Registered under the key byte and the record's 8-character reference.
     virtual int AddModeleX(std::uint8_t key, DES_X_K5* record);
+    // Copies the extension record registered under the key byte and the
+    // 8-character reference into `buffer`; 0 when there is none.
+    virtual int GetModeleX(std::uint8_t key, const char reference[8], DES_X_K5* buffer);
     virtual int ModelePerfCmd11(std::uint8_t key, ExecutionTimeTable* table);
     virtual int ModelePerfCmd14(std::uint8_t key, ExecutionTimeTable* table);
     virtual int AddModelePerf(std::uint8_t key, ExecutionTimeTable* table);

@@ -3,6 +3,21 @@
 #include "dev/DevBarreFonctions.h"
 #include "dev/DevCatalogueK52.h"
 
+#include <QFileInfo>
+
+unsigned CatalogueLanguageIndex(int interfaceLanguage, const QString& catalogueFolder)
+{
+    constexpr unsigned kEnglish = 1;
+    if (interfaceLanguage < 0)
+        return kEnglish;
+    // Both texts catalogues, each in its scrambled form or its plain one.
+    const auto installed = [&](const char* base) {
+        const QString name = catalogueFolder + QString::fromLatin1(base).arg(interfaceLanguage);
+        return QFileInfo::exists(name + QStringLiteral(".ek7")) || QFileInfo::exists(name + QStringLiteral(".tk7"));
+    };
+    return installed("K7Txtctl_%1") && installed("K7TxtCls_%1") ? static_cast<unsigned>(interfaceLanguage) : kEnglish;
+}
+
 CCatalogueService::CCatalogueService()
 {
     RegisterDevObjectCreators();

@@ -6,9 +6,11 @@
 #include <QGuiApplication>
 
 #include "app/BaseRessources.h"
+#include "app/CatalogueService.h"
 #include "app/MessageRoutine.h"
 #include "app/RessourcePictures.h"
 #include "app/ShellObjects.h"
+#include "dev/DevServices.h"
 #include "shell/PathUtil.h"
 #include "shell/ProgramFolders.h"
 
@@ -236,6 +238,7 @@ bool COstraneApp::InitInstance()
     m_languages->InitSystemLanguage(env.systemLanguage);
     m_languages->LanguageSetting(false);
     m_languages->LoadLanguageDll();
+    SetDevLanguageIndex(CatalogueLanguageIndex(m_languages->GetInterfaceLanguage(), GetCatalogueFolder()));
     LoadCursors();
     m_languages->LoadLanguageNames();
 
@@ -446,11 +449,19 @@ int COstraneApp::ExitInstance()
     if (m_neighbours.connections)
         m_neighbours.connections->CloseDiscoveryClient();
 
-    // The application's profile settings: the recent files.
+    // The application's profile settings: the recent files; then the
+    // document manager goes.
     if (m_recentFilesLoaded && !m_unregistered)
         m_neighbours.recentFiles->Save();
+    if (m_neighbours.docTemplate)
+        m_neighbours.docTemplate->Delete();
 
     return m_exitCodeFlag ? 1 : 0;
+}
+
+IShellDocument* COstraneApp::CreateNewDocument()
+{
+    return m_neighbours.docTemplate ? m_neighbours.docTemplate->CreateNewDocument() : nullptr;
 }
 
 void COstraneApp::RememberMainWindowPlacement()

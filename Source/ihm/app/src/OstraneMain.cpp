@@ -10,6 +10,7 @@
 #include "app/AppStateService.h"
 #include "app/BlockLibraryRegistration.h"
 #include "app/CatalogueService.h"
+#include "app/DevModelLibrary.h"
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
@@ -104,6 +105,9 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     CSessionFiles sessionFiles(files);
     CLibraryHolderService libraries;
     CCatalogueService catalogue;
+    // The catalogue registers its descriptions with the model library.
+    CDevModelLibrary modelLibrary;
+    CDevModelLibraryScope modelLibraryScope(modelLibrary);
     CBlockLibraryRegistration blockLibrary;
     CAppStateService appState(objects);
     SetBaseAppState(&appState);
@@ -113,6 +117,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.fonts = &fonts;
     neighbours.splash = &splash;
     neighbours.recentFiles = frame->RecentFiles();
+    neighbours.docTemplate = frame->DocTemplate();
     neighbours.sessionFiles = &sessionFiles;
     neighbours.libraries = &libraries;
     neighbours.catalogue = &catalogue;

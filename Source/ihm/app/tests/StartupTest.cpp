@@ -75,6 +75,7 @@ struct FakeNames : IBlockNameCatalogue {
 struct FakeTemplate : IDocTemplate {
     Log* log;
     void Create() override { log->append(QStringLiteral("template.Create")); }
+    void Delete() override { log->append(QStringLiteral("template.Delete")); }
 };
 
 struct FakeCommandLine : ICommandLine {
@@ -338,6 +339,7 @@ TEST_F(StartupTest, StartsAndStopsInOrder)
         QStringLiteral("libraries.Delete"),
         QStringLiteral("connections.CloseDiscoveryClient"),
         QStringLiteral("recent.Save"),
+        QStringLiteral("template.Delete"),
     };
     EXPECT_EQ(log, shutdown);
 }
@@ -390,7 +392,8 @@ TEST_F(StartupTest, ShutDownDeletesTemporaryFilesAndSkipsMissingSingletons)
     log.clear();
     objects->app->ExitInstance();
     EXPECT_FALSE(QFileInfo::exists(temporary));
-    EXPECT_EQ(log.filter(QStringLiteral("Delete")), Log{QStringLiteral("libraries.Delete")});
+    EXPECT_EQ(log.filter(QStringLiteral("Delete")),
+              (Log{QStringLiteral("libraries.Delete"), QStringLiteral("template.Delete")}));
 }
 
 TEST_F(StartupTest, FailingLibrariesEndStartUpWithoutWritingFiles)

@@ -1,16 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
 
 #include "FakeProfile.h"
 #include "RecordingPresenter.h"
 #include "app/AppStateService.h"
 #include "app/BlockLibraryRegistration.h"
 #include "app/CatalogueService.h"
+#include "app/DevModelLibrary.h"
 #include "app/OstraneApp.h"
 #include "app/ShellObjects.h"
 #include "dev/BaseCatalogue.h"
+#include "dev/DevCatalogue.h"
+#include "dev/DevExtension.h"
 #include "dev/DevServices.h"
+#include "dev/DevVexa.h"
+#include "dll/DllDC41.h"
+#include "K52Entries.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ScriptedMessageHost.h"
+#include "shell/ProgramFolders.h"
 #include "fct/FctServices.h"
 
 namespace {
@@ -81,6 +94,83 @@ TEST(BlockLibraryRegistrationTest, InstallsTheModelSourceForItsLifetime)
         ASSERT_NE(GetFctModelSource(), nullptr);
     }
     EXPECT_EQ(GetFctModelSource(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The catalogue folder's catalogue registered through the real model
+// library: every controller and extension is found there afterwards. An
+// extension that the library already holds is not registered twice (the
+// library would refuse it and the catalogue would fail).
+TEST(DevModelLibraryTest, TheRealCatalogueRegistersWhatTheLibraryLacks)
+{
+    k52::platform::ScriptedMessageHost host;
+    k52::platform::SetMessageHost(&host);
+    CDllDC41 bridge;
+    const auto module = k52::platform::ProgramFolder() / kDc41ModuleFile;
+    ASSERT_EQ(bridge.Load(QString::fromStdString(module.string())), 1);
+    CDevModelLibrary library([&bridge] { return &bridge; });
+    CDevModelLibraryScope scope(library);
+    SetDevLanguageIndex(CatalogueLanguageIndex(0, GetCatalogueFolder()));
+
+    auto known = std::make_unique<DES_X_K5>();
+    known->TypeX = 1;
+    std::memcpy(known->Reference, "K52XMB21", 8);
+    ASSERT_TRUE(library.AddModeleX(1, known->Reference, *known));
+    {
+        CCatalogueService catalogue;
+        ASSERT_TRUE(catalogue.Load());
+        int controllers = 0, extensions = 0;
+        for (CBaseObjet* object : GetDevCatalogue()->Elements()) {
+            if (auto* controller = dynamic_cast<CDevVexa*>(object)) {
+                ++controllers;
+                EXPECT_TRUE(library.GetModeleK5(controller->GetCatalogueNumber()));
+            } else if (auto* extension = dynamic_cast<CDevExtension*>(object)) {
+                ++extensions;
+                const DES_X_K5& record = extension->Record();
+                EXPECT_TRUE(library.GetModeleX(static_cast<std::uint8_t>(record.TypeX), record.Reference));
+            }
+        }
+        EXPECT_GT(controllers, 0);
+        EXPECT_GT(extensions, 1);
+        catalogue.Delete();
+    }
+    // Unknown keys answer no; the catalogue asks with the display off.
+    library.SetErrorDisplay(false);
+    EXPECT_FALSE(library.GetModeleK5(0xFFFFFF));
+    EXPECT_FALSE(library.GetModeleX(1, "NONE    "));
+    library.SetErrorDisplay(true);
+    EXPECT_TRUE(host.shown().empty());
+    k52::platform::SetMessageHost(nullptr);
+}
+
+TEST(DevModelLibraryTest, WithoutBridgeNothingIsRegistered)
+{
+    CDevModelLibrary library([]() -> CDllDC41* { return nullptr; });
+    auto controller = std::make_unique<DES_K7>();
+    EXPECT_FALSE(library.AddModeleK5(1, *controller));
+    EXPECT_FALSE(library.GetModeleK5(1));
+    EXPECT_FALSE(library.GetErrorDisplay());
+}
+
+// The texts catalogues of a language that is not installed give English's.
+TEST(CatalogueLanguageTest, FallsBackToEnglishWhenTheTextsAreMissing)
+{
+    QTemporaryDir folder;
+    const QString root = folder.path() + u'/';
+    const auto touch = [&](const QString& name) {
+        QFile file(root + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    touch(QStringLiteral("K7Txtctl_0.ek7"));
+    touch(QStringLiteral("K7TxtCls_0.ek7"));
+    touch(QStringLiteral("K7Txtctl_2.tk7"));
+    EXPECT_EQ(CatalogueLanguageIndex(0, root), 0u);
+    EXPECT_EQ(CatalogueLanguageIndex(2, root), 1u);  // block names missing
+    EXPECT_EQ(CatalogueLanguageIndex(4, root), 1u);
+    EXPECT_EQ(CatalogueLanguageIndex(-1, root), 1u);
 }
 
 }  // namespace

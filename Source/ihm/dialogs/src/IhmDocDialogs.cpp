@@ -1,5 +1,6 @@
 #include "dialogs/IhmDocDialogs.h"
 
+#include "dialogs/IhmDlgPasswordMacro.h"
 #include "dialogs/SmallDialogs.h"
 #include "frame/IhmMainFrame.h"
 
@@ -8,4 +9,12 @@ int CIhmDocDialogs::ShowList(const QStringList& lines, std::uint32_t questionTex
     CIhmDlgListBox dialog(lines, GetAppMainWnd());
     dialog.SetQuestion(questionText);
     return dialog.DoModal();
+}
+
+std::optional<std::uint32_t> CIhmDocDialogs::AskMacroPassword()
+{
+    CIhmDlgPasswordMacro dialog(GetAppMainWnd());
+    if (dialog.DoModal() != k52::ui::kIdOk)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(dialog.GetPassword());
 }

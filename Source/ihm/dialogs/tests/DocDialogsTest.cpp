@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include "DialogTestApp.h"
+#include "dialogs/IhmDlgPasswordMacro.h"
 #include "dialogs/IhmDocDialogs.h"
 #include "dialogs/SmallDialogs.h"
 #include "platform/ScriptedMessageHost.h"
@@ -56,11 +58,59 @@ TEST_F(DocDialogsFixture, TheListShowsTheLinesAndGivesBackTheUsersAnswer)
     }
 }
 
-TEST_F(DocDialogsFixture, TheMacroPasswordIsRefusedUntilItsDialogExists)
+// The password dialog as the document asks it: four digits or Cancel.
+TEST_F(DocDialogsFixture, TheMacroPasswordTakesFourDigitsOnly)
 {
-    ModalHookScope hook([](QDialog&) -> int {
-        ADD_FAILURE() << "no dialog is shown";
-        return kIdOk;
-    });
-    EXPECT_EQ(dialogs.AskMacroPassword(), std::nullopt);
+    struct Case {
+        const char* typed;
+        std::optional<std::uint32_t> answer;
+        const char* message;  // shown when OK is refused; the user then cancels
+    };
+    const Case cases[] = {
+        {"1234", 1234u, nullptr},
+        {"0123", 123u, nullptr},  // a leading zero counts as a digit
+        {"123", std::nullopt, "Mot de passe incomplet (4 digits obligatoires)."},
+        {"", std::nullopt, "Tapez un nombre entier."},
+        {nullptr, std::nullopt, nullptr},  // cancelled at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "cancel");
+        const std::size_t before = host.shown().size();
+        ModalHookScope hook([&](QDialog& shown) {
+            auto& dialog = static_cast<CIhmDlgPasswordMacro&>(shown);
+            auto* edit = dialog.Item<QLineEdit>(CIhmDlgPasswordMacro::kEdit);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Mot de passe"));
+            EXPECT_EQ(edit->text(), QString()) << "a new dialog starts empty";
+            EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(edit->maxLength(), 4);
+            if (c.typed) {
+                edit->setText(QString::fromLatin1(c.typed));
+                QTest::mouseClick(dialog.Item<QPushButton>(kIdOk), Qt::LeftButton);
+            }
+            if (dialog.isVisible() || dialog.result() == 0)
+                QTest::mouseClick(dialog.Item<QPushButton>(kIdCancel), Qt::LeftButton);
+            return dialog.result();
+        });
+        EXPECT_EQ(dialogs.AskMacroPassword(), c.answer);
+        if (c.message) {
+            ASSERT_EQ(host.shown().size(), before + 1);
+            EXPECT_EQ(host.shown().back().text, QString::fromUtf8(c.message));
+        } else {
+            EXPECT_EQ(host.shown().size(), before);
+        }
+    }
+}
+
+// Letters never reach the field; a dialog shown again shows the last entry.
+TEST_F(DocDialogsFixture, ThePasswordFieldTakesDigitsAndShowsAnEarlierEntry)
+{
+    CIhmDlgPasswordMacro dialog;
+    dialog.SetPassword(4321);
+    dialog.Initialise();
+    auto* edit = dialog.Item<QLineEdit>(CIhmDlgPasswordMacro::kEdit);
+    EXPECT_EQ(edit->text(), QStringLiteral("4321"));
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("a1b2"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12"));
+    EXPECT_FALSE(dialog.Item<QLabel>(1067)->text().isEmpty());
 }

@@ -53,6 +53,11 @@ int CFrameDocHost::CountTemplatesWithDocuments()
     return count;
 }
 
+void CFrameDocHost::RefreshFunctionBars()
+{
+    m_frame.RefreshFunctionBars();
+}
+
 void CFrameDocHost::PostCommand(std::uint32_t command)
 {
     QPointer<CIhmMainFrame> frame(&m_frame);

@@ -31,6 +31,7 @@ public:
     void SetGauge(bool, int, int) override {}
     void SetSimuMode(int, int) override {}
     void SelectFunctionTab(int) override {}
+    void ReloadFunctionBars() override {}
     bool IsFrontFaceRefreshing() override { return false; }
     void FrontFaceKey(const QKeyEvent&) override {}
     void ShowZoom(int) override {}
@@ -185,6 +186,17 @@ void CIhmMainFrame::UpdateZoomCombo()
 void CIhmMainFrame::RefreshViews()
 {
     PostToActiveDocumentViews(kMsgRefreshViews, 0, 0);
+}
+
+void CIhmMainFrame::RefreshFunctionBars()
+{
+    // Under the guard of a tab selection: a bar that reports its reload as a
+    // selection does not start another one.
+    if (!m_selectGuardFree)
+        return;
+    m_selectGuardFree = false;
+    m_neighbours.bars->ReloadFunctionBars();
+    m_selectGuardFree = true;
 }
 
 std::vector<IFrameDocument*> CIhmMainFrame::OpenDocuments() const

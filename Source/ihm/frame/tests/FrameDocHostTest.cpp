@@ -8,6 +8,7 @@
 #include "frame/IhmMainFrame.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/Documents.h"
+#include "platform/ui/MessageEntry.h"
 
 namespace {
 class TwoTemplateManager : public k52::ui::DocManager {
@@ -99,4 +100,28 @@ TEST_F(FrameDocHostFixture, TemplatesWithDocumentsAreCountedByTheManager)
     ASSERT_NE(withDocument->CreateNewDocument(), nullptr);
     EXPECT_EQ(docHost.CountTemplatesWithDocuments(), 1);
     k52::ui::SetDocManager(nullptr);
+}
+
+TEST_F(FrameDocHostFixture, TheDocumentReloadsTheFunctionBarsOnceEvenFromATabSelection)
+{
+    auto frame = MakeFrame();
+    CFrameDocHost docHost(*frame);
+    docHost.RefreshFunctionBars();
+    EXPECT_EQ(bars.functionBarReloads, 1);
+    // A reload that reports itself as a tab selection does not reload again.
+    struct ReloadingBars : FakeBarKit {
+        CIhmMainFrame* frame = nullptr;
+        void ReloadFunctionBars() override
+        {
+            ++functionBarReloads;
+            frame->Messages().Send(kMsgSelectFunctionTab, 3, 0);
+            frame->RefreshFunctionBars();
+        }
+    } reloading;
+    FrameNeighbours neighbours;
+    neighbours.bars = &reloading;
+    CIhmMainFrame other(neighbours, FrameAppFlags{}, &store);
+    reloading.frame = &other;
+    other.RefreshFunctionBars();
+    EXPECT_EQ(reloading.functionBarReloads, 1);
 }

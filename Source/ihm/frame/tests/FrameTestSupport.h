@@ -65,6 +65,8 @@ public:
     void SetGauge(bool visible, int, int) override { gaugeVisible = visible; }
     void SetSimuMode(int mode, int type) override { simuModes.emplace_back(mode, type); }
     void SelectFunctionTab(int) override {}
+    void ReloadFunctionBars() override { ++functionBarReloads; }
+    int functionBarReloads = 0;
     bool IsFrontFaceRefreshing() override { return false; }
     void FrontFaceKey(const QKeyEvent& key) override { keys.push_back(key.key()); }
     void ShowZoom(int percent) override { zooms.push_back(percent); }

@@ -6,6 +6,11 @@
 
 class CDevCatalogue;
 
+// The language index of the catalogues' texts: the interface language when
+// the catalogue folder holds its texts catalogues, else English (1), the
+// fallback of every language rule.
+unsigned CatalogueLanguageIndex(int interfaceLanguage, const QString& catalogueFolder);
+
 class CCatalogueService : public ICatalogue {
 public:
     // Registers the description creators with the object factory.

@@ -53,6 +53,10 @@ public:
     void GetCatalogueVersion(int& major, int& minor) const;
     void GetFunctionBarVersion(int& major, int& minor) const;
 
+    // A new empty project document through the document template; null
+    // without one.
+    IShellDocument* CreateNewDocument();
+
     // The main window's placement goes into the settings.
     void RememberMainWindowPlacement();
     // Automation: the lock taken at start-up, the registered class objects.

@@ -19,6 +19,8 @@ public:
     virtual QWidget* Window() const = 0;
     // The recent-file list of the frame's settings, null when it keeps none.
     virtual IRecentFiles* RecentFiles() { return nullptr; }
+    // The template of project documents, null when the frame makes none.
+    virtual IDocTemplate* DocTemplate() { return nullptr; }
 };
 
 // What the program hands to the maker of its main frame.

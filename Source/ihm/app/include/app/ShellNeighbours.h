@@ -73,11 +73,20 @@ public:
     virtual bool Load() = 0;
 };
 
-// The document template of project documents.
+class IShellDocument;
+
+// The document template of project documents and the document manager that
+// owns it.
 class IDocTemplate {
 public:
     virtual ~IDocTemplate() = default;
+    // Creates the template and registers it (the manager is made then).
     virtual void Create() = 0;
+    // A new empty document through the template (no file, visible); null
+    // without template.
+    virtual IShellDocument* CreateNewDocument() { return nullptr; }
+    // Deletes the document manager with its templates, closing what is open.
+    virtual void Delete() {}
 };
 
 // What the command line asked for.

@@ -8,7 +8,7 @@ public:
     // The list dialog over the main window: the caption and heading lines
     // first, then the lines; with a question, Yes (OK) or No (Cancel).
     int ShowList(const QStringList& lines, std::uint32_t questionText) override;
-    // The macro password dialog is not built yet: the document treats the
-    // missing answer as a refusal and keeps its macros locked.
-    std::optional<std::uint32_t> AskMacroPassword() override { return std::nullopt; }
+    // The macro password dialog over the main window: the typed number, or
+    // none when the user cancelled.
+    std::optional<std::uint32_t> AskMacroPassword() override;
 };

@@ -21,9 +21,7 @@ public:
     void BuildMenus(int first, int second) override;
     // Over the document manager's templates; 0 without a manager.
     int CountTemplatesWithDocuments() override;
-    // Not yet: the function bar's entries and block bar come with the bars'
-    // contents, until then nothing is reloaded.
-    void RefreshFunctionBars() override {}
+    void RefreshFunctionBars() override;
     // Runs the command through the frame's route once the caller has
     // returned to the event loop.
     void PostCommand(std::uint32_t command) override;

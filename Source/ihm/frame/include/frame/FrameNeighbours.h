@@ -63,6 +63,9 @@ public:
     virtual void SetGauge(bool visible, int maximum, int position) = 0;
     virtual void SetSimuMode(int mode, int programType) = 0;
     virtual void SelectFunctionTab(int tab) = 0;
+    // The function bar re-selects its current tab and the function-block
+    // bar reloads it (for the active document).
+    virtual void ReloadFunctionBars() = 0;
     virtual bool IsFrontFaceRefreshing() = 0;
     virtual void FrontFaceKey(const QKeyEvent& key) = 0;
     // The zoom percentage shown on the zoom/gauge bar.

@@ -116,6 +116,8 @@ public:
 
     // Redraws every view of the active document (posted to each).
     void RefreshViews();
+    // The function bars show the active document's blocks again.
+    void RefreshFunctionBars();
 
     // Help.
     void ShowHelp(int context);
@@ -128,6 +130,7 @@ public:
     int GetLastRunState() const { return m_lastRunState; }
     int GetIndicatorState() const { return m_indicatorState; }
     void SetPrintPreview(bool preview) { m_printPreview = preview; }
+    bool IsPrintPreview() const { return m_printPreview; }
     // Closes a print preview (the views set this).
     void SetPreviewCloser(std::function<void()> closer) { m_closePreview = std::move(closer); }
     void SetEndingSession(bool ending) { m_endingSession = ending; }

@@ -35,6 +35,8 @@ public:
     void Save() override;
 
     CIhmMainFrame* Frame() const { return m_frame.get(); }
+    // What the frame will be made with (before Create).
+    FrameNeighbours& Neighbours() { return m_neighbours; }
 
 private:
     MainFrameContext m_context;

@@ -24,12 +24,14 @@ class Document : public CommandTarget {
 public:
     virtual ~Document();
 
-    const QString& GetPathName() const { return m_path; }
-    void SetPathName(const QString& path) { m_path = path; }
-    const QString& GetTitle() const { return m_title; }
-    void SetTitle(const QString& title) { m_title = title; }
-    bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // The path, title and modified flag; a document that keeps them itself
+    // (the program's project document) overrides all six.
+    virtual const QString& GetPathName() const { return m_path; }
+    virtual void SetPathName(const QString& path) { m_path = path; }
+    virtual const QString& GetTitle() const { return m_title; }
+    virtual void SetTitle(const QString& title) { m_title = title; }
+    virtual bool IsModified() const { return m_modified; }
+    virtual void SetModifiedFlag(bool modified = true) { m_modified = modified; }
     DocTemplate* GetDocTemplate() const { return m_template; }
 
     // The views in the order they were added.
@@ -40,6 +42,9 @@ public:
     virtual bool OnNewDocument() { return true; }
     virtual bool OnOpenDocument(const QString& path) = 0;
     virtual bool OnSaveDocument(const QString& path) = 0;
+    // The template is closing the document: it and its frames are destroyed
+    // right after.
+    virtual void OnCloseDocument() {}
     // Asks whether to save a modified document (Yes, No, Cancel) and saves on
     // Yes; false when the user cancelled or the save failed.
     virtual bool SaveModified();
@@ -97,6 +102,9 @@ public:
     // Extension against the filter extension, or the document already open.
     virtual Confidence MatchDocType(const QString& path, Document*& match);
     virtual Document* CreateNewDocument();
+    // The default title of an untitled document: the document name and a
+    // number counted by the template.
+    void SetDefaultTitle(Document& document);
     // The frame of a new document; null when it cannot be made.
     virtual QWidget* CreateNewFrame(Document& document, QWidget* other) = 0;
     // Gives the frame and its views their first update; shows it when asked.

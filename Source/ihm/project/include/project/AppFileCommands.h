@@ -1,0 +1,44 @@
+// The application's file commands: a new program, opening a project (by the
+// menu, the recent files, a dropped file). Each first closes what is open,
+// asking about modified documents.
+#pragma once
+
+#include <QString>
+
+#include "platform/ui/Commands.h"
+
+namespace k52::ui {
+class Document;
+}
+
+class CProjectDocTemplate;
+
+class CAppFileCommands : public k52::ui::CommandTarget {
+public:
+    static constexpr unsigned kCmdFileNew = 57600;
+    static constexpr unsigned kCmdFileOpen = 57601;
+    static constexpr unsigned kCmdClosePreview = 0xE300;
+    static constexpr unsigned kCmdEditionMode = 32811;
+    static constexpr unsigned kCmdEndRemotePanel = 32955;
+
+    explicit CAppFileCommands(CProjectDocTemplate& templates);
+
+    // Prepares the workshop for another document: back to edition, the save
+    // question for each modified document, then everything is closed (not
+    // when the user cancelled); the remote front panel ends. True when no
+    // document is left open.
+    bool CloseDocumentsForOpen();
+    // A new program once nothing is open: the gauge is reset and the new
+    // document, marked modified, is shown and made current. The controller
+    // choice wizard does not exist yet: the program keeps the default
+    // controller description.
+    void OnFileNew();
+    // The file chooser, then the project, once nothing is open.
+    void OnFileOpen();
+    // Opens the project once nothing is open; in silent mode a missing file
+    // is not tried. Null when nothing was opened.
+    k52::ui::Document* OpenDocumentFile(const QString& path);
+
+private:
+    CProjectDocTemplate& m_templates;
+};

@@ -1,0 +1,92 @@
+// The project document as the workshop's window holds it: the program's
+// project document and, in the same object, a document of the window layer
+// with its views, frames and commands. Path, title and modified flag are
+// the project document's own; the window layer reads them through it.
+#pragma once
+
+#include "doc/IhmProjetDoc.h"
+#include "frame/FrameNeighbours.h"
+#include "frame/IhmDocTemplate.h"
+#include "platform/ui/Documents.h"
+
+class CIhmFrameProjetDoc;
+
+// The views of one project as the project document drives them.
+class CProjectDocViews : public IDocViews {
+public:
+    explicit CProjectDocViews(CIhmFrameProjetDoc& document) : m_document(document) {}
+    // The object parts, the clock and the block graphics belong to the
+    // diagram views, which do not exist yet: nothing to do for them.
+    void EmptyObjectParts() override {}
+    void RedrawViews(bool invalidate, bool relayout) override;
+    void SetClockDateFormat(int) override {}
+    void StopViewTimer() override {}
+    void SetCrossedOut(CBaseObjet*, bool) override {}
+    void UpdateHeaderTexts() override;
+    // After an open the project's frames are shown.
+    bool RestoreAfterOpen(bool macrosLocked) override;
+    // After a save the frames take the file's name.
+    void RefreshAfterSave() override;
+
+private:
+    CIhmFrameProjetDoc& m_document;
+};
+
+class CIhmFrameProjetDoc : public CIhmProjetDoc,
+                           public k52::ui::Document,
+                           public IFrameDocument,
+                           public IImportableDocument {
+public:
+    static constexpr unsigned kCmdFileClose = 57602;
+    static constexpr unsigned kCmdFileSave = 57603;
+    static constexpr unsigned kCmdFileSaveAs = 57604;
+
+    explicit CIhmFrameProjetDoc(std::unique_ptr<IDocGraph> graph = nullptr, std::unique_ptr<IDocUndo> undo = nullptr);
+    ~CIhmFrameProjetDoc() override;
+
+    // --- one path, title and modified flag ---------------------------------------
+    const QString& GetPathName() const override { return DocumentBase::GetPathName(); }
+    void SetPathName(const QString& path) override { DocumentBase::SetPathName(path); }
+    const QString& GetTitle() const override { return DocumentBase::GetTitle(); }
+    void SetTitle(const QString& title) override { DocumentBase::SetTitle(title); }
+    bool IsModified() const override { return DocumentBase::IsModified(); }
+    void SetModifiedFlag(bool modified = true) override { DocumentBase::SetModifiedFlag(modified); }
+
+    // --- the steps of new, open, save and close -----------------------------------
+    bool OnNewDocument() override { return CIhmProjetDoc::OnNewDocument(); }
+    bool OnOpenDocument(const QString& path) override { return CIhmProjetDoc::OnOpenDocument(path); }
+    // A saved project enters the recent files.
+    bool OnSaveDocument(const QString& path) override;
+    // The project's closing steps; once its frames are gone the menus are
+    // built again for what is left.
+    void OnCloseDocument() override;
+    // Command 57602: back to edition, the save question, then the template
+    // closes the document (once the command has returned).
+    void OnFileClose();
+
+    // Shows the frames of a new or loaded project: the edit frame maximised
+    // (normal for an import) in front of the macro frame, which stays hidden
+    // while the macros are locked; the frame makes it its current document.
+    void ShowFrames();
+    // The frames' titles and the views' texts follow the document.
+    void UpdateFrameTexts();
+
+    // --- what the frame reads ------------------------------------------------------
+    int GetMode() const override { return CIhmProjetDoc::GetMode(); }
+    int GetProgramType() const override { return static_cast<int>(CIhmProjetDoc::GetProgramType()); }
+    bool IsImportDocument() const override { return CIhmProjetDoc::IsImportDocument(); }
+    int GetCommVariant() const override;
+    int GetFreeSlots() const override { return GetFreeSlotsMetier(); }
+    int GetTotalSlots() const override { return GetNbSlotsMetier(); }
+    // The project's own save question.
+    bool SaveModified() override { return CIhmProjetDoc::SaveModified(); }
+    using CIhmProjetDoc::RedrawViews;
+    void RedrawViews(int invalidate, int layout) override;
+    void SetImportDocument(bool imported) override { CIhmProjetDoc::SetImportDocument(imported); }
+
+    // The frame of the view of that kind, or null.
+    QWidget* FindFrame(std::uint32_t viewKind) const;
+
+private:
+    CProjectDocViews m_projectViews{*this};
+};

@@ -1,0 +1,62 @@
+// The workshop's main window as the program starts it: the main frame with
+// the function-bar catalogue, the template of project documents, the
+// application's file commands, and the hosts through which a project
+// document reaches the frame and the dialogs while the frame exists.
+#pragma once
+
+#include <memory>
+
+#include "dialogs/IhmDocDialogs.h"
+#include "doc/DocDevHost.h"
+#include "doc/DocFileSections.h"
+#include "frame/FrameDocHost.h"
+#include "frame/MainFrameHost.h"
+#include "project/AppFileCommands.h"
+#include "project/ProjectDocTemplate.h"
+
+// What the frame and the project document ask of the application around
+// them: opening a project, saving one under a chosen name.
+class CWorkshopServices : public IFrameServices, public IDocSaveHost {
+public:
+    explicit CWorkshopServices(CAppFileCommands& files) : m_files(files) {}
+
+    // Neither the remote front panel nor the recording exists yet.
+    void StopRemoteFrontPanel() override {}
+    void StopRecording() override {}
+    void SetEditionMode() override;
+    // A recent file that cannot be opened leaves the list.
+    void OpenDocumentFile(const QString& path) override;
+    void ReleaseInstruOleLock() override;
+    void RevokeInstruClassObjects() override;
+
+    // The save-as chooser with the project filters.
+    std::optional<QString> AskSavePath(CIhmProjetDoc& document, const QString& proposed) override;
+    void WriteRecentFiles() override;
+    void SetRecentFilesWriter(std::function<void()> writer) { m_writeRecent = std::move(writer); }
+
+private:
+    CAppFileCommands& m_files;
+    std::function<void()> m_writeRecent;
+};
+
+class CWorkshopFrameHost : public CMainFrameHost {
+public:
+    explicit CWorkshopFrameHost(MainFrameContext context);
+    ~CWorkshopFrameHost() override;
+
+    bool Create() override;
+    void Destroy() override;
+    IDocTemplate* DocTemplate() override { return &m_templates; }
+    CAppFileCommands& FileCommands() { return m_fileCommands; }
+
+private:
+    CProjectDocTemplate m_templates;
+    CAppFileCommands m_fileCommands{m_templates};
+    CWorkshopServices m_services{m_fileCommands};
+    CIhmDocDialogs m_dialogs;
+    CDocDevHost m_devHost;
+    std::unique_ptr<CFrameDocHost> m_frameHost;
+};
+
+// The program's maker of its main window.
+std::unique_ptr<IMainWindowFrame> MakeWorkshopFrame(const MainFrameContext& context);

@@ -1,0 +1,149 @@
+#include "project/IhmFrameProjetDoc.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include "dev/DevVexa.h"
+#include "doc/DocFileSections.h"
+#include "frame/IhmMainFrame.h"
+#include "frame/MenuBuilder.h"
+
+namespace {
+constexpr int kStandardBarEdition = 3;
+
+// Closes the document through its template once the caller has returned,
+// when the template still holds it.
+void CloseLater(k52::ui::DocTemplate* docTemplate, k52::ui::Document* document)
+{
+    if (!docTemplate)
+        return;
+    QTimer::singleShot(0, [docTemplate, document] {
+        k52::ui::DocManager* manager = k52::ui::GetDocManager();
+        if (!manager)
+            return;
+        const auto templates = manager->GetTemplates();
+        if (std::find(templates.begin(), templates.end(), docTemplate) == templates.end())
+            return;
+        const auto documents = docTemplate->GetDocuments();
+        if (std::find(documents.begin(), documents.end(), document) != documents.end())
+            docTemplate->CloseDocument(document);
+    });
+}
+}  // namespace
+
+CIhmFrameProjetDoc::CIhmFrameProjetDoc(std::unique_ptr<IDocGraph> graph, std::unique_ptr<IDocUndo> undo)
+    : CIhmProjetDoc(std::move(graph), std::move(undo))
+{
+    OnCommand(kCmdFileClose, [this] { OnFileClose(); });
+    OnCommand(kCmdFileSave, [this] { OnSaveCommand(); });
+    OnCommand(kCmdFileSaveAs, [this] { OnSaveAsCommand(); });
+    SetViews(&m_projectViews);
+}
+
+CIhmFrameProjetDoc::~CIhmFrameProjetDoc()
+{
+    // The project document's own steps run after this part is gone.
+    SetViews(nullptr);
+}
+
+bool CIhmFrameProjetDoc::OnSaveDocument(const QString& path)
+{
+    if (!CIhmProjetDoc::OnSaveDocument(path))
+        return false;
+    if (k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles()) {
+        recent->Add(path);
+        if (IDocSaveHost* host = GetDocFileServices().save)
+            host->WriteRecentFiles();
+    }
+    return true;
+}
+
+void CIhmFrameProjetDoc::OnCloseDocument()
+{
+    CIhmProjetDoc::OnCloseDocument();
+    if (CIhmMainFrame* frame = GetMainFrame())
+        QTimer::singleShot(0, frame, [frame] { frame->BuildMenus(); });
+}
+
+void CIhmFrameProjetDoc::OnFileClose()
+{
+    SwitchToEdition();
+    if (SaveModified())
+        CloseLater(GetDocTemplate(), this);
+}
+
+int CIhmFrameProjetDoc::GetCommVariant() const
+{
+    const CDevVexa* controller = GetController();
+    return controller ? controller->GetCommVariant() : -1;
+}
+
+void CIhmFrameProjetDoc::RedrawViews(int invalidate, int layout)
+{
+    CIhmProjetDoc::RedrawViews(invalidate != 0, layout != 0);
+}
+
+QWidget* CIhmFrameProjetDoc::FindFrame(std::uint32_t viewKind) const
+{
+    for (k52::ui::View* view : k52::ui::Document::GetViews())
+        if (view->GetViewKind() == viewKind)
+            return view->GetParentFrame();
+    return nullptr;
+}
+
+void CIhmFrameProjetDoc::UpdateFrameTexts()
+{
+    for (k52::ui::View* view : k52::ui::Document::GetViews()) {
+        view->OnInitialUpdate();
+        if (QWidget* frame = view->GetParentFrame())
+            frame->setWindowTitle(GetTitle());
+    }
+}
+
+void CProjectDocViews::RedrawViews(bool invalidate, bool)
+{
+    if (!invalidate)
+        return;
+    for (k52::ui::View* view : static_cast<k52::ui::Document&>(m_document).GetViews())
+        view->update();
+}
+
+void CProjectDocViews::UpdateHeaderTexts()
+{
+    m_document.UpdateFrameTexts();
+}
+
+bool CProjectDocViews::RestoreAfterOpen(bool)
+{
+    m_document.ShowFrames();
+    return true;
+}
+
+void CProjectDocViews::RefreshAfterSave()
+{
+    m_document.UpdateFrameTexts();
+}
+
+void CIhmFrameProjetDoc::ShowFrames()
+{
+    UpdateFrameTexts();
+    if (QWidget* macro = FindFrame(kViewMacro); macro && !AreMacrosLocked())
+        macro->show();
+    if (QWidget* edit = FindFrame(kViewEdit)) {
+        if (IsImportDocument())
+            edit->showNormal();
+        else
+            edit->showMaximized();
+        if (auto* child = qobject_cast<QMdiSubWindow*>(edit); child && child->mdiArea())
+            child->mdiArea()->setActiveSubWindow(child);
+    }
+    IDocMainFrame* frame = GetDocServices().mainFrame;
+    if (!frame)
+        return;
+    frame->SetCurrentDoc(this);
+    if (CIhmProjetDoc::GetProgramType() == kDocProgramFbd)
+        frame->ShowFunctionBars(true);
+    frame->UpdateStandardBarMode(kStandardBarEdition);
+    frame->BuildMenus(0, 0);
+}

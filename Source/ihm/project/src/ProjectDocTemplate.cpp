@@ -1,0 +1,71 @@
+#include "project/ProjectDocTemplate.h"
+
+#include <QFile>
+
+#include "frame/MenuBuilder.h"
+#include "project/IhmFrameProjetDoc.h"
+#include "project/ProjectViews.h"
+
+namespace {
+// A file that cannot be opened counts as a function-block program: opening
+// it then says why it cannot be read.
+ProjectFileHeader ReadHeader(const QString& path)
+{
+    if (!QFile(path).open(QIODevice::ReadOnly))
+        return {true, static_cast<int>(kDocProgramFbd)};
+    const std::uint32_t type = CIhmProjetDoc::ReadProjectFileHeader(path);
+    return {type != 0, static_cast<int>(type)};
+}
+}  // namespace
+
+CProjectDocTemplate::~CProjectDocTemplate()
+{
+    Delete();
+}
+
+void CProjectDocTemplate::Create()
+{
+    AddDocTemplate(std::make_unique<CIhmDocTemplate>(
+        [] { return std::make_unique<CIhmFrameProjetDoc>(); },
+        [](k52::ui::Document& document) { return MakeProjectFrame(document, kViewMacro); },
+        [](k52::ui::Document& document) { return MakeProjectFrame(document, kViewEdit); }, ReadHeader));
+}
+
+void CProjectDocTemplate::AddDocTemplate(std::unique_ptr<CIhmDocTemplate> docTemplate)
+{
+    if (!m_manager) {
+        m_manager = std::make_unique<CIhmDocManager>();
+        k52::ui::SetDocManager(m_manager.get());
+    }
+    if (!m_template)
+        m_template = docTemplate.get();
+    m_manager->AddDocTemplate(std::move(docTemplate));
+}
+
+CIhmFrameProjetDoc* CProjectDocTemplate::NewProject()
+{
+    k52::ui::Document* document = m_template ? m_template->OpenDocumentFile(QString(), true) : nullptr;
+    return dynamic_cast<CIhmFrameProjetDoc*>(document);
+}
+
+IShellDocument* CProjectDocTemplate::CreateNewDocument()
+{
+    return NewProject();
+}
+
+void CProjectDocTemplate::Delete()
+{
+    if (!m_manager)
+        return;
+    m_manager->CloseAllDocuments();
+    if (k52::ui::GetDocManager() == m_manager.get())
+        k52::ui::SetDocManager(nullptr);
+    m_template = nullptr;
+    m_manager.reset();
+}
+
+void SetDocDefaultTitle(k52::ui::Document& document)
+{
+    if (k52::ui::DocTemplate* docTemplate = document.GetDocTemplate())
+        docTemplate->SetDefaultTitle(document);
+}

@@ -1,0 +1,121 @@
+#include "project/WorkshopFrame.h"
+
+#include "app/OstraneApp.h"
+#include "frame/FunctionBarCatalogue.h"
+#include "frame/IhmMainFrame.h"
+
+namespace {
+constexpr std::uint32_t kSaveAsTitle = 61441;
+
+FrameNeighbours WorkshopNeighbours()
+{
+    static CFunctionBarCatalogue functionBars;
+    FrameNeighbours neighbours;
+    neighbours.functionBars = &functionBars;
+    return neighbours;
+}
+}  // namespace
+
+void CWorkshopServices::SetEditionMode()
+{
+    if (CIhmMainFrame* frame = GetMainFrame())
+        frame->Commands().Execute(CAppFileCommands::kCmdEditionMode);
+}
+
+void CWorkshopServices::OpenDocumentFile(const QString& path)
+{
+    if (m_files.OpenDocumentFile(path))
+        return;
+    // Refused by the opening itself, not kept back by a document that the
+    // user chose to keep: the file leaves the recent list.
+    k52::ui::DocManager* manager = k52::ui::GetDocManager();
+    k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles();
+    if (!manager || !manager->GetDocuments().empty() || !recent)
+        return;
+    const int index = static_cast<int>(recent->Files().indexOf(path));
+    if (index >= 0)
+        recent->Remove(index);
+}
+
+void CWorkshopServices::ReleaseInstruOleLock()
+{
+    if (COstraneApp* app = GetOstraneApp())
+        app->ReleaseInstruOleLock();
+}
+
+void CWorkshopServices::RevokeInstruClassObjects()
+{
+    if (COstraneApp* app = GetOstraneApp())
+        app->RevokeInstruClassObjects();
+}
+
+std::optional<QString> CWorkshopServices::AskSavePath(CIhmProjetDoc&, const QString& proposed)
+{
+    auto* manager = dynamic_cast<CIhmDocManager*>(k52::ui::GetDocManager());
+    if (!manager)
+        return std::nullopt;
+    QString name = proposed;
+    const std::vector<k52::ui::DocTemplate*> templates = manager->GetTemplates();
+    if (!manager->PromptFileName(name, kSaveAsTitle, 0, false, templates.empty() ? nullptr : templates.front()))
+        return std::nullopt;
+    return name;
+}
+
+void CWorkshopServices::WriteRecentFiles()
+{
+    if (m_writeRecent)
+        m_writeRecent();
+}
+
+CWorkshopFrameHost::CWorkshopFrameHost(MainFrameContext context)
+    : CMainFrameHost(std::move(context), WorkshopNeighbours())
+{
+    Neighbours().services = &m_services;
+    m_services.SetRecentFilesWriter([this] { Save(); });
+}
+
+CWorkshopFrameHost::~CWorkshopFrameHost()
+{
+    Destroy();
+}
+
+bool CWorkshopFrameHost::Create()
+{
+    if (!CMainFrameHost::Create())
+        return false;
+    Frame()->SetApplicationCommands(&m_fileCommands);
+    m_frameHost = std::make_unique<CFrameDocHost>(*Frame());
+    DocServices services = GetDocServices();
+    services.mainFrame = m_frameHost.get();
+    services.dialogs = &m_dialogs;
+    SetDocServices(services);
+    DocFileServices files = GetDocFileServices();
+    files.save = &m_services;
+    SetDocFileServices(files);
+    // The device descriptions read the current project's controller.
+    SetDevDocumentHost(&m_devHost);
+    return true;
+}
+
+void CWorkshopFrameHost::Destroy()
+{
+    DocServices services = GetDocServices();
+    if (m_frameHost && services.mainFrame == m_frameHost.get())
+        services.mainFrame = nullptr;
+    if (services.dialogs == &m_dialogs)
+        services.dialogs = nullptr;
+    SetDocServices(services);
+    DocFileServices files = GetDocFileServices();
+    if (files.save == &m_services)
+        files.save = nullptr;
+    SetDocFileServices(files);
+    if (GetDevDocumentHost() == &m_devHost)
+        SetDevDocumentHost(nullptr);
+    m_frameHost.reset();
+    CMainFrameHost::Destroy();
+}
+
+std::unique_ptr<IMainWindowFrame> MakeWorkshopFrame(const MainFrameContext& context)
+{
+    return std::make_unique<CWorkshopFrameHost>(context);
+}
