@@ -175,7 +175,8 @@ CProgUndo::Position CProgUndo::BeginStep(const QString& name)
     try {
         if (!CreateSnapshot(m_slot))
             return kNoPosition;
-        m_target->SerializeDocument(*m_snapshots[m_slot], false);
+        if (!m_target->SerializeDocument(*m_snapshots[m_slot], false))
+            return kNoPosition;
         if (m_slot + 1 == kSlots) {
             // A move that finds no file, or cannot write it, would lose the
             // history from here on: undo stops for good.
@@ -263,7 +264,7 @@ void CProgUndo::StepFileIndexBack(std::uint32_t count)
     m_fileIndex = static_cast<std::uint8_t>((m_fileIndex + kFiles - count % kFiles) % kFiles);
 }
 
-void CProgUndo::Restore(std::uint32_t slot, bool messagesAllowed)
+bool CProgUndo::Restore(std::uint32_t slot, bool messagesAllowed)
 {
     const CBaseFile* snapshot = m_snapshots[slot].get();
     if (!snapshot)
@@ -274,7 +275,7 @@ void CProgUndo::Restore(std::uint32_t slot, bool messagesAllowed)
     reader.CreateFileObject(m_growth);
     reader.SetHeaderless(true);
     reader.GetMemFile()->SetBytes(snapshot->GetMemFile()->GetBytes());
-    m_target->SerializeDocument(reader, messagesAllowed);
+    return m_target->SerializeDocument(reader, messagesAllowed);
 }
 
 bool CProgUndo::Fail(const QString& text, QString& error)
@@ -328,7 +329,8 @@ bool CProgUndo::Undo(QString& error)
                 return Fail(QString(), error);
             m_slot = kSlots - 1;
         }
-        Restore(m_slot, false);
+        if (!Restore(m_slot, false))
+            return Fail(QString(), error);
         --m_level;
         m_undoAvailable = UndoAvailableNow();
         {
@@ -370,7 +372,8 @@ bool CProgUndo::Redo(QString& error)
         } else {
             ++m_slot;
         }
-        Restore(m_slot, BaseIsSilentMode() != kFullySilent);
+        if (!Restore(m_slot, BaseIsSilentMode() != kFullySilent))
+            return Fail(QString(), error);
         ++m_level;
         if (m_level == m_topLevel)
             m_redoAvailable = false;

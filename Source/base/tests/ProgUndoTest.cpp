@@ -18,22 +18,25 @@ namespace {
 // A document that is one byte string.
 class FakeTarget : public IProgUndoTarget {
 public:
-    void SerializeDocument(CBaseFile& stream, bool messagesAllowed) override
+    bool SerializeDocument(CBaseFile& stream, bool messagesAllowed) override
     {
         EXPECT_TRUE(stream.IsHeaderless());
         EXPECT_EQ(stream.GetMedium(), kBaseMediumFile);
         if (stream.IsStoring()) {
             stream.WriteDword(static_cast<uint32_t>(state.size()));
             stream.WriteRaw(state.constData(), static_cast<uint32_t>(state.size()));
-            return;
+            return true;
         }
         loadMessages.push_back(messagesAllowed);
         if (throwOnLoad)
             ThrowBaseException(CBaseException::kUnexpectedData);
+        if (refuseLoad)
+            return false;
         uint32_t length = 0;
         stream.ReadDword(length);
         state.resize(length);
         stream.ReadRaw(state.data(), length);
+        return true;
     }
     void PrepareRestore() override
     {
@@ -54,6 +57,7 @@ public:
 
     QByteArray state;
     bool throwOnLoad = false;
+    bool refuseLoad = false;
     std::vector<bool> loadMessages;
     int prepared = 0, modified = 0, titles = 0, zeroImage = 0, refreshed = 0, changed = 0, crossed = 0,
         cleanups = 0;
@@ -365,6 +369,14 @@ TEST_F(ProgUndoTest, AFailedRestoreDisablesTheHistoryForGood)
     target.throwOnLoad = false;
     EXPECT_FALSE(undo->CanUndo());
     EXPECT_FALSE(undo->CanRedo());
+
+    // A load that fails without throwing stops the history the same way.
+    undo = std::make_unique<CProgUndo>(&target);
+    ActUpTo(3);
+    target.refuseLoad = true;
+    EXPECT_FALSE(undo->Undo(error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_FALSE(undo->CanUndo());
 }
 
 // Holds every free descriptor so that no file can be created meanwhile.

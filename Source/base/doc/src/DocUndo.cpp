@@ -1,5 +1,6 @@
 // The document's undo and redo: the history does the work, the document
-// tells the user when it failed.
+// tells the user when it failed; CDocUndo puts the history on the document.
+#include "doc/DocUndo.h"
 #include "doc/IhmProjetDoc.h"
 
 #include "base/BaseUserInteraction.h"
@@ -74,4 +75,73 @@ void CIhmProjetDoc::RefreshAfterUndo()
     if (m_programType == kDocProgramFbd)
         host->FillMacroCombo(*this);
     host->RefreshEditFrame(*this);
+}
+
+CDocUndo::CDocUndo(CIhmProjetDoc& document, DocSnapshotFunctions snapshots)
+    : m_document(document), m_snapshots(std::move(snapshots)), m_history(std::make_unique<CProgUndo>(static_cast<IProgUndoTarget*>(this)))
+{
+}
+
+CDocUndo::~CDocUndo() = default;
+
+void CDocUndo::Reset()
+{
+    if (m_history->GetLevel() != 0 || m_history->GetTopLevel() != 0 || m_history->HasError())
+        m_history = std::make_unique<CProgUndo>(static_cast<IProgUndoTarget*>(this));
+}
+
+int CDocUndo::BeginStep(std::uint32_t name)
+{
+    return m_history->BeginStep(LoadResString(name));
+}
+
+bool CDocUndo::EndStep(int position, bool cancel)
+{
+    return m_history->EndStep(position, cancel);
+}
+
+bool CDocUndo::SerializeDocument(CBaseFile& stream, bool messagesAllowed)
+{
+    return m_snapshots.serialize && m_snapshots.serialize(stream, messagesAllowed);
+}
+
+void CDocUndo::PrepareRestore()
+{
+    m_document.PrepareRestore();
+}
+
+void CDocUndo::SetModifiedFlag()
+{
+    m_document.SetModifiedFlag();
+}
+
+void CDocUndo::UpdateFrameTitles()
+{
+    m_document.UpdateFrameTitles();
+}
+
+void CDocUndo::SetZeroImageOnSave()
+{
+    m_document.SetZeroImageOnSave(true);
+}
+
+void CDocUndo::RefreshAfterUndo()
+{
+    m_document.RefreshAfterUndo();
+}
+
+void CDocUndo::OnProgramChanged()
+{
+    m_document.OnProgramChanged();
+}
+
+void CDocUndo::CrossOutUnavailableBlocks()
+{
+    m_document.CrossOutUnavailableBlocks();
+}
+
+void CDocUndo::CleanupAfterLoadError()
+{
+    if (m_snapshots.cleanupAfterLoadError)
+        m_snapshots.cleanupAfterLoadError();
 }

@@ -328,6 +328,10 @@ int CIhmProjetDoc::BeginUndoStep(std::uint32_t name)
 
 void CIhmProjetDoc::EndUndoStep(int position, bool cancel)
 {
+    // A step that was never opened has nothing to close; its opening already
+    // told the user when that mattered.
+    if (position < 0)
+        return;
     if (m_undo && !m_undo->EndStep(position, cancel))
         MessageBoxId(kTextUndoOff, kBaseMbOk | kBaseMbIconWarning);
 }

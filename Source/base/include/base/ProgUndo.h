@@ -18,8 +18,9 @@ class IProgUndoTarget {
 public:
     virtual ~IProgUndoTarget() = default;
     // Writes the whole document into a storing headerless stream, or loads it
-    // back from a loading one. Throws the stream errors on failure.
-    virtual void SerializeDocument(CBaseFile& stream, bool messagesAllowed) = 0;
+    // back from a loading one. FALSE, or one of the stream errors thrown, on
+    // failure.
+    virtual bool SerializeDocument(CBaseFile& stream, bool messagesAllowed) = 0;
     // Empties the views' object parts and the program before a restore.
     virtual void PrepareRestore() = 0;
     virtual void SetModifiedFlag() = 0;
@@ -95,7 +96,7 @@ private:
     bool UndoAvailableNow() const;
     void StepFileIndexBack(std::uint32_t count);
     // Loads a snapshot back into the document.
-    void Restore(std::uint32_t slot, bool messagesAllowed);
+    bool Restore(std::uint32_t slot, bool messagesAllowed);
     bool Fail(const QString& text, QString& error);
 
     std::uint32_t m_growth = kGrowth;

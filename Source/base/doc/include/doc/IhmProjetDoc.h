@@ -153,6 +153,7 @@ public:
     QString GetUndoName() const;
     QString GetRedoName() const;
     IDocUndo* GetUndo() const { return m_undo.get(); }
+    void SetUndo(std::unique_ptr<IDocUndo> undo) { m_undo = std::move(undo); }
     // The commands of the document's message map: false when the id is not one
     // of them. A command of the document that is disabled does nothing.
     bool OnDocCommand(std::uint32_t id);
