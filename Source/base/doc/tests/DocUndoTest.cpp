@@ -1,6 +1,6 @@
 // The real history on a document: commands make named steps that undo and
 // redo take back and again; a failed restore disables undo for good.
-#include "DocTestSupport.h"
+#include "DocFileTestSupport.h"
 
 #include "base/BaseFile.h"
 #include "doc/DocUndo.h"
@@ -135,6 +135,39 @@ TEST_F(DocUndoTest, AFailedRestoreShowsItsTextAndDisablesUndo)
     Rename(QStringLiteral("Forage"));
     EXPECT_EQ(ui.Numbers(), std::vector<int>{37129});
     EXPECT_EQ(doc->GetProjectName(), QStringLiteral("Forage"));
+}
+
+// The document's own history takes whole-document snapshots through the
+// project file's headerless form.
+TEST_F(DocFileTest, TheDocumentsOwnHistoryRestoresItsSnapshots)
+{
+    auto doc = std::make_unique<CIhmProjetDoc>(std::make_unique<FileGraph>());
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->SetController(MakeDocController("REF1", 7));
+    auto& graph = static_cast<FileGraph&>(*doc->GetGraphe());
+    auto change = [&](const QString& comment, std::uint32_t marker) {
+        const int position = doc->BeginUndoStep(39021);
+        ASSERT_GE(position, 0);
+        doc->SetComment(comment);
+        graph.record.marker = marker;
+        doc->EndUndoStep(position, false);
+    };
+    doc->SetComment(QStringLiteral("un"));
+    graph.record.marker = 1;
+    change(QStringLiteral("deux"), 2);
+    change(QStringLiteral("trois"), 3);
+
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(doc->GetComment(), QStringLiteral("deux"));
+    EXPECT_EQ(graph.record.marker, 2u);
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(doc->GetComment(), QStringLiteral("un"));
+    EXPECT_EQ(graph.record.marker, 1u);
+    ASSERT_TRUE(doc->Redo());
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_EQ(doc->GetComment(), QStringLiteral("trois"));
+    EXPECT_EQ(graph.record.marker, 3u);
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 }  // namespace
