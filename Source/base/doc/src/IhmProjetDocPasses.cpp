@@ -298,8 +298,9 @@ bool CIhmProjetDoc::ChangeController(const CDevVexa& description, bool)
         return false;
     // Assign takes the description's extension list with it.
     m_controller->Assign(description);
-    if (m_views)
-        m_views->UpdateHeaderTexts();
+    UpdateHeaderTexts();
+    if (IDocCommandHost* host = GetDocCommandHost())
+        host->RefreshIoPlots(*this);
     m_controller->SetUsedSlotsMetier(used);
     if (m_graph)
         m_graph->CallSlot11OnAll();

@@ -58,6 +58,7 @@ public:
         calls << QStringLiteral("print texts %1").arg(texts.join(u','));
     }
     void ResetPrintRefSettings(CIhmProjetDoc&) override { calls << QStringLiteral("print ref"); }
+    void RefreshIoPlots(CIhmProjetDoc&) override { calls << QStringLiteral("plots"); }
     void ToggleEditFrameBar(CIhmProjetDoc&, std::uint32_t bar) override { calls << QStringLiteral("bar %1").arg(bar); }
     bool IsAnalogInputsShown(CIhmProjetDoc&) override { return analogShown; }
     void ShowAnalogInputs(CIhmProjetDoc&, const QString& title) override
@@ -405,7 +406,7 @@ TEST_F(CommandsTest, ApplyControllerChecksTheModeAndShowsTheViews)
     EXPECT_TRUE(views.crossed[&forbidden.graphic]);
     EXPECT_EQ(doc->GetFreeSlotsMetier(), 5);
     EXPECT_TRUE(graph->calls.contains(QStringLiteral("slot 11")));
-    EXPECT_EQ(host.calls, (QStringList{"layout", "frames 1", "macro state 0", "print texts ", "board language 2"}));
+    EXPECT_EQ(host.calls, (QStringList{"plots", "layout", "frames 1", "macro state 0", "print texts ", "board language 2"}));
     EXPECT_EQ(frame.calls.filter(QStringLiteral("post 57649")).size(), 2);
     EXPECT_EQ(frame.calls.last(), QStringLiteral("barmode 3"));
 
@@ -413,7 +414,7 @@ TEST_F(CommandsTest, ApplyControllerChecksTheModeAndShowsTheViews)
     host.editFrameVisible = false;
     host.calls.clear();
     EXPECT_FALSE(doc->ApplyController(*target, true));
-    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_EQ(host.calls, QStringList{"plots"});
 }
 
 TEST_F(CommandsTest, AFailedUndoShowsItsTextAndThatUndoIsOff)

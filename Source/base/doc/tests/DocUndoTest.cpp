@@ -59,6 +59,7 @@ protected:
         void SetDaughterBoardLanguage(CIhmProjetDoc&, unsigned) override {}
         void SetPrintTexts(CIhmProjetDoc&, const QStringList&) override {}
         void ResetPrintRefSettings(CIhmProjetDoc&) override {}
+        void RefreshIoPlots(CIhmProjetDoc&) override {}
         void ToggleEditFrameBar(CIhmProjetDoc&, std::uint32_t) override {}
         bool IsAnalogInputsShown(CIhmProjetDoc&) override { return false; }
         void ShowAnalogInputs(CIhmProjetDoc&, const QString&) override {}

@@ -135,6 +135,9 @@ public:
     virtual void ResetPrintRefSettings(CIhmProjetDoc& document) = 0;
 
     // --- frames and bars of the document
+    // When the main edit view shows its input and output plots, they are
+    // refreshed and the view redrawn (after a change of controller).
+    virtual void RefreshIoPlots(CIhmProjetDoc& document) = 0;
     virtual void ToggleEditFrameBar(CIhmProjetDoc& document, std::uint32_t bar) = 0;
     virtual bool IsAnalogInputsShown(CIhmProjetDoc& document) = 0;
     // Fills the analog inputs window from the program, titles and shows it.
