@@ -379,6 +379,22 @@ TEST_F(ProgUndoTest, AFailedRestoreDisablesTheHistoryForGood)
     EXPECT_FALSE(undo->CanUndo());
 }
 
+TEST_F(ProgUndoTest, ADamagedTemporaryFileIsAFailureNotASuccess)
+{
+    ActUpTo(12);
+    ASSERT_TRUE(QFile::resize(undo->GetTempFilePath(0), 6));
+    QString error;
+    ASSERT_TRUE(undo->Undo(error));
+    ASSERT_TRUE(undo->Undo(error));
+    EXPECT_EQ(target.state, State(10));
+    // The next undo needs the first file back.
+    EXPECT_FALSE(undo->Undo(error));
+    EXPECT_TRUE(undo->HasError());
+    EXPECT_FALSE(undo->CanUndo());
+    EXPECT_FALSE(undo->CanRedo());
+    EXPECT_EQ(target.state, State(10));
+}
+
 // Holds every free descriptor so that no file can be created meanwhile.
 class DescriptorExhaustion {
 public:
