@@ -196,8 +196,7 @@ CProgUndo::Position CProgUndo::BeginStep(const QString& name)
             m_names.pop_back();
         m_names.push_back(name);
         ++m_level;
-        m_openStep = m_lastName = m_currentName = static_cast<Position>(m_names.size()) - 1;
-        m_nameCount = m_names.size();
+        m_openStep = m_currentName = static_cast<Position>(m_names.size()) - 1;
         m_topLevel = m_level;
         m_pending = true;
         return m_openStep;
@@ -246,8 +245,7 @@ bool CProgUndo::EndStep(Position position, bool cancel)
             m_undoAvailable = false;
         if (!m_names.empty()) {
             m_names.pop_back();
-            m_lastName = m_currentName = static_cast<Position>(m_names.size()) - 1;
-            m_nameCount = m_names.size();
+            m_currentName = static_cast<Position>(m_names.size()) - 1;
         }
     }
     m_openStep = kNoPosition;

@@ -110,14 +110,13 @@ private:
     bool m_error = false;
     bool m_redoAvailable = false;
     bool m_pending = false;
-    std::uint32_t m_levelCount = kLevelCount;
     std::uint32_t m_level = 0;
     Position m_openStep = kNoPosition;
     // Oldest first; a position is an index, names only come and go at the tail.
     std::vector<QString> m_names;
-    Position m_lastName = kNoPosition;
+    // The name of the step that Undo would take back; those after it are
+    // the steps that Redo would restore.
     Position m_currentName = kNoPosition;
-    std::size_t m_nameCount = 0;
     bool m_restoring = false;
     IProgUndoTarget* m_target = nullptr;
 };
