@@ -88,14 +88,13 @@ QByteArray CProgUndo::GetSnapshotBytes(std::uint32_t slot) const
     return m_snapshots[slot]->GetMemFile()->GetBytes();
 }
 
-bool CProgUndo::CreateSnapshot(std::uint32_t slot)
+std::unique_ptr<CBaseFile> CProgUndo::NewSnapshot() const
 {
     auto snapshot = std::make_unique<CBaseFile>(true, true);
     if (!snapshot->CreateFileObject(m_growth))
-        return false;
+        return nullptr;
     snapshot->SetHeaderless(true);
-    m_snapshots[slot] = std::move(snapshot);
-    return true;
+    return snapshot;
 }
 
 void CProgUndo::DeleteSnapshots()
@@ -153,7 +152,8 @@ bool CProgUndo::SwapTempFile(bool write)
             std::uint32_t trailer = 0;
             if (file->ReadRaw(&length, sizeof length) != sizeof length || file->GetBytesLeft() < length + 4ull)
                 return false;
-            if (!CreateSnapshot(slot))
+            m_snapshots[slot] = NewSnapshot();
+            if (!m_snapshots[slot])
                 return false;
             m_snapshots[slot]->AppendStream(*file, length);
             if (file->ReadRaw(&trailer, sizeof trailer) != sizeof trailer || trailer != length)
@@ -173,10 +173,11 @@ CProgUndo::Position CProgUndo::BeginStep(const QString& name)
     if (m_error)
         return kNoPosition;
     try {
-        if (!CreateSnapshot(m_slot))
+        // The slot keeps its snapshot until the new one is complete.
+        std::unique_ptr<CBaseFile> snapshot = NewSnapshot();
+        if (!snapshot || !m_target->SerializeDocument(*snapshot, false))
             return kNoPosition;
-        if (!m_target->SerializeDocument(*m_snapshots[m_slot], false))
-            return kNoPosition;
+        m_snapshots[m_slot] = std::move(snapshot);
         if (m_slot + 1 == kSlots) {
             // A move that finds no file, or cannot write it, would lose the
             // history from here on: undo stops for good.

@@ -23,6 +23,8 @@ public:
         EXPECT_TRUE(stream.IsHeaderless());
         EXPECT_EQ(stream.GetMedium(), kBaseMediumFile);
         if (stream.IsStoring()) {
+            if (refuseStore)
+                return false;
             stream.WriteDword(static_cast<uint32_t>(state.size()));
             stream.WriteRaw(state.constData(), static_cast<uint32_t>(state.size()));
             return true;
@@ -58,6 +60,7 @@ public:
     QByteArray state;
     bool throwOnLoad = false;
     bool refuseLoad = false;
+    bool refuseStore = false;
     std::vector<bool> loadMessages;
     int prepared = 0, modified = 0, titles = 0, zeroImage = 0, refreshed = 0, changed = 0, crossed = 0,
         cleanups = 0;
@@ -377,6 +380,24 @@ TEST_F(ProgUndoTest, AFailedRestoreDisablesTheHistoryForGood)
     EXPECT_FALSE(undo->Undo(error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_FALSE(undo->CanUndo());
+}
+
+TEST_F(ProgUndoTest, ASnapshotThatCannotBeTakenOpensNoStepAndKeepsTheHistory)
+{
+    ActUpTo(3);
+    QString error;
+    ASSERT_TRUE(undo->Undo(error));
+    target.refuseStore = true;
+    EXPECT_EQ(undo->BeginStep(QStringLiteral("refused")), CProgUndo::kNoPosition);
+    EXPECT_FALSE(undo->HasError());
+    target.refuseStore = false;
+    ASSERT_TRUE(undo->Undo(error));
+    EXPECT_EQ(target.state, State(1));
+    ASSERT_TRUE(undo->Redo(error));
+    EXPECT_EQ(target.state, State(2));
+    ASSERT_TRUE(undo->Redo(error));
+    EXPECT_EQ(target.state, State(3));
+    EXPECT_EQ(undo->GetUndoName(), Name(3));
 }
 
 TEST_F(ProgUndoTest, ADamagedTemporaryFileIsAFailureNotASuccess)

@@ -86,7 +86,8 @@ public:
     QByteArray GetSnapshotBytes(std::uint32_t slot) const;
 
 private:
-    bool CreateSnapshot(std::uint32_t slot);
+    // An empty storing memory stream for one snapshot.
+    std::unique_ptr<CBaseFile> NewSnapshot() const;
     // Moves the memory snapshots to the current file (write) or reads the
     // current file's snapshots back; FALSE when the file is missing or
     // cannot be read.
