@@ -231,6 +231,10 @@ TEST_F(CommandsTest, PropertiesRoundTheValuesThroughTheSheet)
     Header().PwdMacro = ScrambleProgramPassword(4321);
     Header().LockIHM = 0x21;
     doc->GetController()->Record().Temps.RatioMaxCycle = 40;
+    auto extension = MakeDocExtension("XE10", 1, 3);
+    extension->position = 2;
+    CDevExtension* attached = extension.release();
+    doc->GetController()->AddExtension(attached);
     struct Case {
         std::uint32_t command;
         DocPropertiesPage page;
@@ -245,6 +249,9 @@ TEST_F(CommandsTest, PropertiesRoundTheValuesThroughTheSheet)
     EXPECT_EQ(host.shownProperties.macroPassword, 4321);
     EXPECT_TRUE(host.shownProperties.panelRestricted);
     EXPECT_EQ(host.shownProperties.maxCycle, 40);
+    ASSERT_EQ(host.shownProperties.extensions.size(), 1u);
+    EXPECT_EQ(host.shownProperties.extensions[0].place, 2);
+    EXPECT_EQ(host.shownProperties.extensions[0].page, DocExtensionPage::kGeneric);
 
     // Summer time is kept only for a controller with a hardware clock.
     const auto summer = std::array<std::uint8_t, 6>{60, 1, 3, 5, 10, 5};
@@ -253,8 +260,12 @@ TEST_F(CommandsTest, PropertiesRoundTheValuesThroughTheSheet)
         p.panelRestricted = false;
         p.summerTime = summer;
         p.dateFormat = 2;
+        p.extensions[0].settings[0] = 0x42;
     };
     doc->OnProperties(kDocCmdProperties);
+    // The extension page's settings reach the extension and the table.
+    EXPECT_EQ(attached->GetCommSettings()[0], 0x42);
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(&Header())[274], 0x42);
     EXPECT_EQ(Header().PwdMacro, ScrambleProgramPassword(1234));
     EXPECT_EQ(Header().LockIHM, 0);
     EXPECT_EQ(Header().FmtDate, 2);
