@@ -58,15 +58,34 @@ void FillExtensionBlock(ProgramExtensionBlock& block, const CDevExtension& exten
     CopyReference(extension.GetReference(), block.Code8);
 }
 
-// 8-bit text into a field, NUL-terminated within the field.
-void WriteText(std::uint8_t* field, std::size_t size, const QString& text, bool terminate)
+}  // namespace
+
+void WriteHeaderText(std::uint8_t* field, std::size_t size, const QString& text, bool terminate)
 {
     std::memset(field, 0, size);
     const QByteArray bytes = k52::platform::EncodeCp1252(text);
     std::memcpy(field, bytes.constData(), std::min<std::size_t>(bytes.size(), terminate ? size - 1 : size));
 }
 
-}  // namespace
+bool IsCommRuledType(std::uint16_t type)
+{
+    return (type >= 100 && type <= 103) || (type >= 135 && type <= 142);
+}
+
+bool IsRuledOutByComm(const ProgramTableHeader& header, std::uint16_t type)
+{
+    constexpr std::uint8_t kSecondModbusFamily = 0x80;
+    const bool modbusOff = header.MdbsActif == 0;
+    const bool secondFamily = (header.MdbsMode & kSecondModbusFamily) != 0;
+    const bool tcpOff = reinterpret_cast<const std::uint8_t*>(&header)[kDocModbusTcpFlagOffset] == 0;
+    if (type >= 100 && type <= 103)
+        return modbusOff || secondFamily;
+    if (type >= 135 && type <= 138)
+        return tcpOff;
+    if (type >= 139 && type <= 142)
+        return modbusOff || !secondFamily;
+    return false;
+}
 
 int CompareProgramConfig(const ProgramTableHeader& read, const ProgramTableHeader& document)
 {
@@ -156,8 +175,8 @@ std::uint16_t RescaleCycleMultiple(std::uint16_t multiple, std::uint32_t oldBase
 void ApplyGprsSettings(ProgramTableHeader& header, const DocGprsDefaults& defaults)
 {
     std::uint8_t* board = header.ParamCarteFille;
-    WriteText(board + 25, 4, defaults.pin, false);          // PIN at 592, no terminator
-    WriteText(board + 0, 25, defaults.accessPoint, true);   // access point at 567
-    WriteText(board + 29, 16, defaults.user, true);         // user at 596
-    WriteText(board + 45, 16, defaults.password, true);     // password at 612
+    WriteHeaderText(board + 25, 4, defaults.pin, false);          // PIN at 592, no terminator
+    WriteHeaderText(board + 0, 25, defaults.accessPoint, true);   // access point at 567
+    WriteHeaderText(board + 29, 16, defaults.user, true);         // user at 596
+    WriteHeaderText(board + 45, 16, defaults.password, true);     // password at 612
 }

@@ -4,6 +4,7 @@
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
 #include "dev/DevVexa.h"
+#include "doc/DocUndo.h"
 #include "platform/CodePage1252Qt.h"
 
 #include <cstring>
@@ -32,6 +33,13 @@ QString FieldText(const char* field, std::size_t size)
 CIhmProjetDoc::CIhmProjetDoc(std::unique_ptr<IDocGraph> graph, std::unique_ptr<IDocUndo> undo)
     : m_graph(std::move(graph)), m_undo(std::move(undo))
 {
+    if (!m_undo) {
+        m_undo = std::make_unique<CDocUndo>(
+            *this, DocSnapshotFunctions{[this](CBaseBuffer& stream, bool messages) {
+                                            return SerializeDocument(stream, messages);
+                                        },
+                                        [this] { CleanupAfterLoadError(); }});
+    }
     if (const auto& make = GetDocServices().makeMonitor)
         m_monitor = make();
     m_labels.SetOwner(this);
@@ -328,6 +336,10 @@ int CIhmProjetDoc::BeginUndoStep(std::uint32_t name)
 
 void CIhmProjetDoc::EndUndoStep(int position, bool cancel)
 {
+    // A step that was never opened has nothing to close; its opening already
+    // told the user when that mattered.
+    if (position < 0)
+        return;
     if (m_undo && !m_undo->EndStep(position, cancel))
         MessageBoxId(kTextUndoOff, kBaseMbOk | kBaseMbIconWarning);
 }

@@ -25,7 +25,6 @@ constexpr std::uint32_t kUndoParameters = 39021;
 
 constexpr std::int32_t kExtensionRefForbidden = 3;
 constexpr std::int32_t kIoKindNetwork = 2;
-constexpr std::uint8_t kModbusFamilyBit = 0x80;
 
 bool InRange(std::uint16_t type, std::uint16_t first, std::uint16_t last)
 {
@@ -138,18 +137,13 @@ void CIhmProjetDoc::CollectForbiddenBlocks(BlockList& forbidden, BlockList& seco
     const ProgramTable* table = GetProgramTable();
     if (!table)
         return;
-    const ProgramTableHeader& h = table->Header;
-    const bool modbusOff = h.MdbsActif == 0;
-    const bool secondFamily = (h.MdbsMode & kModbusFamilyBit) != 0;
-    const bool tcpOff = h.ParamCarteFille[kDocModbusTcpFlagOffset - offsetof(ProgramTableHeader, ParamCarteFille)] == 0;
     for (IDocBlock* block : m_graph->GetBlocks()) {
         const std::uint16_t type = block->GetType();
         auto kind = kinds.find(type);
         if (kind != kinds.end()
             && (kind->second == CDevRemarqBloc::kForbidden || kind->second == CDevRemarqBloc::kObsolete))
             continue;
-        if ((InRange(type, 100, 103) && (modbusOff || secondFamily)) || (InRange(type, 135, 138) && tcpOff)
-            || (InRange(type, 139, 142) && (modbusOff || !secondFamily)))
+        if (IsRuledOutByComm(table->Header, type))
             AddUnique(forbidden, block);
     }
 }
@@ -304,9 +298,12 @@ bool CIhmProjetDoc::ChangeController(const CDevVexa& description, bool)
         return false;
     // Assign takes the description's extension list with it.
     m_controller->Assign(description);
-    if (m_views)
-        m_views->UpdateHeaderTexts();
+    UpdateHeaderTexts();
+    if (IDocCommandHost* host = GetDocCommandHost())
+        host->RefreshIoPlots(*this);
     m_controller->SetUsedSlotsMetier(used);
+    if (m_graph)
+        m_graph->CallSlot11OnAll();
     FillProgramTableFromController(true);
     if (m_graph)
         SetCrossedOutBlocks(m_graph->GetBlocks(), false);

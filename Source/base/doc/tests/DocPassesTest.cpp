@@ -10,18 +10,6 @@
 
 namespace {
 
-class Views : public IDocViews {
-public:
-    std::map<CBaseObjet*, bool> crossed;
-    int headers = 0;
-    void EmptyObjectParts() override {}
-    void RedrawViews(bool, bool) override {}
-    void SetClockDateFormat(int) override {}
-    void StopViewTimer() override {}
-    void SetCrossedOut(CBaseObjet* graphic, bool on) override { crossed[graphic] = on; }
-    void UpdateHeaderTexts() override { ++headers; }
-};
-
 class Recipients : public IDocRecipients {
 public:
     bool equal = false;
@@ -68,7 +56,7 @@ protected:
         return types;
     }
 
-    Views views;
+    RecordingViews views;
 };
 
 TEST_F(PassesTest, OperatingModeRules)

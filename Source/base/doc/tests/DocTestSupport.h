@@ -212,6 +212,19 @@ public:
     bool IsRestoring() const override { return restoring; }
 };
 
+// The views of one document: crosses and header refreshes.
+class RecordingViews : public IDocViews {
+public:
+    std::map<CBaseObjet*, bool> crossed;
+    int headers = 0;
+    void EmptyObjectParts() override {}
+    void RedrawViews(bool, bool) override {}
+    void SetClockDateFormat(int) override {}
+    void StopViewTimer() override {}
+    void SetCrossedOut(CBaseObjet* graphic, bool on) override { crossed[graphic] = on; }
+    void UpdateHeaderTexts() override { ++headers; }
+};
+
 class DocTest : public ::testing::Test {
 protected:
     void SetUp() override;

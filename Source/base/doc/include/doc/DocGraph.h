@@ -12,6 +12,7 @@
 
 class CBaseObjet;
 class CIhmProjetDoc;
+class IDocMacroView;
 class IDocGraphFile;
 
 // A block of the program, as the consistency passes see it.
@@ -39,6 +40,27 @@ public:
     virtual bool Init(CIhmProjetDoc& document) = 0;
     // Deletes every object (before an undo restore).
     virtual void Empty() = 0;
+
+    // --- document commands (a graph without them does nothing) ---------------
+    virtual void RenumberBlocks() {}
+    // The blocks of every macro definition, numbered again.
+    virtual void RenumberAllMacroDefs() {}
+    // Labels the connections again.
+    virtual void AutoLabelConnexions() {}
+    // Every block re-evaluates itself (after a change of controller).
+    virtual void CallSlot11OnAll() {}
+    // The first free macro key (0xFB00 + number); 0xFB83 when none is left.
+    virtual std::uint16_t AllocateMacroKey() { return 0xFB83; }
+    // Makes a macro of that number from the selected blocks: its definition
+    // (with the view and the picture) takes them out of the graph, and a
+    // macro block is created and added (notified unless addMode); tells
+    // whether the block uses this definition. The macro block, or null.
+    virtual IDocBlock* CreateMacroFromBlocks(std::uint16_t /*number*/, const std::vector<IDocBlock*>& /*blocks*/,
+                                             IDocMacroView& /*view*/, const QString& /*picture*/, bool /*addMode*/,
+                                             bool& /*sameDefinition*/)
+    {
+        return nullptr;
+    }
     // The program table, or null.
     virtual ProgramTable* GetProgramTable() = 0;
     // Every block of the program, those in macros included.
@@ -68,4 +90,25 @@ public:
     virtual bool IsStepOpen() const = 0;
     // True while a snapshot is being restored.
     virtual bool IsRestoring() const = 0;
+
+    // --- undo and redo (defaults: a history that keeps nothing) ---------------
+    // TRUE when done or when there was nothing to do; FALSE with the text of
+    // the failure (maybe empty).
+    virtual bool Undo(QString& error)
+    {
+        error.clear();
+        return true;
+    }
+    virtual bool Redo(QString& error)
+    {
+        error.clear();
+        return true;
+    }
+    // The present level becomes the top: nothing left to redo.
+    virtual void ResetRedo() {}
+    virtual bool CanUndo() const { return false; }
+    virtual bool CanRedo() const { return false; }
+    // The names of the steps that Undo and Redo would take back or again.
+    virtual QString GetUndoName() const { return {}; }
+    virtual QString GetRedoName() const { return {}; }
 };

@@ -63,6 +63,18 @@ struct DocGprsDefaults {
 };
 void ApplyGprsSettings(ProgramTableHeader& header, const DocGprsDefaults& defaults);
 
+// Blocks that the communication settings rule out: types 100 to 103 when
+// Modbus is off or its mode chooses the second family (bit 7), 139 to 142
+// when Modbus is off or the mode chooses the first family, 135 to 138 when
+// byte 585 is 0.
+bool IsRuledOutByComm(const ProgramTableHeader& header, std::uint16_t type);
+// The types of those three groups.
+bool IsCommRuledType(std::uint16_t type);
+
+// 8-bit text into a field of that size, zero-padded; with terminate the
+// text keeps a zero inside the field.
+void WriteHeaderText(std::uint8_t* field, std::size_t size, const QString& text, bool terminate);
+
 // Offsets in the header that other parts write by number.
 inline constexpr std::size_t kDocServerTimeoutOffset = 604;     // ParamCarteFille + 37
 inline constexpr std::size_t kDocModbusTcpFlagOffset = 585;     // ParamCarteFille + 18

@@ -8,6 +8,7 @@
 #include "base/BaseGestObjet.h"
 #include "base/BaseHisto.h"
 #include "base/FctLabelTable.h"
+#include "doc/DocCommands.h"
 #include "doc/DocFileSections.h"
 #include "doc/DocGraph.h"
 #include "doc/DocHosts.h"
@@ -22,11 +23,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDevVexa;
 class CDevExtension;
 class CDevModeFonc;
+class CFctMacroDef;
 class CBaseBuffer;
 
 // Working modes.
@@ -58,7 +61,8 @@ public:
         std::uint32_t flag = 0;
     };
 
-    // The graph and the history are given by their subsystems (null: none).
+    // The graph is given by its subsystem (null: none); without a history
+    // given, the document keeps its own snapshots.
     explicit CIhmProjetDoc(std::unique_ptr<IDocGraph> graph = nullptr, std::unique_ptr<IDocUndo> undo = nullptr);
     ~CIhmProjetDoc() override;
     CIhmProjetDoc(const CIhmProjetDoc&) = delete;
@@ -142,6 +146,58 @@ public:
     void EndUndoStep(int position, bool cancel);
     bool IsUndoRestoring() const;
     void PrepareRestore();
+
+    // --- undo and document commands (DocUndo.cpp, DocCommands.cpp, DocProperties.cpp,
+    // DocCommTarget.cpp, DocControllerApply.cpp, DocMacroCreate.cpp) ---------------
+    // Undo (57643) and Redo (57644): a failure shows its text and that undo is off.
+    bool Undo();
+    bool Redo();
+    void ResetRedo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    QString GetUndoName() const;
+    QString GetRedoName() const;
+    IDocUndo* GetUndo() const { return m_undo.get(); }
+    void SetUndo(std::unique_ptr<IDocUndo> undo) { m_undo = std::move(undo); }
+    // The commands of the document's message map: false when the id is not one
+    // of them. A command of the document that is disabled does nothing.
+    bool OnDocCommand(std::uint32_t id);
+    // Whether one of the document's commands is enabled; none for another id.
+    std::optional<bool> IsDocCommandEnabled(std::uint32_t id) const;
+    void OnProperties(std::uint32_t command);
+    void OnCommunicationTarget();
+    void OnModuleChoice(std::uint32_t command);
+    void OnRenumberBlocks();
+    void OnRenumberLinks();
+    void ToggleTimeProgJumpBar();
+    void ToggleAnalogInputsWindow();
+    void ToggleSummaryTable();
+    // ChangeController, then the layout, the views, the print texts and the
+    // daughter board's language.
+    bool ApplyController(const CDevVexa& description, bool withExtensions);
+    bool ShowViewsAfterChange();
+    virtual bool RefreshLayout();
+    void RefreshFunctionBars();
+    void UpdateHeaderTexts();
+    void UpdateTitle();
+    void UpdateFrameTitles();
+    void UpdateMacroState();
+    void ShowMacroView(IDocMacroView* view, IDocBlock* macroBlock);
+    // A macro from the selected blocks and their graphics: its view, or null.
+    IDocMacroView* CreateMacro(const std::vector<IDocBlock*>& selection, const std::vector<CBaseObjet*>& graphics,
+                               const QString& picture, bool addMode, bool& sameDefinition);
+    // A macro view for the object loader.
+    IDocMacroView* CreateMacroViewObject();
+    std::unique_ptr<CFctMacroDef> CreateMacroDef(std::uint16_t number) const;
+    void ResetPrintRefSettings();
+    bool ResetPrintTexts();
+    // The values the properties sheet starts from.
+    DocProperties CollectProperties();
+    // Set by an undo: a save stores the compiled image as zeros.
+    bool IsZeroImageOnSave() const { return m_zeroImageOnSave; }
+    void SetZeroImageOnSave(bool zero) { m_zeroImageOnSave = zero; }
+    // After an undo restored a snapshot: title, macro list, edit frame.
+    void RefreshAfterUndo();
 
     // --- program table -------------------------------------------------------------
     int CompareProgramTable(const ProgramTableHeader& read) const;
@@ -247,6 +303,7 @@ private:
     int m_mode = kDocModeEdition;
     bool m_import = false;
     std::unique_ptr<IDocUndo> m_undo;
+    bool m_zeroImageOnSave = false;
     bool m_busy = false;
     bool m_changedSinceCompile = false;
     int m_fileDateStatus = kDocFileDateNone;

@@ -1,0 +1,147 @@
+// The document's undo and redo: the history does the work, the document
+// tells the user when it failed; CDocUndo puts the history on the document.
+#include "doc/DocUndo.h"
+#include "doc/IhmProjetDoc.h"
+
+#include "base/BaseUserInteraction.h"
+
+namespace {
+
+constexpr std::uint32_t kTextUndoOff = 37129;
+
+bool ReportUndoFailure(bool done, const QString& error)
+{
+    if (done)
+        return true;
+    if (!error.isEmpty())
+        MessageBoxText(error, kBaseMbOk | kBaseMbIconError);
+    MessageBoxId(kTextUndoOff, kBaseMbOk | kBaseMbIconWarning);
+    return false;
+}
+
+}  // namespace
+
+bool CIhmProjetDoc::Undo()
+{
+    if (!m_undo)
+        return true;
+    QString error;
+    const bool done = m_undo->Undo(error);
+    return ReportUndoFailure(done, error);
+}
+
+bool CIhmProjetDoc::Redo()
+{
+    if (!m_undo)
+        return true;
+    QString error;
+    const bool done = m_undo->Redo(error);
+    return ReportUndoFailure(done, error);
+}
+
+void CIhmProjetDoc::ResetRedo()
+{
+    if (m_undo)
+        m_undo->ResetRedo();
+}
+
+bool CIhmProjetDoc::CanUndo() const
+{
+    return m_undo && m_undo->CanUndo();
+}
+
+bool CIhmProjetDoc::CanRedo() const
+{
+    return m_undo && m_undo->CanRedo();
+}
+
+QString CIhmProjetDoc::GetUndoName() const
+{
+    return m_undo ? m_undo->GetUndoName() : QString();
+}
+
+QString CIhmProjetDoc::GetRedoName() const
+{
+    return m_undo ? m_undo->GetRedoName() : QString();
+}
+
+void CIhmProjetDoc::RefreshAfterUndo()
+{
+    if (GetProgramTable())
+        UpdateTitle();
+    IDocCommandHost* host = GetDocCommandHost();
+    if (!host)
+        return;
+    if (m_programType == kDocProgramFbd)
+        host->FillMacroCombo(*this);
+    host->RefreshEditFrame(*this);
+}
+
+CDocUndo::CDocUndo(CIhmProjetDoc& document, DocSnapshotFunctions snapshots)
+    : m_document(document), m_snapshots(std::move(snapshots)), m_history(std::make_unique<CProgUndo>(static_cast<IProgUndoTarget*>(this)))
+{
+}
+
+CDocUndo::~CDocUndo() = default;
+
+void CDocUndo::Reset()
+{
+    if (m_history->GetLevel() != 0 || m_history->GetTopLevel() != 0 || m_history->HasError())
+        m_history = std::make_unique<CProgUndo>(static_cast<IProgUndoTarget*>(this));
+}
+
+int CDocUndo::BeginStep(std::uint32_t name)
+{
+    return m_history->BeginStep(LoadResString(name));
+}
+
+bool CDocUndo::EndStep(int position, bool cancel)
+{
+    return m_history->EndStep(position, cancel);
+}
+
+bool CDocUndo::SerializeDocument(CBaseFile& stream, bool messagesAllowed)
+{
+    return m_snapshots.serialize && m_snapshots.serialize(stream, messagesAllowed);
+}
+
+void CDocUndo::PrepareRestore()
+{
+    m_document.PrepareRestore();
+}
+
+void CDocUndo::SetModifiedFlag()
+{
+    m_document.SetModifiedFlag();
+}
+
+void CDocUndo::UpdateFrameTitles()
+{
+    m_document.UpdateFrameTitles();
+}
+
+void CDocUndo::SetZeroImageOnSave()
+{
+    m_document.SetZeroImageOnSave(true);
+}
+
+void CDocUndo::RefreshAfterUndo()
+{
+    m_document.RefreshAfterUndo();
+}
+
+void CDocUndo::OnProgramChanged()
+{
+    m_document.OnProgramChanged();
+}
+
+void CDocUndo::CrossOutUnavailableBlocks()
+{
+    m_document.CrossOutUnavailableBlocks();
+}
+
+void CDocUndo::CleanupAfterLoadError()
+{
+    if (m_snapshots.cleanupAfterLoadError)
+        m_snapshots.cleanupAfterLoadError();
+}
