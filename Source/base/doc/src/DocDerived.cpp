@@ -54,7 +54,7 @@ bool FillMetierTable(std::vector<std::uint8_t>& table, const std::vector<DocMeti
 {
     table.assign(kDocMetierTableSize, 0xFF);
     table[0] = 0;
-    if (binaries.size() > kDocMetierMaxEntries)
+    if (binaries.size() > kDocMetierMaxCount)
         return false;
     std::size_t count = 0;
     for (const DocMetierBinary& binary : binaries) {

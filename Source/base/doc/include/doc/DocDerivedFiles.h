@@ -14,6 +14,8 @@ inline constexpr std::size_t kDocMetierTableSize = 5296388;
 inline constexpr std::size_t kDocMetierEntryOffset = 4;
 inline constexpr std::size_t kDocMetierEntrySize = 19472;
 inline constexpr std::size_t kDocMetierMaxEntries = 272;
+// The count is one byte: the table holds 272 entries, its count says 255.
+inline constexpr std::size_t kDocMetierMaxCount = 255;
 inline constexpr std::size_t kDocMetierDataOffset = 6;
 inline constexpr std::size_t kDocMetierDataMax = 19456;
 // The summer-time record of the loader: seven 0xFF, the six bytes, 0xFF.
@@ -25,6 +27,6 @@ inline constexpr std::size_t kDocSummerTimeRecordSize = 14;
 void WriteProjectPath(std::uint8_t* image, const QString& path, const QString& programFolder);
 
 // Fills the plug-in table (filled with 0xFF, count byte at 0) with the
-// binaries; false when there are more than the table holds or one is larger
+// binaries; false when there are more than its count byte says or one is larger
 // than its entry's data part.
 bool FillMetierTable(std::vector<std::uint8_t>& table, const std::vector<DocMetierBinary>& binaries);
