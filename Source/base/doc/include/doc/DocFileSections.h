@@ -30,7 +30,19 @@ public:
     virtual void Serialize(CBaseBuffer& stream) = 0;
 };
 
-// Makes a document's section; registered once by the subsystem that owns it.
+// A section over a data part that serialises itself.
+template <class Data>
+class DocDataSection : public IDocFileSection {
+public:
+    void Serialize(CBaseBuffer& stream) override { m_data.Serialize(stream); }
+    Data& GetData() { return m_data; }
+
+private:
+    Data m_data;
+};
+
+// Makes a document's section; registered by the subsystem that owns it.
+// Without one the document makes the section's data part of its own.
 using DocSectionFactory = std::function<std::unique_ptr<IDocFileSection>(CIhmProjetDoc& document)>;
 void SetDocSectionFactory(DocSection section, DocSectionFactory factory);
 const DocSectionFactory& GetDocSectionFactory(DocSection section);

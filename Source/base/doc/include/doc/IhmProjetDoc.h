@@ -28,6 +28,9 @@ class CDevVexa;
 class CDevExtension;
 class CDevModeFonc;
 class CBaseBuffer;
+class CGfxGestBitmap;
+class CIhmPrintInfo;
+class CProgCarteFille;
 
 // Working modes.
 inline constexpr int kDocModeDebug = 1;
@@ -224,6 +227,10 @@ public:
     // its registered factory; null when neither exists.
     IDocFileSection* GetFileSection(DocSection section);
     void SetFileSection(DocSection section, std::unique_ptr<IDocFileSection> part);
+    // The data parts of the sections, when the document made them itself.
+    CProgCarteFille* GetCarteFille();
+    CIhmPrintInfo* GetPrintInfo();
+    CGfxGestBitmap* GetPictures();
 
 private:
     // The blocks a mode's rules put in either list, and each ruled type's kind.
