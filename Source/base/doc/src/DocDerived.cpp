@@ -50,9 +50,10 @@ void WriteProjectPath(std::uint8_t* image, const QString& path, const QString& p
     std::memcpy(image, bytes.constData(), std::min<std::size_t>(bytes.size(), kDocImagePathBytes));
 }
 
-bool FillMetierTable(std::vector<std::uint8_t>& table, const std::vector<DocMetierBinary>& binaries)
+bool FillMetierTable(std::vector<std::uint8_t>& table, const std::vector<DocMetierBinary>& binaries,
+                     std::uint8_t fill)
 {
-    table.assign(kDocMetierTableSize, 0xFF);
+    table.assign(kDocMetierTableSize, fill);
     table[0] = 0;
     if (binaries.size() > kDocMetierMaxCount)
         return false;
@@ -97,7 +98,7 @@ bool CIhmProjetDoc::WriteDerivedFiles(const QString& path, bool withImage)
 
     std::vector<DocMetierBinary> binaries;
     std::vector<std::uint8_t> table;
-    if (!host->ReadMetierBinaries(*this, binaries) || !FillMetierTable(table, binaries))
+    if (!host->ReadMetierBinaries(*this, binaries) || !FillMetierTable(table, binaries, 0xFF))
         return false;
 
     std::array<std::uint8_t, kDocSummerTimeRecordSize> summer;

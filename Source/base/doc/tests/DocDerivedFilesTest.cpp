@@ -65,7 +65,7 @@ TEST(DocPathsTest, PluginTableBounds)
     binaries[0].data = QByteArray(3, '\x11');
     binaries[1].data = QByteArray(static_cast<qsizetype>(kDocMetierDataMax), '\x22');
     binaries[1].completeEntry = [](std::uint8_t* entry) { entry[0] = 0xC3; };
-    ASSERT_TRUE(FillMetierTable(table, binaries));
+    ASSERT_TRUE(FillMetierTable(table, binaries, 0xFF));
     ASSERT_EQ(table.size(), kDocMetierTableSize);
     EXPECT_EQ(table[0], 2);
     EXPECT_EQ(table[4 + 4], 3);
@@ -77,9 +77,10 @@ TEST(DocPathsTest, PluginTableBounds)
     EXPECT_EQ(table[second + 6 + kDocMetierDataMax], 0xFF);  // the simulation descriptor's place
 
     binaries[1].data.append('\x22');
-    EXPECT_FALSE(FillMetierTable(table, binaries));
+    EXPECT_FALSE(FillMetierTable(table, binaries, 0xFF));
     // The count byte bounds the table before its 272 places do.
-    EXPECT_FALSE(FillMetierTable(table, std::vector<DocMetierBinary>(kDocMetierMaxCount + 1)));
-    EXPECT_TRUE(FillMetierTable(table, std::vector<DocMetierBinary>(kDocMetierMaxCount)));
+    EXPECT_FALSE(FillMetierTable(table, std::vector<DocMetierBinary>(kDocMetierMaxCount + 1), 0));
+    EXPECT_TRUE(FillMetierTable(table, std::vector<DocMetierBinary>(kDocMetierMaxCount), 0));
+    EXPECT_EQ(table[1], 0);
     EXPECT_EQ(table[0], kDocMetierMaxCount);
 }

@@ -26,7 +26,10 @@ inline constexpr std::size_t kDocSummerTimeRecordSize = 14;
 // keeps only its file name; as 8-bit text, zero-filled.
 void WriteProjectPath(std::uint8_t* image, const QString& path, const QString& programFolder);
 
-// Fills the plug-in table (filled with 0xFF, count byte at 0) with the
-// binaries; false when there are more than its count byte says or one is larger
-// than its entry's data part.
-bool FillMetierTable(std::vector<std::uint8_t>& table, const std::vector<DocMetierBinary>& binaries);
+// Fills the plug-in table (every byte `fill`, count byte at 0) with the
+// binaries: data length at entry byte 4, data from byte 6, then the entry's
+// completion; false when there are more than the count byte holds or one is
+// larger than its entry's data part. The write to a controller fills with
+// 0, the files beside the project with 0xFF.
+bool FillMetierTable(std::vector<std::uint8_t>& table, const std::vector<DocMetierBinary>& binaries,
+                     std::uint8_t fill);
