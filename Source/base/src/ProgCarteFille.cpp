@@ -4,6 +4,8 @@
 #include "base/BaseException.h"
 #include "platform/CodePage1252Qt.h"
 
+#include "LoaderExchangeArea.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -103,6 +105,37 @@ void CProgCarteFille::SetSmtpRecipient(std::uint8_t index)
         if (message.Kind != kCarteFilleNone)
             message.SenderId = message.ReplyId = index;
     }
+}
+
+static_assert(sizeof(RecipientZone) == sizeof(CarteFilleData::contacts));
+static_assert(sizeof(MessageZone) == sizeof(CarteFilleData::messages));
+static_assert(sizeof(SettingsZone) == sizeof(CarteFilleData::paramCF));
+
+void CProgCarteFille::CopyZonesTo(CarteFilleData& image) const
+{
+    std::memcpy(image.contacts, &m_recipients, sizeof m_recipients);
+    std::memcpy(image.messages, &m_messages, sizeof m_messages);
+    std::memcpy(image.paramCF, &m_settings, sizeof m_settings);
+}
+
+void CProgCarteFille::SetFromImage(const CarteFilleData& image)
+{
+    std::memcpy(&m_recipients, image.contacts, sizeof m_recipients);
+    std::memcpy(&m_messages, image.messages, sizeof m_messages);
+    for (const MessageRecord& message : m_messages.Messages) {
+        if (message.SenderId != kCarteFilleNone) {
+            SetSmtpRecipient(message.SenderId);
+            break;
+        }
+    }
+    SettingsZone settings;
+    std::memcpy(&settings, image.paramCF, sizeof settings);
+    const std::uint8_t reserved = m_settings.Smtp.Reserved;
+    m_settings.Smtp = settings.Smtp;
+    m_settings.Smtp.Reserved = reserved;
+    m_settings.Ftp = settings.Ftp;
+    m_settings.Datalog = settings.Datalog;
+    std::memset(m_settings.Datalog.FileName, 0, sizeof m_settings.Datalog.FileName);
 }
 
 void CProgCarteFille::SerializeSmtp(CBaseBuffer& stream)

@@ -3,6 +3,8 @@
 #include "base/BaseFile.h"
 #include "base/ProgCarteFille.h"
 
+#include "LoaderExchangeArea.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -139,4 +141,27 @@ TEST(ProgCarteFilleTest, OlderSchemas)
     bad[6] = 41;
     CProgCarteFille damaged;
     EXPECT_THROW(Load(damaged, bad), CBaseException);
+}
+
+TEST(ProgCarteFilleTest, FlatImageBothWays)
+{
+    CProgCarteFille image;
+    Fill(image);
+    image.Messages().Messages[3].SenderId = 0;  // the first sender in record order
+    CarteFilleData flat{};
+    image.CopyZonesTo(flat);
+    EXPECT_EQ(flat.contacts[0], 2);
+    EXPECT_EQ(0, std::memcmp(flat.messages + 27 + 3 * 593 + 81, "Niveau haut", 11));
+
+    CProgCarteFille read;
+    read.Settings().Smtp.Reserved = 0x42;
+    read.SetFromImage(flat);
+    EXPECT_EQ(read.Recipients().RecipientCount, 2);
+    EXPECT_EQ(read.GetSmtpRecipient(), 0);
+    EXPECT_EQ(read.Messages().Messages[3].ReplyId, 0);
+    EXPECT_EQ(read.Settings().Smtp.Reserved, 0x42);
+    EXPECT_EQ(0, std::memcmp(read.Settings().Smtp.Server, "smtp.example.org", 16));
+    EXPECT_STREQ(reinterpret_cast<const char*>(read.Settings().Ftp.Port), "2121");
+    EXPECT_EQ(read.Settings().Datalog.Period, 60u);
+    EXPECT_EQ(read.Settings().Datalog.FileName[0], 0);  // the name is never taken
 }

@@ -5,6 +5,7 @@
 #include "base/BaseException.h"
 #include "base/BaseFile.h"
 #include "base/ProgCarteFille.h"
+#include "doc/DocLoaderImages.h"
 #include "doc/GfxGestBitmap.h"
 #include "doc/IhmPrintInfo.h"
 
@@ -135,4 +136,22 @@ TEST_F(DocSectionsTest, ProjectRoundTripWithTheDocumentsOwnSections)
     EXPECT_EQ(0, std::memcmp(read->GetCarteFille()->Recipients().Recipients[0].Name, "Durand", 6));
     EXPECT_EQ(read->GetPrintInfo()->m_nSheetsEdit, 2);
     EXPECT_TRUE(read->GetPictures()->Entries().empty());
+}
+
+TEST_F(DocSectionsTest, LoaderImagesOfTheDocument)
+{
+    auto doc = NewFileDocument();
+    CDocCarteFilleImage carteFille(*doc->GetCarteFille());
+    doc->GetCarteFille()->Recipients().RecipientCount = 3;
+    EXPECT_EQ(carteFille.FlatImage()->contacts[0], 3);  // the zones as they are now
+    CarteFilleData received = *carteFille.FlatImage();
+    received.contacts[0] = 1;
+    carteFille.SetFromImage(received);
+    EXPECT_EQ(doc->GetCarteFille()->Recipients().RecipientCount, 1);
+
+    CDocLabelTableImage labels(doc->GetLabelTable());
+    EXPECT_EQ(labels.Image(), doc->GetLabelTable().GetData());
+    std::vector<std::uint8_t> other(CFctLabelTable::kSize, 0x33);
+    labels.CopyFrom(other.data());
+    EXPECT_EQ(doc->GetLabelTable().GetData()[CFctLabelTable::kSize - 1], 0x33);
 }

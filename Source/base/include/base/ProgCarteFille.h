@@ -12,6 +12,7 @@
 #include <memory>
 
 class CBaseBuffer;
+struct CarteFilleData;
 
 class CProgCarteFille {
 public:
@@ -29,6 +30,14 @@ public:
     // every message in use then takes it as sender and reply address.
     void SetSmtpRecipient(std::uint8_t index);
     void ClearMessage(int index);
+
+    // --- the flat image the loader's format converter exchanges
+    // Copies the three zones into the image (its map handles stay as they are).
+    void CopyZonesTo(CarteFilleData& image) const;
+    // Takes an image received from the loader: recipients, messages (their
+    // first sender becomes the e-mail sender), settings (the data-log file
+    // name is not taken).
+    void SetFromImage(const CarteFilleData& image);
 
     // The language index: 1 selects the comma column separator of the
     // data-log defaults.
