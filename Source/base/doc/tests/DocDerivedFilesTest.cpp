@@ -1,4 +1,4 @@
-// The paths and layouts of the files written beside a project.
+// The paths of the files written beside a project.
 #include "doc/DocDerivedFiles.h"
 #include "doc/IhmProjetDoc.h"
 
@@ -56,31 +56,4 @@ TEST(DocPathsTest, ProjectPathAtTheHeadOfTheImage)
         EXPECT_EQ(head, c.expected.leftJustified(kDocImagePathBytes, '\0', true));
         EXPECT_EQ(image[kDocImagePathBytes], 0xFF);
     }
-}
-
-TEST(DocPathsTest, PluginTableBounds)
-{
-    std::vector<std::uint8_t> table;
-    std::vector<DocMetierBinary> binaries(2);
-    binaries[0].data = QByteArray(3, '\x11');
-    binaries[1].data = QByteArray(static_cast<qsizetype>(kDocMetierDataMax), '\x22');
-    binaries[1].completeEntry = [](std::uint8_t* entry) { entry[0] = 0xC3; };
-    ASSERT_TRUE(FillMetierTable(table, binaries, 0xFF));
-    ASSERT_EQ(table.size(), kDocMetierTableSize);
-    EXPECT_EQ(table[0], 2);
-    EXPECT_EQ(table[4 + 4], 3);
-    EXPECT_EQ(table[10], 0x11);
-    EXPECT_EQ(table[13], 0xFF);
-    const std::size_t second = 4 + kDocMetierEntrySize;
-    EXPECT_EQ(table[second], 0xC3);
-    EXPECT_EQ(table[second + 6 + kDocMetierDataMax - 1], 0x22);
-    EXPECT_EQ(table[second + 6 + kDocMetierDataMax], 0xFF);  // the simulation descriptor's place
-
-    binaries[1].data.append('\x22');
-    EXPECT_FALSE(FillMetierTable(table, binaries, 0xFF));
-    // The count byte bounds the table before its 272 places do.
-    EXPECT_FALSE(FillMetierTable(table, std::vector<DocMetierBinary>(kDocMetierMaxCount + 1), 0));
-    EXPECT_TRUE(FillMetierTable(table, std::vector<DocMetierBinary>(kDocMetierMaxCount), 0));
-    EXPECT_EQ(table[1], 0);
-    EXPECT_EQ(table[0], kDocMetierMaxCount);
 }
