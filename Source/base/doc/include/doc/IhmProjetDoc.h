@@ -224,7 +224,8 @@ public:
     void SetNextMetierKey(std::uint32_t key) { m_nextMetierKey = key; }
     const std::map<std::uint32_t, MetierVariables>& GetAllMetierVariables() const { return m_metierVariables; }
     // A body section of another subsystem: the one given, else one made by
-    // its registered factory; null when neither exists.
+    // its registered factory, else the document's own data part (a factory
+    // that makes none leaves the document without the section).
     IDocFileSection* GetFileSection(DocSection section);
     void SetFileSection(DocSection section, std::unique_ptr<IDocFileSection> part);
     // The data parts of the sections, when the document made them itself.
