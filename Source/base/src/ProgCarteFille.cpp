@@ -48,6 +48,22 @@ void SkipWord(CBaseBuffer& stream)
     stream.ReadWord(word);
 }
 
+// Values of packed records are read through locals: a reference may not
+// bind to a field that is not aligned.
+std::uint32_t ReadU32(CBaseBuffer& stream)
+{
+    std::uint32_t value = 0;
+    stream.ReadDword(value);
+    return value;
+}
+
+std::uint16_t ReadU16(CBaseBuffer& stream)
+{
+    std::uint16_t value = 0;
+    stream.ReadWord(value);
+    return value;
+}
+
 bool ReadFlag(CBaseBuffer& stream)
 {
     bool flag = false;
@@ -302,10 +318,10 @@ void CProgCarteFille::Serialize(CBaseBuffer& stream)
     stream.ReadByte(datalog.Channels1to8);
     stream.ReadByte(datalog.Channels9to16);
     stream.ReadByte(datalog.Channels17to24);
-    stream.ReadDword(datalog.Period);
+    datalog.Period = ReadU32(stream);
     stream.ReadByte(datalog.ColumnSeparator);
     stream.ReadByte(datalog.DecimalSeparator);
-    stream.ReadWord(datalog.Check);
+    datalog.Check = ReadU16(stream);
 
     std::uint32_t entries = 0;
     stream.ReadDword(entries);
@@ -313,11 +329,11 @@ void CProgCarteFille::Serialize(CBaseBuffer& stream)
     m_clients.clear();
     for (std::uint32_t i = 0; i < entries; ++i) {
         auto client = std::make_unique<ModbusClientRecord>();
-        stream.ReadDword(client->BlockId);
-        stream.ReadDword(client->ServerId);
-        stream.ReadDword(client->Address);
-        stream.ReadDword(client->Quantity);
-        stream.ReadDword(client->FunctionCode);
+        client->BlockId = ReadU32(stream);
+        client->ServerId = ReadU32(stream);
+        client->Address = ReadU32(stream);
+        client->Quantity = ReadU32(stream);
+        client->FunctionCode = ReadU32(stream);
         m_clients[client->BlockId] = std::move(client);
     }
     stream.ReadDword(entries);
@@ -329,7 +345,7 @@ void CProgCarteFille::Serialize(CBaseBuffer& stream)
         std::uint32_t key = 0;
         QString label;
         stream.ReadDword(key);
-        stream.ReadDword(server->Address);
+        server->Address = ReadU32(stream);
         stream.ReadString(label);
         server->Id = static_cast<std::uint8_t>(key);
         const QByteArray bytes = k52::platform::EncodeCp1252(label);

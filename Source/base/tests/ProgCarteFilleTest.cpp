@@ -65,16 +65,20 @@ TEST(ProgCarteFilleTest, NewImageDefaults)
 {
     CProgCarteFille image;
     EXPECT_EQ(image.Recipients().RecipientCount, 0);
-    EXPECT_EQ(image.Recipients().Recipients[0].Status, 255u);
+    const std::uint32_t status = image.Recipients().Recipients[0].Status;
+    EXPECT_EQ(status, 255u);
     EXPECT_EQ(image.Messages().MessageSlots[0], 255);
-    EXPECT_EQ(image.Messages().Messages[0].Kind, 255u);
-    EXPECT_EQ(image.Messages().Messages[24].Kind, 2u);
+    const std::uint32_t free = image.Messages().Messages[0].Kind;
+    EXPECT_EQ(free, 255u);
+    const std::uint32_t datalog = image.Messages().Messages[24].Kind;
+    EXPECT_EQ(datalog, 2u);
     EXPECT_EQ(image.Settings().Smtp.Server[0], 0xFF);
     EXPECT_STREQ(reinterpret_cast<const char*>(image.Settings().Ftp.Timeout), "30");
     EXPECT_STREQ(reinterpret_cast<const char*>(image.Settings().Ftp.Port), "21");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.Settings().Datalog.FileName), 15), "vexaDataLogFile");
     EXPECT_EQ(image.Settings().Datalog.ColumnSeparator, ';');
-    EXPECT_EQ(image.Settings().Datalog.Check, 0x00FF);
+    const std::uint16_t check = image.Settings().Datalog.Check;
+    EXPECT_EQ(check, 0x00FF);
     EXPECT_EQ(image.GetSmtpRecipient(), 255);
 }
 
@@ -99,9 +103,11 @@ TEST(ProgCarteFilleTest, StoredImageReadsBackButForTheFtpPort)
     // The port is not stored: the reading image keeps its own.
     EXPECT_STREQ(reinterpret_cast<const char*>(read.Settings().Ftp.Port), "21");
     ASSERT_EQ(read.ModbusClients().count(7), 1u);
-    EXPECT_EQ(read.ModbusClients()[7]->Quantity, 4u);
+    const std::uint32_t quantity = read.ModbusClients()[7]->Quantity;
+    EXPECT_EQ(quantity, 4u);
     ASSERT_EQ(read.ModbusServers().count(2), 1u);
-    EXPECT_EQ(read.ModbusServers()[2]->Address, 0xC0A80001u);
+    const std::uint32_t address = read.ModbusServers()[2]->Address;
+    EXPECT_EQ(address, 0xC0A80001u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(read.ModbusServers()[2]->Label)), "Pompe");
     EXPECT_EQ(Store(read).size(), bytes.size());
 }
@@ -120,7 +126,8 @@ TEST(ProgCarteFilleTest, OlderSchemas)
     read101.datalogPeriodic = 1;
     Load(read101, v101);
     EXPECT_EQ(read101.datalogPeriodic, 1);
-    EXPECT_EQ(read101.Settings().Datalog.Period, 60u);
+    const std::uint32_t period101 = read101.Settings().Datalog.Period;
+    EXPECT_EQ(period101, 60u);
 
     // Below schema 100 the record starts with the recipients: recipients,
     // messages and the e-mail settings, and nothing more.
@@ -162,6 +169,7 @@ TEST(ProgCarteFilleTest, FlatImageBothWays)
     EXPECT_EQ(read.Settings().Smtp.Reserved, 0x42);
     EXPECT_EQ(0, std::memcmp(read.Settings().Smtp.Server, "smtp.example.org", 16));
     EXPECT_STREQ(reinterpret_cast<const char*>(read.Settings().Ftp.Port), "2121");
-    EXPECT_EQ(read.Settings().Datalog.Period, 60u);
+    const std::uint32_t period = read.Settings().Datalog.Period;
+    EXPECT_EQ(period, 60u);
     EXPECT_EQ(read.Settings().Datalog.FileName[0], 0);  // the name is never taken
 }
