@@ -536,3 +536,77 @@ TEST_F(DocFileTest, AfterOpenFormerInputsAndMacroNumbersAreSettled)
     EXPECT_EQ(Graph(*read).record.macroNumbers,
               (std::vector<std::uint16_t>{0xFB04, 0xFB05, 0xFB03, 0xFB02, 0xFB01}));
 }
+
+namespace {
+
+class FileViews : public IDocViews {
+public:
+    void EmptyObjectParts() override {}
+    void RedrawViews(bool, bool) override {}
+    void SetClockDateFormat(int) override {}
+    void StopViewTimer() override {}
+    void SetCrossedOut(CBaseObjet*, bool on) override { calls << QStringLiteral("cross %1").arg(on); }
+    void UpdateHeaderTexts() override {}
+    void StoreObjectParts(CBaseBuffer& stream) override
+    {
+        calls << QStringLiteral("store parts");
+        stored = stream.GetPosition();
+    }
+    bool RestoreAfterOpen(bool macrosLocked) override
+    {
+        calls << QStringLiteral("restore %1").arg(macrosLocked);
+        return restores;
+    }
+    void DropSearchMarks() override { calls << QStringLiteral("drop marks"); }
+    void RefreshAfterSave() override { calls << QStringLiteral("refresh"); }
+
+    QStringList calls;
+    std::uint32_t stored = 0;
+    bool restores = true;
+};
+
+}  // namespace
+
+TEST_F(DocFileTest, ViewsAndFrameAroundOpenAndSave)
+{
+    auto doc = NewFileDocument();
+    FileViews views;
+    doc->SetViews(&views);
+    Graph(*doc).Add(30, 1);
+    const QString path = PathOf(QStringLiteral("Essai.pk7"));
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    EXPECT_EQ(views.calls, (QStringList{QStringLiteral("drop marks"), QStringLiteral("store parts"),
+                                        QStringLiteral("refresh")}));
+    EXPECT_GT(views.stored, 95u);  // the view parts come in the body, before the graph
+
+    for (bool restores : {true, false}) {
+        SCOPED_TRACE(restores);
+        auto read = std::make_unique<CIhmProjetDoc>(std::make_unique<FileGraph>(), std::make_unique<FakeUndo>());
+        FileViews readViews;
+        readViews.restores = restores;
+        read->SetViews(&readViews);
+        read->SetMacroPassword(kDocNoMacroPassword);
+        Graph(*read).Add(30, 1);
+        frame.calls.clear();
+        EXPECT_EQ(read->OnOpenDocument(path), restores);
+        EXPECT_FALSE(read->IsOpening());
+        EXPECT_EQ(frame.current, read.get());
+        EXPECT_EQ(readViews.calls.first(), QStringLiteral("restore 0"));
+        EXPECT_EQ(frame.calls.contains(QStringLiteral("bars 1")), restores);
+        EXPECT_EQ(readViews.calls.contains(QStringLiteral("cross 0")), restores);  // crosses cleared
+        read->SetViews(nullptr);
+    }
+    doc->SetViews(nullptr);
+
+    // A program with a macro password asks for it; cancelling locks the
+    // macros, and the views restore with their macro frames hidden.
+    auto locked = std::make_unique<CIhmProjetDoc>(std::make_unique<FileGraph>(), std::make_unique<FakeUndo>());
+    FileViews lockedViews;
+    locked->SetViews(&lockedViews);
+    locked->SetMacroPassword(ScrambleProgramPassword(1234));
+    ASSERT_TRUE(locked->OnOpenDocument(path));
+    EXPECT_EQ(dialogs.passwordPrompts, 1);
+    EXPECT_TRUE(locked->AreMacrosLocked());
+    EXPECT_EQ(lockedViews.calls.first(), QStringLiteral("restore 1"));
+    locked->SetViews(nullptr);
+}
