@@ -50,28 +50,6 @@ void WriteProjectPath(std::uint8_t* image, const QString& path, const QString& p
     std::memcpy(image, bytes.constData(), std::min<std::size_t>(bytes.size(), kDocImagePathBytes));
 }
 
-bool FillMetierTable(std::vector<std::uint8_t>& table, const std::vector<DocMetierBinary>& binaries)
-{
-    table.assign(kDocMetierTableSize, 0xFF);
-    table[0] = 0;
-    if (binaries.size() > kDocMetierMaxEntries)
-        return false;
-    std::size_t count = 0;
-    for (const DocMetierBinary& binary : binaries) {
-        const auto size = static_cast<std::size_t>(binary.data.size());
-        if (size > kDocMetierDataMax)
-            return false;
-        std::uint8_t* entry = table.data() + kDocMetierEntryOffset + count * kDocMetierEntrySize;
-        entry[4] = static_cast<std::uint8_t>(size);
-        entry[5] = static_cast<std::uint8_t>(size >> 8);
-        std::memcpy(entry + kDocMetierDataOffset, binary.data.constData(), size);
-        if (binary.completeEntry)
-            binary.completeEntry(entry);
-        table[0] = static_cast<std::uint8_t>(++count);
-    }
-    return true;
-}
-
 QString CIhmProjetDoc::GetDerivedXmlPath(const QString& path)
 {
     return path.chopped(std::min<qsizetype>(path.size(), kExtensionLength)) + QLatin1String(".rpk7");
@@ -95,9 +73,8 @@ bool CIhmProjetDoc::WriteDerivedFiles(const QString& path, bool withImage)
         return false;
     WriteProjectPath(m_image->data(), path, host->GetProgramFolder());
 
-    std::vector<DocMetierBinary> binaries;
     std::vector<std::uint8_t> table;
-    if (!host->ReadMetierBinaries(*this, binaries) || !FillMetierTable(table, binaries))
+    if (!host->BuildMetierTable(*this, table) || table.size() != kDocMetierTableSize)
         return false;
 
     std::array<std::uint8_t, kDocSummerTimeRecordSize> summer;

@@ -2,6 +2,10 @@
 
 #include "doc/IhmProjetDoc.h"
 
+#include "base/ProgCarteFille.h"
+#include "doc/GfxGestBitmap.h"
+#include "doc/IhmPrintInfo.h"
+
 #include <array>
 
 namespace {
@@ -13,6 +17,26 @@ std::array<DocSectionFactory, kDocSectionCount>& Factories()
 }
 
 DocFileServices g_fileServices;
+
+std::unique_ptr<IDocFileSection> MakeDataSection(DocSection section)
+{
+    switch (section) {
+    case DocSection::kCarteFille:
+        return std::make_unique<DocDataSection<CProgCarteFille>>();
+    case DocSection::kPrintInfo:
+        return std::make_unique<DocDataSection<CIhmPrintInfo>>();
+    case DocSection::kPictures:
+        return std::make_unique<DocDataSection<CGfxGestBitmap>>();
+    }
+    return nullptr;
+}
+
+template <class Data>
+Data* DataOf(IDocFileSection* section)
+{
+    auto* data = dynamic_cast<DocDataSection<Data>*>(section);
+    return data ? &data->GetData() : nullptr;
+}
 
 }  // namespace
 
@@ -40,10 +64,25 @@ IDocFileSection* CIhmProjetDoc::GetFileSection(DocSection section)
 {
     auto& part = m_fileSections[static_cast<std::size_t>(section)];
     if (!part) {
-        if (const DocSectionFactory& make = GetDocSectionFactory(section))
-            part = make(*this);
+        const DocSectionFactory& make = GetDocSectionFactory(section);
+        part = make ? make(*this) : MakeDataSection(section);
     }
     return part.get();
+}
+
+CProgCarteFille* CIhmProjetDoc::GetCarteFille()
+{
+    return DataOf<CProgCarteFille>(GetFileSection(DocSection::kCarteFille));
+}
+
+CIhmPrintInfo* CIhmProjetDoc::GetPrintInfo()
+{
+    return DataOf<CIhmPrintInfo>(GetFileSection(DocSection::kPrintInfo));
+}
+
+CGfxGestBitmap* CIhmProjetDoc::GetPictures()
+{
+    return DataOf<CGfxGestBitmap>(GetFileSection(DocSection::kPictures));
 }
 
 void CIhmProjetDoc::SetFileSection(DocSection section, std::unique_ptr<IDocFileSection> part)

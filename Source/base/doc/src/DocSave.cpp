@@ -156,7 +156,8 @@ void CIhmProjetDoc::SaveAs(const QString& path)
         if (MessageBoxText(text, kBaseMbYesNo | kBaseMbIconWarning) != kBaseIdYes)
             return;
     }
-    DoSave({}, true);
+    // A scripted save-as has no dialog: it saves to the path it was given.
+    DoSave(IsSilent() ? GetPathName() : QString(), true);
 }
 
 void CIhmProjetDoc::RenameLabelFile(const QString& oldName, bool copy)

@@ -4,6 +4,7 @@
 
 #include "base/BaseFile.h"
 #include "base/BaseHisto.h"
+#include "base/BaseLoader.h"
 #include "doc/DocDerivedFiles.h"
 #include "doc/DocFileText.h"
 #include "fct/FctGestFonction.h"
@@ -399,14 +400,16 @@ TEST_F(DocFileTest, DerivedFilesBesideTheProject)
         const char* name;
         bool automation;
         int compileResult;
+        bool binariesOk;
         bool xml;
         bool image;
         std::vector<int> messages;
     };
     const Case cases[] = {
-        {"edition", false, 0, true, false, {}},
-        {"automation", true, 0, true, true, {}},
-        {"compile fails", true, 1, false, false, {41978}},
+        {"edition", false, 0, true, true, false, {}},
+        {"automation", true, 0, true, true, true, {}},
+        {"compile fails", true, 1, true, false, false, {41978}},
+        {"bad plug-in binary", false, 0, false, false, false, {41978}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,6 +421,7 @@ TEST_F(DocFileTest, DerivedFilesBesideTheProject)
         WriteAll(image, "stale");
         state.automation = c.automation;
         derivedHost.compileResult = c.compileResult;
+        derivedHost.binariesOk = c.binariesOk;
         derivedHost.calls.clear();
         ui.boxes.clear();
         auto doc = NewFileDocument();
@@ -426,7 +430,8 @@ TEST_F(DocFileTest, DerivedFilesBesideTheProject)
         EXPECT_EQ(ui.Numbers(), c.messages);
         EXPECT_EQ(c.xml ? ReadAll(xml) : QByteArray(), c.xml ? QByteArray("7") : QByteArray());
         EXPECT_EQ(QFile::exists(xml), c.xml);
-        EXPECT_EQ(QFile::exists(image), c.image || (!c.automation && c.xml));
+        // Outside automation mode an image file is not this save's business.
+        EXPECT_EQ(QFile::exists(image), c.automation ? c.image : true);
         EXPECT_TRUE(derivedHost.silentDuringCompile);
         EXPECT_EQ(BaseIsSilentMode(), 0);
         QFile::remove(image);
@@ -435,6 +440,7 @@ TEST_F(DocFileTest, DerivedFilesBesideTheProject)
 
     state.automation = false;
     derivedHost.compileResult = 0;
+    derivedHost.binariesOk = true;
     derivedHost.calls.clear();
     auto doc = NewFileDocument();
     ASSERT_TRUE(doc->OnSaveDocument(PathOf(QStringLiteral("Essai.pk7"))));
@@ -475,4 +481,132 @@ TEST_F(DocFileTest, LabelFileFollowsTheProjectName)
     EXPECT_EQ(fresh->GetPathName(), *saveHost.path);
     EXPECT_EQ(ReadAll(labelC), QByteArray("<Labels>new</Labels>"));
     EXPECT_FALSE(QFile::exists(labelDefault));
+}
+
+TEST_F(DocFileTest, OpenFailures)
+{
+    auto [wrong, opened] = Open(PathOf(QStringLiteral("notes.txt")));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("37095 ") + PathOf(QStringLiteral("notes.txt")));
+    EXPECT_EQ(ui.boxes[0].type, kBaseMbOk | kBaseMbIconError);
+
+    // The extension is compared without case; a missing file says so.
+    ui.boxes.clear();
+    auto [missing, found] = Open(PathOf(QStringLiteral("absent.PK7")));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.Numbers(), std::vector<int>{37095});
+
+    // A file cut anywhere fails with a message; nothing of it is kept.
+    auto doc = NewFileDocument();
+    Populate(*doc);
+    const QString path = PathOf(QStringLiteral("Essai.pk7"));
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    const QByteArray bytes = ReadAll(path);
+    for (qsizetype cut : {qsizetype{120}, bytes.size() / 3, bytes.size() / 2, bytes.size() - 30, bytes.size() - 3}) {
+        SCOPED_TRACE(cut);
+        const QString cutPath = PathOf(QStringLiteral("cut.pk7"));
+        WriteAll(cutPath, bytes.left(cut));
+        ui.boxes.clear();
+        auto [read, ok] = Open(cutPath);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(GetCreatedObjectCount(), 0u);
+    }
+}
+
+TEST_F(DocFileTest, AfterOpenFormerInputsAndMacroNumbersAreSettled)
+{
+    // The block factory makes the former filtered inputs as today's inputs.
+    for (std::uint16_t type : {33, 35})
+        CFctGestFonction::RegisterFonctionClass(type, [type] { return CFctGestFonction::CreateFonction(999); });
+    auto doc = NewFileDocument();
+    Graph(*doc).record.macroNumbers = {0xFB03, 0xFB01, 0xFB03, 0xFB02, 0xFB01};
+    Graph(*doc).record.filteredTypes = {36, 34};
+    const QString path = PathOf(QStringLiteral("Essai.pk7"));
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    ui.boxes.clear();
+    auto [read, opened] = Open(path);
+    CFctGestFonction::ClearFonctionClasses();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(ui.Numbers(), (std::vector<int>{42021, 42022}));
+    EXPECT_EQ(ui.boxes[0].type & 0xF0, kBaseMbIconWarning);
+    // Each earlier duplicate takes the next number above the largest.
+    EXPECT_EQ(Graph(*read).record.macroNumbers,
+              (std::vector<std::uint16_t>{0xFB04, 0xFB05, 0xFB03, 0xFB02, 0xFB01}));
+}
+
+namespace {
+
+class FileViews : public IDocViews {
+public:
+    void EmptyObjectParts() override {}
+    void RedrawViews(bool, bool) override {}
+    void SetClockDateFormat(int) override {}
+    void StopViewTimer() override {}
+    void SetCrossedOut(CBaseObjet*, bool on) override { calls << QStringLiteral("cross %1").arg(on); }
+    void UpdateHeaderTexts() override {}
+    void StoreObjectParts(CBaseBuffer& stream) override
+    {
+        calls << QStringLiteral("store parts");
+        stored = stream.GetPosition();
+    }
+    bool RestoreAfterOpen(bool macrosLocked) override
+    {
+        calls << QStringLiteral("restore %1").arg(macrosLocked);
+        return restores;
+    }
+    void DropSearchMarks() override { calls << QStringLiteral("drop marks"); }
+    void RefreshAfterSave() override { calls << QStringLiteral("refresh"); }
+
+    QStringList calls;
+    std::uint32_t stored = 0;
+    bool restores = true;
+};
+
+}  // namespace
+
+TEST_F(DocFileTest, ViewsAndFrameAroundOpenAndSave)
+{
+    auto doc = NewFileDocument();
+    FileViews views;
+    doc->SetViews(&views);
+    Graph(*doc).Add(30, 1);
+    const QString path = PathOf(QStringLiteral("Essai.pk7"));
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    EXPECT_EQ(views.calls, (QStringList{QStringLiteral("drop marks"), QStringLiteral("store parts"),
+                                        QStringLiteral("refresh")}));
+    EXPECT_GT(views.stored, 95u);  // the view parts come in the body, before the graph
+
+    for (bool restores : {true, false}) {
+        SCOPED_TRACE(restores);
+        auto read = std::make_unique<CIhmProjetDoc>(std::make_unique<FileGraph>(), std::make_unique<FakeUndo>());
+        FileViews readViews;
+        readViews.restores = restores;
+        read->SetViews(&readViews);
+        read->SetMacroPassword(kDocNoMacroPassword);
+        Graph(*read).Add(30, 1);
+        frame.calls.clear();
+        EXPECT_EQ(read->OnOpenDocument(path), restores);
+        EXPECT_FALSE(read->IsOpening());
+        EXPECT_EQ(frame.current, read.get());
+        EXPECT_EQ(readViews.calls.first(), QStringLiteral("restore 0"));
+        EXPECT_EQ(frame.calls.contains(QStringLiteral("bars 1")), restores);
+        EXPECT_EQ(readViews.calls.contains(QStringLiteral("cross 0")), restores);  // crosses cleared
+        read->SetViews(nullptr);
+    }
+    doc->SetViews(nullptr);
+
+    // A program with a macro password asks for it; cancelling locks the
+    // macros, and the views restore with their macro frames hidden.
+    auto locked = std::make_unique<CIhmProjetDoc>(std::make_unique<FileGraph>(), std::make_unique<FakeUndo>());
+    FileViews lockedViews;
+    locked->SetViews(&lockedViews);
+    locked->SetMacroPassword(ScrambleProgramPassword(1234));
+    ASSERT_TRUE(locked->OnOpenDocument(path));
+    EXPECT_EQ(dialogs.passwordPrompts, 1);
+    EXPECT_TRUE(locked->AreMacrosLocked());
+    EXPECT_EQ(lockedViews.calls.first(), QStringLiteral("restore 1"));
+    locked->SetViews(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "base/BaseHisto.h"
 #include "base/BaseLoader.h"
 #include "base/BaseTypes.h"
+#include "doc/DocDerivedFiles.h"
 #include "dev/DevLegacyRecords.h"
 #include "dev/DevServices.h"
 #include "fct/FctBase.h"
@@ -76,6 +77,13 @@ int FakeDerivedHost::CheckedCompile(CIhmProjetDoc&, std::uint32_t command)
     calls << QStringLiteral("compile %1").arg(command);
     silentDuringCompile = BaseIsSilentMode() == 1;
     return compileResult;
+}
+
+bool FakeDerivedHost::BuildMetierTable(CIhmProjetDoc&, std::vector<std::uint8_t>& table)
+{
+    table.assign(kDocMetierTableSize, 0xFF);
+    table[0] = 0;
+    return binariesOk;
 }
 
 int FakeDerivedHost::LoadMetier(std::uint32_t destination, const std::uint8_t* table)

@@ -84,11 +84,8 @@ public:
 class FakeDerivedHost : public IDocDerivedHost {
 public:
     int CheckedCompile(CIhmProjetDoc&, std::uint32_t command) override;
-    bool ReadMetierBinaries(CIhmProjetDoc&, std::vector<DocMetierBinary>& out) override
-    {
-        out = binaries;
-        return binariesOk;
-    }
+    // A table without plug-ins, or a refused binary.
+    bool BuildMetierTable(CIhmProjetDoc&, std::vector<std::uint8_t>& table) override;
     void SetCommVariant(std::int32_t variant) override { commVariant = variant; }
     int LoadMetier(std::uint32_t destination, const std::uint8_t* table) override;
     int WriteProgramme(std::uint32_t destination, const std::uint8_t* image, CIhmProjetDoc&, bool withCommunication,
@@ -102,7 +99,6 @@ public:
 
     int compileResult = 0;
     bool binariesOk = true;
-    std::vector<DocMetierBinary> binaries;
     std::int32_t commVariant = -1;
     QStringList calls;
     QByteArray imageHead;  // the first 128 bytes given to WriteProgramme

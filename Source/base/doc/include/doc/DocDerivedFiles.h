@@ -1,21 +1,14 @@
-// The layouts the files written beside a project are built from: the
-// project path at the head of the compiled image and the plug-in table.
+// What the files written beside a project are built from: the project path
+// at the head of the compiled image, and the sizes of the plug-in table and
+// of the summer-time record.
 #pragma once
-
-#include "doc/DocFileSections.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 inline constexpr std::size_t kDocImagePathBytes = 128;
 inline constexpr std::size_t kDocMetierTableSize = 5296388;
-inline constexpr std::size_t kDocMetierEntryOffset = 4;
-inline constexpr std::size_t kDocMetierEntrySize = 19472;
-inline constexpr std::size_t kDocMetierMaxEntries = 272;
-inline constexpr std::size_t kDocMetierDataOffset = 6;
-inline constexpr std::size_t kDocMetierDataMax = 19456;
 // The summer-time record of the loader: seven 0xFF, the six bytes, 0xFF.
 inline constexpr std::size_t kDocSummerTimeRecordSize = 14;
 
@@ -24,7 +17,3 @@ inline constexpr std::size_t kDocSummerTimeRecordSize = 14;
 // keeps only its file name; as 8-bit text, zero-filled.
 void WriteProjectPath(std::uint8_t* image, const QString& path, const QString& programFolder);
 
-// Fills the plug-in table (filled with 0xFF, count byte at 0) with the
-// binaries; false when there are more than the table holds or one is larger
-// than its entry's data part.
-bool FillMetierTable(std::vector<std::uint8_t>& table, const std::vector<DocMetierBinary>& binaries);

@@ -6,7 +6,6 @@
 // document that lacks a section refuses to open or save a file.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -30,7 +29,19 @@ public:
     virtual void Serialize(CBaseBuffer& stream) = 0;
 };
 
-// Makes a document's section; registered once by the subsystem that owns it.
+// A section over a data part that serialises itself.
+template <class Data>
+class DocDataSection : public IDocFileSection {
+public:
+    void Serialize(CBaseBuffer& stream) override { m_data.Serialize(stream); }
+    Data& GetData() { return m_data; }
+
+private:
+    Data m_data;
+};
+
+// Makes a document's section; registered by the subsystem that owns it.
+// Without one the document makes the section's data part of its own.
 using DocSectionFactory = std::function<std::unique_ptr<IDocFileSection>(CIhmProjetDoc& document)>;
 void SetDocSectionFactory(DocSection section, DocSectionFactory factory);
 const DocSectionFactory& GetDocSectionFactory(DocSection section);
@@ -61,15 +72,6 @@ public:
     virtual void WriteRecentFiles() = 0;
 };
 
-// One plug-in binary of the program, read and checked by the host.
-struct DocMetierBinary {
-    std::uint16_t type = 0;
-    QByteArray data;
-    // The library's own part of the entry (its simulation descriptor);
-    // given the 19472-byte entry.
-    std::function<void(std::uint8_t* entry)> completeEntry;
-};
-
 // What the files written beside the project need: the compile and the
 // loader's file orders.
 class IDocDerivedHost {
@@ -77,9 +79,12 @@ public:
     virtual ~IDocDerivedHost() = default;
     // The compile with the communication checks; 0 on success.
     virtual int CheckedCompile(CIhmProjetDoc& document, std::uint32_t command) = 0;
-    // The plug-in binaries of the program for the controller's firmware
-    // family; false when one cannot be read or its checksum is wrong.
-    virtual bool ReadMetierBinaries(CIhmProjetDoc& document, std::vector<DocMetierBinary>& binaries) = 0;
+    // The plug-in table of the files beside the project: 5296388 bytes filled
+    // with 0xFF, the entry count at byte 0, and in each entry the binary of a
+    // plug-in library for the controller's firmware family, filled by the
+    // same function as the write's table; false when a binary cannot be
+    // read, is too long, has a bad checksum or finds the table full.
+    virtual bool BuildMetierTable(CIhmProjetDoc& document, std::vector<std::uint8_t>& table) = 0;
     // The loader's destination for the file orders, and its communication
     // variant.
     virtual void SetCommVariant(std::int32_t variant) = 0;

@@ -31,6 +31,9 @@ class CDevExtension;
 class CDevModeFonc;
 class CFctMacroDef;
 class CBaseBuffer;
+class CGfxGestBitmap;
+class CIhmPrintInfo;
+class CProgCarteFille;
 
 // Working modes.
 inline constexpr int kDocModeDebug = 1;
@@ -277,9 +280,14 @@ public:
     void SetNextMetierKey(std::uint32_t key) { m_nextMetierKey = key; }
     const std::map<std::uint32_t, MetierVariables>& GetAllMetierVariables() const { return m_metierVariables; }
     // A body section of another subsystem: the one given, else one made by
-    // its registered factory; null when neither exists.
+    // its registered factory, else the document's own data part (a factory
+    // that makes none leaves the document without the section).
     IDocFileSection* GetFileSection(DocSection section);
     void SetFileSection(DocSection section, std::unique_ptr<IDocFileSection> part);
+    // The data parts of the sections, when the document made them itself.
+    CProgCarteFille* GetCarteFille();
+    CIhmPrintInfo* GetPrintInfo();
+    CGfxGestBitmap* GetPictures();
 
 private:
     // The blocks a mode's rules put in either list, and each ruled type's kind.
