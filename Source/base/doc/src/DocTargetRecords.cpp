@@ -121,13 +121,18 @@ void CopyNetworkSettings(std::uint8_t* image, const DocConfigTable& table, bool 
 
 DocMetierTable::DocMetierTable() : m_bytes(kDocMetierTableBytes, 0) {}
 
+std::size_t DocMetierTable::Count() const
+{
+    return m_bytes[0] | m_bytes[1] << 8 | m_bytes[2] << 16 | static_cast<std::size_t>(m_bytes[3]) << 24;
+}
+
 std::uint8_t* DocMetierTable::AddEntry()
 {
-    if (Count() >= kDocMetierEntries)
+    const std::size_t count = Count();
+    if (count >= kDocMetierEntries)
         return nullptr;
-    std::uint8_t* entry = m_bytes.data() + 4 + Count() * kDocMetierEntryBytes;
-    ++m_bytes[0];
-    return entry;
+    PutU32(m_bytes.data(), static_cast<std::uint32_t>(count + 1));
+    return m_bytes.data() + 4 + count * kDocMetierEntryBytes;
 }
 
 bool FillMetierBinaries(DocMetierTable& table, const std::vector<IDocMetierDef*>& defs, const CDevVexa& controller)

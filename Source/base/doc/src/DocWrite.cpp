@@ -148,7 +148,8 @@ bool CIhmProjetDoc::FinishWrite(const DocWriteOptions& options)
 {
     IDocTargetOrders* orders = GetDocTargetServices().orders;
     int result = 0;
-    ShowSplashMessage(kTextWritten, 2000);
+    if (!BaseIsSilentMode())
+        ShowSplashMessage(kTextWritten, 2000);
     if (!orders->WriteHeureEte(kDocDestController, MakeSummerTimeRecord(m_summerTime, 0), result))
         return false;
     if (options.syncClock && !orders->WriteHeure(kDocDestController, MakeClockRecord(Now()), result))

@@ -245,7 +245,7 @@ TEST_F(CompileTest, ReportCompileCheckShowsTheTextOfEachCode)
         ui.boxes.clear();
         sessionDialogs.compileResults.clear();
         doc->ReportCompileCheck(c.code, 90);
-        EXPECT_EQ(ui.Numbers(), c.boxes);
+        EXPECT_EQ(BoxNumbers(ui), c.boxes);
         EXPECT_EQ(sessionDialogs.compileResults.size(), c.dialogs);
     }
 }

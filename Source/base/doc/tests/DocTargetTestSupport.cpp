@@ -1,6 +1,17 @@
 #include "DocTargetTestSupport.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
+
+std::vector<int> BoxNumbers(const DocRecordingUi& ui)
+{
+    static const QRegularExpression space(QStringLiteral("\\s"));
+    std::vector<int> numbers;
+    for (const auto& box : ui.boxes)
+        numbers.push_back(box.text.section(space, 0, 0).toInt());
+    return numbers;
+}
 
 bool FakeCompiler::StartCompile(std::uint32_t command, ProgramTable&, const CDevVexa&, std::uint8_t*,
                                 std::uint8_t* record, int& result, k52::platform::Event& done, bool withProgress)

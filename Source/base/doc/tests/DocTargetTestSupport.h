@@ -290,6 +290,9 @@ public:
     QStringList texts;
 };
 
+// The number at the head of each box shown ("38029\n\n38021" gives 38029).
+std::vector<int> BoxNumbers(const DocRecordingUi& ui);
+
 class DocTargetTest : public DocTest {
 protected:
     void SetUp() override;

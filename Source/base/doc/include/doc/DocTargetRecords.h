@@ -43,7 +43,9 @@ void WriteLabelMode(std::uint8_t* image, bool withLabel);
 // 567 for the Ethernet variant, at 659 otherwise.
 void CopyNetworkSettings(std::uint8_t* image, const DocConfigTable& table, bool ethernet);
 
-// The plug-in table handed to the loader: a count byte, then entries.
+// The plug-in table handed to the loader: the entry count (a u32, so that
+// all 272 entries can be counted; its first byte is the count below 256),
+// then the entries.
 class DocMetierTable {
 public:
     static constexpr std::size_t kBinaryOffset = 6;
@@ -54,7 +56,7 @@ public:
     DocMetierTable();
     std::uint8_t* Data() { return m_bytes.data(); }
     const std::uint8_t* Data() const { return m_bytes.data(); }
-    std::size_t Count() const { return m_bytes[0]; }
+    std::size_t Count() const;
     // The next free entry, zeroed and counted; null when the table is full.
     std::uint8_t* AddEntry();
 
