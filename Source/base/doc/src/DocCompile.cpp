@@ -5,10 +5,12 @@
 
 #include "base/BaseAppState.h"
 #include "base/BaseUserInteraction.h"
+#include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
 #include "dll/DllDC42.h"
 #include "doc/DocTargetHosts.h"
 #include "doc/DocTargetRecords.h"
+#include "fct/FctCompileServices.h"
 #include "platform/Sync.h"
 
 namespace {
@@ -75,12 +77,17 @@ bool IsUnset(std::uint8_t firstByte)
 CIhmProjetDoc::CompilePass CIhmProjetDoc::RunCompilePass(std::uint32_t command, bool progress, std::uint8_t* image,
                                                          int& result)
 {
-    IDocCompiler* compiler = GetDocTargetServices().compiler;
+    IFctCompilerBridge* compiler = GetFctCompilerBridge();
     ProgramTable* table = GetProgramTable();
     if (!compiler || !table || !m_controller || !m_result || !image)
         return CompilePass::NotStarted;
+    auto extension = [](const CDevExtension* e) -> const void* { return e ? &e->Record() : nullptr; };
     k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
-    if (!compiler->StartCompile(command, *table, *m_controller, image, m_result->data(), result, done, progress))
+    if (compiler->StartCompile(command, table, &m_controller->Record(), extension(m_controller->FindExtensionAt(2)),
+                               extension(m_controller->FindExtensionAt(3)),
+                               extension(m_controller->GetExtensionByIndex(2)), image, m_result->data(), &result,
+                               &done, progress)
+        != 1)
         return CompilePass::NotStarted;
     if (WaitForWorker(done, 100, QString(), true))
         return CompilePass::Done;
@@ -120,7 +127,7 @@ bool CIhmProjetDoc::CompileProgram(CompileRequest& request)
     if (request.rebuild && graph)
         graph->RebuildProgramTable();
 
-    IDocCompiler* compiler = GetDocTargetServices().compiler;
+    IFctCompilerBridge* compiler = GetFctCompilerBridge();
     if (!compiler)
         return false;
     int checkResult = 0;
@@ -138,7 +145,7 @@ bool CIhmProjetDoc::CompileProgram(CompileRequest& request)
                 views->HighlightFlaggedBlock();
         }
         if (CDllDC42::IsFatalError(result)) {
-            compiler->ReportError(result, 0);
+            compiler->ReportErrorWith(result, 0);
             return false;
         }
         checkResult = result;
@@ -157,7 +164,7 @@ bool CIhmProjetDoc::CompileProgram(CompileRequest& request)
         const int result = request.result;
         if (result != kResultPerformance) {
             if (CDllDC42::IsFatalError(result)) {
-                compiler->ReportError(result, request.questionId);
+                compiler->ReportErrorWith(result, request.questionId);
                 return false;
             }
             break;
@@ -172,13 +179,13 @@ bool CIhmProjetDoc::CompileProgram(CompileRequest& request)
         if (needed > available) {
             const std::uint16_t maximum = m_controller->Record().Temps.RatioMaxCycle;
             if (factor >= maximum) {
-                compiler->ReportError(result, request.questionId);
+                compiler->ReportErrorWith(result, request.questionId);
                 return false;
             }
             candidate = RaiseCycleFactor(factor, maximum, baseMs, needed, available);
         }
         if (memoryExceeded) {
-            const int answer = compiler->ReportError(result, request.questionId);
+            const int answer = compiler->ReportErrorWith(result, request.questionId);
             if (request.questionId == kTextConfirm && answer == kBaseIdNo)
                 return false;
             break;

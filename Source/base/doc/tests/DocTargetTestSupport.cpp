@@ -13,16 +13,17 @@ std::vector<int> BoxNumbers(const DocRecordingUi& ui)
     return numbers;
 }
 
-bool FakeCompiler::StartCompile(std::uint32_t command, ProgramTable&, const CDevVexa&, std::uint8_t*,
-                                std::uint8_t* record, int& result, k52::platform::Event& done, bool withProgress)
+int FakeCompiler::StartCompile(std::uint32_t command, ProgramTable*, const void*, const void*, const void*,
+                               const void*, void*, void* record, int* result, k52::platform::Event* done,
+                               bool withProgress)
 {
     commands.push_back(command);
     progress.push_back(withProgress);
     if (hang) {
         hang = false;
-        m_pending = &done;
-        m_pendingResult = &result;
-        return true;
+        m_pending = done;
+        m_pendingResult = result;
+        return 1;
     }
     Pass pass;
     if (!passes.empty()) {
@@ -30,10 +31,10 @@ bool FakeCompiler::StartCompile(std::uint32_t command, ProgramTable&, const CDev
         passes.pop_front();
     }
     if (pass.fill)
-        pass.fill(record);
-    result = pass.result;
-    done.Set();
-    return true;
+        pass.fill(static_cast<std::uint8_t*>(record));
+    *result = pass.result;
+    done->Set();
+    return 1;
 }
 
 void FakeCompiler::RequestStop()
@@ -46,7 +47,7 @@ void FakeCompiler::RequestStop()
     }
 }
 
-int FakeCompiler::ReportError(int code, std::uint32_t extraText)
+int FakeCompiler::ReportErrorWith(int code, std::uint32_t extraText)
 {
     reports.emplace_back(code, extraText);
     if (reportAnswers.empty())
@@ -337,7 +338,7 @@ void DocTargetTest::SetUp()
         return made;
     };
     SetDocServices(services);
-    targetServices.compiler = &compiler;
+    SetFctCompilerBridge(&compiler);
     targetServices.orders = &orders;
     targetServices.save = [this](CIhmProjetDoc&) {
         saves << QStringLiteral("save");
@@ -350,6 +351,7 @@ void DocTargetTest::SetUp()
 void DocTargetTest::TearDown()
 {
     SetDocTargetServices({});
+    SetFctCompilerBridge(nullptr);
     DocTest::TearDown();
 }
 

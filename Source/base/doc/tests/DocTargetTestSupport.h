@@ -7,6 +7,8 @@
 
 #include "doc/DocTargetHosts.h"
 #include "doc/DocTargetRecords.h"
+#include "dll/DllDC42.h"
+#include "fct/FctCompileServices.h"
 #include "platform/Sync.h"
 
 #include <deque>
@@ -14,16 +16,19 @@
 #include <set>
 #include <utility>
 
-class FakeCompiler : public IDocCompiler {
+class FakeCompiler : public IFctCompilerBridge {
 public:
     struct Pass {
         int result = 0;
         std::function<void(std::uint8_t* record)> fill;
     };
-    bool StartCompile(std::uint32_t command, ProgramTable&, const CDevVexa&, std::uint8_t*, std::uint8_t* record,
-                      int& result, k52::platform::Event& done, bool progress) override;
+    int StartCompile(std::uint32_t command, ProgramTable*, const void*, const void*, const void*, const void*, void*,
+                     void* record, int* result, k52::platform::Event* done, bool progress) override;
     void RequestStop() override;
-    int ReportError(int code, std::uint32_t extraText) override;
+    bool IsFatalError(int code) const override { return CDllDC42::IsFatalError(code) != 0; }
+    void ReportError(int code) override { ReportErrorWith(code, 0); }
+    int ReportErrorWith(int code, std::uint32_t extraText) override;
+    std::uint16_t GetFlaggedBlock(const void*) const override { return 0; }
 
     std::deque<Pass> passes;     // one per pass; none left: 0
     bool hang = false;           // the next pass runs until stopped

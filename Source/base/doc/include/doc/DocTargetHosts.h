@@ -1,9 +1,10 @@
 // What the document's controller operations (compile, write, compare) and
 // its simulation and debugging sessions ask of the rest of the workshop: the
-// compiler and loader bridges, the monitor thread, and the parts of the
-// graph, views, frame and dialogs that only these operations use.
+// loader bridge, the monitor thread, and the parts of the graph, views, frame
+// and dialogs that only these operations use. The compiler bridge is the one
+// the macro check uses (fct/FctCompileServices.h).
 //
-// The compiler and the loader orders are process services (DocTargetServices).
+// The loader orders are a process service (DocTargetServices).
 // The graph, the views, the main frame, the dialogs and the monitor thread of
 // DocHosts.h offer the extra operations below when their subsystem implements
 // them; an object that does not is "not there" for these operations.
@@ -48,23 +49,6 @@ using DocSlotList = std::array<std::uint8_t, kDocSlotListBytes>;
 using DocConfigTable = std::array<std::uint8_t, kConfigurationTableBytes>;
 using DocSummerTimeRecord = std::array<std::uint8_t, 14>;
 using DocClockRecord = std::array<std::uint8_t, 7>;
-
-// The compiler bridge.
-class IDocCompiler {
-public:
-    virtual ~IDocCompiler() = default;
-    // Starts one compilation on the compile worker; false when it could not
-    // start (then `done` is never set). `result` and the buffers must stay
-    // valid until `done` is set.
-    virtual bool StartCompile(std::uint32_t command, ProgramTable& program, const CDevVexa& controller,
-                              std::uint8_t* image, std::uint8_t* resultRecord, int& result,
-                              k52::platform::Event& done, bool progress) = 0;
-    // The running compilation stops as soon as it sees the request.
-    virtual void RequestStop() = 0;
-    // Shows the compiler's text of a code (a question when the extra text is
-    // 38021); the answer.
-    virtual int ReportError(int code, std::uint32_t extraText) = 0;
-};
 
 // The loader orders of the document's session. Each returns false on
 // failure; the loader bridge shows its own error text while its error
@@ -299,7 +283,6 @@ public:
 
 // The process's services of the controller operations (not owned).
 struct DocTargetServices {
-    IDocCompiler* compiler = nullptr;
     IDocTargetOrders* orders = nullptr;
     // The daughter-board settings of a document; none: nothing defined.
     std::function<DocMailSettings(CIhmProjetDoc&)> mailSettings;
