@@ -169,10 +169,10 @@ bool CIhmProjetDoc::CompileProgram(CompileRequest& request)
             }
             break;
         }
-        const std::uint8_t* record = GetResult();
+        const CompileResultRecord record = ReadCompileResult(GetResult());
         memoryExceeded = IsMemoryExceeded(record);
-        const std::uint32_t needed = ReadResultU32(record, kDocResultCycleNeeded);
-        const std::uint32_t available = ReadResultU32(record, kDocResultCycleAvailable);
+        const std::uint32_t needed = record.PERF_TPS.PerfAppli;
+        const std::uint32_t available = record.PERF_TPS.PerfK5;
         std::uint16_t candidate = 0;
         const std::uint16_t factor = GetCycleFactor();
         const std::uint32_t baseMs = m_controller->Record().Temps.IncrementCycleBaseK7;

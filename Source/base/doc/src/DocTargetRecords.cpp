@@ -58,20 +58,19 @@ DocClockRecord MakeClockRecord(const QDateTime& time)
             static_cast<std::uint8_t>(year >= 2000 && year <= 2255 ? year - 2000 : 0)};
 }
 
-std::uint32_t ReadResultU32(const std::uint8_t* resultRecord, std::size_t offset)
+CompileResultRecord ReadCompileResult(const std::uint8_t* resultRecord)
 {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | resultRecord[offset + i];
-    return value;
+    CompileResultRecord result;
+    std::memcpy(&result, resultRecord, sizeof result);
+    return result;
 }
 
-bool IsMemoryExceeded(const std::uint8_t* resultRecord)
+bool IsMemoryExceeded(const CompileResultRecord& result)
 {
-    return std::any_of(kDocResultMemoryClasses.begin(), kDocResultMemoryClasses.end(), [&](std::size_t offset) {
-        const std::uint32_t memoryClass = ReadResultU32(resultRecord, offset);
-        return memoryClass == 3 || memoryClass == 4;
-    });
+    const std::uint32_t classes[] = {result.PERF_PARAM.IndPerf, result.PERF_DATA_BIT.IndPerf,
+                                     result.PERF_DATA_BYTE.IndPerf, result.PERF_PROG.IndPerf,
+                                     result.PERF_SLOTS.IndPerf};
+    return std::any_of(std::begin(classes), std::end(classes), [](std::uint32_t c) { return c == 3 || c == 4; });
 }
 
 std::uint16_t RaiseCycleFactor(std::uint16_t current, std::uint16_t maximum, std::uint32_t baseMs,

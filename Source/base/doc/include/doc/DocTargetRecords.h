@@ -5,6 +5,8 @@
 
 #include "doc/DocTargetHosts.h"
 
+#include "CodeImage.h"
+
 #include <QDateTime>
 
 #include <array>
@@ -14,10 +16,6 @@
 
 class CDevVexa;
 
-// Offsets of the compile result record.
-inline constexpr std::array<std::size_t, 5> kDocResultMemoryClasses = {0, 12, 32, 52, 72};
-inline constexpr std::size_t kDocResultCycleNeeded = 88;
-inline constexpr std::size_t kDocResultCycleAvailable = 92;
 
 // The leading and last bytes of the summer-time record: 0 for a target, 0xFF
 // in the derived files of a save.
@@ -26,9 +24,10 @@ DocSummerTimeRecord MakeSummerTimeRecord(const std::array<std::uint8_t, 6>& sett
 // outside 2000 to 2255).
 DocClockRecord MakeClockRecord(const QDateTime& time);
 
-// A memory class of 3 or 4 in the compile result record.
-bool IsMemoryExceeded(const std::uint8_t* resultRecord);
-std::uint32_t ReadResultU32(const std::uint8_t* resultRecord, std::size_t offset);
+// The compile result record of its 100 bytes.
+CompileResultRecord ReadCompileResult(const std::uint8_t* resultRecord);
+// A memory class of 3 or 4: parameters, data, program or plug-in slots.
+bool IsMemoryExceeded(const CompileResultRecord& result);
 // The smallest factor from `current` up to `maximum` whose cycle (adding one
 // base cycle per step to the available time) covers the needed time.
 std::uint16_t RaiseCycleFactor(std::uint16_t current, std::uint16_t maximum, std::uint32_t baseMs,
