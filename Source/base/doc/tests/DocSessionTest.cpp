@@ -361,3 +361,39 @@ TEST_F(SessionTest, DebuggingStartsAfterAnIdenticalComparison)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, FrontPanelRefresh)
+{
+    struct Case {
+        bool link;
+        std::vector<std::uint8_t> block;
+        bool previous;
+        bool result;
+        bool shown;
+        bool reported;
+    };
+    const Case cases[] = {
+        {true, {1, 0}, false, true, true, false},
+        {true, {4, 0}, true, true, false, false},  // a refresh-only block is skipped
+        {false, {}, true, false, false, true},    // the link just went down
+        {false, {}, false, false, false, false},  // it was already down
+    };
+    auto doc = InMode(kDocModeDebug);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link * 10 + c.previous);
+        views.calls.clear();
+        orders.log.clear();
+        sessionFrame.calls.clear();
+        monitor->status.linkUp = c.link;
+        monitor->status.monitoringCode = 9;
+        monitor->statusBlock = c.block;
+        EXPECT_EQ(doc->RefreshFrontPanel(c.previous), c.result);
+        EXPECT_EQ(views.calls.contains(QStringLiteral("FrontFace")), c.shown);
+        EXPECT_EQ(orders.log.contains(QStringLiteral("ShowMonitoringError 9 0")), c.reported);
+        EXPECT_EQ(sessionFrame.calls.contains(QStringLiteral("post 32811")), c.reported);
+    }
+}
+
+}  // namespace

@@ -366,6 +366,8 @@ TEST_F(WriteTest, Compare)
          {38034}, true},
         {"program differs", kDocProgramFbd, 42, {}, false, {38033}, true},
         {"other program type", 1, 40, {}, false, {38033}, false},
+        // Without the controller's configuration nothing can be called identical.
+        {"configuration unreadable", kDocProgramFbd, 40, {}, false, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,9 +379,12 @@ TEST_F(WriteTest, Compare)
         orders.compareStatus = c.loaderStatus;
         if (c.change)
             c.change(orders.configuration);
+        if (c.boxes.empty())
+            orders.failing.insert(QStringLiteral("ReadConfProg"));
         EXPECT_EQ(doc->CompareWithController(true, kDocDestController), c.result);
         EXPECT_EQ(BoxNumbers(ui), c.boxes);
-        if (!c.result) {
+        EXPECT_TRUE(orders.errorDisplay);  // given back after the quiet read
+        if (!c.result && !c.boxes.empty()) {
             EXPECT_TRUE(ui.boxes.back().text.endsWith(QStringLiteral("\n\n38035")));
         }
         EXPECT_EQ(orders.log.join(u',').contains(QStringLiteral("StartReadAndCompareAsync 1")), c.read);
