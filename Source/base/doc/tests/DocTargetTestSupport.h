@@ -192,6 +192,7 @@ public:
 
 class FakeSessionGraph : public FakeGraph, public IDocSessionGraph {
 public:
+    ProgramTable* GetProgramTable() override { return external ? external : FakeGraph::GetProgramTable(); }
     bool RebuildProgramTable() override { return Call("RebuildProgramTable"); }
     bool FlattenMacros(int& result) override;
     std::uint8_t* GetMonitoringImage() override { return withImage ? monitoringImage.data() : nullptr; }
@@ -212,6 +213,7 @@ public:
     std::vector<std::uint8_t> monitoringImage = std::vector<std::uint8_t>(kDocMonitorDataBytes, 0xAA);
     bool withImage = true;
     std::vector<std::unique_ptr<FakeMetierDef>> metierDefs;
+    ProgramTable* external = nullptr;  // a program table of someone else's
     bool paramsChanged = false;
     int flattenResult = 0;
     FakeParamTarget paramTarget;
