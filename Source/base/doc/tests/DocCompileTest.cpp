@@ -180,9 +180,13 @@ TEST_F(CompileTest, CancelledWaitStopsTheCompilerAndPostsTheCommand)
 {
     auto doc = NewSessionDocument();
     compiler.hang = true;
+    // The worker ends a while after the request: the compile waits for it
+    // before its buffers go away, and so sees the worker's own result.
+    compiler.slowStop = true;
     waits.cancel = true;
     int result = 0;
     EXPECT_EQ(doc->CheckedCompile(result, doc->GetImage(), 32812), 1);
+    EXPECT_EQ(result, 53);
     EXPECT_TRUE(compiler.stopRequested);
     EXPECT_TRUE(sessionFrame.calls.contains(QStringLiteral("post 32812")));
     EXPECT_EQ(compiler.commands.size(), 1u);  // nothing after the cancelled pass

@@ -37,14 +37,45 @@ int FakeCompiler::StartCompile(std::uint32_t command, ProgramTable*, const void*
     return 1;
 }
 
+FakeCompiler::~FakeCompiler()
+{
+    if (m_stopper.joinable())
+        m_stopper.join();
+}
+
+FakeCompiler& FakeCompiler::operator=(FakeCompiler&& other) noexcept
+{
+    if (m_stopper.joinable())
+        m_stopper.join();
+    passes = std::move(other.passes);
+    hang = other.hang;
+    slowStop = other.slowStop;
+    commands = std::move(other.commands);
+    progress = std::move(other.progress);
+    reports = std::move(other.reports);
+    reportAnswers = std::move(other.reportAnswers);
+    stopRequested = other.stopRequested;
+    m_pending = other.m_pending;
+    m_pendingResult = other.m_pendingResult;
+    return *this;
+}
+
 void FakeCompiler::RequestStop()
 {
     stopRequested = true;
-    if (m_pending) {
-        *m_pendingResult = 53;
-        m_pending->Set();
-        m_pending = nullptr;
-    }
+    if (!m_pending)
+        return;
+    auto stop = [done = m_pending, result = m_pendingResult, delay = slowStop] {
+        if (delay)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        *result = 53;
+        done->Set();
+    };
+    m_pending = nullptr;
+    if (slowStop)
+        m_stopper = std::thread(stop);
+    else
+        stop();
 }
 
 int FakeCompiler::ReportErrorWith(int code, std::uint32_t extraText)

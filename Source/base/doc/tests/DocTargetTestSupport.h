@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <set>
+#include <thread>
 #include <utility>
 
 class FakeCompiler : public IFctCompilerBridge {
@@ -32,6 +33,10 @@ public:
 
     std::deque<Pass> passes;     // one per pass; none left: 0
     bool hang = false;           // the next pass runs until stopped
+    bool slowStop = false;       // a stopped pass ends 50 ms after the request
+    ~FakeCompiler() override;
+    FakeCompiler() = default;
+    FakeCompiler& operator=(FakeCompiler&& other) noexcept;
     std::vector<std::uint32_t> commands;
     std::vector<bool> progress;
     std::vector<std::pair<int, std::uint32_t>> reports;
@@ -41,6 +46,7 @@ public:
 private:
     k52::platform::Event* m_pending = nullptr;
     int* m_pendingResult = nullptr;
+    std::thread m_stopper;
 };
 
 class FakeOrders : public IDocTargetOrders {
