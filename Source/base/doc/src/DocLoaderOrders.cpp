@@ -4,6 +4,7 @@
 #include "dll/DllDC43.h"
 #include "dll/DllK52DC46.h"
 #include "dll/DllLoaderWorkers.h"
+#include "platform/CodePage1252Qt.h"
 
 #include <cstring>
 
@@ -261,4 +262,35 @@ void CDocLoaderOrders::ShowMonitoringError(int code, bool forced)
         monitoring->SetErrorDisplay(1);
     monitoring->ReportError(code);
     monitoring->SetErrorDisplay(display);
+}
+
+bool CDocLoaderIdentity::ReadIdentiteCible(int destination, DocIdentity& identity, int& status)
+{
+    identity.fill(0);
+    CDllK52DC46* loader = m_loader ? m_loader() : nullptr;
+    std::int32_t code = kNoBridge;
+    const bool done = loader && loader->ReadIdentiteCible(Destination(destination), identity.data(), &code) == 1;
+    status = code;
+    return done;
+}
+
+DocVersionSummary CDocLoaderIdentity::BuildVersionBytes(const DocIdentity& identity, int position)
+{
+    DocVersionSummary summary{};
+    CDllK52DC46::BuildVersionBytes(summary.data(), identity.data(), position);
+    return summary;
+}
+
+std::uint32_t CDocLoaderIdentity::GetIdentityNumber(const DocIdentity& identity, int position)
+{
+    return CDllK52DC46::GetIdentityNumber(identity.data(), position);
+}
+
+bool CDocLoaderIdentity::CheckIdentityCode(const QString& reference, const DocIdentity& identity)
+{
+    // The code is compared over at most 8 characters: pad the text so that
+    // the comparison never reads past it.
+    QByteArray text = k52::platform::EncodeCp1252(reference);
+    text.append(QByteArray(8, '\0'));
+    return CDllK52DC46::CheckIdentityCode(text.constData(), identity.data(), 0) == 1;
 }

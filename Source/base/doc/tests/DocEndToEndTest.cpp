@@ -220,4 +220,23 @@ TEST_F(SimulationEndToEnd, SimulationRunsTheDocumentsProgram)
     EXPECT_TRUE(realOrders.GetErrorDisplay());
 }
 
+// Without a loader bound every order and read fails cleanly.
+TEST(LoaderOrdersWithoutLoader, EveryOrderFails)
+{
+    CDocLoaderOrders orders{{[] { return static_cast<CDllK52DC46*>(nullptr); }, nullptr, {}, {}, 40}};
+    CDocLoaderIdentity identity{[] { return static_cast<CDllK52DC46*>(nullptr); }};
+    int state = 0, result = 0;
+    EXPECT_FALSE(orders.ReadEtat(kDocDestController, state, result));
+    EXPECT_EQ(result, 96);
+    CDevVexa controller;
+    EXPECT_FALSE(orders.StartMonitoring(kDocDestSimulator, controller, result));
+    k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
+    EXPECT_FALSE(orders.StartMonitoringAsync(kDocDestController, controller, result, done));
+    EXPECT_EQ(orders.GetProgramTypeIndex(), 40);
+    DocIdentity record{};
+    record.fill(0xEE);
+    EXPECT_FALSE(identity.ReadIdentiteCible(kDocDestController, record, result));
+    EXPECT_EQ(record, DocIdentity{});
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// The loader orders of the document over the loader bridge of the current
-// session and the monitoring bridge.
+// The loader orders of the document, and its reads of a controller's
+// identity, over the loader bridge of the current session and the monitoring
+// bridge.
 #pragma once
 
 #include "doc/DocTargetHosts.h"
@@ -72,4 +73,17 @@ private:
     bool Run(int& result, Order order) const;
 
     Sources m_sources;
+};
+
+// The identity reads of the version checks over the loader bridge.
+class CDocLoaderIdentity : public IDocLoaderBridge {
+public:
+    explicit CDocLoaderIdentity(std::function<CDllK52DC46*()> loader) : m_loader(std::move(loader)) {}
+    bool ReadIdentiteCible(int destination, DocIdentity& identity, int& status) override;
+    DocVersionSummary BuildVersionBytes(const DocIdentity& identity, int position) override;
+    std::uint32_t GetIdentityNumber(const DocIdentity& identity, int position) override;
+    bool CheckIdentityCode(const QString& reference, const DocIdentity& identity) override;
+
+private:
+    std::function<CDllK52DC46*()> m_loader;
 };
