@@ -33,6 +33,14 @@ public:
     virtual void ReportError(int code) = 0;
     // The number of the block a compilation flagged, from its result record.
     virtual std::uint16_t GetFlaggedBlock(const void* resultRecord) const = 0;
+    // The compiler's text of a code with an extra text (a Yes/No question
+    // when it is 38021); the answer.
+    virtual int ReportErrorWith(int code, std::uint32_t extraText)
+    {
+        (void)extraText;
+        ReportError(code);
+        return 1;
+    }
 };
 
 // The modal wait dialog: runs until `finished` answers true (true), or until

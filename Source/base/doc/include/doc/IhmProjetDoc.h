@@ -242,6 +242,74 @@ public:
     // The plug-in type of an extension: its block id plus the language index.
     static std::uint16_t MetierTypeOf(const CDevExtension& extension);
 
+    // --- compile, write, compare and sessions (DocCompile.cpp, DocWrite.cpp,
+    //     DocCompare.cpp, DocSession.cpp, DocSessionTimer.cpp) -----------------
+    // The arguments of a compile.
+    struct CompileRequest {
+        int result = 0;                 // out
+        std::uint8_t* image = nullptr;  // 361300 bytes; null: the document's
+        bool rebuild = true;            // rebuild the program and instance tables first
+        std::uint32_t questionId = 0;   // shown with the compiler's errors
+        bool questionFlag = false;      // ask 38021 on SFC warnings
+        int answer = 13;                // 13: ask; otherwise 6 yes or 7 no
+        bool animation = true;
+    };
+    // Enabled and checked states of a command.
+    struct CommandState {
+        bool enabled = false;
+        bool checked = false;
+    };
+    bool CompileProgram(CompileRequest& request);
+    // 0 ok, 1 refused or failed, 2 failed with result 90, 3 no SMTP sender, 4
+    // refused by the user, 5 invalid SMTP address, 6 invalid FTP host.
+    int CheckedCompile(int& result, std::uint8_t* image, std::uint32_t command, const CDevVexa* controller = nullptr);
+    bool CompileToImage(bool animation, int& result, bool rebuild, std::uint32_t questionId, bool questionFlag,
+                        int answer);
+    void ReportCompileCheck(int code, int result);
+    virtual void ShowCompileResult(int result, bool forced);
+    void OnCheckProgram();
+    void OnCompareCommand();
+    void OnWriteCommand();
+    bool WriteToController(bool interactive);
+    bool CompareWithController(bool showIdentical, int destination);
+    bool CheckControllerFirmware(const DocIdentity& identity, int& flag, bool interactive);
+    bool CheckControllerProgramType(int& flag, bool interactive);
+    std::uint32_t GetPendingCommand() const { return m_pendingCommand; }
+    void SetCompileOption(std::uint32_t option) { m_compileOption = option; }
+
+    bool SetMode(int mode);
+    bool StartSimulation(bool report90);
+    bool StartDebugging();
+    bool StartMonitoringOnController(const CDevVexa* controller);
+    bool StopSession(int destination);
+    bool StartViewTimer();
+    void StopTimers();
+    void InvalidateMonitorValues(int destination);
+    // The view timer's tick.
+    void OnViewTimer();
+    bool UpdateLinkStatus(bool report);
+    bool OnRunStateTimer();
+    void ProcessMonitorData();
+    bool RefreshFrontPanel(bool previousLink);
+    void RefreshAfterSession();
+    void OnReleaseAllForced();
+    void ForceData(const std::vector<std::uint8_t>& request);
+    void ModifyParam(std::uint16_t number, std::uint16_t type, ParamBlock& record);
+    CommandState OnUpdateRunWithoutReset() const;
+    CommandState OnUpdateStop() const;
+    CommandState OnUpdateRunWithReset() const;
+
+private:
+    enum class CompilePass { Done, Cancelled, NotStarted };
+    CompilePass RunCompilePass(std::uint32_t command, bool progress, std::uint8_t* image, int& result);
+    bool CheckMailSettings(const CDevVexa& controller, bool forWrite, int& code);
+    bool WriteMetierTable(const CDevVexa& target, class DocMetierTable& table);
+    bool FinishWrite(const struct DocWriteOptions& options);
+    bool StartSimulatedTarget();
+    // The monitor's loader destination of the current session.
+    int SessionDestination() const;
+
+public:
     // ILabelTableOwner
     QString GetLabelOwnerPath() const override { return GetPathName(); }
 

@@ -1,0 +1,241 @@
+// What runs on the view timer while a session is active: the link status, the
+// target's run state and the monitored values.
+#include "doc/IhmProjetDoc.h"
+
+#include "base/BaseUserInteraction.h"
+#include "dev/DevVexa.h"
+#include "doc/DocTargetHosts.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kStatusAcknowledged = 61;
+constexpr int kStatusAcknowledgedQuiet = 62;
+constexpr std::uint32_t kMsgEditFrameRun = 1071;
+constexpr int kClockStopReset = 3;
+constexpr std::uint8_t kStatusBlockRefreshOnly = 4;
+
+// Calls `visit` with the state word of every output and parameter output of
+// the instance table (an input's state is its source output's).
+template <typename Visit>
+void ForEachValueState(ProgramTable& table, Visit visit)
+{
+    for (BlockInstance* instance : table.Instances) {
+        if (!instance)
+            continue;
+        const int outputs = std::min<int>(instance->Nb_s, kInstanceMaxOutputs);
+        for (int i = 0; i < outputs; ++i) {
+            if (S_CNX* cell = instance->S_FCT[i].Cnx)
+                visit(cell->Etat);
+        }
+        const int psOutputs = std::min<int>(instance->Nb_ps, kInstanceMaxPs);
+        for (int i = 0; i < psOutputs; ++i) {
+            if (PS_CNX* cell = instance->PS_FCT[i].Cnx)
+                visit(cell->Etat);
+        }
+    }
+}
+
+std::int32_t InputState(const BlockInstance& instance, int index)
+{
+    const E_CNX* cell = instance.E_FCT[index].Cnx;
+    return cell && cell->SourceS ? cell->SourceS->Etat : 0;
+}
+
+}  // namespace
+
+void CIhmProjetDoc::OnViewTimer()
+{
+    if (m_mode == kDocModeEdition) {
+        StopTimers();
+        return;
+    }
+    if (UpdateLinkStatus(true) && OnRunStateTimer())
+        ProcessMonitorData();
+}
+
+void CIhmProjetDoc::InvalidateMonitorValues(int destination)
+{
+    if (destination != kDocDestMonitor && destination != kDocDestController && destination != kDocDestSimulator)
+        return;
+    if (ProgramTable* table = GetProgramTable()) {
+        ForEachValueState(*table, [](std::int32_t& state) {
+            if (state == 1 || state == 2)
+                state = 3;
+        });
+    }
+    if (IDocSessionMonitor* monitor = GetSessionMonitor(*this)) {
+        const DocMonitorStatus s = monitor->GetStatus();
+        if (s.forcingList && s.loaderStatus != kStatusAcknowledged)
+            monitor->ReleaseAllForced();
+    }
+    if (IDocSessionViews* views = GetSessionViews(*this))
+        views->MacroViewCopyValues();
+}
+
+bool CIhmProjetDoc::UpdateLinkStatus(bool report)
+{
+    IDocSessionMonitor* monitor = GetSessionMonitor(*this);
+    IDocTargetOrders* orders = GetDocTargetServices().orders;
+    if (!monitor || !orders)
+        return false;
+    const DocMonitorStatus s = monitor->GetStatus();
+    int code = 0;
+    bool throughMonitoring = false;
+    if (!s.running) {
+        code = s.targetState;
+    } else if (!s.linkUp) {
+        code = s.monitoringCode;
+        throughMonitoring = true;
+    } else if (!s.dataValid) {
+        code = s.errorCode;
+    } else if (!s.loaderStatusPresent) {
+        return true;
+    } else if (s.loaderStatus == 0) {
+        if (s.lastDataSeen)
+            return true;
+        code = s.secondStatus;
+    } else if (s.loaderStatus == kStatusAcknowledged || s.loaderStatus == kStatusAcknowledgedQuiet) {
+        monitor->Acknowledge();
+        orders->ShowError(s.loaderStatus);
+        return true;
+    } else {
+        code = s.loaderStatus;
+    }
+    if (!report)
+        return false;
+    SendEditionMode();
+    if (throughMonitoring && !m_frontPanel) {
+        orders->ShowMonitoringError(code, !BaseIsSilentMode());
+    } else {
+        if (code != kStatusAcknowledgedQuiet)
+            orders->ShowError(code);
+        if (m_frontPanel) {
+            if (IDocMainFrame* frame = GetDocServices().mainFrame)
+                frame->PostCommand(kDocCmdFrontPanel);
+        }
+    }
+    return false;
+}
+
+bool CIhmProjetDoc::OnRunStateTimer()
+{
+    IDocSessionMonitor* monitor = GetSessionMonitor(*this);
+    if (!monitor)
+        return false;
+    const DocMonitorStatus s = monitor->GetStatus();
+    if (!s.running)
+        return false;
+    if (IDocMainFrame* frame = GetDocServices().mainFrame)
+        frame->SetTargetRunState(s.targetState);
+    if (m_mode != kDocModeSimulation)
+        return true;
+    const int state = s.targetState;
+    if (state == kDocTargetRunning && monitor->GetSimuStep() == 0 && m_simuState == kDocSimuStopped)
+        SetSimuState(kDocSimuRunning);
+    IDocSessionViews* views = GetSessionViews(*this);
+    if (m_lastRunState == kDocTargetRunning && state == kDocTargetStopped && m_simuState != kDocSimuStopped
+        && m_simuState != kDocSimuPaused) {
+        // The simulated program stopped by itself: take it back as stopped,
+        // with its clock where it stopped.
+        IDocTargetOrders* orders = GetDocTargetServices().orders;
+        ProgramTable* table = GetProgramTable();
+        IDocSessionGraph* graph = GetSessionGraph(*this);
+        DocClockRecord clock{};
+        int result = 0;
+        if (!orders || !m_controller || !table || !orders->ReadHeure(kDocDestSimulator, clock, result))
+            return false;
+        InvalidateMonitorValues(kDocDestSimulator);
+        if (!orders->StopMonitoring(kDocDestSimulator, m_controller.get(), result)
+            || !orders->StartMonitoring(kDocDestSimulator, *m_controller, result)
+            || !orders->ReadDataParam(kDocDestSimulator, *table, graph ? graph->GetMonitoringImage() : nullptr,
+                                      *m_controller)
+            || !orders->Arret(kDocDestSimulator, result) || !orders->WriteHeure(kDocDestSimulator, clock, result))
+            return false;
+        if (views)
+            views->ClockAction(kClockStopReset);
+    }
+    if (m_lastRunState == kDocTargetStopped && state == kDocTargetRunning && m_simuState != kDocSimuStopped && views)
+        views->PostEditFrameMessage(kMsgEditFrameRun, 2);
+    m_lastRunState = state;
+    if (m_monitor)
+        m_monitor->SetTargetStopped(state == kDocTargetStopped);
+    return true;
+}
+
+void CIhmProjetDoc::ProcessMonitorData()
+{
+    IDocSessionGraph* graph = GetSessionGraph(*this);
+    IDocSessionMonitor* monitor = GetSessionMonitor(*this);
+    ProgramTable* table = GetProgramTable();
+    std::uint8_t* image = graph ? graph->GetMonitoringImage() : nullptr;
+    if (!image || !monitor || !table)
+        return;
+    const int step = monitor->GetSimuStep();
+    if (step == 1) {
+        monitor->ExchangeSimuStep(0);
+    } else if (step == 2) {
+        if (auto* frame = GetSessionFrame())
+            frame->StopSimulatedClock();
+        monitor->ExchangeSimuStep(0);
+    } else if (!monitor->TakeNewData()) {
+        return;
+    }
+    IDocSessionViews* views = GetSessionViews(*this);
+    if (monitor->GetStatus().dataValid) {
+        monitor->GetData(image);
+        if (IDocTargetOrders* orders = GetDocTargetServices().orders; orders && m_controller)
+            orders->ReadDataParam(SessionDestination(), *table, image, *m_controller);
+        if (views)
+            views->MacroViewCopyValues();
+    }
+    // Refresh every pin whose value changed, then mark the stale ones fresh:
+    // an input shares its source output's state word.
+    auto changed = [](std::int32_t state) { return state != 2 && state != 4; };
+    for (BlockInstance* instance : table->Instances) {
+        if (!instance)
+            continue;
+        const int inputs = std::min<int>(instance->Nb_e, kInstanceMaxInputs);
+        for (int i = 0; i < inputs; ++i) {
+            if (changed(InputState(*instance, i)))
+                graph->UpdateBlockFromMonitor(*instance, 1, i);
+        }
+        const int outputs = std::min<int>(instance->Nb_s, kInstanceMaxOutputs);
+        for (int i = 0; i < outputs; ++i) {
+            const S_CNX* cell = instance->S_FCT[i].Cnx;
+            if (cell && changed(cell->Etat))
+                graph->UpdateBlockFromMonitor(*instance, 0, i);
+        }
+    }
+    for (BlockInstance* instance : table->Instances) {
+        if (!instance)
+            continue;
+        const int outputs = std::min<int>(instance->Nb_s, kInstanceMaxOutputs);
+        for (int i = 0; i < outputs; ++i) {
+            if (S_CNX* cell = instance->S_FCT[i].Cnx; cell && cell->Etat == 3)
+                cell->Etat = 4;
+        }
+    }
+}
+
+bool CIhmProjetDoc::RefreshFrontPanel(bool previousLink)
+{
+    IDocSessionMonitor* monitor = GetSessionMonitor(*this);
+    if (!monitor)
+        return false;
+    const DocMonitorStatus s = monitor->GetStatus();
+    IDocSessionViews* views = GetSessionViews(*this);
+    if (s.linkUp) {
+        const std::vector<std::uint8_t> block = monitor->GetStatusBlock();
+        if (views && (block.empty() || block[0] != kStatusBlockRefreshOnly || views->FrontFaceWantsEveryRefresh()))
+            views->ShowFrontFaceStatus(block);
+        return true;
+    }
+    if (previousLink) {
+        SendEditionMode();
+        if (IDocTargetOrders* orders = GetDocTargetServices().orders)
+            orders->ShowMonitoringError(s.monitoringCode, false);
+    }
+    return false;
+}

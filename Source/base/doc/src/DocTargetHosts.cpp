@@ -1,0 +1,58 @@
+#include "doc/DocTargetHosts.h"
+
+#include "doc/IhmProjetDoc.h"
+
+#include "platform/Sync.h"
+
+#include <chrono>
+
+namespace {
+DocTargetServices g_services;
+}
+
+void SetDocTargetServices(const DocTargetServices& services)
+{
+    g_services = services;
+}
+
+const DocTargetServices& GetDocTargetServices()
+{
+    return g_services;
+}
+
+IDocSessionGraph* GetSessionGraph(const CIhmProjetDoc& document)
+{
+    return dynamic_cast<IDocSessionGraph*>(document.GetGraphe());
+}
+
+IDocSessionViews* GetSessionViews(const CIhmProjetDoc& document)
+{
+    return dynamic_cast<IDocSessionViews*>(document.GetViews());
+}
+
+IDocSessionMonitor* GetSessionMonitor(const CIhmProjetDoc& document)
+{
+    return dynamic_cast<IDocSessionMonitor*>(document.GetMonitor());
+}
+
+IDocSessionFrame* GetSessionFrame()
+{
+    return dynamic_cast<IDocSessionFrame*>(GetDocServices().mainFrame);
+}
+
+IDocSessionDialogs* GetSessionDialogs()
+{
+    return dynamic_cast<IDocSessionDialogs*>(GetDocServices().dialogs);
+}
+
+bool WaitForWorker(k52::platform::Event& done, int firstMilliseconds, const QString& text, bool animated)
+{
+    if (done.Wait(std::chrono::milliseconds(firstMilliseconds)))
+        return true;
+    IDocWaits* waits = GetDocServices().waits;
+    if (!waits) {
+        done.Wait();
+        return true;
+    }
+    return animated ? waits->WaitWithAnimation(done, text) : waits->WaitWithProgress(done, text);
+}

@@ -1,0 +1,242 @@
+// The document through the real bridges and modules of the program folder:
+// its compile step with the block models and the compiler (a program too
+// slow for its cycle gets a longer one from the compiler's own figures), and
+// a simulation start that compiles, writes the program to the simulator
+// through the loader and the format converter, and runs it.
+// First: its field "slots" is a keyword of Qt's.
+#include "CompilerFixture.h"
+
+#include "DocTargetTestSupport.h"
+#include "ModuleFiles.h"
+#include "SimuInterface.h"
+#include "dll/DllDC41.h"
+#include "dll/DllDC49.h"
+#include "dll/DllK52DC46.h"
+#include "dll/LoaderHost.h"
+#include "doc/DocLoaderOrders.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+// The compiler's program builder and module registrations, outside a test of
+// their own.
+struct CompilerHarness : compiler_test::CompilerTest {
+    void TestBody() override {}
+    using CompilerTest::program;
+    using CompilerTest::RegisterTimes;
+    using CompilerTest::SetUp;
+    using CompilerTest::models_;
+};
+
+// The compiler bridge as the document sees it, over the real bridge.
+class RealCompiler : public IFctCompilerBridge {
+public:
+    explicit RealCompiler(CDllDC42& bridge) : m_bridge(bridge) {}
+    int StartCompile(std::uint32_t command, ProgramTable* program, const void* controller, const void* extension2,
+                     const void* extension3, const void* device, void* output, void* record, int* result,
+                     k52::platform::Event* done, bool progress) override
+    {
+        return m_bridge.StartCompile(command, program, static_cast<const DES_K7*>(controller),
+                                     static_cast<const DES_X_K5*>(extension2),
+                                     static_cast<const DES_X_K5*>(extension3), static_cast<const DES_X_K5*>(device),
+                                     output, record, result, done, progress);
+    }
+    void RequestStop() override { m_bridge.RequestStop(); }
+    bool IsFatalError(int code) const override { return CDllDC42::IsFatalError(code) != 0; }
+    void ReportError(int code) override { reports.push_back(code); }
+    int ReportErrorWith(int code, std::uint32_t) override
+    {
+        reports.push_back(code);
+        return kBaseIdOk;
+    }
+    std::uint16_t GetFlaggedBlock(const void*) const override { return 0; }
+    std::vector<int> reports;
+
+private:
+    CDllDC42& m_bridge;
+};
+
+QString ProgramModule(const char* name)
+{
+    return QString::fromStdString(compiler_test::ProgramFile((std::string(name) + K52_MODULE_SUFFIX).c_str()));
+}
+
+class CompileEndToEnd : public DocTargetTest {
+protected:
+    void SetUp() override
+    {
+        DocTargetTest::SetUp();
+        harness.SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(models.Load(ProgramModule(K52_MODULE_MODLOG)), 1);
+        ASSERT_EQ(bridge.Load(ProgramModule(K52_MODULE_COMPILATEUR)), 1);
+        SetFctCompilerBridge(&real);
+    }
+
+    // A document over the builder's program with a 10 ms controller whose
+    // cycle factor may go up to 5.
+    std::unique_ptr<CIhmProjetDoc> Document(std::uint16_t factor)
+    {
+        auto doc = NewSessionDocument();
+        SessionGraph(*doc).external = &harness.program().table();
+        DES_K7& controller = doc->GetController()->Record();
+        controller = *compiler_test::RoomyController();
+        controller.Temps.RatioMaxCycle = 5;
+        harness.program().table().Header.Cycle = factor;
+        harness.program().table().Header.Chien_gde_on = 1;
+        return doc;
+    }
+
+    CompilerHarness harness;
+    CDllDC41 models;
+    CDllDC42 bridge{&models};
+    RealCompiler real{bridge};
+};
+
+TEST_F(CompileEndToEnd, SlowProgramGetsALongerCycle)
+{
+    // Four blocks of 5 ms each: 20 ms of work; 10 ms leave 8040 us after the
+    // controller's own time, 30 ms leave 28040 us.
+    harness.RegisterTimes(5, {{compiler_test::kPlainType, 5000}});
+    for (int i = 0; i < 4; ++i)
+        harness.program().AddPlain();
+    ui.texts[37037] = QStringLiteral("37037 %d * %d");
+    ui.answers = {kBaseIdYes};
+    auto doc = Document(1);
+
+    int result = -1;
+    EXPECT_EQ(doc->CheckedCompile(result, doc->GetImage(), 32916), 0);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("37037 3 * 10"));
+    EXPECT_EQ(doc->GetCycleFactor(), 3);
+    const CompileResultRecord record = ReadCompileResult(doc->GetResult());
+    EXPECT_GE(record.PERF_TPS.PerfAppli, 20000u);
+    EXPECT_GE(record.PERF_TPS.PerfK5, record.PERF_TPS.PerfAppli);
+    EXPECT_TRUE(real.reports.empty());
+
+    // Already at the maximum the compiler's text is all there is.
+    harness.RegisterTimes(5, {{compiler_test::kPlainType, 20000}});
+    ui.boxes.clear();
+    harness.program().table().Header.Cycle = 5;
+    EXPECT_EQ(doc->CheckedCompile(result, doc->GetImage(), 32916), 2);
+    EXPECT_EQ(result, 90);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(real.reports, std::vector<int>{90});
+}
+
+// The loader's sibling modules: the block models and the simulator build.
+class SimulationModules : public ILoaderModules {
+public:
+    void* GetModelLibrary() override { return model; }
+    void* GetSimulatorLibrary() override { return simulator; }
+    void* GetCommLibrary(std::uint32_t) override { return nullptr; }
+    void* model = nullptr;
+    void* simulator = nullptr;
+};
+
+class SimulationEndToEnd : public CompileEndToEnd {
+protected:
+    void SetUp() override
+    {
+        CompileEndToEnd::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        simulator = dlopen(ProgramModule(K52_MODULE_SIMU_PREFIX "0").toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(simulator, nullptr) << dlerror();
+        modules.model = harness.models_.handle();
+        modules.simulator = simulator;
+        ASSERT_EQ(converter.Load(ProgramModule(K52_MODULE_FORMAT)), 1);
+        converter.SetModules(&modules);
+        loader.SetModules(&modules);
+        ASSERT_EQ(loader.Load(ProgramModule(K52_MODULE_CHARGEUR)), 1);
+        loader.SetConverter(&converter);
+        targetServices.orders = &realOrders;
+        SetDocTargetServices(targetServices);
+    }
+    void TearDown() override
+    {
+        loader.Unload();
+        if (simulator)
+            dlclose(simulator);
+        CompileEndToEnd::TearDown();
+    }
+
+    SimulationModules modules;
+    void* simulator = nullptr;
+    CDllK52DC49 converter;
+    CDllK52DC46 loader;
+    CDocLoaderOrders realOrders{{[this] { return &loader; }, nullptr, {}, {}, -1}};
+};
+
+// Output 1 is the negation of input 1: the program the document compiled and
+// wrote runs in the simulator.
+TEST_F(SimulationEndToEnd, SimulationRunsTheDocumentsProgram)
+{
+    constexpr std::uint16_t kInTor = 35, kNot = 23, kOutTor = 38;
+    harness.RegisterTimes(5, {{kInTor, 10}, {kNot, 10}, {kOutTor, 10}});
+    compiler_test::ProgramBuilder& program = harness.program();
+    const int input = program.Add(kInTor);
+    program.block(input).P_FCT[0].Cnx->ValInit = 1;
+    const int inverter = program.Add(kNot);
+    program.Link(input, 0, inverter, 0);
+    const int output = program.Add(kOutTor);
+    program.block(output).P_FCT[0].Cnx->ValInit = 1;
+    program.Link(inverter, 0, output, 0);
+    auto doc = Document(1);
+
+    ASSERT_TRUE(doc->SetMode(kDocModeSimulation)) << real.reports.size();
+    EXPECT_EQ(doc->GetMode(), kDocModeSimulation);
+    int state = 0, result = 0;
+    ASSERT_TRUE(realOrders.ReadEtat(kDocDestSimulator, state, result)) << result;
+    EXPECT_EQ(state, kDocTargetRunning);
+    // The bridges' error display is the session's while it runs.
+    EXPECT_FALSE(realOrders.GetErrorDisplay());
+
+    for (const auto& [inputs, outputs] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, 1}}) {
+        std::uint8_t image[128] = {static_cast<std::uint8_t>(inputs)};
+        ASSERT_EQ(loader.RunSimu(kDocDestSimulator, image, &result), 1) << result;
+        std::uint16_t word = 0;
+        std::memcpy(&word, K52dc37_Interface + simu::kBaseOutputWord, sizeof word);
+        EXPECT_EQ(word & 1, outputs) << "inputs " << inputs;
+    }
+
+    // The simulated clock keeps the PC's pace: 100 steps of 10 cycles of
+    // 10 ms are 10 s.
+    const std::uint8_t cyclesPerStep[5] = {10, 0, 0, 0, 1};
+    ASSERT_EQ(loader.WriteNbrCycleSimu(kDocDestSimulator, cyclesPerStep, &result), 1) << result;
+    auto seconds = [] {
+        const std::uint8_t* clock = K52dc37_Interface + simu::kClock;
+        return clock[0] + 60 * clock[1] + 3600 * clock[2];
+    };
+    const int before = seconds();
+    for (int step = 0; step < 100; ++step) {
+        std::uint8_t image[128] = {};
+        ASSERT_EQ(loader.RunSimu(kDocDestSimulator, image, &result), 1) << result;
+    }
+    EXPECT_NEAR(seconds() - before, 10, 1);
+
+    EXPECT_TRUE(doc->SetMode(kDocModeEdition));
+    EXPECT_TRUE(realOrders.GetErrorDisplay());
+}
+
+// Without a loader bound every order and read fails cleanly.
+TEST(LoaderOrdersWithoutLoader, EveryOrderFails)
+{
+    CDocLoaderOrders orders{{[] { return static_cast<CDllK52DC46*>(nullptr); }, nullptr, {}, {}, 40}};
+    CDocLoaderIdentity identity{[] { return static_cast<CDllK52DC46*>(nullptr); }};
+    int state = 0, result = 0;
+    EXPECT_FALSE(orders.ReadEtat(kDocDestController, state, result));
+    EXPECT_EQ(result, 96);
+    CDevVexa controller;
+    EXPECT_FALSE(orders.StartMonitoring(kDocDestSimulator, controller, result));
+    k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
+    EXPECT_FALSE(orders.StartMonitoringAsync(kDocDestController, controller, result, done));
+    EXPECT_EQ(orders.GetProgramTypeIndex(), 40);
+    DocIdentity record{};
+    record.fill(0xEE);
+    EXPECT_FALSE(identity.ReadIdentiteCible(kDocDestController, record, result));
+    EXPECT_EQ(record, DocIdentity{});
+}
+
+}  // namespace
