@@ -20,7 +20,11 @@
 
 class CBaseBuffer;
 class CBaseObjet;
+class CDevVexa;
 class CFctBase;
+class CFctLabelTable;
+class IFctCarteFille;
+struct ProgramTable;
 class CFctModeFonc;
 class IFctDocument;
 class IFctPictureStore;
@@ -103,6 +107,8 @@ public:
     virtual BlockInstance** GetInstanceTable() = 0;
     // Takes a block out of the list (not deleted), giving its type use back.
     virtual void RemoveFonction(CBaseObjet* object) = 0;
+    // The program table the compiler reads, or null.
+    virtual ProgramTable* GetProgramTable() const { return nullptr; }
 };
 
 // The active project document, as blocks see it.
@@ -160,6 +166,15 @@ public:
     virtual std::uint32_t IncrementPluginInstanceCounter() { return 0; }
     // Set while the edit view turns a selection into a macro.
     virtual bool IsBuildingMacro() const { return false; }
+
+    // --- What network, Modbus, event and data-logging blocks use; none
+    // without a label table, configuration or controller.
+    virtual CFctLabelTable* GetLabelTable() { return nullptr; }
+    virtual IFctCarteFille* GetCarteFille() { return nullptr; }
+    virtual const CDevVexa* GetControllerDescription() const { return nullptr; }
+    // The date order of the configuration: 1 month.day.year, 2
+    // year.month.day, any other day.month.year.
+    virtual int GetDateFormat() const { return 0; }
 };
 
 // A shared picture of a document (its picture store's entry).
