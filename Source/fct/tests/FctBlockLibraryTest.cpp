@@ -105,6 +105,8 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
     // Network blocks show their one page titled with the type's own title.
     for (std::uint16_t type : {100, 101, 102, 103, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118})
         ownPages[type] = {"CIhmParamFbdDatalogging", true, false, true};
+    ownPages[105] = {"CIhmParamFbdEvent", true, false, true};
+    ownPages[144] = {"CIhmParamFbdDatalogging", true, false, true};
     for (std::uint16_t type : {135, 136, 137, 138})
         ownPages[type] = {"CIhmParamFbdMBMW", true, false, true};
     for (std::uint16_t type : {139, 140, 141, 142})

@@ -7,6 +7,7 @@
 #include "fct/blocks/FctFbdInOut.h"
 #include "fct/blocks/FctFbdLogic.h"
 #include "fct/blocks/FctFbdSfc.h"
+#include "fct/blocks/FctFbdEvent.h"
 #include "fct/blocks/FctFbdReseauModbus.h"
 #include "fct/blocks/FctFbdReseauVariables.h"
 #include "platform/MessageBox.h"
@@ -89,6 +90,8 @@ constexpr BlockClass kBlockClasses[] = {
     {140, &Create<CFctFbdOutResBitCom0M>},
     {141, &Create<CFctFbdInResEntierCom0M>},
     {142, &Create<CFctFbdOutResEntierCom0M>},
+    {105, &Create<CFctFbdEvent>},
+    {144, &Create<CFctFbdDataLogging>},
 };
 
 const BlockClass* FindClass(std::uint16_t type)
