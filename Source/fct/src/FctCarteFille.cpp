@@ -1,6 +1,8 @@
 // The message records and Modbus requests of the daughter-board configuration.
 #include "fct/FctCarteFille.h"
 
+#include "fct/FctServices.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -27,4 +29,10 @@ void SetMessageKind(MessageRecord& record, std::uint32_t kind)
 bool CompareModbusBlock(const FctModbusClient* a, const FctModbusClient* b)
 {
     return a && b && *a == *b;
+}
+
+IFctCarteFille* GetActiveCarteFille()
+{
+    IFctDocument* document = GetActiveProjetDoc();
+    return document ? document->GetCarteFille() : nullptr;
 }

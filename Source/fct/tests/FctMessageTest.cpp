@@ -116,8 +116,9 @@ TEST_F(FctMessageTest, TableIndexesOfTheBlocks)
         auto& message = dynamic_cast<CFctMessageFBD&>(*block);
         int index = -1;
         EXPECT_EQ(message.GetRecordIndex(index, true, true), c.index >= 0 ? 1 : 0);
-        if (c.index >= 0)
+        if (c.index >= 0) {
             EXPECT_EQ(index, c.index);
+        }
         // Storing a block without address changes nothing.
         const int stores = netDoc.carte.stores;
         SetMessageKind(message.GetRecord(), 1);

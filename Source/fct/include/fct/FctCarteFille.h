@@ -59,6 +59,10 @@ bool CompareModbusBlock(const FctModbusClient* a, const FctModbusClient* b);
 // The largest number of Modbus servers a program may address.
 inline constexpr int kMaxModbusServers = 16;
 
+class IFctCarteFille;
+// The active document's configuration, or null.
+IFctCarteFille* GetActiveCarteFille();
+
 class IFctCarteFille {
 public:
     virtual ~IFctCarteFille() = default;

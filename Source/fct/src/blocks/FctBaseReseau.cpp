@@ -23,12 +23,6 @@ CFctLabelTable* ActiveLabelTable()
     return document ? document->GetLabelTable() : nullptr;
 }
 
-IFctCarteFille* ActiveCarteFille()
-{
-    IFctDocument* document = GetActiveProjetDoc();
-    return document ? document->GetCarteFille() : nullptr;
-}
-
 FctModbusServer ServerOf(const ModbusBlockParams& params)
 {
     FctModbusServer server;
@@ -208,7 +202,7 @@ int CFctBaseReseau::GetModbusAddress(int value) const
 
 int CFctBaseReseau::RegisterModbusBlock(const ModbusBlockParams& params)
 {
-    IFctCarteFille* carte = ActiveCarteFille();
+    IFctCarteFille* carte = GetActiveCarteFille();
     if (!carte)
         return 1;
     const FctModbusServer server = ServerOf(params);
@@ -229,7 +223,7 @@ int CFctBaseReseau::RegisterModbusBlock(const ModbusBlockParams& params)
 
 void CFctBaseReseau::UnregisterModbusBlock(std::int32_t id)
 {
-    IFctCarteFille* carte = ActiveCarteFille();
+    IFctCarteFille* carte = GetActiveCarteFille();
     if (!carte || id < 0)
         return;
     const auto key = static_cast<std::uint32_t>(id);
@@ -269,7 +263,7 @@ void BuildVariableMap(CFctBase& block, CFctBaseReseau& network)
     }
 }
 
-int PictureOfCode(std::int16_t code)
+int RangeOfCode(std::int32_t code)
 {
     switch (code) {
     case 1:

@@ -17,12 +17,6 @@ const RangeChoice_s kDataloggingRows[] = {
     {QStringLiteral("17-24"), 17, 3, 3, 0},
 };
 
-IFctCarteFille* ActiveCarteFille()
-{
-    IFctDocument* document = GetActiveProjetDoc();
-    return document ? document->GetCarteFille() : nullptr;
-}
-
 }  // namespace
 
 namespace fct_message_blocks {
@@ -212,21 +206,12 @@ void CFctFbdDataLogging::DeleteAndNotify()
 
 int CFctFbdDataLogging::GetGroup() const
 {
-    switch (GetEffectiveParamValue(0)) {
-    case 1:
-        return 1;
-    case 9:
-        return 2;
-    case 17:
-        return 3;
-    default:
-        return 0;
-    }
+    return fct_reseau::RangeOfCode(GetEffectiveParamValue(0));
 }
 
 void CFctFbdDataLogging::ClearGroupChannels(int code)
 {
-    const int group = code == 1 ? 1 : code == 9 ? 2 : code == 17 ? 3 : 0;
+    const int group = fct_reseau::RangeOfCode(code);
     if (group == 0)
         return;
     for (int pin = 1; pin <= kGroupChannels; ++pin)
@@ -242,6 +227,6 @@ void CFctFbdDataLogging::SetChannel(int number, int clear, int direct)
             return;
         channel = number + kGroupChannels * (group - 1);
     }
-    if (IFctCarteFille* carte = ActiveCarteFille())
+    if (IFctCarteFille* carte = GetActiveCarteFille())
         carte->SetDatalogChannel(channel, clear);
 }

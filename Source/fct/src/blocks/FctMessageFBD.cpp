@@ -48,12 +48,6 @@ Channel ChannelOf(std::uint32_t kind)
     }
 }
 
-IFctCarteFille* ActiveCarteFille()
-{
-    IFctDocument* document = GetActiveProjetDoc();
-    return document ? document->GetCarteFille() : nullptr;
-}
-
 bool IsTableIndex(int index)
 {
     return index >= 0 && index < kMessageTableEntries;
@@ -149,7 +143,7 @@ void CFctMessageFBD::SetRecipients(CBaseGestObjet& recipients)
 void CFctMessageFBD::FillRecipients(CBaseGestObjet& recipients) const
 {
     CBaseAnnuaireDestinataire directory;
-    if (IFctCarteFille* carte = ActiveCarteFille())
+    if (IFctCarteFille* carte = GetActiveCarteFille())
         carte->RecipientsToDirectory(directory);
     recipients.DeleteAll();
     for (std::size_t slot = 0; slot < kMessageRecipientSlots; ++slot) {
@@ -253,21 +247,19 @@ void CFctMessageFBD::CorpsToBody(const CIhmMessageCorps& body)
 void CFctMessageFBD::LoadRecord()
 {
     int index = -1;
-    IFctCarteFille* carte = ActiveCarteFille();
+    IFctCarteFille* carte = GetActiveCarteFille();
     if (GetRecordIndex(index, true, true) && IsTableIndex(index)) {
         m_loadedIndex = index;
         if (carte)
             carte->GetMessage(index, m_record);
         return;
     }
-    const std::uint8_t mark = m_record[kMessageOwnerOffset];
     InitMessageRecord(m_record, m_kind == kDatalogging, carte ? carte->GetDatalogToFile() : 0);
-    m_record[kMessageOwnerOffset] = mark;
 }
 
 void CFctMessageFBD::StoreRecord()
 {
-    IFctCarteFille* carte = ActiveCarteFille();
+    IFctCarteFille* carte = GetActiveCarteFille();
     int index = -1;
     if (!carte || !GetRecordIndex(index, false, false) || !IsTableIndex(index))
         return;
@@ -281,7 +273,7 @@ void CFctMessageFBD::StoreRecord()
 
 void CFctMessageFBD::ReleaseRecord()
 {
-    IFctCarteFille* carte = ActiveCarteFille();
+    IFctCarteFille* carte = GetActiveCarteFille();
     int index = -1;
     if (!carte || !GetRecordIndex(index, true, true) || !IsTableIndex(index))
         return;

@@ -154,8 +154,9 @@ bool IsOutputConnected(const CFctBase& block, int index);
 // Numbers the data pins from 1: inputs of output sections, else outputs; in
 // other than bit sections, logic pins (kind 2) are no data pins.
 void BuildVariableMap(CFctBase& block, CFctBaseReseau& network);
-// The picture of a variable block's range code: 1, 9, 17 -> 1, 2, 3, else 0.
-int PictureOfCode(std::int16_t code);
+// The range of a code of eight labels: 1, 9, 17 -> 1, 2, 3, else 0. It is
+// the picture of a variable block and the group of a data-logging block.
+int RangeOfCode(std::int32_t code);
 // -1 when the values cannot be read; the code's key otherwise.
 int GetAddressIndex(const CFctBase& block, const CFctBaseReseau& network);
 // Loading: a copy from memory starts without range (`unsetCode`); files of
@@ -218,7 +219,7 @@ public:
 
     void UpdatePicture() override
     {
-        this->SetPictureIndex(fct_reseau::PictureOfCode(static_cast<std::int16_t>(this->GetParamValue(0))));
+        this->SetPictureIndex(fct_reseau::RangeOfCode(static_cast<std::int16_t>(this->GetParamValue(0))));
     }
     int GetAddressIndex() override { return fct_reseau::GetAddressIndex(*this, *this); }
     void BuildVariableMap() override { fct_reseau::BuildVariableMap(*this, *this); }
