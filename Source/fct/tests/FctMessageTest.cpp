@@ -8,6 +8,8 @@
 #include "display/IhmMessageCorps.h"
 #include "fct/blocks/FctFbdEvent.h"
 
+#include <QFile>
+
 #include <cstring>
 
 class CDevVexa;
@@ -98,6 +100,30 @@ TEST_F(FctMessageTest, FreshPartsAndTheBlocksThatOwnThem)
     ASSERT_EQ(rows.GetCount(), 4);
     EXPECT_EQ(rows.Rows()[3]->text, "17-24");
     EXPECT_EQ(rows.Rows()[3]->order, 3);
+}
+
+TEST_F(FctMessageTest, EventLabelsHaveTheirOwnSection)
+{
+    auto event = MakeEvent(1);
+    std::vector<EventLabelText> labels;
+    event->GetEventLabels(labels, true);
+    ASSERT_EQ(labels.size(), 24u);
+    EXPECT_EQ(labels[23].name, QStringLiteral("Label"));
+    EXPECT_TRUE(labels[23].data1.label.isEmpty());
+    std::vector<LabelText> plain;
+    event->GetLabels(plain, true);
+    EXPECT_TRUE(plain.empty()) << "the EVENT section is not read as plain labels";
+
+    const QString file = folder.path() + QStringLiteral("/vexa_Essai_label.xml");
+    labels[0].name = QStringLiteral("Porte");
+    labels[0].data2 = {QStringLiteral("Compte"), 0, QStringLiteral("u"), 0};
+    event->SetEventLabels(labels, true);
+    ASSERT_TRUE(QFile::remove(file));
+    event->SetEventLabels(labels, true);
+    EXPECT_FALSE(QFile::exists(file)) << "equal entries write nothing";
+    std::vector<EventLabelText> stored;
+    event->GetEventLabels(stored, false);
+    EXPECT_EQ(stored[0], labels[0]);
 }
 
 TEST_F(FctMessageTest, TableIndexesOfTheBlocks)
