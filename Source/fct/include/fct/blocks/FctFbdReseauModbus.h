@@ -77,18 +77,8 @@ public:
         return CFctBase::IsUnavailable() || fct_modbus::IsLinkUnavailable(Com);
     }
     int IsConfigured() override { return this->GetEffectiveParamValue(0) != kModbusNoRange; }
-    void FillRangeChoices(RangeChoiceList& list) override
-    {
-        list.RemoveAll();
-        for (const RangeChoice_s& row : s_rows)
-            list.AddTail(&row);
-    }
-    void FillSecondChoices(RangeChoiceList& list) override
-    {
-        list.RemoveAll();
-        for (const RangeChoice_s& row : s_second)
-            list.AddTail(&row);
-    }
+    void FillRangeChoices(RangeChoiceList& list) override { FillFromTable(list, s_rows); }
+    void FillSecondChoices(RangeChoiceList& list) override { FillFromTable(list, s_second); }
 
     int GetLabelSectionType() const override { return NetworkSectionType(Kind, true); }
     int GetComNumber() const override { return Com; }

@@ -37,12 +37,7 @@ public:
     }
     int GetComNumber() const override { return Com; }
     const RangeChoice_s* GetRangeChoices() const override { return s_rows.data(); }
-    void FillRangeChoices(RangeChoiceList& list) override
-    {
-        list.RemoveAll();
-        for (const RangeChoice_s& row : s_rows)
-            list.AddTail(&row);
-    }
+    void FillRangeChoices(RangeChoiceList& list) override { FillFromTable(list, s_rows); }
 
 private:
     static inline const std::array<RangeChoice_s, kRows> s_rows = MakeNetworkVariableRows<kRows>(Kind);

@@ -146,6 +146,9 @@ private:
     std::vector<std::unique_ptr<VariableUse>> m_records;
 };
 
+// Text 38206, "Voir détails plus loin": the table is in the details.
+QString NetworkParamSummary();
+
 // The work of the network template that does not depend on the type number.
 namespace fct_reseau {
 
@@ -192,7 +195,7 @@ public:
         fct_reseau::ShowNetworkPage(*this, *this, rows);
     }
     void SerializeSpecific(CBaseBuffer& stream) override { fct_reseau::SerializeSpecific(*this, stream, 0); }
-    QString GetParamSummary() override;
+    QString GetParamSummary() override { return NetworkParamSummary(); }
     k52::platform::SurfaceRect MeasureDetails(k52::platform::IDrawSurface& dc,
                                               const k52::platform::SurfaceRect& rect) override
     {
@@ -229,17 +232,9 @@ public:
     virtual void FillRangeChoices(RangeChoiceList& list) = 0;
 };
 
-QString NetworkParamSummary();
-
-template <std::uint16_t N>
-QString CFctFbdReseau<N>::GetParamSummary()
-{
-    return NetworkParamSummary();
-}
-
-// Appends every row of a static table to a list.
-template <std::size_t Rows>
-void FillFromTable(RangeChoiceList& list, const RangeChoice_s (&table)[Rows])
+// Empties the list, then appends every row of a static table in order.
+template <class Rows>
+void FillFromTable(RangeChoiceList& list, const Rows& table)
 {
     list.RemoveAll();
     for (const RangeChoice_s& row : table)
