@@ -253,18 +253,34 @@ void CFctLabelTable::SetWord(std::int16_t value)
     std::memcpy(m_data.data() + kWordOffset, &value, sizeof value);
 }
 
-void CFctLabelTable::Serialize(CBaseBuffer& stream)
+void CFctLabelTable::ForEachSection(const std::function<void(int type, unsigned port)>& visit)
 {
     static const int kPortOrder[] = {kLabelXBin, kLabelXBout, kLabelXWin, kLabelXWout};
     static const int kModbusOrder[] = {kLabelMBin, kLabelMBout, kLabelMWin, kLabelMWout};
     for (unsigned port = 0; port < kLabelPortCount; ++port) {
         for (int type : kPortOrder)
-            SerializeSection(stream, type, port);
+            visit(type, port);
     }
-    SerializeSection(stream, kLabelDatalog, 0);
-    SerializeSection(stream, kLabelEvent, 0);
+    visit(kLabelDatalog, 0);
+    visit(kLabelEvent, 0);
     for (int type : kModbusOrder)
-        SerializeSection(stream, type, 3);
+        visit(type, 3);
+}
+
+void CFctLabelTable::Serialize(CBaseBuffer& stream)
+{
+    ForEachSection([&](int type, unsigned port) { SerializeSection(stream, type, port); });
+}
+
+void CFctLabelTable::WriteLabelFile(const QString& projectPath)
+{
+    const QString path = GetLabelFileNameForPath(projectPath);
+    if (path.isEmpty())
+        return;
+    ForEachSection([&](int type, unsigned port) {
+        if (Section(type, port))
+            WriteSectionXml(type, port, path);
+    });
 }
 
 void CFctLabelTable::SerializeSection(CBaseBuffer& stream, int type, unsigned port)

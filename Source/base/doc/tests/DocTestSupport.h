@@ -44,11 +44,12 @@ public:
     unsigned languageIndex = 0;
     bool reading = false;
     bool gauge = false;
+    bool automation = false;
     QString GetUserFolder() const override { return userFolder; }
     unsigned GetLanguageIndex() const override { return languageIndex; }
     bool IsReadingFromController() const override { return reading; }
     bool IsDirectoryCheckOn() const override { return !reading; }
-    bool IsAutomationMode() const override { return false; }
+    bool IsAutomationMode() const override { return automation; }
     bool GetStartSimulationPaused() const override { return false; }
     bool GetHideCompileResults() const override { return false; }
     void SetHideCompileResults(bool) override {}

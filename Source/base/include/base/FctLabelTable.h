@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class CBaseBuffer;
 
@@ -66,6 +67,9 @@ public:
     // the path is empty); a blank section is removed and an emptied file
     // deleted.
     void WriteSectionXml(int type, unsigned port, const QString& path);
+    // Writes every section into the label file of a project path, as a
+    // store into that file does (for a project written through memory).
+    void WriteLabelFile(const QString& projectPath);
 
     std::int16_t GetWord() const;
     void SetWord(std::int16_t value);
@@ -73,6 +77,8 @@ public:
     std::uint8_t* GetData() { return m_data.data(); }
 
 private:
+    // The sections in the order of the stream.
+    static void ForEachSection(const std::function<void(int type, unsigned port)>& visit);
     // The section's first record, or null when the table has no such section.
     LABEL_RECORD* Section(int type, unsigned port);
     const LABEL_RECORD* Section(int type, unsigned port) const;

@@ -12,6 +12,7 @@
 
 class CBaseObjet;
 class CIhmProjetDoc;
+class IDocGraphFile;
 
 // A block of the program, as the consistency passes see it.
 class IDocBlock {
@@ -51,6 +52,9 @@ public:
     // Deletes blocks with their links and graphics.
     virtual void DeleteBlocks(const std::vector<IDocBlock*>& blocks) = 0;
     virtual bool HasMacroBlocks() = 0;
+
+    // --- project file: the graph section, null when the graph has none.
+    virtual IDocGraphFile* GetFile() { return nullptr; }
 };
 
 // The undo history of a document.

@@ -18,6 +18,7 @@
 #include "DllIdentity.h"
 #include "doc/DocProgramConfig.h"
 
+class CBaseBuffer;
 class CBaseObjet;
 class CDevExtension;
 class CDevVexa;
@@ -75,6 +76,21 @@ public:
     // The edit frame's information bar and program header take the
     // controller's and the document's texts.
     virtual void UpdateHeaderTexts() = 0;
+
+    // --- project file
+    // The persistent object part of every diagram view but clone and macro
+    // views, written before the graph.
+    virtual void StoreObjectParts(CBaseBuffer& /*stream*/) {}
+    // After an open: every diagram view rebuilds its layout and takes back
+    // its placement (a macro frame stays hidden while the macros are
+    // locked), the plots, block graphics and junctions refresh, the main
+    // edit frame becomes active; false when the layout cannot be rebuilt.
+    virtual bool RestoreAfterOpen(bool /*macrosLocked*/) { return true; }
+    // Every diagram view drops its search marks (before a save).
+    virtual void DropSearchMarks() {}
+    // Every diagram view rebuilds its layout and is redrawn, the edit frame
+    // refreshes its title (after a save).
+    virtual void RefreshAfterSave() {}
 };
 
 // The dialogs the document runs; each is given its data and gives back the

@@ -6,12 +6,15 @@
 #pragma once
 
 #include "base/BaseGestObjet.h"
+#include "base/BaseHisto.h"
 #include "base/FctLabelTable.h"
+#include "doc/DocFileSections.h"
 #include "doc/DocGraph.h"
 #include "doc/DocHosts.h"
 #include "doc/DocProgramConfig.h"
 #include "platform/DocumentBase.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +27,10 @@
 class CDevVexa;
 class CDevExtension;
 class CDevModeFonc;
+class CBaseBuffer;
+class CGfxGestBitmap;
+class CIhmPrintInfo;
+class CProgCarteFille;
 
 // Working modes.
 inline constexpr int kDocModeDebug = 1;
@@ -182,6 +189,50 @@ public:
     // ILabelTableOwner
     QString GetLabelOwnerPath() const override { return GetPathName(); }
 
+    // --- project file (DocFile*.cpp, DocOpen.cpp, DocSave.cpp, DocDerived.cpp) --
+    // The one entry for files, undo snapshots and reverts: the header (unless
+    // the stream is headerless), then the body.
+    bool SerializeDocument(CBaseBuffer& stream, bool messages);
+    bool SerializeFileHeader(CBaseBuffer& stream);
+    bool SerializeBody(CBaseBuffer& stream, bool messages);
+    bool SerializeGraph(CBaseBuffer& stream);
+    void SerializeInfo(CBaseBuffer& stream);
+    void SerializeMetierVariables(CBaseBuffer& stream);
+    void SkipLegacyDirectories(CBaseBuffer& stream);
+    void SkipLegacyValues(CBaseBuffer& stream);
+    void SerializeCompiledImage(CBaseBuffer& stream);
+    void FixDuplicateMacroNumbers();
+    // The program type in a project file's header; 0 when it cannot be read.
+    static std::uint32_t ReadProjectFileHeader(const QString& path);
+    bool OnOpenDocument(const QString& path) override;
+    bool OnSaveDocument(const QString& path) override;
+    bool SaveModified();
+    bool DoSave(const QString& path, bool replace);
+    void SaveAs(const QString& path = {});
+    void OnSaveCommand();
+    void OnSaveAsCommand();
+    bool WriteDerivedFiles(const QString& path, bool withImage);
+    static QString GetDerivedXmlPath(const QString& path);
+    static QString GetDerivedImagePath(const QString& path);
+    void ForceProjectExtension();
+    // Discards the objects of an interrupted load.
+    void CleanupAfterLoadError();
+    std::uint32_t GetSaveWarning() const { return m_saveWarning; }
+    const QDateTime& GetFileDate() const { return m_fileDate; }
+    bool IsOpening() const { return m_opening; }
+    std::uint32_t GetNextMetierKey() const { return m_nextMetierKey; }
+    void SetNextMetierKey(std::uint32_t key) { m_nextMetierKey = key; }
+    const std::map<std::uint32_t, MetierVariables>& GetAllMetierVariables() const { return m_metierVariables; }
+    // A body section of another subsystem: the one given, else one made by
+    // its registered factory, else the document's own data part (a factory
+    // that makes none leaves the document without the section).
+    IDocFileSection* GetFileSection(DocSection section);
+    void SetFileSection(DocSection section, std::unique_ptr<IDocFileSection> part);
+    // The data parts of the sections, when the document made them itself.
+    CProgCarteFille* GetCarteFille();
+    CIhmPrintInfo* GetPrintInfo();
+    CGfxGestBitmap* GetPictures();
+
 private:
     // The blocks a mode's rules put in either list, and each ruled type's kind.
     std::map<std::uint16_t, std::int32_t> CollectModeRuleBlocks(const CDevModeFonc& mode, BlockList& forbidden,
@@ -208,7 +259,7 @@ private:
     bool m_changedSinceCompile = false;
     int m_fileDateStatus = kDocFileDateNone;
     std::uint32_t m_saveWarning = 0;
-    CBaseGestObjet m_histo{true};
+    CBaseGestHisto m_histo;
     std::uint32_t m_compileOption = 2;
     std::uint32_t m_pendingCommand = 0;
     bool m_postPendingCommand = false;
@@ -221,6 +272,14 @@ private:
     bool m_frontPanel = false;
     IDocViews* m_views = nullptr;
     std::map<std::uint16_t, ModeRule> m_modeRules;
+    // --- project file
+    std::array<std::unique_ptr<IDocFileSection>, kDocSectionCount> m_fileSections;
+    QDateTime m_fileDate;
+    void SetFileDateFrom(const QString& path);
+    bool StoreToFile(const QString& path, bool silent);
+    void ReadVersionedSections(CBaseBuffer& stream);
+    bool CheckAfterRead(CBaseBuffer& stream, bool messages);
+    void RenameLabelFile(const QString& oldName, bool copy);
     // Declared last so that it is destroyed first: it uses the description
     // and the image.
     std::unique_ptr<IDocMonitorThread> m_monitor;

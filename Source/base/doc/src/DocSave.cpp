@@ -1,0 +1,192 @@
+// Saving a project file: the atomic store, the save questions and the label
+// file that follows the project's name.
+#include "doc/DocFileText.h"
+#include "doc/IhmProjetDoc.h"
+
+#include "base/BaseAppState.h"
+#include "base/BaseException.h"
+#include "base/BaseFile.h"
+#include "base/BaseUserInteraction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+bool IsSilent()
+{
+    return BaseIsSilentMode() != 0;
+}
+
+}  // namespace
+
+bool CIhmProjetDoc::StoreToFile(const QString& path, bool silent)
+{
+    // The document is written into memory, then into a new file beside the
+    // project that replaces it only once complete: a failure anywhere
+    // leaves the old project file as it was.
+    const QFileInfo target(path);
+    QSaveFile file(path);
+    if ((target.exists() && !target.isWritable()) || !file.open(QIODevice::WriteOnly)) {
+        if (!silent)
+            MessageBoxIdStr(kDocTextAccessDenied, path, kBaseMbOk | kBaseMbIconError);
+        return false;
+    }
+    try {
+        CBaseFile stream(true, true);
+        stream.CreateFileObject(CBaseFile::kDefaultGrowth);
+        stream.SetName(path);
+        // A refusal has said why.
+        if (!SerializeDocument(stream, !silent)) {
+            file.cancelWriting();
+            return false;
+        }
+        const QByteArray bytes = stream.GetMemFile()->GetBytes();
+        if (file.write(bytes) != bytes.size() || !file.commit()) {
+            if (!silent)
+                MessageBoxIdStr(kDocTextAccessDenied, path, kBaseMbOk | kBaseMbIconError);
+            return false;
+        }
+    } catch (const CBaseError& error) {
+        file.cancelWriting();
+        if (!silent) {
+            QString text;
+            error.GetErrorMessage(text);
+            MessageBoxText(text.left(kDocErrorTextMax), kBaseMbOk | kBaseMbIconError);
+        }
+        CleanupAfterLoadError();
+        return false;
+    } catch (...) {
+        file.cancelWriting();
+        if (!silent)
+            MessageBoxIdStr(kDocTextFileAccess, path, kBaseMbOk | kBaseMbIconError);
+        return false;
+    }
+    // The label file follows the project, as a store straight into the file
+    // would have written it.
+    m_labels.WriteLabelFile(path);
+    SetFileDateFrom(path);
+    return true;
+}
+
+bool CIhmProjetDoc::OnSaveDocument(const QString& path)
+{
+    const bool silent = IsSilent();
+    if (m_views)
+        m_views->DropSearchMarks();
+    if (!StoreToFile(path, silent))
+        return false;
+    if (m_views)
+        m_views->RefreshAfterSave();
+    SetModifiedFlag(false);
+
+    IBaseAppState* state = GetBaseAppState();
+    const bool withImage = state && state->IsAutomationMode();
+    if (!WriteDerivedFiles(path, withImage)) {
+        QFile::remove(GetDerivedXmlPath(path));
+        if (withImage)
+            QFile::remove(GetDerivedImagePath(path));
+        MessageBoxIdStr(kDocTextNoDerivedFile, path, kBaseMbOk | kBaseMbIconWarning);
+    }
+    if (IDocSaveHost* host = GetDocFileServices().save)
+        host->WriteRecentFiles();
+    return true;
+}
+
+void CIhmProjetDoc::ForceProjectExtension()
+{
+    const QString path = GetPathName();
+    const QString name = QFileInfo(path).fileName();
+    const QString folder = path.left(path.size() - name.size());
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot >= 0 ? name.left(dot) : name;
+    SetPathName(folder + base + QLatin1String(".pk7"));
+}
+
+bool CIhmProjetDoc::SaveModified()
+{
+    if (BaseIsSilentMode() == 1 || !IsModified())
+        return true;
+    int answer;
+    if (GetPathName().isEmpty()) {
+        answer = MessageBoxId(kDocTextSaveChanges, kDocMbYesNoCancel | kBaseMbIconQuestion);
+    } else {
+        ForceProjectExtension();
+        answer = MessageBoxIdStr(kDocTextSaveChangesTo, GetTitle(), kDocMbYesNoCancel | kBaseMbIconQuestion);
+    }
+    if (answer == kBaseIdCancel)
+        return false;
+    if (answer == kBaseIdYes)
+        return DoSave(GetPathName(), true);
+    return true;
+}
+
+bool CIhmProjetDoc::DoSave(const QString& path, bool replace)
+{
+    if (IsSilent() && path.isEmpty())
+        return true;
+    IDocSaveHost* host = GetDocFileServices().save;
+    QString target = path;
+    if (target.isEmpty()) {
+        QString proposed = GetPathName();
+        if (proposed.isEmpty())
+            proposed = GetTitle();
+        const std::optional<QString> chosen = host ? host->AskSavePath(*this, proposed) : std::nullopt;
+        if (!chosen || chosen->isEmpty())
+            return false;
+        target = *chosen;
+    }
+    if (!OnSaveDocument(target))
+        return false;
+    if (replace)
+        SetPathName(target);
+    return true;
+}
+
+void CIhmProjetDoc::SaveAs(const QString& path)
+{
+    if (!path.isEmpty()) {
+        SetPathName(path);
+        ForceProjectExtension();
+    }
+    if (m_saveWarning && !IsSilent()) {
+        const QString text = FormatText(QStringLiteral("%s\n%s"),
+                                        {LoadResString(m_saveWarning), LoadResString(kDocTextContinue)});
+        if (MessageBoxText(text, kBaseMbYesNo | kBaseMbIconWarning) != kBaseIdYes)
+            return;
+    }
+    // A scripted save-as has no dialog: it saves to the path it was given.
+    DoSave(IsSilent() ? GetPathName() : QString(), true);
+}
+
+void CIhmProjetDoc::RenameLabelFile(const QString& oldName, bool copy)
+{
+    const QString newName = m_labels.GetLabelFileName();
+    if (oldName.isEmpty() || newName.isEmpty() || newName == oldName || !QFile::exists(oldName))
+        return;
+    // Errors here leave the label files as they are.
+    QFile::remove(newName);
+    if (copy)
+        QFile::copy(oldName, newName);
+    else
+        QFile::rename(oldName, newName);
+}
+
+void CIhmProjetDoc::OnSaveCommand()
+{
+    if (m_saveWarning) {
+        OnSaveAsCommand();
+        return;
+    }
+    const QString oldName = m_labels.GetLabelFileName();
+    DoSave(GetPathName(), true);
+    RenameLabelFile(oldName, false);
+}
+
+void CIhmProjetDoc::OnSaveAsCommand()
+{
+    const QString oldName = m_labels.GetLabelFileName();
+    SaveAs();
+    RenameLabelFile(oldName, true);
+}

@@ -1,0 +1,83 @@
+// A project file carries the real program graph.
+#include "DocFileTestSupport.h"
+
+#include "doc/DocFctGraphFile.h"
+#include "fct/FctBase.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacroDef.h"
+#include "fct/FctServices.h"
+
+#include <cstring>
+
+namespace {
+
+// The program's document as the graph and the loader see it.
+class GraphHost : public IFctDocument, public IBaseDocument {
+public:
+    GraphHost() { graph.SetDocument(this); }
+    // IFctDocument
+    int GetMode() const override { return kFctModeEdition; }
+    int GetProgramType() const override { return kFctProgramFbd; }
+    CFctModeFonc* GetModeFonc() override { return nullptr; }
+    void SetCompiledImageStale() override {}
+    bool IsImporting() const override { return false; }
+    bool IsBusy() const override { return busy; }
+    bool SetBusy(bool value) override { return std::exchange(busy, value); }
+    IFctBlockList* GetBlockList() override { return &graph; }
+    void SetParamsSent(bool) override {}
+    void ProcessMonitorData() override {}
+    void InvalidateMonitorValues(int) override {}
+    void RedrawViews() override {}
+    void RebuildAnalogInputSliders() override {}
+    void RefreshBlockListView() override {}
+    IFctMonitor* GetMonitor() override { return nullptr; }
+    std::uint8_t* GetLoaderImageBuffer() override { return nullptr; }
+    const void* GetControllerRecord() override { return nullptr; }
+    // IBaseDocument
+    CBaseObjet* GetGraphe() override { return &graph; }
+    CBaseObjet* GetWindowObjectPart(std::uint32_t) override { return nullptr; }
+    CBaseObjet* CreateMacroView() override { return nullptr; }
+    void InitialUpdateMacroView(CBaseObjet*) override {}
+    CBaseObjet* FindMacroDef(std::uint16_t key) override { return graph.FindMacroDef(key); }
+    std::uint16_t AllocateMacroKey(const std::vector<std::uint16_t>& reserved) override
+    {
+        return ::AllocateMacroKey(&graph, reserved);
+    }
+    CBaseObjet* FindBlockByNumber(std::uint16_t number) override { return graph.FindFonction(number, 0xFFFF); }
+
+    CFctGraphe graph;
+    bool busy = false;
+};
+
+class HostedGraph : public FakeGraph {
+public:
+    HostedGraph() : file(host.graph, &host) {}
+    IDocGraphFile* GetFile() override { return &file; }
+    GraphHost host;
+    CDocFctGraphFile file;
+};
+
+}  // namespace
+
+TEST_F(DocFileTest, TheProgramGraphTravelsInTheProjectFile)
+{
+    auto graph = std::make_unique<HostedGraph>();
+    CFctGraphe& program = graph->host.graph;
+    ASSERT_EQ(program.CreateProgramTable(), 1);
+    program.GetProgramTable()->Header.Cycle = 30;
+    std::memcpy(program.GetProgramTable()->Header.NomProj, "Station", 7);
+    CIhmProjetDoc doc(std::move(graph), std::make_unique<FakeUndo>());
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.SetController(MakeDocController("REF1", 7));
+    const QString path = PathOf(QStringLiteral("Station.pk7"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+
+    auto target = std::make_unique<HostedGraph>();
+    CFctGraphe& read = target->host.graph;
+    ASSERT_EQ(read.CreateProgramTable(), 1);
+    CIhmProjetDoc opened(std::move(target), std::make_unique<FakeUndo>());
+    ASSERT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_EQ(read.GetProgramTable()->Header.Cycle, 30);
+    EXPECT_EQ(0, std::memcmp(read.GetProgramTable()->Header.NomProj, "Station", 7));
+    EXPECT_TRUE(read.MacroDefs().empty());
+}

@@ -1,0 +1,157 @@
+// The data parts the document keeps for its sections: print information,
+// pictures and the daughter-board image, through a whole project file.
+#include "DocFileTestSupport.h"
+
+#include "base/BaseException.h"
+#include "base/BaseFile.h"
+#include "base/ProgCarteFille.h"
+#include "doc/DocLoaderImages.h"
+#include "doc/GfxGestBitmap.h"
+#include "doc/IhmPrintInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+
+QByteArray StoreWith(const std::function<void(CBaseBuffer&)>& write, std::uint8_t family = 4,
+                     std::uint8_t version = 71)
+{
+    CBaseFile stream(true, true);
+    stream.CreateFileObject(CBaseFile::kDefaultGrowth);
+    stream.SetHeaderBytes(1, 4, 0, family, version);
+    write(stream);
+    return stream.GetMemFile()->GetBytes();
+}
+
+void LoadWith(const QByteArray& bytes, const std::function<void(CBaseBuffer&)>& read, std::uint8_t family = 4,
+              std::uint8_t version = 71)
+{
+    CBaseFile stream(false, true);
+    stream.CreateFileObject(CBaseFile::kDefaultGrowth);
+    stream.GetMemFile()->SetBytes(bytes);
+    stream.SetHeaderBytes(1, 4, 0, family, version);
+    read(stream);
+    EXPECT_TRUE(stream.IsEnd());
+}
+
+class DocSectionsTest : public DocFileTest {
+protected:
+    void SetUp() override
+    {
+        DocFileTest::SetUp();
+        // The document's own data parts, not the tagged fakes.
+        for (DocSection section : {DocSection::kCarteFille, DocSection::kPrintInfo, DocSection::kPictures})
+            SetDocSectionFactory(section, nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(DocSectionsTest, PrintInformationRecord)
+{
+    CIhmPrintInfo info;
+    info.m_nSheetsEdit = 4;
+    info.m_bSupervisionWindow = true;
+    info.m_nZoneEdit = 2;
+    info.m_dMargins[2] = 0.75;
+    info.m_strHeaderFooter[4] = QStringLiteral("{36078}");
+    info.m_bMacros = false;
+    info.m_nZoneMacros = 0;
+    const QByteArray bytes = StoreWith([&](CBaseBuffer& s) { info.Serialize(s); });
+    EXPECT_EQ(bytes.left(4), QByteArray::fromHex("0a000020"));
+    EXPECT_EQ(bytes.size(), 8 + 8 + 6 + 2 + 1 + 3 + 32 + 5 * 3 + (3 + 14) + 3);
+
+    CIhmPrintInfo read;
+    LoadWith(bytes, [&](CBaseBuffer& s) { read.Serialize(s); });
+    EXPECT_EQ(read.m_nSheetsEdit, 4);
+    EXPECT_FALSE(read.m_bSupervisionWindow);  // never kept
+    EXPECT_EQ(read.m_nZoneEdit, 2);
+    EXPECT_EQ(read.m_dMargins[2], 0.75);
+    EXPECT_EQ(read.m_dMargins[0], 1 / 2.54);
+    EXPECT_EQ(read.m_strHeaderFooter[4], QStringLiteral("{36078}"));
+    EXPECT_FALSE(read.m_bMacros);
+
+    // Format 19 of family 4 has no macro fields: they keep their values.
+    const QByteArray old = bytes.left(bytes.size() - 3);
+    CIhmPrintInfo older;
+    older.m_bMacros = true;
+    LoadWith(old, [&](CBaseBuffer& s) { older.Serialize(s); }, 4, 19);
+    EXPECT_TRUE(older.m_bMacros);
+    EXPECT_EQ(older.m_nZoneMacros, 1);
+}
+
+TEST_F(DocSectionsTest, PicturesCarryTheirFilesBytes)
+{
+    const QString file = PathOf(QStringLiteral("logo.bmp"));
+    WriteAll(file, QByteArray("BM-picture-bytes"));
+    CBaseObjet user;
+    CGfxGestBitmap pictures;
+    auto& used = pictures.Add(std::make_unique<CGfxBitmapInfo>());
+    used.name = used.path = file;
+    used.AddUser(&user);
+    auto& unused = pictures.Add(std::make_unique<CGfxBitmapInfo>());
+    unused.name = unused.path = PathOf(QStringLiteral("gone.bmp"));
+    const QByteArray bytes = StoreWith([&](CBaseBuffer& s) { pictures.Serialize(s); });
+
+    QString temporary;
+    {
+        CGfxGestBitmap read;
+        LoadWith(bytes, [&](CBaseBuffer& s) { read.Serialize(s); });
+        ASSERT_EQ(read.Entries().size(), 1u);  // only the entry in use was written
+        const CGfxBitmapInfo& entry = *read.Entries()[0];
+        EXPECT_EQ(entry.name, file);
+        EXPECT_EQ(entry.id, used.id);
+        EXPECT_TRUE(QFileInfo(entry.path).fileName().startsWith(QStringLiteral("cbmp")));
+        EXPECT_EQ(ReadAll(entry.path), QByteArray("BM-picture-bytes"));
+        EXPECT_EQ(read.FindByNameAndId(file, used.id), &entry);
+        temporary = entry.path;
+    }
+    EXPECT_FALSE(QFile::exists(temporary));  // deleted with its entry
+
+    // A picture whose file disappeared cannot be saved.
+    QFile::remove(file);
+    ui.boxes.clear();
+    EXPECT_THROW(StoreWith([&](CBaseBuffer& s) { pictures.Serialize(s); }), CBaseException);
+    EXPECT_EQ(ui.Numbers(), std::vector<int>{37095});
+}
+
+TEST_F(DocSectionsTest, ProjectRoundTripWithTheDocumentsOwnSections)
+{
+    auto doc = NewFileDocument();
+    ASSERT_NE(doc->GetCarteFille(), nullptr);
+    ASSERT_NE(doc->GetPrintInfo(), nullptr);
+    ASSERT_NE(doc->GetPictures(), nullptr);
+    doc->GetCarteFille()->Recipients().RecipientCount = 1;
+    std::memcpy(doc->GetCarteFille()->Recipients().Recipients[0].Name, "Durand", 6);
+    doc->GetPrintInfo()->m_nSheetsEdit = 2;
+    const QString path = PathOf(QStringLiteral("Essai.pk7"));
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+
+    auto [read, opened] = Open(path);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(read->GetCarteFille()->Recipients().RecipientCount, 1);
+    EXPECT_EQ(0, std::memcmp(read->GetCarteFille()->Recipients().Recipients[0].Name, "Durand", 6));
+    EXPECT_EQ(read->GetPrintInfo()->m_nSheetsEdit, 2);
+    EXPECT_TRUE(read->GetPictures()->Entries().empty());
+}
+
+TEST_F(DocSectionsTest, LoaderImagesOfTheDocument)
+{
+    auto doc = NewFileDocument();
+    CDocCarteFilleImage carteFille(*doc->GetCarteFille());
+    doc->GetCarteFille()->Recipients().RecipientCount = 3;
+    EXPECT_EQ(carteFille.FlatImage()->contacts[0], 3);  // the zones as they are now
+    CarteFilleData received = *carteFille.FlatImage();
+    received.contacts[0] = 1;
+    carteFille.SetFromImage(received);
+    EXPECT_EQ(doc->GetCarteFille()->Recipients().RecipientCount, 1);
+
+    CDocLabelTableImage labels(doc->GetLabelTable());
+    EXPECT_EQ(labels.Image(), doc->GetLabelTable().GetData());
+    std::vector<std::uint8_t> other(CFctLabelTable::kSize, 0x33);
+    labels.CopyFrom(other.data());
+    EXPECT_EQ(doc->GetLabelTable().GetData()[CFctLabelTable::kSize - 1], 0x33);
+}

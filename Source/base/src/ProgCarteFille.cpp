@@ -1,0 +1,340 @@
+#include "base/ProgCarteFille.h"
+
+#include "base/BaseBuffer.h"
+#include "base/BaseException.h"
+#include "platform/CodePage1252Qt.h"
+
+#include "LoaderExchangeArea.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t kSchema = 102;
+constexpr std::uint16_t kFirstSchemaWithFlags = 100;
+constexpr std::uint16_t kFirstSchemaWithPeriodic = 102;
+constexpr std::size_t kFtpPasswordEcho = 5;
+
+template <std::size_t N>
+void SetText(std::uint8_t (&field)[N], const char* text)
+{
+    std::memset(field, 0, N);
+    std::memcpy(field, text, std::min(N, std::strlen(text)));
+}
+
+template <std::size_t N>
+void WriteField(CBaseBuffer& stream, const std::uint8_t (&field)[N])
+{
+    stream.WriteRaw(field, N);
+}
+
+void ReadBytes(CBaseBuffer& stream, void* destination, std::uint32_t count)
+{
+    // A field cut by the end of the data is a damaged file.
+    stream.RequireBytes(count);
+    stream.ReadRaw(destination, count);
+}
+
+template <std::size_t N>
+void ReadField(CBaseBuffer& stream, std::uint8_t (&field)[N])
+{
+    ReadBytes(stream, field, N);
+}
+
+void SkipWord(CBaseBuffer& stream)
+{
+    std::uint16_t word = 0;
+    stream.ReadWord(word);
+}
+
+bool ReadFlag(CBaseBuffer& stream)
+{
+    bool flag = false;
+    stream.ReadBool(flag);
+    return flag;
+}
+
+}  // namespace
+
+void InitMessageRecord(MessageRecord& record, bool datalogSlot, bool toFile)
+{
+    std::memset(&record, 0xFF, sizeof record);
+    record.Kind = !datalogSlot ? kCarteFilleNone : (toFile ? 4 : 2);
+}
+
+CProgCarteFille::CProgCarteFille()
+{
+    std::memset(&m_recipients, 0xFF, sizeof m_recipients);
+    m_recipients.RecipientCount = 0;
+    for (RecipientRecord& recipient : m_recipients.Recipients)
+        recipient.Status = kCarteFilleNone;
+    for (int i = 0; i < kCarteFilleMessages; ++i)
+        ClearMessage(i);
+    m_messages.MessageCheck = 0xFFFF;
+
+    std::memset(&m_settings.Smtp, 0xFF, sizeof m_settings.Smtp);
+    FtpSettings& ftp = m_settings.Ftp;
+    std::memset(&ftp, 0xFF, sizeof ftp);
+    SetText(ftp.Timeout, "30");
+    ftp.Mode = 0;
+    SetText(ftp.Port, "21");
+    ftp.Ssl = 0;
+    DatalogSettings& datalog = m_settings.Datalog;
+    std::memset(&datalog, 0, sizeof datalog);
+    SetText(datalog.FileName, "vexaDataLogFile");
+    datalog.ColumnSeparator = languageIndex == 1 ? ',' : ';';
+    datalog.DecimalSeparator = languageIndex == 1 ? '.' : ',';
+    datalog.Check = 0x00FF;
+}
+
+void CProgCarteFille::ClearMessage(int index)
+{
+    if (index < 0 || index >= kCarteFilleMessages)
+        return;
+    m_messages.MessageSlots[index] = kCarteFilleNone;
+    InitMessageRecord(m_messages.Messages[index], index >= kCarteFilleFirstDatalogSlot, datalogToFile == 1);
+}
+
+void CProgCarteFille::SetSmtpRecipient(std::uint8_t index)
+{
+    if (index != kCarteFilleNone && index >= m_recipients.RecipientCount)
+        return;
+    m_smtpRecipient = index;
+    for (MessageRecord& message : m_messages.Messages) {
+        if (message.Kind != kCarteFilleNone)
+            message.SenderId = message.ReplyId = index;
+    }
+}
+
+static_assert(sizeof(RecipientZone) == sizeof(CarteFilleData::contacts));
+static_assert(sizeof(MessageZone) == sizeof(CarteFilleData::messages));
+static_assert(sizeof(SettingsZone) == sizeof(CarteFilleData::paramCF));
+
+void CProgCarteFille::CopyZonesTo(CarteFilleData& image) const
+{
+    std::memcpy(image.contacts, &m_recipients, sizeof m_recipients);
+    std::memcpy(image.messages, &m_messages, sizeof m_messages);
+    std::memcpy(image.paramCF, &m_settings, sizeof m_settings);
+}
+
+void CProgCarteFille::SetFromImage(const CarteFilleData& image)
+{
+    std::memcpy(&m_recipients, image.contacts, sizeof m_recipients);
+    std::memcpy(&m_messages, image.messages, sizeof m_messages);
+    for (const MessageRecord& message : m_messages.Messages) {
+        if (message.SenderId != kCarteFilleNone) {
+            SetSmtpRecipient(message.SenderId);
+            break;
+        }
+    }
+    SettingsZone settings;
+    std::memcpy(&settings, image.paramCF, sizeof settings);
+    const std::uint8_t reserved = m_settings.Smtp.Reserved;
+    m_settings.Smtp = settings.Smtp;
+    m_settings.Smtp.Reserved = reserved;
+    m_settings.Ftp = settings.Ftp;
+    m_settings.Datalog = settings.Datalog;
+    std::memset(m_settings.Datalog.FileName, 0, sizeof m_settings.Datalog.FileName);
+}
+
+void CProgCarteFille::SerializeSmtp(CBaseBuffer& stream)
+{
+    SmtpSettings& smtp = m_settings.Smtp;
+    if (stream.IsStoring()) {
+        stream.WriteWord(1);
+        WriteField(stream, smtp.Server);
+        stream.WriteByte(smtp.Auth);
+        WriteField(stream, smtp.Login);
+        WriteField(stream, smtp.Password);
+        stream.WriteByte(m_smtpRecipient);
+        WriteField(stream, smtp.TimeoutOrPort);
+        return;
+    }
+    std::uint16_t form = 0;
+    stream.ReadWord(form);
+    ReadField(stream, smtp.Server);
+    stream.ReadByte(smtp.Auth);
+    ReadField(stream, smtp.Login);
+    ReadField(stream, smtp.Password);
+    if (form != 0) {
+        std::uint8_t sender = kCarteFilleNone;
+        stream.ReadByte(sender);
+        SetSmtpRecipient(sender);
+        ReadField(stream, smtp.TimeoutOrPort);
+    } else {
+        ReadField(stream, smtp.TimeoutOrPort);
+        std::uint8_t ignored = 0;
+        stream.ReadByte(ignored);
+        SetSmtpRecipient(kCarteFilleNone);
+    }
+}
+
+void CProgCarteFille::Serialize(CBaseBuffer& stream)
+{
+    FtpSettings& ftp = m_settings.Ftp;
+    DatalogSettings& datalog = m_settings.Datalog;
+    if (stream.IsStoring()) {
+        stream.WriteWord(kSchema);
+        stream.WriteBool(datalogToFile != 0);
+        stream.WriteBool(datalogPeriodic != 0);
+        stream.WriteWord(0);
+        const std::uint8_t count = std::min<std::uint8_t>(m_recipients.RecipientCount, kCarteFilleRecipients);
+        stream.WriteByte(count);
+        for (int i = 0; i < count; ++i) {
+            const RecipientRecord& r = m_recipients.Recipients[i];
+            WriteField(stream, r.Name);
+            WriteField(stream, r.Phone);
+            WriteField(stream, r.Email);
+            stream.WriteByte(static_cast<std::uint8_t>(r.Status));
+        }
+        stream.WriteWord(0);
+        WriteField(stream, m_messages.MessageSlots);
+        for (const MessageRecord& m : m_messages.Messages) {
+            stream.WriteWord(0);
+            stream.WriteByte(static_cast<std::uint8_t>(m.Kind));
+            stream.WriteByte(m.BlockNumber);
+            stream.WriteByte(m.SenderId);
+            stream.WriteByte(m.ReplyId);
+            WriteField(stream, m.Destinations);
+            WriteField(stream, m.Subject);
+            WriteField(stream, m.Body);
+        }
+        stream.WriteWord(0);
+        stream.WriteBool(datalogToFile != 0);
+        SerializeSmtp(stream);
+        stream.WriteWord(0);
+        WriteField(stream, ftp.Host);
+        WriteField(stream, ftp.Login);
+        WriteField(stream, ftp.Password);
+        WriteField(stream, ftp.Account);
+        WriteField(stream, ftp.Timeout);
+        stream.WriteByte(ftp.Mode);
+        // The stored form has the start of the password here, not the port.
+        stream.WriteRaw(ftp.Password, kFtpPasswordEcho);
+        stream.WriteByte(ftp.Ssl);
+        stream.WriteWord(0);
+        WriteField(stream, datalog.FileName);
+        stream.WriteByte(datalog.Channels1to8);
+        stream.WriteByte(datalog.Channels9to16);
+        stream.WriteByte(datalog.Channels17to24);
+        stream.WriteDword(datalog.Period);
+        stream.WriteByte(datalog.ColumnSeparator);
+        stream.WriteByte(datalog.DecimalSeparator);
+        stream.WriteWord(datalog.Check);
+        stream.WriteDword(static_cast<std::uint32_t>(m_clients.size()));
+        for (const auto& [key, client] : m_clients) {
+            stream.WriteDword(client->BlockId);
+            stream.WriteDword(client->ServerId);
+            stream.WriteDword(client->Address);
+            stream.WriteDword(client->Quantity);
+            stream.WriteDword(client->FunctionCode);
+        }
+        stream.WriteDword(static_cast<std::uint32_t>(m_servers.size()));
+        for (const auto& [key, server] : m_servers) {
+            stream.WriteDword(key);
+            stream.WriteDword(server->Address);
+            const auto* label = reinterpret_cast<const char*>(server->Label);
+            const auto* end = static_cast<const char*>(std::memchr(label, 0, sizeof server->Label));
+            stream.WriteString(k52::platform::DecodeCp1252(
+                QByteArrayView(label, end ? end - label : static_cast<qsizetype>(sizeof server->Label))));
+        }
+        return;
+    }
+
+    std::uint16_t schema = 0;
+    stream.ReadWord(schema);
+    const bool old = schema < kFirstSchemaWithFlags;
+    if (old) {
+        stream.UnreadWord();
+    } else {
+        datalogToFile = ReadFlag(stream) ? 1 : 0;
+        if (schema >= kFirstSchemaWithPeriodic)
+            datalogPeriodic = ReadFlag(stream) ? 1 : 0;
+    }
+    SkipWord(stream);
+    std::uint8_t count = 0;
+    stream.ReadByte(count);
+    if (count > kCarteFilleRecipients)
+        ThrowBaseException(CBaseException::kUnexpectedData);
+    m_recipients.RecipientCount = count;
+    for (int i = 0; i < count; ++i) {
+        RecipientRecord& r = m_recipients.Recipients[i];
+        ReadField(stream, r.Name);
+        ReadField(stream, r.Phone);
+        ReadField(stream, r.Email);
+        std::uint8_t status = 0;
+        stream.ReadByte(status);
+        r.Status = (r.Status & 0xFFFFFF00u) | status;
+    }
+    SkipWord(stream);
+    ReadField(stream, m_messages.MessageSlots);
+    for (MessageRecord& m : m_messages.Messages) {
+        SkipWord(stream);
+        std::uint8_t kind = 0;
+        stream.ReadByte(kind);
+        m.Kind = kind;
+        stream.ReadByte(m.BlockNumber);
+        stream.ReadByte(m.SenderId);
+        stream.ReadByte(m.ReplyId);
+        ReadField(stream, m.Destinations);
+        ReadField(stream, m.Subject);
+        ReadField(stream, m.Body);
+    }
+    if (!old) {
+        SkipWord(stream);
+        datalogToFile = ReadFlag(stream) ? 1 : 0;
+    }
+    SerializeSmtp(stream);
+    if (old)
+        return;
+    SkipWord(stream);
+    ReadField(stream, ftp.Host);
+    ReadField(stream, ftp.Login);
+    ReadField(stream, ftp.Password);
+    ReadField(stream, ftp.Account);
+    ReadField(stream, ftp.Timeout);
+    stream.ReadByte(ftp.Mode);
+    ReadBytes(stream, ftp.Password, kFtpPasswordEcho);
+    stream.ReadByte(ftp.Ssl);
+    SkipWord(stream);
+    ReadField(stream, datalog.FileName);
+    stream.ReadByte(datalog.Channels1to8);
+    stream.ReadByte(datalog.Channels9to16);
+    stream.ReadByte(datalog.Channels17to24);
+    stream.ReadDword(datalog.Period);
+    stream.ReadByte(datalog.ColumnSeparator);
+    stream.ReadByte(datalog.DecimalSeparator);
+    stream.ReadWord(datalog.Check);
+
+    std::uint32_t entries = 0;
+    stream.ReadDword(entries);
+    stream.RequireBytes(std::uint64_t{entries} * sizeof(ModbusClientRecord));
+    m_clients.clear();
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        auto client = std::make_unique<ModbusClientRecord>();
+        stream.ReadDword(client->BlockId);
+        stream.ReadDword(client->ServerId);
+        stream.ReadDword(client->Address);
+        stream.ReadDword(client->Quantity);
+        stream.ReadDword(client->FunctionCode);
+        m_clients[client->BlockId] = std::move(client);
+    }
+    stream.ReadDword(entries);
+    // Key, address and at least an empty label.
+    stream.RequireBytes(std::uint64_t{entries} * 9);
+    m_servers.clear();
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        auto server = std::make_unique<ModbusServerRecord>();
+        std::uint32_t key = 0;
+        QString label;
+        stream.ReadDword(key);
+        stream.ReadDword(server->Address);
+        stream.ReadString(label);
+        server->Id = static_cast<std::uint8_t>(key);
+        const QByteArray bytes = k52::platform::EncodeCp1252(label);
+        std::memset(server->Label, 0, sizeof server->Label);
+        std::memcpy(server->Label, bytes.constData(), std::min<std::size_t>(bytes.size(), sizeof server->Label));
+        m_servers[key] = std::move(server);
+    }
+}
