@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <array>
 #include <cstring>
 
 class CDevVexa;
@@ -42,7 +43,7 @@ TestModel DataloggingModel()
 
 QByteArray BodyBytes(const CFctMessageFBD& message)
 {
-    const auto* body = reinterpret_cast<const char*>(message.GetRecord().data() + kMessageBodyOffset);
+    const auto* body = reinterpret_cast<const char*>(message.GetRecord().Body);
     return QByteArray(body, static_cast<int>(strnlen(body, kMessageBodySize)));
 }
 
@@ -78,16 +79,17 @@ TEST_F(FctMessageTest, FreshPartsAndTheBlocksThatOwnThem)
     CFctMessageFBD part;
     EXPECT_EQ(part.GetPartKind(), CFctMessageFBD::kNone);
     EXPECT_EQ(part.GetLoadedIndex(), 28);
-    EXPECT_TRUE(std::all_of(part.GetRecord().begin(), part.GetRecord().end(), [](std::uint8_t b) { return b == 0xFF; }));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&part.GetRecord());
+    EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(MessageRecord), [](std::uint8_t b) { return b == 0xFF; }));
     int index = -7;
     EXPECT_EQ(part.GetRecordIndex(index, true, true), 0) << "no block";
 
     auto event = MakeEvent(0);
     auto logging = MakeDatalogging(0);
     EXPECT_EQ(event->GetPartKind(), CFctMessageFBD::kEvent);
-    EXPECT_EQ(event->GetRecord()[kMessageOwnerOffset], 0x20);
+    EXPECT_EQ(event->GetRecord().BlockNumber, 0x20);
     EXPECT_EQ(logging->GetPartKind(), CFctMessageFBD::kDatalogging);
-    EXPECT_EQ(logging->GetRecord()[kMessageOwnerOffset], 0x40);
+    EXPECT_EQ(logging->GetRecord().BlockNumber, 0x40);
 
     RangeChoiceList rows;
     event->FillRangeChoices(rows);
@@ -146,10 +148,12 @@ TEST_F(FctMessageTest, TableIndexesOfTheBlocks)
             EXPECT_EQ(index, c.index);
         }
         // Storing a block without address changes nothing.
-        const int stores = netDoc.carte.stores;
-        SetMessageKind(message.GetRecord(), 1);
+        const MessageZone before = netDoc.carte.Messages();
+        message.GetRecord().Kind = 1;
         message.StoreRecord();
-        EXPECT_EQ(netDoc.carte.stores, stores + (c.index >= 0 ? 1 : 0));
+        const MessageZone& after = netDoc.carte.Messages();
+        for (int i = 0; i < kCarteFilleMessages; ++i)
+            EXPECT_EQ(after.MessageSlots[i], i == c.index ? i : before.MessageSlots[i]);
     }
 }
 
@@ -163,7 +167,7 @@ TEST_F(FctMessageTest, BodiesAreStoredAsTagsAndReadBack)
     only.SetRectAndText({0, 0, kMessageColumns, kMessageRows}, {});
     only.AddVariable(CIhmMessageVariable(CIhmMessageVariable::kValue, 2, u',', 1), 0);
     event->CorpsToBody(only);
-    const std::uint8_t* body = event->GetRecord().data() + kMessageBodyOffset;
+    const std::uint8_t* body = event->GetRecord().Body;
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(body), 8), QByteArray("<#2,1/>", 8));
     EXPECT_EQ(body[8], 0xFF);
 
@@ -186,8 +190,8 @@ TEST_F(FctMessageTest, BodiesAreStoredAsTagsAndReadBack)
     for (const DateCase d : {DateCase{0, "<J:M:A/>"}, DateCase{1, "<M:J:A/>"}, DateCase{2, "<A:M:J/>"}}) {
         netDoc.dateFormat = d.documentFormat;
         for (const char* stored : {"<J:M:A/>", "<M:J:A/>", "<A:M:J/>"}) {
-            std::memset(event->GetRecord().data() + kMessageBodyOffset, 0xFF, kMessageBodySize);
-            std::memcpy(event->GetRecord().data() + kMessageBodyOffset, stored, std::strlen(stored) + 1);
+            std::memset(event->GetRecord().Body, 0xFF, kMessageBodySize);
+            std::memcpy(event->GetRecord().Body, stored, std::strlen(stored) + 1);
             CIhmMessageCorps dated;
             dated.SetRectAndText({0, 0, kMessageColumns, kMessageRows}, {});
             event->BodyToCorps(dated);
@@ -200,13 +204,13 @@ TEST_F(FctMessageTest, BodiesAreStoredAsTagsAndReadBack)
 
     // A "<" that starts no tag is a character; a tag cut by the field's end is none.
     const char plain[] = "a<b <#2/> c";
-    std::memcpy(event->GetRecord().data() + kMessageBodyOffset, plain, sizeof plain);
+    std::memcpy(event->GetRecord().Body, plain, sizeof plain);
     CIhmMessageCorps text;
     text.SetRectAndText({0, 0, kMessageColumns, kMessageRows}, {});
     event->BodyToCorps(text);
     EXPECT_EQ(text.GetVarCount(), 0);
     EXPECT_EQ(text.GetBodyText(), QString::fromLatin1(plain));
-    std::uint8_t* field = event->GetRecord().data() + kMessageBodyOffset;
+    std::uint8_t* field = event->GetRecord().Body;
     std::memset(field, 'x', kMessageBodySize);
     std::memcpy(field + kMessageBodySize - 4, "<h:m", 4);
     event->BodyToCorps(text);
@@ -220,7 +224,7 @@ TEST_F(FctMessageTest, SubjectRecipientsAndKinds)
     CIhmTextZone zone;
     zone.SetRectAndText({0, 0, 18, 1}, QStringLiteral("Alarme pompe numéro 12 !!"));
     event->SetSubject(zone);
-    const std::uint8_t* subject = event->GetRecord().data() + kMessageSubjectOffset;
+    const std::uint8_t* subject = event->GetRecord().Subject;
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(subject)), QByteArray("Alarme pompe num\xE9r"));
     EXPECT_EQ(subject[18], 0);
     EXPECT_EQ(subject[19], 0xFF);
@@ -237,38 +241,25 @@ TEST_F(FctMessageTest, SubjectRecipientsAndKinds)
         list.Add(recipient);
     }
     event->SetRecipients(list);
-    EXPECT_EQ(event->GetRecord()[kMessageRecipientsOffset + 9], 9);
+    EXPECT_EQ(event->GetRecord().Destinations[9], 9);
 
-    struct Directory : FakeCarteFille {
-        int RecipientsToDirectory(CBaseAnnuaireDestinataire& directory) const override
-        {
-            directory.DeleteAll();
-            for (const std::uint8_t index : {2, 5}) {
-                auto* recipient = new CBaseDestinataire;
-                recipient->SetIndex(index);
-                recipient->SetName(QStringLiteral("N%1").arg(index));
-                directory.Add(recipient);
-            }
-            return 1;
-        }
-    };
-    Directory directory;
-    auto& record = event->GetRecord();
-    std::fill_n(record.begin() + kMessageRecipientsOffset, kMessageRecipientSlots, std::uint8_t{0xFF});
-    record[kMessageRecipientsOffset + 0] = 5;
-    record[kMessageRecipientsOffset + 1] = 7;
-    record[kMessageRecipientsOffset + 3] = 2;
-    struct WithDirectory : NetworkDocument {
-        IFctCarteFille* carte2 = nullptr;
-        IFctCarteFille* GetCarteFille() override { return carte2; }
-    } withDirectory;
-    withDirectory.carte2 = &directory;
-    SetActiveProjetDoc(&withDirectory);
+    // The document stores six recipients; the record names 5, 7 (unknown) and 2.
+    RecipientZone& stored = netDoc.carte.Recipients();
+    stored.RecipientCount = 6;
+    for (int i = 0; i < 6; ++i) {
+        std::memset(stored.Recipients[i].Name, 0, sizeof stored.Recipients[i].Name);
+        stored.Recipients[i].Name[0] = 'N';
+        stored.Recipients[i].Name[1] = static_cast<std::uint8_t>('0' + i);
+    }
+    MessageRecord& record = event->GetRecord();
+    std::memset(record.Destinations, 0xFF, sizeof record.Destinations);
+    record.Destinations[0] = 5;
+    record.Destinations[1] = 7;
+    record.Destinations[3] = 2;
     CBaseGestObjet filled(true);
     event->FillRecipients(filled);
     ASSERT_EQ(filled.GetCount(), 2);
     EXPECT_EQ(dynamic_cast<CBaseDestinataire*>(filled.GetHead())->GetName(), QStringLiteral("N5"));
-    SetActiveProjetDoc(&netDoc);
 
     // Kinds by choice and mode flags.
     struct KindCase {
@@ -278,7 +269,7 @@ TEST_F(FctMessageTest, SubjectRecipientsAndKinds)
     for (const KindCase k : {KindCase{0, 0, 1, 1}, KindCase{1, 0, 0, 2}, KindCase{0, 1, 1, 3}, KindCase{1, 1, 1, 4},
                              KindCase{0, 1, 0, 5}, KindCase{1, 1, 0, 6}}) {
         event->SetMessageType(k.second, k.first, k.secondFlag);
-        EXPECT_EQ(GetMessageKind(event->GetRecord()), k.code);
+        EXPECT_EQ(event->GetRecord().Kind, k.code);
         int second = -1;
         EXPECT_EQ(event->GetMessageType(second), static_cast<int>(k.code) - 1);
         EXPECT_EQ(second, k.second);
@@ -287,36 +278,35 @@ TEST_F(FctMessageTest, SubjectRecipientsAndKinds)
 
 TEST_F(FctMessageTest, MovingAnEventAndDeletingIt)
 {
-    FakeCarteFille& carte = netDoc.carte;
+    const MessageZone& table = netDoc.carte.Messages();
     auto event = MakeEvent(2);
     event->LoadRecord();
     EXPECT_EQ(event->GetLoadedIndex(), 1);
     event->SetMessageType(0, 0, 0);
     event->StoreRecord();
-    EXPECT_EQ(carte.slotMarks[1], 1);
+    EXPECT_EQ(table.MessageSlots[1], 1);
 
     // The page picks address 5: the entry moves.
     event->SetParamValue(0, 5);
     event->SetRememberedValue(5);
     event->SetMessageType(1, 0, 0);
-    carte.cleared.clear();
     event->StoreRecord();
-    EXPECT_EQ(carte.cleared, (std::vector<int>{1, 4}));
-    EXPECT_EQ(carte.slotMarks[1], 255);
-    EXPECT_EQ(carte.slotMarks[4], 4);
-    EXPECT_EQ(GetMessageKind(carte.messages[4]), 2u);
-    // Storing the same again writes nothing.
-    const int stores = carte.stores;
-    event->StoreRecord();
-    EXPECT_EQ(carte.stores, stores);
+    EXPECT_EQ(table.MessageSlots[1], 255);
+    EXPECT_EQ(table.Messages[1].Kind, 255u);
+    EXPECT_EQ(table.MessageSlots[4], 4);
+    EXPECT_EQ(table.Messages[4].Kind, 2u);
+    // Storing the same again finds nothing to write.
+    EXPECT_EQ(netDoc.carte.CompareMessage(4, event->GetRecord()), 0);
 
     // Deleting an event block with address 3 clears entry 2.
     auto third = MakeEvent(3);
-    carte.slotMarks[2] = 2;
-    carte.cleared.clear();
+    third->LoadRecord();
+    third->SetMessageType(0, 0, 0);
+    third->StoreRecord();
+    ASSERT_EQ(table.MessageSlots[2], 2);
     third.release()->DeleteAndNotify();
-    EXPECT_EQ(carte.cleared, (std::vector<int>{2}));
-    EXPECT_EQ(carte.slotMarks[2], 255);
+    EXPECT_EQ(table.MessageSlots[2], 255);
+    EXPECT_EQ(table.MessageSlots[4], 4) << "other entries stay";
 }
 
 TEST_F(FctMessageTest, DisconnectingAPinRemovesOnlyItsValueVariable)
@@ -333,8 +323,8 @@ TEST_F(FctMessageTest, DisconnectingAPinRemovesOnlyItsValueVariable)
     event->SetInputSourceOutput(&source, 2);
     event->Disconnect(2, kPinGroupInput, event->GetInputCell(2));
     event->Disconnect(0, kPinGroupInput, nullptr);
-    const MessageRecord& stored = netDoc.carte.messages[0];
-    const auto* bytes = reinterpret_cast<const char*>(stored.data() + kMessageBodyOffset);
+    const MessageRecord& stored = netDoc.carte.Messages().Messages[0];
+    const auto* bytes = reinterpret_cast<const char*>(stored.Body);
     const QByteArray text(bytes, static_cast<int>(strnlen(bytes, kMessageBodySize)));
     EXPECT_FALSE(text.contains("<#2")) << text.constData();
     EXPECT_TRUE(text.contains("<#1.5/>")) << text.constData();
@@ -344,27 +334,28 @@ TEST_F(FctMessageTest, DisconnectingAPinRemovesOnlyItsValueVariable)
 
 TEST_F(FctMessageTest, DataloggingChannelsFollowConnections)
 {
-    FakeCarteFille& carte = netDoc.carte;
+    const DatalogSettings& log = netDoc.carte.Settings().Datalog;
+    auto channels = [&log] { return std::array<std::uint8_t, 3>{log.Channels1to8, log.Channels9to16, log.Channels17to24}; };
     auto logging = MakeDatalogging(9);
     logging->SetInputSourceOutput(&source, 1);
-    EXPECT_EQ(carte.channels[1], 0x01) << "pin 1 is channel 9";
+    EXPECT_EQ(channels()[1], 0x01) << "pin 1 is channel 9";
     logging->SetInputSourceOutput(&source, 8);
-    EXPECT_EQ(carte.channels[1], 0x81) << "pin 8 is channel 16";
+    EXPECT_EQ(channels()[1], 0x81) << "pin 8 is channel 16";
     logging->SetInputSourceOutput(&source, 0);
     logging->SetInputSourceOutput(&source, 9);
-    EXPECT_EQ(carte.channels, (std::array<std::uint8_t, 3>{0, 0x81, 0})) << "logic inputs set nothing";
+    EXPECT_EQ(channels(), (std::array<std::uint8_t, 3>{0, 0x81, 0})) << "logic inputs set nothing";
 
     logging->Disconnect(8, kPinGroupInput, logging->GetInputCell(8));
-    EXPECT_EQ(carte.channels[1], 0x01);
+    EXPECT_EQ(channels()[1], 0x01);
 
     logging->ClearGroupChannels(9);
-    EXPECT_EQ(carte.channels[1], 0x00);
+    EXPECT_EQ(channels()[1], 0x00);
     logging->SetChannel(20, 0, 1);
-    EXPECT_EQ(carte.channels[2], 0x08);
+    EXPECT_EQ(channels()[2], 0x08);
 
     auto unset = MakeDatalogging(0);
     unset->SetInputSourceOutput(&source, 1);
-    EXPECT_EQ(carte.channels, (std::array<std::uint8_t, 3>{0, 0, 0x08})) << "no group, no channel";
+    EXPECT_EQ(channels(), (std::array<std::uint8_t, 3>{0, 0, 0x08})) << "no group, no channel";
 }
 
 TEST_F(FctMessageTest, PeriodFloorAfterLoading)
@@ -394,8 +385,8 @@ TEST_F(FctMessageTest, MessagePageOnlyForCommunicatingControllers)
     } doc;
     doc.blockList = &list;
     list.document = &doc;
-    doc.carte.toFile = 1;
-    doc.carte.periodic = 0;
+    doc.carte.datalogToFile = 1;
+    doc.carte.datalogPeriodic = 0;
     SetActiveProjetDoc(&doc);
     const std::shared_ptr<CDevVexa> controller = MakeControllerWithVariant(0);
     doc.controller = controller.get();
@@ -426,7 +417,7 @@ TEST_F(FctMessageTest, MessagePageOnlyForCommunicatingControllers)
 TEST_F(FctMessageTest, DetailsOfEventAndDataloggingBlocks)
 {
     // Data logging with a 5 s period shows ten seconds; an FTP message is one line.
-    netDoc.carte.toFile = 1;
+    netDoc.carte.datalogToFile = 1;
     auto logging = MakeDatalogging(0);
     logging->SetParamValue(1, 5);
     RecordingSurface dc;
@@ -436,7 +427,7 @@ TEST_F(FctMessageTest, DetailsOfEventAndDataloggingBlocks)
         texts.push_back(text.text);
     EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("00:00::10")), texts.end());
     EXPECT_EQ(texts.back(), QStringLiteral("Message : FTP"));
-    EXPECT_EQ(GetMessageKind(logging->GetRecord()), 4u) << "made for a data-log file";
+    EXPECT_EQ(logging->GetRecord().Kind, 4u) << "made for a data-log file";
     const k52::platform::SurfaceRect measured = logging->MeasureDetails(dc, {0, 0, 0, 0});
     EXPECT_EQ(measured.bottom, dc.texts.back().y + RecordingSurface::kCharHeight);
 

@@ -372,7 +372,7 @@ TEST_F(FctReseauTest, DeletingTheLastBlockOfATypeBlanksItsSection)
 
 TEST_F(FctReseauTest, ModbusRequestsAreRegisteredAndReleased)
 {
-    FakeCarteFille& carte = netDoc.carte;
+    CProgCarteFille& carte = netDoc.carte;
     auto a = MakeBlock(138, NetworkOutputModel("ENTIER", kKindWord, false, 64));
     CFctBaseReseau& network = Network(*a);
 
@@ -387,12 +387,17 @@ TEST_F(FctReseauTest, ModbusRequestsAreRegisteredAndReleased)
     EXPECT_EQ(network.RegisterModbusBlock(params), 1);
     params.entry = 41;
     EXPECT_EQ(network.RegisterModbusBlock(params), 1);
-    EXPECT_EQ(carte.servers.size(), 1u);
-    EXPECT_EQ(carte.clients.at(40).serverId, carte.clients.at(41).serverId);
+    ASSERT_EQ(carte.ModbusServers().size(), 1u);
+    const ModbusServerRecord& server = *carte.ModbusServers().begin()->second;
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(server.Label)), QByteArray("Pompe"));
+    EXPECT_EQ(server.Address, 0x0A000001u);
+    const ModbusClientRecord expected{40, 0, 100, 8, 16};
+    EXPECT_TRUE(CompareModbusBlock(carte.FindModbusBlock(40), &expected));
+    EXPECT_EQ(carte.FindModbusBlock(41)->ServerId, 0u);
 
-    // Registering the same request again replaces it with an equal one.
+    // Registering the same request again keeps one equal request.
     EXPECT_EQ(network.RegisterModbusBlock(params), 1);
-    EXPECT_EQ(carte.clients.size(), 2u);
+    EXPECT_EQ(carte.ModbusClients().size(), 2u);
 
     // Sixteen servers: a new one is refused and nothing changes.
     for (int i = 1; i < kMaxModbusServers; ++i) {
@@ -400,58 +405,61 @@ TEST_F(FctReseauTest, ModbusRequestsAreRegisteredAndReleased)
         params.serverReference = 0x0A000001 + i;
         ASSERT_EQ(network.RegisterModbusBlock(params), 1);
     }
-    ASSERT_EQ(carte.servers.size(), 16u);
-    const auto before = carte.clients;
+    ASSERT_EQ(carte.ModbusServers().size(), 16u);
+    const std::size_t requests = carte.ModbusClients().size();
     params.entry = 40;
     params.serverReference = 0x0B000000;
     EXPECT_EQ(network.RegisterModbusBlock(params), 0);
-    EXPECT_EQ(carte.clients.size(), before.size());
-    EXPECT_EQ(carte.clients.at(40), before.at(40));
+    EXPECT_EQ(carte.ModbusClients().size(), requests);
+    EXPECT_TRUE(CompareModbusBlock(carte.FindModbusBlock(40), &expected)) << "the earlier request stays";
+    // A known server is still accepted when the table is full.
+    params.serverReference = 0x0A000001;
+    EXPECT_EQ(network.RegisterModbusBlock(params), 1);
 
     // Without document: accepted, nothing stored.
     SetActiveProjetDoc(nullptr);
     params.entry = 7;
     EXPECT_EQ(network.RegisterModbusBlock(params), 1);
     SetActiveProjetDoc(&netDoc);
-    EXPECT_EQ(carte.clients.count(7), 0u);
+    EXPECT_EQ(carte.FindModbusBlock(7), nullptr);
 }
 
 TEST_F(FctReseauTest, DeletingACom3ClientReleasesItsRequestOnly)
 {
-    FakeCarteFille& carte = netDoc.carte;
+    CProgCarteFille& carte = netDoc.carte;
     TrackUsage({138, 142});
-    carte.servers[0] = {};
-    carte.clients[40] = {40, 0, 1, 8, 16};
-    carte.clients[41] = {41, 0, 9, 8, 16};
+    carte.AddModbusServer(std::make_unique<ModbusServerRecord>());
+    carte.AddModbusBlock(std::make_unique<ModbusClientRecord>(ModbusClientRecord{40, 0, 1, 8, 16}));
+    carte.AddModbusBlock(std::make_unique<ModbusClientRecord>(ModbusClientRecord{41, 0, 9, 8, 16}));
 
     // A COM 0 block of the same group leaves the COM 3 request alone.
     auto com0 = MakeBlock(142, NetworkOutputModel("ENTIER", kKindWord, false, 64));
     com0->SetParamValue(0, 40);
     Usage(142).SetCount(1);
     com0.release()->DeleteAndNotify();
-    EXPECT_EQ(carte.clients.count(40), 1u);
+    EXPECT_TRUE(carte.HasModbusBlock(40));
 
     // A COM 3 block takes its request away, the server stays for the other.
     auto first = MakeBlock(138, NetworkOutputModel("ENTIER", kKindWord, false, 64));
     first->SetParamValue(0, 40);
     Usage(138).SetCount(2);
     first.release()->DeleteAndNotify();
-    EXPECT_EQ(carte.clients.count(40), 0u);
-    EXPECT_EQ(carte.servers.size(), 1u);
+    EXPECT_FALSE(carte.HasModbusBlock(40));
+    EXPECT_EQ(carte.GetModbusServerCount(), 1);
 
     auto second = MakeBlock(138, NetworkOutputModel("ENTIER", kKindWord, false, 64));
     second->SetParamValue(0, 41);
     Usage(138).SetCount(1);
     second.release()->DeleteAndNotify();
-    EXPECT_TRUE(carte.clients.empty());
-    EXPECT_TRUE(carte.servers.empty());
+    EXPECT_TRUE(carte.ModbusClients().empty());
+    EXPECT_EQ(carte.GetModbusServerCount(), 0);
 
     // A value that matches no row releases nothing (no key 0 by mistake).
-    carte.clients[32] = {32, 0, 1, 8, 16};
+    carte.AddModbusBlock(std::make_unique<ModbusClientRecord>(ModbusClientRecord{32, 0, 1, 8, 16}));
     auto stray = MakeBlock(138, NetworkOutputModel("ENTIER", kKindWord, false, 64));
     stray->SetParamValue(0, 99);
     stray.release()->DeleteAndNotify();
-    EXPECT_EQ(carte.clients.count(32), 1u);
+    EXPECT_TRUE(carte.HasModbusBlock(32));
 }
 
 TEST_F(FctReseauTest, ModbusClientsNeedTheirLink)

@@ -1,6 +1,6 @@
 // The fixture of the network block tests: a document with a label table, a
-// daughter-board configuration kept in memory with the layout the project
-// stores, a program table, usage records and a user folder for label files.
+// daughter-board configuration, a program table, usage records and a user
+// folder for label files.
 #pragma once
 
 #include "FctBlockTestSupport.h"
@@ -13,124 +13,7 @@
 
 #include <QTemporaryDir>
 
-#include <array>
 #include <map>
-
-class FakeCarteFille : public IFctCarteFille {
-public:
-    FakeCarteFille()
-    {
-        for (int i = 0; i < kMessageTableEntries; ++i)
-            InitMessageRecord(messages[static_cast<std::size_t>(i)], i >= kMessageEventEntries, 0);
-        slotMarks.fill(255);
-    }
-    int GetDatalogToFile() const override { return toFile; }
-    int GetDatalogPeriodic() const override { return periodic; }
-    int GetMessage(int index, MessageRecord& record) const override
-    {
-        if (index < 0 || index >= kMessageTableEntries)
-            return 0;
-        record = messages[static_cast<std::size_t>(index)];
-        return 1;
-    }
-    void SetMessage(const MessageRecord& record, int index) override
-    {
-        if (index < 0 || index >= kMessageTableEntries)
-            return;
-        ClearMessage(index);
-        slotMarks[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(index);
-        messages[static_cast<std::size_t>(index)] = record;
-        ++stores;
-    }
-    void ClearMessage(int index) override
-    {
-        if (index < 0 || index >= kMessageTableEntries)
-            return;
-        slotMarks[static_cast<std::size_t>(index)] = 255;
-        InitMessageRecord(messages[static_cast<std::size_t>(index)], index >= kMessageEventEntries, toFile);
-        cleared.push_back(index);
-    }
-    int CompareMessage(int index, const MessageRecord& record) const override
-    {
-        if (index < 0 || index >= kMessageTableEntries)
-            return 0;
-        return slotMarks[static_cast<std::size_t>(index)] == 255 || messages[static_cast<std::size_t>(index)] != record;
-    }
-    void SetDatalogChannel(int channel, int clear) override
-    {
-        if (channel < 1 || channel > 24)
-            return;
-        std::uint8_t& byte = channels[static_cast<std::size_t>((channel - 1) / 8)];
-        const auto bit = static_cast<std::uint8_t>(1u << ((channel - 1) % 8));
-        byte = clear ? static_cast<std::uint8_t>(byte & ~bit) : static_cast<std::uint8_t>(byte | bit);
-    }
-    int RecipientsToDirectory(CBaseAnnuaireDestinataire&) const override { return 1; }
-    const FctModbusClient* FindModbusBlock(std::uint32_t id) const override
-    {
-        const auto found = clients.find(id);
-        return found == clients.end() ? nullptr : &found->second;
-    }
-    int RemoveModbusBlock(std::uint32_t id, bool removeServer) override
-    {
-        const auto found = clients.find(id);
-        if (found == clients.end())
-            return 0;
-        const std::uint32_t server = found->second.serverId;
-        clients.erase(found);
-        if (removeServer) {
-            bool used = false;
-            for (const auto& [key, client] : clients)
-                used = used || client.serverId == server;
-            if (!used)
-                servers.erase(server);
-        }
-        return 1;
-    }
-    std::uint32_t AddModbusServer(const FctModbusServer& record) override
-    {
-        for (auto& [key, server] : servers) {
-            if (server.label == record.label && server.address == record.address) {
-                server = record;
-                server.id = static_cast<std::uint8_t>(key);
-                return key;
-            }
-        }
-        std::uint32_t id = 0;
-        for (const auto& [key, server] : servers) {
-            if (key == id)
-                ++id;
-        }
-        servers[id] = record;
-        servers[id].id = static_cast<std::uint8_t>(id);
-        return id;
-    }
-    int FindModbusServerByValue(const FctModbusServer& record) const override
-    {
-        for (const auto& [key, server] : servers) {
-            if (server.label == record.label && server.address == record.address)
-                return 1;
-        }
-        return 0;
-    }
-    int AddModbusBlock(const FctModbusClient& record) override
-    {
-        clients[record.blockId] = record;
-        ++blockStores;
-        return 1;
-    }
-    int GetModbusServerCount() const override { return static_cast<int>(servers.size()); }
-
-    int toFile = 0;
-    int periodic = 1;
-    std::array<MessageRecord, kMessageTableEntries> messages{};
-    std::array<std::uint8_t, kMessageTableEntries> slotMarks{};
-    std::array<std::uint8_t, 3> channels{};
-    std::map<std::uint32_t, FctModbusServer> servers;
-    std::map<std::uint32_t, FctModbusClient> clients;
-    std::vector<int> cleared;
-    int stores = 0;
-    int blockStores = 0;
-};
 
 class ProgramBlockList : public FakeBlockList {
 public:
@@ -141,13 +24,12 @@ public:
 class NetworkDocument : public FakeDocument, public ILabelTableOwner {
 public:
     CFctLabelTable* GetLabelTable() override { return &labels; }
-    IFctCarteFille* GetCarteFille() override { return withCarte ? &carte : nullptr; }
+    CProgCarteFille* GetCarteFille() override { return &carte; }
     int GetDateFormat() const override { return dateFormat; }
     QString GetLabelOwnerPath() const override { return QStringLiteral("/projets/Essai.pk7"); }
 
     CFctLabelTable labels;
-    FakeCarteFille carte;
-    bool withCarte = true;
+    CProgCarteFille carte;
     int dateFormat = 0;
 };
 

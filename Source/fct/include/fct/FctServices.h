@@ -23,7 +23,7 @@ class CBaseObjet;
 class CDevVexa;
 class CFctBase;
 class CFctLabelTable;
-class IFctCarteFille;
+class CProgCarteFille;
 struct ProgramTable;
 class CFctModeFonc;
 class IFctDocument;
@@ -170,7 +170,7 @@ public:
     // --- What network, Modbus, event and data-logging blocks use; none
     // without a label table, configuration or controller.
     virtual CFctLabelTable* GetLabelTable() { return nullptr; }
-    virtual IFctCarteFille* GetCarteFille() { return nullptr; }
+    virtual CProgCarteFille* GetCarteFille() { return nullptr; }
     virtual const CDevVexa* GetControllerDescription() const { return nullptr; }
     // The date order of the configuration: 1 month.day.year, 2
     // year.month.day, any other day.month.year.

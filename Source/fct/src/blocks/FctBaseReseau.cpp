@@ -23,13 +23,13 @@ CFctLabelTable* ActiveLabelTable()
     return document ? document->GetLabelTable() : nullptr;
 }
 
-FctModbusServer ServerOf(const ModbusBlockParams& params)
+ModbusServerRecord ServerOf(const ModbusBlockParams& params)
 {
-    FctModbusServer server;
-    const QString label = params.serverLabel.left(static_cast<int>(server.label.size()));
+    ModbusServerRecord server{};
+    const QString label = params.serverLabel.left(static_cast<int>(sizeof server.Label));
     for (int i = 0; i < label.size(); ++i)
-        server.label[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(label[i].unicode() & 0xFF);
-    server.address = static_cast<std::uint32_t>(params.serverReference);
+        server.Label[i] = static_cast<std::uint8_t>(label[i].unicode() & 0xFF);
+    server.Address = static_cast<std::uint32_t>(params.serverReference);
     return server;
 }
 
@@ -202,28 +202,30 @@ int CFctBaseReseau::GetModbusAddress(int value) const
 
 int CFctBaseReseau::RegisterModbusBlock(const ModbusBlockParams& params)
 {
-    IFctCarteFille* carte = GetActiveCarteFille();
+    CProgCarteFille* carte = GetActiveCarteFille();
     if (!carte)
         return 1;
-    const FctModbusServer server = ServerOf(params);
+    const ModbusServerRecord server = ServerOf(params);
+    // The limit is checked before anything changes, so that a refusal keeps
+    // the block's earlier request.
     if (carte->GetModbusServerCount() >= kMaxModbusServers && !carte->FindModbusServerByValue(server))
         return 0;
     const auto id = static_cast<std::uint32_t>(params.entry);
     carte->RemoveModbusBlock(id, true);
-    FctModbusClient record;
-    record.blockId = id;
-    record.serverId = carte->AddModbusServer(server);
-    record.address = static_cast<std::uint32_t>(params.values[0]);
-    record.quantity = static_cast<std::uint32_t>(params.values[1]);
-    record.functionCode = static_cast<std::uint32_t>(params.values[2]);
+    ModbusClientRecord record{};
+    record.BlockId = id;
+    record.ServerId = carte->AddModbusServer(std::make_unique<ModbusServerRecord>(server));
+    record.Address = static_cast<std::uint32_t>(params.values[0]);
+    record.Quantity = static_cast<std::uint32_t>(params.values[1]);
+    record.FunctionCode = static_cast<std::uint32_t>(params.values[2]);
     if (!CompareModbusBlock(carte->FindModbusBlock(id), &record))
-        carte->AddModbusBlock(record);
+        carte->AddModbusBlock(std::make_unique<ModbusClientRecord>(record));
     return 1;
 }
 
 void CFctBaseReseau::UnregisterModbusBlock(std::int32_t id)
 {
-    IFctCarteFille* carte = GetActiveCarteFille();
+    CProgCarteFille* carte = GetActiveCarteFille();
     if (!carte || id < 0)
         return;
     const auto key = static_cast<std::uint32_t>(id);

@@ -58,9 +58,9 @@ void ShowPages(CFctBase& block, CFctBaseReseau& network, const RangeChoiceList& 
     first.messagePageFollows = true;
     FctPageSettings message;
     message.block = &block;
-    const IFctCarteFille* carte = document->GetCarteFille();
-    message.messageFirstFlag = eventFlags || !carte ? 0 : carte->GetDatalogToFile();
-    message.messageSecondFlag = carte ? carte->GetDatalogPeriodic() : 0;
+    const CProgCarteFille* carte = document->GetCarteFille();
+    message.messageFirstFlag = eventFlags || !carte ? 0 : carte->datalogToFile;
+    message.messageSecondFlag = carte ? carte->datalogPeriodic : 0;
     message.messageMode = controller->GetCommVariant();
     RunBlockParamDialog(block, {{firstPage, first}, {kPageMessage, message}}, title);
 }
@@ -227,6 +227,6 @@ void CFctFbdDataLogging::SetChannel(int number, int clear, int direct)
             return;
         channel = number + kGroupChannels * (group - 1);
     }
-    if (IFctCarteFille* carte = GetActiveCarteFille())
+    if (CProgCarteFille* carte = GetActiveCarteFille())
         carte->SetDatalogChannel(channel, clear);
 }

@@ -50,7 +50,7 @@ Channel ChannelOf(std::uint32_t kind)
 
 bool IsTableIndex(int index)
 {
-    return index >= 0 && index < kMessageTableEntries;
+    return index >= 0 && index < kCarteFilleMessages;
 }
 
 QString TrimRight(QString text)
@@ -86,7 +86,7 @@ std::uint32_t MessageTypeCode(int secondChoice, int firstFlag, int secondFlag)
 
 CFctMessageFBD::CFctMessageFBD()
 {
-    m_record.fill(0xFF);
+    std::memset(&m_record, 0xFF, sizeof m_record);
     (void)m_flag;
     (void)g_dateOrderSource;
 }
@@ -119,35 +119,35 @@ int CFctMessageFBD::GetRecordIndex(int& index, bool query, bool remember)
 
 void CFctMessageFBD::SetMessageType(int secondChoice, int firstFlag, int secondFlag)
 {
-    SetMessageKind(m_record, MessageTypeCode(secondChoice, firstFlag, secondFlag));
+    m_record.Kind = MessageTypeCode(secondChoice, firstFlag, secondFlag);
 }
 
 int CFctMessageFBD::GetMessageType(int& secondChoice) const
 {
-    const std::uint32_t kind = GetMessageKind(m_record);
+    const std::uint32_t kind = m_record.Kind;
     secondChoice = kind == 2 || kind == 4 || kind == 6 ? 1 : 0;
     return static_cast<int>(kind) - 1;
 }
 
 void CFctMessageFBD::SetRecipients(CBaseGestObjet& recipients)
 {
-    std::fill_n(m_record.begin() + kMessageRecipientsOffset, kMessageRecipientSlots, std::uint8_t{0xFF});
+    std::memset(m_record.Destinations, 0xFF, sizeof m_record.Destinations);
     std::size_t slot = 0;
     CBasePos position = recipients.GetHeadPosition();
     while (position && slot < kMessageRecipientSlots) {
         if (const auto* recipient = dynamic_cast<const CBaseDestinataire*>(recipients.GetNext(position)))
-            m_record[kMessageRecipientsOffset + slot++] = recipient->GetIndex();
+            m_record.Destinations[slot++] = recipient->GetIndex();
     }
 }
 
 void CFctMessageFBD::FillRecipients(CBaseGestObjet& recipients) const
 {
     CBaseAnnuaireDestinataire directory;
-    if (IFctCarteFille* carte = GetActiveCarteFille())
+    if (const CProgCarteFille* carte = GetActiveCarteFille())
         carte->RecipientsToDirectory(directory);
     recipients.DeleteAll();
     for (std::size_t slot = 0; slot < kMessageRecipientSlots; ++slot) {
-        const std::uint8_t index = m_record[kMessageRecipientsOffset + slot];
+        const std::uint8_t index = m_record.Destinations[slot];
         if (index == 0xFF)
             continue;
         if (const CBaseDestinataire* found = directory.FindByIndex(index)) {
@@ -160,13 +160,13 @@ void CFctMessageFBD::FillRecipients(CBaseGestObjet& recipients) const
 
 void CFctMessageFBD::SetSubject(const CIhmTextZone& zone)
 {
-    std::fill_n(m_record.begin() + kMessageSubjectOffset, kMessageSubjectSize, std::uint8_t{0xFF});
+    std::memset(m_record.Subject, 0xFF, sizeof m_record.Subject);
     const QString text = TrimRight(zone.GetText(zone.GetRect()));
     const int field = std::min({zone.GetRect().right + 1, static_cast<int>(text.size()) + 1,
                                 static_cast<int>(kMessageSubjectSize)});
     if (field <= 0)
         return;
-    std::uint8_t* out = m_record.data() + kMessageSubjectOffset;
+    std::uint8_t* out = m_record.Subject;
     std::fill_n(out, field, std::uint8_t{0});
     for (int i = 0; i < field - 1; ++i)
         out[i] = static_cast<std::uint8_t>(text[i].unicode() & 0xFF);
@@ -176,7 +176,7 @@ void CFctMessageFBD::SubjectToZone(CIhmTextZone& zone) const
 {
     QString text;
     for (std::size_t i = 0; i < kMessageSubjectSize; ++i) {
-        const std::uint8_t byte = m_record[kMessageSubjectOffset + i];
+        const std::uint8_t byte = m_record.Subject[i];
         if (byte == 0 || byte == 0xFF)
             break;
         text += QChar(byte);
@@ -189,7 +189,7 @@ void CFctMessageFBD::BodyToCorps(CIhmMessageCorps& body) const
     // The body keeps the rectangle it was made with.
     const TextZoneRect rect = body.GetRect();
     body.Clear();
-    const auto* bytes = reinterpret_cast<const char*>(m_record.data() + kMessageBodyOffset);
+    const auto* bytes = reinterpret_cast<const char*>(m_record.Body);
     QString text;
     std::size_t position = 0;
     int cell = 0;
@@ -218,7 +218,7 @@ void CFctMessageFBD::BodyToCorps(CIhmMessageCorps& body) const
 
 void CFctMessageFBD::CorpsToBody(const CIhmMessageCorps& body)
 {
-    std::uint8_t* out = m_record.data() + kMessageBodyOffset;
+    std::uint8_t* out = m_record.Body;
     std::fill_n(out, kMessageBodySize, std::uint8_t{0xFF});
     TextZoneRect rect = body.GetRect();
     const QString text = TrimRight(body.GetTextWithVars(rect));
@@ -247,19 +247,19 @@ void CFctMessageFBD::CorpsToBody(const CIhmMessageCorps& body)
 void CFctMessageFBD::LoadRecord()
 {
     int index = -1;
-    IFctCarteFille* carte = GetActiveCarteFille();
+    CProgCarteFille* carte = GetActiveCarteFille();
     if (GetRecordIndex(index, true, true) && IsTableIndex(index)) {
         m_loadedIndex = index;
         if (carte)
             carte->GetMessage(index, m_record);
         return;
     }
-    InitMessageRecord(m_record, m_kind == kDatalogging, carte ? carte->GetDatalogToFile() : 0);
+    InitMessageRecord(m_record, m_kind == kDatalogging, carte && carte->datalogToFile == 1);
 }
 
 void CFctMessageFBD::StoreRecord()
 {
-    IFctCarteFille* carte = GetActiveCarteFille();
+    CProgCarteFille* carte = GetActiveCarteFille();
     int index = -1;
     if (!carte || !GetRecordIndex(index, false, false) || !IsTableIndex(index))
         return;
@@ -273,12 +273,12 @@ void CFctMessageFBD::StoreRecord()
 
 void CFctMessageFBD::ReleaseRecord()
 {
-    IFctCarteFille* carte = GetActiveCarteFille();
+    CProgCarteFille* carte = GetActiveCarteFille();
     int index = -1;
     if (!carte || !GetRecordIndex(index, true, true) || !IsTableIndex(index))
         return;
     carte->ClearMessage(index);
-    m_record.fill(0xFF);
+    std::memset(&m_record, 0xFF, sizeof m_record);
 }
 
 void CFctMessageFBD::RemoveValueVariable(int number)
@@ -325,7 +325,7 @@ k52::platform::SurfaceRect CFctMessageFBD::LayoutMessage(k52::platform::IDrawSur
         y += size.cy;
     };
 
-    const Channel channel = ChannelOf(GetMessageKind(m_record));
+    const Channel channel = ChannelOf(m_record.Kind);
     QString head = LoadResString(kTextMessage) + QStringLiteral(" : ");
     if (channel == Channel::kSms)
         head += LoadResString(kTextSms);

@@ -35,7 +35,7 @@ public:
     CFctMessageFBD& operator=(const CFctMessageFBD&) = delete;
 
     void SetBlock(CFctBase* block);
-    void SetOwnerMark(std::uint8_t mark) { m_record[kMessageOwnerOffset] = mark; }
+    void SetOwnerMark(std::uint8_t mark) { m_record.BlockNumber = mark; }
     std::int32_t GetPartKind() const { return m_kind; }
     const MessageRecord& GetRecord() const { return m_record; }
     MessageRecord& GetRecord() { return m_record; }
