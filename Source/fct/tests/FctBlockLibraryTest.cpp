@@ -93,8 +93,9 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
         const char* className;
         bool givenBlock;
         bool hasRange;
+        bool titleOfLine0 = false;
     };
-    const std::map<std::uint16_t, Page> ownPages = {
+    std::map<std::uint16_t, Page> ownPages = {
         {3, {"CIhmParamBooleen", true, false}},
         {28, {"CIhmParamFbdSetReset", false, false}},
         {35, {"CIhmParamFbdInTorF", false, false}},
@@ -112,6 +113,15 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
         {125, {"CIhmParamFbdDisplay32", true, false}},
         {133, {"CIhmParamFbdUpDownCounter", false, false}},
     };
+    // Network blocks show their one page titled with the type's own title.
+    for (std::uint16_t type : {100, 101, 102, 103, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118})
+        ownPages[type] = {"CIhmParamFbdDatalogging", true, false, true};
+    ownPages[105] = {"CIhmParamFbdEvent", true, false, true};
+    ownPages[144] = {"CIhmParamFbdDatalogging", true, false, true};
+    for (std::uint16_t type : {135, 136, 137, 138})
+        ownPages[type] = {"CIhmParamFbdMBMW", true, false, true};
+    for (std::uint16_t type : {139, 140, 141, 142})
+        ownPages[type] = {"CIhmParamFbdMBMW_COM0", true, false, true};
     host.script.answer = 2;
     for (const FctBlockTypeRow& row : kFctBlockTypes) {
         if (!HasStandardBlockClass(row.type) || row.createdAs)
@@ -121,9 +131,10 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
         auto block = Create(row.type);
         block->SetCatalogueTexts("N;Titre\nV1;Variante 1", "", "");
         block->ShowParamDialog(1);
-        EXPECT_EQ(host.script.title, "Variante 1");
-        EXPECT_FALSE(host.script.pagesOnly);
         const auto own = ownPages.find(row.type);
+        const bool line0 = own != ownPages.end() && own->second.titleOfLine0;
+        EXPECT_EQ(host.script.title, line0 ? "Titre" : "Variante 1");
+        EXPECT_FALSE(host.script.pagesOnly);
         if (own == ownPages.end()) {
             EXPECT_TRUE(pages.made.empty());
             EXPECT_TRUE(host.script.pages.empty());

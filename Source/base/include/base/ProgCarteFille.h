@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+class CBaseAnnuaireDestinataire;
 class CBaseBuffer;
 struct CarteFilleData;
 
@@ -54,6 +55,37 @@ public:
     std::map<std::uint32_t, std::unique_ptr<ModbusServerRecord>>& ModbusServers() { return m_servers; }
     std::map<std::uint32_t, std::unique_ptr<ModbusClientRecord>>& ModbusClients() { return m_clients; }
 
+    // --- What the message, data-logging and Modbus client blocks use
+    // (ProgCarteFilleBlocks.cpp).
+    // 1 and a copy of entry `index` (defined or not); 0 past the table.
+    int GetMessage(int index, MessageRecord& record) const;
+    // Marks the entry defined, copies the record in and applies the sender.
+    void SetMessage(const MessageRecord& record, int index);
+    // 1 when the entry is free or differs from the record; 0 past the table.
+    int CompareMessage(int index, const MessageRecord& record) const;
+    // Sets (clear 0) or clears a data-log channel 1..24; others ignored.
+    void SetDatalogChannel(int channel, int clear);
+    // Empties the directory, then adds one recipient per stored recipient
+    // with its position as index; returns 1.
+    int RecipientsToDirectory(CBaseAnnuaireDestinataire& directory) const;
+    // The id of a stored server of the same label and address (whose record
+    // the given one replaces), else the smallest free id; 0 for null. The
+    // image owns the record.
+    std::uint32_t AddModbusServer(std::unique_ptr<ModbusServerRecord> record);
+    const ModbusServerRecord* FindModbusServer(std::uint32_t id) const;
+    int FindModbusServerByValue(const ModbusServerRecord& record) const;
+    void RemoveModbusServer(std::uint32_t id);
+    // 0 while a client request uses the server; else removes it and 1.
+    int RemoveServerIfUnused(std::uint32_t id);
+    // Stores the record under its block id; 0 for null.
+    int AddModbusBlock(std::unique_ptr<ModbusClientRecord> record);
+    const ModbusClientRecord* FindModbusBlock(std::uint32_t id) const;
+    int HasModbusBlock(std::uint32_t id) const { return FindModbusBlock(id) != nullptr; }
+    // 1 when a request was removed; with removeServer, its server too when
+    // no other request uses it.
+    int RemoveModbusBlock(std::uint32_t id, bool removeServer);
+    int GetModbusServerCount() const { return static_cast<int>(m_servers.size()); }
+
 private:
     void SerializeSmtp(CBaseBuffer& stream);
 
@@ -68,3 +100,5 @@ private:
 // A free message record: kind 255 (for a data-logging slot 4 to a file, 2
 // otherwise), every other byte 0xFF.
 void InitMessageRecord(MessageRecord& record, bool datalogSlot, bool toFile);
+// Whether both requests exist and their five fields are equal.
+bool CompareModbusBlock(const ModbusClientRecord* a, const ModbusClientRecord* b);

@@ -148,7 +148,7 @@ public:
     // --- The program table.
     int CreateProgramTable();
     void FreeProgramTable();
-    ProgramTable* GetProgramTable() const { return m_table; }
+    ProgramTable* GetProgramTable() const override { return m_table; }
     int AddInstance(BlockInstance* record);
     void RemoveInstance(const BlockInstance* record);
     void RebuildInstanceTable();

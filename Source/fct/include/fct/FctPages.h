@@ -13,6 +13,9 @@
 #include <memory>
 #include <string_view>
 
+class CFctBaseReseau;
+class RangeChoiceList;
+
 // What a block sets on a page before the dialog runs.
 struct FctPageSettings {
     // The block, for pages that work on it (SetFonction); null otherwise.
@@ -22,6 +25,20 @@ struct FctPageSettings {
     std::int32_t largest = 0;
     std::int32_t smallest = 0;
     bool is32Bit = false;
+
+    // --- Network, Modbus, event and message pages.
+    CFctBaseReseau* network = nullptr;
+    std::uint16_t typeNumber = 0;
+    bool outputSection = false;
+    // The address rows (and the remote start addresses of Modbus pages),
+    // alive while the dialog runs.
+    const RangeChoiceList* rangeChoices = nullptr;
+    const RangeChoiceList* secondChoices = nullptr;
+    bool datalogPeriod = false;
+    bool messagePageFollows = false;
+    int messageFirstFlag = 0;
+    int messageSecondFlag = 0;
+    int messageMode = 0;
 };
 
 class IFctPageFactory {
@@ -52,6 +69,11 @@ inline constexpr std::string_view kPageInConst = "CIhmParamFbdInConst";
 inline constexpr std::string_view kPageOutPWM = "CIhmParamFbdOutPWM";
 inline constexpr std::string_view kPageSetReset = "CIhmParamFbdSetReset";
 inline constexpr std::string_view kPageTimeSwitch = "CIhmParamFbdTimeSwitch";
+inline constexpr std::string_view kPageDatalogging = "CIhmParamFbdDatalogging";
+inline constexpr std::string_view kPageEvent = "CIhmParamFbdEvent";
+inline constexpr std::string_view kPageMessage = "CIhmParamMessage";
+inline constexpr std::string_view kPageModbusCom0 = "CIhmParamFbdMBMW_COM0";
+inline constexpr std::string_view kPageModbus = "CIhmParamFbdMBMW";
 
 // The page state in which a page loaded from one block is applied to another.
 inline constexpr int kPageStateCopy = 3;

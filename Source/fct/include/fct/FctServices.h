@@ -20,7 +20,11 @@
 
 class CBaseBuffer;
 class CBaseObjet;
+class CDevVexa;
 class CFctBase;
+class CFctLabelTable;
+class CProgCarteFille;
+struct ProgramTable;
 class CFctModeFonc;
 class IFctDocument;
 class IFctPictureStore;
@@ -103,6 +107,8 @@ public:
     virtual BlockInstance** GetInstanceTable() = 0;
     // Takes a block out of the list (not deleted), giving its type use back.
     virtual void RemoveFonction(CBaseObjet* object) = 0;
+    // The program table the compiler reads, or null.
+    virtual ProgramTable* GetProgramTable() const { return nullptr; }
 };
 
 // The active project document, as blocks see it.
@@ -161,11 +167,17 @@ public:
     // Set while the edit view turns a selection into a macro.
     virtual bool IsBuildingMacro() const { return false; }
     // The date format of the controller's display: 0 "DD.MM.YY", 1
-    // "MM.DD.YY", 2 "YY.MM.DD".
+    // "MM.DD.YY", 2 "YY.MM.DD" (any other reads as 0).
     virtual int GetDateFormat() const { return 0; }
     // Whether the document's controller declares that characteristic
     // ("HARD_CLOCK", ...); none without a controller.
     virtual bool HasControllerCapability(const QString& /*name*/) const { return false; }
+
+    // --- What network, Modbus, event and data-logging blocks use; none
+    // without a label table, configuration or controller.
+    virtual CFctLabelTable* GetLabelTable() { return nullptr; }
+    virtual CProgCarteFille* GetCarteFille() { return nullptr; }
+    virtual const CDevVexa* GetControllerDescription() const { return nullptr; }
 };
 
 // A shared picture of a document (its picture store's entry).

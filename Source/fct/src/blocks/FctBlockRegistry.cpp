@@ -10,6 +10,9 @@
 #include "fct/blocks/FctFbdLogic.h"
 #include "fct/blocks/FctFbdSfc.h"
 #include "fct/blocks/FctFbdText.h"
+#include "fct/blocks/FctFbdEvent.h"
+#include "fct/blocks/FctFbdReseauModbus.h"
+#include "fct/blocks/FctFbdReseauVariables.h"
 #include "platform/MessageBox.h"
 
 #include <memory>
@@ -85,6 +88,33 @@ constexpr BlockClass kBlockClasses[] = {
     {124, &Create<CFctFbdCompare32>},
     {125, &Create<CFctFbdDisplay32>},
     {133, &Create<CFctFbdCounter32>},
+    // Network, Modbus client, event and data-logging blocks.
+    {100, &Create<CFctFbdInResBit>},
+    {101, &Create<CFctFbdOutResBit>},
+    {102, &Create<CFctFbdInResEntier>},
+    {103, &Create<CFctFbdOutResEntier>},
+    {107, &Create<CFctFbdInResBitCom1>},
+    {108, &Create<CFctFbdOutResBitCom1>},
+    {109, &Create<CFctFbdInResEntierCom1>},
+    {110, &Create<CFctFbdOutResEntierCom1>},
+    {111, &Create<CFctFbdInResBitCom2>},
+    {112, &Create<CFctFbdOutResBitCom2>},
+    {113, &Create<CFctFbdInResEntierCom2>},
+    {114, &Create<CFctFbdOutResEntierCom2>},
+    {115, &Create<CFctFbdInResBitCom3>},
+    {116, &Create<CFctFbdOutResBitCom3>},
+    {117, &Create<CFctFbdInResEntierCom3>},
+    {118, &Create<CFctFbdOutResEntierCom3>},
+    {135, &Create<CFctFbdInResBitCom3M>},
+    {136, &Create<CFctFbdOutResBitCom3M>},
+    {137, &Create<CFctFbdInResEntierCom3M>},
+    {138, &Create<CFctFbdOutResEntierCom3M>},
+    {139, &Create<CFctFbdInResBitCom0M>},
+    {140, &Create<CFctFbdOutResBitCom0M>},
+    {141, &Create<CFctFbdInResEntierCom0M>},
+    {142, &Create<CFctFbdOutResEntierCom0M>},
+    {105, &Create<CFctFbdEvent>},
+    {144, &Create<CFctFbdDataLogging>},
 };
 
 const BlockClass* FindClass(std::uint16_t type)
