@@ -521,6 +521,9 @@ void CFctMacro::PostLoad(CBaseBuffer& /*stream*/)
     m_storedInnerListId = 0;
     RenumberInnerBlocks();
     if (m_definition) {
+        // A transfer carries the blocks in the macro only; the definition,
+        // post-loaded first, takes them now.
+        m_definition->TakeBlocksFromMacro(this);
         BindPinsToInner();
         SetPictureIndex(m_definition->GetPictureIndex());
     }

@@ -183,9 +183,9 @@ bool CFctMacroDef::Serialize(CBaseBuffer& stream)
 // Without its editor view, whose records bring a definition's blocks back,
 // a loaded definition takes them from its first macro: same types, same
 // low bytes, same links.
-void CFctMacroDef::TakeBlocksFromMacro()
+void CFctMacroDef::TakeBlocksFromMacro(CFctMacro* from)
 {
-    const std::vector<CFctMacro*> macros = CollectMacroInstances();
+    const std::vector<CFctMacro*> macros = from ? std::vector<CFctMacro*>{from} : CollectMacroInstances();
     if (GetCount() != 0 || macros.empty())
         return;
     CFctGestFonction& inner = macros.front()->GetInnerList();

@@ -17,6 +17,7 @@
 class CFctGraphe;
 class CFctLienExterne;
 class CFctMacro;
+class IFctDragSource;
 
 // Keys: 0xFB00 | n, n the macro number 1 to 127; 0xFB83 stands for no key.
 inline constexpr std::uint16_t kMacroKeyBase = 0xFB00;
@@ -126,13 +127,21 @@ public:
     IFctPictureEntry* GetPictureEntry() const { return m_pictureEntry; }
     void SetPictureEntry(IFctPictureEntry* entry);
 
+    // A definition without blocks takes copies of the inner blocks and
+    // their links of that macro, else of its first macro (a transfer carries
+    // them in the macro only).
+    void TakeBlocksFromMacro(CFctMacro* from = nullptr);
+
+    // Writes the macro into the library as a new wizard folder; TRUE when
+    // written, else `error` says why and no folder is left behind.
+    bool ExportToWizardFolder(CFctMacro* macro, IFctDragSource& source, QString& error);
+
 private:
     void FillDescriptor(const CFctLienExterne& pin, int slot, int number);
     int RegisterModel();
     bool IsMacroInputPin(std::uint8_t lowByte, int inputIndex) const;
 
     void SerializePicture(CBaseBuffer& stream);
-    void TakeBlocksFromMacro();
 
     std::uint16_t m_key;
     IFctPictureEntry* m_pictureEntry = nullptr;

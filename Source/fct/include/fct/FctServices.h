@@ -20,6 +20,7 @@
 
 class CBaseBuffer;
 class CBaseObjet;
+class CDevVexa;
 class CFctBase;
 class CFctModeFonc;
 class IFctDocument;
@@ -160,6 +161,12 @@ public:
     virtual std::uint32_t IncrementPluginInstanceCounter() { return 0; }
     // Set while the edit view turns a selection into a macro.
     virtual bool IsBuildingMacro() const { return false; }
+
+    // --- What the palette and the wizards ask of their document.
+    // Marks the document as doing a batch update (views wait until it ends).
+    virtual void SetBatchUpdating(bool /*on*/) {}
+    // The controller description, or null when the document has none.
+    virtual const CDevVexa* GetDevVexa() const { return nullptr; }
 };
 
 // A shared picture of a document (its picture store's entry).
