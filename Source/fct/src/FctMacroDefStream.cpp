@@ -215,6 +215,11 @@ void CFctMacroDef::TakeBlocksFromMacro(CFctMacro* from)
 void CFctMacroDef::PostLoad(CBaseBuffer& stream)
 {
     CFctGestFonction::PostLoad(stream);
+    BuildPicture();
+    if (m_pictureEntry) {
+        BuildCustomPictureBitmap();
+        BuildCustomPicture();
+    }
     TakeBlocksFromMacro();
     if (m_pictureIndex == 0 || (m_pictureIndex == kPictureIndexCustom && !m_pictureEntry)) {
         m_pictureIndex = 0;

@@ -74,13 +74,14 @@ QByteArray TextFileContent(const QString& identifier, const QString& name)
     return k52::platform::EncodeCp1252(text);
 }
 
+// The custom picture, else the standard picture, else the macro resource.
 k52::platform::PictureHandle MacroPicture(CFctMacro* macro, const CFctMacroDef& definition)
 {
-    if (IFctPictureEntry* custom = definition.GetPictureEntry())
-        return custom->MakeBlockBitmap();
-    if (const auto& picture = macro->GetCustomPicture())
-        return picture;
-    return CFctPictureCache::Instance().GetTypeBitmap(kBitmapDefaultBlock, macro->GetType());
+    if (!definition.GetCustomPictureBitmap().IsNull())
+        return definition.GetCustomPictureBitmap();
+    if (!definition.GetPictureBitmap().IsNull())
+        return definition.GetPictureBitmap();
+    return macro->GetIconBitmap();
 }
 
 }  // namespace

@@ -31,9 +31,7 @@ protected:
         CFctMacroDef* definition = MakeDefinition(static_cast<std::uint16_t>(++macros), identifier);
         definition->SetMacroName(name);
         CFctMacro* macro = AddMacro(definition, static_cast<std::uint8_t>(macros));
-        QImage image(43, 43, QImage::Format_RGB32);
-        image.fill(Qt::yellow);
-        macro->SetCustomPicture(k52::platform::MakeQtPicture(image));
+        definition->BuildPicture();
         GraphicOf(macro);
         return macro;
     }

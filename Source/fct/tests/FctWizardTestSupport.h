@@ -179,6 +179,8 @@ public:
             return QStringLiteral("Erreur à l'initialisation du wizard");
         case 37688:
             return QStringLiteral("Le nombre maximum de wizard a été atteint");
+        case 42165:
+            return QStringLiteral("Macro_New.bmp");
         case 41378:
             return QStringLiteral("Temporisateurs");
         case 41782:
@@ -189,6 +191,26 @@ public:
             return FakeUserInteraction::LoadResString(number);
         }
     }
+};
+
+// The resource pictures: a plain 43 x 43 picture for each name and number
+// asked, in the colour given.
+class PlainResources : public IFctResources {
+public:
+    k52::platform::PictureHandle LoadPictureFile(const QString& name) override
+    {
+        files.push_back(name);
+        return Plain();
+    }
+    k52::platform::PictureHandle LoadBitmapResource(std::uint32_t) override { return Plain(); }
+    k52::platform::PictureHandle Plain() const
+    {
+        QImage image(43, 43, QImage::Format_RGB32);
+        image.fill(colour);
+        return k52::platform::MakeQtPicture(image);
+    }
+    QColor colour = Qt::darkBlue;
+    std::vector<QString> files;
 };
 
 class FctWizardTest : public FctMacroTest {
@@ -204,6 +226,8 @@ protected:
         SetBaseAppState(&appState);
         SetBaseUserInteraction(&messages);
         SetFctLibraryHost(&library);
+        SetFctResources(&resources);
+        CFctPictureCache::Instance().Clear();
         CFctGestFonction::RegisterLoaderCreators();
         RegisterObjectCreator(kKindGfxFonction, [](const BaseCreateArgs&) { return new TestBlockGraphic; });
     }
@@ -217,6 +241,8 @@ protected:
         CFctMacroList::Instance().RemoveAll();
         ClearObjectCreators();
         SetFctLibraryHost(nullptr);
+        SetFctResources(nullptr);
+        CFctPictureCache::Instance().Clear();
         SetBaseAppState(nullptr);
         SetUserDataFolderOverride({});
         SetExeDirectoryOverride({});
@@ -279,6 +305,7 @@ protected:
     TestAppState appState;
     WizardTexts messages;
     FakeLibraryHost library;
+    PlainResources resources;
     TestDragSource drag;
     std::vector<std::unique_ptr<TestBlockGraphic>> graphics;
 };

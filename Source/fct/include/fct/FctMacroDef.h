@@ -40,6 +40,8 @@ inline constexpr std::uint32_t kTextMacroTooManyInputs = 37679;
 inline constexpr std::uint32_t kTextMacroTooManyOutputs = 37680;
 inline constexpr std::uint32_t kTextMacroParamSummary = 41632;  // "voir blocs M%02dBXX"
 inline constexpr std::uint32_t kProgramBlockLimit = 2048;
+inline constexpr std::uint32_t kTextMacroPicture = 42165;      // "Macro_New.bmp"
+inline constexpr std::uint32_t kBitmapMacro = 4146;
 
 // A definition record that no reader may trust (descriptor sizes, pin
 // counts): the operation that reads the file shows it.
@@ -127,6 +129,14 @@ public:
     IFctPictureEntry* GetPictureEntry() const { return m_pictureEntry; }
     void SetPictureEntry(IFctPictureEntry* entry);
 
+    // --- Pictures: the standard picture "Macro_New.bmp" and the custom
+    // picture at 43 x 43, each with the identifier drawn on it.
+    void BuildPicture();
+    void BuildCustomPictureBitmap();
+    void BuildCustomPicture();
+    const k52::platform::PictureHandle& GetPictureBitmap() const { return m_pictureBitmap; }
+    const k52::platform::PictureHandle& GetCustomPictureBitmap() const { return m_customPictureBitmap; }
+
     // A definition without blocks takes copies of the inner blocks and
     // their links of that macro, else of its first macro (a transfer carries
     // them in the macro only).
@@ -151,6 +161,8 @@ private:
     QString m_name;
     QString m_identifier;
     CBaseGestObjet m_pins;  // owns its CFctLienExterne
+    k52::platform::PictureHandle m_pictureBitmap;
+    k52::platform::PictureHandle m_customPictureBitmap;
 };
 
 // Inserts a CR LF pair into a text longer than 5 characters: after its
