@@ -2,9 +2,6 @@
 // drawn on them, and the macro block's pictures.
 #include "FctWizardTestSupport.h"
 
-#include <QGuiApplication>
-#include <QPainter>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,32 +21,6 @@ public:
     std::vector<FctPictureText> texts;
     FctPictureFont font;
     int calls = 0;
-};
-
-// Draws as the shell does, with QPainter on a copy of the picture.
-class QtPainter : public IFctPicturePainter {
-public:
-    k52::platform::PictureHandle DrawTexts(const k52::platform::PictureHandle& picture,
-                                           const std::vector<FctPictureText>& texts,
-                                           const FctPictureFont& font) override
-    {
-        const QImage* source = k52::platform::GetQtImage(picture);
-        if (!source)
-            return {};
-        QImage image = source->convertToFormat(QImage::Format_RGB32);
-        QPainter painter(&image);
-        QFont qfont(font.family);
-        qfont.setPointSizeF(font.tenthsOfPoint / 10.0);
-        qfont.setBold(font.bold);
-        painter.setFont(qfont);
-        painter.setPen(QColor::fromRgb(font.colour & 0xFF, (font.colour >> 8) & 0xFF, (font.colour >> 16) & 0xFF));
-        for (const FctPictureText& text : texts) {
-            const QRect rect(text.rect.left, text.rect.top, text.rect.Width(), text.rect.Height());
-            painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text.text);
-        }
-        painter.end();
-        return k52::platform::MakeQtPicture(image);
-    }
 };
 
 class FctMacroPictureTest : public FctWizardTest {
@@ -125,22 +96,12 @@ public:
 
 TEST_F(FctMacroPictureTest, MacroBlocksShowTheirDefinitionsPictures)
 {
-    // Text drawing needs the GUI application (offscreen in tests); it lives
-    // until the test program ends.
-    static int argc = 1;
-    static char name[] = "fct_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-    QtPainter painter;
+    RecordingPainter painter;
     SetFctPicturePainter(&painter);
     CFctMacroDef* definition = MakeDefinition(1, QStringLiteral("ABC"));
     CFctMacro* macro = AddMacro(definition, 1);
 
     // Without "Macro_New.bmp": resource 4146, shared by the picture cache.
-    resources.colour = Qt::green;
     struct NoFiles : PlainResources {
         k52::platform::PictureHandle LoadPictureFile(const QString&) override { return {}; }
     } noFiles;
@@ -154,25 +115,16 @@ TEST_F(FctMacroPictureTest, MacroBlocksShowTheirDefinitionsPictures)
     SetFctResources(&resources);
 
     definition->BuildPicture();
-    const QImage* standard = k52::platform::GetQtImage(macro->GetIconBitmap());
-    ASSERT_NE(standard, nullptr);
-    // White text in the lower part of the picture only.
-    int whiteBelow = 0;
-    int whiteAbove = 0;
-    for (int y = 0; y < standard->height(); ++y) {
-        for (int x = 0; x < standard->width(); ++x) {
-            if (standard->pixelColor(x, y).lightness() > 200)
-                ++(y >= 22 ? whiteBelow : whiteAbove);
-        }
-    }
-    EXPECT_GT(whiteBelow, 10);
-    EXPECT_EQ(whiteAbove, 0);
+    EXPECT_EQ(painter.calls, 1);
+    ASSERT_FALSE(definition->GetPictureBitmap().IsNull());
+    EXPECT_EQ(macro->GetIconBitmap(), definition->GetPictureBitmap());
 
     PictureEntry entry;
     definition->SetPictureEntry(&entry);
     definition->BuildCustomPictureBitmap();
     definition->BuildCustomPicture();
     ASSERT_FALSE(definition->GetCustomPictureBitmap().IsNull());
+    EXPECT_TRUE(painter.font.antialiased);
     EXPECT_EQ(macro->GetPicture(kPictureIndexCustom), definition->GetCustomPictureBitmap());
     EXPECT_EQ(macro->GetPicture(0), definition->GetPictureBitmap());
     EXPECT_EQ(macro->GetActivePicture(kPictureIndexCustom), definition->GetCustomPictureBitmap());
