@@ -137,6 +137,12 @@ public:
     // The controller record handed to the monitoring bridge.
     virtual const void* GetControllerRecord() = 0;
 
+    // --- What the palette and the wizards ask of their document.
+    // Marks the document as doing a batch update (views wait until it ends).
+    virtual void SetBatchUpdating(bool /*on*/) {}
+    // The controller description, or null when the document has none.
+    virtual const CDevVexa* GetDevVexa() const { return nullptr; }
+
     // --- What block lists ask of their document. The defaults answer as a
     // document without controller, pictures or macro view would.
     virtual void OnProgramChanged() {}
@@ -161,12 +167,6 @@ public:
     virtual std::uint32_t IncrementPluginInstanceCounter() { return 0; }
     // Set while the edit view turns a selection into a macro.
     virtual bool IsBuildingMacro() const { return false; }
-
-    // --- What the palette and the wizards ask of their document.
-    // Marks the document as doing a batch update (views wait until it ends).
-    virtual void SetBatchUpdating(bool /*on*/) {}
-    // The controller description, or null when the document has none.
-    virtual const CDevVexa* GetDevVexa() const { return nullptr; }
 };
 
 // A shared picture of a document (its picture store's entry).
