@@ -297,6 +297,11 @@ void AddLoadMessage(const QString& text)
         messages.append(text);
 }
 
+void ClearLoadMessages()
+{
+    Context().messages.clear();
+}
+
 int ReportLoadMessages(bool withBlockNumber)
 {
     auto& messages = Context().messages;

@@ -8,6 +8,7 @@
 #include "base/BaseUserInteraction.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacroDef.h"
+#include "fct/FctPictures.h"
 
 #include <algorithm>
 #include <cstring>
@@ -160,14 +161,23 @@ int CFctMacro::GetPictureIndex()
     return m_definition ? m_definition->GetPictureIndex() : m_pictureIndex;
 }
 
-k52::platform::PictureHandle CFctMacro::GetIconBitmap()
+k52::platform::PictureHandle CFctMacro::GetTypeBitmap(std::uint32_t resource)
 {
-    return {};
+    return CFctPictureCache::Instance().GetTypeBitmap(resource, GetType());
 }
 
-k52::platform::PictureHandle CFctMacro::GetPicture(int /*index*/)
+k52::platform::PictureHandle CFctMacro::GetIconBitmap()
 {
-    return {};
+    if (m_definition && !m_definition->GetPictureBitmap().IsNull())
+        return m_definition->GetPictureBitmap();
+    return GetTypeBitmap(kBitmapMacro);
+}
+
+k52::platform::PictureHandle CFctMacro::GetPicture(int index)
+{
+    if (m_definition && index == kPictureIndexCustom && !m_definition->GetCustomPictureBitmap().IsNull())
+        return m_definition->GetCustomPictureBitmap();
+    return GetIconBitmap();
 }
 
 void CFctMacro::ShowParamDialog(std::uint8_t pictureIndex)
@@ -521,6 +531,9 @@ void CFctMacro::PostLoad(CBaseBuffer& /*stream*/)
     m_storedInnerListId = 0;
     RenumberInnerBlocks();
     if (m_definition) {
+        // A transfer carries the blocks in the macro only; the definition,
+        // post-loaded first, takes them now.
+        m_definition->TakeBlocksFromMacro(this);
         BindPinsToInner();
         SetPictureIndex(m_definition->GetPictureIndex());
     }

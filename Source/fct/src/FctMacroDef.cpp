@@ -9,6 +9,7 @@
 #include "fct/FctGraphe.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacro.h"
+#include "fct/FctPictures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -149,6 +150,61 @@ std::vector<CFctMacro*> CFctMacroDef::CollectMacroInstances()
 {
     CFctGraphe* graph = GetGraphe();
     return graph ? graph->CollectMacroInstances(this) : std::vector<CFctMacro*>{};
+}
+
+// --- Pictures -----------------------------------------------------------------------
+
+namespace {
+
+// The picture with the identifier lines drawn on it in white: one line in
+// the lower part, or two lines cut at the CR. Without painter the picture
+// stays as it is.
+k52::platform::PictureHandle DrawIdentifier(const k52::platform::PictureHandle& picture, QString lines,
+                                            bool standard)
+{
+    IFctPicturePainter* painter = GetFctPicturePainter();
+    if (!painter || picture.IsNull())
+        return picture;
+    if (standard && lines.size() > 5)
+        lines.remove(u' ');
+    std::vector<FctPictureText> texts;
+    const qsizetype cr = lines.indexOf(u'\r');
+    if (cr < 0) {
+        texts.push_back({{1, 22, 42, 42}, lines});
+    } else {
+        QString rest = lines.mid(cr + 1);
+        rest.remove(u'\n');
+        texts.push_back({{1, 2, 42, 42}, lines.left(cr)});
+        texts.push_back({{1, 26, 42, 42}, rest});
+    }
+    const FctPictureFont font{QStringLiteral("Courier New"), 88, true, k52::platform::SurfaceRgb(255, 255, 255),
+                              !standard};
+    return painter->DrawTexts(picture, texts, font);
+}
+
+}  // namespace
+
+void CFctMacroDef::BuildPicture()
+{
+    m_pictureBitmap.Reset();
+    IFctResources* resources = GetFctResources();
+    const k52::platform::PictureHandle picture =
+        resources ? resources->LoadPictureFile(LoadResString(kTextMacroPicture)) : k52::platform::PictureHandle();
+    if (!picture.IsNull())
+        m_pictureBitmap = DrawIdentifier(picture, GetIdentifierLines(), true);
+}
+
+void CFctMacroDef::BuildCustomPictureBitmap()
+{
+    m_customPictureBitmap.Reset();
+    if (m_pictureEntry)
+        m_customPictureBitmap = m_pictureEntry->MakeBlockBitmap();
+}
+
+void CFctMacroDef::BuildCustomPicture()
+{
+    if (!m_customPictureBitmap.IsNull())
+        m_customPictureBitmap = DrawIdentifier(m_customPictureBitmap, GetIdentifierLines(), false);
 }
 
 void CFctMacroDef::SetIdentifier(const QString& text)

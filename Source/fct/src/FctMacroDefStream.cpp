@@ -183,9 +183,9 @@ bool CFctMacroDef::Serialize(CBaseBuffer& stream)
 // Without its editor view, whose records bring a definition's blocks back,
 // a loaded definition takes them from its first macro: same types, same
 // low bytes, same links.
-void CFctMacroDef::TakeBlocksFromMacro()
+void CFctMacroDef::TakeBlocksFromMacro(CFctMacro* from)
 {
-    const std::vector<CFctMacro*> macros = CollectMacroInstances();
+    const std::vector<CFctMacro*> macros = from ? std::vector<CFctMacro*>{from} : CollectMacroInstances();
     if (GetCount() != 0 || macros.empty())
         return;
     CFctGestFonction& inner = macros.front()->GetInnerList();
@@ -215,6 +215,11 @@ void CFctMacroDef::TakeBlocksFromMacro()
 void CFctMacroDef::PostLoad(CBaseBuffer& stream)
 {
     CFctGestFonction::PostLoad(stream);
+    BuildPicture();
+    if (m_pictureEntry) {
+        BuildCustomPictureBitmap();
+        BuildCustomPicture();
+    }
     TakeBlocksFromMacro();
     if (m_pictureIndex == 0 || (m_pictureIndex == kPictureIndexCustom && !m_pictureEntry)) {
         m_pictureIndex = 0;

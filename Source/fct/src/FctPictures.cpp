@@ -6,6 +6,7 @@
 namespace {
 
 IFctResources* g_resources = nullptr;
+IFctPicturePainter* g_painter = nullptr;
 
 constexpr std::uint32_t kKeyActive = 0x80000000u;
 
@@ -20,6 +21,16 @@ k52::platform::PictureHandle LoadResource(std::uint32_t number)
 }
 
 }  // namespace
+
+void SetFctPicturePainter(IFctPicturePainter* painter)
+{
+    g_painter = painter;
+}
+
+IFctPicturePainter* GetFctPicturePainter()
+{
+    return g_painter;
+}
 
 void SetFctResources(IFctResources* resources)
 {

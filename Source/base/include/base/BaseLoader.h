@@ -57,6 +57,8 @@ void DetachFromLoadMap(const CBaseObjet* object);
 
 void AddLoadMessage(const QString& text);
 int ReportLoadMessages(bool withBlockNumber);
+// Forgets the gathered load messages without showing them.
+void ClearLoadMessages();
 void ClearReservedMacroNumbers();
 const std::vector<uint16_t>& GetReservedMacroNumbers();
 uint32_t GetLoadMode();

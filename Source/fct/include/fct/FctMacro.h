@@ -33,6 +33,8 @@ public:
     std::uint16_t GetType() const override;
     void ShowParamDialog(std::uint8_t pictureIndex) override;
     k52::platform::PictureHandle GetIconBitmap() override;
+    // A resource bitmap (4146, the macro picture) through the block picture cache.
+    k52::platform::PictureHandle GetTypeBitmap(std::uint32_t resource);
     k52::platform::PictureHandle GetPicture(int index) override;
     k52::platform::PictureHandle GetActivePicture(int index) override { return GetPicture(index); }
     bool HasActivePicture(int) override { return false; }

@@ -17,6 +17,7 @@
 class CFctGraphe;
 class CFctLienExterne;
 class CFctMacro;
+class IFctDragSource;
 
 // Keys: 0xFB00 | n, n the macro number 1 to 127; 0xFB83 stands for no key.
 inline constexpr std::uint16_t kMacroKeyBase = 0xFB00;
@@ -39,6 +40,8 @@ inline constexpr std::uint32_t kTextMacroTooManyInputs = 37679;
 inline constexpr std::uint32_t kTextMacroTooManyOutputs = 37680;
 inline constexpr std::uint32_t kTextMacroParamSummary = 41632;  // "voir blocs M%02dBXX"
 inline constexpr std::uint32_t kProgramBlockLimit = 2048;
+inline constexpr std::uint32_t kTextMacroPicture = 42165;      // "Macro_New.bmp"
+inline constexpr std::uint32_t kBitmapMacro = 4146;
 
 // A definition record that no reader may trust (descriptor sizes, pin
 // counts): the operation that reads the file shows it.
@@ -126,13 +129,29 @@ public:
     IFctPictureEntry* GetPictureEntry() const { return m_pictureEntry; }
     void SetPictureEntry(IFctPictureEntry* entry);
 
+    // --- Pictures: the standard picture "Macro_New.bmp" and the custom
+    // picture at 43 x 43, each with the identifier drawn on it.
+    void BuildPicture();
+    void BuildCustomPictureBitmap();
+    void BuildCustomPicture();
+    const k52::platform::PictureHandle& GetPictureBitmap() const { return m_pictureBitmap; }
+    const k52::platform::PictureHandle& GetCustomPictureBitmap() const { return m_customPictureBitmap; }
+
+    // A definition without blocks takes copies of the inner blocks and
+    // their links of that macro, else of its first macro (a transfer carries
+    // them in the macro only).
+    void TakeBlocksFromMacro(CFctMacro* from = nullptr);
+
+    // Writes the macro into the library as a new wizard folder; TRUE when
+    // written, else `error` says why and no folder is left behind.
+    bool ExportToWizardFolder(CFctMacro* macro, IFctDragSource& source, QString& error);
+
 private:
     void FillDescriptor(const CFctLienExterne& pin, int slot, int number);
     int RegisterModel();
     bool IsMacroInputPin(std::uint8_t lowByte, int inputIndex) const;
 
     void SerializePicture(CBaseBuffer& stream);
-    void TakeBlocksFromMacro();
 
     std::uint16_t m_key;
     IFctPictureEntry* m_pictureEntry = nullptr;
@@ -142,6 +161,8 @@ private:
     QString m_name;
     QString m_identifier;
     CBaseGestObjet m_pins;  // owns its CFctLienExterne
+    k52::platform::PictureHandle m_pictureBitmap;
+    k52::platform::PictureHandle m_customPictureBitmap;
 };
 
 // Inserts a CR LF pair into a text longer than 5 characters: after its

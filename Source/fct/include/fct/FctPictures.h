@@ -4,10 +4,13 @@
 
 #include "platform/Picture.h"
 
+#include "platform/DrawSurface.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 // The resources of the shell, as blocks reach them.
 class IFctResources {
@@ -81,3 +84,36 @@ public:
 
     int type = 0;
 };
+
+// --- Texts drawn onto a picture (the macro pictures' identifiers).
+
+// One line of text, centred horizontally and vertically in its rectangle.
+struct FctPictureText {
+    k52::platform::SurfaceRect rect;
+    QString text;
+};
+
+// The font and colour of texts drawn onto a picture, on a transparent
+// background.
+struct FctPictureFont {
+    QString family;
+    int tenthsOfPoint = 0;
+    bool bold = false;
+    k52::platform::SurfaceColour colour = 0;
+    bool antialiased = true;
+};
+
+// The shell's painter of pictures (the screen's drawing is not the core's).
+class IFctPicturePainter {
+public:
+    virtual ~IFctPicturePainter() = default;
+    // A new picture: a copy of `picture` with the texts drawn on it; null
+    // for a null picture.
+    virtual k52::platform::PictureHandle DrawTexts(const k52::platform::PictureHandle& picture,
+                                                   const std::vector<FctPictureText>& texts,
+                                                   const FctPictureFont& font) = 0;
+};
+
+// The process's painter (not owned); null: texts are not drawn.
+void SetFctPicturePainter(IFctPicturePainter* painter);
+IFctPicturePainter* GetFctPicturePainter();

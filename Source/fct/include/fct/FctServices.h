@@ -142,6 +142,12 @@ public:
     // The controller record handed to the monitoring bridge.
     virtual const void* GetControllerRecord() = 0;
 
+    // --- What the palette and the wizards ask of their document.
+    // Marks the document as doing a batch update (views wait until it ends).
+    virtual void SetBatchUpdating(bool /*on*/) {}
+    // The controller description, or null when the document has none.
+    virtual const CDevVexa* GetDevVexa() const { return nullptr; }
+
     // --- What block lists ask of their document. The defaults answer as a
     // document without controller, pictures or macro view would.
     virtual void OnProgramChanged() {}

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "LangTable.h"
+#include "shell/EscapedText.h"
 
 namespace {
 
@@ -23,23 +24,7 @@ constexpr qsizetype kCustomNameLimit = 299;
 
 QString ExpandOverrideEscapes(const QString& value)
 {
-    QString text;
-    text.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar ch = value.at(i);
-        if (ch != u'\\' || i + 1 == value.size()) {
-            text.append(ch);
-            continue;
-        }
-        const QChar next = value.at(++i);
-        if (next == u'n' || next == u'N')
-            text.append(u'\n');
-        else if (next == u't' || next == u'T')
-            text.append(u'\t');
-        else
-            text.append(u'\\');
-    }
-    return text;
+    return ExpandBackslashEscapes(value);
 }
 
 CBaseRessources::CBaseRessources(QString programFolder, ProfileReader reader)

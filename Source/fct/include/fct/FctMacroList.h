@@ -1,0 +1,78 @@
+// The workshop's list of the library's macros: which identifiers are taken
+// and which macros the function bar's macro tab shows. Identifiers compare
+// exactly, case included. Also the export of a program's macro into the
+// library and its error.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CBaseBuffer;
+class CBaseObjet;
+
+inline constexpr std::uint32_t kTextMacroAlreadyInLibrary = 36611;  // "Une macro est déjà présente ..."
+inline constexpr std::uint32_t kTextMacroEmptyBody = 36612;         // "Macro non sauvegardée: binaire de taille nulle"
+inline constexpr std::uint32_t kTextMacroNoFolder = 36613;          // "... ne peut pas créer le répertoire"
+inline constexpr qsizetype kMaxExportErrorText = 2048;
+
+class CFctMacroDescription {
+public:
+    virtual ~CFctMacroDescription() = default;
+
+    QString identifier;
+    QString name;
+    std::uint16_t key = 0;  // the number of the macro's wizard
+    int blockCount = 1;
+    int enabled = 1;
+};
+
+class CFctMacroList {
+public:
+    virtual ~CFctMacroList();
+
+    static CFctMacroList& Instance();
+
+    void Add(std::uint16_t key, const QString& identifier, const QString& name);
+    void Remove(std::uint16_t key);
+    CFctMacroDescription* FindByKey(std::uint16_t key) const;
+    // The key of the identifier, 0 when none.
+    std::uint16_t FindKeyByName(const QString& identifier) const;
+    // The identifier of the key, empty when none.
+    QString GetName(std::uint16_t key) const;
+    bool HasName(const QString& identifier) const;
+    CFctMacroDescription* GetFirst();
+    CFctMacroDescription* GetNext();
+    int GetCount() const { return static_cast<int>(m_descriptions.size()); }
+    void RemoveAll() { m_descriptions.clear(); }
+
+    // Lists every macro of the wizards of the function bar's macro tab.
+    void BuildFromWizards();
+
+private:
+    std::vector<std::unique_ptr<CFctMacroDescription>> m_descriptions;
+    std::size_t m_position = 0;
+};
+
+// The failures of an export into the library.
+class CFctMacroException {
+public:
+    enum Kind : int { kEmptyBody = 0, kCannotCreateFolder = 1 };
+    explicit CFctMacroException(int kind) : kind(kind) {}
+    // Copies the kind's text into `text`; another kind leaves it. Always TRUE.
+    bool GetErrorMessage(QString& text) const;
+
+    int kind;
+};
+
+// The diagram editor's writer of drag blocks: size, instance, window, the
+// short header, source window, source view kind, purpose, then the records
+// of the object and what follows it. TRUE when the object was written.
+class IFctDragSource {
+public:
+    virtual ~IFctDragSource() = default;
+    virtual bool WriteDragData(CBaseBuffer& stream, CBaseObjet* object, std::uint32_t totalSize,
+                               std::uint8_t purpose) = 0;
+};
