@@ -393,7 +393,7 @@ void CFctBase::SerializeParams(CBaseBuffer& stream, bool quiet)
         else if (shiftSecond && p == 1)
             index = 2;
         else
-            index = FindParam(name.c_str());
+            index = FindLoadedParam(stream, p, name.c_str());
         P_CNX* cell = m_instance && index >= 0 ? m_instance->P_FCT[index].Cnx : nullptr;
         if (!cell) {
             report(name);

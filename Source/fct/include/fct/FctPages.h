@@ -13,6 +13,8 @@
 #include <memory>
 #include <string_view>
 
+struct FctAcquisitionType;
+
 // What a block sets on a page before the dialog runs.
 struct FctPageSettings {
     // The block, for pages that work on it (SetFonction); null otherwise.
@@ -22,6 +24,12 @@ struct FctPageSettings {
     std::int32_t largest = 0;
     std::int32_t smallest = 0;
     bool is32Bit = false;
+    // The variant a page is built for (second-generation timers and totaliser: 1).
+    int code = 0;
+    // The document's working mode, for the time-switch page.
+    int docMode = 0;
+    // The two acquisition types of an analogue input, for its page.
+    const FctAcquisitionType* acquisitionTypes = nullptr;
 };
 
 class IFctPageFactory {
@@ -52,6 +60,22 @@ inline constexpr std::string_view kPageInConst = "CIhmParamFbdInConst";
 inline constexpr std::string_view kPageOutPWM = "CIhmParamFbdOutPWM";
 inline constexpr std::string_view kPageSetReset = "CIhmParamFbdSetReset";
 inline constexpr std::string_view kPageTimeSwitch = "CIhmParamFbdTimeSwitch";
+// Timers, counters, time switch, cam, analogue inputs and system blocks.
+inline constexpr std::string_view kPageTimerAc = "CIhmParamFbdTimerAc";
+inline constexpr std::string_view kPageTimerBh = "CIhmParamFbdTimerBh";
+inline constexpr std::string_view kPageTimerBw = "CIhmParamFbdTimerBw";
+inline constexpr std::string_view kPageTimerLi = "CIhmParamFbdTimerLi";
+inline constexpr std::string_view kPageTimer2 = "CIhmParamFbdTimer2";
+inline constexpr std::string_view kPageCounter = "CIhmParamFbdCounter";
+inline constexpr std::string_view kPageHSCounter = "CIhmParamFbdHSCounter";
+inline constexpr std::string_view kPageUpDownCounter = "CIhmParamFbdUpDownCounter";
+inline constexpr std::string_view kPageHourMeter = "CIhmParamFbdHourMeter";
+inline constexpr std::string_view kPageTotalisateur = "CIhmParamFbdTotalisateur";
+inline constexpr std::string_view kPageTimeSwJour = "CIhmParamFbdTimeSwJour";
+inline constexpr std::string_view kPageCamBloc = "CIhmParamCamBloc";
+inline constexpr std::string_view kPageInAnaF = "CIhmParamFbdInAnaF";
+inline constexpr std::string_view kPageRemanence = "CIhmParamRemanence";
+inline constexpr std::string_view kPageArchiveS = "CIhmParamArchiveS";
 
 // The page state in which a page loaded from one block is applied to another.
 inline constexpr int kPageStateCopy = 3;

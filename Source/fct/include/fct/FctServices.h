@@ -20,6 +20,7 @@
 
 class CBaseBuffer;
 class CBaseObjet;
+class CDevVexa;
 class CFctBase;
 class CFctModeFonc;
 class IFctDocument;
@@ -99,6 +100,8 @@ public:
     virtual void ReleasePluginSlot(CFctBase* block) = 0;
     virtual void SetIoKind(int bank, int index, int value) = 0;
     virtual void SetIoKindExt(int bank, int index, int value) = 0;
+    // The 2-bit acquisition mode of physical input `index` of a bank.
+    virtual void SetInputMode(int /*bank*/, int /*index*/, int /*mode*/) {}
     // The 2048 instance slots of the program table, or null.
     virtual BlockInstance** GetInstanceTable() = 0;
     // Takes a block out of the list (not deleted), giving its type use back.
@@ -160,6 +163,14 @@ public:
     virtual std::uint32_t IncrementPluginInstanceCounter() { return 0; }
     // Set while the edit view turns a selection into a macro.
     virtual bool IsBuildingMacro() const { return false; }
+
+    // --- Settings of the document that block summaries show.
+    // Date order: 1 month-day-year, 2 year-month-day, other day-month-year.
+    virtual int GetDateFormat() const { return 0; }
+    // The program's cycle as a multiple of the controller's base cycle.
+    virtual std::uint16_t GetCycleFactor() const { return 0; }
+    // The controller's description, or null.
+    virtual const CDevVexa* GetControllerDescription() const { return nullptr; }
 };
 
 // A shared picture of a document (its picture store's entry).
