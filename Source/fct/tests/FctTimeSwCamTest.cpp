@@ -1,7 +1,9 @@
 // The time switch's variable parameter list and events table, and the cam
 // block's positions table.
 #include "FctBlockTextsSupport.h"
+#include "FctStreamTestSupport.h"
 
+#include "base/BaseException.h"
 #include "fct/FctDrawHelpers.h"
 #include "fct/blocks/FctFbdCamBloc.h"
 #include "fct/blocks/FctFbdTimeSw.h"
@@ -101,6 +103,45 @@ TEST_F(FctTimeSwCamTest, TimeSwitchParameterLayout)
     // A total beyond the 2048 parameters is refused.
     block->ResizeParams(255, 255);
     EXPECT_EQ(block->GetInstanceParamCount(), 25);
+}
+
+// A stored parameter section holding the values in order.
+QByteArray StoredParams(const std::vector<std::int32_t>& values)
+{
+    Bytes bytes;
+    bytes.U32(static_cast<std::uint32_t>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        bytes.Name(("P" + std::to_string(i + 1)).c_str()).U32(static_cast<std::uint32_t>(values[i]));
+    return bytes.U32(0).Get();
+}
+
+TEST_F(FctTimeSwCamTest, TimeSwitchLoadsItsProgramme)
+{
+    const std::vector<std::int32_t> stored = {0, 1, 0x45, 24, 3, 7, 8, 30, 1, 0xC4, 0x03, 0x05, 1, 2};
+    auto block = MakeTimeSwitch();
+    ReadStream(StoredParams(stored), {}, [&](CBaseBuffer& s) {
+        block->SerializeParams(s, false);
+        EXPECT_TRUE(s.IsEnd());
+    });
+    EXPECT_TRUE(french.messages.empty());
+    ASSERT_EQ(block->GetInstanceParamCount(), 14);
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(block->GetParamValue(static_cast<int>(i)), stored[i]);
+
+    // It writes back the same section.
+    const QByteArray written = WriteStream(Medium::kFile, [&](CBaseBuffer& s) { block->SerializeParams(s, false); });
+    auto copy = MakeTimeSwitch();
+    ReadStream(written, {}, [&](CBaseBuffer& s) { copy->SerializeParams(s, false); });
+    EXPECT_EQ(copy->GetDetailsText(), block->GetDetailsText());
+
+    // Counts that ask for more parameters than a block holds: a damaged file.
+    for (const std::vector<std::int32_t>& damaged : {std::vector<std::int32_t>{0, 400, 1, 2, 3},
+                                                     std::vector<std::int32_t>{0, 0, 500, 1, 2}}) {
+        auto refused = MakeTimeSwitch();
+        ReadStream(StoredParams(damaged), {}, [&](CBaseBuffer& s) {
+            EXPECT_THROW(refused->SerializeParams(s, false), CBaseException);
+        });
+    }
 }
 
 TEST_F(FctTimeSwCamTest, TimeSwitchDetailsTable)

@@ -190,11 +190,13 @@ void CFctFbdTimeSw::ResizeParams(int dated, int weekly)
     BlockInstance* record = GetInstance();
     if (!record)
         return;
-    const int total = kDatedWidth * (dated & 0xFF) + kWeeklyWidth * (weekly & 0xFF) + kModelParams;
+    if (dated < 0 || weekly < 0)
+        return;
+    const std::int64_t total = std::int64_t{kDatedWidth} * dated + std::int64_t{kWeeklyWidth} * weekly + kModelParams;
     if (total > kInstanceMaxParameters)
         return;
     record->Nb_p = static_cast<std::uint16_t>(total);
-    for (int i = kModelParams; i < total; ++i) {
+    for (int i = kModelParams; i < static_cast<int>(total); ++i) {
         ParamEntry& entry = record->P_FCT[i];
         if (!entry.Nom) {
             entry.Nom = static_cast<char*>(std::calloc(kParamNameBuffer, 1));
