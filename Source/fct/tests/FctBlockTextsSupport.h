@@ -72,6 +72,16 @@ protected:
         block->TryCreateInstance();
         return block;
     }
+    // Makes another document active in place of the fixture's, with the
+    // fixture's block list and monitor.
+    void ActivateOther(FakeDocument& other, int mode = kFctModeEdition)
+    {
+        other.mode = mode;
+        other.blockList = &blockList;
+        other.monitor = &monitor;
+        blockList.document = &other;
+        SetActiveProjetDoc(&other);
+    }
     static void SetParams(CFctBase& block, std::initializer_list<std::int32_t> values)
     {
         int i = 0;

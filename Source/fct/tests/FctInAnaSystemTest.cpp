@@ -52,11 +52,9 @@ protected:
         controller = MakeTestController({"0_10V"}, baseCycle);
         withController.controller = controller.get();
         withController.cycleFactor = factor;
-        withController.mode = mode;
+        ActivateOther(withController, mode);
         withController.blockList = &modeList;
-        withController.monitor = &monitor;
         modeList.document = &withController;
-        SetActiveProjetDoc(&withController);
     }
 
     ModeRecordingList modeList;

@@ -38,11 +38,7 @@ protected:
     void ActivateDated(int format, int mode = kFctModeEdition)
     {
         dated.dateFormat = format;
-        dated.mode = mode;
-        dated.blockList = &blockList;
-        dated.monitor = &monitor;
-        blockList.document = &dated;
-        SetActiveProjetDoc(&dated);
+        ActivateOther(dated, mode);
     }
     std::unique_ptr<CFctFbdTimeSw> MakeTimeSwitch()
     {
