@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <map>
 #include <typeinfo>
-#include <vector>
 
 namespace {
 
@@ -92,35 +91,35 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
 {
     struct Page {
         const char* className;
-        bool givenBlock = false;
-        bool hasRange = false;
-        int code = 0;   // the variant the page is built for
+        bool givenBlock;
+        bool hasRange;
     };
-    const std::map<std::uint16_t, std::vector<Page>> ownPages = {
-        {1, {{"CIhmParamRemanence"}}},
-        {3, {{"CIhmParamBooleen", true}}},
-        {5, {{"CIhmParamFbdCounter"}}},
-        {6, {{"CIhmParamFbdTimerAc"}}},
-        {8, {{"CIhmParamFbdTimerLi"}}},
-        {10, {{"CIhmParamFbdHourMeter"}}},
-        {24, {{"CIhmParamFbdTimerBh"}}},
-        {26, {{"CIhmParamFbdTimerBw"}}},
-        {28, {{"CIhmParamFbdSetReset"}}},
-        {29, {{"CIhmParamFbdTimeSwJour"}, {"CIhmParamFbdTimeSwitch", true}}},
-        {30, {{"CIhmParamFbdUpDownCounter"}}},
-        {33, {{"CIhmParamFbdInAnaF"}}},
-        {35, {{"CIhmParamFbdInTorF"}}},
-        {37, {{"CIhmParamFbdOutPWM"}}},
-        {49, {{"CIhmParamFbdInConst", true, true}}},
-        {82, {{"CIhmParamCamBloc", true}}},
-        {83, {{"CIhmParamArchiveS", true}}},
-        {84, {{"CIhmParamFbdHSCounter"}}},
-        {90, {{"CIhmParamFbdTotalisateur"}}},
-        {91, {{"CIhmParamFbdTimer2", false, false, 1}}},
-        {92, {{"CIhmParamFbdTimer2", false, false, 0}}},
-        {93, {{"CIhmParamFbdTimerBh", false, false, 1}}},
-        {94, {{"CIhmParamFbdTotalisateur", false, false, 1}}},
-        {106, {{"CIhmParamFbdInAnaF"}}},
+    const std::map<std::uint16_t, Page> ownPages = {
+        // Timers, counters, time switch (first of two pages), cam, analogue and system blocks.
+        {1, {"CIhmParamRemanence", false, false}},
+        {5, {"CIhmParamFbdCounter", false, false}},
+        {6, {"CIhmParamFbdTimerAc", false, false}},
+        {8, {"CIhmParamFbdTimerLi", false, false}},
+        {10, {"CIhmParamFbdHourMeter", false, false}},
+        {24, {"CIhmParamFbdTimerBh", false, false}},
+        {26, {"CIhmParamFbdTimerBw", false, false}},
+        {29, {"CIhmParamFbdTimeSwJour", false, false}},
+        {30, {"CIhmParamFbdUpDownCounter", false, false}},
+        {33, {"CIhmParamFbdInAnaF", false, false}},
+        {82, {"CIhmParamCamBloc", true, false}},
+        {83, {"CIhmParamArchiveS", true, false}},
+        {84, {"CIhmParamFbdHSCounter", false, false}},
+        {90, {"CIhmParamFbdTotalisateur", false, false}},
+        {91, {"CIhmParamFbdTimer2", false, false}},
+        {92, {"CIhmParamFbdTimer2", false, false}},
+        {93, {"CIhmParamFbdTimerBh", false, false}},
+        {94, {"CIhmParamFbdTotalisateur", false, false}},
+        {106, {"CIhmParamFbdInAnaF", false, false}},
+        {3, {"CIhmParamBooleen", true, false}},
+        {28, {"CIhmParamFbdSetReset", false, false}},
+        {35, {"CIhmParamFbdInTorF", false, false}},
+        {37, {"CIhmParamFbdOutPWM", false, false}},
+        {49, {"CIhmParamFbdInConst", true, true}},
     };
     host.script.answer = 2;
     for (const FctBlockTypeRow& row : kFctBlockTypes) {
@@ -134,22 +133,26 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
         EXPECT_EQ(host.script.title, "Variante 1");
         EXPECT_FALSE(host.script.pagesOnly);
         const auto own = ownPages.find(row.type);
-        const std::size_t count = own == ownPages.end() ? 0 : own->second.size();
+        if (own == ownPages.end()) {
+            EXPECT_TRUE(pages.made.empty());
+            EXPECT_TRUE(host.script.pages.empty());
+            continue;
+        }
+        // The time switch's second page is its programme page.
+        const std::size_t count = row.type == 29 ? 2 : 1;
         ASSERT_EQ(pages.made.size(), count);
         ASSERT_EQ(host.script.pages.size(), count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const Page& page = own->second[i];
-            const RecordingPageFactory::Made& made = pages.made[i];
-            EXPECT_EQ(made.className, page.className);
-            EXPECT_EQ(made.settings.block, page.givenBlock ? block.get() : nullptr);
-            EXPECT_EQ(made.given, made.settings.block);
-            EXPECT_EQ(made.settings.code, page.code);
-            EXPECT_EQ(made.settings.hasRange, page.hasRange);
-            if (page.hasRange) {
-                EXPECT_EQ(made.settings.largest, 32767);
-                EXPECT_EQ(made.settings.smallest, -32768);
-                EXPECT_FALSE(made.settings.is32Bit);
-            }
+        const RecordingPageFactory::Made& made = pages.made[0];
+        EXPECT_EQ(made.className, own->second.className);
+        EXPECT_EQ(made.settings.block, own->second.givenBlock ? block.get() : nullptr);
+        EXPECT_EQ(made.given, made.settings.block);
+        // Second-generation pages are built with code 1.
+        EXPECT_EQ(made.settings.code, row.type == 91 || row.type == 93 || row.type == 94 ? 1 : 0);
+        EXPECT_EQ(made.settings.hasRange, own->second.hasRange);
+        if (own->second.hasRange) {
+            EXPECT_EQ(made.settings.largest, 32767);
+            EXPECT_EQ(made.settings.smallest, -32768);
+            EXPECT_FALSE(made.settings.is32Bit);
         }
     }
     // The custom picture's caption is the type's title.

@@ -138,6 +138,10 @@ public:
     virtual std::uint8_t* GetLoaderImageBuffer() = 0;
     // The controller record handed to the monitoring bridge.
     virtual const void* GetControllerRecord() = 0;
+    // The controller's description, or null; the program's cycle as a
+    // multiple of its base cycle.
+    virtual const CDevVexa* GetControllerDescription() const { return nullptr; }
+    virtual std::uint16_t GetCycleFactor() const { return 0; }
 
     // --- What block lists ask of their document. The defaults answer as a
     // document without controller, pictures or macro view would.
@@ -163,14 +167,12 @@ public:
     virtual std::uint32_t IncrementPluginInstanceCounter() { return 0; }
     // Set while the edit view turns a selection into a macro.
     virtual bool IsBuildingMacro() const { return false; }
-
-    // --- Settings of the document that block summaries show.
-    // Date order: 1 month-day-year, 2 year-month-day, other day-month-year.
+    // The date format of the controller's display: 0 "DD.MM.YY", 1
+    // "MM.DD.YY", 2 "YY.MM.DD".
     virtual int GetDateFormat() const { return 0; }
-    // The program's cycle as a multiple of the controller's base cycle.
-    virtual std::uint16_t GetCycleFactor() const { return 0; }
-    // The controller's description, or null.
-    virtual const CDevVexa* GetControllerDescription() const { return nullptr; }
+    // Whether the document's controller declares that characteristic
+    // ("HARD_CLOCK", ...); none without a controller.
+    virtual bool HasControllerCapability(const QString& /*name*/) const { return false; }
 };
 
 // A shared picture of a document (its picture store's entry).
