@@ -60,22 +60,6 @@ inline constexpr std::string_view kPageInConst = "CIhmParamFbdInConst";
 inline constexpr std::string_view kPageOutPWM = "CIhmParamFbdOutPWM";
 inline constexpr std::string_view kPageSetReset = "CIhmParamFbdSetReset";
 inline constexpr std::string_view kPageTimeSwitch = "CIhmParamFbdTimeSwitch";
-// Timers, counters, time switch, cam, analogue inputs and system blocks.
-inline constexpr std::string_view kPageTimerAc = "CIhmParamFbdTimerAc";
-inline constexpr std::string_view kPageTimerBh = "CIhmParamFbdTimerBh";
-inline constexpr std::string_view kPageTimerBw = "CIhmParamFbdTimerBw";
-inline constexpr std::string_view kPageTimerLi = "CIhmParamFbdTimerLi";
-inline constexpr std::string_view kPageTimer2 = "CIhmParamFbdTimer2";
-inline constexpr std::string_view kPageCounter = "CIhmParamFbdCounter";
-inline constexpr std::string_view kPageHSCounter = "CIhmParamFbdHSCounter";
-inline constexpr std::string_view kPageUpDownCounter = "CIhmParamFbdUpDownCounter";
-inline constexpr std::string_view kPageHourMeter = "CIhmParamFbdHourMeter";
-inline constexpr std::string_view kPageTotalisateur = "CIhmParamFbdTotalisateur";
-inline constexpr std::string_view kPageTimeSwJour = "CIhmParamFbdTimeSwJour";
-inline constexpr std::string_view kPageCamBloc = "CIhmParamCamBloc";
-inline constexpr std::string_view kPageInAnaF = "CIhmParamFbdInAnaF";
-inline constexpr std::string_view kPageRemanence = "CIhmParamRemanence";
-inline constexpr std::string_view kPageArchiveS = "CIhmParamArchiveS";
 
 // The page state in which a page loaded from one block is applied to another.
 inline constexpr int kPageStateCopy = 3;

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Parameter pages.
+constexpr std::string_view kPageCamBloc = "CIhmParamCamBloc";
+
 constexpr std::uint32_t kTextPosition = 34254;   // "Position"
 constexpr std::uint32_t kTextOutput = 34255;     // "S%d"
 constexpr std::uint32_t kTextSeeDetails = 38206;

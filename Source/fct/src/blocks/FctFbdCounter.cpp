@@ -7,6 +7,13 @@
 
 namespace {
 
+// Parameter pages.
+constexpr std::string_view kPageCounter = "CIhmParamFbdCounter";
+constexpr std::string_view kPageHSCounter = "CIhmParamFbdHSCounter";
+constexpr std::string_view kPageUpDownCounter = "CIhmParamFbdUpDownCounter";
+constexpr std::string_view kPageHourMeter = "CIhmParamFbdHourMeter";
+constexpr std::string_view kPageTotalisateur = "CIhmParamFbdTotalisateur";
+
 constexpr std::uint32_t kTextCounting = 34013;       // "Comptage"
 constexpr std::uint32_t kTextPreset = 34031;         // "Présélection"
 constexpr std::uint32_t kTextHour = 34032;           // "Heure"

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Parameter pages.
+constexpr std::string_view kPageInAnaF = "CIhmParamFbdInAnaF";
+
 constexpr std::uint32_t kTextCutOff = 34158;         // "Fréquence de coupure"
 constexpr std::uint32_t kTextHz = 34159;             // "Hz"
 constexpr std::uint32_t kTextNo = 38049;             // "Non"

@@ -10,6 +10,10 @@
 
 namespace {
 
+// Parameter pages.
+constexpr std::string_view kPageRemanence = "CIhmParamRemanence";
+constexpr std::string_view kPageArchiveS = "CIhmParamArchiveS";
+
 constexpr std::uint32_t kTextSeeDetails = 38206;
 
 // Message entries of the earlier range: two strings, ten values, a byte.

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Parameter pages.
+constexpr std::string_view kPageTimeSwJour = "CIhmParamFbdTimeSwJour";
+
 constexpr std::uint32_t kTextTime = 36176;        // "Horaire"
 constexpr std::uint32_t kTextDays = 36177;        // "Jour(s)"
 constexpr std::uint32_t kTextNumber = 36179;      // "Numéro"

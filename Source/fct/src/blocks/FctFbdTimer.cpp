@@ -7,6 +7,13 @@
 
 namespace {
 
+// Parameter pages.
+constexpr std::string_view kPageTimerAc = "CIhmParamFbdTimerAc";
+constexpr std::string_view kPageTimerBh = "CIhmParamFbdTimerBh";
+constexpr std::string_view kPageTimerBw = "CIhmParamFbdTimerBw";
+constexpr std::string_view kPageTimerLi = "CIhmParamFbdTimerLi";
+constexpr std::string_view kPageTimer2 = "CIhmParamFbdTimer2";
+
 constexpr std::uint32_t kTextOnDelay = 34010;        // "Retard MARCHE"
 constexpr std::uint32_t kTextOffDelay = 34011;       // "Retard ARRET"
 constexpr std::uint32_t kTextPulseWhen = 34026;      // "Impulsion quand l'entrée passe"
