@@ -95,6 +95,8 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
         bool hasRange;
     };
     const std::map<std::uint16_t, Page> ownPages = {
+        {3, {"CIhmParamBooleen", true, false}},
+        {28, {"CIhmParamFbdSetReset", false, false}},
         // Timers, counters, time switch (first of two pages), cam, analogue and system blocks.
         {1, {"CIhmParamRemanence", false, false}},
         {5, {"CIhmParamFbdCounter", false, false}},
@@ -115,8 +117,6 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
         {93, {"CIhmParamFbdTimerBh", false, false}},
         {94, {"CIhmParamFbdTotalisateur", false, false}},
         {106, {"CIhmParamFbdInAnaF", false, false}},
-        {3, {"CIhmParamBooleen", true, false}},
-        {28, {"CIhmParamFbdSetReset", false, false}},
         {35, {"CIhmParamFbdInTorF", false, false}},
         {37, {"CIhmParamFbdOutPWM", false, false}},
         {49, {"CIhmParamFbdInConst", true, true}},

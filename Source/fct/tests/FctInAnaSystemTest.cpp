@@ -2,7 +2,7 @@
 // adaptation to a controller, slider conversions, older parameter layout)
 // and the "MESSAGE" block's own model and stored section.
 #include "FctBlockTextsSupport.h"
-#include "FctControllerSupport.h"
+#include "FctTestControllers.h"
 #include "FctStreamTestSupport.h"
 
 #include "base/BaseException.h"
@@ -24,12 +24,10 @@ public:
     std::vector<Call> modes;
 };
 
-class ControllerDocument : public FakeDocument {
+class CycleDocument : public FakeDocument {
 public:
-    std::uint16_t GetCycleFactor() const override { return cycleFactor; }
-    const CDevVexa* GetControllerDescription() const override { return controller; }
-    std::uint16_t cycleFactor = 0;
-    const CDevVexa* controller = nullptr;
+    std::uint32_t GetProgramCycleMs() const override { return cycleMs; }
+    std::uint32_t cycleMs = 0;
 };
 
 class FctInAnaSystemTest : public FctValueBlockTest {
@@ -47,19 +45,16 @@ protected:
         SetParams(*block, params);
         return block;
     }
-    void ActivateController(std::uint32_t baseCycle, std::uint16_t factor, int mode = kFctModeEdition)
+    void ActivateCycle(std::uint32_t cycleMs, int mode = kFctModeEdition)
     {
-        controller = MakeTestController({"0_10V"}, baseCycle);
-        withController.controller = controller.get();
-        withController.cycleFactor = factor;
-        ActivateOther(withController, mode);
-        withController.blockList = &modeList;
-        modeList.document = &withController;
+        withCycle.cycleMs = cycleMs;
+        ActivateOther(withCycle, mode);
+        withCycle.blockList = &modeList;
+        modeList.document = &withCycle;
     }
 
     ModeRecordingList modeList;
-    ControllerDocument withController;
-    std::shared_ptr<CDevVexa> controller;
+    CycleDocument withCycle;
 };
 
 TEST_F(FctInAnaSystemTest, RegistrationOfModesKindsAndBanks)
@@ -73,7 +68,7 @@ TEST_F(FctInAnaSystemTest, RegistrationOfModesKindsAndBanks)
         {106, 5, 3, 0, 4, 3, 8},    {106, 65, 7, 2, 64, 1, 4},  {106, 1, 2, 0, 0, 1, 4},
         {33, 64, 1, 0, 63, 2, 2},   {33, 97, 0, 3, 96, 0, 1},   {33, 96, 9, 2, 95, 0, 1},
     };
-    ActivateController(10, 1);
+    ActivateCycle(10);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         modeList.modes.clear();
@@ -119,7 +114,7 @@ TEST_F(FctInAnaSystemTest, FilteredInputSummaries)
     EXPECT_EQ(voltage->GetParamSummary(),
               QStringLiteral("Type d'acquisition : 0-VCC\nMise à l'échelle : Oui\nValeur MIN : -100 ; Valeur MAX : 100"));
 
-    ActivateController(5, 2);
+    ActivateCycle(10);
     EXPECT_EQ(voltage->GetParamSummary(),
               QStringLiteral("Type d'acquisition : 0-VCC\nFréquence de coupure : 88.25 Hz\n"
                              "Mise à l'échelle : Oui\nValeur MIN : -100 ; Valeur MAX : 100"));
@@ -147,7 +142,7 @@ TEST_F(FctInAnaSystemTest, OutputRanges)
         SCOPED_TRACE(c.type);
         SetActiveProjetDoc(nullptr);
         if (c.document)
-            ActivateController(10, 1);
+            ActivateCycle(10);
         auto block = MakeInput(c.type, c.params);
         std::int32_t min = 7;
         std::int32_t max = 7;
@@ -192,7 +187,7 @@ TEST_F(FctInAnaSystemTest, AdaptToTarget)
 
 TEST_F(FctInAnaSystemTest, SliderConversions)
 {
-    ActivateController(10, 1, kFctModeSimulation);
+    ActivateCycle(10, kFctModeSimulation);
     auto current = MakeInput(106, {3, 0, 2});
     auto& slider = dynamic_cast<CFctBaseInAna&>(*current);
 

@@ -29,6 +29,7 @@
 class CBaseAbonne;
 class CBaseBuffer;
 class CBaseGestObjet;
+class CDevVexa;
 class CFctInfo;
 
 inline constexpr int kPinGroupOutput = 0;

@@ -20,7 +20,6 @@
 
 class CBaseBuffer;
 class CBaseObjet;
-class CDevVexa;
 class CFctBase;
 class CFctModeFonc;
 class IFctDocument;
@@ -138,10 +137,9 @@ public:
     virtual std::uint8_t* GetLoaderImageBuffer() = 0;
     // The controller record handed to the monitoring bridge.
     virtual const void* GetControllerRecord() = 0;
-    // The controller's description, or null; the program's cycle as a
-    // multiple of its base cycle.
-    virtual const CDevVexa* GetControllerDescription() const { return nullptr; }
-    virtual std::uint16_t GetCycleFactor() const { return 0; }
+    // The program's cycle in ms: the controller's base cycle times the
+    // program's cycle factor; 0 without a controller.
+    virtual std::uint32_t GetProgramCycleMs() const { return 0; }
 
     // --- What block lists ask of their document. The defaults answer as a
     // document without controller, pictures or macro view would.

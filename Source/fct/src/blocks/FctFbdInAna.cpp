@@ -48,6 +48,12 @@ QString Text(std::uint32_t number)
     return LoadResString(number);
 }
 
+std::uint32_t ProgramCycleMs()
+{
+    const IFctDocument* document = GetActiveProjetDoc();
+    return document ? document->GetProgramCycleMs() : 0;
+}
+
 // The table entry of an acquisition code; the first one when none matches.
 const FctAcquisitionType& TypeOfCode(const FctAcquisitionTypes& types, int code)
 {
@@ -79,15 +85,6 @@ std::vector<QString> CutOffFrequencies(std::uint32_t cycleMs, double& minimum, d
     for (int i = 1; i <= kFilterSteps; ++i)
         list.push_back(QString::number(std::log(1 / (i * kFilterStep)) * 1000 / w, 'f', 2));
     return list;
-}
-
-std::uint32_t ActiveProgramCycleMs()
-{
-    IFctDocument* document = GetActiveProjetDoc();
-    const CDevVexa* controller = document ? document->GetControllerDescription() : nullptr;
-    if (!controller)
-        return 0;
-    return controller->Record().Temps.IncrementCycleBaseK7 * document->GetCycleFactor();
 }
 
 bool PhysicalInputPlace(int number, int& bank, int& index)
@@ -130,7 +127,7 @@ QString GetSummary(const CFctBase& block, const FctAcquisitionTypes* types)
         text += Text(TypeOfCode(*types, block.GetEffectiveParamValue(kParamType)).label);
     double minimum = 0;
     double maximum = 0;
-    const std::vector<QString> frequencies = CutOffFrequencies(ActiveProgramCycleMs(), minimum, maximum);
+    const std::vector<QString> frequencies = CutOffFrequencies(ProgramCycleMs(), minimum, maximum);
     const int filter = std::min(block.GetEffectiveParamValue(kParamFilter) & 0xFF, kLastFilterIndex);
     if (filter < static_cast<int>(frequencies.size()))
         text += u'\n' + Text(kTextCutOff) + kSeparator + frequencies[static_cast<std::size_t>(filter)] + u' ' +

@@ -41,8 +41,6 @@ extern const FctAcquisitionTypes kFctVoltageAcquisitionTypes;
 // of `cycleMs` ms (base cycle x cycle factor), each "%#.2f"; empty for 0.
 // The lowest and highest frequencies go to `minimum` and `maximum`.
 std::vector<QString> CutOffFrequencies(std::uint32_t cycleMs, double& minimum, double& maximum);
-// The active document's program cycle in ms; 0 without document or controller.
-std::uint32_t ActiveProgramCycleMs();
 
 // Where a physical input number registers: bank 0 for 1..64, 2 for 65..96,
 // 3 above; index n - 1. False for 0 (no input).

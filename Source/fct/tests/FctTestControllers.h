@@ -9,6 +9,5 @@
 
 class CDevVexa;
 
-// A controller whose first inputs carry the given type words, with its base cycle.
-std::shared_ptr<CDevVexa> MakeTestController(std::initializer_list<const char*> inputTypeWords,
-                                             std::uint32_t baseCycle = 10);
+// A controller whose first inputs carry the given type words.
+std::shared_ptr<CDevVexa> MakeTestController(std::initializer_list<const char*> inputTypeWords);

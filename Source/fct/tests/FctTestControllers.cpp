@@ -1,11 +1,10 @@
-#include "FctControllerSupport.h"
+#include "FctTestControllers.h"
 
 #include "dev/DevVexa.h"
 
 #include <cstring>
 
-std::shared_ptr<CDevVexa> MakeTestController(std::initializer_list<const char*> inputTypeWords,
-                                             std::uint32_t baseCycle)
+std::shared_ptr<CDevVexa> MakeTestController(std::initializer_list<const char*> inputTypeWords)
 {
     auto controller = std::make_shared<CDevVexa>();
     DES_K7& record = controller->Record();
@@ -16,6 +15,5 @@ std::shared_ptr<CDevVexa> MakeTestController(std::initializer_list<const char*> 
         std::strncpy(record.TabEK7[i].NomType[0], word, sizeof record.TabEK7[i].NomType[0] - 1);
         ++i;
     }
-    record.Temps.IncrementCycleBaseK7 = baseCycle;
     return controller;
 }
