@@ -106,6 +106,14 @@ bool CDevVexa::FindS16Input(int& index) const
     return false;
 }
 
+bool CDevVexa::HasInputTypeWord(const char* word) const
+{
+    for (int i = 0; i < Bounded(m_record->Nb_e); ++i)
+        if (HasTypeWord(m_record->TabEK7[i], word))
+            return true;
+    return false;
+}
+
 DES_ES* CDevVexa::FindIoEntry(const QString& name, int& index, bool& input)
 {
     const std::string wanted = k52::platform::EncodeCp1252(name.toStdU16String());

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace fct_detail;
@@ -32,8 +33,9 @@ constexpr std::uint8_t kFirstAutoInsertVersion = 62;
 constexpr std::uint8_t kFirstAutoCommentVersion = 63;
 constexpr std::uint8_t kFirstLightTimerFixVersion = 20;
 constexpr std::uint8_t kFirstStoredConnexionsVersion = 50;
-// The time switch's counts are read from the file: bounded before use.
-constexpr std::int32_t kTimeSwitchMaxEntries = kInstanceMaxParameters;
+// The time switch's counts are read from the file: a list they would make
+// longer than a block's parameters is a damaged file.
+constexpr std::int64_t kTimeSwitchMaxEntries = kInstanceMaxParameters;
 
 // The document a stream is loaded into: its own, else the active one.
 IFctDocument* StreamDocument(const CBaseBuffer& stream)
@@ -366,20 +368,23 @@ void CFctBase::SerializeParams(CBaseBuffer& stream, bool quiet)
     const bool shiftSecond = type == kTypeAnalogueInput && m_instance && m_instance->Nb_p == 3 && count == 2;
     std::vector<std::int32_t> values;
     values.reserve(static_cast<std::size_t>(count));
-    bool sized = false;
+    // The time switch's list grows as its counts are read: with the dated
+    // count, then again with the weekly count behind the dated entries.
+    std::pair<std::int64_t, std::int64_t> sizedFor{0, 0};
     auto report = [&](const std::string& name) {
         if (!quiet && !IsUnknown())
             ReportModelError(kTextParamNotRead, DecodeName(name.c_str(), name.size()));
     };
     for (int p = 0; p < count; ++p) {
-        if (type == kTypeTimeSwitch && !sized && p > 1) {
-            const std::int32_t weekly = std::clamp<std::int32_t>(values[1], 0, kTimeSwitchMaxEntries);
-            const int last = 6 * weekly + (oldest ? 1 : 2);
-            if (p > last) {
-                const std::int32_t yearly = std::clamp<std::int32_t>(values[static_cast<std::size_t>(last)], 0,
-                                                                     kTimeSwitchMaxEntries);
-                ResizeParams(weekly, yearly);
-                sized = true;
+        if (type == kTypeTimeSwitch && p > 1) {
+            const std::int64_t dated = values[1];
+            const std::int64_t weeklyAt = 6 * dated + (oldest ? 1 : 2);
+            const std::int64_t weekly = p > weeklyAt ? values[static_cast<std::size_t>(weeklyAt)] : 0;
+            if (dated < 0 || weekly < 0 || 6 * dated + 5 * weekly + 3 > kTimeSwitchMaxEntries)
+                ThrowBaseException(CBaseException::kUnexpectedData);
+            if (std::pair{dated, weekly} != sizedFor) {
+                ResizeParams(static_cast<int>(dated), static_cast<int>(weekly));
+                sizedFor = {dated, weekly};
             }
         }
         const std::string name = ReadName(stream);
@@ -393,7 +398,7 @@ void CFctBase::SerializeParams(CBaseBuffer& stream, bool quiet)
         else if (shiftSecond && p == 1)
             index = 2;
         else
-            index = FindParam(name.c_str());
+            index = FindLoadedParam(stream, p, name.c_str());
         P_CNX* cell = m_instance && index >= 0 ? m_instance->P_FCT[index].Cnx : nullptr;
         if (!cell) {
             report(name);

@@ -5,6 +5,7 @@
 #include "FctBaseDetail.h"
 #include "base/BaseAbonne.h"
 #include "base/BaseUserInteraction.h"
+#include "fct/FctDrawHelpers.h"
 
 #include <algorithm>
 
@@ -128,24 +129,13 @@ k52::platform::SurfaceSize CFctBase::GetSize()
 k52::platform::SurfaceRect CFctBase::MeasureParamSummary(k52::platform::IDrawSurface& dc,
                                                          const k52::platform::SurfaceRect& rect)
 {
-    int width = 0;
-    int height = 0;
-    for (const QString& line : GetParamSummary().split(u'\n')) {
-        const k52::platform::SurfaceSize size = dc.MeasureText(line.toStdU16String());
-        width = std::max(width, size.cx);
-        height += size.cy;
-    }
-    return {rect.left - 1, rect.top - 1, rect.left + width + 1, rect.top + height + 1};
+    const k52::platform::SurfaceSize size = fct::MeasureTextLines(dc, GetParamSummary());
+    return {rect.left - 1, rect.top - 1, rect.left + size.cx + 1, rect.top + size.cy + 1};
 }
 
 void CFctBase::DrawParamSummary(k52::platform::IDrawSurface& dc, const k52::platform::SurfaceRect& rect)
 {
-    int y = rect.top;
-    for (const QString& line : GetParamSummary().split(u'\n')) {
-        const std::u16string text = line.toStdU16String();
-        dc.DrawText(rect.left, y, text);
-        y += dc.MeasureText(text).cy;
-    }
+    fct::DrawTextLines(dc, GetParamSummary(), rect);
 }
 
 // --- Block-list columns ----------------------------------------------------

@@ -117,6 +117,10 @@ void DrawTextTable(IDrawSurface& dc, const QString& text, const SurfaceRect& rec
     std::vector<int> starts{rect.left};
     for (const int w : table.widths)
         starts.push_back(starts.back() + w + margin);
+    // A rectangle wider than the table widens its last column.
+    const int spare = rect.right - (starts.back() + margin + 2);
+    if (spare > 0 && starts.size() > 1)
+        starts.back() += spare;
     for (int r = 0; r < rows; ++r) {
         const int top = rect.top + margin + r * (rowHeight + margin);
         const QStringList& cells = table.rows[std::size_t(r)];
@@ -198,6 +202,27 @@ QString LowerSecondChar(const QString& text)
     if (result.size() > 1)
         result[1] = result[1].toLower();
     return result;
+}
+
+SurfaceSize MeasureTextLines(IDrawSurface& dc, const QString& text)
+{
+    SurfaceSize total;
+    for (const QString& line : text.split(u'\n')) {
+        const SurfaceSize size = dc.MeasureText(line.toStdU16String());
+        total.cx = std::max(total.cx, size.cx);
+        total.cy += size.cy;
+    }
+    return total;
+}
+
+void DrawTextLines(IDrawSurface& dc, const QString& text, const SurfaceRect& rect)
+{
+    int y = rect.top;
+    for (const QString& line : text.split(u'\n')) {
+        const std::u16string row = line.toStdU16String();
+        dc.DrawText(rect.left, y, row);
+        y += dc.MeasureText(row).cy;
+    }
 }
 
 }  // namespace fct

@@ -62,7 +62,7 @@ bool IsHiddenPlugin(std::uint16_t type)
 
 bool IsAllowedByConfiguration(std::uint16_t type, IFctDocument* document)
 {
-    const CDevVexa* controller = document ? document->GetDevVexa() : nullptr;
+    const CDevVexa* controller = document ? document->GetControllerDescription() : nullptr;
     auto* list = document ? dynamic_cast<CFctGestFonction*>(document->GetBlockList()) : nullptr;
     return IsTypeAllowedByController(type, controller, list ? list->GetProgramTable() : nullptr);
 }

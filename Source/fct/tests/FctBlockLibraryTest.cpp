@@ -98,6 +98,26 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
     std::map<std::uint16_t, Page> ownPages = {
         {3, {"CIhmParamBooleen", true, false}},
         {28, {"CIhmParamFbdSetReset", false, false}},
+        // Timers, counters, time switch (first of two pages), cam, analogue and system blocks.
+        {1, {"CIhmParamRemanence", false, false}},
+        {5, {"CIhmParamFbdCounter", false, false}},
+        {6, {"CIhmParamFbdTimerAc", false, false}},
+        {8, {"CIhmParamFbdTimerLi", false, false}},
+        {10, {"CIhmParamFbdHourMeter", false, false}},
+        {24, {"CIhmParamFbdTimerBh", false, false}},
+        {26, {"CIhmParamFbdTimerBw", false, false}},
+        {29, {"CIhmParamFbdTimeSwJour", false, false}},
+        {30, {"CIhmParamFbdUpDownCounter", false, false}},
+        {33, {"CIhmParamFbdInAnaF", false, false}},
+        {82, {"CIhmParamCamBloc", true, false}},
+        {83, {"CIhmParamArchiveS", true, false}},
+        {84, {"CIhmParamFbdHSCounter", false, false}},
+        {90, {"CIhmParamFbdTotalisateur", false, false}},
+        {91, {"CIhmParamFbdTimer2", false, false}},
+        {92, {"CIhmParamFbdTimer2", false, false}},
+        {93, {"CIhmParamFbdTimerBh", false, false}},
+        {94, {"CIhmParamFbdTotalisateur", false, false}},
+        {106, {"CIhmParamFbdInAnaF", false, false}},
         {35, {"CIhmParamFbdInTorF", false, false}},
         {37, {"CIhmParamFbdOutPWM", false, false}},
         {49, {"CIhmParamFbdInConst", true, true}},
@@ -140,12 +160,16 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
             EXPECT_TRUE(host.script.pages.empty());
             continue;
         }
-        ASSERT_EQ(pages.made.size(), 1u);
-        ASSERT_EQ(host.script.pages.size(), 1u);
+        // The time switch's second page is its programme page.
+        const std::size_t count = row.type == 29 ? 2 : 1;
+        ASSERT_EQ(pages.made.size(), count);
+        ASSERT_EQ(host.script.pages.size(), count);
         const RecordingPageFactory::Made& made = pages.made[0];
         EXPECT_EQ(made.className, own->second.className);
         EXPECT_EQ(made.settings.block, own->second.givenBlock ? block.get() : nullptr);
         EXPECT_EQ(made.given, made.settings.block);
+        // Second-generation pages are built with code 1.
+        EXPECT_EQ(made.settings.code, row.type == 91 || row.type == 93 || row.type == 94 ? 1 : 0);
         EXPECT_EQ(made.settings.hasRange, own->second.hasRange);
         if (own->second.hasRange) {
             const bool wide = row.type == 123;   // the 32-bit constant

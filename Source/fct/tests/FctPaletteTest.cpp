@@ -33,7 +33,7 @@ public:
 
 class ProgramDocument : public FakeDocument {
 public:
-    const CDevVexa* GetDevVexa() const override { return controller; }
+    const CDevVexa* GetControllerDescription() const override { return controller; }
     const CDevVexa* controller = nullptr;
 };
 

@@ -279,8 +279,10 @@ TEST_F(FctSerializeTest, TimeSwitchTakesItsYearlyCountPastSixWeeklyEntries)
             SkipBlockHeader(s);
             block->Serialize(s);
         });
-        ASSERT_EQ(block->resized.size(), 1u) << int(family);
-        EXPECT_EQ(block->resized[0], std::make_pair(1, 2));
+        // Sized with the dated count first, then again with the weekly count.
+        ASSERT_EQ(block->resized.size(), 2u) << int(family);
+        EXPECT_EQ(block->resized[0], std::make_pair(1, 0));
+        EXPECT_EQ(block->resized[1], std::make_pair(1, 2));
         EXPECT_EQ(block->GetParamValue(11), 111);
     }
 }

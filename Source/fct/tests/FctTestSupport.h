@@ -95,7 +95,8 @@ private:
     {
         TestBlock<N> block;
         block.FreeModel();
-        block.SetFamily(0);
+        // The type's family word as at start: library classes share it.
+        block.SetFamily(InitialFamilyOf(N));
     }
 };
 

@@ -29,6 +29,7 @@
 class CBaseAbonne;
 class CBaseBuffer;
 class CBaseGestObjet;
+class CDevVexa;
 class CFctInfo;
 
 inline constexpr int kPinGroupOutput = 0;
@@ -172,7 +173,8 @@ public:
     virtual CFctInfo* GetTypeUsage();
     virtual BlockModelRecord* GetModel() const = 0;
     virtual void DeleteAndNotify();
-    virtual int AdaptToTarget(int /*argument*/) { return 1; }
+    // Fits the block to a controller's description; 1 when it can run there.
+    virtual int AdaptToTarget(const CDevVexa& /*target*/) { return 1; }
     virtual int IsConfigured() { return 1; }
     virtual void RegisterPhysicalIo();
     // Places the connection points of the pins of a picture-drawn block on
@@ -191,6 +193,12 @@ public:
     virtual int SerializeInputs(CBaseBuffer& stream);
     virtual int SerializeOutputs(CBaseBuffer& stream);
     virtual void SerializeParams(CBaseBuffer& stream, bool quiet);
+    // The parameter a loaded value at `position` stored under `name` goes
+    // to; -1 for none. By name, unless a block knows older layouts.
+    virtual int FindLoadedParam(const CBaseBuffer& /*stream*/, int /*position*/, const char* name) const
+    {
+        return FindParam(name);
+    }
     // The type layer's tail: the family word (and for plug-in blocks more).
     virtual void SerializeFamilyWord(CBaseBuffer& stream);
     // The time switch sizes its parameter table for w weekly and y yearly

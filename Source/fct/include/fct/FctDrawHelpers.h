@@ -33,7 +33,8 @@ void DrawIconTextById(IDrawSurface& dc, std::uint32_t formatNumber, bool ticked,
 // the first row has. Width = margin x (columns + 1) + column widths + 2;
 // height = rows x row height + margin x (rows + 1).
 SurfaceSize MeasureTextTable(IDrawSurface& dc, const QString& text, int margin, bool equalWidths);
-// Draws the cells with the rows spread over the rectangle, and the grid.
+// Draws the cells with the rows spread over the rectangle, and the grid;
+// a rectangle wider than the table widens its last column.
 void DrawTextTable(IDrawSurface& dc, const QString& text, const SurfaceRect& rect, int margin, bool equalWidths);
 
 // Comparison kinds: 1 =, 2 <, 3 >, 4 not equal, 5 <=, 6 >=.
@@ -41,6 +42,11 @@ void DrawComparisonSymbol(IDrawSurface& dc, int top, int left, int kind);
 // "left text <symbol> right text", the texts without their prefix up to "_".
 void DrawComparisonLine(IDrawSurface& dc, int x, int y, const QString& leftText, const QString& rightText,
                         int kind);
+
+// Lines of text ended by "\n", tabs expanded: the widest line's width and
+// the sum of the lines' heights; drawn one under the other from the top-left.
+SurfaceSize MeasureTextLines(IDrawSurface& dc, const QString& text);
+void DrawTextLines(IDrawSurface& dc, const QString& text, const SurfaceRect& rect);
 
 // The text with its second character lower-cased (when it has one).
 QString LowerSecondChar(const QString& text);

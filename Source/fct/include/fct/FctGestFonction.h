@@ -155,7 +155,7 @@ public:
     static int CountInstances(BlockInstance* const* table, int* count);
     static void SortInstancesByNumber(BlockInstance** table);
     int InitProgramTable(IFctDocument* document);
-    void SetInputMode(int bank, int index, int value);
+    void SetInputMode(int bank, int index, int value) override;
 
     // --- Counters.
     std::uint8_t GetNextBlockNumber() const { return m_nextBlock; }

@@ -18,6 +18,14 @@ class RangeChoiceList;
 
 // What a block sets on a page before the dialog runs.
 struct FctPageSettings {
+    // --- Timer, counter, time-switch and analogue input pages.
+    // The variant a page is built for (second-generation timers and totaliser: 1).
+    int code = 0;
+    // The document's working mode, for the time-switch page.
+    int docMode = 0;
+    // The two acquisition types of an analogue input, for its page.
+    const struct FctAcquisitionType* acquisitionTypes = nullptr;
+
     // The block, for pages that work on it (SetFonction); null otherwise.
     CFctBase* block = nullptr;
     // Value range of a numeric page.

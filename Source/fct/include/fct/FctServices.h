@@ -103,6 +103,8 @@ public:
     virtual void ReleasePluginSlot(CFctBase* block) = 0;
     virtual void SetIoKind(int bank, int index, int value) = 0;
     virtual void SetIoKindExt(int bank, int index, int value) = 0;
+    // The 2-bit acquisition mode of physical input `index` of a bank.
+    virtual void SetInputMode(int /*bank*/, int /*index*/, int /*mode*/) {}
     // The 2048 instance slots of the program table, or null.
     virtual BlockInstance** GetInstanceTable() = 0;
     // Takes a block out of the list (not deleted), giving its type use back.
@@ -141,12 +143,13 @@ public:
     virtual std::uint8_t* GetLoaderImageBuffer() = 0;
     // The controller record handed to the monitoring bridge.
     virtual const void* GetControllerRecord() = 0;
+    // The program's cycle in ms: the controller's base cycle times the
+    // program's cycle factor; 0 without a controller.
+    virtual std::uint32_t GetProgramCycleMs() const { return 0; }
 
     // --- What the palette and the wizards ask of their document.
     // Marks the document as doing a batch update (views wait until it ends).
     virtual void SetBatchUpdating(bool /*on*/) {}
-    // The controller description, or null when the document has none.
-    virtual const CDevVexa* GetDevVexa() const { return nullptr; }
 
     // --- What block lists ask of their document. The defaults answer as a
     // document without controller, pictures or macro view would.

@@ -8,6 +8,12 @@
 #include "fct/blocks/FctFbdDisplay.h"
 #include "fct/blocks/FctFbdInOut.h"
 #include "fct/blocks/FctFbdLogic.h"
+#include "fct/blocks/FctFbdCamBloc.h"
+#include "fct/blocks/FctFbdCounter.h"
+#include "fct/blocks/FctFbdInAna.h"
+#include "fct/blocks/FctFbdSystem.h"
+#include "fct/blocks/FctFbdTimeSw.h"
+#include "fct/blocks/FctFbdTimer.h"
 #include "fct/blocks/FctFbdSfc.h"
 #include "fct/blocks/FctFbdText.h"
 #include "fct/blocks/FctFbdEvent.h"
@@ -35,6 +41,32 @@ CFctBase* Create()
 }
 
 constexpr BlockClass kBlockClasses[] = {
+    // Timers, counters, time switch, cam, analogue inputs and system blocks.
+    {1, &Create<CFctFbdAlt>},
+    {5, &Create<CFctFbdCounter>},
+    {6, &Create<CFctFbdTimerAc>},
+    {8, &Create<CFctFbdTimerLi>},
+    {10, &Create<CFctFbdHMeter>},
+    {24, &Create<CFctFbdTimerBh>},
+    {26, &Create<CFctFbdTimerBw>},
+    {29, &Create<CFctFbdTimeSw>},
+    {30, &Create<CFctFbdUpDownCounter>},
+    {33, &Create<CFctFbdInAnaU>},
+    {50, &Create<CFctFbdIn1Sec>},
+    {53, &Create<CFctFbdBackLight>},
+    {82, &Create<CFctFbdCamBloc>},
+    {83, &Create<CFctFbdArchiveS>},
+    {84, &Create<CFctFbdHSCounter>},
+    {87, &Create<CFctFbdQu2Com>},
+    {88, &Create<CFctFbdInAna10Bit>},
+    {90, &Create<CFctFbdTotalisateur>},
+    {91, &Create<CFctFbdTimerAc2>},
+    {92, &Create<CFctFbdTimerLi2>},
+    {93, &Create<CFctFbdTimerBh2>},
+    {94, &Create<CFctFbdTotalisateur2>},
+    {99, &Create<CFctFbdInAna12Bit>},
+    {106, &Create<CFctFbdInAnaI>},
+    // Logic, input/output and SFC blocks.
     {2, &Create<CFctFbdLogiAND>},
     {3, &Create<CFctFbdBooleen>},
     {21, &Create<CFctFbdLogiNAND>},
