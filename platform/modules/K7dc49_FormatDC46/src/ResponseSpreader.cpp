@@ -74,8 +74,7 @@ void PublishCarteFilleZone(std::span<const std::uint8_t> zone, std::uint8_t* rec
 
 // The Modbus tables of a program read, checked whole before anything is written.
 struct ModbusRead {
-    bool expected = false;  // the order reads the tables back
-    bool servers = false;   // the answer holds the server table
+    bool servers = false;  // the answer holds the server table
     bool clients = false;
     CarteFilleServerMap serverMap;
     CarteFilleClientMap clientMap;
@@ -84,10 +83,8 @@ struct ModbusRead {
 bool ReadModbus(const LoaderExchangeArea& area, std::uint32_t order, std::uint32_t destination,
                 const RespChargeur& response, ModbusRead& read)
 {
-    read.expected =
-        FindLoaderZone(order, LoaderZoneUse::Response, destination, LoaderZone::ZoneServerModbusTable) != nullptr;
-    if (!read.expected)
-        return true;
+    if (!FindLoaderZone(order, LoaderZoneUse::Response, destination, LoaderZone::ZoneServerModbusTable))
+        return true;  // the order brings no table back
     const bool little = ControllerIsLittleEndian(area);
     const std::string* servers = ResponseZone(response, LoaderZone::ZoneServerModbusTable);
     const std::string* clients = ResponseZone(response, LoaderZone::ZoneClientModbusTable);
