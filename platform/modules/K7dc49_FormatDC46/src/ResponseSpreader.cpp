@@ -46,8 +46,11 @@ std::int32_t Compare(LoaderExchangeArea& area, const RespChargeur& response)
     };
     if (!same(LoaderZone::ZoneProg) || !same(LoaderZone::ZoneInit))
         return kDc49OtherProgram;
-    for (LoaderZone zone : {LoaderZone::ZoneParam, LoaderZone::ZoneTabConf, LoaderZone::ZoneContact,
-                            LoaderZone::ZoneMessage, LoaderZone::ZoneParamCF, LoaderZone::ZoneLabels})
+    // The configuration table is left to the workshop, which compares the
+    // settings that matter: a write stamps its own (project path, password,
+    // label mode) into the table, which a freshly compiled image lacks.
+    for (LoaderZone zone : {LoaderZone::ZoneParam, LoaderZone::ZoneContact, LoaderZone::ZoneMessage,
+                            LoaderZone::ZoneParamCF, LoaderZone::ZoneLabels})
         if (!same(zone))
             return kDc49OtherParameters;
     return kDc49SameProgram;

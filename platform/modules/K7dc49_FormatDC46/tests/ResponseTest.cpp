@@ -94,6 +94,13 @@ TEST_F(ConverterTest, ReadAndCompareGives40_41_42)
     EXPECT_EQ(Decode(5, 5, otherParameters), kDc49OtherParameters);
     std::memset(area().zoneParam, 2, sizeof area().zoneParam);
     EXPECT_EQ(Decode(5, 5, same), kDc49SameProgram);
+    // The configuration table is the workshop's to compare: a write stamps
+    // settings of its own into it.
+    RespChargeur stampedTable = local();
+    std::string table(sizeof area().zoneTabConf, '\0');
+    table[477] = 2;
+    stampedTable.set_zonetabconf(table);
+    EXPECT_EQ(Decode(5, 5, stampedTable), kDc49SameProgram);
 }
 
 TEST_F(ConverterTest, CompareWithTheLastReadDaughterBoardAndLabels)
@@ -269,6 +276,11 @@ TEST_F(ConverterTest, ProgramReadGivesBackTheWrittenImage)
     outputs.programImage = out.data();
     outputs.modelLibrary = Models();
     ASSERT_EQ(Decode(6, 5, answer, outputs), 0);
+    // The written table says the controller holds a program; the rest comes back as written.
+    constexpr std::size_t kProgramMark = 250;
+    EXPECT_EQ(request.zonetabconf().data()[kProgramMark], '\x55');
+    EXPECT_EQ(out[kProgramMark], 0x55);
+    out[kProgramMark] = reinterpret_cast<const std::uint8_t*>(image.get())[kProgramMark];
     EXPECT_EQ(std::memcmp(out.data(), image.get(), kProgramImageBytes), 0);
 
     // Compare the workshop's image with what was read: same, other parameter, other code.
