@@ -3,6 +3,7 @@
 
 #include "CodeImage.h"
 #include "MonitoringRecords.h"
+#include "SimuInterface.h"
 
 namespace {
 
@@ -169,6 +170,50 @@ TEST_F(ConverterTest, PlugInListAndVersions)
     EXPECT_EQ(list[12 + 5], 7);
     out.addressOffset = 3;
     EXPECT_EQ(Decode(11, 5, version, out), kDc49Undecodable) << "no such entry";
+}
+
+// On the simulator the values and parameters are the simulated controller's
+// memory: data bits, data bytes and the parameter zone at the controller's
+// addresses; a parameter write lands in its parameter zone.
+TEST_F(ConverterTest, SimulatorDataAndParametersAreItsMemory)
+{
+    std::uint8_t* record = K52dc37_Interface;
+    std::memset(record + simu::kBitArea, 0, kTargetBitEntries / 8);
+    record[simu::kBitArea + 1] = 0x04;                    // data bit 10
+    std::memset(record + simu::kFirstDataArea, 0, simu::kDataAreaSize);
+    record[simu::kFirstDataArea + 7] = 0x2A;              // data byte 7
+    std::memset(record + simu::kParameterZone, 0, simu::kParameterZoneSize);
+    record[simu::kParameterZone + 20] = 0x34;             // parameter 20: 0x1234
+    record[simu::kParameterZone + 21] = 0x12;
+
+    std::vector<std::uint8_t> target(kTargetDataBytes, 0);
+    dc49::DecodeOutputs out;
+    out.targetData = target.data();
+    for (const std::uint32_t order : {16u, 19u}) {
+        SCOPED_TRACE(order);
+        std::fill(target.begin(), target.end(), 0);
+        ASSERT_EQ(Decode(order, 3, Response(order), out), 0);
+        const auto& tables = *reinterpret_cast<const TargetData*>(target.data());
+        EXPECT_EQ(tables.Bit[10], 1u);
+        EXPECT_EQ(tables.Bit[9], 0u);
+        EXPECT_EQ(tables.ValBit[1023], 1);
+        EXPECT_EQ(tables.Mot[7] & 0xFF, 0x2Au);
+        EXPECT_EQ(tables.Param[20] & 0xFFFF, 0x1234u);
+        EXPECT_EQ(tables.ValParam[16383], 1);
+    }
+
+    std::memset(area().zoneParam, 0, sizeof area().zoneParam);
+    area().zoneParam[20] = 0x78;
+    area().zoneParam[21] = 0x56;
+    ASSERT_EQ(Decode(17, 3, Response(17), out), 0);
+    EXPECT_EQ(record[simu::kParameterZone + 20], 0x78);
+    EXPECT_EQ(record[simu::kParameterZone + 21], 0x56);
+    EXPECT_EQ(reinterpret_cast<const TargetData*>(target.data())->Param[20] & 0xFFFF, 0x5678u);
+
+    // A controller's answer without zones leaves the simulator alone.
+    area().zoneParam[20] = 0;
+    ASSERT_EQ(Decode(17, 5, Response(17), out), 0);
+    EXPECT_EQ(record[simu::kParameterZone + 20], 0x78);
 }
 
 TEST_F(ConverterTest, TargetDataScreenAndClock)
