@@ -11,13 +11,14 @@
 #include "platform/CodePage1252Qt.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
 // The session of the document's connection: a TCP link to the emulator.
 class EmulatorSession : public IDllLinkSession {
 public:
-    explicit EmulatorSession(std::uint16_t port) : m_link(linktest::LoopbackContext(port)) {}
+    EmulatorSession(std::uint16_t port, bool tls) : m_link(linktest::LoopbackContext(port, tls)) {}
     std::uint32_t GetLinkKind() const override { return m_link.LinkKind; }
     int GetState() const override { return m_state; }
     void SetState(int state) override { m_state = state; }
@@ -68,16 +69,17 @@ public:
     void* driver = nullptr;
 };
 
-class ControllerEndToEnd : public CompileEndToEnd {
+// Over plain TCP and over TLS.
+class ControllerEndToEnd : public CompileEndToEnd, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
         CompileEndToEnd::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         setenv("K52_LOADER_TIME_SCALE", "0.001", 1);
-        emulator.emplace(k52emu::EmulatorOptions{});
+        emulator.emplace(GetParam() ? linktest::TlsOptions() : k52emu::EmulatorOptions{});
         ASSERT_TRUE(emulator->Start()) << emulator->Error();
-        session.emplace(emulator->Port());
+        session.emplace(emulator->Port(), GetParam());
         driver = dlopen(ProgramModule(K52_MODULE_COMM_ETHERNET).toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(driver, nullptr) << dlerror();
         modules.model = harness.models_.handle();
@@ -138,7 +140,7 @@ protected:
     PasswordCheckingFrame frame{loader};
 };
 
-TEST_F(ControllerEndToEnd, WrittenProgramComparesIdenticalAndDecompiles)
+TEST_P(ControllerEndToEnd, WrittenProgramComparesIdenticalUntilTheDocumentChanges)
 {
     constexpr std::uint16_t kAnd4 = 2, kCounter = 5, kInTor = 35, kOutTor = 38;
     harness.RegisterTimes(5, {{kAnd4, 10}, {kCounter, 10}, {kInTor, 10}, {kOutTor, 10}});
@@ -180,6 +182,26 @@ TEST_F(ControllerEndToEnd, WrittenProgramComparesIdenticalAndDecompiles)
     ASSERT_EQ(decompiler.Decompile(decompiled.get(), binary.data(), &result), 1) << result;
     decompiler_test::ExpectSameBlocks(*decompiled, program.table());
     decompiler::ReleaseProgram(*decompiled, &CDllDC45::Release);
+
+    // The document changed after the write: a parameter, then the program.
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        int box;
+    };
+    const Change changes[] = {
+        {"parameter", [&] { program.block(counter).PS_FCT[0].Cnx->ValInit = 99; }, 38034},
+        {"program", [&] { program.Link(in1, 0, program.Add(kOutTor), 0); }, 38033},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        ui.boxes.clear();
+        doc->OnCompareCommand();
+        EXPECT_EQ(BoxNumbers(ui), std::vector<int>{change.box});
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(TcpAndTls, ControllerEndToEnd, ::testing::Bool());
 
 }  // namespace
