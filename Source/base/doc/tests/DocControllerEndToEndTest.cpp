@@ -1,7 +1,8 @@
-// The document writes its program to the controller emulator over TCP
-// through the real loader bridge, format converter, loader and link driver,
-// then finds the controller identical; the program read back from the
-// controller decompiles into the document's blocks.
+// The document writes its program to the controller emulator over TCP and
+// TLS through the real loader bridge, format converter, loader and link
+// driver, then finds the controller identical until the controller's program
+// type or the document changes; the program read back from the controller
+// decompiles into the document's blocks.
 #include "DocEndToEndSupport.h"
 
 #include "DecompiledProgram.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-// The session of the document's connection: a TCP link to the emulator.
+// The session of the document's connection: a link to the emulator.
 class EmulatorSession : public IDllLinkSession {
 public:
     EmulatorSession(std::uint16_t port, bool tls) : m_link(linktest::LoopbackContext(port, tls)) {}
@@ -122,8 +123,14 @@ protected:
             identity[80] = record.VersBoot;
             identity[81] = record.IdceBoot;
             controller.GetModeFirmwareVersion(identity[86], identity[87]);
-            identity[CDocLoaderOrders::kProgramTypeIndex] = kDocProgramFbd;
             state.Store(k52emu::AddressSpace::Base, k52emu::kIdentity, identity);
+        });
+        SetProgramType(kDocProgramFbd);
+    }
+    void SetProgramType(std::uint8_t type)
+    {
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            state.Store(k52emu::AddressSpace::Base, k52emu::kIdentity + CDocLoaderOrders::kProgramTypeIndex, {type});
         });
     }
 
@@ -183,13 +190,16 @@ TEST_P(ControllerEndToEnd, WrittenProgramComparesIdenticalUntilTheDocumentChange
     decompiler_test::ExpectSameBlocks(*decompiled, program.table());
     decompiler::ReleaseProgram(*decompiled, &CDllDC45::Release);
 
-    // The document changed after the write: a parameter, then the program.
+    // The controller runs another program type; then the document changes
+    // after the write: a parameter, then the program.
     struct Change {
         const char* name;
         std::function<void()> apply;
         int box;
     };
     const Change changes[] = {
+        {"another program type", [&] { SetProgramType(3); }, 38033},
+        {"the program type back", [&] { SetProgramType(kDocProgramFbd); }, 38032},
         {"parameter", [&] { program.block(counter).PS_FCT[0].Cnx->ValInit = 99; }, 38034},
         {"program", [&] { program.Link(in1, 0, program.Add(kOutTor), 0); }, 38033},
     };
