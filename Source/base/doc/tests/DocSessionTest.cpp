@@ -119,7 +119,7 @@ TEST_F(SessionTest, StartSimulationOrders)
         EXPECT_EQ(monitor->destination, kDocDestSimulator);
         // The simulation's plug-in entry: type, descriptor and library index.
         const std::vector<std::uint8_t>& table = orders.loadedMetier;
-        ASSERT_EQ(table.size(), kDocMetierTableBytes);
+        ASSERT_EQ(table.size(), kPluginTableBytes);
         EXPECT_EQ(table[0], 1);
         EXPECT_EQ(table[4] | table[5] << 8, 0x1234);
         EXPECT_EQ(table[4 + 19462], 7);

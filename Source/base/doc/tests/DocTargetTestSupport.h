@@ -83,6 +83,9 @@ public:
         return Log("ReadDonnees", destination, result);
     }
     bool Ordre74(int destination, int& result) override { return Log("Ordre74", destination, result); }
+    bool ModifierLangue(int destination, std::uint8_t language, int& result) override;
+    bool SaveToFile(int destination, const QString& path, const CDevVexa&, std::uint8_t language,
+                    int& result) override;
     bool StartWriteProgrammeAsync(std::uint8_t* image, const CDevVexa&, bool withBoard,
                                   const std::uint8_t* metierTable, int& status, k52::platform::Event& done) override;
     bool StartReadAndCompareAsync(int destination, std::uint8_t*, const CDevVexa&, bool withBoard, int& status,
