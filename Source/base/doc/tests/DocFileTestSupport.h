@@ -144,7 +144,7 @@ protected:
 
     // A new document with the file sections and a graph that has a file part.
     std::unique_ptr<CIhmProjetDoc> NewFileDocument();
-    FileGraph& Graph(CIhmProjetDoc& doc) { return *static_cast<FileGraph*>(doc.GetGraphe()); }
+    FileGraph& Graph(CIhmProjetDoc& doc) { return *static_cast<FileGraph*>(doc.GetDocGraph()); }
     TaggedSection& Section(CIhmProjetDoc& doc, DocSection section)
     {
         return *static_cast<TaggedSection*>(doc.GetFileSection(section));

@@ -316,7 +316,7 @@ protected:
     // A new document with the session fakes and a controller with a 10 ms
     // base cycle and a maximum factor of 5.
     std::unique_ptr<CIhmProjetDoc> NewSessionDocument(int commVariant = 0);
-    FakeSessionGraph& SessionGraph(CIhmProjetDoc& doc) { return *static_cast<FakeSessionGraph*>(doc.GetGraphe()); }
+    FakeSessionGraph& SessionGraph(CIhmProjetDoc& doc) { return *static_cast<FakeSessionGraph*>(doc.GetDocGraph()); }
 
     FakeCompiler compiler;
     FakeOrders orders;

@@ -298,6 +298,9 @@ struct DocTargetServices {
     std::function<std::unique_ptr<CDevVexa>(const DocIdentity&)> describeTarget;
     // The PC's local time; none: the system clock.
     std::function<QDateTime()> now;
+    // The image buffer of the loader bridge of the current session
+    // (92160 bytes); none, or null from it: none.
+    std::function<std::uint8_t*()> loaderImage;
 };
 
 void SetDocTargetServices(const DocTargetServices& services);
