@@ -4,6 +4,7 @@
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
 #include "dev/DevVexa.h"
+#include "doc/DocFctGraph.h"
 #include "doc/DocUndo.h"
 #include "platform/CodePage1252Qt.h"
 
@@ -33,6 +34,8 @@ QString FieldText(const char* field, std::size_t size)
 CIhmProjetDoc::CIhmProjetDoc(std::unique_ptr<IDocGraph> graph, std::unique_ptr<IDocUndo> undo)
     : m_graph(std::move(graph)), m_undo(std::move(undo)), m_modeFonc(MakeDocModeFonc())
 {
+    if (!m_graph)
+        m_graph = std::make_unique<CDocFctGraph>();
     if (!m_undo) {
         m_undo = std::make_unique<CDocUndo>(
             *this, DocSnapshotFunctions{[this](CBaseBuffer& stream, bool messages) {

@@ -72,8 +72,8 @@ public:
         std::uint32_t flag = 0;
     };
 
-    // The graph is given by its subsystem (null: none); without a history
-    // given, the document keeps its own snapshots.
+    // Without a graph given the document owns the program model's graph
+    // (CDocFctGraph); without a history given, it keeps its own snapshots.
     explicit CIhmProjetDoc(std::unique_ptr<IDocGraph> graph = nullptr, std::unique_ptr<IDocUndo> undo = nullptr);
     ~CIhmProjetDoc() override;
     CIhmProjetDoc(const CIhmProjetDoc&) = delete;
