@@ -70,7 +70,7 @@ void CIhmProjetDoc::SyncMetierBlocks()
     }
 }
 
-CDevExtension* CIhmProjetDoc::FindMetierType(std::uint16_t type, std::uint32_t index) const
+CDevExtension* CIhmProjetDoc::FindMetierExtension(std::uint16_t type, std::uint32_t index) const
 {
     if (!m_controller)
         return nullptr;

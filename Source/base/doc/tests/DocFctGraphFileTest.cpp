@@ -3,6 +3,7 @@
 
 #include "doc/DocFctGraphFile.h"
 #include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctServices.h"
@@ -80,4 +81,50 @@ TEST_F(DocFileTest, TheProgramGraphTravelsInTheProjectFile)
     EXPECT_EQ(read.GetProgramTable()->Header.Cycle, 30);
     EXPECT_EQ(0, std::memcmp(read.GetProgramTable()->Header.NomProj, "Station", 7));
     EXPECT_TRUE(read.MacroDefs().empty());
+}
+
+// A document made without a graph owns the program model's graph: the object
+// loader fills it, the blocks find their document through it, and it travels
+// in the project file.
+TEST_F(DocFileTest, ADocumentOwnsTheProgramGraph)
+{
+    CIhmProjetDoc doc(nullptr, std::make_unique<FakeUndo>());
+    ASSERT_TRUE(doc.OnNewDocument());
+    IBaseDocument& loaderView = doc;
+    IFctDocument& blockView = doc;
+    auto* graph = dynamic_cast<CFctGraphe*>(loaderView.GetGraphe());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(blockView.GetBlockList(), graph);
+    EXPECT_EQ(graph->GetDocument(), &blockView);
+    ASSERT_NE(doc.GetProgramTable(), nullptr);
+    EXPECT_EQ(doc.GetProgramTable(), graph->GetProgramTable());
+    EXPECT_EQ(doc.GetMacroPassword(), kDocNoMacroPassword);
+    EXPECT_EQ(loaderView.AllocateMacroKey({}), 0xFB01);
+    EXPECT_EQ(loaderView.AllocateMacroKey({0xFB01}), 0xFB02);
+    EXPECT_FALSE(doc.GetDocGraph()->HasMacroBlocks());
+
+    // A block of the graph, as the passes and the loader see it.
+    CFctBase* block = CFctGestFonction::CreateFonction(4321);
+    ASSERT_NE(block, nullptr);
+    graph->InsertFonction(block, true, 0);
+    const std::vector<IDocBlock*> blocks = doc.GetDocGraph()->GetBlocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0]->GetObject(), block);
+    EXPECT_EQ(blocks[0]->GetType(), 4321);
+    EXPECT_TRUE(blocks[0]->GetBlockGraphics().empty());
+    EXPECT_EQ(loaderView.FindBlockByNumber(blocks[0]->GetNumber()), block);
+    doc.GetDocGraph()->DeleteBlocks(blocks);
+    EXPECT_TRUE(doc.GetDocGraph()->GetBlocks().empty());
+
+    // Save and open again.
+    doc.SetController(MakeDocController("REF1", 7));
+    doc.GetProgramTable()->Header.Cycle = 30;
+    const QString path = PathOf(QStringLiteral("Owned.pk7"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    CIhmProjetDoc opened(nullptr, std::make_unique<FakeUndo>());
+    ASSERT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_EQ(opened.GetProgramTable()->Header.Cycle, 30);
+    EXPECT_EQ(static_cast<IBaseDocument&>(opened).GetGraphe(),
+              dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(opened).GetGraphe()));
+    EXPECT_NE(opened.GetProgramTable(), doc.GetProgramTable());
 }

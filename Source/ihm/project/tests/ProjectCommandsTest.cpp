@@ -131,6 +131,27 @@ TEST_F(CommandsFixture, UndoAndRedoItemsNameTheirStepAndRunThroughTheRoute)
     EXPECT_TRUE(host.shown().empty());
 }
 
+// With the project's own history: renumbering is a step of its own that the
+// Undo item names and takes back, and Redo does again.
+TEST_F(CommandsFixture, RenumberingIsAStepThatUndoAndRedoTakeBackAndDoAgain)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(Run(kDocCmdRenumberBlocks));
+    ASSERT_TRUE(State(kDocCmdUndo).enabled);
+    EXPECT_EQ(State(kDocCmdUndo).text.value_or(QString()), QStringLiteral("&Annuler Renuméroter blocs\tCtrl+Z"));
+    ASSERT_TRUE(Run(kDocCmdUndo));
+    ASSERT_TRUE(State(kDocCmdRedo).enabled);
+    EXPECT_EQ(State(kDocCmdRedo).text.value_or(QString()), QStringLiteral("Rétablir Renuméroter blocs\tCtrl+Y"));
+    ASSERT_TRUE(Run(kDocCmdRedo));
+    EXPECT_FALSE(State(kDocCmdRedo).enabled);
+    EXPECT_TRUE(State(kDocCmdUndo).enabled);
+    // Redo reads its snapshot with the messages of an opening (here: no
+    // controller catalogue); undo itself never gave up.
+    for (const auto& shown : host.shown())
+        EXPECT_NE(shown.text, LoadResString(37129));
+}
+
 // The properties, communication and module-choice dialogs come later: each
 // command answers as if the user cancelled, leaving no step and no change.
 TEST_F(CommandsFixture, CommandsWhoseDialogsAreNotThereYetChangeNothing)
@@ -220,7 +241,10 @@ TEST_F(CommandsFixture, TheProgramModelWorksOnTheActiveProject)
 {
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
-    EXPECT_EQ(GetActiveProjetDoc(), dynamic_cast<IFctDocument*>(project));
+    IFctDocument* model = dynamic_cast<IFctDocument*>(project);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(GetActiveProjetDoc(), model);
+    EXPECT_EQ(GetActiveDocMode(), kDocModeEdition);
     host.Answer(k52::platform::kAnswerNo);
     ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileClose));
     QApplication::processEvents();

@@ -98,5 +98,5 @@ public:
 private:
     CProjectDocViews m_projectViews{*this};
     std::unique_ptr<CDocCarteFilleImage> m_boardImage;
-    CDocLabelTableImage m_labelImage{GetLabelTable()};
+    CDocLabelTableImage m_labelImage{*GetLabelTable()};
 };

@@ -1,0 +1,74 @@
+// The program graph of a project document: the graph of the program model
+// (CFctGraphe) as the document, its commands, its consistency passes and
+// its project file see it.
+#pragma once
+
+#include "doc/DocFctGraphFile.h"
+#include "doc/DocGraph.h"
+
+#include <map>
+#include <memory>
+
+class CFctBase;
+class CFctGraphe;
+
+// A block of the graph as the consistency passes see it.
+class CDocFctBlock : public IDocBlock {
+public:
+    explicit CDocFctBlock(CFctBase& block) : m_block(block) {}
+    CBaseObjet* GetObject() override;
+    std::uint16_t GetType() const override;
+    std::uint16_t GetNumber() const override;
+    QString GetName() const override;
+    std::vector<CBaseObjet*> GetBlockGraphics() override;
+    bool CheckParams() override;
+    std::uint16_t GetAddress() const override;
+    CFctBase& Block() { return m_block; }
+
+private:
+    CFctBase& m_block;
+};
+
+class CDocFctGraph : public IDocGraph {
+public:
+    CDocFctGraph();
+    ~CDocFctGraph() override;
+    CDocFctGraph(const CDocFctGraph&) = delete;
+    CDocFctGraph& operator=(const CDocFctGraph&) = delete;
+
+    CFctGraphe& Graph() { return *m_graph; }
+
+    // The graph takes the document and a fresh program table.
+    bool Init(CIhmProjetDoc& document) override;
+    void Empty() override;
+
+    void RenumberBlocks() override;
+    void RenumberAllMacroDefs() override;
+    void AutoLabelConnexions() override;
+    void CallSlot11OnAll() override;
+    std::uint16_t AllocateMacroKey() override;
+    ProgramTable* GetProgramTable() override;
+    std::vector<IDocBlock*> GetBlocks() override;
+    void PurgeSecondList() override;
+    IDocBlock* FindMetierBlock(std::uint16_t type, std::uint16_t address) override;
+    IDocBlock* CreateMetierBlock(std::uint16_t type, std::uint16_t address) override;
+    void DeleteBlocks(const std::vector<IDocBlock*>& blocks) override;
+    bool HasMacroBlocks() override;
+
+    CBaseObjet* GetObject() override;
+    IFctBlockList* GetBlockList() override;
+    CBaseObjet* FindMacroDef(std::uint16_t key) override;
+    CBaseObjet* FindBlockByNumber(std::uint16_t number) override;
+    std::uint16_t AllocateMacroKey(const std::vector<std::uint16_t>& reserved) override;
+
+    IDocGraphFile* GetFile() override { return m_file.get(); }
+
+private:
+    // The one adapter of a block, kept while the block lives in the graph.
+    IDocBlock* Adapter(CFctBase* block);
+    void ForgetAdapters();
+
+    std::unique_ptr<CFctGraphe> m_graph;
+    std::unique_ptr<CDocFctGraphFile> m_file;
+    std::map<CFctBase*, std::unique_ptr<CDocFctBlock>> m_adapters;
+};
