@@ -127,6 +127,7 @@ bool CWorkshopFrameHost::Create()
     services.mainFrame = m_frameHost.get();
     services.dialogs = &m_dialogs;
     services.loader = m_loaderIdentity.get();
+    services.waits = &m_waits;
     SetDocServices(services);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
@@ -149,6 +150,8 @@ void CWorkshopFrameHost::Destroy()
         services.dialogs = nullptr;
     if (m_loaderIdentity && services.loader == m_loaderIdentity.get())
         services.loader = nullptr;
+    if (services.waits == &m_waits)
+        services.waits = nullptr;
     SetDocServices(services);
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {

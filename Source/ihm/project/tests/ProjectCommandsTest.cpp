@@ -12,7 +12,14 @@
 #include "doc/DocTargetHosts.h"
 #include "fct/FctServices.h"
 #include "frame/MenuBuilder.h"
+#include "platform/Sync.h"
+#include "project/ProjectWaits.h"
 #include "project/WorkingMode.h"
+
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <thread>
 
 namespace {
 
@@ -250,6 +257,40 @@ TEST_F(CommandsFixture, TheProgramModelWorksOnTheActiveProject)
     QApplication::processEvents();
     ASSERT_TRUE(Documents().empty());
     EXPECT_EQ(GetActiveProjetDoc(), nullptr);
+}
+
+// A controller operation's worker is waited for in a window that keeps the
+// user-interface thread serving events: the window closes itself when the
+// worker ends; a user who closes it stops waiting.
+TEST_F(CommandsFixture, WaitingForAWorkerKeepsTheWindowAliveUntilItEnds)
+{
+    ASSERT_TRUE(workshop->Create());
+    ASSERT_NE(GetDocServices().waits, nullptr);
+    QString shownText;
+    k52::ui::ModalHookScope modal([&shownText](QDialog& dialog) {
+        if (auto* wait = qobject_cast<QProgressDialog*>(&dialog))
+            shownText = wait->labelText();
+        return dialog.exec();
+    });
+
+    k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
+    bool served = false;
+    QTimer::singleShot(0, [&served] { served = true; });
+    std::thread worker([&done] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        done.Set();
+    });
+    EXPECT_TRUE(WaitForWorker(done, 10, QStringLiteral("Ecriture vers le contrôleur en cours..."), false));
+    worker.join();
+    EXPECT_TRUE(served) << "events were served while waiting";
+    EXPECT_EQ(shownText, QStringLiteral("Ecriture vers le contrôleur en cours..."));
+
+    k52::platform::Event never(k52::platform::Event::ResetMode::Manual);
+    k52::ui::ModalHookScope closedByUser([](QDialog& dialog) {
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+        return dialog.exec();
+    });
+    EXPECT_FALSE(WaitForWorker(never, 10, QStringLiteral("Lecture"), true));
 }
 
 }  // namespace

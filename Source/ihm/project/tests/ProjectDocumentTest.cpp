@@ -204,6 +204,7 @@ TEST_F(WorkshopFixture, TheHostsAreThereOnlyWhileTheFrameIs)
     EXPECT_EQ(GetDocCommandHost(), nullptr);
     EXPECT_EQ(GetDocTargetServices().orders, nullptr);
     EXPECT_EQ(GetDocServices().loader, nullptr);
+    EXPECT_EQ(GetDocServices().waits, nullptr);
     // Without a main frame no project can be made.
     workshop->DocTemplate()->Create();
     EXPECT_EQ(workshop->DocTemplate()->CreateNewDocument(), nullptr);

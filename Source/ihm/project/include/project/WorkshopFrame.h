@@ -14,6 +14,7 @@
 #include "frame/MainFrameHost.h"
 #include "project/AppFileCommands.h"
 #include "project/ProjectCommandHost.h"
+#include "project/ProjectWaits.h"
 #include "project/ProjectDocTemplate.h"
 
 // What the frame and the project document ask of the application around
@@ -58,6 +59,7 @@ private:
     CIhmDocDialogs m_dialogs;
     CDocDevHost m_devHost;
     CProjectCommandHost m_commandHost;
+    CProjectWaits m_waits;
     std::unique_ptr<CFrameDocHost> m_frameHost;
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
