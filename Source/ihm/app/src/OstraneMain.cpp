@@ -15,6 +15,7 @@
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
+#include "app/QtFctHost.h"
 #include "app/QtLibraryHost.h"
 #include "app/QtMessagePresenter.h"
 #include "app/QtShellServices.h"
@@ -118,6 +119,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     // The macro library's pictures and dialogs, needed from the wizards' load on.
     CQtLibraryHost libraryHost;
     CFctLibraryHostScope libraryHostScope(libraryHost);
+    CQtFctHost blockHost;
+    CFctHostScope blockHostScope(blockHost);
     CBlockModelsService blockModels;
     CBlockNameCatalogueService blockNames;
     CAppStateService appState(objects);

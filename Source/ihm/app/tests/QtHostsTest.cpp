@@ -1,13 +1,17 @@
-// The loader orders' wait dialog: shown and closed on the user-interface
-// thread whichever thread runs the order, kept while orders nest, and
-// harmless once its host is gone.
+// The shell's hosts on Qt: the loader orders' wait dialog (shown and closed
+// on the user-interface thread whichever thread runs the order, kept while
+// orders nest, harmless once its host is gone) and the blocks' wait cursor.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include <thread>
 
+#include "app/QtFctHost.h"
 #include "app/QtWaitHost.h"
+
+#include <QCursor>
+#include <QDate>
 
 namespace {
 
@@ -61,6 +65,27 @@ TEST(QtWaitHostTest, CallsQueuedForAHostThatIsGoneAreDropped)
     }
     QApplication::processEvents();  // nothing left to run
     SUCCEED();
+}
+
+// The blocks' wait cursor lasts as long as their scope; nested scopes
+// give it back once each.
+TEST(QtFctHostTest, TheWaitCursorFollowsTheBlocksScopes)
+{
+    App();
+    CQtFctHost host;
+    CFctHostScope installed(host);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        CFctWaitCursor outer;
+        {
+            CFctWaitCursor inner;
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        }
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(FctToday(), QDate::currentDate());
 }
 
 }  // namespace
