@@ -2,6 +2,7 @@
 #include "DocFileTestSupport.h"
 
 #include "doc/DocFctGraphFile.h"
+#include "doc/DocTargetHosts.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
 #include "fct/FctGraphe.h"
@@ -113,7 +114,22 @@ TEST_F(DocFileTest, ADocumentOwnsTheProgramGraph)
     EXPECT_EQ(blocks[0]->GetType(), 4321);
     EXPECT_TRUE(blocks[0]->GetBlockGraphics().empty());
     EXPECT_EQ(loaderView.FindBlockByNumber(blocks[0]->GetNumber()), block);
+
+    // The compile and the sessions reach the same graph.
+    IDocSessionGraph* session = GetSessionGraph(doc);
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(session->HasBlocksOfType(4321));
+    EXPECT_FALSE(session->HasBlocksOfType(4322));
+    IDocParamTarget* target = session->FindParamTarget(blocks[0]->GetNumber(), 0xFFFF);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetParamCount(), block->GetParamCount());
+    EXPECT_EQ(session->FindParamTarget(0x7F, 0xFFFF), nullptr);
+    EXPECT_EQ(session->GetMonitoringImage(), graph->GetMonitorTable());
+    doc.GetProgramTable()->Header.Cycle = 7;
+    EXPECT_TRUE(session->RebuildProgramTable());
+    EXPECT_EQ(doc.GetProgramTable()->Header.Cycle, 7);
     doc.GetDocGraph()->DeleteBlocks(blocks);
+    EXPECT_FALSE(session->HasBlocksOfType(4321));
     EXPECT_TRUE(doc.GetDocGraph()->GetBlocks().empty());
 
     // Save and open again.
