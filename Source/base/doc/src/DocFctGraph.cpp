@@ -102,6 +102,7 @@ CDocFctGraph::~CDocFctGraph()
 
 bool CDocFctGraph::Init(CIhmProjetDoc& document)
 {
+    m_document = &document;
     m_file = std::make_unique<CDocFctGraphFile>(*m_graph, &document);
     return m_graph->InitProgramTable(&document) != 0;
 }
@@ -140,6 +141,39 @@ void CDocFctGraph::CallSlot11OnAll()
 std::uint16_t CDocFctGraph::AllocateMacroKey()
 {
     return AllocateMacroKey(std::vector<std::uint16_t>{});
+}
+
+IDocBlock* CDocFctGraph::CreateMacroFromBlocks(std::uint16_t number, const std::vector<IDocBlock*>& blocks,
+                                               IDocMacroView& /*view*/, const QString& /*picture*/, bool addMode,
+                                               bool& sameDefinition)
+{
+    sameDefinition = false;
+    if (!m_document || blocks.empty())
+        return nullptr;
+    auto* definition = new CFctMacroDef(number);
+    definition->SetDocument(m_document);
+    for (IDocBlock* docBlock : blocks) {
+        auto* adapter = dynamic_cast<CDocFctBlock*>(docBlock);
+        if (!adapter)
+            continue;
+        CFctBase* block = &adapter->Block();
+        m_adapters.erase(block);
+        m_paramTargets.erase(block);
+        m_graph->RemoveFonction(block);
+        definition->AddFonction(block);
+    }
+    m_graph->AddMacroDef(definition);
+    definition->BuildPicture();
+    CFctMacro* macro = definition->CreateMacro(static_cast<std::uint8_t>(number));
+    if (!macro)
+        return nullptr;
+    m_graph->InsertFonction(macro, false, 0);
+    if (!addMode)
+        m_graph->NotifyObject(macro);
+    m_graph->ShareMacroDef(macro);
+    sameDefinition = macro->GetMacroDef() == definition;
+    macro->RenumberInnerBlocks();
+    return Adapter(macro);
 }
 
 std::uint16_t CDocFctGraph::AllocateMacroKey(const std::vector<std::uint16_t>& reserved)

@@ -144,3 +144,46 @@ TEST_F(DocFileTest, ADocumentOwnsTheProgramGraph)
               dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(opened).GetGraphe()));
     EXPECT_NE(opened.GetProgramTable(), doc.GetProgramTable());
 }
+
+namespace {
+
+class NoMacroView : public IDocMacroView {
+public:
+    std::uint32_t GetWindowId() const override { return 59649; }
+    CBaseObjet* GetObjectPart() override { return &part; }
+    void TakeGraphics(const std::vector<CBaseObjet*>&) override {}
+    void GiveGraphicsBack() override {}
+    CBaseObjet part;
+};
+
+}  // namespace
+
+// Blocks of the program become the inner blocks of a new macro.
+TEST_F(DocFileTest, SelectedBlocksBecomeAMacro)
+{
+    CIhmProjetDoc doc(nullptr, std::make_unique<FakeUndo>());
+    ASSERT_TRUE(doc.OnNewDocument());
+    auto* graph = dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(doc).GetGraphe());
+    ASSERT_NE(graph, nullptr);
+    for (int i = 0; i < 3; ++i)
+        graph->InsertFonction(CFctGestFonction::CreateFonction(4321), true, 0);
+    std::vector<IDocBlock*> blocks = doc.GetDocGraph()->GetBlocks();
+    ASSERT_EQ(blocks.size(), 3u);
+    const std::vector<IDocBlock*> selection(blocks.begin(), blocks.begin() + 2);
+
+    NoMacroView view;
+    bool same = false;
+    const std::uint16_t key = doc.GetDocGraph()->AllocateMacroKey();
+    ASSERT_EQ(key, 0xFB01);
+    IDocBlock* macro = doc.GetDocGraph()->CreateMacroFromBlocks(1, selection, view, {}, false, same);
+    ASSERT_NE(macro, nullptr);
+    EXPECT_TRUE(same);
+    EXPECT_EQ(macro->GetType(), 0xFB01);
+    EXPECT_TRUE(doc.GetDocGraph()->HasMacroBlocks());
+    ASSERT_NE(graph->FindMacroDef(0xFB01), nullptr);
+    EXPECT_EQ(graph->FindMacroDef(0xFB01)->GetCount(), 2);
+    // The program holds the third block and the macro; the two selected
+    // blocks are the macro's inner blocks now.
+    EXPECT_EQ(graph->GetCount(), 2);
+    EXPECT_EQ(doc.GetDocGraph()->AllocateMacroKey(), 0xFB02);
+}

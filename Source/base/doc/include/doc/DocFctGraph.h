@@ -61,6 +61,11 @@ public:
     void AutoLabelConnexions() override;
     void CallSlot11OnAll() override;
     std::uint16_t AllocateMacroKey() override;
+    // The selected blocks leave the graph for a new definition of that
+    // number; its macro block takes their place.
+    IDocBlock* CreateMacroFromBlocks(std::uint16_t number, const std::vector<IDocBlock*>& blocks,
+                                     IDocMacroView& view, const QString& picture, bool addMode,
+                                     bool& sameDefinition) override;
     ProgramTable* GetProgramTable() override;
     std::vector<IDocBlock*> GetBlocks() override;
     void PurgeSecondList() override;
@@ -98,6 +103,7 @@ private:
     IDocBlock* Adapter(CFctBase* block);
     void ForgetAdapters();
 
+    CIhmProjetDoc* m_document = nullptr;
     std::unique_ptr<CFctGraphe> m_graph;
     std::unique_ptr<CDocFctGraphFile> m_file;
     std::map<CFctBase*, std::unique_ptr<CDocFctBlock>> m_adapters;
