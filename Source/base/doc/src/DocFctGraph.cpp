@@ -67,6 +67,28 @@ std::uint16_t CDocFctBlock::GetAddress() const
     return static_cast<std::uint16_t>(m_block.GetParamValue(0));
 }
 
+// --- parameter targets ---------------------------------------------------------------
+
+int CDocFctParamTarget::GetParamCount() const
+{
+    return m_block.GetParamCount();
+}
+
+int CDocFctParamTarget::GetPsCount() const
+{
+    return m_block.GetPsCount();
+}
+
+void CDocFctParamTarget::FillParamBlock(ParamBlock& record)
+{
+    m_block.GetCurrentParamValues(&record);
+}
+
+void CDocFctParamTarget::UpdateParamValues(const ParamBlock& record)
+{
+    m_block.UpdateParamValues(&record);
+}
+
 // --- graph ---------------------------------------------------------------------------
 
 CDocFctGraph::CDocFctGraph() : m_graph(std::make_unique<CFctGraphe>()) {}
@@ -80,6 +102,7 @@ CDocFctGraph::~CDocFctGraph()
 
 bool CDocFctGraph::Init(CIhmProjetDoc& document)
 {
+    m_document = &document;
     m_file = std::make_unique<CDocFctGraphFile>(*m_graph, &document);
     return m_graph->InitProgramTable(&document) != 0;
 }
@@ -118,6 +141,39 @@ void CDocFctGraph::CallSlot11OnAll()
 std::uint16_t CDocFctGraph::AllocateMacroKey()
 {
     return AllocateMacroKey(std::vector<std::uint16_t>{});
+}
+
+IDocBlock* CDocFctGraph::CreateMacroFromBlocks(std::uint16_t number, const std::vector<IDocBlock*>& blocks,
+                                               IDocMacroView& /*view*/, const QString& /*picture*/, bool addMode,
+                                               bool& sameDefinition)
+{
+    sameDefinition = false;
+    if (!m_document || blocks.empty())
+        return nullptr;
+    auto* definition = new CFctMacroDef(number);
+    definition->SetDocument(m_document);
+    for (IDocBlock* docBlock : blocks) {
+        auto* adapter = dynamic_cast<CDocFctBlock*>(docBlock);
+        if (!adapter)
+            continue;
+        CFctBase* block = &adapter->Block();
+        m_adapters.erase(block);
+        m_paramTargets.erase(block);
+        m_graph->RemoveFonction(block);
+        definition->AddFonction(block);
+    }
+    m_graph->AddMacroDef(definition);
+    definition->BuildPicture();
+    CFctMacro* macro = definition->CreateMacro(static_cast<std::uint8_t>(number));
+    if (!macro)
+        return nullptr;
+    m_graph->InsertFonction(macro, false, 0);
+    if (!addMode)
+        m_graph->NotifyObject(macro);
+    m_graph->ShareMacroDef(macro);
+    sameDefinition = macro->GetMacroDef() == definition;
+    macro->RenumberInnerBlocks();
+    return Adapter(macro);
 }
 
 std::uint16_t CDocFctGraph::AllocateMacroKey(const std::vector<std::uint16_t>& reserved)
@@ -178,6 +234,7 @@ void CDocFctGraph::DeleteBlocks(const std::vector<IDocBlock*>& blocks)
             continue;
         CFctBase* block = &adapter->Block();
         m_adapters.erase(block);
+        m_paramTargets.erase(block);
         // The list lets go first, so that it keeps no dangling entry.
         if (IFctBlockList* list = block->GetGestFonction())
             list->RemoveFonction(block);
@@ -221,4 +278,83 @@ IDocBlock* CDocFctGraph::Adapter(CFctBase* block)
 void CDocFctGraph::ForgetAdapters()
 {
     m_adapters.clear();
+    m_paramTargets.clear();
+}
+
+// --- the compile and the sessions -------------------------------------------------------
+
+bool CDocFctGraph::RebuildProgramTable()
+{
+    if (!m_graph->CreateProgramTable())
+        return false;
+    m_graph->RebuildInstanceTable();
+    return true;
+}
+
+bool CDocFctGraph::FlattenMacros(int& result)
+{
+    int error = 0;
+    const bool done = m_graph->FlattenMacros(&error) != 0;
+    if (error)
+        result = error;
+    return done;
+}
+
+std::uint8_t* CDocFctGraph::GetMonitoringImage()
+{
+    return m_graph->GetMonitorTable();
+}
+
+void CDocFctGraph::RebuildBitMoveMap()
+{
+    m_graph->BuildBitMoveMap();
+}
+
+bool CDocFctGraph::HasBlocksOfType(std::uint16_t type)
+{
+    return m_graph->FindByType(type) != nullptr;
+}
+
+bool CDocFctGraph::ParamsChangedOnline()
+{
+    return m_graph->HasPendingChanges();
+}
+
+void CDocFctGraph::TakeOnlineValuesAsInitial()
+{
+    m_graph->CommitAllParamValues();
+}
+
+void CDocFctGraph::ForgetOnlineValues()
+{
+    m_graph->ClearAllOutputValues();
+}
+
+void CDocFctGraph::NotifyAllViews()
+{
+    m_graph->NotifyAllViews();
+}
+
+void CDocFctGraph::UpdateBlockFromMonitor(BlockInstance& instance, int /*list*/, int /*index*/)
+{
+    // Value notice to the block's graphics (and to its twin drawn inside
+    // its macro).
+    constexpr int kNoticeValues = 2;
+    CFctBase* block = m_graph->FindByInstance(&instance);
+    if (!block)
+        return;
+    if (CFctBase* twin = block->IsInMacro() ? block->FindMacroTwin() : nullptr)
+        twin->NotifyViews(kNoticeValues, 1);
+    block->NotifyViews(kNoticeValues, 1);
+}
+
+IDocParamTarget* CDocFctGraph::FindParamTarget(std::uint16_t number, std::uint16_t mask)
+{
+    CFctBase* block = m_graph->FindFonction(number, mask);
+    if (!block)
+        return nullptr;
+    std::unique_ptr<CDocFctParamTarget>& target = m_paramTargets[block];
+    if (!target)
+        target = std::make_unique<CDocFctParamTarget>(*block);
+    return target.get();
 }

@@ -245,14 +245,6 @@ bool CIhmProjetDoc::CheckOperatingModeBlocks(const CDevModeFonc* mode)
     return true;
 }
 
-bool CIhmProjetDoc::CheckWorkshopMacros(QStringList& names)
-{
-    // The workshop's macro library is not loaded in this build of the
-    // document: no macro can differ from it.
-    names.clear();
-    return true;
-}
-
 void CIhmProjetDoc::ReportIncompatibleMacros()
 {
     QStringList names;

@@ -5,6 +5,7 @@
 
 #include "doc/DocFctGraphFile.h"
 #include "doc/DocGraph.h"
+#include "doc/DocTargetHosts.h"
 
 #include <map>
 #include <memory>
@@ -29,7 +30,20 @@ private:
     CFctBase& m_block;
 };
 
-class CDocFctGraph : public IDocGraph {
+// A block as the command layer's parameter change sees it.
+class CDocFctParamTarget : public IDocParamTarget {
+public:
+    explicit CDocFctParamTarget(CFctBase& block) : m_block(block) {}
+    int GetParamCount() const override;
+    int GetPsCount() const override;
+    void FillParamBlock(ParamBlock& record) override;
+    void UpdateParamValues(const ParamBlock& record) override;
+
+private:
+    CFctBase& m_block;
+};
+
+class CDocFctGraph : public IDocGraph, public IDocSessionGraph {
 public:
     CDocFctGraph();
     ~CDocFctGraph() override;
@@ -47,6 +61,11 @@ public:
     void AutoLabelConnexions() override;
     void CallSlot11OnAll() override;
     std::uint16_t AllocateMacroKey() override;
+    // The selected blocks leave the graph for a new definition of that
+    // number; its macro block takes their place.
+    IDocBlock* CreateMacroFromBlocks(std::uint16_t number, const std::vector<IDocBlock*>& blocks,
+                                     IDocMacroView& view, const QString& picture, bool addMode,
+                                     bool& sameDefinition) override;
     ProgramTable* GetProgramTable() override;
     std::vector<IDocBlock*> GetBlocks() override;
     void PurgeSecondList() override;
@@ -63,12 +82,30 @@ public:
 
     IDocGraphFile* GetFile() override { return m_file.get(); }
 
+    // --- the compile and the sessions
+    bool RebuildProgramTable() override;
+    bool FlattenMacros(int& result) override;
+    std::uint8_t* GetMonitoringImage() override;
+    void RebuildBitMoveMap() override;
+    // The plug-in libraries of the program as the write and the simulation
+    // see them: none yet (their adapters come with the plug-in manager).
+    std::vector<IDocMetierDef*> CollectMetierDefs() override { return {}; }
+    bool HasBlocksOfType(std::uint16_t type) override;
+    bool ParamsChangedOnline() override;
+    void TakeOnlineValuesAsInitial() override;
+    void ForgetOnlineValues() override;
+    void NotifyAllViews() override;
+    void UpdateBlockFromMonitor(BlockInstance& instance, int list, int index) override;
+    IDocParamTarget* FindParamTarget(std::uint16_t number, std::uint16_t mask) override;
+
 private:
     // The one adapter of a block, kept while the block lives in the graph.
     IDocBlock* Adapter(CFctBase* block);
     void ForgetAdapters();
 
+    CIhmProjetDoc* m_document = nullptr;
     std::unique_ptr<CFctGraphe> m_graph;
     std::unique_ptr<CDocFctGraphFile> m_file;
     std::map<CFctBase*, std::unique_ptr<CDocFctBlock>> m_adapters;
+    std::map<CFctBase*, std::unique_ptr<CDocFctParamTarget>> m_paramTargets;
 };
