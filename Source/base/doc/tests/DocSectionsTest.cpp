@@ -160,9 +160,9 @@ TEST_F(DocSectionsTest, LoaderImagesOfTheDocument)
     carteFille.SetFromImage(*flat);
     EXPECT_EQ(doc->GetCarteFille()->FindModbusBlock(7)->Quantity, 4u);
 
-    CDocLabelTableImage labels(doc->GetLabelTable());
-    EXPECT_EQ(labels.Image(), doc->GetLabelTable().GetData());
+    CDocLabelTableImage labels(*doc->GetLabelTable());
+    EXPECT_EQ(labels.Image(), doc->GetLabelTable()->GetData());
     std::vector<std::uint8_t> other(CFctLabelTable::kSize, 0x33);
     labels.CopyFrom(other.data());
-    EXPECT_EQ(doc->GetLabelTable().GetData()[CFctLabelTable::kSize - 1], 0x33);
+    EXPECT_EQ(doc->GetLabelTable()->GetData()[CFctLabelTable::kSize - 1], 0x33);
 }
