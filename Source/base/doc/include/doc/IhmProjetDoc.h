@@ -462,6 +462,9 @@ private:
     static std::unique_ptr<CFctModeFonc, ModeFoncDeleter> MakeDocModeFonc();
     // One usage record per block type of the model palette.
     void RebuildModeFonc();
+    // The usage records take the counts back to their start and each ruled
+    // type's rule kind and limit.
+    void StoreModeRules();
     std::unique_ptr<CFctModeFonc, ModeFoncDeleter> m_modeFonc;
     CDocCompileHost m_compileHost{*this};
     IDocViews* m_views = nullptr;
