@@ -201,7 +201,8 @@ std::vector<IDocBlock*> CDocFctGraph::GetBlocks()
 
 void CDocFctGraph::PurgeSecondList()
 {
-    ForgetAdapters();
+    // Adapters of purged blocks stay: callers may still hold the others, and
+    // an adapter only names its block's address.
     m_graph->PurgeExtList();
 }
 
