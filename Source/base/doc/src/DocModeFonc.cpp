@@ -19,3 +19,14 @@ void CIhmProjetDoc::RebuildModeFonc()
 {
     m_modeFonc->Build(this, CFctGestModele::Instance());
 }
+
+void CIhmProjetDoc::StoreModeRules()
+{
+    m_modeFonc->ResetCounts();
+    for (const auto& [type, rule] : m_modeRules) {
+        if (CFctInfo* usage = FindFctInfo(m_modeFonc.get(), type)) {
+            usage->SetState(static_cast<std::uint32_t>(rule.kind));
+            usage->SetLimit(rule.limit);
+        }
+    }
+}

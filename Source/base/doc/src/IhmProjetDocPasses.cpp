@@ -125,6 +125,7 @@ void CIhmProjetDoc::CollectOperatingModeBlocks(const CDevModeFonc& mode, BlockLi
     qsizetype position = 0;
     while (const CDevRemarqBloc* rule = mode.GetNextRemarqBloc(position))
         m_modeRules[rule->GetBlockType()] = {rule->GetRestriction(), rule->GetLimit()};
+    StoreModeRules();
 }
 
 void CIhmProjetDoc::CollectForbiddenBlocks(BlockList& forbidden, BlockList& second)

@@ -10,6 +10,7 @@
 #include "base/BaseHisto.h"
 #include "base/FctLabelTable.h"
 #include "doc/DocCommands.h"
+#include "doc/DocCompileHost.h"
 #include "doc/DocFileSections.h"
 #include "doc/DocGraph.h"
 #include "doc/DocHosts.h"
@@ -327,6 +328,11 @@ public:
     bool CheckControllerFirmware(const DocIdentity& identity, int& flag, bool interactive);
     bool CheckControllerProgramType(int& flag, bool interactive);
     std::uint32_t GetPendingCommand() const { return m_pendingCommand; }
+    // Posts the command that started the compile or the controller
+    // operation to the main window (after a cancel).
+    void PostPendingCommand();
+    // The compile host of the program model's own compiles over this document.
+    IFctCompileHost& GetCompileHost() { return m_compileHost; }
     void SetCompileOption(std::uint32_t option) { m_compileOption = option; }
 
     bool SetMode(int mode);
@@ -456,7 +462,11 @@ private:
     static std::unique_ptr<CFctModeFonc, ModeFoncDeleter> MakeDocModeFonc();
     // One usage record per block type of the model palette.
     void RebuildModeFonc();
+    // The usage records take the counts back to their start and each ruled
+    // type's rule kind and limit.
+    void StoreModeRules();
     std::unique_ptr<CFctModeFonc, ModeFoncDeleter> m_modeFonc;
+    CDocCompileHost m_compileHost{*this};
     IDocViews* m_views = nullptr;
     std::map<std::uint16_t, ModeRule> m_modeRules;
     // --- project file
