@@ -1,6 +1,6 @@
 // The network label table: sections, blank records, stream versions and the
 // label file beside the project.
-#include "base/BaseAppState.h"
+#include "FakeAppState.h"
 #include "base/BaseBuffer.h"
 #include "base/BaseFile.h"
 #include "base/FctLabelTable.h"
@@ -18,23 +18,6 @@
 #include <vector>
 
 namespace {
-
-class FakeAppState : public IBaseAppState {
-public:
-    QString userFolder;
-    QString GetUserFolder() const override { return userFolder; }
-    unsigned GetLanguageIndex() const override { return 0; }
-    bool IsReadingFromController() const override { return false; }
-    bool IsDirectoryCheckOn() const override { return true; }
-    bool IsAutomationMode() const override { return false; }
-    bool GetStartSimulationPaused() const override { return false; }
-    bool GetHideCompileResults() const override { return false; }
-    void SetHideCompileResults(bool) override {}
-    bool IsRedrawOn() const override { return true; }
-    bool IsGaugeOn() const override { return false; }
-    QStringList GetDefaultPrintTexts() const override { return {}; }
-    int NextMacroViewCounter() override { return 0; }
-};
 
 struct Owner : ILabelTableOwner {
     QString path;

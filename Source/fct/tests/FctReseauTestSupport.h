@@ -6,7 +6,7 @@
 #include "FctBlockTestSupport.h"
 
 #include "ProgramTable.h"
-#include "base/BaseAppState.h"
+#include "FakeAppState.h"
 #include "base/FctLabelTable.h"
 #include "fct/FctCarteFille.h"
 #include "fct/FctModeFonc.h"
@@ -31,23 +31,6 @@ public:
     CFctLabelTable labels;
     CProgCarteFille carte;
     int dateFormat = 0;
-};
-
-class FolderAppState : public IBaseAppState {
-public:
-    QString GetUserFolder() const override { return folder; }
-    unsigned GetLanguageIndex() const override { return 0; }
-    bool IsReadingFromController() const override { return false; }
-    bool IsDirectoryCheckOn() const override { return true; }
-    bool IsAutomationMode() const override { return false; }
-    bool GetStartSimulationPaused() const override { return false; }
-    bool GetHideCompileResults() const override { return false; }
-    void SetHideCompileResults(bool) override {}
-    bool IsRedrawOn() const override { return true; }
-    bool IsGaugeOn() const override { return false; }
-    QStringList GetDefaultPrintTexts() const override { return {}; }
-    int NextMacroViewCounter() override { return 0; }
-    QString folder;
 };
 
 // The texts of the network panels, so that details can be read back.
@@ -83,7 +66,7 @@ protected:
     {
         FctBlockTest::SetUp();
         SetBaseUserInteraction(&netTexts);
-        appState.folder = folder.path() + u'/';
+        appState.userFolder = folder.path() + u'/';
         SetBaseAppState(&appState);
         netDoc.labels.SetOwner(&netDoc);
         netDoc.blockList = &list;
@@ -122,7 +105,7 @@ protected:
     NetworkDocument netDoc;
     ProgramBlockList list;
     NetworkTexts netTexts;
-    FolderAppState appState;
+    FakeAppState appState;
     QTemporaryDir folder;
     CBaseGestObjet palette{false};
     CFctModeFonc modeFonc;

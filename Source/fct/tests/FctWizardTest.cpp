@@ -96,7 +96,7 @@ TEST_F(FctWizardTest, AFolderIsAWizardOnlyWithAKnownType)
 
 TEST_F(FctWizardTest, TheLanguageBodyIsPreferred)
 {
-    appState.language = 3;
+    appState.languageIndex = 3;
     const QString folder = MakeFolder(QStringLiteral("K7WizardL"), "[COMMUN]\nTYPE=FBD\n");
     CFctWizardMacro wizard(1001);
     wizard.LoadFromFolder(folder);
@@ -275,7 +275,7 @@ TEST_F(FctWizardTest, TheCatalogueReadsWizardFoldersInTitleOrder)
     EXPECT_EQ(catalogue.Contains(QStringLiteral("IDZ")), 0);
 
     // With language 2 the folder with data_2.dat is complete.
-    appState.language = 2;
+    appState.languageIndex = 2;
     WriteText(noBody + QStringLiteral("/text_2.ini"), Texts("y", "IDY"));
     EXPECT_NE(catalogue.LoadWizard(noBody), 0);
 }

@@ -6,7 +6,7 @@
 
 #include "FctMacroTestSupport.h"
 #include "base/BaseAbonne.h"
-#include "base/BaseAppState.h"
+#include "FakeAppState.h"
 #include "base/BaseBuffer.h"
 #include "base/BaseLoader.h"
 #include "dev/DevBarreFonctions.h"
@@ -27,23 +27,6 @@
 
 #include <string>
 #include <vector>
-
-class TestAppState : public IBaseAppState {
-public:
-    QString GetUserFolder() const override { return {}; }
-    unsigned GetLanguageIndex() const override { return language; }
-    bool IsReadingFromController() const override { return false; }
-    bool IsDirectoryCheckOn() const override { return true; }
-    bool IsAutomationMode() const override { return false; }
-    bool GetStartSimulationPaused() const override { return false; }
-    bool GetHideCompileResults() const override { return false; }
-    void SetHideCompileResults(bool) override {}
-    bool IsRedrawOn() const override { return true; }
-    bool IsGaugeOn() const override { return false; }
-    QStringList GetDefaultPrintTexts() const override { return {}; }
-    int NextMacroViewCounter() override { return 0; }
-    unsigned language = 0;
-};
 
 class FakeLibraryHost : public IFctLibraryHost {
 public:
@@ -302,7 +285,7 @@ protected:
     }
 
     QTemporaryDir scratch;
-    TestAppState appState;
+    FakeAppState appState;
     WizardTexts messages;
     FakeLibraryHost library;
     PlainResources resources;

@@ -2,7 +2,7 @@
 // call and answer from a script.
 #pragma once
 
-#include "base/BaseAppState.h"
+#include "FakeAppState.h"
 #include "base/BaseUserInteraction.h"
 #include "dev/DevCatalogue.h"
 #include "dev/DevExtension.h"
@@ -36,27 +36,6 @@ public:
     std::deque<int> answers;  // for questions; OK-only boxes answer 1
     // The leading numbers of the boxes shown, in order.
     std::vector<int> Numbers() const;
-};
-
-class FakeAppState : public IBaseAppState {
-public:
-    QString userFolder;
-    unsigned languageIndex = 0;
-    bool reading = false;
-    bool gauge = false;
-    bool automation = false;
-    QString GetUserFolder() const override { return userFolder; }
-    unsigned GetLanguageIndex() const override { return languageIndex; }
-    bool IsReadingFromController() const override { return reading; }
-    bool IsDirectoryCheckOn() const override { return !reading; }
-    bool IsAutomationMode() const override { return automation; }
-    bool GetStartSimulationPaused() const override { return false; }
-    bool GetHideCompileResults() const override { return false; }
-    void SetHideCompileResults(bool) override {}
-    bool IsRedrawOn() const override { return true; }
-    bool IsGaugeOn() const override { return gauge; }
-    QStringList GetDefaultPrintTexts() const override { return {}; }
-    int NextMacroViewCounter() override { return 0; }
 };
 
 class FakeMainFrame : public IDocMainFrame {

@@ -1,0 +1,27 @@
+// The application's state as tests set it: a user folder, a language and the
+// few switches the object model and the document read; the rest answers as a
+// default workshop would.
+#pragma once
+
+#include "base/BaseAppState.h"
+
+class FakeAppState : public IBaseAppState {
+public:
+    QString userFolder;
+    unsigned languageIndex = 0;
+    bool reading = false;
+    bool gauge = false;
+    bool automation = false;
+    QString GetUserFolder() const override { return userFolder; }
+    unsigned GetLanguageIndex() const override { return languageIndex; }
+    bool IsReadingFromController() const override { return reading; }
+    bool IsDirectoryCheckOn() const override { return !reading; }
+    bool IsAutomationMode() const override { return automation; }
+    bool GetStartSimulationPaused() const override { return false; }
+    bool GetHideCompileResults() const override { return false; }
+    void SetHideCompileResults(bool) override {}
+    bool IsRedrawOn() const override { return true; }
+    bool IsGaugeOn() const override { return gauge; }
+    QStringList GetDefaultPrintTexts() const override { return {}; }
+    int NextMacroViewCounter() override { return 0; }
+};
