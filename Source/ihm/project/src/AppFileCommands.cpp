@@ -4,6 +4,10 @@
 #include <QStringList>
 
 #include "app/OstraneApp.h"
+#include "dev/DevBase.h"
+#include "dev/DevCatalogue.h"
+#include "dev/DevServices.h"
+#include "dev/DevVexa.h"
 
 #include "frame/IhmMainFrame.h"
 #include "project/IhmFrameProjetDoc.h"
@@ -43,6 +47,12 @@ void CAppFileCommands::OnFileNew()
         return;
     document->SetModifiedFlag();
     document->ShowFrames();
+    // A program always has a controller the catalogue knows: the saved file
+    // and every undo snapshot name it, and reading them back looks it up.
+    if (CDevVexa* controller = FirstChoiceController()) {
+        controller->SelectOperatingMode(kDocProgramFbd);
+        document->ApplyController(*controller, true);
+    }
     QStringList names;
     document->CheckWorkshopMacros(names);
 }
@@ -68,4 +78,20 @@ k52::ui::Document* CAppFileCommands::OpenDocumentFile(const QString& path)
     if (AppIsSilentMode() && !QFileInfo::exists(path))
         return nullptr;
     return manager->OpenDocumentFile(path);
+}
+
+CDevVexa* FirstChoiceController()
+{
+    CDevCatalogue* catalogue = GetDevCatalogue();
+    if (!catalogue)
+        return nullptr;
+    for (CBaseObjet* object : catalogue->Categories().Elements()) {
+        const auto* category = dynamic_cast<CDevGroupe*>(object);
+        if (!category)
+            continue;
+        for (const QString& reference : category->members)
+            if (auto* controller = dynamic_cast<CDevVexa*>(catalogue->FindDevice(reference, kDevKindVexa)))
+                return controller;
+    }
+    return nullptr;
 }

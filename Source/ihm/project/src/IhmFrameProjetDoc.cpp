@@ -7,6 +7,7 @@
 #include "dev/DevVexa.h"
 #include "doc/DocFileSections.h"
 #include "frame/IhmMainFrame.h"
+#include "fct/FctCompileServices.h"
 #include "fct/FctServices.h"
 #include "frame/MenuBuilder.h"
 #include "project/ProjectCommands.h"
@@ -51,6 +52,8 @@ CIhmFrameProjetDoc::~CIhmFrameProjetDoc()
     // The program model no longer works on this document.
     if (IFctDocument* model = dynamic_cast<IFctDocument*>(this); model && GetActiveProjetDoc() == model)
         SetActiveProjetDoc(nullptr);
+    if (GetFctCompileHost() == &GetCompileHost())
+        SetFctCompileHost(nullptr);
 }
 
 ICarteFilleConfig* CIhmFrameProjetDoc::GetBoardImage()

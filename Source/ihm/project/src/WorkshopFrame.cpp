@@ -12,10 +12,15 @@ namespace {
 constexpr std::uint32_t kSaveAsTitle = 61441;
 
 // The loader bridge of the active project's session, on the frame's thread.
+// Without a session the holder's bridge still serves the simulator and the
+// files beside a project; it sends nothing to a controller without one.
 CDllK52DC46* CurrentLoader()
 {
     CIhmMainFrame* frame = GetMainFrame();
-    return frame ? frame->GetCurrentDllChargeur() : nullptr;
+    if (CDllK52DC46* bound = frame ? frame->GetCurrentDllChargeur() : nullptr)
+        return bound;
+    CDllGestDll* libraries = GetGestDll();
+    return libraries ? libraries->GetDllChargeur() : nullptr;
 }
 
 CIhmFrameProjetDoc* ActiveProject()
@@ -103,9 +108,13 @@ bool CWorkshopFrameHost::Create()
     CIhmMainFrame& frame = *Frame();
     frame.SetApplicationCommands(&m_fileCommands);
     InstallWorkingModeCommands(frame);
-    // The program model works on the active project.
-    frame.SetActiveDocumentListener(
-        [](IFrameDocument* document) { SetActiveProjetDoc(dynamic_cast<IFctDocument*>(document)); });
+    // The program model works on the active project, and its compile checks
+    // take that project's settings.
+    frame.SetActiveDocumentListener([](IFrameDocument* document) {
+        SetActiveProjetDoc(dynamic_cast<IFctDocument*>(document));
+        auto* project = dynamic_cast<CIhmFrameProjetDoc*>(document);
+        SetFctCompileHost(project ? &project->GetCompileHost() : nullptr);
+    });
     m_frameHost = std::make_unique<CFrameDocHost>(frame);
 
     CDocLoaderOrders::Sources loader;
@@ -134,7 +143,9 @@ bool CWorkshopFrameHost::Create()
     SetDocTargetServices(target);
     DocFileServices files = GetDocFileServices();
     files.save = &m_services;
+    files.derived = &m_derivedHost;
     SetDocFileServices(files);
+    SetFctCompilerBridge(&m_compiler);
     SetDocCommandHost(&m_commandHost);
     // The device descriptions read the current project's controller.
     SetDevDocumentHost(&m_devHost);
@@ -163,9 +174,14 @@ void CWorkshopFrameHost::Destroy()
     if (CIhmMainFrame* frame = Frame())
         frame->SetActiveDocumentListener(nullptr);
     SetActiveProjetDoc(nullptr);
+    SetFctCompileHost(nullptr);
+    if (GetFctCompilerBridge() == &m_compiler)
+        SetFctCompilerBridge(nullptr);
     DocFileServices files = GetDocFileServices();
     if (files.save == &m_services)
         files.save = nullptr;
+    if (files.derived == &m_derivedHost)
+        files.derived = nullptr;
     SetDocFileServices(files);
     if (GetDevDocumentHost() == &m_devHost)
         SetDevDocumentHost(nullptr);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "dev/DevVexa.h"
+#include "fct/FctCompileServices.h"
 #include "frame/MenuBuilder.h"
 #include "app/ShellUserInteraction.h"
 #include "platform/Registry.h"
@@ -190,8 +191,11 @@ TEST_F(WorkshopFixture, TheHostsAreThereOnlyWhileTheFrameIs)
     EXPECT_NE(GetDocCommandHost(), nullptr);
     EXPECT_NE(GetDocTargetServices().orders, nullptr);
     EXPECT_NE(GetDocServices().loader, nullptr);
+    EXPECT_NE(GetDocFileServices().derived, nullptr);
+    EXPECT_NE(GetFctCompilerBridge(), nullptr);
     Run(CAppFileCommands::kCmdFileNew);
     ASSERT_TRUE(Only());
+    EXPECT_EQ(GetFctCompileHost(), &Only()->GetCompileHost());
     ASSERT_NE(GetDevDocumentHost(), nullptr);
     EXPECT_EQ(GetDevDocumentHost()->GetActiveController(), Only()->GetController());
     host.Answer(k52::platform::kAnswerNo);
@@ -205,6 +209,9 @@ TEST_F(WorkshopFixture, TheHostsAreThereOnlyWhileTheFrameIs)
     EXPECT_EQ(GetDocTargetServices().orders, nullptr);
     EXPECT_EQ(GetDocServices().loader, nullptr);
     EXPECT_EQ(GetDocServices().waits, nullptr);
+    EXPECT_EQ(GetDocFileServices().derived, nullptr);
+    EXPECT_EQ(GetFctCompilerBridge(), nullptr);
+    EXPECT_EQ(GetFctCompileHost(), nullptr);
     // Without a main frame no project can be made.
     workshop->DocTemplate()->Create();
     EXPECT_EQ(workshop->DocTemplate()->CreateNewDocument(), nullptr);

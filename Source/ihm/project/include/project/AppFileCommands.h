@@ -30,8 +30,8 @@ public:
     bool CloseDocumentsForOpen();
     // A new program once nothing is open: the gauge is reset and the new
     // document, marked modified, is shown and made current. The controller
-    // choice wizard does not exist yet: the program keeps the default
-    // controller description.
+    // choice wizard does not exist yet: the program takes the controller the
+    // wizard proposes first (FirstChoiceController).
     void OnFileNew();
     // The file chooser, then the project, once nothing is open.
     void OnFileOpen();
@@ -42,3 +42,10 @@ public:
 private:
     CProjectDocTemplate& m_templates;
 };
+
+class CDevVexa;
+
+// The controller of the first row of the controller choice: the first
+// catalogue controller named by the catalogue's choice categories, in their
+// order; null without a catalogue or without such a controller.
+CDevVexa* FirstChoiceController();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "dialogs/IhmDocDialogs.h"
+#include "doc/DocDerivedHost.h"
 #include "doc/DocDevHost.h"
 #include "doc/DocFileSections.h"
 #include "doc/DocLoaderOrders.h"
@@ -14,6 +15,7 @@
 #include "frame/MainFrameHost.h"
 #include "project/AppFileCommands.h"
 #include "project/ProjectCommandHost.h"
+#include "project/ProjectCompiler.h"
 #include "project/ProjectWaits.h"
 #include "project/ProjectDocTemplate.h"
 
@@ -60,6 +62,10 @@ private:
     CDocDevHost m_devHost;
     CProjectCommandHost m_commandHost;
     CProjectWaits m_waits;
+    // The files a save writes beside the project, and the compiler they are
+    // compiled with.
+    CDocDerivedHost m_derivedHost;
+    CProjectCompiler m_compiler;
     std::unique_ptr<CFrameDocHost> m_frameHost;
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
