@@ -219,11 +219,11 @@ bool CheckFirmwareUpdateVersion(std::uint8_t newMajor, std::uint8_t newMinor, st
 }
 
 bool CheckFirmwareOfBinary(const CDevVexa& description, std::uint8_t currentMajor, std::uint8_t currentMinor,
-                           int& answer, bool forProgram, QString& text, bool silent)
+                           int& answer, bool forProgram, QString& text)
 {
     std::uint8_t major = 0, minor = 0;
     description.GetModeFirmwareVersion(major, minor);
-    return CheckFirmwareUpdateVersion(major, minor, currentMajor, currentMinor, answer, forProgram, text, silent);
+    return CheckFirmwareUpdateVersion(major, minor, currentMajor, currentMinor, answer, forProgram, text, false);
 }
 
 void ReportIncompatibleTarget(const CDevBase& description, std::uint32_t, std::uint32_t kind)

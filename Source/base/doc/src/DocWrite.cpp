@@ -265,7 +265,7 @@ bool CIhmProjetDoc::WriteToController(bool interactive)
     if (!firmwareUpdated) {
         int answer = kBaseIdYes;
         QString text;
-        if (!CheckFirmwareOfBinary(*target, summary[9], summary[10], answer, true, text, silent)) {
+        if (!CheckFirmwareOfBinary(*target, summary[9], summary[10], answer, true, text)) {
             if (answer == kBaseIdNo || !frame->DownloadFirmware())
                 return false;
         }

@@ -261,39 +261,6 @@ TEST_F(WriteTest, ProgramTypeAndFirmwareChecks)
     EXPECT_EQ(flag, 0);
 }
 
-// The program's blocks need firmware 2.0 while the controller runs 3.0: a
-// silent write asks nothing and goes on to the download; otherwise the
-// question comes first and No ends the write.
-TEST_F(WriteTest, FirmwareOfTheBlocksFollowsSilentMode)
-{
-    struct Case {
-        const char* name;
-        bool silent;
-        int answer;
-        std::vector<int> boxes;
-        int downloads;
-    };
-    for (const Case& c : {Case{"silent", true, kBaseIdYes, {}, 1},
-                          Case{"asked, no", false, kBaseIdNo, {37553}, 0}}) {
-        SCOPED_TRACE(c.name);
-        ui.boxes.clear();
-        sessionFrame.downloads = 0;
-        targetLoader.summaries[0][9] = 3;
-        targetLoader.summaries[0][10] = 0;
-        auto doc = NewSessionDocument();
-        doc->GetController()->Record().VersFW = 2;
-        doc->GetController()->Record().IdceFW = 0;
-        ui.answers = {c.answer};
-        if (c.silent)
-            ui.AppPushSilentMode(1);
-        doc->WriteToController(false);
-        if (c.silent)
-            ui.AppPopSilentMode();
-        EXPECT_EQ(BoxNumbers(ui), c.boxes);
-        EXPECT_EQ(sessionFrame.downloads, c.downloads);
-    }
-}
-
 TEST_F(WriteTest, ModbusSettingsComeFromTheController)
 {
     struct Case {

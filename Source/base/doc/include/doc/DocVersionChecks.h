@@ -50,9 +50,8 @@ bool CheckMetierBinaries(const std::vector<IDocPluginLibrary*>& libraries, std::
 bool CheckFirmwareUpdateVersion(std::uint8_t newMajor, std::uint8_t newMinor, std::uint8_t currentMajor,
                                 std::uint8_t currentMinor, int& answer, bool forProgram, QString& text,
                                 bool silent);
-// Silent: no question, the answer is OK.
 bool CheckFirmwareOfBinary(const CDevVexa& description, std::uint8_t currentMajor, std::uint8_t currentMinor,
-                           int& answer, bool forProgram, QString& text, bool silent);
+                           int& answer, bool forProgram, QString& text);
 
 void ReportIncompatibleTarget(const CDevBase& description, std::uint32_t number, std::uint32_t kind);
 // Kind 2 for a controller, 8 for an extension.
