@@ -184,6 +184,10 @@ bool CFctGraphe::Serialize(CBaseBuffer& stream)
     CBaseObjet::Serialize(stream);
     if (stream.IsStoring()) {
         StoreHeader(stream, header);
+        // The program's connections travel in its link list; the edit
+        // view's link graphics are not there to bring them back headless.
+        if (GetLinkList().GetCount() == 0)
+            BuildAllLinks(nullptr, nullptr, false);
         SerializeListPart(stream);
         m_definitions.Serialize(stream);
     } else {

@@ -632,8 +632,9 @@ TEST_F(FctGrapheTest, AProgramWithMacrosRoundTripsThroughAFile)
     Connect(second, 0, feeder, 0);
     ASSERT_EQ(graph->InitProgramTable(&document), 1);
     graph->GetProgramTable()->Header.Cycle = 30;
-    graph->BuildAllLinks(nullptr, nullptr, false);
+    // The graph fills its link list itself: nothing else writes the links.
     const QByteArray bytes = StoreGraph(*graph);
+    EXPECT_EQ(graph->GetLinkList().GetCount(), 0);
 
     CFctGraphe loaded;
     loaded.SetDocument(&document);
