@@ -153,9 +153,11 @@ TEST_F(PassesTest, MetierBlocksFollowTheExtensions)
     EXPECT_EQ(graph->metiers[0]->type, 7);
     EXPECT_EQ(graph->metiers[0]->address, 2);  // place 3
     EXPECT_EQ(ext->GetBlock(), graph->metiers[0]->GetObject());
-    EXPECT_EQ(doc->FindMetierType(7, 0x102), ext);
-    EXPECT_EQ(doc->FindMetierType(0, 2), ext);
-    EXPECT_EQ(doc->FindMetierType(8, 2), nullptr);
+    EXPECT_EQ(doc->FindMetierExtension(7, 0x102), ext);
+    EXPECT_EQ(doc->FindMetierExtension(0, 2), ext);
+    EXPECT_EQ(doc->FindMetierExtension(8, 2), nullptr);
+    EXPECT_TRUE(doc->FindMetierType(7, 2));
+    EXPECT_FALSE(doc->FindMetierType(8, 2));
 
     doc->SyncMetierBlocks();
     EXPECT_EQ(graph->created, 1);
