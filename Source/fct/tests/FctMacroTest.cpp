@@ -696,4 +696,27 @@ TEST_F(FctMacroLinksTest, APastedCopyOfAProgramMacroSharesItsDefinition)
     EXPECT_TRUE(definition->GetIdentifier().isEmpty());
 }
 
+
+TEST_F(FctMacroLinksTest, ALoadedDefinitionKeepsOnlyBlocksNoOtherListHolds)
+{
+    // A damaged member list may name the program's own blocks, or objects
+    // that are no blocks at all.
+    auto* definition = new CFctMacroDef(5);
+    definition->SetDocument(&document);
+    CFctBase* own = NewBlock(31, 0);
+    CFctBase* programs = NewBlock(31, 1);
+    graph->InsertFonction(programs, false, 0);
+    CFctLien stray;
+    definition->Add(own);
+    definition->Add(programs);
+    definition->Add(&stray);
+    ReadStream(QByteArray(), {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) { definition->PostLoad(s); });
+    EXPECT_TRUE(definition->Find(own));
+    EXPECT_FALSE(definition->Find(programs));
+    EXPECT_FALSE(definition->Find(&stray));
+    EXPECT_EQ(own->GetGestFonction(), definition);
+    EXPECT_EQ(programs->GetGestFonction(), graph);
+    delete definition;
+}
+
 }  // namespace
