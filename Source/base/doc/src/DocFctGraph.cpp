@@ -201,7 +201,8 @@ std::vector<IDocBlock*> CDocFctGraph::GetBlocks()
 
 void CDocFctGraph::PurgeSecondList()
 {
-    ForgetAdapters();
+    // Adapters of purged blocks stay: callers may still hold the others, and
+    // an adapter only names its block's address.
     m_graph->PurgeExtList();
 }
 
@@ -220,6 +221,11 @@ IDocBlock* CDocFctGraph::CreateMetierBlock(std::uint16_t type, std::uint16_t add
     CFctMetierExt* block = ::CreateMetierBlock(type, library);
     if (!block)
         return nullptr;
+    // Its instance record holds the network address in parameter 0.
+    if (!block->TryCreateInstance()) {
+        delete block;
+        return nullptr;
+    }
     block->SetGestFonction(m_graph.get());
     m_graph->GetExtList().Add(block);
     block->SetParamValue(0, address);

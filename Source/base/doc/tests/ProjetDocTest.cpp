@@ -416,8 +416,17 @@ TEST_F(ProjetDocTest, AnswersTheProgramModel)
     doc.SetDateFormat(2);
     EXPECT_EQ(asBlocks.GetDateFormat(), 2);
 
+    // The program model's own compiles read the same project.
+    IFctCompileHost& compileHost = doc.GetCompileHost();
+    doc.SetCompileOption(1);
+    EXPECT_EQ(compileHost.GetCompileOption(), 1);
+    EXPECT_EQ(compileHost.GetControllerDescription(), &doc.GetController()->Record());
+    EXPECT_EQ(compileHost.GetExtension(2), nullptr);
+
     // Without a controller every answer is the empty one.
     doc.SetController(nullptr);
+    EXPECT_EQ(compileHost.GetControllerDescription(), nullptr);
+    EXPECT_EQ(compileHost.GetDevice(0), nullptr);
     EXPECT_EQ(asBlocks.GetProgramCycleMs(), 0u);
     EXPECT_EQ(asBlocks.GetControllerRecord(), nullptr);
     EXPECT_EQ(asBlocks.GetDeviceDescriptionByte(), 0);

@@ -10,6 +10,7 @@
 #include "base/BaseHisto.h"
 #include "base/FctLabelTable.h"
 #include "doc/DocCommands.h"
+#include "doc/DocCompileHost.h"
 #include "doc/DocFileSections.h"
 #include "doc/DocGraph.h"
 #include "doc/DocHosts.h"
@@ -320,6 +321,11 @@ public:
     bool CheckControllerFirmware(const DocIdentity& identity, int& flag, bool interactive);
     bool CheckControllerProgramType(int& flag, bool interactive);
     std::uint32_t GetPendingCommand() const { return m_pendingCommand; }
+    // Posts the command that started the compile or the controller
+    // operation to the main window (after a cancel).
+    void PostPendingCommand();
+    // The compile host of the program model's own compiles over this document.
+    IFctCompileHost& GetCompileHost() { return m_compileHost; }
     void SetCompileOption(std::uint32_t option) { m_compileOption = option; }
 
     bool SetMode(int mode);
@@ -446,6 +452,7 @@ private:
     // mode gives each its restriction, limit and conditions.
     void RebuildModeFonc();
     CFctModeFonc m_modeFonc;
+    CDocCompileHost m_compileHost{*this};
     IDocViews* m_views = nullptr;
     // --- project file
     std::array<std::unique_ptr<IDocFileSection>, kDocSectionCount> m_fileSections;
