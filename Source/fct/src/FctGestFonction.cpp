@@ -319,10 +319,7 @@ void CFctGestFonction::SerializeListPart(CBaseBuffer& stream)
         } else {
             stream.WriteDword(m_links.GetId());
         }
-        // Links exist as objects only while they are written.
-        m_links.Serialize(stream);
-        m_links.SerializeElements(stream, 0);
-        m_links.DeleteAll();
+        WriteLinkList(stream);
         return;
     }
 
@@ -339,6 +336,14 @@ void CFctGestFonction::SerializeListPart(CBaseBuffer& stream)
     std::uint32_t links = kNoLinkList;
     stream.ReadDword(links);
     m_linksLoadedId = links;
+}
+
+void CFctGestFonction::WriteLinkList(CBaseBuffer& stream)
+{
+    // Links exist as objects only while they are written.
+    m_links.Serialize(stream);
+    m_links.SerializeElements(stream, 0);
+    m_links.DeleteAll();
 }
 
 void CFctGestFonction::PostLoad(CBaseBuffer& stream)

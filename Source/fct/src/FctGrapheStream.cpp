@@ -4,7 +4,6 @@
 
 #include "FctStreamNames.h"
 #include "base/BaseBuffer.h"
-#include "base/BaseLoader.h"
 #include "fct/FctBase.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
@@ -185,6 +184,10 @@ bool CFctGraphe::Serialize(CBaseBuffer& stream)
     CBaseObjet::Serialize(stream);
     if (stream.IsStoring()) {
         StoreHeader(stream, header);
+        // The program's connections travel in its link list; the edit
+        // view's link graphics are not there to bring them back headless.
+        if (GetLinkList().GetCount() == 0)
+            BuildAllLinks(nullptr, nullptr, false);
         SerializeListPart(stream);
         m_definitions.Serialize(stream);
     } else {
@@ -225,16 +228,8 @@ void CFctGraphe::PostLoad(CBaseBuffer& stream)
     const std::uint8_t f = stream.GetFamily();
     const std::uint8_t v = stream.GetFormatVersion();
     if ((f > 2 && v < 20) || f == 1) {
-        auto* old = dynamic_cast<CBaseGestObjet*>(FindLoadedObject(m_loadedOldListId));
-        if (old && old != this && old->GetKind() == kKindGestObjet) {
-            const std::vector<CBaseObjet*> elements(old->Elements().begin(), old->Elements().end());
-            old->SetOwnsChildren(false);
-            old->RemoveAll();
-            DetachFromLoadMap(old);
-            delete old;
-            for (CBaseObjet* element : elements)
-                Add(element);
-        }
+        for (CBaseObjet* element : fct_stream::TakeLoadedList(m_loadedOldListId, this))
+            Add(element);
         m_loadedOldListId = 0;
     }
     // The links of the program name macro pins, which are the inner blocks'
@@ -243,18 +238,10 @@ void CFctGraphe::PostLoad(CBaseBuffer& stream)
     for (CFctMacro* macro : Macros())
         macro->PostLoad(stream);
     CFctGestFonction::PostLoad(stream);
-    auto* loaded = dynamic_cast<CBaseGestObjet*>(FindLoadedObject(m_loadedDefListId));
-    if (loaded && loaded != &m_definitions && loaded->GetKind() == kKindGestObjet) {
-        const std::vector<CBaseObjet*> elements(loaded->Elements().begin(), loaded->Elements().end());
-        loaded->SetOwnsChildren(false);
-        loaded->RemoveAll();
-        DetachFromLoadMap(loaded);
-        delete loaded;
-        for (CBaseObjet* element : elements) {
-            auto* definition = dynamic_cast<CFctMacroDef*>(element);
-            if (definition && !m_definitions.Find(definition))
-                m_definitions.Add(definition);
-        }
+    for (CBaseObjet* element : fct_stream::TakeLoadedList(m_loadedDefListId, &m_definitions)) {
+        auto* definition = dynamic_cast<CFctMacroDef*>(element);
+        if (definition && !m_definitions.Find(definition))
+            m_definitions.Add(definition);
     }
     m_loadedDefListId = 0;
 }

@@ -38,6 +38,12 @@ bool CFctLien::Serialize(CBaseBuffer& stream)
     return true;
 }
 
+void CFctLien::MoveUnder(std::uint16_t high)
+{
+    m_sourceNumber = static_cast<std::uint16_t>((high & 0xFF00) | (m_sourceNumber & 0x00FF));
+    m_destinationNumber = static_cast<std::uint16_t>((high & 0xFF00) | (m_destinationNumber & 0x00FF));
+}
+
 CFctLienExterne::CFctLienExterne(CBaseObjet* definition) : m_definition(definition)
 {
     SetKind(kKindLienExterne);

@@ -426,8 +426,7 @@ void CFctMacro::BuildInnerLinks()
     for (CFctLien* link : wanted) {
         if (innerKeys.count(normalised(*link)))
             continue;
-        link->m_sourceNumber = underMacro(link->m_sourceNumber);
-        link->m_destinationNumber = underMacro(link->m_destinationNumber);
+        link->MoveUnder(high);
         add.Add(link);
     }
     m_inner.ConnectLinks(add, true);
@@ -510,30 +509,25 @@ void CFctMacro::PostLoad(CBaseBuffer& /*stream*/)
     const bool building = document && document->IsBuildingMacro();
     const bool insertFlag = !building;
 
-    CBaseObjet* loaded = m_storedInnerListId ? FindLoadedObject(m_storedInnerListId) : nullptr;
-    if (auto* list = dynamic_cast<CBaseGestObjet*>(loaded); list && list->GetKind() == kKindGestObjet) {
-        DetachFromLoadMap(list);
-        const std::vector<CBaseObjet*> elements(list->Elements().begin(), list->Elements().end());
-        list->SetOwnsChildren(false);
-        list->RemoveAll();
-        delete list;
-        for (CBaseObjet* element : elements) {
-            CFctBase* block = AsBlock(element);
-            if (!block || m_inner.Find(block))
-                continue;
-            if (!m_inner.InsertFonction(block, false, insertFlag ? 1 : 0) && !m_inner.Find(block))
-                m_inner.AddFonction(block);
-            m_innerTypes.push_back(block->GetType());
-            if (block->HasPendingError())
-                SetLoadError(block->GetPendingError());
-        }
+    for (CBaseObjet* element : fct_stream::TakeLoadedList(m_storedInnerListId)) {
+        CFctBase* block = AsBlock(element);
+        if (!block || m_inner.Find(block))
+            continue;
+        if (!m_inner.InsertFonction(block, false, insertFlag ? 1 : 0) && !m_inner.Find(block))
+            m_inner.AddFonction(block);
+        m_innerTypes.push_back(block->GetType());
+        if (block->HasPendingError())
+            SetLoadError(block->GetPendingError());
     }
     m_storedInnerListId = 0;
     RenumberInnerBlocks();
     if (m_definition) {
         // A transfer carries the blocks in the macro only; the definition,
-        // post-loaded first, takes them now.
+        // post-loaded first, takes them now, then its links, which the inner
+        // blocks follow.
         m_definition->TakeBlocksFromMacro(this);
+        m_definition->ApplyStoredLinks();
+        BuildInnerLinks();
         BindPinsToInner();
         SetPictureIndex(m_definition->GetPictureIndex());
     }

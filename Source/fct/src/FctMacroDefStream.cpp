@@ -122,9 +122,7 @@ bool CFctMacroDef::Serialize(CBaseBuffer& stream)
         }
         SerializePicture(stream);
         SerializeExternalLinks(stream);
-        // The macro view belongs to the editor; a definition without one
-        // writes no view record.
-        stream.WriteDword(0);
+        WriteLinksInPlaceOfView(stream);
         SerializeListAbonne(stream, this, 1);
         if (file)
             SerializeElements(stream, 0);
@@ -180,16 +178,33 @@ bool CFctMacroDef::Serialize(CBaseBuffer& stream)
     return true;
 }
 
-// Without its editor view, whose records bring a definition's blocks back,
-// a loaded definition takes them from its first macro: same types, same
-// low bytes, same links.
+// The editor's macro view keeps the links among the definition's blocks as
+// link graphics and writes them as its object part. A definition without a
+// view writes in that place the id of its link list, the list and its links,
+// and on a file, where its blocks follow, the member list that gives them
+// back to it.
+void CFctMacroDef::WriteLinksInPlaceOfView(CBaseBuffer& stream)
+{
+    CBaseGestObjet& links = GetLinkList();
+    links.DeleteAll();
+    BuildAllLinks(nullptr, &links, false);
+    stream.WriteDword(links.GetId());
+    WriteLinkList(stream);
+    if (fct_stream::IsFileStream(stream)) {
+        CBaseSerialiseList members(*this, GetId());
+        members.Serialize(stream);
+    }
+}
+
+// A transfer carries the definition's blocks in its macro only: a loaded
+// definition without blocks takes copies of its first macro's (same types,
+// same low bytes); the links come from its own record.
 void CFctMacroDef::TakeBlocksFromMacro(CFctMacro* from)
 {
     const std::vector<CFctMacro*> macros = from ? std::vector<CFctMacro*>{from} : CollectMacroInstances();
     if (GetCount() != 0 || macros.empty())
         return;
-    CFctGestFonction& inner = macros.front()->GetInnerList();
-    for (CBaseObjet* element : inner.Elements()) {
+    for (CBaseObjet* element : macros.front()->GetInnerList().Elements()) {
         auto* block = dynamic_cast<CFctBase*>(element);
         CFctBase* copy = block ? CloneFonction(block) : nullptr;
         if (!copy)
@@ -197,23 +212,35 @@ void CFctMacroDef::TakeBlocksFromMacro(CFctMacro* from)
         copy->SetNumber(block->GetNumber() & kNumberMaskBlock);
         AddFonction(copy);
     }
-    CBaseGestObjet links;
-    links.SetOwnsChildren(true);
-    for (CBaseObjet* element : inner.Elements()) {
-        if (auto* block = dynamic_cast<CFctBase*>(element))
-            block->BuildLinks(links, &inner, nullptr, false);
+}
+
+void CFctMacroDef::ApplyStoredLinks()
+{
+    CBaseGestObjet& links = GetLinkList();
+    // The links wait in the own list until the definition has blocks.
+    for (CBaseObjet* element : fct_stream::TakeLoadedList(m_storedViewId, &links)) {
+        if (dynamic_cast<CFctLien*>(element))
+            links.Add(element);
     }
-    for (CBaseObjet* element : links.Elements()) {
-        if (auto* link = dynamic_cast<CFctLien*>(element)) {
-            link->m_sourceNumber &= kNumberMaskBlock;
-            link->m_destinationNumber &= kNumberMaskBlock;
-        }
-    }
+    const auto* first = dynamic_cast<CFctBase*>(GetHead());
+    if (!first || links.GetCount() == 0)
+        return;
+    // The blocks share one high byte, whatever the writer's blocks had.
+    for (CBaseObjet* element : links.Elements())
+        static_cast<CFctLien*>(element)->MoveUnder(first->GetNumber());
     ConnectLinks(links, true);
+    links.DeleteAll();
 }
 
 void CFctMacroDef::PostLoad(CBaseBuffer& stream)
 {
+    // Only blocks that no other list holds are the definition's, whatever a
+    // damaged member list names.
+    for (CBaseObjet* element : std::vector<CBaseObjet*>(Elements().begin(), Elements().end())) {
+        auto* block = dynamic_cast<CFctBase*>(element);
+        if (!block || (block->GetGestFonction() && block->GetGestFonction() != this))
+            Remove(element);
+    }
     CFctGestFonction::PostLoad(stream);
     BuildPicture();
     if (m_pictureEntry) {
@@ -221,6 +248,7 @@ void CFctMacroDef::PostLoad(CBaseBuffer& stream)
         BuildCustomPicture();
     }
     TakeBlocksFromMacro();
+    ApplyStoredLinks();
     if (m_pictureIndex == 0 || (m_pictureIndex == kPictureIndexCustom && !m_pictureEntry)) {
         m_pictureIndex = 0;
         for (CFctMacro* macro : CollectMacroInstances())

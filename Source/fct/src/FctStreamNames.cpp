@@ -1,6 +1,8 @@
 #include "FctStreamNames.h"
 
 #include "base/BaseException.h"
+#include "base/BaseGestObjet.h"
+#include "base/BaseLoader.h"
 #include "base/BaseTypes.h"
 
 #include <cstring>
@@ -70,6 +72,19 @@ std::uint32_t ReadCount(CBaseBuffer& stream, std::uint32_t max)
 bool IsFileStream(const CBaseBuffer& stream)
 {
     return stream.GetMedium() == kBaseMediumFile;
+}
+
+std::vector<CBaseObjet*> TakeLoadedList(std::uint32_t storedId, const CBaseObjet* except)
+{
+    auto* list = storedId ? dynamic_cast<CBaseGestObjet*>(FindLoadedObject(storedId)) : nullptr;
+    if (!list || list == except || list->GetKind() != BaseKind::kGestObjet)
+        return {};
+    DetachFromLoadMap(list);
+    std::vector<CBaseObjet*> elements(list->Elements().begin(), list->Elements().end());
+    list->SetOwnsChildren(false);
+    list->RemoveAll();
+    delete list;
+    return elements;
 }
 
 }  // namespace fct_stream

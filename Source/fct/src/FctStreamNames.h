@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class CBaseObjet;
 
 namespace fct_stream {
 
@@ -22,5 +25,10 @@ std::string ReadPinName(CBaseBuffer& stream);
 std::uint32_t ReadCount(CBaseBuffer& stream, std::uint32_t max);
 
 bool IsFileStream(const CBaseBuffer& stream);
+
+// The elements of the plain list that the load read under that id: the list
+// leaves the load and is deleted, its elements are the caller's. Nothing
+// when the id names no plain list, or names `except`.
+std::vector<CBaseObjet*> TakeLoadedList(std::uint32_t storedId, const CBaseObjet* except = nullptr);
 
 }  // namespace fct_stream

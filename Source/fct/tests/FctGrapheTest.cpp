@@ -632,8 +632,9 @@ TEST_F(FctGrapheTest, AProgramWithMacrosRoundTripsThroughAFile)
     Connect(second, 0, feeder, 0);
     ASSERT_EQ(graph->InitProgramTable(&document), 1);
     graph->GetProgramTable()->Header.Cycle = 30;
-    graph->BuildAllLinks(nullptr, nullptr, false);
+    // The graph fills its link list itself: nothing else writes the links.
     const QByteArray bytes = StoreGraph(*graph);
+    EXPECT_EQ(graph->GetLinkList().GetCount(), 0);
 
     CFctGraphe loaded;
     loaded.SetDocument(&document);
@@ -668,6 +669,15 @@ TEST_F(FctGrapheTest, AProgramWithMacrosRoundTripsThroughAFile)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->GetType(), 30);
     EXPECT_EQ(definition->GetInputLabel(0), QStringLiteral("A"));
+    // The link between blocks 0 and 1 came back in the definition and in
+    // both macros, with no view to carry it.
+    for (CFctGestFonction* list : {static_cast<CFctGestFonction*>(definition), &macro1->GetInnerList(),
+                                   &macro2->GetInnerList()}) {
+        CFctBase* a = list->CFctGestFonction::FindFonction(0, 0x00FF);
+        CFctBase* b = list->CFctGestFonction::FindFonction(1, 0x00FF);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(b->GetInputCell(0)->SourceS, a->GetOutputRecord(0));
+    }
 }
 
 }  // namespace

@@ -2,17 +2,34 @@
 // adaptation to a controller, slider conversions, older parameter layout)
 // and the "MESSAGE" block's own model and stored section.
 #include "FctBlockTextsSupport.h"
-#include "FctTestControllers.h"
 #include "FctStreamTestSupport.h"
 
 #include "base/BaseException.h"
+#include "dev/DevVexa.h"
 #include "fct/blocks/FctFbdInAna.h"
 #include "fct/blocks/FctFbdSystem.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace {
+
+// A controller whose first inputs carry the given type words.
+std::shared_ptr<CDevVexa> MakeTestController(std::initializer_list<const char*> inputTypeWords)
+{
+    auto controller = std::make_shared<CDevVexa>();
+    DES_K7& record = controller->Record();
+    record.Nb_e = static_cast<std::uint8_t>(inputTypeWords.size());
+    int i = 0;
+    for (const char* word : inputTypeWords) {
+        record.TabEK7[i].NbTypes = 1;
+        std::strncpy(record.TabEK7[i].NomType[0], word, sizeof record.TabEK7[i].NomType[0] - 1);
+        ++i;
+    }
+    return controller;
+}
 
 class ModeRecordingList : public FakeBlockList {
 public:

@@ -31,7 +31,8 @@ protected:
         CFctMacroDef* definition = MakeDefinition(static_cast<std::uint16_t>(++macros), identifier);
         definition->SetMacroName(name);
         CFctMacro* macro = AddMacro(definition, static_cast<std::uint8_t>(macros));
-        definition->BuildPicture();
+        // An equal definition already in the program takes the new one's place.
+        macro->GetMacroDef()->BuildPicture();
         GraphicOf(macro);
         return macro;
     }
@@ -81,19 +82,15 @@ TEST_F(FctMacroExportTest, AnExportedMacroIsAWizardEverywhere)
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->GetMacroDef(), nullptr);
     EXPECT_EQ(loaded->GetMacroDef()->GetIdentifier(), QStringLiteral("ABC"));
-    // Same identifier, blocks and pins (a transfer carries no links between
-    // the inner blocks, so the links are not compared).
+    // Same identifier, blocks, pins and links among the blocks.
     CFctMacroDef* read = loaded->GetMacroDef();
     CFctMacroDef* written = macro->GetMacroDef();
-    ASSERT_EQ(read->GetCount(), written->GetCount());
-    for (CBaseObjet* element : written->Elements()) {
-        auto* block = static_cast<CFctBase*>(element);
-        CFctBase* twin = read->CFctGestFonction::FindFonction(block->GetNumber(), 0xFFFF);
-        ASSERT_NE(twin, nullptr);
-        EXPECT_EQ(twin->GetType(), block->GetType());
-    }
-    EXPECT_EQ(read->Pins().size(), written->Pins().size());
+    EXPECT_TRUE(read->Compare(*written, false));
     EXPECT_TRUE(read->SamePinLabels(*written));
+    CFctBase* a = loaded->GetInnerList().CFctGestFonction::FindFonction(0, 0x00FF);
+    CFctBase* b = loaded->GetInnerList().CFctGestFonction::FindFonction(1, 0x00FF);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->GetInputCell(0)->SourceS, a->GetOutputRecord(0));
     EXPECT_EQ(read->GetMacroName(), QStringLiteral("Adder"));
     EXPECT_EQ(loaded->GetInnerList().GetCount(), 3);
     body.Dispose();

@@ -6,6 +6,7 @@
 #include "base/BaseBuffer.h"
 #include "base/BaseLoader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -448,7 +449,8 @@ TEST_F(FctMacroTest, AMacroWritesItsDefinitionFirst)
         const auto& positions = stream.GetObjectPositions();
         ASSERT_GE(positions.size(), 2u);
         EXPECT_EQ(positions[0].id, definition->GetId());
-        EXPECT_EQ(positions[1].id, macro->GetId());
+        EXPECT_TRUE(std::any_of(positions.begin() + 1, positions.end(),
+                                [&](const sPosObjet& entry) { return entry.id == macro->GetId(); }));
     });
     std::uint32_t kind = 0;
     std::memcpy(&kind, bytes.constData() + 7, 4);
@@ -548,6 +550,173 @@ TEST_F(FctMacroTest, AMacroWithoutItsDefinitionLoadsAsAnUnknownBlock)
     EXPECT_EQ(block->GetType(), kNoMacroKey);
     EXPECT_TRUE(block->IsUnknown());
     delete block;
+}
+
+}  // namespace
+
+namespace {
+
+// One link among a definition's blocks, by low bytes.
+struct InnerLink {
+    std::uint8_t source;
+    int group;
+    int pin;
+    std::uint8_t destination;
+    int input;
+};
+
+// XOR 0, XOR 1, UPDOWN 2, XOR 3: 0.0 -> 1.0, PS 2.0 -> 1.1, 1.0 -> 3.0;
+// inputs 0.0, 0.1, 2.0, 3.1; output 3.0.
+constexpr InnerLink kLinkedDefinitionLinks[] = {
+    {0, kPinGroupOutput, 0, 1, 0},
+    {2, kPinGroupPs, 0, 1, 1},
+    {1, kPinGroupOutput, 0, 3, 0},
+};
+
+class FctMacroLinksTest : public FctMacroTest {
+protected:
+    CFctMacroDef* MakeLinkedDefinition(std::uint16_t number)
+    {
+        auto* definition = new CFctMacroDef(number);
+        definition->SetDocument(&document);
+        definition->SetIdentifier(QStringLiteral("LNK"));
+        for (const auto& [type, low] : {std::pair{31, 0}, {31, 1}, {30, 2}, {31, 3}})
+            definition->AddFonction(NewBlock(static_cast<std::uint16_t>(type), static_cast<std::uint16_t>(low)));
+        for (const InnerLink& link : kLinkedDefinitionLinks)
+            Join(*definition, link);
+        definition->AddPin(Pin(kPinGroupInput, 0, 0));
+        definition->AddPin(Pin(kPinGroupInput, 0, 1));
+        definition->AddPin(Pin(kPinGroupInput, 2, 0));
+        definition->AddPin(Pin(kPinGroupInput, 3, 1));
+        definition->AddPin(Pin(kPinGroupOutput, 3, 0));
+        return definition;
+    }
+    static void Join(CFctGestFonction& list, const InnerLink& link)
+    {
+        CFctBase* source = list.CFctGestFonction::FindFonction(link.source, kNumberMaskBlock);
+        CFctBase* destination = list.CFctGestFonction::FindFonction(link.destination, kNumberMaskBlock);
+        if (link.group == kPinGroupPs) {
+            E_CNX* cell = destination->SetInputSourcePs(source->GetPsRecord(link.pin), link.input);
+            source->AddPsDestination(cell, link.pin);
+        } else {
+            Connect(source, link.pin, destination, link.input);
+        }
+    }
+    // Whether the blocks of a list are joined as the link says.
+    static bool Joined(CFctGestFonction& list, const InnerLink& link)
+    {
+        CFctBase* source = list.CFctGestFonction::FindFonction(link.source, kNumberMaskBlock);
+        CFctBase* destination = list.CFctGestFonction::FindFonction(link.destination, kNumberMaskBlock);
+        const E_CNX* cell = destination ? destination->GetInputCell(link.input) : nullptr;
+        if (!source || !cell)
+            return false;
+        return link.group == kPinGroupPs ? cell->SourcePs == source->GetPsRecord(link.pin)
+                                         : cell->SourceS == source->GetOutputRecord(link.pin);
+    }
+    static void ExpectLinks(CFctGestFonction& list, const char* which)
+    {
+        for (const InnerLink& link : kLinkedDefinitionLinks) {
+            EXPECT_TRUE(Joined(list, link)) << which << ": " << int(link.source) << "." << link.pin << " -> "
+                                            << int(link.destination) << "." << link.input;
+        }
+    }
+    static QByteArray WriteMacro(CFctMacro* macro, Medium medium)
+    {
+        return WriteStream(medium, [&](CBaseBuffer& s) {
+            if (medium == Medium::kMemory)
+                s.WriteShortHeader();
+            macro->Serialize(s);
+        });
+    }
+};
+
+TEST_F(FctMacroLinksTest, FilesAndTransfersBringTheInnerLinksBack)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctMacroDef* definition = MakeLinkedDefinition(1);
+    CFctMacro* macro = AddMacro(definition, 1);
+    ExpectLinks(macro->GetInnerList(), "made");
+
+    for (const Medium medium : {Medium::kMemory, Medium::kFile}) {
+        SCOPED_TRACE(medium == Medium::kFile ? "file" : "transfer");
+        const std::size_t alive = CBaseObjet::GetLiveObjectCount();
+        const QByteArray bytes = WriteMacro(macro, medium);
+        const std::vector<CBaseObjet*> loaded =
+            LoadThroughLoader(bytes, medium, {macro->GetId(), definition->GetId()});
+        auto* readMacro = dynamic_cast<CFctMacro*>(loaded[0]);
+        auto* readDefinition = dynamic_cast<CFctMacroDef*>(loaded[1]);
+        ASSERT_TRUE(readMacro && readDefinition);
+        ASSERT_EQ(readMacro->GetMacroDef(), readDefinition);
+        ExpectLinks(*readDefinition, "definition");
+        ExpectLinks(readMacro->GetInnerList(), "macro");
+        EXPECT_EQ(readDefinition->GetLinkList().GetCount(), 0);
+        EXPECT_TRUE(readDefinition->Compare(*definition, false));
+        EXPECT_TRUE(definition->Compare(*readDefinition, false));
+        // The macro's pins still alias the inner cells.
+        CFctBase* last = readMacro->GetInnerList().CFctGestFonction::FindFonction(3, kNumberMaskBlock);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(readMacro->GetOutputRecord(0), last->GetOutputRecord(0));
+        delete readMacro;
+        delete readDefinition;
+        // Blocks, lists and links that the load made are all gone with them.
+        EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), alive);
+    }
+}
+
+TEST_F(FctMacroLinksTest, APastedCopyOfAProgramMacroSharesItsDefinition)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctMacroDef* definition = MakeLinkedDefinition(1);
+    CFctMacro* macro = AddMacro(definition, 1);
+    const std::vector<CBaseObjet*> loaded =
+        LoadThroughLoader(WriteMacro(macro, Medium::kMemory), Medium::kMemory, {macro->GetId()});
+    auto* pasted = dynamic_cast<CFctMacro*>(loaded[0]);
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(pasted->GetMacroDef(), definition);
+    ASSERT_TRUE(graph->InsertFonction(pasted, true, 0));
+    EXPECT_EQ(pasted->GetMacroDef(), definition);
+    ASSERT_EQ(graph->MacroDefs().size(), 1u);
+    EXPECT_EQ(definition->GetIdentifier(), QStringLiteral("LNK"));
+    ExpectLinks(pasted->GetInnerList(), "pasted");
+
+    // A copy that lost an inner link is another macro: not shared, and the
+    // program's definition gives up the identifier they had in common.
+    const std::vector<CBaseObjet*> again =
+        LoadThroughLoader(WriteMacro(macro, Medium::kMemory), Medium::kMemory, {macro->GetId()});
+    auto* changed = dynamic_cast<CFctMacro*>(again[0]);
+    ASSERT_NE(changed, nullptr);
+    CFctMacroDef* other = changed->GetMacroDef();
+    CFctBase* one = other->CFctGestFonction::FindFonction(1, kNumberMaskBlock);
+    CFctBase* three = other->CFctGestFonction::FindFonction(3, kNumberMaskBlock);
+    one->Disconnect(0, kPinGroupOutput, three->GetInputCell(0));
+    three->Disconnect(0, kPinGroupInput, three->GetInputCell(0));
+    ASSERT_TRUE(graph->InsertFonction(changed, true, 0));
+    EXPECT_EQ(changed->GetMacroDef(), other);
+    EXPECT_EQ(graph->MacroDefs().size(), 2u);
+    EXPECT_TRUE(definition->GetIdentifier().isEmpty());
+}
+
+
+TEST_F(FctMacroLinksTest, ALoadedDefinitionKeepsOnlyBlocksNoOtherListHolds)
+{
+    // A damaged member list may name the program's own blocks, or objects
+    // that are no blocks at all.
+    auto* definition = new CFctMacroDef(5);
+    definition->SetDocument(&document);
+    CFctBase* own = NewBlock(31, 0);
+    CFctBase* programs = NewBlock(31, 1);
+    graph->InsertFonction(programs, false, 0);
+    CFctLien stray;
+    definition->Add(own);
+    definition->Add(programs);
+    definition->Add(&stray);
+    ReadStream(QByteArray(), {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) { definition->PostLoad(s); });
+    EXPECT_TRUE(definition->Find(own));
+    EXPECT_FALSE(definition->Find(programs));
+    EXPECT_FALSE(definition->Find(&stray));
+    EXPECT_EQ(own->GetGestFonction(), definition);
+    EXPECT_EQ(programs->GetGestFonction(), graph);
+    delete definition;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "FctStreamTestSupport.h"
 
 #include "base/BaseDestinataire.h"
+#include "dev/DevVexa.h"
 #include "display/IhmMessageCorps.h"
 #include "fct/blocks/FctFbdEvent.h"
 
@@ -12,10 +13,7 @@
 
 #include <array>
 #include <cstring>
-
-class CDevVexa;
-std::shared_ptr<CDevVexa> MakeControllerWithVariant(int variant);
-void SetControllerVariant(CDevVexa& controller, int variant);
+#include <memory>
 
 namespace {
 
@@ -388,12 +386,12 @@ TEST_F(FctMessageTest, MessagePageOnlyForCommunicatingControllers)
     doc.carte.datalogToFile = 1;
     doc.carte.datalogPeriodic = 0;
     SetActiveProjetDoc(&doc);
-    const std::shared_ptr<CDevVexa> controller = MakeControllerWithVariant(0);
+    const auto controller = std::make_shared<CDevVexa>();
     doc.controller = controller.get();
 
     for (const int variant : {0, 1, 3, 4, 6}) {
         SCOPED_TRACE(variant);
-        SetControllerVariant(*controller, variant);
+        controller->SetCommVariant(variant);
         for (const std::uint16_t type : {105, 144}) {
             pages.made.clear();
             auto block = Create(type);

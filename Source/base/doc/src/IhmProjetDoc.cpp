@@ -32,7 +32,7 @@ QString FieldText(const char* field, std::size_t size)
 }  // namespace
 
 CIhmProjetDoc::CIhmProjetDoc(std::unique_ptr<IDocGraph> graph, std::unique_ptr<IDocUndo> undo)
-    : m_graph(std::move(graph)), m_undo(std::move(undo)), m_modeFonc(MakeDocModeFonc())
+    : m_graph(std::move(graph)), m_undo(std::move(undo))
 {
     if (!m_graph)
         m_graph = std::make_unique<CDocFctGraph>();

@@ -9,6 +9,8 @@
 #include "dev/DevModeFonc.h"
 #include "dev/DevRemarqElem.h"
 #include "dev/DevVexa.h"
+#include "fct/FctGestModele.h"
+#include "fct/FctModeFonc.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -117,15 +119,24 @@ std::map<std::uint16_t, std::int32_t> CIhmProjetDoc::CollectModeRuleBlocks(const
     return kinds;
 }
 
+void CIhmProjetDoc::RebuildModeFonc()
+{
+    m_modeFonc.Build(this, CFctGestModele::Instance());
+}
+
 void CIhmProjetDoc::CollectOperatingModeBlocks(const CDevModeFonc& mode, BlockList& forbidden, BlockList& second)
 {
     CollectModeRuleBlocks(mode, forbidden, second);
-    // The operating-mode information takes each type's rule.
-    m_modeRules.clear();
+    // The usage record of each type takes its rule.
+    m_modeFonc.ResetCounts();
     qsizetype position = 0;
-    while (const CDevRemarqBloc* rule = mode.GetNextRemarqBloc(position))
-        m_modeRules[rule->GetBlockType()] = {rule->GetRestriction(), rule->GetLimit()};
-    StoreModeRules();
+    while (const CDevRemarqBloc* rule = mode.GetNextRemarqBloc(position)) {
+        if (CFctInfo* usage = FindFctInfo(&m_modeFonc, rule->GetBlockType())) {
+            usage->SetState(static_cast<std::uint32_t>(rule->GetRestriction()));
+            usage->SetLimit(rule->GetLimit());
+            usage->Conditions() = rule->Conditions();
+        }
+    }
 }
 
 void CIhmProjetDoc::CollectForbiddenBlocks(BlockList& forbidden, BlockList& second)

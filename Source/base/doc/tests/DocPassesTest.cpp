@@ -7,6 +7,7 @@
 #include "dev/DevRemarqElem.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestModele.h"
+#include "fct/FctModeFonc.h"
 
 #include <set>
 
@@ -67,14 +68,37 @@ TEST_F(PassesTest, OperatingModeRules)
     FakeGraph* graph = Graph(*doc);
     for (std::uint16_t type : {10, 11, 12, 12, 13, 14, 16})
         graph->Add(type, static_cast<std::uint16_t>(graph->blocks.size() + 1));
+    // Usage records as the palette gives them; type 16 keeps a rule of an
+    // earlier mode and its count.
+    CFctModeFonc* usage = doc->GetModeFonc();
+    for (std::uint16_t type = 10; type <= 16; ++type)
+        usage->Add(new CFctInfo(type));
+    CFctInfo* sixteen = FindFctInfo(usage, 16);
+    sixteen->SetState(kUsageForbidden);
+    sixteen->SetCount(1);
+
     CIhmProjetDoc::BlockList forbidden, second;
     doc->CollectOperatingModeBlocks(*doc->GetController()->GetOperatingMode(), forbidden, second);
     EXPECT_EQ(Types(forbidden), (std::set<std::uint16_t>{10, 12, 14}));
     EXPECT_EQ(forbidden.size(), 4u);
     EXPECT_EQ(Types(second), (std::set<std::uint16_t>{11}));
-    EXPECT_EQ(doc->GetModeRules().at(12).kind, 2);
-    EXPECT_EQ(doc->GetModeRules().at(12).limit, 1);
-    EXPECT_EQ(doc->GetModeRules().size(), 6u);
+    struct Expected {
+        std::uint16_t type;
+        std::uint32_t state, limit;
+        std::size_t conditions;
+    };
+    for (const Expected& e : {Expected{10, kUsageForbidden, 0, 0}, Expected{11, kUsageObsolete, 0, 0},
+                              Expected{12, kUsageLimited, 1, 0}, Expected{13, kUsageLimited, 5, 0},
+                              Expected{14, kUsageFree, 0, 1}, Expected{16, kUsageFree, 0, 0}}) {
+        SCOPED_TRACE(e.type);
+        const CFctInfo* info = FindFctInfo(usage, e.type);
+        EXPECT_EQ(info->GetState(), e.state);
+        EXPECT_EQ(info->GetLimit(), e.limit);
+        ASSERT_EQ(info->Conditions().size(), e.conditions);
+    }
+    EXPECT_EQ(FindFctInfo(usage, 14)->Conditions()[0].kind, kPropExtensionFamily);
+    EXPECT_EQ(FindFctInfo(usage, 14)->Conditions()[0].value, 3);
+    EXPECT_EQ(sixteen->GetCount(), 1u);
 }
 
 // The rules of the mode checked last hold for the blocks placed afterwards:
@@ -127,6 +151,7 @@ TEST_F(PassesTest, CommunicationSettingsForbidModbusAndTcpBlocks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.actif * 100 + c.mode + c.tcp);
         auto doc = WithMode({{142, 3, 0, 0}});
+        doc->GetModeFonc()->Add(new CFctInfo(142));
         FakeGraph* graph = Graph(*doc);
         for (std::uint16_t type : {100, 135, 139, 142, 50})
             graph->Add(type, type);
@@ -139,7 +164,7 @@ TEST_F(PassesTest, CommunicationSettingsForbidModbusAndTcpBlocks)
         EXPECT_EQ(Types(forbidden), c.forbidden);
         // A type the mode lists apart stays in the second list only.
         EXPECT_EQ(Types(second), std::set<std::uint16_t>{142});
-        EXPECT_TRUE(doc->GetModeRules().empty());  // nothing stored
+        EXPECT_EQ(FindFctInfo(doc->GetModeFonc(), 142)->GetState(), kUsageFree);  // nothing stored
     }
 }
 

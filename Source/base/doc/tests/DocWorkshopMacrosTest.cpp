@@ -50,32 +50,13 @@ protected:
         auto* program = dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(*project).GetGraphe());
         ASSERT_NE(program, nullptr);
         CFctGraphe* own = std::exchange(graph, program);
-        CFctMacroDef* definition = LibraryLikeDefinition(static_cast<std::uint16_t>(++macros));
+        CFctMacroDef* definition = MakeDefinition(static_cast<std::uint16_t>(++macros), QStringLiteral("ABC"));
         definition->SetMacroName(name);
         if (extraPin)
             definition->AddPin(Pin(kPinGroupOutput, 0, 0));
         AddMacro(definition, static_cast<std::uint8_t>(macros));
         graph = own;
         SetActiveProjetDoc(&document);
-    }
-
-    // The blocks and pins of MakeDefinition as the library gives them back:
-    // a transfer carries no links between the inner blocks.
-    CFctMacroDef* LibraryLikeDefinition(std::uint16_t number)
-    {
-        auto* definition = new CFctMacroDef(number);
-        definition->SetDocument(&document);
-        definition->SetIdentifier(QStringLiteral("ABC"));
-        definition->AddFonction(NewBlock(31, 0));
-        definition->AddFonction(NewBlock(31, 1));
-        definition->AddFonction(NewBlock(30, 2));
-        definition->AddPin(Pin(kPinGroupInput, 0, 0));
-        definition->AddPin(Pin(kPinGroupInput, 0, 1));
-        definition->AddPin(Pin(kPinGroupInput, 1, 1));
-        definition->AddPin(Pin(kPinGroupInput, 2, 0));
-        definition->AddPin(Pin(kPinGroupOutput, 1, 0));
-        definition->AddPin(Pin(kPinGroupPs, 2, 0));
-        return definition;
     }
 
     std::unique_ptr<CIhmProjetDoc> project;

@@ -10,10 +10,11 @@
 #include <memory>
 #include <vector>
 
-// A condition of a block element: {kind, value}.
+// A condition of a block element: {kind, value}. The program model's usage
+// records keep the conditions of their type's element in this form too.
 struct SPropVal {
-    std::int32_t kind;
-    std::int32_t value;
+    std::int32_t kind = 0;
+    std::int32_t value = 0;
 };
 
 // Kinds of the conditions of a block element.

@@ -173,6 +173,8 @@ protected:
     // The list's stream form after the object header: the graph writes its
     // own fields between the two.
     void SerializeListPart(CBaseBuffer& stream);
+    // The link list's record and its links, which are then deleted.
+    void WriteLinkList(CBaseBuffer& stream);
     // The blocks a link may name: the graph's search also covers macros.
     virtual CFctBase* FindLinkEnd(std::uint16_t number) { return FindFonction(number, 0xFFFF); }
 

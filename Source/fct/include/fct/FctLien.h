@@ -24,6 +24,9 @@ public:
     // The object header, then source number, pin and group, destination
     // number and input: 7 bytes.
     bool Serialize(CBaseBuffer& stream) override;
+    // Both ends keep their low byte and take the given high byte (a macro's
+    // number, or that of a definition's blocks).
+    void MoveUnder(std::uint16_t high);
 
     std::uint16_t m_sourceNumber = 0;       // full number of the source block
     std::uint8_t m_sourcePin = 0;           // output or parameter-output index

@@ -137,10 +137,13 @@ public:
     const k52::platform::PictureHandle& GetPictureBitmap() const { return m_pictureBitmap; }
     const k52::platform::PictureHandle& GetCustomPictureBitmap() const { return m_customPictureBitmap; }
 
-    // A definition without blocks takes copies of the inner blocks and
-    // their links of that macro, else of its first macro (a transfer carries
-    // them in the macro only).
+    // A definition without blocks takes copies of the inner blocks of that
+    // macro, else of its first macro (a transfer carries them in the macro
+    // only).
     void TakeBlocksFromMacro(CFctMacro* from = nullptr);
+    // Connects its blocks along the links its record brought, once it has
+    // blocks; until then the links wait in its link list.
+    void ApplyStoredLinks();
 
     // Writes the macro into the library as a new wizard folder; TRUE when
     // written, else `error` says why and no folder is left behind.
@@ -152,6 +155,7 @@ private:
     bool IsMacroInputPin(std::uint8_t lowByte, int inputIndex) const;
 
     void SerializePicture(CBaseBuffer& stream);
+    void WriteLinksInPlaceOfView(CBaseBuffer& stream);
 
     std::uint16_t m_key;
     IFctPictureEntry* m_pictureEntry = nullptr;

@@ -5,6 +5,7 @@
 
 #include "base/BaseGestObjet.h"
 #include "base/BaseObjet.h"
+#include "dev/DevRemarqElem.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,12 +17,6 @@ inline constexpr std::uint32_t kUsageFree = 0;
 inline constexpr std::uint32_t kUsageForbidden = 1;
 inline constexpr std::uint32_t kUsageLimited = 2;
 inline constexpr std::uint32_t kUsageObsolete = 3;
-
-// A condition of the operating mode's block element.
-struct SPropVal {
-    std::uint32_t kind = 0;
-    std::int32_t value = 0;
-};
 
 class CFctInfo : public CBaseObjet {
 public:
@@ -42,6 +37,7 @@ public:
     // 1 while the type is allowed by the operating mode (the palette reads it).
     std::uint32_t GetModeFlag() const { return m_modeFlag; }
     void SetModeFlag(std::uint32_t flag) { m_modeFlag = flag; }
+    // The conditions of the operating mode's block element for the type.
     std::vector<SPropVal>& Conditions() { return m_conditions; }
     const std::vector<SPropVal>& Conditions() const { return m_conditions; }
 

@@ -15,6 +15,7 @@
 #include "doc/DocGraph.h"
 #include "doc/DocHosts.h"
 #include "doc/DocProgramConfig.h"
+#include "fct/FctModeFonc.h"
 #include "fct/FctServices.h"
 #include "platform/DocumentBase.h"
 
@@ -32,7 +33,6 @@
 class CDevVexa;
 class CDevExtension;
 class CDevModeFonc;
-class CFctModeFonc;
 class CFctMacroDef;
 class CBaseBuffer;
 class CGfxGestBitmap;
@@ -223,7 +223,7 @@ public:
     CBaseObjet* FindBlockByNumber(std::uint16_t number) override;
 
     // --- IFctDocument: what the blocks, lists and macros ask -----------------------
-    CFctModeFonc* GetModeFonc() override { return m_modeFonc.get(); }
+    CFctModeFonc* GetModeFonc() override { return &m_modeFonc; }
     void SetCompiledImageStale() override { m_changedSinceCompile = true; }
     bool IsImporting() const override { return m_import; }
     IFctBlockList* GetBlockList() override;
@@ -258,11 +258,6 @@ public:
     void CheckMacroPassword(std::uint16_t stored);
 
     // --- consistency passes (IhmProjetDocPasses.cpp) -----------------------------
-    // A remarkable-block rule as the operating-mode information keeps it.
-    struct ModeRule {
-        std::int32_t kind = 0;
-        std::uint16_t limit = 0;
-    };
     using BlockList = std::vector<IDocBlock*>;
 
     // Plug-in blocks for the controller's extensions.
@@ -290,8 +285,6 @@ public:
     void SyncRecipientDirectory(bool afterRead, bool acceptSilently);
     void SetRecipientsFromDirectory();
     bool ChangeController(const CDevVexa& description, bool withExtensions);
-    // The rule of each block type of the last operating mode checked.
-    const std::map<std::uint16_t, ModeRule>& GetModeRules() const { return m_modeRules; }
     // The plug-in type of an extension: its block id plus the language index.
     static std::uint16_t MetierTypeOf(const CDevExtension& extension);
 
@@ -455,20 +448,12 @@ private:
     bool m_frontPanel = false;
     bool m_paramsSent = false;
     bool m_buildingMacro = false;
-    // Made and deleted where the usage records are known (DocModeFonc.cpp).
-    struct ModeFoncDeleter {
-        void operator()(CFctModeFonc* modes) const;
-    };
-    static std::unique_ptr<CFctModeFonc, ModeFoncDeleter> MakeDocModeFonc();
-    // One usage record per block type of the model palette.
+    // One usage record per block type of the model palette; the operating
+    // mode gives each its restriction, limit and conditions.
     void RebuildModeFonc();
-    // The usage records take the counts back to their start and each ruled
-    // type's rule kind and limit.
-    void StoreModeRules();
-    std::unique_ptr<CFctModeFonc, ModeFoncDeleter> m_modeFonc;
+    CFctModeFonc m_modeFonc;
     CDocCompileHost m_compileHost{*this};
     IDocViews* m_views = nullptr;
-    std::map<std::uint16_t, ModeRule> m_modeRules;
     // --- project file
     std::array<std::unique_ptr<IDocFileSection>, kDocSectionCount> m_fileSections;
     QDateTime m_fileDate;
