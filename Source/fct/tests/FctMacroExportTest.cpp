@@ -31,7 +31,8 @@ protected:
         CFctMacroDef* definition = MakeDefinition(static_cast<std::uint16_t>(++macros), identifier);
         definition->SetMacroName(name);
         CFctMacro* macro = AddMacro(definition, static_cast<std::uint8_t>(macros));
-        definition->BuildPicture();
+        // The graph may share an equal definition it holds and delete this one.
+        macro->GetMacroDef()->BuildPicture();
         GraphicOf(macro);
         return macro;
     }
