@@ -74,6 +74,12 @@ bool IsUnset(std::uint8_t firstByte)
 
 }  // namespace
 
+void CIhmProjetDoc::PostPendingCommand()
+{
+    if (IDocMainFrame* frame = GetDocServices().mainFrame; frame && m_pendingCommand)
+        frame->PostCommand(m_pendingCommand);
+}
+
 CIhmProjetDoc::CompilePass CIhmProjetDoc::RunCompilePass(std::uint32_t command, bool progress, std::uint8_t* image,
                                                          int& result)
 {
@@ -92,8 +98,7 @@ CIhmProjetDoc::CompilePass CIhmProjetDoc::RunCompilePass(std::uint32_t command, 
     if (WaitForWorker(done, 100, QString(), true))
         return CompilePass::Done;
     compiler->RequestStop();
-    if (IDocMainFrame* frame = GetDocServices().mainFrame; frame && m_pendingCommand)
-        frame->PostCommand(m_pendingCommand);
+    PostPendingCommand();
     // The worker writes into the image and the result until it has seen the
     // request: wait for it before they go away.
     done.Wait();

@@ -2,6 +2,7 @@
 // in automation mode, the controller image file.
 #include "doc/DocDerivedFiles.h"
 #include "doc/DocFileText.h"
+#include "doc/DocTargetRecords.h"
 #include "doc/IhmProjetDoc.h"
 
 #include "base/BaseUserInteraction.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -66,34 +68,31 @@ bool CIhmProjetDoc::WriteDerivedFiles(const QString& path, bool withImage)
     if (!host || !m_controller || !InitDefaults())
         return false;
     std::fill(m_image->begin(), m_image->end(), 0xFF);
-    host->SetCommVariant(m_controller->GetCommVariant());
     SilentScope silent;
 
     if (host->CheckedCompile(*this, kDocCmdSimulation) != 0)
         return false;
     WriteProjectPath(m_image->data(), path, host->GetProgramFolder());
 
-    std::vector<std::uint8_t> table;
-    if (!host->BuildMetierTable(*this, table) || table.size() != kDocMetierTableSize)
-        return false;
-
-    std::array<std::uint8_t, kDocSummerTimeRecordSize> summer;
-    summer.fill(0xFF);
-    std::copy(m_summerTime.begin(), m_summerTime.end(), summer.begin() + 7);
-    const bool written =
-        host->LoadMetier(kDestinationXml, table.data()) == 1 &&
-        host->WriteProgramme(kDestinationXml, m_image->data(), *this, m_controller->GetCommVariant() != 0,
-                             table.data()) == 1 &&
-        host->WriteHeureEte(kDestinationXml, summer.data()) == 1 &&
-        host->ModifierLangue(kDestinationXml, host->GetPanelLanguage()) == 1;
-    table.clear();
-    table.shrink_to_fit();
-    if (!written)
-        return false;
+    const std::uint8_t language = host->GetPanelLanguage();
+    {
+        auto table = std::make_unique<DocMetierTable>(0xFF);
+        if (!host->BuildMetierTable(*this, *table))
+            return false;
+        const DocSummerTimeRecord summer = MakeSummerTimeRecord(m_summerTime, 0xFF);
+        const bool written =
+            host->LoadMetier(kDestinationXml, table->Data(), *m_controller) == 1 &&
+            host->WriteProgramme(kDestinationXml, m_image->data(), *this, m_controller->GetCommVariant() != 0,
+                                 table->Data()) == 1 &&
+            host->WriteHeureEte(kDestinationXml, summer.data()) == 1 &&
+            host->ModifierLangue(kDestinationXml, language) == 1;
+        if (!written)
+            return false;
+    }
 
     silent.Leave();
-    const bool saved = host->SaveToFile(kDestinationXml, GetDerivedXmlPath(path)) == 1;
+    const bool saved = host->SaveToFile(kDestinationXml, GetDerivedXmlPath(path), *m_controller, language) == 1;
     if (saved && withImage)
-        host->SaveToFile(kDestinationImage, GetDerivedImagePath(path));
+        host->SaveToFile(kDestinationImage, GetDerivedImagePath(path), *m_controller, language);
     return saved;
 }

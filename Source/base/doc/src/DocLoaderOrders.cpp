@@ -176,6 +176,21 @@ bool CDocLoaderOrders::Ordre74(int destination, int& result)
     return Run(result, [&](CDllK52DC46& l, std::int32_t* code) { return l.Ordre74(Destination(destination), code); });
 }
 
+bool CDocLoaderOrders::ModifierLangue(int destination, std::uint8_t language, int& result)
+{
+    return Run(result, [&](CDllK52DC46& l, std::int32_t* code) {
+        return l.ModifierLangue(Destination(destination), language, code);
+    });
+}
+
+bool CDocLoaderOrders::SaveToFile(int destination, const QString& path, const CDevVexa& controller,
+                                  std::uint8_t language, int& result)
+{
+    return Run(result, [&](CDllK52DC46& l, std::int32_t* code) {
+        return l.SaveToFile(Destination(destination), path, code, &controller.Record(), language);
+    });
+}
+
 bool CDocLoaderOrders::StartWriteProgrammeAsync(std::uint8_t* image, const CDevVexa& controller, bool withBoard,
                                                 const std::uint8_t* metierTable, int& status,
                                                 k52::platform::Event& done)

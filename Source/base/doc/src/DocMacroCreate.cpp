@@ -18,16 +18,16 @@ bool IsMacroBlock(const IDocBlock* block)
     return block->GetType() >= kBaseFirstMacroType && block->GetType() <= kBaseLastMacroType;
 }
 
-// Sets the numbering-check pause for the time of a scope.
-class NumberingPause {
+// Raises a flag of the document for the time of a scope.
+class FlagScope {
 public:
-    explicit NumberingPause(bool& pause) : m_pause(pause), m_saved(pause) { m_pause = true; }
-    ~NumberingPause() { m_pause = m_saved; }
-    NumberingPause(const NumberingPause&) = delete;
-    NumberingPause& operator=(const NumberingPause&) = delete;
+    explicit FlagScope(bool& flag) : m_flag(flag), m_saved(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_saved; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
 
 private:
-    bool& m_pause;
+    bool& m_flag;
     bool m_saved;
 };
 
@@ -50,7 +50,10 @@ IDocMacroView* CIhmProjetDoc::CreateMacro(const std::vector<IDocBlock*>& selecti
     if (std::any_of(selection.begin(), selection.end(), IsMacroBlock))
         return nullptr;
 
-    NumberingPause pause(m_numberingPause);
+    // Blocks report no duplicate numbers meanwhile, and the blocks and views
+    // know that a macro is being built.
+    FlagScope pause(m_numberingPause);
+    FlagScope building(m_buildingMacro);
     IDocMacroView* view = host->CreateMacroView(*this, kDocMacroViewFirstId + number);
     if (!view)
         return nullptr;

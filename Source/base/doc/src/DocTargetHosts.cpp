@@ -22,7 +22,7 @@ const DocTargetServices& GetDocTargetServices()
 
 IDocSessionGraph* GetSessionGraph(const CIhmProjetDoc& document)
 {
-    return dynamic_cast<IDocSessionGraph*>(document.GetGraphe());
+    return dynamic_cast<IDocSessionGraph*>(document.GetDocGraph());
 }
 
 IDocSessionViews* GetSessionViews(const CIhmProjetDoc& document)
@@ -32,7 +32,7 @@ IDocSessionViews* GetSessionViews(const CIhmProjetDoc& document)
 
 IDocSessionMonitor* GetSessionMonitor(const CIhmProjetDoc& document)
 {
-    return dynamic_cast<IDocSessionMonitor*>(document.GetMonitor());
+    return dynamic_cast<IDocSessionMonitor*>(document.GetMonitorThread());
 }
 
 IDocSessionFrame* GetSessionFrame()

@@ -118,20 +118,18 @@ void CopyNetworkSettings(std::uint8_t* image, const DocConfigTable& table, bool 
     std::memcpy(image + offset, table.data() + offset, kNetworkBytes);
 }
 
-DocMetierTable::DocMetierTable() : m_bytes(kDocMetierTableBytes, 0) {}
-
-std::size_t DocMetierTable::Count() const
+DocMetierTable::DocMetierTable(std::uint8_t fill) : m_bytes(kPluginTableBytes, fill)
 {
-    return m_bytes[0] | m_bytes[1] << 8 | m_bytes[2] << 16 | static_cast<std::size_t>(m_bytes[3]) << 24;
+    m_bytes[0] = 0;
 }
 
 std::uint8_t* DocMetierTable::AddEntry()
 {
     const std::size_t count = Count();
-    if (count >= kDocMetierEntries)
+    if (count >= kMaxEntries)
         return nullptr;
-    PutU32(m_bytes.data(), static_cast<std::uint32_t>(count + 1));
-    return m_bytes.data() + 4 + count * kDocMetierEntryBytes;
+    m_bytes[0] = static_cast<std::uint8_t>(count + 1);
+    return m_bytes.data() + kPluginTableHeader + count * kPluginEntryBytes;
 }
 
 bool FillMetierBinaries(DocMetierTable& table, const std::vector<IDocMetierDef*>& defs, const CDevVexa& controller)
@@ -142,13 +140,13 @@ bool FillMetierBinaries(DocMetierTable& table, const std::vector<IDocMetierDef*>
             continue;
         const CDevBinaireMetier binary(path);
         std::uint16_t length = 0;
-        if (!binary.ReadDataLength(length) || length > DocMetierTable::kBinaryCapacity)
+        if (!binary.ReadDataLength(length) || length > kPluginBinaryMax)
             return ReportCorrupt(path);
         std::uint8_t* entry = table.AddEntry();
         if (!entry)
             return ReportCorrupt(path);
-        std::uint8_t* data = entry + DocMetierTable::kBinaryOffset;
-        if (binary.ReadData(data, DocMetierTable::kBinaryCapacity) != length || !binary.VerifyChecksum(data, length))
+        std::uint8_t* data = entry + kPluginEntryBinary;
+        if (binary.ReadData(data, kPluginBinaryMax) != length || !binary.VerifyChecksum(data, length))
             return ReportCorrupt(path);
         def->AddEntry(entry, length);
     }
@@ -161,10 +159,10 @@ void FillMetierSimulation(DocMetierTable& table, const std::vector<IDocMetierDef
         std::uint8_t* entry = table.AddEntry();
         if (!entry)
             return;
-        PutU16(entry, def->GetType());
-        PutU16(entry + 4, 0);
+        PutU16(entry + kPluginEntryType, def->GetType());
+        PutU16(entry + kPluginEntryLength, 0);
         const std::array<std::uint8_t, 3> descriptor = def->GetSimuDescriptor();
-        std::copy(descriptor.begin(), descriptor.end(), entry + DocMetierTable::kDescriptorOffset);
-        PutU32(entry + DocMetierTable::kLibraryOffset, def->GetLibraryIndex());
+        std::copy(descriptor.begin(), descriptor.end(), entry + kPluginEntrySimuDescriptor);
+        PutU32(entry + kPluginEntryHandle, def->GetLibraryIndex());
     }
 }

@@ -4,6 +4,7 @@
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
 #include "dev/DevVexa.h"
+#include "doc/DocFctGraph.h"
 #include "doc/DocUndo.h"
 #include "platform/CodePage1252Qt.h"
 
@@ -31,8 +32,10 @@ QString FieldText(const char* field, std::size_t size)
 }  // namespace
 
 CIhmProjetDoc::CIhmProjetDoc(std::unique_ptr<IDocGraph> graph, std::unique_ptr<IDocUndo> undo)
-    : m_graph(std::move(graph)), m_undo(std::move(undo))
+    : m_graph(std::move(graph)), m_undo(std::move(undo)), m_modeFonc(MakeDocModeFonc())
 {
+    if (!m_graph)
+        m_graph = std::make_unique<CDocFctGraph>();
     if (!m_undo) {
         m_undo = std::make_unique<CDocUndo>(
             *this, DocSnapshotFunctions{[this](CBaseBuffer& stream, bool messages) {
@@ -102,7 +105,10 @@ bool CIhmProjetDoc::InitDefaults()
 
 bool CIhmProjetDoc::InitProgram()
 {
-    return !m_graph || m_graph->Init(*this);
+    if (m_graph && !m_graph->Init(*this))
+        return false;
+    RebuildModeFonc();
+    return true;
 }
 
 bool CIhmProjetDoc::OnNewDocument()
@@ -240,13 +246,12 @@ bool CIhmProjetDoc::ReserveSlotsMetier(int count)
     return true;
 }
 
-bool CIhmProjetDoc::ReleaseSlotsMetier(int count)
+void CIhmProjetDoc::ReleaseSlotsMetier(int count)
 {
     if (!m_controller || count < 0)
-        return false;
+        return;
     const int used = GetNbSlotsMetier() - GetFreeSlotsMetier();
     m_controller->SetUsedSlotsMetier(std::max(0, used - count));
-    return true;
 }
 
 void CIhmProjetDoc::ShowSlotsMetier()

@@ -70,7 +70,7 @@ void CIhmProjetDoc::SyncMetierBlocks()
     }
 }
 
-CDevExtension* CIhmProjetDoc::FindMetierType(std::uint16_t type, std::uint32_t index) const
+CDevExtension* CIhmProjetDoc::FindMetierExtension(std::uint16_t type, std::uint32_t index) const
 {
     if (!m_controller)
         return nullptr;
@@ -125,6 +125,7 @@ void CIhmProjetDoc::CollectOperatingModeBlocks(const CDevModeFonc& mode, BlockLi
     qsizetype position = 0;
     while (const CDevRemarqBloc* rule = mode.GetNextRemarqBloc(position))
         m_modeRules[rule->GetBlockType()] = {rule->GetRestriction(), rule->GetLimit()};
+    StoreModeRules();
 }
 
 void CIhmProjetDoc::CollectForbiddenBlocks(BlockList& forbidden, BlockList& second)
@@ -242,14 +243,6 @@ bool CIhmProjetDoc::CheckOperatingModeBlocks(const CDevModeFonc* mode)
     for (IDocBlock* block : second)
         lines << LoadResString(kTextObsoleteBlocks) + u' ' + BlockLine(*block);
     dialogs->ShowList(lines, 0);
-    return true;
-}
-
-bool CIhmProjetDoc::CheckWorkshopMacros(QStringList& names)
-{
-    // The workshop's macro library is not loaded in this build of the
-    // document: no macro can differ from it.
-    names.clear();
     return true;
 }
 

@@ -123,6 +123,8 @@ public:
                                      const QString&, bool, bool& same) override
     {
         calls << QStringLiteral("macro %1 of %2").arg(number).arg(selection.size());
+        if (during)
+            during();
         same = true;
         if (!macroSucceeds)
             return nullptr;
@@ -131,6 +133,7 @@ public:
     QStringList calls;
     std::uint16_t nextKey = 0xFB05;
     bool macroSucceeds = true;
+    std::function<void()> during;
 };
 
 // A history that records its steps and whether each was cancelled.
@@ -376,8 +379,12 @@ TEST_F(CommandsTest, CreateMacro)
     EXPECT_EQ(ui.Numbers().size(), 1u);
     EXPECT_TRUE(host.views.empty());
 
+    bool buildingSeen = false;
+    graph->during = [&] { buildingSeen = doc->IsBuildingMacro(); };
     IDocMacroView* view = doc->CreateMacro({&a, &b}, {&a.graphic, &b.graphic}, {}, false, same);
     ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(buildingSeen);
+    EXPECT_FALSE(doc->IsBuildingMacro());
     EXPECT_EQ(view->GetWindowId(), 59648u + 5);
     EXPECT_TRUE(same);
     EXPECT_EQ(host.views.back()->held.size(), 2u);

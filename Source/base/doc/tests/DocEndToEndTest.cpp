@@ -13,7 +13,13 @@
 #include "dll/DllDC49.h"
 #include "dll/DllK52DC46.h"
 #include "dll/LoaderHost.h"
+#include "doc/DocDerivedHost.h"
 #include "doc/DocLoaderOrders.h"
+
+#include "base/BaseUserInteraction.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <dlfcn.h>
 
@@ -218,6 +224,44 @@ TEST_F(SimulationEndToEnd, SimulationRunsTheDocumentsProgram)
 
     EXPECT_TRUE(doc->SetMode(kDocModeEdition));
     EXPECT_TRUE(realOrders.GetErrorDisplay());
+}
+
+// A save's files beside the project go through the real loader: the XML
+// application file of the compiled program, and the controller image file.
+TEST_F(SimulationEndToEnd, DerivedFilesThroughTheLoader)
+{
+    constexpr std::uint16_t kInTor = 35, kOutTor = 38;
+    harness.RegisterTimes(5, {{kInTor, 10}, {kOutTor, 10}});
+    compiler_test::ProgramBuilder& program = harness.program();
+    const int input = program.Add(kInTor);
+    const int output = program.Add(kOutTor);
+    program.Link(input, 0, output, 0);
+    auto doc = Document(1);
+    DES_K7& record = doc->GetController()->Record();
+    std::memset(record.RefCtlg, ' ', sizeof record.RefCtlg);
+    std::memcpy(record.RefCtlg, "VX12", 4);
+    doc->FillProgramTableFromController(false);
+    CDocDerivedHost host({[] { return std::uint8_t{1}; }, [] { return QStringLiteral("/opt/k52/bin/"); }});
+    SetDocFileServices({nullptr, &host});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Essai.pk7"));
+    const bool written = doc->WriteDerivedFiles(path, true);
+    SetDocFileServices({});
+    ASSERT_TRUE(written) << real.reports.size();
+    EXPECT_EQ(BaseIsSilentMode(), 0);
+
+    QFile xml(dir.filePath(QStringLiteral("Essai.rpk7")));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    const QByteArray text = xml.readAll();
+    EXPECT_TRUE(text.startsWith("<?xml")) << text.left(64).constData();
+    EXPECT_TRUE(text.contains("<Code_8>VX12")) << text.left(256).constData();
+    EXPECT_TRUE(text.trimmed().endsWith("</UserApplication>"));
+    QFile image(dir.filePath(QStringLiteral("Essai.gprs")));
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(image.readAll().startsWith("K7-GPRS"));
+    // The image handed to the loader starts with the project path.
+    EXPECT_EQ(0, std::memcmp(doc->GetImage(), path.toUpper().toLatin1().constData(), path.size()));
 }
 
 // Without a loader bound every order and read fails cleanly.

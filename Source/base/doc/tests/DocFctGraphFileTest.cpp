@@ -2,7 +2,9 @@
 #include "DocFileTestSupport.h"
 
 #include "doc/DocFctGraphFile.h"
+#include "doc/DocTargetHosts.h"
 #include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctServices.h"
@@ -80,4 +82,108 @@ TEST_F(DocFileTest, TheProgramGraphTravelsInTheProjectFile)
     EXPECT_EQ(read.GetProgramTable()->Header.Cycle, 30);
     EXPECT_EQ(0, std::memcmp(read.GetProgramTable()->Header.NomProj, "Station", 7));
     EXPECT_TRUE(read.MacroDefs().empty());
+}
+
+// A document made without a graph owns the program model's graph: the object
+// loader fills it, the blocks find their document through it, and it travels
+// in the project file.
+TEST_F(DocFileTest, ADocumentOwnsTheProgramGraph)
+{
+    CIhmProjetDoc doc(nullptr, std::make_unique<FakeUndo>());
+    ASSERT_TRUE(doc.OnNewDocument());
+    IBaseDocument& loaderView = doc;
+    IFctDocument& blockView = doc;
+    auto* graph = dynamic_cast<CFctGraphe*>(loaderView.GetGraphe());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(blockView.GetBlockList(), graph);
+    EXPECT_EQ(graph->GetDocument(), &blockView);
+    ASSERT_NE(doc.GetProgramTable(), nullptr);
+    EXPECT_EQ(doc.GetProgramTable(), graph->GetProgramTable());
+    EXPECT_EQ(doc.GetMacroPassword(), kDocNoMacroPassword);
+    EXPECT_EQ(loaderView.AllocateMacroKey({}), 0xFB01);
+    EXPECT_EQ(loaderView.AllocateMacroKey({0xFB01}), 0xFB02);
+    EXPECT_FALSE(doc.GetDocGraph()->HasMacroBlocks());
+
+    // A block of the graph, as the passes and the loader see it.
+    CFctBase* block = CFctGestFonction::CreateFonction(4321);
+    ASSERT_NE(block, nullptr);
+    graph->InsertFonction(block, true, 0);
+    const std::vector<IDocBlock*> blocks = doc.GetDocGraph()->GetBlocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0]->GetObject(), block);
+    EXPECT_EQ(blocks[0]->GetType(), 4321);
+    EXPECT_TRUE(blocks[0]->GetBlockGraphics().empty());
+    EXPECT_EQ(loaderView.FindBlockByNumber(blocks[0]->GetNumber()), block);
+
+    // The compile and the sessions reach the same graph.
+    IDocSessionGraph* session = GetSessionGraph(doc);
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(session->HasBlocksOfType(4321));
+    EXPECT_FALSE(session->HasBlocksOfType(4322));
+    IDocParamTarget* target = session->FindParamTarget(blocks[0]->GetNumber(), 0xFFFF);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetParamCount(), block->GetParamCount());
+    EXPECT_EQ(session->FindParamTarget(0x7F, 0xFFFF), nullptr);
+    EXPECT_EQ(session->GetMonitoringImage(), graph->GetMonitorTable());
+    doc.GetProgramTable()->Header.Cycle = 7;
+    EXPECT_TRUE(session->RebuildProgramTable());
+    EXPECT_EQ(doc.GetProgramTable()->Header.Cycle, 7);
+    doc.GetDocGraph()->DeleteBlocks(blocks);
+    EXPECT_FALSE(session->HasBlocksOfType(4321));
+    EXPECT_TRUE(doc.GetDocGraph()->GetBlocks().empty());
+
+    // Save and open again.
+    doc.SetController(MakeDocController("REF1", 7));
+    doc.GetProgramTable()->Header.Cycle = 30;
+    const QString path = PathOf(QStringLiteral("Owned.pk7"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    CIhmProjetDoc opened(nullptr, std::make_unique<FakeUndo>());
+    ASSERT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_EQ(opened.GetProgramTable()->Header.Cycle, 30);
+    EXPECT_EQ(static_cast<IBaseDocument&>(opened).GetGraphe(),
+              dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(opened).GetGraphe()));
+    EXPECT_NE(opened.GetProgramTable(), doc.GetProgramTable());
+}
+
+namespace {
+
+class NoMacroView : public IDocMacroView {
+public:
+    std::uint32_t GetWindowId() const override { return 59649; }
+    CBaseObjet* GetObjectPart() override { return &part; }
+    void TakeGraphics(const std::vector<CBaseObjet*>&) override {}
+    void GiveGraphicsBack() override {}
+    CBaseObjet part;
+};
+
+}  // namespace
+
+// Blocks of the program become the inner blocks of a new macro.
+TEST_F(DocFileTest, SelectedBlocksBecomeAMacro)
+{
+    CIhmProjetDoc doc(nullptr, std::make_unique<FakeUndo>());
+    ASSERT_TRUE(doc.OnNewDocument());
+    auto* graph = dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(doc).GetGraphe());
+    ASSERT_NE(graph, nullptr);
+    for (int i = 0; i < 3; ++i)
+        graph->InsertFonction(CFctGestFonction::CreateFonction(4321), true, 0);
+    std::vector<IDocBlock*> blocks = doc.GetDocGraph()->GetBlocks();
+    ASSERT_EQ(blocks.size(), 3u);
+    const std::vector<IDocBlock*> selection(blocks.begin(), blocks.begin() + 2);
+
+    NoMacroView view;
+    bool same = false;
+    const std::uint16_t key = doc.GetDocGraph()->AllocateMacroKey();
+    ASSERT_EQ(key, 0xFB01);
+    IDocBlock* macro = doc.GetDocGraph()->CreateMacroFromBlocks(1, selection, view, {}, false, same);
+    ASSERT_NE(macro, nullptr);
+    EXPECT_TRUE(same);
+    EXPECT_EQ(macro->GetType(), 0xFB01);
+    EXPECT_TRUE(doc.GetDocGraph()->HasMacroBlocks());
+    ASSERT_NE(graph->FindMacroDef(0xFB01), nullptr);
+    EXPECT_EQ(graph->FindMacroDef(0xFB01)->GetCount(), 2);
+    // The program holds the third block and the macro; the two selected
+    // blocks are the macro's inner blocks now.
+    EXPECT_EQ(graph->GetCount(), 2);
+    EXPECT_EQ(doc.GetDocGraph()->AllocateMacroKey(), 0xFB02);
 }

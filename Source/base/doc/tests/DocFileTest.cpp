@@ -32,12 +32,12 @@ void Populate(CIhmProjetDoc& doc)
     doc.SetComment(QStringLiteral("Station de pompage"));
     doc.GetHisto().Add(new CBaseHisto(1, {QStringLiteral("12/12/26"), QStringLiteral("A. B."), QStringLiteral("1.1"),
                                           QStringLiteral("création")}));
-    MarkLabels(doc.GetLabelTable());
+    MarkLabels(*doc.GetLabelTable());
     doc.GetMetierVariables(9, 3).values = {7, 8, 9};
     doc.SetMetierVariableFlag(9, 1);
     doc.GetMetierVariables(2, 1).values = {0xDEADBEEF};
     doc.SetNextMetierKey(12);
-    auto* graph = static_cast<FileGraph*>(doc.GetGraphe());
+    auto* graph = static_cast<FileGraph*>(doc.GetDocGraph());
     graph->record.marker = 0xC0FFEE;
     graph->record.macroNumbers = {0xFB01, 0xFB02};
     static_cast<TaggedSection*>(doc.GetFileSection(DocSection::kCarteFille))->text = QStringLiteral("GPRS");
@@ -66,7 +66,7 @@ TEST_F(DocFileTest, SavedFileStartsWithTheHeaderAndReadsBackByteForByte)
     ASSERT_TRUE(opened);
     EXPECT_EQ(read->GetComment(), QStringLiteral("Station de pompage"));
     EXPECT_EQ(read->GetHisto().GetCount(), 1);
-    EXPECT_TRUE(HasLabelMark(read->GetLabelTable()));
+    EXPECT_TRUE(HasLabelMark(*read->GetLabelTable()));
     EXPECT_EQ(read->GetMetierVariables(9, 0).values, (std::vector<std::uint32_t>{7, 8, 9}));
     EXPECT_EQ(read->GetMetierVariableFlag(9), 1u);
     EXPECT_EQ(read->GetMetierVariableFlag(2), 0u);
@@ -216,7 +216,7 @@ TEST_F(DocFileTest, OlderFormatVersionsReadThroughTheirOwnLayouts)
         {"v19 with empty old directories", v19, [](CIhmProjetDoc& d) { EXPECT_EQ(d.GetHisto().GetCount(), 1); }},
         {"v56 labels, odd summer-time size", v56,
          [](CIhmProjetDoc& d) {
-             EXPECT_TRUE(HasLabelMark(d.GetLabelTable()));
+             EXPECT_TRUE(HasLabelMark(*d.GetLabelTable()));
              EXPECT_EQ(d.GetSummerTime(), (std::array<std::uint8_t, 6>{0, 0, 3, 5, 10, 5}));
          }},
         {"family 3", k5, [](CIhmProjetDoc& d) { EXPECT_EQ(d.GetSaveWarning(), 37649u); }},
@@ -355,9 +355,9 @@ TEST_F(DocFileTest, FailedSaveKeepsTheOldFile)
     const Case cases[] = {
         {"section throws", [](CIhmProjetDoc& d) { static_cast<TaggedSection*>(d.GetFileSection(DocSection::kPrintInfo))->throwOnStore = true; },
          [] {}, 37199},
-        {"graph throws", [](CIhmProjetDoc& d) { static_cast<FileGraph*>(d.GetGraphe())->record.throwOnStore = true; },
+        {"graph throws", [](CIhmProjetDoc& d) { static_cast<FileGraph*>(d.GetDocGraph())->record.throwOnStore = true; },
          [] {}, 37199},
-        {"section missing", [](CIhmProjetDoc& d) { static_cast<FileGraph*>(d.GetGraphe())->withFile = false; },
+        {"section missing", [](CIhmProjetDoc& d) { static_cast<FileGraph*>(d.GetDocGraph())->withFile = false; },
          [] {}, 37095},
     };
     for (const Case& c : cases) {

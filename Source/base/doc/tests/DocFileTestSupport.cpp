@@ -79,14 +79,7 @@ int FakeDerivedHost::CheckedCompile(CIhmProjetDoc&, std::uint32_t command)
     return compileResult;
 }
 
-bool FakeDerivedHost::BuildMetierTable(CIhmProjetDoc&, std::vector<std::uint8_t>& table)
-{
-    table.assign(kDocMetierTableSize, 0xFF);
-    table[0] = 0;
-    return binariesOk;
-}
-
-int FakeDerivedHost::LoadMetier(std::uint32_t destination, const std::uint8_t* table)
+int FakeDerivedHost::LoadMetier(std::uint32_t destination, const std::uint8_t* table, const CDevVexa&)
 {
     calls << QStringLiteral("metier %1").arg(destination);
     metierCount = table[0];
@@ -114,7 +107,7 @@ int FakeDerivedHost::ModifierLangue(std::uint32_t destination, std::uint8_t lang
     return 1;
 }
 
-int FakeDerivedHost::SaveToFile(std::uint32_t destination, const QString& path)
+int FakeDerivedHost::SaveToFile(std::uint32_t destination, const QString& path, const CDevVexa&, std::uint8_t)
 {
     calls << QStringLiteral("save %1").arg(destination);
     QFile file(path);

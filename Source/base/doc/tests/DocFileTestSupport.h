@@ -85,21 +85,19 @@ class FakeDerivedHost : public IDocDerivedHost {
 public:
     int CheckedCompile(CIhmProjetDoc&, std::uint32_t command) override;
     // A table without plug-ins, or a refused binary.
-    bool BuildMetierTable(CIhmProjetDoc&, std::vector<std::uint8_t>& table) override;
-    void SetCommVariant(std::int32_t variant) override { commVariant = variant; }
-    int LoadMetier(std::uint32_t destination, const std::uint8_t* table) override;
+    bool BuildMetierTable(CIhmProjetDoc&, DocMetierTable&) override { return binariesOk; }
+    int LoadMetier(std::uint32_t destination, const std::uint8_t* table, const CDevVexa&) override;
     int WriteProgramme(std::uint32_t destination, const std::uint8_t* image, CIhmProjetDoc&, bool withCommunication,
                        const std::uint8_t*) override;
     int WriteHeureEte(std::uint32_t destination, const std::uint8_t* record) override;
     int ModifierLangue(std::uint32_t destination, std::uint8_t language) override;
     // Writes a marker file naming the destination.
-    int SaveToFile(std::uint32_t destination, const QString& path) override;
+    int SaveToFile(std::uint32_t destination, const QString& path, const CDevVexa&, std::uint8_t) override;
     std::uint8_t GetPanelLanguage() override { return 3; }
     QString GetProgramFolder() override { return QStringLiteral("/opt/k52/bin/"); }
 
     int compileResult = 0;
     bool binariesOk = true;
-    std::int32_t commVariant = -1;
     QStringList calls;
     QByteArray imageHead;  // the first 128 bytes given to WriteProgramme
     QByteArray summerRecord;
@@ -146,7 +144,7 @@ protected:
 
     // A new document with the file sections and a graph that has a file part.
     std::unique_ptr<CIhmProjetDoc> NewFileDocument();
-    FileGraph& Graph(CIhmProjetDoc& doc) { return *static_cast<FileGraph*>(doc.GetGraphe()); }
+    FileGraph& Graph(CIhmProjetDoc& doc) { return *static_cast<FileGraph*>(doc.GetDocGraph()); }
     TaggedSection& Section(CIhmProjetDoc& doc, DocSection section)
     {
         return *static_cast<TaggedSection*>(doc.GetFileSection(section));

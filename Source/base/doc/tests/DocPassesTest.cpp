@@ -5,6 +5,8 @@
 
 #include "dev/DevModeFonc.h"
 #include "dev/DevRemarqElem.h"
+#include "fct/FctBase.h"
+#include "fct/FctGestModele.h"
 
 #include <set>
 
@@ -73,6 +75,39 @@ TEST_F(PassesTest, OperatingModeRules)
     EXPECT_EQ(doc->GetModeRules().at(12).kind, 2);
     EXPECT_EQ(doc->GetModeRules().at(12).limit, 1);
     EXPECT_EQ(doc->GetModeRules().size(), 6u);
+}
+
+// The rules of the mode checked last hold for the blocks placed afterwards:
+// a forbidden type and a type past its limit come in with a load error.
+TEST_F(PassesTest, OperatingModeRulesReachTheUsageRecords)
+{
+    CFctGestModele& palette = CFctGestModele::Instance();
+    for (std::uint16_t type : {4310, 4311, 4312})
+        palette.AddFonction(CFctGestFonction::CreateFonction(type));
+    auto controller = MakeDocController("VX12", 12);
+    CDevModeFonc& mode = controller->AddOperatingMode();
+    mode.number = 2;
+    mode.AddRemarqBloc(4310, 1, 0);
+    mode.AddRemarqBloc(4311, 2, 1);
+    controller->SelectOperatingMode(2);
+    CIhmProjetDoc doc(nullptr, std::make_unique<FakeUndo>());
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.SetController(std::move(controller));
+    CIhmProjetDoc::BlockList forbidden, second;
+    doc.CollectOperatingModeBlocks(*doc.GetController()->GetOperatingMode(), forbidden, second);
+
+    auto* graph = static_cast<CFctGestFonction*>(doc.GetBlockList());
+    auto place = [&](std::uint16_t type) {
+        CFctBase* block = CFctGestFonction::CreateFonction(type);
+        graph->InsertFonction(block, true, 0);
+        return block->HasLoadError();
+    };
+    EXPECT_TRUE(place(4310));
+    EXPECT_FALSE(place(4311));
+    EXPECT_TRUE(place(4311));
+    EXPECT_FALSE(place(4312));
+    EXPECT_FALSE(place(4312));
+    palette.DeleteAll();
 }
 
 TEST_F(PassesTest, CommunicationSettingsForbidModbusAndTcpBlocks)
@@ -153,9 +188,11 @@ TEST_F(PassesTest, MetierBlocksFollowTheExtensions)
     EXPECT_EQ(graph->metiers[0]->type, 7);
     EXPECT_EQ(graph->metiers[0]->address, 2);  // place 3
     EXPECT_EQ(ext->GetBlock(), graph->metiers[0]->GetObject());
-    EXPECT_EQ(doc->FindMetierType(7, 0x102), ext);
-    EXPECT_EQ(doc->FindMetierType(0, 2), ext);
-    EXPECT_EQ(doc->FindMetierType(8, 2), nullptr);
+    EXPECT_EQ(doc->FindMetierExtension(7, 0x102), ext);
+    EXPECT_EQ(doc->FindMetierExtension(0, 2), ext);
+    EXPECT_EQ(doc->FindMetierExtension(8, 2), nullptr);
+    EXPECT_TRUE(doc->FindMetierType(7, 2));
+    EXPECT_FALSE(doc->FindMetierType(8, 2));
 
     doc->SyncMetierBlocks();
     EXPECT_EQ(graph->created, 1);

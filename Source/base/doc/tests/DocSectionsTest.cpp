@@ -149,9 +149,9 @@ TEST_F(DocSectionsTest, LoaderImagesOfTheDocument)
     carteFille.SetFromImage(received);
     EXPECT_EQ(doc->GetCarteFille()->Recipients().RecipientCount, 1);
 
-    CDocLabelTableImage labels(doc->GetLabelTable());
-    EXPECT_EQ(labels.Image(), doc->GetLabelTable().GetData());
+    CDocLabelTableImage labels(*doc->GetLabelTable());
+    EXPECT_EQ(labels.Image(), doc->GetLabelTable()->GetData());
     std::vector<std::uint8_t> other(CFctLabelTable::kSize, 0x33);
     labels.CopyFrom(other.data());
-    EXPECT_EQ(doc->GetLabelTable().GetData()[CFctLabelTable::kSize - 1], 0x33);
+    EXPECT_EQ(doc->GetLabelTable()->GetData()[CFctLabelTable::kSize - 1], 0x33);
 }

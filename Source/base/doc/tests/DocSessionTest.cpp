@@ -119,7 +119,7 @@ TEST_F(SessionTest, StartSimulationOrders)
         EXPECT_EQ(monitor->destination, kDocDestSimulator);
         // The simulation's plug-in entry: type, descriptor and library index.
         const std::vector<std::uint8_t>& table = orders.loadedMetier;
-        ASSERT_EQ(table.size(), kDocMetierTableBytes);
+        ASSERT_EQ(table.size(), kPluginTableBytes);
         EXPECT_EQ(table[0], 1);
         EXPECT_EQ(table[4] | table[5] << 8, 0x1234);
         EXPECT_EQ(table[4 + 19462], 7);
@@ -393,6 +393,39 @@ TEST_F(SessionTest, FrontPanelRefresh)
         EXPECT_EQ(views.calls.contains(QStringLiteral("FrontFace")), c.shown);
         EXPECT_EQ(orders.log.contains(QStringLiteral("ShowMonitoringError 9 0")), c.reported);
         EXPECT_EQ(sessionFrame.calls.contains(QStringLiteral("post 32811")), c.reported);
+    }
+}
+
+// The commands that change the program wait for edition mode: in a session
+// they are disabled and do nothing; the panel toggles stay available.
+TEST_F(SessionTest, ProgramCommandsAreDisabledOutsideEdition)
+{
+    const std::uint32_t editionOnly[] = {kDocCmdProperties,     kDocCmdPropertiesGeneral, kDocCmdPropertiesConfig,
+                                         kDocCmdPropertiesDate, kDocCmdCommunicationTarget, kDocCmdModuleChoice,
+                                         kDocCmdModuleChoiceLast, kDocCmdRenumberBlocks,  kDocCmdRenumberLinks,
+                                         kDocCmdUndo,           kDocCmdRedo};
+    for (int mode : {kDocModeDebug, kDocModeSimulation, kDocModeEdition}) {
+        SCOPED_TRACE(mode);
+        auto doc = InMode(mode);
+        auto* undo = static_cast<FakeUndo*>(doc->GetUndo());
+        undo->names.clear();
+        for (std::uint32_t id : editionOnly) {
+            const bool undoItem = id == kDocCmdUndo || id == kDocCmdRedo;
+            EXPECT_EQ(doc->IsDocCommandEnabled(id), mode == kDocModeEdition && !undoItem) << id;
+        }
+        for (std::uint32_t id : {kDocCmdTimeProgJumpBar, kDocCmdAnalogInputs, kDocCmdSummaryTable})
+            EXPECT_EQ(doc->IsDocCommandEnabled(id), true) << id;
+
+        // A disabled command is taken and does nothing: no step, no renumbering.
+        const std::uint16_t cycle = doc->GetCycleFactor();
+        EXPECT_TRUE(doc->OnDocCommand(kDocCmdRenumberBlocks));
+        EXPECT_TRUE(doc->OnDocCommand(kDocCmdProperties));
+        EXPECT_EQ(undo->names.empty(), mode != kDocModeEdition);
+        EXPECT_EQ(doc->GetCycleFactor(), cycle);
+        EXPECT_EQ(doc->GetMode(), mode);
+        if (mode != kDocModeEdition) {
+            EXPECT_TRUE(doc->SetMode(kDocModeEdition));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "DocTargetTestSupport.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -132,8 +133,25 @@ bool FakeOrders::EraseSlot(int destination, std::uint16_t type, std::uint16_t ve
 
 bool FakeOrders::LoadMetier(int destination, const std::uint8_t* table, const CDevVexa&, int& result)
 {
-    loadedMetier.assign(table, table + kDocMetierTableBytes);
+    loadedMetier.assign(table, table + kPluginTableBytes);
     return Log("LoadMetier", destination, result);
+}
+
+bool FakeOrders::ModifierLangue(int destination, std::uint8_t language, int& result)
+{
+    log << QStringLiteral("ModifierLangue %1 %2").arg(destination).arg(language);
+    result = 0;
+    return true;
+}
+
+// Writes a marker file naming the destination.
+bool FakeOrders::SaveToFile(int destination, const QString& path, const CDevVexa&, std::uint8_t language,
+                            int& result)
+{
+    log << QStringLiteral("SaveToFile %1 %2").arg(destination).arg(language);
+    QFile file(path);
+    result = file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(destination)) > 0 ? 0 : 1;
+    return result == 0;
 }
 
 bool FakeOrders::ReadTabConf(int destination, DocConfigTable& table, int& result)

@@ -83,6 +83,9 @@ public:
         return Log("ReadDonnees", destination, result);
     }
     bool Ordre74(int destination, int& result) override { return Log("Ordre74", destination, result); }
+    bool ModifierLangue(int destination, std::uint8_t language, int& result) override;
+    bool SaveToFile(int destination, const QString& path, const CDevVexa&, std::uint8_t language,
+                    int& result) override;
     bool StartWriteProgrammeAsync(std::uint8_t* image, const CDevVexa&, bool withBoard,
                                   const std::uint8_t* metierTable, int& status, k52::platform::Event& done) override;
     bool StartReadAndCompareAsync(int destination, std::uint8_t*, const CDevVexa&, bool withBoard, int& status,
@@ -313,7 +316,7 @@ protected:
     // A new document with the session fakes and a controller with a 10 ms
     // base cycle and a maximum factor of 5.
     std::unique_ptr<CIhmProjetDoc> NewSessionDocument(int commVariant = 0);
-    FakeSessionGraph& SessionGraph(CIhmProjetDoc& doc) { return *static_cast<FakeSessionGraph*>(doc.GetGraphe()); }
+    FakeSessionGraph& SessionGraph(CIhmProjetDoc& doc) { return *static_cast<FakeSessionGraph*>(doc.GetDocGraph()); }
 
     FakeCompiler compiler;
     FakeOrders orders;

@@ -232,7 +232,7 @@ protected:
 
     // A new document with a fake graph (and a program table unless told).
     std::unique_ptr<CIhmProjetDoc> NewDocument(bool withTable = true);
-    FakeGraph* Graph(CIhmProjetDoc& doc) { return static_cast<FakeGraph*>(doc.GetGraphe()); }
+    FakeGraph* Graph(CIhmProjetDoc& doc) { return static_cast<FakeGraph*>(doc.GetDocGraph()); }
 
     DocRecordingUi ui;
     FakeAppState state;

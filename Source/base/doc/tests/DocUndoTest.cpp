@@ -145,7 +145,7 @@ TEST_F(DocFileTest, TheDocumentsOwnHistoryRestoresItsSnapshots)
     auto doc = std::make_unique<CIhmProjetDoc>(std::make_unique<FileGraph>());
     ASSERT_TRUE(doc->OnNewDocument());
     doc->SetController(MakeDocController("REF1", 7));
-    auto& graph = static_cast<FileGraph&>(*doc->GetGraphe());
+    auto& graph = static_cast<FileGraph&>(*doc->GetDocGraph());
     auto change = [&](const QString& comment, std::uint32_t marker) {
         const int position = doc->BeginUndoStep(39021);
         ASSERT_GE(position, 0);

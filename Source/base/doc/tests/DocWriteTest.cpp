@@ -320,7 +320,7 @@ TEST_F(WriteTest, PluginSlotsAndBinaries)
         EXPECT_TRUE(orders.log.contains(QStringLiteral("EraseSlot 1 500 0002")));
         if (c.written) {
             EXPECT_TRUE(orders.log.contains(QStringLiteral("LoadMetier 1")));
-            ASSERT_EQ(orders.loadedMetier.size(), kDocMetierTableBytes);
+            ASSERT_EQ(orders.loadedMetier.size(), kPluginTableBytes);
             EXPECT_EQ(orders.loadedMetier[0], 1);
             EXPECT_EQ(orders.loadedMetier[4 + 6 + 5], 5);  // binary byte 5 at entry byte 11
             EXPECT_EQ(defPtr->added, std::vector<std::uint32_t>{c.length});
@@ -331,19 +331,32 @@ TEST_F(WriteTest, PluginSlotsAndBinaries)
     }
 }
 
+// The count lives in byte 0, so a table holds at most 255 entries: the next
+// binary is refused rather than let the count wrap to 0.
 TEST_F(WriteTest, FullPluginTableRefusesTheNextBinary)
 {
     QTemporaryDir dir;
-    DocMetierTable table;
-    for (std::size_t i = 0; i < kDocMetierEntries; ++i)
-        ASSERT_NE(table.AddEntry(), nullptr);
-    EXPECT_EQ(table.AddEntry(), nullptr);
-    FakeMetierDef def;
-    def.binaryPath = WriteBinary(dir, "one", 10, true);
-    auto doc = NewSessionDocument();
-    EXPECT_FALSE(FillMetierBinaries(table, {&def}, *doc->GetController()));
-    EXPECT_EQ(BoxNumbers(ui), std::vector<int>{37185});
-    EXPECT_TRUE(def.added.empty());
+    for (std::uint8_t fill : {0x00, 0xFF}) {
+        SCOPED_TRACE(fill);
+        ui.boxes.clear();
+        DocMetierTable table(fill);
+        EXPECT_EQ(table.Data()[0], 0);
+        EXPECT_EQ(table.Data()[1], fill);
+        for (std::size_t i = 0; i < DocMetierTable::kMaxEntries; ++i) {
+            std::uint8_t* entry = table.AddEntry();
+            ASSERT_EQ(entry, table.Data() + kPluginTableHeader + i * kPluginEntryBytes);
+        }
+        EXPECT_EQ(table.Data()[0], 255);
+        EXPECT_EQ(table.Count(), 255u);
+        EXPECT_EQ(table.AddEntry(), nullptr);
+        EXPECT_EQ(table.Data()[0], 255);
+        FakeMetierDef def;
+        def.binaryPath = WriteBinary(dir, "one", 10, true);
+        auto doc = NewSessionDocument();
+        EXPECT_FALSE(FillMetierBinaries(table, {&def}, *doc->GetController()));
+        EXPECT_EQ(BoxNumbers(ui), std::vector<int>{37185});
+        EXPECT_TRUE(def.added.empty());
+    }
 }
 
 TEST_F(WriteTest, Compare)

@@ -19,7 +19,7 @@ TEST_F(ProjetDocTest, NewDocumentDefaults)
     EXPECT_EQ(doc->GetMode(), kDocModeEdition);
     EXPECT_EQ(doc->GetSimuState(), kDocSimuNone);
     EXPECT_EQ(doc->GetLastRunState(), 22);
-    EXPECT_EQ(doc->GetProgramType(), 2u);
+    EXPECT_EQ(doc->GetProgramType(), 2);
     EXPECT_EQ(doc->GetCompileOption(), 2u);
     EXPECT_EQ(doc->GetSummerTime(), (std::array<std::uint8_t, 6>{0, 0, 3, 5, 10, 5}));
     EXPECT_EQ(doc->GetFileDateStatus(), kDocFileDateNone);
@@ -33,7 +33,7 @@ TEST_F(ProjetDocTest, NewDocumentDefaults)
 
     // The label table starts blank and belongs to the document.
     std::vector<LABEL_RECORD> records(24);
-    doc->GetLabelTable().GetSection(kLabelDatalog, 0, records.data(), false);
+    doc->GetLabelTable()->GetSection(kLabelDatalog, 0, records.data(), false);
     EXPECT_TRUE(AreLabelRecordsBlank(records.data(), 24));
 }
 
@@ -109,7 +109,7 @@ TEST_F(ProjetDocTest, PluginSlots)
     EXPECT_EQ(doc->GetFreeSlotsMetier(), 2);
     EXPECT_FALSE(doc->ReserveSlotsMetier(3));
     EXPECT_EQ(doc->GetFreeSlotsMetier(), 2);
-    EXPECT_TRUE(doc->ReleaseSlotsMetier(1));
+    doc->ReleaseSlotsMetier(1);
     EXPECT_EQ(doc->GetFreeSlotsMetier(), 3);
     frame.calls.clear();
     doc->OnProgramChanged();
@@ -329,8 +329,8 @@ TEST_F(ProjetDocTest, LabelFileFollowsTheDocumentPath)
     std::vector<LABEL_RECORD> records(24);
     for (auto& r : records)
         TextToLabelRecord({QStringLiteral("x"), 0, QString(), 0}, r);
-    first->GetLabelTable().SetSection(kLabelDatalog, 0, records.data(), true);
-    second->GetLabelTable().SetSection(kLabelXWin, 2, records.data(), true);
+    first->GetLabelTable()->SetSection(kLabelDatalog, 0, records.data(), true);
+    second->GetLabelTable()->SetSection(kLabelXWin, 2, records.data(), true);
     EXPECT_TRUE(QFile::exists(state.userFolder + QStringLiteral("vexa_Pump_label.xml")));
     EXPECT_TRUE(QFile::exists(state.userFolder + QStringLiteral("vexa_Tank_label.xml")));
     EXPECT_FALSE(QFile::exists(state.userFolder + QStringLiteral("vexa_Default_label.xml")));
@@ -364,6 +364,77 @@ TEST_F(ProjetDocTest, DevicesReadTheActiveDocument)
     EXPECT_EQ(settings.summerWeek, 5);
     EXPECT_EQ(settings.winterMonth, 10);
     EXPECT_EQ(settings.winterWeek, 5);
+}
+
+// What the blocks ask of their document comes from its own state, through
+// the interface they know it by.
+TEST_F(ProjetDocTest, AnswersTheProgramModel)
+{
+    auto owned = NewDocument();
+    CIhmProjetDoc& doc = *owned;
+    IFctDocument& asBlocks = doc;
+    IBaseDocument& asLoader = doc;
+    ASSERT_NE(asBlocks.GetModeFonc(), nullptr);
+    EXPECT_EQ(asBlocks.GetLabelTable(), doc.GetLabelTable());
+    EXPECT_EQ(asBlocks.GetControllerDescription(), doc.GetController());
+    EXPECT_EQ(asBlocks.GetControllerRecord(), &doc.GetController()->Record());
+    EXPECT_EQ(asBlocks.ScrambleProgramPassword(asBlocks.ScrambleProgramPassword(1234)), 1234);
+    EXPECT_EQ(asBlocks.ScrambleProgramPassword(0), kDocNoMacroPassword);
+
+    // The program's cycle: the controller's base cycle times the factor.
+    doc.GetController()->Record().Temps.IncrementCycleBaseK7 = 10;
+    doc.GetProgramTable()->Header.Cycle = 3;
+    EXPECT_EQ(asBlocks.GetProgramCycleMs(), 30u);
+    doc.GetController()->Record().HardwareCode = 0x42;
+    EXPECT_EQ(asBlocks.GetDeviceDescriptionByte(), 0x42);
+    for (const auto& [clock, keyboard] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}}) {
+        doc.GetController()->hardClock = clock;
+        doc.GetController()->keyboardDisplay = keyboard;
+        EXPECT_EQ(asBlocks.HasControllerCapability(QStringLiteral("HARD_CLOCK")), clock == 1);
+        EXPECT_EQ(asBlocks.HasControllerCapability(QStringLiteral("KEYBOARD_DISPLAY")), keyboard == 1);
+        EXPECT_FALSE(asBlocks.HasControllerCapability(QStringLiteral("ANYTHING")));
+    }
+
+    // Flags and counters.
+    EXPECT_EQ(asBlocks.IncrementPluginInstanceCounter(), 1u);
+    EXPECT_EQ(asBlocks.IncrementPluginInstanceCounter(), 2u);
+    EXPECT_EQ(doc.GetNextMetierKey(), 2u);
+    asBlocks.SetBatchUpdating(true);
+    EXPECT_TRUE(doc.IsToolbarFrozen());
+    asBlocks.SetBatchUpdating(false);
+    EXPECT_FALSE(doc.IsToolbarFrozen());
+    asBlocks.SetCompiledImageStale();
+    EXPECT_TRUE(doc.IsChangedSinceCompile());
+    asBlocks.SetParamsSent(true);
+    EXPECT_TRUE(doc.AreParamsSent());
+    EXPECT_FALSE(asBlocks.IsBuildingMacro());
+    doc.SetBuildingMacro(true);
+    EXPECT_TRUE(asBlocks.IsBuildingMacro());
+    doc.SetModifiedFlag(false);
+    asBlocks.SetModifiedFlag();
+    EXPECT_TRUE(doc.IsModified());
+    doc.SetDateFormat(2);
+    EXPECT_EQ(asBlocks.GetDateFormat(), 2);
+
+    // The program model's own compiles read the same project.
+    IFctCompileHost& compileHost = doc.GetCompileHost();
+    doc.SetCompileOption(1);
+    EXPECT_EQ(compileHost.GetCompileOption(), 1);
+    EXPECT_EQ(compileHost.GetControllerDescription(), &doc.GetController()->Record());
+    EXPECT_EQ(compileHost.GetExtension(2), nullptr);
+
+    // Without a controller every answer is the empty one.
+    doc.SetController(nullptr);
+    EXPECT_EQ(compileHost.GetControllerDescription(), nullptr);
+    EXPECT_EQ(compileHost.GetDevice(0), nullptr);
+    EXPECT_EQ(asBlocks.GetProgramCycleMs(), 0u);
+    EXPECT_EQ(asBlocks.GetControllerRecord(), nullptr);
+    EXPECT_EQ(asBlocks.GetDeviceDescriptionByte(), 0);
+    EXPECT_FALSE(asBlocks.HasControllerCapability(QStringLiteral("HARD_CLOCK")));
+    EXPECT_FALSE(asBlocks.FindMetierType(0, 0));
+    // The fake graph offers nothing to the object loader.
+    EXPECT_EQ(asLoader.GetGraphe(), nullptr);
+    EXPECT_EQ(asLoader.AllocateMacroKey({}), kBaseNoMacroKey);
 }
 
 }  // namespace

@@ -184,8 +184,8 @@ TEST_F(WorkshopFixture, OpenAsksForAProjectAndAnUnreadableOneLeavesTheRecentFile
     EXPECT_TRUE(Documents().empty());
 }
 
-// Saving before the program's parts can be written: refused with a
-// message, the project stays modified and keeps its name.
+// A save whose file cannot be written (its folder is missing): refused with
+// a message, the project stays modified and keeps its name.
 TEST_F(WorkshopFixture, ASaveThatFailsKeepsTheProjectModified)
 {
     ASSERT_TRUE(workshop->Create());
@@ -198,14 +198,14 @@ TEST_F(WorkshopFixture, ASaveThatFailsKeepsTheProjectModified)
         asked = true;
         EXPECT_FALSE(choice.open);
         EXPECT_EQ(choice.defaultSuffix, QStringLiteral("pk7"));
-        choice.fileName = folder.filePath(QStringLiteral("Pompe.pk7"));
+        choice.fileName = folder.filePath(QStringLiteral("absent/Pompe.pk7"));
         return true;
     });
     ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSave));
     EXPECT_TRUE(asked) << "an untitled project asks for its name";
     EXPECT_TRUE(static_cast<k52::ui::Document*>(project)->IsModified());
     EXPECT_EQ(project->GetTitle(), QStringLiteral("SansTitre1"));
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Pompe.pk7"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("absent/Pompe.pk7"))));
     ASSERT_FALSE(host.shown().empty());
     EXPECT_TRUE(host.shown().back().text.contains(QStringLiteral("Pompe.pk7")));
 }

@@ -15,7 +15,9 @@
 #include <vector>
 
 class CBaseBuffer;
+class CDevVexa;
 class CIhmProjetDoc;
+class DocMetierTable;
 class IBaseDocument;
 
 // The sections that other subsystems serialise themselves.
@@ -72,29 +74,27 @@ public:
     virtual void WriteRecentFiles() = 0;
 };
 
-// What the files written beside the project need: the compile and the
-// loader's file orders.
+// What the files written beside the project need: the compile, the plug-in
+// table and the loader's file orders (CDocDerivedHost over the document's
+// own compile and the loader orders of the process).
 class IDocDerivedHost {
 public:
     virtual ~IDocDerivedHost() = default;
     // The compile with the communication checks; 0 on success.
     virtual int CheckedCompile(CIhmProjetDoc& document, std::uint32_t command) = 0;
-    // The plug-in table of the files beside the project: 5296388 bytes filled
-    // with 0xFF, the entry count at byte 0, and in each entry the binary of a
-    // plug-in library for the controller's firmware family, filled by the
-    // same function as the write's table; false when a binary cannot be
-    // read, is too long, has a bad checksum or finds the table full.
-    virtual bool BuildMetierTable(CIhmProjetDoc& document, std::vector<std::uint8_t>& table) = 0;
-    // The loader's destination for the file orders, and its communication
-    // variant.
-    virtual void SetCommVariant(std::int32_t variant) = 0;
-    // Orders with the XML-file destination (7); 1 on success.
-    virtual int LoadMetier(std::uint32_t destination, const std::uint8_t* table) = 0;
+    // Fills the binary of every plug-in library for the controller's firmware
+    // family into the table, with the same function as the write; false when
+    // a binary cannot be read, is too long, has a bad checksum or finds the
+    // table full.
+    virtual bool BuildMetierTable(CIhmProjetDoc& document, DocMetierTable& table) = 0;
+    // Orders with a file destination; 1 on success.
+    virtual int LoadMetier(std::uint32_t destination, const std::uint8_t* table, const CDevVexa& controller) = 0;
     virtual int WriteProgramme(std::uint32_t destination, const std::uint8_t* image, CIhmProjetDoc& document,
                                bool withCommunication, const std::uint8_t* metierTable) = 0;
     virtual int WriteHeureEte(std::uint32_t destination, const std::uint8_t* record) = 0;
     virtual int ModifierLangue(std::uint32_t destination, std::uint8_t language) = 0;
-    virtual int SaveToFile(std::uint32_t destination, const QString& path) = 0;
+    virtual int SaveToFile(std::uint32_t destination, const QString& path, const CDevVexa& controller,
+                           std::uint8_t language) = 0;
     // The application's panel language byte and program folder.
     virtual std::uint8_t GetPanelLanguage() = 0;
     virtual QString GetProgramFolder() = 0;

@@ -12,6 +12,7 @@
 
 class CBaseObjet;
 class CIhmProjetDoc;
+class IFctBlockList;
 class IDocMacroView;
 class IDocGraphFile;
 
@@ -74,6 +75,18 @@ public:
     // Deletes blocks with their links and graphics.
     virtual void DeleteBlocks(const std::vector<IDocBlock*>& blocks) = 0;
     virtual bool HasMacroBlocks() = 0;
+
+    // --- what the object loader and the blocks ask of the program (a graph
+    // without them has none) ---------------------------------------------------------
+    // The graph object (kind 0x20000007).
+    virtual CBaseObjet* GetObject() { return nullptr; }
+    virtual IFctBlockList* GetBlockList() { return nullptr; }
+    // The macro definition with that key (0xFB00 | n).
+    virtual CBaseObjet* FindMacroDef(std::uint16_t /*key*/) { return nullptr; }
+    virtual CBaseObjet* FindBlockByNumber(std::uint16_t /*number*/) { return nullptr; }
+    // The first key that neither the graph nor the reserved keys use; 0xFB83
+    // when none is left.
+    virtual std::uint16_t AllocateMacroKey(const std::vector<std::uint16_t>& /*reserved*/) { return 0xFB83; }
 
     // --- project file: the graph section, null when the graph has none.
     virtual IDocGraphFile* GetFile() { return nullptr; }

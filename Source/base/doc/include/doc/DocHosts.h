@@ -23,6 +23,7 @@ class CBaseObjet;
 class CDevExtension;
 class CDevVexa;
 class CIhmProjetDoc;
+class IFctBlockList;
 
 namespace k52::platform {
 class Event;
@@ -91,6 +92,19 @@ public:
     // Every diagram view rebuilds its layout and is redrawn, the edit frame
     // refreshes its title (after a save).
     virtual void RefreshAfterSave() {}
+
+    // --- what the object loader and the blocks ask of the views (a host
+    // without them has none) ----------------------------------------------------------
+    // The object part of an existing window: the edit view (0x10000001), the
+    // front-face bar (0x10000004) or the parameter view (0x10000100).
+    virtual CBaseObjet* GetWindowObjectPart(std::uint32_t /*kind*/) { return nullptr; }
+    // A macro view loaded into the supervision view: its initial update.
+    virtual void InitialUpdateMacroView(CBaseObjet* /*viewPart*/) {}
+    virtual void RebuildAnalogInputSliders() {}
+    // The edit frame's block list view, when it is the active view.
+    virtual void RefreshBlockListView() {}
+    // The macro definition shown in the macro view.
+    virtual IFctBlockList* GetEditedMacroDef() { return nullptr; }
 };
 
 // The dialogs the document runs; each is given its data and gives back the

@@ -48,6 +48,9 @@ public:
     bool InitEtMarche(int destination, int& result) override;
     bool ReadDonnees(int destination, const CDevVexa& controller, int& result) override;
     bool Ordre74(int destination, int& result) override;
+    bool ModifierLangue(int destination, std::uint8_t language, int& result) override;
+    bool SaveToFile(int destination, const QString& path, const CDevVexa& controller, std::uint8_t language,
+                    int& result) override;
     bool StartWriteProgrammeAsync(std::uint8_t* image, const CDevVexa& controller, bool withBoard,
                                   const std::uint8_t* metierTable, int& status,
                                   k52::platform::Event& done) override;

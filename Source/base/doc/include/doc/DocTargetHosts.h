@@ -41,9 +41,6 @@ inline constexpr int kDocDestMonitor = 5;
 inline constexpr std::size_t kDocSlotListBytes = 2178;
 inline constexpr std::size_t kDocSlotEntryBytes = 8;
 inline constexpr std::size_t kDocMonitorDataBytes = 92160;
-inline constexpr std::size_t kDocMetierEntries = 272;
-inline constexpr std::size_t kDocMetierEntryBytes = 19472;
-inline constexpr std::size_t kDocMetierTableBytes = 4 + kDocMetierEntries * kDocMetierEntryBytes;
 
 using DocSlotList = std::array<std::uint8_t, kDocSlotListBytes>;
 using DocConfigTable = std::array<std::uint8_t, kConfigurationTableBytes>;
@@ -77,6 +74,12 @@ public:
     virtual bool InitEtMarche(int destination, int& result) = 0;
     virtual bool ReadDonnees(int destination, const CDevVexa& controller, int& result) = 0;
     virtual bool Ordre74(int destination, int& result) = 0;
+    // The panel language of what the loader holds for a destination.
+    virtual bool ModifierLangue(int destination, std::uint8_t language, int& result) = 0;
+    // Writes what the loader holds for a file destination (6 the controller
+    // image file, 7 the XML application file) into a file.
+    virtual bool SaveToFile(int destination, const QString& path, const CDevVexa& controller, std::uint8_t language,
+                            int& result) = 0;
 
     // The long operations on loader workers; false when the worker did not
     // start. `status` and the buffers must stay valid until `done` is set.
@@ -295,6 +298,9 @@ struct DocTargetServices {
     std::function<std::unique_ptr<CDevVexa>(const DocIdentity&)> describeTarget;
     // The PC's local time; none: the system clock.
     std::function<QDateTime()> now;
+    // The image buffer of the loader bridge of the current session
+    // (92160 bytes); none, or null from it: none.
+    std::function<std::uint8_t*()> loaderImage;
 };
 
 void SetDocTargetServices(const DocTargetServices& services);

@@ -6,6 +6,7 @@
 #include "doc/DocTargetHosts.h"
 
 #include "CodeImage.h"
+#include "PluginTable.h"
 
 #include <QDateTime>
 
@@ -15,7 +16,6 @@
 #include <vector>
 
 class CDevVexa;
-
 
 // The leading and last bytes of the summer-time record: 0 for a target, 0xFF
 // in the derived files of a save.
@@ -42,21 +42,21 @@ void WriteLabelMode(std::uint8_t* image, bool withLabel);
 // 567 for the Ethernet variant, at 659 otherwise.
 void CopyNetworkSettings(std::uint8_t* image, const DocConfigTable& table, bool ethernet);
 
-// The plug-in table handed to the loader: the entry count (a u32, so that
-// all 272 entries can be counted; its first byte is the count below 256),
-// then the entries.
+// The plug-in table handed to the loader (PluginTable.h): the entry count in
+// byte 0, then the entries. One count byte counts at most 255 entries, so a
+// table refuses the 256th rather than let the count wrap.
 class DocMetierTable {
 public:
-    static constexpr std::size_t kBinaryOffset = 6;
-    static constexpr std::size_t kBinaryCapacity = 19456;  // up to the descriptor
-    static constexpr std::size_t kDescriptorOffset = 19462;
-    static constexpr std::size_t kLibraryOffset = 19468;
+    static constexpr std::size_t kMaxEntries = 255;
+    static_assert(kMaxEntries <= kPluginTableEntries);
 
-    DocMetierTable();
+    // Every byte `fill` but the count (0): 0 for a transfer, 0xFF in the files
+    // beside a project.
+    explicit DocMetierTable(std::uint8_t fill = 0);
     std::uint8_t* Data() { return m_bytes.data(); }
     const std::uint8_t* Data() const { return m_bytes.data(); }
-    std::size_t Count() const;
-    // The next free entry, zeroed and counted; null when the table is full.
+    std::size_t Count() const { return m_bytes[0]; }
+    // The next free entry, counted; null when the table is full.
     std::uint8_t* AddEntry();
 
 private:

@@ -5,14 +5,17 @@
 // frames and dialogs are reached through the hosts of doc/DocHosts.h.
 #pragma once
 
+#include "base/BaseDocument.h"
 #include "base/BaseGestObjet.h"
 #include "base/BaseHisto.h"
 #include "base/FctLabelTable.h"
 #include "doc/DocCommands.h"
+#include "doc/DocCompileHost.h"
 #include "doc/DocFileSections.h"
 #include "doc/DocGraph.h"
 #include "doc/DocHosts.h"
 #include "doc/DocProgramConfig.h"
+#include "fct/FctServices.h"
 #include "platform/DocumentBase.h"
 
 #include <QDateTime>
@@ -29,6 +32,7 @@
 class CDevVexa;
 class CDevExtension;
 class CDevModeFonc;
+class CFctModeFonc;
 class CFctMacroDef;
 class CBaseBuffer;
 class CGfxGestBitmap;
@@ -56,7 +60,12 @@ inline constexpr int kDocFileDateValid = 0;
 inline constexpr int kDocFileDateInvalid = 1;
 inline constexpr int kDocFileDateNone = 2;
 
-class CIhmProjetDoc : public k52::platform::DocumentBase, public ILabelTableOwner {
+// The program's document as the object loader (IBaseDocument) and the blocks
+// (IFctDocument) see it.
+class CIhmProjetDoc : public k52::platform::DocumentBase,
+                      public ILabelTableOwner,
+                      public IBaseDocument,
+                      public IFctDocument {
 public:
     // Per-instance values of a plug-in block.
     struct MetierVariables {
@@ -64,8 +73,8 @@ public:
         std::uint32_t flag = 0;
     };
 
-    // The graph is given by its subsystem (null: none); without a history
-    // given, the document keeps its own snapshots.
+    // Without a graph given the document owns the program model's graph
+    // (CDocFctGraph); without a history given, it keeps its own snapshots.
     explicit CIhmProjetDoc(std::unique_ptr<IDocGraph> graph = nullptr, std::unique_ptr<IDocUndo> undo = nullptr);
     ~CIhmProjetDoc() override;
     CIhmProjetDoc(const CIhmProjetDoc&) = delete;
@@ -79,23 +88,23 @@ public:
     void OnCloseDocument() override;
 
     // --- accessors -----------------------------------------------------------------
-    IDocGraph* GetGraphe() const { return m_graph.get(); }
+    IDocGraph* GetDocGraph() const { return m_graph.get(); }
     ProgramTable* GetProgramTable() const;
     CBaseGestObjet& GetHisto() { return m_histo; }
-    CFctLabelTable& GetLabelTable() { return m_labels; }
+    CFctLabelTable* GetLabelTable() override { return &m_labels; }
     CDevVexa* GetController() const { return m_controller.get(); }
     // Takes another description (or none).
     void SetController(std::unique_ptr<CDevVexa> controller);
     std::uint8_t* GetImage() const { return m_image ? m_image->data() : nullptr; }
     std::uint8_t* GetResult() const { return m_result ? m_result->data() : nullptr; }
-    IDocMonitorThread* GetMonitor() const { return m_monitor.get(); }
+    IDocMonitorThread* GetMonitorThread() const { return m_monitor.get(); }
     void SetViews(IDocViews* views) { m_views = views; }
     IDocViews* GetViews() const { return m_views; }
 
-    int GetMode() const { return m_mode; }
+    int GetMode() const override { return m_mode; }
     int GetSimuState() const { return m_simuState; }
     void SetSimuState(int state);
-    std::uint32_t GetProgramType() const { return m_programType; }
+    int GetProgramType() const override { return static_cast<int>(m_programType); }
     int GetLastRunState() const { return m_lastRunState; }
     std::uint32_t GetCompileOption() const { return m_compileOption; }
     int GetFileDateStatus() const { return m_fileDateStatus; }
@@ -105,8 +114,8 @@ public:
     void SetImportDocument(bool import) { m_import = import; }
     bool IsFrontPanelDocument() const { return m_frontPanel; }
     void SetFrontPanelDocument(bool frontPanel) { m_frontPanel = frontPanel; }
-    bool SetBusy(bool busy);
-    bool IsBusy() const { return m_busy; }
+    bool SetBusy(bool busy) override;
+    bool IsBusy() const override { return m_busy; }
     bool IsChangedSinceCompile() const { return m_changedSinceCompile; }
     bool IsToolbarFrozen() const { return m_toolbarFrozen; }
     void SetToolbarFrozen(bool frozen) { m_toolbarFrozen = frozen; }
@@ -119,23 +128,24 @@ public:
     QString GetProjectVersion() const;
     QString GetComment() const { return m_comment; }
     void SetComment(const QString& comment) { m_comment = comment; }
-    int GetDateFormat() const;
+    int GetDateFormat() const override;
     void SetDateFormat(int format);
     std::uint16_t GetCycleFactor() const;
     std::uint16_t GetMacroPassword() const;
     void SetMacroPassword(std::uint16_t stored);
-    int GetPerfCategory() const;
+    int GetPerfCategory() const override;
     int GetNbSlotsMetier() const;
-    int GetFreeSlotsMetier() const;
-    bool ReserveSlotsMetier(int count);
-    bool ReleaseSlotsMetier(int count);
+    int GetFreeSlotsMetier() const override;
+    bool ReserveSlotsMetier(int count) override;
+    void ReleaseSlotsMetier(int count) override;
     void ShowSlotsMetier();
-    void OnProgramChanged();
+    void OnProgramChanged() override;
     void SendEditionMode();
     void SwitchToEdition();
     QString FormatTitle() const;
     // Every diagram view, optionally invalidated and relaid out.
     void RedrawViews(bool invalidate, bool relayout);
+    void RedrawViews() override { RedrawViews(false, false); }
 
     MetierVariables& GetMetierVariables(std::uint32_t key, std::uint32_t count);
     void RemoveMetierVariables(std::uint32_t key, bool erase);
@@ -202,6 +212,43 @@ public:
     // After an undo restored a snapshot: title, macro list, edit frame.
     void RefreshAfterUndo();
 
+
+    // --- IBaseDocument: what the object loader fills -----------------------------
+    CBaseObjet* GetGraphe() override;
+    CBaseObjet* GetWindowObjectPart(std::uint32_t kind) override;
+    CBaseObjet* CreateMacroView() override;
+    void InitialUpdateMacroView(CBaseObjet* viewPart) override;
+    CBaseObjet* FindMacroDef(std::uint16_t key) override;
+    std::uint16_t AllocateMacroKey(const std::vector<std::uint16_t>& reserved) override;
+    CBaseObjet* FindBlockByNumber(std::uint16_t number) override;
+
+    // --- IFctDocument: what the blocks, lists and macros ask -----------------------
+    CFctModeFonc* GetModeFonc() override { return m_modeFonc.get(); }
+    void SetCompiledImageStale() override { m_changedSinceCompile = true; }
+    bool IsImporting() const override { return m_import; }
+    IFctBlockList* GetBlockList() override;
+    // Set while parameter values sent on line wait for the controller's answer.
+    void SetParamsSent(bool sent) override { m_paramsSent = sent; }
+    bool AreParamsSent() const { return m_paramsSent; }
+    void RebuildAnalogInputSliders() override;
+    void RefreshBlockListView() override;
+    IFctMonitor* GetMonitor() override;
+    std::uint8_t* GetLoaderImageBuffer() override;
+    const void* GetControllerRecord() override;
+    std::uint32_t GetProgramCycleMs() const override;
+    void SetBatchUpdating(bool on) override { SetToolbarFrozen(on); }
+    void SetModifiedFlag() override { DocumentBase::SetModifiedFlag(true); }
+    void SetModifiedFlag(bool modified) { DocumentBase::SetModifiedFlag(modified); }
+    std::uint16_t ScrambleProgramPassword(std::uint16_t value) const override;
+    std::uint8_t GetDeviceDescriptionByte() const override;
+    IFctBlockList* GetEditedMacroDef() override;
+    IFctPictureStore* GetPictureStore() override;
+    std::uint32_t IncrementPluginInstanceCounter() override { return ++m_nextMetierKey; }
+    bool IsBuildingMacro() const override { return m_buildingMacro; }
+    void SetBuildingMacro(bool building) { m_buildingMacro = building; }
+    bool HasControllerCapability(const QString& name) const override;
+    const CDevVexa* GetControllerDescription() const override { return m_controller.get(); }
+
     // --- program table -------------------------------------------------------------
     int CompareProgramTable(const ProgramTableHeader& read) const;
     void SetProgramConfig(const ProgramTableHeader& read);
@@ -220,7 +267,13 @@ public:
 
     // Plug-in blocks for the controller's extensions.
     void SyncMetierBlocks();
-    CDevExtension* FindMetierType(std::uint16_t type, std::uint32_t index) const;
+    // The first extension whose plug-in type is `type` (any for 0) and whose
+    // index is the low byte of `index`; null when none.
+    CDevExtension* FindMetierExtension(std::uint16_t type, std::uint32_t index) const;
+    bool FindMetierType(std::uint16_t type, std::uint8_t index) override
+    {
+        return FindMetierExtension(type, index) != nullptr;
+    }
     void CollectOperatingModeBlocks(const CDevModeFonc& mode, BlockList& forbidden, BlockList& second);
     void CollectForbiddenBlocks(BlockList& forbidden, BlockList& second);
     bool CollectMisusedBlocks(BlockList& list);
@@ -275,6 +328,11 @@ public:
     bool CheckControllerFirmware(const DocIdentity& identity, int& flag, bool interactive);
     bool CheckControllerProgramType(int& flag, bool interactive);
     std::uint32_t GetPendingCommand() const { return m_pendingCommand; }
+    // Posts the command that started the compile or the controller
+    // operation to the main window (after a cancel).
+    void PostPendingCommand();
+    // The compile host of the program model's own compiles over this document.
+    IFctCompileHost& GetCompileHost() { return m_compileHost; }
     void SetCompileOption(std::uint32_t option) { m_compileOption = option; }
 
     bool SetMode(int mode);
@@ -284,12 +342,12 @@ public:
     bool StopSession(int destination);
     bool StartViewTimer();
     void StopTimers();
-    void InvalidateMonitorValues(int destination);
+    void InvalidateMonitorValues(int destination) override;
     // The view timer's tick.
     void OnViewTimer();
     bool UpdateLinkStatus(bool report);
     bool OnRunStateTimer();
-    void ProcessMonitorData();
+    void ProcessMonitorData() override;
     bool RefreshFrontPanel(bool previousLink);
     void RefreshAfterSession();
     void OnReleaseAllForced();
@@ -353,7 +411,7 @@ public:
     IDocFileSection* GetFileSection(DocSection section);
     void SetFileSection(DocSection section, std::unique_ptr<IDocFileSection> part);
     // The data parts of the sections, when the document made them itself.
-    CProgCarteFille* GetCarteFille();
+    CProgCarteFille* GetCarteFille() override;
     CIhmPrintInfo* GetPrintInfo();
     CGfxGestBitmap* GetPictures();
 
@@ -395,6 +453,20 @@ private:
     bool m_closing = false;
     bool m_opening = false;
     bool m_frontPanel = false;
+    bool m_paramsSent = false;
+    bool m_buildingMacro = false;
+    // Made and deleted where the usage records are known (DocModeFonc.cpp).
+    struct ModeFoncDeleter {
+        void operator()(CFctModeFonc* modes) const;
+    };
+    static std::unique_ptr<CFctModeFonc, ModeFoncDeleter> MakeDocModeFonc();
+    // One usage record per block type of the model palette.
+    void RebuildModeFonc();
+    // The usage records take the counts back to their start and each ruled
+    // type's rule kind and limit.
+    void StoreModeRules();
+    std::unique_ptr<CFctModeFonc, ModeFoncDeleter> m_modeFonc;
+    CDocCompileHost m_compileHost{*this};
     IDocViews* m_views = nullptr;
     std::map<std::uint16_t, ModeRule> m_modeRules;
     // --- project file

@@ -1,0 +1,51 @@
+#include "doc/DocCompileHost.h"
+
+#include "doc/DocTargetHosts.h"
+#include "doc/IhmProjetDoc.h"
+
+#include "dev/DevExtension.h"
+#include "dev/DevVexa.h"
+
+namespace {
+
+const void* RecordOf(const CDevExtension* extension)
+{
+    return extension ? &extension->Record() : nullptr;
+}
+
+}  // namespace
+
+int CDocCompileHost::GetCompileOption() const
+{
+    return static_cast<int>(m_document.GetCompileOption());
+}
+
+const void* CDocCompileHost::GetControllerDescription() const
+{
+    const CDevVexa* controller = m_document.GetController();
+    return controller ? &controller->Record() : nullptr;
+}
+
+const void* CDocCompileHost::GetExtension(int place) const
+{
+    const CDevVexa* controller = m_document.GetController();
+    return controller ? RecordOf(controller->FindExtensionAt(place)) : nullptr;
+}
+
+const void* CDocCompileHost::GetDevice(int number) const
+{
+    const CDevVexa* controller = m_document.GetController();
+    return controller ? RecordOf(controller->GetExtensionByIndex(number)) : nullptr;
+}
+
+void CDocCompileHost::HighlightFlaggedBlock(CFctMacroDef* /*definition*/, std::uint16_t /*number*/)
+{
+    // The views frame the block the compiler flagged.
+    if (IDocSessionViews* views = GetSessionViews(m_document))
+        views->HighlightFlaggedBlock();
+}
+
+void CDocCompileHost::PostPendingCommand()
+{
+    m_document.PostPendingCommand();
+}

@@ -1,0 +1,59 @@
+// The program's macros against the workshop's macro library: a library
+// macro whose name a program macro of other content carries is listed, and
+// disabled when it is one the workshop made (its folder carries the
+// workshop's mark), so that it cannot be placed beside the program's own.
+#include "doc/IhmProjetDoc.h"
+
+#include "fct/FctGestModele.h"
+#include "fct/FctGestWizard.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
+#include "fct/FctMacroList.h"
+#include "fct/FctWizard.h"
+
+namespace {
+
+// Whether a temporary copy of the library macro differs from every macro
+// definition of the program.
+bool DiffersFromProgram(CFctWizardMacro& wizard, const QString& name, CFctGraphe& graph)
+{
+    CFctWizardBody copy;
+    copy.Take(wizard.LoadMacroData());
+    bool differs = false;
+    for (CBaseObjet* graphic : copy.Graphics()) {
+        auto* macro = dynamic_cast<CFctMacro*>(BlockOfGraphic(graphic));
+        CFctMacroDef* definition = macro ? macro->GetMacroDef() : nullptr;
+        if (definition && definition->GetMacroName() == name && graph.CompareWithGraphDefs(definition) == 2)
+            differs = true;
+    }
+    copy.Dispose();
+    return differs;
+}
+
+}  // namespace
+
+bool CIhmProjetDoc::CheckWorkshopMacros(QStringList& names)
+{
+    names.clear();
+    auto* graph = dynamic_cast<CFctGraphe*>(GetGraphe());
+    DisableControlNbMaxInstancesReached noInstanceLimit;
+    InhibSlotCounting noSlotCounting;
+    CFctMacroList& library = CFctMacroList::Instance();
+    library.BuildFromWizards();
+    for (CFctMacroDescription* entry = library.GetFirst(); entry; entry = library.GetNext()) {
+        auto* model = dynamic_cast<CFctWizardMacro*>(CFctGestModele::Instance().FindWizard(entry->key));
+        if (!model)
+            continue;
+        model->SetOffered(true);
+        entry->enabled = 1;
+        if (!graph || !graph->FindMacroDefByName(entry->name) || !DiffersFromProgram(*model, entry->name, *graph))
+            continue;
+        names << entry->name;
+        if (model->IsWorkshopMacro()) {
+            model->SetOffered(false);
+            entry->enabled = 0;
+        }
+    }
+    return names.isEmpty();
+}
