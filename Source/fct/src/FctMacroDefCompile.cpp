@@ -8,6 +8,7 @@
 #include "fct/FctGraphe.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacro.h"
+#include "fct/FctModelBlock.h"
 
 #include "base/BaseUserInteraction.h"
 
@@ -27,37 +28,6 @@ constexpr std::uint16_t kConsumerTypeWord = 0xFB81;
 constexpr std::uint16_t kConsumerTypeLong = 0xFB82;
 constexpr std::chrono::milliseconds kFirstWait{100};
 
-// A model block that takes one exposed output while the definition compiles.
-class CConsumerBlock : public CFctBase {
-public:
-    explicit CConsumerBlock(std::uint16_t type) : m_type(type) { SetKind(kKindBlock); }
-    ~CConsumerBlock() override { ::FreeModelRecord(m_model); }
-    std::uint16_t GetType() const override { return m_type; }
-    k52::platform::PictureHandle GetIconBitmap() override { return {}; }
-    k52::platform::PictureHandle GetPicture(int) override { return {}; }
-    k52::platform::PictureHandle GetActivePicture(int) override { return {}; }
-    bool HasActivePicture(int) override { return false; }
-    int GetPictureCount() override { return 0; }
-    int GetPictureIndex() override { return 0; }
-    QString GetName() override { return {}; }
-    QString GetChoiceName(std::uint8_t) override { return {}; }
-    void SetFamily(std::uint32_t) override {}
-    int LoadModel() override
-    {
-        m_model = AllocateModelRecord();
-        if (m_model && FillModelRecord(m_type, m_model))
-            return 1;
-        ::FreeModelRecord(m_model);
-        return 0;
-    }
-    void FreeModel() override { ::FreeModelRecord(m_model); }
-    BlockModelRecord* GetModel() const override { return m_model; }
-
-private:
-    std::uint16_t m_type;
-    BlockModelRecord* m_model = nullptr;
-};
-
 std::uint16_t ConsumerType(std::int32_t kind)
 {
     switch (kind) {
@@ -72,7 +42,7 @@ std::uint16_t ConsumerType(std::int32_t kind)
 
 // One consumer and the record it was added to.
 struct Consumer {
-    std::unique_ptr<CConsumerBlock> block;
+    std::unique_ptr<CFctModelBlock> block;  // takes one exposed output while the definition compiles
     std::uint8_t* count = nullptr;
     E_CNX** destinations = nullptr;
     bool added = false;
@@ -165,7 +135,7 @@ bool CFctMacroDef::CheckByCompiling(int* compilerResult)
             continue;
         const std::int32_t kind = isPs ? block->GetPsKind(pin->m_innerPin) : block->GetOutputKind(pin->m_innerPin);
         Consumer consumer;
-        consumer.block = std::make_unique<CConsumerBlock>(ConsumerType(kind));
+        consumer.block = std::make_unique<CFctModelBlock>(ConsumerType(kind));
         if (!consumer.block->LoadModel() || !consumer.block->TryCreateInstance())
             continue;
         E_CNX* cell = consumer.block->GetInputCell(0);

@@ -9,13 +9,17 @@
 
 #include "app/AppStateService.h"
 #include "app/BlockLibraryRegistration.h"
+#include "app/BlockModelsService.h"
 #include "app/CatalogueService.h"
 #include "app/DevModelLibrary.h"
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
+#include "app/QtFctHost.h"
+#include "app/QtLibraryHost.h"
 #include "app/QtMessagePresenter.h"
 #include "app/QtShellServices.h"
+#include "app/QtWaitHost.h"
 #include "app/SessionFiles.h"
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
@@ -103,12 +107,22 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     files.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     files.random = [] { return static_cast<int>(QRandomGenerator::global()->bounded(150)); };
     CSessionFiles sessionFiles(files);
+    // The wait dialog outlives the libraries, whose orders show it.
+    CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
+    CDllWaitHostScope waitHostScope(waitHost);
     CLibraryHolderService libraries;
     CCatalogueService catalogue;
     // The catalogue registers its descriptions with the model library.
     CDevModelLibrary modelLibrary;
     CDevModelLibraryScope modelLibraryScope(modelLibrary);
     CBlockLibraryRegistration blockLibrary;
+    // The macro library's pictures and dialogs, needed from the wizards' load on.
+    CQtLibraryHost libraryHost;
+    CFctLibraryHostScope libraryHostScope(libraryHost);
+    CQtFctHost blockHost;
+    CFctHostScope blockHostScope(blockHost);
+    CBlockModelsService blockModels;
+    CBlockNameCatalogueService blockNames;
     CAppStateService appState(objects);
     SetBaseAppState(&appState);
 
@@ -121,6 +135,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.sessionFiles = &sessionFiles;
     neighbours.libraries = &libraries;
     neighbours.catalogue = &catalogue;
+    neighbours.blockModels = &blockModels;
+    neighbours.blockNames = &blockNames;
     neighbours.automationProfile = &settingsKey;
     app.SetNeighbours(neighbours);
 

@@ -66,3 +66,15 @@ k52::platform::PictureHandle CQtLibraryHost::DrawTexts(const k52::platform::Pict
     painter.end();
     return k52::platform::MakeQtPicture(image);
 }
+
+CFctLibraryHostScope::CFctLibraryHostScope(CQtLibraryHost& host)
+{
+    SetFctLibraryHost(&host);
+    SetFctPicturePainter(&host);
+}
+
+CFctLibraryHostScope::~CFctLibraryHostScope()
+{
+    SetFctLibraryHost(nullptr);
+    SetFctPicturePainter(nullptr);
+}

@@ -69,3 +69,8 @@ void CFrameDocHost::PostCommand(std::uint32_t command)
         },
         Qt::QueuedConnection);
 }
+
+void CFrameDocHost::ShowFaceAvantBar(int code)
+{
+    m_frame.ShowFaceAvantBar(code != 0);
+}

@@ -75,6 +75,10 @@ CIhmMainFrame::CIhmMainFrame(FrameNeighbours neighbours, FrameAppFlags flags, k5
         m_neighbours.bars = m_ownBars.get();
     }
     setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        if (m_activeDocumentListener)
+            m_activeDocumentListener(GetActiveDocument());
+    });
     setAcceptDrops(true);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     m_exit = [](int code) { QApplication::exit(code); };
@@ -113,6 +117,8 @@ CIhmMainFrame::CIhmMainFrame(FrameNeighbours neighbours, FrameAppFlags flags, k5
 CIhmMainFrame::~CIhmMainFrame()
 {
     qApp->removeEventFilter(this);
+    // The child frames go after this part of the frame: no more news of them.
+    disconnect(m_mdi, nullptr, this, nullptr);
     m_messages->BeginClosing();
 }
 
@@ -209,6 +215,20 @@ std::vector<IFrameDocument*> CIhmMainFrame::OpenDocuments() const
             if (auto* project = dynamic_cast<IFrameDocument*>(document))
                 documents.push_back(project);
     return documents;
+}
+
+void CIhmMainFrame::SetCurrentDoc(IFrameDocument* document)
+{
+    m_currentDoc = document;
+    if (m_activeDocumentListener)
+        m_activeDocumentListener(GetActiveDocument());
+}
+
+void CIhmMainFrame::SetActiveDocumentListener(std::function<void(IFrameDocument*)> listener)
+{
+    m_activeDocumentListener = std::move(listener);
+    if (m_activeDocumentListener)
+        m_activeDocumentListener(GetActiveDocument());
 }
 
 IFrameDocument* CIhmMainFrame::GetActiveDocument() const

@@ -7,7 +7,9 @@
 #include "dev/DevVexa.h"
 #include "doc/DocFileSections.h"
 #include "frame/IhmMainFrame.h"
+#include "fct/FctServices.h"
 #include "frame/MenuBuilder.h"
+#include "project/ProjectCommands.h"
 
 namespace {
 constexpr int kStandardBarEdition = 3;
@@ -38,6 +40,7 @@ CIhmFrameProjetDoc::CIhmFrameProjetDoc(std::unique_ptr<IDocGraph> graph, std::un
     OnCommand(kCmdFileClose, [this] { OnFileClose(); });
     OnCommand(kCmdFileSave, [this] { OnSaveCommand(); });
     OnCommand(kCmdFileSaveAs, [this] { OnSaveAsCommand(); });
+    InstallProjectCommands(*this);
     SetViews(&m_projectViews);
 }
 
@@ -45,6 +48,17 @@ CIhmFrameProjetDoc::~CIhmFrameProjetDoc()
 {
     // The project document's own steps run after this part is gone.
     SetViews(nullptr);
+    // The program model no longer works on this document.
+    if (IFctDocument* model = dynamic_cast<IFctDocument*>(this); model && GetActiveProjetDoc() == model)
+        SetActiveProjetDoc(nullptr);
+}
+
+ICarteFilleConfig* CIhmFrameProjetDoc::GetBoardImage()
+{
+    if (!m_boardImage)
+        if (CProgCarteFille* board = GetCarteFille())
+            m_boardImage = std::make_unique<CDocCarteFilleImage>(*board);
+    return m_boardImage.get();
 }
 
 bool CIhmFrameProjetDoc::OnSaveDocument(const QString& path)

@@ -1,11 +1,28 @@
 #include "project/WorkshopFrame.h"
 
 #include "app/OstraneApp.h"
+#include "dll/DllGestDll.h"
+#include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
 #include "frame/IhmMainFrame.h"
+#include "project/IhmFrameProjetDoc.h"
+#include "project/WorkingMode.h"
 
 namespace {
 constexpr std::uint32_t kSaveAsTitle = 61441;
+
+// The loader bridge of the active project's session, on the frame's thread.
+CDllK52DC46* CurrentLoader()
+{
+    CIhmMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetCurrentDllChargeur() : nullptr;
+}
+
+CIhmFrameProjetDoc* ActiveProject()
+{
+    CIhmMainFrame* frame = GetMainFrame();
+    return frame ? dynamic_cast<CIhmFrameProjetDoc*>(frame->GetActiveDocument()) : nullptr;
+}
 
 FrameNeighbours WorkshopNeighbours()
 {
@@ -83,15 +100,42 @@ bool CWorkshopFrameHost::Create()
 {
     if (!CMainFrameHost::Create())
         return false;
-    Frame()->SetApplicationCommands(&m_fileCommands);
-    m_frameHost = std::make_unique<CFrameDocHost>(*Frame());
+    CIhmMainFrame& frame = *Frame();
+    frame.SetApplicationCommands(&m_fileCommands);
+    InstallWorkingModeCommands(frame);
+    // The program model works on the active project.
+    frame.SetActiveDocumentListener(
+        [](IFrameDocument* document) { SetActiveProjetDoc(dynamic_cast<IFctDocument*>(document)); });
+    m_frameHost = std::make_unique<CFrameDocHost>(frame);
+
+    CDocLoaderOrders::Sources loader;
+    loader.loader = CurrentLoader;
+    CDllGestDll* libraries = GetGestDll();
+    loader.monitoring = libraries ? libraries->GetDllMonitoring() : nullptr;
+    loader.carteFille = []() -> ICarteFilleConfig* {
+        CIhmFrameProjetDoc* project = ActiveProject();
+        return project ? project->GetBoardImage() : nullptr;
+    };
+    loader.labels = []() -> ILabelTable* {
+        CIhmFrameProjetDoc* project = ActiveProject();
+        return project ? project->GetLabelImage() : nullptr;
+    };
+    m_loaderOrders = std::make_unique<CDocLoaderOrders>(std::move(loader));
+    m_loaderIdentity = std::make_unique<CDocLoaderIdentity>(CurrentLoader);
+
     DocServices services = GetDocServices();
     services.mainFrame = m_frameHost.get();
     services.dialogs = &m_dialogs;
+    services.loader = m_loaderIdentity.get();
+    services.waits = &m_waits;
     SetDocServices(services);
+    DocTargetServices target = GetDocTargetServices();
+    target.orders = m_loaderOrders.get();
+    SetDocTargetServices(target);
     DocFileServices files = GetDocFileServices();
     files.save = &m_services;
     SetDocFileServices(files);
+    SetDocCommandHost(&m_commandHost);
     // The device descriptions read the current project's controller.
     SetDevDocumentHost(&m_devHost);
     return true;
@@ -104,7 +148,21 @@ void CWorkshopFrameHost::Destroy()
         services.mainFrame = nullptr;
     if (services.dialogs == &m_dialogs)
         services.dialogs = nullptr;
+    if (m_loaderIdentity && services.loader == m_loaderIdentity.get())
+        services.loader = nullptr;
+    if (services.waits == &m_waits)
+        services.waits = nullptr;
     SetDocServices(services);
+    DocTargetServices target = GetDocTargetServices();
+    if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
+        target.orders = nullptr;
+        SetDocTargetServices(target);
+    }
+    if (GetDocCommandHost() == &m_commandHost)
+        SetDocCommandHost(nullptr);
+    if (CIhmMainFrame* frame = Frame())
+        frame->SetActiveDocumentListener(nullptr);
+    SetActiveProjetDoc(nullptr);
     DocFileServices files = GetDocFileServices();
     if (files.save == &m_services)
         files.save = nullptr;
@@ -112,6 +170,8 @@ void CWorkshopFrameHost::Destroy()
     if (GetDevDocumentHost() == &m_devHost)
         SetDevDocumentHost(nullptr);
     m_frameHost.reset();
+    m_loaderOrders.reset();
+    m_loaderIdentity.reset();
     CMainFrameHost::Destroy();
 }
 

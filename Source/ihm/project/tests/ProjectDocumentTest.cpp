@@ -18,63 +18,9 @@
 #include "platform/ui/ControlBar.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkshopFrame.h"
+#include "WorkshopFixture.h"
 
 namespace {
-
-QApplication& TestApp()
-{
-    static int argc = 1;
-    static char name[] = "ihm_project_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                         : new QApplication(argc, argv);
-    return *app;
-}
-
-struct WorkshopFixture : ::testing::Test {
-    WorkshopFixture()
-    {
-        TestApp();
-        SetBaseUserInteraction(&shellTexts);
-        k52::platform::Registry::SetBasePath(settings.path());
-        MainFrameContext context;
-        context.company = QStringLiteral("Halvorn");
-        context.product = QStringLiteral("vexa");
-        workshop = std::make_unique<CWorkshopFrameHost>(context);
-        workshop->DocTemplate()->Create();
-    }
-    ~WorkshopFixture() override
-    {
-        workshop->DocTemplate()->Delete();
-        workshop.reset();
-        k52::platform::Registry::SetBasePath(QString());
-        SetBaseUserInteraction(nullptr);
-        k52::ui::SetFileChooser(nullptr);
-    }
-
-    CIhmMainFrame& Frame() { return *workshop->Frame(); }
-    std::vector<k52::ui::Document*> Documents() const { return k52::ui::GetDocManager()->GetDocuments(); }
-    CIhmFrameProjetDoc* Only() const
-    {
-        const auto documents = Documents();
-        return documents.size() == 1 ? dynamic_cast<CIhmFrameProjetDoc*>(documents.front()) : nullptr;
-    }
-    QStringList TopMenus()
-    {
-        QStringList titles;
-        for (QAction* action : Frame().menuBar()->actions())
-            titles << action->text();
-        return titles;
-    }
-    // Runs a command as the menus do.
-    bool Run(unsigned command) { return Frame().Commands().Execute(command); }
-
-    QTemporaryDir settings;
-    CShellUserInteraction shellTexts;
-    k52::platform::ScriptedMessageHost host;
-    k52::platform::MessageHostScope scope{host};
-    std::unique_ptr<CWorkshopFrameHost> workshop;
-};
 
 TEST_F(WorkshopFixture, NewMakesAProjectThatTheFrameHoldsAndShows)
 {
@@ -241,6 +187,9 @@ TEST_F(WorkshopFixture, TheHostsAreThereOnlyWhileTheFrameIs)
     EXPECT_EQ(GetDocServices().mainFrame, nullptr);
     ASSERT_TRUE(workshop->Create());
     EXPECT_NE(GetDocServices().mainFrame, nullptr);
+    EXPECT_NE(GetDocCommandHost(), nullptr);
+    EXPECT_NE(GetDocTargetServices().orders, nullptr);
+    EXPECT_NE(GetDocServices().loader, nullptr);
     Run(CAppFileCommands::kCmdFileNew);
     ASSERT_TRUE(Only());
     ASSERT_NE(GetDevDocumentHost(), nullptr);
@@ -252,6 +201,10 @@ TEST_F(WorkshopFixture, TheHostsAreThereOnlyWhileTheFrameIs)
     EXPECT_EQ(GetDocServices().mainFrame, nullptr);
     EXPECT_EQ(GetDocServices().dialogs, nullptr);
     EXPECT_EQ(GetDevDocumentHost(), nullptr);
+    EXPECT_EQ(GetDocCommandHost(), nullptr);
+    EXPECT_EQ(GetDocTargetServices().orders, nullptr);
+    EXPECT_EQ(GetDocServices().loader, nullptr);
+    EXPECT_EQ(GetDocServices().waits, nullptr);
     // Without a main frame no project can be made.
     workshop->DocTemplate()->Create();
     EXPECT_EQ(workshop->DocTemplate()->CreateNewDocument(), nullptr);

@@ -27,3 +27,13 @@ public:
 private:
     QPointer<QWidget> m_owner;
 };
+
+// Installs the host as the macro library's host and picture painter while
+// the scope exists.
+class CFctLibraryHostScope {
+public:
+    explicit CFctLibraryHostScope(CQtLibraryHost& host);
+    ~CFctLibraryHostScope();
+    CFctLibraryHostScope(const CFctLibraryHostScope&) = delete;
+    CFctLibraryHostScope& operator=(const CFctLibraryHostScope&) = delete;
+};

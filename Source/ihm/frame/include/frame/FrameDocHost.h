@@ -3,10 +3,11 @@
 #pragma once
 
 #include "doc/DocHosts.h"
+#include "doc/DocTargetHosts.h"
 
 class CIhmMainFrame;
 
-class CFrameDocHost : public IDocMainFrame {
+class CFrameDocHost : public IDocMainFrame, public IDocSessionFrame {
 public:
     explicit CFrameDocHost(CIhmMainFrame& frame) : m_frame(frame) {}
 
@@ -25,6 +26,19 @@ public:
     // Runs the command through the frame's route once the caller has
     // returned to the event loop.
     void PostCommand(std::uint32_t command) override;
+
+    // --- the controller operations' side of the frame
+    bool HasMainWindow() override { return true; }
+    // The frame's check before a controller operation (the controller's
+    // password) does not exist yet: no operation is agreed.
+    bool PrepareControllerOperation(int) override { return false; }
+    // No firmware transfer from the frame yet.
+    bool DownloadFirmware() override { return false; }
+    // Neither the frame's controller commands nor the simulated clock exist yet.
+    void StartController(int) override {}
+    void StopSimulatedClock() override {}
+    // Code 4 shows the front-face bar, 0 hides it.
+    void ShowFaceAvantBar(int code) override;
 
 private:
     CIhmMainFrame& m_frame;

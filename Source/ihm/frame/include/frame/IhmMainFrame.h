@@ -66,7 +66,10 @@ public:
     void SetApplicationCommands(const k52::ui::CommandTarget* commands) { m_appCommands = commands; }
     ActiveChild GetActiveChild() const;
     IFrameDocument* GetActiveDocument() const;
-    void SetCurrentDoc(IFrameDocument* document) { m_currentDoc = document; }
+    void SetCurrentDoc(IFrameDocument* document);
+    // Told the active document each time the current document or the active
+    // child frame changes (null: none).
+    void SetActiveDocumentListener(std::function<void(IFrameDocument*)> listener);
     IFrameDocument* GetCurrentDoc() override { return m_currentDoc; }
     // What the application reads of the frame.
     IShellDocument* GetActiveChildDocument() override { return GetActiveChild().document; }
@@ -128,6 +131,8 @@ public:
     // The property that gives a bar's control its tooltip number.
     static constexpr const char* kToolIdProperty = "k52ToolId";
     int GetLastRunState() const { return m_lastRunState; }
+    // A change of working mode forgets the run state last seen.
+    void ForgetLastRunState() { m_lastRunState = kRunStateUnknown; }
     int GetIndicatorState() const { return m_indicatorState; }
     void SetPrintPreview(bool preview) { m_printPreview = preview; }
     bool IsPrintPreview() const { return m_printPreview; }
@@ -179,6 +184,7 @@ private:
     k52::ui::CommandRouter m_router;
     std::array<k52::ui::ControlBar*, 8> m_bars{};
     std::function<ActiveChild()> m_activeChild;
+    std::function<void(IFrameDocument*)> m_activeDocumentListener;
     const k52::ui::CommandTarget* m_appCommands = nullptr;
     unsigned m_trackedCommand = 0;
     std::function<void()> m_closePreview;

@@ -4,6 +4,9 @@
 // the project document's own; the window layer reads them through it.
 #pragma once
 
+#include <memory>
+
+#include "doc/DocLoaderImages.h"
 #include "doc/IhmProjetDoc.h"
 #include "frame/FrameNeighbours.h"
 #include "frame/IhmDocTemplate.h"
@@ -87,6 +90,13 @@ public:
     // The frame of the view of that kind, or null.
     QWidget* FindFrame(std::uint32_t viewKind) const;
 
+    // The daughter-board configuration and the label table as a transfer to
+    // a communicating controller carries them; they live with the document.
+    ICarteFilleConfig* GetBoardImage();
+    ILabelTable* GetLabelImage() { return &m_labelImage; }
+
 private:
     CProjectDocViews m_projectViews{*this};
+    std::unique_ptr<CDocCarteFilleImage> m_boardImage;
+    CDocLabelTableImage m_labelImage{*GetLabelTable()};
 };

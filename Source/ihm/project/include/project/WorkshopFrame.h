@@ -9,9 +9,12 @@
 #include "dialogs/IhmDocDialogs.h"
 #include "doc/DocDevHost.h"
 #include "doc/DocFileSections.h"
+#include "doc/DocLoaderOrders.h"
 #include "frame/FrameDocHost.h"
 #include "frame/MainFrameHost.h"
 #include "project/AppFileCommands.h"
+#include "project/ProjectCommandHost.h"
+#include "project/ProjectWaits.h"
 #include "project/ProjectDocTemplate.h"
 
 // What the frame and the project document ask of the application around
@@ -55,7 +58,12 @@ private:
     CWorkshopServices m_services{m_fileCommands};
     CIhmDocDialogs m_dialogs;
     CDocDevHost m_devHost;
+    CProjectCommandHost m_commandHost;
+    CProjectWaits m_waits;
     std::unique_ptr<CFrameDocHost> m_frameHost;
+    // The loader orders and identity reads of the active project's session.
+    std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
+    std::unique_ptr<CDocLoaderIdentity> m_loaderIdentity;
 };
 
 // The program's maker of its main window.

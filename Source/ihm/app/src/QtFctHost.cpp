@@ -1,0 +1,20 @@
+#include "app/QtFctHost.h"
+
+#include <QCursor>
+#include <QDate>
+#include <QGuiApplication>
+
+void CQtFctHost::BeginWaitCursor()
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void CQtFctHost::EndWaitCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+QDate CQtFctHost::Today() const
+{
+    return QDate::currentDate();
+}

@@ -1,0 +1,91 @@
+// The shell's hosts on Qt: the loader orders' wait dialog (shown and closed
+// on the user-interface thread whichever thread runs the order, kept while
+// orders nest, harmless once its host is gone) and the blocks' wait cursor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <thread>
+
+#include "app/QtFctHost.h"
+#include "app/QtWaitHost.h"
+
+#include <QCursor>
+#include <QDate>
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "wait_host_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
+                                                         : new QApplication(argc, argv);
+    return *app;
+}
+
+TEST(QtWaitHostTest, AnOrderOnAWorkerShowsTheDialogOnTheUiThread)
+{
+    App();
+    CQtWaitHost host;
+    std::thread([&host] { host.ShowWait(QStringLiteral("Lecture du programme en cours...")); }).join();
+    EXPECT_TRUE(host.ShownText().isEmpty()) << "shown by the user-interface thread, not the worker";
+    QApplication::processEvents();
+    EXPECT_EQ(host.ShownText(), QStringLiteral("Lecture du programme en cours..."));
+    std::thread([&host] { host.CloseWait(); }).join();
+    QApplication::processEvents();
+    EXPECT_TRUE(host.ShownText().isEmpty());
+}
+
+TEST(QtWaitHostTest, NestedWaitsCloseWithTheLastAndAnExtraCloseIsHarmless)
+{
+    App();
+    CQtWaitHost host;
+    CDllWaitHostScope installed(host);
+    {
+        CDllWaitScope outer(41907);
+        host.ShowWait(QStringLiteral("second"));
+        EXPECT_EQ(host.ShownText(), QStringLiteral("second"));
+        host.CloseWait();
+        EXPECT_FALSE(host.ShownText().isEmpty()) << "the outer order still runs";
+    }
+    EXPECT_TRUE(host.ShownText().isEmpty());
+    host.CloseWait();
+    host.ShowWait(QStringLiteral("again"));
+    EXPECT_EQ(host.ShownText(), QStringLiteral("again"));
+}
+
+TEST(QtWaitHostTest, CallsQueuedForAHostThatIsGoneAreDropped)
+{
+    App();
+    {
+        CQtWaitHost host;
+        std::thread([&host] { host.ShowWait(QStringLiteral("late")); }).join();
+    }
+    QApplication::processEvents();  // nothing left to run
+    SUCCEED();
+}
+
+// The blocks' wait cursor lasts as long as their scope; nested scopes
+// give it back once each.
+TEST(QtFctHostTest, TheWaitCursorFollowsTheBlocksScopes)
+{
+    App();
+    CQtFctHost host;
+    CFctHostScope installed(host);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        CFctWaitCursor outer;
+        {
+            CFctWaitCursor inner;
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        }
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(FctToday(), QDate::currentDate());
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "project/ProjectCommandHost.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "frame/IhmMainFrame.h"
+#include "project/IhmFrameProjetDoc.h"
+
+namespace {
+
+CIhmFrameProjetDoc* WindowDocument(CIhmProjetDoc& document)
+{
+    return dynamic_cast<CIhmFrameProjetDoc*>(&document);
+}
+
+QWidget* EditFrame(CIhmProjetDoc& document)
+{
+    CIhmFrameProjetDoc* project = WindowDocument(document);
+    return project ? project->FindFrame(kViewEdit) : nullptr;
+}
+
+void Activate(QWidget* frame)
+{
+    if (auto* child = qobject_cast<QMdiSubWindow*>(frame); child && child->mdiArea())
+        child->mdiArea()->setActiveSubWindow(child);
+}
+
+}  // namespace
+
+bool CProjectCommandHost::IsActiveEditFrameVisible(CIhmProjetDoc& document)
+{
+    CIhmMainFrame* frame = GetMainFrame();
+    QWidget* edit = EditFrame(document);
+    if (!frame || !edit || !edit->isVisibleTo(frame))
+        return false;
+    const ActiveChild child = frame->GetActiveChild();
+    return child.document == WindowDocument(document) && child.viewKind == kViewEdit;
+}
+
+void CProjectCommandHost::LayoutEditFrame(CIhmProjetDoc& document)
+{
+    if (QWidget* edit = EditFrame(document)) {
+        edit->updateGeometry();
+        edit->update();
+    }
+}
+
+void CProjectCommandHost::ShowFramesAfterChange(CIhmProjetDoc& document, bool maximized,
+                                                const std::function<void()>& afterEachView)
+{
+    CIhmFrameProjetDoc* project = WindowDocument(document);
+    if (!project)
+        return;
+    if (QWidget* edit = project->FindFrame(kViewEdit)) {
+        if (maximized)
+            edit->showMaximized();
+        else
+            edit->showNormal();
+        edit->update();
+        Activate(edit);
+        if (afterEachView)
+            afterEachView();
+    }
+    if (QWidget* macro = project->FindFrame(kViewMacro); macro && !document.AreMacrosLocked()) {
+        macro->show();
+        macro->update();
+        if (afterEachView)
+            afterEachView();
+    }
+}
+
+void CProjectCommandHost::UpdateFrameTitles(CIhmProjetDoc& document)
+{
+    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+        project->UpdateFrameTexts();
+}
+
+void CProjectCommandHost::RefreshEditFrame(CIhmProjetDoc& document)
+{
+    document.RedrawViews(true, false);
+}

@@ -1,0 +1,94 @@
+#include "project/WorkingMode.h"
+
+#include "base/BaseUserInteraction.h"
+#include "frame/IhmMainFrame.h"
+#include "platform/ui/ControlBar.h"
+#include "project/IhmFrameProjetDoc.h"
+
+namespace {
+
+constexpr std::uint32_t kTextImportRefused = 37128;
+
+CIhmFrameProjetDoc* ActiveProject(const CIhmMainFrame& frame)
+{
+    return dynamic_cast<CIhmFrameProjetDoc*>(frame.GetActiveDocument());
+}
+
+void HideVisibleBar(CIhmMainFrame& frame, BarKind kind)
+{
+    if (k52::ui::ControlBar* bar = frame.Bar(kind); bar && bar->isVisible())
+        bar->hide();
+}
+
+}  // namespace
+
+int ModeOfCommand(unsigned command)
+{
+    switch (command) {
+    case kCmdModeSimulation:
+        return kDocModeSimulation;
+    case kCmdModeDebugging:
+        return kDocModeDebug;
+    default:
+        return kDocModeEdition;
+    }
+}
+
+int SetWorkingMode(CIhmMainFrame& frame, unsigned command)
+{
+    CIhmFrameProjetDoc* document = ActiveProject(frame);
+    if (!document) {
+        frame.ShowSimuBar(kDocModeEdition, 0);
+        return 1;
+    }
+    const int target = ModeOfCommand(command);
+    if (target != kDocModeEdition && document->IsImportDocument()) {
+        MessageBoxId(kTextImportRefused, kBaseMbOk);
+        return 0;
+    }
+    const int old = document->GetMode();
+    if (target != old)
+        frame.ForgetLastRunState();
+    if (!document->SetMode(target))
+        return 0;
+    if (target == kDocModeEdition) {
+        frame.SetTargetRunState(CIhmMainFrame::kIndicatorNone);
+        frame.ShowFaceAvantBar(false);
+    } else {
+        frame.ShowFaceAvantBar(true);
+    }
+    frame.RebuildMenusForMode(target);
+    frame.UpdateFunctionBarsForMode(old, target);
+    frame.UpdateStandardBarMode(target);
+    document->RedrawViews(true, false);
+    frame.ShowSimuBar(target, 0);
+    return 1;
+}
+
+void UpdateWorkingModeCommand(CIhmMainFrame& frame, unsigned command, k52::ui::CommandState& state)
+{
+    const CIhmFrameProjetDoc* document = ActiveProject(frame);
+    if (!document || document->IsImportDocument() || document->IsFrontPanelDocument()) {
+        state.enabled = false;
+        state.checked = false;
+        return;
+    }
+    const int mode = document->GetMode();
+    const int target = ModeOfCommand(command);
+    state.checked = target == mode;
+    state.enabled = state.checked || mode == kDocModeEdition || target == kDocModeEdition;
+    if (mode == kDocModeEdition) {
+        HideVisibleBar(frame, BarKind::Simulation);
+        HideVisibleBar(frame, BarKind::FrontFace);
+    }
+}
+
+void InstallWorkingModeCommands(CIhmMainFrame& frame)
+{
+    for (const unsigned command : {kCmdModeEdition, kCmdModeSimulation, kCmdModeDebugging}) {
+        frame.OnCommand(command, [&frame, command] { SetWorkingMode(frame, command); });
+        frame.OnUpdate(command, [&frame, command](k52::ui::CommandState& state) {
+            UpdateWorkingModeCommand(frame, command, state);
+        });
+    }
+}
