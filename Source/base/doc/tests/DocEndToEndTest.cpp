@@ -3,102 +3,16 @@
 // slow for its cycle gets a longer one from the compiler's own figures), and
 // a simulation start that compiles, writes the program to the simulator
 // through the loader and the format converter, and runs it.
-// First: its field "slots" is a keyword of Qt's.
-#include "CompilerFixture.h"
+#include "DocEndToEndSupport.h"
 
-#include "DocTargetTestSupport.h"
-#include "ModuleFiles.h"
-#include "SimuInterface.h"
-#include "dll/DllDC41.h"
-#include "dll/DllDC49.h"
-#include "dll/DllK52DC46.h"
-#include "dll/LoaderHost.h"
 #include "doc/DocDerivedHost.h"
-#include "doc/DocLoaderOrders.h"
 
 #include "base/BaseUserInteraction.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <dlfcn.h>
-
 namespace {
-
-// The compiler's program builder and module registrations, outside a test of
-// their own.
-struct CompilerHarness : compiler_test::CompilerTest {
-    void TestBody() override {}
-    using CompilerTest::program;
-    using CompilerTest::RegisterTimes;
-    using CompilerTest::SetUp;
-    using CompilerTest::models_;
-};
-
-// The compiler bridge as the document sees it, over the real bridge.
-class RealCompiler : public IFctCompilerBridge {
-public:
-    explicit RealCompiler(CDllDC42& bridge) : m_bridge(bridge) {}
-    int StartCompile(std::uint32_t command, ProgramTable* program, const void* controller, const void* extension2,
-                     const void* extension3, const void* device, void* output, void* record, int* result,
-                     k52::platform::Event* done, bool progress) override
-    {
-        return m_bridge.StartCompile(command, program, static_cast<const DES_K7*>(controller),
-                                     static_cast<const DES_X_K5*>(extension2),
-                                     static_cast<const DES_X_K5*>(extension3), static_cast<const DES_X_K5*>(device),
-                                     output, record, result, done, progress);
-    }
-    void RequestStop() override { m_bridge.RequestStop(); }
-    bool IsFatalError(int code) const override { return CDllDC42::IsFatalError(code) != 0; }
-    void ReportError(int code) override { reports.push_back(code); }
-    int ReportErrorWith(int code, std::uint32_t) override
-    {
-        reports.push_back(code);
-        return kBaseIdOk;
-    }
-    std::uint16_t GetFlaggedBlock(const void*) const override { return 0; }
-    std::vector<int> reports;
-
-private:
-    CDllDC42& m_bridge;
-};
-
-QString ProgramModule(const char* name)
-{
-    return QString::fromStdString(compiler_test::ProgramFile((std::string(name) + K52_MODULE_SUFFIX).c_str()));
-}
-
-class CompileEndToEnd : public DocTargetTest {
-protected:
-    void SetUp() override
-    {
-        DocTargetTest::SetUp();
-        harness.SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(models.Load(ProgramModule(K52_MODULE_MODLOG)), 1);
-        ASSERT_EQ(bridge.Load(ProgramModule(K52_MODULE_COMPILATEUR)), 1);
-        SetFctCompilerBridge(&real);
-    }
-
-    // A document over the builder's program with a 10 ms controller whose
-    // cycle factor may go up to 5.
-    std::unique_ptr<CIhmProjetDoc> Document(std::uint16_t factor)
-    {
-        auto doc = NewSessionDocument();
-        SessionGraph(*doc).external = &harness.program().table();
-        DES_K7& controller = doc->GetController()->Record();
-        controller = *compiler_test::RoomyController();
-        controller.Temps.RatioMaxCycle = 5;
-        harness.program().table().Header.Cycle = factor;
-        harness.program().table().Header.Chien_gde_on = 1;
-        return doc;
-    }
-
-    CompilerHarness harness;
-    CDllDC41 models;
-    CDllDC42 bridge{&models};
-    RealCompiler real{bridge};
-};
 
 TEST_F(CompileEndToEnd, SlowProgramGetsALongerCycle)
 {
@@ -131,49 +45,6 @@ TEST_F(CompileEndToEnd, SlowProgramGetsALongerCycle)
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(real.reports, std::vector<int>{90});
 }
-
-// The loader's sibling modules: the block models and the simulator build.
-class SimulationModules : public ILoaderModules {
-public:
-    void* GetModelLibrary() override { return model; }
-    void* GetSimulatorLibrary() override { return simulator; }
-    void* GetCommLibrary(std::uint32_t) override { return nullptr; }
-    void* model = nullptr;
-    void* simulator = nullptr;
-};
-
-class SimulationEndToEnd : public CompileEndToEnd {
-protected:
-    void SetUp() override
-    {
-        CompileEndToEnd::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        simulator = dlopen(ProgramModule(K52_MODULE_SIMU_PREFIX "0").toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(simulator, nullptr) << dlerror();
-        modules.model = harness.models_.handle();
-        modules.simulator = simulator;
-        ASSERT_EQ(converter.Load(ProgramModule(K52_MODULE_FORMAT)), 1);
-        converter.SetModules(&modules);
-        loader.SetModules(&modules);
-        ASSERT_EQ(loader.Load(ProgramModule(K52_MODULE_CHARGEUR)), 1);
-        loader.SetConverter(&converter);
-        targetServices.orders = &realOrders;
-        SetDocTargetServices(targetServices);
-    }
-    void TearDown() override
-    {
-        loader.Unload();
-        if (simulator)
-            dlclose(simulator);
-        CompileEndToEnd::TearDown();
-    }
-
-    SimulationModules modules;
-    void* simulator = nullptr;
-    CDllK52DC49 converter;
-    CDllK52DC46 loader;
-    CDocLoaderOrders realOrders{{[this] { return &loader; }, nullptr, {}, {}, -1}};
-};
 
 // Output 1 is the negation of input 1: the program the document compiled and
 // wrote runs in the simulator.
@@ -267,7 +138,7 @@ TEST_F(SimulationEndToEnd, DerivedFilesThroughTheLoader)
 // Without a loader bound every order and read fails cleanly.
 TEST(LoaderOrdersWithoutLoader, EveryOrderFails)
 {
-    CDocLoaderOrders orders{{[] { return static_cast<CDllK52DC46*>(nullptr); }, nullptr, {}, {}, 40}};
+    CDocLoaderOrders orders{{[] { return static_cast<CDllK52DC46*>(nullptr); }, nullptr, {}, {}}};
     CDocLoaderIdentity identity{[] { return static_cast<CDllK52DC46*>(nullptr); }};
     int state = 0, result = 0;
     EXPECT_FALSE(orders.ReadEtat(kDocDestController, state, result));
@@ -276,7 +147,7 @@ TEST(LoaderOrdersWithoutLoader, EveryOrderFails)
     EXPECT_FALSE(orders.StartMonitoring(kDocDestSimulator, controller, result));
     k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
     EXPECT_FALSE(orders.StartMonitoringAsync(kDocDestController, controller, result, done));
-    EXPECT_EQ(orders.GetProgramTypeIndex(), 40);
+    EXPECT_EQ(orders.GetProgramTypeIndex(), CDllK52DC46::GetLanguageOffset());
     DocIdentity record{};
     record.fill(0xEE);
     EXPECT_FALSE(identity.ReadIdentiteCible(kDocDestController, record, result));

@@ -6,41 +6,19 @@
 
 #include "CompilerFixture.h"
 #include "Decompiler.h"
+#include "DecompiledProgram.h"
 
 namespace {
 
 using namespace compiler_test;
+using decompiler_test::Numbered;
+using decompiler_test::SourceOf;
 
 enum : std::uint16_t { kAnd4 = 2, kCompare = 4, kCounter = 5, kDisplay = 7, kInTor = 35, kOutTor = 38 };
 
 void* Allocate(std::uint32_t length)
 {
     return std::calloc(length ? length : 1, 1);
-}
-
-// "number:S:index", "number:PS:index" for the source of an input, "none" without one.
-std::string SourceOf(const ProgramTable& table, const E_CNX& input)
-{
-    for (const BlockInstance* block : table.Instances) {
-        if (!block)
-            break;
-        const std::string number = std::to_string(block->Id_IHM);
-        for (int i = 0; i < block->Nb_s; ++i)
-            if (input.SourceS && block->S_FCT[i].Cnx == input.SourceS)
-                return number + ":S:" + std::to_string(i);
-        for (int i = 0; i < block->Nb_ps; ++i)
-            if (input.SourcePs && block->PS_FCT[i].Cnx == input.SourcePs)
-                return number + ":PS:" + std::to_string(i);
-    }
-    return "none";
-}
-
-const BlockInstance* Numbered(const ProgramTable& table, std::uint16_t number)
-{
-    for (const BlockInstance* block : table.Instances)
-        if (block && block->Id_IHM == number)
-            return block;
-    return nullptr;
 }
 
 class RoundTripTest : public CompilerTest {
@@ -103,32 +81,7 @@ TEST_F(RoundTripTest, CompiledProgramDecompilesIntoTheSameBlocksLinksAndValues)
     ASSERT_EQ(Decompile(detail), 0);
     EXPECT_EQ(detail, 0);
 
-    int blocks = 0;
-    while (blocks < kProgramTableSlots && decompiled_->Instances[blocks])
-        ++blocks;
-    EXPECT_EQ(blocks, p.size());
-    for (int b = 0; b < p.size(); ++b) {
-        const BlockInstance& original = p.block(b);
-        SCOPED_TRACE(original.Id_IHM);
-        const BlockInstance* copy = Numbered(*decompiled_, original.Id_IHM);
-        ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(copy->NumGene, original.NumGene);
-        EXPECT_EQ(copy->TypeDirective, original.TypeDirective);
-        ASSERT_EQ(copy->Nb_e, original.Nb_e);
-        ASSERT_EQ(copy->Nb_s, original.Nb_s);
-        ASSERT_EQ(copy->Nb_ps, original.Nb_ps);
-        ASSERT_EQ(copy->Nb_p, original.Nb_p);
-        for (int i = 0; i < original.Nb_e; ++i)
-            EXPECT_EQ(SourceOf(*decompiled_, *copy->E_FCT[i].Cnx), SourceOf(p.table(), *original.E_FCT[i].Cnx))
-                << "input " << i;
-        for (int i = 0; i < original.Nb_ps; ++i)
-            EXPECT_EQ(copy->PS_FCT[i].Cnx->ValInit, original.PS_FCT[i].Cnx->ValInit) << "PS " << i;
-        for (int i = 0; i < original.Nb_p; ++i) {
-            if (original.P_FCT[i].Cnx->ValInit != kBlockModelNoValue) {
-                EXPECT_EQ(copy->P_FCT[i].Cnx->ValInit, original.P_FCT[i].Cnx->ValInit) << "parameter " << i;
-            }
-        }
-    }
+    decompiler_test::ExpectSameBlocks(*decompiled_, p.table());
     EXPECT_EQ(SourceOf(*decompiled_, *Numbered(*decompiled_, p.block(compare).Id_IHM)->E_FCT[1].Cnx),
               std::to_string(p.block(counter).Id_IHM) + ":PS:0");
 }

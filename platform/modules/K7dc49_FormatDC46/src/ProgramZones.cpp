@@ -11,6 +11,13 @@ namespace {
 
 using namespace k52::packer;
 
+// The byte of the configuration table by which a controller says it holds a
+// program. Every packed program carries it: without it the controller the
+// program was written to would answer that it holds none, and could never be
+// read back or compared.
+constexpr std::size_t kProgramMarkOffset = 250;
+constexpr std::uint8_t kProgramMark = 0x55;
+
 // The plug-in directory as the packer reads it: little-endian entries.
 std::array<std::uint8_t, 2 * kDirectoryEntries> Directory(const LoaderExchangeArea& area)
 {
@@ -35,7 +42,9 @@ std::int32_t PackImage(const LoaderExchangeArea& area, const std::uint8_t* image
     PackOptions options;
     options.directory = directory;
     options.cycleBaseMs = cycleBaseMs;
-    return Pack(*code, models, options, zones);
+    const int result = Pack(*code, models, options, zones);
+    zones.table[kProgramMarkOffset] = kProgramMark;
+    return result;
 }
 
 } // namespace
@@ -86,8 +95,8 @@ std::int32_t CompareWithArea(LoaderExchangeArea& area, const std::uint8_t* image
     if (std::memcmp(zones->init.data(), area.zoneInit, sizeof area.zoneInit) ||
         std::memcmp(zones->prog.data(), area.zoneProg, sizeof area.zoneProg))
         return kDc49OtherProgram;
-    if (std::memcmp(zones->param.data(), area.zoneParam, sizeof area.zoneParam) ||
-        std::memcmp(zones->table.data(), area.zoneTabConf, sizeof area.zoneTabConf))
+    // The configuration table is the workshop's to compare (see the read-and-compare answer).
+    if (std::memcmp(zones->param.data(), area.zoneParam, sizeof area.zoneParam))
         return kDc49OtherParameters;
     return kDc49SameProgram;
 }

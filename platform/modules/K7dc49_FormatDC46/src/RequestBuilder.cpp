@@ -173,6 +173,22 @@ bool Carried(std::uint32_t order, LoaderZone zone, const Sources& given)
     }
 }
 
+// A program read asks for the daughter-board zones and the label table only
+// when it was given them to fill: a controller without a daughter board holds
+// none, and reading its erased memory would make a comparison fail.
+bool ReadsBack(std::uint32_t order, LoaderZone zone, const EncodeInputs& in)
+{
+    if (order != 5 && order != 6)
+        return true;
+    switch (zone) {
+    case LoaderZone::ZoneContact:
+    case LoaderZone::ZoneMessage:
+    case LoaderZone::ZoneParamCF: return in.carteFille != nullptr;
+    case LoaderZone::ZoneLabels: return in.labelTable != nullptr;
+    default: return true;
+    }
+}
+
 std::uint32_t DataAreaBytes(const DES_K7* device)
 {
     if (!device)
@@ -286,6 +302,8 @@ std::int32_t EncodeRequest(LoaderExchangeArea& area, const CommLinkContext* link
         return result;
 
     ForEachLoaderZone(order, LoaderZoneUse::RequestLength, destination, [&](const LoaderZoneRule& rule) {
+        if (!ReadsBack(order, rule.zone, in))
+            return;
         std::uint32_t length = rule.bytes;
         if (rule.length == LoaderZoneLength::FromOrder) {
             if (order == 11) {

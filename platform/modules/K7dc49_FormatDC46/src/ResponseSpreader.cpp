@@ -6,6 +6,7 @@
 
 #include "ControllerStateWord.h"
 #include "Converter.h"
+#include "SimulatorTarget.h"
 #include "TargetTables.h"
 #include "ZoneAccess.h"
 
@@ -46,8 +47,11 @@ std::int32_t Compare(LoaderExchangeArea& area, const RespChargeur& response)
     };
     if (!same(LoaderZone::ZoneProg) || !same(LoaderZone::ZoneInit))
         return kDc49OtherProgram;
-    for (LoaderZone zone : {LoaderZone::ZoneParam, LoaderZone::ZoneTabConf, LoaderZone::ZoneContact,
-                            LoaderZone::ZoneMessage, LoaderZone::ZoneParamCF, LoaderZone::ZoneLabels})
+    // The configuration table is left to the workshop, which compares the
+    // settings that matter: a write stamps its own (project path, password,
+    // label mode) into the table, which a freshly compiled image lacks.
+    for (LoaderZone zone : {LoaderZone::ZoneParam, LoaderZone::ZoneContact, LoaderZone::ZoneMessage,
+                            LoaderZone::ZoneParamCF, LoaderZone::ZoneLabels})
         if (!same(zone))
             return kDc49OtherParameters;
     return kDc49SameProgram;
@@ -170,6 +174,17 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
         if (out.targetData)
             std::memcpy(out.targetData, area.targetData, kTargetDataBytes);
     };
+
+    // On the simulator the loader only checks that monitoring runs: the values
+    // and parameters are the simulated controller's memory.
+    if (destination == 3 && response.cr() == 0 && (order == 16 || order == 17 || order == 19)) {
+        if (order == 17 && !WriteSimulatorParameters(area.zoneParam))
+            return kDc49Undecodable;
+        if (!ReadSimulatorTarget(target))
+            return kDc49Undecodable;
+        publishTarget();
+        return static_cast<std::int32_t>(response.cr());
+    }
 
     switch (order) {
     case 1:

@@ -47,7 +47,7 @@ protected:
         std::vector<std::uint8_t> buffer(1000000);
         std::uint32_t length = static_cast<std::uint32_t>(buffer.size());
         RequestChargeur request;
-        EXPECT_EQ(dc49::EncodeRequest(*area_, nullptr, order, 3, in, buffer.data(), &length), kDc49Ok);
+        EXPECT_EQ(dc49::EncodeRequest(*area_, nullptr, order, 5, in, buffer.data(), &length), kDc49Ok);
         EXPECT_TRUE(request.ParseFromArray(buffer.data(), static_cast<int>(length)));
         return request;
     }
@@ -57,7 +57,7 @@ protected:
         const std::string bytes = response.SerializeAsString();
         dc49::DecodeOutputs out;
         out.targetData = targetData;
-        return dc49::DecodeResponse(*area_, order, 3, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+        return dc49::DecodeResponse(*area_, order, 5, reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                     static_cast<std::uint32_t>(bytes.size()), out);
     }
 
@@ -110,7 +110,7 @@ TEST_F(MonitoredProgramTest, ValuesTravelByTheCompilersAddresses)
     in.parameters = bad.data();
     std::vector<std::uint8_t> buffer(1000000);
     std::uint32_t length = static_cast<std::uint32_t>(buffer.size());
-    EXPECT_EQ(dc49::EncodeRequest(*area_, nullptr, 17, 3, in, buffer.data(), &length), kDc49BadArgument);
+    EXPECT_EQ(dc49::EncodeRequest(*area_, nullptr, 17, 5, in, buffer.data(), &length), kDc49BadArgument);
     EXPECT_EQ(LoadLe(area_->zoneParam + ps.DplctRem, psBytes), 4321u) << "a refused block loses nothing";
 
     // The data read: the parameter zone as written, and the data zone with

@@ -84,6 +84,19 @@ TEST_F(ConverterTest, ProgramReadAnnouncesItsZones)
     EXPECT_FALSE(request.zonelabels().has_data());
     EXPECT_FALSE(request.has_datacmdcr());
     EXPECT_EQ(area().metierFactor, 1);
+    // Labels given, no daughter board: its zones are not asked for.
+    EXPECT_FALSE(request.has_zonecontact());
+    EXPECT_FALSE(request.has_zonemessage());
+    EXPECT_FALSE(request.has_zoneparamcf());
+
+    // A daughter board given and no labels: the opposite.
+    CarteFilleData board{};
+    dc49::EncodeInputs withBoard;
+    withBoard.carteFille = &board;
+    RequestChargeur boardRequest;
+    ASSERT_EQ(Encode(6, 5, withBoard, boardRequest), 0);
+    EXPECT_TRUE(boardRequest.has_zonecontact() && boardRequest.has_zonemessage() && boardRequest.has_zoneparamcf());
+    EXPECT_FALSE(boardRequest.has_zonelabels());
 }
 
 TEST_F(ConverterTest, ProgramWriteCarriesThePackedZones)

@@ -3,6 +3,7 @@
 
 #include "CodeImage.h"
 #include "MonitoringRecords.h"
+#include "SimuInterface.h"
 
 namespace {
 
@@ -94,6 +95,13 @@ TEST_F(ConverterTest, ReadAndCompareGives40_41_42)
     EXPECT_EQ(Decode(5, 5, otherParameters), kDc49OtherParameters);
     std::memset(area().zoneParam, 2, sizeof area().zoneParam);
     EXPECT_EQ(Decode(5, 5, same), kDc49SameProgram);
+    // The configuration table is the workshop's to compare: a write stamps
+    // settings of its own into it.
+    RespChargeur stampedTable = local();
+    std::string table(sizeof area().zoneTabConf, '\0');
+    table[477] = 2;
+    stampedTable.set_zonetabconf(table);
+    EXPECT_EQ(Decode(5, 5, stampedTable), kDc49SameProgram);
 }
 
 TEST_F(ConverterTest, CompareWithTheLastReadDaughterBoardAndLabels)
@@ -162,6 +170,50 @@ TEST_F(ConverterTest, PlugInListAndVersions)
     EXPECT_EQ(list[12 + 5], 7);
     out.addressOffset = 3;
     EXPECT_EQ(Decode(11, 5, version, out), kDc49Undecodable) << "no such entry";
+}
+
+// On the simulator the values and parameters are the simulated controller's
+// memory: data bits, data bytes and the parameter zone at the controller's
+// addresses; a parameter write lands in its parameter zone.
+TEST_F(ConverterTest, SimulatorDataAndParametersAreItsMemory)
+{
+    std::uint8_t* record = K52dc37_Interface;
+    std::memset(record + simu::kBitArea, 0, kTargetBitEntries / 8);
+    record[simu::kBitArea + 1] = 0x04;                    // data bit 10
+    std::memset(record + simu::kFirstDataArea, 0, simu::kDataAreaSize);
+    record[simu::kFirstDataArea + 7] = 0x2A;              // data byte 7
+    std::memset(record + simu::kParameterZone, 0, simu::kParameterZoneSize);
+    record[simu::kParameterZone + 20] = 0x34;             // parameter 20: 0x1234
+    record[simu::kParameterZone + 21] = 0x12;
+
+    std::vector<std::uint8_t> target(kTargetDataBytes, 0);
+    dc49::DecodeOutputs out;
+    out.targetData = target.data();
+    for (const std::uint32_t order : {16u, 19u}) {
+        SCOPED_TRACE(order);
+        std::fill(target.begin(), target.end(), 0);
+        ASSERT_EQ(Decode(order, 3, Response(order), out), 0);
+        const auto& tables = *reinterpret_cast<const TargetData*>(target.data());
+        EXPECT_EQ(tables.Bit[10], 1u);
+        EXPECT_EQ(tables.Bit[9], 0u);
+        EXPECT_EQ(tables.ValBit[1023], 1);
+        EXPECT_EQ(tables.Mot[7] & 0xFF, 0x2Au);
+        EXPECT_EQ(tables.Param[20] & 0xFFFF, 0x1234u);
+        EXPECT_EQ(tables.ValParam[16383], 1);
+    }
+
+    std::memset(area().zoneParam, 0, sizeof area().zoneParam);
+    area().zoneParam[20] = 0x78;
+    area().zoneParam[21] = 0x56;
+    ASSERT_EQ(Decode(17, 3, Response(17), out), 0);
+    EXPECT_EQ(record[simu::kParameterZone + 20], 0x78);
+    EXPECT_EQ(record[simu::kParameterZone + 21], 0x56);
+    EXPECT_EQ(reinterpret_cast<const TargetData*>(target.data())->Param[20] & 0xFFFF, 0x5678u);
+
+    // A controller's answer without zones leaves the simulator alone.
+    area().zoneParam[20] = 0;
+    ASSERT_EQ(Decode(17, 5, Response(17), out), 0);
+    EXPECT_EQ(record[simu::kParameterZone + 20], 0x78);
 }
 
 TEST_F(ConverterTest, TargetDataScreenAndClock)
@@ -269,6 +321,11 @@ TEST_F(ConverterTest, ProgramReadGivesBackTheWrittenImage)
     outputs.programImage = out.data();
     outputs.modelLibrary = Models();
     ASSERT_EQ(Decode(6, 5, answer, outputs), 0);
+    // The written table says the controller holds a program; the rest comes back as written.
+    constexpr std::size_t kProgramMark = 250;
+    EXPECT_EQ(request.zonetabconf().data()[kProgramMark], '\x55');
+    EXPECT_EQ(out[kProgramMark], 0x55);
+    out[kProgramMark] = reinterpret_cast<const std::uint8_t*>(image.get())[kProgramMark];
     EXPECT_EQ(std::memcmp(out.data(), image.get(), kProgramImageBytes), 0);
 
     // Compare the workshop's image with what was read: same, other parameter, other code.

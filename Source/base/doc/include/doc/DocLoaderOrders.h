@@ -22,9 +22,12 @@ public:
         // with a transfer to a communicating controller.
         std::function<ICarteFilleConfig*()> carteFille;
         std::function<ILabelTable*()> labels;
-        // Index of the program-type byte in the controller's identity.
-        int programTypeIndex = -1;
     };
+
+    // The identity byte that selects the controller's operating mode: the
+    // program type it runs (2 = FBD), the same byte the connected
+    // controller's description takes its operating mode from.
+    static constexpr int kProgramTypeIndex = 89;
 
     explicit CDocLoaderOrders(Sources sources) : m_sources(std::move(sources)) {}
 
@@ -58,7 +61,7 @@ public:
                                   int& status, k52::platform::Event& done) override;
     bool StartMonitoringAsync(int destination, const CDevVexa& controller, int& status,
                               k52::platform::Event& done) override;
-    int GetProgramTypeIndex() const override { return m_sources.programTypeIndex; }
+    int GetProgramTypeIndex() const override { return kProgramTypeIndex; }
     void SetErrorDisplay(bool on) override;
     bool GetErrorDisplay() const override;
     void ShowError(int code) override;

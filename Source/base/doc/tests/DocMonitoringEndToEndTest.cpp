@@ -1,0 +1,151 @@
+// Monitoring a simulation through the real bridges: the monitoring bridge and
+// K7dc43_Monitoring over the loader bridge, the format converter, the loader
+// and the simulator build that run the document's program. Forced inputs
+// reach the blocks' outputs, parameters written come back and change what the
+// program does, and the screen read is the simulated panel's.
+#include "DocEndToEndSupport.h"
+
+#include "MonitoringRecords.h"
+#include "dll/DllDC43.h"
+
+namespace {
+
+constexpr std::uint16_t kCounter = 5, kNot = 23, kInTor = 35, kOutTor = 38;
+
+class MonitoringEndToEnd : public SimulationEndToEnd {
+protected:
+    void SetUp() override
+    {
+        SimulationEndToEnd::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(monitoring.Load(ProgramModule(K52_MODULE_MONITORING)), 1);
+        monitoring.SetLoaderSource([this] { return &loader.MonitoringLoader(); });
+        harness.RegisterTimes(5, {{kCounter, 10}, {kNot, 10}, {kInTor, 10}, {kOutTor, 10}});
+    }
+    void TearDown() override
+    {
+        monitoring.Unload();
+        SimulationEndToEnd::TearDown();
+    }
+
+    // Input 1 feeds an inverter and the counter (preset 3, reset by input 2);
+    // the counter drives output 1. The simulation is started by the document.
+    void StartProgram()
+    {
+        compiler_test::ProgramBuilder& program = harness.program();
+        input = program.Add(kInTor);
+        program.block(input).P_FCT[0].Cnx->ValInit = 1;
+        const int reset = program.Add(kInTor);
+        program.block(reset).P_FCT[0].Cnx->ValInit = 2;
+        inverter = program.Add(kNot);
+        program.Link(input, 0, inverter, 0);
+        counter = program.Add(kCounter);
+        program.block(counter).PS_FCT[0].Cnx->ValInit = 3;
+        program.Link(input, 0, counter, 0);
+        program.Link(reset, 0, counter, 2);
+        const int output = program.Add(kOutTor);
+        program.block(output).P_FCT[0].Cnx->ValInit = 1;
+        program.Link(counter, 0, output, 0);
+        doc = Document(1);
+        ASSERT_TRUE(doc->SetMode(kDocModeSimulation));
+    }
+
+    // One simulation step with input 1 forced to `on` in the monitoring image.
+    void Step(int on)
+    {
+        ASSERT_EQ(monitoring.WriteImageValue(0x00, 0, CDllDC43::kBit, on), 1);
+        std::int32_t result = -1;
+        ASSERT_EQ(loader.RunSimu(kLoaderSimulator, monitoring.GetImage(), &result), 1) << result;
+    }
+
+    Dc43DataArgs Args(std::int32_t& result)
+    {
+        Dc43DataArgs args;
+        args.destination = kLoaderSimulator;
+        args.application = &harness.program().table();
+        args.targetData = loader.GetTargetData();
+        args.result = &result;
+        args.controller = &doc->GetController()->Record();
+        return args;
+    }
+
+    // The values of the blocks' outputs after a data read and command 4.
+    void ReadValues()
+    {
+        std::int32_t result = -1;
+        ASSERT_EQ(loader.ReadDonnees(kLoaderSimulator, &result, &doc->GetController()->Record()), 1) << result;
+        ASSERT_EQ(monitoring.ReadDataParam(Args(result)), 1) << result;
+    }
+    std::int32_t OutputOf(int block) { return harness.program().block(block).S_FCT[0].Cnx->Val; }
+    PS_CNX& Preset() { return *harness.program().block(counter).PS_FCT[0].Cnx; }
+
+    CDllDC43 monitoring;
+    std::unique_ptr<CIhmProjetDoc> doc;
+    int input = -1, inverter = -1, counter = -1;
+};
+
+TEST_F(MonitoringEndToEnd, AForcedInputGivesTheBlockOutputsTheirValues)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    for (const int on : {1, 0, 1}) {
+        SCOPED_TRACE(on);
+        ASSERT_NO_FATAL_FAILURE(Step(on));
+        ASSERT_NO_FATAL_FAILURE(ReadValues());
+        EXPECT_EQ(OutputOf(input), on);
+        EXPECT_EQ(OutputOf(inverter), 1 - on);
+    }
+}
+
+TEST_F(MonitoringEndToEnd, WrittenParametersReadBackAndRunInTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // A first step initialises the program; the parameters are read from the
+    // running program, one is changed and the block goes back.
+    ASSERT_NO_FATAL_FAILURE(Step(0));
+    const auto readParameters = [this] {
+        std::int32_t result = -1;
+        ASSERT_EQ(loader.ReadParams(kLoaderSimulator, &result, &doc->GetController()->Record()), 1) << result;
+        ASSERT_EQ(monitoring.ReadParam(Args(result)), 1) << result;
+    };
+    ASSERT_NO_FATAL_FAILURE(readParameters());
+    EXPECT_EQ(Preset().ValCur, 3);
+    Preset().ValCur = 1;
+    std::int32_t result = -1;
+    ASSERT_EQ(monitoring.WriteParam(Args(result)), 1) << result;
+
+    Preset().ValCur = 0;
+    ASSERT_NO_FATAL_FAILURE(readParameters());
+    EXPECT_EQ(Preset().ValCur, 1);
+
+    // One rising edge now reaches the preset: output 1 comes on.
+    ASSERT_NO_FATAL_FAILURE(Step(1));
+    std::uint16_t outputs = 0;
+    std::memcpy(&outputs, K52dc37_Interface + simu::kBaseOutputWord, sizeof outputs);
+    EXPECT_EQ(outputs & 1, 1);
+}
+
+TEST_F(MonitoringEndToEnd, TheScreenReadIsTheSimulatedPanel)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(Step(1));
+    std::vector<std::uint8_t> buffer(kScreenRecordSize, 0xEE);
+    std::int32_t result = -1;
+    Dc43ScreenArgs args;
+    args.destination = kLoaderSimulator;
+    args.screen = buffer.data();
+    args.result = &result;
+    args.controller = &doc->GetController()->Record();
+    ASSERT_EQ(monitoring.ReadEcran(args), 1) << result;
+
+    ScreenRecord screen;
+    std::memcpy(&screen, buffer.data(), sizeof screen);
+    int written = 0;
+    for (int cell = 0; cell < 72; ++cell) {
+        EXPECT_EQ(screen.Ecran[cell], IS144_Bank[cell] << 8 | IS144_Ecran[cell]) << "cell " << cell;
+        written += IS144_Ecran[cell] != 0;
+    }
+    EXPECT_GT(written, 0) << "the panel shows something";
+    EXPECT_EQ(screen.RunSegt, 1);
+}
+
+}  // namespace
