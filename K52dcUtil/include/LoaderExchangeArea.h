@@ -9,27 +9,47 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 
+#include "CarteFilleRecords.h"
 #include "K52Layout.h"
 
-// An ordered map from a 32-bit key to a record it owns, defined with the
-// daughter-board configuration that fills and reads it.
-struct CarteFilleMap;
+// The Modbus tables of the daughter-board configuration: ordered maps from a
+// 32-bit key to a record the map owns (servers by id, client requests by
+// block id).
+template <class Record>
+using CarteFilleMap = std::map<std::uint32_t, std::unique_ptr<Record>>;
+using CarteFilleServerMap = CarteFilleMap<ModbusServerRecord>;
+using CarteFilleClientMap = CarteFilleMap<ModbusClientRecord>;
+
+// Replaces the records of `to` by copies of those of `from`, under the same keys.
+template <class Record>
+void CopyCarteFilleMap(const CarteFilleMap<Record>& from, CarteFilleMap<Record>& to)
+{
+    if (&from == &to)
+        return;
+    to.clear();
+    for (const auto& [key, record] : from)
+        if (record)
+            to.emplace(key, std::make_unique<Record>(*record));
+}
 
 // The flat image of the communication daughter-board configuration: three
-// byte zones, then the configuration's two maps (Modbus client blocks and
-// Modbus servers), held through handles owned by the configuration that
-// carries the record. The byte zones are what the converter exchanges with
-// the loader: ZoneContact is the first 4003 bytes of `contacts`, ZoneMessage
-// the first 15959 bytes of `messages`, ZoneParamCF the whole of `paramCF`.
+// byte zones, then the configuration's two Modbus maps. The record only holds
+// the maps: whoever makes a record with maps creates them and deletes them.
+// The byte zones are what the converter exchanges with the loader:
+// ZoneContact is the first 4003 bytes of `contacts`, ZoneMessage the first
+// 15959 bytes of `messages`, ZoneParamCF the whole of `paramCF`; the maps
+// travel as ZoneServerModbusTable and ZoneClientModbusTable.
 struct CarteFilleData {
     std::uint8_t contacts[4123];
     std::uint8_t messages[16040];  // 27 message records of 593 bytes, then their tail
     std::uint8_t paramCF[459];
     std::uint8_t alignment[2];
-    CarteFilleMap* firstMap;
-    CarteFilleMap* secondMap;
-    std::uint8_t reserved[32 - 2 * sizeof(CarteFilleMap*)];
+    CarteFilleServerMap* firstMap;   // Modbus servers; null: the image has no Modbus part
+    CarteFilleClientMap* secondMap;  // Modbus client requests; null: none
+    std::uint8_t reserved[32 - 2 * sizeof(void*)];
 };
 
 K52_RECORD_SIZE(CarteFilleData, 20656);

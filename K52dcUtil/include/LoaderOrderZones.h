@@ -7,7 +7,8 @@
 // announce how many bytes to read back (no `data`) and are always announced.
 // A data zone goes out only when the converter has its source: the
 // daughter-board zones (ZoneContact, ZoneMessage, ZoneParamCF) when a
-// daughter-board image is given, ZoneLabels when a label table is given, the
+// daughter-board image is given, the Modbus tables when that image has its
+// Modbus maps, ZoneLabels when a label table is given, the
 // program zones with a program image; a file export (62) and a plug-in load
 // (13) always carry the exchange area's zones.
 //
@@ -113,6 +114,8 @@ inline constexpr std::uint32_t kContact = 4003;
 inline constexpr std::uint32_t kMessage = 15959;
 inline constexpr std::uint32_t kParamCF = 459;
 inline constexpr std::uint32_t kLabels = 34338;
+inline constexpr std::uint32_t kServerModbusTable = 512;   // 16 servers of 32 bytes
+inline constexpr std::uint32_t kClientModbusTable = 1280;  // 64 client requests of 20 bytes
 inline constexpr std::uint32_t kScreen = 153;          // LIRE_ECRAN answer
 inline constexpr std::uint32_t kDatalogInfo = 16;      // order 77 answer
 } // namespace LoaderZoneSize
@@ -155,6 +158,8 @@ inline constexpr LoaderZoneRule kRules[] = {
         Read(order, Z::ZoneParam, S::kParam), Read(order, Z::ZoneContact, S::kContact),     \
         Read(order, Z::ZoneMessage, S::kMessage), Read(order, Z::ZoneParamCF, S::kParamCF), \
         Read(order, Z::ZoneLabels, S::kLabels),                                             \
+        Read(order, Z::ZoneClientModbusTable, S::kClientModbusTable),                       \
+        Read(order, Z::ZoneServerModbusTable, S::kServerModbusTable),                       \
         Answer(order, kLoaderToController, Z::ZoneTabConf, L::RequestLen),                  \
         Answer(order, kLoaderToController, Z::ZoneMetier, L::RequestLen),                   \
         Answer(order, kLoaderToController, Z::ZoneProg, L::RequestLen),                     \
@@ -193,6 +198,8 @@ inline constexpr LoaderZoneRule kRules[] = {
     Data(9, Z::ZoneParamCF),
     Data(9, Z::ZoneLabels),
     Data(9, Z::ZoneTabConf),
+    Data(9, Z::ZoneClientModbusTable),
+    Data(9, Z::ZoneServerModbusTable),
     // 10 LISTER_METIER, 11 VERSION_FONCTION_METIER (its ZoneMetier len is the
     // byte offset of the plug-in's record: number x factor)
     Read(10, Z::ZoneMetier, S::kMetier),

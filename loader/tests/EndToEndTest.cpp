@@ -39,6 +39,18 @@ protected:
         carteFille_ = std::make_unique<CarteFilleData>();
         std::memset(carteFille_.get(), 0, sizeof *carteFille_);
         carteFille_->messages[0] = 'M';
+        // With its Modbus maps; the area keeps its own, for the comparison.
+        auto server = std::make_unique<ModbusServerRecord>();
+        std::memset(server.get(), 0, sizeof *server);
+        std::memcpy(server->Label, "Pompe", 5);
+        server->Address = 0xC0A8010A;
+        servers_[0] = std::move(server);
+        clients_[2] = std::make_unique<ModbusClientRecord>(ModbusClientRecord{2, 0, 0x100, 8, 3});
+        clients_[17] = std::make_unique<ModbusClientRecord>(ModbusClientRecord{17, 0, 0x200, 8, 16});
+        carteFille_->firstMap = &servers_;
+        carteFille_->secondMap = &clients_;
+        area_->carteFille.firstMap = &areaServers_;
+        area_->carteFille.secondMap = &areaClients_;
         labels_.assign(kLabelTableBytes, 0);
         for (std::size_t i = 0; i < 200; ++i)
             labels_[i] = static_cast<std::uint8_t>('A' + i % 26);
@@ -76,6 +88,8 @@ protected:
     linktest::TempConfig config_;
     std::unique_ptr<k52emu::ControllerEmulator> emulator_;
     std::unique_ptr<LoaderExchangeArea> area_;
+    CarteFilleServerMap servers_, areaServers_;
+    CarteFilleClientMap clients_, areaClients_;
     std::unique_ptr<CarteFilleData> carteFille_;
     std::vector<std::uint8_t> labels_;
     void* loader_ = nullptr;
@@ -107,6 +121,10 @@ TEST_P(EndToEnd, CompiledProgramComesBackEqual)
     dc49::DecodeOutputs out;
     out.modelLibrary = models_.handle();
     EXPECT_EQ(dc49::DecodeResponse(*area_, 5, kController, response.data(), length, out), kSameProgram);
+    // The Modbus tables came back as they went.
+    EXPECT_TRUE(dc49::SameServers(areaServers_, servers_));
+    EXPECT_TRUE(dc49::SameClients(areaClients_, clients_));
+    EXPECT_EQ(areaClients_.size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(TcpAndTls, EndToEnd, ::testing::Bool());

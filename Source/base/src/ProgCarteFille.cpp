@@ -152,6 +152,11 @@ void CProgCarteFille::SetFromImage(const CarteFilleData& image)
     m_settings.Ftp = settings.Ftp;
     m_settings.Datalog = settings.Datalog;
     std::memset(m_settings.Datalog.FileName, 0, sizeof m_settings.Datalog.FileName);
+    // The Modbus maps, each only when the image brings entries.
+    if (image.firstMap && !image.firstMap->empty())
+        CopyCarteFilleMap(*image.firstMap, m_servers);
+    if (image.secondMap && !image.secondMap->empty())
+        CopyCarteFilleMap(*image.secondMap, m_clients);
 }
 
 void CProgCarteFille::SerializeSmtp(CBaseBuffer& stream)

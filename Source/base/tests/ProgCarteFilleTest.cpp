@@ -173,3 +173,37 @@ TEST(ProgCarteFilleTest, FlatImageBothWays)
     EXPECT_EQ(period, 60u);
     EXPECT_EQ(read.Settings().Datalog.FileName[0], 0);  // the name is never taken
 }
+
+TEST(ProgCarteFilleTest, FlatImageBringsTheModbusMapsItHoldsEntriesIn)
+{
+    CProgCarteFille read;
+    read.AddModbusBlock(std::make_unique<ModbusClientRecord>(ModbusClientRecord{9, 0, 1, 1, 3}));
+    auto kept = std::make_unique<ModbusServerRecord>();
+    std::memset(kept.get(), 0, sizeof *kept);
+    read.AddModbusServer(std::move(kept));
+
+    // Servers read back, no client request: the servers are replaced, the
+    // requests stay; an image without maps changes neither.
+    CarteFilleServerMap servers;
+    CarteFilleClientMap clients;
+    auto server = std::make_unique<ModbusServerRecord>();
+    std::memset(server.get(), 0, sizeof *server);
+    server->Id = 4;
+    server->Address = 0x0A000001;
+    servers[4] = std::move(server);
+    CarteFilleData flat{};
+    read.CopyZonesTo(flat);
+    flat.firstMap = &servers;
+    flat.secondMap = &clients;
+    read.SetFromImage(flat);
+    ASSERT_NE(read.FindModbusServer(4), nullptr);
+    EXPECT_EQ(read.FindModbusServer(4)->Address, 0x0A000001u);
+    EXPECT_NE(read.FindModbusServer(4), servers[4].get()) << "a copy, owned by the configuration";
+    EXPECT_EQ(read.FindModbusServer(0), nullptr);
+    EXPECT_TRUE(read.HasModbusBlock(9));
+
+    flat.firstMap = nullptr;
+    flat.secondMap = nullptr;
+    read.SetFromImage(flat);
+    EXPECT_EQ(read.GetModbusServerCount(), 1);
+}

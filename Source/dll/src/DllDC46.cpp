@@ -47,8 +47,8 @@ void Zero(std::uint8_t (&bytes)[N])
 CDllDC46::CDllDC46() : m_area(std::make_unique<LoaderExchangeArea>())
 {
     std::memset(m_area.get(), 0, offsetof(LoaderExchangeArea, programImage));
-    m_area->carteFille.firstMap = nullptr;
-    m_area->carteFille.secondMap = nullptr;
+    m_area->carteFille.firstMap = &m_servers;
+    m_area->carteFille.secondMap = &m_clients;
     ClearBuffers();
     m_area->constantOne = 1;
 }
@@ -72,7 +72,19 @@ int CDllDC46::Load(const QString& path)
 void CDllDC46::Unload()
 {
     m_entry = nullptr;
+    FreeMap1();
+    FreeMap2();
     CDllBase::Unload();
+}
+
+void CDllDC46::FreeMap1()
+{
+    m_area->carteFille.firstMap->clear();
+}
+
+void CDllDC46::FreeMap2()
+{
+    m_area->carteFille.secondMap->clear();
 }
 
 void CDllDC46::ClearBuffers()
@@ -86,6 +98,8 @@ void CDllDC46::ClearBuffers()
     Zero(a.carteFille.paramCF);
     Zero(a.carteFille.contacts);
     Zero(a.carteFille.messages);
+    FreeMap1();
+    FreeMap2();
     Zero(a.zoneInit);
     Zero(a.zoneProg);
     Zero(a.zoneParam);

@@ -16,14 +16,18 @@ constexpr std::uint32_t kPasswordCheckOrder = 4;
 constexpr std::uint32_t kFileOrder = 62;
 constexpr std::uint32_t kConfigurationWriteOrder = 70;
 constexpr std::uint32_t kScreenBytes = 153;
-constexpr std::uint32_t kClockBytes = 14;
-constexpr std::uint32_t kHeureBytes = 6;
+constexpr std::uint32_t kClockBytes = 14;  // the clock record, in and out
 constexpr std::uint32_t kParameterBytes = 16384;
 constexpr std::size_t kCarteFilleZones = offsetof(CarteFilleData, alignment);
 
 bool NeedsPermission(std::uint32_t order, std::uint32_t destination)
 {
     return (destination == 1 || destination == 5) && (order == 5 || order == 6 || order == 9);
+}
+
+bool DecodesIntoConfiguration(std::uint32_t order)
+{
+    return order == 76 || order == 79;
 }
 
 bool IsProgramRead(std::uint32_t order)
@@ -74,7 +78,7 @@ void TraceInputs(IDllTraceUnit& unit, std::uint32_t order, std::uint32_t destina
     if (in.targetData)
         unit.WriteBytes(kIn, code, in.targetData, kTargetDataBytes, "DATA_CIBLE");
     if (in.clock)
-        unit.WriteBytes(kIn, code, in.clock, kHeureBytes, "HEURE_DATE");
+        unit.WriteBytes(kIn, code, in.clock, kClockBytes, "HEURE_DATE");
     if (in.parameters)
         unit.WriteBytes(kIn, code, in.parameters, kParameterBytes, "PARAM");
     if (in.binary && in.binary->bytes)
@@ -186,11 +190,16 @@ std::int32_t CDllK52DC49::DecodeResponse(IDllTraceUnit* given, LoaderExchangeAre
 {
     if (!CheckEntries(reinterpret_cast<const void*>(m_decode)))
         return kNoConverter;
+    CarteFilleData* flat = out.carteFille ? out.carteFille->FlatImage() : nullptr;
     const std::int32_t result =
-        m_decode(area, order, response, responseLength, out.programImage, out.metierList, out.targetData,
-                 out.carteFille ? out.carteFille->FlatImage() : nullptr,
+        m_decode(area, order, response, responseLength, out.programImage, out.metierList, out.targetData, flat,
                  out.labelTable ? out.labelTable->Image() : nullptr, destination, out.screen, out.clock,
                  out.addressOffset, ModelLibrary());
+
+    // The messages and the settings read alone are decoded into the given
+    // configuration: its image may be a copy, so it takes it back.
+    if (flat && DecodesIntoConfiguration(order))
+        out.carteFille->SetFromImage(*flat);
 
     // After a program read, whatever the result: the image, the daughter-board
     // and the labels the area now holds.

@@ -123,6 +123,14 @@ TEST_F(ConverterBridgeTest, TraceOfTheArguments)
     trace.keepAlive = true;
     Encode(71, 5);
     EXPECT_FALSE(trace.lines.empty());
+
+    // A clock write traces the whole clock record: time, summer-time rules, drift.
+    const std::uint8_t clock[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    ConverterInputs withClock;
+    withClock.clock = clock;
+    trace.lines.clear();
+    Encode(30, 5, withClock);
+    EXPECT_TRUE(trace.Has("6:30:HEURE_DATE=0102030405060708090A0B0C0D0E\n")) << trace.Text();
 }
 
 TEST_F(ConverterBridgeTest, PlugInListTracedForVersionsOnly)

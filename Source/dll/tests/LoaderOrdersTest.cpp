@@ -1,5 +1,6 @@
 // The loader orders over the scripted test loader and the real converter.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -461,6 +462,150 @@ TEST(IdentityRecord, AccessorsReadTheirBytes)
     EXPECT_EQ(CDllK52DC46::CheckIdentityCode("\x12\x13\x14\x15\x16\x17\x19", record, 0), 0);
     EXPECT_EQ(CDllK52DC46::GetLanguageOffset(), 89);
     EXPECT_EQ(CDllK52DC46::GetIdentityBlockOffset(), 311);
+}
+
+// The document's daughter-board configuration as the bridge sees it: a flat
+// image with its own Modbus maps, and what it was last set from.
+class BoardConfig : public ICarteFilleConfig {
+public:
+    BoardConfig()
+    {
+        std::memset(&flat, 0, sizeof flat);
+        flat.firstMap = &servers;
+        flat.secondMap = &clients;
+    }
+    CarteFilleData* FlatImage() override { return &flat; }
+    void SetFromImage(const CarteFilleData& image) override
+    {
+        CopyCarteFilleMap(*image.firstMap, takenServers);
+        CopyCarteFilleMap(*image.secondMap, takenClients);
+    }
+
+    CarteFilleServerMap servers;
+    CarteFilleClientMap clients;
+    CarteFilleData flat;
+    CarteFilleServerMap takenServers;
+    CarteFilleClientMap takenClients;
+};
+
+// Keys and records of two client maps, field by field.
+bool SameClients(const CarteFilleClientMap& a, const CarteFilleClientMap& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first && std::memcmp(x.second.get(), y.second.get(), sizeof(ModbusClientRecord)) == 0;
+    });
+}
+
+std::string Le32(std::uint32_t value)
+{
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
+}
+
+TEST_F(OrdersTest, ModbusMapsTravelWithTheProgramAndTheBridgeFreesThem)
+{
+    BoardConfig config;
+    auto server = std::make_unique<ModbusServerRecord>();
+    std::memset(server.get(), 0, sizeof *server);
+    std::memcpy(server->Label, "Pompe", 5);
+    server->Address = 0xC0A8010A;
+    config.servers[0] = std::move(server);
+    config.clients[2] = std::make_unique<ModbusClientRecord>(ModbusClientRecord{2, 0, 0x100, 8, 3});
+    config.clients[17] = std::make_unique<ModbusClientRecord>(ModbusClientRecord{17, 0, 0x200, 8, 16});
+    CarteFilleServerMap& areaServers = *bridge->Area().carteFille.firstMap;
+    CarteFilleClientMap& areaClients = *bridge->Area().carteFille.secondMap;
+
+    // A write hands the configuration's maps to the converter, which keeps a copy.
+    bridge->Area().transferPermission = 1;
+    Script(0, Answer(9));
+    ASSERT_EQ(bridge->WriteProgramme(5, reinterpret_cast<const std::uint8_t*>(image.get()), &config, nullptr, &result,
+                                     &device, nullptr),
+              1);
+    ASSERT_EQ(areaServers.size(), 1u);
+    EXPECT_TRUE(SameClients(areaClients, config.clients));
+
+    // FreeMap1 and FreeMap2 each free their own map.
+    bridge->FreeMap1();
+    EXPECT_TRUE(areaServers.empty());
+    EXPECT_EQ(areaClients.size(), 2u);
+    bridge->FreeMap2();
+    EXPECT_TRUE(areaClients.empty());
+
+    // A program read spreads the tables into the area and the configuration.
+    static std::string tables[2];
+    tables[0] = Le32(0) + std::string("Pompe", 5) + std::string(19, '\0') + Le32(0xC0A8010A);
+    tables[1] = Le32(2) + Le32(0) + Le32(0x100) + Le32(8) + Le32(3) + Le32(17) + Le32(0) + Le32(0x200) + Le32(8) +
+                Le32(16);
+    bridge->Area().transferPermission = 1;
+    Script(0, Answer(6, [](RespChargeur& a) {
+        a.set_zoneservermodbustable(tables[0]);
+        a.set_zoneclientmodbustable(tables[1]);
+    }));
+    std::vector<std::uint8_t> read(kProgramImageBytes);
+    ASSERT_EQ(bridge->ReadProgramme(5, read.data(), &config, nullptr, &result, &device), 1);
+    EXPECT_TRUE(SameClients(config.takenClients, config.clients));
+    ASSERT_EQ(config.takenServers.count(0), 1u);
+    EXPECT_EQ(config.takenServers.at(0)->Address, 0xC0A8010Au);
+    EXPECT_EQ(std::memcmp(config.takenServers.at(0)->Label, config.servers.at(0)->Label, 24), 0);
+
+    // Clearing the buffers and unloading free every record; the bridge's end
+    // frees what a last read left.
+    bridge->ClearBuffers();
+    EXPECT_TRUE(areaServers.empty());
+    EXPECT_TRUE(areaClients.empty());
+    bridge->Area().transferPermission = 1;
+    ASSERT_EQ(bridge->ReadProgramme(5, read.data(), &config, nullptr, &result, &device), 1);
+    EXPECT_EQ(areaClients.size(), 2u);
+    bridge->Unload();
+    EXPECT_TRUE(areaServers.empty());
+    EXPECT_TRUE(areaClients.empty());
+    bridge->Area().carteFille.secondMap->emplace(5, std::make_unique<ModbusClientRecord>());
+    bridge.reset();
+}
+
+// A configuration whose flat image is a fresh copy at every request, as the
+// document's is.
+class CopyingBoard : public ICarteFilleConfig {
+public:
+    CopyingBoard()
+    {
+        std::memset(&stored, 0, sizeof stored);
+        std::memset(&flat, 0, sizeof flat);
+    }
+    CarteFilleData* FlatImage() override
+    {
+        std::memcpy(&flat, &stored, kZones);
+        return &flat;
+    }
+    void SetFromImage(const CarteFilleData& image) override { std::memcpy(&stored, &image, kZones); }
+
+    static constexpr std::size_t kZones = offsetof(CarteFilleData, alignment);
+    CarteFilleData stored;
+    CarteFilleData flat;
+};
+
+TEST_F(OrdersTest, MessagesAndSettingsReadAloneReachTheConfiguration)
+{
+    CopyingBoard board;
+    board.stored.contacts[0] = 0x33;
+    board.stored.messages[0] = 0x44;
+
+    // The settings alone: the other zones stay as the configuration had them.
+    Script(0, Answer(79, [](RespChargeur& a) { a.set_zoneparamcf(std::string(459, '\x09')); }));
+    ASSERT_EQ(bridge->Ordre79(5, &board, &result), 1);
+    EXPECT_EQ(board.stored.paramCF[458], 9);
+    EXPECT_EQ(board.stored.contacts[0], 0x33);
+    EXPECT_EQ(board.stored.messages[0], 0x44);
+
+    // The messages alone, handed back in the caller's block.
+    std::vector<std::uint8_t> block(sizeof CarteFilleData::messages, 0);
+    Script(0, Answer(76, [](RespChargeur& a) { a.set_zonemessage(std::string(3000, '\x05')); }));
+    ASSERT_EQ(bridge->ReadCarteFille(5, &board, block.data(), &result), 1);
+    EXPECT_EQ(block[0], 5);
+    EXPECT_EQ(block[2999], 5);
+    EXPECT_EQ(block[3000], 0) << "a shorter answer: the rest of the zone is cleared";
+    EXPECT_EQ(board.stored.contacts[0], 0x33);
+    EXPECT_EQ(board.stored.paramCF[458], 9);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ CDocCarteFilleImage::CDocCarteFilleImage(CProgCarteFille& configuration) : m_con
 CarteFilleData* CDocCarteFilleImage::FlatImage()
 {
     m_configuration.CopyZonesTo(m_flat);
+    CopyCarteFilleMap(m_configuration.ModbusServers(), m_servers);
+    CopyCarteFilleMap(m_configuration.ModbusClients(), m_clients);
+    m_flat.firstMap = &m_servers;
+    m_flat.secondMap = &m_clients;
     return &m_flat;
 }
 

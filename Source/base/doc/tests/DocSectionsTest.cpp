@@ -149,6 +149,17 @@ TEST_F(DocSectionsTest, LoaderImagesOfTheDocument)
     carteFille.SetFromImage(received);
     EXPECT_EQ(doc->GetCarteFille()->Recipients().RecipientCount, 1);
 
+    // The Modbus maps go as copies: what the converter does to them reaches
+    // the document only through SetFromImage.
+    doc->GetCarteFille()->AddModbusBlock(std::make_unique<ModbusClientRecord>(ModbusClientRecord{7, 0, 1, 8, 3}));
+    CarteFilleData* flat = carteFille.FlatImage();
+    ASSERT_TRUE(flat->firstMap && flat->secondMap);
+    ASSERT_EQ(flat->secondMap->count(7), 1u);
+    flat->secondMap->at(7)->Quantity = 4;
+    EXPECT_EQ(doc->GetCarteFille()->FindModbusBlock(7)->Quantity, 8u);
+    carteFille.SetFromImage(*flat);
+    EXPECT_EQ(doc->GetCarteFille()->FindModbusBlock(7)->Quantity, 4u);
+
     CDocLabelTableImage labels(*doc->GetLabelTable());
     EXPECT_EQ(labels.Image(), doc->GetLabelTable()->GetData());
     std::vector<std::uint8_t> other(CFctLabelTable::kSize, 0x33);

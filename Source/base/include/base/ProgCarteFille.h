@@ -37,7 +37,7 @@ public:
     void CopyZonesTo(CarteFilleData& image) const;
     // Takes an image received from the loader: recipients, messages (their
     // first sender becomes the e-mail sender), settings (the data-log file
-    // name is not taken).
+    // name is not taken), and each Modbus map the image brings entries in.
     void SetFromImage(const CarteFilleData& image);
 
     // The language index: 1 selects the comma column separator of the

@@ -72,8 +72,13 @@ public:
     LoaderExchangeArea& Area() { return *m_area; }
     // The target-data block: values read by the monitoring and parameter orders.
     std::uint8_t* GetTargetData() { return m_area->targetData; }
-    // Zeroes the zones of the area; the target data stays.
+    // Zeroes the zones of the area and empties the daughter-board record's
+    // Modbus maps; the target data stays.
     void ClearBuffers();
+    // Frees every record of the daughter-board record's Modbus server map
+    // (FreeMap1) or client map (FreeMap2) and empties it.
+    void FreeMap1();
+    void FreeMap2();
 
     // The link parameters of the bound session, or null.
     CommLinkContext* GetParamComm();
@@ -138,6 +143,9 @@ private:
     // The session this thread's calls use: the served one, else the bound one.
     IDllLinkSession* Session() const;
 
+    // The Modbus maps of the area's daughter-board record, which points at them.
+    CarteFilleServerMap m_servers;
+    CarteFilleClientMap m_clients;
     std::unique_ptr<LoaderExchangeArea> m_area;
     K5dc46ChargeurEntry m_entry = nullptr;
     std::atomic<IDllLinkSession*> m_session{nullptr};

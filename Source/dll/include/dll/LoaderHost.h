@@ -43,7 +43,9 @@ public:
 using LoaderProgressFunction = void (*)(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t);
 
 // The document's communication daughter-board configuration, as the format
-// converter exchanges it: its flat image.
+// converter exchanges it: its flat image, with its Modbus maps when it has
+// them. The image may be a copy made at each call: what the converter
+// decodes reaches the configuration through SetFromImage.
 class ICarteFilleConfig {
 public:
     virtual ~ICarteFilleConfig() = default;

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "FormatEntries.h"
+#include "LoaderOrderZones.h"
 
 namespace dc49 {
 
@@ -65,6 +68,14 @@ inline constexpr std::uint32_t kMetierSlotRecord = 256;
 // The screen answer of order 23 and the clock answer of order 29.
 inline constexpr std::uint32_t kScreenBytes = 153;
 inline constexpr std::uint32_t kClockAnswerBytes = 14;
+// The Modbus tables (ModbusTables.cpp): 16 servers of 32 bytes, 64 client
+// requests of 20 bytes (one per group of the Modbus exchange area).
+inline constexpr std::uint32_t kModbusServerEntry = 32;
+inline constexpr std::uint32_t kModbusServerEntries = 16;
+inline constexpr std::uint32_t kModbusClientEntry = 20;
+inline constexpr std::uint32_t kModbusClientEntries = 64;
+static_assert(kModbusServerEntry * kModbusServerEntries == LoaderZoneSize::kServerModbusTable);
+static_assert(kModbusClientEntry * kModbusClientEntries == LoaderZoneSize::kClientModbusTable);
 } // namespace layout
 
 // True when 16- and 32-bit words of the controller's memory are little-endian.
@@ -84,5 +95,18 @@ std::int32_t CompareWithArea(LoaderExchangeArea& area, const std::uint8_t* image
 // 272 slots, or with a binary too long or a number 0 or 0xFFFF, changes
 // nothing and is refused.
 std::int32_t FillPluginZones(LoaderExchangeArea& area, const std::uint8_t* table);
+
+// The Modbus maps of the daughter-board configuration as the controller's
+// tables, in its byte order; more entries than a table holds: 15.
+std::int32_t BuildServerTable(const CarteFilleServerMap& servers, bool little, std::vector<std::uint8_t>& table);
+std::int32_t BuildClientTable(const CarteFilleClientMap& clients, bool little, std::vector<std::uint8_t>& table);
+// A table read back into an empty map; false (the map then holds part of it)
+// when it is longer than the table, not made of whole entries or names a key
+// twice.
+bool ReadServerTable(std::span<const std::uint8_t> table, bool little, CarteFilleServerMap& servers);
+bool ReadClientTable(std::span<const std::uint8_t> table, bool little, CarteFilleClientMap& clients);
+// Same keys with the same records.
+bool SameServers(const CarteFilleServerMap& a, const CarteFilleServerMap& b);
+bool SameClients(const CarteFilleClientMap& a, const CarteFilleClientMap& b);
 
 } // namespace dc49

@@ -46,6 +46,7 @@ struct Sources {
     bool program = false;
     bool table = false;
     bool carteFille = false;
+    bool modbus = false;  // the daughter-board image has its Modbus maps
     bool labels = false;
     bool clock = false;
     bool parameters = false;
@@ -135,6 +136,12 @@ std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint
         Put(area.zoneMessage, in.carteFille->messages, kCarteFilleMessageBytes);
         Put(area.zoneParamCF, in.carteFille->paramCF, sizeof in.carteFille->paramCF);
         given.carteFille = true;
+        given.modbus = in.carteFille->firstMap && in.carteFille->secondMap;
+        // The area keeps what was sent, for the comparison of what comes back.
+        if (given.modbus && area.carteFille.firstMap && area.carteFille.secondMap) {
+            CopyCarteFilleMap(*in.carteFille->firstMap, *area.carteFille.firstMap);
+            CopyCarteFilleMap(*in.carteFille->secondMap, *area.carteFille.secondMap);
+        }
     }
     if (in.labelTable && FeedsArea(order, LoaderZone::ZoneLabels)) {
         std::memcpy(area.labelTable, in.labelTable, kLabelTableBytes);
@@ -163,6 +170,8 @@ bool Carried(std::uint32_t order, LoaderZone zone, const Sources& given)
     case LoaderZone::ZoneContact:
     case LoaderZone::ZoneMessage:
     case LoaderZone::ZoneParamCF: return given.carteFille;
+    case LoaderZone::ZoneServerModbusTable:
+    case LoaderZone::ZoneClientModbusTable: return given.modbus;
     case LoaderZone::ZoneLabels: return given.labels;
     case LoaderZone::ZoneHeure: return given.clock;
     case LoaderZone::ZoneTabConf: return given.table || given.program;
@@ -291,6 +300,21 @@ std::int32_t EncodeRequest(LoaderExchangeArea& area, const CommLinkContext* link
         }
         if (!Carried(order, rule.zone, given))
             return;
+        if (rule.zone == LoaderZone::ZoneServerModbusTable || rule.zone == LoaderZone::ZoneClientModbusTable) {
+            std::vector<std::uint8_t> table;
+            const bool little = ControllerIsLittleEndian(area);
+            const std::int32_t built = rule.zone == LoaderZone::ZoneServerModbusTable
+                                           ? BuildServerTable(*in.carteFille->firstMap, little, table)
+                                           : BuildClientTable(*in.carteFille->secondMap, little, table);
+            if (built != kDc49Ok) {
+                result = built;
+                return;
+            }
+            ZoneBytes* zone = MutableRequestZone(request, rule.zone);
+            zone->set_len(static_cast<std::uint32_t>(table.size()));
+            zone->set_data(table.data(), table.size());
+            return;
+        }
         std::span<const std::uint8_t> bytes = AreaZone(area, rule.zone);
         if (rule.zone == LoaderZone::ZoneParam && order == 17)
             bytes = bytes.first(ParamBytes(in.device));

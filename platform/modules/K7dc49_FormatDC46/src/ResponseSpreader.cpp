@@ -57,6 +57,7 @@ std::int32_t Compare(LoaderExchangeArea& area, const RespChargeur& response)
     return kDc49SameProgram;
 }
 
+// The daughter-board zones read back into the area's record, then the caller's.
 void PublishCarteFille(LoaderExchangeArea& area, CarteFilleData* out)
 {
     std::memcpy(area.carteFille.contacts, area.zoneContact, sizeof area.zoneContact);
@@ -64,6 +65,74 @@ void PublishCarteFille(LoaderExchangeArea& area, CarteFilleData* out)
     std::memcpy(area.carteFille.paramCF, area.zoneParamCF, sizeof area.zoneParamCF);
     if (out)
         std::memcpy(out, &area.carteFille, offsetof(CarteFilleData, alignment));
+}
+
+// One zone of the daughter-board read back alone (orders 76 and 79): the
+// other zones of the record and of the caller's image stay as they are.
+void PublishCarteFilleZone(std::span<const std::uint8_t> zone, std::uint8_t* record, std::uint8_t* out)
+{
+    std::memcpy(record, zone.data(), zone.size());
+    if (out)
+        std::memcpy(out, zone.data(), zone.size());
+}
+
+// The Modbus tables of a program read, checked whole before anything is written.
+struct ModbusRead {
+    bool servers = false;  // the answer holds the server table
+    bool clients = false;
+    CarteFilleServerMap serverMap;
+    CarteFilleClientMap clientMap;
+};
+
+bool ReadModbus(const LoaderExchangeArea& area, std::uint32_t order, std::uint32_t destination,
+                const RespChargeur& response, ModbusRead& read)
+{
+    if (!FindLoaderZone(order, LoaderZoneUse::Response, destination, LoaderZone::ZoneServerModbusTable))
+        return true;  // the order brings no table back
+    const bool little = ControllerIsLittleEndian(area);
+    const std::string* servers = ResponseZone(response, LoaderZone::ZoneServerModbusTable);
+    const std::string* clients = ResponseZone(response, LoaderZone::ZoneClientModbusTable);
+    read.servers = servers != nullptr;
+    read.clients = clients != nullptr;
+    return (!servers || ReadServerTable(AsBytes(*servers), little, read.serverMap)) &&
+           (!clients || ReadClientTable(AsBytes(*clients), little, read.clientMap));
+}
+
+bool AreaHasMaps(const LoaderExchangeArea& area)
+{
+    return area.carteFille.firstMap && area.carteFille.secondMap;
+}
+
+bool HasMaps(const CarteFilleData* image)
+{
+    return image && image->firstMap && image->secondMap;
+}
+
+// Tables read back that differ from what the area holds (what was sent).
+bool ModbusDiffers(const LoaderExchangeArea& area, const ModbusRead& read)
+{
+    if (!AreaHasMaps(area))
+        return false;
+    return (read.servers && !SameServers(read.serverMap, *area.carteFille.firstMap)) ||
+           (read.clients && !SameClients(read.clientMap, *area.carteFille.secondMap));
+}
+
+// What was read becomes the area's maps (a table not read back is empty),
+// then the caller's.
+void PublishModbus(LoaderExchangeArea& area, ModbusRead& read, CarteFilleData* out)
+{
+    const CarteFilleServerMap* servers = &read.serverMap;
+    const CarteFilleClientMap* clients = &read.clientMap;
+    if (AreaHasMaps(area)) {
+        *area.carteFille.firstMap = std::move(read.serverMap);
+        *area.carteFille.secondMap = std::move(read.clientMap);
+        servers = area.carteFille.firstMap;
+        clients = area.carteFille.secondMap;
+    }
+    if (HasMaps(out) && out != &area.carteFille) {
+        CopyCarteFilleMap(*servers, *out->firstMap);
+        CopyCarteFilleMap(*clients, *out->secondMap);
+    }
 }
 
 void PublishLabels(LoaderExchangeArea& area, std::uint8_t* out)
@@ -125,6 +194,10 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
         }
         if (out.labelTable && std::memcmp(out.labelTable, area.zoneLabels, sizeof area.zoneLabels))
             result = kDc49OtherParameters;
+        if (HasMaps(out.carteFille) && AreaHasMaps(area) &&
+            (!SameServers(*out.carteFille->firstMap, *area.carteFille.firstMap) ||
+             !SameClients(*out.carteFille->secondMap, *area.carteFille.secondMap)))
+            result = kDc49OtherParameters;
         return result;
     }
 
@@ -136,10 +209,13 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
         if (got && !place.empty() && got->size() > place.size())
             fits = false;
     });
-    if (!fits)
+    ModbusRead modbus;
+    if (!fits || !ReadModbus(area, order, destination, response, modbus))
         return kDc49Undecodable;
 
-    const std::int32_t comparison = order == 5 ? Compare(area, response) : 0;
+    std::int32_t comparison = order == 5 ? Compare(area, response) : 0;
+    if (comparison == kDc49SameProgram && ModbusDiffers(area, modbus))
+        comparison = kDc49OtherParameters;
 
     ForEachLoaderZone(order, LoaderZoneUse::Response, destination, [&](const LoaderZoneRule& rule) {
         // A plug-in's version record is no directory: it goes to the list only.
@@ -171,7 +247,7 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
         return true;
     };
     const auto publishTarget = [&] {
-        if (out.targetData)
+        if (out.targetData && out.targetData != area.targetData)
             std::memcpy(out.targetData, area.targetData, kTargetDataBytes);
     };
 
@@ -201,6 +277,7 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
         if (out.programImage)
             std::memcpy(out.programImage, area.programImage, kProgramImageBytes);
         PublishCarteFille(area, out.carteFille);
+        PublishModbus(area, modbus, out.carteFille);
         if (ResponseZone(response, LoaderZone::ZoneLabels))
             PublishLabels(area, out.labelTable);
         // A comparison stands on the zones, whether or not they unpack.
@@ -260,6 +337,7 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
         }
         break;
     case 29: {
+        // The clock record only: the target data's tables hold no clock.
         const std::string* clock = ResponseZone(response, LoaderZone::BinaireRecu);
         if (clock && clock->size() > layout::kClockAnswerBytes)
             return kDc49Undecodable;
@@ -267,16 +345,16 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
             std::memset(out.clock, 0, layout::kClockAnswerBytes);
             std::memcpy(out.clock, clock->data(), clock->size());
         }
-        // The clock answer also heads the target data, as it comes.
-        if (clock) {
-            std::memcpy(area.targetData, clock->data(), clock->size());
-            if (out.targetData)
-                std::memcpy(out.targetData, clock->data(), clock->size());
-        }
         break;
     }
     case 76:
-    case 79: PublishCarteFille(area, out.carteFille); break;
+        PublishCarteFilleZone(area.zoneMessage, area.carteFille.messages,
+                              out.carteFille ? out.carteFille->messages : nullptr);
+        break;
+    case 79:
+        PublishCarteFilleZone(area.zoneParamCF, area.carteFille.paramCF,
+                              out.carteFille ? out.carteFille->paramCF : nullptr);
+        break;
     case 78: PublishLabels(area, out.labelTable); break;
     default: break;
     }

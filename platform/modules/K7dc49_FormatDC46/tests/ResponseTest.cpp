@@ -252,8 +252,12 @@ TEST_F(ConverterTest, TargetDataScreenAndClock)
     heure.set_binairerecu(std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E", 14));
     out = {};
     out.clock = clock;
+    out.targetData = target.data();
+    const std::vector<std::uint8_t> tablesBefore = target;
     ASSERT_EQ(Decode(29, 5, heure, out), 0);
     EXPECT_EQ(clock[13], 0x0E);
+    EXPECT_EQ(target, tablesBefore) << "the clock goes to the clock record, not over the bit table";
+    EXPECT_EQ(std::memcmp(area().targetData, target.data(), kTargetDataBytes), 0);
     heure.set_binairerecu(std::string(15, '\0'));
     EXPECT_EQ(Decode(29, 5, heure, out), kDc49Undecodable);
 }

@@ -12,12 +12,14 @@ class CProgCarteFille;
 class CDocCarteFilleImage : public ICarteFilleConfig {
 public:
     explicit CDocCarteFilleImage(CProgCarteFille& configuration);
-    // The zones as they are now.
+    // The zones and copies of the Modbus maps as they are now.
     CarteFilleData* FlatImage() override;
     void SetFromImage(const CarteFilleData& image) override;
 
 private:
     CProgCarteFille& m_configuration;
+    CarteFilleServerMap m_servers;
+    CarteFilleClientMap m_clients;
     CarteFilleData m_flat{};
 };
 
