@@ -31,7 +31,7 @@ protected:
         CFctMacroDef* definition = MakeDefinition(static_cast<std::uint16_t>(++macros), identifier);
         definition->SetMacroName(name);
         CFctMacro* macro = AddMacro(definition, static_cast<std::uint8_t>(macros));
-        // The graph may share an equal definition it holds and delete this one.
+        // An equal definition already in the program takes the new one's place.
         macro->GetMacroDef()->BuildPicture();
         GraphicOf(macro);
         return macro;
