@@ -5,9 +5,15 @@ function(k52_project_target target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     if(K52_SANITIZE)
         # Undefined behaviour stops the program, so that a test meeting it fails.
+        # A float converted to an integer that cannot hold it is undefined too,
+        # but GCC checks it only on request.
         target_compile_options(${target} PRIVATE
-            -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+            -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
+        endif()
     endif()
 endfunction()
 

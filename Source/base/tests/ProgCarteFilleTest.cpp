@@ -197,7 +197,7 @@ TEST(ProgCarteFilleTest, FlatImageBringsTheModbusMapsItHoldsEntriesIn)
     flat.secondMap = &clients;
     read.SetFromImage(flat);
     ASSERT_NE(read.FindModbusServer(4), nullptr);
-    EXPECT_EQ(read.FindModbusServer(4)->Address, 0x0A000001u);
+    EXPECT_EQ(std::uint32_t{read.FindModbusServer(4)->Address}, 0x0A000001u);
     EXPECT_NE(read.FindModbusServer(4), servers[4].get()) << "a copy, owned by the configuration";
     EXPECT_EQ(read.FindModbusServer(0), nullptr);
     EXPECT_TRUE(read.HasModbusBlock(9));

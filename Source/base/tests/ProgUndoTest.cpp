@@ -111,9 +111,15 @@ protected:
     void SetUp() override
     {
         BaseTest::SetUp();
+        RestartHistory();
+        target.state = State(0);
+    }
+
+    // A fresh history; the fake document follows it, never the deleted one.
+    void RestartHistory()
+    {
         undo = std::make_unique<CProgUndo>(&target);
         target.undo = undo.get();
-        target.state = State(0);
     }
 
     // One action: a step, the change, the step closed.
@@ -212,7 +218,7 @@ TEST_F(ProgUndoTest, UndoAndRedoRestoreEveryLevelAcrossSlotZeroAndTheFileRing)
 {
     for (int actions : {1, 9, 10, 11, 19, 30, 49}) {
         SCOPED_TRACE(actions);
-        undo = std::make_unique<CProgUndo>(&target);
+        RestartHistory();
         target.state = State(0);
         ActUpTo(actions);
         QString error;
@@ -293,7 +299,7 @@ TEST_F(ProgUndoTest, ACancelledStepGivesEverythingBack)
     for (const Case& c : {Case{"in memory", 3, 0}, Case{"spilled", 9, 0}, Case{"second file", 19, 0},
                           Case{"after undos", 12, 3}}) {
         SCOPED_TRACE(c.label);
-        undo = std::make_unique<CProgUndo>(&target);
+        RestartHistory();
         target.state = State(0);
         ActUpTo(c.actions);
         QString error;
@@ -374,7 +380,7 @@ TEST_F(ProgUndoTest, AFailedRestoreDisablesTheHistoryForGood)
     EXPECT_FALSE(undo->CanRedo());
 
     // A load that fails without throwing stops the history the same way.
-    undo = std::make_unique<CProgUndo>(&target);
+    RestartHistory();
     ActUpTo(3);
     target.refuseLoad = true;
     EXPECT_FALSE(undo->Undo(error));
@@ -442,9 +448,12 @@ private:
 
 TEST_F(ProgUndoTest, AMissingTemporaryFileStopsTheHistoryAtTheFirstMove)
 {
+    // Only the new history meets the exhaustion: closing the fixture's files
+    // needs none, but the sanitizers' checks of those calls do.
+    undo.reset();
     {
         DescriptorExhaustion exhaustion;
-        undo = std::make_unique<CProgUndo>(&target);
+        RestartHistory();
     }
     ASSERT_TRUE(undo->GetTempFilePath(0).isEmpty());
     ActUpTo(9);

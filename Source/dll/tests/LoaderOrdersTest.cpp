@@ -545,7 +545,7 @@ TEST_F(OrdersTest, ModbusMapsTravelWithTheProgramAndTheBridgeFreesThem)
     ASSERT_EQ(bridge->ReadProgramme(5, read.data(), &config, nullptr, &result, &device), 1);
     EXPECT_TRUE(SameClients(config.takenClients, config.clients));
     ASSERT_EQ(config.takenServers.count(0), 1u);
-    EXPECT_EQ(config.takenServers.at(0)->Address, 0xC0A8010Au);
+    EXPECT_EQ(std::uint32_t{config.takenServers.at(0)->Address}, 0xC0A8010Au);
     EXPECT_EQ(std::memcmp(config.takenServers.at(0)->Label, config.servers.at(0)->Label, 24), 0);
 
     // Clearing the buffers and unloading free every record; the bridge's end

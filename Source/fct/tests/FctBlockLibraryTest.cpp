@@ -16,10 +16,17 @@ namespace {
 
 class FctBlockLibraryTest : public FctBlockTest {};
 
+// The type layers take these values at compile time, in every build.
+static_assert(PictureCountOf(33) == 9 && ActivePictureCountOf(38) == 10 && ActivePictureCountOf(33) == 0);
+static_assert(InitialFamilyOf(0xFB80) == kFamilyTimer && PictureCountOf(0xFB82) == 0);
+static_assert(InitialFamilyOf(0) == kFamilyFunction && PictureCountOf(41) == 1);
+static_assert(FindFctBlockTypeIndex(1) == 0 && FindFctBlockTypeIndex(41) == kNoFctBlockTypeRow);
+
 TEST_F(FctBlockLibraryTest, EveryRowOfTheTableCreatesItsClass)
 {
     for (const FctBlockTypeRow& row : kFctBlockTypes) {
         SCOPED_TRACE(row.type);
+        EXPECT_EQ(FindFctBlockType(row.type), &row);
         EXPECT_EQ(InitialFamilyOf(row.type), row.family);
         auto block = Create(row.type);
         ASSERT_NE(block, nullptr);

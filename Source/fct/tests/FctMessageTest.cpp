@@ -267,7 +267,7 @@ TEST_F(FctMessageTest, SubjectRecipientsAndKinds)
     for (const KindCase k : {KindCase{0, 0, 1, 1}, KindCase{1, 0, 0, 2}, KindCase{0, 1, 1, 3}, KindCase{1, 1, 1, 4},
                              KindCase{0, 1, 0, 5}, KindCase{1, 1, 0, 6}}) {
         event->SetMessageType(k.second, k.first, k.secondFlag);
-        EXPECT_EQ(event->GetRecord().Kind, k.code);
+        EXPECT_EQ(std::uint32_t{event->GetRecord().Kind}, k.code);
         int second = -1;
         EXPECT_EQ(event->GetMessageType(second), static_cast<int>(k.code) - 1);
         EXPECT_EQ(second, k.second);
@@ -290,9 +290,9 @@ TEST_F(FctMessageTest, MovingAnEventAndDeletingIt)
     event->SetMessageType(1, 0, 0);
     event->StoreRecord();
     EXPECT_EQ(table.MessageSlots[1], 255);
-    EXPECT_EQ(table.Messages[1].Kind, 255u);
+    EXPECT_EQ(std::uint32_t{table.Messages[1].Kind}, 255u);
     EXPECT_EQ(table.MessageSlots[4], 4);
-    EXPECT_EQ(table.Messages[4].Kind, 2u);
+    EXPECT_EQ(std::uint32_t{table.Messages[4].Kind}, 2u);
     // Storing the same again finds nothing to write.
     EXPECT_EQ(netDoc.carte.CompareMessage(4, event->GetRecord()), 0);
 
@@ -425,7 +425,7 @@ TEST_F(FctMessageTest, DetailsOfEventAndDataloggingBlocks)
         texts.push_back(text.text);
     EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("00:00::10")), texts.end());
     EXPECT_EQ(texts.back(), QStringLiteral("Message : FTP"));
-    EXPECT_EQ(logging->GetRecord().Kind, 4u) << "made for a data-log file";
+    EXPECT_EQ(std::uint32_t{logging->GetRecord().Kind}, 4u) << "made for a data-log file";
     const k52::platform::SurfaceRect measured = logging->MeasureDetails(dc, {0, 0, 0, 0});
     EXPECT_EQ(measured.bottom, dc.texts.back().y + RecordingSurface::kCharHeight);
 

@@ -390,7 +390,7 @@ TEST_F(FctReseauTest, ModbusRequestsAreRegisteredAndReleased)
     ASSERT_EQ(carte.ModbusServers().size(), 1u);
     const ModbusServerRecord& server = *carte.ModbusServers().begin()->second;
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(server.Label)), QByteArray("Pompe"));
-    EXPECT_EQ(server.Address, 0x0A000001u);
+    EXPECT_EQ(std::uint32_t{server.Address}, 0x0A000001u);
     const ModbusClientRecord expected{40, 0, 100, 8, 16};
     EXPECT_TRUE(CompareModbusBlock(carte.FindModbusBlock(40), &expected));
     EXPECT_EQ(carte.FindModbusBlock(41)->ServerId, 0u);

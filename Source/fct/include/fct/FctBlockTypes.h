@@ -9,6 +9,7 @@
 // or blocks of an unknown type.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
@@ -160,13 +161,24 @@ inline constexpr std::uint16_t kFctTypeFormerDigital = 36;
 inline constexpr std::uint16_t kFctFirstModelBlockType = 0xFB80;
 inline constexpr std::uint16_t kFctLastModelBlockType = 0xFB82;
 
+// The lookups work on row indices, not pointers: a pointer into the table
+// is not usable in a constant expression once the null-pointer checks of the
+// undefined-behaviour sanitizer wrap it.
+inline constexpr std::size_t kNoFctBlockTypeRow = std::size(kFctBlockTypes);
+
+constexpr std::size_t FindFctBlockTypeIndex(std::uint16_t type)
+{
+    for (std::size_t i = 0; i < std::size(kFctBlockTypes); ++i) {
+        if (kFctBlockTypes[i].type == type)
+            return i;
+    }
+    return kNoFctBlockTypeRow;
+}
+
 constexpr const FctBlockTypeRow* FindFctBlockType(std::uint16_t type)
 {
-    for (const FctBlockTypeRow& row : kFctBlockTypes) {
-        if (row.type == type)
-            return &row;
-    }
-    return nullptr;
+    const std::size_t index = FindFctBlockTypeIndex(type);
+    return index == kNoFctBlockTypeRow ? nullptr : &kFctBlockTypes[index];
 }
 
 constexpr bool IsModelBlockType(std::uint16_t type)
@@ -179,22 +191,24 @@ constexpr bool IsModelBlockType(std::uint16_t type)
 // block (type 0: an ordinary function with one picture).
 constexpr std::uint32_t InitialFamilyOf(std::uint16_t type)
 {
-    if (const FctBlockTypeRow* row = FindFctBlockType(type))
-        return row->family;
+    const std::size_t index = FindFctBlockTypeIndex(type);
+    if (index != kNoFctBlockTypeRow)
+        return kFctBlockTypes[index].family;
     return IsModelBlockType(type) ? kFamilyTimer : kFamilyFunction;
 }
 
 constexpr std::uint32_t PictureCountOf(std::uint16_t type)
 {
-    if (const FctBlockTypeRow* row = FindFctBlockType(type))
-        return row->pictures;
+    const std::size_t index = FindFctBlockTypeIndex(type);
+    if (index != kNoFctBlockTypeRow)
+        return kFctBlockTypes[index].pictures;
     return IsModelBlockType(type) ? 0 : 1;
 }
 
 constexpr std::uint32_t ActivePictureCountOf(std::uint16_t type)
 {
-    const FctBlockTypeRow* row = FindFctBlockType(type);
-    return row ? row->activePictures : 0;
+    const std::size_t index = FindFctBlockTypeIndex(type);
+    return index != kNoFctBlockTypeRow ? kFctBlockTypes[index].activePictures : 0;
 }
 
 static_assert(std::size(kFctBlockTypes) == 104);

@@ -97,11 +97,12 @@ TEST_F(SplashFixture, ClosesItselfAfterOneSecondAndALaterHideIsHarmless)
     QMainWindow owner;
     owner.resize(800, 600);
     owner.show();
+    // The lifetime counts from the window's creation, before its first paint.
+    QElapsedTimer waited;
+    waited.start();
     ASSERT_TRUE(CIhmSplashWnd::ShowSplashScreen(&owner));
     QPointer<CIhmSplashWnd> splash = CIhmSplashWnd::Current();
     EXPECT_EQ(splash->frameGeometry().center(), owner.frameGeometry().center()) << "centred on its owner";
-    QElapsedTimer waited;
-    waited.start();
     while (splash && waited.elapsed() < 5000)
         QTest::qWait(50);
     EXPECT_TRUE(splash.isNull()) << "the window deleted itself";
