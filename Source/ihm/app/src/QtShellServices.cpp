@@ -8,7 +8,9 @@
 
 CQtFonts::CQtFonts()
 {
-    QFont::insertSubstitution(QStringLiteral("Vav1"), QStringLiteral("Liberation Mono"));
+    // Until the program folder holds the display fonts, a font we install.
+    for (const QString& family : {QStringLiteral("Vav1"), QStringLiteral("K7PCnormalFont")})
+        QFont::insertSubstitution(family, QStringLiteral("Liberation Mono"));
 }
 
 bool CQtFonts::Add(const QString& path)
