@@ -277,6 +277,19 @@ bool CProgUndo::Restore(std::uint32_t slot, bool messagesAllowed)
     return m_target->SerializeDocument(reader, messagesAllowed);
 }
 
+bool CProgUndo::FailOnException(QString& error)
+{
+    try {
+        throw;
+    } catch (const CBaseError& failure) {
+        QString text;
+        failure.GetErrorMessage(text);
+        return Fail(text, error);
+    } catch (const std::exception& failure) {
+        return Fail(QString::fromLocal8Bit(failure.what()), error);
+    }
+}
+
 bool CProgUndo::Fail(const QString& text, QString& error)
 {
     m_error = true;
@@ -339,12 +352,8 @@ bool CProgUndo::Undo(QString& error)
         m_target->OnProgramChanged();
         m_target->CrossOutUnavailableBlocks();
         return true;
-    } catch (const CBaseError& failure) {
-        QString text;
-        failure.GetErrorMessage(text);
-        return Fail(text, error);
-    } catch (const std::exception& failure) {
-        return Fail(QString::fromLocal8Bit(failure.what()), error);
+    } catch (...) {
+        return FailOnException(error);
     }
 }
 
@@ -379,12 +388,8 @@ bool CProgUndo::Redo(QString& error)
         m_target->OnProgramChanged();
         m_target->CrossOutUnavailableBlocks();
         return true;
-    } catch (const CBaseError& failure) {
-        QString text;
-        failure.GetErrorMessage(text);
-        return Fail(text, error);
-    } catch (const std::exception& failure) {
-        return Fail(QString::fromLocal8Bit(failure.what()), error);
+    } catch (...) {
+        return FailOnException(error);
     }
 }
 

@@ -99,6 +99,9 @@ private:
     // Loads a snapshot back into the document.
     bool Restore(std::uint32_t slot, bool messagesAllowed);
     bool Fail(const QString& text, QString& error);
+    // Fail with the text of the exception being handled (a restore that
+    // threw); other exceptions go on.
+    bool FailOnException(QString& error);
 
     std::uint32_t m_growth = kGrowth;
     std::array<std::unique_ptr<CBaseFile>, kSlots> m_snapshots;
