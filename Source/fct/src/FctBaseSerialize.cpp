@@ -219,10 +219,10 @@ void CFctBase::SerializeModelData(CBaseBuffer& stream)
 {
     const BlockModelRecord* model = UsableModel();
     if (stream.IsStoring()) {
-        if (!model)
-            return;
-        stream.WriteByte(model->versionMajor);
-        stream.WriteByte(model->versionMinor);
+        // A block without its model still writes the part a reader takes:
+        // the version it was read with and its (empty) pin and parameter lists.
+        stream.WriteByte(model ? model->versionMajor : m_instance ? m_instance->Vers : 0);
+        stream.WriteByte(model ? model->versionMinor : m_instance ? m_instance->Rel : 0);
         SerializeInputs(stream);
         SerializeOutputs(stream);
         SerializeParams(stream, false);

@@ -309,6 +309,28 @@ TEST_F(FctSerializeTest, AnotherModelVersionIsReportedOncePerTypeAndLoad)
               QStringLiteral("Fonction HMETER (10) : la version (1.7) est différente de celle de vexa soft (2.0)."));
 }
 
+TEST_F(FctSerializeTest, ABlockWithoutModelWritesARecordItCanBeReadBackFrom)
+{
+    // Type 203 has no model: the block has no pins, yet its record must
+    // still hold what a reader takes, or every record after it is misread.
+    auto block = MakeBlock<203>();
+    ASSERT_EQ(block->GetModel(), nullptr);
+    const QByteArray bytes = WriteStream(Medium::kFile, [&](CBaseBuffer& s) {
+        block->Serialize(s);
+        s.WriteDword(0xC0FFEEu);
+    });
+    auto back = MakeBlock<203>();
+    ReadStream(bytes, {}, [&](CBaseBuffer& s) {
+        EXPECT_EQ(SkipBlockHeader(s), 203);
+        back->Serialize(s);
+        std::uint32_t marker = 0;
+        s.ReadDword(marker);
+        EXPECT_EQ(marker, 0xC0FFEEu) << "the next record starts where the block's ends";
+        EXPECT_TRUE(s.IsEnd());
+    });
+    EXPECT_TRUE(back->HasPendingError()) << "a block without its model is reported after the load";
+}
+
 TEST_F(FctSerializeTest, APinMismatchRemovesTheBlockAfterTheLoad)
 {
     models.Provide(21, TestModel("NAND", 21).Input("I1L").Input("I2L").Output("O1R"));
