@@ -87,6 +87,18 @@ private:
     int m_code;
 };
 
+// 1 for a command that succeeded; otherwise the error is reported, its text
+// traced, and 0.
+int Conclude(CDllDC43& bridge, MonitoringTrace& trace, std::int32_t result)
+{
+    if (result == 0)
+        return 1;
+    QString text;
+    bridge.ReportError(result, &text);
+    trace.Error(result, text);
+    return 0;
+}
+
 }  // namespace
 
 // The library lock shared with the loader bridge, held for one scope.
@@ -179,13 +191,7 @@ int CDllDC43::RunDataCommand(std::uint32_t command, const Dc43DataArgs& args)
     if (args.result)
         *args.result = result;
     trace.Result(result, args.application);
-    if (result != 0) {
-        QString text;
-        ReportError(result, &text);
-        trace.Error(result, text);
-        return 0;
-    }
-    return 1;
+    return Conclude(*this, trace, result);
 }
 
 int CDllDC43::WriteParam(const Dc43DataArgs& args)
@@ -215,13 +221,7 @@ int CDllDC43::WriteParam(const Dc43DataArgs& args)
     if (args.result)
         *args.result = result;
     trace.Result(result, args.targetData, args.targetData ? kTargetDataSize : 0, "DATA_CIBLE");
-    if (result != 0) {
-        QString text;
-        ReportError(result, &text);
-        trace.Error(result, text);
-        return 0;
-    }
-    return 1;
+    return Conclude(*this, trace, result);
 }
 
 int CDllDC43::ReadEcran(const Dc43ScreenArgs& args)
@@ -250,13 +250,7 @@ int CDllDC43::ReadEcran(const Dc43ScreenArgs& args)
     if (args.result)
         *args.result = result;
     trace.Result(result, result == 0 ? record : nullptr, result == 0 ? sizeof record : 0, "AFFICHER");
-    if (result != 0) {
-        QString text;
-        ReportError(result, &text);
-        trace.Error(result, text);
-        return 0;
-    }
-    return 1;
+    return Conclude(*this, trace, result);
 }
 
 std::uint8_t* CDllDC43::LocateValue(std::uint8_t address, std::uint32_t index, int kind, int* bit)

@@ -5,10 +5,15 @@
 
 #include <QString>
 
+class CBaseAbonne;
+
 #include <cstdlib>
 #include <cstring>
 
 namespace fct_detail {
+
+// The connection point of (group, index) among a block graphic's subscribers.
+CBaseAbonne* FindConnexion(CBaseAbonne* graphic, int group, int index);
 
 // Model names fill at most their 48-byte field.
 inline constexpr std::size_t kModelNameSize = 48;

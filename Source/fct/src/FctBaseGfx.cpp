@@ -3,11 +3,14 @@
 #include "fct/FctBase.h"
 #include "fct/FctConnexionPoint.h"
 #include "fct/FctGfx.h"
+#include "FctBaseDetail.h"
 
 #include "base/BaseAbonne.h"
 #include "base/BaseGestObjet.h"
 
 #include <vector>
+
+using fct_detail::FindConnexion;
 
 namespace {
 
@@ -88,8 +91,9 @@ std::vector<PinPlace> WalkPins(const CFctBase& block, bool inputs)
     return places;
 }
 
-// The connection point of (group, index) among the graphic's subscribers.
-CBaseAbonne* FindConnexion(CBaseAbonne* graphic, int group, int index)
+}  // namespace
+
+CBaseAbonne* fct_detail::FindConnexion(CBaseAbonne* graphic, int group, int index)
 {
     CBaseGestObjet subscribers;
     CollectAbonnes(graphic, subscribers, 1, kKindGfxConnexion);
@@ -103,7 +107,6 @@ CBaseAbonne* FindConnexion(CBaseAbonne* graphic, int group, int index)
     return nullptr;
 }
 
-}  // namespace
 
 void SetFctGfxFactory(IFctGfxFactory* factory)
 {

@@ -7,6 +7,7 @@
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
 #include "fct/FctBase.h"
+#include "fct/FctBlocksOf.h"
 #include "fct/FctLien.h"
 #include "fct/FctModeFonc.h"
 
@@ -21,11 +22,6 @@ constexpr std::uint32_t kTextFunctionError = 37115;  // "Fonction %s (%d) : %s"
 constexpr std::uint16_t kFirstDllCheckedType = 0x8000;
 constexpr int kSlotModeInsert = 0;
 constexpr int kSlotModeLoaded = 2;
-
-CFctBase* AsBlock(CBaseObjet* object)
-{
-    return dynamic_cast<CFctBase*>(object);
-}
 
 IFctPluginBlock* AsPlugin(CFctBase* block)
 {

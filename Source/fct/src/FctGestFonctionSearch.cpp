@@ -5,6 +5,7 @@
 #include "FctBaseDetail.h"
 #include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
+#include "fct/FctBlocksOf.h"
 #include "fct/FctConnexionPoint.h"
 #include "fct/FctLien.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 constexpr std::uint32_t kFamilyUserBar = 0x1010;
 constexpr int kStoredNameSearchMax = 100;
-
-CFctBase* AsBlock(CBaseObjet* object)
-{
-    return dynamic_cast<CFctBase*>(object);
-}
 
 // The subscribers of one kind, in order.
 std::vector<CBaseObjet*> SubscribersOfKind(CBaseObjet* publisher, std::uint32_t kind)

@@ -4,6 +4,7 @@
 #include "dev/DevBarreFonctions.h"
 #include "fct/FctBase.h"
 #include "fct/FctBaseFonction.h"
+#include "fct/FctBlocksOf.h"
 #include "fct/FctGestWizard.h"
 #include "fct/FctModeFonc.h"
 #include "fct/FctWizard.h"
@@ -30,16 +31,6 @@ CBaseObjet* FindTab(std::int32_t tabId)
     if (tabId == 0)
         return bar.FindOngletByType(Onglet::kSpecial);
     return bar.FindOnglet(tabId);
-}
-
-std::vector<CFctBase*> BlocksOf(const CBaseGestObjet& list)
-{
-    std::vector<CFctBase*> blocks;
-    for (CBaseObjet* element : list.Elements()) {
-        if (auto* block = dynamic_cast<CFctBase*>(element))
-            blocks.push_back(block);
-    }
-    return blocks;
 }
 
 // Index of the library record of a plug-in type, -1 when none.

@@ -4,6 +4,7 @@
 
 #include "base/BaseUserInteraction.h"
 #include "fct/FctBase.h"
+#include "fct/FctBlocksOf.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
@@ -11,11 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-CFctBase* AsBlock(CBaseObjet* object)
-{
-    return dynamic_cast<CFctBase*>(object);
-}
 
 // Force modes 0 to 3 of the callers are modes 1 to 4 of the block.
 int BlockForceMode(int mode)

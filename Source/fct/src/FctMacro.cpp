@@ -6,6 +6,7 @@
 #include "base/BaseBuffer.h"
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
+#include "fct/FctBlocksOf.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctPictures.h"
@@ -16,21 +17,6 @@
 #include <tuple>
 
 namespace {
-
-CFctBase* AsBlock(CBaseObjet* object)
-{
-    return dynamic_cast<CFctBase*>(object);
-}
-
-std::vector<CFctBase*> BlocksOf(const CBaseGestObjet& list)
-{
-    std::vector<CFctBase*> blocks;
-    for (CBaseObjet* element : list.Elements()) {
-        if (CFctBase* block = AsBlock(element))
-            blocks.push_back(block);
-    }
-    return blocks;
-}
 
 // The pin cells of a macro's record are the inner blocks': forget them
 // without freeing.

@@ -6,6 +6,7 @@
 #include "base/BaseUserInteraction.h"
 #include "fct/FctBase.h"
 #include "fct/FctBaseFonction.h"
+#include "fct/FctBlocksOf.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacro.h"
@@ -19,21 +20,6 @@
 namespace {
 
 constexpr std::size_t kPinNameSize = 48;
-
-CFctBase* AsBlock(CBaseObjet* object)
-{
-    return dynamic_cast<CFctBase*>(object);
-}
-
-std::vector<CFctBase*> BlocksOf(const CBaseGestObjet& list)
-{
-    std::vector<CFctBase*> blocks;
-    for (CBaseObjet* element : list.Elements()) {
-        if (CFctBase* block = AsBlock(element))
-            blocks.push_back(block);
-    }
-    return blocks;
-}
 
 void WritePinName(char (&name)[kPinNameSize], const char* format, int number)
 {

@@ -7,10 +7,13 @@
 #include "base/BaseGestObjet.h"
 #include "fct/FctConnexionPoint.h"
 #include "fct/FctGfx.h"
+#include "FctBaseDetail.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+using fct_detail::FindConnexion;
 
 namespace {
 
@@ -29,20 +32,6 @@ IFctPageFactory* g_pageFactory = nullptr;
 bool IsLetter(char side, char upper)
 {
     return side == upper || side == upper + ('a' - 'A');
-}
-
-CBaseAbonne* FindConnexion(CBaseAbonne* graphic, int group, int index)
-{
-    CBaseGestObjet subscribers;
-    CollectAbonnes(graphic, subscribers, 1, kKindGfxConnexion);
-    CBasePos position = subscribers.GetHeadPosition();
-    while (position) {
-        auto* object = static_cast<CBaseAbonne*>(subscribers.GetNext(position));
-        const auto* point = dynamic_cast<const IFctGfxConnexion*>(object);
-        if (point && point->GetPinGroup() == group && point->GetPinIndex() == index)
-            return object;
-    }
-    return nullptr;
 }
 
 // Picture index within the type's count; unsigned, so that a negative index

@@ -4,26 +4,13 @@
 
 #include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
+#include "fct/FctBlocksOf.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctMetier.h"
 
 #include <algorithm>
-
-namespace {
-
-std::vector<CFctBase*> BlocksOf(CBaseGestObjet& list)
-{
-    std::vector<CFctBase*> blocks;
-    for (CBaseObjet* object : list.Elements()) {
-        if (auto* block = dynamic_cast<CFctBase*>(object))
-            blocks.push_back(block);
-    }
-    return blocks;
-}
-
-}  // namespace
 
 // --- blocks --------------------------------------------------------------------------
 
