@@ -56,6 +56,19 @@ Operand InitialValue(std::int32_t kind, std::int32_t value, bool hasValue)
     return operand;
 }
 
+// An output or internal variable of the model: its value, retention and
+// source input as the model gives them.
+template <typename Descriptor>
+Operand ModelValue(const Descriptor& descriptor, bool noInitialisation)
+{
+    Operand operand =
+        InitialValue(descriptor.kind, descriptor.initialValue, descriptor.initialValue != kBlockModelNoValue);
+    operand.retention = descriptor.retentionParameter;
+    operand.source = descriptor.sourceInput;
+    operand.noInitialisation = noInitialisation;
+    return operand;
+}
+
 // A block with a token output whose "INV" input is linked gets no
 // initialisation of its outputs and internal variables (its chain's reset
 // step drives them).
@@ -252,11 +265,7 @@ int AllocateBlockStorage(const GenerationContext& context, GenerationState& stat
         const BlockOutputDescriptor& descriptor = model.outputs[i];
         if (const int refused = CheckValueKind(descriptor.kind))
             return refused;
-        Operand operand = InitialValue(descriptor.kind, descriptor.initialValue,
-                                       descriptor.initialValue != kBlockModelNoValue);
-        operand.retention = descriptor.retentionParameter;
-        operand.source = descriptor.sourceInput;
-        operand.noInitialisation = noInitialisation;
+        Operand operand = ModelValue(descriptor, noInitialisation);
         if (const int overflow = TakeValue(counters.dataBits, counters.dataBytes, operand.kind, operand.address))
             return overflow;
         if (S_CNX* record = block.S_FCT[i].Cnx)
@@ -276,11 +285,7 @@ int AllocateBlockStorage(const GenerationContext& context, GenerationState& stat
         const BlockInternalVariableDescriptor& descriptor = model.internalVariables[i];
         if (const int refused = CheckValueKind(descriptor.kind))
             return refused;
-        Operand operand = InitialValue(descriptor.kind, descriptor.initialValue,
-                                       descriptor.initialValue != kBlockModelNoValue);
-        operand.retention = descriptor.retentionParameter;
-        operand.source = descriptor.sourceInput;
-        operand.noInitialisation = noInitialisation;
+        Operand operand = ModelValue(descriptor, noInitialisation);
         if (const int overflow = TakeValue(counters.internalBits, counters.internalBytes, operand.kind, operand.address))
             return overflow;
         block.ViDep[i] = operand.address;

@@ -140,12 +140,9 @@ IDocBlock* CDocFctGraph::CreateMacroFromBlocks(std::uint16_t number, const std::
     auto* definition = new CFctMacroDef(number);
     definition->SetDocument(m_document);
     for (IDocBlock* docBlock : blocks) {
-        auto* adapter = dynamic_cast<CDocFctBlock*>(docBlock);
-        if (!adapter)
+        CFctBase* block = ReleaseBlock(docBlock);
+        if (!block)
             continue;
-        CFctBase* block = &adapter->Block();
-        m_adapters.erase(block);
-        m_paramTargets.erase(block);
         m_graph->RemoveFonction(block);
         definition->AddFonction(block);
     }
@@ -219,15 +216,23 @@ IDocBlock* CDocFctGraph::CreateMetierBlock(std::uint16_t type, std::uint16_t add
     return Adapter(block);
 }
 
+CFctBase* CDocFctGraph::ReleaseBlock(IDocBlock* docBlock)
+{
+    auto* adapter = dynamic_cast<CDocFctBlock*>(docBlock);
+    if (!adapter)
+        return nullptr;
+    CFctBase* block = &adapter->Block();
+    m_adapters.erase(block);
+    m_paramTargets.erase(block);
+    return block;
+}
+
 void CDocFctGraph::DeleteBlocks(const std::vector<IDocBlock*>& blocks)
 {
     for (IDocBlock* docBlock : blocks) {
-        auto* adapter = dynamic_cast<CDocFctBlock*>(docBlock);
-        if (!adapter)
+        CFctBase* block = ReleaseBlock(docBlock);
+        if (!block)
             continue;
-        CFctBase* block = &adapter->Block();
-        m_adapters.erase(block);
-        m_paramTargets.erase(block);
         // The list lets go first, so that it keeps no dangling entry.
         if (IFctBlockList* list = block->GetGestFonction())
             list->RemoveFonction(block);

@@ -102,6 +102,9 @@ private:
     // The one adapter of a block, kept while the block lives in the graph.
     IDocBlock* Adapter(CFctBase* block);
     void ForgetAdapters();
+    // The block behind one of our adapters, its adapter and parameter target
+    // dropped; null for another kind of block.
+    CFctBase* ReleaseBlock(IDocBlock* docBlock);
 
     CIhmProjetDoc* m_document = nullptr;
     std::unique_ptr<CFctGraphe> m_graph;
