@@ -156,6 +156,12 @@ void CIhmMonitorThread::StopAndWait()
         m_thread.join();
 }
 
+void CIhmMonitorThread::WaitUntilEnded()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
 void CIhmMonitorThread::Suspend(int cycles)
 {
     std::unique_lock lock(m_stateLock);

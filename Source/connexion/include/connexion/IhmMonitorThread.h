@@ -66,6 +66,8 @@ public:
 
     bool Start(int destination, int period, const CDevVexa* device, bool paused) override;
     void StopAndWait() override;
+    // Waits for a worker that ends by itself (after a failed exchange).
+    void WaitUntilEnded();
     void SetRefreshPeriod(int period) { m_nPeriod.store(period); }
     void Resume() override { m_bStartPaused.store(0); }
     void Suspend() override { Suspend(1); }
