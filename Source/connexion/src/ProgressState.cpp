@@ -4,7 +4,6 @@
 
 #include <QThread>
 
-#include "base/BaseUserInteraction.h"
 #include "connexion/ConnexionServices.h"
 
 void CProgressState::AttachDialog()
@@ -39,9 +38,7 @@ void CProgressState::LoaderProgress(std::int32_t total, std::uint32_t amount, st
     else
         m_state.position += amount;
     if (attemptNumber != m_state.attempt) {
-        m_state.warning = attemptNumber <= 1
-                              ? QString()
-                              : FormatText(LoadResString(kRetryWarning), {QString::number(attemptNumber)});
+        m_state.warningAttempt = attemptNumber <= 1 ? 0 : attemptNumber;
         m_state.attempt = attemptNumber;
     }
     m_state.barPosition = std::min(m_state.position, m_state.barMaximum);

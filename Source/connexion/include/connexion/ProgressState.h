@@ -7,8 +7,6 @@
 #include <memory>
 #include <mutex>
 
-#include <QString>
-
 #include "dll/DllProgress.h"
 #include "platform/Sync.h"
 
@@ -16,7 +14,8 @@ struct ProgressSnapshot {
     std::int32_t total = 0;
     std::uint32_t position = 0;
     std::int32_t attempt = 1;
-    QString warning;
+    // The attempt the retry warning names; 0: no warning.
+    std::int32_t warningAttempt = 0;
     // What the bar shows: it keeps the first positive maximum it is given.
     std::uint32_t barPosition = 0;
     std::uint32_t barMaximum = 0;
@@ -26,8 +25,6 @@ struct ProgressSnapshot {
 
 class CProgressState : public IDllProgressHost {
 public:
-    static constexpr std::uint32_t kRetryWarning = 41238;
-
     // The progress dialog whose window exists now; calls without one do nothing.
     void AttachDialog();
     void DetachDialog();
