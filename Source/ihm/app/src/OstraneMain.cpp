@@ -11,6 +11,7 @@
 #include "app/BlockLibraryRegistration.h"
 #include "app/BlockModelsService.h"
 #include "app/CatalogueService.h"
+#include "app/ConnexionStartup.h"
 #include "app/DevModelLibrary.h"
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
@@ -110,6 +111,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     // The wait dialog outlives the libraries, whose orders show it.
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
     CDllWaitHostScope waitHostScope(waitHost);
+    // The connections go before the libraries whose bridges they use.
+    CConnexionStartup connexion;
     CLibraryHolderService libraries;
     CCatalogueService catalogue;
     // The catalogue registers its descriptions with the model library.
@@ -138,6 +141,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.blockModels = &blockModels;
     neighbours.blockNames = &blockNames;
     neighbours.automationProfile = &settingsKey;
+    neighbours.connections = &connexion.Connections();
     app.SetNeighbours(neighbours);
 
     if (app.InitInstance() && app.HasMainWindow()) {

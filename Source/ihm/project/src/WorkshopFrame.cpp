@@ -93,6 +93,7 @@ CWorkshopFrameHost::CWorkshopFrameHost(MainFrameContext context)
     : CMainFrameHost(std::move(context), WorkshopNeighbours())
 {
     Neighbours().services = &m_services;
+    Neighbours().connections = &m_connections;
     m_services.SetRecentFilesWriter([this] { Save(); });
 }
 
@@ -132,8 +133,11 @@ bool CWorkshopFrameHost::Create()
     m_loaderOrders = std::make_unique<CDocLoaderOrders>(std::move(loader));
     m_loaderIdentity = std::make_unique<CDocLoaderIdentity>(CurrentLoader);
 
+    m_connections.Install();
+    SetWaitWindowMaker(MakeProjectWaitWindow);
     DocServices services = GetDocServices();
     services.mainFrame = m_frameHost.get();
+    services.bridges = &m_bridges;
     services.dialogs = &m_dialogs;
     services.loader = m_loaderIdentity.get();
     services.waits = &m_waits;
@@ -163,7 +167,11 @@ void CWorkshopFrameHost::Destroy()
         services.loader = nullptr;
     if (services.waits == &m_waits)
         services.waits = nullptr;
+    if (services.bridges == &m_bridges)
+        services.bridges = nullptr;
     SetDocServices(services);
+    m_connections.Uninstall();
+    SetWaitWindowMaker(nullptr);
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
         target.orders = nullptr;

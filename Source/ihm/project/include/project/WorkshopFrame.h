@@ -17,6 +17,8 @@
 #include "project/ProjectCommandHost.h"
 #include "project/ProjectCompiler.h"
 #include "project/ProjectWaits.h"
+#include "project/WorkshopBridges.h"
+#include "project/WorkshopConnections.h"
 #include "project/ProjectDocTemplate.h"
 
 // What the frame and the project document ask of the application around
@@ -62,6 +64,9 @@ private:
     CDocDevHost m_devHost;
     CProjectCommandHost m_commandHost;
     CProjectWaits m_waits;
+    // The connection sessions and the simulator and plug-in bridges.
+    CWorkshopConnections m_connections;
+    CWorkshopBridges m_bridges;
     // The files a save writes beside the project, and the compiler they are
     // compiled with.
     CDocDerivedHost m_derivedHost;
