@@ -187,8 +187,10 @@ CDevBase* CreateDevFromIdentite(IConnexionLoader& loader, const std::uint8_t* id
     const std::uint8_t* code = CDllK52DC46::GetIdentityCode(identity, position);
     if (!code)
         return nullptr;
-    char reference[8];
-    std::memcpy(reference, code, sizeof reference);
+    // The base's reference takes 7 bytes of the identity (the byte after it
+    // is the controller's own), an extension's 8.
+    char reference[8] = {};
+    std::memcpy(reference, code, position == 0 ? 7 : 8);
     const QString text = ReferenceToText(reference).trimmed();
     if (text.isEmpty())
         return nullptr;
