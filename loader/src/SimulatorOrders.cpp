@@ -121,6 +121,18 @@ std::int32_t Language(const OrderContext& order, bool modify)
     }
 }
 
+// The clock record of the simulated clock: time and date, its summer-time
+// rules, no drift.
+void ReadClock(OrderContext& order)
+{
+    constexpr std::uint32_t kTimeBytes = 7, kRuleBytes = 6, kRecordBytes = 14;
+    OutZone& out = order.Out(Z::BinaireRecu);
+    out.bytes.assign(kRecordBytes, 0);
+    std::memcpy(out.bytes.data(), Record() + simu::kClock, kTimeBytes);
+    std::memcpy(out.bytes.data() + kTimeBytes, Record() + simu::kSummerRules, kRuleBytes);
+    order.MarkPresent(Z::BinaireRecu);
+}
+
 std::int32_t ReturnByte(OrderContext& order, std::uint8_t value)
 {
     OutZone& out = order.Out(Z::DataCmdCrRet);
@@ -143,7 +155,7 @@ std::int32_t RunSimulatorOrder(OrderContext& order)
     switch (order.Order()) {
     case 1: return (Load32(simu::kStatus) & simu::kRun) ? kSimuRunning : kSimuStopped;
     case 3: return kNoPassword;
-    case 4: case 13: case 16: case 17: case 29: case 49: case 57: case 58: return kOk;
+    case 4: case 13: case 16: case 17: case 49: case 57: case 58: return kOk;
     case 9:
         PlaceProgram(order);
         Nb_Sous_Cycle = kSubCycles;
@@ -165,7 +177,10 @@ std::int32_t RunSimulatorOrder(OrderContext& order)
         call(kSimuStep);
         return kOk;
     }
+    // The data reads answer from the simulated controller's memory, which
+    // the converter reads itself; they need monitoring on, as the step does.
     case 19:
+    case 20:
     case 21: return state.simulatorMonitoring ? kOk : kBusy;
     case 22: {
         const int key = order.CmdByte(0);
@@ -183,6 +198,7 @@ std::int32_t RunSimulatorOrder(OrderContext& order)
         for (std::uint32_t word : {simu::kBaseOutputWord, simu::kFirstExtensionOutputWord, simu::kSecondExtensionOutputWord})
             Store16(word, 0);
         return kOk;
+    case 29: ReadClock(order); return kOk;
     case 30:
     case 48: call(kSimuSaveClock); return kOk;
     case 34: {
@@ -204,7 +220,7 @@ std::int32_t RunSimulatorOrder(OrderContext& order)
     case 37: return ReturnByte(order, NbrCycleSimu);
     case 42: return Language(order, true);
     case 43: return Language(order, false);
-    case 2: case 5: case 6: case 7: case 8: case 10: case 12: case 20: case 24: case 31: case 32: case 38:
+    case 2: case 5: case 6: case 7: case 8: case 10: case 12: case 24: case 31: case 32: case 38:
     case 39: case 40: case 41: case 44: case 45: case 46: case 47: case 61:
         return kNotForDestination;
     default: return kUndecodable;

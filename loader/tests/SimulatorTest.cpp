@@ -86,6 +86,7 @@ TEST_F(SimulatorTest, MonitoringGuardsTheSimulationStep)
     inputs[67] = 0x06;
     EXPECT_EQ(Simu(18, inputs), 12);
     EXPECT_EQ(Simu(19), 12);
+    EXPECT_EQ(Simu(20), 12);
     EXPECT_EQ(Simu(21), 12);
     EXPECT_TRUE(Simulator().commands.empty());
 
@@ -101,10 +102,28 @@ TEST_F(SimulatorTest, MonitoringGuardsTheSimulationStep)
     EXPECT_EQ(RecordHalf(simu::kFirstExtensionInputWord + 2), 0x0304);
     EXPECT_EQ(RecordHalf(simu::kSecondExtensionInputWord + 16), 0x0506);
     EXPECT_EQ(Simu(19), 0);
+    EXPECT_EQ(Simu(20), 0) << "the monitoring data read answers as the full read does";
 
     EXPECT_EQ(Simu(15), 0);
     EXPECT_EQ(RecordWord(simu::kStatus) & 2, 0u);
     EXPECT_EQ(Simu(18, inputs), 12);
+}
+
+TEST_F(SimulatorTest, TheClockReadGivesTheSimulatedClockAndItsRules)
+{
+    const std::uint8_t clock[7] = {5, 30, 12, 2, 14, 7, 26};
+    const std::uint8_t rules[6] = {3, 5, 2, 10, 5, 3};
+    std::memcpy(K52dc37_Interface + simu::kClock, clock, 7);
+    std::memcpy(K52dc37_Interface + simu::kSummerRules, rules, 6);
+    RespChargeur response;
+    EXPECT_EQ(Simu(29, {}, &response), 0);
+    ASSERT_TRUE(response.has_binairerecu());
+    const std::string& record = response.binairerecu();
+    ASSERT_EQ(record.size(), 14u);
+    EXPECT_EQ(Bytes(record.begin(), record.begin() + 7), Bytes(clock, clock + 7));
+    EXPECT_EQ(Bytes(record.begin() + 7, record.begin() + 13), Bytes(rules, rules + 6));
+    EXPECT_EQ(record[13], 0) << "no drift";
+    EXPECT_TRUE(Simulator().commands.empty());
 }
 
 TEST_F(SimulatorTest, ScreenKeysTimeAndCycles)
