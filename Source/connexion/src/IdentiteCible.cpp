@@ -21,6 +21,8 @@ constexpr int kStoppedState = 22;
 constexpr std::size_t kModeByte = 89;
 constexpr std::size_t kParticularityFirst = 311;
 constexpr std::size_t kParticularityBytes = 50;
+// The operating mode of a controller described by its reference alone.
+constexpr std::uint16_t kModeFromReference = 2;
 
 // A controller's version bytes are read into buffers of this size only.
 constexpr std::uint32_t kVersionBuffer = 32;
@@ -182,6 +184,35 @@ int FillMemoryDescription(const DES_MEM_K7* record, DllMemoryDescription& out, c
     return 1;
 }
 
+namespace {
+
+// The catalogue's description of the trimmed reference: a controller for
+// position 0, else an extension; null for an empty text or none found.
+CDevBase* FindDescription(const QString& reference, int position)
+{
+    const QString text = reference.trimmed();
+    if (text.isEmpty())
+        return nullptr;
+    CDevBase* found = ConnexionFindDevice(text, position == 0 ? kDevKindVexa : kDevKindExtension);
+    return position == 0 ? dynamic_cast<CDevVexa*>(found) : found;
+}
+
+// A base found: its mode, its particularity block (from the identity, else
+// zeros) and the bridge's settings for it.
+CDevVexa* SetUpBase(IConnexionLoader& loader, CDevVexa& base, std::uint16_t mode, const std::uint8_t* identity)
+{
+    base.SelectOperatingMode(mode);
+    if (identity)
+        std::memcpy(base.Record().ParticulariteFille, identity + kParticularityFirst, kParticularityBytes);
+    else
+        std::memset(base.Record().ParticulariteFille, 0, kParticularityBytes);
+    FillMemoryDescription(&base.Record().Memoire, loader.TargetSettings().memory, identity);
+    ApplyTargetSettings(loader, base);
+    return &base;
+}
+
+}  // namespace
+
 CDevBase* CreateDevFromIdentite(IConnexionLoader& loader, const std::uint8_t* identity, int position)
 {
     const std::uint8_t* code = CDllK52DC46::GetIdentityCode(identity, position);
@@ -191,34 +222,18 @@ CDevBase* CreateDevFromIdentite(IConnexionLoader& loader, const std::uint8_t* id
     // is the controller's own), an extension's 8.
     char reference[8] = {};
     std::memcpy(reference, code, position == 0 ? 7 : 8);
-    const QString text = ReferenceToText(reference).trimmed();
-    if (text.isEmpty())
-        return nullptr;
-    CDevBase* found = ConnexionFindDevice(text, position == 0 ? kDevKindVexa : kDevKindExtension);
-    auto* base = position == 0 ? dynamic_cast<CDevVexa*>(found) : nullptr;
-    if (!base)
-        return position == 0 ? nullptr : found;
-    base->SelectOperatingMode(identity[kModeByte]);
-    std::memcpy(base->Record().ParticulariteFille, identity + kParticularityFirst, kParticularityBytes);
-    FillMemoryDescription(&base->Record().Memoire, loader.TargetSettings().memory, identity);
-    ApplyTargetSettings(loader, *base);
-    return base;
+    CDevBase* found = FindDescription(ReferenceToText(reference), position);
+    if (position != 0 || !found)
+        return found;
+    return SetUpBase(loader, static_cast<CDevVexa&>(*found), identity[kModeByte], identity);
 }
 
 CDevBase* CreateDevFromRef(IConnexionLoader& loader, const QString& reference, int position)
 {
-    const QString text = reference.trimmed();
-    if (text.isEmpty())
-        return nullptr;
-    CDevBase* found = ConnexionFindDevice(text, position == 0 ? kDevKindVexa : kDevKindExtension);
-    auto* base = position == 0 ? dynamic_cast<CDevVexa*>(found) : nullptr;
-    if (!base)
-        return position == 0 ? nullptr : found;
-    base->SelectOperatingMode(2);
-    std::memset(base->Record().ParticulariteFille, 0, kParticularityBytes);
-    FillMemoryDescription(&base->Record().Memoire, loader.TargetSettings().memory, nullptr);
-    ApplyTargetSettings(loader, *base);
-    return base;
+    CDevBase* found = FindDescription(reference, position);
+    if (position != 0 || !found)
+        return found;
+    return SetUpBase(loader, static_cast<CDevVexa&>(*found), kModeFromReference, nullptr);
 }
 
 CDevVexa* ReadDevCible(IConnexionLoader& loader, const std::uint8_t* identity)

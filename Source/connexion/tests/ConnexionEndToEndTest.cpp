@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include <QCoreApplication>
+
 #include "ConnexionTestSupport.h"
 #include "ModuleFiles.h"
 #include "TestSupport.h"
@@ -19,8 +21,10 @@ namespace {
 
 QString ProgramModule(const char* name)
 {
+    // The program folder: the tests run from it.
     const char* folder = std::getenv("K52_PROGRAM_DIR");
-    return QString::fromLocal8Bit(folder ? folder : ".") + QLatin1Char('/') + QString::fromLatin1(name)
+    return (folder ? QString::fromLocal8Bit(folder) : QCoreApplication::applicationDirPath()) + QLatin1Char('/')
+           + QString::fromLatin1(name)
            + QStringLiteral(K52_MODULE_SUFFIX);
 }
 
