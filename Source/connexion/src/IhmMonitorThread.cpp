@@ -85,6 +85,9 @@ IConnexionLoader* CIhmMonitorThread::Loader() const
         return loader;
     if (m_fixedLoader)
         return m_fixedLoader;
+    // Only the user-interface thread may look for the current session's.
+    if (!IsConnexionUiThread())
+        return nullptr;
     const ConnexionServices& services = GetConnexionServices();
     return services.currentLoader ? services.currentLoader() : nullptr;
 }
