@@ -187,6 +187,33 @@ TEST_F(MonitorTest, ForcingRefusedWithSixtyOneStaysUsableButSendsNoMore)
     EXPECT_TRUE(monitor.IsStopRequested());
 }
 
+TEST_F(MonitorTest, TheSimulatedTimeWindowSetsHowManySimulatorRoundsARead)
+{
+    struct Window : IMonitorSimulatedTime {
+        void MagnetoAdjustTiming() override { ++adjusted; }
+        int GetCyclesPerTick() override { return 3; }
+        bool IsAccelerated() override { return accelerated; }
+        std::atomic<int> adjusted{0};
+        bool accelerated = false;
+    } window;
+    CIhmMonitorThread::SetSimulatedTime(&window);
+    for (const bool accelerated : {false, true}) {
+        SCOPED_TRACE(accelerated);
+        window.accelerated = accelerated;
+        loader.ClearLog();
+        {
+            std::lock_guard guard(lock);
+            sleeps.clear();
+        }
+        loader.Answer("LIRE_DONNEES", 0, 10);  // nothing to take: every cycle reads
+        RunUntilSleep(1, 3, 1);
+        // The first read and the cycle's read.
+        EXPECT_EQ(loader.Count("RUN_SIMU"), accelerated ? 6 : 2);
+    }
+    EXPECT_GE(window.adjusted.load(), 1) << "the periodic read adjusts the window's timing";
+    CIhmMonitorThread::SetSimulatedTime(nullptr);
+}
+
 TEST_F(MonitorTest, WithoutAStartStopAndSuspendReturnAtOnce)
 {
     monitor.StopAndWait();
