@@ -109,6 +109,39 @@ TEST_F(SimulatorTest, MonitoringGuardsTheSimulationStep)
     EXPECT_EQ(Simu(18, inputs), 12);
 }
 
+TEST_F(SimulatorTest, ForcingFillsTheOneShotEntryAndTheForcingList)
+{
+    std::fill(std::begin(IS164_ForcageVerrou), std::end(IS164_ForcageVerrou), std::uint16_t{0});
+    std::fill(std::begin(IS164_ForcageFuj), std::end(IS164_ForcageFuj), std::uint8_t{0});
+    ASSERT_EQ(Simu(14), 0);
+    // Width, mode, target (most significant first), value bytes.
+    const Bytes onceBit{0, 1, 0x00, 0x05, 0x00, 0x01, 0, 0};
+    const Bytes holdWord{2, 2, 0x01, 0x02, 0x12, 0x34, 0, 0};
+    const Bytes holdDword{4, 2, 0x00, 0x10, 0xA1, 0xB2, 0xC3, 0xD4};
+    EXPECT_EQ(Simu(21, onceBit), 0);
+    EXPECT_EQ(Bytes(IS164_ForcageFuj, IS164_ForcageFuj + 4), (Bytes{0xE0, 0x05, 0x00, 0x01}));
+    EXPECT_EQ(Simu(21, holdWord), 0);
+    EXPECT_EQ(Simu(21, holdDword), 0);
+    auto words = [](std::size_t count) {
+        Bytes out;
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back(static_cast<std::uint8_t>(IS164_ForcageVerrou[i]));
+        return out;
+    };
+    EXPECT_EQ(words(10), (Bytes{0x41, 0x02, 0x12, 0x34, 0x60, 0x10, 0xA1, 0xB2, 0xC3, 0xD4}));
+    // Held again with another value: one entry for the target.
+    EXPECT_EQ(Simu(21, {2, 2, 0x01, 0x02, 0x56, 0x78, 0, 0}), 0);
+    EXPECT_EQ(words(10), (Bytes{0x60, 0x10, 0xA1, 0xB2, 0xC3, 0xD4, 0x41, 0x02, 0x56, 0x78}));
+    EXPECT_EQ(Simu(21, {4, 3, 0x00, 0x10, 0, 0, 0, 0}), 0) << "released";
+    EXPECT_EQ(words(6), (Bytes{0x41, 0x02, 0x56, 0x78, 0, 0}));
+    EXPECT_EQ(Simu(21, {0, 4, 0, 0, 0, 0, 0, 0}), 0) << "all released";
+    EXPECT_EQ(words(4), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(IS164_ForcageFuj[0], 0);
+    EXPECT_EQ(Simu(21, {0, 9, 0, 0, 0, 0, 0, 0}), 89) << "an unknown mode";
+    EXPECT_EQ(Simu(21, Bytes(7, 0)), 15) << "a short request";
+    EXPECT_EQ(Simu(15), 0);
+}
+
 TEST_F(SimulatorTest, TheClockReadGivesTheSimulatedClockAndItsRules)
 {
     const std::uint8_t clock[7] = {5, 30, 12, 2, 14, 7, 26};

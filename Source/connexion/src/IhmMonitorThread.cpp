@@ -288,8 +288,9 @@ void CIhmMonitorThread::Force(const std::vector<std::uint8_t>& request)
 
 void CIhmMonitorThread::ReleaseAllForced()
 {
+    // Mode 4 of a forcing request releases every forced value.
     std::array<std::uint8_t, 8> request{};
-    request[0] = 4;
+    request[1] = 4;
     Force(request.data());
 }
 
