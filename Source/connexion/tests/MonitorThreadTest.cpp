@@ -222,6 +222,36 @@ TEST_F(MonitorTest, WithoutAStartStopAndSuspendReturnAtOnce)
     EXPECT_TRUE(loader.Orders().empty());
 }
 
+TEST_F(MonitorTest, TheUserInterfaceSideRacesTheWorkerCleanly)
+{
+    CIhmMonitorThread::Timing quick;
+    quick.nowMs = [this] { return now.load(); };
+    quick.sleepMs = [this](std::uint32_t ms) {
+        now += ms;
+        std::this_thread::yield();
+    };
+    monitor.SetTiming(quick);
+    ASSERT_TRUE(monitor.Start(3, 1, &device, false));
+    while (!monitor.m_bStarted.load())
+        std::this_thread::yield();
+    std::vector<std::uint8_t> image(kMonitorImageBytes);
+    std::array<std::uint8_t, kMonitorScreenBytes> screen{};
+    const std::uint8_t request[8] = {0, 2, 0, 1, 0, 1, 0, 0};
+    for (int round = 0; round < 2000; ++round) {
+        const std::uint8_t key = static_cast<std::uint8_t>(round);
+        monitor.QueueButton(&key);
+        monitor.SetClockToWrite(MonitorClock{});
+        monitor.Force(request);
+        monitor.GetData(image.data(), round % 2);
+        monitor.GetStatusBlock(screen.data());
+        monitor.GetStatus();
+        monitor.TakeNewData();
+    }
+    monitor.StopAndWait();
+    EXPECT_FALSE(monitor.IsStopRequested());
+    EXPECT_GT(loader.Count("FORCE_BOUTON"), 1) << "keys went while the other side worked";
+}
+
 TEST_F(MonitorTest, KeysQueueWhileAKeyIsBeingSent)
 {
     std::mutex gate;
