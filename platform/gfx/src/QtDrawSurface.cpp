@@ -19,9 +19,11 @@ QString ToQString(std::u16string_view text)
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
+// A stroked Qt rectangle is one pen width larger than its size: this one's
+// outline ends on right - 1 and bottom - 1, as the platform's does.
 QRect ToQRect(const SurfaceRect& rect)
 {
-    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+    return QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
 }
 
 QPolygon ToPolygon(const SurfacePoint* points, int count)
