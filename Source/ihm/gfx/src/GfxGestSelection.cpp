@@ -10,6 +10,17 @@ namespace {
 
 constexpr uint8_t kFirstArchiveWithoutPadding = 40;
 
+bool IsOrphan(CBaseObjet* frame)
+{
+    return GetFirstAbonne(frame) == nullptr;
+}
+
+bool IsPinnedFrame(CBaseObjet* frame)
+{
+    const CGfxObjet* graphic = AsGfx(frame);
+    return graphic && graphic->IsPinned();
+}
+
 }  // namespace
 
 CGfxGestSelection::CGfxGestSelection() : CGfxGestObjet(BaseKind::kGfxGestSelection) {}
@@ -50,6 +61,44 @@ void CGfxGestSelection::CopyFrom(const CBaseObjet& source)
         m_anchor = other->m_anchor;
         m_contentKind = other->m_contentKind;
         m_permanent = other->m_permanent;
+    }
+}
+
+void CGfxGestSelection::DeleteAll()
+{
+    if (!m_permanent) {
+        const std::vector<CBaseObjet*> frames(Elements().begin(), Elements().end());
+        for (CBaseObjet* frame : frames)
+            if (IsPinnedFrame(frame))
+                Unlink(frame);
+    }
+    CGfxGestObjet::DeleteAll();
+}
+
+void CGfxGestSelection::AppendList(const CBaseGestObjet& other)
+{
+    // Taking an orphan out of the other list changes that list: the source is
+    // a list of frames that the caller hands over.
+    auto& source = const_cast<CBaseGestObjet&>(other);
+    const std::vector<CBaseObjet*> frames(other.Elements().begin(), other.Elements().end());
+    for (CBaseObjet* frame : frames) {
+        if (IsOrphan(frame)) {
+            source.CBaseGestObjet::Remove(frame);
+            delete frame;
+        } else if (!m_permanent || IsPinnedFrame(frame)) {
+            Add(frame);
+        }
+    }
+}
+
+void CGfxGestSelection::PurgeOrphanFrames()
+{
+    const std::vector<CBaseObjet*> frames(Elements().begin(), Elements().end());
+    for (CBaseObjet* frame : frames) {
+        if (IsOrphan(frame)) {
+            Remove(frame);
+            delete frame;
+        }
     }
 }
 

@@ -225,6 +225,47 @@ TEST(GfxGestSelection, FramesDrawHighlightedAndFollowersKindIsStored)
     EXPECT_EQ(selection.GetFirstFollowerKind(), BaseKind::kGfxFonction);
 }
 
+TEST(GfxGestSelection, PinnedFramesOutliveTheSelectionAndOrphansAreDropped)
+{
+    TestGraphic block(BaseKind::kGfxFonction, {0, 0, 10, 10});
+    auto* pinned = new TestGraphic(BaseKind::kGfxSelection);
+    pinned->pinned = true;
+    auto* plain = new TestGraphic(BaseKind::kGfxSelection);
+    auto* orphan = new TestGraphic(BaseKind::kGfxSelection);
+    pinned->AddSubscriber(&block);
+    plain->AddSubscriber(&block);
+    CGfxGestSelection source, selection, permanent;
+    permanent.SetPermanent(true);
+    for (CGfxObjet* frame : std::initializer_list<CGfxObjet*>{pinned, orphan, plain})
+        source.Add(frame);
+
+    const uint32_t orphanId = orphan->GetId();
+    permanent.AppendList(source);
+    EXPECT_EQ(Order(permanent), (std::vector<CBaseObjet*>{pinned}));
+    EXPECT_EQ(CBaseObjet::FindById(orphanId), nullptr);  // deleted, and out of the source
+    EXPECT_EQ(Order(source), (std::vector<CBaseObjet*>{pinned, plain}));
+    selection.AppendList(source);
+    EXPECT_EQ(Order(selection), (std::vector<CBaseObjet*>{pinned, plain}));
+    source.RemoveAll();
+
+    const uint32_t plainId = plain->GetId();
+    selection.DeleteAll();
+    EXPECT_EQ(selection.GetCount(), 0);
+    EXPECT_EQ(CBaseObjet::FindById(plainId), nullptr);
+    EXPECT_EQ(CBaseObjet::FindById(pinned->GetId()), pinned);  // kept by the permanent list
+
+    auto* leaving = new TestGraphic(BaseKind::kGfxSelection);
+    leaving->AddSubscriber(&block);
+    permanent.Add(leaving);
+    const uint32_t leavingId = leaving->GetId();
+    UnsubscribeAbonne(leaving, &block);
+    permanent.PurgeOrphanFrames();
+    EXPECT_EQ(CBaseObjet::FindById(leavingId), nullptr);
+    EXPECT_EQ(Order(permanent), (std::vector<CBaseObjet*>{pinned}));
+    permanent.DeleteAll();
+    EXPECT_EQ(permanent.GetCount(), 0);
+}
+
 TEST(GfxGestSelection, TheStoredFormAndItsRoundTrip)
 {
     CGfxGestSelection selection;

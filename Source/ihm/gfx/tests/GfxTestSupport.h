@@ -84,6 +84,7 @@ public:
         surface.FillRect({r.left, r.top, r.right, r.bottom}, colour);
     }
     void SetHighlighted(bool on) override { highlightedDraws += on; }
+    bool IsPinned() const override { return pinned; }
 
     struct Event {
         int code;
@@ -94,6 +95,7 @@ public:
     std::vector<Event> events;
     int draws = 0;
     int highlightedDraws = 0;
+    bool pinned = false;
 };
 
 // A connection point of a pin group (0 output, 1 input).

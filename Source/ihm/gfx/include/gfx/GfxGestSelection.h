@@ -16,6 +16,13 @@ public:
     bool Serialize(CBaseBuffer& stream) override;
     // The list, plus anchor, content kind and permanent flag.
     void CopyFrom(const CBaseObjet& source) override;
+    // The user's selection first lets go of its pinned frames (they stay in
+    // the permanent list); the rest, or on the permanent list everything, is
+    // deleted.
+    void DeleteAll() override;
+    // Orphan frames of the other list (no follower left) are taken out of it
+    // and deleted; the others are added, to the permanent list only pinned.
+    void AppendList(const CBaseGestObjet& other) override;
     // With two frames or more the first is drawn highlighted, even hidden.
     void DrawAll(k52::platform::IDrawSurface& surface, IGfxDiagramView* view) override;
 
@@ -29,6 +36,8 @@ public:
     // direct follower with its subscriber list and subscribers. 0 on a
     // reading stream, else 1.
     int WriteWithFollowers(CBaseBuffer& stream);
+    // Removes and deletes every frame that has no follower left.
+    void PurgeOrphanFrames();
 
 private:
     BasePoint m_anchor;

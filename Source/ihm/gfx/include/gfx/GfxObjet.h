@@ -91,6 +91,9 @@ public:
     // A selection frame shows itself highlighted while its list draws it
     // first among several; other graphics ignore it.
     virtual void SetHighlighted(bool /*highlighted*/) {}
+    // A pinned selection frame (a group's, a terminal's) belongs to the list
+    // of permanent frames and outlives the user's selection.
+    virtual bool IsPinned() const { return false; }
     // A block graphic whose block drives a physical output; lists leave such
     // graphics out of some measures.
     virtual bool HasPhysicalOutputBlock() const { return false; }
