@@ -114,24 +114,24 @@ void CGfxGestObjet::CollectAtOfKind(CBaseGestObjet& out, BasePoint point, uint32
             out.Add(graphic);
 }
 
-CGfxObjet* CGfxGestObjet::FindNextIntersecting(CBasePos& position, const BaseRect& rect)
+CGfxObjet* CGfxGestObjet::FindNextMatching(CBasePos& position, const std::function<bool(const CGfxObjet&)>& accepts)
 {
     while (position) {
         CGfxObjet* graphic = AsGfx(GetNext(position));
-        if (graphic && graphic->IntersectsRect(rect))
+        if (graphic && accepts(*graphic))
             return graphic;
     }
     return nullptr;
 }
 
+CGfxObjet* CGfxGestObjet::FindNextIntersecting(CBasePos& position, const BaseRect& rect)
+{
+    return FindNextMatching(position, [&rect](const CGfxObjet& g) { return g.IntersectsRect(rect); });
+}
+
 CGfxObjet* CGfxGestObjet::FindNextNestedWith(CBasePos& position, const BaseRect& rect)
 {
-    while (position) {
-        CGfxObjet* graphic = AsGfx(GetNext(position));
-        if (graphic && graphic->IsNestedWith(rect))
-            return graphic;
-    }
-    return nullptr;
+    return FindNextMatching(position, [&rect](const CGfxObjet& g) { return g.IsNestedWith(rect); });
 }
 
 void CGfxGestObjet::GetBoundingRect(BaseRect& rect, int depth)

@@ -7,6 +7,7 @@
 #include "base/BaseTypes.h"
 
 #include <cstdint>
+#include <functional>
 
 class CGfxObjet;
 class IGfxDiagramView;
@@ -56,6 +57,8 @@ public:
 
 protected:
     explicit CGfxGestObjet(uint32_t kind);
+    // From the position, the next graphic that the test accepts.
+    CGfxObjet* FindNextMatching(CBasePos& position, const std::function<bool(const CGfxObjet&)>& accepts);
     // Unlinks without any of a derived list's upkeep.
     bool Unlink(CBaseObjet* object) { return CBaseGestObjet::Remove(object); }
 };
