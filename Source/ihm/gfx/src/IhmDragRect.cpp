@@ -11,10 +11,9 @@ void CIhmRect::AddObjectRect(const CGfxObjet* graphic)
         return;
     const BaseRect& rect = graphic->Rect();
     // The main rectangle is taken while it is still empty.
-    if (!m_hasMain && gfx::IsRectEmpty(m_mainRect)) {
+    if (gfx::IsRectEmpty(m_mainRect)) {
         m_mainRect = m_drawnRect = m_loadedRect = rect;
         m_mainKind = graphic->GetMaskKind();
-        m_hasMain = !gfx::IsRectEmpty(rect);
         return;
     }
     m_subRects.push_back(rect);

@@ -144,8 +144,14 @@ TEST(IhmMasque, AHostileRectangleWalksABoundedNumberOfCells)
 {
     CIhmMasque mask;
     mask.SetZone(std::make_unique<CIhmZone>());
-    mask.AddRect({0, 0, 0xFFFF, 0xFFFF}, gfxmask::kBlock);
-    EXPECT_EQ(mask.Cells().size(), size_t{CIhmMasque::kMaxCellsPerSide} * CIhmMasque::kMaxCellsPerSide);
+    const int last = CIhmMasque::kMaxCellsPerSide - 1;
+    mask.AddRect({last * 11, last * 11, last * 11 + 1, last * 11 + 1}, gfxmask::kBlock);
+    mask.AddRect({(last + 1) * 11, 0, (last + 1) * 11 + 1, 1}, gfxmask::kPin);
+    // A rectangle over the whole 16-bit range reaches the last cell of its
+    // walk and not the one after it.
+    BasePoint extent;
+    EXPECT_EQ(mask.Query({0, 0, 0xFFFF, 0xFFFF}, &extent), gfxmask::kBlock);
+    EXPECT_EQ(extent, (BasePoint{(last + 1) * 11, (last + 1) * 11}));
 }
 
 TEST(IhmMasque, TheDebugDrawingTellsTheBitsByColour)

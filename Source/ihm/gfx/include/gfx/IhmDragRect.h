@@ -37,7 +37,6 @@ private:
     BaseRect m_drawnRect;
     BaseRect m_loadedRect;
     uint32_t m_mainKind = 0;
-    bool m_hasMain = false;
     std::vector<BaseRect> m_subRects;
     std::vector<BaseRect> m_drawnSubRects;
     std::vector<uint32_t> m_subKinds;
