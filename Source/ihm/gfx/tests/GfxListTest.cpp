@@ -452,3 +452,62 @@ TEST(GfxGestVue, ARandomEditSequenceEndsWithTheMaskOfARebuild)
         ASSERT_TRUE(EqualsRebuild(sheet.list)) << "step " << step << " action " << action;
     }
 }
+
+TEST(GfxGestObjet, MeasuresMovesAndFollowerSearches)
+{
+    class OutputBlock : public TestGraphic {
+    public:
+        using TestGraphic::TestGraphic;
+        bool HasPhysicalOutputBlock() const override { return true; }
+    };
+    GfxSheet sheet;
+    TestGraphic a(BaseKind::kGfxFonction, {0, 0, 10, 10});
+    OutputBlock driving(BaseKind::kGfxFonction, {100, 0, 110, 10});
+    TestGraphic terminal(0x40000040, {0, 100, 55, 111});
+    TestGraphic label(BaseKind::kGfxComment, {0, 20, 30, 30});
+    for (CGfxObjet* g : std::initializer_list<CGfxObjet*>{&a, &driving, &terminal, &label})
+        sheet.list.Add(g);
+    a.AddSubscriber(&label);
+
+    BaseRect all;
+    sheet.list.GetBoundingRect(all, 0);
+    EXPECT_EQ(all, (BaseRect{0, 0, 110, 111}));
+    BaseRect blocks;
+    sheet.list.GetBoundingRectOfKind(blocks, BaseKind::kGfxFonction, 0, false);
+    EXPECT_EQ(blocks, (BaseRect{0, 0, 110, 10}));
+    BaseRect laidOut;
+    sheet.list.GetBoundingRectOfKind(laidOut, BaseKind::kGfxFonction, 1, true);
+    EXPECT_EQ(laidOut, (BaseRect{0, 0, 30, 30}));  // the follower too, the driving block left out
+
+    EXPECT_EQ(sheet.list.FindObjectWatchedBy(&label), &a);
+    EXPECT_EQ(sheet.list.FindObjectWatchedBy(&terminal), nullptr);
+    CGfxGestObjet followers;
+    sheet.list.CollectSubscribers(followers, 1, 0);
+    EXPECT_EQ(Order(followers), (std::vector<CBaseObjet*>{&label}));
+    CGfxGestObjet hits;
+    sheet.list.CollectAtOfKind(hits, {5, 5}, BaseKind::kGfxFonction);
+    EXPECT_EQ(Order(hits), (std::vector<CBaseObjet*>{&a}));
+
+    // Offsets keep the mask; the follower moves with its graphic.
+    sheet.list.OffsetAll({11, 0});
+    EXPECT_EQ(a.Rect(), (BaseRect{11, 0, 21, 10}));
+    EXPECT_EQ(label.Rect(), (BaseRect{22, 20, 52, 30}));  // moved by the list and by a
+    EXPECT_TRUE(EqualsRebuild(sheet.list));
+
+    // RemoveList takes each element through the view list's Remove.
+    CGfxGestObjet leaving;
+    leaving.Add(&a);
+    leaving.Add(&terminal);
+    sheet.list.RemoveList(leaving);
+    EXPECT_EQ(Order(sheet.list), (std::vector<CBaseObjet*>{&driving, &label}));
+    EXPECT_EQ(a.GetOwnerList(), nullptr);
+    EXPECT_TRUE(EqualsRebuild(sheet.list));
+
+    auto* watched = new TestGraphic(BaseKind::kGfxSelection);
+    watched->AddSubscriber(&terminal);
+    sheet.list.Add(watched);
+    const uint32_t id = watched->GetId();
+    sheet.list.DeleteObjectWatchedBy(&terminal);
+    EXPECT_EQ(CBaseObjet::FindById(id), nullptr);
+    EXPECT_EQ(sheet.list.GetCount(), 2);
+}
