@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 CIhmMasque::CIhmMasque() = default;
 CIhmMasque::~CIhmMasque() = default;
@@ -210,7 +212,11 @@ void CIhmMasque::DrawDebug(k52::platform::IDrawSurface& surface, const IGfxDiagr
         return;
     const int pitch = m_zone->GetPitch();
     const SurfaceBrushScope hollow(surface, SurfaceBrush{SurfaceBrush::kNull});
-    for (const auto& [key, value] : m_cells) {
+    // Neighbouring outlines share pixels: a fixed order keeps the picture
+    // independent of the map's walk.
+    std::vector<std::pair<uint32_t, uint32_t>> cells(m_cells.begin(), m_cells.end());
+    std::sort(cells.begin(), cells.end());
+    for (const auto& [key, value] : cells) {
         if (value == 0)
             continue;
         SurfaceColour colour = SurfaceRgb(0, 0, 255);
