@@ -276,11 +276,7 @@ TEST(GfxGestSelection, TheStoredFormAndItsRoundTrip)
     selection.SetAnchor({5, 7});
     selection.SetPermanent(true);
 
-    std::vector<uint8_t> bytes(64);
-    CBaseBuffer out(true, kBaseMediumFile);
-    out.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    selection.Serialize(out);
-    bytes.resize(out.GetPosition());
+    const std::vector<uint8_t> bytes = StoredBytes(selection);
     const auto u32 = [](uint32_t v) {
         return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     };

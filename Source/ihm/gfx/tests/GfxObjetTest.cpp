@@ -13,18 +13,6 @@
 
 namespace {
 
-std::vector<uint8_t> Written(CBaseObjet& object, uint8_t version = 60)
-{
-    CBaseBufferTaille counter(kBaseMediumFile);
-    object.Serialize(counter);
-    std::vector<uint8_t> bytes(counter.GetCount());
-    CBaseBuffer stream(true, kBaseMediumFile);
-    stream.SetFormatVersion(version);
-    stream.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    object.Serialize(stream);
-    return bytes;
-}
-
 // A reading stream over the bytes, positioned after the object header as the
 // loader leaves it.
 struct Reader {
@@ -237,7 +225,7 @@ TEST(GfxObjet, TheStoredFormKeepsTheSecondRectangleAndTheVisibleByte)
 {
     TestGraphic graphic(BaseKind::kGfxObjet, {10, 20, 30, 40});
     graphic.SetVisible(false);
-    const std::vector<uint8_t> bytes = Written(graphic);
+    const std::vector<uint8_t> bytes = StoredBytes(graphic);
     std::vector<uint8_t> expected = {0x00, 0x00, 0x00, 0x40};
     const uint32_t id = graphic.GetId();
     for (int shift = 0; shift < 32; shift += 8)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/BaseAbonne.h"
+#include "base/BaseBuffer.h"
 #include "controls/IhmZone.h"
 #include "fct/FctGfx.h"
 #include "gfx/GfxDiagramView.h"
@@ -124,6 +125,18 @@ struct GfxSheet {
         view.grille.SetZone(std::make_unique<CIhmZone>());
     }
 };
+
+// The bytes an object writes on a storing stream.
+inline std::vector<uint8_t> StoredBytes(CBaseObjet& object)
+{
+    CBaseBufferTaille counter(kBaseMediumFile);
+    object.Serialize(counter);
+    std::vector<uint8_t> bytes(counter.GetCount());
+    CBaseBuffer stream(true, kBaseMediumFile);
+    stream.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    object.Serialize(stream);
+    return bytes;
+}
 
 // An image of the given size painted white, and a surface drawing into it.
 struct GfxCanvas {

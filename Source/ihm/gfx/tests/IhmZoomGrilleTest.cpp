@@ -138,11 +138,7 @@ TEST_F(GrilleTest, SnapsClampsAndFindsTheSheetEdges)
 TEST_F(GrilleTest, TheStoredFormAcrossArchiveVersions)
 {
     grid.SetGridVisible(true);
-    std::vector<uint8_t> bytes(64);
-    CBaseBuffer out(true, kBaseMediumFile);
-    out.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    grid.Serialize(out);
-    bytes.resize(out.GetPosition());
+    const std::vector<uint8_t> bytes = StoredBytes(grid);
     std::vector<uint8_t> expected = Le32({0, static_cast<int32_t>(grid.GetId())});
     expected.push_back(1);
     Append(expected, Le32({121, 100, 611, 450}));
