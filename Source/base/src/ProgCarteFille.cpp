@@ -2,7 +2,6 @@
 
 #include "base/BaseBuffer.h"
 #include "base/BaseException.h"
-#include "platform/CodePage1252Qt.h"
 
 #include "LoaderExchangeArea.h"
 
