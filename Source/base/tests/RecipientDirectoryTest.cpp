@@ -77,8 +77,9 @@ TEST_F(RecipientDirectoryTest, CheckFieldsCodesAndMessagesOnlyWhenAsked)
                       c.code);
             const bool expectBox = show && c.message != 0;
             ASSERT_EQ(ui.boxes.size(), expectBox ? 1u : 0u);
-            if (expectBox)
+            if (expectBox) {
                 EXPECT_EQ(ui.boxes[0].text, ui.texts[c.message]);
+            }
             if (c.code != 1) {
                 EXPECT_EQ(phone, QStringLiteral("0612"));
                 EXPECT_FALSE(email.contains(u' '));
