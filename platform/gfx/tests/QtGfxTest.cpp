@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QDataStream>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -65,6 +67,47 @@ TEST_F(QtGfxTest, PicturesLoadRenderAndSaveAsBmp)
     EXPECT_TRUE(RenderPicture(picture, 0, 43).IsNull());
     EXPECT_FALSE(SavePictureAsBmp({}, folder.filePath(QStringLiteral("none.bmp"))));
     EXPECT_EQ(GetPictureSize({}), (SurfaceSize{0, 0}));
+}
+
+// A 24-bit ".bmp" header claiming width x height, followed by `pixelBytes` bytes.
+static QByteArray BmpHeader(qint32 width, qint32 height, int pixelBytes)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 stride = (3u * static_cast<quint32>(width) + 3u) & ~3u;
+    out.writeRawData("BM", 2);
+    out << quint32(54 + stride * static_cast<quint32>(height)) << quint32(0) << quint32(54);
+    out << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0)
+        << quint32(stride * static_cast<quint32>(height)) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    bytes.append(QByteArray(pixelBytes, '\x7f'));
+    return bytes;
+}
+
+TEST_F(QtGfxTest, DamagedAndOversizedPictureFilesGiveNoPicture)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool readable;
+    } cases[] = {
+        {"whole.bmp", BmpHeader(4, 2, 24), true},
+        {"truncated.bmp", BmpHeader(4, 2, 20), false},
+        {"too_wide.bmp", BmpHeader(70000, 1, 12), false},
+        {"huge.bmp", BmpHeader(60000, 60000, 12), false},
+        {"not_a_picture.bmp", QByteArray("hello"), false},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder.filePath(QLatin1StringView(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(!ReadPictureFile(path).isNull(), c.readable) << c.name;
+        EXPECT_EQ(!LoadPictureFile(path).IsNull(), c.readable) << c.name;
+    }
 }
 
 TEST_F(QtGfxTest, SurfaceMeasuresAndDrawsTextsLinesAndPictures)
