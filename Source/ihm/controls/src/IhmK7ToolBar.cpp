@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/BaseRessources.h"
+#include "controls/BarFont.h"
 #include "platform/Path.h"
 #include "platform/ui/ControlBar.h"
 
@@ -63,10 +64,7 @@ void CIhmK7ToolBar::AssignSharedFont()
     std::unique_ptr<QFont>& font = SharedFontSlot();
     if (font)
         return;
-    font = std::make_unique<QFont>(QStringLiteral("Arial"));
-    font->setPixelSize(12);
-    font->setWeight(QFont::Normal);
-    font->setStyleHint(QFont::SansSerif);
+    font = std::make_unique<QFont>(MakeBarFont());
     setFont(*font);
 }
 
