@@ -356,3 +356,100 @@ TEST_F(BatchTasks, FinishRemovesTheFrameOnceAndPopsSilentMode)
 }
 
 }  // namespace
+
+// Start-up with the real parser and road: a failing task ends the program
+// with exit code 1 after the session files were written.
+#include "app/IhmCommandLineInfo.h"
+#include "app/OstraneApp.h"
+#include "app/PlatformServices.h"
+#include "app/ShellObjects.h"
+#include "platform/ProgramFolder.h"
+
+namespace {
+
+struct StartupFrame : IMainFrame {
+    bool Create() override { return exists = true; }
+    void Destroy() override
+    {
+        ++destroyed;
+        exists = false;
+    }
+    bool Exists() override { return exists; }
+    void AcceptDroppedFiles() override {}
+    void ApplyPlacement(const WindowPlacement&) override {}
+    WindowPlacement GetPlacement() override { return {}; }
+    bool InitBarLayout() override { return true; }
+    bool exists = false;
+    int destroyed = 0;
+};
+
+struct StartupFiles : ISessionFiles {
+    bool LoadSettings(CSessionSettings&) override { return false; }
+    void SaveSettings(const CSessionSettings&) override { ++settingsSaved; }
+    void LoadRecipientDirectory() override {}
+    void SaveRecipientDirectory() override { ++directorySaved; }
+    void CreateDefaultUserTabs() override {}
+    int settingsSaved = 0, directorySaved = 0;
+};
+
+// The application's host of the tasks over the start-up frame.
+struct AppBatchHost : IBatchHost {
+    explicit AppBatchHost(StartupFrame& frame) : frame(frame) {}
+    bool HasMainWindow() override { return frame.Exists(); }
+    void HideMainWindow() override {}
+    void PushSilentMode() override { AppPushSilentMode(1); }
+    void PopSilentMode() override { AppPopSilentMode(); }
+    void DestroyMainFrame() override { frame.Destroy(); }
+    StartupFrame& frame;
+};
+
+TEST(BatchStartup, AFailingTaskEndsWithExitCodeOneAndTheSessionFilesWritten)
+{
+    QTemporaryDir data;
+    const QString folder = data.path() + u'/';
+    ShellEnvironment env;
+    env.programFolder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
+    env.dataFolder = folder;
+    env.profileReader = PlatformProfileReader();
+    env.langModules = PlatformLangModuleLoader();
+    CShellObjects objects(env);
+
+    IhmCommandLineContext lineContext;
+    lineContext.texts = &objects.commandLineTexts;
+    lineContext.dataFolder = folder;
+    lineContext.words = [folder] {
+        return QStringList{"-f", "fw", "-g", "missing.ini", "-o", folder + "out.txt"};
+    };
+    CIhmCommandLineInfo line(lineContext);
+
+    StartupFrame frame;
+    AppBatchHost host(frame);
+    BatchTaskContext context;
+    context.texts = &objects.commandLineTexts;
+    context.dataFolder = folder;
+    context.host = &host;
+    context.timeStamp = [] { return QStringLiteral("STAMP"); };
+    CBatchRoad road(context);
+    StartupFiles files;
+
+    ShellNeighbours neighbours;
+    neighbours.commandLine = &line;
+    neighbours.batchRoad = &road;
+    neighbours.mainFrame = &frame;
+    neighbours.sessionFiles = &files;
+    objects.app->SetNeighbours(neighbours);
+
+    EXPECT_FALSE(objects.app->InitInstance());
+    EXPECT_FALSE(objects.app->HasMainWindow());
+    EXPECT_EQ(objects.app->ExitInstance(), 1);
+    EXPECT_EQ(frame.destroyed, 1) << "removed by the road only";
+    EXPECT_EQ(objects.app->IsSilentMode(), 0);
+    EXPECT_EQ(files.settingsSaved, 1);
+    EXPECT_EQ(files.directorySaved, 1);
+    const QString log = ReadAll(folder + "out.txt");
+    EXPECT_TRUE(log.startsWith(Header("Mise à jour des configurations."))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(kFailure));
+    EXPECT_FALSE(log.contains(QStringLiteral("firmware"))) << "the configuration runs first and fails";
+}
+
+}  // namespace

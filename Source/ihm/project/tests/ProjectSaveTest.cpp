@@ -5,7 +5,9 @@
 // opens again.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QProcess>
 
 #include "WorkshopFixture.h"
 
@@ -164,3 +166,81 @@ TEST_F(WorkshopFixture, WithoutACatalogueThereIsNoFirstChoice)
 }
 
 }  // namespace
+
+// The built program, run as a script runs it: batch compilation and a batch
+// task, without a window, in a home of its own.
+namespace batch {
+
+struct Outcome {
+    int exitCode = -1;
+    QString output;
+};
+
+Outcome RunOstrane(const QString& home, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home);
+    process.start(QString::fromStdString((k52::platform::ProgramFolder() / "Ostrane").string()), arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return outcome;
+    }
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    outcome.output = QString::fromUtf8(process.readAllStandardOutput());
+    return outcome;
+}
+
+}  // namespace batch
+
+TEST_F(CatalogueWorkshop, TheProgramCompilesASavedProjectAndRunsATaskWithoutAWindow)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("Essai.pk7"));
+    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+        choice.fileName = path;
+        return true;
+    });
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSaveAs));
+    workshop->DocTemplate()->Delete();
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    const batch::Outcome compiled = batch::RunOstrane(home.path(), {QStringLiteral("-c"), path});
+    EXPECT_EQ(compiled.exitCode, 0);
+    QFile errors(home.filePath(QStringLiteral("Erreur.txt")));
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(errors.readAll()).startsWith(path));
+    EXPECT_GT(QFileInfo(path).lastModified(), old) << "the compiled project is saved";
+
+    const batch::Outcome missing =
+        batch::RunOstrane(home.path(), {QStringLiteral("-c"), home.filePath(QStringLiteral("missing.pk7"))});
+    EXPECT_EQ(missing.exitCode, 1);
+
+    const QString out = home.filePath(QStringLiteral("out.txt"));
+    const batch::Outcome task = batch::RunOstrane(home.path(), {QStringLiteral("-f"), QStringLiteral("x"),
+                                                                QStringLiteral("-o"), out});
+    EXPECT_EQ(task.exitCode, 0);
+    EXPECT_TRUE(task.output.isEmpty()) << task.output.toStdString();
+    QFile log(out);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("------\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nMise a jour du contrôleur.\nMise à jour du firmware pour contrôleur K7 : x\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n==> Exécution terminée avec succès.\n")));
+}
