@@ -37,6 +37,15 @@ struct CatalogueWorkshop : WorkshopFixture {
             workshop->DocTemplate()->Delete();
         SetDevCatalogue(nullptr);
     }
+    // The save-as command with `path` chosen in its file chooser.
+    bool SaveAs(const QString& path)
+    {
+        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+            choice.fileName = path;
+            return true;
+        });
+        return Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
+    }
     CDevCatalogueK52 catalogue;
     bool loaded = false;
 };
@@ -85,11 +94,7 @@ TEST_F(CatalogueWorkshop, SaveAsWritesTheProjectAndItsApplicationFileThenOpens)
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Essai.pk7"));
-    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
-        choice.fileName = path;
-        return true;
-    });
-    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSaveAs));
+    ASSERT_TRUE(SaveAs(path));
     EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
     EXPECT_TRUE(QFileInfo(path).size() > 95) << "the header and the body";
     QFile application(folder.filePath(QStringLiteral("Essai.rpk7")));
@@ -208,11 +213,7 @@ TEST_F(CatalogueWorkshop, TheProgramCompilesASavedProjectAndRunsATaskWithoutAWin
     ASSERT_TRUE(project);
     QTemporaryDir home;
     const QString path = home.filePath(QStringLiteral("Essai.pk7"));
-    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
-        choice.fileName = path;
-        return true;
-    });
-    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSaveAs));
+    ASSERT_TRUE(SaveAs(path));
     workshop->DocTemplate()->Delete();
     const QDateTime old = QDateTime::currentDateTime().addDays(-1);
     {
