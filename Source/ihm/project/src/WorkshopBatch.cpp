@@ -92,10 +92,7 @@ void CWorkshopBatchProjects::CloseAll()
 
 CDllK52DC46* CLoaderControllerInfo::Loader()
 {
-    CDllK52DC46* loader = m_loader ? m_loader() : nullptr;
-    if (loader)
-        loader->SetErrorDisplay(0);
-    return loader;
+    return m_loader ? m_loader() : nullptr;
 }
 
 int CLoaderControllerInfo::TestDestination(std::int32_t& result)
@@ -129,8 +126,13 @@ int CLoaderControllerInfo::ReadEtat(std::uint8_t* state, std::int32_t& result)
 QString CLoaderControllerInfo::ErrorText(std::int32_t code)
 {
     QString text;
-    if (CDllK52DC46* loader = Loader())
+    if (CDllK52DC46* loader = Loader()) {
+        // The text only: the report is the task's log, not a box.
+        const int display = loader->GetErrorDisplay();
+        loader->SetErrorDisplay(0);
         loader->ReportError(code, &text);
+        loader->SetErrorDisplay(display);
+    }
     return text;
 }
 
@@ -146,6 +148,9 @@ bool CLoaderControllerInfo::CanReadProgram()
 
 bool CLoaderControllerInfo::CheckTargetPassword()
 {
+    // The password sequence and the read report to the log, never in a box.
+    if (CDllK52DC46* loader = Loader())
+        loader->SetErrorDisplay(0);
     return m_services.checkTargetPassword && m_services.checkTargetPassword();
 }
 

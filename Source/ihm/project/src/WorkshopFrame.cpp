@@ -212,6 +212,12 @@ IBatchRoad* CWorkshopFrameHost::BatchRoad()
     return m_batchRoad.get();
 }
 
+void CWorkshopFrameHost::SetBatchCommSetup(IBatchCommSetup* comm)
+{
+    BatchRoad();
+    m_batchRoad->Context().comm = comm;
+}
+
 std::unique_ptr<IMainWindowFrame> MakeWorkshopFrame(const MainFrameContext& context)
 {
     return std::make_unique<CWorkshopFrameHost>(context);

@@ -258,3 +258,24 @@ TEST_F(ControllerInfo, NoControllerServiceIsAnErrorLine)
 }
 
 }  // namespace
+
+#include "project/WorkshopBatch.h"
+
+namespace {
+
+TEST_F(ControllerInfo, WithoutAConnectionTheReportEndsAtItsFirstQuestion)
+{
+    CLoaderControllerInfo source([]() -> CDllK52DC46* { return nullptr; }, {});
+    QString log;
+    BatchTaskContext context;
+    context.controller = &source;
+    context.standardOutput = [&log](const QByteArray& bytes) { log += QString::fromUtf8(bytes); };
+    CDevCommandLine line(context);
+    EXPECT_EQ(line.ReadControllerInfo(), 0);
+    EXPECT_EQ(log, QStringLiteral("Demande Status\n - Erreur : "));
+    EXPECT_FALSE(source.CanReadProgram()) << "no password sequence yet";
+    std::uint8_t identity[361]{};
+    EXPECT_EQ(source.CreateDevFromIdentite(identity), nullptr);
+}
+
+}  // namespace

@@ -17,6 +17,9 @@ public:
     // 1 when no task was asked; otherwise the result of the tasks' run.
     int RunBatchTasks();
 
+    // What the tasks run against; services that come later are set here.
+    BatchTaskContext& Context() { return m_context; }
+
 private:
     BatchTaskContext m_context;
 };

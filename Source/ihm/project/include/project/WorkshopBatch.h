@@ -76,7 +76,6 @@ public:
     std::int32_t ReadProgram(const CDevVexa& controller, std::uint8_t* buffer, const QString& waitText) override;
 
 private:
-    // The bridge with its error display off while the task uses it.
     CDllK52DC46* Loader();
 
     std::function<CDllK52DC46*()> m_loader;

@@ -57,8 +57,10 @@ public:
     IDocTemplate* DocTemplate() override { return &m_templates; }
     IBatchRoad* BatchRoad() override;
     bool OpenDocumentFile(const QString& path) override { return m_fileCommands.OpenDocumentFile(path) != nullptr; }
-    // What the information task needs of the connections and the password.
+    // What the batch tasks need of the connections, the password and the
+    // link set-up (the configuration task fails without one).
     ControllerInfoServices& BatchControllerServices() { return m_batchController.Services(); }
+    void SetBatchCommSetup(IBatchCommSetup* comm);
     CAppFileCommands& FileCommands() { return m_fileCommands; }
 
 private:
