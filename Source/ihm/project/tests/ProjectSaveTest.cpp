@@ -11,6 +11,9 @@
 
 #include "WorkshopFixture.h"
 
+#include "app/OstraneApp.h"
+#include "project/BatchRoad.h"
+
 #include "app/AppRecipientDirectory.h"
 #include "base/BaseDestinataire.h"
 #include "base/ProgCarteFille.h"
@@ -244,4 +247,30 @@ TEST_F(CatalogueWorkshop, TheProgramCompilesASavedProjectAndRunsATaskWithoutAWin
     EXPECT_TRUE(text.startsWith(QStringLiteral("------\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nMise a jour du contrôleur.\nMise à jour du firmware pour contrôleur K7 : x\n")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("\n==> Exécution terminée avec succès.\n")));
+}
+
+TEST_F(CatalogueWorkshop, TheWorkshopsRoadOpensTheProgramOfTaskAAndEndsTheFrame)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    ASSERT_TRUE(NewProject());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Essai.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+
+    auto* road = dynamic_cast<CBatchRoad*>(workshop->BatchRoad());
+    ASSERT_TRUE(road);
+    EXPECT_EQ(workshop->BatchRoad(), road);
+    std::array<QString, 5> texts;
+    texts[CDevCommandLine::kUserProgram] = path;
+    QString log;
+    road->Context().texts = &texts;
+    road->Context().timeStamp = [] { return QStringLiteral("STAMP"); };
+    road->Context().standardOutput = [&log](const QByteArray& bytes) { log += QString::fromUtf8(bytes); };
+    // No connection to a controller here: the write fails after the open.
+    EXPECT_EQ(road->Run(), 0);
+    EXPECT_EQ(log, QStringLiteral("------\nSTAMP\nChargement d'un programme utilisateur.\n") + path +
+                       QStringLiteral("\nErreur\n\n==> Erreur lors de l'exécution de la tâche.\n"));
+    EXPECT_FALSE(workshop->Exists()) << "the road removed the main frame";
+    EXPECT_EQ(AppIsSilentMode(), 0);
 }
