@@ -23,6 +23,7 @@
 #include "app/QtShellServices.h"
 #include "app/QtWaitHost.h"
 #include "app/SessionFiles.h"
+#include "app/ShellFctResources.h"
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
 #include "dev/DevServices.h"
@@ -124,6 +125,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     // The macro library's pictures and dialogs, needed from the wizards' load on.
     CQtLibraryHost libraryHost;
     CFctLibraryHostScope libraryHostScope(libraryHost);
+    // The blocks' pictures by number and their picture files.
+    CShellFctResources blockResources(ressources);
     CQtFctHost blockHost;
     CFctHostScope blockHostScope(blockHost);
     CBlockModelsService blockModels;

@@ -7,6 +7,7 @@
 #include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
 #include "frame/IhmMainFrame.h"
+#include "gfx/GfxLoader.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
@@ -111,6 +112,8 @@ bool CWorkshopFrameHost::Create()
     CIhmMainFrame& frame = *Frame();
     frame.SetApplicationCommands(&m_fileCommands);
     InstallWorkingModeCommands(frame);
+    // Projects store their views' graphic lists: the loader makes them.
+    RegisterGfxListCreators();
     // The program model works on the active project, and its compile checks
     // take that project's settings.
     frame.SetActiveDocumentListener([](IFrameDocument* document) {
