@@ -293,8 +293,9 @@ TEST_F(BatchTasks, TheProgramTask)
         road.Value(CDevCommandLine::kUserProgram) = row.value;
         EXPECT_EQ(road.Run(), row.name == std::string("success") ? 1 : 0);
         EXPECT_EQ(road.console, header + row.log);
-        if (row.opens && row.exists && row.name != std::string("missing"))
+        if (row.opens && row.exists && row.name != std::string("missing")) {
             EXPECT_EQ(road.projects.project.writes, std::vector<int>{1}) << "written in silent mode";
+        }
         EXPECT_EQ(road.projects.closed, 0) << "the document stays open";
     }
 }
