@@ -13,6 +13,7 @@
 #include "app/BlockModelsService.h"
 #include "app/CatalogueService.h"
 #include "app/DevModelLibrary.h"
+#include "app/IhmCommandLineInfo.h"
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
@@ -25,6 +26,7 @@
 #include "app/ShellFctResources.h"
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
+#include "dev/DevServices.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SystemLanguage.h"
@@ -144,6 +146,13 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.blockModels = &blockModels;
     neighbours.blockNames = &blockNames;
     neighbours.automationProfile = &settingsKey;
+    IhmCommandLineContext commandLineContext{&objects.commandLineTexts, &objects.clipboardDump,
+                                             &objects.executionOrderShown, SetDevCatalogueAuthoring,
+                                             GetUserDataFolder(), {},
+                                             [&frame](const QString& path) { return frame->OpenDocumentFile(path); }};
+    CIhmCommandLineInfo commandLine(commandLineContext);
+    neighbours.commandLine = &commandLine;
+    neighbours.batchRoad = frame->BatchRoad();
     app.SetNeighbours(neighbours);
 
     if (app.InitInstance() && app.HasMainWindow()) {

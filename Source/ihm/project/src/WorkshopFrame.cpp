@@ -2,6 +2,7 @@
 
 #include "app/AppRecipientDirectory.h"
 #include "app/OstraneApp.h"
+#include "app/ShellObjects.h"
 #include "dll/DllGestDll.h"
 #include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
@@ -9,6 +10,7 @@
 #include "gfx/GfxLoader.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkingMode.h"
+#include "shell/ProgramFolders.h"
 
 namespace {
 constexpr std::uint32_t kSaveAsTitle = 61441;
@@ -196,6 +198,27 @@ void CWorkshopFrameHost::Destroy()
     m_loaderOrders.reset();
     m_loaderIdentity.reset();
     CMainFrameHost::Destroy();
+}
+
+IBatchRoad* CWorkshopFrameHost::BatchRoad()
+{
+    if (!m_batchRoad) {
+        BatchTaskContext context;
+        CShellObjects* objects = GetShellObjects();
+        context.texts = objects ? &objects->commandLineTexts : nullptr;
+        context.dataFolder = GetUserDataFolder();
+        context.host = &m_batchHost;
+        context.projects = &m_batchProjects;
+        context.controller = &m_batchController;
+        m_batchRoad = std::make_unique<CBatchRoad>(std::move(context));
+    }
+    return m_batchRoad.get();
+}
+
+void CWorkshopFrameHost::SetBatchCommSetup(IBatchCommSetup* comm)
+{
+    BatchRoad();
+    m_batchRoad->Context().comm = comm;
 }
 
 std::unique_ptr<IMainWindowFrame> MakeWorkshopFrame(const MainFrameContext& context)
