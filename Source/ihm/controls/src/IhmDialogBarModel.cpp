@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/BarFont.h"
+#include "controls/BarSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QMainWindow>
 
 #include "ControlsTestSupport.h"
-#include "controls/BarFont.h"
+#include "controls/BarSupport.h"
 
 namespace {
 
