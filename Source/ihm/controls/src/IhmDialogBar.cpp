@@ -2,7 +2,25 @@
 
 #include <QCloseEvent>
 
-CIhmDialogBar::CIhmDialogBar(QWidget* parent) : k52::ui::ControlBar(0, QString(), 0, parent) {}
+CIhmDialogBar::CIhmDialogBar(QWidget* parent) : k52::ui::ControlBar(0, QString(), 0, parent)
+{
+    connect(this, &QDockWidget::dockLocationChanged, this, &CIhmDialogBar::OnDockAreaChanged);
+    connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        if (floating)
+            m_model.SetDockSide(0);
+    });
+}
+
+void CIhmDialogBar::OnDockAreaChanged(Qt::DockWidgetArea area)
+{
+    switch (area) {
+    case Qt::TopDockWidgetArea: m_model.SetDockSide(CIhmDialogBarModel::kDockTop); break;
+    case Qt::LeftDockWidgetArea: m_model.SetDockSide(CIhmDialogBarModel::kDockLeft); break;
+    case Qt::RightDockWidgetArea: m_model.SetDockSide(CIhmDialogBarModel::kDockRight); break;
+    case Qt::BottomDockWidgetArea: m_model.SetDockSide(CIhmDialogBarModel::kDockBottom); break;
+    default: m_model.SetDockSide(0);
+    }
+}
 
 bool CIhmDialogBar::Host(QWidget* frame, const QString& title, QWidget* hosted, int barId, unsigned style)
 {

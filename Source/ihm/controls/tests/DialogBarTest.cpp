@@ -129,9 +129,11 @@ TEST(DialogBar, HostsItsWindowHidesTheFoundMarkerAndStaysOnClose)
     CIhmDialogBar bar;
     EXPECT_FALSE(bar.Create(nullptr, QStringLiteral("x"), 1, hosted, 1, 0));
     ASSERT_TRUE(bar.Create(&frame, QStringLiteral("Saut d'événement Time Prog"), CIhmDialogBar::kSimulatedTimeChildId,
-                           hosted, CIhmDialogBar::kSimulatedTimeBar, 0));
+                           hosted, CIhmDialogBar::kSimulatedTimeBar, CIhmDialogBar::kStyleSizeFixed | 0x10000));
     bar.SetBackground(CIhmDialogBar::kSimulatedTimeBackground);
     EXPECT_EQ(bar.BarId(), 59451);
+    EXPECT_EQ(bar.Style(), CIhmDialogBar::kStyleSizeFixed) << "the bar bits of the style";
+    EXPECT_FALSE(bar.Model().IsDocked());
     EXPECT_EQ(bar.widget(), hosted);
     EXPECT_FALSE(bar.IsDockable());
     EXPECT_EQ(bar.Model().HorizontalSize(), QSize(120, 89));
@@ -159,4 +161,8 @@ TEST(DialogBar, HostsItsWindowHidesTheFoundMarkerAndStaysOnClose)
     ASSERT_TRUE(blocks.CreateWithDialog(&frame, QStringLiteral("Blocs fonctionnels"),
                                         CIhmDialogBar::kFunctionBlockTemplate, dialog, CIhmDialogBar::kFunctionBlockBar, 0));
     EXPECT_EQ(blocks.Model().FloatingSize(), QSize(60, 200));
+    frame.addDockWidget(Qt::LeftDockWidgetArea, &blocks);
+    EXPECT_EQ(blocks.Model().DockSide(), CIhmDialogBarModel::kDockLeft) << "the rules follow the bar";
+    blocks.setFloating(true);
+    EXPECT_FALSE(blocks.Model().IsDocked());
 }

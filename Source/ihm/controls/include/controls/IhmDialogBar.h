@@ -33,6 +33,10 @@ public:
     static constexpr unsigned kFunctionBlockTemplate = 2049;
     static inline const QColor kSimulatedTimeBackground{244, 218, 102};
     static constexpr unsigned kBarStyleBits = 0xFFFF;  // the style's bar bits
+    // Bar style bits: the simulated-time bar keeps its size, the
+    // function-block bar is sized by its user.
+    static constexpr unsigned kStyleSizeFixed = 0x0002;
+    static constexpr unsigned kStyleSizeDynamic = 0x0004;
 
     explicit CIhmDialogBar(QWidget* parent = nullptr);
 
@@ -53,6 +57,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The model follows where the platform puts the bar.
+    void OnDockAreaChanged(Qt::DockWidgetArea area);
     bool Host(QWidget* frame, const QString& title, QWidget* hosted, int barId, unsigned style);
 
     CIhmDialogBarModel m_model;
