@@ -1,14 +1,107 @@
 #include "controls/IhmDialogBar.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
-CIhmDialogBar::CIhmDialogBar(QWidget* parent) : k52::ui::ControlBar(0, QString(), 0, parent)
+namespace {
+
+QRect ToQRect(const PictoRect& rect)
 {
+    return QRect(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+// The docked bar's caption: a gripper, a close box and a dock toggle box,
+// laid out by the bar's rules in the bar's coordinates.
+class CaptionArea : public QWidget {
+public:
+    explicit CaptionArea(CIhmDialogBar& bar) : QWidget(&bar), m_bar(bar) {}
+
+    QSize sizeHint() const override
+    {
+        return QSize(CIhmDialogBarModel::kGripperWidth, CIhmDialogBarModel::kGripperWidth);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        CIhmDialogBarModel& model = m_bar.Model();
+        model.LayoutCaption(m_bar.size());
+        QPainter painter(this);
+        painter.translate(mapFrom(&m_bar, QPoint(0, 0)));
+        const QPalette& colours = palette();
+        if (model.IsHorizontal()) {
+            // One grip line, highlight then shadow.
+            const QRect grip(10, 38, 3, m_bar.height() - 10 - 38);
+            painter.fillRect(grip, colours.color(QPalette::Light));
+            painter.fillRect(grip.adjusted(1, 1, 0, 0), colours.color(QPalette::Dark));
+        }
+        style()->standardIcon(QStyle::SP_TitleBarCloseButton).paint(&painter, ToQRect(model.CloseBox()));
+        style()->standardIcon(QStyle::SP_TitleBarMaxButton).paint(&painter, ToQRect(model.DockToggleBox()));
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        switch (HitAt(event->position().toPoint())) {
+        case CIhmDialogBarModel::Hit::Close:
+            m_bar.hide();
+            break;
+        case CIhmDialogBarModel::Hit::DockToggle:
+            m_bar.setFloating(!m_bar.isFloating());
+            break;
+        default:
+            event->ignore();  // the platform bar drags from its caption
+        }
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (HitAt(event->position().toPoint()) == CIhmDialogBarModel::Hit::Caption)
+            m_bar.setFloating(!m_bar.isFloating());
+        else
+            event->ignore();
+    }
+
+private:
+    CIhmDialogBarModel::Hit HitAt(QPoint point)
+    {
+        m_bar.Model().LayoutCaption(m_bar.size());
+        return m_bar.Model().HitTest(mapTo(&m_bar, point));
+    }
+
+    CIhmDialogBar& m_bar;
+};
+
+}  // namespace
+
+CIhmDialogBar::CIhmDialogBar(QWidget* parent)
+    : k52::ui::ControlBar(0, QString(), 0, parent), m_caption(new CaptionArea(*this))
+{
+    m_caption->hide();
     connect(this, &QDockWidget::dockLocationChanged, this, &CIhmDialogBar::OnDockAreaChanged);
     connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
         if (floating)
             m_model.SetDockSide(0);
+        ShowCaptionWhenDocked();
     });
+}
+
+void CIhmDialogBar::ShowCaptionWhenDocked()
+{
+    const bool docked = m_model.IsDocked() && !isFloating();
+    if (docked == (titleBarWidget() == m_caption))
+        return;
+    if (docked) {
+        // A bar docked at the top or bottom has its gripper on its left.
+        setFeatures(m_model.IsHorizontal() ? features() | QDockWidget::DockWidgetVerticalTitleBar
+                                           : features() & ~QDockWidget::DockWidgetVerticalTitleBar);
+        setTitleBarWidget(m_caption);
+        m_caption->show();
+    } else {
+        setTitleBarWidget(nullptr);
+        m_caption->hide();
+    }
 }
 
 void CIhmDialogBar::OnDockAreaChanged(Qt::DockWidgetArea area)
@@ -20,6 +113,7 @@ void CIhmDialogBar::OnDockAreaChanged(Qt::DockWidgetArea area)
     case Qt::BottomDockWidgetArea: m_model.SetDockSide(CIhmDialogBarModel::kDockBottom); break;
     default: m_model.SetDockSide(0);
     }
+    ShowCaptionWhenDocked();
 }
 
 bool CIhmDialogBar::Host(QWidget* frame, const QString& title, QWidget* hosted, int barId, unsigned style)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <QMouseEvent>
 
 #include "ControlsTestSupport.h"
 #include "controls/BarSupport.h"
@@ -21,6 +22,13 @@ struct RecordingFrameHost : IDialogBarFrameHost {
     void ClearFoundMarker() override { calls.push_back("marker"); }
     void ClearActiveViewFoundObject() override { calls.push_back("found object"); }
 };
+
+void SendMouseTo(QWidget* widget, QPoint point)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), QPointF(widget->mapToGlobal(point)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+}
 
 }  // namespace
 
@@ -163,6 +171,15 @@ TEST(DialogBar, HostsItsWindowHidesTheFoundMarkerAndStaysOnClose)
     EXPECT_EQ(blocks.Model().FloatingSize(), QSize(60, 200));
     frame.addDockWidget(Qt::LeftDockWidgetArea, &blocks);
     EXPECT_EQ(blocks.Model().DockSide(), CIhmDialogBarModel::kDockLeft) << "the rules follow the bar";
+    ASSERT_EQ(blocks.titleBarWidget(), blocks.DockedCaption()) << "docked: our caption";
+    blocks.show();
+    // A press on the close box hides the bar.
+    blocks.Model().LayoutCaption(blocks.size());
+    const PictoRect close = blocks.Model().CloseBox();
+    const QPoint inClose((close.left + close.right) / 2, (close.top + close.bottom) / 2);
+    SendMouseTo(blocks.DockedCaption(), blocks.DockedCaption()->mapFrom(&blocks, inClose));
+    EXPECT_FALSE(blocks.isVisible());
     blocks.setFloating(true);
     EXPECT_FALSE(blocks.Model().IsDocked());
+    EXPECT_EQ(blocks.titleBarWidget(), nullptr) << "floating: the platform's caption";
 }

@@ -50,6 +50,8 @@ public:
     QColor Background() const { return m_background; }
     void SetFrameHost(IDialogBarFrameHost* host) { m_host = host; }
     QWidget* Hosted() const { return m_hosted; }
+    // The caption with the gripper and the two boxes, shown only docked.
+    QWidget* DockedCaption() const { return m_caption; }
     CIhmDialogBarModel& Model() { return m_model; }
 
 protected:
@@ -59,10 +61,12 @@ protected:
 private:
     // The model follows where the platform puts the bar.
     void OnDockAreaChanged(Qt::DockWidgetArea area);
+    void ShowCaptionWhenDocked();
     bool Host(QWidget* frame, const QString& title, QWidget* hosted, int barId, unsigned style);
 
     CIhmDialogBarModel m_model;
     QWidget* m_hosted = nullptr;
+    QWidget* m_caption = nullptr;
     IDialogBarFrameHost* m_host = nullptr;
     QColor m_background;
 };
