@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include "app/AppRecipientDirectory.h"
 #include "app/AppStateService.h"
 #include "app/BlockLibraryRegistration.h"
 #include "app/BlockModelsService.h"
@@ -107,6 +108,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     files.texts = [](std::uint32_t number) { return LoadShellString(number); };
     files.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     files.random = [] { return static_cast<int>(QRandomGenerator::global()->bounded(150)); };
+    CAppRecipientDirectory phoneBook(GetAppRecipientDirectory());
+    files.directory = &phoneBook;
     CSessionFiles sessionFiles(files);
     // The wait dialog outlives the libraries, whose orders show it.
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
