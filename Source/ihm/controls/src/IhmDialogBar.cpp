@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QMainWindow>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -73,12 +75,85 @@ private:
     CIhmDialogBar& m_bar;
 };
 
+// Holds the hosted window; docked, its sizing edge lies in its margin.
+class ClientHolder : public QWidget {
+public:
+    explicit ClientHolder(CIhmDialogBar& bar) : m_bar(bar)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        CIhmDialogBarModel& model = m_bar.Model();
+        model.CalcNcSize(m_bar.size());
+        if (event->button() == Qt::LeftButton && !model.IsResizing() && model.IsDocked()
+            && model.HitTest(BarPoint(event)) == CIhmDialogBarModel::Hit::Size) {
+            grabMouse();
+            m_bar.BeginEdgeResize();
+            return;
+        }
+        QWidget::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_bar.Model().IsResizing())
+            m_bar.MoveEdgeResize(BarPoint(event));
+        else
+            QWidget::mouseMoveEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!m_bar.Model().IsResizing())
+            return QWidget::mouseReleaseEvent(event);
+        releaseMouse();
+        m_bar.EndEdgeResize(true);
+    }
+
+    // The mouse taken away mid-drag: the size stays.
+    void hideEvent(QHideEvent* event) override
+    {
+        if (m_bar.Model().IsResizing()) {
+            releaseMouse();
+            m_bar.EndEdgeResize(false);
+        }
+        QWidget::hideEvent(event);
+    }
+
+private:
+    QPoint BarPoint(QMouseEvent* event) const { return mapTo(&m_bar, event->position().toPoint()); }
+
+    CIhmDialogBar& m_bar;
+};
+
+// The resize line, a halftone band over the frame.
+class HalftoneLine : public QWidget {
+public:
+    explicit HalftoneLine(QWidget* frame) : QWidget(frame)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QBrush(Qt::black, Qt::Dense4Pattern));
+    }
+};
+
 }  // namespace
 
 CIhmDialogBar::CIhmDialogBar(QWidget* parent)
     : k52::ui::ControlBar(0, QString(), 0, parent), m_caption(new CaptionArea(*this))
 {
     m_caption->hide();
+    m_client = new ClientHolder(*this);
     connect(this, &QDockWidget::dockLocationChanged, this, &CIhmDialogBar::OnDockAreaChanged);
     connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
         if (floating)
@@ -89,6 +164,7 @@ CIhmDialogBar::CIhmDialogBar(QWidget* parent)
 
 void CIhmDialogBar::ShowCaptionWhenDocked()
 {
+    UpdateEdgeMargins();
     const bool docked = m_model.IsDocked() && !isFloating();
     if (docked == (titleBarWidget() == m_caption))
         return;
@@ -128,7 +204,8 @@ bool CIhmDialogBar::Host(QWidget* frame, const QString& title, QWidget* hosted, 
     SetDockable(false);
     m_hosted = hosted;
     m_model.SizeFromHosted(hosted->size());
-    setWidget(hosted);
+    m_client->layout()->addWidget(hosted);
+    setWidget(m_client);
     if (m_background.isValid())
         SetBackground(m_background);
     return true;
@@ -159,9 +236,11 @@ void CIhmDialogBar::SetBackground(const QColor& colour)
     palette.setColor(QPalette::Window, colour);
     setPalette(palette);
     setAutoFillBackground(true);
-    if (m_hosted) {
-        m_hosted->setPalette(palette);
-        m_hosted->setAutoFillBackground(true);
+    for (QWidget* client : {m_client, m_hosted}) {
+        if (client) {
+            client->setPalette(palette);
+            client->setAutoFillBackground(true);
+        }
     }
 }
 
@@ -178,4 +257,61 @@ void CIhmDialogBar::hideEvent(QHideEvent* event)
 void CIhmDialogBar::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+}
+
+void CIhmDialogBar::UpdateEdgeMargins()
+{
+    const int edge = CIhmDialogBarModel::kEdgeWidth;
+    const bool docked = m_model.IsDocked() && !isFloating();
+    const int side = docked ? m_model.DockSide() : 0;
+    m_client->layout()->setContentsMargins(side == CIhmDialogBarModel::kDockRight ? edge : 0,
+                                           side == CIhmDialogBarModel::kDockBottom ? edge : 0,
+                                           side == CIhmDialogBarModel::kDockLeft ? edge : 0,
+                                           side == CIhmDialogBarModel::kDockTop ? edge : 0);
+}
+
+void CIhmDialogBar::BeginEdgeResize()
+{
+    m_model.CalcNcSize(size());
+    m_model.BeginResize();
+    ShowTracker();
+}
+
+void CIhmDialogBar::MoveEdgeResize(QPoint barPoint)
+{
+    m_model.MoveResize(barPoint);
+    ShowTracker();
+}
+
+void CIhmDialogBar::EndEdgeResize(bool accepted)
+{
+    QWidget* frame = parentWidget();
+    const int extent = !frame ? 0 : m_model.IsHorizontal() ? frame->height() : frame->width();
+    m_model.EndResize(accepted, extent);
+    ShowTracker();
+    if (!accepted)
+        return;
+    if (auto* window = qobject_cast<QMainWindow*>(frame)) {
+        const bool horizontal = m_model.IsHorizontal();
+        window->resizeDocks({this},
+                            {horizontal ? m_model.HorizontalSize().height() : m_model.VerticalSize().width()},
+                            horizontal ? Qt::Vertical : Qt::Horizontal);
+    }
+}
+
+void CIhmDialogBar::ShowTracker()
+{
+    QWidget* frame = parentWidget();
+    const PictoRect tracker = m_model.Tracker();
+    if (!frame || !m_model.IsResizing()) {
+        if (m_trackerLine)
+            m_trackerLine->hide();
+        return;
+    }
+    if (!m_trackerLine)
+        m_trackerLine = new HalftoneLine(frame);
+    const QRect line(mapTo(frame, QPoint(tracker.left, tracker.top)), QSize(tracker.Width(), tracker.Height()));
+    m_trackerLine->setGeometry(line.adjusted(1, 1, -1, -1));
+    m_trackerLine->show();
+    m_trackerLine->raise();
 }

@@ -142,7 +142,8 @@ TEST(DialogBar, HostsItsWindowHidesTheFoundMarkerAndStaysOnClose)
     EXPECT_EQ(bar.BarId(), 59451);
     EXPECT_EQ(bar.Style(), CIhmDialogBar::kStyleSizeFixed) << "the bar bits of the style";
     EXPECT_FALSE(bar.Model().IsDocked());
-    EXPECT_EQ(bar.widget(), hosted);
+    EXPECT_EQ(bar.Hosted(), hosted);
+    EXPECT_TRUE(bar.ClientArea()->isAncestorOf(hosted));
     EXPECT_FALSE(bar.IsDockable());
     EXPECT_EQ(bar.Model().HorizontalSize(), QSize(120, 89));
     EXPECT_EQ(bar.Model().VerticalSize(), QSize(129, 80));
@@ -172,6 +173,29 @@ TEST(DialogBar, HostsItsWindowHidesTheFoundMarkerAndStaysOnClose)
     frame.addDockWidget(Qt::LeftDockWidgetArea, &blocks);
     EXPECT_EQ(blocks.Model().DockSide(), CIhmDialogBarModel::kDockLeft) << "the rules follow the bar";
     ASSERT_EQ(blocks.titleBarWidget(), blocks.DockedCaption()) << "docked: our caption";
+    frame.resize(400, 300);
+    QCoreApplication::processEvents();
+
+    // Dragging the sizing edge (the right strip) by 30: a tracker line, then the new width.
+    const int width = blocks.Model().VerticalSize().width();
+    QWidget* client = blocks.ClientArea();
+    const auto mouse = [&](QEvent::Type type, QPoint barPoint, Qt::MouseButtons buttons) {
+        const QPoint point = client->mapFrom(&blocks, barPoint);
+        QMouseEvent event(type, QPointF(point), QPointF(client->mapToGlobal(point)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &event);
+    };
+    const QPoint edge(blocks.width() - 3, blocks.height() / 2);
+    mouse(QEvent::MouseButtonPress, edge, Qt::LeftButton);
+    ASSERT_TRUE(blocks.Model().IsResizing());
+    ASSERT_TRUE(blocks.TrackerLine());
+    EXPECT_TRUE(blocks.TrackerLine()->isVisible());
+    mouse(QEvent::MouseMove, edge + QPoint(30, 0), Qt::LeftButton);
+    EXPECT_EQ(blocks.TrackerLine()->x(), blocks.mapTo(&frame, QPoint(blocks.width() - 6 + 30 + 1, 0)).x());
+    mouse(QEvent::MouseButtonRelease, edge + QPoint(30, 0), Qt::NoButton);
+    EXPECT_FALSE(blocks.Model().IsResizing());
+    EXPECT_FALSE(blocks.TrackerLine()->isVisible());
+    EXPECT_EQ(blocks.Model().VerticalSize().width(), width + 30);
     blocks.show();
     // A press on the close box hides the bar.
     blocks.Model().LayoutCaption(blocks.size());

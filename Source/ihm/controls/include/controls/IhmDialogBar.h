@@ -52,6 +52,15 @@ public:
     QWidget* Hosted() const { return m_hosted; }
     // The caption with the gripper and the two boxes, shown only docked.
     QWidget* DockedCaption() const { return m_caption; }
+    // What holds the hosted window and, docked, the sizing edge around it.
+    QWidget* ClientArea() const { return m_client; }
+    // The resize line drawn over the frame while the edge is dragged.
+    QWidget* TrackerLine() const { return m_trackerLine; }
+
+    // The steps of a docked resize, from the client area's mouse.
+    void BeginEdgeResize();
+    void MoveEdgeResize(QPoint barPoint);
+    void EndEdgeResize(bool accepted);
     CIhmDialogBarModel& Model() { return m_model; }
 
 protected:
@@ -62,11 +71,15 @@ private:
     // The model follows where the platform puts the bar.
     void OnDockAreaChanged(Qt::DockWidgetArea area);
     void ShowCaptionWhenDocked();
+    void UpdateEdgeMargins();
+    void ShowTracker();
     bool Host(QWidget* frame, const QString& title, QWidget* hosted, int barId, unsigned style);
 
     CIhmDialogBarModel m_model;
     QWidget* m_hosted = nullptr;
     QWidget* m_caption = nullptr;
+    QWidget* m_client = nullptr;
+    QWidget* m_trackerLine = nullptr;
     IDialogBarFrameHost* m_host = nullptr;
     QColor m_background;
 };
