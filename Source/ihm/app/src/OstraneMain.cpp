@@ -7,12 +7,14 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include "app/AppRecipientDirectory.h"
 #include "app/AppStateService.h"
 #include "app/BlockLibraryRegistration.h"
 #include "app/BlockModelsService.h"
 #include "app/CatalogueService.h"
 #include "app/ConnexionStartup.h"
 #include "app/DevModelLibrary.h"
+#include "app/IhmCommandLineInfo.h"
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
@@ -22,8 +24,10 @@
 #include "app/QtShellServices.h"
 #include "app/QtWaitHost.h"
 #include "app/SessionFiles.h"
+#include "app/ShellFctResources.h"
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
+#include "dev/DevServices.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SystemLanguage.h"
@@ -107,6 +111,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     files.texts = [](std::uint32_t number) { return LoadShellString(number); };
     files.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     files.random = [] { return static_cast<int>(QRandomGenerator::global()->bounded(150)); };
+    CAppRecipientDirectory phoneBook(GetAppRecipientDirectory());
+    files.directory = &phoneBook;
     CSessionFiles sessionFiles(files);
     // The wait dialog outlives the libraries, whose orders show it.
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
@@ -122,6 +128,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     // The macro library's pictures and dialogs, needed from the wizards' load on.
     CQtLibraryHost libraryHost;
     CFctLibraryHostScope libraryHostScope(libraryHost);
+    // The blocks' pictures by number and their picture files.
+    CShellFctResources blockResources(ressources);
     CQtFctHost blockHost;
     CFctHostScope blockHostScope(blockHost);
     CBlockModelsService blockModels;
@@ -142,6 +150,13 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.blockNames = &blockNames;
     neighbours.automationProfile = &settingsKey;
     neighbours.connections = &connexion.Connections();
+    IhmCommandLineContext commandLineContext{&objects.commandLineTexts, &objects.clipboardDump,
+                                             &objects.executionOrderShown, SetDevCatalogueAuthoring,
+                                             GetUserDataFolder(), {},
+                                             [&frame](const QString& path) { return frame->OpenDocumentFile(path); }};
+    CIhmCommandLineInfo commandLine(commandLineContext);
+    neighbours.commandLine = &commandLine;
+    neighbours.batchRoad = frame->BatchRoad();
     app.SetNeighbours(neighbours);
 
     if (app.InitInstance() && app.HasMainWindow()) {

@@ -1,23 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 
+#include "ControlsTestSupport.h"
 #include "controls/IhmCtrlProgress.h"
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ihm_controls_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 struct WithApp {
-    WithApp() { App(); }
+    WithApp() { ControlsTestApp(); }
 };
 
 class ProgressControl : public ::testing::Test, private WithApp {
