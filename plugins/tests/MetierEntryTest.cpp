@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,13 +34,34 @@ struct LibraryCase {
 
 const LibraryCase kLibraries[] = {
     {"K7DC1A40422", 40422, 2, 310, 2, 14, 26, 8, 11, 43, 7},
+    {"K7DC1A40415", 40415, 4, 272, 4, 3, 30, 4, 3, 3, 0},
+    {"K7DC1A40421", 40421, 0, 282, 0, 15, 95, 6, 2, 3, 4},
 };
+
+std::string Exports(const std::string& path)
+{
+    std::string out;
+    if (FILE* pipe = ::popen(("nm -D --defined-only '" + path + "'").c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, pipe)) {
+            std::string text(line);
+            out += text.substr(text.rfind(' ') + 1);
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
 
 class MetierEntryTest : public ::testing::TestWithParam<LibraryCase> {
 protected:
     const MetierModule& Library() const { return MetierModule::Get(GetParam().name); }
     void TearDown() override { Library().Call(kMetierClose); }
 };
+
+TEST_P(MetierEntryTest, ExportsExactlyTheTwoEntries)
+{
+    EXPECT_EQ(Exports(Library().path()), "K52DC1A_METIER\nK5DC1A_SIMU\n");
+}
 
 TEST_P(MetierEntryTest, IdentityModelAndDescriptors)
 {
