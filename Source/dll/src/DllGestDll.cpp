@@ -4,6 +4,7 @@
 
 #include "ModuleFiles.h"
 #include "base/BaseGestObjet.h"
+#include "fct/FctServices.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ CDllGestDll::~CDllGestDll()
     // So do the loader's workers, which call the converter, the models and
     // the communication libraries.
     m_chargeur->WaitForWorkers();
+    if (GetFctPluginManager() == m_installedMetiers.get())
+        SetFctPluginManager(nullptr);
     m_installedMetiers.reset();
     m_newMetiers.reset();
     m_interf.reset();

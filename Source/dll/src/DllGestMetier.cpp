@@ -192,6 +192,32 @@ int HasNewMetierToInstall(const QString& programFolder)
     return 0;
 }
 
+namespace {
+MetierCompatibility g_isCompatible;
+IDllMetierHost* g_host = nullptr;
+}  // namespace
+
+void SetMetierCompatibility(MetierCompatibility isCompatible)
+{
+    g_isCompatible = std::move(isCompatible);
+}
+
+bool IsMetierCompatible(CDllMetier& metier)
+{
+    return g_isCompatible && g_isCompatible(metier);
+}
+
+void SetDllMetierHost(IDllMetierHost* host)
+{
+    g_host = host;
+}
+
+IDllMetierHost& GetDllMetierHost()
+{
+    static CDllMetierSeams seams;
+    return g_host ? *g_host : seams;
+}
+
 bool CDllMetierSeams::ShowList(const QStringList& lines, std::uint32_t questionText)
 {
     QStringList all = lines;

@@ -157,17 +157,3 @@ void CDllInstallMetier::DiscardNew()
     m_new.UnloadAll();
     m_host.DeleteDirectoryTree(Stripped(m_new.GetFolder()));
 }
-
-void RunMetierStartupInstallers(const QString& programFolder, IDllMetierHost& host,
-                                const MetierCompatibility& isCompatible)
-{
-    if (DeleteMetierUninstallIni(programFolder)) {
-        CDllInstallMetier installer(programFolder, host, isCompatible);
-        installer.RunUninstallDialog();
-    }
-    if (HasNewMetierToInstall(programFolder)) {
-        DllMessages().MessageBoxId(dlltext::kMetierNewToInstall, kMbOk | kMbIconInformation);
-        CDllInstallMetier installer(programFolder, host, isCompatible);
-        installer.RunInstallDialog();
-    }
-}

@@ -278,7 +278,19 @@ TEST_F(MetierManagerTest, TheCamLibraryLoadsFromTheProgramFolder)
 
 class MetierInstallTest : public MetierManagerTest {
 protected:
-    void RunStartup() { RunMetierStartupInstallers(Folder(), m_host, Compatible); }
+    // The start-up order of the application: the uninstall dialog after the
+    // marker, then the install dialog when delivered libraries wait.
+    void RunStartup()
+    {
+        if (DeleteMetierUninstallIni(Folder())) {
+            CDllInstallMetier installer(Folder(), m_host, Compatible);
+            installer.RunUninstallDialog();
+        }
+        if (HasNewMetierToInstall(Folder())) {
+            CDllInstallMetier installer(Folder(), m_host, Compatible);
+            installer.RunInstallDialog();
+        }
+    }
     bool Exists(const std::string& relative) const { return fs::exists(Root() / relative); }
 };
 
@@ -309,7 +321,7 @@ TEST_F(MetierInstallTest, CancellingKeepsOrDiscardsTheDeliveredLibraries)
         EXPECT_EQ(Exists("K7DC1ANew/K7DC1A50002/K7DC1A50002.so"), keep);
         EXPECT_FALSE(Exists("K7DC1A/K7DC1A50002")) << keep;
     }
-    EXPECT_EQ(ShownTexts().count(QStringLiteral("Détection de nouvelles fonctions métiers à installer.")), 2);
+    EXPECT_EQ(m_host.titles.count(QStringLiteral("Installation des fonctions métiers")), 2);
 }
 
 TEST_F(MetierInstallTest, AnInstalledTypeAsksBeforeItIsReplaced)
@@ -320,8 +332,8 @@ TEST_F(MetierInstallTest, AnInstalledTypeAsksBeforeItIsReplaced)
     Host().Answer(k52::platform::kAnswerYes);
     RunStartup();
     const QStringList shown = ShownTexts();
-    ASSERT_GE(shown.size(), 2);
-    EXPECT_EQ(shown[1], QStringLiteral("Fonction STUB metier_same_type (Num Gene=50001) déjà installée.\n"
+    ASSERT_GE(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Fonction STUB metier_same_type (Num Gene=50001) déjà installée.\n"
                                        "Version installée=1.7 (1.0.0) sans binaire.\n"
                                        "Version à installer=1.7 (1.0.0) avec binaire(s).\nVoulez-vous écraser ?"));
     EXPECT_TRUE(Exists("K7DC1A/K7DC1A50001/K7DC1A50001_1.bk7")) << "the delivered folder took its place";

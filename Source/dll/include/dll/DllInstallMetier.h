@@ -21,7 +21,6 @@ inline constexpr std::uint32_t kMetierInstallCancelled = 37168;
 inline constexpr std::uint32_t kMetierInstallFailed = 37171;
 inline constexpr std::uint32_t kMetierWithBinaries = 37179;
 inline constexpr std::uint32_t kMetierWithoutBinary = 37180;
-inline constexpr std::uint32_t kMetierNewToInstall = 38122;
 }  // namespace dlltext
 
 class CDllInstallMetier {
@@ -53,8 +52,3 @@ private:
     IDllMetierHost& m_host;
     MetierCompatibility m_isCompatible;
 };
-
-// The start-up order: the uninstall dialog after the marker, then the
-// install dialog when delivered libraries wait.
-void RunMetierStartupInstallers(const QString& programFolder, IDllMetierHost& host,
-                                const MetierCompatibility& isCompatible);

@@ -48,3 +48,13 @@ public:
 // Whether the program can use a library (its model against the simulator
 // interface's version); the document's check, given by the program.
 using MetierCompatibility = std::function<bool(CDllMetier&)>;
+
+// The check the program installs (the document's); without one no library
+// is taken as usable.
+void SetMetierCompatibility(MetierCompatibility isCompatible);
+bool IsMetierCompatible(CDllMetier& metier);
+
+// The dialogs and folder operations of the program (not owned); the seams
+// above while none is set.
+void SetDllMetierHost(IDllMetierHost* host);
+IDllMetierHost& GetDllMetierHost();

@@ -137,7 +137,10 @@ bool CWorkshopFrameHost::Create()
     services.dialogs = &m_dialogs;
     services.loader = m_loaderIdentity.get();
     services.waits = &m_waits;
+    services.bridges = &m_bridges;
     SetDocServices(services);
+    // The plug-in manager refuses the libraries the document cannot use.
+    SetMetierCompatibility(IsDllMetierCompatible);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
     SetDocTargetServices(target);
@@ -163,7 +166,10 @@ void CWorkshopFrameHost::Destroy()
         services.loader = nullptr;
     if (services.waits == &m_waits)
         services.waits = nullptr;
+    if (services.bridges == &m_bridges)
+        services.bridges = nullptr;
     SetDocServices(services);
+    SetMetierCompatibility(nullptr);
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
         target.orders = nullptr;

@@ -18,6 +18,7 @@
 #include "project/ProjectCompiler.h"
 #include "project/ProjectWaits.h"
 #include "project/ProjectDocTemplate.h"
+#include "project/WorkshopDocBridges.h"
 
 // What the frame and the project document ask of the application around
 // them: opening a project, saving one under a chosen name.
@@ -62,6 +63,7 @@ private:
     CDocDevHost m_devHost;
     CProjectCommandHost m_commandHost;
     CProjectWaits m_waits;
+    CWorkshopDocBridges m_bridges;
     // The files a save writes beside the project, and the compiler they are
     // compiled with.
     CDocDerivedHost m_derivedHost;
