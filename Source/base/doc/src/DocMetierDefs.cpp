@@ -1,24 +1,8 @@
 #include "doc/DocMetierDefs.h"
 
-#include "PluginTable.h"
 #include "dev/DevVexa.h"
+#include "doc/DocTargetRecords.h"
 #include "doc/DocVersionChecks.h"
-
-namespace {
-
-void PutU16(std::uint8_t* at, std::uint16_t value)
-{
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutU32(std::uint8_t* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-}  // namespace
 
 std::uint8_t CDocMetierDef::GetVersion() const
 {
@@ -42,11 +26,7 @@ QString CDocMetierDef::GetBinaryPath(const CDevVexa& controller)
 
 void CDocMetierDef::AddEntry(std::uint8_t* entry, std::uint32_t binaryLength)
 {
-    PutU16(entry + kPluginEntryType, GetType());
-    PutU16(entry + kPluginEntryLength, static_cast<std::uint16_t>(binaryLength));
-    const std::array<std::uint8_t, 3> descriptor = GetSimuDescriptor();
-    std::copy(descriptor.begin(), descriptor.end(), entry + kPluginEntrySimuDescriptor);
-    PutU32(entry + kPluginEntryHandle, GetLibraryIndex());
+    FillMetierEntry(entry, *this, binaryLength);
 }
 
 std::array<std::uint8_t, 3> CDocMetierDef::GetSimuDescriptor()
