@@ -10,7 +10,11 @@ CPluginBlocksService::CPluginBlocksService(QString programFolder, std::function<
 }
 
 // The holder forgets its list as the plug-in manager when it goes.
-CPluginBlocksService::~CPluginBlocksService() = default;
+CPluginBlocksService::~CPluginBlocksService()
+{
+    if (GetDevPluginLibraries() == this)
+        SetDevPluginLibraries(nullptr);
+}
 
 CDllGestMetier* CPluginBlocksService::Installed()
 {
@@ -48,10 +52,17 @@ void CPluginBlocksService::LoadAll(int flag)
     SetMetierLanguage(static_cast<std::uint32_t>(m_language ? m_language() : 0));
     installed->LoadAll(flag != 0);
     SetFctPluginManager(installed);
+    SetDevPluginLibraries(this);
 }
 
 void CPluginBlocksService::RemoveIncompatible()
 {
     if (CDllGestMetier* installed = Installed())
         installed->RemoveIncompatible(IsMetierCompatible, GetDllMetierHost());
+}
+
+void CPluginBlocksService::MergeDescripteurs(ExecutionTimeTable& table)
+{
+    if (CDllGestMetier* installed = Installed())
+        installed->MergeDescripteurs(table);
 }

@@ -56,6 +56,13 @@ TEST_F(PluginBlocksServiceTest, TheLibrariesOfTheProgramFolderBecomeThePluginMan
     }
     EXPECT_EQ(manager->FindByType(40423), nullptr);
     EXPECT_TRUE(m_host.shown().empty());
+    // The catalogue's tables take the three descriptors.
+    ASSERT_EQ(GetDevPluginLibraries(), &service);
+    auto table = std::make_unique<ExecutionTimeTable>();
+    *table = {};
+    table->category = 1;
+    GetDevPluginLibraries()->MergeDescripteurs(*table);
+    EXPECT_EQ(table->entryCount, 3u);
     DeleteGestDll();
     EXPECT_EQ(GetFctPluginManager(), nullptr) << "the holder takes its list back";
 }
