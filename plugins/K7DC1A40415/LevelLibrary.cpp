@@ -30,8 +30,7 @@ private:
         traits.shape.versionMinor = 4;
         traits.shape.inputKinds = {kKindBit, kKindWord, kKindWord, kKindWord};
         traits.shape.outputKinds = {kKindBit, kKindBit, kKindWord};
-        traits.shape.parameterCount = 3;
-        traits.shape.internalVariableCount = 0;
+        traits.shape.parameterKinds = {kKindByteParam, kKindWordParam, kKindWordParam};  // type, P1, P2
         traits.shape.controllerSlots = 3;
         traits.shape.value = 30;
         traits.index = 4;

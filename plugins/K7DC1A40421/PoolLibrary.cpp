@@ -20,8 +20,9 @@ private:
         traits.shape.versionMinor = 0;
         traits.shape.inputKinds = {kKindBit, kKindBit, kKindBit, kKindBit, kKindWord, kKindWord};
         traits.shape.outputKinds = {kKindBit, kKindWord};
-        traits.shape.parameterCount = 3;
-        traits.shape.internalVariableCount = 4;
+        // End day, start day, previous start time, last completed run.
+        traits.shape.internalKinds = {kKindByteVar, kKindByteVar, kKindWordVar, kKindByteVar};
+        traits.shape.parameterKinds = {kKindByteParam, kKindByteParam, kKindByteParam};
         traits.shape.controllerSlots = 15;
         traits.shape.value = 95;
         traits.index = 0;

@@ -32,8 +32,9 @@ private:
         traits.shape.inputKinds = {kKindBit, kKindBit, kKindWord, kKindWord, kKindWord, kKindWord, kKindWord, kKindBit};
         traits.shape.outputKinds = {kKindBit, kKindWord, kKindWord, kKindWord, kKindWord, kKindWord,
                                     kKindWord, kKindWord, kKindWord, kKindWord, kKindBit};
-        traits.shape.parameterCount = 43;
-        traits.shape.internalVariableCount = 7;
+        // Shown step, steps A and B, write edge, step number, follow edge, anticipation.
+        traits.shape.internalKinds = {kKindByteVar, kKindWordVar, kKindWordVar, kKindBit, kKindByteVar, kKindBit, kKindByteVar};
+        traits.shape.parameterKinds.assign(43, kKindWordParam);
         traits.shape.controllerSlots = 14;
         traits.shape.value = 26;
         traits.index = 2;

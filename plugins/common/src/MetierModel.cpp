@@ -43,8 +43,12 @@ std::unique_ptr<BlockModelRecord> BuildKeyedModel(const MetierBlockShape& shape)
     model->typeCode = shape.type;
     model->inputCount = static_cast<std::uint8_t>(shape.inputKinds.size());
     model->outputCount = static_cast<std::uint8_t>(shape.outputKinds.size());
-    model->parameterCount = shape.parameterCount;
-    model->internalVariableCount = shape.internalVariableCount;
+    model->parameterCount = static_cast<std::uint16_t>(shape.parameterKinds.size());
+    model->internalVariableCount = static_cast<std::uint8_t>(shape.internalKinds.size());
+    for (std::size_t i = 0; i < shape.internalKinds.size() && i < kBlockModelMaxInternalVariables; ++i)
+        model->internalVariables[i].kind = shape.internalKinds[i];
+    for (std::size_t i = 0; i < shape.parameterKinds.size() && i < kBlockModelMaxParameters; ++i)
+        model->parameters[i].kind = shape.parameterKinds[i];
     for (std::size_t i = 0; i < shape.inputKinds.size() && i < kBlockModelMaxInputs; ++i) {
         SetName(model->inputs[i].name, KeyOf(101, static_cast<int>(i)));
         model->inputs[i].kind = shape.inputKinds[i];

@@ -39,3 +39,59 @@ TEST_F(SimulationEndToEnd, APluginLibrarysRoutineReachesTheSimulatedController)
 }
 
 }  // namespace
+
+namespace {
+
+// A cam block of the program drives a physical output: every day ON at
+// 00:00 and OFF at 10:30; the output follows the simulated time, which only
+// the library's routine can do.
+TEST_F(SimulationEndToEnd, ACamBlockDrivesItsOutputInTheSimulator)
+{
+    constexpr std::uint16_t kOutTor = 38, kCam = 40422;
+    CDllGestMetier libraries;
+    ASSERT_EQ(libraries.LoadAll(false), 1);
+    CDllMetier* cam = libraries.FindMetier(kCam);
+    ASSERT_NE(cam, nullptr);
+    // The compiler's block models learn the cam's model, as the manager
+    // registers it at start-up.
+    auto model = std::make_unique<BlockModelRecord>(*cam->GetModele());
+    std::uint16_t type = kCam;
+    auto models = harness.models_.EntryAs<decltype(K5DC41_MODELE_LOGIQUE)>("K5DC41_MODELE_LOGIQUE");
+    ASSERT_EQ(models(kDc41AddModel, nullptr, &type, model.get()), kDc41Ok);
+    harness.RegisterTimes(5, {{kOutTor, 10}, {kCam, 10, 14}});
+    compiler_test::ProgramBuilder& program = harness.program();
+    const int block = program.Add(kCam);
+    ASSERT_GE(block, 0);
+    for (int e = 0; e < 42; ++e) {
+        const int step = e % 6;
+        program.block(block).P_FCT[e].Cnx->ValInit = step == 0 ? (1 << 14) : step == 1 ? (10 << 8 | 30) : (2 << 14);
+    }
+    const int output = program.Add(kOutTor);
+    program.block(output).P_FCT[0].Cnx->ValInit = 1;
+    program.Link(block, 0, output, 0);
+    auto doc = Document(1);
+    doc->GetController()->Record().Memoire.NbSlots = 50;
+    SessionGraph(*doc).metierDefs.push_back(std::make_unique<CDocMetierDef>(*cam));
+    ASSERT_TRUE(doc->SetMode(kDocModeSimulation)) << (real.reports.empty() ? -1 : real.reports[0]);
+
+    for (const auto& [hour, minute, expected] : {std::tuple{10, 0, 1}, {10, 31, 0}, {9, 59, 1}}) {
+        // The clock as the panel sets it (Saturday 12/12/26), taken over by
+        // the simulator with the clock order.
+        const std::uint8_t clock[7] = {0, static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(hour), 6, 12, 12, 26};
+        std::memcpy(K52dc37_Interface + simu::kClock, clock, sizeof clock);
+        int result = 0;
+        std::uint8_t clockRecord[14] = {};
+        ASSERT_EQ(loader.WriteHeure(kDocDestSimulator, clockRecord, &result), 1) << result;
+        for (int step = 0; step < 3; ++step) {
+            std::uint8_t image[128] = {};
+            ASSERT_EQ(loader.RunSimu(kDocDestSimulator, image, &result), 1) << result;
+        }
+        std::uint16_t word = 0;
+        std::memcpy(&word, K52dc37_Interface + simu::kBaseOutputWord, sizeof word);
+        EXPECT_EQ(word & 1, expected) << hour << ":" << minute;
+    }
+    EXPECT_TRUE(doc->SetMode(kDocModeEdition));
+    SessionGraph(*doc).metierDefs.clear();
+}
+
+}  // namespace

@@ -17,8 +17,11 @@ struct MetierBlockShape {
     std::uint8_t versionMinor = 0;           // the model's and the descriptor's minor
     std::vector<std::int32_t> inputKinds;    // kKindBit or kKindWord, one per input
     std::vector<std::int32_t> outputKinds;
-    std::uint16_t parameterCount = 0;
-    std::uint8_t internalVariableCount = 0;
+    // Storage kinds the compiler lays the block's values out by: internal
+    // variables in the order the routine reads them, parameters as one
+    // contiguous record.
+    std::vector<std::int32_t> internalKinds;
+    std::vector<std::int32_t> parameterKinds;
     std::uint8_t controllerSlots = 0;                // controller slots of descriptor 1
     std::uint32_t value = 0;                 // execution time of descriptor 1
 };
