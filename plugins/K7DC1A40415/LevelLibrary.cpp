@@ -54,20 +54,6 @@ private:
     }
 };
 
-CLevelLibrary& Library()
-{
-    static CLevelLibrary library;
-    return library;
-}
-
 }  // namespace
 
-K52_METIER_EXPORT int K52DC1A_METIER(MetierArgs args)
-{
-    return Library().Run(args);
-}
-
-K52_METIER_EXPORT void K5DC1A_SIMU(void)
-{
-    level::Simulate();
-}
+K52_METIER_ENTRIES(CLevelLibrary, level::Simulate)

@@ -36,20 +36,6 @@ private:
     CParamPage* CreatePage() override { return new CPoolPage(*this); }
 };
 
-CPoolLibrary& Library()
-{
-    static CPoolLibrary library;
-    return library;
-}
-
 }  // namespace
 
-K52_METIER_EXPORT int K52DC1A_METIER(MetierArgs args)
-{
-    return Library().Run(args);
-}
-
-K52_METIER_EXPORT void K5DC1A_SIMU(void)
-{
-    pool::Simulate();
-}
+K52_METIER_ENTRIES(CPoolLibrary, pool::Simulate)

@@ -67,20 +67,6 @@ private:
     }
 };
 
-CCamLibrary& Library()
-{
-    static CCamLibrary library;
-    return library;
-}
-
 }  // namespace
 
-K52_METIER_EXPORT int K52DC1A_METIER(MetierArgs args)
-{
-    return Library().Run(args);
-}
-
-K52_METIER_EXPORT void K5DC1A_SIMU(void)
-{
-    cam::Simulate();
-}
+K52_METIER_ENTRIES(CCamLibrary, cam::Simulate)

@@ -261,12 +261,7 @@ protected:
             EXPECT_TRUE(m_module.Load(m_folder / "K7DC1A40422.so")) << m_module.error();
             m_entry = reinterpret_cast<MetierEntry>(m_module.Entry(K52DC1A_METIER_NAME));
         }
-        MetierInfoWords words{};
-        words.language = language;
-        MetierArgs args{};
-        args.command = kMetierInitialise;
-        args.infoWords = &words;
-        return m_entry(args);
+        return plugintest::InitialiseEntry(m_entry, language);
     }
     std::string PrintText()
     {

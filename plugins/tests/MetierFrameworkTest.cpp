@@ -42,29 +42,7 @@ TEST(MetierTextsTest, WholeValuesOfAnyLength)
     std::filesystem::remove(path);
 }
 
-// A surface with fixed metrics: 10 units a character, rows 12 high.
-class FixedSurface : public k52::platform::IDrawSurface {
-public:
-    struct Line {
-        int x1, y1, x2, y2;
-    };
-    void SetFont(std::u16string_view, int, int) override {}
-    void SetColour(k52::platform::SurfaceColour) override {}
-    k52::platform::SurfaceSize MeasureText(std::u16string_view text) override
-    {
-        return {static_cast<int>(text.size()) * 10, 12};
-    }
-    void DrawText(int x, int y, std::u16string_view text) override { texts.push_back({x, y, std::u16string(text)}); }
-    void DrawLine(int x1, int y1, int x2, int y2) override { lines.push_back({x1, y1, x2, y2}); }
-    void DrawPicture(int, int, const k52::platform::PictureHandle&) override {}
-
-    struct Text {
-        int x, y;
-        std::u16string text;
-    };
-    std::vector<Text> texts;
-    std::vector<Line> lines;
-};
+using plugintest::FixedSurface;
 
 TEST(MetierTablePrinterTest, ExtentOfATable)
 {

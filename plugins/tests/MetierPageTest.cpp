@@ -21,20 +21,7 @@ namespace {
 
 using plugintest::MetierModule;
 
-// 10 units a character, rows 12 high; keeps what is drawn.
-class FixedSurface : public k52::platform::IDrawSurface {
-public:
-    void SetFont(std::u16string_view, int, int) override {}
-    void SetColour(k52::platform::SurfaceColour) override {}
-    k52::platform::SurfaceSize MeasureText(std::u16string_view text) override
-    {
-        return {static_cast<int>(text.size()) * 10, 12};
-    }
-    void DrawText(int, int, std::u16string_view text) override { texts.emplace_back(text); }
-    void DrawLine(int, int, int, int) override {}
-    void DrawPicture(int, int, const k52::platform::PictureHandle&) override {}
-    std::vector<std::u16string> texts;
-};
+using plugintest::FixedSurface;
 
 class MetierPageTest : public ::testing::Test {
 protected:
@@ -247,9 +234,9 @@ TEST_F(MetierPageTest, PrintOuts)
     EXPECT_EQ(cam.bottom, 42 * 12 + 43) << "42 lines";
     Draw(dc, cam);
     ASSERT_EQ(dc.texts.size(), 42u * 6u) << "6 columns";
-    EXPECT_EQ(dc.texts[0], u"Dimanche");
-    EXPECT_EQ(dc.texts[2], u"Heure : 8");
-    EXPECT_EQ(dc.texts[4], u"ON");
+    EXPECT_EQ(dc.texts[0].text, u"Dimanche");
+    EXPECT_EQ(dc.texts[2].text, u"Heure : 8");
+    EXPECT_EQ(dc.texts[4].text, u"ON");
 
     ParamBlock level{};
     level.Entries[0].Val = 5;
@@ -267,8 +254,8 @@ TEST_F(MetierPageTest, PrintOuts)
     EXPECT_EQ(extent.bottom, 3 * 12 + 4 + 1);
     Draw(dc, {0, 0, extent.right, 3 * 12 + 4});
     ASSERT_EQ(dc.texts.size(), 3u);
-    EXPECT_EQ(dc.texts[0], u"Type de calcul : Type de calcul") << "a type above 3 shows text 10000";
-    EXPECT_EQ(dc.texts[1], u"Masse volumique du liquide : 1000");
+    EXPECT_EQ(dc.texts[0].text, u"Type de calcul : Type de calcul") << "a type above 3 shows text 10000";
+    EXPECT_EQ(dc.texts[1].text, u"Masse volumique du liquide : 1000");
 
     Open("K7DC1A40421", ParamBlock{});
     EXPECT_EQ(Measure(dc), (k52::platform::SurfaceRect{-1, -1, 1, 13})) << "an empty text grown by 1";

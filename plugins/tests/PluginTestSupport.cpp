@@ -83,14 +83,19 @@ MetierModule& MetierModule::Get(const std::string& name)
     return *module;
 }
 
-int MetierModule::Initialise(std::uint32_t language) const
+int InitialiseEntry(MetierEntry entry, std::uint32_t language)
 {
     MetierInfoWords words{};
     words.language = language;
     MetierArgs args{};
     args.command = kMetierInitialise;
     args.infoWords = &words;
-    return Call(args);
+    return entry(args);
+}
+
+int MetierModule::Initialise(std::uint32_t language) const
+{
+    return InitialiseEntry(m_entry, language);
 }
 
 SimulatedInstance::SimulatedInstance()

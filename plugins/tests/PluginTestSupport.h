@@ -10,8 +10,39 @@
 
 #include "MetierEntries.h"
 #include "SimuInterface.h"
+#include "platform/DrawSurface.h"
+
+#include <vector>
 
 namespace plugintest {
+
+// A surface of fixed metrics (10 units a character, rows 12 high) that
+// keeps what is drawn.
+class FixedSurface : public k52::platform::IDrawSurface {
+public:
+    struct Text {
+        int x, y;
+        std::u16string text;
+    };
+    struct Line {
+        int x1, y1, x2, y2;
+    };
+    void SetFont(std::u16string_view, int, int) override {}
+    void SetColour(k52::platform::SurfaceColour) override {}
+    k52::platform::SurfaceSize MeasureText(std::u16string_view text) override
+    {
+        return {static_cast<int>(text.size()) * 10, 12};
+    }
+    void DrawText(int x, int y, std::u16string_view text) override { texts.push_back({x, y, std::u16string(text)}); }
+    void DrawLine(int x1, int y1, int x2, int y2) override { lines.push_back({x1, y1, x2, y2}); }
+    void DrawPicture(int, int, const k52::platform::PictureHandle&) override {}
+
+    std::vector<Text> texts;
+    std::vector<Line> lines;
+};
+
+// Command 1 of an entry in a language; its result.
+int InitialiseEntry(MetierEntry entry, std::uint32_t language);
 
 // A plug-in library of the program folder, loaded once for the process.
 class MetierModule {

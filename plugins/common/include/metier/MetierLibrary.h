@@ -95,3 +95,24 @@ private:
 
 // The exported entries of a library over its CMetierLibrary.
 #define K52_METIER_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The two entries of a library: its one CMetierLibrary of type `Library`
+// answers the commands, `simulate` is the routine. The routine must be
+// declared before the library's traits name it (K52_METIER_EXPORT void
+// K5DC1A_SIMU(void);).
+#define K52_METIER_ENTRIES(Library, simulate)                   \
+    namespace {                                                  \
+    Library& TheLibrary()                                        \
+    {                                                            \
+        static Library library;                                  \
+        return library;                                          \
+    }                                                            \
+    }                                                            \
+    K52_METIER_EXPORT int K52DC1A_METIER(MetierArgs args)        \
+    {                                                            \
+        return TheLibrary().Run(args);                           \
+    }                                                            \
+    K52_METIER_EXPORT void K5DC1A_SIMU(void)                     \
+    {                                                            \
+        simulate();                                              \
+    }
