@@ -8,6 +8,7 @@
 #include "DllFixture.h"
 #include "dll/DllGestMetier.h"
 #include "dll/DllInstallMetier.h"
+#include "fct/FctPictures.h"
 #include "fct/FctServices.h"
 
 namespace {
@@ -125,6 +126,44 @@ TEST_F(MetierManagerTest, OnlyWellFormedFoldersLoad)
     EXPECT_EQ(static_cast<IFctDllMetier*>(list.FindByType(50001)), static_cast<IFctDllMetier*>(list.Metiers()[0]));
     EXPECT_EQ(list.FindByType(50002), nullptr);
     EXPECT_TRUE(ShownTexts().isEmpty());
+}
+
+// The program's picture files of a type, by name.
+class PictureFiles : public IFctResources {
+public:
+    class Data : public k52::platform::IPictureData {
+    public:
+        int Width() const override { return 43; }
+        int Height() const override { return 43; }
+    };
+    k52::platform::PictureHandle LoadPictureFile(const QString& name) override
+    {
+        asked << name;
+        if (!present.contains(name))
+            return {};
+        return k52::platform::PictureHandle(std::make_shared<Data>());
+    }
+    k52::platform::PictureHandle LoadBitmapResource(std::uint32_t) override { return {}; }
+    QStringList present;
+    QStringList asked;
+};
+
+TEST_F(MetierManagerTest, ThePicturesOfTheProgramReplaceTheLibrarys)
+{
+    Place("metier_good", QStringLiteral("K7DC1A50001"));
+    PictureFiles files;
+    files.present = {QStringLiteral("50001_0_0.bmp")};
+    SetFctResources(&files);
+    CDllGestMetier list(Folder());
+    list.LoadAll(false);
+    SetFctResources(nullptr);
+    ASSERT_EQ(list.GetCount(), 1);
+    CDllMetier* metier = list.Metiers()[0];
+    EXPECT_EQ(metier->GetBitmap(0).Width(), 43) << "the program's file";
+    // Only the library's non-null pictures are looked for.
+    EXPECT_EQ(files.asked, QStringList{QStringLiteral("50001_0_0.bmp")});
+    EXPECT_TRUE(metier->GetBitmap(1).IsNull());
+    EXPECT_TRUE(metier->GetBitmapExtra().IsNull());
 }
 
 TEST_F(MetierManagerTest, TheFirstLibraryOfATypeWins)
