@@ -327,4 +327,27 @@ TEST_F(MetierCopyTest, MissingTextsFail)
     EXPECT_EQ(PrintText(), "") << "a missing print text is empty";
 }
 
+TEST_F(MetierCopyTest, APercentInATextPrintsAsWritten)
+{
+    WriteTexts(0, Names("CAME") + "10000=Dim%s\n10007=%s%n\n10008=%d\n10009=ON\n10010=OFF\n10012=NA\n");
+    ASSERT_EQ(Initialise(0), kMetierOk);
+    ParamBlock block{};
+    block.Entries[0].Val = (1 << 14) | (8 << 8) | 5;
+    MetierArgs args{};
+    args.command = kMetierSetParams;
+    args.params = &block;
+    ASSERT_EQ(m_entry(args), kMetierOk);
+    plugintest::FixedSurface dc;
+    k52::platform::SurfaceRect rect{0, 0, 2000, 2000};
+    MetierPrintRecord print{&dc, &rect, nullptr};
+    args = {};
+    args.command = kMetierDrawPrint;
+    args.print = &print;
+    ASSERT_EQ(m_entry(args), kMetierOk);
+    ASSERT_GE(dc.texts.size(), 6u);
+    EXPECT_EQ(dc.texts[0].text, u"Dim%s");
+    EXPECT_EQ(dc.texts[2].text, u"%s%n : 8");
+    EXPECT_EQ(dc.texts[3].text, u"%d : 5");
+}
+
 }  // namespace
