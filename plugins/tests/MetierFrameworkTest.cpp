@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PluginTestSupport.h"
+#include "metier/MetierLibrary.h"
 #include "metier/MetierTablePrinter.h"
 #include "metier/MetierTexts.h"
 #include "platform/gfx/QtDrawSurface.h"
@@ -103,6 +104,34 @@ TEST(MetierTablePrinterTest, GridLinesOnAnImage)
     EXPECT_EQ(image.pixelColor(10 + extent.Width() / 4, 10), QColor(Qt::black)) << "top edge";
     EXPECT_EQ(image.pixelColor(10 + extent.Width() / 4, bottom), QColor(Qt::black)) << "bottom edge";
     EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
+}
+
+// A library of the framework whose pictures are not among its resources.
+class NoPicturesLibrary : public metier::CMetierLibrary {
+public:
+    NoPicturesLibrary() : CMetierLibrary(Traits()) {}
+
+private:
+    static metier::MetierLibraryTraits Traits()
+    {
+        metier::MetierLibraryTraits traits;
+        traits.shape.type = 40999;
+        traits.shape.inputKinds = {kKindBit};
+        traits.resourcePrefix = "NoSuchLibrary";
+        return traits;
+    }
+    CParamPage* CreatePage() override { return nullptr; }
+};
+
+TEST(MetierLibraryTest, MissingPicturesFailTheInitialisation)
+{
+    NoPicturesLibrary library;
+    MetierInfoWords words{};
+    MetierArgs args{};
+    args.command = kMetierInitialise;
+    EXPECT_EQ(library.Run(args), kMetierNullPointer);
+    args.infoWords = &words;
+    EXPECT_EQ(library.Run(args), kMetierPicturesFailed);
 }
 
 }  // namespace
