@@ -203,6 +203,34 @@ TEST_F(MetierPageTest, LevelTypesPicturesAndRanges)
     EXPECT_NE(Control<QLabel>(7076)->pixmap().toImage().pixelColor(5, 3), french);
 }
 
+// The page as drawn shows the pictures of the chosen type where its picture
+// controls are.
+TEST_F(MetierPageTest, LevelPageDrawsTheTypesPictures)
+{
+    ParamBlock block{};
+    block.Entries[0].Val = 3;
+    block.Entries[1].Val = 10;
+    Open("K7DC1A40415", block);
+    m_page->adjustSize();
+    const QImage page = m_page->grab().toImage();
+    for (const int id : {7090, 7086, 7076}) {
+        SCOPED_TRACE(id);
+        auto* label = Control<QLabel>(id);
+        const QImage picture = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(picture.isNull());
+        const QRect contents = label->contentsRect();
+        const QPoint origin = label->mapTo(m_page, QPoint(contents.left(), contents.top() + (contents.height() - picture.height()) / 2));
+        int differing = 0;
+        for (int y = 0; y < picture.height(); y += 3) {
+            for (int x = 0; x < picture.width(); x += 3) {
+                if (page.pixel(origin + QPoint(x, y)) != picture.pixel(x, y))
+                    ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST_F(MetierPageTest, PoolRangesAndStoreOnFocusLoss)
 {
     ParamBlock block{};
