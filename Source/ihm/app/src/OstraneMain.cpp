@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include "app/AppRecipientDirectory.h"
 #include "app/AppStateService.h"
 #include "app/BlockLibraryRegistration.h"
 #include "app/BlockModelsService.h"
@@ -22,6 +23,7 @@
 #include "app/QtShellServices.h"
 #include "app/QtWaitHost.h"
 #include "app/SessionFiles.h"
+#include "app/ShellFctResources.h"
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
 #include "platform/MessageBox.h"
@@ -107,6 +109,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     files.texts = [](std::uint32_t number) { return LoadShellString(number); };
     files.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     files.random = [] { return static_cast<int>(QRandomGenerator::global()->bounded(150)); };
+    CAppRecipientDirectory phoneBook(GetAppRecipientDirectory());
+    files.directory = &phoneBook;
     CSessionFiles sessionFiles(files);
     // The wait dialog outlives the libraries, whose orders show it.
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
@@ -120,6 +124,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     // The macro library's pictures and dialogs, needed from the wizards' load on.
     CQtLibraryHost libraryHost;
     CFctLibraryHostScope libraryHostScope(libraryHost);
+    // The blocks' pictures by number and their picture files.
+    CShellFctResources blockResources(ressources);
     CQtFctHost blockHost;
     CFctHostScope blockHostScope(blockHost);
     CBlockModelsService blockModels;

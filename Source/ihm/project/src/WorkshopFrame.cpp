@@ -1,10 +1,12 @@
 #include "project/WorkshopFrame.h"
 
+#include "app/AppRecipientDirectory.h"
 #include "app/OstraneApp.h"
 #include "dll/DllGestDll.h"
 #include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
 #include "frame/IhmMainFrame.h"
+#include "gfx/GfxLoader.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkingMode.h"
 
@@ -90,7 +92,7 @@ void CWorkshopServices::WriteRecentFiles()
 }
 
 CWorkshopFrameHost::CWorkshopFrameHost(MainFrameContext context)
-    : CMainFrameHost(std::move(context), WorkshopNeighbours())
+    : CMainFrameHost(std::move(context), WorkshopNeighbours()), m_recipients(GetAppRecipientDirectory())
 {
     Neighbours().services = &m_services;
     m_services.SetRecentFilesWriter([this] { Save(); });
@@ -108,6 +110,8 @@ bool CWorkshopFrameHost::Create()
     CIhmMainFrame& frame = *Frame();
     frame.SetApplicationCommands(&m_fileCommands);
     InstallWorkingModeCommands(frame);
+    // Projects store their views' graphic lists: the loader makes them.
+    RegisterGfxListCreators();
     // The program model works on the active project, and its compile checks
     // take that project's settings.
     frame.SetActiveDocumentListener([](IFrameDocument* document) {
@@ -137,6 +141,7 @@ bool CWorkshopFrameHost::Create()
     services.dialogs = &m_dialogs;
     services.loader = m_loaderIdentity.get();
     services.waits = &m_waits;
+    services.recipients = &m_recipients;
     services.bridges = &m_bridges;
     SetDocServices(services);
     // The plug-in manager refuses the libraries the document cannot use.
@@ -166,6 +171,8 @@ void CWorkshopFrameHost::Destroy()
         services.loader = nullptr;
     if (services.waits == &m_waits)
         services.waits = nullptr;
+    if (services.recipients == &m_recipients)
+        services.recipients = nullptr;
     if (services.bridges == &m_bridges)
         services.bridges = nullptr;
     SetDocServices(services);

@@ -9,6 +9,9 @@
 
 #include "WorkshopFixture.h"
 
+#include "app/AppRecipientDirectory.h"
+#include "base/BaseDestinataire.h"
+#include "base/ProgCarteFille.h"
 #include "dev/DevCatalogueK52.h"
 #include "dev/DevServices.h"
 #include "dev/DevVexa.h"
@@ -102,6 +105,56 @@ TEST_F(CatalogueWorkshop, SaveAsWritesTheProjectAndItsApplicationFileThenOpens)
     EXPECT_EQ(reopened->GetController()->GetReference().toStdString(), reference.toStdString());
     EXPECT_FALSE(static_cast<k52::ui::Document*>(reopened)->IsModified());
     EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
+}
+
+void AddRecipient(CBaseAnnuaireDestinataire& directory, const QString& name)
+{
+    auto* recipient = new CBaseDestinataire;
+    recipient->SetIndex(static_cast<std::uint8_t>(directory.GetCount()));
+    recipient->SetName(name);
+    recipient->SetStatus(2);
+    directory.Add(recipient);
+}
+
+// What an opened project whose recipients differ from the phone book asks.
+TEST_F(CatalogueWorkshop, AProjectWithOtherRecipientsAsksWhichToKeep)
+{
+    ASSERT_TRUE(loaded);
+    CBaseAnnuaireDestinataire& phoneBook = GetAppRecipientDirectory();
+    struct Cleanup {
+        CBaseAnnuaireDestinataire& book;
+        ~Cleanup() { book.DeleteAll(); }
+    } cleanup{phoneBook};
+    phoneBook.DeleteAll();
+
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    CBaseAnnuaireDestinataire projectRecipients;
+    AddRecipient(projectRecipients, QStringLiteral("Élodie"));
+    project->GetCarteFille()->RecipientsFromDirectory(projectRecipients);
+
+    // "Yes": the project's recipients become the application's.
+    host.Answer(k52::platform::kAnswerYes);
+    project->SyncRecipientDirectory(true, false);
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown()[0].text, LoadResString(41961));
+    ASSERT_EQ(phoneBook.GetCount(), 1);
+    EXPECT_EQ(phoneBook.GetAt(0)->GetName(), QStringLiteral("Élodie"));
+
+    // Agreeing recipients ask nothing.
+    project->SyncRecipientDirectory(true, false);
+    EXPECT_EQ(host.shown().size(), 1u);
+
+    // "No": the project takes the application's directory.
+    phoneBook.DeleteAll();
+    AddRecipient(phoneBook, QStringLiteral("Paul"));
+    AddRecipient(phoneBook, QStringLiteral("Zoé"));
+    host.Answer(k52::platform::kAnswerNo);
+    project->SyncRecipientDirectory(true, false);
+    ASSERT_EQ(host.shown().size(), 2u);
+    EXPECT_EQ(project->GetCarteFille()->CompareWithDirectory(phoneBook), 0);
+    EXPECT_EQ(phoneBook.GetCount(), 2);
+    EXPECT_EQ(host.unused(), 0u);
 }
 
 TEST_F(WorkshopFixture, WithoutACatalogueThereIsNoFirstChoice)

@@ -17,6 +17,8 @@
 #include "app/BaseRessources.h"
 #include "app/Languages.h"
 
+class CGfxPictoMaker;
+class CIhmColorManager;
 class COstraneApp;
 class IMessagePresenter;
 
@@ -86,6 +88,10 @@ private:
 public:
     std::unique_ptr<COstraneApp> app;
     std::unique_ptr<CBaseRessources> ressources;  // reads "Custom.ini" when built
+    // The colour scheme and the pictogram maker of the bars, the diagram and
+    // the pictures by number, which are the built-in ones.
+    std::unique_ptr<CIhmColorManager> colorManager;
+    std::unique_ptr<CGfxPictoMaker> pictoMaker;
     // How the diagram shows a binary value; loaded at start-up.
     QString valueTextTrue;
     QString valueTextFalse;

@@ -11,6 +11,7 @@
 #include "doc/DocDevHost.h"
 #include "doc/DocFileSections.h"
 #include "doc/DocLoaderOrders.h"
+#include "doc/DocRecipients.h"
 #include "frame/FrameDocHost.h"
 #include "frame/MainFrameHost.h"
 #include "project/AppFileCommands.h"
@@ -72,6 +73,8 @@ private:
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
     std::unique_ptr<CDocLoaderIdentity> m_loaderIdentity;
+    // The project's recipients against the application's directory.
+    CDocRecipients m_recipients;
 };
 
 // The program's maker of its main window.
