@@ -146,6 +146,7 @@ bool CWorkshopFrameHost::Create()
     SetDocServices(services);
     // The plug-in manager refuses the libraries the document cannot use.
     SetMetierCompatibility(IsDllMetierCompatible);
+    SetDllMetierHost(&m_metierHost);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
     SetDocTargetServices(target);
@@ -177,6 +178,8 @@ void CWorkshopFrameHost::Destroy()
         services.bridges = nullptr;
     SetDocServices(services);
     SetMetierCompatibility(nullptr);
+    if (&GetDllMetierHost() == &m_metierHost)
+        SetDllMetierHost(nullptr);
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
         target.orders = nullptr;

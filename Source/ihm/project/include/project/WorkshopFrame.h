@@ -20,6 +20,7 @@
 #include "project/ProjectWaits.h"
 #include "project/ProjectDocTemplate.h"
 #include "project/WorkshopDocBridges.h"
+#include "project/WorkshopMetierHost.h"
 
 // What the frame and the project document ask of the application around
 // them: opening a project, saving one under a chosen name.
@@ -65,6 +66,7 @@ private:
     CProjectCommandHost m_commandHost;
     CProjectWaits m_waits;
     CWorkshopDocBridges m_bridges;
+    CWorkshopMetierHost m_metierHost{m_dialogs};
     // The files a save writes beside the project, and the compiler they are
     // compiled with.
     CDocDerivedHost m_derivedHost;
