@@ -17,6 +17,7 @@
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
+#include "app/PluginBlocksService.h"
 #include "app/QtFctHost.h"
 #include "app/QtLibraryHost.h"
 #include "app/QtMessagePresenter.h"
@@ -131,6 +132,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     CFctHostScope blockHostScope(blockHost);
     CBlockModelsService blockModels;
     CBlockNameCatalogueService blockNames;
+    CPluginBlocksService plugins(env.programFolder, [&ressources] { return ressources.GetLanguageIndex(); });
     CAppStateService appState(objects);
     SetBaseAppState(&appState);
 
@@ -142,6 +144,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.docTemplate = frame->DocTemplate();
     neighbours.sessionFiles = &sessionFiles;
     neighbours.libraries = &libraries;
+    neighbours.plugins = &plugins;
     neighbours.catalogue = &catalogue;
     neighbours.blockModels = &blockModels;
     neighbours.blockNames = &blockNames;

@@ -144,7 +144,11 @@ bool CWorkshopFrameHost::Create()
     services.loader = m_loaderIdentity.get();
     services.waits = &m_waits;
     services.recipients = &m_recipients;
+    services.bridges = &m_bridges;
     SetDocServices(services);
+    // The plug-in manager refuses the libraries the document cannot use.
+    SetMetierCompatibility(IsDllMetierCompatible);
+    SetDllMetierHost(&m_metierHost);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
     SetDocTargetServices(target);
@@ -172,7 +176,12 @@ void CWorkshopFrameHost::Destroy()
         services.waits = nullptr;
     if (services.recipients == &m_recipients)
         services.recipients = nullptr;
+    if (services.bridges == &m_bridges)
+        services.bridges = nullptr;
     SetDocServices(services);
+    SetMetierCompatibility(nullptr);
+    if (&GetDllMetierHost() == &m_metierHost)
+        SetDllMetierHost(nullptr);
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
         target.orders = nullptr;
