@@ -18,6 +18,7 @@
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
+#include "app/PluginBlocksService.h"
 #include "app/QtFctHost.h"
 #include "app/QtLibraryHost.h"
 #include "app/QtMessagePresenter.h"
@@ -134,6 +135,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     CFctHostScope blockHostScope(blockHost);
     CBlockModelsService blockModels;
     CBlockNameCatalogueService blockNames;
+    CPluginBlocksService plugins(env.programFolder, [&ressources] { return ressources.GetLanguageIndex(); });
     CAppStateService appState(objects);
     SetBaseAppState(&appState);
 
@@ -145,6 +147,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.docTemplate = frame->DocTemplate();
     neighbours.sessionFiles = &sessionFiles;
     neighbours.libraries = &libraries;
+    neighbours.plugins = &plugins;
     neighbours.catalogue = &catalogue;
     neighbours.blockModels = &blockModels;
     neighbours.blockNames = &blockNames;

@@ -143,12 +143,15 @@ bool CWorkshopFrameHost::Create()
     SetWaitWindowMaker(MakeProjectWaitWindow);
     DocServices services = GetDocServices();
     services.mainFrame = m_frameHost.get();
-    services.bridges = &m_bridges;
     services.dialogs = &m_dialogs;
     services.loader = m_loaderIdentity.get();
     services.waits = &m_waits;
     services.recipients = &m_recipients;
+    services.bridges = &m_bridges;
     SetDocServices(services);
+    // The plug-in manager refuses the libraries the document cannot use.
+    SetMetierCompatibility(IsDllMetierCompatible);
+    SetDllMetierHost(&m_metierHost);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
     SetDocTargetServices(target);
@@ -179,6 +182,9 @@ void CWorkshopFrameHost::Destroy()
     if (services.bridges == &m_bridges)
         services.bridges = nullptr;
     SetDocServices(services);
+    SetMetierCompatibility(nullptr);
+    if (&GetDllMetierHost() == &m_metierHost)
+        SetDllMetierHost(nullptr);
     m_connections.Uninstall();
     SetWaitWindowMaker(nullptr);
     DocTargetServices target = GetDocTargetServices();
