@@ -42,7 +42,8 @@ protected:
         return text;
     }
 
-    // The first element named `name` of a unit's text.
+    // The first element named `name` of a unit's text; each call parses the
+    // text anew, so nodes found before are no longer valid.
     pugi::xml_node Find(const std::string& text, const char* name)
     {
         const std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><root>" + text + "</root>";

@@ -10,6 +10,7 @@
 // inside the section or element already open. A null name writes the bare value.
 #pragma once
 
+#include "instru/ConnexionList.h"
 #include "instru/InstruKeywords.h"
 #include "instru/InstruLogFile.h"
 #include "instru/InstruStorage.h"
@@ -99,6 +100,8 @@ public:
     size_t ReadStored(int tag, void* destination, size_t capacity);
 
     const char* GetKeyword(int id) const;
+    // The numbers of the connection records this unit has written.
+    CConnexionList& GetConnexions() { return m_connexions; }
     static const char* GetCommandName(int kind, int code);
     std::string GetText() const;
     bool IsLogging() const;
@@ -129,6 +132,7 @@ private:
     int m_level = 0;
     std::atomic<bool> m_logOpen{false};
     int m_compareMode = 1;
+    CConnexionList m_connexions;
     int m_indent = 0;
     int m_sectionIndent = 0;
 };
