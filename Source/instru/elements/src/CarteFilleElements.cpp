@@ -306,9 +306,14 @@ void WriteDatalogServer(CInstruAcqUnit& unit, int kind, int code, const DatalogS
                   kDatalogFields);
 }
 
-void WriteModbusClients(CInstruAcqUnit& unit, int kind, int code, const CarteFilleClientMap* map, const char* name)
+namespace {
+
+// The entries of a map in ascending key, each on a new line one level deeper.
+template <class Record, class WriteEntry>
+void WriteModbusMap(CInstruAcqUnit& unit, int kind, int code, const CarteFilleMap<Record>* map, const char* name,
+                    WriteEntry writeEntry)
 {
-    CElementWriter writer(unit, kind, code, name ? name : "MODBUS_MAP_CLIENTS");
+    CElementWriter writer(unit, kind, code, name);
     if (!writer.IsOpen() || !map)
         return;
     writer.BeginChildren();
@@ -316,29 +321,29 @@ void WriteModbusClients(CInstruAcqUnit& unit, int kind, int code, const CarteFil
         if (!record)
             continue;
         unit.Indent(true);
-        WriteInline(unit, code, "CliModbus", Bytes(record.get()), kClientFields);
+        writeEntry(*record);
         unit.Unindent(false);
     }
 }
 
+}  // namespace
+
+void WriteModbusClients(CInstruAcqUnit& unit, int kind, int code, const CarteFilleClientMap* map, const char* name)
+{
+    WriteModbusMap(unit, kind, code, map, name ? name : "MODBUS_MAP_CLIENTS", [&](const ModbusClientRecord& record) {
+        WriteInline(unit, code, "CliModbus", Bytes(&record), kClientFields);
+    });
+}
+
 void WriteModbusServers(CInstruAcqUnit& unit, int kind, int code, const CarteFilleServerMap* map, const char* name)
 {
-    CElementWriter writer(unit, kind, code, name ? name : "MODBUS_MAP_SERVEURS");
-    if (!writer.IsOpen() || !map)
-        return;
-    writer.BeginChildren();
-    for (const auto& [key, record] : *map) {
-        if (!record)
-            continue;
-        unit.Indent(true);
+    WriteModbusMap(unit, kind, code, map, name ? name : "MODBUS_MAP_SERVEURS", [&](const ModbusServerRecord& record) {
         CElementWriter server(unit, kTraceInside, code, "ServModbus");
-        unit.WriteByte(kTraceInside, code, record->Id, "ServId");
-        const auto* label = reinterpret_cast<const char*>(record->Label);
-        unit.WriteString(kTraceInside, code, std::string_view(label, strnlen(label, sizeof record->Label)),
-                         "ServLbl");
-        unit.WriteText(kTraceInside, code, DottedAddress(record->Address), "ServIP");
-        unit.Unindent(false);
-    }
+        unit.WriteByte(kTraceInside, code, record.Id, "ServId");
+        const auto* label = reinterpret_cast<const char*>(record.Label);
+        unit.WriteString(kTraceInside, code, std::string_view(label, strnlen(label, sizeof record.Label)), "ServLbl");
+        unit.WriteText(kTraceInside, code, DottedAddress(record.Address), "ServIP");
+    });
 }
 
 void WriteZoneLabel(CInstruAcqUnit& unit, int kind, int code, const uint8_t* table, const char* name)

@@ -143,19 +143,18 @@ bool ReadIS42Element(const pugi::xml_node& node, CodeImage& image)
 
 bool ReadParamElement(const pugi::xml_node& node, uint8_t* block, size_t size)
 {
-    const std::vector<pugi::xml_node> children = ChildNodes(node);
-    uint16_t count = 0;
-    if (children.empty() || size < kParamHeaderBytes || !IsElementNamed(children[0], "NbDataDes") ||
-        !ReadUInt16(children[0], count))
+    if (size < kParamHeaderBytes)
         return false;
-    if (count > (size - kParamHeaderBytes) / kDataDesBytes || children.size() != count + 1u)
-        return false;
-    std::memcpy(block, &count, 2);
-    for (size_t i = 0; i < count; ++i)
-        if (!IsElementNamed(children[i + 1], "DATADES") ||
-            !ReadDataDesElement(children[i + 1], block + kParamHeaderBytes + i * kDataDesBytes))
-            return false;
-    return true;
+    const auto room = static_cast<uint32_t>(std::min<size_t>((size - kParamHeaderBytes) / kDataDesBytes, 0xFFFF));
+    uint32_t count = 0;
+    const bool read = ReadCountedList(node, "NbDataDes", room, "DATADES", [block](const pugi::xml_node& child, size_t i) {
+        return ReadDataDesElement(child, block + kParamHeaderBytes + i * kDataDesBytes);
+    }, count);
+    if (read) {
+        const auto stored = static_cast<uint16_t>(count);
+        std::memcpy(block, &stored, 2);
+    }
+    return read;
 }
 
 bool ReadDataDesElement(const pugi::xml_node& node, uint8_t* entry)

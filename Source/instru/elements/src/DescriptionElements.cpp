@@ -212,16 +212,14 @@ bool ReadDesEsList(const pugi::xml_node& node, DES_ES* first, size_t expected)
 
 bool ReadDesEsElement(const pugi::xml_node& node, DES_ES& entry)
 {
-    const std::vector<pugi::xml_node> children = ChildNodes(node);
-    uint8_t count = 0;
-    if (children.empty() || !IsElementNamed(children[0], kNbTypes.name) || !ReadUInt8(children[0], count) ||
-        count > kDesMaxTypeWords || children.size() != count + 1u)
-        return false;
-    entry.NbTypes = count;
-    for (size_t i = 0; i < count; ++i)
-        if (!IsElementNamed(children[i + 1], "NomType") || !ReadTextField(children[i + 1], entry.NomType[i], 32))
-            return false;
-    return true;
+    uint32_t count = 0;
+    const bool read = ReadCountedList(node, kNbTypes.name, kDesMaxTypeWords, "NomType",
+                                      [&entry](const pugi::xml_node& child, size_t i) {
+                                          return ReadTextField(child, entry.NomType[i], sizeof entry.NomType[i]);
+                                      }, count);
+    if (read)
+        entry.NbTypes = static_cast<uint8_t>(count);
+    return read;
 }
 
 bool ReadDesMemK7Element(const pugi::xml_node& node, DES_MEM_K7& block)

@@ -115,64 +115,37 @@ void StoreElementCopy(CInstruAcqUnit& unit, int tag, const void* data, size_t si
 
 // --- Hexadecimal texts ----------------------------------------------------------------
 
-std::string HexCompact(const uint8_t* bytes, size_t count)
-{
-    std::string text;
-    text.reserve(2 * count);
-    for (size_t i = 0; i < count; ++i)
-        AppendHex(text, bytes[i], 2);
-    return text;
-}
+namespace {
 
-std::string HexSeparated(const uint8_t* bytes, size_t count)
+// Each item as upper-case hexadecimal digits of its width, a blank after each when separated.
+template <class Item>
+std::string HexItems(const Item* items, size_t count, bool separated)
 {
+    constexpr int digits = 2 * static_cast<int>(sizeof(Item));
     std::string text;
-    text.reserve(3 * count);
+    text.reserve(count * (digits + (separated ? 1 : 0)));
     for (size_t i = 0; i < count; ++i) {
-        AppendHex(text, bytes[i], 2);
-        text += ' ';
+        AppendHex(text, items[i], digits);
+        if (separated)
+            text += ' ';
     }
     return text;
 }
+
+}  // namespace
+
+std::string HexCompact(const uint8_t* bytes, size_t count) { return HexItems(bytes, count, false); }
+std::string HexSeparated(const uint8_t* bytes, size_t count) { return HexItems(bytes, count, true); }
+std::string HexDWordsCompact(const uint32_t* words, size_t count) { return HexItems(words, count, false); }
+std::string HexDWordsSeparated(const uint32_t* words, size_t count) { return HexItems(words, count, true); }
+std::string HexWordsSeparated(const uint16_t* words, size_t count) { return HexItems(words, count, true); }
 
 std::string HexWordsCompact(const uint8_t* bytes, size_t words)
 {
-    std::string text;
-    text.reserve(4 * words);
-    for (size_t i = 0; i < words; ++i)
-        AppendHex(text, LoadUnsigned(bytes + 2 * i, 2), 4);
-    return text;
-}
-
-std::string HexDWordsCompact(const uint32_t* words, size_t count)
-{
-    std::string text;
-    text.reserve(8 * count);
-    for (size_t i = 0; i < count; ++i)
-        AppendHex(text, words[i], 8);
-    return text;
-}
-
-std::string HexDWordsSeparated(const uint32_t* words, size_t count)
-{
-    std::string text;
-    text.reserve(9 * count);
-    for (size_t i = 0; i < count; ++i) {
-        AppendHex(text, words[i], 8);
-        text += ' ';
-    }
-    return text;
-}
-
-std::string HexWordsSeparated(const uint16_t* words, size_t count)
-{
-    std::string text;
-    text.reserve(5 * count);
-    for (size_t i = 0; i < count; ++i) {
-        AppendHex(text, words[i], 4);
-        text += ' ';
-    }
-    return text;
+    // Through an aligned copy: the record is packed.
+    std::vector<uint16_t> items(words);
+    std::memcpy(items.data(), bytes, 2 * words);
+    return HexItems(items.data(), words, false);
 }
 
 bool IsTextSet(const uint8_t* text, size_t width)
@@ -313,4 +286,19 @@ bool ReadFieldElement(const pugi::xml_node& node, uint8_t* record, std::span<con
 {
     const std::vector<pugi::xml_node> children = ChildNodes(node);
     return children.size() == fields.size() && ReadFields(children, 0, record, fields);
+}
+
+bool ReadCountedList(const pugi::xml_node& node, const char* countName, uint32_t max, const char* itemName,
+                     const std::function<bool(const pugi::xml_node&, size_t)>& readItem, uint32_t& count)
+{
+    const std::vector<pugi::xml_node> children = ChildNodes(node);
+    int64_t value = 0;
+    if (children.empty() || !IsElementNamed(children[0], countName) ||
+        !ParseDecimal(children[0].text().get(), 0, max, value) || children.size() != static_cast<size_t>(value) + 1)
+        return false;
+    count = static_cast<uint32_t>(value);
+    for (size_t i = 0; i < count; ++i)
+        if (!IsElementNamed(children[i + 1], itemName) || !readItem(children[i + 1], i))
+            return false;
+    return true;
 }

@@ -141,20 +141,37 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A unit of the session handed out behind one of the interfaces.
+template <class Wrapper, class Interface>
+Interface* OpenWrapped(CInstruSession& session, int kind)
+{
+    CInstruAcqUnit* unit = session.OpenUnit(kind);
+    return unit ? new Wrapper(*unit) : nullptr;
+}
+
+// Only units this adapter opened come back to it.
+template <class Wrapper, class Interface>
+void CloseWrapped(CInstruSession& session, Interface* unit)
+{
+    auto* own = static_cast<Wrapper*>(unit);
+    if (!own)
+        return;
+    session.CloseUnit(&own->Unit());
+    delete own;
+}
+
+}  // namespace
+
 IDllTraceUnit* CInstruDllTrace::OpenUnit(int channel)
 {
-    CInstruAcqUnit* unit = m_session.OpenUnit(channel);
-    return unit ? new CInstruDllTraceUnit(*unit) : nullptr;
+    return OpenWrapped<CInstruDllTraceUnit, IDllTraceUnit>(m_session, channel);
 }
 
 void CInstruDllTrace::CloseUnit(IDllTraceUnit* unit)
 {
-    // Only units of this session come back here.
-    auto* own = static_cast<CInstruDllTraceUnit*>(unit);
-    if (!own)
-        return;
-    m_session.CloseUnit(&own->Unit());
-    delete own;
+    CloseWrapped<CInstruDllTraceUnit>(m_session, unit);
 }
 
 bool CInstruDllTrace::IsKeepAliveLogged() const
@@ -164,17 +181,12 @@ bool CInstruDllTrace::IsKeepAliveLogged() const
 
 IFctTraceUnit* CInstruFctTrace::OpenUnit(int kind)
 {
-    CInstruAcqUnit* unit = m_session.OpenUnit(kind);
-    return unit ? new CInstruFctTraceUnit(*unit) : nullptr;
+    return OpenWrapped<CInstruFctTraceUnit, IFctTraceUnit>(m_session, kind);
 }
 
 void CInstruFctTrace::CloseUnit(IFctTraceUnit* unit)
 {
-    auto* own = static_cast<CInstruFctTraceUnit*>(unit);
-    if (!own)
-        return;
-    m_session.CloseUnit(&own->Unit());
-    delete own;
+    CloseWrapped<CInstruFctTraceUnit>(m_session, unit);
 }
 
 QString CInstruDllHost::GetVersionText(int family) const

@@ -363,16 +363,14 @@ bool ReadPCnxElement(const pugi::xml_node& node, P_CNX*& cell)
 
 bool ReadBlocsAmontsElement(const pugi::xml_node& node, UpstreamBuffer& upstream)
 {
-    const std::vector<pugi::xml_node> children = ChildNodes(node);
-    uint16_t count = 0;
-    if (children.empty() || children.size() > kInstanceMaxUpstream + 1u || !ReadU16(children[0], "NbBlocs", count) ||
-        children.size() != count + 1u)
-        return false;
-    upstream.NbBlocs = count;
-    for (size_t i = 0; i < count; ++i)
-        if (!IsElementNamed(children[i + 1], "TYPE_LIEN") || !ReadTypeLienElement(children[i + 1], upstream.entries[i]))
-            return false;
-    return true;
+    uint32_t count = 0;
+    const bool read = ReadCountedList(node, "NbBlocs", kInstanceMaxUpstream, "TYPE_LIEN",
+                                      [&upstream](const pugi::xml_node& child, size_t i) {
+                                          return ReadTypeLienElement(child, upstream.entries[i]);
+                                      }, count);
+    if (read)
+        upstream.NbBlocs = static_cast<uint16_t>(count);
+    return read;
 }
 
 bool ReadTypeLienElement(const pugi::xml_node& node, UpstreamBuffer::Entry& entry)

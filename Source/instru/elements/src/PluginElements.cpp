@@ -130,17 +130,13 @@ void WriteFctMetDesParam(CInstruAcqUnit& unit, int kind, int code, const ParamBl
 
 bool ReadFoncMetElement(const pugi::xml_node& node, uint8_t* table)
 {
-    const std::vector<pugi::xml_node> children = ChildNodes(node);
-    uint8_t count = 0;
-    if (children.empty() || !IsElementNamed(children[0], "NbFct") || !ReadUInt8(children[0], count) ||
-        count > kPluginTableEntries || children.size() != count + 1u)
-        return false;
-    table[0] = count;
-    for (size_t i = 0; i < count; ++i)
-        if (!IsElementNamed(children[i + 1], "METIER") ||
-            !ReadMetierElement(children[i + 1], table + kPluginTableHeader + i * kPluginEntryBytes))
-            return false;
-    return true;
+    uint32_t count = 0;
+    const bool read = ReadCountedList(node, "NbFct", 255, "METIER", [table](const pugi::xml_node& child, size_t i) {
+        return ReadMetierElement(child, table + kPluginTableHeader + i * kPluginEntryBytes);
+    }, count);
+    if (read)
+        table[0] = static_cast<uint8_t>(count);
+    return read;
 }
 
 bool ReadMetierElement(const pugi::xml_node& node, uint8_t* entry)

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -104,6 +105,12 @@ bool ReadFields(const std::vector<pugi::xml_node>& children, size_t first, uint8
                 std::span<const ElementField> fields);
 // An element of exactly the table's children.
 bool ReadFieldElement(const pugi::xml_node& node, uint8_t* record, std::span<const ElementField> fields);
+
+// A count child named `countName`, then exactly that many children named
+// `itemName`, each read by `readItem(child, index)`. A count above `max` (what
+// the destination holds) fails before any item is read.
+bool ReadCountedList(const pugi::xml_node& node, const char* countName, uint32_t max, const char* itemName,
+                     const std::function<bool(const pugi::xml_node&, size_t)>& readItem, uint32_t& count);
 
 // True when the text of a fixed-width field is set: not empty and not made
 // only of the never-written byte 0xFF.
