@@ -101,13 +101,7 @@ void WriteParam(CInstruAcqUnit& unit, int kind, int code, const uint8_t* block, 
         return;
     const size_t room = (size - kParamHeaderBytes) / kDataDesBytes;
     const size_t count = std::min<size_t>(LoadU16(block), room);
-    writer.NextChild();
-    unit.WriteUInt(kTraceInside, code, static_cast<uint32_t>(count), "NbDataDes");
-    for (size_t i = 0; i < count; ++i) {
-        writer.NextChild();
-        WriteFieldElement(unit, kTraceInside, code, block + kParamHeaderBytes + i * kDataDesBytes, "DATADES",
-                          kDataDesFields);
-    }
+    WriteCountedList(writer, "NbDataDes", count, "DATADES", block + kParamHeaderBytes, kDataDesBytes, kDataDesFields);
 }
 
 void WriteIS88(CInstruAcqUnit& unit, int kind, int code, const CompileResultRecord* record, const char* name)

@@ -211,6 +211,17 @@ void WriteFieldElement(CInstruAcqUnit& unit, int kind, int code, const uint8_t* 
     WriteFields(writer, record, fields);
 }
 
+void WriteCountedList(CElementWriter& writer, const char* countName, size_t count, const char* itemName,
+                      const uint8_t* first, size_t stride, std::span<const ElementField> fields)
+{
+    writer.NextChild();
+    writer.unit().WriteUInt(kTraceInside, writer.code(), static_cast<uint32_t>(count), countName);
+    for (size_t i = 0; i < count; ++i) {
+        writer.NextChild();
+        WriteFieldElement(writer.unit(), kTraceInside, writer.code(), first + i * stride, itemName, fields);
+    }
+}
+
 // --- Reading -----------------------------------------------------------------------
 
 bool ReadField(const pugi::xml_node& child, uint8_t* record, const ElementField& field)

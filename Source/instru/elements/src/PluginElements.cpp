@@ -100,13 +100,7 @@ void WriteFoncMetK3(CInstruAcqUnit& unit, int kind, int code, const uint8_t* lis
     if (!writer.IsOpen() || !list || size < kK3Header)
         return;
     const size_t count = std::min<size_t>(list[0], (size - kK3Header) / kK3EntryBytes);
-    writer.NextChild();
-    unit.WriteUInt(kTraceInside, code, static_cast<uint32_t>(count), "NbFct");
-    for (size_t i = 0; i < count; ++i) {
-        writer.NextChild();
-        WriteFieldElement(unit, kTraceInside, code, list + kK3Header + i * kK3EntryBytes, "METIER_K3",
-                          kMetierK3Fields);
-    }
+    WriteCountedList(writer, "NbFct", count, "METIER_K3", list + kK3Header, kK3EntryBytes, kMetierK3Fields);
 }
 
 void WriteFctMetDesParam(CInstruAcqUnit& unit, int kind, int code, const ParamBlock* block, const char* name)

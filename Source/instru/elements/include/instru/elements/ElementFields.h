@@ -98,6 +98,11 @@ void WriteFields(CElementWriter& writer, const uint8_t* record, std::span<const 
 void WriteFieldElement(CInstruAcqUnit& unit, int kind, int code, const uint8_t* record, const char* name,
                        std::span<const ElementField> fields);
 
+// The count child, then `count` elements `itemName` of the table's children,
+// one per record from `first`, `stride` bytes apart.
+void WriteCountedList(CElementWriter& writer, const char* countName, size_t count, const char* itemName,
+                      const uint8_t* first, size_t stride, std::span<const ElementField> fields);
+
 // Reads one value element into its field; false on a bad value or a mask.
 bool ReadField(const pugi::xml_node& child, uint8_t* record, const ElementField& field);
 // Reads children[first ...] against the rows of the table, in order.
