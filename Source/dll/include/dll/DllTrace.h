@@ -69,7 +69,8 @@ public:
     // "FONC_MET" over the plug-in table, or with `olderGeneration` "FONC_MET_K3"
     // over the loader's plug-in list; `size` bytes.
     virtual void WriteFoncMet(int, int, const std::uint8_t*, std::size_t, bool) {}
-    // "PARAM": a parameter-description block of `size` bytes.
+    // "PARAM": the entries of a parameter write, `size` bytes of 12-byte
+    // entries in the form of the compiler's parameter table; a kind of 0 ends them.
     virtual void WriteParam(int, int, const std::uint8_t*, std::size_t) {}
     // "BIN_K7": a binary block.
     virtual void WriteBinK7(int, int, const std::uint8_t*, std::uint32_t) {}

@@ -13,6 +13,8 @@
 #include "PluginTable.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -89,9 +91,24 @@ public:
         else
             ::WriteFoncMet(m_unit, kind, code, size >= kPluginTableBytes ? list : nullptr);
     }
-    void WriteParam(int kind, int code, const std::uint8_t* block, std::size_t size) override
+    void WriteParam(int kind, int code, const std::uint8_t* entries, std::size_t size) override
     {
-        ::WriteParam(m_unit, kind, code, block, size);
+        if (!entries) {
+            ::WriteParam(m_unit, kind, code, nullptr, 0);
+            return;
+        }
+        // The element's block: the number of entries before the first of kind 0, then the entries.
+        constexpr std::size_t kEntry = sizeof(CodeParameterEntry);
+        const std::size_t room = std::min<std::size_t>(size / kEntry, kCodeParameterEntries);
+        std::size_t count = 0;
+        while (count < room && (entries[count * kEntry] | entries[count * kEntry + 1] | entries[count * kEntry + 2] |
+                                entries[count * kEntry + 3]) != 0)
+            ++count;
+        std::vector<std::uint8_t> block(4 + count * kEntry, 0);
+        const auto stored = static_cast<std::uint16_t>(count);
+        std::memcpy(block.data(), &stored, sizeof stored);
+        std::memcpy(block.data() + 4, entries, count * kEntry);
+        ::WriteParam(m_unit, kind, code, block.data(), block.size());
     }
     void WriteBinK7(int kind, int code, const std::uint8_t* bytes, std::uint32_t count) override
     {

@@ -53,6 +53,12 @@ TEST_F(InstruTraceAdapterTest, BlocksAndBridgesWriteElementsThroughTheirInterfac
     const std::uint8_t clock[14] = {1, 2, 3, 4, 5, 6, 26, 0, 0, 0, 0, 0, 0, 0xFB};
     loader->WriteDestChargeur(kTraceLoaderOrder, 30, 2);
     loader->WriteHeureDate(kTraceDataIn, 30, clock);
+    // Parameter entries end at the first of kind 0.
+    std::uint8_t entries[4 * 12] = {};
+    entries[0] = 1;
+    entries[12] = 2;
+    entries[36] = 3;
+    loader->WriteParam(kTraceDataIn, 30, entries, sizeof entries);
     bridges.CloseUnit(loader);
     session->StopRecording();
 
@@ -61,6 +67,7 @@ TEST_F(InstruTraceAdapterTest, BlocksAndBridgesWriteElementsThroughTheirInterfac
               std::string::npos)
         << text;
     EXPECT_NE(text.find("<Derive>-5</Derive>"), std::string::npos);
+    EXPECT_NE(text.find("<PARAM><NbDataDes>2</NbDataDes><DATADES><Type>1</Type>"), std::string::npos);
     EXPECT_EQ(XmlLint(lastPath), 0);
 }
 
