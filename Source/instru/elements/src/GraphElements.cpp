@@ -37,9 +37,12 @@ struct FunctionSummary {
 
 constexpr const char* kRepeated = "...";
 
-bool IsDirectDataIn(int kind)
+// Whether an element goes into a DATA_IN section: the inputs a scenario
+// replays, which are never written in the compare form.
+bool IsDirectDataIn(const CInstruAcqUnit& unit, int kind)
 {
-    return kind == kTraceDataIn || (kind >= kTraceCompiler && kind <= kTraceUserCommand) || kind == kTraceLoaderCall;
+    return kind == kTraceDataIn || (kind >= kTraceCompiler && kind <= kTraceUserCommand) ||
+           kind == kTraceLoaderCall || (kind == kTraceInside && unit.GetSectionKind() == kTraceDataIn);
 }
 
 // Switches the unit's compare mode off for a scope, when asked.
@@ -295,7 +298,7 @@ void WriteIS41(CInstruAcqUnit& unit, int kind, int code, const ProgramTable* pro
         return;
     writer.NextChild();
     WriteConfiguration(unit, kTraceInside, code, reinterpret_cast<const uint8_t*>(&program->Header), nullptr, gprs);
-    CompareOff off(unit, IsDirectDataIn(kind));
+    CompareOff off(unit, IsDirectDataIn(unit, kind));
     BlockInstance* const noExtensions[kExtensionFunctions] = {};
     const struct {
         const char* wrapper;
@@ -318,7 +321,7 @@ void WriteGAppli(CInstruAcqUnit& unit, int kind, int code, BlockInstance* const*
     CElementWriter writer(unit, kind, code, name ? name : "G_APPLI");
     if (!writer.IsOpen() || !table)
         return;
-    CompareOff off(unit, IsDirectDataIn(kind));
+    CompareOff off(unit, IsDirectDataIn(unit, kind));
     const int tag = extensions ? kTagExtensionSummary : kTagApplicationSummary;
     // Only the summaries up to the last function are kept: the others can only be empty.
     size_t used = 0;

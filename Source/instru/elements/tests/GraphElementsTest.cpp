@@ -191,3 +191,19 @@ TEST_F(GraphElementsTest, UnchangedGraphIsComparedAndAChangedPinWrittenInFull)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphElementsTest, InputsAreNeverCompared)
+{
+    Graph graph;
+    const std::string text = Write([&](CInstruAcqUnit& unit) {
+        for (int pass = 0; pass < 2; ++pass) {
+            unit.WriteUInt(kTraceDataIn, 0, 1u, "Mode");
+            WriteGAppli(unit, kTraceInside, 0, graph.program->Instances, kProgramTableSlots, false);
+        }
+    }, kTraceMonitoring);
+    EXPECT_EQ(Count(text, "<Data>...</Data>"), 0u) << "a G_APPLI inside DATA_IN is written in full";
+}
+
+}  // namespace

@@ -85,6 +85,8 @@ public:
     void SetBaseIndent();
     int GetLevel() const { return m_level; }
     int GetKind() const { return m_kind; }
+    // The kind of the section opened last (6, 7 or 9; 0 before any).
+    int GetSectionKind() const { return m_key.section; }
 
     // Called by the session only.
     void BeginLog();
