@@ -1,6 +1,7 @@
 #include "ElementTestSupport.h"
 
 #include "BlockInstance.h"
+#include "dll/DllGestDll.h"
 #include "instru/elements/InstruTraceInstall.h"
 
 #include <cstring>
@@ -29,6 +30,7 @@ TEST(InstruDllHost, VersionsOfBridgesNotLoadedAreUnknown)
     EXPECT_EQ(host.GetVersionText(42), kInstruUnknownVersion);
     EXPECT_EQ(host.GetVersionText(7), kInstruUnknownVersion);
     EXPECT_EQ(host.GetUserFolder(), QStringLiteral("/home/user/K52"));
+    DeleteGestDll();  // asking made a holder, as the program's first use does
 }
 
 class InstruTraceAdapterTest : public ElementTest {};
