@@ -249,7 +249,8 @@ TEST_F(ConverterBridgeTest, ProgramWriteTracesItsImagesAsElements)
     ASSERT_TRUE(ReadProgCarteFilleElement(find("PROG_CARTE_FILLE"), *read));
     EXPECT_EQ(std::memcmp(read.get(), &carteFille.image, offsetof(CarteFilleData, alignment)), 0);
     ASSERT_EQ(readServers.size(), 1u);
-    EXPECT_EQ(readServers.at(4)->Address, 0x0A000004u);
+    const std::uint32_t address = readServers.at(4)->Address;  // a packed field: copied before comparing
+    EXPECT_EQ(address, 0x0A000004u);
     ASSERT_EQ(readClients.size(), 1u);
     EXPECT_EQ(readClients.at(7)->Address, 100u);
 

@@ -83,7 +83,8 @@ TEST_F(CarteFilleElementsTest, ImageRoundTripInKeyOrder)
     ASSERT_EQ(read.clients.size(), 3u);
     EXPECT_EQ(read.clients.at(20)->Address, 120u);
     ASSERT_EQ(read.servers.size(), 1u);
-    EXPECT_EQ(read.servers.at(1)->Address, 0xC0A80102u);
+    const uint32_t address = read.servers.at(1)->Address;  // a packed field: copied before comparing
+    EXPECT_EQ(address, 0xC0A80102u);
     EXPECT_STREQ(reinterpret_cast<const char*>(read.servers.at(1)->Label), "Pompe");
 }
 
