@@ -2,7 +2,6 @@
 
 #include "base/BaseBuffer.h"
 #include "base/BaseException.h"
-#include "platform/CodePage1252Qt.h"
 
 #include "LoaderExchangeArea.h"
 
@@ -81,10 +80,7 @@ void InitMessageRecord(MessageRecord& record, bool datalogSlot, bool toFile)
 
 CProgCarteFille::CProgCarteFille()
 {
-    std::memset(&m_recipients, 0xFF, sizeof m_recipients);
-    m_recipients.RecipientCount = 0;
-    for (RecipientRecord& recipient : m_recipients.Recipients)
-        recipient.Status = kCarteFilleNone;
+    ResetRecipients();
     for (int i = 0; i < kCarteFilleMessages; ++i)
         ClearMessage(i);
     m_messages.MessageCheck = 0xFFFF;
@@ -102,6 +98,14 @@ CProgCarteFille::CProgCarteFille()
     datalog.ColumnSeparator = languageIndex == 1 ? ',' : ';';
     datalog.DecimalSeparator = languageIndex == 1 ? '.' : ',';
     datalog.Check = 0x00FF;
+}
+
+void CProgCarteFille::ResetRecipients()
+{
+    std::memset(&m_recipients, 0xFF, sizeof m_recipients);
+    m_recipients.RecipientCount = 0;
+    for (RecipientRecord& recipient : m_recipients.Recipients)
+        recipient.Status = kCarteFilleNone;
 }
 
 void CProgCarteFille::ClearMessage(int index)
@@ -136,27 +140,35 @@ void CProgCarteFille::CopyZonesTo(CarteFilleData& image) const
 
 void CProgCarteFille::SetFromImage(const CarteFilleData& image)
 {
-    std::memcpy(&m_recipients, image.contacts, sizeof m_recipients);
-    std::memcpy(&m_messages, image.messages, sizeof m_messages);
-    for (const MessageRecord& message : m_messages.Messages) {
-        if (message.SenderId != kCarteFilleNone) {
-            SetSmtpRecipient(message.SenderId);
-            break;
-        }
-    }
+    RecipientZone recipients;
+    std::memcpy(&recipients, image.contacts, sizeof recipients);
+    SetRecipients(recipients);
+    MessageZone messages;
+    std::memcpy(&messages, image.messages, sizeof messages);
+    SetMessages(messages, true);
     SettingsZone settings;
     std::memcpy(&settings, image.paramCF, sizeof settings);
-    const std::uint8_t reserved = m_settings.Smtp.Reserved;
-    m_settings.Smtp = settings.Smtp;
-    m_settings.Smtp.Reserved = reserved;
-    m_settings.Ftp = settings.Ftp;
-    m_settings.Datalog = settings.Datalog;
-    std::memset(m_settings.Datalog.FileName, 0, sizeof m_settings.Datalog.FileName);
-    // The Modbus maps, each only when the image brings entries.
-    if (image.firstMap && !image.firstMap->empty())
-        CopyCarteFilleMap(*image.firstMap, m_servers);
-    if (image.secondMap && !image.secondMap->empty())
-        CopyCarteFilleMap(*image.secondMap, m_clients);
+    SetSmtpSettings(settings.Smtp);
+    SetFtpSettings(settings.Ftp);
+    SetDatalogSettings(settings.Datalog);
+    if (image.firstMap)
+        SetModbusServers(*image.firstMap);
+    if (image.secondMap)
+        SetModbusBlocks(*image.secondMap);
+}
+
+void CProgCarteFille::Copy(const CProgCarteFille& other, bool takeSender)
+{
+    if (&other == this)
+        return;
+    SetRecipients(other.m_recipients);
+    SetMessages(other.m_messages, takeSender);
+    SetSmtpSettings(other.m_settings.Smtp);
+    SetFtpSettings(other.m_settings.Ftp);
+    SetDatalogSettings(other.m_settings.Datalog);
+    SetSmtpRecipient(other.m_smtpRecipient);
+    SetModbusBlocks(other.m_clients);
+    SetModbusServers(other.m_servers);
 }
 
 void CProgCarteFille::SerializeSmtp(CBaseBuffer& stream)
@@ -255,10 +267,7 @@ void CProgCarteFille::Serialize(CBaseBuffer& stream)
         for (const auto& [key, server] : m_servers) {
             stream.WriteDword(key);
             stream.WriteDword(server->Address);
-            const auto* label = reinterpret_cast<const char*>(server->Label);
-            const auto* end = static_cast<const char*>(std::memchr(label, 0, sizeof server->Label));
-            stream.WriteString(k52::platform::DecodeCp1252(
-                QByteArrayView(label, end ? end - label : static_cast<qsizetype>(sizeof server->Label))));
+            stream.WriteString(GetServerLabel(*server));
         }
         return;
     }
@@ -353,9 +362,7 @@ void CProgCarteFille::Serialize(CBaseBuffer& stream)
         server->Address = ReadU32(stream);
         stream.ReadString(label);
         server->Id = static_cast<std::uint8_t>(key);
-        const QByteArray bytes = k52::platform::EncodeCp1252(label);
-        std::memset(server->Label, 0, sizeof server->Label);
-        std::memcpy(server->Label, bytes.constData(), std::min<std::size_t>(bytes.size(), sizeof server->Label));
+        SetServerLabel(*server, label);
         m_servers[key] = std::move(server);
     }
 }

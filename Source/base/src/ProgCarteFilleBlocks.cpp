@@ -4,7 +4,7 @@
 #include "base/ProgCarteFille.h"
 
 #include "base/BaseDestinataire.h"
-#include "platform/CodePage1252Qt.h"
+#include "CarteFilleText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,15 +14,6 @@ namespace {
 bool IsMessageIndex(int index)
 {
     return index >= 0 && index < kCarteFilleMessages;
-}
-
-template <std::size_t N>
-QString FieldText(const std::uint8_t (&field)[N])
-{
-    std::size_t length = 0;
-    while (length < N && field[length] != 0)
-        ++length;
-    return k52::platform::DecodeCp1252(QByteArrayView(reinterpret_cast<const char*>(field), static_cast<qsizetype>(length)));
 }
 
 }  // namespace
@@ -68,14 +59,14 @@ void CProgCarteFille::SetDatalogChannel(int channel, int clear)
 int CProgCarteFille::RecipientsToDirectory(CBaseAnnuaireDestinataire& directory) const
 {
     directory.DeleteAll();
-    const int count = std::min<int>(m_recipients.RecipientCount, kCarteFilleRecipients);
+    const int count = GetRecipientCount();
     for (int i = 0; i < count; ++i) {
         const RecipientRecord& stored = m_recipients.Recipients[i];
         auto* recipient = new CBaseDestinataire;
         recipient->SetIndex(static_cast<std::uint8_t>(i));
-        recipient->SetName(FieldText(stored.Name));
-        recipient->SetPhone(FieldText(stored.Phone));
-        recipient->SetEmail(FieldText(stored.Email));
+        recipient->SetName(carte_fille_text::Read(stored.Name));
+        recipient->SetPhone(carte_fille_text::Read(stored.Phone));
+        recipient->SetEmail(carte_fille_text::Read(stored.Email));
         recipient->SetStatus(static_cast<std::uint8_t>(stored.Status & 0xFF));
         directory.Add(recipient);
     }

@@ -424,6 +424,41 @@ TEST_F(FctReseauTest, ModbusRequestsAreRegisteredAndReleased)
     EXPECT_EQ(carte.FindModbusBlock(7), nullptr);
 }
 
+TEST_F(FctReseauTest, AServerOfAReloadedProjectIsTheSameServer)
+{
+    // A label outside Latin-1, written by the block and by the project file.
+    CProgCarteFille& carte = netDoc.carte;
+    auto a = MakeBlock(138, NetworkOutputModel("ENTIER", kKindWord, false, 64));
+    ModbusBlockParams params;
+    params.entry = 40;
+    params.serverReference = 0x0A000001;
+    params.serverLabel = QStringLiteral("Pompe €");
+    params.values[0] = 100;
+    params.values[1] = 8;
+    params.values[2] = 3;
+    ASSERT_EQ(Network(*a).RegisterModbusBlock(params), 1);
+
+    CBaseFile out(true, true);
+    out.CreateFileObject(CBaseFile::kDefaultGrowth);
+    carte.Serialize(out);
+    CBaseFile in(false, true);
+    in.CreateFileObject(CBaseFile::kDefaultGrowth);
+    in.GetMemFile()->SetBytes(out.GetMemFile()->GetBytes());
+    CProgCarteFille reloaded;
+    reloaded.Serialize(in);
+    ASSERT_EQ(reloaded.GetModbusServerCount(), 1);
+    EXPECT_EQ(std::memcmp(reloaded.FindModbusServer(0), carte.FindModbusServer(0), sizeof(ModbusServerRecord)), 0);
+    EXPECT_EQ(GetServerLabel(*reloaded.FindModbusServer(0)), QStringLiteral("Pompe €"));
+
+    // Another block of the reloaded project shares the server.
+    carte.ClearModbusServers();
+    carte.SetModbusServers(reloaded.ModbusServers());
+    params.entry = 41;
+    ASSERT_EQ(Network(*a).RegisterModbusBlock(params), 1);
+    EXPECT_EQ(carte.GetModbusServerCount(), 1);
+    EXPECT_EQ(carte.FindModbusBlock(41)->ServerId, 0u);
+}
+
 TEST_F(FctReseauTest, DeletingACom3ClientReleasesItsRequestOnly)
 {
     CProgCarteFille& carte = netDoc.carte;

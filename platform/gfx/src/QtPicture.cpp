@@ -1,7 +1,11 @@
 #include "platform/gfx/QtPicture.h"
 
+#include <QFile>
+#include <QImageReader>
+#include <QtEndian>
 #include <QPainter>
 
+#include <cstdlib>
 #include <memory>
 
 namespace k52::platform {
@@ -15,6 +19,29 @@ public:
     int Height() const override { return image.height(); }
     const QImage image;
 };
+
+// The bitmap decoder fills rows missing at the end of a cut file instead of
+// failing: an uncompressed ".bmp" must hold all the rows its header claims.
+bool BmpRowsComplete(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(34);
+    if (header.size() < 34 || !header.startsWith("BM"))
+        return true;  // not a bitmap file: its own decoder checks it
+    const auto u32 = [&header](int at) { return qFromLittleEndian<quint32>(header.constData() + at); };
+    const auto u16 = [&header](int at) { return qFromLittleEndian<quint16>(header.constData() + at); };
+    if (u32(14) < 40)
+        return true;
+    const quint32 compression = u32(30);
+    if (compression != 0 && compression != 3)
+        return true;  // run-length coded: the decoder checks its runs
+    const qint64 width = static_cast<qint32>(u32(18));
+    const qint64 height = static_cast<qint32>(u32(22));
+    const qint64 stride = (std::abs(width) * u16(28) + 31) / 32 * 4;
+    return file.size() >= static_cast<qint64>(u32(10)) + stride * std::abs(height);
+}
 
 }  // namespace
 
@@ -31,9 +58,24 @@ const QImage* GetQtImage(const PictureHandle& picture)
     return data ? &data->image : nullptr;
 }
 
+QImage ReadPictureFile(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAllocationLimit(kPictureAllocationLimitMb);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return {};
+    if (!BmpRowsComplete(path))
+        return {};
+    QImage image;
+    if (!reader.read(&image) || image.size() != size)
+        return {};
+    return image;
+}
+
 PictureHandle LoadPictureFile(const QString& path)
 {
-    return MakeQtPicture(QImage(path));
+    return MakeQtPicture(ReadPictureFile(path));
 }
 
 PictureHandle RenderPicture(const PictureHandle& picture, int width, int height)

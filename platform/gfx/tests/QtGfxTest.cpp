@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QDataStream>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -67,6 +69,47 @@ TEST_F(QtGfxTest, PicturesLoadRenderAndSaveAsBmp)
     EXPECT_EQ(GetPictureSize({}), (SurfaceSize{0, 0}));
 }
 
+// A 24-bit ".bmp" header claiming width x height, followed by `pixelBytes` bytes.
+static QByteArray BmpHeader(qint32 width, qint32 height, int pixelBytes)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 stride = (3u * static_cast<quint32>(width) + 3u) & ~3u;
+    out.writeRawData("BM", 2);
+    out << quint32(54 + stride * static_cast<quint32>(height)) << quint32(0) << quint32(54);
+    out << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0)
+        << quint32(stride * static_cast<quint32>(height)) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    bytes.append(QByteArray(pixelBytes, '\x7f'));
+    return bytes;
+}
+
+TEST_F(QtGfxTest, DamagedAndOversizedPictureFilesGiveNoPicture)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool readable;
+    } cases[] = {
+        {"whole.bmp", BmpHeader(4, 2, 24), true},
+        {"truncated.bmp", BmpHeader(4, 2, 20), false},
+        {"too_wide.bmp", BmpHeader(70000, 1, 12), false},
+        {"huge.bmp", BmpHeader(60000, 60000, 12), false},
+        {"not_a_picture.bmp", QByteArray("hello"), false},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder.filePath(QLatin1StringView(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(!ReadPictureFile(path).isNull(), c.readable) << c.name;
+        EXPECT_EQ(!LoadPictureFile(path).IsNull(), c.readable) << c.name;
+    }
+}
+
 TEST_F(QtGfxTest, SurfaceMeasuresAndDrawsTextsLinesAndPictures)
 {
     EXPECT_EQ(QtDrawSurface::DrawnFamily(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
@@ -113,4 +156,90 @@ TEST_F(QtGfxTest, DeliveredBlockPicturesHaveTheirSizes)
     // The ticked box differs from the unticked one.
     EXPECT_NE(*GetQtImage(LoadPictureFile(folder + QStringLiteral("0736.bmp"))),
               *GetQtImage(LoadPictureFile(folder + QStringLiteral("0737.bmp"))));
+}
+
+TEST_F(QtGfxTest, ShapesPensAndBrushesAreRestoredByScope)
+{
+    QImage target(100, 100, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    {
+        QPainter painter(&target);
+        QtDrawSurface surface(painter);
+        const SurfacePen red{SurfacePen::kSolid, 1, SurfaceRgb(255, 0, 0)};
+        const SurfaceBrush blue{SurfaceBrush::kSolid, SurfaceRgb(0, 0, 255)};
+        {
+            const SurfacePenScope pen(surface, red);
+            const SurfaceBrushScope brush(surface, blue);
+            // Right and bottom exclusive: the outline ends at 19.
+            surface.DrawRectangle({10, 10, 20, 20});
+            surface.DrawEllipse({30, 10, 50, 30});
+        }
+        EXPECT_EQ(surface.SelectPen({}), SurfacePen{});  // the scopes put the defaults back
+        EXPECT_EQ(surface.SelectBrush({}), SurfaceBrush{});
+        {
+            const SurfacePenScope none(surface, SurfacePen{SurfacePen::kNull});
+            SurfaceBrush pattern{SurfaceBrush::kPattern, SurfaceRgb(0, 0, 0)};
+            pattern.pattern = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+            const SurfaceBrushScope brush(surface, pattern);
+            surface.DrawRectangle({0, 60, 8, 68});
+        }
+        const SurfacePoint line[] = {{60, 60}, {90, 60}, {90, 90}};
+        const SurfacePenScope green(surface, SurfacePen{SurfacePen::kSolid, 1, SurfaceRgb(0, 255, 0)});
+        surface.DrawPolyline(line, 3);
+        surface.FillRect({70, 0, 80, 10}, SurfaceRgb(0, 255, 0));
+    }
+    EXPECT_EQ(target.pixel(10, 15), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(19, 15), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(20, 15), qRgb(255, 255, 255));
+    EXPECT_EQ(target.pixel(15, 15), qRgb(0, 0, 255));
+    EXPECT_EQ(target.pixel(40, 20), qRgb(0, 0, 255));
+    EXPECT_EQ(target.pixel(31, 11), qRgb(255, 255, 255));  // outside the ellipse
+    // The 8 x 8 pattern: set bits take the colour, clear bits the background.
+    EXPECT_NE(target.pixel(0, 60), target.pixel(1, 60));
+    EXPECT_EQ(target.pixel(0, 60), target.pixel(1, 61));
+    EXPECT_EQ(target.pixel(90, 75), qRgb(0, 255, 0));
+    EXPECT_EQ(target.pixel(75, 5), qRgb(0, 255, 0));
+}
+
+TEST_F(QtGfxTest, TextsLaidOutByFormatAndTheRegionBeingPainted)
+{
+    QImage target(200, 100, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    {
+        QPainter painter(&target);
+        QtDrawSurface surface(painter);
+        surface.SetFontTenths({u"Arial", 80, kFontWeightNormal});
+        SurfaceRect measured{0, 0, 0, 0};
+        surface.DrawTextInRect(u"A&B", measured, kTextCalcRect | kTextSingleLine | kTextNoPrefix);
+        SurfaceRect mnemonic{0, 0, 0, 0};
+        surface.DrawTextInRect(u"A&B", mnemonic, kTextCalcRect | kTextSingleLine);
+        EXPECT_GT(measured.Width(), mnemonic.Width());  // the ampersand is drawn only with no prefix
+        EXPECT_GT(measured.Height(), 0);
+
+        // Opaque background fills behind the text; centred in its rectangle.
+        surface.SetBackgroundMode(true);
+        surface.SetBackColour(SurfaceRgb(255, 255, 0));
+        SurfaceRect box{0, 0, 200, 40};
+        surface.DrawTextInRect(u"K52", box, kTextCentre | kTextVCentre | kTextSingleLine);
+        EXPECT_FALSE(surface.IsPrinting());
+
+        // Only the region being painted is visible; the origin moves it.
+        surface.SetPaintRegion(QRegion(0, 50, 100, 50));
+        EXPECT_TRUE(surface.IsRectVisible({90, 90, 120, 120}));
+        EXPECT_FALSE(surface.IsRectVisible({120, 90, 150, 120}));
+        EXPECT_FALSE(surface.IsRectVisible({10, 10, 20, 20}));
+        EXPECT_EQ(surface.SetViewportOrigin({0, 50}), (SurfacePoint{0, 0}));
+        EXPECT_TRUE(surface.IsRectVisible({10, 10, 20, 20}));
+        EXPECT_EQ(surface.GetClipBox(), (SurfaceRect{0, 0, 100, 50}));
+        surface.DrawPictureAlpha({0, 0, 10, 10}, MakeQtPicture(Checker(10, 10)), 255);
+    }
+    int yellow = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            yellow += target.pixel(x, y) == qRgb(255, 255, 0);
+    EXPECT_GT(yellow, 0);
+    EXPECT_EQ(target.pixel(2, 20), qRgb(255, 255, 255));  // centred: the left stays clear
+    EXPECT_EQ(target.pixel(1, 50), qRgb(255, 0, 0));
+    QPainter printer;
+    EXPECT_TRUE(QtDrawSurface(printer, true).IsPrinting());
 }

@@ -27,6 +27,10 @@ public:
     int Width() const { return m_data ? m_data->Width() : 0; }
     int Height() const { return m_data ? m_data->Height() : 0; }
 
+    // How many handles share the picture: what an owner's tests check to see
+    // that it let go of its pictures.
+    long ShareCount() const { return m_data.use_count(); }
+
     // For the implementation that made the picture.
     const IPictureData* Data() const { return m_data.get(); }
     void Reset() { m_data.reset(); }

@@ -19,6 +19,29 @@ struct BasePublisherRecord {
 };
 inline constexpr uint32_t kBasePublisherRecordSize = sizeof(BasePublisherRecord);
 
+// Payloads that hold a pointer are sized by their type, never by a literal:
+// on a 64-bit build a pointer does not fit the 4 or 8 bytes that a 32-bit
+// program sent, and a receiver comparing with a literal would drop the event.
+// Senders pass and receivers compare sizeof of the same record.
+
+// A 32-bit tag and a pointer (the diagram's move event: tag 0, the delta).
+struct BaseTaggedPointerRecord {
+    uint32_t tag = 0;
+    const void* pointer = nullptr;
+};
+
+// Two pointer-sized values (the diagram's bounding-rectangle and region
+// events: two pointers, or a pointer and a mode).
+struct BaseValuePairRecord {
+    uintptr_t first = 0;
+    uintptr_t second = 0;
+};
+
+// Where a receiver writes its 32-bit answer (the diagram's query events).
+struct BaseResultPointerRecord {
+    uint32_t* result = nullptr;
+};
+
 // Depth that reaches every level of subscribers when storing them.
 inline constexpr int kAbonneAllLevels = 4094;
 

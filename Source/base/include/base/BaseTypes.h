@@ -50,11 +50,18 @@ inline constexpr uint32_t kGestHisto = 0x20000012;
 inline constexpr uint32_t kMacroDef = 0x20000017;
 inline constexpr uint32_t kGestFonction = 0x20000018;
 
+inline constexpr uint32_t kGfxObjet = 0x40000000;  // bit 30 marks every graphic
+inline constexpr uint32_t kGfxSelection = 0x40000010;
 inline constexpr uint32_t kGfxFonction = 0x40000020;
 inline constexpr uint32_t kGfxComment = 0x40000080;
 inline constexpr uint32_t kGfxNumBlock = 0x40000200;
+inline constexpr uint32_t kGfxConnexion = 0x40000100;
 inline constexpr uint32_t kGfxLien = 0x40004000;
+inline constexpr uint32_t kGfxMacroConnexion = 0x40800000;
 
 inline constexpr uint32_t kGestObjet = 0x80000000;
+inline constexpr uint32_t kGfxGestObjet = 0x80000001;
+inline constexpr uint32_t kGfxGestSelection = 0x80000002;
 inline constexpr uint32_t kListAbonne = 0x80000003;
+inline constexpr uint32_t kGfxGestVue = 0x80000004;
 }  // namespace BaseKind

@@ -7,6 +7,9 @@
 
 #include "CarteFilleRecords.h"
 
+#include <QString>
+#include <QStringView>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +17,12 @@
 class CBaseAnnuaireDestinataire;
 class CBaseBuffer;
 struct CarteFilleData;
+
+// What the image needs to know of the controller it is meant for.
+struct CarteFilleController {
+    // The remote-service (GPRS) variants send no equipment labels.
+    bool gprsVariant = false;
+};
 
 class CProgCarteFille {
 public:
@@ -39,6 +48,9 @@ public:
     // first sender becomes the e-mail sender), settings (the data-log file
     // name is not taken), and each Modbus map the image brings entries in.
     void SetFromImage(const CarteFilleData& image);
+    // Takes another image's recipients, messages, settings, sender and
+    // Modbus maps; the language and the two data-log modes stay.
+    void Copy(const CProgCarteFille& other, bool takeSender);
 
     // The language index: 1 selects the comma column separator of the
     // data-log defaults.
@@ -86,8 +98,68 @@ public:
     int RemoveModbusBlock(std::uint32_t id, bool removeServer);
     int GetModbusServerCount() const { return static_cast<int>(m_servers.size()); }
 
+    // --- Recipients (ProgCarteFilleRecipients.cpp)
+    // Count, the 40 records and the check word.
+    void SetRecipients(const RecipientZone& zone);
+    // 0 when the 40 records are byte-identical, -1 otherwise.
+    int CompareRecipients(const CProgCarteFille& other) const;
+    // Stores the directory's first 40 recipients in order; 1 when it holds
+    // an administrator.
+    int RecipientsFromDirectory(const CBaseAnnuaireDestinataire& directory);
+    // 1 when the stored recipients differ from the directory's (names
+    // compared ignoring case).
+    int CompareWithDirectory(const CBaseAnnuaireDestinataire& directory) const;
+    // 1 when the sender or a destination of any message is the index.
+    int IsRecipientUsed(std::uint8_t index) const;
+    // Moves every reference to the index by delta (8-bit); 1 when one moved.
+    int ShiftRecipientIndex(std::uint8_t index, int delta);
+    // The stored recipients' count, never more than the 40 records.
+    int GetRecipientCount() const;
+
+    // --- Messages (ProgCarteFilleRecipients.cpp)
+    // Slots, records and check word; with takeSender the first sender of
+    // the records becomes the e-mail sender.
+    void SetMessages(const MessageZone& zone, bool takeSender);
+    // Defined messages of the kind; any kind 1..6 for a kind outside them.
+    int CountMessagesOfKind(std::uint32_t kind) const;
+    // Derives the two data-log modes from the data-logging messages; 0 when
+    // those disagree.
+    int ComputeMessageModes();
+    // Brings the kinds of the data-logging records into line with the modes.
+    void UpdateMessageModes();
+    // SMS become e-mails where the controller has no GPRS; with GPRS every
+    // equipment label tag becomes blanks. 1 when a body changed.
+    int ReplaceLabelTags(const CarteFilleController* controller);
+
+    // --- Settings (ProgCarteFilleSettings.cpp); a record has the block's layout.
+    void SetSmtpSettings(const SmtpSettings& record);
+    // As SetSmtpSettings, the last four bytes being a u16 port and a u16 time-out.
+    void SetSmtpSettingsExtended(const SmtpSettings& record, std::uint16_t port, std::uint16_t timeout);
+    void GetSmtpSettings(SmtpSettings& record) const;
+    // 1 when the server, authentication, login or password differ.
+    int CompareSmtpSettings(const SmtpSettings& record) const;
+    // The same, the u16 port included.
+    int CompareSmtpSettingsPort(const SmtpSettings& record) const;
+    void SetFtpSettings(const FtpSettings& record);
+    void GetFtpSettings(FtpSettings& record) const;
+    // Account and check word do not count.
+    int CompareFtpSettings(const FtpSettings& record) const;
+    // The file name is emptied, not taken.
+    void SetDatalogSettings(const DatalogSettings& record);
+    void GetDatalogSettings(DatalogSettings& record) const;
+    // The check word does not count.
+    int CompareDatalogSettings(const DatalogSettings& record) const;
+
+    // --- Modbus maps (ProgCarteFilleSettings.cpp)
+    void ClearModbusServers();
+    void ClearModbusBlocks();
+    // An empty map changes nothing; otherwise copies under the same keys.
+    void SetModbusServers(const std::map<std::uint32_t, std::unique_ptr<ModbusServerRecord>>& servers);
+    void SetModbusBlocks(const std::map<std::uint32_t, std::unique_ptr<ModbusClientRecord>>& clients);
+
 private:
     void SerializeSmtp(CBaseBuffer& stream);
+    void ResetRecipients();
 
     RecipientZone m_recipients{};
     MessageZone m_messages{};
@@ -102,3 +174,10 @@ private:
 void InitMessageRecord(MessageRecord& record, bool datalogSlot, bool toFile);
 // Whether both requests exist and their five fields are equal.
 bool CompareModbusBlock(const ModbusClientRecord* a, const ModbusClientRecord* b);
+
+// The one writer of a server's label: the text in Windows-1252, at most 24
+// bytes, then zeros (no terminator when full). Spaces given are kept, so
+// every writer of the same text makes the same bytes.
+void SetServerLabel(ModbusServerRecord& record, QStringView text);
+// The label's text, up to its first zero byte.
+QString GetServerLabel(const ModbusServerRecord& record);

@@ -26,9 +26,7 @@ CFctLabelTable* ActiveLabelTable()
 ModbusServerRecord ServerOf(const ModbusBlockParams& params)
 {
     ModbusServerRecord server{};
-    const QString label = params.serverLabel.left(static_cast<int>(sizeof server.Label));
-    for (int i = 0; i < label.size(); ++i)
-        server.Label[i] = static_cast<std::uint8_t>(label[i].unicode() & 0xFF);
+    SetServerLabel(server, params.serverLabel);
     server.Address = static_cast<std::uint32_t>(params.serverReference);
     return server;
 }

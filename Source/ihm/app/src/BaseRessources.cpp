@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "LangTable.h"
+#include "controls/GfxPictoMaker.h"
 #include "shell/EscapedText.h"
 
 namespace {
@@ -141,4 +142,9 @@ QString LoadShellString(std::uint32_t number)
 {
     return g_ressources ? g_ressources->LoadResString(number)
                         : CBaseRessources::LoadStringFromModule(nullptr, number);
+}
+
+int CBaseRessources::DeleteBitmap(const k52::platform::PictureHandle& picture) const
+{
+    return GetPictoMaker() ? GetPictoMaker()->DeleteBitmap(picture) : 0;
 }

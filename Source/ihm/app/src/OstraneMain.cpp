@@ -8,11 +8,13 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include "app/AppRecipientDirectory.h"
 #include "app/AppStateService.h"
 #include "app/BlockLibraryRegistration.h"
 #include "app/BlockModelsService.h"
 #include "app/CatalogueService.h"
 #include "app/DevModelLibrary.h"
+#include "app/IhmCommandLineInfo.h"
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
@@ -22,8 +24,10 @@
 #include "app/QtShellServices.h"
 #include "app/QtWaitHost.h"
 #include "app/SessionFiles.h"
+#include "app/ShellFctResources.h"
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
+#include "dev/DevServices.h"
 #include "instru/elements/InstruTraceInstall.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -108,6 +112,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     files.texts = [](std::uint32_t number) { return LoadShellString(number); };
     files.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     files.random = [] { return static_cast<int>(QRandomGenerator::global()->bounded(150)); };
+    CAppRecipientDirectory phoneBook(GetAppRecipientDirectory());
+    files.directory = &phoneBook;
     CSessionFiles sessionFiles(files);
     // The wait dialog outlives the libraries, whose orders show it.
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
@@ -124,6 +130,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     // The macro library's pictures and dialogs, needed from the wizards' load on.
     CQtLibraryHost libraryHost;
     CFctLibraryHostScope libraryHostScope(libraryHost);
+    // The blocks' pictures by number and their picture files.
+    CShellFctResources blockResources(ressources);
     CQtFctHost blockHost;
     CFctHostScope blockHostScope(blockHost);
     CBlockModelsService blockModels;
@@ -143,6 +151,13 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.blockModels = &blockModels;
     neighbours.blockNames = &blockNames;
     neighbours.automationProfile = &settingsKey;
+    IhmCommandLineContext commandLineContext{&objects.commandLineTexts, &objects.clipboardDump,
+                                             &objects.executionOrderShown, SetDevCatalogueAuthoring,
+                                             GetUserDataFolder(), {},
+                                             [&frame](const QString& path) { return frame->OpenDocumentFile(path); }};
+    CIhmCommandLineInfo commandLine(commandLineContext);
+    neighbours.commandLine = &commandLine;
+    neighbours.batchRoad = frame->BatchRoad();
     app.SetNeighbours(neighbours);
 
     if (app.InitInstance() && app.HasMainWindow()) {

@@ -4,11 +4,29 @@
 #include <QPixmap>
 
 #include "app/BaseRessources.h"
+#include "controls/GfxPictoMaker.h"
 #include "platform/Path.h"
+#include "platform/gfx/QtPicture.h"
 
 namespace {
 
 constexpr std::uint32_t kAppIcon = 1060;
+// Pictures by number and by name keep their own size, centred.
+constexpr std::uint32_t kPictureFlags = PictoFlags::kNaturalSize;
+
+// The image of a picture built by `make` with a maker: the process's, else
+// one of its own for this call; the maker keeps nothing afterwards.
+template <typename Make>
+QImage BuildImage(Make make)
+{
+    CGfxPictoMaker local;
+    CGfxPictoMaker& maker = GetPictoMaker() ? *GetPictoMaker() : local;
+    const k52::platform::PictureHandle picture = make(maker);
+    const QImage* image = k52::platform::GetQtImage(picture);
+    const QImage copy = image ? *image : QImage();
+    maker.DeleteBitmap(picture);
+    return copy;
+}
 
 QString Numbered(std::uint32_t number, const char* extension)
 {
@@ -39,34 +57,51 @@ QString CRessourcePictures::FindNumbered(std::uint32_t number, std::initializer_
     return {};
 }
 
-QImage CRessourcePictures::LoadBitmapById(std::uint32_t number) const
+k52::platform::PictureHandle CRessourcePictures::MakeById(CGfxPictoMaker& maker, std::uint32_t number) const
 {
     if (m_ressources.HasImagesFolder()) {
         const int language = m_ressources.GetLanguageIndex();
         for (const QString& candidate : {m_ressources.GetImagesFolder(-1) + Numbered(number, ".bmp"),
                                          m_ressources.GetImagesFolder(language) + Numbered(number, ".bmp"),
                                          m_ressources.GetImagesFolder(language) + Numbered(number, ".png")}) {
-            QImage image(candidate);
-            if (!image.isNull())
-                return image;
+            if (auto picture = maker.MakeBitmapFromFile(candidate, {}, 0, kPictureFlags, kAlignCentre))
+                return picture;
         }
     }
-    const QString builtIn = BuiltIn("pictures", number, ".png");
-    return builtIn.isEmpty() ? QImage() : QImage(builtIn);
+    return maker.MakeBitmapFromResource(number, {}, 0, kPictureFlags, kAlignCentre);
 }
 
-QImage CRessourcePictures::LoadImageByName(const QString& fileName) const
+k52::platform::PictureHandle CRessourcePictures::MakeByName(CGfxPictoMaker& maker, const QString& fileName) const
 {
     // A block's picture name must stay inside the images folder.
     if (!m_ressources.HasImagesFolder() || !k52::platform::IsContainedName(fileName.toStdString()))
         return {};
     for (const QString& folder : {m_ressources.GetFctImagesFolder(m_ressources.GetLanguageIndex()),
                                   m_ressources.GetFctImagesFolder(-1)}) {
-        QImage image(folder + fileName);
-        if (!image.isNull())
-            return image;
+        if (auto picture = maker.MakeBitmapFromFile(folder + fileName, {}, 0, kPictureFlags, kAlignCentre))
+            return picture;
     }
     return {};
+}
+
+QImage CRessourcePictures::LoadBitmapById(std::uint32_t number) const
+{
+    return BuildImage([&](CGfxPictoMaker& maker) { return MakeById(maker, number); });
+}
+
+k52::platform::PictureHandle CRessourcePictures::LoadBitmapHandleById(std::uint32_t number) const
+{
+    return GetPictoMaker() ? MakeById(*GetPictoMaker(), number) : k52::platform::PictureHandle();
+}
+
+QImage CRessourcePictures::LoadImageByName(const QString& fileName) const
+{
+    return BuildImage([&](CGfxPictoMaker& maker) { return MakeByName(maker, fileName); });
+}
+
+k52::platform::PictureHandle CRessourcePictures::LoadImageHandleByName(const QString& fileName) const
+{
+    return GetPictoMaker() ? MakeByName(*GetPictoMaker(), fileName) : k52::platform::PictureHandle();
 }
 
 QIcon CRessourcePictures::LoadIconById(std::uint32_t number) const
@@ -102,4 +137,15 @@ QString CRessourcePictures::OpenAnimation(std::uint32_t number) const
 {
     const QString file = FindNumbered(number, {".gif"});
     return file.isEmpty() ? BuiltIn("animations", number, ".gif") : file;
+}
+
+QImage LoadBuiltInPicture(std::uint32_t number)
+{
+    const QString path = BuiltIn("pictures", number, ".png");
+    return path.isEmpty() ? QImage() : k52::platform::ReadPictureFile(path);
+}
+
+void InstallBuiltInPictures()
+{
+    SetPictoResourceSource(LoadBuiltInPicture);
 }

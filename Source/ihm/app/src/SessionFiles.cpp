@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "base/BaseFile.h"
 #include "platform/MessageBox.h"
@@ -302,10 +303,12 @@ void CSessionFiles::LoadRecipientDirectory()
             readable = !file.HasReadPastEnd();
         }
     } catch (const CBaseFileException& error) {
+        readable = false;
         QString text;
         error.GetErrorMessage(text);
         ShowFileError(text);
     } catch (const std::exception&) {
+        readable = false;
         ShowAccessError(QStringLiteral("PhoneBook.ak7"));
     }
     file.Close();
@@ -321,20 +324,36 @@ void CSessionFiles::SaveRecipientDirectory()
 {
     if (!m_config.directory)
         return;
-    CreateFolderPath(QFileInfo(m_config.directoryPath).absolutePath());
-    CBaseFile file(true);
-    if (!OpenForWriting(file, m_config.directoryPath, 1))
-        return;
+    // The whole directory is written in memory first, then replaces the old
+    // file in one step: a failure anywhere leaves the old file as it was.
+    CBaseFile memory(true, true);
+    memory.CreateFileObject(CBaseFile::kDefaultGrowth);
     try {
-        SerializeDirectoryHeader(file);
-        m_config.directory->Serialize(file);
-        CutAtPosition(file);
+        SerializeDirectoryHeader(memory);
+        m_config.directory->Serialize(memory);
     } catch (const CBaseFileException& error) {
         QString text;
         error.GetErrorMessage(text);
         ShowFileError(text);
+        return;
     } catch (const std::exception&) {
         ShowAccessError(QStringLiteral("PhoneBook.ak7"));
+        return;
     }
-    file.Close();
+    const QByteArray bytes = memory.GetMemFile() ? memory.GetMemFile()->GetBytes() : QByteArray();
+    CreateFolderPath(QFileInfo(m_config.directoryPath).absolutePath());
+    // Names, numbers and addresses: for the user's eyes only.
+    QSaveFile file(m_config.directoryPath);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        written = file.write(bytes) == bytes.size() && file.commit();
+    }
+    if (!written) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        ShowFileError(QStringLiteral("%1: %2").arg(m_config.directoryPath, reason));
+        return;
+    }
+    WriteOwnerOnly(m_config.directoryPath);
 }

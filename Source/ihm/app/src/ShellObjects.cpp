@@ -4,6 +4,9 @@
 #include <QPalette>
 
 #include "app/OstraneApp.h"
+#include "app/RessourcePictures.h"
+#include "controls/GfxPictoMaker.h"
+#include "controls/IhmColorManager.h"
 
 namespace {
 CShellObjects* g_objects = nullptr;
@@ -28,11 +31,18 @@ CShellObjects::CShellObjects(ShellEnvironment environment) : m_environment(std::
     app = std::make_unique<COstraneApp>(*this);
     ressources = std::make_unique<CBaseRessources>(m_environment.programFolder, m_environment.profileReader);
     SetBaseRessources(ressources.get());
+    colorManager = std::make_unique<CIhmColorManager>();
+    pictoMaker = std::make_unique<CGfxPictoMaker>();
+    SetPaintObjects(colorManager.get(), pictoMaker.get());
+    InstallBuiltInPictures();
     colours = ShellColours::FromApplicationPalette();
 }
 
 CShellObjects::~CShellObjects()
 {
+    ResetPaintObjects();
+    pictoMaker.reset();
+    colorManager.reset();
     SetBaseRessources(nullptr);
     ressources.reset();
     app.reset();

@@ -6,6 +6,10 @@
 #include "TestApplication.h"
 #include "app/BaseRessources.h"
 #include "app/RessourcePictures.h"
+#include "app/ShellFctResources.h"
+#include "controls/GfxPictoMaker.h"
+#include "controls/IhmColorManager.h"
+#include "platform/gfx/QtPicture.h"
 
 namespace {
 
@@ -59,6 +63,7 @@ TEST(RessourcePicturesTest, LookupOrder)
     EXPECT_TRUE(pictures.LoadImageByName(QStringLiteral("absent.png")).isNull());
     EXPECT_TRUE(pictures.LoadImageByName(QStringLiteral("../../K7Images_Lang_ALL/0357.bmp")).isNull());
 
+    InstallBuiltInPictures();
     QTemporaryDir bare;
     CBaseRessources noImages(bare.path() + u'/', {});
     noImages.SetLanguage(0);
@@ -68,6 +73,54 @@ TEST(RessourcePicturesTest, LookupOrder)
     EXPECT_EQ(none.LoadBitmapById(357).size(), QSize(600, 368)) << "the built-in picture";
     EXPECT_TRUE(none.LoadBitmapById(361).isNull());
     EXPECT_TRUE(none.OpenAnimation(12).isEmpty());
+    ResetPaintObjects();
+}
+
+// Pictures by number through the process's pictogram maker, as the bars
+// keep them, and as the blocks get them.
+TEST(RessourcePicturesTest, PicturesThroughTheMakerAndForTheBlocks)
+{
+    TestApplication();
+    CIhmColorManager colours;
+    CGfxPictoMaker maker;
+    SetPaintObjects(&colours, &maker);
+    InstallBuiltInPictures();
+    QTemporaryDir program;
+    const QString folder = program.path() + u'/';
+    const QString all = folder + QStringLiteral("K7Images/K7Images_Lang_ALL/");
+    Picture(all + QStringLiteral("0357.bmp"), Qt::red);
+    Picture(all + QStringLiteral("4146.bmp"), Qt::green);
+    QDir().mkpath(folder + QStringLiteral("K7Images/K7Images_Lang_0"));
+    QFile damaged(folder + QStringLiteral("K7Images/K7Images_Lang_0/0543.bmp"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("BM not a picture");
+    damaged.close();
+
+    CBaseRessources ressources(folder, {});
+    ressources.SetLanguage(0);
+    const CRessourcePictures pictures(ressources);
+    const auto file = pictures.LoadBitmapHandleById(357);
+    ASSERT_FALSE(file.IsNull());
+    EXPECT_EQ(QSize(file.Width(), file.Height()), QSize(4, 3)) << "the file wins, at its own size";
+    EXPECT_EQ(k52::platform::GetQtImage(file)->pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(pictures.LoadBitmapById(543).size(), LoadBuiltInPicture(543).size()) << "damaged: the built-in one";
+    EXPECT_FALSE(LoadBuiltInPicture(543).isNull());
+    EXPECT_EQ(maker.GetKeptCount(), 1u) << "the image forms keep nothing";
+    EXPECT_EQ(ressources.DeleteBitmap(file), 1);
+    EXPECT_EQ(ressources.DeleteBitmap(file), 0);
+
+    CFctPictureCache::Instance().Clear();
+    {
+        CShellFctResources blockResources(ressources);
+        EXPECT_EQ(GetFctResources(), &blockResources);
+        const auto picture = CFctPictureCache::Instance().GetTypeBitmap(kBitmapDefaultBlock, 0);
+        ASSERT_FALSE(picture.IsNull());
+        EXPECT_EQ(k52::platform::GetQtImage(picture)->pixelColor(1, 1), QColor(Qt::green));
+    }
+    EXPECT_EQ(GetFctResources(), nullptr);
+    CFctPictureCache::Instance().Clear();
+    EXPECT_EQ(maker.GetKeptCount(), 0u);
+    ResetPaintObjects();
 }
 
 TEST(RessourcePicturesTest, IconsAndAnimations)

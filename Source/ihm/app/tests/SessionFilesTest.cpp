@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "app/AppRecipientDirectory.h"
 #include "app/BaseRessources.h"
 #include "app/SessionFiles.h"
+#include "base/BaseDestinataire.h"
 #include "base/BaseFile.h"
 
 namespace {
@@ -280,6 +282,137 @@ TEST_F(SessionFilesTest, MissingOwnersLeaveTheirFilesAlone)
     files.SaveRecipientDirectory();
     EXPECT_EQ(ReadAll(config.settingsPath), QByteArray("old settings"));
     EXPECT_EQ(ReadAll(config.directoryPath), QByteArray("old book"));
+}
+
+
+// The phone book through the shell's adapter, as the program reads and
+// writes it.
+class PhoneBookFileTest : public SessionFilesTest {
+protected:
+    PhoneBookFileTest() { config.directory = &adapter; }
+
+    void AddRecipient(const QString& name, const QString& phone)
+    {
+        auto* recipient = new CBaseDestinataire;
+        recipient->SetIndex(static_cast<std::uint8_t>(book.GetCount()));
+        recipient->SetName(name);
+        recipient->SetPhone(phone);
+        recipient->SetStatus(2);
+        book.Add(recipient);
+    }
+
+    static Bytes Header()
+    {
+        Bytes header;
+        header.Text(QStringLiteral("HALVORN_K7")).U32(2).U32(0).U32(0);
+        return header;
+    }
+
+    CBaseAnnuaireDestinataire book;
+    CAppRecipientDirectory adapter{book};
+};
+
+TEST_F(PhoneBookFileTest, EmptyBookAndRoundTrip)
+{
+    CSessionFiles files(config);
+    files.SaveRecipientDirectory();
+    const QByteArray empty = ReadAll(config.directoryPath);
+    ASSERT_EQ(empty.size(), 45);
+    EXPECT_EQ(empty.mid(35, 4), Bytes().U32(0x20000013).Get());
+    EXPECT_EQ(empty.mid(43), Bytes().U16(0).Get());
+
+    AddRecipient(QStringLiteral("Élodie"), QStringLiteral("06 12 34 56 78"));
+    AddRecipient(QStringLiteral("Paul"), QString());
+    files.SaveRecipientDirectory();
+    EXPECT_EQ(QFileInfo(config.directoryPath).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), 0);
+    CBaseAnnuaireDestinataire saved;
+    book.CopyTo(saved);
+    book.DeleteAll();
+    files.LoadRecipientDirectory();
+    EXPECT_TRUE(book.IsEqual(saved));
+    EXPECT_EQ(book.GetAt(0)->GetPhone(), QStringLiteral("0612345678"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(PhoneBookFileTest, MagicInOtherCaseLoadsNothing)
+{
+    Bytes file;
+    file.Text(QStringLiteral("halvorn_k7")).U32(2).U32(0).U32(0).U32(0x20000013).U32(1).U16(1);
+    file.U16(1).U8(0).Text(QStringLiteral("Martin")).Text(QString()).Text(QString()).U8(2);
+    Write(config.directoryPath, file.Get());
+    CSessionFiles files(config);
+    files.LoadRecipientDirectory();
+    EXPECT_EQ(book.GetCount(), 0);
+}
+
+TEST_F(PhoneBookFileTest, EightBitTextsOfOlderFilesLoad)
+{
+    Bytes file = Header();
+    file.U32(0x20000013).U32(77).U16(1).U16(1).U8(3);
+    for (const char* text : {"H\xE9l\xE8ne", "0612", "h@b.fr"}) {
+        for (const char* c = text; *c; ++c)
+            file.U8(static_cast<unsigned char>(*c));
+        file.U8(0);
+    }
+    file.U8(1);
+    Write(config.directoryPath, file.Get());
+    CSessionFiles files(config);
+    files.LoadRecipientDirectory();
+    ASSERT_EQ(book.GetCount(), 1);
+    EXPECT_EQ(book.GetAt(0)->GetName(), QStringLiteral("Hélène"));
+    EXPECT_EQ(book.GetAt(0)->GetIndex(), 3);
+    EXPECT_EQ(book.GetAt(0)->GetEmail(), QStringLiteral("h@b.fr"));
+    EXPECT_EQ(book.GetAt(0)->GetStatus(), 1);
+    EXPECT_TRUE(QFileInfo::exists(config.directoryPath));
+}
+
+TEST_F(PhoneBookFileTest, AFileCutInsideARecordIsKeptAside)
+{
+    Bytes file = Header();
+    file.U32(0x20000013).U32(1).U16(3);
+    for (int i = 0; i < 3; ++i)
+        file.U16(1).U8(i).Text(QStringLiteral("Recipient %1").arg(i)).Text(QStringLiteral("0612")).Text(QString()).U8(0);
+    const QByteArray cut = file.Get().left(file.Get().size() - 12);
+    Write(config.directoryPath, cut);
+    CSessionFiles files(config);
+    files.LoadRecipientDirectory();
+    EXPECT_EQ(book.GetCount(), 2);
+    EXPECT_FALSE(QFileInfo::exists(config.directoryPath));
+    const QString backup = config.directoryPath + QStringLiteral(".bak");
+    EXPECT_EQ(ReadAll(backup), cut);
+    // At exit the recipients read are written; the damaged file stays aside.
+    files.SaveRecipientDirectory();
+    EXPECT_EQ(ReadAll(backup), cut);
+    book.DeleteAll();
+    files.LoadRecipientDirectory();
+    EXPECT_EQ(book.GetCount(), 2);
+}
+
+// Writes part of the directory, then fails.
+struct FailingDirectory : IRecipientDirectory {
+    void Serialize(CBaseFile& file) override
+    {
+        file.WriteWord(2);
+        throw CBaseFileException(CBaseFileException::kGeneric, QStringLiteral("PhoneBook.ak7"),
+                                 QStringLiteral("disk full"));
+    }
+};
+
+TEST_F(PhoneBookFileTest, AFailingWriteLeavesTheOldFileAsItWas)
+{
+    AddRecipient(QStringLiteral("Martin"), QStringLiteral("0612"));
+    CSessionFiles files(config);
+    files.SaveRecipientDirectory();
+    const QByteArray before = ReadAll(config.directoryPath);
+
+    FailingDirectory failing;
+    config.directory = &failing;
+    CSessionFiles failingFiles(config);
+    failingFiles.SaveRecipientDirectory();
+    EXPECT_EQ(ReadAll(config.directoryPath), before);
+    EXPECT_EQ(QFileInfo(config.directoryPath).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(QDir(QFileInfo(config.directoryPath).absolutePath()).entryList(QDir::Files).size(), 1);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "TestApplication.h"
 #include "app/BaseRessources.h"
 #include "app/IhmSplashWnd.h"
+#include "app/RessourcePictures.h"
+#include "controls/GfxPictoMaker.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ struct SplashFixture : ::testing::Test {
     {
         TestApplication();
         SetBaseRessources(&ressources);
+        InstallBuiltInPictures();  // as the shell's objects do
         CIhmSplashWnd::EnableSplashScreen(true);
         CIhmSplashWnd::SetPictureLoader([this](std::uint32_t number) {
             requested.push_back(number);
@@ -31,6 +34,7 @@ struct SplashFixture : ::testing::Test {
         CIhmSplashWnd::SetPictureLoader({});
         CIhmSplashWnd::EnableSplashScreen(false);
         SetBaseRessources(nullptr);
+        ResetPaintObjects();
     }
 
     QTemporaryDir program;

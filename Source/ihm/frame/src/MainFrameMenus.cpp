@@ -113,7 +113,17 @@ void CIhmMainFrame::TrackMenuCommand(QAction* action)
     if (id == 0)
         return;
     m_trackedCommand = id;
+    ShowCommandPrompt(id);
+}
+
+void CIhmMainFrame::ShowCommandPrompt(unsigned id)
+{
     statusBar()->showMessage(k52::ui::SplitCommandText(Text(id)).prompt);
+}
+
+void CIhmMainFrame::ClearCommandPrompt()
+{
+    statusBar()->clearMessage();
 }
 
 bool CIhmMainFrame::FillPopupMenuByType(QMenu& menu, int objectType, std::uint32_t filterFlags)

@@ -28,66 +28,6 @@
 #include "platform/ui/MessageEntry.h"
 
 namespace {
-class FakeServices : public IFrameServices {
-public:
-    std::vector<std::string> calls;
-    void StopRemoteFrontPanel() override { calls.push_back("front panel"); }
-    void StopRecording() override { calls.push_back("recording"); }
-    void SetEditionMode() override { calls.push_back("edition"); }
-    void OpenDocumentFile(const QString&) override { calls.push_back("open"); }
-    void ReleaseInstruOleLock() override { calls.push_back("unlock"); }
-    void RevokeInstruClassObjects() override { calls.push_back("revoke"); }
-};
-
-class FakeConnections : public IFrameConnections {
-public:
-    const void* lastKey = nullptr;
-    std::vector<const void*> closed;
-    int storage[2] = {};
-    bool canCreate = true;
-    const void* LastSessionKey() override { return lastKey; }
-    void CloseSession(const void* key) override
-    {
-        closed.push_back(key);
-        lastKey = nullptr;
-    }
-    CSessionComm* GetSession(const void* key, int idleSeconds) override
-    {
-        EXPECT_EQ(key, nullptr);
-        EXPECT_EQ(idleSeconds, 120);
-        return canCreate ? reinterpret_cast<CSessionComm*>(&storage[0]) : nullptr;
-    }
-    CDllK52DC46* BindLoader(CSessionComm*) override { return reinterpret_cast<CDllK52DC46*>(&storage[1]); }
-};
-
-struct FrameFixture : ::testing::Test {
-    FrameFixture() { FrameTestApp(); }
-    FakeBarKit bars;
-    FakeCatalogue catalogue;
-    FakeServices services;
-    FakeConnections connections;
-    MemoryLayoutStore store;
-    FakeDocument document;
-    ActiveChild child;
-    k52::platform::ScriptedMessageHost host;
-    k52::platform::MessageHostScope scope{host};
-    int exitCode = -1;
-
-    std::unique_ptr<CIhmMainFrame> MakeFrame(FrameAppFlags flags = {})
-    {
-        FrameNeighbours neighbours;
-        neighbours.bars = &bars;
-        neighbours.functionBars = &catalogue;
-        neighbours.services = &services;
-        neighbours.connections = &connections;
-        auto frame = std::make_unique<CIhmMainFrame>(neighbours, flags, &store);
-        frame->SetActiveChildSource([this] { return child; });
-        frame->SetOpenDocuments([this] { return std::vector<IFrameDocument*>{&document}; });
-        frame->SetProcessExit([this](int code) { exitCode = code; });
-        return frame;
-    }
-};
-
 bool Visible(CIhmMainFrame& frame, BarKind kind)
 {
     return frame.Bar(kind)->isVisibleTo(&frame);

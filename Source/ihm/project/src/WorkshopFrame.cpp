@@ -1,12 +1,16 @@
 #include "project/WorkshopFrame.h"
 
+#include "app/AppRecipientDirectory.h"
 #include "app/OstraneApp.h"
+#include "app/ShellObjects.h"
 #include "dll/DllGestDll.h"
 #include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
 #include "frame/IhmMainFrame.h"
+#include "gfx/GfxLoader.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkingMode.h"
+#include "shell/ProgramFolders.h"
 
 namespace {
 constexpr std::uint32_t kSaveAsTitle = 61441;
@@ -90,7 +94,7 @@ void CWorkshopServices::WriteRecentFiles()
 }
 
 CWorkshopFrameHost::CWorkshopFrameHost(MainFrameContext context)
-    : CMainFrameHost(std::move(context), WorkshopNeighbours())
+    : CMainFrameHost(std::move(context), WorkshopNeighbours()), m_recipients(GetAppRecipientDirectory())
 {
     Neighbours().services = &m_services;
     m_services.SetRecentFilesWriter([this] { Save(); });
@@ -108,6 +112,8 @@ bool CWorkshopFrameHost::Create()
     CIhmMainFrame& frame = *Frame();
     frame.SetApplicationCommands(&m_fileCommands);
     InstallWorkingModeCommands(frame);
+    // Projects store their views' graphic lists: the loader makes them.
+    RegisterGfxListCreators();
     // The program model works on the active project, and its compile checks
     // take that project's settings.
     frame.SetActiveDocumentListener([](IFrameDocument* document) {
@@ -137,6 +143,7 @@ bool CWorkshopFrameHost::Create()
     services.dialogs = &m_dialogs;
     services.loader = m_loaderIdentity.get();
     services.waits = &m_waits;
+    services.recipients = &m_recipients;
     SetDocServices(services);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
@@ -163,6 +170,8 @@ void CWorkshopFrameHost::Destroy()
         services.loader = nullptr;
     if (services.waits == &m_waits)
         services.waits = nullptr;
+    if (services.recipients == &m_recipients)
+        services.recipients = nullptr;
     SetDocServices(services);
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
@@ -189,6 +198,27 @@ void CWorkshopFrameHost::Destroy()
     m_loaderOrders.reset();
     m_loaderIdentity.reset();
     CMainFrameHost::Destroy();
+}
+
+IBatchRoad* CWorkshopFrameHost::BatchRoad()
+{
+    if (!m_batchRoad) {
+        BatchTaskContext context;
+        CShellObjects* objects = GetShellObjects();
+        context.texts = objects ? &objects->commandLineTexts : nullptr;
+        context.dataFolder = GetUserDataFolder();
+        context.host = &m_batchHost;
+        context.projects = &m_batchProjects;
+        context.controller = &m_batchController;
+        m_batchRoad = std::make_unique<CBatchRoad>(std::move(context));
+    }
+    return m_batchRoad.get();
+}
+
+void CWorkshopFrameHost::SetBatchCommSetup(IBatchCommSetup* comm)
+{
+    BatchRoad();
+    m_batchRoad->Context().comm = comm;
 }
 
 std::unique_ptr<IMainWindowFrame> MakeWorkshopFrame(const MainFrameContext& context)

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "LangModule.h"
+#include "platform/Picture.h"
 
 class CBaseRessources {
 public:
@@ -61,6 +62,10 @@ public:
     QString GetImagesFolder(int languageIndex) const;
     QString GetFctImagesFolder(int languageIndex) const;
     int GetLanguageIndex() const { return m_languageIndex; }
+
+    // Gives a picture of the lookup back to the process's pictogram maker:
+    // 1, or 0 when it keeps no such picture.
+    int DeleteBitmap(const k52::platform::PictureHandle& picture) const;
 
     // Reads a profile value through the reader of this instance.
     QString ReadProfile(const QString& file, const QString& section, const QString& key,

@@ -10,7 +10,10 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/Picture.h"
+
 class CBaseRessources;
+class CGfxPictoMaker;
 
 class CRessourcePictures {
 public:
@@ -18,10 +21,16 @@ public:
 
     // "%04lu.bmp" of the all-languages folder, then ".bmp" and ".png" of the
     // interface language's folder; else the built-in picture; null if none.
+    // Built by the pictogram maker at the picture's own size.
     QImage LoadBitmapById(std::uint32_t number) const;
+    // The same picture kept by the process's pictogram maker, for owners that
+    // keep it and give it back with CBaseRessources::DeleteBitmap; null
+    // without maker.
+    k52::platform::PictureHandle LoadBitmapHandleById(std::uint32_t number) const;
     // A block picture: the interface language's "Fct/" folder, then the
     // all-languages one; null without images folder or file.
     QImage LoadImageByName(const QString& fileName) const;
+    k52::platform::PictureHandle LoadImageHandleByName(const QString& fileName) const;
     // "%04lu.ico" of the all-languages folder, then of the language's.
     QIcon LoadIconById(std::uint32_t number) const;
     // "IconK7.ico" of the program folder, else built-in icon 1060.
@@ -33,8 +42,15 @@ public:
     QString OpenAnimation(std::uint32_t number) const;
 
 private:
+    k52::platform::PictureHandle MakeById(CGfxPictoMaker& maker, std::uint32_t number) const;
+    k52::platform::PictureHandle MakeByName(CGfxPictoMaker& maker, const QString& fileName) const;
     // The first "%04lu" file of an extension, all languages first.
     QString FindNumbered(std::uint32_t number, std::initializer_list<const char*> extensions) const;
 
     const CBaseRessources& m_ressources;
 };
+
+// The program's built-in picture of a number; null when there is none.
+QImage LoadBuiltInPicture(std::uint32_t number);
+// Makes the built-in pictures the pictogram maker's pictures by number.
+void InstallBuiltInPictures();

@@ -17,6 +17,8 @@
 #include "app/BaseRessources.h"
 #include "app/Languages.h"
 
+class CGfxPictoMaker;
+class CIhmColorManager;
 class COstraneApp;
 class IMessagePresenter;
 
@@ -72,6 +74,11 @@ public:
     // The five option texts of the command line: configuration file,
     // firmware, user program, output file, status file.
     std::array<QString, 5> commandLineTexts;
+    // Developer options of the command line: the clipboard data of each
+    // paste also written to "K5Buffer.bin" (W); execution order numbers
+    // shown on the diagram's blocks (R).
+    bool clipboardDump = false;
+    bool executionOrderShown = false;
     // Files created during the run and deleted at exit.
     QStringList temporaryFiles;
     // The user folder and the last macro import and export folders;
@@ -86,6 +93,10 @@ private:
 public:
     std::unique_ptr<COstraneApp> app;
     std::unique_ptr<CBaseRessources> ressources;  // reads "Custom.ini" when built
+    // The colour scheme and the pictogram maker of the bars, the diagram and
+    // the pictures by number, which are the built-in ones.
+    std::unique_ptr<CIhmColorManager> colorManager;
+    std::unique_ptr<CGfxPictoMaker> pictoMaker;
     // How the diagram shows a binary value; loaded at start-up.
     QString valueTextTrue;
     QString valueTextFalse;

@@ -128,6 +128,10 @@ public:
     QString HelpFolder() const;
 
     QString TooltipText(int id) const;
+    // The status bar shows the prompt of a command (the text before its
+    // line feed), or nothing.
+    void ShowCommandPrompt(unsigned id);
+    void ClearCommandPrompt();
     // The property that gives a bar's control its tooltip number.
     static constexpr const char* kToolIdProperty = "k52ToolId";
     int GetLastRunState() const { return m_lastRunState; }

@@ -11,13 +11,16 @@
 #include "doc/DocDevHost.h"
 #include "doc/DocFileSections.h"
 #include "doc/DocLoaderOrders.h"
+#include "doc/DocRecipients.h"
 #include "frame/FrameDocHost.h"
 #include "frame/MainFrameHost.h"
 #include "project/AppFileCommands.h"
+#include "project/BatchRoad.h"
 #include "project/ProjectCommandHost.h"
 #include "project/ProjectCompiler.h"
 #include "project/ProjectWaits.h"
 #include "project/ProjectDocTemplate.h"
+#include "project/WorkshopBatch.h"
 
 // What the frame and the project document ask of the application around
 // them: opening a project, saving one under a chosen name.
@@ -52,6 +55,12 @@ public:
     bool Create() override;
     void Destroy() override;
     IDocTemplate* DocTemplate() override { return &m_templates; }
+    IBatchRoad* BatchRoad() override;
+    bool OpenDocumentFile(const QString& path) override { return m_fileCommands.OpenDocumentFile(path) != nullptr; }
+    // What the batch tasks need of the connections, the password and the
+    // link set-up (the configuration task fails without one).
+    ControllerInfoServices& BatchControllerServices() { return m_batchController.Services(); }
+    void SetBatchCommSetup(IBatchCommSetup* comm);
     CAppFileCommands& FileCommands() { return m_fileCommands; }
 
 private:
@@ -70,6 +79,17 @@ private:
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
     std::unique_ptr<CDocLoaderIdentity> m_loaderIdentity;
+    // The project's recipients against the application's directory.
+    CDocRecipients m_recipients;
+    // The batch compilation and tasks, made when start-up asks for them.
+    CWorkshopBatchHost m_batchHost{*this};
+    CWorkshopBatchProjects m_batchProjects{m_fileCommands, m_templates};
+    CLoaderControllerInfo m_batchController{[] {
+                                                CIhmMainFrame* frame = GetMainFrame();
+                                                return frame ? frame->GetCurrentDllChargeur() : nullptr;
+                                            },
+                                            {}};
+    std::unique_ptr<CBatchRoad> m_batchRoad;
 };
 
 // The program's maker of its main window.

@@ -14,8 +14,16 @@ PictureHandle MakeQtPicture(const QImage& image);
 // The image of a picture made here, or null for any other picture.
 const QImage* GetQtImage(const PictureHandle& picture);
 
-// A picture file (".bmp" and the other formats QtGui reads); null when the
-// file is missing or holds no image.
+// Picture files are outside data: their size is read from the header and
+// checked before any pixel is decoded, and the decoder's allocation is capped.
+inline constexpr int kMaxPictureSide = 65535;
+inline constexpr int kPictureAllocationLimitMb = 256;
+
+// The image of a picture file (".bmp" and the other formats QtGui reads);
+// null when the file is missing, damaged, holds no image or is larger than
+// kMaxPictureSide on a side.
+QImage ReadPictureFile(const QString& path);
+// The same, as a picture.
 PictureHandle LoadPictureFile(const QString& path);
 // A new picture of width x height with the picture drawn stretched into it;
 // null for a null picture or an empty size.

@@ -1,0 +1,38 @@
+// What a graphic needs of the view that shows it. The diagram view base
+// implements it; tests use a fake view. Graphics never reach a widget.
+#pragma once
+
+#include "base/BaseTypes.h"
+#include "platform/DrawSurface.h"
+
+#include <cstdint>
+
+class CIhmGrille;
+class CIhmProjetDoc;
+class CIhmZoomMapping;
+
+class IGfxDiagramView {
+public:
+    virtual ~IGfxDiagramView() = default;
+
+    // The view's kind code (0x10000001 edit view, 0x10010000 preview ...).
+    virtual uint32_t GetViewKind() const = 0;
+    // Zoom, scroll position and the conversions between document units and
+    // the client area.
+    virtual const CIhmZoomMapping& GetZoomMapping() const = 0;
+    // Invalidates a document rectangle of the window (with erasing when
+    // asked); nothing without a live window or while drawing is disabled.
+    virtual void InvalidateDocRect(const BaseRect& rect, bool erase) = 0;
+    // The view has a window that can be invalidated.
+    virtual bool HasLiveWindow() const = 0;
+    // The view has completed its initial update.
+    virtual bool HasCompletedInitialUpdate() const = 0;
+    // Off until the initial update ends: the view then draws nothing.
+    virtual bool IsDrawEnabled() const = 0;
+    // The sheet: extent, grid and snapping; null when the view has none.
+    virtual CIhmGrille* GetGrille() = 0;
+    // The project document shown; null for a view without one.
+    virtual CIhmProjetDoc* GetProjetDoc() = 0;
+    // The font of the view's texts, sized for its zoom.
+    virtual k52::platform::SurfaceFont GetTextFont() const = 0;
+};

@@ -1,0 +1,46 @@
+// A list of selection frames: the selected graphics follow their frames, and
+// the list moves, measures, draws and stores them as a group.
+#pragma once
+
+#include "gfx/GfxGestObjet.h"
+
+#include <cstdint>
+
+class CGfxGestSelection : public CGfxGestObjet {
+public:
+    CGfxGestSelection();  // kind 0x80000002
+
+    // Kind and id, a frame count (ignored on reading), the anchor, the kind
+    // of the first follower, the permanent flag, two dropped bytes before
+    // archive 40 (reading) and the member list (writing only).
+    bool Serialize(CBaseBuffer& stream) override;
+    // The list, plus anchor, content kind and permanent flag.
+    void CopyFrom(const CBaseObjet& source) override;
+    // The user's selection first lets go of its pinned frames (they stay in
+    // the permanent list); the rest, or on the permanent list everything, is
+    // deleted.
+    void DeleteAll() override;
+    // Orphan frames of the other list (no follower left) are taken out of it
+    // and deleted; the others are added, to the permanent list only pinned.
+    void AppendList(const CBaseGestObjet& other) override;
+    // With two frames or more the first is drawn highlighted, even hidden.
+    void DrawAll(k52::platform::IDrawSurface& surface, IGfxDiagramView* view) override;
+
+    void SetAnchor(BasePoint anchor) { m_anchor = anchor; }
+    BasePoint GetAnchor() const { return m_anchor; }
+    uint32_t GetContentKind() const { return m_contentKind; }
+    bool IsPermanent() const { return m_permanent; }
+    void SetPermanent(bool permanent) { m_permanent = permanent; }
+
+    // For the clipboard and drag and drop: the list, its frames, then each
+    // direct follower with its subscriber list and subscribers. 0 on a
+    // reading stream, else 1.
+    int WriteWithFollowers(CBaseBuffer& stream);
+    // Removes and deletes every frame that has no follower left.
+    void PurgeOrphanFrames();
+
+private:
+    BasePoint m_anchor;
+    uint32_t m_contentKind = 0;
+    bool m_permanent = false;
+};

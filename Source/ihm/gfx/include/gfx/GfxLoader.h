@@ -1,0 +1,6 @@
+// Makes the object loader create the diagram's lists from their kind codes.
+#pragma once
+
+// A stored view list comes back as a plain graphic list: the view that reads
+// it takes its graphics into its own view list.
+void RegisterGfxListCreators();

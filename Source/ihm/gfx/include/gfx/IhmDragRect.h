@@ -1,0 +1,55 @@
+// The drag rectangles of one dragged selection frame: the rectangle and mask
+// kind of its main graphic and of every graphic that follows it, in the order
+// they answered. A drag draws outlines from them, and the view list keeps its
+// routing mask in step with them during a move.
+#pragma once
+
+#include "base/BaseGestObjet.h"
+#include "base/BaseTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+class CGfxObjet;
+class CIhmDragRect;
+
+class CIhmRect : public CBaseObjet {
+public:
+    CIhmRect();  // kind 0
+
+    // The first graphic gives the main rectangle and kind; the later ones
+    // are appended as sub-rectangles.
+    void AddObjectRect(const CGfxObjet* graphic);
+
+    const BaseRect& GetMainRect() const { return m_mainRect; }
+    uint32_t GetMainKind() const { return m_mainKind; }
+    int GetSubCount() const { return static_cast<int>(m_subRects.size()); }
+    // Null beyond the count.
+    const BaseRect* GetSubRect(int index) const;
+    // 0 beyond the count.
+    uint32_t GetSubKind(int index) const;
+
+    CIhmDragRect* GetOwner() const { return m_owner; }
+    void SetOwner(CIhmDragRect* owner) { m_owner = owner; }
+
+private:
+    BaseRect m_mainRect;
+    BaseRect m_drawnRect;
+    BaseRect m_loadedRect;
+    uint32_t m_mainKind = 0;
+    std::vector<BaseRect> m_subRects;
+    std::vector<BaseRect> m_drawnSubRects;
+    std::vector<uint32_t> m_subKinds;
+    bool m_firstDraw = false;
+    CIhmDragRect* m_owner = nullptr;
+};
+
+// The drag rectangle records of one drag; owns them.
+class CIhmDragRect : public CBaseGestObjet {
+public:
+    CIhmDragRect();  // kind 0, owning
+    // A new record at the end of the list.
+    CIhmRect* AddRecord();
+    // The records in order.
+    std::vector<CIhmRect*> Records() const;
+};

@@ -1,0 +1,139 @@
+#include "gfx/GfxGestSelection.h"
+
+#include "base/BaseAbonne.h"
+#include "base/BaseBuffer.h"
+#include "gfx/GfxObjet.h"
+
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kFirstArchiveWithoutPadding = 40;
+
+bool IsOrphan(CBaseObjet* frame)
+{
+    return GetFirstAbonne(frame) == nullptr;
+}
+
+bool IsPinnedFrame(CBaseObjet* frame)
+{
+    const CGfxObjet* graphic = AsGfx(frame);
+    return graphic && graphic->IsPinned();
+}
+
+}  // namespace
+
+CGfxGestSelection::CGfxGestSelection() : CGfxGestObjet(BaseKind::kGfxGestSelection) {}
+
+bool CGfxGestSelection::Serialize(CBaseBuffer& stream)
+{
+    CBaseObjet::Serialize(stream);
+    if (stream.IsStoring()) {
+        stream.WriteWord(static_cast<uint16_t>(GetCount()));
+        stream.WriteDword(static_cast<uint32_t>(m_anchor.x));
+        stream.WriteDword(static_cast<uint32_t>(m_anchor.y));
+        m_contentKind = GetFirstFollowerKind();
+        stream.WriteDword(m_contentKind);
+        stream.WriteByte(m_permanent ? 1 : 0);
+        CBaseSerialiseList members(*this, GetId());
+        members.Serialize(stream);
+        return true;
+    }
+    const bool padded = stream.GetFormatVersion() < kFirstArchiveWithoutPadding;
+    stream.RequireBytes(2 + 3 * 4 + 1 + (padded ? 2 : 0));
+    uint16_t count = 0;
+    stream.ReadWord(count);  // the frames come back through the member-list record
+    stream.ReadDword(m_anchor.x);
+    stream.ReadDword(m_anchor.y);
+    stream.ReadDword(m_contentKind);
+    uint8_t permanent = 0;
+    stream.ReadByte(permanent);
+    m_permanent = permanent != 0;
+    if (padded)
+        stream.Skip(2);
+    return true;
+}
+
+void CGfxGestSelection::CopyFrom(const CBaseObjet& source)
+{
+    CGfxGestObjet::CopyFrom(source);
+    if (const auto* other = dynamic_cast<const CGfxGestSelection*>(&source)) {
+        m_anchor = other->m_anchor;
+        m_contentKind = other->m_contentKind;
+        m_permanent = other->m_permanent;
+    }
+}
+
+void CGfxGestSelection::DeleteAll()
+{
+    if (!m_permanent) {
+        const std::vector<CBaseObjet*> frames(Elements().begin(), Elements().end());
+        for (CBaseObjet* frame : frames)
+            if (IsPinnedFrame(frame))
+                Unlink(frame);
+    }
+    CGfxGestObjet::DeleteAll();
+}
+
+void CGfxGestSelection::AppendList(const CBaseGestObjet& other)
+{
+    // Taking an orphan out of the other list changes that list: the source is
+    // a list of frames that the caller hands over.
+    auto& source = const_cast<CBaseGestObjet&>(other);
+    const std::vector<CBaseObjet*> frames(other.Elements().begin(), other.Elements().end());
+    for (CBaseObjet* frame : frames) {
+        if (IsOrphan(frame)) {
+            source.CBaseGestObjet::Remove(frame);
+            delete frame;
+        } else if (!m_permanent || IsPinnedFrame(frame)) {
+            Add(frame);
+        }
+    }
+}
+
+void CGfxGestSelection::PurgeOrphanFrames()
+{
+    const std::vector<CBaseObjet*> frames(Elements().begin(), Elements().end());
+    for (CBaseObjet* frame : frames) {
+        if (IsOrphan(frame)) {
+            Remove(frame);
+            delete frame;
+        }
+    }
+}
+
+void CGfxGestSelection::DrawAll(k52::platform::IDrawSurface& surface, IGfxDiagramView* view)
+{
+    if (!view)
+        return;
+    const std::vector<CBaseObjet*> frames(Elements().begin(), Elements().end());
+    const bool highlightFirst = frames.size() >= 2;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        CGfxObjet* frame = AsGfx(frames[i]);
+        if (!frame)
+            continue;
+        if (i == 0 && highlightFirst) {
+            frame->SetHighlighted(true);
+            frame->Draw(surface, view);
+            frame->SetHighlighted(false);
+        } else if (frame->IsVisible()) {
+            frame->Draw(surface, view);
+        }
+    }
+}
+
+int CGfxGestSelection::WriteWithFollowers(CBaseBuffer& stream)
+{
+    if (!stream.IsStoring())
+        return 0;
+    Serialize(stream);
+    SerializeElements(stream, 0);
+    CBaseGestObjet followers;
+    CollectSubscribers(followers, 1, 0);
+    for (CBaseObjet* follower : followers.Elements()) {
+        follower->Serialize(stream);
+        SerializeListAbonne(stream, follower, 1);
+        SerializeAbonnes(stream, follower, 1);
+    }
+    return 1;
+}
