@@ -1,6 +1,7 @@
 #include "app/OstraneMain.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
 #include "dev/DevServices.h"
+#include "instru/elements/InstruTraceInstall.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SystemLanguage.h"
@@ -118,6 +120,9 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
     CDllWaitHostScope waitHostScope(waitHost);
     CLibraryHolderService libraries;
+    // The command trace, reached by the bridges and the blocks; it goes
+    // before the holder whose bridges it names.
+    auto commandTrace = std::make_unique<CInstruTraceInstall>([] { return GetUserDataFolder(); });
     CCatalogueService catalogue;
     // The catalogue registers its descriptions with the model library.
     CDevModelLibrary modelLibrary;
@@ -162,6 +167,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
         QTimer::singleShot(0, QApplication::instance(), [&app] { app.ReportMissingServices(); });
         QApplication::exec();
     }
+    commandTrace.reset();
     const int exitCode = app.ExitInstance();
     SetBaseAppState(nullptr);
     frame.reset();
