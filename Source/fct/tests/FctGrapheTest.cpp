@@ -6,11 +6,14 @@
 #include "base/BaseBuffer.h"
 #include "base/BaseDocument.h"
 #include "base/BaseLoader.h"
+#include "fct/FctBlocksOf.h"
 
 #include <array>
 #include <cstdlib>
 #include <map>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -677,6 +680,104 @@ TEST_F(FctGrapheTest, AProgramWithMacrosRoundTripsThroughAFile)
         CFctBase* b = list->CFctGestFonction::FindFonction(1, 0x00FF);
         ASSERT_TRUE(a && b);
         EXPECT_EQ(b->GetInputCell(0)->SourceS, a->GetOutputRecord(0));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every block of the graph, of its macros and of its definitions, with the
+// source of each input, found by pointer among all blocks (no list search).
+struct BlockPicture {
+    std::uint16_t number;
+    std::uint16_t type;
+    std::vector<std::tuple<int, std::uint16_t, int, int>> inputs; // input, source number, group, pin
+    bool operator==(const BlockPicture&) const = default;
+};
+
+std::vector<BlockPicture> Picture(CFctGraphe& graph)
+{
+    std::vector<std::pair<const char*, CFctGestFonction*>> lists{{"graph", &graph}};
+    for (CFctMacro* macro : graph.Macros())
+        lists.emplace_back("macro", &macro->GetInnerList());
+    for (CFctMacroDef* definition : graph.MacroDefs())
+        lists.emplace_back("definition", definition);
+    std::map<const void*, std::tuple<std::uint16_t, int, int>> sources;
+    for (const auto& [name, list] : lists) {
+        for (CFctBase* block : BlocksOf(*list)) {
+            for (int i = 0; i < kInstanceMaxOutputs; ++i) {
+                if (const S_CNX* record = block->GetOutputRecord(i))
+                    sources.emplace(record, std::tuple{block->GetNumber(), int(kPinGroupOutput), i});
+            }
+            for (int i = 0; i < kInstanceMaxPs; ++i) {
+                if (const PS_CNX* record = block->GetPsRecord(i))
+                    sources.emplace(record, std::tuple{block->GetNumber(), int(kPinGroupPs), i});
+            }
+        }
+    }
+    std::vector<BlockPicture> picture;
+    for (const auto& [name, list] : lists) {
+        for (CFctBase* block : BlocksOf(*list)) {
+            BlockPicture entry{block->GetNumber(), block->GetType(), {}};
+            for (int i = 0; i < kInstanceMaxInputs; ++i) {
+                const E_CNX* cell = block->GetInputCell(i);
+                const void* source = cell ? (cell->SourceS ? static_cast<const void*>(cell->SourceS)
+                                                           : static_cast<const void*>(cell->SourcePs))
+                                          : nullptr;
+                if (!source)
+                    continue;
+                const auto found = sources.find(source);
+                EXPECT_NE(found, sources.end()) << name << " block " << block->GetNumber() << " input " << i;
+                if (found != sources.end())
+                    entry.inputs.emplace_back(i, std::get<0>(found->second), std::get<1>(found->second),
+                                              std::get<2>(found->second));
+            }
+            picture.push_back(std::move(entry));
+        }
+    }
+    return picture;
+}
+
+// Programs of 1, 3 and 5 macros of 248 blocks, chained through the graph
+// with a block between them, read back to the same blocks and links.
+TEST_F(FctGrapheTest, LargeMacrosRoundTripThroughAFile)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    for (const int macros : {1, 3, 5}) {
+        SCOPED_TRACE(macros);
+        delete graph;
+        graph = new CFctGraphe;
+        graph->SetDocument(&document);
+        document.blockList = graph;
+        std::vector<CFctMacro*> made;
+        for (int m = 1; m <= macros; ++m)
+            made.push_back(AddMacro(MakeChainedDefinition(static_cast<std::uint16_t>(m), 248),
+                                    static_cast<std::uint8_t>(m)));
+        for (std::size_t m = 1; m < made.size(); ++m) {
+            CFctBase* between = NewBlock(30, static_cast<std::uint16_t>(m));
+            graph->InsertFonction(between, false, 0);
+            Connect(made[m - 1], 0, between, 0);
+            Connect(between, 0, made[m], 0);
+        }
+        ASSERT_EQ(graph->InitProgramTable(&document), 1);
+        const std::vector<BlockPicture> before = Picture(*graph);
+        const QByteArray bytes = StoreGraph(*graph);
+
+        CFctGraphe loaded;
+        loaded.SetDocument(&document);
+        ASSERT_EQ(loaded.CreateProgramTable(), 1);
+        GraphDocument target(&loaded);
+        document.blockList = &loaded;
+        ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
+            LoadObjects(s, 0, &target);
+            PostLoadObjects(s);
+        });
+        document.blockList = graph;
+        EXPECT_EQ(loaded.TotalBlockCount(), graph->TotalBlockCount());
+        const std::vector<BlockPicture> after = Picture(loaded);
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_TRUE(after == before);
     }
 }
 

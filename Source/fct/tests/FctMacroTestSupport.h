@@ -101,6 +101,27 @@ protected:
         return definition;
     }
 
+    // `blocks` XOR blocks (a list holds at most 255), each fed by the one or
+    // two before it; input 0.0 and output of the last block are the pins.
+    CFctMacroDef* MakeChainedDefinition(std::uint16_t number, int blocks)
+    {
+        auto* definition = new CFctMacroDef(number);
+        definition->SetDocument(&document);
+        definition->SetIdentifier(QStringLiteral("BIG"));
+        std::vector<CFctBase*> made;
+        for (int b = 0; b < blocks; ++b) {
+            made.push_back(NewBlock(31, static_cast<std::uint16_t>(b)));
+            definition->AddFonction(made.back());
+            if (b >= 1)
+                Connect(made[static_cast<std::size_t>(b - 1)], 0, made.back(), 0);
+            if (b >= 2)
+                Connect(made[static_cast<std::size_t>(b - 2)], 0, made.back(), 1);
+        }
+        definition->AddPin(Pin(kPinGroupInput, 0, 0));
+        definition->AddPin(Pin(kPinGroupOutput, static_cast<std::uint16_t>(blocks - 1), 0));
+        return definition;
+    }
+
     // A definition in the graph with one macro of the given number.
     CFctMacro* AddMacro(CFctMacroDef* definition, std::uint8_t number)
     {
