@@ -385,10 +385,13 @@ void CFctMacro::BuildInnerLinks()
     const auto underMacro = [high](std::uint16_t number) {
         return static_cast<std::uint16_t>(high | (number & kNumberMaskBlock));
     };
+    // The holders take freshly made links only: no search for one already there.
     CBaseGestObjet innerHolder;
     innerHolder.SetOwnsChildren(true);
+    innerHolder.SetAllowDuplicates(true);
     CBaseGestObjet definitionHolder;
     definitionHolder.SetOwnsChildren(true);
+    definitionHolder.SetAllowDuplicates(true);
     const std::vector<CFctLien*> inner = ListLinks(m_inner, innerHolder);
     const std::vector<CFctLien*> wanted = ListLinks(*m_definition, definitionHolder);
 
@@ -406,6 +409,7 @@ void CFctMacro::BuildInnerLinks()
         wantedKeys.insert(normalised(*link));
 
     CBaseGestObjet drop;
+    drop.SetAllowDuplicates(true);
     for (CFctLien* link : inner) {
         if (!wantedKeys.count(normalised(*link)))
             drop.Add(link);
@@ -414,6 +418,7 @@ void CFctMacro::BuildInnerLinks()
     drop.RemoveAll();
 
     CBaseGestObjet add;
+    add.SetAllowDuplicates(true);
     for (CFctLien* link : wanted) {
         if (innerKeys.count(normalised(*link)))
             continue;

@@ -587,6 +587,7 @@ std::multiset<LinkShape> LinkShapes(CFctGestFonction& list)
     std::multiset<LinkShape> shapes;
     CBaseGestObjet links;
     links.SetOwnsChildren(true);
+    links.SetAllowDuplicates(true); // freshly made links only
     const CFctPreparedInputLookup prepared(list);
     for (CFctBase* block : BlocksOf(list))
         block->BuildLinks(links, &list, nullptr, false);

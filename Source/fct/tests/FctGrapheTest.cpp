@@ -609,21 +609,6 @@ TEST_F(FctGrapheTest, RenumberingDefinitionsFollowsPinsAndMacros)
 
 namespace {
 
-class GraphDocument : public IBaseDocument {
-public:
-    explicit GraphDocument(CBaseObjet* graph) : m_graph(graph) {}
-    CBaseObjet* GetGraphe() override { return m_graph; }
-    CBaseObjet* GetWindowObjectPart(uint32_t) override { return nullptr; }
-    CBaseObjet* CreateMacroView() override { return nullptr; }
-    void InitialUpdateMacroView(CBaseObjet*) override {}
-    CBaseObjet* FindMacroDef(uint16_t) override { return nullptr; }
-    uint16_t AllocateMacroKey(const std::vector<uint16_t>&) override { return kNoMacroKey; }
-    CBaseObjet* FindBlockByNumber(uint16_t) override { return nullptr; }
-
-private:
-    CBaseObjet* m_graph;
-};
-
 TEST_F(FctGrapheTest, AProgramWithMacrosRoundTripsThroughAFile)
 {
     CFctGestFonction::RegisterLoaderCreators();

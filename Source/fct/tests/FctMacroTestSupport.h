@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FctTestSupport.h"
+#include "base/BaseDocument.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacro.h"
@@ -11,6 +12,22 @@
 
 #include <string>
 #include <vector>
+
+// The document of a graph being read: the loader hands it the graph.
+class GraphDocument : public IBaseDocument {
+public:
+    explicit GraphDocument(CBaseObjet* graph) : m_graph(graph) {}
+    CBaseObjet* GetGraphe() override { return m_graph; }
+    CBaseObjet* GetWindowObjectPart(uint32_t) override { return nullptr; }
+    CBaseObjet* CreateMacroView() override { return nullptr; }
+    void InitialUpdateMacroView(CBaseObjet*) override {}
+    CBaseObjet* FindMacroDef(uint16_t) override { return nullptr; }
+    uint16_t AllocateMacroKey(const std::vector<uint16_t>&) override { return kNoMacroKey; }
+    CBaseObjet* FindBlockByNumber(uint16_t) override { return nullptr; }
+
+private:
+    CBaseObjet* m_graph;
+};
 
 // Also registers macro models, or refuses to; records the commands
 // ("remove FB01", "add FB01").
