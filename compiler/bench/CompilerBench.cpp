@@ -80,6 +80,24 @@ void BM_StandardOrderChained(benchmark::State& state)
 BENCHMARK(BM_StandardOrderChained)->Arg(144)->Arg(504)->Arg(compiler_test::kLargestProgramBlocks)->Arg(2048)
     ->Unit(benchmark::kMillisecond);
 
+// The same with a latch on the last block: a cycle, so the walks run, each
+// block's walk not repeated for a number it already carried up.
+void BM_StandardOrderChainedWithLatch(benchmark::State& state)
+{
+    ProgramBuilder program(nullptr);
+    const int blocks = static_cast<int>(state.range(0));
+    compiler_test::BuildChainedProgram(program, blocks);
+    program.Link(blocks - 1, 0, blocks - 1, 3);
+    compiler::CompilationState compilation;
+    compiler::RunLinkPass(program.table(), compilation);
+    for (auto _ : state) {
+        compiler::WalkControl control(25000, nullptr, nullptr);
+        benchmark::DoNotOptimize(compiler::RunStandardOrder(compilation, control));
+    }
+}
+BENCHMARK(BM_StandardOrderChainedWithLatch)->Arg(144)->Arg(compiler_test::kLargestProgramBlocks)
+    ->Unit(benchmark::kMillisecond);
+
 std::string ProgramFile(const char* name)
 {
     const char* folder = std::getenv("K52_PROGRAM_DIR");

@@ -11,8 +11,10 @@
 // any block down to it, and the loops the walks would count are the paths that
 // reach an initial step through one of its token sources, counted from the
 // number of paths into each block. Programs whose followed links hold a cycle
-// still take the walks on every path, which keep an explicit stack, so a chain
-// of 2048 blocks needs no deep recursion.
+// take the walks, which keep an explicit stack (a chain of 2048 blocks needs no
+// deep recursion); a walk entering a block from which no cycle is reached
+// going up only raises numbers, so it is not repeated for a number no higher
+// than the one it already carried up from there.
 #include "K52Entries.h"
 #include "Passes.h"
 
@@ -26,65 +28,6 @@ namespace {
 struct Frame {
     int block;
     int nextInput;
-};
-
-class StandardWalk {
-public:
-    StandardWalk(const ProgramIndex& index, WalkControl& control) : index_(index), control_(control)
-    {
-        stack_.reserve(static_cast<std::size_t>(index.blockCount()) + 1);
-    }
-
-    int From(int root)
-    {
-        stack_.clear();
-        if (control_.StopRequested())
-            return kDc42Stopped;
-        Enter(root);
-        while (!stack_.empty()) {
-            const Frame frame = stack_.back();
-            BlockInstance& block = index_.block(frame.block);
-            if (frame.nextInput >= InputCount(block)) {
-                block.Comp_traite = 0;
-                stack_.pop_back();
-                continue;
-            }
-            ++stack_.back().nextInput;
-            const int input = frame.nextInput;
-            const E_CNX* cell = block.E_FCT[input].Cnx;
-            const void* source = cell ? SourceOf(*cell) : nullptr;
-            if (!source)
-                continue;
-            const int sourceIndex = index_.OwnerOfSource(source);
-            if (sourceIndex < 0)
-                return kDc42LinkNotFound;
-            BlockInstance& sourceBlock = index_.block(sourceIndex);
-            if (sourceBlock.Comp_traite) {
-                if (control_.CountLoop())
-                    return kDc42Stopped;
-                continue;
-            }
-            // The token inputs of an initial step close the chain: not followed.
-            if (IsInitialStep(block) && block.E_FCT[input].Type == kKindToken)
-                continue;
-            sourceBlock.Rang_gene = std::max(sourceBlock.Rang_gene, block.Rang_gene + 1);
-            if (control_.StopRequested())
-                return kDc42Stopped;
-            Enter(sourceIndex);
-        }
-        return kDc42Ok;
-    }
-
-private:
-    void Enter(int block)
-    {
-        index_.block(block).Comp_traite = 1;
-        stack_.push_back(Frame{block, 0});
-    }
-
-    const ProgramIndex& index_;
-    WalkControl& control_;
-    std::vector<Frame> stack_;
 };
 
 void ResetRanks(const ProgramIndex& index)
@@ -184,6 +127,156 @@ private:
     std::vector<WalkLink> links_;
 };
 
+class StandardWalk {
+public:
+    // `settled`: the blocks whose walks are not repeated for a number they
+    // already carried (see BlocksReachingNoCycle), or null for none.
+    StandardWalk(const ProgramIndex& index, WalkControl& control, const std::vector<bool>* settled)
+        : index_(index), control_(control), settled_(settled)
+    {
+        stack_.reserve(static_cast<std::size_t>(index.blockCount()) + 1);
+        if (settled_)
+            carried_.assign(static_cast<std::size_t>(index.blockCount()), 0);
+    }
+
+    int From(int root)
+    {
+        stack_.clear();
+        if (control_.StopRequested())
+            return kDc42Stopped;
+        if (AlreadyCarried(root))
+            return kDc42Ok;
+        Enter(root);
+        while (!stack_.empty()) {
+            const Frame frame = stack_.back();
+            BlockInstance& block = index_.block(frame.block);
+            if (frame.nextInput >= InputCount(block)) {
+                block.Comp_traite = 0;
+                stack_.pop_back();
+                continue;
+            }
+            ++stack_.back().nextInput;
+            const int input = frame.nextInput;
+            const E_CNX* cell = block.E_FCT[input].Cnx;
+            const void* source = cell ? SourceOf(*cell) : nullptr;
+            if (!source)
+                continue;
+            const int sourceIndex = index_.OwnerOfSource(source);
+            if (sourceIndex < 0)
+                return kDc42LinkNotFound;
+            BlockInstance& sourceBlock = index_.block(sourceIndex);
+            if (sourceBlock.Comp_traite) {
+                if (control_.CountLoop())
+                    return kDc42Stopped;
+                continue;
+            }
+            // The token inputs of an initial step close the chain: not followed.
+            if (IsInitialStep(block) && block.E_FCT[input].Type == kKindToken)
+                continue;
+            sourceBlock.Rang_gene = std::max(sourceBlock.Rang_gene, block.Rang_gene + 1);
+            if (control_.StopRequested())
+                return kDc42Stopped;
+            if (AlreadyCarried(sourceIndex))
+                continue;
+            Enter(sourceIndex);
+        }
+        return kDc42Ok;
+    }
+
+private:
+    // Whether a walk from a settled block would repeat one that already
+    // carried at least its number up; otherwise notes the number it carries.
+    bool AlreadyCarried(int block)
+    {
+        if (!settled_ || !(*settled_)[static_cast<std::size_t>(block)])
+            return false;
+        int& carried = carried_[static_cast<std::size_t>(block)];
+        const int rank = index_.block(block).Rang_gene;
+        if (rank <= carried)
+            return true;
+        carried = rank;
+        return false;
+    }
+
+    void Enter(int block)
+    {
+        index_.block(block).Comp_traite = 1;
+        stack_.push_back(Frame{block, 0});
+    }
+
+    const ProgramIndex& index_;
+    WalkControl& control_;
+    const std::vector<bool>* settled_;
+    std::vector<int> carried_; // the highest number a walk carried up from each settled block
+    std::vector<Frame> stack_;
+};
+
+
+// The blocks from which no cycle of links (followed or not) is reached going
+// up. A walk entering one never meets a block on its path there: it counts no
+// loop and only raises numbers, each to at least the entry number plus its
+// distance, so a second walk from it with no higher number changes nothing.
+// Strongly connected components (Tarjan, with an explicit stack): a component
+// is settled when it is one block without a link to itself whose sources are
+// all settled, which the components found before it tell.
+std::vector<bool> BlocksReachingNoCycle(const WalkGraph& graph)
+{
+    const auto count = static_cast<std::size_t>(graph.blockCount());
+    std::vector<int> found(count, -1), low(count, 0);
+    std::vector<bool> open(count, false), settled(count, false);
+    std::vector<int> component;
+    struct Visit {
+        int block;
+        std::size_t nextLink;
+    };
+    std::vector<Visit> visits;
+    int counter = 0;
+    const auto discover = [&](int block) {
+        const auto b = static_cast<std::size_t>(block);
+        found[b] = low[b] = counter++;
+        component.push_back(block);
+        open[b] = true;
+        visits.push_back(Visit{block, 0});
+    };
+    for (int root = 0; root < graph.blockCount(); ++root) {
+        if (found[static_cast<std::size_t>(root)] >= 0)
+            continue;
+        discover(root);
+        while (!visits.empty()) {
+            const int block = visits.back().block;
+            const auto b = static_cast<std::size_t>(block);
+            const std::span<const WalkLink> links = graph.LinksOf(block);
+            if (visits.back().nextLink < links.size()) {
+                const int source = links[visits.back().nextLink++].source;
+                const auto s = static_cast<std::size_t>(source);
+                if (found[s] < 0)
+                    discover(source);
+                else if (open[s])
+                    low[b] = std::min(low[b], found[s]);
+                continue;
+            }
+            visits.pop_back();
+            if (!visits.empty()) {
+                const auto caller = static_cast<std::size_t>(visits.back().block);
+                low[caller] = std::min(low[caller], low[b]);
+            }
+            if (low[b] != found[b])
+                continue;
+            bool alone = component.back() == block;
+            for (const WalkLink& link : links)
+                alone = alone && link.source != block && settled[static_cast<std::size_t>(link.source)];
+            int member;
+            do {
+                member = component.back();
+                component.pop_back();
+                open[static_cast<std::size_t>(member)] = false;
+                settled[static_cast<std::size_t>(member)] = alone;
+            } while (member != block);
+        }
+    }
+    return settled;
+}
+
 // The loops the walks on every path would count over an acyclic graph of
 // followed links: at an initial step u reached on a path, each token input
 // whose source s is on that path. Such paths run from a root down to s, then
@@ -232,15 +325,11 @@ std::uint64_t CountLoopEncounters(const ProgramIndex& index, const WalkGraph& gr
     return loops;
 }
 
-} // namespace
-
-int RunStandardOrderOnEveryPath(CompilationState& state, WalkControl& control)
+// Every block's walk, then every terminal block's and sink's.
+int RunWalks(const ProgramIndex& index, WalkControl& control, const std::vector<bool>* settled)
 {
-    const ProgramIndex& index = state.index;
-    if (index.blockCount() == 0)
-        return kEmptyProgram;
     ResetRanks(index);
-    StandardWalk walk(index, control);
+    StandardWalk walk(index, control, settled);
     for (int b = 0; b < index.blockCount(); ++b) {
         if (const int result = walk.From(b))
             return result;
@@ -254,6 +343,15 @@ int RunStandardOrderOnEveryPath(CompilationState& state, WalkControl& control)
     return kDc42Ok;
 }
 
+} // namespace
+
+int RunStandardOrderOnEveryPath(CompilationState& state, WalkControl& control)
+{
+    if (state.index.blockCount() == 0)
+        return kEmptyProgram;
+    return RunWalks(state.index, control, nullptr);
+}
+
 int RunStandardOrder(CompilationState& state, WalkControl& control)
 {
     const ProgramIndex& index = state.index;
@@ -265,8 +363,10 @@ int RunStandardOrder(CompilationState& state, WalkControl& control)
     if (const int result = graph.Build(index))
         return result;
     const std::vector<int> order = graph.TopologicalOrder();
-    if (order.size() != static_cast<std::size_t>(index.blockCount()))
-        return RunStandardOrderOnEveryPath(state, control);
+    if (order.size() != static_cast<std::size_t>(index.blockCount())) {
+        const std::vector<bool> settled = BlocksReachingNoCycle(graph);
+        return RunWalks(index, control, &settled);
+    }
 
     ResetRanks(index);
     if (control.CountLoops(CountLoopEncounters(index, graph, order)))

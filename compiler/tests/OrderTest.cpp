@@ -212,6 +212,44 @@ protected:
     static inline int callbacks_ = 0;
 };
 
+// Twelve stacked diamonds, the bottom block of level `latched` feeding itself.
+void LatchedDiamonds(ProgramBuilder& p, int latched)
+{
+    int top = p.AddPlain();
+    for (int level = 0; level < 12; ++level) {
+        const int left = p.AddPlain();
+        const int right = p.AddPlain();
+        const int bottom = p.AddPlain();
+        p.Link(top, 0, left, 0);
+        p.Link(top, 0, right, 1);
+        p.Link(left, 0, bottom, 2);
+        p.Link(right, 0, bottom, 3);
+        if (level == latched)
+            p.Link(bottom, 0, bottom, 0);
+        top = bottom;
+    }
+}
+
+// A chain of four blocks feeding branches of the given lengths, made one
+// after the other, each ending in a block that feeds itself.
+void LatchedBranches(ProgramBuilder& p, std::initializer_list<int> lengths)
+{
+    for (int b = 0; b < 4; ++b) {
+        p.AddPlain();
+        if (b > 0)
+            p.Link(b - 1, 0, b, 0);
+    }
+    for (const int length : lengths) {
+        int previous = 3;
+        for (int b = 0; b < length; ++b) {
+            const int block = p.AddPlain();
+            p.Link(previous, 0, block, 0);
+            previous = block;
+        }
+        p.Link(previous, 0, previous, 1);
+    }
+}
+
 TEST_F(StandardOrderOracle, TableOfPrograms)
 {
     const std::vector<std::pair<const char*, std::function<void(ProgramBuilder&)>>> programs = {
@@ -256,6 +294,25 @@ TEST_F(StandardOrderOracle, TableOfPrograms)
         {"unlinked blocks", [](ProgramBuilder& p) {
              for (int b = 0; b < 3; ++b)
                  p.AddPlain();
+         }},
+        {"stacked diamonds with a latch at the bottom", [](ProgramBuilder& p) { LatchedDiamonds(p, 11); }},
+        {"stacked diamonds with a latch in the middle", [](ProgramBuilder& p) { LatchedDiamonds(p, 5); }},
+        {"stacked diamonds with a latch at the top", [](ProgramBuilder& p) { LatchedDiamonds(p, 0); }},
+        {"a shared chain under latched branches of 2 and 3 blocks", [](ProgramBuilder& p) { LatchedBranches(p, {2, 3}); }},
+        {"a shared chain under latched branches of 5, 1 and 6 blocks",
+         [](ProgramBuilder& p) { LatchedBranches(p, {5, 1, 6}); }},
+        {"a loop of two fed by and feeding chains",
+         [](ProgramBuilder& p) {
+             for (int b = 0; b < 9; ++b)
+                 p.AddPlain();
+             for (int b = 1; b < 4; ++b)
+                 p.Link(b - 1, 0, b, 0);
+             p.Link(3, 0, 4, 0);
+             p.Link(4, 0, 5, 0);
+             p.Link(5, 0, 4, 1);
+             for (int b = 6; b < 9; ++b)
+                 p.Link(b - 1, 0, b, 0);
+             p.Link(2, 0, 8, 1);
          }},
         {"data loop",
          [](ProgramBuilder& p) {
@@ -343,6 +400,11 @@ TEST_F(CompilerOrderTest, LargestChainedProgramInStandardOrder)
     EXPECT_EQ(callbacks, 0) << "no loop, no slow-compilation question";
     EXPECT_EQ(program().block(kLargestProgramBlocks - 1).Rang_gene, 1);
     EXPECT_GT(program().block(0).Rang_gene, program().block(8).Rang_gene);
+
+    // A latch on the last block: the loop is walked, the rest is not walked twice.
+    program().Link(kLargestProgramBlocks - 1, 0, kLargestProgramBlocks - 1, 3);
+    EXPECT_EQ(Run(kDc42Compile, 25000, [] { ++*counter; }), kDc42Ok);
+    EXPECT_EQ(callbacks, 0) << "two walks meet the latch";
 }
 
 } // namespace
