@@ -8,6 +8,8 @@
 #include "base/BaseLoader.h"
 #include "fct/FctBlocksOf.h"
 
+#include <QFile>
+
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -764,6 +766,40 @@ TEST_F(FctGrapheTest, LargeMacrosRoundTripThroughAFile)
         ASSERT_EQ(after.size(), before.size());
         EXPECT_TRUE(after == before);
     }
+}
+
+// A file that the writer before the prepared lookups wrote (two macros of an
+// eight-block chained definition, joined through a block of the program)
+// opens to the graph it was written from.
+TEST_F(FctGrapheTest, AFileOfTheEarlierWriterOpensToTheSameGraph)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    QFile fixture(QStringLiteral(K52_FCT_TEST_DATA "/TwoMacrosProgram.bin"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    CFctMacro* first = AddMacro(MakeChainedDefinition(1, 8), 1);
+    CFctMacro* second = AddMacro(MakeChainedDefinition(2, 8), 2);
+    CFctBase* between = NewBlock(30, 1);
+    graph->InsertFonction(between, false, 0);
+    Connect(first, 0, between, 0);
+    Connect(between, 0, second, 0);
+    ASSERT_EQ(graph->InitProgramTable(&document), 1);
+
+    CFctGraphe loaded;
+    loaded.SetDocument(&document);
+    ASSERT_EQ(loaded.CreateProgramTable(), 1);
+    GraphDocument target(&loaded);
+    document.blockList = &loaded;
+    ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
+        LoadObjects(s, 0, &target);
+        PostLoadObjects(s);
+    });
+    document.blockList = graph;
+    EXPECT_EQ(loaded.TotalBlockCount(), 17);
+    const std::vector<BlockPicture> expected = Picture(*graph);
+    const std::vector<BlockPicture> read = Picture(loaded);
+    ASSERT_EQ(read.size(), expected.size());
+    EXPECT_TRUE(read == expected);
 }
 
 }  // namespace
