@@ -73,17 +73,12 @@ public:
         for (int b = 0; b < count; ++b) {
             first_[static_cast<std::size_t>(b)] = static_cast<int>(links_.size());
             const BlockInstance& block = index.block(b);
-            for (int input = 0; input < InputCount(block); ++input) {
-                const E_CNX* cell = block.E_FCT[input].Cnx;
-                const void* source = cell ? SourceOf(*cell) : nullptr;
-                if (!source)
-                    continue;
-                const int sourceIndex = index.OwnerOfSource(source);
-                if (sourceIndex < 0)
-                    return kDc42LinkNotFound;
+            const bool found = ForEachLinkedInput(index, block, [&](int input, int sourceIndex) {
                 const bool token = IsInitialStep(block) && block.E_FCT[input].Type == kKindToken;
                 links_.push_back(WalkLink{sourceIndex, !token});
-            }
+            });
+            if (!found)
+                return kDc42LinkNotFound;
         }
         first_[static_cast<std::size_t>(count)] = static_cast<int>(links_.size());
         return kDc42Ok;

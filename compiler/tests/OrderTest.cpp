@@ -212,11 +212,12 @@ protected:
     static inline int callbacks_ = 0;
 };
 
-// Twelve stacked diamonds, the bottom block of level `latched` feeding itself.
-void LatchedDiamonds(ProgramBuilder& p, int latched)
+// Diamonds stacked `levels` high, the bottom block of level `latched` (if
+// any) feeding itself.
+void StackedDiamonds(ProgramBuilder& p, int levels, int latched = -1)
 {
     int top = p.AddPlain();
-    for (int level = 0; level < 12; ++level) {
+    for (int level = 0; level < levels; ++level) {
         const int left = p.AddPlain();
         const int right = p.AddPlain();
         const int bottom = p.AddPlain();
@@ -261,20 +262,7 @@ TEST_F(StandardOrderOracle, TableOfPrograms)
                      p.Link(b - 1, 0, b, b % 4);
              }
          }},
-        {"stacked diamonds",
-         [](ProgramBuilder& p) {
-             int top = p.AddPlain();
-             for (int level = 0; level < 10; ++level) {
-                 const int left = p.AddPlain();
-                 const int right = p.AddPlain();
-                 const int bottom = p.AddPlain();
-                 p.Link(top, 0, left, 0);
-                 p.Link(top, 0, right, 1);
-                 p.Link(left, 0, bottom, 2);
-                 p.Link(right, 0, bottom, 3);
-                 top = bottom;
-             }
-         }},
+        {"stacked diamonds", [](ProgramBuilder& p) { StackedDiamonds(p, 10); }},
         {"fan of 8 into one block",
          [](ProgramBuilder& p) {
              const int root = p.AddPlain();
@@ -295,9 +283,9 @@ TEST_F(StandardOrderOracle, TableOfPrograms)
              for (int b = 0; b < 3; ++b)
                  p.AddPlain();
          }},
-        {"stacked diamonds with a latch at the bottom", [](ProgramBuilder& p) { LatchedDiamonds(p, 11); }},
-        {"stacked diamonds with a latch in the middle", [](ProgramBuilder& p) { LatchedDiamonds(p, 5); }},
-        {"stacked diamonds with a latch at the top", [](ProgramBuilder& p) { LatchedDiamonds(p, 0); }},
+        {"stacked diamonds with a latch at the bottom", [](ProgramBuilder& p) { StackedDiamonds(p, 12, 11); }},
+        {"stacked diamonds with a latch in the middle", [](ProgramBuilder& p) { StackedDiamonds(p, 12, 5); }},
+        {"stacked diamonds with a latch at the top", [](ProgramBuilder& p) { StackedDiamonds(p, 12, 0); }},
         {"a shared chain under latched branches of 2 and 3 blocks", [](ProgramBuilder& p) { LatchedBranches(p, {2, 3}); }},
         {"a shared chain under latched branches of 5, 1 and 6 blocks",
          [](ProgramBuilder& p) { LatchedBranches(p, {5, 1, 6}); }},

@@ -10,10 +10,6 @@
 #include <numeric>
 
 #include "FctMacroTestSupport.h"
-#include "FctStreamTestSupport.h"
-
-#include "base/BaseBuffer.h"
-#include "base/BaseLoader.h"
 
 namespace {
 
@@ -24,38 +20,16 @@ public:
     {
         SetUp();
         CFctGestFonction::RegisterLoaderCreators();
-        std::vector<CFctMacro*> made;
-        for (int m = 1; m <= macros; ++m)
-            made.push_back(AddMacro(MakeChainedDefinition(static_cast<std::uint16_t>(m), 248), static_cast<std::uint8_t>(m)));
-        for (int b = 0; b < 16; ++b) {
-            CFctBase* block = NewBlock(31, static_cast<std::uint16_t>(b));
-            graph->InsertFonction(block, false, 0);
-            if (b < macros - 1) {
-                Connect(made[static_cast<std::size_t>(b)], 0, block, 0);
-                Connect(block, 0, made[static_cast<std::size_t>(b) + 1], 0);
-            }
-        }
+        BuildChainedMacros(macros, 248);
+        for (int b = macros - 1; b < 16; ++b)
+            graph->InsertFonction(NewBlock(31, static_cast<std::uint16_t>(16 + b)), false, 0);
         graph->InitProgramTable(&document);
     }
     ~LargeProject() override { TearDown(); }
     void TestBody() override {}
+    using FctMacroTest::ReadProgram;
 
     QByteArray Save() { return WriteStream(Medium::kFile, [&](CBaseBuffer& s) { graph->Serialize(s); }); }
-
-    std::unique_ptr<CFctGraphe> Open(const QByteArray& bytes)
-    {
-        auto loaded = std::make_unique<CFctGraphe>();
-        loaded->SetDocument(&document);
-        loaded->CreateProgramTable();
-        GraphDocument target(loaded.get());
-        document.blockList = loaded.get();
-        ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
-            LoadObjects(s, 0, &target);
-            PostLoadObjects(s);
-        });
-        document.blockList = graph;
-        return loaded;
-    }
 };
 
 // Nanoseconds of one pass over the bytes (the anchor of the open).
@@ -79,7 +53,7 @@ void BM_OpenLargeProject(benchmark::State& state)
     double openNs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<CFctGraphe> loaded = project.Open(bytes);
+        std::unique_ptr<CFctGraphe> loaded = project.ReadProgram(bytes);
         const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(ns / 1e9);
         openNs += ns;

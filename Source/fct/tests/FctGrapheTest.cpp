@@ -737,30 +737,11 @@ TEST_F(FctGrapheTest, LargeMacrosRoundTripThroughAFile)
         graph = new CFctGraphe;
         graph->SetDocument(&document);
         document.blockList = graph;
-        std::vector<CFctMacro*> made;
-        for (int m = 1; m <= macros; ++m)
-            made.push_back(AddMacro(MakeChainedDefinition(static_cast<std::uint16_t>(m), 248),
-                                    static_cast<std::uint8_t>(m)));
-        for (std::size_t m = 1; m < made.size(); ++m) {
-            CFctBase* between = NewBlock(30, static_cast<std::uint16_t>(m));
-            graph->InsertFonction(between, false, 0);
-            Connect(made[m - 1], 0, between, 0);
-            Connect(between, 0, made[m], 0);
-        }
+        BuildChainedMacros(macros, 248);
         ASSERT_EQ(graph->InitProgramTable(&document), 1);
         const std::vector<BlockPicture> before = Picture(*graph);
-        const QByteArray bytes = StoreGraph(*graph);
-
-        CFctGraphe loaded;
-        loaded.SetDocument(&document);
-        ASSERT_EQ(loaded.CreateProgramTable(), 1);
-        GraphDocument target(&loaded);
-        document.blockList = &loaded;
-        ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
-            LoadObjects(s, 0, &target);
-            PostLoadObjects(s);
-        });
-        document.blockList = graph;
+        const std::unique_ptr<CFctGraphe> read = ReadProgram(StoreGraph(*graph));
+        CFctGraphe& loaded = *read;
         EXPECT_EQ(loaded.TotalBlockCount(), graph->TotalBlockCount());
         const std::vector<BlockPicture> after = Picture(loaded);
         ASSERT_EQ(after.size(), before.size());
@@ -777,24 +758,10 @@ TEST_F(FctGrapheTest, AFileOfTheEarlierWriterOpensToTheSameGraph)
     QFile fixture(QStringLiteral(K52_FCT_TEST_DATA "/TwoMacrosProgram.bin"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray bytes = fixture.readAll();
-    CFctMacro* first = AddMacro(MakeChainedDefinition(1, 8), 1);
-    CFctMacro* second = AddMacro(MakeChainedDefinition(2, 8), 2);
-    CFctBase* between = NewBlock(30, 1);
-    graph->InsertFonction(between, false, 0);
-    Connect(first, 0, between, 0);
-    Connect(between, 0, second, 0);
+    BuildChainedMacros(2, 8);
     ASSERT_EQ(graph->InitProgramTable(&document), 1);
-
-    CFctGraphe loaded;
-    loaded.SetDocument(&document);
-    ASSERT_EQ(loaded.CreateProgramTable(), 1);
-    GraphDocument target(&loaded);
-    document.blockList = &loaded;
-    ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
-        LoadObjects(s, 0, &target);
-        PostLoadObjects(s);
-    });
-    document.blockList = graph;
+    const std::unique_ptr<CFctGraphe> opened = ReadProgram(bytes);
+    CFctGraphe& loaded = *opened;
     EXPECT_EQ(loaded.TotalBlockCount(), 17);
     const std::vector<BlockPicture> expected = Picture(*graph);
     const std::vector<BlockPicture> read = Picture(loaded);

@@ -3,13 +3,16 @@
 // three-block definition with pins on every block.
 #pragma once
 
+#include "FctStreamTestSupport.h"
 #include "FctTestSupport.h"
 #include "base/BaseDocument.h"
+#include "base/BaseLoader.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,37 @@ protected:
         definition->AddPin(Pin(kPinGroupInput, 0, 0));
         definition->AddPin(Pin(kPinGroupOutput, static_cast<std::uint16_t>(blocks - 1), 0));
         return definition;
+    }
+
+    // `macros` macros of chained definitions of `blocks` blocks, each macro's
+    // output feeding the next macro through a block of the program.
+    void BuildChainedMacros(int macros, int blocks)
+    {
+        std::vector<CFctMacro*> made;
+        for (int m = 1; m <= macros; ++m)
+            made.push_back(AddMacro(MakeChainedDefinition(static_cast<std::uint16_t>(m), blocks), static_cast<std::uint8_t>(m)));
+        for (std::size_t m = 1; m < made.size(); ++m) {
+            CFctBase* between = NewBlock(30, static_cast<std::uint16_t>(m));
+            graph->InsertFonction(between, false, 0);
+            Connect(made[m - 1], 0, between, 0);
+            Connect(between, 0, made[m], 0);
+        }
+    }
+
+    // The program of a file written from a graph (needs the loader's creators).
+    std::unique_ptr<CFctGraphe> ReadProgram(const QByteArray& bytes)
+    {
+        auto loaded = std::make_unique<CFctGraphe>();
+        loaded->SetDocument(&document);
+        loaded->CreateProgramTable();
+        GraphDocument target(loaded.get());
+        document.blockList = loaded.get();  // the document holds the program read
+        ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
+            LoadObjects(s, 0, &target);
+            PostLoadObjects(s);
+        });
+        document.blockList = graph;
+        return loaded;
     }
 
     // A definition in the graph with one macro of the given number.
