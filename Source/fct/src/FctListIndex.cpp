@@ -5,13 +5,13 @@
 #include "fct/FctBlocksOf.h"
 #include "fct/FctGestFonction.h"
 
-CFctListIndex::CFctListIndex(const CBaseGestObjet& list)
+CFctListIndex::CFctListIndex(const CBaseGestObjet& list, Cells cells)
 {
     for (CFctBase* block : BlocksOf(list)) {
         m_byNumber.emplace(block->GetNumber(), block);
         CFctBase*& sameLowByte = m_byLowByte[block->GetNumber() & 0xFF];
         sameLowByte = sameLowByte ? sameLowByte : block;
-        for (int i = 0; i < kInstanceMaxInputs; ++i) {
+        for (int i = 0; cells == Cells::kIndexed && i < kInstanceMaxInputs; ++i) {
             if (const E_CNX* cell = block->GetInputCell(i))
                 m_byInputCell.emplace(cell, std::pair{block, i});
         }
@@ -35,7 +35,7 @@ CFctBase* CFctListIndex::BlockWithInput(const E_CNX* cell, int* index) const
 }
 
 CFctPreparedInputLookup::CFctPreparedInputLookup(CFctGestFonction& list)
-    : m_list(list), m_previous(list.m_preparedIndex), m_index(list)
+    : m_list(list), m_previous(list.m_preparedIndex), m_index(list, CFctListIndex::Cells::kIndexed)
 {
     m_list.m_preparedIndex = &m_index;
 }

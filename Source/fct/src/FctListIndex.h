@@ -15,9 +15,11 @@ struct E_CNX;
 
 class CFctListIndex {
 public:
+    enum class Cells { kSkipped, kIndexed };
     // Indexes the list as it stands: the pass must not add, remove or
-    // renumber blocks, nor make input cells, while it uses the index.
-    explicit CFctListIndex(const CBaseGestObjet& list);
+    // renumber blocks, nor make input cells, while it uses the index. Input
+    // cells are indexed only when asked (BlockWithInput finds none otherwise).
+    explicit CFctListIndex(const CBaseGestObjet& list, Cells cells = Cells::kSkipped);
 
     // The first block in list order with exactly this number, as a scan finds it.
     CFctBase* BlockNumbered(std::uint16_t number) const;
