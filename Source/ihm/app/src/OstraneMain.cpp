@@ -55,7 +55,9 @@ public:
                     return m_registry->GetString(QString(), QStringLiteral("Lang"));
                 },
                 [this](const QString& value) {
-                    return m_registry && m_registry->WriteString(QString(), QStringLiteral("Lang"), value);
+                    // Rewritten at once: a failure is shown to the user who chose the language.
+                    return m_registry && m_registry->WriteString(QString(), QStringLiteral("Lang"), value) &&
+                           m_registry->Flush();
                 }};
     }
 
