@@ -3,25 +3,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "controls/ColorRef.h"
 #include "controls/InterfaceColours.h"
 
-namespace {
-
-QColor FromColorRef(COLORREF colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-COLORREF ToColorRef(const QColor& colour)
-{
-    return static_cast<COLORREF>(colour.red()) | (static_cast<COLORREF>(colour.green()) << 8) |
-           (static_cast<COLORREF>(colour.blue()) << 16);
-}
-
-}  // namespace
-
 CIhmCtrlColorEdit::CIhmCtrlColorEdit(IInPlaceEditView* view, QWidget* parent)
-    : QLineEdit(parent), m_view(view), m_backColour(ToColorRef(InterfaceColours().buttonFace))
+    : QLineEdit(parent), m_view(view), m_backColour(QColorToColorRef(InterfaceColours().buttonFace))
 {
     ApplyColours();
 }
@@ -47,8 +33,8 @@ void CIhmCtrlColorEdit::SetBkColor(COLORREF colour)
 void CIhmCtrlColorEdit::ApplyColours()
 {
     QPalette look = palette();
-    look.setColor(QPalette::Text, FromColorRef(m_textColour));
-    look.setColor(QPalette::Base, FromColorRef(m_backColour));
+    look.setColor(QPalette::Text, ColorRefToQColor(m_textColour));
+    look.setColor(QPalette::Base, ColorRefToQColor(m_backColour));
     setPalette(look);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "controls/ColorRef.h"
 #include "controls/InterfaceColours.h"
 
 CIhmCtrlEditGrid::CIhmCtrlEditGrid(QWidget* parent) : CIhmCtrlFlexGrid(parent)
@@ -17,9 +18,7 @@ CIhmCtrlEditGrid::CIhmCtrlEditGrid(QWidget* parent) : CIhmCtrlFlexGrid(parent)
 
 std::uint32_t CIhmCtrlEditGrid::EditableColour()
 {
-    const QColor window = InterfaceColours().window;
-    return static_cast<std::uint32_t>(window.red()) | (static_cast<std::uint32_t>(window.green()) << 8) |
-           (static_cast<std::uint32_t>(window.blue()) << 16);
+    return QColorToColorRef(InterfaceColours().window);
 }
 
 void CIhmCtrlEditGrid::OnClick()

@@ -7,21 +7,11 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "controls/ColorRef.h"
 #include "controls/InterfaceColours.h"
 #include "platform/ui/Dialog.h"
 
 namespace {
-
-QColor FromRgb(std::uint32_t colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-std::uint32_t ToRgb(const QColor& colour)
-{
-    return static_cast<std::uint32_t>(colour.red()) | (static_cast<std::uint32_t>(colour.green()) << 8) |
-           (static_cast<std::uint32_t>(colour.blue()) << 16);
-}
 
 Qt::Alignment FromFlexAlignment(short alignment)
 {
@@ -54,10 +44,10 @@ public:
         }
         QStyleOptionViewItem look = option;
         initStyleOption(&look, index);
-        look.backgroundBrush = FromRgb(m_grid.m_backColorSel);
-        look.palette.setColor(QPalette::Text, FromRgb(m_grid.m_foreColorSel));
+        look.backgroundBrush = ColorRefToQColor(m_grid.m_backColorSel);
+        look.palette.setColor(QPalette::Text, ColorRefToQColor(m_grid.m_foreColorSel));
         painter->fillRect(option.rect, look.backgroundBrush);
-        painter->setPen(FromRgb(m_grid.m_foreColorSel));
+        painter->setPen(ColorRefToQColor(m_grid.m_foreColorSel));
         painter->drawText(option.rect.adjusted(2, 0, -2, 0), static_cast<int>(look.displayAlignment), look.text);
     }
 
@@ -268,17 +258,17 @@ void CIhmCtrlFlexGrid::SetForeColorSel(std::uint32_t colour)
 std::uint32_t CIhmCtrlFlexGrid::GetCellBackColor() const
 {
     const QTableWidgetItem* cell = Cell(m_row, m_col);
-    return cell ? ToRgb(cell->background().color()) : 0;
+    return cell ? QColorToColorRef(cell->background().color()) : 0;
 }
 
 void CIhmCtrlFlexGrid::SetCellBackColor(std::uint32_t colour)
 {
-    ForEachTarget([&](QTableWidgetItem& cell) { cell.setBackground(FromRgb(colour)); });
+    ForEachTarget([&](QTableWidgetItem& cell) { cell.setBackground(ColorRefToQColor(colour)); });
 }
 
 void CIhmCtrlFlexGrid::SetCellForeColor(std::uint32_t colour)
 {
-    ForEachTarget([&](QTableWidgetItem& cell) { cell.setForeground(FromRgb(colour)); });
+    ForEachTarget([&](QTableWidgetItem& cell) { cell.setForeground(ColorRefToQColor(colour)); });
 }
 
 void CIhmCtrlFlexGrid::SetCellAlignment(short alignment)

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "controls/ColorRef.h"
+#include "controls/Draw3dRect.h"
 #include "controls/InterfaceColours.h"
 
 namespace {
@@ -12,11 +14,6 @@ namespace {
 QFont DefaultGuiFont()
 {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-}
-
-QColor FromRgb(std::uint32_t colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
 // Draws each cell: background and text colour by row state and column,
@@ -33,7 +30,7 @@ public:
         QColor background = palette.color(QPalette::Base);
         QColor text = palette.color(QPalette::Text);
         if (index.column() == 0 && m_list.HasFirstColumnShading()) {
-            background = FromRgb(CIhmCtrlList::kFirstColumnShade);
+            background = ColorRefToQColor(CIhmCtrlList::kFirstColumnShade);
         } else if (option.state & QStyle::State_Selected) {
             background = palette.color(QPalette::Highlight);
             text = palette.color(QPalette::HighlightedText);
@@ -112,13 +109,7 @@ void CIhmCtrlHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     painter->save();
     painter->setFont(DefaultGuiFont());
     painter->fillRect(rect, face);
-    const QRect edge = rect;
-    painter->setPen(Qt::white);
-    painter->drawLine(edge.topLeft(), edge.topRight());
-    painter->drawLine(edge.topLeft(), edge.bottomLeft());
-    painter->setPen(Qt::black);
-    painter->drawLine(edge.bottomLeft(), edge.bottomRight());
-    painter->drawLine(edge.topRight(), edge.bottomRight());
+    Draw3dRect(*painter, rect, Qt::white, Qt::black);
     const QString text = model() ? model()->headerData(logicalIndex, orientation()).toString().left(kMaxText) : QString();
     painter->drawText(rect.adjusted(5, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     painter->restore();

@@ -3,27 +3,9 @@
 #include <QPainter>
 #include <QStyleOptionSlider>
 
+#include "controls/ColorRef.h"
+#include "controls/Draw3dRect.h"
 #include "controls/GfxPictoMaker.h"
-
-namespace {
-
-QColor FromColorRef(COLORREF colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight)
-{
-    const QRect edge = rect;
-    painter.setPen(topLeft);
-    painter.drawLine(edge.topLeft(), edge.topRight());
-    painter.drawLine(edge.topLeft(), edge.bottomLeft());
-    painter.setPen(bottomRight);
-    painter.drawLine(edge.bottomLeft(), edge.bottomRight());
-    painter.drawLine(edge.topRight(), edge.bottomRight());
-}
-
-}  // namespace
 
 CIhmSlider::CIhmSlider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent)
 {
@@ -62,11 +44,11 @@ void CIhmSlider::PaintChannel(QPainter& painter)
 
 void CIhmSlider::PaintThumb(QPainter& painter, const QRect& thumb) const
 {
-    const QColor colour = FromColorRef(m_colour);
+    const QColor colour = ColorRefToQColor(m_colour);
     painter.setBrush(colour);
     painter.setPen(Qt::black);
     painter.drawRect(thumb.adjusted(0, 0, -1, -1));
-    DrawEdge(painter, thumb, colour, QColor(128, 128, 128));
+    Draw3dRect(painter, thumb, colour, QColor(128, 128, 128));
 }
 
 QRect CIhmSlider::ThumbRect() const
@@ -85,6 +67,6 @@ void CIhmSlider::paintEvent(QPaintEvent*)
     option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks;
     style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
     const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-    DrawEdge(painter, groove.adjusted(1, 1, -1, -1), QColor(192, 192, 192), FromColorRef(m_colour));
+    Draw3dRect(painter, groove.adjusted(1, 1, -1, -1), QColor(192, 192, 192), ColorRefToQColor(m_colour));
     PaintThumb(painter, ThumbRect());
 }

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "controls/ColorRef.h"
+
 namespace {
 void WhiteText(QLabel& label)
 {
@@ -25,7 +27,7 @@ void CIhmEdit::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(m_back & 0xFF, (m_back >> 8) & 0xFF, (m_back >> 16) & 0xFF));
+        painter.fillRect(rect(), ColorRefToQColor(m_back));
     }
     QLabel::paintEvent(event);
 }
