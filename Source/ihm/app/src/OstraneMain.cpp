@@ -13,9 +13,11 @@
 #include "app/BlockModelsService.h"
 #include "app/CatalogueService.h"
 #include "app/DevModelLibrary.h"
+#include "app/IhmCommandLineInfo.h"
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
+#include "app/PluginBlocksService.h"
 #include "app/QtFctHost.h"
 #include "app/QtLibraryHost.h"
 #include "app/QtMessagePresenter.h"
@@ -25,6 +27,7 @@
 #include "app/ShellFctResources.h"
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
+#include "dev/DevServices.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SystemLanguage.h"
@@ -129,6 +132,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     CFctHostScope blockHostScope(blockHost);
     CBlockModelsService blockModels;
     CBlockNameCatalogueService blockNames;
+    CPluginBlocksService plugins(env.programFolder, [&ressources] { return ressources.GetLanguageIndex(); });
     CAppStateService appState(objects);
     SetBaseAppState(&appState);
 
@@ -140,10 +144,18 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.docTemplate = frame->DocTemplate();
     neighbours.sessionFiles = &sessionFiles;
     neighbours.libraries = &libraries;
+    neighbours.plugins = &plugins;
     neighbours.catalogue = &catalogue;
     neighbours.blockModels = &blockModels;
     neighbours.blockNames = &blockNames;
     neighbours.automationProfile = &settingsKey;
+    IhmCommandLineContext commandLineContext{&objects.commandLineTexts, &objects.clipboardDump,
+                                             &objects.executionOrderShown, SetDevCatalogueAuthoring,
+                                             GetUserDataFolder(), {},
+                                             [&frame](const QString& path) { return frame->OpenDocumentFile(path); }};
+    CIhmCommandLineInfo commandLine(commandLineContext);
+    neighbours.commandLine = &commandLine;
+    neighbours.batchRoad = frame->BatchRoad();
     app.SetNeighbours(neighbours);
 
     if (app.InitInstance() && app.HasMainWindow()) {

@@ -2,6 +2,7 @@
 
 #include "app/AppRecipientDirectory.h"
 #include "app/OstraneApp.h"
+#include "app/ShellObjects.h"
 #include "dll/DllGestDll.h"
 #include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
@@ -9,6 +10,7 @@
 #include "gfx/GfxLoader.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkingMode.h"
+#include "shell/ProgramFolders.h"
 
 namespace {
 constexpr std::uint32_t kSaveAsTitle = 61441;
@@ -142,7 +144,11 @@ bool CWorkshopFrameHost::Create()
     services.loader = m_loaderIdentity.get();
     services.waits = &m_waits;
     services.recipients = &m_recipients;
+    services.bridges = &m_bridges;
     SetDocServices(services);
+    // The plug-in manager refuses the libraries the document cannot use.
+    SetMetierCompatibility(IsDllMetierCompatible);
+    SetDllMetierHost(&m_metierHost);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
     SetDocTargetServices(target);
@@ -170,7 +176,12 @@ void CWorkshopFrameHost::Destroy()
         services.waits = nullptr;
     if (services.recipients == &m_recipients)
         services.recipients = nullptr;
+    if (services.bridges == &m_bridges)
+        services.bridges = nullptr;
     SetDocServices(services);
+    SetMetierCompatibility(nullptr);
+    if (&GetDllMetierHost() == &m_metierHost)
+        SetDllMetierHost(nullptr);
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
         target.orders = nullptr;
@@ -196,6 +207,27 @@ void CWorkshopFrameHost::Destroy()
     m_loaderOrders.reset();
     m_loaderIdentity.reset();
     CMainFrameHost::Destroy();
+}
+
+IBatchRoad* CWorkshopFrameHost::BatchRoad()
+{
+    if (!m_batchRoad) {
+        BatchTaskContext context;
+        CShellObjects* objects = GetShellObjects();
+        context.texts = objects ? &objects->commandLineTexts : nullptr;
+        context.dataFolder = GetUserDataFolder();
+        context.host = &m_batchHost;
+        context.projects = &m_batchProjects;
+        context.controller = &m_batchController;
+        m_batchRoad = std::make_unique<CBatchRoad>(std::move(context));
+    }
+    return m_batchRoad.get();
+}
+
+void CWorkshopFrameHost::SetBatchCommSetup(IBatchCommSetup* comm)
+{
+    BatchRoad();
+    m_batchRoad->Context().comm = comm;
 }
 
 std::unique_ptr<IMainWindowFrame> MakeWorkshopFrame(const MainFrameContext& context)
