@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "controls/ButtonMessages.h"
 #include "controls/ColorRef.h"
 #include "controls/Draw3dRect.h"
 #include "controls/InterfaceColours.h"
@@ -42,8 +43,9 @@ public:
         painter->setFont(DefaultGuiFont());
         const Qt::Alignment columnAlignment =
             Qt::Alignment(m_list.headerItem()->textAlignment(index.column())) & Qt::AlignHorizontal_Mask;
-        const Qt::Alignment horizontal =
-            columnAlignment & Qt::AlignRight ? Qt::AlignRight : columnAlignment & Qt::AlignHCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+        const Qt::Alignment horizontal = columnAlignment & Qt::AlignRight     ? Qt::AlignRight
+                                         : columnAlignment & Qt::AlignHCenter ? Qt::AlignHCenter
+                                                                              : Qt::AlignLeft;
         painter->drawText(cell.adjusted(1, 0, 0, 0), horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data().toString().left(CIhmCtrlList::kMaxCellText));
         painter->restore();
@@ -77,11 +79,6 @@ unsigned MouseKeyFlags(const QMouseEvent& event)
     return flags;
 }
 
-std::uint32_t PackClientPoint(const QPoint& point)
-{
-    return (static_cast<std::uint32_t>(point.x()) & 0xFFFF) | ((static_cast<std::uint32_t>(point.y()) & 0xFFFF) << 16);
-}
-
 CIhmCtrlHeader::CIhmCtrlHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
 
 void CIhmCtrlHeader::SetOwnerDrawn(bool ownerDrawn)
@@ -110,7 +107,8 @@ void CIhmCtrlHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     painter->setFont(DefaultGuiFont());
     painter->fillRect(rect, face);
     Draw3dRect(*painter, rect, Qt::white, Qt::black);
-    const QString text = model() ? model()->headerData(logicalIndex, orientation()).toString().left(kMaxText) : QString();
+    const QString text =
+        model() ? model()->headerData(logicalIndex, orientation()).toString().left(kMaxText) : QString();
     painter->drawText(rect.adjusted(5, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     painter->restore();
 }
@@ -166,7 +164,8 @@ void CIhmCtrlList::InitOwnerDraw(int listScale, int headerScale)
 
 void CIhmCtrlList::Tell(unsigned message, QMouseEvent& event)
 {
-    emit ParentMessage(message, MouseKeyFlags(event), PackClientPoint(viewport()->mapTo(this, event.position().toPoint())));
+    emit ParentMessage(message, MouseKeyFlags(event),
+                       static_cast<std::uint32_t>(PackPoint(viewport()->mapTo(this, event.position().toPoint()))));
 }
 
 void CIhmCtrlList::mousePressEvent(QMouseEvent* event)

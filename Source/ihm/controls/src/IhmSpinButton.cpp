@@ -125,7 +125,8 @@ void CIhmSpinButton::paintEvent(QPaintEvent*)
     option.initFrom(this);
     const QRect up(0, 0, width(), height() / 2);
     const QRect down(0, height() / 2, width(), height() - height() / 2);
-    for (const auto& [area, arrow] : {std::pair{up, QStyle::PE_IndicatorArrowUp}, std::pair{down, QStyle::PE_IndicatorArrowDown}}) {
+    for (const auto& [area, arrow] :
+         {std::pair{up, QStyle::PE_IndicatorArrowUp}, std::pair{down, QStyle::PE_IndicatorArrowDown}}) {
         option.rect = area;
         style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter, this);
         style()->drawPrimitive(arrow, &option, &painter, this);

@@ -72,8 +72,8 @@ TEST(EditFilter, TypedTextBecomesCleanText)
         {4, {1, 60}, "", ""},
     };
     for (const Case& c : cases) {
-        const EditFilterResult result =
-            FilterEditText(c.type, c.range, 0, c.typed, static_cast<int>(c.typed.size()), static_cast<int>(c.typed.size()));
+        const EditFilterResult result = FilterEditText(c.type, c.range, 0, c.typed, static_cast<int>(c.typed.size()),
+                                                       static_cast<int>(c.typed.size()));
         EXPECT_EQ(result.text, c.shown) << "type " << c.type << " typed " << c.typed.toStdString();
     }
 }

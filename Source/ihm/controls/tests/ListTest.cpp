@@ -102,7 +102,8 @@ TEST_F(ListTest, RightPressAndDoubleClickTellTheParent)
     QSignalSpy messages(&list, &CIhmCtrlList::ParentMessage);
     const QPoint inViewport = list.visualItemRect(list.topLevelItem(1)).center();
     const QPoint inList = list.viewport()->mapTo(&list, inViewport);
-    const std::uint32_t packed = static_cast<std::uint32_t>(inList.x()) | (static_cast<std::uint32_t>(inList.y()) << 16);
+    const std::uint32_t packed =
+        static_cast<std::uint32_t>(inList.x()) | (static_cast<std::uint32_t>(inList.y()) << 16);
     QTest::mousePress(list.viewport(), Qt::RightButton, Qt::ShiftModifier, inViewport);
     QTest::mouseRelease(list.viewport(), Qt::RightButton, Qt::ShiftModifier, inViewport);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, inViewport);

@@ -78,4 +78,3 @@ private:
 // The key flags of a mouse event: 1 left, 2 right, 4 shift, 8 control,
 // 16 middle.
 unsigned MouseKeyFlags(const QMouseEvent& event);
-std::uint32_t PackClientPoint(const QPoint& point);
