@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -368,6 +369,35 @@ int CIhmCtrlFlexGrid::ControlId() const
         if (auto* dialog = qobject_cast<k52::ui::Dialog*>(owner))
             return dialog->ControlId(this);
     return 0;
+}
+
+void CIhmCtrlFlexGrid::keyPressEvent(QKeyEvent* event)
+{
+    int dRow = 0;
+    int dCol = 0;
+    switch (event->key()) {
+    case Qt::Key_Up: dRow = -1; break;
+    case Qt::Key_Down: dRow = 1; break;
+    case Qt::Key_Left: dCol = -1; break;
+    case Qt::Key_Right: dCol = 1; break;
+    default: event->ignore(); return;
+    }
+    event->accept();
+    if (rowCount() <= m_fixedRows || columnCount() <= m_fixedCols)
+        return;
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const int from = extend ? m_rowSel : m_row;
+    const int fromCol = extend ? m_colSel : m_col;
+    const int row = std::clamp(from + dRow, m_fixedRows, rowCount() - 1);
+    const int col = std::clamp(fromCol + dCol, m_fixedCols, columnCount() - 1);
+    if (extend) {
+        m_rowSel = row;
+        m_colSel = col;
+    } else {
+        m_row = m_rowSel = row;
+        m_col = m_colSel = col;
+    }
+    SelectionChanged();
 }
 
 void CIhmCtrlFlexGrid::mousePressEvent(QMouseEvent* event)

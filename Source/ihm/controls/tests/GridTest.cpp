@@ -129,6 +129,24 @@ TEST_F(GridTest, HighLightMouseCellAndClick)
     EXPECT_EQ(grid->GetCol(), 3);
 }
 
+TEST_F(GridTest, ArrowsMoveTheCurrentCellAndShiftTheSelectionEnd)
+{
+    grid->SetRow(1);
+    grid->SetCol(1);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->GetRow(), 2);
+    EXPECT_EQ(grid->GetCol(), 2);
+    QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(grid->GetColSel(), 3);
+    EXPECT_EQ(grid->GetCol(), 2);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(grid->GetRow(), 1) << "the fixed row is never reached by the arrows";
+    EXPECT_EQ(grid->GetColSel(), 2);
+}
+
 TEST_F(GridTest, LayoutHelpers)
 {
     const int dpi = grid->logicalDpiX();

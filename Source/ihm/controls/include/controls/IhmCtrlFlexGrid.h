@@ -103,6 +103,9 @@ protected:
     virtual void OnSelChange() {}
     virtual void OnClick() {}
 
+    // Arrows move the current cell within the cells that are not fixed,
+    // with Shift the selection end; other keys go to the parent.
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
