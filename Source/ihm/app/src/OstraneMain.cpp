@@ -1,6 +1,7 @@
 #include "app/OstraneMain.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
 #include "dev/DevServices.h"
+#include "instru/elements/InstruTraceInstall.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SystemLanguage.h"
@@ -54,7 +56,9 @@ public:
                     return m_registry->GetString(QString(), QStringLiteral("Lang"));
                 },
                 [this](const QString& value) {
-                    return m_registry && m_registry->WriteString(QString(), QStringLiteral("Lang"), value);
+                    // Rewritten at once: a failure is shown to the user who chose the language.
+                    return m_registry && m_registry->WriteString(QString(), QStringLiteral("Lang"), value) &&
+                           m_registry->Flush();
                 }};
     }
 
@@ -121,6 +125,9 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     // The connections go before the libraries whose bridges they use.
     CConnexionStartup connexion;
     CLibraryHolderService libraries;
+    // The command trace, reached by the bridges and the blocks; it goes
+    // before the holder whose bridges it names.
+    auto commandTrace = std::make_unique<CInstruTraceInstall>([] { return GetUserDataFolder(); });
     CCatalogueService catalogue;
     // The catalogue registers its descriptions with the model library.
     CDevModelLibrary modelLibrary;
@@ -166,6 +173,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
         QTimer::singleShot(0, QApplication::instance(), [&app] { app.ReportMissingServices(); });
         QApplication::exec();
     }
+    commandTrace.reset();
     const int exitCode = app.ExitInstance();
     SetBaseAppState(nullptr);
     frame.reset();

@@ -99,6 +99,13 @@ CWorkshopFrameHost::CWorkshopFrameHost(MainFrameContext context)
     Neighbours().services = &m_services;
     Neighbours().connections = &m_connections;
     m_services.SetRecentFilesWriter([this] { Save(); });
+    // Start-up loads the plug-in libraries before the main window exists: the
+    // bridges and the check that refuses the libraries the document cannot use
+    // must be there by then, or every library would be dropped as incompatible.
+    DocServices services = GetDocServices();
+    services.bridges = &m_bridges;
+    SetDocServices(services);
+    SetMetierCompatibility(IsDllMetierCompatible);
 }
 
 CWorkshopFrameHost::~CWorkshopFrameHost()
@@ -147,10 +154,7 @@ bool CWorkshopFrameHost::Create()
     services.loader = m_loaderIdentity.get();
     services.waits = &m_waits;
     services.recipients = &m_recipients;
-    services.bridges = &m_bridges;
     SetDocServices(services);
-    // The plug-in manager refuses the libraries the document cannot use.
-    SetMetierCompatibility(IsDllMetierCompatible);
     SetDllMetierHost(&m_metierHost);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
