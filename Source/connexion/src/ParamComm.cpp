@@ -91,19 +91,11 @@ QString CParamComm::GetPeerName() const
     return k52::platform::DecodeCp1252(QByteArrayView(m_peerName, static_cast<qsizetype>(length)));
 }
 
-int CMapPortEthernet::FindTcpPort(std::uint32_t address, std::uint16_t& port) const
+int CMapPortEthernet::Find(const std::map<std::uint32_t, std::uint16_t>& ports, std::uint32_t address,
+                           std::uint16_t& port)
 {
-    const auto found = m_tcp.find(address);
-    if (found == m_tcp.end())
-        return 0;
-    port = found->second;
-    return 1;
-}
-
-int CMapPortEthernet::FindDiscoveryPort(std::uint32_t address, std::uint16_t& port) const
-{
-    const auto found = m_discovery.find(address);
-    if (found == m_discovery.end())
+    const auto found = ports.find(address);
+    if (found == ports.end())
         return 0;
     port = found->second;
     return 1;

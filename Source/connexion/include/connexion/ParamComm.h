@@ -57,10 +57,16 @@ class CMapPortEthernet {
 public:
     void SetTcpPort(std::uint32_t address, std::uint16_t port) { m_tcp[address] = port; }
     void SetDiscoveryPort(std::uint32_t address, std::uint16_t port) { m_discovery[address] = port; }
-    int FindTcpPort(std::uint32_t address, std::uint16_t& port) const;
-    int FindDiscoveryPort(std::uint32_t address, std::uint16_t& port) const;
+    // 1 and the port when one is stored for the address, else 0.
+    int FindTcpPort(std::uint32_t address, std::uint16_t& port) const { return Find(m_tcp, address, port); }
+    int FindDiscoveryPort(std::uint32_t address, std::uint16_t& port) const
+    {
+        return Find(m_discovery, address, port);
+    }
 
 private:
+    static int Find(const std::map<std::uint32_t, std::uint16_t>& ports, std::uint32_t address, std::uint16_t& port);
+
     std::map<std::uint32_t, std::uint16_t> m_tcp;
     std::map<std::uint32_t, std::uint16_t> m_discovery;
 };
