@@ -13,7 +13,9 @@
 #include "fct/FctServices.h"
 #include "frame/MenuBuilder.h"
 #include "platform/Sync.h"
+#include "app/QtWaitHost.h"
 #include "dialogs/IhmDlgAnim.h"
+#include "dialogs/IhmDlgAttente.h"
 #include "dialogs/IhmDlgAttenteProgress.h"
 #include "project/ProjectWaits.h"
 #include "project/WorkingMode.h"
@@ -259,6 +261,22 @@ TEST_F(CommandsFixture, TheProgramModelWorksOnTheActiveProject)
     QApplication::processEvents();
     ASSERT_TRUE(Documents().empty());
     EXPECT_EQ(GetActiveProjetDoc(), nullptr);
+}
+
+// The loader orders' wait window is the program's wait dialog while the
+// workshop's window exists.
+TEST_F(CommandsFixture, TheLoaderOrdersShowThePlainWaitDialog)
+{
+    ASSERT_TRUE(workshop->Create());
+    CQtWaitHost host;
+    host.ShowWait(QStringLiteral("Chargement des fonctions métier en cours"));
+    EXPECT_EQ(host.ShownText(), QStringLiteral("Chargement des fonctions métier en cours"));
+    bool isWaitDialog = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        isWaitDialog = isWaitDialog || (dynamic_cast<CIhmDlgAttente*>(widget) && widget->isVisible());
+    EXPECT_TRUE(isWaitDialog);
+    host.CloseWait();
+    EXPECT_TRUE(host.ShownText().isEmpty());
 }
 
 // A controller operation's worker is waited for in a window that keeps the
