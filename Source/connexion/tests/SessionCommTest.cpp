@@ -207,4 +207,18 @@ TEST_F(SessionTest, ALateKeepAliveOfADroppedSessionClosesNothingOfTheNextAndItsT
     EXPECT_TRUE(timers.timers.count(b->GetKeepAliveTimerId()));
 }
 
+TEST_F(SessionTest, AKeepAliveThatFindsNoControllerClosesItsSessionAndTheTimerGoesOnTheUiThread)
+{
+    CSessionComm* session = OpenSession(nullptr);
+    const std::uint32_t timer = session->GetKeepAliveTimerId();
+    // As the bridge's after-call check on the keep-alive worker.
+    std::thread([held = session->shared_from_this()] { held->Close(); }).join();
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+    EXPECT_EQ(loader.Count("FIN_CONNECTION"), 1);
+    EXPECT_TRUE(timers.timers.count(timer)) << "not touched from the worker";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(timers.timers.count(timer));
+    EXPECT_FALSE(GetMapTimerSession().Find(timer));
+}
+
 }  // namespace
