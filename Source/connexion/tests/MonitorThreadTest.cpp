@@ -247,6 +247,9 @@ TEST_F(MonitorTest, TheUserInterfaceSideRacesTheWorkerCleanly)
         monitor.GetStatus();
         monitor.TakeNewData();
     }
+    // The keys queued are on their way before the stop.
+    while (loader.Count("FORCE_BOUTON") == 0)
+        std::this_thread::yield();
     monitor.StopAndWait();
     EXPECT_FALSE(monitor.IsStopRequested());
     EXPECT_GT(loader.Count("FORCE_BOUTON"), 1) << "keys went while the other side worked";
