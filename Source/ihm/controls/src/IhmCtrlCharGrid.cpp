@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -328,10 +329,23 @@ void CIhmCtrlCharGrid::BeginDragging(int anchorCol, int anchorRow)
     grabMouse();
 }
 
-void CIhmCtrlCharGrid::MoveAnchor(int dx, int dy)
+void CIhmCtrlCharGrid::DragTo(int col, int row, bool inside)
 {
+    if (!inside) {
+        ShowWithoutDragged();
+        viewport()->setCursor(Qt::SizeAllCursor);
+        SetHighLight(0);
+        return;
+    }
+    int dx = col - m_anchorCol;
+    int dy = row - m_anchorRow;
+    MoveDragged(dx, dy);
     m_anchorCol += dx;
     m_anchorRow += dy;
+    viewport()->setCursor(PlaceDragged() ? Qt::ArrowCursor : Qt::SizeAllCursor);
+    SelectRect(DraggedRect());
+    ShowWithDragged();
+    SetHighLight(1);
 }
 
 void CIhmCtrlCharGrid::mousePressEvent(QMouseEvent* event)

@@ -1,7 +1,5 @@
 #include "controls/IhmCtrlEditDisplay.h"
 
-#include <QCursor>
-
 namespace {
 
 // The last row the closed area of the display reaches, and its last column.
@@ -171,28 +169,25 @@ void CIhmCtrlEditDisplay::BeginDrag(const CIhmTextZone& zone, int anchorCol, int
     BeginDragging(anchorCol, anchorRow);
 }
 
-void CIhmCtrlEditDisplay::DragTo(int col, int row, bool inside)
+void CIhmCtrlEditDisplay::MoveDragged(int& dx, int& dy)
+{
+    m_dragged.MoveWithin(dx, dy, Bounds(), m_limitCol, m_limitRow);
+}
+
+// The moved block is previewed in the text itself, set back to the base first.
+bool CIhmCtrlEditDisplay::PlaceDragged()
 {
     m_zone = m_base;
-    if (!inside) {
-        RefreshGrid();
-        viewport()->setCursor(Qt::SizeAllCursor);
-        SetHighLight(0);
-        return;
-    }
-    int dx = col - AnchorCol();
-    int dy = row - AnchorRow();
-    m_dragged.MoveWithin(dx, dy, Bounds(), m_limitCol, m_limitRow);
-    MoveAnchor(dx, dy);
-    if (m_zone.Paste(m_dragged)) {
-        viewport()->setCursor(Qt::ArrowCursor);
-    } else {
-        m_zone = m_base;
-        viewport()->setCursor(Qt::SizeAllCursor);
-    }
-    SelectRect(m_dragged.GetRect());
+    if (m_zone.Paste(m_dragged))
+        return true;
+    m_zone = m_base;
+    return false;
+}
+
+void CIhmCtrlEditDisplay::ShowWithoutDragged()
+{
+    m_zone = m_base;
     RefreshGrid();
-    SetHighLight(1);
 }
 
 void CIhmCtrlEditDisplay::Drop(bool inside)

@@ -1,7 +1,5 @@
 #include "controls/IhmCtrlEditMsg.h"
 
-#include <QCursor>
-
 CIhmCtrlEditMsg::CIhmCtrlEditMsg(QWidget* parent) : CIhmCtrlCharGrid(kMessageColumns, kMessageRows, parent) {}
 
 std::optional<TextZoneRect> CIhmCtrlEditMsg::VarCellsAt(int col, int row) const
@@ -88,23 +86,11 @@ void CIhmCtrlEditMsg::BeginDrag(const CIhmMessageCorps& body, int anchorCol, int
     BeginDragging(anchorCol, anchorRow);
 }
 
-void CIhmCtrlEditMsg::DragTo(int col, int row, bool inside)
+// The block fits when it can be pasted into the body as it was.
+bool CIhmCtrlEditMsg::PlaceDragged()
 {
-    if (!inside) {
-        RefreshGrid();
-        viewport()->setCursor(Qt::SizeAllCursor);
-        SetHighLight(0);
-        return;
-    }
-    int dx = col - AnchorCol();
-    int dy = row - AnchorRow();
-    m_dragged.MoveWithin(dx, dy, Bounds());
-    MoveAnchor(dx, dy);
     CIhmMessageCorps trial = m_undo;
-    viewport()->setCursor(trial.Paste(m_dragged) ? Qt::ArrowCursor : Qt::SizeAllCursor);
-    SelectRect(m_dragged.GetRect());
-    RefreshGrid(1);
-    SetHighLight(1);
+    return trial.Paste(m_dragged);
 }
 
 void CIhmCtrlEditMsg::Drop(bool inside)

@@ -60,10 +60,16 @@ protected:
     virtual void WriteGrid() = 0;
     // Cells at or after an editing limit are closed to editing.
     virtual bool IsOpenCell(int, int) const { return true; }
-    // The mouse moves: a block starts moving from the cell, follows the
-    // pointer (inside: over a cell of the editor), is dropped.
+    // The mouse moves a block: it starts moving from the cell, follows the
+    // pointer, is dropped (inside: over a cell of the editor).
     virtual void StartMove(int col, int row) = 0;
-    virtual void DragTo(int col, int row, bool inside) = 0;
+    // Moves the dragged block by the offset, limited as the editor says.
+    virtual void MoveDragged(int& dx, int& dy) = 0;
+    // Whether the moved block fits into the text.
+    virtual bool PlaceDragged() = 0;
+    // The grid with the dragged block, or as it would be without it.
+    virtual void ShowWithDragged() = 0;
+    virtual void ShowWithoutDragged() = 0;
     virtual void Drop(bool inside) = 0;
     virtual TextZoneRect DraggedRect() const = 0;
 
@@ -74,9 +80,6 @@ protected:
     void Notify(int code, int character);
     // Starts dragging: the mouse is the editor's until the button is released.
     void BeginDragging(int anchorCol, int anchorRow);
-    int AnchorCol() const { return m_anchorCol; }
-    int AnchorRow() const { return m_anchorRow; }
-    void MoveAnchor(int dx, int dy);
 
     // Colours cells directly; cells outside the grid are ignored.
     void PaintCells(const TextZoneRect& rect, std::optional<std::uint32_t> text, std::optional<std::uint32_t> back);
@@ -101,6 +104,7 @@ protected:
 
 private:
     void FitColumns();
+    void DragTo(int col, int row, bool inside);
     void TypeCharacter(QChar character);
     void DeleteSelection();
     void StepBack();

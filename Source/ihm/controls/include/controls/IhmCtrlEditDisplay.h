@@ -67,7 +67,10 @@ protected:
     void WriteGrid() override { RefreshGrid(); }
     bool IsOpenCell(int col, int row) const override;
     void StartMove(int col, int row) override;
-    void DragTo(int col, int row, bool inside) override;
+    void MoveDragged(int& dx, int& dy) override;
+    bool PlaceDragged() override;
+    void ShowWithDragged() override { RefreshGrid(); }
+    void ShowWithoutDragged() override;
     void Drop(bool inside) override;
     TextZoneRect DraggedRect() const override { return m_dragged.GetRect(); }
 

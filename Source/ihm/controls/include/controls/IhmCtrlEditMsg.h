@@ -38,7 +38,10 @@ protected:
     void ClearCells(const TextZoneRect& rect) override { m_body->ClearRect(rect); }
     void WriteGrid() override { RefreshGrid(); }
     void StartMove(int col, int row) override;
-    void DragTo(int col, int row, bool inside) override;
+    void MoveDragged(int& dx, int& dy) override { m_dragged.MoveWithin(dx, dy, Bounds()); }
+    bool PlaceDragged() override;
+    void ShowWithDragged() override { RefreshGrid(1); }
+    void ShowWithoutDragged() override { RefreshGrid(); }
     void Drop(bool inside) override;
     TextZoneRect DraggedRect() const override { return m_dragged.GetRect(); }
 
