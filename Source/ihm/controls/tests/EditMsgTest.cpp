@@ -89,6 +89,31 @@ protected:
 
 }  // namespace
 
+TEST_F(EditMsgTest, SetUpGivesTwentyColumnsOfEightRowsInTheMessageColours)
+{
+    EXPECT_EQ(editor->GetCols(), kMessageColumns);
+    EXPECT_EQ(editor->GetRows(), kMessageRows);
+    EXPECT_EQ(editor->GetFixedRows(), 0);
+    EXPECT_EQ(editor->GetFixedCols(), 0);
+    EXPECT_EQ(editor->GetHighLight(), 2);
+    // The window's width less 4 pixels, shared by the 20 columns.
+    const int twips = (editor->width() - 4) * CIhmCtrlFlexGrid::kTwipsPerInch / editor->logicalDpiX() / 20;
+    EXPECT_NEAR(editor->GetColWidth(19), twips, CIhmCtrlFlexGrid::kTwipsPerInch / editor->logicalDpiX() + 1);
+    for (const auto& [row, col] : {std::pair{0, 0}, std::pair{7, 19}}) {
+        const QTableWidgetItem* cell = editor->item(row, col);
+        EXPECT_EQ(QColorToColorRef(cell->background().color()), 0xCCCAC8u);
+        EXPECT_EQ(QColorToColorRef(cell->foreground().color()), 128u);
+        EXPECT_EQ(cell->text(), QStringLiteral(" "));
+        EXPECT_EQ(cell->textAlignment(), static_cast<int>(Qt::AlignHCenter | Qt::AlignVCenter));
+    }
+    // The selection white on navy.
+    editor->SetSelection(2, 2, 2, 2);
+    editor->SetHighLight(1);
+    const QImage image = editor->viewport()->grab().toImage();
+    const QPoint centre = CellPoint(*editor, 2, 2);
+    EXPECT_EQ(PixelOf(image, centre.x() - 6, centre.y()), QColor(0, 0, 128));
+}
+
 TEST_F(EditMsgTest, ATypedMessageGoesThroughTheStoredFormIntoASecondEditor)
 {
     Type(QStringLiteral("HI"));
