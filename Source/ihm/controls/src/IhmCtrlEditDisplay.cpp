@@ -153,7 +153,6 @@ void CIhmCtrlEditDisplay::PaintZoneCells(const CIhmTextZone& zone)
 
 void CIhmCtrlEditDisplay::StartMove(int col, int row)
 {
-    m_dragStart = m_zone;
     TextZoneRect selection = GetSelRect();
     m_zone.CopyRect(selection, m_dragged);
     m_base = m_zone;
@@ -163,7 +162,6 @@ void CIhmCtrlEditDisplay::StartMove(int col, int row)
 
 void CIhmCtrlEditDisplay::BeginDrag(const CIhmTextZone& zone, int anchorCol, int anchorRow)
 {
-    m_dragStart = m_zone;
     m_base = m_zone;
     m_dragged = zone;
     BeginDragging(anchorCol, anchorRow);

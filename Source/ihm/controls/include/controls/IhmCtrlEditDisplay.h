@@ -83,7 +83,6 @@ private:
     CIhmTextZone m_zone;
     // The text as it was when the drag started, without the moved block.
     CIhmTextZone m_base;
-    CIhmTextZone m_dragStart;
     std::uint32_t m_selText = kDefaultSelText;
     std::uint32_t m_selBack = kDefaultSelBack;
     int m_limitCol = kNoLimit;
