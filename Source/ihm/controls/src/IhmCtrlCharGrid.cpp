@@ -326,7 +326,8 @@ void CIhmCtrlCharGrid::BeginDragging(int anchorCol, int anchorRow)
     m_anchorCol = anchorCol;
     m_anchorRow = anchorRow;
     m_dragging = true;
-    grabMouse();
+    // The cells' area takes the mouse, so that positions stay in its terms.
+    viewport()->grabMouse();
 }
 
 void CIhmCtrlCharGrid::DragTo(int col, int row, bool inside)
@@ -399,7 +400,7 @@ void CIhmCtrlCharGrid::mouseReleaseEvent(QMouseEvent* event)
             Drop(inside);
         viewport()->setCursor(Qt::ArrowCursor);
         m_dragging = false;
-        releaseMouse();
+        viewport()->releaseMouse();
         SetHighLight(2);
     }
     CIhmCtrlFlexGrid::mouseReleaseEvent(event);
