@@ -114,6 +114,8 @@ protected:
 
     int TwipsToPixels(int twips) const;
     int PixelsToTwips(int pixels) const;
+    // The grid's number in its dialog; 0 outside one.
+    int ControlId() const;
 
 private:
     bool Contains(int row, int col) const { return row >= 0 && col >= 0 && row < rowCount() && col < columnCount(); }
@@ -122,7 +124,6 @@ private:
     void ForEachTarget(const std::function<void(QTableWidgetItem&)>& apply);
     void TrackMouse(const QPoint& point);
     void SelectionChanged();
-    int ControlId() const;
 
     int m_row = 0;
     int m_col = 0;
