@@ -1,0 +1,572 @@
+// The block parameter dialog run by a block, as the program runs it: the
+// real dialog made by the host, pages recording what reaches them, modal
+// runs answered through the modal hook.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "FctTestSupport.h"
+#include "param/IhmDlgParam.h"
+#include "param/IhmPageFactory.h"
+#include "param/IhmValeurFbd.h"
+#include "platform/ScriptedMessageHost.h"
+#include "platform/ui/ModalRun.h"
+
+using k52::ui::kIdCancel;
+using k52::ui::kIdOk;
+
+namespace {
+
+QApplication& ParamTestApp()
+{
+    static int argc = 1;
+    static char name[] = "ihm_param_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
+                                                         : new QApplication(argc, argv);
+    return *app;
+}
+
+constexpr std::uint16_t kType = 5;
+constexpr std::uint16_t kMacroType = 0xFB05;
+constexpr std::uint16_t kValueType = 230;
+
+TestModel ParamModel()
+{
+    return TestModel("PARAMS")
+        .Input("I1L_A")
+        .Output("O1L_Q", kKindBit)
+        .Output("O2L_R", kKindBit)
+        .Output("O3R_V", kKindWord)
+        .Param("P1_ADRESSE", kKindWord, 10)
+        .Param("P2_VALEUR", kKindWord, 20);
+}
+
+// A parameter page that records what reaches it in a shared log and keeps
+// one parameter in a field edited through its line edit.
+class RecordingPage : public CIhmParamPropPage {
+    Q_OBJECT
+
+public:
+    RecordingPage(std::string name, std::vector<std::string>& log, const char* param = "P1_ADRESSE")
+        : m_name(std::move(name)), m_log(log), m_param(param), m_edit(new QLineEdit(this))
+    {
+        SetControl(1, m_edit);
+    }
+
+    void LoadParams(ParamBlock params) override
+    {
+        m_log.push_back(m_name + ":load");
+        value = GetParamValue(m_param, params);
+    }
+    void StoreParams(ParamBlock& params) override
+    {
+        m_log.push_back(m_name + ":store");
+        SetParamValue(m_param, value, params);
+    }
+    int CheckParams() override
+    {
+        m_log.push_back(m_name + ":check");
+        return accept ? 1 : 0;
+    }
+    void OnOK() override
+    {
+        m_log.push_back(m_name + ":ok");
+        CIhmParamPropPage::OnOK();
+    }
+    void OnCancel() override
+    {
+        m_log.push_back(m_name + ":cancel");
+        if (!commandOnly)
+            CIhmParamPropPage::OnCancel();
+    }
+    QLineEdit* Edit() const { return m_edit; }
+
+    std::int32_t value = 0;
+    bool accept = true;
+    bool commandOnly = false;
+    int rangeMessages = 0;
+
+protected:
+    bool DoDataExchange(bool save) override
+    {
+        if (!save) {
+            m_edit->setText(QString::number(value));
+            return true;
+        }
+        const int typed = m_edit->text().toInt();
+        if (typed > 100) {  // the page's range check, with its message
+            ++rangeMessages;
+            return false;
+        }
+        value = typed;
+        return true;
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+    const char* m_param;
+    QLineEdit* m_edit;
+};
+
+class DialogHost : public FakeHost {
+public:
+    std::unique_ptr<IFctParamDialog> CreateParamDialog() override
+    {
+        auto dialog = std::make_unique<CIhmDlgParam>();
+        made = dialog.get();
+        return dialog;
+    }
+    CIhmDlgParam* made = nullptr;
+};
+
+class ParamDialogTest : public FctTest {
+protected:
+    void SetUp() override
+    {
+        ParamTestApp();
+        FctTest::SetUp();
+        SetFctHost(&dialogHost);
+        for (std::uint16_t type : {kType, kMacroType, kValueType})
+            models.Provide(type, ParamModel());
+        ActivateDocument(kFctModeEdition);
+    }
+
+    template <std::uint16_t N>
+    std::unique_ptr<TestBlock<N>> MakeBlock()
+    {
+        auto block = std::make_unique<TestBlock<N>>();
+        EXPECT_EQ(block->LoadModel(), 1);
+        EXPECT_TRUE(block->TryCreateInstance());
+        block->SetNumber(1);
+        block->SetGestFonction(&blockList);
+        return block;
+    }
+
+    static ParamPageSet Pages(std::initializer_list<IFctPage*> pages)
+    {
+        ParamPageSet set;
+        for (IFctPage* page : pages)
+            set.pages[set.count++] = page;
+        return set;
+    }
+
+    DialogHost dialogHost;
+    std::vector<std::string> log;
+    k52::platform::ScriptedMessageHost messages;
+    k52::platform::MessageHostScope messageScope{messages};
+};
+
+CIhmDlgParam& AsHost(QDialog& dialog)
+{
+    return dynamic_cast<CIhmDlgParam&>(dialog);
+}
+
+}  // namespace
+
+TEST_F(ParamDialogTest, WithoutPagesTheCommonPageIsAloneAndActive)
+{
+    auto block = MakeBlock<kType>();
+    ParamPageSet pages;
+    int active = -1;
+    int count = -1;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        CIhmDlgParam& host = AsHost(dialog);
+        active = host.Sheet().GetActiveIndex();
+        count = host.Sheet().GetPageCount();
+        host.OnCommand(kIdOk);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QStringLiteral("Titre")), 1);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(active, 0);
+}
+
+TEST_F(ParamDialogTest, OkChecksEveryPageThenStoresInPageOrder)
+{
+    auto block = MakeBlock<kType>();
+    RecordingPage first("first", log);
+    RecordingPage second("second", log);
+    RecordingPage hidden("hidden", log, "P2_VALEUR");
+    ParamPageSet pages = Pages({&first, &second, &hidden});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        CIhmDlgParam& host = AsHost(dialog);
+        EXPECT_EQ(host.Sheet().GetActiveIndex(), 1) << "the block's first page";
+        EXPECT_EQ(host.GetHelpId(), kType);
+        // Button column right of the sheet.
+        EXPECT_EQ(host.GetDlgItem(kIdOk)->x(), host.Sheet().width() + host.GetButtonMargin());
+        EXPECT_EQ(host.GetDlgItem(kIdCancel)->x(), host.GetDlgItem(kIdOk)->x());
+        first.Edit()->setText(QStringLiteral("11"));
+        host.Sheet().SetActivePage(2);
+        second.Edit()->setText(QStringLiteral("12"));
+        log.clear();
+        host.OnCommand(kIdOk);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QStringLiteral("Titre")), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:check", "second:check", "hidden:check", "first:ok",
+                                             "second:ok", "first:store", "second:store", "hidden:store"}));
+    EXPECT_EQ(block->GetParamValue(0), 12) << "the later page's store wins";
+    EXPECT_EQ(block->GetParamValue(1), 20) << "a page never shown stores what it loaded";
+}
+
+TEST_F(ParamDialogTest, ARefusedCheckKeepsTheDialogOpenAndStoresNothing)
+{
+    auto block = MakeBlock<kType>();
+    RecordingPage first("first", log);
+    RecordingPage second("second", log);
+    second.accept = false;
+    ParamPageSet pages = Pages({&first, &second});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        CIhmDlgParam& host = AsHost(dialog);
+        first.Edit()->setText(QStringLiteral("50"));
+        log.clear();
+        host.OnCommand(kIdOk);
+        EXPECT_EQ(log, (std::vector<std::string>{"first:check", "second:check"}));
+        EXPECT_EQ(dialog.result(), 0) << "still open";
+        host.OnCommand(kIdCancel);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QStringLiteral("Titre")), 2);
+    EXPECT_EQ(block->GetParamValue(0), 10);
+}
+
+TEST_F(ParamDialogTest, HelpTopicsFollowTheBlockType)
+{
+    auto plain = MakeBlock<kType>();
+    auto macro = MakeBlock<kMacroType>();
+    std::vector<int> topics;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        topics.push_back(AsHost(dialog).GetHelpId());
+        AsHost(dialog).OnCommand(kIdCancel);
+        return dialog.result();
+    });
+    ParamPageSet none;
+    plain->RunParamDialog(none, QString());
+    macro->RunParamDialog(none, QString());
+    CIhmDlgParam metier;
+    RecordingPage page("page", log);
+    ParamPageSet one = Pages({&page});
+    QString firstTab;
+    {
+        k52::ui::ModalHookScope tabs([&](QDialog& dialog) {
+            topics.push_back(AsHost(dialog).GetHelpId());
+            firstTab = AsHost(dialog).Sheet().Tabs()->tabText(0);
+            AsHost(dialog).OnCommand(kIdCancel);
+            return dialog.result();
+        });
+        EXPECT_EQ(metier.RunMetierPages(nullptr, QString(), one), 2);
+    }
+    EXPECT_EQ(topics, (std::vector<int>{kType, 10010, 0}));
+    EXPECT_EQ(firstTab, QStringLiteral("Paramètres"));
+}
+
+TEST_F(ParamDialogTest, EscapeInsideAPageCancels)
+{
+    auto block = MakeBlock<kType>();
+    RecordingPage page("page", log);
+    ParamPageSet pages = Pages({&page});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        dialog.show();
+        QTest::keyClick(page.Edit(), Qt::Key_Escape);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QString()), 2);
+    EXPECT_TRUE(page.IsCancelled());
+}
+
+TEST_F(ParamDialogTest, APressOnCancelCancelsThePagesBeforeAnyFocusCheck)
+{
+    auto block = MakeBlock<kType>();
+    RecordingPage page("page", log);
+    ParamPageSet pages = Pages({&page});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        dialog.show();
+        page.Edit()->setFocus();
+        page.Edit()->setText(QStringLiteral("500"));
+        QWidget* cancel = AsHost(dialog).GetDlgItem(kIdCancel);
+        QTest::mousePress(cancel, Qt::LeftButton);
+        EXPECT_TRUE(page.IsCancelled());
+        EXPECT_TRUE(page.UpdateData(true)) << "a cancelled page's saving exchange does nothing";
+        QTest::mouseRelease(cancel, Qt::LeftButton);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QString()), 2);
+    EXPECT_EQ(page.rangeMessages, 0);
+    EXPECT_EQ(page.value, 10);
+}
+
+TEST_F(ParamDialogTest, PluginPagesGetTheCancelCommandInsteadOfTheFlag)
+{
+    auto block = MakeBlock<kType>();
+    block->SetFamily(kFamilyPlugin);
+    RecordingPage first("first", log);
+    RecordingPage second("second", log);
+    first.commandOnly = second.commandOnly = true;
+    ParamPageSet pages = Pages({&first, &second});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        log.clear();
+        AsHost(dialog).OnCommand(kIdCancel);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QString()), 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:cancel", "second:cancel"}));
+    EXPECT_FALSE(first.IsCancelled());
+}
+
+// Pages named as the time-switch and message pages, for their tab titles.
+class CIhmParamFbdTimeSwitch : public RecordingPage {
+    Q_OBJECT
+public:
+    using RecordingPage::RecordingPage;
+};
+class CIhmParamMessage : public RecordingPage {
+    Q_OBJECT
+public:
+    using RecordingPage::RecordingPage;
+};
+
+TEST_F(ParamDialogTest, ThirdTabTitlesFollowThePageThere)
+{
+    auto block = MakeBlock<kType>();
+    RecordingPage first("first", log);
+    CIhmParamFbdTimeSwitch cams("cams", log);
+    CIhmParamMessage message("message", log);
+    struct Case {
+        IFctPage* third;
+        const char* title;
+    };
+    for (const Case c : {Case{&cams, "Résumé"}, Case{&message, "Message"}, Case{&first, "Paramètres 2"}}) {
+        RecordingPage second("second", log);
+        ParamPageSet pages = Pages({&second, c.third});
+        QStringList tabs;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            QTabBar* bar = AsHost(dialog).Sheet().Tabs();
+            for (int i = 0; i < bar->count(); ++i)
+                tabs << bar->tabText(i);
+            AsHost(dialog).OnCommand(kIdCancel);
+            return dialog.result();
+        });
+        block->RunParamDialog(pages, QString());
+        EXPECT_EQ(tabs, (QStringList{QStringLiteral("Commentaires"), QStringLiteral("Paramètres"),
+                                     QString::fromUtf8(c.title)}));
+    }
+}
+
+TEST_F(ParamDialogTest, AccessorsWithoutHostOrPages)
+{
+    CIhmDlgParam empty;
+    EXPECT_THROW(empty.SetComment(QStringLiteral("x")), std::invalid_argument);
+    EXPECT_THROW(empty.SetAutoInsert(1), std::invalid_argument);
+    RecordingPage alone("alone", log);
+    EXPECT_EQ(alone.GetHostAutoInsert(), 0);
+    EXPECT_EQ(alone.GetHostComment(), QString());
+    alone.SetHostComment(QStringLiteral("x"));
+    alone.SetHostPictureChoice(3);
+    EXPECT_EQ(alone.GetHostPictureChoice(), 0);
+}
+
+TEST_F(ParamDialogTest, PagesReachTheCommonPageThroughTheHost)
+{
+    auto block = MakeBlock<kType>();
+    block->SetComment(QStringLiteral("old"));
+    RecordingPage page("page", log);
+    ParamPageSet pages = Pages({&page});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        EXPECT_EQ(page.GetHostComment(), QStringLiteral("old"));
+        page.SetHostAutoComment(QStringLiteral("auto"));
+        page.SetHostShowComment(1);
+        AsHost(dialog).OnCommand(kIdOk);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QString()), 1);
+    EXPECT_EQ(block->GetCaptionString(), QStringLiteral("auto"));
+    EXPECT_TRUE(block->GetShowComment());
+    EXPECT_EQ(block->GetCommentString(), QStringLiteral("old")) << "common page never shown: read back as put in";
+}
+
+TEST_F(ParamDialogTest, CommentsAreNormalisedAndWrappedLinesStoredWithBreaks)
+{
+    auto block = MakeBlock<kType>();
+    ParamPageSet pages;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        CIhmDlgParam& host = AsHost(dialog);
+        dialog.show();
+        auto* edit = host.Commun().Item<QPlainTextEdit>(CIhmParamCommun::kComment);
+        EXPECT_FALSE(edit->isReadOnly());
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze"));
+        host.OnCommand(kIdOk);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QString()), 1);
+    const QString stored = block->GetCommentString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("\r\n"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("\r\r\n")));
+    EXPECT_EQ(QString(stored).remove(QStringLiteral("\r\n")),
+              QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze"))
+        << "a break at each wrap, the text itself unchanged";
+
+    CIhmDlgParam dialog;
+    ParamPageSet none;
+    {
+        k52::ui::ModalHookScope answer([&](QDialog& shown) {
+            AsHost(shown).OnCommand(kIdCancel);
+            return shown.result();
+        });
+        dialog.RunForBlock(block.get(), QString(), none);
+    }
+    EXPECT_FALSE(dialog.IsCommentChanged(block.get()));
+    QString wrapped = stored;
+    dialog.SetComment(wrapped.replace(QStringLiteral("\r\n"), QStringLiteral("\r\r\n")));
+    EXPECT_FALSE(dialog.IsCommentChanged(block.get())) << "a reflow the normalisation undoes";
+    dialog.SetComment(QStringLiteral("autre"));
+    EXPECT_TRUE(dialog.IsCommentChanged(block.get()));
+}
+
+TEST_F(ParamDialogTest, ThePictureIndexReachesOnlyBlocksThatChooseOne)
+{
+    struct Case {
+        std::uint32_t family;
+        bool takes;
+    };
+    for (const Case c : {Case{0x1000, true}, Case{0x1006, true}, Case{0x1003, false}}) {
+        auto block = MakeBlock<kType>();
+        block->SetFamily(c.family);
+        block->pictureIndex = 1;
+        CIhmDlgParam dialog;
+        ParamPageSet none;
+        k52::ui::ModalHookScope answer([&](QDialog& shown) {
+            AsHost(shown).SetPictureChoice(4);
+            AsHost(shown).OnCommand(kIdOk);
+            return shown.result();
+        });
+        ASSERT_EQ(dialog.RunForBlock(block.get(), QString(), none), 1);
+        dialog.ApplyComment(block.get());
+        EXPECT_EQ(block->pictureIndex, c.takes ? 4 : 1) << std::hex << c.family;
+    }
+}
+
+TEST_F(ParamDialogTest, CommentIsReadOnlyOutsideEdition)
+{
+    ActivateDocument(kFctModeSimulation);
+    auto block = MakeBlock<kType>();
+    ParamPageSet pages;
+    bool readOnly = false;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        readOnly = AsHost(dialog).Commun().Item<QPlainTextEdit>(CIhmParamCommun::kComment)->isReadOnly();
+        AsHost(dialog).OnCommand(kIdCancel);
+        return dialog.result();
+    });
+    block->RunParamDialog(pages, QString());
+    EXPECT_TRUE(readOnly);
+}
+
+// --- The value page ----------------------------------------------------------
+
+class ValuePageTest : public ParamDialogTest {
+protected:
+    void SetUp() override
+    {
+        ParamDialogTest::SetUp();
+        ActivateDocument(kFctModeSimulation);
+        SetFctPageFactory(&factory);
+        RegisterValuePages(factory);
+        block = MakeBlock<kValueType>();
+        block->GetOutputRecord(2)->Val = 7;
+    }
+    void TearDown() override
+    {
+        SetFctPageFactory(nullptr);
+        ParamDialogTest::TearDown();
+    }
+
+    // Runs the values dialog, acting on the page inside it.
+    int Run(const std::function<void(CIhmDlgParam&, CIhmValeurFbd&)>& act)
+    {
+        std::unique_ptr<IFctPage> made = factory.CreatePage(kPageValeurFbd, {});
+        auto* page = dynamic_cast<CIhmValeurFbd*>(made.get());
+        ParamPageSet pages = Pages({made.get()});
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            act(AsHost(dialog), *page);
+            return dialog.result();
+        });
+        return block->RunValuesDialog(pages, QStringLiteral("Valeurs"));
+    }
+
+    CIhmPageFactory factory;
+    std::unique_ptr<TestBlock<kValueType>> block;
+};
+
+TEST_F(ValuePageTest, OneRowPerNumericOutputRefreshedUntilMarked)
+{
+    Run([&](CIhmDlgParam& host, CIhmValeurFbd& page) {
+        EXPECT_TRUE(host.Sheet().Tabs()->isHidden()) << "no tab strip";
+        CGridCtrl& grid = *page.Grid();
+        ASSERT_EQ(grid.rowCount(), 2);
+        EXPECT_EQ(grid.GetItemText(0, 1), QStringLiteral("Modif"));
+        EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("7"));
+        EXPECT_EQ(page.RefreshTimer().interval(), 100);
+        // Typing marks the row: the refresh leaves it alone.
+        host.show();
+        grid.setCurrentCell(1, 3);
+        grid.editItem(grid.item(1, 3));
+        EXPECT_TRUE(page.IsMarked(1));
+        grid.SetItemText(1, 3, QStringLiteral("-12"));
+        block->GetOutputRecord(2)->Val = 8;
+        page.OnTimer();
+        EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("-12"));
+        // A click on "Modif" unmarks: the next refresh shows the live value.
+        grid.onCellSelected(1, 1);
+        EXPECT_FALSE(page.IsMarked(1));
+        page.OnTimer();
+        EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("8"));
+        host.OnCommand(kIdCancel);
+    });
+}
+
+TEST_F(ValuePageTest, AnOutOfRangeValueKeepsTheDialogOpenAndOnlyMarkedRowsAreForced)
+{
+    const int answer = Run([&](CIhmDlgParam& host, CIhmValeurFbd& page) {
+        CGridCtrl& grid = *page.Grid();
+        grid.onBeginEdit(1, 3);
+        grid.SetItemText(1, 3, QStringLiteral("33000"));
+        host.OnCommand(kIdOk);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Tapez un nombre compris entre -32768 et 32767"));
+        EXPECT_EQ(host.result(), 0) << "still open";
+        EXPECT_TRUE(page.RefreshTimer().isActive());
+        grid.SetItemText(1, 3, QStringLiteral("abc"));
+        host.OnCommand(kIdOk);
+        EXPECT_EQ(messages.shown().back().text, QStringLiteral("Tapez un nombre entier."));
+        grid.SetItemText(1, 3, QStringLiteral("-12"));
+        host.OnCommand(kIdOk);
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(block->GetPinValue(2, kPinGroupOutput), -12) << "the marked row is forced";
+}
+
+TEST(ParseTypedValue, DigitsWithOneLeadingMinus)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        std::int64_t value;
+    };
+    for (const Case c : {Case{"", true, 0}, Case{"12", true, 12}, Case{"-12", true, -12}, Case{"--1", false, 0},
+                         Case{"-", false, 0}, Case{" 1", false, 0}, Case{"1-", false, 0},
+                         Case{"99999999999999999999999", true, 0}}) {
+        std::int64_t value = 0;
+        EXPECT_EQ(ParseTypedValue(QString::fromLatin1(c.text), value), c.ok) << c.text;
+        if (c.ok && c.value)
+            EXPECT_EQ(value, c.value) << c.text;
+        if (c.ok && std::strlen(c.text) > 12)
+            EXPECT_GT(value, 32767) << "too long reads as out of range";
+    }
+}
+
+#include "ParamDialogTest.moc"
