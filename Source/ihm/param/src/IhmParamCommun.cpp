@@ -11,7 +11,11 @@
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
+#include "doc/IhmProjetDoc.h"
 #include "fct/FctBase.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
+#include "fct/FctWizardFolder.h"
 #include "param/IhmParamPropSheet.h"
 
 namespace {
@@ -59,6 +63,7 @@ CIhmParamCommun::CIhmParamCommun(QWidget* parent) : CIhmPropPage(kTemplate, pare
         inner->addWidget(button);
         SetControl(id, button);
     }
+    connect(Item<QPushButton>(kOpenHelpDocument), &QPushButton::clicked, this, [this] { OnOpenHelpDocument(); });
     layout->addWidget(group);
     layout->addStretch();
 }
@@ -82,6 +87,11 @@ void CIhmParamCommun::OnInitDialog()
         GetDlgItem(kShowMacro)->show();
         GetDlgItem(kOpenHelpDocument)->show();
     }
+    auto* project = dynamic_cast<CIhmProjetDoc*>(GetActiveProjetDoc());
+    if (project && (project->AreMacrosLocked() || project->IsImportDocument()))
+        GetDlgItem(kShowMacro)->setEnabled(false);
+    if (m_block->IsMacroType() && !HasDocPdf(MacroIdentifier()))
+        GetDlgItem(kOpenHelpDocument)->setEnabled(false);
     if (!m_block->HasAutoComment()) {
         GetDlgItem(kAutoComment)->hide();
         GetDlgItem(kAutoInsert)->hide();
@@ -139,6 +149,19 @@ QString CIhmParamCommun::CommentWithSoftBreaks() const
         }
     }
     return text;
+}
+
+QString CIhmParamCommun::MacroIdentifier() const
+{
+    const auto* macro = dynamic_cast<const CFctMacro*>(m_block);
+    const CFctMacroDef* definition = macro ? macro->GetMacroDef() : nullptr;
+    return definition ? definition->GetIdentifier() : QString();
+}
+
+void CIhmParamCommun::OnOpenHelpDocument()
+{
+    if (GetActiveProjetDoc() && m_block && m_block->IsMacroType())
+        OpenDocPdf(MacroIdentifier());
 }
 
 void CIhmParamCommun::OnOK()

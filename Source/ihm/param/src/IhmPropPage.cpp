@@ -1,5 +1,8 @@
 #include "param/IhmPropPage.h"
 
+#include <QAbstractButton>
+
+#include "app/BaseRessources.h"
 #include "fct/FctBase.h"
 #include "param/IhmDlgParam.h"
 #include "param/IhmParamPropSheet.h"
@@ -46,6 +49,14 @@ CIhmDlgParam* CIhmParamPropPage::Host() const
 {
     auto* sheet = dynamic_cast<CIhmParamPropSheet*>(GetSheet());
     return sheet ? dynamic_cast<CIhmDlgParam*>(sheet->parentWidget()) : nullptr;
+}
+
+void CIhmParamPropPage::SetUpLockedCheck(int id)
+{
+    if (auto* box = Item<QAbstractButton>(id)) {
+        box->setText(LoadShellString(kLockedCheckText));
+        box->setEnabled(m_docMode == kModeEdition);
+    }
 }
 
 int CIhmParamPropPage::GetHostAutoInsert() const

@@ -2,6 +2,7 @@
 // real dialog made by the host, pages recording what reaches them, modal
 // runs answered through the modal hook.
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,20 +53,24 @@ class RecordingPage : public CIhmParamPropPage {
 
 public:
     RecordingPage(std::string name, std::vector<std::string>& log, const char* param = "P1_ADRESSE")
-        : m_name(std::move(name)), m_log(log), m_param(param), m_edit(new QLineEdit(this))
+        : m_name(std::move(name)), m_log(log), m_param(param), m_edit(new QLineEdit(this)),
+          m_locked(new QCheckBox(this))
     {
         SetControl(1, m_edit);
+        SetControl(kLockedCheckText, m_locked);
     }
 
     void LoadParams(ParamBlock params) override
     {
         m_log.push_back(m_name + ":load");
         value = GetParamValue(m_param, params);
+        LoadLockedFlag(params);
     }
     void StoreParams(ParamBlock& params) override
     {
         m_log.push_back(m_name + ":store");
         SetParamValue(m_param, value, params);
+        StoreLockedFlag(params);
     }
     int CheckParams() override
     {
@@ -84,6 +89,8 @@ public:
             CIhmParamPropPage::OnCancel();
     }
     QLineEdit* Edit() const { return m_edit; }
+    QCheckBox* Locked() const { return m_locked; }
+    int Allowed() const { return m_modificationAllowed; }
 
     std::int32_t value = 0;
     bool accept = true;
@@ -91,12 +98,20 @@ public:
     int rangeMessages = 0;
 
 protected:
+    void OnInitDialog() override
+    {
+        CIhmParamPropPage::OnInitDialog();
+        SetUpLockedCheck(kLockedCheckText);
+        UpdateData(false);
+    }
     bool DoDataExchange(bool save) override
     {
         if (!save) {
             m_edit->setText(QString::number(value));
+            m_locked->setChecked(m_modificationAllowed != 0);
             return true;
         }
+        m_modificationAllowed = m_locked->isChecked() ? 1 : 0;
         const int typed = m_edit->text().toInt();
         if (typed > 100) {  // the page's range check, with its message
             ++rangeMessages;
@@ -111,6 +126,7 @@ private:
     std::vector<std::string>& m_log;
     const char* m_param;
     QLineEdit* m_edit;
+    QCheckBox* m_locked;
 };
 
 class DialogHost : public FakeHost {
@@ -449,6 +465,35 @@ TEST_F(ParamDialogTest, ThePictureIndexReachesOnlyBlocksThatChooseOne)
         dialog.ApplyComment(block.get());
         EXPECT_EQ(block->pictureIndex, c.takes ? 4 : 1) << std::hex << c.family;
     }
+}
+
+TEST_F(ParamDialogTest, TheLockedFlagShowsInvertedAndIsEditableInEditionOnly)
+{
+    auto block = MakeBlock<kType>();
+    block->GetInstance()->TypeDirective = 1;
+    RecordingPage page("page", log);
+    ParamPageSet pages = Pages({&page});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        EXPECT_EQ(page.Allowed(), 0);
+        EXPECT_FALSE(page.Locked()->isChecked());
+        EXPECT_TRUE(page.Locked()->isEnabled());
+        EXPECT_EQ(page.Locked()->text(), QStringLiteral("Modification autorisée"));
+        page.Locked()->setChecked(true);
+        AsHost(dialog).OnCommand(kIdOk);
+        return dialog.result();
+    });
+    ASSERT_EQ(block->RunParamDialog(pages, QString()), 1);
+    EXPECT_EQ(block->GetInstance()->TypeDirective, 0);
+
+    ActivateDocument(kFctModeSimulation);
+    RecordingPage online("online", log);
+    ParamPageSet onlinePages = Pages({&online});
+    k52::ui::ModalHookScope later([&](QDialog& dialog) {
+        EXPECT_FALSE(online.Locked()->isEnabled());
+        AsHost(dialog).OnCommand(kIdCancel);
+        return dialog.result();
+    });
+    block->RunParamDialog(onlinePages, QString());
 }
 
 TEST_F(ParamDialogTest, CommentIsReadOnlyOutsideEdition)

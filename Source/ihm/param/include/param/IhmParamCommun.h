@@ -40,6 +40,8 @@ public:
     QString NormalisedComment() const;
 
     void OnOK() override;
+    // Opens the macro definition's help document.
+    void OnOpenHelpDocument();
 
 protected:
     void OnInitDialog() override;
@@ -48,6 +50,7 @@ protected:
 
 private:
     friend class CIhmDlgParam;
+    QString MacroIdentifier() const;
 
     QString m_autoComment;
     QString m_comment;

@@ -87,6 +87,14 @@ public:
 
 protected:
     CIhmDlgParam* Host() const;
+
+    // "Modification autorisée": the block's locked flag shown inverted.
+    void LoadLockedFlag(const ParamBlock& params) { m_modificationAllowed = params.Directive != 1 ? 1 : 0; }
+    void StoreLockedFlag(ParamBlock& params) const { params.Directive = m_modificationAllowed ? 0 : 1; }
+    // Its check box: the text, and enabled in edition only.
+    void SetUpLockedCheck(int id);
+
+    int m_modificationAllowed = 1;
 };
 
 // Base of the value pages.
