@@ -1,9 +1,12 @@
 #include "param/IhmParamCommun.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -16,6 +19,7 @@
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctWizardFolder.h"
+#include "platform/gfx/QtPicture.h"
 #include "param/IhmParamPropSheet.h"
 
 namespace {
@@ -24,6 +28,11 @@ constexpr int kMaxCheckText = 80;
 constexpr std::uint32_t kTextShowMacro = 41651;
 constexpr std::uint32_t kTextOpenHelpDocument = 41786;
 constexpr std::uint32_t kTextAutoInsert = 41994;
+constexpr std::uint32_t kTextStandard = 41577;
+constexpr std::uint32_t kTextCustom = 41576;
+constexpr std::uint32_t kTextInactive = 41867;
+constexpr std::uint32_t kTextActive = 41868;
+constexpr int kPreviewSize = 43;
 
 // The check boxes' texts come through the resource store, 80 characters at most.
 QString CheckText(std::uint32_t number)
@@ -65,7 +74,118 @@ CIhmParamCommun::CIhmParamCommun(QWidget* parent) : CIhmPropPage(kTemplate, pare
     }
     connect(Item<QPushButton>(kOpenHelpDocument), &QPushButton::clicked, this, [this] { OnOpenHelpDocument(); });
     layout->addWidget(group);
+    BuildPictureControls(*layout);
     layout->addStretch();
+}
+
+void CIhmParamCommun::BuildPictureControls(QLayout& layout)
+{
+    auto* standard = new QGroupBox(this);
+    auto* standardLayout = new QVBoxLayout(standard);
+    auto* list = new QListWidget(standard);
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(false);
+    list->setViewMode(QListView::IconMode);
+    list->setMovement(QListView::Static);
+    standardLayout->addWidget(list);
+    auto* standardRadio = new QRadioButton(standard);
+    auto* customRadio = new QRadioButton(standard);
+    standardLayout->addWidget(standardRadio);
+    standardLayout->addWidget(customRadio);
+    auto* custom = new QGroupBox(this);
+    auto* customLayout = new QGridLayout(custom);
+    const int ids[] = {kInactiveLabel, kActiveLabel, kCustomPreview, kActivePreview};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(custom);
+        if (i >= 2)
+            label->setFixedSize(kPreviewSize, kPreviewSize);
+        customLayout->addWidget(label, i / 2, i % 2);
+        SetControl(ids[i], label);
+    }
+    for (const int id : {kChooseCustom, kChooseActive}) {
+        auto* button = new QPushButton(QStringLiteral("..."), custom);
+        customLayout->addWidget(button, 2, id == kChooseCustom ? 0 : 1);
+        SetControl(id, button);
+    }
+    layout.addWidget(standard);
+    layout.addWidget(custom);
+    SetControl(kStandardGroup, standard);
+    SetControl(kCustomGroup, custom);
+    SetControl(kPictureList, list);
+    SetControl(kStandardRadio, standardRadio);
+    SetControl(kCustomRadio, customRadio);
+    for (const int id : {kStandardGroup, kCustomGroup, kPictureList, kStandardRadio, kCustomRadio, kInactiveLabel,
+                         kActiveLabel, kCustomPreview, kActivePreview, kChooseCustom, kChooseActive})
+        GetDlgItem(id)->hide();
+    connect(standardRadio, &QRadioButton::clicked, this, [this] { OnPictureRadio(); });
+    connect(customRadio, &QRadioButton::clicked, this, [this] { OnPictureRadio(); });
+    connect(list, &QListWidget::itemClicked, this, [this] { OnPictureSelected(); });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnPictureDoubleClicked(); });
+}
+
+void CIhmParamCommun::ShowPictureChoice()
+{
+    for (const int id : {kPictureList, kStandardRadio, kStandardGroup, kCustomRadio, kCustomPreview, kCustomGroup})
+        GetDlgItem(id)->show();
+    if (m_block->HasActivePicture(0))
+        for (const int id : {kInactiveLabel, kActivePreview, kActiveLabel})
+            GetDlgItem(id)->show();
+    GetDlgItem(kShowSupervision)->hide();
+    Item<QRadioButton>(kStandardRadio)->setText(LoadShellString(kTextStandard));
+    Item<QRadioButton>(kCustomRadio)->setText(LoadShellString(kTextCustom));
+    Item<QLabel>(kInactiveLabel)->setText(LoadShellString(kTextInactive));
+    Item<QLabel>(kActiveLabel)->setText(LoadShellString(kTextActive));
+    auto* list = Item<QListWidget>(kPictureList);
+    const k52::platform::SurfaceSize size = m_block->GetSize();
+    const QSize item(std::max(size.cx, 1), std::max(size.cy, 1));
+    list->setIconSize(item);
+    list->setFixedHeight(item.height() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    for (int i = 0; i < m_block->GetPictureCount(); ++i) {
+        auto* entry = new QListWidgetItem(list);
+        if (const QImage* image = k52::platform::GetQtImage(m_block->GetPicture(i)))
+            entry->setIcon(QIcon(QPixmap::fromImage(*image)));
+        entry->setSizeHint(item);
+    }
+    if (m_pictureIndex == kPictureIndexCustom) {
+        m_pictureChoice = 1;
+        list->setCurrentRow(0);
+        ShowPreview(kCustomPreview, m_block->GetCustomPicture());
+        ShowPreview(kActivePreview, m_block->GetCustomActivePicture());
+    } else {
+        m_pictureChoice = 0;
+        list->setCurrentRow(m_pictureIndex);
+    }
+}
+
+void CIhmParamCommun::ShowPreview(int id, const k52::platform::PictureHandle& picture)
+{
+    if (const QImage* image = k52::platform::GetQtImage(picture); image && !image->isNull())
+        Item<QLabel>(id)->setPixmap(QPixmap::fromImage(
+            image->scaled(kPreviewSize, kPreviewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void CIhmParamCommun::OnPictureRadio()
+{
+    UpdateData(true);
+    m_pictureIndex = m_pictureChoice == 1 ? kPictureIndexCustom : Item<QListWidget>(kPictureList)->currentRow();
+}
+
+void CIhmParamCommun::OnPictureSelected()
+{
+    m_pictureIndex = Item<QListWidget>(kPictureList)->currentRow();
+    m_pictureChoice = 0;
+    m_pictureChanged = 1;
+    UpdateData(false);
+    OnPictureRadio();
+}
+
+void CIhmParamCommun::OnPictureDoubleClicked()
+{
+    m_pictureIndex = Item<QListWidget>(kPictureList)->currentRow();
+    m_pictureChanged = 1;
+    // The dialog closes as OK with that picture.
+    if (auto* host = GetSheet() ? qobject_cast<k52::ui::Dialog*>(GetSheet()->parentWidget()) : nullptr)
+        host->OnCommand(k52::ui::kIdOk);
 }
 
 void CIhmParamCommun::OnInitDialog()
@@ -96,6 +216,9 @@ void CIhmParamCommun::OnInitDialog()
         GetDlgItem(kAutoComment)->hide();
         GetDlgItem(kAutoInsert)->hide();
     }
+    const std::uint32_t family = m_block->GetFamily();
+    if (m_block->GetPictureCount() > 1 && (family == kFamilyStandard || family == kFamilyStandardPictures))
+        ShowPictureChoice();
     UpdateData(false);
 }
 
@@ -118,6 +241,10 @@ bool CIhmParamCommun::DoDataExchange(bool save)
     check(kAutoInsert, m_autoInsert);
     check(kShowComment, m_showComment);
     check(kShowBlockNumber, m_showBlockNumber);
+    if (save)
+        m_pictureChoice = Item<QRadioButton>(kCustomRadio)->isChecked() ? 1 : 0;
+    else
+        Item<QRadioButton>(m_pictureChoice == 1 ? kCustomRadio : kStandardRadio)->setChecked(true);
     return true;
 }
 
@@ -167,6 +294,13 @@ void CIhmParamCommun::OnOpenHelpDocument()
 void CIhmParamCommun::OnOK()
 {
     UpdateData(true);
+    // A custom choice without a custom picture falls back to the first
+    // standard one, which the block then takes.
+    if (m_pictureChoice == 1 && Item<QLabel>(kCustomPreview)->pixmap().isNull()) {
+        m_pictureChoice = 0;
+        m_pictureIndex = 0;
+        m_pictureChanged = 1;
+    }
 }
 
 void CIhmParamCommun::keyPressEvent(QKeyEvent* event)

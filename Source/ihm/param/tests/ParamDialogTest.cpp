@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -494,6 +496,71 @@ TEST_F(ParamDialogTest, TheLockedFlagShowsInvertedAndIsEditableInEditionOnly)
         return dialog.result();
     });
     block->RunParamDialog(onlinePages, QString());
+}
+
+// A block type with three standard pictures.
+class PictureBlock : public TestBlock<kType> {
+public:
+    int GetPictureCount() override { return pictures; }
+    int pictures = 3;
+};
+
+TEST_F(ParamDialogTest, PictureChoiceOnlyForTypesWithSeveralPictures)
+{
+    struct Case {
+        int pictures;
+        std::uint32_t family;
+        bool shown;
+    };
+    for (const Case c : {Case{3, kFamilyStandard, true}, Case{1, kFamilyStandard, false},
+                         Case{3, kFamilyPicture, false}}) {
+        PictureBlock block;
+        ASSERT_EQ(block.LoadModel(), 1);
+        ASSERT_TRUE(block.TryCreateInstance());
+        block.SetFamily(c.family);
+        block.pictures = c.pictures;
+        ParamPageSet none;
+        bool shown = false;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            shown = !AsHost(dialog).Commun().GetDlgItem(CIhmParamCommun::kPictureList)->isHidden();
+            AsHost(dialog).OnCommand(kIdCancel);
+            return dialog.result();
+        });
+        block.RunParamDialog(none, QString());
+        EXPECT_EQ(shown, c.shown) << c.pictures << " " << std::hex << c.family;
+    }
+}
+
+TEST_F(ParamDialogTest, PicturesChosenInTheCommonPage)
+{
+    PictureBlock block;
+    ASSERT_EQ(block.LoadModel(), 1);
+    ASSERT_TRUE(block.TryCreateInstance());
+    block.SetFamily(kFamilyStandard);
+    block.pictureIndex = 1;
+    ParamPageSet none;
+    // The custom choice without a custom picture falls back to picture 0.
+    {
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            CIhmParamCommun& page = AsHost(dialog).Commun();
+            EXPECT_EQ(page.Item<QListWidget>(CIhmParamCommun::kPictureList)->currentRow(), 1);
+            page.Item<QRadioButton>(CIhmParamCommun::kCustomRadio)->click();
+            EXPECT_EQ(page.PictureIndexField(), kPictureIndexCustom);
+            AsHost(dialog).OnCommand(kIdOk);
+            return dialog.result();
+        });
+        ASSERT_EQ(block.RunParamDialog(none, QString()), 1);
+        EXPECT_EQ(block.pictureIndex, 0);
+    }
+    // A double click on a picture closes the dialog as OK with it.
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto* list = AsHost(dialog).Commun().Item<QListWidget>(CIhmParamCommun::kPictureList);
+        list->setCurrentRow(2);
+        emit list->itemDoubleClicked(list->item(2));
+        return dialog.result();
+    });
+    EXPECT_EQ(block.RunParamDialog(none, QString()), 1);
+    EXPECT_EQ(block.pictureIndex, 2);
 }
 
 TEST_F(ParamDialogTest, CommentIsReadOnlyOutsideEdition)

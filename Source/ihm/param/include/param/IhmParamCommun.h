@@ -7,7 +7,9 @@
 #include <QString>
 
 #include "param/IhmPropPage.h"
+#include "platform/Picture.h"
 
+class QLayout;
 class QPlainTextEdit;
 
 class CIhmParamCommun : public CIhmPropPage {
@@ -24,6 +26,17 @@ public:
     static constexpr int kCommentGroup = 34001;
     static constexpr int kShowMacro = 8578;
     static constexpr int kOpenHelpDocument = 42006;
+    static constexpr int kPictureList = 1035;
+    static constexpr int kStandardRadio = 8683;
+    static constexpr int kCustomRadio = 8684;
+    static constexpr int kStandardGroup = 2096;
+    static constexpr int kCustomGroup = 2097;
+    static constexpr int kInactiveLabel = 2093;
+    static constexpr int kActiveLabel = 2094;
+    static constexpr int kCustomPreview = 2095;
+    static constexpr int kActivePreview = 8687;
+    static constexpr int kChooseCustom = 8681;
+    static constexpr int kChooseActive = 8686;
 
     explicit CIhmParamCommun(QWidget* parent = nullptr);
 
@@ -51,6 +64,13 @@ protected:
 private:
     friend class CIhmDlgParam;
     QString MacroIdentifier() const;
+    void BuildPictureControls(QLayout& layout);
+    void ShowPictureChoice();
+    void OnPictureRadio();
+    void OnPictureSelected();
+    void OnPictureDoubleClicked();
+    // The picture drawn 43 x 43 into a preview.
+    void ShowPreview(int id, const k52::platform::PictureHandle& picture);
 
     QString m_autoComment;
     QString m_comment;
