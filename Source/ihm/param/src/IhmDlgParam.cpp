@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include <QPushButton>
-#include <QTabBar>
 
 #include "app/BaseRessources.h"
 #include "dialogs/DialogHelpers.h"
@@ -228,11 +227,6 @@ bool CIhmDlgParam::OnInitDialog()
                  std::max(m_sheet.height(), kButtonTops[2] + kButtonHeight));
     CenterWindowOnScreen(*this);
     return true;
-}
-
-bool CIhmDlgParam::OnCommand(int id)
-{
-    return CIhmDlgHelp::OnCommand(id);
 }
 
 void CIhmDlgParam::OnOK()

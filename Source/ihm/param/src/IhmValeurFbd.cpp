@@ -210,6 +210,12 @@ void CIhmValeurFbd::OnOK()
     m_timer.stop();
 }
 
+void CIhmValeurFbd::OnCancel()
+{
+    m_timer.stop();
+    CIhmValeurPropPage::OnCancel();
+}
+
 void CIhmValeurFbd::StoreValues(OutputValueBlock& values)
 {
     if (!IsInitialised())

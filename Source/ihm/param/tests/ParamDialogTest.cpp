@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "FctTestSupport.h"
+#include "app/QtFctHost.h"
 #include "param/IhmDlgParam.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmValeurFbd.h"
@@ -679,6 +680,20 @@ TEST(ParseTypedValue, DigitsWithOneLeadingMinus)
         if (c.ok && std::strlen(c.text) > 12)
             EXPECT_GT(value, 32767) << "too long reads as out of range";
     }
+}
+
+
+TEST(BlockDialogsInstall, TheProgramsHostMakesTheDialogAndTheFactoryTheValuePage)
+{
+    ParamTestApp();
+    CQtFctHost host(MakeBlockParamDialog);
+    std::unique_ptr<IFctParamDialog> dialog = host.CreateParamDialog();
+    EXPECT_NE(dynamic_cast<CIhmDlgParam*>(dialog.get()), nullptr);
+    EXPECT_EQ(CQtFctHost().CreateParamDialog(), nullptr) << "without the pages' library no dialog";
+
+    CIhmPageFactory& factory = GetBlockPageFactory();
+    EXPECT_NE(dynamic_cast<CIhmValeurFbd*>(factory.CreatePage(kPageValeurFbd, {}).get()), nullptr);
+    EXPECT_EQ(factory.CreatePage("CIhmParamUnknown", {}), nullptr);
 }
 
 #include "ParamDialogTest.moc"

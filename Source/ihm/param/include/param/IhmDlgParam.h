@@ -50,7 +50,6 @@ public:
     int GetButtonMargin() const;
 
     void CancelPages();
-    bool OnCommand(int id) override;
     void OnParentNotify(QEvent::Type message, Qt::MouseButton button, const QPoint& dialogPoint) override;
 
 protected:

@@ -28,6 +28,8 @@ public:
     // Checks every row: a signed integer within the output's range.
     int CheckParams() override;
     void OnOK() override;
+    // Cancel stops the refresh too.
+    void OnCancel() override;
 
     // Rewrites the value of every unmarked row (the refresh timer's handler).
     void OnTimer();
