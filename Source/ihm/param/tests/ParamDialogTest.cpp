@@ -1,6 +1,8 @@
 // The block parameter dialog run by a block, as the program runs it: the
 // real dialog made by the host, pages recording what reaches them, modal
 // runs answered through the modal hook.
+#include <deque>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -15,6 +17,10 @@
 #include "app/QtFctHost.h"
 #include "param/IhmDlgParam.h"
 #include "param/IhmPageFactory.h"
+#include "param/IhmParamFbdDisplay32.h"
+#include "display/DisplayCodes.h"
+#include "display/DisplayTexts.h"
+#include "fct/blocks/FctFbdDisplay.h"
 #include "param/IhmValeurFbd.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/ModalRun.h"
@@ -694,6 +700,162 @@ TEST(BlockDialogsInstall, TheProgramsHostMakesTheDialogAndTheFactoryTheValuePage
     CIhmPageFactory& factory = GetBlockPageFactory();
     EXPECT_NE(dynamic_cast<CIhmValeurFbd*>(factory.CreatePage(kPageValeurFbd, {}).get()), nullptr);
     EXPECT_EQ(factory.CreatePage("CIhmParamUnknown", {}), nullptr);
+}
+
+
+// --- The display page's record ---------------------------------------------
+
+namespace {
+
+constexpr int kDisplayParams = 78;
+
+class DisplayPageTest : public ParamDialogTest {
+protected:
+    void SetUp() override
+    {
+        ParamDialogTest::SetUp();
+        for (const std::uint16_t type : {std::uint16_t(7), std::uint16_t(125)}) {
+            TestModel model("DISPLAY");
+            model.Input("I1L_VALIDATION").Input("I2L_ENTREE VALEUR", type == 125 ? kKindDword : kKindWord);
+            for (int i = 1; i <= kDisplayParams; ++i)
+                model.Param(names.emplace_back("P" + std::to_string(i)).c_str(), kKindWord, 0);
+            models.Provide(type, model);
+        }
+        for (CFctBase* block : {static_cast<CFctBase*>(&small), static_cast<CFctBase*>(&wide)}) {
+            ASSERT_EQ(block->LoadModel(), 1);
+            ASSERT_TRUE(block->TryCreateInstance());
+        }
+    }
+
+    // A record of these first values, named as the block's model.
+    std::unique_ptr<ParamBlock> Record(std::initializer_list<std::int32_t> values)
+    {
+        auto params = std::make_unique<ParamBlock>();
+        std::memset(params.get(), 0, sizeof(ParamBlock));
+        for (int i = 0; i < kDisplayParams; ++i)
+            params->Entries[i] = {names[i].c_str(), 0};
+        int i = 0;
+        for (const std::int32_t value : values)
+            params->Entries[i++].Val = value;
+        return params;
+    }
+
+    std::deque<std::string> names;  // stable: the record points into it
+    CFctFbdDisplay small;
+    CFctFbdDisplay32 wide;
+};
+
+}  // namespace
+
+TEST_F(DisplayPageTest, TextTypedOnTheScreenIsStoredFromItsFirstCharacter)
+{
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&small);
+    auto params = Record({0x40, 0, 0});
+    page.LoadParams(*params);
+    page.SetScreenText(QStringLiteral("   ABC") + QString(66, u' '));
+    page.StoreParams(*params);
+    EXPECT_EQ(params->Entries[0].Val, 0x40);
+    EXPECT_EQ(params->Entries[1].Val, 3);
+    EXPECT_EQ(params->Entries[2].Val, 3);
+    EXPECT_EQ(params->Entries[6].Val, 0) << "the codes end with 0";
+    EXPECT_EQ(display::DisplayLineToText(*params), QStringLiteral("ABC"));
+
+    CIhmParamFbdDisplay32 again;
+    again.SetFonction(&small);
+    again.LoadParams(*params);
+    EXPECT_EQ(again.text, QStringLiteral("ABC"));
+    EXPECT_EQ(again.startCell, 3);
+}
+
+TEST_F(DisplayPageTest, RecordsFromOutsideAreBounded)
+{
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&small);
+    page.LoadParams(*Record({0x40, 0x1FF, 500}));
+    EXPECT_EQ(page.startCell, 71);
+    EXPECT_LE(page.text.size(), 72);
+    page.LoadParams(*Record({0x80, 30, 128}));
+    EXPECT_EQ(page.kind, kDisplayItemLargeDigits);
+    EXPECT_EQ(page.startCell, 0) << "big digits start at cell 0";
+}
+
+TEST_F(DisplayPageTest, LimitsOfTheExtremeValues)
+{
+    struct Case {
+        bool wide;
+        int digits;
+        int isSigned;
+        std::int32_t lowest;
+        std::int32_t highest;
+    };
+    for (const Case c : {Case{false, 5, 1, -32768, 32767}, Case{false, 5, 0, 0, 32767}, Case{false, 4, 1, -9999, 9999},
+                         Case{true, 10, 1, std::numeric_limits<std::int32_t>::min(), 2147483647},
+                         Case{true, 10, 0, 0, 2147483647}}) {
+        CIhmParamFbdDisplay32 page;
+        page.SetFonction(c.wide ? static_cast<CFctBase*>(&wide) : &small);
+        page.kind = kDisplayItemNumeric;
+        page.digits = c.digits;
+        page.isSigned = c.isSigned;
+        std::int32_t lowest = 0;
+        std::int32_t highest = 0;
+        EXPECT_TRUE(page.GetLimits(lowest, highest));
+        EXPECT_EQ(lowest, c.lowest) << c.digits << (c.wide ? " wide" : "");
+        EXPECT_EQ(highest, c.highest) << c.digits << (c.wide ? " wide" : "");
+    }
+}
+
+TEST_F(DisplayPageTest, NumericItemsStoreFormatRangeAndFlags)
+{
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&wide);
+    auto params = Record({0x40, 0, 0});
+    page.LoadParams(*params);
+    page.kind = kDisplayItemNumeric;
+    page.isSigned = 1;
+    page.SetDigits(3);
+    EXPECT_EQ(page.minimum, -999) << "a new number of digits resets the extreme values";
+    EXPECT_EQ(page.maximum, 999);
+    page.minimum = -70000;
+    page.maximum = 70000;
+    page.decimals = 1;
+    page.SetModificationAllowed(1);
+    page.StoreParams(*params);
+    EXPECT_EQ(params->Entries[0].Val, 0x80 | 0x04 | 0x01);
+    EXPECT_EQ(params->Entries[2].Val, 46);
+    EXPECT_EQ(params->Entries[3].Val, 3 * 256 + 1);
+    EXPECT_EQ(params->Entries[4].Val, (-70000) & 0xFFFF);
+    EXPECT_EQ(params->Entries[5].Val, 0xFFFE) << "the high half of -70000";
+    EXPECT_EQ(params->Entries[6].Val, 70000 & 0xFFFF);
+    EXPECT_EQ(params->Entries[7].Val, 1);
+    EXPECT_EQ(params->Entries[8].Val, 0);
+
+    CIhmParamFbdDisplay32 back;
+    back.SetFonction(&wide);
+    back.LoadParams(*params);
+    EXPECT_EQ(back.kind, kDisplayItemNumeric);
+    EXPECT_EQ(back.digits, 3);
+    EXPECT_EQ(back.decimals, 1);
+    EXPECT_EQ(back.isSigned, 1);
+    EXPECT_EQ(back.minimum, -70000);
+    EXPECT_EQ(back.maximum, 70000);
+}
+
+TEST_F(DisplayPageTest, MinimumNotBelowMaximumIsRefused)
+{
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&small);
+    page.LoadParams(*Record({0x80, 0, 48, 0x0300}));
+    page.minimum = 5;
+    page.maximum = 5;
+    EXPECT_EQ(page.CheckParams(), 0);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Le minimum doit être strictement inférieur au maximum."));
+    page.maximum = 6;
+    EXPECT_EQ(page.CheckParams(), 1);
+    page.kind = kDisplayItemDate;  // equal limits: nothing to choose
+    page.minimum = page.maximum = 0;
+    EXPECT_EQ(page.CheckParams(), 1);
 }
 
 #include "ParamDialogTest.moc"
