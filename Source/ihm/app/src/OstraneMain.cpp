@@ -78,7 +78,7 @@ private:
 
 }  // namespace
 
-int RunOstrane(const MainFrameFactory& makeFrame)
+int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialogs)
 {
     SettingsKey settingsKey;
     std::unique_ptr<IMainWindowFrame> frame;
@@ -138,8 +138,9 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     CFctLibraryHostScope libraryHostScope(libraryHost);
     // The blocks' pictures by number and their picture files.
     CShellFctResources blockResources(ressources);
-    CQtFctHost blockHost;
+    CQtFctHost blockHost(blockDialogs.makeDialog);
     CFctHostScope blockHostScope(blockHost);
+    CFctPageFactoryScope blockPagesScope(blockDialogs.pages);
     CBlockModelsService blockModels;
     CBlockNameCatalogueService blockNames;
     CPluginBlocksService plugins(env.programFolder, [&ressources] { return ressources.GetLanguageIndex(); });
