@@ -112,6 +112,7 @@ bool CWorkshopFrameHost::Create()
     InstallWorkingModeCommands(frame);
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
+    RegisterGfxObjectCreators();
     // The program model works on the active project, and its compile checks
     // take that project's settings.
     frame.SetActiveDocumentListener([](IFrameDocument* document) {

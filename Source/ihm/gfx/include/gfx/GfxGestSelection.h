@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+class CGfxSelection;
+class CIhmDragRect;
+class CIhmGrille;
+
 class CGfxGestSelection : public CGfxGestObjet {
 public:
     CGfxGestSelection();  // kind 0x80000002
@@ -38,6 +42,20 @@ public:
     int WriteWithFollowers(CBaseBuffer& stream);
     // Removes and deletes every frame that has no follower left.
     void PurgeOrphanFrames();
+
+    // Every frame moves by point - anchor, its position snapped to the grid
+    // (when given) before and after.
+    void MoveFramesTo(BasePoint point, const CIhmGrille* grid);
+    // Paste: steps the point by 12 until the selection fits on the sheet
+    // within the visible area, then moves the frames there. A point outside
+    // the area starts again once at the area's top-left + 12.
+    void PlaceOnSheet(BasePoint& point, const CIhmGrille* grid, const BaseRect& visible);
+    // The frames with their followers into the rectangle; one drag record a
+    // frame when a drag list is given.
+    void CollectDragRects(BaseRect& rect, CIhmDragRect* drags, int depth);
+    // The frame, from the tail, whose handle is under the point; null and
+    // code 0 when none.
+    CGfxSelection* FindHandleAt(BasePoint point, int& code);
 
 private:
     BasePoint m_anchor;

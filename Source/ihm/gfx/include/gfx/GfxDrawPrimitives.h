@@ -1,0 +1,28 @@
+// The drawing primitives of the diagram editor, shared by every graphic and
+// by the views and dialogs that draw shapes of their own. All coordinates are
+// client units of the surface.
+#pragma once
+
+#include "platform/DrawSurface.h"
+
+#include <cstdint>
+
+namespace gfx {
+
+inline constexpr uint8_t kShapeRectangle = 1;
+inline constexpr uint8_t kShapeEllipse = 2;
+inline constexpr uint8_t kShapeLine = 3;
+
+// Draws an ellipse for shape 2, else a rectangle: no fill when hollow, no
+// outline when the pen is not visible. The surface's pen and brush are put
+// back. 0 without drawing when the rectangle is outside the visible area.
+int DrawRectOrEllipse(k52::platform::IDrawSurface& surface, const k52::platform::SurfaceRect& rect, uint8_t shape,
+                      uint8_t penWidth, bool hollow, bool penVisible, k52::platform::SurfaceColour penColour,
+                      k52::platform::SurfaceColour fillColour);
+
+// Draws the polyline with a solid pen, only when one of its points is in the
+// visible area; the surface's pen is put back.
+void DrawPolyline(k52::platform::IDrawSurface& surface, const k52::platform::SurfacePoint* points, uint8_t count,
+                  uint8_t penWidth, k52::platform::SurfaceColour colour);
+
+}  // namespace gfx
