@@ -1,5 +1,8 @@
 #include "gfx/GfxDrawPrimitives.h"
 
+#include "controls/GfxPictoMaker.h"
+#include "platform/gfx/QtDrawSurface.h"
+
 namespace gfx {
 
 using namespace k52::platform;
@@ -32,6 +35,22 @@ void DrawPolyline(IDrawSurface& surface, const SurfacePoint* points, uint8_t cou
         return;
     SurfacePenScope penScope(surface, {SurfacePen::kSolid, penWidth, colour});
     surface.DrawPolyline(points, count);
+}
+
+void DrawPictoInRect(const PictureHandle& picture, IDrawSurface& surface, const SurfaceRect& rect, bool transparent,
+                     bool gradient, bool frame, bool opaque)
+{
+    constexpr std::uint32_t kFrameAllSides = 6;
+    if (rect.Width() <= 0 || rect.Height() <= 0 || !surface.IsRectVisible(rect))
+        return;
+    CGfxPictoMaker* maker = GetPictoMaker();
+    auto* qtSurface = dynamic_cast<QtDrawSurface*>(&surface);
+    if (!maker || !qtSurface)
+        return;
+    maker->SetStyle(0);
+    maker->DrawBitmap(picture, rect, 0, &qtSurface->Painter(), gradient ? 1 : 0, frame ? kFrameAllSides : 0,
+                      transparent ? 1 : 0, opaque ? 1 : 0);
+    maker->SetStyle(1);
 }
 
 }  // namespace gfx

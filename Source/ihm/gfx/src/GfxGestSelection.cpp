@@ -2,6 +2,7 @@
 
 #include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
+#include "gfx/GfxFonction.h"
 #include "gfx/GfxObjet.h"
 #include "gfx/GfxRect.h"
 #include "gfx/GfxSelection.h"
@@ -220,4 +221,16 @@ CGfxSelection* CGfxGestSelection::FindHandleAt(BasePoint point, int& code)
     }
     code = 0;
     return nullptr;
+}
+
+bool CGfxGestSelection::HasBlockOnTerminal()
+{
+    for (CGfxSelection* frame : Frames(*this)) {
+        CBaseGestObjet graphics;
+        CollectAbonnes(frame, graphics, 1, BaseKind::kGfxFonction);
+        for (CBaseObjet* graphic : graphics.Elements())
+            if (const auto* block = dynamic_cast<const CGfxFonction*>(graphic); block && block->GetTerminal())
+                return true;
+    }
+    return false;
 }

@@ -6,6 +6,7 @@
 #include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
 #include "frame/IhmMainFrame.h"
+#include "gfx/GfxFactory.h"
 #include "gfx/GfxLoader.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkingMode.h"
@@ -113,6 +114,7 @@ bool CWorkshopFrameHost::Create()
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
     RegisterGfxObjectCreators();
+    InstallGfxFactory();
     // The program model works on the active project, and its compile checks
     // take that project's settings.
     frame.SetActiveDocumentListener([](IFrameDocument* document) {

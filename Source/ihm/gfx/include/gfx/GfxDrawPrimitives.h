@@ -25,4 +25,11 @@ int DrawRectOrEllipse(k52::platform::IDrawSurface& surface, const k52::platform:
 void DrawPolyline(k52::platform::IDrawSurface& surface, const k52::platform::SurfacePoint* points, uint8_t count,
                   uint8_t penWidth, k52::platform::SurfaceColour colour);
 
+// Draws a picture fitted into the rectangle through the pictogram maker,
+// in its blue colour style: transparently (black is see-through), over the
+// colour scheme's gradient, with a frame, or copied opaquely, as asked.
+// Nothing when the rectangle is empty or not visible, or without a maker.
+void DrawPictoInRect(const k52::platform::PictureHandle& picture, k52::platform::IDrawSurface& surface,
+                     const k52::platform::SurfaceRect& rect, bool transparent, bool gradient, bool frame, bool opaque);
+
 }  // namespace gfx

@@ -56,6 +56,8 @@ public:
     // The frame, from the tail, whose handle is under the point; null and
     // code 0 when none.
     CGfxSelection* FindHandleAt(BasePoint point, int& code);
+    // A block graphic attached to a terminal follows one of the frames.
+    bool HasBlockOnTerminal();
 
 private:
     BasePoint m_anchor;
