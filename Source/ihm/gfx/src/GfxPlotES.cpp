@@ -3,6 +3,7 @@
 #include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
 #include "controls/GfxPictoMaker.h"
+#include "BlockModelRecord.h"
 #include "fct/FctBase.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctServices.h"
@@ -240,11 +241,11 @@ bool CGfxPlotES::AcceptsBlock(const CFctBase* block) const
 {
     if (!block)
         return false;
-    const uint32_t family = const_cast<CFctBase*>(block)->GetFamily();
-    if (family != kFamilyStandard && family != kFamilyStandardPictures)
+    const uint32_t family = block->GetFamily();
+    const BlockModelRecord* model = block->GetModel();
+    if ((family != kFamilyStandard && family != kFamilyStandardPictures) || !model)
         return false;
-    const QByteArray name = const_cast<CFctBase*>(block)->GetName().toLatin1();
-    return ListsModelName(name.constData());
+    return ListsModelName(FieldText(model->name, sizeof(model->name)).constData());
 }
 
 void CGfxPlotES::SetComment(const QString& text)
