@@ -3,6 +3,7 @@
 #include "base/BaseLoader.h"
 #include "gfx/GfxGestObjet.h"
 #include "gfx/GfxGestSelection.h"
+#include "gfx/GfxBitmap.h"
 #include "gfx/GfxComment.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxForme.h"
@@ -34,6 +35,8 @@ void RegisterGfxObjectCreators()
     RegisterObjectCreator(BaseKind::kGfxFonction, [](const BaseCreateArgs&) { return new CGfxFonction; });
     RegisterObjectCreator(gfxkind::kPlotES, [](const BaseCreateArgs&) { return new CGfxPlotES; });
     RegisterObjectCreator(gfxkind::kWizard, [](const BaseCreateArgs&) { return new CGfxWizard; });
+    RegisterObjectCreator(gfxkind::kBitmap, [](const BaseCreateArgs&) { return new CGfxBitmap; });
+    RegisterObjectCreator(gfxkind::kBitmapRes, [](const BaseCreateArgs&) { return new CGfxBitmapRes; });
     RegisterObjectCreator(gfxkind::kNote, [](const BaseCreateArgs&) { return new CGfxNote; });
     RegisterObjectCreator(gfxkind::kTexte, [](const BaseCreateArgs&) { return new CGfxTexte; });
     RegisterObjectCreator(BaseKind::kGfxNumBlock, [](const BaseCreateArgs&) { return new CGfxNumBlock; });

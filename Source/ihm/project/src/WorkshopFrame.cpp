@@ -8,6 +8,7 @@
 #include "frame/IhmMainFrame.h"
 #include "gfx/GfxFactory.h"
 #include "gfx/GfxLoader.h"
+#include "gfx/GfxPictureSection.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkingMode.h"
 
@@ -115,6 +116,7 @@ bool CWorkshopFrameHost::Create()
     RegisterGfxListCreators();
     RegisterGfxObjectCreators();
     InstallGfxFactory();
+    RegisterGfxPictureSection();
     // The program model works on the active project, and its compile checks
     // take that project's settings.
     frame.SetActiveDocumentListener([](IFrameDocument* document) {
