@@ -244,8 +244,7 @@ void CGfxComment::Draw(IDrawSurface& surface, IGfxDiagramView* view)
         SurfaceRect text = Shifted(m_textRect, origin.x, origin.y);
         text = {text.left + 1, text.top + 1, text.right - 1, text.bottom - 1};
         surface.SetColour(m_textColour);
-        surface.DrawTextInRect(std::u16string_view(reinterpret_cast<const char16_t*>(m_text.utf16()),
-                                                   static_cast<size_t>(m_text.size())),
+        surface.DrawTextInRect(gfx::TextView(m_text),
                                text, m_textFormat);
         const BaseRect inner{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
         const SurfacePoint top[] = {{inner.left, inner.top}, {inner.right + 1, inner.top}};

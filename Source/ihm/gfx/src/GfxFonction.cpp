@@ -334,8 +334,7 @@ void CGfxFonction::DrawExecutionOrder(IDrawSurface& surface, IGfxDiagramView* vi
     surface.SetBackColour(0xFFFFFF);
     surface.SetColour(0x000000);
     SurfaceRect box{client.left + 2, client.top + 1, client.right, client.bottom};
-    surface.DrawTextInRect(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                               static_cast<size_t>(text.size())),
+    surface.DrawTextInRect(gfx::TextView(text),
                            box, 0);
     surface.SetBackgroundMode(false);
 }

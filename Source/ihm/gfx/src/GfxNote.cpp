@@ -2,6 +2,7 @@
 
 #include "base/BaseBuffer.h"
 #include "gfx/GfxDiagramView.h"
+#include "gfx/GfxDrawPrimitives.h"
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxInPlaceEdit.h"
 #include "gfx/GfxKinds.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr SurfaceColour kWhite = 0xFFFFFF;
 constexpr SurfaceColour kBlack = 0x000000;
 constexpr int kMeasureMargin = 2;
-
-SurfaceRect ToSurface(const BaseRect& r)
-{
-    return {r.left, r.top, r.right, r.bottom};
-}
 
 }  // namespace
 
@@ -85,9 +81,7 @@ bool CGfxNote::SetFont(const QString& face, int tenthsOfPoint)
 SurfaceFont CGfxNote::FontFor(const IGfxDiagramView* view) const
 {
     if (m_ownFontFace)
-        return {std::u16string_view(reinterpret_cast<const char16_t*>(m_ownFontFace->utf16()),
-                                    static_cast<size_t>(m_ownFontFace->size())),
-                m_fontSize, kFontWeightNormal};
+        return {gfx::TextView(*m_ownFontFace), m_fontSize, kFontWeightNormal};
     return view ? view->GetTextFont() : SurfaceFont{u"Arial", m_fontSize, kFontWeightNormal};
 }
 
@@ -106,8 +100,7 @@ bool CGfxNote::MeasureText(IDrawSurface* surface, SurfaceRect& rect, IGfxDiagram
     const SurfaceFont font = FontFor(view);
     auto measure = [&](IDrawSurface& on) {
         on.SetFontTenths(font);
-        on.DrawTextInRect(std::u16string_view(reinterpret_cast<const char16_t*>(m_text.utf16()),
-                                              static_cast<size_t>(m_text.size())),
+        on.DrawTextInRect(gfx::TextView(m_text),
                           rect, format);
     };
     if (surface)
@@ -165,10 +158,9 @@ void CGfxNote::Draw(IDrawSurface& surface, IGfxDiagramView* view)
     AutoSize(&surface, view, 0);
     BaseRect text;
     GetTextRect(text);
-    SurfaceRect client = ToSurface(view->GetZoomMapping().DocToClientRectNoScroll(text));
+    SurfaceRect client = gfx::ToSurfaceRect(view->GetZoomMapping().DocToClientRectNoScroll(text));
     if (surface.IsRectVisible(client))
-        surface.DrawTextInRect(std::u16string_view(reinterpret_cast<const char16_t*>(m_text.utf16()),
-                                                   static_cast<size_t>(m_text.size())),
+        surface.DrawTextInRect(gfx::TextView(m_text),
                                client, m_textFormat | kTextNoPrefix);
     surface.SetBackgroundMode(false);
     surface.SetBackColour(previousBack);

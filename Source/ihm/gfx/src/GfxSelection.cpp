@@ -29,11 +29,6 @@ constexpr SurfaceColour kHandleFill = 0xFFFFFF;
 constexpr int kFramePenWidth = 3;
 constexpr int kCornerSquare = 3;
 
-SurfaceRect ToSurface(const BaseRect& r)
-{
-    return {r.left, r.top, r.right, r.bottom};
-}
-
 bool IsShapeKind(uint32_t kind)
 {
     return kind == gfxkind::kLigne || kind == gfxkind::kEllipse || kind == gfxkind::kCarre;
@@ -208,7 +203,7 @@ void CGfxSelection::DrawWithHandles(IDrawSurface& surface, const CIhmZoomMapping
     const int count = Handles(handles);
     for (int i = 0; i < count; ++i) {
         const BasePoint c = handles[i].topLeft;
-        surface.DrawRectangle(ToSurface(mapping.DocToClientRectNoScroll({c.x, c.y, c.x + kHandleSize, c.y + kHandleSize})));
+        surface.DrawRectangle(gfx::ToSurfaceRect(mapping.DocToClientRectNoScroll({c.x, c.y, c.x + kHandleSize, c.y + kHandleSize})));
     }
 }
 
@@ -223,14 +218,14 @@ void CGfxSelection::DrawWithoutHandles(IDrawSurface& surface, const CIhmZoomMapp
             m_diagonal ? BasePoint{r.right - kCornerSquare, r.bottom - kCornerSquare} : BasePoint{r.left, r.bottom - kCornerSquare};
         for (const BasePoint c : {first, second})
             surface.DrawRectangle(
-                ToSurface(mapping.DocToClientRectNoScroll({c.x, c.y, c.x + kCornerSquare, c.y + kCornerSquare})));
+                gfx::ToSurfaceRect(mapping.DocToClientRectNoScroll({c.x, c.y, c.x + kCornerSquare, c.y + kCornerSquare})));
         return;
     }
     const BaseRect inner{m_rect.left + kMarginWithoutHandles, m_rect.top + kMarginWithoutHandles,
                          m_rect.right - kMarginWithoutHandles, m_rect.bottom - kMarginWithoutHandles};
     BaseRect outline = mapping.DocToClientRectNoScroll(inner);
     outline = {outline.left - 1, outline.top - 1, outline.right + 1, outline.bottom + 1};
-    gfx::DrawRectOrEllipse(surface, ToSurface(outline), gfx::kShapeRectangle, kFramePenWidth, true, true, m_colour,
+    gfx::DrawRectOrEllipse(surface, gfx::ToSurfaceRect(outline), gfx::kShapeRectangle, kFramePenWidth, true, true, m_colour,
                            0xFFFFFF);
     const BasePoint square = mapping.DocToClientSize({kCornerSquare, kCornerSquare});
     const BasePoint corners[] = {{outline.left, outline.top},

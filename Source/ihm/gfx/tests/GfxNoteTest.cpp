@@ -171,6 +171,7 @@ TEST(GfxNote, StoredFormsAndTheirReadingRules)
 
 TEST(GfxNote, SizingDrawingAndPrinting)
 {
+    EnsureGfxTestApp();
     GfxSheet sheet;
     CGfxNote note;
     note.SetText(QStringLiteral("Start"));

@@ -5,9 +5,18 @@
 
 #include "platform/DrawSurface.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <string_view>
 
 namespace gfx {
+
+// A text as the drawing surfaces take it; valid while the string lives.
+inline std::u16string_view TextView(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
+}
 
 inline constexpr uint8_t kShapeRectangle = 1;
 inline constexpr uint8_t kShapeEllipse = 2;
