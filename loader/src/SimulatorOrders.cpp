@@ -143,7 +143,12 @@ std::int32_t RunSimulatorOrder(OrderContext& order)
     switch (order.Order()) {
     case 1: return (Load32(simu::kStatus) & simu::kRun) ? kSimuRunning : kSimuStopped;
     case 3: return kNoPassword;
-    case 4: case 13: case 16: case 17: case 29: case 49: case 57: case 58: return kOk;
+    case 4: case 16: case 17: case 29: case 49: case 57: case 58: return kOk;
+    case 13:
+        // The plug-in records: each library's routine index and operand bytes.
+        PlaceZone(order, Z::ZoneMetierSlot, K52dc37_Flash_Utilisateur + simu::kPluginRecords,
+                  simu::kInitSegment - simu::kPluginRecords);
+        return kOk;
     case 9:
         PlaceProgram(order);
         Nb_Sous_Cycle = kSubCycles;

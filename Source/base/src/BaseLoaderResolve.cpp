@@ -141,6 +141,20 @@ void ResolveLinks()
 
 }  // namespace baseloader
 
+namespace {
+int g_loadRemovedBlocks = 0;
+}  // namespace
+
+int GetLoadRemovedBlocks()
+{
+    return g_loadRemovedBlocks;
+}
+
+void ClearLoadRemovedBlocks()
+{
+    g_loadRemovedBlocks = 0;
+}
+
 bool PostLoadObjects(CBaseBuffer& stream)
 {
     auto& context = Context();
@@ -181,8 +195,10 @@ bool PostLoadObjects(CBaseBuffer& stream)
 
     for (uint32_t storedId : storedIds) {
         IBaseBlock* block = AsBlock(context.Find(storedId));
-        if (block && block->HasLoadError())
+        if (block && block->HasLoadError()) {
             block->ReportErrorAndRemove();
+            ++g_loadRemovedBlocks;
+        }
     }
 
     bool result = true;

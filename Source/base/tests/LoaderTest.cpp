@@ -576,8 +576,12 @@ TEST_F(LoaderTest, BlocksWithALoadErrorAreRemovedAndReportedForFilesOnly)
         block->SetLoadError("mauvais bloc");
         return block;
     });
+    ClearLoadRemovedBlocks();
     EXPECT_FALSE(Load(bytes));  // a report makes the result FALSE
     EXPECT_EQ(FindCreated("broken"), nullptr);
+    EXPECT_EQ(GetLoadRemovedBlocks(), 1) << "what a batch compilation must not save over";
+    ClearLoadRemovedBlocks();
+    EXPECT_EQ(GetLoadRemovedBlocks(), 0);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(ui.boxes[0].text.startsWith("mauvais bloc\nNuméro de bloc 4\n"));
 

@@ -8,6 +8,12 @@ ControlBar::ControlBar(int id, const QString& caption, unsigned style, QWidget* 
     setObjectName(QStringLiteral("bar%1").arg(id));
 }
 
+void ControlBar::SetBarId(int id)
+{
+    m_id = id;
+    setObjectName(QStringLiteral("bar%1").arg(id));
+}
+
 void ControlBar::SetDockable(bool dockable)
 {
     m_dockable = dockable;

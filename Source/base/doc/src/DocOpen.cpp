@@ -5,6 +5,7 @@
 #include "base/BaseAppState.h"
 #include "base/BaseException.h"
 #include "base/BaseFile.h"
+#include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
 #include "dev/DevVexa.h"
 #include "fct/FctBlockTypes.h"
@@ -71,7 +72,10 @@ bool CIhmProjetDoc::OnOpenDocument(const QString& path)
             throw CBaseFileException(CBaseFileException::kGeneric, path);
         }
         stream.SetName(path);
-        if (!SerializeDocument(stream, BaseIsSilentMode() != 1))
+        ClearLoadRemovedBlocks();
+        const bool read = SerializeDocument(stream, BaseIsSilentMode() != 1);
+        m_loadRemovedBlocks = GetLoadRemovedBlocks() != 0;
+        if (!read)
             return false;
         // A file cut short reads as zeros past its end: refuse it rather than
         // keep a silently damaged program.

@@ -48,6 +48,10 @@ int LoadObjects(CBaseBuffer& stream, uint32_t loadMode, IBaseDocument* document)
 CBaseObjet* LoadObject(CBaseBuffer& stream, uint32_t& storedId);
 bool PostLoadObjects(CBaseBuffer& stream);
 void CleanupLoadedObjects();
+// Blocks that the post-load refused (reported and removed) since the last
+// clear: a file read with them is not the file that was saved.
+int GetLoadRemovedBlocks();
+void ClearLoadRemovedBlocks();
 
 void RegisterLoadedObject(uint32_t storedId, CBaseObjet* object);
 CBaseObjet* DetachLoadedObject(uint32_t storedId);

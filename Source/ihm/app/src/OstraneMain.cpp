@@ -1,6 +1,7 @@
 #include "app/OstraneMain.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <QApplication>
@@ -13,9 +14,11 @@
 #include "app/BlockModelsService.h"
 #include "app/CatalogueService.h"
 #include "app/DevModelLibrary.h"
+#include "app/IhmCommandLineInfo.h"
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
+#include "app/PluginBlocksService.h"
 #include "app/QtFctHost.h"
 #include "app/QtLibraryHost.h"
 #include "app/QtMessagePresenter.h"
@@ -25,6 +28,8 @@
 #include "app/ShellFctResources.h"
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
+#include "dev/DevServices.h"
+#include "instru/elements/InstruTraceInstall.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SystemLanguage.h"
@@ -50,7 +55,9 @@ public:
                     return m_registry->GetString(QString(), QStringLiteral("Lang"));
                 },
                 [this](const QString& value) {
-                    return m_registry && m_registry->WriteString(QString(), QStringLiteral("Lang"), value);
+                    // Rewritten at once: a failure is shown to the user who chose the language.
+                    return m_registry && m_registry->WriteString(QString(), QStringLiteral("Lang"), value) &&
+                           m_registry->Flush();
                 }};
     }
 
@@ -115,6 +122,9 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
     CDllWaitHostScope waitHostScope(waitHost);
     CLibraryHolderService libraries;
+    // The command trace, reached by the bridges and the blocks; it goes
+    // before the holder whose bridges it names.
+    auto commandTrace = std::make_unique<CInstruTraceInstall>([] { return GetUserDataFolder(); });
     CCatalogueService catalogue;
     // The catalogue registers its descriptions with the model library.
     CDevModelLibrary modelLibrary;
@@ -129,6 +139,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     CFctHostScope blockHostScope(blockHost);
     CBlockModelsService blockModels;
     CBlockNameCatalogueService blockNames;
+    CPluginBlocksService plugins(env.programFolder, [&ressources] { return ressources.GetLanguageIndex(); });
     CAppStateService appState(objects);
     SetBaseAppState(&appState);
 
@@ -140,16 +151,25 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.docTemplate = frame->DocTemplate();
     neighbours.sessionFiles = &sessionFiles;
     neighbours.libraries = &libraries;
+    neighbours.plugins = &plugins;
     neighbours.catalogue = &catalogue;
     neighbours.blockModels = &blockModels;
     neighbours.blockNames = &blockNames;
     neighbours.automationProfile = &settingsKey;
+    IhmCommandLineContext commandLineContext{&objects.commandLineTexts, &objects.clipboardDump,
+                                             &objects.executionOrderShown, SetDevCatalogueAuthoring,
+                                             GetUserDataFolder(), {},
+                                             [&frame](const QString& path) { return frame->OpenDocumentFile(path); }};
+    CIhmCommandLineInfo commandLine(commandLineContext);
+    neighbours.commandLine = &commandLine;
+    neighbours.batchRoad = frame->BatchRoad();
     app.SetNeighbours(neighbours);
 
     if (app.InitInstance() && app.HasMainWindow()) {
         QTimer::singleShot(0, QApplication::instance(), [&app] { app.ReportMissingServices(); });
         QApplication::exec();
     }
+    commandTrace.reset();
     const int exitCode = app.ExitInstance();
     SetBaseAppState(nullptr);
     frame.reset();

@@ -4,9 +4,8 @@
 #include <QPainter>
 
 #include "app/BaseRessources.h"
-#include "controls/BarFont.h"
+#include "controls/BarSupport.h"
 #include "platform/Path.h"
-#include "platform/ui/ControlBar.h"
 
 namespace {
 
@@ -17,11 +16,7 @@ constexpr std::uint32_t kTextScrollRight = 41906;
 // A blank text button: frame lines bottom, left and right.
 constexpr std::uint32_t kTrailingFlags = 7;
 
-std::unique_ptr<QFont>& SharedFontSlot()
-{
-    static std::unique_ptr<QFont> font;
-    return font;
-}
+SharedBarFont g_font;
 
 }  // namespace
 
@@ -50,22 +45,26 @@ CIhmK7ToolBar::~CIhmK7ToolBar()
 
 const QFont* CIhmK7ToolBar::SharedFont()
 {
-    return SharedFontSlot().get();
+    return g_font.Get();
 }
 
 void CIhmK7ToolBar::ResetSharedFont()
 {
-    SharedFontSlot().reset();
+    g_font.Reset();
 }
 
-void CIhmK7ToolBar::AssignSharedFont()
+// Hides the item's button; true when the layout is to place it.
+static bool TakesPart(CIhmToolBarItem& item, bool forcedOut)
 {
-    // Made by the first bar window, which alone takes it as its font.
-    std::unique_ptr<QFont>& font = SharedFontSlot();
-    if (font)
-        return;
-    font = std::make_unique<QFont>(MakeBarFont());
-    setFont(*font);
+    if (item.shown != 1 || forcedOut) {
+        if (item.window)
+            item.window->hide();
+        return false;
+    }
+    if (!item.window)
+        return false;
+    item.window->hide();
+    return item.width != 0 && item.height != 0;
 }
 
 CIhmToolBarItem* CIhmK7ToolBar::Item(unsigned index) const
@@ -138,13 +137,9 @@ bool CIhmK7ToolBar::CreateItems(bool create, QWidget* parent, int, unsigned)
     }
 
     if (create) {
-        if (!parent)
+        if (!PlaceInBar(*this, parent))
             return false;
-        if (auto* bar = qobject_cast<k52::ui::ControlBar*>(parent))
-            bar->setWidget(this);
-        else
-            setParent(parent);
-        AssignSharedFont();
+        g_font.GiveToFirstBar(*this);
         show();
     }
     for (auto& [key, item] : m_items)
@@ -258,15 +253,7 @@ void CIhmK7ToolBar::LayoutHorizontal()
     for (auto& [index, item] : m_items) {
         if (index == trailing || (rightArrow && index == m_rightArrow))
             continue;
-        if (item->shown != 1 || full) {
-            if (item->window)
-                item->window->hide();
-            continue;
-        }
-        if (!item->window)
-            continue;
-        item->window->hide();
-        if (item->width == 0 || item->height == 0)
+        if (!TakesPart(*item, full))
             continue;
         int step = item->width + m_spacing;
         // Scrolled out on the left.
@@ -326,17 +313,7 @@ void CIhmK7ToolBar::LayoutVertical()
 
     int x = 0, y = 0, besideOffset = 0;
     for (auto& [index, item] : m_items) {
-        if (!item)
-            continue;
-        if (item->shown != 1) {
-            if (item->window)
-                item->window->hide();
-            continue;
-        }
-        if (!item->window)
-            continue;
-        item->window->hide();
-        if (item->width == 0 || item->height == 0)
+        if (!item || !TakesPart(*item, false))
             continue;
         if (m_vertical) {
             MoveItem(item.get(), item->besidePrevious ? besideOffset : 0, y);

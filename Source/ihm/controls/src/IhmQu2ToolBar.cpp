@@ -3,17 +3,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "controls/BarFont.h"
+#include "controls/BarSupport.h"
 #include "frame/IhmMainFrame.h"
-#include "platform/ui/ControlBar.h"
 
 namespace {
 
-std::unique_ptr<QFont>& SharedFontSlot()
-{
-    static std::unique_ptr<QFont> font;
-    return font;
-}
+SharedBarFont g_font;
 
 }  // namespace
 
@@ -31,12 +26,12 @@ CIhmQu2ToolBar::~CIhmQu2ToolBar()
 
 QFont CIhmQu2ToolBar::SharedFontOrDefault()
 {
-    return SharedFontSlot() ? *SharedFontSlot() : MakeBarFont();
+    return g_font.GetOrDefault();
 }
 
 void CIhmQu2ToolBar::ResetSharedFont()
 {
-    SharedFontSlot().reset();
+    g_font.Reset();
 }
 
 bool CIhmQu2ToolBar::Create(QWidget* parent, int, unsigned)
@@ -50,16 +45,9 @@ bool CIhmQu2ToolBar::Build(bool create, QWidget* parent)
     if (!create && !m_built)
         return false;
     if (create) {
-        if (!parent)
+        if (!PlaceInBar(*this, parent))
             return false;
-        if (auto* bar = qobject_cast<k52::ui::ControlBar*>(parent))
-            bar->setWidget(this);
-        else
-            setParent(parent);
-        if (!SharedFontSlot()) {
-            SharedFontSlot() = std::make_unique<QFont>(MakeBarFont());
-            setFont(*SharedFontSlot());
-        }
+        g_font.GiveToFirstBar(*this);
         show();
     }
     m_buttons.clear();

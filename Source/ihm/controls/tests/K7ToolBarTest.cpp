@@ -8,6 +8,7 @@
 
 #include "ControlsTestSupport.h"
 #include "app/BaseRessources.h"
+#include "platform/ui/ControlBar.h"
 
 namespace {
 
@@ -204,4 +205,15 @@ TEST_F(K7ToolBarTest, ItemTextsFontAndLookups)
     EXPECT_FALSE(Shown(*first, 0));
     EXPECT_EQ(first->Item(1)->x, 0) << "a hidden item takes no room";
     first->EnableItem(99, false);  // out of range: nothing
+
+    // In a platform bar, the item bar is the bar's widget.
+    k52::ui::ControlBar dock(0xE82C, QStringLiteral("Barre"), 0, &window);
+    TestBar docked(std::vector<Definition>(1));
+    ASSERT_TRUE(docked.Create(&dock, 0xE82C, 0));
+    EXPECT_EQ(dock.widget(), &docked);
+    EXPECT_TRUE(docked.IsBuilt());
+    EXPECT_TRUE(docked.CreateItems(false, nullptr, 0, 0)) << "a built bar rebuilds its items";
+    EXPECT_EQ(docked.GetItemCount(), 1u);
+    TestBar unbuilt(std::vector<Definition>(1));
+    EXPECT_FALSE(unbuilt.CreateItems(false, nullptr, 0, 0));
 }

@@ -16,7 +16,7 @@
 #include "RecordingParent.h"
 #include "app/BaseRessources.h"
 #include "app/RessourcePictures.h"
-#include "controls/BarFont.h"
+#include "controls/BarSupport.h"
 #include "controls/GfxPictoMaker.h"
 #include "controls/IhmColorManager.h"
 #include "frame/IhmMainFrame.h"

@@ -2,6 +2,7 @@
 
 #include "app/AppRecipientDirectory.h"
 #include "app/OstraneApp.h"
+#include "app/ShellObjects.h"
 #include "dll/DllGestDll.h"
 #include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
@@ -11,6 +12,7 @@
 #include "gfx/GfxPictureSection.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkingMode.h"
+#include "shell/ProgramFolders.h"
 
 namespace {
 constexpr std::uint32_t kSaveAsTitle = 61441;
@@ -98,6 +100,13 @@ CWorkshopFrameHost::CWorkshopFrameHost(MainFrameContext context)
 {
     Neighbours().services = &m_services;
     m_services.SetRecentFilesWriter([this] { Save(); });
+    // Start-up loads the plug-in libraries before the main window exists: the
+    // bridges and the check that refuses the libraries the document cannot use
+    // must be there by then, or every library would be dropped as incompatible.
+    DocServices services = GetDocServices();
+    services.bridges = &m_bridges;
+    SetDocServices(services);
+    SetMetierCompatibility(IsDllMetierCompatible);
 }
 
 CWorkshopFrameHost::~CWorkshopFrameHost()
@@ -148,6 +157,7 @@ bool CWorkshopFrameHost::Create()
     services.waits = &m_waits;
     services.recipients = &m_recipients;
     SetDocServices(services);
+    SetDllMetierHost(&m_metierHost);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
     SetDocTargetServices(target);
@@ -175,7 +185,12 @@ void CWorkshopFrameHost::Destroy()
         services.waits = nullptr;
     if (services.recipients == &m_recipients)
         services.recipients = nullptr;
+    if (services.bridges == &m_bridges)
+        services.bridges = nullptr;
     SetDocServices(services);
+    SetMetierCompatibility(nullptr);
+    if (&GetDllMetierHost() == &m_metierHost)
+        SetDllMetierHost(nullptr);
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
         target.orders = nullptr;
@@ -201,6 +216,27 @@ void CWorkshopFrameHost::Destroy()
     m_loaderOrders.reset();
     m_loaderIdentity.reset();
     CMainFrameHost::Destroy();
+}
+
+IBatchRoad* CWorkshopFrameHost::BatchRoad()
+{
+    if (!m_batchRoad) {
+        BatchTaskContext context;
+        CShellObjects* objects = GetShellObjects();
+        context.texts = objects ? &objects->commandLineTexts : nullptr;
+        context.dataFolder = GetUserDataFolder();
+        context.host = &m_batchHost;
+        context.projects = &m_batchProjects;
+        context.controller = &m_batchController;
+        m_batchRoad = std::make_unique<CBatchRoad>(std::move(context));
+    }
+    return m_batchRoad.get();
+}
+
+void CWorkshopFrameHost::SetBatchCommSetup(IBatchCommSetup* comm)
+{
+    BatchRoad();
+    m_batchRoad->Context().comm = comm;
 }
 
 std::unique_ptr<IMainWindowFrame> MakeWorkshopFrame(const MainFrameContext& context)

@@ -5,9 +5,14 @@
 // opens again.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QProcess>
 
 #include "WorkshopFixture.h"
+
+#include "app/OstraneApp.h"
+#include "project/BatchRoad.h"
 
 #include "app/AppRecipientDirectory.h"
 #include "base/BaseDestinataire.h"
@@ -34,6 +39,15 @@ struct CatalogueWorkshop : WorkshopFixture {
         if (workshop)
             workshop->DocTemplate()->Delete();
         SetDevCatalogue(nullptr);
+    }
+    // The save-as command with `path` chosen in its file chooser.
+    bool SaveAs(const QString& path)
+    {
+        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+            choice.fileName = path;
+            return true;
+        });
+        return Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
     }
     CDevCatalogueK52 catalogue;
     bool loaded = false;
@@ -83,11 +97,7 @@ TEST_F(CatalogueWorkshop, SaveAsWritesTheProjectAndItsApplicationFileThenOpens)
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Essai.pk7"));
-    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
-        choice.fileName = path;
-        return true;
-    });
-    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSaveAs));
+    ASSERT_TRUE(SaveAs(path));
     EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
     EXPECT_TRUE(QFileInfo(path).size() > 95) << "the header and the body";
     QFile application(folder.filePath(QStringLiteral("Essai.rpk7")));
@@ -164,3 +174,103 @@ TEST_F(WorkshopFixture, WithoutACatalogueThereIsNoFirstChoice)
 }
 
 }  // namespace
+
+// The built program, run as a script runs it: batch compilation and a batch
+// task, without a window, in a home of its own.
+namespace batch {
+
+struct Outcome {
+    int exitCode = -1;
+    QString output;
+};
+
+Outcome RunOstrane(const QString& home, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home);
+    process.start(QString::fromStdString((k52::platform::ProgramFolder() / "Ostrane").string()), arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return outcome;
+    }
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    outcome.output = QString::fromUtf8(process.readAllStandardOutput());
+    return outcome;
+}
+
+}  // namespace batch
+
+TEST_F(CatalogueWorkshop, TheProgramCompilesASavedProjectAndRunsATaskWithoutAWindow)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("Essai.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    workshop->DocTemplate()->Delete();
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    const batch::Outcome compiled = batch::RunOstrane(home.path(), {QStringLiteral("-c"), path});
+    EXPECT_EQ(compiled.exitCode, 0);
+    QFile errors(home.filePath(QStringLiteral("Erreur.txt")));
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(errors.readAll()).startsWith(path));
+    EXPECT_GT(QFileInfo(path).lastModified(), old) << "the compiled project is saved";
+
+    const batch::Outcome missing =
+        batch::RunOstrane(home.path(), {QStringLiteral("-c"), home.filePath(QStringLiteral("missing.pk7"))});
+    EXPECT_EQ(missing.exitCode, 1);
+
+    const QString out = home.filePath(QStringLiteral("out.txt"));
+    const batch::Outcome task = batch::RunOstrane(home.path(), {QStringLiteral("-f"), QStringLiteral("x"),
+                                                                QStringLiteral("-o"), out});
+    EXPECT_EQ(task.exitCode, 0);
+    EXPECT_TRUE(task.output.isEmpty()) << task.output.toStdString();
+    QFile log(out);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("------\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nMise a jour du contrôleur.\nMise à jour du firmware pour contrôleur K7 : x\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n==> Exécution terminée avec succès.\n")));
+}
+
+TEST_F(CatalogueWorkshop, TheWorkshopsRoadOpensTheProgramOfTaskAAndEndsTheFrame)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    ASSERT_TRUE(NewProject());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Essai.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+
+    auto* road = dynamic_cast<CBatchRoad*>(workshop->BatchRoad());
+    ASSERT_TRUE(road);
+    EXPECT_EQ(workshop->BatchRoad(), road);
+    std::array<QString, 5> texts;
+    texts[CDevCommandLine::kUserProgram] = path;
+    QString log;
+    road->Context().texts = &texts;
+    road->Context().timeStamp = [] { return QStringLiteral("STAMP"); };
+    road->Context().standardOutput = [&log](const QByteArray& bytes) { log += QString::fromUtf8(bytes); };
+    // No connection to a controller here: the write fails after the open.
+    EXPECT_EQ(road->Run(), 0);
+    EXPECT_EQ(log, QStringLiteral("------\nSTAMP\nChargement d'un programme utilisateur.\n") + path +
+                       QStringLiteral("\nErreur\n\n==> Erreur lors de l'exécution de la tâche.\n"));
+    EXPECT_FALSE(workshop->Exists()) << "the road removed the main frame";
+    EXPECT_EQ(AppIsSilentMode(), 0);
+}

@@ -395,6 +395,9 @@ public:
     std::uint32_t GetSaveWarning() const { return m_saveWarning; }
     const QDateTime& GetFileDate() const { return m_fileDate; }
     bool IsOpening() const { return m_opening; }
+    // The last open refused blocks of the file (reported, then removed): saving
+    // over the file would lose them.
+    bool LoadRemovedBlocks() const { return m_loadRemovedBlocks; }
     std::uint32_t GetNextMetierKey() const { return m_nextMetierKey; }
     void SetNextMetierKey(std::uint32_t key) { m_nextMetierKey = key; }
     const std::map<std::uint32_t, MetierVariables>& GetAllMetierVariables() const { return m_metierVariables; }
@@ -445,6 +448,7 @@ private:
     bool m_passwordAsked = false;
     bool m_closing = false;
     bool m_opening = false;
+    bool m_loadRemovedBlocks = false;
     bool m_frontPanel = false;
     bool m_paramsSent = false;
     bool m_buildingMacro = false;

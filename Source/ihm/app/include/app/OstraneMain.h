@@ -21,6 +21,14 @@ public:
     virtual IRecentFiles* RecentFiles() { return nullptr; }
     // The template of project documents, null when the frame makes none.
     virtual IDocTemplate* DocTemplate() { return nullptr; }
+    // The batch compilation and batch tasks, null when the frame runs none.
+    virtual IBatchRoad* BatchRoad() { return nullptr; }
+    // Opens a project named on the command line; false when none opened.
+    virtual bool OpenDocumentFile(const QString& path)
+    {
+        (void)path;
+        return false;
+    }
 };
 
 // What the program hands to the maker of its main frame.

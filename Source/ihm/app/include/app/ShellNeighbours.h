@@ -93,7 +93,7 @@ public:
 struct CommandLineInfo {
     bool batchOutput = false;       // option C: messages to "Erreur.txt"
     bool automationServer = false;  // "INSTRU"
-    bool startedByCom = false;      // "-Embedding" or "-Automation"
+    bool startedByCom = false;      // "-Embedding" (the automation service's start)
     bool unregister = false;        // the unregister switch
     QStringList compileProjects;    // projects of option C, compiled in batch
 };

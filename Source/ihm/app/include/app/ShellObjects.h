@@ -74,6 +74,11 @@ public:
     // The five option texts of the command line: configuration file,
     // firmware, user program, output file, status file.
     std::array<QString, 5> commandLineTexts;
+    // Developer options of the command line: the clipboard data of each
+    // paste also written to "K5Buffer.bin" (W); execution order numbers
+    // shown on the diagram's blocks (R).
+    bool clipboardDump = false;
+    bool executionOrderShown = false;
     // Files created during the run and deleted at exit.
     QStringList temporaryFiles;
     // The user folder and the last macro import and export folders;

@@ -109,7 +109,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void AssignSharedFont();
     bool CreateItemWindow(CIhmToolBarItem& item);
     QString ArrowPicture(std::uint32_t text) const;
     void SetLayoutSize(QSize size);

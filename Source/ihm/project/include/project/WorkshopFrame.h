@@ -15,10 +15,14 @@
 #include "frame/FrameDocHost.h"
 #include "frame/MainFrameHost.h"
 #include "project/AppFileCommands.h"
+#include "project/BatchRoad.h"
 #include "project/ProjectCommandHost.h"
 #include "project/ProjectCompiler.h"
 #include "project/ProjectWaits.h"
 #include "project/ProjectDocTemplate.h"
+#include "project/WorkshopBatch.h"
+#include "project/WorkshopDocBridges.h"
+#include "project/WorkshopMetierHost.h"
 
 // What the frame and the project document ask of the application around
 // them: opening a project, saving one under a chosen name.
@@ -53,6 +57,12 @@ public:
     bool Create() override;
     void Destroy() override;
     IDocTemplate* DocTemplate() override { return &m_templates; }
+    IBatchRoad* BatchRoad() override;
+    bool OpenDocumentFile(const QString& path) override { return m_fileCommands.OpenDocumentFile(path) != nullptr; }
+    // What the batch tasks need of the connections, the password and the
+    // link set-up (the configuration task fails without one).
+    ControllerInfoServices& BatchControllerServices() { return m_batchController.Services(); }
+    void SetBatchCommSetup(IBatchCommSetup* comm);
     CAppFileCommands& FileCommands() { return m_fileCommands; }
 
 private:
@@ -63,6 +73,8 @@ private:
     CDocDevHost m_devHost;
     CProjectCommandHost m_commandHost;
     CProjectWaits m_waits;
+    CWorkshopDocBridges m_bridges;
+    CWorkshopMetierHost m_metierHost{m_dialogs};
     // The files a save writes beside the project, and the compiler they are
     // compiled with.
     CDocDerivedHost m_derivedHost;
@@ -73,6 +85,15 @@ private:
     std::unique_ptr<CDocLoaderIdentity> m_loaderIdentity;
     // The project's recipients against the application's directory.
     CDocRecipients m_recipients;
+    // The batch compilation and tasks, made when start-up asks for them.
+    CWorkshopBatchHost m_batchHost{*this};
+    CWorkshopBatchProjects m_batchProjects{m_fileCommands, m_templates};
+    CLoaderControllerInfo m_batchController{[] {
+                                                CIhmMainFrame* frame = GetMainFrame();
+                                                return frame ? frame->GetCurrentDllChargeur() : nullptr;
+                                            },
+                                            {}};
+    std::unique_ptr<CBatchRoad> m_batchRoad;
 };
 
 // The program's maker of its main window.

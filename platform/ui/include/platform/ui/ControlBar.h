@@ -13,6 +13,8 @@ public:
     ControlBar(int id, const QString& caption, unsigned style, QWidget* parent = nullptr);
 
     int BarId() const { return m_id; }
+    // For bars that get their number when their window is created.
+    void SetBarId(int id);
     unsigned Style() const { return m_style; }
     void AddStyle(unsigned bits) { m_style |= bits; }
 

@@ -1,0 +1,195 @@
+// The workshop's command line: words in, option values, flags, the words the
+// base receives and the missing-value messages out.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/IhmCommandLineInfo.h"
+#include "platform/MessageBox.h"
+#include "platform/ScriptedMessageHost.h"
+
+namespace {
+
+using k52::platform::ScriptedMessageHost;
+
+struct Outcome {
+    std::array<QString, 5> texts;  // G, F, A, O, S
+    bool clipboardDump = false;
+    bool executionOrder = false;
+    bool authoring = false;
+    std::vector<QString> handed;  // words the base received (switches with '-')
+    CommandLineInfo info;
+    std::uint32_t given = 0;
+    std::vector<QString> boxes;
+    QString fileName;
+};
+
+// Records the words the base receives (switches with their '-').
+class SpyParser : public CIhmCommandLineInfo {
+public:
+    SpyParser(IhmCommandLineContext context, std::vector<QString>& handed)
+        : CIhmCommandLineInfo(std::move(context)), m_handed(handed)
+    {
+    }
+
+protected:
+    void HandOver(const QString& word, bool isSwitch, bool isLast) override
+    {
+        m_handed.push_back(isSwitch ? QLatin1Char('-') + word : word);
+        CIhmCommandLineInfo::HandOver(word, isSwitch, isLast);
+    }
+
+private:
+    std::vector<QString>& m_handed;
+};
+
+Outcome Parse(const QStringList& words, const QString& dataFolder = QStringLiteral("/data/"))
+{
+    Outcome outcome;
+    ScriptedMessageHost host;
+    k52::platform::MessageHostScope scope(host);
+    IhmCommandLineContext context;
+    context.texts = &outcome.texts;
+    context.clipboardDump = &outcome.clipboardDump;
+    context.executionOrder = &outcome.executionOrder;
+    context.setCatalogueAuthoring = [&outcome](bool on) { outcome.authoring = on; };
+    context.dataFolder = dataFolder;
+    context.words = [words] { return words; };
+    SpyParser parser(context, outcome.handed);
+    outcome.info = parser.Parse();
+    outcome.given = parser.GivenSwitches();
+    outcome.fileName = parser.fileName;
+    for (const auto& shown : host.shown()) {
+        EXPECT_EQ(shown.type, k52::platform::kMbOk);
+        outcome.boxes.push_back(shown.text);
+    }
+    return outcome;
+}
+
+QString Line(const char* written)
+{
+    return QStringLiteral("Erreur dans la commande \"%1 \". Cette commande va être ignorée.\n").arg(QLatin1String(written));
+}
+
+enum Text { G, F, A, O, S };
+
+TEST(CommandLine, SwitchesValuesFlagsAndWhatReachesTheBase)
+{
+    struct Row {
+        const char* name;
+        QStringList words;
+        std::vector<std::pair<Text, QString>> values;
+        std::uint32_t given;
+        std::vector<QString> handed;
+        std::vector<QString> boxes;
+        bool authoring = false, order = false, dump = false, automation = false, embedded = false;
+    };
+    const std::vector<Row> rows{
+        {"-a last", {"-a"}, {}, 0x04, {}, {Line("-a")}},
+        {"-a p1 p2", {"-a", "p1", "p2"}, {{A, "p2"}}, 0x04, {}, {}},
+        {"-A x", {"-A", "x"}, {{A, "x"}}, 0x04, {}, {}},
+        {"-Abc x", {"-Abc", "x"}, {{A, "x"}}, 0x04, {}, {}},
+        {"-e", {"-e"}, {}, 0, {"-e"}, {}},
+        {"-E", {"-E"}, {}, 0, {"-E"}, {}, true},
+        {"-Embedding", {"-Embedding"}, {}, 0, {"-Embedding"}, {}, false, false, false, false, true},
+        {"-instru", {"-instru"}, {}, 0, {"-instru"}, {}},
+        {"-INSTRU", {"-INSTRU"}, {}, 0, {"-INSTRU"}, {}, false, false, false, true},
+        {"-Rxyz", {"-Rxyz"}, {}, 0, {"-Rxyz"}, {}, false, true},
+        {"-W", {"-W"}, {}, 0, {"-W"}, {}, false, false, true},
+        {"-a x -f", {"-a", "x", "-f"}, {{A, "x"}}, 0x24, {}, {Line("-f")}},
+        {"-o log", {"-o", "log"}, {{O, "log"}}, 0x80, {}, {}},
+        {"-g -s st", {"-g", "cfg.ini", "-s", "st.txt", "-f", "fw"},
+         {{G, "cfg.ini"}, {S, "st.txt"}, {F, "fw"}}, 0x160, {}, {}},
+        {"absolute path", {"/home/u/p.pk7"}, {}, 0, {"/home/u/p.pk7"}, {}},
+        {"-Automation", {"-Automation"}, {}, 0x04, {}, {Line("-a")}},
+        {"value then plain", {"-o", "out", "-x", "doc"}, {{O, "out"}}, 0x80, {"-x", "doc"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome out = Parse(row.words);
+        std::array<QString, 5> texts;
+        for (const auto& [text, value] : row.values)
+            texts[text] = value;
+        EXPECT_EQ(out.texts, texts);
+        EXPECT_EQ(out.given, row.given);
+        EXPECT_EQ(out.handed, row.handed);
+        EXPECT_EQ(out.boxes, row.boxes);
+        EXPECT_EQ(out.authoring, row.authoring);
+        EXPECT_EQ(out.executionOrder, row.order);
+        EXPECT_EQ(out.clipboardDump, row.dump);
+        EXPECT_EQ(out.info.automationServer, row.automation);
+        EXPECT_EQ(out.info.startedByCom, row.embedded);
+        EXPECT_FALSE(out.info.batchOutput);
+        EXPECT_TRUE(out.info.compileProjects.isEmpty());
+    }
+}
+
+TEST(CommandLine, AnExistingProjectReachesTheBaseAsItsCanonicalPathAndIsOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QFile file(dir.path() + QStringLiteral("/p.pk7"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString canonical = QFileInfo(file.fileName()).canonicalFilePath();
+    const QString roundabout = dir.path() + QStringLiteral("/sub/../p.pk7");
+
+    const Outcome out = Parse({roundabout, QStringLiteral("/no/such/q.pk7")});
+    EXPECT_EQ(out.handed, (std::vector<QString>{canonical, QStringLiteral("/no/such/q.pk7")}));
+    EXPECT_EQ(out.fileName, canonical);
+
+    std::array<QString, 5> texts;
+    IhmCommandLineContext context;
+    context.texts = &texts;
+    context.words = [roundabout] { return QStringList{roundabout}; };
+    QStringList opened;
+    context.openFile = [&opened](const QString& path) {
+        opened.append(path);
+        return true;
+    };
+    CIhmCommandLineInfo parser(context);
+    parser.Parse();
+    EXPECT_TRUE(opened.isEmpty()) << "opened by the shell command, not by the parse";
+    EXPECT_TRUE(parser.ProcessShellCommand());
+    EXPECT_EQ(opened, QStringList{canonical});
+}
+
+TEST(CommandLine, NoFileNamedOpensNothing)
+{
+    std::array<QString, 5> texts;
+    IhmCommandLineContext context;
+    context.texts = &texts;
+    context.words = [] { return QStringList{QStringLiteral("-o"), QStringLiteral("out.txt")}; };
+    bool opened = false;
+    context.openFile = [&opened](const QString&) { return opened = true; };
+    CIhmCommandLineInfo parser(context);
+    parser.Parse();
+    EXPECT_TRUE(parser.ProcessShellCommand());
+    EXPECT_FALSE(opened);
+}
+
+TEST(CommandLine, TheMissingValueMessageRepeatsAfterEachPlainWordInTheOrderAFGOS)
+{
+    const Outcome out = Parse({"-s", "-o", "-g", "-f", "-a", "p1", "-o", "out", "p2"});
+    const QString all = Line("-f") + Line("-g") + Line("-o") + Line("-s");
+    const QString afterOut = Line("-f") + Line("-g") + Line("-s");
+    // p1 is the program; "out" fills O; p2 is a plain word after O's value
+    // (O still pending, so it replaces it) and the last word.
+    EXPECT_EQ(out.boxes, (std::vector<QString>{all, afterOut, afterOut}));
+    EXPECT_EQ(out.texts[A], "p1");
+    EXPECT_EQ(out.texts[O], "p2");
+}
+
+TEST(CommandLine, ProjectsOfCAreRecordedInOrderWithTheDataFolderInFront)
+{
+    const Outcome out = Parse({"-c", "one.pk7", "/abs/two.pk7", "-x", "three.pk7"});
+    EXPECT_TRUE(out.info.batchOutput);
+    EXPECT_EQ(out.info.compileProjects, (QStringList{"/data/one.pk7", "/abs/two.pk7"}));
+    EXPECT_EQ(out.given, CIhmCommandLineInfo::kSwitchC);
+    EXPECT_TRUE(out.boxes.empty());
+    EXPECT_EQ(out.handed, (std::vector<QString>{"-c", "/data/one.pk7", "/abs/two.pk7", "-x", "three.pk7"}));
+}
+
+}  // namespace
