@@ -2,7 +2,10 @@
 
 #include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
+#include "fct/FctBase.h"
 #include "gfx/GfxFonction.h"
+#include "gfx/GfxNote.h"
+#include "gfx/GfxNumBlock.h"
 #include "gfx/GfxObjet.h"
 #include "gfx/GfxRect.h"
 #include "gfx/GfxSelection.h"
@@ -40,6 +43,8 @@ bool IsPinnedFrame(CBaseObjet* frame)
 }  // namespace
 
 CGfxGestSelection::CGfxGestSelection() : CGfxGestObjet(BaseKind::kGfxGestSelection) {}
+
+CGfxGestSelection::~CGfxGestSelection() = default;
 
 bool CGfxGestSelection::Serialize(CBaseBuffer& stream)
 {
@@ -233,4 +238,27 @@ bool CGfxGestSelection::HasBlockOnTerminal()
                 return true;
     }
     return false;
+}
+
+void CGfxGestSelection::MaskLockedMacros(bool macrosLocked)
+{
+    static const QString kPlaceholder = QStringLiteral("*SYW*");
+    if (!macrosLocked)
+        return;
+    for (CGfxSelection* frame : Frames(*this)) {
+        CGfxObjet* graphic = frame->GetFollower();
+        CFctBase* block = BlockOfGraphic(graphic);
+        if (!block || !IsMacroTypeNumber(block->GetType()))
+            continue;
+        Unlink(frame);
+        m_maskedFrames.emplace_back(frame);
+        const k52::platform::SurfaceSize size = block->GetSize();
+        auto& text = m_ownedTexts.emplace_back(
+            CreateGfxTexte(graphic->GetTopLeft(), {size.cx, size.cy}, kPlaceholder, false, true, 1, 0x000000, 0xFFFFFF));
+        GfxDrawAttributes attributes;
+        text->GetDrawAttributes(attributes);
+        CGfxSelection* placeholderFrame = NewGfxSelection(&attributes, 0);
+        placeholderFrame->AttachTo(text.get());
+        Add(placeholderFrame);
+    }
 }

@@ -7,6 +7,7 @@
 #include "gfx/GfxComment.h"
 #include "gfx/GfxEvents.h"
 #include "gfx/GfxGestSelection.h"
+#include "gfx/GfxNote.h"
 #include "gfx/GfxNumBlock.h"
 #include "gfx/GfxPlotES.h"
 #include "gfx/GfxSelection.h"
@@ -285,4 +286,54 @@ TEST_F(GfxBlockTest, StoredFormOnFilesAndOnMemoryStreams)
     EXPECT_EQ(block->pictureIndex, 0);
     UnsubscribeAbonne(block.get(), &read);
     delete graphic;
+}
+
+TEST_F(GfxBlockTest, LockedMacrosAreMaskedInAWrittenSelection)
+{
+    models.Provide(0xFB01, TestModel("MACRO").Input("I1L_A").Output("O1R_S"));
+    PictureBlock<0xFB01> macro;
+    macro.SetFamily(kFamilyMacro);
+    ASSERT_EQ(macro.LoadModel(), 1);
+    ASSERT_TRUE(macro.TryCreateInstance());
+    auto plain = NewBlock();
+    CGfxFonction* macroGraphic = GraphicOf(macro);
+    CGfxFonction* plainGraphic = GraphicOf(*plain);
+    macroGraphic->MoveTo(BasePoint{100, 50});
+
+    CGfxGestSelection selection;
+    for (CGfxFonction* graphic : {macroGraphic, plainGraphic}) {
+        CGfxSelection* frame = NewGfxSelection(nullptr, 0);
+        frame->AttachTo(graphic);
+        selection.Add(frame);
+    }
+    selection.MaskLockedMacros(false);
+    EXPECT_EQ(selection.GetFirstFollowerKind(), BaseKind::kGfxFonction);
+    selection.MaskLockedMacros(true);
+    ASSERT_EQ(selection.GetCount(), 2);
+    std::vector<CGfxObjet*> followers;
+    for (CBaseObjet* element : selection.Elements())
+        followers.push_back(static_cast<CGfxSelection*>(element)->GetFollower());
+    EXPECT_EQ(followers[0], plainGraphic);
+    auto* placeholder = dynamic_cast<CGfxTexte*>(followers[1]);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->GetNoteText(), QStringLiteral("*SYW*"));
+    const k52::platform::SurfaceSize size = macro.GetSize();
+    EXPECT_EQ(placeholder->Rect(), (BaseRect{100, 50, 100 + size.cx, 50 + size.cy}));
+    EXPECT_FALSE(selection.HasBlockOnTerminal());
+    selection.DeleteAll();
+    delete macroGraphic;
+    delete plainGraphic;
+}
+
+TEST(GfxGestSelectionFollowers, TheFirstFollowerKindSkipsFramesWithoutFollower)
+{
+    CGfxGestSelection selection;
+    CGfxSelection* empty = NewGfxSelection(nullptr, 0);
+    CGfxSelection* framed = NewGfxSelection(nullptr, 0);
+    TestGraphic block(BaseKind::kGfxFonction, {0, 0, 10, 10});
+    framed->AttachTo(&block);
+    selection.Add(empty);
+    selection.Add(framed);
+    EXPECT_EQ(selection.GetFirstFollowerKind(), BaseKind::kGfxFonction);
+    selection.DeleteAll();
 }

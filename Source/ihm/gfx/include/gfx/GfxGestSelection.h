@@ -5,14 +5,19 @@
 #include "gfx/GfxGestObjet.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CGfxSelection;
+class CGfxTexte;
 class CIhmDragRect;
 class CIhmGrille;
 
 class CGfxGestSelection : public CGfxGestObjet {
 public:
     CGfxGestSelection();  // kind 0x80000002
+    // Deletes the placeholder texts and the frames they replaced.
+    ~CGfxGestSelection() override;
 
     // Kind and id, a frame count (ignored on reading), the anchor, the kind
     // of the first follower, the permanent flag, two dropped bytes before
@@ -58,8 +63,14 @@ public:
     CGfxSelection* FindHandleAt(BasePoint point, int& code);
     // A block graphic attached to a terminal follows one of the frames.
     bool HasBlockOnTerminal();
+    // With the macros locked, the frame of each macro block graphic gives
+    // way to a framed "*SYW*" text of the block's size, so that what is
+    // written hides the macro's inside.
+    void MaskLockedMacros(bool macrosLocked);
 
 private:
+    std::vector<std::unique_ptr<CGfxTexte>> m_ownedTexts;
+    std::vector<std::unique_ptr<CGfxSelection>> m_maskedFrames;
     BasePoint m_anchor;
     uint32_t m_contentKind = 0;
     bool m_permanent = false;
