@@ -1,7 +1,9 @@
 #include "gfx/GfxPictures.h"
 
 #include "doc/GfxGestBitmap.h"
+#include "controls/GfxPictoMaker.h"
 #include "fct/FctPictures.h"
+#include "platform/gfx/QtPicture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +14,10 @@
 #include <memory>
 
 namespace gfxpicture {
+
+using k52::platform::IDrawSurface;
+using k52::platform::PictureHandle;
+using k52::platform::SurfaceRect;
 
 namespace {
 
@@ -147,12 +153,95 @@ CGfxBitmapInfo& FindOrLoad(CGfxGestBitmap& pictures, const QString& fileName)
 
 std::vector<QRgb> CreatePaletteFromBitmap(const QImage& image)
 {
-    if (image.depth() <= 8 && !image.colorTable().isEmpty())
-        return {image.colorTable().begin(), image.colorTable().end()};
+    const QList<QRgb> table = image.colorTable();
+    if (image.depth() <= 8 && !table.isEmpty())
+        return {table.begin(), table.end()};
     std::vector<QRgb> fixed(256);
     for (int i = 0; i < 256; ++i)
         fixed[i] = qRgb((i >> 5) * 255 / 7, ((i >> 2) & 7) * 255 / 7, (i & 3) * 255 / 3);
     return fixed;
+}
+
+PictureHandle LoadResourceBitmap(std::uint32_t number, std::vector<QRgb>* palette)
+{
+    IFctResources* resources = GetFctResources();
+    PictureHandle bitmap = resources ? resources->LoadBitmapResource(number) : PictureHandle{};
+    if (palette && !bitmap.IsNull())
+        *palette = CreatePaletteFromBitmap(*k52::platform::GetQtImage(bitmap));
+    return bitmap;
+}
+
+QSize GetResourceBitmapSize(std::uint32_t number)
+{
+    return GetBitmapSize(LoadResourceBitmap(number));
+}
+
+QSize GetBitmapSize(const PictureHandle& bitmap)
+{
+    const QImage* image = k52::platform::GetQtImage(bitmap);
+    return image ? image->size() : QSize(0, 0);
+}
+
+PictureHandle MakePictoByName(const QString& fileName, std::vector<QRgb>* palette)
+{
+    constexpr std::uint32_t kOwnSizeFlags = 0x40000;
+    constexpr int kAlign = 4;
+    CGfxPictoMaker* maker = GetPictoMaker();
+    if (!maker)
+        return {};
+    PictureHandle bitmap = maker->MakeBitmapFromFile(fileName, {}, 0, kOwnSizeFlags, kAlign);
+    if (palette && !bitmap.IsNull())
+        *palette = CreatePaletteFromBitmap(*k52::platform::GetQtImage(bitmap));
+    return bitmap;
+}
+
+QImage RenderPictureToBitmap(const QImage& picture, int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return {};
+    if (picture.isNull()) {
+        QImage empty(width, height, QImage::Format_RGB32);
+        empty.fill(Qt::black);
+        return empty;
+    }
+    return picture.convertToFormat(QImage::Format_RGB32)
+        .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage MakeTransparentMask(QImage& image, QRgb key)
+{
+    const QRgb keyColour = (key & 0xFFFFFF) == 0 ? qRgb(255, 255, 255) : (key | 0xFF000000);
+    image = image.convertToFormat(QImage::Format_RGB32);
+    QImage mask(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        auto* maskLine = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const bool isKey = (line[x] | 0xFF000000) == keyColour;
+            maskLine[x] = isKey ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+            if (isKey)
+                line[x] = qRgb(0, 0, 0);
+        }
+    }
+    return mask;
+}
+
+void DrawTransparent(const QImage& mask, IDrawSurface& surface, const SurfaceRect& dest, const QImage& source,
+                     const QRect& sourceRect)
+{
+    if (!surface.IsRectVisible(dest))
+        return;
+    // Where the mask is white the picture is see-through.
+    QImage part = source.copy(sourceRect).convertToFormat(QImage::Format_ARGB32);
+    const QImage maskPart = mask.copy(sourceRect).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < part.height() && y < maskPart.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+        const auto* maskLine = reinterpret_cast<const QRgb*>(maskPart.constScanLine(y));
+        for (int x = 0; x < part.width() && x < maskPart.width(); ++x)
+            if (qGray(maskLine[x]) > 127)
+                line[x] = 0;
+    }
+    surface.DrawPictureStretched(dest, k52::platform::MakeQtPicture(part));
 }
 
 QByteArray EncodeBmp(const QImage& source)

@@ -236,3 +236,49 @@ TEST(GfxBitmap, StoredFormsAndDrawingWithoutADocument)
     EXPECT_EQ(readResource.GetResourceId(), 4146u);
     EXPECT_TRUE(readResource.IsHollow());
 }
+
+TEST(GfxPictures, BitmapUtilities)
+{
+    EnsureGfxTestApp();
+    struct Resources : IFctResources {
+        k52::platform::PictureHandle LoadPictureFile(const QString&) override { return {}; }
+        k52::platform::PictureHandle LoadBitmapResource(std::uint32_t number) override
+        {
+            if (number != 543)
+                return {};
+            QImage image(4, 2, QImage::Format_Indexed8);
+            image.setColorTable({qRgb(1, 2, 3), qRgb(4, 5, 6)});
+            image.fill(1);
+            return k52::platform::MakeQtPicture(image);
+        }
+    } resources;
+    SetFctResources(&resources);
+    std::vector<QRgb> palette;
+    EXPECT_FALSE(gfxpicture::LoadResourceBitmap(543, &palette).IsNull());
+    EXPECT_EQ(palette, (std::vector<QRgb>{qRgb(1, 2, 3), qRgb(4, 5, 6)}));
+    EXPECT_EQ(gfxpicture::GetResourceBitmapSize(543), QSize(4, 2));
+    EXPECT_EQ(gfxpicture::GetResourceBitmapSize(544), QSize(0, 0));
+    EXPECT_TRUE(gfxpicture::LoadResourceBitmap(544).IsNull());
+    SetFctResources(nullptr);
+    EXPECT_EQ(gfxpicture::GetBitmapSize({}), QSize(0, 0));
+
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 20, 30));
+    EXPECT_EQ(gfxpicture::RenderPictureToBitmap(picture, 6, 4).size(), QSize(6, 4));
+    EXPECT_EQ(gfxpicture::RenderPictureToBitmap({}, 3, 3).pixel(1, 1), qRgb(0, 0, 0));
+
+    // White is the key: masked, blackened, and left out when drawn.
+    QImage keyed(2, 1, QImage::Format_RGB32);
+    keyed.setPixel(0, 0, qRgb(255, 255, 255));
+    keyed.setPixel(1, 0, qRgb(200, 0, 0));
+    const QImage mask = gfxpicture::MakeTransparentMask(keyed, 0);
+    EXPECT_EQ(mask.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(mask.pixel(1, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(keyed.pixel(0, 0), qRgb(0, 0, 0));
+    GfxCanvas canvas(20, 10);
+    canvas.image.fill(qRgb(0, 0, 255));
+    gfxpicture::DrawTransparent(mask, canvas.surface, {0, 0, 20, 10}, keyed, QRect(0, 0, 2, 1));
+    const QImage drawn = canvas.Finish();
+    EXPECT_EQ(drawn.pixel(2, 5), qRgb(0, 0, 255));   // the key's half keeps the destination
+    EXPECT_EQ(drawn.pixel(17, 5), qRgb(200, 0, 0));
+}
