@@ -6,7 +6,18 @@
 #include "base/BaseUserInteraction.h"
 #include "doc/GfxGestBitmap.h"
 #include "fct/FctPictures.h"
+#include "base/BaseLoader.h"
 #include "gfx/GfxBitmap.h"
+#include "gfx/GfxComment.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxLoader.h"
+#include "gfx/GfxNote.h"
+#include "gfx/GfxNumBlock.h"
+#include "gfx/GfxObjFound.h"
+#include "gfx/GfxPlotES.h"
+#include "gfx/GfxSelection.h"
+#include "gfx/GfxShapes.h"
+#include "gfx/GfxWizard.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxPictureSection.h"
 #include "gfx/GfxPictures.h"
@@ -16,6 +27,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
@@ -281,4 +294,63 @@ TEST(GfxPictures, BitmapUtilities)
     const QImage drawn = canvas.Finish();
     EXPECT_EQ(drawn.pixel(2, 5), qRgb(0, 0, 255));   // the key's half keeps the destination
     EXPECT_EQ(drawn.pixel(17, 5), qRgb(200, 0, 0));
+}
+
+TEST(GfxLoader, TheObjectLoaderBuildsEverySheetGraphic)
+{
+    EnsureGfxTestApp();
+    RegisterGfxObjectCreators();
+    std::vector<std::unique_ptr<CGfxObjet>> made;
+    made.emplace_back(new CGfxBitmap);
+    made.emplace_back(new CGfxBitmapRes);
+    made.emplace_back(new CGfxForme);
+    made.emplace_back(new CGfxNote);
+    made.emplace_back(new CGfxSelection);
+    made.emplace_back(new CGfxFonction);
+    made.emplace_back(new CGfxPlotES);
+    made.emplace_back(new CGfxComment);
+    made.emplace_back(new CGfxNumBlock);
+    made.emplace_back(new CGfxLigne);
+    made.emplace_back(new CGfxEllipse);
+    made.emplace_back(new CGfxCarre);
+    made.emplace_back(new CGfxObjFound);
+    made.emplace_back(new CGfxTexte);
+    made.emplace_back(new CGfxWizard);
+    std::vector<uint8_t> bytes(16384);
+    CBaseBuffer out(true, kBaseMediumFile);
+    out.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    for (auto& graphic : made)
+        graphic->Serialize(out);
+    bytes.resize(out.GetPosition());
+
+    CBaseBuffer in(false, kBaseMediumFile);
+    in.SetFormatVersion(71);
+    in.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_EQ(LoadObjects(in, 0, nullptr), 1);
+    for (auto& graphic : made) {
+        CBaseObjet* object = FindLoadedObject(graphic->GetId());
+        ASSERT_NE(object, nullptr) << std::hex << graphic->GetKind();
+        EXPECT_EQ(object->GetKind(), graphic->GetKind());
+        EXPECT_EQ(typeid(*object), typeid(*graphic));
+    }
+    CleanupLoadedObjects();
+    ResetLoadContextForTests();
+}
+
+TEST(GfxWizard, StoredFormAndAnUnknownWizard)
+{
+    CGfxWizard wizard;
+    EXPECT_EQ(wizard.Rect(), (BaseRect{0, 0, 43, 43}));
+    EXPECT_EQ(wizard.GetMaskKind(), BaseKind::kGfxFonction);
+    wizard.SetWizardId(1234);
+    const std::vector<uint8_t> bytes = StoredBytes(wizard);
+    EXPECT_EQ(bytes[bytes.size() - 2], 0xD2);
+    EXPECT_EQ(bytes.back(), 0x04);
+    CGfxWizard read;
+    StoredReader reader(bytes, 71, 8);
+    read.Serialize(reader.stream);
+    EXPECT_EQ(read.GetWizardId(), 1234);
+    CBaseGestObjet list;
+    EXPECT_EQ(read.Instantiate(list), 0);
+    EXPECT_EQ(list.GetCount(), 0);
 }
