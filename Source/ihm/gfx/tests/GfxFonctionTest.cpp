@@ -337,3 +337,45 @@ TEST(GfxGestSelectionFollowers, TheFirstFollowerKindSkipsFramesWithoutFollower)
     EXPECT_EQ(selection.GetFirstFollowerKind(), BaseKind::kGfxFonction);
     selection.DeleteAll();
 }
+
+TEST_F(GfxBlockTest, ValueClicksAndParameterEditing)
+{
+    struct Case {
+        uint32_t family;
+        int mode;
+        bool applies;
+    };
+    for (const Case c : {Case{kFamilyStandard, 2, true}, Case{kFamilyStandard, 3, false},
+                         Case{kFamilyStandardPictures, 2, false}}) {
+        auto block = NewBlock(c.family);
+        CGfxFonction* graphic = GraphicOf(*block);
+        EXPECT_EQ(graphic->CanApplyValue(c.mode), c.applies);
+        EXPECT_EQ(graphic->IsIoBlock(), true);
+        EXPECT_EQ(graphic->EditParameters(0), 1);
+        EXPECT_EQ(graphic->GetHighlightRect(),
+                  (BaseRect{graphic->Rect().left - 22, graphic->Rect().top - 22, graphic->Rect().right + 22,
+                            graphic->Rect().bottom + 22}));
+        delete graphic;
+    }
+    CGfxFonction alone;
+    EXPECT_FALSE(alone.CanApplyValue(2));
+    EXPECT_EQ(alone.EditParameters(1), 0);
+    EXPECT_EQ(alone.GetText(), nullptr);
+}
+
+TEST_F(GfxBlockTest, TerminalsDrawTheirBoxThroughTheMaker)
+{
+    GfxSheet sheet;
+    for (const bool input : {true, false}) {
+        CGfxPlotES terminal;
+        terminal.Init(0, 0, {}, input);
+        terminal.SetRect({20, 20, 75, 63});
+        sheet.list.Add(&terminal);
+        GfxCanvas canvas;
+        terminal.Draw(canvas.surface, &sheet.view);
+        const QImage image = canvas.Finish();
+        EXPECT_LT(Count(image.copy(20, 20, 55, 43), qRgb(255, 255, 255)), 55 * 43 / 2) << input;
+        EXPECT_EQ(image.pixel(100, 100), qRgb(255, 255, 255));
+        sheet.list.Remove(&terminal);
+    }
+}
