@@ -22,6 +22,7 @@
 #include "dev/DevVexa.h"
 #include "dll/DllGestDll.h"
 #include "doc/GfxGestBitmap.h"
+#include "gfx/GfxAppHost.h"
 #include "gfx/GfxPictureSection.h"
 #include "gfx/GfxPictures.h"
 #include "platform/gfx/QtPicture.h"
@@ -131,6 +132,7 @@ TEST_F(CatalogueWorkshop, PicturesTravelInTheProjectEvenWhenTheirFileIsGone)
     ASSERT_TRUE(project);
     auto* store = dynamic_cast<CGfxPictureSection*>(project->GetPictureStore());
     ASSERT_NE(store, nullptr);
+    EXPECT_NE(GetGfxAppHost(), nullptr);  // frames ask the views to refresh
 
     QTemporaryDir folder;
     const QString image = folder.filePath(QStringLiteral("pump.png"));
