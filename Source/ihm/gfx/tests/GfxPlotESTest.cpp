@@ -190,3 +190,26 @@ TEST_F(GfxPlotESBlockTest, AcceptsIoBlocksOfListedModelsAndFreesInputsOnDetach)
     EXPECT_EQ(terminal.GetFrame(), nullptr);
     delete graphic;
 }
+
+TEST_F(GfxPlotESBlockTest, AfterLoadingTheBlockGraphicSitsOnItsTerminal)
+{
+    GfxSheet sheet;
+    auto block = NewBlock(kFamilyStandard);
+    CGfxFonction* graphic = GraphicOf(*block);
+    graphic->SetRect({300, 300, 343, 343});
+    CGfxPlotES terminal;
+    terminal.Init(1, 0, Descriptor("I2", {"BLK"}), true);
+    terminal.SetRect({0, 100, 55, 143});
+    terminal.AddSubscriber(graphic);
+    CBaseBuffer stream(false, kBaseMediumFile);
+    terminal.PostLoad(stream);
+    // An input block's right edge on the terminal's, centred on it.
+    EXPECT_EQ(graphic->Rect(), (BaseRect{12, 100, 55, 143}));
+    EXPECT_TRUE(blockList.ioKinds.empty());  // connected: nothing freed
+    UnsubscribeAbonne(&terminal, graphic);
+    blockList.ioKinds.clear();
+    terminal.SetName(QStringLiteral("I2-Level"));
+    terminal.RefreshIo();
+    EXPECT_EQ(blockList.ioKinds, (std::vector<FakeBlockList::IoKindCall>{{0, 0, 1, 15}}));
+    delete graphic;
+}
