@@ -29,7 +29,9 @@
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
 #include "dev/DevServices.h"
+#include "instru/cmd/InstruCmdUser.h"
 #include "instru/elements/InstruTraceInstall.h"
+#include "instru/exec/InstruExec.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SystemLanguage.h"
@@ -59,6 +61,12 @@ public:
                     return m_registry && m_registry->WriteString(QString(), QStringLiteral("Lang"), value) &&
                            m_registry->Flush();
                 }};
+    }
+
+    // Scenarios may run shell commands only when the user set this to 1.
+    bool AllowsScenarioCommands() const
+    {
+        return m_registry && m_registry->GetInt(QStringLiteral("Instru_Ostrane"), QStringLiteral("AllowExecute"), 0) == 1;
     }
 
     QString Read() override
@@ -125,6 +133,10 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     // The command trace, reached by the bridges and the blocks; it goes
     // before the holder whose bridges it names.
     auto commandTrace = std::make_unique<CInstruTraceInstall>([] { return GetUserDataFolder(); });
+    // The scenario executor, after the trace session its recording commands drive.
+    auto scenarioExecutor = std::make_unique<CInstruExec>();
+    CInstruExec::Install(scenarioExecutor.get());
+    SetInstruExecuteAllowed([&settingsKey] { return settingsKey.AllowsScenarioCommands(); });
     CCatalogueService catalogue;
     // The catalogue registers its descriptions with the model library.
     CDevModelLibrary modelLibrary;
@@ -166,9 +178,13 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     app.SetNeighbours(neighbours);
 
     if (app.InitInstance() && app.HasMainWindow()) {
+        scenarioExecutor->SetFrame(frame->InstruFrame());
         QTimer::singleShot(0, QApplication::instance(), [&app] { app.ReportMissingServices(); });
         QApplication::exec();
     }
+    // Stops a run still going (its worker released from the window, then joined).
+    scenarioExecutor.reset();
+    SetInstruExecuteAllowed(nullptr);
     commandTrace.reset();
     const int exitCode = app.ExitInstance();
     SetBaseAppState(nullptr);

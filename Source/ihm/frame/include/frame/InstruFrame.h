@@ -1,0 +1,30 @@
+// The main frame as the scenario executor sees it: scripted user operations
+// through the frame's message entry (run on the UI thread, silently), and the
+// loader bridge of the session of no document, fetched there by one hop.
+#pragma once
+
+#include "frame/IhmMainFrame.h"
+#include "instru/exec/IInstruFrame.h"
+
+#include <shared_mutex>
+
+// The frame's own hop for the loader bridge; lParam points to the answer.
+inline constexpr unsigned kMsgInstruCurrentLoader = kWmUser + 200;
+
+// It may outlive the window: Detach answers every later send at once.
+class CIhmInstruFrame final : public IInstruFrame {
+public:
+    explicit CIhmInstruFrame(CIhmMainFrame& frame);
+    ~CIhmInstruFrame() override;
+
+    std::optional<long> SendScripted(unsigned message, std::intptr_t lParam) override;
+    CDllK52DC46* GetCurrentDllChargeur() override;
+    void ReleaseSenders() override;
+    // The window is going: waiting senders are released, and the window is
+    // no longer reached once the sends in flight have returned.
+    void Detach();
+
+private:
+    std::shared_mutex m_mutex;  // shared while a send is in flight
+    CIhmMainFrame* m_frame;
+};

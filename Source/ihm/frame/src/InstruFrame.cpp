@@ -1,0 +1,52 @@
+#include "frame/InstruFrame.h"
+
+#include "instru/exec/InstruMessages.h"
+#include "platform/ui/MessageEntry.h"
+
+static_assert(kInstruMsgOpenProgram == kMsgFirstScripted && kInstruMsgEraseProgram == kMsgLastScripted,
+              "the executor's messages are the frame's scripted range");
+
+CIhmInstruFrame::CIhmInstruFrame(CIhmMainFrame& frame) : m_frame(&frame) {
+    m_frame->Messages().SetHandler(kMsgInstruCurrentLoader, [this](std::uintptr_t, std::intptr_t lParam) -> long {
+        // On the UI thread, where the send runs its handler.
+        *reinterpret_cast<CDllK52DC46**>(lParam) = m_frame ? m_frame->GetCurrentDllChargeur() : nullptr;
+        return 0;
+    });
+}
+
+CIhmInstruFrame::~CIhmInstruFrame() { Detach(); }
+
+std::optional<long> CIhmInstruFrame::SendScripted(unsigned message, std::intptr_t lParam) {
+    if (message < kMsgFirstScripted || message > kMsgLastScripted)
+        return std::nullopt;
+    const std::shared_lock lock(m_mutex);
+    if (!m_frame)
+        return std::nullopt;
+    return m_frame->Messages().Send(message, 0, lParam);
+}
+
+CDllK52DC46* CIhmInstruFrame::GetCurrentDllChargeur() {
+    CDllK52DC46* loader = nullptr;
+    const std::shared_lock lock(m_mutex);
+    if (!m_frame || !m_frame->Messages().Send(kMsgInstruCurrentLoader, 0, reinterpret_cast<std::intptr_t>(&loader)))
+        return nullptr;
+    return loader;
+}
+
+void CIhmInstruFrame::ReleaseSenders() {
+    const std::shared_lock lock(m_mutex);
+    if (m_frame)
+        m_frame->Messages().BeginClosing();
+}
+
+void CIhmInstruFrame::Detach() {
+    {
+        const std::shared_lock lock(m_mutex);
+        if (!m_frame)
+            return;
+        m_frame->Messages().BeginClosing();
+        m_frame->Messages().SetHandler(kMsgInstruCurrentLoader, nullptr);
+    }
+    const std::unique_lock lock(m_mutex);
+    m_frame = nullptr;
+}
