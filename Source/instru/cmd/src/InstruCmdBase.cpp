@@ -46,6 +46,17 @@ int ParseKnownChildren(const pugi::xml_node& element, const InstruChildVisitor& 
     return last.value_or(kParseNoKnownChild);
 }
 
+int ParseSingleChild(const pugi::xml_node& element, const char* keyword,
+                     const std::function<bool(const pugi::xml_node&)>& read) {
+    if (!element)
+        return kParseNoElement;
+    return ParseKnownChildren(element, [&](const pugi::xml_node& child) -> std::optional<int> {
+        if (!IsElementNamed(child, keyword))
+            return std::nullopt;
+        return ParseOutcome(read(child));
+    });
+}
+
 int CInstruCmdNoInput::Parse(const pugi::xml_node& element, CInstruStorage&) {
     return element ? kParseUnexpectedInput : kParseRead;
 }

@@ -307,7 +307,8 @@ bool CInstruCmdChargerMetier::Execute(IInstruFrame* frame) {
         const std::uint32_t count = std::min<std::uint32_t>(m_metier[0], kPluginTableEntries);
         for (std::uint32_t i = 0; i < count; ++i) {
             std::uint8_t* entry = m_metier.data() + kPluginTableHeader + i * kPluginEntryBytes;
-            const std::uint16_t type = static_cast<std::uint16_t>(entry[kPluginEntryType] | (entry[kPluginEntryType + 1] << 8));
+            const auto type =
+                static_cast<std::uint16_t>(entry[kPluginEntryType] | (entry[kPluginEntryType + 1] << 8));
             if (const std::optional<std::uint32_t> routine = plugins->FindRoutineIndex(type)) {
                 for (int b = 0; b < 4; ++b)
                     entry[kPluginEntryHandle + b] = static_cast<std::uint8_t>(*routine >> (8 * b));

@@ -65,10 +65,8 @@ int CInstruCmdUserLoadFirmware::Parse(const pugi::xml_node& element, CInstruStor
 bool CInstruCmdUserLoadFirmware::Execute(IInstruFrame* frame) { return SendTo(frame, kInstruMsgLoadFirmware, &m_paths); }
 
 int CInstruCmdUserPathMessage::Parse(const pugi::xml_node& element, CInstruStorage&) {
-    if (!element)
-        return kParseNoElement;
-    return ParseKnownChildren(element,
-                              [&](const pugi::xml_node& child) { return ReadTextChild(child, "PK5_FILE", m_path.path); });
+    return ParseSingleChild(element, "PK5_FILE",
+                            [&](const pugi::xml_node& child) { return ReadScenarioPath(child, m_path.path); });
 }
 
 bool CInstruCmdUserPathMessage::Execute(IInstruFrame* frame) { return SendTo(frame, m_message, &m_path); }
@@ -94,13 +92,8 @@ int CInstruCmdUserSetComParams::Parse(const pugi::xml_node& element, CInstruStor
 bool CInstruCmdUserSetComParams::Execute(IInstruFrame* frame) { return SendTo(frame, kInstruMsgSetCom, &m_com); }
 
 int CInstruCmdUserStartProgram::Parse(const pugi::xml_node& element, CInstruStorage&) {
-    if (!element)
-        return kParseNoElement;
-    return ParseKnownChildren(element, [&](const pugi::xml_node& child) -> std::optional<int> {
-        if (!IsElementNamed(child, "DEST_CHARGEUR"))
-            return std::nullopt;
-        return ParseOutcome(ReadUInt32(child, m_destination.destination));
-    });
+    return ParseSingleChild(element, "DEST_CHARGEUR",
+                            [&](const pugi::xml_node& child) { return ReadUInt32(child, m_destination.destination); });
 }
 
 bool CInstruCmdUserStartProgram::Execute(IInstruFrame* frame) {
@@ -124,53 +117,34 @@ int CInstruCmdUserModifyParam::Parse(const pugi::xml_node& element, CInstruStora
 bool CInstruCmdUserModifyParam::Execute(IInstruFrame* frame) { return SendTo(frame, kInstruMsgModifyParam, &m_param); }
 
 int CInstruCmdUserForceData::Parse(const pugi::xml_node& element, CInstruStorage& store) {
-    if (!element)
-        return kParseNoElement;
-    return ParseKnownChildren(element, [&](const pugi::xml_node& child) -> std::optional<int> {
-        if (!IsElementNamed(child, "Forcage"))
-            return std::nullopt;
+    return ParseSingleChild(element, "Forcage", [&](const pugi::xml_node& child) {
         const InstruReadContext context = ReadingContext();
-        return ParseOutcome(
-            ReadHexBytesSeparated(child, m_force.request.data(), m_force.request.size(), &context, &store));
+        return ReadHexBytesSeparated(child, m_force.request.data(), m_force.request.size(), &context, &store);
     });
 }
 
 bool CInstruCmdUserForceData::Execute(IInstruFrame* frame) { return SendTo(frame, kInstruMsgForceData, &m_force); }
 
 int CInstruCmdUserMarcheCible::Parse(const pugi::xml_node& element, CInstruStorage&) {
-    if (!element)
-        return kParseNoElement;
-    return ParseKnownChildren(element, [&](const pugi::xml_node& child) -> std::optional<int> {
-        if (!IsElementNamed(child, "RAZ"))
-            return std::nullopt;
-        return ParseOutcome(ReadUInt8(child, m_run.resetSaved));
-    });
+    return ParseSingleChild(element, "RAZ",
+                            [&](const pugi::xml_node& child) { return ReadUInt8(child, m_run.resetSaved); });
 }
 
 bool CInstruCmdUserMarcheCible::Execute(IInstruFrame* frame) { return SendTo(frame, kInstruMsgRunTarget, &m_run); }
 
 int CInstruCmdUserSequenceWait::Parse(const pugi::xml_node& element, CInstruStorage&) {
-    if (!element)
-        return kParseNoElement;
-    return ParseKnownChildren(element, [&](const pugi::xml_node& child) -> std::optional<int> {
-        if (!IsElementNamed(child, "Tps100Ms"))
-            return std::nullopt;
-        return ParseOutcome(ReadUInt16(child, m_tenths));
-    });
+    return ParseSingleChild(element, "Tps100Ms",
+                            [&](const pugi::xml_node& child) { return ReadUInt16(child, m_tenths); });
 }
 
 int CInstruCmdUserBranchSequence::Parse(const pugi::xml_node& element, CInstruStorage&) {
-    if (!element)
-        return kParseNoElement;
-    return ParseKnownChildren(element,
-                              [&](const pugi::xml_node& child) { return ReadTextChild(child, "NomFichier", m_path); });
+    return ParseSingleChild(element, "NomFichier",
+                            [&](const pugi::xml_node& child) { return ReadScenarioPath(child, m_path); });
 }
 
 int CInstruCmdUserStartCapture::Parse(const pugi::xml_node& element, CInstruStorage&) {
-    if (!element)
-        return kParseNoElement;
-    return ParseKnownChildren(element,
-                              [&](const pugi::xml_node& child) { return ReadTextChild(child, "NomFichier", m_path); });
+    return ParseSingleChild(element, "NomFichier",
+                            [&](const pugi::xml_node& child) { return ReadScenarioPath(child, m_path); });
 }
 
 bool CInstruCmdUserStartCapture::Execute(IInstruFrame*) {
@@ -190,13 +164,7 @@ bool CInstruCmdUserStopCapture::Execute(IInstruFrame*) {
 }
 
 int CInstruCmdUserPauseCapture::Parse(const pugi::xml_node& element, CInstruStorage&) {
-    if (!element)
-        return kParseNoElement;
-    return ParseKnownChildren(element, [&](const pugi::xml_node& child) -> std::optional<int> {
-        if (!IsElementNamed(child, "Pause"))
-            return std::nullopt;
-        return ParseOutcome(ReadUInt8(child, m_pause));
-    });
+    return ParseSingleChild(element, "Pause", [&](const pugi::xml_node& child) { return ReadUInt8(child, m_pause); });
 }
 
 bool CInstruCmdUserPauseCapture::Execute(IInstruFrame*) {
@@ -208,13 +176,8 @@ bool CInstruCmdUserPauseCapture::Execute(IInstruFrame*) {
 }
 
 int CInstruCmdUserSetCaptureParams::Parse(const pugi::xml_node& element, CInstruStorage&) {
-    if (!element)
-        return kParseNoElement;
-    return ParseKnownChildren(element, [&](const pugi::xml_node& child) -> std::optional<int> {
-        if (!IsElementNamed(child, "Options"))
-            return std::nullopt;
-        return ParseOutcome(ReadUInt16(child, m_options));
-    });
+    return ParseSingleChild(element, "Options",
+                            [&](const pugi::xml_node& child) { return ReadUInt16(child, m_options); });
 }
 
 bool CInstruCmdUserSetCaptureParams::Execute(IInstruFrame*) {

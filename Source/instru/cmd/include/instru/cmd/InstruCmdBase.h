@@ -66,6 +66,10 @@ private:
 // known, else the answer for the last known child.
 using InstruChildVisitor = std::function<std::optional<int>(const pugi::xml_node& child)>;
 int ParseKnownChildren(const pugi::xml_node& element, const InstruChildVisitor& visit);
+// A DATA_IN of one keyword: 1 without element, 4 when the keyword is absent,
+// else 0 or 5 as `read` succeeds on the last such child.
+int ParseSingleChild(const pugi::xml_node& element, const char* keyword,
+                     const std::function<bool(const pugi::xml_node&)>& read);
 // 0 when the reader succeeded, 5 otherwise.
 inline int ParseOutcome(bool ok) { return ok ? kParseRead : kParseUnreadable; }
 
