@@ -5,6 +5,7 @@
 #include "instru/cmd/InstruCmdLoader.h"
 #include "instru/cmd/InstruCmdUser.h"
 #include "instru/exec/IInstruFrame.h"
+#include "PluginTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,6 +269,50 @@ TEST(CommandServices, AbsentServicesFailTheStep) {
     EXPECT_FALSE(diagnostic.Execute(nullptr));
     CInstruCmdEtat loader(46, 1, QString());
     EXPECT_FALSE(loader.Execute(nullptr)) << "no frame, no loader bridge";
+}
+
+}  // namespace
+
+namespace {
+
+class FakeRoutines : public IInstruPluginRoutines {
+public:
+    std::optional<std::uint32_t> FindRoutineIndex(std::uint16_t type) override {
+        if (type == 50001)
+            return 7;
+        return std::nullopt;
+    }
+};
+
+std::uint32_t HandleOf(const std::uint8_t* table, std::uint32_t entry) {
+    const std::uint8_t* at = table + kPluginTableHeader + entry * kPluginEntryBytes + kPluginEntryHandle;
+    return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+TEST(LoaderMetier, EntriesTakeTheRoutineOfTheLibraryThatServesTheirType) {
+    CInstruCmdChargerMetier command(46, 13, QString());
+    std::uint8_t* table = command.MetierTable();
+    table[0] = 2;  // two entries used
+    auto setType = [&](std::uint32_t entry, std::uint16_t type, std::uint8_t handle) {
+        std::uint8_t* at = table + kPluginTableHeader + entry * kPluginEntryBytes;
+        at[kPluginEntryType] = static_cast<std::uint8_t>(type);
+        at[kPluginEntryType + 1] = static_cast<std::uint8_t>(type >> 8);
+        at[kPluginEntryHandle] = handle;
+    };
+    setType(0, 50001, 0);
+    setType(1, 50009, 3);
+    setType(2, 50001, 0);  // beyond the count: untouched
+
+    SetInstruPluginRoutines(nullptr);
+    EXPECT_FALSE(command.Execute(nullptr)) << "no plug-in manager: the step fails";
+
+    FakeRoutines routines;
+    SetInstruPluginRoutines(&routines);
+    command.Execute(nullptr);  // no loader bridge here: the table is filled all the same
+    EXPECT_EQ(HandleOf(table, 0), 7u);
+    EXPECT_EQ(HandleOf(table, 1), 3u) << "a type no library serves keeps what was read";
+    EXPECT_EQ(HandleOf(table, 2), 0u);
+    SetInstruPluginRoutines(nullptr);
 }
 
 }  // namespace
