@@ -39,6 +39,8 @@ public:
     std::optional<long> SendScripted(unsigned message, std::intptr_t lParam) override;
     CDllK52DC46* GetCurrentDllChargeur() override { return loader; }
     void ReleaseSenders() override { released = true; }
+    void StoreReadProgram(const CarteFilleData&, const std::uint8_t*) override { ++storedPrograms; }
+    std::atomic<int> storedPrograms{0};
 
     std::vector<RecordedSend> Sends() const;
     std::function<std::optional<long>(unsigned, std::intptr_t)> handler;

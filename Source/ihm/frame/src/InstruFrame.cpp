@@ -1,7 +1,18 @@
 #include "frame/InstruFrame.h"
 
+#include "CarteFilleRecords.h"
+#include "dll/LoaderHost.h"
 #include "instru/exec/InstruMessages.h"
 #include "platform/ui/MessageEntry.h"
+
+namespace {
+
+struct ReadProgram {
+    const CarteFilleData* board;
+    const std::uint8_t* labels;
+};
+
+}  // namespace
 
 static_assert(kInstruMsgOpenProgram == kMsgFirstScripted && kInstruMsgEraseProgram == kMsgLastScripted,
               "the executor's messages are the frame's scripted range");
@@ -10,6 +21,17 @@ CIhmInstruFrame::CIhmInstruFrame(CIhmMainFrame& frame) : m_frame(&frame) {
     m_frame->Messages().SetHandler(kMsgInstruCurrentLoader, [this](std::uintptr_t, std::intptr_t lParam) -> long {
         // On the UI thread, where the send runs its handler.
         *reinterpret_cast<CDllK52DC46**>(lParam) = m_frame ? m_frame->GetCurrentDllChargeur() : nullptr;
+        return 0;
+    });
+    m_frame->Messages().SetHandler(kMsgInstruStoreReadProgram, [this](std::uintptr_t, std::intptr_t lParam) -> long {
+        const auto* read = reinterpret_cast<const ReadProgram*>(lParam);
+        IFrameDocument* document = m_frame ? m_frame->GetActiveDocument() : nullptr;
+        if (!document)
+            return 0;
+        if (ICarteFilleConfig* board = document->GetBoardImage())
+            board->SetFromImage(*read->board);
+        if (ILabelTable* labels = document->GetLabelImage())
+            labels->CopyFrom(read->labels);
         return 0;
     });
 }
@@ -33,6 +55,13 @@ CDllK52DC46* CIhmInstruFrame::GetCurrentDllChargeur() {
     return loader;
 }
 
+void CIhmInstruFrame::StoreReadProgram(const CarteFilleData& board, const std::uint8_t* labels) {
+    ReadProgram read{&board, labels};
+    const std::shared_lock lock(m_mutex);
+    if (m_frame)
+        m_frame->Messages().Send(kMsgInstruStoreReadProgram, 0, reinterpret_cast<std::intptr_t>(&read));
+}
+
 void CIhmInstruFrame::ReleaseSenders() {
     const std::shared_lock lock(m_mutex);
     if (m_frame)
@@ -46,6 +75,7 @@ void CIhmInstruFrame::Detach() {
             return;
         m_frame->Messages().BeginClosing();
         m_frame->Messages().SetHandler(kMsgInstruCurrentLoader, nullptr);
+        m_frame->Messages().SetHandler(kMsgInstruStoreReadProgram, nullptr);
     }
     const std::unique_lock lock(m_mutex);
     m_frame = nullptr;

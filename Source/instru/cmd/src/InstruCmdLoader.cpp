@@ -51,7 +51,9 @@ bool CInstruCmdLoaderCall::Execute(IInstruFrame* frame) {
         return false;
     CInstruErrorDisplayOff quiet(*loader);
     std::int32_t result = 0;
+    m_replayFrame = frame;
     Call(*loader, &result);
+    m_replayFrame = nullptr;
     return true;
 }
 
@@ -146,8 +148,8 @@ void CInstruCmdExistePasswd::Call(CDllK52DC46& loader, std::int32_t* result) {
 }
 
 void CInstruCmdLireProgramme::Call(CDllK52DC46& loader, std::int32_t* result) {
-    // Read into scratch buffers of the command's own: the document's belong
-    // to the UI thread.
+    // Read into scratch buffers of the command's own, then copied into the
+    // active document on the UI thread: the document belongs to that thread.
     auto image = std::make_unique<CodeImage>();
     std::memset(image.get(), 0, sizeof(CodeImage));
     struct : ICarteFilleConfig {
@@ -160,7 +162,9 @@ void CInstruCmdLireProgramme::Call(CDllK52DC46& loader, std::int32_t* result) {
         std::uint8_t* Image() override { return table.data(); }
         void CopyFrom(const std::uint8_t* from) override { std::memcpy(table.data(), from, table.size()); }
     } labels;
-    loader.ReadProgramme(m_destination, Bytes(*image), &carteFille, &labels, result, &m_description->Record());
+    if (loader.ReadProgramme(m_destination, Bytes(*image), &carteFille, &labels, result, &m_description->Record()) &&
+        m_replayFrame)
+        m_replayFrame->StoreReadProgram(carteFille.data, labels.table.data());
 }
 
 void CInstruCmdListerMetier::Call(CDllK52DC46& loader, std::int32_t* result) {

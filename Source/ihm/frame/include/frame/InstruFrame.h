@@ -10,6 +10,8 @@
 
 // The frame's own hop for the loader bridge; lParam points to the answer.
 inline constexpr unsigned kMsgInstruCurrentLoader = kWmUser + 200;
+// The frame's own hop for a program read; lParam points to the read images.
+inline constexpr unsigned kMsgInstruStoreReadProgram = kWmUser + 201;
 
 // It may outlive the window: Detach answers every later send at once.
 class CIhmInstruFrame final : public IInstruFrame {
@@ -19,6 +21,7 @@ public:
 
     std::optional<long> SendScripted(unsigned message, std::intptr_t lParam) override;
     CDllK52DC46* GetCurrentDllChargeur() override;
+    void StoreReadProgram(const CarteFilleData& board, const std::uint8_t* labels) override;
     void ReleaseSenders() override;
     // The window is going: waiting senders are released, and the window is
     // no longer reached once the sends in flight have returned.

@@ -34,6 +34,8 @@ public:
 
 protected:
     virtual void Call(CDllK52DC46& loader, std::int32_t* result) = 0;
+
+    IInstruFrame* m_replayFrame = nullptr;  // during Call
 };
 
 // A loader command whose `Data` is a fixed number of bytes, zero beyond a

@@ -7,6 +7,7 @@
 #include <optional>
 
 class CDllK52DC46;
+struct CarteFilleData;
 
 class IInstruFrame {
 public:
@@ -17,6 +18,10 @@ public:
     // The loader bridge bound to the connection session of no document,
     // fetched on the UI thread; null when there is none or the window closes.
     virtual CDllK52DC46* GetCurrentDllChargeur() = 0;
+    // A program read from the controller: its daughter-board image and label
+    // table (kLabelTableBytes) go into the active document, on the UI thread;
+    // nothing without an active document.
+    virtual void StoreReadProgram(const CarteFilleData& board, const std::uint8_t* labels) = 0;
     // From now on every send is answered at once, so that a worker waiting
     // in one is released (the executor is going away).
     virtual void ReleaseSenders() = 0;
