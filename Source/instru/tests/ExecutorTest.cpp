@@ -135,7 +135,9 @@ TEST_F(ExecutorTest, PauseDuringAWaitDoesNotExtendIt) {
 
 TEST_F(ExecutorTest, CallFileRunsTheCalledFileInPlace) {
     const QString second = folder.Write(QStringLiteral("second.xml"), ScenarioText({kClose, kStop}));
-    const QString first = folder.Write(QStringLiteral("first.xml"), ScenarioText({kCompile, CallFile(second), kCompile}));
+    QString recorded = second;  // as a recording on another system wrote it
+    recorded.replace(QLatin1Char('/'), QLatin1Char('\\')).replace(QStringLiteral("second.xml"), QStringLiteral("SECOND.xml"));
+    const QString first = folder.Write(QStringLiteral("first.xml"), ScenarioText({kCompile, CallFile(recorded), kCompile}));
     const RunOutcome outcome = RunScenario(executor, first);
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.count, 4u) << "the CALL_FILE is not counted itself";

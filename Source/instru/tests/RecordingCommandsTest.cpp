@@ -13,13 +13,14 @@ protected:
     ~RecordingCommandsTest() override { CInstruSession::Install(nullptr); }
 };
 
+// The trace path is given with the separators of another system.
 TEST_F(RecordingCommandsTest, ARecordedScenarioHoldsItsCommentAndEndsWellFormed) {
     ScenarioFolder folder;
     const QString trace = QDir() + QStringLiteral("/replayed.Log");
     const QString scenario = folder.Write(
         QStringLiteral("record.xml"),
         ScenarioText({LogOf(31, 13, QStringLiteral("START_RECORD"),
-                            QStringLiteral("<NomFichier>%1</NomFichier>").arg(trace)),
+                            QStringLiteral("<NomFichier>%1</NomFichier>").arg(QString(trace).replace('/', '\\'))),
                       LogOf(31, 23, QString(), QStringLiteral("<Commentaire>checked by hand</Commentaire>")),
                       LogOf(31, 14, QStringLiteral("STOP_RECORD"))}));
     RecordingFrame frame;

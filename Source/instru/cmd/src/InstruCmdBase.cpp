@@ -6,6 +6,9 @@
 #include "instru/InstruKeywords.h"
 #include "instru/elements/DescriptionElements.h"
 #include "instru/elements/PluginElements.h"
+#include "platform/Path.h"
+
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -77,6 +80,26 @@ bool ReadScenarioPath(const pugi::xml_node& node, QString& path) {
         return false;
     path = std::move(read);
     return true;
+}
+
+QString ExistingScenarioPath(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    if (const std::optional<std::filesystem::path> found = k52::platform::FindPath(path.toStdString()))
+        return QString::fromStdString(found->string());
+    return path;
+}
+
+QString NewScenarioPath(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    QString normal = path;
+    normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype slash = normal.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return normal;
+    const QString folder = ExistingScenarioPath(slash == 0 ? QStringLiteral("/") : normal.left(slash));
+    return folder + (folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + normal.mid(slash + 1);
 }
 
 CInstruErrorDisplayOff::CInstruErrorDisplayOff(CDllBase& bridge) : m_bridge(bridge), m_saved(bridge.GetErrorDisplay()) {

@@ -397,7 +397,7 @@ int CInstruCmdEnregistrerFichier::ParseOwn(const pugi::xml_node& element, CInstr
 }
 
 void CInstruCmdEnregistrerFichier::Call(CDllK52DC46& loader, std::int32_t* result) {
-    loader.SaveToFile(m_destination, m_path, result, &m_description->Record(), 0);
+    loader.SaveToFile(m_destination, NewScenarioPath(m_path), result, &m_description->Record(), 0);
 }
 
 void CInstruCmdEcrireTabConf::Call(CDllK52DC46& loader, std::int32_t* result) {

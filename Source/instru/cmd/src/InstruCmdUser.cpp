@@ -62,14 +62,24 @@ int CInstruCmdUserLoadFirmware::Parse(const pugi::xml_node& element, CInstruStor
     });
 }
 
-bool CInstruCmdUserLoadFirmware::Execute(IInstruFrame* frame) { return SendTo(frame, kInstruMsgLoadFirmware, &m_paths); }
+bool CInstruCmdUserLoadFirmware::Execute(IInstruFrame* frame) {
+    // Absent paths stay null.
+    auto existing = [](const QString& path) { return path.isNull() ? path : ExistingScenarioPath(path); };
+    const InstruFirmwareMessage message{existing(m_paths.base), existing(m_paths.firstExtension),
+                                        existing(m_paths.secondExtension)};
+    return SendTo(frame, kInstruMsgLoadFirmware, &message);
+}
 
 int CInstruCmdUserPathMessage::Parse(const pugi::xml_node& element, CInstruStorage&) {
     return ParseSingleChild(element, "PK5_FILE",
                             [&](const pugi::xml_node& child) { return ReadScenarioPath(child, m_path.path); });
 }
 
-bool CInstruCmdUserPathMessage::Execute(IInstruFrame* frame) { return SendTo(frame, m_message, &m_path); }
+bool CInstruCmdUserPathMessage::Execute(IInstruFrame* frame) {
+    InstruPathMessage message{m_message == kInstruMsgOpenProgram ? ExistingScenarioPath(m_path.path)
+                                                                 : NewScenarioPath(m_path.path)};
+    return SendTo(frame, m_message, &message);
+}
 
 int CInstruCmdUserSetComParams::Parse(const pugi::xml_node& element, CInstruStorage&) {
     if (!element)
@@ -151,7 +161,7 @@ bool CInstruCmdUserStartCapture::Execute(IInstruFrame*) {
     CInstruSession* session = CInstruSession::Get();
     if (!session)
         return false;
-    session->StartRecording(m_path);
+    session->StartRecording(NewScenarioPath(m_path));
     return true;
 }
 

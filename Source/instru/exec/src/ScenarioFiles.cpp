@@ -5,7 +5,6 @@
 #include "instru/cmd/CommandFactoryMap.h"
 #include "instru/cmd/InstruCmdUser.h"
 #include "instru/elements/ScenarioReaders.h"
-#include "platform/Path.h"
 
 #include <system_error>
 
@@ -33,13 +32,7 @@ std::optional<std::uint16_t> ScenarioStep::WaitTenths() const {
 }
 
 std::filesystem::path ResolveScenarioPath(const QString& path) {
-    const std::filesystem::path given(path.toStdString());
-    std::error_code error;
-    if (std::filesystem::exists(given, error))
-        return given;
-    if (const std::optional<std::filesystem::path> found = k52::platform::FindPath(path.toStdString()))
-        return *found;
-    return given;
+    return std::filesystem::path(ExistingScenarioPath(path).toStdString());
 }
 
 int CScenarioFiles::OpenTopLevel(const QString& path) { return Open(path); }

@@ -84,6 +84,11 @@ public:
 // character (the scenario is outside input).
 bool ReadScenarioPath(const pugi::xml_node& node, QString& path);
 bool HoldsControlCharacter(const QString& text);
+// A recorded path as this system names it ("\\" separators and another
+// letter case were possible where it was recorded): an existing file, or for
+// a file to create its existing folder. As given when nothing matches.
+QString ExistingScenarioPath(const QString& path);
+QString NewScenarioPath(const QString& path);
 
 // Clears a bridge's error display for one call and restores it on every path.
 class CInstruErrorDisplayOff {
