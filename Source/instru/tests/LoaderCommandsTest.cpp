@@ -6,6 +6,7 @@
 
 #include "instru/cmd/CommandFactoryMap.h"
 #include "instru/cmd/InstruCmdBase.h"
+#include "DC46_Msg.pb.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,29 @@ TEST_F(LoaderCommandsTest, WithoutALoaderBridgeTheStepFails) {
     document.load_string("<DATA_IN><DEST_CHARGEUR>5</DEST_CHARGEUR></DATA_IN>");
     ASSERT_EQ(command->Parse(document.first_child(), store), 0);
     EXPECT_FALSE(command->Execute(&frame));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoaderCommandsTest, ARawLoaderCallRepeatsTheOrderOfItsRecordedRequest) {
+    frame.loader = bridge.get();
+    RequestChargeur request;
+    request.set_destinataire(5);
+    request.set_ordre(71);
+    const std::string bytes = request.SerializeAsString();
+    QString hex = QString::fromLatin1(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toHex().toUpper());
+    const std::string dataIn = "<Data>" + hex.toStdString() + "</Data><TailleOut>0</TailleOut><ProgBar>0</ProgBar>";
+    std::pair<CDllK52DC46*, int> seen{bridge.get(), -1};
+    Script(0, "ok", &SeeErrorDisplay, &seen);
+    bridge->SetErrorDisplay(1);
+    Replay(461, 98, dataIn.c_str());
+    ASSERT_EQ(Log().calls.load(), 1);
+    EXPECT_EQ(Log().orders[0], 71u);
+    EXPECT_EQ(Log().destinations[0], 5u);
+    EXPECT_EQ(seen.second, 0);
+    EXPECT_EQ(bridge->GetErrorDisplay(), 1);
 }
 
 }  // namespace
