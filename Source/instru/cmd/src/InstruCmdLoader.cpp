@@ -300,7 +300,9 @@ void CInstruCmdDebutConnexion::Call(CDllK52DC46& loader, std::int32_t* result) {
     loader.BeginConnection(m_data[0], result);
 }
 
-void CInstruCmdFinConnexion::Call(CDllK52DC46& loader, std::int32_t* result) { loader.EndConnection(m_data[0], result); }
+void CInstruCmdFinConnexion::Call(CDllK52DC46& loader, std::int32_t* result) {
+    loader.EndConnection(m_data[0], result);
+}
 
 bool CInstruCmdChargerMetier::Execute(IInstruFrame* frame) {
     // The library routines are the workshop's own, never a recorded value.

@@ -89,9 +89,11 @@ int CInstruCmdUserSetComParams::Parse(const pugi::xml_node& element, CInstruStor
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
-        for (auto [keyword, text] : {std::pair{"PortComm", &m_com.port}, std::pair{"CommEthLabel", &m_com.ethernetLabel},
-                                     std::pair{"CommEthIP", &m_com.ethernetAddress},
-                                     std::pair{"RefCtlg", &m_com.catalogueReference}}) {
+        const std::pair<const char*, QString*> texts[] = {{"PortComm", &m_com.port},
+                                                          {"CommEthLabel", &m_com.ethernetLabel},
+                                                          {"CommEthIP", &m_com.ethernetAddress},
+                                                          {"RefCtlg", &m_com.catalogueReference}};
+        for (auto [keyword, text] : texts) {
             if (ReadTextChild(child, keyword, *text) == kParseRead)
                 result = kParseRead;
         }
