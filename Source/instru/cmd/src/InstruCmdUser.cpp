@@ -33,6 +33,15 @@ std::optional<int> ReadTextChild(const pugi::xml_node& child, const char* keywor
     return ParseOutcome(ReadScenarioPath(child, text));
 }
 
+// The process-wide trace session; a recording step fails without one.
+bool WithTraceSession(const std::function<void(CInstruSession&)>& act) {
+    CInstruSession* session = CInstruSession::Get();
+    if (!session)
+        return false;
+    act(*session);
+    return true;
+}
+
 }  // namespace
 
 void SetInstruConnexionServices(IInstruConnexionServices* services) { g_connexion = services; }
@@ -160,19 +169,15 @@ int CInstruCmdUserStartCapture::Parse(const pugi::xml_node& element, CInstruStor
 }
 
 bool CInstruCmdUserStartCapture::Execute(IInstruFrame*) {
-    CInstruSession* session = CInstruSession::Get();
-    if (!session)
-        return false;
-    session->StartRecording(NewScenarioPath(m_path));
-    return true;
+    return WithTraceSession([&](CInstruSession& session) {
+        session.StartRecording(NewScenarioPath(m_path));
+    });
 }
 
 bool CInstruCmdUserStopCapture::Execute(IInstruFrame*) {
-    CInstruSession* session = CInstruSession::Get();
-    if (!session)
-        return false;
-    session->StopRecording();
-    return true;
+    return WithTraceSession([&](CInstruSession& session) {
+        session.StopRecording();
+    });
 }
 
 int CInstruCmdUserPauseCapture::Parse(const pugi::xml_node& element, CInstruStorage&) {
@@ -180,11 +185,9 @@ int CInstruCmdUserPauseCapture::Parse(const pugi::xml_node& element, CInstruStor
 }
 
 bool CInstruCmdUserPauseCapture::Execute(IInstruFrame*) {
-    CInstruSession* session = CInstruSession::Get();
-    if (!session)
-        return false;
-    session->Pause(m_pause != 0 ? 1 : 0);
-    return true;
+    return WithTraceSession([&](CInstruSession& session) {
+        session.Pause(m_pause != 0 ? 1 : 0);
+    });
 }
 
 int CInstruCmdUserSetCaptureParams::Parse(const pugi::xml_node& element, CInstruStorage&) {
@@ -193,11 +196,9 @@ int CInstruCmdUserSetCaptureParams::Parse(const pugi::xml_node& element, CInstru
 }
 
 bool CInstruCmdUserSetCaptureParams::Execute(IInstruFrame*) {
-    CInstruSession* session = CInstruSession::Get();
-    if (!session)
-        return false;
-    session->SetOptions(m_options);
-    return true;
+    return WithTraceSession([&](CInstruSession& session) {
+        session.SetOptions(m_options);
+    });
 }
 
 int CInstruCmdUserCommentaire::Parse(const pugi::xml_node& element, CInstruStorage&) {
@@ -215,14 +216,12 @@ int CInstruCmdUserCommentaire::Parse(const pugi::xml_node& element, CInstruStora
 }
 
 bool CInstruCmdUserCommentaire::Execute(IInstruFrame*) {
-    CInstruSession* session = CInstruSession::Get();
-    if (!session)
-        return false;
-    if (CInstruAcqUnit* unit = session->OpenUnit(kTraceComment)) {
-        unit->WriteLine(m_comment, 1);
-        session->CloseUnit(unit);
-    }
-    return true;
+    return WithTraceSession([&](CInstruSession& session) {
+        if (CInstruAcqUnit* unit = session.OpenUnit(kTraceComment)) {
+            unit->WriteLine(m_comment, 1);
+            session.CloseUnit(unit);
+        }
+    });
 }
 
 int CInstruCmdUserCheckDoConnexion::ParseOwn(const pugi::xml_node& element, CInstruStorage&) {
