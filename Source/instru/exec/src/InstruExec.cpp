@@ -107,15 +107,24 @@ void CInstruExec::Run(QString path, Completion completion, std::intptr_t user, I
                 continue;
             }
             waitLength = std::chrono::milliseconds{0};
-            ScenarioStep step = files.Step(store);
-            if (step.command) {
-                if (const std::optional<std::uint16_t> wait = step.WaitTenths()) {
-                    waitStart = now;
-                    waitLength = std::chrono::milliseconds{*wait * 100};
-                } else if (!step.command->Execute(frame)) {
-                    m_result.store(StepFailed);
+            ScenarioStep step;
+            try {
+                step = files.Step(store);
+                if (step.command) {
+                    if (const std::optional<std::uint16_t> wait = step.WaitTenths()) {
+                        waitStart = now;
+                        waitLength = std::chrono::milliseconds{*wait * 100};
+                    } else if (!step.command->Execute(frame)) {
+                        m_result.store(StepFailed);
+                    }
+                    ++count;
                 }
-                ++count;
+            } catch (const std::exception&) {
+                // A step that throws (memory, a broken service) fails and
+                // ends the run: where its file stands is not known.
+                step.ok = false;
+                step.end = true;
+                files.CloseAll();
             }
             if (!step.ok)
                 m_result.store(StepFailed);
