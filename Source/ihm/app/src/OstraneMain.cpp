@@ -13,6 +13,7 @@
 #include "app/BlockLibraryRegistration.h"
 #include "app/BlockModelsService.h"
 #include "app/CatalogueService.h"
+#include "app/ConnexionStartup.h"
 #include "app/DevModelLibrary.h"
 #include "app/IhmCommandLineInfo.h"
 #include "app/LibraryHolderService.h"
@@ -129,6 +130,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     // The wait dialog outlives the libraries, whose orders show it.
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
     CDllWaitHostScope waitHostScope(waitHost);
+    // The connections go before the libraries whose bridges they use.
+    CConnexionStartup connexion;
     CLibraryHolderService libraries;
     // The command trace, reached by the bridges and the blocks; it goes
     // before the holder whose bridges it names.
@@ -168,6 +171,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.blockModels = &blockModels;
     neighbours.blockNames = &blockNames;
     neighbours.automationProfile = &settingsKey;
+    neighbours.connections = &connexion.Connections();
     IhmCommandLineContext commandLineContext{&objects.commandLineTexts, &objects.clipboardDump,
                                              &objects.executionOrderShown, SetDevCatalogueAuthoring,
                                              GetUserDataFolder(), {},

@@ -97,6 +97,7 @@ CWorkshopFrameHost::CWorkshopFrameHost(MainFrameContext context)
     : CMainFrameHost(std::move(context), WorkshopNeighbours()), m_recipients(GetAppRecipientDirectory())
 {
     Neighbours().services = &m_services;
+    Neighbours().connections = &m_connections;
     m_services.SetRecentFilesWriter([this] { Save(); });
     // Start-up loads the plug-in libraries before the main window exists: the
     // bridges and the check that refuses the libraries the document cannot use
@@ -145,6 +146,8 @@ bool CWorkshopFrameHost::Create()
     m_loaderOrders = std::make_unique<CDocLoaderOrders>(std::move(loader));
     m_loaderIdentity = std::make_unique<CDocLoaderIdentity>(CurrentLoader);
 
+    m_connections.Install();
+    SetWaitWindowMaker(MakeProjectWaitWindow);
     DocServices services = GetDocServices();
     services.mainFrame = m_frameHost.get();
     services.dialogs = &m_dialogs;
@@ -186,6 +189,8 @@ void CWorkshopFrameHost::Destroy()
     SetMetierCompatibility(nullptr);
     if (&GetDllMetierHost() == &m_metierHost)
         SetDllMetierHost(nullptr);
+    m_connections.Uninstall();
+    SetWaitWindowMaker(nullptr);
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
         target.orders = nullptr;

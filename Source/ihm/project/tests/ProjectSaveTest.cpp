@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "TestSupport.h"
 #include "WorkshopFixture.h"
 
 #include "app/OstraneApp.h"
@@ -257,6 +258,10 @@ TEST_F(CatalogueWorkshop, TheWorkshopsRoadOpensTheProgramOfTaskAAndEndsTheFrame)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Essai.pk7"));
     ASSERT_TRUE(SaveAs(path));
+    // The new project's link is the first serial port: here it names no
+    // device, so the write fails at once and no port of the machine is used.
+    linktest::TempConfig config;
+    config.WriteIni("[SerialPorts]\nCOM1=/dev/k52-no-such-device\n");
 
     auto* road = dynamic_cast<CBatchRoad*>(workshop->BatchRoad());
     ASSERT_TRUE(road);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "dev/DevExtensionFirmware.h"
 #include "doc/DocHosts.h"
 #include "doc/DocMetierDefs.h"
 
@@ -12,9 +13,11 @@ class CWorkshopDocBridges : public IDocBridges {
 public:
     IDocPluginLibrary* FindByType(std::uint16_t type) override;
     int GetInterfaceVersion(DllIdentity& identity) override;
-    // The extension identification's answer; no extension is taken as old
-    // here.
-    bool IsOldExtensionFirmware(const CDevExtension&, const DocVersionSummary&) override { return false; }
+    // The extension identification's own test.
+    bool IsOldExtensionFirmware(const CDevExtension& extension, const DocVersionSummary& summary) override
+    {
+        return ::IsOldExtensionFirmware(&extension, summary);
+    }
 
 private:
     // One view per bridge, kept while the bridge is loaded.

@@ -19,6 +19,7 @@
 #include "project/ProjectCommandHost.h"
 #include "project/ProjectCompiler.h"
 #include "project/ProjectWaits.h"
+#include "project/WorkshopConnections.h"
 #include "project/ProjectDocTemplate.h"
 #include "project/WorkshopBatch.h"
 #include "project/WorkshopDocBridges.h"
@@ -73,6 +74,8 @@ private:
     CDocDevHost m_devHost;
     CProjectCommandHost m_commandHost;
     CProjectWaits m_waits;
+    // The connection sessions of the documents.
+    CWorkshopConnections m_connections;
     CWorkshopDocBridges m_bridges;
     CWorkshopMetierHost m_metierHost{m_dialogs};
     // The files a save writes beside the project, and the compiler they are

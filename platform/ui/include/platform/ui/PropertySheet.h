@@ -77,6 +77,8 @@ public:
     bool OnCommand(int id) override;
 
 protected:
+    // The tabs, for sheets that paint them themselves.
+    QTabBar* TabBar() const { return m_tabs; }
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
