@@ -32,6 +32,7 @@
 #include "dev/DevServices.h"
 #include "instru/cmd/InstruCmdUser.h"
 #include "instru/elements/InstruTraceInstall.h"
+#include "instru/exec/IInstruFrame.h"
 #include "instru/exec/InstruExec.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -183,12 +184,14 @@ int RunOstrane(const MainFrameFactory& makeFrame)
 
     if (app.InitInstance() && app.HasMainWindow()) {
         scenarioExecutor->SetFrame(frame->InstruFrame());
+        SetInstruConnexionServices(dynamic_cast<IInstruConnexionServices*>(frame->InstruFrame()));
         QTimer::singleShot(0, QApplication::instance(), [&app] { app.ReportMissingServices(); });
         QApplication::exec();
     }
     // Stops a run still going (its worker released from the window, then joined).
     scenarioExecutor.reset();
     SetInstruExecuteAllowed(nullptr);
+    SetInstruConnexionServices(nullptr);
     commandTrace.reset();
     const int exitCode = app.ExitInstance();
     SetBaseAppState(nullptr);

@@ -1,6 +1,8 @@
 #include "frame/InstruFrame.h"
 
 #include "CarteFilleRecords.h"
+#include "connexion/IdentiteCible.h"
+#include "connexion/SessionComm.h"
 #include "dll/LoaderHost.h"
 #include "instru/exec/InstruMessages.h"
 #include "platform/ui/MessageEntry.h"
@@ -34,6 +36,17 @@ CIhmInstruFrame::CIhmInstruFrame(CIhmMainFrame& frame) : m_frame(&frame) {
             labels->CopyFrom(read->labels);
         return 0;
     });
+    m_frame->Messages().SetHandler(kMsgInstruRunDiagnostic, [](std::uintptr_t, std::intptr_t) -> long {
+        CIdentiteCible target;
+        target.Read();
+        return 0;
+    });
+    m_frame->Messages().SetHandler(kMsgInstruCloseSession, [](std::uintptr_t, std::intptr_t) -> long {
+        if (CGestSessionComm* sessions = GetGestSessionComm())
+            if (CSessionComm* session = sessions->GetSession(nullptr))
+                session->Close();
+        return 0;
+    });
 }
 
 CIhmInstruFrame::~CIhmInstruFrame() { Detach(); }
@@ -55,12 +68,20 @@ CDllK52DC46* CIhmInstruFrame::GetCurrentDllChargeur() {
     return loader;
 }
 
-void CIhmInstruFrame::StoreReadProgram(const CarteFilleData& board, const std::uint8_t* labels) {
-    ReadProgram read{&board, labels};
+void CIhmInstruFrame::SendOwn(unsigned message, std::intptr_t lParam) {
     const std::shared_lock lock(m_mutex);
     if (m_frame)
-        m_frame->Messages().Send(kMsgInstruStoreReadProgram, 0, reinterpret_cast<std::intptr_t>(&read));
+        m_frame->Messages().Send(message, 0, lParam);
 }
+
+void CIhmInstruFrame::StoreReadProgram(const CarteFilleData& board, const std::uint8_t* labels) {
+    ReadProgram read{&board, labels};
+    SendOwn(kMsgInstruStoreReadProgram, reinterpret_cast<std::intptr_t>(&read));
+}
+
+void CIhmInstruFrame::RunDiagnostic() { SendOwn(kMsgInstruRunDiagnostic, 0); }
+
+void CIhmInstruFrame::CloseSessionOfNoDocument() { SendOwn(kMsgInstruCloseSession, 0); }
 
 void CIhmInstruFrame::ReleaseSenders() {
     const std::shared_lock lock(m_mutex);
@@ -75,7 +96,8 @@ void CIhmInstruFrame::Detach() {
             return;
         m_frame->Messages().BeginClosing();
         m_frame->Messages().SetHandler(kMsgInstruCurrentLoader, nullptr);
-        m_frame->Messages().SetHandler(kMsgInstruStoreReadProgram, nullptr);
+        for (unsigned own : {kMsgInstruStoreReadProgram, kMsgInstruRunDiagnostic, kMsgInstruCloseSession})
+            m_frame->Messages().SetHandler(own, nullptr);
     }
     const std::unique_lock lock(m_mutex);
     m_frame = nullptr;

@@ -168,3 +168,21 @@ TEST_F(InstruFrameTest, AnUnhandledOperationFailsItsStepAndClosingReleasesTheWor
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstruFrameTest, SessionStepsRunThroughTheFrameAndFailWithoutIt) {
+    auto frame = MakeFrame();
+    CIhmInstruFrame instruFrame(*frame);
+    CInstruExec executor;
+    executor.SetFrame(&instruFrame);
+    QTemporaryDir dir;
+    const QString path = WriteScenario(dir, QStringLiteral("session.xml"), {Log(26, "CLOSE_SESSION_COMM")});
+    SetInstruConnexionServices(nullptr);
+    EXPECT_EQ(RunOnFrame(executor, path), 3) << "no connection services: the step fails";
+    SetInstruConnexionServices(&instruFrame);
+    EXPECT_EQ(RunOnFrame(executor, path), 0);
+    SetInstruConnexionServices(nullptr);
+}
+
+}  // namespace
