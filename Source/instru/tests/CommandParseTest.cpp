@@ -303,9 +303,6 @@ TEST(LoaderMetier, EntriesTakeTheRoutineOfTheLibraryThatServesTheirType) {
     setType(1, 50009, 3);
     setType(2, 50001, 0);  // beyond the count: untouched
 
-    SetInstruPluginRoutines(nullptr);
-    EXPECT_FALSE(command.Execute(nullptr)) << "no plug-in manager: the step fails";
-
     FakeRoutines routines;
     SetInstruPluginRoutines(&routines);
     command.Execute(nullptr);  // no loader bridge here: the table is filled all the same

@@ -4,6 +4,9 @@
 #include "PluginTable.h"
 #include "dev/DevVexa.h"
 #include "dll/DllFirmwareOrders.h"
+#include "dll/DllGestDll.h"
+#include "dll/DllGestMetier.h"
+#include "dll/DllMetier.h"
 #include "dll/DllK52DC46.h"
 #include "dll/LoaderHost.h"
 #include "instru/elements/CarteFilleElements.h"
@@ -39,11 +42,32 @@ public:
 };
 
 namespace {
+
 IInstruPluginRoutines* g_pluginRoutines = nullptr;
+
+class CInstalledPluginRoutines final : public IInstruPluginRoutines {
+public:
+    std::optional<std::uint32_t> FindRoutineIndex(std::uint16_t type) override {
+        CDllGestDll* holder = GetGestDll();
+        CDllGestMetier* installed = holder ? holder->GetInstalledMetiers() : nullptr;
+        const CDllMetier* library = installed ? installed->FindMetier(type) : nullptr;
+        if (!library)
+            return std::nullopt;
+        return library->GetSimuRecord().routine;
+    }
+};
+
 }  // namespace
 
 void SetInstruPluginRoutines(IInstruPluginRoutines* routines) { g_pluginRoutines = routines; }
-IInstruPluginRoutines* GetInstruPluginRoutines() { return g_pluginRoutines; }
+IInstruPluginRoutines* GetInstruPluginRoutines() {
+    return g_pluginRoutines ? g_pluginRoutines : GetInstalledPluginRoutines();
+}
+
+IInstruPluginRoutines* GetInstalledPluginRoutines() {
+    static CInstalledPluginRoutines installed;
+    return GetGestDll() ? &installed : nullptr;
+}
 
 bool CInstruCmdLoaderCall::Execute(IInstruFrame* frame) {
     CDllK52DC46* loader = frame ? frame->GetCurrentDllChargeur() : nullptr;

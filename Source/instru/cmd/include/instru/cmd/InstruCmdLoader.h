@@ -14,8 +14,8 @@ class CDllK52DC46;
 
 // The routine index under which the plug-in library serving a block type is
 // registered with the simulator interface (what a plug-in table entry holds,
-// never an address). The plug-in manager installs it; absent, CHARGER_METIER
-// steps fail.
+// never an address). By default the installed plug-in libraries of the
+// library holder answer; tests install their own.
 class IInstruPluginRoutines {
 public:
     virtual ~IInstruPluginRoutines() = default;
@@ -23,6 +23,8 @@ public:
 };
 void SetInstruPluginRoutines(IInstruPluginRoutines* routines);
 IInstruPluginRoutines* GetInstruPluginRoutines();
+// The installed plug-in libraries (GetGestDll); null without a holder.
+IInstruPluginRoutines* GetInstalledPluginRoutines();
 
 // A loader command: the bridge of the session of no document, fetched through
 // the main window, called on the worker with its error display off; the
