@@ -8,6 +8,9 @@
 #include "frame/InstruFrame.h"
 #include "instru/exec/InstruExec.h"
 #include "instru/exec/InstruMessages.h"
+#include "CarteFilleRecords.h"
+#include "LoaderExchangeArea.h"
+#include "dll/LoaderHost.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/MessageEntry.h"
 
@@ -18,6 +21,10 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -183,6 +190,53 @@ TEST_F(InstruFrameTest, SessionStepsRunThroughTheFrameAndFailWithoutIt) {
     SetInstruConnexionServices(&instruFrame);
     EXPECT_EQ(RunOnFrame(executor, path), 0);
     SetInstruConnexionServices(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class BoardDocument : public FakeDocument {
+public:
+    struct Board : ICarteFilleConfig {
+        CarteFilleData* FlatImage() override { return &image; }
+        void SetFromImage(const CarteFilleData& from) override {
+            image = from;
+            onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        }
+        CarteFilleData image{};
+        bool onUiThread = false;
+    } board;
+    struct Labels : ILabelTable {
+        std::uint8_t* Image() override { return table.data(); }
+        void CopyFrom(const std::uint8_t* from) override { std::copy(from, from + table.size(), table.begin()); }
+        std::vector<std::uint8_t> table = std::vector<std::uint8_t>(kLabelTableBytes, 0);
+    } labels;
+    ICarteFilleConfig* GetBoardImage() override { return &board; }
+    ILabelTable* GetLabelImage() override { return &labels; }
+};
+
+TEST_F(InstruFrameTest, AProgramReadOnTheWorkerIsCopiedIntoTheActiveDocumentOnTheUiThread) {
+    auto frame = MakeFrame();
+    BoardDocument active;
+    child.document = &active;
+    CIhmInstruFrame instruFrame(*frame);
+    auto read = std::make_unique<CarteFilleData>();
+    std::memset(read.get(), 0x5A, sizeof(CarteFilleData));
+    std::vector<std::uint8_t> labels(kLabelTableBytes, 0x21);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        instruFrame.StoreReadProgram(*read, labels.data());
+        done = true;
+    });
+    QElapsedTimer guard;  // a hang guard only
+    guard.start();
+    while (!done && guard.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.join();
+    EXPECT_TRUE(active.board.onUiThread);
+    EXPECT_EQ(std::memcmp(&active.board.image, read.get(), sizeof(CarteFilleData)), 0);
+    EXPECT_EQ(active.labels.table, labels);
 }
 
 }  // namespace
