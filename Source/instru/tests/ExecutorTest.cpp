@@ -248,3 +248,22 @@ TEST(ExecutorShutdown, DestroyingWhileBlockedInASendNeitherHangsNorCallsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExecutorCompiler, ACompilerStepWithoutItsProgramIsDropped) {
+    ScenarioFolder folder;
+    RecordingFrame frame;
+    CInstruExec executor;
+    executor.SetFrame(&frame);
+    const QString path = folder.Write(
+        QStringLiteral("c.xml"),
+        ScenarioText({LogOf(42, 3, QStringLiteral("RUN_ORDONNANCEMENT_MACRO_FBD"),
+                            QStringLiteral("<NB_BOUCLE_COMP>10</NB_BOUCLE_COMP>")),
+                      LogOf(31, 9, QStringLiteral("STOP_PROG"))}));
+    const RunOutcome outcome = RunScenario(executor, path);
+    EXPECT_EQ(outcome.result, 3);
+    EXPECT_EQ(outcome.count, 1u) << "the dropped step is not counted";
+}
+
+}  // namespace

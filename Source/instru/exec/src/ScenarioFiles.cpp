@@ -109,6 +109,8 @@ std::unique_ptr<CInstruCmdBase> CScenarioFiles::ReadLog(const pugi::xml_node& lo
     }
     if (command && !parsedInput && command->Parse(pugi::xml_node(), store) != kParseRead)
         return nullptr;
+    if (command && !command->IsComplete())
+        return nullptr;
     return command;
 }
 

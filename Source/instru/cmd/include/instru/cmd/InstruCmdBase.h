@@ -46,6 +46,9 @@ public:
     // Performs the command; false only when a service it needs is absent
     // (the step then counts as failed).
     virtual bool Execute(IInstruFrame* frame) = 0;
+    // False when the parses left out an input the command cannot run
+    // without; the executor then drops it like a refused parse.
+    virtual bool IsComplete() const { return true; }
 
     std::int16_t GetFamily() const { return m_family; }
     std::uint8_t GetCode() const { return m_code; }

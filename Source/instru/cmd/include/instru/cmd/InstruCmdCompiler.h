@@ -21,7 +21,8 @@ public:
     int Parse(const pugi::xml_node& element, CInstruStorage& store) override;
     bool Execute(IInstruFrame* frame) override;
 
-    bool HasProgram() const { return m_program != nullptr; }
+    // Without IS41 there is nothing to compile.
+    bool IsComplete() const override { return m_program != nullptr; }
 
 private:
     std::unique_ptr<ProgramTable> m_program;
