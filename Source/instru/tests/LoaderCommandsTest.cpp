@@ -111,3 +111,18 @@ TEST_F(LoaderCommandsTest, ARawLoaderCallRepeatsTheOrderOfItsRecordedRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the bridge traces of its inputs shows what the command handed it.
+TEST_F(LoaderCommandsTest, RecordedBytesReachTheBridgeAsTheOrderTakesThem) {
+    frame.loader = bridge.get();
+    RecordingTrace& trace = Trace();
+    Script(0, std::string(64, '\0'));
+    Replay(46, 40, "<Data>01 02 03 04 00 00 00 00 00 00</Data>");
+    EXPECT_TRUE(trace.Has("6:40:Data=01020304")) << "slots 0x0102 and 0x0304\n" << trace.Text();
+    Replay(46, 22, "<Data>0A 0B 0C</Data>");
+    EXPECT_TRUE(trace.Has("0A0B0C0000000000")) << "a shorter list leaves zeros\n" << trace.Text();
+}
+
+}  // namespace
