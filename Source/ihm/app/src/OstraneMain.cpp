@@ -30,7 +30,10 @@
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
 #include "dev/DevServices.h"
+#include "instru/cmd/InstruCmdUser.h"
 #include "instru/elements/InstruTraceInstall.h"
+#include "instru/exec/IInstruFrame.h"
+#include "instru/exec/InstruExec.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SystemLanguage.h"
@@ -60,6 +63,12 @@ public:
                     return m_registry && m_registry->WriteString(QString(), QStringLiteral("Lang"), value) &&
                            m_registry->Flush();
                 }};
+    }
+
+    // Scenarios may run shell commands only when the user set this to 1.
+    bool AllowsScenarioCommands() const
+    {
+        return m_registry && m_registry->GetInt(QStringLiteral("Instru_Ostrane"), QStringLiteral("AllowExecute"), 0) == 1;
     }
 
     QString Read() override
@@ -128,6 +137,10 @@ int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialo
     // The command trace, reached by the bridges and the blocks; it goes
     // before the holder whose bridges it names.
     auto commandTrace = std::make_unique<CInstruTraceInstall>([] { return GetUserDataFolder(); });
+    // The scenario executor, after the trace session its recording commands drive.
+    auto scenarioExecutor = std::make_unique<CInstruExec>();
+    CInstruExec::Install(scenarioExecutor.get());
+    SetInstruExecuteAllowed([&settingsKey] { return settingsKey.AllowsScenarioCommands(); });
     CCatalogueService catalogue;
     // The catalogue registers its descriptions with the model library.
     CDevModelLibrary modelLibrary;
@@ -171,9 +184,15 @@ int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialo
     app.SetNeighbours(neighbours);
 
     if (app.InitInstance() && app.HasMainWindow()) {
+        scenarioExecutor->SetFrame(frame->InstruFrame());
+        SetInstruConnexionServices(dynamic_cast<IInstruConnexionServices*>(frame->InstruFrame()));
         QTimer::singleShot(0, QApplication::instance(), [&app] { app.ReportMissingServices(); });
         QApplication::exec();
     }
+    // Stops a run still going (its worker released from the window, then joined).
+    scenarioExecutor.reset();
+    SetInstruExecuteAllowed(nullptr);
+    SetInstruConnexionServices(nullptr);
     commandTrace.reset();
     const int exitCode = app.ExitInstance();
     SetBaseAppState(nullptr);

@@ -12,6 +12,7 @@
 #include "app/ShellNeighbours.h"
 #include "fct/FctPages.h"
 
+class IInstruFrame;
 class QWidget;
 
 // A main frame that is a window on the screen.
@@ -25,6 +26,8 @@ public:
     virtual IDocTemplate* DocTemplate() { return nullptr; }
     // The batch compilation and batch tasks, null when the frame runs none.
     virtual IBatchRoad* BatchRoad() { return nullptr; }
+    // What replayed scenarios address, null while there is no window.
+    virtual IInstruFrame* InstruFrame() { return nullptr; }
     // Opens a project named on the command line; false when none opened.
     virtual bool OpenDocumentFile(const QString& path)
     {

@@ -93,8 +93,8 @@ public:
 
     // The daughter-board configuration and the label table as a transfer to
     // a communicating controller carries them; they live with the document.
-    ICarteFilleConfig* GetBoardImage();
-    ILabelTable* GetLabelImage() { return &m_labelImage; }
+    ICarteFilleConfig* GetBoardImage() override;
+    ILabelTable* GetLabelImage() override { return &m_labelImage; }
 
 private:
     CProjectDocViews m_projectViews{*this};
