@@ -100,6 +100,17 @@ bool CIhmPrintInfo::Serialize(CBaseBuffer& stream)
     return true;
 }
 
+void CIhmPrintInfo::SetHeaderFooter(const QStringList& texts)
+{
+    for (qsizetype i = 0; i < texts.size() && i < kPrintCellCount; ++i)
+        m_strHeaderFooter[static_cast<std::size_t>(i)] = texts[i];
+}
+
+void CIhmPrintInfo::ResetPageSetup()
+{
+    m_dMargins.fill(kDefaultMargin);
+}
+
 void CIhmPrintInfo::ResetPrintout()
 {
     m_dHeaderHeight = m_dFooterHeight = m_dFooterTextHeight = -1.0;

@@ -17,7 +17,9 @@
 #include "platform/ui/ModalRun.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/ControlBar.h"
+#include "doc/IhmPrintInfo.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/ProjectCommandHost.h"
 #include "project/WorkshopFrame.h"
 #include "WorkshopFixture.h"
 
@@ -215,6 +217,31 @@ TEST_F(WorkshopFixture, TheHostsAreThereOnlyWhileTheFrameIs)
     // Without a main frame no project can be made.
     workshop->DocTemplate()->Create();
     EXPECT_EQ(workshop->DocTemplate()->CreateNewDocument(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The document's print choices take the default templates and lose their
+// page setup through the window layer's command host.
+TEST_F(WorkshopFixture, PrintTextsAndPageSetupReachThePrintInfo)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    CIhmPrintInfo* info = project->GetPrintInfo();
+    ASSERT_TRUE(info);
+    info->m_strHeaderFooter[5] = QStringLiteral("kept");
+    info->m_dMargins = {1.0, 2.0, 0.5, 0.25};
+    CProjectCommandHost commands;
+    commands.SetPrintTexts(*project, {QStringLiteral("{36401}"), QStringLiteral("b"), QStringLiteral("c"),
+                                      QStringLiteral("d"), QStringLiteral("e")});
+    EXPECT_EQ(info->m_strHeaderFooter[0], QStringLiteral("{36401}"));
+    EXPECT_EQ(info->m_strHeaderFooter[4], QStringLiteral("e"));
+    EXPECT_EQ(info->m_strHeaderFooter[5], QStringLiteral("kept")) << "a short list leaves the other cells";
+    commands.ResetPrintRefSettings(*project);
+    for (double margin : info->m_dMargins)
+        EXPECT_DOUBLE_EQ(margin, 1 / 2.54);
 }
 
 }  // namespace

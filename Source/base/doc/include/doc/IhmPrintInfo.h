@@ -7,6 +7,7 @@
 #include "doc/PrintTemplates.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -51,12 +52,18 @@ public:
     bool m_bStoredFlag = false;
     std::array<std::uint8_t, 3> m_byStoredOptions{1, 1, 1};
     // Left, top, right, bottom, in inches.
-    std::array<double, 4> m_dMargins{1 / 2.54, 1 / 2.54, 1 / 2.54, 1 / 2.54};
+    static constexpr double kDefaultMargin = 1 / 2.54;  // 1 cm
+    std::array<double, 4> m_dMargins{kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin};
     // Header left, centre, right; footer left, centre, right.
     std::array<QString, 6> m_strHeaderFooter;
     bool m_bMacros = true;
     bool m_bBackgroundMacros = true;
     std::int32_t m_nZoneMacros = 1;
+
+    // The templates given, at most six, replace the first cells.
+    void SetHeaderFooter(const QStringList& texts);
+    // The page setup's margins back to their defaults.
+    void ResetPageSetup();
 
     // One printout; never stored.
     void ResetPrintout();
