@@ -78,7 +78,7 @@ bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct)
     return true;
 }
 
-void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::function<void(bool)>& showing)
+void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::function<void(QDialog*)>& showing)
 {
     QPrintPreviewDialog dialog(&printer);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&printable](QPrinter* target) {
@@ -97,10 +97,10 @@ void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::functi
         painter.end();
     });
     if (showing)
-        showing(true);
+        showing(&dialog);
     RunModal(dialog);
     if (showing)
-        showing(false);
+        showing(nullptr);
 }
 
 }  // namespace k52::ui

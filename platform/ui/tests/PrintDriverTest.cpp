@@ -127,7 +127,8 @@ TEST_F(PrintDriverTest, ThePreviewRunsTheSameLoopWhileItShows)
         return int(QDialog::Rejected);
     });
     QStringList shown;
-    RunPrintPreview(printable, printer, [&shown](bool on) { shown << (on ? QStringLiteral("on") : QStringLiteral("off")); });
+    RunPrintPreview(printable, printer,
+                    [&shown](QDialog* on) { shown << (on ? QStringLiteral("on") : QStringLiteral("off")); });
     EXPECT_EQ(shown, (QStringList{"on", "off"}));
     EXPECT_EQ(previewPages, 3);
     EXPECT_TRUE(printable.calls.contains(QStringLiteral("begin preview")));

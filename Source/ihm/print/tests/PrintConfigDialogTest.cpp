@@ -2,6 +2,8 @@
 #include "print/IhmDlgPrintConfig.h"
 
 #include <QApplication>
+
+#include "PrintTestApp.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPageSetupDialog>
@@ -17,19 +19,9 @@
 
 namespace {
 
-QApplication& TestApp()
-{
-    static int argc = 1;
-    static char name[] = "ihm_print_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                         : new QApplication(argc, argv);
-    return *app;
-}
-
 class PrintConfigDialogTest : public ::testing::Test {
 protected:
-    PrintConfigDialogTest() { TestApp(); }
+    PrintConfigDialogTest() { PrintTestApp(); }
 
     // The dialog on `info`, shown and initialised as its modal run would.
     std::unique_ptr<CIhmDlgPrintConfig> Open(bool macrosLocked = false)

@@ -1,8 +1,11 @@
 // A project's printout on the print driver into PDF files, with stand-in
 // diagrams and paged views that record what they were asked to draw.
+#include "print/MemDC.h"
 #include "print/ProjectPrintout.h"
 
 #include <QApplication>
+
+#include "PrintTestApp.h"
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
@@ -16,16 +19,6 @@
 #include <map>
 
 namespace {
-
-QApplication& PrintTestApp()
-{
-    static int argc = 1;
-    static char name[] = "ihm_print_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                         : new QApplication(argc, argv);
-    return *app;
-}
 
 struct BoxRecorder : IBaseUserInteraction {
     QString LoadResString(std::uint32_t number) override
@@ -291,6 +284,37 @@ TEST(HeaderFooterPainterTest, PictureTextAndRuleOnThePage)
     const double textOnly = painter.Measure(PrintCells{}, expanded, page, 300, false);
     EXPECT_GT(textOnly, 0.0);
     EXPECT_DOUBLE_EQ(painter.Measure(templates, expanded, page, 300, false), textOnly);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemDCTest, OnScreenBufferedAndCopiedBackOnAPrinterStraight)
+{
+    PrintTestApp();
+    QPixmap surface(100, 80);
+    surface.fill(Qt::blue);
+    {
+        QPainter target(&surface);
+        CMemDC memory(target, QRect(20, 10, 40, 30));
+        ASSERT_TRUE(memory.IsBuffered());
+        memory.Painter().fillRect(QRect(30, 20, 5, 5), Qt::red);
+        EXPECT_EQ(surface.toImage().pixelColor(31, 21), QColor(Qt::blue)) << "not yet copied";
+    }
+    const QImage result = surface.toImage();
+    EXPECT_EQ(result.pixelColor(31, 21), QColor(Qt::red));
+    EXPECT_EQ(result.pixelColor(21, 11), QColor(Qt::white)) << "the clip area takes the background";
+    EXPECT_EQ(result.pixelColor(5, 5), QColor(Qt::blue)) << "outside the clip untouched";
+
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("m.pdf")));
+    QPainter onPrinter(&printer);
+    CMemDC straight(onPrinter, QRect(0, 0, 100, 100));
+    EXPECT_FALSE(straight.IsBuffered());
+    EXPECT_EQ(&straight.Painter(), &onPrinter);
 }
 
 }  // namespace

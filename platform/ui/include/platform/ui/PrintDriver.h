@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QDialog;
 class QPainter;
 class QPrinter;
 
@@ -41,9 +42,10 @@ public:
 // the printer could not start.
 bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct = false);
 
-// The preview dialog over `printer`, through the modal hook; `showing`
-// is called with true when it opens and false when it closes.
-void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::function<void(bool)>& showing = {});
+// The preview dialog over `printer`, through the modal hook; `showing` is
+// called with the dialog when it opens (to close it from elsewhere) and
+// with null when it has closed.
+void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::function<void(QDialog*)>& showing = {});
 
 // The pages of one printout after its preparation, into a painter already
 // on the printer (the preview's page requests use this too).
