@@ -20,6 +20,7 @@
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
 #include "app/PluginBlocksService.h"
+#include "app/PrintTokensAdapter.h"
 #include "app/QtFctHost.h"
 #include "app/QtLibraryHost.h"
 #include "app/QtMessagePresenter.h"
@@ -127,6 +128,8 @@ int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialo
     files.random = [] { return static_cast<int>(QRandomGenerator::global()->bounded(150)); };
     CAppRecipientDirectory phoneBook(GetAppRecipientDirectory());
     files.directory = &phoneBook;
+    CPrintTokensAdapter printTokens;
+    files.printTokens = &printTokens;
     CSessionFiles sessionFiles(files);
     // The wait dialog outlives the libraries, whose orders show it.
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
