@@ -4,9 +4,11 @@
 
 #include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
+#include "base/BaseException.h"
 #include "base/BaseGestObjet.h"
 #include "base/BaseUserInteraction.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -61,16 +63,41 @@ bool ResolveSerialiseLists()
 {
     auto& context = Context();
     bool complete = true;
+    // The owning list each member joined during this resolution: an object
+    // freed by two lists, or a list that owns itself through its members,
+    // would be freed twice or inside its own destructor.
+    std::unordered_map<const CBaseObjet*, const CBaseGestObjet*> ownerOf;
+    auto ownsAncestor = [&ownerOf](const CBaseObjet* member, const CBaseGestObjet* list) {
+        for (const CBaseObjet* up = list; up;) {
+            if (up == member)
+                return true;
+            const auto it = ownerOf.find(up);
+            up = it == ownerOf.end() ? nullptr : it->second;
+        }
+        return false;
+    };
     for (uint32_t ownerId : context.memberLists.KeysInOrder()) {
         const CBaseSerialiseList* list = context.memberLists.Get(ownerId);
         // A list whose owner is missing is dropped; the others still resolve.
         auto* owner = dynamic_cast<CBaseGestObjet*>(context.Find(ownerId));
         if (owner) {
             for (uint32_t rawId : list->GetRawIds()) {
-                if (CBaseObjet* member = context.Find(rawId))
-                    owner->Add(member);
-                else
+                CBaseObjet* member = context.Find(rawId);
+                if (!member) {
                     complete = false;
+                    continue;
+                }
+                if (member == owner)
+                    ThrowBaseException(CBaseException::kUnexpectedData);
+                if (owner->OwnsChildren()) {
+                    const auto it = ownerOf.find(member);
+                    const bool ownedElsewhere =
+                        it != ownerOf.end() && (it->second != owner || owner->AllowsDuplicates());
+                    if (ownedElsewhere || ownsAncestor(member, owner))
+                        ThrowBaseException(CBaseException::kUnexpectedData);
+                    ownerOf[member] = owner;
+                }
+                owner->Add(member);
             }
         } else {
             complete = false;
