@@ -255,6 +255,22 @@ void CleanupLoadedObjects()
         }
     }
 
+    // An object that an owning list of the load holds goes with that list,
+    // whatever the record order was; such a list never frees what the load
+    // did not make.
+    std::unordered_set<CBaseObjet*> heldByList;
+    for (CBaseObjet* object : created) {
+        auto* list = dynamic_cast<CBaseGestObjet*>(object);
+        if (!list || !list->OwnsChildren())
+            continue;
+        for (CBaseObjet* element : std::vector<CBaseObjet*>(list->Elements().begin(), list->Elements().end())) {
+            if (createdSet.count(element))
+                heldByList.insert(element);
+            else
+                list->Remove(element);
+        }
+    }
+
     std::vector<uint32_t> ids;
     for (CBaseObjet* object : created)
         ids.push_back(object->GetId());
@@ -263,7 +279,7 @@ void CleanupLoadedObjects()
     // Deleting one object may delete others with it: each is looked up again.
     for (std::size_t i = 0; i < ids.size(); ++i) {
         CBaseObjet* object = CBaseObjet::FindById(ids[i]);
-        if (object == created[i])
+        if (object == created[i] && !heldByList.count(object))
             delete object;
     }
 }

@@ -12,6 +12,9 @@
 #include "fct/FctInconnue.h"
 #include "fct/FctLien.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cstring>
 #include <memory>
 
@@ -494,6 +497,36 @@ TEST_F(FctListTest, AStreamCannotMakeAnOwningListHoldItselfOrShareAMember)
         EXPECT_EQ(LoadFailingFileBody(bytes), CBaseException::kUnexpectedData);
         EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), liveBefore);
         EXPECT_EQ(GetCreatedObjectCount(), 0u);
+    }
+}
+
+// Inputs the object loader's fuzz target found, each read as that target
+// reads it (first byte: bit 0 file medium, the rest the format version);
+// a load that ends releases every object it made exactly once.
+TEST_F(FctListTest, FuzzFoundStreamsReleaseWhatTheyMade)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    const QDir folder(QStringLiteral(K52_FCT_FUZZ_INPUTS));
+    const QStringList names = folder.entryList({QStringLiteral("loader-*.bin")}, QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    const std::size_t liveBefore = CBaseObjet::GetLiveObjectCount();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray input = file.readAll();
+        ASSERT_FALSE(input.isEmpty());
+        const auto first = static_cast<std::uint8_t>(input[0]);
+        const StreamHeader header{first & 1 ? Medium::kFile : Medium::kMemory, 4,
+                                  static_cast<std::uint8_t>(first >> 1)};
+        ReadStream(input.mid(1), header, [&](CBaseBuffer& s) {
+            try {
+                LoadObjects(s, 0, nullptr);
+            } catch (...) {
+            }
+            CleanupLoadedObjects();
+        });
+        EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), liveBefore);
     }
 }
 

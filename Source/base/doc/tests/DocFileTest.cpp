@@ -483,29 +483,18 @@ TEST_F(DocFileTest, LabelFileFollowsTheProjectName)
     EXPECT_EQ(fresh->GetPathName(), *saveHost.path);
     EXPECT_EQ(ReadAll(labelC), QByteArray("<Labels>new</Labels>"));
     EXPECT_FALSE(QFile::exists(labelDefault));
-}
 
-// A copy of the labels that fails (a full disk) leaves the file that had
-// the new name as it was.
-TEST_F(DocFileTest, AFailedLabelCopyLeavesTheFileAtTheNewName)
-{
-    auto doc = NewFileDocument();
-    const QString a = PathOf(QStringLiteral("A.pk7"));
-    ASSERT_TRUE(doc->OnSaveDocument(a));
-    doc->SetPathName(a);
-    const QString labelA = GetLabelFileNameForPath(a);
+    // A copy that fails (a full disk) leaves the file that had the new name.
     const QString labelD = GetLabelFileNameForPath(PathOf(QStringLiteral("D.pk7")));
-    QDir().mkpath(QFileInfo(labelA).path());
-    const qint64 projectSize = QFileInfo(a).size();
-    WriteAll(labelA, QByteArray(projectSize * 4 + 100000, 'L'));
+    const qint64 projectSize = QFileInfo(*saveHost.path).size();
+    WriteAll(labelC, QByteArray(projectSize * 4 + 100000, 'L'));
     WriteAll(labelD, "old D");
-
     saveHost.path = PathOf(QStringLiteral("D.pk7"));
     {
         FileSizeLimit fullDisk(static_cast<rlim_t>(projectSize * 2 + 50000));
-        doc->OnSaveAsCommand();
+        fresh->OnSaveAsCommand();
     }
-    EXPECT_EQ(doc->GetPathName(), *saveHost.path);
+    EXPECT_EQ(fresh->GetPathName(), *saveHost.path);
     EXPECT_EQ(ReadAll(labelD), QByteArray("old D"));
 }
 
