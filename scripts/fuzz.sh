@@ -9,6 +9,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${K52_FUZZ_BUILD:-$root/build-fuzz}"
 jobs="${K52_FUZZ_JOBS:-3}"
 
+# Not in scripts/debian-packages.txt: the plain build and CI need neither.
+if ! command -v clang++ >/dev/null; then
+    echo "fuzz.sh needs clang and its libFuzzer runtime (Debian: clang, libclang-rt-dev)" >&2
+    exit 2
+fi
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DK52_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j"$jobs" --target fuzz_all
 
