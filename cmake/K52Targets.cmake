@@ -40,6 +40,8 @@ function(k52_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # Helpers every test may use (a full disk for one scope).
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/tests/support)
     k52_project_target(${name})
     # Listing the cases runs the program: give a sanitized build on a busy
     # 2-core machine time for it.

@@ -7,6 +7,7 @@
 #include "link/LinkSettings.h"
 #include "link/RandomSource.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -87,8 +88,11 @@ CommResult CommLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
     const bool tlsOn = ctx->TlsFlag != 0;
     const std::string peerName = PeerNameOf(*ctx);
     TlsCredentials credentials;
+    std::string problem;
     // Refused before anything is sent: no name means no name check.
-    if (tlsOn && (peerName.empty() || !LoadTlsCredentials(ReadTlsCredentialFiles(), credentials))) {
+    if (tlsOn && (peerName.empty() || !LoadTlsCredentials(ReadTlsCredentialFiles(), credentials, &problem))) {
+        if (!problem.empty())
+            std::fprintf(stderr, "%s\n", problem.c_str());
         Drop();
         return CommResult::ConnectionFailed;
     }

@@ -58,8 +58,28 @@ TlsCredentialFiles ReadTlsCredentialFiles()
             value(u"TlsKeyFile", "tls/client.key")};
 }
 
-bool LoadTlsCredentials(const TlsCredentialFiles& files, TlsCredentials& credentials)
+std::string KeyFileExposure(const std::filesystem::path& keyFile)
 {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::perms mode = fs::status(keyFile, error).permissions();
+    if (error)
+        return {};  // a missing file is reported as unreadable
+    const fs::perms others = fs::perms::group_all | fs::perms::others_all;
+    if ((mode & others) == fs::perms::none)
+        return {};
+    return "The private key file " + keyFile.string()
+           + " can be read by other users; set its mode to 0600 (chmod 600 " + keyFile.string() + ").";
+}
+
+bool LoadTlsCredentials(const TlsCredentialFiles& files, TlsCredentials& credentials, std::string* problem)
+{
+    if (std::string exposure = KeyFileExposure(files.keyFile); !exposure.empty()) {
+        if (problem)
+            *problem = std::move(exposure);
+        credentials.Wipe();
+        return false;
+    }
     bool ca = false, cert = false, key = false;
     credentials.caPem = ReadTextFile(files.caFile, kMaxCredentialFileBytes, ca);
     credentials.certPem = ReadTextFile(files.certFile, kMaxCredentialFileBytes, cert);

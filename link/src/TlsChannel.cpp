@@ -14,6 +14,8 @@ const int kCipherSuites[] = {
     0,
 };
 
+constexpr unsigned int kMinDhmBits = 2048;
+
 void WipeString(std::string& text)
 {
     if (!text.empty())
@@ -111,6 +113,10 @@ int TlsChannel::PrepareSession()
         error != 0)
         return error;
     mbedtls_ssl_conf_authmode(&config_, MBEDTLS_SSL_VERIFY_REQUIRED);
+    // TLS 1.0 and 1.1 are broken; controllers speak 1.2. A DHE group below
+    // 2048 bits is within reach of an eavesdropper.
+    mbedtls_ssl_conf_min_version(&config_, MBEDTLS_SSL_MAJOR_VERSION_3, MBEDTLS_SSL_MINOR_VERSION_3);
+    mbedtls_ssl_conf_dhm_min_bitlen(&config_, kMinDhmBits);
     if (int error = mbedtls_ssl_conf_max_frag_len(&config_, MBEDTLS_SSL_MAX_FRAG_LEN_1024); error != 0)
         return error;
     mbedtls_ssl_conf_rng(&config_, callbacks_.random, callbacks_.user);

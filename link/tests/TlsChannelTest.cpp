@@ -1,6 +1,8 @@
 // The TLS side of the link against openssl s_server, an independent peer, and
 // against the emulator's TLS server; the lifecycle of opens that fail.
 #include "link/CommLink.h"
+#include "link/LinkSettings.h"
+#include "link/TlsChannel.h"
 
 #include "CommEntries.h"
 #include "ControllerEmulator.h"
@@ -14,6 +16,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -33,16 +37,36 @@ struct SServer {
     std::uint16_t port = linktest::FreeLoopbackPort();
     linktest::ChildProcess process;
 
-    SServer(const std::string& serverStem, const std::string& ciphers)
-        : process({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
-                   PkiFile(serverStem + ".pem"), "-key", PkiFile(serverStem + ".key"), "-verifyCAfile",
-                   PkiFile("ca.pem"), "-Verify", "2", "-verify_return_error", "-cipher", ciphers, "-no_tls1_3",
-                   // With 1024-byte fragments a session ticket would not fit one record.
-                   "-no_ticket", "-msg", "-naccept", "1"})
+    SServer(const std::string& serverStem, const std::string& ciphers, const std::vector<std::string>& extra = {})
+        : process(Arguments(port, serverStem, ciphers, extra))
     {
     }
     bool Ready() { return process.WaitFor("ACCEPT", std::chrono::seconds(10)); }
+
+    static std::vector<std::string> Arguments(std::uint16_t port, const std::string& serverStem,
+                                              const std::string& ciphers, const std::vector<std::string>& extra)
+    {
+        std::vector<std::string> argv{"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
+                                      PkiFile(serverStem + ".pem"), "-key", PkiFile(serverStem + ".key"),
+                                      "-verifyCAfile", PkiFile("ca.pem"), "-Verify", "2", "-verify_return_error",
+                                      "-cipher", ciphers, "-no_tls1_3",
+                                      // With 1024-byte fragments a session ticket would not fit one record.
+                                      "-no_ticket", "-msg", "-naccept", "1"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return argv;
+    }
 };
+
+bool HaveOpenSsl()
+{
+    return std::system("openssl version >/dev/null 2>&1") == 0;
+}
+
+#define SKIP_WITHOUT_OPENSSL()                                                                  \
+    if (!HaveOpenSsl())                                                                          \
+    GTEST_SKIP() << "the openssl program is missing (package openssl): no independent TLS peer"
+
+
 
 // The bytes of every hex dump line that s_server -msg printed.
 Bytes DumpedBytes(const std::string& output)
@@ -128,6 +152,75 @@ TEST_F(TlsLink, RefusedPeersAndCredentials)
         if (!c.expectHandshake) {
             EXPECT_EQ(output.find("ClientHello"), std::string::npos) << "no handshake sent";
         }
+    }
+}
+
+// Old protocol versions and weak DHE groups are refused on both sides; the
+// older versions need security level 0 in OpenSSL to be offered at all.
+TEST_F(TlsLink, NothingBelowTls12NorDheGroupsBelow2048Bits)
+{
+    SKIP_WITHOUT_OPENSSL();
+    struct Case {
+        const char* name;
+        const char* ciphers;
+        std::vector<std::string> extra;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"TLS 1.0", "AES128-SHA:@SECLEVEL=0", {"-min_protocol", "TLSv1", "-max_protocol", "TLSv1"}, false},
+        {"TLS 1.1", "AES128-SHA:@SECLEVEL=0", {"-min_protocol", "TLSv1.1", "-max_protocol", "TLSv1.1"}, false},
+        {"TLS 1.2 with 0x002F", "AES128-SHA", {"-max_protocol", "TLSv1.2"}, true},
+        {"1024-bit DHE group", "DHE-RSA-AES128-SHA:@SECLEVEL=0", {"-dhparam", PkiFile("dh1024.pem")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SServer server("server", c.ciphers, c.extra);
+        ASSERT_TRUE(server.Ready()) << server.process.Output();
+        CommLink link;
+        EXPECT_EQ(Open(link, linktest::LoopbackContext(server.port, true)), c.opens ? 0 : 4)
+            << server.process.Output();
+        EXPECT_EQ(link.IsOpen(), c.opens);
+        if (c.opens)
+            EXPECT_EQ(link.Channel().CipherSuite(), "TLS-RSA-WITH-AES-128-CBC-SHA");
+        Close(link);
+        const std::string output = server.process.StopAndCollect();
+        EXPECT_NE(output.find("ClientHello"), std::string::npos) << "the refusal came from the handshake";
+    }
+
+    k52emu::ControllerEmulator emulator(linktest::TlsOptions());
+    ASSERT_TRUE(emulator.Start()) << emulator.Error();
+    for (const char* version : {"-tls1_1", "-tls1_2"}) {
+        SCOPED_TRACE(version);
+        linktest::ChildProcess client({"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(emulator.Port()),
+                                       version, "-cipher", "AES128-SHA:@SECLEVEL=0", "-cert", PkiFile("client.pem"),
+                                       "-key", PkiFile("client.key"), "-CAfile", PkiFile("ca.pem"), "-servername",
+                                       kPeerName, "-no_ticket"});
+        ASSERT_TRUE(client.WaitFor("Cipher is", std::chrono::seconds(10))) << client.Output();
+        const bool refused = client.StopAndCollect().find("Cipher is (NONE)") != std::string::npos;
+        EXPECT_EQ(refused, std::string(version) == "-tls1_1") << client.Output();
+    }
+}
+
+TEST_F(TlsLink, AKeyFileThatOthersCanReadIsRefusedWithTheModeToSet)
+{
+    const std::filesystem::path key = config.Folder() / "client.key";
+    std::filesystem::copy_file(PkiFile("client.key"), key);
+    config.UseCredentials(PkiFile("ca.pem"), PkiFile("client.pem"), key.string());
+    for (const auto mode : {std::filesystem::perms(0644), std::filesystem::perms(0640), std::filesystem::perms(0600)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::filesystem::permissions(key, mode);
+        TlsCredentials credentials;
+        std::string problem;
+        const bool loaded = LoadTlsCredentials(ReadTlsCredentialFiles(), credentials, &problem);
+        EXPECT_EQ(loaded, mode == std::filesystem::perms(0600));
+        if (loaded) {
+            EXPECT_TRUE(problem.empty());
+        } else {
+            EXPECT_NE(problem.find(key.string()), std::string::npos) << problem;
+            EXPECT_NE(problem.find("0600"), std::string::npos) << problem;
+            EXPECT_TRUE(credentials.keyPem.empty());
+        }
+        credentials.Wipe();
     }
 }
 

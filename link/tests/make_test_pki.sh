@@ -2,7 +2,8 @@
 # Makes the throw-away PKI of the link tests in folder $1: an authority
 # (RSA-4096, v3, SHA-256), a client certificate signed by it (RSA-2048, key in
 # PKCS#8), controller certificates named with the identification text
-# 12345678123456, one otherwise named, and one from a foreign authority.
+# 12345678123456, one otherwise named, one from a foreign authority, and a
+# 1024-bit DHE group.
 set -euo pipefail
 dir="$1"
 mkdir -p "$dir"
@@ -34,4 +35,7 @@ signed server "$name" ca
 signed other-server other-controller ca
 signed foreign-server "$name" foreign-ca
 rm -f ./*.srl
+
+# A 1024-bit DHE group, which the client must refuse.
+openssl dhparam -out dh1024.pem 1024 2>/dev/null
 touch stamp

@@ -3,6 +3,8 @@
 #include "Crc16Modbus.h"
 #include "OrderContext.h"
 
+#include "platform/FileReplace.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,41 +38,36 @@ bool ZerosWhenEmpty(std::size_t index) { return index >= 8; } // messages, conta
 // Orders that the file destinations accept without writing anything.
 bool NothingToWrite(std::uint32_t order) { return order == 9 || order == 13 || order == 42 || order == 48; }
 
-// A file written through stdio; every write is checked, and a failed file
-// is removed (when it is a regular file: the path may name a device).
+// A file gathered in memory, then written whole: a regular file is replaced
+// in one step, so that a crash or a full disk leaves the previous file as it
+// was; a device (the path may name one) is written directly.
 class OutputFile {
 public:
-    explicit OutputFile(const char* path) : path_(path ? path : ""), file_(path ? std::fopen(path, "wb") : nullptr) {}
-    ~OutputFile()
-    {
-        if (file_)
-            std::fclose(file_);
-    }
-    bool Opened() const { return file_ != nullptr; }
-    void Put(const void* bytes, std::size_t length)
-    {
-        if (ok_ && length && std::fwrite(bytes, 1, length, file_) != length)
-            ok_ = false;
-    }
-    void Put(const std::string& text) { Put(text.data(), text.size()); }
+    explicit OutputFile(const char* path) : path_(path ? path : "") {}
+    bool Opened() const { return !path_.empty(); }
+    void Put(const void* bytes, std::size_t length) { bytes_.append(static_cast<const char*>(bytes), length); }
+    void Put(const std::string& text) { bytes_ += text; }
     std::int32_t Finish()
     {
-        if (std::fflush(file_) != 0)
-            ok_ = false;
         struct stat info{};
-        const bool regular = fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode);
-        if (std::fclose(file_) != 0)
-            ok_ = false;
-        file_ = nullptr;
-        if (!ok_ && regular)
-            std::remove(path_.c_str());
-        return ok_ ? kOk : kFileFailure;
+        const bool device = ::stat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+        const bool ok = device ? WriteDevice() : k52::platform::ReplaceFileContents(path_, bytes_);
+        return ok ? kOk : kFileFailure;
     }
 
 private:
+    bool WriteDevice() const
+    {
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        if (!file)
+            return false;
+        bool ok = bytes_.empty() || std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size();
+        ok = std::fflush(file) == 0 && ok;
+        return std::fclose(file) == 0 && ok;
+    }
+
     std::string path_;
-    std::FILE* file_;
-    bool ok_ = true;
+    std::string bytes_;
 };
 
 void PutLe32(std::uint8_t* out, std::uint32_t value)

@@ -1,6 +1,8 @@
 // The controller image file and the XML application file.
 #include "LoaderHarness.h"
 
+#include "FileSizeLimit.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +202,29 @@ TEST_F(FileTest, BadZonesAndUnwritablePaths)
         }
     }
     EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+// A disk that fills up while the file is written leaves the previous file
+// whole, and no temporary beside it.
+TEST_F(FileTest, AFailedWriteLeavesThePreviousFile)
+{
+    for (std::uint32_t destination : {6u, 7u}) {
+        SCOPED_TRACE(destination);
+        const fs::path path = folder_ / "app";
+        ASSERT_EQ(Call(Application(destination, path, true)), 0);
+        const Bytes before = ReadFile(path);
+        RequestChargeur changed = Application(destination, path, true);
+        SetZone(changed.mutable_zoneprog(), Pattern(20480, 9));
+        {
+            FileSizeLimit fullDisk(before.size() / 2);
+            EXPECT_EQ(Call(changed), 91);
+        }
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+        ASSERT_EQ(Call(changed), 0);
+        EXPECT_NE(ReadFile(path), before);
+        fs::remove(path);
+    }
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "CaseFold.h"
-#include "FileReplace.h"
+#include "platform/FileReplace.h"
 #include "Unicode.h"
 #include "platform/CodePage1252.h"
 
@@ -172,6 +172,9 @@ std::optional<std::size_t> IniFile::FindKey(std::size_t sectionLine, std::u16str
 
 std::optional<std::u16string> IniFile::Find(std::u16string_view section, std::u16string_view key) const
 {
+    // Names are stored and compared without their outer blanks.
+    section = Trim(section);
+    key = Trim(key);
     const auto sectionLine = FindSection(section);
     const auto keyLine = sectionLine ? FindKey(*sectionLine, key) : std::nullopt;
     if (!keyLine)
@@ -222,6 +225,9 @@ bool IniFile::SetString(std::u16string_view section, std::u16string_view key,
         section.find(u']') != std::u16string_view::npos || Trim(section).empty() ||
         Trim(key).empty() || Trim(key).starts_with(u';') || Trim(key).starts_with(u'['))
         return false;
+    // As the reader sees them: blanks around a name would add a line per set.
+    section = Trim(section);
+    key = Trim(key);
 
     if (encoding_ == Encoding::Cp1252 &&
         !(FitsCp1252(section) && FitsCp1252(key) && FitsCp1252(value)))
@@ -262,12 +268,17 @@ std::string IniFile::Serialize() const
     case Encoding::Cp1252:
         break;
     }
-    return EncodeCp1252(text);
+    // Windows-1252 bytes that happen to form UTF-8 would be read back as
+    // UTF-8, changing the text: such a file is written as UTF-8 whole.
+    std::string bytes = EncodeCp1252(text);
+    if (!IsAscii(bytes) && detail::Utf8ToUtf16(bytes))
+        return detail::Utf16ToUtf8(text);
+    return bytes;
 }
 
 bool IniFile::Write(const std::filesystem::path& path) const
 {
-    return detail::ReplaceFileContents(path, Serialize());
+    return ReplaceFileContents(path, Serialize());
 }
 
 std::u16string ReadProfileString(const std::filesystem::path& file, std::u16string_view section,

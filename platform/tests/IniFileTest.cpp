@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
 #include "ScratchFolder.h"
+#include "platform/FileReplace.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
 
 using namespace k52::platform;
 
@@ -172,4 +178,73 @@ TEST(IniFileWrite, ReplacesTheFileInOneStepKeepingItsRightsAndLinks)
 
     // Something that is not a file is left alone.
     EXPECT_FALSE(IniFile::Parse("[S]\n").Write(scratch.path() / "real"));
+}
+
+TEST(IniFileWrite, NamesWithOuterBlanksAndLookAlikeValuesRoundTrip)
+{
+    struct Case {
+        const char* label;
+        const char* file;
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* value;
+        const char16_t* readSection;  // as another caller asks for it
+        const char16_t* readKey;
+    };
+    const Case cases[] = {
+        {"blanks around the key", "[S]\nk=old\n", u"S", u" k\t", u"new", u"S", u"k"},
+        {"blanks around the section", "[S]\nk=old\n", u"  S ", u"k", u"new", u"s", u"K"},
+        {"blanks around a new section", "", u" New ", u" key ", u"v", u"NEW", u"KEY"},
+        {"mixed case", "[Sec]\nKey=old\n", u"SEC", u"kEY", u"new", u"sec", u"key"},
+        {"windows-1252 look-alike of utf-8", "[S]\nother=\xE9t\xE9\n", u"S", u"k", u"\u00C3\u00A9", u"S", u"k"},
+        {"look-alike in a new file", "", u"S", u"k", u"\u00C3\u00A9\u00C3\u00A8", u"S", u"k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchFolder scratch;
+        const auto file = scratch.Write("x.ini", c.file);
+        for (int time = 0; time < 2; ++time) {
+            IniFile ini = IniFile::Read(file);
+            ASSERT_TRUE(ini.SetString(c.section, c.key, c.value));
+            ASSERT_TRUE(ini.Write(file));
+        }
+        const IniFile back = IniFile::Read(file);
+        EXPECT_EQ(back.GetString(c.readSection, c.readKey, u"DEF"), c.value);
+        EXPECT_EQ(back.GetString(c.section, c.key, u"DEF"), c.value);
+        const std::string text = scratch.Read("x.ini");
+        const bool otherKey = std::string(c.file).find("other") != std::string::npos;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '='), otherKey ? 2 : 1) << "one line per key: " << text;
+        if (otherKey)
+            EXPECT_EQ(back.GetString(u"S", u"other", u""), u"\u00E9t\u00E9");
+    }
+}
+
+TEST(FileReplace, AFailedWriteLeavesTheOldFileAndStaleTemporariesGo)
+{
+    namespace fs = std::filesystem;
+    ScratchFolder scratch;
+    const auto target = scratch.Write("K52.ini", "[old]\n");
+    const auto stale = scratch.Write("K52.ini.k52new-Ab12Cd", "left by a crash");
+    const auto fresh = scratch.Write("K52.ini.k52new-Zz99Yy", "a save running now");
+    const auto userFile = scratch.Write("K52.ini.backup", "the user's");
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+    {
+        FileSizeLimit fullDisk(4);
+        EXPECT_FALSE(ReplaceFileContents(target, "[a much longer new content]\n"));
+    }
+    EXPECT_EQ(scratch.Read("K52.ini"), "[old]\n");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(userFile));
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 3);
+
+    // A new file gets the umask's rights, or those asked for; so does an old one.
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(ReplaceFileContents(scratch.path() / "new.ini", "x"));
+    EXPECT_EQ(fs::status(scratch.path() / "new.ini").permissions(), fs::perms(0644));
+    ASSERT_TRUE(ReplaceFileContents(target, "[new]\n", 0600));
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0600));
+    ::umask(mask);
+    EXPECT_EQ(scratch.Read("K52.ini"), "[new]\n");
 }

@@ -5,6 +5,7 @@
 #include "base/BaseTypes.h"
 
 #include <algorithm>
+#include <cassert>
 
 CBaseGestObjet::CBaseGestObjet()
 {
@@ -88,7 +89,9 @@ void CBaseGestObjet::SerializeElements(CBaseBuffer& stream, int depth)
 
 CBasePos CBaseGestObjet::Add(CBaseObjet* object)
 {
-    if (!object)
+    // A list holding itself would free itself inside its own destructor.
+    assert(object != this && "a list cannot hold itself");
+    if (!object || object == this)
         return {};
     if (!m_allowDuplicates) {
         if (CBasePos present = Find(object))

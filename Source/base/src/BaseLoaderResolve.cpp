@@ -4,9 +4,11 @@
 
 #include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
+#include "base/BaseException.h"
 #include "base/BaseGestObjet.h"
 #include "base/BaseUserInteraction.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -61,16 +63,41 @@ bool ResolveSerialiseLists()
 {
     auto& context = Context();
     bool complete = true;
+    // The owning list each member joined during this resolution: an object
+    // freed by two lists, or a list that owns itself through its members,
+    // would be freed twice or inside its own destructor.
+    std::unordered_map<const CBaseObjet*, const CBaseGestObjet*> ownerOf;
+    auto ownsAncestor = [&ownerOf](const CBaseObjet* member, const CBaseGestObjet* list) {
+        for (const CBaseObjet* up = list; up;) {
+            if (up == member)
+                return true;
+            const auto it = ownerOf.find(up);
+            up = it == ownerOf.end() ? nullptr : it->second;
+        }
+        return false;
+    };
     for (uint32_t ownerId : context.memberLists.KeysInOrder()) {
         const CBaseSerialiseList* list = context.memberLists.Get(ownerId);
         // A list whose owner is missing is dropped; the others still resolve.
         auto* owner = dynamic_cast<CBaseGestObjet*>(context.Find(ownerId));
         if (owner) {
             for (uint32_t rawId : list->GetRawIds()) {
-                if (CBaseObjet* member = context.Find(rawId))
-                    owner->Add(member);
-                else
+                CBaseObjet* member = context.Find(rawId);
+                if (!member) {
                     complete = false;
+                    continue;
+                }
+                if (member == owner)
+                    ThrowBaseException(CBaseException::kUnexpectedData);
+                if (owner->OwnsChildren()) {
+                    const auto it = ownerOf.find(member);
+                    const bool ownedElsewhere =
+                        it != ownerOf.end() && (it->second != owner || owner->AllowsDuplicates());
+                    if (ownedElsewhere || ownsAncestor(member, owner))
+                        ThrowBaseException(CBaseException::kUnexpectedData);
+                    ownerOf[member] = owner;
+                }
+                owner->Add(member);
             }
         } else {
             complete = false;
@@ -228,6 +255,22 @@ void CleanupLoadedObjects()
         }
     }
 
+    // An object that an owning list of the load holds goes with that list,
+    // whatever the record order was; such a list never frees what the load
+    // did not make.
+    std::unordered_set<CBaseObjet*> heldByList;
+    for (CBaseObjet* object : created) {
+        auto* list = dynamic_cast<CBaseGestObjet*>(object);
+        if (!list || !list->OwnsChildren())
+            continue;
+        for (CBaseObjet* element : std::vector<CBaseObjet*>(list->Elements().begin(), list->Elements().end())) {
+            if (createdSet.count(element))
+                heldByList.insert(element);
+            else
+                list->Remove(element);
+        }
+    }
+
     std::vector<uint32_t> ids;
     for (CBaseObjet* object : created)
         ids.push_back(object->GetId());
@@ -236,7 +279,7 @@ void CleanupLoadedObjects()
     // Deleting one object may delete others with it: each is looked up again.
     for (std::size_t i = 0; i < ids.size(); ++i) {
         CBaseObjet* object = CBaseObjet::FindById(ids[i]);
-        if (object == created[i])
+        if (object == created[i] && !heldByList.count(object))
             delete object;
     }
 }

@@ -73,13 +73,39 @@ bool SaveLabelDocument(const pugi::xml_document& document, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(text.data(), static_cast<qint64>(text.size()));
+    // The labels are the user's alone, whether the file is new or not.
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
+}
+
+// XML 1.0 cannot hold most C0 controls, U+FFFE, U+FFFF or a lone surrogate,
+// not even as a reference: they are written as U+FFFD.
+QString XmlSafeText(const QString& text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        const bool pair = QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (pair) {
+            safe += text[i];
+            safe += text[++i];
+        } else if (!IsLabelCharacter(ch)) {
+            safe += QChar(QChar::ReplacementCharacter);
+        } else {
+            safe += text[i];
+        }
+    }
+    return safe;
 }
 
 void AppendText(pugi::xml_node parent, const char* name, const QString& text)
 {
-    parent.append_child(name).text().set(text.toUtf8().constData());
+    parent.append_child(name).text().set(XmlSafeText(text).toUtf8().constData());
 }
 
 void AppendLabelFields(pugi::xml_node entry, const LabelText& text)
@@ -111,6 +137,13 @@ QByteArray EntryName(const QByteArray& section, std::size_t index)
 }
 
 }  // namespace
+
+bool IsLabelCharacter(char16_t ch)
+{
+    if (ch < 0x20)
+        return ch == u'\t' || ch == u'\n' || ch == u'\r';
+    return !QChar::isSurrogate(ch) && ch != 0xFFFE && ch != 0xFFFF;
+}
 
 QString FormatLabelDecimals(int decimals)
 {

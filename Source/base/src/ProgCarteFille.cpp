@@ -171,6 +171,13 @@ void CProgCarteFille::Copy(const CProgCarteFille& other, bool takeSender)
     SetModbusServers(other.m_servers);
 }
 
+bool CProgCarteFille::HoldsPasswords() const
+{
+    // An unset field is all 0xFF (as the controller leaves it) or empty.
+    auto set = [](const std::uint8_t* field) { return field[0] != 0 && field[0] != 0xFF; };
+    return set(m_settings.Smtp.Password) || set(m_settings.Ftp.Password);
+}
+
 void CProgCarteFille::SerializeSmtp(CBaseBuffer& stream)
 {
     SmtpSettings& smtp = m_settings.Smtp;

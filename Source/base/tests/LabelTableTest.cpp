@@ -4,6 +4,7 @@
 #include "base/BaseBuffer.h"
 #include "base/BaseFile.h"
 #include "base/FctLabelTable.h"
+#include "base/FctLabelXMLFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -324,6 +326,41 @@ TEST_F(LabelTableTest, SavingWritesTheProjectsLabelFile)
     QFile raw(labels);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     EXPECT_TRUE(raw.readAll().contains("\n    <DATALOG_1>\n      <Label>Pression</Label>\n"));
+}
+
+TEST_F(LabelTableTest, TheLabelFileIsWellFormedAndTheUsersAlone)
+{
+    QString odd = QStringLiteral("a\x01" "b\x1B" "c");
+    odd += QChar(0xFFFE);
+    odd += QChar(0xD800);
+    odd += QStringLiteral("]]>--d\t");
+    odd += QString::fromUtf8("\xF0\x9F\x98\x80");  // a pair stays
+    const QString path = UserFile("odd_label.xml");
+    QDir().mkpath(m_state.userFolder);
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("<Labels/>");
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    CFctLabelXMLFile file;
+    ASSERT_TRUE(file.WriteSection(path, QStringLiteral("DATALOG"), {{odd, 1, odd, 0}}));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    if (std::system("xmllint --version >/dev/null 2>&1") == 0) {
+        const QByteArray command = "xmllint --noout '" + QFile::encodeName(path) + "'";
+        EXPECT_EQ(std::system(command.constData()), 0) << "xmllint accepts the label file";
+    } else {
+        std::fprintf(stderr, "xmllint is missing (package libxml2-utils): the file is not checked by it\n");
+    }
+    pugi::xml_document doc = Load(path);
+    const QString replaced(QChar(QChar::ReplacementCharacter));
+    const QString expected = QStringLiteral("a") + replaced + u'b' + replaced + u'c' + replaced + replaced
+                             + QStringLiteral("]]>--d\t") + QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(QString::fromUtf8(doc.document_element().child("DATALOG").child("DATALOG_1").child_value("Label")),
+              expected);
+    EXPECT_FALSE(IsLabelCharacter(0x01));
+    EXPECT_TRUE(IsLabelCharacter(u'\t'));
 }
 
 TEST_F(LabelTableTest, OwnerFileRewriteMovesLastAndBlankSectionsLeave)

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -56,12 +57,13 @@ QByteArray WriteBody(CFctMacro* macro, IFctDragSource& source)
     return block;
 }
 
+// Written whole or not at all: a full disk leaves no cut file behind.
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         throw CBaseFileException(CBaseFileException::kGeneric, path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (file.write(bytes) != bytes.size() || !file.commit())
         throw CBaseFileException(CBaseFileException::kGeneric, path, file.errorString());
 }
 

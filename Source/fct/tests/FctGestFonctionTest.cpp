@@ -3,6 +3,7 @@
 #include "FctStreamTestSupport.h"
 #include "FctTestSupport.h"
 
+#include "base/BaseException.h"
 #include "base/BaseLoader.h"
 #include "base/BaseProcess.h"
 #include "base/BaseAbonne.h"
@@ -10,6 +11,9 @@
 #include "fct/FctGestFonction.h"
 #include "fct/FctInconnue.h"
 #include "fct/FctLien.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <cstring>
 #include <memory>
@@ -434,6 +438,95 @@ TEST_F(FctListTest, AProgramRoundTripsThroughFileClipboardAndUndoStreams)
         EXPECT_EQ(readUnknown->GetUserComment(), QStringLiteral("unknown"));
         EXPECT_EQ(readSource->GetGestFonction(), loaded);
         EXPECT_EQ(loaded->GetLinkList().GetCount(), 0);
+    }
+}
+
+// Loads a file body that must fail; the objects the load made are released.
+int LoadFailingFileBody(const QByteArray& bytes)
+{
+    int type = -1;
+    ReadStream(bytes, {Medium::kFile}, [&](CBaseBuffer& s) {
+        try {
+            LoadObjects(s, 0, nullptr);
+            PostLoadObjects(s);
+        } catch (const CBaseException& e) {
+            CleanupLoadedObjects();
+            type = e.GetType();
+        }
+    });
+    return type;
+}
+
+TEST_F(FctListTest, AStreamCannotMakeAnOwningListHoldItselfOrShareAMember)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    // An empty block list whose member-list record names the list itself.
+    const QByteArray holdsItself = QByteArray::fromHex(
+        "18000020010000000000010001000200000003000000000000200500000001000000010001000000"
+        "00000080020000000000000000200600000002000000000000000080030000000000000000200700"
+        "0000030000000000");
+    ASSERT_EQ(holdsItself.size(), 88);
+
+    // One block named by the member lists of two block lists.
+    CFctBase* shared = Add(30, 3);
+    CFctGestFonction other;
+    other.Add(shared);
+    const QByteArray sharedMember = WriteStream(Medium::kFile, [&](CBaseBuffer& s) {
+        list.Serialize(s);
+        other.Serialize(s);
+    });
+    other.RemoveAll();
+
+    // Two empty block lists, each naming the other as its member.
+    auto emptyList = [](std::uint32_t id, std::uint32_t member) {
+        return Bytes()
+            .U32(0x20000018).U32(id).U16(0).U16(1).U16(1).U32(id + 1).U32(id + 2)
+            .U32(0x20000000).U32(id + 4).U32(id).U16(1).U32(member)
+            .U32(0x80000000).U32(id + 1).U16(0).U32(0x20000000).U32(id + 5).U32(id + 1).U16(0)
+            .U32(0x80000000).U32(id + 2).U16(0).U32(0x20000000).U32(id + 6).U32(id + 2).U16(0)
+            .Get();
+    };
+    ASSERT_EQ(emptyList(1, 1).toHex(), holdsItself.toHex());
+    const QByteArray cycle = emptyList(1, 11) + emptyList(11, 1);
+
+    const std::size_t liveBefore = CBaseObjet::GetLiveObjectCount();
+    for (const auto& [name, bytes] : {std::pair{"holds itself", holdsItself},
+                                      std::pair{"member of two lists", sharedMember},
+                                      std::pair{"holds its own holder", cycle}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(LoadFailingFileBody(bytes), CBaseException::kUnexpectedData);
+        EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), liveBefore);
+        EXPECT_EQ(GetCreatedObjectCount(), 0u);
+    }
+}
+
+// Inputs the object loader's fuzz target found, each read as that target
+// reads it (first byte: bit 0 file medium, the rest the format version);
+// a load that ends releases every object it made exactly once.
+TEST_F(FctListTest, FuzzFoundStreamsReleaseWhatTheyMade)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    const QDir folder(QStringLiteral(K52_FCT_FUZZ_INPUTS));
+    const QStringList names = folder.entryList({QStringLiteral("loader-*.bin")}, QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    const std::size_t liveBefore = CBaseObjet::GetLiveObjectCount();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray input = file.readAll();
+        ASSERT_FALSE(input.isEmpty());
+        const auto first = static_cast<std::uint8_t>(input[0]);
+        const StreamHeader header{first & 1 ? Medium::kFile : Medium::kMemory, 4,
+                                  static_cast<std::uint8_t>(first >> 1)};
+        ReadStream(input.mid(1), header, [&](CBaseBuffer& s) {
+            try {
+                LoadObjects(s, 0, nullptr);
+            } catch (...) {
+            }
+            CleanupLoadedObjects();
+        });
+        EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), liveBefore);
     }
 }
 

@@ -1,6 +1,8 @@
 // Exporting a macro of the program into the library.
 #include "FctWizardTestSupport.h"
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +174,20 @@ TEST_F(FctMacroExportTest, FailedExportsLeaveTheLibraryAsItWas)
         EXPECT_EQ(CFctMacroList::Instance().GetCount(), 1);
     }
     EXPECT_EQ(ReadAll(Root() + QStringLiteral("K7WizardKEEP/data.dat")), "x");
+}
+
+TEST_F(FctMacroExportTest, ADiskFullDuringTheExportLeavesNoFolder)
+{
+    const QStringList before = Folders();
+    CFctMacro* macro = MakeMacro(QStringLiteral("FULL"));
+    QString error;
+    {
+        FileSizeLimit fullDisk(8);
+        EXPECT_FALSE(macro->GetMacroDef()->ExportToWizardFolder(macro, drag, error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(Folders(), before);
+    EXPECT_EQ(CFctGestWizard::Instance().GetCount(), 0);
 }
 
 TEST(FctMacroExceptionTest, KindsGiveTheirTexts)

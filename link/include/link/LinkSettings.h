@@ -21,6 +21,13 @@ std::filesystem::path UserConfigFolder();
 // tls/client.pem and tls/client.key.
 TlsCredentialFiles ReadTlsCredentialFiles();
 
-// Reads the three files; false when one is missing, unreadable or too large.
-// The caller owns (and wipes) what was read.
-bool LoadTlsCredentials(const TlsCredentialFiles& files, TlsCredentials& credentials);
+// Reads the three files; false when one is missing, unreadable or too large,
+// or when the key file can be read by group or others (then `problem`, when
+// given, names the file and the mode to set). The caller owns (and wipes)
+// what was read.
+bool LoadTlsCredentials(const TlsCredentialFiles& files, TlsCredentials& credentials,
+                        std::string* problem = nullptr);
+
+// The refusal of a private key file that group or others can read; empty
+// when the mode is private or the file is missing.
+std::string KeyFileExposure(const std::filesystem::path& keyFile);

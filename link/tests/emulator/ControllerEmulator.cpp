@@ -160,6 +160,8 @@ struct ControllerEmulator::TlsServer {
                                         MBEDTLS_SSL_PRESET_DEFAULT) != 0)
             return "cannot configure TLS";
         mbedtls_ssl_conf_authmode(&config, MBEDTLS_SSL_VERIFY_REQUIRED);
+        // As the controllers: nothing older than TLS 1.2.
+        mbedtls_ssl_conf_min_version(&config, MBEDTLS_SSL_MAJOR_VERSION_3, MBEDTLS_SSL_MINOR_VERSION_3);
         mbedtls_ssl_conf_rng(&config, Random, nullptr);
         mbedtls_ssl_conf_ca_chain(&config, &ca, nullptr);
         mbedtls_ssl_conf_sni(&config, RecordName, this);

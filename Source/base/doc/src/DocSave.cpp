@@ -7,10 +7,13 @@
 #include "base/BaseException.h"
 #include "base/BaseFile.h"
 #include "base/BaseUserInteraction.h"
+#include "base/ProgCarteFille.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <filesystem>
 
 namespace {
 
@@ -43,6 +46,10 @@ bool CIhmProjetDoc::StoreToFile(const QString& path, bool silent)
             return false;
         }
         const QByteArray bytes = stream.GetMemFile()->GetBytes();
+        // The daughter board's passwords are stored in clear: such a project
+        // is for its owner's eyes only. Others keep the rights they had.
+        if (const CProgCarteFille* board = GetCarteFille(); board && board->HoldsPasswords())
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         if (file.write(bytes) != bytes.size() || !file.commit()) {
             if (!silent)
                 MessageBoxIdStr(kDocTextAccessDenied, path, kBaseMbOk | kBaseMbIconError);
@@ -165,12 +172,24 @@ void CIhmProjetDoc::RenameLabelFile(const QString& oldName, bool copy)
     const QString newName = m_labels.GetLabelFileName();
     if (oldName.isEmpty() || newName.isEmpty() || newName == oldName || !QFile::exists(oldName))
         return;
-    // Errors here leave the label files as they are.
-    QFile::remove(newName);
-    if (copy)
-        QFile::copy(oldName, newName);
-    else
-        QFile::rename(oldName, newName);
+    // One step each: the new name holds its old file or the labels, never a
+    // cut copy or nothing. Errors here leave the label files as they are.
+    if (!copy) {
+        std::error_code ignored;
+        std::filesystem::rename(QFile::encodeName(oldName).toStdString(), QFile::encodeName(newName).toStdString(),
+                                ignored);
+        return;
+    }
+    QFile source(oldName);
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = source.readAll();
+    QSaveFile target(newName);
+    if (!target.open(QIODevice::WriteOnly))
+        return;
+    target.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (source.error() != QFileDevice::NoError || target.write(bytes) != bytes.size() || !target.commit())
+        target.cancelWriting();
 }
 
 void CIhmProjetDoc::OnSaveCommand()

@@ -9,6 +9,8 @@
 #include "doc/DocFileText.h"
 #include "fct/FctGestFonction.h"
 
+#include "FileSizeLimit.h"
+
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -481,6 +483,19 @@ TEST_F(DocFileTest, LabelFileFollowsTheProjectName)
     EXPECT_EQ(fresh->GetPathName(), *saveHost.path);
     EXPECT_EQ(ReadAll(labelC), QByteArray("<Labels>new</Labels>"));
     EXPECT_FALSE(QFile::exists(labelDefault));
+
+    // A copy that fails (a full disk) leaves the file that had the new name.
+    const QString labelD = GetLabelFileNameForPath(PathOf(QStringLiteral("D.pk7")));
+    const qint64 projectSize = QFileInfo(*saveHost.path).size();
+    WriteAll(labelC, QByteArray(projectSize * 4 + 100000, 'L'));
+    WriteAll(labelD, "old D");
+    saveHost.path = PathOf(QStringLiteral("D.pk7"));
+    {
+        FileSizeLimit fullDisk(static_cast<rlim_t>(projectSize * 2 + 50000));
+        fresh->OnSaveAsCommand();
+    }
+    EXPECT_EQ(fresh->GetPathName(), *saveHost.path);
+    EXPECT_EQ(ReadAll(labelD), QByteArray("old D"));
 }
 
 TEST_F(DocFileTest, OpenFailures)

@@ -168,6 +168,29 @@ TEST_F(DocSectionsTest, PictureIdsReadAreReservedAndBadRecordsFail)
     }
 }
 
+// The daughter board's passwords are stored in clear: such a project is
+// written for its owner only; another keeps the rights it had.
+TEST_F(DocSectionsTest, AProjectHoldingAPasswordIsTheOwnersAlone)
+{
+    const auto others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
+    const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
+                        | QFile::ReadOther;
+    for (const bool password : {false, true}) {
+        SCOPED_TRACE(password);
+        auto doc = NewFileDocument();
+        const QString path = PathOf(password ? QStringLiteral("Secret.pk7") : QStringLiteral("Plain.pk7"));
+        WriteAll(path, "old");
+        QFile::setPermissions(path, shared);
+        if (password) {
+            SmtpSettings smtp{};
+            std::memcpy(smtp.Password, "s3cret", 6);
+            doc->GetCarteFille()->SetSmtpSettings(smtp);
+        }
+        ASSERT_TRUE(doc->OnSaveDocument(path));
+        EXPECT_EQ((QFile::permissions(path) & others) == 0, password);
+    }
+}
+
 TEST_F(DocSectionsTest, ProjectRoundTripWithTheDocumentsOwnSections)
 {
     auto doc = NewFileDocument();

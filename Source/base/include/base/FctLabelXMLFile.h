@@ -31,5 +31,10 @@ private:
     int m_entryCount = 24;
 };
 
+// Whether a label may hold this UTF-16 unit: XML 1.0 cannot hold C0 controls
+// other than tab, line feed and carriage return, U+FFFE, U+FFFF or a
+// surrogate (a pair is checked as a pair by the caller).
+bool IsLabelCharacter(char16_t ch);
+
 // "1/" followed by a 1 and one zero per decimal: "1/1", "1/10", "1/100".
 QString FormatLabelDecimals(int decimals);

@@ -142,6 +142,9 @@ public:
     int CompareSmtpSettingsPort(const SmtpSettings& record) const;
     void SetFtpSettings(const FtpSettings& record);
     void GetFtpSettings(FtpSettings& record) const;
+    // True when the SMTP or FTP password is set: the project file then
+    // holds a secret in clear (the controller needs it as it is).
+    bool HoldsPasswords() const;
     // Account and check word do not count.
     int CompareFtpSettings(const FtpSettings& record) const;
     // The file name is emptied, not taken.

@@ -30,13 +30,6 @@ void WriteOwnerOnly(const QString& path)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// Cuts what an older, longer file left after the bytes just written.
-void CutAtPosition(CBaseFile& file)
-{
-    if (CBaseFileObject* object = file.GetFileObject())
-        object->SetLength(file.GetPosition());
-}
-
 std::uint32_t ReadU32(CBaseFile& file)
 {
     std::uint32_t value = 0;
@@ -210,7 +203,7 @@ bool CSessionFiles::LoadSettings(CSessionSettings& settings)
     }
     file.Close();
     if (failed || !matches) {
-        QFile::remove(m_config.settingsPath);
+        SetAside(m_config.settingsPath, QStringLiteral("Infos.env"), failed);
         DefaultTemplates(settings);
         return false;
     }
@@ -225,27 +218,48 @@ bool CSessionFiles::LoadSettings(CSessionSettings& settings)
     return true;
 }
 
-bool CSessionFiles::OpenForWriting(CBaseFile& file, const QString& path, int createTries)
+bool CSessionFiles::FailsAt(SessionFilesConfig::SaveStep step) const
 {
+    return m_config.failStep && m_config.failStep(step);
+}
+
+bool CSessionFiles::ReplaceWholeFile(const QString& path, const QByteArray& bytes, int openTries)
+{
+    using Step = SessionFilesConfig::SaveStep;
+    CreateFolderPath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
     m_createAttempts = 0;
-    if (file.Open(path))
-        return true;
-    std::optional<CBaseFileException> error;
-    for (int attempt = 1; attempt <= createTries; ++attempt) {
+    bool written = false;
+    for (int attempt = 1; attempt <= openTries && !written; ++attempt) {
         if (attempt >= kFirstPausedTry && m_config.sleep)
             m_config.sleep(50 + (m_config.random ? m_config.random() : 0) % 150);
         ++m_createAttempts;
-        error.reset();
-        if (file.Create(path, &error)) {
-            WriteOwnerOnly(path);
-            return true;
-        }
+        written = !FailsAt(Step::kOpen) && file.open(QIODevice::WriteOnly);
     }
-    QString text = QStringLiteral("%1: cannot be created").arg(path);
-    if (error)
-        error->GetErrorMessage(text);
-    ShowFileError(text);
-    return false;
+    if (written) {
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        written = !FailsAt(Step::kWrite) && file.write(bytes) == bytes.size();
+        written = written && !FailsAt(Step::kCommit) && file.commit();
+    }
+    if (!written) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        ShowFileError(QStringLiteral("%1: %2").arg(path, reason));
+        return false;
+    }
+    WriteOwnerOnly(path);
+    return true;
+}
+
+void CSessionFiles::SetAside(const QString& path, const QString& fileName, bool reported)
+{
+    // Kept for the user to look at, never deleted, and not overwritten by the
+    // defaults written at exit.
+    const QString aside = path + QStringLiteral(".bad");
+    QFile::remove(aside);
+    QFile::rename(path, aside);
+    if (!reported)
+        ShowAccessError(fileName);
 }
 
 void CSessionFiles::SaveSettings(const CSessionSettings& settings)
@@ -253,22 +267,22 @@ void CSessionFiles::SaveSettings(const CSessionSettings& settings)
     // Without the user bar the file could not be whole: the old one stays.
     if (!m_config.userBar)
         return;
-    CreateFolderPath(QFileInfo(m_config.settingsPath).absolutePath());
-    CBaseFile file(true);
-    if (!OpenForWriting(file, m_config.settingsPath, kCreateTries))
-        return;
+    CBaseFile memory(true, true);
+    memory.CreateFileObject(CBaseFile::kDefaultGrowth);
     try {
         CSessionSettings copy = settings;
-        SaveOrLoadSessionFile(file, copy);
-        CutAtPosition(file);
+        SaveOrLoadSessionFile(memory, copy);
     } catch (const CBaseFileException& error) {
         QString text;
         error.GetErrorMessage(text);
         ShowFileError(text);
+        return;
     } catch (const std::exception&) {
         ShowAccessError(QStringLiteral("Infos.env"));
+        return;
     }
-    file.Close();
+    ReplaceWholeFile(m_config.settingsPath, memory.GetMemFile() ? memory.GetMemFile()->GetBytes() : QByteArray(),
+                     kCreateTries);
 }
 
 bool CSessionFiles::SerializeDirectoryHeader(CBaseFile& file)
@@ -296,6 +310,7 @@ void CSessionFiles::LoadRecipientDirectory()
     if (!file.Open(m_config.directoryPath))
         return;
     bool readable = false;
+    bool reported = false;
     try {
         readable = SerializeDirectoryHeader(file);
         if (readable) {
@@ -304,20 +319,18 @@ void CSessionFiles::LoadRecipientDirectory()
         }
     } catch (const CBaseFileException& error) {
         readable = false;
+        reported = true;
         QString text;
         error.GetErrorMessage(text);
         ShowFileError(text);
     } catch (const std::exception&) {
         readable = false;
+        reported = true;
         ShowAccessError(QStringLiteral("PhoneBook.ak7"));
     }
     file.Close();
-    if (!readable) {
-        // Kept aside, not overwritten by an empty directory at exit.
-        const QString backup = m_config.directoryPath + QStringLiteral(".bak");
-        QFile::remove(backup);
-        QFile::rename(m_config.directoryPath, backup);
-    }
+    if (!readable)
+        SetAside(m_config.directoryPath, QStringLiteral("PhoneBook.ak7"), reported);
 }
 
 void CSessionFiles::SaveRecipientDirectory()
@@ -340,20 +353,7 @@ void CSessionFiles::SaveRecipientDirectory()
         ShowAccessError(QStringLiteral("PhoneBook.ak7"));
         return;
     }
-    const QByteArray bytes = memory.GetMemFile() ? memory.GetMemFile()->GetBytes() : QByteArray();
-    CreateFolderPath(QFileInfo(m_config.directoryPath).absolutePath());
     // Names, numbers and addresses: for the user's eyes only.
-    QSaveFile file(m_config.directoryPath);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        written = file.write(bytes) == bytes.size() && file.commit();
-    }
-    if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        ShowFileError(QStringLiteral("%1: %2").arg(m_config.directoryPath, reason));
-        return;
-    }
-    WriteOwnerOnly(m_config.directoryPath);
+    ReplaceWholeFile(m_config.directoryPath,
+                     memory.GetMemFile() ? memory.GetMemFile()->GetBytes() : QByteArray(), 1);
 }

@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "app/AppRecipientDirectory.h"
 #include "app/BaseRessources.h"
 #include "app/PrintTokensAdapter.h"
@@ -212,17 +217,16 @@ TEST_F(SessionFilesTest, TemplateNamesOfAnyLanguageBecomeTokens)
                            QStringLiteral("%s {36099}"), QStringLiteral("f")}));
 }
 
-TEST_F(SessionFilesTest, ForeignOrDamagedFilesAreDeletedAndEverySettingDefaults)
+TEST_F(SessionFilesTest, ForeignOrDamagedFilesAreSetAsideReportedAndEverySettingDefaults)
 {
     struct Case {
         const char* name;
         QByteArray bytes;
-        bool reported;
     } cases[] = {
-        {"foreign magic", Bytes().Text(QStringLiteral("OTHER")).U32(7).Get(), false},
-        {"other format", Bytes().Text(QStringLiteral("HALVORN_K7")).U32(6).Get(), false},
-        {"placement 43", SettingsFile(3, QStringLiteral("/elsewhere/"), {}, 43).Get(), true},
-        {"cut short", SettingsFile(3, QStringLiteral("/elsewhere/"), {QStringLiteral("a")}).Get(), true},
+        {"foreign magic", Bytes().Text(QStringLiteral("OTHER")).U32(7).Get()},
+        {"other format", Bytes().Text(QStringLiteral("HALVORN_K7")).U32(6).Get()},
+        {"placement 43", SettingsFile(3, QStringLiteral("/elsewhere/"), {}, 43).Get()},
+        {"cut short", SettingsFile(3, QStringLiteral("/elsewhere/"), {QStringLiteral("a")}).Get()},
     };
     for (const Case& c : cases) {
         messages.clear();
@@ -231,16 +235,13 @@ TEST_F(SessionFilesTest, ForeignOrDamagedFilesAreDeletedAndEverySettingDefaults)
         CSessionSettings settings = Defaults();
         EXPECT_FALSE(files.LoadSettings(settings)) << c.name;
         EXPECT_FALSE(QFileInfo::exists(config.settingsPath)) << c.name;
+        EXPECT_EQ(ReadAll(config.settingsPath + QStringLiteral(".bad")), c.bytes) << c.name;
         CSessionSettings expected = Defaults();
         const QStringList templates = DefaultTemplates();
         std::copy(templates.begin(), templates.end(), expected.templates.begin());
         EXPECT_EQ(settings, expected) << c.name;
-        if (c.reported) {
-            ASSERT_EQ(messages.size(), 1) << c.name;
-            EXPECT_EQ(messages[0], QString::fromUtf8("Erreur lors de l'accès au fichier : Infos.env"));
-        } else {
-            EXPECT_TRUE(messages.isEmpty()) << c.name;
-        }
+        ASSERT_EQ(messages.size(), 1) << c.name;
+        EXPECT_EQ(messages[0], QString::fromUtf8("Erreur lors de l'accès au fichier : Infos.env"));
         files.SaveSettings(settings);
         EXPECT_TRUE(ReadAll(config.settingsPath).startsWith(Bytes().Text(QStringLiteral("HALVORN_K7")).U32(7).Get()));
     }
@@ -289,7 +290,7 @@ TEST_F(SessionFilesTest, RecipientDirectoryRoundTripAndUnreadableFileKeptAside)
     files.LoadRecipientDirectory();
     EXPECT_TRUE(directory.entry.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(config.directoryPath));
-    EXPECT_EQ(ReadAll(config.directoryPath + QStringLiteral(".bak")), foreign);
+    EXPECT_EQ(ReadAll(config.directoryPath + QStringLiteral(".bad")), foreign);
 }
 
 TEST_F(SessionFilesTest, MissingOwnersLeaveTheirFilesAlone)
@@ -400,7 +401,7 @@ TEST_F(PhoneBookFileTest, AFileCutInsideARecordIsKeptAside)
     files.LoadRecipientDirectory();
     EXPECT_EQ(book.GetCount(), 2);
     EXPECT_FALSE(QFileInfo::exists(config.directoryPath));
-    const QString backup = config.directoryPath + QStringLiteral(".bak");
+    const QString backup = config.directoryPath + QStringLiteral(".bad");
     EXPECT_EQ(ReadAll(backup), cut);
     // At exit the recipients read are written; the damaged file stays aside.
     files.SaveRecipientDirectory();
@@ -435,6 +436,77 @@ TEST_F(PhoneBookFileTest, AFailingWriteLeavesTheOldFileAsItWas)
     EXPECT_EQ(QFileInfo(config.directoryPath).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(QDir(QFileInfo(config.directoryPath).absolutePath()).entryList(QDir::Files).size(), 1);
+}
+
+// A failure at any step of a save (as a full disk or a lost folder would
+// give) leaves the old file whole and is reported once; what is written is
+// for the user only, whatever the old file's mode was.
+TEST_F(SessionFilesTest, AFailureAtEachStepOfASaveLeavesTheOldFileAndIsReportedOnce)
+{
+    using Step = SessionFilesConfig::SaveStep;
+    directory.entry = QStringLiteral("Dupont;0612345678");
+    Write(config.settingsPath, "old settings");
+    Write(config.directoryPath, "old book");
+    QFile::setPermissions(config.settingsPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(config.directoryPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    for (const Step failing : {Step::kOpen, Step::kWrite, Step::kCommit}) {
+        SCOPED_TRACE(static_cast<int>(failing));
+        config.failStep = [failing](Step step) { return step == failing; };
+        CSessionFiles files(config);
+        messages.clear();
+        files.SaveSettings(Defaults());
+        EXPECT_EQ(ReadAll(config.settingsPath), QByteArray("old settings"));
+        EXPECT_EQ(messages.size(), 1);
+        messages.clear();
+        files.SaveRecipientDirectory();
+        EXPECT_EQ(ReadAll(config.directoryPath), QByteArray("old book"));
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::Files).size(), 1) << "no temporary file left";
+    }
+    config.failStep = nullptr;
+    CSessionFiles files(config);
+    files.SaveSettings(Defaults());
+    files.SaveRecipientDirectory();
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    for (const QString& path : {config.settingsPath, config.directoryPath}) {
+        EXPECT_NE(ReadAll(path).left(3), QByteArray("old")) << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).permissions() & ~ownerOnly, 0) << path.toStdString();
+    }
+}
+
+// A save killed at any moment leaves the old file or the new one, never a
+// mix and never none: a child process saves two versions of a 2 MB phone
+// book in turn and is killed at a random point of its loop.
+TEST_F(SessionFilesTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewFile)
+{
+    const QString versions[] = {QString(1024 * 1024, u'a'), QString(1024 * 1024, u'b')};
+    QByteArray written[2];
+    for (int v = 0; v < 2; ++v) {
+        directory.entry = versions[v];
+        CSessionFiles files(config);
+        files.SaveRecipientDirectory();
+        written[v] = ReadAll(config.directoryPath);
+        ASSERT_GT(written[v].size(), 2000000);
+    }
+    std::srand(66);
+    for (int loop = 0; loop < 20; ++loop) {
+        SCOPED_TRACE(loop);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                directory.entry = versions[i % 2];
+                CSessionFiles files(config);
+                files.SaveRecipientDirectory();
+            }
+        }
+        usleep(static_cast<useconds_t>(std::rand() % 40000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const QByteArray now = ReadAll(config.directoryPath);
+        EXPECT_TRUE(now == written[0] || now == written[1]) << now.size() << " bytes";
+    }
 }
 
 }  // namespace

@@ -6,9 +6,14 @@
 
 namespace {
 
-bool IsXmlControl(char32_t ch)
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Characters that XML 1.0 cannot hold in any form, not even as a reference.
+bool IsOutsideXml(char32_t ch)
 {
-    return ch < 0x20 && ch != u'\t' && ch != u'\n';
+    if (ch < 0x20)
+        return ch != u'\t' && ch != u'\n' && ch != u'\r';
+    return (ch >= 0xD800 && ch <= 0xDFFF) || ch == 0xFFFE || ch == 0xFFFF || ch > 0x10FFFF;
 }
 
 void AppendCharRef(std::string& out, char32_t ch)
@@ -18,6 +23,7 @@ void AppendCharRef(std::string& out, char32_t ch)
     out += buf;
 }
 
+// `ch` must be a character XML holds.
 void AppendXmlChar(std::string& out, char32_t ch)
 {
     switch (ch) {
@@ -26,7 +32,8 @@ void AppendXmlChar(std::string& out, char32_t ch)
     case u'>': out += "&gt;"; return;
     default: break;
     }
-    if (IsXmlControl(ch) || ch > 0xFF)
+    // A carriage return as itself would be read back as a line feed.
+    if (ch == u'\r' || ch > 0xFF)
         AppendCharRef(out, ch);
     else
         out += static_cast<char>(ch);
@@ -37,17 +44,19 @@ void AppendXmlChar(std::string& out, char32_t ch)
 void AppendXmlText(std::string& out, const QString& text)
 {
     out.reserve(out.size() + static_cast<size_t>(text.size()));
-    for (const char32_t ch : text.toUcs4()) {
-        // A lone surrogate has no XML form: it becomes the replacement character.
-        AppendXmlChar(out, (ch >= 0xD800 && ch <= 0xDFFF) ? 0xFFFD : ch);
-    }
+    for (const char32_t ch : text.toUcs4())
+        AppendXmlChar(out, IsOutsideXml(ch) ? kReplacement : ch);
 }
 
 void AppendXmlBytes(std::string& out, std::string_view bytes)
 {
     out.reserve(out.size() + bytes.size());
-    for (const char byte : bytes)
-        AppendXmlChar(out, static_cast<unsigned char>(byte));
+    for (const char byte : bytes) {
+        const char32_t ch = static_cast<unsigned char>(byte);
+        // Bytes are read back by their low 8 bits: a control byte travels as
+        // the character 0x100 above it, which XML holds.
+        AppendXmlChar(out, IsOutsideXml(ch) ? ch + 0x100 : ch);
+    }
 }
 
 std::string XmlCommentText(const QString& text)

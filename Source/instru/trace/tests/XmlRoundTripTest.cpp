@@ -65,20 +65,43 @@ TEST_F(XmlRoundTripTest, OddCharactersComeBackUnchanged)
 
 TEST_F(XmlRoundTripTest, ControlBytesReadBackThroughTheLoader)
 {
-    // XML 1.0 has no form for most C0 controls: written as references, which
-    // our reader takes back although strict parsers refuse them.
-    const std::string bytes("\xE9\x80\xFF\x0D\x01", 5);
+    // XML 1.0 has no form for most C0 controls: they travel as the character
+    // 0x100 above them, whose low 8 bits the reader keeps.
+    const std::string bytes("\xE9\x80\xFF\x0D\x01\x1B", 6);
     StartDefault();
     CInstruAcqUnit* unit = session->OpenUnit(kTraceUserCommand);
     ASSERT_NE(unit, nullptr);
     unit->WriteString(kTraceUserCommand, 1, bytes, "NomProg");
     session->CloseUnit(unit);
     session->StopRecording();
-    EXPECT_NE(TraceFile().find("<NomProg>\xE9\x80\xFF&#x0D;&#x01;</NomProg>"), std::string::npos);
+    EXPECT_NE(TraceFile().find("<NomProg>\xE9\x80\xFF&#x0D;&#x101;&#x11B;</NomProg>"), std::string::npos);
+    EXPECT_EQ(XmlLint(lastPath), 0);
 
     pugi::xml_document doc;
     ASSERT_TRUE(LoadInstruXmlFile(doc, QString::fromStdString(lastPath)).ok());
     EXPECT_EQ(XmlTextToBytes(Values(doc).at(0)), bytes);
+}
+
+TEST_F(XmlRoundTripTest, TextsXmlCannotHoldLeaveAWellFormedFile)
+{
+    QString odd = QStringLiteral("a\x01" "b\x1B" "c");
+    odd += QChar(0xFFFE);
+    odd += QChar(0xDC00);
+    odd += QStringLiteral("]]>--d");
+    StartDefault();
+    CInstruAcqUnit* unit = session->OpenUnit(kTraceUserCommand);
+    ASSERT_NE(unit, nullptr);
+    unit->WriteText(kTraceDataIn, 0, odd, "NomProj");
+    unit->WriteLine(odd, 1);
+    session->CloseUnit(unit);
+    session->StopRecording();
+    EXPECT_EQ(XmlLint(lastPath), 0);
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(LoadInstruXmlFile(doc, QString::fromStdString(lastPath)).ok());
+    const QString replaced(QChar(0xFFFD));
+    EXPECT_EQ(Values(doc).at(0), QStringLiteral("a") + replaced + u'b' + replaced + u'c' + replaced + replaced
+                                     + QStringLiteral("]]>--d"));
 }
 
 TEST_F(XmlRoundTripTest, CommentsAndInstructionsAreChildrenAndValuesAreTrimmed)
@@ -165,6 +188,9 @@ TEST(XmlText, EscapesAndComments)
         {QStringLiteral("---"), "---", "- - - "},
         {QStringLiteral("x-"), "x-", "x- "},
         {QString(QChar(0xD800)), "&#xFFFD;", "?"},
+        {QStringLiteral("a\x01" "b\x1B"), "a&#xFFFD;b&#xFFFD;", "a?b?"},
+        {QString(QChar(0xFFFE)) + QChar(0xFFFF), "&#xFFFD;&#xFFFD;", "??"},
+        {QStringLiteral("]]>--"), "]]&gt;--", "]]>- - "},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.in.toStdString());

@@ -64,6 +64,10 @@ struct SessionFilesConfig {
     // The pause between two tries to create "Infos.env", and its randomness.
     std::function<void(int milliseconds)> sleep;
     std::function<int()> random;
+    // The file seam of the writers: answers true to make that step of a
+    // save fail as a full disk or a lost folder would.
+    enum class SaveStep { kOpen, kWrite, kCommit };
+    std::function<bool(SaveStep)> failStep;
 };
 
 class CSessionFiles : public ISessionFiles {
@@ -88,7 +92,14 @@ public:
 private:
     void ReadSessionSettingsBody(CBaseFile& file, std::uint32_t minorVersion, CSessionSettings& settings);
     void DefaultTemplates(CSessionSettings& settings);
-    bool OpenForWriting(CBaseFile& file, const QString& path, int createTries);
+    // Replaces the file in one step (a new file, flushed, renamed over the
+    // old one), readable by the user only; false, reported once, leaves the
+    // old file as it was.
+    bool ReplaceWholeFile(const QString& path, const QByteArray& bytes, int openTries);
+    bool FailsAt(SessionFilesConfig::SaveStep step) const;
+    // Renames a file that could not be read to "<name>.bad" and reports it
+    // unless the reading already did.
+    void SetAside(const QString& path, const QString& fileName, bool reported);
     void ShowFileError(const QString& text);
     void ShowAccessError(const QString& fileName);
 

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build-fuzz/, writes their seeds with
+# the workshop's own writers, and runs every target for [seconds] (60 by
+# default) each, stopping at the first crash; the crashing input is saved in
+# build-fuzz/fuzz-findings/<target>/. Usage: scripts/fuzz.sh [seconds]
+set -euo pipefail
+seconds="${1:-60}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${K52_FUZZ_BUILD:-$root/build-fuzz}"
+jobs="${K52_FUZZ_JOBS:-3}"
+
+# Not in scripts/debian-packages.txt: the plain build and CI need neither.
+if ! command -v clang++ >/dev/null; then
+    echo "fuzz.sh needs clang and its libFuzzer runtime (Debian: clang, libclang-rt-dev)" >&2
+    exit 2
+fi
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DK52_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j"$jobs" --target fuzz_all
+
+bin="$build/bin"
+corpus="$build/fuzz-corpus"
+findings="$build/fuzz-findings"
+rm -rf "$build/fuzz-seeds"
+"$bin/fuzz_seeds" "$build/fuzz-seeds"
+
+for target in fuzz_ini_file fuzz_link_frame fuzz_trace_xml fuzz_label_file fuzz_object_loader; do
+    mkdir -p "$corpus/$target" "$findings/$target"
+    echo "== $target: ${seconds}s"
+    if ! "$bin/$target" -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="$findings/$target/" "$corpus/$target" "$build/fuzz-seeds/$target" \
+        2>"$findings/$target/log.txt"; then
+        tail -n 40 "$findings/$target/log.txt"
+        echo "== $target crashed: the input is in $findings/$target/" >&2
+        exit 1
+    fi
+    grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$findings/$target/log.txt" | tail -n 2
+done
