@@ -9,6 +9,7 @@
 #include "frame/IhmMainFrame.h"
 #include "gfx/GfxLoader.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/WorkshopBars.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
 
@@ -36,8 +37,10 @@ CIhmFrameProjetDoc* ActiveProject()
 FrameNeighbours WorkshopNeighbours()
 {
     static CFunctionBarCatalogue functionBars;
+    static CWorkshopBars bars;
     FrameNeighbours neighbours;
     neighbours.functionBars = &functionBars;
+    neighbours.bars = &bars;
     return neighbours;
 }
 }  // namespace

@@ -1,0 +1,206 @@
+// The frame's bars in platform bars of a main frame: the drawing bar's
+// column, the standard bar's activity indicator and the zoom/gauge strip.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTest>
+
+#include "FrameTestSupport.h"
+#include "app/BaseRessources.h"
+#include "platform/ui/ControlBar.h"
+#include "toolbars/IhmBarDraw.h"
+#include "toolbars/IhmBarStandard.h"
+#include "toolbars/IhmK7BarZoomJauge.h"
+
+namespace {
+
+// A main frame with its doubles, and the pictures of the program folder.
+struct BarsFixture : FrameFixture {
+    BarsFixture()
+    {
+        SetBaseRessources(&ressources);
+        frame = MakeFrame();
+    }
+    ~BarsFixture() override { SetBaseRessources(nullptr); }
+
+    // A platform bar of the frame holding `content`, created in it.
+    template <typename Bar>
+    Bar& Place(Bar& content, int id)
+    {
+        auto* bar = new k52::ui::ControlBar(id, QString(), 0, frame.get());
+        frame->addDockWidget(Qt::TopDockWidgetArea, bar);
+        EXPECT_TRUE(content.Create(bar, id, 0));
+        return content;
+    }
+
+    CBaseRessources ressources{QCoreApplication::applicationDirPath() + u'/', {}};
+    std::unique_ptr<CIhmMainFrame> frame;
+};
+
+std::vector<int> ShownIndicatorFrames(const CIhmBarStandard& bar)
+{
+    std::vector<int> shown;
+    for (unsigned i = 0; i < 4; ++i)
+        if (bar.Item(CIhmBarStandard::kFirstIndicatorItem + i)->shown == 1)
+            shown.push_back(static_cast<int>(i));
+    return shown;
+}
+
+struct RecordingSession : IIhmLinkSession {
+    bool exists = true;
+    bool ethernet = true;
+    int state = 2;
+    QString text = QStringLiteral("Ethernet 192.168.0.5");
+    int closed = 0;
+    bool Exists() override { return exists; }
+    bool IsEthernet() override { return ethernet; }
+    int GetState() override { return state; }
+    QString GetText() override { return text; }
+    void Close() override
+    {
+        ++closed;
+        exists = false;
+    }
+};
+
+}  // namespace
+
+TEST_F(BarsFixture, TheDrawingBarIsAColumnOfTwentyThreeItemsWithItsChoicesPaired)
+{
+    auto* draw = new CIhmBarDraw;
+    Place(*draw, 0xE82A);
+    draw->RecalcLayout();
+    ASSERT_EQ(draw->GetItemCount(), 23u);
+    EXPECT_EQ(draw->LayoutSize().width(), 53);
+    for (unsigned first : {5u, 7u, 9u}) {
+        const CIhmToolBarItem* choice = draw->Item(first);
+        const CIhmToolBarItem* dropDown = draw->Item(first + 1);
+        EXPECT_EQ(choice->y, dropDown->y) << first;
+        EXPECT_EQ(choice->width + 1 + dropDown->width, 51) << first;
+        EXPECT_TRUE(dropDown->tooltip.isEmpty()) << first;
+    }
+    for (unsigned i = 0; i < draw->GetItemCount(); ++i) {
+        const CIhmToolBarItem* item = draw->Item(i);
+        ASSERT_NE(item->window, nullptr) << "picture of item " << i;
+        const bool colour = dynamic_cast<CIhmK7ColorButton*>(item->window) != nullptr;
+        EXPECT_EQ(colour, item->command == 32933 || item->command == 32934) << item->command;
+    }
+    EXPECT_EQ(draw->Item(0)->tooltip, QStringLiteral("Ligne"));
+    EXPECT_EQ(draw->Item(0)->caption, QStringLiteral("Dessine une ligne"));
+    EXPECT_GT(draw->Item(12)->y, draw->Item(11)->y);
+}
+
+TEST_F(BarsFixture, TheActivityIndicatorTurnsOneFramePerReportRightAfterTheStopButton)
+{
+    CIhmBarStandard::ResetIndicator();
+    auto* standard = new CIhmBarStandard;
+    Place(*standard, 0xE828);
+    standard->resize(1200, 40);
+    ASSERT_EQ(standard->GetItemCount(), 25u);
+    EXPECT_TRUE(ShownIndicatorFrames(*standard).empty()) << "hidden once created";
+    EXPECT_EQ(standard->Item(0)->command, 57600u);
+    EXPECT_EQ(standard->Item(19)->command, 32927u);
+
+    std::vector<int> frames;
+    for (int i = 0; i < 5; ++i) {
+        standard->UpdateActivityIndicator(1, 1);
+        frames.push_back(CIhmBarStandard::IndicatorFrame());
+        EXPECT_EQ(ShownIndicatorFrames(*standard), std::vector<int>{frames.back()});
+    }
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 0, 1}));
+    const CIhmToolBarItem* stop = standard->Item(CIhmBarStandard::kStopItem);
+    const CIhmToolBarItem* shown = standard->Item(CIhmBarStandard::kFirstIndicatorItem + 1);
+    EXPECT_EQ(shown->x, stop->x + standard->Spacing() + stop->width);
+
+    standard->UpdateActivityIndicator(1, 0);
+    EXPECT_EQ(ShownIndicatorFrames(*standard), std::vector<int>{0});
+    const int layouts = standard->LayoutCount();
+    standard->UpdateActivityIndicator(0, 0);
+    EXPECT_TRUE(ShownIndicatorFrames(*standard).empty());
+    EXPECT_EQ(standard->LayoutCount(), layouts + 1);
+    standard->UpdateActivityIndicator(0, 0);
+    EXPECT_EQ(standard->LayoutCount(), layouts + 1);
+    CIhmBarStandard::ResetIndicator();
+}
+
+TEST_F(BarsFixture, TheGaugeShowsItsShareOfTheMaximumAndKeepsToTheRightEnd)
+{
+    auto* strip = new CIhmK7BarZoomJauge;
+    strip->LoadZoomBitmaps();
+    Place(*strip, 0xE842);
+    strip->resize(800, CIhmK7BarZoomJauge::kHeight);
+    EXPECT_EQ(strip->height(), 34);
+    strip->SetGaugeVisible(true);
+    strip->SetZoomButtonsActive(true);
+    EXPECT_EQ(strip->GaugeText(), QStringLiteral("0%")) << "defaults";
+    EXPECT_EQ(strip->GaugeFill(100), 0);
+    EXPECT_EQ(strip->ZoomText(), QStringLiteral("100%"));
+
+    strip->SetGauge(0, 5);
+    EXPECT_EQ(strip->GaugeText(), QStringLiteral("0%")) << "no maximum";
+    EXPECT_EQ(strip->GaugeFill(100), 0);
+
+    strip->SetGauge(200, 100);
+    EXPECT_EQ(strip->GaugeText(), QStringLiteral("50%"));
+    EXPECT_EQ(strip->GaugeTextRect().right() + 1, 800 - 51);
+    EXPECT_EQ(strip->GaugeRect().left(), 800 - 281);
+    const QImage picture = strip->grab().toImage();
+    const QRect gauge = strip->GaugeRect();
+    const int y = gauge.center().y();
+    const int insideLeft = gauge.left() + 2;
+    const int insideWidth = gauge.width() - 4;
+    EXPECT_EQ(QColor(picture.pixel(insideLeft + 5, y)), QColor(0xDE, 0xDF, 0xDF)) << "filled";
+    EXPECT_EQ(QColor(picture.pixel(insideLeft + insideWidth / 2 - 2, y)), QColor(0xDE, 0xDF, 0xDF));
+    EXPECT_NE(QColor(picture.pixel(insideLeft + insideWidth / 2 + 3, y)), QColor(0xDE, 0xDF, 0xDF)) << "empty";
+
+    // Narrow: the gauge follows the zoom part.
+    strip->resize(400, CIhmK7BarZoomJauge::kHeight);
+    const int afterZoom = strip->ZoomInRect().left() + strip->ZoomInRect().height() + 100;
+    EXPECT_EQ(strip->GaugeRect().left(), afterZoom);
+}
+
+TEST_F(BarsFixture, ZoomClicksRunTheFramesZoomCommandsAndTheLinkButtonFollowsTheSession)
+{
+    auto* strip = new CIhmK7BarZoomJauge;
+    strip->LoadZoomBitmaps();
+    std::vector<std::uint32_t> commands;
+    strip->SetCommandSink([&commands](std::uint32_t command) { commands.push_back(command); });
+    RecordingSession session;
+    strip->SetLinkSession(&session);
+    Place(*strip, 0xE842);
+    strip->resize(800, CIhmK7BarZoomJauge::kHeight);
+
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(120, 17));
+    EXPECT_TRUE(commands.empty()) << "inactive";
+    strip->SetZoomButtonsActive(true);
+    ASSERT_FALSE(strip->ZoomOutRect().isEmpty());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->ZoomOutRect().center());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->ZoomInRect().center());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(700, 17));
+    EXPECT_EQ(commands, (std::vector<std::uint32_t>{42113, 42112}));
+
+    const int paints = strip->PaintCount();
+    strip->SetZoom(100);
+    EXPECT_EQ(strip->PaintCount(), paints) << "the same zoom repaints nothing";
+    strip->SetZoom(150);
+    EXPECT_EQ(strip->PaintCount(), paints + 1);
+    EXPECT_EQ(strip->ZoomText(), QStringLiteral("150%"));
+
+    strip->UpdateConnectionState();
+    EXPECT_TRUE(strip->EthernetButton()->isVisibleTo(strip));
+    EXPECT_FALSE(strip->UsbButton()->isVisibleTo(strip));
+    EXPECT_EQ(strip->EthernetButton()->GetCheck(), 1);
+    EXPECT_EQ(strip->EthernetButton()->toolTip(), session.text);
+
+    session.ethernet = false;
+    session.state = 0;
+    session.text = QStringLiteral("USB");
+    strip->UpdateConnectionState();
+    EXPECT_FALSE(strip->EthernetButton()->isVisibleTo(strip));
+    EXPECT_TRUE(strip->UsbButton()->isVisibleTo(strip));
+    EXPECT_EQ(strip->UsbButton()->GetCheck(), 0);
+
+    QTest::mouseClick(strip->UsbButton(), Qt::LeftButton);
+    EXPECT_EQ(session.closed, 1);
+}
