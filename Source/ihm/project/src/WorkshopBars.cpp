@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "frame/IhmMainFrame.h"
+#include "dev/DevBarreFonctions.h"
+#include "dev/DevBarrePersonnalisee.h"
 #include "platform/ui/ControlBar.h"
 #include "toolbars/IhmBarDraw.h"
 #include "toolbars/IhmBarStandard.h"
@@ -13,10 +15,27 @@ using k52::ui::ControlBar;
 namespace {
 
 // A bar's widget, built under its platform bar; false when it was not.
-template <typename Bar>
-bool Build(QPointer<Bar>& slot, ControlBar& bar)
+void ExecuteFrameCommand(std::uint32_t command)
 {
-    auto* widget = new Bar;
+    if (CIhmMainFrame* frame = GetMainFrame())
+        frame->Commands().Execute(command);
+}
+
+// A click on an item runs its command through the frame's route.
+void RouteItemCommands(CIhmK7ToolBar& bar)
+{
+    for (unsigned i = 0; i < bar.GetItemCount(); ++i) {
+        CIhmToolBarItem* item = bar.Item(i);
+        if (!item || !item->window || item->command == 0)
+            continue;
+        const std::uint32_t command = item->command;
+        QObject::connect(item->window, &QAbstractButton::clicked, &bar, [command] { ExecuteFrameCommand(command); });
+    }
+}
+
+template <typename Bar>
+bool Build(QPointer<Bar>& slot, Bar* widget, ControlBar& bar)
+{
     if (!widget->Create(&bar, bar.BarId(), bar.Style())) {
         delete widget;
         return false;
@@ -35,22 +54,22 @@ bool CWorkshopBars::Create(BarKind kind, ControlBar& bar)
 {
     switch (kind) {
     case BarKind::Standard:
-        return Build(m_standard, bar);
+        if (!Build(m_standard, new CIhmBarStandard, bar))
+            return false;
+        RouteItemCommands(*m_standard);
+        return true;
     case BarKind::Draw:
-        return Build(m_draw, bar);
+        if (!Build(m_draw, new CIhmBarDraw, bar))
+            return false;
+        RouteItemCommands(*m_draw);
+        return true;
+    case BarKind::Function:
+        return Build(m_function, new CIhmBarFct(GetDevBarreFonctions(), GetDevBarrePersonnalisee()), bar);
     case BarKind::ZoomGauge: {
         auto* strip = new CIhmK7BarZoomJauge;
         strip->LoadZoomBitmaps();
-        strip->SetCommandSink([](std::uint32_t command) {
-            if (CIhmMainFrame* frame = GetMainFrame())
-                frame->Commands().Execute(command);
-        });
-        if (!strip->Create(&bar, bar.BarId(), bar.Style())) {
-            delete strip;
-            return false;
-        }
-        m_zoomGauge = strip;
-        return true;
+        strip->SetCommandSink(ExecuteFrameCommand);
+        return Build(m_zoomGauge, strip, bar);
     }
     default:
         return true;  // built by their own issues' kits
@@ -74,9 +93,17 @@ void CWorkshopBars::SetGauge(bool visible, int maximum, int position)
 
 void CWorkshopBars::SetSimuMode(int, int) {}
 
-void CWorkshopBars::SelectFunctionTab(int) {}
+void CWorkshopBars::SelectFunctionTab(int tab)
+{
+    if (m_function)
+        m_function->SelectItem(tab);
+}
 
-void CWorkshopBars::ReloadFunctionBars() {}
+void CWorkshopBars::ReloadFunctionBars()
+{
+    if (m_function)
+        m_function->SelectCurrentItem();
+}
 
 bool CWorkshopBars::IsFrontFaceRefreshing()
 {

@@ -9,7 +9,10 @@
 #include "FrameTestSupport.h"
 #include "app/BaseRessources.h"
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/MessageEntry.h"
+#include "dev/DevBarre.h"
 #include "toolbars/IhmBarDraw.h"
+#include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmBarStandard.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
 
@@ -203,4 +206,119 @@ TEST_F(BarsFixture, ZoomClicksRunTheFramesZoomCommandsAndTheLinkButtonFollowsThe
 
     QTest::mouseClick(strip->UsbButton(), Qt::LeftButton);
     EXPECT_EQ(session.closed, 1);
+}
+
+namespace {
+
+// Two standard tabs and user tabs 10000-10002, the user ones renamable.
+struct TabBars {
+    CDevBarre standard;
+    CDevBarre user;
+    TabBars()
+    {
+        const auto add = [](CDevBarre& bar, std::int32_t id, const char* name, bool renamable) {
+            auto tab = std::make_unique<CDevBarreFonctionsOnglet>();
+            tab->id = id;
+            tab->name = QString::fromLatin1(name);
+            tab->tooltip = QStringLiteral("Bulle ") + tab->name;
+            tab->renamable = renamable ? 1 : 0;
+            bar.AddOnglet(std::move(tab));
+        };
+        add(standard, 1, "TOR", false);
+        add(standard, 2, "ANA", false);
+        add(user, 10000, "TAB 1", true);
+        add(user, 10001, "TAB 2", true);
+        add(user, 10002, "TAB 3", false);
+    }
+};
+
+}  // namespace
+
+TEST_F(BarsFixture, TheFunctionBarSelectsRenamesAndScrollsItsTabs)
+{
+    TabBars tabs;
+    auto* bar = new CIhmBarFct(tabs.standard, tabs.user);
+    std::vector<std::int32_t> posted;
+    bar->SetTabSelectionPoster([&posted](std::int32_t id) { posted.push_back(id); });
+    std::vector<std::vector<std::pair<int, QString>>> menus;
+    int menuAnswer = CIhmBarFct::kRenameEntry;
+    bar->SetMenuRunner([&](const std::vector<std::pair<int, QString>>& entries, QPoint) {
+        menus.push_back(entries);
+        return menuAnswer;
+    });
+    bool renameOk = true;
+    bar->SetTabRenamer([&renameOk](int, QString& name, QString& tooltip) {
+        name = QStringLiteral("POMPES");
+        tooltip = QStringLiteral("Les pompes");
+        return renameOk;
+    });
+    Place(*bar, 0xE840);
+    bar->resize(220, 40);
+    bar->RecalcLayout();
+
+    ASSERT_EQ(bar->GetItemCount(), 5u + 3u) << "arrows, tabs and filler";
+    EXPECT_EQ(bar->Item(1)->command, 42030u);
+    EXPECT_EQ(bar->Item(1)->caption, QStringLiteral("TOR"));
+    EXPECT_EQ(bar->Item(3)->tooltip, QStringLiteral("Bulle TAB 1"));
+    EXPECT_EQ(tabs.user.FindOnglet(10001)->displayPosition, 3);
+
+    // Commands: a tab's id, nothing for a position without tab.
+    bar->OnCommand(42030 + 3);
+    bar->OnCommand(42030 + 7);
+    EXPECT_EQ(posted, std::vector<std::int32_t>{10001});
+
+    // Hover selects only with the left button held.
+    posted.clear();
+    bar->OnButtonMessage(kMsgButtonHover, 42030 + 1, PackPoint({3, 3}));
+    EXPECT_TRUE(posted.empty());
+    QTest::mousePress(bar->Item(2)->window, Qt::LeftButton);
+    bar->OnButtonMessage(kMsgButtonHover, 42030 + 1, PackPoint({3, 3}));
+    const int first = bar->FirstVisible();
+    bar->OnButtonMessage(kMsgButtonHover, CIhmK7ToolBar::kScrollRight, PackPoint({3, 3}));
+    QTest::mouseRelease(bar->Item(2)->window, Qt::LeftButton);
+    EXPECT_EQ(posted, (std::vector<std::int32_t>{2, 2}));
+    EXPECT_EQ(bar->FirstVisible(), first + 1);
+
+    // Selection moves the check.
+    bar->SelectItem(10000);
+    EXPECT_EQ(bar->Item(3)->window->GetCheck(), 1);
+    bar->SelectItem(1);
+    EXPECT_EQ(bar->Item(3)->window->GetCheck(), 0);
+    EXPECT_EQ(bar->Item(1)->window->GetCheck(), 1);
+    EXPECT_EQ(bar->GetCurrentTab()->id, 1);
+
+    // Renaming: only renamable user tabs; OK renames, Cancel keeps.
+    bar->OnRightButton(42030 + 0);
+    bar->OnRightButton(42030 + 4);
+    EXPECT_TRUE(menus.empty());
+    renameOk = false;
+    bar->OnRightButton(42030 + 2);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0][0].second, QStringLiteral("Renommer"));
+    EXPECT_EQ(tabs.user.FindOnglet(10000)->name, QStringLiteral("TAB 1"));
+    renameOk = true;
+    bar->OnRightButton(42030 + 2);
+    EXPECT_EQ(tabs.user.FindOnglet(10000)->name, QStringLiteral("POMPES"));
+    EXPECT_EQ(bar->Item(3)->caption, QStringLiteral("POMPES"));
+    EXPECT_EQ(bar->Item(3)->tooltip, QStringLiteral("Les pompes"));
+
+    // Scrolling right stops at count - 4.
+    for (int i = 0; i < 20; ++i)
+        bar->OnScrollCommand(CIhmK7ToolBar::kScrollRight);
+    EXPECT_EQ(bar->FirstVisible(), static_cast<int>(bar->GetItemCount()) - 4);
+}
+
+TEST_F(BarsFixture, ATabCommandReachesTheFrameAsTheTabSelectionMessage)
+{
+    TabBars tabs;
+    auto* bar = new CIhmBarFct(tabs.standard, tabs.user);
+    Place(*bar, 0xE840);
+    std::vector<std::uintptr_t> selected;
+    frame->Messages().SetHandler(kMsgSelectFunctionTab, [&selected](std::uintptr_t tab, std::intptr_t) {
+        selected.push_back(tab);
+        return 1L;
+    });
+    QTest::mouseClick(bar->Item(4)->window, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(selected, std::vector<std::uintptr_t>{10001});
 }

@@ -1,9 +1,10 @@
-// The workshop's bars behind the frame's bar seam: the standard, drawing
-// and zoom/gauge bars; the kinds built elsewhere stay empty.
+// The workshop's bars behind the frame's bar seam: the standard, drawing,
+// function and zoom/gauge bars; the kinds built elsewhere stay empty.
 #pragma once
 
 #include "frame/FrameNeighbours.h"
 #include "toolbars/IhmBarDraw.h"
+#include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmBarStandard.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
 
@@ -27,10 +28,12 @@ public:
     CIhmBarStandard* Standard() const { return m_standard; }
     CIhmBarDraw* Draw() const { return m_draw; }
     CIhmK7BarZoomJauge* ZoomGauge() const { return m_zoomGauge; }
+    CIhmBarFct* Function() const { return m_function; }
 
 private:
     // The bars belong to their platform bars.
     QPointer<CIhmBarStandard> m_standard;
     QPointer<CIhmBarDraw> m_draw;
     QPointer<CIhmK7BarZoomJauge> m_zoomGauge;
+    QPointer<CIhmBarFct> m_function;
 };
