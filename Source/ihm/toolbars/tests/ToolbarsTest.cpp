@@ -14,6 +14,8 @@
 #include "toolbars/IhmBarDraw.h"
 #include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmBarStandard.h"
+#include "toolbars/IhmK5BarCartouche.h"
+#include "toolbars/IhmK5BarMacro.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
 
 namespace {
@@ -321,4 +323,50 @@ TEST_F(BarsFixture, ATabCommandReachesTheFrameAsTheTabSelectionMessage)
     QTest::mouseClick(bar->Item(4)->window, Qt::LeftButton);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(selected, std::vector<std::uintptr_t>{10001});
+}
+
+TEST_F(BarsFixture, TheTitleBlockBarShowsItsTextsWithTheSetOfTheMode)
+{
+    auto* bar = new CIhmK5BarCartouche;
+    bar->SetItemTable();
+    Place(*bar, 0xE843);
+    ASSERT_EQ(bar->ItemCount(), 7);
+    EXPECT_EQ(bar->Item(0).command, 0u);
+    EXPECT_EQ(bar->Item(0).MinimumWidth(), 15);
+    EXPECT_EQ(bar->Item(6).command, 42023u);
+
+    bar->SetInfoText(1, QStringLiteral("Bloc B12"));
+    EXPECT_EQ(bar->GetInfoText(1), QStringLiteral("Bloc B12"));
+    EXPECT_EQ(bar->IsShownActive(32978), std::optional<bool>(true));
+    bar->SetInfoText(3, QStringLiteral("ignored"));
+    EXPECT_TRUE(bar->GetInfoText(3).isEmpty());
+    EXPECT_FALSE(bar->IsShownActive(32980).has_value());
+
+    bar->SetVersion(1, 5);
+    EXPECT_EQ(bar->GetVersionText(), QStringLiteral("V: 1.5"));
+
+    bar->SetProgramName(QStringLiteral("POMPAGE"));
+    EXPECT_EQ(bar->IsShownActive(32976), std::optional<bool>(false));
+    bar->UpdateItem(32976, true);
+    EXPECT_EQ(bar->IsShownActive(32976), std::optional<bool>(true));
+    bar->UpdateItem(32976, false);
+    EXPECT_EQ(bar->IsShownActive(32976), std::optional<bool>(false));
+
+    bar->UpdateForEditMode(false);
+    for (std::uint32_t command : {33134u, 32976u, 32977u, 32978u, 32979u, 42023u}) {
+        ASSERT_NE(bar->FindButton(command), nullptr) << command;
+        EXPECT_FALSE(bar->FindButton(command)->isEnabled()) << command;
+        EXPECT_EQ(bar->IsShownActive(command), std::optional<bool>(false)) << command;
+    }
+    bar->UpdateForEditMode(true);
+    EXPECT_TRUE(bar->FindButton(42023)->isEnabled());
+    EXPECT_EQ(bar->IsShownActive(42023), std::optional<bool>(true));
+}
+
+TEST(MacroBar, OwnsItsComboBox)
+{
+    FrameTestApp();
+    CIhmK5BarMacro bar;
+    EXPECT_EQ(bar.Combo().property("controlId").toInt(), 32776);
+    EXPECT_EQ(bar.Combo().parentWidget(), &bar);
 }
