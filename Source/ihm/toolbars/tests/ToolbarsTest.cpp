@@ -8,6 +8,9 @@
 
 #include "FrameTestSupport.h"
 #include "app/BaseRessources.h"
+#include "app/RessourcePictures.h"
+#include "controls/GfxPictoMaker.h"
+#include "controls/IhmColorManager.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/MessageEntry.h"
 #include "dev/DevBarre.h"
@@ -25,9 +28,16 @@ struct BarsFixture : FrameFixture {
     BarsFixture()
     {
         SetBaseRessources(&ressources);
+        SetPaintObjects(&colours, &maker);
+        InstallBuiltInPictures();
         frame = MakeFrame();
     }
-    ~BarsFixture() override { SetBaseRessources(nullptr); }
+    ~BarsFixture() override
+    {
+        frame.reset();
+        SetPaintObjects(nullptr, nullptr);
+        SetBaseRessources(nullptr);
+    }
 
     // A platform bar of the frame holding `content`, created in it.
     template <typename Bar>
@@ -40,6 +50,8 @@ struct BarsFixture : FrameFixture {
     }
 
     CBaseRessources ressources{QCoreApplication::applicationDirPath() + u'/', {}};
+    CIhmColorManager colours;
+    CGfxPictoMaker maker;
     std::unique_ptr<CIhmMainFrame> frame;
 };
 
@@ -347,6 +359,7 @@ TEST_F(BarsFixture, TheTitleBlockBarShowsItsTextsWithTheSetOfTheMode)
 
     bar->SetProgramName(QStringLiteral("POMPAGE"));
     EXPECT_EQ(bar->IsShownActive(32976), std::optional<bool>(false));
+    EXPECT_EQ(bar->FindButton(32976)->PictureOf(CIhmQu2Button::kNormal).height(), 22) << "drawn over its pieces";
     bar->UpdateItem(32976, true);
     EXPECT_EQ(bar->IsShownActive(32976), std::optional<bool>(true));
     bar->UpdateItem(32976, false);
