@@ -4,6 +4,7 @@
 
 #include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
+#include "base/BaseException.h"
 #include "base/BaseGestObjet.h"
 #include "base/BaseUserInteraction.h"
 
@@ -239,4 +240,14 @@ void CleanupLoadedObjects()
         if (object == created[i])
             delete object;
     }
+}
+
+void CleanupAfterStreamFailure(const CBaseException* error)
+{
+    CleanupLoadedObjects();
+    if (!error)
+        return;
+    QString text;
+    error->GetErrorMessage(text);
+    MessageBoxText(text, kBaseMbOk);
 }

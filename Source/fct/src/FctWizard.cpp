@@ -228,12 +228,9 @@ CBaseObjet* CFctWizardMacro::LoadMacroData()
         PostLoadObjects(stream);
         return top;
     } catch (const CBaseException& error) {
-        CleanupLoadedObjects();
-        QString text;
-        error.GetErrorMessage(text);
-        MessageBoxText(text, kBaseMbOk);
+        CleanupAfterStreamFailure(&error);
     } catch (...) {
-        CleanupLoadedObjects();
+        CleanupAfterStreamFailure(nullptr);
     }
     return nullptr;
 }

@@ -5,7 +5,6 @@
 #include "base/BaseBuffer.h"
 #include "base/BaseException.h"
 #include "base/BaseLoader.h"
-#include "base/BaseUserInteraction.h"
 #include "fct/FctServices.h"
 #include "gfx/GfxGestSelection.h"
 #include "gfx/IhmDragRect.h"
@@ -123,12 +122,9 @@ int CIhmDragSource::MakeRecord(CGfxGestSelection& selection, CIhmDragRect* drags
         record = block;
         return 1;
     } catch (const CBaseException& error) {
-        CleanupLoadedObjects();
-        QString text;
-        error.GetErrorMessage(text);
-        MessageBoxText(text, kBaseMbOk);
+        CleanupAfterStreamFailure(&error);
     } catch (...) {
-        CleanupLoadedObjects();
+        CleanupAfterStreamFailure(nullptr);
     }
     return 0;
 }
