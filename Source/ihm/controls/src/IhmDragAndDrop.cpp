@@ -9,12 +9,7 @@
 
 CIhmDragAndDrop::CIhmDragAndDrop() = default;
 
-CIhmDragAndDrop::~CIhmDragAndDrop()
-{
-    // The selections only point at frames the carrier's lists own.
-    m_selection.RemoveAll();
-    m_dragSelection.RemoveAll();
-}
+CIhmDragAndDrop::~CIhmDragAndDrop() = default;
 
 IFctDocument* CIhmDragAndDrop::GetActiveDocument()
 {
