@@ -7,6 +7,7 @@
 #include "dev/DevBarrePersonnalisee.h"
 #include "platform/ui/ControlBar.h"
 #include "toolbars/IhmBarDraw.h"
+#include "toolbars/IhmPaletteSource.h"
 #include "toolbars/IhmBarStandard.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
 
@@ -65,6 +66,9 @@ bool CWorkshopBars::Create(BarKind kind, ControlBar& bar)
         return true;
     case BarKind::Function:
         return Build(m_function, new CIhmBarFct(GetDevBarreFonctions(), GetDevBarrePersonnalisee()), bar);
+    case BarKind::Fbd:
+        // The palette follows the function bar, made just before it.
+        return m_function && Build(m_palette, new CIhmBarFBD(*m_function, GetModelPaletteSource()), bar);
     case BarKind::ZoomGauge: {
         auto* strip = new CIhmK7BarZoomJauge;
         strip->LoadZoomBitmaps();
@@ -97,12 +101,16 @@ void CWorkshopBars::SelectFunctionTab(int tab)
 {
     if (m_function)
         m_function->SelectItem(tab);
+    if (m_palette)
+        m_palette->Reload();
 }
 
 void CWorkshopBars::ReloadFunctionBars()
 {
     if (m_function)
         m_function->SelectCurrentItem();
+    if (m_palette)
+        m_palette->Reload();
 }
 
 bool CWorkshopBars::IsFrontFaceRefreshing()

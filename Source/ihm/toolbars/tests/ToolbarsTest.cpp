@@ -16,6 +16,14 @@
 #include "dev/DevBarre.h"
 #include "toolbars/IhmBarDraw.h"
 #include "toolbars/IhmBarFct.h"
+#include "toolbars/IhmBarFBD.h"
+#include "toolbars/IhmPaletteSource.h"
+#include "dnd/IhmDragSource.h"
+#include "dnd/IhmTransfer.h"
+#include "gfx/GfxObjet.h"
+#include "gfx/GfxGestSelection.h"
+#include <QMimeData>
+#include <QtEndian>
 #include "toolbars/IhmBarStandard.h"
 #include "toolbars/IhmK5BarCartouche.h"
 #include "toolbars/IhmK5BarMacro.h"
@@ -382,4 +390,195 @@ TEST(MacroBar, OwnsItsComboBox)
     CIhmK5BarMacro bar;
     EXPECT_EQ(bar.Combo().property("controlId").toInt(), 32776);
     EXPECT_EQ(bar.Combo().parentWidget(), &bar);
+}
+
+namespace {
+
+// Palette models and wizards by number, each with its own object.
+struct FakePalette : IIhmPaletteSource {
+    struct Model {
+        std::int32_t number;
+        bool wizard;
+        bool hidden;
+        bool available;
+    };
+    std::vector<Model> models;
+    std::vector<std::unique_ptr<CBaseObjet>> objects;
+    std::map<CBaseObjet*, Model> byObject;
+    BaseRect graphicRect{10, 20, 53, 63};
+
+    void Add(std::int32_t number, bool wizard, bool hidden = false, bool available = true)
+    {
+        objects.push_back(std::make_unique<CBaseObjet>());
+        byObject[objects.back().get()] = {number, wizard, hidden, available};
+    }
+    std::vector<sPaletteEntry> EntriesOf(CDevBarreFonctionsOnglet&) override
+    {
+        std::vector<sPaletteEntry> entries;
+        for (const auto& object : objects) {
+            const Model& m = byObject[object.get()];
+            sPaletteEntry entry;
+            entry.object = object.get();
+            entry.wizard = m.wizard;
+            entry.number = m.number;
+            entry.hidden = m.hidden;
+            entry.caption = m.wizard ? QString() : QStringLiteral("B%1").arg(m.number);
+            entry.tooltip = QStringLiteral("Bulle %1").arg(m.number);
+            entries.push_back(entry);
+        }
+        return entries;
+    }
+    bool IsAvailable(CBaseObjet* object) override { return byObject[object].available; }
+    CGfxObjet* CreateDragGraphic(CBaseObjet*) override
+    {
+        auto* graphic = new CGfxObjet;
+        graphic->SetRect(graphicRect);
+        return graphic;
+    }
+};
+
+struct FrameMaker : IIhmSelectionTransfer {
+    void CollectDragRects(CGfxGestSelection&, BaseRect&, CIhmDragRect*, int) override {}
+    void MaskLockedMacros(CGfxGestSelection&, IFctDocument*) override {}
+    CBaseObjet* CreateFrameFor(CGfxObjet&) override { return new CBaseObjet; }
+};
+
+struct RecordingDrag : IIhmDragRunner {
+    std::vector<QByteArray> records;
+    void Run(QWidget*, std::unique_ptr<QMimeData> data) override
+    {
+        records.push_back(TransferRecordOf(data.get()).value_or(QByteArray()));
+    }
+};
+
+// A function bar on one user tab holding the given buttons.
+struct PaletteFixture : BarsFixture {
+    PaletteFixture()
+    {
+        auto tab = std::make_unique<CDevBarreFonctionsOnglet>();
+        tab->id = 10000;
+        tab->type = CDevBarreFonctionsOnglet::kUser;
+        tab->name = QStringLiteral("TAB 1");
+        userTab = user.AddOnglet(std::move(tab));
+        SetSelectionTransfer(&frames);
+        SetDragRunner(&drags);
+    }
+    ~PaletteFixture() override
+    {
+        SetSelectionTransfer(nullptr);
+        SetDragRunner(nullptr);
+    }
+    CIhmBarFBD& Palette()
+    {
+        functionBar = new CIhmBarFct(standard, user);
+        Place(*functionBar, 0xE840);
+        functionBar->SelectItem(10000);
+        palette = new CIhmBarFBD(*functionBar, source);
+        Place(*palette, 0xE841);
+        palette->resize(1200, 50);
+        palette->Reload();
+        return *palette;
+    }
+    void Button(std::int32_t number, std::int32_t kind)
+    {
+        userTab->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(number, kind));
+    }
+
+    CDevBarre standard;
+    CDevBarre user;
+    CDevBarreFonctionsOnglet* userTab = nullptr;
+    FakePalette source;
+    FrameMaker frames;
+    RecordingDrag drags;
+    CIhmBarFct* functionBar = nullptr;
+    CIhmBarFBD* palette = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PaletteFixture, TheTabsButtonsBecomeOneItemPerVisibleMatch)
+{
+    source.Add(11, false);
+    source.Add(12, false, true);          // hidden from the palette
+    source.Add(13, false, false, false);  // no further block may be placed
+    source.Add(500, true);
+    source.Add(501, true, true);          // hidden wizard
+    source.Add(502, true, false, false);  // not available
+    Button(13, 0);
+    Button(500, 2);
+    Button(12, 0);
+    Button(11, 0);
+    Button(501, 2);
+    Button(502, 2);
+    Button(11, 2);  // a wizard button matches wizards only
+
+    CIhmBarFBD& bar = Palette();
+    ASSERT_EQ(bar.GetItemCount(), 4u);
+    const std::vector<QString> captions{"B13", "", "B11", ""};
+    for (unsigned i = 0; i < 4; ++i) {
+        EXPECT_EQ(bar.Item(i)->command, 42061 + i);
+        EXPECT_EQ(bar.Item(i)->caption, captions[i]) << i;
+        EXPECT_EQ(bar.Item(i)->width, 43);
+    }
+    EXPECT_EQ(bar.Item(1)->tooltip, QStringLiteral("Bulle 500"));
+    EXPECT_FALSE(bar.GetButtonWindow(42061)->isEnabled());
+    EXPECT_TRUE(bar.GetButtonWindow(42062)->isEnabled());
+    EXPECT_FALSE(bar.GetButtonWindow(42064)->isEnabled());
+    EXPECT_EQ(bar.GetButtonWindow(42062)->GetCheck(), 1);
+    EXPECT_EQ(bar.GetButtonWindow(42112), nullptr);
+    EXPECT_EQ(bar.GetButtonWindow(42060), nullptr);
+}
+
+TEST_F(PaletteFixture, ATabOfSixtyMatchesShowsFiftyOneItemsInItsRange)
+{
+    source.Add(7, false);
+    for (int i = 0; i < 60; ++i)
+        Button(7, 0);
+    CIhmBarFBD& bar = Palette();
+    ASSERT_EQ(bar.GetItemCount(), 51u);
+    EXPECT_EQ(bar.Item(50)->command, 42111u);
+}
+
+TEST_F(PaletteFixture, AButtonDragsItsBlockFromThePaletteAndAFullUserTabTakesNoDrop)
+{
+    source.Add(11, false);
+    source.Add(13, false, false, false);
+    Button(11, 0);
+    Button(13, 0);
+    CIhmBarFBD& bar = Palette();
+
+    EXPECT_FALSE(bar.StartDragFromButton(42062)) << "disabled";
+    EXPECT_TRUE(drags.records.empty());
+    bar.OnButtonMessage(kMsgButtonDragStart, 42061, 1);
+    ASSERT_EQ(drags.records.size(), 1u);
+    const QByteArray& record = drags.records[0];
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData() + 19), bar.GetWindowHandle());
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData() + 23), kDndKindPalette);
+    EXPECT_EQ(static_cast<std::uint8_t>(record[27]), kTransferDrag);
+    // No drag rectangles here (10 bytes), then the selection: kind, id,
+    // a 16-bit count and the anchor at the graphic's centre.
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData() + 38), 0x80000002u);
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(record.constData() + 48), 31);
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(record.constData() + 52), 41);
+    EXPECT_EQ(bar.GetSelection()->GetCount(), 0) << "the frame went with the drag";
+
+    // Hover: the frame around the button, cleared when the mouse leaves.
+    bar.OnButtonMessage(kMsgButtonHover, 42061, PackPoint({3, 3}));
+    EXPECT_EQ(bar.HighlightedCommand(), 42061u);
+    EXPECT_EQ(bar.HighlightRect(), bar.GetButtonWindow(42061)->geometry());
+    bar.OnButtonMessage(kMsgButtonHover, 42061, 0);
+    EXPECT_EQ(bar.HighlightedCommand(), 0u);
+    EXPECT_TRUE(bar.HighlightRect().isEmpty());
+
+    // The palette's own record over its user tab: accepted; a full tab: not.
+    auto data = MakeTransferMimeData(record);
+    EXPECT_EQ(bar.OnDragEnter(data.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
+    for (int i = static_cast<int>(userTab->Boutons().size()); i < CIhmBarFBD::kMaxUserTabButtons; ++i)
+        Button(11, 0);
+    EXPECT_EQ(bar.OnDragOver(kKeyLeftButton, {6, 6}), kDropEffectNone);
+    EXPECT_EQ(bar.OnDragEnter(data.get(), kKeyLeftButton, {5, 5}), kDropEffectNone);
+    QMimeData other;
+    other.setData(QStringLiteral("text/plain"), record);
+    userTab->DeleteAllBoutons();
+    EXPECT_EQ(bar.OnDragEnter(&other, kKeyLeftButton, {5, 5}), kDropEffectNone);
 }

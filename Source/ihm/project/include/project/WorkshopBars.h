@@ -1,9 +1,10 @@
 // The workshop's bars behind the frame's bar seam: the standard, drawing,
-// function and zoom/gauge bars; the kinds built elsewhere stay empty.
+// function, function-block and zoom/gauge bars; the kinds built elsewhere stay empty.
 #pragma once
 
 #include "frame/FrameNeighbours.h"
 #include "toolbars/IhmBarDraw.h"
+#include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmBarStandard.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
@@ -29,6 +30,7 @@ public:
     CIhmBarDraw* Draw() const { return m_draw; }
     CIhmK7BarZoomJauge* ZoomGauge() const { return m_zoomGauge; }
     CIhmBarFct* Function() const { return m_function; }
+    CIhmBarFBD* Palette() const { return m_palette; }
 
 private:
     // The bars belong to their platform bars.
@@ -36,4 +38,5 @@ private:
     QPointer<CIhmBarDraw> m_draw;
     QPointer<CIhmK7BarZoomJauge> m_zoomGauge;
     QPointer<CIhmBarFct> m_function;
+    QPointer<CIhmBarFBD> m_palette;
 };

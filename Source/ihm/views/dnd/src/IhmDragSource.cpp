@@ -67,6 +67,11 @@ void SetSelectionTransfer(IIhmSelectionTransfer* transfer)
     g_selectionTransfer = transfer;
 }
 
+IIhmSelectionTransfer* GetSelectionTransfer()
+{
+    return g_selectionTransfer;
+}
+
 void SetDragRunner(IIhmDragRunner* runner)
 {
     g_dragRunner = runner;

@@ -32,6 +32,7 @@ std::uint32_t U32At(const QByteArray& bytes, qsizetype offset)
 // graphics will do it.
 struct RecordingTransfer : IIhmSelectionTransfer {
     int masked = 0;
+    CBaseObjet* CreateFrameFor(CGfxObjet&) override { return new CBaseObjet; }
     void CollectDragRects(CGfxGestSelection&, BaseRect& bounds, CIhmDragRect* drags, int depth) override
     {
         lastDepth = depth;
@@ -115,9 +116,9 @@ TEST_F(TransferFixture, ARecordCarriesItsLengthHeaderSourceAndDragRectanglesOnly
     CBaseBuffer reader(false, 128);
     QByteArray body = copy.mid(36);
     reader.Attach(body.data(), static_cast<std::uint32_t>(body.size()));
-    std::uint32_t count = 0;
+    std::uint16_t count = 0;
     BasePoint anchor{-1, -1};
-    reader.ReadDword(count);
+    reader.ReadWord(count);
     reader.ReadPoint(anchor);
     EXPECT_EQ(anchor, (BasePoint{0, 0}));
     EXPECT_EQ(selection.GetAnchor(), (BasePoint{40, 50}));

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CGfxGestSelection;
+class CGfxObjet;
 class CIhmDragRect;
 class IFctDocument;
 class QMimeData;
@@ -27,17 +28,21 @@ public:
 };
 
 // The selection operations a record needs from the diagram graphics: the
-// drag rectangles of the frames, and the placeholders that keep a locked
-// macro inside its document.
+// drag rectangles of the frames, the placeholders that keep a locked macro
+// inside its document, and a frame fitted to a lone graphic (the palette's
+// drags).
 class IIhmSelectionTransfer {
 public:
     virtual ~IIhmSelectionTransfer() = default;
+    // A new selection frame holding the graphic; the caller deletes it.
+    virtual CBaseObjet* CreateFrameFor(CGfxObjet& graphic) = 0;
     virtual void CollectDragRects(CGfxGestSelection& selection, BaseRect& bounds, CIhmDragRect* drags,
                                   int depth) = 0;
     virtual void MaskLockedMacros(CGfxGestSelection& selection, IFctDocument* document) = 0;
 };
-// Null: no drag rectangles and nothing masked.
+// Null: no drag rectangles, nothing masked and no palette drags.
 void SetSelectionTransfer(IIhmSelectionTransfer* transfer);
+IIhmSelectionTransfer* GetSelectionTransfer();
 
 // Runs the platform's drag loop with copy and move allowed; tests replace it
 // (the loop cannot run headless) and play the drop themselves.
