@@ -7,6 +7,7 @@
 #include "dev/DevBarreFonctions.h"
 #include "dev/DevBarrePersonnalisee.h"
 #include "platform/ui/ControlBar.h"
+#include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmBarStandard.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
@@ -43,6 +44,12 @@ TEST_F(WorkshopFixture, TheWindowShowsTheWorkshopsBars)
     EXPECT_EQ(second->window->GetCheck(), 1);
     ASSERT_NE(function->GetCurrentTab(), nullptr);
     EXPECT_EQ(function->GetCurrentTab()->displayPosition, 1);
+    // The palette follows with that tab's buttons.
+    auto* palette = BarOf<CIhmBarFBD>(Frame(), BarKind::Fbd);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->GetCurrentTab(), function->GetCurrentTab());
+    for (unsigned i = 0; i < palette->GetItemCount(); ++i)
+        EXPECT_NE(palette->ObjectOf(palette->Item(i)->command), nullptr) << i;
 
     auto* strip = BarOf<CIhmK7BarZoomJauge>(Frame(), BarKind::ZoomGauge);
     ASSERT_NE(strip, nullptr);
