@@ -8,11 +8,15 @@
 QString ToolbarPicturePath(std::uint32_t number)
 {
     const CBaseRessources* ressources = GetBaseRessources();
-    const QString name = LoadShellString(number);
-    if (!ressources || name.isEmpty())
-        return {};
-    const auto found = k52::platform::FindInFolder(ressources->GetProgramFolder().toStdString(), name.toStdString());
-    return found ? QString::fromStdString(found->string()) : QString();
+    QString name = LoadShellString(number);
+    if (name.isEmpty())
+        name = QStringLiteral("K7Images/Toolbars/%1.bmp").arg(number);
+    const QString folder = ressources ? ressources->GetProgramFolder() : QString();
+    if (const auto found = k52::platform::FindInFolder(folder.toStdString(), name.toStdString()))
+        return QString::fromStdString(found->string());
+    // Named even when missing: the item then gets no button rather than a
+    // caption button showing its prompt.
+    return folder + QString(name).replace(u'\\', u'/');
 }
 
 QColor ColourOf(std::uint32_t colorref)

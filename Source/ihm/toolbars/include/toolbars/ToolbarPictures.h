@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-// The picture named by text `number` in the program folder; empty when the
-// text or the file is missing (the item then has no button).
+// The picture named by text `number` in the program folder; a path where
+// nothing is when the file is missing (the item then has no button).
 QString ToolbarPicturePath(std::uint32_t number);
 // Entry `index` of the current colour scheme.
 QColor SchemeColour(int index);
