@@ -10,18 +10,41 @@
 
 #include "base/BaseBuffer.h"
 #include "base/BaseException.h"
+#include "base/BaseUserInteraction.h"
+#include "fct/FctWizardFolder.h"
+#include "frame/IhmMainFrame.h"
+#include "platform/ui/MessageEntry.h"
 
+#include <QCursor>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kFrameShadowColour = 5;
 constexpr std::uint32_t kTransferMedium = 128;
+constexpr std::uint32_t kTextRemove = 36606;
+constexpr std::uint32_t kTextReconfigure = 36607;
+constexpr std::uint32_t kTextConfirmMacroRemoval = 36608;
+constexpr std::uint32_t kTextExport = 41758;
+constexpr std::uint32_t kTextHelp = 36271;
+constexpr std::uint16_t kTimerWizard = 1;
+
+void PostTabChange(std::int32_t tabId)
+{
+    if (CIhmMainFrame* frame = GetMainFrame())
+        frame->Messages().Post(kMsgSelectFunctionTab, static_cast<std::uintptr_t>(tabId));
+}
 
 }  // namespace
 
 CIhmBarFBD::CIhmBarFBD(CIhmBarFct& functionBar, IIhmPaletteSource& source)
-    : m_functionBar(functionBar), m_source(source), m_windowId(AllocateTransferWindowId())
+    : m_functionBar(functionBar),
+      m_source(source),
+      m_windowId(AllocateTransferWindowId()),
+      m_menu(RunPopupMenu),
+      m_poster(PostTabChange)
 {
     EnableScrollArrows(false);
     EnableTrailingItem(false);
@@ -121,6 +144,9 @@ long CIhmBarFBD::OnButtonMessage(unsigned message, std::uintptr_t childId, std::
             ClearHighlight();
         else
             Highlight(command);
+        return 1;
+    case kMsgButtonRightDown:
+        ShowContextMenu(command);
         return 1;
     default:
         return CIhmK7ToolBar::OnButtonMessage(message, childId, lParam);
@@ -243,4 +269,85 @@ bool CIhmBarFBD::OnDrop(const QMimeData*, std::uint32_t, QPoint)
     // views; until then a drop lands nothing and leaves nothing loaded.
     *GetDragEntered() = 0;
     return false;
+}
+
+PopupEntries CIhmBarFBD::BuildContextMenu(std::uint32_t command)
+{
+    CBaseObjet* object = ObjectOf(command);
+    if (!m_tab || !object)
+        return {};
+    const auto& entries = m_source.EntriesOf(*m_tab);
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [object](const sPaletteEntry& e) { return e.object == object; });
+    if (entry == entries.end())
+        return {};
+    const bool macroKind = entry->wizard || m_source.IsMacroModel(object);
+    const std::int32_t type = m_tab->type;
+    const bool onMacroTab = type == CDevBarreFonctionsOnglet::kMacros;
+    const bool macroOnMacroTab = onMacroTab && macroKind;
+    // Reconfiguring and exporting need the macro configuration and package
+    // dialogs, which this bar does not have yet: offered greyed.
+    PopupEntries menu{{kMenuRemove, LoadResString(kTextRemove), onMacroTab || type == CDevBarreFonctionsOnglet::kUser},
+                      {},
+                      {kMenuReconfigure, LoadResString(kTextReconfigure), false},
+                      {},
+                      {kMenuExport, LoadResString(kTextExport), false}};
+    if (onMacroTab) {
+        bool help = false;
+        if (macroOnMacroTab && entry->wizard && entry->number != kTimerWizard)
+            help = HasDocPdf(m_source.IdentifierOf(object));
+        menu.push_back({});
+        menu.push_back({kMenuHelp, LoadResString(kTextHelp), help});
+    }
+    return menu;
+}
+
+void CIhmBarFBD::ShowContextMenu(std::uint32_t command)
+{
+    const PopupEntries menu = BuildContextMenu(command);
+    if (menu.empty() || !m_menu)
+        return;
+    QPoint at = QCursor::pos();
+    if (CIhmK7Button* button = GetButtonWindow(command))
+        at = button->mapToGlobal(button->rect().center());
+    const int chosen = m_menu(menu, at);
+    const auto picked = std::find_if(menu.begin(), menu.end(),
+                                     [chosen](const sPopupEntry& e) { return e.id == chosen && e.enabled; });
+    if (chosen == 0 || picked == menu.end())
+        return;
+    if (chosen == kMenuRemove)
+        RemoveItem(command, true);
+    else if (chosen == kMenuHelp)
+        OpenDocPdf(m_source.IdentifierOf(ObjectOf(command)));
+}
+
+void CIhmBarFBD::RemoveItem(std::uint32_t command, bool confirm)
+{
+    CBaseObjet* object = ObjectOf(command);
+    if (!m_tab || !object)
+        return;
+    const auto& entries = m_source.EntriesOf(*m_tab);
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [object](const sPaletteEntry& e) { return e.object == object; });
+    if (entry == entries.end())
+        return;
+    const std::int32_t number = entry->number;
+    const std::int32_t kind = entry->wizard || m_source.IsMacroModel(object) ? kButtonWizard : 0;
+    CDevBarreFonctionsOnglet* tab = m_tab;
+    if (tab->type == CDevBarreFonctionsOnglet::kMacros) {
+        if (!entry->wizard)
+            return;
+        if (confirm && MessageBoxText(FormatText(LoadResString(kTextConfirmMacroRemoval),
+                                                 {m_source.NameOf(object), m_source.IdentifierOf(object)}),
+                                      kBaseMbYesNo | kBaseMbIconWarning | kBaseMbDefButton2) != kBaseIdYes)
+            return;
+        m_source.ForgetTab(object, *tab);
+        m_source.DestroyMacro(object);
+    } else {
+        m_source.ForgetTab(object, *tab);
+    }
+    m_objects.clear();  // what they pointed at may be gone
+    tab->RemoveBouton(number, kind);
+    if (m_poster)
+        m_poster(tab->id);
 }

@@ -10,21 +10,11 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QMenu>
 
 namespace {
 
 constexpr int kFrameShadowColourAlt = 7;
 constexpr std::uint32_t kTextRename = 36605;
-
-int RunMenu(const std::vector<std::pair<int, QString>>& entries, QPoint at)
-{
-    QMenu menu;
-    for (const auto& [id, text] : entries)
-        menu.addAction(text)->setData(id);
-    QAction* chosen = menu.exec(at);
-    return chosen ? chosen->data().toInt() : 0;
-}
 
 bool RunRenameDialog(int id, QString& name, QString& tooltip)
 {
@@ -46,7 +36,7 @@ void PostTabSelection(std::int32_t tabId)
 }  // namespace
 
 CIhmBarFct::CIhmBarFct(CDevBarre& standard, CDevBarre& user)
-    : m_standard(standard), m_user(user), m_menu(RunMenu), m_renamer(RunRenameDialog), m_poster(PostTabSelection)
+    : m_standard(standard), m_user(user), m_menu(RunPopupMenu), m_renamer(RunRenameDialog), m_poster(PostTabSelection)
 {
     EnableScrollArrows(true);
     EnableTrailingItem(true);
@@ -177,7 +167,7 @@ void CIhmBarFct::OnRightButton(std::uint32_t command)
     QPoint at = QCursor::pos();
     if (CIhmK7Button* button = FindButtonByCommand(command))
         at = button->mapToGlobal(button->rect().center());
-    if (!m_menu || m_menu({{kRenameEntry, LoadShellString(kTextRename)}}, at) != kRenameEntry)
+    if (!m_menu || m_menu({{kRenameEntry, LoadShellString(kTextRename), true}}, at) != kRenameEntry)
         return;
     QString name = tab->name;
     QString tooltip = tab->tooltip;

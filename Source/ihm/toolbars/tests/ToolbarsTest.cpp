@@ -8,6 +8,7 @@
 
 #include "FrameTestSupport.h"
 #include "app/BaseRessources.h"
+#include "base/BaseUserInteraction.h"
 #include "app/RessourcePictures.h"
 #include "controls/GfxPictoMaker.h"
 #include "controls/IhmColorManager.h"
@@ -262,9 +263,9 @@ TEST_F(BarsFixture, TheFunctionBarSelectsRenamesAndScrollsItsTabs)
     auto* bar = new CIhmBarFct(tabs.standard, tabs.user);
     std::vector<std::int32_t> posted;
     bar->SetTabSelectionPoster([&posted](std::int32_t id) { posted.push_back(id); });
-    std::vector<std::vector<std::pair<int, QString>>> menus;
+    std::vector<PopupEntries> menus;
     int menuAnswer = CIhmBarFct::kRenameEntry;
-    bar->SetMenuRunner([&](const std::vector<std::pair<int, QString>>& entries, QPoint) {
+    bar->SetMenuRunner([&](const PopupEntries& entries, QPoint) {
         menus.push_back(entries);
         return menuAnswer;
     });
@@ -316,7 +317,7 @@ TEST_F(BarsFixture, TheFunctionBarSelectsRenamesAndScrollsItsTabs)
     renameOk = false;
     bar->OnRightButton(42030 + 2);
     ASSERT_EQ(menus.size(), 1u);
-    EXPECT_EQ(menus[0][0].second, QStringLiteral("Renommer"));
+    EXPECT_EQ(menus[0][0].text, QStringLiteral("Renommer"));
     EXPECT_EQ(tabs.user.FindOnglet(10000)->name, QStringLiteral("TAB 1"));
     renameOk = true;
     bar->OnRightButton(42030 + 2);
@@ -435,6 +436,16 @@ struct FakePalette : IIhmPaletteSource {
         graphic->SetRect(graphicRect);
         return graphic;
     }
+    bool IsMacroModel(CBaseObjet*) override { return false; }
+    QString NameOf(CBaseObjet* object) override { return QStringLiteral("Macro %1").arg(byObject[object].number); }
+    QString IdentifierOf(CBaseObjet* object) override { return QStringLiteral("M%1").arg(byObject[object].number); }
+    void ForgetTab(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) override
+    {
+        forgotten.emplace_back(byObject[object].number, tab.id);
+    }
+    void DestroyMacro(CBaseObjet* object) override { destroyed.push_back(byObject[object].number); }
+    std::vector<std::pair<std::int32_t, std::int32_t>> forgotten;
+    std::vector<std::int32_t> destroyed;
 };
 
 struct FrameMaker : IIhmSelectionTransfer {
@@ -581,4 +592,82 @@ TEST_F(PaletteFixture, AButtonDragsItsBlockFromThePaletteAndAFullUserTabTakesNoD
     other.setData(QStringLiteral("text/plain"), record);
     userTab->DeleteAllBoutons();
     EXPECT_EQ(bar.OnDragEnter(&other, kKeyLeftButton, {5, 5}), kDropEffectNone);
+}
+
+namespace {
+struct RecordingUi : IBaseUserInteraction {
+    QStringList shown;
+    std::vector<std::uint32_t> types;
+    int answer = kBaseIdNo;
+    QString LoadResString(uint32_t number) override { return ::LoadShellString(number); }
+    int MessageBoxText(const QString& text, uint32_t type) override
+    {
+        shown << text;
+        types.push_back(type);
+        return answer;
+    }
+    void ShowDeletedFunctions(const QStringList&, bool) override {}
+};
+
+std::vector<std::pair<int, bool>> States(const PopupEntries& menu)
+{
+    std::vector<std::pair<int, bool>> states;
+    for (const sPopupEntry& entry : menu)
+        if (entry.id != 0)
+            states.emplace_back(entry.id, entry.enabled);
+    return states;
+}
+}  // namespace
+
+TEST_F(PaletteFixture, TheMenuRemovesFromUserTabsAndDestroysLibraryMacrosOnlyWhenConfirmed)
+{
+    RecordingUi ui;
+    SetBaseUserInteraction(&ui);
+    source.Add(11, false);
+    source.Add(1500, true);
+    Button(11, 0);
+    Button(1500, 2);
+    CIhmBarFBD& bar = Palette();
+    std::vector<std::int32_t> posted;
+    bar.SetTabChangePoster([&posted](std::int32_t id) { posted.push_back(id); });
+
+    // A user tab: only removing.
+    EXPECT_EQ(States(bar.BuildContextMenu(42061)),
+              (std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {3, false}}));
+    int chosen = CIhmBarFBD::kMenuRemove;
+    bar.SetMenuRunner([&chosen](const PopupEntries&, QPoint) { return chosen; });
+    bar.ShowContextMenu(42061);
+    EXPECT_EQ(source.forgotten, (std::vector<std::pair<std::int32_t, std::int32_t>>{{11, 10000}}));
+    EXPECT_FALSE(userTab->HasBouton(11, 0));
+    EXPECT_TRUE(userTab->HasBouton(1500, 2));
+    EXPECT_EQ(posted, std::vector<std::int32_t>{10000});
+    EXPECT_TRUE(ui.shown.isEmpty()) << "no question for a user tab";
+
+    // The macro tab: removing asks first, No keeps everything.
+    userTab->type = CDevBarreFonctionsOnglet::kMacros;
+    bar.Reload();
+    ASSERT_EQ(bar.GetItemCount(), 1u);
+    EXPECT_EQ(States(bar.BuildContextMenu(42061)),
+              (std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {3, false}, {4, false}}))
+        << "help greyed without a sheet";
+    posted.clear();
+    ui.answer = kBaseIdNo;
+    bar.ShowContextMenu(42061);
+    ASSERT_EQ(ui.shown.size(), 1);
+    EXPECT_TRUE(ui.shown[0].contains(QStringLiteral("Macro 1500 (identifiant M1500)")));
+    EXPECT_EQ(ui.types[0], kBaseMbYesNo | kBaseMbIconWarning | kBaseMbDefButton2);
+    EXPECT_TRUE(source.destroyed.empty());
+    EXPECT_TRUE(userTab->HasBouton(1500, 2));
+    EXPECT_TRUE(posted.empty());
+
+    ui.answer = kBaseIdYes;
+    bar.ShowContextMenu(42061);
+    EXPECT_EQ(source.destroyed, std::vector<std::int32_t>{1500});
+    EXPECT_FALSE(userTab->HasBouton(1500, 2));
+    EXPECT_EQ(posted, std::vector<std::int32_t>{10000});
+
+    // An entry the menu greys does nothing even when answered.
+    chosen = CIhmBarFBD::kMenuHelp;
+    bar.ShowContextMenu(42061);
+    SetBaseUserInteraction(nullptr);
 }

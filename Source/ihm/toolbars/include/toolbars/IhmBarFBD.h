@@ -6,6 +6,7 @@
 #include "controls/IhmDragAndDrop.h"
 #include "controls/IhmK7ToolBar.h"
 #include "dnd/IhmDropTarget.h"
+#include "toolbars/PopupMenu.h"
 
 #include <QRect>
 
@@ -39,6 +40,19 @@ public:
     CDevBarreFonctionsOnglet* GetCurrentTab() const { return m_tab; }
 
     long OnButtonMessage(unsigned message, std::uintptr_t childId, std::intptr_t lParam) override;
+
+    enum MenuEntry { kMenuRemove = 1, kMenuReconfigure = 2, kMenuExport = 3, kMenuHelp = 4 };
+    // The button's menu: remove on the macro and user tabs, reconfigure,
+    // export and help for the macros of the macro tab.
+    PopupEntries BuildContextMenu(std::uint32_t command);
+    void ShowContextMenu(std::uint32_t command);
+    // Takes the button's model or wizard off the tab (a macro off the
+    // library, after the user confirmed, when `confirm`), then has the
+    // frame select the tab again.
+    void RemoveItem(std::uint32_t command, bool confirm);
+    void SetMenuRunner(PopupMenuRunner runner) { m_menu = std::move(runner); }
+    // Where tab changes go: the frame's WM_USER+43 with the tab's id.
+    void SetTabChangePoster(std::function<void(std::int32_t)> poster) { m_poster = std::move(poster); }
     // A drag of the button's model or wizard; false when none started.
     bool StartDragFromButton(std::uint32_t command);
     QRect HighlightRect() const { return m_highlight; }
@@ -70,4 +84,6 @@ private:
     std::uint32_t m_highlighted = 0;
     std::uint32_t m_windowId;
     CIhmDropTarget m_dropTarget;
+    PopupMenuRunner m_menu;
+    std::function<void(std::int32_t)> m_poster;
 };

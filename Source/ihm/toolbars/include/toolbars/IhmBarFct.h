@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/IhmK7ToolBar.h"
+#include "toolbars/PopupMenu.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -24,9 +25,6 @@ public:
     static constexpr int kItemHeight = 33;
     static constexpr int kRenameEntry = 1;
 
-    // Runs a pop-up menu of (id, text) entries at a screen point; answers
-    // the id chosen, 0 for none. Tests choose the entry.
-    using MenuRunner = std::function<int(const std::vector<std::pair<int, QString>>& entries, QPoint at)>;
     // Renames a tab (the tab-rename dialog): true on OK with the new texts.
     using TabRenamer = std::function<bool(int id, QString& name, QString& tooltip)>;
     // Where tab selections go: the frame's WM_USER+43 with the tab's id.
@@ -49,7 +47,7 @@ public:
     // The rename menu of a user tab's button.
     void OnRightButton(std::uint32_t command);
 
-    void SetMenuRunner(MenuRunner runner) { m_menu = std::move(runner); }
+    void SetMenuRunner(PopupMenuRunner runner) { m_menu = std::move(runner); }
     void SetTabRenamer(TabRenamer renamer) { m_renamer = std::move(renamer); }
     void SetTabSelectionPoster(TabSelectionPoster poster) { m_poster = std::move(poster); }
 
@@ -67,7 +65,7 @@ private:
     std::map<std::uint32_t, Entry> m_entries;
     std::vector<std::uint32_t> m_positions;
     int m_selected = 0;
-    MenuRunner m_menu;
+    PopupMenuRunner m_menu;
     TabRenamer m_renamer;
     TabSelectionPoster m_poster;
 };

@@ -35,6 +35,17 @@ public:
     // A new graphic of the model or wizard for a drag (the caller deletes
     // it); null when it has none.
     virtual CGfxObjet* CreateDragGraphic(CBaseObjet* object) = 0;
+    // A macro block model (its buttons are of the wizard kind).
+    virtual bool IsMacroModel(CBaseObjet* object) = 0;
+    // A wizard's name and macro identifier (empty for other wizards).
+    virtual QString NameOf(CBaseObjet* wizard) = 0;
+    virtual QString IdentifierOf(CBaseObjet* wizard) = 0;
+    // The tab no longer shows the model or wizard.
+    virtual void ForgetTab(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) = 0;
+    // Destroys a library macro: its buttons on the user tabs, its folder,
+    // and its entries in the palette, the wizard catalogue and the macro
+    // list. The object is gone afterwards.
+    virtual void DestroyMacro(CBaseObjet* wizard) = 0;
 };
 
 // The program model's palette and wizards.
