@@ -238,7 +238,7 @@ inline constexpr LoaderZoneRule kRules[] = {
     Data(24, Z::Binaire2Send),
     // 29 LIRE_HEURE reads the 14-byte clock record: time (7 bytes), summer-
     // time rules (6), drift (1); 30, 48, 49 write one of those parts each
-    Answer(29, kLoaderToController, Z::BinaireRecu, L::Fixed, 14),
+    Answer(29, kLoaderToController | kLoaderToSimulator, Z::BinaireRecu, L::Fixed, 14),
     Data(30, Z::Binaire2Send),
     Data(48, Z::Binaire2Send),
     Data(49, Z::Binaire2Send),

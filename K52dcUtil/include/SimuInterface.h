@@ -340,6 +340,8 @@ K7DC4C_API extern std::uint8_t* LabelUtilise;
 K7DC4C_API std::uint32_t K52dc37_Enregistrer_Routine(SimuRoutine routine);
 // The routine registered under `index`, or null.
 K7DC4C_API SimuRoutine K52dc37_Routine(std::uint32_t index);
+// Forgets the routine (a library about to be unloaded); its index is free again.
+K7DC4C_API void K52dc37_Retirer_Routine(SimuRoutine routine);
 // The hardware that the next DC37_Lecture_Identite_Hard copies (tests, loader).
 K7DC4C_API void K52dc37_Profil_Materiel(const SimuHardwareProfile* profile);
 }

@@ -1,8 +1,8 @@
 // Speed of the order passes and of a whole compilation. Targets: the
 // accelerated order and renumbering of a 2048-block program well under
 // 100 ms; command 5 on it well under 1 s, the library's resident memory during
-// it under 16 MB. The standard order follows every path, so it is measured on
-// small programs only.
+// it under 16 MB; the standard order of the largest chained program (1008
+// blocks) under 10 ms, growing linearly with the program.
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../tests/ChainedProgram.h"
 #include "../tests/ProgramBuilder.h"
 #include "Passes.h"
 #include "platform/Module.h"
@@ -60,6 +61,42 @@ void BM_StandardOrderSmall(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StandardOrderSmall)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// Chained groups of 8: the number of paths grows by a constant factor per group.
+void BM_StandardOrderChained(benchmark::State& state)
+{
+    ProgramBuilder program(nullptr);
+    compiler_test::BuildChainedProgram(program, static_cast<int>(state.range(0)));
+    compiler::CompilationState compilation;
+    compiler::RunLinkPass(program.table(), compilation);
+    for (auto _ : state) {
+        compiler::WalkControl control(25000, nullptr, nullptr);
+        benchmark::DoNotOptimize(compiler::RunStandardOrder(compilation, control));
+    }
+    state.counters["ns_per_block"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StandardOrderChained)->Arg(144)->Arg(504)->Arg(compiler_test::kLargestProgramBlocks)->Arg(2048)
+    ->Unit(benchmark::kMillisecond);
+
+// The same with a latch on the last block: a cycle, so the walks run, each
+// block's walk not repeated for a number it already carried up.
+void BM_StandardOrderChainedWithLatch(benchmark::State& state)
+{
+    ProgramBuilder program(nullptr);
+    const int blocks = static_cast<int>(state.range(0));
+    compiler_test::BuildChainedProgram(program, blocks);
+    program.Link(blocks - 1, 0, blocks - 1, 3);
+    compiler::CompilationState compilation;
+    compiler::RunLinkPass(program.table(), compilation);
+    for (auto _ : state) {
+        compiler::WalkControl control(25000, nullptr, nullptr);
+        benchmark::DoNotOptimize(compiler::RunStandardOrder(compilation, control));
+    }
+}
+BENCHMARK(BM_StandardOrderChainedWithLatch)->Arg(144)->Arg(compiler_test::kLargestProgramBlocks)
+    ->Unit(benchmark::kMillisecond);
 
 std::string ProgramFile(const char* name)
 {

@@ -25,16 +25,9 @@ int BuildUpstreamLists(const ProgramIndex& index)
         BlockInstance& block = index.block(b);
         UpstreamList& list = block.BLOCS_AMONTS;
         list.NbBlocs = 0;
-        for (int i = 0; i < InputCount(block); ++i) {
-            const E_CNX* cell = block.E_FCT[i].Cnx;
-            const void* source = cell ? SourceOf(*cell) : nullptr;
-            if (!source)
-                continue;
-            const int sourceIndex = index.OwnerOfSource(source);
-            if (sourceIndex < 0)
-                return kDc42LinkNotFound;
+        const bool found = ForEachLinkedInput(index, block, [&](int input, int sourceIndex) {
             BlockInstance* sourceBlock = &index.block(sourceIndex);
-            const bool token = block.E_FCT[i].Type == kKindToken;
+            const bool token = block.E_FCT[input].Type == kKindToken;
             TYPE_LIEN* entry = nullptr;
             for (int e = 0; e < list.NbBlocs && !entry; ++e) {
                 if (list.Liens[e].Bloc == sourceBlock)
@@ -45,7 +38,9 @@ int BuildUpstreamLists(const ProgramIndex& index)
             } else if (list.NbBlocs < kInstanceMaxUpstream) {
                 list.Liens[list.NbBlocs++] = TYPE_LIEN{sourceBlock, token ? 1 : 0, 0};
             }
-        }
+        });
+        if (!found)
+            return kDc42LinkNotFound;
     }
     return kDc42Ok;
 }

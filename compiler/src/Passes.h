@@ -33,6 +33,10 @@ int RunSfcChecks(ProgramTable& table, CompilationState& state);
 // Both orders answer kEmptyProgram for a table without blocks.
 inline constexpr int kEmptyProgram = 51;
 int RunStandardOrder(CompilationState& state, WalkControl& control);
+// The walks of the standard order on every path, with no shortcut: the same
+// numbers and loop count as RunStandardOrder, at a cost that grows with the
+// number of paths (the tests hold one against the other).
+int RunStandardOrderOnEveryPath(CompilationState& state, WalkControl& control);
 int RunAcceleratedOrder(CompilationState& state, WalkControl& control);
 
 // Takes the template blocks out of the table and out of their sources'

@@ -132,4 +132,22 @@ private:
     Lookup<int> instances_;
 };
 
+// Calls visit(input, sourceIndex) for every input of the block that has a
+// source, in input order; false, at once, for a source not in the table.
+template <typename Visit>
+bool ForEachLinkedInput(const ProgramIndex& index, const BlockInstance& block, Visit visit)
+{
+    for (int input = 0; input < InputCount(block); ++input) {
+        const E_CNX* cell = block.E_FCT[input].Cnx;
+        const void* source = cell ? SourceOf(*cell) : nullptr;
+        if (!source)
+            continue;
+        const int sourceIndex = index.OwnerOfSource(source);
+        if (sourceIndex < 0)
+            return false;
+        visit(input, sourceIndex);
+    }
+    return true;
+}
+
 } // namespace compiler

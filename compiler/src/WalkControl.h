@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 
 namespace compiler {
@@ -22,9 +23,16 @@ public:
 
     // Counts one loop link; the first time the counter passes the limit the
     // callback runs once. Answers whether the walk must stop.
-    bool CountLoop()
+    bool CountLoop() { return CountLoops(1); }
+
+    // Counts `count` loop links at once, the counter saturating instead of
+    // overflowing; the callback and the answer as for one.
+    bool CountLoops(std::uint64_t count)
     {
-        ++loops_;
+        if (count == 0)
+            return false;
+        const auto room = static_cast<std::uint64_t>(INT64_MAX - loops_);
+        loops_ = count > room ? INT64_MAX : loops_ + static_cast<std::int64_t>(count);
         if (loops_ > limit_ && !callbackDone_) {
             callbackDone_ = true;
             if (callback_) {
@@ -34,6 +42,9 @@ public:
         }
         return false;
     }
+
+    // Loop links counted so far (tests compare walks by it).
+    std::int64_t Loops() const { return loops_; }
 
 private:
     std::int64_t loops_ = 0;

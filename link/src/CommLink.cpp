@@ -15,9 +15,6 @@ namespace {
 // The identity that command 0 reports: module 48, version 1.
 constexpr std::uint16_t kModuleNumber = 48;
 constexpr std::uint16_t kModuleVersion = 1;
-// The TCP connect and the TLS handshake run under this time-out.
-constexpr std::uint32_t kHandshakeTimeoutMs = 12000;
-
 // The peer name as the record gives it; at most the 14 characters of a
 // controller's identification text, terminated or not.
 std::string PeerNameOf(const CommLinkContext& ctx)
@@ -97,7 +94,7 @@ CommResult CommLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
     }
     channel_.Configure(tlsOn, peerName, std::move(credentials),
                        ChannelCallbacks{&socket_, SocketTransport::Recv, SocketTransport::Send, random_});
-    socket_.SetOperationTimeout(kHandshakeTimeoutMs);
+    socket_.SetOperationTimeout(handshakeTimeoutMs_);
     if (channel_.Handshake() != 0) {
         Drop();
         return CommResult::ConnectionFailed;

@@ -75,6 +75,7 @@ bool SocketTransport::Connect(std::uint32_t ipNetworkOrder, std::uint16_t port, 
 
 bool SocketTransport::Close()
 {
+    receiveTimeoutMs_ = sendTimeoutMs_ = kNotApplied;
     if (fd_ < 0)
         return true;
     const int fd = fd_;
@@ -88,10 +89,20 @@ void SocketTransport::SetOperationTimeout(std::uint32_t timeoutMs)
     timeoutMs_ = EffectiveTimeout(timeoutMs);
 }
 
+bool SocketTransport::ApplyTimeout(int fd, int option, std::uint32_t timeoutMs, std::uint32_t& applied)
+{
+    if (applied == timeoutMs)
+        return true;
+    if (!SetTimeoutOption(fd, option, timeoutMs))
+        return false;
+    applied = timeoutMs;
+    return true;
+}
+
 int SocketTransport::Recv(void* user, unsigned char* buffer, std::size_t length)
 {
     auto* self = static_cast<SocketTransport*>(user);
-    if (self->fd_ < 0 || !SetTimeoutOption(self->fd_, SO_RCVTIMEO, self->timeoutMs_))
+    if (self->fd_ < 0 || !ApplyTimeout(self->fd_, SO_RCVTIMEO, self->timeoutMs_, self->receiveTimeoutMs_))
         return -1;
     ssize_t got;
     do {
@@ -103,7 +114,7 @@ int SocketTransport::Recv(void* user, unsigned char* buffer, std::size_t length)
 int SocketTransport::Send(void* user, const unsigned char* buffer, std::size_t length)
 {
     auto* self = static_cast<SocketTransport*>(user);
-    if (self->fd_ < 0 || !SetTimeoutOption(self->fd_, SO_SNDTIMEO, self->timeoutMs_))
+    if (self->fd_ < 0 || !ApplyTimeout(self->fd_, SO_SNDTIMEO, self->timeoutMs_, self->sendTimeoutMs_))
         return 0;
     ssize_t sent;
     do {

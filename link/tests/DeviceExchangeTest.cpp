@@ -226,4 +226,38 @@ TEST(SocketTransportTest, ConnectedSocketSendsWithoutDelay)
     close(listener);
 }
 
+// The time-outs reach the descriptor before its first transfer and again when
+// they change; a descriptor adopted later gets them as well.
+TEST(SocketTransportTimeouts, SetOnTheDescriptorWhenTheyChange)
+{
+    const auto timeoutOf = [](int fd, int option) {
+        timeval tv{};
+        socklen_t length = sizeof tv;
+        getsockopt(fd, SOL_SOCKET, option, &tv, &length);
+        return tv.tv_sec * 1000 + tv.tv_usec / 1000;
+    };
+    SocketTransport socket;
+    for (int pair = 0; pair < 2; ++pair) {
+        SCOPED_TRACE(pair);
+        int fds[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        socket.Adopt(fds[0]);
+        unsigned char byte = 7;
+        const auto exchangeOneByte = [&] {
+            ASSERT_EQ(SocketTransport::Send(&socket, &byte, 1), 1);
+            ASSERT_EQ(read(fds[1], &byte, 1), 1);
+            ASSERT_EQ(write(fds[1], &byte, 1), 1);
+            ASSERT_EQ(SocketTransport::Recv(&socket, &byte, 1), 1);
+        };
+        for (const std::uint32_t timeoutMs : {1500u, 300u, 300u, 0u, 1500u}) {
+            socket.SetOperationTimeout(timeoutMs);
+            exchangeOneByte();
+            const long expected = timeoutMs == 0 ? kDefaultOperationTimeoutMs : timeoutMs;
+            EXPECT_EQ(timeoutOf(fds[0], SO_SNDTIMEO), expected) << timeoutMs;
+            EXPECT_EQ(timeoutOf(fds[0], SO_RCVTIMEO), expected) << timeoutMs;
+        }
+        close(fds[1]);
+    }
+}
+
 } // namespace

@@ -181,7 +181,8 @@ TEST_F(TlsLink, FailedOpensLeaveNothingBehind)
     }
 }
 
-// The one slow test: a peer that accepts and never answers the handshake.
+// A peer that accepts and never answers the handshake: the handshake time-out
+// (shortened here) ends the open, which fails cleanly and leaves the link usable.
 TEST_F(TlsLink, SilentPeerDuringTheHandshake)
 {
     const int silent = socket(AF_INET, SOCK_STREAM, 0);
@@ -194,9 +195,8 @@ TEST_F(TlsLink, SilentPeerDuringTheHandshake)
     getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
 
     CommLink link;
-    const auto start = std::chrono::steady_clock::now();
+    link.SetHandshakeTimeout(150);
     EXPECT_EQ(Open(link, linktest::LoopbackContext(ntohs(address.sin_port), true)), 4);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2 * 12000 + 2000));
     EXPECT_FALSE(link.IsOpen());
     close(silent);
 

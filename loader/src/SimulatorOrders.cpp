@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace loader {
 namespace {
@@ -121,6 +123,109 @@ std::int32_t Language(const OrderContext& order, bool modify)
     }
 }
 
+// A forcing request of the workshop: width code, mode, the target's
+// auxiliary word (most significant byte first), then the value's bytes.
+constexpr std::uint32_t kForceRecordBytes = 8;
+enum ForceMode : std::uint8_t { kForceOnce = 1, kForceHold = 2, kForceRelease = 3, kForceReleaseAll = 4 };
+
+// The simulator's entry for a request: type and target, then the value from
+// its most significant byte (two bytes, four for a double word).
+std::vector<std::uint8_t> ForcingEntry(const std::uint8_t* request)
+{
+    const std::uint8_t type = request[0] == 4 ? 0x60 : request[0] == 2 ? 0x40 : 0xE0;
+    const std::uint16_t target = static_cast<std::uint16_t>(((request[2] << 8) | request[3]) & 0x1FFF);
+    std::vector<std::uint8_t> entry{static_cast<std::uint8_t>(type | (target >> 8)),
+                                    static_cast<std::uint8_t>(target & 0xFF), request[4], request[5]};
+    if (type == 0x60) {
+        entry.push_back(request[6]);
+        entry.push_back(request[7]);
+    }
+    return entry;
+}
+
+// The held entries of the forcing list, each as its bytes.
+std::vector<std::vector<std::uint8_t>> ReadForcingList()
+{
+    std::vector<std::vector<std::uint8_t>> entries;
+    std::uint32_t w = 0;
+    while (w + 4 <= simu::kForcingWords) {
+        const std::uint8_t type = static_cast<std::uint8_t>(IS164_ForcageVerrou[w] & 0xE0);
+        const std::uint32_t size = type == 0x60 ? 6 : 4;
+        if (w + size > simu::kForcingWords)
+            break;
+        if (type == 0xE0 || type == 0x20 || type == 0x40 || type == 0x60) {
+            std::vector<std::uint8_t> entry(size);
+            for (std::uint32_t i = 0; i < size; ++i)
+                entry[i] = static_cast<std::uint8_t>(IS164_ForcageVerrou[w + i]);
+            entries.push_back(std::move(entry));
+        }
+        w += size;
+    }
+    return entries;
+}
+
+// Writes the entries back packed from word 0; the rest of the list is empty.
+// False when they do not fit (the list stays as it was).
+bool WriteForcingList(const std::vector<std::vector<std::uint8_t>>& entries)
+{
+    std::uint32_t words = 0;
+    for (const auto& entry : entries)
+        words += static_cast<std::uint32_t>(entry.size());
+    if (words > simu::kForcingWords)
+        return false;
+    std::fill(std::begin(IS164_ForcageVerrou), std::end(IS164_ForcageVerrou), std::uint16_t{0});
+    std::uint32_t w = 0;
+    for (const auto& entry : entries)
+        for (std::uint8_t byte : entry)
+            IS164_ForcageVerrou[w++] = byte;
+    return true;
+}
+
+bool SameTarget(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    return a[0] == b[0] && a[1] == b[1];
+}
+
+// Once: the one-shot entry; held: into the forcing list in place of the
+// target's entry; released: out of it; all released: the list emptied.
+std::int32_t Force(const OrderContext& order)
+{
+    const std::uint8_t* request = order.Data(Z::DataCmdCr, kForceRecordBytes);
+    if (!request || order.Len(Z::DataCmdCr) < kForceRecordBytes)
+        return kBadArgument;
+    const std::vector<std::uint8_t> entry = ForcingEntry(request);
+    std::vector<std::vector<std::uint8_t>> entries = ReadForcingList();
+    switch (request[1]) {
+    case kForceOnce:
+        std::fill(std::begin(IS164_ForcageFuj), std::end(IS164_ForcageFuj), std::uint8_t{0});
+        std::copy(entry.begin(), entry.end(), IS164_ForcageFuj);
+        return kOk;
+    case kForceHold:
+    case kForceRelease:
+        std::erase_if(entries, [&](const auto& held) { return SameTarget(held, entry); });
+        if (request[1] == kForceHold)
+            entries.push_back(entry);
+        return WriteForcingList(entries) ? kOk : kBadArgument;
+    case kForceReleaseAll:
+        WriteForcingList({});
+        IS164_ForcageFuj[0] = 0;
+        return kOk;
+    default: return kStatusF7;
+    }
+}
+
+// The clock record of the simulated clock: time and date, its summer-time
+// rules, no drift.
+void ReadClock(OrderContext& order)
+{
+    constexpr std::uint32_t kTimeBytes = 7, kRuleBytes = 6, kRecordBytes = 14;
+    OutZone& out = order.Out(Z::BinaireRecu);
+    out.bytes.assign(kRecordBytes, 0);
+    std::memcpy(out.bytes.data(), Record() + simu::kClock, kTimeBytes);
+    std::memcpy(out.bytes.data() + kTimeBytes, Record() + simu::kSummerRules, kRuleBytes);
+    order.MarkPresent(Z::BinaireRecu);
+}
+
 std::int32_t ReturnByte(OrderContext& order, std::uint8_t value)
 {
     OutZone& out = order.Out(Z::DataCmdCrRet);
@@ -143,7 +248,12 @@ std::int32_t RunSimulatorOrder(OrderContext& order)
     switch (order.Order()) {
     case 1: return (Load32(simu::kStatus) & simu::kRun) ? kSimuRunning : kSimuStopped;
     case 3: return kNoPassword;
-    case 4: case 13: case 16: case 17: case 29: case 49: case 57: case 58: return kOk;
+    case 4: case 16: case 17: case 49: case 57: case 58: return kOk;
+    case 13:
+        // The plug-in records: each library's routine index and operand bytes.
+        PlaceZone(order, Z::ZoneMetierSlot, K52dc37_Flash_Utilisateur + simu::kPluginRecords,
+                  simu::kInitSegment - simu::kPluginRecords);
+        return kOk;
     case 9:
         PlaceProgram(order);
         Nb_Sous_Cycle = kSubCycles;
@@ -165,8 +275,11 @@ std::int32_t RunSimulatorOrder(OrderContext& order)
         call(kSimuStep);
         return kOk;
     }
+    // The data reads answer from the simulated controller's memory, which
+    // the converter reads itself; they need monitoring on, as the step does.
     case 19:
-    case 21: return state.simulatorMonitoring ? kOk : kBusy;
+    case 20: return state.simulatorMonitoring ? kOk : kBusy;
+    case 21: return state.simulatorMonitoring ? Force(order) : kBusy;
     case 22: {
         const int key = order.CmdByte(0);
         if (key < 0)
@@ -183,6 +296,7 @@ std::int32_t RunSimulatorOrder(OrderContext& order)
         for (std::uint32_t word : {simu::kBaseOutputWord, simu::kFirstExtensionOutputWord, simu::kSecondExtensionOutputWord})
             Store16(word, 0);
         return kOk;
+    case 29: ReadClock(order); return kOk;
     case 30:
     case 48: call(kSimuSaveClock); return kOk;
     case 34: {
@@ -204,7 +318,7 @@ std::int32_t RunSimulatorOrder(OrderContext& order)
     case 37: return ReturnByte(order, NbrCycleSimu);
     case 42: return Language(order, true);
     case 43: return Language(order, false);
-    case 2: case 5: case 6: case 7: case 8: case 10: case 12: case 20: case 24: case 31: case 32: case 38:
+    case 2: case 5: case 6: case 7: case 8: case 10: case 12: case 24: case 31: case 32: case 38:
     case 39: case 40: case 41: case 44: case 45: case 46: case 47: case 61:
         return kNotForDestination;
     default: return kUndecodable;

@@ -86,6 +86,7 @@ TEST_F(SimulatorTest, MonitoringGuardsTheSimulationStep)
     inputs[67] = 0x06;
     EXPECT_EQ(Simu(18, inputs), 12);
     EXPECT_EQ(Simu(19), 12);
+    EXPECT_EQ(Simu(20), 12);
     EXPECT_EQ(Simu(21), 12);
     EXPECT_TRUE(Simulator().commands.empty());
 
@@ -101,10 +102,61 @@ TEST_F(SimulatorTest, MonitoringGuardsTheSimulationStep)
     EXPECT_EQ(RecordHalf(simu::kFirstExtensionInputWord + 2), 0x0304);
     EXPECT_EQ(RecordHalf(simu::kSecondExtensionInputWord + 16), 0x0506);
     EXPECT_EQ(Simu(19), 0);
+    EXPECT_EQ(Simu(20), 0) << "the monitoring data read answers as the full read does";
 
     EXPECT_EQ(Simu(15), 0);
     EXPECT_EQ(RecordWord(simu::kStatus) & 2, 0u);
     EXPECT_EQ(Simu(18, inputs), 12);
+}
+
+TEST_F(SimulatorTest, ForcingFillsTheOneShotEntryAndTheForcingList)
+{
+    std::fill(std::begin(IS164_ForcageVerrou), std::end(IS164_ForcageVerrou), std::uint16_t{0});
+    std::fill(std::begin(IS164_ForcageFuj), std::end(IS164_ForcageFuj), std::uint8_t{0});
+    ASSERT_EQ(Simu(14), 0);
+    // Width, mode, target (most significant first), value bytes.
+    const Bytes onceBit{0, 1, 0x00, 0x05, 0x00, 0x01, 0, 0};
+    const Bytes holdWord{2, 2, 0x01, 0x02, 0x12, 0x34, 0, 0};
+    const Bytes holdDword{4, 2, 0x00, 0x10, 0xA1, 0xB2, 0xC3, 0xD4};
+    EXPECT_EQ(Simu(21, onceBit), 0);
+    EXPECT_EQ(Bytes(IS164_ForcageFuj, IS164_ForcageFuj + 4), (Bytes{0xE0, 0x05, 0x00, 0x01}));
+    EXPECT_EQ(Simu(21, holdWord), 0);
+    EXPECT_EQ(Simu(21, holdDword), 0);
+    auto words = [](std::size_t count) {
+        Bytes out;
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back(static_cast<std::uint8_t>(IS164_ForcageVerrou[i]));
+        return out;
+    };
+    EXPECT_EQ(words(10), (Bytes{0x41, 0x02, 0x12, 0x34, 0x60, 0x10, 0xA1, 0xB2, 0xC3, 0xD4}));
+    // Held again with another value: one entry for the target.
+    EXPECT_EQ(Simu(21, {2, 2, 0x01, 0x02, 0x56, 0x78, 0, 0}), 0);
+    EXPECT_EQ(words(10), (Bytes{0x60, 0x10, 0xA1, 0xB2, 0xC3, 0xD4, 0x41, 0x02, 0x56, 0x78}));
+    EXPECT_EQ(Simu(21, {4, 3, 0x00, 0x10, 0, 0, 0, 0}), 0) << "released";
+    EXPECT_EQ(words(6), (Bytes{0x41, 0x02, 0x56, 0x78, 0, 0}));
+    EXPECT_EQ(Simu(21, {0, 4, 0, 0, 0, 0, 0, 0}), 0) << "all released";
+    EXPECT_EQ(words(4), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(IS164_ForcageFuj[0], 0);
+    EXPECT_EQ(Simu(21, {0, 9, 0, 0, 0, 0, 0, 0}), 89) << "an unknown mode";
+    EXPECT_EQ(Simu(21, Bytes(7, 0)), 15) << "a short request";
+    EXPECT_EQ(Simu(15), 0);
+}
+
+TEST_F(SimulatorTest, TheClockReadGivesTheSimulatedClockAndItsRules)
+{
+    const std::uint8_t clock[7] = {5, 30, 12, 2, 14, 7, 26};
+    const std::uint8_t rules[6] = {3, 5, 2, 10, 5, 3};
+    std::memcpy(K52dc37_Interface + simu::kClock, clock, 7);
+    std::memcpy(K52dc37_Interface + simu::kSummerRules, rules, 6);
+    RespChargeur response;
+    EXPECT_EQ(Simu(29, {}, &response), 0);
+    ASSERT_TRUE(response.has_binairerecu());
+    const std::string& record = response.binairerecu();
+    ASSERT_EQ(record.size(), 14u);
+    EXPECT_EQ(Bytes(record.begin(), record.begin() + 7), Bytes(clock, clock + 7));
+    EXPECT_EQ(Bytes(record.begin() + 7, record.begin() + 13), Bytes(rules, rules + 6));
+    EXPECT_EQ(record[13], 0) << "no drift";
+    EXPECT_TRUE(Simulator().commands.empty());
 }
 
 TEST_F(SimulatorTest, ScreenKeysTimeAndCycles)

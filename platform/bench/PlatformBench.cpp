@@ -11,6 +11,9 @@
 
 #include "platform/IniFile.h"
 #include "platform/Path.h"
+#include "platform/Registry.h"
+
+#include <QSettings>
 
 namespace fs = std::filesystem;
 using namespace k52::platform;
@@ -58,5 +61,48 @@ void FindStoredNameIgnoringCase(benchmark::State& state)
         benchmark::DoNotOptimize(FindInFolder(fixture.folder(), "catalogue\\k7dc199_ctlg.tk7"));
 }
 BENCHMARK(FindStoredNameIgnoringCase);
+
+// The settings an exit of the workshop writes (the layout of 8 bars, the
+// recent files, the language): 69 writes, then the key's last object goes.
+// "rewrites" counts the rewrites of the file per exit (aim: one); argument 1
+// rewrites after every write, as each write once did (the anchor).
+void SettingsWritesAtExit(benchmark::State& state)
+{
+    const Fixture fixture(0);
+    Registry::SetBasePath(QString::fromStdString(fixture.folder().string()));
+    int rewrites = 0;
+    Registry::SetRewrite([&rewrites](QSettings& settings) {
+        ++rewrites;
+        settings.sync();
+        return settings.status() == QSettings::NoError;
+    });
+    const bool eachWrite = state.range(0) != 0;
+    int round = 0;
+    for (auto _ : state) {
+        Registry key(QStringLiteral("Halvorn"), QStringLiteral("Ostrane"), QStringLiteral("1.4"));
+        const auto written = [&] {
+            if (eachWrite)
+                key.Flush();
+        };
+        ++round;
+        for (int bar = 0; bar < 8; ++bar) {
+            const QString group = QStringLiteral("DockStateK5-Bar%1").arg(bar);
+            for (const char* name : {"BarID", "Bars", "Visible", "Floating", "Horz", "XPos", "YPos", "DockSide"}) {
+                key.WriteInt(group, QString::fromLatin1(name), bar * 10 + round % 7);
+                written();
+            }
+        }
+        for (int i = 1; i <= 4; ++i) {
+            key.WriteString(QStringLiteral("Recent File List"), QStringLiteral("File%1").arg(i), QStringLiteral("/p/projet%1-%2.pk7").arg(i).arg(round));
+            written();
+        }
+        key.WriteString({}, QStringLiteral("Lang"), QString::number(round % 5));
+        written();
+    }
+    state.counters["rewrites"] = benchmark::Counter(static_cast<double>(rewrites), benchmark::Counter::kAvgIterations);
+    Registry::SetRewrite({});
+    Registry::SetBasePath({});
+}
+BENCHMARK(SettingsWritesAtExit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

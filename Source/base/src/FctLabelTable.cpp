@@ -31,8 +31,9 @@ bool IsModbusType(int type)
     return type >= kLabelMBin && type <= kLabelMWout;
 }
 
-// Offset of a section in the table; -1 when the table has none.
-std::ptrdiff_t SectionOffset(int type, unsigned port)
+}  // namespace
+
+std::ptrdiff_t GetLabelSectionOffset(int type, unsigned port)
 {
     if (port >= kLabelPortCount)
         return -1;
@@ -58,6 +59,8 @@ std::ptrdiff_t SectionOffset(int type, unsigned port)
     const std::size_t base = port == 3 ? kModbusPort3Offset : kModbusPort0Offset;
     return base + kModbusOrder[type - kLabelMBin] * kModbusSectionSize;
 }
+
+namespace {
 
 void SerializeLabelRecords(CBaseBuffer& stream, LABEL_RECORD* records, std::size_t count)
 {
@@ -131,7 +134,7 @@ int CFctLabelTable::RecordCount(int type)
 
 LABEL_RECORD* CFctLabelTable::Section(int type, unsigned port)
 {
-    const std::ptrdiff_t offset = SectionOffset(type, port);
+    const std::ptrdiff_t offset = GetLabelSectionOffset(type, port);
     return offset < 0 ? nullptr : reinterpret_cast<LABEL_RECORD*>(m_data.data() + offset);
 }
 

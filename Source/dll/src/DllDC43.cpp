@@ -57,11 +57,10 @@ public:
     {
         if (!m_unit)
             return;
-        const std::uint8_t destinationByte = static_cast<std::uint8_t>(destination);
-        m_unit->WriteRecord(dlltrace::kMonitoringUnit, m_code, &destinationByte, 1, "DEST_CHARGEUR");
+        m_unit->WriteDestChargeur(dlltrace::kMonitoringUnit, m_code, static_cast<std::uint8_t>(destination));
         m_unit->WriteDesK7(dlltrace::kInKind, m_code, controller);
         if (targetData)
-            m_unit->WriteRecord(dlltrace::kInKind, m_code, targetData, kTargetDataSize, "DATA_CIBLE");
+            m_unit->WriteDataCible(dlltrace::kInKind, m_code, targetData);
         if (application)
             m_unit->WriteApplication(dlltrace::kInKind, m_code, application, kTracedApplicationEntries, "G_APPLI");
     }
@@ -70,10 +69,16 @@ public:
         if (m_unit)
             m_unit->WriteApplication(dlltrace::kResult, result, application, kTracedApplicationEntries, "G_APPLI");
     }
-    void Result(std::int32_t result, const void* record, std::size_t size, const char* name)
+    // The data tables read, or an empty element when the read failed.
+    void ResultDataCible(std::int32_t result, const std::uint8_t* targetData)
     {
         if (m_unit)
-            m_unit->WriteRecord(dlltrace::kResult, result, record, size, name);
+            m_unit->WriteDataCible(dlltrace::kResult, result, targetData);
+    }
+    void ResultScreen(std::int32_t result, const std::uint8_t* screen, std::size_t size)
+    {
+        if (m_unit)
+            m_unit->WriteAfficher(dlltrace::kResult, result, screen, size);
     }
     void Error(std::int32_t result, const QString& text)
     {
@@ -220,7 +225,7 @@ int CDllDC43::WriteParam(const Dc43DataArgs& args)
     }
     if (args.result)
         *args.result = result;
-    trace.Result(result, args.targetData, args.targetData ? kTargetDataSize : 0, "DATA_CIBLE");
+    trace.ResultDataCible(result, args.targetData);
     return Conclude(*this, trace, result);
 }
 
@@ -249,7 +254,7 @@ int CDllDC43::ReadEcran(const Dc43ScreenArgs& args)
         std::memcpy(args.screen, record, sizeof record);
     if (args.result)
         *args.result = result;
-    trace.Result(result, result == 0 ? record : nullptr, result == 0 ? sizeof record : 0, "AFFICHER");
+    trace.ResultScreen(result, result == 0 ? record : nullptr, sizeof record);
     return Conclude(*this, trace, result);
 }
 

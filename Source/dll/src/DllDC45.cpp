@@ -1,6 +1,9 @@
 #include "dll/DllDC45.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#include "CodeImage.h"
 
 #include "dll/DllDC41.h"
 #include "dll/DllTexts.h"
@@ -85,10 +88,16 @@ int CDllDC45::Decompile(ProgramTable* program, const void* binary, std::int32_t*
     IDllTraceSession* session = GetDllTraceSession();
     IDllTraceUnit* unit = session ? session->OpenUnit(dlltrace::kDecompilerUnit) : nullptr;
     const int command = static_cast<int>(kDc45Decompile);
-    // The binary is a byte count followed by the code image; the trace shows the image.
-    if (unit)
+    // The binary is a byte count followed by the code image; the trace shows
+    // the image, and only one the count says is whole.
+    if (unit) {
+        const auto* bytes = static_cast<const std::uint8_t*>(binary);
+        std::uint32_t count = 0;
+        if (bytes)
+            std::memcpy(&count, bytes, sizeof count);
         unit->WriteIS42(dlltrace::kDecompilerUnit, command,
-                        binary ? static_cast<const std::uint8_t*>(binary) + sizeof(std::uint32_t) : nullptr);
+                        count >= sizeof(CodeImage) ? bytes + sizeof count : nullptr);
+    }
 
     std::uint16_t detail = 0;
     const std::int32_t code = m_entry(kDc45Decompile, nullptr, program, binary,

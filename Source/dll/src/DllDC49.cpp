@@ -18,7 +18,6 @@ constexpr std::uint32_t kConfigurationWriteOrder = 70;
 constexpr std::uint32_t kScreenBytes = 153;
 constexpr std::uint32_t kClockBytes = 14;  // the clock record, in and out
 constexpr std::uint32_t kParameterBytes = 16384;
-constexpr std::size_t kCarteFilleZones = offsetof(CarteFilleData, alignment);
 
 bool NeedsPermission(std::uint32_t order, std::uint32_t destination)
 {
@@ -39,11 +38,6 @@ bool IsProgramRead(std::uint32_t order)
 std::uint8_t TracedDeviceType(std::uint8_t data)
 {
     return data == 1 ? 2 : data == 2 ? 3 : 0;
-}
-
-const std::uint8_t* Bytes(const void* record)
-{
-    return static_cast<const std::uint8_t*>(record);
 }
 
 void TraceInputs(IDllTraceUnit& unit, std::uint32_t order, std::uint32_t destination, const ConverterInputs& in)
@@ -68,21 +62,24 @@ void TraceInputs(IDllTraceUnit& unit, std::uint32_t order, std::uint32_t destina
     }
     if (in.device)
         unit.WriteDesK7(kIn, code, in.device);
-    if (in.programImage)
-        unit.WriteBytes(kIn, code, in.programImage,
-                        order == kConfigurationWriteOrder ? kConfigurationTableBytes : kProgramImageBytes, "IS42");
+    if (in.programImage) {
+        if (order == kConfigurationWriteOrder)
+            unit.WriteConfiguration(kIn, code, in.programImage);
+        else
+            unit.WriteIS42(kIn, code, in.programImage);
+    }
     if (in.carteFille)
-        unit.WriteBytes(kIn, code, Bytes(in.carteFille->FlatImage()), kCarteFilleZones, "PROG_CARTE_FILLE");
+        unit.WriteProgCarteFille(kIn, code, in.carteFille->FlatImage());
     if (in.labelTable)
-        unit.WriteBytes(kIn, code, in.labelTable->Image(), kLabelTableBytes, "ZONE_LABEL");
+        unit.WriteZoneLabel(kIn, code, in.labelTable->Image());
     if (in.targetData)
-        unit.WriteBytes(kIn, code, in.targetData, kTargetDataBytes, "DATA_CIBLE");
+        unit.WriteDataCible(kIn, code, in.targetData);
     if (in.clock)
-        unit.WriteBytes(kIn, code, in.clock, kClockBytes, "HEURE_DATE");
+        unit.WriteHeureDate(kIn, code, in.clock);
     if (in.parameters)
-        unit.WriteBytes(kIn, code, in.parameters, kParameterBytes, "PARAM");
+        unit.WriteParam(kIn, code, in.parameters, kParameterBytes);
     if (in.binary && in.binary->bytes)
-        unit.WriteBytes(kIn, code, in.binary->bytes, in.binary->byteCount, "BIN_K7");
+        unit.WriteBinK7(kIn, code, in.binary->bytes, in.binary->byteCount);
 }
 
 void TraceOutputs(IDllTraceUnit& unit, std::uint32_t order, std::uint32_t destination, const ConverterOutputs& out)
@@ -91,19 +88,19 @@ void TraceOutputs(IDllTraceUnit& unit, std::uint32_t order, std::uint32_t destin
     constexpr int kOut = dlltrace::kOutputs;
     unit.WriteDestChargeur(dlltrace::kLoaderOrderUnit, code, static_cast<std::uint8_t>(destination));
     if (out.programImage)
-        unit.WriteBytes(kOut, code, out.programImage, kProgramImageBytes, "IS42");
+        unit.WriteIS42(kOut, code, out.programImage);
     if (out.metierList && order != 10)
-        unit.WriteBytes(kOut, code, out.metierList, kMetierListBytes, "FONC_MET_K3");
+        unit.WriteFoncMet(kOut, code, out.metierList, kMetierListBytes, true);
     if (out.targetData)
-        unit.WriteBytes(kOut, code, out.targetData, kTargetDataBytes, "DATA_CIBLE");
+        unit.WriteDataCible(kOut, code, out.targetData);
     if (out.carteFille)
-        unit.WriteBytes(kOut, code, Bytes(out.carteFille->FlatImage()), kCarteFilleZones, "PROG_CARTE_FILLE");
+        unit.WriteProgCarteFille(kOut, code, out.carteFille->FlatImage());
     if (out.labelTable)
-        unit.WriteBytes(kOut, code, out.labelTable->Image(), kLabelTableBytes, "ZONE_LABEL");
+        unit.WriteZoneLabel(kOut, code, out.labelTable->Image());
     if (out.screen)
-        unit.WriteBytes(kOut, code, out.screen, kScreenBytes, "AFFICHER");
+        unit.WriteAfficher(kOut, code, out.screen, kScreenBytes);
     if (out.clock)
-        unit.WriteBytes(kOut, code, out.clock, kClockBytes, "HEURE_DATE");
+        unit.WriteHeureDate(kOut, code, out.clock);
     if (order == 11 || order == 17)
         unit.WriteInt(kOut, code, out.addressOffset, "AdrDep");
 }

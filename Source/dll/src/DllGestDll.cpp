@@ -4,6 +4,7 @@
 
 #include "ModuleFiles.h"
 #include "base/BaseGestObjet.h"
+#include "fct/FctServices.h"
 
 namespace {
 
@@ -26,12 +27,15 @@ CDllGestDll::CDllGestDll()
       m_commSerial(std::make_unique<CDllK52DC47>()),
       m_commEthernet(std::make_unique<CDllK52DC48>()),
       m_format(std::make_unique<CDllK52DC49>()),
-      m_interf(std::make_unique<CDllDC4C>())
+      m_interf(std::make_unique<CDllDC4C>()),
+      m_installedMetiers(std::make_unique<CDllGestMetier>()),
+      m_newMetiers(std::make_unique<CDllGestMetier>())
 {
     m_chargeur->SetConverter(m_format.get());
     m_chargeur->SetModules(this);
     m_monitoring->SetLoaderSource([this] { return &m_chargeur->MonitoringLoader(); });
     m_format->SetModules(this);
+    m_newMetiers->SelectFolder(CDllGestMetier::kNew);
 }
 
 CDllGestDll::~CDllGestDll()
@@ -42,6 +46,8 @@ CDllGestDll::~CDllGestDll()
     // So do the loader's workers, which call the converter, the models and
     // the communication libraries.
     m_chargeur->WaitForWorkers();
+    if (GetFctPluginManager() == m_installedMetiers.get())
+        SetFctPluginManager(nullptr);
     m_installedMetiers.reset();
     m_newMetiers.reset();
     m_interf.reset();

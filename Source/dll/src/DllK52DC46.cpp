@@ -439,7 +439,7 @@ int CDllK52DC46::ListMetier(std::uint32_t destination, std::uint8_t* list, std::
             return 0;
     }
     if (CDllTraceScope unit(nullptr, dlltrace::kLoaderOrderUnit); unit)
-        unit->WriteBytes(dlltrace::kOutputs, 10, list, kMetierListBytes, "FONC_MET_K3");
+        unit->WriteFoncMet(dlltrace::kOutputs, 10, list, kMetierListBytes, true);
     return 1;
 }
 
@@ -485,7 +485,7 @@ int CDllK52DC46::ReadTabConf(std::uint32_t destination, std::uint8_t* table, std
             return m_converter->DecodeResponse(nullptr, &Area(), 69, bytes, length, destination, out);
         },
         [&](IDllTraceUnit& unit) {
-            unit.WriteBytes(dlltrace::kOutputs, 69, image.get(), kConfigurationTableBytes, "CONFIGURATION");
+            unit.WriteConfiguration(dlltrace::kOutputs, 69, image.get());
         });
     if (done && table)
         std::memcpy(table, image.get(), kConfigurationTableBytes);
@@ -561,7 +561,7 @@ int CDllK52DC46::ReadTargetData(std::uint32_t order, std::uint32_t destination, 
                                   return called != kLoaderOk ? called : decoded;
                               });
     if (CDllTraceScope unit(nullptr, dlltrace::kLoaderOrderUnit); unit)
-        unit->WriteBytes(dlltrace::kOutputs, static_cast<int>(order), GetTargetData(), kTargetDataBytes, "DATA_CIBLE");
+        unit->WriteDataCible(dlltrace::kOutputs, static_cast<int>(order), GetTargetData());
     return done;
 }
 

@@ -10,6 +10,15 @@
 #include "dll/DllDC41.h"
 #include "dll/DllDC42.h"
 #include "dll/DllTrace.h"
+#include "instru/InstruSession.h"
+#include "instru/InstruXmlDocument.h"
+#include "instru/elements/CompilerElements.h"
+#include "instru/elements/GraphElements.h"
+#include "instru/elements/InstruDllTrace.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -260,3 +269,59 @@ TEST_F(CompileReportTest, TextsFormatsAndQuestion)
 }
 
 }  // namespace
+
+// The trace session behind the bridges' interface: the compiler's arguments
+// and results become elements of a well-formed trace that reads back.
+TEST_F(CompileTest, TraceSessionWritesElementsThatReadBack)
+{
+    QTemporaryDir folder;
+    CInstruSession session;
+    session.SetOptions(kInstruCompiler);
+    ASSERT_EQ(session.StartRecording(folder.path() + "/compile.Log"), 0) << session.LastError().toStdString();
+    CInstruDllTrace trace(session);
+    SetDllTraceSession(&trace);
+    auto table = std::make_unique<ProgramTable>();
+    BlockInstance block{};
+    block.Id_IHM = 3;
+    table->Instances[0] = &block;
+    std::strcpy(m_controller.NomK7, "K52");
+    EXPECT_EQ(Compile(kDc42Compile, table.get()), 0);
+    SetDllTraceSession(nullptr);
+    const QString path = session.GetFilePath();
+    session.StopRecording();
+
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (!xmllint.isEmpty()) {
+        EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), path}), 0);
+    }
+    pugi::xml_document document;
+    ASSERT_TRUE(LoadInstruXmlFile(document, path).ok());
+    for (const char* name : {"IS41", "DES_K7", "DES_X_K5", "IS42", "IS88"})
+        EXPECT_TRUE(document.find_node([name](const pugi::xml_node& n) { return std::strcmp(n.name(), name) == 0; }))
+            << name;
+    const pugi::xml_node is42 =
+        document.find_node([](const pugi::xml_node& n) { return std::strcmp(n.name(), "IS42") == 0; });
+    auto read = std::make_unique<CodeImage>();
+    std::memset(read.get(), 0, sizeof *read);  // as a command clears its record
+    ASSERT_TRUE(ReadIS42Element(is42, *read));
+    std::vector<std::uint8_t> expected = m_output;
+    // A reference code of zeros comes back as the blanks that pad every code.
+    for (const int code8 : {186, 254, 377})
+        std::memset(expected.data() + code8, ' ', 8);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(read.get());
+    for (int i = 0; i < 847; ++i) {
+        if (i != 346 && (i < 469 || i > 495)) {
+            EXPECT_EQ(bytes[i], expected[static_cast<size_t>(i)]) << "byte " << i;
+        }
+    }
+    EXPECT_EQ(read->parameterCount, 0);
+
+    auto program = std::make_unique<ProgramTable>();
+    std::memset(program.get(), 0, sizeof *program);
+    const pugi::xml_node is41 =
+        document.find_node([](const pugi::xml_node& n) { return std::strcmp(n.name(), "IS41") == 0; });
+    ASSERT_TRUE(ReadIS41Element(is41, *program));
+    ASSERT_NE(program->Instances[0], nullptr);
+    EXPECT_EQ(program->Instances[0]->Id_IHM, 3);
+    FreeFunctionRecords(program->Instances, kProgramTableSlots);
+}

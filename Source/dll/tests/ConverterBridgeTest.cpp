@@ -6,6 +6,12 @@
 #include "DC46_Msg.pb.h"
 #include "LoaderFixture.h"
 #include "dll/DllDC49.h"
+#include "instru/InstruSession.h"
+#include "instru/InstruXmlDocument.h"
+#include "instru/elements/CarteFilleElements.h"
+#include "instru/elements/InstruDllTrace.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -184,3 +190,72 @@ TEST_F(ConverterBridgeTest, MissingConverterIs16)
 }
 
 }  // namespace
+
+namespace {
+
+class FakeCarteFille : public ICarteFilleConfig {
+public:
+    CarteFilleData* FlatImage() override { return &image; }
+    void SetFromImage(const CarteFilleData& from) override { image = from; }
+    CarteFilleData image{};
+};
+
+}  // namespace
+
+// A program write traced through the trace session: the daughter-board image
+// with both maps and the label table are written as their elements and read back.
+TEST_F(ConverterBridgeTest, ProgramWriteTracesItsImagesAsElements)
+{
+    QTemporaryDir folder;
+    CInstruSession session;
+    session.SetOptions(kInstruLoaderOrder);
+    ASSERT_EQ(session.StartRecording(folder.path() + "/write.Log"), 0) << session.LastError().toStdString();
+    CInstruDllTrace trace(session);
+    SetDllTraceSession(&trace);
+
+    CarteFilleServerMap servers;
+    CarteFilleClientMap clients;
+    servers[4] = std::make_unique<ModbusServerRecord>(ModbusServerRecord{4, "Serveur", 0x0A000004});
+    clients[7] = std::make_unique<ModbusClientRecord>(ModbusClientRecord{7, 4, 100, 2, 3});
+    FakeCarteFille carteFille;
+    std::memset(&carteFille.image, 0xFF, offsetof(CarteFilleData, alignment));
+    std::memset(carteFille.image.paramCF, 0, sizeof carteFille.image.paramCF);
+    carteFille.image.contacts[0] = 2;  // recipients in use
+    carteFille.image.firstMap = &servers;
+    carteFille.image.secondMap = &clients;
+    FakeLabels labels;
+    for (std::size_t i = 0; i < labels.image.size(); ++i)
+        labels.image[i] = static_cast<std::uint8_t>(0x41 + i % 26);
+    ConverterInputs in;
+    in.carteFille = &carteFille;
+    in.labelTable = &labels;
+    Encode(9, 3, in);
+    SetDllTraceSession(nullptr);
+    const QString path = session.GetFilePath();
+    session.StopRecording();
+
+    pugi::xml_document document;
+    ASSERT_TRUE(LoadInstruXmlFile(document, path).ok());
+    const auto find = [&document](const char* name) {
+        return document.find_node([name](const pugi::xml_node& n) { return std::strcmp(n.name(), name) == 0; });
+    };
+    CarteFilleServerMap readServers;
+    CarteFilleClientMap readClients;
+    auto read = std::make_unique<CarteFilleData>();
+    std::memset(read.get(), 0xFF, sizeof *read);
+    std::memset(read->paramCF, 0, sizeof read->paramCF);
+    read->firstMap = &readServers;
+    read->secondMap = &readClients;
+    ASSERT_TRUE(ReadProgCarteFilleElement(find("PROG_CARTE_FILLE"), *read));
+    EXPECT_EQ(std::memcmp(read.get(), &carteFille.image, offsetof(CarteFilleData, alignment)), 0);
+    ASSERT_EQ(readServers.size(), 1u);
+    const std::uint32_t address = readServers.at(4)->Address;  // a packed field: copied before comparing
+    EXPECT_EQ(address, 0x0A000004u);
+    ASSERT_EQ(readClients.size(), 1u);
+    EXPECT_EQ(readClients.at(7)->Address, 100u);
+
+    std::vector<std::uint8_t> readLabels(kLabelTableBytes, 0);
+    ASSERT_TRUE(ReadZoneLabelElement(find("ZONE_LABEL"), readLabels.data()));
+    // Everything up to the Modbus sections, the check word aside.
+    EXPECT_EQ(std::memcmp(readLabels.data(), labels.image.data(), 15392), 0);
+}

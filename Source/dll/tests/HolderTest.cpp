@@ -210,8 +210,9 @@ TEST_F(HolderTest, OneHolderForTheProcessUntilDeleted)
     CDllGestDll* first = GetGestDll();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(GetGestDll(), first);
-    EXPECT_EQ(first->GetInstalledMetiers(), nullptr);
-    EXPECT_EQ(first->GetNewMetiers(), nullptr);
+    ASSERT_NE(first->GetInstalledMetiers(), nullptr);
+    EXPECT_EQ(first->GetInstalledMetiers()->GetCount(), 0) << "plug-ins load later in start-up";
+    EXPECT_TRUE(first->GetNewMetiers()->GetFolder().endsWith(QStringLiteral("/K7DC1ANew/")));
     DeleteGestDll();
     CDllGestDll* second = GetGestDll();
     EXPECT_NE(second, nullptr);

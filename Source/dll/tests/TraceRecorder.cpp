@@ -40,6 +40,36 @@ public:
     {
         Add(kind, code, std::string(name) + (record ? "[" + std::to_string(size) + "]" : " none"));
     }
+    void WriteConfiguration(int kind, int code, const std::uint8_t*) override { Add(kind, code, "CONFIGURATION"); }
+    void WriteDataCible(int kind, int code, const std::uint8_t* tables) override
+    {
+        Add(kind, code, tables ? "DATA_CIBLE[92160]" : "DATA_CIBLE none");
+    }
+    void WriteAfficher(int kind, int code, const std::uint8_t* screen, std::size_t size) override
+    {
+        Add(kind, code, screen ? "AFFICHER[" + std::to_string(size) + "]" : "AFFICHER none");
+    }
+    void WriteHeureDate(int kind, int code, const std::uint8_t* clock) override
+    {
+        Add(kind, code, "HEURE_DATE=" + Hex(clock, 14));
+    }
+    void WriteProgCarteFille(int kind, int code, const CarteFilleData*) override
+    {
+        Add(kind, code, "PROG_CARTE_FILLE");
+    }
+    void WriteZoneLabel(int kind, int code, const std::uint8_t*) override { Add(kind, code, "ZONE_LABEL"); }
+    void WriteFoncMet(int kind, int code, const std::uint8_t* list, std::size_t size, bool olderGeneration) override
+    {
+        Add(kind, code, std::string(olderGeneration ? "FONC_MET_K3=" : "FONC_MET=") + Hex(list, size));
+    }
+    void WriteParam(int kind, int code, const std::uint8_t*, std::size_t size) override
+    {
+        Add(kind, code, "PARAM[" + std::to_string(size) + "]");
+    }
+    void WriteBinK7(int kind, int code, const std::uint8_t* bytes, std::uint32_t count) override
+    {
+        Add(kind, code, "BIN_K7=" + Hex(bytes, count));
+    }
     void WriteInt(int kind, int code, std::int32_t value, const char* name) override
     {
         Add(kind, code, std::string(name) + "=" + std::to_string(value));

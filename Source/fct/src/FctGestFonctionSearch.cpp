@@ -3,6 +3,7 @@
 #include "fct/FctGestFonction.h"
 
 #include "FctBaseDetail.h"
+#include "FctListIndex.h"
 #include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
 #include "fct/FctBlocksOf.h"
@@ -10,6 +11,7 @@
 #include "fct/FctLien.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -173,6 +175,8 @@ CFctBase* CFctGestFonction::FindByInputCell(const E_CNX* cell, int* index)
 {
     if (!cell)
         return nullptr;
+    if (m_preparedIndex)
+        return m_preparedIndex->BlockWithInput(cell, index);
     for (CFctBase* block : Blocks(*this)) {
         for (int i = 0; i < kInstanceMaxInputs; ++i) {
             if (block->GetInputCell(i) == cell) {
@@ -431,6 +435,10 @@ void CFctGestFonction::BuildAllLinks(const E_CNX* key, CBaseGestObjet* links, bo
 {
     CBaseGestObjet& target = links ? *links : m_links;
     std::set<IFctBlockList*> definitionsDone;
+    // Every link of the list: its input cells are indexed once.
+    std::optional<CFctPreparedInputLookup> prepared;
+    if (!key)
+        prepared.emplace(*this);
     for (CFctBase* block : Blocks(*this)) {
         const int found = block->BuildLinks(target, this, key, false);
         if (intoDefinitions && block->GetFamily() == kFamilyMacro) {
@@ -447,12 +455,19 @@ void CFctGestFonction::BuildAllLinks(const E_CNX* key, CBaseGestObjet* links, bo
 // Each link is checked against both blocks before any cell is touched.
 void CFctGestFonction::ConnectLinks(CBaseGestObjet& links, bool connect)
 {
+    // Every search for a link end looks in the list first: its blocks are
+    // indexed once; a number it lacks goes to the wider search.
+    const CFctListIndex own(*this);
+    const auto end = [&](std::uint16_t number) {
+        CFctBase* block = own.BlockNumbered(number);
+        return block ? block : FindLinkEnd(number);
+    };
     for (CBaseObjet* element : std::vector<CBaseObjet*>(links.Elements().begin(), links.Elements().end())) {
-        const auto* link = dynamic_cast<const CFctLien*>(element);
-        if (!link)
+        if (!element || element->GetKind() != kKindLien)
             continue;
-        CFctBase* source = FindLinkEnd(link->m_sourceNumber);
-        CFctBase* destination = FindLinkEnd(link->m_destinationNumber);
+        const auto* link = static_cast<const CFctLien*>(element);
+        CFctBase* source = end(link->m_sourceNumber);
+        CFctBase* destination = end(link->m_destinationNumber);
         if (!source || !destination)
             continue;
         E_CNX* cell = destination->GetInputCell(link->m_destinationPin);

@@ -1,6 +1,7 @@
 // CFctMacro: a macro block, its inner blocks and the pins that alias them.
 #include "fct/FctMacro.h"
 
+#include "FctListIndex.h"
 #include "FctStreamNames.h"
 #include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
@@ -49,9 +50,9 @@ void FreeOwnCells(BlockInstance& record)
 
 // Links whose destination input has a stored name beginning with "INV"
 // (inverted inputs) are the blocks' own business.
-bool IsInvertedInputLink(const CFctLien& link, CFctGestFonction& list)
+bool IsInvertedInputLink(const CFctLien& link, const CFctListIndex& list)
 {
-    CFctBase* destination = list.CFctGestFonction::FindFonction(link.m_destinationNumber, 0xFFFF);
+    CFctBase* destination = list.BlockNumbered(link.m_destinationNumber);
     const char* name = destination ? destination->GetPinName(link.m_destinationPin, kPinGroupInput) : nullptr;
     return name && std::strncmp(name, "INV", 3) == 0;
 }
@@ -67,12 +68,14 @@ LinkKey KeyOf(const CFctLien& link)
 // The links among the blocks of a list, inverted inputs left out.
 std::vector<CFctLien*> ListLinks(CFctGestFonction& list, CBaseGestObjet& holder)
 {
+    const CFctPreparedInputLookup prepared(list);
     for (CFctBase* block : BlocksOf(list))
         block->BuildLinks(holder, &list, nullptr, false);
+    // The holder has nothing but the links just made.
     std::vector<CFctLien*> links;
     for (CBaseObjet* element : holder.Elements()) {
-        auto* link = dynamic_cast<CFctLien*>(element);
-        if (link && !IsInvertedInputLink(*link, list))
+        auto* link = static_cast<CFctLien*>(element);
+        if (!IsInvertedInputLink(*link, prepared.Index()))
             links.push_back(link);
     }
     return links;
@@ -350,9 +353,10 @@ void CFctMacro::SyncFromDefinition()
     const bool wasBusy = document && document->IsBusy();
     if (document)
         document->SetBusy(true);
+    const CFctListIndex inner(m_inner);
     for (CBaseObjet* element : m_definition->Elements()) {
         CFctBase* source = AsBlock(element);
-        CFctBase* twin = source ? m_inner.CFctGestFonction::FindFonction(source->GetNumber(), kNumberMaskBlock) : nullptr;
+        CFctBase* twin = source ? inner.BlockWithLowByte(source->GetNumber()) : nullptr;
         if (twin)
             twin->CopyFrom(*source);
     }
@@ -364,9 +368,10 @@ void CFctMacro::CopyExecutionOrder()
 {
     if (!m_definition)
         return;
+    const CFctListIndex inner(m_inner);
     for (CBaseObjet* element : m_definition->Elements()) {
         CFctBase* source = AsBlock(element);
-        CFctBase* twin = source ? m_inner.CFctGestFonction::FindFonction(source->GetNumber(), kNumberMaskBlock) : nullptr;
+        CFctBase* twin = source ? inner.BlockWithLowByte(source->GetNumber()) : nullptr;
         if (twin && twin->GetInstance() && source->GetInstance())
             twin->GetInstance()->Rang_gene = source->GetInstance()->Rang_gene;
     }
@@ -380,10 +385,13 @@ void CFctMacro::BuildInnerLinks()
     const auto underMacro = [high](std::uint16_t number) {
         return static_cast<std::uint16_t>(high | (number & kNumberMaskBlock));
     };
+    // The holders take freshly made links only: no search for one already there.
     CBaseGestObjet innerHolder;
     innerHolder.SetOwnsChildren(true);
+    innerHolder.SetAllowDuplicates(true);
     CBaseGestObjet definitionHolder;
     definitionHolder.SetOwnsChildren(true);
+    definitionHolder.SetAllowDuplicates(true);
     const std::vector<CFctLien*> inner = ListLinks(m_inner, innerHolder);
     const std::vector<CFctLien*> wanted = ListLinks(*m_definition, definitionHolder);
 
@@ -401,6 +409,7 @@ void CFctMacro::BuildInnerLinks()
         wantedKeys.insert(normalised(*link));
 
     CBaseGestObjet drop;
+    drop.SetAllowDuplicates(true);
     for (CFctLien* link : inner) {
         if (!wantedKeys.count(normalised(*link)))
             drop.Add(link);
@@ -409,6 +418,7 @@ void CFctMacro::BuildInnerLinks()
     drop.RemoveAll();
 
     CBaseGestObjet add;
+    add.SetAllowDuplicates(true);
     for (CFctLien* link : wanted) {
         if (innerKeys.count(normalised(*link)))
             continue;

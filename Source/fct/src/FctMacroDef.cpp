@@ -2,6 +2,8 @@
 // removed in step with every macro, identifiers, comparison and keys.
 #include "fct/FctMacroDef.h"
 
+#include "FctListIndex.h"
+
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
 #include "fct/FctBase.h"
@@ -585,12 +587,15 @@ std::multiset<LinkShape> LinkShapes(CFctGestFonction& list)
     std::multiset<LinkShape> shapes;
     CBaseGestObjet links;
     links.SetOwnsChildren(true);
+    links.SetAllowDuplicates(true); // freshly made links only
+    const CFctPreparedInputLookup prepared(list);
     for (CFctBase* block : BlocksOf(list))
         block->BuildLinks(links, &list, nullptr, false);
+    // The list holds nothing but the links just made.
     for (CBaseObjet* element : links.Elements()) {
-        const auto* link = dynamic_cast<const CFctLien*>(element);
-        CFctBase* source = link ? list.FindFonction(link->m_sourceNumber, 0xFFFF) : nullptr;
-        CFctBase* destination = link ? list.FindFonction(link->m_destinationNumber, 0xFFFF) : nullptr;
+        const auto* link = static_cast<const CFctLien*>(element);
+        CFctBase* source = prepared.Index().BlockNumbered(link->m_sourceNumber);
+        CFctBase* destination = prepared.Index().BlockNumbered(link->m_destinationNumber);
         if (!source || !destination)
             continue;
         shapes.insert({source->GetType(), static_cast<std::uint16_t>(link->m_sourceNumber & kNumberMaskBlock),
@@ -609,10 +614,11 @@ bool CFctMacroDef::Compare(CFctMacroDef& other, bool clearOnDifference)
         return false;
 
     bool blocks = GetCount() == other.GetCount();
+    const CFctListIndex otherBlocks(other);
     for (CFctBase* block : BlocksOf(*this)) {
         if (!blocks)
             break;
-        CFctBase* match = other.CFctGestFonction::FindFonction(block->GetNumber(), kNumberMaskBlock);
+        CFctBase* match = otherBlocks.BlockWithLowByte(block->GetNumber());
         blocks = match && match->GetType() == block->GetType();
     }
     const std::vector<CFctLienExterne*> pins = Pins();

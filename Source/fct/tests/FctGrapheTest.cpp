@@ -6,11 +6,16 @@
 #include "base/BaseBuffer.h"
 #include "base/BaseDocument.h"
 #include "base/BaseLoader.h"
+#include "fct/FctBlocksOf.h"
+
+#include <QFile>
 
 #include <array>
 #include <cstdlib>
 #include <map>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -606,21 +611,6 @@ TEST_F(FctGrapheTest, RenumberingDefinitionsFollowsPinsAndMacros)
 
 namespace {
 
-class GraphDocument : public IBaseDocument {
-public:
-    explicit GraphDocument(CBaseObjet* graph) : m_graph(graph) {}
-    CBaseObjet* GetGraphe() override { return m_graph; }
-    CBaseObjet* GetWindowObjectPart(uint32_t) override { return nullptr; }
-    CBaseObjet* CreateMacroView() override { return nullptr; }
-    void InitialUpdateMacroView(CBaseObjet*) override {}
-    CBaseObjet* FindMacroDef(uint16_t) override { return nullptr; }
-    uint16_t AllocateMacroKey(const std::vector<uint16_t>&) override { return kNoMacroKey; }
-    CBaseObjet* FindBlockByNumber(uint16_t) override { return nullptr; }
-
-private:
-    CBaseObjet* m_graph;
-};
-
 TEST_F(FctGrapheTest, AProgramWithMacrosRoundTripsThroughAFile)
 {
     CFctGestFonction::RegisterLoaderCreators();
@@ -678,6 +668,105 @@ TEST_F(FctGrapheTest, AProgramWithMacrosRoundTripsThroughAFile)
         ASSERT_TRUE(a && b);
         EXPECT_EQ(b->GetInputCell(0)->SourceS, a->GetOutputRecord(0));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every block of the graph, of its macros and of its definitions, with the
+// source of each input, found by pointer among all blocks (no list search).
+struct BlockPicture {
+    std::uint16_t number;
+    std::uint16_t type;
+    std::vector<std::tuple<int, std::uint16_t, int, int>> inputs; // input, source number, group, pin
+    bool operator==(const BlockPicture&) const = default;
+};
+
+std::vector<BlockPicture> Picture(CFctGraphe& graph)
+{
+    std::vector<std::pair<const char*, CFctGestFonction*>> lists{{"graph", &graph}};
+    for (CFctMacro* macro : graph.Macros())
+        lists.emplace_back("macro", &macro->GetInnerList());
+    for (CFctMacroDef* definition : graph.MacroDefs())
+        lists.emplace_back("definition", definition);
+    std::map<const void*, std::tuple<std::uint16_t, int, int>> sources;
+    for (const auto& [name, list] : lists) {
+        for (CFctBase* block : BlocksOf(*list)) {
+            for (int i = 0; i < kInstanceMaxOutputs; ++i) {
+                if (const S_CNX* record = block->GetOutputRecord(i))
+                    sources.emplace(record, std::tuple{block->GetNumber(), int(kPinGroupOutput), i});
+            }
+            for (int i = 0; i < kInstanceMaxPs; ++i) {
+                if (const PS_CNX* record = block->GetPsRecord(i))
+                    sources.emplace(record, std::tuple{block->GetNumber(), int(kPinGroupPs), i});
+            }
+        }
+    }
+    std::vector<BlockPicture> picture;
+    for (const auto& [name, list] : lists) {
+        for (CFctBase* block : BlocksOf(*list)) {
+            BlockPicture entry{block->GetNumber(), block->GetType(), {}};
+            for (int i = 0; i < kInstanceMaxInputs; ++i) {
+                const E_CNX* cell = block->GetInputCell(i);
+                const void* source = cell ? (cell->SourceS ? static_cast<const void*>(cell->SourceS)
+                                                           : static_cast<const void*>(cell->SourcePs))
+                                          : nullptr;
+                if (!source)
+                    continue;
+                const auto found = sources.find(source);
+                EXPECT_NE(found, sources.end()) << name << " block " << block->GetNumber() << " input " << i;
+                if (found != sources.end())
+                    entry.inputs.emplace_back(i, std::get<0>(found->second), std::get<1>(found->second),
+                                              std::get<2>(found->second));
+            }
+            picture.push_back(std::move(entry));
+        }
+    }
+    return picture;
+}
+
+// Programs of 1, 3 and 5 macros of 248 blocks, chained through the graph
+// with a block between them, read back to the same blocks and links.
+TEST_F(FctGrapheTest, LargeMacrosRoundTripThroughAFile)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    for (const int macros : {1, 3, 5}) {
+        SCOPED_TRACE(macros);
+        delete graph;
+        graph = new CFctGraphe;
+        graph->SetDocument(&document);
+        document.blockList = graph;
+        BuildChainedMacros(macros, 248);
+        ASSERT_EQ(graph->InitProgramTable(&document), 1);
+        const std::vector<BlockPicture> before = Picture(*graph);
+        const std::unique_ptr<CFctGraphe> read = ReadProgram(StoreGraph(*graph));
+        CFctGraphe& loaded = *read;
+        EXPECT_EQ(loaded.TotalBlockCount(), graph->TotalBlockCount());
+        const std::vector<BlockPicture> after = Picture(loaded);
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_TRUE(after == before);
+    }
+}
+
+// A file that the writer before the prepared lookups wrote (two macros of an
+// eight-block chained definition, joined through a block of the program)
+// opens to the graph it was written from.
+TEST_F(FctGrapheTest, AFileOfTheEarlierWriterOpensToTheSameGraph)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    QFile fixture(QStringLiteral(K52_FCT_TEST_DATA "/TwoMacrosProgram.bin"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    BuildChainedMacros(2, 8);
+    ASSERT_EQ(graph->InitProgramTable(&document), 1);
+    const std::unique_ptr<CFctGraphe> opened = ReadProgram(bytes);
+    CFctGraphe& loaded = *opened;
+    EXPECT_EQ(loaded.TotalBlockCount(), 17);
+    const std::vector<BlockPicture> expected = Picture(*graph);
+    const std::vector<BlockPicture> read = Picture(loaded);
+    ASSERT_EQ(read.size(), expected.size());
+    EXPECT_TRUE(read == expected);
 }
 
 }  // namespace

@@ -3,14 +3,34 @@
 // three-block definition with pins on every block.
 #pragma once
 
+#include "FctStreamTestSupport.h"
 #include "FctTestSupport.h"
+#include "base/BaseDocument.h"
+#include "base/BaseLoader.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+// The document of a graph being read: the loader hands it the graph.
+class GraphDocument : public IBaseDocument {
+public:
+    explicit GraphDocument(CBaseObjet* graph) : m_graph(graph) {}
+    CBaseObjet* GetGraphe() override { return m_graph; }
+    CBaseObjet* GetWindowObjectPart(uint32_t) override { return nullptr; }
+    CBaseObjet* CreateMacroView() override { return nullptr; }
+    void InitialUpdateMacroView(CBaseObjet*) override {}
+    CBaseObjet* FindMacroDef(uint16_t) override { return nullptr; }
+    uint16_t AllocateMacroKey(const std::vector<uint16_t>&) override { return kNoMacroKey; }
+    CBaseObjet* FindBlockByNumber(uint16_t) override { return nullptr; }
+
+private:
+    CBaseObjet* m_graph;
+};
 
 // Also registers macro models, or refuses to; records the commands
 // ("remove FB01", "add FB01").
@@ -99,6 +119,58 @@ protected:
         definition->AddPin(Pin(kPinGroupOutput, 1, 0));
         definition->AddPin(Pin(kPinGroupPs, 2, 0));
         return definition;
+    }
+
+    // `blocks` XOR blocks (a list holds at most 255), each fed by the one or
+    // two before it; input 0.0 and output of the last block are the pins.
+    CFctMacroDef* MakeChainedDefinition(std::uint16_t number, int blocks)
+    {
+        auto* definition = new CFctMacroDef(number);
+        definition->SetDocument(&document);
+        definition->SetIdentifier(QStringLiteral("BIG"));
+        std::vector<CFctBase*> made;
+        for (int b = 0; b < blocks; ++b) {
+            made.push_back(NewBlock(31, static_cast<std::uint16_t>(b)));
+            definition->AddFonction(made.back());
+            if (b >= 1)
+                Connect(made[static_cast<std::size_t>(b - 1)], 0, made.back(), 0);
+            if (b >= 2)
+                Connect(made[static_cast<std::size_t>(b - 2)], 0, made.back(), 1);
+        }
+        definition->AddPin(Pin(kPinGroupInput, 0, 0));
+        definition->AddPin(Pin(kPinGroupOutput, static_cast<std::uint16_t>(blocks - 1), 0));
+        return definition;
+    }
+
+    // `macros` macros of chained definitions of `blocks` blocks, each macro's
+    // output feeding the next macro through a block of the program.
+    void BuildChainedMacros(int macros, int blocks)
+    {
+        std::vector<CFctMacro*> made;
+        for (int m = 1; m <= macros; ++m)
+            made.push_back(AddMacro(MakeChainedDefinition(static_cast<std::uint16_t>(m), blocks), static_cast<std::uint8_t>(m)));
+        for (std::size_t m = 1; m < made.size(); ++m) {
+            CFctBase* between = NewBlock(30, static_cast<std::uint16_t>(m));
+            graph->InsertFonction(between, false, 0);
+            Connect(made[m - 1], 0, between, 0);
+            Connect(between, 0, made[m], 0);
+        }
+    }
+
+    // The program of a file written from a graph (needs the loader's creators).
+    std::unique_ptr<CFctGraphe> ReadProgram(const QByteArray& bytes)
+    {
+        auto loaded = std::make_unique<CFctGraphe>();
+        loaded->SetDocument(&document);
+        loaded->CreateProgramTable();
+        GraphDocument target(loaded.get());
+        document.blockList = loaded.get();  // the document holds the program read
+        ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
+            LoadObjects(s, 0, &target);
+            PostLoadObjects(s);
+        });
+        document.blockList = graph;
+        return loaded;
     }
 
     // A definition in the graph with one macro of the given number.

@@ -12,6 +12,9 @@
 
 struct CommLinkContext;
 
+// The TLS handshake of an open runs under this time-out unless the link is told otherwise.
+inline constexpr std::uint32_t kDefaultHandshakeTimeoutMs = 12000;
+
 class CommLink {
 public:
     using RandomSource = int (*)(void* user, unsigned char* buffer, std::size_t length);
@@ -23,6 +26,10 @@ public:
     std::int32_t Command(std::uint32_t product, std::uint32_t command, void* out, const CommLinkContext* ctx,
                          std::uint32_t timeoutMs, std::uint32_t mode, std::uint32_t count, std::uint32_t address,
                          std::uint8_t* buffer);
+
+    // Bounds every send and receive of the TLS handshake (a peer that accepts
+    // and never answers); 0 means the transport's default.
+    void SetHandshakeTimeout(std::uint32_t timeoutMs) { handshakeTimeoutMs_ = timeoutMs; }
 
     bool IsOpen() const { return open_; }
     const TlsChannel& Channel() const { return channel_; }
@@ -38,6 +45,7 @@ private:
 
     RandomSource random_;
     bool open_ = false;
+    std::uint32_t handshakeTimeoutMs_ = kDefaultHandshakeTimeoutMs;
     SocketTransport socket_;
     TlsChannel channel_;
 };

@@ -21,7 +21,11 @@ public:
     // the transport then stays closed.
     bool Connect(std::uint32_t ipNetworkOrder, std::uint16_t port, std::uint32_t timeoutMs);
     // Adopts a connected descriptor (tests: one end of a socket pair).
-    void Adopt(int fd) { Close(); fd_ = fd; }
+    void Adopt(int fd)
+    {
+        Close();
+        fd_ = fd;
+    }
     // Releases the descriptor; false when close(2) reported an error (the
     // descriptor is released anyway).
     bool Close();
@@ -38,6 +42,16 @@ public:
     static int Send(void* user, const unsigned char* buffer, std::size_t length);
 
 private:
+    // Sets the option on the descriptor unless it already holds `timeoutMs_`.
+    static bool ApplyTimeout(int fd, int option, std::uint32_t timeoutMs, std::uint32_t& applied);
+
+    // No time-out is known to be on a descriptor that was just connected or adopted.
+    static constexpr std::uint32_t kNotApplied = 0;
+
     int fd_ = -1;
     std::uint32_t timeoutMs_ = kDefaultOperationTimeoutMs;
+    // The time-outs the descriptor holds: set again only when they change, not
+    // before every send and receive.
+    std::uint32_t receiveTimeoutMs_ = kNotApplied;
+    std::uint32_t sendTimeoutMs_ = kNotApplied;
 };

@@ -292,9 +292,13 @@ std::uint32_t K52dc37_Enregistrer_Routine(SimuRoutine routine)
 {
     if (!routine)
         return 0;
+    // Once routines can be withdrawn a hole may come before the routine's own
+    // index: look for the routine first, then for a free index.
     for (std::uint32_t i = 0; i < g_routines.size(); ++i) {
         if (g_routines[i] == routine)
             return i + 1;
+    }
+    for (std::uint32_t i = 0; i < g_routines.size(); ++i) {
         if (!g_routines[i]) {
             g_routines[i] = routine;
             return i + 1;
@@ -308,6 +312,14 @@ SimuRoutine K52dc37_Routine(std::uint32_t index)
     if (index == 0 || index > g_routines.size())
         return nullptr;
     return g_routines[index - 1];
+}
+
+void K52dc37_Retirer_Routine(SimuRoutine routine)
+{
+    for (SimuRoutine& registered : g_routines) {
+        if (routine && registered == routine)
+            registered = nullptr;
+    }
 }
 
 }  // extern "C"

@@ -1,16 +1,42 @@
 #include "platform/Registry.h"
 
+#include <map>
 #include <mutex>
 
 #include <QDir>
+#include <QEvent>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QtGlobal>
 
 namespace k52::platform {
 namespace {
 
 std::mutex basePathMutex;
 QString basePathOverride;
+
+std::mutex rewriteMutex;
+Registry::Rewrite rewriteOverride;
+
+// QSettings rewrites its file from the event loop soon after each change; here
+// the pending values wait for the end of a write group or the file's last user.
+class DeferredSettings final : public QSettings {
+public:
+    explicit DeferredSettings(const QString& file) : QSettings(file, QSettings::IniFormat) {}
+
+protected:
+    bool event(QEvent* event) override
+    {
+        return event->type() == QEvent::UpdateRequest ? true : QSettings::event(event);
+    }
+};
+
+// QSettings writes a temporary file and renames it over the old one.
+bool RewriteFile(QSettings& settings)
+{
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
 
 // A company or product name as one folder name: it comes from a branding file,
 // so it must not name another folder.
@@ -59,11 +85,10 @@ bool IsValueName(const QString& entry)
     return !entry.isEmpty() && !entry.contains(QLatin1Char('/')) && !entry.contains(QLatin1Char('\\'));
 }
 
-std::optional<QVariant> ReadValue(const QString& file, const QString& section, const QString& entry)
+std::optional<QVariant> ReadValue(QSettings& settings, const QString& section, const QString& entry)
 {
     if (!IsValueName(entry))
         return std::nullopt;
-    QSettings settings(file, QSettings::IniFormat);
     const QString key = SettingsKey(settings, section, entry);
     if (!settings.contains(key))
         return std::nullopt;
@@ -72,9 +97,9 @@ std::optional<QVariant> ReadValue(const QString& file, const QString& section, c
 
 // A value as text: the file holds text, but a value written by this process may
 // still be cached as the number it was written as.
-std::optional<QString> ReadText(const QString& file, const QString& section, const QString& entry)
+std::optional<QString> ReadText(QSettings& settings, const QString& section, const QString& entry)
 {
-    const auto value = ReadValue(file, section, entry);
+    const auto value = ReadValue(settings, section, entry);
     if (!value || value->typeId() == QMetaType::QByteArray)
         return std::nullopt;
     // A hand-written value with commas reads as a list.
@@ -85,11 +110,105 @@ std::optional<QString> ReadText(const QString& file, const QString& section, con
 
 }  // namespace
 
+// The in-memory copy of one settings file, shared by its Registry objects.
+struct Registry::File {
+    explicit File(const QString& path) : path(path), settings(path) {}
+    ~File() { FlushLocked(); }
+
+    bool FlushLocked()
+    {
+        if (!pending)
+            return true;
+        Rewrite rewrite;
+        {
+            std::lock_guard lock(rewriteMutex);
+            rewrite = rewriteOverride;
+        }
+        if (rewrite ? rewrite(settings) : RewriteFile(settings)) {
+            pending = false;
+            failureReported = false;
+            return true;
+        }
+        if (!failureReported)
+            qWarning("The settings file %s could not be rewritten", qUtf8Printable(path));
+        failureReported = true;
+        return false;
+    }
+
+    const QString path;
+    std::mutex mutex;
+    DeferredSettings settings;
+    int groups = 0;
+    bool pending = false;
+    bool failureReported = false;
+};
+
+namespace {
+
+// One in-memory copy per file path while a Registry object holds it. The lock
+// also covers the last holder's rewrite, so a new copy never reads the file
+// before the old one's pending values reached it.
+std::mutex filesMutex;
+std::map<QString, std::weak_ptr<Registry::File>>& Files()
+{
+    static std::map<QString, std::weak_ptr<Registry::File>> files;
+    return files;
+}
+
+}  // namespace
+
 Registry::Registry(const QString& company, const QString& product, const QString& version)
     : filePath_(QDir(BasePath()).filePath(FolderName(company) + QLatin1Char('/') +
                                           FolderName(product) + QLatin1Char('/') +
                                           FolderName(version) + QStringLiteral(".ini")))
 {
+    std::lock_guard lock(filesMutex);
+    std::weak_ptr<File>& shared = Files()[filePath_];
+    file_ = shared.lock();
+    if (!file_) {
+        file_ = std::make_shared<File>(filePath_);
+        shared = file_;
+    }
+}
+
+Registry::Registry(const Registry& other) : filePath_(other.filePath_)
+{
+    std::lock_guard lock(filesMutex);
+    file_ = other.file_;
+}
+
+Registry::~Registry()
+{
+    std::lock_guard lock(filesMutex);
+    const bool last = file_.use_count() == 1;
+    file_.reset();
+    if (last)
+        Files().erase(filePath_);
+}
+
+void Registry::SetRewrite(Rewrite rewrite)
+{
+    std::lock_guard lock(rewriteMutex);
+    rewriteOverride = std::move(rewrite);
+}
+
+bool Registry::Flush()
+{
+    std::lock_guard lock(file_->mutex);
+    return file_->FlushLocked();
+}
+
+Registry::WriteGroup::WriteGroup(Registry& registry) : registry_(registry)
+{
+    std::lock_guard lock(registry_.file_->mutex);
+    ++registry_.file_->groups;
+}
+
+Registry::WriteGroup::~WriteGroup()
+{
+    std::lock_guard lock(registry_.file_->mutex);
+    if (--registry_.file_->groups == 0)
+        registry_.file_->FlushLocked();
 }
 
 QString Registry::BasePath()
@@ -111,12 +230,14 @@ void Registry::SetBasePath(const QString& folder)
 QString Registry::GetString(const QString& section, const QString& entry,
                             const QString& defaultValue) const
 {
-    return ReadText(filePath_, section, entry).value_or(defaultValue);
+    std::lock_guard lock(file_->mutex);
+    return ReadText(file_->settings, section, entry).value_or(defaultValue);
 }
 
 int Registry::GetInt(const QString& section, const QString& entry, int defaultValue) const
 {
-    const auto text = ReadText(filePath_, section, entry);
+    std::lock_guard lock(file_->mutex);
+    const auto text = ReadText(file_->settings, section, entry);
     bool ok = false;
     const int number = text ? text->trimmed().toInt(&ok) : 0;
     return ok ? number : defaultValue;
@@ -124,7 +245,8 @@ int Registry::GetInt(const QString& section, const QString& entry, int defaultVa
 
 std::optional<QByteArray> Registry::GetBinary(const QString& section, const QString& entry) const
 {
-    const auto value = ReadValue(filePath_, section, entry);
+    std::lock_guard lock(file_->mutex);
+    const auto value = ReadValue(file_->settings, section, entry);
     if (!value || value->typeId() != QMetaType::QByteArray)
         return std::nullopt;
     return value->toByteArray();
@@ -149,10 +271,11 @@ bool Registry::Write(const QString& section, const QString& entry, const QVarian
 {
     if (!IsValueName(entry))
         return false;
-    QSettings settings(filePath_, QSettings::IniFormat);
+    std::lock_guard lock(file_->mutex);
+    QSettings& settings = file_->settings;
     settings.setValue(SettingsKey(settings, section, entry), value);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    file_->pending = true;
+    return true;
 }
 
 }  // namespace k52::platform

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include "QtPrinters.h"
@@ -24,6 +25,8 @@ TEST_F(RegistryTest, KeepsTheApplicationKeyInOneFileUnderTheBaseFolder)
 {
     EXPECT_EQ(registry.filePath(), base.filePath(QStringLiteral("Vexa/Vexa Soft/1.4.ini")));
     ASSERT_TRUE(registry.WriteString({}, QStringLiteral("Lang"), QStringLiteral("2")));
+    EXPECT_FALSE(QFile::exists(registry.filePath())) << "the value waits in memory";
+    ASSERT_TRUE(registry.Flush());
     EXPECT_TRUE(QFile::exists(registry.filePath()));
 
     // A branding file names the company: it stays one folder inside the base.
@@ -78,6 +81,7 @@ TEST_F(RegistryTest, NamesCompareIgnoringCaseAndKeepTheirFirstSpelling)
     EXPECT_EQ(registry.GetString(QStringLiteral("Instru_Ostrane"), QStringLiteral("Etat")),
               QStringLiteral("2"));
 
+    ASSERT_TRUE(registry.Flush());
     QFile file(registry.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
@@ -105,5 +109,103 @@ TEST_F(RegistryTest, AWriteThatCannotBeStoredFails)
     Registry::SetBasePath(blocker.fileName());
 
     Registry blocked(QStringLiteral("Vexa"), QStringLiteral("Vexa Soft"), QStringLiteral("1.4"));
-    EXPECT_FALSE(blocked.WriteString({}, QStringLiteral("Lang"), QStringLiteral("1")));
+    EXPECT_TRUE(blocked.WriteString({}, QStringLiteral("Lang"), QStringLiteral("1"))) << "kept in memory";
+    EXPECT_FALSE(blocked.Flush());
+    EXPECT_EQ(blocked.GetString({}, QStringLiteral("Lang")), QStringLiteral("1")) << "still pending";
+}
+
+// Counts the rewrites of settings files, and can fail them (the file untouched).
+class CountedRewrites {
+public:
+    CountedRewrites()
+    {
+        Registry::SetRewrite([this](QSettings& settings) {
+            ++rewrites;
+            if (fail)
+                return false;
+            settings.sync();
+            return settings.status() == QSettings::NoError;
+        });
+    }
+    ~CountedRewrites() { Registry::SetRewrite({}); }
+
+    int rewrites = 0;
+    bool fail = false;
+};
+
+TEST_F(RegistryTest, ManyWritesThenExitGiveOneRewrite)
+{
+    CountedRewrites counted;
+    QString path;
+    {
+        // The application's key and the frame's, both of one file.
+        Registry application(QStringLiteral("Vexa"), QStringLiteral("Ostrane"), QStringLiteral("1.4"));
+        path = application.filePath();
+        {
+            Registry frame(QStringLiteral("Vexa"), QStringLiteral("Ostrane"), QStringLiteral("1.4"));
+            for (int i = 0; i < 100; ++i)
+                ASSERT_TRUE(frame.WriteInt(QStringLiteral("Bars"), QStringLiteral("Bar%1").arg(i % 10), i));
+            // Values not yet in the file read back, through any object of the file.
+            EXPECT_EQ(application.GetInt(QStringLiteral("Bars"), QStringLiteral("Bar3"), -1), 93);
+            EXPECT_FALSE(QFile::exists(path));
+        }
+        EXPECT_EQ(counted.rewrites, 0) << "another object of the file still holds it";
+        ASSERT_TRUE(application.WriteString({}, QStringLiteral("Lang"), QStringLiteral("3")));
+    }
+    EXPECT_EQ(counted.rewrites, 1) << "the last object rewrote the file once, at exit";
+    QSettings file(path, QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("Bars/Bar9")).toInt(), 99);
+    EXPECT_EQ(file.value(QStringLiteral("Lang")).toString(), QStringLiteral("3"));
+}
+
+TEST_F(RegistryTest, AWriteGroupReachesTheFileInOneRewriteAtItsEnd)
+{
+    CountedRewrites counted;
+    {
+        Registry::WriteGroup outer(registry);
+        {
+            Registry::WriteGroup inner(registry);
+            for (int i = 0; i < 8; ++i)
+                registry.WriteInt(QStringLiteral("DockStateK5-Bar0"), QStringLiteral("Item%1").arg(i), i);
+        }
+        EXPECT_EQ(counted.rewrites, 0) << "the outer group still runs";
+        registry.WriteInt(QStringLiteral("DockStateK5-Summary"), QStringLiteral("Bars"), 1);
+    }
+    EXPECT_EQ(counted.rewrites, 1);
+    QSettings file(registry.filePath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("DockStateK5-Bar0/Item7")).toInt(), 7);
+    EXPECT_EQ(file.value(QStringLiteral("DockStateK5-Summary/Bars")).toInt(), 1);
+}
+
+TEST_F(RegistryTest, AFailingRewriteLeavesTheFileAndIsReportedOnce)
+{
+    ASSERT_TRUE(registry.WriteString({}, QStringLiteral("Lang"), QStringLiteral("1")));
+    ASSERT_TRUE(registry.Flush());
+    QFile stored(registry.filePath());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray before = stored.readAll();
+    stored.close();
+
+    CountedRewrites counted;
+    counted.fail = true;
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+        warnings += type == QtWarningMsg ? 1 : 0;
+    });
+    registry.WriteString({}, QStringLiteral("Lang"), QStringLiteral("2"));
+    EXPECT_FALSE(registry.Flush());
+    registry.WriteString({}, QStringLiteral("Other"), QStringLiteral("x"));
+    EXPECT_FALSE(registry.Flush());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 1);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), before);
+    stored.close();
+
+    counted.fail = false;
+    EXPECT_TRUE(registry.Flush()) << "the pending values go with the next rewrite";
+    QSettings file(registry.filePath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("Lang")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(file.value(QStringLiteral("Other")).toString(), QStringLiteral("x"));
 }

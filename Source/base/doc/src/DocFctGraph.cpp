@@ -1,5 +1,7 @@
 #include "doc/DocFctGraph.h"
 
+#include "doc/DocMetierDefs.h"
+
 #include "doc/IhmProjetDoc.h"
 
 #include "base/BaseAbonne.h"
@@ -306,6 +308,22 @@ std::uint8_t* CDocFctGraph::GetMonitoringImage()
 void CDocFctGraph::RebuildBitMoveMap()
 {
     m_graph->BuildBitMoveMap();
+}
+
+std::vector<IDocMetierDef*> CDocFctGraph::CollectMetierDefs()
+{
+    m_metierDefs.clear();
+    std::vector<void*> libraries;
+    m_graph->CollectPluginLibraries(libraries);
+    std::vector<IDocMetierDef*> defs;
+    for (void* library : libraries) {
+        // The plug-in manager hands out its bridges as IFctDllMetier.
+        if (auto* metier = dynamic_cast<CDllMetier*>(static_cast<IFctDllMetier*>(library))) {
+            m_metierDefs.push_back(std::make_unique<CDocMetierDef>(*metier));
+            defs.push_back(m_metierDefs.back().get());
+        }
+    }
+    return defs;
 }
 
 bool CDocFctGraph::HasBlocksOfType(std::uint16_t type)

@@ -153,16 +153,21 @@ bool FillMetierBinaries(DocMetierTable& table, const std::vector<IDocMetierDef*>
     return true;
 }
 
+void FillMetierEntry(std::uint8_t* entry, IDocMetierDef& def, std::uint32_t binaryLength)
+{
+    PutU16(entry + kPluginEntryType, def.GetType());
+    PutU16(entry + kPluginEntryLength, static_cast<std::uint16_t>(binaryLength));
+    const std::array<std::uint8_t, 3> descriptor = def.GetSimuDescriptor();
+    std::copy(descriptor.begin(), descriptor.end(), entry + kPluginEntrySimuDescriptor);
+    PutU32(entry + kPluginEntryHandle, def.GetLibraryIndex());
+}
+
 void FillMetierSimulation(DocMetierTable& table, const std::vector<IDocMetierDef*>& defs)
 {
     for (IDocMetierDef* def : defs) {
         std::uint8_t* entry = table.AddEntry();
         if (!entry)
             return;
-        PutU16(entry + kPluginEntryType, def->GetType());
-        PutU16(entry + kPluginEntryLength, 0);
-        const std::array<std::uint8_t, 3> descriptor = def->GetSimuDescriptor();
-        std::copy(descriptor.begin(), descriptor.end(), entry + kPluginEntrySimuDescriptor);
-        PutU32(entry + kPluginEntryHandle, def->GetLibraryIndex());
+        FillMetierEntry(entry, *def, 0);
     }
 }

@@ -9,9 +9,15 @@
 #include "Decompiler.h"
 #include "TestSupport.h"
 #include "dll/DllDC45.h"
+#include "dll/DllGestMetier.h"
+#include "doc/DocMetierDefs.h"
 #include "platform/CodePage1252Qt.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -210,6 +216,73 @@ TEST_P(ControllerEndToEnd, WrittenProgramComparesIdenticalUntilTheDocumentChange
         doc->OnCompareCommand();
         EXPECT_EQ(BoxNumbers(ui), std::vector<int>{change.box});
     }
+}
+
+// A program with a cam block: the write carries the cam library's block
+// binary for the controller's hardware into the controller's slot table.
+TEST_P(ControllerEndToEnd, AWriteCarriesThePluginBinary)
+{
+    constexpr std::uint16_t kOutTor = 38, kCam = 40422;
+    // The cam library in a program folder of the test's, with its binary.
+    QTemporaryDir folder;
+    const std::filesystem::path built =
+        std::filesystem::path(qEnvironmentVariable("K52_PROGRAM_DIR").toStdString()) / "K7DC1A" / "K7DC1A40422";
+    const std::filesystem::path target = std::filesystem::path(folder.path().toStdString()) / "K7DC1A" / "K7DC1A40422";
+    std::filesystem::create_directories(target);
+    for (const auto& entry : std::filesystem::directory_iterator(built))
+        std::filesystem::copy_file(entry.path(), target / entry.path().filename());
+    CDllGestMetier libraries(folder.path());
+    ASSERT_EQ(libraries.LoadAll(false), 1);
+    CDllMetier* cam = libraries.FindMetier(kCam);
+    ASSERT_NE(cam, nullptr);
+
+    auto model = std::make_unique<BlockModelRecord>(*cam->GetModele());
+    std::uint16_t type = kCam;
+    auto models = harness.models_.EntryAs<decltype(K5DC41_MODELE_LOGIQUE)>("K5DC41_MODELE_LOGIQUE");
+    ASSERT_EQ(models(kDc41AddModel, nullptr, &type, model.get()), kDc41Ok);
+    harness.RegisterTimes(5, {{kOutTor, 10}, {kCam, 10, 14}});
+    compiler_test::ProgramBuilder& program = harness.program();
+    const int block = program.Add(kCam);
+    ASSERT_GE(block, 0);
+    const int out = program.Add(kOutTor);
+    program.block(out).P_FCT[0].Cnx->ValInit = 1;
+    program.Link(block, 0, out, 0);
+    auto doc = Document(1);
+    DES_K7& record = doc->GetController()->Record();
+    record.Memoire.NbSlots = 50;
+    // A firmware whose interface takes the cam's model (1.0).
+    record.VersFW = 1;
+    record.IdceFW = 4;
+    IdentifyAs(*doc->GetController());
+
+    // Block binary: u16 length, the bytes, a u32 sum of the length and bytes.
+    QByteArray binary;
+    const std::uint16_t length = 300;
+    binary.append(static_cast<char>(length & 0xFF)).append(static_cast<char>(length >> 8));
+    std::uint32_t sum = length;
+    for (int i = 0; i < length; ++i) {
+        binary.append(static_cast<char>(0x40 + i % 50));
+        sum += static_cast<std::uint32_t>(0x40 + i % 50);
+    }
+    for (int i = 0; i < 4; ++i)
+        binary.append(static_cast<char>(sum >> (8 * i)));
+    QFile file(QString::fromStdString((target / "K7DC1A40422_").string()) +
+               QString::number(doc->GetController()->GetHardwareCode()) + QStringLiteral(".bk7"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(binary);
+    file.close();
+    SessionGraph(*doc).metierDefs.push_back(std::make_unique<CDocMetierDef>(*cam));
+
+    ui.AppPushSilentMode(1);
+    const bool written = doc->WriteToController(false);
+    ui.AppPopSilentMode();
+    ASSERT_TRUE(written) << (ui.boxes.empty() ? QString() : ui.boxes[0].text).toStdString();
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        const k52emu::Bytes slotTable = state.Read(k52emu::AddressSpace::Base, 0x90000, length);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(slotTable.data()), static_cast<int>(slotTable.size())),
+                  binary.mid(2, length));
+    });
+    SessionGraph(*doc).metierDefs.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(TcpAndTls, ControllerEndToEnd, ::testing::Bool());

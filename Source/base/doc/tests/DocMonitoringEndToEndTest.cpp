@@ -6,6 +6,8 @@
 #include "DocEndToEndSupport.h"
 
 #include "MonitoringRecords.h"
+#include "connexion/ConnexionLoaderDC46.h"
+#include "connexion/IhmMonitorThread.h"
 #include "dll/DllDC43.h"
 
 namespace {
@@ -146,6 +148,41 @@ TEST_F(MonitoringEndToEnd, TheScreenReadIsTheSimulatedPanel)
     }
     EXPECT_GT(written, 0) << "the panel shows something";
     EXPECT_EQ(screen.RunSegt, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The monitor thread's forcing goes through the loader into the simulator's
+// forcing list: the inverter sees its input held on whatever the panel says.
+TEST_F(MonitoringEndToEnd, AForcingThroughTheMonitorThreadReachesTheBlocks)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(Step(0));
+    ASSERT_NO_FATAL_FAILURE(ReadValues());
+    ASSERT_EQ(OutputOf(inverter), 1);
+
+    CConnexionLoaderDC46 orders(loader, &monitoring);
+    CIhmMonitorThread monitor;
+    monitor.SetLoader(&orders);
+    monitor.m_pDevice.store(doc->GetController());
+    monitor.m_nDestinataire.store(kLoaderSimulator);
+    monitor.m_nForceCode.store(0);
+    const std::uint16_t target = harness.program().block(input).S_FCT[0].Cnx->Dplct;
+    const std::uint8_t hold = 2;
+    monitor.Force(std::vector<std::uint8_t>{0, hold, std::uint8_t(target >> 8), std::uint8_t(target), 0, 1, 0, 0});
+    EXPECT_TRUE(monitor.IsForcingEnabled());
+    EXPECT_EQ(monitor.GetLastLoaderStatus(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(Step(0));
+    ASSERT_NO_FATAL_FAILURE(ReadValues());
+    EXPECT_EQ(OutputOf(inverter), 0) << "the forced input is on";
+
+    monitor.ReleaseAllForced();
+    ASSERT_NO_FATAL_FAILURE(Step(0));
+    ASSERT_NO_FATAL_FAILURE(ReadValues());
+    EXPECT_EQ(OutputOf(inverter), 1) << "released";
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ public:
     QStringList calls;
     std::vector<std::uint8_t> monitoringImage = std::vector<std::uint8_t>(kDocMonitorDataBytes, 0xAA);
     bool withImage = true;
-    std::vector<std::unique_ptr<FakeMetierDef>> metierDefs;
+    std::vector<std::unique_ptr<IDocMetierDef>> metierDefs;
     ProgramTable* external = nullptr;  // a program table of someone else's
     bool paramsChanged = false;
     int flattenResult = 0;

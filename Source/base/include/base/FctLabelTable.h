@@ -32,6 +32,9 @@ protected:
 // name of the path is used. Empty without a user folder.
 QString GetLabelFileNameForPath(const QString& projectPath);
 
+// Offset of a section in the 53282-byte table; -1 when the table has none.
+std::ptrdiff_t GetLabelSectionOffset(int type, unsigned port);
+
 class CFctLabelTable {
 public:
     static constexpr std::size_t kSize = 53282;

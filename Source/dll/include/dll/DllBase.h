@@ -63,6 +63,8 @@ protected:
     // The entry `name` of the loaded library, checked with CheckEntry and
     // `textNumber`; null (and the library unloaded) when it is missing.
     void* ResolveEntry(const char* name, std::uint32_t textNumber);
+    // The entry `name` of the loaded library, or null, without a message.
+    void* FindEntry(const char* name) { return m_module.IsLoaded() ? m_module.Entry(name) : nullptr; }
     template <typename Function>
     Function ResolveEntryAs(const char* name, std::uint32_t textNumber)
     {

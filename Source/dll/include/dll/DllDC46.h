@@ -14,6 +14,7 @@
 #include "CommEntries.h"
 #include "LoaderExchangeArea.h"
 #include "dll/DllBase.h"
+#include "dll/DllTargetSettings.h"
 #include "dll/LoaderHost.h"
 
 // Loader destinations.
@@ -70,6 +71,8 @@ public:
                               int progressKind);
 
     LoaderExchangeArea& Area() { return *m_area; }
+    // The connected controller's settings, as its identification left them.
+    DllTargetSettings& TargetSettings() { return m_targetSettings; }
     // The target-data block: values read by the monitoring and parameter orders.
     std::uint8_t* GetTargetData() { return m_area->targetData; }
     // Zeroes the zones of the area and empties the daughter-board record's
@@ -152,4 +155,5 @@ private:
     mutable std::mutex m_sessionRefLock;
     std::weak_ptr<IDllLinkSession> m_sessionRef;
     ILoaderModules* m_modules = nullptr;
+    DllTargetSettings m_targetSettings;
 };

@@ -14,10 +14,9 @@
 #include "dll/DllDC45.h"
 #include "dll/DllDC47.h"
 #include "dll/DllDC49.h"
+#include "dll/DllGestMetier.h"
 #include "dll/DllK52DC46.h"
 #include "dll/LoaderHost.h"
-
-class CBaseGestObjet;
 
 // The holder hands the loader and the converter the handles of their sibling
 // modules.
@@ -55,9 +54,10 @@ public:
     CDllK52DC48* GetDllCommEthernet() const { return m_commEthernet.get(); }
     CDllK52DC49* GetDllFormat() const { return m_format.get(); }
     CDllDC4C* GetDllInterf() const { return m_interf.get(); }
-    // The plug-in block library lists (null until plug-ins are managed).
-    CBaseGestObjet* GetInstalledMetiers() const { return m_installedMetiers.get(); }
-    CBaseGestObjet* GetNewMetiers() const { return m_newMetiers.get(); }
+    // The plug-in block library lists: the installed libraries (loaded at
+    // start-up) and the delivered ones (never filled at start).
+    CDllGestMetier* GetInstalledMetiers() const { return m_installedMetiers.get(); }
+    CDllGestMetier* GetNewMetiers() const { return m_newMetiers.get(); }
 
     // The communication bridge of the session bound to the loader bridge:
     // Ethernet for a network link, serial/USB for link kind 0; null when no
@@ -82,8 +82,8 @@ private:
     std::unique_ptr<CDllK52DC48> m_commEthernet;
     std::unique_ptr<CDllK52DC49> m_format;
     std::unique_ptr<CDllDC4C> m_interf;
-    std::unique_ptr<CBaseGestObjet> m_installedMetiers;
-    std::unique_ptr<CBaseGestObjet> m_newMetiers;
+    std::unique_ptr<CDllGestMetier> m_installedMetiers;
+    std::unique_ptr<CDllGestMetier> m_newMetiers;
 };
 
 // The holder, created with its bridges on first use; null when it cannot be made.

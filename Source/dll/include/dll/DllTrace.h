@@ -14,6 +14,8 @@
 
 #include "K52Entries.h"
 
+struct CarteFilleData;
+
 namespace dlltrace {
 inline constexpr int kCompilerUnit = 1;
 inline constexpr int kMonitoringUnit = 2;
@@ -44,11 +46,34 @@ public:
     {
         (void)kind, (void)code, (void)program, (void)entries, (void)name;
     }
-    // A record of the loader's exchanges ("DEST_CHARGEUR", "DATA_CIBLE", "AFFICHER") as its bytes.
+    // A record without an element of its own, as its bytes.
     virtual void WriteRecord(int kind, int code, const void* record, std::size_t size, const char* name)
     {
         (void)kind, (void)code, (void)record, (void)size, (void)name;
     }
+
+    // The records of the loader exchanges, each as its element; a unit that
+    // does not record them keeps the defaults, which write nothing.
+    // "CONFIGURATION": the program configuration (its first 847 bytes).
+    virtual void WriteConfiguration(int, int, const std::uint8_t*) {}
+    // "DATA_CIBLE": the 92160-byte data tables of a controller.
+    virtual void WriteDataCible(int, int, const std::uint8_t*) {}
+    // "AFFICHER": the controller's screen, `size` bytes (at least 153).
+    virtual void WriteAfficher(int, int, const std::uint8_t*, std::size_t) {}
+    // "HEURE_DATE": the 14-byte clock record.
+    virtual void WriteHeureDate(int, int, const std::uint8_t*) {}
+    // "PROG_CARTE_FILLE": the daughter-board configuration image.
+    virtual void WriteProgCarteFille(int, int, const CarteFilleData*) {}
+    // "ZONE_LABEL": the 53282-byte network label table.
+    virtual void WriteZoneLabel(int, int, const std::uint8_t*) {}
+    // "FONC_MET" over the plug-in table, or with `olderGeneration` "FONC_MET_K3"
+    // over the loader's plug-in list; `size` bytes.
+    virtual void WriteFoncMet(int, int, const std::uint8_t*, std::size_t, bool) {}
+    // "PARAM": the entries of a parameter write, `size` bytes of 12-byte
+    // entries in the form of the compiler's parameter table; a kind of 0 ends them.
+    virtual void WriteParam(int, int, const std::uint8_t*, std::size_t) {}
+    // "BIN_K7": a binary block.
+    virtual void WriteBinK7(int, int, const std::uint8_t*, std::uint32_t) {}
 
     // The writers of the loader exchanges; a unit that does not record them
     // keeps the defaults, which write nothing.

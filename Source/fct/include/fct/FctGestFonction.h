@@ -17,6 +17,8 @@
 
 class CFctBase;
 class CFctLien;
+class CFctListIndex;
+class CFctPreparedInputLookup;
 
 inline constexpr std::uint32_t kKindGestFonction = 0x20000018;
 inline constexpr std::uint32_t kKindMetierExt = 0x2000000d;
@@ -186,6 +188,9 @@ private:
     std::uint32_t m_extListLoadedId = 0;
     CBaseGestObjet m_links;
     std::uint32_t m_linksLoadedId = kNoLinkList;
+    // Set while a pass over the list's links searches input cells through an index.
+    friend class CFctPreparedInputLookup;
+    const CFctListIndex* m_preparedIndex = nullptr;
     std::uint8_t m_nextBlock = 0;
     std::uint8_t m_nextMacro = 1;
     std::uint16_t m_labelCounter = 1;

@@ -1,6 +1,7 @@
 #include "app/OstraneMain.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <QApplication>
@@ -12,11 +13,13 @@
 #include "app/BlockLibraryRegistration.h"
 #include "app/BlockModelsService.h"
 #include "app/CatalogueService.h"
+#include "app/ConnexionStartup.h"
 #include "app/DevModelLibrary.h"
 #include "app/IhmCommandLineInfo.h"
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
+#include "app/PluginBlocksService.h"
 #include "app/QtFctHost.h"
 #include "app/QtLibraryHost.h"
 #include "app/QtMessagePresenter.h"
@@ -27,6 +30,7 @@
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
 #include "dev/DevServices.h"
+#include "instru/elements/InstruTraceInstall.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SystemLanguage.h"
@@ -52,7 +56,9 @@ public:
                     return m_registry->GetString(QString(), QStringLiteral("Lang"));
                 },
                 [this](const QString& value) {
-                    return m_registry && m_registry->WriteString(QString(), QStringLiteral("Lang"), value);
+                    // Rewritten at once: a failure is shown to the user who chose the language.
+                    return m_registry && m_registry->WriteString(QString(), QStringLiteral("Lang"), value) &&
+                           m_registry->Flush();
                 }};
     }
 
@@ -72,7 +78,7 @@ private:
 
 }  // namespace
 
-int RunOstrane(const MainFrameFactory& makeFrame)
+int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialogs)
 {
     SettingsKey settingsKey;
     std::unique_ptr<IMainWindowFrame> frame;
@@ -116,7 +122,12 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     // The wait dialog outlives the libraries, whose orders show it.
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
     CDllWaitHostScope waitHostScope(waitHost);
+    // The connections go before the libraries whose bridges they use.
+    CConnexionStartup connexion;
     CLibraryHolderService libraries;
+    // The command trace, reached by the bridges and the blocks; it goes
+    // before the holder whose bridges it names.
+    auto commandTrace = std::make_unique<CInstruTraceInstall>([] { return GetUserDataFolder(); });
     CCatalogueService catalogue;
     // The catalogue registers its descriptions with the model library.
     CDevModelLibrary modelLibrary;
@@ -127,10 +138,12 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     CFctLibraryHostScope libraryHostScope(libraryHost);
     // The blocks' pictures by number and their picture files.
     CShellFctResources blockResources(ressources);
-    CQtFctHost blockHost;
+    CQtFctHost blockHost(blockDialogs.makeDialog);
     CFctHostScope blockHostScope(blockHost);
+    CFctPageFactoryScope blockPagesScope(blockDialogs.pages);
     CBlockModelsService blockModels;
     CBlockNameCatalogueService blockNames;
+    CPluginBlocksService plugins(env.programFolder, [&ressources] { return ressources.GetLanguageIndex(); });
     CAppStateService appState(objects);
     SetBaseAppState(&appState);
 
@@ -142,10 +155,12 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     neighbours.docTemplate = frame->DocTemplate();
     neighbours.sessionFiles = &sessionFiles;
     neighbours.libraries = &libraries;
+    neighbours.plugins = &plugins;
     neighbours.catalogue = &catalogue;
     neighbours.blockModels = &blockModels;
     neighbours.blockNames = &blockNames;
     neighbours.automationProfile = &settingsKey;
+    neighbours.connections = &connexion.Connections();
     IhmCommandLineContext commandLineContext{&objects.commandLineTexts, &objects.clipboardDump,
                                              &objects.executionOrderShown, SetDevCatalogueAuthoring,
                                              GetUserDataFolder(), {},
@@ -159,6 +174,7 @@ int RunOstrane(const MainFrameFactory& makeFrame)
         QTimer::singleShot(0, QApplication::instance(), [&app] { app.ReportMissingServices(); });
         QApplication::exec();
     }
+    commandTrace.reset();
     const int exitCode = app.ExitInstance();
     SetBaseAppState(nullptr);
     frame.reset();

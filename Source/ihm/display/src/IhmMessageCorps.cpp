@@ -1,6 +1,8 @@
 // Message variables, their placeholders and tags, and the message body.
 #include "display/IhmMessageCorps.h"
 
+#include "base/BaseUserInteraction.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +20,9 @@ constexpr const char* kDatePlaceholders[] = {"DD.MM.YY", "MM.DD.YY", "YY.MM.DD"}
 constexpr const char* kTimeTag = "<h:m:s/>";
 constexpr const char* kLabelTag = "<plab/>";
 constexpr int kValueCells = 6;
+
+// The names of the kinds, by kind.
+constexpr std::uint32_t kKindLabels[] = {36045, 41206, 34260, 10012};  // "Date", "Heure", "Valeur", "Label équipement"
 constexpr int kLabelCells = 18;
 
 bool StartsWith(const char* bytes, std::size_t size, const char* tag)
@@ -96,6 +101,16 @@ QString CIhmMessageVariable::GetPlaceholder() const
     default:
         return {};
     }
+}
+
+QString CIhmMessageVariable::GetKindLabel() const
+{
+    if (m_kind < kDate || m_kind > kLabel)
+        return {};
+    QString label = LoadResString(kKindLabels[m_kind]);
+    if (m_kind == kValue)
+        label += QStringLiteral(" %1").arg(m_number);
+    return label;
 }
 
 QByteArray CIhmMessageVariable::GetTag() const
@@ -222,8 +237,8 @@ bool CIhmMessageCorps::PutVar(const CMsgGridVar& placed)
 {
     CMsgGridVar copy = placed;
     const int length = copy.variable.GetPlaceholderLength();
-    if (copy.column + length > kMessageCells - 1)
-        copy.column = std::max(0, kMessageCells - 1 - length);
+    if (copy.column + length > kMessageColumns)
+        copy.column = std::max(0, kMessageColumns - length);
     m_vars[CellKey(copy.column, copy.row)] = copy;
     return true;
 }
@@ -363,4 +378,20 @@ void CIhmMessageCorps::ClearRect(const TextZoneRect& rect)
     CIhmMessageCorps blank;
     blank.m_rect = Normalized(cells);
     Paste(blank);
+}
+
+void CIhmMessageCorps::MoveWithin(int& dx, int& dy, const TextZoneRect& bounds)
+{
+    if (!bounds.Contains(m_rect))
+        return;
+    dx = std::clamp(dx, bounds.left - m_rect.left, bounds.right - m_rect.right);
+    dy = std::clamp(dy, bounds.top - m_rect.top, bounds.bottom - m_rect.bottom);
+    m_rect = {m_rect.left + dx, m_rect.top + dy, m_rect.right + dx, m_rect.bottom + dy};
+    std::map<int, CMsgGridVar> moved;
+    for (auto [key, placed] : m_vars) {
+        placed.column += dx;
+        placed.row += dy;
+        moved[CellKey(placed.column, placed.row)] = placed;
+    }
+    m_vars = std::move(moved);
 }

@@ -35,6 +35,10 @@ TEST(DisplayCodesTest, ConversionsFollowBanksAndByteOrder)
     EXPECT_EQ(ByteToDisplayCode(0x41, false), 0x1141u);
     EXPECT_EQ(ByteToDisplayCode(0x141, true), 0x141u);
     EXPECT_EQ(ByteToDisplayCode(0x80, false), 0x1274u);
+    // Entry 0x06 breaks its row's pattern (0x1106 would follow it): stored
+    // texts were converted with the printed value, which is kept.
+    EXPECT_EQ(ByteToDisplayCode(0x06, false), 0x1103u);
+    EXPECT_EQ(ByteToDisplayCode(0x06, true), 0x0311u);
     EXPECT_EQ(DisplayCodeToChar(0x1274, false), 0x2022);
 }
 

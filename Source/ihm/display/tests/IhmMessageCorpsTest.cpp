@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/BaseUserInteraction.h"
+
 #include <cstring>
 
 namespace {
@@ -12,6 +14,23 @@ int Order()
 {
     return g_order;
 }
+
+// The kind names as the French texts give them.
+class KindTexts : public IBaseUserInteraction {
+public:
+    QString LoadResString(uint32_t number) override
+    {
+        switch (number) {
+        case 36045: return QStringLiteral("Date");
+        case 41206: return QStringLiteral("Heure");
+        case 34260: return QStringLiteral("Valeur");
+        case 10012: return QStringLiteral("Label équipement");
+        default: return {};
+        }
+    }
+    int MessageBoxText(const QString&, uint32_t) override { return 1; }
+    void ShowDeletedFunctions(const QStringList&, bool) override {}
+};
 
 class IhmMessageCorpsTest : public ::testing::Test {
 protected:
@@ -109,4 +128,79 @@ TEST_F(IhmMessageCorpsTest, BodiesKeepVariablesWhole)
     CIhmMessageCorps outside;
     outside.SetRectAndText({15, 7, 25, 8}, QStringLiteral("x"));
     EXPECT_FALSE(body.Paste(outside));
+}
+
+TEST_F(IhmMessageCorpsTest, BodiesMoveWithinBoundsWithTheirVariables)
+{
+    struct Case {
+        const char* name;
+        TextZoneRect rect;
+        int dx, dy;
+        int movedDx, movedDy;
+    };
+    const TextZoneRect bounds{0, 0, kMessageColumns, kMessageRows};
+    for (const Case& c : {
+             Case{"inside", {2, 1, 10, 2}, 3, 2, 3, 2},
+             Case{"to the right edge, limited", {2, 1, 10, 2}, 15, 0, 10, 0},
+             Case{"past the left and top edges", {2, 1, 10, 2}, -5, -4, -2, -1},
+             Case{"already at the edge, no room", {12, 7, 20, 8}, 4, 3, 0, 0},
+             Case{"outside the bounds, nothing moves", {15, 7, 25, 8}, -3, 0, -3, 0},
+         }) {
+        SCOPED_TRACE(c.name);
+        CIhmMessageCorps body;
+        body.SetRectAndText(c.rect, QString());
+        CMsgGridVar time;
+        time.column = c.rect.left;
+        time.row = c.rect.top;
+        time.variable = CIhmMessageVariable(CIhmMessageVariable::kTime, 0, u'.', 5);
+        body.PutVar(time);
+        const bool inside = bounds.Contains(c.rect);
+        int dx = c.dx;
+        int dy = c.dy;
+        body.MoveWithin(dx, dy, bounds);
+        EXPECT_EQ(dx, c.movedDx);
+        EXPECT_EQ(dy, c.movedDy);
+        const int shiftX = inside ? dx : 0;
+        const int shiftY = inside ? dy : 0;
+        EXPECT_EQ(body.GetRect(), (TextZoneRect{c.rect.left + shiftX, c.rect.top + shiftY, c.rect.right + shiftX,
+                                                c.rect.bottom + shiftY}));
+        const int column = std::min(c.rect.left, kMessageColumns - 8) + shiftX;
+        const CMsgGridVar* moved = body.GetVarByKey(CIhmMessageCorps::CellKey(column, c.rect.top + shiftY));
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(moved->column, column);
+        EXPECT_EQ(body.GetVarCount(), 1);
+    }
+}
+
+TEST_F(IhmMessageCorpsTest, StoredVariablesEndWithinTheirRowAndKindsHaveNames)
+{
+    // A label stored at column 10 would run past its row: it lands at column 2.
+    CIhmMessageCorps body;
+    CMsgGridVar label;
+    label.column = 10;
+    label.row = 3;
+    label.variable.SetKind(CIhmMessageVariable::kLabel);
+    body.PutVar(label);
+    ASSERT_NE(body.GetVarByKey(CIhmMessageCorps::CellKey(2, 3)), nullptr);
+    EXPECT_EQ(body.GetVarByKey(CIhmMessageCorps::CellKey(2, 3))->GetRect(), (TextZoneRect{2, 3, 20, 4}));
+    // One that fits stays.
+    EXPECT_TRUE(body.AddVariable(CIhmMessageVariable(CIhmMessageVariable::kTime, 0, u'.', 5), 12));
+    EXPECT_NE(body.GetVarByKey(12), nullptr);
+
+    KindTexts texts;
+    SetBaseUserInteraction(&texts);
+    struct Case {
+        std::int32_t kind;
+        std::uint8_t number;
+        QString label;
+    };
+    for (const Case& c : {Case{CIhmMessageVariable::kDate, 0, QStringLiteral("Date")},
+                          Case{CIhmMessageVariable::kTime, 0, QStringLiteral("Heure")},
+                          Case{CIhmMessageVariable::kValue, 3, QStringLiteral("Valeur 3")},
+                          Case{CIhmMessageVariable::kLabel, 0, QStringLiteral("Label équipement")},
+                          Case{7, 0, QString()}}) {
+        CIhmMessageVariable variable(c.kind, c.number, u'.', 5);
+        EXPECT_EQ(variable.GetKindLabel(), c.label) << c.kind;
+    }
+    SetBaseUserInteraction(nullptr);
 }

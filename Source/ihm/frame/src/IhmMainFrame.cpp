@@ -242,11 +242,8 @@ CSessionComm* CIhmMainFrame::GetCurrentSessionComm()
 {
     Q_ASSERT(IsUiThread());
     IFrameConnections* connections = m_neighbours.connections;
-    if (!connections)
-        return nullptr;
-    if (const void* last = connections->LastSessionKey())
-        connections->CloseSession(last);
-    return connections->GetSession(nullptr, kSessionIdleSeconds);
+    // Asking for the null key closes the session of another key first.
+    return connections ? connections->GetSession(nullptr, kSessionIdleSeconds) : nullptr;
 }
 
 CDllK52DC46* CIhmMainFrame::GetCurrentDllChargeur()

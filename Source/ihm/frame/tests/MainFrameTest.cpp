@@ -232,12 +232,8 @@ TEST_F(FrameFixture, TooltipsTitleAndTheSlotGauge)
 TEST_F(FrameFixture, TheLoaderComesWithTheNullKeySession)
 {
     auto frame = MakeFrame();
-    int realDocument = 0;
-    connections.lastKey = &realDocument;
     EXPECT_NE(frame->GetCurrentDllChargeur(), nullptr);
-    EXPECT_EQ(connections.closed, (std::vector<const void*>{&realDocument}));
-    EXPECT_NE(frame->GetCurrentDllChargeur(), nullptr);
-    EXPECT_EQ(connections.closed.size(), 1u);
+    EXPECT_TRUE(connections.closed.empty()) << "the sessions close the previous key's themselves";
     connections.canCreate = false;
     EXPECT_EQ(frame->GetCurrentDllChargeur(), nullptr);
     FrameNeighbours none;

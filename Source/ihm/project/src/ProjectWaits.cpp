@@ -1,41 +1,46 @@
 #include "project/ProjectWaits.h"
 
-#include <QProgressDialog>
-#include <QTimer>
-
+#include "dialogs/IhmDlgAnim.h"
+#include "dialogs/IhmDlgAttente.h"
+#include "dialogs/IhmDlgAttenteProgress.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/Sync.h"
-#include "platform/ui/ModalRun.h"
 
 bool CProjectWaits::WaitWithProgress(k52::platform::Event& done, const QString& text)
 {
-    return Wait(done, text);
+    if (done.Wait(std::chrono::milliseconds(0)))
+        return true;
+    CIhmDlgAttenteProgress dialog(GetAppMainWnd(), text);
+    dialog.m_hDone = &done;
+    return dialog.DoModal() == k52::ui::kIdOk;
 }
 
 bool CProjectWaits::WaitWithAnimation(k52::platform::Event& done, const QString& text)
 {
-    return Wait(done, text);
-}
-
-bool CProjectWaits::Wait(k52::platform::Event& done, const QString& text)
-{
     if (done.Wait(std::chrono::milliseconds(0)))
         return true;
-    // A busy indicator without a cancel button; closing the window cancels.
-    QProgressDialog dialog(text, QString(), 0, 0, GetAppMainWnd());
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    bool finished = false;
-    QTimer poll;
-    poll.setInterval(kPollMs);
-    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
-        if (!finished && done.Wait(std::chrono::milliseconds(0))) {
-            finished = true;
-            dialog.accept();
-        }
-    });
-    poll.start();
-    k52::ui::RunModal(dialog);
-    return finished;
+    CIhmDlgAnim dialog(GetAppMainWnd(), true, true);
+    dialog.m_strText = text;
+    dialog.m_hDone = &done;
+    return dialog.DoModal() == k52::ui::kIdOk;
+}
+
+namespace {
+class WaitDialogWindow : public IWaitWindow {
+public:
+    explicit WaitDialogWindow(QWidget* owner) : m_dialog(0, owner) {}
+    void SetText(const QString& text) override { m_dialog.SetText(text); }
+    QString Text() const override { return m_dialog.GetText(); }
+    void ShowCentered() override { m_dialog.ShowCentered(); }
+    void Close() override { m_dialog.Close(); }
+    bool IsShown() const override { return m_dialog.isVisible(); }
+
+private:
+    CIhmDlgAttente m_dialog;
+};
+}  // namespace
+
+std::unique_ptr<IWaitWindow> MakeProjectWaitWindow(QWidget* owner)
+{
+    return std::make_unique<WaitDialogWindow>(owner);
 }

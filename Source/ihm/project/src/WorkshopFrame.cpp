@@ -7,14 +7,35 @@
 #include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
 #include "frame/IhmMainFrame.h"
+#include "gfx/GfxAppHost.h"
+#include "gfx/GfxFactory.h"
 #include "gfx/GfxLoader.h"
+#include "gfx/GfxPictureSection.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkshopBars.h"
+#include "platform/ui/MessageEntry.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
 
 namespace {
 constexpr std::uint32_t kSaveAsTitle = 61441;
+
+// Frames left without a follower ask the main window to refresh its views,
+// which then purge them.
+class CFrameRefreshHost : public IGfxAppHost {
+public:
+    void PostRefreshViews() override
+    {
+        if (CIhmMainFrame* frame = GetMainFrame())
+            frame->Messages().Post(kMsgRefreshViews, 0, 0);
+    }
+};
+
+CFrameRefreshHost& RefreshHost()
+{
+    static CFrameRefreshHost host;
+    return host;
+}
 
 // The loader bridge of the active project's session, on the frame's thread.
 // Without a session the holder's bridge still serves the simulator and the
@@ -100,7 +121,15 @@ CWorkshopFrameHost::CWorkshopFrameHost(MainFrameContext context)
     : CMainFrameHost(std::move(context), WorkshopNeighbours()), m_recipients(GetAppRecipientDirectory())
 {
     Neighbours().services = &m_services;
+    Neighbours().connections = &m_connections;
     m_services.SetRecentFilesWriter([this] { Save(); });
+    // Start-up loads the plug-in libraries before the main window exists: the
+    // bridges and the check that refuses the libraries the document cannot use
+    // must be there by then, or every library would be dropped as incompatible.
+    DocServices services = GetDocServices();
+    services.bridges = &m_bridges;
+    SetDocServices(services);
+    SetMetierCompatibility(IsDllMetierCompatible);
 }
 
 CWorkshopFrameHost::~CWorkshopFrameHost()
@@ -117,6 +146,10 @@ bool CWorkshopFrameHost::Create()
     InstallWorkingModeCommands(frame);
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
+    RegisterGfxObjectCreators();
+    InstallGfxFactory();
+    RegisterGfxPictureSection();
+    SetGfxAppHost(&RefreshHost());
     // The program model works on the active project, and its compile checks
     // take that project's settings.
     frame.SetActiveDocumentListener([](IFrameDocument* document) {
@@ -141,6 +174,8 @@ bool CWorkshopFrameHost::Create()
     m_loaderOrders = std::make_unique<CDocLoaderOrders>(std::move(loader));
     m_loaderIdentity = std::make_unique<CDocLoaderIdentity>(CurrentLoader);
 
+    m_connections.Install();
+    SetWaitWindowMaker(MakeProjectWaitWindow);
     DocServices services = GetDocServices();
     services.mainFrame = m_frameHost.get();
     services.dialogs = &m_dialogs;
@@ -148,6 +183,7 @@ bool CWorkshopFrameHost::Create()
     services.waits = &m_waits;
     services.recipients = &m_recipients;
     SetDocServices(services);
+    SetDllMetierHost(&m_metierHost);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
     SetDocTargetServices(target);
@@ -175,7 +211,14 @@ void CWorkshopFrameHost::Destroy()
         services.waits = nullptr;
     if (services.recipients == &m_recipients)
         services.recipients = nullptr;
+    if (services.bridges == &m_bridges)
+        services.bridges = nullptr;
     SetDocServices(services);
+    SetMetierCompatibility(nullptr);
+    if (&GetDllMetierHost() == &m_metierHost)
+        SetDllMetierHost(nullptr);
+    m_connections.Uninstall();
+    SetWaitWindowMaker(nullptr);
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
         target.orders = nullptr;

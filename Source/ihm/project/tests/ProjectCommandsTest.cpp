@@ -13,10 +13,14 @@
 #include "fct/FctServices.h"
 #include "frame/MenuBuilder.h"
 #include "platform/Sync.h"
+#include "app/QtWaitHost.h"
+#include "dialogs/IhmDlgAnim.h"
+#include "dialogs/IhmDlgAttente.h"
+#include "dialogs/IhmDlgAttenteProgress.h"
 #include "project/ProjectWaits.h"
 #include "project/WorkingMode.h"
 
-#include <QProgressDialog>
+#include <QLabel>
 #include <QTimer>
 
 #include <thread>
@@ -259,17 +263,34 @@ TEST_F(CommandsFixture, TheProgramModelWorksOnTheActiveProject)
     EXPECT_EQ(GetActiveProjetDoc(), nullptr);
 }
 
+// The loader orders' wait window is the program's wait dialog while the
+// workshop's window exists.
+TEST_F(CommandsFixture, TheLoaderOrdersShowThePlainWaitDialog)
+{
+    ASSERT_TRUE(workshop->Create());
+    CQtWaitHost host;
+    host.ShowWait(QStringLiteral("Chargement des fonctions métier en cours"));
+    EXPECT_EQ(host.ShownText(), QStringLiteral("Chargement des fonctions métier en cours"));
+    bool isWaitDialog = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        isWaitDialog = isWaitDialog || (dynamic_cast<CIhmDlgAttente*>(widget) && widget->isVisible());
+    EXPECT_TRUE(isWaitDialog);
+    host.CloseWait();
+    EXPECT_TRUE(host.ShownText().isEmpty());
+}
+
 // A controller operation's worker is waited for in a window that keeps the
 // user-interface thread serving events: the window closes itself when the
-// worker ends; a user who closes it stops waiting.
+// worker ends; a user who cancels the work waits for it to end, then learns
+// that it was given up.
 TEST_F(CommandsFixture, WaitingForAWorkerKeepsTheWindowAliveUntilItEnds)
 {
     ASSERT_TRUE(workshop->Create());
     ASSERT_NE(GetDocServices().waits, nullptr);
     QString shownText;
     k52::ui::ModalHookScope modal([&shownText](QDialog& dialog) {
-        if (auto* wait = qobject_cast<QProgressDialog*>(&dialog))
-            shownText = wait->labelText();
+        if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&dialog))
+            shownText = wait->Item<QLabel>(CIhmDlgAttenteProgress::kText)->text();
         return dialog.exec();
     });
 
@@ -285,12 +306,25 @@ TEST_F(CommandsFixture, WaitingForAWorkerKeepsTheWindowAliveUntilItEnds)
     EXPECT_TRUE(served) << "events were served while waiting";
     EXPECT_EQ(shownText, QStringLiteral("Ecriture vers le contrôleur en cours..."));
 
-    k52::platform::Event never(k52::platform::Event::ResetMode::Manual);
-    k52::ui::ModalHookScope closedByUser([](QDialog& dialog) {
-        QTimer::singleShot(0, &dialog, &QDialog::reject);
-        return dialog.exec();
+    k52::platform::Event ended(k52::platform::Event::ResetMode::Manual);
+    CIhmDlgAnim::SetStopRequester([] {});
+    k52::ui::ModalHookScope cancelledByUser([&ended](QDialog& dialog) {
+        auto& work = dynamic_cast<CIhmDlgAnim&>(dialog);
+        work.reject();
+        work.OnTimer();
+        EXPECT_EQ(work.result(), 0) << "open until the work ends";
+        ended.Set();
+        work.OnTimer();
+        return work.result();
     });
-    EXPECT_FALSE(WaitForWorker(never, 10, QStringLiteral("Lecture"), true));
+    EXPECT_FALSE(WaitForWorker(ended, 10, QStringLiteral("Lecture"), true));
+    CIhmDlgAnim::SetStopRequester(nullptr);
+    // A worker that ends within the first wait shows no dialog.
+    k52::ui::ModalHookScope none([](QDialog&) {
+        ADD_FAILURE() << "no dialog";
+        return 0;
+    });
+    EXPECT_TRUE(WaitForWorker(ended, 100, QStringLiteral("Lecture"), false));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Converter.h"
 #include "LoaderOrderZones.h"
 #include "PluginTable.h"
+#include "SimuInterface.h"
 
 namespace dc49 {
 namespace {
@@ -49,7 +50,16 @@ std::int32_t FillPluginZones(LoaderExchangeArea& area, const std::uint8_t* table
         WriteEntry(directory.data(), next, number, little);
         for (std::uint32_t s = 1; s < count; ++s)
             WriteEntry(directory.data(), next + s, 0xFFFF, little);
-        std::memcpy(slots.data() + next * layout::kMetierSlotRecord, entry + kPluginEntryBinary, length);
+        std::uint8_t* slot = slots.data() + next * layout::kMetierSlotRecord;
+        if (length == 0) {
+            // A simulation entry: the simulated controller's record takes the
+            // library's routine index and, from byte 4, its three descriptor
+            // bytes (the operand length first).
+            std::memcpy(slot + simu::kPluginRoutineIndex, entry + kPluginEntryHandle, 4);
+            std::memcpy(slot + simu::kPluginOperandLength, entry + kPluginEntrySimuDescriptor, 3);
+        } else {
+            std::memcpy(slot, entry + kPluginEntryBinary, length);
+        }
         next += count;
     }
     std::memcpy(area.zoneMetier, directory.data(), directory.size());

@@ -253,7 +253,7 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
 
     // On the simulator the loader only checks that monitoring runs: the values
     // and parameters are the simulated controller's memory.
-    if (destination == 3 && response.cr() == 0 && (order == 16 || order == 17 || order == 19)) {
+    if (destination == 3 && response.cr() == 0 && (order == 16 || order == 17 || order == 19 || order == 20)) {
         if (order == 17 && !WriteSimulatorParameters(area.zoneParam))
             return kDc49Undecodable;
         if (!ReadSimulatorTarget(target))

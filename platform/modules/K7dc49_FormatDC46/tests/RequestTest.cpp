@@ -252,6 +252,22 @@ TEST_F(ConverterTest, PlugInLoadLaysTheBinariesOverConsecutiveSlotsWithTheirDire
     EXPECT_EQ(request.zonemetier().len(), 4u * 256);
 }
 
+TEST_F(ConverterTest, ASimulationEntryGivesItsRecordTheRoutineIndexAndDescriptor)
+{
+    std::vector<std::uint8_t> table = PluginTableOf({{40422, 0}});
+    std::uint8_t* entry = table.data() + kPluginTableHeader;
+    const std::uint8_t handle[4] = {7, 0, 0, 0};
+    std::memcpy(entry + kPluginEntryHandle, handle, 4);
+    const std::uint8_t descriptor[3] = {0x36, 0x01, 2};
+    std::memcpy(entry + kPluginEntrySimuDescriptor, descriptor, 3);
+    dc49::EncodeInputs in;
+    in.metierTable = table.data();
+    RequestChargeur request;
+    ASSERT_EQ(Encode(13, 5, in, request), 0);
+    const std::string& slots = request.zonemetierslot().data();
+    EXPECT_EQ(slots.substr(0, 8), std::string("\x07\x00\x00\x00\x36\x01\x02\x00", 8));
+}
+
 TEST_F(ConverterTest, PlugInTablesThatDoNotFitAreRefusedAndChangeNothing)
 {
     area().zoneMetier[0] = 0x42;

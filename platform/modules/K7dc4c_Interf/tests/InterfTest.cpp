@@ -122,6 +122,13 @@ TEST_F(InterfTest, RoutinesRegisterOnceUnderIndexesFromOne)
     EXPECT_EQ(K52dc37_Routine(0), nullptr);
     EXPECT_EQ(K52dc37_Routine(simu::kPluginRecordCount + 1), nullptr);
     EXPECT_EQ(K52dc37_Enregistrer_Routine(nullptr), 0u);
+
+    // A withdrawn routine no longer resolves; one registered after a hole
+    // keeps its own index.
+    K52dc37_Retirer_Routine(RoutineA);
+    EXPECT_EQ(K52dc37_Routine(a), nullptr);
+    EXPECT_EQ(K52dc37_Enregistrer_Routine(RoutineB), b);
+    K52dc37_Retirer_Routine(RoutineB);
 }
 
 TEST_F(InterfTest, UnboundOperationsDoNothing)

@@ -87,9 +87,9 @@ public:
     bool FlattenMacros(int& result) override;
     std::uint8_t* GetMonitoringImage() override;
     void RebuildBitMoveMap() override;
-    // The plug-in libraries of the program as the write and the simulation
-    // see them: none yet (their adapters come with the plug-in manager).
-    std::vector<IDocMetierDef*> CollectMetierDefs() override { return {}; }
+    // The plug-in libraries of the program's blocks as the write and the
+    // simulation see them, one a type; valid until the next call.
+    std::vector<IDocMetierDef*> CollectMetierDefs() override;
     bool HasBlocksOfType(std::uint16_t type) override;
     bool ParamsChangedOnline() override;
     void TakeOnlineValuesAsInitial() override;
@@ -108,6 +108,7 @@ private:
 
     CIhmProjetDoc* m_document = nullptr;
     std::unique_ptr<CFctGraphe> m_graph;
+    std::vector<std::unique_ptr<IDocMetierDef>> m_metierDefs;
     std::unique_ptr<CDocFctGraphFile> m_file;
     std::map<CFctBase*, std::unique_ptr<CDocFctBlock>> m_adapters;
     std::map<CFctBase*, std::unique_ptr<CDocFctParamTarget>> m_paramTargets;

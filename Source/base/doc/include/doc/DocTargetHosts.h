@@ -149,7 +149,9 @@ public:
     virtual void AddEntry(std::uint8_t* entry, std::uint32_t binaryLength) = 0;
     // Three bytes of the library's simulation descriptor.
     virtual std::array<std::uint8_t, 3> GetSimuDescriptor() = 0;
-    // Index of the library in the plug-in manager's table of loaded libraries.
+    // The index under which the library's simulation routine is registered
+    // with the shared simulator interface (K52dc37_Routine resolves it);
+    // never an address.
     virtual std::uint32_t GetLibraryIndex() const = 0;
 };
 

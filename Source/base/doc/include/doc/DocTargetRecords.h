@@ -70,3 +70,6 @@ private:
 bool FillMetierBinaries(DocMetierTable& table, const std::vector<IDocMetierDef*>& defs, const CDevVexa& controller);
 // The simulation's entries: type, descriptor and library index.
 void FillMetierSimulation(DocMetierTable& table, const std::vector<IDocMetierDef*>& defs);
+// A library's entry around its binary of `binaryLength` bytes: type, length,
+// simulation descriptor and routine index.
+void FillMetierEntry(std::uint8_t* entry, IDocMetierDef& def, std::uint32_t binaryLength);

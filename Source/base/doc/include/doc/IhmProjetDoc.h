@@ -327,6 +327,12 @@ public:
     // The compile host of the program model's own compiles over this document.
     IFctCompileHost& GetCompileHost() { return m_compileHost; }
     void SetCompileOption(std::uint32_t option) { m_compileOption = option; }
+    // The slow-compilation question: asked once; an accepted option asks for
+    // the program to be compiled again in the accelerated mode.
+    bool IsSlowCompileQuestionAsked() const { return m_slowCompileQuestionAsked; }
+    void SetSlowCompileQuestionAsked(bool asked) { m_slowCompileQuestionAsked = asked; }
+    bool IsRecompileRequested() const { return m_recompileRequested; }
+    void SetRecompileRequested(bool requested) { m_recompileRequested = requested; }
 
     bool SetMode(int mode);
     bool StartSimulation(bool report90);
@@ -440,6 +446,8 @@ private:
     std::uint32_t m_saveWarning = 0;
     CBaseGestHisto m_histo;
     std::uint32_t m_compileOption = 2;
+    bool m_slowCompileQuestionAsked = false;
+    bool m_recompileRequested = false;
     std::uint32_t m_pendingCommand = 0;
     bool m_postPendingCommand = false;
     std::uint32_t m_nextMetierKey = 0;

@@ -8,7 +8,9 @@
 
 #include <QString>
 
+#include "app/QtFctHost.h"
 #include "app/ShellNeighbours.h"
+#include "fct/FctPages.h"
 
 class QWidget;
 
@@ -41,5 +43,12 @@ struct MainFrameContext {
 };
 using MainFrameFactory = std::function<std::unique_ptr<IMainWindowFrame>(const MainFrameContext&)>;
 
+// The blocks' dialogs, from the parameter pages' library: the page factory
+// and the parameter dialog. Without them blocks open no dialog.
+struct BlockDialogs {
+    IFctPageFactory* pages = nullptr;
+    ParamDialogMaker makeDialog;
+};
+
 // Without a factory a plain window stands in for the main frame.
-int RunOstrane(const MainFrameFactory& makeFrame = {});
+int RunOstrane(const MainFrameFactory& makeFrame = {}, const BlockDialogs& blockDialogs = {});

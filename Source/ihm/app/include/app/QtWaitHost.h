@@ -7,14 +7,27 @@
 #include <functional>
 #include <memory>
 
-#include <QPointer>
 #include <QString>
 
 #include "dll/DllWait.h"
 
 class QObject;
-class QProgressDialog;
 class QWidget;
+
+// The window that shows a wait text: the program's wait dialog, installed by
+// the workshop's window; a plain busy indicator without one.
+class IWaitWindow {
+public:
+    virtual ~IWaitWindow() = default;
+    virtual void SetText(const QString& text) = 0;
+    virtual QString Text() const = 0;
+    virtual void ShowCentered() = 0;
+    virtual void Close() = 0;
+    virtual bool IsShown() const = 0;
+};
+using WaitWindowMaker = std::function<std::unique_ptr<IWaitWindow>(QWidget* owner)>;
+// Null: the plain busy indicator.
+void SetWaitWindowMaker(WaitWindowMaker maker);
 
 class CQtWaitHost : public IDllWaitHost {
 public:
@@ -37,7 +50,7 @@ private:
     // Calls queued for the user-interface thread go to this object: they are
     // dropped with it.
     std::unique_ptr<QObject> m_context;
-    QPointer<QProgressDialog> m_dialog;
+    std::unique_ptr<IWaitWindow> m_window;
     int m_depth = 0;  // open waits, on the user-interface thread
 };
 

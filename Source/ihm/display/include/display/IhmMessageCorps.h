@@ -42,6 +42,9 @@ public:
     // The text standing for the variable, one character per cell.
     QString GetPlaceholder() const;
     int GetPlaceholderLength() const { return static_cast<int>(GetPlaceholder().size()); }
+    // The kind's name in the lists of the pages ("Valeur 3" for value 3);
+    // empty for an unknown kind.
+    QString GetKindLabel() const;
     // The stored form; empty for a date without a date order.
     QByteArray GetTag() const;
     // Reads a tag at the start of `bytes` (at most `size` of them); the
@@ -95,7 +98,8 @@ public:
     // The text of the rectangle (extended to whole variables) with each
     // variable's placeholder over its cells.
     QString GetTextWithVars(TextZoneRect& rect) const;
-    // Stores a copy, moved left so that it ends by the last cell.
+    // Stores a copy, moved left so that it ends within its row (a stored
+    // text may place a variable further right than its row holds).
     bool PutVar(const CMsgGridVar& placed);
     bool AddVariable(const CIhmMessageVariable& variable, int cellKey);
     const CMsgGridVar* GetVarAt(int n) const;
@@ -110,6 +114,10 @@ public:
     bool Paste(const CIhmMessageCorps& other);
     // Blanks the rectangle (extended to whole variables) and drops its variables.
     void ClearRect(const TextZoneRect& rect);
+    // Moves the body and its variables by the offset, limited so that it
+    // stays within the bounds; nothing moves (and the offset stays) when it
+    // is not within them to begin with.
+    void MoveWithin(int& dx, int& dy, const TextZoneRect& bounds);
 
 private:
     std::map<int, CMsgGridVar> m_vars;

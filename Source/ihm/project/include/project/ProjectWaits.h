@@ -1,21 +1,21 @@
 // The wait dialogs of the project's controller operations: while a worker
-// runs, a modal window with the operation's text keeps the user-interface
-// thread serving events (a worker's message box reaches the screen, the
-// frame repaints) and closes itself once the worker's event is set. A user
-// who closes it stops waiting.
+// runs, a modal dialog keeps the user-interface thread serving events (a
+// worker's message box reaches the screen, the frame repaints) and closes
+// itself once the worker's event is set: the transfer dialog with its
+// progress bar, or the work dialog whose Cancel gives the work up.
 #pragma once
 
+#include <memory>
+
+#include "app/QtWaitHost.h"
 #include "doc/DocHosts.h"
 
 class CProjectWaits : public IDocWaits {
 public:
-    // How often the dialog looks at the worker's event.
-    static constexpr int kPollMs = 20;
-
     bool WaitWithProgress(k52::platform::Event& done, const QString& text) override;
-    // No animation of our own yet: the same busy window.
+    // False when the user cancelled the work.
     bool WaitWithAnimation(k52::platform::Event& done, const QString& text) override;
-
-private:
-    static bool Wait(k52::platform::Event& done, const QString& text);
 };
+
+// The wait window of the loader orders: the program's plain wait dialog.
+std::unique_ptr<IWaitWindow> MakeProjectWaitWindow(QWidget* owner);

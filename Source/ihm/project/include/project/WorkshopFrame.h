@@ -19,8 +19,11 @@
 #include "project/ProjectCommandHost.h"
 #include "project/ProjectCompiler.h"
 #include "project/ProjectWaits.h"
+#include "project/WorkshopConnections.h"
 #include "project/ProjectDocTemplate.h"
 #include "project/WorkshopBatch.h"
+#include "project/WorkshopDocBridges.h"
+#include "project/WorkshopMetierHost.h"
 
 // What the frame and the project document ask of the application around
 // them: opening a project, saving one under a chosen name.
@@ -71,6 +74,10 @@ private:
     CDocDevHost m_devHost;
     CProjectCommandHost m_commandHost;
     CProjectWaits m_waits;
+    // The connection sessions of the documents.
+    CWorkshopConnections m_connections;
+    CWorkshopDocBridges m_bridges;
+    CWorkshopMetierHost m_metierHost{m_dialogs};
     // The files a save writes beside the project, and the compiler they are
     // compiled with.
     CDocDerivedHost m_derivedHost;

@@ -10,6 +10,7 @@
 // inside the section or element already open. A null name writes the bare value.
 #pragma once
 
+#include "instru/ConnexionList.h"
 #include "instru/InstruKeywords.h"
 #include "instru/InstruLogFile.h"
 #include "instru/InstruStorage.h"
@@ -84,6 +85,8 @@ public:
     void SetBaseIndent();
     int GetLevel() const { return m_level; }
     int GetKind() const { return m_kind; }
+    // The kind of the section opened last (6, 7 or 9; 0 before any).
+    int GetSectionKind() const { return m_key.section; }
 
     // Called by the session only.
     void BeginLog();
@@ -99,6 +102,8 @@ public:
     size_t ReadStored(int tag, void* destination, size_t capacity);
 
     const char* GetKeyword(int id) const;
+    // The numbers of the connection records this unit has written.
+    CConnexionList& GetConnexions() { return m_connexions; }
     static const char* GetCommandName(int kind, int code);
     std::string GetText() const;
     bool IsLogging() const;
@@ -129,6 +134,7 @@ private:
     int m_level = 0;
     std::atomic<bool> m_logOpen{false};
     int m_compareMode = 1;
+    CConnexionList m_connexions;
     int m_indent = 0;
     int m_sectionIndent = 0;
 };

@@ -1,0 +1,36 @@
+// The serial ports offered to the user, named "COMn", with the ports of the
+// maker's USB adapters marked " (USB)".
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+// The friendly names of the present serial devices, in enumeration order
+// ("<manufacturer> <product> (COMn)").
+using ComDeviceLister = std::function<QStringList()>;
+// Where devices are listed from: the machine's sysfs and the serial library's
+// alias table unless replaced (tests give fixture trees).
+void SetComPortEnvironment(const std::filesystem::path& sysfsRoot, const std::filesystem::path& aliasIni);
+QStringList ListComDeviceNames();
+
+// Whether a friendly name marks the maker's adapter.
+bool IsMakerAdapterName(const QString& friendlyName);
+
+// Appends "COMn" for each port present, by number.
+void ListComPorts(QStringList& list);
+// 1 when appended; 0 when the list held the name already.
+int AddUniquePort(QStringList& list, const QString& name);
+// The display text of one port: the name, with " (USB)" when the first device
+// whose friendly name contains it is the maker's adapter.
+void DecoratePortUsb(QString& out, const QString& name);
+QString DecoratePortUsb(const QString& name);
+// Marks the list's entries that are ports of the maker's adapters.
+void DecoratePortListUsb(QStringList& list);
+void RefreshComPortList(QStringList& list);
+// Builds the process's list (at start-up).
+void InitComPortList();
+QStringList& GetComPortList();

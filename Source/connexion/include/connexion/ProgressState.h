@@ -1,0 +1,64 @@
+// The progress of a loader transfer as the progress dialog shows it, fed on
+// the user-interface thread by the loader's progress function, and the
+// slow-compilation question the compile worker hands to the work dialog.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "dll/DllProgress.h"
+#include "platform/Sync.h"
+
+struct ProgressSnapshot {
+    std::int32_t total = 0;
+    std::uint32_t position = 0;
+    std::int32_t attempt = 1;
+    // The attempt the retry warning names; 0: no warning.
+    std::int32_t warningAttempt = 0;
+    // What the bar shows: it keeps the first positive maximum it is given.
+    std::uint32_t barPosition = 0;
+    std::uint32_t barMaximum = 0;
+    // A retry began since the last look: the bar is redrawn at once.
+    bool redrawNow = false;
+};
+
+class CProgressState : public IDllProgressHost {
+public:
+    // The progress dialog whose window exists now; calls without one do nothing.
+    void AttachDialog();
+    void DetachDialog();
+    bool HasDialog() const { return m_attached; }
+
+    void LoaderProgress(std::int32_t total, std::uint32_t position, std::uint32_t attempt,
+                        std::int32_t mode) override;
+    // The firmware dialog has its own host.
+    void FirmwareProgress(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) override {}
+
+    // Takes what changed; clears the redraw request.
+    ProgressSnapshot Take();
+    const ProgressSnapshot& Peek() const { return m_state; }
+    // The completion: the bar full.
+    void FillBar() { m_state.barPosition = m_state.barMaximum; }
+
+private:
+    bool m_attached = false;
+    ProgressSnapshot m_state;
+};
+
+// The process's state (the progress host the program installs).
+CProgressState& GetProgressState();
+
+// The question and answer events of the work dialog shown now.
+struct SlowCompilationEvents {
+    k52::platform::Event question{k52::platform::Event::ResetMode::Manual};
+    k52::platform::Event answered{k52::platform::Event::ResetMode::Manual};
+};
+// The dialog registers its events while it lives (null: none).
+void SetSlowCompilationEvents(std::shared_ptr<SlowCompilationEvents> events);
+std::shared_ptr<SlowCompilationEvents> GetSlowCompilationEvents();
+// On the compile worker: asks the shown dialog and waits for its answer;
+// without a dialog it answers at once (no). 0 in both cases.
+int AskSlowCompilation();
+// The compiler's hand-over (it takes no result).
+void AskSlowCompilationHandOver();

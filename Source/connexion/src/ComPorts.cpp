@@ -1,0 +1,140 @@
+#include "connexion/ComPorts.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "link/LinkSettings.h"
+#include "platform/TtyPorts.h"
+
+namespace {
+
+struct Environment {
+    std::mutex lock;
+    std::filesystem::path sysfsRoot = "/sys";
+    std::filesystem::path aliasIni;  // empty: the serial library's own
+};
+
+Environment& Env()
+{
+    static Environment env;
+    return env;
+}
+
+QStringList& PortList()
+{
+    static QStringList list;
+    return list;
+}
+
+struct PresentPorts {
+    std::vector<int> numbers;
+    QStringList friendlyNames;
+};
+
+PresentPorts ReadPresentPorts()
+{
+    std::filesystem::path root, ini;
+    {
+        Environment& env = Env();
+        std::lock_guard guard(env.lock);
+        root = env.sysfsRoot;
+        ini = env.aliasIni.empty() ? UserConfigFolder() / "K52Comm.ini" : env.aliasIni;
+    }
+    PresentPorts present;
+    for (const auto& alias : k52::platform::AssignSerialPortAliases(ini, k52::platform::ListTtyDevices(root))) {
+        present.numbers.push_back(alias.number);
+        present.friendlyNames.push_back(QString::fromStdString(alias.friendlyName));
+    }
+    return present;
+}
+
+}  // namespace
+
+void SetComPortEnvironment(const std::filesystem::path& sysfsRoot, const std::filesystem::path& aliasIni)
+{
+    Environment& env = Env();
+    std::lock_guard guard(env.lock);
+    env.sysfsRoot = sysfsRoot;
+    env.aliasIni = aliasIni;
+}
+
+QStringList ListComDeviceNames()
+{
+    return ReadPresentPorts().friendlyNames;
+}
+
+bool IsMakerAdapterName(const QString& friendlyName)
+{
+    return friendlyName.contains(QLatin1String("vexa"), Qt::CaseSensitive)
+           || friendlyName.contains(QLatin1String("Halvorn "), Qt::CaseSensitive);
+}
+
+void ListComPorts(QStringList& list)
+{
+    std::vector<int> numbers = ReadPresentPorts().numbers;
+    std::sort(numbers.begin(), numbers.end());
+    for (int number : numbers)
+        list.append(QStringLiteral("COM%1").arg(number));
+}
+
+int AddUniquePort(QStringList& list, const QString& name)
+{
+    if (list.contains(name))
+        return 0;
+    list.append(name);
+    return 1;
+}
+
+void DecoratePortUsb(QString& out, const QString& name)
+{
+    out = name;
+    for (const QString& device : ListComDeviceNames()) {
+        if (!device.contains(name))
+            continue;
+        if (IsMakerAdapterName(device))
+            out += QStringLiteral(" (USB)");
+        return;
+    }
+}
+
+QString DecoratePortUsb(const QString& name)
+{
+    QString out;
+    DecoratePortUsb(out, name);
+    return out;
+}
+
+void DecoratePortListUsb(QStringList& list)
+{
+    for (const QString& device : ListComDeviceNames()) {
+        QString port = device;
+        const qsizetype open = device.indexOf(QLatin1Char('('));
+        const qsizetype close = device.indexOf(QLatin1Char(')'));
+        if (open >= 0 && close > open)
+            port = device.mid(open + 1, close - open - 1);
+        for (QString& entry : list) {
+            if (!device.contains(entry) || !entry.contains(port))
+                continue;
+            if (IsMakerAdapterName(device))
+                entry += QStringLiteral(" (USB)");
+            break;
+        }
+    }
+}
+
+void RefreshComPortList(QStringList& list)
+{
+    list.clear();
+    ListComPorts(list);
+    DecoratePortListUsb(list);
+}
+
+void InitComPortList()
+{
+    RefreshComPortList(PortList());
+}
+
+QStringList& GetComPortList()
+{
+    return PortList();
+}

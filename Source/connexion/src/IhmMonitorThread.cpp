@@ -1,0 +1,524 @@
+#include "connexion/IhmMonitorThread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include <QCoreApplication>
+
+#include "connexion/ConnexionLoader.h"
+#include "connexion/ConnexionServices.h"
+#include "dev/DevVexa.h"
+#include "dll/DllTrace.h"
+
+namespace {
+
+std::atomic<std::uint32_t> g_nMonitorCycle{0};
+std::atomic<IMonitorSimulatedTime*> g_simulatedTime{nullptr};
+
+constexpr int kUserCommandForcing = 12;
+constexpr int kForcingRefused = 61;
+constexpr int kForcingBusy = 62;
+constexpr int kDataWholeImage = 90;
+constexpr int kOrdre72More = 100;
+constexpr int kRunSimuStart = 14;
+constexpr std::uint32_t kMinimumSleepMs = 100;
+constexpr std::uint32_t kKeyPollMs = 100;
+
+bool IsSimulator(int destination)
+{
+    return destination == 3 || destination == 4;
+}
+
+bool IsController(int destination)
+{
+    return destination == 1 || destination == 5;
+}
+
+std::size_t PartBytes(int part)
+{
+    return part == 0 ? kMonitorZoneBytes : part == 1 ? kMonitorImageBytes : 0;
+}
+
+}  // namespace
+
+std::uint32_t MonitorCycleCounter()
+{
+    return g_nMonitorCycle.load();
+}
+
+void CIhmMonitorThread::SetSimulatedTime(IMonitorSimulatedTime* window)
+{
+    g_simulatedTime.store(window);
+}
+
+CIhmMonitorThread::CIhmMonitorThread() : m_Image(kMonitorImageBytes, 0) {}
+
+CIhmMonitorThread::~CIhmMonitorThread()
+{
+    // The worker uses this object to its last statement: it must have ended.
+    if (m_nRun.load() != 0)
+        m_nRun.store(0);
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::int64_t CIhmMonitorThread::NowMs() const
+{
+    if (m_timing.nowMs)
+        return m_timing.nowMs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void CIhmMonitorThread::SleepMs(std::uint32_t ms) const
+{
+    if (m_timing.sleepMs)
+        m_timing.sleepMs(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+IConnexionLoader* CIhmMonitorThread::Loader() const
+{
+    if (IConnexionLoader* loader = m_loader.load())
+        return loader;
+    if (m_fixedLoader)
+        return m_fixedLoader;
+    // Only the user-interface thread may look for the current session's.
+    if (!IsConnexionUiThread())
+        return nullptr;
+    const ConnexionServices& services = GetConnexionServices();
+    return services.currentLoader ? services.currentLoader() : nullptr;
+}
+
+const DES_K7* CIhmMonitorThread::DeviceRecord() const
+{
+    const CDevVexa* device = m_pDevice.load();
+    return device ? &device->Record() : nullptr;
+}
+
+bool CIhmMonitorThread::Start(int destination, int period, const CDevVexa* device, bool paused)
+{
+    // A previous run's worker ends before a new one starts.
+    if (m_thread.joinable()) {
+        m_nRun.store(0);
+        m_thread.join();
+    }
+    m_EndEvent.Reset();
+    m_bStarted.store(0);
+    m_nDestinataire.store(destination);
+    m_nPeriod.store(period);
+    m_pDevice.store(device);
+    m_bStartPaused.store(paused ? 1 : 0);
+    m_nRun.store(1);
+    for (auto* result : {&m_nScreenResult, &m_nEtatResult, &m_nDataResult, &m_nClockResult, &m_nForceResult,
+                         &m_nKeyResult})
+        result->store(1);
+    m_nScreenPeriod.store(1);
+    m_nDataPeriod.store(1);
+    m_nEtatPeriod.store(10);
+    m_nFullPeriod.store(40);
+    m_nEtat.store(kDocTargetStopped);
+    m_nNewData.store(0);
+    m_nStepRequest.store(0);
+    m_bSkipData.store(0);
+    m_bSuspended.store(0);
+    m_bClockWritePending.store(0);
+    m_nForceCode.store(0);
+    {
+        std::lock_guard guard(m_csClock);
+        m_ClockRead.fill(0);
+        m_ClockToWrite.fill(0);
+    }
+    // The bridge is found on the user-interface thread, once.
+    m_loader.store(nullptr);
+    m_loader.store(Loader());
+    {
+        std::lock_guard guard(m_stateLock);
+        m_workerEnded = false;
+    }
+    m_thread = std::thread([this] { ThreadProc(); });
+    return true;
+}
+
+void CIhmMonitorThread::StopAndWait()
+{
+    if (m_nRun.load() == 0)
+        return;
+    m_nRun.fetch_sub(1);
+    // The user-interface thread keeps serving what the worker posts to it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMs);
+    while (!m_EndEvent.Wait(std::chrono::milliseconds(10))) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return;
+        if (QCoreApplication::instance() && IsConnexionUiThread())
+            QCoreApplication::processEvents();
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CIhmMonitorThread::WaitUntilEnded()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CIhmMonitorThread::Suspend(int cycles)
+{
+    std::unique_lock lock(m_stateLock);
+    m_nCyclesToRun.store(cycles);
+    if (cycles == 0)
+        return;
+    m_stateChanged.wait(lock, [this] { return m_nCyclesToRun.load() <= 0 || m_workerEnded; });
+}
+
+bool CIhmMonitorThread::IsStopRequested() const
+{
+    return m_nClockResult.load() == 0 || m_nForceResult.load() == 0 || m_nKeyResult.load() == 0
+           || m_nDataResult.load() == 0 || m_nEtatResult.load() == 0 || m_nScreenResult.load() == 0;
+}
+
+void CIhmMonitorThread::GetData(std::uint8_t* image, int part)
+{
+    std::lock_guard guard(m_csImage);
+    std::memcpy(image, m_Image.data(), PartBytes(part));
+}
+
+void CIhmMonitorThread::SetData(const std::uint8_t* image, int part)
+{
+    std::lock_guard guard(m_csImage);
+    std::memcpy(m_Image.data(), image, PartBytes(part));
+}
+
+void CIhmMonitorThread::GetStatusBlock(std::uint8_t* out)
+{
+    std::lock_guard guard(m_csScreen);
+    std::memcpy(out, m_Screen.data(), m_Screen.size());
+}
+
+void CIhmMonitorThread::SetStatusBlock(const std::uint8_t* in)
+{
+    std::lock_guard guard(m_csScreen);
+    std::memcpy(m_Screen.data(), in, m_Screen.size());
+}
+
+std::vector<std::uint8_t> CIhmMonitorThread::GetStatusBlock()
+{
+    std::vector<std::uint8_t> block(kMonitorScreenBytes);
+    GetStatusBlock(block.data());
+    return block;
+}
+
+MonitorClock CIhmMonitorThread::GetClock()
+{
+    std::lock_guard guard(m_csClock);
+    return m_ClockRead;
+}
+
+void CIhmMonitorThread::SetClock(const MonitorClock& clock)
+{
+    std::lock_guard guard(m_csClock);
+    m_ClockRead = clock;
+}
+
+MonitorClock CIhmMonitorThread::GetClockToWriteRecord()
+{
+    std::lock_guard guard(m_csClock);
+    return m_ClockToWrite;
+}
+
+void CIhmMonitorThread::SetClockToWrite(const MonitorClock& clock)
+{
+    std::lock_guard guard(m_csClock);
+    m_ClockToWrite = clock;
+    m_bClockWritePending.store(1);
+}
+
+DocClockRecord CIhmMonitorThread::GetClockToWrite()
+{
+    const MonitorClock clock = GetClockToWriteRecord();
+    DocClockRecord record{};
+    std::copy_n(clock.begin(), record.size(), record.begin());
+    return record;
+}
+
+void CIhmMonitorThread::QueueButton(const std::uint8_t* key)
+{
+    if (m_nKeyResult.load() != 1)
+        return;
+    std::lock_guard guard(m_csClock);
+    m_KeyQueue.push_back(*key);
+}
+
+int CIhmMonitorThread::ReadEtat()
+{
+    IConnexionLoader* loader = Loader();
+    std::uint8_t scratch[32] = {};
+    std::int32_t state = m_nEtat.load();
+    const int result = loader ? loader->ReadEtat(m_nDestinataire.load(), scratch, sizeof scratch, &state) : 0;
+    m_nEtat.store(state);
+    m_nEtatResult.store(result);
+    return result;
+}
+
+void CIhmMonitorThread::Force(const std::uint8_t* data)
+{
+    CDllTraceScope unit(nullptr, dlltrace::kUserCommandUnit);
+    if (unit)
+        unit->WriteBytes(dlltrace::kUserCommandUnit, kUserCommandForcing, data, 8, "Forcage");
+    IConnexionLoader* loader = Loader();
+    if (!m_pDevice.load() || m_nForceResult.load() != 1 || m_nForceCode.load() == kForcingRefused || !loader)
+        return;
+    std::int32_t code = m_nForceCode.load();
+    const int done = loader->Forcage(m_nDestinataire.load(), data, &code, DeviceRecord());
+    m_nForceCode.store(code);
+    if (!done && code != kForcingBusy && code != kForcingRefused)
+        m_nForceResult.store(0);
+}
+
+void CIhmMonitorThread::Force(const std::vector<std::uint8_t>& request)
+{
+    // A request is 8 bytes; a shorter one is never read past its end.
+    std::array<std::uint8_t, 8> data{};
+    std::copy_n(request.begin(), std::min<std::size_t>(request.size(), data.size()), data.begin());
+    Force(data.data());
+}
+
+void CIhmMonitorThread::ReleaseAllForced()
+{
+    // Mode 4 of a forcing request releases every forced value.
+    std::array<std::uint8_t, 8> request{};
+    request[1] = 4;
+    Force(request.data());
+}
+
+void CIhmMonitorThread::ClearErrors()
+{
+    m_nForceResult.store(1);
+    m_nKeyResult.store(1);
+    m_nForceCode.store(0);
+    m_nKeyCode.store(0);
+}
+
+bool CIhmMonitorThread::TakeNewData()
+{
+    int count = m_nNewData.load();
+    while (count > 0)
+        if (m_nNewData.compare_exchange_weak(count, count - 1))
+            return true;
+    return false;
+}
+
+DocMonitorStatus CIhmMonitorThread::GetStatus()
+{
+    DocMonitorStatus status;
+    status.running = m_nEtatResult.load() == 1;
+    status.linkUp = m_nScreenResult.load() == 1;
+    status.dataValid = m_nDataResult.load() == 1;
+    status.forcingList = m_nForceResult.load() == 1;
+    status.loaderStatusPresent = m_nKeyResult.load() == 1;
+    status.lastDataSeen = m_nClockResult.load() == 1;
+    status.firstData = m_bStarted.load() != 0;
+    status.targetState = m_nEtat.load();
+    status.loaderStatus = m_nForceCode.load();
+    status.secondStatus = m_nClockCode.load();
+    status.errorCode = m_nDataCode.load();
+    status.monitoringCode = m_nScreenCode.load();
+    return status;
+}
+
+void CIhmMonitorThread::SetImagePart(const std::uint8_t* image, int part)
+{
+    SetData(image, part);
+}
+
+void CIhmMonitorThread::ThreadProc()
+{
+    ReadData(1);
+    m_nDataResult.store(1);
+    m_bStarted.store(1);
+    while (m_nRun.load() != 0) {
+        if (IsStopRequested())
+            break;
+        RunCycle();
+    }
+    IConnexionLoader* loader = Loader();
+    const std::uint8_t release = 0;
+    std::int32_t code = m_nKeyCode.load();
+    m_nKeyResult.store(loader ? loader->ForceBouton(m_nDestinataire.load(), &release, &code) : 0);
+    m_nKeyCode.store(code);
+    m_bStarted.store(0);
+    SignalEnd();
+}
+
+void CIhmMonitorThread::SignalEnd()
+{
+    {
+        std::lock_guard guard(m_stateLock);
+        m_workerEnded = true;
+    }
+    m_stateChanged.notify_all();
+    m_EndEvent.Set();
+}
+
+bool CIhmMonitorThread::SendKeys()
+{
+    IConnexionLoader* loader = Loader();
+    bool sent = false;
+    for (;;) {
+        std::uint8_t key = 0;
+        {
+            std::lock_guard guard(m_csClock);
+            if (m_KeyQueue.empty())
+                break;
+            key = m_KeyQueue.front();
+            m_KeyQueue.pop_front();
+        }
+        // Sent outside the lock: the user-interface thread queues meanwhile.
+        const std::int64_t started = NowMs();
+        std::int32_t code = m_nKeyCode.load();
+        m_nKeyResult.store(loader ? loader->ForceBouton(m_nDestinataire.load(), &key, &code) : 0);
+        m_nKeyCode.store(code);
+        sent = true;
+        while (NowMs() - started < kKeySpacingMs)
+            SleepMs(kKeyPollMs);
+    }
+    return sent;
+}
+
+void CIhmMonitorThread::RunCycle()
+{
+    IConnexionLoader* loader = Loader();
+    const std::int64_t started = NowMs();
+    const int destination = m_nDestinataire.load();
+    if (!m_bSuspended.load() && loader) {
+        if (m_bClockWritePending.load() == 1 && m_nClockResult.load() == 1 && IsSimulator(destination)) {
+            const MonitorClock clock = GetClockToWriteRecord();
+            std::int32_t code = m_nClockCode.load();
+            m_nClockResult.store(loader->WriteHeure(destination, clock.data(), &code));
+            m_bClockWritePending.store(0);
+            if (m_nClockResult.load()) {
+                MonitorClock read{};
+                m_nClockResult.store(loader->ReadHeure(destination, read.data(), &code));
+                SetClock(read);
+            }
+            m_nClockCode.store(code);
+        }
+        const bool keysSent = SendKeys();
+        const std::uint32_t cycle = g_nMonitorCycle.load();
+        if (cycle % std::max(1u, m_nScreenPeriod.load()) == 0 && !IsStopRequested())
+            ReadScreen();
+        if (!keysSent) {
+            if (cycle % std::max(1u, m_nEtatPeriod.load()) == 0 && !IsStopRequested())
+                ReadEtat();
+            const bool pausedWithoutCycles =
+                m_bStartPaused.load() && (m_nCyclesToRun.load() <= 0 || IsStopRequested());
+            if (!pausedWithoutCycles) {
+                if (m_nCyclesToRun.load() != 0) {
+                    ReadData(1);
+                    {
+                        std::lock_guard guard(m_stateLock);
+                        if (m_nCyclesToRun.fetch_sub(1) == 1 && m_nNewData.load() == 0)
+                            m_nNewData.fetch_add(1);
+                    }
+                    m_stateChanged.notify_all();
+                } else if (m_nStepRequest.load() == 1) {
+                    const int skip = m_bSkipData.exchange(0);
+                    if (ReadData(1)) {
+                        std::int32_t code = 0;
+                        loader->Arret(destination, &code);
+                        // The document settles the step it finds at 2.
+                        int stepping = 1;
+                        m_nStepRequest.compare_exchange_strong(stepping, 2);
+                    }
+                    m_bSkipData.store(skip);
+                } else if (m_nNewData.load() == 0 && m_nStepRequest.load() == 0
+                           && cycle % std::max(1u, m_nDataPeriod.load()) == 0) {
+                    const int full = cycle % std::max(1u, m_nFullPeriod.load()) == 0 ? 1 : 0;
+                    if (IMonitorSimulatedTime* window = g_simulatedTime.load())
+                        window->MagnetoAdjustTiming();
+                    ReadData(full);
+                }
+            }
+            if (m_nStepRequest.load() == 0)
+                g_nMonitorCycle.fetch_add(1);
+        }
+        if (m_nClockResult.load() == 1 && IsSimulator(destination)) {
+            MonitorClock read{};
+            std::int32_t code = m_nClockCode.load();
+            m_nClockResult.store(loader->ReadHeure(destination, read.data(), &code));
+            m_nClockCode.store(code);
+            SetClock(read);
+        }
+    }
+    const std::int64_t period = std::int64_t(std::max(1, m_nPeriod.load())) * 100;
+    const std::int64_t elapsed = std::max<std::int64_t>(0, NowMs() - started);
+    const std::int64_t sleep = period - std::min(elapsed, period);
+    SleepMs(static_cast<std::uint32_t>(std::max<std::int64_t>(sleep, kMinimumSleepMs)));
+}
+
+int CIhmMonitorThread::ReadData(int full)
+{
+    if (m_nDataResult.load() == 0)
+        return 0;
+    IConnexionLoader* loader = Loader();
+    if (!loader)
+        return 0;
+    const int destination = m_nDestinataire.load();
+    IMonitorSimulatedTime* window = g_simulatedTime.load();
+    if (const int rounds = window ? window->GetCyclesPerTick() : 0; rounds != 0) {
+        std::int32_t code = kRunSimuStart;
+        const int count = window->IsAccelerated() ? rounds : 1;
+        for (int round = 0; round < count; ++round)
+            if (IsSimulator(destination))
+                loader->RunSimu(destination, &code);
+    }
+    if (m_bSkipData.load())
+        return 1;
+    std::vector<std::uint8_t> image(kMonitorImageBytes);
+    std::int32_t code = m_nDataCode.load();
+    if (!IsController(destination)) {
+        m_nDataResult.store(loader->ReadDonnees(destination, &code, DeviceRecord(), image.data()));
+        m_nDataCode.store(code);
+        if (m_nDataResult.load())
+            SetImagePart(image.data(), 1);
+    } else if (m_bStarted.load()) {
+        int result = loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data());
+        std::int32_t more = 0;
+        result = loader->Ordre72(destination, &more);
+        if (result && more == kOrdre72More)
+            result = loader->Ordre73(destination, &code, DeviceRecord(), image.data());
+        m_nDataResult.store(result);
+        m_nDataCode.store(code);
+        if (result)
+            SetImagePart(image.data(), code == kDataWholeImage ? 1 : 0);
+    } else if (full == 1) {
+        m_nDataResult.store(loader->ReadDonnees(destination, &code, DeviceRecord(), image.data()));
+        m_nDataCode.store(code);
+        if (m_nDataResult.load())
+            SetImagePart(image.data(), 1);
+    } else {
+        m_nDataResult.store(loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data()));
+        m_nDataCode.store(code);
+        if (m_nDataResult.load())
+            SetImagePart(image.data(), 0);
+    }
+    if (m_nDataResult.load() && !m_bSuspended.load())
+        m_nNewData.fetch_add(1);
+    return 1;
+}
+
+void CIhmMonitorThread::ReadScreen()
+{
+    if (m_nScreenResult.load() == 0)
+        return;
+    IConnexionLoader* loader = Loader();
+    std::array<std::uint8_t, kMonitorScreenBytes> screen{};
+    std::int32_t code = m_nScreenCode.load();
+    m_nScreenResult.store(loader ? loader->ReadEcran(m_nDestinataire.load(), screen.data(), &code, DeviceRecord()) : 0);
+    m_nScreenCode.store(code);
+    if (m_nScreenResult.load())
+        SetStatusBlock(screen.data());
+}

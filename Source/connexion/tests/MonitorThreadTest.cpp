@@ -1,0 +1,294 @@
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "ConnexionTestSupport.h"
+#include "connexion/IhmMonitorThread.h"
+#include "dev/DevVexa.h"
+
+namespace {
+
+// A clock the exchanges move and a sleeper that only records, ending the
+// run after a number of sleeps.
+class MonitorTest : public ::testing::Test {
+protected:
+    MonitorTest()
+    {
+        monitor.SetLoader(&loader);
+        CIhmMonitorThread::Timing timing;
+        timing.nowMs = [this] { return now.load(); };
+        timing.sleepMs = [this](std::uint32_t ms) {
+            {
+                std::lock_guard guard(lock);
+                sleeps.push_back(ms);
+                if (stopAfterSleeps && sleeps.size() >= stopAfterSleeps)
+                    monitor.m_nRun.store(0);
+            }
+            now += ms;
+        };
+        monitor.SetTiming(timing);
+    }
+    ~MonitorTest() override { monitor.StopAndWait(); }
+
+    // Runs until the sleep number `count`, then waits for the end.
+    void RunUntilSleep(std::size_t count, int destination, int period)
+    {
+        stopAfterSleeps = count;
+        monitor.Start(destination, period, &device, false);
+        monitor.WaitUntilEnded();
+    }
+    std::vector<std::uint32_t> Sleeps()
+    {
+        std::lock_guard guard(lock);
+        return sleeps;
+    }
+    // Each exchange of `order` takes `ms`.
+    void Takes(const std::string& order, std::int64_t ms, int done = 1, std::int32_t code = 0)
+    {
+        loader.On(order, [this, ms, done, code](std::int32_t& result, std::uint8_t*) {
+            now += ms;
+            result = code;
+            return done;
+        });
+    }
+
+    FakeConnexionLoader loader;
+    CDevVexa device;
+    CIhmMonitorThread monitor;
+    std::atomic<std::int64_t> now{1000};
+    std::mutex lock;
+    std::vector<std::uint32_t> sleeps;
+    std::size_t stopAfterSleeps = 0;
+};
+
+TEST_F(MonitorTest, ACycleSleepsWhatIsLeftOfItsPeriodButNeverLessThanATenth)
+{
+    const struct {
+        int period;
+        std::int64_t exchange;
+        std::uint32_t sleep;
+    } cases[] = {{1, 30, 100}, {5, 30, 470}, {1, 400, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.period);
+        std::lock_guard guard(lock);
+        sleeps.clear();
+        Takes("LIRE_ECRAN", c.exchange);
+        std::unique_lock<std::mutex> unlocked(lock, std::adopt_lock);
+        unlocked.unlock();
+        RunUntilSleep(1, 3, c.period);
+        ASSERT_EQ(Sleeps().size(), 1u);
+        EXPECT_EQ(Sleeps()[0], c.sleep);
+        unlocked.lock();
+        unlocked.release();
+    }
+}
+
+TEST_F(MonitorTest, QueuedKeysGoInOneCycleSpacedAndThatCycleReadsNothingElse)
+{
+    for (std::uint8_t key : {7, 8, 9})
+        monitor.QueueButton(&key);
+    std::vector<std::int64_t> sentAt;
+    loader.On("FORCE_BOUTON", [&](std::int32_t&, std::uint8_t*) {
+        sentAt.push_back(now.load());
+        return 1;
+    });
+    loader.Answer("LIRE_DONNEES", 0, 10);  // the first read gives nothing to take
+    const std::uint32_t counter = MonitorCycleCounter();
+    // Two 100 ms pauses after each key, then the cycle's own sleep.
+    RunUntilSleep(7, 3, 1);
+    EXPECT_EQ(loader.keys, (std::vector<std::uint8_t>{7, 8, 9, 0})) << "key 0 after the loop";
+    ASSERT_EQ(sentAt.size(), 4u);
+    EXPECT_GE(sentAt[1] - sentAt[0], 180);
+    EXPECT_GE(sentAt[2] - sentAt[1], 180);
+    EXPECT_EQ(loader.Count("LIRE_DONNEES"), 1) << "only the first read";
+    EXPECT_EQ(loader.Count("ETAT"), 0);
+    EXPECT_EQ(MonitorCycleCounter(), counter) << "a cycle that sent keys does not count";
+}
+
+TEST_F(MonitorTest, APausedStartReadsOneFullImagePerSuspendedCycle)
+{
+    CIhmMonitorThread::Timing realTime;
+    realTime.sleepMs = [](std::uint32_t) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    monitor.SetTiming(realTime);
+    ASSERT_TRUE(monitor.Start(3, 1, &device, true));
+    while (!monitor.m_bStarted.load())
+        std::this_thread::yield();
+    EXPECT_TRUE(monitor.TakeNewData()) << "the first read";
+    EXPECT_EQ(loader.Count("LIRE_DONNEES"), 1);
+    monitor.Suspend(1);
+    EXPECT_EQ(loader.Count("LIRE_DONNEES"), 2) << "exactly one more full read";
+    EXPECT_GE(monitor.m_nNewData.load(), 1);
+    monitor.StopAndWait();
+    EXPECT_EQ(loader.Count("LIRE_DONNEES"), 2) << "paused: nothing more";
+    monitor.Suspend(1);  // the worker ended: returns at once
+}
+
+TEST_F(MonitorTest, ADebuggingReadOfCodeNinetyRefreshesTheWholeImage)
+{
+    for (const std::int32_t code : {90, 0}) {
+        SCOPED_TRACE(code);
+        std::vector<std::uint8_t> zeros(kMonitorImageBytes, 0);
+        monitor.SetData(zeros.data(), 1);
+        loader.Answer("LIRE_DONNEES", 0, 10);
+        loader.On("LIRE_DONNEES_MONITORING", [code](std::int32_t& result, std::uint8_t* image) {
+            std::memset(image, 0xAB, kMonitorImageBytes);
+            result = code;
+            return 1;
+        });
+        {
+            std::lock_guard guard(lock);
+            sleeps.clear();
+        }
+        RunUntilSleep(1, 1, 1);
+        std::vector<std::uint8_t> image(kMonitorImageBytes);
+        monitor.GetData(image.data(), 1);
+        EXPECT_EQ(image[kMonitorZoneBytes - 1], 0xAB);
+        EXPECT_EQ(image[kMonitorZoneBytes], code == 90 ? 0xAB : 0);
+        EXPECT_EQ(image[kMonitorImageBytes - 1], code == 90 ? 0xAB : 0);
+    }
+}
+
+TEST_F(MonitorTest, AFailedDataReadEndsTheLoopAtTheNextCycle)
+{
+    int reads = 0;
+    loader.On("LIRE_DONNEES", [&](std::int32_t& result, std::uint8_t*) {
+        ++reads;
+        result = reads == 2 ? 10 : 0;
+        return reads == 2 ? 0 : (reads == 1 ? 0 : 1);
+    });
+    monitor.Start(3, 1, &device, false);
+    monitor.WaitUntilEnded();
+    EXPECT_TRUE(monitor.IsStopRequested());
+    EXPECT_EQ(monitor.m_nDataResult.load(), 0);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(loader.keys, std::vector<std::uint8_t>{0});
+    monitor.StopAndWait();
+    EXPECT_FALSE(monitor.IsRunning());
+}
+
+TEST_F(MonitorTest, ForcingRefusedWithSixtyOneStaysUsableButSendsNoMore)
+{
+    monitor.m_pDevice.store(&device);
+    monitor.m_nForceCode.store(0);
+    loader.Answer("FORCAGE", 0, 61);
+    const std::uint8_t request[8] = {2, 0, 0, 1, 0, 5, 0, 0};
+    monitor.Force(request);
+    EXPECT_TRUE(monitor.IsForcingEnabled());
+    EXPECT_EQ(monitor.GetLastLoaderStatus(), 61);
+    monitor.Force(request);
+    EXPECT_EQ(loader.Count("FORCAGE"), 1) << "not sent while the code is 61";
+
+    monitor.ClearErrors();
+    loader.Answer("FORCAGE", 0, 30);
+    monitor.Force(request);
+    EXPECT_FALSE(monitor.IsForcingEnabled()) << "any other failure disables forcing";
+    EXPECT_TRUE(monitor.IsStopRequested());
+}
+
+TEST_F(MonitorTest, TheSimulatedTimeWindowSetsHowManySimulatorRoundsARead)
+{
+    struct Window : IMonitorSimulatedTime {
+        void MagnetoAdjustTiming() override { ++adjusted; }
+        int GetCyclesPerTick() override { return 3; }
+        bool IsAccelerated() override { return accelerated; }
+        std::atomic<int> adjusted{0};
+        bool accelerated = false;
+    } window;
+    CIhmMonitorThread::SetSimulatedTime(&window);
+    for (const bool accelerated : {false, true}) {
+        SCOPED_TRACE(accelerated);
+        window.accelerated = accelerated;
+        loader.ClearLog();
+        {
+            std::lock_guard guard(lock);
+            sleeps.clear();
+        }
+        loader.Answer("LIRE_DONNEES", 0, 10);  // nothing to take: every cycle reads
+        RunUntilSleep(1, 3, 1);
+        // The first read and the cycle's read.
+        EXPECT_EQ(loader.Count("RUN_SIMU"), accelerated ? 6 : 2);
+    }
+    EXPECT_GE(window.adjusted.load(), 1) << "the periodic read adjusts the window's timing";
+    CIhmMonitorThread::SetSimulatedTime(nullptr);
+}
+
+TEST_F(MonitorTest, WithoutAStartStopAndSuspendReturnAtOnce)
+{
+    monitor.StopAndWait();
+    monitor.Suspend(3);
+    EXPECT_FALSE(monitor.IsRunning());
+    EXPECT_TRUE(loader.Orders().empty());
+}
+
+TEST_F(MonitorTest, TheUserInterfaceSideRacesTheWorkerCleanly)
+{
+    CIhmMonitorThread::Timing quick;
+    quick.nowMs = [this] { return now.load(); };
+    quick.sleepMs = [this](std::uint32_t ms) {
+        now += ms;
+        std::this_thread::yield();
+    };
+    monitor.SetTiming(quick);
+    ASSERT_TRUE(monitor.Start(3, 1, &device, false));
+    while (!monitor.m_bStarted.load())
+        std::this_thread::yield();
+    std::vector<std::uint8_t> image(kMonitorImageBytes);
+    std::array<std::uint8_t, kMonitorScreenBytes> screen{};
+    const std::uint8_t request[8] = {0, 2, 0, 1, 0, 1, 0, 0};
+    for (int round = 0; round < 2000; ++round) {
+        const std::uint8_t key = static_cast<std::uint8_t>(round);
+        monitor.QueueButton(&key);
+        monitor.SetClockToWrite(MonitorClock{});
+        monitor.Force(request);
+        monitor.GetData(image.data(), round % 2);
+        monitor.GetStatusBlock(screen.data());
+        monitor.GetStatus();
+        monitor.TakeNewData();
+    }
+    // The keys queued are on their way before the stop.
+    while (loader.Count("FORCE_BOUTON") == 0)
+        std::this_thread::yield();
+    monitor.StopAndWait();
+    EXPECT_FALSE(monitor.IsStopRequested());
+    EXPECT_GT(loader.Count("FORCE_BOUTON"), 1) << "keys went while the other side worked";
+}
+
+TEST_F(MonitorTest, KeysQueueWhileAKeyIsBeingSent)
+{
+    std::mutex gate;
+    std::condition_variable changed;
+    bool inside = false, release = false;
+    loader.On("FORCE_BOUTON", [&](std::int32_t&, std::uint8_t*) {
+        std::unique_lock guard(gate);
+        inside = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return release; });
+        return 1;
+    });
+    const std::uint8_t first = 1;
+    monitor.QueueButton(&first);
+    monitor.Start(3, 1, &device, false);
+    {
+        std::unique_lock guard(gate);
+        changed.wait(guard, [&] { return inside; });
+    }
+    const std::uint8_t second = 2;
+    monitor.QueueButton(&second);  // returns though the worker is inside the send
+    std::array<std::uint8_t, kMonitorScreenBytes> screen{};
+    monitor.GetStatusBlock(screen.data());
+    monitor.SetClockToWrite(MonitorClock{});
+    {
+        std::lock_guard guard(gate);
+        release = true;
+    }
+    changed.notify_all();
+    monitor.m_nRun.store(0);
+    monitor.WaitUntilEnded();
+    ASSERT_GE(loader.keys.size(), 2u);
+    EXPECT_EQ(loader.keys[0], 1);
+    EXPECT_EQ(loader.keys[1], 2);
+}
+
+}  // namespace

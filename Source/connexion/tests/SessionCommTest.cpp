@@ -1,0 +1,224 @@
+#include <condition_variable>
+#include <thread>
+
+#include <QCoreApplication>
+
+#include "ConnexionTestSupport.h"
+
+namespace {
+
+int KeyA = 0, KeyB = 0;
+
+class SessionTest : public ConnexionTest {
+protected:
+    SessionTest()
+    {
+        manager = GetGestSessionComm();
+        ConnexionServices services = GetConnexionServices();
+        services.bindLoader = [this](const std::shared_ptr<CSessionComm>& session) -> IConnexionLoader* {
+            bound = session;
+            return &loader;
+        };
+        SetConnexionServices(services);
+    }
+
+    CSessionComm* OpenSession(const void* key)
+    {
+        CSessionComm* session = manager->GetSession(key);
+        EXPECT_EQ(session->Open(true), 1);
+        return session;
+    }
+
+    CGestSessionComm* manager = nullptr;
+    std::weak_ptr<CSessionComm> bound;
+};
+
+TEST_F(SessionTest, AFirstOpenConnectsTestsAndIdentifiesASecondOnlyRearmsTheKeepAlive)
+{
+    CSessionComm* session = OpenSession(nullptr);
+    EXPECT_EQ(loader.Orders(),
+              (std::vector<std::string>{"DEBUT_CONNECTION", "STATUS", "GAMME_PRODUIT_K52", "IDENTITE_CIBLE"}));
+    EXPECT_EQ(loader.conditions.front(), 4) << "condition 0 becomes 4";
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen);
+    const std::uint32_t timer = session->GetKeepAliveTimerId();
+    ASSERT_NE(timer, 0u);
+    EXPECT_EQ(GetMapTimerSession().Find(timer).get(), session);
+
+    loader.ClearLog();
+    timers.Advance(10000);
+    EXPECT_EQ(session->Open(true), 1);
+    EXPECT_TRUE(loader.Orders().empty()) << "an open session sends nothing";
+    EXPECT_EQ(timers.timers.at(timer).due, timers.nowMs + CSessionComm::kKeepAliveMs) << "re-armed";
+}
+
+TEST_F(SessionTest, KeepAlivesFollowTheLastExchangeAndAloneCloseTheSessionAfterTwoMinutes)
+{
+    CSessionComm* session = OpenSession(nullptr);
+    loader.ClearLog();
+    timers.Advance(14999);
+    EXPECT_EQ(loader.Count("KEEP_ALIVE"), 0);
+    timers.Advance(1);
+    EXPECT_EQ(loader.Count("KEEP_ALIVE"), 1) << "15 s after the last exchange";
+    timers.Advance(15000);
+    EXPECT_EQ(loader.Count("KEEP_ALIVE"), 2) << "then every 15 s";
+
+    // Nothing but keep-alives: closed by the idle check between 120 and 125 s.
+    timers.Advance(120000 - timers.nowMs);
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen);
+    timers.Advance(5000);
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+    EXPECT_EQ(loader.Count("FIN_CONNECTION"), 1);
+    EXPECT_EQ(session->GetKeepAliveTimerId(), 0u);
+}
+
+TEST_F(SessionTest, ASessionInsideALoaderCallIsNeverIdle)
+{
+    CSessionComm* session = OpenSession(nullptr);
+    session->SetState(IDllLinkSession::kExchanging);
+    timers.Advance(300000);
+    EXPECT_EQ(session->GetIdleSeconds(), 0);
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kExchanging);
+    EXPECT_EQ(loader.Count("FIN_CONNECTION"), 0);
+}
+
+TEST_F(SessionTest, AFailedOpenEndsTheConnectionAndAnswersZero)
+{
+    for (const char* failing : {"DEBUT_CONNECTION", "STATUS", "GAMME_PRODUIT_K52"}) {
+        SCOPED_TRACE(failing);
+        for (const char* order : {"DEBUT_CONNECTION", "STATUS", "GAMME_PRODUIT_K52"})
+            loader.Answer(order, 1, 0);
+        loader.Answer(failing, 0, 10);
+        loader.ClearLog();
+        CSessionComm* session = manager->GetSession(nullptr);
+        EXPECT_EQ(session->Open(true), 0);
+        EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+        EXPECT_EQ(session->GetKeepAliveTimerId(), 0u);
+        EXPECT_EQ(loader.Count("FIN_CONNECTION"), 1);
+        EXPECT_EQ(loader.Count("IDENTITE_CIBLE"), 0);
+    }
+}
+
+TEST_F(SessionTest, StatusTwentyIsReportedOnlyWithReportAllAndTenNeverOpens)
+{
+    loader.Answer("STATUS", 0, 20);
+    int identify = -1;
+    QString reference;
+    loader.errorDisplay = 1;
+    EXPECT_EQ(OpenConnexionChargeur(loader, identify, 0, reference, 0), 1);
+    EXPECT_TRUE(loader.reported.empty());
+    EXPECT_EQ(identify, 0) << "described from the product range";
+    reference = QStringLiteral("SR3B101");
+    EXPECT_EQ(OpenConnexionChargeur(loader, identify, 1, reference, 0), 1);
+    EXPECT_EQ(loader.reported, std::vector<std::int32_t>{20});
+    EXPECT_EQ(identify, 1) << "a reference given identifies from it";
+    loader.Answer("STATUS", 0, 10);
+    EXPECT_EQ(OpenConnexionChargeur(loader, identify, 1, reference, 0), 0);
+}
+
+TEST_F(SessionTest, AskingForAnotherKeyEndsAndDeletesThePreviousSessionFirst)
+{
+    CSessionComm* a = OpenSession(&KeyA);
+    std::weak_ptr<CSessionComm> aRef = a->shared_from_this();
+    loader.ClearLog();
+    CSessionComm* b = manager->GetSession(&KeyB);
+    EXPECT_TRUE(aRef.expired()) << "A deleted before B is returned";
+    EXPECT_EQ(loader.Orders(), std::vector<std::string>{"FIN_CONNECTION"});
+    EXPECT_EQ(b->GetState(), IDllLinkSession::kClosed);
+    EXPECT_EQ(manager->SessionCount(), 1u);
+    EXPECT_EQ(manager->LastKey(), &KeyB);
+}
+
+TEST_F(SessionTest, AReusedTimerIdClosesTheOtherSession)
+{
+    CSessionComm* a = OpenSession(&KeyA);
+    const std::uint32_t id = a->GetKeepAliveTimerId();
+    // A second session of the same key space made outside the manager.
+    auto other = std::make_shared<CSessionComm>(120);
+    timers.forcedId = id;
+    ASSERT_EQ(other->Open(true), 1);
+    EXPECT_EQ(other->GetKeepAliveTimerId(), id);
+    EXPECT_EQ(a->GetState(), IDllLinkSession::kClosed);
+    EXPECT_EQ(a->GetKeepAliveTimerId(), 0u);
+    EXPECT_TRUE(timers.timers.count(id)) << "the other's closing left the new owner's timer alone";
+    EXPECT_EQ(GetMapTimerSession().Find(id), other);
+    other->Close();
+}
+
+TEST_F(SessionTest, ParameterChangesCloseOnlyOnARealChange)
+{
+    CSessionComm* session = OpenSession(nullptr);
+    session->SetPortCom(QStringLiteral("COM1"));
+    session->SetLinkKind(kCommLinkSerial);
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen);
+    session->SetEthernet(0x1401A8C0, QStringLiteral("Pump"));
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+    EXPECT_EQ(session->GetDisplayName(), QStringLiteral("Pump - IP: 192.168.1.20"));
+    ASSERT_EQ(session->Open(true), 1);
+    session->SetEthernet(0x1401A8C0, QStringLiteral("Pump"));
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen);
+    session->SetPeerName(QStringLiteral("K52-00001234"));
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+    ASSERT_EQ(session->Open(true), 1);
+    session->SetPeerName(QStringLiteral("K52-00001234"));
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen);
+}
+
+TEST_F(SessionTest, ALateKeepAliveOfADroppedSessionClosesNothingOfTheNextAndItsTimerDiesOnTheUiThread)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool inside = false, release = false;
+    std::thread worker;
+    loader.keepAlive = [&](std::int32_t* result) {
+        // As the bridge's worker: the session held by a shared reference
+        // while the loader call blocks, then closed on result 10.
+        std::shared_ptr<CSessionComm> held = bound.lock();
+        worker = std::thread([&, held, result]() mutable {
+            {
+                std::unique_lock guard(lock);
+                inside = true;
+                changed.notify_all();
+                changed.wait(guard, [&] { return release; });
+            }
+            *result = 10;
+            held->Close();
+            held.reset();
+        });
+    };
+    CSessionComm* a = OpenSession(&KeyA);
+    const std::uint32_t aTimer = a->GetKeepAliveTimerId();
+    timers.Advance(CSessionComm::kKeepAliveMs);
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return inside; });
+    }
+    loader.keepAlive = nullptr;
+    CSessionComm* b = OpenSession(&KeyB);
+    {
+        std::lock_guard guard(lock);
+        release = true;
+    }
+    changed.notify_all();
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->GetState(), IDllLinkSession::kOpen);
+    EXPECT_NE(b->GetKeepAliveTimerId(), 0u);
+    EXPECT_FALSE(GetMapTimerSession().Find(aTimer)) << "A's timer is gone";
+    EXPECT_TRUE(timers.timers.count(b->GetKeepAliveTimerId()));
+}
+
+TEST_F(SessionTest, AKeepAliveThatFindsNoControllerClosesItsSessionAndTheTimerGoesOnTheUiThread)
+{
+    CSessionComm* session = OpenSession(nullptr);
+    const std::uint32_t timer = session->GetKeepAliveTimerId();
+    // As the bridge's after-call check on the keep-alive worker.
+    std::thread([held = session->shared_from_this()] { held->Close(); }).join();
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+    EXPECT_EQ(loader.Count("FIN_CONNECTION"), 1);
+    EXPECT_TRUE(timers.timers.count(timer)) << "not touched from the worker";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(timers.timers.count(timer));
+    EXPECT_FALSE(GetMapTimerSession().Find(timer));
+}
+
+}  // namespace

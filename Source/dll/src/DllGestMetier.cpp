@@ -1,0 +1,228 @@
+#include "dll/DllGestMetier.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <QRegularExpression>
+
+#include "dll/DllTexts.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+
+namespace {
+
+const QString kInstalledFolder = QStringLiteral("K7DC1A/");
+const QString kNewFolder = QStringLiteral("K7DC1ANew/");
+const QString kUninstallMarker = QStringLiteral("K7DC1ADesinstall.ini");
+
+QString WithSlash(QString folder)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+std::filesystem::path PathOf(const QString& text)
+{
+    return std::filesystem::path(text.toStdString());
+}
+
+// A real folder, not a link to one.
+bool IsPlainFolder(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::directory;
+}
+
+}  // namespace
+
+CDllGestMetier::CDllGestMetier(const QString& programFolder)
+    : CBaseGestObjet(true),
+      m_programFolder(WithSlash(programFolder.isEmpty()
+                                    ? QString::fromStdString(k52::platform::ProgramFolder().string())
+                                    : programFolder))
+{
+}
+
+CDllGestMetier::~CDllGestMetier()
+{
+    UnloadAll();
+}
+
+void CDllGestMetier::SelectFolder(int folder)
+{
+    m_folder = folder == kNew ? kNew : kInstalled;
+}
+
+QString CDllGestMetier::GetFolder(std::uint16_t type) const
+{
+    QString folder = m_programFolder + (m_folder == kNew ? kNewFolder : kInstalledFolder);
+    if (type != 0)
+        folder += QStringLiteral("K7DC1A%1/").arg(type, 5, 10, QChar(u'0'));
+    return folder;
+}
+
+int CDllGestMetier::LoadAll(bool registerModels)
+{
+    const std::filesystem::path folder = PathOf(GetFolder());
+    if (!IsPlainFolder(folder))
+        return 0;
+    static const QRegularExpression kName(QStringLiteral("^K7DC1A[0-9]{5}$"));
+    std::vector<QString> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const QString name = QString::fromStdString(entry.path().filename().string());
+        if (kName.match(name).hasMatch() && IsPlainFolder(entry.path()))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names) {
+        const QString library = GetFolder() + name + u'/' + name + QStringLiteral(".so");
+        std::unique_ptr<CDllMetier> metier = CreateDllMetier(library, registerModels);
+        if (!metier || FindMetier(metier->GetNumGene()))
+            continue;  // the first library of a type wins; the bridge unloads itself
+        Add(metier.release());
+    }
+    return GetCount() > 0 ? 1 : 0;
+}
+
+int CDllGestMetier::RemoveIncompatible(const MetierCompatibility& isCompatible, IDllMetierHost& host)
+{
+    QStringList names;
+    for (CDllMetier* metier : Metiers()) {
+        if (isCompatible && isCompatible(*metier))
+            continue;
+        names << metier->GetModeleName();
+        RemoveMetier(metier);
+    }
+    if (!names.isEmpty())
+        host.ShowList(QStringList{DllText(dlltext::kMetiersIncompatible), DllText(dlltext::kMetiersIncompatibleList)} +
+                          names,
+                      0);
+    return GetCount() > 0 ? 1 : 0;
+}
+
+void CDllGestMetier::UnloadAll()
+{
+    for (CDllMetier* metier : Metiers())
+        metier->Unload();
+    DeleteAll();
+}
+
+void CDllGestMetier::RemoveMetier(CDllMetier* metier)
+{
+    if (!metier || !Remove(metier))
+        return;
+    metier->Unload();
+    delete metier;
+}
+
+CDllMetier* CDllGestMetier::FindMetier(std::uint16_t type) const
+{
+    for (CBaseObjet* element : Elements()) {
+        auto* metier = dynamic_cast<CDllMetier*>(element);
+        if (metier && metier->GetNumGene() == type)
+            return metier;
+    }
+    return nullptr;
+}
+
+std::vector<CDllMetier*> CDllGestMetier::Metiers() const
+{
+    std::vector<CDllMetier*> metiers;
+    for (CBaseObjet* element : Elements()) {
+        if (auto* metier = dynamic_cast<CDllMetier*>(element))
+            metiers.push_back(metier);
+    }
+    return metiers;
+}
+
+void* CDllGestMetier::FindByType(std::uint16_t type)
+{
+    CDllMetier* metier = FindMetier(type);
+    return metier ? static_cast<void*>(static_cast<IFctDllMetier*>(metier)) : nullptr;
+}
+
+int CDllGestMetier::MergeDescripteurs(ExecutionTimeTable& table)
+{
+    // A count read from a table is bounded by its room before it is used.
+    std::uint32_t count = std::min<std::uint32_t>(table.entryCount, kExecutionTimeMaxEntries);
+    for (CDllMetier* metier : Metiers()) {
+        ExecutionTimeEntry descriptor{};
+        if (metier->GetDescripteur(table.category, reinterpret_cast<std::uint8_t*>(&descriptor)) != kMetierOk)
+            continue;
+        ExecutionTimeEntry* const end = table.entries + count;
+        ExecutionTimeEntry* same = std::find_if(table.entries, end, [&](const ExecutionTimeEntry& entry) {
+            return entry.blockType == descriptor.blockType;
+        });
+        if (same != end) {
+            const bool newer = descriptor.versionMajor > same->versionMajor ||
+                               (descriptor.versionMajor == same->versionMajor &&
+                                descriptor.versionMinor > same->versionMinor);
+            if (newer)
+                *same = descriptor;
+        } else if (count < kExecutionTimeMaxEntries) {
+            table.entries[count++] = descriptor;
+        }
+    }
+    table.entryCount = count;
+    return 1;
+}
+
+int DeleteMetierUninstallIni(const QString& programFolder)
+{
+    const std::filesystem::path marker = PathOf(WithSlash(programFolder) + kUninstallMarker);
+    std::error_code error;
+    if (std::filesystem::symlink_status(marker, error).type() != std::filesystem::file_type::regular)
+        return 0;
+    return std::filesystem::remove(marker, error) ? 1 : 0;
+}
+
+int HasNewMetierToInstall(const QString& programFolder)
+{
+    const std::filesystem::path folder = PathOf(WithSlash(programFolder) + kNewFolder);
+    if (!IsPlainFolder(folder))
+        return 0;
+    std::error_code error;
+    if (!std::filesystem::is_empty(folder, error) || error)
+        return 1;
+    std::filesystem::remove(folder, error);
+    return 0;
+}
+
+namespace {
+MetierCompatibility g_isCompatible;
+IDllMetierHost* g_host = nullptr;
+}  // namespace
+
+void SetMetierCompatibility(MetierCompatibility isCompatible)
+{
+    g_isCompatible = std::move(isCompatible);
+}
+
+bool IsMetierCompatible(CDllMetier& metier)
+{
+    return g_isCompatible && g_isCompatible(metier);
+}
+
+void SetDllMetierHost(IDllMetierHost* host)
+{
+    g_host = host;
+}
+
+IDllMetierHost& GetDllMetierHost()
+{
+    static CDllMetierSeams seams;
+    return g_host ? *g_host : seams;
+}
+
+bool CDllMetierSeams::ShowList(const QStringList& lines, std::uint32_t questionText)
+{
+    QStringList all = lines;
+    if (questionText != 0)
+        all << DllText(questionText);
+    const std::uint32_t type = questionText != 0 ? k52::platform::kMbOkCancel : k52::platform::kMbOk;
+    return DllMessages().MessageBoxText(all.join(u'\n'), type) == k52::platform::kAnswerOk;
+}

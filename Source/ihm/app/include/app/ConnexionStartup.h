@@ -1,0 +1,37 @@
+// What the program sets up for the controller connections while it runs:
+// the user-interface thread's timers, the progress of transfers and the
+// compiler's slow-compilation question, the serial port list; and the
+// shell's view of the connections (the session manager goes at exit; LAN
+// discovery does not exist yet).
+#pragma once
+
+#include <memory>
+
+#include "app/ShellNeighbours.h"
+
+namespace k52::platform {
+class QtUiTimerService;
+}
+
+class CShellConnections : public IConnections {
+public:
+    // The LAN discovery service is not built yet.
+    void BroadcastFirstSearch() override {}
+    void DeleteSessionManager() override;
+    void ShutdownEthernetList() override {}
+    void CloseDiscoveryClient() override {}
+};
+
+class CConnexionStartup {
+public:
+    CConnexionStartup();
+    ~CConnexionStartup();
+    CConnexionStartup(const CConnexionStartup&) = delete;
+    CConnexionStartup& operator=(const CConnexionStartup&) = delete;
+
+    IConnections& Connections() { return m_connections; }
+
+private:
+    std::unique_ptr<k52::platform::QtUiTimerService> m_timers;
+    CShellConnections m_connections;
+};

@@ -1,0 +1,34 @@
+#include "app/ConnexionStartup.h"
+
+#include "connexion/ComPorts.h"
+#include "connexion/ConnexionServices.h"
+#include "connexion/ProgressState.h"
+#include "connexion/SessionComm.h"
+#include "dll/DllDC42.h"
+#include "dll/DllDC46.h"
+#include "dll/DllProgress.h"
+#include "platform/UiTimers.h"
+
+void CShellConnections::DeleteSessionManager()
+{
+    DeleteGestSessionComm();
+}
+
+CConnexionStartup::CConnexionStartup() : m_timers(std::make_unique<k52::platform::QtUiTimerService>())
+{
+    k52::platform::SetUiTimerService(m_timers.get());
+    AttachConnexionUiThread();
+    CDllDC46::SetProgressCallbacks(LoaderProgressCallback, FirmwareProgressCallback);
+    SetDllProgressHost(&GetProgressState());
+    CDllDC42::SetProgressFunction(AskSlowCompilationHandOver);
+    InitComPortList();
+}
+
+CConnexionStartup::~CConnexionStartup()
+{
+    CDllDC42::SetProgressFunction(nullptr);
+    SetDllProgressHost(nullptr);
+    CDllDC46::SetProgressCallbacks(nullptr, nullptr);
+    DeleteGestSessionComm();
+    k52::platform::SetUiTimerService(nullptr);
+}

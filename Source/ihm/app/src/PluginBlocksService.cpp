@@ -1,0 +1,68 @@
+#include "app/PluginBlocksService.h"
+
+#include "dll/DllGestDll.h"
+#include "dll/DllInstallMetier.h"
+#include "fct/FctServices.h"
+
+CPluginBlocksService::CPluginBlocksService(QString programFolder, std::function<int()> language)
+    : m_programFolder(std::move(programFolder)), m_language(std::move(language))
+{
+}
+
+// The holder forgets its list as the plug-in manager when it goes.
+CPluginBlocksService::~CPluginBlocksService()
+{
+    if (GetDevPluginLibraries() == this)
+        SetDevPluginLibraries(nullptr);
+}
+
+CDllGestMetier* CPluginBlocksService::Installed()
+{
+    CDllGestDll* libraries = GetGestDll();
+    return libraries ? libraries->GetInstalledMetiers() : nullptr;
+}
+
+bool CPluginBlocksService::DeleteUninstallMarker()
+{
+    return DeleteMetierUninstallIni(m_programFolder) != 0;
+}
+
+void CPluginBlocksService::RunUninstallDialog()
+{
+    CDllInstallMetier installer(m_programFolder, GetDllMetierHost(), IsMetierCompatible);
+    installer.RunUninstallDialog();
+}
+
+bool CPluginBlocksService::HasNewToInstall()
+{
+    return HasNewMetierToInstall(m_programFolder) != 0;
+}
+
+void CPluginBlocksService::RunInstallDialog()
+{
+    CDllInstallMetier installer(m_programFolder, GetDllMetierHost(), IsMetierCompatible);
+    installer.RunInstallDialog();
+}
+
+void CPluginBlocksService::LoadAll(int flag)
+{
+    CDllGestMetier* installed = Installed();
+    if (!installed)
+        return;
+    SetMetierLanguage(static_cast<std::uint32_t>(m_language ? m_language() : 0));
+    installed->LoadAll(flag != 0);
+    SetFctPluginManager(installed);
+    SetDevPluginLibraries(this);
+}
+
+void CPluginBlocksService::RemoveIncompatible()
+{
+    if (CDllGestMetier* installed = Installed())
+        installed->RemoveIncompatible(IsMetierCompatible, GetDllMetierHost());
+}
+
+void CPluginBlocksService::MergeDescripteurs(ExecutionTimeTable& table)
+{
+    if (CDllGestMetier* installed = Installed())
+        installed->MergeDescripteurs(table);
+}

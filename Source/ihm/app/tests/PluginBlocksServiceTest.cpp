@@ -1,0 +1,93 @@
+// The plug-in block libraries at start-up: the three libraries of the
+// program folder load through the holder's list, which then answers the
+// program model's lookups; the document's check decides which stay.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/PluginBlocksService.h"
+#include "dll/DllGestDll.h"
+#include "fct/FctDllMetier.h"
+#include "fct/FctServices.h"
+#include "platform/ScriptedMessageHost.h"
+
+namespace {
+
+class PluginBlocksServiceTest : public ::testing::Test {
+protected:
+    PluginBlocksServiceTest()
+    {
+        static int argc = 1;
+        static char name[] = "ihm_app_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+    ~PluginBlocksServiceTest() override
+    {
+        SetMetierCompatibility(nullptr);
+        DeleteGestDll();
+    }
+    k52::platform::ScriptedMessageHost m_host;
+    k52::platform::MessageHostScope m_scope{m_host};
+};
+
+TEST_F(PluginBlocksServiceTest, TheLibrariesOfTheProgramFolderBecomeThePluginManager)
+{
+    CPluginBlocksService service(qEnvironmentVariable("K52_PROGRAM_DIR") + u'/', [] { return 1; });
+    SetMetierCompatibility([](CDllMetier& metier) {
+        std::uint8_t major = 0, minor = 0, build = 0;
+        metier.GetModeleVersion(major, minor, build);
+        return major == 1;
+    });
+    service.LoadAll(1);
+    service.RemoveIncompatible();
+    IFctPluginManager* manager = GetFctPluginManager();
+    ASSERT_NE(manager, nullptr);
+    for (std::uint16_t type : {40422, 40415, 40421}) {
+        auto* library = static_cast<IFctDllMetier*>(manager->FindByType(type));
+        ASSERT_NE(library, nullptr) << type;
+        EXPECT_EQ(library->GetType(), type);
+        FctMetierPage page;
+        library->GetPage(page);
+        EXPECT_NE(page.widget, nullptr) << "the page of a widget application";
+    }
+    EXPECT_EQ(manager->FindByType(40423), nullptr);
+    EXPECT_TRUE(m_host.shown().empty());
+    // The catalogue's tables take the three descriptors.
+    ASSERT_EQ(GetDevPluginLibraries(), &service);
+    auto table = std::make_unique<ExecutionTimeTable>();
+    *table = {};
+    table->category = 1;
+    GetDevPluginLibraries()->MergeDescripteurs(*table);
+    EXPECT_EQ(table->entryCount, 3u);
+    DeleteGestDll();
+    EXPECT_EQ(GetFctPluginManager(), nullptr) << "the holder takes its list back";
+}
+
+TEST_F(PluginBlocksServiceTest, WithoutTheDocumentsCheckNoLibraryIsKept)
+{
+    CPluginBlocksService service(qEnvironmentVariable("K52_PROGRAM_DIR") + u'/', [] { return 0; });
+    service.LoadAll(1);
+    service.RemoveIncompatible();
+    EXPECT_EQ(GetGestDll()->GetInstalledMetiers()->GetCount(), 0);
+    ASSERT_EQ(m_host.shown().size(), 1u);
+    EXPECT_TRUE(m_host.shown()[0].text.contains(QStringLiteral("CAME HEBDO"))) << "the refused libraries listed";
+}
+
+TEST_F(PluginBlocksServiceTest, PendingInstallationsOfAnotherFolder)
+{
+    QTemporaryDir folder;
+    CPluginBlocksService service(folder.path() + u'/', [] { return 0; });
+    EXPECT_FALSE(service.DeleteUninstallMarker());
+    std::ofstream((folder.path() + QStringLiteral("/K7DC1ADesinstall.ini")).toStdString()) << "";
+    EXPECT_TRUE(service.DeleteUninstallMarker());
+    EXPECT_FALSE(service.DeleteUninstallMarker());
+    QDir(folder.path()).mkdir(QStringLiteral("K7DC1ANew"));
+    EXPECT_FALSE(service.HasNewToInstall()) << "an empty folder is removed";
+    EXPECT_FALSE(QDir(folder.path() + QStringLiteral("/K7DC1ANew")).exists());
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "controls/IhmCtrlList.h"
+
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "controls/ButtonMessages.h"
+#include "controls/ColorRef.h"
+#include "controls/Draw3dRect.h"
+#include "controls/InterfaceColours.h"
+
+namespace {
+
+QFont DefaultGuiFont()
+{
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+// Draws each cell: background and text colour by row state and column,
+// text in the default GUI font 1 pixel in, aligned as the column says.
+class ListDelegate : public QStyledItemDelegate {
+public:
+    explicit ListDelegate(CIhmCtrlList& list) : QStyledItemDelegate(&list), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (m_list.columnCount() == 0)
+            return;
+        const QPalette& palette = m_list.palette();
+        QColor background = palette.color(QPalette::Base);
+        QColor text = palette.color(QPalette::Text);
+        if (index.column() == 0 && m_list.HasFirstColumnShading()) {
+            background = ColorRefToQColor(CIhmCtrlList::kFirstColumnShade);
+        } else if (option.state & QStyle::State_Selected) {
+            background = palette.color(QPalette::Highlight);
+            text = palette.color(QPalette::HighlightedText);
+        }
+        const QRect cell = option.rect;
+        painter->save();
+        painter->fillRect(cell, background);
+        painter->setPen(text);
+        painter->setFont(DefaultGuiFont());
+        const Qt::Alignment columnAlignment =
+            Qt::Alignment(m_list.headerItem()->textAlignment(index.column())) & Qt::AlignHorizontal_Mask;
+        const Qt::Alignment horizontal = columnAlignment & Qt::AlignRight     ? Qt::AlignRight
+                                         : columnAlignment & Qt::AlignHCenter ? Qt::AlignHCenter
+                                                                              : Qt::AlignLeft;
+        painter->drawText(cell.adjusted(1, 0, 0, 0), horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data().toString().left(CIhmCtrlList::kMaxCellText));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_list.RowHeight()};
+    }
+
+private:
+    CIhmCtrlList& m_list;
+};
+
+}  // namespace
+
+unsigned MouseKeyFlags(const QMouseEvent& event)
+{
+    unsigned flags = 0;
+    const Qt::MouseButtons buttons = event.buttons() | event.button();
+    if (buttons & Qt::LeftButton)
+        flags |= 0x01;
+    if (buttons & Qt::RightButton)
+        flags |= 0x02;
+    if (event.modifiers() & Qt::ShiftModifier)
+        flags |= 0x04;
+    if (event.modifiers() & Qt::ControlModifier)
+        flags |= 0x08;
+    if (buttons & Qt::MiddleButton)
+        flags |= 0x10;
+    return flags;
+}
+
+CIhmCtrlHeader::CIhmCtrlHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+void CIhmCtrlHeader::SetOwnerDrawn(bool ownerDrawn)
+{
+    m_ownerDrawn = ownerDrawn;
+    viewport()->update();
+}
+
+void CIhmCtrlHeader::paintEvent(QPaintEvent* event)
+{
+    if (m_ownerDrawn) {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), InterfaceColours().buttonFace);
+    }
+    QHeaderView::paintEvent(event);
+}
+
+void CIhmCtrlHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (!m_ownerDrawn) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    const QColor face = InterfaceColours().buttonFace;
+    painter->save();
+    painter->setFont(DefaultGuiFont());
+    painter->fillRect(rect, face);
+    Draw3dRect(*painter, rect, Qt::white, Qt::black);
+    const QString text =
+        model() ? model()->headerData(logicalIndex, orientation()).toString().left(kMaxText) : QString();
+    painter->drawText(rect.adjusted(5, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter->restore();
+}
+
+CIhmCtrlList::CIhmCtrlList(QWidget* parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+}
+
+CIhmCtrlList::~CIhmCtrlList() = default;
+
+int CIhmCtrlList::RowHeight() const
+{
+    const QFontMetrics metrics(m_listFont ? *m_listFont : font());
+    return metrics.height() + metrics.leading() + 1;
+}
+
+void CIhmCtrlList::SetFirstColumnShading(bool shading)
+{
+    m_firstColumnShading = shading;
+    viewport()->update();
+}
+
+void CIhmCtrlList::InitOwnerDraw(int listScale, int headerScale)
+{
+    const QString face = DefaultGuiFont().family().isEmpty() ? QStringLiteral("MS Serif") : DefaultGuiFont().family();
+    const int headerFactor = headerScale != 0 ? headerScale : listScale;
+    const auto make = [&](int scale) {
+        auto font = std::make_unique<QFont>(face);
+        font->setPointSizeF(scale * kBaseSize / 10.0);
+        return font;
+    };
+    if ((listScale > 1 && !m_listFont) || (m_listFont && m_headerFont)) {
+        m_listFont = make(listScale);
+        m_headerFont = make(headerFactor);
+        setFont(*m_listFont);
+    }
+    if (!m_header) {
+        m_header = new CIhmCtrlHeader(this);
+        setHeader(m_header);
+    }
+    if (m_headerFont)
+        m_header->setFont(*m_headerFont);
+    m_header->SetOwnerDrawn(true);
+    if (!m_ownerDrawn) {
+        setItemDelegate(new ListDelegate(*this));
+        m_ownerDrawn = true;
+    }
+    doItemsLayout();
+}
+
+void CIhmCtrlList::Tell(unsigned message, QMouseEvent& event)
+{
+    emit ParentMessage(message, MouseKeyFlags(event),
+                       static_cast<std::uint32_t>(PackPoint(viewport()->mapTo(this, event.position().toPoint()))));
+}
+
+void CIhmCtrlList::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() == Qt::RightButton)
+        Tell(kMsgRightDown, *event);
+}
+
+void CIhmCtrlList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Tell(kMsgLeftDouble, *event);
+}

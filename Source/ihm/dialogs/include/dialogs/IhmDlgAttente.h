@@ -1,0 +1,30 @@
+// The plain wait window of short loader orders: an icon and a text, shown
+// without blocking while the order runs.
+#pragma once
+
+#include <cstdint>
+
+#include "dialogs/BaseDialog.h"
+
+class CIhmDlgAttente : public CBaseDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTemplate = 272;
+    static constexpr int kText = 1067;
+
+    // The text of the number (none for 0); the window exists at once.
+    explicit CIhmDlgAttente(std::uint32_t textNumber, QWidget* owner = nullptr);
+    void SetText(const QString& text);
+    QString GetText() const { return m_strText; }
+    // With the wait cursor, centred on its owner, painted now.
+    void ShowCentered();
+    // The arrow cursor back; the window goes with the object.
+    void Close();
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    QString m_strText;
+    bool m_cursorSet = false;
+};

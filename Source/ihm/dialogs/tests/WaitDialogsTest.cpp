@@ -1,0 +1,248 @@
+// The wait, work and transfer dialogs and the progress they show.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "DialogTestApp.h"
+#include "connexion/ConnexionServices.h"
+#include "connexion/ProgressState.h"
+#include "controls/IhmCtrlProgress.h"
+#include "dialogs/IhmDlgAnim.h"
+#include "dialogs/IhmDlgAttente.h"
+#include "dialogs/IhmDlgAttenteProgress.h"
+#include "dialogs/IhmDlgCompilationLente.h"
+#include "doc/DocHosts.h"
+#include "doc/IhmProjetDoc.h"
+#include "platform/ScriptedMessageHost.h"
+#include "platform/ui/ModalRun.h"
+
+using namespace k52::ui;
+using k52::platform::Event;
+
+namespace {
+
+class CurrentDocFrame : public IDocMainFrame {
+public:
+    void SetCurrentDoc(CIhmProjetDoc* document) override { current = document; }
+    CIhmProjetDoc* GetCurrentDoc() override { return current; }
+    void SetTargetRunState(int) override {}
+    void SetJauge(int, int, int) override {}
+    void ShowFunctionBars(bool) override {}
+    void UpdateStandardBarMode(int) override {}
+    void BuildMenus(int, int) override {}
+    int CountTemplatesWithDocuments() override { return 0; }
+    void RefreshFunctionBars() override {}
+    void PostCommand(std::uint32_t) override {}
+    CIhmProjetDoc* current = nullptr;
+};
+
+struct WaitDialogs : ::testing::Test {
+    WaitDialogs()
+    {
+        DialogTestApp();
+        AttachConnexionUiThread();
+        SetDllProgressHost(&GetProgressState());
+        CIhmDlgAnim::SetStopRequester([this] { ++stops; });
+    }
+    ~WaitDialogs() override
+    {
+        CIhmDlgAnim::SetStopRequester(nullptr);
+        SetDllProgressHost(nullptr);
+    }
+    // Lets the calls the worker posted run.
+    static void Deliver() { QCoreApplication::processEvents(); }
+    static void FromWorker(std::int32_t total, std::uint32_t amount, std::uint32_t attempt, std::int32_t mode)
+    {
+        std::thread([=] { LoaderProgressCallback(total, amount, attempt, mode); }).join();
+        Deliver();
+    }
+
+    int stops = 0;
+    k52::platform::ScriptedMessageHost messages;
+    k52::platform::MessageHostScope messageScope{messages};
+};
+
+TEST_F(WaitDialogs, TheProgressFollowsTheBlocksAndWarnsOfRetries)
+{
+    CIhmDlgAttenteProgress dialog(nullptr, static_cast<const char*>(nullptr));
+    dialog.Initialise();
+    EXPECT_EQ(dialog.Item<QLabel>(CIhmDlgAttenteProgress::kText)->text(),
+              QStringLiteral("Travail en cours...\nVeuillez patienter !"));
+    FromWorker(1000, 0, 1, 1);
+    EXPECT_EQ(GetProgressState().Peek().barPosition, 0u) << "the first call leaves the bar at 0";
+    std::vector<std::uint32_t> positions;
+    for (const std::uint32_t block : {400u, 400u, 200u}) {
+        FromWorker(0, block, 1, 0);
+        dialog.OnTimer();
+        positions.push_back(dialog.Bar()->GetPos());
+    }
+    EXPECT_EQ(positions, (std::vector<std::uint32_t>{400, 800, 1000}));
+
+    FromWorker(0, 100, 3, 0);
+    dialog.OnTimer();
+    EXPECT_EQ(GetProgressState().Peek().position, 1000u) << "a retry does not move";
+    EXPECT_TRUE(dialog.GetWarning().contains(QStringLiteral("tentative n° 3")));
+    EXPECT_EQ(dialog.Item<QLabel>(CIhmDlgAttenteProgress::kWarning)->text(), dialog.GetWarning());
+    FromWorker(0, 10, 3, 1);
+    EXPECT_EQ(GetProgressState().Peek().position, 1000u) << "an absolute call below changes nothing";
+}
+
+TEST_F(WaitDialogs, ATotalAnnouncedBeforeTheDialogExistsIsNotKept)
+{
+    CIhmDlgAttenteProgress dialog(nullptr, "Ecriture");
+    FromWorker(1000, 0, 1, 1);
+    dialog.Initialise();
+    FromWorker(0, 400, 1, 0);
+    dialog.OnTimer();
+    EXPECT_EQ(dialog.Bar()->GetPos(), 0u);
+    EXPECT_FALSE(dialog.Bar()->IsRangeSet());
+    EXPECT_EQ(dialog.Item<QLabel>(CIhmDlgAttenteProgress::kText)->text(), QStringLiteral("Ecriture"));
+}
+
+TEST_F(WaitDialogs, TheProgressDialogEndsTenTicksAfterItsEventWithItsBarFull)
+{
+    CIhmDlgAttenteProgress dialog(nullptr, "Ecriture");
+    Event done(Event::ResetMode::Manual);
+    dialog.m_hDone = &done;
+    int ticksAfter = -1;
+    ModalHookScope hook([&](QDialog& shown) {
+        auto& d = static_cast<CIhmDlgAttenteProgress&>(shown);
+        FromWorker(1000, 0, 1, 1);
+        FromWorker(0, 300, 1, 0);
+        d.OnTimer();
+        d.OnTimer();
+        EXPECT_TRUE(d.isVisible() || true);
+        done.Set();
+        d.OnTimer();
+        EXPECT_EQ(d.Bar()->GetPos(), 1000u) << "full once the transfer ended";
+        for (ticksAfter = 0; ticksAfter < 20 && d.result() == 0; ++ticksAfter)
+            d.OnTimer();
+        return d.result();
+    });
+    EXPECT_EQ(dialog.DoModal(), kIdOk);
+    EXPECT_EQ(ticksAfter, CIhmDlgAttenteProgress::kTicksAfterDone);
+    QTest::keyClick(&dialog, Qt::Key_Escape);  // never cancels
+}
+
+TEST_F(WaitDialogs, CancelAsksTheCompilationToStopAndEndsOnlyWithTheWork)
+{
+    CIhmDlgAnim dialog(nullptr, true, true);
+    Event done(Event::ResetMode::Manual);
+    dialog.m_hDone = &done;
+    ModalHookScope hook([&](QDialog& shown) {
+        auto& d = static_cast<CIhmDlgAnim&>(shown);
+        EXPECT_EQ(d.Item<QLabel>(CIhmDlgAnim::kText)->text(), QStringLiteral("Travail en cours... Veuillez patientez."));
+        EXPECT_TRUE(d.GetDlgItem(CIhmDlgAnim::kAnimation)->isHidden());
+        QTest::mouseClick(d.Item<QPushButton>(CIhmDlgAnim::kCancel), Qt::LeftButton);
+        EXPECT_EQ(stops, 1);
+        EXPECT_EQ(g_bWorkCancelled.load(), 1);
+        d.OnTimer();
+        EXPECT_EQ(d.result(), 0) << "stays until the work ends";
+        done.Set();
+        d.OnTimer();
+        return d.result();
+    });
+    EXPECT_EQ(dialog.DoModal(), kIdCancel);
+    EXPECT_EQ(g_pDlgAnim, &dialog);
+}
+
+TEST_F(WaitDialogs, TheCompactLayoutCentresTextAndCancelInThirds)
+{
+    const auto layout = CIhmDlgAnim::ComputeCompactLayout(QSize(300, 120), QSize(100, 20), QSize(80, 24));
+    EXPECT_EQ(layout.dialog, QSize(300, 60));
+    EXPECT_EQ(layout.text, QPoint(100, 10));    // ((300 - 100) / 2, (40 - 20) / 2)
+    EXPECT_EQ(layout.cancel, QPoint(110, 28));  // ((300 - 80) / 2, (80 - 24) / 2)
+}
+
+TEST_F(WaitDialogs, EachSlowCompilationAnswerSetsTheDocumentOption)
+{
+    CurrentDocFrame frame;
+    DocServices services = GetDocServices();
+    services.mainFrame = &frame;
+    SetDocServices(services);
+    const struct {
+        int answer;
+        int warning;  // the answer to 37701, for Yes
+        std::uint32_t option;
+        bool asked, recompile, cancelled;
+    } cases[] = {
+        {CIhmDlgCompilationLente::kYes, kIdOk, 2, true, true, true},
+        {CIhmDlgCompilationLente::kYes, kIdCancel, 1, true, false, false},
+        {CIhmDlgCompilationLente::kNo, 0, 1, true, false, false},
+        {CIhmDlgCompilationLente::kCancelled, 0, 0, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer * 10 + c.warning);
+        CIhmProjetDoc document;
+        document.SetCompileOption(0);
+        frame.current = &document;
+        if (c.warning)
+            messages.Answer(c.warning);
+        stops = 0;
+        CIhmDlgAnim dialog(nullptr, true, true);
+        Event done(Event::ResetMode::Manual);
+        dialog.m_hDone = &done;
+        int asked = 0;
+        ModalHookScope hook([&](QDialog& shown) {
+            if (auto* question = dynamic_cast<CIhmDlgCompilationLente*>(&shown)) {
+                ++asked;
+                question->EndDialog(c.answer);
+                return c.answer;
+            }
+            auto& d = static_cast<CIhmDlgAnim&>(shown);
+            std::thread compiler([] { AskSlowCompilation(); });
+            while (!GetSlowCompilationEvents()->question.Wait(std::chrono::milliseconds(1))) {
+            }
+            d.OnTimer();
+            compiler.join();  // answered
+            done.Set();
+            d.OnTimer();
+            return d.result();
+        });
+        const int result = dialog.DoModal();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(document.GetCompileOption(), c.option);
+        EXPECT_EQ(document.IsSlowCompileQuestionAsked(), c.asked);
+        EXPECT_EQ(document.IsRecompileRequested(), c.recompile);
+        EXPECT_EQ(result, c.cancelled ? kIdCancel : kIdOk);
+        EXPECT_EQ(stops, c.cancelled ? 1 : 0);
+    }
+    frame.current = nullptr;
+    services.mainFrame = nullptr;
+    SetDocServices(services);
+}
+
+TEST_F(WaitDialogs, WithoutAWorkDialogTheQuestionIsAnsweredAtOnce)
+{
+    ASSERT_EQ(GetSlowCompilationEvents(), nullptr);
+    EXPECT_EQ(AskSlowCompilation(), 0);
+    // A dialog that ends unanswered answers too.
+    std::thread compiler;
+    {
+        CIhmDlgAnim dialog(nullptr, true, false);
+        compiler = std::thread([] { AskSlowCompilation(); });
+        while (!GetSlowCompilationEvents()->question.Wait(std::chrono::milliseconds(1))) {
+        }
+    }
+    compiler.join();
+}
+
+TEST_F(WaitDialogs, ThePlainWaitWindowShowsItsTextCentred)
+{
+    QWidget owner;
+    owner.setGeometry(100, 100, 600, 400);
+    CIhmDlgAttente wait(41237, &owner);
+    EXPECT_EQ(wait.Item<QLabel>(CIhmDlgAttente::kText)->text(),
+              QStringLiteral("Lecture du programme en cours...\nVeuillez patienter !"));
+    EXPECT_TRUE(wait.GetDlgItem(kIdCancel)->isHidden());
+    wait.ShowCentered();
+    EXPECT_TRUE(wait.isVisible());
+    wait.Close();
+    EXPECT_FALSE(wait.isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "project/WorkshopConnections.h"
+
+#include "connexion/ConnexionLoaderDC46.h"
+#include "connexion/ConnexionServices.h"
+#include "connexion/IdentiteCible.h"
+#include "connexion/IhmMonitorThread.h"
+#include "connexion/SessionComm.h"
+#include "dev/DevVexa.h"
+#include "dll/DllGestDll.h"
+#include "dll/DllK52DC46.h"
+#include "doc/DocTargetHosts.h"
+
+CWorkshopConnections::CWorkshopConnections() = default;
+
+CWorkshopConnections::~CWorkshopConnections()
+{
+    Uninstall();
+}
+
+CConnexionLoaderDC46* CWorkshopConnections::Orders()
+{
+    CDllGestDll* libraries = GetGestDll();
+    CDllK52DC46* bridge = libraries ? libraries->GetDllChargeur() : nullptr;
+    if (!bridge) {
+        m_orders.reset();
+        return nullptr;
+    }
+    if (!m_orders || m_orders->Bridge() != bridge)
+        m_orders = std::make_unique<CConnexionLoaderDC46>(*bridge, libraries->GetDllMonitoring());
+    return m_orders.get();
+}
+
+void CWorkshopConnections::Install()
+{
+    AttachConnexionUiThread();
+    ConnexionServices services;
+    services.bindLoader = [this](const std::shared_ptr<CSessionComm>& session) -> IConnexionLoader* {
+        CConnexionLoaderDC46* orders = Orders();
+        if (orders)
+            orders->Bridge()->BindSession(std::static_pointer_cast<IDllLinkSession>(session));
+        return orders;
+    };
+    services.currentLoader = []() -> IConnexionLoader* { return GetGestSessionComm()->GetDllChargeur(nullptr); };
+    SetConnexionServices(services);
+
+    DocServices documents = GetDocServices();
+    documents.sessions = this;
+    documents.makeMonitor = [] { return std::make_unique<CIhmMonitorThread>(); };
+    SetDocServices(documents);
+    DocTargetServices target = GetDocTargetServices();
+    target.describeTarget = [this](const DocIdentity& identity) -> std::unique_ptr<CDevVexa> {
+        CConnexionLoaderDC46* orders = Orders();
+        const CDevVexa* found = orders ? ReadDevCible(*orders, identity.data()) : nullptr;
+        if (!found)
+            return nullptr;
+        auto description = std::make_unique<CDevVexa>();
+        description->Assign(*found);
+        return description;
+    };
+    SetDocTargetServices(target);
+}
+
+void CWorkshopConnections::Uninstall()
+{
+    DocServices documents = GetDocServices();
+    if (documents.sessions == this) {
+        documents.sessions = nullptr;
+        documents.makeMonitor = nullptr;
+        SetDocServices(documents);
+        DocTargetServices target = GetDocTargetServices();
+        target.describeTarget = nullptr;
+        SetDocTargetServices(target);
+        SetConnexionServices({});
+    }
+}
+
+const void* CWorkshopConnections::LastSessionKey()
+{
+    return GetGestSessionComm()->LastKey();
+}
+
+void CWorkshopConnections::CloseSession(const void* key)
+{
+    GetGestSessionComm()->CloseDocSession(key);
+}
+
+CSessionComm* CWorkshopConnections::GetSession(const void* key, int)
+{
+    // Every session the manager makes has its own idle time-out.
+    return GetGestSessionComm()->GetSession(key);
+}
+
+CDllK52DC46* CWorkshopConnections::BindLoader(CSessionComm* session)
+{
+    IConnexionLoader* orders = session ? session->GetDllChargeur() : nullptr;
+    return orders ? orders->Bridge() : nullptr;
+}
+
+void CWorkshopConnections::CloseDocSession(CIhmProjetDoc* document)
+{
+    GetGestSessionComm()->CloseDocSession(document);
+}
