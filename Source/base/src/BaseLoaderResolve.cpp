@@ -283,3 +283,13 @@ void CleanupLoadedObjects()
             delete object;
     }
 }
+
+void CleanupAfterStreamFailure(const CBaseException* error)
+{
+    CleanupLoadedObjects();
+    if (!error)
+        return;
+    QString text;
+    error->GetErrorMessage(text);
+    MessageBoxText(text, kBaseMbOk);
+}

@@ -117,3 +117,15 @@ InhibSlotCounting::~InhibSlotCounting()
 {
     g_slotCounting = m_previous;
 }
+
+FreezeToolbarWorkInProgress::FreezeToolbarWorkInProgress()
+{
+    if (IFctDocument* document = GetActiveProjetDoc())
+        document->SetBatchUpdating(true);
+}
+
+FreezeToolbarWorkInProgress::~FreezeToolbarWorkInProgress()
+{
+    if (IFctDocument* document = GetActiveProjetDoc())
+        document->SetBatchUpdating(false);
+}

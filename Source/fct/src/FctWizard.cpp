@@ -10,6 +10,7 @@
 #include "fct/FctLibraryHost.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
+#include "fct/FctMacroList.h"
 #include "fct/FctPictures.h"
 #include "fct/FctServices.h"
 #include "platform/IniFile.h"
@@ -210,19 +211,13 @@ CBaseObjet* CFctWizardMacro::LoadMacroData()
     file.close();
     // A memory stream: a body cut short throws instead of reading zeros.
     CBaseBuffer stream(false, kWizardBodyMedium);
-    stream.Attach(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     try {
         if (bytes.isEmpty())
             ThrowBaseException(CBaseException::kUnexpectedData);
-        std::uint32_t word = 0;
-        std::uint8_t purpose = 0;
-        stream.ReadDword(word);  // size
-        stream.ReadDword(word);  // instance
-        stream.ReadDword(word);  // main window
-        stream.ReadShortHeader();
-        stream.ReadDword(word);  // source window
-        stream.ReadDword(word);  // source view kind
-        stream.ReadByte(purpose);
+        sFctTransferHeader header;
+        if (!ReadTransferHeader(stream, bytes, header))
+            ThrowBaseException(CBaseException::kUnexpectedData);
+        ReadTransferSource(stream, header);
         std::uint32_t storedId = 0;
         CBaseObjet* top = LoadObject(stream, storedId);
         LoadObjects(stream, kLoadModeEditView, nullptr);
@@ -233,12 +228,9 @@ CBaseObjet* CFctWizardMacro::LoadMacroData()
         PostLoadObjects(stream);
         return top;
     } catch (const CBaseException& error) {
-        CleanupLoadedObjects();
-        QString text;
-        error.GetErrorMessage(text);
-        MessageBoxText(text, kBaseMbOk);
+        CleanupAfterStreamFailure(&error);
     } catch (...) {
-        CleanupLoadedObjects();
+        CleanupAfterStreamFailure(nullptr);
     }
     return nullptr;
 }

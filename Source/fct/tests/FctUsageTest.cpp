@@ -164,6 +164,43 @@ TEST_F(FctUsageTest, ResetClearsRestrictionsAndKeepsCounts)
     EXPECT_TRUE(Usage().Conditions().empty());
 }
 
+namespace {
+// A document that records its bars-frozen flag.
+class FreezableDocument : public FakeDocument {
+public:
+    void SetBatchUpdating(bool on) override { frozen = on; }
+    bool frozen = false;
+};
+}  // namespace
+
+TEST(FctSwitches, TheFreezeGuardShowsTheWaitCursorAndReleasesTheDocumentActiveAtItsEnd)
+{
+    FakeHost host;
+    SetFctHost(&host);
+    {
+        SetActiveProjetDoc(nullptr);
+        FreezeToolbarWorkInProgress freeze;
+        EXPECT_EQ(host.waitDepth, 1) << "no document: only the wait cursor";
+    }
+    EXPECT_EQ(host.waitDepth, 0);
+
+    FreezableDocument first;
+    FreezableDocument second;
+    SetActiveProjetDoc(&first);
+    {
+        FreezeToolbarWorkInProgress freeze;
+        EXPECT_TRUE(first.frozen);
+        second.frozen = true;
+        SetActiveProjetDoc(&second);
+    }
+    EXPECT_TRUE(first.frozen) << "the document no longer active keeps its flag";
+    EXPECT_FALSE(second.frozen);
+    EXPECT_EQ(host.waitShown, 2);
+    EXPECT_EQ(host.waitDepth, 0);
+    SetActiveProjetDoc(nullptr);
+    SetFctHost(nullptr);
+}
+
 TEST(FctSwitches, GuardsNestAndRestoreTheirFlags)
 {
     ResetFctProcessState();

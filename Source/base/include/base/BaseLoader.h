@@ -12,6 +12,7 @@
 #include <functional>
 
 class CBaseBuffer;
+class CBaseException;
 class CBaseObjet;
 
 // Load modes that change the loader's behaviour (0 is a project file).
@@ -48,6 +49,9 @@ int LoadObjects(CBaseBuffer& stream, uint32_t loadMode, IBaseDocument* document)
 CBaseObjet* LoadObject(CBaseBuffer& stream, uint32_t& storedId);
 bool PostLoadObjects(CBaseBuffer& stream);
 void CleanupLoadedObjects();
+// After a stream operation failed part way: releases what it registered and
+// shows the stream exception's text in an OK box (null: nothing shown).
+void CleanupAfterStreamFailure(const CBaseException* error);
 // Blocks that the post-load refused (reported and removed) since the last
 // clear: a file read with them is not the file that was saved.
 int GetLoadRemovedBlocks();

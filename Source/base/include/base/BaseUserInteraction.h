@@ -17,6 +17,7 @@ inline constexpr uint32_t kBaseMbIconError = 0x00000010;
 inline constexpr uint32_t kBaseMbIconQuestion = 0x00000020;
 inline constexpr uint32_t kBaseMbIconWarning = 0x00000030;
 inline constexpr uint32_t kBaseMbIconInformation = 0x00000040;
+inline constexpr uint32_t kBaseMbDefButton2 = 0x00000100;  // the second button is the default
 // Buttons answered by the message routine.
 inline constexpr int kBaseIdOk = 1;
 inline constexpr int kBaseIdCancel = 2;

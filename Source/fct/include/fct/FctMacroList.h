@@ -12,6 +12,7 @@
 
 class CBaseBuffer;
 class CBaseObjet;
+class QByteArray;
 
 inline constexpr std::uint32_t kTextMacroAlreadyInLibrary = 36611;  // "Une macro est déjà présente ..."
 inline constexpr std::uint32_t kTextMacroEmptyBody = 36612;         // "Macro non sauvegardée: binaire de taille nulle"
@@ -76,3 +77,27 @@ public:
     virtual bool WriteDragData(CBaseBuffer& stream, CBaseObjet* object, std::uint32_t totalSize,
                                std::uint8_t purpose) = 0;
 };
+
+// The fixed fields of a transfer record (drag, clipboard, macro body): size,
+// module instance, main window, short header, source window, source view
+// kind and purpose.
+inline constexpr std::uint32_t kTransferFixedHeaderSize = 28;
+
+struct sFctTransferHeader {
+    std::uint32_t size = 0;        // the record's length as read, after the clamp
+    std::uint32_t mainWindow = 0;  // the writer's main-window token
+    std::uint32_t sourceWindow = 0;
+    std::uint32_t sourceKind = 0;
+    std::uint8_t purpose = 0;
+};
+
+// The one reader of a transfer record's header. Attaches the stream to the
+// block, sized by the record's own first u32 but never beyond the block,
+// then reads size, instance, main window and the short header into the
+// stream. false, with nothing attached, when the record claims fewer bytes
+// than its fixed fields. A block too short for them makes the stream throw
+// its end-of-data exception, for the caller to catch. The format version is
+// the caller's to check (the stream holds it).
+bool ReadTransferHeader(CBaseBuffer& stream, QByteArray& block, sFctTransferHeader& header);
+// The fields after the short header: source window, source kind, purpose.
+void ReadTransferSource(CBaseBuffer& stream, sFctTransferHeader& header);

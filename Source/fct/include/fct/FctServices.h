@@ -406,3 +406,17 @@ public:
 private:
     bool m_previous;
 };
+
+// Around a bulk change of blocks: the wait cursor, and the active
+// document's function bars not refreshed on each change. Its end releases
+// the document active then (the user may have switched meanwhile).
+class FreezeToolbarWorkInProgress {
+public:
+    FreezeToolbarWorkInProgress();
+    virtual ~FreezeToolbarWorkInProgress();
+    FreezeToolbarWorkInProgress(const FreezeToolbarWorkInProgress&) = delete;
+    FreezeToolbarWorkInProgress& operator=(const FreezeToolbarWorkInProgress&) = delete;
+
+private:
+    CFctWaitCursor m_waitCursor;
+};

@@ -12,6 +12,7 @@
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxPictureSection.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/WorkshopBars.h"
 #include "platform/ui/MessageEntry.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
@@ -57,8 +58,10 @@ CIhmFrameProjetDoc* ActiveProject()
 FrameNeighbours WorkshopNeighbours()
 {
     static CFunctionBarCatalogue functionBars;
+    static CWorkshopBars bars;
     FrameNeighbours neighbours;
     neighbours.functionBars = &functionBars;
+    neighbours.bars = &bars;
     return neighbours;
 }
 }  // namespace

@@ -32,11 +32,23 @@ public:
     CIhmDragRect* GetOwner() const { return m_owner; }
     void SetOwner(CIhmDragRect* owner) { m_owner = owner; }
 
+    // The id of the first graphic in the writing process; readers only
+    // compare it with link ends, never follow it.
+    uint32_t GetMainReference() const { return m_mainReference; }
+    // Set when the record was read; the first outline then erases nothing.
+    bool IsFirstDraw() const { return m_firstDraw; }
+
+    // Header, main rectangle and kind, u16 count of {rectangle, kind}, then
+    // the main reference. Reading starts after the header and checks the
+    // count against the bytes left.
+    bool Serialize(CBaseBuffer& stream) override;
+
 private:
     BaseRect m_mainRect;
     BaseRect m_drawnRect;
     BaseRect m_loadedRect;
     uint32_t m_mainKind = 0;
+    uint32_t m_mainReference = 0;
     std::vector<BaseRect> m_subRects;
     std::vector<BaseRect> m_drawnSubRects;
     std::vector<uint32_t> m_subKinds;
@@ -52,4 +64,9 @@ public:
     CIhmRect* AddRecord();
     // The records in order.
     std::vector<CIhmRect*> Records() const;
+
+    // Header, u16 count, the records; two padding bytes follow the records
+    // in streams of format 39 or older. Reading starts after the header,
+    // appends the records and checks the count against the bytes left.
+    bool Serialize(CBaseBuffer& stream) override;
 };

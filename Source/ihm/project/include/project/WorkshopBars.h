@@ -1,0 +1,42 @@
+// The workshop's bars behind the frame's bar seam: the standard, drawing,
+// function, function-block and zoom/gauge bars; the kinds built elsewhere stay empty.
+#pragma once
+
+#include "frame/FrameNeighbours.h"
+#include "toolbars/IhmBarDraw.h"
+#include "toolbars/IhmBarFBD.h"
+#include "toolbars/IhmBarFct.h"
+#include "toolbars/IhmBarStandard.h"
+#include "toolbars/IhmK7BarZoomJauge.h"
+
+#include <QPointer>
+
+class CWorkshopBars : public IFrameBarKit {
+public:
+    CWorkshopBars();
+    ~CWorkshopBars() override;
+
+    bool Create(BarKind kind, k52::ui::ControlBar& bar) override;
+    void UpdateActivityIndicator(int show, int advance) override;
+    void SetGauge(bool visible, int maximum, int position) override;
+    void SetSimuMode(int mode, int programType) override;
+    void SelectFunctionTab(int tab) override;
+    void ReloadFunctionBars() override;
+    bool IsFrontFaceRefreshing() override;
+    void FrontFaceKey(const QKeyEvent& key) override;
+    void ShowZoom(int percent) override;
+
+    CIhmBarStandard* Standard() const { return m_standard; }
+    CIhmBarDraw* Draw() const { return m_draw; }
+    CIhmK7BarZoomJauge* ZoomGauge() const { return m_zoomGauge; }
+    CIhmBarFct* Function() const { return m_function; }
+    CIhmBarFBD* Palette() const { return m_palette; }
+
+private:
+    // The bars belong to their platform bars.
+    QPointer<CIhmBarStandard> m_standard;
+    QPointer<CIhmBarDraw> m_draw;
+    QPointer<CIhmK7BarZoomJauge> m_zoomGauge;
+    QPointer<CIhmBarFct> m_function;
+    QPointer<CIhmBarFBD> m_palette;
+};

@@ -1,0 +1,127 @@
+#include "project/WorkshopBars.h"
+
+#include <algorithm>
+
+#include "frame/IhmMainFrame.h"
+#include "dev/DevBarreFonctions.h"
+#include "dev/DevBarrePersonnalisee.h"
+#include "platform/ui/ControlBar.h"
+#include "toolbars/IhmBarDraw.h"
+#include "toolbars/IhmPaletteSource.h"
+#include "toolbars/IhmBarStandard.h"
+#include "toolbars/IhmK7BarZoomJauge.h"
+
+using k52::ui::ControlBar;
+
+namespace {
+
+// A bar's widget, built under its platform bar; false when it was not.
+void ExecuteFrameCommand(std::uint32_t command)
+{
+    if (CIhmMainFrame* frame = GetMainFrame())
+        frame->Commands().Execute(command);
+}
+
+// A click on an item runs its command through the frame's route.
+void RouteItemCommands(CIhmK7ToolBar& bar)
+{
+    for (unsigned i = 0; i < bar.GetItemCount(); ++i) {
+        CIhmToolBarItem* item = bar.Item(i);
+        if (!item || !item->window || item->command == 0)
+            continue;
+        const std::uint32_t command = item->command;
+        QObject::connect(item->window, &QAbstractButton::clicked, &bar, [command] { ExecuteFrameCommand(command); });
+    }
+}
+
+template <typename Bar>
+bool Build(QPointer<Bar>& slot, Bar* widget, ControlBar& bar)
+{
+    if (!widget->Create(&bar, bar.BarId(), bar.Style())) {
+        delete widget;
+        return false;
+    }
+    slot = widget;
+    return true;
+}
+
+}  // namespace
+
+CWorkshopBars::CWorkshopBars() = default;
+
+CWorkshopBars::~CWorkshopBars() = default;
+
+bool CWorkshopBars::Create(BarKind kind, ControlBar& bar)
+{
+    switch (kind) {
+    case BarKind::Standard:
+        if (!Build(m_standard, new CIhmBarStandard, bar))
+            return false;
+        RouteItemCommands(*m_standard);
+        return true;
+    case BarKind::Draw:
+        if (!Build(m_draw, new CIhmBarDraw, bar))
+            return false;
+        RouteItemCommands(*m_draw);
+        return true;
+    case BarKind::Function:
+        return Build(m_function, new CIhmBarFct(GetDevBarreFonctions(), GetDevBarrePersonnalisee()), bar);
+    case BarKind::Fbd:
+        // The palette follows the function bar, made just before it.
+        return m_function && Build(m_palette, new CIhmBarFBD(*m_function, GetModelPaletteSource()), bar);
+    case BarKind::ZoomGauge: {
+        auto* strip = new CIhmK7BarZoomJauge;
+        strip->LoadZoomBitmaps();
+        strip->SetCommandSink(ExecuteFrameCommand);
+        return Build(m_zoomGauge, strip, bar);
+    }
+    default:
+        return true;  // built by their own issues' kits
+    }
+}
+
+void CWorkshopBars::UpdateActivityIndicator(int show, int advance)
+{
+    if (m_standard)
+        m_standard->UpdateActivityIndicator(show, advance);
+}
+
+void CWorkshopBars::SetGauge(bool visible, int maximum, int position)
+{
+    if (!m_zoomGauge)
+        return;
+    m_zoomGauge->SetGaugeVisible(visible);
+    m_zoomGauge->SetZoomButtonsActive(visible);
+    m_zoomGauge->SetGauge(maximum, position);
+}
+
+void CWorkshopBars::SetSimuMode(int, int) {}
+
+void CWorkshopBars::SelectFunctionTab(int tab)
+{
+    if (m_function)
+        m_function->SelectItem(tab);
+    if (m_palette)
+        m_palette->Reload();
+}
+
+void CWorkshopBars::ReloadFunctionBars()
+{
+    if (m_function)
+        m_function->SelectCurrentItem();
+    if (m_palette)
+        m_palette->Reload();
+}
+
+bool CWorkshopBars::IsFrontFaceRefreshing()
+{
+    return false;
+}
+
+void CWorkshopBars::FrontFaceKey(const QKeyEvent&) {}
+
+void CWorkshopBars::ShowZoom(int percent)
+{
+    if (m_zoomGauge)
+        m_zoomGauge->SetZoom(static_cast<unsigned>(std::max(percent, 0)));
+}

@@ -1,0 +1,673 @@
+// The frame's bars in platform bars of a main frame: the drawing bar's
+// column, the standard bar's activity indicator and the zoom/gauge strip.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTest>
+
+#include "FrameTestSupport.h"
+#include "app/BaseRessources.h"
+#include "base/BaseUserInteraction.h"
+#include "app/RessourcePictures.h"
+#include "controls/GfxPictoMaker.h"
+#include "controls/IhmColorManager.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/MessageEntry.h"
+#include "dev/DevBarre.h"
+#include "toolbars/IhmBarDraw.h"
+#include "toolbars/IhmBarFct.h"
+#include "toolbars/IhmBarFBD.h"
+#include "toolbars/IhmPaletteSource.h"
+#include "dnd/IhmDragSource.h"
+#include "dnd/IhmTransfer.h"
+#include "gfx/GfxObjet.h"
+#include "gfx/GfxGestSelection.h"
+#include <QMimeData>
+#include <QtEndian>
+#include "toolbars/IhmBarStandard.h"
+#include "toolbars/IhmK5BarCartouche.h"
+#include "toolbars/IhmK5BarMacro.h"
+#include "toolbars/IhmK7BarZoomJauge.h"
+
+namespace {
+
+// A main frame with its doubles, and the pictures of the program folder.
+struct BarsFixture : FrameFixture {
+    BarsFixture()
+    {
+        SetBaseRessources(&ressources);
+        SetPaintObjects(&colours, &maker);
+        InstallBuiltInPictures();
+        frame = MakeFrame();
+    }
+    ~BarsFixture() override
+    {
+        frame.reset();
+        SetPaintObjects(nullptr, nullptr);
+        SetBaseRessources(nullptr);
+    }
+
+    // A platform bar of the frame holding `content`, created in it.
+    template <typename Bar>
+    Bar& Place(Bar& content, int id)
+    {
+        auto* bar = new k52::ui::ControlBar(id, QString(), 0, frame.get());
+        frame->addDockWidget(Qt::TopDockWidgetArea, bar);
+        EXPECT_TRUE(content.Create(bar, id, 0));
+        return content;
+    }
+
+    CBaseRessources ressources{QCoreApplication::applicationDirPath() + u'/', {}};
+    CIhmColorManager colours;
+    CGfxPictoMaker maker;
+    std::unique_ptr<CIhmMainFrame> frame;
+};
+
+std::vector<int> ShownIndicatorFrames(const CIhmBarStandard& bar)
+{
+    std::vector<int> shown;
+    for (unsigned i = 0; i < 4; ++i)
+        if (bar.Item(CIhmBarStandard::kFirstIndicatorItem + i)->shown == 1)
+            shown.push_back(static_cast<int>(i));
+    return shown;
+}
+
+struct RecordingSession : IIhmLinkSession {
+    bool exists = true;
+    bool ethernet = true;
+    int state = 2;
+    QString text = QStringLiteral("Ethernet 192.168.0.5");
+    int closed = 0;
+    bool Exists() override { return exists; }
+    bool IsEthernet() override { return ethernet; }
+    int GetState() override { return state; }
+    QString GetText() override { return text; }
+    void Close() override
+    {
+        ++closed;
+        exists = false;
+    }
+};
+
+}  // namespace
+
+TEST_F(BarsFixture, TheDrawingBarIsAColumnOfTwentyThreeItemsWithItsChoicesPaired)
+{
+    auto* draw = new CIhmBarDraw;
+    Place(*draw, 0xE82A);
+    draw->RecalcLayout();
+    ASSERT_EQ(draw->GetItemCount(), 23u);
+    EXPECT_EQ(draw->LayoutSize().width(), 53);
+    for (unsigned first : {5u, 7u, 9u}) {
+        const CIhmToolBarItem* choice = draw->Item(first);
+        const CIhmToolBarItem* dropDown = draw->Item(first + 1);
+        EXPECT_EQ(choice->y, dropDown->y) << first;
+        EXPECT_EQ(choice->width + 1 + dropDown->width, 51) << first;
+        EXPECT_TRUE(dropDown->tooltip.isEmpty()) << first;
+    }
+    for (unsigned i = 0; i < draw->GetItemCount(); ++i) {
+        const CIhmToolBarItem* item = draw->Item(i);
+        ASSERT_NE(item->window, nullptr) << "picture of item " << i;
+        const bool colour = dynamic_cast<CIhmK7ColorButton*>(item->window) != nullptr;
+        EXPECT_EQ(colour, item->command == 32933 || item->command == 32934) << item->command;
+    }
+    EXPECT_EQ(draw->Item(0)->tooltip, QStringLiteral("Ligne"));
+    EXPECT_EQ(draw->Item(0)->caption, QStringLiteral("Dessine une ligne"));
+    EXPECT_GT(draw->Item(12)->y, draw->Item(11)->y);
+}
+
+TEST_F(BarsFixture, TheActivityIndicatorTurnsOneFramePerReportRightAfterTheStopButton)
+{
+    CIhmBarStandard::ResetIndicator();
+    auto* standard = new CIhmBarStandard;
+    Place(*standard, 0xE828);
+    standard->resize(1200, 40);
+    ASSERT_EQ(standard->GetItemCount(), 25u);
+    EXPECT_TRUE(ShownIndicatorFrames(*standard).empty()) << "hidden once created";
+    EXPECT_EQ(standard->Item(0)->command, 57600u);
+    EXPECT_EQ(standard->Item(19)->command, 32927u);
+
+    std::vector<int> frames;
+    for (int i = 0; i < 5; ++i) {
+        standard->UpdateActivityIndicator(1, 1);
+        frames.push_back(CIhmBarStandard::IndicatorFrame());
+        EXPECT_EQ(ShownIndicatorFrames(*standard), std::vector<int>{frames.back()});
+    }
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 0, 1}));
+    const CIhmToolBarItem* stop = standard->Item(CIhmBarStandard::kStopItem);
+    const CIhmToolBarItem* shown = standard->Item(CIhmBarStandard::kFirstIndicatorItem + 1);
+    EXPECT_EQ(shown->x, stop->x + standard->Spacing() + stop->width);
+
+    standard->UpdateActivityIndicator(1, 0);
+    EXPECT_EQ(ShownIndicatorFrames(*standard), std::vector<int>{0});
+    const int layouts = standard->LayoutCount();
+    standard->UpdateActivityIndicator(0, 0);
+    EXPECT_TRUE(ShownIndicatorFrames(*standard).empty());
+    EXPECT_EQ(standard->LayoutCount(), layouts + 1);
+    standard->UpdateActivityIndicator(0, 0);
+    EXPECT_EQ(standard->LayoutCount(), layouts + 1);
+    CIhmBarStandard::ResetIndicator();
+}
+
+TEST_F(BarsFixture, TheGaugeShowsItsShareOfTheMaximumAndKeepsToTheRightEnd)
+{
+    auto* strip = new CIhmK7BarZoomJauge;
+    strip->LoadZoomBitmaps();
+    Place(*strip, 0xE842);
+    strip->resize(800, CIhmK7BarZoomJauge::kHeight);
+    EXPECT_EQ(strip->height(), 34);
+    strip->SetGaugeVisible(true);
+    strip->SetZoomButtonsActive(true);
+    EXPECT_EQ(strip->GaugeText(), QStringLiteral("0%")) << "defaults";
+    EXPECT_EQ(strip->GaugeFill(100), 0);
+    EXPECT_EQ(strip->ZoomText(), QStringLiteral("100%"));
+
+    strip->SetGauge(0, 5);
+    EXPECT_EQ(strip->GaugeText(), QStringLiteral("0%")) << "no maximum";
+    EXPECT_EQ(strip->GaugeFill(100), 0);
+
+    strip->SetGauge(200, 100);
+    EXPECT_EQ(strip->GaugeText(), QStringLiteral("50%"));
+    EXPECT_EQ(strip->GaugeTextRect().right() + 1, 800 - 51);
+    EXPECT_EQ(strip->GaugeRect().left(), 800 - 281);
+    const QImage picture = strip->grab().toImage();
+    const QRect gauge = strip->GaugeRect();
+    const int y = gauge.center().y();
+    const int insideLeft = gauge.left() + 2;
+    const int insideWidth = gauge.width() - 4;
+    EXPECT_EQ(QColor(picture.pixel(insideLeft + 5, y)), QColor(0xDE, 0xDF, 0xDF)) << "filled";
+    EXPECT_EQ(QColor(picture.pixel(insideLeft + insideWidth / 2 - 2, y)), QColor(0xDE, 0xDF, 0xDF));
+    EXPECT_NE(QColor(picture.pixel(insideLeft + insideWidth / 2 + 3, y)), QColor(0xDE, 0xDF, 0xDF)) << "empty";
+
+    // Narrow: the gauge follows the zoom part.
+    strip->resize(400, CIhmK7BarZoomJauge::kHeight);
+    const int afterZoom = strip->ZoomInRect().left() + strip->ZoomInRect().height() + 100;
+    EXPECT_EQ(strip->GaugeRect().left(), afterZoom);
+}
+
+TEST_F(BarsFixture, ZoomClicksRunTheFramesZoomCommandsAndTheLinkButtonFollowsTheSession)
+{
+    auto* strip = new CIhmK7BarZoomJauge;
+    strip->LoadZoomBitmaps();
+    std::vector<std::uint32_t> commands;
+    strip->SetCommandSink([&commands](std::uint32_t command) { commands.push_back(command); });
+    RecordingSession session;
+    strip->SetLinkSession(&session);
+    Place(*strip, 0xE842);
+    strip->resize(800, CIhmK7BarZoomJauge::kHeight);
+
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(120, 17));
+    EXPECT_TRUE(commands.empty()) << "inactive";
+    strip->SetZoomButtonsActive(true);
+    ASSERT_FALSE(strip->ZoomOutRect().isEmpty());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->ZoomOutRect().center());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->ZoomInRect().center());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(700, 17));
+    EXPECT_EQ(commands, (std::vector<std::uint32_t>{42113, 42112}));
+
+    const int paints = strip->PaintCount();
+    strip->SetZoom(100);
+    EXPECT_EQ(strip->PaintCount(), paints) << "the same zoom repaints nothing";
+    strip->SetZoom(150);
+    EXPECT_EQ(strip->PaintCount(), paints + 1);
+    EXPECT_EQ(strip->ZoomText(), QStringLiteral("150%"));
+
+    strip->UpdateConnectionState();
+    EXPECT_TRUE(strip->EthernetButton()->isVisibleTo(strip));
+    EXPECT_FALSE(strip->UsbButton()->isVisibleTo(strip));
+    EXPECT_EQ(strip->EthernetButton()->GetCheck(), 1);
+    EXPECT_EQ(strip->EthernetButton()->toolTip(), session.text);
+
+    session.ethernet = false;
+    session.state = 0;
+    session.text = QStringLiteral("USB");
+    strip->UpdateConnectionState();
+    EXPECT_FALSE(strip->EthernetButton()->isVisibleTo(strip));
+    EXPECT_TRUE(strip->UsbButton()->isVisibleTo(strip));
+    EXPECT_EQ(strip->UsbButton()->GetCheck(), 0);
+
+    QTest::mouseClick(strip->UsbButton(), Qt::LeftButton);
+    EXPECT_EQ(session.closed, 1);
+}
+
+namespace {
+
+// Two standard tabs and user tabs 10000-10002, the user ones renamable.
+struct TabBars {
+    CDevBarre standard;
+    CDevBarre user;
+    TabBars()
+    {
+        const auto add = [](CDevBarre& bar, std::int32_t id, const char* name, bool renamable) {
+            auto tab = std::make_unique<CDevBarreFonctionsOnglet>();
+            tab->id = id;
+            tab->name = QString::fromLatin1(name);
+            tab->tooltip = QStringLiteral("Bulle ") + tab->name;
+            tab->renamable = renamable ? 1 : 0;
+            bar.AddOnglet(std::move(tab));
+        };
+        add(standard, 1, "TOR", false);
+        add(standard, 2, "ANA", false);
+        add(user, 10000, "TAB 1", true);
+        add(user, 10001, "TAB 2", true);
+        add(user, 10002, "TAB 3", false);
+    }
+};
+
+}  // namespace
+
+TEST_F(BarsFixture, TheFunctionBarSelectsRenamesAndScrollsItsTabs)
+{
+    TabBars tabs;
+    auto* bar = new CIhmBarFct(tabs.standard, tabs.user);
+    std::vector<std::int32_t> posted;
+    bar->SetTabSelectionPoster([&posted](std::int32_t id) { posted.push_back(id); });
+    std::vector<PopupEntries> menus;
+    int menuAnswer = CIhmBarFct::kRenameEntry;
+    bar->SetMenuRunner([&](const PopupEntries& entries, QPoint) {
+        menus.push_back(entries);
+        return menuAnswer;
+    });
+    bool renameOk = true;
+    bar->SetTabRenamer([&renameOk](int, QString& name, QString& tooltip) {
+        name = QStringLiteral("POMPES");
+        tooltip = QStringLiteral("Les pompes");
+        return renameOk;
+    });
+    Place(*bar, 0xE840);
+    bar->resize(220, 40);
+    bar->RecalcLayout();
+
+    ASSERT_EQ(bar->GetItemCount(), 5u + 3u) << "arrows, tabs and filler";
+    EXPECT_EQ(bar->Item(1)->command, 42030u);
+    EXPECT_EQ(bar->Item(1)->caption, QStringLiteral("TOR"));
+    EXPECT_EQ(bar->Item(3)->tooltip, QStringLiteral("Bulle TAB 1"));
+    EXPECT_EQ(tabs.user.FindOnglet(10001)->displayPosition, 3);
+
+    // Commands: a tab's id, nothing for a position without tab.
+    bar->OnCommand(42030 + 3);
+    bar->OnCommand(42030 + 7);
+    EXPECT_EQ(posted, std::vector<std::int32_t>{10001});
+
+    // Hover selects only with the left button held.
+    posted.clear();
+    bar->OnButtonMessage(kMsgButtonHover, 42030 + 1, PackPoint({3, 3}));
+    EXPECT_TRUE(posted.empty());
+    QTest::mousePress(bar->Item(2)->window, Qt::LeftButton);
+    bar->OnButtonMessage(kMsgButtonHover, 42030 + 1, PackPoint({3, 3}));
+    const int first = bar->FirstVisible();
+    bar->OnButtonMessage(kMsgButtonHover, CIhmK7ToolBar::kScrollRight, PackPoint({3, 3}));
+    QTest::mouseRelease(bar->Item(2)->window, Qt::LeftButton);
+    EXPECT_EQ(posted, (std::vector<std::int32_t>{2, 2}));
+    EXPECT_EQ(bar->FirstVisible(), first + 1);
+
+    // Selection moves the check.
+    bar->SelectItem(10000);
+    EXPECT_EQ(bar->Item(3)->window->GetCheck(), 1);
+    bar->SelectItem(1);
+    EXPECT_EQ(bar->Item(3)->window->GetCheck(), 0);
+    EXPECT_EQ(bar->Item(1)->window->GetCheck(), 1);
+    EXPECT_EQ(bar->GetCurrentTab()->id, 1);
+
+    // Renaming: only renamable user tabs; OK renames, Cancel keeps.
+    bar->OnRightButton(42030 + 0);
+    bar->OnRightButton(42030 + 4);
+    EXPECT_TRUE(menus.empty());
+    renameOk = false;
+    bar->OnRightButton(42030 + 2);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0][0].text, QStringLiteral("Renommer"));
+    EXPECT_EQ(tabs.user.FindOnglet(10000)->name, QStringLiteral("TAB 1"));
+    renameOk = true;
+    bar->OnRightButton(42030 + 2);
+    EXPECT_EQ(tabs.user.FindOnglet(10000)->name, QStringLiteral("POMPES"));
+    EXPECT_EQ(bar->Item(3)->caption, QStringLiteral("POMPES"));
+    EXPECT_EQ(bar->Item(3)->tooltip, QStringLiteral("Les pompes"));
+
+    // Scrolling right stops at count - 4.
+    for (int i = 0; i < 20; ++i)
+        bar->OnScrollCommand(CIhmK7ToolBar::kScrollRight);
+    EXPECT_EQ(bar->FirstVisible(), static_cast<int>(bar->GetItemCount()) - 4);
+}
+
+TEST_F(BarsFixture, ATabCommandReachesTheFrameAsTheTabSelectionMessage)
+{
+    TabBars tabs;
+    auto* bar = new CIhmBarFct(tabs.standard, tabs.user);
+    Place(*bar, 0xE840);
+    std::vector<std::uintptr_t> selected;
+    frame->Messages().SetHandler(kMsgSelectFunctionTab, [&selected](std::uintptr_t tab, std::intptr_t) {
+        selected.push_back(tab);
+        return 1L;
+    });
+    QTest::mouseClick(bar->Item(4)->window, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(selected, std::vector<std::uintptr_t>{10001});
+}
+
+TEST_F(BarsFixture, TheTitleBlockBarShowsItsTextsWithTheSetOfTheMode)
+{
+    auto* bar = new CIhmK5BarCartouche;
+    bar->SetItemTable();
+    Place(*bar, 0xE843);
+    ASSERT_EQ(bar->ItemCount(), 7);
+    EXPECT_EQ(bar->Item(0).command, 0u);
+    EXPECT_EQ(bar->Item(0).MinimumWidth(), 15);
+    EXPECT_EQ(bar->Item(6).command, 42023u);
+
+    bar->SetInfoText(1, QStringLiteral("Bloc B12"));
+    EXPECT_EQ(bar->GetInfoText(1), QStringLiteral("Bloc B12"));
+    EXPECT_EQ(bar->IsShownActive(32978), std::optional<bool>(true));
+    bar->SetInfoText(3, QStringLiteral("ignored"));
+    EXPECT_TRUE(bar->GetInfoText(3).isEmpty());
+    EXPECT_FALSE(bar->IsShownActive(32980).has_value());
+
+    bar->SetVersion(1, 5);
+    EXPECT_EQ(bar->GetVersionText(), QStringLiteral("V: 1.5"));
+
+    bar->SetProgramName(QStringLiteral("POMPAGE"));
+    EXPECT_EQ(bar->IsShownActive(32976), std::optional<bool>(false));
+    EXPECT_EQ(bar->FindButton(32976)->PictureOf(CIhmQu2Button::kNormal).height(), 22) << "drawn over its pieces";
+    bar->UpdateItem(32976, true);
+    EXPECT_EQ(bar->IsShownActive(32976), std::optional<bool>(true));
+    bar->UpdateItem(32976, false);
+    EXPECT_EQ(bar->IsShownActive(32976), std::optional<bool>(false));
+
+    bar->UpdateForEditMode(false);
+    for (std::uint32_t command : {33134u, 32976u, 32977u, 32978u, 32979u, 42023u}) {
+        ASSERT_NE(bar->FindButton(command), nullptr) << command;
+        EXPECT_FALSE(bar->FindButton(command)->isEnabled()) << command;
+        EXPECT_EQ(bar->IsShownActive(command), std::optional<bool>(false)) << command;
+    }
+    bar->UpdateForEditMode(true);
+    EXPECT_TRUE(bar->FindButton(42023)->isEnabled());
+    EXPECT_EQ(bar->IsShownActive(42023), std::optional<bool>(true));
+}
+
+TEST(MacroBar, OwnsItsComboBox)
+{
+    FrameTestApp();
+    CIhmK5BarMacro bar;
+    EXPECT_EQ(bar.Combo().property("controlId").toInt(), 32776);
+    EXPECT_EQ(bar.Combo().parentWidget(), &bar);
+}
+
+namespace {
+
+// Palette models and wizards by number, each with its own object.
+struct FakePalette : IIhmPaletteSource {
+    struct Model {
+        std::int32_t number;
+        bool wizard;
+        bool hidden;
+        bool available;
+    };
+    std::vector<Model> models;
+    std::vector<std::unique_ptr<CBaseObjet>> objects;
+    std::map<CBaseObjet*, Model> byObject;
+    BaseRect graphicRect{10, 20, 53, 63};
+
+    void Add(std::int32_t number, bool wizard, bool hidden = false, bool available = true)
+    {
+        objects.push_back(std::make_unique<CBaseObjet>());
+        byObject[objects.back().get()] = {number, wizard, hidden, available};
+    }
+    std::vector<sPaletteEntry> EntriesOf(CDevBarreFonctionsOnglet&) override
+    {
+        std::vector<sPaletteEntry> entries;
+        for (const auto& object : objects) {
+            const Model& m = byObject[object.get()];
+            sPaletteEntry entry;
+            entry.object = object.get();
+            entry.wizard = m.wizard;
+            entry.number = m.number;
+            entry.hidden = m.hidden;
+            entry.caption = m.wizard ? QString() : QStringLiteral("B%1").arg(m.number);
+            entry.tooltip = QStringLiteral("Bulle %1").arg(m.number);
+            entries.push_back(entry);
+        }
+        return entries;
+    }
+    bool IsAvailable(CBaseObjet* object) override { return byObject[object].available; }
+    CGfxObjet* CreateDragGraphic(CBaseObjet*) override
+    {
+        auto* graphic = new CGfxObjet;
+        graphic->SetRect(graphicRect);
+        return graphic;
+    }
+    bool IsMacroModel(CBaseObjet*) override { return false; }
+    QString NameOf(CBaseObjet* object) override { return QStringLiteral("Macro %1").arg(byObject[object].number); }
+    QString IdentifierOf(CBaseObjet* object) override { return QStringLiteral("M%1").arg(byObject[object].number); }
+    void ForgetTab(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) override
+    {
+        forgotten.emplace_back(byObject[object].number, tab.id);
+    }
+    void DestroyMacro(CBaseObjet* object) override { destroyed.push_back(byObject[object].number); }
+    std::vector<std::pair<std::int32_t, std::int32_t>> forgotten;
+    std::vector<std::int32_t> destroyed;
+};
+
+struct FrameMaker : IIhmSelectionTransfer {
+    void CollectDragRects(CGfxGestSelection&, BaseRect&, CIhmDragRect*, int) override {}
+    void MaskLockedMacros(CGfxGestSelection&, IFctDocument*) override {}
+    CBaseObjet* CreateFrameFor(CGfxObjet&) override { return new CBaseObjet; }
+};
+
+struct RecordingDrag : IIhmDragRunner {
+    std::vector<QByteArray> records;
+    void Run(QWidget*, std::unique_ptr<QMimeData> data) override
+    {
+        records.push_back(TransferRecordOf(data.get()).value_or(QByteArray()));
+    }
+};
+
+// A function bar on one user tab holding the given buttons.
+struct PaletteFixture : BarsFixture {
+    PaletteFixture()
+    {
+        auto tab = std::make_unique<CDevBarreFonctionsOnglet>();
+        tab->id = 10000;
+        tab->type = CDevBarreFonctionsOnglet::kUser;
+        tab->name = QStringLiteral("TAB 1");
+        userTab = user.AddOnglet(std::move(tab));
+        SetSelectionTransfer(&frames);
+        SetDragRunner(&drags);
+    }
+    ~PaletteFixture() override
+    {
+        SetSelectionTransfer(nullptr);
+        SetDragRunner(nullptr);
+    }
+    CIhmBarFBD& Palette()
+    {
+        functionBar = new CIhmBarFct(standard, user);
+        Place(*functionBar, 0xE840);
+        functionBar->SelectItem(10000);
+        palette = new CIhmBarFBD(*functionBar, source);
+        Place(*palette, 0xE841);
+        palette->resize(1200, 50);
+        palette->Reload();
+        return *palette;
+    }
+    void Button(std::int32_t number, std::int32_t kind)
+    {
+        userTab->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(number, kind));
+    }
+
+    CDevBarre standard;
+    CDevBarre user;
+    CDevBarreFonctionsOnglet* userTab = nullptr;
+    FakePalette source;
+    FrameMaker frames;
+    RecordingDrag drags;
+    CIhmBarFct* functionBar = nullptr;
+    CIhmBarFBD* palette = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PaletteFixture, TheTabsButtonsBecomeOneItemPerVisibleMatch)
+{
+    source.Add(11, false);
+    source.Add(12, false, true);          // hidden from the palette
+    source.Add(13, false, false, false);  // no further block may be placed
+    source.Add(500, true);
+    source.Add(501, true, true);          // hidden wizard
+    source.Add(502, true, false, false);  // not available
+    Button(13, 0);
+    Button(500, 2);
+    Button(12, 0);
+    Button(11, 0);
+    Button(501, 2);
+    Button(502, 2);
+    Button(11, 2);  // a wizard button matches wizards only
+
+    CIhmBarFBD& bar = Palette();
+    ASSERT_EQ(bar.GetItemCount(), 4u);
+    const std::vector<QString> captions{"B13", "", "B11", ""};
+    for (unsigned i = 0; i < 4; ++i) {
+        EXPECT_EQ(bar.Item(i)->command, 42061 + i);
+        EXPECT_EQ(bar.Item(i)->caption, captions[i]) << i;
+        EXPECT_EQ(bar.Item(i)->width, 43);
+    }
+    EXPECT_EQ(bar.Item(1)->tooltip, QStringLiteral("Bulle 500"));
+    EXPECT_FALSE(bar.GetButtonWindow(42061)->isEnabled());
+    EXPECT_TRUE(bar.GetButtonWindow(42062)->isEnabled());
+    EXPECT_FALSE(bar.GetButtonWindow(42064)->isEnabled());
+    EXPECT_EQ(bar.GetButtonWindow(42062)->GetCheck(), 1);
+    EXPECT_EQ(bar.GetButtonWindow(42112), nullptr);
+    EXPECT_EQ(bar.GetButtonWindow(42060), nullptr);
+}
+
+TEST_F(PaletteFixture, ATabOfSixtyMatchesShowsFiftyOneItemsInItsRange)
+{
+    source.Add(7, false);
+    for (int i = 0; i < 60; ++i)
+        Button(7, 0);
+    CIhmBarFBD& bar = Palette();
+    ASSERT_EQ(bar.GetItemCount(), 51u);
+    EXPECT_EQ(bar.Item(50)->command, 42111u);
+}
+
+TEST_F(PaletteFixture, AButtonDragsItsBlockFromThePaletteAndAFullUserTabTakesNoDrop)
+{
+    source.Add(11, false);
+    source.Add(13, false, false, false);
+    Button(11, 0);
+    Button(13, 0);
+    CIhmBarFBD& bar = Palette();
+
+    EXPECT_FALSE(bar.StartDragFromButton(42062)) << "disabled";
+    EXPECT_TRUE(drags.records.empty());
+    bar.OnButtonMessage(kMsgButtonDragStart, 42061, 1);
+    ASSERT_EQ(drags.records.size(), 1u);
+    const QByteArray& record = drags.records[0];
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData() + 19), bar.GetWindowHandle());
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData() + 23), kDndKindPalette);
+    EXPECT_EQ(static_cast<std::uint8_t>(record[27]), kTransferDrag);
+    // No drag rectangles here (10 bytes), then the selection: kind, id,
+    // a 16-bit count and the anchor at the graphic's centre.
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData() + 38), 0x80000002u);
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(record.constData() + 48), 31);
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(record.constData() + 52), 41);
+    EXPECT_EQ(bar.GetSelection()->GetCount(), 0) << "the frame went with the drag";
+
+    // Hover: the frame around the button, cleared when the mouse leaves.
+    bar.OnButtonMessage(kMsgButtonHover, 42061, PackPoint({3, 3}));
+    EXPECT_EQ(bar.HighlightedCommand(), 42061u);
+    EXPECT_EQ(bar.HighlightRect(), bar.GetButtonWindow(42061)->geometry());
+    bar.OnButtonMessage(kMsgButtonHover, 42061, 0);
+    EXPECT_EQ(bar.HighlightedCommand(), 0u);
+    EXPECT_TRUE(bar.HighlightRect().isEmpty());
+
+    // The palette's own record over its user tab: accepted; a full tab: not.
+    auto data = MakeTransferMimeData(record);
+    EXPECT_EQ(bar.OnDragEnter(data.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
+    for (int i = static_cast<int>(userTab->Boutons().size()); i < CIhmBarFBD::kMaxUserTabButtons; ++i)
+        Button(11, 0);
+    EXPECT_EQ(bar.OnDragOver(kKeyLeftButton, {6, 6}), kDropEffectNone);
+    EXPECT_EQ(bar.OnDragEnter(data.get(), kKeyLeftButton, {5, 5}), kDropEffectNone);
+    QMimeData other;
+    other.setData(QStringLiteral("text/plain"), record);
+    userTab->DeleteAllBoutons();
+    EXPECT_EQ(bar.OnDragEnter(&other, kKeyLeftButton, {5, 5}), kDropEffectNone);
+}
+
+namespace {
+struct RecordingUi : IBaseUserInteraction {
+    QStringList shown;
+    std::vector<std::uint32_t> types;
+    int answer = kBaseIdNo;
+    QString LoadResString(uint32_t number) override { return ::LoadShellString(number); }
+    int MessageBoxText(const QString& text, uint32_t type) override
+    {
+        shown << text;
+        types.push_back(type);
+        return answer;
+    }
+    void ShowDeletedFunctions(const QStringList&, bool) override {}
+};
+
+std::vector<std::pair<int, bool>> States(const PopupEntries& menu)
+{
+    std::vector<std::pair<int, bool>> states;
+    for (const sPopupEntry& entry : menu)
+        if (entry.id != 0)
+            states.emplace_back(entry.id, entry.enabled);
+    return states;
+}
+}  // namespace
+
+TEST_F(PaletteFixture, TheMenuRemovesFromUserTabsAndDestroysLibraryMacrosOnlyWhenConfirmed)
+{
+    RecordingUi ui;
+    SetBaseUserInteraction(&ui);
+    source.Add(11, false);
+    source.Add(1500, true);
+    Button(11, 0);
+    Button(1500, 2);
+    CIhmBarFBD& bar = Palette();
+    std::vector<std::int32_t> posted;
+    bar.SetTabChangePoster([&posted](std::int32_t id) { posted.push_back(id); });
+
+    // A user tab: only removing.
+    EXPECT_EQ(States(bar.BuildContextMenu(42061)),
+              (std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {3, false}}));
+    int chosen = CIhmBarFBD::kMenuRemove;
+    bar.SetMenuRunner([&chosen](const PopupEntries&, QPoint) { return chosen; });
+    bar.ShowContextMenu(42061);
+    EXPECT_EQ(source.forgotten, (std::vector<std::pair<std::int32_t, std::int32_t>>{{11, 10000}}));
+    EXPECT_FALSE(userTab->HasBouton(11, 0));
+    EXPECT_TRUE(userTab->HasBouton(1500, 2));
+    EXPECT_EQ(posted, std::vector<std::int32_t>{10000});
+    EXPECT_TRUE(ui.shown.isEmpty()) << "no question for a user tab";
+
+    // The macro tab: removing asks first, No keeps everything.
+    userTab->type = CDevBarreFonctionsOnglet::kMacros;
+    bar.Reload();
+    ASSERT_EQ(bar.GetItemCount(), 1u);
+    EXPECT_EQ(States(bar.BuildContextMenu(42061)),
+              (std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {3, false}, {4, false}}))
+        << "help greyed without a sheet";
+    posted.clear();
+    ui.answer = kBaseIdNo;
+    bar.ShowContextMenu(42061);
+    ASSERT_EQ(ui.shown.size(), 1);
+    EXPECT_TRUE(ui.shown[0].contains(QStringLiteral("Macro 1500 (identifiant M1500)")));
+    EXPECT_EQ(ui.types[0], kBaseMbYesNo | kBaseMbIconWarning | kBaseMbDefButton2);
+    EXPECT_TRUE(source.destroyed.empty());
+    EXPECT_TRUE(userTab->HasBouton(1500, 2));
+    EXPECT_TRUE(posted.empty());
+
+    ui.answer = kBaseIdYes;
+    bar.ShowContextMenu(42061);
+    EXPECT_EQ(source.destroyed, std::vector<std::int32_t>{1500});
+    EXPECT_FALSE(userTab->HasBouton(1500, 2));
+    EXPECT_EQ(posted, std::vector<std::int32_t>{10000});
+
+    // An entry the menu greys does nothing even when answered.
+    chosen = CIhmBarFBD::kMenuHelp;
+    bar.ShowContextMenu(42061);
+    SetBaseUserInteraction(nullptr);
+}
