@@ -61,6 +61,10 @@ public:
     virtual int Arret(std::uint32_t destination, std::int32_t* result) = 0;
     virtual int ReadHeure(std::uint32_t destination, std::uint8_t* clock, std::int32_t* result) = 0;
     virtual int WriteHeure(std::uint32_t destination, const std::uint8_t* clock, std::int32_t* result) = 0;
+    // The controller's configuration table: kConfigurationTableBytes (847)
+    // bytes read into / written from `table`.
+    virtual int ReadTabConf(std::uint32_t destination, std::uint8_t* table, std::int32_t* result) = 0;
+    virtual int WriteTabConf(std::uint32_t destination, const std::uint8_t* table, std::int32_t* result) = 0;
     // The monitoring bridge's screen read: 156 bytes.
     virtual int ReadEcran(std::uint32_t destination, std::uint8_t* screen, std::int32_t* result,
                           const DES_K7* device) = 0;
