@@ -282,8 +282,21 @@ bool CDiscoveryClient::ReceivePublished(disc::DiscoveryTable& table)
     }
 }
 
+namespace {
+DiscoveryServiceOptions& ProcessClientOptions()
+{
+    static DiscoveryServiceOptions options;
+    return options;
+}
+}  // namespace
+
+void SetDiscoveryClientOptions(const DiscoveryServiceOptions& options)
+{
+    ProcessClientOptions() = options;
+}
+
 CDiscoveryClient& GetDiscoveryClient()
 {
-    static CDiscoveryClient client;
+    static CDiscoveryClient client(ProcessClientOptions());
     return client;
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "connexion/IPv4.h"
 #include "discovery/DiscoveryTransport.h"
@@ -62,28 +63,51 @@ public:
     explicit UdpDiscoveryTransport(const UdpTransportSettings& settings) : m_settings(settings) {}
     ~UdpDiscoveryTransport() override { Close(); }
 
+    // The sockets are bound to the wildcard address, so a new address list
+    // keeps them: closing and reopening would lose datagrams in flight.
     void Open(const std::vector<std::uint32_t>& ownAddresses, const std::vector<std::uint16_t>& extraPorts) override
     {
-        Close();
-        m_own = ownAddresses;
-        if (m_own.empty())
+        if (ownAddresses.empty()) {
+            Close();
             return;
-        if (const int fd = OpenSocket(m_settings.bindHost, m_settings.port); fd >= 0)
-            m_sockets.push_back(fd);
-        for (const std::uint16_t port : extraPorts)
-            if (const int fd = OpenSocket(m_settings.bindHost, port); fd >= 0)
-                m_sockets.push_back(fd);
+        }
+        m_own = ownAddresses;
+        if (m_main < 0)
+            m_main = OpenSocket(m_settings.bindHost, m_settings.port);
+        std::map<std::uint16_t, int> kept;
+        for (const std::uint16_t port : extraPorts) {
+            if (const auto found = m_extra.find(port); found != m_extra.end()) {
+                kept.insert(*found);
+                m_extra.erase(found);
+            } else if (const int fd = OpenSocket(m_settings.bindHost, port); fd >= 0) {
+                kept.emplace(port, fd);
+            }
+        }
+        for (const auto& [port, fd] : m_extra)
+            ::close(fd);
+        m_extra = std::move(kept);
     }
 
     void Close() override
     {
-        for (const int fd : m_sockets)
+        if (m_main >= 0)
+            ::close(m_main);
+        m_main = -1;
+        for (const auto& [port, fd] : m_extra)
             ::close(fd);
-        m_sockets.clear();
+        m_extra.clear();
         m_own.clear();
     }
 
-    std::vector<int> Descriptors() const override { return m_sockets; }
+    std::vector<int> Descriptors() const override
+    {
+        std::vector<int> descriptors;
+        if (m_main >= 0)
+            descriptors.push_back(m_main);
+        for (const auto& [port, fd] : m_extra)
+            descriptors.push_back(fd);
+        return descriptors;
+    }
 
     bool Receive(int descriptor, std::size_t capacity, std::string& datagram, DiscoveryPeer& source) override
     {
@@ -114,7 +138,7 @@ private:
     // Errors of single sends are not failures: only having no socket is.
     bool SendFromEveryAddress(const std::string& datagram, const DiscoveryPeer& destination)
     {
-        if (m_sockets.empty() || m_own.empty())
+        if (m_main < 0 || m_own.empty())
             return false;
         sockaddr_in to{};
         to.sin_family = AF_INET;
@@ -137,14 +161,15 @@ private:
             in_pktinfo info{};
             info.ipi_spec_dst = InAddrFromHostForm(own);
             std::memcpy(CMSG_DATA(header), &info, sizeof info);
-            (void)::sendmsg(m_sockets.front(), &message, MSG_NOSIGNAL);
+            (void)::sendmsg(m_main, &message, MSG_NOSIGNAL);
         }
         return true;
     }
 
     UdpTransportSettings m_settings;
     std::vector<std::uint32_t> m_own;
-    std::vector<int> m_sockets;
+    int m_main = -1;
+    std::map<std::uint16_t, int> m_extra;  // by manual port
 };
 
 }  // namespace

@@ -80,5 +80,7 @@ private:
     std::unique_ptr<CDiscoveryThreadRecord> m_record;
 };
 
-// The process's client, created empty on first use.
+// The process's client, created empty on first use, with the surroundings
+// set before (the real ones by default).
 CDiscoveryClient& GetDiscoveryClient();
+void SetDiscoveryClientOptions(const DiscoveryServiceOptions& options);

@@ -19,8 +19,8 @@ struct DiscoveryPeer {
 class IDiscoveryTransport {
 public:
     virtual ~IDiscoveryTransport() = default;
-    // Closes what was open, then opens the sockets that hear port 35007 and
-    // the extra ports, and send from each own address.
+    // Sockets that hear port 35007 and the extra ports and send from each own
+    // address; an empty list closes them all.
     virtual void Open(const std::vector<std::uint32_t>& ownAddresses, const std::vector<std::uint16_t>& extraPorts) = 0;
     virtual void Close() = 0;
     // What the poll waits on.
