@@ -33,6 +33,22 @@ in_addr InAddrFromHostForm(std::uint32_t host)
     return address;
 }
 
+// The interface that carries the address, so that a broadcast leaves through
+// it; 0 (the routing's choice) when no interface has it.
+unsigned InterfaceOf(std::uint32_t host)
+{
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return 0;
+    unsigned index = 0;
+    for (const ifaddrs* item = list; item && index == 0; item = item->ifa_next)
+        if (item->ifa_addr && item->ifa_addr->sa_family == AF_INET
+            && HostFormFromInAddr(reinterpret_cast<const sockaddr_in*>(item->ifa_addr)->sin_addr) == host)
+            index = ::if_nametoindex(item->ifa_name);
+    ::freeifaddrs(list);
+    return index;
+}
+
 int OpenSocket(std::uint32_t bindHost, std::uint16_t port)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -71,7 +87,9 @@ public:
             Close();
             return;
         }
-        m_own = ownAddresses;
+        m_own.clear();
+        for (const std::uint32_t host : ownAddresses)
+            m_own.push_back({host, InterfaceOf(host)});
         if (m_main < 0)
             m_main = OpenSocket(m_settings.bindHost, m_settings.port);
         std::map<std::uint16_t, int> kept;
@@ -144,7 +162,7 @@ private:
         to.sin_family = AF_INET;
         to.sin_port = htons(destination.port);
         to.sin_addr = InAddrFromHostForm(destination.host);
-        for (const std::uint32_t own : m_own) {
+        for (const OwnAddress& own : m_own) {
             iovec data{const_cast<char*>(datagram.data()), datagram.size()};
             alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
             msghdr message{};
@@ -159,15 +177,21 @@ private:
             header->cmsg_type = IP_PKTINFO;
             header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
             in_pktinfo info{};
-            info.ipi_spec_dst = InAddrFromHostForm(own);
+            info.ipi_spec_dst = InAddrFromHostForm(own.host);
+            info.ipi_ifindex = static_cast<int>(own.interfaceIndex);
             std::memcpy(CMSG_DATA(header), &info, sizeof info);
             (void)::sendmsg(m_main, &message, MSG_NOSIGNAL);
         }
         return true;
     }
 
+    struct OwnAddress {
+        std::uint32_t host;
+        unsigned interfaceIndex;
+    };
+
     UdpTransportSettings m_settings;
-    std::vector<std::uint32_t> m_own;
+    std::vector<OwnAddress> m_own;
     int m_main = -1;
     std::map<std::uint16_t, int> m_extra;  // by manual port
 };
