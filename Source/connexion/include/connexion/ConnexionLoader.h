@@ -1,6 +1,6 @@
-// The loader orders the connection sessions, the identification and the
-// monitor thread send, each as the loader bridge's operation of that name
-// (1 success, 0 failure, the loader's code in *result). The workshop's one
+// The loader orders the connection sessions, the identification, the
+// monitor thread and the Ethernet settings send, each as the loader bridge's
+// operation of that name (1 success, 0 failure, the loader's code in *result). The workshop's one
 // serves them over the loader bridge of the library holder; tests script
 // their own.
 #pragma once
