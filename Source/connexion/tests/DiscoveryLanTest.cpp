@@ -3,100 +3,19 @@
 // are 127.0.0.2 and 127.0.0.3, the peer sends from 127.0.0.9, broadcasts go to
 // 127.255.255.255. No datagram can leave the machine.
 #include <arpa/inet.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
-#include <gtest/gtest.h>
-
+#include "NetworkNamespaceCase.h"
 #include "discovery/DiscoveryClient.h"
 #include "discovery/DiscoveryDatagram.h"
-#include "discovery/EthPlcList.h"
 
 namespace {
 
-constexpr const char* kInsideVariable = "K52_DISCOVERY_IN_NETNS";
-constexpr int kNoNamespace = 77;
 constexpr std::uint32_t kOwnA = 0x0200007F;  // 127.0.0.2
 constexpr std::uint32_t kOwnB = 0x0300007F;  // 127.0.0.3
 constexpr std::uint32_t kPeerHost = 0x0900007F;  // 127.0.0.9
 constexpr std::uint32_t kLoopbackBroadcast = 0xFFFFFF7F;  // 127.255.255.255
-
-bool Inside()
-{
-    return std::getenv(kInsideVariable) != nullptr;
-}
-
-// Runs this test again in a child inside a new network namespace; true when
-// the caller is that child and runs the case itself. `skip` says why the
-// namespace could not be made.
-bool InNamespace(std::string& skip)
-{
-    if (Inside())
-        return true;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    int report[2];
-    if (::pipe(report) != 0) {
-        ADD_FAILURE() << "pipe";
-        return false;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(report[0]);
-        const int flags = ::geteuid() == 0 ? CLONE_NEWNET : (CLONE_NEWUSER | CLONE_NEWNET);
-        if (::unshare(flags) != 0) {
-            const int error = errno;
-            (void)::write(report[1], &error, sizeof error);
-            ::_exit(kNoNamespace);
-        }
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        ifreq request{};
-        std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-        request.ifr_flags = IFF_UP | IFF_RUNNING;
-        if (fd < 0 || ::ioctl(fd, SIOCSIFFLAGS, &request) != 0) {
-            const int error = errno;
-            (void)::write(report[1], &error, sizeof error);
-            ::_exit(kNoNamespace);
-        }
-        ::close(fd);
-        ::setenv(kInsideVariable, "1", 1);
-        ::execl("/proc/self/exe", "discovery-netns", filter.c_str(), static_cast<char*>(nullptr));
-        ::_exit(1);
-    }
-    ::close(report[1]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    int error = 0;
-    const bool reported = ::read(report[0], &error, sizeof error) == sizeof error;
-    ::close(report[0]);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace && reported) {
-        skip = std::string("cannot create a network namespace (") + std::strerror(error)
-               + "): LAN socket cases skipped";
-        return false;
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the case failed inside its namespace";
-    return false;
-}
-
-#define RUN_IN_NAMESPACE()                 \
-    do {                                   \
-        std::string skip;                  \
-        if (!InNamespace(skip)) {          \
-            if (!skip.empty())             \
-                GTEST_SKIP() << skip;      \
-            return;                        \
-        }                                  \
-    } while (0)
 
 sockaddr_in Address(std::uint32_t host, std::uint16_t port)
 {
@@ -259,33 +178,6 @@ TEST(DiscoveryLanTest, NotifiesLeaveFromEveryOwnAddressAndAdditionsBecomeManual)
     EXPECT_TRUE(table.ligne(0).ajoutmanuel());
     EXPECT_TRUE(client.Kill());
     ::close(peer);
-}
-
-TEST(DiscoveryLanTest, TheFirstSearchAtStartUpAndNoSocketLeftAfterExit)
-{
-    RUN_IN_NAMESPACE();
-    const int listener = Bound(0, 35007);
-    SetDiscoveryClientOptions(LoopbackOptions());
-    // What the application's connections object does at start-up and exit.
-    CEthPlcList* list = GetEthPlcList();
-    ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(list->SendSearch());
-    disc::DiscoveryMessage search;
-    std::uint32_t source = 0;
-    ASSERT_TRUE(ReceiveOn(listener, search, source));
-    EXPECT_TRUE(search.has_search());
-    CDiscoveryThreadRecord* record = GetDiscoveryClient().ServiceRecord();
-    ASSERT_NE(record, nullptr);
-    ShutdownEthPlcList();
-    GetDiscoveryClient().Close();
-    EXPECT_EQ(GetDiscoveryClient().ServiceRecord(), nullptr);
-    ::close(listener);
-
-    // Port 35007 is free again: a socket without address reuse can bind it.
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address = Address(0, 35007);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
 }
 
 }  // namespace
