@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/OstraneMain.h"
+#include "param/IhmPageFactory.h"
 #include "project/WorkshopFrame.h"
 #include "platform/TerminationSignals.h"
 
@@ -25,5 +26,5 @@ int main(int argc, char* argv[])
         repeat->start(100);
         endEveryLoop();
     });
-    return RunOstrane(MakeWorkshopFrame);
+    return RunOstrane(MakeWorkshopFrame, {&GetBlockPageFactory(), MakeBlockParamDialog});
 }

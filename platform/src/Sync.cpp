@@ -43,4 +43,16 @@ void Event::Wait()
     changed_.wait(lock, [this] { return TakeSignal(); });
 }
 
+void DelayedSignalThread(DelayedSignal signal)
+{
+    std::this_thread::sleep_for(signal.delay);
+    if (signal.event)
+        signal.event->Set();
+}
+
+std::thread StartDelayedSignal(std::chrono::milliseconds delay, Event& event)
+{
+    return std::thread(DelayedSignalThread, DelayedSignal{delay, &event});
+}
+
 }  // namespace k52::platform

@@ -79,6 +79,16 @@ TEST(Event, AManualResetEventReleasesEveryWaiter)
     EXPECT_EQ(released, 3);
 }
 
+TEST(DelayedSignal, SetsItsEventAfterItsTime)
+{
+    Event event(Event::ResetMode::Manual);
+    std::thread worker = StartDelayedSignal(std::chrono::milliseconds(5), event);
+    // A generous bound: the point is that the event comes, not when.
+    EXPECT_TRUE(event.Wait(std::chrono::seconds(30)));
+    worker.join();
+    DelayedSignalThread({std::chrono::milliseconds(0), nullptr});  // no event: nothing to set
+}
+
 TEST(Time, TickCountMovesForwardAcrossASleep)
 {
     const std::uint32_t before = TickCount();

@@ -11,6 +11,7 @@ public:
     unsigned languageIndex = 0;
     bool reading = false;
     bool gauge = false;
+    QStringList printTexts;
     bool automation = false;
     QString GetUserFolder() const override { return userFolder; }
     unsigned GetLanguageIndex() const override { return languageIndex; }
@@ -22,6 +23,7 @@ public:
     void SetHideCompileResults(bool) override {}
     bool IsRedrawOn() const override { return true; }
     bool IsGaugeOn() const override { return gauge; }
-    QStringList GetDefaultPrintTexts() const override { return {}; }
+    QStringList GetDefaultPrintTexts() const override { return printTexts; }
+    void SetDefaultPrintTexts(const QStringList& texts) override { printTexts = texts; }
     int NextMacroViewCounter() override { return 0; }
 };

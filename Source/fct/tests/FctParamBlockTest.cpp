@@ -1,10 +1,12 @@
 // The parameter block: filled for the pages, taken back in edition and on
 // line, through the parameter dialog.
 #include "FctTestSupport.h"
+#include "fct/FctParamLookups.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -356,3 +358,90 @@ TEST_F(FctParamBlockTest, TheValuesDialogForcesChangedOutputsOnLine)
     ASSERT_EQ(monitor.forced.size(), 1u);
     EXPECT_EQ(monitor.forced[0][1], 1) << "mode 1";
 }
+
+// --- Lookups over the parameter block ----------------------------------------
+
+namespace {
+
+std::unique_ptr<ParamBlock> Params(std::initializer_list<ParamBlockEntry> entries,
+                                   std::initializer_list<ParamBlockEntry> ps = {})
+{
+    auto params = std::make_unique<ParamBlock>();
+    std::memset(params.get(), 0, sizeof(ParamBlock));
+    int i = 0;
+    for (const ParamBlockEntry& entry : entries)
+        params->Entries[i++] = entry;
+    i = kParamBlockPsBase;
+    for (const ParamBlockEntry& entry : ps)
+        params->Entries[i++] = entry;
+    return params;
+}
+
+TEST(FctParamLookups, ReadsAndWritesByExactNameUpToTheFirstNull)
+{
+    struct Case {
+        const char* what;
+        std::unique_ptr<ParamBlock> params;
+        const char* name;
+        int index;
+        std::int32_t value;
+    };
+    Case cases[] = {
+        {"first name null", Params({{nullptr, 7}, {"P1", 8}}), "P1", -1, -1},
+        {"stops at the first null", Params({{"P1", 1}, {nullptr, 0}, {"P2", 2}}), "P2", -1, -1},
+        {"duplicates: the first", Params({{"P1", 1}, {"P1", 2}}), "P1", 0, 1},
+        {"stored -1 reads as absent", Params({{"P1", -1}}), "P1", 0, -1},
+        {"exact name only", Params({{"P1_RECUP_COUPURE_SECT", 0}}), "RECUP_COUPURE_SECT", -1, -1},
+        {"prefix is not a match", Params({{"P1_ADRESSE", 4}}), "P1", -1, -1},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FindParam(c.name, *c.params), c.index);
+        EXPECT_EQ(GetParamValue(c.name, *c.params), c.value);
+        const auto before = std::make_unique<ParamBlock>(*c.params);
+        EXPECT_EQ(SetParamValue(c.name, 99, *c.params), c.index);
+        for (int i = 0; i < kParamBlockEntries; ++i)
+            EXPECT_EQ(c.params->Entries[i].Val, i == c.index ? 99 : before->Entries[i].Val) << i;
+    }
+}
+
+TEST(FctParamLookups, AFullTableNeverReadsThePsEntriesAsParameters)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < kInstanceMaxParameters; ++i)
+        names.push_back("P" + std::to_string(i));
+    auto params = Params({}, {{"O2R_PS1", 5}, {"RECUP_COUPURE_SECT", 2}});
+    for (int i = 0; i < kInstanceMaxParameters; ++i)
+        params->Entries[i] = {names[i].c_str(), i};
+    EXPECT_EQ(GetParamValue("P2047", *params), 2047);
+    EXPECT_EQ(FindParam("O2R_PS1", *params), -1);
+    EXPECT_EQ(FindPowerCutParam(*params), -1);
+    EXPECT_EQ(SetPowerCutRetentionParam(*params, 1), -1);
+    EXPECT_EQ(params->Entries[kParamBlockPsBase + 1].Val, 2);
+}
+
+TEST(FctParamLookups, PowerCutRetentionIsFoundInsideANameAndStoredInverted)
+{
+    auto params = Params({{"P0", 0}, {"P1_RECUP_COUPURE_SECT", 2}});
+    EXPECT_EQ(FindPowerCutParam(*params), 1);
+    EXPECT_EQ(IsPowerCutRetentionParamOn(*params), 1) << "any value but 1 is on";
+    EXPECT_EQ(SetPowerCutRetentionParam(*params, 1), 1);
+    EXPECT_EQ(params->Entries[1].Val, 0);
+    EXPECT_EQ(SetPowerCutRetentionParam(*params, 0), 1);
+    EXPECT_EQ(params->Entries[1].Val, 1);
+    EXPECT_EQ(IsPowerCutRetentionParamOn(*params), 0);
+    EXPECT_EQ(IsPowerCutRetentionParamOn(*Params({{"P0", 0}})), 0);
+}
+
+TEST(FctParamLookups, OutputParametersMatchTheirFirstThreeCharacters)
+{
+    auto params = Params({}, {{"O2R_PS1", 10}, {"O4R_PS2", 20}});
+    EXPECT_EQ(FindOutputParam("O4R_PS2", *params), 1);
+    EXPECT_EQ(FindOutputParam("O4R_OTHER", *params), 1);
+    EXPECT_EQ(FindOutputParam("O4", *params), 1) << "a two-character name uses two";
+    EXPECT_EQ(FindOutputParam("O6R_PS3", *params), -1);
+    EXPECT_EQ(GetOutputParamValue("O2R_PS1", *params), 10);
+    EXPECT_EQ(GetOutputParamValue("O6R_PS3", *params), -1);
+}
+
+}  // namespace

@@ -132,6 +132,7 @@ public:
     void ReleasePluginSlot(CFctBase* block) override { released.push_back(block); }
     void SetIoKind(int bank, int index, int value) override { ioKinds.push_back({0, bank, index, value}); }
     void SetIoKindExt(int bank, int index, int value) override { ioKinds.push_back({1, bank, index, value}); }
+    void SetInputMode(int bank, int index, int mode) override { inputModes.push_back({2, bank, index, mode}); }
     BlockInstance** GetInstanceTable() override { return instanceTable; }
     void RemoveFonction(CBaseObjet* object) override { removed.push_back(object); }
 
@@ -145,6 +146,7 @@ public:
     std::vector<CFctBase*> released;
     std::vector<CBaseObjet*> removed;
     std::vector<IoKindCall> ioKinds;
+    std::vector<IoKindCall> inputModes;
     static constexpr int kProgramSlotsForTests = 8;
     BlockInstance* instanceTable[kProgramSlotsForTests] = {};
 };

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 namespace k52::platform {
 
@@ -38,5 +39,15 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
 };
+
+// The worker that wakes a waiter after a while: it sleeps the given time,
+// then sets the event. The event must outlive the thread.
+struct DelayedSignal {
+    std::chrono::milliseconds delay;
+    Event* event;
+};
+void DelayedSignalThread(DelayedSignal signal);
+// Starts that worker on its own thread; the caller joins it.
+std::thread StartDelayedSignal(std::chrono::milliseconds delay, Event& event);
 
 }  // namespace k52::platform

@@ -142,7 +142,7 @@ bool PropertySheet::OnCommand(int id)
 bool PropertySheet::OnInitDialog()
 {
     Dialog::OnInitDialog();
-    SetActivePage(0);
+    SetActivePage(GetPage(m_start) ? m_start : 0);
     return true;
 }
 

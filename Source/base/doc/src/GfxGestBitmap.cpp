@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <numeric>
@@ -17,16 +20,14 @@ namespace {
 
 std::atomic<std::uint32_t> g_nextPictureId{1};
 
-std::uint8_t Checksum(const QByteArray& bytes)
-{
-    return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0u,
-                                                     [](unsigned sum, char c) { return sum + static_cast<std::uint8_t>(c); }));
-}
-
-// A temporary "cbmp" file holding the bytes; empty when it cannot be made.
+// A temporary "cbmp" file holding the bytes, created exclusively in the
+// private folder; empty when it cannot be made.
 QString WriteTemporary(const QByteArray& bytes)
 {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/cbmpXXXXXX"));
+    const QString folder = PrivatePictureFolder();
+    if (folder.isEmpty())
+        return {};
+    QTemporaryFile file(folder + QStringLiteral("/cbmpXXXXXX"));
     file.setAutoRemove(false);
     if (!file.open())
         return {};
@@ -38,6 +39,33 @@ QString WriteTemporary(const QByteArray& bytes)
 }
 
 }  // namespace
+
+void ReservePictureId(std::uint32_t id)
+{
+    std::uint32_t next = g_nextPictureId.load();
+    while (id >= next && id != UINT32_MAX && !g_nextPictureId.compare_exchange_weak(next, id + 1)) {
+    }
+}
+
+std::uint8_t PictureChecksum(const QByteArray& bytes)
+{
+    return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0u,
+                                                     [](unsigned sum, char c) { return sum + static_cast<std::uint8_t>(c); }));
+}
+
+QString PrivatePictureFolder()
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/k52-pictures-") + QString::number(getuid());
+    const QByteArray native = QFile::encodeName(folder);
+    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // Someone else's folder, a link or a folder others may enter is refused.
+    struct stat info {};
+    if (lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 0077) != 0)
+        return {};
+    return folder;
+}
 
 CGfxBitmapInfo::CGfxBitmapInfo() : id(g_nextPictureId++) {}
 
@@ -100,19 +128,10 @@ void CGfxGestBitmap::Serialize(CBaseBuffer& stream)
         for (const auto& entry : m_entries) {
             if (entry->users.empty())
                 continue;
-            if (!entry->CheckFileExists())
-                ThrowBaseException(CBaseException::kUnexpectedData);
-            QFile file(entry->path);
-            // A file that exists but cannot be read cannot be carried either.
-            if (!file.open(QIODevice::ReadOnly)) {
-                MessageBoxIdStr(kDocTextFileAccess, entry->path, kBaseMbOk | kBaseMbIconError);
-                ThrowBaseException(CBaseException::kUnexpectedData);
-            }
-            const QByteArray bytes = file.readAll();
             stream.WriteString(entry->name);
             stream.WriteDword(entry->id);
-            stream.WriteDword(static_cast<std::uint32_t>(bytes.size()));
-            stream.WriteRaw(bytes.constData(), static_cast<std::uint32_t>(bytes.size()));
+            stream.WriteDword(static_cast<std::uint32_t>(entry->bytes.size()));
+            stream.WriteRaw(entry->bytes.constData(), static_cast<std::uint32_t>(entry->bytes.size()));
         }
         return;
     }
@@ -127,6 +146,7 @@ void CGfxGestBitmap::Serialize(CBaseBuffer& stream)
         auto entry = std::make_unique<CGfxBitmapInfo>();
         stream.ReadString(entry->name);
         stream.ReadDword(entry->id);
+        ReservePictureId(entry->id);
         std::uint32_t length = 0;
         stream.ReadDword(length);
         stream.RequireBytes(length);
@@ -140,7 +160,8 @@ void CGfxGestBitmap::Serialize(CBaseBuffer& stream)
             continue;
         }
         entry->temporary = true;
-        entry->checksum = Checksum(bytes);
+        entry->checksum = PictureChecksum(bytes);
+        entry->bytes = bytes;
         m_entries.push_back(std::move(entry));
     }
 }

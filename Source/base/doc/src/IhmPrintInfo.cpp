@@ -1,6 +1,7 @@
 #include "doc/IhmPrintInfo.h"
 
 #include "base/BaseBuffer.h"
+#include "doc/IhmProjetDoc.h"
 
 #include <bit>
 
@@ -97,4 +98,131 @@ bool CIhmPrintInfo::Serialize(CBaseBuffer& stream)
     SerializeFlag(stream, m_bBackgroundMacros);
     SerializeLowByte(stream, m_nZoneMacros);
     return true;
+}
+
+void CIhmPrintInfo::SetHeaderFooter(const QStringList& texts)
+{
+    for (qsizetype i = 0; i < texts.size() && i < kPrintCellCount; ++i)
+        m_strHeaderFooter[static_cast<std::size_t>(i)] = texts[i];
+}
+
+void CIhmPrintInfo::ResetPageSetup()
+{
+    m_dMargins.fill(kDefaultMargin);
+}
+
+void CIhmPrintInfo::ResetPrintout()
+{
+    m_dHeaderHeight = m_dFooterHeight = m_dFooterTextHeight = -1.0;
+    m_nCoverPages = m_nEditColumns = m_nEditRows = m_nTablePages = 0;
+    m_nPageInSection = 0;
+    m_bExpandAtBegin = false;
+    m_bSkipEdit = false;
+    m_nCurrentSection = 0;
+    m_arrMacroColumns.clear();
+    m_arrMacroRows.clear();
+}
+
+void CIhmPrintInfo::ExpandHeaderFooter(const PrintPageFields& fields)
+{
+    m_strExpanded = ::ExpandHeaderFooter(m_strHeaderFooter, fields);
+}
+
+int CIhmPrintInfo::GetCoverPageCount() const
+{
+    return m_bCoverPage ? m_nCoverPages : 0;
+}
+
+int CIhmPrintInfo::GetEditPageCount() const
+{
+    if (!m_bEditWindow || m_bSkipEdit)
+        return 0;
+    if (m_nSheetsEdit == 1 || m_nSheetsEdit == 2)
+        return m_nSheetsEdit;
+    return m_nEditColumns * m_nEditRows;
+}
+
+int CIhmPrintInfo::MacroSectionPages(std::size_t index) const
+{
+    if (m_nSheetsMacros == 1 || m_nSheetsMacros == 2)
+        return m_nSheetsMacros;
+    const unsigned rows = index < m_arrMacroRows.size() ? m_arrMacroRows[index] : 0;
+    return static_cast<int>(m_arrMacroColumns[index] * rows);
+}
+
+int CIhmPrintInfo::GetMacroPageCount() const
+{
+    if (!m_bMacros)
+        return 0;
+    int pages = 0;
+    for (std::size_t i = 0; i < m_arrMacroColumns.size(); ++i)
+        pages += MacroSectionPages(i);
+    return pages;
+}
+
+int CIhmPrintInfo::GetTablePageCount() const
+{
+    return m_bSummaryTable ? m_nTablePages : 0;
+}
+
+PrintMacroPage CIhmPrintInfo::FindMacroOfPage(int page) const
+{
+    int before = 0;
+    for (std::size_t i = 0; i < m_arrMacroColumns.size(); ++i) {
+        const int total = before + MacroSectionPages(i);
+        if (page <= total)
+            return {static_cast<int>(i), page - before};
+        before = total;
+    }
+    return {};
+}
+
+int CIhmPrintInfo::GetTotalPageCount() const
+{
+    return GetCoverPageCount() + GetEditPageCount() + GetMacroPageCount() + GetTablePageCount();
+}
+
+std::uint32_t CIhmPrintInfo::SectionOfPage(int page, int& pageInSection) const
+{
+    const int cover = GetCoverPageCount();
+    const int program = cover + GetEditPageCount();
+    const int macros = program + GetMacroPageCount();
+    pageInSection = 0;
+    if (page < 1)
+        return 0;
+    if (page <= cover) {
+        pageInSection = page;
+        return kPrintSectionCover;
+    }
+    if (page <= program) {
+        pageInSection = page - cover;
+        return kPrintSectionProgram;
+    }
+    if (page <= macros) {
+        pageInSection = FindMacroOfPage(page - program).pageInSection;
+        return kPrintSectionMacro;
+    }
+    if (page <= macros + GetTablePageCount()) {
+        pageInSection = page - macros;
+        return kPrintSectionTables;
+    }
+    return 0;
+}
+
+PrintPageFields MakePrintPageFields(const CIhmProjetDoc& doc, unsigned page, unsigned pageCount, const QDateTime& now)
+{
+    PrintPageFields fields;
+    fields.page = page;
+    fields.pageCount = pageCount;
+    fields.now = now;
+    fields.documentName = doc.GetPathName().isEmpty() ? doc.GetTitle() : doc.GetPathName();
+    fields.projectName = doc.GetProjectName();
+    fields.author = doc.GetAuthor();
+    if (const ProgramTable* table = doc.GetProgramTable()) {
+        fields.versionMajor = table->Header.VersProj;
+        fields.versionMinor = table->Header.RelProj;
+    }
+    if (doc.GetFileDateStatus() == kDocFileDateValid)
+        fields.fileDate = doc.GetFileDate();
+    return fields;
 }

@@ -86,15 +86,18 @@ TEST_F(DocSectionsTest, PrintInformationRecord)
 TEST_F(DocSectionsTest, PicturesCarryTheirFilesBytes)
 {
     const QString file = PathOf(QStringLiteral("logo.bmp"));
-    WriteAll(file, QByteArray("BM-picture-bytes"));
     CBaseObjet user;
     CGfxGestBitmap pictures;
     auto& used = pictures.Add(std::make_unique<CGfxBitmapInfo>());
     used.name = used.path = file;
+    used.bytes = QByteArray("BM-picture-bytes");
     used.AddUser(&user);
     auto& unused = pictures.Add(std::make_unique<CGfxBitmapInfo>());
     unused.name = unused.path = PathOf(QStringLiteral("gone.bmp"));
+    // The bytes kept from placement are written: the file need not exist.
+    ui.boxes.clear();
     const QByteArray bytes = StoreWith([&](CBaseBuffer& s) { pictures.Serialize(s); });
+    EXPECT_TRUE(ui.boxes.empty());
 
     QString temporary;
     {
@@ -104,18 +107,65 @@ TEST_F(DocSectionsTest, PicturesCarryTheirFilesBytes)
         const CGfxBitmapInfo& entry = *read.Entries()[0];
         EXPECT_EQ(entry.name, file);
         EXPECT_EQ(entry.id, used.id);
-        EXPECT_TRUE(QFileInfo(entry.path).fileName().startsWith(QStringLiteral("cbmp")));
+        EXPECT_EQ(entry.bytes, QByteArray("BM-picture-bytes"));
+        const QFileInfo info(entry.path);
+        EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("cbmp")));
+        EXPECT_EQ(info.absolutePath(), PrivatePictureFolder());
+        EXPECT_EQ(QFileInfo(PrivatePictureFolder()).permissions() & (QFile::ReadGroup | QFile::ReadOther |
+                                                                      QFile::ExeGroup | QFile::ExeOther),
+                  QFile::Permissions());
         EXPECT_EQ(ReadAll(entry.path), QByteArray("BM-picture-bytes"));
         EXPECT_EQ(read.FindByNameAndId(file, used.id), &entry);
         temporary = entry.path;
     }
     EXPECT_FALSE(QFile::exists(temporary));  // deleted with its entry
 
-    // A picture whose file disappeared cannot be saved.
-    QFile::remove(file);
-    ui.boxes.clear();
-    EXPECT_THROW(StoreWith([&](CBaseBuffer& s) { pictures.Serialize(s); }), CBaseException);
-    EXPECT_EQ(ui.Numbers(), std::vector<int>{37095});
+    // An entry that never had bytes is written with length 0.
+    used.bytes.clear();
+    CGfxGestBitmap empty;
+    LoadWith(StoreWith([&](CBaseBuffer& s) { pictures.Serialize(s); }), [&](CBaseBuffer& s) { empty.Serialize(s); });
+    ASSERT_EQ(empty.Entries().size(), 1u);
+    EXPECT_TRUE(empty.Entries()[0]->bytes.isEmpty());
+}
+
+TEST_F(DocSectionsTest, PictureIdsReadAreReservedAndBadRecordsFail)
+{
+    CBaseObjet user;
+    CGfxGestBitmap pictures;
+    for (const std::uint32_t id : {57u, 3u}) {
+        auto& entry = pictures.Add(std::make_unique<CGfxBitmapInfo>());
+        entry.name = QStringLiteral("p%1").arg(id);
+        entry.AddUser(&user);
+        entry.id = id;
+    }
+    QByteArray bytes = StoreWith([&](CBaseBuffer& s) { pictures.Serialize(s); });
+    CGfxGestBitmap read;
+    LoadWith(bytes, [&](CBaseBuffer& s) { read.Serialize(s); });
+    EXPECT_GE(CGfxBitmapInfo().id, 58u);
+
+    // Not a picture record, or a length beyond the bytes left: type 2,
+    // before anything is allocated.
+    const QByteArray wrongKind = StoreWith([](CBaseBuffer& s) {
+        s.WriteDword(0x2000000F);
+        s.WriteDword(0);
+    });
+    const QByteArray tooLong = StoreWith([](CBaseBuffer& s) {
+        s.WriteDword(kKindGestBitmap);
+        s.WriteDword(1);
+        s.WriteString(QStringLiteral("x"));
+        s.WriteDword(5);
+        s.WriteDword(0x7FFFFFF0);
+    });
+    for (const QByteArray& bad : {wrongKind, tooLong}) {
+        CGfxGestBitmap refused;
+        try {
+            LoadWith(bad, [&](CBaseBuffer& s) { refused.Serialize(s); });
+            ADD_FAILURE() << "read";
+        } catch (const CBaseException& error) {
+            EXPECT_EQ(error.GetType(), CBaseException::kUnexpectedData);
+        }
+        EXPECT_TRUE(refused.Entries().empty());
+    }
 }
 
 TEST_F(DocSectionsTest, ProjectRoundTripWithTheDocumentsOwnSections)

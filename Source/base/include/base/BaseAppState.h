@@ -33,6 +33,9 @@ public:
     virtual bool IsGaugeOn() const = 0;
     // The default print texts.
     virtual QStringList GetDefaultPrintTexts() const = 0;
+    // The header and footer dialog's new defaults, six templates in token
+    // form; kept with the session settings.
+    virtual void SetDefaultPrintTexts(const QStringList& texts) = 0;
     // The next window id counter of macro views.
     virtual int NextMacroViewCounter() = 0;
 };

@@ -60,6 +60,15 @@ public:
 void SetFctPageFactory(IFctPageFactory* factory);
 IFctPageFactory* GetFctPageFactory();
 
+// Installs the page factory while the scope exists.
+class CFctPageFactoryScope {
+public:
+    explicit CFctPageFactoryScope(IFctPageFactory* factory) { SetFctPageFactory(factory); }
+    ~CFctPageFactoryScope() { SetFctPageFactory(nullptr); }
+    CFctPageFactoryScope(const CFctPageFactoryScope&) = delete;
+    CFctPageFactoryScope& operator=(const CFctPageFactoryScope&) = delete;
+};
+
 struct FctPageRequest {
     std::string_view className;
     FctPageSettings settings;
@@ -82,6 +91,9 @@ inline constexpr std::string_view kPageEvent = "CIhmParamFbdEvent";
 inline constexpr std::string_view kPageMessage = "CIhmParamMessage";
 inline constexpr std::string_view kPageModbusCom0 = "CIhmParamFbdMBMW_COM0";
 inline constexpr std::string_view kPageModbus = "CIhmParamFbdMBMW";
+inline constexpr std::string_view kPageDisplay = "CIhmParamFbdDisplay32";
+inline constexpr std::string_view kPageRemanence = "CIhmParamRemanence";
+inline constexpr std::string_view kPageUpDownCounter = "CIhmParamFbdUpDownCounter";
 
 // The page state in which a page loaded from one block is applied to another.
 inline constexpr int kPageStateCopy = 3;

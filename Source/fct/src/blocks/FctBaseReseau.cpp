@@ -6,6 +6,7 @@
 #include "base/BaseUserInteraction.h"
 #include "base/FctLabelTable.h"
 #include "fct/FctCarteFille.h"
+#include "fct/FctParamLookups.h"
 
 #include <algorithm>
 #include <cstring>
@@ -277,23 +278,12 @@ int RangeOfCode(std::int32_t code)
     }
 }
 
-std::int32_t GetParamValue(const char* name, const ParamBlock& params)
-{
-    for (const ParamBlockEntry& entry : params.Entries) {
-        if (!entry.Nom)
-            break;
-        if (std::strcmp(entry.Nom, name) == 0)
-            return entry.Val;
-    }
-    return -1;
-}
-
 int GetAddressIndex(const CFctBase& block, const CFctBaseReseau& network)
 {
     auto params = std::make_unique<ParamBlock>();
     if (!block.GetParamValues(params.get(), false))
         return -1;
-    return network.GetModbusAddressForCode(static_cast<std::int16_t>(GetParamValue(kParamAdresse, *params)));
+    return network.GetModbusAddressForCode(static_cast<std::int16_t>(::GetParamValue(kParamAdresse, *params)));
 }
 
 void SerializeSpecific(CFctBase& block, CBaseBuffer& stream, std::int32_t unsetCode)

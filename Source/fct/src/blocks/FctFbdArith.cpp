@@ -11,8 +11,6 @@ namespace {
 constexpr std::string_view kPageCompare32 = "CIhmParamFbdCompare32";
 constexpr std::string_view kPageZoneCmp = "CIhmParamFbdZoneCmp";
 constexpr std::string_view kPageGain = "CIhmParamFbdGain";
-constexpr std::string_view kPageRemanence = "CIhmParamRemanence";
-constexpr std::string_view kPageUpDownCounter = "CIhmParamFbdUpDownCounter";
 
 constexpr std::uint32_t kTextOnInZone = 34021;     // "MARCHE dans la zone"
 constexpr std::uint32_t kTextOffInZone = 34022;    // "ARRET dans la zone"

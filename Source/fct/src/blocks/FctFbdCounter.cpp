@@ -10,7 +10,6 @@ namespace {
 // Parameter pages.
 constexpr std::string_view kPageCounter = "CIhmParamFbdCounter";
 constexpr std::string_view kPageHSCounter = "CIhmParamFbdHSCounter";
-constexpr std::string_view kPageUpDownCounter = "CIhmParamFbdUpDownCounter";
 constexpr std::string_view kPageHourMeter = "CIhmParamFbdHourMeter";
 constexpr std::string_view kPageTotalisateur = "CIhmParamFbdTotalisateur";
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kPageDisplay = "CIhmParamFbdDisplay32";
 constexpr std::uint32_t kTextSeeDetails = 38206;   // "Voir détails plus loin"
 constexpr int kValueInput = 1;
 constexpr std::int32_t kNewTextLayout = 64;

@@ -11,7 +11,6 @@
 namespace {
 
 // Parameter pages.
-constexpr std::string_view kPageRemanence = "CIhmParamRemanence";
 constexpr std::string_view kPageArchiveS = "CIhmParamArchiveS";
 
 constexpr std::uint32_t kTextSeeDetails = 38206;

@@ -4,6 +4,7 @@
 #include "base/BaseUserInteraction.h"
 #include "fct/FctDrawHelpers.h"
 #include "fct/FctPages.h"
+#include "fct/FctParamLookups.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,13 +105,13 @@ std::vector<Element> BuildElements(CFctBase& block, CFctBaseReseau& network, con
     auto params = std::make_unique<ParamBlock>();
     const bool read = block.GetParamValues(params.get(), false) != 0;
     network.BuildVariableMap();
-    const auto code = static_cast<std::int16_t>(read ? fct_reseau::GetParamValue(kParamAdresse, *params) : -1);
+    const auto code = static_cast<std::int16_t>(read ? ::GetParamValue(kParamAdresse, *params) : -1);
 
     if (const RangeChoice_s* row = rows.FindByCode(code))
         elements.push_back({Element::kText, LoadResString(kTextAddressRange) + QStringLiteral(" : ") + row->text});
 
     if (network.GetLabelSectionType() == kLabelDatalog) {
-        const std::int32_t period = read ? fct_reseau::GetParamValue(kParamPeriod, *params) : 0;
+        const std::int32_t period = read ? ::GetParamValue(kParamPeriod, *params) : 0;
         elements.push_back({Element::kTick, {}, kTextPeriodicLog, period != 0});
         if (period != 0) {
             const int seconds = std::max(period, kShortestPeriod);

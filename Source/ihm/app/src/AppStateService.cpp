@@ -48,3 +48,10 @@ QStringList CAppStateService::GetDefaultPrintTexts() const
     const auto& templates = App().Settings().templates;
     return QStringList(templates.begin(), templates.end());
 }
+
+void CAppStateService::SetDefaultPrintTexts(const QStringList& texts)
+{
+    auto& templates = App().Settings().templates;
+    for (qsizetype i = 0; i < texts.size() && i < static_cast<qsizetype>(templates.size()); ++i)
+        templates[static_cast<std::size_t>(i)] = texts[i];
+}

@@ -20,6 +20,7 @@
 #include "app/OstraneApp.h"
 #include "app/PlatformServices.h"
 #include "app/PluginBlocksService.h"
+#include "app/PrintTokensAdapter.h"
 #include "app/QtFctHost.h"
 #include "app/QtLibraryHost.h"
 #include "app/QtMessagePresenter.h"
@@ -30,7 +31,10 @@
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
 #include "dev/DevServices.h"
+#include "instru/cmd/InstruCmdUser.h"
 #include "instru/elements/InstruTraceInstall.h"
+#include "instru/exec/IInstruFrame.h"
+#include "instru/exec/InstruExec.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SystemLanguage.h"
@@ -62,6 +66,12 @@ public:
                 }};
     }
 
+    // Scenarios may run shell commands only when the user set this to 1.
+    bool AllowsScenarioCommands() const
+    {
+        return m_registry && m_registry->GetInt(QStringLiteral("Instru_Ostrane"), QStringLiteral("AllowExecute"), 0) == 1;
+    }
+
     QString Read() override
     {
         return m_registry ? m_registry->GetString(QStringLiteral("Instru_Ostrane"), QStringLiteral("value")) : QString();
@@ -78,7 +88,7 @@ private:
 
 }  // namespace
 
-int RunOstrane(const MainFrameFactory& makeFrame)
+int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialogs)
 {
     SettingsKey settingsKey;
     std::unique_ptr<IMainWindowFrame> frame;
@@ -118,6 +128,8 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     files.random = [] { return static_cast<int>(QRandomGenerator::global()->bounded(150)); };
     CAppRecipientDirectory phoneBook(GetAppRecipientDirectory());
     files.directory = &phoneBook;
+    CPrintTokensAdapter printTokens;
+    files.printTokens = &printTokens;
     CSessionFiles sessionFiles(files);
     // The wait dialog outlives the libraries, whose orders show it.
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
@@ -128,6 +140,10 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     // The command trace, reached by the bridges and the blocks; it goes
     // before the holder whose bridges it names.
     auto commandTrace = std::make_unique<CInstruTraceInstall>([] { return GetUserDataFolder(); });
+    // The scenario executor, after the trace session its recording commands drive.
+    auto scenarioExecutor = std::make_unique<CInstruExec>();
+    CInstruExec::Install(scenarioExecutor.get());
+    SetInstruExecuteAllowed([&settingsKey] { return settingsKey.AllowsScenarioCommands(); });
     CCatalogueService catalogue;
     // The catalogue registers its descriptions with the model library.
     CDevModelLibrary modelLibrary;
@@ -138,8 +154,9 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     CFctLibraryHostScope libraryHostScope(libraryHost);
     // The blocks' pictures by number and their picture files.
     CShellFctResources blockResources(ressources);
-    CQtFctHost blockHost;
+    CQtFctHost blockHost(blockDialogs.makeDialog);
     CFctHostScope blockHostScope(blockHost);
+    CFctPageFactoryScope blockPagesScope(blockDialogs.pages);
     CBlockModelsService blockModels;
     CBlockNameCatalogueService blockNames;
     CPluginBlocksService plugins(env.programFolder, [&ressources] { return ressources.GetLanguageIndex(); });
@@ -170,9 +187,15 @@ int RunOstrane(const MainFrameFactory& makeFrame)
     app.SetNeighbours(neighbours);
 
     if (app.InitInstance() && app.HasMainWindow()) {
+        scenarioExecutor->SetFrame(frame->InstruFrame());
+        SetInstruConnexionServices(dynamic_cast<IInstruConnexionServices*>(frame->InstruFrame()));
         QTimer::singleShot(0, QApplication::instance(), [&app] { app.ReportMissingServices(); });
         QApplication::exec();
     }
+    // Stops a run still going (its worker released from the window, then joined).
+    scenarioExecutor.reset();
+    SetInstruExecuteAllowed(nullptr);
+    SetInstruConnexionServices(nullptr);
     commandTrace.reset();
     const int exitCode = app.ExitInstance();
     SetBaseAppState(nullptr);

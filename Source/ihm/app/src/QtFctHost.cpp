@@ -18,3 +18,8 @@ QDate CQtFctHost::Today() const
 {
     return QDate::currentDate();
 }
+
+std::unique_ptr<IFctParamDialog> CQtFctHost::CreateParamDialog()
+{
+    return m_makeDialog ? m_makeDialog() : nullptr;
+}

@@ -1,26 +1,9 @@
 #include "app/SessionSettings.h"
 
+#include "doc/PrintTemplates.h"
+
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-constexpr std::uint32_t kPictureToken = 36082;
-constexpr std::uint32_t kPageNumber = 36078, kPageCount = 36079, kDocument = 36099, kAuthor = 36397,
-                        kFileDate = 36398, kOldDate = 36080, kOldTime = 36081, kPrintDate = 36399,
-                        kPrintTime = 36400, kTitle = 36401, kVersion = 36402;
-
-}  // namespace
-
-QString PrintToken(std::uint32_t number)
-{
-    return QStringLiteral("{%1}").arg(number);
-}
-
-QString PictureToken(const QString& path)
-{
-    return QStringLiteral("{%1:%2}").arg(kPictureToken).arg(path);
-}
 
 void GetDefaultHeaderFooter(QString& templateText, int index, const QString& programFolder, QString* fileError)
 {
@@ -37,18 +20,22 @@ void GetDefaultHeaderFooter(QString& templateText, int index, const QString& pro
         }
         break;
     }
-    case 1: templateText = PrintToken(kTitle); break;
-    case 2: templateText = PrintToken(kPageNumber) + QStringLiteral(" / ") + PrintToken(kPageCount); break;
-    case 3: templateText = PrintToken(kAuthor); break;
-    case 4: templateText = PrintToken(kDocument) + QStringLiteral(" - ") + PrintToken(kVersion); break;
-    case 5: templateText = PrintToken(kFileDate); break;
+    case 1: templateText = PrintToken(kPrintFieldTitle); break;
+    case 2:
+        templateText = PrintToken(kPrintFieldPageNumber) + QStringLiteral(" / ") + PrintToken(kPrintFieldPageCount);
+        break;
+    case 3: templateText = PrintToken(kPrintFieldAuthor); break;
+    case 4:
+        templateText = PrintToken(kPrintFieldDocument) + QStringLiteral(" - ") + PrintToken(kPrintFieldVersion);
+        break;
+    case 5: templateText = PrintToken(kPrintFieldFileDate); break;
     default: templateText = QStringLiteral("???"); break;
     }
 }
 
 QString MigrateOldPrintTokens(QString templateText)
 {
-    templateText.replace(PrintToken(kOldDate), PrintToken(kPrintDate));
-    templateText.replace(PrintToken(kOldTime), PrintToken(kPrintTime));
+    templateText.replace(PrintToken(kPrintFieldOldDate), PrintToken(kPrintFieldPrintDate));
+    templateText.replace(PrintToken(kPrintFieldOldTime), PrintToken(kPrintFieldPrintTime));
     return templateText;
 }

@@ -7,6 +7,7 @@
 
 #include "app/AppRecipientDirectory.h"
 #include "app/BaseRessources.h"
+#include "app/PrintTokensAdapter.h"
 #include "app/SessionFiles.h"
 #include "base/BaseDestinataire.h"
 #include "base/BaseFile.h"
@@ -188,6 +189,27 @@ TEST_F(SessionFilesTest, OlderMinorVersions)
     ASSERT_TRUE(files.LoadSettings(settings));
     EXPECT_EQ(userBar.loaded, 0u);
     EXPECT_EQ(userBar.defaults, 1) << "no user bar in minor version 0";
+}
+
+// Defaults written in another language read as tokens, the older date and
+// time fields as the print date and time.
+TEST_F(SessionFilesTest, TemplateNamesOfAnyLanguageBecomeTokens)
+{
+    const QStringList templates = {QStringLiteral("{numero di pagina} / {Anzahl Seiten}"), QStringLiteral("{date}"),
+                                   QStringLiteral("{Bilddatei:/x/logo.bmp}"), QStringLiteral("{heure}"),
+                                   QStringLiteral("%s {Projekt}"), QStringLiteral("f")};
+    Bytes file = SettingsFile(3, data.path(), templates);
+    file.U32(0xBA7BA7);
+    Write(config.settingsPath, file.Get());
+    CPrintTokensAdapter adapter;
+    config.printTokens = &adapter;
+    CSessionFiles files(config);
+    CSessionSettings settings = Defaults();
+    ASSERT_TRUE(files.LoadSettings(settings));
+    EXPECT_EQ(QStringList(settings.templates.begin(), settings.templates.end()),
+              (QStringList{QStringLiteral("{36078} / {36079}"), QStringLiteral("{36399}"),
+                           QStringLiteral("{36082:/x/logo.bmp}"), QStringLiteral("{36400}"),
+                           QStringLiteral("%s {36099}"), QStringLiteral("f")}));
 }
 
 TEST_F(SessionFilesTest, ForeignOrDamagedFilesAreDeletedAndEverySettingDefaults)

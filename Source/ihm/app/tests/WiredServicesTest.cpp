@@ -65,6 +65,11 @@ TEST_F(AppStateServiceTest, AnswersFromTheSessionSettings)
     EXPECT_EQ(state.GetDefaultPrintTexts(),
               (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                            QStringLiteral("4"), QStringLiteral("5")}));
+    // The header and footer dialog's defaults; a short list leaves the rest.
+    state.SetDefaultPrintTexts({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(settings.templates[0], QStringLiteral("a"));
+    EXPECT_EQ(settings.templates[1], QStringLiteral("b"));
+    EXPECT_EQ(settings.templates[2], QStringLiteral("2"));
 
     objects->userFolder = QStringLiteral("/home/user/K7User/");
     EXPECT_EQ(state.GetUserFolder(), objects->userFolder);

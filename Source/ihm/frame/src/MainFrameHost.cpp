@@ -1,5 +1,7 @@
 #include "frame/MainFrameHost.h"
 
+#include "frame/InstruFrame.h"
+
 #include "app/OstraneApp.h"
 #include "app/QtShellServices.h"
 #include "platform/Registry.h"
@@ -106,7 +108,17 @@ void CMainFrameHost::Destroy()
         return;
     if (CActiveDocuments* documents = AppDocuments())
         documents->SetFrame(nullptr);
+    if (m_instruFrame)
+        m_instruFrame->Detach();
     m_frame.reset();
+}
+
+IInstruFrame* CMainFrameHost::InstruFrame()
+{
+    // Kept for the host's life: the executor may hold it past the window.
+    if (m_frame && !m_instruFrame)
+        m_instruFrame = std::make_unique<CIhmInstruFrame>(*m_frame);
+    return m_instruFrame.get();
 }
 
 void CMainFrameHost::AcceptDroppedFiles()

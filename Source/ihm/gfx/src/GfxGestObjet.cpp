@@ -2,6 +2,7 @@
 
 #include "base/BaseAbonne.h"
 #include "gfx/GfxDiagramView.h"
+#include "gfx/GfxKinds.h"
 #include "gfx/GfxObjet.h"
 #include "gfx/IhmZoomMapping.h"
 #include "platform/DrawSurface.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kTerminalKind = 0x40000040;
+
 
 std::vector<CBaseObjet*> Snapshot(const CBaseGestObjet& list)
 {
@@ -147,7 +148,7 @@ void CGfxGestObjet::GetBoundingRectOfKind(BaseRect& rect, uint32_t kind, int dep
         CGfxObjet* graphic = AsGfx(element);
         if (!graphic || graphic->GetKind() != kind)
             continue;
-        if (skip && (graphic->GetKind() == kTerminalKind || graphic->HasPhysicalOutputBlock()))
+        if (skip && (graphic->GetKind() == gfxkind::kPlotES || graphic->HasPhysicalOutputBlock()))
             continue;
         graphic->GetBoundingRect(rect, depth);
     }

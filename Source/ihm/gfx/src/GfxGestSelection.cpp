@@ -2,13 +2,32 @@
 
 #include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
+#include "fct/FctBase.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxNote.h"
+#include "gfx/GfxNumBlock.h"
 #include "gfx/GfxObjet.h"
+#include "gfx/GfxRect.h"
+#include "gfx/GfxSelection.h"
+#include "gfx/IhmDragRect.h"
+#include "gfx/IhmGrille.h"
 
 #include <vector>
 
 namespace {
 
 constexpr uint8_t kFirstArchiveWithoutPadding = 40;
+constexpr int kPasteStep = 12;
+constexpr int kWholeDepth = 0xFFFF;
+
+std::vector<CGfxSelection*> Frames(const CBaseGestObjet& list)
+{
+    std::vector<CGfxSelection*> frames;
+    for (CBaseObjet* element : list.Elements())
+        if (auto* frame = dynamic_cast<CGfxSelection*>(element))
+            frames.push_back(frame);
+    return frames;
+}
 
 bool IsOrphan(CBaseObjet* frame)
 {
@@ -24,6 +43,8 @@ bool IsPinnedFrame(CBaseObjet* frame)
 }  // namespace
 
 CGfxGestSelection::CGfxGestSelection() : CGfxGestObjet(BaseKind::kGfxGestSelection) {}
+
+CGfxGestSelection::~CGfxGestSelection() = default;
 
 bool CGfxGestSelection::Serialize(CBaseBuffer& stream)
 {
@@ -136,4 +157,108 @@ int CGfxGestSelection::WriteWithFollowers(CBaseBuffer& stream)
         SerializeAbonnes(stream, follower, 1);
     }
     return 1;
+}
+
+void CGfxGestSelection::MoveFramesTo(BasePoint point, const CIhmGrille* grid)
+{
+    for (CGfxSelection* frame : Frames(*this)) {
+        BasePoint p = frame->GetTopLeft();
+        if (grid)
+            grid->SnapPoint(p);
+        p.x += point.x - m_anchor.x;
+        p.y += point.y - m_anchor.y;
+        if (grid)
+            grid->SnapPoint(p);
+        frame->MoveTo(p);
+    }
+}
+
+void CGfxGestSelection::CollectDragRects(BaseRect& rect, CIhmDragRect* drags, int depth)
+{
+    for (CGfxSelection* frame : Frames(*this)) {
+        CIhmRect* record = drags ? drags->AddRecord() : nullptr;
+        BaseRect own{};
+        frame->FrameBoundingRect(own, record, depth);
+        rect = gfx::UnionRect(rect, own);
+    }
+}
+
+void CGfxGestSelection::PlaceOnSheet(BasePoint& point, const CIhmGrille* grid, const BaseRect& visible)
+{
+    if (GetCount() == 0 || !grid)
+        return;
+    const BaseRect sheet = grid->GetRect();
+    BaseRect bounds{};
+    CollectDragRects(bounds, nullptr, kWholeDepth);
+    const BasePoint origin{bounds.left, bounds.top};
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    for (;;) {
+        point.x += kPasteStep;
+        point.y += kPasteStep;
+        BaseRect area = gfx::IntersectRect(visible, sheet);
+        if (area.bottom - area.top < height || area.right - area.left < width)
+            area = sheet;
+        bool lastPass = false;
+        if (!gfx::PointInRect(area, point)) {
+            point = {area.left + kPasteStep, area.top + kPasteStep};
+            lastPass = true;
+        }
+        grid->SnapPoint(point);
+        bounds = {point.x, point.y, point.x + width, point.y + height};
+        if (lastPass || !grid->ExceedsSheet(bounds))
+            break;
+    }
+    for (CGfxSelection* frame : Frames(*this)) {
+        const BasePoint at = frame->GetTopLeft();
+        frame->MoveTo({at.x + point.x - origin.x, at.y + point.y - origin.y});
+    }
+}
+
+CGfxSelection* CGfxGestSelection::FindHandleAt(BasePoint point, int& code)
+{
+    const std::vector<CGfxSelection*> frames = Frames(*this);
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+        if (const int hit = (*it)->HitTestHandle(point)) {
+            code = hit;
+            return *it;
+        }
+    }
+    code = 0;
+    return nullptr;
+}
+
+bool CGfxGestSelection::HasBlockOnTerminal()
+{
+    for (CGfxSelection* frame : Frames(*this)) {
+        CBaseGestObjet graphics;
+        CollectAbonnes(frame, graphics, 1, BaseKind::kGfxFonction);
+        for (CBaseObjet* graphic : graphics.Elements())
+            if (const auto* block = dynamic_cast<const CGfxFonction*>(graphic); block && block->GetTerminal())
+                return true;
+    }
+    return false;
+}
+
+void CGfxGestSelection::MaskLockedMacros(bool macrosLocked)
+{
+    static const QString kPlaceholder = QStringLiteral("*SYW*");
+    if (!macrosLocked)
+        return;
+    for (CGfxSelection* frame : Frames(*this)) {
+        CGfxObjet* graphic = frame->GetFollower();
+        CFctBase* block = BlockOfGraphic(graphic);
+        if (!block || !IsMacroTypeNumber(block->GetType()))
+            continue;
+        Unlink(frame);
+        m_maskedFrames.emplace_back(frame);
+        const k52::platform::SurfaceSize size = block->GetSize();
+        auto& text = m_ownedTexts.emplace_back(
+            CreateGfxTexte(graphic->GetTopLeft(), {size.cx, size.cy}, kPlaceholder, false, true, 1, 0x000000, 0xFFFFFF));
+        GfxDrawAttributes attributes;
+        text->GetDrawAttributes(attributes);
+        CGfxSelection* placeholderFrame = NewGfxSelection(&attributes, 0);
+        placeholderFrame->AttachTo(text.get());
+        Add(placeholderFrame);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "base/BaseBuffer.h"
 #include "controls/IhmZone.h"
+#include "gfx/GfxBitmap.h"
 #include "gfx/GfxDiagramView.h"
 #include "gfx/GfxRect.h"
 #include "gfx/IhmZoomMapping.h"
@@ -19,6 +20,13 @@ constexpr int32_t kSheetLeft = 121;
 
 CIhmGrille::CIhmGrille() = default;
 CIhmGrille::~CIhmGrille() = default;
+
+void CIhmGrille::SetBackColour(k52::platform::SurfaceColour colour)
+{
+    m_backColour = colour;
+    if (m_picture)
+        m_picture->SetFillColour(colour);
+}
 
 bool CIhmGrille::Serialize(CBaseBuffer& stream)
 {
@@ -63,11 +71,20 @@ bool CIhmGrille::Serialize(CBaseBuffer& stream)
 void CIhmGrille::SetRect(const BaseRect& rect)
 {
     m_sheet = rect;
+    if (m_picture) {
+        m_picture->MoveTo({rect.left, rect.top});
+        m_picture->SetSize({rect.right - rect.left, rect.bottom - rect.top});
+    }
 }
 
 void CIhmGrille::SetZone(std::unique_ptr<CIhmZone> zone)
 {
     m_zone = std::move(zone);
+    m_picture.reset(CreateGfxBitmap({m_sheet.left, m_sheet.top},
+                                    {m_sheet.right - m_sheet.left, m_sheet.bottom - m_sheet.top}, m_imageFile));
+    m_picture->SetFillColour(m_backColour);
+    m_picture->SetPenVisible(false);
+    m_picture->SetPenWidth(0);
 }
 
 void CIhmGrille::DeleteZone()
@@ -150,9 +167,11 @@ int CIhmGrille::EdgeHit(BasePoint p) const
     return kEdgeNone;
 }
 
-void CIhmGrille::Draw(k52::platform::IDrawSurface& surface, const BaseRect& clip, const IGfxDiagramView* view) const
+void CIhmGrille::Draw(k52::platform::IDrawSurface& surface, const BaseRect& clip, IGfxDiagramView* view) const
 {
     using namespace k52::platform;
+    if (view && m_picture && m_pictureVisible)
+        m_picture->Draw(surface, view);
     if (!view || !m_gridVisible || !m_zone || m_zone->GetPitch() == 0)
         return;
     const CIhmZoomMapping& mapping = view->GetZoomMapping();

@@ -223,6 +223,7 @@ TEST(GfxGestSelection, FramesDrawHighlightedAndFollowersKindIsStored)
     EXPECT_EQ(selection.GetFirstFollowerKind(), 0u);
     second.AddSubscriber(&block);
     EXPECT_EQ(selection.GetFirstFollowerKind(), BaseKind::kGfxFonction);
+    selection.RemoveAll();  // the frames go before the list
 }
 
 TEST(GfxGestSelection, PinnedFramesOutliveTheSelectionAndOrphansAreDropped)
@@ -307,6 +308,7 @@ TEST(GfxGestSelection, TheStoredFormAndItsRoundTrip)
         EXPECT_EQ(read.GetCount(), 0);
         EXPECT_TRUE(in.IsEnd());
     }
+    selection.RemoveAll();
 }
 
 TEST(GfxGestSelection, WriteWithFollowersWritesTheListFramesThenFollowers)
@@ -331,6 +333,7 @@ TEST(GfxGestSelection, WriteWithFollowersWritesTheListFramesThenFollowers)
     const uint32_t framePosition = out.GetObjectPosition(frame.GetId());
     EXPECT_GT(framePosition, 8u);
     EXPECT_GT(out.GetObjectPosition(block.GetId()), framePosition);
+    selection.RemoveAll();
 }
 
 TEST(GfxLoader, TheObjectLoaderBuildsTheThreeListKinds)

@@ -13,19 +13,6 @@
 
 namespace {
 
-// A reading stream over the bytes, positioned after the object header as the
-// loader leaves it.
-struct Reader {
-    std::vector<uint8_t> bytes;
-    CBaseBuffer stream{false, kBaseMediumFile};
-    Reader(std::vector<uint8_t> data, uint8_t version, uint32_t skip) : bytes(std::move(data))
-    {
-        stream.SetFormatVersion(version);
-        stream.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        stream.Skip(skip);
-    }
-};
-
 std::vector<uint8_t> RectBytes(const BaseRect& r)
 {
     std::vector<uint8_t> bytes;
@@ -242,7 +229,7 @@ TEST(GfxObjet, TheStoredFormKeepsTheSecondRectangleAndTheVisibleByte)
         record.insert(record.end(), rect.begin(), rect.end());
         record.insert(record.end(), c.padding.begin(), c.padding.end());
         record.push_back(0);
-        Reader reader(record, c.version, 0);
+        StoredReader reader(record, c.version, 0);
         TestGraphic read;
         read.Serialize(reader.stream);
         EXPECT_EQ(read.Rect(), (BaseRect{10, 20, 30, 40})) << int(c.version);
@@ -251,7 +238,7 @@ TEST(GfxObjet, TheStoredFormKeepsTheSecondRectangleAndTheVisibleByte)
     }
 
     // A record cut short throws before anything is taken.
-    Reader shortRecord(RectBytes({1, 2, 3, 4}), 60, 0);
+    StoredReader shortRecord(RectBytes({1, 2, 3, 4}), 60, 0);
     TestGraphic read;
     EXPECT_THROW(read.Serialize(shortRecord.stream), CBaseException);
     EXPECT_EQ(read.Rect(), (BaseRect{}));

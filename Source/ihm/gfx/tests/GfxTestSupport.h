@@ -6,6 +6,7 @@
 #include "base/BaseBuffer.h"
 #include "controls/IhmZone.h"
 #include "fct/FctGfx.h"
+#include "gfx/GfxAppHost.h"
 #include "gfx/GfxDiagramView.h"
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxObjet.h"
@@ -59,6 +60,15 @@ public:
     CIhmGrille* GetGrille() override { return &grille; }
     CIhmProjetDoc* GetProjetDoc() override { return document; }
     k52::platform::SurfaceFont GetTextFont() const override { return {u"Arial", 80, k52::platform::kFontWeightNormal}; }
+};
+
+// Counts the refresh requests while installed.
+class RecordingAppHost : public IGfxAppHost {
+public:
+    RecordingAppHost() { SetGfxAppHost(this); }
+    ~RecordingAppHost() override { SetGfxAppHost(nullptr); }
+    void PostRefreshViews() override { ++refreshes; }
+    int refreshes = 0;
 };
 
 // A graphic of any kind and mask kind; it records the events it gets and
@@ -137,6 +147,19 @@ inline std::vector<uint8_t> StoredBytes(CBaseObjet& object)
     object.Serialize(stream);
     return bytes;
 }
+
+// A reading stream over the bytes, positioned after the object header as the
+// loader leaves it (skip: the header's size, 8 for kind and id).
+struct StoredReader {
+    std::vector<uint8_t> bytes;
+    CBaseBuffer stream{false, kBaseMediumFile};
+    StoredReader(std::vector<uint8_t> data, uint8_t version, uint32_t skip) : bytes(std::move(data))
+    {
+        stream.SetFormatVersion(version);
+        stream.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        stream.Skip(skip);
+    }
+};
 
 // An image of the given size painted white, and a surface drawing into it.
 struct GfxCanvas {

@@ -2,6 +2,7 @@
 #include "GfxTestSupport.h"
 
 #include "base/BaseBuffer.h"
+#include "gfx/GfxBitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -221,4 +222,32 @@ TEST_F(GrilleTest, GridLinesEveryTwoPitchesThickerWithTheZoom)
     grid.SetGridVisible(true);
     grid.DeleteZone();
     EXPECT_TRUE(blank(render(5)));
+}
+
+TEST(IhmGrille, TheBackgroundPictureFollowsTheSheet)
+{
+    EnsureGfxTestApp();
+    FakeDiagramView view;
+    CIhmGrille grid;
+    grid.SetRect({10, 10, 110, 60});
+    EXPECT_EQ(grid.GetBackgroundPicture(), nullptr);
+    grid.SetBackColour(0x00FFFF);
+    grid.SetZone(std::make_unique<CIhmZone>());
+    CGfxBitmap* picture = grid.GetBackgroundPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Rect(), (BaseRect{10, 10, 110, 60}));
+    EXPECT_FALSE(picture->IsPenVisible());
+    EXPECT_EQ(picture->GetFillColour(), 0x00FFFFu);
+    grid.SetRect({20, 30, 70, 50});
+    EXPECT_EQ(picture->Rect(), (BaseRect{20, 30, 70, 50}));
+    grid.SetBackColour(0xFF00FF);
+    EXPECT_EQ(picture->GetFillColour(), 0xFF00FFu);
+
+    // Without a picture file the sheet is filled with the background colour.
+    for (const bool shown : {true, false}) {
+        grid.SetPictureVisible(shown);
+        GfxCanvas canvas;
+        grid.Draw(canvas.surface, {0, 0, 200, 200}, &view);
+        EXPECT_EQ(canvas.Finish().pixel(40, 40), shown ? qRgb(255, 0, 255) : qRgb(255, 255, 255));
+    }
 }

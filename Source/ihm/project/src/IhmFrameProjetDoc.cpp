@@ -10,6 +10,7 @@
 #include "fct/FctCompileServices.h"
 #include "fct/FctServices.h"
 #include "frame/MenuBuilder.h"
+#include "gfx/GfxFonction.h"
 #include "project/ProjectCommands.h"
 
 namespace {
@@ -116,6 +117,12 @@ void CIhmFrameProjetDoc::UpdateFrameTexts()
         if (QWidget* frame = view->GetParentFrame())
             frame->setWindowTitle(GetTitle());
     }
+}
+
+void CProjectDocViews::SetCrossedOut(CBaseObjet* blockGraphic, bool on)
+{
+    if (auto* graphic = dynamic_cast<CGfxFonction*>(blockGraphic))
+        graphic->SetCrossedOut(on);
 }
 
 void CProjectDocViews::RedrawViews(bool invalidate, bool)

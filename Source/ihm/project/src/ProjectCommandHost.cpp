@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "doc/IhmPrintInfo.h"
 #include "frame/IhmMainFrame.h"
 #include "project/IhmFrameProjetDoc.h"
 
@@ -78,4 +79,16 @@ void CProjectCommandHost::UpdateFrameTitles(CIhmProjetDoc& document)
 void CProjectCommandHost::RefreshEditFrame(CIhmProjetDoc& document)
 {
     document.RedrawViews(true, false);
+}
+
+void CProjectCommandHost::SetPrintTexts(CIhmProjetDoc& document, const QStringList& texts)
+{
+    if (CIhmPrintInfo* info = document.GetPrintInfo())
+        info->SetHeaderFooter(texts);
+}
+
+void CProjectCommandHost::ResetPrintRefSettings(CIhmProjetDoc& document)
+{
+    if (CIhmPrintInfo* info = document.GetPrintInfo())
+        info->ResetPageSetup();
 }

@@ -7,13 +7,34 @@
 #include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
 #include "frame/IhmMainFrame.h"
+#include "gfx/GfxAppHost.h"
+#include "gfx/GfxFactory.h"
 #include "gfx/GfxLoader.h"
+#include "gfx/GfxPictureSection.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "platform/ui/MessageEntry.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
 
 namespace {
 constexpr std::uint32_t kSaveAsTitle = 61441;
+
+// Frames left without a follower ask the main window to refresh its views,
+// which then purge them.
+class CFrameRefreshHost : public IGfxAppHost {
+public:
+    void PostRefreshViews() override
+    {
+        if (CIhmMainFrame* frame = GetMainFrame())
+            frame->Messages().Post(kMsgRefreshViews, 0, 0);
+    }
+};
+
+CFrameRefreshHost& RefreshHost()
+{
+    static CFrameRefreshHost host;
+    return host;
+}
 
 // The loader bridge of the active project's session, on the frame's thread.
 // Without a session the holder's bridge still serves the simulator and the
@@ -122,6 +143,10 @@ bool CWorkshopFrameHost::Create()
     InstallWorkingModeCommands(frame);
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
+    RegisterGfxObjectCreators();
+    InstallGfxFactory();
+    RegisterGfxPictureSection();
+    SetGfxAppHost(&RefreshHost());
     // The program model works on the active project, and its compile checks
     // take that project's settings.
     frame.SetActiveDocumentListener([](IFrameDocument* document) {

@@ -7,6 +7,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QFileInfo>
+#include <QDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include "dev/DevVexa.h"
@@ -17,7 +19,10 @@
 #include "platform/ui/ModalRun.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/ControlBar.h"
+#include "doc/IhmPrintInfo.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "print/ProjectPrinting.h"
+#include "project/ProjectCommandHost.h"
 #include "project/WorkshopFrame.h"
 #include "WorkshopFixture.h"
 
@@ -215,6 +220,76 @@ TEST_F(WorkshopFixture, TheHostsAreThereOnlyWhileTheFrameIs)
     // Without a main frame no project can be made.
     workshop->DocTemplate()->Create();
     EXPECT_EQ(workshop->DocTemplate()->CreateNewDocument(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The document's print choices take the default templates and lose their
+// page setup through the window layer's command host.
+TEST_F(WorkshopFixture, PrintTextsAndPageSetupReachThePrintInfo)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    CIhmPrintInfo* info = project->GetPrintInfo();
+    ASSERT_TRUE(info);
+    info->m_strHeaderFooter[5] = QStringLiteral("kept");
+    info->m_dMargins = {1.0, 2.0, 0.5, 0.25};
+    CProjectCommandHost commands;
+    commands.SetPrintTexts(*project, {QStringLiteral("{36401}"), QStringLiteral("b"), QStringLiteral("c"),
+                                      QStringLiteral("d"), QStringLiteral("e")});
+    EXPECT_EQ(info->m_strHeaderFooter[0], QStringLiteral("{36401}"));
+    EXPECT_EQ(info->m_strHeaderFooter[4], QStringLiteral("e"));
+    EXPECT_EQ(info->m_strHeaderFooter[5], QStringLiteral("kept")) << "a short list leaves the other cells";
+    commands.ResetPrintRefSettings(*project);
+    for (double margin : info->m_dMargins)
+        EXPECT_DOUBLE_EQ(margin, 1 / 2.54);
+}
+
+}  // namespace
+
+namespace {
+
+// A summary of a few pages standing in for the table view.
+struct ThreePages : IPrintPagedView {
+    int Paginate(const QSizeF&) override { return 3; }
+    bool HasContent() const override { return true; }
+    void DrawPage(QPainter&, int) override {}
+};
+
+// The document prints and previews through its print choices in the real
+// window: the page texts come from the project, the preview sets the
+// frame's flag while it shows.
+TEST_F(WorkshopFixture, ThePrintoutOfAProjectAndItsPreview)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    CIhmPrintInfo* info = project->GetPrintInfo();
+    info->m_bCoverPage = false;
+    info->m_bEditWindow = false;  // the diagram views print through later work
+    info->m_strHeaderFooter = {QString(), QStringLiteral("{36401}"), QStringLiteral("{36078} / {36079}"), {}, {}, {}};
+    ThreePages tables;
+    PrintoutSources sources = DocumentPrintSources(*project);
+    sources.tables = &tables;
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("p.pdf")));
+    ASSERT_TRUE(PrintDocument(*project, sources, printer, true));
+    EXPECT_EQ(info->m_strExpanded[2], QStringLiteral("3 / 3"));
+    EXPECT_EQ(info->m_strExpanded[1], project->GetProjectName());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("p.pdf"))).size() > 0);
+
+    bool flagWhileShown = false;
+    k52::ui::ModalHookScope hook([this, &flagWhileShown](QDialog& dialog) {
+        flagWhileShown = Frame().IsPrintPreview();
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    PreviewDocument(*project, sources, printer, &Frame());
+    EXPECT_TRUE(flagWhileShown);
+    EXPECT_FALSE(Frame().IsPrintPreview());
 }
 
 }  // namespace

@@ -22,6 +22,11 @@
 #include "dev/DevServices.h"
 #include "dev/DevVexa.h"
 #include "dll/DllGestDll.h"
+#include "doc/GfxGestBitmap.h"
+#include "gfx/GfxAppHost.h"
+#include "gfx/GfxPictureSection.h"
+#include "gfx/GfxPictures.h"
+#include "platform/gfx/QtPicture.h"
 #include "platform/ProgramFolder.h"
 
 namespace {
@@ -116,6 +121,54 @@ TEST_F(CatalogueWorkshop, SaveAsWritesTheProjectAndItsApplicationFileThenOpens)
     EXPECT_EQ(reopened->GetController()->GetReference().toStdString(), reference.toStdString());
     EXPECT_FALSE(static_cast<k52::ui::Document*>(reopened)->IsModified());
     EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
+}
+
+// A picture placed in a project travels in the project file: saving needs
+// no longer the image file, and the project opens with the same picture.
+TEST_F(CatalogueWorkshop, PicturesTravelInTheProjectEvenWhenTheirFileIsGone)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    auto* store = dynamic_cast<CGfxPictureSection*>(project->GetPictureStore());
+    ASSERT_NE(store, nullptr);
+    EXPECT_NE(GetGfxAppHost(), nullptr);  // frames ask the views to refresh
+
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("pump.png"));
+    QImage pump(30, 20, QImage::Format_RGB32);
+    pump.fill(qRgb(0, 120, 200));
+    ASSERT_TRUE(pump.save(image, "PNG"));
+    CGfxBitmapInfo& entry = gfxpicture::FindOrLoad(*project->GetPictures(), image);
+    const QByteArray bytes = entry.bytes;
+    const std::uint32_t id = entry.id;
+    ASSERT_FALSE(bytes.isEmpty());
+    IFctPictureEntry* shared = store->FindByNameAndId(image, id);
+    ASSERT_NE(shared, nullptr);
+    CBaseObjet user;
+    shared->AddUser(&user);
+
+    const QString path = folder.filePath(QStringLiteral("Pictures.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(QFile::remove(image));
+    static_cast<k52::ui::Document*>(project)->SetModifiedFlag(true);
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSave));
+    EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
+    shared->RemoveUser(&user);
+
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    CIhmFrameProjetDoc* reopened = Only();
+    ASSERT_TRUE(reopened);
+    ASSERT_NE(reopened->GetPictures(), nullptr);
+    IFctPictureStore* reopenedStore = reopened->GetPictureStore();
+    ASSERT_NE(reopenedStore, nullptr);
+    IFctPictureEntry* back = reopenedStore->FindByNameAndId(image, id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(reopened->GetPictures()->FindById(id)->bytes, bytes);
+    const k52::platform::PictureHandle block = back->MakeBlockBitmap();
+    ASSERT_FALSE(block.IsNull());
+    EXPECT_EQ(k52::platform::GetQtImage(block)->size(), QSize(43, 43));
 }
 
 void AddRecipient(CBaseAnnuaireDestinataire& directory, const QString& name)

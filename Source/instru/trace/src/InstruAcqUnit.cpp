@@ -186,6 +186,10 @@ void CInstruAcqUnit::WriteLine(const QString& text, int newLine)
     if (!IsLogging())
         return;
     if (newLine == 1) {
+        // A free comment sits two blanks inside its Log, whatever the
+        // caller's indentation.
+        if (m_kind == kTraceComment)
+            m_indent = 2 * m_level + 6;
         Emit("\n");
         NewLine();
     }

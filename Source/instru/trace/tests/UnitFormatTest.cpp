@@ -150,7 +150,7 @@ TEST_F(UnitFormatTest, UserCommandWithCommentAndTiming)
     StartDefault();
     tick += 1500;
     const std::string text = Trace(kTraceComment, [](CInstruAcqUnit& unit) {
-        unit.SetIndent(8, false);
+        unit.SetIndent(0, false);  // the writer indents a free comment itself
         unit.WriteLine(QStringLiteral("step -- two-"), 1);
     });
     EXPECT_EQ(text, "\n\n        <!-- step - - two-  -->");

@@ -174,8 +174,6 @@ void DrawDetails(CFctBase& block, CFctBaseReseau& network, const RangeChoiceList
                  k52::platform::IDrawSurface& dc, const k52::platform::SurfaceRect& rect);
 // The one network page for the block, titled with choice line 0.
 void ShowNetworkPage(CFctBase& block, CFctBaseReseau& network, const RangeChoiceList& rows);
-// Value of the named entry, -1 when missing.
-std::int32_t GetParamValue(const char* name, const ParamBlock& params);
 
 }  // namespace fct_reseau
 

@@ -27,6 +27,8 @@ public:
     // The gauge belongs to the main frame, which does not show one yet.
     bool IsGaugeOn() const override { return false; }
     QStringList GetDefaultPrintTexts() const override;
+    // Only as many templates as the settings hold; missing ones stay.
+    void SetDefaultPrintTexts(const QStringList& texts) override;
     int NextMacroViewCounter() override { return ++m_macroViewCounter; }
 
 private:

@@ -8,8 +8,11 @@
 
 #include <QString>
 
+#include "app/QtFctHost.h"
 #include "app/ShellNeighbours.h"
+#include "fct/FctPages.h"
 
+class IInstruFrame;
 class QWidget;
 
 // A main frame that is a window on the screen.
@@ -23,6 +26,8 @@ public:
     virtual IDocTemplate* DocTemplate() { return nullptr; }
     // The batch compilation and batch tasks, null when the frame runs none.
     virtual IBatchRoad* BatchRoad() { return nullptr; }
+    // What replayed scenarios address, null while there is no window.
+    virtual IInstruFrame* InstruFrame() { return nullptr; }
     // Opens a project named on the command line; false when none opened.
     virtual bool OpenDocumentFile(const QString& path)
     {
@@ -41,5 +46,12 @@ struct MainFrameContext {
 };
 using MainFrameFactory = std::function<std::unique_ptr<IMainWindowFrame>(const MainFrameContext&)>;
 
+// The blocks' dialogs, from the parameter pages' library: the page factory
+// and the parameter dialog. Without them blocks open no dialog.
+struct BlockDialogs {
+    IFctPageFactory* pages = nullptr;
+    ParamDialogMaker makeDialog;
+};
+
 // Without a factory a plain window stands in for the main frame.
-int RunOstrane(const MainFrameFactory& makeFrame = {});
+int RunOstrane(const MainFrameFactory& makeFrame = {}, const BlockDialogs& blockDialogs = {});

@@ -45,10 +45,6 @@ struct CSessionSettings {
     bool operator==(const CSessionSettings&) const = default;
 };
 
-// The token of a field name text: "{36401}".
-QString PrintToken(std::uint32_t number);
-// The picture token: "{36082:" + path + "}".
-QString PictureToken(const QString& path);
 
 // The default of template `index` (0 to 5; "???" otherwise). Template 0 is
 // the picture token of "Logo.bmp" in the program folder when the file can

@@ -9,6 +9,8 @@
 class QKeyEvent;
 class CSessionComm;
 class CDllK52DC46;
+class ICarteFilleConfig;
+class ILabelTable;
 
 namespace k52::ui {
 class CommandTarget;
@@ -27,6 +29,10 @@ public:
     virtual bool SaveModified() = 0;
     // Redraws every view of the document, its layout too when asked.
     virtual void RedrawViews(int invalidate, int layout) = 0;
+    // The daughter-board image and the label table as the loader exchanges
+    // them; null when the document has none.
+    virtual ICarteFilleConfig* GetBoardImage() { return nullptr; }
+    virtual ILabelTable* GetLabelImage() { return nullptr; }
 };
 
 // A view that zooms (the diagram views): levels 0 to 9.

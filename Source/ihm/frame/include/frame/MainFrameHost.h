@@ -8,6 +8,8 @@
 #include "app/OstraneMain.h"
 #include "frame/IhmMainFrame.h"
 
+class CIhmInstruFrame;
+
 namespace k52::platform {
 class Registry;
 }
@@ -29,6 +31,7 @@ public:
     bool InitBarLayout() override;
     QWidget* Window() const override;
     IRecentFiles* RecentFiles() override { return this; }
+    IInstruFrame* InstruFrame() override;
 
     // The application's recent files, kept in the settings key.
     void Load(int size) override;
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<k52::ui::LayoutStore> m_layoutStore;
     std::unique_ptr<k52::ui::RecentFileList> m_recentFiles;
     std::unique_ptr<CIhmMainFrame> m_frame;
+    std::unique_ptr<CIhmInstruFrame> m_instruFrame;  // made on first ask, detached with the window
     WindowPlacement m_placement;
     int m_recentSize = 0;
 };

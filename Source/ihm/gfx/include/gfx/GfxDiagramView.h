@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+class CGfxObjet;
 class CIhmGrille;
 class CIhmProjetDoc;
 class CIhmZoomMapping;
+class IGfxInPlaceEdit;
 
 class IGfxDiagramView {
 public:
@@ -35,4 +37,9 @@ public:
     virtual CIhmProjetDoc* GetProjetDoc() = 0;
     // The font of the view's texts, sized for its zoom.
     virtual k52::platform::SurfaceFont GetTextFont() const = 0;
+    // The dependency display is on and the graphic is among those it shows.
+    virtual bool IsDependencyHighlighted(const CGfxObjet* /*graphic*/) const { return false; }
+    // Opens the view's in-place edit control over the client rectangle
+    // (window coordinates) with the edit style; null when it cannot.
+    virtual IGfxInPlaceEdit* OpenInPlaceEdit(const BaseRect& /*clientRect*/, uint32_t /*style*/) { return nullptr; }
 };

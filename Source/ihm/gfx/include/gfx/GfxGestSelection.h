@@ -5,10 +5,19 @@
 #include "gfx/GfxGestObjet.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+class CGfxSelection;
+class CGfxTexte;
+class CIhmDragRect;
+class CIhmGrille;
 
 class CGfxGestSelection : public CGfxGestObjet {
 public:
     CGfxGestSelection();  // kind 0x80000002
+    // Deletes the placeholder texts and the frames they replaced.
+    ~CGfxGestSelection() override;
 
     // Kind and id, a frame count (ignored on reading), the anchor, the kind
     // of the first follower, the permanent flag, two dropped bytes before
@@ -39,7 +48,29 @@ public:
     // Removes and deletes every frame that has no follower left.
     void PurgeOrphanFrames();
 
+    // Every frame moves by point - anchor, its position snapped to the grid
+    // (when given) before and after.
+    void MoveFramesTo(BasePoint point, const CIhmGrille* grid);
+    // Paste: steps the point by 12 until the selection fits on the sheet
+    // within the visible area, then moves the frames there. A point outside
+    // the area starts again once at the area's top-left + 12.
+    void PlaceOnSheet(BasePoint& point, const CIhmGrille* grid, const BaseRect& visible);
+    // The frames with their followers into the rectangle; one drag record a
+    // frame when a drag list is given.
+    void CollectDragRects(BaseRect& rect, CIhmDragRect* drags, int depth);
+    // The frame, from the tail, whose handle is under the point; null and
+    // code 0 when none.
+    CGfxSelection* FindHandleAt(BasePoint point, int& code);
+    // A block graphic attached to a terminal follows one of the frames.
+    bool HasBlockOnTerminal();
+    // With the macros locked, the frame of each macro block graphic gives
+    // way to a framed "*SYW*" text of the block's size, so that what is
+    // written hides the macro's inside.
+    void MaskLockedMacros(bool macrosLocked);
+
 private:
+    std::vector<std::unique_ptr<CGfxTexte>> m_ownedTexts;
+    std::vector<std::unique_ptr<CGfxSelection>> m_maskedFrames;
     BasePoint m_anchor;
     uint32_t m_contentKind = 0;
     bool m_permanent = false;

@@ -4,3 +4,7 @@
 // A stored view list comes back as a plain graphic list: the view that reads
 // it takes its graphics into its own view list.
 void RegisterGfxListCreators();
+
+// Makes the object loader create the graphics of a sheet from their kind
+// codes.
+void RegisterGfxObjectCreators();

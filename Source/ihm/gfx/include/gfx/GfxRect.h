@@ -3,10 +3,17 @@
 #pragma once
 
 #include "base/BaseTypes.h"
+#include "platform/DrawSurface.h"
 
 #include <algorithm>
 
 namespace gfx {
+
+// The same rectangle for a drawing surface.
+inline k52::platform::SurfaceRect ToSurfaceRect(const BaseRect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
 
 inline bool IsRectEmpty(const BaseRect& r)
 {

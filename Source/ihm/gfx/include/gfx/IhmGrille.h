@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class CGfxBitmap;
 class CIhmZone;
 class IGfxDiagramView;
 
@@ -36,7 +37,9 @@ public:
     bool Serialize(CBaseBuffer& stream) override;
 
     const BaseRect& GetRect() const { return m_sheet; }
+    // The background picture follows the sheet.
     void SetRect(const BaseRect& rect);
+    // Makes the background picture anew, over the sheet, without outline.
     void SetZone(std::unique_ptr<CIhmZone> zone);
     CIhmZone* GetZone() const { return m_zone.get(); }
     void DeleteZone();
@@ -48,9 +51,14 @@ public:
     void ToggleGrid() { m_gridVisible = !m_gridVisible; }
     bool IsGridVisible() const { return m_gridVisible; }
     void SetGridVisible(bool visible) { m_gridVisible = visible; }
-    void SetBackColour(k52::platform::SurfaceColour colour) { m_backColour = colour; }
+    // Also the background picture's fill.
+    void SetBackColour(k52::platform::SurfaceColour colour);
     k52::platform::SurfaceColour GetBackColour() const { return m_backColour; }
     const QString& GetImageFileName() const { return m_imageFile; }
+    void SetImageFileName(const QString& fileName) { m_imageFile = fileName; }
+    CGfxBitmap* GetBackgroundPicture() const { return m_picture.get(); }
+    void SetPictureVisible(bool visible) { m_pictureVisible = visible; }
+    bool IsPictureVisible() const { return m_pictureVisible; }
     // Right and bottom exclusive.
     bool Contains(BasePoint point) const;
     // The rectangle sticks out of the sheet (an empty one never does).
@@ -61,9 +69,9 @@ public:
     int PlaceOnEdge(BasePoint& point, int dx, int dy, int side) const;
     // The resize handle of the sheet under the point.
     int EdgeHit(BasePoint point) const;
-    // Grid lines every two pitches, thicker with the zoom, within the clip
-    // rectangle (document units).
-    void Draw(k52::platform::IDrawSurface& surface, const BaseRect& clip, const IGfxDiagramView* view) const;
+    // The background picture when shown, then grid lines every two pitches,
+    // thicker with the zoom, within the clip rectangle (document units).
+    void Draw(k52::platform::IDrawSurface& surface, const BaseRect& clip, IGfxDiagramView* view) const;
 
 private:
     QString m_imageFile;
@@ -72,4 +80,5 @@ private:
     bool m_pictureVisible = true;
     k52::platform::SurfaceColour m_backColour = 0xFFFFFF;
     std::unique_ptr<CIhmZone> m_zone;
+    std::unique_ptr<CGfxBitmap> m_picture;
 };

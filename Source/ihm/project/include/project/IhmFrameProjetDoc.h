@@ -18,13 +18,14 @@ class CIhmFrameProjetDoc;
 class CProjectDocViews : public IDocViews {
 public:
     explicit CProjectDocViews(CIhmFrameProjetDoc& document) : m_document(document) {}
-    // The object parts, the clock and the block graphics belong to the
-    // diagram views, which do not exist yet: nothing to do for them.
+    // The object parts and the clock belong to the diagram views, which do
+    // not exist yet: nothing to do for them.
     void EmptyObjectParts() override {}
     void RedrawViews(bool invalidate, bool relayout) override;
     void SetClockDateFormat(int) override {}
     void StopViewTimer() override {}
-    void SetCrossedOut(CBaseObjet*, bool) override {}
+    // The red cross over a block graphic, or its picture back.
+    void SetCrossedOut(CBaseObjet* blockGraphic, bool on) override;
     void UpdateHeaderTexts() override;
     // After an open the project's frames are shown.
     bool RestoreAfterOpen(bool macrosLocked) override;
@@ -92,8 +93,8 @@ public:
 
     // The daughter-board configuration and the label table as a transfer to
     // a communicating controller carries them; they live with the document.
-    ICarteFilleConfig* GetBoardImage();
-    ILabelTable* GetLabelImage() { return &m_labelImage; }
+    ICarteFilleConfig* GetBoardImage() override;
+    ILabelTable* GetLabelImage() override { return &m_labelImage; }
 
 private:
     CProjectDocViews m_projectViews{*this};

@@ -20,8 +20,10 @@ public:
     void StoreDaughterBoardSettings(CIhmProjetDoc&) override {}
     void UpdateMessageModes(CIhmProjetDoc&) override {}
     void SetDaughterBoardLanguage(CIhmProjetDoc&, unsigned) override {}
-    void SetPrintTexts(CIhmProjetDoc&, const QStringList&) override {}
-    void ResetPrintRefSettings(CIhmProjetDoc&) override {}
+    // The templates given (at most six) become the document's.
+    void SetPrintTexts(CIhmProjetDoc& document, const QStringList& texts) override;
+    // The page setup (the margins) goes back to its defaults.
+    void ResetPrintRefSettings(CIhmProjetDoc& document) override;
 
     void RefreshIoPlots(CIhmProjetDoc&) override {}
     void ToggleEditFrameBar(CIhmProjetDoc&, std::uint32_t) override {}

@@ -67,6 +67,9 @@ public:
     int GetActiveIndex() const { return m_active; }
     PropertyPage* GetActivePage() const { return GetPage(m_active); }
     bool SetActivePage(int index);
+    // The page shown first when the sheet initialises (0 unless set); the
+    // other pages are first activated when the user turns to them.
+    void SetStartPage(int index) { m_start = index; }
     bool IsWizard() const { return m_wizard; }
     // In a wizard: which of Back, Next and Finish are enabled.
     void SetWizardButtons(bool back, bool next, bool finish);
@@ -87,6 +90,7 @@ private:
     bool m_wizard;
     std::vector<PropertyPage*> m_pages;
     int m_active = -1;
+    int m_start = 0;
     QTabBar* m_tabs;
     QStackedWidget* m_stack;
 };

@@ -1,0 +1,84 @@
+// The common page ("Commentaires") of every block's parameter dialog: the
+// automatic and user comments, their display flags and, for the blocks
+// that have several standard pictures, the picture index. The host fills
+// it from the block before the run and reads it back after OK.
+#pragma once
+
+#include <QString>
+
+#include "param/IhmPropPage.h"
+#include "platform/Picture.h"
+
+class QLayout;
+class QPlainTextEdit;
+
+class CIhmParamCommun : public CIhmPropPage {
+    Q_OBJECT
+public:
+    static constexpr int kTemplate = 129;
+    // Controls.
+    static constexpr int kAutoComment = 2247;
+    static constexpr int kComment = 1000;
+    static constexpr int kAutoInsert = 2196;
+    static constexpr int kShowComment = 34002;
+    static constexpr int kShowBlockNumber = 34003;
+    static constexpr int kShowSupervision = 34004;
+    static constexpr int kCommentGroup = 34001;
+    static constexpr int kShowMacro = 8578;
+    static constexpr int kOpenHelpDocument = 42006;
+    static constexpr int kPictureList = 1035;
+    static constexpr int kStandardRadio = 8683;
+    static constexpr int kCustomRadio = 8684;
+    static constexpr int kStandardGroup = 2096;
+    static constexpr int kCustomGroup = 2097;
+    static constexpr int kInactiveLabel = 2093;
+    static constexpr int kActiveLabel = 2094;
+    static constexpr int kCustomPreview = 2095;
+    static constexpr int kActivePreview = 8687;
+    static constexpr int kChooseCustom = 8681;
+    static constexpr int kChooseActive = 8686;
+
+    explicit CIhmParamCommun(QWidget* parent = nullptr);
+
+    void SetBlock(CFctBase* block) { SetFonction(block); }
+    const QString& AutoCommentField() const { return m_autoComment; }
+    const QString& CommentField() const { return m_comment; }
+    int PictureIndexField() const { return m_pictureIndex; }
+    int PictureChangedField() const { return m_pictureChanged; }
+
+    // The comment edit's text with hard breaks as "\r\n" and each soft wrap
+    // (the end of a visual line) as "\r\r\n".
+    QString CommentWithSoftBreaks() const;
+    // The stored comment as the edit shows it (plain line feeds).
+    QString NormalisedComment() const;
+
+    void OnOK() override;
+    // Opens the macro definition's help document.
+    void OnOpenHelpDocument();
+
+protected:
+    void OnInitDialog() override;
+    bool DoDataExchange(bool save) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class CIhmDlgParam;
+    QString MacroIdentifier() const;
+    void BuildPictureControls(QLayout& layout);
+    void ShowPictureChoice();
+    void OnPictureRadio();
+    void OnPictureSelected();
+    void OnPictureDoubleClicked();
+    // The picture drawn 43 x 43 into a preview.
+    void ShowPreview(int id, const k52::platform::PictureHandle& picture);
+
+    QString m_autoComment;
+    QString m_comment;
+    int m_autoInsert = 0;
+    int m_showComment = 0;
+    int m_showBlockNumber = 0;
+    int m_pictureChoice = 0;
+    int m_pictureIndex = 0;
+    int m_pictureChanged = 0;
+    QPlainTextEdit* m_commentEdit = nullptr;
+};

@@ -1,0 +1,861 @@
+// The block parameter dialog run by a block, as the program runs it: the
+// real dialog made by the host, pages recording what reaches them, modal
+// runs answered through the modal hook.
+#include <deque>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "FctTestSupport.h"
+#include "app/QtFctHost.h"
+#include "param/IhmDlgParam.h"
+#include "param/IhmPageFactory.h"
+#include "param/IhmParamFbdDisplay32.h"
+#include "display/DisplayCodes.h"
+#include "display/DisplayTexts.h"
+#include "fct/blocks/FctFbdDisplay.h"
+#include "param/IhmValeurFbd.h"
+#include "platform/ScriptedMessageHost.h"
+#include "platform/ui/ModalRun.h"
+
+using k52::ui::kIdCancel;
+using k52::ui::kIdOk;
+
+namespace {
+
+QApplication& ParamTestApp()
+{
+    static int argc = 1;
+    static char name[] = "ihm_param_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
+                                                         : new QApplication(argc, argv);
+    return *app;
+}
+
+constexpr std::uint16_t kType = 5;
+constexpr std::uint16_t kMacroType = 0xFB05;
+constexpr std::uint16_t kValueType = 230;
+
+TestModel ParamModel()
+{
+    return TestModel("PARAMS")
+        .Input("I1L_A")
+        .Output("O1L_Q", kKindBit)
+        .Output("O2L_R", kKindBit)
+        .Output("O3R_V", kKindWord)
+        .Param("P1_ADRESSE", kKindWord, 10)
+        .Param("P2_VALEUR", kKindWord, 20);
+}
+
+// A parameter page that records what reaches it in a shared log and keeps
+// one parameter in a field edited through its line edit.
+class RecordingPage : public CIhmParamPropPage {
+    Q_OBJECT
+
+public:
+    RecordingPage(std::string name, std::vector<std::string>& log, const char* param = "P1_ADRESSE")
+        : m_name(std::move(name)), m_log(log), m_param(param), m_edit(new QLineEdit(this)),
+          m_locked(new QCheckBox(this))
+    {
+        SetControl(1, m_edit);
+        SetControl(kLockedCheckText, m_locked);
+    }
+
+    void LoadParams(ParamBlock params) override
+    {
+        m_log.push_back(m_name + ":load");
+        value = GetParamValue(m_param, params);
+        LoadLockedFlag(params);
+    }
+    void StoreParams(ParamBlock& params) override
+    {
+        m_log.push_back(m_name + ":store");
+        SetParamValue(m_param, value, params);
+        StoreLockedFlag(params);
+    }
+    int CheckParams() override
+    {
+        m_log.push_back(m_name + ":check");
+        return accept ? 1 : 0;
+    }
+    void OnOK() override
+    {
+        m_log.push_back(m_name + ":ok");
+        CIhmParamPropPage::OnOK();
+    }
+    void OnCancel() override
+    {
+        m_log.push_back(m_name + ":cancel");
+        if (!commandOnly)
+            CIhmParamPropPage::OnCancel();
+    }
+    QLineEdit* Edit() const { return m_edit; }
+    QCheckBox* Locked() const { return m_locked; }
+    int Allowed() const { return m_modificationAllowed; }
+
+    std::int32_t value = 0;
+    bool accept = true;
+    bool commandOnly = false;
+    int rangeMessages = 0;
+
+protected:
+    void OnInitDialog() override
+    {
+        CIhmParamPropPage::OnInitDialog();
+        SetUpLockedCheck(kLockedCheckText);
+        UpdateData(false);
+    }
+    bool DoDataExchange(bool save) override
+    {
+        if (!save) {
+            m_edit->setText(QString::number(value));
+            m_locked->setChecked(m_modificationAllowed != 0);
+            return true;
+        }
+        m_modificationAllowed = m_locked->isChecked() ? 1 : 0;
+        const int typed = m_edit->text().toInt();
+        if (typed > 100) {  // the page's range check, with its message
+            ++rangeMessages;
+            return false;
+        }
+        value = typed;
+        return true;
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+    const char* m_param;
+    QLineEdit* m_edit;
+    QCheckBox* m_locked;
+};
+
+class DialogHost : public FakeHost {
+public:
+    std::unique_ptr<IFctParamDialog> CreateParamDialog() override
+    {
+        auto dialog = std::make_unique<CIhmDlgParam>();
+        made = dialog.get();
+        return dialog;
+    }
+    CIhmDlgParam* made = nullptr;
+};
+
+class ParamDialogTest : public FctTest {
+protected:
+    void SetUp() override
+    {
+        ParamTestApp();
+        FctTest::SetUp();
+        SetFctHost(&dialogHost);
+        for (std::uint16_t type : {kType, kMacroType, kValueType})
+            models.Provide(type, ParamModel());
+        ActivateDocument(kFctModeEdition);
+    }
+
+    template <std::uint16_t N>
+    std::unique_ptr<TestBlock<N>> MakeBlock()
+    {
+        auto block = std::make_unique<TestBlock<N>>();
+        EXPECT_EQ(block->LoadModel(), 1);
+        EXPECT_TRUE(block->TryCreateInstance());
+        block->SetNumber(1);
+        block->SetGestFonction(&blockList);
+        return block;
+    }
+
+    static ParamPageSet Pages(std::initializer_list<IFctPage*> pages)
+    {
+        ParamPageSet set;
+        for (IFctPage* page : pages)
+            set.pages[set.count++] = page;
+        return set;
+    }
+
+    DialogHost dialogHost;
+    std::vector<std::string> log;
+    k52::platform::ScriptedMessageHost messages;
+    k52::platform::MessageHostScope messageScope{messages};
+};
+
+CIhmDlgParam& AsHost(QDialog& dialog)
+{
+    return dynamic_cast<CIhmDlgParam&>(dialog);
+}
+
+}  // namespace
+
+TEST_F(ParamDialogTest, WithoutPagesTheCommonPageIsAloneAndActive)
+{
+    auto block = MakeBlock<kType>();
+    ParamPageSet pages;
+    int active = -1;
+    int count = -1;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        CIhmDlgParam& host = AsHost(dialog);
+        active = host.Sheet().GetActiveIndex();
+        count = host.Sheet().GetPageCount();
+        host.OnCommand(kIdOk);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QStringLiteral("Titre")), 1);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(active, 0);
+}
+
+TEST_F(ParamDialogTest, OkChecksEveryPageThenStoresInPageOrder)
+{
+    auto block = MakeBlock<kType>();
+    RecordingPage first("first", log);
+    RecordingPage second("second", log);
+    RecordingPage hidden("hidden", log, "P2_VALEUR");
+    ParamPageSet pages = Pages({&first, &second, &hidden});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        CIhmDlgParam& host = AsHost(dialog);
+        EXPECT_EQ(host.Sheet().GetActiveIndex(), 1) << "the block's first page";
+        EXPECT_EQ(host.GetHelpId(), kType);
+        // Button column right of the sheet.
+        EXPECT_EQ(host.GetDlgItem(kIdOk)->x(), host.Sheet().width() + host.GetButtonMargin());
+        EXPECT_EQ(host.GetDlgItem(kIdCancel)->x(), host.GetDlgItem(kIdOk)->x());
+        first.Edit()->setText(QStringLiteral("11"));
+        host.Sheet().SetActivePage(2);
+        second.Edit()->setText(QStringLiteral("12"));
+        log.clear();
+        host.OnCommand(kIdOk);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QStringLiteral("Titre")), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:check", "second:check", "hidden:check", "first:ok",
+                                             "second:ok", "first:store", "second:store", "hidden:store"}));
+    EXPECT_EQ(block->GetParamValue(0), 12) << "the later page's store wins";
+    EXPECT_EQ(block->GetParamValue(1), 20) << "a page never shown stores what it loaded";
+}
+
+TEST_F(ParamDialogTest, ARefusedCheckKeepsTheDialogOpenAndStoresNothing)
+{
+    auto block = MakeBlock<kType>();
+    RecordingPage first("first", log);
+    RecordingPage second("second", log);
+    second.accept = false;
+    ParamPageSet pages = Pages({&first, &second});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        CIhmDlgParam& host = AsHost(dialog);
+        first.Edit()->setText(QStringLiteral("50"));
+        log.clear();
+        host.OnCommand(kIdOk);
+        EXPECT_EQ(log, (std::vector<std::string>{"first:check", "second:check"}));
+        EXPECT_EQ(dialog.result(), 0) << "still open";
+        host.OnCommand(kIdCancel);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QStringLiteral("Titre")), 2);
+    EXPECT_EQ(block->GetParamValue(0), 10);
+}
+
+TEST_F(ParamDialogTest, HelpTopicsFollowTheBlockType)
+{
+    auto plain = MakeBlock<kType>();
+    auto macro = MakeBlock<kMacroType>();
+    std::vector<int> topics;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        topics.push_back(AsHost(dialog).GetHelpId());
+        AsHost(dialog).OnCommand(kIdCancel);
+        return dialog.result();
+    });
+    ParamPageSet none;
+    plain->RunParamDialog(none, QString());
+    macro->RunParamDialog(none, QString());
+    CIhmDlgParam metier;
+    RecordingPage page("page", log);
+    ParamPageSet one = Pages({&page});
+    QString firstTab;
+    {
+        k52::ui::ModalHookScope tabs([&](QDialog& dialog) {
+            topics.push_back(AsHost(dialog).GetHelpId());
+            firstTab = AsHost(dialog).Sheet().Tabs()->tabText(0);
+            AsHost(dialog).OnCommand(kIdCancel);
+            return dialog.result();
+        });
+        EXPECT_EQ(metier.RunMetierPages(nullptr, QString(), one), 2);
+    }
+    EXPECT_EQ(topics, (std::vector<int>{kType, 10010, 0}));
+    EXPECT_EQ(firstTab, QStringLiteral("Paramètres"));
+}
+
+TEST_F(ParamDialogTest, EscapeInsideAPageCancels)
+{
+    auto block = MakeBlock<kType>();
+    RecordingPage page("page", log);
+    ParamPageSet pages = Pages({&page});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        dialog.show();
+        QTest::keyClick(page.Edit(), Qt::Key_Escape);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QString()), 2);
+    EXPECT_TRUE(page.IsCancelled());
+}
+
+TEST_F(ParamDialogTest, APressOnCancelCancelsThePagesBeforeAnyFocusCheck)
+{
+    auto block = MakeBlock<kType>();
+    RecordingPage page("page", log);
+    ParamPageSet pages = Pages({&page});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        dialog.show();
+        page.Edit()->setFocus();
+        page.Edit()->setText(QStringLiteral("500"));
+        QWidget* cancel = AsHost(dialog).GetDlgItem(kIdCancel);
+        QTest::mousePress(cancel, Qt::LeftButton);
+        EXPECT_TRUE(page.IsCancelled());
+        EXPECT_TRUE(page.UpdateData(true)) << "a cancelled page's saving exchange does nothing";
+        QTest::mouseRelease(cancel, Qt::LeftButton);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QString()), 2);
+    EXPECT_EQ(page.rangeMessages, 0);
+    EXPECT_EQ(page.value, 10);
+}
+
+TEST_F(ParamDialogTest, PluginPagesGetTheCancelCommandInsteadOfTheFlag)
+{
+    auto block = MakeBlock<kType>();
+    block->SetFamily(kFamilyPlugin);
+    RecordingPage first("first", log);
+    RecordingPage second("second", log);
+    first.commandOnly = second.commandOnly = true;
+    ParamPageSet pages = Pages({&first, &second});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        log.clear();
+        AsHost(dialog).OnCommand(kIdCancel);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QString()), 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:cancel", "second:cancel"}));
+    EXPECT_FALSE(first.IsCancelled());
+}
+
+// Pages named as the time-switch and message pages, for their tab titles.
+class CIhmParamFbdTimeSwitch : public RecordingPage {
+    Q_OBJECT
+public:
+    using RecordingPage::RecordingPage;
+};
+class CIhmParamMessage : public RecordingPage {
+    Q_OBJECT
+public:
+    using RecordingPage::RecordingPage;
+};
+
+TEST_F(ParamDialogTest, ThirdTabTitlesFollowThePageThere)
+{
+    auto block = MakeBlock<kType>();
+    RecordingPage first("first", log);
+    CIhmParamFbdTimeSwitch cams("cams", log);
+    CIhmParamMessage message("message", log);
+    struct Case {
+        IFctPage* third;
+        const char* title;
+    };
+    for (const Case c : {Case{&cams, "Résumé"}, Case{&message, "Message"}, Case{&first, "Paramètres 2"}}) {
+        RecordingPage second("second", log);
+        ParamPageSet pages = Pages({&second, c.third});
+        QStringList tabs;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            QTabBar* bar = AsHost(dialog).Sheet().Tabs();
+            for (int i = 0; i < bar->count(); ++i)
+                tabs << bar->tabText(i);
+            AsHost(dialog).OnCommand(kIdCancel);
+            return dialog.result();
+        });
+        block->RunParamDialog(pages, QString());
+        EXPECT_EQ(tabs, (QStringList{QStringLiteral("Commentaires"), QStringLiteral("Paramètres"),
+                                     QString::fromUtf8(c.title)}));
+    }
+}
+
+TEST_F(ParamDialogTest, AccessorsWithoutHostOrPages)
+{
+    CIhmDlgParam empty;
+    EXPECT_THROW(empty.SetComment(QStringLiteral("x")), std::invalid_argument);
+    EXPECT_THROW(empty.SetAutoInsert(1), std::invalid_argument);
+    RecordingPage alone("alone", log);
+    EXPECT_EQ(alone.GetHostAutoInsert(), 0);
+    EXPECT_EQ(alone.GetHostComment(), QString());
+    alone.SetHostComment(QStringLiteral("x"));
+    alone.SetHostPictureChoice(3);
+    EXPECT_EQ(alone.GetHostPictureChoice(), 0);
+}
+
+TEST_F(ParamDialogTest, PagesReachTheCommonPageThroughTheHost)
+{
+    auto block = MakeBlock<kType>();
+    block->SetComment(QStringLiteral("old"));
+    RecordingPage page("page", log);
+    ParamPageSet pages = Pages({&page});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        EXPECT_EQ(page.GetHostComment(), QStringLiteral("old"));
+        page.SetHostAutoComment(QStringLiteral("auto"));
+        page.SetHostShowComment(1);
+        AsHost(dialog).OnCommand(kIdOk);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QString()), 1);
+    EXPECT_EQ(block->GetCaptionString(), QStringLiteral("auto"));
+    EXPECT_TRUE(block->GetShowComment());
+    EXPECT_EQ(block->GetCommentString(), QStringLiteral("old")) << "common page never shown: read back as put in";
+}
+
+TEST_F(ParamDialogTest, CommentsAreNormalisedAndWrappedLinesStoredWithBreaks)
+{
+    auto block = MakeBlock<kType>();
+    ParamPageSet pages;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        CIhmDlgParam& host = AsHost(dialog);
+        dialog.show();
+        auto* edit = host.Commun().Item<QPlainTextEdit>(CIhmParamCommun::kComment);
+        EXPECT_FALSE(edit->isReadOnly());
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze"));
+        host.OnCommand(kIdOk);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QString()), 1);
+    const QString stored = block->GetCommentString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("\r\n"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("\r\r\n")));
+    EXPECT_EQ(QString(stored).remove(QStringLiteral("\r\n")),
+              QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze"))
+        << "a break at each wrap, the text itself unchanged";
+
+    CIhmDlgParam dialog;
+    ParamPageSet none;
+    {
+        k52::ui::ModalHookScope answer([&](QDialog& shown) {
+            AsHost(shown).OnCommand(kIdCancel);
+            return shown.result();
+        });
+        dialog.RunForBlock(block.get(), QString(), none);
+    }
+    EXPECT_FALSE(dialog.IsCommentChanged(block.get()));
+    QString wrapped = stored;
+    dialog.SetComment(wrapped.replace(QStringLiteral("\r\n"), QStringLiteral("\r\r\n")));
+    EXPECT_FALSE(dialog.IsCommentChanged(block.get())) << "a reflow the normalisation undoes";
+    dialog.SetComment(QStringLiteral("autre"));
+    EXPECT_TRUE(dialog.IsCommentChanged(block.get()));
+}
+
+TEST_F(ParamDialogTest, ThePictureIndexReachesOnlyBlocksThatChooseOne)
+{
+    struct Case {
+        std::uint32_t family;
+        bool takes;
+    };
+    for (const Case c : {Case{0x1000, true}, Case{0x1006, true}, Case{0x1003, false}}) {
+        auto block = MakeBlock<kType>();
+        block->SetFamily(c.family);
+        block->pictureIndex = 1;
+        CIhmDlgParam dialog;
+        ParamPageSet none;
+        k52::ui::ModalHookScope answer([&](QDialog& shown) {
+            AsHost(shown).SetPictureChoice(4);
+            AsHost(shown).OnCommand(kIdOk);
+            return shown.result();
+        });
+        ASSERT_EQ(dialog.RunForBlock(block.get(), QString(), none), 1);
+        dialog.ApplyComment(block.get());
+        EXPECT_EQ(block->pictureIndex, c.takes ? 4 : 1) << std::hex << c.family;
+    }
+}
+
+TEST_F(ParamDialogTest, TheLockedFlagShowsInvertedAndIsEditableInEditionOnly)
+{
+    auto block = MakeBlock<kType>();
+    block->GetInstance()->TypeDirective = 1;
+    RecordingPage page("page", log);
+    ParamPageSet pages = Pages({&page});
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        EXPECT_EQ(page.Allowed(), 0);
+        EXPECT_FALSE(page.Locked()->isChecked());
+        EXPECT_TRUE(page.Locked()->isEnabled());
+        EXPECT_EQ(page.Locked()->text(), QStringLiteral("Modification autorisée"));
+        page.Locked()->setChecked(true);
+        AsHost(dialog).OnCommand(kIdOk);
+        return dialog.result();
+    });
+    ASSERT_EQ(block->RunParamDialog(pages, QString()), 1);
+    EXPECT_EQ(block->GetInstance()->TypeDirective, 0);
+
+    ActivateDocument(kFctModeSimulation);
+    RecordingPage online("online", log);
+    ParamPageSet onlinePages = Pages({&online});
+    k52::ui::ModalHookScope later([&](QDialog& dialog) {
+        EXPECT_FALSE(online.Locked()->isEnabled());
+        AsHost(dialog).OnCommand(kIdCancel);
+        return dialog.result();
+    });
+    block->RunParamDialog(onlinePages, QString());
+}
+
+// A block type with three standard pictures.
+class PictureBlock : public TestBlock<kType> {
+public:
+    int GetPictureCount() override { return pictures; }
+    int pictures = 3;
+};
+
+TEST_F(ParamDialogTest, PictureChoiceOnlyForTypesWithSeveralPictures)
+{
+    struct Case {
+        int pictures;
+        std::uint32_t family;
+        bool shown;
+    };
+    for (const Case c : {Case{3, kFamilyStandard, true}, Case{1, kFamilyStandard, false},
+                         Case{3, kFamilyPicture, false}}) {
+        PictureBlock block;
+        ASSERT_EQ(block.LoadModel(), 1);
+        ASSERT_TRUE(block.TryCreateInstance());
+        block.SetFamily(c.family);
+        block.pictures = c.pictures;
+        ParamPageSet none;
+        bool shown = false;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            shown = !AsHost(dialog).Commun().GetDlgItem(CIhmParamCommun::kPictureList)->isHidden();
+            AsHost(dialog).OnCommand(kIdCancel);
+            return dialog.result();
+        });
+        block.RunParamDialog(none, QString());
+        EXPECT_EQ(shown, c.shown) << c.pictures << " " << std::hex << c.family;
+    }
+}
+
+TEST_F(ParamDialogTest, PicturesChosenInTheCommonPage)
+{
+    PictureBlock block;
+    ASSERT_EQ(block.LoadModel(), 1);
+    ASSERT_TRUE(block.TryCreateInstance());
+    block.SetFamily(kFamilyStandard);
+    block.pictureIndex = 1;
+    ParamPageSet none;
+    // The custom choice without a custom picture falls back to picture 0.
+    {
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            CIhmParamCommun& page = AsHost(dialog).Commun();
+            EXPECT_EQ(page.Item<QListWidget>(CIhmParamCommun::kPictureList)->currentRow(), 1);
+            page.Item<QRadioButton>(CIhmParamCommun::kCustomRadio)->click();
+            EXPECT_EQ(page.PictureIndexField(), kPictureIndexCustom);
+            AsHost(dialog).OnCommand(kIdOk);
+            return dialog.result();
+        });
+        ASSERT_EQ(block.RunParamDialog(none, QString()), 1);
+        EXPECT_EQ(block.pictureIndex, 0);
+    }
+    // A double click on a picture closes the dialog as OK with it.
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto* list = AsHost(dialog).Commun().Item<QListWidget>(CIhmParamCommun::kPictureList);
+        list->setCurrentRow(2);
+        emit list->itemDoubleClicked(list->item(2));
+        return dialog.result();
+    });
+    EXPECT_EQ(block.RunParamDialog(none, QString()), 1);
+    EXPECT_EQ(block.pictureIndex, 2);
+}
+
+TEST_F(ParamDialogTest, CommentIsReadOnlyOutsideEdition)
+{
+    ActivateDocument(kFctModeSimulation);
+    auto block = MakeBlock<kType>();
+    ParamPageSet pages;
+    bool readOnly = false;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        readOnly = AsHost(dialog).Commun().Item<QPlainTextEdit>(CIhmParamCommun::kComment)->isReadOnly();
+        AsHost(dialog).OnCommand(kIdCancel);
+        return dialog.result();
+    });
+    block->RunParamDialog(pages, QString());
+    EXPECT_TRUE(readOnly);
+}
+
+// --- The value page ----------------------------------------------------------
+
+class ValuePageTest : public ParamDialogTest {
+protected:
+    void SetUp() override
+    {
+        ParamDialogTest::SetUp();
+        ActivateDocument(kFctModeSimulation);
+        SetFctPageFactory(&factory);
+        RegisterValuePages(factory);
+        block = MakeBlock<kValueType>();
+        block->GetOutputRecord(2)->Val = 7;
+    }
+    void TearDown() override
+    {
+        SetFctPageFactory(nullptr);
+        ParamDialogTest::TearDown();
+    }
+
+    // Runs the values dialog, acting on the page inside it.
+    int Run(const std::function<void(CIhmDlgParam&, CIhmValeurFbd&)>& act)
+    {
+        std::unique_ptr<IFctPage> made = factory.CreatePage(kPageValeurFbd, {});
+        auto* page = dynamic_cast<CIhmValeurFbd*>(made.get());
+        ParamPageSet pages = Pages({made.get()});
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            act(AsHost(dialog), *page);
+            return dialog.result();
+        });
+        return block->RunValuesDialog(pages, QStringLiteral("Valeurs"));
+    }
+
+    CIhmPageFactory factory;
+    std::unique_ptr<TestBlock<kValueType>> block;
+};
+
+TEST_F(ValuePageTest, OneRowPerNumericOutputRefreshedUntilMarked)
+{
+    Run([&](CIhmDlgParam& host, CIhmValeurFbd& page) {
+        EXPECT_TRUE(host.Sheet().Tabs()->isHidden()) << "no tab strip";
+        CGridCtrl& grid = *page.Grid();
+        ASSERT_EQ(grid.rowCount(), 2);
+        EXPECT_EQ(grid.GetItemText(0, 1), QStringLiteral("Modif"));
+        EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("7"));
+        EXPECT_EQ(page.RefreshTimer().interval(), 100);
+        // Typing marks the row: the refresh leaves it alone.
+        host.show();
+        grid.setCurrentCell(1, 3);
+        grid.editItem(grid.item(1, 3));
+        EXPECT_TRUE(page.IsMarked(1));
+        grid.SetItemText(1, 3, QStringLiteral("-12"));
+        block->GetOutputRecord(2)->Val = 8;
+        page.OnTimer();
+        EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("-12"));
+        // A click on "Modif" unmarks: the next refresh shows the live value.
+        grid.onCellSelected(1, 1);
+        EXPECT_FALSE(page.IsMarked(1));
+        page.OnTimer();
+        EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("8"));
+        host.OnCommand(kIdCancel);
+    });
+}
+
+TEST_F(ValuePageTest, AnOutOfRangeValueKeepsTheDialogOpenAndOnlyMarkedRowsAreForced)
+{
+    const int answer = Run([&](CIhmDlgParam& host, CIhmValeurFbd& page) {
+        CGridCtrl& grid = *page.Grid();
+        grid.onBeginEdit(1, 3);
+        grid.SetItemText(1, 3, QStringLiteral("33000"));
+        host.OnCommand(kIdOk);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Tapez un nombre compris entre -32768 et 32767"));
+        EXPECT_EQ(host.result(), 0) << "still open";
+        EXPECT_TRUE(page.RefreshTimer().isActive());
+        grid.SetItemText(1, 3, QStringLiteral("abc"));
+        host.OnCommand(kIdOk);
+        EXPECT_EQ(messages.shown().back().text, QStringLiteral("Tapez un nombre entier."));
+        grid.SetItemText(1, 3, QStringLiteral("-12"));
+        host.OnCommand(kIdOk);
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(block->GetPinValue(2, kPinGroupOutput), -12) << "the marked row is forced";
+}
+
+TEST(ParseTypedValue, DigitsWithOneLeadingMinus)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        std::int64_t value;
+    };
+    for (const Case c : {Case{"", true, 0}, Case{"12", true, 12}, Case{"-12", true, -12}, Case{"--1", false, 0},
+                         Case{"-", false, 0}, Case{" 1", false, 0}, Case{"1-", false, 0},
+                         Case{"99999999999999999999999", true, 0}}) {
+        std::int64_t value = 0;
+        EXPECT_EQ(ParseTypedValue(QString::fromLatin1(c.text), value), c.ok) << c.text;
+        if (c.ok && c.value)
+            EXPECT_EQ(value, c.value) << c.text;
+        if (c.ok && std::strlen(c.text) > 12)
+            EXPECT_GT(value, 32767) << "too long reads as out of range";
+    }
+}
+
+
+TEST(BlockDialogsInstall, TheProgramsHostMakesTheDialogAndTheFactoryTheValuePage)
+{
+    ParamTestApp();
+    CQtFctHost host(MakeBlockParamDialog);
+    std::unique_ptr<IFctParamDialog> dialog = host.CreateParamDialog();
+    EXPECT_NE(dynamic_cast<CIhmDlgParam*>(dialog.get()), nullptr);
+    EXPECT_EQ(CQtFctHost().CreateParamDialog(), nullptr) << "without the pages' library no dialog";
+
+    CIhmPageFactory& factory = GetBlockPageFactory();
+    EXPECT_NE(dynamic_cast<CIhmValeurFbd*>(factory.CreatePage(kPageValeurFbd, {}).get()), nullptr);
+    EXPECT_EQ(factory.CreatePage("CIhmParamUnknown", {}), nullptr);
+}
+
+
+// --- The display page's record ---------------------------------------------
+
+namespace {
+
+constexpr int kDisplayParams = 78;
+
+class DisplayPageTest : public ParamDialogTest {
+protected:
+    void SetUp() override
+    {
+        ParamDialogTest::SetUp();
+        for (const std::uint16_t type : {std::uint16_t(7), std::uint16_t(125)}) {
+            TestModel model("DISPLAY");
+            model.Input("I1L_VALIDATION").Input("I2L_ENTREE VALEUR", type == 125 ? kKindDword : kKindWord);
+            for (int i = 1; i <= kDisplayParams; ++i)
+                model.Param(names.emplace_back("P" + std::to_string(i)).c_str(), kKindWord, 0);
+            models.Provide(type, model);
+        }
+        for (CFctBase* block : {static_cast<CFctBase*>(&small), static_cast<CFctBase*>(&wide)}) {
+            ASSERT_EQ(block->LoadModel(), 1);
+            ASSERT_TRUE(block->TryCreateInstance());
+        }
+    }
+
+    // A record of these first values, named as the block's model.
+    std::unique_ptr<ParamBlock> Record(std::initializer_list<std::int32_t> values)
+    {
+        auto params = std::make_unique<ParamBlock>();
+        std::memset(params.get(), 0, sizeof(ParamBlock));
+        for (int i = 0; i < kDisplayParams; ++i)
+            params->Entries[i] = {names[i].c_str(), 0};
+        int i = 0;
+        for (const std::int32_t value : values)
+            params->Entries[i++].Val = value;
+        return params;
+    }
+
+    std::deque<std::string> names;  // stable: the record points into it
+    CFctFbdDisplay small;
+    CFctFbdDisplay32 wide;
+};
+
+}  // namespace
+
+TEST_F(DisplayPageTest, TextTypedOnTheScreenIsStoredFromItsFirstCharacter)
+{
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&small);
+    auto params = Record({0x40, 0, 0});
+    page.LoadParams(*params);
+    page.SetScreenText(QStringLiteral("   ABC") + QString(66, u' '));
+    page.StoreParams(*params);
+    EXPECT_EQ(params->Entries[0].Val, 0x40);
+    EXPECT_EQ(params->Entries[1].Val, 3);
+    EXPECT_EQ(params->Entries[2].Val, 3);
+    EXPECT_EQ(params->Entries[6].Val, 0) << "the codes end with 0";
+    EXPECT_EQ(display::DisplayLineToText(*params), QStringLiteral("ABC"));
+
+    CIhmParamFbdDisplay32 again;
+    again.SetFonction(&small);
+    again.LoadParams(*params);
+    EXPECT_EQ(again.text, QStringLiteral("ABC"));
+    EXPECT_EQ(again.startCell, 3);
+}
+
+TEST_F(DisplayPageTest, RecordsFromOutsideAreBounded)
+{
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&small);
+    page.LoadParams(*Record({0x40, 0x1FF, 500}));
+    EXPECT_EQ(page.startCell, 71);
+    EXPECT_LE(page.text.size(), 72);
+    page.LoadParams(*Record({0x80, 30, 128}));
+    EXPECT_EQ(page.kind, kDisplayItemLargeDigits);
+    EXPECT_EQ(page.startCell, 0) << "big digits start at cell 0";
+}
+
+TEST_F(DisplayPageTest, LimitsOfTheExtremeValues)
+{
+    struct Case {
+        bool wide;
+        int digits;
+        int isSigned;
+        std::int32_t lowest;
+        std::int32_t highest;
+    };
+    for (const Case c : {Case{false, 5, 1, -32768, 32767}, Case{false, 5, 0, 0, 32767}, Case{false, 4, 1, -9999, 9999},
+                         Case{true, 10, 1, std::numeric_limits<std::int32_t>::min(), 2147483647},
+                         Case{true, 10, 0, 0, 2147483647}}) {
+        CIhmParamFbdDisplay32 page;
+        page.SetFonction(c.wide ? static_cast<CFctBase*>(&wide) : &small);
+        page.kind = kDisplayItemNumeric;
+        page.digits = c.digits;
+        page.isSigned = c.isSigned;
+        std::int32_t lowest = 0;
+        std::int32_t highest = 0;
+        EXPECT_TRUE(page.GetLimits(lowest, highest));
+        EXPECT_EQ(lowest, c.lowest) << c.digits << (c.wide ? " wide" : "");
+        EXPECT_EQ(highest, c.highest) << c.digits << (c.wide ? " wide" : "");
+    }
+}
+
+TEST_F(DisplayPageTest, NumericItemsStoreFormatRangeAndFlags)
+{
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&wide);
+    auto params = Record({0x40, 0, 0});
+    page.LoadParams(*params);
+    page.kind = kDisplayItemNumeric;
+    page.isSigned = 1;
+    page.SetDigits(3);
+    EXPECT_EQ(page.minimum, -999) << "a new number of digits resets the extreme values";
+    EXPECT_EQ(page.maximum, 999);
+    page.minimum = -70000;
+    page.maximum = 70000;
+    page.decimals = 1;
+    page.SetModificationAllowed(1);
+    page.StoreParams(*params);
+    EXPECT_EQ(params->Entries[0].Val, 0x80 | 0x04 | 0x01);
+    EXPECT_EQ(params->Entries[2].Val, 46);
+    EXPECT_EQ(params->Entries[3].Val, 3 * 256 + 1);
+    EXPECT_EQ(params->Entries[4].Val, (-70000) & 0xFFFF);
+    EXPECT_EQ(params->Entries[5].Val, 0xFFFE) << "the high half of -70000";
+    EXPECT_EQ(params->Entries[6].Val, 70000 & 0xFFFF);
+    EXPECT_EQ(params->Entries[7].Val, 1);
+    EXPECT_EQ(params->Entries[8].Val, 0);
+
+    CIhmParamFbdDisplay32 back;
+    back.SetFonction(&wide);
+    back.LoadParams(*params);
+    EXPECT_EQ(back.kind, kDisplayItemNumeric);
+    EXPECT_EQ(back.digits, 3);
+    EXPECT_EQ(back.decimals, 1);
+    EXPECT_EQ(back.isSigned, 1);
+    EXPECT_EQ(back.minimum, -70000);
+    EXPECT_EQ(back.maximum, 70000);
+}
+
+TEST_F(DisplayPageTest, MinimumNotBelowMaximumIsRefused)
+{
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&small);
+    page.LoadParams(*Record({0x80, 0, 48, 0x0300}));
+    page.minimum = 5;
+    page.maximum = 5;
+    EXPECT_EQ(page.CheckParams(), 0);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Le minimum doit être strictement inférieur au maximum."));
+    page.maximum = 6;
+    EXPECT_EQ(page.CheckParams(), 1);
+    page.kind = kDisplayItemDate;  // equal limits: nothing to choose
+    page.minimum = page.maximum = 0;
+    EXPECT_EQ(page.CheckParams(), 1);
+}
+
+#include "ParamDialogTest.moc"

@@ -1,0 +1,24 @@
+// A document's printing commands: print, preview in the main frame, and
+// the print configuration with its header and footer dialog.
+#pragma once
+
+#include "print/ProjectPrintout.h"
+
+class CIhmMainFrame;
+class CIhmProjetDoc;
+class QPrinter;
+class QWidget;
+
+// The fields of the document's pages and its macro lock; the views add
+// themselves as sources.
+PrintoutSources DocumentPrintSources(const CIhmProjetDoc& document);
+
+// False when there is no print information or the printout was cancelled.
+bool PrintDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QPrinter& printer, bool direct);
+// The preview, the frame's preview flag and closer set while it shows.
+void PreviewDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QPrinter& printer,
+                     CIhmMainFrame* frame);
+// The print configuration on the document's choices; the header and footer
+// button restores the application's defaults. False without print
+// information or on cancel.
+bool RunPrintConfiguration(CIhmProjetDoc& document, QWidget* parent, const PrintCells& applicationDefaults);

@@ -1,0 +1,42 @@
+// Where the summary tables put each block, in which order the tables and
+// detail sections print, and how their elements fall onto pages.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Tables 1 inputs, 2 keys, 3 outputs, 4 parameterisable functions; above 5
+// the detail sections of one block type each.
+inline constexpr int kTableInputs = 1, kTableKeys = 2, kTableOutputs = 3, kTableFunctions = 4;
+inline constexpr int kTablePluginDetails = 31;
+
+// The category of a block type; 0 for a type of no listed category (it
+// prints in the functions table).
+int TableCategoryOfType(std::uint16_t type);
+// The lists a block goes to: inputs and outputs without a physical point
+// print as functions, detail types also as functions, macros only there.
+std::vector<int> TableListsOfBlock(std::uint16_t type, bool hasPhysicalPoint, bool isMacro);
+// Tables 1 to 4, then the detail sections 6, 7, 9, 10, 11, 8, 12 to 30, 31.
+const std::vector<int>& TableItemOrder();
+
+// Elements placed one after another down pages of a given height.
+class CTablePaginator {
+public:
+    explicit CTablePaginator(int pageHeight) : m_pageHeight(pageHeight) {}
+    // Places an element of height h; returns the page (from 0) it lands on.
+    // One that does not fit the rest of the page starts the next; one taller
+    // than a page stands alone on its page and the next element starts a new
+    // one. A page height not yet known (1 or less) puts everything on page 0.
+    int Place(int height);
+    int CurrentPage() const { return m_page; }
+    int Y() const { return m_y; }
+    // True when the last element began a page (a table repeats its header).
+    bool StartedPage() const { return m_startedPage; }
+    int PageCount() const { return m_page + 1; }
+
+private:
+    int m_pageHeight;
+    int m_page = 0;
+    int m_y = 0;
+    bool m_startedPage = false;
+};

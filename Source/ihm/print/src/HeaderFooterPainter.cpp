@@ -1,0 +1,146 @@
+#include "print/HeaderFooterPainter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "print/HeaderFooterPicture.h"
+#include "print/PrintLayout.h"
+
+namespace {
+
+constexpr int kCellFlags[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+
+QRectF CellRect(const QRectF& box, int column)
+{
+    const double third = box.width() / 3;
+    return {box.left() + third * column + (column > 0 ? 1 : 0), box.top(), third - (column > 0 ? 1 : 0),
+            box.height()};
+}
+
+// Word-wrapped in the cell; a text taller than the cell ends in "...".
+void DrawCellText(QPainter& painter, const QString& text, const QRectF& cell, int align)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const int flags = align | Qt::AlignTop | Qt::TextWordWrap;
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, cell.width(), 1e6), flags, text);
+    if (needed.height() <= cell.height() + 0.5) {
+        painter.drawText(cell, flags, text);
+        return;
+    }
+    const int lines = std::max(1, static_cast<int>(cell.height() / metrics.lineSpacing()));
+    QString shown;
+    QString rest = text.simplified();
+    for (int line = 0; line < lines && !rest.isEmpty(); ++line) {
+        if (line == lines - 1) {
+            shown += metrics.elidedText(rest, Qt::ElideRight, cell.width());
+            break;
+        }
+        // The longest run of words that fits the line.
+        int cut = static_cast<int>(rest.size());
+        while (cut > 0 && metrics.horizontalAdvance(rest.left(cut)) > cell.width()) {
+            const int space = static_cast<int>(rest.lastIndexOf(QLatin1Char(' '), cut - 1));
+            cut = space > 0 ? space : cut - 1;
+        }
+        cut = std::max(cut, 1);
+        shown += rest.left(cut) + QLatin1Char('\n');
+        rest = rest.mid(cut).trimmed();
+    }
+    painter.drawText(cell, align | Qt::AlignTop, shown);
+}
+
+// The picture scaled into the cell, keeping its shape, on white.
+void DrawCellPicture(QPainter& painter, const QImage& picture, const QRectF& cell, int column)
+{
+    if (picture.isNull() || cell.width() <= 0 || cell.height() <= 0)
+        return;
+    const QSizeF size = QSizeF(picture.size()).scaled(cell.size(), Qt::KeepAspectRatio);
+    const double x = column == 0 ? cell.left()
+        : column == 1            ? cell.center().x() - size.width() / 2
+                                 : cell.right() - size.width();
+    const QRectF target(x, cell.top(), size.width(), size.height());
+    painter.fillRect(target, Qt::white);
+    painter.drawImage(target, picture);
+}
+
+}  // namespace
+
+QFont CHeaderFooterPainter::Font()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8);
+    return font;
+}
+
+double CHeaderFooterPainter::Measure(const PrintCells& templates, const PrintCells& expanded, QPaintDevice& device,
+                                     double cellWidth, bool footer, double* footerText)
+{
+    const int first = footer ? 3 : 0;
+    const double dpiY = device.logicalDpiY();
+    double picture = 0;
+    double text = 0;
+    const QFontMetricsF metrics(Font(), &device);
+    for (int i = first; i < first + 3; ++i) {
+        m_pictures[i] = {};
+        if (IsPrintPictureCell(templates[i])) {
+            m_pictures[i] = LoadHeaderFooterPicture(ExtractPrintImagePath(templates[i]));
+            if (!m_pictures[i].isNull())
+                picture = std::max(picture, HeaderFooterPictureHeight(m_pictures[i].width(), m_pictures[i].height(),
+                                                                      dpiY, cellWidth));
+        }
+        if (!expanded[i].isEmpty()) {
+            const QRectF box = metrics.boundingRect(QRectF(0, 0, cellWidth, 1e6),
+                                                    Qt::AlignHCenter | Qt::TextWordWrap, expanded[i]);
+            text = std::max(text, std::min(kHeaderFooterMaxCell, box.height() / dpiY));
+        }
+    }
+    if (footer && footerText)
+        *footerText = text > 0 ? text + kHeaderFooterPadding : 0;
+    return HeaderFooterBlockHeight(picture, text);
+}
+
+void CHeaderFooterPainter::DrawCells(QPainter& painter, const PrintCells& expanded, int first, const QRectF& textBox,
+                                     const QRectF& pictureBox)
+{
+    for (int column = 0; column < 3; ++column) {
+        const int cell = first + column;
+        if (!m_pictures[cell].isNull())
+            DrawCellPicture(painter, m_pictures[cell], CellRect(pictureBox, column), column);
+        else if (!expanded[cell].isEmpty())
+            DrawCellText(painter, expanded[cell], CellRect(textBox, column), kCellFlags[column]);
+    }
+}
+
+void CHeaderFooterPainter::DrawHeader(QPainter& painter, const PrintCells& expanded, const QRectF& page,
+                                      double height, double dpiY)
+{
+    if (height <= 0)
+        return;
+    painter.save();
+    painter.setFont(Font());
+    painter.setPen(Qt::black);
+    const QRectF box(page.left(), page.top(), page.width(), (height - kHeaderFooterPadding) * dpiY);
+    DrawCells(painter, expanded, 0, box, box);
+    const double rule = page.top() + (height - kHeaderRuleAboveEdge) * dpiY;
+    painter.drawLine(QPointF(page.left(), rule), QPointF(page.right(), rule));
+    painter.restore();
+}
+
+void CHeaderFooterPainter::DrawFooter(QPainter& painter, const PrintCells& expanded, const QRectF& page,
+                                      double height, double textHeight, double dpiY)
+{
+    if (height <= 0)
+        return;
+    painter.save();
+    painter.setFont(Font());
+    painter.setPen(Qt::black);
+    const double bottom = page.bottom();
+    const double pictureTop = bottom - (height - kHeaderFooterPadding) * dpiY;
+    const double textTop = std::max(pictureTop, bottom - (std::max(textHeight, kHeaderFooterPadding)
+                                                          - kHeaderFooterPadding) * dpiY);
+    DrawCells(painter, expanded, 3, QRectF(page.left(), textTop, page.width(), bottom - textTop),
+              QRectF(page.left(), pictureTop, page.width(), bottom - pictureTop));
+    const double rule = bottom - height * dpiY - kFooterRuleAbove * dpiY;
+    painter.drawLine(QPointF(page.left(), rule), QPointF(page.right(), rule));
+    painter.restore();
+}

@@ -1,0 +1,227 @@
+// Families 46 and 461: one command per loader order, repeating the loader
+// bridge's operation with the recorded values, and the raw loader call.
+#pragma once
+
+#include "CarteFilleRecords.h"
+#include "CodeImage.h"
+#include "instru/cmd/InstruCmdBase.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CDllK52DC46;
+
+// The routine index under which the plug-in library serving a block type is
+// registered with the simulator interface (what a plug-in table entry holds,
+// never an address). By default the installed plug-in libraries of the
+// library holder answer; tests install their own.
+class IInstruPluginRoutines {
+public:
+    virtual ~IInstruPluginRoutines() = default;
+    virtual std::optional<std::uint32_t> FindRoutineIndex(std::uint16_t type) = 0;
+};
+void SetInstruPluginRoutines(IInstruPluginRoutines* routines);
+IInstruPluginRoutines* GetInstruPluginRoutines();
+// The installed plug-in libraries (GetGestDll); null without a holder.
+IInstruPluginRoutines* GetInstalledPluginRoutines();
+
+// A loader command: the bridge of the session of no document, fetched through
+// the main window, called on the worker with its error display off; the
+// result and the outputs are dropped.
+class CInstruCmdLoaderCall : public CInstruCmdBaseChargeur {
+public:
+    using CInstruCmdBaseChargeur::CInstruCmdBaseChargeur;
+    bool Execute(IInstruFrame* frame) override;
+
+protected:
+    virtual void Call(CDllK52DC46& loader, std::int32_t* result) = 0;
+
+    IInstruFrame* m_replayFrame = nullptr;  // during Call
+};
+
+// A loader command whose `Data` is a fixed number of bytes, zero beyond a
+// shorter list; read with the context {4, code, 6} so "..." resolves.
+template <std::size_t Length>
+class CInstruCmdLoaderData : public CInstruCmdLoaderCall {
+public:
+    using CInstruCmdLoaderCall::CInstruCmdLoaderCall;
+    const std::array<std::uint8_t, Length>& Data() const { return m_data; }
+
+protected:
+    int ParseOwn(const pugi::xml_node& element, CInstruStorage& store) override {
+        return ParseKnownChildren(element, [&](const pugi::xml_node& child) -> std::optional<int> {
+            if (!IsElementNamed(child, "Data"))
+                return std::nullopt;
+            const InstruReadContext context = ReadingContext();
+            return ParseOutcome(ReadHexBytesSeparated(child, m_data.data(), Length, &context, &store));
+        });
+    }
+    std::uint16_t BigEndianWord(std::size_t at) const {
+        return static_cast<std::uint16_t>((m_data[at] << 8) | m_data[at + 1]);
+    }
+
+    std::array<std::uint8_t, Length> m_data{};
+};
+
+// The program image, the daughter-board image and the label table of a
+// program write, read or comparison, each with the flag of its reading.
+class CInstruCmdLoaderProgram : public CInstruCmdLoaderCall {
+public:
+    CInstruCmdLoaderProgram(std::int16_t family, std::uint8_t code, QString name);
+    ~CInstruCmdLoaderProgram() override;
+    bool HasCarteFille() const { return m_hasCarteFille; }
+    bool HasLabels() const { return m_hasLabels; }
+
+protected:
+    int ParseOwn(const pugi::xml_node& element, CInstruStorage& store) override;
+    // FONC_MET, for the program write only.
+    virtual std::optional<int> ParseMetier(const pugi::xml_node&) { return std::nullopt; }
+
+    class CarteFille;
+    class Labels;
+    std::unique_ptr<CodeImage> m_image;
+    std::unique_ptr<CarteFille> m_carteFille;
+    std::unique_ptr<Labels> m_labels;
+    bool m_hasCarteFille = false;
+    bool m_hasLabels = false;
+};
+
+#define K52_INSTRU_LOADER_COMMAND(Class, Base)                                        \
+    class Class final : public Base {                                                 \
+    public:                                                                           \
+        using BaseClass = Base;                                                       \
+        using BaseClass::BaseClass;                                                   \
+                                                                                      \
+    protected:                                                                        \
+        void Call(CDllK52DC46& loader, std::int32_t* result) override;                \
+    };
+
+// Without input of their own.
+K52_INSTRU_LOADER_COMMAND(CInstruCmdEtat, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdCompatibilite, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdExistePasswd, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdLireProgramme, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdListerMetier, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdVersionMetier, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdDebutMonitoring, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdFinMonitoring, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdLireParams, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdDC46RunSimu, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdLireDonnees, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdLireDonneesSansParam, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdLireEcran, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdInitEtMarche, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdInitRetourSectEtMarche, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdIS49Marche, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdIS49Arret, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdLireHeure, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdLireConfProg, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdEffacerMetier, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdVerifierGammeProduit, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdStatus, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdLireVIRBoot, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdGammeProduitK52, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdLireVIRBootloader, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdLireTabConf, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdKeepAlive, CInstruCmdLoaderCall)
+
+// With a fixed `Data`.
+K52_INSTRU_LOADER_COMMAND(CInstruCmdVerifPasswd, CInstruCmdLoaderData<32>)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdForcage, CInstruCmdLoaderData<8>)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdForceBouton, CInstruCmdLoaderData<8>)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdEcritSimuTime, CInstruCmdLoaderData<10>)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdEcritNbrCycleSimu, CInstruCmdLoaderData<5>)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdEffacerSlot, CInstruCmdLoaderData<10>)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdModifierLangue, CInstruCmdLoaderData<10>)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdTesterLangue, CInstruCmdLoaderData<10>)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdDebutConnexion, CInstruCmdLoaderData<10>)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdFinConnexion, CInstruCmdLoaderData<10>)
+
+// With the program images.
+K52_INSTRU_LOADER_COMMAND(CInstruCmdLireEtComparer, CInstruCmdLoaderProgram)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdComparer, CInstruCmdLoaderProgram)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdEffacerProgramme, CInstruCmdLoaderProgram)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdCalculChecksum, CInstruCmdLoaderProgram)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdEcrireTabConf, CInstruCmdLoaderProgram)
+
+class CInstruCmdEcrireProgramme final : public CInstruCmdLoaderProgram {
+public:
+    using CInstruCmdLoaderProgram::CInstruCmdLoaderProgram;
+
+protected:
+    std::optional<int> ParseMetier(const pugi::xml_node& child) override;
+    void Call(CDllK52DC46& loader, std::int32_t* result) override;
+
+private:
+    std::vector<std::uint8_t> m_metier;  // allocated when FONC_MET is met
+};
+
+// The plug-in load: each entry's library routine is looked up before the call.
+class CInstruCmdChargerMetier final : public CInstruCmdBaseMetier {
+public:
+    using CInstruCmdBaseMetier::CInstruCmdBaseMetier;
+    bool Execute(IInstruFrame* frame) override;
+};
+
+// With a clock record (HEURE_DATE).
+class CInstruCmdLoaderClock : public CInstruCmdLoaderCall {
+public:
+    using CInstruCmdLoaderCall::CInstruCmdLoaderCall;
+
+protected:
+    int ParseOwn(const pugi::xml_node& element, CInstruStorage& store) override;
+    std::array<std::uint8_t, 16> m_clock{};
+};
+K52_INSTRU_LOADER_COMMAND(CInstruCmdEcrireHeure, CInstruCmdLoaderClock)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdEcrireHeureEte, CInstruCmdLoaderClock)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdEcrireHeureDerive, CInstruCmdLoaderClock)
+
+// With a firmware or boot-loader binary (BIN_K7) and its option byte.
+class CInstruCmdLoaderBinary : public CInstruCmdLoaderCall {
+public:
+    using CInstruCmdLoaderCall::CInstruCmdLoaderCall;
+
+protected:
+    int ParseOwn(const pugi::xml_node& element, CInstruStorage& store) override;
+    std::vector<std::uint8_t> m_binary;
+    std::uint8_t m_option = 0;  // FollowBtld or TypeDevice
+};
+K52_INSTRU_LOADER_COMMAND(CInstruCmdChargerFirmwareBase, CInstruCmdLoaderBinary)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdChargerBootloaderBase, CInstruCmdLoaderBinary)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdChargerFirmwareFille, CInstruCmdLoaderBinary)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdChargerBootloaderFille, CInstruCmdLoaderBinary)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdChargerFirmwareExt, CInstruCmdLoaderBinary)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdChargerFirmwareExtW3TN, CInstruCmdLoaderBinary)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdIdentiteBootExtensionW3TN, CInstruCmdLoaderBinary)
+
+class CInstruCmdEnregistrerFichier final : public CInstruCmdLoaderCall {
+public:
+    using CInstruCmdLoaderCall::CInstruCmdLoaderCall;
+
+protected:
+    int ParseOwn(const pugi::xml_node& element, CInstruStorage& store) override;
+    void Call(CDllK52DC46& loader, std::int32_t* result) override;
+
+private:
+    QString m_path;
+};
+
+
+#undef K52_INSTRU_LOADER_COMMAND
+
+// Family 461: a raw loader call from its recorded request bytes.
+class CInstruCmdDC46Execute final : public CInstruCmdBase {
+public:
+    static constexpr std::size_t kRequestMax = 40000;
+    static constexpr std::uint32_t kDefaultResponse = 40000;
+
+    using CInstruCmdBase::CInstruCmdBase;
+    int Parse(const pugi::xml_node& element, CInstruStorage& store) override;
+    bool Execute(IInstruFrame* frame) override;
+
+private:
+    std::vector<std::uint8_t> m_request;
+    std::uint32_t m_responseSize = 0;
+    std::uint8_t m_progress = 0;
+};

@@ -1,0 +1,51 @@
+// Recording commands replayed on a trace session: START_RECORD writes a
+// trace, a comment step lands in it as a comment, STOP_RECORD closes it.
+#include "ScenarioFixture.h"
+#include "TraceFixture.h"
+
+#include <QFile>
+
+namespace {
+
+class RecordingCommandsTest : public TraceTest {
+protected:
+    RecordingCommandsTest() { CInstruSession::Install(session.get()); }
+    ~RecordingCommandsTest() override { CInstruSession::Install(nullptr); }
+};
+
+// The trace path is given with the separators of another system.
+TEST_F(RecordingCommandsTest, ARecordedScenarioHoldsItsCommentAndEndsWellFormed) {
+    ScenarioFolder folder;
+    const QString trace = QDir() + QStringLiteral("/replayed.Log");
+    const QString scenario = folder.Write(
+        QStringLiteral("record.xml"),
+        ScenarioText({LogOf(31, 13, QStringLiteral("START_RECORD"),
+                            QStringLiteral("<NomFichier>%1</NomFichier>").arg(QString(trace).replace('/', '\\'))),
+                      LogOf(31, 23, QString(), QStringLiteral("<Commentaire>checked by hand</Commentaire>")),
+                      LogOf(31, 14, QStringLiteral("STOP_RECORD"))}));
+    RecordingFrame frame;
+    CInstruExec executor;
+    executor.SetFrame(&frame);
+    const RunOutcome outcome = RunScenario(executor, scenario);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.count, 3u);
+    ASSERT_TRUE(QFile::exists(trace));
+    const std::string text = ReadFile(trace.toStdString());
+    EXPECT_NE(text.find("<!-- checked by hand -->"), std::string::npos);
+    EXPECT_EQ(XmlLint(trace.toStdString()), 0);
+    EXPECT_EQ(QFile(trace).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0)
+        << "readable by its owner only";
+}
+
+TEST(RecordingCommandsWithoutSession, StepsFail) {
+    CInstruSession::Install(nullptr);
+    ScenarioFolder folder;
+    RecordingFrame frame;
+    CInstruExec executor;
+    executor.SetFrame(&frame);
+    const RunOutcome outcome =
+        RunScenario(executor, folder.Write(QStringLiteral("r.xml"), ScenarioText({LogOf(31, 14, QStringLiteral("STOP_RECORD"))})));
+    EXPECT_EQ(outcome.result, 3);
+}
+
+}  // namespace

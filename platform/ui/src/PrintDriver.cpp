@@ -1,0 +1,106 @@
+#include "platform/ui/PrintDriver.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "platform/ui/ModalRun.h"
+
+namespace k52::ui {
+
+namespace {
+
+constexpr int kMaxUnknownPages = 9999;
+
+// Pages asked for in the print dialog, within what the printable offers.
+void ApplyPageRange(const QPrinter& printer, PrintJob& job)
+{
+    if (printer.printRange() != QPrinter::PageRange)
+        return;
+    job.minPage = std::max(job.minPage, printer.fromPage());
+    if (printer.toPage() > 0)
+        job.maxPage = job.maxPage > 0 ? std::min(job.maxPage, printer.toPage()) : printer.toPage();
+}
+
+}  // namespace
+
+void PrintPreparedPages(IPrintable& printable, QPainter& painter, PrintJob& job)
+{
+    job.currentPage = job.minPage;
+    job.continuePrinting = true;
+    printable.OnBeginPrinting(painter, job);
+    bool first = true;
+    while (job.continuePrinting && (job.maxPage == 0 || job.currentPage <= job.maxPage)) {
+        painter.save();
+        printable.OnPrepareDC(painter, job);
+        if (!job.continuePrinting) {
+            painter.restore();
+            break;
+        }
+        if (!first)
+            job.printer->newPage();
+        first = false;
+        printable.OnPrint(painter, job);
+        painter.restore();
+        ++job.currentPage;
+        // Without a known last page the printable stops the loop; a bound
+        // keeps a printable that never does from printing without end.
+        if (job.maxPage == 0 && job.currentPage > kMaxUnknownPages)
+            break;
+    }
+    printable.OnEndPrinting(painter, job);
+}
+
+bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct)
+{
+    PrintJob job;
+    job.printer = &printer;
+    job.direct = direct;
+    if (!printable.OnPreparePrinting(job))
+        return false;
+    if (!direct) {
+        QPrintDialog dialog(&printer);
+        dialog.setMinMax(job.minPage, job.maxPage > 0 ? job.maxPage : 9999);
+        if (RunModal(dialog) != QDialog::Accepted) {
+            printable.OnCancelPrinting(job);
+            return false;
+        }
+        ApplyPageRange(printer, job);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        printable.OnCancelPrinting(job);
+        return false;
+    }
+    PrintPreparedPages(printable, painter, job);
+    painter.end();
+    return true;
+}
+
+void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::function<void(QDialog*)>& showing)
+{
+    QPrintPreviewDialog dialog(&printer);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&printable](QPrinter* target) {
+        PrintJob job;
+        job.printer = target;
+        job.preview = true;
+        job.direct = true;
+        if (!printable.OnPreparePrinting(job))
+            return;
+        QPainter painter;
+        if (!painter.begin(target)) {
+            printable.OnCancelPrinting(job);
+            return;
+        }
+        PrintPreparedPages(printable, painter, job);
+        painter.end();
+    });
+    if (showing)
+        showing(&dialog);
+    RunModal(dialog);
+    if (showing)
+        showing(nullptr);
+}
+
+}  // namespace k52::ui
