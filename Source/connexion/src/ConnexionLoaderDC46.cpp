@@ -79,6 +79,16 @@ int CConnexionLoaderDC46::ReadIdentiteBootExtensionW3TN(std::uint32_t destinatio
     return m_bridge.ReadIdentiteBootExtensionW3TN(destination, identity, extension, result);
 }
 
+int CConnexionLoaderDC46::ReadTabConf(std::uint32_t destination, std::uint8_t* table, std::int32_t* result)
+{
+    return m_bridge.ReadTabConf(destination, table, result);
+}
+
+int CConnexionLoaderDC46::WriteTabConf(std::uint32_t destination, const std::uint8_t* table, std::int32_t* result)
+{
+    return m_bridge.WriteTabConf(destination, table, result);
+}
+
 int CConnexionLoaderDC46::ReadEtat(std::uint32_t destination, std::uint8_t* state, std::uint32_t capacity,
                                    std::int32_t* result)
 {

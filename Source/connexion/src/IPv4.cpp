@@ -6,12 +6,10 @@
 
 #include "platform/CodePage1252Qt.h"
 
-namespace {
-std::uint32_t Reverse(std::uint32_t value)
+std::uint32_t ReverseIPv4Bytes(std::uint32_t value)
 {
     return ((value & 0xFFu) << 24) | ((value & 0xFF00u) << 8) | ((value >> 8) & 0xFF00u) | (value >> 24);
 }
-}  // namespace
 
 std::uint32_t ParseIPv4(const QString& text, int networkOrder)
 {
@@ -23,7 +21,7 @@ std::uint32_t ParseIPv4(const QString& text, int networkOrder)
     const std::uint32_t memoryOrder = address.s_addr;  // first octet in the lowest byte
     if (memoryOrder == 0xFFFFFFFFu)
         return 0;
-    return networkOrder ? memoryOrder : Reverse(memoryOrder);
+    return networkOrder ? memoryOrder : ReverseIPv4Bytes(memoryOrder);
 }
 
 std::uint32_t IPv4FromBytes(const std::uint8_t* bytes, int swap)
@@ -32,13 +30,13 @@ std::uint32_t IPv4FromBytes(const std::uint8_t* bytes, int swap)
         return 0;
     const std::uint32_t value = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16)
                                 | (std::uint32_t(bytes[2]) << 8) | bytes[3];
-    return swap ? Reverse(value) : value;
+    return swap ? ReverseIPv4Bytes(value) : value;
 }
 
 void FormatIPv4(QString& text, std::uint32_t value, int swap)
 {
     if (swap)
-        value = Reverse(value);
+        value = ReverseIPv4Bytes(value);
     text = QStringLiteral("%1.%2.%3.%4").arg(value >> 24).arg((value >> 16) & 0xFF).arg((value >> 8) & 0xFF).arg(value & 0xFF);
 }
 

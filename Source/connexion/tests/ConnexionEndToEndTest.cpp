@@ -12,6 +12,7 @@
 #include "ModuleFiles.h"
 #include "TestSupport.h"
 #include "connexion/ConnexionLoaderDC46.h"
+#include "connexion/EthernetSettings.h"
 #include "connexion/IdentiteCible.h"
 #include "dev/DevVexa.h"
 #include "dll/DllK52DC46.h"
@@ -122,6 +123,59 @@ TEST_P(SessionEndToEnd, AFreshSessionConnectsAndIdentifiesTheController)
     EXPECT_EQ(bridge.TargetSettings().labelZoneBytes, kDllLabelZoneBytes);
     EXPECT_EQ(session->Close(), 1);
     EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+}
+
+TEST_P(SessionEndToEnd, EthernetSettingsChangeOnlyTheirBytesOfTheControllersTable)
+{
+    CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
+    session->SetEthernet(kLoopback, QStringLiteral("Emulator"));
+    if (GetParam())
+        session->SetPeerName(QString::fromLatin1(linktest::kPeerName));
+    else
+        session->GetParamComm()->TlsFlag = 0;
+    k52emu::Bytes before;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        k52emu::Bytes table(k52emu::kConfigTableBytes);
+        for (std::size_t i = 0; i < table.size(); ++i)
+            table[i] = static_cast<std::uint8_t>(i * 13 + 5);
+        std::memset(&table[kEthBlockOffset], 'Q', kEthLabelBytes);
+        state.Store(k52emu::AddressSpace::Base, k52emu::kConfigTable, table);
+        before = table;
+    });
+
+    EthernetSettings settings;
+    settings.name = QStringLiteral("PUMP1");
+    settings.modeByte = 1;
+    settings.addressMode = 1;
+    settings.ipAddress = 0xC0A80114;
+    settings.subnetMask = 0xFFFFFF00;
+    settings.timeout = 10;
+    ASSERT_EQ(WriteEthernetConfig(settings), 1);
+
+    k52emu::Bytes after;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        after = state.Read(k52emu::AddressSpace::Base, k52emu::kConfigTable, k52emu::kConfigTableBytes);
+    });
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const bool patched = i == 477 || (i >= 478 && i < 496) || (i >= 585 && i <= 606);
+        if (!patched)
+            EXPECT_EQ(after[i], before[i]) << "byte " << i;
+    }
+    EXPECT_EQ(std::string(after.begin() + 478, after.begin() + 496), "PUMP1             ");
+    EXPECT_EQ(after[606], 1);
+
+    // The current addresses come from the status block: set them as the
+    // controller would once it has taken the new ones.
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        state.Store(k52emu::AddressSpace::Base, k52emu::kConfigTable + 767, {192, 168, 1, 20});
+    });
+    EthernetSettings read;
+    ASSERT_EQ(ReadEthernetConfig(read), 1);
+    EXPECT_EQ(read.ipAddress, 0xC0A80114u);
+    EXPECT_EQ(read.modeByte, 1u);
+    EXPECT_EQ(read.timeout, 10);
+    EXPECT_EQ(read.name, QString(kEthLabelBytes, QChar('Q')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SessionEndToEnd, ::testing::Values(false, true),

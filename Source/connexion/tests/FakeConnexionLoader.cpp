@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "LoaderExchangeArea.h"
+
 void FakeConnexionLoader::On(const std::string& order, Handler handler)
 {
     std::lock_guard guard(m_lock);
@@ -107,4 +109,12 @@ int FakeConnexionLoader::ForceBouton(std::uint32_t, const std::uint8_t* key, std
         keys.push_back(*key);
     }
     return Run("FORCE_BOUTON", result, nullptr);
+}
+
+int FakeConnexionLoader::WriteTabConf(std::uint32_t, const std::uint8_t* table, std::int32_t* result)
+{
+    const int done = Run("ECRIRE_TABCONF", result, const_cast<std::uint8_t*>(table));
+    if (done)
+        writtenTable.assign(table, table + kConfigurationTableBytes);
+    return done;
 }

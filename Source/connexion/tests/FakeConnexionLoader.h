@@ -77,6 +77,12 @@ public:
     {
         return Run("ECRIRE_HEURE", result, nullptr);
     }
+    int ReadTabConf(std::uint32_t, std::uint8_t* table, std::int32_t* result) override
+    {
+        return Run("LIRE_TABCONF", result, table);
+    }
+    // The table written is kept in `writtenTable`.
+    int WriteTabConf(std::uint32_t, const std::uint8_t* table, std::int32_t* result) override;
     int ReadEcran(std::uint32_t, std::uint8_t* screen, std::int32_t* result, const DES_K7*) override
     {
         return Run("LIRE_ECRAN", result, screen);
@@ -89,6 +95,7 @@ public:
     QString productRange;
     std::vector<std::uint8_t> identity = std::vector<std::uint8_t>(361, 0);
     std::uint32_t statusWord = 0;
+    std::vector<std::uint8_t> writtenTable;
     DllTargetSettings settings;
     // Called for each keep-alive in place of a worker.
     std::function<void(std::int32_t*)> keepAlive;

@@ -1,6 +1,6 @@
-// The loader orders the connection sessions, the identification and the
-// monitor thread send, each as the loader bridge's operation of that name
-// (1 success, 0 failure, the loader's code in *result). The workshop's one
+// The loader orders the connection sessions, the identification, the
+// monitor thread and the Ethernet settings send, each as the loader bridge's
+// operation of that name (1 success, 0 failure, the loader's code in *result). The workshop's one
 // serves them over the loader bridge of the library holder; tests script
 // their own.
 #pragma once
@@ -61,6 +61,10 @@ public:
     virtual int Arret(std::uint32_t destination, std::int32_t* result) = 0;
     virtual int ReadHeure(std::uint32_t destination, std::uint8_t* clock, std::int32_t* result) = 0;
     virtual int WriteHeure(std::uint32_t destination, const std::uint8_t* clock, std::int32_t* result) = 0;
+    // The controller's configuration table: kConfigurationTableBytes (847)
+    // bytes read into / written from `table`.
+    virtual int ReadTabConf(std::uint32_t destination, std::uint8_t* table, std::int32_t* result) = 0;
+    virtual int WriteTabConf(std::uint32_t destination, const std::uint8_t* table, std::int32_t* result) = 0;
     // The monitoring bridge's screen read: 156 bytes.
     virtual int ReadEcran(std::uint32_t destination, std::uint8_t* screen, std::int32_t* result,
                           const DES_K7* device) = 0;

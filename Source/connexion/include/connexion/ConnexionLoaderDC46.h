@@ -27,6 +27,8 @@ public:
                           std::int32_t* result) override;
     int ReadIdentiteBootExtensionW3TN(std::uint32_t destination, std::uint8_t* identity, int extension,
                                       std::int32_t* result) override;
+    int ReadTabConf(std::uint32_t destination, std::uint8_t* table, std::int32_t* result) override;
+    int WriteTabConf(std::uint32_t destination, const std::uint8_t* table, std::int32_t* result) override;
     int ReadEtat(std::uint32_t destination, std::uint8_t* state, std::uint32_t capacity,
                  std::int32_t* result) override;
     int ReadDonnees(std::uint32_t destination, std::int32_t* result, const DES_K7* device,

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+// The other of the two orders: the four bytes reversed.
+std::uint32_t ReverseIPv4Bytes(std::uint32_t value);
 // The dotted text's value: first octet in the lowest byte with
 // `networkOrder`, else in the highest; 0 when the text is no address (and for
 // 255.255.255.255, which the parser cannot tell from an error).

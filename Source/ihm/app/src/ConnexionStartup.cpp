@@ -4,14 +4,32 @@
 #include "connexion/ConnexionServices.h"
 #include "connexion/ProgressState.h"
 #include "connexion/SessionComm.h"
+#include "discovery/DiscoveryClient.h"
+#include "discovery/EthPlcList.h"
 #include "dll/DllDC42.h"
 #include "dll/DllDC46.h"
 #include "dll/DllProgress.h"
 #include "platform/UiTimers.h"
 
+void CShellConnections::BroadcastFirstSearch()
+{
+    if (CEthPlcList* list = GetEthPlcList())
+        list->SendSearch();
+}
+
 void CShellConnections::DeleteSessionManager()
 {
     DeleteGestSessionComm();
+}
+
+void CShellConnections::ShutdownEthernetList()
+{
+    ShutdownEthPlcList();
+}
+
+void CShellConnections::CloseDiscoveryClient()
+{
+    GetDiscoveryClient().Close();
 }
 
 CConnexionStartup::CConnexionStartup() : m_timers(std::make_unique<k52::platform::QtUiTimerService>())

@@ -1,8 +1,8 @@
 // What the program sets up for the controller connections while it runs:
 // the user-interface thread's timers, the progress of transfers and the
 // compiler's slow-compilation question, the serial port list; and the
-// shell's view of the connections (the session manager goes at exit; LAN
-// discovery does not exist yet).
+// shell's view of the connections (LAN discovery starts with the first
+// search; the session manager and discovery go at exit).
 #pragma once
 
 #include <memory>
@@ -15,11 +15,11 @@ class QtUiTimerService;
 
 class CShellConnections : public IConnections {
 public:
-    // The LAN discovery service is not built yet.
-    void BroadcastFirstSearch() override {}
+    // Creates the Ethernet controller list (starting discovery) and sends a search.
+    void BroadcastFirstSearch() override;
     void DeleteSessionManager() override;
-    void ShutdownEthernetList() override {}
-    void CloseDiscoveryClient() override {}
+    void ShutdownEthernetList() override;
+    void CloseDiscoveryClient() override;
 };
 
 class CConnexionStartup {

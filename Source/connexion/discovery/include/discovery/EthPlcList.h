@@ -1,0 +1,69 @@
+// The program's copy of the published discovery table, with the accessors
+// by index of the LAN dialogs and the firmware update.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QString>
+
+#include "discovery/DiscoveryProto.h"
+
+class CDiscoveryClient;
+
+// Helpers on a table; an index beyond it gives 0 or leaves the text.
+std::uint32_t GetEntryHost(const disc::DiscoveryTable& table, int index);
+// At most 18 bytes up to the first zero, Windows-1252, trimmed.
+int GetEntryLabel(QString& text, const disc::DiscoveryTable& table, int index);
+int GetEntryTypeText(QString& text, const disc::DiscoveryTable& table, int index);
+int GetEntrySerialText(QString& text, const disc::DiscoveryTable& table, int index);
+int GetEntryIsClockRef(const disc::DiscoveryTable& table, int index);
+int GetEntryIsManual(const disc::DiscoveryTable& table, int index);
+// Heard more than 15 s before `now`; manual entries never are.
+int IsEntryStale(const disc::DiscoveryTable& table, int index, std::int64_t now);
+int FindEntryByLabelPart(const disc::DiscoveryTable& table, disc::Entry& found, const QString& text);
+int FindDuplicateEntries(const disc::DiscoveryTable& table, int& duplicateLabels, int& duplicateHosts);
+
+class CEthPlcList {
+public:
+    static constexpr double kStaleSeconds = 15.0;
+
+    // Starts the client (and its service).
+    explicit CEthPlcList(CDiscoveryClient& client);
+    ~CEthPlcList();
+
+    // Clear, KILL, stop the service, drop the copy.
+    void Shutdown();
+    int Fetch();
+    // Takes at most one waiting publication: its count, or -1 when none.
+    int FetchCount();
+    void Clear();
+
+    bool SendSearch();
+    int DeleteEntry(int index);
+    void DeleteByProdId(std::uint32_t code8, std::uint32_t productId);
+
+    std::uint32_t GetHost(int index) const;
+    void GetIPText(QString& text, int index) const;
+    int GetLabel(QString& text, int index) const;
+    int GetTypeText(QString& text, int index) const;
+    int GetSerialText(QString& text, int index) const;
+    int IsClockRef(int index) const;
+    int IsManual(int index) const;
+    int IsStale(int index, std::int64_t now) const;
+    int FindByLabelPart(disc::Entry& found, const QString& text) const;
+    int FindDuplicates(int& duplicateLabels, int& duplicateHosts) const;
+    int FindLabel(const QString& text);
+    int FindHost(std::uint32_t host);
+
+    const disc::DiscoveryTable* Copy() const { return m_copy.get(); }
+
+private:
+    CDiscoveryClient& m_client;
+    std::unique_ptr<disc::DiscoveryTable> m_copy;
+};
+
+// The process's list, created (and discovery started) on first use.
+CEthPlcList* GetEthPlcList();
+// At exit: Shutdown, then the list is deleted; nothing re-creates it.
+void ShutdownEthPlcList();
