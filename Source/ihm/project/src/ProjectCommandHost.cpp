@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "config/ProgramConfiguration.h"
 #include "frame/IhmMainFrame.h"
 #include "project/IhmFrameProjetDoc.h"
 
@@ -78,4 +79,9 @@ void CProjectCommandHost::UpdateFrameTitles(CIhmProjetDoc& document)
 void CProjectCommandHost::RefreshEditFrame(CIhmProjetDoc& document)
 {
     document.RedrawViews(true, false);
+}
+
+bool CProjectCommandHost::RunProperties(CIhmProjetDoc&, DocProperties& data, DocPropertiesPage first)
+{
+    return RunProgramConfiguration(data, first);
 }

@@ -1,0 +1,38 @@
+// The modal sheet "Configuration du programme": the program's own pages
+// (properties, display) in a fixed order. The document's command fills the
+// pages' members before the run and reads them after OK; the sheet itself
+// never touches the document.
+#pragma once
+
+#include "controls/IhmCtrlColorPropertySheet.h"
+
+class CIhmConfigProgPage1;
+class CIhmConfigProgPage4;
+class CIhmPropertyPage;
+
+class CIhmConfigProgSheet : public CIhmCtrlColorPropertySheet {
+    Q_OBJECT
+public:
+    static constexpr int kHelpTopic = 10005;
+    // Cancel ends the run with this result, never OK.
+    static constexpr int kCancelled = -1;
+
+    explicit CIhmConfigProgSheet(QWidget* parent = nullptr);
+
+    CIhmConfigProgPage1& Properties() const { return *m_properties; }
+    CIhmConfigProgPage4& Display() const { return *m_display; }
+
+    // The page shown first; the first tab when none.
+    void SetFirstPage(CIhmPropertyPage* page) { m_firstPage = page; }
+
+    bool OnCommand(int id) override;
+
+protected:
+    bool OnInitDialog() override;
+    void OnCancel() override;
+
+private:
+    CIhmConfigProgPage1* m_properties;
+    CIhmConfigProgPage4* m_display;
+    CIhmPropertyPage* m_firstPage = nullptr;
+};

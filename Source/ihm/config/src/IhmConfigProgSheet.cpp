@@ -1,0 +1,63 @@
+#include "config/IhmConfigProgSheet.h"
+
+#include <QTabBar>
+
+#include "app/BaseRessources.h"
+#include "config/IhmConfigProgPage1.h"
+#include "config/IhmConfigProgPage4.h"
+#include "frame/IhmMainFrame.h"
+
+namespace {
+
+constexpr std::uint32_t kTextCaption = 36370;
+
+// The tab text of a page: its caption text without its '&'.
+QString TabText(std::uint32_t number)
+{
+    return LoadShellString(number).remove(QLatin1Char('&'));
+}
+
+}  // namespace
+
+CIhmConfigProgSheet::CIhmConfigProgSheet(QWidget* parent)
+    : CIhmCtrlColorPropertySheet({}, parent), m_properties(new CIhmConfigProgPage1(this)),
+      m_display(new CIhmConfigProgPage4(this))
+{
+    AddPage(m_properties);
+    AddPage(m_display);
+}
+
+bool CIhmConfigProgSheet::OnInitDialog()
+{
+    CIhmCtrlColorPropertySheet::OnInitDialog();
+    setWindowTitle(LoadShellString(kTextCaption));
+    for (int index = 0; index < GetPageCount(); ++index) {
+        if (auto* page = qobject_cast<CIhmPropertyPage*>(GetPage(index)))
+            TabBar()->setTabText(index, TabText(page->CaptionNumber()));
+    }
+    HideApplyButton();
+    if (QWidget* help = GetDlgItem(k52::ui::kIdHelp))
+        help->show();
+    for (int index = 0; index < GetPageCount(); ++index) {
+        if (GetPage(index) == m_firstPage)
+            SetActivePage(index);
+    }
+    return true;
+}
+
+bool CIhmConfigProgSheet::OnCommand(int id)
+{
+    if (id == k52::ui::kIdHelp) {
+        if (CIhmMainFrame* frame = GetMainFrame())
+            frame->ShowHelp(kHelpTopic);
+        return true;
+    }
+    return CIhmCtrlColorPropertySheet::OnCommand(id);
+}
+
+void CIhmConfigProgSheet::OnCancel()
+{
+    for (int index = 0; index < GetPageCount(); ++index)
+        GetPage(index)->OnCancel();
+    EndDialog(kCancelled);
+}
