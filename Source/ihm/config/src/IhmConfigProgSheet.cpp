@@ -4,7 +4,9 @@
 
 #include "app/BaseRessources.h"
 #include "config/IhmConfigProgPage1.h"
+#include "config/IhmConfigProgPage2.h"
 #include "config/IhmConfigProgPage4.h"
+#include "config/IhmReglageFormatDatePage.h"
 #include "frame/IhmMainFrame.h"
 
 namespace {
@@ -21,9 +23,12 @@ QString TabText(std::uint32_t number)
 
 CIhmConfigProgSheet::CIhmConfigProgSheet(QWidget* parent)
     : CIhmCtrlColorPropertySheet({}, parent), m_properties(new CIhmConfigProgPage1(this)),
-      m_display(new CIhmConfigProgPage4(this))
+      m_configuration(new CIhmConfigProgPage2(this)),
+      m_dateFormat(new CIhmReglageFormatDatePage(this)), m_display(new CIhmConfigProgPage4(this))
 {
     AddPage(m_properties);
+    AddPage(m_configuration);
+    AddPage(m_dateFormat);
     AddPage(m_display);
 }
 

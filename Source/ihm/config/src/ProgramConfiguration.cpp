@@ -1,8 +1,14 @@
 #include "config/ProgramConfiguration.h"
 
+#include <algorithm>
+
 #include "config/IhmConfigProgPage1.h"
+#include "config/IhmConfigProgPage2.h"
 #include "config/IhmConfigProgPage4.h"
 #include "config/IhmConfigProgSheet.h"
+#include "config/IhmReglageFormatDatePage.h"
+#include "dev/DevVexa.h"
+#include "doc/IhmProjetDoc.h"
 #include "platform/ui/Dialog.h"
 
 namespace {
@@ -19,7 +25,8 @@ QString WithoutTrailingSpaces(QString text)
 
 }  // namespace
 
-void LoadProgramConfiguration(CIhmConfigProgSheet& sheet, const DocProperties& data, DocPropertiesPage first)
+void LoadProgramConfiguration(CIhmConfigProgSheet& sheet, const DocProperties& data, DocPropertiesPage first,
+                              const CIhmProjetDoc* document)
 {
     CIhmConfigProgPage1& properties = sheet.Properties();
     properties.m_title = data.title;
@@ -31,14 +38,39 @@ void LoadProgramConfiguration(CIhmConfigProgSheet& sheet, const DocProperties& d
     properties.m_labelChoice = properties.m_customLabelFlag;
     properties.m_label = WithoutTrailingSpaces(data.label).left(CIhmConfigProgPage1::kLabelChars);
 
+    CIhmConfigProgPage2& configuration = sheet.Configuration();
+    configuration.m_cycleFactor = data.cycle;
+    configuration.m_watchdog = data.watchdog;
+    configuration.m_panelRestricted = data.panelRestricted ? 1 : 0;
+    configuration.m_filter = data.filter;
+    configuration.m_pwmCode = data.pwmFrequency;
+    configuration.m_compileOption = static_cast<int>(data.compileOption);
+    configuration.m_password = data.macroPassword;
+    configuration.m_confirmation = data.macroPassword;
+    configuration.m_hasDocument = document != nullptr;
+    if (document) {
+        configuration.m_macrosLocked = document->AreMacrosLocked();
+        configuration.m_isFbd = static_cast<std::uint32_t>(document->GetProgramType()) == kDocProgramFbd;
+    }
+    if (const CDevVexa* controller = document ? document->GetController() : nullptr) {
+        const DES_TEMPS_K7& times = controller->Record().Temps;
+        configuration.m_baseCycle = static_cast<int>(times.IncrementCycleBaseK7);
+        configuration.m_minFactor = times.RatioMinCycle;
+        configuration.m_maxFactor = times.RatioMaxCycle;
+        configuration.m_hasPwmOutput = controller->HasPwmOutput();
+    }
+
+    CIhmReglageFormatDatePage& date = sheet.DateFormat();
+    date.LoadSettings(data.summerTime, data.dateFormat);
+    date.m_changeSupported = document && document->GetController() && document->GetController()->hardClock ? 1 : 0;
+
     CIhmConfigProgPage4& display = sheet.Display();
     display.m_videoInverse = data.videoInverse != 0 ? 1 : 0;
     display.m_economyMode = data.energySaving != 0 ? 1 : 0;
 
-    // The configuration and date-format pages come with their own pages;
-    // until then their commands open on the properties.
-    (void)first;
-    sheet.SetFirstPage(&properties);
+    sheet.SetFirstPage(first == DocPropertiesPage::kConfig ? static_cast<CIhmPropertyPage*>(&configuration)
+                       : first == DocPropertiesPage::kDate ? static_cast<CIhmPropertyPage*>(&date)
+                                                           : &properties);
 }
 
 void StoreProgramConfiguration(const CIhmConfigProgSheet& sheet, DocProperties& data)
@@ -57,15 +89,32 @@ void StoreProgramConfiguration(const CIhmConfigProgSheet& sheet, DocProperties& 
         data.labelMode = 0;
     data.label = properties.m_label;
 
+    const CIhmConfigProgPage2& configuration = sheet.Configuration();
+    data.cycle = static_cast<std::uint16_t>(configuration.m_cycleFactor);
+    data.watchdog = static_cast<std::uint8_t>(configuration.m_watchdog);
+    data.panelRestricted = configuration.m_panelRestricted != 0;
+    data.filter = static_cast<std::uint8_t>(configuration.m_filter);
+    data.pwmFrequency = static_cast<std::uint8_t>(configuration.m_pwmCode);
+    data.compileOption = static_cast<std::uint32_t>(configuration.m_compileOption);
+    data.macroPassword = static_cast<std::uint16_t>(configuration.m_password);
+
+    // The page always writes a 60-minute shift; a record whose settings did
+    // not change keeps its stored shift, so that OK without a change (on a
+    // new project's record with no shift yet) makes no undo step.
+    CIhmReglageFormatDatePage::SummerTimeRecord summer = data.summerTime;
+    sheet.DateFormat().StoreSettings(summer, data.dateFormat);
+    if (!std::equal(summer.begin() + 1, summer.end(), data.summerTime.begin() + 1))
+        data.summerTime = summer;
+
     const CIhmConfigProgPage4& display = sheet.Display();
     data.videoInverse = display.m_videoInverse != 0 ? 1 : 0;
     data.energySaving = display.m_economyMode != 0 ? 1 : 0;
 }
 
-bool RunProgramConfiguration(DocProperties& data, DocPropertiesPage first)
+bool RunProgramConfiguration(DocProperties& data, DocPropertiesPage first, const CIhmProjetDoc* document)
 {
     CIhmConfigProgSheet sheet;
-    LoadProgramConfiguration(sheet, data, first);
+    LoadProgramConfiguration(sheet, data, first, document);
     if (sheet.DoModal() != k52::ui::kIdOk)
         return false;
     StoreProgramConfiguration(sheet, data);

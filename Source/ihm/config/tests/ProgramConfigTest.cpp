@@ -2,20 +2,25 @@
 // given back whether or not a page was shown, Cancel without any check, and
 // the properties and display pages driven by their controls' numbers.
 #include "config/IhmConfigProgPage1.h"
+#include "config/IhmConfigProgPage2.h"
 #include "config/IhmConfigProgPage4.h"
 #include "config/IhmConfigProgSheet.h"
+#include "config/IhmDlgPropCompileOpt.h"
+#include "config/IhmReglageFormatDatePage.h"
 #include "config/ProgramConfiguration.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 
+#include "app/BaseRessources.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/ModalRun.h"
 
@@ -47,6 +52,8 @@ DocProperties Sample()
     data.videoInverse = 1;
     data.energySaving = 0;
     data.cycle = 4;
+    data.summerTime = {60, 1, 3, 5, 10, 5};
+    data.dateFormat = 1;
     return data;
 }
 
@@ -59,16 +66,25 @@ protected:
     }
     void TearDown() override { k52::platform::SetMessageHost(nullptr); }
 
-    // Runs the command's side of the sheet; `answer` drives the shown sheet.
-    bool Run(DocProperties& data, const std::function<void(CIhmConfigProgSheet&)>& answer)
+    // Runs the command's side of the sheet without a document: `context`
+    // sets what the document would, `answer` drives the shown sheet.
+    bool Run(DocProperties& data, const std::function<void(CIhmConfigProgSheet&)>& answer,
+             const std::function<void(CIhmConfigProgSheet&)>& context = {},
+             DocPropertiesPage first = DocPropertiesPage::kGeneral)
     {
-        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
-            auto& sheet = dynamic_cast<CIhmConfigProgSheet&>(dialog);
+        CIhmConfigProgSheet sheet;
+        LoadProgramConfiguration(sheet, data, first, nullptr);
+        if (context)
+            context(sheet);
+        k52::ui::ModalHookScope hook([&](QDialog&) {
             sheet.show();
             answer(sheet);
             return sheet.result();
         });
-        return RunProgramConfiguration(data, DocPropertiesPage::kGeneral);
+        if (sheet.DoModal() != kIdOk)
+            return false;
+        StoreProgramConfiguration(sheet, data);
+        return true;
     }
     static QTabBar& Tabs(CIhmConfigProgSheet& sheet) { return *sheet.findChild<QTabBar*>(); }
 
@@ -81,9 +97,11 @@ TEST_F(ConfigSheet, OpensOnThePropertiesWithTheTabsInOrderAndNoApply)
     Run(data, [&](CIhmConfigProgSheet& sheet) {
         EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Configuration du programme"));
         QTabBar& tabs = Tabs(sheet);
-        ASSERT_EQ(tabs.count(), 2);
+        ASSERT_EQ(tabs.count(), 4);
         EXPECT_EQ(tabs.tabText(0), QStringLiteral("Propriétés"));
-        EXPECT_EQ(tabs.tabText(1), QStringLiteral("Affichage"));
+        EXPECT_EQ(tabs.tabText(1), QStringLiteral("Configuration"));
+        EXPECT_EQ(tabs.tabText(2), QStringLiteral("Format de la date"));
+        EXPECT_EQ(tabs.tabText(3), QStringLiteral("Affichage"));
         EXPECT_EQ(sheet.GetActivePage(), &sheet.Properties());
         EXPECT_FALSE(sheet.GetDlgItem(k52::ui::kIdApply)->isVisibleTo(&sheet));
         EXPECT_TRUE(sheet.GetDlgItem(k52::ui::kIdHelp)->isVisibleTo(&sheet));
@@ -117,7 +135,7 @@ TEST_F(ConfigSheet, PagesWriteTheirControlsBackOnOk)
         QTest::keyClicks(title, QStringLiteral("Four"));
         page.Item<QLineEdit>(8285)->setText(QStringLiteral("255"));
         page.Item<QRadioButton>(2361)->click();
-        sheet.SetActivePage(1);
+        sheet.SetActivePage(3);
         sheet.Display().Item<QCheckBox>(2196)->click();
         sheet.Display().Item<QCheckBox>(8584)->click();
         sheet.OnCommand(kIdOk);
@@ -181,6 +199,257 @@ TEST_F(ConfigSheet, TheLabelKeepsLettersDigitsAndSpaces)
         sheet.OnCommand(kIdOk);
     });
     EXPECT_EQ(data.label, QStringLiteral("xy"));
+}
+
+// What the document would say: an FBD program, its macros open, PWM outputs.
+void FbdDocument(CIhmConfigProgSheet& sheet)
+{
+    CIhmConfigProgPage2& page = sheet.Configuration();
+    page.m_hasDocument = true;
+    page.m_isFbd = true;
+    page.m_hasPwmOutput = true;
+    page.m_minFactor = 1;
+    page.m_maxFactor = 5;
+}
+
+// The password rules in their order: accepted with the password kept, or the
+// first failing rule's text, the edit with the focus and its whole text
+// selected.
+TEST_F(ConfigSheet, PasswordRulesRefuseWithTheFirstFailingRule)
+{
+    struct Case {
+        const char* situation;
+        bool protection;
+        const char* password;
+        const char* confirmation;
+        bool locked;
+        int text;  // 0 accepted
+        int focus;
+        int result;
+    };
+    const Case cases[] = {
+        {"off", false, "12", "x", false, 0, 0, 0},
+        {"locked", true, "", "", true, 0, 0, 7},
+        {"both empty", true, "", "", false, 37237, 8746, 0},
+        {"four zeros", true, "0000", "0000", false, 37667, 8746, 0},
+        {"short password", true, "123", "0123", false, 37237, 8746, 0},
+        {"short confirmation", true, "0123", "12", false, 37237, 8747, 0},
+        {"different", true, "1234", "4321", false, 37092, 8747, 0},
+        {"matching", true, "0042", "0042", false, 0, 0, 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        DocProperties data = Sample();
+        data.macroPassword = 7;
+        const std::size_t before = messages.shown().size();
+        const bool ok = Run(
+            data,
+            [&](CIhmConfigProgSheet& sheet) {
+                CIhmConfigProgPage2& page = sheet.Configuration();
+                auto* password = page.Item<QLineEdit>(8746);
+                EXPECT_EQ(password->text(), QStringLiteral("0007"));
+                EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+                EXPECT_TRUE(page.Item<QCheckBox>(8745)->isChecked());
+                EXPECT_EQ(password->isEnabled(), !c.locked);
+                if (!c.locked) {
+                    if (!c.protection)
+                        page.Item<QCheckBox>(8745)->click();
+                    password->setText(QString::fromLatin1(c.password));
+                    page.Item<QLineEdit>(8747)->setText(QString::fromLatin1(c.confirmation));
+                }
+                sheet.OnCommand(kIdOk);
+                if (c.text != 0) {
+                    ASSERT_EQ(messages.shown().size(), before + 1);
+                    EXPECT_EQ(messages.shown().back().text, LoadShellString(c.text));
+                    auto* focused = page.Item<QLineEdit>(c.focus);
+                    EXPECT_EQ(sheet.focusWidget(), focused);
+                    EXPECT_EQ(focused->selectedText(), focused->text());
+                    sheet.OnCommand(kIdCancel);
+                }
+            },
+            [&](CIhmConfigProgSheet& sheet) {
+                FbdDocument(sheet);
+                sheet.Configuration().m_macrosLocked = c.locked;
+            },
+            DocPropertiesPage::kConfig);
+        EXPECT_EQ(ok, c.text == 0);
+        if (ok)
+            EXPECT_EQ(data.macroPassword, c.result);
+        else
+            EXPECT_EQ(data.macroPassword, 7) << "Cancel writes nothing";
+    }
+}
+
+TEST_F(ConfigSheet, PwmListAndPasswordGroupFollowTheDocument)
+{
+    DocProperties data = Sample();
+    data.pwmFrequency = 7;
+    EXPECT_TRUE(Run(
+        data,
+        [](CIhmConfigProgSheet& sheet) {
+            auto* pwm = sheet.Configuration().Item<QComboBox>(8442);
+            EXPECT_EQ(pwm->currentText(), QStringLiteral("1758.24 Hz"));
+            EXPECT_TRUE(pwm->isEnabled());
+            EXPECT_FALSE(sheet.Configuration().GetDlgItem(8578)->isVisibleTo(&sheet));
+            sheet.OnCommand(kIdOk);
+        },
+        FbdDocument, DocPropertiesPage::kConfig));
+    EXPECT_EQ(data.pwmFrequency, 0);
+
+    Run(
+        data,
+        [](CIhmConfigProgSheet& sheet) {
+            CIhmConfigProgPage2& page = sheet.Configuration();
+            EXPECT_FALSE(page.GetDlgItem(8442)->isEnabled());
+            EXPECT_TRUE(page.GetDlgItem(8442)->isVisibleTo(&page));
+            sheet.OnCommand(kIdCancel);
+        },
+        [](CIhmConfigProgSheet& sheet) {
+            FbdDocument(sheet);
+            sheet.Configuration().m_hasPwmOutput = false;
+        },
+        DocPropertiesPage::kConfig);
+
+    Run(
+        data,
+        [](CIhmConfigProgSheet& sheet) {
+            CIhmConfigProgPage2& page = sheet.Configuration();
+            EXPECT_FALSE(page.GetDlgItem(8442)->isVisibleTo(&page));
+            EXPECT_FALSE(page.GetDlgItem(8745)->isVisibleTo(&page));
+            EXPECT_FALSE(page.GetDlgItem(8746)->isVisibleTo(&page));
+            sheet.OnCommand(kIdCancel);
+        },
+        [](CIhmConfigProgSheet& sheet) {
+            FbdDocument(sheet);
+            sheet.Configuration().m_isFbd = false;
+        },
+        DocPropertiesPage::kConfig);
+}
+
+// The cycle factor out of its range keeps the page; Cancel then closes the
+// sheet without a message.
+TEST_F(ConfigSheet, CycleFactorOutOfRangeIsRefusedButCancelCloses)
+{
+    DocProperties data = Sample();
+    const DocProperties before = data;
+    EXPECT_FALSE(Run(
+        data,
+        [&](CIhmConfigProgSheet& sheet) {
+            CIhmConfigProgPage2& page = sheet.Configuration();
+            EXPECT_EQ(page.Item<QLineEdit>(8271)->text(), QStringLiteral("4"));
+            page.Item<QLineEdit>(8271)->setText(QStringLiteral("9"));
+            sheet.OnCommand(kIdOk);
+            EXPECT_EQ(messages.shown().size(), 1u);
+            sheet.OnCommand(kIdCancel);
+        },
+        FbdDocument, DocPropertiesPage::kConfig));
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(data.SameSettings(before));
+
+    EXPECT_TRUE(Run(
+        data,
+        [&](CIhmConfigProgSheet& sheet) {
+            sheet.Configuration().Item<QLineEdit>(8271)->setText(QStringLiteral("5"));
+            sheet.Configuration().Item<QCheckBox>(8438)->click();
+            sheet.OnCommand(kIdOk);
+        },
+        FbdDocument, DocPropertiesPage::kConfig));
+    EXPECT_EQ(data.cycle, 5);
+    EXPECT_TRUE(data.panelRestricted);
+}
+
+// The date page: a record opens on its zone, the presets set their dates, a
+// date of another zone selects "Autres", clearing the change stores zone 0.
+TEST_F(ConfigSheet, DatePageMatchesZonesAndPresets)
+{
+    using Record = CIhmReglageFormatDatePage::SummerTimeRecord;
+    const auto supported = [](CIhmConfigProgSheet& sheet) { sheet.DateFormat().m_changeSupported = 1; };
+    struct Case {
+        const char* situation;
+        std::function<void(CIhmReglageFormatDatePage&)> act;
+        Record stored;
+    };
+    const auto choose = [](CIhmReglageFormatDatePage& page, int id, int position) {
+        auto* list = page.Item<QComboBox>(id);
+        list->setCurrentIndex(position);
+        emit list->activated(position);
+    };
+    const Case cases[] = {
+        {"as opened", [](CIhmReglageFormatDatePage&) {}, Record{60, 1, 3, 5, 10, 5}},
+        {"USA", [&](CIhmReglageFormatDatePage& page) { choose(page, 8451, 1); }, Record{60, 2, 4, 1, 10, 5}},
+        {"April in Europe", [&](CIhmReglageFormatDatePage& page) { choose(page, 8260, 3); },
+         Record{60, 3, 4, 5, 10, 5}},
+        {"change cleared", [](CIhmReglageFormatDatePage& page) { page.Item<QCheckBox>(8259)->click(); },
+         Record{60, 0, 3, 5, 10, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        DocProperties data = Sample();
+        EXPECT_TRUE(Run(
+            data,
+            [&](CIhmConfigProgSheet& sheet) {
+                CIhmReglageFormatDatePage& page = sheet.DateFormat();
+                EXPECT_EQ(sheet.GetActivePage(), &page);
+                EXPECT_TRUE(page.Item<QCheckBox>(8259)->isChecked());
+                EXPECT_EQ(page.Item<QComboBox>(8451)->currentText(), QStringLiteral("Europe"));
+                EXPECT_EQ(page.Item<QComboBox>(8263)->currentText(), QStringLiteral("dernier dimanche"));
+                EXPECT_FALSE(page.GetDlgItem(8479)->isVisibleTo(&page));
+                c.act(page);
+                sheet.OnCommand(kIdOk);
+            },
+            supported, DocPropertiesPage::kDate));
+        EXPECT_EQ(data.summerTime, c.stored);
+        EXPECT_EQ(data.dateFormat, 1);
+    }
+}
+
+TEST_F(ConfigSheet, DatePageWithoutChangeSupportShowsOnlyTheFormat)
+{
+    DocProperties data = Sample();
+    data.dateFormat = 5;
+    data.summerTime = {60, 2, 13, 9, 10, 5};
+    EXPECT_TRUE(Run(
+        data,
+        [](CIhmConfigProgSheet& sheet) {
+            CIhmReglageFormatDatePage& page = sheet.DateFormat();
+            EXPECT_TRUE(page.Item<QRadioButton>(1011)->isChecked());
+            for (int id : {8259, 8451, 8260, 8261, 8263, 8269, 8264, 8265})
+                EXPECT_FALSE(page.GetDlgItem(id)->isVisibleTo(&page)) << id;
+            EXPECT_TRUE(page.GetDlgItem(1013)->isVisibleTo(&page));
+            sheet.OnCommand(kIdOk);
+        },
+        {}, DocPropertiesPage::kDate));
+    EXPECT_EQ(data.dateFormat, 0);
+    // A month or Sunday outside its list is none; the dates shown match no preset.
+    EXPECT_EQ(data.summerTime, (CIhmReglageFormatDatePage::SummerTimeRecord{60, 3, 0, 0, 10, 5}));
+}
+
+// A page never opened stores the zone it loaded, even one that its dates
+// do not match.
+TEST_F(ConfigSheet, DatePageNeverOpenedKeepsItsZone)
+{
+    DocProperties data = Sample();
+    data.summerTime = {60, 2, 3, 5, 10, 5};
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) { sheet.OnCommand(kIdOk); }));
+    EXPECT_EQ(data.summerTime, (CIhmReglageFormatDatePage::SummerTimeRecord{60, 2, 3, 5, 10, 5}));
+}
+
+TEST_F(ConfigSheet, CompileOptionDialogTicksTheAcceleratedOption)
+{
+    CIhmDlgPropCompileOpt dialog;
+    EXPECT_EQ(dialog.m_compileOption, 2);
+    k52::ui::ModalHookScope hook([&](QDialog&) {
+        auto* box = dialog.Item<QCheckBox>(8758);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(box->text(), QStringLiteral("Activer l'option de compilation accélérée"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options avancées"));
+        EXPECT_FALSE(dialog.GetDlgItem(8759)->isVisibleTo(&dialog));
+        box->click();
+        dialog.OnCommand(kIdOk);
+        return dialog.result();
+    });
+    EXPECT_EQ(dialog.DoModal(), kIdOk);
+    EXPECT_EQ(dialog.m_compileOption, 1);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ void CProjectCommandHost::RefreshEditFrame(CIhmProjetDoc& document)
     document.RedrawViews(true, false);
 }
 
-bool CProjectCommandHost::RunProperties(CIhmProjetDoc&, DocProperties& data, DocPropertiesPage first)
+bool CProjectCommandHost::RunProperties(CIhmProjetDoc& document, DocProperties& data, DocPropertiesPage first)
 {
-    return RunProgramConfiguration(data, first);
+    return RunProgramConfiguration(data, first, &document);
 }

@@ -1,5 +1,5 @@
 // The modal sheet "Configuration du programme": the program's own pages
-// (properties, display) in a fixed order. The document's command fills the
+// (properties, configuration, date format, display) in a fixed order. The document's command fills the
 // pages' members before the run and reads them after OK; the sheet itself
 // never touches the document.
 #pragma once
@@ -7,8 +7,10 @@
 #include "controls/IhmCtrlColorPropertySheet.h"
 
 class CIhmConfigProgPage1;
+class CIhmConfigProgPage2;
 class CIhmConfigProgPage4;
 class CIhmPropertyPage;
+class CIhmReglageFormatDatePage;
 
 class CIhmConfigProgSheet : public CIhmCtrlColorPropertySheet {
     Q_OBJECT
@@ -20,6 +22,8 @@ public:
     explicit CIhmConfigProgSheet(QWidget* parent = nullptr);
 
     CIhmConfigProgPage1& Properties() const { return *m_properties; }
+    CIhmConfigProgPage2& Configuration() const { return *m_configuration; }
+    CIhmReglageFormatDatePage& DateFormat() const { return *m_dateFormat; }
     CIhmConfigProgPage4& Display() const { return *m_display; }
 
     // The page shown first; the first tab when none.
@@ -33,6 +37,8 @@ protected:
 
 private:
     CIhmConfigProgPage1* m_properties;
+    CIhmConfigProgPage2* m_configuration;
+    CIhmReglageFormatDatePage* m_dateFormat;
     CIhmConfigProgPage4* m_display;
     CIhmPropertyPage* m_firstPage = nullptr;
 };
