@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTimer>
 
 #include <thread>
@@ -232,6 +233,15 @@ TEST_F(CommandsFixture, TheProgramConfigurationSheetChangesTheDocumentInOneStep)
     EXPECT_EQ(project->GetProjectName(), QStringLiteral("Pompe é€"));
     EXPECT_EQ(State(kDocCmdUndo).text.value_or(QString()), QStringLiteral("&Annuler Propriétés\tCtrl+Z"));
     EXPECT_TRUE(host.shown().empty());
+
+    for (auto [command, tab] : {std::pair{kDocCmdPropertiesDate, "Format de la date"},
+                                std::pair{kDocCmdPropertiesConfig, "Configuration"}}) {
+        EXPECT_TRUE(answer(command, [&](CIhmConfigProgSheet& sheet) {
+            const QTabBar* tabs = sheet.findChild<QTabBar*>();
+            EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QString::fromUtf8(tab));
+            sheet.OnCommand(k52::ui::kIdCancel);
+        }));
+    }
 }
 
 // The mode commands: the current mode is checked, the others open from
