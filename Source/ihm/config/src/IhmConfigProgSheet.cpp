@@ -3,6 +3,7 @@
 #include <QTabBar>
 
 #include "app/BaseRessources.h"
+#include "config/IhmConfigExtAnaPage.h"
 #include "config/IhmConfigProgPage1.h"
 #include "config/IhmConfigProgPage2.h"
 #include "config/IhmConfigProgPage4.h"
@@ -24,12 +25,29 @@ QString TabText(std::uint32_t number)
 CIhmConfigProgSheet::CIhmConfigProgSheet(QWidget* parent)
     : CIhmCtrlColorPropertySheet({}, parent), m_properties(new CIhmConfigProgPage1(this)),
       m_configuration(new CIhmConfigProgPage2(this)),
-      m_dateFormat(new CIhmReglageFormatDatePage(this)), m_display(new CIhmConfigProgPage4(this))
+      m_dateFormat(new CIhmReglageFormatDatePage(this)), m_display(new CIhmConfigProgPage4(this)),
+      m_analog(new CIhmConfigExtAnaPage(this))
 {
     AddPage(m_properties);
     AddPage(m_configuration);
     AddPage(m_dateFormat);
     AddPage(m_display);
+    // Added to the tabs only when their extension is present.
+    m_analog->hide();
+}
+
+void CIhmConfigProgSheet::AddExtensionPage(CIhmPropertyPage& page)
+{
+    if (!HasPage(page))
+        AddPage(&page);
+}
+
+bool CIhmConfigProgSheet::HasPage(const CIhmPropertyPage& page) const
+{
+    for (int index = 0; index < GetPageCount(); ++index)
+        if (GetPage(index) == &page)
+            return true;
+    return false;
 }
 
 bool CIhmConfigProgSheet::OnInitDialog()

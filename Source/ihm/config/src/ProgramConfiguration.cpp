@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "config/IhmConfigExtAnaPage.h"
 #include "config/IhmConfigProgPage1.h"
 #include "config/IhmConfigProgPage2.h"
 #include "config/IhmConfigProgPage4.h"
 #include "config/IhmConfigProgSheet.h"
 #include "config/IhmReglageFormatDatePage.h"
+#include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
 #include "doc/IhmProjetDoc.h"
 #include "platform/ui/Dialog.h"
@@ -68,6 +70,21 @@ void LoadProgramConfiguration(CIhmConfigProgSheet& sheet, const DocProperties& d
     display.m_videoInverse = data.videoInverse != 0 ? 1 : 0;
     display.m_economyMode = data.energySaving != 0 ? 1 : 0;
 
+    for (const DocProperties::Extension& extension : data.extensions) {
+        if (extension.page != DocExtensionPage::kAnalog || sheet.HasPage(sheet.Analog()))
+            continue;
+        CIhmConfigExtAnaPage& analog = sheet.Analog();
+        const CDevVexa* controller = document ? document->GetController() : nullptr;
+        if (const CDevExtension* module = controller ? controller->FindExtensionAt(extension.place) : nullptr) {
+            for (int n = 0; n < 2; ++n) {
+                analog.m_outputLabels[n] = module->GetIoLabel(n, false);
+                analog.m_inputLabels[n] = module->GetIoLabel(n, true);
+            }
+        }
+        analog.LoadSettings(extension.settings);
+        sheet.AddExtensionPage(analog);
+    }
+
     sheet.SetFirstPage(first == DocPropertiesPage::kConfig ? static_cast<CIhmPropertyPage*>(&configuration)
                        : first == DocPropertiesPage::kDate ? static_cast<CIhmPropertyPage*>(&date)
                                                            : &properties);
@@ -105,6 +122,14 @@ void StoreProgramConfiguration(const CIhmConfigProgSheet& sheet, DocProperties& 
     sheet.DateFormat().StoreSettings(summer, data.dateFormat);
     if (!std::equal(summer.begin() + 1, summer.end(), data.summerTime.begin() + 1))
         data.summerTime = summer;
+
+    bool analogStored = false;
+    for (DocProperties::Extension& extension : data.extensions) {
+        if (extension.page == DocExtensionPage::kAnalog && !analogStored && sheet.HasPage(sheet.Analog())) {
+            sheet.Analog().StoreSettings(extension.settings);
+            analogStored = true;
+        }
+    }
 
     const CIhmConfigProgPage4& display = sheet.Display();
     data.videoInverse = display.m_videoInverse != 0 ? 1 : 0;

@@ -1,6 +1,7 @@
 // The program configuration sheet run headless: its tabs, the pages' members
 // given back whether or not a page was shown, Cancel without any check, and
 // the properties and display pages driven by their controls' numbers.
+#include "config/IhmConfigExtAnaPage.h"
 #include "config/IhmConfigProgPage1.h"
 #include "config/IhmConfigProgPage2.h"
 #include "config/IhmConfigProgPage4.h"
@@ -432,6 +433,70 @@ TEST_F(ConfigSheet, DatePageNeverOpenedKeepsItsZone)
     data.summerTime = {60, 2, 3, 5, 10, 5};
     EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) { sheet.OnCommand(kIdOk); }));
     EXPECT_EQ(data.summerTime, (CIhmReglageFormatDatePage::SummerTimeRecord{60, 2, 3, 5, 10, 5}));
+}
+
+// A 37-byte block filled with a sentinel around the page's own bytes.
+DevSettingsBlock Sentinel(std::initializer_list<std::uint8_t> head)
+{
+    DevSettingsBlock block;
+    block.fill(0xA5);
+    std::copy(head.begin(), head.end(), block.begin());
+    return block;
+}
+
+DocProperties WithAnalog(std::initializer_list<std::uint8_t> head)
+{
+    DocProperties data = Sample();
+    data.extensions.push_back({3, DocExtensionPage::kAnalog, Sentinel(head)});
+    return data;
+}
+
+TEST_F(ConfigSheet, AnalogPageLoadsTheBlockAndStoresItsRules)
+{
+    DocProperties data = WithAnalog({0x24, 5, 0, 3, 1, 0xA5, 0xA5, 0xA5});
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        QTabBar& tabs = Tabs(sheet);
+        ASSERT_EQ(tabs.count(), 5);
+        EXPECT_EQ(tabs.tabText(4), QStringLiteral("Extension Analogique"));
+        ASSERT_TRUE(sheet.SetActivePage(4));
+        CIhmConfigExtAnaPage& page = sheet.Analog();
+        EXPECT_TRUE(page.Item<QRadioButton>(8587)->isChecked());  // 0-10 V
+        EXPECT_TRUE(page.Item<QRadioButton>(8591)->isChecked());  // PT100
+        EXPECT_EQ(page.Item<QLineEdit>(8601)->text(), QStringLiteral("5"));
+        EXPECT_TRUE(page.Item<QRadioButton>(8593)->isChecked());  // output 1 PWM
+        EXPECT_TRUE(page.Item<QRadioButton>(8594)->isChecked());  // output 2 analog
+        EXPECT_EQ(page.Item<QComboBox>(8585)->currentText(), QStringLiteral("666.6 Hz"));
+        EXPECT_FALSE(page.GetDlgItem(8601)->isEnabled()) << "no ramp on a PWM output";
+        page.Item<QRadioButton>(8592)->click();
+        EXPECT_FALSE(page.GetDlgItem(8585)->isEnabled());
+        sheet.OnCommand(kIdOk);
+    }));
+    ASSERT_EQ(data.extensions.size(), 1u);
+    EXPECT_EQ(data.extensions[0].settings, Sentinel({0x24, 5, 0, 0, 0}));
+}
+
+// Never shown: a frequency beyond the list keeps the previous one, both
+// analog outputs store frequency and modes 0, the bytes after 4 pass.
+TEST_F(ConfigSheet, AnalogPageNeverShownStoresItsRecomputedBlock)
+{
+    struct Case {
+        const char* situation;
+        DevSettingsBlock loaded;
+        DevSettingsBlock stored;
+    };
+    const Case cases[] = {
+        {"both analog", Sentinel({0x11, 7, 8, 4, 0}), Sentinel({0x11, 7, 8, 0, 0})},
+        {"frequency 9 keeps none", Sentinel({0x12, 120, 3, 9, 2}), Sentinel({0x12, 0, 3, 0, 2})},
+        {"unknown modes", Sentinel({0x3F, 1, 2, 5, 7}), Sentinel({0x11, 1, 2, 0, 0})},
+        {"both PWM", Sentinel({0x20, 1, 2, 8, 3}), Sentinel({0x21, 1, 2, 8, 3})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        DocProperties data = Sample();
+        data.extensions.push_back({2, DocExtensionPage::kAnalog, c.loaded});
+        EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) { sheet.OnCommand(kIdOk); }));
+        EXPECT_EQ(data.extensions[0].settings, c.stored);
+    }
 }
 
 TEST_F(ConfigSheet, CompileOptionDialogTicksTheAcceleratedOption)

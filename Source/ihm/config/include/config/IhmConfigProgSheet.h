@@ -6,6 +6,7 @@
 
 #include "controls/IhmCtrlColorPropertySheet.h"
 
+class CIhmConfigExtAnaPage;
 class CIhmConfigProgPage1;
 class CIhmConfigProgPage2;
 class CIhmConfigProgPage4;
@@ -26,6 +27,11 @@ public:
     CIhmReglageFormatDatePage& DateFormat() const { return *m_dateFormat; }
     CIhmConfigProgPage4& Display() const { return *m_display; }
 
+    // The extension pages, added by the command for the extensions present.
+    CIhmConfigExtAnaPage& Analog() const { return *m_analog; }
+    void AddExtensionPage(CIhmPropertyPage& page);
+    bool HasPage(const CIhmPropertyPage& page) const;
+
     // The page shown first; the first tab when none.
     void SetFirstPage(CIhmPropertyPage* page) { m_firstPage = page; }
 
@@ -40,5 +46,6 @@ private:
     CIhmConfigProgPage2* m_configuration;
     CIhmReglageFormatDatePage* m_dateFormat;
     CIhmConfigProgPage4* m_display;
+    CIhmConfigExtAnaPage* m_analog;
     CIhmPropertyPage* m_firstPage = nullptr;
 };
