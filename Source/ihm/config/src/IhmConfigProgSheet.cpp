@@ -4,6 +4,7 @@
 
 #include "app/BaseRessources.h"
 #include "config/IhmConfigExtAnaPage.h"
+#include "config/IhmConfigExtEthPage.h"
 #include "config/IhmConfigProgPage1.h"
 #include "config/IhmConfigProgPage2.h"
 #include "config/IhmConfigProgPage4.h"
@@ -26,14 +27,17 @@ CIhmConfigProgSheet::CIhmConfigProgSheet(QWidget* parent)
     : CIhmCtrlColorPropertySheet({}, parent), m_properties(new CIhmConfigProgPage1(this)),
       m_configuration(new CIhmConfigProgPage2(this)),
       m_dateFormat(new CIhmReglageFormatDatePage(this)), m_display(new CIhmConfigProgPage4(this)),
-      m_analog(new CIhmConfigExtAnaPage(this))
+      m_analog(new CIhmConfigExtAnaPage(this)),
+      m_ethernet2(new CIhmConfigExtEthPage(CIhmConfigExtEthPage::kCaptionAt2, this)),
+      m_ethernet3(new CIhmConfigExtEthPage(CIhmConfigExtEthPage::kCaptionAt3, this))
 {
     AddPage(m_properties);
     AddPage(m_configuration);
     AddPage(m_dateFormat);
     AddPage(m_display);
     // Added to the tabs only when their extension is present.
-    m_analog->hide();
+    for (QWidget* page : std::initializer_list<QWidget*>{m_analog, m_ethernet2, m_ethernet3})
+        page->hide();
 }
 
 void CIhmConfigProgSheet::AddExtensionPage(CIhmPropertyPage& page)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/IhmConfigExtAnaPage.h"
+#include "config/IhmConfigExtEthPage.h"
 #include "config/IhmConfigProgPage1.h"
 #include "config/IhmConfigProgPage2.h"
 #include "config/IhmConfigProgPage4.h"
@@ -71,6 +72,12 @@ void LoadProgramConfiguration(CIhmConfigProgSheet& sheet, const DocProperties& d
     display.m_economyMode = data.energySaving != 0 ? 1 : 0;
 
     for (const DocProperties::Extension& extension : data.extensions) {
+        if (extension.page == DocExtensionPage::kEthernet && (extension.place == 2 || extension.place == 3)) {
+            CIhmConfigExtEthPage& ethernet = sheet.Ethernet(extension.place);
+            ethernet.LoadSettings(extension.settings);
+            sheet.AddExtensionPage(ethernet);
+            continue;
+        }
         if (extension.page != DocExtensionPage::kAnalog || sheet.HasPage(sheet.Analog()))
             continue;
         CIhmConfigExtAnaPage& analog = sheet.Analog();
@@ -125,6 +132,11 @@ void StoreProgramConfiguration(const CIhmConfigProgSheet& sheet, DocProperties& 
 
     bool analogStored = false;
     for (DocProperties::Extension& extension : data.extensions) {
+        if (extension.page == DocExtensionPage::kEthernet && (extension.place == 2 || extension.place == 3) &&
+            sheet.HasPage(sheet.Ethernet(extension.place))) {
+            sheet.Ethernet(extension.place).StoreSettings(extension.settings);
+            continue;
+        }
         if (extension.page == DocExtensionPage::kAnalog && !analogStored && sheet.HasPage(sheet.Analog())) {
             sheet.Analog().StoreSettings(extension.settings);
             analogStored = true;

@@ -2,6 +2,7 @@
 // given back whether or not a page was shown, Cancel without any check, and
 // the properties and display pages driven by their controls' numbers.
 #include "config/IhmConfigExtAnaPage.h"
+#include "config/IhmConfigExtEthPage.h"
 #include "config/IhmConfigProgPage1.h"
 #include "config/IhmConfigProgPage2.h"
 #include "config/IhmConfigProgPage4.h"
@@ -23,6 +24,7 @@
 
 #include "app/BaseRessources.h"
 #include "platform/ScriptedMessageHost.h"
+#include "platform/ui/IpAddressEdit.h"
 #include "platform/ui/ModalRun.h"
 
 namespace {
@@ -497,6 +499,95 @@ TEST_F(ConfigSheet, AnalogPageNeverShownStoresItsRecomputedBlock)
         EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) { sheet.OnCommand(kIdOk); }));
         EXPECT_EQ(data.extensions[0].settings, c.stored);
     }
+}
+
+constexpr std::uint32_t Ip(int a, int b, int c, int d)
+{
+    return (std::uint32_t(a) << 24) | (std::uint32_t(b) << 16) | (std::uint32_t(c) << 8) | std::uint32_t(d);
+}
+
+// Never shown: a dynamic address stores zero addresses and 0xFE, an unused
+// reserved address stores zero; the bytes outside 4 to 21 pass through.
+TEST_F(ConfigSheet, EthernetPageNeverShownStoresItsRules)
+{
+    DevSettingsBlock loaded = Sentinel({0xA5, 0xA5, 0xA5, 0xA5, 0x02, 30, 10, 0, 0, 5, 255, 0, 0, 0, 10, 0, 0, 1,
+                                        0, 0, 0, 0});
+    DocProperties data = Sample();
+    data.extensions.push_back({3, DocExtensionPage::kEthernet, loaded});
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        EXPECT_EQ(Tabs(sheet).tabText(4), QStringLiteral("Extension Ethernet terminaison"));
+        sheet.OnCommand(kIdOk);
+    }));
+    DevSettingsBlock expected = Sentinel({0xA5, 0xA5, 0xA5, 0xA5, 0xFE, 30});
+    std::fill(expected.begin() + 6, expected.begin() + 22, std::uint8_t{0});
+    EXPECT_EQ(data.extensions[0].settings, expected);
+}
+
+// The static address checks in their order; the first failure is shown and
+// keeps the page.
+TEST_F(ConfigSheet, EthernetStaticAddressChecks)
+{
+    struct Case {
+        const char* situation;
+        std::uint32_t ip, mask, gateway;
+        int text;
+    };
+    const Case cases[] = {
+        {"mask with a hole", Ip(192, 168, 1, 10), Ip(255, 255, 0, 255), Ip(192, 168, 1, 1), 37692},
+        {"other subnet", Ip(192, 168, 1, 10), Ip(255, 255, 255, 0), Ip(192, 168, 2, 1), 37693},
+        {"multicast IP", Ip(224, 0, 0, 1), 0, Ip(10, 0, 0, 1), 37694},
+        {"gateway first field", Ip(10, 0, 0, 1), 0, Ip(0, 0, 0, 1), 37695},
+        {"full mask", Ip(10, 0, 0, 1), Ip(255, 255, 255, 255), Ip(10, 0, 0, 1), 0},
+        {"good", Ip(192, 168, 1, 10), Ip(255, 255, 255, 0), Ip(192, 168, 1, 1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        DocProperties data = Sample();
+        data.extensions.push_back({2, DocExtensionPage::kEthernet, Sentinel({})});
+        const std::size_t before = messages.shown().size();
+        const bool ok = Run(data, [&](CIhmConfigProgSheet& sheet) {
+            ASSERT_TRUE(sheet.SetActivePage(4));
+            CIhmConfigExtEthPage& page = sheet.Ethernet(2);
+            page.Item<QRadioButton>(8722)->click();
+            page.Item<k52::ui::IpAddressEdit>(8718)->SetAddress(c.ip);
+            page.Item<k52::ui::IpAddressEdit>(8719)->SetAddress(c.mask);
+            page.Item<k52::ui::IpAddressEdit>(8720)->SetAddress(c.gateway);
+            sheet.OnCommand(kIdOk);
+            if (c.text != 0) {
+                ASSERT_EQ(messages.shown().size(), before + 1);
+                EXPECT_EQ(messages.shown().back().text, LoadShellString(c.text));
+                EXPECT_EQ(sheet.GetActivePage(), &page);
+                sheet.OnCommand(kIdCancel);
+            }
+        });
+        EXPECT_EQ(ok, c.text == 0);
+        if (ok) {
+            const DevSettingsBlock& stored = data.extensions[0].settings;
+            EXPECT_EQ(stored[4], 0xFF);
+            EXPECT_EQ(stored[6], c.ip >> 24);
+            EXPECT_EQ(stored[21], 0xA5) << "the loaded reserved address stays";
+            EXPECT_EQ(stored[22], 0xA5);
+        }
+    }
+}
+
+TEST_F(ConfigSheet, LeavingTheIpFillsAnEmptyGateway)
+{
+    DocProperties data = Sample();
+    DevSettingsBlock loaded = Sentinel({0, 0, 0, 0, 0xFF, 10});
+    std::fill(loaded.begin() + 6, loaded.begin() + 22, std::uint8_t{0});
+    data.extensions.push_back({2, DocExtensionPage::kEthernet, loaded});
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(4));
+        CIhmConfigExtEthPage& page = sheet.Ethernet(2);
+        auto* ip = page.Item<k52::ui::IpAddressEdit>(8718);
+        ip->SetAddress(Ip(10, 0, 0, 5));
+        emit ip->focusLeft();
+        EXPECT_EQ(page.Item<k52::ui::IpAddressEdit>(8720)->GetAddress(), Ip(10, 0, 0, 5));
+        sheet.OnCommand(kIdOk);
+    }));
+    EXPECT_EQ(data.extensions[0].settings[14], 10);
+    EXPECT_EQ(data.extensions[0].settings[17], 5);
 }
 
 TEST_F(ConfigSheet, CompileOptionDialogTicksTheAcceleratedOption)

@@ -7,6 +7,7 @@
 #include "controls/IhmCtrlColorPropertySheet.h"
 
 class CIhmConfigExtAnaPage;
+class CIhmConfigExtEthPage;
 class CIhmConfigProgPage1;
 class CIhmConfigProgPage2;
 class CIhmConfigProgPage4;
@@ -29,6 +30,8 @@ public:
 
     // The extension pages, added by the command for the extensions present.
     CIhmConfigExtAnaPage& Analog() const { return *m_analog; }
+    // The Ethernet page of position 2 or 3.
+    CIhmConfigExtEthPage& Ethernet(int place) const { return place == 2 ? *m_ethernet2 : *m_ethernet3; }
     void AddExtensionPage(CIhmPropertyPage& page);
     bool HasPage(const CIhmPropertyPage& page) const;
 
@@ -47,5 +50,7 @@ private:
     CIhmReglageFormatDatePage* m_dateFormat;
     CIhmConfigProgPage4* m_display;
     CIhmConfigExtAnaPage* m_analog;
+    CIhmConfigExtEthPage* m_ethernet2;
+    CIhmConfigExtEthPage* m_ethernet3;
     CIhmPropertyPage* m_firstPage = nullptr;
 };
