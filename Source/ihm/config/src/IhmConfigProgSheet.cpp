@@ -5,6 +5,7 @@
 #include "app/BaseRessources.h"
 #include "config/IhmConfigExtAnaPage.h"
 #include "config/IhmConfigExtEthPage.h"
+#include "config/IhmConfigExtPage.h"
 #include "config/IhmConfigProgPage1.h"
 #include "config/IhmConfigProgPage2.h"
 #include "config/IhmConfigProgPage4.h"
@@ -29,14 +30,16 @@ CIhmConfigProgSheet::CIhmConfigProgSheet(QWidget* parent)
       m_dateFormat(new CIhmReglageFormatDatePage(this)), m_display(new CIhmConfigProgPage4(this)),
       m_analog(new CIhmConfigExtAnaPage(this)),
       m_ethernet2(new CIhmConfigExtEthPage(CIhmConfigExtEthPage::kCaptionAt2, this)),
-      m_ethernet3(new CIhmConfigExtEthPage(CIhmConfigExtEthPage::kCaptionAt3, this))
+      m_ethernet3(new CIhmConfigExtEthPage(CIhmConfigExtEthPage::kCaptionAt3, this)),
+      m_modbus2(new CIhmConfigExtPage(CIhmConfigExtPage::kCaptionAt2, this)),
+      m_modbus3(new CIhmConfigExtPage(CIhmConfigExtPage::kCaptionAt3, this))
 {
     AddPage(m_properties);
     AddPage(m_configuration);
     AddPage(m_dateFormat);
     AddPage(m_display);
     // Added to the tabs only when their extension is present.
-    for (QWidget* page : std::initializer_list<QWidget*>{m_analog, m_ethernet2, m_ethernet3})
+    for (QWidget* page : std::initializer_list<QWidget*>{m_analog, m_ethernet2, m_ethernet3, m_modbus2, m_modbus3})
         page->hide();
 }
 

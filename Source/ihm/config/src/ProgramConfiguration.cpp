@@ -4,6 +4,7 @@
 
 #include "config/IhmConfigExtAnaPage.h"
 #include "config/IhmConfigExtEthPage.h"
+#include "config/IhmConfigExtPage.h"
 #include "config/IhmConfigProgPage1.h"
 #include "config/IhmConfigProgPage2.h"
 #include "config/IhmConfigProgPage4.h"
@@ -72,6 +73,12 @@ void LoadProgramConfiguration(CIhmConfigProgSheet& sheet, const DocProperties& d
     display.m_economyMode = data.energySaving != 0 ? 1 : 0;
 
     for (const DocProperties::Extension& extension : data.extensions) {
+        if (extension.page == DocExtensionPage::kModbus && (extension.place == 2 || extension.place == 3)) {
+            CIhmConfigExtPage& modbus = sheet.Modbus(extension.place);
+            modbus.LoadSettings(extension.settings);
+            sheet.AddExtensionPage(modbus);
+            continue;
+        }
         if (extension.page == DocExtensionPage::kEthernet && (extension.place == 2 || extension.place == 3)) {
             CIhmConfigExtEthPage& ethernet = sheet.Ethernet(extension.place);
             ethernet.LoadSettings(extension.settings);
@@ -132,6 +139,11 @@ void StoreProgramConfiguration(const CIhmConfigProgSheet& sheet, DocProperties& 
 
     bool analogStored = false;
     for (DocProperties::Extension& extension : data.extensions) {
+        if (extension.page == DocExtensionPage::kModbus && (extension.place == 2 || extension.place == 3) &&
+            sheet.HasPage(sheet.Modbus(extension.place))) {
+            sheet.Modbus(extension.place).StoreSettings(extension.settings);
+            continue;
+        }
         if (extension.page == DocExtensionPage::kEthernet && (extension.place == 2 || extension.place == 3) &&
             sheet.HasPage(sheet.Ethernet(extension.place))) {
             sheet.Ethernet(extension.place).StoreSettings(extension.settings);

@@ -3,6 +3,7 @@
 // the properties and display pages driven by their controls' numbers.
 #include "config/IhmConfigExtAnaPage.h"
 #include "config/IhmConfigExtEthPage.h"
+#include "config/IhmConfigExtPage.h"
 #include "config/IhmConfigProgPage1.h"
 #include "config/IhmConfigProgPage2.h"
 #include "config/IhmConfigProgPage4.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -588,6 +590,76 @@ TEST_F(ConfigSheet, LeavingTheIpFillsAnEmptyGateway)
     }));
     EXPECT_EQ(data.extensions[0].settings[14], 10);
     EXPECT_EQ(data.extensions[0].settings[17], 5);
+}
+
+// The extension tabs follow the program's five in the order of the places.
+TEST_F(ConfigSheet, ExtensionTabsFollowTheirPlaces)
+{
+    struct Case {
+        const char* situation;
+        std::vector<DocProperties::Extension> extensions;
+        QStringList tabs;
+    };
+    const Case cases[] = {
+        {"serial Modbus at 2, Ethernet at 3",
+         {{2, DocExtensionPage::kModbus, Sentinel({})}, {3, DocExtensionPage::kEthernet, Sentinel({})}},
+         {QStringLiteral("Extension MODBUS sandwich"), QStringLiteral("Extension Ethernet terminaison")}},
+        {"serial Modbus at 2, analog at 3",
+         {{2, DocExtensionPage::kModbus, Sentinel({})}, {3, DocExtensionPage::kAnalog, Sentinel({})}},
+         {QStringLiteral("Extension MODBUS sandwich"), QStringLiteral("Extension Analogique")}},
+        {"a module without a page", {{2, DocExtensionPage::kGeneric, Sentinel({})}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        DocProperties data = Sample();
+        data.extensions = c.extensions;
+        Run(data, [&](CIhmConfigProgSheet& sheet) {
+            QTabBar& tabs = Tabs(sheet);
+            // The history page is not there yet: four program pages.
+            ASSERT_EQ(tabs.count(), 4 + c.tabs.size());
+            for (int i = 0; i < c.tabs.size(); ++i)
+                EXPECT_EQ(tabs.tabText(4 + i), c.tabs[i]);
+            sheet.OnCommand(kIdCancel);
+        });
+    }
+}
+
+TEST_F(ConfigSheet, SerialModbusPageKeepsUnknownCodesAndItsOwnBytes)
+{
+    DocProperties data = Sample();
+    data.extensions.push_back({2, DocExtensionPage::kModbus, Sentinel({0x11, 0x07, 0, 9})});
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(4));
+        CIhmConfigExtPage& page = sheet.Modbus(2);
+        auto* values = page.Item<QComboBox>(1236);
+        EXPECT_EQ(values->currentText(), QStringLiteral("4 fils, ASCII"));
+        page.Item<QListWidget>(1234)->setCurrentRow(CIhmConfigExtPage::kBaudRate);
+        EXPECT_EQ(values->currentText(), QStringLiteral("57600"));
+        EXPECT_FALSE(page.GetDlgItem(1250)->isVisibleTo(&page));
+        page.Item<QListWidget>(1234)->setCurrentRow(CIhmConfigExtPage::kSlaveAddress);
+        EXPECT_TRUE(page.GetDlgItem(1250)->isVisibleTo(&page));
+        EXPECT_FALSE(values->isVisibleTo(&page));
+        EXPECT_EQ(page.Item<QLineEdit>(1250)->text(), QStringLiteral("1"));
+        sheet.OnCommand(kIdOk);
+    }));
+    EXPECT_EQ(data.extensions[0].settings, Sentinel({0x11, 0x07, 1, 0}));
+
+    // Choosing a rate writes its code; the address is checked.
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(4));
+        CIhmConfigExtPage& page = sheet.Modbus(2);
+        page.Item<QListWidget>(1234)->setCurrentRow(CIhmConfigExtPage::kBaudRate);
+        auto* values = page.Item<QComboBox>(1236);
+        values->setCurrentIndex(2);
+        emit values->activated(2);
+        page.Item<QRadioButton>(1013)->click();
+        page.Item<QLineEdit>(1250)->setText(QStringLiteral("248"));
+        sheet.OnCommand(kIdOk);
+        EXPECT_TRUE(sheet.isVisible()) << "248 is no slave address";
+        page.Item<QLineEdit>(1250)->setText(QStringLiteral("247"));
+        sheet.OnCommand(kIdOk);
+    }));
+    EXPECT_EQ(data.extensions[0].settings, Sentinel({0x11, 0x02, 247, 2}));
 }
 
 TEST_F(ConfigSheet, CompileOptionDialogTicksTheAcceleratedOption)

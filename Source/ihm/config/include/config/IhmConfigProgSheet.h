@@ -8,6 +8,7 @@
 
 class CIhmConfigExtAnaPage;
 class CIhmConfigExtEthPage;
+class CIhmConfigExtPage;
 class CIhmConfigProgPage1;
 class CIhmConfigProgPage2;
 class CIhmConfigProgPage4;
@@ -32,6 +33,8 @@ public:
     CIhmConfigExtAnaPage& Analog() const { return *m_analog; }
     // The Ethernet page of position 2 or 3.
     CIhmConfigExtEthPage& Ethernet(int place) const { return place == 2 ? *m_ethernet2 : *m_ethernet3; }
+    // The serial Modbus page of position 2 or 3.
+    CIhmConfigExtPage& Modbus(int place) const { return place == 2 ? *m_modbus2 : *m_modbus3; }
     void AddExtensionPage(CIhmPropertyPage& page);
     bool HasPage(const CIhmPropertyPage& page) const;
 
@@ -52,5 +55,7 @@ private:
     CIhmConfigExtAnaPage* m_analog;
     CIhmConfigExtEthPage* m_ethernet2;
     CIhmConfigExtEthPage* m_ethernet3;
+    CIhmConfigExtPage* m_modbus2;
+    CIhmConfigExtPage* m_modbus3;
     CIhmPropertyPage* m_firstPage = nullptr;
 };
