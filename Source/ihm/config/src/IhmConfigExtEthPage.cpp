@@ -2,18 +2,15 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QStyle>
 
 #include "app/BaseRessources.h"
 #include "controls/IhmSpinButton.h"
-#include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/IpAddressEdit.h"
 
@@ -151,8 +148,7 @@ void CIhmConfigExtEthPage::CreateControls()
     row->addWidget(spin);
     row->addWidget(label(kTimeoutUnit, 38201));
     form->addRow(label(kTimeoutText, 41624), row);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32));
+    QLabel* icon = InformationIcon(this);
     SetControl(kInfoIcon, icon);
     form->addRow(icon, label(kTimeoutNote, 41628));
     connect(timeout, &QLineEdit::editingFinished, this, [this] {
@@ -237,6 +233,6 @@ bool CIhmConfigExtEthPage::OnKillActive()
         refusal = 37695;
     if (refusal == 0)
         return true;
-    k52::platform::AppMessageBox(LoadShellString(refusal), k52::platform::kMbOk | k52::platform::kMbIconExclamation);
+    ShowRefusal(refusal);
     return false;
 }

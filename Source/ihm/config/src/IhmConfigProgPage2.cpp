@@ -1,6 +1,5 @@
 #include "config/IhmConfigProgPage2.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -8,12 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
 #include "controls/IhmSpinButton.h"
-#include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 
 namespace {
@@ -128,8 +125,7 @@ void CIhmConfigProgPage2::CreateControls()
     auto* hint = new QLabel(LoadShellString(36009), frame);
     SetControl(kPasswordHint, hint);
     group->addRow(hint);
-    auto* icon = new QLabel(frame);
-    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32));
+    QLabel* icon = InformationIcon(frame);
     SetControl(kInfoIcon, icon);
     auto* note = new QLabel(LoadShellString(41656), frame);
     note->setWordWrap(true);
@@ -242,7 +238,7 @@ bool CIhmConfigProgPage2::OnCommand(int id)
 
 bool CIhmConfigProgPage2::RefusePassword(std::uint32_t text, int control)
 {
-    k52::platform::AppMessageBox(LoadShellString(text), k52::platform::kMbOk | k52::platform::kMbIconExclamation);
+    ShowRefusal(text);
     if (auto* edit = Item<QLineEdit>(control)) {
         edit->setFocus();
         edit->selectAll();

@@ -1,5 +1,11 @@
 #include "config/IhmPropertyPage.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QStyle>
+
+#include "app/BaseRessources.h"
+#include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 
 CIhmPropertyPage::CIhmPropertyPage(int templateId, std::uint32_t captionId, QWidget* parent)
@@ -26,4 +32,16 @@ bool CIhmPropertyPage::OnKillActive()
 bool CIhmPropertyPage::SkipExchange(const k52::ui::DataExchange& exchange) const
 {
     return exchange.IsSaving() && m_cancelled != 0;
+}
+
+void CIhmPropertyPage::ShowRefusal(std::uint32_t text)
+{
+    k52::platform::AppMessageBox(LoadShellString(text), k52::platform::kMbOk | k52::platform::kMbIconExclamation);
+}
+
+QLabel* CIhmPropertyPage::InformationIcon(QWidget* parent)
+{
+    auto* icon = new QLabel(parent);
+    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32));
+    return icon;
 }

@@ -6,6 +6,8 @@
 
 #include "controls/IhmCtrlColorPropertyPage.h"
 
+class QLabel;
+
 namespace k52::ui {
 class DataExchange;
 }
@@ -34,6 +36,10 @@ protected:
     // The first step of every page's exchange: true when it must return at
     // once (saving after Cancel).
     bool SkipExchange(const k52::ui::DataExchange& exchange) const;
+    // A refusal of the page's checks: the text with an exclamation icon.
+    static void ShowRefusal(std::uint32_t text);
+    // The system's information icon in a static of the page.
+    static QLabel* InformationIcon(QWidget* parent);
 
 private:
     std::uint32_t m_captionNumber;
