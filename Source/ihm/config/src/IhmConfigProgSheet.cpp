@@ -8,6 +8,7 @@
 #include "config/IhmConfigExtPage.h"
 #include "config/IhmConfigProgPage1.h"
 #include "config/IhmConfigProgPage2.h"
+#include "config/IhmConfigProgPage3.h"
 #include "config/IhmConfigProgPage4.h"
 #include "config/IhmReglageFormatDatePage.h"
 #include "frame/IhmMainFrame.h"
@@ -27,7 +28,7 @@ QString TabText(std::uint32_t number)
 CIhmConfigProgSheet::CIhmConfigProgSheet(QWidget* parent)
     : CIhmCtrlColorPropertySheet({}, parent), m_properties(new CIhmConfigProgPage1(this)),
       m_configuration(new CIhmConfigProgPage2(this)),
-      m_dateFormat(new CIhmReglageFormatDatePage(this)), m_display(new CIhmConfigProgPage4(this)),
+      m_history(new CIhmConfigProgPage3(this)), m_dateFormat(new CIhmReglageFormatDatePage(this)), m_display(new CIhmConfigProgPage4(this)),
       m_analog(new CIhmConfigExtAnaPage(this)),
       m_ethernet2(new CIhmConfigExtEthPage(CIhmConfigExtEthPage::kCaptionAt2, this)),
       m_ethernet3(new CIhmConfigExtEthPage(CIhmConfigExtEthPage::kCaptionAt3, this)),
@@ -36,6 +37,7 @@ CIhmConfigProgSheet::CIhmConfigProgSheet(QWidget* parent)
 {
     AddPage(m_properties);
     AddPage(m_configuration);
+    AddPage(m_history);
     AddPage(m_dateFormat);
     AddPage(m_display);
     // Added to the tabs only when their extension is present.

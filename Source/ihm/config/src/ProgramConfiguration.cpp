@@ -7,6 +7,7 @@
 #include "config/IhmConfigExtPage.h"
 #include "config/IhmConfigProgPage1.h"
 #include "config/IhmConfigProgPage2.h"
+#include "config/IhmConfigProgPage3.h"
 #include "config/IhmConfigProgPage4.h"
 #include "config/IhmConfigProgSheet.h"
 #include "config/IhmReglageFormatDatePage.h"
@@ -63,6 +64,8 @@ void LoadProgramConfiguration(CIhmConfigProgSheet& sheet, const DocProperties& d
         configuration.m_maxFactor = times.RatioMaxCycle;
         configuration.m_hasPwmOutput = controller->HasPwmOutput();
     }
+
+    sheet.History().LoadList(data.history);
 
     CIhmReglageFormatDatePage& date = sheet.DateFormat();
     date.LoadSettings(data.summerTime, data.dateFormat);
@@ -128,6 +131,9 @@ void StoreProgramConfiguration(const CIhmConfigProgSheet& sheet, DocProperties& 
     data.pwmFrequency = static_cast<std::uint8_t>(configuration.m_pwmCode);
     data.compileOption = static_cast<std::uint32_t>(configuration.m_compileOption);
     data.macroPassword = static_cast<std::uint16_t>(configuration.m_password);
+
+    if (sheet.History().IsListModified())
+        data.history = sheet.History().StoreList();
 
     // The page always writes a 60-minute shift; a record whose settings did
     // not change keeps its stored shift, so that OK without a change (on a

@@ -102,11 +102,12 @@ TEST_F(ConfigSheet, OpensOnThePropertiesWithTheTabsInOrderAndNoApply)
     Run(data, [&](CIhmConfigProgSheet& sheet) {
         EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Configuration du programme"));
         QTabBar& tabs = Tabs(sheet);
-        ASSERT_EQ(tabs.count(), 4);
+        ASSERT_EQ(tabs.count(), 5);
         EXPECT_EQ(tabs.tabText(0), QStringLiteral("Propriétés"));
         EXPECT_EQ(tabs.tabText(1), QStringLiteral("Configuration"));
-        EXPECT_EQ(tabs.tabText(2), QStringLiteral("Format de la date"));
-        EXPECT_EQ(tabs.tabText(3), QStringLiteral("Affichage"));
+        EXPECT_EQ(tabs.tabText(2), QStringLiteral("Historique"));
+        EXPECT_EQ(tabs.tabText(3), QStringLiteral("Format de la date"));
+        EXPECT_EQ(tabs.tabText(4), QStringLiteral("Affichage"));
         EXPECT_EQ(sheet.GetActivePage(), &sheet.Properties());
         EXPECT_FALSE(sheet.GetDlgItem(k52::ui::kIdApply)->isVisibleTo(&sheet));
         EXPECT_TRUE(sheet.GetDlgItem(k52::ui::kIdHelp)->isVisibleTo(&sheet));
@@ -140,7 +141,7 @@ TEST_F(ConfigSheet, PagesWriteTheirControlsBackOnOk)
         QTest::keyClicks(title, QStringLiteral("Four"));
         page.Item<QLineEdit>(8285)->setText(QStringLiteral("255"));
         page.Item<QRadioButton>(2361)->click();
-        sheet.SetActivePage(3);
+        sheet.SetActivePage(4);
         sheet.Display().Item<QCheckBox>(2196)->click();
         sheet.Display().Item<QCheckBox>(8584)->click();
         sheet.OnCommand(kIdOk);
@@ -460,9 +461,9 @@ TEST_F(ConfigSheet, AnalogPageLoadsTheBlockAndStoresItsRules)
     DocProperties data = WithAnalog({0x24, 5, 0, 3, 1, 0xA5, 0xA5, 0xA5});
     EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
         QTabBar& tabs = Tabs(sheet);
-        ASSERT_EQ(tabs.count(), 5);
-        EXPECT_EQ(tabs.tabText(4), QStringLiteral("Extension Analogique"));
-        ASSERT_TRUE(sheet.SetActivePage(4));
+        ASSERT_EQ(tabs.count(), 6);
+        EXPECT_EQ(tabs.tabText(5), QStringLiteral("Extension Analogique"));
+        ASSERT_TRUE(sheet.SetActivePage(5));
         CIhmConfigExtAnaPage& page = sheet.Analog();
         EXPECT_TRUE(page.Item<QRadioButton>(8587)->isChecked());  // 0-10 V
         EXPECT_TRUE(page.Item<QRadioButton>(8591)->isChecked());  // PT100
@@ -517,7 +518,7 @@ TEST_F(ConfigSheet, EthernetPageNeverShownStoresItsRules)
     DocProperties data = Sample();
     data.extensions.push_back({3, DocExtensionPage::kEthernet, loaded});
     EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
-        EXPECT_EQ(Tabs(sheet).tabText(4), QStringLiteral("Extension Ethernet terminaison"));
+        EXPECT_EQ(Tabs(sheet).tabText(5), QStringLiteral("Extension Ethernet terminaison"));
         sheet.OnCommand(kIdOk);
     }));
     DevSettingsBlock expected = Sentinel({0xA5, 0xA5, 0xA5, 0xA5, 0xFE, 30});
@@ -548,7 +549,7 @@ TEST_F(ConfigSheet, EthernetStaticAddressChecks)
         data.extensions.push_back({2, DocExtensionPage::kEthernet, Sentinel({})});
         const std::size_t before = messages.shown().size();
         const bool ok = Run(data, [&](CIhmConfigProgSheet& sheet) {
-            ASSERT_TRUE(sheet.SetActivePage(4));
+            ASSERT_TRUE(sheet.SetActivePage(5));
             CIhmConfigExtEthPage& page = sheet.Ethernet(2);
             page.Item<QRadioButton>(8722)->click();
             page.Item<k52::ui::IpAddressEdit>(8718)->SetAddress(c.ip);
@@ -580,7 +581,7 @@ TEST_F(ConfigSheet, LeavingTheIpFillsAnEmptyGateway)
     std::fill(loaded.begin() + 6, loaded.begin() + 22, std::uint8_t{0});
     data.extensions.push_back({2, DocExtensionPage::kEthernet, loaded});
     EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
-        ASSERT_TRUE(sheet.SetActivePage(4));
+        ASSERT_TRUE(sheet.SetActivePage(5));
         CIhmConfigExtEthPage& page = sheet.Ethernet(2);
         auto* ip = page.Item<k52::ui::IpAddressEdit>(8718);
         ip->SetAddress(Ip(10, 0, 0, 5));
@@ -615,10 +616,9 @@ TEST_F(ConfigSheet, ExtensionTabsFollowTheirPlaces)
         data.extensions = c.extensions;
         Run(data, [&](CIhmConfigProgSheet& sheet) {
             QTabBar& tabs = Tabs(sheet);
-            // The history page is not there yet: four program pages.
-            ASSERT_EQ(tabs.count(), 4 + c.tabs.size());
+            ASSERT_EQ(tabs.count(), 5 + c.tabs.size());
             for (int i = 0; i < c.tabs.size(); ++i)
-                EXPECT_EQ(tabs.tabText(4 + i), c.tabs[i]);
+                EXPECT_EQ(tabs.tabText(5 + i), c.tabs[i]);
             sheet.OnCommand(kIdCancel);
         });
     }
@@ -629,7 +629,7 @@ TEST_F(ConfigSheet, SerialModbusPageKeepsUnknownCodesAndItsOwnBytes)
     DocProperties data = Sample();
     data.extensions.push_back({2, DocExtensionPage::kModbus, Sentinel({0x11, 0x07, 0, 9})});
     EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
-        ASSERT_TRUE(sheet.SetActivePage(4));
+        ASSERT_TRUE(sheet.SetActivePage(5));
         CIhmConfigExtPage& page = sheet.Modbus(2);
         auto* values = page.Item<QComboBox>(1236);
         EXPECT_EQ(values->currentText(), QStringLiteral("4 fils, ASCII"));
@@ -646,7 +646,7 @@ TEST_F(ConfigSheet, SerialModbusPageKeepsUnknownCodesAndItsOwnBytes)
 
     // Choosing a rate writes its code; the address is checked.
     EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
-        ASSERT_TRUE(sheet.SetActivePage(4));
+        ASSERT_TRUE(sheet.SetActivePage(5));
         CIhmConfigExtPage& page = sheet.Modbus(2);
         page.Item<QListWidget>(1234)->setCurrentRow(CIhmConfigExtPage::kBaudRate);
         auto* values = page.Item<QComboBox>(1236);

@@ -1,5 +1,5 @@
 // The modal sheet "Configuration du programme": the program's own pages
-// (properties, configuration, date format, display) in a fixed order. The document's command fills the
+// (properties, configuration, history, date format, display) in a fixed order. The document's command fills the
 // pages' members before the run and reads them after OK; the sheet itself
 // never touches the document.
 #pragma once
@@ -11,6 +11,7 @@ class CIhmConfigExtEthPage;
 class CIhmConfigExtPage;
 class CIhmConfigProgPage1;
 class CIhmConfigProgPage2;
+class CIhmConfigProgPage3;
 class CIhmConfigProgPage4;
 class CIhmPropertyPage;
 class CIhmReglageFormatDatePage;
@@ -26,6 +27,7 @@ public:
 
     CIhmConfigProgPage1& Properties() const { return *m_properties; }
     CIhmConfigProgPage2& Configuration() const { return *m_configuration; }
+    CIhmConfigProgPage3& History() const { return *m_history; }
     CIhmReglageFormatDatePage& DateFormat() const { return *m_dateFormat; }
     CIhmConfigProgPage4& Display() const { return *m_display; }
 
@@ -50,6 +52,7 @@ protected:
 private:
     CIhmConfigProgPage1* m_properties;
     CIhmConfigProgPage2* m_configuration;
+    CIhmConfigProgPage3* m_history;
     CIhmReglageFormatDatePage* m_dateFormat;
     CIhmConfigProgPage4* m_display;
     CIhmConfigExtAnaPage* m_analog;
