@@ -6,6 +6,8 @@
 #include "config/IhmConfigExtPage.h"
 #include "config/IhmConfigProgPage1.h"
 #include "config/IhmConfigProgPage2.h"
+#include "config/IhmConfigProgPage3.h"
+#include "controls/IhmCtrlGrid.h"
 #include "config/IhmConfigProgPage4.h"
 #include "config/IhmConfigProgSheet.h"
 #include "config/IhmDlgPropCompileOpt.h"
@@ -660,6 +662,101 @@ TEST_F(ConfigSheet, SerialModbusPageKeepsUnknownCodesAndItsOwnBytes)
         sheet.OnCommand(kIdOk);
     }));
     EXPECT_EQ(data.extensions[0].settings, Sentinel({0x11, 0x02, 247, 2}));
+}
+
+CBaseHisto::Texts Entry(const char* date)
+{
+    return {QString::fromLatin1(date), QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("c")};
+}
+
+// The grid's column 0 from the first row down.
+QStringList Indexes(CIhmCtrlGrid& grid)
+{
+    QStringList indexes;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        indexes << grid.CellText(row, 0);
+    return indexes;
+}
+
+// Typing into a cell as the user does: the edit ends with the cell's text.
+void Type(CIhmCtrlGrid& grid, int row, int column, const QString& text)
+{
+    grid.SetCell(row, column, text, true);
+    emit grid.endEdit(row, column);
+}
+
+TEST_F(ConfigSheet, HistoryNewEntryRowInsertAndDelete)
+{
+    DocProperties data = Sample();
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        auto& grid = *sheet.History().Item<CIhmCtrlGrid>(CIhmConfigProgPage3::kGrid);
+        EXPECT_EQ(grid.columnCount(), 5);
+        EXPECT_EQ(grid.columnWidth(0), 0);
+        EXPECT_EQ(Indexes(grid), QStringList{QStringLiteral("1")});
+        Type(grid, 0, 1, QStringLiteral("12/12/26"));
+        EXPECT_EQ(Indexes(grid), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        sheet.OnCommand(kIdOk);
+    }));
+    ASSERT_EQ(data.history.size(), 1u);
+    EXPECT_EQ(data.history[0][0], QStringLiteral("12/12/26"));
+
+    data.history = {Entry("d1"), Entry("d2"), Entry("d3")};
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        CIhmConfigProgPage3& page = sheet.History();
+        auto& grid = *page.Item<CIhmCtrlGrid>(CIhmConfigProgPage3::kGrid);
+        // Nothing on the new-entry row.
+        grid.SetFocusCell(3, 1);
+        page.OnCommand(CIhmConfigProgPage3::kInsert);
+        page.OnCommand(CIhmConfigProgPage3::kDelete);
+        EXPECT_EQ(grid.rowCount(), 4);
+        grid.SetFocusCell(1, 2);
+        page.OnCommand(CIhmConfigProgPage3::kInsert);
+        EXPECT_EQ(Indexes(grid), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                              QStringLiteral("4"), QStringLiteral("5")}));
+        EXPECT_EQ(grid.CellText(1, 1), QString());
+        EXPECT_EQ(grid.CellText(2, 1), QStringLiteral("d2"));
+        Type(grid, 1, 1, QStringLiteral("new"));
+        grid.SetFocusCell(0, 1);
+        page.OnCommand(CIhmConfigProgPage3::kDelete);
+        EXPECT_EQ(Indexes(grid), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                              QStringLiteral("4")}));
+        sheet.OnCommand(kIdOk);
+    }));
+    ASSERT_EQ(data.history.size(), 3u);
+    EXPECT_EQ(data.history[0][0], QStringLiteral("new"));
+    EXPECT_EQ(data.history[1][0], QStringLiteral("d2"));
+    EXPECT_EQ(data.history[2][0], QStringLiteral("d3"));
+}
+
+TEST_F(ConfigSheet, HistoryCancelKeepsTheDocumentsHistory)
+{
+    DocProperties data = Sample();
+    data.history = {Entry("d1")};
+    EXPECT_FALSE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        auto& grid = *sheet.History().Item<CIhmCtrlGrid>(CIhmConfigProgPage3::kGrid);
+        Type(grid, 0, 1, QStringLiteral("changed"));
+        sheet.OnCommand(kIdCancel);
+    }));
+    EXPECT_EQ(data.history[0][0], QStringLiteral("d1"));
+}
+
+TEST_F(ConfigSheet, HistoryColumnsAndRowHeights)
+{
+    EXPECT_EQ(CIhmConfigProgPage3::ColumnWidths(600), (std::array<int, 5>{0, 73, 118, 58, 345}));
+    DocProperties data = Sample();
+    data.history = {Entry("d1"), Entry("d2"), Entry("d3")};
+    data.history[1][1] = QString(60, QLatin1Char('W'));
+    data.history[2][3] = QString(400, QLatin1Char('m'));
+    Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        auto& grid = *sheet.History().Item<CIhmCtrlGrid>(CIhmConfigProgPage3::kGrid);
+        EXPECT_GT(grid.rowHeight(1), grid.rowHeight(0)) << "a long author";
+        EXPECT_GT(grid.rowHeight(2), grid.rowHeight(0)) << "a long comment";
+        sheet.OnCommand(kIdCancel);
+    });
 }
 
 TEST_F(ConfigSheet, CompileOptionDialogTicksTheAcceleratedOption)
