@@ -97,15 +97,10 @@ QString GetLineModeText(std::uint8_t code)
 
 QString GetBaudRateText(std::uint8_t code)
 {
-    return FindText({{1, 0, "57600"},
-                     {2, 0, "38400"},
-                     {16, 0, "28800"},
-                     {17, 0, "19200"},
-                     {18, 0, "9600"},
-                     {19, 0, "4800"},
-                     {20, 0, "2400"},
-                     {21, 0, "1200"}},
-                    code);
+    for (const DevBaudRate& rate : kDevBaudRates)
+        if (rate.code == code)
+            return QString::fromLatin1(rate.text);
+    return {};
 }
 
 QString GetParityText(std::uint8_t code)

@@ -59,6 +59,9 @@ TEST_F(DevExtensionTest, ModbusSummary)
     extension->GetSummaryText(summary);
     EXPECT_EQ(summary, QStringLiteral("Nombre de fils et format : 4 fils, ASCII\nVitesse en bauds : 1200\n"
                                       "Parité : Impaire\nAdresse Modbus de l'esclave : 247"));
+    // 0x10 is 38400 and 0x02 28800, as the configuration page writes them.
+    for (auto [code, text] : {std::pair{std::uint8_t{0x10}, "38400"}, std::pair{std::uint8_t{0x02}, "28800"}})
+        EXPECT_EQ(GetBaudRateText(code), QString::fromLatin1(text));
     // Codes outside their tables give empty values.
     std::uint8_t unknown[kDevSettingsSize] = {2, 3, 5, 3};
     extension->SetCommSettings(unknown);

@@ -55,7 +55,7 @@ void ShowCheckMessage(const QString& text)
     k52::platform::AppMessageBox(text, k52::platform::kMbOk | k52::platform::kMbIconExclamation);
 }
 
-QString ControlText(const Dialog& dialog, int id)
+QString ControlText(const ControlRegistry& dialog, int id)
 {
     QWidget* control = dialog.GetDlgItem(id);
     if (auto* edit = qobject_cast<QLineEdit*>(control))
@@ -71,7 +71,7 @@ QString ControlText(const Dialog& dialog, int id)
     return control ? control->windowTitle() : QString();
 }
 
-void SetControlText(Dialog& dialog, int id, const QString& text)
+void SetControlText(ControlRegistry& dialog, int id, const QString& text)
 {
     QWidget* control = dialog.GetDlgItem(id);
     if (auto* edit = qobject_cast<QLineEdit*>(control))

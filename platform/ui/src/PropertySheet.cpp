@@ -8,7 +8,8 @@
 
 namespace k52::ui {
 
-PropertyPage::PropertyPage(const QString& caption, QWidget* parent) : QWidget(parent)
+PropertyPage::PropertyPage(const QString& caption, QWidget* parent)
+    : QWidget(parent), ControlRegistry(static_cast<QObject&>(*this))
 {
     setWindowTitle(caption);
 }

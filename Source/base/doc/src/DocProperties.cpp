@@ -32,6 +32,8 @@ DocExtensionPage PageOf(const CDevExtension& extension, int place)
         return DocExtensionPage::kAnalog;
     if (place == 2 ? IsEthernetExtensionAt2(reference) : IsEthernetExtensionAt3(reference))
         return DocExtensionPage::kEthernet;
+    if (place == 2 ? IsModbusExtensionAt2(reference) : IsModbusExtensionAt3(reference))
+        return DocExtensionPage::kModbus;
     return DocExtensionPage::kGeneric;
 }
 

@@ -255,6 +255,14 @@ TEST_F(CommandsTest, PropertiesRoundTheValuesThroughTheSheet)
     ASSERT_EQ(host.shownProperties.extensions.size(), 1u);
     EXPECT_EQ(host.shownProperties.extensions[0].place, 2);
     EXPECT_EQ(host.shownProperties.extensions[0].page, DocExtensionPage::kGeneric);
+    // A serial Modbus extension of its place takes the Modbus page.
+    auto modbus = MakeDocExtension("K52XMB31", 1, 3);
+    modbus->position = 3;
+    doc->GetController()->AddExtension(modbus.release());
+    ASSERT_TRUE(doc->OnDocCommand(kDocCmdProperties));
+    ASSERT_EQ(host.shownProperties.extensions.size(), 2u);
+    EXPECT_EQ(host.shownProperties.extensions[1].place, 3);
+    EXPECT_EQ(host.shownProperties.extensions[1].page, DocExtensionPage::kModbus);
 
     // Summer time is kept only for a controller with a hardware clock.
     const auto summer = std::array<std::uint8_t, 6>{60, 1, 3, 5, 10, 5};

@@ -153,7 +153,7 @@ void CIhmSpinButton::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
 }
 
-int SetupSpinButton(k52::ui::Dialog* dialog, int spinId, int buddyId, int labelId, std::int32_t minimum,
+int SetupSpinButton(k52::ui::ControlRegistry* dialog, int spinId, int buddyId, int labelId, std::int32_t minimum,
                     std::int32_t maximum, int wrap)
 {
     if (!dialog)

@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "config/ProgramConfiguration.h"
 #include "doc/IhmPrintInfo.h"
 #include "frame/IhmMainFrame.h"
 #include "project/IhmFrameProjetDoc.h"
@@ -91,4 +92,9 @@ void CProjectCommandHost::ResetPrintRefSettings(CIhmProjetDoc& document)
 {
     if (CIhmPrintInfo* info = document.GetPrintInfo())
         info->ResetPageSetup();
+}
+
+bool CProjectCommandHost::RunProperties(CIhmProjetDoc& document, DocProperties& data, DocPropertiesPage first)
+{
+    return RunProgramConfiguration(data, first, &document);
 }

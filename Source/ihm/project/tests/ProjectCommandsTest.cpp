@@ -14,6 +14,8 @@
 #include "frame/MenuBuilder.h"
 #include "platform/Sync.h"
 #include "app/QtWaitHost.h"
+#include "config/IhmConfigProgPage1.h"
+#include "config/IhmConfigProgSheet.h"
 #include "dialogs/IhmDlgAnim.h"
 #include "dialogs/IhmDlgAttente.h"
 #include "dialogs/IhmDlgAttenteProgress.h"
@@ -21,6 +23,9 @@
 #include "project/WorkingMode.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTimer>
 
 #include <thread>
@@ -163,8 +168,8 @@ TEST_F(CommandsFixture, RenumberingIsAStepThatUndoAndRedoTakeBackAndDoAgain)
         EXPECT_NE(shown.text, LoadResString(37129));
 }
 
-// The properties, communication and module-choice dialogs come later: each
-// command answers as if the user cancelled, leaving no step and no change.
+// The communication and module-choice dialogs come later: each command
+// answers as if the user cancelled, leaving no step and no change.
 TEST_F(CommandsFixture, CommandsWhoseDialogsAreNotThereYetChangeNothing)
 {
     CIhmFrameProjetDoc* project = NewProject();
@@ -172,14 +177,71 @@ TEST_F(CommandsFixture, CommandsWhoseDialogsAreNotThereYetChangeNothing)
     ASSERT_NE(GetDocCommandHost(), nullptr);
     const QString title = project->GetTitle();
     const std::uint16_t cycle = project->GetCycleFactor();
-    for (unsigned id : {kDocCmdProperties, kDocCmdPropertiesDate, kDocCmdCommunicationTarget, kDocCmdModuleChoice,
-                        kDocCmdModuleChoiceLast, kDocCmdAnalogInputs, kDocCmdSummaryTable, kDocCmdTimeProgJumpBar}) {
+    for (unsigned id : {kDocCmdCommunicationTarget, kDocCmdModuleChoice, kDocCmdModuleChoiceLast,
+                        kDocCmdAnalogInputs, kDocCmdSummaryTable, kDocCmdTimeProgJumpBar}) {
         EXPECT_TRUE(Run(id)) << id;
         EXPECT_FALSE(project->CanUndo()) << id;
     }
     EXPECT_EQ(project->GetTitle(), title);
     EXPECT_EQ(project->GetCycleFactor(), cycle);
     EXPECT_TRUE(host.shown().empty());
+}
+
+// The program configuration sheet through the window: OK without a change
+// makes no step, Cancel changes nothing, a changed title is one named step,
+// a label changed alone marks the project modified without a step.
+TEST_F(CommandsFixture, TheProgramConfigurationSheetChangesTheDocumentInOneStep)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    const auto answer = [&](unsigned command, const std::function<void(CIhmConfigProgSheet&)>& edit) {
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto* sheet = dynamic_cast<CIhmConfigProgSheet*>(&dialog);
+            if (!sheet)
+                return static_cast<int>(k52::ui::kIdCancel);
+            sheet->show();
+            edit(*sheet);
+            return sheet->result();
+        });
+        return Run(command);
+    };
+    const QString name = project->GetProjectName();
+    for (unsigned command : {kDocCmdProperties, kDocCmdPropertiesGeneral}) {
+        EXPECT_TRUE(answer(command, [](CIhmConfigProgSheet& sheet) { sheet.OnCommand(k52::ui::kIdOk); }));
+        EXPECT_FALSE(project->CanUndo()) << command;
+    }
+    EXPECT_TRUE(answer(kDocCmdProperties, [](CIhmConfigProgSheet& sheet) {
+        sheet.Properties().Item<QLineEdit>(8282)->setText(QStringLiteral("Changé"));
+        sheet.OnCommand(k52::ui::kIdCancel);
+    }));
+    EXPECT_FALSE(project->CanUndo());
+    EXPECT_EQ(project->GetProjectName(), name);
+
+    project->SetModifiedFlag(false);
+    EXPECT_TRUE(answer(kDocCmdProperties, [](CIhmConfigProgSheet& sheet) {
+        sheet.Properties().Item<QRadioButton>(2362)->click();
+        sheet.Properties().Item<QLineEdit>(2310)->setText(QStringLiteral("Poste 4"));
+        sheet.OnCommand(k52::ui::kIdOk);
+    }));
+    EXPECT_FALSE(project->CanUndo());
+    EXPECT_TRUE(project->IsModified());
+
+    EXPECT_TRUE(answer(kDocCmdProperties, [](CIhmConfigProgSheet& sheet) {
+        sheet.Properties().Item<QLineEdit>(8282)->setText(QStringLiteral("Pompe é€"));
+        sheet.OnCommand(k52::ui::kIdOk);
+    }));
+    EXPECT_EQ(project->GetProjectName(), QStringLiteral("Pompe é€"));
+    EXPECT_EQ(State(kDocCmdUndo).text.value_or(QString()), QStringLiteral("&Annuler Propriétés\tCtrl+Z"));
+    EXPECT_TRUE(host.shown().empty());
+
+    for (auto [command, tab] : {std::pair{kDocCmdPropertiesDate, "Format de la date"},
+                                std::pair{kDocCmdPropertiesConfig, "Configuration"}}) {
+        EXPECT_TRUE(answer(command, [&](CIhmConfigProgSheet& sheet) {
+            const QTabBar* tabs = sheet.findChild<QTabBar*>();
+            EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QString::fromUtf8(tab));
+            sheet.OnCommand(k52::ui::kIdCancel);
+        }));
+    }
 }
 
 // The mode commands: the current mode is checked, the others open from

@@ -7,12 +7,16 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 
 #include "TestSupport.h"
 #include "WorkshopFixture.h"
 
 #include "app/OstraneApp.h"
+#include "config/IhmConfigProgPage1.h"
+#include "config/IhmConfigProgPage2.h"
+#include "config/IhmConfigProgSheet.h"
 #include "project/BatchRoad.h"
 
 #include "app/AppRecipientDirectory.h"
@@ -169,6 +173,46 @@ TEST_F(CatalogueWorkshop, PicturesTravelInTheProjectEvenWhenTheirFileIsGone)
     const k52::platform::PictureHandle block = back->MakeBlockBitmap();
     ASSERT_FALSE(block.IsNull());
     EXPECT_EQ(k52::platform::GetQtImage(block)->size(), QSize(43, 43));
+}
+
+// The program configuration sheet on a catalogue controller: a new cycle
+// factor warns once and is one step; a title with characters outside Latin-1
+// but within Windows-1252 comes back after Save As and Open.
+TEST_F(CatalogueWorkshop, ProgramConfigurationChangesOneStepAndSurvivesSaving)
+{
+    ASSERT_TRUE(loaded);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    const std::uint16_t cycle = project->GetCycleFactor();
+    {
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto& sheet = dynamic_cast<CIhmConfigProgSheet&>(dialog);
+            sheet.show();
+            CIhmConfigProgPage2& page = sheet.Configuration();
+            EXPECT_GT(page.m_maxFactor, page.m_minFactor);
+            const int other = cycle == page.m_maxFactor ? page.m_minFactor : page.m_maxFactor;
+            page.Item<QLineEdit>(8271)->setText(QString::number(other));
+            sheet.SetActivePage(0);
+            sheet.Properties().Item<QLineEdit>(8282)->setText(QStringLiteral("Pompe é€"));
+            sheet.OnCommand(k52::ui::kIdOk);
+            return sheet.result();
+        });
+        ASSERT_TRUE(Run(kDocCmdPropertiesConfig));
+    }
+    EXPECT_NE(project->GetCycleFactor(), cycle);
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown()[0].text, LoadResString(36170));
+    ASSERT_TRUE(Run(kCmdUndo));
+    EXPECT_EQ(project->GetCycleFactor(), cycle);
+    ASSERT_TRUE(Run(kCmdRedo));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Titre.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    CIhmFrameProjetDoc* reopened = Only();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->GetProjectName(), QStringLiteral("Pompe é€"));
 }
 
 void AddRecipient(CBaseAnnuaireDestinataire& directory, const QString& name)

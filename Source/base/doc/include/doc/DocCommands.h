@@ -48,7 +48,7 @@ inline constexpr std::uint32_t kDocLoadedMacroViewFirstId = 59904;
 // The first page the properties sheet shows.
 enum class DocPropertiesPage { kGeneral = 1, kConfig = 2, kDate = 3 };
 // The page an extension in place 2 or 3 asks for.
-enum class DocExtensionPage { kAnalog, kEthernet, kGeneric };
+enum class DocExtensionPage { kAnalog, kEthernet, kModbus, kGeneric };
 
 // What the properties sheet shows and gives back.
 struct DocProperties {

@@ -16,7 +16,7 @@
 class QLineEdit;
 
 namespace k52::ui {
-class Dialog;
+class ControlRegistry;
 }
 
 class CIhmSpinButton : public QWidget {
@@ -72,5 +72,5 @@ private:
 // the range, the buddy field (when given and present), wrapping only for
 // `wrap` 1, and the range label (text 38121) when given. 1 when done, 0
 // without dialog or arrows.
-int SetupSpinButton(k52::ui::Dialog* dialog, int spinId, int buddyId, int labelId, std::int32_t minimum,
+int SetupSpinButton(k52::ui::ControlRegistry* dialog, int spinId, int buddyId, int labelId, std::int32_t minimum,
                     std::int32_t maximum, int wrap);

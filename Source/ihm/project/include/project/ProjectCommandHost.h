@@ -1,9 +1,10 @@
 // What the project document's commands ask of the window: its frames, the
 // active frame and the main frame's bars. The dialogs of these commands
-// (program properties, communication target, controller and module choice)
-// and the edit frame's own bars, plots and analogue inputs window come with
-// the diagram editor and the configuration dialogs: until then each dialog
-// answers "cancelled" and each missing window stays as it is.
+// (communication target, controller and module choice) and the edit frame's
+// own bars, plots and analogue inputs window come with the diagram editor
+// and the configuration dialogs: until then each of those dialogs answers
+// "cancelled" and each missing window stays as it is. The program
+// configuration sheet runs.
 #pragma once
 
 #include "doc/DocCommands.h"
@@ -12,7 +13,7 @@ class CIhmFrameProjetDoc;
 
 class CProjectCommandHost : public IDocCommandHost {
 public:
-    bool RunProperties(CIhmProjetDoc&, DocProperties&, DocPropertiesPage) override { return false; }
+    bool RunProperties(CIhmProjetDoc& document, DocProperties& data, DocPropertiesPage first) override;
     bool RunCommunicationTarget(CIhmProjetDoc&, DocCommTarget&) override { return false; }
     void RunModuleChoiceSheet(bool) override {}
 

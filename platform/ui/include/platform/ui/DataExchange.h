@@ -10,7 +10,7 @@
 
 namespace k52::ui {
 
-class Dialog;
+class ControlRegistry;
 
 // Thrown by a failed check; Dialog::UpdateData catches it.
 struct DataExchangeFailure {
@@ -19,9 +19,10 @@ struct DataExchangeFailure {
 
 class DataExchange {
 public:
-    DataExchange(Dialog& dialog, bool saving) : m_dialog(dialog), m_saving(saving) {}
+    DataExchange(ControlRegistry& dialog, bool saving) : m_dialog(dialog), m_saving(saving) {}
 
-    Dialog& GetDialog() const { return m_dialog; }
+    // The dialog or page whose controls take part.
+    ControlRegistry& GetDialog() const { return m_dialog; }
     bool IsSaving() const { return m_saving; }
     // The control that the following checks concern.
     int LastControl() const { return m_lastControl; }
@@ -30,7 +31,7 @@ public:
     [[noreturn]] void Fail() const;
 
 private:
-    Dialog& m_dialog;
+    ControlRegistry& m_dialog;
     bool m_saving;
     int m_lastControl = 0;
 };
@@ -60,7 +61,7 @@ void DDV_MinMaxInt(DataExchange& exchange, long value, long minimum, long maximu
 void DDV_MaxChars(DataExchange& exchange, const QString& value, int maximum);
 
 // The control's text, and a way to set it, for any control with a text.
-QString ControlText(const Dialog& dialog, int id);
-void SetControlText(Dialog& dialog, int id, const QString& text);
+QString ControlText(const ControlRegistry& dialog, int id);
+void SetControlText(ControlRegistry& dialog, int id, const QString& text);
 
 }  // namespace k52::ui

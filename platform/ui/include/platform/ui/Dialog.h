@@ -3,9 +3,9 @@
 // fields, and one modal run through the program's hook.
 #pragma once
 
-#include <map>
-
 #include <QDialog>
+
+#include "platform/ui/ControlRegistry.h"
 
 class QAbstractButton;
 
@@ -19,7 +19,7 @@ inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 inline constexpr int kIdHelp = 9;
 
-class Dialog : public QDialog {
+class Dialog : public QDialog, public ControlRegistry {
     Q_OBJECT
 public:
     explicit Dialog(int templateId, QWidget* parent = nullptr);
@@ -34,21 +34,8 @@ public:
     // Ends the modal run with `result`.
     void EndDialog(int result) { done(result); }
 
-    // Registers a control under its number; a button's click becomes the
-    // command of that number.
-    void SetControl(int id, QWidget* control);
-    QWidget* GetDlgItem(int id) const;
-    template <typename Control>
-    Control* Item(int id) const { return qobject_cast<Control*>(GetDlgItem(id)); }
-    // The number of a registered control, 0 when it has none.
-    int ControlId(const QWidget* control) const;
-
-    // Fields to controls (save = false) or back (save = true); false when a
-    // check failed: the message was shown and the control has the focus.
-    bool UpdateData(bool save);
-
     // A command of a control, by its number; false when not handled.
-    virtual bool OnCommand(int id);
+    bool OnCommand(int id) override;
 
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }  // Escape and the close box
@@ -57,12 +44,10 @@ protected:
     virtual bool OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
-    virtual void DoDataExchange(DataExchange& exchange);
 
 private:
     int m_templateId;
     bool m_initialised = false;
-    std::map<int, QWidget*> m_controls;
 };
 
 }  // namespace k52::ui

@@ -22,7 +22,8 @@ inline constexpr int kIdBack = 12323;
 inline constexpr int kIdNext = 12324;
 inline constexpr int kIdFinish = 12325;
 
-class PropertyPage : public QWidget {
+// A page has its own controls by number and its own data exchange.
+class PropertyPage : public QWidget, public ControlRegistry {
     Q_OBJECT
 public:
     explicit PropertyPage(const QString& caption, QWidget* parent = nullptr);

@@ -1,0 +1,47 @@
+#include "config/IhmPropertyPage.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStyle>
+
+#include "app/BaseRessources.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/DataExchange.h"
+
+CIhmPropertyPage::CIhmPropertyPage(int templateId, std::uint32_t captionId, QWidget* parent)
+    : CIhmCtrlColorPropertyPage(templateId, captionId, parent), m_captionNumber(captionId)
+{
+}
+
+bool CIhmPropertyPage::OnSetActive()
+{
+    if (!m_created) {
+        m_created = true;
+        CreateControls();
+        OnInitPage();
+        UpdateData(false);
+    }
+    return true;
+}
+
+bool CIhmPropertyPage::OnKillActive()
+{
+    return !m_created || UpdateData(true);
+}
+
+bool CIhmPropertyPage::SkipExchange(const k52::ui::DataExchange& exchange) const
+{
+    return exchange.IsSaving() && m_cancelled != 0;
+}
+
+void CIhmPropertyPage::ShowRefusal(std::uint32_t text)
+{
+    k52::platform::AppMessageBox(LoadShellString(text), k52::platform::kMbOk | k52::platform::kMbIconExclamation);
+}
+
+QLabel* CIhmPropertyPage::InformationIcon(QWidget* parent)
+{
+    auto* icon = new QLabel(parent);
+    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32));
+    return icon;
+}

@@ -1,0 +1,780 @@
+// The program configuration sheet run headless: its tabs, the pages' members
+// given back whether or not a page was shown, Cancel without any check, and
+// the properties and display pages driven by their controls' numbers.
+#include "config/IhmConfigExtAnaPage.h"
+#include "config/IhmConfigExtEthPage.h"
+#include "config/IhmConfigExtPage.h"
+#include "config/IhmConfigProgPage1.h"
+#include "config/IhmConfigProgPage2.h"
+#include "config/IhmConfigProgPage3.h"
+#include "controls/IhmCtrlGrid.h"
+#include "config/IhmConfigProgPage4.h"
+#include "config/IhmConfigProgSheet.h"
+#include "config/IhmDlgPropCompileOpt.h"
+#include "config/IhmReglageFormatDatePage.h"
+#include "config/ProgramConfiguration.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "app/BaseRessources.h"
+#include "platform/ScriptedMessageHost.h"
+#include "platform/ui/IpAddressEdit.h"
+#include "platform/ui/ModalRun.h"
+
+namespace {
+
+using k52::ui::kIdCancel;
+using k52::ui::kIdOk;
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "ihm_config_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
+                                                         : new QApplication(argc, argv);
+    return *app;
+}
+
+DocProperties Sample()
+{
+    DocProperties data;
+    data.title = QStringLiteral("Pompe é€");
+    data.author = QStringLiteral("Auteur");
+    data.version = 3;
+    data.release = 14;
+    data.comment = QStringLiteral("ligne 1\nligne 2");
+    data.label = QStringLiteral("POSTE 7           ");
+    data.labelMode = 1;
+    data.videoInverse = 1;
+    data.energySaving = 0;
+    data.cycle = 4;
+    data.summerTime = {60, 1, 3, 5, 10, 5};
+    data.dateFormat = 1;
+    return data;
+}
+
+class ConfigSheet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        k52::platform::SetMessageHost(&messages);
+    }
+    void TearDown() override { k52::platform::SetMessageHost(nullptr); }
+
+    // Runs the command's side of the sheet without a document: `context`
+    // sets what the document would, `answer` drives the shown sheet.
+    bool Run(DocProperties& data, const std::function<void(CIhmConfigProgSheet&)>& answer,
+             const std::function<void(CIhmConfigProgSheet&)>& context = {},
+             DocPropertiesPage first = DocPropertiesPage::kGeneral)
+    {
+        CIhmConfigProgSheet sheet;
+        LoadProgramConfiguration(sheet, data, first, nullptr);
+        if (context)
+            context(sheet);
+        k52::ui::ModalHookScope hook([&](QDialog&) {
+            sheet.show();
+            answer(sheet);
+            return sheet.result();
+        });
+        if (sheet.DoModal() != kIdOk)
+            return false;
+        StoreProgramConfiguration(sheet, data);
+        return true;
+    }
+    static QTabBar& Tabs(CIhmConfigProgSheet& sheet) { return *sheet.findChild<QTabBar*>(); }
+
+    k52::platform::ScriptedMessageHost messages;
+};
+
+TEST_F(ConfigSheet, OpensOnThePropertiesWithTheTabsInOrderAndNoApply)
+{
+    DocProperties data = Sample();
+    Run(data, [&](CIhmConfigProgSheet& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Configuration du programme"));
+        QTabBar& tabs = Tabs(sheet);
+        ASSERT_EQ(tabs.count(), 5);
+        EXPECT_EQ(tabs.tabText(0), QStringLiteral("Propriétés"));
+        EXPECT_EQ(tabs.tabText(1), QStringLiteral("Configuration"));
+        EXPECT_EQ(tabs.tabText(2), QStringLiteral("Historique"));
+        EXPECT_EQ(tabs.tabText(3), QStringLiteral("Format de la date"));
+        EXPECT_EQ(tabs.tabText(4), QStringLiteral("Affichage"));
+        EXPECT_EQ(sheet.GetActivePage(), &sheet.Properties());
+        EXPECT_FALSE(sheet.GetDlgItem(k52::ui::kIdApply)->isVisibleTo(&sheet));
+        EXPECT_TRUE(sheet.GetDlgItem(k52::ui::kIdHelp)->isVisibleTo(&sheet));
+        sheet.OnCommand(kIdOk);
+    });
+}
+
+// OK at once: the shown page and the never-shown display page give back
+// exactly what they were given.
+TEST_F(ConfigSheet, OkAtOnceGivesBackWhatEveryPageLoaded)
+{
+    DocProperties data = Sample();
+    const DocProperties before = data;
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        EXPECT_FALSE(sheet.Display().IsWindowCreated());
+        sheet.OnCommand(kIdOk);
+    }));
+    EXPECT_TRUE(data.SameSettings(before));
+    EXPECT_EQ(data.labelMode, 1);
+    EXPECT_EQ(data.label, QStringLiteral("POSTE 7"));
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(ConfigSheet, PagesWriteTheirControlsBackOnOk)
+{
+    DocProperties data = Sample();
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        CIhmConfigProgPage1& page = sheet.Properties();
+        auto* title = page.Item<QLineEdit>(8282);
+        title->selectAll();
+        QTest::keyClicks(title, QStringLiteral("Four"));
+        page.Item<QLineEdit>(8285)->setText(QStringLiteral("255"));
+        page.Item<QRadioButton>(2361)->click();
+        sheet.SetActivePage(4);
+        sheet.Display().Item<QCheckBox>(2196)->click();
+        sheet.Display().Item<QCheckBox>(8584)->click();
+        sheet.OnCommand(kIdOk);
+    }));
+    EXPECT_EQ(data.title, QStringLiteral("Four"));
+    EXPECT_EQ(data.version, 255);
+    EXPECT_EQ(data.labelMode, 0);
+    EXPECT_EQ(data.videoInverse, 0);
+    EXPECT_EQ(data.energySaving, 1);
+}
+
+// A version out of range keeps the sheet open with the standard message;
+// Cancel with the same value closes it without any message or change.
+TEST_F(ConfigSheet, RangeChecksHoldOnOkButNotOnCancel)
+{
+    DocProperties data = Sample();
+    const DocProperties before = data;
+    EXPECT_FALSE(Run(data, [&](CIhmConfigProgSheet& sheet) {
+        sheet.Properties().Item<QLineEdit>(8288)->setText(QStringLiteral("256"));
+        sheet.OnCommand(kIdOk);
+        EXPECT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(sheet.isVisible());
+        sheet.OnCommand(kIdCancel);
+        EXPECT_EQ(sheet.result(), CIhmConfigProgSheet::kCancelled);
+    }));
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(data.SameSettings(before));
+    EXPECT_EQ(data.label, before.label);
+}
+
+TEST_F(ConfigSheet, TheDefaultLabelDisablesTheLabelEdit)
+{
+    DocProperties data = Sample();
+    data.labelMode = 0;
+    Run(data, [](CIhmConfigProgSheet& sheet) {
+        CIhmConfigProgPage1& page = sheet.Properties();
+        EXPECT_TRUE(page.Item<QRadioButton>(2361)->isChecked());
+        EXPECT_FALSE(page.GetDlgItem(2310)->isEnabled());
+        page.Item<QRadioButton>(2362)->click();
+        EXPECT_TRUE(page.GetDlgItem(2310)->isEnabled());
+        sheet.OnCommand(kIdOk);
+    });
+    EXPECT_EQ(data.labelMode, 1);
+}
+
+TEST_F(ConfigSheet, TheLabelKeepsLettersDigitsAndSpaces)
+{
+    DocProperties data = Sample();
+    data.label.clear();
+    Run(data, [](CIhmConfigProgSheet& sheet) {
+        auto* label = sheet.Properties().Item<QLineEdit>(2310);
+        QTest::keyClicks(label, QStringLiteral("ab-c_d"));
+        EXPECT_EQ(label->text(), QStringLiteral("abcd"));
+        EXPECT_EQ(label->cursorPosition(), 4);
+        // A character deleted before the selection moves it back by one.
+        label->setText(QStringLiteral("xy"));
+        label->setCursorPosition(1);
+        label->insert(QStringLiteral("-"));
+        EXPECT_EQ(label->text(), QStringLiteral("xy"));
+        EXPECT_EQ(label->cursorPosition(), 1);
+        sheet.OnCommand(kIdOk);
+    });
+    EXPECT_EQ(data.label, QStringLiteral("xy"));
+}
+
+// What the document would say: an FBD program, its macros open, PWM outputs.
+void FbdDocument(CIhmConfigProgSheet& sheet)
+{
+    CIhmConfigProgPage2& page = sheet.Configuration();
+    page.m_hasDocument = true;
+    page.m_isFbd = true;
+    page.m_hasPwmOutput = true;
+    page.m_minFactor = 1;
+    page.m_maxFactor = 5;
+}
+
+// The password rules in their order: accepted with the password kept, or the
+// first failing rule's text, the edit with the focus and its whole text
+// selected.
+TEST_F(ConfigSheet, PasswordRulesRefuseWithTheFirstFailingRule)
+{
+    struct Case {
+        const char* situation;
+        bool protection;
+        const char* password;
+        const char* confirmation;
+        bool locked;
+        int text;  // 0 accepted
+        int focus;
+        int result;
+    };
+    const Case cases[] = {
+        {"off", false, "12", "x", false, 0, 0, 0},
+        {"locked", true, "", "", true, 0, 0, 7},
+        {"both empty", true, "", "", false, 37237, 8746, 0},
+        {"four zeros", true, "0000", "0000", false, 37667, 8746, 0},
+        {"short password", true, "123", "0123", false, 37237, 8746, 0},
+        {"short confirmation", true, "0123", "12", false, 37237, 8747, 0},
+        {"different", true, "1234", "4321", false, 37092, 8747, 0},
+        {"matching", true, "0042", "0042", false, 0, 0, 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        DocProperties data = Sample();
+        data.macroPassword = 7;
+        const std::size_t before = messages.shown().size();
+        const bool ok = Run(
+            data,
+            [&](CIhmConfigProgSheet& sheet) {
+                CIhmConfigProgPage2& page = sheet.Configuration();
+                auto* password = page.Item<QLineEdit>(8746);
+                EXPECT_EQ(password->text(), QStringLiteral("0007"));
+                EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+                EXPECT_TRUE(page.Item<QCheckBox>(8745)->isChecked());
+                EXPECT_EQ(password->isEnabled(), !c.locked);
+                if (!c.locked) {
+                    if (!c.protection)
+                        page.Item<QCheckBox>(8745)->click();
+                    password->setText(QString::fromLatin1(c.password));
+                    page.Item<QLineEdit>(8747)->setText(QString::fromLatin1(c.confirmation));
+                }
+                sheet.OnCommand(kIdOk);
+                if (c.text != 0) {
+                    ASSERT_EQ(messages.shown().size(), before + 1);
+                    EXPECT_EQ(messages.shown().back().text, LoadShellString(c.text));
+                    auto* focused = page.Item<QLineEdit>(c.focus);
+                    EXPECT_EQ(sheet.focusWidget(), focused);
+                    EXPECT_EQ(focused->selectedText(), focused->text());
+                    sheet.OnCommand(kIdCancel);
+                }
+            },
+            [&](CIhmConfigProgSheet& sheet) {
+                FbdDocument(sheet);
+                sheet.Configuration().m_macrosLocked = c.locked;
+            },
+            DocPropertiesPage::kConfig);
+        EXPECT_EQ(ok, c.text == 0);
+        if (ok)
+            EXPECT_EQ(data.macroPassword, c.result);
+        else
+            EXPECT_EQ(data.macroPassword, 7) << "Cancel writes nothing";
+    }
+}
+
+TEST_F(ConfigSheet, PwmListAndPasswordGroupFollowTheDocument)
+{
+    DocProperties data = Sample();
+    data.pwmFrequency = 7;
+    EXPECT_TRUE(Run(
+        data,
+        [](CIhmConfigProgSheet& sheet) {
+            auto* pwm = sheet.Configuration().Item<QComboBox>(8442);
+            EXPECT_EQ(pwm->currentText(), QStringLiteral("1758.24 Hz"));
+            EXPECT_TRUE(pwm->isEnabled());
+            EXPECT_FALSE(sheet.Configuration().GetDlgItem(8578)->isVisibleTo(&sheet));
+            sheet.OnCommand(kIdOk);
+        },
+        FbdDocument, DocPropertiesPage::kConfig));
+    EXPECT_EQ(data.pwmFrequency, 0);
+
+    Run(
+        data,
+        [](CIhmConfigProgSheet& sheet) {
+            CIhmConfigProgPage2& page = sheet.Configuration();
+            EXPECT_FALSE(page.GetDlgItem(8442)->isEnabled());
+            EXPECT_TRUE(page.GetDlgItem(8442)->isVisibleTo(&page));
+            sheet.OnCommand(kIdCancel);
+        },
+        [](CIhmConfigProgSheet& sheet) {
+            FbdDocument(sheet);
+            sheet.Configuration().m_hasPwmOutput = false;
+        },
+        DocPropertiesPage::kConfig);
+
+    Run(
+        data,
+        [](CIhmConfigProgSheet& sheet) {
+            CIhmConfigProgPage2& page = sheet.Configuration();
+            EXPECT_FALSE(page.GetDlgItem(8442)->isVisibleTo(&page));
+            EXPECT_FALSE(page.GetDlgItem(8745)->isVisibleTo(&page));
+            EXPECT_FALSE(page.GetDlgItem(8746)->isVisibleTo(&page));
+            sheet.OnCommand(kIdCancel);
+        },
+        [](CIhmConfigProgSheet& sheet) {
+            FbdDocument(sheet);
+            sheet.Configuration().m_isFbd = false;
+        },
+        DocPropertiesPage::kConfig);
+}
+
+// The cycle factor out of its range keeps the page; Cancel then closes the
+// sheet without a message.
+TEST_F(ConfigSheet, CycleFactorOutOfRangeIsRefusedButCancelCloses)
+{
+    DocProperties data = Sample();
+    const DocProperties before = data;
+    EXPECT_FALSE(Run(
+        data,
+        [&](CIhmConfigProgSheet& sheet) {
+            CIhmConfigProgPage2& page = sheet.Configuration();
+            EXPECT_EQ(page.Item<QLineEdit>(8271)->text(), QStringLiteral("4"));
+            page.Item<QLineEdit>(8271)->setText(QStringLiteral("9"));
+            sheet.OnCommand(kIdOk);
+            EXPECT_EQ(messages.shown().size(), 1u);
+            sheet.OnCommand(kIdCancel);
+        },
+        FbdDocument, DocPropertiesPage::kConfig));
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(data.SameSettings(before));
+
+    EXPECT_TRUE(Run(
+        data,
+        [&](CIhmConfigProgSheet& sheet) {
+            sheet.Configuration().Item<QLineEdit>(8271)->setText(QStringLiteral("5"));
+            sheet.Configuration().Item<QCheckBox>(8438)->click();
+            sheet.OnCommand(kIdOk);
+        },
+        FbdDocument, DocPropertiesPage::kConfig));
+    EXPECT_EQ(data.cycle, 5);
+    EXPECT_TRUE(data.panelRestricted);
+}
+
+// The date page: a record opens on its zone, the presets set their dates, a
+// date of another zone selects "Autres", clearing the change stores zone 0.
+TEST_F(ConfigSheet, DatePageMatchesZonesAndPresets)
+{
+    using Record = CIhmReglageFormatDatePage::SummerTimeRecord;
+    const auto supported = [](CIhmConfigProgSheet& sheet) { sheet.DateFormat().m_changeSupported = 1; };
+    struct Case {
+        const char* situation;
+        std::function<void(CIhmReglageFormatDatePage&)> act;
+        Record stored;
+    };
+    const auto choose = [](CIhmReglageFormatDatePage& page, int id, int position) {
+        auto* list = page.Item<QComboBox>(id);
+        list->setCurrentIndex(position);
+        emit list->activated(position);
+    };
+    const Case cases[] = {
+        {"as opened", [](CIhmReglageFormatDatePage&) {}, Record{60, 1, 3, 5, 10, 5}},
+        {"USA", [&](CIhmReglageFormatDatePage& page) { choose(page, 8451, 1); }, Record{60, 2, 4, 1, 10, 5}},
+        {"April in Europe", [&](CIhmReglageFormatDatePage& page) { choose(page, 8260, 3); },
+         Record{60, 3, 4, 5, 10, 5}},
+        {"change cleared", [](CIhmReglageFormatDatePage& page) { page.Item<QCheckBox>(8259)->click(); },
+         Record{60, 0, 3, 5, 10, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        DocProperties data = Sample();
+        EXPECT_TRUE(Run(
+            data,
+            [&](CIhmConfigProgSheet& sheet) {
+                CIhmReglageFormatDatePage& page = sheet.DateFormat();
+                EXPECT_EQ(sheet.GetActivePage(), &page);
+                EXPECT_TRUE(page.Item<QCheckBox>(8259)->isChecked());
+                EXPECT_EQ(page.Item<QComboBox>(8451)->currentText(), QStringLiteral("Europe"));
+                EXPECT_EQ(page.Item<QComboBox>(8263)->currentText(), QStringLiteral("dernier dimanche"));
+                EXPECT_FALSE(page.GetDlgItem(8479)->isVisibleTo(&page));
+                c.act(page);
+                sheet.OnCommand(kIdOk);
+            },
+            supported, DocPropertiesPage::kDate));
+        EXPECT_EQ(data.summerTime, c.stored);
+        EXPECT_EQ(data.dateFormat, 1);
+    }
+}
+
+TEST_F(ConfigSheet, DatePageWithoutChangeSupportShowsOnlyTheFormat)
+{
+    DocProperties data = Sample();
+    data.dateFormat = 5;
+    data.summerTime = {60, 2, 13, 9, 10, 5};
+    EXPECT_TRUE(Run(
+        data,
+        [](CIhmConfigProgSheet& sheet) {
+            CIhmReglageFormatDatePage& page = sheet.DateFormat();
+            EXPECT_TRUE(page.Item<QRadioButton>(1011)->isChecked());
+            for (int id : {8259, 8451, 8260, 8261, 8263, 8269, 8264, 8265})
+                EXPECT_FALSE(page.GetDlgItem(id)->isVisibleTo(&page)) << id;
+            EXPECT_TRUE(page.GetDlgItem(1013)->isVisibleTo(&page));
+            sheet.OnCommand(kIdOk);
+        },
+        {}, DocPropertiesPage::kDate));
+    EXPECT_EQ(data.dateFormat, 0);
+    // A month or Sunday outside its list is none; the dates shown match no preset.
+    EXPECT_EQ(data.summerTime, (CIhmReglageFormatDatePage::SummerTimeRecord{60, 3, 0, 0, 10, 5}));
+}
+
+// A page never opened stores the zone it loaded, even one that its dates
+// do not match.
+TEST_F(ConfigSheet, DatePageNeverOpenedKeepsItsZone)
+{
+    DocProperties data = Sample();
+    data.summerTime = {60, 2, 3, 5, 10, 5};
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) { sheet.OnCommand(kIdOk); }));
+    EXPECT_EQ(data.summerTime, (CIhmReglageFormatDatePage::SummerTimeRecord{60, 2, 3, 5, 10, 5}));
+}
+
+// A 37-byte block filled with a sentinel around the page's own bytes.
+DevSettingsBlock Sentinel(std::initializer_list<std::uint8_t> head)
+{
+    DevSettingsBlock block;
+    block.fill(0xA5);
+    std::copy(head.begin(), head.end(), block.begin());
+    return block;
+}
+
+DocProperties WithAnalog(std::initializer_list<std::uint8_t> head)
+{
+    DocProperties data = Sample();
+    data.extensions.push_back({3, DocExtensionPage::kAnalog, Sentinel(head)});
+    return data;
+}
+
+TEST_F(ConfigSheet, AnalogPageLoadsTheBlockAndStoresItsRules)
+{
+    DocProperties data = WithAnalog({0x24, 5, 0, 3, 1, 0xA5, 0xA5, 0xA5});
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        QTabBar& tabs = Tabs(sheet);
+        ASSERT_EQ(tabs.count(), 6);
+        EXPECT_EQ(tabs.tabText(5), QStringLiteral("Extension Analogique"));
+        ASSERT_TRUE(sheet.SetActivePage(5));
+        CIhmConfigExtAnaPage& page = sheet.Analog();
+        EXPECT_TRUE(page.Item<QRadioButton>(8587)->isChecked());  // 0-10 V
+        EXPECT_TRUE(page.Item<QRadioButton>(8591)->isChecked());  // PT100
+        EXPECT_EQ(page.Item<QLineEdit>(8601)->text(), QStringLiteral("5"));
+        EXPECT_TRUE(page.Item<QRadioButton>(8593)->isChecked());  // output 1 PWM
+        EXPECT_TRUE(page.Item<QRadioButton>(8594)->isChecked());  // output 2 analog
+        EXPECT_EQ(page.Item<QComboBox>(8585)->currentText(), QStringLiteral("666.6 Hz"));
+        EXPECT_FALSE(page.GetDlgItem(8601)->isEnabled()) << "no ramp on a PWM output";
+        page.Item<QRadioButton>(8592)->click();
+        EXPECT_FALSE(page.GetDlgItem(8585)->isEnabled());
+        sheet.OnCommand(kIdOk);
+    }));
+    ASSERT_EQ(data.extensions.size(), 1u);
+    EXPECT_EQ(data.extensions[0].settings, Sentinel({0x24, 5, 0, 0, 0}));
+}
+
+// Never shown: a frequency beyond the list keeps the previous one, both
+// analog outputs store frequency and modes 0, the bytes after 4 pass.
+TEST_F(ConfigSheet, AnalogPageNeverShownStoresItsRecomputedBlock)
+{
+    struct Case {
+        const char* situation;
+        DevSettingsBlock loaded;
+        DevSettingsBlock stored;
+    };
+    const Case cases[] = {
+        {"both analog", Sentinel({0x11, 7, 8, 4, 0}), Sentinel({0x11, 7, 8, 0, 0})},
+        {"frequency 9 keeps none", Sentinel({0x12, 120, 3, 9, 2}), Sentinel({0x12, 0, 3, 0, 2})},
+        {"unknown modes", Sentinel({0x3F, 1, 2, 5, 7}), Sentinel({0x11, 1, 2, 0, 0})},
+        {"both PWM", Sentinel({0x20, 1, 2, 8, 3}), Sentinel({0x21, 1, 2, 8, 3})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        DocProperties data = Sample();
+        data.extensions.push_back({2, DocExtensionPage::kAnalog, c.loaded});
+        EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) { sheet.OnCommand(kIdOk); }));
+        EXPECT_EQ(data.extensions[0].settings, c.stored);
+    }
+}
+
+constexpr std::uint32_t Ip(int a, int b, int c, int d)
+{
+    return (std::uint32_t(a) << 24) | (std::uint32_t(b) << 16) | (std::uint32_t(c) << 8) | std::uint32_t(d);
+}
+
+// Never shown: a dynamic address stores zero addresses and 0xFE, an unused
+// reserved address stores zero; the bytes outside 4 to 21 pass through.
+TEST_F(ConfigSheet, EthernetPageNeverShownStoresItsRules)
+{
+    DevSettingsBlock loaded = Sentinel({0xA5, 0xA5, 0xA5, 0xA5, 0x02, 30, 10, 0, 0, 5, 255, 0, 0, 0, 10, 0, 0, 1,
+                                        0, 0, 0, 0});
+    DocProperties data = Sample();
+    data.extensions.push_back({3, DocExtensionPage::kEthernet, loaded});
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        EXPECT_EQ(Tabs(sheet).tabText(5), QStringLiteral("Extension Ethernet terminaison"));
+        sheet.OnCommand(kIdOk);
+    }));
+    DevSettingsBlock expected = Sentinel({0xA5, 0xA5, 0xA5, 0xA5, 0xFE, 30});
+    std::fill(expected.begin() + 6, expected.begin() + 22, std::uint8_t{0});
+    EXPECT_EQ(data.extensions[0].settings, expected);
+}
+
+// The static address checks in their order; the first failure is shown and
+// keeps the page.
+TEST_F(ConfigSheet, EthernetStaticAddressChecks)
+{
+    struct Case {
+        const char* situation;
+        std::uint32_t ip, mask, gateway;
+        int text;
+    };
+    const Case cases[] = {
+        {"mask with a hole", Ip(192, 168, 1, 10), Ip(255, 255, 0, 255), Ip(192, 168, 1, 1), 37692},
+        {"other subnet", Ip(192, 168, 1, 10), Ip(255, 255, 255, 0), Ip(192, 168, 2, 1), 37693},
+        {"multicast IP", Ip(224, 0, 0, 1), 0, Ip(10, 0, 0, 1), 37694},
+        {"gateway first field", Ip(10, 0, 0, 1), 0, Ip(0, 0, 0, 1), 37695},
+        {"full mask", Ip(10, 0, 0, 1), Ip(255, 255, 255, 255), Ip(10, 0, 0, 1), 0},
+        {"good", Ip(192, 168, 1, 10), Ip(255, 255, 255, 0), Ip(192, 168, 1, 1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        DocProperties data = Sample();
+        data.extensions.push_back({2, DocExtensionPage::kEthernet, Sentinel({})});
+        const std::size_t before = messages.shown().size();
+        const bool ok = Run(data, [&](CIhmConfigProgSheet& sheet) {
+            ASSERT_TRUE(sheet.SetActivePage(5));
+            CIhmConfigExtEthPage& page = sheet.Ethernet(2);
+            page.Item<QRadioButton>(8722)->click();
+            page.Item<k52::ui::IpAddressEdit>(8718)->SetAddress(c.ip);
+            page.Item<k52::ui::IpAddressEdit>(8719)->SetAddress(c.mask);
+            page.Item<k52::ui::IpAddressEdit>(8720)->SetAddress(c.gateway);
+            sheet.OnCommand(kIdOk);
+            if (c.text != 0) {
+                ASSERT_EQ(messages.shown().size(), before + 1);
+                EXPECT_EQ(messages.shown().back().text, LoadShellString(c.text));
+                EXPECT_EQ(sheet.GetActivePage(), &page);
+                sheet.OnCommand(kIdCancel);
+            }
+        });
+        EXPECT_EQ(ok, c.text == 0);
+        if (ok) {
+            const DevSettingsBlock& stored = data.extensions[0].settings;
+            EXPECT_EQ(stored[4], 0xFF);
+            EXPECT_EQ(stored[6], c.ip >> 24);
+            EXPECT_EQ(stored[21], 0xA5) << "the loaded reserved address stays";
+            EXPECT_EQ(stored[22], 0xA5);
+        }
+    }
+}
+
+TEST_F(ConfigSheet, LeavingTheIpFillsAnEmptyGateway)
+{
+    DocProperties data = Sample();
+    DevSettingsBlock loaded = Sentinel({0, 0, 0, 0, 0xFF, 10});
+    std::fill(loaded.begin() + 6, loaded.begin() + 22, std::uint8_t{0});
+    data.extensions.push_back({2, DocExtensionPage::kEthernet, loaded});
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(5));
+        CIhmConfigExtEthPage& page = sheet.Ethernet(2);
+        auto* ip = page.Item<k52::ui::IpAddressEdit>(8718);
+        ip->SetAddress(Ip(10, 0, 0, 5));
+        emit ip->focusLeft();
+        EXPECT_EQ(page.Item<k52::ui::IpAddressEdit>(8720)->GetAddress(), Ip(10, 0, 0, 5));
+        sheet.OnCommand(kIdOk);
+    }));
+    EXPECT_EQ(data.extensions[0].settings[14], 10);
+    EXPECT_EQ(data.extensions[0].settings[17], 5);
+}
+
+// The extension tabs follow the program's five in the order of the places.
+TEST_F(ConfigSheet, ExtensionTabsFollowTheirPlaces)
+{
+    struct Case {
+        const char* situation;
+        std::vector<DocProperties::Extension> extensions;
+        QStringList tabs;
+    };
+    const Case cases[] = {
+        {"serial Modbus at 2, Ethernet at 3",
+         {{2, DocExtensionPage::kModbus, Sentinel({})}, {3, DocExtensionPage::kEthernet, Sentinel({})}},
+         {QStringLiteral("Extension MODBUS sandwich"), QStringLiteral("Extension Ethernet terminaison")}},
+        {"serial Modbus at 2, analog at 3",
+         {{2, DocExtensionPage::kModbus, Sentinel({})}, {3, DocExtensionPage::kAnalog, Sentinel({})}},
+         {QStringLiteral("Extension MODBUS sandwich"), QStringLiteral("Extension Analogique")}},
+        {"a module without a page", {{2, DocExtensionPage::kGeneric, Sentinel({})}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        DocProperties data = Sample();
+        data.extensions = c.extensions;
+        Run(data, [&](CIhmConfigProgSheet& sheet) {
+            QTabBar& tabs = Tabs(sheet);
+            ASSERT_EQ(tabs.count(), 5 + c.tabs.size());
+            for (int i = 0; i < c.tabs.size(); ++i)
+                EXPECT_EQ(tabs.tabText(5 + i), c.tabs[i]);
+            sheet.OnCommand(kIdCancel);
+        });
+    }
+}
+
+TEST_F(ConfigSheet, SerialModbusPageKeepsUnknownCodesAndItsOwnBytes)
+{
+    DocProperties data = Sample();
+    data.extensions.push_back({2, DocExtensionPage::kModbus, Sentinel({0x11, 0x07, 0, 9})});
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(5));
+        CIhmConfigExtPage& page = sheet.Modbus(2);
+        auto* values = page.Item<QComboBox>(1236);
+        EXPECT_EQ(values->currentText(), QStringLiteral("4 fils, ASCII"));
+        page.Item<QListWidget>(1234)->setCurrentRow(CIhmConfigExtPage::kBaudRate);
+        EXPECT_EQ(values->currentText(), QStringLiteral("57600"));
+        EXPECT_FALSE(page.GetDlgItem(1250)->isVisibleTo(&page));
+        page.Item<QListWidget>(1234)->setCurrentRow(CIhmConfigExtPage::kSlaveAddress);
+        EXPECT_TRUE(page.GetDlgItem(1250)->isVisibleTo(&page));
+        EXPECT_FALSE(values->isVisibleTo(&page));
+        EXPECT_EQ(page.Item<QLineEdit>(1250)->text(), QStringLiteral("1"));
+        sheet.OnCommand(kIdOk);
+    }));
+    EXPECT_EQ(data.extensions[0].settings, Sentinel({0x11, 0x07, 1, 0}));
+
+    // Choosing a rate writes its code; the address is checked.
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(5));
+        CIhmConfigExtPage& page = sheet.Modbus(2);
+        page.Item<QListWidget>(1234)->setCurrentRow(CIhmConfigExtPage::kBaudRate);
+        auto* values = page.Item<QComboBox>(1236);
+        values->setCurrentIndex(2);
+        emit values->activated(2);
+        page.Item<QRadioButton>(1013)->click();
+        page.Item<QLineEdit>(1250)->setText(QStringLiteral("248"));
+        sheet.OnCommand(kIdOk);
+        EXPECT_TRUE(sheet.isVisible()) << "248 is no slave address";
+        page.Item<QLineEdit>(1250)->setText(QStringLiteral("247"));
+        sheet.OnCommand(kIdOk);
+    }));
+    EXPECT_EQ(data.extensions[0].settings, Sentinel({0x11, 0x02, 247, 2}));
+}
+
+CBaseHisto::Texts Entry(const char* date)
+{
+    return {QString::fromLatin1(date), QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("c")};
+}
+
+// The grid's column 0 from the first row down.
+QStringList Indexes(CIhmCtrlGrid& grid)
+{
+    QStringList indexes;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        indexes << grid.CellText(row, 0);
+    return indexes;
+}
+
+// Typing into a cell as the user does: the edit ends with the cell's text.
+void Type(CIhmCtrlGrid& grid, int row, int column, const QString& text)
+{
+    grid.SetCell(row, column, text, true);
+    emit grid.endEdit(row, column);
+}
+
+TEST_F(ConfigSheet, HistoryNewEntryRowInsertAndDelete)
+{
+    DocProperties data = Sample();
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        auto& grid = *sheet.History().Item<CIhmCtrlGrid>(CIhmConfigProgPage3::kGrid);
+        EXPECT_EQ(grid.columnCount(), 5);
+        EXPECT_EQ(grid.columnWidth(0), 0);
+        EXPECT_EQ(Indexes(grid), QStringList{QStringLiteral("1")});
+        Type(grid, 0, 1, QStringLiteral("12/12/26"));
+        EXPECT_EQ(Indexes(grid), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        sheet.OnCommand(kIdOk);
+    }));
+    ASSERT_EQ(data.history.size(), 1u);
+    EXPECT_EQ(data.history[0][0], QStringLiteral("12/12/26"));
+
+    data.history = {Entry("d1"), Entry("d2"), Entry("d3")};
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        CIhmConfigProgPage3& page = sheet.History();
+        auto& grid = *page.Item<CIhmCtrlGrid>(CIhmConfigProgPage3::kGrid);
+        // Nothing on the new-entry row.
+        grid.SetFocusCell(3, 1);
+        page.OnCommand(CIhmConfigProgPage3::kInsert);
+        page.OnCommand(CIhmConfigProgPage3::kDelete);
+        EXPECT_EQ(grid.rowCount(), 4);
+        grid.SetFocusCell(1, 2);
+        page.OnCommand(CIhmConfigProgPage3::kInsert);
+        EXPECT_EQ(Indexes(grid), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                              QStringLiteral("4"), QStringLiteral("5")}));
+        EXPECT_EQ(grid.CellText(1, 1), QString());
+        EXPECT_EQ(grid.CellText(2, 1), QStringLiteral("d2"));
+        Type(grid, 1, 1, QStringLiteral("new"));
+        grid.SetFocusCell(0, 1);
+        page.OnCommand(CIhmConfigProgPage3::kDelete);
+        EXPECT_EQ(Indexes(grid), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                              QStringLiteral("4")}));
+        sheet.OnCommand(kIdOk);
+    }));
+    ASSERT_EQ(data.history.size(), 3u);
+    EXPECT_EQ(data.history[0][0], QStringLiteral("new"));
+    EXPECT_EQ(data.history[1][0], QStringLiteral("d2"));
+    EXPECT_EQ(data.history[2][0], QStringLiteral("d3"));
+}
+
+TEST_F(ConfigSheet, HistoryCancelKeepsTheDocumentsHistory)
+{
+    DocProperties data = Sample();
+    data.history = {Entry("d1")};
+    EXPECT_FALSE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        auto& grid = *sheet.History().Item<CIhmCtrlGrid>(CIhmConfigProgPage3::kGrid);
+        Type(grid, 0, 1, QStringLiteral("changed"));
+        sheet.OnCommand(kIdCancel);
+    }));
+    EXPECT_EQ(data.history[0][0], QStringLiteral("d1"));
+}
+
+TEST_F(ConfigSheet, HistoryColumnsAndRowHeights)
+{
+    EXPECT_EQ(CIhmConfigProgPage3::ColumnWidths(600), (std::array<int, 5>{0, 73, 118, 58, 345}));
+    DocProperties data = Sample();
+    data.history = {Entry("d1"), Entry("d2"), Entry("d3")};
+    data.history[1][1] = QString(60, QLatin1Char('W'));
+    data.history[2][3] = QString(400, QLatin1Char('m'));
+    Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        auto& grid = *sheet.History().Item<CIhmCtrlGrid>(CIhmConfigProgPage3::kGrid);
+        EXPECT_GT(grid.rowHeight(1), grid.rowHeight(0)) << "a long author";
+        EXPECT_GT(grid.rowHeight(2), grid.rowHeight(0)) << "a long comment";
+        sheet.OnCommand(kIdCancel);
+    });
+}
+
+TEST_F(ConfigSheet, CompileOptionDialogTicksTheAcceleratedOption)
+{
+    CIhmDlgPropCompileOpt dialog;
+    EXPECT_EQ(dialog.m_compileOption, 2);
+    k52::ui::ModalHookScope hook([&](QDialog&) {
+        auto* box = dialog.Item<QCheckBox>(8758);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(box->text(), QStringLiteral("Activer l'option de compilation accélérée"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options avancées"));
+        EXPECT_FALSE(dialog.GetDlgItem(8759)->isVisibleTo(&dialog));
+        box->click();
+        dialog.OnCommand(kIdOk);
+        return dialog.result();
+    });
+    EXPECT_EQ(dialog.DoModal(), kIdOk);
+    EXPECT_EQ(dialog.m_compileOption, 1);
+}
+
+}  // namespace

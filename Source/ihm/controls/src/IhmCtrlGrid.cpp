@@ -1,0 +1,64 @@
+#include "controls/IhmCtrlGrid.h"
+
+#include <QHeaderView>
+#include <QStyle>
+
+CIhmCtrlGrid::CIhmCtrlGrid(QWidget* parent) : QTableWidget(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalHeader()->hide();
+    setWordWrap(true);
+}
+
+void CIhmCtrlGrid::SetCell(int row, int column, const QString& text, bool centred)
+{
+    auto* cell = item(row, column);
+    if (!cell) {
+        cell = new QTableWidgetItem;
+        setItem(row, column, cell);
+    }
+    cell->setText(text);
+    Qt::Alignment alignment = centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
+    cell->setTextAlignment(alignment);
+}
+
+QString CIhmCtrlGrid::CellText(int row, int column) const
+{
+    const QTableWidgetItem* cell = item(row, column);
+    return cell ? cell->text() : QString();
+}
+
+bool CIhmCtrlGrid::InsertRowAt(int row)
+{
+    if (row < 0 || row > rowCount())
+        return false;
+    insertRow(row);
+    return true;
+}
+
+bool CIhmCtrlGrid::DeleteRowAt(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    removeRow(row);
+    return true;
+}
+
+void CIhmCtrlGrid::SetFocusCell(int row, int column)
+{
+    setCurrentCell(row, column);
+}
+
+int CIhmCtrlGrid::UsableWidth() const
+{
+    return width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void CIhmCtrlGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const int row = currentRow();
+    const int column = currentColumn();
+    QTableWidget::closeEditor(editor, hint);
+    if (row >= 0 && column >= 0)
+        emit endEdit(row, column);
+}

@@ -1,0 +1,45 @@
+#include "platform/ui/ControlRegistry.h"
+
+#include <QAbstractButton>
+
+#include "platform/ui/DataExchange.h"
+
+namespace k52::ui {
+
+void ControlRegistry::SetControl(int id, QWidget* control)
+{
+    m_controls[id] = control;
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        QObject::connect(button, &QAbstractButton::clicked, &m_owner, [this, id] { OnCommand(id); });
+}
+
+QWidget* ControlRegistry::GetDlgItem(int id) const
+{
+    const auto found = m_controls.find(id);
+    return found == m_controls.end() ? nullptr : found->second.data();
+}
+
+int ControlRegistry::ControlId(const QWidget* control) const
+{
+    for (const auto& [id, widget] : m_controls)
+        if (widget == control)
+            return id;
+    return 0;
+}
+
+bool ControlRegistry::UpdateData(bool save)
+{
+    DataExchange exchange(*this, save);
+    try {
+        DoDataExchange(exchange);
+    } catch (const DataExchangeFailure& failure) {
+        if (QWidget* control = GetDlgItem(failure.control))
+            control->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void ControlRegistry::DoDataExchange(DataExchange&) {}
+
+}  // namespace k52::ui

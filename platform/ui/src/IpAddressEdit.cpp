@@ -1,0 +1,58 @@
+#include "platform/ui/IpAddressEdit.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace k52::ui {
+
+IpAddressEdit::IpAddressEdit(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (std::size_t index = 0; index < m_fields.size(); ++index) {
+        if (index > 0)
+            layout->addWidget(new QLabel(QStringLiteral("."), this));
+        auto* field = new QLineEdit(this);
+        field->setValidator(new QIntValidator(0, 255, field));
+        field->setMaxLength(3);
+        field->setAlignment(Qt::AlignCenter);
+        field->installEventFilter(this);
+        layout->addWidget(field);
+        m_fields[index] = field;
+    }
+    setFocusProxy(m_fields[0]);
+}
+
+std::uint32_t IpAddressEdit::GetAddress() const
+{
+    std::uint32_t address = 0;
+    for (const QLineEdit* field : m_fields)
+        address = (address << 8) | static_cast<std::uint32_t>(std::clamp(field->text().toInt(), 0, 255));
+    return address;
+}
+
+void IpAddressEdit::SetAddress(std::uint32_t address)
+{
+    for (std::size_t index = 0; index < m_fields.size(); ++index)
+        m_fields[index]->setText(QString::number((address >> (8 * (3 - index))) & 0xFF));
+}
+
+bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Moving between the control's own fields is not leaving it.
+        QWidget* next = QApplication::focusWidget();
+        if (!next || !isAncestorOf(next))
+            emit focusLeft();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace k52::ui
