@@ -13,6 +13,7 @@
 
 #include "app/BaseRessources.h"
 #include "config/IhmDlgAnnuaireDestinataire.h"
+#include "config/IhmDlgChoixDestControle.h"
 #include "config/IhmDlgDestinataire.h"
 #include "config/RecipientFilters.h"
 #include "controls/IhmCtrlAnnuaire.h"
@@ -275,4 +276,51 @@ TEST_F(RecipientDialogs, ContractWithoutDocumentEditsOnlyTheDirectory)
     });
     EXPECT_EQ(RunRecipientDirectory(application, nullptr), kIdOk);
     EXPECT_EQ(application.GetCount(), 0);
+}
+
+TEST_F(RecipientDialogs, ChoiceAddsUpToTheMaximumAndMovesRows)
+{
+    CBaseAnnuaireDestinataire program;
+    for (int i = 0; i < 11; ++i)
+        AddRecipient(program, static_cast<std::uint8_t>(i), QStringLiteral("R%1").arg(i, 2, 10, QChar(u'0')));
+    CIhmDlgChoixDestControle choice;
+    choice.source = &program;
+    choice.addText = QStringLiteral("Envoyer à ->");
+    choice.Initialise();
+    EXPECT_FALSE(choice.GetDlgItem(CIhmDlgChoixDestControle::kAdd)->isEnabled());
+    EXPECT_EQ(choice.LeftList().columnWidth(0), 72);  // 20 / 102 of 371
+    for (int row = 0; row < 11; ++row) {
+        choice.LeftList().setCurrentItem(choice.LeftList().topLevelItem(row));
+        EXPECT_TRUE(choice.GetDlgItem(CIhmDlgChoixDestControle::kAdd)->isEnabled());
+        QTest::mouseClick(choice.GetDlgItem(CIhmDlgChoixDestControle::kAdd), Qt::LeftButton);
+    }
+    EXPECT_EQ(choice.Chosen().GetCount(), 10);
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown()[0].text, QString::fromUtf8("10 destinataires maximum sont autorisés"));
+
+    // The same name twice is added once.
+    choice.Chosen().DeleteAll();
+    choice.LeftList().setCurrentItem(choice.LeftList().topLevelItem(0));
+    choice.OnAdd();
+    choice.OnAdd();
+    choice.LeftList().setCurrentItem(choice.LeftList().topLevelItem(1));
+    choice.OnAdd();
+    ASSERT_EQ(choice.Chosen().GetCount(), 2);
+
+    // Down moves the first below the second and keeps it selected; up on
+    // the first row moves nothing.
+    choice.RightList().setCurrentItem(choice.RightList().topLevelItem(0));
+    EXPECT_TRUE(choice.GetDlgItem(CIhmDlgChoixDestControle::kUp)->isEnabled());
+    choice.OnDown();
+    EXPECT_EQ(choice.Chosen().GetAt(0)->GetName(), QStringLiteral("R01"));
+    EXPECT_EQ(choice.RightList().SelectedPosition(), 1);
+    choice.OnDown();
+    EXPECT_EQ(choice.Chosen().GetAt(1)->GetName(), QStringLiteral("R00"));
+    choice.RightList().setCurrentItem(choice.RightList().topLevelItem(0));
+    choice.OnUp();
+    EXPECT_EQ(choice.Chosen().GetAt(0)->GetName(), QStringLiteral("R01"));
+    choice.OnDetach();
+    ASSERT_EQ(choice.Chosen().GetCount(), 1);
+    EXPECT_EQ(choice.Chosen().GetAt(0)->GetName(), QStringLiteral("R00"));
+    EXPECT_FALSE(choice.GetDlgItem(CIhmDlgChoixDestControle::kDetach)->isEnabled());
 }
