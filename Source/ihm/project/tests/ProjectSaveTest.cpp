@@ -184,17 +184,18 @@ void AddRecipient(CBaseAnnuaireDestinataire& directory, const QString& name)
     directory.Add(recipient);
 }
 
+// A workshop whose application phone book starts and ends empty.
+struct PhoneBookWorkshop : CatalogueWorkshop {
+    PhoneBookWorkshop() { phoneBook.DeleteAll(); }
+    ~PhoneBookWorkshop() override { phoneBook.DeleteAll(); }
+    CBaseAnnuaireDestinataire& phoneBook = GetAppRecipientDirectory();
+};
+
 // The directory command's dialog side on the active project: after OK the
 // application's directory, the project's recipients and its image agree.
-TEST_F(CatalogueWorkshop, DirectoryDialogResultReachesTheProjectAndThePhoneBook)
+TEST_F(PhoneBookWorkshop, DirectoryDialogResultReachesTheProjectAndThePhoneBook)
 {
     ASSERT_TRUE(loaded);
-    CBaseAnnuaireDestinataire& phoneBook = GetAppRecipientDirectory();
-    struct Cleanup {
-        CBaseAnnuaireDestinataire& book;
-        ~Cleanup() { book.DeleteAll(); }
-    } cleanup{phoneBook};
-    phoneBook.DeleteAll();
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
     CProgCarteFille& image = *project->GetCarteFille();
@@ -239,15 +240,9 @@ TEST_F(CatalogueWorkshop, DirectoryDialogResultReachesTheProjectAndThePhoneBook)
 }
 
 // What an opened project whose recipients differ from the phone book asks.
-TEST_F(CatalogueWorkshop, AProjectWithOtherRecipientsAsksWhichToKeep)
+TEST_F(PhoneBookWorkshop, AProjectWithOtherRecipientsAsksWhichToKeep)
 {
     ASSERT_TRUE(loaded);
-    CBaseAnnuaireDestinataire& phoneBook = GetAppRecipientDirectory();
-    struct Cleanup {
-        CBaseAnnuaireDestinataire& book;
-        ~Cleanup() { book.DeleteAll(); }
-    } cleanup{phoneBook};
-    phoneBook.DeleteAll();
 
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
