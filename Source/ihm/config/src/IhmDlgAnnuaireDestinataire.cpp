@@ -31,6 +31,8 @@ constexpr std::uint32_t kTextListTitle = 41416;
 constexpr std::uint32_t kTextFull = 41966;
 constexpr std::uint32_t kTextUsed = 41964;
 constexpr std::uint32_t kTextContinue = 37526;
+// The undo step's name, as for the document's other parameter changes.
+constexpr std::uint32_t kUndoRecipients = 39021;
 }  // namespace
 
 CIhmDlgAnnuaireDestinataire::CIhmDlgAnnuaireDestinataire(QWidget* parent) : CIhmDlgHelp(kTemplate, parent)
@@ -210,6 +212,18 @@ int RunRecipientDirectory(CBaseAnnuaireDestinataire& appDirectory, CIhmProjetDoc
     dialog.Directory().CopyTo(appDirectory);
     if (!image)
         return result;
+    // The sender as the deletions renumbered it.
+    std::uint8_t senderIndex = image->GetSmtpRecipient();
+    for (const auto& [index, delta] : dialog.Shifts())
+        if (senderIndex == index)
+            senderIndex = static_cast<std::uint8_t>(index + delta);
+    const CBaseDestinataire* sender = appDirectory.FindByIndex(senderIndex);
+    const bool clearSender = senderIndex != kCarteFilleNone && (!sender || sender->Check(false) != 0);
+    if (dialog.Shifts().empty() && !clearSender && image->CompareWithDirectory(appDirectory) == 0)
+        return result;
+    // One undo step takes the moved references, the recipients and the
+    // sender together.
+    const int step = document->BeginUndoStep(kUndoRecipients);
     // The dialog only moved references on its copy; moving them the same way
     // here keeps what Copy would lose (the data-log file name).
     for (const auto& [index, delta] : dialog.Shifts())
@@ -218,8 +232,8 @@ int RunRecipientDirectory(CBaseAnnuaireDestinataire& appDirectory, CIhmProjetDoc
         document->SetRecipientsFromDirectory();
     else
         image->RecipientsFromDirectory(appDirectory);
-    const CBaseDestinataire* sender = appDirectory.FindByIndex(image->GetSmtpRecipient());
-    if (!sender || sender->Check(false) != 0)
+    if (clearSender)
         image->SetSmtpRecipient(kCarteFilleNone);
+    document->EndUndoStep(step, false);
     return result;
 }

@@ -237,6 +237,14 @@ TEST_F(PhoneBookWorkshop, DirectoryDialogResultReachesTheProjectAndThePhoneBook)
     EXPECT_EQ(image.Messages().Messages[0].Destinations[0], 1);
     EXPECT_EQ(image.GetSmtpRecipient(), kCarteFilleNone);
     EXPECT_STREQ(reinterpret_cast<const char*>(image.Settings().Datalog.FileName), "journal");
+
+    // One undo step brings the references, the recipients and the sender back.
+    ASSERT_TRUE(project->CanUndo());
+    ASSERT_TRUE(project->Undo());
+    CProgCarteFille& restored = *project->GetCarteFille();
+    EXPECT_EQ(restored.Messages().Messages[0].Destinations[0], 2);
+    EXPECT_EQ(restored.GetSmtpRecipient(), 0);
+    EXPECT_EQ(restored.CompareWithDirectory(projectRecipients), 0);
 }
 
 // What an opened project whose recipients differ from the phone book asks.
