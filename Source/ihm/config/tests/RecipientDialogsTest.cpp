@@ -324,3 +324,30 @@ TEST_F(RecipientDialogs, ChoiceAddsUpToTheMaximumAndMovesRows)
     EXPECT_EQ(choice.Chosen().GetAt(0)->GetName(), QStringLiteral("R00"));
     EXPECT_FALSE(choice.GetDlgItem(CIhmDlgChoixDestControle::kDetach)->isEnabled());
 }
+
+TEST_F(RecipientDialogs, ModifyingAUsedRecipientAsksFirstAndEditsACopy)
+{
+    AddRecipient(dialog.Directory(), 0, QStringLiteral("A"));
+    dialog.Image().Messages().Messages[0].Destinations[0] = 0;
+    dialog.Initialise();
+    EXPECT_FALSE(dialog.List().header()->sectionsClickable());
+    AnswerNested({{QStringLiteral("B")}, {QStringLiteral("A B")}});
+    Select(0);
+    host.Answer(k52::platform::kAnswerNo);
+    dialog.OnModify();
+    EXPECT_EQ(nestedRuns, 0);
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown()[0].text, LoadShellString(41964) + u' ' + LoadShellString(37526));
+    EXPECT_EQ(host.shown()[0].type & k52::platform::kMbButtonMask, k52::platform::kMbYesNo);
+
+    host.Answer(k52::platform::kAnswerYes);
+    Select(0);
+    dialog.OnModify();
+    EXPECT_EQ(nestedRuns, 1);
+    EXPECT_EQ(dialog.Directory().GetAt(0)->GetName(), QStringLiteral("B"));
+    // A refused edit leaves the recipient as it was.
+    host.Answer(k52::platform::kAnswerYes);
+    Select(0);
+    dialog.OnModify();
+    EXPECT_EQ(dialog.Directory().GetAt(0)->GetName(), QStringLiteral("B"));
+}
