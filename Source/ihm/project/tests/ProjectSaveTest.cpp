@@ -20,6 +20,10 @@
 #include "project/BatchRoad.h"
 
 #include "app/AppRecipientDirectory.h"
+#include "config/IhmDlgAnnuaireDestinataire.h"
+#include "controls/IhmCtrlAnnuaire.h"
+#include "platform/ui/ModalRun.h"
+#include <cstring>
 #include "base/BaseDestinataire.h"
 #include "base/ProgCarteFille.h"
 #include "dev/DevCatalogueK52.h"
@@ -224,16 +228,73 @@ void AddRecipient(CBaseAnnuaireDestinataire& directory, const QString& name)
     directory.Add(recipient);
 }
 
-// What an opened project whose recipients differ from the phone book asks.
-TEST_F(CatalogueWorkshop, AProjectWithOtherRecipientsAsksWhichToKeep)
+// A workshop whose application phone book starts and ends empty.
+struct PhoneBookWorkshop : CatalogueWorkshop {
+    PhoneBookWorkshop() { phoneBook.DeleteAll(); }
+    ~PhoneBookWorkshop() override { phoneBook.DeleteAll(); }
+    CBaseAnnuaireDestinataire& phoneBook = GetAppRecipientDirectory();
+};
+
+// The directory command's dialog side on the active project: after OK the
+// application's directory, the project's recipients and its image agree.
+TEST_F(PhoneBookWorkshop, DirectoryDialogResultReachesTheProjectAndThePhoneBook)
 {
     ASSERT_TRUE(loaded);
-    CBaseAnnuaireDestinataire& phoneBook = GetAppRecipientDirectory();
-    struct Cleanup {
-        CBaseAnnuaireDestinataire& book;
-        ~Cleanup() { book.DeleteAll(); }
-    } cleanup{phoneBook};
-    phoneBook.DeleteAll();
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    CProgCarteFille& image = *project->GetCarteFille();
+    CBaseAnnuaireDestinataire projectRecipients;
+    for (const char* name : {"Anne", "Bruno", "Chloé"})
+        AddRecipient(projectRecipients, QString::fromUtf8(name));
+    projectRecipients.GetAt(0)->SetEmail(QStringLiteral("anne@@x"));  // fails its check
+    image.RecipientsFromDirectory(projectRecipients);
+    image.SetSmtpRecipient(0);
+    image.Messages().Messages[0].Kind = 1;
+    image.Messages().Messages[0].Destinations[0] = 2;
+    std::memcpy(image.Settings().Datalog.FileName, "journal", 8);
+
+    const auto deleteSecond = [](QDialog& shown) {
+        auto& d = dynamic_cast<CIhmDlgAnnuaireDestinataire&>(shown);
+        d.List().setCurrentItem(d.List().topLevelItem(1));
+        d.OnDelete();
+    };
+    {
+        // Cancel changes nothing, not even the phone book's order.
+        k52::ui::ModalHookScope cancel([&](QDialog& shown) {
+            deleteSecond(shown);
+            return int{k52::ui::kIdCancel};
+        });
+        EXPECT_EQ(RunRecipientDirectory(phoneBook, project), k52::ui::kIdCancel);
+        EXPECT_EQ(phoneBook.GetCount(), 3);
+        EXPECT_EQ(image.Messages().Messages[0].Destinations[0], 2);
+        EXPECT_EQ(image.GetSmtpRecipient(), 0);
+    }
+    k52::ui::ModalHookScope ok([&](QDialog& shown) {
+        deleteSecond(shown);
+        static_cast<CIhmDlgAnnuaireDestinataire&>(shown).OnCommand(k52::ui::kIdOk);
+        return shown.result();
+    });
+    EXPECT_EQ(RunRecipientDirectory(phoneBook, project), k52::ui::kIdOk);
+    ASSERT_EQ(phoneBook.GetCount(), 2);
+    EXPECT_EQ(phoneBook.FindByIndex(1)->GetName(), QString::fromUtf8("Chloé"));
+    EXPECT_EQ(image.CompareWithDirectory(phoneBook), 0);
+    EXPECT_EQ(image.Messages().Messages[0].Destinations[0], 1);
+    EXPECT_EQ(image.GetSmtpRecipient(), kCarteFilleNone);
+    EXPECT_STREQ(reinterpret_cast<const char*>(image.Settings().Datalog.FileName), "journal");
+
+    // One undo step brings the references, the recipients and the sender back.
+    ASSERT_TRUE(project->CanUndo());
+    ASSERT_TRUE(project->Undo());
+    CProgCarteFille& restored = *project->GetCarteFille();
+    EXPECT_EQ(restored.Messages().Messages[0].Destinations[0], 2);
+    EXPECT_EQ(restored.GetSmtpRecipient(), 0);
+    EXPECT_EQ(restored.CompareWithDirectory(projectRecipients), 0);
+}
+
+// What an opened project whose recipients differ from the phone book asks.
+TEST_F(PhoneBookWorkshop, AProjectWithOtherRecipientsAsksWhichToKeep)
+{
+    ASSERT_TRUE(loaded);
 
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
