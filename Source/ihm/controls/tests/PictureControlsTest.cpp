@@ -107,12 +107,11 @@ TEST_F(PictureControlsTest, ListBoxTilesAreOutlinedRedOnlyWhenChosen)
         const QColor expected = row == 1 ? QColor(255, 0, 0) : QColor(0, 0, 0);
         for (const QPoint edge : {tile.topLeft(), QPoint(tile.center().x(), tile.bottom()), QPoint(tile.left(), tile.center().y())})
             EXPECT_EQ(PixelOf(image, edge.x(), edge.y()), expected) << edge.x() << "," << edge.y();
-        // The source's picture of that index is painted inside the outline.
-        int green = 0;
-        for (int y = tile.top() + 1; y < tile.bottom(); ++y)
-            for (int x = tile.left() + 1; x < tile.right(); ++x)
-                green += PixelOf(image, x, y) == QColor(0, 200, 0);
-        EXPECT_EQ(green > 0, row != 2);
+        // The source's picture of that index, centred in the tile on the
+        // gradient; an index without picture shows the gradient only.
+        const QColor green(0, 200, 0);
+        EXPECT_EQ(PixelOf(image, tile.center().x(), tile.center().y()) == green, row != 2);
+        EXPECT_NE(PixelOf(image, tile.left() + 5, tile.center().y()), green);
     }
 }
 
