@@ -48,7 +48,8 @@ void DrawPictoInRect(const PictureHandle& picture, IDrawSurface& surface, const 
     if (!maker || !qtSurface)
         return;
     maker->SetStyle(0);
-    maker->DrawBitmap(picture, rect, 0, &qtSurface->Painter(), gradient ? 1 : 0, frame ? kFrameAllSides : 0,
+    // Centred: a picture narrower than its rectangle sits in the middle.
+    maker->DrawBitmap(picture, rect, kAlignCentre, &qtSurface->Painter(), gradient ? 1 : 0, frame ? kFrameAllSides : 0,
                       transparent ? 1 : 0, opaque ? 1 : 0);
     maker->SetStyle(1);
 }
