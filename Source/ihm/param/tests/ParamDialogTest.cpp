@@ -700,6 +700,7 @@ TEST(BlockDialogsInstall, TheProgramsHostMakesTheDialogAndTheFactoryTheValuePage
     CIhmPageFactory& factory = GetBlockPageFactory();
     EXPECT_NE(dynamic_cast<CIhmValeurFbd*>(factory.CreatePage(kPageValeurFbd, {}).get()), nullptr);
     EXPECT_EQ(factory.CreatePage("CIhmParamUnknown", {}), nullptr);
+    EXPECT_NE(dynamic_cast<CIhmParamFbdDisplay32*>(factory.CreatePage(kPageDisplay, {}).get()), nullptr);
 }
 
 
