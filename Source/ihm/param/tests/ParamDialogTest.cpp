@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -857,6 +859,136 @@ TEST_F(DisplayPageTest, MinimumNotBelowMaximumIsRefused)
     page.kind = kDisplayItemDate;  // equal limits: nothing to choose
     page.minimum = page.maximum = 0;
     EXPECT_EQ(page.CheckParams(), 1);
+}
+
+// --- The display page's screen and its copies --------------------------------
+
+namespace {
+
+// A text item of the record at that cell.
+void SetTextItem(CFctBase& block, std::unique_ptr<ParamBlock> params, const char* text, int cell)
+{
+    params->Entries[0].Val = 0x40;
+    params->Entries[1].Val = cell;
+    const int count = static_cast<int>(std::strlen(text));
+    params->Entries[2].Val = count;
+    const QString typed = QString::fromLatin1(text);
+    std::uint16_t codes[display::kScreenCells] = {};
+    display::CharsToDisplayCodes(codes, reinterpret_cast<const char16_t*>(typed.utf16()), count, true);
+    for (int i = 0; i < count; ++i)
+        params->Entries[3 + i].Val = codes[i];
+    params->Entries[3 + count].Val = 0;
+    block.UpdateParamValues(params.get());
+}
+
+QString StoredText(CFctBase& block, int* cell = nullptr)
+{
+    auto params = std::make_unique<ParamBlock>();
+    block.GetCurrentParamValues(params.get());
+    if (cell)
+        *cell = params->Entries[1].Val;
+    return display::DisplayLineToText(*params);
+}
+
+}  // namespace
+
+TEST_F(DisplayPageTest, TheScreenWarnsWhereItemsOverlap)
+{
+    CFctFbdDisplay third;
+    ASSERT_EQ(third.LoadModel(), 1);
+    ASSERT_TRUE(third.TryCreateInstance());
+    struct Case {
+        int currentCell, secondCell, thirdCell;
+        bool othersOverlap, currentOverlaps;
+        const char16_t* warning;
+    };
+    const Case cases[] = {
+        {0, 10, 11, true, false, u"Avertissement : un (ou plusieurs) message(s) peuvent être recouvert(s)"},
+        {9, 10, 30, false, true, u"Avertissement : le message peut être recouvert"},
+        {0, 10, 30, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetTextItem(small, Record({}), "ABC", c.currentCell);
+        SetTextItem(wide, Record({}), "XY", c.secondCell);
+        SetTextItem(third, Record({}), "QQ", c.thirdCell);
+        CIhmParamFbdDisplay32 page;
+        page.SetFonction(&small);
+        auto params = Record({});
+        small.GetCurrentParamValues(params.get());
+        page.LoadParams(*params);
+        page.SetDisplayBlocks({&wide, &small, &third});
+        page.EnsureInitialised();
+        const DisplayScreenPreview preview = page.DrawScreen();
+        EXPECT_EQ(preview.othersOverlap, c.othersOverlap) << c.currentCell;
+        EXPECT_EQ(preview.currentOverlaps, c.currentOverlaps) << c.currentCell;
+        EXPECT_EQ(preview.cells.mid(c.currentCell, 3), QStringLiteral("ABC"));
+        auto* warning = page.Item<QLabel>(CIhmParamFbdDisplay32::kOverlapLabel);
+        ASSERT_NE(warning, nullptr);
+        EXPECT_EQ(!warning->isHidden(), c.warning != nullptr);
+        if (c.warning)
+            EXPECT_EQ(warning->text(), QString::fromUtf16(c.warning));
+    }
+}
+
+TEST_F(DisplayPageTest, AValueItemMovedOffTheScreenKeepsItsCell)
+{
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&small);
+    page.LoadParams(*Record({0x80, 4, 2}));  // the time, five characters
+    ASSERT_EQ(page.kind, 2);
+    page.SetDisplayBlocks({&small});
+    page.ClickCell(70);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Erreur : l'élément à afficher déborde de l'écran."));
+    EXPECT_EQ(page.startCell, 4);
+    page.ClickCell(67);
+    EXPECT_EQ(page.startCell, 67);
+    EXPECT_EQ(page.GetCopy(0)->Entries[1].Val, 67);
+    EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+TEST_F(DisplayPageTest, OkInEditionWritesEveryCopySwitchedThroughTheList)
+{
+    for (const int mode : {kFctModeEdition, kFctModeSimulation}) {
+        ActivateDocument(kFctModeEdition);
+        CFctFbdDisplay second;
+        ASSERT_EQ(second.LoadModel(), 1);
+        ASSERT_TRUE(second.TryCreateInstance());
+        SetTextItem(small, Record({}), "OLD", 0);
+        SetTextItem(second, Record({}), "OLD", 20);
+        ActivateDocument(mode);
+        CIhmParamFbdDisplay32 page;
+        page.SetFonction(&small);
+        auto params = Record({});
+        small.GetCurrentParamValues(params.get());
+        page.LoadParams(*params);
+        page.SetDisplayBlocks({&small, &second});
+        page.EnsureInitialised();
+        auto* list = page.Item<QComboBox>(CIhmParamFbdDisplay32::kBlockList);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 2);
+
+        page.SetScreenText(QStringLiteral("HELLO"));
+        list->setCurrentIndex(1);
+        EXPECT_EQ(page.GetCurrentIndex(), 1);
+        EXPECT_EQ(page.text, QStringLiteral("OLD"));
+        page.SetScreenText(QStringLiteral("  BYE"));
+        page.SelectBlock(5);  // outside the copies: ignored
+        EXPECT_EQ(page.GetCurrentIndex(), 1);
+        page.OnOK();
+
+        int cell = -1;
+        if (mode == kFctModeEdition) {
+            EXPECT_EQ(StoredText(small, &cell), QStringLiteral("HELLO"));
+            EXPECT_EQ(cell, 0);
+            EXPECT_EQ(StoredText(second, &cell), QStringLiteral("BYE"));
+            EXPECT_EQ(cell, 2);
+        } else {
+            EXPECT_EQ(StoredText(small), QStringLiteral("OLD")) << "outside edition nothing is written";
+            EXPECT_EQ(StoredText(second, &cell), QStringLiteral("OLD"));
+            EXPECT_EQ(cell, 20);
+        }
+    }
 }
 
 #include "ParamDialogTest.moc"
