@@ -125,6 +125,7 @@ void CIhmParamFbdDisplay32::SelectBlock(int index)
     DisplayCopy& now = m_copies[index];
     SetFonction(now.block);
     LoadParams(*now.params);
+    ShowTextInEditor();
     SetHostAutoInsert(now.block->GetAutoInsert() ? 1 : 0);
     SetHostAutoComment(now.block->GetCaptionString());
     SetHostShowComment(now.block->GetShowComment() ? 1 : 0);
@@ -213,6 +214,7 @@ void CIhmParamFbdDisplay32::OnInitDialog()
         SetDisplayBlocks(CollectProgramDisplays());
     else
         SetDisplayBlocks(CopiedBlocks());
+    ShowTextInEditor();
     connect(m_blockList, &QComboBox::currentIndexChanged, this, [this](int index) { SelectBlock(index); });
     connect(m_editor, &CIhmCtrlCharGrid::EditNotified, this, [this](int code, int, int) {
         if (kind == kDisplayItemText) {
@@ -223,6 +225,17 @@ void CIhmParamFbdDisplay32::OnInitDialog()
         }
     });
     RefreshScreen();
+}
+
+void CIhmParamFbdDisplay32::ShowTextInEditor()
+{
+    if (!m_editor)
+        return;
+    // The editor edits the whole screen: the text starts after as many
+    // blanks as its start cell.
+    const QString screen = kind == kDisplayItemText ? QString(startCell, u' ') + text : QString();
+    m_editor->GetZone().SetRectAndText({0, 0, kScreenCols, kScreenRows}, screen);
+    m_editor->RefreshGrid();
 }
 
 void CIhmParamFbdDisplay32::OnScreenEdited()
@@ -248,6 +261,8 @@ void CIhmParamFbdDisplay32::ColourScreen(const DisplayScreenPreview& preview)
     const bool light = m_colourScheme == 1;
     const std::uint32_t paper = light ? kWhiteColour : kNavyColour;
     const std::uint32_t ink = light ? kBlackColour : kWhiteColour;
+    const int keptRow = m_editor->GetRow();
+    const int keptCol = m_editor->GetCol();
     m_editor->EnableGridWriting(false);
     for (int cell = 0; cell < kCells; ++cell) {
         const int row = cell / kScreenCols;
@@ -267,5 +282,7 @@ void CIhmParamFbdDisplay32::ColourScreen(const DisplayScreenPreview& preview)
         if (m_editor->GetTextMatrix(row, col) != character)
             m_editor->SetTextMatrix(row, col, character);
     }
+    m_editor->SetRow(keptRow);
+    m_editor->SetCol(keptCol);
     m_editor->EnableGridWriting(true);
 }

@@ -17,6 +17,7 @@
 
 #include "FctTestSupport.h"
 #include "app/QtFctHost.h"
+#include "controls/IhmCtrlEditDisplay.h"
 #include "param/IhmDlgParam.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDisplay32.h"
@@ -988,6 +989,37 @@ TEST_F(DisplayPageTest, OkInEditionWritesEveryCopySwitchedThroughTheList)
             EXPECT_EQ(StoredText(second, &cell), QStringLiteral("OLD"));
             EXPECT_EQ(cell, 20);
         }
+    }
+}
+
+TEST_F(DisplayPageTest, TypingOnTheScreenEditsTheTextInTheSchemesColours)
+{
+    for (const int scheme : {1, 0}) {
+        SetTextItem(small, Record({}), "OLD", 2);
+        CIhmParamFbdDisplay32 page;
+        page.SetFonction(&small);
+        auto params = Record({});
+        small.GetCurrentParamValues(params.get());
+        page.LoadParams(*params);
+        page.SetColourScheme(scheme);
+        page.SetDisplayBlocks({&small});
+        page.EnsureInitialised();
+        CIhmCtrlEditDisplay* editor = page.GetEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->GetTextMatrix(0, 2), QStringLiteral("O"));
+
+        editor->SetSelection(0, 1, 0, 1);
+        editor->setFocus();
+        QTest::keyClick(editor, 'Z');
+        EXPECT_EQ(page.startCell, 2);
+        EXPECT_TRUE(page.text.startsWith(QStringLiteral("OLD"))) << page.text.toStdString();
+        EXPECT_TRUE(page.text.endsWith(u'Z')) << page.text.toStdString();
+
+        const QColor paper = scheme == 1 ? QColor(255, 255, 255) : QColor(0, 0, 128);
+        const QColor highlight(252, 102, 12);
+        EXPECT_EQ(editor->item(0, 0)->background().color(), paper) << scheme;
+        EXPECT_EQ(editor->item(0, 2)->background().color(), paper) << scheme;
+        EXPECT_EQ(editor->item(0, 2)->foreground().color(), highlight) << scheme;
     }
 }
 

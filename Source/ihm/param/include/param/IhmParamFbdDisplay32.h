@@ -87,6 +87,7 @@ public:
     void SetColourScheme(int scheme) { m_colourScheme = scheme; }
     void OnOK() override;
     void RefreshScreen();
+    CIhmCtrlEditDisplay* GetEditor() const { return m_editor; }
 
     int kind = 0;
     int startCell = 0;
@@ -114,6 +115,7 @@ private:
     void ResetExtremeValues();
     std::vector<CFctBase*> CollectProgramDisplays() const;
     std::vector<CFctBase*> CopiedBlocks() const;
+    void ShowTextInEditor();
     void OnScreenEdited();
     void ColourScreen(const DisplayScreenPreview& preview);
 
