@@ -91,6 +91,7 @@ void CIhmParamFbdDisplay32::SetDisplayBlocks(const std::vector<CFctBase*>& block
         m_current = static_cast<int>(m_copies.size());
         m_copies.push_back({m_block, m_display, CopyParams(*m_block)});
     }
+    m_edited = m_current;
     if (m_blockList) {
         m_blockList->clear();
         for (const DisplayCopy& copy : m_copies)
@@ -182,6 +183,10 @@ void CIhmParamFbdDisplay32::OnOK()
 {
     if (!UpdateData(true))
         return;
+    // The dialog stores the page and the common page's comments into the
+    // block it was opened for: the page goes back to that block first, so
+    // that another block's item and comments never land on it.
+    SelectBlock(m_edited);
     if (GetDocMode() == kModeEdition && m_current >= 0) {
         StoreParams(*m_copies[m_current].params);
         for (DisplayCopy& copy : m_copies) {

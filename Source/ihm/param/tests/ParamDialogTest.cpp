@@ -1023,4 +1023,50 @@ TEST_F(DisplayPageTest, TypingOnTheScreenEditsTheTextInTheSchemesColours)
     }
 }
 
+TEST_F(DisplayPageTest, TheDialogOfADisplayBlockEditsTheBlockItWasOpenedFor)
+{
+    CFctFbdDisplay second;
+    ASSERT_EQ(second.LoadModel(), 1);
+    ASSERT_TRUE(second.TryCreateInstance());
+    SetTextItem(small, Record({}), "ONE", 0);
+    SetTextItem(second, Record({}), "TWO", 20);
+    second.SetComment(QStringLiteral("second"));
+    CIhmPageFactory factory;
+    RegisterDisplayPages(factory);
+    CFctPageFactoryScope installed(&factory);
+    for (const bool ok : {true, false}) {
+        CIhmParamFbdDisplay32* shown = nullptr;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            CIhmDlgParam& host = AsHost(dialog);
+            host.Sheet().SetActivePage(1);
+            shown = dialog.findChild<CIhmParamFbdDisplay32*>();
+            EXPECT_NE(shown, nullptr);
+            if (!shown)
+                return 2;
+            shown->SetDisplayBlocks({&small, &second});
+            shown->SetScreenText(QStringLiteral(" EDIT"));
+            shown->SelectBlock(1);
+            EXPECT_EQ(host.GetComment(), QStringLiteral("second"));
+            shown->SetScreenText(QStringLiteral("SECOND"));
+            host.OnCommand(ok ? kIdOk : kIdCancel);
+            return dialog.result();
+        });
+        small.ShowParamDialog(0);
+        int cell = -1;
+        if (ok) {
+            EXPECT_EQ(StoredText(small, &cell), QStringLiteral("EDIT"));
+            EXPECT_EQ(cell, 1);
+            EXPECT_EQ(StoredText(second), QStringLiteral("SECOND"));
+            EXPECT_EQ(second.GetCommentString(), QStringLiteral("second"));
+            EXPECT_NE(small.GetCommentString(), QStringLiteral("second")) << "comments stay with their block";
+            SetTextItem(small, Record({}), "ONE", 0);
+            SetTextItem(second, Record({}), "TWO", 20);
+        } else {
+            EXPECT_EQ(StoredText(small, &cell), QStringLiteral("ONE")) << "Cancel writes no parameters";
+            EXPECT_EQ(cell, 0);
+            EXPECT_EQ(StoredText(second), QStringLiteral("TWO"));
+        }
+    }
+}
+
 #include "ParamDialogTest.moc"

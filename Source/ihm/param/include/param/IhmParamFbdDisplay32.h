@@ -121,6 +121,7 @@ private:
 
     std::vector<DisplayCopy> m_copies;
     int m_current = -1;
+    int m_edited = -1;  // the block the dialog was opened for
     int m_colourScheme = 0;
     CIhmCtrlEditDisplay* m_editor = nullptr;
     QComboBox* m_blockList = nullptr;
