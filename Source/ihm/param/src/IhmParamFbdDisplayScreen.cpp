@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -22,6 +23,15 @@ namespace {
 constexpr int kCells = display::kScreenCells;
 constexpr int kScreenRows = 4;
 constexpr int kScreenCols = CIhmCtrlEditDisplay::kColumns;
+
+// The radio of each kind and its text; kinds 0-3 need no value on input 1,
+// the others show it.
+constexpr int kKindRadios[CFctFbdDisplayBase::kItemCount] = {34078, 34079, 34080, 1018, 8708, 8691, 8692, 8693,
+                                                             8694,  8696,  8697,  8698, 8699, 8700, 8706};
+constexpr std::uint32_t kKindTexts[CFctFbdDisplayBase::kItemCount] = {
+    34078, 34079, 34080, 34204, 41988, 38103, 38104, 38105, 38106, 38107, 38108, 38109, 41596, 41597, 41639};
+constexpr int kLastKindWithoutInput = 3;
+constexpr std::uint32_t kTextCurrentDisplay = 34261;
 
 std::unique_ptr<ParamBlock> CopyParams(CFctBase& block)
 {
@@ -201,6 +211,7 @@ void CIhmParamFbdDisplay32::OnInitDialog()
 {
     CIhmParamPropPage::OnInitDialog();
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(LoadShellString(kTextCurrentDisplay), this));
     m_blockList = new QComboBox(this);
     SetControl(kBlockList, m_blockList);
     layout->addWidget(m_blockList);
@@ -208,6 +219,17 @@ void CIhmParamFbdDisplay32::OnInitDialog()
     m_editor->setFont(QFont(QString::fromUtf16(display::kDisplayFontFamily), 14));
     SetControl(kScreenGrid, m_editor);
     layout->addWidget(m_editor);
+    for (int i = 0; i < CFctFbdDisplayBase::kItemCount; ++i) {
+        auto* radio = new QRadioButton(LoadShellString(kKindTexts[i]), this);
+        SetControl(kKindRadios[i], radio);
+        layout->addWidget(radio);
+        connect(radio, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on && i != kind)
+                OnKindChosen(i);
+        });
+    }
+    if (m_display && m_display->Is32Bit())
+        GetDlgItem(kKindRadios[kDisplayItemLargeDigits])->hide();
     m_overlapLabel = new QLabel(this);
     m_overlapLabel->hide();
     SetControl(kOverlapLabel, m_overlapLabel);
@@ -219,9 +241,13 @@ void CIhmParamFbdDisplay32::OnInitDialog()
         SetDisplayBlocks(CollectProgramDisplays());
     else
         SetDisplayBlocks(CopiedBlocks());
+    UpdateData(false);
     ShowTextInEditor();
     connect(m_blockList, &QComboBox::currentIndexChanged, this, [this](int index) { SelectBlock(index); });
     connect(m_editor, &CIhmCtrlCharGrid::EditNotified, this, [this](int code, int, int) {
+        // Colouring the screen moves the grid's current cell: not a user's act.
+        if (m_drawing)
+            return;
         if (kind == kDisplayItemText) {
             if (code != CIhmCtrlCharGrid::kNotifySelChange && code != CIhmCtrlFlexGrid::kNotifyClick)
                 OnScreenEdited();
@@ -250,8 +276,45 @@ void CIhmParamFbdDisplay32::OnScreenEdited()
     RefreshScreen();
 }
 
+bool CIhmParamFbdDisplay32::DoDataExchange(bool save)
+{
+    if (!GetDlgItem(kKindRadios[0]))
+        return true;
+    for (int i = 0; i < CFctFbdDisplayBase::kItemCount; ++i) {
+        auto* radio = Item<QRadioButton>(kKindRadios[i]);
+        if (save && radio->isChecked())
+            kind = i;
+        else if (!save && i == kind && !radio->isChecked())
+            radio->setChecked(true);
+    }
+    return true;
+}
+
+void CIhmParamFbdDisplay32::OnKindChosen(int chosen)
+{
+    kind = chosen;
+    if (kind == kDisplayItemLargeDigits)
+        startCell = 0;
+    if (kind != kDisplayItemText)
+        ResetExtremeValues();
+    ShowTextInEditor();
+    RefreshScreen();
+}
+
+void CIhmParamFbdDisplay32::EnableKinds()
+{
+    if (!GetDlgItem(kKindRadios[0]))
+        return;
+    const bool valueInput = inputConnected[1] != 0;
+    for (int i = 0; i < CFctFbdDisplayBase::kItemCount; ++i) {
+        const bool needsValue = i > kLastKindWithoutInput;
+        GetDlgItem(kKindRadios[i])->setEnabled(GetDocMode() == kModeEdition && needsValue == valueInput);
+    }
+}
+
 void CIhmParamFbdDisplay32::RefreshScreen()
 {
+    EnableKinds();
     const DisplayScreenPreview preview = DrawScreen();
     if (m_overlapLabel) {
         m_overlapLabel->setText(LoadShellString(preview.othersOverlap ? kTextOthersOverlap : kTextCurrentOverlaps));
@@ -266,6 +329,7 @@ void CIhmParamFbdDisplay32::ColourScreen(const DisplayScreenPreview& preview)
     const bool light = m_colourScheme == 1;
     const std::uint32_t paper = light ? kWhiteColour : kNavyColour;
     const std::uint32_t ink = light ? kBlackColour : kWhiteColour;
+    m_drawing = true;
     const int keptRow = m_editor->GetRow();
     const int keptCol = m_editor->GetCol();
     m_editor->EnableGridWriting(false);
@@ -290,4 +354,5 @@ void CIhmParamFbdDisplay32::ColourScreen(const DisplayScreenPreview& preview)
     m_editor->SetRow(keptRow);
     m_editor->SetCol(keptCol);
     m_editor->EnableGridWriting(true);
+    m_drawing = false;
 }

@@ -1069,4 +1069,36 @@ TEST_F(DisplayPageTest, TheDialogOfADisplayBlockEditsTheBlockItWasOpenedFor)
     }
 }
 
+TEST_F(DisplayPageTest, KindsFollowTheValueInputAndTheBlock)
+{
+    const int radios[] = {34078, 34079, 34080, 1018, 8708, 8691, 8692, 8693, 8694, 8696, 8697, 8698, 8699, 8700, 8706};
+    for (const bool connected : {false, true}) {
+        for (CFctBase* block : {static_cast<CFctBase*>(&small), static_cast<CFctBase*>(&wide)}) {
+            CIhmParamFbdDisplay32 page;
+            page.SetFonction(block);
+            auto params = Record({0x40, 0, 0});
+            params->InputConnected[1] = connected ? 1 : 0;
+            page.LoadParams(*params);
+            page.SetDisplayBlocks({block});
+            page.EnsureInitialised();
+            for (int i = 0; i < 15; ++i)
+                EXPECT_EQ(page.GetDlgItem(radios[i])->isEnabled(), (i > 3) == connected) << i;
+            EXPECT_EQ(page.GetDlgItem(8706)->isHidden(), block == &wide) << "no large digits on the 32-bit block";
+        }
+    }
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&small);
+    auto params = Record({0x40, 5, 0});
+    params->InputConnected[1] = 1;
+    page.LoadParams(*params);
+    page.SetDisplayBlocks({&small});
+    page.EnsureInitialised();
+    page.Item<QRadioButton>(8708)->click();
+    EXPECT_EQ(page.kind, kDisplayItemNumeric);
+    EXPECT_EQ(page.GetCopy(0)->Entries[2].Val, 47) << "unsigned number of the 16-bit block";
+    page.Item<QRadioButton>(8706)->click();
+    EXPECT_EQ(page.GetCopy(0)->Entries[2].Val, 128);
+    EXPECT_EQ(page.startCell, 0) << "large digits start at the first cell";
+}
+
 #include "ParamDialogTest.moc"

@@ -101,6 +101,7 @@ public:
 
 protected:
     void OnInitDialog() override;
+    bool DoDataExchange(bool save) override;
 
 private:
     struct DisplayCopy {
@@ -116,12 +117,15 @@ private:
     std::vector<CFctBase*> CollectProgramDisplays() const;
     std::vector<CFctBase*> CopiedBlocks() const;
     void ShowTextInEditor();
+    void OnKindChosen(int chosen);
+    void EnableKinds();
     void OnScreenEdited();
     void ColourScreen(const DisplayScreenPreview& preview);
 
     std::vector<DisplayCopy> m_copies;
     int m_current = -1;
-    int m_edited = -1;  // the block the dialog was opened for
+    int m_edited = -1;
+    bool m_drawing = false;  // the block the dialog was opened for
     int m_colourScheme = 0;
     CIhmCtrlEditDisplay* m_editor = nullptr;
     QComboBox* m_blockList = nullptr;
