@@ -230,6 +230,7 @@ void CIhmParamFbdDisplay32::OnInitDialog()
     }
     if (m_display && m_display->Is32Bit())
         GetDlgItem(kKindRadios[kDisplayItemLargeDigits])->hide();
+    CreateFormatControls(*layout);
     m_overlapLabel = new QLabel(this);
     m_overlapLabel->hide();
     SetControl(kOverlapLabel, m_overlapLabel);
@@ -280,6 +281,7 @@ bool CIhmParamFbdDisplay32::DoDataExchange(bool save)
 {
     if (!GetDlgItem(kKindRadios[0]))
         return true;
+    ExchangeFormat(save);
     for (int i = 0; i < CFctFbdDisplayBase::kItemCount; ++i) {
         auto* radio = Item<QRadioButton>(kKindRadios[i]);
         if (save && radio->isChecked())
@@ -297,6 +299,7 @@ void CIhmParamFbdDisplay32::OnKindChosen(int chosen)
         startCell = 0;
     if (kind != kDisplayItemText)
         ResetExtremeValues();
+    UpdateData(false);
     ShowTextInEditor();
     RefreshScreen();
 }
@@ -315,6 +318,7 @@ void CIhmParamFbdDisplay32::EnableKinds()
 void CIhmParamFbdDisplay32::RefreshScreen()
 {
     EnableKinds();
+    UpdateFormatControls();
     const DisplayScreenPreview preview = DrawScreen();
     if (m_overlapLabel) {
         m_overlapLabel->setText(LoadShellString(preview.othersOverlap ? kTextOthersOverlap : kTextCurrentOverlaps));

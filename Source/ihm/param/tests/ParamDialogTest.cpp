@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSlider>
 #include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -1099,6 +1100,36 @@ TEST_F(DisplayPageTest, KindsFollowTheValueInputAndTheBlock)
     page.Item<QRadioButton>(8706)->click();
     EXPECT_EQ(page.GetCopy(0)->Entries[2].Val, 128);
     EXPECT_EQ(page.startCell, 0) << "large digits start at the first cell";
+}
+
+TEST_F(DisplayPageTest, TheNumbersFormatControlsResetTheExtremeValues)
+{
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&small);
+    auto params = Record({0x81, 0, 48, 0x0500});
+    params->InputConnected[1] = 1;
+    page.LoadParams(*params);
+    page.SetDisplayBlocks({&small});
+    page.EnsureInitialised();
+    ASSERT_EQ(page.kind, kDisplayItemNumeric);
+    auto* minimumEdit = page.Item<QLineEdit>(8011);
+    ASSERT_NE(minimumEdit, nullptr);
+    EXPECT_TRUE(minimumEdit->isEnabled());
+    page.Item<QSlider>(2239)->setValue(3);
+    EXPECT_EQ(page.digits, 3);
+    EXPECT_EQ(page.minimum, -999);
+    EXPECT_EQ(page.maximum, 999);
+    EXPECT_EQ(minimumEdit->text(), QStringLiteral("-999"));
+    EXPECT_EQ(page.Item<QSlider>(2238)->maximum(), 2);
+    page.Item<QCheckBox>(8704)->click();  // unsigned
+    EXPECT_EQ(page.minimum, 0);
+    minimumEdit->setText(QStringLiteral("999"));
+    emit minimumEdit->editingFinished();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Le minimum doit être strictement inférieur au maximum."));
+    page.Item<QRadioButton>(34079)->setEnabled(true);
+    page.Item<QRadioButton>(8691)->click();  // the year: no format to choose
+    EXPECT_TRUE(page.Item<QSlider>(2239)->isHidden());
 }
 
 #include "ParamDialogTest.moc"

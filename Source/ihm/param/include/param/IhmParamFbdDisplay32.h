@@ -18,6 +18,7 @@
 class CFctFbdDisplayBase;
 class CIhmCtrlEditDisplay;
 class QComboBox;
+class QVBoxLayout;
 class QLabel;
 
 // The screen as the page draws it: every display block's preview text at its
@@ -118,6 +119,9 @@ private:
     std::vector<CFctBase*> CopiedBlocks() const;
     void ShowTextInEditor();
     void OnKindChosen(int chosen);
+    void CreateFormatControls(QVBoxLayout& layout);
+    void ExchangeFormat(bool save);
+    void UpdateFormatControls();
     void EnableKinds();
     void OnScreenEdited();
     void ColourScreen(const DisplayScreenPreview& preview);
@@ -125,7 +129,8 @@ private:
     std::vector<DisplayCopy> m_copies;
     int m_current = -1;
     int m_edited = -1;
-    bool m_drawing = false;  // the block the dialog was opened for
+    bool m_drawing = false;
+    bool m_exchanging = false;  // the block the dialog was opened for
     int m_colourScheme = 0;
     CIhmCtrlEditDisplay* m_editor = nullptr;
     QComboBox* m_blockList = nullptr;
