@@ -9,6 +9,7 @@
 #include "app/BaseRessources.h"
 #include "fct/blocks/FctFbdDisplayBase.h"
 #include "param/IhmParamFbdDisplay32.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr int kMinimumEdit = 8011;
 constexpr int kMaximumEdit = 8012;
 constexpr std::uint32_t kTextModifiable = 34081;
 constexpr std::uint32_t kTextSigned = 41590;
+constexpr std::uint32_t kTextRange = 37657;
 
 }  // namespace
 
@@ -73,7 +75,8 @@ void CIhmParamFbdDisplay32::CreateFormatControls(QVBoxLayout& layout)
     for (const int id : {kMinimumEdit, kMaximumEdit}) {
         connect(Item<QLineEdit>(id), &QLineEdit::editingFinished, this, [this] {
             UpdateData(true);
-            CheckParams();
+            if (KeepExtremesInLimits())
+                CheckParams();
             RefreshScreen();
         });
     }
@@ -110,8 +113,30 @@ void CIhmParamFbdDisplay32::ExchangeFormat(bool save)
         Item<QLineEdit>(kDecimalsEdit)->setText(QString::number(decimals));
         Item<QLineEdit>(kMinimumEdit)->setText(QString::number(minimum));
         Item<QLineEdit>(kMaximumEdit)->setText(QString::number(maximum));
+        m_previousMinimum = minimum;
+        m_previousMaximum = maximum;
     }
     m_exchanging = false;
+}
+
+bool CIhmParamFbdDisplay32::KeepExtremesInLimits()
+{
+    std::int32_t lowest = 0;
+    std::int32_t highest = 0;
+    if (!GetLimits(lowest, highest))
+        return true;
+    bool inside = true;
+    for (auto [value, previous] : {std::pair{&minimum, m_previousMinimum}, std::pair{&maximum, m_previousMaximum}}) {
+        if ((*value < lowest || *value > highest) && *value != previous) {
+            *value = previous;
+            inside = false;
+        }
+    }
+    if (inside)
+        return true;
+    UpdateData(false);
+    k52::platform::AppMessageBox(RangeMessage(kTextRange, lowest, highest), k52::platform::kMbOk);
+    return false;
 }
 
 void CIhmParamFbdDisplay32::UpdateFormatControls()

@@ -1123,10 +1123,16 @@ TEST_F(DisplayPageTest, TheNumbersFormatControlsResetTheExtremeValues)
     EXPECT_EQ(page.Item<QSlider>(2238)->maximum(), 2);
     page.Item<QCheckBox>(8704)->click();  // unsigned
     EXPECT_EQ(page.minimum, 0);
-    minimumEdit->setText(QStringLiteral("999"));
+    minimumEdit->setText(QStringLiteral("-5"));
     emit minimumEdit->editingFinished();
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Le minimum doit être strictement inférieur au maximum."));
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Tapez un nombre compris entre 0 et 999"));
+    EXPECT_EQ(page.minimum, 0) << "back to the value shown before";
+    EXPECT_EQ(minimumEdit->text(), QStringLiteral("0"));
+    minimumEdit->setText(QStringLiteral("999"));
+    emit minimumEdit->editingFinished();
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("Le minimum doit être strictement inférieur au maximum."));
     page.Item<QRadioButton>(34079)->setEnabled(true);
     page.Item<QRadioButton>(8691)->click();  // the year: no format to choose
     EXPECT_TRUE(page.Item<QSlider>(2239)->isHidden());

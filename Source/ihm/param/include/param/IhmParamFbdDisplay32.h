@@ -122,6 +122,9 @@ private:
     void CreateFormatControls(QVBoxLayout& layout);
     void ExchangeFormat(bool save);
     void UpdateFormatControls();
+    // A typed extreme value outside the limits goes back to the one shown
+    // before, with a message; false then.
+    bool KeepExtremesInLimits();
     void EnableKinds();
     void OnScreenEdited();
     void ColourScreen(const DisplayScreenPreview& preview);
@@ -130,7 +133,9 @@ private:
     int m_current = -1;
     int m_edited = -1;
     bool m_drawing = false;
-    bool m_exchanging = false;  // the block the dialog was opened for
+    bool m_exchanging = false;
+    std::int32_t m_previousMinimum = 0;
+    std::int32_t m_previousMaximum = 1;  // the block the dialog was opened for
     int m_colourScheme = 0;
     CIhmCtrlEditDisplay* m_editor = nullptr;
     QComboBox* m_blockList = nullptr;
