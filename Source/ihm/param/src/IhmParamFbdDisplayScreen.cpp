@@ -210,6 +210,8 @@ void CIhmParamFbdDisplay32::OnOK()
 void CIhmParamFbdDisplay32::OnInitDialog()
 {
     CIhmParamPropPage::OnInitDialog();
+    if (m_block)
+        SetHostPictureChoice(m_block->GetPictureIndex());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(LoadShellString(kTextCurrentDisplay), this));
     m_blockList = new QComboBox(this);
