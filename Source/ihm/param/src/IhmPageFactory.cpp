@@ -2,6 +2,7 @@
 
 #include "fct/FctBase.h"
 #include "param/IhmDlgParam.h"
+#include "param/IhmParamFbdDisplay32.h"
 #include "param/IhmValeurFbd.h"
 
 void CIhmPageFactory::Register(std::string_view className, Maker maker)
@@ -25,11 +26,17 @@ void RegisterValuePages(CIhmPageFactory& factory)
     factory.Register(kPageValeurFbd, [](const FctPageSettings&) { return std::make_unique<CIhmValeurFbd>(); });
 }
 
+void RegisterDisplayPages(CIhmPageFactory& factory)
+{
+    factory.Register(kPageDisplay, [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdDisplay32>(); });
+}
+
 CIhmPageFactory& GetBlockPageFactory()
 {
     static CIhmPageFactory factory = [] {
         CIhmPageFactory made;
         RegisterValuePages(made);
+        RegisterDisplayPages(made);
         return made;
     }();
     return factory;

@@ -125,3 +125,14 @@ void CIhmValeurPropPage::OnInitDialog()
         sheet->SetTitlesOn(false);
     CIhmPropPage::OnInitDialog();
 }
+
+QString RangeMessage(std::uint32_t textId, long long low, long long high)
+{
+    QString text = LoadShellString(textId);
+    for (const long long bound : {low, high}) {
+        const int at = text.indexOf(QStringLiteral("%d"));
+        if (at >= 0)
+            text.replace(at, 2, QString::number(bound));
+    }
+    return text;
+}

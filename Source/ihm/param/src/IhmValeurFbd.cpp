@@ -186,11 +186,7 @@ bool CIhmValeurFbd::CheckRows()
         std::int32_t high = 0;
         m_block->GetOutputRange(m_outputs[r - 1], low, high);
         if (value < low || value > high) {
-            // Typed text is never a format: the bounds are placed by argument.
-            QString text = LoadShellString(kTextRange);
-            text.replace(text.indexOf(QStringLiteral("%d")), 2, QString::number(low));
-            text.replace(text.indexOf(QStringLiteral("%d")), 2, QString::number(high));
-            k52::platform::AppMessageBox(text, k52::platform::kMbOk);
+            k52::platform::AppMessageBox(RangeMessage(kTextRange, low, high), k52::platform::kMbOk);
             m_grid->SetFocusedModified(r, kColumnValue);
             return false;
         }

@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSlider>
 #include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +18,7 @@
 
 #include "FctTestSupport.h"
 #include "app/QtFctHost.h"
+#include "controls/IhmCtrlEditDisplay.h"
 #include "param/IhmDlgParam.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDisplay32.h"
@@ -700,6 +704,7 @@ TEST(BlockDialogsInstall, TheProgramsHostMakesTheDialogAndTheFactoryTheValuePage
     CIhmPageFactory& factory = GetBlockPageFactory();
     EXPECT_NE(dynamic_cast<CIhmValeurFbd*>(factory.CreatePage(kPageValeurFbd, {}).get()), nullptr);
     EXPECT_EQ(factory.CreatePage("CIhmParamUnknown", {}), nullptr);
+    EXPECT_NE(dynamic_cast<CIhmParamFbdDisplay32*>(factory.CreatePage(kPageDisplay, {}).get()), nullptr);
 }
 
 
@@ -856,6 +861,281 @@ TEST_F(DisplayPageTest, MinimumNotBelowMaximumIsRefused)
     page.kind = kDisplayItemDate;  // equal limits: nothing to choose
     page.minimum = page.maximum = 0;
     EXPECT_EQ(page.CheckParams(), 1);
+}
+
+// --- The display page's screen and its copies --------------------------------
+
+namespace {
+
+// A text item of the record at that cell.
+void SetTextItem(CFctBase& block, std::unique_ptr<ParamBlock> params, const char* text, int cell)
+{
+    params->Entries[0].Val = 0x40;
+    params->Entries[1].Val = cell;
+    const int count = static_cast<int>(std::strlen(text));
+    params->Entries[2].Val = count;
+    const QString typed = QString::fromLatin1(text);
+    std::uint16_t codes[display::kScreenCells] = {};
+    display::CharsToDisplayCodes(codes, reinterpret_cast<const char16_t*>(typed.utf16()), count, true);
+    for (int i = 0; i < count; ++i)
+        params->Entries[3 + i].Val = codes[i];
+    params->Entries[3 + count].Val = 0;
+    block.UpdateParamValues(params.get());
+}
+
+QString StoredText(CFctBase& block, int* cell = nullptr)
+{
+    auto params = std::make_unique<ParamBlock>();
+    block.GetCurrentParamValues(params.get());
+    if (cell)
+        *cell = params->Entries[1].Val;
+    return display::DisplayLineToText(*params);
+}
+
+}  // namespace
+
+TEST_F(DisplayPageTest, TheScreenWarnsWhereItemsOverlap)
+{
+    CFctFbdDisplay third;
+    ASSERT_EQ(third.LoadModel(), 1);
+    ASSERT_TRUE(third.TryCreateInstance());
+    struct Case {
+        int currentCell, secondCell, thirdCell;
+        bool othersOverlap, currentOverlaps;
+        const char16_t* warning;
+    };
+    const Case cases[] = {
+        {0, 10, 11, true, false, u"Avertissement : un (ou plusieurs) message(s) peuvent être recouvert(s)"},
+        {9, 10, 30, false, true, u"Avertissement : le message peut être recouvert"},
+        {0, 10, 30, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetTextItem(small, Record({}), "ABC", c.currentCell);
+        SetTextItem(wide, Record({}), "XY", c.secondCell);
+        SetTextItem(third, Record({}), "QQ", c.thirdCell);
+        CIhmParamFbdDisplay32 page;
+        page.SetFonction(&small);
+        auto params = Record({});
+        small.GetCurrentParamValues(params.get());
+        page.LoadParams(*params);
+        page.SetDisplayBlocks({&wide, &small, &third});
+        page.EnsureInitialised();
+        const DisplayScreenPreview preview = page.DrawScreen();
+        EXPECT_EQ(preview.othersOverlap, c.othersOverlap) << c.currentCell;
+        EXPECT_EQ(preview.currentOverlaps, c.currentOverlaps) << c.currentCell;
+        EXPECT_EQ(preview.cells.mid(c.currentCell, 3), QStringLiteral("ABC"));
+        auto* warning = page.Item<QLabel>(CIhmParamFbdDisplay32::kOverlapLabel);
+        ASSERT_NE(warning, nullptr);
+        EXPECT_EQ(!warning->isHidden(), c.warning != nullptr);
+        if (c.warning)
+            EXPECT_EQ(warning->text(), QString::fromUtf16(c.warning));
+    }
+}
+
+TEST_F(DisplayPageTest, AValueItemMovedOffTheScreenKeepsItsCell)
+{
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&small);
+    page.LoadParams(*Record({0x80, 4, 2}));  // the time, five characters
+    ASSERT_EQ(page.kind, 2);
+    page.SetDisplayBlocks({&small});
+    page.ClickCell(70);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Erreur : l'élément à afficher déborde de l'écran."));
+    EXPECT_EQ(page.startCell, 4);
+    page.ClickCell(67);
+    EXPECT_EQ(page.startCell, 67);
+    EXPECT_EQ(page.GetCopy(0)->Entries[1].Val, 67);
+    EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+TEST_F(DisplayPageTest, OkInEditionWritesEveryCopySwitchedThroughTheList)
+{
+    for (const int mode : {kFctModeEdition, kFctModeSimulation}) {
+        ActivateDocument(kFctModeEdition);
+        CFctFbdDisplay second;
+        ASSERT_EQ(second.LoadModel(), 1);
+        ASSERT_TRUE(second.TryCreateInstance());
+        SetTextItem(small, Record({}), "OLD", 0);
+        SetTextItem(second, Record({}), "OLD", 20);
+        ActivateDocument(mode);
+        CIhmParamFbdDisplay32 page;
+        page.SetFonction(&small);
+        auto params = Record({});
+        small.GetCurrentParamValues(params.get());
+        page.LoadParams(*params);
+        page.SetDisplayBlocks({&small, &second});
+        page.EnsureInitialised();
+        auto* list = page.Item<QComboBox>(CIhmParamFbdDisplay32::kBlockList);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 2);
+
+        page.SetScreenText(QStringLiteral("HELLO"));
+        list->setCurrentIndex(1);
+        EXPECT_EQ(page.GetCurrentIndex(), 1);
+        EXPECT_EQ(page.text, QStringLiteral("OLD"));
+        page.SetScreenText(QStringLiteral("  BYE"));
+        page.SelectBlock(5);  // outside the copies: ignored
+        EXPECT_EQ(page.GetCurrentIndex(), 1);
+        page.OnOK();
+
+        int cell = -1;
+        if (mode == kFctModeEdition) {
+            EXPECT_EQ(StoredText(small, &cell), QStringLiteral("HELLO"));
+            EXPECT_EQ(cell, 0);
+            EXPECT_EQ(StoredText(second, &cell), QStringLiteral("BYE"));
+            EXPECT_EQ(cell, 2);
+        } else {
+            EXPECT_EQ(StoredText(small), QStringLiteral("OLD")) << "outside edition nothing is written";
+            EXPECT_EQ(StoredText(second, &cell), QStringLiteral("OLD"));
+            EXPECT_EQ(cell, 20);
+        }
+    }
+}
+
+TEST_F(DisplayPageTest, TypingOnTheScreenEditsTheTextInTheSchemesColours)
+{
+    for (const int scheme : {1, 0}) {
+        SetTextItem(small, Record({}), "OLD", 2);
+        CIhmParamFbdDisplay32 page;
+        page.SetFonction(&small);
+        auto params = Record({});
+        small.GetCurrentParamValues(params.get());
+        page.LoadParams(*params);
+        page.SetColourScheme(scheme);
+        page.SetDisplayBlocks({&small});
+        page.EnsureInitialised();
+        CIhmCtrlEditDisplay* editor = page.GetEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->GetTextMatrix(0, 2), QStringLiteral("O"));
+
+        editor->SetSelection(0, 1, 0, 1);
+        editor->setFocus();
+        QTest::keyClick(editor, 'Z');
+        EXPECT_EQ(page.startCell, 2);
+        EXPECT_TRUE(page.text.startsWith(QStringLiteral("OLD"))) << page.text.toStdString();
+        EXPECT_TRUE(page.text.endsWith(u'Z')) << page.text.toStdString();
+
+        const QColor paper = scheme == 1 ? QColor(255, 255, 255) : QColor(0, 0, 128);
+        const QColor highlight(252, 102, 12);
+        EXPECT_EQ(editor->item(0, 0)->background().color(), paper) << scheme;
+        EXPECT_EQ(editor->item(0, 2)->background().color(), paper) << scheme;
+        EXPECT_EQ(editor->item(0, 2)->foreground().color(), highlight) << scheme;
+    }
+}
+
+TEST_F(DisplayPageTest, TheDialogOfADisplayBlockEditsTheBlockItWasOpenedFor)
+{
+    CFctFbdDisplay second;
+    ASSERT_EQ(second.LoadModel(), 1);
+    ASSERT_TRUE(second.TryCreateInstance());
+    SetTextItem(small, Record({}), "ONE", 0);
+    SetTextItem(second, Record({}), "TWO", 20);
+    second.SetComment(QStringLiteral("second"));
+    CIhmPageFactory factory;
+    RegisterDisplayPages(factory);
+    CFctPageFactoryScope installed(&factory);
+    for (const bool ok : {true, false}) {
+        CIhmParamFbdDisplay32* shown = nullptr;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            CIhmDlgParam& host = AsHost(dialog);
+            host.Sheet().SetActivePage(1);
+            shown = dialog.findChild<CIhmParamFbdDisplay32*>();
+            EXPECT_NE(shown, nullptr);
+            if (!shown)
+                return 2;
+            shown->SetDisplayBlocks({&small, &second});
+            shown->SetScreenText(QStringLiteral(" EDIT"));
+            shown->SelectBlock(1);
+            EXPECT_EQ(host.GetComment(), QStringLiteral("second"));
+            shown->SetScreenText(QStringLiteral("SECOND"));
+            host.OnCommand(ok ? kIdOk : kIdCancel);
+            return dialog.result();
+        });
+        small.ShowParamDialog(0);
+        int cell = -1;
+        if (ok) {
+            EXPECT_EQ(StoredText(small, &cell), QStringLiteral("EDIT"));
+            EXPECT_EQ(cell, 1);
+            EXPECT_EQ(StoredText(second), QStringLiteral("SECOND"));
+            EXPECT_EQ(second.GetCommentString(), QStringLiteral("second"));
+            EXPECT_NE(small.GetCommentString(), QStringLiteral("second")) << "comments stay with their block";
+            SetTextItem(small, Record({}), "ONE", 0);
+            SetTextItem(second, Record({}), "TWO", 20);
+        } else {
+            EXPECT_EQ(StoredText(small, &cell), QStringLiteral("ONE")) << "Cancel writes no parameters";
+            EXPECT_EQ(cell, 0);
+            EXPECT_EQ(StoredText(second), QStringLiteral("TWO"));
+        }
+    }
+}
+
+TEST_F(DisplayPageTest, KindsFollowTheValueInputAndTheBlock)
+{
+    const int radios[] = {34078, 34079, 34080, 1018, 8708, 8691, 8692, 8693, 8694, 8696, 8697, 8698, 8699, 8700, 8706};
+    for (const bool connected : {false, true}) {
+        for (CFctBase* block : {static_cast<CFctBase*>(&small), static_cast<CFctBase*>(&wide)}) {
+            CIhmParamFbdDisplay32 page;
+            page.SetFonction(block);
+            auto params = Record({0x40, 0, 0});
+            params->InputConnected[1] = connected ? 1 : 0;
+            page.LoadParams(*params);
+            page.SetDisplayBlocks({block});
+            page.EnsureInitialised();
+            for (int i = 0; i < 15; ++i)
+                EXPECT_EQ(page.GetDlgItem(radios[i])->isEnabled(), (i > 3) == connected) << i;
+            EXPECT_EQ(page.GetDlgItem(8706)->isHidden(), block == &wide) << "no large digits on the 32-bit block";
+        }
+    }
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&small);
+    auto params = Record({0x40, 5, 0});
+    params->InputConnected[1] = 1;
+    page.LoadParams(*params);
+    page.SetDisplayBlocks({&small});
+    page.EnsureInitialised();
+    page.Item<QRadioButton>(8708)->click();
+    EXPECT_EQ(page.kind, kDisplayItemNumeric);
+    EXPECT_EQ(page.GetCopy(0)->Entries[2].Val, 47) << "unsigned number of the 16-bit block";
+    page.Item<QRadioButton>(8706)->click();
+    EXPECT_EQ(page.GetCopy(0)->Entries[2].Val, 128);
+    EXPECT_EQ(page.startCell, 0) << "large digits start at the first cell";
+}
+
+TEST_F(DisplayPageTest, TheNumbersFormatControlsResetTheExtremeValues)
+{
+    CIhmParamFbdDisplay32 page;
+    page.SetFonction(&small);
+    auto params = Record({0x81, 0, 48, 0x0500});
+    params->InputConnected[1] = 1;
+    page.LoadParams(*params);
+    page.SetDisplayBlocks({&small});
+    page.EnsureInitialised();
+    ASSERT_EQ(page.kind, kDisplayItemNumeric);
+    auto* minimumEdit = page.Item<QLineEdit>(8011);
+    ASSERT_NE(minimumEdit, nullptr);
+    EXPECT_TRUE(minimumEdit->isEnabled());
+    page.Item<QSlider>(2239)->setValue(3);
+    EXPECT_EQ(page.digits, 3);
+    EXPECT_EQ(page.minimum, -999);
+    EXPECT_EQ(page.maximum, 999);
+    EXPECT_EQ(minimumEdit->text(), QStringLiteral("-999"));
+    EXPECT_EQ(page.Item<QSlider>(2238)->maximum(), 2);
+    page.Item<QCheckBox>(8704)->click();  // unsigned
+    EXPECT_EQ(page.minimum, 0);
+    minimumEdit->setText(QStringLiteral("-5"));
+    emit minimumEdit->editingFinished();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Tapez un nombre compris entre 0 et 999"));
+    EXPECT_EQ(page.minimum, 0) << "back to the value shown before";
+    EXPECT_EQ(minimumEdit->text(), QStringLiteral("0"));
+    minimumEdit->setText(QStringLiteral("999"));
+    emit minimumEdit->editingFinished();
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("Le minimum doit être strictement inférieur au maximum."));
+    page.Item<QRadioButton>(34079)->setEnabled(true);
+    page.Item<QRadioButton>(8691)->click();  // the year: no format to choose
+    EXPECT_TRUE(page.Item<QSlider>(2239)->isHidden());
 }
 
 #include "ParamDialogTest.moc"

@@ -22,6 +22,8 @@ private:
 
 // The common pages of this folder: the value page of numeric outputs.
 void RegisterValuePages(CIhmPageFactory& factory);
+// The page of the display blocks.
+void RegisterDisplayPages(CIhmPageFactory& factory);
 
 // A factory with every page registered, and the parameter dialog.
 CIhmPageFactory& GetBlockPageFactory();

@@ -107,3 +107,7 @@ protected:
     // Value pages have no tab strip.
     void OnInitDialog() override;
 };
+
+// The message of a text holding two "%d" with the bounds placed by argument:
+// a typed text is never used as a format.
+QString RangeMessage(std::uint32_t textId, long long low, long long high);
