@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "app/AppRecipientDirectory.h"
 #include "app/OstraneApp.h"
+#include "config/IhmDlgAnnuaireDestinataire.h"
 #include "dev/DevBase.h"
 #include "dev/DevCatalogue.h"
 #include "dev/DevServices.h"
@@ -17,6 +19,14 @@ CAppFileCommands::CAppFileCommands(CProjectDocTemplate& templates) : m_templates
 {
     OnCommand(kCmdFileNew, [this] { OnFileNew(); });
     OnCommand(kCmdFileOpen, [this] { OnFileOpen(); });
+    OnCommand(kCmdRecipientDirectory, [this] { OnRecipientDirectory(); });
+}
+
+void CAppFileCommands::OnRecipientDirectory()
+{
+    CIhmMainFrame* frame = GetMainFrame();
+    auto* project = frame ? dynamic_cast<CIhmFrameProjetDoc*>(frame->GetActiveDocument()) : nullptr;
+    RunRecipientDirectory(GetAppRecipientDirectory(), project, frame);
 }
 
 bool CAppFileCommands::CloseDocumentsForOpen()

@@ -291,6 +291,28 @@ TEST_F(PhoneBookWorkshop, DirectoryDialogResultReachesTheProjectAndThePhoneBook)
     EXPECT_EQ(restored.CompareWithDirectory(projectRecipients), 0);
 }
 
+// The menu's directory command opens the dialog on the phone book, which
+// takes the active project's recipients first.
+TEST_F(PhoneBookWorkshop, TheDirectoryCommandShowsTheActiveProjectsRecipients)
+{
+    ASSERT_TRUE(loaded);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    CBaseAnnuaireDestinataire projectRecipients;
+    for (const char* name : {"Anne", "Bruno"})
+        AddRecipient(projectRecipients, QString::fromUtf8(name));
+    project->GetCarteFille()->RecipientsFromDirectory(projectRecipients);
+
+    int shownRows = -1;
+    k52::ui::ModalHookScope cancel([&](QDialog& shown) {
+        shownRows = dynamic_cast<CIhmDlgAnnuaireDestinataire&>(shown).List().topLevelItemCount();
+        return int{k52::ui::kIdCancel};
+    });
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdRecipientDirectory));
+    EXPECT_EQ(shownRows, 2);
+    EXPECT_EQ(phoneBook.GetCount(), 2);
+}
+
 // What an opened project whose recipients differ from the phone book asks.
 TEST_F(PhoneBookWorkshop, AProjectWithOtherRecipientsAsksWhichToKeep)
 {

@@ -1,6 +1,6 @@
-// The application's file commands: a new program, opening a project (by the
-// menu, the recent files, a dropped file). Each first closes what is open,
-// asking about modified documents.
+// The application's commands: a new program, opening a project (by the
+// menu, the recent files, a dropped file), each first closing what is open
+// and asking about modified documents; and the recipient directory.
 #pragma once
 
 #include <QString>
@@ -20,6 +20,7 @@ public:
     static constexpr unsigned kCmdClosePreview = 0xE300;
     static constexpr unsigned kCmdEditionMode = 32811;
     static constexpr unsigned kCmdEndRemotePanel = 32955;
+    static constexpr unsigned kCmdRecipientDirectory = 42201;
 
     explicit CAppFileCommands(CProjectDocTemplate& templates);
 
@@ -35,6 +36,8 @@ public:
     void OnFileNew();
     // The file chooser, then the project, once nothing is open.
     void OnFileOpen();
+    // The application's phone book with the active project's recipients.
+    void OnRecipientDirectory();
     // Opens the project once nothing is open; in silent mode a missing file
     // is not tried. Null when nothing was opened.
     k52::ui::Document* OpenDocumentFile(const QString& path);
