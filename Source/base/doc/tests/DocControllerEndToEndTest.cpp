@@ -236,14 +236,9 @@ TEST_P(ControllerEndToEnd, AWriteCarriesThePluginBinary)
     CDllMetier* cam = libraries.FindMetier(kCam);
     ASSERT_NE(cam, nullptr);
 
-    auto model = std::make_unique<BlockModelRecord>(*cam->GetModele());
-    std::uint16_t type = kCam;
-    auto models = harness.models_.EntryAs<decltype(K5DC41_MODELE_LOGIQUE)>("K5DC41_MODELE_LOGIQUE");
-    ASSERT_EQ(models(kDc41AddModel, nullptr, &type, model.get()), kDc41Ok);
-    harness.RegisterTimes(5, {{kOutTor, 10}, {kCam, 10, 14}});
-    compiler_test::ProgramBuilder& program = harness.program();
-    const int block = program.Add(kCam);
+    const int block = harness.AddPluginBlock(*cam->GetModele(), kCam, kOutTor);
     ASSERT_GE(block, 0);
+    compiler_test::ProgramBuilder& program = harness.program();
     const int out = program.Add(kOutTor);
     program.block(out).P_FCT[0].Cnx->ValInit = 1;
     program.Link(block, 0, out, 0);

@@ -27,6 +27,21 @@ struct CompilerHarness : compiler_test::CompilerTest {
     using CompilerTest::RegisterTimes;
     using CompilerTest::SetUp;
     using CompilerTest::models_;
+
+    // The block models learn a plug-in's model, as the manager registers it at
+    // start-up, with the execution times of the plug-in and of a physical
+    // output; the program gets one block of it. Answers the block's index
+    // (negative when the model was refused).
+    int AddPluginBlock(const BlockModelRecord& pluginModel, std::uint16_t pluginType, std::uint16_t outputType)
+    {
+        auto model = std::make_unique<BlockModelRecord>(pluginModel);
+        std::uint16_t type = pluginType;
+        auto entry = models_.EntryAs<decltype(K5DC41_MODELE_LOGIQUE)>("K5DC41_MODELE_LOGIQUE");
+        if (entry(kDc41AddModel, nullptr, &type, model.get()) != kDc41Ok)
+            return -1;
+        RegisterTimes(5, {{outputType, 10}, {pluginType, 10, 14}});
+        return program().Add(pluginType);
+    }
 };
 
 // The compiler bridge as the document sees it, over the real bridge.

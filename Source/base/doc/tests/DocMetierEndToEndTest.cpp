@@ -52,16 +52,9 @@ TEST_F(SimulationEndToEnd, ACamBlockDrivesItsOutputInTheSimulator)
     ASSERT_EQ(libraries.LoadAll(false), 1);
     CDllMetier* cam = libraries.FindMetier(kCam);
     ASSERT_NE(cam, nullptr);
-    // The compiler's block models learn the cam's model, as the manager
-    // registers it at start-up.
-    auto model = std::make_unique<BlockModelRecord>(*cam->GetModele());
-    std::uint16_t type = kCam;
-    auto models = harness.models_.EntryAs<decltype(K5DC41_MODELE_LOGIQUE)>("K5DC41_MODELE_LOGIQUE");
-    ASSERT_EQ(models(kDc41AddModel, nullptr, &type, model.get()), kDc41Ok);
-    harness.RegisterTimes(5, {{kOutTor, 10}, {kCam, 10, 14}});
-    compiler_test::ProgramBuilder& program = harness.program();
-    const int block = program.Add(kCam);
+    const int block = harness.AddPluginBlock(*cam->GetModele(), kCam, kOutTor);
     ASSERT_GE(block, 0);
+    compiler_test::ProgramBuilder& program = harness.program();
     for (int e = 0; e < 42; ++e) {
         const int step = e % 6;
         program.block(block).P_FCT[e].Cnx->ValInit = step == 0 ? (1 << 14) : step == 1 ? (10 << 8 | 30) : (2 << 14);
