@@ -19,6 +19,7 @@
 #include "project/ProjectDocTemplate.h"
 
 namespace {
+constexpr std::uint32_t kTitleOpen = 61440;
 CAppFileCommands* g_current = nullptr;
 }  // namespace
 
@@ -83,7 +84,10 @@ void CAppFileCommands::OnFileOpen()
     CIhmDocManager* manager = m_templates.GetDocManager();
     if (!manager || !CloseDocumentsForOpen())
         return;
-    manager->OnFileOpen();
+    // The chosen file opens as every other opening does, traced.
+    QString path;
+    if (manager->PromptFileName(path, kTitleOpen, 0, true, nullptr))
+        OpenDocumentFile(path);
 }
 
 namespace {
