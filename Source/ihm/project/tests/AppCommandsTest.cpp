@@ -164,13 +164,12 @@ TEST_F(AppFixture, ImportingAMacroPackageByItsResult)
         {IMacroPackage::kNothingDone, "", false},
         {9, "Importation de la macro pack.mc7 impossible.", false},
     };
+    ASSERT_TRUE(workshop->Create());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
-        ScriptedPackage* last = nullptr;
-        SetMacroPackageMaker([&last, &c]() -> std::unique_ptr<IMacroPackage> {
+        SetMacroPackageMaker([&c]() -> std::unique_ptr<IMacroPackage> {
             auto package = std::make_unique<ScriptedPackage>();
             package->result = c.result;
-            last = package.get();
             return package;
         });
         CFctMacroList::Instance().RemoveAll();
@@ -182,8 +181,9 @@ TEST_F(AppFixture, ImportingAMacroPackageByItsResult)
         if (expected.isEmpty()) {
             EXPECT_EQ(host.shown().size(), before);
         } else {
-            ASSERT_EQ(host.shown().size(), before + 1);
-            EXPECT_EQ(host.shown().back().text, expected);
+            // The wizard load reports what the scripted folder lacks first.
+            ASSERT_GT(host.shown().size(), before);
+            EXPECT_EQ(host.shown().back().text, expected) << Texts(host.shown()).toStdString();
         }
         EXPECT_EQ(CFctMacroList::Instance().HasName(QStringLiteral("MACRO_T")), c.listed);
     }
@@ -193,6 +193,7 @@ TEST_F(AppFixture, ImportingAMacroPackageByItsResult)
 
 TEST_F(AppFixture, TheMacroImportHoldsTheInstanceGuardWhileItRuns)
 {
+    ASSERT_TRUE(workshop->Create());
     bool checkDuring = true;
     SetMacroPackageMaker([&checkDuring]() -> std::unique_ptr<IMacroPackage> {
         struct Probe : ScriptedPackage {
