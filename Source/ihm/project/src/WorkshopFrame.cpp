@@ -195,6 +195,7 @@ bool CWorkshopFrameHost::Create()
     SetDocCommandHost(&m_commandHost);
     // The device descriptions read the current project's controller.
     SetDevDocumentHost(&m_devHost);
+    SetDevUserHost(&m_controllerChooser);
     return true;
 }
 
@@ -240,6 +241,8 @@ void CWorkshopFrameHost::Destroy()
     SetDocFileServices(files);
     if (GetDevDocumentHost() == &m_devHost)
         SetDevDocumentHost(nullptr);
+    if (GetDevUserHost() == &m_controllerChooser)
+        SetDevUserHost(nullptr);
     m_frameHost.reset();
     m_loaderOrders.reset();
     m_loaderIdentity.reset();
