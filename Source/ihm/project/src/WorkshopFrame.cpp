@@ -17,6 +17,7 @@
 #include "project/PreferencesCommand.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
+#include "views/IhmViewRecord.h"
 
 namespace {
 constexpr std::uint32_t kSaveAsTitle = 61441;
@@ -149,6 +150,7 @@ bool CWorkshopFrameHost::Create()
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
     RegisterGfxObjectCreators();
+    RegisterDroppedViewRecordCreators();
     InstallGfxFactory();
     RegisterGfxPictureSection();
     SetGfxAppHost(&RefreshHost());
