@@ -14,6 +14,7 @@
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkshopBars.h"
 #include "platform/ui/MessageEntry.h"
+#include "project/FrameEditCommands.h"
 #include "project/PreferencesCommand.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
@@ -147,6 +148,7 @@ bool CWorkshopFrameHost::Create()
     frame.SetApplicationCommands(&m_fileCommands);
     InstallWorkingModeCommands(frame);
     InstallPreferencesCommand(frame);
+    InstallFrameEditCommands(frame);
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
     RegisterGfxObjectCreators();
