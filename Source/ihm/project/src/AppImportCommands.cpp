@@ -28,12 +28,6 @@ MacroPackageMaker& PackageMaker()
     return maker;
 }
 
-CIhmFrameProjetDoc* ActiveProject()
-{
-    CIhmMainFrame* frame = GetMainFrame();
-    return frame ? dynamic_cast<CIhmFrameProjetDoc*>(frame->GetActiveDocument()) : nullptr;
-}
-
 // Clears the frame-arrangement flag of opened documents for a scope; it is
 // set again however the scope ends.
 class NoFrameArrangement {
@@ -71,7 +65,7 @@ void CAppFileCommands::OnImportProgram()
     // Only a project file gives a program type; anything else is refused
     // before the template reads it.
     const std::uint32_t type = CIhmProjetDoc::ReadProjectFileHeader(path);
-    CIhmFrameProjetDoc* active = ActiveProject();
+    CIhmFrameProjetDoc* active = ActiveFrameProject();
     if (active && static_cast<std::uint32_t>(active->GetProgramType()) != type) {
         MessageBoxId(kTextIncompatibleProgram, kBaseMbOk | kBaseMbIconError);
         return;
@@ -96,7 +90,7 @@ void CAppFileCommands::OnImportMacro()
         const std::uint16_t number = CFctGestWizard::Instance().LoadWizard(package->GetFolder());
         CFctMacroList::Instance().Add(number, package->GetMacroName(), package->GetFolder());
         GetDevBarreFonctions().FillMacroTab();
-        CIhmFrameProjetDoc* active = ActiveProject();
+        CIhmFrameProjetDoc* active = ActiveFrameProject();
         if (active && !active->IsFrontPanelDocument())
             if (CIhmMainFrame* frame = GetMainFrame())
                 frame->RefreshFunctionBars();

@@ -22,12 +22,6 @@ constexpr std::uint32_t kUndoChangeController = 39019;
 constexpr std::uint32_t kTextIncompatibleMode = 41001;
 constexpr std::uint32_t kTextLabelsRemoved = 10034;
 
-CIhmFrameProjetDoc* ActiveProject()
-{
-    CIhmMainFrame* frame = GetMainFrame();
-    return frame ? dynamic_cast<CIhmFrameProjetDoc*>(frame->GetActiveDocument()) : nullptr;
-}
-
 std::vector<QString> ExtensionReferences(const CDevVexa& controller)
 {
     std::vector<QString> references;
@@ -70,7 +64,7 @@ private:
 
 int CAppFileCommands::RunChoixModuleSheet(int startPage, int option)
 {
-    CIhmFrameProjetDoc* document = ActiveProject();
+    CIhmFrameProjetDoc* document = ActiveFrameProject();
     ModuleChoiceRequest request;
     request.parent = GetMainFrame();
     request.current = document ? document->GetController() : nullptr;
@@ -106,7 +100,7 @@ int CAppFileCommands::RunChoixModuleSheet(int startPage, int option)
             return result;
         }
         CloseDocumentsForOpen();
-        document = ActiveProject();
+        document = ActiveFrameProject();
         if (document || !chosen)
             return result;
     }

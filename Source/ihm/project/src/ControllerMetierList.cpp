@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QCursor>
-#include <QGuiApplication>
 
 #include "connexion/ConnexionServices.h"
 #include "connexion/IdentiteCible.h"
@@ -12,20 +10,13 @@
 #include "dll/DllGestMetier.h"
 #include "dll/DllK52DC46.h"
 #include "frame/IhmMainFrame.h"
+#include "project/WaitCursorScope.h"
 
 namespace {
 
 constexpr std::uint32_t kDestMonitor = 5;
 constexpr std::size_t kFirstEntry = 4;
 constexpr std::size_t kEntryBytes = 8;
-
-class WaitCursorScope {
-public:
-    WaitCursorScope() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursorScope() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
 
 // The connected controller through the current connection's loader.
 class CConnectedMetierSource : public IControllerMetierSource {

@@ -27,11 +27,6 @@ constexpr unsigned kCmdDeleteLine = 32981;
 constexpr unsigned kCmdPrint = 57607;
 constexpr unsigned kCmdPrintPreview = 57609;
 
-CIhmFrameProjetDoc* ActiveProject(const CIhmMainFrame& frame)
-{
-    return dynamic_cast<CIhmFrameProjetDoc*>(frame.GetActiveDocument());
-}
-
 const IEditViewState* ActiveEditView(const CIhmMainFrame& frame)
 {
     return dynamic_cast<const IEditViewState*>(frame.GetActiveChild().viewCommands);
@@ -71,7 +66,7 @@ std::vector<CBaseObjet*> CollectMatches(CIhmProjetDoc& document, const QString& 
 
 void OnFindNext(CIhmMainFrame& frame, const CIhmDlgFind& dialog)
 {
-    CIhmFrameProjetDoc* document = ActiveProject(frame);
+    CIhmFrameProjetDoc* document = ActiveFrameProject(&frame);
     if (!document)
         return;
     CBaseObjet* shown = nullptr;
@@ -91,7 +86,7 @@ void OnFindNext(CIhmMainFrame& frame, const CIhmDlgFind& dialog)
 
 void OnFind(CIhmMainFrame& frame)
 {
-    CIhmFrameProjetDoc* document = ActiveProject(frame);
+    CIhmFrameProjetDoc* document = ActiveFrameProject(&frame);
     if (!document || !document->GetDocGraph() || FindDialog())
         return;
     auto* dialog = new CIhmDlgFind(&frame);
@@ -125,7 +120,7 @@ void UpdateEditCommand(const CIhmMainFrame& frame, unsigned command, k52::ui::Co
         state.enabled = !hasView || editMenu;
         break;
     }
-    const CIhmFrameProjetDoc* document = ActiveProject(frame);
+    const CIhmFrameProjetDoc* document = ActiveFrameProject(&frame);
     if ((command == kCmdEditSelectAll || command == kCmdEditPaste) && document &&
         document->GetMode() != kDocModeEdition)
         state.enabled = false;
@@ -134,7 +129,7 @@ void UpdateEditCommand(const CIhmMainFrame& frame, unsigned command, k52::ui::Co
 // Program view (the FBD edit view) and parameter view (the block list).
 void UpdateViewCommand(const CIhmMainFrame& frame, unsigned command, k52::ui::CommandState& state)
 {
-    const CIhmFrameProjetDoc* document = ActiveProject(frame);
+    const CIhmFrameProjetDoc* document = ActiveFrameProject(&frame);
     state.checked = false;
     if (!document) {
         state.enabled = false;
@@ -158,7 +153,7 @@ void UpdateViewCommand(const CIhmMainFrame& frame, unsigned command, k52::ui::Co
 // the edit frame.
 void OnViewCommand(CIhmMainFrame& frame)
 {
-    CIhmFrameProjetDoc* document = ActiveProject(frame);
+    CIhmFrameProjetDoc* document = ActiveFrameProject(&frame);
     auto* edit = document ? qobject_cast<QMdiSubWindow*>(document->FindFrame(kViewEdit)) : nullptr;
     if (!edit)
         return;
@@ -171,7 +166,7 @@ void OnViewCommand(CIhmMainFrame& frame)
 // Save, save as, print set-up, print, preview, import and preferences.
 void UpdateDocumentCommand(const CIhmMainFrame& frame, unsigned command, k52::ui::CommandState& state)
 {
-    const CIhmFrameProjetDoc* document = ActiveProject(frame);
+    const CIhmFrameProjetDoc* document = ActiveFrameProject(&frame);
     if (!document) {
         state.enabled = command == kCmdPreferences;
         return;
@@ -223,15 +218,15 @@ void InstallFrameEditCommands(CIhmMainFrame& frame)
         });
     for (const bool show : {true, false}) {
         frame.OnCommand(show ? kCmdCommentsAll : kCmdCommentsNone, [&frame, show] {
-            if (CIhmFrameProjetDoc* document = ActiveProject(frame))
+            if (CIhmFrameProjetDoc* document = ActiveFrameProject(&frame))
                 ShowAllComments(*document, show);
         });
         frame.OnCommand(show ? kCmdNumbersAll : kCmdNumbersNone, [&frame, show] {
-            if (CIhmFrameProjetDoc* document = ActiveProject(frame))
+            if (CIhmFrameProjetDoc* document = ActiveFrameProject(&frame))
                 ShowAllBlockNumbers(*document, show);
         });
         frame.OnUpdate(show ? kCmdNumbersAll : kCmdNumbersNone, [&frame, show](k52::ui::CommandState& state) {
-            state.enabled = ActiveProject(frame) != nullptr;
+            state.enabled = ActiveFrameProject(&frame) != nullptr;
             state.checked = GetShowBlockNumbers() == show;
         });
     }

@@ -187,3 +187,10 @@ void CIhmFrameProjetDoc::ShowFrames()
     frame->UpdateStandardBarMode(kStandardBarEdition);
     frame->BuildMenus(0, 0);
 }
+
+CIhmFrameProjetDoc* ActiveFrameProject(const CIhmMainFrame* frame)
+{
+    if (!frame)
+        frame = GetMainFrame();
+    return frame ? dynamic_cast<CIhmFrameProjetDoc*>(frame->GetActiveDocument()) : nullptr;
+}

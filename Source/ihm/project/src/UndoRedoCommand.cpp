@@ -1,24 +1,15 @@
 #include "project/UndoRedoCommand.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 
 #include "frame/EditViewState.h"
 #include "frame/IhmMainFrame.h"
+#include "project/WaitCursorScope.h"
 #include "project/IhmFrameProjetDoc.h"
 
 namespace {
-
-class WaitCursorScope {
-public:
-    WaitCursorScope() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursorScope() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
 
 // The active child frame's place, put back after the views were rebuilt.
 class ChildPlacement {

@@ -105,3 +105,8 @@ private:
     std::unique_ptr<CDocCarteFilleImage> m_boardImage;
     CDocLabelTableImage m_labelImage{*GetLabelTable()};
 };
+
+class CIhmMainFrame;
+// The project of the active child of `frame` (the program's main frame when
+// null); null without one.
+CIhmFrameProjetDoc* ActiveFrameProject(const CIhmMainFrame* frame = nullptr);
