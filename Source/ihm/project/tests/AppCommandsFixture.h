@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <QFileInfo>
+
 #include "WorkshopFixture.h"
 #include "dev/DevCatalogueK52.h"
 #include "dev/DevServices.h"
@@ -59,6 +61,23 @@ struct AppCommandsFixture : WorkshopFixture {
             if (auto* controller = dynamic_cast<CDevVexa*>(object))
                 list.push_back(controller);
         return list;
+    }
+
+    // A new project saved under `folder` by the Save As command, then closed;
+    // its path, empty when it was not written.
+    QString SavedProject(const QString& folder)
+    {
+        const QString path = folder + QStringLiteral("/saved.pk7");
+        if (!NewProject())
+            return {};
+        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+            choice.fileName = path;
+            return true;
+        });
+        Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
+        k52::ui::SetFileChooser(nullptr);
+        workshop->FileCommands().CloseDocumentsForOpen();
+        return QFileInfo::exists(path) ? path : QString();
     }
 
     CDevCatalogueK52 catalogue;

@@ -33,23 +33,6 @@ QString Texts(const std::vector<k52::platform::ScriptedMessageHost::Shown>& show
     return texts.join(u'|');
 }
 
-// A project saved on disk by the Save As command, then closed.
-QString SavedProject(AppFixture& fixture, const QString& folder)
-{
-    const QString path = folder + QStringLiteral("/saved.pk7");
-    CIhmFrameProjetDoc* project = fixture.NewProject();
-    if (!project)
-        return {};
-    k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
-        choice.fileName = path;
-        return true;
-    });
-    fixture.Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
-    k52::ui::SetFileChooser(nullptr);
-    fixture.workshop->FileCommands().CloseDocumentsForOpen();
-    return QFileInfo::exists(path) ? path : QString();
-}
-
 // New with a modified program and Cancel keeps it and shows no wizard; an
 // open of a missing file closes what is open first and answers null; a
 // recent entry that fails to open leaves the list; every opening is
@@ -101,7 +84,7 @@ TEST_F(AppFixture, OpeningClosesWhatIsOpenAsksAndTraces)
 TEST_F(AppFixture, ImportingAProgramChecksItsType)
 {
     ASSERT_TRUE(loaded);
-    const QString saved = SavedProject(*this, settings.path());
+    const QString saved = SavedProject(settings.path());
     ASSERT_FALSE(saved.isEmpty());
     const QString other = settings.path() + QStringLiteral("/other.pk7");
     {
