@@ -14,6 +14,8 @@
 #include "controls/IhmAProposListCtrl.h"
 #include "dialogs/AboutDlg.h"
 #include "dll/DllGestDll.h"
+#include "dll/DllGestMetier.h"
+#include "dll/DllMetier.h"
 #include "fct/FctMacroList.h"
 #include "fct/FctServices.h"
 #include "instru/InstruSession.h"
@@ -203,7 +205,12 @@ bool HolderLoaded()
     static const bool loaded = [] {
         CDllGestDll* libraries = GetGestDll();
         const QString folder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
-        return libraries && libraries->LoadAll(folder, static_cast<int>(folder.size()), 0) != 0;
+        if (!libraries || libraries->LoadAll(folder, static_cast<int>(folder.size()), 0) == 0)
+            return false;
+        // The plug-in block libraries, as start-up loads them.
+        if (CDllGestMetier* metiers = libraries->GetInstalledMetiers())
+            metiers->LoadAll(false);
+        return true;
     }();
     return loaded;
 }
@@ -250,6 +257,16 @@ TEST_F(AppFixture, AboutListsTheComponentsProgramFirst)
             << versions.at(i).toStdString();
     for (const QString& element : elements)
         EXPECT_FALSE(element.contains(QStringLiteral("FormatDC46")));
+    // The plug-in libraries come last, in the reverse of the manager's order.
+    QStringList plugins;
+    if (const CDllGestMetier* metiers = GetGestDll()->GetInstalledMetiers())
+        for (const CDllMetier* metier : metiers->Metiers()) {
+            QString name;
+            metier->GetFileName(name);
+            plugins.prepend(name);
+        }
+    ASSERT_FALSE(plugins.isEmpty());
+    EXPECT_EQ(elements.mid(12), plugins);
 }
 
 }  // namespace
