@@ -205,12 +205,7 @@ bool HolderLoaded()
     static const bool loaded = [] {
         CDllGestDll* libraries = GetGestDll();
         const QString folder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
-        if (!libraries || libraries->LoadAll(folder, static_cast<int>(folder.size()), 0) == 0)
-            return false;
-        // The plug-in block libraries, as start-up loads them.
-        if (CDllGestMetier* metiers = libraries->GetInstalledMetiers())
-            metiers->LoadAll(false);
-        return true;
+        return libraries && libraries->LoadAll(folder, static_cast<int>(folder.size()), 0) != 0;
     }();
     return loaded;
 }
@@ -221,6 +216,19 @@ TEST_F(AppFixture, AboutListsTheComponentsProgramFirst)
 {
     ASSERT_TRUE(HolderLoaded());
     ASSERT_TRUE(workshop->Create());
+    // The plug-in block libraries as start-up loads them, for this test only:
+    // a library is loaded once in a process.
+    CDllGestMetier* metiers = GetGestDll()->GetInstalledMetiers();
+    ASSERT_TRUE(metiers);
+    metiers->LoadAll(false);
+    struct Unload {
+        CDllGestMetier* metiers;
+        ~Unload()
+        {
+            for (CDllMetier* metier : metiers->Metiers())
+                metiers->RemoveMetier(metier);
+        }
+    } unload{metiers};
     QStringList elements;
     QStringList versions;
     QString title;
@@ -259,12 +267,11 @@ TEST_F(AppFixture, AboutListsTheComponentsProgramFirst)
         EXPECT_FALSE(element.contains(QStringLiteral("FormatDC46")));
     // The plug-in libraries come last, in the reverse of the manager's order.
     QStringList plugins;
-    if (const CDllGestMetier* metiers = GetGestDll()->GetInstalledMetiers())
-        for (const CDllMetier* metier : metiers->Metiers()) {
-            QString name;
-            metier->GetFileName(name);
-            plugins.prepend(name);
-        }
+    for (const CDllMetier* metier : metiers->Metiers()) {
+        QString name;
+        metier->GetFileName(name);
+        plugins.prepend(name);
+    }
     ASSERT_FALSE(plugins.isEmpty());
     EXPECT_EQ(elements.mid(12), plugins);
 }
