@@ -21,6 +21,7 @@
 #include "instru/InstruSession.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/Documents.h"
+#include "print/IhmDlgPrintConfig.h"
 #include "project/MacroPackageImport.h"
 
 namespace {
@@ -197,6 +198,23 @@ TEST_F(AppFixture, TheMacroImportHoldsTheInstanceGuardWhileItRuns)
     SetMacroPackageMaker(nullptr);
     EXPECT_FALSE(checkDuring);
     EXPECT_TRUE(IsInstanceLimitCheckOn());
+}
+
+// The print set-up runs the print configuration on the active project, and
+// nothing without one.
+TEST_F(AppFixture, PrintSetupRunsOnTheActiveProject)
+{
+    ASSERT_TRUE(workshop->Create());
+    int runs = 0;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        runs += dynamic_cast<CIhmDlgPrintConfig*>(&dialog) ? 1 : 0;
+        return k52::ui::kIdCancel;
+    });
+    Run(CAppFileCommands::kCmdFilePrintSetup);
+    EXPECT_EQ(runs, 0);
+    ASSERT_TRUE(NewProject());
+    Run(CAppFileCommands::kCmdFilePrintSetup);
+    EXPECT_EQ(runs, 1);
 }
 
 // The libraries of the program folder, loaded once for the process.
