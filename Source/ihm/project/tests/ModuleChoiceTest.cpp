@@ -8,6 +8,8 @@
 
 #include "AppCommandsFixture.h"
 #include "base/BaseUserInteraction.h"
+#include "controls/IhmCtrlList.h"
+#include "dialogs/IhmDlgListContExt.h"
 #include "dll/DllGestMetier.h"
 #include "dll/DllMetier.h"
 #include "platform/ProgramFolder.h"
@@ -103,6 +105,32 @@ TEST_F(ModuleChoiceFixture, ChangingTheControllerOfAnOpenProgram)
         ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
     }
     EXPECT_TRUE(host.shown().empty());
+}
+
+// A project naming a controller the catalogue lacks: the workshop's
+// chooser is the mandatory controller list over the whole catalogue.
+TEST_F(ModuleChoiceFixture, TheMissingControllerIsChosenInTheMandatoryList)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(workshop->Create());
+    IDevUserHost* chooser = GetDevUserHost();
+    ASSERT_TRUE(chooser);
+    const std::vector<CDevVexa*> controllers = Controllers();
+    ASSERT_GE(controllers.size(), 2u);
+    bool mandatory = false;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto* list = dynamic_cast<CIhmDlgListContExt*>(&dialog);
+        if (!list)
+            return k52::ui::kIdCancel;
+        mandatory = list->IsMandatory();
+        QTreeWidgetItem* second = list->DeviceList()->topLevelItem(1);
+        list->DeviceList()->setCurrentItem(second);
+        second->setSelected(true);
+        list->OnCommand(k52::ui::kIdOk);
+        return list->result();
+    });
+    EXPECT_EQ(chooser->ChooseController(catalogue), controllers[1]);
+    EXPECT_TRUE(mandatory);
 }
 
 // The controller's answer as the loader leaves it in the buffer.
