@@ -467,3 +467,51 @@ TEST_F(GfxLinkTest, TheLoaderCreatesPinsLinksListsAndMacroPins)
     for (uint32_t kind : {BaseKind::kGfxConnexion, BaseKind::kGfxLien, BaseKind::kGfxMacroConnexion, BaseKind::kGestLien})
         EXPECT_TRUE(HasObjectCreator(kind)) << std::hex << kind;
 }
+
+namespace {
+
+// The active window's edit view, for the list's name check.
+class ActiveViewHost : public RecordingAppHost {
+public:
+    IGfxDiagramView* GetActiveEditView() override { return view; }
+    IGfxDiagramView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GfxLinkTest, APastedListDropsANameInUseButAFileKeepsIt)
+{
+    sheet.view.kind = BaseKind::kEditView;
+    sheet.view.links = &sheet.list;
+    ActiveViewHost host;
+    host.view = &sheet.view;
+    CGfxFonction* a = Place({20, 20});
+    CGfxFonction* b = Place({200, 20});
+    CGfxLien* link = Link(Pin(a, kPinGroupOutput), Pin(b, kPinGroupInput));
+    link->SetLinkText(QStringLiteral("Pompe"));
+    link->SetDrawAsLine(false);
+    CGfxGestLien list;
+    list.SetText(QStringLiteral("POMPE"));
+    const std::vector<uint8_t> bytes = StoredBytes(list);
+    for (const auto& [medium, kept] : {std::pair{kBaseMediumFile, true}, std::pair{kBaseMediumTransfer, false}}) {
+        std::vector<uint8_t> copy = bytes;
+        CBaseBuffer stream(false, medium);
+        stream.SetFormatVersion(71);
+        stream.Attach(copy.data(), static_cast<uint32_t>(copy.size()));
+        stream.Skip(8);
+        CGfxGestLien read;
+        read.Serialize(stream);
+        EXPECT_EQ(read.GetText().isEmpty(), !kept) << medium;
+    }
+    sheet.view.kind = 0x10000000;
+    // A pin's connection display redraws on the block's reset, for its own pin only.
+    CGfxConnexion* input = Pin(b, kPinGroupInput);
+    GfxCanvas canvas(300, 200);
+    input->Draw(canvas.surface, &sheet.view);
+    canvas.Finish();
+    sheet.view.invalidated.clear();
+    blocks[1]->ResetConnexion(kPinGroupInput, 5);
+    EXPECT_TRUE(sheet.view.invalidated.empty());
+    blocks[1]->ResetConnexion(kPinGroupInput, 0);
+    EXPECT_FALSE(sheet.view.invalidated.empty());
+}

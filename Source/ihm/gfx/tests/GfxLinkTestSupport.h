@@ -88,9 +88,9 @@ protected:
     }
     void TearDown() override
     {
-        for (CGfxObjet* graphic : graphics)
+        for (CGfxObjet* graphic : placed)
             delete graphic;
-        graphics.clear();
+        placed.clear();
         gfx::FlushDeferredDeletes();
         blocks.clear();
         analogBlocks.clear();
@@ -98,15 +98,25 @@ protected:
         GfxBlockTest::TearDown();
     }
     // A block of the test type placed at the point on the sheet.
+    // Blocks of a type share its model: only the first block of a test
+    // loads it afresh, later ones keep it (their instances point into it).
     CGfxFonction* Place(BasePoint at)
     {
-        blocks.push_back(NewBlock());
+        if (blocks.empty()) {
+            blocks.push_back(NewBlock());
+        } else {
+            auto block = std::make_unique<PictureBlock<kGfxTestType>>();
+            EXPECT_EQ(block->LoadModel(), 1);
+            EXPECT_TRUE(block->TryCreateInstance());
+            blocks.push_back(std::move(block));
+        }
         return Show(*blocks.back(), at);
     }
     CGfxFonction* PlaceAnalog(BasePoint at)
     {
         auto block = std::make_unique<PictureBlock<kAnalogTestType>>();
-        block->FreeModel();
+        if (analogBlocks.empty())
+            block->FreeModel();
         EXPECT_EQ(block->LoadModel(), 1);
         EXPECT_TRUE(block->TryCreateInstance());
         analogBlocks.push_back(std::move(block));
@@ -115,7 +125,7 @@ protected:
     CGfxFonction* Show(CFctBase& block, BasePoint at)
     {
         CGfxFonction* graphic = GraphicOf(block);
-        graphics.push_back(graphic);
+        placed.push_back(graphic);
         sheet.list.Add(graphic);
         graphic->MoveTo(at);
         GetFctGfxFactory()->AddConnexionsToView(graphic);
@@ -147,5 +157,5 @@ protected:
     TestModel analogModel{"ANA"};
     std::vector<std::unique_ptr<PictureBlock<kGfxTestType>>> blocks;
     std::vector<std::unique_ptr<PictureBlock<kAnalogTestType>>> analogBlocks;
-    std::vector<CGfxObjet*> graphics;
+    std::vector<CGfxObjet*> placed;  // deleted before their blocks
 };
