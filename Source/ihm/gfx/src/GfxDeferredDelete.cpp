@@ -44,12 +44,19 @@ void FlushDeferredDeletes()
     DeleteQueue& queue = Queue();
     queue.posted = false;
     // Deleting one object may queue others: take batches until none is left.
+    // One at a time from the queue itself: deleting one object may queue
+    // others or take others out.
     while (!queue.objects.empty()) {
-        std::vector<CBaseObjet*> batch;
-        batch.swap(queue.objects);
-        for (CBaseObjet* object : batch)
-            delete object;
+        CBaseObjet* object = queue.objects.front();
+        queue.objects.erase(queue.objects.begin());
+        delete object;
     }
+}
+
+void CancelDeferredDelete(const CBaseObjet* object)
+{
+    std::vector<CBaseObjet*>& objects = Queue().objects;
+    objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
 }
 
 bool IsDeletePending(const CBaseObjet* object)

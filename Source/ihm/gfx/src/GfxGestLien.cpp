@@ -28,9 +28,12 @@ CGfxGestLien::CGfxGestLien() : CBaseGestObjet(false)
 
 CGfxGestLien::~CGfxGestLien()
 {
-    // Links still listed forget the list: their removals are ignored now.
+    gfx::CancelDeferredDelete(this);
+    // Links still listed forget the list: their removals are ignored now;
+    // the pin forgets it through the unsubscription notice.
     m_dying = true;
     RemoveAll();
+    UnsubscribeAllAbonnes(this);
 }
 
 CGfxLien* CGfxGestLien::FirstLink() const

@@ -43,6 +43,7 @@ CGfxMacroConnexion::CGfxMacroConnexion() : CGfxConnexion(BaseKind::kGfxMacroConn
 
 CGfxMacroConnexion::~CGfxMacroConnexion()
 {
+    gfx::CancelDeferredDelete(this);
     LeaveOwner();
 }
 

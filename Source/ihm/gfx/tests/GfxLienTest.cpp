@@ -515,3 +515,45 @@ TEST_F(GfxLinkTest, APastedListDropsANameInUseButAFileKeepsIt)
     blocks[1]->ResetConnexion(kPinGroupInput, 0);
     EXPECT_FALSE(sheet.view.invalidated.empty());
 }
+
+TEST_F(GfxLinkTest, PinsBringTheirLinksBackFromAClipboardStream)
+{
+    RegisterGfxObjectCreators();
+    RegisterGfxListCreators();
+    CGfxConnexion* output = CreateGfxConnexion(0, 0, -1, {6, 11}, {50, 20});
+    CGfxConnexion* input = CreateGfxConnexion(1, 0, -1, {6, 11}, {150, 60});
+    sheet.list.Add(output);
+    sheet.list.Add(input);
+    CGfxLien* link = Link(output, input, false);
+    ASSERT_NE(link, nullptr);
+    link->Route(0);
+    output->GetLinkList()->SetText(QStringLiteral("L07"));
+    std::vector<uint8_t> bytes(8192);
+    CBaseBuffer out(true, kBaseMediumTransfer);
+    out.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    output->Serialize(out);
+    input->Serialize(out);
+    bytes.resize(out.GetPosition());
+
+    CBaseBuffer in(false, kBaseMediumTransfer);
+    in.SetFormatVersion(71);
+    in.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_EQ(LoadObjects(in, 0, nullptr), 1);
+    auto* readOutput = AsConnexion(FindLoadedObject(output->GetId()));
+    auto* readInput = AsConnexion(FindLoadedObject(input->GetId()));
+    auto* readLink = AsLien(FindLoadedObject(link->GetId()));
+    ASSERT_NE(readOutput, nullptr);
+    ASSERT_NE(readInput, nullptr);
+    ASSERT_NE(readLink, nullptr);
+    EXPECT_EQ(readLink->GetSource(), readOutput);
+    EXPECT_EQ(readLink->GetDestination(), readInput);
+    EXPECT_EQ(readLink->GetBends(), link->GetBends());
+    ASSERT_NE(readOutput->GetLinkList(), nullptr);
+    EXPECT_EQ(readOutput->GetLinkList()->GetText(), QStringLiteral("L07"));
+    EXPECT_EQ(readOutput->GetLinkList()->GetCount(), 1);
+    CleanupLoadedObjects();
+    ResetLoadContextForTests();
+    gfx::FlushDeferredDeletes();
+    delete output;
+    delete input;
+}

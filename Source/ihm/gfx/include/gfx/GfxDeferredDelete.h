@@ -13,6 +13,9 @@ namespace gfx {
 void DeferDelete(CBaseObjet* object);
 // Frees every queued object now (closing a document, tests).
 void FlushDeferredDeletes();
+// Takes the object out of the queue: an object deleted by another owner
+// first (the loader's clean-up) calls it from its destructor.
+void CancelDeferredDelete(const CBaseObjet* object);
 // Whether the object waits in the queue.
 bool IsDeletePending(const CBaseObjet* object);
 
