@@ -79,6 +79,18 @@ public:
     CIhmZoomMapping mapping;
 };
 
+// A logic pin without a block.
+class BenchPin : public CGfxConnexion {
+public:
+    BenchPin(int group, BasePoint at)
+    {
+        SetGroup(group);
+        CGfxObjet::MoveTo(at);
+        CGfxObjet::SetSize({6, 11});
+    }
+    int GetPinKind() const override { return 2; }
+};
+
 // 500 blocks in a grid and `count` links from pins left of one block to pins
 // right of another.
 struct LinkedSheet {
@@ -98,8 +110,8 @@ struct LinkedSheet {
         for (int i = 0; i < count; ++i) {
             const BaseRect& from = blocks[static_cast<size_t>(i * 7 % 500)]->Rect();
             const BaseRect& to = blocks[static_cast<size_t>((i * 13 + 31) % 500)]->Rect();
-            CGfxConnexion* output = CreateGfxConnexion(0, 0, -1, {6, 11}, {from.right, from.top + 16});
-            CGfxConnexion* input = CreateGfxConnexion(1, 0, -1, {6, 11}, {to.left - 7, to.top + 16});
+            CGfxConnexion* output = new BenchPin(0, {from.right, from.top + 16});
+            CGfxConnexion* input = new BenchPin(1, {to.left - 7, to.top + 16});
             list.Add(output);
             list.Add(input);
             CGfxLien* link = CreateGfxLien(output, input, false);

@@ -483,6 +483,12 @@ int CGfxConnexion::Rename(const QString& name)
         return 0;
     FreeName();
     SetName(name);
+    PassNameToDestinations(name);
+    return 1;
+}
+
+void CGfxConnexion::PassNameToDestinations(const QString& name)
+{
     CGfxGestVue* list = GetGestVue();
     if (CGfxLien* first = GetFirstLink(); first && list)
         list->InvalidateDocRect(first->GetTextRect(1));
@@ -497,7 +503,6 @@ int CGfxConnexion::Rename(const QString& name)
         if (CGfxLien* first = destination->GetFirstLink(); first && list)
             list->InvalidateDocRect(first->GetTextRect(0));
     }
-    return 1;
 }
 
 // --- Label ----------------------------------------------------------------------

@@ -355,20 +355,7 @@ int CGfxMacroConnexion::RenameInner(const QString& name)
         return 0;
     inner->FreePinName(m_external->m_innerPin, m_external->m_pinGroup);
     inner->SetPinName(m_external->m_innerPin, m_external->m_pinGroup, name.toLatin1().constData());
-    CGfxGestVue* list = GetGestVue();
-    if (CGfxLien* first = GetFirstLink(); first && list)
-        list->InvalidateDocRect(first->GetTextRect(1));
     m_name = name;
-    CBaseGestObjet links;
-    CollectAbonnes(this, links, 1, BaseKind::kGfxLien);
-    for (CBaseObjet* member : links.Elements()) {
-        CGfxConnexion* destination = AsLien(member)->GetDestination();
-        if (!destination || !destination->GetBlock())
-            continue;
-        destination->FreeName();
-        destination->SetName(name);
-        if (CGfxLien* first = destination->GetFirstLink(); first && list)
-            list->InvalidateDocRect(first->GetTextRect(0));
-    }
+    PassNameToDestinations(name);
     return 1;
 }

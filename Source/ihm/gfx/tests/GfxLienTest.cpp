@@ -5,6 +5,8 @@
 #include "BlockInstance.h"
 #include "base/BaseException.h"
 #include "base/BaseLoader.h"
+#include "doc/DocFctGraph.h"
+#include "fct/FctGraphe.h"
 #include "fct/FctMacroDef.h"
 #include "gfx/GfxConnexionValue.h"
 #include "gfx/GfxLoader.h"
@@ -556,4 +558,26 @@ TEST_F(GfxLinkTest, PinsBringTheirLinksBackFromAClipboardStream)
     gfx::FlushDeferredDeletes();
     delete output;
     delete input;
+}
+
+TEST_F(GfxLinkTest, AMonitoredPinRedrawsItsConnectionAndPin255None)
+{
+    SetFctGraphics(&graphics);
+    CGfxFonction* graphic = Place({100, 40});
+    CGfxConnexion* input = Pin(graphic, kPinGroupInput);
+    GfxCanvas canvas(300, 200);
+    input->Draw(canvas.surface, &sheet.view);
+    canvas.Finish();
+    auto monitored = std::make_unique<CDocFctGraph>();
+    CFctBase* block = blocks.back().release();
+    blocks.pop_back();
+    monitored->Graph().InsertFonction(block, false, 0);
+    sheet.view.invalidated.clear();
+    monitored->UpdateBlockFromMonitor(*block->GetInstance(), kPinGroupInput, 255);
+    EXPECT_TRUE(sheet.view.invalidated.empty());
+    EXPECT_EQ(graphics.notified.size(), 1u);
+    monitored->UpdateBlockFromMonitor(*block->GetInstance(), kPinGroupInput, 0);
+    EXPECT_FALSE(sheet.view.invalidated.empty());
+    placed.erase(std::find(placed.begin(), placed.end(), graphic));
+    delete graphic;
 }

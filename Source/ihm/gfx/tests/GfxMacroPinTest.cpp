@@ -6,6 +6,7 @@
 #include "gfx/GfxAppHost.h"
 #include "gfx/GfxDeferredDelete.h"
 #include "gfx/GfxFactory.h"
+#include "gfx/GfxGestLien.h"
 #include "gfx/GfxLien.h"
 #include "gfx/GfxMacroConnexion.h"
 
@@ -130,4 +131,24 @@ TEST_F(GfxMacroPinTest, PostLoadFindsTheDescriptionInTheViewOrAnOpenDefinition)
     EXPECT_EQ(elsewhere->GetExternalLink(), description);
     delete inView;
     delete elsewhere;
+}
+
+TEST_F(GfxMacroPinTest, RenamingTheInnerPinWaitsForAnEmptyListName)
+{
+    CGfxMacroConnexion* pin = NewPin(0, {10, 40});
+    CFctLienExterne* description = definition->FindPinDescription(kPinGroupInput, 0);
+    pin->AttachExternalLink(description);
+    CGfxConnexion* target = CreateGfxConnexion(1, 0, -1, {6, 11}, {200, 40});
+    CGfxLien* link = CreateGfxLien(pin, target, false);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetLinkText(), QStringLiteral("L01"));
+    EXPECT_EQ(pin->RenameInner(QStringLiteral("Vanne")), 0);
+    pin->GetLinkList()->SetText({});
+    EXPECT_EQ(pin->RenameInner(QStringLiteral("Vanne")), 1);
+    EXPECT_EQ(QString::fromLatin1(pin->GetInnerBlock()->GetPinName(0, kPinGroupInput)), QStringLiteral("Vanne"));
+    sheet.view.linkStart = pin;  // keeps the pin when its link goes
+    delete link;
+    sheet.view.linkStart = nullptr;
+    delete pin;
+    delete target;
 }

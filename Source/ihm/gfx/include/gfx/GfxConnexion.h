@@ -153,6 +153,9 @@ protected:
     void DrawLabel(k52::platform::IDrawSurface& surface, IGfxDiagramView* view);
     // The label text from the block: model name or label of the pin.
     QString LabelFromBlock(CFctBase* block, int index, int group) const;
+    // The start text redraws and every input fed takes the name; the end
+    // texts there redraw.
+    void PassNameToDestinations(const QString& name);
     // Forcing forwarded to the source through a connected input in that view.
     void ForwardToSource(int32_t mode, int documentMode, uint32_t viewKind);
 
