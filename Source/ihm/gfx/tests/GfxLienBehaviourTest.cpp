@@ -405,6 +405,21 @@ TEST_F(GfxLinkTest, JunctionsWhereRoutesPart)
     two->SetBends({{0, 0, 0}, {50, 0, 0}, {100, 0, 0}});
     output->GetLinkList()->UpdateJunctionPoints();
     EXPECT_EQ(output->GetLinkList()->GetJunctionPoints(), (std::vector<BasePoint>{{50, 0}}));
+    EXPECT_TRUE(GfxBlockGraphicsOf().PinHasLinks(blocks[0].get(), kPinGroupOutput, 0));
+    EXPECT_FALSE(GfxBlockGraphicsOf().PinHasLinks(blocks[0].get(), kPinGroupInput, 0));
+
+    // A 10-pixel dot in the links' colour; none when shown as texts.
+    document.mode = kFctModeEdition;
+    const QRgb colour = Rgb(GetColorManager().GetPinColorEdition());
+    for (const bool asLines : {true, false}) {
+        output->GetLinkList()->SetDrawAsLines(asLines);
+        one->RecomputeRect();
+        two->RecomputeRect();
+        GfxCanvas canvas(200, 200);
+        output->GetLinkList()->Draw(canvas.surface, &sheet.view);
+        const QImage image = canvas.Finish();
+        EXPECT_EQ(image.pixel(53, 3) == colour, asLines);
+    }
 }
 
 TEST_F(GfxLinkTest, OverlapsSkipTheAskingSegmentsAndCrossingsIgnoreOwnLinks)
@@ -575,6 +590,54 @@ TEST_F(GfxLinkTest, LoopsAreCutAndEndSegmentsGetTheirStubs)
     int entry = e.x - 21;
     sheet.view.grille.SnapCoord(entry);
     EXPECT_EQ(link->GetBends()[link->GetBends().size() - 2].Point(), (BasePoint{entry, e.y}));
+}
+
+TEST_F(GfxLinkTest, AnOddRouteThatStopsShrinkingIsBuiltAfresh)
+{
+    CGfxFonction* a = Place({22, 22});
+    CGfxFonction* b = Place({220, 110});
+    CGfxConnexion* output = Pin(a, kPinGroupOutput);
+    CGfxConnexion* input = Pin(b, kPinGroupInput);
+    CGfxLien* link = Link(output, input);
+    const BasePoint s = output->GetAnchorPoint();
+    const BasePoint e = input->GetAnchorPoint();
+    const int m = (s.y + e.y) / 2;
+    link->SetBends({{s.x, s.y, 0}, {s.x + 10, s.y, 0}, {s.x + 10, m, 0}, {e.x, m, 0}, {e.x, e.y, 0}});
+    link->UpdateEnds({s.x, s.y, 0}, {e.x, e.y, 0}, 1, -1, -1, 0);
+    const std::vector<CCoude>& bends = link->GetBends();
+    ASSERT_EQ(bends.size(), 4u);
+    EXPECT_EQ(bends.front().Point(), s);
+    EXPECT_EQ(bends[1].y, s.y);
+    EXPECT_EQ(bends[2].y, e.y);
+}
+
+TEST_F(GfxLinkTest, MovesRouteAfreshOrCarryTheBends)
+{
+    CIhmProjetDoc project;
+    SetActiveProjetDoc(&project);
+    ConstructionAutoInProgress building(&project);
+    CGfxFonction* a = Place({22, 22});
+    CGfxFonction* b = Place({220, 110});
+    CGfxConnexion* output = Pin(a, kPinGroupOutput);
+    CGfxConnexion* input = Pin(b, kPinGroupInput);
+    CGfxLien* link = Link(output, input);
+    const BasePoint s = output->GetAnchorPoint();
+    const BasePoint e = input->GetAnchorPoint();
+    const std::vector<CCoude> drawn{{s.x, s.y, 0}, {150, s.y, 0}, {150, e.y, 0}, {e.x, e.y, 0}};
+    // Keyboard moves of the selection route afresh.
+    project.SetSelectionMoving(true);
+    link->SetBends(drawn);
+    link->Offset({0, 0});
+    EXPECT_NE(link->GetBends()[1].x, 150);
+    project.SetSelectionMoving(false);
+    // Moved with its pins: the first offset is skipped, the next carries the bends.
+    link->SetBends(drawn);
+    link->SetMoveTogether();
+    link->Offset({11, 0});
+    EXPECT_EQ(link->GetBends(), drawn);
+    link->Offset({11, 0});
+    EXPECT_EQ(link->GetBends()[1].x, 161);
+    SetActiveProjetDoc(&document);
 }
 
 TEST_F(GfxLinkTest, NoSimplificationWhileBuildingAutomatically)

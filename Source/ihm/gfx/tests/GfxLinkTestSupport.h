@@ -142,6 +142,11 @@ protected:
         }
         return nullptr;
     }
+    static CGfxBlockGraphics& GfxBlockGraphicsOf()
+    {
+        static CGfxBlockGraphics real;
+        return real;
+    }
     CGfxLien* Link(CGfxConnexion* a, CGfxConnexion* b, bool check = true)
     {
         CGfxLien* link = CreateGfxLien(a, b, check);
