@@ -105,6 +105,21 @@ struct Extents {
     }
 };
 
+// The obstacle on the segment and, in F, the free cell beside it. The mask's
+// probe answers 0 when that free cell was never occupied, which would let a
+// route run through the obstacle: the obstacle itself decides.
+uint32_t ProbeObstacle(const CIhmMasque& mask, BasePoint a, BasePoint b, BasePoint& f, int& direction, int mode)
+{
+    BasePoint end;
+    const uint32_t obstacle = mask.FindObstacleOnSegment(a, b, end, 1);
+    if (obstacle == 0) {
+        f = end;
+        return 0;
+    }
+    mask.ProbeRoute(a, b, f, direction, mode);
+    return obstacle;
+}
+
 void ShiftThrough(BasePoint& a, BasePoint& b, BasePoint through)
 {
     if (a.y == b.y) {
@@ -448,7 +463,7 @@ int CGfxLien::AvoidObstacles(int a, int preferred, int mode, int probeMode)
         dir = horizontal ? (reversed ? CIhmMasque::kRight : CIhmMasque::kLeft)
                          : (reversed ? CIhmMasque::kDown : CIhmMasque::kUp);
         BaseRect obstacle{};
-        if (mask.ProbeRoute(pa, pb, f, dir, 1) != 0) {
+        if (ProbeObstacle(mask, pa, pb, f, dir, 1) != 0) {
             const int half = kObstacleBox / 2;
             switch (dir) {
             case CIhmMasque::kLeft: obstacle = {f.x, pb.y - half, f.x + kObstacleBox, pb.y + half}; break;
@@ -514,7 +529,7 @@ int CGfxLien::AvoidObstacles(int a, int preferred, int mode, int probeMode)
     while (turns < kMaxAvoidTurns) {
         ++turns;
         settled = true;
-        if (mask.ProbeRoute(pa, pb, f, dir, probeMode) != 0) {
+        if (ProbeObstacle(mask, pa, pb, f, dir, probeMode) != 0) {
             settled = false;
             changed = true;
             f = Step(f, dir, kPush);

@@ -9,6 +9,7 @@
 #include "gfx/GfxConnexionValue.h"
 #include "gfx/GfxLinkSearch.h"
 #include "gfx/GfxMacroConnexion.h"
+#include "gfx/GfxRect.h"
 #include "gfx/IhmMasque.h"
 
 #include <gtest/gtest.h>
@@ -742,4 +743,29 @@ TEST_F(GfxLinkTest, AMacroPinRecord)
     read.Serialize(reader.stream);
     EXPECT_EQ(read.GetKindCache(), 5u);
     EXPECT_EQ(read.GetGroup(), 255);
+}
+
+TEST_F(GfxLinkTest, ARouteGoesAroundABlockInItsWay)
+{
+    CGfxFonction* a = Place({22, 110});
+    CGfxFonction* wall = Place({176, 110});
+    CGfxFonction* b = Place({330, 110});
+    CGfxConnexion* output = Pin(a, kPinGroupOutput);
+    CGfxConnexion* input = Pin(b, kPinGroupInput);
+    CGfxLien* link = Link(output, input);
+    link->ResetRoute(1);
+    const BaseRect r = wall->Rect();
+    const std::vector<CCoude>& bends = link->GetBends();
+    ASSERT_GE(bends.size(), 2u);
+    // The way straight across is blocked: the route bends.
+    EXPECT_GT(bends.size(), 2u);
+    EXPECT_EQ(bends.front().Point(), output->GetAnchorPoint());
+    EXPECT_EQ(bends.back().Point(), input->GetAnchorPoint());
+    for (std::size_t i = 0; i + 1 < bends.size(); ++i) {
+        const BaseRect segment = gfx::NormalizeRect({bends[i].x, bends[i].y, bends[i + 1].x, bends[i + 1].y});
+        const bool crosses = segment.left < r.right && segment.right > r.left && segment.top < r.bottom &&
+                             segment.bottom > r.top;
+        EXPECT_FALSE(crosses) << "segment " << i << " (" << bends[i].x << "," << bends[i].y << ")-("
+                              << bends[i + 1].x << "," << bends[i + 1].y << ")";
+    }
 }
