@@ -12,6 +12,7 @@
 #include "gfx/GfxGestLien.h"
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxRect.h"
+#include "gfx/GfxRouteExtents.h"
 #include "gfx/IhmGrille.h"
 #include "gfx/IhmMasque.h"
 
@@ -67,43 +68,6 @@ bool ReachedEdge(BasePoint point, int direction, const BaseRect& sheet)
     default: return point.y >= sheet.bottom;
     }
 }
-
-// The furthest points a segment was pushed to, one per direction; unset
-// while the deciding coordinate is 0.
-struct Extents {
-    BasePoint at[4]{};
-
-    static int Coord(BasePoint p, int direction) { return direction < 2 ? p.x : p.y; }
-    bool IsSet(int direction) const { return Coord(at[direction], direction) != 0; }
-
-    // Records V for the direction; V becomes the extent, then moves halfway
-    // toward the opposite extent when that one is set. False without
-    // progress.
-    bool Record(BasePoint& v, int direction, bool& bisected)
-    {
-        bisected = false;
-        const int opposite = direction ^ 1;
-        BasePoint& own = at[direction];
-        if (IsSet(direction) && Coord(v, direction) == Coord(own, direction))
-            return false;
-        if (!IsSet(direction)) {
-            own = v;
-        } else if (direction < 2) {
-            own = {direction == 0 ? std::min(own.x, v.x) : std::max(own.x, v.x), v.y};
-        } else {
-            own = {v.x, direction == 2 ? std::min(own.y, v.y) : std::max(own.y, v.y)};
-        }
-        v = own;
-        if (IsSet(opposite)) {
-            if (direction < 2)
-                v.x = v.x + (at[opposite].x - v.x) / 2;
-            else
-                v.y = v.y + (at[opposite].y - v.y) / 2;
-            bisected = true;
-        }
-        return true;
-    }
-};
 
 // The obstacle on the segment and, in F, the free cell beside it. The mask's
 // probe answers 0 when that free cell was never occupied, which would let a
@@ -447,7 +411,7 @@ int CGfxLien::AvoidObstacles(int a, int preferred, int mode, int probeMode)
     int delta = 1;
     bool changed = false;
     bool settled = true;
-    Extents extents;
+    gfxroute::Extents extents;
     BasePoint f{};
 
     bool last = a == segments - 1;

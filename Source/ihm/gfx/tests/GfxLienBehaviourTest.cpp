@@ -10,6 +10,7 @@
 #include "gfx/GfxLinkSearch.h"
 #include "gfx/GfxMacroConnexion.h"
 #include "gfx/GfxRect.h"
+#include "gfx/GfxRouteExtents.h"
 #include "gfx/IhmMasque.h"
 
 #include <gtest/gtest.h>
@@ -768,4 +769,37 @@ TEST_F(GfxLinkTest, ARouteGoesAroundABlockInItsWay)
         EXPECT_FALSE(crosses) << "segment " << i << " (" << bends[i].x << "," << bends[i].y << ")-("
                               << bends[i + 1].x << "," << bends[i + 1].y << ")";
     }
+}
+
+TEST_F(GfxLinkTest, ASegmentPushedLeftThenRightSettlesHalfway)
+{
+    gfxroute::Extents extents;
+    bool bisected = true;
+    BasePoint left{40, 7};
+    ASSERT_TRUE(extents.Record(left, 0, bisected));
+    EXPECT_FALSE(bisected);
+    EXPECT_EQ(left, (BasePoint{40, 7}));
+    BasePoint again{40, 9};
+    EXPECT_FALSE(extents.Record(again, 0, bisected));  // no progress
+    BasePoint right{100, 7};
+    ASSERT_TRUE(extents.Record(right, 1, bisected));
+    EXPECT_TRUE(bisected);
+    EXPECT_EQ(right.x, 70);
+    BasePoint further{30, 7};
+    ASSERT_TRUE(extents.Record(further, 0, bisected));
+    EXPECT_EQ(extents.at[0].x, 30);
+    EXPECT_EQ(further.x, 65);
+}
+
+TEST_F(GfxLinkTest, BlocksFindTheirGraphicByViewAndLinksTheFarGraphic)
+{
+    CGfxFonction* a = Place({20, 20});
+    CGfxFonction* b = Place({200, 20});
+    CGfxConnexion* output = Pin(a, kPinGroupOutput);
+    CGfxLien* link = Link(output, Pin(b, kPinGroupInput));
+    EXPECT_EQ(blocks[0]->FindGfxInView(0x10000000), a);
+    EXPECT_EQ(blocks[0]->FindGfxInView(BaseKind::kEditView), nullptr);
+    EXPECT_EQ(link->GetFarBlockGraphic(output), b);
+    EXPECT_EQ(link->GetFarBlockGraphic(Pin(b, kPinGroupInput)), a);
+    EXPECT_EQ(link->GetFarBlockGraphic(a), nullptr);
 }
