@@ -203,6 +203,13 @@ int CGfxLien::Notify(CBaseObjet* publisher, int event, const void* payload, uint
             if (CGfxGestLien* list = pin->GetLinkList())
                 list->Add(this);
         }
+        // Drawn over what the pin's view list holds before it.
+        if (CGfxGestVue* list = pin->GetGestVue(); list && list->Find(this)) {
+            CBaseGestObjet self;
+            self.Add(this);
+            self.MoveToEndInOrder(*list);
+            self.RemoveAll();
+        }
     } else if (pin && event == kAbonneEventUnsubscribed) {
         if (m_source) {
             const E_CNX* cell = m_destination ? m_destination->GetInputSourceRecord() : nullptr;

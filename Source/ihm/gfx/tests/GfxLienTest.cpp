@@ -188,6 +188,11 @@ TEST_F(GfxLinkTest, ALinkBindsTheOutputAsSourceWhateverTheOrder)
     EXPECT_TRUE(input->IsConnected());
     EXPECT_EQ(link->GetPenWidth(), 2);
     EXPECT_EQ(output->GetLinkList()->GetCount(), 1);
+    // Subscribing again moves a link of the view list to its end.
+    Place({200, 160});
+    EXPECT_NE(sheet.list.Elements().back(), link);
+    SubscribeAbonne(output, link);
+    EXPECT_EQ(sheet.list.Elements().back(), link);
     // The start text is the first pin's, whatever its role.
     EXPECT_EQ(link->GetStartText()->GetPin(), input);
 }
