@@ -123,18 +123,17 @@ void CGfxLien::SnapToGrid(BasePoint& point, uint32_t flags) const
     const int pitch = zone->GetPitch();
     const BasePoint cell = zone->PixelToCell(point);
     CIhmGrille* grid = view->GetGrille();
-    if (flags & kSnapLeft)
-        point.x = (cell.x - 1) * pitch;
-    if (flags & kSnapRight)
-        point.x = (cell.x + 1) * pitch;
-    if ((flags & (kSnapLeft | kSnapRight | kSnapX)) && grid)
-        grid->SnapCoord(point.x);
-    if (flags & kSnapUp)
-        point.y = (cell.y - 1) * pitch;
-    if (flags & kSnapDown)
-        point.y = (cell.y + 1) * pitch;
-    if ((flags & (kSnapUp | kSnapDown | kSnapY)) && grid)
-        grid->SnapCoord(point.y);
+    // One cell back or on, then onto the sheet grid, along each axis.
+    auto snapAxis = [&](int& coordinate, int cellIndex, uint32_t back, uint32_t on, uint32_t round) {
+        if (flags & back)
+            coordinate = (cellIndex - 1) * pitch;
+        if (flags & on)
+            coordinate = (cellIndex + 1) * pitch;
+        if ((flags & (back | on | round)) && grid)
+            grid->SnapCoord(coordinate);
+    };
+    snapAxis(point.x, cell.x, kSnapLeft, kSnapRight, kSnapX);
+    snapAxis(point.y, cell.y, kSnapUp, kSnapDown, kSnapY);
 }
 
 void CGfxLien::RecomputeRect()
