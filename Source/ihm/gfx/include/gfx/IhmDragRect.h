@@ -10,8 +10,29 @@
 #include <cstdint>
 #include <vector>
 
+class CGfxGestVue;
 class CGfxObjet;
 class CIhmDragRect;
+class CIhmGrille;
+
+// Mask kinds that steer where a dragged graphic may land.
+namespace dragkind {
+inline constexpr uint32_t kInputTerminal = 0x10000;
+inline constexpr uint32_t kOutputTerminal = 0x800000;
+inline constexpr uint32_t kTerminalComment = 0x20000;
+inline constexpr uint32_t kBoundInputFree = 0x100000;   // bound to an input, no terminal yet
+inline constexpr uint32_t kBoundInput = 0x40000;        // bound to an input with its terminal (and its pins)
+inline constexpr uint32_t kBoundOutputFree = 0x200000;
+inline constexpr uint32_t kBoundOutput = 0x80000;
+inline constexpr int kTerminalWidth = 55;
+inline constexpr int kTerminalReach = 11;  // how far a bound block looks for its terminal
+}  // namespace dragkind
+
+// One drawn outline of the drop feedback: where and whether the place is refused.
+struct GfxDragOutline {
+    BaseRect rect;
+    bool invalid = false;
+};
 
 class CIhmRect : public CBaseObjet {
 public:
@@ -38,6 +59,23 @@ public:
     // Set when the record was read; the first outline then erases nothing.
     bool IsFirstDraw() const { return m_firstDraw; }
 
+    // The drop feedback: the outlines moved by the delta (document units),
+    // the main one placed by its kind (terminals on their sheet edge, the
+    // rest snapped unless Alt 0x20 is in the key state), each checked where
+    // it would land. A null delta erases. 1 when every checked outline may
+    // land there.
+    int DrawFeedback(CGfxGestVue* list, const BasePoint* delta, uint32_t keyState, const CIhmGrille* grid);
+    int DrawSubFeedback(CGfxGestVue* list, const BasePoint* delta, bool check, const CIhmGrille* grid);
+    // 1 when a graphic of the mask kind may not land on the rectangle; a
+    // bound input or output block is moved onto the free terminal it
+    // overlaps most, and the move is answered in `offset`.
+    int IsPlaceInvalid(uint32_t kind, CGfxGestVue* list, const CIhmGrille* grid, BaseRect& rect, BasePoint& offset,
+                       bool sub) const;
+    // What is shown now (nothing once erased), main outline first.
+    bool IsShown() const { return m_shown; }
+    GfxDragOutline GetDrawnOutline() const { return {m_drawnRect, m_drawnInvalid}; }
+    std::vector<GfxDragOutline> GetDrawnSubOutlines() const;
+
     // Header, main rectangle and kind, u16 count of {rectangle, kind}, then
     // the main reference. Reading starts after the header and checks the
     // count against the bytes left.
@@ -52,6 +90,9 @@ private:
     std::vector<BaseRect> m_subRects;
     std::vector<BaseRect> m_drawnSubRects;
     std::vector<uint32_t> m_subKinds;
+    std::vector<bool> m_drawnSubInvalid;
+    bool m_drawnInvalid = false;
+    bool m_shown = false;
     bool m_firstDraw = false;
     CIhmDragRect* m_owner = nullptr;
 };
@@ -64,6 +105,8 @@ public:
     CIhmRect* AddRecord();
     // The records in order.
     std::vector<CIhmRect*> Records() const;
+    // Every record's feedback; the AND of their answers, 1 for none.
+    int DrawFeedback(CGfxGestVue* list, const BasePoint* delta, uint32_t keyState, const CIhmGrille* grid);
 
     // Header, u16 count, the records; two padding bytes follow the records
     // in streams of format 39 or older. Reading starts after the header,

@@ -51,6 +51,7 @@ public:
             delete element;
         for (CBaseObjet* element : m_kept)
             m_selection.Add(element);
+        m_selection.EndMasking();
     }
     SelectionKeeper(const SelectionKeeper&) = delete;
     SelectionKeeper& operator=(const SelectionKeeper&) = delete;
