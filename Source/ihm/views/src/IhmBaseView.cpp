@@ -85,7 +85,6 @@ CIhmBaseView::CIhmBaseView(QWidget* parent)
     : CIhmPrintView(parent),
       m_outsideColour(kOutsideColour),
       m_textFont{u"Arial", 80, k52::platform::kFontWeightNormal},
-      m_fixedFont{u"Vav1", 80, k52::platform::kFontWeightNormal},
       m_windowId(AllocateTransferWindowId()),
       m_overlay(Viewport())
 {
@@ -309,6 +308,16 @@ void CIhmBaseView::UpdateFontsForZoom()
         tenths = Zoom().Scale(80);
     }
     m_textFont = {u"Arial", tenths, k52::platform::kFontWeightNormal};
+}
+
+QFont CIhmBaseView::GetFixedFont() const
+{
+    QFont font(QStringLiteral("Vav1"));
+    font.setPixelSize(15);
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
+    font.setWeight(QFont::Normal);
+    return font;
 }
 
 void CIhmBaseView::OnZoomChanged()

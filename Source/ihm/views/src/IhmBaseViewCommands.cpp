@@ -255,17 +255,12 @@ void CIhmBaseView::OnGroup()
                     gathered.Add(graphic);
         for (CBaseObjet* graphic : gathered.Elements())
             Objects().MoveToEnd(graphic, true);
-        // Former groups dissolve into the new one.
-        std::vector<CGfxSelection*> formerGroups;
+        // Former groups dissolve into the new one: out of the group list,
+        // the clearing deletes them with the other frames.
         for (CGfxSelection* frame : SelectedFrames())
-            if (m_groups.Find(frame)) {
-                m_groups.Remove(frame);
+            if (m_groups.Remove(frame))
                 frame->SetPinned(false);
-                formerGroups.push_back(frame);
-            }
         ClearSelection(false, nullptr);
-        for (CGfxSelection* former : formerGroups)
-            delete former;
         CGfxSelection* group = NewGfxSelection(nullptr, CGfxSelection::kFollowersAndNext);
         group->AttachToList(gathered);
         group->SetPinned(true);

@@ -133,24 +133,28 @@ bool CIhmBaseView::CanStepFrame(CGfxSelection* frame, const BaseRect& rect, int 
             if (!gfx::IsRectEmpty(strip) && m_grille.ExceedsSheet(strip))
                 return false;
     }
+    // The moved objects' own cells do not block them: they leave the mask
+    // while the strips are tested.
+    std::vector<CGfxObjet*> movedGraphics;
+    for (CGfxObjet* graphic : WatchedObjects(frame))
+        if (graphic->GetMaskKind() != 0 && Objects().Find(graphic))
+            movedGraphics.push_back(graphic);
+    for (CGfxObjet* graphic : movedGraphics)
+        Objects().RemoveGraphicFromMasque(graphic);
     CGfxObjet* moved = frame->GetFollower();
-    const int pitch = m_grille.GetStep();
-    for (int i = 0; i < 2; ++i) {
-        BaseRect strip = strips[i];
+    bool free = true;
+    for (const BaseRect& strip : strips) {
         if (gfx::IsRectEmpty(strip))
             continue;
-        // The strip moves a whole cell ahead, so that it tests the cells
-        // beyond the object's own, and lies on the grid.
-        const int sx = i == 1 ? (dx > 0 ? pitch : -pitch) : 0;
-        const int sy = i == 0 ? (dy > 0 ? pitch : -pitch) : 0;
-        strip = gfx::OffsetRect(strip, {sx, sy});
-        m_grille.SnapRectTopLeft(strip);
-        if (moved && AnyForeignLinkCrosses(Objects(), strip, moved->GetId()))
-            return false;
-        if (!IsFreeForMove(Objects().QueryMasque(strip)))
-            return false;
+        if ((moved && AnyForeignLinkCrosses(Objects(), strip, moved->GetId()))
+            || !IsFreeForMove(Objects().QueryMasque(strip))) {
+            free = false;
+            break;
+        }
     }
-    return true;
+    for (CGfxObjet* graphic : movedGraphics)
+        Objects().AddObjectToMasque(graphic);
+    return free;
 }
 
 bool CIhmBaseView::MoveSelectionBy(int dx, int dy)

@@ -18,6 +18,7 @@
 #include "platform/ui/FeedbackOverlay.h"
 #include "views/IhmPrintView.h"
 
+#include <QFont>
 #include <QPoint>
 #include <QTimer>
 
@@ -187,7 +188,8 @@ public:
     void SetDrawEnabled(bool enabled) { m_drawEnabled = enabled; }
     CIhmGrille* GetGrille() override { return &m_grille; }
     k52::platform::SurfaceFont GetTextFont() const override { return m_textFont; }
-    k52::platform::SurfaceFont GetFixedFont() const { return m_fixedFont; }
+    // "Vav1", 15 pixels high (height -15) at every zoom.
+    QFont GetFixedFont() const;
     int GetValueTextSize() const { return kValueTextSize; }
     bool IsDependencyHighlighted(const CGfxObjet* graphic) const override;
     // Width, height clamped from the left/top edge; the grid takes it and the
@@ -361,7 +363,6 @@ private:
     CGfxObjet* m_contextObject = nullptr;
     bool m_arrowRepeat = false;
     k52::platform::SurfaceFont m_textFont;
-    k52::platform::SurfaceFont m_fixedFont;
     bool m_drawEnabled = false;
     bool m_initialUpdateDone = false;
     bool m_wiringMode = true;
