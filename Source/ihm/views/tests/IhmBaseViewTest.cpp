@@ -310,8 +310,9 @@ TEST_F(ViewFixture, TheViewRecordKeepsPlacementListsAndSheetAndSkipsWhatItDoesNo
         EXPECT_EQ(loaded.GetSavedPlacement() != nullptr, c.placed) << c.name;
         EXPECT_EQ(loaded.GetLoadedListId(), view->Objects().GetId()) << c.name;
         // The sheet's own record has another layout in old streams.
-        if (c.version > 39)
+        if (c.version > 39) {
             EXPECT_EQ(loaded.GetGrille()->GetRect(), (BaseRect{121, 22, 1421, 622})) << c.name;
+        }
     }
 
     // A view outside any frame writes nothing.

@@ -190,7 +190,7 @@ public:
     k52::platform::SurfaceFont GetTextFont() const override { return m_textFont; }
     // "Vav1", 15 pixels high (height -15) at every zoom.
     QFont GetFixedFont() const;
-    int GetValueTextSize() const { return kValueTextSize; }
+    int GetValueTextSize() const override { return kValueTextSize; }
     bool IsDependencyHighlighted(const CGfxObjet* graphic) const override;
     // Width, height clamped from the left/top edge; the grid takes it and the
     // view scrolls and repaints for the new extent.
