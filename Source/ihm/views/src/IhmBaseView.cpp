@@ -10,7 +10,10 @@
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctServices.h"
 #include "frame/IhmMainFrame.h"
+#include "gfx/GfxConnexion.h"
 #include "gfx/GfxEvents.h"
+#include "gfx/GfxGestLien.h"
+#include "gfx/GfxLien.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxObjFound.h"
 #include "gfx/GfxObjet.h"
@@ -185,10 +188,67 @@ void CIhmBaseView::ResetEditState()
     *GetDragPoint() = {0, 0};
     m_anchorPoint = {0, 0};
     m_trackRect = {};
+    m_segmentFirstMove = false;
     SetEditState(kEditIdle);
+    m_currentLink = nullptr;
+    // The links keep their mark: only the list forgets them.
+    m_markedLinks.clear();
     m_arrowRepeat = false;
     m_resizeZone = 0;
     m_overlay.Clear();
+}
+
+std::vector<CGfxLien*> CIhmBaseView::GetMarkedLinks()
+{
+    // A link deleted with its block has left the view: it is forgotten.
+    std::vector<CGfxLien*> alive;
+    for (CGfxLien* link : m_markedLinks)
+        if (Objects().Find(link))
+            alive.push_back(link);
+    m_markedLinks = alive;
+    if (m_currentLink && !Objects().Find(m_currentLink))
+        m_currentLink = nullptr;
+    return alive;
+}
+
+void CIhmBaseView::MarkLink(CGfxLien* link)
+{
+    if (!link)
+        return;
+    link->SetSelected(true);
+    m_markedLinks.erase(std::remove(m_markedLinks.begin(), m_markedLinks.end(), link), m_markedLinks.end());
+    m_markedLinks.insert(m_markedLinks.begin(), link);
+    InvalidateObject(link);
+}
+
+void CIhmBaseView::UnmarkLinks(BaseRect* area, CGfxLien* link)
+{
+    for (CGfxLien* marked : GetMarkedLinks()) {
+        if (link && marked != link)
+            continue;
+        marked->SetSelected(false);
+        BaseRect bounds = marked->GetBoundsWithTexts();
+        if (area)
+            *area = gfx::UnionRect(*area, bounds);
+        InvalidateDocRect(bounds, true);
+        m_markedLinks.erase(std::remove(m_markedLinks.begin(), m_markedLinks.end(), marked), m_markedLinks.end());
+    }
+}
+
+void CIhmBaseView::UpdateJunctionPoints()
+{
+    for (CBaseObjet* element : Objects().Elements()) {
+        const std::uint32_t kind = element->GetKind();
+        if (kind != BaseKind::kGfxConnexion && kind != BaseKind::kGfxMacroConnexion)
+            continue;
+        auto* pin = dynamic_cast<CGfxConnexion*>(element);
+        if (!pin || (pin->GetGroup() != 0 && pin->GetGroup() != 2))
+            continue;
+        if (CGfxGestLien* links = pin->GetLinkList()) {
+            links->UpdateJunctionPoints();
+            links->UpdateLinkJunctions();
+        }
+    }
 }
 
 // --- the sheet -------------------------------------------------------------------------
@@ -515,9 +575,11 @@ BaseRect CIhmBaseView::SelectionArea()
     return area;
 }
 
-void CIhmBaseView::ClearSelection(bool /*unmarkLinks*/, BaseRect* area)
+void CIhmBaseView::ClearSelection(bool unmarkLinks, BaseRect* area)
 {
     BaseRect collected{};
+    if (unmarkLinks)
+        UnmarkLinks(&collected);
     for (CGfxSelection* frame : SelectedFrames()) {
         collected = gfx::UnionRect(collected, frame->Rect());
         InvalidateDocRect(frame->Rect(), true);
@@ -539,6 +601,10 @@ void CIhmBaseView::ClearView()
     m_groups.DeleteAll();
     m_groups.SetOwnsChildren(false);
     m_dependencies.clear();
+    m_markedLinks.clear();
+    m_currentLink = nullptr;
+    m_linkStart = m_movedFixedEnd = m_movedMovedEnd = nullptr;
+    m_movedLink = nullptr;
     m_foundObject = nullptr;
     m_contextObject = nullptr;
     for (CBaseObjet* object : std::vector<CBaseObjet*>(Objects().Elements().begin(), Objects().Elements().end()))

@@ -14,6 +14,7 @@
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxKinds.h"
+#include "gfx/GfxLien.h"
 #include "gfx/GfxRect.h"
 #include "gfx/GfxSelection.h"
 
@@ -220,9 +221,18 @@ void CIhmBaseView::DeleteSelection(bool cut)
     }
     for (CGfxSelection* frame : keptTerminals)
         Selection().Add(frame);
+    for (CGfxLien* link : GetMarkedLinks()) {
+        area = gfx::UnionRect(area, link->GetBoundsWithTexts());
+        Objects().Remove(link);
+        delete link;
+    }
+    m_markedLinks.clear();
+    m_currentLink = nullptr;
     RemoveFoundMarks(nullptr);
     for (CGfxObjet* graphic : gathered)
-        delete graphic;
+        if (Objects().Find(graphic) || !graphic->GetOwnerList())
+            delete graphic;
+    UpdateJunctionPoints();
     InvalidateDocRect(area, true);
     if (lastMacros)
         MessageBoxId(cut ? viewtext::kLastMacrosCut : viewtext::kLastMacrosErased, kBaseMbOk | kBaseMbIconWarning);
@@ -385,6 +395,7 @@ void CIhmBaseView::OnAlign(unsigned command)
             break;
         }
     }
+    UpdateJunctionPoints();
     EndUndo(position, false);
 }
 
@@ -434,6 +445,7 @@ void CIhmBaseView::OnDistribute(unsigned command)
             }
         }
     }
+    UpdateJunctionPoints();
     EndUndo(position, !moved);
 }
 

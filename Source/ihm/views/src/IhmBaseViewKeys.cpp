@@ -111,6 +111,7 @@ void CIhmBaseView::OnKeyDown(int key)
         dy = step;
     const int position = BeginUndo(viewtext::kUndoMove);
     MoveSelectionBy(dx, dy);
+    UpdateJunctionPoints();
     EndUndo(position, false);
 }
 

@@ -7,12 +7,17 @@
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctGfx.h"
 #include "frame/IhmMainFrame.h"
+#include "gfx/GfxConnexion.h"
 #include "gfx/GfxFonction.h"
+#include "gfx/GfxLien.h"
+#include "platform/ui/CursorJump.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxRect.h"
 #include "gfx/GfxSelection.h"
 
 #include <QMouseEvent>
+
+#include <algorithm>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -139,8 +144,19 @@ void CIhmBaseView::ClickObject(CGfxObjet* object, Qt::KeyboardModifiers modifier
 {
     const std::uint32_t kind = object->GetKind();
     const bool terminal = kind == gfxkind::kPlotES;
+    if (kind == BaseKind::kGfxConnexion || kind == BaseKind::kGfxMacroConnexion) {
+        if (GetKind() == kViewEdit || GetKind() == kViewMacro)
+            if (auto* pin = dynamic_cast<CGfxConnexion*>(object))
+                ClickPin(pin, modifiers);
+        return;
+    }
+    if (kind == BaseKind::kGfxLien) {
+        if (auto* link = dynamic_cast<CGfxLien*>(object))
+            ClickLink(link, modifiers, point);
+        return;
+    }
     if (!terminal && !IsSelectableKind(kind))
-        return;  // pins and links: the link gestures of the edit view
+        return;
     m_anchorPoint = point;
     BaseRect area = SelectionArea();
     // Terminals and other objects are never selected together.
@@ -153,6 +169,109 @@ void CIhmBaseView::ClickObject(CGfxObjet* object, Qt::KeyboardModifiers modifier
     CGfxSelection* frame = AddSelectionMark(object);
     InvalidateDocRect(gfx::UnionRect(area, frame->Rect()), true);
     StartMove(object, point);
+}
+
+void CIhmBaseView::ClickPin(CGfxConnexion* pin, Qt::KeyboardModifiers modifiers)
+{
+    // The pointer jumps to where links attach; where the desktop refuses,
+    // the gesture goes on as if it were there.
+    const BasePoint anchor = pin->GetAnchorPoint();
+    const BasePoint client = DocToClientPoint(anchor, 1);
+    k52::ui::MoveCursorTo(Viewport()->mapToGlobal(QPoint(client.x, client.y)));
+    m_anchorPoint = anchor;
+    *GetDragPoint() = anchor;
+    m_trackRect = {anchor.x, anchor.y, anchor.x, anchor.y};
+    setCursor(Qt::CrossCursor);
+    Viewport()->grabMouse();
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (ctrl && !shift) {
+        ClearSelection(true, nullptr);
+        SetEditState(kEditCtrlLink);
+        m_linkStart = pin;
+        return;
+    }
+    if (shift && !ctrl) {
+        if (!pin->GetFirstLink()) {
+            EndLinkGesture();
+            return;
+        }
+        ClearSelection(false, nullptr);
+        const std::vector<CGfxLien*> marked = GetMarkedLinks();
+        if (marked.size() != 1) {
+            EndLinkGesture();
+            MessageBoxId(marked.empty() ? viewtext::kNoLinkToMove : viewtext::kOneLinkOnly, kBaseMbOk | kBaseMbIconWarning);
+            return;
+        }
+        CGfxLien* link = marked.front();
+        CGfxObjet* other = link->GetDestination() == pin ? static_cast<CGfxObjet*>(link->GetSource())
+                           : link->GetSource() == pin    ? static_cast<CGfxObjet*>(link->GetDestination())
+                                                         : nullptr;
+        if (!other) {
+            EndLinkGesture();
+            MessageBoxId(viewtext::kLinkNotOnPin, kBaseMbOk | kBaseMbIconWarning);
+            return;
+        }
+        m_movedLink = link;
+        m_movedFixedEnd = other;
+        m_movedMovedEnd = pin;
+        m_linkStart = other;
+        const BaseRect& r = other->Rect();
+        m_anchorPoint = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        m_trackRect = {m_anchorPoint.x, m_anchorPoint.y, anchor.x, anchor.y};
+        m_lineFirstMove = true;
+        SetEditState(kEditMovingLinkEnd);
+        return;
+    }
+    ClearSelection(true, nullptr);
+    SetEditState(kEditDrawingLink);
+    m_linkStart = pin;
+}
+
+void CIhmBaseView::ClickLink(CGfxLien* link, Qt::KeyboardModifiers modifiers, BasePoint point)
+{
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const std::vector<CGfxLien*> marked = GetMarkedLinks();
+    const bool isMarked = std::find(marked.begin(), marked.end(), link) != marked.end();
+    if (shift && isMarked) {
+        UnmarkLinks(nullptr, link);
+        if (m_currentLink == link) {
+            const std::vector<CGfxLien*> left = GetMarkedLinks();
+            m_currentLink = left.empty() ? nullptr : left.front();
+        }
+        return;
+    }
+    if (!isMarked) {
+        ClearSelection(!shift, nullptr);
+        m_currentLink = link;
+        MarkLink(link);
+        return;
+    }
+    m_currentLink = link;
+    std::array<BasePoint, 4> points{};
+    const int orientation = link->GetHitSegment(points);
+    if (!m_wiringMode || orientation == 2) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+    setCursor(orientation == 0 ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+    Viewport()->grabMouse();
+    *GetDragPoint() = point;
+    m_segmentPoints = points;
+    m_segmentTrack = {points[0], points[1], points[1], points[2], points[2], points[3]};
+    SetEditState(kEditMovingSegment);
+    m_segmentFirstMove = true;
+}
+
+void CIhmBaseView::EndLinkGesture()
+{
+    Viewport()->releaseMouse();
+    m_overlay.Remove(0);
+    setCursor(Qt::ArrowCursor);
+    m_linkStart = nullptr;
+    m_movedLink = nullptr;
+    m_movedFixedEnd = m_movedMovedEnd = nullptr;
+    SetEditState(kEditIdle);
 }
 
 void CIhmBaseView::StartMove(CGfxObjet* clicked, BasePoint point)
@@ -184,6 +303,19 @@ void CIhmBaseView::OnMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, 
     const BasePoint point = ToDoc(client);
     if (m_resizeZone && (buttons & Qt::LeftButton)) {
         ResizeSheetTo(point);
+        return;
+    }
+    if (m_editState == kEditDrawingLink || m_editState == kEditMovingLinkEnd || m_editState == kEditCtrlLink) {
+        if (QWidget::mouseGrabber() == Viewport())
+            AutoScroll(client);
+        // The rubber line from where the link starts.
+        const BasePoint from = DocToClientPoint(m_anchorPoint, 1);
+        m_overlay.Set(0, {k52::ui::FeedbackShape::kLine, QRect(QPoint(from.x, from.y), client), 1, false});
+        m_lineFirstMove = false;
+        return;
+    }
+    if (m_editState == kEditMovingSegment) {
+        m_segmentFirstMove = false;
         return;
     }
     if (m_editState == kEditRubberBand) {
@@ -289,6 +421,11 @@ void CIhmBaseView::OnLButtonUp(Qt::KeyboardModifiers, QPoint client)
         ResetEditState();
         return;
     }
+    // A link gesture the derived view did not complete ends here.
+    if (m_editState >= kEditDrawingLink && m_editState <= kEditCtrlLink) {
+        EndLinkGesture();
+        return;
+    }
     if (!GetProjetDoc())
         return;
     const BasePoint point = ToDoc(client);
@@ -365,9 +502,18 @@ void CIhmBaseView::OnRButtonDown(QPoint client)
     m_contextObject = object;
     if (object) {
         m_contextPoint = point;
-        if (mode == kDocModeEdition && IsSelectableKind(object->GetKind()) && !FindGroupOf(object)
-            && !FindFrameOf(object))
-            AddSelectionMark(object);
+        if (mode == kDocModeEdition && IsSelectableKind(object->GetKind())) {
+            UnmarkLinks(nullptr);
+            if (!FindGroupOf(object) && !FindFrameOf(object))
+                AddSelectionMark(object);
+        }
+        if (auto* link = dynamic_cast<CGfxLien*>(object); link && mode == kDocModeEdition) {
+            const std::vector<CGfxLien*> marked = GetMarkedLinks();
+            if (std::find(marked.begin(), marked.end(), link) == marked.end())
+                UnmarkLinks(nullptr);
+            m_currentLink = link;
+            MarkLink(link);
+        }
     } else {
         ClearSelection(true, nullptr);
     }
@@ -384,10 +530,17 @@ bool CIhmBaseView::CanForce() const
     auto* self = const_cast<CIhmBaseView*>(this);
     if (!self->GetProjetDoc() || !m_contextObject || self->Mode() == kDocModeEdition)
         return false;
-    if (m_contextObject->GetKind() != BaseKind::kGfxConnexion)
+    // The group of the value forced: a link's source, an output's link, or
+    // the pin's own; parameter outputs (group 2) are not forced.
+    if (auto* link = dynamic_cast<CGfxLien*>(m_contextObject))
+        return link->GetSourceGroup() != 2;
+    auto* pin = dynamic_cast<CGfxConnexion*>(m_contextObject);
+    if (!pin)
         return false;
-    auto* pin = dynamic_cast<IFctGfxConnexion*>(m_contextObject);
-    return pin && pin->GetPinGroup() != 2;
+    if (pin->GetGroup() != 1)
+        if (CGfxLien* link = pin->GetFirstLink())
+            return link->GetSourceGroup() != 2;
+    return pin->GetGroup() != 2;
 }
 
 bool CIhmBaseView::OnForcing(unsigned command)

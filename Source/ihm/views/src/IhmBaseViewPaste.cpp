@@ -326,6 +326,7 @@ void CIhmBaseView::PasteFromClipboard(bool redraw)
         any = pasted->GetCount() > 0;
         AdoptPasted(*pasted);
         RemoveNokTexts(Selection());
+        UpdateJunctionPoints();
         delete pasted;
         const BaseRect area = SelectionArea();
         Objects().RegisterOverlaps(area);
@@ -439,7 +440,9 @@ void CIhmBaseView::OnDragLeave()
 
 bool CIhmBaseView::OnDrop(const QMimeData* data, std::uint32_t effect, QPoint point)
 {
-    return DropData(data, effect, point);
+    const bool dropped = DropData(data, effect, point);
+    UpdateJunctionPoints();
+    return dropped;
 }
 
 bool CIhmBaseView::DropData(const QMimeData* data, std::uint32_t effect, QPoint point)

@@ -22,10 +22,13 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class CGfxConnexion;
+class CGfxLien;
 class CGfxObjet;
 class CGfxSelection;
 class CIhmMainFrame;
@@ -53,6 +56,9 @@ inline constexpr std::uint32_t kOverlap = 37016;
 inline constexpr std::uint32_t kBadDistribution = 37017;
 inline constexpr std::uint32_t kOffGrid = 37018;
 inline constexpr std::uint32_t kNoParamDialog = 37094;
+inline constexpr std::uint32_t kNoLinkToMove = 37653;
+inline constexpr std::uint32_t kOneLinkOnly = 37654;
+inline constexpr std::uint32_t kLinkNotOnPin = 37655;
 inline constexpr std::uint32_t kMacroInMacro = 37663;
 inline constexpr std::uint32_t kMacroLimit = 37669;
 inline constexpr std::uint32_t kProtectedMacroCopy = 37671;
@@ -174,6 +180,25 @@ public:
     std::uint32_t GetLoadedSelectionId() const { return m_loadedIds[1]; }
     std::uint32_t GetLoadedGroupsId() const { return m_loadedIds[2]; }
     const std::vector<CGfxObjet*>& GetDependencyList() const { return m_dependencies; }
+    // --- links: the one last clicked, the marked ones, and a link gesture
+    CGfxLien* GetCurrentLink() const { return m_currentLink; }
+    void SetCurrentLink(CGfxLien* link) { m_currentLink = link; }
+    // The marked links still in the view, the last marked first.
+    std::vector<CGfxLien*> GetMarkedLinks();
+    void MarkLink(CGfxLien* link);
+    // Unmarks the link (all of them without one); their area into `area`.
+    void UnmarkLinks(BaseRect* area, CGfxLien* link = nullptr);
+    CGfxObjet* GetLinkStart() const override { return m_linkStart; }
+    void SetLinkStart(CGfxObjet* pin) { m_linkStart = pin; }
+    CGfxLien* GetMovedLink() const { return m_movedLink; }
+    CGfxObjet* GetMovedLinkFixedEnd() const { return m_movedFixedEnd; }
+    CGfxObjet* GetMovedLinkMovedEnd() const { return m_movedMovedEnd; }
+    const std::array<BasePoint, 4>& GetSegmentPoints() const { return m_segmentPoints; }
+    bool GetSegmentFirstMove() const { return m_segmentFirstMove; }
+    bool GetLineFirstMove() const { return m_lineFirstMove; }
+    // Every output pin's link list places its junction dots again.
+    void UpdateJunctionPoints();
+    CGfxGestVue* GetObjectList() override { return GetViewManager(); }
     CGfxObjet* GetFoundObject() const { return m_foundObject; }
     void SetFoundObject(CGfxObjet* object) { m_foundObject = object; }
     k52::ui::FeedbackOverlay& Overlay() { return m_overlay; }
@@ -334,6 +359,10 @@ private:
     bool IsSelectionShown() const;
     void StartRubberBand(BasePoint point);
     void ClickObject(CGfxObjet* object, Qt::KeyboardModifiers modifiers, BasePoint point);
+    void ClickPin(CGfxConnexion* pin, Qt::KeyboardModifiers modifiers);
+    void ClickLink(CGfxLien* link, Qt::KeyboardModifiers modifiers, BasePoint point);
+    // Ends a link gesture the derived view did not take over.
+    void EndLinkGesture();
     void StartMove(CGfxObjet* clicked, BasePoint point);
     int EdgeZoneAt(BasePoint point) const;
     bool ShrinkAllowed(const BaseRect& newSheet) const;
@@ -367,6 +396,16 @@ private:
     bool m_initialUpdateDone = false;
     bool m_wiringMode = true;
     std::vector<CGfxObjet*> m_dependencies;
+    std::vector<CGfxLien*> m_markedLinks;
+    CGfxLien* m_currentLink = nullptr;
+    CGfxObjet* m_linkStart = nullptr;
+    CGfxLien* m_movedLink = nullptr;
+    CGfxObjet* m_movedFixedEnd = nullptr;
+    CGfxObjet* m_movedMovedEnd = nullptr;
+    std::array<BasePoint, 4> m_segmentPoints{};
+    std::array<BasePoint, 6> m_segmentTrack{};
+    bool m_segmentFirstMove = false;
+    bool m_lineFirstMove = false;
     std::uint32_t m_windowId;
     k52::ui::FeedbackOverlay m_overlay;
     QTimer m_viewTimer;
