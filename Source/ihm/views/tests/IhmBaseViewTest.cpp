@@ -22,7 +22,10 @@
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctServices.h"
 #include "frame/IhmMainFrame.h"
+#include "gfx/GfxConnexion.h"
 #include "gfx/GfxKinds.h"
+#include "gfx/GfxLien.h"
+#include "platform/ui/CursorJump.h"
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxPlotES.h"
 #include "gfx/GfxRect.h"
@@ -894,4 +897,104 @@ TEST_F(ViewFixture, TheDropFeedbackIsRedOffTheSheetAndOverABlockAndTerminalsKeep
     EXPECT_EQ(terminal.GetDrawnOutline().rect.right, 121);
     EXPECT_EQ(terminal.GetDrawnOutline().rect.left, 121 - 55);
     EXPECT_EQ(terminal.GetDrawnOutline().rect.top % view->GetGrille()->GetStep(), 0);
+}
+
+// --- links ------------------------------------------------------------------------------------
+
+namespace {
+struct LinkedPins {
+    CGfxConnexion* out;
+    CGfxConnexion* in;
+    CGfxLien* link;
+};
+}  // namespace
+
+TEST_F(ViewFixture, LinksMarkByClickAndThePinGesturesCheckTheMarkedLinks)
+{
+    std::vector<QPoint> jumps;
+    k52::ui::SetCursorMover([&jumps](QPoint p) {
+        jumps.push_back(p);
+        return false;  // as on Wayland: the gesture goes on
+    });
+    const auto makeLink = [this](int y) {
+        CGfxConnexion* out = CreateGfxConnexion(0, 0, 0, {6, 6}, {300, y});
+        CGfxConnexion* in = CreateGfxConnexion(1, 0, 0, {6, 6}, {500, y});
+        view->Objects().Add(out);
+        view->Objects().Add(in);
+        CGfxLien* link = CreateGfxLien(out, in, false);
+        view->Objects().Add(link);
+        link->Route(0);
+        return LinkedPins{out, in, link};
+    };
+    LinkedPins first = makeLink(200);
+    LinkedPins second = makeLink(400);
+    BasePoint a{}, b{};
+    ASSERT_TRUE(first.link->GetSegment(first.link->GetSegmentCount() / 2, a, b));
+    const BasePoint onFirst{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    ASSERT_TRUE(second.link->GetSegment(second.link->GetSegmentCount() / 2, a, b));
+    const BasePoint onSecond{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    ASSERT_EQ(view->HitObjectAt(onFirst), first.link);
+
+    Click(onFirst);
+    EXPECT_EQ(view->GetMarkedLinks(), (std::vector<CGfxLien*>{first.link}));
+    EXPECT_TRUE(first.link->IsSelected());
+    EXPECT_EQ(view->GetCurrentLink(), first.link);
+    Click(onSecond, Qt::ShiftModifier);
+    EXPECT_EQ(view->GetMarkedLinks(), (std::vector<CGfxLien*>{second.link, first.link}));
+
+    // Shift on a pin: two marked links, then none, then one not on that pin.
+    const auto shiftPin = [this](CGfxConnexion* pin) {
+        const BasePoint at = pin->GetAnchorPoint();
+        const BaseRect& r = pin->Rect();
+        QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          Client({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+        (void)at;
+    };
+    shiftPin(first.in);
+    EXPECT_EQ(Shown(viewtext::kOneLinkOnly), 1);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(view->GetEditState(), kEditIdle);
+    EXPECT_FALSE(jumps.empty());
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+
+    Click(onSecond, Qt::ShiftModifier);  // unmarks the second
+    EXPECT_EQ(view->GetMarkedLinks(), (std::vector<CGfxLien*>{first.link}));
+    shiftPin(second.in);
+    EXPECT_EQ(Shown(viewtext::kLinkNotOnPin), 1);
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+    shiftPin(first.in);
+    EXPECT_EQ(view->GetEditState(), kEditMovingLinkEnd);
+    EXPECT_EQ(view->GetMovedLink(), first.link);
+    EXPECT_EQ(view->GetMovedLinkFixedEnd(), first.out);
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+    EXPECT_EQ(view->GetEditState(), kEditIdle);
+    view->UnmarkLinks(nullptr);
+    shiftPin(first.in);
+    EXPECT_EQ(Shown(viewtext::kNoLinkToMove), 1);
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+
+    // Ctrl on a pin: state 8; a plain press: state 4.
+    const BaseRect& r = first.out->Rect();
+    const BasePoint pinCentre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::ControlModifier, Client(pinCentre));
+    EXPECT_EQ(view->GetEditState(), kEditCtrlLink);
+    EXPECT_EQ(view->GetLinkStart(), first.out);
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(pinCentre));
+    EXPECT_EQ(view->GetEditState(), kEditDrawingLink);
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+
+    // A press on the marked link's horizontal segment starts its move.
+    Click(onFirst);
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(onFirst));
+    EXPECT_EQ(view->GetEditState(), kEditMovingSegment);
+    EXPECT_TRUE(view->GetSegmentFirstMove());
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+
+    // Erasing deletes the marked link and keeps the pins.
+    view->EraseSelection();
+    EXPECT_FALSE(view->Objects().Find(first.link));
+    EXPECT_TRUE(view->Objects().Find(first.out));
+    EXPECT_TRUE(view->GetMarkedLinks().empty());
+    k52::ui::SetCursorMover(nullptr);
 }
