@@ -8,6 +8,7 @@
 #include "gfx/GfxPlotES.h"
 #include "gfx/GfxRect.h"
 #include "gfx/IhmGrille.h"
+#include "gfx/IhmMasque.h"
 
 namespace {
 
@@ -15,17 +16,17 @@ constexpr uint32_t kAltKey = 0x20;
 
 bool IsTerminalKind(uint32_t kind)
 {
-    return kind == dragkind::kInputTerminal || kind == dragkind::kOutputTerminal;
+    return kind == gfxmask::kInputTerminal || kind == gfxmask::kOutputTerminal;
 }
 
 bool IsBoundInputKind(uint32_t kind)
 {
-    return kind == dragkind::kBoundInputFree || kind == dragkind::kBoundInput;
+    return kind == gfxmask::kBoundInput || kind == gfxmask::kBoundInputOnTerminal;
 }
 
 bool IsBoundOutputKind(uint32_t kind)
 {
-    return kind == dragkind::kBoundOutputFree || kind == dragkind::kBoundOutput;
+    return kind == gfxmask::kBoundOutput || kind == gfxmask::kBoundOutputOnTerminal;
 }
 
 // Terminals and bound blocks carry their followers: those are not checked.
@@ -55,8 +56,8 @@ CGfxObjet* FindTerminalFor(CGfxGestVue& list, const BaseRect& widened)
         auto* terminal = dynamic_cast<CGfxPlotES*>(graphic);
         if (!terminal || graphic->GetKind() != gfxkind::kPlotES || terminal->IsConnected())
             continue;
-        const BaseRect inner = Inflated(graphic->Rect(), -dragkind::kTerminalReach);
-        if (list.QueryMasque(inner) & (dragkind::kBoundInput | dragkind::kBoundOutput))
+        const BaseRect inner = Inflated(graphic->Rect(), -kDragTerminalReach);
+        if (list.QueryMasque(inner) & (gfxmask::kBoundInputOnTerminal | gfxmask::kBoundOutputOnTerminal))
             continue;
         const long long area = Area(gfx::IntersectRect(widened, graphic->Rect()));
         if (!best || area > bestArea) {
@@ -78,14 +79,14 @@ int CIhmRect::IsPlaceInvalid(uint32_t kind, CGfxGestVue* list, const CIhmGrille*
     if (grid) {
         if (IsTerminalKind(kind))
             outside = rect.top < grid->GetRect().top || rect.bottom > grid->GetRect().bottom;
-        else if (kind != dragkind::kTerminalComment)
+        else if (kind != gfxmask::kTerminalComment)
             outside = grid->ExceedsSheet(rect);
     }
-    if (kind == 0 || kind == 0x40000004)
+    if (kind == 0 || kind == gfxmask::kShapes)
         return outside ? 1 : 0;
-    if (list && ((IsBoundInputKind(kind) && (mask & dragkind::kInputTerminal))
-                 || (IsBoundOutputKind(kind) && (mask & dragkind::kOutputTerminal)))) {
-        CGfxObjet* terminal = FindTerminalFor(*list, Inflated(rect, dragkind::kTerminalReach));
+    if (list && ((IsBoundInputKind(kind) && (mask & gfxmask::kInputTerminal))
+                 || (IsBoundOutputKind(kind) && (mask & gfxmask::kOutputTerminal)))) {
+        CGfxObjet* terminal = FindTerminalFor(*list, Inflated(rect, kDragTerminalReach));
         if (!terminal)
             return 1;
         const BaseRect& t = terminal->Rect();
@@ -95,7 +96,7 @@ int CIhmRect::IsPlaceInvalid(uint32_t kind, CGfxGestVue* list, const CIhmGrille*
         rect = gfx::OffsetRect(rect, offset);
         return 0;
     }
-    if (kind == dragkind::kTerminalComment || (sub && (kind == dragkind::kBoundInput || kind == dragkind::kBoundOutput)))
+    if (kind == gfxmask::kTerminalComment || (sub && (kind == gfxmask::kBoundInputOnTerminal || kind == gfxmask::kBoundOutputOnTerminal)))
         return IsPassableKind(mask) ? 0 : 1;
     if (outside || !IsPassableKind(mask))
         return 1;
@@ -114,12 +115,12 @@ int CIhmRect::DrawFeedback(CGfxGestVue* list, const BasePoint* delta, uint32_t k
     BaseRect moved = gfx::OffsetRect(m_mainRect, *delta);
     if (grid) {
         const bool snap = !(keyState & kAltKey);
-        if (m_mainKind == dragkind::kOutputTerminal) {
+        if (m_mainKind == gfxmask::kOutputTerminal) {
             moved.left = grid->GetRect().right;
-            moved.right = moved.left + dragkind::kTerminalWidth;
-        } else if (m_mainKind == dragkind::kInputTerminal) {
+            moved.right = moved.left + CGfxPlotES::kWidth;
+        } else if (m_mainKind == gfxmask::kInputTerminal) {
             moved.right = grid->GetRect().left;
-            moved.left = moved.right - dragkind::kTerminalWidth;
+            moved.left = moved.right - CGfxPlotES::kWidth;
         } else if (snap) {
             grid->SnapRectTopLeft(moved);
         }

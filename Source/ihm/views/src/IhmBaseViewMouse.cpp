@@ -10,6 +10,7 @@
 #include "gfx/GfxConnexion.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxLien.h"
+#include "gfx/GfxPlotES.h"
 #include "platform/ui/CursorJump.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxRect.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int kAutoScrollMargin = 15;
 constexpr int kAutoScrollRepeatMs = 3;
-constexpr int kTerminalBand = 55 + 6;  // the terminal strip left of the sheet's right edge
+constexpr int kTerminalBand = CGfxPlotES::kWidth + 6;  // the terminal strip left of the sheet's right edge
 constexpr std::uint32_t kHorizontalBandBlockers = 0xFF72FFFF;
 
 }  // namespace

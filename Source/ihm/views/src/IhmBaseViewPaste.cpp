@@ -98,22 +98,27 @@ void DiscardLoaded(CGfxGestSelection* list)
 
 // --- reading a record -------------------------------------------------------------------------
 
+bool CIhmBaseView::ReadRecordSource(QByteArray& block, CBaseBuffer& stream)
+{
+    if (!ReadDropData(block, stream))
+        return false;
+    sFctTransferHeader header;
+    ReadTransferSource(stream, header);
+    *GetSourceWindow() = header.sourceWindow;
+    *GetSourceKind() = header.sourceKind;
+    m_dragPurpose = header.purpose;
+    std::uint32_t effect = kDropEffectMove;
+    return CanAccept(effect, header.purpose) != 0;
+}
+
 bool CIhmBaseView::ReadDragHeader(const QByteArray& record, bool keepRects)
 {
     QByteArray block = record;
     CBaseBuffer stream(false, kReadMedium);
     try {
-        if (!ReadDropData(block, stream))
+        if (!ReadRecordSource(block, stream))
             return false;
-        sFctTransferHeader header;
-        ReadTransferSource(stream, header);
-        *GetSourceWindow() = header.sourceWindow;
-        *GetSourceKind() = header.sourceKind;
-        m_dragPurpose = header.purpose;
-        std::uint32_t effect = kDropEffectMove;
-        if (!CanAccept(effect, header.purpose))
-            return false;
-        if (header.purpose != kTransferDrag || !keepRects)
+        if (m_dragPurpose != kTransferDrag || !keepRects)
             return true;
         stream.Skip(8);  // the drag rectangle list's header
         GetDragRects()->DeleteAll();
@@ -134,7 +139,7 @@ bool CIhmBaseView::ReadDragHeader(const QByteArray& record, bool keepRects)
     return false;
 }
 
-CGfxGestSelection* CIhmBaseView::ReadRecordObjects(const QByteArray& record, bool drag)
+CGfxGestSelection* CIhmBaseView::ReadRecordObjects(const QByteArray& record)
 {
     CIhmProjetDoc* document = GetProjetDoc();
     if (!document)
@@ -142,16 +147,9 @@ CGfxGestSelection* CIhmBaseView::ReadRecordObjects(const QByteArray& record, boo
     QByteArray block = record;
     CBaseBuffer stream(false, kReadMedium);
     try {
-        if (!ReadDropData(block, stream))
+        if (!ReadRecordSource(block, stream))
             return nullptr;
-        sFctTransferHeader header;
-        ReadTransferSource(stream, header);
-        *GetSourceWindow() = header.sourceWindow;
-        *GetSourceKind() = header.sourceKind;
-        std::uint32_t effect = kDropEffectCopy;
-        if (!CanAccept(effect, header.purpose))
-            return nullptr;
-        if (header.purpose == kTransferDrag) {
+        if (m_dragPurpose == kTransferDrag) {
             stream.Skip(8);
             CIhmDragRect skipped;
             skipped.Serialize(stream);
@@ -171,7 +169,6 @@ CGfxGestSelection* CIhmBaseView::ReadRecordObjects(const QByteArray& record, boo
         for (CBaseObjet* element : std::vector<CBaseObjet*>(selection->Elements().begin(), selection->Elements().end()))
             if (!dynamic_cast<CGfxSelection*>(element))
                 selection->Remove(element);
-        (void)drag;
         return selection;
     } catch (const CBaseException& error) {
         CleanupAfterStreamFailure(&error);
@@ -307,7 +304,7 @@ void CIhmBaseView::PasteFromClipboard(bool redraw)
     const int position = BeginUndo(viewtext::kUndoPaste);
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const std::optional<QByteArray> record = clipboard ? TransferRecordOf(clipboard->mimeData()) : std::nullopt;
-    CGfxGestSelection* pasted = record ? ReadRecordObjects(*record, false) : nullptr;
+    CGfxGestSelection* pasted = record ? ReadRecordObjects(*record) : nullptr;
     ClearSelection(true, nullptr);
     bool any = false;
     if (pasted) {
@@ -487,7 +484,7 @@ bool CIhmBaseView::DropData(const QMimeData* data, std::uint32_t effect, QPoint 
         const int position = BeginUndo(viewtext::kUndoDrop);
         ClearSelection(true, &area);
         const BasePoint anchor = *GetAnchor();
-        CGfxGestSelection* dropped = ReadRecordObjects(*record, true);
+        CGfxGestSelection* dropped = ReadRecordObjects(*record);
         if (!dropped) {
             EndUndo(position, false);
             return finish(false);

@@ -15,18 +15,8 @@ class CGfxObjet;
 class CIhmDragRect;
 class CIhmGrille;
 
-// Mask kinds that steer where a dragged graphic may land.
-namespace dragkind {
-inline constexpr uint32_t kInputTerminal = 0x10000;
-inline constexpr uint32_t kOutputTerminal = 0x800000;
-inline constexpr uint32_t kTerminalComment = 0x20000;
-inline constexpr uint32_t kBoundInputFree = 0x100000;   // bound to an input, no terminal yet
-inline constexpr uint32_t kBoundInput = 0x40000;        // bound to an input with its terminal (and its pins)
-inline constexpr uint32_t kBoundOutputFree = 0x200000;
-inline constexpr uint32_t kBoundOutput = 0x80000;
-inline constexpr int kTerminalWidth = 55;
-inline constexpr int kTerminalReach = 11;  // how far a bound block looks for its terminal
-}  // namespace dragkind
+// How far a dragged block bound to an input or output looks for its terminal.
+inline constexpr int kDragTerminalReach = 11;
 
 // One drawn outline of the drop feedback: where and whether the place is refused.
 struct GfxDragOutline {

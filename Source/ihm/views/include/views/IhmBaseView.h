@@ -313,7 +313,7 @@ public:
     // --- paste and drop ---------------------------------------------------------------
     bool CanPaste() const;
     // The record read and loaded; the pasted selection list (caller owns) or null.
-    CGfxGestSelection* ReadRecordObjects(const QByteArray& record, bool drag);
+    CGfxGestSelection* ReadRecordObjects(const QByteArray& record);
     void PasteFromClipboard(bool redraw);
     // 1 when the insertion may go on.
     int ApplyMacroInsertionRules(CGfxGestSelection& list);
@@ -372,6 +372,9 @@ private:
     bool CanStepFrame(CGfxSelection* frame, const BaseRect& rect, int dx, int dy, bool terminal);
     std::vector<CGfxSelection*> SelectedFrames();
     std::vector<CGfxObjet*> WatchedObjects(CGfxSelection* frame);
+    // Attaches the stream to the record and reads its header and source:
+    // false when the format or the source is refused here.
+    bool ReadRecordSource(QByteArray& block, CBaseBuffer& stream);
     bool ReadDragHeader(const QByteArray& record, bool keepRects);
     void ReleaseMoveRects(bool intoMask);
 
