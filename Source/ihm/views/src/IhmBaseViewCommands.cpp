@@ -64,6 +64,13 @@ void CIhmBaseView::InstallEditCommands()
     OnCommand(viewcmd::kUngroup, [this] { OnUngroup(); });
     OnCommand(viewcmd::kGrid, [this] { OnToggleGrid(); });
     OnCommand(viewcmd::kDependencies, [this] { OnToggleDependencies(); });
+    OnCommand(viewcmd::kParameterWindow, [this] {
+        EditBlockParameters(ParameterWindowBlock());
+        if (CIhmProjetDoc* document = GetProjetDoc())
+            document->RedrawViews(true, false);
+    });
+    OnUpdate(viewcmd::kParameterWindow,
+             [this](CommandState& state) { state.enabled = ParameterWindowBlock() != nullptr; });
     for (unsigned command : {viewcmd::kForceMomentary, viewcmd::kForceHold, viewcmd::kForceRelease}) {
         OnCommand(command, [this, command] { OnForcing(command); });
         OnUpdate(command, [this](CommandState& state) { state.enabled = CanForce(); });

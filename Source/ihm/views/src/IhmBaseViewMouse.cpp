@@ -16,7 +16,9 @@
 #include "gfx/GfxRect.h"
 #include "gfx/GfxSelection.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <algorithm>
 #include <QScrollBar>
@@ -72,6 +74,17 @@ bool CIhmBaseView::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)
             OnLButtonUp(mouse->modifiers(), mouse->position().toPoint());
+        return true;
+    }
+    case QEvent::ToolTip: {
+        // The text of the object under the pointer, asked for when shown.
+        auto* help = static_cast<QHelpEvent*>(event);
+        CGfxObjet* object = Objects().FindObjectAt(ToDoc(help->pos()));
+        const QString* text = object && object->GetKind() != gfxkind::kObjFound ? object->GetText() : nullptr;
+        if (text && !text->isEmpty())
+            QToolTip::showText(help->globalPos(), *text, Viewport());
+        else
+            QToolTip::hideText();
         return true;
     }
     case QEvent::MouseButtonDblClick: {
@@ -452,15 +465,34 @@ void CIhmBaseView::OnLButtonDblClk(QPoint client)
     auto* block = dynamic_cast<CGfxFonction*>(object);
     if (!block || block->CanApplyValue(mode))
         return;
-    const int position = BeginUndo(viewtext::kUndoParameters);
-    const int result = block->EditParameters(mode);
-    EndUndo(position, result != 1);
-    if (result == 1)
+    if (EditBlockParameters(block) == 1)
         InvalidateObject(block);
     else
         MessageBoxId(viewtext::kNoParamDialog, kBaseMbOk | kBaseMbIconError);
     if (CIhmProjetDoc* document = GetProjetDoc())
         document->RedrawViews(true, false);
+}
+
+int CIhmBaseView::EditBlockParameters(CGfxFonction* block)
+{
+    if (!block)
+        return 0;
+    const int position = BeginUndo(viewtext::kUndoParameters);
+    const int result = block->EditParameters(Mode());
+    EndUndo(position, result != 1);
+    return result;
+}
+
+CGfxFonction* CIhmBaseView::ParameterWindowBlock()
+{
+    if (!GetProjetDoc())
+        return nullptr;
+    if (Mode() != kDocModeEdition)
+        return dynamic_cast<CGfxFonction*>(m_contextObject);
+    const std::vector<CGfxSelection*> frames = SelectedFrames();
+    if (frames.size() != 1 || m_groups.Find(frames.front()))
+        return nullptr;
+    return dynamic_cast<CGfxFonction*>(frames.front()->GetFollower());
 }
 
 int CIhmBaseView::ContextMenuFor(CGfxObjet* object, int mode) const

@@ -12,10 +12,16 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QtEndian>
+#include <QDir>
+#include <QHelpEvent>
+#include <QTemporaryDir>
+#include <QToolTip>
 
 #include "FrameTestSupport.h"
 #include "GfxTestSupport.h"
 #include "base/BaseBuffer.h"
+#include "base/BaseException.h"
+#include "shell/ProgramFolders.h"
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
 #include "doc/DocGraph.h"
@@ -997,4 +1003,45 @@ TEST_F(ViewFixture, LinksMarkByClickAndThePinGesturesCheckTheMarkedLinks)
     EXPECT_TRUE(view->Objects().Find(first.out));
     EXPECT_TRUE(view->GetMarkedLinks().empty());
     k52::ui::SetCursorMover(nullptr);
+}
+
+namespace {
+// A graphic whose drawing fails as a resource shortage does.
+class FailingGraphic : public TestGraphic {
+public:
+    explicit FailingGraphic(BaseRect r) : TestGraphic(BaseKind::kGfxFonction, r) {}
+    void Draw(k52::platform::IDrawSurface&, IGfxDiagramView*) override
+    {
+        ThrowBaseException(CBaseException::kUnexpectedData);
+    }
+};
+}  // namespace
+
+TEST_F(ViewFixture, ADrawingFailureIsShownOnceAndEachIsLoggedInTheUsersFolder)
+{
+    QTemporaryDir data;
+    SetUserDataFolderOverride(data.path() + u'/');
+    auto* failing = new FailingGraphic({300, 100, 340, 140});
+    view->Objects().Add(failing);
+    view->Viewport()->grab();
+    view->Viewport()->grab();
+    EXPECT_EQ(Shown(viewtext::kDrawFailure), 1);  // once per run
+    const QStringList logs = QDir(data.filePath(QStringLiteral("logs"))).entryList(QDir::Files);
+    EXPECT_GE(logs.size(), 2);
+    if (!logs.isEmpty()) {
+        QFile log(QDir(data.filePath(QStringLiteral("logs"))).filePath(logs.front()));
+        EXPECT_EQ(log.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(log.readAll()), QStringLiteral("#37201"));
+    }
+    view->Objects().Remove(failing);
+    delete failing;
+    SetUserDataFolderOverride({});
+
+    // The tooltip names the object under the pointer.
+    CGfxCarre* shape = AddShape({300, 200, 340, 240});
+    shape->SetTextId(37018);
+    QHelpEvent help(QEvent::ToolTip, Client({310, 210}), view->Viewport()->mapToGlobal(Client({310, 210})));
+    QCoreApplication::sendEvent(view->Viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("#37018"));
 }

@@ -28,6 +28,7 @@
 #include <vector>
 
 class CGfxConnexion;
+class CGfxFonction;
 class CGfxLien;
 class CGfxObjet;
 class CGfxSelection;
@@ -105,6 +106,7 @@ inline constexpr unsigned kGroup = 32809;
 inline constexpr unsigned kUngroup = 32810;
 inline constexpr unsigned kGrid = 32780;
 inline constexpr unsigned kDependencies = 42003;
+inline constexpr unsigned kParameterWindow = 32834;
 inline constexpr unsigned kForceMomentary = 32890;
 inline constexpr unsigned kForceHold = 32891;
 inline constexpr unsigned kForceRelease = 32892;
@@ -275,6 +277,12 @@ public:
     virtual void OnLButtonUp(Qt::KeyboardModifiers modifiers, QPoint client);
     virtual void OnLButtonDblClk(QPoint client);
     virtual void OnRButtonDown(QPoint client);
+    // The block's parameter dialog in one undo step (cancelled unless it
+    // answers 1); its answer.
+    int EditBlockParameters(CGfxFonction* block);
+    // The block the parameter window (32834) opens on: the one selected in
+    // edition, the one right-clicked otherwise; null when none.
+    CGfxFonction* ParameterWindowBlock();
     // One step of the sheet resize toward the document point.
     void ResizeSheetTo(BasePoint point);
     // The step of autoscrolling: 0 when the pointer is inside the window.
