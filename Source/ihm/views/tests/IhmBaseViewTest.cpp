@@ -31,6 +31,7 @@
 #include "gfx/GfxConnexion.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxLien.h"
+#include "gfx/GfxNote.h"
 #include "platform/ui/CursorJump.h"
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxPlotES.h"
@@ -1044,4 +1045,58 @@ TEST_F(ViewFixture, ADrawingFailureIsShownOnceAndEachIsLoggedInTheUsersFolder)
     QHelpEvent help(QEvent::ToolTip, Client({310, 210}), view->Viewport()->mapToGlobal(Client({310, 210})));
     QCoreApplication::sendEvent(view->Viewport(), &help);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("#37018"));
+}
+
+TEST_F(ViewFixture, PastedPlaceholdersOfProtectedMacrosGoAndTheSourceKindDecides)
+{
+    // A locked macro travels as a "*SYW*" text: the paste drops it and says so.
+    CGfxTexte* placeholder =
+        CreateGfxTexte({300, 100}, {60, 40}, QStringLiteral("*SYW*"), false, true, 1, 0x000000, 0xFFFFFF);
+    CGfxCarre* shape = AddShape({400, 100, 440, 140});
+    view->Objects().Add(placeholder);
+    view->AddSelectionMark(placeholder);
+    view->AddSelectionMark(shape);
+    view->OnEditCopy();
+    const QByteArray record = TransferRecordOf(QGuiApplication::clipboard()->mimeData()).value_or(QByteArray());
+    view->ClearSelection(true, nullptr);
+    view->OnEditPaste();
+    EXPECT_EQ(Shown(viewtext::kProtectedMacroCopy), 1);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(Selected().front()->GetKind(), gfxkind::kCarre);
+    EXPECT_EQ(view->Objects().GetCount(), 3);
+
+    // A function-bar record lands in the edit view; a supervision view's does not.
+    struct Case {
+        std::uint32_t sourceKind;
+        bool lands;
+    };
+    for (const Case c : {Case{kDndKindPalette, true}, Case{kDndKindSupervisionView, false}}) {
+        QByteArray changed = record;
+        qToLittleEndian<std::uint32_t>(c.sourceKind, changed.data() + 23);
+        QGuiApplication::clipboard()->setMimeData(MakeTransferMimeData(changed).release());
+        const int before = view->Objects().GetCount();
+        view->ClearSelection(true, nullptr);
+        view->OnEditPaste();
+        EXPECT_EQ(view->Objects().GetCount() > before, c.lands) << c.sourceKind;
+    }
+}
+
+TEST_F(ViewFixture, ClicksMapThroughZoomAndScrollAndOutsideEditionInputPinsComeToTheFront)
+{
+    view->SetSheetRect({121, 22, 3121, 2022}, false);
+    CGfxCarre* shape = AddShape({900, 700, 960, 760});
+    view->SetZoomLevel(6);  // 125 %
+    view->ScrollToPosition({800, 600});
+    const QPoint at = Client({930, 730});
+    EXPECT_EQ(at, QPoint(930 * 5 / 4 - 800, 730 * 5 / 4 - 600));
+    Click({930, 730});
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{shape}));
+
+    CGfxConnexion* input = CreateGfxConnexion(1, 0, 0, {6, 6}, {500, 200});
+    CGfxConnexion* output = CreateGfxConnexion(0, 0, 0, {6, 6}, {300, 200});
+    view->Objects().Add(input);
+    view->Objects().Add(output);
+    view->UpdateForMode(2);
+    EXPECT_EQ(view->Objects().Elements().back(), input);
+    EXPECT_EQ(view->Selection().GetCount(), 0);
 }
