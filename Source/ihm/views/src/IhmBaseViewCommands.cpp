@@ -11,6 +11,7 @@
 #include "base/BaseAbonne.h"
 #include "base/BaseLoader.h"
 #include "frame/IhmMainFrame.h"
+#include "platform/ui/ControlBar.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxKinds.h"
@@ -19,6 +20,7 @@
 #include "gfx/GfxSelection.h"
 
 #include <QClipboard>
+#include <QMenuBar>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -26,6 +28,17 @@
 namespace {
 
 constexpr int kWholeDepth = 0xFFFF;
+
+PrintPreviewEntry& PreviewEntry()
+{
+    static PrintPreviewEntry entry;
+    return entry;
+}
+
+// Which of the main frame's eight bars were shown before a preview hid them.
+std::uint32_t g_barsBeforePreview = 0;
+constexpr BarKind kPreviewBars[] = {BarKind::Standard, BarKind::ZoomGauge,  BarKind::Function,        BarKind::Fbd,
+                                    BarKind::Draw,     BarKind::Simulation, BarKind::Instrumentation, BarKind::FrontFace};
 
 bool IsPassableMaskKind(std::uint32_t kind)
 {
@@ -69,6 +82,7 @@ void CIhmBaseView::InstallEditCommands()
         if (CIhmProjetDoc* document = GetProjetDoc())
             document->RedrawViews(true, false);
     });
+    OnCommand(viewcmd::kPrintPreview, [this] { OnPrintPreview(); });
     OnUpdate(viewcmd::kParameterWindow,
              [this](CommandState& state) { state.enabled = ParameterWindowBlock() != nullptr; });
     for (unsigned command : {viewcmd::kForceMomentary, viewcmd::kForceHold, viewcmd::kForceRelease}) {
@@ -480,4 +494,59 @@ void CIhmBaseView::OnToggleDependencies()
     if (Selection().GetCount() == 0)
         return;
     UpdateWithTwin();
+}
+
+// --- print preview ------------------------------------------------------------------------
+
+void SetPrintPreviewEntry(PrintPreviewEntry entry)
+{
+    PreviewEntry() = std::move(entry);
+}
+
+void CIhmBaseView::HideBarsForPreview()
+{
+    CIhmMainFrame* frame = MainFrame();
+    if (!frame)
+        return;
+    g_barsBeforePreview = 0;
+    for (std::size_t i = 0; i < std::size(kPreviewBars); ++i)
+        if (QWidget* bar = static_cast<QWidget*>(frame->Bar(kPreviewBars[i])); bar && bar->isVisible()) {
+            g_barsBeforePreview |= 1u << i;
+            bar->hide();
+        }
+    frame->menuBar()->hide();
+}
+
+void CIhmBaseView::RestoreBarsAfterPreview()
+{
+    CIhmMainFrame* frame = MainFrame();
+    if (!frame)
+        return;
+    for (std::size_t i = 0; i < std::size(kPreviewBars); ++i)
+        if (g_barsBeforePreview & (1u << i))
+            if (QWidget* bar = static_cast<QWidget*>(frame->Bar(kPreviewBars[i])))
+                bar->show();
+    frame->menuBar()->show();
+}
+
+void CIhmBaseView::OnPrintPreview()
+{
+    CIhmMainFrame* frame = MainFrame();
+    if (!frame)
+        return;
+    if (QWidget* parent = GetParentFrame())
+        parent->showMaximized();
+    HideBarsForPreview();
+    frame->SetPrintPreview(true);
+    if (PreviewEntry())
+        PreviewEntry()(*this);
+    else
+        OnEndPrintPreview();
+}
+
+void CIhmBaseView::OnEndPrintPreview()
+{
+    if (CIhmMainFrame* frame = MainFrame())
+        frame->SetPrintPreview(false);
+    RestoreBarsAfterPreview();
 }

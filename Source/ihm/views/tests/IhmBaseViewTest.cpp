@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QScrollBar>
@@ -32,6 +33,7 @@
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxLien.h"
 #include "gfx/GfxNote.h"
+#include "platform/ui/ControlBar.h"
 #include "platform/ui/CursorJump.h"
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxPlotES.h"
@@ -1099,4 +1101,32 @@ TEST_F(ViewFixture, ClicksMapThroughZoomAndScrollAndOutsideEditionInputPinsComeT
     view->UpdateForMode(2);
     EXPECT_EQ(view->Objects().Elements().back(), input);
     EXPECT_EQ(view->Selection().GetCount(), 0);
+}
+
+TEST_F(ViewFixture, PrintPreviewHidesTheEightBarsAndTheMenuAndPutsBackWhatWasShown)
+{
+    const BarKind kinds[] = {BarKind::Standard, BarKind::ZoomGauge,  BarKind::Function,        BarKind::Fbd,
+                             BarKind::Draw,     BarKind::Simulation, BarKind::Instrumentation, BarKind::FrontFace};
+    for (BarKind kind : kinds)
+        if (frame->Bar(kind))
+            frame->Bar(kind)->setVisible(kind != BarKind::Draw);
+    bool previewing = false;
+    std::vector<bool> shownDuring;
+    SetPrintPreviewEntry([&](CIhmBaseView& previewed) {
+        previewing = frame->IsPrintPreview();
+        for (BarKind kind : kinds)
+            shownDuring.push_back(frame->Bar(kind) && frame->Bar(kind)->isVisible());
+        shownDuring.push_back(frame->menuBar()->isVisible());
+        previewed.OnEndPrintPreview();
+    });
+    ASSERT_TRUE(frame->Commands().Execute(viewcmd::kPrintPreview));
+    SetPrintPreviewEntry(nullptr);
+    EXPECT_TRUE(previewing);
+    EXPECT_EQ(shownDuring, std::vector<bool>(9, false));
+    EXPECT_FALSE(frame->IsPrintPreview());
+    EXPECT_TRUE(window->isMaximized());
+    for (BarKind kind : kinds)
+        if (frame->Bar(kind))
+            EXPECT_EQ(frame->Bar(kind)->isVisible(), kind != BarKind::Draw) << static_cast<int>(kind);
+    EXPECT_TRUE(frame->menuBar()->isVisible());
 }

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -107,6 +108,7 @@ inline constexpr unsigned kUngroup = 32810;
 inline constexpr unsigned kGrid = 32780;
 inline constexpr unsigned kDependencies = 42003;
 inline constexpr unsigned kParameterWindow = 32834;
+inline constexpr unsigned kPrintPreview = 57609;
 inline constexpr unsigned kForceMomentary = 32890;
 inline constexpr unsigned kForceHold = 32891;
 inline constexpr unsigned kForceRelease = 32892;
@@ -317,6 +319,13 @@ public:
     void OnToggleGrid();
     void OnToggleDependencies();
     bool CanEditCommand(unsigned command);
+    // Print preview: the edit frame maximised, the main frame's bars and
+    // menu hidden and its preview flag set while the printing side's preview
+    // shows; its end puts them back.
+    void OnPrintPreview();
+    void OnEndPrintPreview();
+    void HideBarsForPreview();
+    void RestoreBarsAfterPreview();
 
     // --- paste and drop ---------------------------------------------------------------
     bool CanPaste() const;
@@ -432,6 +441,11 @@ private:
 // Graphics the user selects and moves as objects of the sheet: pictures,
 // shapes, block graphics and free texts (not terminals, pins or links).
 bool IsSelectableKind(std::uint32_t kind);
+
+// The printing side's preview of the view's document (null: none yet); it
+// calls the view's OnEndPrintPreview when the preview closes.
+using PrintPreviewEntry = std::function<void(CIhmBaseView& view)>;
+void SetPrintPreviewEntry(PrintPreviewEntry entry);
 
 // The graphics' side of transfer records, for the drag source; the first
 // view installs it when no other is.
