@@ -16,6 +16,7 @@
 #include "gfx/GfxRect.h"
 #include "gfx/GfxSelection.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -59,6 +60,7 @@ bool CIhmBaseView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         setFocus(Qt::MouseFocusReason);
+        m_lastClient = mouse->position().toPoint();
         if (mouse->button() == Qt::LeftButton)
             OnLButtonDown(mouse->modifiers(), mouse->position().toPoint());
         else if (mouse->button() == Qt::RightButton)
@@ -290,6 +292,19 @@ void CIhmBaseView::EndLinkGesture()
 
 void CIhmBaseView::StartMove(CGfxObjet* clicked, BasePoint point)
 {
+    // Only a press that moves on drags; a click in place moves nothing.
+    m_pressedObject = clicked;
+    m_pressedPoint = point;
+    m_pressedClient = m_lastClient;
+}
+
+void CIhmBaseView::StartPendingDrag()
+{
+    CGfxObjet* clicked = m_pressedObject;
+    const BasePoint point = m_pressedPoint;
+    m_pressedObject = nullptr;
+    if (!clicked || !Objects().Find(clicked))
+        return;
     BasePoint anchor = point;
     if (IsTerminalSelection()) {
         const BaseRect& r = clicked->Rect();
@@ -314,6 +329,11 @@ void CIhmBaseView::StartRubberBand(BasePoint point)
 void CIhmBaseView::OnMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint client)
 {
     m_lastClient = client;
+    if (m_pressedObject) {
+        if ((client - m_pressedClient).manhattanLength() >= QApplication::startDragDistance())
+            StartPendingDrag();
+        return;
+    }
     const BasePoint point = ToDoc(client);
     if (m_resizeZone && (buttons & Qt::LeftButton)) {
         ResizeSheetTo(point);
@@ -420,6 +440,7 @@ int CIhmBaseView::AutoScroll(QPoint client)
 
 void CIhmBaseView::OnLButtonUp(Qt::KeyboardModifiers, QPoint client)
 {
+    m_pressedObject = nullptr;
     if (m_resizeZone) {
         m_resizeZone = 0;
         SetEditState(kEditIdle);

@@ -209,6 +209,13 @@ struct ViewFixture : FrameFixture {
     {
         QTest::mouseClick(view->Viewport(), Qt::LeftButton, modifiers, Client(doc));
     }
+    // A press, a move past the drag distance (the drag runs there), a release.
+    void Drag(BasePoint doc, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(view->Viewport(), Qt::LeftButton, modifiers, Client(doc));
+        view->OnMouseMove(Qt::LeftButton, modifiers, Client(doc) + QPoint(30, 30));
+        QTest::mouseRelease(view->Viewport(), Qt::LeftButton, modifiers, Client(doc) + QPoint(30, 30));
+    }
     std::vector<CGfxObjet*> Selected()
     {
         std::vector<CGfxObjet*> selected;
@@ -401,7 +408,7 @@ TEST_F(ViewFixture, ClicksSelectShiftTogglesTerminalsReplaceBlocksAndTheRubberBa
     CGfxPlotES* terminal = AddTerminal({kSheet.left - CGfxPlotES::kWidth, 300});
     Click({310, 110});
     EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{a}));
-    EXPECT_EQ(runner.runs, 1);  // a press starts the drag of the selection
+    EXPECT_EQ(runner.runs, 0);  // a click in place drags nothing
     Click({410, 110}, Qt::ShiftModifier);
     EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{a, b}));
     Click({410, 110}, Qt::ShiftModifier);
@@ -811,8 +818,13 @@ TEST_F(ViewFixture, ADragInsideTheViewMovesCtrlCopiesAndAnotherViewsDropActivate
 {
     CGfxCarre* shape = AddShape({300, 100, 340, 140});
     runner.target = view;
+    // A click in place selects and drags nothing.
     runner.dropAt = Client({500, 300});
     Click({310, 110});
+    EXPECT_EQ(runner.runs, 0);
+    EXPECT_EQ(shape->Rect().left, 300);
+    EXPECT_TRUE(undo->steps.empty());
+    Drag({310, 110});
     ASSERT_TRUE(runner.dropped);
     EXPECT_EQ(view->Objects().GetCount(), 1);
     EXPECT_NE(shape->Rect().left, 300);  // moved by point - anchor, snapped
@@ -821,7 +833,7 @@ TEST_F(ViewFixture, ADragInsideTheViewMovesCtrlCopiesAndAnotherViewsDropActivate
     runner.dropped = false;
     runner.keys = kKeyControl;
     const BasePoint at = shape->GetTopLeft();
-    Click({at.x + 5, at.y + 5});
+    Drag({at.x + 5, at.y + 5});
     ASSERT_TRUE(runner.dropped);
     EXPECT_EQ(view->Objects().GetCount(), 2);
     EXPECT_EQ(StepNames().back(), viewtext::kUndoDrop);

@@ -381,6 +381,7 @@ private:
     // Ends a link gesture the derived view did not take over.
     void EndLinkGesture();
     void StartMove(CGfxObjet* clicked, BasePoint point);
+    void StartPendingDrag();
     int EdgeZoneAt(BasePoint point) const;
     bool ShrinkAllowed(const BaseRect& newSheet) const;
     // Tests and moves one frame as align and distribute do.
@@ -431,6 +432,11 @@ private:
     QTimer m_viewTimer;
     QPoint m_lastClient;
     int m_autoScrollCounter = 1;
+    // A press on selected objects: their drag starts once the pointer has
+    // moved the platform's drag distance away.
+    CGfxObjet* m_pressedObject = nullptr;
+    BasePoint m_pressedPoint{};
+    QPoint m_pressedClient;
     bool m_dragInside = false;
     bool m_feedbackPending = false;
     bool m_dragAccepted = false;
