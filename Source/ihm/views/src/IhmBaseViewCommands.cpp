@@ -67,6 +67,7 @@ void CIhmBaseView::InstallEditCommands()
     OnCommand(viewcmd::kPaste, [this] { OnEditPaste(); });
     OnCommand(viewcmd::kErase, [this] { EraseSelection(); });
     OnCommand(viewcmd::kSelectAll, [this] { OnSelectAll(); });
+    OnCommand(viewcmd::kEraseLinkRoute, [this] { OnEraseLinkRoute(); });
     for (unsigned command = viewcmd::kAlignLeft; command <= viewcmd::kCentreVertical; ++command)
         OnCommand(command, [this, command] { OnAlign(command); });
     for (unsigned command : {viewcmd::kDistributeHorizontal, viewcmd::kDistributeVertical})
@@ -194,6 +195,27 @@ void CIhmBaseView::EraseSelection()
         document->EndUndoStep(position, false);
         document->RedrawViews(true, false);
     }
+}
+
+void CIhmBaseView::OnEraseLinkRoute()
+{
+    m_dependencies.clear();
+    CIhmProjetDoc* document = GetProjetDoc();
+    int position = -1;
+    if (document) {
+        document->OnProgramChanged();
+        position = document->BeginUndoStep(viewtext::kUndoErase);
+    }
+    GetMarkedLinks();  // forgets a current link that has left the view
+    if (m_currentLink) {
+        InvalidateDocRect(m_currentLink->GetBoundsWithTexts(), true);
+        m_currentLink->ResetRoute(0);
+        InvalidateDocRect(m_currentLink->GetBoundsWithTexts(), true);
+        UpdateJunctionPoints();
+    }
+    if (document)
+        document->EndUndoStep(position, false);
+    UpdateWithTwin();
 }
 
 void CIhmBaseView::DeleteSelection(bool cut)

@@ -1012,6 +1012,13 @@ TEST_F(ViewFixture, LinksMarkByClickAndThePinGesturesCheckTheMarkedLinks)
     EXPECT_TRUE(view->GetSegmentFirstMove());
     QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
 
+    // Erasing the route of the current link gives it a fresh one.
+    first.link->SetBends({{300, 203, 0}, {400, 203, 0}, {400, 600, 0}, {500, 600, 0}, {500, 203, 0}});
+    undo->steps.clear();
+    frame->Commands().Execute(viewcmd::kEraseLinkRoute);
+    EXPECT_EQ(StepNames(), (std::vector<std::uint32_t>{viewtext::kUndoErase}));
+    EXPECT_LT(first.link->GetBends().size(), 5u);
+
     // Erasing deletes the marked link and keeps the pins.
     view->EraseSelection();
     EXPECT_FALSE(view->Objects().Find(first.link));

@@ -109,6 +109,7 @@ inline constexpr unsigned kGrid = 32780;
 inline constexpr unsigned kDependencies = 42003;
 inline constexpr unsigned kParameterWindow = 32834;
 inline constexpr unsigned kPrintPreview = 57609;
+inline constexpr unsigned kEraseLinkRoute = 59461;
 inline constexpr unsigned kForceMomentary = 32890;
 inline constexpr unsigned kForceHold = 32891;
 inline constexpr unsigned kForceRelease = 32892;
@@ -309,6 +310,9 @@ public:
     void OnEditCut();
     void OnEditPaste();
     void EraseSelection();
+    // The current link forgets its bends and is routed afresh, in an
+    // "Effacer" step.
+    void OnEraseLinkRoute();
     void DeleteSelection(bool cut);
     void OnSelectAll();
     void OnAlign(unsigned command);
