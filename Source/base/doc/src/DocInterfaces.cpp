@@ -10,16 +10,18 @@
 
 CBaseObjet* CIhmProjetDoc::GetGraphe()
 {
-    return m_graph ? m_graph->GetObject() : nullptr;
+    return m_graph && !m_loadingTransfer ? m_graph->GetObject() : nullptr;
 }
 
 CBaseObjet* CIhmProjetDoc::GetWindowObjectPart(std::uint32_t kind)
 {
-    return m_views ? m_views->GetWindowObjectPart(kind) : nullptr;
+    return m_views && !m_loadingTransfer ? m_views->GetWindowObjectPart(kind) : nullptr;
 }
 
 CBaseObjet* CIhmProjetDoc::CreateMacroView()
 {
+    if (m_loadingTransfer)
+        return nullptr;
     IDocMacroView* view = CreateMacroViewObject();
     return view ? view->GetObjectPart() : nullptr;
 }

@@ -138,7 +138,8 @@ void CIhmMainFrame::TrackPopupMenuByType(int objectType, const QPoint& screenPoi
     if (!FillPopupMenuByType(menu, objectType, filterFlags))
         return;
     m_router.UpdateMenu(&menu);
-    if (QAction* chosen = menu.exec(screenPoint))
+    QAction* chosen = m_popupRunner ? m_popupRunner(menu, screenPoint) : menu.exec(screenPoint);
+    if (chosen)
         m_router.Execute(k52::ui::ActionCommand(chosen));
     ReleaseBorrowedSubmenus(menu);
 }

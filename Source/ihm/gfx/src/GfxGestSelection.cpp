@@ -240,6 +240,14 @@ bool CGfxGestSelection::HasBlockOnTerminal()
     return false;
 }
 
+void CGfxGestSelection::EndMasking()
+{
+    for (auto& frame : m_maskedFrames)
+        (void)frame.release();
+    m_maskedFrames.clear();
+    m_ownedTexts.clear();
+}
+
 void CGfxGestSelection::MaskLockedMacros(bool macrosLocked)
 {
     static const QString kPlaceholder = QStringLiteral("*SYW*");

@@ -13,6 +13,8 @@
 #include "gfx/GfxDeferredDelete.h"
 #include "gfx/GfxFonction.h"
 #include "project/ProjectCommands.h"
+#include "app/QtShellServices.h"
+#include "views/IhmBaseView.h"
 
 namespace {
 constexpr int kStandardBarEdition = 3;
@@ -143,12 +145,19 @@ void CProjectDocViews::UpdateHeaderTexts()
 
 bool CProjectDocViews::RestoreAfterOpen(bool)
 {
+    for (CIhmBaseView* view : DiagramViews()) {
+        view->UpdateScrollLayout();
+        if (const WindowPlacement* placement = view->GetSavedPlacement(); placement && view->GetParentFrame())
+            ApplyWindowPlacement(*view->GetParentFrame(), *placement);
+    }
     m_document.ShowFrames();
     return true;
 }
 
 void CProjectDocViews::RefreshAfterSave()
 {
+    for (CIhmBaseView* view : DiagramViews())
+        view->UpdateScrollLayout();
     m_document.UpdateFrameTexts();
 }
 

@@ -24,7 +24,19 @@ void CProjectView::OnInitialUpdate()
         m_text->setText(project->FormatTitle());
 }
 
-CProjectFrame::CProjectFrame(CProjectView* view)
+CProjectDiagramView::CProjectDiagramView(std::uint32_t kind, QWidget* parent) : CIhmBaseView(parent)
+{
+    SetKind(kind);
+}
+
+void CProjectDiagramView::OnInitialUpdate()
+{
+    CIhmBaseView::OnInitialUpdate();
+    SetDrawEnabled(true);
+    Viewport()->update();
+}
+
+CProjectFrame::CProjectFrame(k52::ui::View* view)
 {
     setWidget(view);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -40,7 +52,7 @@ void CProjectFrame::closeEvent(QCloseEvent* event)
 {
     // The project closes as a whole; its template destroys the frames.
     event->ignore();
-    auto* view = qobject_cast<CProjectView*>(widget());
+    auto* view = qobject_cast<k52::ui::View*>(widget());
     if (auto* project = view ? dynamic_cast<CIhmFrameProjetDoc*>(view->GetDocument()) : nullptr)
         project->OnFileClose();
 }
@@ -50,7 +62,8 @@ QWidget* MakeProjectFrame(k52::ui::Document& document, std::uint32_t viewKind)
     CIhmMainFrame* main = GetMainFrame();
     if (!main)
         return nullptr;
-    auto* view = new CProjectView(viewKind);
+    k52::ui::View* view = viewKind == kViewEdit ? static_cast<k52::ui::View*>(new CProjectDiagramView(viewKind))
+                                                : new CProjectView(viewKind);
     view->SetDocument(&document);
     auto* frame = new CProjectFrame(view);
     main->MdiArea()->addSubWindow(frame);

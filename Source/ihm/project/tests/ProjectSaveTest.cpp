@@ -34,6 +34,9 @@
 #include "gfx/GfxAppHost.h"
 #include "gfx/GfxPictureSection.h"
 #include "gfx/GfxPictures.h"
+#include "gfx/GfxKinds.h"
+#include "gfx/GfxShapes.h"
+#include "views/IhmBaseView.h"
 #include "platform/gfx/QtPicture.h"
 #include "platform/ProgramFolder.h"
 
@@ -458,4 +461,60 @@ TEST_F(CatalogueWorkshop, TheWorkshopsRoadOpensTheProgramOfTaskAAndEndsTheFrame)
                        QStringLiteral("\nErreur\n\n==> Erreur lors de l'exécution de la tâche.\n"));
     EXPECT_FALSE(workshop->Exists()) << "the road removed the main frame";
     EXPECT_EQ(AppIsSilentMode(), 0);
+}
+
+// The diagram view of a project in the real window: the edit commands run
+// through the frame, each is one undo step that undo takes back from the
+// document's snapshot, and the view's lists travel in the project file.
+TEST_F(CatalogueWorkshop, TheProgramSheetCopiesPastesErasesUndoesAndKeepsItsObjectsInTheFile)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    const auto sheetOf = [](CIhmFrameProjetDoc* document) {
+        return dynamic_cast<CIhmBaseView*>(document->GetWindowObjectPart(kViewEdit));
+    };
+    CIhmBaseView* view = sheetOf(project);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Frame().GetActiveChild().viewCommands, static_cast<const k52::ui::CommandTarget*>(view));
+    view->SetSheetRect({121, 22, 1121, 722}, false);
+    const auto shapes = [](CIhmBaseView* sheet) {
+        std::vector<BaseRect> rects;
+        for (CBaseObjet* element : sheet->Objects().Elements())
+            if (element->GetKind() == gfxkind::kCarre)
+                rects.push_back(static_cast<CGfxObjet*>(static_cast<CGfxCarre*>(element))->Rect());
+        return rects;
+    };
+    CGfxCarre* first = CreateGfxCarre({200, 100}, {60, 40}, false, true, 1, 0, 0xFF, 0);
+    CGfxCarre* second = CreateGfxCarre({400, 100}, {60, 40}, false, true, 1, 0, 0xFF00, 0);
+    view->Objects().Add(first);
+    view->Objects().Add(second);
+    view->AddSelectionMark(first);
+
+    ASSERT_TRUE(Run(57634));  // copy
+    ASSERT_TRUE(Run(57637));  // paste
+    ASSERT_EQ(shapes(view).size(), 3u);
+    EXPECT_EQ(project->GetUndoName(), QStringLiteral("Coller"));
+    ASSERT_TRUE(Run(57632));  // erase the pasted one, still selected
+    EXPECT_EQ(shapes(view).size(), 2u);
+    EXPECT_EQ(project->GetUndoName(), QStringLiteral("Effacer"));
+    ASSERT_TRUE(Run(kCmdUndo));
+    view = sheetOf(project);
+    const std::vector<BaseRect> kept = shapes(view);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(project->GetUndoName(), QStringLiteral("Coller"));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Sheet.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    CIhmFrameProjetDoc* reopened = Only();
+    ASSERT_TRUE(reopened);
+    CIhmBaseView* back = sheetOf(reopened);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(shapes(back), kept);
+    EXPECT_EQ(back->GetGrille()->GetRect(), (BaseRect{121, 22, 1121, 722}));
+    EXPECT_NE(back->GetSavedPlacement(), nullptr);
+    EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
 }

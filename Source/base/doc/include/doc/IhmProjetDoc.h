@@ -120,6 +120,23 @@ public:
     bool IsToolbarFrozen() const { return m_toolbarFrozen; }
     void SetToolbarFrozen(bool frozen) { m_toolbarFrozen = frozen; }
     bool AreMacrosLocked() const { return m_macrosLocked; }
+    // A macro password is set: the macros' inside may not leave the program.
+    bool AreMacrosProtected() const { return GetMacroPassword() != 0; }
+
+    // What the diagram views tell the document's timers and reactions: a
+    // mouse gesture is under way, a user edit (key, drag) is running, and the
+    // dependency display is on.
+    bool IsInteractionInProgress() const { return m_interaction; }
+    void SetInteractionInProgress(bool on) { m_interaction = on; }
+    bool IsManualAction() const { return m_manualAction; }
+    void SetManualAction(bool on) { m_manualAction = on; }
+    bool IsDependencyDisplay() const { return m_dependencyDisplay; }
+    void SetDependencyDisplay(bool on) { m_dependencyDisplay = on; }
+    // While objects of a clipboard or drag record load, a record may not
+    // fill the document's graph or views, nor make a macro view: such
+    // records are read and dropped.
+    bool IsLoadingTransfer() const { return m_loadingTransfer; }
+    void SetLoadingTransfer(bool on) { m_loadingTransfer = on; }
     bool IsPasswordAsked() const { return m_passwordAsked; }
     bool IsClosing() const { return m_closing; }
 
@@ -466,6 +483,10 @@ private:
     std::uint32_t m_nextMetierKey = 0;
     bool m_numberingPause = false;
     bool m_macrosLocked = false;
+    bool m_interaction = false;
+    bool m_manualAction = false;
+    bool m_dependencyDisplay = false;
+    bool m_loadingTransfer = false;
     bool m_passwordAsked = false;
     bool m_closing = false;
     bool m_opening = false;
@@ -490,6 +511,28 @@ private:
     // Declared last so that it is destroyed first: it uses the description
     // and the image.
     std::unique_ptr<IDocMonitorThread> m_monitor;
+};
+
+// Marks a user edit on the document for its lifetime (key handling, a drag),
+// so that the document's reactions know the user is at work; nothing without
+// a document.
+class ActionManuelle {
+public:
+    explicit ActionManuelle(CIhmProjetDoc* document) : m_document(document)
+    {
+        if (m_document)
+            m_document->SetManualAction(true);
+    }
+    ~ActionManuelle()
+    {
+        if (m_document)
+            m_document->SetManualAction(false);
+    }
+    ActionManuelle(const ActionManuelle&) = delete;
+    ActionManuelle& operator=(const ActionManuelle&) = delete;
+
+private:
+    CIhmProjetDoc* m_document;
 };
 
 // Holds the document's automatic-construction flag for a scope and puts

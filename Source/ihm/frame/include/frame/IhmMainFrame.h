@@ -10,11 +10,14 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "base/BaseObjet.h"
 #include "frame/FrameNeighbours.h"
 #include "frame/MenuBuilder.h"
 #include "platform/ui/Commands.h"
 
+class QAction;
 class QMdiArea;
+class QMenu;
 
 namespace k52::ui {
 class ControlBar;
@@ -110,6 +113,10 @@ public:
     // Fills `menu` for the object type; false (menu empty) for an unknown type.
     bool FillPopupMenuByType(QMenu& menu, int objectType, std::uint32_t filterFlags);
     void TrackPopupMenuByType(int objectType, const QPoint& screenPoint, std::uint32_t filterFlags);
+    // Runs a context menu and answers the chosen item (null: none); tests
+    // replace the platform's modal menu. Null restores it.
+    using PopupRunner = std::function<QAction*(QMenu& menu, const QPoint& screenPoint)>;
+    void SetPopupRunner(PopupRunner runner) { m_popupRunner = std::move(runner); }
 
     // Zoom of the active view, shown on the zoom/gauge bar.
     void ZoomInActiveView();
@@ -138,6 +145,18 @@ public:
     // A change of working mode forgets the run state last seen.
     void ForgetLastRunState() { m_lastRunState = kRunStateUnknown; }
     int GetIndicatorState() const { return m_indicatorState; }
+    // The diagram views' editing commands (cut, align, group...) and the
+    // grid command are allowed.
+    bool IsEditingCommandsEnabled() const { return m_editingCommands; }
+    void SetEditingCommandsEnabled(bool enabled) { m_editingCommands = enabled; }
+    bool IsGridCommandEnabled() const { return m_gridCommand; }
+    void SetGridCommandEnabled(bool enabled) { m_gridCommand = enabled; }
+    // The marker of the last search (a found-marker graphic, owned here) and
+    // the kind of the view it was found in: only such a view draws it.
+    CBaseObjet* GetFoundMarker() const { return m_foundMarker.get(); }
+    void SetFoundMarker(std::unique_ptr<CBaseObjet> marker) { m_foundMarker = std::move(marker); }
+    std::uint32_t GetFoundMarkerViewKind() const { return m_foundMarkerViewKind; }
+    void SetFoundMarkerViewKind(std::uint32_t kind) { m_foundMarkerViewKind = kind; }
     void SetPrintPreview(bool preview) { m_printPreview = preview; }
     bool IsPrintPreview() const { return m_printPreview; }
     // Closes a print preview (the views set this).
@@ -192,6 +211,7 @@ private:
     const k52::ui::CommandTarget* m_appCommands = nullptr;
     unsigned m_trackedCommand = 0;
     std::function<void()> m_closePreview;
+    PopupRunner m_popupRunner;
     std::function<void()> m_savePlacement;
     std::function<std::vector<IFrameDocument*>()> m_documents;
     std::function<void(int)> m_exit;
@@ -206,6 +226,10 @@ private:
     int m_lastRunState = kRunStateUnknown;
     int m_indicatorState = kIndicatorNone;
     bool m_printPreview = false;
+    bool m_editingCommands = true;
+    bool m_gridCommand = true;
+    std::unique_ptr<CBaseObjet> m_foundMarker;
+    std::uint32_t m_foundMarkerViewKind = 0;
     bool m_endingSession = false;
     bool m_functionBarsHidden = false;
     bool m_ownSimuBarWanted = true;

@@ -17,6 +17,7 @@ inline constexpr std::uint32_t kViewSupervision = 0x10000002;
 inline constexpr std::uint32_t kViewFrontFace = 0x10000004;
 inline constexpr std::uint32_t kViewLadderParameters = 0x10000100;
 inline constexpr std::uint32_t kViewMacro = 0x10004000;
+inline constexpr std::uint32_t kViewClone = 0x10001000;
 inline constexpr std::uint32_t kViewPreview = 0x10010000;
 inline constexpr std::uint32_t kViewNone = 0x10000000;
 

@@ -67,6 +67,10 @@ public:
     // way to a framed "*SYW*" text of the block's size, so that what is
     // written hides the macro's inside.
     void MaskLockedMacros(bool macrosLocked);
+    // After the record is written and the frames are back: the frames the
+    // masking took out belong to their list again and the placeholder texts
+    // are deleted (their frames must be gone already).
+    void EndMasking();
 
 private:
     std::vector<std::unique_ptr<CGfxTexte>> m_ownedTexts;

@@ -10,8 +10,19 @@
 #include <cstdint>
 #include <vector>
 
+class CGfxGestVue;
 class CGfxObjet;
 class CIhmDragRect;
+class CIhmGrille;
+
+// How far a dragged block bound to an input or output looks for its terminal.
+inline constexpr int kDragTerminalReach = 11;
+
+// One drawn outline of the drop feedback: where and whether the place is refused.
+struct GfxDragOutline {
+    BaseRect rect;
+    bool invalid = false;
+};
 
 class CIhmRect : public CBaseObjet {
 public:
@@ -38,6 +49,23 @@ public:
     // Set when the record was read; the first outline then erases nothing.
     bool IsFirstDraw() const { return m_firstDraw; }
 
+    // The drop feedback: the outlines moved by the delta (document units),
+    // the main one placed by its kind (terminals on their sheet edge, the
+    // rest snapped unless Alt 0x20 is in the key state), each checked where
+    // it would land. A null delta erases. 1 when every checked outline may
+    // land there.
+    int DrawFeedback(CGfxGestVue* list, const BasePoint* delta, uint32_t keyState, const CIhmGrille* grid);
+    int DrawSubFeedback(CGfxGestVue* list, const BasePoint* delta, bool check, const CIhmGrille* grid);
+    // 1 when a graphic of the mask kind may not land on the rectangle; a
+    // bound input or output block is moved onto the free terminal it
+    // overlaps most, and the move is answered in `offset`.
+    int IsPlaceInvalid(uint32_t kind, CGfxGestVue* list, const CIhmGrille* grid, BaseRect& rect, BasePoint& offset,
+                       bool sub) const;
+    // What is shown now (nothing once erased), main outline first.
+    bool IsShown() const { return m_shown; }
+    GfxDragOutline GetDrawnOutline() const { return {m_drawnRect, m_drawnInvalid}; }
+    std::vector<GfxDragOutline> GetDrawnSubOutlines() const;
+
     // Header, main rectangle and kind, u16 count of {rectangle, kind}, then
     // the main reference. Reading starts after the header and checks the
     // count against the bytes left.
@@ -52,6 +80,9 @@ private:
     std::vector<BaseRect> m_subRects;
     std::vector<BaseRect> m_drawnSubRects;
     std::vector<uint32_t> m_subKinds;
+    std::vector<bool> m_drawnSubInvalid;
+    bool m_drawnInvalid = false;
+    bool m_shown = false;
     bool m_firstDraw = false;
     CIhmDragRect* m_owner = nullptr;
 };
@@ -64,6 +95,8 @@ public:
     CIhmRect* AddRecord();
     // The records in order.
     std::vector<CIhmRect*> Records() const;
+    // Every record's feedback; the AND of their answers, 1 for none.
+    int DrawFeedback(CGfxGestVue* list, const BasePoint* delta, uint32_t keyState, const CIhmGrille* grid);
 
     // Header, u16 count, the records; two padding bytes follow the records
     // in streams of format 39 or older. Reading starts after the header,

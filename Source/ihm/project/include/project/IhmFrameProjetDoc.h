@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "doc/DocLoaderImages.h"
+#include "doc/DocTargetHosts.h"
 #include "doc/IhmProjetDoc.h"
 #include "frame/FrameNeighbours.h"
 #include "frame/IhmDocTemplate.h"
@@ -14,16 +15,23 @@
 
 class CIhmFrameProjetDoc;
 
+class CIhmBaseView;
+
 // The views of one project as the project document drives them.
-class CProjectDocViews : public IDocViews {
+class CProjectDocViews : public IDocViews, public IDocSessionViews {
 public:
     explicit CProjectDocViews(CIhmFrameProjetDoc& document) : m_document(document) {}
-    // The object parts and the clock belong to the diagram views, which do
-    // not exist yet: nothing to do for them.
-    void EmptyObjectParts() override {}
+    // Every diagram view but the preview empties its lists (an undo restore
+    // fills them again).
+    void EmptyObjectParts() override;
     void RedrawViews(bool invalidate, bool relayout) override;
     void SetClockDateFormat(int) override {}
-    void StopViewTimer() override {}
+    void StopViewTimer() override;
+    // The edit view and the other stored views write their records; clone
+    // and macro views do not.
+    void StoreObjectParts(CBaseBuffer& stream) override;
+    CBaseObjet* GetWindowObjectPart(std::uint32_t kind) override;
+    void DropSearchMarks() override;
     // The red cross over a block graphic, or its picture back.
     void SetCrossedOut(CBaseObjet* blockGraphic, bool on) override;
     void UpdateHeaderTexts() override;
@@ -31,6 +39,23 @@ public:
     bool RestoreAfterOpen(bool macrosLocked) override;
     // After a save the frames take the file's name.
     void RefreshAfterSave() override;
+
+    // --- what the sessions ask of the views ------------------------------------------
+    bool StartViewTimer() override;
+    void LeaveParamView() override {}
+    void SetViewsMode(int mode) override;
+    void HighlightFlaggedBlock() override {}
+    void ResetClockPeriod(CIhmProjetDoc&) override {}
+    void ClockAction(int) override {}
+    void MacroViewCopyValues() override {}
+    void ResetAfterSession() override;
+    void PostEditFrameMessage(std::uint32_t, int) override {}
+    void RedrawWithClones() override { RedrawViews(true, false); }
+    bool FrontFaceWantsEveryRefresh() override { return false; }
+    void ShowFrontFaceStatus(const std::vector<std::uint8_t>&) override {}
+
+    // The project's diagram views, in the order the document holds them.
+    std::vector<CIhmBaseView*> DiagramViews() const;
 
 private:
     CIhmFrameProjetDoc& m_document;

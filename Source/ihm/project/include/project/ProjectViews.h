@@ -1,13 +1,24 @@
-// The views and frames of a project until the diagram editor's exist: an
-// edit view and a macro view that carry their kinds and show the project's
-// title, each in a child frame of the main window. Closing either frame
-// closes the project, as closing its document does.
+// The views and frames of a project until the edit and macro views of the
+// diagram editor exist: the edit view is a plain diagram view of the edit
+// kind, the macro view carries its kind and shows the project's title, each
+// in a child frame of the main window. Closing either frame closes the
+// project, as closing its document does.
 #pragma once
 
 #include <QMdiSubWindow>
 
 #include "frame/IhmDocTemplate.h"
 #include "platform/ui/Documents.h"
+#include "views/IhmBaseView.h"
+
+// The project's program sheet: the diagram view base of the edit kind,
+// drawing from its first update on.
+class CProjectDiagramView : public CIhmBaseView {
+    Q_OBJECT
+public:
+    explicit CProjectDiagramView(std::uint32_t kind, QWidget* parent = nullptr);
+    void OnInitialUpdate() override;
+};
 
 class QLabel;
 
@@ -28,7 +39,7 @@ private:
 class CProjectFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
-    explicit CProjectFrame(CProjectView* view);
+    explicit CProjectFrame(k52::ui::View* view);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

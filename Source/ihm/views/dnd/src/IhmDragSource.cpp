@@ -4,7 +4,15 @@
 
 #include "base/BaseBuffer.h"
 #include "base/BaseException.h"
+#include "base/BaseAbonne.h"
+#include "base/BaseDocument.h"
 #include "base/BaseLoader.h"
+#include "base/BaseUserInteraction.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxSelection.h"
 #include "fct/FctServices.h"
 #include "gfx/GfxGestSelection.h"
 #include "gfx/IhmDragRect.h"
@@ -21,6 +29,10 @@
 namespace {
 
 constexpr std::uint32_t kTransferMedium = 128;
+constexpr std::uint32_t kTextOperationNotDone = 37703;
+constexpr std::uint32_t kTextCorruptMacros = 37704;
+constexpr std::uint32_t kTextCopyName = 39038;
+constexpr std::uint32_t kTextCutName = 39003;
 
 IIhmSelectionTransfer* g_selectionTransfer = nullptr;
 IIhmDragRunner* g_dragRunner = nullptr;
@@ -51,6 +63,7 @@ public:
             delete element;
         for (CBaseObjet* element : m_kept)
             m_selection.Add(element);
+        m_selection.EndMasking();
     }
     SelectionKeeper(const SelectionKeeper&) = delete;
     SelectionKeeper& operator=(const SelectionKeeper&) = delete;
@@ -59,6 +72,37 @@ private:
     CGfxGestSelection& m_selection;
     std::vector<CBaseObjet*> m_kept;
 };
+
+// The names of the macros of the selection whose definition is not the one
+// sound definition of the program under its number; empty when all are.
+QString UnsoundMacros(CGfxGestSelection& selection, IFctDocument* document)
+{
+    auto* base = dynamic_cast<IBaseDocument*>(document);
+    auto* graph = base ? dynamic_cast<CFctGraphe*>(base->GetGraphe()) : nullptr;
+    if (!graph)
+        return {};
+    CBaseGestObjet graphics;
+    for (CBaseObjet* element : selection.Elements())
+        CollectAbonnes(element, graphics, 0xFFFF, BaseKind::kGfxFonction);
+    QString list;
+    for (CBaseObjet* element : graphics.Elements()) {
+        auto* graphic = dynamic_cast<CGfxFonction*>(element);
+        auto* macro = graphic ? dynamic_cast<CFctMacro*>(graphic->GetGraphicBlock()) : nullptr;
+        CFctMacroDef* own = macro ? macro->GetMacroDef() : nullptr;
+        if (!own)
+            continue;
+        CFctMacroDef* carrier = nullptr;
+        int carriers = 0;
+        for (CFctMacroDef* definition : graph->MacroDefs())
+            if (definition->GetKey() == own->GetKey()) {
+                carrier = definition;
+                ++carriers;
+            }
+        if (carriers != 1 || !own->Compare(*carrier, true))
+            list += u'\n' + own->GetMacroName();
+    }
+    return list;
+}
 
 }  // namespace
 
@@ -158,6 +202,18 @@ int CIhmDragSource::StartDrag(CGfxGestSelection& selection, QWidget* source, std
 
 int CIhmDragSource::CopyToClipboard(CGfxGestSelection& selection, std::uint32_t window, std::uint8_t purpose)
 {
+    // A macro whose definition is doubled or differs from the program's
+    // would travel corrupt: nothing goes, and the clipboard is emptied.
+    const QString unsound = UnsoundMacros(selection, Document());
+    if (!unsound.isEmpty()) {
+        const QString operation = LoadResString(purpose == kTransferCut ? kTextCutName : kTextCopyName);
+        MessageBoxText(FormatText(LoadResString(kTextOperationNotDone), {operation})
+                           + FormatText(LoadResString(kTextCorruptMacros), {unsound}),
+                       kBaseMbOk | kBaseMbIconError);
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->clear();
+        return 0;
+    }
     QByteArray record;
     {
         SelectionKeeper keeper(selection);

@@ -1,0 +1,71 @@
+// The diagram views' side of the project document: their records in the
+// project file, undo restores, search marks, the refresh timer and the
+// working mode.
+#include "project/IhmFrameProjetDoc.h"
+
+#include "views/IhmBaseView.h"
+
+std::vector<CIhmBaseView*> CProjectDocViews::DiagramViews() const
+{
+    std::vector<CIhmBaseView*> views;
+    for (k52::ui::View* view : static_cast<k52::ui::Document&>(m_document).GetViews())
+        if (auto* diagram = dynamic_cast<CIhmBaseView*>(view))
+            views.push_back(diagram);
+    return views;
+}
+
+void CProjectDocViews::EmptyObjectParts()
+{
+    for (CIhmBaseView* view : DiagramViews())
+        if (view->GetViewKind() != kViewPreview)
+            view->ClearView();
+}
+
+void CProjectDocViews::StopViewTimer()
+{
+    for (CIhmBaseView* view : DiagramViews())
+        view->StopViewTimer();
+}
+
+bool CProjectDocViews::StartViewTimer()
+{
+    for (CIhmBaseView* view : DiagramViews())
+        if (view->IsEditView())
+            return view->StartViewTimer();
+    return true;
+}
+
+void CProjectDocViews::StoreObjectParts(CBaseBuffer& stream)
+{
+    for (CIhmBaseView* view : DiagramViews()) {
+        const std::uint32_t kind = view->GetViewKind();
+        if (kind != kViewClone && kind != kViewMacro && kind != kViewPreview)
+            view->Serialize(stream);
+    }
+}
+
+CBaseObjet* CProjectDocViews::GetWindowObjectPart(std::uint32_t kind)
+{
+    for (CIhmBaseView* view : DiagramViews())
+        if (view->GetViewKind() == kind)
+            return view;
+    return nullptr;
+}
+
+void CProjectDocViews::DropSearchMarks()
+{
+    for (CIhmBaseView* view : DiagramViews())
+        view->RemoveFoundMarks(nullptr);
+}
+
+void CProjectDocViews::SetViewsMode(int mode)
+{
+    for (CIhmBaseView* view : DiagramViews())
+        view->UpdateForMode(mode);
+}
+
+void CProjectDocViews::ResetAfterSession()
+{
+    for (CIhmBaseView* view : DiagramViews())
+        view->UpdateScrollLayout();
+}

@@ -1,0 +1,465 @@
+// The base of every diagram view: a sheet of graphics in a scrolling,
+// zooming window. It owns the view's lists (through the drag-and-drop
+// part), the sheet grid, fonts and the state of a mouse gesture; it draws
+// the sheet double-buffered, stores itself in the project file, and carries
+// the mouse, keyboard, edit-command, paste and drop handlers that the
+// derived views chain to. Every edit runs in one undo step of the document.
+#pragma once
+
+#include "app/SessionSettings.h"
+#include "base/BaseObjet.h"
+#include "controls/IhmDragAndDrop.h"
+#include "dnd/IhmDropTarget.h"
+#include "dnd/IhmTransfer.h"
+#include "frame/IhmDocTemplate.h"
+#include "frame/MenuBuilder.h"
+#include "gfx/GfxDiagramView.h"
+#include "gfx/IhmGrille.h"
+#include "platform/ui/FeedbackOverlay.h"
+#include "views/IhmPrintView.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CGfxConnexion;
+class CGfxFonction;
+class CGfxLien;
+class CGfxObjet;
+class CGfxSelection;
+class CIhmMainFrame;
+class QMimeData;
+
+
+// Edit states of a mouse gesture.
+enum : int {
+    kEditIdle = 0,
+    kEditToolChosen = 1,
+    kEditDrawingShape = 2,
+    kEditResizingShapes = 3,
+    kEditDrawingLink = 4,
+    kEditMovingSegment = 5,
+    kEditRubberBand = 6,
+    kEditMovingLinkEnd = 7,
+    kEditCtrlLink = 8,
+    kEditResizingSheet = 9,
+};
+
+// Undo step names and messages of the diagram views.
+namespace viewtext {
+inline constexpr std::uint32_t kDrawFailure = 37002;
+inline constexpr std::uint32_t kOverlap = 37016;
+inline constexpr std::uint32_t kBadDistribution = 37017;
+inline constexpr std::uint32_t kOffGrid = 37018;
+inline constexpr std::uint32_t kNoParamDialog = 37094;
+inline constexpr std::uint32_t kNoLinkToMove = 37653;
+inline constexpr std::uint32_t kOneLinkOnly = 37654;
+inline constexpr std::uint32_t kLinkNotOnPin = 37655;
+inline constexpr std::uint32_t kMacroInMacro = 37663;
+inline constexpr std::uint32_t kMacroLimit = 37669;
+inline constexpr std::uint32_t kProtectedMacroCopy = 37671;
+inline constexpr std::uint32_t kDuplicateMacroIds = 37676;
+inline constexpr std::uint32_t kProtectedMacroCut = 37682;
+inline constexpr std::uint32_t kLastMacrosCut = 37683;
+inline constexpr std::uint32_t kLastMacrosErased = 37684;
+inline constexpr std::uint32_t kWizardMacroInMacro = 37689;
+inline constexpr std::uint32_t kOperationNotDone = 37703;
+inline constexpr std::uint32_t kCorruptMacros = 37704;
+inline constexpr std::uint32_t kUndoGroup = 39001;
+inline constexpr std::uint32_t kUndoCut = 39003;
+inline constexpr std::uint32_t kUndoDrop = 39004;
+inline constexpr std::uint32_t kUndoUngroup = 39005;
+inline constexpr std::uint32_t kUndoErase = 39006;
+inline constexpr std::uint32_t kUndoMove = 39007;
+inline constexpr std::uint32_t kUndoDistribute = 39008;
+inline constexpr std::uint32_t kUndoPaste = 39009;
+inline constexpr std::uint32_t kUndoFront = 39011;
+inline constexpr std::uint32_t kUndoBack = 39012;
+inline constexpr std::uint32_t kUndoParameters = 39021;
+inline constexpr std::uint32_t kUndoText = 39022;
+inline constexpr std::uint32_t kCopyName = 39038;
+}  // namespace viewtext
+
+// Edit commands of the diagram views.
+namespace viewcmd {
+inline constexpr unsigned kCopy = 57634;
+inline constexpr unsigned kCut = 57635;
+inline constexpr unsigned kPaste = 57637;
+inline constexpr unsigned kErase = 57632;
+inline constexpr unsigned kSelectAll = 57642;
+inline constexpr unsigned kAlignLeft = 32799;
+inline constexpr unsigned kAlignRight = 32800;
+inline constexpr unsigned kAlignTop = 32801;
+inline constexpr unsigned kAlignBottom = 32802;
+inline constexpr unsigned kCentreHorizontal = 32803;
+inline constexpr unsigned kCentreVertical = 32804;
+inline constexpr unsigned kDistributeHorizontal = 32805;
+inline constexpr unsigned kDistributeVertical = 32806;
+inline constexpr unsigned kFront = 32807;
+inline constexpr unsigned kBack = 32808;
+inline constexpr unsigned kGroup = 32809;
+inline constexpr unsigned kUngroup = 32810;
+inline constexpr unsigned kGrid = 32780;
+inline constexpr unsigned kDependencies = 42003;
+inline constexpr unsigned kParameterWindow = 32834;
+inline constexpr unsigned kPrintPreview = 57609;
+inline constexpr unsigned kEraseLinkRoute = 59461;
+inline constexpr unsigned kForceMomentary = 32890;
+inline constexpr unsigned kForceHold = 32891;
+inline constexpr unsigned kForceRelease = 32892;
+}  // namespace viewcmd
+
+// The distribute command's record of one selected frame.
+struct CPosRectObj {
+    CGfxSelection* frame = nullptr;
+    BaseRect rect;
+    std::uint32_t maskKind = 0;
+};
+
+class CIhmBaseView : public CIhmPrintView,
+                     public CBaseObjet,
+                     public CIhmDragAndDrop,
+                     public IGfxDiagramView,
+                     public IIhmDropHandler,
+                     public IEditViewPlacement {
+    Q_OBJECT
+public:
+    // Sheet margins and limits, in document units.
+    static constexpr int kMarginLeft = 121;
+    static constexpr int kMarginRight = 100;
+    static constexpr int kMarginTop = 22;
+    static constexpr int kMarginBottom = 50;
+    static constexpr int kMinWidth = 490;
+    static constexpr int kMaxWidth = 21000;
+    static constexpr int kMinHeight = 350;
+    static constexpr int kMaxHeight = 21000;
+    static constexpr int kValueTextSize = 65;  // tenths of a point
+    static constexpr int kPasteStep = 12;
+    // The refresh timer's period (the document's timer number 2).
+    static constexpr int kViewTimerMs = 100;
+
+    explicit CIhmBaseView(QWidget* parent = nullptr);
+    ~CIhmBaseView() override;
+
+    // --- identity ------------------------------------------------------------------
+    std::uint32_t GetViewKind() const override { return GetKind(); }
+    bool IsEditView() const { return GetKind() == kViewEdit; }
+    // The id that stands for this window in transfer records.
+    std::uint32_t GetWindowHandle() override { return m_windowId; }
+    std::uint32_t GetTargetKind() override { return GetKind(); }
+    IFctDocument* GetActiveDocument() override;
+    // The project document of the view: its own, else the active one.
+    CIhmProjetDoc* GetProjetDoc() override;
+    CIhmMainFrame* MainFrame() const;
+
+    // --- lists -----------------------------------------------------------------------
+    CGfxGestVue& Objects() { return *GetViewManager(); }
+    CGfxGestSelection& Selection() { return *GetSelection(); }
+    CGfxGestSelection& Groups() { return m_groups; }
+
+    // --- state -----------------------------------------------------------------------
+    int GetEditState() const { return m_editState; }
+    // Also tells the document that a gesture is under way (state not 0).
+    void SetEditState(int state);
+    virtual void ResetEditState();
+    int GetSheetResizeZone() const { return m_resizeZone; }
+    BasePoint GetAnchorPoint() const { return m_anchorPoint; }
+    const BaseRect& GetTrackRect() const { return m_trackRect; }
+    BasePoint GetPastePoint() const { return m_pastePoint; }
+    void SetPastePoint(BasePoint point) { m_pastePoint = point; }
+    BasePoint GetContextPoint() const { return m_contextPoint; }
+    CGfxObjet* GetContextObject() const { return m_contextObject; }
+    void SetContextObject(CGfxObjet* object) { m_contextObject = object; }
+    bool GetArrowRepeat() const { return m_arrowRepeat; }
+    bool GetWiringMode() const { return m_wiringMode; }
+    void SetWiringMode(bool wired) { m_wiringMode = wired; }
+    k52::platform::SurfaceColour GetOutsideColour() const { return m_outsideColour; }
+    const WindowPlacement* GetSavedPlacement() const override { return m_hasPlacement ? &m_savedPlacement : nullptr; }
+    std::uint32_t GetLoadedListId() const { return m_loadedIds[0]; }
+    std::uint32_t GetLoadedSelectionId() const { return m_loadedIds[1]; }
+    std::uint32_t GetLoadedGroupsId() const { return m_loadedIds[2]; }
+    const std::vector<CGfxObjet*>& GetDependencyList() const { return m_dependencies; }
+    // --- links: the one last clicked, the marked ones, and a link gesture
+    CGfxLien* GetCurrentLink() const { return m_currentLink; }
+    void SetCurrentLink(CGfxLien* link) { m_currentLink = link; }
+    // The marked links still in the view, the last marked first.
+    std::vector<CGfxLien*> GetMarkedLinks();
+    void MarkLink(CGfxLien* link);
+    // Unmarks the link (all of them without one); their area into `area`.
+    void UnmarkLinks(BaseRect* area, CGfxLien* link = nullptr);
+    CGfxObjet* GetLinkStart() const override { return m_linkStart; }
+    void SetLinkStart(CGfxObjet* pin) { m_linkStart = pin; }
+    CGfxLien* GetMovedLink() const { return m_movedLink; }
+    CGfxObjet* GetMovedLinkFixedEnd() const { return m_movedFixedEnd; }
+    CGfxObjet* GetMovedLinkMovedEnd() const { return m_movedMovedEnd; }
+    const std::array<BasePoint, 4>& GetSegmentPoints() const { return m_segmentPoints; }
+    bool GetSegmentFirstMove() const { return m_segmentFirstMove; }
+    bool GetLineFirstMove() const { return m_lineFirstMove; }
+    // Every output pin's link list places its junction dots again.
+    void UpdateJunctionPoints();
+    CGfxGestVue* GetObjectList() override { return GetViewManager(); }
+    CGfxObjet* GetFoundObject() const { return m_foundObject; }
+    void SetFoundObject(CGfxObjet* object) { m_foundObject = object; }
+    k52::ui::FeedbackOverlay& Overlay() { return m_overlay; }
+
+    // --- drawing and the sheet -------------------------------------------------------
+    const CIhmZoomMapping& GetZoomMapping() const override { return CIhmZoomView::GetZoomMapping(); }
+    void InvalidateDocRect(const BaseRect& rect, bool erase) override;
+    bool HasLiveWindow() const override;
+    bool HasCompletedInitialUpdate() const override { return m_initialUpdateDone; }
+    bool IsDrawEnabled() const override { return m_drawEnabled; }
+    // Derived views enable drawing at the end of their initial update.
+    void SetDrawEnabled(bool enabled) { m_drawEnabled = enabled; }
+    CIhmGrille* GetGrille() override { return &m_grille; }
+    k52::platform::SurfaceFont GetTextFont() const override { return m_textFont; }
+    // "Vav1", 15 pixels high (height -15) at every zoom.
+    QFont GetFixedFont() const;
+    int GetValueTextSize() const override { return kValueTextSize; }
+    bool IsDependencyHighlighted(const CGfxObjet* graphic) const override;
+    // Width, height clamped from the left/top edge; the grid takes it and the
+    // view scrolls and repaints for the new extent.
+    virtual void SetSheetRect(const BaseRect& rect, bool scrollToEdge);
+    // The sheet with its margins.
+    virtual BasePoint GetSheetSize() const;
+    void UpdateScrollSizes();
+    void UpdateScrollLayout();
+    void UpdateFontsForZoom();
+    void FitSheetToWindow();
+    virtual void RefreshAll(bool rebuildMask);
+    virtual void UpdateForMode(int mode);
+    // The visible part of the sheet area, in document units.
+    BaseRect VisibleDocRect() const;
+    // Paints the sheet into the painter as the window shows it (client
+    // pixels, scroll applied).
+    void DrawSheet(QPainter& painter, const QRect& clip);
+    // The twin pane of a split edit frame; this view when there is none.
+    CIhmBaseView* GetTwinView();
+    // This view and its twin are repainted now.
+    void UpdateWithTwin();
+    void ActivateViewFrame();
+
+    // --- objects and selection ---------------------------------------------------------
+    // The first object under the point (found markers there are removed).
+    CGfxObjet* HitObjectAt(BasePoint point);
+    int RemoveFoundMarks(CGfxObjet* object);
+    CGfxSelection* AddSelectionMark(CGfxObjet* object);
+    void InvalidateObject(CGfxObjet* object);
+    // Empties the selection (its area united into `area` when given).
+    virtual void ClearSelection(bool unmarkLinks, BaseRect* area);
+    virtual void ClearView();
+    void AddToGestVue(CBaseGestObjet& list);
+    // The group frame that watches the object, or null.
+    CGfxSelection* FindGroupOf(const CGfxObjet* object);
+    // The selection frame that watches the object, or null.
+    CGfxSelection* FindFrameOf(const CGfxObjet* object);
+    bool IsTerminalSelection();
+    // The union of what the selected frames cover.
+    BaseRect SelectionArea();
+    void SelectInRect(const BaseRect& rect, bool nested);
+
+    // --- the project file -----------------------------------------------------------
+    bool Serialize(CBaseBuffer& stream) override;
+    void PostLoad(CBaseBuffer& stream) override;
+    virtual void SaveObjects(CBaseBuffer& stream);
+
+    // --- the document's refresh timer -----------------------------------------------
+    bool StartViewTimer();
+    void StopViewTimer();
+    bool IsViewTimerActive() const { return m_viewTimer.isActive(); }
+    void OnViewTimerTick();
+
+    // --- mouse ------------------------------------------------------------------------
+    virtual void OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client);
+    virtual void OnMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint client);
+    virtual void OnLButtonUp(Qt::KeyboardModifiers modifiers, QPoint client);
+    virtual void OnLButtonDblClk(QPoint client);
+    virtual void OnRButtonDown(QPoint client);
+    // The block's parameter dialog in one undo step (cancelled unless it
+    // answers 1); its answer.
+    int EditBlockParameters(CGfxFonction* block);
+    // The block the parameter window (32834) opens on: the one selected in
+    // edition, the one right-clicked otherwise; null when none.
+    CGfxFonction* ParameterWindowBlock();
+    // One step of the sheet resize toward the document point.
+    void ResizeSheetTo(BasePoint point);
+    // The step of autoscrolling: 0 when the pointer is inside the window.
+    int AutoScroll(QPoint client);
+    int GetAutoScrollCounter() const { return m_autoScrollCounter; }
+    // The context menu a right click on the object would open; 0 none.
+    int ContextMenuFor(CGfxObjet* object, int mode) const;
+    // Forcing (32890-32892) on the context object; false when refused.
+    bool OnForcing(unsigned command);
+    bool CanForce() const;
+
+    // --- keys -------------------------------------------------------------------------
+    virtual void OnKeyDown(int key);
+    virtual void OnKeyUp(int key);
+    // The arrow step of the n-th repeated press: 2 × trunc(ln(n²)) + 2.
+    static int ArrowStep(int n);
+    // Moves every selected frame by the delta where it may go; true when one moved.
+    bool MoveSelectionBy(int dx, int dy);
+
+    // --- edit commands ----------------------------------------------------------------
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void EraseSelection();
+    // The current link forgets its bends and is routed afresh, in an
+    // "Effacer" step.
+    void OnEraseLinkRoute();
+    void DeleteSelection(bool cut);
+    void OnSelectAll();
+    void OnAlign(unsigned command);
+    void OnDistribute(unsigned command);
+    void OnFrontBack(unsigned command);
+    void OnGroup();
+    void OnUngroup();
+    void OnToggleGrid();
+    void OnToggleDependencies();
+    bool CanEditCommand(unsigned command);
+    // Print preview: the edit frame maximised, the main frame's bars and
+    // menu hidden and its preview flag set while the printing side's preview
+    // shows; its end puts them back.
+    void OnPrintPreview();
+    void OnEndPrintPreview();
+    void HideBarsForPreview();
+    void RestoreBarsAfterPreview();
+
+    // --- paste and drop ---------------------------------------------------------------
+    bool CanPaste() const;
+    // The record read and loaded; the pasted selection list (caller owns) or null.
+    CGfxGestSelection* ReadRecordObjects(const QByteArray& record);
+    void PasteFromClipboard(bool redraw);
+    // 1 when the insertion may go on.
+    int ApplyMacroInsertionRules(CGfxGestSelection& list);
+    void RemoveNokTexts(CGfxGestSelection& list);
+    void InsertDroppedWizards(CGfxGestSelection& list);
+    std::uint32_t OnDragEnter(const QMimeData* data, std::uint32_t keyState, QPoint point) override;
+    std::uint32_t OnDragOver(std::uint32_t keyState, QPoint point) override;
+    void OnDragLeave() override;
+    bool OnDrop(const QMimeData* data, std::uint32_t effect, QPoint point) override;
+    virtual bool DropData(const QMimeData* data, std::uint32_t effect, QPoint point);
+
+signals:
+    // A context menu was asked for at the screen point (tests read it).
+    void ContextMenuRequested(int menu, QPoint screenPoint);
+
+protected:
+    void OnInitialUpdate() override;
+    void OnFrameMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    void OnZoomChanged() override;
+    void OnPaintViewport(QPaintEvent& event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // The document's mode, edition without a document.
+    int Mode();
+    // Opens an undo step on the document; -1 without one.
+    int BeginUndo(std::uint32_t name);
+    void EndUndo(int position, bool cancel);
+    BasePoint ToDoc(QPoint client) const;
+    // The drop feedback of the drag rectangles, shown in the overlay.
+    void ShowDragFeedback();
+    // The frames of a loaded list join the view: selection, object list, groups.
+    void AdoptPasted(CGfxGestSelection& pasted);
+
+private:
+    friend class CIhmViewSelectionTransfer;
+    void InstallEditCommands();
+    void DrawObjects(QPainter& painter, const QRect& clip);
+    void FillOutsideSheet(QPainter& painter, const QRect& clip);
+    void ReportDrawFailure(const QString& text);
+    bool IsSelectionShown() const;
+    void StartRubberBand(BasePoint point);
+    void ClickObject(CGfxObjet* object, Qt::KeyboardModifiers modifiers, BasePoint point);
+    void ClickPin(CGfxConnexion* pin, Qt::KeyboardModifiers modifiers);
+    void ClickLink(CGfxLien* link, Qt::KeyboardModifiers modifiers, BasePoint point);
+    // Ends a link gesture the derived view did not take over.
+    void EndLinkGesture();
+    void StartMove(CGfxObjet* clicked, BasePoint point);
+    void StartPendingDrag();
+    int EdgeZoneAt(BasePoint point) const;
+    bool ShrinkAllowed(const BaseRect& newSheet) const;
+    // Tests and moves one frame as align and distribute do.
+    enum class FrameMove { kMoved, kOverlap, kOffSheet, kNone };
+    FrameMove TryMoveFrame(CGfxSelection* frame, BasePoint delta);
+    bool CanStepFrame(CGfxSelection* frame, const BaseRect& rect, int dx, int dy, bool terminal);
+    std::vector<CGfxSelection*> SelectedFrames();
+    std::vector<CGfxObjet*> WatchedObjects(CGfxSelection* frame);
+    // Attaches the stream to the record and reads its header and source:
+    // false when the format or the source is refused here.
+    bool ReadRecordSource(QByteArray& block, CBaseBuffer& stream);
+    bool ReadDragHeader(const QByteArray& record, bool keepRects);
+    void ReleaseMoveRects(bool intoMask);
+
+    CGfxGestSelection m_groups;
+    CIhmGrille m_grille;
+    WindowPlacement m_savedPlacement;
+    bool m_hasPlacement = false;
+    int m_resizeZone = 0;
+    int m_editState = kEditIdle;
+    k52::platform::SurfaceColour m_outsideColour;
+    BasePoint m_anchorPoint{};
+    BaseRect m_trackRect{};
+    CIhmDropTarget m_dropTarget;
+    CGfxObjet* m_foundObject = nullptr;
+    std::uint32_t m_loadedIds[3] = {0, 0, 0};
+    BasePoint m_pastePoint{};
+    BasePoint m_contextPoint{};
+    CGfxObjet* m_contextObject = nullptr;
+    bool m_arrowRepeat = false;
+    k52::platform::SurfaceFont m_textFont;
+    bool m_drawEnabled = false;
+    bool m_initialUpdateDone = false;
+    bool m_wiringMode = true;
+    std::vector<CGfxObjet*> m_dependencies;
+    std::vector<CGfxLien*> m_markedLinks;
+    CGfxLien* m_currentLink = nullptr;
+    CGfxObjet* m_linkStart = nullptr;
+    CGfxLien* m_movedLink = nullptr;
+    CGfxObjet* m_movedFixedEnd = nullptr;
+    CGfxObjet* m_movedMovedEnd = nullptr;
+    std::array<BasePoint, 4> m_segmentPoints{};
+    std::array<BasePoint, 6> m_segmentTrack{};
+    bool m_segmentFirstMove = false;
+    bool m_lineFirstMove = false;
+    std::uint32_t m_windowId;
+    k52::ui::FeedbackOverlay m_overlay;
+    QTimer m_viewTimer;
+    QPoint m_lastClient;
+    int m_autoScrollCounter = 1;
+    // A press on selected objects: their drag starts once the pointer has
+    // moved the platform's drag distance away.
+    CGfxObjet* m_pressedObject = nullptr;
+    BasePoint m_pressedPoint{};
+    QPoint m_pressedClient;
+    bool m_dragInside = false;
+    bool m_feedbackPending = false;
+    bool m_dragAccepted = false;
+    bool m_dragFromHere = false;
+    std::uint32_t m_dragPurpose = 0;
+};
+
+// Graphics the user selects and moves as objects of the sheet: pictures,
+// shapes, block graphics and free texts (not terminals, pins or links).
+bool IsSelectableKind(std::uint32_t kind);
+
+// The printing side's preview of the view's document (null: none yet); it
+// calls the view's OnEndPrintPreview when the preview closes.
+using PrintPreviewEntry = std::function<void(CIhmBaseView& view)>;
+void SetPrintPreviewEntry(PrintPreviewEntry entry);
+
+// The graphics' side of transfer records, for the drag source; the first
+// view installs it when no other is.
+void InstallViewSelectionTransfer();
+
+// The diagram view whose window holds the id, or null.
+CIhmBaseView* FindViewByWindowId(std::uint32_t id);

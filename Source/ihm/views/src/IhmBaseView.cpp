@@ -1,0 +1,729 @@
+// The diagram view's state: construction, the sheet, fonts, invalidation,
+// the selection helpers, the view record and the document's refresh timer.
+#include "views/IhmBaseView.h"
+
+#include "app/QtShellServices.h"
+#include "base/BaseAbonne.h"
+#include "base/BaseBuffer.h"
+#include "base/BaseLoader.h"
+#include "controls/IhmZone.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctServices.h"
+#include "frame/IhmMainFrame.h"
+#include "gfx/GfxConnexion.h"
+#include "gfx/GfxEvents.h"
+#include "gfx/GfxGestLien.h"
+#include "gfx/GfxLien.h"
+#include "gfx/GfxKinds.h"
+#include "gfx/GfxObjFound.h"
+#include "gfx/GfxObjet.h"
+#include "gfx/GfxRect.h"
+#include "gfx/GfxSelection.h"
+#include "platform/ui/MessageEntry.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// The colour around the sheet (COLORREF): the workspace grey.
+constexpr k52::platform::SurfaceColour kOutsideColour = 0xA0A0A0;
+constexpr int kPlacementSize = 44;
+constexpr std::uint8_t kLastOldViewFormat = 39;
+constexpr int kWholeDepth = 0xFFFF;
+
+// Every live diagram view by its window id, for records that name a window.
+std::map<std::uint32_t, CIhmBaseView*>& ViewsById()
+{
+    static std::map<std::uint32_t, CIhmBaseView*> views;
+    return views;
+}
+
+// The drag source's view: the record's source kind and document.
+class SourceView : public IIhmDragSourceView {
+public:
+    explicit SourceView(CIhmBaseView& view) : m_view(view) {}
+    std::uint32_t GetSourceKind() const override { return m_view.GetKind(); }
+    IFctDocument* GetSourceDocument() override { return m_view.GetActiveDocument(); }
+
+private:
+    CIhmBaseView& m_view;
+};
+
+std::map<const CIhmBaseView*, std::unique_ptr<SourceView>>& SourceViews()
+{
+    static std::map<const CIhmBaseView*, std::unique_ptr<SourceView>> adapters;
+    return adapters;
+}
+
+void WritePlacement(CBaseBuffer& stream, const WindowPlacement& p)
+{
+    for (std::int32_t value : {p.length, p.flags, p.showCommand, p.minX, p.minY, p.maxX, p.maxY, p.left, p.top,
+                               p.right, p.bottom})
+        stream.WriteDword(static_cast<std::uint32_t>(value));
+}
+
+void ReadPlacement(CBaseBuffer& stream, WindowPlacement& p)
+{
+    for (std::int32_t* value : {&p.length, &p.flags, &p.showCommand, &p.minX, &p.minY, &p.maxX, &p.maxY, &p.left,
+                                &p.top, &p.right, &p.bottom}) {
+        std::uint32_t raw = 0;
+        stream.ReadDword(raw);
+        *value = static_cast<std::int32_t>(raw);
+    }
+}
+
+}  // namespace
+
+CIhmBaseView* FindViewByWindowId(std::uint32_t id)
+{
+    auto found = ViewsById().find(id);
+    return found == ViewsById().end() ? nullptr : found->second;
+}
+
+CIhmBaseView::CIhmBaseView(QWidget* parent)
+    : CIhmPrintView(parent),
+      m_outsideColour(kOutsideColour),
+      m_textFont{u"Arial", 80, k52::platform::kFontWeightNormal},
+      m_windowId(AllocateTransferWindowId()),
+      m_overlay(Viewport())
+{
+    SetKind(kViewNone);
+    InstallViewSelectionTransfer();
+    ViewsById()[m_windowId] = this;
+    Objects().SetView(this);
+    Objects().GetMasque().SetZone(std::make_unique<CIhmZone>());
+    m_grille.SetZone(std::make_unique<CIhmZone>());
+    // The group list keeps group frames only, and outlives the selection's.
+    m_groups.SetPermanent(true);
+    auto& adapter = SourceViews()[this];
+    adapter = std::make_unique<SourceView>(*this);
+    GetDragSource()->SetSourceView(adapter.get());
+    m_dropTarget.Register(Viewport(), this);
+    Viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_viewTimer.setInterval(kViewTimerMs);
+    connect(&m_viewTimer, &QTimer::timeout, this, [this] { OnViewTimerTick(); });
+    InstallEditCommands();
+    ResetEditState();
+}
+
+CIhmBaseView::~CIhmBaseView()
+{
+    m_viewTimer.stop();
+    m_dropTarget.Revoke();
+    GetDragSource()->SetSourceView(nullptr);
+    SourceViews().erase(this);
+    ViewsById().erase(m_windowId);
+    m_drawEnabled = false;
+    m_groups.SetOwnsChildren(true);
+    Selection().RemoveList(m_groups);
+    m_groups.DeleteAll();
+    Selection().SetOwnsChildren(true);
+    Selection().DeleteAll();
+    Objects().SetRedrawFlag(false);
+    for (CBaseObjet* object : std::vector<CBaseObjet*>(Objects().Elements().begin(), Objects().Elements().end()))
+        if (Objects().Find(object))
+            delete object;
+    Objects().RemoveAll();
+    Objects().SetView(nullptr);
+}
+
+// --- identity --------------------------------------------------------------------------
+
+IFctDocument* CIhmBaseView::GetActiveDocument()
+{
+    return GetProjetDoc();
+}
+
+CIhmProjetDoc* CIhmBaseView::GetProjetDoc()
+{
+    if (auto* own = dynamic_cast<CIhmProjetDoc*>(GetDocument()))
+        return own;
+    return dynamic_cast<CIhmProjetDoc*>(GetActiveProjetDoc());
+}
+
+CIhmMainFrame* CIhmBaseView::MainFrame() const
+{
+    return GetMainFrame();
+}
+
+int CIhmBaseView::Mode()
+{
+    CIhmProjetDoc* document = GetProjetDoc();
+    return document ? document->GetMode() : kDocModeEdition;
+}
+
+int CIhmBaseView::BeginUndo(std::uint32_t name)
+{
+    CIhmProjetDoc* document = GetProjetDoc();
+    return document ? document->BeginUndoStep(name) : -1;
+}
+
+void CIhmBaseView::EndUndo(int position, bool cancel)
+{
+    if (CIhmProjetDoc* document = GetProjetDoc())
+        document->EndUndoStep(position, cancel);
+}
+
+BasePoint CIhmBaseView::ToDoc(QPoint client) const
+{
+    return ClientToDocPoint({client.x(), client.y()}, 1);
+}
+
+// --- state -------------------------------------------------------------------------------
+
+void CIhmBaseView::SetEditState(int state)
+{
+    m_editState = state;
+    if (CIhmProjetDoc* document = GetProjetDoc())
+        document->SetInteractionInProgress(state != kEditIdle);
+}
+
+void CIhmBaseView::ResetEditState()
+{
+    *GetDragPoint() = {0, 0};
+    m_anchorPoint = {0, 0};
+    m_trackRect = {};
+    m_segmentFirstMove = false;
+    SetEditState(kEditIdle);
+    m_currentLink = nullptr;
+    // The links keep their mark: only the list forgets them.
+    m_markedLinks.clear();
+    m_arrowRepeat = false;
+    m_resizeZone = 0;
+    m_overlay.Clear();
+}
+
+std::vector<CGfxLien*> CIhmBaseView::GetMarkedLinks()
+{
+    // A link deleted with its block has left the view: it is forgotten.
+    std::vector<CGfxLien*> alive;
+    for (CGfxLien* link : m_markedLinks)
+        if (Objects().Find(link))
+            alive.push_back(link);
+    m_markedLinks = alive;
+    if (m_currentLink && !Objects().Find(m_currentLink))
+        m_currentLink = nullptr;
+    return alive;
+}
+
+void CIhmBaseView::MarkLink(CGfxLien* link)
+{
+    if (!link)
+        return;
+    link->SetSelected(true);
+    m_markedLinks.erase(std::remove(m_markedLinks.begin(), m_markedLinks.end(), link), m_markedLinks.end());
+    m_markedLinks.insert(m_markedLinks.begin(), link);
+    InvalidateObject(link);
+}
+
+void CIhmBaseView::UnmarkLinks(BaseRect* area, CGfxLien* link)
+{
+    for (CGfxLien* marked : GetMarkedLinks()) {
+        if (link && marked != link)
+            continue;
+        marked->SetSelected(false);
+        BaseRect bounds = marked->GetBoundsWithTexts();
+        if (area)
+            *area = gfx::UnionRect(*area, bounds);
+        InvalidateDocRect(bounds, true);
+        m_markedLinks.erase(std::remove(m_markedLinks.begin(), m_markedLinks.end(), marked), m_markedLinks.end());
+    }
+}
+
+void CIhmBaseView::UpdateJunctionPoints()
+{
+    for (CBaseObjet* element : Objects().Elements()) {
+        const std::uint32_t kind = element->GetKind();
+        if (kind != BaseKind::kGfxConnexion && kind != BaseKind::kGfxMacroConnexion)
+            continue;
+        auto* pin = dynamic_cast<CGfxConnexion*>(element);
+        if (!pin || (pin->GetGroup() != 0 && pin->GetGroup() != 2))
+            continue;
+        if (CGfxGestLien* links = pin->GetLinkList()) {
+            links->UpdateJunctionPoints();
+            links->UpdateLinkJunctions();
+        }
+    }
+}
+
+// --- the sheet -------------------------------------------------------------------------
+
+bool CIhmBaseView::HasLiveWindow() const
+{
+    return m_initialUpdateDone;
+}
+
+void CIhmBaseView::InvalidateDocRect(const BaseRect& rect, bool /*erase*/)
+{
+    if (!m_drawEnabled || !HasLiveWindow())
+        return;
+    const BaseRect client = gfx::NormalizeRect(DocToClientRect(rect, 1));
+    Viewport()->update(QRect(QPoint(client.left - 1, client.top - 1), QPoint(client.right + 1, client.bottom + 1)));
+    CIhmBaseView* twin = GetTwinView();
+    if (twin && twin != this && twin->IsDrawEnabled()) {
+        const BaseRect other = gfx::NormalizeRect(twin->DocToClientRect(rect, 1));
+        twin->Viewport()->update(
+            QRect(QPoint(other.left - 1, other.top - 1), QPoint(other.right + 1, other.bottom + 1)));
+    }
+}
+
+CIhmBaseView* CIhmBaseView::GetTwinView()
+{
+    // Split edit frames come with the edit frame; until then no view has a twin.
+    return GetKind() == kViewLadderParameters ? nullptr : this;
+}
+
+void CIhmBaseView::UpdateWithTwin()
+{
+    CIhmBaseView* twin = GetTwinView();
+    if (twin && twin != this)
+        twin->Viewport()->repaint();
+    Viewport()->repaint();
+}
+
+void CIhmBaseView::ActivateViewFrame()
+{
+    if (auto* child = qobject_cast<QMdiSubWindow*>(GetParentFrame()); child && child->mdiArea())
+        child->mdiArea()->setActiveSubWindow(child);
+}
+
+BasePoint CIhmBaseView::GetSheetSize() const
+{
+    const BaseRect& sheet = m_grille.GetRect();
+    return {sheet.right - sheet.left + kMarginLeft + kMarginRight, sheet.bottom - sheet.top + kMarginTop + kMarginBottom};
+}
+
+void CIhmBaseView::UpdateScrollSizes()
+{
+    const BasePoint size = DocToClientSize(GetSheetSize());
+    const QSize page = Viewport()->size();
+    const QSize total(std::max(size.x, page.width()), std::max(size.y, page.height()));
+    if (total != GetTotalSize() || page != GetPageSize())
+        SetScrollSizes(total, page);
+}
+
+void CIhmBaseView::UpdateScrollLayout()
+{
+    UpdateScrollSizes();
+    UpdateFontsForZoom();
+    Viewport()->update();
+}
+
+void CIhmBaseView::SetSheetRect(const BaseRect& requested, bool scrollToEdge)
+{
+    const BaseRect old = m_grille.GetRect();
+    BaseRect rect = requested;
+    bool widthChanged = rect.right - rect.left != old.right - old.left;
+    bool heightChanged = rect.bottom - rect.top != old.bottom - old.top;
+    const int width = rect.right - rect.left;
+    if (width > kMaxWidth || width < kMinWidth) {
+        rect.right = rect.left + std::clamp(width, kMinWidth, kMaxWidth);
+        widthChanged = false;
+    }
+    const int height = rect.bottom - rect.top;
+    if (height > kMaxHeight || height < kMinHeight) {
+        rect.bottom = rect.top + std::clamp(height, kMinHeight, kMaxHeight);
+        heightChanged = false;
+    }
+    m_grille.SetRect(rect);
+    if (!m_initialUpdateDone)
+        return;
+    UpdateScrollSizes();
+    if (scrollToEdge && (widthChanged || heightChanged)) {
+        QPoint position = GetScrollPosition();
+        if (widthChanged)
+            position.setX(GetTotalSize().width());
+        if (heightChanged && Viewport()->height() < GetTotalSize().height())
+            position.setY(GetTotalSize().height());
+        ScrollToPosition(position);
+    }
+    Viewport()->update();
+}
+
+void CIhmBaseView::FitSheetToWindow()
+{
+    const int width = ClientToDocSize({Viewport()->width(), 0}).x - kMarginLeft - kMarginRight;
+    SetSheetRect({kMarginLeft, kMarginTop, kMarginLeft + std::max(width, kMinWidth), kMarginTop + kMinHeight}, false);
+}
+
+void CIhmBaseView::UpdateFontsForZoom()
+{
+    int tenths = 0;
+    switch (GetZoomPercent()) {
+    case 25:
+        tenths = 24;
+        break;
+    case 50:
+        tenths = 48;
+        break;
+    case 66:
+        tenths = 56;
+        break;
+    default:
+        tenths = Zoom().Scale(80);
+    }
+    m_textFont = {u"Arial", tenths, k52::platform::kFontWeightNormal};
+}
+
+QFont CIhmBaseView::GetFixedFont() const
+{
+    QFont font(QStringLiteral("Vav1"));
+    font.setPixelSize(15);
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void CIhmBaseView::OnZoomChanged()
+{
+    UpdateScrollLayout();
+}
+
+bool CIhmBaseView::IsDependencyHighlighted(const CGfxObjet* graphic) const
+{
+    return std::find(m_dependencies.begin(), m_dependencies.end(), graphic) != m_dependencies.end();
+}
+
+BaseRect CIhmBaseView::VisibleDocRect() const
+{
+    return ClientToDocRect({0, 0, Viewport()->width(), Viewport()->height()}, 1);
+}
+
+void CIhmBaseView::RefreshAll(bool rebuildMask)
+{
+    if (!m_drawEnabled)
+        return;
+    if (rebuildMask)
+        Objects().RebuildMasque();
+    for (CGfxSelection* frame : SelectedFrames()) {
+        InvalidateDocRect(frame->Rect(), true);
+        frame->Refit();
+        InvalidateDocRect(frame->Rect(), true);
+    }
+    BaseRect all{};
+    Objects().GetBoundingRect(all, kWholeDepth);
+    InvalidateDocRect(gfx::UnionRect(all, SelectionArea()), true);
+}
+
+void CIhmBaseView::UpdateForMode(int mode)
+{
+    if (mode == kDocModeEdition) {
+        RefreshAll(false);
+        UpdateWithTwin();
+        return;
+    }
+    Objects().BringInputPinsToFront();
+    ClearSelection(true, nullptr);
+}
+
+void CIhmBaseView::OnInitialUpdate()
+{
+    CIhmPrintView::OnInitialUpdate();
+    m_initialUpdateDone = true;
+    if (gfx::IsRectEmpty(m_grille.GetRect()))
+        FitSheetToWindow();
+    else
+        SetSheetRect(m_grille.GetRect(), false);
+    UpdateScrollLayout();
+    setCursor(Qt::ArrowCursor);
+}
+
+void CIhmBaseView::resizeEvent(QResizeEvent* event)
+{
+    CIhmPrintView::resizeEvent(event);
+    if (m_initialUpdateDone)
+        UpdateScrollSizes();
+}
+
+void CIhmBaseView::focusInEvent(QFocusEvent* event)
+{
+    // The zoom box shows this view's zoom.
+    if (CIhmMainFrame* frame = MainFrame())
+        frame->Messages().Post(kMsgZoomDisplay);
+    CIhmPrintView::focusInEvent(event);
+}
+
+void CIhmBaseView::OnFrameMessage(unsigned message, std::uintptr_t, std::intptr_t)
+{
+    if (message != kMsgRefreshViews)
+        return;
+    // Frames that lost their object leave the selection.
+    for (CGfxSelection* frame : SelectedFrames())
+        InvalidateDocRect(frame->Rect(), true);
+    Selection().PurgeOrphanFrames();
+    m_groups.PurgeOrphanFrames();
+}
+
+// --- objects and selection ---------------------------------------------------------------
+
+std::vector<CGfxSelection*> CIhmBaseView::SelectedFrames()
+{
+    std::vector<CGfxSelection*> frames;
+    for (CBaseObjet* element : Selection().Elements())
+        if (auto* frame = dynamic_cast<CGfxSelection*>(element))
+            frames.push_back(frame);
+    return frames;
+}
+
+std::vector<CGfxObjet*> CIhmBaseView::WatchedObjects(CGfxSelection* frame)
+{
+    std::vector<CGfxObjet*> watched;
+    if (!frame)
+        return watched;
+    CBaseGestObjet followers;
+    CollectAbonnes(frame, followers, gfx::kDirectFollowers, 0);
+    for (CBaseObjet* follower : followers.Elements())
+        if (CGfxObjet* graphic = AsGfx(follower))
+            watched.push_back(graphic);
+    return watched;
+}
+
+CGfxObjet* CIhmBaseView::HitObjectAt(BasePoint point)
+{
+    for (;;) {
+        CGfxObjet* object = Objects().FindObjectAt(point);
+        if (!object || object->GetKind() != gfxkind::kObjFound)
+            return object;
+        RemoveFoundMarks(object);
+    }
+}
+
+int CIhmBaseView::RemoveFoundMarks(CGfxObjet* object)
+{
+    const auto removeOne = [this](CGfxObjet* marker) {
+        BaseRect area = marker->Rect();
+        area = {area.left - 1, area.top - 1, area.right + 1, area.bottom + 1};
+        Objects().Remove(marker);
+        if (m_foundObject == marker)
+            m_foundObject = nullptr;
+        delete marker;
+        InvalidateDocRect(area, true);
+    };
+    if (object && object->GetKind() == gfxkind::kObjFound) {
+        removeOne(object);
+        return 1;
+    }
+    std::vector<CGfxObjet*> markers;
+    for (CBaseObjet* element : Objects().Elements())
+        if (element->GetKind() == gfxkind::kObjFound)
+            markers.push_back(AsGfx(element));
+    for (CGfxObjet* marker : markers)
+        removeOne(marker);
+    return 0;
+}
+
+CGfxSelection* CIhmBaseView::AddSelectionMark(CGfxObjet* object)
+{
+    GfxDrawAttributes attributes;
+    object->GetDrawAttributes(attributes);
+    CGfxSelection* frame = NewGfxSelection(&attributes, CGfxSelection::kFollowersAndNext);
+    frame->AttachTo(object);
+    Selection().Add(frame);
+    InvalidateDocRect(frame->Rect(), true);
+    return frame;
+}
+
+void CIhmBaseView::InvalidateObject(CGfxObjet* object)
+{
+    if (!object)
+        return;
+    BaseRect area{};
+    object->GetBoundingRect(area, kWholeDepth);
+    InvalidateDocRect(gfx::UnionRect(area, object->Rect()), true);
+}
+
+CGfxSelection* CIhmBaseView::FindGroupOf(const CGfxObjet* object)
+{
+    for (CBaseObjet* element : m_groups.Elements())
+        if (auto* group = dynamic_cast<CGfxSelection*>(element)) {
+            const auto watched = WatchedObjects(group);
+            if (std::find(watched.begin(), watched.end(), object) != watched.end())
+                return group;
+        }
+    return nullptr;
+}
+
+CGfxSelection* CIhmBaseView::FindFrameOf(const CGfxObjet* object)
+{
+    for (CGfxSelection* frame : SelectedFrames()) {
+        const auto watched = WatchedObjects(frame);
+        if (std::find(watched.begin(), watched.end(), object) != watched.end())
+            return frame;
+    }
+    return nullptr;
+}
+
+bool CIhmBaseView::IsTerminalSelection()
+{
+    for (CGfxSelection* frame : SelectedFrames())
+        if (CGfxObjet* follower = frame->GetFollower(); follower && follower->GetKind() == gfxkind::kPlotES)
+            return true;
+    return false;
+}
+
+BaseRect CIhmBaseView::SelectionArea()
+{
+    BaseRect area{};
+    for (CGfxSelection* frame : SelectedFrames())
+        area = gfx::UnionRect(area, frame->Rect());
+    return area;
+}
+
+void CIhmBaseView::ClearSelection(bool unmarkLinks, BaseRect* area)
+{
+    BaseRect collected{};
+    if (unmarkLinks)
+        UnmarkLinks(&collected);
+    for (CGfxSelection* frame : SelectedFrames()) {
+        collected = gfx::UnionRect(collected, frame->Rect());
+        InvalidateDocRect(frame->Rect(), true);
+    }
+    // Group frames stay in the group list; the others go.
+    for (CGfxSelection* frame : SelectedFrames()) {
+        Selection().Remove(frame);
+        if (!m_groups.Find(frame))
+            delete frame;
+    }
+    if (area)
+        *area = gfx::UnionRect(*area, collected);
+}
+
+void CIhmBaseView::ClearView()
+{
+    ClearSelection(true, nullptr);
+    m_groups.SetOwnsChildren(true);
+    m_groups.DeleteAll();
+    m_groups.SetOwnsChildren(false);
+    m_dependencies.clear();
+    m_markedLinks.clear();
+    m_currentLink = nullptr;
+    m_linkStart = m_movedFixedEnd = m_movedMovedEnd = nullptr;
+    m_movedLink = nullptr;
+    m_foundObject = nullptr;
+    m_contextObject = nullptr;
+    for (CBaseObjet* object : std::vector<CBaseObjet*>(Objects().Elements().begin(), Objects().Elements().end()))
+        if (Objects().Find(object))
+            delete object;
+    Objects().RemoveAll();
+    Objects().GetMasque().Clear();
+    ResetEditState();
+    Viewport()->update();
+}
+
+void CIhmBaseView::AddToGestVue(CBaseGestObjet& list)
+{
+    for (CBaseObjet* element : std::vector<CBaseObjet*>(list.Elements().begin(), list.Elements().end()))
+        Objects().Add(element);
+}
+
+// --- the view record -----------------------------------------------------------------------
+
+bool CIhmBaseView::Serialize(CBaseBuffer& stream)
+{
+    if (stream.IsStoring()) {
+        QWidget* frame = GetParentFrame();
+        if (!frame)
+            return false;
+        CBaseObjet::Serialize(stream);
+        stream.WriteDword(kPlacementSize);
+        WritePlacement(stream, ReadWindowPlacement(*frame, m_savedPlacement));
+        stream.WriteDword(Objects().GetId());
+        stream.WriteDword(Selection().GetId());
+        stream.WriteDword(m_groups.GetId());
+        stream.WriteByte(m_wiringMode ? 1 : 0);
+        m_grille.Serialize(stream);
+        SaveObjects(stream);
+        return true;
+    }
+    std::uint32_t length = 0;
+    stream.ReadDword(length);
+    if (length == kPlacementSize) {
+        ReadPlacement(stream, m_savedPlacement);
+        m_hasPlacement = true;
+    } else {
+        stream.Skip(length);
+    }
+    if (stream.GetFormatVersion() <= kLastOldViewFormat)
+        stream.Skip(2);
+    for (std::uint32_t& id : m_loadedIds)
+        stream.ReadDword(id);
+    std::uint8_t wiring = 0;
+    stream.ReadByte(wiring);
+    m_wiringMode = wiring == 1;
+    UpdateFontsForZoom();
+    m_grille.Serialize(stream);
+    return true;
+}
+
+void CIhmBaseView::SaveObjects(CBaseBuffer& stream)
+{
+    if (!stream.IsStoring())
+        return;
+    Objects().SetRedrawFlag(false);
+    Objects().SetMaskFlag(false);
+    Objects().Serialize(stream);
+    Selection().Serialize(stream);
+    m_groups.Serialize(stream);
+    Objects().SerializeElements(stream, 0);
+    Selection().SerializeElements(stream, 0);
+    // A group frame that is also selected is written once, with the selection.
+    for (CBaseObjet* group : m_groups.Elements())
+        if (!Selection().Find(group)) {
+            group->Serialize(stream);
+            SerializeListAbonne(stream, group, 0);
+        }
+    Objects().SetRedrawFlag(true);
+    Objects().SetMaskFlag(true);
+}
+
+void CIhmBaseView::PostLoad(CBaseBuffer&)
+{
+    static constexpr std::uint32_t kExpected[3] = {BaseKind::kGfxGestObjet, BaseKind::kGfxGestSelection,
+                                                   BaseKind::kGfxGestSelection};
+    for (int i = 0; i < 3; ++i) {
+        // Anything but the expected list stays with the loader.
+        CBaseObjet* found = FindLoadedObject(m_loadedIds[i]);
+        if (!dynamic_cast<CBaseGestObjet*>(found) || found->GetKind() != kExpected[i])
+            break;
+        std::unique_ptr<CBaseObjet> loaded(DetachLoadedObject(m_loadedIds[i]));
+        auto* list = static_cast<CBaseGestObjet*>(loaded.get());
+        list->SetOwnsChildren(false);
+        const std::vector<CBaseObjet*> elements(list->Elements().begin(), list->Elements().end());
+        list->RemoveAll();
+        for (CBaseObjet* element : elements) {
+            if (i == 0)
+                Objects().Add(element);
+            else if (i == 1)
+                Selection().Add(element);
+            else
+                m_groups.Add(element);
+        }
+    }
+    Objects().RebuildMasque();
+    UpdateFontsForZoom();
+}
+
+// --- the document's refresh timer -------------------------------------------------------------
+
+bool CIhmBaseView::StartViewTimer()
+{
+    m_viewTimer.start();
+    return true;
+}
+
+void CIhmBaseView::StopViewTimer()
+{
+    m_viewTimer.stop();
+}
+
+void CIhmBaseView::OnViewTimerTick()
+{
+    if (CIhmProjetDoc* document = GetProjetDoc())
+        document->OnViewTimer();
+}

@@ -1,0 +1,643 @@
+// Mouse gestures of the diagram views: selection, the start of moves (a
+// drag of the selection), the rubber band, sheet resizing, autoscrolling,
+// context menus and, outside edition, forcing.
+#include "views/IhmBaseView.h"
+
+#include "base/BaseUserInteraction.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctGfx.h"
+#include "frame/IhmMainFrame.h"
+#include "gfx/GfxConnexion.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxLien.h"
+#include "gfx/GfxPlotES.h"
+#include "platform/ui/CursorJump.h"
+#include "gfx/GfxKinds.h"
+#include "gfx/GfxRect.h"
+#include "gfx/GfxSelection.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+
+#include <algorithm>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kAutoScrollMargin = 15;
+constexpr int kAutoScrollRepeatMs = 3;
+constexpr int kTerminalBand = CGfxPlotES::kWidth + 6;  // the terminal strip left of the sheet's right edge
+constexpr std::uint32_t kHorizontalBandBlockers = 0xFF72FFFF;
+
+}  // namespace
+
+// Graphics that the user selects and moves as objects of the sheet.
+bool IsSelectableKind(std::uint32_t kind)
+{
+    switch (kind) {
+    case gfxkind::kBitmap:
+    case gfxkind::kBitmapRes:
+    case gfxkind::kForme:
+    case BaseKind::kGfxFonction:
+    case gfxkind::kLigne:
+    case gfxkind::kEllipse:
+    case gfxkind::kCarre:
+    case gfxkind::kTexte:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CIhmBaseView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Viewport())
+        return CIhmPrintView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        setFocus(Qt::MouseFocusReason);
+        m_lastClient = mouse->position().toPoint();
+        if (mouse->button() == Qt::LeftButton)
+            OnLButtonDown(mouse->modifiers(), mouse->position().toPoint());
+        else if (mouse->button() == Qt::RightButton)
+            OnRButtonDown(mouse->position().toPoint());
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        OnMouseMove(mouse->buttons(), mouse->modifiers(), mouse->position().toPoint());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            OnLButtonUp(mouse->modifiers(), mouse->position().toPoint());
+        return true;
+    }
+    case QEvent::ToolTip: {
+        // The text of the object under the pointer, asked for when shown.
+        auto* help = static_cast<QHelpEvent*>(event);
+        CGfxObjet* object = Objects().FindObjectAt(ToDoc(help->pos()));
+        const QString* text = object && object->GetKind() != gfxkind::kObjFound ? object->GetText() : nullptr;
+        if (text && !text->isEmpty())
+            QToolTip::showText(help->globalPos(), *text, Viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            OnLButtonDblClk(mouse->position().toPoint());
+        return true;
+    }
+    default:
+        return CIhmPrintView::eventFilter(watched, event);
+    }
+}
+
+void CIhmBaseView::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client)
+{
+    if (!GetProjetDoc() || m_editState == kEditCtrlLink)
+        return;
+    const BasePoint point = ToDoc(client);
+    CGfxObjet* object = HitObjectAt(point);
+    if (Mode() != kDocModeEdition) {
+        for (CGfxObjet* graphic : m_dependencies)
+            InvalidateObject(graphic);
+        m_dependencies.clear();
+        return;
+    }
+    m_dependencies.clear();
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (object) {
+        CGfxSelection* group = FindGroupOf(object);
+        CGfxSelection* frame = group ? group : FindFrameOf(object);
+        if (group && !Selection().Find(group)) {
+            BaseRect area = SelectionArea();
+            if (!shift)
+                ClearSelection(true, &area);
+            Selection().Add(group);
+            InvalidateDocRect(gfx::UnionRect(area, group->Rect()), true);
+            StartMove(object, point);
+            return;
+        }
+        if (frame && shift) {
+            InvalidateDocRect(frame->Rect(), true);
+            Selection().Remove(frame);
+            if (!group)
+                delete frame;
+            return;
+        }
+        if (frame) {
+            StartMove(object, point);
+            return;
+        }
+        ClickObject(object, modifiers, point);
+        return;
+    }
+    if (const int zone = m_grille.EdgeHit(point)) {
+        ClearSelection(true, nullptr);
+        m_resizeZone = zone;
+        Viewport()->grabMouse();
+        setCursor(zone == CIhmGrille::kEdgeRight    ? Qt::SizeHorCursor
+                  : zone == CIhmGrille::kEdgeBottom ? Qt::SizeVerCursor
+                                                    : Qt::SizeFDiagCursor);
+        return;
+    }
+    if (!shift)
+        ClearSelection(true, nullptr);
+    const std::uint32_t kind = GetKind();
+    if (kind == kViewEdit || kind == kViewSupervision || kind == kViewMacro)
+        StartRubberBand(point);
+}
+
+void CIhmBaseView::ClickObject(CGfxObjet* object, Qt::KeyboardModifiers modifiers, BasePoint point)
+{
+    const std::uint32_t kind = object->GetKind();
+    const bool terminal = kind == gfxkind::kPlotES;
+    if (kind == BaseKind::kGfxConnexion || kind == BaseKind::kGfxMacroConnexion) {
+        if (GetKind() == kViewEdit || GetKind() == kViewMacro)
+            if (auto* pin = dynamic_cast<CGfxConnexion*>(object))
+                ClickPin(pin, modifiers);
+        return;
+    }
+    if (kind == BaseKind::kGfxLien) {
+        if (auto* link = dynamic_cast<CGfxLien*>(object))
+            ClickLink(link, modifiers, point);
+        return;
+    }
+    if (!terminal && !IsSelectableKind(kind))
+        return;
+    m_anchorPoint = point;
+    BaseRect area = SelectionArea();
+    // Terminals and other objects are never selected together.
+    if (IsTerminalSelection() != terminal || !(modifiers & Qt::ShiftModifier))
+        ClearSelection(true, &area);
+    if (terminal) {
+        const BaseRect& r = object->Rect();
+        m_anchorPoint = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    CGfxSelection* frame = AddSelectionMark(object);
+    InvalidateDocRect(gfx::UnionRect(area, frame->Rect()), true);
+    StartMove(object, point);
+}
+
+void CIhmBaseView::ClickPin(CGfxConnexion* pin, Qt::KeyboardModifiers modifiers)
+{
+    // The pointer jumps to where links attach; where the desktop refuses,
+    // the gesture goes on as if it were there.
+    const BasePoint anchor = pin->GetAnchorPoint();
+    const BasePoint client = DocToClientPoint(anchor, 1);
+    k52::ui::MoveCursorTo(Viewport()->mapToGlobal(QPoint(client.x, client.y)));
+    m_anchorPoint = anchor;
+    *GetDragPoint() = anchor;
+    m_trackRect = {anchor.x, anchor.y, anchor.x, anchor.y};
+    setCursor(Qt::CrossCursor);
+    Viewport()->grabMouse();
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (ctrl && !shift) {
+        ClearSelection(true, nullptr);
+        SetEditState(kEditCtrlLink);
+        m_linkStart = pin;
+        return;
+    }
+    if (shift && !ctrl) {
+        if (!pin->GetFirstLink()) {
+            EndLinkGesture();
+            return;
+        }
+        ClearSelection(false, nullptr);
+        const std::vector<CGfxLien*> marked = GetMarkedLinks();
+        if (marked.size() != 1) {
+            EndLinkGesture();
+            MessageBoxId(marked.empty() ? viewtext::kNoLinkToMove : viewtext::kOneLinkOnly, kBaseMbOk | kBaseMbIconWarning);
+            return;
+        }
+        CGfxLien* link = marked.front();
+        CGfxObjet* other = link->GetDestination() == pin ? static_cast<CGfxObjet*>(link->GetSource())
+                           : link->GetSource() == pin    ? static_cast<CGfxObjet*>(link->GetDestination())
+                                                         : nullptr;
+        if (!other) {
+            EndLinkGesture();
+            MessageBoxId(viewtext::kLinkNotOnPin, kBaseMbOk | kBaseMbIconWarning);
+            return;
+        }
+        m_movedLink = link;
+        m_movedFixedEnd = other;
+        m_movedMovedEnd = pin;
+        m_linkStart = other;
+        const BaseRect& r = other->Rect();
+        m_anchorPoint = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        m_trackRect = {m_anchorPoint.x, m_anchorPoint.y, anchor.x, anchor.y};
+        m_lineFirstMove = true;
+        SetEditState(kEditMovingLinkEnd);
+        return;
+    }
+    ClearSelection(true, nullptr);
+    SetEditState(kEditDrawingLink);
+    m_linkStart = pin;
+}
+
+void CIhmBaseView::ClickLink(CGfxLien* link, Qt::KeyboardModifiers modifiers, BasePoint point)
+{
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const std::vector<CGfxLien*> marked = GetMarkedLinks();
+    const bool isMarked = std::find(marked.begin(), marked.end(), link) != marked.end();
+    if (shift && isMarked) {
+        UnmarkLinks(nullptr, link);
+        if (m_currentLink == link) {
+            const std::vector<CGfxLien*> left = GetMarkedLinks();
+            m_currentLink = left.empty() ? nullptr : left.front();
+        }
+        return;
+    }
+    if (!isMarked) {
+        ClearSelection(!shift, nullptr);
+        m_currentLink = link;
+        MarkLink(link);
+        return;
+    }
+    m_currentLink = link;
+    std::array<BasePoint, 4> points{};
+    const int orientation = link->GetHitSegment(points);
+    if (!m_wiringMode || orientation == 2) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+    setCursor(orientation == 0 ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+    Viewport()->grabMouse();
+    *GetDragPoint() = point;
+    m_segmentPoints = points;
+    m_segmentTrack = {points[0], points[1], points[1], points[2], points[2], points[3]};
+    SetEditState(kEditMovingSegment);
+    m_segmentFirstMove = true;
+}
+
+void CIhmBaseView::EndLinkGesture()
+{
+    Viewport()->releaseMouse();
+    m_overlay.Remove(0);
+    setCursor(Qt::ArrowCursor);
+    m_linkStart = nullptr;
+    m_movedLink = nullptr;
+    m_movedFixedEnd = m_movedMovedEnd = nullptr;
+    SetEditState(kEditIdle);
+}
+
+void CIhmBaseView::StartMove(CGfxObjet* clicked, BasePoint point)
+{
+    // Only a press that moves on drags; a click in place moves nothing.
+    m_pressedObject = clicked;
+    m_pressedPoint = point;
+    m_pressedClient = m_lastClient;
+}
+
+void CIhmBaseView::StartPendingDrag()
+{
+    CGfxObjet* clicked = m_pressedObject;
+    const BasePoint point = m_pressedPoint;
+    m_pressedObject = nullptr;
+    if (!clicked || !Objects().Find(clicked))
+        return;
+    BasePoint anchor = point;
+    if (IsTerminalSelection()) {
+        const BaseRect& r = clicked->Rect();
+        anchor = {r.left, (r.top + r.bottom) / 2};
+    }
+    Selection().SetAnchor(anchor);
+    *GetAnchor() = anchor;
+    InvalidateDocRect(SelectionArea(), true);
+    ActionManuelle manual(GetProjetDoc());
+    GetDragSource()->StartDrag(Selection(), this, m_windowId, kDragDepthView);
+}
+
+void CIhmBaseView::StartRubberBand(BasePoint point)
+{
+    SetEditState(kEditRubberBand);
+    Viewport()->grabMouse();
+    m_anchorPoint = point;
+    *GetDragPoint() = point;
+    m_trackRect = {point.x, point.y, point.x, point.y};
+}
+
+void CIhmBaseView::OnMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint client)
+{
+    m_lastClient = client;
+    if (m_pressedObject) {
+        if ((client - m_pressedClient).manhattanLength() >= QApplication::startDragDistance())
+            StartPendingDrag();
+        return;
+    }
+    const BasePoint point = ToDoc(client);
+    if (m_resizeZone && (buttons & Qt::LeftButton)) {
+        ResizeSheetTo(point);
+        return;
+    }
+    if (m_editState == kEditDrawingLink || m_editState == kEditMovingLinkEnd || m_editState == kEditCtrlLink) {
+        if (QWidget::mouseGrabber() == Viewport())
+            AutoScroll(client);
+        // The rubber line from where the link starts.
+        const BasePoint from = DocToClientPoint(m_anchorPoint, 1);
+        m_overlay.Set(0, {k52::ui::FeedbackShape::kLine, QRect(QPoint(from.x, from.y), client), 1, false});
+        m_lineFirstMove = false;
+        return;
+    }
+    if (m_editState == kEditMovingSegment) {
+        m_segmentFirstMove = false;
+        return;
+    }
+    if (m_editState == kEditRubberBand) {
+        if (QWidget::mouseGrabber() == Viewport())
+            AutoScroll(client);
+        m_trackRect.right = point.x;
+        m_trackRect.bottom = point.y;
+        const BaseRect r = gfx::NormalizeRect(DocToClientRect(m_trackRect, 1));
+        m_overlay.Set(0, {k52::ui::FeedbackShape::kDottedRect, QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)),
+                          1, false});
+    }
+}
+
+void CIhmBaseView::ResizeSheetTo(BasePoint point)
+{
+    SetEditState(kEditResizingSheet);
+    const BaseRect sheet = m_grille.GetRect();
+    int dx = m_resizeZone == CIhmGrille::kEdgeBottom ? 0 : point.x - sheet.right;
+    int dy = m_resizeZone == CIhmGrille::kEdgeRight ? 0 : point.y - sheet.bottom;
+    const int width = sheet.right - sheet.left + dx;
+    if (dx && (width >= kMaxWidth || width <= kMinWidth))
+        dx = 0;
+    const int height = sheet.bottom - sheet.top + dy;
+    if (dy && (height >= kMaxHeight || height <= kMinHeight))
+        dy = 0;
+    if (dx == 0 && dy == 0)
+        return;
+    const BaseRect wanted{sheet.left, sheet.top, sheet.right + dx, sheet.bottom + dy};
+    if (!ShrinkAllowed(wanted))
+        return;
+    SetSheetRect(wanted, true);
+    UpdateWithTwin();
+}
+
+bool CIhmBaseView::ShrinkAllowed(const BaseRect& wanted) const
+{
+    const BaseRect& sheet = m_grille.GetRect();
+    const CGfxGestVue& list = const_cast<CIhmBaseView*>(this)->Objects();
+    if (wanted.right < sheet.right) {
+        BaseRect band{wanted.right, sheet.top, sheet.right, sheet.bottom};
+        // The edit view keeps its output terminals left of the edge.
+        if (IsEditView())
+            band.left -= kTerminalBand;
+        if (list.QueryMasque(band) & kHorizontalBandBlockers)
+            return false;
+    }
+    if (wanted.bottom < sheet.bottom && list.QueryMasque({sheet.left, wanted.bottom, sheet.right, sheet.bottom}) != 0)
+        return false;
+    return true;
+}
+
+int CIhmBaseView::AutoScroll(QPoint client)
+{
+    const QRect inner = Viewport()->rect().adjusted(kAutoScrollMargin, kAutoScrollMargin, -kAutoScrollMargin,
+                                                    -kAutoScrollMargin);
+    if (inner.contains(client)) {
+        m_autoScrollCounter = 1;
+        return 0;
+    }
+    int dx = 0;
+    int dy = 0;
+    if (VerticalBar()->maximum() > 0) {
+        if (client.y() > inner.bottom() && VerticalBar()->value() < VerticalBar()->maximum())
+            dy = 1;
+        else if (client.y() < inner.top() && VerticalBar()->value() > 0)
+            dy = -1;
+    }
+    if (HorizontalBar()->maximum() > 0) {
+        if (client.x() > inner.right() && HorizontalBar()->value() < HorizontalBar()->maximum())
+            dx = 1;
+        else if (client.x() < inner.left() && HorizontalBar()->value() > 0)
+            dx = -1;
+    }
+    if (dx == 0 && dy == 0) {
+        m_autoScrollCounter = 1;
+        return 0;
+    }
+    // The longer the pointer stays out, the faster the view scrolls.
+    const int step = m_autoScrollCounter / 5;
+    ++m_autoScrollCounter;
+    ScrollToPosition(GetScrollPosition() + QPoint(dx * step, dy * step));
+    QTimer::singleShot(kAutoScrollRepeatMs, this, [this] {
+        if (QWidget::mouseGrabber() == Viewport() && m_editState != kEditIdle)
+            OnMouseMove(Qt::LeftButton, Qt::NoModifier, Viewport()->mapFromGlobal(QCursor::pos()));
+    });
+    return step;
+}
+
+void CIhmBaseView::OnLButtonUp(Qt::KeyboardModifiers, QPoint client)
+{
+    m_pressedObject = nullptr;
+    if (m_resizeZone) {
+        m_resizeZone = 0;
+        SetEditState(kEditIdle);
+        Viewport()->releaseMouse();
+        setCursor(Qt::ArrowCursor);
+        Objects().RebuildMasque();
+        return;
+    }
+    if (m_editState == kEditRubberBand) {
+        Viewport()->releaseMouse();
+        m_overlay.Remove(0);
+        SelectInRect(m_trackRect, true);
+        ResetEditState();
+        return;
+    }
+    // A link gesture the derived view did not complete ends here.
+    if (m_editState >= kEditDrawingLink && m_editState <= kEditCtrlLink) {
+        EndLinkGesture();
+        return;
+    }
+    if (!GetProjetDoc())
+        return;
+    const BasePoint point = ToDoc(client);
+    CGfxObjet* object = Objects().FindObjectAt(point);
+    if (!object)
+        return;
+    const std::uint32_t kind = object->GetKind();
+    if (kind == BaseKind::kGfxConnexion || kind == BaseKind::kGfxLien) {
+        if (Mode() != kDocModeEdition) {
+            m_contextObject = object;
+            OnForcing(viewcmd::kForceMomentary);
+        }
+        return;
+    }
+    m_contextObject = nullptr;
+    object->ApplyValueChange(0, Mode());
+}
+
+void CIhmBaseView::OnLButtonDblClk(QPoint client)
+{
+    const int mode = Mode();
+    CGfxObjet* object = Objects().FindObjectAt(ToDoc(client));
+    auto* block = dynamic_cast<CGfxFonction*>(object);
+    if (!block || block->CanApplyValue(mode))
+        return;
+    if (EditBlockParameters(block) == 1)
+        InvalidateObject(block);
+    else
+        MessageBoxId(viewtext::kNoParamDialog, kBaseMbOk | kBaseMbIconError);
+    if (CIhmProjetDoc* document = GetProjetDoc())
+        document->RedrawViews(true, false);
+}
+
+int CIhmBaseView::EditBlockParameters(CGfxFonction* block)
+{
+    if (!block)
+        return 0;
+    const int position = BeginUndo(viewtext::kUndoParameters);
+    const int result = block->EditParameters(Mode());
+    EndUndo(position, result != 1);
+    return result;
+}
+
+CGfxFonction* CIhmBaseView::ParameterWindowBlock()
+{
+    if (!GetProjetDoc())
+        return nullptr;
+    if (Mode() != kDocModeEdition)
+        return dynamic_cast<CGfxFonction*>(m_contextObject);
+    const std::vector<CGfxSelection*> frames = SelectedFrames();
+    if (frames.size() != 1 || m_groups.Find(frames.front()))
+        return nullptr;
+    return dynamic_cast<CGfxFonction*>(frames.front()->GetFollower());
+}
+
+int CIhmBaseView::ContextMenuFor(CGfxObjet* object, int mode) const
+{
+    const bool edition = mode == kDocModeEdition;
+    if (!object)
+        return edition ? 6 : 15;
+    const std::uint32_t kind = object->GetKind();
+    if (IsSelectableKind(kind)) {
+        if (edition)
+            return const_cast<CIhmBaseView*>(this)->Selection().GetCount() == 1 ? 5 : 8;
+        return kind == BaseKind::kGfxFonction ? 13 : 0;
+    }
+    if (kind == BaseKind::kGfxConnexion)
+        return edition ? 0 : 14;
+    if (kind == BaseKind::kGfxLien)
+        return edition ? (m_wiringMode ? 2 : 16) : 14;
+    return 0;
+}
+
+void CIhmBaseView::OnRButtonDown(QPoint client)
+{
+    m_contextObject = nullptr;
+    CIhmMainFrame* frame = MainFrame();
+    if (!GetProjetDoc() || !frame)
+        return;
+    const BasePoint point = ToDoc(client);
+    CGfxObjet* object = HitObjectAt(point);
+    const int mode = Mode();
+    if (mode == kDocModeEdition && object) {
+        CGfxSelection* group = FindGroupOf(object);
+        if (group && !Selection().Find(group)) {
+            ClearSelection(true, nullptr);
+            Selection().Add(group);
+            InvalidateDocRect(group->Rect(), true);
+        } else if (!group && !FindFrameOf(object)) {
+            ClearSelection(true, nullptr);
+        }
+    }
+    m_contextObject = object;
+    if (object) {
+        m_contextPoint = point;
+        if (mode == kDocModeEdition && IsSelectableKind(object->GetKind())) {
+            UnmarkLinks(nullptr);
+            if (!FindGroupOf(object) && !FindFrameOf(object))
+                AddSelectionMark(object);
+        }
+        if (auto* link = dynamic_cast<CGfxLien*>(object); link && mode == kDocModeEdition) {
+            const std::vector<CGfxLien*> marked = GetMarkedLinks();
+            if (std::find(marked.begin(), marked.end(), link) == marked.end())
+                UnmarkLinks(nullptr);
+            m_currentLink = link;
+            MarkLink(link);
+        }
+    } else {
+        ClearSelection(true, nullptr);
+    }
+    const int menu = ContextMenuFor(object, mode);
+    if (menu == 0)
+        return;
+    const QPoint screen = Viewport()->mapToGlobal(client);
+    emit ContextMenuRequested(menu, screen);
+    frame->TrackPopupMenuByType(menu, screen, 0);
+}
+
+bool CIhmBaseView::CanForce() const
+{
+    auto* self = const_cast<CIhmBaseView*>(this);
+    if (!self->GetProjetDoc() || !m_contextObject || self->Mode() == kDocModeEdition)
+        return false;
+    // The group of the value forced: a link's source, an output's link, or
+    // the pin's own; parameter outputs (group 2) are not forced.
+    if (auto* link = dynamic_cast<CGfxLien*>(m_contextObject))
+        return link->GetSourceGroup() != 2;
+    auto* pin = dynamic_cast<CGfxConnexion*>(m_contextObject);
+    if (!pin)
+        return false;
+    if (pin->GetGroup() != 1)
+        if (CGfxLien* link = pin->GetFirstLink())
+            return link->GetSourceGroup() != 2;
+    return pin->GetGroup() != 2;
+}
+
+bool CIhmBaseView::OnForcing(unsigned command)
+{
+    if (!CanForce())
+        return false;
+    const int code = command == viewcmd::kForceMomentary ? 1 : command == viewcmd::kForceHold ? 2 : 3;
+    m_contextObject->ApplyValueChange(code, Mode());
+    return true;
+}
+
+void CIhmBaseView::SelectInRect(const BaseRect& requested, bool nested)
+{
+    const BaseRect rect = gfx::NormalizeRect(requested);
+    if (gfx::IsRectEmpty(rect))
+        return;
+    BaseRect area{};
+    const std::vector<CBaseObjet*> elements(Objects().Elements().begin(), Objects().Elements().end());
+    for (CBaseObjet* element : elements) {
+        CGfxObjet* object = AsGfx(element);
+        if (!object || !Objects().Find(object))
+            continue;
+        if (nested ? !object->IsNestedWith(rect) : !object->IntersectsRect(rect))
+            continue;
+        if (object->GetKind() == gfxkind::kObjFound) {
+            RemoveFoundMarks(object);
+            continue;
+        }
+        if (CGfxSelection* group = FindGroupOf(object)) {
+            if (!Selection().Find(group)) {
+                Selection().Add(group);
+                area = gfx::UnionRect(area, group->Rect());
+            }
+            continue;
+        }
+        if (FindFrameOf(object))
+            continue;
+        const bool terminal = object->GetKind() == gfxkind::kPlotES;
+        if (!terminal && !IsSelectableKind(object->GetKind()))
+            continue;
+        if (Selection().GetCount() && IsTerminalSelection() != terminal)
+            ClearSelection(true, &area);
+        area = gfx::UnionRect(area, AddSelectionMark(object)->Rect());
+    }
+    InvalidateDocRect(area, true);
+}

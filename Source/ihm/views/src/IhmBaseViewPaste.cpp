@@ -1,0 +1,509 @@
+// Objects entering a diagram view: a paste of the clipboard, a move dragged
+// inside the view, and a drop of new objects from elsewhere. The record is
+// read with a bounded reader: whatever it holds, what it loaded is released
+// on every refusal and nothing it names is run or opened.
+#include "views/IhmBaseView.h"
+
+#include "base/BaseAbonne.h"
+#include "base/BaseBuffer.h"
+#include "base/BaseException.h"
+#include "base/BaseLoader.h"
+#include "base/BaseUserInteraction.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroList.h"
+#include "gfx/GfxEvents.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxGestVue.h"
+#include "gfx/GfxKinds.h"
+#include "gfx/GfxNote.h"
+#include "gfx/GfxRect.h"
+#include "gfx/GfxSelection.h"
+#include "gfx/GfxWizard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kReadMedium = 128;
+constexpr int kWholeDepth = 0xFFFF;
+constexpr int kMaxMacroBlocks = 126;
+constexpr std::uint16_t kFirstMacroWizard = 1001;
+constexpr std::uint16_t kLastMacroWizard = 4000;
+
+// Marks the document while a record's objects load (see IsLoadingTransfer).
+class TransferLoad {
+public:
+    explicit TransferLoad(CIhmProjetDoc* document) : m_document(document)
+    {
+        if (m_document)
+            m_document->SetLoadingTransfer(true);
+    }
+    ~TransferLoad()
+    {
+        if (m_document)
+            m_document->SetLoadingTransfer(false);
+    }
+    TransferLoad(const TransferLoad&) = delete;
+    TransferLoad& operator=(const TransferLoad&) = delete;
+
+private:
+    CIhmProjetDoc* m_document;
+};
+
+std::vector<CGfxSelection*> FramesOf(CBaseGestObjet& list)
+{
+    std::vector<CGfxSelection*> frames;
+    for (CBaseObjet* element : list.Elements())
+        if (auto* frame = dynamic_cast<CGfxSelection*>(element))
+            frames.push_back(frame);
+    return frames;
+}
+
+// The graphics a list's frames follow, directly or at any depth.
+std::vector<CGfxObjet*> FollowersOf(CBaseGestObjet& list, int depth)
+{
+    CBaseGestObjet followers;
+    for (CGfxSelection* frame : FramesOf(list))
+        CollectAbonnes(frame, followers, depth, 0);
+    std::vector<CGfxObjet*> graphics;
+    for (CBaseObjet* follower : followers.Elements())
+        if (CGfxObjet* graphic = AsGfx(follower); graphic && graphic->GetKind() != BaseKind::kGfxSelection)
+            graphics.push_back(graphic);
+    return graphics;
+}
+
+// Deletes a loaded list's frames with the graphics they follow (which take
+// their own followers and blocks with them), then the list.
+void DiscardLoaded(CGfxGestSelection* list)
+{
+    if (!list)
+        return;
+    const std::vector<CGfxObjet*> graphics = FollowersOf(*list, gfx::kDirectFollowers);
+    const std::vector<CGfxSelection*> frames = FramesOf(*list);
+    list->RemoveAll();
+    for (CGfxSelection* frame : frames)
+        delete frame;
+    for (CGfxObjet* graphic : graphics)
+        delete graphic;
+    delete list;
+}
+
+}  // namespace
+
+// --- reading a record -------------------------------------------------------------------------
+
+bool CIhmBaseView::ReadRecordSource(QByteArray& block, CBaseBuffer& stream)
+{
+    if (!ReadDropData(block, stream))
+        return false;
+    sFctTransferHeader header;
+    ReadTransferSource(stream, header);
+    *GetSourceWindow() = header.sourceWindow;
+    *GetSourceKind() = header.sourceKind;
+    m_dragPurpose = header.purpose;
+    std::uint32_t effect = kDropEffectMove;
+    return CanAccept(effect, header.purpose) != 0;
+}
+
+bool CIhmBaseView::ReadDragHeader(const QByteArray& record, bool keepRects)
+{
+    QByteArray block = record;
+    CBaseBuffer stream(false, kReadMedium);
+    try {
+        if (!ReadRecordSource(block, stream))
+            return false;
+        if (m_dragPurpose != kTransferDrag || !keepRects)
+            return true;
+        stream.Skip(8);  // the drag rectangle list's header
+        GetDragRects()->DeleteAll();
+        GetDragRects()->Serialize(stream);
+        // The selection's own record: its anchor and what it holds.
+        stream.Skip(8);
+        CGfxGestSelection dragged;
+        dragged.Serialize(stream);
+        *GetAnchor() = dragged.GetAnchor();
+        *GetContentKind() = dragged.GetContentKind();
+        return true;
+    } catch (const CBaseError& error) {
+        GetDragRects()->DeleteAll();
+        QString text;
+        error.GetErrorMessage(text);
+        MessageBoxText(text, kBaseMbOk | kBaseMbIconError);
+    }
+    return false;
+}
+
+CGfxGestSelection* CIhmBaseView::ReadRecordObjects(const QByteArray& record)
+{
+    CIhmProjetDoc* document = GetProjetDoc();
+    if (!document)
+        return nullptr;
+    QByteArray block = record;
+    CBaseBuffer stream(false, kReadMedium);
+    try {
+        if (!ReadRecordSource(block, stream))
+            return nullptr;
+        if (m_dragPurpose == kTransferDrag) {
+            stream.Skip(8);
+            CIhmDragRect skipped;
+            skipped.Serialize(stream);
+        }
+        ClearLoadMessages();
+        TransferLoad loading(document);
+        std::uint32_t storedId = 0;
+        CBaseObjet* top = LoadObject(stream, storedId);
+        LoadObjects(stream, GetKind(), document);
+        auto* selection = dynamic_cast<CGfxGestSelection*>(top);
+        if (!selection || FindLoadedObject(storedId) != top) {
+            CleanupLoadedObjects();
+            return nullptr;
+        }
+        PostLoadObjects(stream);
+        // Only frames travel in a selection.
+        for (CBaseObjet* element : std::vector<CBaseObjet*>(selection->Elements().begin(), selection->Elements().end()))
+            if (!dynamic_cast<CGfxSelection*>(element))
+                selection->Remove(element);
+        return selection;
+    } catch (const CBaseException& error) {
+        CleanupAfterStreamFailure(&error);
+    } catch (const CBaseError& error) {
+        CleanupAfterStreamFailure(nullptr);
+        QString text;
+        error.GetErrorMessage(text);
+        MessageBoxText(text, kBaseMbOk | kBaseMbIconError);
+    }
+    return nullptr;
+}
+
+void CIhmBaseView::AdoptPasted(CGfxGestSelection& pasted)
+{
+    const std::vector<CGfxObjet*> graphics = FollowersOf(pasted, kWholeDepth);
+    const std::vector<CGfxSelection*> frames = FramesOf(pasted);
+    pasted.RemoveAll();
+    for (CGfxObjet* graphic : graphics)
+        Objects().Add(graphic);
+    for (CGfxSelection* frame : frames) {
+        Selection().Add(frame);
+        if (frame->IsPinned())
+            m_groups.Add(frame);
+    }
+}
+
+// --- the program's rules ---------------------------------------------------------------------------
+
+int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
+{
+    int result = 1;
+    const std::uint32_t kind = GetKind();
+    if (kind != kViewEdit && kind != kViewClone && kind != kViewMacro)
+        return result;
+    CIhmProjetDoc* document = GetProjetDoc();
+    auto* graph = document ? dynamic_cast<CFctGraphe*>(document->GetGraphe()) : nullptr;
+    int macroBlocks = 0;
+    if (graph)
+        for (CFctMacroDef* definition : graph->MacroDefs())
+            macroBlocks += static_cast<int>(graph->CollectMacroInstances(definition).size());
+    bool refusedInMacro = false;
+    bool limitReached = false;
+    for (CGfxSelection* frame : FramesOf(list)) {
+        auto* graphic = dynamic_cast<CGfxFonction*>(frame->GetFollower());
+        CFctBase* block = graphic ? graphic->GetGraphicBlock() : nullptr;
+        if (!dynamic_cast<CFctMacro*>(block))
+            continue;
+        if (kind == kViewMacro) {
+            refusedInMacro = true;
+        } else if (macroBlocks > kMaxMacroBlocks) {
+            limitReached = true;
+        } else {
+            continue;
+        }
+        list.Remove(frame);
+        delete frame;
+        delete graphic;
+        if (limitReached)
+            break;
+    }
+    if (refusedInMacro)
+        MessageBoxId(viewtext::kMacroInMacro, kBaseMbOk | kBaseMbIconWarning);
+    if (limitReached)
+        MessageBoxId(viewtext::kMacroLimit, kBaseMbOk | kBaseMbIconWarning);
+    if (ReportLoadMessages(true) > 0)
+        result = 0;
+    return result;
+}
+
+void CIhmBaseView::RemoveNokTexts(CGfxGestSelection& list)
+{
+    static const QString kPlaceholder = QStringLiteral("*SYW*");
+    bool found = false;
+    for (CGfxSelection* frame : FramesOf(list)) {
+        for (CGfxObjet* graphic : WatchedObjects(frame)) {
+            auto* text = dynamic_cast<CGfxTexte*>(graphic);
+            if (!text || graphic->GetKind() != gfxkind::kTexte || *text->TextTarget() != kPlaceholder)
+                continue;
+            found = true;
+            Objects().Remove(text);
+            delete text;
+        }
+    }
+    list.PurgeOrphanFrames();
+    Selection().PurgeOrphanFrames();
+    if (found)
+        MessageBoxId(viewtext::kProtectedMacroCopy, kBaseMbOk | kBaseMbIconWarning);
+}
+
+void CIhmBaseView::InsertDroppedWizards(CGfxGestSelection& list)
+{
+    // A wizard of another instance is never expanded here: its numbers are
+    // that instance's.
+    const bool ours = IsSourceOurs();
+    for (CGfxSelection* frame : FramesOf(list)) {
+        auto* wizard = dynamic_cast<CGfxWizard*>(frame->GetFollower());
+        if (!wizard)
+            continue;
+        const std::uint16_t number = wizard->GetWizardId();
+        const bool macroWizard = number >= kFirstMacroWizard && number <= kLastMacroWizard;
+        if (ours && !(macroWizard && GetKind() == kViewMacro)) {
+            CGfxGestSelection expanded;
+            if (wizard->Instantiate(expanded) == 1 && expanded.GetCount() == 1) {
+                if (CGfxObjet* object = AsGfx(expanded.GetHead())) {
+                    object->MoveTo(wizard->GetTopLeft());
+                    GfxDrawAttributes attributes;
+                    object->GetDrawAttributes(attributes);
+                    CGfxSelection* made = NewGfxSelection(&attributes, CGfxSelection::kFollowersAndNext);
+                    made->AttachTo(object);
+                    list.Add(made);
+                }
+                expanded.RemoveAll();
+            } else {
+                for (CBaseObjet* element : std::vector<CBaseObjet*>(expanded.Elements().begin(), expanded.Elements().end()))
+                    delete element;
+                expanded.RemoveAll();
+            }
+        } else if (ours) {
+            MessageBoxId(viewtext::kWizardMacroInMacro, kBaseMbOk | kBaseMbIconWarning);
+        }
+        list.Remove(frame);
+        delete frame;
+        delete wizard;
+    }
+}
+
+// --- paste -------------------------------------------------------------------------------------------
+
+void CIhmBaseView::PasteFromClipboard(bool redraw)
+{
+    if (Mode() != kDocModeEdition)
+        return;
+    const int position = BeginUndo(viewtext::kUndoPaste);
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::optional<QByteArray> record = clipboard ? TransferRecordOf(clipboard->mimeData()) : std::nullopt;
+    CGfxGestSelection* pasted = record ? ReadRecordObjects(*record) : nullptr;
+    ClearSelection(true, nullptr);
+    bool any = false;
+    if (pasted) {
+        // The rules speak to the user; a paste goes on whatever they say.
+        ApplyMacroInsertionRules(*pasted);
+        pasted->PlaceOnSheet(m_pastePoint, &m_grille, VisibleDocRect());
+        BaseRect bounds{};
+        pasted->CollectDragRects(bounds, nullptr, kWholeDepth);
+        const BaseRect sheet = m_grille.GetRect();
+        if (bounds.right > sheet.right || bounds.bottom > sheet.bottom) {
+            SetSheetRect({sheet.left, sheet.top, std::max(sheet.right, bounds.right), std::max(sheet.bottom, bounds.bottom)},
+                         false);
+            if (redraw)
+                UpdateWithTwin();
+        }
+        any = pasted->GetCount() > 0;
+        AdoptPasted(*pasted);
+        RemoveNokTexts(Selection());
+        UpdateJunctionPoints();
+        delete pasted;
+        const BaseRect area = SelectionArea();
+        Objects().RegisterOverlaps(area);
+        InvalidateDocRect(area, false);
+        if (redraw)
+            UpdateWithTwin();
+    }
+    EndUndo(position, !any);
+}
+
+// --- drag and drop -----------------------------------------------------------------------------------
+
+void CIhmBaseView::ShowDragFeedback()
+{
+    m_overlay.RemoveRange(1, 1 << 30);
+    int key = 1;
+    const auto show = [this, &key](const GfxDragOutline& outline, int thickness) {
+        const BaseRect r = gfx::NormalizeRect(DocToClientRect(outline.rect, 1));
+        m_overlay.Set(key++, {k52::ui::FeedbackShape::kOutline, QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)),
+                              thickness, outline.invalid});
+    };
+    for (CIhmRect* record : GetDragRects()->Records()) {
+        if (!record->IsShown())
+            continue;
+        show(record->GetDrawnOutline(), 3);
+        for (const GfxDragOutline& sub : record->GetDrawnSubOutlines())
+            show(sub, 2);
+    }
+}
+
+void CIhmBaseView::ReleaseMoveRects(bool intoMask)
+{
+    if (!m_dragFromHere)
+        return;
+    if (intoMask)
+        Objects().AddDragRectsToMasque(*GetDragRects());
+    else
+        Objects().RemoveDragRectsFromMasque(*GetDragRects());
+}
+
+std::uint32_t CIhmBaseView::OnDragEnter(const QMimeData* data, std::uint32_t keyState, QPoint point)
+{
+    m_dragAccepted = false;
+    if (Mode() != kDocModeEdition)
+        return kDropEffectNone;
+    *GetDropEffect() = kDropEffectNone;
+    *GetKeyState() = keyState;
+    m_dragInside = true;
+    std::uint32_t effect = (keyState & kKeyControl) ? kDropEffectCopy : kDropEffectMove;
+    const std::optional<QByteArray> record = TransferRecordOf(data);
+    if (!record)
+        return kDropEffectNone;
+    BasePoint at = ToDoc(point);
+    m_grille.SnapPoint(at);
+    if (!ReadDragHeader(*record, true))
+        return kDropEffectNone;
+    m_dragAccepted = true;
+    CanAccept(effect, static_cast<std::uint8_t>(m_dragPurpose));
+    CIhmBaseView* twin = GetTwinView();
+    m_dragFromHere = IsSourceOurs()
+                     && (*GetSourceWindow() == m_windowId || (twin && *GetSourceWindow() == twin->m_windowId));
+    // The moved objects must not block their own move.
+    ReleaseMoveRects(false);
+    *GetDragPoint() = at;
+    if (effect == kDropEffectCopy && *GetContentKind() == gfxkind::kPlotES)
+        return kDropEffectNone;
+    m_feedbackPending = true;
+    return effect;
+}
+
+std::uint32_t CIhmBaseView::OnDragOver(std::uint32_t keyState, QPoint point)
+{
+    *GetKeyState() = keyState;
+    if (Mode() != kDocModeEdition || !m_dragAccepted)
+        return kDropEffectNone;
+    std::uint32_t effect = (keyState & kKeyControl) ? kDropEffectCopy : kDropEffectMove;
+    CanAccept(effect, static_cast<std::uint8_t>(m_dragPurpose));
+    BasePoint at = ToDoc(point);
+    if (!(keyState & kKeyAlt))
+        m_grille.SnapPoint(at);
+    if (at != *GetDragPoint() || m_feedbackPending) {
+        m_feedbackPending = false;
+        const BasePoint delta{at.x - GetAnchor()->x, at.y - GetAnchor()->y};
+        const int valid = GetDragRects()->DrawFeedback(&Objects(), &delta, keyState, &m_grille);
+        ShowDragFeedback();
+        *GetDragPoint() = at;
+        if (!valid)
+            effect = kDropEffectNone;
+    } else {
+        effect = *GetDropEffect();
+    }
+    ReleaseMoveRects(effect == kDropEffectCopy);
+    if (effect == kDropEffectCopy && *GetContentKind() == gfxkind::kPlotES)
+        effect = kDropEffectNone;
+    *GetDropEffect() = effect;
+    return effect;
+}
+
+void CIhmBaseView::OnDragLeave()
+{
+    if (!m_dragInside)
+        return;
+    m_dragInside = false;
+    GetDragRects()->DrawFeedback(&Objects(), nullptr, 0, &m_grille);
+    m_overlay.RemoveRange(1, 1 << 30);
+    *GetKeyState() = 0;
+    *GetDropEffect() = kDropEffectNone;
+    ReleaseMoveRects(true);
+    m_dragFromHere = false;
+}
+
+bool CIhmBaseView::OnDrop(const QMimeData* data, std::uint32_t effect, QPoint point)
+{
+    const bool dropped = DropData(data, effect, point);
+    UpdateJunctionPoints();
+    return dropped;
+}
+
+bool CIhmBaseView::DropData(const QMimeData* data, std::uint32_t effect, QPoint point)
+{
+    if (Mode() != kDocModeEdition)
+        return false;
+    m_dragInside = false;
+    m_overlay.RemoveRange(1, 1 << 30);
+    const bool copy = effect & kDropEffectCopy;
+    const std::optional<QByteArray> record = TransferRecordOf(data);
+    const auto finish = [this](bool result) {
+        ReleaseMoveRects(true);
+        GetDragRects()->DeleteAll();
+        m_dragFromHere = false;
+        m_dragAccepted = false;
+        return result;
+    };
+    if (!record || (copy && *GetContentKind() == gfxkind::kPlotES))
+        return finish(false);
+    const bool alt = *GetKeyState() & kKeyAlt;
+    BasePoint at = ToDoc(point);
+    if (!alt)
+        m_grille.SnapPoint(at);
+    if (!ReadDragHeader(*record, true))
+        return finish(false);
+    if (copy && *GetContentKind() == gfxkind::kPlotES)
+        return finish(false);
+    CIhmBaseView* twin = GetTwinView();
+    const bool fromHere = IsSourceOurs()
+                          && (*GetSourceWindow() == m_windowId || (twin && *GetSourceWindow() == twin->m_windowId));
+    BaseRect area = SelectionArea();
+    const CIhmGrille* grid = alt ? nullptr : &m_grille;
+    if (!copy && fromHere) {
+        const int position = BeginUndo(viewtext::kUndoMove);
+        // The cells the move freed come back before the objects move off them.
+        if (m_dragFromHere)
+            Objects().AddDragRectsToMasque(*GetDragRects());
+        m_dragFromHere = false;
+        Selection().MoveFramesTo(at, grid);
+        EndUndo(position, false);
+    } else {
+        const int position = BeginUndo(viewtext::kUndoDrop);
+        ClearSelection(true, &area);
+        const BasePoint anchor = *GetAnchor();
+        CGfxGestSelection* dropped = ReadRecordObjects(*record);
+        if (!dropped) {
+            EndUndo(position, false);
+            return finish(false);
+        }
+        InsertDroppedWizards(*dropped);
+        if (!ApplyMacroInsertionRules(*dropped)) {
+            DiscardLoaded(dropped);
+            EndUndo(position, false);
+            return finish(false);
+        }
+        RemoveNokTexts(*dropped);
+        dropped->SetAnchor(anchor);
+        dropped->MoveFramesTo(at, grid);
+        AdoptPasted(*dropped);
+        delete dropped;
+        EndUndo(position, false);
+    }
+    InvalidateDocRect(gfx::UnionRect(area, SelectionArea()), true);
+    if (!fromHere)
+        ActivateViewFrame();
+    return finish(true);
+}

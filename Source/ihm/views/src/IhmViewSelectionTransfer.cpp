@@ -1,0 +1,36 @@
+// What a transfer record needs of the diagram graphics: the drag rectangles
+// of the selected frames, the placeholders of locked macros and a frame
+// fitted to a lone graphic. Installed by the first diagram view.
+#include "views/IhmBaseView.h"
+
+#include "doc/IhmProjetDoc.h"
+#include "gfx/GfxGestSelection.h"
+#include "gfx/GfxSelection.h"
+
+class CIhmViewSelectionTransfer : public IIhmSelectionTransfer {
+public:
+    CBaseObjet* CreateFrameFor(CGfxObjet& graphic) override
+    {
+        GfxDrawAttributes attributes;
+        graphic.GetDrawAttributes(attributes);
+        CGfxSelection* frame = NewGfxSelection(&attributes, CGfxSelection::kFollowersAndNext);
+        frame->AttachTo(&graphic);
+        return frame;
+    }
+    void CollectDragRects(CGfxGestSelection& selection, BaseRect& bounds, CIhmDragRect* drags, int depth) override
+    {
+        selection.CollectDragRects(bounds, drags, depth);
+    }
+    void MaskLockedMacros(CGfxGestSelection& selection, IFctDocument* document) override
+    {
+        const auto* project = dynamic_cast<CIhmProjetDoc*>(document);
+        selection.MaskLockedMacros(project && project->AreMacrosLocked());
+    }
+};
+
+void InstallViewSelectionTransfer()
+{
+    static CIhmViewSelectionTransfer transfer;
+    if (!GetSelectionTransfer())
+        SetSelectionTransfer(&transfer);
+}

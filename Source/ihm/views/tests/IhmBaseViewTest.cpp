@@ -1,0 +1,1151 @@
+// The diagram view base, driven headless in a sub-window of the real main
+// frame: sheet and state, its record, drawing, mouse, keys, edit commands,
+// the clipboard round trip, drag and drop with its feedback, and hostile
+// records.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QtEndian>
+#include <QDir>
+#include <QHelpEvent>
+#include <QTemporaryDir>
+#include <QToolTip>
+
+#include "FrameTestSupport.h"
+#include "GfxTestSupport.h"
+#include "base/BaseBuffer.h"
+#include "base/BaseException.h"
+#include "shell/ProgramFolders.h"
+#include "base/BaseLoader.h"
+#include "base/BaseUserInteraction.h"
+#include "doc/DocGraph.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctServices.h"
+#include "frame/IhmMainFrame.h"
+#include "gfx/GfxConnexion.h"
+#include "gfx/GfxKinds.h"
+#include "gfx/GfxLien.h"
+#include "gfx/GfxNote.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/CursorJump.h"
+#include "gfx/GfxLoader.h"
+#include "gfx/GfxPlotES.h"
+#include "gfx/GfxRect.h"
+#include "gfx/GfxSelection.h"
+#include "gfx/GfxShapes.h"
+#include "views/IhmBaseView.h"
+
+namespace {
+
+// Texts are their numbers, so that a test reads which message was shown.
+class NumberTexts : public IBaseUserInteraction {
+public:
+    QString LoadResString(uint32_t number) override { return QStringLiteral("#%1").arg(number); }
+    int MessageBoxText(const QString& text, uint32_t boxType) override
+    {
+        shown.push_back(text);
+        (void)boxType;
+        return 1;
+    }
+    void ShowDeletedFunctions(const QStringList&, bool) override {}
+    std::vector<QString> shown;
+};
+
+// The steps the view opens and closes, by name.
+class RecordingUndo : public IDocUndo {
+public:
+    struct Step {
+        std::uint32_t name;
+        bool closed = false;
+        bool cancelled = false;
+    };
+    void Reset() override { steps.clear(); }
+    int BeginStep(std::uint32_t name) override
+    {
+        if (open >= 0)
+            return -1;
+        steps.push_back({name});
+        open = static_cast<int>(steps.size()) - 1;
+        return open;
+    }
+    bool EndStep(int position, bool cancel) override
+    {
+        steps.at(static_cast<size_t>(position)).closed = true;
+        steps.at(static_cast<size_t>(position)).cancelled = cancel;
+        open = -1;
+        return true;
+    }
+    bool IsStepOpen() const override { return open >= 0; }
+    bool IsRestoring() const override { return false; }
+    std::vector<Step> steps;
+    int open = -1;
+};
+
+// A plain diagram view of the edit kind that draws from its first update.
+class TestView : public CIhmBaseView {
+public:
+    explicit TestView(std::uint32_t kind = kViewEdit)
+    {
+        SetKind(kind);
+    }
+    void OnInitialUpdate() override
+    {
+        CIhmBaseView::OnInitialUpdate();
+        SetDrawEnabled(true);
+    }
+};
+
+// Records the drag's data instead of running the platform's loop, and
+// plays the drop on a target view when one is given.
+struct PlayingRunner : IIhmDragRunner {
+    CIhmBaseView* target = nullptr;
+    QPoint dropAt;
+    std::uint32_t keys = 0;
+    QByteArray record;
+    int runs = 0;
+    bool dropped = false;
+    void Run(QWidget*, std::unique_ptr<QMimeData> data) override
+    {
+        ++runs;
+        record = TransferRecordOf(data.get()).value_or(QByteArray());
+        if (!target)
+            return;
+        const std::uint32_t effect = target->OnDragEnter(data.get(), keys, dropAt);
+        if (effect == kDropEffectNone)
+            return;
+        const std::uint32_t over = target->OnDragOver(keys, dropAt);
+        if (over != kDropEffectNone) {
+            *target->GetKeyState() = keys;
+            dropped = target->OnDrop(data.get(), over, dropAt);
+        }
+    }
+};
+
+constexpr BaseRect kSheet{121, 22, 1121, 722};
+
+struct ViewFixture : FrameFixture {
+    NumberTexts texts;
+    RecordingUndo* undo = nullptr;
+    std::unique_ptr<CIhmProjetDoc> doc;
+    std::unique_ptr<CIhmMainFrame> frame;
+    TestView* view = nullptr;
+    QMdiSubWindow* window = nullptr;
+    PlayingRunner runner;
+
+    ViewFixture()
+    {
+        SetBaseUserInteraction(&texts);
+        RegisterGfxListCreators();
+        RegisterGfxObjectCreators();
+        auto history = std::make_unique<RecordingUndo>();
+        undo = history.get();
+        doc = std::make_unique<CIhmProjetDoc>(nullptr, std::move(history));
+        SetActiveProjetDoc(doc.get());
+        SetDragRunner(&runner);
+        frame = MakeFrame();
+        frame->OnCreate();
+        frame->SetActiveChildSource({});
+        view = AddView(kViewEdit);
+        window = qobject_cast<QMdiSubWindow*>(view->GetParentFrame());
+    }
+    ~ViewFixture() override
+    {
+        frame.reset();
+        SetDragRunner(nullptr);
+        SetActiveProjetDoc(nullptr);
+        doc.reset();
+        SetBaseUserInteraction(nullptr);
+    }
+
+    TestView* AddView(std::uint32_t kind)
+    {
+        auto* made = new TestView(kind);
+        QMdiSubWindow* sub = frame->MdiArea()->addSubWindow(made);
+        frame->resize(900, 700);
+        frame->show();
+        sub->resize(640, 480);
+        sub->show();
+        frame->MdiArea()->setActiveSubWindow(sub);
+        made->OnInitialUpdate();
+        made->SetSheetRect(kSheet, false);
+        return made;
+    }
+
+    // A filled rectangle shape (passable in the mask) at a place.
+    CGfxCarre* AddShape(BaseRect r, std::uint32_t fill = 0x0000FF, CIhmBaseView* in = nullptr)
+    {
+        CGfxCarre* shape = CreateGfxCarre({r.left, r.top}, {r.right - r.left, r.bottom - r.top}, false, true, 1,
+                                          0x000000, fill, 0);
+        (in ? in : view)->Objects().Add(shape);
+        return shape;
+    }
+    // A graphic that blocks its cells, as a block graphic does.
+    TestGraphic* AddBlock(BaseRect r)
+    {
+        auto* block = new TestGraphic(BaseKind::kGfxFonction, r);
+        view->Objects().Add(block);
+        return block;
+    }
+    CGfxPlotES* AddTerminal(BasePoint at)
+    {
+        CGfxPlotES* terminal = CreateGfxPlotES(at, {CGfxPlotES::kWidth, CGfxPlotES::kHeight});
+        view->Objects().Add(terminal);
+        return terminal;
+    }
+
+    QPoint Client(BasePoint doc) const
+    {
+        const BasePoint c = view->DocToClientPoint(doc, 1);
+        return {c.x, c.y};
+    }
+    void Click(BasePoint doc, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(view->Viewport(), Qt::LeftButton, modifiers, Client(doc));
+    }
+    // A press, a move past the drag distance (the drag runs there), a release.
+    void Drag(BasePoint doc, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(view->Viewport(), Qt::LeftButton, modifiers, Client(doc));
+        view->OnMouseMove(Qt::LeftButton, modifiers, Client(doc) + QPoint(30, 30));
+        QTest::mouseRelease(view->Viewport(), Qt::LeftButton, modifiers, Client(doc) + QPoint(30, 30));
+    }
+    std::vector<CGfxObjet*> Selected()
+    {
+        std::vector<CGfxObjet*> selected;
+        for (CBaseObjet* element : view->Selection().Elements())
+            if (auto* frame = dynamic_cast<CGfxSelection*>(element))
+                selected.push_back(frame->GetFollower());
+        return selected;
+    }
+    std::vector<std::uint32_t> StepNames()
+    {
+        std::vector<std::uint32_t> names;
+        for (const auto& step : undo->steps)
+            names.push_back(step.name);
+        return names;
+    }
+    int Shown(std::uint32_t number) const
+    {
+        return static_cast<int>(std::count(texts.shown.begin(), texts.shown.end(), QStringLiteral("#%1").arg(number)));
+    }
+    QColor PixelAt(BasePoint doc)
+    {
+        const QImage image = view->Viewport()->grab().toImage();
+        return image.pixelColor(Client(doc));
+    }
+};
+
+}  // namespace
+
+// --- sheet and state --------------------------------------------------------------------
+
+TEST_F(ViewFixture, TheSheetIsClampedItsSizeCarriesTheMarginsAndTheFontsFollowTheZoom)
+{
+    struct Case {
+        BaseRect asked;
+        BaseRect kept;
+    };
+    const Case cases[] = {
+        {{121, 22, 121 + 22000, 522}, {121, 22, 121 + 21000, 522}},
+        {{121, 22, 221, 522}, {121, 22, 121 + 490, 522}},
+        {{121, 22, 1121, 22 + 30000}, {121, 22, 1121, 22 + 21000}},
+        {{121, 22, 1121, 122}, {121, 22, 1121, 22 + 350}},
+        {{121, 22, 1121, 522}, {121, 22, 1121, 522}},
+    };
+    for (const Case& c : cases) {
+        view->SetSheetRect(c.asked, false);
+        EXPECT_EQ(view->GetGrille()->GetRect(), c.kept);
+    }
+    EXPECT_EQ(view->GetSheetSize(), (BasePoint{1221, 572}));
+
+    const std::pair<int, int> fonts[] = {{1, 24}, {2, 48}, {3, 56}, {5, 80}, {9, 160}};
+    for (auto [level, tenths] : fonts) {
+        view->SetZoomLevel(level);
+        EXPECT_EQ(view->GetTextFont().tenthsOfPoint, tenths) << level;
+        EXPECT_EQ(view->GetFixedFont().pixelSize(), 15) << level;
+        EXPECT_EQ(view->GetFixedFont().family(), QStringLiteral("Vav1"));
+    }
+
+    view->SetEditState(kEditRubberBand);
+    EXPECT_TRUE(doc->IsInteractionInProgress());
+    view->ResetEditState();
+    EXPECT_FALSE(doc->IsInteractionInProgress());
+}
+
+// --- the view record ----------------------------------------------------------------------
+
+namespace {
+QByteArray Stored(CIhmBaseView& view)
+{
+    CBaseBufferTaille counter(128);
+    view.Serialize(counter);
+    QByteArray bytes(static_cast<qsizetype>(counter.GetCount()), '\0');
+    CBaseBuffer writer(true, 128);
+    writer.Attach(bytes.data(), counter.GetCount());
+    view.Serialize(writer);
+    return bytes;
+}
+}  // namespace
+
+TEST_F(ViewFixture, TheViewRecordKeepsPlacementListsAndSheetAndSkipsWhatItDoesNotKnow)
+{
+    AddShape({200, 100, 260, 140});
+    view->SetSheetRect({121, 22, 1421, 622}, false);
+    const QByteArray record = Stored(*view);
+    ASSERT_GT(record.size(), 8 + 4 + 44 + 12 + 1);
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData()), kViewEdit);
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData() + 8), 44u);
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData() + 56), view->Objects().GetId());
+
+    // Read back the way the loader does: header consumed, then post-load.
+    struct Case {
+        const char* name;
+        QByteArray placement;
+        std::uint8_t version;
+        bool placed;
+    };
+    const QByteArray placement = record.mid(8, 48);
+    QByteArray odd = QByteArray(4, '\0') + QByteArray(8, 'x');
+    qToLittleEndian<std::uint32_t>(8, odd.data());
+    const Case cases[] = {
+        {"44 bytes", placement, 71, true},
+        {"another length is skipped", odd, 71, false},
+        {"version 39 carries two more bytes", placement + QByteArray(2, '\0'), 39, true},
+    };
+    for (const Case& c : cases) {
+        QByteArray body = c.placement + record.mid(56);
+        TestView loaded;
+        CBaseBuffer stream(false, 128);
+        stream.SetFormatVersion(c.version);
+        stream.Attach(body.data(), static_cast<std::uint32_t>(body.size()));
+        loaded.Serialize(stream);
+        EXPECT_EQ(loaded.GetSavedPlacement() != nullptr, c.placed) << c.name;
+        EXPECT_EQ(loaded.GetLoadedListId(), view->Objects().GetId()) << c.name;
+        // The sheet's own record has another layout in old streams.
+        if (c.version > 39) {
+            EXPECT_EQ(loaded.GetGrille()->GetRect(), (BaseRect{121, 22, 1421, 622})) << c.name;
+        }
+    }
+
+    // A view outside any frame writes nothing.
+    TestView orphan;
+    CBaseBufferTaille counter(128);
+    EXPECT_FALSE(orphan.Serialize(counter));
+    EXPECT_EQ(counter.GetCount(), 0u);
+}
+
+TEST_F(ViewFixture, PostLoadTakesTheListsInOrderAndStopsAtTheFirstWrongOne)
+{
+    ResetLoadContextForTests();
+    auto* objects = new CGfxGestObjet;
+    CGfxCarre* shape = CreateGfxCarre({200, 100}, {40, 40}, false, true, 1, 0, 0xFF, 0);
+    objects->Add(shape);
+    auto* wrong = new CGfxGestObjet;  // where a selection belongs
+    RegisterLoadedObject(11, objects);
+    RegisterLoadedObject(12, wrong);
+    QByteArray body = Stored(*view).mid(8);
+    qToLittleEndian<std::uint32_t>(11, body.data() + 48);
+    qToLittleEndian<std::uint32_t>(12, body.data() + 52);
+    qToLittleEndian<std::uint32_t>(13, body.data() + 56);
+    TestView loaded;
+    CBaseBuffer stream(false, 128);
+    stream.SetFormatVersion(71);
+    stream.Attach(body.data(), static_cast<std::uint32_t>(body.size()));
+    loaded.Serialize(stream);
+    loaded.PostLoad(stream);
+    ASSERT_EQ(loaded.Objects().GetCount(), 1);
+    EXPECT_EQ(loaded.Objects().GetHead(), shape);
+    EXPECT_EQ(loaded.Selection().GetCount(), 0);
+    EXPECT_EQ(FindLoadedObject(12), wrong);  // left to the loader
+    ResetLoadContextForTests();
+}
+
+// --- drawing --------------------------------------------------------------------------------
+
+TEST_F(ViewFixture, DrawingShowsOutsideSheetObjectsInOrderAndTheSelectionOnlyInTheActiveFrame)
+{
+    AddShape({300, 100, 400, 200}, 0x0000FF);  // red (COLORREF)
+    CGfxCarre* top = AddShape({350, 150, 450, 250}, 0xFF0000);  // blue, later: over the red
+    EXPECT_EQ(PixelAt({50, 300}), QColor(0xA0, 0xA0, 0xA0));
+    EXPECT_EQ(PixelAt({320, 120}), QColor(255, 0, 0));
+    EXPECT_EQ(PixelAt({375, 175}), QColor(0, 0, 255));
+
+    // The grid shows its lines when on (every two pitches, left of the node).
+    view->OnToggleGrid();
+    const BasePoint line{kSheet.left + 43, kSheet.top + 200};
+    EXPECT_EQ(PixelAt(line), QColor(225, 226, 228));
+    view->OnToggleGrid();
+    EXPECT_EQ(PixelAt(line), QColor(255, 255, 255));
+
+    // A frame around the selected shape, drawn only while the frame is active.
+    const QImage unselected = view->Viewport()->grab().toImage();
+    view->AddSelectionMark(top);
+    const QImage selected = view->Viewport()->grab().toImage();
+    EXPECT_NE(selected, unselected);
+    AddView(kViewNone);  // another window becomes active
+    EXPECT_EQ(view->Viewport()->grab().toImage(), unselected);
+    frame->MdiArea()->setActiveSubWindow(window);
+    EXPECT_EQ(view->Viewport()->grab().toImage(), selected);
+
+    view->SetDrawEnabled(false);
+    const QImage blank = view->Viewport()->grab().toImage();
+    EXPECT_NE(blank.pixelColor(Client({320, 120})), QColor(255, 0, 0));
+}
+
+// --- mouse ----------------------------------------------------------------------------------
+
+TEST_F(ViewFixture, ClicksSelectShiftTogglesTerminalsReplaceBlocksAndTheRubberBandSelects)
+{
+    CGfxCarre* a = AddShape({300, 100, 340, 140});
+    CGfxCarre* b = AddShape({400, 100, 440, 140});
+    CGfxPlotES* terminal = AddTerminal({kSheet.left - CGfxPlotES::kWidth, 300});
+    Click({310, 110});
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{a}));
+    EXPECT_EQ(runner.runs, 0);  // a click in place drags nothing
+    Click({410, 110}, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{a, b}));
+    Click({410, 110}, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{a}));
+    Click({kSheet.left - 20, 310}, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{terminal}));
+
+    // Rubber band: without Shift it replaces, with Shift it adds.
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client({280, 90}));
+    EXPECT_EQ(view->GetEditState(), kEditRubberBand);
+    QTest::mouseMove(view->Viewport(), Client({360, 160}));
+    EXPECT_NE(view->Overlay().Find(0), nullptr);
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client({360, 160}));
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{a}));
+    EXPECT_EQ(view->GetEditState(), kEditIdle);
+    EXPECT_TRUE(view->Overlay().IsEmpty());
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::ShiftModifier, Client({380, 90}));
+    QTest::mouseMove(view->Viewport(), Client({460, 160}));
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton, Qt::ShiftModifier, Client({460, 160}));
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{a, b}));
+}
+
+TEST_F(ViewFixture, TheSheetEdgeZonesResizeOneStepPerMoveAndRefuseWhatWouldCutAnObject)
+{
+    view->SetSheetRect({121, 22, 1121, 522}, false);
+    struct Zone {
+        BasePoint at;
+        int zone;
+    };
+    const Zone zones[] = {{{1121 + 9, 522 - 12}, 2}, {{621, 522 + 9}, 6}, {{1121 + 9, 522 + 9}, 8}};
+    for (const Zone& z : zones) {
+        QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(z.at));
+        EXPECT_EQ(view->GetSheetResizeZone(), z.zone) << z.zone;
+        QTest::mouseRelease(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(z.at));
+        EXPECT_EQ(view->GetSheetResizeZone(), 0);
+    }
+
+    AddBlock({900, 100, 1000, 200});
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client({1121 + 5, 300}));
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client({1200, 300}));
+    EXPECT_EQ(view->GetGrille()->GetRect().right, 1200);  // growing always goes
+    EXPECT_EQ(view->GetEditState(), kEditResizingSheet);
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client({1100, 300}));
+    EXPECT_EQ(view->GetGrille()->GetRect().right, 1100);  // an empty band goes
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client({950, 300}));
+    EXPECT_EQ(view->GetGrille()->GetRect().right, 1100);  // over the block: refused
+    view->OnLButtonUp(Qt::NoModifier, Client({950, 300}));
+    view->Objects().RemoveAll();
+
+    view->SetSheetRect({121, 22, 1121, 522}, false);
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client({1121 + 5, 300}));
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client({121 + 490, 300}));
+    EXPECT_EQ(view->GetGrille()->GetRect().right, 1121);  // exactly 490 wide: refused
+    view->OnLButtonUp(Qt::NoModifier, Client({611, 300}));
+}
+
+TEST_F(ViewFixture, AutoscrollAcceleratesAfterFourStillSteps)
+{
+    view->SetSheetRect({121, 22, 3121, 3022}, false);
+    ASSERT_GT(view->VerticalBar()->maximum(), 0);
+    const QPoint below(100, view->Viewport()->height() + 20);
+    std::vector<int> steps;
+    for (int i = 0; i < 7; ++i)
+        steps.push_back(view->AutoScroll(below));
+    EXPECT_EQ(steps, (std::vector<int>{0, 0, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(view->AutoScroll({100, 100}), 0);
+    EXPECT_EQ(view->GetAutoScrollCounter(), 1);
+}
+
+TEST_F(ViewFixture, TheContextMenuFollowsTheObjectAndTheMode)
+{
+    CGfxCarre* shape = AddShape({300, 100, 340, 140});
+    TestGraphic pin(BaseKind::kGfxConnexion, {});
+    TestGraphic link(BaseKind::kGfxLien, {});
+    TestGraphic block(BaseKind::kGfxFonction, {});
+    struct Case {
+        CGfxObjet* object;
+        int mode;
+        int menu;
+    };
+    const Case cases[] = {
+        {shape, 3, 8}, {shape, 2, 0}, {&block, 2, 13}, {&pin, 3, 0}, {&pin, 1, 14},
+        {&link, 3, 2}, {&link, 2, 14}, {nullptr, 3, 6}, {nullptr, 2, 15},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view->ContextMenuFor(c.object, c.mode), c.menu) << c.mode;
+    view->AddSelectionMark(shape);
+    EXPECT_EQ(view->ContextMenuFor(shape, 3), 5);
+    view->SetWiringMode(false);
+    EXPECT_EQ(view->ContextMenuFor(&link, 3), 16);
+
+    int menu = 0;
+    QObject::connect(view, &CIhmBaseView::ContextMenuRequested, [&menu](int m, QPoint) { menu = m; });
+    frame->SetPopupRunner([](QMenu&, const QPoint&) { return nullptr; });
+    QTest::mouseClick(view->Viewport(), Qt::RightButton, Qt::NoModifier, Client({700, 400}));
+    EXPECT_EQ(menu, 6);
+    EXPECT_EQ(view->Selection().GetCount(), 0);
+}
+
+// --- keys -----------------------------------------------------------------------------------
+
+TEST_F(ViewFixture, HeldArrowsMoveInGrowingStepsTerminalsOnlyVerticallyAndDeleteOpensAnEmptyStep)
+{
+    const std::pair<int, int> steps[] = {{1, 2}, {2, 4}, {3, 6}, {4, 6}, {5, 8}, {7, 8}, {8, 10}, {13, 12}, {21, 14}};
+    for (auto [n, s] : steps)
+        EXPECT_EQ(CIhmBaseView::ArrowStep(n), s) << n;
+
+    CGfxCarre* shape = AddShape({300, 100, 340, 140});
+    view->AddSelectionMark(shape);
+    std::vector<int> moves;
+    int x = shape->Rect().left;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyPress(view, Qt::Key_Right, Qt::NoModifier);
+        moves.push_back(shape->Rect().left - x);
+        x = shape->Rect().left;
+    }
+    QTest::keyRelease(view, Qt::Key_Right);
+    EXPECT_EQ(moves, (std::vector<int>{2, 4, 6, 6, 8, 8, 8, 10}));
+    EXPECT_FALSE(doc->IsManualAction());
+    // Released: the next press starts again with 2.
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(shape->Rect().top, 102);
+    EXPECT_EQ(StepNames().back(), viewtext::kUndoMove);
+
+    // Two arrows held: one diagonal move in one step.
+    undo->steps.clear();
+    const BaseRect before = shape->Rect();
+    QTest::keyPress(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyRelease(view, Qt::Key_Left);
+    EXPECT_LT(shape->Rect().top, before.top);
+    EXPECT_LT(shape->Rect().left, before.left);
+
+    view->ClearSelection(true, nullptr);
+    CGfxPlotES* terminal = AddTerminal({kSheet.left - CGfxPlotES::kWidth, 300});
+    view->AddSelectionMark(terminal);
+    const BaseRect t = terminal->Rect();
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(terminal->Rect().left, t.left);
+    EXPECT_EQ(terminal->Rect().top, t.top + 2);
+
+    view->ClearSelection(true, nullptr);
+    undo->steps.clear();
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(undo->steps.size(), 1u);
+    EXPECT_EQ(undo->steps[0].name, viewtext::kUndoErase);
+    EXPECT_TRUE(undo->steps[0].closed);
+    EXPECT_FALSE(undo->steps[0].cancelled);
+}
+
+TEST_F(ViewFixture, ABlockStopsAtItsNeighbour)
+{
+    TestGraphic* moving = AddBlock({308, 99, 352, 143});
+    AddBlock({363, 99, 407, 143});
+    view->AddSelectionMark(moving);
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(view, Qt::Key_Right);
+    }
+    EXPECT_LT(moving->Rect().right, 363);
+    EXPECT_GT(moving->Rect().left, 308);
+}
+
+// --- edit commands --------------------------------------------------------------------------
+
+TEST_F(ViewFixture, AlignAndDistributeMoveWhatMayMoveAndSayWhatMayNot)
+{
+    // Two blocks whose aligned places overlap: one message, nothing moved.
+    TestGraphic* a = AddBlock({200, 100, 260, 140});
+    TestGraphic* b = AddBlock({210, 200, 270, 240});
+    view->AddSelectionMark(a);
+    view->AddSelectionMark(b);
+    view->OnAlign(viewcmd::kAlignTop);
+    EXPECT_EQ(Shown(viewtext::kOverlap), 1);
+    EXPECT_EQ(b->Rect().top, 200);
+    // Shapes may overlap: left alignment moves the second.
+    view->ClearSelection(true, nullptr);
+    CGfxCarre* s1 = AddShape({400, 300, 440, 340});
+    CGfxCarre* s2 = AddShape({500, 400, 540, 440});
+    view->AddSelectionMark(s1);
+    view->AddSelectionMark(s2);
+    view->OnAlign(viewcmd::kAlignLeft);
+    EXPECT_EQ(s2->Rect().left - s1->Rect().left, 0);
+    view->OnAlign(viewcmd::kAlignRight);
+    // Off the sheet: the first is the reference at the sheet's edge.
+    view->ClearSelection(true, nullptr);
+    CGfxCarre* edge = AddShape({kSheet.left + 2, 500, kSheet.left + 42, 540});
+    CGfxCarre* wide = AddShape({600, 600, 700, 640});
+    view->AddSelectionMark(edge);
+    view->AddSelectionMark(wide);
+    view->OnAlign(viewcmd::kAlignRight);
+    EXPECT_EQ(Shown(viewtext::kOffGrid), 1);
+    EXPECT_EQ(wide->Rect().left, 600);
+
+    // Distribute 0-10, 30-40, 100-110 (relative to 300): the middle to 50-60.
+    view->ClearSelection(true, nullptr);
+    undo->steps.clear();
+    CGfxCarre* d1 = AddShape({300, 650, 310, 660});
+    CGfxCarre* d2 = AddShape({330, 650, 340, 660});
+    CGfxCarre* d3 = AddShape({400, 650, 410, 660});
+    for (CGfxObjet* d : {static_cast<CGfxObjet*>(d3), static_cast<CGfxObjet*>(d1), static_cast<CGfxObjet*>(d2)})
+        view->AddSelectionMark(d);
+    view->OnDistribute(viewcmd::kDistributeHorizontal);
+    ASSERT_EQ(undo->steps.size(), 1u);
+    EXPECT_EQ(undo->steps[0].name, viewtext::kUndoDistribute);
+    EXPECT_FALSE(undo->steps[0].cancelled);
+    // Frames keep a margin around the shapes; the gap between frames is 40.
+    const BaseRect f1 = view->FindFrameOf(d1)->Rect();
+    const BaseRect f2 = view->FindFrameOf(d2)->Rect();
+    const BaseRect f3 = view->FindFrameOf(d3)->Rect();
+    EXPECT_EQ(f2.left - f1.right, f3.left - f2.right);
+
+    // Touching outer frames: 37017 and a cancelled step.
+    view->ClearSelection(true, nullptr);
+    undo->steps.clear();
+    CGfxCarre* t1 = AddShape({300, 690, 320, 700});
+    CGfxCarre* t2 = AddShape({320, 690, 330, 700});
+    CGfxCarre* t3 = AddShape({330, 690, 340, 700});
+    for (CGfxObjet* t : {static_cast<CGfxObjet*>(t1), static_cast<CGfxObjet*>(t2), static_cast<CGfxObjet*>(t3)})
+        view->AddSelectionMark(t);
+    view->OnDistribute(viewcmd::kDistributeHorizontal);
+    EXPECT_EQ(Shown(viewtext::kBadDistribution), 1);
+    ASSERT_EQ(undo->steps.size(), 1u);
+    EXPECT_TRUE(undo->steps[0].cancelled);
+}
+
+TEST_F(ViewFixture, GroupsMergeUngroupGivesFramesBackAndTheDrawingOrderKeepsRelativeOrder)
+{
+    CGfxCarre* a = AddShape({200, 100, 240, 140});
+    CGfxCarre* b = AddShape({300, 100, 340, 140});
+    CGfxCarre* c = AddShape({400, 100, 440, 140});
+    CGfxCarre* d = AddShape({500, 100, 540, 140});
+    view->AddSelectionMark(a);
+    view->AddSelectionMark(b);
+    view->OnGroup();
+    view->ClearSelection(true, nullptr);
+    view->AddSelectionMark(c);
+    view->AddSelectionMark(d);
+    view->OnGroup();
+    EXPECT_EQ(view->Groups().GetCount(), 2);
+    // Both groups selected (clicking a member selects its group) and grouped.
+    view->ClearSelection(true, nullptr);
+    view->SelectInRect({150, 50, 600, 200}, true);
+    EXPECT_EQ(view->Selection().GetCount(), 2);
+    view->OnGroup();
+    EXPECT_EQ(view->Groups().GetCount(), 1);
+    EXPECT_EQ(view->Selection().GetCount(), 1);
+    view->OnUngroup();
+    EXPECT_EQ(view->Groups().GetCount(), 0);
+    EXPECT_EQ(view->Selection().GetCount(), 4);
+    EXPECT_EQ(StepNames(), (std::vector<std::uint32_t>{viewtext::kUndoGroup, viewtext::kUndoGroup,
+                                                       viewtext::kUndoGroup, viewtext::kUndoUngroup}));
+
+    // Back: c and d go to the head, keeping c before d.
+    view->ClearSelection(true, nullptr);
+    view->AddSelectionMark(d);
+    view->AddSelectionMark(c);
+    view->OnFrontBack(viewcmd::kBack);
+    std::vector<CBaseObjet*> order(view->Objects().Elements().begin(), view->Objects().Elements().end());
+    EXPECT_EQ(order, (std::vector<CBaseObjet*>{c, d, a, b}));
+    view->OnFrontBack(viewcmd::kFront);
+    order.assign(view->Objects().Elements().begin(), view->Objects().Elements().end());
+    EXPECT_EQ(order, (std::vector<CBaseObjet*>{a, b, c, d}));
+}
+
+TEST_F(ViewFixture, EraseKeepsTerminalsSelectAllFallsBackOnTerminalsAndEnablingNeedsTheEditingFlag)
+{
+    CGfxCarre* shape = AddShape({300, 100, 340, 140});
+    CGfxPlotES* terminal = AddTerminal({kSheet.left - CGfxPlotES::kWidth, 300});
+    view->AddSelectionMark(shape);
+    view->AddSelectionMark(terminal);
+    view->EraseSelection();
+    EXPECT_FALSE(view->Objects().Find(shape));
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{terminal}));
+    EXPECT_EQ(StepNames(), (std::vector<std::uint32_t>{viewtext::kUndoErase}));
+
+    view->ClearSelection(true, nullptr);
+    view->OnSelectAll();
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{terminal}));
+
+    view->ClearSelection(true, nullptr);
+    CGfxCarre* a = AddShape({400, 100, 440, 140});
+    CGfxCarre* b = AddShape({500, 100, 540, 140});
+    view->AddSelectionMark(a);
+    view->AddSelectionMark(b);
+    const auto enabled = [this](unsigned command) { return frame->Commands().State(command).enabled; };
+    EXPECT_TRUE(enabled(viewcmd::kAlignLeft));
+    EXPECT_TRUE(enabled(viewcmd::kGroup));
+    EXPECT_FALSE(enabled(viewcmd::kDistributeHorizontal));
+    frame->SetEditingCommandsEnabled(false);
+    EXPECT_FALSE(enabled(viewcmd::kAlignLeft));
+    EXPECT_FALSE(enabled(viewcmd::kGroup));
+    EXPECT_TRUE(enabled(viewcmd::kGrid));
+}
+
+// --- the clipboard and paste ------------------------------------------------------------------
+
+TEST_F(ViewFixture, CopyAndPasteRoundTripThroughTheClipboardRecordSteppingThePastePoint)
+{
+    CGfxCarre* shape = AddShape({300, 100, 340, 140});
+    view->AddSelectionMark(shape);
+    view->Selection().SetAnchor({5, 6});
+    frame->Commands().Execute(viewcmd::kCopy);
+    const QByteArray record =
+        TransferRecordOf(QGuiApplication::clipboard()->mimeData()).value_or(QByteArray());
+    ASSERT_GT(record.size(), 36);
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData()), static_cast<std::uint32_t>(record.size()));
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData() + 19), view->GetWindowHandle());
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData() + 23), kViewEdit);
+    EXPECT_EQ(static_cast<std::uint8_t>(record[27]), kTransferCopy);
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(record.constData() + 28), BaseKind::kGfxGestSelection);
+    EXPECT_EQ(view->Selection().GetAnchor(), (BasePoint{5, 6}));
+
+    std::vector<BaseRect> pasted;
+    for (int i = 0; i < 3; ++i) {
+        frame->Commands().Execute(viewcmd::kPaste);
+        ASSERT_EQ(Selected().size(), 1u) << i;
+        pasted.push_back(Selected().front()->Rect());
+        EXPECT_NE(Selected().front(), shape);
+    }
+    EXPECT_EQ(view->Objects().GetCount(), 4);
+    EXPECT_EQ(pasted[1].left - pasted[0].left, pasted[2].left - pasted[1].left);
+    EXPECT_GT(pasted[1].left, pasted[0].left);
+    EXPECT_EQ(pasted[0].right - pasted[0].left, 40);
+    EXPECT_EQ(StepNames(),
+              (std::vector<std::uint32_t>{viewtext::kUndoPaste, viewtext::kUndoPaste, viewtext::kUndoPaste}));
+    for (const auto& step : undo->steps)
+        EXPECT_FALSE(step.cancelled);
+
+    // Cut: the record, then the shape goes.
+    view->ClearSelection(true, nullptr);
+    view->AddSelectionMark(shape);
+    frame->Commands().Execute(viewcmd::kCut);
+    EXPECT_FALSE(view->Objects().Find(shape));
+    EXPECT_EQ(static_cast<std::uint8_t>(
+                  TransferRecordOf(QGuiApplication::clipboard()->mimeData()).value_or(QByteArray(28, '\0'))[27]),
+              kTransferCut);
+}
+
+TEST_F(ViewFixture, APasteBeyondTheSheetWidensItAndAnEmptyClipboardCancelsTheStep)
+{
+    QGuiApplication::clipboard()->clear();
+    frame->Commands().Execute(viewcmd::kPaste);
+    ASSERT_EQ(undo->steps.size(), 1u);
+    EXPECT_TRUE(undo->steps[0].cancelled);
+
+    CGfxCarre* wide = AddShape({200, 100, 1100, 140});
+    view->AddSelectionMark(wide);
+    view->OnEditCopy();
+    view->SetPastePoint({400, 200});
+    view->OnEditPaste();
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_GE(view->GetGrille()->GetRect().right, Selected().front()->Rect().right);
+}
+
+TEST_F(ViewFixture, HostileRecordsAreRefusedWithTheirTextAndInsertNothing)
+{
+    CGfxCarre* shape = AddShape({300, 100, 340, 140});
+    view->AddSelectionMark(shape);
+    view->OnEditCopy();
+    const QByteArray good = TransferRecordOf(QGuiApplication::clipboard()->mimeData()).value_or(QByteArray());
+    ASSERT_GT(good.size(), 60);
+    view->ClearSelection(true, nullptr);
+
+    struct Case {
+        const char* name;
+        QByteArray record;
+    };
+    QByteArray bigSize = good;
+    qToLittleEndian<std::uint32_t>(0x7FFFFFFF, bigSize.data());
+    QByteArray unknownKind = good;
+    qToLittleEndian<std::uint32_t>(0x4ABCDEF0, unknownKind.data() + 28);
+    // The selection's member list: header, owner id, then its count.
+    QByteArray hugeCount = good;
+    ASSERT_EQ(qFromLittleEndian<std::uint32_t>(good.constData() + 51), BaseKind::kSerialiseList);
+    qToLittleEndian<std::uint16_t>(0xFFFF, hugeCount.data() + 63);
+    QByteArray newer = good;
+    newer[16] = 72;
+    QByteArray viewRecord = good;  // a record that names our own view's kind
+    qToLittleEndian<std::uint32_t>(kViewEdit, viewRecord.data() + 28);
+    const Case cases[] = {
+        {"truncated", good.left(good.size() / 2)},
+        {"size beyond its block", bigSize.left(good.size() - 10)},
+        {"unknown kind", unknownKind},
+        {"count beyond the bytes", hugeCount},
+        {"newer format", newer},
+        {"too short for its header", good.left(12)},
+        {"a view's record", viewRecord},
+    };
+    const std::size_t live = CBaseObjet::GetLiveObjectCount();
+    for (const Case& c : cases) {
+        texts.shown.clear();
+        undo->steps.clear();
+        QGuiApplication::clipboard()->setMimeData(MakeTransferMimeData(c.record).release());
+        view->OnEditPaste();
+        EXPECT_EQ(view->Objects().GetCount(), 1) << c.name;
+        EXPECT_EQ(view->Selection().GetCount(), 0) << c.name;
+        EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), live) << c.name;
+        ASSERT_EQ(undo->steps.size(), 1u) << c.name;
+        EXPECT_TRUE(undo->steps[0].cancelled) << c.name;
+    }
+}
+
+// --- drag and drop ----------------------------------------------------------------------------
+
+TEST_F(ViewFixture, ADragInsideTheViewMovesCtrlCopiesAndAnotherViewsDropActivatesItsFrame)
+{
+    CGfxCarre* shape = AddShape({300, 100, 340, 140});
+    runner.target = view;
+    // A click in place selects and drags nothing.
+    runner.dropAt = Client({500, 300});
+    Click({310, 110});
+    EXPECT_EQ(runner.runs, 0);
+    EXPECT_EQ(shape->Rect().left, 300);
+    EXPECT_TRUE(undo->steps.empty());
+    Drag({310, 110});
+    ASSERT_TRUE(runner.dropped);
+    EXPECT_EQ(view->Objects().GetCount(), 1);
+    EXPECT_NE(shape->Rect().left, 300);  // moved by point - anchor, snapped
+    EXPECT_EQ(StepNames().back(), viewtext::kUndoMove);
+
+    runner.dropped = false;
+    runner.keys = kKeyControl;
+    const BasePoint at = shape->GetTopLeft();
+    Drag({at.x + 5, at.y + 5});
+    ASSERT_TRUE(runner.dropped);
+    EXPECT_EQ(view->Objects().GetCount(), 2);
+    EXPECT_EQ(StepNames().back(), viewtext::kUndoDrop);
+
+    // A drop from another view lands and activates the target's frame.
+    TestView* other = AddView(kViewEdit);
+    other->Objects().RemoveAll();
+    EXPECT_NE(frame->MdiArea()->activeSubWindow(), window);
+    runner.target = view;
+    runner.keys = 0;
+    runner.dropped = false;
+    CGfxCarre* elsewhere = AddShape({300, 300, 340, 340}, 0xFF, other);
+    other->ClearSelection(true, nullptr);
+    other->AddSelectionMark(elsewhere);
+    other->Selection().SetAnchor({300, 300});
+    other->GetDragSource()->StartDrag(other->Selection(), other, other->GetWindowHandle(), kDragDepthView);
+    ASSERT_TRUE(runner.dropped);
+    EXPECT_EQ(view->Objects().GetCount(), 3);
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow(), window);
+}
+
+TEST_F(ViewFixture, TheDropFeedbackIsRedOffTheSheetAndOverABlockAndTerminalsKeepToTheirEdge)
+{
+    view->SetSheetRect({121, 22, 611, 372}, false);  // all of it in the window
+    CGfxCarre* shape = AddShape({300, 100, 340, 140});
+    AddBlock({450, 250, 510, 310});
+    view->AddSelectionMark(shape);
+    view->Selection().SetAnchor({300, 100});
+    runner.target = nullptr;
+    view->GetDragSource()->StartDrag(view->Selection(), view, view->GetWindowHandle(), kDragDepthView);
+    auto data = MakeTransferMimeData(runner.record);
+    ASSERT_NE(view->OnDragEnter(data.get(), 0, Client({300, 100})), kDropEffectNone);
+    const CIhmRect* rect = view->GetDragRects()->Records().front();
+    EXPECT_TRUE(rect->IsFirstDraw());
+
+    struct Case {
+        const char* name;
+        BasePoint at;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"inside", {400, 200}, true},
+        {"a corner off the sheet", {400, 350}, false},
+        {"back inside", {420, 220}, true},
+        {"a shape may go over a block's cells", {460, 260}, true},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t effect = view->OnDragOver(0, Client(c.at));
+        EXPECT_EQ(effect != kDropEffectNone, c.valid) << c.name;
+        const k52::ui::FeedbackShape* outline = view->Overlay().Find(1);
+        ASSERT_NE(outline, nullptr) << c.name;
+        EXPECT_EQ(outline->invalid, !c.valid) << c.name;
+        EXPECT_EQ(outline->thickness, 3);
+        const QImage image = view->Viewport()->grab().toImage();
+        const QColor edge = image.pixelColor(outline->rect.topLeft() + QPoint(1, 1));
+        EXPECT_EQ(edge == QColor(255, 0, 0), !c.valid) << c.name;
+    }
+    view->OnDragLeave();
+    EXPECT_TRUE(view->Overlay().IsEmpty());
+
+    // A block may not land on another block's cells.
+    CIhmRect blockRect;
+    TestGraphic probe(BaseKind::kGfxFonction, {0, 0, 60, 60});
+    blockRect.AddObjectRect(&probe);
+    BaseRect onBlock{450, 250, 510, 310};
+    BasePoint offset{};
+    EXPECT_EQ(blockRect.IsPlaceInvalid(BaseKind::kGfxFonction, &view->Objects(), view->GetGrille(), onBlock, offset,
+                                       false),
+              1);
+    BaseRect free{200, 200, 260, 260};
+    EXPECT_EQ(blockRect.IsPlaceInvalid(BaseKind::kGfxFonction, &view->Objects(), view->GetGrille(), free, offset,
+                                       false),
+              0);
+
+    // An input terminal slides on the left edge whatever the point.
+    CIhmRect terminal;
+    TestGraphic input(BaseKind::kGfxObjet, {0, 300, 55, 343});
+    input.maskKind = 0x10000;
+    terminal.AddObjectRect(&input);
+    const BasePoint delta{400, 33};
+    terminal.DrawFeedback(&view->Objects(), &delta, 0, view->GetGrille());
+    EXPECT_EQ(terminal.GetDrawnOutline().rect.right, 121);
+    EXPECT_EQ(terminal.GetDrawnOutline().rect.left, 121 - 55);
+    EXPECT_EQ(terminal.GetDrawnOutline().rect.top % view->GetGrille()->GetStep(), 0);
+}
+
+// --- links ------------------------------------------------------------------------------------
+
+namespace {
+struct LinkedPins {
+    CGfxConnexion* out;
+    CGfxConnexion* in;
+    CGfxLien* link;
+};
+}  // namespace
+
+TEST_F(ViewFixture, LinksMarkByClickAndThePinGesturesCheckTheMarkedLinks)
+{
+    std::vector<QPoint> jumps;
+    k52::ui::SetCursorMover([&jumps](QPoint p) {
+        jumps.push_back(p);
+        return false;  // as on Wayland: the gesture goes on
+    });
+    const auto makeLink = [this](int y) {
+        CGfxConnexion* out = CreateGfxConnexion(0, 0, 0, {6, 6}, {300, y});
+        CGfxConnexion* in = CreateGfxConnexion(1, 0, 0, {6, 6}, {500, y});
+        view->Objects().Add(out);
+        view->Objects().Add(in);
+        CGfxLien* link = CreateGfxLien(out, in, false);
+        view->Objects().Add(link);
+        link->Route(0);
+        return LinkedPins{out, in, link};
+    };
+    LinkedPins first = makeLink(200);
+    LinkedPins second = makeLink(400);
+    BasePoint a{}, b{};
+    ASSERT_TRUE(first.link->GetSegment(first.link->GetSegmentCount() / 2, a, b));
+    const BasePoint onFirst{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    ASSERT_TRUE(second.link->GetSegment(second.link->GetSegmentCount() / 2, a, b));
+    const BasePoint onSecond{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    ASSERT_EQ(view->HitObjectAt(onFirst), first.link);
+
+    Click(onFirst);
+    EXPECT_EQ(view->GetMarkedLinks(), (std::vector<CGfxLien*>{first.link}));
+    EXPECT_TRUE(first.link->IsSelected());
+    EXPECT_EQ(view->GetCurrentLink(), first.link);
+    Click(onSecond, Qt::ShiftModifier);
+    EXPECT_EQ(view->GetMarkedLinks(), (std::vector<CGfxLien*>{second.link, first.link}));
+
+    // Shift on a pin: two marked links, then none, then one not on that pin.
+    const auto shiftPin = [this](CGfxConnexion* pin) {
+        const BasePoint at = pin->GetAnchorPoint();
+        const BaseRect& r = pin->Rect();
+        QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          Client({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+        (void)at;
+    };
+    shiftPin(first.in);
+    EXPECT_EQ(Shown(viewtext::kOneLinkOnly), 1);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(view->GetEditState(), kEditIdle);
+    EXPECT_FALSE(jumps.empty());
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+
+    Click(onSecond, Qt::ShiftModifier);  // unmarks the second
+    EXPECT_EQ(view->GetMarkedLinks(), (std::vector<CGfxLien*>{first.link}));
+    shiftPin(second.in);
+    EXPECT_EQ(Shown(viewtext::kLinkNotOnPin), 1);
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+    shiftPin(first.in);
+    EXPECT_EQ(view->GetEditState(), kEditMovingLinkEnd);
+    EXPECT_EQ(view->GetMovedLink(), first.link);
+    EXPECT_EQ(view->GetMovedLinkFixedEnd(), first.out);
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+    EXPECT_EQ(view->GetEditState(), kEditIdle);
+    view->UnmarkLinks(nullptr);
+    shiftPin(first.in);
+    EXPECT_EQ(Shown(viewtext::kNoLinkToMove), 1);
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+
+    // Ctrl on a pin: state 8; a plain press: state 4.
+    const BaseRect& r = first.out->Rect();
+    const BasePoint pinCentre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::ControlModifier, Client(pinCentre));
+    EXPECT_EQ(view->GetEditState(), kEditCtrlLink);
+    EXPECT_EQ(view->GetLinkStart(), first.out);
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(pinCentre));
+    EXPECT_EQ(view->GetEditState(), kEditDrawingLink);
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+
+    // A press on the marked link's horizontal segment starts its move.
+    Click(onFirst);
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(onFirst));
+    EXPECT_EQ(view->GetEditState(), kEditMovingSegment);
+    EXPECT_TRUE(view->GetSegmentFirstMove());
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton);
+
+    // Erasing the route of the current link gives it a fresh one.
+    first.link->SetBends({{300, 203, 0}, {400, 203, 0}, {400, 600, 0}, {500, 600, 0}, {500, 203, 0}});
+    undo->steps.clear();
+    frame->Commands().Execute(viewcmd::kEraseLinkRoute);
+    EXPECT_EQ(StepNames(), (std::vector<std::uint32_t>{viewtext::kUndoErase}));
+    EXPECT_LT(first.link->GetBends().size(), 5u);
+
+    // Erasing deletes the marked link and keeps the pins.
+    view->EraseSelection();
+    EXPECT_FALSE(view->Objects().Find(first.link));
+    EXPECT_TRUE(view->Objects().Find(first.out));
+    EXPECT_TRUE(view->GetMarkedLinks().empty());
+    k52::ui::SetCursorMover(nullptr);
+}
+
+namespace {
+// A graphic whose drawing fails as a resource shortage does.
+class FailingGraphic : public TestGraphic {
+public:
+    explicit FailingGraphic(BaseRect r) : TestGraphic(BaseKind::kGfxFonction, r) {}
+    void Draw(k52::platform::IDrawSurface&, IGfxDiagramView*) override
+    {
+        ThrowBaseException(CBaseException::kUnexpectedData);
+    }
+};
+}  // namespace
+
+TEST_F(ViewFixture, ADrawingFailureIsShownOnceAndEachIsLoggedInTheUsersFolder)
+{
+    QTemporaryDir data;
+    SetUserDataFolderOverride(data.path() + u'/');
+    auto* failing = new FailingGraphic({300, 100, 340, 140});
+    view->Objects().Add(failing);
+    view->Viewport()->grab();
+    view->Viewport()->grab();
+    EXPECT_EQ(Shown(viewtext::kDrawFailure), 1);  // once per run
+    const QStringList logs = QDir(data.filePath(QStringLiteral("logs"))).entryList(QDir::Files);
+    EXPECT_GE(logs.size(), 2);
+    if (!logs.isEmpty()) {
+        QFile log(QDir(data.filePath(QStringLiteral("logs"))).filePath(logs.front()));
+        EXPECT_EQ(log.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(log.readAll()), QStringLiteral("#37201"));
+    }
+    view->Objects().Remove(failing);
+    delete failing;
+    SetUserDataFolderOverride({});
+
+    // The tooltip names the object under the pointer.
+    CGfxCarre* shape = AddShape({300, 200, 340, 240});
+    shape->SetTextId(37018);
+    QHelpEvent help(QEvent::ToolTip, Client({310, 210}), view->Viewport()->mapToGlobal(Client({310, 210})));
+    QCoreApplication::sendEvent(view->Viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("#37018"));
+}
+
+TEST_F(ViewFixture, PastedPlaceholdersOfProtectedMacrosGoAndTheSourceKindDecides)
+{
+    // A locked macro travels as a "*SYW*" text: the paste drops it and says so.
+    CGfxTexte* placeholder =
+        CreateGfxTexte({300, 100}, {60, 40}, QStringLiteral("*SYW*"), false, true, 1, 0x000000, 0xFFFFFF);
+    CGfxCarre* shape = AddShape({400, 100, 440, 140});
+    view->Objects().Add(placeholder);
+    view->AddSelectionMark(placeholder);
+    view->AddSelectionMark(shape);
+    view->OnEditCopy();
+    const QByteArray record = TransferRecordOf(QGuiApplication::clipboard()->mimeData()).value_or(QByteArray());
+    view->ClearSelection(true, nullptr);
+    view->OnEditPaste();
+    EXPECT_EQ(Shown(viewtext::kProtectedMacroCopy), 1);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(Selected().front()->GetKind(), gfxkind::kCarre);
+    EXPECT_EQ(view->Objects().GetCount(), 3);
+
+    // A function-bar record lands in the edit view; a supervision view's does not.
+    struct Case {
+        std::uint32_t sourceKind;
+        bool lands;
+    };
+    for (const Case c : {Case{kDndKindPalette, true}, Case{kDndKindSupervisionView, false}}) {
+        QByteArray changed = record;
+        qToLittleEndian<std::uint32_t>(c.sourceKind, changed.data() + 23);
+        QGuiApplication::clipboard()->setMimeData(MakeTransferMimeData(changed).release());
+        const int before = view->Objects().GetCount();
+        view->ClearSelection(true, nullptr);
+        view->OnEditPaste();
+        EXPECT_EQ(view->Objects().GetCount() > before, c.lands) << c.sourceKind;
+    }
+}
+
+TEST_F(ViewFixture, ClicksMapThroughZoomAndScrollAndOutsideEditionInputPinsComeToTheFront)
+{
+    view->SetSheetRect({121, 22, 3121, 2022}, false);
+    CGfxCarre* shape = AddShape({900, 700, 960, 760});
+    view->SetZoomLevel(6);  // 125 %
+    view->ScrollToPosition({800, 600});
+    const QPoint at = Client({930, 730});
+    EXPECT_EQ(at, QPoint(930 * 5 / 4 - 800, 730 * 5 / 4 - 600));
+    Click({930, 730});
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{shape}));
+
+    CGfxConnexion* input = CreateGfxConnexion(1, 0, 0, {6, 6}, {500, 200});
+    CGfxConnexion* output = CreateGfxConnexion(0, 0, 0, {6, 6}, {300, 200});
+    view->Objects().Add(input);
+    view->Objects().Add(output);
+    view->UpdateForMode(2);
+    EXPECT_EQ(view->Objects().Elements().back(), input);
+    EXPECT_EQ(view->Selection().GetCount(), 0);
+}
+
+TEST_F(ViewFixture, PrintPreviewHidesTheEightBarsAndTheMenuAndPutsBackWhatWasShown)
+{
+    const BarKind kinds[] = {BarKind::Standard, BarKind::ZoomGauge,  BarKind::Function,        BarKind::Fbd,
+                             BarKind::Draw,     BarKind::Simulation, BarKind::Instrumentation, BarKind::FrontFace};
+    for (BarKind kind : kinds)
+        if (frame->Bar(kind))
+            frame->Bar(kind)->setVisible(kind != BarKind::Draw);
+    bool previewing = false;
+    std::vector<bool> shownDuring;
+    SetPrintPreviewEntry([&](CIhmBaseView& previewed) {
+        previewing = frame->IsPrintPreview();
+        for (BarKind kind : kinds)
+            shownDuring.push_back(frame->Bar(kind) && frame->Bar(kind)->isVisible());
+        shownDuring.push_back(frame->menuBar()->isVisible());
+        previewed.OnEndPrintPreview();
+    });
+    ASSERT_TRUE(frame->Commands().Execute(viewcmd::kPrintPreview));
+    SetPrintPreviewEntry(nullptr);
+    EXPECT_TRUE(previewing);
+    EXPECT_EQ(shownDuring, std::vector<bool>(9, false));
+    EXPECT_FALSE(frame->IsPrintPreview());
+    EXPECT_TRUE(window->isMaximized());
+    for (BarKind kind : kinds)
+        if (frame->Bar(kind))
+            EXPECT_EQ(frame->Bar(kind)->isVisible(), kind != BarKind::Draw) << static_cast<int>(kind);
+    EXPECT_TRUE(frame->menuBar()->isVisible());
+}
