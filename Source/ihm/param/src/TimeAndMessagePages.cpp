@@ -4,9 +4,26 @@
 #include "fct/blocks/FctReseau.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDatalogging.h"
+#include "param/IhmParamFbdTimers.h"
+
+namespace {
+
+// The variant of the second-generation timers' pages.
+constexpr int kSecondGeneration = 1;
+
+}  // namespace
 
 void RegisterTimeAndMessagePages(CIhmPageFactory& factory)
 {
+    factory.Register("CIhmParamFbdTimer2", [](const FctPageSettings& settings) {
+        return std::make_unique<CIhmParamFbdTimer2>(settings.code == kSecondGeneration ? 1 : 0);
+    });
+    factory.Register("CIhmParamFbdTimerAc", [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTimerAc>(); });
+    factory.Register("CIhmParamFbdTimerBh", [](const FctPageSettings& settings) {
+        return std::make_unique<CIhmParamFbdTimerBh>(settings.code == kSecondGeneration ? 1 : 0);
+    });
+    factory.Register("CIhmParamFbdTimerBw", [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTimerBw>(); });
+    factory.Register("CIhmParamFbdTimerLi", [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTimerLi>(); });
     factory.Register(kPageDatalogging, [](const FctPageSettings& settings) {
         auto page = std::make_unique<CIhmParamFbdDatalogging>(settings.typeNumber, settings.outputSection ? 1 : 0);
         if (settings.rangeChoices)
