@@ -4,6 +4,7 @@
 #include "fct/blocks/FctReseau.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDatalogging.h"
+#include "param/IhmParamFbdEvent.h"
 #include "param/IhmParamFbdTimers.h"
 
 namespace {
@@ -30,6 +31,13 @@ void RegisterTimeAndMessagePages(CIhmPageFactory& factory)
             page->SetRangeChoices(*settings.rangeChoices);
         page->SetPeriodOption(settings.datalogPeriod ? 1 : 0);
         page->SetMessageLink(settings.messagePageFollows ? 1 : 0);
+        return page;
+    });
+    factory.Register(kPageEvent, [](const FctPageSettings& settings) {
+        auto page = std::make_unique<CIhmParamFbdEvent>();
+        if (settings.rangeChoices)
+            page->SetChoices(*settings.rangeChoices);
+        page->SetMessagePagePresent(settings.messagePageFollows ? 1 : 0);
         return page;
     });
 }
