@@ -5,6 +5,7 @@
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDatalogging.h"
 #include "param/IhmParamFbdEvent.h"
+#include "param/IhmParamFbdTimeSwitch.h"
 #include "param/IhmParamFbdTimers.h"
 
 namespace {
@@ -31,6 +32,13 @@ void RegisterTimeAndMessagePages(CIhmPageFactory& factory)
             page->SetRangeChoices(*settings.rangeChoices);
         page->SetPeriodOption(settings.datalogPeriod ? 1 : 0);
         page->SetMessageLink(settings.messagePageFollows ? 1 : 0);
+        return page;
+    });
+    factory.Register("CIhmParamFbdTimeSwJour", [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTimeSwJour>(); });
+    factory.Register(kPageTimeSwitch, [](const FctPageSettings& settings) {
+        auto page = std::make_unique<CIhmParamFbdTimeSwitch>();
+        // A page made for a copy has no mode: the copy state gives it edition.
+        page->SetDocMode(settings.docMode);
         return page;
     });
     factory.Register(kPageEvent, [](const FctPageSettings& settings) {

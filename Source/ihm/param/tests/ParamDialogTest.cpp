@@ -22,6 +22,7 @@
 #include "param/IhmDlgParam.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDisplay32.h"
+#include "param/IhmParamFbdTimeSwitch.h"
 #include "display/DisplayCodes.h"
 #include "display/DisplayTexts.h"
 #include "fct/blocks/FctFbdDisplay.h"
@@ -347,12 +348,7 @@ TEST_F(ParamDialogTest, PluginPagesGetTheCancelCommandInsteadOfTheFlag)
     EXPECT_FALSE(first.IsCancelled());
 }
 
-// Pages named as the time-switch and message pages, for their tab titles.
-class CIhmParamFbdTimeSwitch : public RecordingPage {
-    Q_OBJECT
-public:
-    using RecordingPage::RecordingPage;
-};
+// A page named as the message page, for its tab title.
 class CIhmParamMessage : public RecordingPage {
     Q_OBJECT
 public:
@@ -363,7 +359,7 @@ TEST_F(ParamDialogTest, ThirdTabTitlesFollowThePageThere)
 {
     auto block = MakeBlock<kType>();
     RecordingPage first("first", log);
-    CIhmParamFbdTimeSwitch cams("cams", log);
+    CIhmParamFbdTimeSwitch cams;
     CIhmParamMessage message("message", log);
     struct Case {
         IFctPage* third;
