@@ -5,6 +5,7 @@
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDatalogging.h"
 #include "param/IhmParamFbdEvent.h"
+#include "param/IhmParamFbdTexte.h"
 #include "param/IhmParamFbdTimeSwitch.h"
 #include "param/IhmParamFbdTimers.h"
 
@@ -41,6 +42,7 @@ void RegisterTimeAndMessagePages(CIhmPageFactory& factory)
         page->SetDocMode(settings.docMode);
         return page;
     });
+    factory.Register("CIhmParamFbdTexte", [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTexte>(); });
     factory.Register(kPageEvent, [](const FctPageSettings& settings) {
         auto page = std::make_unique<CIhmParamFbdEvent>();
         if (settings.rangeChoices)
