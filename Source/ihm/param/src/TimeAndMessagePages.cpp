@@ -6,6 +6,7 @@
 #include "param/IhmParamFbdDatalogging.h"
 #include "param/IhmParamFbdEvent.h"
 #include "param/IhmParamFbdTexte.h"
+#include "param/IhmParamMessage.h"
 #include "param/IhmParamFbdTimeSwitch.h"
 #include "param/IhmParamFbdTimers.h"
 
@@ -43,6 +44,13 @@ void RegisterTimeAndMessagePages(CIhmPageFactory& factory)
         return page;
     });
     factory.Register("CIhmParamFbdTexte", [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTexte>(); });
+    factory.Register(kPageMessage, [](const FctPageSettings& settings) {
+        auto page = std::make_unique<CIhmParamMessage>();
+        page->SetDataLogFlags(settings.messageFirstFlag, settings.messageSecondFlag);
+        // Before the block and before loading: the decimal lists then open at their last position.
+        page->SetMode(settings.messageMode);
+        return page;
+    });
     factory.Register(kPageEvent, [](const FctPageSettings& settings) {
         auto page = std::make_unique<CIhmParamFbdEvent>();
         if (settings.rangeChoices)

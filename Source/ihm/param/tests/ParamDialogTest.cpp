@@ -23,6 +23,7 @@
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDisplay32.h"
 #include "param/IhmParamFbdTimeSwitch.h"
+#include "param/IhmParamMessage.h"
 #include "display/DisplayCodes.h"
 #include "display/DisplayTexts.h"
 #include "fct/blocks/FctFbdDisplay.h"
@@ -348,19 +349,13 @@ TEST_F(ParamDialogTest, PluginPagesGetTheCancelCommandInsteadOfTheFlag)
     EXPECT_FALSE(first.IsCancelled());
 }
 
-// A page named as the message page, for its tab title.
-class CIhmParamMessage : public RecordingPage {
-    Q_OBJECT
-public:
-    using RecordingPage::RecordingPage;
-};
 
 TEST_F(ParamDialogTest, ThirdTabTitlesFollowThePageThere)
 {
     auto block = MakeBlock<kType>();
     RecordingPage first("first", log);
     CIhmParamFbdTimeSwitch cams;
-    CIhmParamMessage message("message", log);
+    CIhmParamMessage message;
     struct Case {
         IFctPage* third;
         const char* title;
