@@ -19,28 +19,6 @@ namespace {
 
 constexpr std::uint16_t kEventType = 105;
 
-TestModel EventModel()
-{
-    return TestModel("EVENT")
-        .Input("I1L_VALIDATION", kKindBit)
-        .Input("I2L_ENTIER2", kKindWord)
-        .Input("I3L_ENTIER3", kKindWord)
-        .Input("I4L_RESET_ACK", kKindBit)
-        .Output("O1R_ACK_CF", kKindBit)
-        .Param("P1_ADRESSE");
-}
-
-class MacroStub : public TestBlock<202> {
-public:
-    MacroStub()
-    {
-        SetFamily(kFamilyMacro);
-        TryCreateInstance();
-    }
-    IFctBlockList* GetInnerBlockList() override { return &inner; }
-    CFctGestFonction inner;
-};
-
 class EventPageTest : public DialogPageTest {
 protected:
     std::unique_ptr<CFctBase> MakeEvent(int number)
@@ -91,7 +69,7 @@ TEST_F(EventPageTest, NumbersOfOtherEventBlocksAreNotOffered)
     program.SetDocument(&netDoc);
     netDoc.blockList = &program;
     program.AddFonction(MakeEvent(3).release());
-    auto* macro = new MacroStub;
+    auto* macro = new MacroStub<202>;
     program.AddFonction(macro);
     macro->inner.AddFonction(MakeEvent(7).release());
     macro->inner.AddFonction(MakeEvent(0).release());

@@ -16,17 +16,6 @@ namespace {
 
 constexpr std::uint16_t kEventType = 105;
 
-TestModel EventModel()
-{
-    return TestModel("EVENT")
-        .Input("I1L_VALIDATION", kKindBit)
-        .Input("I2L_ENTIER2", kKindWord)
-        .Input("I3L_ENTIER3", kKindWord)
-        .Input("I4L_RESET_ACK", kKindBit)
-        .Output("O1R_ACK_CF", kKindBit)
-        .Param("P1_ADRESSE");
-}
-
 class MessagePageTest : public PageTest {
 protected:
     std::unique_ptr<CFctBase> MakeEvent(int number)

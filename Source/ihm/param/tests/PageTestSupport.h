@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include "FctReseauTestSupport.h"
+#include "fct/FctGestFonction.h"
 #include "fct/FctPages.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmPropPage.h"
@@ -23,6 +24,19 @@ inline QApplication& PageTestApp()
                                                          : new QApplication(argc, argv);
     return *app;
 }
+
+// A macro holding its own blocks.
+template <std::uint16_t N>
+class MacroStub : public TestBlock<N> {
+public:
+    MacroStub()
+    {
+        this->SetFamily(kFamilyMacro);
+        this->TryCreateInstance();
+    }
+    IFctBlockList* GetInnerBlockList() override { return &inner; }
+    CFctGestFonction inner;
+};
 
 class PageTest : public FctReseauTest {
 protected:

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "FctTestSupport.h"
+#include "PageTestSupport.h"
 #include "app/QtFctHost.h"
 #include "controls/IhmCtrlEditDisplay.h"
 #include "param/IhmDlgParam.h"
@@ -35,16 +36,6 @@ using k52::ui::kIdCancel;
 using k52::ui::kIdOk;
 
 namespace {
-
-QApplication& ParamTestApp()
-{
-    static int argc = 1;
-    static char name[] = "ihm_param_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                         : new QApplication(argc, argv);
-    return *app;
-}
 
 constexpr std::uint16_t kType = 5;
 constexpr std::uint16_t kMacroType = 0xFB05;
@@ -159,7 +150,7 @@ class ParamDialogTest : public FctTest {
 protected:
     void SetUp() override
     {
-        ParamTestApp();
+        PageTestApp();
         FctTest::SetUp();
         SetFctHost(&dialogHost);
         for (std::uint16_t type : {kType, kMacroType, kValueType})
@@ -686,7 +677,7 @@ TEST(ParseTypedValue, DigitsWithOneLeadingMinus)
 
 TEST(BlockDialogsInstall, TheProgramsHostMakesTheDialogAndTheFactoryTheValuePage)
 {
-    ParamTestApp();
+    PageTestApp();
     CQtFctHost host(MakeBlockParamDialog);
     std::unique_ptr<IFctParamDialog> dialog = host.CreateParamDialog();
     EXPECT_NE(dynamic_cast<CIhmDlgParam*>(dialog.get()), nullptr);

@@ -10,15 +10,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "WorkshopFixture.h"
+#include "CatalogueWorkshop.h"
 
 #include "app/BlockLibraryRegistration.h"
 #include "app/QtFctHost.h"
 #include "base/FctLabelTable.h"
 #include "base/ProgCarteFille.h"
-#include "dev/DevCatalogueK52.h"
-#include "dev/DevServices.h"
-#include "dll/DllGestDll.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
 #include "fct/FctPages.h"
@@ -26,38 +23,13 @@
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDatalogging.h"
 #include "param/IhmParamFbdTimeSwitch.h"
-#include "platform/ProgramFolder.h"
 
 namespace {
 
 constexpr std::uint16_t kTimeSwitchType = 29;
 constexpr std::uint16_t kDataloggingType = 144;
 
-struct BlockPagesWorkshop : WorkshopFixture {
-    BlockPagesWorkshop()
-    {
-        loaded = catalogue.Load(QString(), false);
-        SetDevCatalogue(&catalogue);
-        CDllGestDll* libraries = GetGestDll();
-        const QString folder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
-        libraries = libraries && libraries->LoadAll(folder, static_cast<int>(folder.size()), 0) != 0 ? libraries
-                                                                                                       : nullptr;
-        librariesLoaded = libraries != nullptr;
-    }
-    ~BlockPagesWorkshop() override
-    {
-        if (workshop)
-            workshop->DocTemplate()->Delete();
-        SetDevCatalogue(nullptr);
-    }
-    bool SaveAs(const QString& path)
-    {
-        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
-            choice.fileName = path;
-            return true;
-        });
-        return Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
-    }
+struct BlockPagesWorkshop : CatalogueWorkshop {
     static CFctBase* Place(CIhmFrameProjetDoc& project, std::uint16_t type)
     {
         auto* graph = static_cast<CFctGestFonction*>(project.GetBlockList());
@@ -98,9 +70,6 @@ struct BlockPagesWorkshop : WorkshopFixture {
 
     // The block classes and the model library, as the program registers them.
     CBlockLibraryRegistration registration;
-    CDevCatalogueK52 catalogue;
-    bool loaded = false;
-    bool librariesLoaded = false;
 };
 
 }  // namespace
@@ -108,7 +77,7 @@ struct BlockPagesWorkshop : WorkshopFixture {
 TEST_F(BlockPagesWorkshop, CamsLabelsAndChannelsSurviveSavingAndOpening)
 {
     ASSERT_TRUE(loaded);
-    ASSERT_TRUE(librariesLoaded);
+    ASSERT_TRUE(LibrariesLoaded());
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
     CQtFctHost fctHost(MakeBlockParamDialog);
