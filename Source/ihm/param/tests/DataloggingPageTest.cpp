@@ -351,3 +351,31 @@ TEST_F(DataloggingPageTest, AnInputBlockStoresItsRangesInitialValuesAndRetention
     EXPECT_EQ(Section(kLabelXWin)[9].defaultValue, -120);
     EXPECT_EQ(block->GetParamValue(block->FindParam("P2_RECUP_COUPURE_SECT")), 1) << "retention off";
 }
+
+TEST_F(DataloggingPageTest, TheRangeReachesTheMessageOnlyWithTheMessageLink)
+{
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link);
+        auto block = MakeDatalog(1, 60);
+        auto& message = dynamic_cast<CFctMessageFBD&>(*block);
+        message.SetRememberedValue(1);
+        rows.RemoveAll();
+        auto* network = dynamic_cast<CFctFbdReseau<kDatalogType>*>(block.get());
+        network->BuildVariableMap();
+        network->FillRangeChoices(rows);
+        FctPageSettings settings;
+        settings.block = block.get();
+        settings.typeNumber = kDatalogType;
+        settings.outputSection = true;
+        settings.rangeChoices = &rows;
+        settings.datalogPeriod = true;
+        settings.messagePageFollows = link;
+        auto page = MakePage<Page>(kPageDatalogging, settings);
+        page->LoadParams(*ParamsOf(*block));
+        page->EnsureInitialised();
+        Choose(*page, QStringLiteral("17-24"));
+        EXPECT_EQ(message.GetRememberedValue(), link ? 3 : 1) << "the row's index";
+        Choose(*page, QStringLiteral("?"));
+        EXPECT_EQ(message.GetRememberedValue(), link ? 0 : 1) << "no record for '?'";
+    }
+}
