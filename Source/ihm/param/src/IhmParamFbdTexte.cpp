@@ -14,6 +14,7 @@
 #include "fct/FctGestFonction.h"
 #include "fct/blocks/FctDisplayParams.h"
 #include "fct/blocks/FctFbdText.h"
+#include "param/ListDragStart.h"
 #include "param/TextBlockZone.h"
 
 namespace {
@@ -59,6 +60,7 @@ CIhmParamFbdTexte::CIhmParamFbdTexte(QWidget* parent)
     connect(m_blockList, &QComboBox::activated, this, [this] { OnTextBlockChanged(); });
     connect(m_modifiable, &QCheckBox::clicked, this, [this] { OnModifClicked(); });
     connect(m_variables, &QTreeWidget::itemDoubleClicked, this, [this] { OnDblClkVariable(); });
+    new CListDragStart(*m_variables, [this](QTreeWidgetItem* row) { OnBeginDragVariable(row); });
     connect(m_variables->header(), &QHeaderView::sectionClicked, this, [this](int column) { OnColumnClick(column); });
     connect(m_editor, &CIhmCtrlCharGrid::EditNotified, this, [this] { UpdateModifCheckBox(1); });
 }

@@ -19,6 +19,7 @@
 #include "fct/FctCarteFille.h"
 #include "fct/blocks/FctMessageFBD.h"
 #include "fct/blocks/FctReseau.h"
+#include "param/ListDragStart.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ModalRun.h"
 
@@ -83,6 +84,7 @@ CIhmParamMessage::CIhmParamMessage(QWidget* parent)
     m_body.SetRectAndText({0, 0, kMessageColumns, kMessageRows}, QString());
     connect(m_transportGroup, &QButtonGroup::idClicked, this, [this] { OnTransportClicked(); });
     connect(choose, &QPushButton::clicked, this, [this] { OnRecipients(); });
+    new CListDragStart(*m_list, [this](QTreeWidgetItem* row) { OnBeginDragVariable(m_list->indexOfTopLevelItem(row)); });
     connect(m_bodyEditor, &CIhmCtrlCharGrid::EditNotified, this, [this](int code) {
         if (code == CIhmCtrlCharGrid::kNotifyChar)
             OnBodyChanged();

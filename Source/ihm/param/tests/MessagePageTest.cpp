@@ -2,10 +2,13 @@
 // the variables and their decimal lists, the enabling by transport, the
 // recipients' directory and the check of the message's number.
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QRadioButton>
+#include <QTest>
 
 #include "PageTestSupport.h"
 #include "app/AppRecipientDirectory.h"
+#include "controls/IhmCtrlEditMsg.h"
 #include "controls/IhmCtrlList.h"
 #include "fct/blocks/FctFbdEvent.h"
 #include "param/IhmParamMessage.h"
@@ -133,6 +136,17 @@ TEST_F(MessagePageTest, DecimalsFollowTheListAndDraggingGrabsTheMiddle)
     const CIhmMessageVariable date(CIhmMessageVariable::kDate, 0, u'.', 5);
     EXPECT_EQ(page->OnBeginDragVariable(0), date.GetPlaceholderLength() / 2);
     EXPECT_EQ(page->OnBeginDragVariable(9), -1);
+
+    // Pressing the date row and moving away starts the drag into the body.
+    page->show();
+    auto* list = page->Item<CIhmCtrlList>(Page::kVariableList);
+    const QPoint row = list->visualItemRect(list->topLevelItem(0)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row);
+    QMouseEvent move(QEvent::MouseMove, QPointF(row + QPoint(40, 0)), list->viewport()->mapToGlobal(QPointF(row + QPoint(40, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+    EXPECT_TRUE(page->BodyEditor()->IsDragging());
+    EXPECT_EQ(page->BodyEditor()->GetDraggedBody().GetRect().Width(), date.GetPlaceholderLength());
 }
 
 TEST_F(MessagePageTest, RecipientsComeFromTheApplicationsDirectory)
