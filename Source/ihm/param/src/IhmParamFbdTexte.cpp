@@ -83,8 +83,8 @@ void CIhmParamFbdTexte::StoreParams(ParamBlock& params)
 
 CFctBase* CIhmParamFbdTexte::ShownBlock() const
 {
-    return m_current >= 0 && m_current < static_cast<int>(m_blocks.size()) ? m_blocks[static_cast<std::size_t>(m_current)]
-                                                                           : m_block;
+    const bool listed = m_current >= 0 && m_current < static_cast<int>(m_blocks.size());
+    return listed ? m_blocks[static_cast<std::size_t>(m_current)] : m_block;
 }
 
 bool CIhmParamFbdTexte::MayModify(const VariableItem& item) const

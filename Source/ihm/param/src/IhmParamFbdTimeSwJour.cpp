@@ -95,9 +95,12 @@ CIhmParamFbdTimeSwJour::CIhmParamFbdTimeSwJour(QWidget* parent) : CIhmParamPropP
     auto* deleteCam = new QPushButton(LoadShellString(kTextDelete), this);
     add(kNewButton, newCam, 0, 2);
     add(kDeleteButton, deleteCam, 0, 3);
+    const auto radio = [&](int id, std::uint32_t text, int row, int column) {
+        return static_cast<QRadioButton*>(add(id, new QRadioButton(LoadShellString(text), this), row, column));
+    };
     m_onGroup = new QButtonGroup(this);
-    m_onGroup->addButton(static_cast<QRadioButton*>(add(kOff, new QRadioButton(LoadShellString(kTextOff), this), 1, 0)), 0);
-    m_onGroup->addButton(static_cast<QRadioButton*>(add(kOn, new QRadioButton(LoadShellString(kTextOn), this), 1, 1)), 1);
+    m_onGroup->addButton(radio(kOff, kTextOff, 1, 0), 0);
+    m_onGroup->addButton(radio(kOn, kTextOn, 1, 1), 1);
     label(kHourLabel, kTextHours, 2, 0);
     label(kMinuteLabel, kTextMinutes, 2, 2);
     edit(kHour, kHourSpin, 3, 0);
@@ -113,9 +116,7 @@ CIhmParamFbdTimeSwJour::CIhmParamFbdTimeSwJour(QWidget* parent) : CIhmParamPropP
     }
     m_typeGroup = new QButtonGroup(this);
     for (int type = 0; type < 4; ++type)
-        m_typeGroup->addButton(
-            static_cast<QRadioButton*>(add(kTypes[type], new QRadioButton(LoadShellString(kTextTypes[type]), this), 9, type)),
-            type);
+        m_typeGroup->addButton(radio(kTypes[type], kTextTypes[type], 9, type), type);
     label(kYearLabel, kTextYear, 10, 0);
     label(kMonthLabel, kTextMonth, 10, 2);
     label(kDayLabel, kTextDay, 10, 4);

@@ -84,7 +84,8 @@ CIhmParamMessage::CIhmParamMessage(QWidget* parent)
     m_body.SetRectAndText({0, 0, kMessageColumns, kMessageRows}, QString());
     connect(m_transportGroup, &QButtonGroup::idClicked, this, [this] { OnTransportClicked(); });
     connect(choose, &QPushButton::clicked, this, [this] { OnRecipients(); });
-    new CListDragStart(*m_list, [this](QTreeWidgetItem* row) { OnBeginDragVariable(m_list->indexOfTopLevelItem(row)); });
+    new CListDragStart(*m_list,
+                       [this](QTreeWidgetItem* row) { OnBeginDragVariable(m_list->indexOfTopLevelItem(row)); });
     connect(m_bodyEditor, &CIhmCtrlCharGrid::EditNotified, this, [this](int code) {
         if (code == CIhmCtrlCharGrid::kNotifyChar)
             OnBodyChanged();

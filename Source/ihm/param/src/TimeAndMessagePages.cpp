@@ -22,12 +22,15 @@ void RegisterTimeAndMessagePages(CIhmPageFactory& factory)
     factory.Register("CIhmParamFbdTimer2", [](const FctPageSettings& settings) {
         return std::make_unique<CIhmParamFbdTimer2>(settings.code == kSecondGeneration ? 1 : 0);
     });
-    factory.Register("CIhmParamFbdTimerAc", [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTimerAc>(); });
+    factory.Register("CIhmParamFbdTimerAc",
+                     [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTimerAc>(); });
     factory.Register("CIhmParamFbdTimerBh", [](const FctPageSettings& settings) {
         return std::make_unique<CIhmParamFbdTimerBh>(settings.code == kSecondGeneration ? 1 : 0);
     });
-    factory.Register("CIhmParamFbdTimerBw", [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTimerBw>(); });
-    factory.Register("CIhmParamFbdTimerLi", [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTimerLi>(); });
+    factory.Register("CIhmParamFbdTimerBw",
+                     [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTimerBw>(); });
+    factory.Register("CIhmParamFbdTimerLi",
+                     [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTimerLi>(); });
     factory.Register(kPageDatalogging, [](const FctPageSettings& settings) {
         auto page = std::make_unique<CIhmParamFbdDatalogging>(settings.typeNumber, settings.outputSection ? 1 : 0);
         if (settings.rangeChoices)
@@ -36,7 +39,8 @@ void RegisterTimeAndMessagePages(CIhmPageFactory& factory)
         page->SetMessageLink(settings.messagePageFollows ? 1 : 0);
         return page;
     });
-    factory.Register("CIhmParamFbdTimeSwJour", [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTimeSwJour>(); });
+    factory.Register("CIhmParamFbdTimeSwJour",
+                     [](const FctPageSettings&) { return std::make_unique<CIhmParamFbdTimeSwJour>(); });
     factory.Register(kPageTimeSwitch, [](const FctPageSettings& settings) {
         auto page = std::make_unique<CIhmParamFbdTimeSwitch>();
         // A page made for a copy has no mode: the copy state gives it edition.
