@@ -74,6 +74,19 @@ TestModel TextModel()
     return model;
 }
 
+// How many pixels of the editor's picture have that colour.
+int CountPixels(QWidget& editor, QRgb colour)
+{
+    const QImage image = editor.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+    return count;
+}
+constexpr QRgb kAllowedGreen = 0x008000;
+constexpr QRgb kForbiddenRed = 0xFF0000;
+
 class ClockDocument : public NetworkDocument {
 public:
     bool HasControllerCapability(const QString& name) const override { return clock && name == "HARD_CLOCK"; }
@@ -229,8 +242,16 @@ TEST_F(TextBlockPageTest, ValuesAreNumberedByTheirListRowAndOkWritesOnlyTheBlock
             EXPECT_EQ(value->values[kTextVarMayModify], 0) << "fed by an analog input block";
             EXPECT_EQ(value->values[kTextVarAllowed], 0);
         }
-        // Typing into the other block, then coming back to this one.
+        EXPECT_GT(CountPixels(*page.Editor(), kForbiddenRed), 0) << "a variable never modifiable shows in red";
+        EXPECT_EQ(CountPixels(*page.Editor(), kAllowedGreen), 0);
+        // A choice naming no copy is ignored.
         auto* blocks = page.Item<QComboBox>(Page::kBlockList);
+        blocks->addItem(QStringLiteral("B999"), 99);
+        blocks->setCurrentIndex(2);
+        page.OnTextBlockChanged();
+        EXPECT_EQ(blocks->currentIndex(), 0);
+        blocks->removeItem(2);
+        // Typing into the other block, then coming back to this one.
         EXPECT_EQ(blocks->count(), 2);
         QTest::keyClick(blocks, Qt::Key_Down);
         page.Editor()->SetSelection(0, 1, 0, 1);
@@ -271,6 +292,7 @@ TEST_F(TextBlockPageTest, WithoutClockOnlyValuesAreOfferedAndMarksFollowTheSelec
         EXPECT_FALSE(box->isHidden());
         box->setCheckState(Qt::Checked);
         page.OnModifClicked();
+        EXPECT_GT(CountPixels(*page.Editor(), kAllowedGreen), 0) << "an allowed variable shows in green";
         return k52::ui::kIdOk;
     });
     auto table = std::make_unique<ParamBlock>();
