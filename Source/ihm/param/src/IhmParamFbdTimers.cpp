@@ -142,8 +142,8 @@ void CIhmParamFbdTimer2::RefreshFromControls()
 
 CIhmParamFbdTimerAc::CIhmParamFbdTimerAc(QWidget* parent) : CIhmParamTimerPage(kTemplate, parent)
 {
-    m_on = {kFirstPresetIds, "O2R_PS1"};
-    m_off = {kSecondPresetIds, "O4R_PS2"};
+    m_on = TimerPreset(kFirstPresetIds, "O2R_PS1");
+    m_off = TimerPreset(kSecondPresetIds, "O4R_PS2");
     auto* grid = new QGridLayout(this);
     auto* list = AddUnitList(*grid, 0, kUnitList, 7026, kTextUnitOther);
     SetControl(8645, AddGroup(*this, *grid, 1, kTextOnDelay));
@@ -210,7 +210,7 @@ void CIhmParamFbdTimerAc::OnUnitChanged()
 CIhmParamFbdTimerBh::CIhmParamFbdTimerBh(int mode, QWidget* parent)
     : CIhmParamTimerPage(kTemplate, parent), m_mode(mode)
 {
-    m_preset = {kBhPresetIds, "O2R_PS1"};
+    m_preset = TimerPreset(kBhPresetIds, "O2R_PS1");
     auto* grid = new QGridLayout(this);
     auto* list = AddUnitList(*grid, 0, kUnitList, 7027, kTextUnitOther);
     SetControl(34010, AddGroup(*this, *grid, 1, kTextOutputBh));
@@ -339,10 +339,10 @@ bool CIhmParamFbdTimerBw::DoDataExchange(bool save)
 
 CIhmParamFbdTimerLi::CIhmParamFbdTimerLi(QWidget* parent) : CIhmParamTimerPage(kTemplate, parent)
 {
-    m_on = {kFirstPresetIds, "O2R_PS1", 1};
-    m_off = {kSecondPresetIds, "O4R_PS2", 1};
-    m_duration = {kDurationIds, "O6R_PS3"};
-    m_count = {kCountIds, "O6R_PS3"};
+    m_on = TimerPreset(kFirstPresetIds, "O2R_PS1", 1);
+    m_off = TimerPreset(kSecondPresetIds, "O4R_PS2", 1);
+    m_duration = TimerPreset(kDurationIds, "O6R_PS3");
+    m_count = TimerPreset(kCountIds, "O6R_PS3");
     auto* grid = new QGridLayout(this);
     auto* list = AddUnitList(*grid, 0, kUnitList, 7026, kTextUnitOther);
     SetControl(8650, AddGroup(*this, *grid, 1, kTextOutputLi));

@@ -31,6 +31,12 @@ struct TimerPresetIds {
 };
 
 struct TimerPreset {
+    TimerPreset() = default;
+    TimerPreset(const TimerPresetIds& presetIds, const char* outputName, int smallest = 0)
+        : ids(presetIds), output(outputName), lowest(smallest)
+    {
+    }
+
     TimerPresetIds ids;
     const char* output = nullptr;  // the parameter output holding it
     // The smallest value: 1 for durations that must not be empty.
