@@ -54,6 +54,10 @@ class CIhmParamTimerPage : public CIhmParamPropPage {
 public:
     static constexpr std::uint32_t kTextRetention = 36350;
     static constexpr std::uint32_t kTextRange = 37657;
+    // The unit list and the modification box of every page but the
+    // second generation's.
+    static constexpr int kUnitList = 8644;
+    static constexpr int kLocked = 8604;
 
     using CIhmParamPropPage::CIhmParamPropPage;
 
@@ -129,9 +133,7 @@ class CIhmParamFbdTimerAc : public CIhmParamTimerPage {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 2021;
-    static constexpr int kUnitList = 8644;
     static constexpr int kRetention = 8649;
-    static constexpr int kLocked = 8604;
 
     explicit CIhmParamFbdTimerAc(QWidget* parent = nullptr);
 
@@ -155,9 +157,7 @@ class CIhmParamFbdTimerBh : public CIhmParamTimerPage {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 2015;
-    static constexpr int kUnitList = 8644;
     static constexpr int kRetention = 1228;
-    static constexpr int kLocked = 8604;
     static constexpr int kFunctions[] = {1011, 1012};
     static constexpr int kOnTimeStatic = 1284;
 
@@ -209,9 +209,7 @@ class CIhmParamFbdTimerLi : public CIhmParamTimerPage {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 2014;
-    static constexpr int kUnitList = 8644;
     static constexpr int kRetention = 8649;
-    static constexpr int kLocked = 8604;
     static constexpr int kStarts[] = {8654, 8655};
     static constexpr int kFlashModes[] = {8651, 8652, 8653};
 
