@@ -24,6 +24,8 @@ private:
 void RegisterValuePages(CIhmPageFactory& factory);
 // The page of the display blocks.
 void RegisterDisplayPages(CIhmPageFactory& factory);
+// The timer, time-switch, text, event, data-logging and message pages.
+void RegisterTimeAndMessagePages(CIhmPageFactory& factory);
 
 // A factory with every page registered, and the parameter dialog.
 CIhmPageFactory& GetBlockPageFactory();
