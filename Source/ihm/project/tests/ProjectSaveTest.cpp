@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include "TestSupport.h"
+#include "CatalogueWorkshop.h"
 #include "WorkshopFixture.h"
 
 #include "app/OstraneApp.h"
@@ -42,30 +43,6 @@ namespace {
 constexpr unsigned kCmdUndo = 57643;
 constexpr unsigned kCmdRedo = 57644;
 
-struct CatalogueWorkshop : WorkshopFixture {
-    CatalogueWorkshop()
-    {
-        loaded = catalogue.Load(QString(), false);
-        SetDevCatalogue(&catalogue);
-    }
-    ~CatalogueWorkshop() override
-    {
-        if (workshop)
-            workshop->DocTemplate()->Delete();
-        SetDevCatalogue(nullptr);
-    }
-    // The save-as command with `path` chosen in its file chooser.
-    bool SaveAs(const QString& path)
-    {
-        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
-            choice.fileName = path;
-            return true;
-        });
-        return Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
-    }
-    CDevCatalogueK52 catalogue;
-    bool loaded = false;
-};
 
 TEST_F(CatalogueWorkshop, NewProgramTakesTheFirstControllerOfTheChoice)
 {

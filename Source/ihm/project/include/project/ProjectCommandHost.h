@@ -1,12 +1,12 @@
 // What the project document's commands ask of the window: its frames, the
-// active frame and the main frame's bars. The dialogs of these commands
-// (communication target, controller and module choice) and the edit frame's
-// own bars, plots and analogue inputs window come with the diagram editor
-// and the configuration dialogs: until then each of those dialogs answers
-// "cancelled" and each missing window stays as it is. The program
-// configuration sheet runs.
+// active frame and the main frame's bars. The module choice dialog and the
+// edit frame's own bars, plots and analogue inputs window come with the
+// diagram editor: until then that dialog answers "cancelled" and each
+// missing window stays as it is. The program configuration sheet and the
+// communication dialog run.
 #pragma once
 
+#include "config/CommunicationConfiguration.h"
 #include "doc/DocCommands.h"
 
 class CIhmFrameProjetDoc;
@@ -14,12 +14,13 @@ class CIhmFrameProjetDoc;
 class CProjectCommandHost : public IDocCommandHost {
 public:
     bool RunProperties(CIhmProjetDoc& document, DocProperties& data, DocPropertiesPage first) override;
-    bool RunCommunicationTarget(CIhmProjetDoc&, DocCommTarget&) override { return false; }
+    bool RunCommunicationTarget(CIhmProjetDoc& document, DocCommTarget& data) override;
     void RunModuleChoiceSheet(bool) override {}
 
-    // Only the dialogs above change these parts: nothing to store yet.
-    void StoreDaughterBoardSettings(CIhmProjetDoc&) override {}
-    void UpdateMessageModes(CIhmProjetDoc&) override {}
+    // What the communication dialog's e-mail, FTP and data-log pages
+    // validated goes into the document's image.
+    bool StoreDaughterBoardSettings(CIhmProjetDoc& document) override;
+    void UpdateMessageModes(CIhmProjetDoc& document) override;
     void SetDaughterBoardLanguage(CIhmProjetDoc&, unsigned) override {}
     // The templates given (at most six) become the document's.
     void SetPrintTexts(CIhmProjetDoc& document, const QStringList& texts) override;
@@ -50,4 +51,7 @@ public:
     IDocMacroView* CreateMacroView(CIhmProjetDoc&, std::uint32_t) override { return nullptr; }
     void DestroyMacroView(CIhmProjetDoc&, IDocMacroView*) override {}
     void ShowMacroView(CIhmProjetDoc&, IDocMacroView*, IDocBlock*) override {}
+
+private:
+    CommunicationConfiguration m_communication;
 };
