@@ -46,6 +46,35 @@ bool IsEthernetCommVariant(int variant)
     return variant == 3 || variant == 4;
 }
 
+void LoadCommunicationPages(CIhmDlgConfigCommCible& dialog, CommPageContext& source, int variant)
+{
+    const bool gprs = IsGprsCommVariant(variant);
+    const bool ethernet = IsEthernetCommVariant(variant);
+    dialog.SetModbusSettings(source);
+    if (gprs)
+        dialog.SetGprsSettings(source);
+    if (gprs || ethernet) {
+        dialog.SetSmtpSettings(source);
+        dialog.SetFtpSettings(source);
+        dialog.SetDatalogSettings(source);
+    }
+    if (ethernet) {
+        dialog.SetModbusIpSettings(source);
+        dialog.SetEthernetSettings(source);
+    }
+}
+
+void StoreCommunicationTable(CIhmDlgConfigCommCible& dialog, CommPageContext& target, int variant)
+{
+    dialog.GetModbusSettings(target);
+    if (IsGprsCommVariant(variant))
+        dialog.GetGprsSettings(target);
+    if (IsEthernetCommVariant(variant)) {
+        dialog.GetModbusIpSettings(target);
+        dialog.GetEthernetSettings(target);
+    }
+}
+
 CommunicationConfiguration::CommunicationConfiguration() = default;
 CommunicationConfiguration::~CommunicationConfiguration() = default;
 
@@ -54,31 +83,12 @@ bool CommunicationConfiguration::Run(CIhmProjetDoc& document, DocCommTarget& dat
     m_pending.reset();
     auto dialog = std::make_unique<CIhmDlgConfigCommCible>(GetMainFrame());
     CommPageContext context{&data, &document};
-    const bool gprs = IsGprsCommVariant(data.commVariant);
-    const bool ethernet = IsEthernetCommVariant(data.commVariant);
-    dialog->SetModbusSettings(context);
-    if (gprs)
-        dialog->SetGprsSettings(context);
-    if (gprs || ethernet) {
-        dialog->SetSmtpSettings(context);
-        dialog->SetFtpSettings(context);
-        dialog->SetDatalogSettings(context);
-    }
-    if (ethernet) {
-        dialog->SetModbusIpSettings(context);
-        dialog->SetEthernetSettings(context);
-    }
+    LoadCommunicationPages(*dialog, context, data.commVariant);
     dialog->CreateSheet(document.GetController());
     if (dialog->DoModal() != k52::ui::kIdOk)
         return false;
-    dialog->GetModbusSettings(context);
-    if (gprs)
-        dialog->GetGprsSettings(context);
-    if (ethernet) {
-        dialog->GetModbusIpSettings(context);
-        dialog->GetEthernetSettings(context);
-    }
-    if (gprs || ethernet)
+    StoreCommunicationTable(*dialog, context, data.commVariant);
+    if (IsGprsCommVariant(data.commVariant) || IsEthernetCommVariant(data.commVariant))
         m_pending = std::move(dialog);
     return true;
 }

@@ -8,6 +8,7 @@
 
 class CIhmDlgConfigCommCible;
 class CIhmProjetDoc;
+struct CommPageContext;
 struct DocCommTarget;
 
 class CommunicationConfiguration {
@@ -24,6 +25,11 @@ public:
 private:
     std::unique_ptr<CIhmDlgConfigCommCible> m_pending;
 };
+
+// Makes the pages the variant calls for present, loaded from the source.
+void LoadCommunicationPages(CIhmDlgConfigCommCible& dialog, CommPageContext& source, int variant);
+// After OK: the table's pages into the command's copy of the table.
+void StoreCommunicationTable(CIhmDlgConfigCommCible& dialog, CommPageContext& target, int variant);
 
 // The variant codes of the communication daughter board.
 bool IsGprsCommVariant(int variant);
