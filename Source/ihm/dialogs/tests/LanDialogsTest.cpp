@@ -3,6 +3,7 @@
 // the controller Ethernet dialog over a scripted controller.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,12 +14,15 @@
 #include "app/BaseRessources.h"
 #include "connexion/ParamComm.h"
 #include "controls/IhmCtrlList.h"
+#include "connexion/SessionComm.h"
 #include "dialogs/IhmDlgAddEthPlc.h"
+#include "dialogs/IhmDlgComConfigK7.h"
 #include "dialogs/IhmDlgConfigDeviceEthernet.h"
 #include "dialogs/IhmDlgEthernetDiscovery.h"
 #include "dialogs/LanControllerTable.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/IpAddressEdit.h"
+#include "platform/ui/ModalRun.h"
 
 using namespace k52::ui;
 using k52::platform::kAnswerNo;
@@ -388,6 +392,98 @@ TEST_F(LanFixture, OkWantsAValidStaticAddressAndAStoppedController)
     EXPECT_EQ(script.states.size(), 1u);  // the controller was not asked
     dialog.OnCommand(kIdCancel);
     EXPECT_EQ(script.closes, 1);
+}
+
+}  // namespace
+
+// The serial-port dialog and the contract of its command.
+namespace {
+
+struct PortFixture : LanFixture {
+    QStringList ports{QStringLiteral("COM1"), QStringLiteral("COM3 USB Serial"), QStringLiteral("COM4")};
+    std::vector<QString> setComm;
+    CSessionComm session{120};
+    CIhmDlgComConfigK7::CommSetter Recorder()
+    {
+        return [this](const QString& port, const QString& ethernet) {
+            EXPECT_TRUE(ethernet.isEmpty());
+            setComm.push_back(port);
+        };
+    }
+};
+
+TEST_F(PortFixture, AnUnlistedPortIsShownSelectedAndAChoiceAppliesAtOnce)
+{
+    CIhmDlgComConfigK7 dialog(ports, &session, Recorder());
+    dialog.SelectPort(QStringLiteral("COM9"));
+    EXPECT_EQ(dialog.ChosenEntry(), -1);
+    dialog.Initialise();
+    auto* combo = dialog.Item<QComboBox>(CIhmDlgComConfigK7::kPorts);
+    EXPECT_EQ(combo->count(), 4);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("COM9"));
+    EXPECT_TRUE(setComm.empty());
+
+    combo->setCurrentIndex(combo->findText(QStringLiteral("COM3 USB Serial")));
+    dialog.OnSelectionChanged();
+    EXPECT_EQ(setComm, std::vector<QString>{QStringLiteral("COM3 USB Serial")});
+    EXPECT_EQ(dialog.ChosenEntry(), 1);
+
+    CIhmDlgComConfigK7 listed(ports, &session, Recorder());
+    listed.SelectPort(QStringLiteral("COM3"));
+    EXPECT_EQ(listed.ChosenEntry(), 1);
+}
+
+TEST_F(PortFixture, TheTestGivesTheSessionTheBarePortThenItsOwnBack)
+{
+    session.SetPortCom(QStringLiteral("COM1"));
+    CIhmDlgComConfigK7 dialog(ports, &session, Recorder());
+    QString duringTest;
+    dialog.SetOpener([&](CSessionComm& link) {
+        duringTest = link.Params().GetPortCom();
+        return 1;
+    });
+    dialog.SelectPort(QStringLiteral("COM3"));
+    dialog.Initialise();
+    dialog.OnCommand(CIhmDlgComConfigK7::kTest);
+    EXPECT_EQ(duringTest, QStringLiteral("COM3"));
+    EXPECT_EQ(setComm, std::vector<QString>{QStringLiteral("COM3")});
+    EXPECT_EQ(session.Params().GetPortCom(), QStringLiteral("COM1"));
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown()[0].text, LoadShellString(36141));
+}
+
+TEST_F(PortFixture, CancelThroughTheCommandRestoresThePortAndTheLinkKind)
+{
+    session.SetPortCom(QStringLiteral("COM4"));
+    session.SetLinkKind(kCommLinkTcp);
+    {
+        ModalHookScope hook([this](QDialog& shown) {
+            auto& dialog = dynamic_cast<CIhmDlgComConfigK7&>(shown);
+            auto* combo = dialog.Item<QComboBox>(CIhmDlgComConfigK7::kPorts);
+            EXPECT_EQ(combo->currentText(), QStringLiteral("COM4"));
+            combo->setCurrentIndex(combo->findText(QStringLiteral("COM1")));
+            dialog.OnSelectionChanged();
+            session.SetLinkKind(kCommLinkSerial);  // as the frame's set-up does
+            dialog.OnCommand(kIdCancel);
+            return dialog.result();
+        });
+        EXPECT_EQ(RunComPortCommand(ports, session, Recorder()), kIdCancel);
+    }
+    EXPECT_EQ(setComm, (std::vector<QString>{QStringLiteral("COM1"), QStringLiteral("COM4")}));
+    EXPECT_EQ(session.GetLinkKind(), static_cast<std::uint32_t>(kCommLinkTcp));
+
+    setComm.clear();
+    {
+        ModalHookScope hook([](QDialog& shown) {
+            auto& dialog = dynamic_cast<CIhmDlgComConfigK7&>(shown);
+            auto* combo = dialog.Item<QComboBox>(CIhmDlgComConfigK7::kPorts);
+            combo->setEditText(QStringLiteral("COM7"));
+            dialog.OnCommand(kIdOk);
+            return dialog.result();
+        });
+        EXPECT_EQ(RunComPortCommand(ports, session, Recorder()), kIdOk);
+    }
+    EXPECT_EQ(setComm, std::vector<QString>{QStringLiteral("COM7")});
 }
 
 }  // namespace
