@@ -3,6 +3,8 @@
 // the controller Ethernet dialog over a scripted controller.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include "connexion/ParamComm.h"
 #include "controls/IhmCtrlList.h"
 #include "connexion/SessionComm.h"
+#include "dialogs/IhmDiagnostiqueTCPIPPage.h"
 #include "dialogs/IhmDlgAddEthPlc.h"
 #include "dialogs/IhmDlgComConfigK7.h"
 #include "dialogs/IhmDlgConfigDeviceEthernet.h"
@@ -484,6 +487,52 @@ TEST_F(PortFixture, CancelThroughTheCommandRestoresThePortAndTheLinkKind)
         EXPECT_EQ(RunComPortCommand(ports, session, Recorder()), kIdOk);
     }
     EXPECT_EQ(setComm, std::vector<QString>{QStringLiteral("COM7")});
+}
+
+}  // namespace
+
+// The TCP/IP diagnostic page.
+namespace {
+
+TEST_F(LanFixture, TheDiagnosticPageShowsWhatTheControllerUses)
+{
+    struct Case {
+        bool readable;
+        std::uint32_t mode;
+        std::uint16_t timeout;
+        std::uint32_t shownIp;
+        int shownTimeout;
+        QString label;
+    };
+    const Case cases[] = {
+        {true, 0, 40000, 0xC0A8010Au, 32767, QStringLiteral("Pompe")},  // dynamic: the status block's
+        {true, 1, 20, 0x0A000001u, 20, QStringLiteral("Pompe")},        // static: the settings'
+        {false, 1, 20, 0, 10, QString()},                               // no answer: the fresh record
+    };
+    for (const Case& c : cases) {
+        auto page = std::unique_ptr<CIhmCtrlColorPropertyPage>(CreateDiagnosticPage(QStringLiteral("CIhmDiagnostiqueTCPIPPage")));
+        auto* diagnostic = dynamic_cast<CIhmDiagnostiqueTCPIPPage*>(page.get());
+        ASSERT_TRUE(diagnostic);
+        diagnostic->SetReader({[&](EthernetSettings& settings) {
+                                   settings.name = QStringLiteral("Pompe");
+                                   settings.addressMode = c.mode;
+                                   settings.ipAddress = 0x0A000001u;
+                                   settings.timeout = c.timeout;
+                                   return c.readable ? 1 : 0;
+                               },
+                               [](std::uint8_t* status) {
+                                   const std::uint8_t bytes[] = {192, 168, 1, 10, 255, 255, 255, 0, 192, 168, 1, 1};
+                                   std::memcpy(status, bytes, sizeof bytes);
+                                   return 1;
+                               }});
+        diagnostic->OnSetActive();
+        EXPECT_EQ(diagnostic->Item<IpAddressEdit>(CIhmDlgConfigDeviceEthernet::kIp)->GetAddress(), c.shownIp);
+        EXPECT_EQ(diagnostic->Item<QLineEdit>(CIhmDlgConfigDeviceEthernet::kTimeout)->text().toInt(), c.shownTimeout);
+        EXPECT_EQ(diagnostic->Item<QLineEdit>(CIhmDlgConfigDeviceEthernet::kLabel)->text(), c.label);
+        EXPECT_TRUE(diagnostic->Item<QLineEdit>(CIhmDlgConfigDeviceEthernet::kLabel)->isReadOnly());
+        EXPECT_FALSE(diagnostic->GetDlgItem(CIhmDlgConfigDeviceEthernet::kStatic)->isEnabled());
+    }
+    EXPECT_EQ(CreateDiagnosticPage(QStringLiteral("Autre")), nullptr);
 }
 
 }  // namespace
