@@ -83,18 +83,12 @@ void CIhmDlgConfigCommFTP::CreateControls()
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    const auto edit = [&](int id, std::uint32_t label, int length) {
-        auto* control = new QLineEdit(this);
-        control->setMaxLength(length);
-        SetControl(id, control);
-        form->addRow(new QLabel(LoadShellString(label), this), control);
-        return control;
-    };
+    const auto edit = [&](int id, std::uint32_t label, int length) { return AddEdit(*form, id, label, length); };
     edit(kHost, 35211, 128);
     edit(kLogin, 35225, 30);
     edit(kPassword, 41635, 30)->setEchoMode(QLineEdit::Password);
     QLineEdit* port = edit(kPort, 35214, 5);
-    port->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), port));
+    AcceptDigitsOnly(*port);
     connect(port, &QLineEdit::textChanged, this, [this] { ClampPort(); });
     auto* timeoutLabel = new QLabel(LoadShellString(41624), this);
     SetControl(kTimeoutLabel, timeoutLabel);

@@ -109,14 +109,8 @@ void CIhmDlgConfigCommGprs::StoreSettings(CommPageContext& target)
 void CIhmDlgConfigCommGprs::CreateControls()
 {
     auto* form = new QFormLayout(this);
-    const auto edit = [&](int id, std::uint32_t label, int length) {
-        auto* control = new QLineEdit(this);
-        control->setMaxLength(length);
-        SetControl(id, control);
-        form->addRow(new QLabel(LoadShellString(label), this), control);
-        return control;
-    };
-    edit(kPin, 41884, kPinDigits)->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    const auto edit = [&](int id, std::uint32_t label, int length) { return AddEdit(*form, id, label, length); };
+    AcceptDigitsOnly(*edit(kPin, 41884, kPinDigits));
     QLineEdit* sms = edit(kSmsServer, 41979, 15);
     connect(sms, &QLineEdit::textChanged, this, [this, sms] { FilterEditText(*sms, FilterPhoneNumber, m_filtering); });
     edit(kApn, 41885, 25);

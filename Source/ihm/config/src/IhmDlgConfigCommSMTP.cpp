@@ -127,7 +127,7 @@ void CIhmDlgConfigCommSMTP::CreateControls()
     auto* portLabel = new QLabel(LoadShellString(35214), this);
     SetControl(kPortLabel, portLabel);
     auto* port = new QLineEdit(this);
-    port->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), port));
+    AcceptDigitsOnly(*port);
     SetControl(kPort, port);
     form->addRow(portLabel, port);
     layout->addLayout(form);

@@ -59,15 +59,8 @@ void CIhmDlgConfigCommTsla::ControlsToRecord()
 void CIhmDlgConfigCommTsla::CreateControls()
 {
     auto* form = new QFormLayout(this);
-    const auto edit = [&](int id, std::uint32_t label, int length) {
-        auto* control = new QLineEdit(this);
-        control->setMaxLength(length);
-        SetControl(id, control);
-        form->addRow(new QLabel(LoadShellString(label), this), control);
-        return control;
-    };
-    edit(kPin, 41884, CIhmDlgConfigCommGprs::kPinDigits)
-        ->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    const auto edit = [&](int id, std::uint32_t label, int length) { return AddEdit(*form, id, label, length); };
+    AcceptDigitsOnly(*edit(kPin, 41884, CIhmDlgConfigCommGprs::kPinDigits));
     edit(kApn, 41885, 15);
     auto* url = new QComboBox(this);
     SetControl(kUrl, url);

@@ -331,12 +331,11 @@ TEST_F(CommFixture, TheEthernetPagesShareTheAreaWithoutOverwritingEachOther)
     ASSERT_EQ(dialog->result(), kIdOk);
     EXPECT_TRUE(Shown().isEmpty());  // no client block: no question
     Store(*dialog);
+    // Nothing outside the two parts (area bytes 18 to 39) moved.
     for (std::size_t i = 0; i < target.header.size(); ++i) {
-        const std::size_t offset = i - kCommArea;
-        const bool modbusPart = i >= kCommArea && (offset == 18 || offset == 19 || (offset >= 33 && offset <= 36));
-        if (!modbusPart && !(i >= kCommArea && offset >= 20 && offset <= 32) && !(i >= kCommArea && offset == 39) &&
-            !(i >= kCommArea && (offset == 37 || offset == 38)))
+        if (i < kCommArea + kEthBlockRole || i > kCommArea + kEthBlockLoadInController) {
             EXPECT_EQ(target.header[i], before[i]) << i;
+        }
     }
     EXPECT_EQ(area[kEthBlockRole], 0);
     EXPECT_EQ(area[kEthBlockClockRef], 0);  // server only: never the time reference
@@ -366,8 +365,9 @@ TEST_F(CommFixture, ServerOnlyAsksOnlyWhenTheProgramHasModbusTcpClients)
         dialog->OnCommand(kIdOk);
         EXPECT_EQ(answers.shown().size(), clients ? 1u : 0u);
         EXPECT_EQ(dialog->result(), clients ? 0 : kIdOk);
-        if (clients)
+        if (clients) {
             EXPECT_EQ(answers.shown()[0].text, Question(10031));
+        }
     }
 }
 
@@ -402,8 +402,9 @@ TEST(DatalogPeriodRule, BoundsZeroAndTheThirtyOneDays)
         DatalogPeriodRanges ranges;
         EXPECT_EQ(ApplyDatalogPeriodRule(period, c.automation, true, &ranges), c.corrected);
         EXPECT_EQ(period, c.out) << c.in.weeks << ' ' << c.in.days << ' ' << c.in.hours;
-        if (7 * period.weeks + period.days == 31)
+        if (7 * period.weeks + period.days == 31) {
             EXPECT_EQ(ranges.hoursMax, 0u);
+        }
     }
     EXPECT_EQ(SplitDatalogPeriod(44640), (DatalogPeriod{4, 3, 0, 0}));
     EXPECT_EQ(JoinDatalogPeriod({4, 3, 0, 0}), 44640u);

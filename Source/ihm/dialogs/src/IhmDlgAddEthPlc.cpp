@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include "app/BaseRessources.h"
+#include "dialogs/DialogHelpers.h"
 #include "connexion/IPv4.h"
 #include "connexion/ParamComm.h"
 #include "discovery/DiscoveryClient.h"
@@ -80,12 +81,8 @@ CIhmDlgAddEthPlc::CIhmDlgAddEthPlc(QWidget* parent)
         grid->addWidget(port, row, 1);
     }
     auto* buttons = new QHBoxLayout;
-    for (auto [id, text] : {std::pair{kTest, 36056u}, std::pair{k52::ui::kIdOk, 36060u},
-                            std::pair{k52::ui::kIdCancel, 36016u}, std::pair{k52::ui::kIdHelp, 36271u}}) {
-        auto* button = new QPushButton(LoadShellString(text), this);
-        SetControl(id, button);
-        buttons->addWidget(button);
-    }
+    AddDialogButtons(*this, *this, *buttons,
+                     {{kTest, 36056}, {k52::ui::kIdOk, 36060}, {k52::ui::kIdCancel, 36016}, {k52::ui::kIdHelp, 36271}});
     grid->addLayout(buttons, 5, 0, 1, 2);
 }
 
@@ -174,18 +171,23 @@ bool CIhmDlgAddEthPlc::ResolveAddress(std::uint32_t& address)
     return true;
 }
 
-void CIhmDlgAddEthPlc::Test()
+bool CIhmDlgAddEthPlc::Search(std::uint32_t& address, bool& found)
 {
     if (!UpdateData(true))
-        return;
+        return false;
+    CFctWaitCursor wait;
+    if (!ResolveAddress(address))
+        return false;
+    found = m_search && m_search(address, static_cast<std::uint16_t>(m_discoveryPort), kSearchSeconds);
+    return true;
+}
+
+void CIhmDlgAddEthPlc::Test()
+{
     std::uint32_t address = 0;
     bool found = false;
-    {
-        CFctWaitCursor wait;
-        if (!ResolveAddress(address))
-            return;
-        found = m_search && m_search(address, static_cast<std::uint16_t>(m_discoveryPort), kSearchSeconds);
-    }
+    if (!Search(address, found))
+        return;
     if (found)
         Tell(LoadShellString(kTextConnected), k52::platform::kMbIconInformation);
     else
@@ -194,16 +196,10 @@ void CIhmDlgAddEthPlc::Test()
 
 void CIhmDlgAddEthPlc::OnOK()
 {
-    if (!UpdateData(true))
-        return;
     std::uint32_t address = 0;
     bool found = false;
-    {
-        CFctWaitCursor wait;
-        if (!ResolveAddress(address))
-            return;
-        found = m_search && m_search(address, static_cast<std::uint16_t>(m_discoveryPort), kSearchSeconds);
-    }
+    if (!Search(address, found))
+        return;
     if (!found) {
         Tell(kFailed, k52::platform::kMbIconExclamation);
         return;

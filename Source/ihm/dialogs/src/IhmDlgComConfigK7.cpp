@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
+#include "dialogs/DialogHelpers.h"
 #include "connexion/SessionComm.h"
 #include "fct/FctServices.h"
 #include "platform/MessageBox.h"
@@ -32,12 +33,8 @@ CIhmDlgComConfigK7::CIhmDlgComConfigK7(const QStringList& ports, CSessionComm* s
     SetControl(kPorts, combo);
     layout->addWidget(combo);
     auto* buttons = new QHBoxLayout;
-    for (auto [id, text] : {std::pair{kTest, 36056u}, std::pair{k52::ui::kIdOk, 36060u},
-                            std::pair{k52::ui::kIdCancel, 36016u}, std::pair{k52::ui::kIdHelp, 36271u}}) {
-        auto* button = new QPushButton(LoadShellString(text), this);
-        SetControl(id, button);
-        buttons->addWidget(button);
-    }
+    AddDialogButtons(*this, *this, *buttons,
+                     {{kTest, 36056}, {k52::ui::kIdOk, 36060}, {k52::ui::kIdCancel, 36016}, {k52::ui::kIdHelp, 36271}});
     layout->addLayout(buttons);
     connect(combo, &QComboBox::activated, this, [this] { OnSelectionChanged(); });
 }

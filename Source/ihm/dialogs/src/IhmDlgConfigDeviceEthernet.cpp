@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
+#include "dialogs/DialogHelpers.h"
 #include "connexion/ConnexionLoader.h"
 #include "connexion/SessionComm.h"
 #include "controls/IhmSpinButton.h"
@@ -189,12 +190,7 @@ CIhmDlgConfigDeviceEthernet::CIhmDlgConfigDeviceEthernet(const EthernetSettings&
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (auto [id, text] : {std::pair{k52::ui::kIdOk, 36060u}, std::pair{k52::ui::kIdCancel, 36016u},
-                            std::pair{k52::ui::kIdHelp, 36271u}}) {
-        auto* button = new QPushButton(LoadShellString(text), this);
-        SetControl(id, button);
-        buttons->addWidget(button);
-    }
+    AddDialogButtons(*this, *this, *buttons, {{k52::ui::kIdOk, 36060}, {k52::ui::kIdCancel, 36016}, {k52::ui::kIdHelp, 36271}});
     layout->addLayout(buttons);
     CreateEthernetSettingsControls(*this, *this);
     auto* label = Item<QLineEdit>(kLabel);

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "app/BaseRessources.h"
+#include "dialogs/DialogHelpers.h"
 #include "connexion/EthernetSettings.h"
 #include "connexion/IPv4.h"
 #include "connexion/SessionComm.h"
@@ -92,12 +93,7 @@ CIhmDlgEthernetDiscovery::CIhmDlgEthernetDiscovery(std::unique_ptr<ILanControlle
     grid->addWidget(status, 2, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (auto [id, text] : {std::pair{k52::ui::kIdOk, 36060u}, std::pair{k52::ui::kIdCancel, 36016u},
-                            std::pair{k52::ui::kIdHelp, 36271u}}) {
-        auto* button = new QPushButton(LoadShellString(text), this);
-        SetControl(id, button);
-        buttons->addWidget(button);
-    }
+    AddDialogButtons(*this, *this, *buttons, {{k52::ui::kIdOk, 36060}, {k52::ui::kIdCancel, 36016}, {k52::ui::kIdHelp, 36271}});
     grid->addLayout(buttons, 3, 0, 1, 3);
     connect(m_timer, &QTimer::timeout, this, &CIhmDlgEthernetDiscovery::Refresh);
     connect(list, &CIhmCtrlList::ParentMessage, this,

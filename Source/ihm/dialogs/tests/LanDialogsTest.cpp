@@ -135,8 +135,9 @@ TEST_F(LanFixture, TheStatusTellsAnEmptyNetworkAndRepeatedLabelsOrAddresses)
         auto dialog = MakeList();
         dialog->Refresh();
         EXPECT_EQ(dialog->IsStatusVisible(), c.visible) << c.status.toStdString();
-        if (c.visible)
+        if (c.visible) {
             EXPECT_EQ(dialog->StatusText(), c.status);
+        }
         EXPECT_EQ(dialog->List()->topLevelItemCount(), static_cast<int>(c.entries.size()));
         EXPECT_EQ(dialog->LabelColumnWidth(), CIhmDlgEthernetDiscovery::kLabelWidthFewRows);
     }

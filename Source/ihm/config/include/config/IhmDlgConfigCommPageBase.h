@@ -10,6 +10,8 @@
 #include "controls/IhmCtrlColorPropertyPage.h"
 
 class CDevVexa;
+class QFormLayout;
+class QLineEdit;
 class CIhmProjetDoc;
 struct DocCommTarget;
 
@@ -53,6 +55,10 @@ protected:
     // The data exchange, run only while the controls exist; true when it
     // did not run or passed.
     bool Exchange(bool save);
+    // An edit of at most `length` characters, as a row of `form` labelled
+    // with text `label`.
+    QLineEdit* AddEdit(QFormLayout& form, int id, std::uint32_t label, int length);
+    static void AcceptDigitsOnly(QLineEdit& edit);
 
     QString m_title = kUntitled;
 

@@ -56,6 +56,9 @@ private:
     void ApplyRules();
     // The address to search, or false after the name service's refusal.
     bool ResolveAddress(std::uint32_t& address);
+    // Reads the controls, resolves and searches the controller; false when
+    // a check or the name service refused.
+    bool Search(std::uint32_t& address, bool& found);
     void Test();
 
     NameResolver m_resolve;
