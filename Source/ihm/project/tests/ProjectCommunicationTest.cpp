@@ -21,6 +21,7 @@
 #include "config/IhmDlgConfigCommCibleSheet.h"
 #include "config/IhmDlgConfigCommDataLog.h"
 #include "config/IhmDlgConfigCommFTP.h"
+#include "config/IhmDlgConfigCommGprs.h"
 #include "config/IhmDlgConfigCommModbus.h"
 #include "config/IhmDlgConfigCommPageBase.h"
 #include "config/IhmDlgConfigCommSMTP.h"
@@ -364,6 +365,24 @@ TEST_F(CommunicationWorkshop, TheDataLogPeriodIsBoundedAndATriggerChangeIsStored
     EXPECT_EQ(datalog.Period, 40320u);
     EXPECT_EQ(image.datalogPeriodic, 0);
     EXPECT_EQ(datalog.FileName[0], 0);
+}
+
+TEST_F(CommunicationWorkshop, TheGprsDefaultsComeFromTheWorkshopsSettings)
+{
+    QTemporaryDir folder;
+    CBaseRessources ressources(folder.path() + u'/', {});
+    SetBaseRessources(&ressources);
+    {
+        k52::platform::Registry registry(ressources.GetCompanyName(), ressources.GetProductName(),
+                                         QStringLiteral("1.4"));
+        ASSERT_TRUE(registry.WriteString(QStringLiteral("GPRS"), QStringLiteral("PinCode"), QStringLiteral("2580")));
+        ASSERT_TRUE(registry.Flush());
+    }
+    const CIhmDlgConfigCommGprs page;
+    EXPECT_EQ(page.m_pin, QStringLiteral("2580"));
+    EXPECT_EQ(page.m_password, QStringLiteral("Tyrnwkqzvbhxmlse"));
+    EXPECT_EQ(page.m_smsServer, QStringLiteral("+0000000000000"));
+    SetBaseRessources(nullptr);
 }
 
 }  // namespace
