@@ -69,8 +69,8 @@ void CIhmDlgConfigCommModbusIp::CreateControls()
     auto* spin = new CIhmSpinButton(this);
     SetControl(kTimeoutSpin, spin);
     grid->addWidget(spin, 3, 2);
-    auto* unit = new QLabel(QStringLiteral("x10 ") + LoadShellString(36043), this);
-    unit->setTextFormat(Qt::PlainText);
+    // The unit's text carries a mnemonic mark that a label does not show.
+    auto* unit = new QLabel(QStringLiteral("x10 ") + LoadShellString(36043).remove(QLatin1Char('&')), this);
     SetControl(kTimeoutUnit, unit);
     grid->addWidget(unit, 3, 3);
     auto* reservedUsed = new QCheckBox(LoadShellString(41625), this);

@@ -213,11 +213,6 @@ void CIhmDlgConfigCommSMTP::ApplyAuthRule()
     GetDlgItem(kLogin)->setEnabled(on);
 }
 
-void CIhmDlgConfigCommSMTP::UpdateControls()
-{
-    CIhmDlgConfigCommPageBase::UpdateControls();
-}
-
 bool CIhmDlgConfigCommSMTP::OnCommand(int id)
 {
     if (id == kAuth) {

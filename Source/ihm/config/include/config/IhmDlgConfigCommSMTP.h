@@ -29,7 +29,6 @@ public:
     void StoreSettings(CommPageContext& target) override;
     int ValidatePage() override;
     void RevertPage() override {}
-    void UpdateControls() override;
 
     // The candidate senders: administrators with a valid e-mail address.
     const CBaseAnnuaireDestinataire& Candidates() const { return m_candidates; }
