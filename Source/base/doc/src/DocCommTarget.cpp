@@ -1,6 +1,6 @@
 // The communication target command: the dialog edits a copy of the first
-// 847 bytes of the program table; on OK one undo step, cancelled when the
-// bytes came back unchanged.
+// 847 bytes of the program table; on OK one undo step, cancelled when
+// neither the bytes nor the daughter-board image changed.
 #include "doc/IhmProjetDoc.h"
 
 #include "dev/DevVexa.h"
@@ -45,7 +45,9 @@ void CIhmProjetDoc::OnCommunicationTarget()
 
     const int position = BeginUndoStep(kUndoCommunication);
     std::memcpy(header, data.header.data(), kDocCommHeaderBytes);
-    host->StoreDaughterBoardSettings(*this);
+    // The image is written inside the step: a step kept only for it lets
+    // undo take those changes back too.
+    const bool boardChanged = host->StoreDaughterBoardSettings(*this);
     // Each block of the three groups is crossed out, or no longer, as the
     // new settings rule.
     if (m_graph) {
@@ -58,8 +60,10 @@ void CIhmProjetDoc::OnCommunicationTarget()
         SetCrossedOutBlocks(ruledOut, true);
     }
     host->UpdateMessageModes(*this);
-    const bool changed = before.header != data.header;
-    if (changed)
+    const bool changed = before.header != data.header || boardChanged;
+    if (changed) {
+        SetModifiedFlag();
         RefreshFunctionBars();
+    }
     EndUndoStep(position, !changed);
 }

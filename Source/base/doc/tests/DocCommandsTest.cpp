@@ -47,7 +47,11 @@ public:
         return answerOk;
     }
     void RunModuleChoiceSheet(bool flag) override { calls << QStringLiteral("module choice %1").arg(flag); }
-    void StoreDaughterBoardSettings(CIhmProjetDoc&) override { calls << QStringLiteral("store board"); }
+    bool StoreDaughterBoardSettings(CIhmProjetDoc&) override
+    {
+        calls << QStringLiteral("store board");
+        return boardChanged;
+    }
     void UpdateMessageModes(CIhmProjetDoc&) override { calls << QStringLiteral("message modes"); }
     void SetDaughterBoardLanguage(CIhmProjetDoc&, unsigned language) override
     {
@@ -99,6 +103,7 @@ public:
     }
 
     bool answerOk = true;
+    bool boardChanged = false;
     std::function<void(DocProperties&)> editProperties;
     std::function<void(DocCommTarget&)> editComm;
     DocProperties shownProperties;
@@ -317,6 +322,15 @@ TEST_F(CommandsTest, CommunicationTargetStepIsCancelledWhenTheBytesStayTheSame)
     EXPECT_EQ(undo->names, std::vector<std::uint32_t>{41869});
     EXPECT_EQ(undo->cancels, std::vector<bool>{true});
     EXPECT_FALSE(frame.calls.contains(QStringLiteral("refresh bars")));
+    EXPECT_FALSE(doc->IsModified());
+
+    // Only the daughter-board image changed: the step stays, so that undo
+    // takes the image back, and the project is to be saved.
+    host.boardChanged = true;
+    doc->OnCommunicationTarget();
+    host.boardChanged = false;
+    EXPECT_EQ(undo->cancels, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(doc->IsModified());
 
     // The crosses follow the bytes both ways.
     struct Case {
@@ -344,7 +358,7 @@ TEST_F(CommandsTest, CommunicationTargetStepIsCancelledWhenTheBytesStayTheSame)
     EXPECT_TRUE(frame.calls.contains(QStringLiteral("refresh bars")));
     EXPECT_TRUE(host.calls.contains(QStringLiteral("message modes")));
     // The first case of the table finds the bytes it sets already there.
-    EXPECT_EQ(undo->cancels, (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(undo->cancels, (std::vector<bool>{true, false, true, false, false, false}));
 }
 
 TEST_F(CommandsTest, RenumberingRunsInsideItsNamedSteps)

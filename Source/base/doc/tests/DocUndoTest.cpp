@@ -54,7 +54,7 @@ protected:
         }
         bool RunCommunicationTarget(CIhmProjetDoc&, DocCommTarget&) override { return false; }
         void RunModuleChoiceSheet(bool) override {}
-        void StoreDaughterBoardSettings(CIhmProjetDoc&) override {}
+        bool StoreDaughterBoardSettings(CIhmProjetDoc&) override { return false; }
         void UpdateMessageModes(CIhmProjetDoc&) override {}
         void SetDaughterBoardLanguage(CIhmProjetDoc&, unsigned) override {}
         void SetPrintTexts(CIhmProjetDoc&, const QStringList&) override {}

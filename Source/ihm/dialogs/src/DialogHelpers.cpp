@@ -1,7 +1,9 @@
 #include "dialogs/DialogHelpers.h"
 
 #include <QGuiApplication>
+#include <QBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
@@ -10,6 +12,7 @@
 #include "app/OstraneApp.h"
 #include "app/BaseRessources.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/ControlRegistry.h"
 #include "platform/ui/DataExchange.h"
 
 namespace {
@@ -74,4 +77,14 @@ void CenterWindowOnScreen(QWidget& window)
     const QRect area = screen->geometry();
     const QSize size = window.frameGeometry().size();
     window.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
+void AddDialogButtons(QWidget& dialog, k52::ui::ControlRegistry& controls, QBoxLayout& layout,
+                      std::initializer_list<std::pair<int, std::uint32_t>> buttons)
+{
+    for (auto [id, text] : buttons) {
+        auto* button = new QPushButton(LoadShellString(text), &dialog);
+        controls.SetControl(id, button);
+        layout.addWidget(button);
+    }
 }

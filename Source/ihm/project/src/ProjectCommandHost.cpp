@@ -3,7 +3,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "base/ProgCarteFille.h"
 #include "config/ProgramConfiguration.h"
+#include "dev/DevVexa.h"
 #include "doc/IhmPrintInfo.h"
 #include "frame/IhmMainFrame.h"
 #include "project/AppFileCommands.h"
@@ -104,4 +106,21 @@ void CProjectCommandHost::RunModuleChoiceSheet(bool flag)
 {
     if (CAppFileCommands* commands = CAppFileCommands::Current())
         commands->RunChoixModuleSheet(flag ? 1 : 0, 0);
+}
+
+bool CProjectCommandHost::RunCommunicationTarget(CIhmProjetDoc& document, DocCommTarget& data)
+{
+    return m_communication.Run(document, data);
+}
+
+bool CProjectCommandHost::StoreDaughterBoardSettings(CIhmProjetDoc& document)
+{
+    return m_communication.StoreBoardSettings(document);
+}
+
+void CProjectCommandHost::UpdateMessageModes(CIhmProjetDoc& document)
+{
+    const CDevVexa* controller = document.GetController();
+    if (CProgCarteFille* image = document.GetCarteFille(); image && controller && controller->IsGprsOrEthernetVariant())
+        image->UpdateMessageModes();
 }

@@ -177,7 +177,7 @@ TEST_F(CommandsFixture, CommandsWhoseDialogsAreNotThereYetChangeNothing)
     ASSERT_NE(GetDocCommandHost(), nullptr);
     const QString title = project->GetTitle();
     const std::uint16_t cycle = project->GetCycleFactor();
-    for (unsigned id : {kDocCmdCommunicationTarget, kDocCmdModuleChoice, kDocCmdModuleChoiceLast,
+    for (unsigned id : {kDocCmdModuleChoice, kDocCmdModuleChoiceLast,
                         kDocCmdAnalogInputs, kDocCmdSummaryTable, kDocCmdTimeProgJumpBar}) {
         EXPECT_TRUE(Run(id)) << id;
         EXPECT_FALSE(project->CanUndo()) << id;

@@ -8,6 +8,13 @@
 #include "WorkshopFixture.h"
 #include "connexion/ConnexionServices.h"
 #include "connexion/SessionComm.h"
+#include "connexion/EthernetSettings.h"
+#include "connexion/ParamComm.h"
+#include "dialogs/IhmDlgConfigDeviceEthernet.h"
+#include "dialogs/IhmDlgEthernetDiscovery.h"
+#include "platform/ui/ModalRun.h"
+
+#include <QLineEdit>
 #include "dll/DllGestDll.h"
 #include "dll/DllK52DC46.h"
 #include "platform/ProgramFolder.h"
@@ -116,6 +123,52 @@ TEST_F(ConnectedWorkshop, AnOrderOpensTheCurrentSessionAndTwoIdleMinutesCloseIt)
     timers.Advance(6000);
     EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
     loader->WaitForWorkers();
+}
+
+// The LAN list's "Configurer" on the controller emulator: the settings read
+// from the controller, a label typed in the controller Ethernet dialog, and
+// the new label in the controller's table.
+struct ConfiguringList : CIhmDlgEthernetDiscovery {
+    using CIhmDlgEthernetDiscovery::ConfigureController;
+};
+
+TEST_F(ConnectedWorkshop, ALabelSetThroughTheControllerDialogLandsInTheController)
+{
+    ASSERT_TRUE(LoadLibraries());
+    ASSERT_TRUE(workshop->Create());
+    emulator.emplace(k52emu::EmulatorOptions{});
+    ASSERT_TRUE(emulator->Start()) << emulator->Error();
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(k52emu::AddressSpace::Base, k52emu::kProductRange, {4, 'S', 'R', '3', 'B', '2', '6', '1', ' '});
+    });
+    constexpr std::uint32_t kLoopback = 0x0100007F;
+    GetMapPortEthernet().SetTcpPort(kLoopback, emulator->Port());
+    CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
+    session->SetEthernet(kLoopback, QStringLiteral("Emulator"));
+    session->GetParamComm()->TlsFlag = 0;
+
+    host.Answer(k52::platform::kAnswerYes);  // stop the controller when it runs
+    {
+        k52::ui::ModalHookScope hook([](QDialog& shown) {
+            auto& dialog = dynamic_cast<CIhmDlgConfigDeviceEthernet&>(shown);
+            auto* label = dialog.Item<QLineEdit>(CIhmDlgConfigDeviceEthernet::kLabel);
+            label->setText(QStringLiteral("Pompe-2 nord"));
+            EXPECT_EQ(label->text(), QStringLiteral("Pompe2 nord"));
+            dialog.OnCommand(k52::ui::kIdOk);
+            return dialog.result();
+        });
+        ConfiguringList list;
+        list.ConfigureController(QStringLiteral("Emulator"), QStringLiteral("127.0.0.1"), QString());
+    }
+    k52emu::Bytes table;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        table = state.Read(k52emu::AddressSpace::Base, k52emu::kConfigTable, k52emu::kConfigTableBytes);
+    });
+    ASSERT_GT(table.size(), kEthNewLabelOffset + kEthLabelBytes);
+    EXPECT_EQ(std::string(table.begin() + kEthNewLabelOffset, table.begin() + kEthNewLabelOffset + 11), "Pompe2 nord");
+    EXPECT_NE(table[kEthLabelChangeFlagOffset], 0) << "the controller is told to take the new label";
+    if (CDllK52DC46* loader = Frame().GetCurrentDllChargeur())
+        loader->WaitForWorkers();
 }
 
 }  // namespace

@@ -124,8 +124,8 @@ public:
 
     // --- parts of the document kept by other subsystems
     // The daughter-board settings that the communication dialog edited are
-    // stored (inside the command's undo step).
-    virtual void StoreDaughterBoardSettings(CIhmProjetDoc& document) = 0;
+    // stored (inside the command's undo step); true when the image changed.
+    virtual bool StoreDaughterBoardSettings(CIhmProjetDoc& document) = 0;
     // The daughter-board image updates its message modes from the table.
     virtual void UpdateMessageModes(CIhmProjetDoc& document) = 0;
     virtual void SetDaughterBoardLanguage(CIhmProjetDoc& document, unsigned language) = 0;

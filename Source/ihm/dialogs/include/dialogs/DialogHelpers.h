@@ -5,10 +5,16 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+class QBoxLayout;
 class QPainter;
 class QWidget;
 
 namespace k52::ui {
+class ControlRegistry;
 class DataExchange;
 }
 
@@ -23,3 +29,8 @@ void DDV_NonZeroMinMax(k52::ui::DataExchange& exchange, long value, long minimum
 int DrawTextDC(QPainter& painter, const QString& text, const QRect& rectangle, int flags);
 // Moves the window, without resizing it, to the centre of the primary screen.
 void CenterWindowOnScreen(QWidget& window);
+
+// Adds to `layout` one push button per {control number, text number},
+// registered with the dialog so that a click is the command of its number.
+void AddDialogButtons(QWidget& dialog, k52::ui::ControlRegistry& controls, QBoxLayout& layout,
+                      std::initializer_list<std::pair<int, std::uint32_t>> buttons);

@@ -1,12 +1,11 @@
 // What the project document's commands ask of the window: its frames, the
-// active frame and the main frame's bars. The dialogs of these commands
-// (communication target) and the edit frame's
-// own bars, plots and analogue inputs window come with the diagram editor
-// and the configuration dialogs: until then each of those dialogs answers
-// "cancelled" and each missing window stays as it is. The program
-// configuration sheet runs.
+// active frame and the main frame's bars. The edit frame's own bars, plots
+// and analogue inputs window come with the diagram editor: until then each
+// missing window stays as it is. The program configuration sheet, the
+// communication dialog and the controller choice run.
 #pragma once
 
+#include "config/CommunicationConfiguration.h"
 #include "doc/DocCommands.h"
 
 class CIhmFrameProjetDoc;
@@ -14,14 +13,15 @@ class CIhmFrameProjetDoc;
 class CProjectCommandHost : public IDocCommandHost {
 public:
     bool RunProperties(CIhmProjetDoc& document, DocProperties& data, DocPropertiesPage first) override;
-    bool RunCommunicationTarget(CIhmProjetDoc&, DocCommTarget&) override { return false; }
+    bool RunCommunicationTarget(CIhmProjetDoc& document, DocCommTarget& data) override;
     // The application's controller choice on the active document, the
     // extension page first when `flag` is set.
     void RunModuleChoiceSheet(bool flag) override;
 
-    // Only the dialogs above change these parts: nothing to store yet.
-    void StoreDaughterBoardSettings(CIhmProjetDoc&) override {}
-    void UpdateMessageModes(CIhmProjetDoc&) override {}
+    // What the communication dialog's e-mail, FTP and data-log pages
+    // validated goes into the document's image.
+    bool StoreDaughterBoardSettings(CIhmProjetDoc& document) override;
+    void UpdateMessageModes(CIhmProjetDoc& document) override;
     void SetDaughterBoardLanguage(CIhmProjetDoc&, unsigned) override {}
     // The templates given (at most six) become the document's.
     void SetPrintTexts(CIhmProjetDoc& document, const QStringList& texts) override;
@@ -52,4 +52,7 @@ public:
     IDocMacroView* CreateMacroView(CIhmProjetDoc&, std::uint32_t) override { return nullptr; }
     void DestroyMacroView(CIhmProjetDoc&, IDocMacroView*) override {}
     void ShowMacroView(CIhmProjetDoc&, IDocMacroView*, IDocBlock*) override {}
+
+private:
+    CommunicationConfiguration m_communication;
 };

@@ -1,0 +1,70 @@
+// "Ajouter un contrôleur": a controller reached by IP address or host name,
+// optionally on ports of its own, is looked for on the network; once it
+// answers, the workshop remembers its ports for that address.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <QString>
+
+#include "dialogs/BaseDialog.h"
+
+class CIhmDlgAddEthPlc : public CIhmDlgHelp {
+    Q_OBJECT
+public:
+    static constexpr int kTemplate = 574;
+    static constexpr int kHelpTopic = 10021;
+    static constexpr std::uint16_t kDefaultTcpPort = 42424;
+    static constexpr std::uint16_t kDefaultDiscoveryPort = 35007;
+    static constexpr int kSearchSeconds = 10;
+    // Controls.
+    static constexpr int kByAddress = 8540;
+    static constexpr int kByName = 8541;
+    static constexpr int kAddress = 8542;
+    static constexpr int kHostName = 8543;
+    static constexpr int kCustomPorts = 8544;
+    static constexpr int kTcpPort = 8545;
+    static constexpr int kDiscoveryPort = 8546;
+    static constexpr int kTest = 8547;
+
+    // The address (first octet most significant) of a name; all ones when
+    // the name service does not know it.
+    using NameResolver = std::function<std::uint32_t(const QString&)>;
+    // Whether the controller at the address answers a search on the port
+    // within the seconds given.
+    using HostSearch = std::function<bool(std::uint32_t address, std::uint16_t discoveryPort, int seconds)>;
+
+    explicit CIhmDlgAddEthPlc(QWidget* parent = nullptr);
+    void SetNetwork(NameResolver resolver, HostSearch search);
+
+    int m_addressKind = 0;  // 0 IP address, 1 host name
+    int m_customPorts = 0;
+    QString m_hostName;
+    int m_tcpPort = kDefaultTcpPort;
+    int m_discoveryPort = kDefaultDiscoveryPort;
+    std::uint32_t m_address = 0;
+
+    bool OnCommand(int id) override;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void DoDataExchange(k52::ui::DataExchange& exchange) override;
+
+private:
+    void ApplyRules();
+    // The address to search, or false after the name service's refusal.
+    bool ResolveAddress(std::uint32_t& address);
+    // Reads the controls, resolves and searches the controller; false when
+    // a check or the name service refused.
+    bool Search(std::uint32_t& address, bool& found);
+    void Test();
+
+    NameResolver m_resolve;
+    HostSearch m_search;
+};
+
+// Asks the discovery service to search the address and waits until its
+// table knows the host or the seconds have passed.
+bool SearchHostOnLan(std::uint32_t address, std::uint16_t discoveryPort, int seconds);

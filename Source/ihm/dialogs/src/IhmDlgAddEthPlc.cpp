@@ -1,0 +1,211 @@
+#include "dialogs/IhmDlgAddEthPlc.h"
+
+#include <chrono>
+#include <thread>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/BaseRessources.h"
+#include "dialogs/DialogHelpers.h"
+#include "connexion/IPv4.h"
+#include "connexion/ParamComm.h"
+#include "discovery/DiscoveryClient.h"
+#include "fct/FctServices.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/IpAddressEdit.h"
+
+namespace {
+
+constexpr std::uint32_t kTextCaption = 10028;
+constexpr std::uint32_t kTextUnresolved = 36424;
+constexpr std::uint32_t kTextConnected = 36141;
+constexpr std::uint32_t kTextNoAnswer = 37040;
+constexpr std::uint32_t kUnknownHost = 0xFFFFFFFFu;
+// The refusal of OK has no text number.
+const QString kFailed = QStringLiteral("FAILED");
+
+void Tell(const QString& text, unsigned icon)
+{
+    k52::platform::AppMessageBox(text, k52::platform::kMbOk | icon);
+}
+
+}  // namespace
+
+bool SearchHostOnLan(std::uint32_t address, std::uint16_t discoveryPort, int seconds)
+{
+    CDiscoveryClient& client = GetDiscoveryClient();
+    if (!client.SendSearchToIp(address, discoveryPort))
+        return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (client.IsHostKnown(address))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return client.IsHostKnown(address);
+}
+
+CIhmDlgAddEthPlc::CIhmDlgAddEthPlc(QWidget* parent)
+    : CIhmDlgHelp(kTemplate, parent), m_resolve(ResolveHostName), m_search(SearchHostOnLan)
+{
+    SetHelpId(kHelpTopic);
+    auto* grid = new QGridLayout(this);
+    auto* byAddress = new QRadioButton(LoadShellString(41626), this);
+    SetControl(kByAddress, byAddress);
+    auto* address = new k52::ui::IpAddressEdit(this);
+    SetControl(kAddress, address);
+    grid->addWidget(byAddress, 0, 0);
+    grid->addWidget(address, 0, 1);
+    auto* byName = new QRadioButton(LoadShellString(41952), this);
+    SetControl(kByName, byName);
+    auto* name = new QLineEdit(this);
+    SetControl(kHostName, name);
+    grid->addWidget(byName, 1, 0);
+    grid->addWidget(name, 1, 1);
+    auto* custom = new QCheckBox(LoadShellString(10025), this);
+    SetControl(kCustomPorts, custom);
+    grid->addWidget(custom, 2, 0, 1, 2);
+    for (auto [row, id, text] : {std::tuple{3, kTcpPort, 10026u}, std::tuple{4, kDiscoveryPort, 10027u}}) {
+        auto* port = new QLineEdit(this);
+        port->setValidator(new QIntValidator(0, 65535, port));
+        SetControl(id, port);
+        grid->addWidget(new QLabel(LoadShellString(text), this), row, 0);
+        grid->addWidget(port, row, 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    AddDialogButtons(*this, *this, *buttons,
+                     {{kTest, 36056}, {k52::ui::kIdOk, 36060}, {k52::ui::kIdCancel, 36016}, {k52::ui::kIdHelp, 36271}});
+    grid->addLayout(buttons, 5, 0, 1, 2);
+}
+
+void CIhmDlgAddEthPlc::SetNetwork(NameResolver resolver, HostSearch search)
+{
+    m_resolve = std::move(resolver);
+    m_search = std::move(search);
+}
+
+bool CIhmDlgAddEthPlc::OnInitDialog()
+{
+    m_addressKind = 0;
+    m_customPorts = 0;
+    m_address = 0;
+    m_tcpPort = kDefaultTcpPort;
+    m_discoveryPort = kDefaultDiscoveryPort;
+    setWindowTitle(LoadShellString(kTextCaption));
+    CIhmDlgHelp::OnInitDialog();
+    UpdateData(false);
+    ApplyRules();
+    return true;
+}
+
+void CIhmDlgAddEthPlc::DoDataExchange(k52::ui::DataExchange& exchange)
+{
+    if (SkipExchange(exchange))
+        return;
+    using namespace k52::ui;
+    DDX_Radio(exchange, {kByAddress, kByName}, m_addressKind);
+    DDX_Check(exchange, kCustomPorts, m_customPorts);
+    DDX_Text(exchange, kHostName, m_hostName);
+    DDX_Text(exchange, kTcpPort, m_tcpPort);
+    DDV_MinMaxInt(exchange, m_tcpPort, 0, 65535);
+    DDX_Text(exchange, kDiscoveryPort, m_discoveryPort);
+    DDV_MinMaxInt(exchange, m_discoveryPort, 0, 65535);
+    auto* address = Item<IpAddressEdit>(kAddress);
+    if (exchange.IsSaving())
+        m_address = address->GetAddress();
+    else
+        address->SetAddress(m_address);
+}
+
+void CIhmDlgAddEthPlc::ApplyRules()
+{
+    GetDlgItem(kAddress)->setEnabled(m_addressKind == 0);
+    GetDlgItem(kHostName)->setEnabled(m_addressKind == 1);
+    GetDlgItem(kTcpPort)->setEnabled(m_customPorts != 0);
+    GetDlgItem(kDiscoveryPort)->setEnabled(m_customPorts != 0);
+}
+
+bool CIhmDlgAddEthPlc::OnCommand(int id)
+{
+    switch (id) {
+    case kByAddress:
+    case kByName:
+        UpdateData(true);
+        ApplyRules();
+        return true;
+    case kCustomPorts:
+        UpdateData(true);
+        if (m_customPorts == 0) {
+            m_tcpPort = kDefaultTcpPort;
+            m_discoveryPort = kDefaultDiscoveryPort;
+            UpdateData(false);
+        }
+        ApplyRules();
+        return true;
+    case kTest:
+        Test();
+        return true;
+    default:
+        return CIhmDlgHelp::OnCommand(id);
+    }
+}
+
+bool CIhmDlgAddEthPlc::ResolveAddress(std::uint32_t& address)
+{
+    address = m_address;
+    if (m_addressKind == 1) {
+        address = m_resolve ? m_resolve(m_hostName) : kUnknownHost;
+        if (address == kUnknownHost) {
+            Tell(LoadShellString(kTextUnresolved), k52::platform::kMbIconExclamation);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CIhmDlgAddEthPlc::Search(std::uint32_t& address, bool& found)
+{
+    if (!UpdateData(true))
+        return false;
+    CFctWaitCursor wait;
+    if (!ResolveAddress(address))
+        return false;
+    found = m_search && m_search(address, static_cast<std::uint16_t>(m_discoveryPort), kSearchSeconds);
+    return true;
+}
+
+void CIhmDlgAddEthPlc::Test()
+{
+    std::uint32_t address = 0;
+    bool found = false;
+    if (!Search(address, found))
+        return;
+    if (found)
+        Tell(LoadShellString(kTextConnected), k52::platform::kMbIconInformation);
+    else
+        Tell(LoadShellString(kTextNoAnswer), k52::platform::kMbIconExclamation);
+}
+
+void CIhmDlgAddEthPlc::OnOK()
+{
+    std::uint32_t address = 0;
+    bool found = false;
+    if (!Search(address, found))
+        return;
+    if (!found) {
+        Tell(kFailed, k52::platform::kMbIconExclamation);
+        return;
+    }
+    const std::uint32_t network = ReverseIPv4Bytes(address);
+    GetMapPortEthernet().SetTcpPort(network, static_cast<std::uint16_t>(m_tcpPort));
+    GetMapPortEthernet().SetDiscoveryPort(network, static_cast<std::uint16_t>(m_discoveryPort));
+    EndDialog(k52::ui::kIdOk);
+}

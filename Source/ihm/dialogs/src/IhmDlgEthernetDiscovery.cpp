@@ -1,0 +1,407 @@
+#include "dialogs/IhmDlgEthernetDiscovery.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/BaseRessources.h"
+#include "dialogs/DialogHelpers.h"
+#include "connexion/EthernetSettings.h"
+#include "connexion/IPv4.h"
+#include "connexion/SessionComm.h"
+#include "controls/IhmCtrlList.h"
+#include "fct/FctServices.h"
+#include "dialogs/IhmDlgAddEthPlc.h"
+#include "dialogs/IhmDlgConfigDeviceEthernet.h"
+#include "dialogs/LanControllerTable.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/IpAddressEdit.h"
+#include "platform/ui/ModalRun.h"
+
+namespace {
+
+constexpr std::uint32_t kTextCaption = 10006;
+constexpr std::uint32_t kTextLabel = 10008;
+constexpr std::uint32_t kTextNoController = 10010;
+constexpr std::uint32_t kTextSameLabel = 10032;
+constexpr std::uint32_t kTextSameIp = 10033;
+// The removal's question and refusal have no text numbers.
+const QString kRemoveQuestion = QStringLiteral("Voulez vous vraiment supprimer ce controleur?");
+const QString kRemoveFailed = QStringLiteral("FAILED!");
+const QString kClockMark = QStringLiteral("\u25CF");
+
+// The add icon: a plus sign of our own drawing.
+QIcon AddIcon()
+{
+    QPixmap picture(24, 24);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0, 150, 60));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(1, 1, 22, 22);
+    painter.setBrush(Qt::white);
+    painter.drawRect(10, 5, 4, 14);
+    painter.drawRect(5, 10, 14, 4);
+    return QIcon(picture);
+}
+
+void SetCell(QTreeWidgetItem& row, int column, const QString& text, bool& changed)
+{
+    if (row.text(column) != text) {
+        row.setText(column, text);
+        changed = true;
+    }
+}
+
+}  // namespace
+
+CIhmDlgEthernetDiscovery::CIhmDlgEthernetDiscovery(std::unique_ptr<ILanControllerTable> table, QWidget* parent)
+    : CIhmDlgHelp(kTemplate, parent), m_table(table ? std::move(table) : MakeWorkshopLanTable()),
+      m_clock([] { return QDateTime::currentSecsSinceEpoch(); }), m_timer(new QTimer(this))
+{
+    SetHelpId(kHelpTopic);
+    auto* grid = new QGridLayout(this);
+    auto* list = new CIhmCtrlList(this);
+    SetControl(kList, list);
+    grid->addWidget(list, 0, 0, 1, 3);
+    auto* label = new QLineEdit(this);
+    label->setEnabled(false);
+    SetControl(kChosenLabel, label);
+    grid->addWidget(label, 1, 0);
+    auto* address = new k52::ui::IpAddressEdit(this);
+    address->setEnabled(false);
+    SetControl(kChosenIp, address);
+    grid->addWidget(address, 1, 1);
+    auto* add = new QToolButton(this);
+    add->setAutoRaise(true);
+    SetControl(kAddIcon, add);
+    grid->addWidget(add, 1, 2);
+    auto* status = new QLabel(this);
+    status->setTextFormat(Qt::PlainText);
+    status->setWordWrap(true);
+    SetControl(kStatus, status);
+    grid->addWidget(status, 2, 0, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    AddDialogButtons(*this, *this, *buttons, {{k52::ui::kIdOk, 36060}, {k52::ui::kIdCancel, 36016}, {k52::ui::kIdHelp, 36271}});
+    grid->addLayout(buttons, 3, 0, 1, 3);
+    connect(m_timer, &QTimer::timeout, this, &CIhmDlgEthernetDiscovery::Refresh);
+    connect(list, &CIhmCtrlList::ParentMessage, this,
+            [this](unsigned message, unsigned, std::uint32_t point) { OnListMessage(message, point); });
+}
+
+CIhmDlgEthernetDiscovery::~CIhmDlgEthernetDiscovery() = default;
+
+CIhmCtrlList* CIhmDlgEthernetDiscovery::List() const
+{
+    return Item<CIhmCtrlList>(kList);
+}
+
+bool CIhmDlgEthernetDiscovery::OnInitDialog()
+{
+    CIhmDlgHelp::OnInitDialog();
+    auto* add = Item<QToolButton>(kAddIcon);
+    add->setIcon(AddIcon());
+    add->show();
+    CIhmCtrlList* list = List();
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->InitOwnerDraw(1, 0);
+    list->setColumnCount(5);
+    list->setHeaderLabels({LoadShellString(kTextLabel), QStringLiteral("R"), QStringLiteral("IP"), QString(), QString()});
+    list->header()->setStretchLastSection(false);
+    for (auto [column, width] : {std::pair{kColLabel, kLabelWidth}, std::pair{kColClock, 20}, std::pair{kColIp, 116},
+                                 std::pair{kColIdent, 0}, std::pair{kColManual, 0}})
+        list->setColumnWidth(column, width);
+    list->setColumnHidden(kColIdent, true);
+    list->setColumnHidden(kColManual, true);
+    Item<QLabel>(kStatus)->setText(LoadShellString(kTextNoController));
+    setWindowTitle(LoadShellString(kTextCaption));
+    ShowChosen();
+    m_table->SendSearch();
+    m_timer->start(kRefreshMs);
+    return true;
+}
+
+void CIhmDlgEthernetDiscovery::done(int result)
+{
+    m_timer->stop();
+    CIhmDlgHelp::done(result);
+}
+
+void CIhmDlgEthernetDiscovery::SetChosen(const QString& label, std::uint32_t address)
+{
+    m_chosenLabel = label;
+    m_chosenAddress = address;
+    m_chosenAddressNetwork = ReverseIPv4Bytes(address);
+    ShowChosen();
+}
+
+void CIhmDlgEthernetDiscovery::ShowChosen()
+{
+    Item<QLineEdit>(kChosenLabel)->setText(m_chosenLabel);
+    Item<k52::ui::IpAddressEdit>(kChosenIp)->SetAddress(m_chosenAddress);
+}
+
+void CIhmDlgEthernetDiscovery::Refresh()
+{
+    m_table->Clear();
+    const int count = m_table->Fetch();
+    if (count < 0)
+        return;
+    int sameLabels = 0;
+    int sameHosts = 0;
+    m_table->FindDuplicates(sameLabels, sameHosts);
+    CIhmCtrlList* list = List();
+    const std::int64_t now = m_clock();
+    bool changed = false;
+    std::vector<int> shown;
+    for (int entry = 0; entry < count; ++entry) {
+        if (m_table->IsStale(entry, now))
+            continue;
+        const int rowIndex = static_cast<int>(shown.size());
+        QTreeWidgetItem* row = list->topLevelItem(rowIndex);
+        if (!row) {
+            row = new QTreeWidgetItem(list);
+            changed = true;
+        }
+        const QString label = m_table->Label(entry);
+        const QString ip = m_table->IpText(entry);
+        const QString ident = m_table->SerialText(entry);
+        SetCell(*row, kColLabel, label, changed);
+        SetCell(*row, kColClock, m_table->IsClockRef(entry) ? kClockMark : QString(), changed);
+        SetCell(*row, kColIp, ip, changed);
+        SetCell(*row, kColIdent, ident, changed);
+        SetCell(*row, kColManual, m_table->IsManual(entry) ? QStringLiteral("y") : QString(), changed);
+        row->setTextAlignment(kColClock, Qt::AlignCenter);
+        if (ParseIPv4(ip, 0) == m_chosenAddress && m_chosenAddress != 0 && label != m_chosenLabel) {
+            m_chosenLabel = label;
+            m_chosenIdent = ident;
+            ShowChosen();
+        }
+        shown.push_back(entry);
+    }
+    while (list->topLevelItemCount() > static_cast<int>(shown.size())) {
+        delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
+        changed = true;
+    }
+    m_rowEntries = std::move(shown);
+    if (changed)
+        list->viewport()->update();
+
+    const int many = static_cast<int>(m_rowEntries.size()) >= kManyRows ? 1 : 0;
+    if (many != m_manyRows) {
+        m_manyRows = many;
+        list->setColumnWidth(kColLabel, many ? kLabelWidth : kLabelWidthFewRows);
+    }
+    if (m_rowEntries.empty())
+        ShowStatus(Status::kNoController);
+    else if (sameLabels && sameHosts)
+        ShowStatus(Status::kBoth);
+    else if (sameLabels)
+        ShowStatus(Status::kLabels);
+    else if (sameHosts)
+        ShowStatus(Status::kHosts);
+    else
+        ShowStatus(Status::kHidden);
+}
+
+void CIhmDlgEthernetDiscovery::ShowStatus(Status status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    auto* control = Item<QLabel>(kStatus);
+    switch (status) {
+    case Status::kNoController:
+        control->setText(LoadShellString(kTextNoController));
+        break;
+    case Status::kLabels:
+        control->setText(LoadShellString(kTextSameLabel));
+        break;
+    case Status::kHosts:
+        control->setText(LoadShellString(kTextSameIp));
+        break;
+    case Status::kBoth:
+        control->setText(LoadShellString(kTextSameLabel) + LoadShellString(kTextSameIp));
+        break;
+    case Status::kHidden:
+        break;
+    }
+    control->setVisible(status != Status::kHidden);
+}
+
+QString CIhmDlgEthernetDiscovery::StatusText() const
+{
+    return Item<QLabel>(kStatus)->text();
+}
+
+bool CIhmDlgEthernetDiscovery::IsStatusVisible() const
+{
+    return !Item<QLabel>(kStatus)->isHidden();
+}
+
+int CIhmDlgEthernetDiscovery::LabelColumnWidth() const
+{
+    return List()->columnWidth(kColLabel);
+}
+
+int CIhmDlgEthernetDiscovery::SelectedRow() const
+{
+    const QList<QTreeWidgetItem*> selected = List()->selectedItems();
+    return selected.isEmpty() ? -1 : List()->indexOfTopLevelItem(selected.front());
+}
+
+void CIhmDlgEthernetDiscovery::ChooseSelectedRow()
+{
+    const int rowIndex = SelectedRow();
+    if (rowIndex < 0)
+        return;
+    const QTreeWidgetItem* row = List()->topLevelItem(rowIndex);
+    const std::uint32_t address = ParseIPv4(row->text(kColIp), 0);
+    if (address == 0)
+        return;
+    m_chosenLabel = row->text(kColLabel);
+    m_chosenAddress = address;
+    m_chosenAddressNetwork = ParseIPv4(row->text(kColIp), 1);
+    m_chosenIdent = row->text(kColIdent);
+    ShowChosen();
+}
+
+void CIhmDlgEthernetDiscovery::OnOK()
+{
+    ChooseSelectedRow();
+    EndDialog(k52::ui::kIdOk);
+}
+
+std::vector<int> CIhmDlgEthernetDiscovery::ContextEntries() const
+{
+    const int rowIndex = SelectedRow();
+    if (rowIndex < 0 || List()->topLevelItem(rowIndex)->text(kColIp).isEmpty())
+        return {};
+    std::vector<int> entries{kEntrySelect};
+    if (m_configureAllowed)
+        entries.push_back(kEntryConfigure);
+    if (!List()->topLevelItem(rowIndex)->text(kColManual).isEmpty())
+        entries.push_back(kEntryRemove);
+    return entries;
+}
+
+void CIhmDlgEthernetDiscovery::OnContextEntry(int entry)
+{
+    const int rowIndex = SelectedRow();
+    if (rowIndex < 0)
+        return;
+    const QTreeWidgetItem* row = List()->topLevelItem(rowIndex);
+    switch (entry) {
+    case kEntrySelect:
+        ChooseSelectedRow();
+        break;
+    case kEntryConfigure:
+        if (m_configureAllowed) {
+            ConfigureController(row->text(kColLabel), row->text(kColIp), row->text(kColIdent));
+            Refresh();
+        }
+        break;
+    case kEntryRemove:
+        RemoveSelectedEntry();
+        break;
+    default:
+        break;
+    }
+}
+
+void CIhmDlgEthernetDiscovery::RemoveSelectedEntry()
+{
+    const int rowIndex = SelectedRow();
+    if (rowIndex < 0 || rowIndex >= static_cast<int>(m_rowEntries.size()))
+        return;
+    if (k52::platform::AppMessageBox(kRemoveQuestion,
+                                     k52::platform::kMbYesNo | k52::platform::kMbIconQuestion) !=
+        k52::platform::kAnswerYes)
+        return;
+    m_table->Fetch();
+    if (m_table->DeleteEntry(m_rowEntries[static_cast<std::size_t>(rowIndex)])) {
+        delete List()->takeTopLevelItem(rowIndex);
+        m_rowEntries.erase(m_rowEntries.begin() + rowIndex);
+        Refresh();
+    } else {
+        k52::platform::AppMessageBox(kRemoveFailed, k52::platform::kMbOk);
+    }
+}
+
+void CIhmDlgEthernetDiscovery::ConfigureController(const QString& label, const QString& ipText, const QString& ident)
+{
+    EthernetSettings settings = DiagnosticPageDefaults();
+    settings.ipAddress = ParseIPv4(ipText, 0);
+    settings.name = label;
+    CGestSessionComm* sessions = GetGestSessionComm();
+    CSessionComm* session = sessions ? sessions->GetSession(nullptr) : nullptr;
+    if (!session)
+        return;
+    session->SetEthernet(ParseIPv4(ipText, 1), label);
+    session->SetPeerName(ident);
+    {
+        CFctWaitCursor wait;
+        if (!ReadEthernetConfig(settings))
+            return;
+    }
+    CIhmDlgConfigDeviceEthernet dialog(settings, this);
+    if (dialog.DoModal() != k52::ui::kIdOk)
+        return;
+    WriteEthernetConfig(dialog.Settings());
+}
+
+void CIhmDlgEthernetDiscovery::AddController()
+{
+    CIhmDlgAddEthPlc dialog(this);
+    dialog.DoModal();
+}
+
+int CIhmDlgEthernetDiscovery::ChooseContextEntry(const std::vector<int>& entries, const QPoint& global)
+{
+    QMenu menu(this);
+    for (int entry : entries)
+        menu.addAction(LoadShellString(static_cast<std::uint32_t>(entry)))->setData(entry);
+    const QAction* chosen = menu.exec(global);
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+void CIhmDlgEthernetDiscovery::OnListMessage(unsigned message, std::uint32_t point)
+{
+    if (message == CIhmCtrlList::kMsgLeftDouble) {
+        ChooseSelectedRow();
+        return;
+    }
+    if (message != CIhmCtrlList::kMsgRightDown)
+        return;
+    const std::vector<int> entries = ContextEntries();
+    if (entries.empty())
+        return;
+    const QPoint local(static_cast<int>(point & 0xFFFF), static_cast<int>(point >> 16));
+    if (const int entry = ChooseContextEntry(entries, List()->viewport()->mapToGlobal(local)))
+        OnContextEntry(entry);
+}
+
+bool CIhmDlgEthernetDiscovery::OnCommand(int id)
+{
+    if (id == kAddIcon) {
+        UpdateData(true);
+        AddController();
+        List()->viewport()->update();
+        Refresh();
+        return true;
+    }
+    return CIhmDlgHelp::OnCommand(id);
+}
