@@ -11,7 +11,9 @@
 #include "gfx/GfxFactory.h"
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxPictureSection.h"
+#include "project/ControllerPassword.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/ScenarioMessages.h"
 #include "project/WorkshopBars.h"
 #include "platform/ui/MessageEntry.h"
 #include "project/WorkingMode.h"
@@ -157,7 +159,21 @@ bool CWorkshopFrameHost::Create()
         auto* project = dynamic_cast<CIhmFrameProjetDoc*>(document);
         SetFctCompileHost(project ? &project->GetCompileHost() : nullptr);
     });
-    m_frameHost = std::make_unique<CFrameDocHost>(frame);
+    m_frameHost = std::make_unique<CPasswordCheckingDocFrame>(frame);
+    m_controllerCommands = std::make_unique<CControllerCommands>(frame);
+    m_controllerCommands->Install();
+    m_commSetup = std::make_unique<CCommSetup>(frame);
+    m_commSetup->Install();
+    SetBatchCommSetup(m_commSetup.get());
+    m_batchController.Services().checkTargetPassword = [] {
+        CIhmMainFrame* main = GetMainFrame();
+        return main && CheckTargetPassword(main->GetCurrentDllChargeur(), kPasswordForRead) == 1;
+    };
+    ScenarioMessageTargets scenario;
+    scenario.files = &m_fileCommands;
+    scenario.controller = m_controllerCommands.get();
+    scenario.comm = m_commSetup.get();
+    InstallScenarioMessages(frame, std::move(scenario));
 
     CDocLoaderOrders::Sources loader;
     loader.loader = CurrentLoader;
@@ -240,6 +256,13 @@ void CWorkshopFrameHost::Destroy()
     SetDocFileServices(files);
     if (GetDevDocumentHost() == &m_devHost)
         SetDevDocumentHost(nullptr);
+    if (CIhmMainFrame* frame = Frame())
+        UninstallScenarioMessages(*frame);
+    if (m_batchRoad && m_batchRoad->Context().comm == m_commSetup.get())
+        m_batchRoad->Context().comm = nullptr;
+    m_batchController.Services().checkTargetPassword = nullptr;
+    m_commSetup.reset();
+    m_controllerCommands.reset();
     m_frameHost.reset();
     m_loaderOrders.reset();
     m_loaderIdentity.reset();

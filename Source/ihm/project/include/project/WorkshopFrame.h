@@ -16,6 +16,8 @@
 #include "frame/MainFrameHost.h"
 #include "project/AppFileCommands.h"
 #include "project/BatchRoad.h"
+#include "project/CommSetup.h"
+#include "project/ControllerCommands.h"
 #include "project/ProjectCommandHost.h"
 #include "project/ProjectCompiler.h"
 #include "project/ProjectWaits.h"
@@ -65,6 +67,9 @@ public:
     ControllerInfoServices& BatchControllerServices() { return m_batchController.Services(); }
     void SetBatchCommSetup(IBatchCommSetup* comm);
     CAppFileCommands& FileCommands() { return m_fileCommands; }
+    // The controller commands and the link set-up of the frame (while it exists).
+    CControllerCommands* ControllerCommands() { return m_controllerCommands.get(); }
+    CCommSetup* CommSetup() { return m_commSetup.get(); }
 
 private:
     CProjectDocTemplate m_templates;
@@ -83,6 +88,8 @@ private:
     CDocDerivedHost m_derivedHost;
     CProjectCompiler m_compiler;
     std::unique_ptr<CFrameDocHost> m_frameHost;
+    std::unique_ptr<CControllerCommands> m_controllerCommands;
+    std::unique_ptr<CCommSetup> m_commSetup;
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
     std::unique_ptr<CDocLoaderIdentity> m_loaderIdentity;

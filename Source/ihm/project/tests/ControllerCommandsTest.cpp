@@ -1,0 +1,472 @@
+// The controller commands of the window against the controller emulator over
+// the real loader: the password check before a protected operation, erase,
+// clock, start and stop, the menu state, the link set-up and the command
+// layer's messages sent from another thread.
+#include "WorkshopEmulator.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include "dialogs/IhmDlgPassword.h"
+#include "frame/IhmMainFrame.h"
+#include "instru/InstruSession.h"
+#include "instru/exec/InstruMessages.h"
+#include "platform/ui/MessageEntry.h"
+#include "project/CommSetup.h"
+#include "project/ControllerCommands.h"
+#include "project/ControllerPassword.h"
+
+namespace {
+
+using k52emu::AddressSpace;
+constexpr std::uint32_t kAccessCode = 212;
+constexpr std::uint32_t kPasswordText = 469;
+
+QString Text(std::uint32_t number)
+{
+    return LoadResString(number);
+}
+
+QString Two(std::uint32_t first, const QString& second)
+{
+    return Text(first) + QStringLiteral("\n\n") + second;
+}
+
+struct ControllerCommands : ConnectedWorkshop {
+    void SetUp() override
+    {
+        loader = ConnectToEmulator();
+        ASSERT_NE(loader, nullptr) << (emulator ? emulator->Error() : std::string());
+    }
+    // The controller's password and the guard that counts wrong answers.
+    void Protect(const char* password, std::uint8_t wrongAnswers = 0, std::uint8_t halfMinutes = 0)
+    {
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            state.Store(AddressSpace::Base, k52emu::kConfigTable + kAccessCode, {0, 1});
+            k52emu::Bytes text(8, 0);
+            std::copy(password, password + std::strlen(password), text.begin());
+            state.Store(AddressSpace::Base, k52emu::kConfigTable + kPasswordText, text);
+            state.Store(AddressSpace::Base, k52emu::kPasswordGuard, {wrongAnswers, halfMinutes});
+        });
+    }
+    std::uint8_t Guard()
+    {
+        std::uint8_t counter = 0;
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            counter = state.Read(AddressSpace::Base, k52emu::kPasswordGuard, 1)[0];
+        });
+        return counter;
+    }
+    void SetRunning(bool running)
+    {
+        // Without a controller description the converter reads the state
+        // word of a controller with little-endian fields.
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            state.SetLittleEndianWords(true);
+            state.SetStateWord(running ? 1 : 0);
+        });
+    }
+    std::uint8_t ProgramMark()
+    {
+        std::uint8_t mark = 0;
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            mark = state.Read(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, 1)[0];
+        });
+        return mark;
+    }
+    QStringList Shown() const
+    {
+        QStringList texts;
+        for (const auto& box : host.shown())
+            texts << box.text;
+        return texts;
+    }
+    CControllerCommands& Commands() { return *workshop->ControllerCommands(); }
+
+    CDllK52DC46* loader = nullptr;
+};
+
+// What a password dialog double was asked, and its answers in turn (nothing:
+// cancel).
+struct AskedPasswords {
+    PasswordAsker Asker()
+    {
+        return [this](std::int32_t status, std::int32_t attempt) -> std::optional<QString> {
+            asked.push_back({status, attempt});
+            if (answers.empty())
+                return std::nullopt;
+            std::optional<QString> answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        };
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> asked;
+    std::vector<std::optional<QString>> answers;
+};
+
+TEST_F(ControllerCommands, ThePasswordIsAskedOnlyWhenTheControllerHasOneAndRetriedAsItAllows)
+{
+    // No password: nothing asked.
+    AskedPasswords none;
+    EXPECT_EQ(CheckTargetPassword(loader, kPasswordForRead, none.Asker()), 1);
+    EXPECT_TRUE(none.asked.empty());
+
+    // A wrong answer, then the right one: the second request tells why and
+    // which attempt it is, and the controller forgets the wrong answer.
+    Protect("K52PWD");
+    AskedPasswords retried;
+    retried.answers = {QStringLiteral("WRONG"), QStringLiteral("K52PWD")};
+    EXPECT_EQ(CheckTargetPassword(loader, kPasswordForWrite, retried.Asker()), 1);
+    EXPECT_EQ(retried.asked, (std::vector<std::pair<std::int32_t, std::int32_t>>{{-1, 0}, {34, 1}}));
+    EXPECT_EQ(Guard(), 0);
+    EXPECT_TRUE(host.shown().empty());
+
+    // Cancel, and a text with no room for its terminating zero, end at once.
+    for (const std::optional<QString>& answer : {std::optional<QString>{}, std::optional<QString>{"EIGHTCHR"}}) {
+        AskedPasswords cancelled;
+        cancelled.answers = {answer};
+        EXPECT_EQ(CheckTargetPassword(loader, kPasswordForRead, cancelled.Asker()), 0);
+        EXPECT_EQ(cancelled.asked.size(), 1u);
+        EXPECT_EQ(Guard(), 0) << "nothing was sent to the controller";
+    }
+}
+
+TEST_F(ControllerCommands, ABlockedControllerTellsTheMinutesLeftForTheOperation)
+{
+    struct Case {
+        int operation;
+        std::uint8_t halfMinutes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {kPasswordForRead, 1, Two(38231, Text(38038))},
+        {kPasswordForWrite, 9, Two(37096, FormatText(Text(38028), {QStringLiteral("4")}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        Protect("K52PWD", 5, c.halfMinutes);
+        AskedPasswords asked;
+        const auto before = host.shown().size();
+        EXPECT_EQ(CheckTargetPassword(loader, c.operation, asked.Asker()), 0);
+        EXPECT_TRUE(asked.asked.empty());
+        ASSERT_EQ(host.shown().size(), before + 1);
+        EXPECT_EQ(host.shown().back().text, c.expected);
+    }
+}
+
+// The fifth wrong answer blocks the controller (half an hour): each operation
+// says what was not done.
+TEST_F(ControllerCommands, TheLastWrongAnswerSaysWhatWasNotDone)
+{
+    const QString minutes = FormatText(Text(38028), {QStringLiteral("30")});
+    struct Case {
+        int operation;
+        QString expected;
+    };
+    const Case cases[] = {
+        {kPasswordForCompare, Two(37067, minutes)}, {kPasswordForRead, Two(37069, minutes)},
+        {kPasswordForWrite, Two(37068, minutes)},   {kPasswordForDebug, Text(37070)},
+        {3, minutes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        Protect("K52PWD");
+        AskedPasswords asked;
+        asked.answers.assign(5, QStringLiteral("NOPE"));
+        const auto before = host.shown().size();
+        EXPECT_EQ(CheckTargetPassword(loader, c.operation, asked.Asker()), 0);
+        EXPECT_EQ(asked.asked.size(), 5u);
+        EXPECT_EQ(asked.asked.back(), (std::pair<std::int32_t, std::int32_t>{37, 4}));
+        ASSERT_EQ(host.shown().size(), before + 1);
+        EXPECT_EQ(host.shown().back().text, c.expected);
+    }
+}
+
+// The document's write reaches the controller through the frame's check: the
+// real dialog asks, typed through its keys.
+TEST_F(ControllerCommands, TheDocumentsControllerOperationsPassThroughThePasswordDialog)
+{
+    Protect("K52PWD");
+    struct Case {
+        const char* typed;
+        bool agreed;
+    };
+    for (const Case& c : {Case{"K52PWD", true}, Case{"BAD", false}}) {
+        SCOPED_TRACE(c.typed);
+        int dialogs = 0;
+        k52::ui::ModalHookScope hook([&](QDialog& shown) {
+            auto* dialog = dynamic_cast<CIhmDlgPassword*>(&shown);
+            if (!dialog)
+                return int(k52::ui::kIdCancel);
+            ++dialogs;
+            dialog->Initialise();
+            if (dialogs > 1) {
+                EXPECT_EQ(dialog->Item<QLabel>(CIhmDlgPassword::kReason)->text(), Text(38226));
+                QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdCancel), Qt::LeftButton);
+                return dialog->result();
+            }
+            auto* edit = dialog->Item<QLineEdit>(CIhmDlgPassword::kEdit);
+            EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+            return dialog->result();
+        });
+        IDocMainFrame* docFrame = GetDocServices().mainFrame;
+        ASSERT_NE(docFrame, nullptr);
+        auto* sessionFrame = dynamic_cast<IDocSessionFrame*>(docFrame);
+        ASSERT_NE(sessionFrame, nullptr);
+        EXPECT_EQ(sessionFrame->PrepareControllerOperation(kPasswordForWrite), c.agreed);
+        EXPECT_EQ(dialogs, c.agreed ? 1 : 2);
+        EXPECT_EQ(Guard(), c.agreed ? 0 : 1);
+        Protect("K52PWD");
+    }
+}
+
+TEST_F(ControllerCommands, EraseAsksOnAStoppedControllerAndRefusesARunningOne)
+{
+    struct Case {
+        const char* situation;
+        bool running;
+        bool silent;
+        int answer;  // 0: no question
+        bool erased;
+        QStringList shown;
+    };
+    const QString question = Two(38029, Text(38021));
+    const Case cases[] = {
+        {"running", true, false, 0, false, {Text(37073)}},
+        {"stopped, no", false, false, k52::platform::kAnswerNo, false, {question}},
+        {"stopped, yes", false, false, k52::platform::kAnswerYes, true, {question, Text(38030)}},
+        {"silent", false, true, 0, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        emulator->WithState([](k52emu::ControllerState& state) {
+            state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {k52emu::kProgramMark});
+        });
+        SetRunning(c.running);
+        const auto before = host.shown().size();
+        if (c.answer)
+            host.Answer(c.answer);
+        if (c.silent)
+            BasePushSilentMode(1);
+        EXPECT_TRUE(Run(kCmdEraseController));
+        if (c.silent)
+            BasePopSilentMode();
+        EXPECT_EQ(ProgramMark() != k52emu::kProgramMark, c.erased);
+        QStringList shown = Shown().mid(static_cast<int>(before));
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// The emulated controller is not in the window's catalogue: without its
+// description the clock command reads nothing and shows nothing.
+TEST_F(ControllerCommands, TheClockNeedsTheControllersDescription)
+{
+    int dialogs = 0;
+    Commands().Services().runClockDialog = [&](int, const ClockRecord&, int) { ++dialogs; };
+    EXPECT_TRUE(Run(kCmdControllerClock));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(host.shown().empty());
+}
+
+// Start and stop: the kind asked of the working modes' start by mode and run
+// states, the simulated time's action and the run state the frame forgets.
+TEST_F(ControllerCommands, StartAndStopChooseTheStartKindByModeAndRunState)
+{
+    std::vector<std::string> calls;
+    auto& services = Commands().Services();
+    services.startTarget = [&](int kind, int notify) {
+        calls.push_back("start " + std::to_string(kind) + "," + std::to_string(notify));
+        return 1;
+    };
+    services.stopTarget = [&](int notify) {
+        calls.push_back("stop " + std::to_string(notify));
+        return 1;
+    };
+    services.simulatedTimeAction = [&](int action) { calls.push_back("action " + std::to_string(action)); };
+    struct Case {
+        unsigned command;
+        std::vector<std::string> expected;
+    };
+    // Without a document the controller itself.
+    for (const Case& c : {Case{kCmdRunWithReset, {"start 25,1"}}, Case{kCmdRunWithoutReset, {"start 27,1"}},
+                          Case{kCmdStopController, {"stop 1"}}}) {
+        calls.clear();
+        EXPECT_TRUE(Run(c.command));
+        EXPECT_EQ(calls, c.expected) << c.command;
+        EXPECT_EQ(Frame().GetLastRunState(), CIhmMainFrame::kRunStateUnknown);
+    }
+}
+
+TEST_F(ControllerCommands, TheMenuStateFollowsTheSituation)
+{
+    const unsigned noDocument[] = {kCmdControllerDiagnostic, kCmdMetierInApplication, kCmdMetierInController,
+                                   kCmdReadFromController,   kCmdCommSerial,          kCmdCommEthernet,
+                                   kCmdChooseController,     kCmdUpdateFirmware,      kCmdRunWithReset,
+                                   kCmdStopController,       kCmdRunWithoutReset,     kCmdControllerClock,
+                                   kCmdEraseController};
+    for (unsigned command : noDocument)
+        EXPECT_TRUE(State(command).enabled) << command;
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    for (unsigned command : {kCmdControllerDiagnostic, kCmdReadFromController, kCmdCommSerial, kCmdChooseController,
+                             kCmdUpdateFirmware, kCmdEraseController, kCmdControllerClock})
+        EXPECT_TRUE(State(command).enabled) << "edition: " << command;
+    project->SetImportDocument(true);
+    for (unsigned command : {kCmdControllerDiagnostic, kCmdReadFromController, kCmdRunWithReset, kCmdStopController})
+        EXPECT_FALSE(State(command).enabled) << "imported: " << command;
+    EXPECT_TRUE(State(kCmdControllerClock).enabled) << "the clock is always there";
+    project->SetImportDocument(false);
+}
+
+// The link set-up: a serial port, a cancelled serial dialog over an Ethernet
+// link, the Ethernet dialog, SET_COM by label, and its trace.
+TEST_F(ControllerCommands, TheLinkSetUpAppliesTheChoiceToTheCurrentSession)
+{
+    CCommSetup& comm = *workshop->CommSetup();
+    CSessionComm* session = Frame().GetCurrentSessionComm();
+    ASSERT_NE(session, nullptr);
+    std::int32_t result = 0;
+    std::uint32_t status = 0;
+    loader->SetErrorDisplay(0);
+    ASSERT_EQ(loader->ReadStatus(kLoaderControllerOwn, &status, &result), 1);
+    ASSERT_EQ(session->GetState(), IDllLinkSession::kOpen);
+
+    // The Ethernet dialog closes the session even when cancelled.
+    std::optional<EthernetChoice> ethernet;
+    std::uint32_t shownAddress = 0;
+    comm.Services().chooseEthernet = [&](std::uint32_t address, std::uint16_t) {
+        shownAddress = address;
+        return ethernet;
+    };
+    EXPECT_TRUE(Run(kCmdCommEthernet));
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+    EXPECT_EQ(session->GetLinkKind(), kCommLinkTcp);
+    EXPECT_EQ(shownAddress, 0x7F000001u) << "shown byte-swapped";
+
+    // A cancelled serial dialog keeps the Ethernet link.
+    comm.Services().chooseSerialPort = [](const QStringList&, const QString&) { return std::nullopt; };
+    EXPECT_TRUE(Run(kCmdCommSerial));
+    EXPECT_EQ(session->GetLinkKind(), kCommLinkTcp);
+    EXPECT_EQ(session->Params().GetIP(), kLoopback);
+
+    // SET_COM by label: a known label finds its address, an unknown one
+    // changes nothing; a port name neither listed nor "COMn" is refused.
+    comm.Services().findEthernetAddress = [](const QString& label) {
+        return label == QStringLiteral("Boiler room") ? 0x0200000Au : 0u;
+    };
+    EXPECT_FALSE(comm.SetComm({}, QStringLiteral("Nowhere"), 0, {}));
+    EXPECT_EQ(session->Params().GetIP(), kLoopback);
+    EXPECT_FALSE(comm.SetComm(QStringLiteral("../../dev/mem"), {}, 0, {}));
+    EXPECT_EQ(session->GetLinkKind(), kCommLinkTcp);
+    EXPECT_TRUE(comm.SetComm({}, QStringLiteral("Boiler room"), 0, QStringLiteral("SR3B261BD")));
+    EXPECT_EQ(session->Params().GetIP(), 0x0200000Au);
+    EXPECT_EQ(session->Params().GetLabel(), QStringLiteral("Boiler room"));
+
+    // A serial port; the same port again keeps the session.
+    EXPECT_TRUE(comm.SetComm(QStringLiteral("COM3"), {}, 0, {}));
+    EXPECT_EQ(session->GetLinkKind(), kCommLinkSerial);
+    EXPECT_EQ(session->Params().GetPortCom(), QStringLiteral("COM3"));
+    session->SetState(IDllLinkSession::kOpen);
+    EXPECT_TRUE(comm.SetComm(QStringLiteral("COM3"), {}, 0, {}));
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen) << "the same port keeps the session open";
+    session->SetState(IDllLinkSession::kClosed);
+}
+
+TEST_F(ControllerCommands, SetComTracesTheChoiceThenThePortAsTheSessionShowsIt)
+{
+    QTemporaryDir folder;
+    CInstruSession trace;
+    CInstruSession::Install(&trace);
+    ASSERT_EQ(trace.StartRecording(folder.filePath(QStringLiteral("comm.Log"))), 0);
+    CCommSetup& comm = *workshop->CommSetup();
+    comm.Services().findEthernetAddress = [](const QString&) { return 0u; };
+    EXPECT_TRUE(comm.SetComm({}, QStringLiteral("Pump"), 0x0300000A, QStringLiteral("SR3")));
+    EXPECT_FALSE(comm.SetComm({}, QStringLiteral("Pump"), 0, {}));
+    trace.StopRecording();
+    CInstruSession::Install(nullptr);
+    QFile file(folder.filePath(QStringLiteral("comm.Log")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    const qsizetype label = text.indexOf(QStringLiteral("<CommEthLabel>Pump</CommEthLabel>"));
+    const qsizetype address = text.indexOf(QStringLiteral("<CommEthIP>10.0.0.3</CommEthIP>"));
+    const qsizetype reference = text.indexOf(QStringLiteral("<RefCtlg>SR3</RefCtlg>"));
+    EXPECT_GE(label, 0) << text.toStdString();
+    EXPECT_LT(label, address);
+    EXPECT_LT(address, reference);
+    EXPECT_EQ(text.count(QStringLiteral("<CommEthIP>")), 1) << "no address element for address 0";
+    EXPECT_EQ(text.count(QStringLiteral("<PortComm")), 4) << "before and after, in each of the two commands";
+}
+
+// The command layer's messages, sent from another thread as the executor
+// does: each runs the menu's code on the user-interface thread, silently.
+TEST_F(ControllerCommands, ScenarioMessagesRunTheMenuCodeSilentlyOnTheUserInterfaceThread)
+{
+    std::vector<std::string> calls;
+    bool silent = true;
+    // The application's silent mode, which the frame enters around these
+    // messages, is not there without the application: the test holds it.
+    BasePushSilentMode(1);
+    auto& services = Commands().Services();
+    services.stopTarget = [&](int notify) {
+        silent = silent && BaseIsSilentMode();
+        calls.push_back("stop " + std::to_string(notify));
+        return 1;
+    };
+    services.startTarget = [&](int kind, int) {
+        silent = silent && BaseIsSilentMode();
+        calls.push_back("start " + std::to_string(kind));
+        return 1;
+    };
+    const auto send = [this](unsigned message, const void* record) {
+        std::atomic<bool> done{false};
+        long answer = -1;
+        std::thread executor([&] {
+            answer = Frame().Messages().Send(message, 0, reinterpret_cast<std::intptr_t>(record)).value_or(-2);
+            done = true;
+        });
+        QElapsedTimer guard;  // a hang guard only
+        guard.start();
+        while (!done && guard.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        executor.join();
+        return answer;
+    };
+    InstruRunMessage withReset{1}, withoutReset{0};
+    EXPECT_EQ(send(kInstruMsgRunTarget, &withReset), 0);
+    EXPECT_EQ(send(kInstruMsgRunTarget, &withoutReset), 0);
+    EXPECT_EQ(send(kInstruMsgStopTarget, nullptr), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start 25", "start 27", "stop 1"}));
+    EXPECT_TRUE(silent);
+
+    // Erase without a question in silent mode.
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {k52emu::kProgramMark});
+    });
+    SetRunning(false);
+    EXPECT_EQ(send(kInstruMsgEraseProgram, nullptr), 0);
+    EXPECT_NE(ProgramMark(), k52emu::kProgramMark);
+    EXPECT_EQ(host.unscripted(), 0);
+
+    // SET_COM with an unreadable address and an unknown label changes nothing;
+    // null records do nothing.
+    CSessionComm* session = Frame().GetCurrentSessionComm();
+    workshop->CommSetup()->Services().findEthernetAddress = [](const QString&) { return 0u; };
+    InstruComMessage com{{}, QStringLiteral("Unknown"), QStringLiteral("10.0.x.1"), {}};
+    EXPECT_EQ(send(kInstruMsgSetCom, &com), 0);
+    EXPECT_EQ(session->Params().GetIP(), kLoopback);
+    EXPECT_EQ(send(kInstruMsgSetCom, nullptr), 0);
+    EXPECT_EQ(send(kInstruMsgModifyParam, nullptr), 0);
+    EXPECT_EQ(send(kInstruMsgRunTarget, nullptr), 0);
+    EXPECT_EQ(calls.size(), 3u);
+    BasePopSilentMode();
+}
+
+}  // namespace
