@@ -227,6 +227,9 @@ void CControllerCommands::Install()
         if (m_services.chooseController)
             m_services.chooseController();
     });
+    m_frame.OnCommand(kCmdMetierInApplication, [this] { ChooseVisibleFunctionBlocks(); });
+    m_frame.OnCommand(kCmdMetierInController, [this] { ShowControllerFunctionBlocks(); });
+    m_frame.OnCommand(kCmdReadDataLogs, [this] { ReadDataLogs(); });
     for (const unsigned command :
          {kCmdControllerDiagnostic, kCmdMetierInApplication, kCmdMetierInController, kCmdReadFromController,
           kCmdCommSerial, kCmdCommEthernet, kCmdChooseController, kCmdUpdateFirmware, kCmdRunWithReset,

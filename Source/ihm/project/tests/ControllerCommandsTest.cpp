@@ -21,6 +21,10 @@
 #include "project/CommSetup.h"
 #include "project/ControllerCommands.h"
 #include "project/ControllerPassword.h"
+#include "CarteFilleRecords.h"
+#include "dev/DevVexa.h"
+#include "fct/FctGestModele.h"
+#include "shell/ProgramFolders.h"
 
 namespace {
 
@@ -467,6 +471,154 @@ TEST_F(ControllerCommands, ScenarioMessagesRunTheMenuCodeSilentlyOnTheUserInterf
     EXPECT_EQ(send(kInstruMsgRunTarget, nullptr), 0);
     EXPECT_EQ(calls.size(), 3u);
     BasePopSilentMode();
+}
+
+// The libraries the function bar shows: pre-selected unless "FMVis.ini" says
+// "FALSE" or "0"; OK writes every library into the user's file, which the
+// palette then reads.
+class Libraries : public IFctPluginLibraries {
+public:
+    int GetLibraryCount() const override { return static_cast<int>(types.size()); }
+    std::uint16_t GetLibraryType(int index) const override { return types[static_cast<std::size_t>(index)]; }
+    bool IsLibraryVisible(int index) const override { return visible[static_cast<std::size_t>(index)]; }
+    void SetLibraryVisible(int index, bool shown) override { visible[static_cast<std::size_t>(index)] = shown; }
+    std::vector<std::uint16_t> types{0xF001, 0xF002, 0xF003, 0xF004};
+    std::vector<bool> visible = std::vector<bool>(4, true);
+};
+
+TEST_F(ControllerCommands, TheVisibleLibrariesAreChosenAndKeptInTheUsersFile)
+{
+    QTemporaryDir data;
+    SetUserDataFolderOverride(data.path());
+    Libraries libraries;
+    SetFctPluginLibraries(&libraries);
+    QFile file(UserPluginVisibilityFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[FM]\n61442=0\n61443=FALSE\n61444=yes\n");
+    file.close();
+
+    MetierChoiceRequest asked;
+    std::optional<std::vector<bool>> answer = std::vector<bool>{false, true, true, false};
+    Commands().Services().chooseMetiers = [&](const MetierChoiceRequest& request) {
+        asked = request;
+        return answer;
+    };
+    EXPECT_TRUE(Run(kCmdMetierInApplication));
+    EXPECT_EQ(asked.caption, Text(36182));
+    EXPECT_EQ(asked.text, Text(36183));
+    EXPECT_FALSE(asked.readOnly);
+    std::vector<bool> preselected;
+    for (const MetierChoiceEntry& entry : asked.entries)
+        preselected.push_back(entry.selected);
+    EXPECT_EQ(preselected, (std::vector<bool>{true, false, false, true})) << "no key, 0, FALSE, yes";
+    EXPECT_EQ(libraries.visible, *answer);
+    const std::vector<bool> readBack{IsPluginFunctionVisible(0xF001), IsPluginFunctionVisible(0xF002),
+                                     IsPluginFunctionVisible(0xF003), IsPluginFunctionVisible(0xF004)};
+    EXPECT_EQ(readBack, *answer);
+    EXPECT_EQ(PluginVisibilityValue(0xF002), QStringLiteral("TRUE"));
+    EXPECT_EQ(QFile::permissions(UserPluginVisibilityFile()) & (QFile::ReadOther | QFile::ReadGroup), 0);
+
+    // Cancel changes nothing.
+    answer.reset();
+    libraries.visible.assign(4, true);
+    EXPECT_TRUE(Run(kCmdMetierInApplication));
+    EXPECT_EQ(libraries.visible, std::vector<bool>(4, true));
+    EXPECT_FALSE(IsPluginFunctionVisible(0xF001));
+
+    // The controller's list is shown read-only when it could be read.
+    asked = {};
+    Commands().Services().readControllerMetierList = [](std::vector<MetierChoiceEntry>& entries) {
+        entries = {{0xF002, true}};
+        return true;
+    };
+    EXPECT_TRUE(Run(kCmdMetierInController));
+    EXPECT_TRUE(asked.readOnly);
+    EXPECT_EQ(asked.caption, Text(36203));
+    EXPECT_EQ(asked.text, Text(36202));
+    ASSERT_EQ(asked.entries.size(), 1u);
+
+    SetFctPluginLibraries(nullptr);
+    SetUserDataFolderOverride({});
+}
+
+// Data logs: the controller's software must know them, its description must
+// have a communication variant, and its program must configure one.
+TEST_F(ControllerCommands, DataLogsAreReadOnlyFromAControllerThatHasThem)
+{
+    CDevVexa description;
+    IdentifiedController identified;
+    identified.description = &description;
+    Commands().Services().identifyController = [&] { return std::optional<IdentifiedController>(identified); };
+    std::optional<DataLogRequest> shown;
+    QString shownName;
+    Commands().Services().runDataLogDialog = [&](const DataLogRequest& request) {
+        shown = request;
+        shownName = request.controllerName;
+    };
+    emulator->WithState([](k52emu::ControllerState& state) {
+        const char ethernet[] = "PLANT-ETHERNET-AAA";
+        const char other[] = "PLANT-GPRS-BBBBBBB";
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + 567, k52emu::Bytes(ethernet, ethernet + 18));
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + 659, k52emu::Bytes(other, other + 18));
+    });
+    struct Case {
+        const char* situation;
+        std::uint8_t major;
+        std::uint8_t minor;
+        int variant;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"software without data logs", 0, 9, 3, {Text(40037)}},
+        {"software too old", 2, 3, 3, {Text(40037)}},
+        {"no communication variant", 2, 4, 0, {Text(40033)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        identified.versions[9] = c.major;
+        identified.versions[10] = c.minor;
+        description.SetCommVariant(c.variant);
+        const auto before = host.shown().size();
+        EXPECT_TRUE(Run(kCmdReadDataLogs));
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)), c.messages);
+        EXPECT_FALSE(shown);
+    }
+    // With a known variant the command reads the controller: the data-log
+    // settings of its daughter board and the program mark of its table; the
+    // name is the variant's field.
+    struct Read {
+        int variant;
+        std::uint8_t channels;
+        std::uint8_t mark;
+        QString name;  // empty: 40033
+    };
+    const Read reads[] = {
+        {3, 0x01, k52emu::kProgramMark, QStringLiteral("PLANT-ETHERNET-AAA")},
+        {1, 0x80, k52emu::kProgramMark, QStringLiteral("PLANT-GPRS-BBBBBBB")},
+        {3, 0x00, k52emu::kProgramMark, {}},
+        {3, 0x01, 0x00, {}},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(testing::Message() << r.variant << "/" << int(r.channels) << "/" << int(r.mark));
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            constexpr std::uint32_t kDataLogChannels = 0x48119000 + 428 + 20;
+            state.Store(AddressSpace::Extended, kDataLogChannels, {0, 0, r.channels});
+            state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {r.mark});
+        });
+        identified.versions[9] = 2;
+        identified.versions[10] = 4;
+        description.SetCommVariant(r.variant);
+        shown.reset();
+        const auto before = host.shown().size();
+        EXPECT_TRUE(Run(kCmdReadDataLogs));
+        EXPECT_EQ(shown.has_value(), !r.name.isEmpty());
+        if (shown) {
+            EXPECT_EQ(shownName, r.name);
+            EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList());
+        } else {
+            EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(40033)});
+        }
+    }
 }
 
 }  // namespace

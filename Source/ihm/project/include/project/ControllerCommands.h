@@ -10,9 +10,16 @@
 #include <functional>
 #include <initializer_list>
 
+#include <optional>
+#include <vector>
+
+#include <QString>
+
 #include "platform/ui/Commands.h"
 
+class CDevVexa;
 class CIhmMainFrame;
+struct DatalogSettings;
 
 inline constexpr unsigned kCmdControllerDiagnostic = 32837;
 inline constexpr unsigned kCmdMetierInApplication = 32838;
@@ -40,6 +47,35 @@ inline constexpr int kSimulatedTimeStopAndReset = 3;
 inline constexpr int kClockRecordBytes = 14;
 using ClockRecord = std::array<std::uint8_t, kClockRecordBytes>;
 
+// A function-block library in the choice dialog.
+struct MetierChoiceEntry {
+    std::uint16_t type = 0;
+    bool selected = false;
+};
+
+// The function-block choice dialog: caption, check-box text, the libraries;
+// read-only shows the list only.
+struct MetierChoiceRequest {
+    QString caption;
+    QString text;
+    std::vector<MetierChoiceEntry> entries;
+    bool readOnly = false;
+};
+
+// The connected controller as the data-log command identifies it.
+struct IdentifiedController {
+    const CDevVexa* description = nullptr;
+    // The base's 24-byte version summary.
+    std::array<std::uint8_t, 24> versions{};
+};
+
+// What the data-log dialog gets.
+struct DataLogRequest {
+    const DatalogSettings* settings = nullptr;
+    QString userFolder;
+    QString controllerName;
+};
+
 // What these commands use of other parts of the window: the working modes'
 // start and stop and simulated-time control, the remote front panel, and the
 // dialogs. A missing one does nothing (start and stop then fail).
@@ -54,6 +90,15 @@ struct ControllerCommandServices {
     std::function<void()> runDiagnostic;
     // The application's controller choice wizard.
     std::function<void()> chooseController;
+    // The function-block dialog: the selection on OK, nothing on Cancel.
+    std::function<std::optional<std::vector<bool>>(const MetierChoiceRequest&)> chooseMetiers;
+    // The connected controller's libraries among the workshop's; false when
+    // they could not be read.
+    std::function<bool(std::vector<MetierChoiceEntry>&)> readControllerMetierList;
+    // The connected controller, identified in detail; nothing when it cannot
+    // be. By default the catalogue's description and the identity read.
+    std::function<std::optional<IdentifiedController>()> identifyController;
+    std::function<void(const DataLogRequest&)> runDataLogDialog;
 };
 
 // The loader destination of the simulator for a program type.
@@ -73,6 +118,12 @@ public:
     void Erase();
     // 32921.
     void Clock();
+    // 32838: which libraries the function bar shows, kept in "FMVis.ini".
+    void ChooseVisibleFunctionBlocks();
+    // 32841: the libraries in the controller.
+    void ShowControllerFunctionBlocks();
+    // 32844.
+    void ReadDataLogs();
     // The menu state of a controller command in the situation of the moment.
     void UpdateState(unsigned command, k52::ui::CommandState& state) const;
 
