@@ -136,8 +136,3 @@ int CheckTargetPassword(CDllK52DC46* loader, int operation, const PasswordAsker&
         previous = result;
     }
 }
-
-bool CPasswordCheckingDocFrame::PrepareControllerOperation(int operation)
-{
-    return CheckTargetPassword(m_frame.GetCurrentDllChargeur(), operation) == 1;
-}

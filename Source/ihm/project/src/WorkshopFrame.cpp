@@ -14,6 +14,7 @@
 #include "project/ControllerPassword.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ScenarioMessages.h"
+#include "project/WorkshopDocFrame.h"
 #include "project/WorkshopBars.h"
 #include "platform/ui/MessageEntry.h"
 #include "project/WorkingMode.h"
@@ -159,7 +160,9 @@ bool CWorkshopFrameHost::Create()
         auto* project = dynamic_cast<CIhmFrameProjetDoc*>(document);
         SetFctCompileHost(project ? &project->GetCompileHost() : nullptr);
     });
-    m_frameHost = std::make_unique<CPasswordCheckingDocFrame>(frame);
+    m_firmware = std::make_unique<CFirmwareUpdate>(frame);
+    m_firmware->Install();
+    m_frameHost = std::make_unique<CWorkshopDocFrame>(frame, *m_firmware);
     m_controllerCommands = std::make_unique<CControllerCommands>(frame);
     m_controllerCommands->Install();
     m_commSetup = std::make_unique<CCommSetup>(frame);
@@ -173,6 +176,10 @@ bool CWorkshopFrameHost::Create()
     scenario.files = &m_fileCommands;
     scenario.controller = m_controllerCommands.get();
     scenario.comm = m_commSetup.get();
+    scenario.downloadFirmware = [firmware = m_firmware.get()](const QString& base, const QString& slot2,
+                                                              const QString& slot3) {
+        return firmware->DownloadFirmware({base, slot2, slot3});
+    };
     InstallScenarioMessages(frame, std::move(scenario));
 
     CDocLoaderOrders::Sources loader;
@@ -264,6 +271,7 @@ void CWorkshopFrameHost::Destroy()
     m_commSetup.reset();
     m_controllerCommands.reset();
     m_frameHost.reset();
+    m_firmware.reset();
     m_loaderOrders.reset();
     m_loaderIdentity.reset();
     CMainFrameHost::Destroy();

@@ -21,6 +21,9 @@
 #include "project/CommSetup.h"
 #include "project/ControllerCommands.h"
 #include "project/ControllerPassword.h"
+#include "project/FirmwareUpdate.h"
+#include "connexion/IdentiteCible.h"
+#include "dev/DevBinaire.h"
 #include "CarteFilleRecords.h"
 #include "dev/DevVexa.h"
 #include "fct/FctGestModele.h"
@@ -619,6 +622,130 @@ TEST_F(ControllerCommands, DataLogsAreReadOnlyFromAControllerThatHasThem)
             EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(40033)});
         }
     }
+}
+
+// A firmware package of `sections` sections as the Ethernet transfer reads
+// them: each a version head, a length, data whose first word says where the
+// checksum starts, and the checksum.
+QString WriteFirmwarePackage(const QString& path, int sections)
+{
+    QByteArray bytes;
+    for (int i = 0; i < sections; ++i) {
+        const QByteArray data("\0\0\x11\x22", 4);
+        std::uint32_t sum = 0;
+        for (const char byte : data)
+            sum += static_cast<std::uint8_t>(byte);
+        const std::uint32_t checksum = 0u - sum;
+        const std::uint32_t length = static_cast<std::uint32_t>(data.size()) + 4;
+        bytes += QByteArray("\x00\x01\x10\x01\x02\x05\x00", 7);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>((length >> shift) & 0xFF);
+        bytes += data;
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>((checksum >> shift) & 0xFF);
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+// The software update: identification, a running controller, the choice of
+// the files, the package checks and the transfer, interactive or scripted.
+TEST_F(ControllerCommands, TheSoftwareUpdateDecidesOrderConfirmationsAndMessages)
+{
+    QTemporaryDir folder;
+    const QString base = WriteFirmwarePackage(folder.filePath(QStringLiteral("base.bin")), 5);
+    const QString slot2 = WriteFirmwarePackage(folder.filePath(QStringLiteral("slot2.bin")), 5);
+    const QString slot3 = WriteFirmwarePackage(folder.filePath(QStringLiteral("slot3.bin")), 5);
+    const QString missing = folder.filePath(QStringLiteral("missing.bin"));
+    const QString runningQuestion = Text(37542) + u'\n' + Text(41452);
+    struct Case {
+        const char* situation;
+        FirmwarePaths paths;             // any given: scripted
+        std::optional<FirmwarePaths> chosen;  // interactive choice
+        int identification;
+        bool running;
+        int answer;                      // to the running question; 0 none
+        std::vector<int> checks;         // answers of the package checks in turn
+        int result;
+        QStringList messages;
+        QString transferred;             // which binaries reached the transfer
+    };
+    const Case cases[] = {
+        {"interactive base", {}, FirmwarePaths{base, {}, {}}, 0, false, 0, {1}, 1, {}, "base"},
+        {"choice cancelled", {}, std::nullopt, 0, false, 0, {}, 0, {}, ""},
+        {"no link", {}, FirmwarePaths{base, {}, {}}, 1, false, 0, {}, 0, {}, ""},
+        {"not in the catalogue", {}, FirmwarePaths{base, {}, {}}, 2, false, 0, {}, 0, {Text(37120)}, ""},
+        {"scripted, not in the catalogue", {base, {}, {}}, std::nullopt, 2, false, 0, {1}, 1, {}, "base"},
+        {"running, not stopped", {}, FirmwarePaths{base, {}, {}}, 0, true, k52::platform::kAnswerNo, {}, 0,
+         {runningQuestion}, ""},
+        {"running, stopped", {}, FirmwarePaths{base, {}, {}}, 0, true, k52::platform::kAnswerYes, {1}, 1,
+         {runningQuestion}, "base"},
+        {"scripted, running", {base, slot2, {}}, std::nullopt, 0, true, 0, {1, 1}, 1, {}, "base slot2"},
+        {"unreadable file", {missing, {}, {}}, std::nullopt, 0, false, 0, {}, 0,
+         {FormatText(Text(37095), {missing})}, ""},
+        {"refused version", {base, slot2, {}}, std::nullopt, 0, false, 0, {0}, 0, {}, ""},
+        {"slot 2 refused", {base, slot2, {}}, std::nullopt, 0, false, 0, {1, 0}, 0, {}, ""},
+        {"slot 3 alone", {{}, {}, slot3}, std::nullopt, 0, false, 0, {1}, 1, {}, "slot3"},
+        {"all three", {base, slot2, slot3}, std::nullopt, 0, false, 0, {1, 1, 1}, 1, {}, "base slot2 slot3"},
+    };
+    CFirmwareUpdate& firmware = *workshop->FirmwareUpdate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        SetRunning(c.running);
+        bool asked = false;
+        std::vector<int> checks = c.checks;
+        std::vector<int> slotsChecked;
+        QString transferred = QStringLiteral("none");
+        firmware.Services().identify = [&](CIdentiteCible& target) {
+            target.runningState = c.running ? 21 : 22;
+            return c.identification;
+        };
+        firmware.Services().chooseFirmware = [&](const CIdentiteCible&) {
+            asked = true;
+            return c.chosen;
+        };
+        firmware.Services().checkFirmware = [&](const CDevBinaireDevice& binary, const CIdentiteCible&, int slot,
+                                                bool) {
+            EXPECT_TRUE(binary.IsRead());
+            slotsChecked.push_back(slot);
+            if (checks.empty())
+                return 0;
+            const int answer = checks.front();
+            checks.erase(checks.begin());
+            return answer;
+        };
+        firmware.Services().updateFirmware = [&](CDevBinaireDevice* b, CDevBinaireDevice* s2, CDevBinaireDevice* s3,
+                                                 const CIdentiteCible&) {
+            QStringList names;
+            for (const auto& [binary, name] : {std::pair{b, "base"}, std::pair{s2, "slot2"}, std::pair{s3, "slot3"}})
+                if (binary)
+                    names << QString::fromLatin1(name);
+            transferred = names.join(u' ');
+            return 1;
+        };
+        if (c.answer)
+            host.Answer(c.answer);
+        const auto before = host.shown().size();
+        const bool scripted = !c.paths.base.isEmpty() || !c.paths.slot2.isEmpty() || !c.paths.slot3.isEmpty();
+        int result = -1;
+        if (scripted)
+            result = firmware.DownloadFirmware(c.paths);
+        else
+            EXPECT_TRUE(Run(kCmdUpdateFirmware));
+        if (scripted)
+            EXPECT_EQ(result, c.result);
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)), c.messages);
+        EXPECT_EQ(transferred, c.transferred.isEmpty() ? QStringLiteral("none") : c.transferred);
+        EXPECT_EQ(asked, !scripted && c.identification != 1 && !(c.identification == 2) &&
+                             !(c.running && c.answer == k52::platform::kAnswerNo));
+        EXPECT_TRUE(checks.empty()) << "every scripted check answer was used";
+        if (c.running && c.answer != k52::platform::kAnswerNo && c.identification == 0) {
+            emulator->WithState([](k52emu::ControllerState& state) { EXPECT_FALSE(state.Running()); });
+        }
+    }
+    EXPECT_EQ(host.unused(), 0u);
 }
 
 }  // namespace

@@ -9,10 +9,7 @@
 
 #include <QString>
 
-#include "frame/FrameDocHost.h"
-
 class CDllK52DC46;
-class CIhmMainFrame;
 
 // The loader orders a password protects.
 inline constexpr int kPasswordForCompare = 5;   // LIRE_ET_COMPARER
@@ -31,13 +28,3 @@ std::optional<QString> AskPasswordWithDialog(std::int32_t status, std::int32_t a
 // the bridge's message). Without an asker the dialog asks.
 int CheckTargetPassword(CDllK52DC46* loader, int operation, const PasswordAsker& ask = {});
 
-// The frame as the document sees it, with the password check before each
-// controller operation on the frame's loader bridge.
-class CPasswordCheckingDocFrame : public CFrameDocHost {
-public:
-    explicit CPasswordCheckingDocFrame(CIhmMainFrame& frame) : CFrameDocHost(frame), m_frame(frame) {}
-    bool PrepareControllerOperation(int operation) override;
-
-private:
-    CIhmMainFrame& m_frame;
-};

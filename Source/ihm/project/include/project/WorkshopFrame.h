@@ -18,6 +18,7 @@
 #include "project/BatchRoad.h"
 #include "project/CommSetup.h"
 #include "project/ControllerCommands.h"
+#include "project/FirmwareUpdate.h"
 #include "project/ProjectCommandHost.h"
 #include "project/ProjectCompiler.h"
 #include "project/ProjectWaits.h"
@@ -70,6 +71,7 @@ public:
     // The controller commands and the link set-up of the frame (while it exists).
     CControllerCommands* ControllerCommands() { return m_controllerCommands.get(); }
     CCommSetup* CommSetup() { return m_commSetup.get(); }
+    CFirmwareUpdate* FirmwareUpdate() { return m_firmware.get(); }
 
 private:
     CProjectDocTemplate m_templates;
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<CFrameDocHost> m_frameHost;
     std::unique_ptr<CControllerCommands> m_controllerCommands;
     std::unique_ptr<CCommSetup> m_commSetup;
+    std::unique_ptr<CFirmwareUpdate> m_firmware;
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
     std::unique_ptr<CDocLoaderIdentity> m_loaderIdentity;
