@@ -165,6 +165,8 @@ bool CWorkshopFrameHost::Create()
     m_frameHost = std::make_unique<CWorkshopDocFrame>(frame, *m_firmware);
     m_controllerCommands = std::make_unique<CControllerCommands>(frame);
     m_controllerCommands->Install();
+    m_read = std::make_unique<CReadFromController>(frame, m_fileCommands);
+    m_read->Install();
     m_commSetup = std::make_unique<CCommSetup>(frame);
     m_commSetup->Install();
     SetBatchCommSetup(m_commSetup.get());
@@ -176,6 +178,7 @@ bool CWorkshopFrameHost::Create()
     scenario.files = &m_fileCommands;
     scenario.controller = m_controllerCommands.get();
     scenario.comm = m_commSetup.get();
+    scenario.readFromController = [read = m_read.get()] { read->ReadFromControllerCommand(); };
     scenario.downloadFirmware = [firmware = m_firmware.get()](const QString& base, const QString& slot2,
                                                               const QString& slot3) {
         return firmware->DownloadFirmware({base, slot2, slot3});
@@ -269,6 +272,7 @@ void CWorkshopFrameHost::Destroy()
         m_batchRoad->Context().comm = nullptr;
     m_batchController.Services().checkTargetPassword = nullptr;
     m_commSetup.reset();
+    m_read.reset();
     m_controllerCommands.reset();
     m_frameHost.reset();
     m_firmware.reset();

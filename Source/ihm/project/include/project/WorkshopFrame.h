@@ -19,6 +19,7 @@
 #include "project/CommSetup.h"
 #include "project/ControllerCommands.h"
 #include "project/FirmwareUpdate.h"
+#include "project/ReadFromController.h"
 #include "project/ProjectCommandHost.h"
 #include "project/ProjectCompiler.h"
 #include "project/ProjectWaits.h"
@@ -72,6 +73,7 @@ public:
     CControllerCommands* ControllerCommands() { return m_controllerCommands.get(); }
     CCommSetup* CommSetup() { return m_commSetup.get(); }
     CFirmwareUpdate* FirmwareUpdate() { return m_firmware.get(); }
+    CReadFromController* ReadFromController() { return m_read.get(); }
 
 private:
     CProjectDocTemplate m_templates;
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<CControllerCommands> m_controllerCommands;
     std::unique_ptr<CCommSetup> m_commSetup;
     std::unique_ptr<CFirmwareUpdate> m_firmware;
+    std::unique_ptr<CReadFromController> m_read;
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
     std::unique_ptr<CDocLoaderIdentity> m_loaderIdentity;
