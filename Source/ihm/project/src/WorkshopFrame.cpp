@@ -17,8 +17,10 @@
 #include "project/WorkshopDocFrame.h"
 #include "project/WorkshopBars.h"
 #include "platform/ui/MessageEntry.h"
+#include "project/PreferencesCommand.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
+#include "views/IhmViewRecord.h"
 
 namespace {
 constexpr std::uint32_t kSaveAsTitle = 61441;
@@ -147,9 +149,11 @@ bool CWorkshopFrameHost::Create()
     CIhmMainFrame& frame = *Frame();
     frame.SetApplicationCommands(&m_fileCommands);
     InstallWorkingModeCommands(frame);
+    InstallPreferencesCommand(frame);
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
     RegisterGfxObjectCreators();
+    RegisterDroppedViewRecordCreators();
     InstallGfxFactory();
     RegisterGfxPictureSection();
     SetGfxAppHost(&RefreshHost());
@@ -221,6 +225,7 @@ bool CWorkshopFrameHost::Create()
     SetDocCommandHost(&m_commandHost);
     // The device descriptions read the current project's controller.
     SetDevDocumentHost(&m_devHost);
+    SetDevUserHost(&m_controllerChooser);
     return true;
 }
 
@@ -266,6 +271,8 @@ void CWorkshopFrameHost::Destroy()
     SetDocFileServices(files);
     if (GetDevDocumentHost() == &m_devHost)
         SetDevDocumentHost(nullptr);
+    if (GetDevUserHost() == &m_controllerChooser)
+        SetDevUserHost(nullptr);
     if (CIhmMainFrame* frame = Frame())
         UninstallScenarioMessages(*frame);
     if (m_batchRoad && m_batchRoad->Context().comm == m_commSetup.get())

@@ -20,6 +20,7 @@
 #include "project/ControllerCommands.h"
 #include "project/FirmwareUpdate.h"
 #include "project/ReadFromController.h"
+#include "project/ControllerChooserHost.h"
 #include "project/ProjectCommandHost.h"
 #include "project/ProjectCompiler.h"
 #include "project/ProjectWaits.h"
@@ -81,6 +82,7 @@ private:
     CWorkshopServices m_services{m_fileCommands};
     CIhmDocDialogs m_dialogs;
     CDocDevHost m_devHost;
+    CControllerChooserHost m_controllerChooser;
     CProjectCommandHost m_commandHost;
     CProjectWaits m_waits;
     // The connection sessions of the documents.
