@@ -17,6 +17,7 @@
 #include "frame/IhmMainFrame.h"
 #include "project/AppFileCommands.h"
 #include "project/ControllerCommands.h"
+#include "project/ControllerMetierList.h"
 #include "project/ControllerPassword.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ProjectWaits.h"
@@ -85,7 +86,7 @@ bool CReadFromController::CheckVersions(const CDevVexa& description, const std::
 
 bool CReadFromController::CheckLibraries(const std::uint8_t* list)
 {
-    const std::size_t room = (kMetierAnswerBytes - kMetierEntriesStart) / kMetierEntryBytes;
+    const std::size_t room = (kControllerMetierListBytes - kMetierEntriesStart) / kMetierEntryBytes;
     const std::size_t count = std::min<std::size_t>(list[0], room);
     QString older, newer, incompatible;
     for (std::size_t i = 0; i < count; ++i) {
@@ -146,9 +147,9 @@ void CReadFromController::ReadFromControllerCommand()
             MessageBoxId(kTextUnknownModel, kBaseMbOk);
         return;
     }
-    if (!CheckTargetPassword(loader, kPasswordForRead) || !CheckVersions(*description, versions.data()))
+    if (!CheckTargetPassword(loader, kPasswordForRead, AskPasswordWithDialog) || !CheckVersions(*description, versions.data()))
         return;
-    std::vector<std::uint8_t> libraries(kMetierAnswerBytes, 0);
+    std::vector<std::uint8_t> libraries(kControllerMetierListBytes, 0);
     if (!loader->ListMetier(kLoaderController, libraries.data(), &result, &description->Record()) ||
         !CheckLibraries(libraries.data()))
         return;

@@ -6,7 +6,7 @@
 
 bool CWorkshopDocFrame::PrepareControllerOperation(int operation)
 {
-    return CheckTargetPassword(m_frame.GetCurrentDllChargeur(), operation) == 1;
+    return CheckTargetPassword(m_frame.GetCurrentDllChargeur(), operation, AskPasswordWithDialog) == 1;
 }
 
 bool CWorkshopDocFrame::DownloadFirmware()

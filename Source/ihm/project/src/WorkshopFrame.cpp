@@ -11,6 +11,8 @@
 #include "gfx/GfxFactory.h"
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxPictureSection.h"
+#include "dll/DllMetier.h"
+#include "project/ControllerMetierList.h"
 #include "project/ControllerPassword.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ScenarioMessages.h"
@@ -169,6 +171,18 @@ bool CWorkshopFrameHost::Create()
     m_frameHost = std::make_unique<CWorkshopDocFrame>(frame, *m_firmware);
     m_controllerCommands = std::make_unique<CControllerCommands>(frame);
     m_controllerCommands->Install();
+    ControllerCommandServices& controller = m_controllerCommands->Services();
+    controller.chooseController = [this] { m_fileCommands.RunChoixModuleSheet(0, 0); };
+    controller.readControllerMetierList = [](std::vector<MetierChoiceEntry>& entries) {
+        std::vector<CDllMetier*> libraries;
+        ControllerMetierBuffer buffer{};
+        if (!ReadControllerMetierList(libraries, buffer))
+            return false;
+        entries.clear();
+        for (const CDllMetier* library : libraries)
+            entries.push_back({library->GetType(), true});
+        return true;
+    };
     m_read = std::make_unique<CReadFromController>(frame, m_fileCommands);
     m_read->Install();
     m_commSetup = std::make_unique<CCommSetup>(frame);
@@ -176,7 +190,7 @@ bool CWorkshopFrameHost::Create()
     SetBatchCommSetup(m_commSetup.get());
     m_batchController.Services().checkTargetPassword = [] {
         CIhmMainFrame* main = GetMainFrame();
-        return main && CheckTargetPassword(main->GetCurrentDllChargeur(), kPasswordForRead) == 1;
+        return main && CheckTargetPassword(main->GetCurrentDllChargeur(), kPasswordForRead, AskPasswordWithDialog) == 1;
     };
     ScenarioMessageTargets scenario;
     scenario.files = &m_fileCommands;

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "connexion/ControllerPassword.h"
 #include "dialogs/BaseDialog.h"
 
 class CIhmDlgPassword : public CIhmDlgHelp {
@@ -21,7 +22,7 @@ public:
     static constexpr int kPrompt = 8448;
     static constexpr int kMaxCharacters = 6;
     // The status of a first request; 34 to 37 tell a refused password.
-    static constexpr std::int32_t kFirstRequest = -1;
+    static constexpr std::int32_t kFirstRequest = kPasswordFirstRequest;
 
     explicit CIhmDlgPassword(QWidget* parent = nullptr);
     ~CIhmDlgPassword() override;

@@ -1,30 +1,7 @@
-// The controller's password check before a protected operation: the
-// controller tells whether it has a password and whether it is blocked; the
-// user is asked for it as many times as the controller allows.
+// The controller's password asked with the password dialog over the main
+// window, for the controller's check before a protected operation.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <optional>
+#include "connexion/ControllerPassword.h"
 
-#include <QString>
-
-class CDllK52DC46;
-
-// The loader orders a password protects.
-inline constexpr int kPasswordForCompare = 5;   // LIRE_ET_COMPARER
-inline constexpr int kPasswordForRead = 6;      // LIRE_PROGRAMME
-inline constexpr int kPasswordForWrite = 9;     // ECRIRE_PROGRAMME
-inline constexpr int kPasswordForDebug = 14;    // DEBUT_MONITORING
-
-// Asks the user for the password: `status` why (-1 first request, 34 to 37
-// refused), `attempt` which one; nothing when cancelled.
-using PasswordAsker = std::function<std::optional<QString>(std::int32_t status, std::int32_t attempt)>;
-
-// The password dialog over the main window.
 std::optional<QString> AskPasswordWithDialog(std::int32_t status, std::int32_t attempt);
-
-// 1 when the operation may go on, 0 otherwise (after the controller's or
-// the bridge's message). Without an asker the dialog asks.
-int CheckTargetPassword(CDllK52DC46* loader, int operation, const PasswordAsker& ask = {});
-

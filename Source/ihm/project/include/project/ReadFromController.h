@@ -24,7 +24,6 @@ class ICarteFilleConfig;
 class ILabelTable;
 
 inline constexpr std::size_t kReadRecordBytes = 361300;
-inline constexpr std::size_t kMetierAnswerBytes = 2178;
 
 // What one read holds; owned by the command and freed at its end.
 struct ControllerRead {
