@@ -17,6 +17,7 @@
 #include "frame/IhmMainFrame.h"
 #include "instru/InstruSession.h"
 #include "instru/exec/InstruMessages.h"
+#include "platform/ui/ControlBar.h"
 #include "platform/ui/MessageEntry.h"
 #include "project/CommSetup.h"
 #include "project/ControllerCommands.h"
@@ -34,11 +35,6 @@ namespace {
 using k52emu::AddressSpace;
 constexpr std::uint32_t kAccessCode = 212;
 constexpr std::uint32_t kPasswordText = 469;
-
-QString Text(std::uint32_t number)
-{
-    return LoadResString(number);
-}
 
 QString Two(std::uint32_t first, const QString& second)
 {
@@ -746,6 +742,80 @@ TEST_F(ControllerCommands, TheSoftwareUpdateDecidesOrderConfirmationsAndMessages
         }
     }
     EXPECT_EQ(host.unused(), 0u);
+}
+
+// The document's write reaches the emulated controller through the real
+// loader once its password is typed in the dialog: from the menu a wrong
+// password stops it; replayed (WM_USER+52, from the executor's thread) the
+// right one lets the program in and the front-face bar shows. Erase on the
+// stopped controller answered yes empties it again.
+using ControllerWrite = CatalogueConnectedWorkshop;
+
+TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    ASSERT_NE(project->GetController(), nullptr);
+    IdentifyAs(*project->GetController());
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + kAccessCode, {0, 1});
+        const char password[8] = {'K', '5', '2', 'P', 'W', 'D', 0, 0};
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + kPasswordText, k52emu::Bytes(password, password + 8));
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {0});
+    });
+    const auto written = [this] {
+        std::uint8_t mark = 0;
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            mark = state.Read(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, 1)[0];
+        });
+        return mark == k52emu::kProgramMark;
+    };
+    QString typed;
+    int dialogs = 0;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        auto* dialog = dynamic_cast<CIhmDlgPassword*>(&shown);
+        if (!dialog)
+            return int(k52::ui::kIdCancel);
+        dialog->Initialise();
+        if (++dialogs > 1) {
+            QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdCancel), Qt::LeftButton);
+            return dialog->result();
+        }
+        QTest::keyClicks(dialog->Item<QLineEdit>(CIhmDlgPassword::kEdit), typed);
+        QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+        return dialog->result();
+    });
+
+    typed = QStringLiteral("WRONG");
+    EXPECT_TRUE(Run(32842));
+    EXPECT_EQ(dialogs, 2) << "asked again after the refusal, then cancelled";
+    EXPECT_FALSE(written());
+
+    typed = QStringLiteral("K52PWD");
+    dialogs = 0;
+    // The application's silent mode, which the frame enters around replayed
+    // messages, is not there without the application: the test holds it.
+    BasePushSilentMode(1);
+    std::atomic<bool> done{false};
+    std::thread executor([&] {
+        Frame().Messages().Send(kInstruMsgUploadProgram, 0, 0);
+        done = true;
+    });
+    QElapsedTimer guard;  // a hang guard only
+    guard.start();
+    while (!done && guard.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    executor.join();
+    BasePopSilentMode();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(written()) << Shown().join(u'|').toStdString();
+    k52::ui::ControlBar* face = Frame().Bar(BarKind::FrontFace);
+    ASSERT_NE(face, nullptr);
+    EXPECT_FALSE(face->isHidden());
+
+    host.Answer(k52::platform::kAnswerYes);
+    EXPECT_TRUE(Run(kCmdEraseController));
+    EXPECT_FALSE(written());
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 
 #include <QFile>
 
-#include "FakeAppState.h"
-#include "dev/DevCatalogueK52.h"
 #include "dev/DevVexa.h"
 #include "project/ControllerCommands.h"
 #include "project/ReadFromController.h"
@@ -16,63 +14,8 @@ namespace {
 
 using k52emu::AddressSpace;
 
-QString Text(std::uint32_t number)
-{
-    return LoadResString(number);
-}
-
-struct ReadFromController : ConnectedWorkshop {
-    ReadFromController()
-    {
-        catalogueLoaded = catalogue.Load(QString(), false);
-        SetDevCatalogue(&catalogue);
-        state.userFolder = userFolder.path();
-        SetBaseAppState(&state);
-    }
-    ~ReadFromController() override
-    {
-        if (workshop)
-            workshop->DocTemplate()->Delete();
-        SetBaseAppState(nullptr);
-        SetDevCatalogue(nullptr);
-        k52::ui::SetFileChooser(nullptr);
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(catalogueLoaded);
-        loader = ConnectToEmulator();
-        ASSERT_NE(loader, nullptr);
-    }
+struct ReadFromController : CatalogueConnectedWorkshop {
     CReadFromController& Read() { return *workshop->ReadFromController(); }
-    QStringList Shown() const
-    {
-        QStringList texts;
-        for (const auto& box : host.shown())
-            texts << box.text;
-        return texts;
-    }
-    // A new project saved as `name` in the folder, then closed.
-    QString SavedProject(const QString& name)
-    {
-        const QString path = folder.filePath(name);
-        if (!NewProject())
-            return {};
-        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
-            choice.fileName = path;
-            return true;
-        });
-        Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
-        k52::ui::SetFileChooser(nullptr);
-        workshop->FileCommands().CloseDocumentsForOpen();
-        return QFileInfo::exists(path) ? QFileInfo(path).canonicalFilePath() : QString();
-    }
-
-    CDevCatalogueK52 catalogue;
-    bool catalogueLoaded = false;
-    QTemporaryDir userFolder;
-    QTemporaryDir folder;
-    FakeAppState state;
-    CDllK52DC46* loader = nullptr;
 };
 
 TEST(StoredProjectPath, OnlyAProjectFileNamedInsideTheRecordIsTaken)

@@ -15,6 +15,17 @@
 #include "dll/DllK52DC46.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UiTimers.h"
+#include "FakeAppState.h"
+#include "dev/DevCatalogueK52.h"
+#include "dev/DevVexa.h"
+#include "doc/DocLoaderOrders.h"
+#include "platform/CodePage1252Qt.h"
+
+// A text of the workshop by number.
+inline QString Text(std::uint32_t number)
+{
+    return LoadResString(number);
+}
 
 
 // Timers the test fires by moving their clock.
@@ -105,4 +116,78 @@ struct ConnectedWorkshop : WorkshopFixture {
     linktest::TempConfig config;
     SteppedTimers timers;
     std::optional<k52emu::ControllerEmulator> emulator;
+};
+
+// The same with the catalogue of the program folder, a user folder, and the
+// emulated controller made the active project's controller on demand.
+struct CatalogueConnectedWorkshop : ConnectedWorkshop {
+    CatalogueConnectedWorkshop()
+    {
+        catalogueLoaded = catalogue.Load(QString(), false);
+        SetDevCatalogue(&catalogue);
+        state.userFolder = userFolder.path();
+        SetBaseAppState(&state);
+    }
+    ~CatalogueConnectedWorkshop() override
+    {
+        if (workshop)
+            workshop->DocTemplate()->Delete();
+        SetBaseAppState(nullptr);
+        SetDevCatalogue(nullptr);
+        k52::ui::SetFileChooser(nullptr);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(catalogueLoaded);
+        loader = ConnectToEmulator();
+        ASSERT_NE(loader, nullptr);
+    }
+    QStringList Shown() const
+    {
+        QStringList texts;
+        for (const auto& box : host.shown())
+            texts << box.text;
+        return texts;
+    }
+    // A new project saved as `name` in the folder, then closed.
+    QString SavedProject(const QString& name)
+    {
+        const QString path = folder.filePath(name);
+        if (!NewProject())
+            return {};
+        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+            choice.fileName = path;
+            return true;
+        });
+        Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
+        k52::ui::SetFileChooser(nullptr);
+        workshop->FileCommands().CloseDocumentsForOpen();
+        return QFileInfo::exists(path) ? QFileInfo(path).canonicalFilePath() : QString();
+    }
+
+    // The emulated controller identifies as `controller` and runs an FBD
+    // program.
+    void IdentifyAs(const CDevVexa& controller)
+    {
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            k52emu::Bytes identity = state.Read(k52emu::AddressSpace::Base, k52emu::kIdentity, k52emu::kIdentityBytes);
+            const QByteArray reference =
+                k52::platform::EncodeCp1252(controller.GetReference()).leftJustified(7, '\0', true);
+            std::copy(reference.begin(), reference.end(), identity.begin() + 18);
+            const DES_K7& record = controller.Record();
+            identity[27] = record.VersHard;
+            identity[80] = record.VersBoot;
+            identity[81] = record.IdceBoot;
+            controller.GetModeFirmwareVersion(identity[86], identity[87]);
+            identity[CDocLoaderOrders::kProgramTypeIndex] = kDocProgramFbd;
+            state.Store(k52emu::AddressSpace::Base, k52emu::kIdentity, identity);
+        });
+    }
+
+    CDevCatalogueK52 catalogue;
+    bool catalogueLoaded = false;
+    QTemporaryDir userFolder;
+    QTemporaryDir folder;
+    FakeAppState state;
+    CDllK52DC46* loader = nullptr;
 };
