@@ -18,6 +18,7 @@
 #include "instru/InstruSession.h"
 #include "instru/exec/InstruMessages.h"
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/Documents.h"
 #include "platform/ui/MessageEntry.h"
 #include "project/CommSetup.h"
 #include "project/ControllerCommands.h"
@@ -816,6 +817,88 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     host.Answer(k52::platform::kAnswerYes);
     EXPECT_TRUE(Run(kCmdEraseController));
     EXPECT_FALSE(written());
+}
+
+// The command layer's messages, one after the other from the executor's
+// thread: open, save, compile, working modes, read and close each run the
+// menu's code on the user-interface thread and answer 0.
+using ScenarioMessages = CatalogueConnectedWorkshop;
+
+TEST_F(ScenarioMessages, EachMessageRunsItsOperationOnTheWindow)
+{
+    const auto send = [this](unsigned message, const void* record) {
+        std::atomic<bool> done{false};
+        std::optional<long> answer;
+        std::thread executor([&] {
+            answer = Frame().Messages().Send(message, 0, reinterpret_cast<std::intptr_t>(record));
+            done = true;
+        });
+        QElapsedTimer guard;  // a hang guard only
+        guard.start();
+        while (!done && guard.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        executor.join();
+        return answer.value_or(-1);
+    };
+    BasePushSilentMode(1);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+
+    // Save under a path: the document's path, and a recent file.
+    const QString path = folder.filePath(QStringLiteral("Replayed.pk7"));
+    InstruPathMessage save{path};
+    EXPECT_EQ(send(kInstruMsgSaveProgram, &save), 0);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(project->GetPathName(), path);
+    ASSERT_NE(k52::ui::CurrentRecentFiles(), nullptr);
+    EXPECT_TRUE(k52::ui::CurrentRecentFiles()->Files().contains(path));
+
+    // Simulation for the simulators' destinations, back to edition.
+    for (const std::uint32_t destination : {3u, 4u}) {
+        SCOPED_TRACE(destination);
+        InstruDestinationMessage start{destination};
+        EXPECT_EQ(send(kInstruMsgStartProgram, &start), 0);
+        EXPECT_EQ(project->GetMode(), kDocModeSimulation);
+        EXPECT_EQ(send(kInstruMsgStopProgram, nullptr), 0);
+        EXPECT_EQ(project->GetMode(), kDocModeEdition);
+    }
+    EXPECT_EQ(send(kInstruMsgCompileProgram, nullptr), 0);
+
+    // Close, then open the saved file again.
+    EXPECT_EQ(send(kInstruMsgCloseProgram, nullptr), 0);
+    EXPECT_TRUE(Documents().empty());
+    InstruPathMessage open{path};
+    EXPECT_EQ(send(kInstruMsgOpenProgram, &open), 0);
+    ASSERT_NE(Only(), nullptr);
+    EXPECT_EQ(Only()->GetPathName(), path);
+
+    // A read from the controller runs behind its wait dialog and builds the
+    // program read (here a double of the construction).
+    int built = 0;
+    auto& read = workshop->ReadFromController()->Services();
+    read.describeController = [](const std::uint8_t*) { return std::make_unique<CDevVexa>(); };
+    read.buildProgram = [&](const ControllerRead&) { return ++built > 0; };
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+        k52emu::Bytes identity = state.Read(AddressSpace::Base, k52emu::kIdentity, k52emu::kIdentityBytes);
+        CDevVexa plain;
+        plain.GetModeFirmwareVersion(identity[86], identity[87]);
+        state.Store(AddressSpace::Base, k52emu::kIdentity, identity);
+    });
+    EXPECT_EQ(send(kInstruMsgDownloadProgram, nullptr), 0);
+    EXPECT_EQ(built, 1);
+    BasePopSilentMode();
+
+    // Closing the window answers a send in flight: the executor is free.
+    std::atomic<bool> done{false};
+    std::thread executor([&] {
+        Frame().Messages().Send(kInstruMsgStopTarget, 0, 0);
+        done = true;
+    });
+    Frame().Messages().BeginClosing();
+    executor.join();
+    EXPECT_TRUE(done);
 }
 
 }  // namespace
