@@ -429,20 +429,7 @@ TEST_F(ControllerCommands, ScenarioMessagesRunTheMenuCodeSilentlyOnTheUserInterf
         calls.push_back("start " + std::to_string(kind));
         return 1;
     };
-    const auto send = [this](unsigned message, const void* record) {
-        std::atomic<bool> done{false};
-        long answer = -1;
-        std::thread executor([&] {
-            answer = Frame().Messages().Send(message, 0, reinterpret_cast<std::intptr_t>(record)).value_or(-2);
-            done = true;
-        });
-        QElapsedTimer guard;  // a hang guard only
-        guard.start();
-        while (!done && guard.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        executor.join();
-        return answer;
-    };
+    const auto send = [this](unsigned message, const void* record) { return SendFromExecutor(Frame(), message, record); };
     InstruRunMessage withReset{1}, withoutReset{0};
     EXPECT_EQ(send(kInstruMsgRunTarget, &withReset), 0);
     EXPECT_EQ(send(kInstruMsgRunTarget, &withoutReset), 0);
@@ -797,16 +784,7 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     // The application's silent mode, which the frame enters around replayed
     // messages, is not there without the application: the test holds it.
     BasePushSilentMode(1);
-    std::atomic<bool> done{false};
-    std::thread executor([&] {
-        Frame().Messages().Send(kInstruMsgUploadProgram, 0, 0);
-        done = true;
-    });
-    QElapsedTimer guard;  // a hang guard only
-    guard.start();
-    while (!done && guard.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    executor.join();
+    EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgUploadProgram), 0);
     BasePopSilentMode();
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(written()) << Shown().join(u'|').toStdString();
@@ -826,20 +804,7 @@ using ScenarioMessages = CatalogueConnectedWorkshop;
 
 TEST_F(ScenarioMessages, EachMessageRunsItsOperationOnTheWindow)
 {
-    const auto send = [this](unsigned message, const void* record) {
-        std::atomic<bool> done{false};
-        std::optional<long> answer;
-        std::thread executor([&] {
-            answer = Frame().Messages().Send(message, 0, reinterpret_cast<std::intptr_t>(record));
-            done = true;
-        });
-        QElapsedTimer guard;  // a hang guard only
-        guard.start();
-        while (!done && guard.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        executor.join();
-        return answer.value_or(-1);
-    };
+    const auto send = [this](unsigned message, const void* record) { return SendFromExecutor(Frame(), message, record); };
     BasePushSilentMode(1);
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);

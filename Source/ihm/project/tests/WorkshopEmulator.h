@@ -3,23 +3,29 @@
 // clock.
 #pragma once
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <thread>
 
+#include <QElapsedTimer>
+
+#include "FakeAppState.h"
 #include "TestSupport.h"
 #include "WorkshopFixture.h"
 #include "connexion/ConnexionServices.h"
 #include "connexion/SessionComm.h"
-#include "dll/DllGestDll.h"
-#include "dll/DllK52DC46.h"
-#include "platform/ProgramFolder.h"
-#include "platform/UiTimers.h"
-#include "FakeAppState.h"
 #include "dev/DevCatalogueK52.h"
 #include "dev/DevVexa.h"
+#include "dll/DllGestDll.h"
+#include "dll/DllK52DC46.h"
 #include "doc/DocLoaderOrders.h"
+#include "frame/IhmMainFrame.h"
 #include "platform/CodePage1252Qt.h"
+#include "platform/ProgramFolder.h"
+#include "platform/UiTimers.h"
+#include "platform/ui/MessageEntry.h"
 
 // A text of the workshop by number.
 inline QString Text(std::uint32_t number)
@@ -27,6 +33,24 @@ inline QString Text(std::uint32_t number)
     return LoadResString(number);
 }
 
+// Sends a message to the frame from another thread, as the scenario
+// executor does, while this thread keeps the window's events going; the
+// answer, -1 when the send was not answered.
+inline long SendFromExecutor(CIhmMainFrame& frame, unsigned message, const void* record = nullptr)
+{
+    std::atomic<bool> done{false};
+    std::optional<long> answer;
+    std::thread executor([&] {
+        answer = frame.Messages().Send(message, 0, reinterpret_cast<std::intptr_t>(record));
+        done = true;
+    });
+    QElapsedTimer guard;  // a hang guard only; nothing here depends on time
+    guard.start();
+    while (!done && guard.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    executor.join();
+    return answer.value_or(-1);
+}
 
 // Timers the test fires by moving their clock.
 class SteppedTimers : public k52::platform::IUiTimerService {
