@@ -6,9 +6,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstring>
+
+#include "ProgramTable.h"
 #include "base/BaseAppState.h"
 #include "base/BaseUserInteraction.h"
+#include "dev/DevVexa.h"
+#include "dll/DllDC42.h"
+#include "dll/DllK52DC46.h"
 #include "doc/DocHosts.h"
+#include "doc/DocProgramConfig.h"
+#include "frame/IhmMainFrame.h"
 #include "platform/CodePage1252Qt.h"
 #include "project/AppFileCommands.h"
 #include "project/IhmFrameProjetDoc.h"
@@ -19,8 +27,52 @@ constexpr std::uint32_t kTextOtherParameters = 38056;
 constexpr std::uint32_t kTextOtherProgram = 36117;
 constexpr std::uint32_t kTextNotFound = 36118;
 constexpr std::uint32_t kTextOpenCandidate = 38101;
+constexpr std::uint32_t kTextOtherController = 38034;
 constexpr int kLastDepth = 2;
 }  // namespace
+
+std::optional<char> CReadFromController::CompareFileWithRead(const QString& path, const ControllerRead& read)
+{
+    CDllK52DC46* loader = m_frame.GetCurrentDllChargeur();
+    if (!loader || !read.description)
+        return std::nullopt;
+    auto* document = dynamic_cast<CIhmFrameProjetDoc*>(m_files.OpenDocumentFile(path));
+    if (!document)
+        return std::nullopt;
+    // The compared document goes again whatever the comparison says.
+    struct Closer {
+        CAppFileCommands& files;
+        ~Closer() { files.CloseDocumentsForOpen(); }
+    } closer{m_files};
+    CIhmProjetDoc& project = *document;
+    if (!project.GetController() || project.GetController()->GetCatalogueNumber() != read.description->GetCatalogueNumber()) {
+        MessageBoxId(kTextOtherController, kBaseMbOk | kBaseMbIconError);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> image(kReadRecordBytes, 0);
+    CIhmProjetDoc::CompileRequest request{0, image.data(), true, 0, false, 13, false};
+    if (!project.CompileProgram(request) || CDllDC42::IsFatalError(request.result))
+        return std::nullopt;
+    if (!project.GetProgramTable())
+        return kReadOtherProgram;
+    // The converter compares with the program it has just read.
+    const bool communicating = read.description->IsCommunicating();
+    std::int32_t result = 0;
+    if (!loader->CompareProgramme(kLoaderController, image.data(), communicating ? document->GetBoardImage() : nullptr,
+                                  communicating ? document->GetLabelImage() : nullptr, &result))
+        return std::nullopt;
+    char code = static_cast<char>(result);
+    if (code == kReadSameProgram || code == kReadOtherParameters) {
+        ProgramTableHeader header{};
+        std::memcpy(&header, read.program.data(), sizeof header);
+        const int configuration = project.CompareProgramTable(header);
+        if (configuration == kDocConfigOtherController)
+            code = kReadOtherProgram;
+        else if (configuration == kDocConfigOtherSettings)
+            code = kReadOtherParameters;
+    }
+    return code;
+}
 
 QString StoredProjectPath(const std::uint8_t* record, std::size_t size)
 {
@@ -59,8 +111,8 @@ int CReadFromController::OpenReadProgram(const QString& path, const ControllerRe
     const QFileInfo file(path);
     if (!path.isEmpty() && file.isFile()) {
         const QString full = file.canonicalFilePath();
-        const std::optional<char> code = m_services.compareWithFile ? m_services.compareWithFile(full, read)
-                                                                    : std::optional<char>(kReadOtherProgram);
+        const std::optional<char> code =
+            m_services.compareWithFile ? m_services.compareWithFile(full, read) : CompareFileWithRead(full, read);
         if (!code)
             return 0;
         if (*code == kReadSameProgram)

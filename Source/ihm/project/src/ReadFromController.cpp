@@ -14,6 +14,7 @@
 #include "dll/DllLoaderWorkers.h"
 #include "dll/DllMetier.h"
 #include "doc/DocLoaderImages.h"
+#include "doc/DocTargetHosts.h"
 #include "frame/IhmMainFrame.h"
 #include "project/AppFileCommands.h"
 #include "project/ControllerCommands.h"
@@ -25,6 +26,8 @@
 
 namespace {
 constexpr std::uint32_t kTextReading = 41232;
+// The project path is kept in the first bytes of the program configuration.
+constexpr std::size_t kStoredPathBytes = 128;
 constexpr std::uint32_t kTextUnknownModel = 37105;
 constexpr std::uint32_t kTextOlderSoftware = 37196;
 constexpr std::uint32_t kTextNewerSoftware = 37197;
@@ -44,17 +47,16 @@ constexpr std::size_t kMetierEntryBytes = 8;
 constexpr std::size_t kMetierVersionMajor = 4;
 constexpr std::size_t kMetierVersionMinor = 5;
 
+// The catalogue's description of the connected controller, as the
+// document's operations take it.
 std::unique_ptr<CDevVexa> DescribeFromCatalogue(const std::uint8_t* identity)
 {
-    CGestSessionComm* sessions = GetGestSessionComm();
-    IConnexionLoader* orders = sessions ? sessions->GetDllChargeur(nullptr) : nullptr;
-    CDevBase* base = orders ? CreateDevFromIdentite(*orders, identity, 0) : nullptr;
-    auto* description = dynamic_cast<CDevVexa*>(base);
-    if (!description) {
-        delete base;
+    const DocTargetServices& target = GetDocTargetServices();
+    if (!target.describeTarget)
         return nullptr;
-    }
-    return std::unique_ptr<CDevVexa>(description);
+    DocIdentity record{};
+    std::copy(identity, identity + record.size(), record.begin());
+    return target.describeTarget(record);
 }
 
 // The library of the workshop with that block type, or null.
@@ -193,7 +195,7 @@ void CReadFromController::ReadFromControllerCommand()
     if (!m_files.CloseDocumentsForOpen())
         return;
     bool built = false;
-    const QString path = StoredProjectPath(read.program.data(), read.program.size());
+    const QString path = StoredProjectPath(read.program.data(), kStoredPathBytes);
     if (!OpenReadProgram(path, read, 0, built)) {
         m_files.CloseDocumentsForOpen();
         return;

@@ -22,6 +22,9 @@
 #include "project/PreferencesCommand.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
+#include "platform/CodePage1252Qt.h"
+
+#include <cstring>
 #include "views/IhmViewRecord.h"
 
 namespace {
@@ -60,6 +63,19 @@ CIhmFrameProjetDoc* ActiveProject()
 {
     CIhmMainFrame* frame = GetMainFrame();
     return frame ? dynamic_cast<CIhmFrameProjetDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+// The controller keeps the project's path with the program, so that a read
+// finds the file again: zero-terminated in the image's first bytes, left out
+// when it does not fit.
+void WriteProjectPath(CIhmProjetDoc& document, std::uint8_t* image)
+{
+    constexpr qsizetype kPathField = 128;
+    const QByteArray path = k52::platform::EncodeCp1252(document.GetPathName());
+    if (!image || path.size() >= kPathField)
+        return;
+    std::memcpy(image, path.constData(), static_cast<std::size_t>(path.size()));
+    image[path.size()] = 0;
 }
 
 FrameNeighbours WorkshopNeighbours()
@@ -230,6 +246,7 @@ bool CWorkshopFrameHost::Create()
     SetDllMetierHost(&m_metierHost);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
+    target.writeProjectPath = WriteProjectPath;
     SetDocTargetServices(target);
     DocFileServices files = GetDocFileServices();
     files.save = &m_services;
@@ -267,6 +284,7 @@ void CWorkshopFrameHost::Destroy()
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
         target.orders = nullptr;
+        target.writeProjectPath = nullptr;
         SetDocTargetServices(target);
     }
     if (GetDocCommandHost() == &m_commandHost)

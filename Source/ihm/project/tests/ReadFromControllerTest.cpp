@@ -8,6 +8,7 @@
 
 #include "dev/DevVexa.h"
 #include "project/ControllerCommands.h"
+#include "instru/exec/InstruMessages.h"
 #include "project/ReadFromController.h"
 
 namespace {
@@ -228,6 +229,47 @@ TEST_F(ReadFromController, TheReadChecksTheSoftwareThenBuildsTheProgramRead)
         EXPECT_TRUE(Run(kCmdReadFromController));
         EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(37196)});
     }
+}
+
+// Written from its file, the program is read back into that same file: the
+// controller keeps the file's path, and the bridge finds the file's program
+// identical to the one read.
+TEST_F(ReadFromController, AProgramWrittenFromAFileIsReadBackIntoThatFile)
+{
+    const QString path = folder.filePath(QStringLiteral("Plant.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+    // The emulated controller is the project's (its identity alone does not
+    // name a catalogue controller).
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+        choice.fileName = path;
+        return true;
+    });
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSaveAs));
+    k52::ui::SetFileChooser(nullptr);
+    // The application's silent mode, which the frame enters around replayed
+    // messages, is not there without the application: the test holds it.
+    BasePushSilentMode(1);
+    EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgUploadProgram), 0);
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    ASSERT_TRUE(Documents().empty());
+
+    Read().Services().describeController = [&](const std::uint8_t*) {
+        auto description = std::make_unique<CDevVexa>();
+        description->Assign(controller);
+        return description;
+    };
+    int built = 0;
+    Read().Services().buildProgram = [&](const ControllerRead&) { return ++built > 0; };
+    EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgDownloadProgram), 0);
+    BasePopSilentMode();
+    EXPECT_EQ(built, 0) << Shown().join(u'|').toStdString();
+    CIhmFrameProjetDoc* reopened = Only();
+    ASSERT_TRUE(reopened) << Shown().join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(reopened->GetPathName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
 }
 
 }  // namespace

@@ -41,18 +41,18 @@ inline constexpr char kReadOtherParameters = ')';
 inline constexpr char kReadOtherProgram = '*';
 
 // The parts of a read that belong to the document and to dialogs of other
-// parts of the window. Missing ones: the file counts as another program,
-// the parameters cannot be taken, the construction is automatic, and a
-// program cannot be built.
+// parts of the window. Missing ones: the file is compared by the bridge, the
+// parameters cannot be taken, the construction is automatic, and a program
+// cannot be built.
 struct ControllerReadServices {
     // The controller's description from its identity; by default the
     // catalogue's.
     std::function<std::unique_ptr<CDevVexa>(const std::uint8_t* identity)> describeController;
     // Shows the progress dialog with the text until the event is set.
     std::function<void(const QString& text, k52::platform::Event& done)> waitDialog;
-    // The file (a project, opened with its load questions off and closed
-    // again) against the controller's program: one of the codes above, or
-    // nothing when the comparison failed.
+    // The file against the controller's program: one of the codes above, or
+    // nothing when the comparison failed. By default the file is opened,
+    // compiled and compared by the loader bridge with what it read.
     std::function<std::optional<char>(const QString& path, const ControllerRead& read)> compareWithFile;
     // The controller's parameters into the opened document.
     std::function<bool(CIhmFrameProjetDoc& document, const ControllerRead& read)> takeParameters;
@@ -77,6 +77,9 @@ private:
     bool CheckVersions(const CDevVexa& description, const std::uint8_t* versions);
     bool CheckLibraries(const std::uint8_t* list);
     int Build(const ControllerRead& read, bool& built);
+    // The file opened, compiled and compared with the program read, then
+    // closed; nothing when the comparison could not be made.
+    std::optional<char> CompareFileWithRead(const QString& path, const ControllerRead& read);
 
     CIhmMainFrame& m_frame;
     CAppFileCommands& m_files;
