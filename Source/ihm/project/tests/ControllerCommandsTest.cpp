@@ -24,6 +24,7 @@
 #include "project/ControllerCommands.h"
 #include "project/ControllerPassword.h"
 #include "project/FirmwareUpdate.h"
+#include "project/AppFileCommands.h"
 #include "connexion/IdentiteCible.h"
 #include "dev/DevBinaire.h"
 #include "CarteFilleRecords.h"
@@ -864,6 +865,52 @@ TEST_F(ScenarioMessages, EachMessageRunsItsOperationOnTheWindow)
     Frame().Messages().BeginClosing();
     executor.join();
     EXPECT_TRUE(done);
+}
+
+// The clock of the connected controller without a document: the controller
+// identified by its catalogue description (here the first choice's, with or
+// without a clock), the clock read at destination 5 and the program's clock
+// mode given to the dialog.
+using ControllerClock = CatalogueConnectedWorkshop;
+
+TEST_F(ControllerClock, TheClockOfTheConnectedControllerGoesToTheDialog)
+{
+    std::unique_ptr<CDevVexa> described(FirstChoiceController() ? new CDevVexa : nullptr);
+    ASSERT_TRUE(described);
+    described->Assign(*FirstChoiceController());
+    ConnexionServices services = GetConnexionServices();
+    services.findDevice = [&](const QString&, std::uint32_t) -> CDevBase* { return described.get(); };
+    SetConnexionServices(services);
+    IdentifyAs(*described);
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+    });
+    struct ClockShown {
+        int destination = 0;
+        ClockRecord clock{};
+        int mode = -1;
+        int count = 0;
+    } shown;
+    workshop->ControllerCommands()->Services().runClockDialog = [&](int destination, const ClockRecord& clock,
+                                                                    int mode) {
+        shown = {destination, clock, mode, shown.count + 1};
+    };
+    for (const int clock : {0, 1}) {
+        SCOPED_TRACE(clock);
+        described->hardClock = clock;
+        shown = {};
+        const auto before = host.shown().size();
+        EXPECT_TRUE(Run(kCmdControllerClock));
+        if (clock) {
+            EXPECT_EQ(shown.count, 1);
+            EXPECT_EQ(shown.destination, 5);
+            EXPECT_EQ(shown.mode, 0) << "the mode byte of the program configuration";
+            EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList());
+        } else {
+            EXPECT_EQ(shown.count, 0);
+            EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(37546)});
+        }
+    }
 }
 
 }  // namespace
