@@ -714,13 +714,11 @@ TEST_F(ControllerCommands, TheSoftwareUpdateDecidesOrderConfirmationsAndMessages
             host.Answer(c.answer);
         const auto before = host.shown().size();
         const bool scripted = !c.paths.base.isEmpty() || !c.paths.slot2.isEmpty() || !c.paths.slot3.isEmpty();
-        int result = -1;
-        if (scripted)
-            result = firmware.DownloadFirmware(c.paths);
-        else
+        if (scripted) {
+            EXPECT_EQ(firmware.DownloadFirmware(c.paths), c.result);
+        } else {
             EXPECT_TRUE(Run(kCmdUpdateFirmware));
-        if (scripted)
-            EXPECT_EQ(result, c.result);
+        }
         EXPECT_EQ(Shown().mid(static_cast<int>(before)), c.messages);
         EXPECT_EQ(transferred, c.transferred.isEmpty() ? QStringLiteral("none") : c.transferred);
         EXPECT_EQ(asked, !scripted && c.identification != 1 && !(c.identification == 2) &&
