@@ -147,8 +147,9 @@ int CReadFromController::OpenReadProgram(const QString& path, const ControllerRe
     // The file may have come with the user's folder from another computer:
     // the same name there is offered, and opened only on the user's yes.
     QString shown = path;
-    if (!path.isEmpty()) {
-        const QString candidate = QDir(GetUserFolder()).filePath(QFileInfo(QString(path).replace(u'\\', u'/')).fileName());
+    const QString userFolder = GetUserFolder();
+    if (!path.isEmpty() && !userFolder.isEmpty()) {
+        const QString candidate = QDir(userFolder).filePath(QFileInfo(QString(path).replace(u'\\', u'/')).fileName());
         if (QFileInfo(candidate).isFile()) {
             if (MessageBoxText(LoadResString(kTextOpenCandidate) + u'\n' + candidate, kBaseMbYesNo | kBaseMbIconQuestion) ==
                 kBaseIdYes)
