@@ -13,7 +13,10 @@
 #include "platform/Path.h"
 #include "shell/ProgramFolders.h"
 
+#include <QFileInfo>
 #include <QStringList>
+
+#include <optional>
 
 #include <algorithm>
 #include <vector>
@@ -75,14 +78,38 @@ IFctPluginLibraries* GetFctPluginLibraries()
     return g_pluginLibraries;
 }
 
+QString UserPluginVisibilityFile()
+{
+    return GetUserDataFolder() + QStringLiteral("FMVis.ini");
+}
+
+QString PluginVisibilityValue(std::uint16_t type)
+{
+    const std::u16string key = QString::asprintf("%05u", unsigned(type)).toStdU16String();
+    // A value no file can hold tells a missing key.
+    static constexpr std::u16string_view kAbsent = u"\x01";
+    const auto read = [&](const std::optional<std::filesystem::path>& file) -> std::optional<QString> {
+        if (!file)
+            return std::nullopt;
+        const std::u16string value = k52::platform::ReadProfileString(*file, u"FM", key, kAbsent);
+        if (value == kAbsent)
+            return std::nullopt;
+        return QString::fromStdU16String(value);
+    };
+    const QString user = UserPluginVisibilityFile();
+    const std::optional<std::filesystem::path> userFile =
+        QFileInfo::exists(user) ? std::optional<std::filesystem::path>(user.toStdString()) : std::nullopt;
+    if (const std::optional<QString> value = read(userFile))
+        return *value;
+    if (const std::optional<QString> value = read(k52::platform::FindInFolder(GetExeDirectory().toStdString(), "FMVis.ini")))
+        return *value;
+    return QStringLiteral("VIDE");
+}
+
 bool IsPluginFunctionVisible(std::uint16_t type)
 {
-    const auto file = k52::platform::FindInFolder(GetExeDirectory().toStdString(), "FMVis.ini");
-    if (!file)
-        return true;
-    const std::u16string value = k52::platform::ReadProfileString(
-        *file, u"FM", QString::asprintf("%05u", unsigned(type)).toStdU16String(), u"VIDE");
-    return value != u"FALSE" && value != u"0";
+    const QString value = PluginVisibilityValue(type);
+    return value != QStringLiteral("FALSE") && value != QStringLiteral("0");
 }
 
 QString GetWizardSortName(const CFctBaseWizard& wizard)

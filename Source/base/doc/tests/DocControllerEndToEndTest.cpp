@@ -8,6 +8,7 @@
 #include "DecompiledProgram.h"
 #include "Decompiler.h"
 #include "TestSupport.h"
+#include "connexion/ControllerPassword.h"
 #include "dll/DllDC45.h"
 #include "dll/DllGestMetier.h"
 #include "doc/DocMetierDefs.h"
@@ -47,21 +48,16 @@ private:
 };
 
 // The main frame prepares a controller operation as the workshop's does: the
-// controller is asked whether it has a password, which grants the transfer
-// when it has none.
+// controller's password check, which grants the transfer at once when the
+// controller has no password (nobody is there to type one).
 class PasswordCheckingFrame : public FakeSessionFrame {
 public:
     explicit PasswordCheckingFrame(CDllK52DC46& loader) : m_loader(loader) {}
     bool PrepareControllerOperation(int operation) override
     {
-        if (!FakeSessionFrame::PrepareControllerOperation(operation))
-            return false;
-        std::uint8_t answer[32] = {}, reference[10] = {};
-        std::int32_t result = 0;
-        return m_loader.ExistePasswd(kLoaderController, answer, &result, reference) == 1 &&
-               (result == kNoPassword || result == 0);
+        return FakeSessionFrame::PrepareControllerOperation(operation) &&
+               CheckTargetPassword(&m_loader, operation, {}) == 1;
     }
-    static constexpr std::int32_t kNoPassword = 30;
 
 private:
     CDllK52DC46& m_loader;

@@ -30,9 +30,16 @@ public:
 void SetFctPluginLibraries(IFctPluginLibraries* libraries);
 IFctPluginLibraries* GetFctPluginLibraries();
 
-// "FMVis.ini" of the program folder: whether the plug-in function of that
-// type is shown ("FALSE" and "0" hide it, exactly so).
+// "FMVis.ini": the user's own file (written by the workshop), else the one
+// of the program folder. Whether the plug-in function of that type is shown
+// ("FALSE" and "0" hide it, exactly so).
 bool IsPluginFunctionVisible(std::uint16_t type);
+// The value of the type's key: the user's file's when it has the key, else
+// the program folder's, else "VIDE".
+QString PluginVisibilityValue(std::uint16_t type);
+// The user's "FMVis.ini", where the workshop writes the choice.
+QString UserPluginVisibilityFile();
+inline constexpr const char* kPluginVisibilitySection = "FM";
 
 class CFctGestModele : public CFctGestFonction, public IDevModelPalette, public IDevWizardCatalogue {
 public:

@@ -8,11 +8,13 @@
 #include <QTest>
 
 #include "DialogTestApp.h"
+#include "dialogs/IhmDlgPassword.h"
 #include "dialogs/IhmDlgPasswordMacro.h"
 #include "dialogs/IhmDocDialogs.h"
 #include "dialogs/SmallDialogs.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/ModalRun.h"
+#include "app/BaseRessources.h"
 
 using namespace k52::ui;
 
@@ -113,4 +115,53 @@ TEST_F(DocDialogsFixture, ThePasswordFieldTakesDigitsAndShowsAnEarlierEntry)
     QTest::keyClicks(edit, QStringLiteral("a1b2"));
     EXPECT_EQ(edit->text(), QStringLiteral("12"));
     EXPECT_FALSE(dialog.Item<QLabel>(1067)->text().isEmpty());
+}
+
+// The controller password dialog says why it asks and which attempt this is;
+// it takes six characters at most, hidden, and keeps nothing on Cancel.
+TEST_F(DocDialogsFixture, TheControllerPasswordDialogTellsWhyAndWhichAttempt)
+{
+    struct Case {
+        std::int32_t status;
+        std::int32_t attempt;
+        QString reason;
+        QString prompt;
+    };
+    const QString prompt = LoadShellString(36088);
+    const Case cases[] = {
+        {CIhmDlgPassword::kFirstRequest, 0, LoadShellString(38027), prompt},
+        {35, 4, LoadShellString(38226), prompt + LoadShellString(38026)},
+        {34, 1, LoadShellString(38226), prompt + LoadShellString(38023)},
+        {12, 7, QString(), prompt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        CIhmDlgPassword dialog;
+        dialog.SetStatus(c.status);
+        dialog.SetAttempt(c.attempt);
+        dialog.Initialise();
+        EXPECT_EQ(dialog.windowTitle(), LoadShellString(36035));
+        EXPECT_EQ(dialog.Item<QLabel>(CIhmDlgPassword::kReason)->text(), c.reason);
+        EXPECT_EQ(dialog.Item<QLabel>(CIhmDlgPassword::kPrompt)->text(), c.prompt);
+        EXPECT_EQ(dialog.Item<QLabel>(CIhmDlgPassword::kHint)->text(), LoadShellString(36036));
+        EXPECT_EQ(dialog.Item<QPushButton>(kIdCancel)->text(), LoadShellString(36016));
+    }
+    EXPECT_FALSE(LoadShellString(38027).isEmpty());
+
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm);
+        CIhmDlgPassword dialog;
+        ModalHookScope hook([&](QDialog& shown) {
+            auto& password = static_cast<CIhmDlgPassword&>(shown);
+            password.Initialise();
+            auto* edit = password.Item<QLineEdit>(CIhmDlgPassword::kEdit);
+            EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(edit, QStringLiteral("ABC1234"));
+            EXPECT_EQ(edit->text(), QStringLiteral("ABC123")) << "the seventh character is refused";
+            QTest::mouseClick(password.Item<QPushButton>(confirm ? kIdOk : kIdCancel), Qt::LeftButton);
+            return password.result();
+        });
+        EXPECT_EQ(RunModal(dialog), confirm ? kIdOk : kIdCancel);
+        EXPECT_EQ(dialog.GetPassword(), confirm ? QStringLiteral("ABC123") : QString());
+    }
 }

@@ -11,13 +11,21 @@
 #include "gfx/GfxFactory.h"
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxPictureSection.h"
+#include "dll/DllMetier.h"
+#include "project/ControllerMetierList.h"
+#include "project/ControllerPassword.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/ScenarioMessages.h"
+#include "project/WorkshopDocFrame.h"
 #include "project/WorkshopBars.h"
 #include "platform/ui/MessageEntry.h"
 #include "project/FrameEditCommands.h"
 #include "project/PreferencesCommand.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
+#include "platform/CodePage1252Qt.h"
+
+#include <cstring>
 #include "views/IhmViewRecord.h"
 
 namespace {
@@ -56,6 +64,19 @@ CIhmFrameProjetDoc* ActiveProject()
 {
     CIhmMainFrame* frame = GetMainFrame();
     return frame ? dynamic_cast<CIhmFrameProjetDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+// The controller keeps the project's path with the program, so that a read
+// finds the file again: zero-terminated in the image's first bytes, left out
+// when it does not fit.
+void WriteProjectPath(CIhmProjetDoc& document, std::uint8_t* image)
+{
+    constexpr qsizetype kPathField = 128;
+    const QByteArray path = k52::platform::EncodeCp1252(document.GetPathName());
+    if (!image || path.size() >= kPathField)
+        return;
+    std::memcpy(image, path.constData(), static_cast<std::size_t>(path.size()));
+    image[path.size()] = 0;
 }
 
 FrameNeighbours WorkshopNeighbours()
@@ -163,7 +184,42 @@ bool CWorkshopFrameHost::Create()
         auto* project = dynamic_cast<CIhmFrameProjetDoc*>(document);
         SetFctCompileHost(project ? &project->GetCompileHost() : nullptr);
     });
-    m_frameHost = std::make_unique<CFrameDocHost>(frame);
+    m_firmware = std::make_unique<CFirmwareUpdate>(frame);
+    m_firmware->Install();
+    m_frameHost = std::make_unique<CWorkshopDocFrame>(frame, *m_firmware);
+    m_controllerCommands = std::make_unique<CControllerCommands>(frame);
+    m_controllerCommands->Install();
+    ControllerCommandServices& controller = m_controllerCommands->Services();
+    controller.chooseController = [this] { m_fileCommands.RunChoixModuleSheet(0, 0); };
+    controller.readControllerMetierList = [](std::vector<MetierChoiceEntry>& entries) {
+        std::vector<CDllMetier*> libraries;
+        ControllerMetierBuffer buffer{};
+        if (!ReadControllerMetierList(libraries, buffer))
+            return false;
+        entries.clear();
+        for (const CDllMetier* library : libraries)
+            entries.push_back({library->GetType(), true});
+        return true;
+    };
+    m_read = std::make_unique<CReadFromController>(frame, m_fileCommands);
+    m_read->Install();
+    m_commSetup = std::make_unique<CCommSetup>(frame);
+    m_commSetup->Install();
+    SetBatchCommSetup(m_commSetup.get());
+    m_batchController.Services().checkTargetPassword = [] {
+        CIhmMainFrame* main = GetMainFrame();
+        return main && CheckTargetPassword(main->GetCurrentDllChargeur(), kPasswordForRead, AskPasswordWithDialog) == 1;
+    };
+    ScenarioMessageTargets scenario;
+    scenario.files = &m_fileCommands;
+    scenario.controller = m_controllerCommands.get();
+    scenario.comm = m_commSetup.get();
+    scenario.readFromController = [read = m_read.get()] { read->ReadFromControllerCommand(); };
+    scenario.downloadFirmware = [firmware = m_firmware.get()](const QString& base, const QString& slot2,
+                                                              const QString& slot3) {
+        return firmware->DownloadFirmware({base, slot2, slot3});
+    };
+    InstallScenarioMessages(frame, std::move(scenario));
 
     CDocLoaderOrders::Sources loader;
     loader.loader = CurrentLoader;
@@ -192,6 +248,7 @@ bool CWorkshopFrameHost::Create()
     SetDllMetierHost(&m_metierHost);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
+    target.writeProjectPath = WriteProjectPath;
     SetDocTargetServices(target);
     DocFileServices files = GetDocFileServices();
     files.save = &m_services;
@@ -229,6 +286,7 @@ void CWorkshopFrameHost::Destroy()
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
         target.orders = nullptr;
+        target.writeProjectPath = nullptr;
         SetDocTargetServices(target);
     }
     if (GetDocCommandHost() == &m_commandHost)
@@ -249,7 +307,16 @@ void CWorkshopFrameHost::Destroy()
         SetDevDocumentHost(nullptr);
     if (GetDevUserHost() == &m_controllerChooser)
         SetDevUserHost(nullptr);
+    if (CIhmMainFrame* frame = Frame())
+        UninstallScenarioMessages(*frame);
+    if (m_batchRoad && m_batchRoad->Context().comm == m_commSetup.get())
+        m_batchRoad->Context().comm = nullptr;
+    m_batchController.Services().checkTargetPassword = nullptr;
+    m_commSetup.reset();
+    m_read.reset();
+    m_controllerCommands.reset();
     m_frameHost.reset();
+    m_firmware.reset();
     m_loaderOrders.reset();
     m_loaderIdentity.reset();
     CMainFrameHost::Destroy();

@@ -29,10 +29,10 @@ public:
 
     // --- the controller operations' side of the frame
     bool HasMainWindow() override { return true; }
-    // The frame's check before a controller operation (the controller's
-    // password) does not exist yet: no operation is agreed.
+    // The frame alone agrees to no controller operation and transfers no
+    // firmware: the workshop's frame host brings the controller's password
+    // check and the software update (they need the dialogs).
     bool PrepareControllerOperation(int) override { return false; }
-    // No firmware transfer from the frame yet.
     bool DownloadFirmware() override { return false; }
     // Neither the frame's controller commands nor the simulated clock exist yet.
     void StartController(int) override {}

@@ -16,6 +16,10 @@
 #include "frame/MainFrameHost.h"
 #include "project/AppFileCommands.h"
 #include "project/BatchRoad.h"
+#include "project/CommSetup.h"
+#include "project/ControllerCommands.h"
+#include "project/FirmwareUpdate.h"
+#include "project/ReadFromController.h"
 #include "project/ControllerChooserHost.h"
 #include "project/ProjectCommandHost.h"
 #include "project/ProjectCompiler.h"
@@ -66,6 +70,11 @@ public:
     ControllerInfoServices& BatchControllerServices() { return m_batchController.Services(); }
     void SetBatchCommSetup(IBatchCommSetup* comm);
     CAppFileCommands& FileCommands() { return m_fileCommands; }
+    // The controller commands and the link set-up of the frame (while it exists).
+    CControllerCommands* ControllerCommands() { return m_controllerCommands.get(); }
+    CCommSetup* CommSetup() { return m_commSetup.get(); }
+    CFirmwareUpdate* FirmwareUpdate() { return m_firmware.get(); }
+    CReadFromController* ReadFromController() { return m_read.get(); }
 
 private:
     CProjectDocTemplate m_templates;
@@ -85,6 +94,10 @@ private:
     CDocDerivedHost m_derivedHost;
     CProjectCompiler m_compiler;
     std::unique_ptr<CFrameDocHost> m_frameHost;
+    std::unique_ptr<CControllerCommands> m_controllerCommands;
+    std::unique_ptr<CCommSetup> m_commSetup;
+    std::unique_ptr<CFirmwareUpdate> m_firmware;
+    std::unique_ptr<CReadFromController> m_read;
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
     std::unique_ptr<CDocLoaderIdentity> m_loaderIdentity;

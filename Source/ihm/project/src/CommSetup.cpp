@@ -1,0 +1,134 @@
+#include "project/CommSetup.h"
+
+#include <QRegularExpression>
+
+#include "CommLinkContext.h"
+#include "connexion/ComPorts.h"
+#include "discovery/EthPlcList.h"
+#include "connexion/IPv4.h"
+#include "connexion/ParamComm.h"
+#include "connexion/SessionComm.h"
+#include "frame/IhmMainFrame.h"
+#include "project/ControllerCommands.h"
+#include "project/UserCommandTrace.h"
+
+namespace {
+constexpr std::uint16_t kDefaultTcpPort = 42424;
+constexpr int kPortNameMax = 8;
+
+std::uint32_t FindInDiscoveryList(const QString& label)
+{
+    CEthPlcList* list = GetEthPlcList();
+    if (!list)
+        return 0;
+    list->Clear();
+    list->Fetch();
+    const int index = list->FindLabel(label);
+    return index < 0 ? 0 : list->GetHost(index);
+}
+
+// A port that the workshop lists, or a logical serial port name.
+bool IsKnownPort(const QString& port)
+{
+    static const QRegularExpression logicalName(QStringLiteral("^COM[0-9]{1,3}$"));
+    if (logicalName.match(port).hasMatch())
+        return true;
+    const QString bare = port.section(u' ', 0, 0);
+    for (const QString& listed : GetComPortList())
+        if (listed == port || listed.section(u' ', 0, 0) == bare)
+            return true;
+    return false;
+}
+}  // namespace
+
+CSessionComm* CCommSetup::Session()
+{
+    return m_frame.GetCurrentSessionComm();
+}
+
+bool CCommSetup::SetComm(const QString& port, const QString& label, std::uint32_t address, const QString& reference)
+{
+    CUserCommandTrace trace(kUserCmdSetComm);
+    trace.Text("PortComm", port);
+    trace.Text("CommEthLabel", label);
+    if (address != 0)
+        trace.Text("CommEthIP", FormatIPv4(address, 1));
+    trace.Text("RefCtlg", reference);
+    QString shown = port;
+    const bool applied = port.isEmpty() ? SetEthernetLink(label, address, reference) : SetSerialPort(shown);
+    trace.Text("PortComm", shown);
+    return applied;
+}
+
+bool CCommSetup::SetSerialPort(QString& port)
+{
+    CSessionComm* session = Session();
+    if (!session || !IsKnownPort(port))
+        return false;
+    session->SetPortCom(port);
+    AddUniquePort(GetComPortList(), port.section(u' ', 0, 0).left(kPortNameMax));
+    port = session->Params().GetPortDisplay();
+    return true;
+}
+
+bool CCommSetup::SetEthernetLink(const QString& label, std::uint32_t address, const QString& reference)
+{
+    CSessionComm* session = Session();
+    if (!session)
+        return false;
+    if (address == 0) {
+        const auto& find = m_services.findEthernetAddress ? m_services.findEthernetAddress
+                                                          : std::function<std::uint32_t(const QString&)>(FindInDiscoveryList);
+        address = find(label);
+        if (address == 0)
+            return false;
+    }
+    session->SetEthernet(address, label);
+    session->SetPeerName(reference);
+    return true;
+}
+
+void CCommSetup::SerialCommand()
+{
+    CSessionComm* session = Session();
+    if (!session)
+        return;
+    QStringList& ports = GetComPortList();
+    RefreshComPortList(ports);
+    const QString current = session->Params().GetPortDisplay();
+    const std::uint32_t linkKind = session->GetLinkKind();
+    const std::optional<QString> chosen =
+        m_services.chooseSerialPort ? m_services.chooseSerialPort(ports, current) : std::nullopt;
+    if (chosen) {
+        SetComm(*chosen, {}, 0, {});
+        return;
+    }
+    // A cancelled serial dialog keeps an Ethernet link.
+    if (!current.isEmpty())
+        SetComm(current, {}, 0, {});
+    session->SetLinkKind(linkKind);
+}
+
+void CCommSetup::EthernetCommand()
+{
+    CSessionComm* session = Session();
+    if (!session)
+        return;
+    const std::uint32_t address = session->Params().GetIP();
+    std::uint16_t tcpPort = kDefaultTcpPort;
+    GetMapPortEthernet().FindTcpPort(address, tcpPort);
+    session->Close();
+    const std::optional<EthernetChoice> chosen =
+        m_services.chooseEthernet ? m_services.chooseEthernet(ReverseIPv4Bytes(address), tcpPort) : std::nullopt;
+    if (!chosen)
+        return;
+    if (SetComm({}, chosen->label, chosen->address, chosen->reference) && chosen->tcpPort != 0)
+        if (CommLinkContext* link = session->GetParamComm())
+            link->TcpPort = chosen->tcpPort;
+}
+
+void CCommSetup::Install()
+{
+    m_frame.OnCommand(kCmdCommSerial, [this] { SerialCommand(); });
+    m_frame.OnCommand(kCmdCommEthernet, [this] { EthernetCommand(); });
+}

@@ -1,0 +1,221 @@
+#include "project/ReadFromController.h"
+
+#include <chrono>
+
+#include "base/BaseUserInteraction.h"
+#include "base/FctLabelTable.h"
+#include "base/ProgCarteFille.h"
+#include "connexion/IdentiteCible.h"
+#include "connexion/SessionComm.h"
+#include "dev/DevVexa.h"
+#include "dll/DllGestDll.h"
+#include "dll/DllGestMetier.h"
+#include "dll/DllK52DC46.h"
+#include "dll/DllLoaderWorkers.h"
+#include "dll/DllMetier.h"
+#include "doc/DocLoaderImages.h"
+#include "doc/DocTargetHosts.h"
+#include "frame/IhmMainFrame.h"
+#include "project/AppFileCommands.h"
+#include "project/ControllerCommands.h"
+#include "project/ControllerMetierList.h"
+#include "project/ControllerPassword.h"
+#include "project/IhmFrameProjetDoc.h"
+#include "project/ProjectWaits.h"
+#include "project/UserCommandTrace.h"
+
+namespace {
+constexpr std::uint32_t kTextReading = 41232;
+// The project path is kept in the first bytes of the program configuration.
+constexpr std::size_t kStoredPathBytes = 128;
+constexpr std::uint32_t kTextUnknownModel = 37105;
+constexpr std::uint32_t kTextOlderSoftware = 37196;
+constexpr std::uint32_t kTextNewerSoftware = 37197;
+constexpr std::uint32_t kTextReadNotDone = 37069;
+constexpr std::uint32_t kTextIncompatibleLibrary = 37652;
+constexpr std::uint32_t kTextLibrariesIntro = 41752;
+constexpr std::uint32_t kTextLibrariesOlder = 41754;
+constexpr std::uint32_t kTextLibrariesNewer = 41753;
+constexpr std::uint32_t kTextMacroComment = 41655;
+constexpr std::uint16_t kFirstMacroType = 0xFB00;
+constexpr auto kWaitBeforeDialog = std::chrono::milliseconds(100);
+constexpr std::size_t kSoftwareMajor = 9;
+constexpr std::size_t kSoftwareMinor = 10;
+// The controller's library list: the count, then 8-byte entries from byte 4.
+constexpr std::size_t kMetierEntriesStart = 4;
+constexpr std::size_t kMetierEntryBytes = 8;
+constexpr std::size_t kMetierVersionMajor = 4;
+constexpr std::size_t kMetierVersionMinor = 5;
+
+// The catalogue's description of the connected controller, as the
+// document's operations take it.
+std::unique_ptr<CDevVexa> DescribeFromCatalogue(const std::uint8_t* identity)
+{
+    const DocTargetServices& target = GetDocTargetServices();
+    if (!target.describeTarget)
+        return nullptr;
+    DocIdentity record{};
+    std::copy(identity, identity + record.size(), record.begin());
+    return target.describeTarget(record);
+}
+
+// The library of the workshop with that block type, or null.
+const CDllMetier* WorkshopLibrary(std::uint16_t type)
+{
+    CDllGestDll* libraries = GetGestDll();
+    CDllGestMetier* installed = libraries ? libraries->GetInstalledMetiers() : nullptr;
+    return installed ? installed->FindMetier(type) : nullptr;
+}
+}  // namespace
+
+bool CReadFromController::CheckVersions(const CDevVexa& description, const std::uint8_t* versions)
+{
+    std::uint8_t major = 0;
+    std::uint8_t minor = 0;
+    description.GetModeFirmwareVersion(major, minor);
+    const std::uint8_t controllerMajor = versions[kSoftwareMajor];
+    const std::uint8_t controllerMinor = versions[kSoftwareMinor];
+    if (controllerMajor < major) {
+        MessageBoxId(kTextOlderSoftware, kBaseMbOk);
+        return false;
+    }
+    if (controllerMajor > major || (controllerMajor == major && controllerMinor > minor)) {
+        MessageBoxId(kTextNewerSoftware, kBaseMbOk);
+        return false;
+    }
+    return true;
+}
+
+bool CReadFromController::CheckLibraries(const std::uint8_t* list)
+{
+    const std::size_t room = (kControllerMetierListBytes - kMetierEntriesStart) / kMetierEntryBytes;
+    const std::size_t count = std::min<std::size_t>(list[0], room);
+    QString older, newer, incompatible;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* entry = list + kMetierEntriesStart + i * kMetierEntryBytes;
+        const auto type = static_cast<std::uint16_t>(entry[0] | entry[1] << 8);
+        const CDllMetier* library = WorkshopLibrary(type);
+        if (!library)
+            continue;
+        std::uint8_t major = 0, minor = 0, build = 0;
+        library->GetModeleVersion(major, minor, build);
+        const std::uint8_t controllerMajor = entry[kMetierVersionMajor];
+        const std::uint8_t controllerMinor = entry[kMetierVersionMinor];
+        if (major == controllerMajor && minor == controllerMinor)
+            continue;
+        const QString name = library->GetModeleName();
+        const QString number = QString::number(type);
+        if (major != controllerMajor)
+            incompatible += name + QStringLiteral(" (") + number + QStringLiteral("): ") +
+                            LoadResString(kTextIncompatibleLibrary) + u'\n';
+        else if (minor < controllerMinor)
+            older += name + u',' + number + u'\n';
+        else
+            newer += name + u',' + number + u'\n';
+    }
+    if (BaseIsSilentMode())
+        return true;
+    if (!incompatible.isEmpty()) {
+        MessageBoxText(LoadResString(kTextReadNotDone) + u'\n' + incompatible, kBaseMbOk | kBaseMbIconWarning);
+        return false;
+    }
+    if (!older.isEmpty())
+        MessageBoxText(LoadResString(kTextLibrariesIntro) + older + LoadResString(kTextLibrariesOlder),
+                       kBaseMbOk | kBaseMbIconWarning);
+    if (!newer.isEmpty())
+        MessageBoxText(LoadResString(kTextLibrariesIntro) + newer + LoadResString(kTextLibrariesNewer),
+                       kBaseMbOk | kBaseMbIconWarning);
+    return true;
+}
+
+void CReadFromController::ReadFromControllerCommand()
+{
+    CUserCommandTrace trace(kUserCmdReadProgram);
+    trace.Command();
+    CDllK52DC46* loader = m_frame.GetCurrentDllChargeur();
+    if (!loader)
+        return;
+    std::array<std::uint8_t, kIdentiteBytes> identity{};
+    std::int32_t result = kLoaderNoEntry;
+    if (!loader->ReadIdentiteCible(kLoaderController, identity.data(), &result))
+        return;
+    std::array<std::uint8_t, 24> versions{};
+    CDllK52DC46::BuildVersionBytes(versions.data(), identity.data(), 0);
+    const std::unique_ptr<CDevVexa> description = m_services.describeController
+                                                      ? m_services.describeController(identity.data())
+                                                      : DescribeFromCatalogue(identity.data());
+    if (!description) {
+        if (!BaseIsSilentMode())
+            MessageBoxId(kTextUnknownModel, kBaseMbOk);
+        return;
+    }
+    if (!CheckTargetPassword(loader, kPasswordForRead, AskPasswordWithDialog) || !CheckVersions(*description, versions.data()))
+        return;
+    std::vector<std::uint8_t> libraries(kControllerMetierListBytes, 0);
+    if (!loader->ListMetier(kLoaderController, libraries.data(), &result, &description->Record()) ||
+        !CheckLibraries(libraries.data()))
+        return;
+
+    ControllerRead read;
+    read.description = description.get();
+    std::unique_ptr<CProgCarteFille> board;
+    std::unique_ptr<CDocCarteFilleImage> boardImage;
+    std::unique_ptr<CFctLabelTable> labels;
+    std::unique_ptr<CDocLabelTableImage> labelImage;
+    if (description->IsCommunicating()) {
+        board = std::make_unique<CProgCarteFille>();
+        boardImage = std::make_unique<CDocCarteFilleImage>(*board);
+        labels = std::make_unique<CFctLabelTable>();
+        labelImage = std::make_unique<CDocLabelTableImage>(*labels);
+        read.image = boardImage.get();
+        read.labels = labelImage.get();
+    }
+    k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
+    // Written by the worker until it signals.
+    std::int32_t readResult = kLoaderNoEntry;
+    if (!loader->Workers().StartReadProgrammeAsync(kLoaderController, read.program.data(), &description->Record(),
+                                                   static_cast<ICarteFilleConfig*>(read.image),
+                                                   static_cast<ILabelTable*>(read.labels), &readResult, &done))
+        return;
+    std::int32_t clockResult = kLoaderNoEntry;
+    if (loader->ReadHeure(kLoaderController, read.clock.data(), &clockResult) && !done.Wait(kWaitBeforeDialog)) {
+        if (m_services.waitDialog) {
+            m_services.waitDialog(LoadResString(kTextReading), done);
+        } else {
+            CProjectWaits waits;
+            waits.WaitWithProgress(done, LoadResString(kTextReading));
+        }
+    }
+    // The buffers stay until the worker is done with them, whatever the
+    // clock's read said.
+    done.Wait();
+    if (readResult != kLoaderOk)
+        return;
+
+    if (!m_files.CloseDocumentsForOpen())
+        return;
+    bool built = false;
+    const QString path = StoredProjectPath(read.program.data(), kStoredPathBytes);
+    if (!OpenReadProgram(path, read, 0, built)) {
+        m_files.CloseDocumentsForOpen();
+        return;
+    }
+    auto* document = dynamic_cast<CIhmFrameProjetDoc*>(m_frame.GetActiveDocument());
+    if (!document)
+        return;
+    // A document built from the controller takes its board configuration
+    // and labels; an opened file keeps its own unless the user says so.
+    if (built) {
+        if (read.image && document->GetBoardImage())
+            document->GetBoardImage()->SetFromImage(*read.image->FlatImage());
+        if (read.labels && document->GetLabelImage())
+            document->GetLabelImage()->CopyFrom(read.labels->Image());
+    }
+    document->RedrawViews(true, false);
+    m_frame.RefreshFunctionBars();
+}
+
+void CReadFromController::Install()
+{
+    m_frame.OnCommand(kCmdReadFromController, [this] { ReadFromControllerCommand(); });
+}

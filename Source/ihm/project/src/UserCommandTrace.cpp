@@ -1,0 +1,50 @@
+#include "project/UserCommandTrace.h"
+
+#include "instru/InstruAcqUnit.h"
+#include "instru/InstruKeywords.h"
+#include "instru/InstruSession.h"
+
+CUserCommandTrace::CUserCommandTrace(int code) : m_code(code)
+{
+    if (CInstruSession* session = CInstruSession::Get())
+        m_unit = session->OpenUnit(kTraceUserCommand);
+}
+
+CUserCommandTrace::~CUserCommandTrace()
+{
+    if (m_unit)
+        if (CInstruSession* session = CInstruSession::Get())
+            session->CloseUnit(m_unit);
+}
+
+int CUserCommandTrace::NextKind()
+{
+    const int kind = m_started ? kTraceInside : kTraceUserCommand;
+    m_started = true;
+    return kind;
+}
+
+void CUserCommandTrace::Command()
+{
+    if (m_unit && !m_started)
+        m_unit->TraceStep(NextKind(), m_code);
+}
+
+void CUserCommandTrace::Byte(const char* name, std::uint8_t value)
+{
+    if (m_unit)
+        m_unit->WriteByte(NextKind(), m_code, value, name);
+}
+
+void CUserCommandTrace::Text(const char* name, const QString& value)
+{
+    if (m_unit)
+        m_unit->WriteText(NextKind(), m_code, value, name);
+}
+
+void CUserCommandTrace::Report(std::int32_t result)
+{
+    Command();
+    if (m_unit)
+        m_unit->TraceStep(kTraceReport, result);
+}

@@ -1,0 +1,914 @@
+// The controller commands of the window against the controller emulator over
+// the real loader: the password check before a protected operation, erase,
+// clock, start and stop, the menu state, the link set-up and the command
+// layer's messages sent from another thread.
+#include "WorkshopEmulator.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include "dialogs/IhmDlgPassword.h"
+#include "frame/IhmMainFrame.h"
+#include "instru/InstruSession.h"
+#include "instru/exec/InstruMessages.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/Documents.h"
+#include "platform/ui/MessageEntry.h"
+#include "project/CommSetup.h"
+#include "project/ControllerCommands.h"
+#include "project/ControllerPassword.h"
+#include "project/FirmwareUpdate.h"
+#include "project/AppFileCommands.h"
+#include "connexion/IdentiteCible.h"
+#include "dev/DevBinaire.h"
+#include "CarteFilleRecords.h"
+#include "dev/DevVexa.h"
+#include "fct/FctGestModele.h"
+#include "shell/ProgramFolders.h"
+
+namespace {
+
+using k52emu::AddressSpace;
+constexpr std::uint32_t kAccessCode = 212;
+constexpr std::uint32_t kPasswordText = 469;
+
+QString Two(std::uint32_t first, const QString& second)
+{
+    return Text(first) + QStringLiteral("\n\n") + second;
+}
+
+struct ControllerCommands : ConnectedWorkshop {
+    void SetUp() override
+    {
+        loader = ConnectToEmulator();
+        ASSERT_NE(loader, nullptr) << (emulator ? emulator->Error() : std::string());
+    }
+    // The controller's password and the guard that counts wrong answers.
+    void Protect(const char* password, std::uint8_t wrongAnswers = 0, std::uint8_t halfMinutes = 0)
+    {
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            state.Store(AddressSpace::Base, k52emu::kConfigTable + kAccessCode, {0, 1});
+            k52emu::Bytes text(8, 0);
+            std::copy(password, password + std::strlen(password), text.begin());
+            state.Store(AddressSpace::Base, k52emu::kConfigTable + kPasswordText, text);
+            state.Store(AddressSpace::Base, k52emu::kPasswordGuard, {wrongAnswers, halfMinutes});
+        });
+    }
+    std::uint8_t Guard()
+    {
+        std::uint8_t counter = 0;
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            counter = state.Read(AddressSpace::Base, k52emu::kPasswordGuard, 1)[0];
+        });
+        return counter;
+    }
+    void SetRunning(bool running)
+    {
+        // Without a controller description the converter reads the state
+        // word of a controller with little-endian fields.
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            state.SetLittleEndianWords(true);
+            state.SetStateWord(running ? 1 : 0);
+        });
+    }
+    std::uint8_t ProgramMark()
+    {
+        std::uint8_t mark = 0;
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            mark = state.Read(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, 1)[0];
+        });
+        return mark;
+    }
+    QStringList Shown() const
+    {
+        QStringList texts;
+        for (const auto& box : host.shown())
+            texts << box.text;
+        return texts;
+    }
+    CControllerCommands& Commands() { return *workshop->ControllerCommands(); }
+
+    CDllK52DC46* loader = nullptr;
+};
+
+// What a password dialog double was asked, and its answers in turn (nothing:
+// cancel).
+struct AskedPasswords {
+    PasswordAsker Asker()
+    {
+        return [this](std::int32_t status, std::int32_t attempt) -> std::optional<QString> {
+            asked.push_back({status, attempt});
+            if (answers.empty())
+                return std::nullopt;
+            std::optional<QString> answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        };
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> asked;
+    std::vector<std::optional<QString>> answers;
+};
+
+TEST_F(ControllerCommands, ThePasswordIsAskedOnlyWhenTheControllerHasOneAndRetriedAsItAllows)
+{
+    // No password: nothing asked.
+    AskedPasswords none;
+    EXPECT_EQ(CheckTargetPassword(loader, kPasswordForRead, none.Asker()), 1);
+    EXPECT_TRUE(none.asked.empty());
+
+    // A wrong answer, then the right one: the second request tells why and
+    // which attempt it is, and the controller forgets the wrong answer.
+    Protect("K52PWD");
+    AskedPasswords retried;
+    retried.answers = {QStringLiteral("WRONG"), QStringLiteral("K52PWD")};
+    EXPECT_EQ(CheckTargetPassword(loader, kPasswordForWrite, retried.Asker()), 1);
+    EXPECT_EQ(retried.asked, (std::vector<std::pair<std::int32_t, std::int32_t>>{{-1, 0}, {34, 1}}));
+    EXPECT_EQ(Guard(), 0);
+    EXPECT_TRUE(host.shown().empty());
+
+    // Cancel, and a text with no room for its terminating zero, end at once.
+    for (const std::optional<QString>& answer : {std::optional<QString>{}, std::optional<QString>{"EIGHTCHR"}}) {
+        AskedPasswords cancelled;
+        cancelled.answers = {answer};
+        EXPECT_EQ(CheckTargetPassword(loader, kPasswordForRead, cancelled.Asker()), 0);
+        EXPECT_EQ(cancelled.asked.size(), 1u);
+        EXPECT_EQ(Guard(), 0) << "nothing was sent to the controller";
+    }
+}
+
+TEST_F(ControllerCommands, ABlockedControllerTellsTheMinutesLeftForTheOperation)
+{
+    struct Case {
+        int operation;
+        std::uint8_t halfMinutes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {kPasswordForRead, 1, Two(38231, Text(38038))},
+        {kPasswordForWrite, 9, Two(37096, FormatText(Text(38028), {QStringLiteral("4")}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        Protect("K52PWD", 5, c.halfMinutes);
+        AskedPasswords asked;
+        const auto before = host.shown().size();
+        EXPECT_EQ(CheckTargetPassword(loader, c.operation, asked.Asker()), 0);
+        EXPECT_TRUE(asked.asked.empty());
+        ASSERT_EQ(host.shown().size(), before + 1);
+        EXPECT_EQ(host.shown().back().text, c.expected);
+    }
+}
+
+// The fifth wrong answer blocks the controller (half an hour): each operation
+// says what was not done.
+TEST_F(ControllerCommands, TheLastWrongAnswerSaysWhatWasNotDone)
+{
+    const QString minutes = FormatText(Text(38028), {QStringLiteral("30")});
+    struct Case {
+        int operation;
+        QString expected;
+    };
+    const Case cases[] = {
+        {kPasswordForCompare, Two(37067, minutes)}, {kPasswordForRead, Two(37069, minutes)},
+        {kPasswordForWrite, Two(37068, minutes)},   {kPasswordForDebug, Text(37070)},
+        {3, minutes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        Protect("K52PWD");
+        AskedPasswords asked;
+        asked.answers.assign(5, QStringLiteral("NOPE"));
+        const auto before = host.shown().size();
+        EXPECT_EQ(CheckTargetPassword(loader, c.operation, asked.Asker()), 0);
+        EXPECT_EQ(asked.asked.size(), 5u);
+        EXPECT_EQ(asked.asked.back(), (std::pair<std::int32_t, std::int32_t>{37, 4}));
+        ASSERT_EQ(host.shown().size(), before + 1);
+        EXPECT_EQ(host.shown().back().text, c.expected);
+    }
+}
+
+// The document's write reaches the controller through the frame's check: the
+// real dialog asks, typed through its keys.
+TEST_F(ControllerCommands, TheDocumentsControllerOperationsPassThroughThePasswordDialog)
+{
+    Protect("K52PWD");
+    struct Case {
+        const char* typed;
+        bool agreed;
+    };
+    for (const Case& c : {Case{"K52PWD", true}, Case{"BAD", false}}) {
+        SCOPED_TRACE(c.typed);
+        int dialogs = 0;
+        k52::ui::ModalHookScope hook([&](QDialog& shown) {
+            auto* dialog = dynamic_cast<CIhmDlgPassword*>(&shown);
+            if (!dialog)
+                return int(k52::ui::kIdCancel);
+            ++dialogs;
+            dialog->Initialise();
+            if (dialogs > 1) {
+                EXPECT_EQ(dialog->Item<QLabel>(CIhmDlgPassword::kReason)->text(), Text(38226));
+                QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdCancel), Qt::LeftButton);
+                return dialog->result();
+            }
+            auto* edit = dialog->Item<QLineEdit>(CIhmDlgPassword::kEdit);
+            EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+            return dialog->result();
+        });
+        IDocMainFrame* docFrame = GetDocServices().mainFrame;
+        ASSERT_NE(docFrame, nullptr);
+        auto* sessionFrame = dynamic_cast<IDocSessionFrame*>(docFrame);
+        ASSERT_NE(sessionFrame, nullptr);
+        EXPECT_EQ(sessionFrame->PrepareControllerOperation(kPasswordForWrite), c.agreed);
+        EXPECT_EQ(dialogs, c.agreed ? 1 : 2);
+        EXPECT_EQ(Guard(), c.agreed ? 0 : 1);
+        Protect("K52PWD");
+    }
+}
+
+TEST_F(ControllerCommands, EraseAsksOnAStoppedControllerAndRefusesARunningOne)
+{
+    struct Case {
+        const char* situation;
+        bool running;
+        bool silent;
+        int answer;  // 0: no question
+        bool erased;
+        QStringList shown;
+    };
+    const QString question = Two(38029, Text(38021));
+    const Case cases[] = {
+        {"running", true, false, 0, false, {Text(37073)}},
+        {"stopped, no", false, false, k52::platform::kAnswerNo, false, {question}},
+        {"stopped, yes", false, false, k52::platform::kAnswerYes, true, {question, Text(38030)}},
+        {"silent", false, true, 0, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        emulator->WithState([](k52emu::ControllerState& state) {
+            state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {k52emu::kProgramMark});
+        });
+        SetRunning(c.running);
+        const auto before = host.shown().size();
+        if (c.answer)
+            host.Answer(c.answer);
+        if (c.silent)
+            BasePushSilentMode(1);
+        EXPECT_TRUE(Run(kCmdEraseController));
+        if (c.silent)
+            BasePopSilentMode();
+        EXPECT_EQ(ProgramMark() != k52emu::kProgramMark, c.erased);
+        QStringList shown = Shown().mid(static_cast<int>(before));
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// The emulated controller is not in the window's catalogue: without its
+// description the clock command reads nothing and shows nothing.
+TEST_F(ControllerCommands, TheClockNeedsTheControllersDescription)
+{
+    int dialogs = 0;
+    Commands().Services().runClockDialog = [&](int, const ClockRecord&, int) { ++dialogs; };
+    EXPECT_TRUE(Run(kCmdControllerClock));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(host.shown().empty());
+}
+
+// Start and stop: the kind asked of the working modes' start by mode and run
+// states, the simulated time's action and the run state the frame forgets.
+TEST_F(ControllerCommands, StartAndStopChooseTheStartKindByModeAndRunState)
+{
+    std::vector<std::string> calls;
+    auto& services = Commands().Services();
+    services.startTarget = [&](int kind, int notify) {
+        calls.push_back("start " + std::to_string(kind) + "," + std::to_string(notify));
+        return 1;
+    };
+    services.stopTarget = [&](int notify) {
+        calls.push_back("stop " + std::to_string(notify));
+        return 1;
+    };
+    services.simulatedTimeAction = [&](int action) { calls.push_back("action " + std::to_string(action)); };
+    struct Case {
+        unsigned command;
+        std::vector<std::string> expected;
+    };
+    // Without a document the controller itself.
+    for (const Case& c : {Case{kCmdRunWithReset, {"start 25,1"}}, Case{kCmdRunWithoutReset, {"start 27,1"}},
+                          Case{kCmdStopController, {"stop 1"}}}) {
+        calls.clear();
+        EXPECT_TRUE(Run(c.command));
+        EXPECT_EQ(calls, c.expected) << c.command;
+        EXPECT_EQ(Frame().GetLastRunState(), CIhmMainFrame::kRunStateUnknown);
+    }
+}
+
+TEST_F(ControllerCommands, TheMenuStateFollowsTheSituation)
+{
+    const unsigned noDocument[] = {kCmdControllerDiagnostic, kCmdMetierInApplication, kCmdMetierInController,
+                                   kCmdReadFromController,   kCmdCommSerial,          kCmdCommEthernet,
+                                   kCmdChooseController,     kCmdUpdateFirmware,      kCmdRunWithReset,
+                                   kCmdStopController,       kCmdRunWithoutReset,     kCmdControllerClock,
+                                   kCmdEraseController};
+    for (unsigned command : noDocument)
+        EXPECT_TRUE(State(command).enabled) << command;
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    for (unsigned command : {kCmdControllerDiagnostic, kCmdReadFromController, kCmdCommSerial, kCmdChooseController,
+                             kCmdUpdateFirmware, kCmdEraseController, kCmdControllerClock})
+        EXPECT_TRUE(State(command).enabled) << "edition: " << command;
+    project->SetImportDocument(true);
+    for (unsigned command : {kCmdControllerDiagnostic, kCmdReadFromController, kCmdRunWithReset, kCmdStopController})
+        EXPECT_FALSE(State(command).enabled) << "imported: " << command;
+    EXPECT_TRUE(State(kCmdControllerClock).enabled) << "the clock is always there";
+    project->SetImportDocument(false);
+}
+
+// The link set-up: a serial port, a cancelled serial dialog over an Ethernet
+// link, the Ethernet dialog, SET_COM by label, and its trace.
+TEST_F(ControllerCommands, TheLinkSetUpAppliesTheChoiceToTheCurrentSession)
+{
+    CCommSetup& comm = *workshop->CommSetup();
+    CSessionComm* session = Frame().GetCurrentSessionComm();
+    ASSERT_NE(session, nullptr);
+    std::int32_t result = 0;
+    std::uint32_t status = 0;
+    loader->SetErrorDisplay(0);
+    ASSERT_EQ(loader->ReadStatus(kLoaderControllerOwn, &status, &result), 1);
+    ASSERT_EQ(session->GetState(), IDllLinkSession::kOpen);
+
+    // The Ethernet dialog closes the session even when cancelled.
+    std::optional<EthernetChoice> ethernet;
+    std::uint32_t shownAddress = 0;
+    comm.Services().chooseEthernet = [&](std::uint32_t address, std::uint16_t) {
+        shownAddress = address;
+        return ethernet;
+    };
+    EXPECT_TRUE(Run(kCmdCommEthernet));
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+    EXPECT_EQ(session->GetLinkKind(), kCommLinkTcp);
+    EXPECT_EQ(shownAddress, 0x7F000001u) << "shown byte-swapped";
+
+    // A cancelled serial dialog keeps the Ethernet link.
+    comm.Services().chooseSerialPort = [](const QStringList&, const QString&) { return std::nullopt; };
+    EXPECT_TRUE(Run(kCmdCommSerial));
+    EXPECT_EQ(session->GetLinkKind(), kCommLinkTcp);
+    EXPECT_EQ(session->Params().GetIP(), kLoopback);
+
+    // SET_COM by label: a known label finds its address, an unknown one
+    // changes nothing; a port name neither listed nor "COMn" is refused.
+    comm.Services().findEthernetAddress = [](const QString& label) {
+        return label == QStringLiteral("Boiler room") ? 0x0200000Au : 0u;
+    };
+    EXPECT_FALSE(comm.SetComm({}, QStringLiteral("Nowhere"), 0, {}));
+    EXPECT_EQ(session->Params().GetIP(), kLoopback);
+    EXPECT_FALSE(comm.SetComm(QStringLiteral("../../dev/mem"), {}, 0, {}));
+    EXPECT_EQ(session->GetLinkKind(), kCommLinkTcp);
+    EXPECT_TRUE(comm.SetComm({}, QStringLiteral("Boiler room"), 0, QStringLiteral("SR3B261BD")));
+    EXPECT_EQ(session->Params().GetIP(), 0x0200000Au);
+    EXPECT_EQ(session->Params().GetLabel(), QStringLiteral("Boiler room"));
+
+    // A serial port; the same port again keeps the session.
+    EXPECT_TRUE(comm.SetComm(QStringLiteral("COM3"), {}, 0, {}));
+    EXPECT_EQ(session->GetLinkKind(), kCommLinkSerial);
+    EXPECT_EQ(session->Params().GetPortCom(), QStringLiteral("COM3"));
+    session->SetState(IDllLinkSession::kOpen);
+    EXPECT_TRUE(comm.SetComm(QStringLiteral("COM3"), {}, 0, {}));
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen) << "the same port keeps the session open";
+    session->SetState(IDllLinkSession::kClosed);
+}
+
+TEST_F(ControllerCommands, SetComTracesTheChoiceThenThePortAsTheSessionShowsIt)
+{
+    QTemporaryDir folder;
+    CInstruSession trace;
+    CInstruSession::Install(&trace);
+    ASSERT_EQ(trace.StartRecording(folder.filePath(QStringLiteral("comm.Log"))), 0);
+    CCommSetup& comm = *workshop->CommSetup();
+    comm.Services().findEthernetAddress = [](const QString&) { return 0u; };
+    EXPECT_TRUE(comm.SetComm({}, QStringLiteral("Pump"), 0x0300000A, QStringLiteral("SR3")));
+    EXPECT_FALSE(comm.SetComm({}, QStringLiteral("Pump"), 0, {}));
+    trace.StopRecording();
+    CInstruSession::Install(nullptr);
+    QFile file(folder.filePath(QStringLiteral("comm.Log")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    const qsizetype label = text.indexOf(QStringLiteral("<CommEthLabel>Pump</CommEthLabel>"));
+    const qsizetype address = text.indexOf(QStringLiteral("<CommEthIP>10.0.0.3</CommEthIP>"));
+    const qsizetype reference = text.indexOf(QStringLiteral("<RefCtlg>SR3</RefCtlg>"));
+    EXPECT_GE(label, 0) << text.toStdString();
+    EXPECT_LT(label, address);
+    EXPECT_LT(address, reference);
+    EXPECT_EQ(text.count(QStringLiteral("<CommEthIP>")), 1) << "no address element for address 0";
+    EXPECT_EQ(text.count(QStringLiteral("<PortComm")), 4) << "before and after, in each of the two commands";
+}
+
+// The command layer's messages, sent from another thread as the executor
+// does: each runs the menu's code on the user-interface thread, silently.
+TEST_F(ControllerCommands, ScenarioMessagesRunTheMenuCodeSilentlyOnTheUserInterfaceThread)
+{
+    std::vector<std::string> calls;
+    bool silent = true;
+    // The application's silent mode, which the frame enters around these
+    // messages, is not there without the application: the test holds it.
+    BasePushSilentMode(1);
+    auto& services = Commands().Services();
+    services.stopTarget = [&](int notify) {
+        silent = silent && BaseIsSilentMode();
+        calls.push_back("stop " + std::to_string(notify));
+        return 1;
+    };
+    services.startTarget = [&](int kind, int) {
+        silent = silent && BaseIsSilentMode();
+        calls.push_back("start " + std::to_string(kind));
+        return 1;
+    };
+    const auto send = [this](unsigned message, const void* record) { return SendFromExecutor(Frame(), message, record); };
+    InstruRunMessage withReset{1}, withoutReset{0};
+    EXPECT_EQ(send(kInstruMsgRunTarget, &withReset), 0);
+    EXPECT_EQ(send(kInstruMsgRunTarget, &withoutReset), 0);
+    EXPECT_EQ(send(kInstruMsgStopTarget, nullptr), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start 25", "start 27", "stop 1"}));
+    EXPECT_TRUE(silent);
+
+    // Erase without a question in silent mode.
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {k52emu::kProgramMark});
+    });
+    SetRunning(false);
+    EXPECT_EQ(send(kInstruMsgEraseProgram, nullptr), 0);
+    EXPECT_NE(ProgramMark(), k52emu::kProgramMark);
+    EXPECT_EQ(host.unscripted(), 0);
+
+    // SET_COM with an unreadable address and an unknown label changes nothing;
+    // null records do nothing.
+    CSessionComm* session = Frame().GetCurrentSessionComm();
+    workshop->CommSetup()->Services().findEthernetAddress = [](const QString&) { return 0u; };
+    InstruComMessage com{{}, QStringLiteral("Unknown"), QStringLiteral("10.0.x.1"), {}};
+    EXPECT_EQ(send(kInstruMsgSetCom, &com), 0);
+    EXPECT_EQ(session->Params().GetIP(), kLoopback);
+    EXPECT_EQ(send(kInstruMsgSetCom, nullptr), 0);
+    EXPECT_EQ(send(kInstruMsgModifyParam, nullptr), 0);
+    EXPECT_EQ(send(kInstruMsgRunTarget, nullptr), 0);
+    EXPECT_EQ(calls.size(), 3u);
+    BasePopSilentMode();
+}
+
+// The libraries the function bar shows: pre-selected unless "FMVis.ini" says
+// "FALSE" or "0"; OK writes every library into the user's file, which the
+// palette then reads.
+class Libraries : public IFctPluginLibraries {
+public:
+    int GetLibraryCount() const override { return static_cast<int>(types.size()); }
+    std::uint16_t GetLibraryType(int index) const override { return types[static_cast<std::size_t>(index)]; }
+    bool IsLibraryVisible(int index) const override { return visible[static_cast<std::size_t>(index)]; }
+    void SetLibraryVisible(int index, bool shown) override { visible[static_cast<std::size_t>(index)] = shown; }
+    std::vector<std::uint16_t> types{0xF001, 0xF002, 0xF003, 0xF004};
+    std::vector<bool> visible = std::vector<bool>(4, true);
+};
+
+TEST_F(ControllerCommands, TheVisibleLibrariesAreChosenAndKeptInTheUsersFile)
+{
+    QTemporaryDir data;
+    SetUserDataFolderOverride(data.path());
+    Libraries libraries;
+    SetFctPluginLibraries(&libraries);
+    QFile file(UserPluginVisibilityFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[FM]\n61442=0\n61443=FALSE\n61444=yes\n");
+    file.close();
+
+    MetierChoiceRequest asked;
+    std::optional<std::vector<bool>> answer = std::vector<bool>{false, true, true, false};
+    Commands().Services().chooseMetiers = [&](const MetierChoiceRequest& request) {
+        asked = request;
+        return answer;
+    };
+    EXPECT_TRUE(Run(kCmdMetierInApplication));
+    EXPECT_EQ(asked.caption, Text(36182));
+    EXPECT_EQ(asked.text, Text(36183));
+    EXPECT_FALSE(asked.readOnly);
+    std::vector<bool> preselected;
+    for (const MetierChoiceEntry& entry : asked.entries)
+        preselected.push_back(entry.selected);
+    EXPECT_EQ(preselected, (std::vector<bool>{true, false, false, true})) << "no key, 0, FALSE, yes";
+    EXPECT_EQ(libraries.visible, *answer);
+    const std::vector<bool> readBack{IsPluginFunctionVisible(0xF001), IsPluginFunctionVisible(0xF002),
+                                     IsPluginFunctionVisible(0xF003), IsPluginFunctionVisible(0xF004)};
+    EXPECT_EQ(readBack, *answer);
+    EXPECT_EQ(PluginVisibilityValue(0xF002), QStringLiteral("TRUE"));
+    EXPECT_EQ(QFile::permissions(UserPluginVisibilityFile()) & (QFile::ReadOther | QFile::ReadGroup), 0);
+
+    // Cancel changes nothing.
+    answer.reset();
+    libraries.visible.assign(4, true);
+    EXPECT_TRUE(Run(kCmdMetierInApplication));
+    EXPECT_EQ(libraries.visible, std::vector<bool>(4, true));
+    EXPECT_FALSE(IsPluginFunctionVisible(0xF001));
+
+    // The controller's list is shown read-only when it could be read.
+    asked = {};
+    Commands().Services().readControllerMetierList = [](std::vector<MetierChoiceEntry>& entries) {
+        entries = {{0xF002, true}};
+        return true;
+    };
+    EXPECT_TRUE(Run(kCmdMetierInController));
+    EXPECT_TRUE(asked.readOnly);
+    EXPECT_EQ(asked.caption, Text(36203));
+    EXPECT_EQ(asked.text, Text(36202));
+    ASSERT_EQ(asked.entries.size(), 1u);
+
+    SetFctPluginLibraries(nullptr);
+    SetUserDataFolderOverride({});
+}
+
+// Data logs: the controller's software must know them, its description must
+// have a communication variant, and its program must configure one.
+TEST_F(ControllerCommands, DataLogsAreReadOnlyFromAControllerThatHasThem)
+{
+    CDevVexa description;
+    IdentifiedController identified;
+    identified.description = &description;
+    Commands().Services().identifyController = [&] { return std::optional<IdentifiedController>(identified); };
+    std::optional<DataLogRequest> shown;
+    QString shownName;
+    Commands().Services().runDataLogDialog = [&](const DataLogRequest& request) {
+        shown = request;
+        shownName = request.controllerName;
+    };
+    emulator->WithState([](k52emu::ControllerState& state) {
+        const char ethernet[] = "PLANT-ETHERNET-AAA";
+        const char other[] = "PLANT-GPRS-BBBBBBB";
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + 567, k52emu::Bytes(ethernet, ethernet + 18));
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + 659, k52emu::Bytes(other, other + 18));
+    });
+    struct Case {
+        const char* situation;
+        std::uint8_t major;
+        std::uint8_t minor;
+        int variant;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"software without data logs", 0, 9, 3, {Text(40037)}},
+        {"software too old", 2, 3, 3, {Text(40037)}},
+        {"no communication variant", 2, 4, 0, {Text(40033)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        identified.versions[9] = c.major;
+        identified.versions[10] = c.minor;
+        description.SetCommVariant(c.variant);
+        const auto before = host.shown().size();
+        EXPECT_TRUE(Run(kCmdReadDataLogs));
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)), c.messages);
+        EXPECT_FALSE(shown);
+    }
+    // With a known variant the command reads the controller: the data-log
+    // settings of its daughter board and the program mark of its table; the
+    // name is the variant's field.
+    struct Read {
+        int variant;
+        std::uint8_t channels;
+        std::uint8_t mark;
+        QString name;  // empty: 40033
+    };
+    const Read reads[] = {
+        {3, 0x01, k52emu::kProgramMark, QStringLiteral("PLANT-ETHERNET-AAA")},
+        {1, 0x80, k52emu::kProgramMark, QStringLiteral("PLANT-GPRS-BBBBBBB")},
+        {3, 0x00, k52emu::kProgramMark, {}},
+        {3, 0x01, 0x00, {}},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(testing::Message() << r.variant << "/" << int(r.channels) << "/" << int(r.mark));
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            constexpr std::uint32_t kDataLogChannels = 0x48119000 + 428 + 20;
+            state.Store(AddressSpace::Extended, kDataLogChannels, {0, 0, r.channels});
+            state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {r.mark});
+        });
+        identified.versions[9] = 2;
+        identified.versions[10] = 4;
+        description.SetCommVariant(r.variant);
+        shown.reset();
+        const auto before = host.shown().size();
+        EXPECT_TRUE(Run(kCmdReadDataLogs));
+        EXPECT_EQ(shown.has_value(), !r.name.isEmpty());
+        if (shown) {
+            EXPECT_EQ(shownName, r.name);
+            EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList());
+        } else {
+            EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(40033)});
+        }
+    }
+}
+
+// A firmware package of `sections` sections as the Ethernet transfer reads
+// them: each a version head, a length, data whose first word says where the
+// checksum starts, and the checksum.
+QString WriteFirmwarePackage(const QString& path, int sections)
+{
+    QByteArray bytes;
+    for (int i = 0; i < sections; ++i) {
+        const QByteArray data("\0\0\x11\x22", 4);
+        std::uint32_t sum = 0;
+        for (const char byte : data)
+            sum += static_cast<std::uint8_t>(byte);
+        const std::uint32_t checksum = 0u - sum;
+        const std::uint32_t length = static_cast<std::uint32_t>(data.size()) + 4;
+        bytes += QByteArray("\x00\x01\x10\x01\x02\x05\x00", 7);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>((length >> shift) & 0xFF);
+        bytes += data;
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>((checksum >> shift) & 0xFF);
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+// The software update: identification, a running controller, the choice of
+// the files, the package checks and the transfer, interactive or scripted.
+TEST_F(ControllerCommands, TheSoftwareUpdateDecidesOrderConfirmationsAndMessages)
+{
+    QTemporaryDir folder;
+    const QString base = WriteFirmwarePackage(folder.filePath(QStringLiteral("base.bin")), 5);
+    const QString slot2 = WriteFirmwarePackage(folder.filePath(QStringLiteral("slot2.bin")), 5);
+    const QString slot3 = WriteFirmwarePackage(folder.filePath(QStringLiteral("slot3.bin")), 5);
+    const QString missing = folder.filePath(QStringLiteral("missing.bin"));
+    const QString runningQuestion = Text(37542) + u'\n' + Text(41452);
+    struct Case {
+        const char* situation;
+        FirmwarePaths paths;             // any given: scripted
+        std::optional<FirmwarePaths> chosen;  // interactive choice
+        int identification;
+        bool running;
+        int answer;                      // to the running question; 0 none
+        std::vector<int> checks;         // answers of the package checks in turn
+        int result;
+        QStringList messages;
+        QString transferred;             // which binaries reached the transfer
+    };
+    const Case cases[] = {
+        {"interactive base", {}, FirmwarePaths{base, {}, {}}, 0, false, 0, {1}, 1, {}, "base"},
+        {"choice cancelled", {}, std::nullopt, 0, false, 0, {}, 0, {}, ""},
+        {"no link", {}, FirmwarePaths{base, {}, {}}, 1, false, 0, {}, 0, {}, ""},
+        {"not in the catalogue", {}, FirmwarePaths{base, {}, {}}, 2, false, 0, {}, 0, {Text(37120)}, ""},
+        {"scripted, not in the catalogue", {base, {}, {}}, std::nullopt, 2, false, 0, {1}, 1, {}, "base"},
+        {"running, not stopped", {}, FirmwarePaths{base, {}, {}}, 0, true, k52::platform::kAnswerNo, {}, 0,
+         {runningQuestion}, ""},
+        {"running, stopped", {}, FirmwarePaths{base, {}, {}}, 0, true, k52::platform::kAnswerYes, {1}, 1,
+         {runningQuestion}, "base"},
+        {"scripted, running", {base, slot2, {}}, std::nullopt, 0, true, 0, {1, 1}, 1, {}, "base slot2"},
+        {"unreadable file", {missing, {}, {}}, std::nullopt, 0, false, 0, {}, 0,
+         {FormatText(Text(37095), {missing})}, ""},
+        {"refused version", {base, slot2, {}}, std::nullopt, 0, false, 0, {0}, 0, {}, ""},
+        {"slot 2 refused", {base, slot2, {}}, std::nullopt, 0, false, 0, {1, 0}, 0, {}, ""},
+        {"slot 3 alone", {{}, {}, slot3}, std::nullopt, 0, false, 0, {1}, 1, {}, "slot3"},
+        {"all three", {base, slot2, slot3}, std::nullopt, 0, false, 0, {1, 1, 1}, 1, {}, "base slot2 slot3"},
+    };
+    CFirmwareUpdate& firmware = *workshop->FirmwareUpdate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        SetRunning(c.running);
+        bool asked = false;
+        std::vector<int> checks = c.checks;
+        std::vector<int> slotsChecked;
+        QString transferred = QStringLiteral("none");
+        firmware.Services().identify = [&](CIdentiteCible& target) {
+            target.runningState = c.running ? 21 : 22;
+            return c.identification;
+        };
+        firmware.Services().chooseFirmware = [&](const CIdentiteCible&) {
+            asked = true;
+            return c.chosen;
+        };
+        firmware.Services().checkFirmware = [&](const CDevBinaireDevice& binary, const CIdentiteCible&, int slot,
+                                                bool) {
+            EXPECT_TRUE(binary.IsRead());
+            slotsChecked.push_back(slot);
+            if (checks.empty())
+                return 0;
+            const int answer = checks.front();
+            checks.erase(checks.begin());
+            return answer;
+        };
+        firmware.Services().updateFirmware = [&](CDevBinaireDevice* b, CDevBinaireDevice* s2, CDevBinaireDevice* s3,
+                                                 const CIdentiteCible&) {
+            QStringList names;
+            for (const auto& [binary, name] : {std::pair{b, "base"}, std::pair{s2, "slot2"}, std::pair{s3, "slot3"}})
+                if (binary)
+                    names << QString::fromLatin1(name);
+            transferred = names.join(u' ');
+            return 1;
+        };
+        if (c.answer)
+            host.Answer(c.answer);
+        const auto before = host.shown().size();
+        const bool scripted = !c.paths.base.isEmpty() || !c.paths.slot2.isEmpty() || !c.paths.slot3.isEmpty();
+        if (scripted) {
+            EXPECT_EQ(firmware.DownloadFirmware(c.paths), c.result);
+        } else {
+            EXPECT_TRUE(Run(kCmdUpdateFirmware));
+        }
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)), c.messages);
+        EXPECT_EQ(transferred, c.transferred.isEmpty() ? QStringLiteral("none") : c.transferred);
+        EXPECT_EQ(asked, !scripted && c.identification != 1 && !(c.identification == 2) &&
+                             !(c.running && c.answer == k52::platform::kAnswerNo));
+        EXPECT_TRUE(checks.empty()) << "every scripted check answer was used";
+        if (c.running && c.answer != k52::platform::kAnswerNo && c.identification == 0) {
+            emulator->WithState([](k52emu::ControllerState& state) { EXPECT_FALSE(state.Running()); });
+        }
+    }
+    EXPECT_EQ(host.unused(), 0u);
+}
+
+// The document's write reaches the emulated controller through the real
+// loader once its password is typed in the dialog: from the menu a wrong
+// password stops it; replayed (WM_USER+52, from the executor's thread) the
+// right one lets the program in and the front-face bar shows. Erase on the
+// stopped controller answered yes empties it again.
+using ControllerWrite = CatalogueConnectedWorkshop;
+
+TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    ASSERT_NE(project->GetController(), nullptr);
+    IdentifyAs(*project->GetController());
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + kAccessCode, {0, 1});
+        const char password[8] = {'K', '5', '2', 'P', 'W', 'D', 0, 0};
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + kPasswordText, k52emu::Bytes(password, password + 8));
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {0});
+    });
+    const auto written = [this] {
+        std::uint8_t mark = 0;
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            mark = state.Read(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, 1)[0];
+        });
+        return mark == k52emu::kProgramMark;
+    };
+    QString typed;
+    int dialogs = 0;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        auto* dialog = dynamic_cast<CIhmDlgPassword*>(&shown);
+        if (!dialog)
+            return int(k52::ui::kIdCancel);
+        dialog->Initialise();
+        if (++dialogs > 1) {
+            QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdCancel), Qt::LeftButton);
+            return dialog->result();
+        }
+        QTest::keyClicks(dialog->Item<QLineEdit>(CIhmDlgPassword::kEdit), typed);
+        QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+        return dialog->result();
+    });
+
+    typed = QStringLiteral("WRONG");
+    EXPECT_TRUE(Run(32842));
+    EXPECT_EQ(dialogs, 2) << "asked again after the refusal, then cancelled";
+    EXPECT_FALSE(written());
+
+    typed = QStringLiteral("K52PWD");
+    dialogs = 0;
+    // The application's silent mode, which the frame enters around replayed
+    // messages, is not there without the application: the test holds it.
+    BasePushSilentMode(1);
+    EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgUploadProgram), 0);
+    BasePopSilentMode();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(written()) << Shown().join(u'|').toStdString();
+    k52::ui::ControlBar* face = Frame().Bar(BarKind::FrontFace);
+    ASSERT_NE(face, nullptr);
+    EXPECT_FALSE(face->isHidden());
+
+    host.Answer(k52::platform::kAnswerYes);
+    EXPECT_TRUE(Run(kCmdEraseController));
+    EXPECT_FALSE(written());
+}
+
+// The command layer's messages, one after the other from the executor's
+// thread: open, save, compile, working modes, read and close each run the
+// menu's code on the user-interface thread and answer 0.
+using ScenarioMessages = CatalogueConnectedWorkshop;
+
+TEST_F(ScenarioMessages, EachMessageRunsItsOperationOnTheWindow)
+{
+    const auto send = [this](unsigned message, const void* record) { return SendFromExecutor(Frame(), message, record); };
+    BasePushSilentMode(1);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+
+    // Save under a path: the document's path, and a recent file.
+    const QString path = folder.filePath(QStringLiteral("Replayed.pk7"));
+    InstruPathMessage save{path};
+    EXPECT_EQ(send(kInstruMsgSaveProgram, &save), 0);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(project->GetPathName(), path);
+    ASSERT_NE(k52::ui::CurrentRecentFiles(), nullptr);
+    EXPECT_TRUE(k52::ui::CurrentRecentFiles()->Files().contains(path));
+
+    // Simulation for the simulators' destinations, back to edition.
+    for (const std::uint32_t destination : {3u, 4u}) {
+        SCOPED_TRACE(destination);
+        InstruDestinationMessage start{destination};
+        EXPECT_EQ(send(kInstruMsgStartProgram, &start), 0);
+        EXPECT_EQ(project->GetMode(), kDocModeSimulation);
+        EXPECT_EQ(send(kInstruMsgStopProgram, nullptr), 0);
+        EXPECT_EQ(project->GetMode(), kDocModeEdition);
+    }
+    EXPECT_EQ(send(kInstruMsgCompileProgram, nullptr), 0);
+
+    // Close, then open the saved file again.
+    EXPECT_EQ(send(kInstruMsgCloseProgram, nullptr), 0);
+    EXPECT_TRUE(Documents().empty());
+    InstruPathMessage open{path};
+    EXPECT_EQ(send(kInstruMsgOpenProgram, &open), 0);
+    ASSERT_NE(Only(), nullptr);
+    EXPECT_EQ(Only()->GetPathName(), path);
+
+    // A read from the controller runs behind its wait dialog and builds the
+    // program read (here a double of the construction).
+    int built = 0;
+    auto& read = workshop->ReadFromController()->Services();
+    read.describeController = [](const std::uint8_t*) { return std::make_unique<CDevVexa>(); };
+    read.buildProgram = [&](const ControllerRead&) { return ++built > 0; };
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+        k52emu::Bytes identity = state.Read(AddressSpace::Base, k52emu::kIdentity, k52emu::kIdentityBytes);
+        CDevVexa plain;
+        plain.GetModeFirmwareVersion(identity[86], identity[87]);
+        state.Store(AddressSpace::Base, k52emu::kIdentity, identity);
+    });
+    EXPECT_EQ(send(kInstruMsgDownloadProgram, nullptr), 0);
+    EXPECT_EQ(built, 1);
+    BasePopSilentMode();
+
+    // Closing the window answers a send in flight: the executor is free.
+    std::atomic<bool> done{false};
+    std::thread executor([&] {
+        Frame().Messages().Send(kInstruMsgStopTarget, 0, 0);
+        done = true;
+    });
+    Frame().Messages().BeginClosing();
+    executor.join();
+    EXPECT_TRUE(done);
+}
+
+// The clock of the connected controller without a document: the controller
+// identified by its catalogue description (here the first choice's, with or
+// without a clock), the clock read at destination 5 and the program's clock
+// mode given to the dialog.
+using ControllerClock = CatalogueConnectedWorkshop;
+
+TEST_F(ControllerClock, TheClockOfTheConnectedControllerGoesToTheDialog)
+{
+    std::unique_ptr<CDevVexa> described(FirstChoiceController() ? new CDevVexa : nullptr);
+    ASSERT_TRUE(described);
+    described->Assign(*FirstChoiceController());
+    ConnexionServices services = GetConnexionServices();
+    services.findDevice = [&](const QString&, std::uint32_t) -> CDevBase* { return described.get(); };
+    SetConnexionServices(services);
+    IdentifyAs(*described);
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+    });
+    struct ClockShown {
+        int destination = 0;
+        ClockRecord clock{};
+        int mode = -1;
+        int count = 0;
+    } shown;
+    workshop->ControllerCommands()->Services().runClockDialog = [&](int destination, const ClockRecord& clock,
+                                                                    int mode) {
+        shown = {destination, clock, mode, shown.count + 1};
+    };
+    for (const int clock : {0, 1}) {
+        SCOPED_TRACE(clock);
+        described->hardClock = clock;
+        shown = {};
+        const auto before = host.shown().size();
+        EXPECT_TRUE(Run(kCmdControllerClock));
+        if (clock) {
+            EXPECT_EQ(shown.count, 1);
+            EXPECT_EQ(shown.destination, 5);
+            EXPECT_EQ(shown.mode, 0) << "the mode byte of the program configuration";
+            EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList());
+        } else {
+            EXPECT_EQ(shown.count, 0);
+            EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(37546)});
+        }
+    }
+}
+
+}  // namespace

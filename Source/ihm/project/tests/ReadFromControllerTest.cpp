@@ -1,0 +1,275 @@
+// Reading the controller's program back: the read against the controller
+// emulator over the real loader, then the project file the controller names,
+// reopened, given the controller's parameters or replaced by a program built
+// from the read, as scenarios against doubles of the document's side.
+#include "WorkshopEmulator.h"
+
+#include <QFile>
+
+#include "dev/DevVexa.h"
+#include "project/ControllerCommands.h"
+#include "instru/exec/InstruMessages.h"
+#include "project/ReadFromController.h"
+
+namespace {
+
+using k52emu::AddressSpace;
+
+struct ReadFromController : CatalogueConnectedWorkshop {
+    CReadFromController& Read() { return *workshop->ReadFromController(); }
+};
+
+TEST(StoredProjectPath, OnlyAProjectFileNamedInsideTheRecordIsTaken)
+{
+    struct Case {
+        QByteArray record;
+        QString path;
+    };
+    const Case cases[] = {
+        {QByteArray("C:\\K7User\\Plant.pk7\0garbage", 27), QStringLiteral("C:\\K7User\\Plant.pk7")},
+        {QByteArray("/home/u/old.PK5\0", 16), QStringLiteral("/home/u/old.PK5")},
+        {QByteArray("/etc/passwd\0", 12), QString()},
+        {QByteArray("/home/u/no-terminator.pk7"), QString()},
+        {QByteArray("\0", 1), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record.toStdString());
+        EXPECT_EQ(StoredProjectPath(reinterpret_cast<const std::uint8_t*>(c.record.constData()),
+                                    static_cast<std::size_t>(c.record.size())),
+                  c.path);
+    }
+}
+
+// The file the controller names: the same program reopens it; other
+// parameters are taken and saved over it or saved elsewhere; another program
+// is rebuilt, never past the second file tried.
+TEST_F(ReadFromController, TheNamedFileIsReopenedUpdatedOrReplaced)
+{
+    const QString plant = SavedProject(QStringLiteral("Plant.pk7"));
+    ASSERT_FALSE(plant.isEmpty());
+    ControllerRead read;
+    std::vector<std::string> calls;
+    std::optional<char> comparison;
+    auto& services = Read().Services();
+    services.compareWithFile = [&](const QString& path, const ControllerRead&) {
+        calls.push_back("compare " + QFileInfo(path).fileName().toStdString());
+        return comparison;
+    };
+    services.takeParameters = [&](CIhmFrameProjetDoc&, const ControllerRead&) {
+        calls.push_back("parameters");
+        return true;
+    };
+    services.buildProgram = [&](const ControllerRead&) {
+        calls.push_back("build");
+        return true;
+    };
+    services.constructionDialog = [&](const QString& path) -> std::optional<QString> {
+        calls.push_back("construction " + QFileInfo(path).fileName().toStdString());
+        return QString();
+    };
+
+    struct Case {
+        const char* situation;
+        char code;
+        int depth;
+        int answer;
+        bool silent;
+        int result;
+        bool built;
+        std::vector<std::string> calls;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"same program", '(', 0, 0, false, 1, false, {"compare Plant.pk7"}, {}},
+        {"other parameters, overwrite", ')', 0, k52::platform::kAnswerYes, false, 1, false,
+         {"compare Plant.pk7", "parameters"}, {FormatText(Text(38056), {plant})}},
+        {"other program, silent", '*', 0, 0, true, 1, true, {"compare Plant.pk7", "build"}, {}},
+        {"other program, asked", '*', 1, 0, false, 1, true, {"compare Plant.pk7", "construction Plant.pk7", "build"}, {}},
+        {"other program, last file", '*', 2, 0, false, 0, false, {"compare Plant.pk7"},
+         {FormatText(Text(36117), {plant})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        calls.clear();
+        comparison = c.code;
+        if (c.answer)
+            host.Answer(c.answer);
+        const auto before = host.shown().size();
+        if (c.silent)
+            BasePushSilentMode(1);
+        bool built = false;
+        EXPECT_EQ(Read().OpenReadProgram(plant, read, c.depth, built), c.result);
+        if (c.silent)
+            BasePopSilentMode();
+        EXPECT_EQ(built, c.built);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)), c.messages);
+        if (c.code != '*' && c.result == 1) {
+            CIhmFrameProjetDoc* reopened = Only();
+            ASSERT_TRUE(reopened);
+            EXPECT_EQ(QFileInfo(reopened->GetPathName()).canonicalFilePath(), plant);
+            EXPECT_FALSE(static_cast<k52::ui::Document*>(reopened)->IsModified());
+        }
+        workshop->FileCommands().CloseDocumentsForOpen();
+    }
+
+    // Other parameters kept apart: the save-as proposes the file's folder and
+    // the document's title; cancelled, the document stays modified.
+    comparison = ')';
+    host.Answer(k52::platform::kAnswerNo);
+    k52::ui::FileChoice proposed;
+    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+        proposed = choice;
+        return false;
+    });
+    bool built = true;
+    EXPECT_EQ(Read().OpenReadProgram(plant, read, 0, built), 1);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(QFileInfo(proposed.fileName).absolutePath(), QFileInfo(plant).absolutePath());
+    CIhmFrameProjetDoc* kept = Only();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(static_cast<k52::ui::Document*>(kept)->IsModified());
+    host.Answer(k52::platform::kAnswerNo);
+    workshop->FileCommands().CloseDocumentsForOpen();
+}
+
+// A file that is not there: the same name in the user's folder is offered
+// and opened only on yes; past the second try the read stops.
+TEST_F(ReadFromController, AMissingFileIsLookedForInTheUsersFolderOnlyWithTheUsersYes)
+{
+    std::vector<std::string> calls;
+    auto& services = Read().Services();
+    services.compareWithFile = [&](const QString& path, const ControllerRead&) {
+        calls.push_back("compare " + QFileInfo(path).absolutePath().toStdString());
+        return std::optional<char>('(');
+    };
+    services.buildProgram = [&](const ControllerRead&) {
+        calls.push_back("build");
+        return true;
+    };
+    QFile copy(QDir(userFolder.path()).filePath(QStringLiteral("Plant.pk7")));
+    const QString plant = SavedProject(QStringLiteral("Plant.pk7"));
+    ASSERT_TRUE(QFile::copy(plant, copy.fileName()));
+    const QString stored = QStringLiteral("C:\\Users\\someone\\K7User\\Plant.pk7");
+    const QString offer = Text(38101) + u'\n' + QDir(userFolder.path()).filePath(QStringLiteral("Plant.pk7"));
+    ControllerRead read;
+    bool built = false;
+
+    host.Answer(k52::platform::kAnswerNo);
+    EXPECT_EQ(Read().OpenReadProgram(stored, read, 0, built), 1);
+    EXPECT_EQ(calls, std::vector<std::string>{"build"}) << "no: nothing opened, the program is built";
+    EXPECT_EQ(Shown().back(), offer);
+
+    calls.clear();
+    host.Answer(k52::platform::kAnswerYes);
+    workshop->FileCommands().CloseDocumentsForOpen();
+    EXPECT_EQ(Read().OpenReadProgram(stored, read, 0, built), 1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], "compare " + QFileInfo(userFolder.path()).canonicalFilePath().toStdString());
+    workshop->FileCommands().CloseDocumentsForOpen();
+
+    calls.clear();
+    const auto before = host.shown().size();
+    EXPECT_EQ(Read().OpenReadProgram(folder.filePath(QStringLiteral("Gone.pk7")), read, 2, built), 0);
+    EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(36118)});
+    EXPECT_TRUE(calls.empty());
+}
+
+// The whole read against the emulator: software versions first, then the
+// program read on the worker; with no file named the program is built.
+TEST_F(ReadFromController, TheReadChecksTheSoftwareThenBuildsTheProgramRead)
+{
+    std::uint8_t major = 0, minor = 0;
+    CDevVexa description;
+    description.GetModeFirmwareVersion(major, minor);
+    auto& services = Read().Services();
+    services.describeController = [](const std::uint8_t*) { return std::make_unique<CDevVexa>(); };
+    const CDevVexa* builtFrom = nullptr;
+    services.buildProgram = [&](const ControllerRead& read) {
+        builtFrom = read.description;
+        return true;
+    };
+    services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
+    services.waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    // An empty program: zeroed zones.
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+    });
+    const auto setVersion = [&](int controllerMajor, int controllerMinor) {
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            state.Store(AddressSpace::Base, k52emu::kIdentity + 86,
+                        {static_cast<std::uint8_t>(controllerMajor), static_cast<std::uint8_t>(controllerMinor)});
+        });
+    };
+    struct Case {
+        int major;
+        int minor;
+        QStringList messages;
+        bool read;
+    };
+    const Case cases[] = {
+        {major + 1, minor, {Text(37197)}, false},
+        {major, minor + 1, {Text(37197)}, false},
+        {major, minor, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.major * 256 + c.minor);
+        if (c.major > 255 || c.minor > 255)
+            continue;
+        setVersion(c.major, c.minor);
+        builtFrom = nullptr;
+        const auto before = host.shown().size();
+        EXPECT_TRUE(Run(kCmdReadFromController));
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)), c.messages) << Shown().join(u'|').toStdString();
+        EXPECT_EQ(builtFrom != nullptr, c.read);
+    }
+    if (major > 0) {
+        setVersion(major - 1, 255);
+        const auto before = host.shown().size();
+        EXPECT_TRUE(Run(kCmdReadFromController));
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(37196)});
+    }
+}
+
+// Written from its file, the program is read back into that same file: the
+// controller keeps the file's path, and the bridge finds the file's program
+// identical to the one read.
+TEST_F(ReadFromController, AProgramWrittenFromAFileIsReadBackIntoThatFile)
+{
+    const QString path = folder.filePath(QStringLiteral("Plant.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+    // The emulated controller is the project's (its identity alone does not
+    // name a catalogue controller).
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+        choice.fileName = path;
+        return true;
+    });
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSaveAs));
+    k52::ui::SetFileChooser(nullptr);
+    // The application's silent mode, which the frame enters around replayed
+    // messages, is not there without the application: the test holds it.
+    BasePushSilentMode(1);
+    EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgUploadProgram), 0);
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    ASSERT_TRUE(Documents().empty());
+
+    Read().Services().describeController = [&](const std::uint8_t*) {
+        auto description = std::make_unique<CDevVexa>();
+        description->Assign(controller);
+        return description;
+    };
+    int built = 0;
+    Read().Services().buildProgram = [&](const ControllerRead&) { return ++built > 0; };
+    EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgDownloadProgram), 0);
+    BasePopSilentMode();
+    EXPECT_EQ(built, 0) << Shown().join(u'|').toStdString();
+    CIhmFrameProjetDoc* reopened = Only();
+    ASSERT_TRUE(reopened) << Shown().join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(reopened->GetPathName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+}
+
+}  // namespace

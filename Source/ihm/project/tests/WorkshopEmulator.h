@@ -1,0 +1,217 @@
+// The workshop's window with the program's libraries loaded and a controller
+// emulator to connect to, with timers that the test fires by moving their
+// clock.
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include <QElapsedTimer>
+
+#include "FakeAppState.h"
+#include "TestSupport.h"
+#include "WorkshopFixture.h"
+#include "connexion/ConnexionServices.h"
+#include "connexion/SessionComm.h"
+#include "dev/DevCatalogueK52.h"
+#include "dev/DevVexa.h"
+#include "dll/DllGestDll.h"
+#include "dll/DllK52DC46.h"
+#include "doc/DocLoaderOrders.h"
+#include "frame/IhmMainFrame.h"
+#include "platform/CodePage1252Qt.h"
+#include "platform/ProgramFolder.h"
+#include "platform/UiTimers.h"
+#include "platform/ui/MessageEntry.h"
+
+// A text of the workshop by number.
+inline QString Text(std::uint32_t number)
+{
+    return LoadResString(number);
+}
+
+// Sends a message to the frame from another thread, as the scenario
+// executor does, while this thread keeps the window's events going; the
+// answer, -1 when the send was not answered.
+inline long SendFromExecutor(CIhmMainFrame& frame, unsigned message, const void* record = nullptr)
+{
+    std::atomic<bool> done{false};
+    std::optional<long> answer;
+    std::thread executor([&] {
+        answer = frame.Messages().Send(message, 0, reinterpret_cast<std::intptr_t>(record));
+        done = true;
+    });
+    QElapsedTimer guard;  // a hang guard only; nothing here depends on time
+    guard.start();
+    while (!done && guard.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    executor.join();
+    return answer.value_or(-1);
+}
+
+// Timers the test fires by moving their clock.
+class SteppedTimers : public k52::platform::IUiTimerService {
+public:
+    std::uint32_t SetTimer(std::uint32_t id, std::uint32_t period, k52::platform::UiTimerProc proc) override
+    {
+        if (id == 0 || !timers.count(id))
+            id = next++;
+        timers[id] = {period, nowMs + period, std::move(proc)};
+        return id;
+    }
+    bool KillTimer(std::uint32_t id) override { return timers.erase(id) != 0; }
+    void Advance(std::int64_t ms)
+    {
+        const std::int64_t end = nowMs + ms;
+        for (;;) {
+            auto due = timers.end();
+            for (auto it = timers.begin(); it != timers.end(); ++it)
+                if (it->second.due <= end && (due == timers.end() || it->second.due < due->second.due))
+                    due = it;
+            if (due == timers.end())
+                break;
+            nowMs = due->second.due;
+            due->second.due += due->second.period;
+            const auto proc = due->second.proc;
+            proc(due->first);
+        }
+        nowMs = end;
+    }
+    struct Timer {
+        std::uint32_t period;
+        std::int64_t due;
+        k52::platform::UiTimerProc proc;
+    };
+    std::map<std::uint32_t, Timer> timers;
+    std::int64_t nowMs = 0;
+    std::uint32_t next = 1;
+};
+
+inline bool LoadLibraries()
+{
+    static const bool loaded = [] {
+        CDllGestDll* libraries = GetGestDll();
+        const QString folder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
+        return libraries && libraries->LoadAll(folder, static_cast<int>(folder.size()), 0) != 0;
+    }();
+    return loaded;
+}
+
+struct ConnectedWorkshop : WorkshopFixture {
+    ConnectedWorkshop()
+    {
+        setenv("K52_LOADER_TIME_SCALE", "0.001", 1);
+        k52::platform::SetUiTimerService(&timers);
+        DeleteGestSessionComm();
+    }
+    ~ConnectedWorkshop() override
+    {
+        DeleteGestSessionComm();
+        k52::platform::SetUiTimerService(nullptr);
+        if (emulator)
+            emulator->Stop();
+    }
+    // The window, then the emulator as the current session's controller over
+    // plain TCP; the loader bridge of that session, or null.
+    CDllK52DC46* ConnectToEmulator()
+    {
+        if (!LoadLibraries() || (!workshop->Frame() && !workshop->Create()))
+            return nullptr;
+        emulator.emplace(k52emu::EmulatorOptions{});
+        if (!emulator->Start())
+            return nullptr;
+        emulator->WithState([](k52emu::ControllerState& state) {
+            state.Store(k52emu::AddressSpace::Base, k52emu::kProductRange, {4, 'S', 'R', '3', 'B', '2', '6', '1', ' '});
+        });
+        ConnexionServices services = GetConnexionServices();
+        services.nowSeconds = [this] { return timers.nowMs / 1000; };
+        SetConnexionServices(services);
+        GetMapPortEthernet().SetTcpPort(kLoopback, emulator->Port());
+        CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
+        session->SetEthernet(kLoopback, QStringLiteral("Emulator"));
+        session->GetParamComm()->TlsFlag = 0;
+        return Frame().GetCurrentDllChargeur();
+    }
+    static constexpr std::uint32_t kLoopback = 0x0100007F;
+
+    linktest::TempConfig config;
+    SteppedTimers timers;
+    std::optional<k52emu::ControllerEmulator> emulator;
+};
+
+// The same with the catalogue of the program folder, a user folder, and the
+// emulated controller made the active project's controller on demand.
+struct CatalogueConnectedWorkshop : ConnectedWorkshop {
+    CatalogueConnectedWorkshop()
+    {
+        catalogueLoaded = catalogue.Load(QString(), false);
+        SetDevCatalogue(&catalogue);
+        state.userFolder = userFolder.path();
+        SetBaseAppState(&state);
+    }
+    ~CatalogueConnectedWorkshop() override
+    {
+        if (workshop)
+            workshop->DocTemplate()->Delete();
+        SetBaseAppState(nullptr);
+        SetDevCatalogue(nullptr);
+        k52::ui::SetFileChooser(nullptr);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(catalogueLoaded);
+        loader = ConnectToEmulator();
+        ASSERT_NE(loader, nullptr);
+    }
+    QStringList Shown() const
+    {
+        QStringList texts;
+        for (const auto& box : host.shown())
+            texts << box.text;
+        return texts;
+    }
+    // A new project saved as `name` in the folder, then closed.
+    QString SavedProject(const QString& name)
+    {
+        const QString path = folder.filePath(name);
+        if (!NewProject())
+            return {};
+        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+            choice.fileName = path;
+            return true;
+        });
+        Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
+        k52::ui::SetFileChooser(nullptr);
+        workshop->FileCommands().CloseDocumentsForOpen();
+        return QFileInfo::exists(path) ? QFileInfo(path).canonicalFilePath() : QString();
+    }
+
+    // The emulated controller identifies as `controller` and runs an FBD
+    // program.
+    void IdentifyAs(const CDevVexa& controller)
+    {
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            k52emu::Bytes identity = state.Read(k52emu::AddressSpace::Base, k52emu::kIdentity, k52emu::kIdentityBytes);
+            const QByteArray reference =
+                k52::platform::EncodeCp1252(controller.GetReference()).leftJustified(7, '\0', true);
+            std::copy(reference.begin(), reference.end(), identity.begin() + 18);
+            const DES_K7& record = controller.Record();
+            identity[27] = record.VersHard;
+            identity[80] = record.VersBoot;
+            identity[81] = record.IdceBoot;
+            controller.GetModeFirmwareVersion(identity[86], identity[87]);
+            identity[CDocLoaderOrders::kProgramTypeIndex] = kDocProgramFbd;
+            state.Store(k52emu::AddressSpace::Base, k52emu::kIdentity, identity);
+        });
+    }
+
+    CDevCatalogueK52 catalogue;
+    bool catalogueLoaded = false;
+    QTemporaryDir userFolder;
+    QTemporaryDir folder;
+    FakeAppState state;
+    CDllK52DC46* loader = nullptr;
+};
