@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/IhmMainFrame.h"
+#include "project/IhmFrameProjetDoc.h"
 #include "dev/DevBarreFonctions.h"
 #include "dev/DevBarrePersonnalisee.h"
 #include "platform/ui/ControlBar.h"
@@ -14,6 +15,14 @@
 using k52::ui::ControlBar;
 
 namespace {
+
+QPointer<CIhmFaceAvantFrame> g_frontFace;
+
+CIhmProjetDoc* ActiveProjectOfFrame()
+{
+    CIhmMainFrame* frame = GetMainFrame();
+    return frame ? dynamic_cast<CIhmProjetDoc*>(frame->GetActiveDocument()) : nullptr;
+}
 
 // A bar's widget, built under its platform bar; false when it was not.
 void ExecuteFrameCommand(std::uint32_t command)
@@ -75,6 +84,14 @@ bool CWorkshopBars::Create(BarKind kind, ControlBar& bar)
         strip->SetCommandSink(ExecuteFrameCommand);
         return Build(m_zoomGauge, strip, bar);
     }
+    case BarKind::FrontFace: {
+        auto* face = new CIhmFaceAvantFrame;
+        face->GetView()->SetDocumentSource(ActiveProjectOfFrame);
+        face->Create(bar);
+        m_frontFace = face;
+        g_frontFace = face;
+        return true;
+    }
     default:
         return true;  // built by their own issues' kits
     }
@@ -115,10 +132,19 @@ void CWorkshopBars::ReloadFunctionBars()
 
 bool CWorkshopBars::IsFrontFaceRefreshing()
 {
-    return false;
+    return m_frontFace && m_frontFace->IsRefreshing();
 }
 
-void CWorkshopBars::FrontFaceKey(const QKeyEvent&) {}
+void CWorkshopBars::FrontFaceKey(const QKeyEvent& key)
+{
+    if (m_frontFace)
+        m_frontFace->FrontFaceKey(key);
+}
+
+CIhmFaceAvantView* GetFrontFaceView()
+{
+    return g_frontFace ? g_frontFace->GetView() : nullptr;
+}
 
 void CWorkshopBars::ShowZoom(int percent)
 {

@@ -14,6 +14,8 @@
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkshopBars.h"
 #include "platform/ui/MessageEntry.h"
+#include "project/SimulationSettings.h"
+#include "project/TargetRunControl.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
 
@@ -37,18 +39,6 @@ CFrameRefreshHost& RefreshHost()
     return host;
 }
 
-// The loader bridge of the active project's session, on the frame's thread.
-// Without a session the holder's bridge still serves the simulator and the
-// files beside a project; it sends nothing to a controller without one.
-CDllK52DC46* CurrentLoader()
-{
-    CIhmMainFrame* frame = GetMainFrame();
-    if (CDllK52DC46* bound = frame ? frame->GetCurrentDllChargeur() : nullptr)
-        return bound;
-    CDllGestDll* libraries = GetGestDll();
-    return libraries ? libraries->GetDllChargeur() : nullptr;
-}
-
 CIhmFrameProjetDoc* ActiveProject()
 {
     CIhmMainFrame* frame = GetMainFrame();
@@ -65,6 +55,17 @@ FrameNeighbours WorkshopNeighbours()
     return neighbours;
 }
 }  // namespace
+
+// Without a session the holder's bridge still serves the simulator and the
+// files beside a project; it sends nothing to a controller without one.
+CDllK52DC46* CurrentWorkshopLoader()
+{
+    CIhmMainFrame* frame = GetMainFrame();
+    if (CDllK52DC46* bound = frame ? frame->GetCurrentDllChargeur() : nullptr)
+        return bound;
+    CDllGestDll* libraries = GetGestDll();
+    return libraries ? libraries->GetDllChargeur() : nullptr;
+}
 
 void CWorkshopServices::SetEditionMode()
 {
@@ -158,9 +159,14 @@ bool CWorkshopFrameHost::Create()
         SetFctCompileHost(project ? &project->GetCompileHost() : nullptr);
     });
     m_frameHost = std::make_unique<CFrameDocHost>(frame);
+    m_runControl = std::make_unique<CTargetRunControl>(frame, m_runOrders);
+    m_runControl->Install();
+    m_frameHost->SetStartController([this](int kind) { m_runControl->StartTarget(kind, true); });
+    if (COstraneApp* app = GetOstraneApp())
+        app->Documents().SetSimuCycleSender(&m_cycleSender);
 
     CDocLoaderOrders::Sources loader;
-    loader.loader = CurrentLoader;
+    loader.loader = CurrentWorkshopLoader;
     CDllGestDll* libraries = GetGestDll();
     loader.monitoring = libraries ? libraries->GetDllMonitoring() : nullptr;
     loader.carteFille = []() -> ICarteFilleConfig* {
@@ -172,7 +178,7 @@ bool CWorkshopFrameHost::Create()
         return project ? project->GetLabelImage() : nullptr;
     };
     m_loaderOrders = std::make_unique<CDocLoaderOrders>(std::move(loader));
-    m_loaderIdentity = std::make_unique<CDocLoaderIdentity>(CurrentLoader);
+    m_loaderIdentity = std::make_unique<CDocLoaderIdentity>(CurrentWorkshopLoader);
 
     m_connections.Install();
     SetWaitWindowMaker(MakeProjectWaitWindow);
@@ -240,7 +246,10 @@ void CWorkshopFrameHost::Destroy()
     SetDocFileServices(files);
     if (GetDevDocumentHost() == &m_devHost)
         SetDevDocumentHost(nullptr);
+    if (COstraneApp* app = GetOstraneApp())
+        app->Documents().SetSimuCycleSender(nullptr);
     m_frameHost.reset();
+    m_runControl.reset();
     m_loaderOrders.reset();
     m_loaderIdentity.reset();
     CMainFrameHost::Destroy();

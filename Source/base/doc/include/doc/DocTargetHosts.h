@@ -284,6 +284,13 @@ public:
     // The clock to write into a simulated target.
     virtual DocClockRecord GetClockToWrite() = 0;
     virtual std::vector<std::uint8_t> GetStatusBlock() = 0;
+    // The front panel's keys: the first byte of an 8-byte record queued for
+    // the target, and whether the last key transfer failed (no more keys go
+    // then).
+    virtual void QueueButton(const std::uint8_t* record) = 0;
+    virtual bool KeyTransferFailed() = 0;
+    // The refresh period in tenths of a second.
+    virtual void SetRefreshPeriod(int period) = 0;
 };
 
 // The process's services of the controller operations (not owned).

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "doc/DocLoaderImages.h"
+#include "doc/DocTargetHosts.h"
 #include "doc/IhmProjetDoc.h"
 #include "frame/FrameNeighbours.h"
 #include "frame/IhmDocTemplate.h"
@@ -15,7 +16,7 @@
 class CIhmFrameProjetDoc;
 
 // The views of one project as the project document drives them.
-class CProjectDocViews : public IDocViews {
+class CProjectDocViews : public IDocViews, public IDocSessionViews {
 public:
     explicit CProjectDocViews(CIhmFrameProjetDoc& document) : m_document(document) {}
     // The object parts and the clock belong to the diagram views, which do
@@ -31,6 +32,23 @@ public:
     bool RestoreAfterOpen(bool macrosLocked) override;
     // After a save the frames take the file's name.
     void RefreshAfterSave() override;
+
+    // --- what the sessions ask of the views (ProjectSessionViews.cpp). The
+    // edit view's timer, its parameter view and the clock window belong to
+    // the edit frame, which does not exist yet: nothing to do for them.
+    bool StartViewTimer() override { return true; }
+    void LeaveParamView() override {}
+    void SetViewsMode(int) override {}
+    void HighlightFlaggedBlock() override {}
+    void ResetClockPeriod(CIhmProjetDoc&) override {}
+    void ClockAction(int) override {}
+    void MacroViewCopyValues() override {}
+    // The front face is cleared once the session ends.
+    void ResetAfterSession() override;
+    void PostEditFrameMessage(std::uint32_t, int) override {}
+    void RedrawWithClones() override { RedrawViews(true, false); }
+    bool FrontFaceWantsEveryRefresh() override;
+    void ShowFrontFaceStatus(const std::vector<std::uint8_t>& status) override;
 
 private:
     CIhmFrameProjetDoc& m_document;

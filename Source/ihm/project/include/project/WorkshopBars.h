@@ -8,6 +8,7 @@
 #include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmBarStandard.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
+#include "sim/IhmFaceAvantFrame.h"
 
 #include <QPointer>
 
@@ -31,6 +32,7 @@ public:
     CIhmK7BarZoomJauge* ZoomGauge() const { return m_zoomGauge; }
     CIhmBarFct* Function() const { return m_function; }
     CIhmBarFBD* Palette() const { return m_palette; }
+    CIhmFaceAvantFrame* FrontFace() const { return m_frontFace; }
 
 private:
     // The bars belong to their platform bars.
@@ -39,4 +41,8 @@ private:
     QPointer<CIhmK7BarZoomJauge> m_zoomGauge;
     QPointer<CIhmBarFct> m_function;
     QPointer<CIhmBarFBD> m_palette;
+    QPointer<CIhmFaceAvantFrame> m_frontFace;
 };
+
+// The view of the front-face bar the workshop's frame made last, or null.
+CIhmFaceAvantView* GetFrontFaceView();

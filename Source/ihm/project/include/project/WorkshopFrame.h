@@ -21,9 +21,14 @@
 #include "project/ProjectWaits.h"
 #include "project/WorkshopConnections.h"
 #include "project/ProjectDocTemplate.h"
+#include "project/SimulationSettings.h"
+#include "project/TargetRunControl.h"
 #include "project/WorkshopBatch.h"
 #include "project/WorkshopDocBridges.h"
 #include "project/WorkshopMetierHost.h"
+
+class CDllK52DC46;
+CDllK52DC46* CurrentWorkshopLoader();
 
 // What the frame and the project document ask of the application around
 // them: opening a project, saving one under a chosen name.
@@ -65,6 +70,8 @@ public:
     ControllerInfoServices& BatchControllerServices() { return m_batchController.Services(); }
     void SetBatchCommSetup(IBatchCommSetup* comm);
     CAppFileCommands& FileCommands() { return m_fileCommands; }
+    // Start and stop of the target, pause and power cut; null before Create.
+    CTargetRunControl* RunControl() { return m_runControl.get(); }
 
 private:
     CProjectDocTemplate m_templates;
@@ -83,6 +90,11 @@ private:
     CDocDerivedHost m_derivedHost;
     CProjectCompiler m_compiler;
     std::unique_ptr<CFrameDocHost> m_frameHost;
+    // The target's start and stop and the simulator's cycles per step go
+    // through the current loader bridge.
+    CLoaderTargetRunOrders m_runOrders{[] { return CurrentWorkshopLoader(); }};
+    std::unique_ptr<CTargetRunControl> m_runControl;
+    CLoaderSimuCycleSender m_cycleSender{[] { return CurrentWorkshopLoader(); }};
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
     std::unique_ptr<CDocLoaderIdentity> m_loaderIdentity;
@@ -98,6 +110,10 @@ private:
                                             {}};
     std::unique_ptr<CBatchRoad> m_batchRoad;
 };
+
+// The loader bridge of the active project's session on the frame's thread,
+// else the library holder's.
+CDllK52DC46* CurrentWorkshopLoader();
 
 // The program's maker of its main window.
 std::unique_ptr<IMainWindowFrame> MakeWorkshopFrame(const MainFrameContext& context);
