@@ -187,10 +187,13 @@ void CTargetRunControl::SimulatePowerCut()
     if (!document || document->GetMode() != kDocModeSimulation)
         return;
     if (document->GetSimuState() != kDocSimuPaused) {
-        m_frame.SetTargetRunState(document->GetLastRunState());
+        // The run-state timer keeps writing the frame's last run state while
+        // the power is off: the state at the cut is kept here as well.
+        m_runStateAtCut = document->GetLastRunState();
+        m_frame.SetTargetRunState(m_runStateAtCut);
         document->SetSimuState(kDocSimuPaused);
         StopTarget(false);
-    } else if (m_frame.GetLastRunState() == kDocTargetStopped) {
+    } else if (m_runStateAtCut == kDocTargetStopped) {
         document->SetSimuState(kDocSimuStoppedAfterPause);
         StopTarget(false);
     } else {

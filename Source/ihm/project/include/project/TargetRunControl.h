@@ -68,6 +68,8 @@ public:
     bool OnSimulationCommand(unsigned command);
     void UpdateSimulationCommand(unsigned command, k52::ui::CommandState& state) const;
 
+    void SetPause(Pause pause) { m_pause = std::move(pause); }
+
     // Puts the pause and power-cut commands on the frame's route; the
     // document routes 2063-2065 itself.
     void Install();
@@ -81,4 +83,6 @@ private:
     CIhmMainFrame& m_frame;
     ITargetRunOrders& m_orders;
     Pause m_pause;
+    // The document's run state when the simulated power went off.
+    int m_runStateAtCut = 0;
 };

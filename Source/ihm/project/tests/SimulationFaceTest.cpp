@@ -1,0 +1,240 @@
+// The working modes, the target's start and stop and the front face on the
+// libraries of the program folder: a new project enters simulation through
+// the loader and the simulator build, the face shows the simulated panel's
+// screen, a key pressed on the face reaches the panel, and pause and power
+// cut stop and start the simulated controller.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "CatalogueWorkshop.h"
+
+#include "MonitoringRecords.h"
+#include "SimuInterface.h"
+#include "dev/DevVexa.h"
+#include "dll/DllDC43.h"
+#include "dll/DllK52DC46.h"
+#include "display/DisplayCodes.h"
+#include "frame/IhmMainFrame.h"
+#include "platform/ui/ControlBar.h"
+#include "project/TargetRunControl.h"
+#include "project/WorkingMode.h"
+#include "project/WorkshopBars.h"
+#include "sim/IhmFaceAvantView.h"
+
+namespace {
+
+constexpr std::uint32_t kSimulator = 3;
+
+// The monitor thread of a simulation, on the test's own thread: queued keys
+// go to the simulator's panel at once, each refresh steps the simulator and
+// reads its screen through the monitoring module.
+class SimulatorMonitor : public IDocMonitorThread, public IDocSessionMonitor {
+public:
+    bool IsRunning() const override { return running; }
+    void StopAndWait() override { running = false; }
+    void SetHalted(bool) override {}
+    void SetTargetStopped(bool) override {}
+    DocMonitorStatus GetStatus() override
+    {
+        DocMonitorStatus status;
+        status.running = running;
+        status.linkUp = running;
+        status.dataValid = running;
+        status.firstData = running;
+        status.loaderStatusPresent = running;
+        status.lastDataSeen = running;
+        status.targetState = ReadState();
+        return status;
+    }
+    void SetDestination(int) override {}
+    bool Start(int, int, const CDevVexa* device, bool) override
+    {
+        controller = device;
+        running = true;
+        return true;
+    }
+    void Suspend() override {}
+    void Resume() override {}
+    void ReadRunState() override { runStateReads++; }
+    int ExchangeSimuStep(int) override { return 0; }
+    int GetSimuStep() override { return 0; }
+    bool TakeNewData() override { return false; }
+    void GetData(std::uint8_t*) override {}
+    void Force(const std::vector<std::uint8_t>&) override {}
+    void ReleaseAllForced() override {}
+    void Acknowledge() override {}
+    DocClockRecord GetClockToWrite() override { return {0, 0, 12, 1, 10, 3, 25}; }
+    std::vector<std::uint8_t> GetStatusBlock() override
+    {
+        Step(4);
+        std::vector<std::uint8_t> screen(kScreenRecordSize, 0);
+        std::int32_t result = 0;
+        Dc43ScreenArgs args;
+        args.destination = kSimulator;
+        args.screen = screen.data();
+        args.result = &result;
+        args.controller = controller ? &controller->Record() : nullptr;
+        if (!GetGestDll()->GetDllMonitoring()->ReadEcran(args))
+            return {};
+        return screen;
+    }
+    void QueueButton(const std::uint8_t* record) override
+    {
+        keys.push_back(record[0]);
+        std::int32_t result = 0;
+        keyFailed = GetGestDll()->GetDllChargeur()->ForceBouton(kSimulator, record, &result) == 0;
+        Step(2);
+    }
+    bool KeyTransferFailed() override { return keyFailed; }
+    void SetRefreshPeriod(int period) override { refreshPeriod = period; }
+
+    void Step(int cycles)
+    {
+        for (int i = 0; i < cycles; ++i) {
+            std::uint8_t image[CDllDC43::kImageSize] = {};
+            std::int32_t result = 0;
+            GetGestDll()->GetDllChargeur()->RunSimu(kSimulator, image, &result);
+        }
+    }
+    static int ReadState()
+    {
+        std::uint8_t record[32] = {};
+        std::int32_t state = 0;
+        GetGestDll()->GetDllChargeur()->ReadEtat(kSimulator, record, sizeof record, &state);
+        return state;
+    }
+
+    const CDevVexa* controller = nullptr;
+    bool running = false;
+    bool keyFailed = false;
+    int runStateReads = 0;
+    int refreshPeriod = 0;
+    std::vector<std::uint8_t> keys;
+};
+
+// What the simulated panel shows now, as the face draws it.
+QString PanelText()
+{
+    QString text;
+    for (int cell = 0; cell < 72; ++cell) {
+        if (cell > 0 && cell % 18 == 0)
+            text += QStringLiteral(" \n");
+        const char16_t c = display::DisplayCodeToChar(std::uint16_t(IS144_Bank[cell] << 8 | IS144_Ecran[cell]), false);
+        text += QChar(c == display::kNoDisplayChar ? u' ' : c);
+    }
+    return text;
+}
+
+struct SimulationWorkshop : CatalogueWorkshop {
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(LibrariesLoaded());
+        ASSERT_TRUE(workshop->Create());
+        DocServices services = GetDocServices();
+        services.makeMonitor = [this] {
+            auto made = std::make_unique<SimulatorMonitor>();
+            monitor = made.get();
+            return made;
+        };
+        SetDocServices(services);
+        Run(CAppFileCommands::kCmdFileNew);
+        project = Only();
+        ASSERT_TRUE(project);
+        ASSERT_TRUE(monitor);
+        face = GetFrontFaceView();
+        ASSERT_TRUE(face);
+        control = workshop->RunControl();
+        ASSERT_TRUE(control);
+        // The start's settling pause passes at once.
+        control->SetPause([](std::chrono::milliseconds) {});
+    }
+    void TearDown() override
+    {
+        if (project && project->GetMode() != kDocModeEdition)
+            Run(kCmdModeEdition);
+    }
+    bool Visible(BarKind kind) { return Frame().Bar(kind) && Frame().Bar(kind)->isVisibleTo(&Frame()); }
+
+    CIhmFrameProjetDoc* project = nullptr;
+    SimulatorMonitor* monitor = nullptr;
+    CIhmFaceAvantView* face = nullptr;
+    CTargetRunControl* control = nullptr;
+};
+
+TEST_F(SimulationWorkshop, TheFaceShowsThePanelAndItsKeysReachIt)
+{
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    ASSERT_EQ(project->GetMode(), kDocModeSimulation) << (host.shown().empty() ? std::string()
+                                                          : host.shown().front().text.toStdString());
+    EXPECT_EQ(SimulatorMonitor::ReadState(), kDocTargetRunning);
+    EXPECT_TRUE(Visible(BarKind::FrontFace));
+    EXPECT_TRUE(face->IsRefreshing()) << "the refresh timer runs while the bar shows";
+
+    face->OnRefreshTick();
+    const QString first = face->DisplayText();
+    EXPECT_EQ(first.toStdString(), PanelText().toStdString());
+    EXPECT_FALSE(first.trimmed().isEmpty()) << "the panel shows something";
+
+    // OK on the face: the panel goes to its next screen, and the face follows.
+    const QPoint ok = CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk).center();
+    QTest::mousePress(face, Qt::LeftButton, {}, ok);
+    QTest::mouseRelease(face, Qt::LeftButton, {}, ok);
+    EXPECT_EQ(monitor->keys, (std::vector<std::uint8_t>{0x01, 0x00}));
+    face->OnRefreshTick();
+    EXPECT_EQ(face->DisplayText().toStdString(), PanelText().toStdString());
+    EXPECT_NE(face->DisplayText(), first) << "the next screen";
+
+    // Back to edition: the bars go, the face is cleared, the simulator stops.
+    ASSERT_TRUE(Run(kCmdModeEdition));
+    EXPECT_EQ(project->GetMode(), kDocModeEdition);
+    EXPECT_FALSE(Visible(BarKind::FrontFace));
+    EXPECT_FALSE(Visible(BarKind::Simulation));
+    EXPECT_FALSE(face->IsRefreshing());
+    EXPECT_TRUE(face->DisplayText().isEmpty());
+}
+
+// Pause and power cut, from each state, against the simulated controller.
+TEST_F(SimulationWorkshop, PauseAndPowerCutStopAndStartTheSimulator)
+{
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    ASSERT_EQ(project->GetSimuState(), kDocSimuRunning);
+    project->OnViewTimer();
+    struct Step {
+        unsigned command;
+        int simuState;
+        int runState;
+    };
+    const Step steps[] = {
+        {kCmdSimuPause, kDocSimuStopped, kDocTargetStopped},      // pause
+        {kCmdSimuPause, kDocSimuRunning, kDocTargetRunning},      // resumed without reset
+        {kCmdSimuPowerCut, kDocSimuPaused, kDocTargetStopped},    // no power
+        {kCmdSimuPowerCut, kDocSimuRunning, kDocTargetRunning},   // power back, it ran before
+        {kCmdSimuPause, kDocSimuStopped, kDocTargetStopped},
+        {kCmdSimuPowerCut, kDocSimuPaused, kDocTargetStopped},    // no power while paused
+        {kCmdSimuPowerCut, kDocSimuStoppedAfterPause, kDocTargetStopped},  // back, still stopped
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command * 10 + step.simuState);
+        const int reads = monitor->runStateReads;
+        ASSERT_TRUE(Run(step.command));
+        // The edit view's timer: the document takes the run state.
+        project->OnViewTimer();
+        EXPECT_EQ(project->GetSimuState(), step.simuState);
+        EXPECT_EQ(SimulatorMonitor::ReadState(), step.runState);
+        EXPECT_GT(monitor->runStateReads, reads) << "the monitor reads the run state";
+    }
+
+    // No keys while the simulated controller has no power.
+    ASSERT_TRUE(Run(kCmdSimuPowerCut));
+    monitor->keys.clear();
+    const QPoint ok = CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk).center();
+    QTest::mousePress(face, Qt::LeftButton, {}, ok);
+    QTest::mouseRelease(face, Qt::LeftButton, {}, ok);
+    EXPECT_TRUE(monitor->keys.empty());
+    EXPECT_FALSE(State(kCmdSimuPause).enabled) << "neither running nor paused";
+    EXPECT_TRUE(State(kCmdSimuPowerCut).checked);
+}
+
+}  // namespace
