@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include <QAction>
+
+#include "app/OstraneApp.h"
+#include "controls/BarSupport.h"
 #include "frame/IhmMainFrame.h"
+#include "platform/ui/Commands.h"
+#include "project/SimulationSettings.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "dev/DevBarreFonctions.h"
 #include "dev/DevBarrePersonnalisee.h"
@@ -84,6 +90,8 @@ bool CWorkshopBars::Create(BarKind kind, ControlBar& bar)
         strip->SetCommandSink(ExecuteFrameCommand);
         return Build(m_zoomGauge, strip, bar);
     }
+    case BarKind::Simulation:
+        return BuildSimulationBar(bar);
     case BarKind::FrontFace: {
         auto* face = new CIhmFaceAvantFrame;
         face->GetView()->SetDocumentSource(ActiveProjectOfFrame);
@@ -112,7 +120,56 @@ void CWorkshopBars::SetGauge(bool visible, int maximum, int position)
     m_zoomGauge->SetGauge(maximum, position);
 }
 
-void CWorkshopBars::SetSimuMode(int, int) {}
+bool CWorkshopBars::BuildSimulationBar(ControlBar& bar)
+{
+    auto* simulation = new CIhmK5BarSimu;
+    if (!PlaceInBar(*simulation, &bar)) {
+        delete simulation;
+        return false;
+    }
+    simulation->InitControls(ExecuteFrameCommand);
+    CIhmK5BarSimu::Source source;
+    source.period = [] {
+        COstraneApp* app = GetOstraneApp();
+        return app ? int(app->Documents().GetMonitorRefreshPeriod()) : 100;
+    };
+    source.cycles = [] {
+        COstraneApp* app = GetOstraneApp();
+        return app ? int(app->Documents().GetSimuCycleCount()) : 10;
+    };
+    simulation->SetSource(std::move(source));
+    // Closing the bar during a simulation means it is not wanted any more.
+    simulation->WatchBar(&bar, [] {
+        CIhmMainFrame* frame = GetMainFrame();
+        const IFrameDocument* document = frame ? frame->GetActiveDocument() : nullptr;
+        if (document && document->GetMode() == IShellDocument::kModeSimulation)
+            frame->SetSimuBarWanted(false);
+    });
+    // The buttons take their commands' states with the bar's other items.
+    for (const unsigned command : CIhmK5BarSimu::kButtons) {
+        QWidget* button = simulation->Control(static_cast<int>(command));
+        auto* action = new QAction(button);
+        k52::ui::SetActionCommand(action, command);
+        button->addAction(action);
+        QPointer<CIhmK5BarSimu> owner(simulation);
+        QObject::connect(action, &QAction::changed, button, [owner, action, command] {
+            if (owner)
+                owner->UpdateButton(command, action->isEnabled(), action->isChecked());
+        });
+    }
+    m_simulation = simulation;
+    QPointer<CIhmK5BarSimu> reader(simulation);
+    SetSimulationSettingsReader([reader](SimulationBarSettings& settings) {
+        return reader && reader->GetSimulationSettings(&settings.period, &settings.cycles) != 0;
+    });
+    return true;
+}
+
+void CWorkshopBars::SetSimuMode(int mode, int programType)
+{
+    if (m_simulation)
+        m_simulation->SetMode(mode, programType);
+}
 
 void CWorkshopBars::SelectFunctionTab(int tab)
 {

@@ -20,7 +20,9 @@
 #include "project/TargetRunControl.h"
 #include "project/WorkingMode.h"
 #include "project/WorkshopBars.h"
+#include "controls/IhmSpinButton.h"
 #include "sim/IhmFaceAvantView.h"
+#include "sim/IhmK5BarSimu.h"
 
 namespace {
 
@@ -193,6 +195,30 @@ TEST_F(SimulationWorkshop, TheFaceShowsThePanelAndItsKeysReachIt)
     EXPECT_FALSE(Visible(BarKind::Simulation));
     EXPECT_FALSE(face->IsRefreshing());
     EXPECT_TRUE(face->DisplayText().isEmpty());
+}
+
+// The simulation bar's settings reach the run before it starts; closing the
+// bar during the simulation means it is not wanted any more.
+TEST_F(SimulationWorkshop, TheSimulationBarsSettingsAndItsClosing)
+{
+    auto* bar = qobject_cast<CIhmK5BarSimu*>(Frame().Bar(BarKind::Simulation)->widget());
+    ASSERT_TRUE(bar);
+    bar->Spin(CIhmK5BarSimu::kPeriodSpin)->SetPos(300);
+    Frame().SetSimuBarWanted(true);
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    EXPECT_EQ(monitor->refreshPeriod, 3) << "tenths of a second";
+    EXPECT_TRUE(Visible(BarKind::Simulation));
+    EXPECT_EQ(bar->height(), 102);
+    project->OnViewTimer();
+    EXPECT_TRUE(State(kCmdSimuPause).enabled) << "the simulated controller runs";
+
+    Frame().Bar(BarKind::Simulation)->hide();
+    EXPECT_FALSE(Frame().IsSimuBarWanted());
+    Frame().SetSimuBarWanted(true);
+    // Leaving simulation hides it without a word on the wish.
+    ASSERT_TRUE(Run(kCmdModeEdition));
+    EXPECT_TRUE(Frame().IsSimuBarWanted());
+    EXPECT_FALSE(Visible(BarKind::Simulation));
 }
 
 // Pause and power cut, from each state, against the simulated controller.

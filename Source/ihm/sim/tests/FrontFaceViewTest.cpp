@@ -18,7 +18,8 @@ QApplication& App()
     static int argc = 1;
     static char name[] = "ihm_sim_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app =
+        QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance()) : new QApplication(argc, argv);
     return *app;
 }
 

@@ -9,6 +9,7 @@
 #include "toolbars/IhmBarStandard.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
 #include "sim/IhmFaceAvantFrame.h"
+#include "sim/IhmK5BarSimu.h"
 
 #include <QPointer>
 
@@ -33,8 +34,11 @@ public:
     CIhmBarFct* Function() const { return m_function; }
     CIhmBarFBD* Palette() const { return m_palette; }
     CIhmFaceAvantFrame* FrontFace() const { return m_frontFace; }
+    CIhmK5BarSimu* Simulation() const { return m_simulation; }
 
 private:
+    bool BuildSimulationBar(k52::ui::ControlBar& bar);
+
     // The bars belong to their platform bars.
     QPointer<CIhmBarStandard> m_standard;
     QPointer<CIhmBarDraw> m_draw;
@@ -42,6 +46,7 @@ private:
     QPointer<CIhmBarFct> m_function;
     QPointer<CIhmBarFBD> m_palette;
     QPointer<CIhmFaceAvantFrame> m_frontFace;
+    QPointer<CIhmK5BarSimu> m_simulation;
 };
 
 // The view of the front-face bar the workshop's frame made last, or null.
