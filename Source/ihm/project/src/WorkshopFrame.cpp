@@ -3,6 +3,8 @@
 #include "app/AppRecipientDirectory.h"
 #include "app/OstraneApp.h"
 #include "app/ShellObjects.h"
+#include "connexion/ConnexionLoaderDC46.h"
+#include "connexion/IdentiteCible.h"
 #include "dll/DllGestDll.h"
 #include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
@@ -66,6 +68,20 @@ CDllK52DC46* CurrentWorkshopLoader()
     CDllGestDll* libraries = GetGestDll();
     return libraries ? libraries->GetDllChargeur() : nullptr;
 }
+
+namespace {
+// The connected controller as the catalogue describes it, over the current
+// loader bridge; null when it does not answer.
+const CDevVexa* IdentifyController()
+{
+    CDllK52DC46* loader = CurrentWorkshopLoader();
+    if (!loader)
+        return nullptr;
+    CDllGestDll* libraries = GetGestDll();
+    CConnexionLoaderDC46 orders(*loader, libraries ? libraries->GetDllMonitoring() : nullptr);
+    return ReadDevCible(orders, nullptr);
+}
+}  // namespace
 
 void CWorkshopServices::SetEditionMode()
 {
@@ -164,6 +180,9 @@ bool CWorkshopFrameHost::Create()
     m_frameHost->SetStartController([this](int kind) { m_runControl->StartTarget(kind, true); });
     if (COstraneApp* app = GetOstraneApp())
         app->Documents().SetSimuCycleSender(&m_cycleSender);
+    m_remotePanel = std::make_unique<CRemoteFrontPanel>(frame, m_fileCommands, m_templates, IdentifyController);
+    m_remotePanel->Install();
+    m_services.SetRemotePanelStop([this] { m_remotePanel->StopRemoteFrontPanel(); });
 
     CDocLoaderOrders::Sources loader;
     loader.loader = CurrentWorkshopLoader;
@@ -248,7 +267,9 @@ void CWorkshopFrameHost::Destroy()
         SetDevDocumentHost(nullptr);
     if (COstraneApp* app = GetOstraneApp())
         app->Documents().SetSimuCycleSender(nullptr);
+    m_services.SetRemotePanelStop(nullptr);
     m_frameHost.reset();
+    m_remotePanel.reset();
     m_runControl.reset();
     m_loaderOrders.reset();
     m_loaderIdentity.reset();

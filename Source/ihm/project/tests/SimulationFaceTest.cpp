@@ -17,6 +17,8 @@
 #include "display/DisplayCodes.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/ControlBar.h"
+#include "project/ProjectDocTemplate.h"
+#include "project/RemoteFrontPanel.h"
 #include "project/TargetRunControl.h"
 #include "project/WorkingMode.h"
 #include "project/WorkshopBars.h"
@@ -101,6 +103,8 @@ public:
     }
     static int ReadState()
     {
+        if (!GetGestDll() || !GetGestDll()->GetDllChargeur())
+            return kDocTargetStopped;
         std::uint8_t record[32] = {};
         std::int32_t state = 0;
         GetGestDll()->GetDllChargeur()->ReadEtat(kSimulator, record, sizeof record, &state);
@@ -261,6 +265,77 @@ TEST_F(SimulationWorkshop, PauseAndPowerCutStopAndStartTheSimulator)
     EXPECT_TRUE(monitor->keys.empty());
     EXPECT_FALSE(State(kCmdSimuPause).enabled) << "neither running nor paused";
     EXPECT_TRUE(State(kCmdSimuPowerCut).checked);
+}
+
+// The remote front panel on a workshop whose controller answers, or not.
+struct RemotePanelWorkshop : CatalogueWorkshop {
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(workshop->Create());
+        DocServices services = GetDocServices();
+        services.makeMonitor = [this] {
+            auto made = std::make_unique<SimulatorMonitor>();
+            monitor = made.get();
+            return made;
+        };
+        SetDocServices(services);
+        templates = dynamic_cast<CProjectDocTemplate*>(workshop->DocTemplate());
+        ASSERT_TRUE(templates);
+        panel = std::make_unique<CRemoteFrontPanel>(Frame(), workshop->FileCommands(), *templates,
+                                                    [this] { return controller; });
+    }
+    bool FaceShown() { return Frame().Bar(BarKind::FrontFace)->isVisibleTo(&Frame()); }
+
+    CProjectDocTemplate* templates = nullptr;
+    std::unique_ptr<CRemoteFrontPanel> panel;
+    SimulatorMonitor* monitor = nullptr;
+    const CDevVexa* controller = nullptr;
+};
+
+TEST_F(RemotePanelWorkshop, AModifiedProjectClosesUnaskedAndThePanelRunsUntilStopped)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    project->SetModifiedFlag();
+    controller = FirstChoiceController();
+    ASSERT_TRUE(controller);
+    ASSERT_EQ(panel->StartRemoteFrontPanel(), 1);
+    EXPECT_TRUE(host.shown().empty()) << "no save question";
+    CIhmFrameProjetDoc* carrier = Only();
+    ASSERT_TRUE(carrier);
+    EXPECT_TRUE(carrier->IsFrontPanelDocument());
+    EXPECT_TRUE(monitor->running);
+    EXPECT_TRUE(FaceShown());
+    EXPECT_FALSE(State(kCmdModeSimulation).enabled) << "no mode for the front panel's document";
+
+    // Keys go to the controller from the carrier, in edition.
+    monitor->keys.clear();
+    GetFrontFaceView()->HandleKey(Qt::Key_B, true, false);
+    EXPECT_EQ(monitor->keys, std::vector<std::uint8_t>{0x10});
+    GetFrontFaceView()->HandleKey(Qt::Key_B, false, false);
+
+    EXPECT_EQ(panel->StopRemoteFrontPanel(), 1);
+    EXPECT_TRUE(Documents().empty()) << "the carrier is deleted with its closing";
+    EXPECT_FALSE(FaceShown());
+    EXPECT_EQ(Frame().GetCurrentDoc(), nullptr);
+    EXPECT_EQ(panel->StopRemoteFrontPanel(), 0) << "no active document";
+}
+
+TEST_F(RemotePanelWorkshop, WithoutControllerOrFaceTheSessionStops)
+{
+    // No controller: stopped again, without a message of its own.
+    EXPECT_EQ(panel->StartRemoteFrontPanel(), 0);
+    EXPECT_TRUE(host.shown().empty());
+    EXPECT_TRUE(Documents().empty());
+
+    // No front-face view to refresh: 37156.
+    controller = FirstChoiceController();
+    delete GetFrontFaceView();
+    EXPECT_EQ(panel->StartRemoteFrontPanel(), 0);
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_TRUE(host.shown().front().text.contains(QStringLiteral("Timer")));
+    EXPECT_TRUE(Documents().empty());
 }
 
 }  // namespace

@@ -242,7 +242,8 @@ void CIhmFaceAvantView::HandleKey(int key, bool press, bool autoRepeat)
 {
     if (press && autoRepeat)
         return;
-    if (!isVisible() || !KeysAllowed(true))
+    // The bar's visibility is its frame's to check.
+    if (isHidden() || !KeysAllowed(true))
         return;
     std::uint8_t bit = 0;
     switch (key) {

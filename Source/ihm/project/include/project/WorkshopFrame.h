@@ -21,6 +21,7 @@
 #include "project/ProjectWaits.h"
 #include "project/WorkshopConnections.h"
 #include "project/ProjectDocTemplate.h"
+#include "project/RemoteFrontPanel.h"
 #include "project/SimulationSettings.h"
 #include "project/TargetRunControl.h"
 #include "project/WorkshopBatch.h"
@@ -36,8 +37,13 @@ class CWorkshopServices : public IFrameServices, public IDocSaveHost {
 public:
     explicit CWorkshopServices(CAppFileCommands& files) : m_files(files) {}
 
-    // Neither the remote front panel nor the recording exists yet.
-    void StopRemoteFrontPanel() override {}
+    void StopRemoteFrontPanel() override
+    {
+        if (m_stopRemotePanel)
+            m_stopRemotePanel();
+    }
+    void SetRemotePanelStop(std::function<void()> stop) { m_stopRemotePanel = std::move(stop); }
+    // The recording does not exist yet.
     void StopRecording() override {}
     void SetEditionMode() override;
     // A recent file that cannot be opened leaves the list.
@@ -53,6 +59,7 @@ public:
 private:
     CAppFileCommands& m_files;
     std::function<void()> m_writeRecent;
+    std::function<void()> m_stopRemotePanel;
 };
 
 class CWorkshopFrameHost : public CMainFrameHost {
@@ -72,6 +79,7 @@ public:
     CAppFileCommands& FileCommands() { return m_fileCommands; }
     // Start and stop of the target, pause and power cut; null before Create.
     CTargetRunControl* RunControl() { return m_runControl.get(); }
+    CRemoteFrontPanel* RemotePanel() { return m_remotePanel.get(); }
 
 private:
     CProjectDocTemplate m_templates;
@@ -94,6 +102,7 @@ private:
     // through the current loader bridge.
     CLoaderTargetRunOrders m_runOrders{[] { return CurrentWorkshopLoader(); }};
     std::unique_ptr<CTargetRunControl> m_runControl;
+    std::unique_ptr<CRemoteFrontPanel> m_remotePanel;
     CLoaderSimuCycleSender m_cycleSender{[] { return CurrentWorkshopLoader(); }};
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
