@@ -14,6 +14,7 @@
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxPictureSection.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "sim/IhmFaceAvantRecord.h"
 #include "project/WorkshopBars.h"
 #include "platform/ui/MessageEntry.h"
 #include "project/SimulationSettings.h"
@@ -166,6 +167,7 @@ bool CWorkshopFrameHost::Create()
     RegisterGfxObjectCreators();
     InstallGfxFactory();
     RegisterGfxPictureSection();
+    RegisterFaceAvantRecord();
     SetGfxAppHost(&RefreshHost());
     // The program model works on the active project, and its compile checks
     // take that project's settings.
