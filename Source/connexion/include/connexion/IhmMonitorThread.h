@@ -78,10 +78,10 @@ public:
     void SetData(const std::uint8_t* image, int part) override;
     void GetStatusBlock(std::uint8_t* out);
     void SetStatusBlock(const std::uint8_t* in);
-    MonitorClock GetClock();
+    MonitorClock GetClock() override;
     void SetClock(const MonitorClock& clock);
     MonitorClock GetClockToWriteRecord();
-    void SetClockToWrite(const MonitorClock& clock);
+    void SetClockToWrite(const MonitorClock& clock) override;
     // Queues one front-panel key while keys go through.
     void QueueButton(const std::uint8_t* key) override;
     bool KeyTransferFailed() override { return m_nKeyResult.load() != 1; }

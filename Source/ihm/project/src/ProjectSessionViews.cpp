@@ -2,6 +2,7 @@
 // monitor thread read, and the cleared face once the session ends.
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkshopBars.h"
+#include "project/WorkshopClock.h"
 #include "sim/IhmFaceAvantView.h"
 
 void CProjectDocViews::ResetAfterSession()
@@ -23,4 +24,30 @@ void CProjectDocViews::ShowFrontFaceStatus(const std::vector<std::uint8_t>& stat
         return;
     face->SetDisplayContents(status.data(), status.size());
     face->RedrawView();
+}
+
+// The simulated clock follows the project's simulation.
+void CProjectDocViews::ResetClockPeriod(CIhmProjetDoc& document)
+{
+    if (CIhmWndMagneto* clock = GetWorkshopClock()) {
+        clock->SetSimulatedDocument(&document);
+        clock->ResetPeriod();
+    }
+}
+
+void CProjectDocViews::ClockAction(int action)
+{
+    CIhmWndMagneto* clock = GetWorkshopClock();
+    if (!clock)
+        return;
+    clock->DoAction(action);
+    // After the last action of a simulation the document may go away.
+    if (action == CIhmWndMagneto::kStopAll)
+        clock->SetSimulatedDocument(nullptr);
+}
+
+void CProjectDocViews::SetClockDateFormat(int format)
+{
+    if (CIhmWndMagneto* clock = GetWorkshopClock())
+        clock->SetDateFormat(format);
 }

@@ -182,6 +182,7 @@ bool CWorkshopFrameHost::Create()
     m_frameHost->SetStartController([this](int kind) { m_runControl->StartTarget(kind, true); });
     if (COstraneApp* app = GetOstraneApp())
         app->Documents().SetSimuCycleSender(&m_cycleSender);
+    m_clock = MakeWorkshopClock(frame, *m_runControl);
     m_remotePanel = std::make_unique<CRemoteFrontPanel>(frame, m_fileCommands, m_templates, IdentifyController);
     m_remotePanel->Install();
     m_services.SetRemotePanelStop([this] { m_remotePanel->StopRemoteFrontPanel(); });
@@ -272,6 +273,7 @@ void CWorkshopFrameHost::Destroy()
     m_services.SetRemotePanelStop(nullptr);
     m_frameHost.reset();
     m_remotePanel.reset();
+    m_clock.reset();
     m_runControl.reset();
     m_loaderOrders.reset();
     m_loaderIdentity.reset();

@@ -92,6 +92,8 @@ public:
     }
     bool KeyTransferFailed() override { return keyFailed; }
     void SetRefreshPeriod(int period) override { refreshPeriod = period; }
+    DocMonitorClock GetClock() override { return clock; }
+    void SetClockToWrite(const DocMonitorClock& record) override { clock = record; }
 
     void Step(int cycles)
     {
@@ -117,6 +119,7 @@ public:
     int runStateReads = 0;
     int refreshPeriod = 0;
     std::vector<std::uint8_t> keys;
+    DocMonitorClock clock{};
 };
 
 // What the simulated panel shows now, as the face draws it.

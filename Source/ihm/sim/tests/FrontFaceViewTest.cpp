@@ -48,9 +48,12 @@ public:
     void QueueButton(const std::uint8_t* record) override { keys.push_back(record[0]); }
     bool KeyTransferFailed() override { return failed; }
     void SetRefreshPeriod(int) override {}
+    DocMonitorClock GetClock() override { return clock; }
+    void SetClockToWrite(const DocMonitorClock& record) override { clock = record; }
 
     DocMonitorStatus status;
     std::vector<std::uint8_t> keys;
+    DocMonitorClock clock{};
     bool failed = false;
 };
 

@@ -46,6 +46,10 @@ using DocSlotList = std::array<std::uint8_t, kDocSlotListBytes>;
 using DocConfigTable = std::array<std::uint8_t, kConfigurationTableBytes>;
 using DocSummerTimeRecord = std::array<std::uint8_t, 14>;
 using DocClockRecord = std::array<std::uint8_t, 7>;
+// The simulated controller's clock as the monitor thread exchanges it:
+// second, minute, hour, weekday (Monday 0), day, month, year - 2000, then
+// bytes the workshop passes through.
+using DocMonitorClock = std::array<std::uint8_t, 14>;
 
 // The loader orders of the document's session. Each returns false on
 // failure; the loader bridge shows its own error text while its error
@@ -291,6 +295,9 @@ public:
     virtual bool KeyTransferFailed() = 0;
     // The refresh period in tenths of a second.
     virtual void SetRefreshPeriod(int period) = 0;
+    // The clock last read from the target, and one to write at the next cycle.
+    virtual DocMonitorClock GetClock() = 0;
+    virtual void SetClockToWrite(const DocMonitorClock& clock) = 0;
 };
 
 // The process's services of the controller operations (not owned).

@@ -19,11 +19,11 @@ class CIhmFrameProjetDoc;
 class CProjectDocViews : public IDocViews, public IDocSessionViews {
 public:
     explicit CProjectDocViews(CIhmFrameProjetDoc& document) : m_document(document) {}
-    // The object parts and the clock belong to the diagram views, which do
-    // not exist yet: nothing to do for them.
+    // The object parts belong to the diagram views, which do not exist yet:
+    // nothing to do for them.
     void EmptyObjectParts() override {}
     void RedrawViews(bool invalidate, bool relayout) override;
-    void SetClockDateFormat(int) override {}
+    void SetClockDateFormat(int format) override;
     void StopViewTimer() override {}
     // The red cross over a block graphic, or its picture back.
     void SetCrossedOut(CBaseObjet* blockGraphic, bool on) override;
@@ -34,14 +34,15 @@ public:
     void RefreshAfterSave() override;
 
     // --- what the sessions ask of the views (ProjectSessionViews.cpp). The
-    // edit view's timer, its parameter view and the clock window belong to
-    // the edit frame, which does not exist yet: nothing to do for them.
+    // edit view's timer and its parameter view belong to
+    // the edit frame, which does not exist yet: nothing to do for them; the
+    // simulated clock is the workshop's (ProjectSessionViews.cpp).
     bool StartViewTimer() override { return true; }
     void LeaveParamView() override {}
     void SetViewsMode(int) override {}
     void HighlightFlaggedBlock() override {}
-    void ResetClockPeriod(CIhmProjetDoc&) override {}
-    void ClockAction(int) override {}
+    void ResetClockPeriod(CIhmProjetDoc& document) override;
+    void ClockAction(int action) override;
     void MacroViewCopyValues() override {}
     // The front face is cleared once the session ends.
     void ResetAfterSession() override;

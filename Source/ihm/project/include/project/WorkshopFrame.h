@@ -24,6 +24,7 @@
 #include "project/RemoteFrontPanel.h"
 #include "project/SimulationSettings.h"
 #include "project/TargetRunControl.h"
+#include "project/WorkshopClock.h"
 #include "project/WorkshopBatch.h"
 #include "project/WorkshopDocBridges.h"
 #include "project/WorkshopMetierHost.h"
@@ -103,6 +104,7 @@ private:
     CLoaderTargetRunOrders m_runOrders{[] { return CurrentWorkshopLoader(); }};
     std::unique_ptr<CTargetRunControl> m_runControl;
     std::unique_ptr<CRemoteFrontPanel> m_remotePanel;
+    std::unique_ptr<CIhmWndMagneto> m_clock;
     CLoaderSimuCycleSender m_cycleSender{[] { return CurrentWorkshopLoader(); }};
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
