@@ -1,8 +1,9 @@
 // The front face as a project's session drives it: the screen images the
 // monitor thread read, and the cleared face once the session ends.
 #include "project/IhmFrameProjetDoc.h"
+#include "project/ProjectCommandHost.h"
 #include "project/WorkshopBars.h"
-#include "project/WorkshopClock.h"
+#include "project/SimulationWindows.h"
 #include "sim/IhmFaceAvantView.h"
 
 void CProjectDocViews::ResetAfterSession()
@@ -50,4 +51,33 @@ void CProjectDocViews::SetClockDateFormat(int format)
 {
     if (CIhmWndMagneto* clock = GetWorkshopClock())
         clock->SetDateFormat(format);
+}
+
+// The sliders follow the program's analogue inputs while they show.
+void CProjectDocViews::RebuildAnalogInputSliders()
+{
+    CIhmSimuAiWnd* sliders = GetWorkshopAnalogInputs();
+    if (sliders && sliders->isVisible())
+        sliders->FillFromProgram(m_document);
+}
+
+bool CProjectCommandHost::IsAnalogInputsShown(CIhmProjetDoc&)
+{
+    CIhmSimuAiWnd* sliders = GetWorkshopAnalogInputs();
+    return sliders && sliders->isVisible();
+}
+
+void CProjectCommandHost::ShowAnalogInputs(CIhmProjetDoc& document, const QString& title)
+{
+    if (CIhmSimuAiWnd* sliders = GetWorkshopAnalogInputs()) {
+        sliders->FillFromProgram(document);
+        sliders->setWindowTitle(title);
+        sliders->show();
+    }
+}
+
+void CProjectCommandHost::HideAnalogInputs(CIhmProjetDoc&)
+{
+    if (CIhmSimuAiWnd* sliders = GetWorkshopAnalogInputs())
+        sliders->hide();
 }

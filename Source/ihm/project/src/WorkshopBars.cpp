@@ -23,6 +23,7 @@ using k52::ui::ControlBar;
 namespace {
 
 QPointer<CIhmFaceAvantFrame> g_frontFace;
+SimulationBarStates g_simulationStates;
 
 CIhmProjetDoc* ActiveProjectOfFrame()
 {
@@ -153,8 +154,16 @@ bool CWorkshopBars::BuildSimulationBar(ControlBar& bar)
         button->addAction(action);
         QPointer<CIhmK5BarSimu> owner(simulation);
         QObject::connect(action, &QAction::changed, button, [owner, action, command] {
-            if (owner)
-                owner->UpdateButton(command, action->isEnabled(), action->isChecked());
+            if (!owner)
+                return;
+            // The bar's own states, where the document answers for all modes.
+            if (g_simulationStates) {
+                k52::ui::CommandState state;
+                g_simulationStates(command, state);
+                owner->UpdateButton(command, state.enabled, state.checked);
+                return;
+            }
+            owner->UpdateButton(command, action->isEnabled(), action->isChecked());
         });
     }
     m_simulation = simulation;
@@ -196,6 +205,11 @@ void CWorkshopBars::FrontFaceKey(const QKeyEvent& key)
 {
     if (m_frontFace)
         m_frontFace->FrontFaceKey(key);
+}
+
+void SetSimulationBarStates(SimulationBarStates states)
+{
+    g_simulationStates = std::move(states);
 }
 
 CIhmFaceAvantView* GetFrontFaceView()

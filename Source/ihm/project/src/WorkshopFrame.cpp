@@ -179,10 +179,14 @@ bool CWorkshopFrameHost::Create()
     m_frameHost = std::make_unique<CFrameDocHost>(frame);
     m_runControl = std::make_unique<CTargetRunControl>(frame, m_runOrders);
     m_runControl->Install();
+    SetSimulationBarStates([this](unsigned command, k52::ui::CommandState& state) {
+        m_runControl->UpdateSimulationCommand(command, state);
+    });
     m_frameHost->SetStartController([this](int kind) { m_runControl->StartTarget(kind, true); });
     if (COstraneApp* app = GetOstraneApp())
         app->Documents().SetSimuCycleSender(&m_cycleSender);
     m_clock = MakeWorkshopClock(frame, *m_runControl);
+    m_analogInputs = MakeWorkshopAnalogInputs();
     m_remotePanel = std::make_unique<CRemoteFrontPanel>(frame, m_fileCommands, m_templates, IdentifyController);
     m_remotePanel->Install();
     m_services.SetRemotePanelStop([this] { m_remotePanel->StopRemoteFrontPanel(); });
@@ -271,9 +275,11 @@ void CWorkshopFrameHost::Destroy()
     if (COstraneApp* app = GetOstraneApp())
         app->Documents().SetSimuCycleSender(nullptr);
     m_services.SetRemotePanelStop(nullptr);
+    SetSimulationBarStates(nullptr);
     m_frameHost.reset();
     m_remotePanel.reset();
     m_clock.reset();
+    m_analogInputs.reset();
     m_runControl.reset();
     m_loaderOrders.reset();
     m_loaderIdentity.reset();

@@ -19,6 +19,7 @@
 #include "platform/ui/ControlBar.h"
 #include "project/ProjectDocTemplate.h"
 #include "project/RemoteFrontPanel.h"
+#include "project/SimulationWindows.h"
 #include "project/TargetRunControl.h"
 #include "project/WorkingMode.h"
 #include "project/WorkshopBars.h"
@@ -218,6 +219,19 @@ TEST_F(SimulationWorkshop, TheSimulationBarsSettingsAndItsClosing)
     EXPECT_EQ(bar->height(), 102);
     project->OnViewTimer();
     EXPECT_TRUE(State(kCmdSimuPause).enabled) << "the simulated controller runs";
+
+    // The analogue inputs of a program that has none: the message.
+    ASSERT_TRUE(Run(kCmdSimuAnalogInputs));
+    CIhmSimuAiWnd* sliders = GetWorkshopAnalogInputs();
+    ASSERT_TRUE(sliders);
+    EXPECT_TRUE(sliders->isVisible());
+    ASSERT_TRUE(sliders->Message());
+    EXPECT_TRUE(sliders->Message()->text().contains(QStringLiteral("analogique")));
+    k52::ui::CommandState shown;
+    control->UpdateSimulationCommand(kCmdSimuAnalogInputs, shown);
+    EXPECT_TRUE(shown.enabled && shown.checked) << "the bar's button";
+    ASSERT_TRUE(Run(kCmdSimuAnalogInputs));
+    EXPECT_FALSE(sliders->isVisible());
 
     Frame().Bar(BarKind::Simulation)->hide();
     EXPECT_FALSE(Frame().IsSimuBarWanted());

@@ -49,6 +49,7 @@ public:
     void PostEditFrameMessage(std::uint32_t, int) override {}
     void RedrawWithClones() override { RedrawViews(true, false); }
     bool FrontFaceWantsEveryRefresh() override;
+    void RebuildAnalogInputSliders() override;
     void ShowFrontFaceStatus(const std::vector<std::uint8_t>& status) override;
 
 private:

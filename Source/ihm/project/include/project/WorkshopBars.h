@@ -13,6 +13,10 @@
 
 #include <QPointer>
 
+#include <functional>
+
+#include "platform/ui/Commands.h"
+
 class CWorkshopBars : public IFrameBarKit {
 public:
     CWorkshopBars();
@@ -48,6 +52,10 @@ private:
     QPointer<CIhmFaceAvantFrame> m_frontFace;
     QPointer<CIhmK5BarSimu> m_simulation;
 };
+
+// The states of the simulation bar's buttons (the frame's run control).
+using SimulationBarStates = std::function<void(unsigned, k52::ui::CommandState&)>;
+void SetSimulationBarStates(SimulationBarStates states);
 
 // The view of the front-face bar the workshop's frame made last, or null.
 CIhmFaceAvantView* GetFrontFaceView();

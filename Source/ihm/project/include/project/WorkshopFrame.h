@@ -24,7 +24,7 @@
 #include "project/RemoteFrontPanel.h"
 #include "project/SimulationSettings.h"
 #include "project/TargetRunControl.h"
-#include "project/WorkshopClock.h"
+#include "project/SimulationWindows.h"
 #include "project/WorkshopBatch.h"
 #include "project/WorkshopDocBridges.h"
 #include "project/WorkshopMetierHost.h"
@@ -105,6 +105,7 @@ private:
     std::unique_ptr<CTargetRunControl> m_runControl;
     std::unique_ptr<CRemoteFrontPanel> m_remotePanel;
     std::unique_ptr<CIhmWndMagneto> m_clock;
+    std::unique_ptr<CIhmSimuAiWnd> m_analogInputs;
     CLoaderSimuCycleSender m_cycleSender{[] { return CurrentWorkshopLoader(); }};
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;

@@ -1,4 +1,4 @@
-#include "project/WorkshopClock.h"
+#include "project/SimulationWindows.h"
 
 #include <QPointer>
 
@@ -15,6 +15,7 @@
 namespace {
 constexpr std::uint16_t kTypeTimeProgram = 29;
 QPointer<CIhmWndMagneto> g_clock;
+QPointer<CIhmSimuAiWnd> g_analogInputs;
 }  // namespace
 
 std::vector<TimeEvent> CollectTimeEvents(CIhmProjetDoc& document)
@@ -70,4 +71,17 @@ std::unique_ptr<CIhmWndMagneto> MakeWorkshopClock(CIhmMainFrame& frame, CTargetR
 CIhmWndMagneto* GetWorkshopClock()
 {
     return g_clock;
+}
+
+std::unique_ptr<CIhmSimuAiWnd> MakeWorkshopAnalogInputs()
+{
+    auto window = std::make_unique<CIhmSimuAiWnd>();
+    window->hide();
+    g_analogInputs = window.get();
+    return window;
+}
+
+CIhmSimuAiWnd* GetWorkshopAnalogInputs()
+{
+    return g_analogInputs;
 }
