@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "CatalogueWorkshop.h"
+#include "SimTestSupport.h"
 
 #include "MonitoringRecords.h"
 #include "SimuInterface.h"
@@ -34,12 +35,10 @@ constexpr std::uint32_t kSimulator = 3;
 // The monitor thread of a simulation, on the test's own thread: queued keys
 // go to the simulator's panel at once, each refresh steps the simulator and
 // reads its screen through the monitoring module.
-class SimulatorMonitor : public IDocMonitorThread, public IDocSessionMonitor {
+class SimulatorMonitor : public SessionMonitorStub {
 public:
     bool IsRunning() const override { return running; }
     void StopAndWait() override { running = false; }
-    void SetHalted(bool) override {}
-    void SetTargetStopped(bool) override {}
     DocMonitorStatus GetStatus() override
     {
         DocMonitorStatus status;
@@ -52,23 +51,13 @@ public:
         status.targetState = ReadState();
         return status;
     }
-    void SetDestination(int) override {}
     bool Start(int, int, const CDevVexa* device, bool) override
     {
         controller = device;
         running = true;
         return true;
     }
-    void Suspend() override {}
-    void Resume() override {}
     void ReadRunState() override { runStateReads++; }
-    int ExchangeSimuStep(int) override { return 0; }
-    int GetSimuStep() override { return 0; }
-    bool TakeNewData() override { return false; }
-    void GetData(std::uint8_t*) override {}
-    void Force(const std::vector<std::uint8_t>&) override {}
-    void ReleaseAllForced() override {}
-    void Acknowledge() override {}
     DocClockRecord GetClockToWrite() override { return {0, 0, 12, 1, 10, 3, 25}; }
     std::vector<std::uint8_t> GetStatusBlock() override
     {
@@ -91,10 +80,6 @@ public:
         keyFailed = GetGestDll()->GetDllChargeur()->ForceBouton(kSimulator, record, &result) == 0;
         Step(2);
     }
-    bool KeyTransferFailed() override { return keyFailed; }
-    void SetRefreshPeriod(int period) override { refreshPeriod = period; }
-    DocMonitorClock GetClock() override { return clock; }
-    void SetClockToWrite(const DocMonitorClock& record) override { clock = record; }
 
     void Step(int cycles)
     {
@@ -116,11 +101,7 @@ public:
 
     const CDevVexa* controller = nullptr;
     bool running = false;
-    bool keyFailed = false;
     int runStateReads = 0;
-    int refreshPeriod = 0;
-    std::vector<std::uint8_t> keys;
-    DocMonitorClock clock{};
 };
 
 // What the simulated panel shows now, as the face draws it.
@@ -142,14 +123,9 @@ struct SimulationWorkshop : CatalogueWorkshop {
         ASSERT_TRUE(loaded);
         ASSERT_TRUE(LibrariesLoaded());
         ASSERT_TRUE(workshop->Create());
-        DocServices services = GetDocServices();
-        services.makeMonitor = [this] {
-            auto made = std::make_unique<SimulatorMonitor>();
-            monitor = made.get();
-            return made;
-        };
-        SetDocServices(services);
+        maker = std::make_unique<MonitorMaker<SimulatorMonitor>>();
         Run(CAppFileCommands::kCmdFileNew);
+        monitor = maker->monitor;
         project = Only();
         ASSERT_TRUE(project);
         ASSERT_TRUE(monitor);
@@ -167,6 +143,7 @@ struct SimulationWorkshop : CatalogueWorkshop {
     }
     bool Visible(BarKind kind) { return Frame().Bar(kind) && Frame().Bar(kind)->isVisibleTo(&Frame()); }
 
+    std::unique_ptr<MonitorMaker<SimulatorMonitor>> maker;
     CIhmFrameProjetDoc* project = nullptr;
     SimulatorMonitor* monitor = nullptr;
     CIhmFaceAvantView* face = nullptr;
@@ -290,13 +267,7 @@ struct RemotePanelWorkshop : CatalogueWorkshop {
     {
         ASSERT_TRUE(loaded);
         ASSERT_TRUE(workshop->Create());
-        DocServices services = GetDocServices();
-        services.makeMonitor = [this] {
-            auto made = std::make_unique<SimulatorMonitor>();
-            monitor = made.get();
-            return made;
-        };
-        SetDocServices(services);
+        maker = std::make_unique<MonitorMaker<SimulatorMonitor>>();
         templates = dynamic_cast<CProjectDocTemplate*>(workshop->DocTemplate());
         ASSERT_TRUE(templates);
         panel = std::make_unique<CRemoteFrontPanel>(Frame(), workshop->FileCommands(), *templates,
@@ -306,7 +277,7 @@ struct RemotePanelWorkshop : CatalogueWorkshop {
 
     CProjectDocTemplate* templates = nullptr;
     std::unique_ptr<CRemoteFrontPanel> panel;
-    SimulatorMonitor* monitor = nullptr;
+    std::unique_ptr<MonitorMaker<SimulatorMonitor>> maker;
     const CDevVexa* controller = nullptr;
 };
 
@@ -322,6 +293,8 @@ TEST_F(RemotePanelWorkshop, AModifiedProjectClosesUnaskedAndThePanelRunsUntilSto
     CIhmFrameProjetDoc* carrier = Only();
     ASSERT_TRUE(carrier);
     EXPECT_TRUE(carrier->IsFrontPanelDocument());
+    ASSERT_TRUE(maker->monitor);
+    SimulatorMonitor* monitor = maker->monitor;
     EXPECT_TRUE(monitor->running);
     EXPECT_TRUE(FaceShown());
     EXPECT_FALSE(State(kCmdModeSimulation).enabled) << "no mode for the front panel's document";

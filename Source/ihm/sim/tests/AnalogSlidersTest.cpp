@@ -2,7 +2,7 @@
 // program's inputs, their scrolling, and the writes of moved sliders only.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "SimTestSupport.h"
 #include <QScrollBar>
 #include <QSlider>
 
@@ -11,16 +11,6 @@
 #include "sim/IhmSimuAiWnd.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ihm_sim_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app =
-        QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance()) : new QApplication(argc, argv);
-    return *app;
-}
 
 // An analogue input as the sliders see it: its scale, its simulated value.
 class FakeInput : public CFctBaseInAna {
@@ -73,7 +63,7 @@ TEST(AnalogValues, PhysicalAndNumericValues)
         {kVoltage, 1000, "10.00", "4095", false},
         {{5, 5, 0, 0, 100, ""}, 500, "5.00", "0", false},  // equal bounds: no line
     };
-    App();
+    SimTestApp();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
         CIhmSimuAiSlider panel;
@@ -87,7 +77,7 @@ TEST(AnalogValues, PhysicalAndNumericValues)
 }
 
 struct SlidersTest : ::testing::Test {
-    QApplication& app = App();
+    QApplication& app = SimTestApp();
     CIhmSimuAiWnd window;
 };
 

@@ -6,56 +6,11 @@
 #include <QImage>
 #include <QTest>
 
-#include "doc/DocHosts.h"
-#include "doc/DocTargetHosts.h"
+#include "SimTestSupport.h"
 #include "doc/IhmProjetDoc.h"
 #include "sim/IhmFaceAvantView.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ihm_sim_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app =
-        QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance()) : new QApplication(argc, argv);
-    return *app;
-}
-
-// The monitor thread as the face sees it: the keys it queued.
-class KeyMonitor : public IDocMonitorThread, public IDocSessionMonitor {
-public:
-    bool IsRunning() const override { return true; }
-    void StopAndWait() override {}
-    void SetHalted(bool) override {}
-    void SetTargetStopped(bool) override {}
-    DocMonitorStatus GetStatus() override { return status; }
-    void SetDestination(int) override {}
-    bool Start(int, int, const CDevVexa*, bool) override { return true; }
-    void Suspend() override {}
-    void Resume() override {}
-    void ReadRunState() override {}
-    int ExchangeSimuStep(int) override { return 0; }
-    int GetSimuStep() override { return 0; }
-    bool TakeNewData() override { return false; }
-    void GetData(std::uint8_t*) override {}
-    void Force(const std::vector<std::uint8_t>&) override {}
-    void ReleaseAllForced() override {}
-    void Acknowledge() override {}
-    DocClockRecord GetClockToWrite() override { return {}; }
-    std::vector<std::uint8_t> GetStatusBlock() override { return {}; }
-    void QueueButton(const std::uint8_t* record) override { keys.push_back(record[0]); }
-    bool KeyTransferFailed() override { return failed; }
-    void SetRefreshPeriod(int) override {}
-    DocMonitorClock GetClock() override { return clock; }
-    void SetClockToWrite(const DocMonitorClock& record) override { clock = record; }
-
-    DocMonitorStatus status;
-    std::vector<std::uint8_t> keys;
-    DocMonitorClock clock{};
-    bool failed = false;
-};
 
 std::vector<std::uint8_t> Image(std::initializer_list<std::uint16_t> cells, std::uint8_t status = 0,
                                 std::uint32_t icons = 0)
@@ -86,15 +41,9 @@ int DarkPixels(const QImage& image, const QRect& area)
 struct FaceTest : ::testing::Test {
     FaceTest()
     {
-        DocServices services = GetDocServices();
-        services.makeMonitor = [this] {
-            auto made = std::make_unique<KeyMonitor>();
-            monitor = made.get();
-            return made;
-        };
-        SetDocServices(services);
+        MonitorMaker<SessionMonitorStub> maker;
         document = std::make_unique<CIhmProjetDoc>();
-        SetDocServices(saved);
+        monitor = maker.monitor;
         // The remote front panel's document takes keys in any mode.
         document->SetFrontPanelDocument(true);
         monitor->status.firstData = true;
@@ -114,9 +63,8 @@ struct FaceTest : ::testing::Test {
         view.HandleKey(key, press, repeat);
     }
 
-    QApplication& app = App();
-    DocServices saved = GetDocServices();
-    KeyMonitor* monitor = nullptr;
+    QApplication& app = SimTestApp();
+    SessionMonitorStub* monitor = nullptr;
     std::unique_ptr<CIhmProjetDoc> document;
     CIhmFaceAvantView view;
 };
@@ -201,10 +149,10 @@ TEST_F(FaceTest, NoKeysBeforeTheFirstDataOrAfterAFailedTransfer)
     monitor->status.firstData = false;
     Key(Qt::Key_Return, true);
     monitor->status.firstData = true;
-    monitor->failed = true;
+    monitor->keyFailed = true;
     Key(Qt::Key_Return, false);
     EXPECT_TRUE(monitor->keys.empty());
-    monitor->failed = false;
+    monitor->keyFailed = false;
     Key(Qt::Key_Escape, true);
     Key(Qt::Key_Escape, false);
     EXPECT_EQ(monitor->keys, (std::vector<std::uint8_t>{0x02, 0x00}));

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "base/BaseUserInteraction.h"
-#include "doc/DocHosts.h"
+#include "SimTestSupport.h"
 #include "doc/IhmProjetDoc.h"
 #include "sim/IhmMagnetoControlWnd.h"
 #include "sim/IhmMagnetoDisplayWnd.h"
@@ -18,16 +18,6 @@
 #include "sim/SimulatedTime.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ihm_sim_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app =
-        QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance()) : new QApplication(argc, argv);
-    return *app;
-}
 
 // Texts by number: the number itself.
 class NumberTexts : public IBaseUserInteraction {
@@ -149,59 +139,12 @@ TEST(SimulatedClock, TrimmingTheCyclesToThePeriodsEnd)
     EXPECT_EQ(stopped.MagnetoAdjustTiming({}), 1) << "not running";
 }
 
-// The monitor thread as the control sees it: its clock record.
-class ClockMonitor : public IDocMonitorThread, public IDocSessionMonitor {
-public:
-    bool IsRunning() const override { return true; }
-    void StopAndWait() override {}
-    void SetHalted(bool) override {}
-    void SetTargetStopped(bool) override {}
-    DocMonitorStatus GetStatus() override { return {}; }
-    void SetDestination(int) override {}
-    bool Start(int, int, const CDevVexa*, bool) override { return true; }
-    void Suspend() override {}
-    void Resume() override {}
-    void ReadRunState() override {}
-    int ExchangeSimuStep(int) override { return 0; }
-    int GetSimuStep() override { return 0; }
-    bool TakeNewData() override { return false; }
-    void GetData(std::uint8_t*) override {}
-    void Force(const std::vector<std::uint8_t>&) override {}
-    void ReleaseAllForced() override {}
-    void Acknowledge() override {}
-    DocClockRecord GetClockToWrite() override { return {}; }
-    std::vector<std::uint8_t> GetStatusBlock() override { return {}; }
-    void QueueButton(const std::uint8_t*) override {}
-    bool KeyTransferFailed() override { return false; }
-    void SetRefreshPeriod(int) override {}
-    DocMonitorClock GetClock() override
-    {
-        std::lock_guard guard(lock);
-        return clock;
-    }
-    void SetClockToWrite(const DocMonitorClock& record) override
-    {
-        std::lock_guard guard(lock);
-        clock = record;
-        ++writes;
-    }
-    std::mutex lock;
-    DocMonitorClock clock{};
-    int writes = 0;
-};
-
 struct ClockWindowTest : ::testing::Test {
     ClockWindowTest()
     {
-        DocServices services = GetDocServices();
-        services.makeMonitor = [this] {
-            auto made = std::make_unique<ClockMonitor>();
-            monitor = made.get();
-            return made;
-        };
-        SetDocServices(services);
+        MonitorMaker<SessionMonitorStub> maker;
         document = std::make_unique<CIhmProjetDoc>();
-        SetDocServices(saved);
+        monitor = maker.monitor;
         CIhmWndMagneto::Links links;
         links.activeDocument = [this] { return withDocument ? document.get() : nullptr; };
         links.simuCycleCount = [] { return 10; };
@@ -216,9 +159,8 @@ struct ClockWindowTest : ::testing::Test {
         window->SetSimulatedDocument(document.get());
     }
 
-    QApplication& app = App();
-    DocServices saved = GetDocServices();
-    ClockMonitor* monitor = nullptr;
+    QApplication& app = SimTestApp();
+    SessionMonitorStub* monitor = nullptr;
     std::unique_ptr<CIhmProjetDoc> document;
     std::unique_ptr<CIhmWndMagneto> window;
     std::vector<std::vector<int>> cycleOrders;

@@ -2,23 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
+#include "SimTestSupport.h"
 #include <QLineEdit>
 
 #include "controls/IhmSpinButton.h"
 #include "sim/IhmK5BarSimu.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ihm_sim_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app =
-        QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance()) : new QApplication(argc, argv);
-    return *app;
-}
 
 struct SimulationBarTest : ::testing::Test {
     SimulationBarTest()
@@ -28,7 +18,7 @@ struct SimulationBarTest : ::testing::Test {
     }
     bool Hidden(int id) const { return bar.Control(id)->isHidden(); }
 
-    QApplication& app = App();
+    QApplication& app = SimTestApp();
     CIhmK5BarSimu bar;
     std::vector<unsigned> commands;
 };
