@@ -187,6 +187,10 @@ bool CWorkshopFrameHost::Create()
         app->Documents().SetSimuCycleSender(&m_cycleSender);
     m_clock = MakeWorkshopClock(frame, *m_runControl);
     m_analogInputs = MakeWorkshopAnalogInputs();
+    m_frameHost->SetStopSimulatedClock([] {
+        if (CIhmWndMagneto* clock = GetWorkshopClock())
+            clock->DoAction(CIhmWndMagneto::kStop);
+    });
     m_remotePanel = std::make_unique<CRemoteFrontPanel>(frame, m_fileCommands, m_templates, IdentifyController);
     m_remotePanel->Install();
     m_services.SetRemotePanelStop([this] { m_remotePanel->StopRemoteFrontPanel(); });

@@ -180,6 +180,7 @@ TEST_F(SimulationWorkshop, TheFaceShowsThePanelAndItsKeysReachIt)
     EXPECT_FALSE(Visible(BarKind::Simulation));
     EXPECT_FALSE(face->IsRefreshing());
     EXPECT_TRUE(face->DisplayText().isEmpty());
+    EXPECT_FALSE(monitor->running) << "the session with the simulator ended";
 }
 
 // The simulation bar's settings reach the run before it starts; closing the
