@@ -105,8 +105,8 @@ int CTargetRunControl::StartTarget(int kind, bool notify)
         }
     }
     bool done = false;
+    int result = 0;
     for (;;) {
-        int result = 0;
         done = m_orders.Start(kind, destination, result);
         if (!done)
             break;
@@ -128,6 +128,7 @@ int CTargetRunControl::StartTarget(int kind, bool notify)
         if (MessageBoxId(kTextStartRetry, kBaseMbYesNo | kBaseMbIconQuestion) != kBaseIdYes)
             break;
     }
+    trace.Report(result);
     return done ? 1 : 0;
 }
 

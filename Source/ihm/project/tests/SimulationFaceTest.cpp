@@ -5,6 +5,7 @@
 // cut stop and start the simulated controller.
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
 #include <QTest>
 
 #include "CatalogueWorkshop.h"
@@ -172,6 +173,12 @@ TEST_F(SimulationWorkshop, TheFaceShowsThePanelAndItsKeysReachIt)
     face->OnRefreshTick();
     EXPECT_EQ(face->DisplayText().toStdString(), PanelText().toStdString());
     EXPECT_NE(face->DisplayText(), first) << "the next screen";
+
+    // A key typed in another window of the frame reaches the face once.
+    monitor->keys.clear();
+    QTest::keyPress(Frame().MdiArea(), Qt::Key_Escape);
+    QTest::keyRelease(Frame().MdiArea(), Qt::Key_Escape);
+    EXPECT_EQ(monitor->keys, (std::vector<std::uint8_t>{0x02, 0x00}));
 
     // Back to edition: the bars go, the face is cleared, the simulator stops.
     ASSERT_TRUE(Run(kCmdModeEdition));

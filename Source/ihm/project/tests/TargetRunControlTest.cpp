@@ -115,6 +115,27 @@ TEST_F(RunControlTest, StartAsksAgainWhileTheTargetStaysStopped)
     EXPECT_EQ(orders.log, QStringList{"start 27 5"});
 }
 
+TEST_F(RunControlTest, StartIsTracedWithItsResetAndResult)
+{
+    ASSERT_TRUE(project);
+    QTemporaryDir traces;
+    CInstruSession session;
+    ASSERT_EQ(session.StartRecording(traces.path() + u'/'), 0);
+    CInstruSession::Install(&session);
+    control->StartTarget(kStartAfterPowerCut, false);
+    control->StartTarget(kStartWithoutReset, false);
+    CInstruSession::Install(nullptr);
+    const QString path = session.GetFilePath();
+    session.StopRecording();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray trace = file.readAll();
+    EXPECT_EQ(trace.count("MARCHE_CIBLE"), 2) << trace.constData();
+    EXPECT_EQ(trace.count("<RAZ>1</RAZ>"), 1);
+    EXPECT_EQ(trace.count("<RAZ>0</RAZ>"), 1);
+    EXPECT_EQ(trace.count("<CMPT_RDU>"), 2);
+}
+
 TEST_F(RunControlTest, StopNotifiesOutsideSimulation)
 {
     ASSERT_TRUE(project);
