@@ -44,6 +44,18 @@ void CIhmWndMagneto::SetSimulatedDocument(CIhmProjetDoc* document)
     m_document = document;
 }
 
+void CIhmWndMagneto::ForgetDocument(const CIhmProjetDoc* document)
+{
+    {
+        std::lock_guard guard(m_monitorLock);
+        if (m_document != document)
+            return;
+        m_document = nullptr;
+    }
+    m_timer.stop();
+    m_state.Update([](CSimulatedTimeState::Snapshot& s) { s.running = false; });
+}
+
 IDocSessionMonitor* CIhmWndMagneto::SimulatedMonitor() const
 {
     std::lock_guard guard(m_monitorLock);

@@ -178,6 +178,12 @@ TEST_F(ClockWindowTest, StartingSetsTheClockToNowInWholeSeconds)
     EXPECT_EQ(clock, At(2025, 3, 3, 9, 0));
     EXPECT_EQ(window->State().Get().periodEnd, At(2025, 3, 10, 9, 0));
     EXPECT_EQ(window->DoAction(9), 8) << "an unknown action";
+    // A document going away is forgotten, and the ticks stop.
+    window->DoAction(CIhmWndMagneto::kStartTicks);
+    window->ForgetDocument(nullptr);
+    EXPECT_TRUE(window->IsTicking()) << "not the simulated one";
+    window->ForgetDocument(document.get());
+    EXPECT_FALSE(window->IsTicking());
     window->SetSimulatedDocument(nullptr);
     EXPECT_FALSE(window->GetSimulatedClock(clock));
     EXPECT_FALSE(window->SetSimulatorClock(clock));

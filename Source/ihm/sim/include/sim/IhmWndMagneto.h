@@ -48,6 +48,8 @@ public:
     void SetDateFormat(int format);
     // The document whose monitor thread holds the clock (null: none).
     void SetSimulatedDocument(CIhmProjetDoc* document);
+    // A document going away: the control forgets it and stops ticking.
+    void ForgetDocument(const CIhmProjetDoc* document);
     bool SetSimulatorClock(const QDateTime& date);
     bool GetSimulatedClock(QDateTime& date) const;
     void SetAcceleration(std::uint32_t count);
