@@ -449,6 +449,9 @@ protected:
 public:
     // The block of the same number inside the macro that holds this block.
     CFctBase* FindMacroTwin();
+    // The block's row in the used-functions list that shows it last (1 for
+    // the first row), written by that list.
+    std::int32_t listNumber = 0;
 
 private:
     // The macro block of the program whose number this block carries, or null.

@@ -153,13 +153,29 @@ void CProjectDocViews::RefreshAfterSave()
     m_document.UpdateFrameTexts();
 }
 
+namespace {
+bool g_arrangeFrames = true;
+}  // namespace
+
+void CIhmFrameProjetDoc::SetFrameArrangement(bool on)
+{
+    g_arrangeFrames = on;
+}
+
+bool CIhmFrameProjetDoc::IsFrameArrangement()
+{
+    return g_arrangeFrames;
+}
+
 void CIhmFrameProjetDoc::ShowFrames()
 {
     UpdateFrameTexts();
     if (QWidget* macro = FindFrame(kViewMacro); macro && !AreMacrosLocked())
         macro->show();
     if (QWidget* edit = FindFrame(kViewEdit)) {
-        if (IsImportDocument())
+        if (!g_arrangeFrames)
+            edit->show();
+        else if (IsImportDocument())
             edit->showNormal();
         else
             edit->showMaximized();
@@ -174,4 +190,11 @@ void CIhmFrameProjetDoc::ShowFrames()
         frame->ShowFunctionBars(true);
     frame->UpdateStandardBarMode(kStandardBarEdition);
     frame->BuildMenus(0, 0);
+}
+
+CIhmFrameProjetDoc* ActiveFrameProject(const CIhmMainFrame* frame)
+{
+    if (!frame)
+        frame = GetMainFrame();
+    return frame ? dynamic_cast<CIhmFrameProjetDoc*>(frame->GetActiveDocument()) : nullptr;
 }

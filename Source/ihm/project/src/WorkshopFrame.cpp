@@ -19,8 +19,11 @@
 #include "platform/ui/MessageEntry.h"
 #include "project/SimulationSettings.h"
 #include "project/TargetRunControl.h"
+#include "project/FrameEditCommands.h"
+#include "project/PreferencesCommand.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
+#include "views/IhmViewRecord.h"
 
 namespace {
 constexpr std::uint32_t kSaveAsTitle = 61441;
@@ -162,9 +165,12 @@ bool CWorkshopFrameHost::Create()
     CIhmMainFrame& frame = *Frame();
     frame.SetApplicationCommands(&m_fileCommands);
     InstallWorkingModeCommands(frame);
+    InstallPreferencesCommand(frame);
+    InstallFrameEditCommands(frame);
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
     RegisterGfxObjectCreators();
+    RegisterDroppedViewRecordCreators();
     InstallGfxFactory();
     RegisterGfxPictureSection();
     RegisterFaceAvantRecord();
@@ -231,6 +237,7 @@ bool CWorkshopFrameHost::Create()
     SetDocCommandHost(&m_commandHost);
     // The device descriptions read the current project's controller.
     SetDevDocumentHost(&m_devHost);
+    SetDevUserHost(&m_controllerChooser);
     return true;
 }
 
@@ -280,6 +287,8 @@ void CWorkshopFrameHost::Destroy()
         app->Documents().SetSimuCycleSender(nullptr);
     m_services.SetRemotePanelStop(nullptr);
     SetSimulationBarStates(nullptr);
+    if (GetDevUserHost() == &m_controllerChooser)
+        SetDevUserHost(nullptr);
     m_frameHost.reset();
     m_remotePanel.reset();
     m_clock.reset();
