@@ -159,6 +159,14 @@ TEST_F(SimulationWorkshop, TheFaceShowsThePanelAndItsKeysReachIt)
     EXPECT_EQ(SimulatorMonitor::ReadState(), kDocTargetRunning);
     EXPECT_TRUE(Visible(BarKind::FrontFace));
     EXPECT_TRUE(face->IsRefreshing()) << "the refresh timer runs while the bar shows";
+    // From simulation only edition is open.
+    EXPECT_TRUE(State(kCmdModeSimulation).checked);
+    EXPECT_TRUE(State(kCmdModeEdition).enabled);
+    EXPECT_FALSE(State(kCmdModeDebugging).enabled);
+    // Choosing the current mode again keeps it.
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    EXPECT_EQ(project->GetMode(), kDocModeSimulation);
+    EXPECT_TRUE(monitor->running);
 
     face->OnRefreshTick();
     const QString first = face->DisplayText();
