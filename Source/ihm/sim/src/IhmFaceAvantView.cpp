@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,14 +55,18 @@ std::uint16_t Cell(const std::uint8_t* image, int index)
     return static_cast<std::uint16_t>(image[2 * index] | image[2 * index + 1] << 8);
 }
 
-// The display's font at a fixed pixel size, so that the characters keep
-// their size whatever the screen's resolution; as large as the display
-// window holds 4 rows of 18.
-QFont DisplayFont()
+// The display's font keeps its size in pixels whatever the screen's
+// resolution: 24960 / dpi tenths of a point. Its stand-in, a wider font, is
+// drawn as large as the display window holds 4 rows of 18.
+QFont DisplayFont(int dpi)
 {
-    QFont font(QString::fromUtf16(display::kDisplayFontFamily));
+    const QString family = QString::fromUtf16(display::kDisplayFontFamily);
+    QFont font(family);
     font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(20);
+    if (QFontDatabase::hasFamily(family) && dpi > 0)
+        font.setPointSizeF(2496.0 / dpi);
+    else
+        font.setPixelSize(20);
     return font;
 }
 
@@ -326,7 +331,7 @@ void CIhmFaceAvantView::DrawFace(QPainter& painter) const
 void CIhmFaceAvantView::DrawDisplay(QPainter& painter) const
 {
     const QRect area = DisplayRect();
-    painter.setFont(DisplayFont());
+    painter.setFont(DisplayFont(logicalDpiX()));
     painter.setPen(Qt::black);
     const int cellWidth = area.width() / kColumns;
     const int rowHeight = (area.height() - 8) / kRows;
