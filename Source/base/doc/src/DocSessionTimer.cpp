@@ -15,6 +15,8 @@ constexpr int kStatusAcknowledgedQuiet = 62;
 constexpr std::uint32_t kMsgEditFrameRun = 1071;
 constexpr int kClockStopReset = 3;
 constexpr std::uint8_t kStatusBlockRefreshOnly = 4;
+// The screen image's change indicator (its 32-bit status word's low byte).
+constexpr std::size_t kStatusBlockChangeOffset = 152;
 
 // Calls `visit` with the state word of every output and parameter output of
 // the instance table (an input's state is its source output's).
@@ -228,7 +230,9 @@ bool CIhmProjetDoc::RefreshFrontPanel(bool previousLink)
     IDocSessionViews* views = GetSessionViews(*this);
     if (s.linkUp) {
         const std::vector<std::uint8_t> block = monitor->GetStatusBlock();
-        if (views && (block.empty() || block[0] != kStatusBlockRefreshOnly || views->FrontFaceWantsEveryRefresh()))
+        const bool refreshOnly =
+            block.size() > kStatusBlockChangeOffset && block[kStatusBlockChangeOffset] == kStatusBlockRefreshOnly;
+        if (views && (!refreshOnly || views->FrontFaceWantsEveryRefresh()))
             views->ShowFrontFaceStatus(block);
         return true;
     }

@@ -374,9 +374,13 @@ TEST_F(SessionTest, FrontPanelRefresh)
         bool shown;
         bool reported;
     };
+    // The change indicator is the screen image's byte 152.
+    std::vector<std::uint8_t> changed(156, 4), refreshOnly(156, 0);
+    changed[152] = 1;
+    refreshOnly[152] = 4;
     const Case cases[] = {
-        {true, {1, 0}, false, true, true, false},
-        {true, {4, 0}, true, true, false, false},  // a refresh-only block is skipped
+        {true, changed, false, true, true, false},
+        {true, refreshOnly, true, true, false, false},  // a refresh-only block is skipped
         {false, {}, true, false, false, true},    // the link just went down
         {false, {}, false, false, false, false},  // it was already down
     };

@@ -158,8 +158,18 @@ public:
     void Acknowledge() override { calls << QStringLiteral("Acknowledge"); }
     DocClockRecord GetClockToWrite() override { return clockToWrite; }
     std::vector<std::uint8_t> GetStatusBlock() override { return statusBlock; }
+    void QueueButton(const std::uint8_t* record) override { keys.push_back(record[0]); }
+    bool KeyTransferFailed() override { return keyFailed; }
+    void SetRefreshPeriod(int period) override { refreshPeriod = period; }
+    DocMonitorClock GetClock() override { return clock; }
+    void SetClockToWrite(const DocMonitorClock& record) override { clockWritten.push_back(record); }
 
     DocMonitorStatus status;
+    std::vector<std::uint8_t> keys;
+    bool keyFailed = false;
+    int refreshPeriod = 0;
+    DocMonitorClock clock{};
+    std::vector<DocMonitorClock> clockWritten;
     QStringList calls;
     int destination = 0;
     int simuStep = 0;

@@ -68,7 +68,7 @@ public:
     void StopAndWait() override;
     // Waits for a worker that ends by itself (after a failed exchange).
     void WaitUntilEnded();
-    void SetRefreshPeriod(int period) { m_nPeriod.store(period); }
+    void SetRefreshPeriod(int period) override { m_nPeriod.store(period); }
     void Resume() override { m_bStartPaused.store(0); }
     void Suspend() override { Suspend(1); }
     // Runs that many cycles; returns once the worker counted them, or ended.
@@ -78,12 +78,13 @@ public:
     void SetData(const std::uint8_t* image, int part) override;
     void GetStatusBlock(std::uint8_t* out);
     void SetStatusBlock(const std::uint8_t* in);
-    MonitorClock GetClock();
+    MonitorClock GetClock() override;
     void SetClock(const MonitorClock& clock);
     MonitorClock GetClockToWriteRecord();
-    void SetClockToWrite(const MonitorClock& clock);
+    void SetClockToWrite(const MonitorClock& clock) override;
     // Queues one front-panel key while keys go through.
-    void QueueButton(const std::uint8_t* key);
+    void QueueButton(const std::uint8_t* key) override;
+    bool KeyTransferFailed() override { return m_nKeyResult.load() != 1; }
     int ReadEtat();
     // Traces the request; sends it while forcing is usable.
     void Force(const std::uint8_t* data);

@@ -15,6 +15,7 @@
 #include "project/ProjectCommands.h"
 #include "app/QtShellServices.h"
 #include "views/IhmBaseView.h"
+#include "project/SimulationWindows.h"
 
 namespace {
 constexpr int kStandardBarEdition = 3;
@@ -53,6 +54,9 @@ CIhmFrameProjetDoc::~CIhmFrameProjetDoc()
 {
     // The project document's own steps run after this part is gone.
     SetViews(nullptr);
+    // The simulated clock must not keep a document that is gone.
+    if (CIhmWndMagneto* clock = GetWorkshopClock())
+        clock->ForgetDocument(this);
     // The program model no longer works on this document.
     if (IFctDocument* model = dynamic_cast<IFctDocument*>(this); model && GetActiveProjetDoc() == model)
         SetActiveProjetDoc(nullptr);

@@ -3,6 +3,8 @@
 // working mode.
 #include "project/IhmFrameProjetDoc.h"
 
+#include "project/WorkshopBars.h"
+#include "sim/IhmFaceAvantView.h"
 #include "views/IhmBaseView.h"
 
 std::vector<CIhmBaseView*> CProjectDocViews::DiagramViews() const
@@ -68,4 +70,6 @@ void CProjectDocViews::ResetAfterSession()
 {
     for (CIhmBaseView* view : DiagramViews())
         view->UpdateScrollLayout();
+    if (CIhmFaceAvantView* face = GetFrontFaceView())
+        face->ClearDisplay();
 }

@@ -30,6 +30,12 @@ void CUserCommandTrace::Command()
         m_unit->TraceStep(NextKind(), m_code);
 }
 
+void CUserCommandTrace::Destination(std::uint8_t destination)
+{
+    if (m_unit)
+        m_unit->WriteDestChargeur(NextKind(), m_code, destination);
+}
+
 void CUserCommandTrace::Byte(const char* name, std::uint8_t value)
 {
     if (m_unit)

@@ -1,13 +1,19 @@
 #include "project/WorkingMode.h"
 
 #include "base/BaseUserInteraction.h"
+#include "doc/DocTargetHosts.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/ControlBar.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/SimulationSettings.h"
+#include "project/UserCommandTrace.h"
 
 namespace {
 
 constexpr std::uint32_t kTextImportRefused = 37128;
+constexpr int kTraceStartProgram = 8;
+constexpr int kTraceStopProgram = 9;
+constexpr std::uint8_t kTraceDestLadderSimulator = 4;
 
 CIhmFrameProjetDoc* ActiveProject(const CIhmMainFrame& frame)
 {
@@ -42,6 +48,13 @@ int SetWorkingMode(CIhmMainFrame& frame, unsigned command)
         return 1;
     }
     const int target = ModeOfCommand(command);
+    // The trace unit closes with this scope, whatever the way out.
+    CUserCommandTrace trace(target == kDocModeEdition ? kTraceStopProgram : kTraceStartProgram);
+    if (target == kDocModeDebug)
+        trace.Destination(kDocDestController);
+    else if (target == kDocModeSimulation)
+        trace.Destination(document->GetProgramType() == static_cast<int>(kDocProgramFbd) ? kDocDestSimulator
+                                                                                         : kTraceDestLadderSimulator);
     if (target != kDocModeEdition && document->IsImportDocument()) {
         MessageBoxId(kTextImportRefused, kBaseMbOk);
         return 0;
@@ -49,6 +62,8 @@ int SetWorkingMode(CIhmMainFrame& frame, unsigned command)
     const int old = document->GetMode();
     if (target != old)
         frame.ForgetLastRunState();
+    if (target == kDocModeSimulation)
+        ReadSimulationSettings(frame);
     if (!document->SetMode(target))
         return 0;
     if (target == kDocModeEdition) {

@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include <QAction>
+
+#include "app/OstraneApp.h"
+#include "controls/BarSupport.h"
 #include "frame/IhmMainFrame.h"
+#include "platform/ui/Commands.h"
+#include "project/SimulationSettings.h"
+#include "project/IhmFrameProjetDoc.h"
 #include "dev/DevBarreFonctions.h"
 #include "dev/DevBarrePersonnalisee.h"
 #include "platform/ui/ControlBar.h"
@@ -14,6 +21,15 @@
 using k52::ui::ControlBar;
 
 namespace {
+
+QPointer<CIhmFaceAvantFrame> g_frontFace;
+SimulationBarStates g_simulationStates;
+
+CIhmProjetDoc* ActiveProjectOfFrame()
+{
+    CIhmMainFrame* frame = GetMainFrame();
+    return frame ? dynamic_cast<CIhmProjetDoc*>(frame->GetActiveDocument()) : nullptr;
+}
 
 // A bar's widget, built under its platform bar; false when it was not.
 void ExecuteFrameCommand(std::uint32_t command)
@@ -75,6 +91,16 @@ bool CWorkshopBars::Create(BarKind kind, ControlBar& bar)
         strip->SetCommandSink(ExecuteFrameCommand);
         return Build(m_zoomGauge, strip, bar);
     }
+    case BarKind::Simulation:
+        return BuildSimulationBar(bar);
+    case BarKind::FrontFace: {
+        auto* face = new CIhmFaceAvantFrame;
+        face->GetView()->SetDocumentSource(ActiveProjectOfFrame);
+        face->Create(bar);
+        m_frontFace = face;
+        g_frontFace = face;
+        return true;
+    }
     default:
         return true;  // built by their own issues' kits
     }
@@ -95,7 +121,64 @@ void CWorkshopBars::SetGauge(bool visible, int maximum, int position)
     m_zoomGauge->SetGauge(maximum, position);
 }
 
-void CWorkshopBars::SetSimuMode(int, int) {}
+bool CWorkshopBars::BuildSimulationBar(ControlBar& bar)
+{
+    auto* simulation = new CIhmK5BarSimu;
+    if (!PlaceInBar(*simulation, &bar)) {
+        delete simulation;
+        return false;
+    }
+    simulation->InitControls(ExecuteFrameCommand);
+    CIhmK5BarSimu::Source source;
+    source.period = [] {
+        COstraneApp* app = GetOstraneApp();
+        return app ? int(app->Documents().GetMonitorRefreshPeriod()) : 100;
+    };
+    source.cycles = [] {
+        COstraneApp* app = GetOstraneApp();
+        return app ? int(app->Documents().GetSimuCycleCount()) : 10;
+    };
+    simulation->SetSource(std::move(source));
+    // Closing the bar during a simulation means it is not wanted any more.
+    simulation->WatchBar(&bar, [] {
+        CIhmMainFrame* frame = GetMainFrame();
+        const IFrameDocument* document = frame ? frame->GetActiveDocument() : nullptr;
+        if (document && document->GetMode() == IShellDocument::kModeSimulation)
+            frame->SetSimuBarWanted(false);
+    });
+    // The buttons take their commands' states with the bar's other items.
+    for (const unsigned command : CIhmK5BarSimu::kButtons) {
+        QWidget* button = simulation->Control(static_cast<int>(command));
+        auto* action = new QAction(button);
+        k52::ui::SetActionCommand(action, command);
+        button->addAction(action);
+        QPointer<CIhmK5BarSimu> owner(simulation);
+        QObject::connect(action, &QAction::changed, button, [owner, action, command] {
+            if (!owner)
+                return;
+            // The bar's own states, where the document answers for all modes.
+            if (g_simulationStates) {
+                k52::ui::CommandState state;
+                g_simulationStates(command, state);
+                owner->UpdateButton(command, state.enabled, state.checked);
+                return;
+            }
+            owner->UpdateButton(command, action->isEnabled(), action->isChecked());
+        });
+    }
+    m_simulation = simulation;
+    QPointer<CIhmK5BarSimu> reader(simulation);
+    SetSimulationSettingsReader([reader](SimulationBarSettings& settings) {
+        return reader && reader->GetSimulationSettings(&settings.period, &settings.cycles) != 0;
+    });
+    return true;
+}
+
+void CWorkshopBars::SetSimuMode(int mode, int programType)
+{
+    if (m_simulation)
+        m_simulation->SetMode(mode, programType);
+}
 
 void CWorkshopBars::SelectFunctionTab(int tab)
 {
@@ -115,10 +198,24 @@ void CWorkshopBars::ReloadFunctionBars()
 
 bool CWorkshopBars::IsFrontFaceRefreshing()
 {
-    return false;
+    return m_frontFace && m_frontFace->IsRefreshing();
 }
 
-void CWorkshopBars::FrontFaceKey(const QKeyEvent&) {}
+void CWorkshopBars::FrontFaceKey(const QKeyEvent& key)
+{
+    if (m_frontFace)
+        m_frontFace->FrontFaceKey(key);
+}
+
+void SetSimulationBarStates(SimulationBarStates states)
+{
+    g_simulationStates = std::move(states);
+}
+
+CIhmFaceAvantView* GetFrontFaceView()
+{
+    return g_frontFace ? g_frontFace->GetView() : nullptr;
+}
 
 void CWorkshopBars::ShowZoom(int percent)
 {

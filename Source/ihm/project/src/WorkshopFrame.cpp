@@ -3,6 +3,8 @@
 #include "app/AppRecipientDirectory.h"
 #include "app/OstraneApp.h"
 #include "app/ShellObjects.h"
+#include "connexion/ConnexionLoaderDC46.h"
+#include "connexion/IdentiteCible.h"
 #include "dll/DllGestDll.h"
 #include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
@@ -17,8 +19,11 @@
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ScenarioMessages.h"
 #include "project/WorkshopDocFrame.h"
+#include "sim/IhmFaceAvantRecord.h"
 #include "project/WorkshopBars.h"
 #include "platform/ui/MessageEntry.h"
+#include "project/SimulationSettings.h"
+#include "project/TargetRunControl.h"
 #include "project/FrameEditCommands.h"
 #include "project/PreferencesCommand.h"
 #include "project/WorkingMode.h"
@@ -48,18 +53,6 @@ CFrameRefreshHost& RefreshHost()
     return host;
 }
 
-// The loader bridge of the active project's session, on the frame's thread.
-// Without a session the holder's bridge still serves the simulator and the
-// files beside a project; it sends nothing to a controller without one.
-CDllK52DC46* CurrentLoader()
-{
-    CIhmMainFrame* frame = GetMainFrame();
-    if (CDllK52DC46* bound = frame ? frame->GetCurrentDllChargeur() : nullptr)
-        return bound;
-    CDllGestDll* libraries = GetGestDll();
-    return libraries ? libraries->GetDllChargeur() : nullptr;
-}
-
 CIhmFrameProjetDoc* ActiveProject()
 {
     CIhmMainFrame* frame = GetMainFrame();
@@ -87,6 +80,31 @@ FrameNeighbours WorkshopNeighbours()
     neighbours.functionBars = &functionBars;
     neighbours.bars = &bars;
     return neighbours;
+}
+}  // namespace
+
+// Without a session the holder's bridge still serves the simulator and the
+// files beside a project; it sends nothing to a controller without one.
+CDllK52DC46* CurrentWorkshopLoader()
+{
+    CIhmMainFrame* frame = GetMainFrame();
+    if (CDllK52DC46* bound = frame ? frame->GetCurrentDllChargeur() : nullptr)
+        return bound;
+    CDllGestDll* libraries = GetGestDll();
+    return libraries ? libraries->GetDllChargeur() : nullptr;
+}
+
+namespace {
+// The connected controller as the catalogue describes it, over the current
+// loader bridge; null when it does not answer.
+const CDevVexa* IdentifyController()
+{
+    CDllK52DC46* loader = CurrentWorkshopLoader();
+    if (!loader)
+        return nullptr;
+    CDllGestDll* libraries = GetGestDll();
+    CConnexionLoaderDC46 orders(*loader, libraries ? libraries->GetDllMonitoring() : nullptr);
+    return ReadDevCible(orders, nullptr);
 }
 }  // namespace
 
@@ -176,6 +194,7 @@ bool CWorkshopFrameHost::Create()
     RegisterDroppedViewRecordCreators();
     InstallGfxFactory();
     RegisterGfxPictureSection();
+    RegisterFaceAvantRecord();
     SetGfxAppHost(&RefreshHost());
     // The program model works on the active project, and its compile checks
     // take that project's settings.
@@ -220,9 +239,34 @@ bool CWorkshopFrameHost::Create()
         return firmware->DownloadFirmware({base, slot2, slot3});
     };
     InstallScenarioMessages(frame, std::move(scenario));
+    m_runControl = std::make_unique<CTargetRunControl>(frame, m_runOrders);
+    m_runControl->Install();
+    SetSimulationBarStates([this](unsigned command, k52::ui::CommandState& state) {
+        m_runControl->UpdateSimulationCommand(command, state);
+    });
+    m_frameHost->SetStartController([this](int kind) { m_runControl->StartTarget(kind, true); });
+    if (COstraneApp* app = GetOstraneApp())
+        app->Documents().SetSimuCycleSender(&m_cycleSender);
+    m_clock = MakeWorkshopClock(frame, *m_runControl);
+    m_analogInputs = MakeWorkshopAnalogInputs();
+    m_frameHost->SetStopSimulatedClock([] {
+        if (CIhmWndMagneto* clock = GetWorkshopClock())
+            clock->DoAction(CIhmWndMagneto::kStop);
+    });
+    m_remotePanel = std::make_unique<CRemoteFrontPanel>(frame, m_fileCommands, m_templates, IdentifyController);
+    m_remotePanel->Install();
+    m_services.SetRemotePanelStop([this] { m_remotePanel->StopRemoteFrontPanel(); });
+    // The controller menu's start and stop are the working modes' own.
+    controller.startTarget = [this](int kind, int notify) { return m_runControl->StartTarget(kind, notify != 0); };
+    controller.stopTarget = [this](int notify) { return m_runControl->StopTarget(notify != 0); };
+    controller.simulatedTimeAction = [](int action) {
+        if (CIhmWndMagneto* clock = GetWorkshopClock())
+            clock->DoAction(action);
+    };
+    controller.stopRemoteFrontPanel = [this] { m_remotePanel->StopRemoteFrontPanel(); };
 
     CDocLoaderOrders::Sources loader;
-    loader.loader = CurrentLoader;
+    loader.loader = CurrentWorkshopLoader;
     CDllGestDll* libraries = GetGestDll();
     loader.monitoring = libraries ? libraries->GetDllMonitoring() : nullptr;
     loader.carteFille = []() -> ICarteFilleConfig* {
@@ -234,7 +278,7 @@ bool CWorkshopFrameHost::Create()
         return project ? project->GetLabelImage() : nullptr;
     };
     m_loaderOrders = std::make_unique<CDocLoaderOrders>(std::move(loader));
-    m_loaderIdentity = std::make_unique<CDocLoaderIdentity>(CurrentLoader);
+    m_loaderIdentity = std::make_unique<CDocLoaderIdentity>(CurrentWorkshopLoader);
 
     m_connections.Install();
     SetWaitWindowMaker(MakeProjectWaitWindow);
@@ -305,6 +349,10 @@ void CWorkshopFrameHost::Destroy()
     SetDocFileServices(files);
     if (GetDevDocumentHost() == &m_devHost)
         SetDevDocumentHost(nullptr);
+    if (COstraneApp* app = GetOstraneApp())
+        app->Documents().SetSimuCycleSender(nullptr);
+    m_services.SetRemotePanelStop(nullptr);
+    SetSimulationBarStates(nullptr);
     if (GetDevUserHost() == &m_controllerChooser)
         SetDevUserHost(nullptr);
     if (CIhmMainFrame* frame = Frame())
@@ -317,6 +365,10 @@ void CWorkshopFrameHost::Destroy()
     m_controllerCommands.reset();
     m_frameHost.reset();
     m_firmware.reset();
+    m_remotePanel.reset();
+    m_clock.reset();
+    m_analogInputs.reset();
+    m_runControl.reset();
     m_loaderOrders.reset();
     m_loaderIdentity.reset();
     CMainFrameHost::Destroy();

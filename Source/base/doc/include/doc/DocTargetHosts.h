@@ -46,6 +46,10 @@ using DocSlotList = std::array<std::uint8_t, kDocSlotListBytes>;
 using DocConfigTable = std::array<std::uint8_t, kConfigurationTableBytes>;
 using DocSummerTimeRecord = std::array<std::uint8_t, 14>;
 using DocClockRecord = std::array<std::uint8_t, 7>;
+// The simulated controller's clock as the monitor thread exchanges it:
+// second, minute, hour, weekday (Monday 0), day, month, year - 2000, then
+// bytes the workshop passes through.
+using DocMonitorClock = std::array<std::uint8_t, 14>;
 
 // The loader orders of the document's session. Each returns false on
 // failure; the loader bridge shows its own error text while its error
@@ -284,6 +288,16 @@ public:
     // The clock to write into a simulated target.
     virtual DocClockRecord GetClockToWrite() = 0;
     virtual std::vector<std::uint8_t> GetStatusBlock() = 0;
+    // The front panel's keys: the first byte of an 8-byte record queued for
+    // the target, and whether the last key transfer failed (no more keys go
+    // then).
+    virtual void QueueButton(const std::uint8_t* record) = 0;
+    virtual bool KeyTransferFailed() = 0;
+    // The refresh period in tenths of a second.
+    virtual void SetRefreshPeriod(int period) = 0;
+    // The clock last read from the target, and one to write at the next cycle.
+    virtual DocMonitorClock GetClock() = 0;
+    virtual void SetClockToWrite(const DocMonitorClock& clock) = 0;
 };
 
 // The process's services of the controller operations (not owned).

@@ -2,6 +2,8 @@
 // frame's own service. What the frame does not offer yet is said so below.
 #pragma once
 
+#include <functional>
+
 #include "doc/DocHosts.h"
 #include "doc/DocTargetHosts.h"
 
@@ -34,12 +36,25 @@ public:
     // check and the software update (they need the dialogs).
     bool PrepareControllerOperation(int) override { return false; }
     bool DownloadFirmware() override { return false; }
-    // Neither the frame's controller commands nor the simulated clock exist yet.
-    void StartController(int) override {}
-    void StopSimulatedClock() override {}
+    // The controller's start and the simulated clock's stop, as the
+    // workshop sets them; nothing without.
+    void StartController(int code) override
+    {
+        if (m_startController)
+            m_startController(code);
+    }
+    void StopSimulatedClock() override
+    {
+        if (m_stopSimulatedClock)
+            m_stopSimulatedClock();
+    }
+    void SetStartController(std::function<void(int)> start) { m_startController = std::move(start); }
+    void SetStopSimulatedClock(std::function<void()> stop) { m_stopSimulatedClock = std::move(stop); }
     // Code 4 shows the front-face bar, 0 hides it.
     void ShowFaceAvantBar(int code) override;
 
 private:
     CIhmMainFrame& m_frame;
+    std::function<void(int)> m_startController;
+    std::function<void()> m_stopSimulatedClock;
 };

@@ -25,7 +25,7 @@ public:
     // fills them again).
     void EmptyObjectParts() override;
     void RedrawViews(bool invalidate, bool relayout) override;
-    void SetClockDateFormat(int) override {}
+    void SetClockDateFormat(int format) override;
     void StopViewTimer() override;
     // The edit view and the other stored views write their records; clone
     // and macro views do not.
@@ -40,19 +40,22 @@ public:
     // After a save the frames take the file's name.
     void RefreshAfterSave() override;
 
-    // --- what the sessions ask of the views ------------------------------------------
+    // --- what the sessions ask of the views; the simulated clock and the
+    // front face are the workshop's (ProjectSessionViews.cpp) ----------------------
     bool StartViewTimer() override;
     void LeaveParamView() override {}
     void SetViewsMode(int mode) override;
     void HighlightFlaggedBlock() override {}
-    void ResetClockPeriod(CIhmProjetDoc&) override {}
-    void ClockAction(int) override {}
+    void ResetClockPeriod(CIhmProjetDoc& document) override;
+    void ClockAction(int action) override;
     void MacroViewCopyValues() override {}
+    // The views leave the session's mode and the front face is cleared.
     void ResetAfterSession() override;
     void PostEditFrameMessage(std::uint32_t, int) override {}
     void RedrawWithClones() override { RedrawViews(true, false); }
-    bool FrontFaceWantsEveryRefresh() override { return false; }
-    void ShowFrontFaceStatus(const std::vector<std::uint8_t>&) override {}
+    bool FrontFaceWantsEveryRefresh() override;
+    void RebuildAnalogInputSliders() override;
+    void ShowFrontFaceStatus(const std::vector<std::uint8_t>& status) override;
 
     // The project's diagram views, in the order the document holds them.
     std::vector<CIhmBaseView*> DiagramViews() const;

@@ -30,9 +30,10 @@ public:
 
     void RefreshIoPlots(CIhmProjetDoc&) override {}
     void ToggleEditFrameBar(CIhmProjetDoc&, std::uint32_t) override {}
-    bool IsAnalogInputsShown(CIhmProjetDoc&) override { return false; }
-    void ShowAnalogInputs(CIhmProjetDoc&, const QString&) override {}
-    void HideAnalogInputs(CIhmProjetDoc&) override {}
+    // The workshop's analogue-input sliders (SimulationWindows.h).
+    bool IsAnalogInputsShown(CIhmProjetDoc& document) override;
+    void ShowAnalogInputs(CIhmProjetDoc& document, const QString& title) override;
+    void HideAnalogInputs(CIhmProjetDoc& document) override;
     void FillSummaryBlockList(CIhmProjetDoc&) override {}
 
     // The main frame's active child is the document's visible edit frame.

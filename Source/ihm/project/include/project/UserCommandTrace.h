@@ -28,6 +28,8 @@ public:
     // The command without elements.
     void Command();
     // The command's elements: the first one writes the command itself.
+    // The loader destination the command goes to (element DEST_CHARGEUR).
+    void Destination(std::uint8_t destination);
     void Byte(const char* name, std::uint8_t value);
     void Text(const char* name, const QString& value);
     // The result code of the command's operation.

@@ -8,8 +8,14 @@
 #include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmBarStandard.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
+#include "sim/IhmFaceAvantFrame.h"
+#include "sim/IhmK5BarSimu.h"
 
 #include <QPointer>
+
+#include <functional>
+
+#include "platform/ui/Commands.h"
 
 class CWorkshopBars : public IFrameBarKit {
 public:
@@ -31,12 +37,25 @@ public:
     CIhmK7BarZoomJauge* ZoomGauge() const { return m_zoomGauge; }
     CIhmBarFct* Function() const { return m_function; }
     CIhmBarFBD* Palette() const { return m_palette; }
+    CIhmFaceAvantFrame* FrontFace() const { return m_frontFace; }
+    CIhmK5BarSimu* Simulation() const { return m_simulation; }
 
 private:
+    bool BuildSimulationBar(k52::ui::ControlBar& bar);
+
     // The bars belong to their platform bars.
     QPointer<CIhmBarStandard> m_standard;
     QPointer<CIhmBarDraw> m_draw;
     QPointer<CIhmK7BarZoomJauge> m_zoomGauge;
     QPointer<CIhmBarFct> m_function;
     QPointer<CIhmBarFBD> m_palette;
+    QPointer<CIhmFaceAvantFrame> m_frontFace;
+    QPointer<CIhmK5BarSimu> m_simulation;
 };
+
+// The states of the simulation bar's buttons (the frame's run control).
+using SimulationBarStates = std::function<void(unsigned, k52::ui::CommandState&)>;
+void SetSimulationBarStates(SimulationBarStates states);
+
+// The view of the front-face bar the workshop's frame made last, or null.
+CIhmFaceAvantView* GetFrontFaceView();

@@ -26,9 +26,16 @@
 #include "project/ProjectWaits.h"
 #include "project/WorkshopConnections.h"
 #include "project/ProjectDocTemplate.h"
+#include "project/RemoteFrontPanel.h"
+#include "project/SimulationSettings.h"
+#include "project/TargetRunControl.h"
+#include "project/SimulationWindows.h"
 #include "project/WorkshopBatch.h"
 #include "project/WorkshopDocBridges.h"
 #include "project/WorkshopMetierHost.h"
+
+class CDllK52DC46;
+CDllK52DC46* CurrentWorkshopLoader();
 
 // What the frame and the project document ask of the application around
 // them: opening a project, saving one under a chosen name.
@@ -36,8 +43,13 @@ class CWorkshopServices : public IFrameServices, public IDocSaveHost {
 public:
     explicit CWorkshopServices(CAppFileCommands& files) : m_files(files) {}
 
-    // Neither the remote front panel nor the recording exists yet.
-    void StopRemoteFrontPanel() override {}
+    void StopRemoteFrontPanel() override
+    {
+        if (m_stopRemotePanel)
+            m_stopRemotePanel();
+    }
+    void SetRemotePanelStop(std::function<void()> stop) { m_stopRemotePanel = std::move(stop); }
+    // The recording does not exist yet.
     void StopRecording() override {}
     void SetEditionMode() override;
     // A recent file that cannot be opened leaves the list.
@@ -53,6 +65,7 @@ public:
 private:
     CAppFileCommands& m_files;
     std::function<void()> m_writeRecent;
+    std::function<void()> m_stopRemotePanel;
 };
 
 class CWorkshopFrameHost : public CMainFrameHost {
@@ -75,6 +88,9 @@ public:
     CCommSetup* CommSetup() { return m_commSetup.get(); }
     CFirmwareUpdate* FirmwareUpdate() { return m_firmware.get(); }
     CReadFromController* ReadFromController() { return m_read.get(); }
+    // Start and stop of the target, pause and power cut; null before Create.
+    CTargetRunControl* RunControl() { return m_runControl.get(); }
+    CRemoteFrontPanel* RemotePanel() { return m_remotePanel.get(); }
 
 private:
     CProjectDocTemplate m_templates;
@@ -98,6 +114,14 @@ private:
     std::unique_ptr<CCommSetup> m_commSetup;
     std::unique_ptr<CFirmwareUpdate> m_firmware;
     std::unique_ptr<CReadFromController> m_read;
+    // The target's start and stop and the simulator's cycles per step go
+    // through the current loader bridge.
+    CLoaderTargetRunOrders m_runOrders{[] { return CurrentWorkshopLoader(); }};
+    std::unique_ptr<CTargetRunControl> m_runControl;
+    std::unique_ptr<CRemoteFrontPanel> m_remotePanel;
+    std::unique_ptr<CIhmWndMagneto> m_clock;
+    std::unique_ptr<CIhmSimuAiWnd> m_analogInputs;
+    CLoaderSimuCycleSender m_cycleSender{[] { return CurrentWorkshopLoader(); }};
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
     std::unique_ptr<CDocLoaderIdentity> m_loaderIdentity;
@@ -113,6 +137,10 @@ private:
                                             {}};
     std::unique_ptr<CBatchRoad> m_batchRoad;
 };
+
+// The loader bridge of the active project's session on the frame's thread,
+// else the library holder's.
+CDllK52DC46* CurrentWorkshopLoader();
 
 // The program's maker of its main window.
 std::unique_ptr<IMainWindowFrame> MakeWorkshopFrame(const MainFrameContext& context);

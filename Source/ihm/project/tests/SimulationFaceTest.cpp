@@ -1,0 +1,347 @@
+// The working modes, the target's start and stop and the front face on the
+// libraries of the program folder: a new project enters simulation through
+// the loader and the simulator build, the face shows the simulated panel's
+// screen, a key pressed on the face reaches the panel, and pause and power
+// cut stop and start the simulated controller.
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QTest>
+
+#include "CatalogueWorkshop.h"
+#include "SimTestSupport.h"
+
+#include "MonitoringRecords.h"
+#include "SimuInterface.h"
+#include "dev/DevVexa.h"
+#include "dll/DllDC43.h"
+#include "dll/DllK52DC46.h"
+#include "display/DisplayCodes.h"
+#include "frame/IhmMainFrame.h"
+#include "platform/ui/ControlBar.h"
+#include "project/ProjectDocTemplate.h"
+#include "project/RemoteFrontPanel.h"
+#include "project/SimulationWindows.h"
+#include "project/TargetRunControl.h"
+#include "project/WorkingMode.h"
+#include "project/WorkshopBars.h"
+#include "controls/IhmSpinButton.h"
+#include "sim/IhmFaceAvantView.h"
+#include "sim/IhmK5BarSimu.h"
+
+namespace {
+
+constexpr std::uint32_t kSimulator = 3;
+
+// The monitor thread of a simulation, on the test's own thread: queued keys
+// go to the simulator's panel at once, each refresh steps the simulator and
+// reads its screen through the monitoring module.
+class SimulatorMonitor : public SessionMonitorStub {
+public:
+    bool IsRunning() const override { return running; }
+    void StopAndWait() override { running = false; }
+    DocMonitorStatus GetStatus() override
+    {
+        DocMonitorStatus status;
+        status.running = running;
+        status.linkUp = running;
+        status.dataValid = running;
+        status.firstData = running;
+        status.loaderStatusPresent = running;
+        status.lastDataSeen = running;
+        status.targetState = ReadState();
+        return status;
+    }
+    bool Start(int, int, const CDevVexa* device, bool) override
+    {
+        controller = device;
+        running = true;
+        return true;
+    }
+    void ReadRunState() override { runStateReads++; }
+    DocClockRecord GetClockToWrite() override { return {0, 0, 12, 1, 10, 3, 25}; }
+    std::vector<std::uint8_t> GetStatusBlock() override
+    {
+        Step(4);
+        std::vector<std::uint8_t> screen(kScreenRecordSize, 0);
+        std::int32_t result = 0;
+        Dc43ScreenArgs args;
+        args.destination = kSimulator;
+        args.screen = screen.data();
+        args.result = &result;
+        args.controller = controller ? &controller->Record() : nullptr;
+        if (!GetGestDll()->GetDllMonitoring()->ReadEcran(args))
+            return {};
+        return screen;
+    }
+    void QueueButton(const std::uint8_t* record) override
+    {
+        keys.push_back(record[0]);
+        std::int32_t result = 0;
+        keyFailed = GetGestDll()->GetDllChargeur()->ForceBouton(kSimulator, record, &result) == 0;
+        Step(2);
+    }
+
+    void Step(int cycles)
+    {
+        for (int i = 0; i < cycles; ++i) {
+            std::uint8_t image[CDllDC43::kImageSize] = {};
+            std::int32_t result = 0;
+            GetGestDll()->GetDllChargeur()->RunSimu(kSimulator, image, &result);
+        }
+    }
+    static int ReadState()
+    {
+        if (!GetGestDll() || !GetGestDll()->GetDllChargeur())
+            return kDocTargetStopped;
+        std::uint8_t record[32] = {};
+        std::int32_t state = 0;
+        GetGestDll()->GetDllChargeur()->ReadEtat(kSimulator, record, sizeof record, &state);
+        return state;
+    }
+
+    const CDevVexa* controller = nullptr;
+    bool running = false;
+    int runStateReads = 0;
+};
+
+// What the simulated panel shows now, as the face draws it.
+QString PanelText()
+{
+    QString text;
+    for (int cell = 0; cell < 72; ++cell) {
+        if (cell > 0 && cell % 18 == 0)
+            text += QStringLiteral(" \n");
+        const char16_t c = display::DisplayCodeToChar(std::uint16_t(IS144_Bank[cell] << 8 | IS144_Ecran[cell]), false);
+        text += QChar(c == display::kNoDisplayChar ? u' ' : c);
+    }
+    return text;
+}
+
+struct SimulationWorkshop : CatalogueWorkshop {
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(LibrariesLoaded());
+        ASSERT_TRUE(workshop->Create());
+        maker = std::make_unique<MonitorMaker<SimulatorMonitor>>();
+        Run(CAppFileCommands::kCmdFileNew);
+        monitor = maker->monitor;
+        project = Only();
+        ASSERT_TRUE(project);
+        ASSERT_TRUE(monitor);
+        face = GetFrontFaceView();
+        ASSERT_TRUE(face);
+        control = workshop->RunControl();
+        ASSERT_TRUE(control);
+        // The start's settling pause passes at once.
+        control->SetPause([](std::chrono::milliseconds) {});
+    }
+    void TearDown() override
+    {
+        if (project && project->GetMode() != kDocModeEdition)
+            Run(kCmdModeEdition);
+    }
+    bool Visible(BarKind kind) { return Frame().Bar(kind) && Frame().Bar(kind)->isVisibleTo(&Frame()); }
+
+    std::unique_ptr<MonitorMaker<SimulatorMonitor>> maker;
+    CIhmFrameProjetDoc* project = nullptr;
+    SimulatorMonitor* monitor = nullptr;
+    CIhmFaceAvantView* face = nullptr;
+    CTargetRunControl* control = nullptr;
+};
+
+TEST_F(SimulationWorkshop, TheFaceShowsThePanelAndItsKeysReachIt)
+{
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    ASSERT_EQ(project->GetMode(), kDocModeSimulation) << (host.shown().empty() ? std::string()
+                                                          : host.shown().front().text.toStdString());
+    EXPECT_EQ(SimulatorMonitor::ReadState(), kDocTargetRunning);
+    EXPECT_TRUE(Visible(BarKind::FrontFace));
+    EXPECT_TRUE(face->IsRefreshing()) << "the refresh timer runs while the bar shows";
+    // From simulation only edition is open.
+    EXPECT_TRUE(State(kCmdModeSimulation).checked);
+    EXPECT_TRUE(State(kCmdModeEdition).enabled);
+    EXPECT_FALSE(State(kCmdModeDebugging).enabled);
+    // Choosing the current mode again keeps it.
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    EXPECT_EQ(project->GetMode(), kDocModeSimulation);
+    EXPECT_TRUE(monitor->running);
+
+    face->OnRefreshTick();
+    const QString first = face->DisplayText();
+    EXPECT_EQ(first.toStdString(), PanelText().toStdString());
+    EXPECT_FALSE(first.trimmed().isEmpty()) << "the panel shows something";
+
+    // OK on the face: the panel goes to its next screen, and the face follows.
+    const QPoint ok = CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk).center();
+    QTest::mousePress(face, Qt::LeftButton, {}, ok);
+    QTest::mouseRelease(face, Qt::LeftButton, {}, ok);
+    EXPECT_EQ(monitor->keys, (std::vector<std::uint8_t>{0x01, 0x00}));
+    face->OnRefreshTick();
+    EXPECT_EQ(face->DisplayText().toStdString(), PanelText().toStdString());
+    EXPECT_NE(face->DisplayText(), first) << "the next screen";
+
+    // A key typed in another window of the frame reaches the face once.
+    monitor->keys.clear();
+    QTest::keyPress(Frame().MdiArea(), Qt::Key_Escape);
+    QTest::keyRelease(Frame().MdiArea(), Qt::Key_Escape);
+    EXPECT_EQ(monitor->keys, (std::vector<std::uint8_t>{0x02, 0x00}));
+
+    // Back to edition: the bars go, the face is cleared, the simulator stops.
+    ASSERT_TRUE(Run(kCmdModeEdition));
+    EXPECT_EQ(project->GetMode(), kDocModeEdition);
+    EXPECT_FALSE(Visible(BarKind::FrontFace));
+    EXPECT_FALSE(Visible(BarKind::Simulation));
+    EXPECT_FALSE(face->IsRefreshing());
+    EXPECT_TRUE(face->DisplayText().isEmpty());
+    EXPECT_FALSE(monitor->running) << "the session with the simulator ended";
+}
+
+// The simulation bar's settings reach the run before it starts; closing the
+// bar during the simulation means it is not wanted any more.
+TEST_F(SimulationWorkshop, TheSimulationBarsSettingsAndItsClosing)
+{
+    auto* bar = qobject_cast<CIhmK5BarSimu*>(Frame().Bar(BarKind::Simulation)->widget());
+    ASSERT_TRUE(bar);
+    bar->Spin(CIhmK5BarSimu::kPeriodSpin)->SetPos(300);
+    Frame().SetSimuBarWanted(true);
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    EXPECT_EQ(monitor->refreshPeriod, 3) << "tenths of a second";
+    EXPECT_TRUE(Visible(BarKind::Simulation));
+    EXPECT_EQ(bar->height(), 102);
+    project->OnViewTimer();
+    EXPECT_TRUE(State(kCmdSimuPause).enabled) << "the simulated controller runs";
+
+    // The analogue inputs of a program that has none: the message.
+    ASSERT_TRUE(Run(kCmdSimuAnalogInputs));
+    CIhmSimuAiWnd* sliders = GetWorkshopAnalogInputs();
+    ASSERT_TRUE(sliders);
+    EXPECT_TRUE(sliders->isVisible());
+    ASSERT_TRUE(sliders->Message());
+    EXPECT_TRUE(sliders->Message()->text().contains(QStringLiteral("analogique")));
+    k52::ui::CommandState shown;
+    control->UpdateSimulationCommand(kCmdSimuAnalogInputs, shown);
+    EXPECT_TRUE(shown.enabled && shown.checked) << "the bar's button";
+    ASSERT_TRUE(Run(kCmdSimuAnalogInputs));
+    EXPECT_FALSE(sliders->isVisible());
+
+    Frame().Bar(BarKind::Simulation)->hide();
+    EXPECT_FALSE(Frame().IsSimuBarWanted());
+    Frame().SetSimuBarWanted(true);
+    // Leaving simulation hides it without a word on the wish.
+    ASSERT_TRUE(Run(kCmdModeEdition));
+    EXPECT_TRUE(Frame().IsSimuBarWanted());
+    EXPECT_FALSE(Visible(BarKind::Simulation));
+}
+
+// Pause and power cut, from each state, against the simulated controller.
+TEST_F(SimulationWorkshop, PauseAndPowerCutStopAndStartTheSimulator)
+{
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    ASSERT_EQ(project->GetSimuState(), kDocSimuRunning);
+    project->OnViewTimer();
+    struct Step {
+        unsigned command;
+        int simuState;
+        int runState;
+    };
+    const Step steps[] = {
+        {kCmdSimuPause, kDocSimuStopped, kDocTargetStopped},      // pause
+        {kCmdSimuPause, kDocSimuRunning, kDocTargetRunning},      // resumed without reset
+        {kCmdSimuPowerCut, kDocSimuPaused, kDocTargetStopped},    // no power
+        {kCmdSimuPowerCut, kDocSimuRunning, kDocTargetRunning},   // power back, it ran before
+        {kCmdSimuPause, kDocSimuStopped, kDocTargetStopped},
+        {kCmdSimuPowerCut, kDocSimuPaused, kDocTargetStopped},    // no power while paused
+        {kCmdSimuPowerCut, kDocSimuStoppedAfterPause, kDocTargetStopped},  // back, still stopped
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command * 10 + step.simuState);
+        const int reads = monitor->runStateReads;
+        ASSERT_TRUE(Run(step.command));
+        // The edit view's timer: the document takes the run state.
+        project->OnViewTimer();
+        EXPECT_EQ(project->GetSimuState(), step.simuState);
+        EXPECT_EQ(SimulatorMonitor::ReadState(), step.runState);
+        EXPECT_GT(monitor->runStateReads, reads) << "the monitor reads the run state";
+    }
+
+    // No keys while the simulated controller has no power.
+    ASSERT_TRUE(Run(kCmdSimuPowerCut));
+    monitor->keys.clear();
+    const QPoint ok = CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk).center();
+    QTest::mousePress(face, Qt::LeftButton, {}, ok);
+    QTest::mouseRelease(face, Qt::LeftButton, {}, ok);
+    EXPECT_TRUE(monitor->keys.empty());
+    EXPECT_FALSE(State(kCmdSimuPause).enabled) << "neither running nor paused";
+    EXPECT_TRUE(State(kCmdSimuPowerCut).checked);
+}
+
+// The remote front panel on a workshop whose controller answers, or not.
+struct RemotePanelWorkshop : CatalogueWorkshop {
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(workshop->Create());
+        maker = std::make_unique<MonitorMaker<SimulatorMonitor>>();
+        templates = dynamic_cast<CProjectDocTemplate*>(workshop->DocTemplate());
+        ASSERT_TRUE(templates);
+        panel = std::make_unique<CRemoteFrontPanel>(Frame(), workshop->FileCommands(), *templates,
+                                                    [this] { return controller; });
+    }
+    bool FaceShown() { return Frame().Bar(BarKind::FrontFace)->isVisibleTo(&Frame()); }
+
+    CProjectDocTemplate* templates = nullptr;
+    std::unique_ptr<CRemoteFrontPanel> panel;
+    std::unique_ptr<MonitorMaker<SimulatorMonitor>> maker;
+    const CDevVexa* controller = nullptr;
+};
+
+TEST_F(RemotePanelWorkshop, AModifiedProjectClosesUnaskedAndThePanelRunsUntilStopped)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    project->SetModifiedFlag();
+    controller = FirstChoiceController();
+    ASSERT_TRUE(controller);
+    ASSERT_EQ(panel->StartRemoteFrontPanel(), 1);
+    EXPECT_TRUE(host.shown().empty()) << "no save question";
+    CIhmFrameProjetDoc* carrier = Only();
+    ASSERT_TRUE(carrier);
+    EXPECT_TRUE(carrier->IsFrontPanelDocument());
+    ASSERT_TRUE(maker->monitor);
+    SimulatorMonitor* monitor = maker->monitor;
+    EXPECT_TRUE(monitor->running);
+    EXPECT_TRUE(FaceShown());
+    EXPECT_FALSE(State(kCmdModeSimulation).enabled) << "no mode for the front panel's document";
+
+    // Keys go to the controller from the carrier, in edition.
+    monitor->keys.clear();
+    GetFrontFaceView()->HandleKey(Qt::Key_B, true, false);
+    EXPECT_EQ(monitor->keys, std::vector<std::uint8_t>{0x10});
+    GetFrontFaceView()->HandleKey(Qt::Key_B, false, false);
+
+    EXPECT_EQ(panel->StopRemoteFrontPanel(), 1);
+    EXPECT_TRUE(Documents().empty()) << "the carrier is deleted with its closing";
+    EXPECT_FALSE(FaceShown());
+    EXPECT_EQ(Frame().GetCurrentDoc(), nullptr);
+    EXPECT_EQ(panel->StopRemoteFrontPanel(), 0) << "no active document";
+}
+
+TEST_F(RemotePanelWorkshop, WithoutControllerOrFaceTheSessionStops)
+{
+    // No controller: stopped again, without a message of its own.
+    EXPECT_EQ(panel->StartRemoteFrontPanel(), 0);
+    EXPECT_TRUE(host.shown().empty());
+    EXPECT_TRUE(Documents().empty());
+
+    // No front-face view to refresh: 37156.
+    controller = FirstChoiceController();
+    delete GetFrontFaceView();
+    EXPECT_EQ(panel->StartRemoteFrontPanel(), 0);
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_TRUE(host.shown().front().text.contains(QStringLiteral("Timer")));
+    EXPECT_TRUE(Documents().empty());
+}
+
+}  // namespace

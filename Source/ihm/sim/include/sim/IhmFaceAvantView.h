@@ -1,0 +1,101 @@
+// The controller's front face: its 4 x 18 display, the status icons and the
+// six keys. It shows the screen image the document's monitor thread last
+// read and queues every press and release of a key (mouse or keyboard) to
+// that thread; it never plays the controller's menus itself.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class CIhmProjetDoc;
+
+inline constexpr std::uint32_t kFrontFaceViewKind = 0x10000004;
+
+class CIhmFaceAvantView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kScreenBytes = 156;
+    static constexpr int kRows = 4;
+    static constexpr int kColumns = 18;
+    static constexpr int kCells = kRows * kColumns;
+    static constexpr int kIconCount = 10;
+    static constexpr int kRefreshMs = 100;
+    // Key bits of the target's key byte.
+    static constexpr std::uint8_t kKeyOk = 0x01;
+    static constexpr std::uint8_t kKeyEsc = 0x02;
+    static constexpr std::uint8_t kKeyPlus = 0x04;
+    static constexpr std::uint8_t kKeyMinus = 0x08;
+    static constexpr std::uint8_t kKeyB = 0x10;
+    static constexpr std::uint8_t kKeyA = 0x20;
+
+    using DocumentSource = std::function<CIhmProjetDoc*()>;
+
+    explicit CIhmFaceAvantView(QWidget* parent = nullptr);
+
+    // The project document the face serves (the active one).
+    void SetDocumentSource(DocumentSource source) { m_document = std::move(source); }
+
+    // Takes a 156-byte screen image; an image without screen (first cell
+    // 0xFF00 or above) leaves the update flag set and the display as it was.
+    void SetDisplayContents(const std::uint8_t* image, std::size_t size);
+    // 72 spaces, no icon, and a full repaint on the next image.
+    void ClearDisplay();
+    // Whether the next image is wanted even when it says nothing changed.
+    bool IsRepaintNeeded() const { return m_repaintNeeded; }
+    void RedrawView() { repaint(); }
+
+    // The display's text as drawn: four rows of 18, joined by " \n".
+    QString DisplayText() const { return m_text; }
+    std::uint32_t IconMask() const { return m_iconMask; }
+    QSize GetFaceSize() const { return {kFaceWidth, kFaceHeight}; }
+    QRect DisplayRect() const { return {58, 42, 235, 100}; }
+    // The hit area of a key (its bit), empty for another value.
+    static QRect KeyRect(std::uint8_t key);
+
+    bool SetRefreshTimer(bool on);
+    bool IsRefreshing() const { return m_refreshing; }
+    // One tick of the refresh timer: the active document refreshes the face.
+    void OnRefreshTick();
+
+    // The keyboard's keys of the face, wherever the focus is in the frame.
+    void HandleKey(int key, bool press, bool autoRepeat);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    static constexpr int kFaceWidth = 350;
+    static constexpr int kFaceHeight = 223;
+
+    std::uint8_t KeyAt(const QPoint& point) const;
+    void SendKeys();
+    bool KeysAllowed(bool keyboard) const;
+    void BuildDisplay();
+    void DrawFace(QPainter& painter) const;
+    void DrawDisplay(QPainter& painter) const;
+    void DrawIcons(QPainter& painter) const;
+    void UpdateCursor(const QPoint& point, Qt::MouseButtons buttons);
+
+    DocumentSource m_document;
+    std::array<std::uint8_t, kScreenBytes> m_buffer{};
+    std::array<char16_t, kCells> m_chars{};
+    QString m_text;
+    std::uint32_t m_iconMask = 0;
+    bool m_updating = false;
+    bool m_repaintNeeded = true;
+    bool m_refreshing = false;
+    std::uint8_t m_keyboardKeys = 0;
+    std::uint8_t m_mouseKeys = 0;
+    QTimer m_timer;
+};

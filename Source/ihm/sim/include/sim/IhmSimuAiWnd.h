@@ -1,0 +1,133 @@
+// The analogue inputs of a simulated program set by hand: one slider panel
+// per analogue-input block, showing the physical value and the numeric value
+// the program reads; every move writes the simulated input. The edit frame
+// hosts the window (template 359); the panels scroll together, three at a
+// time.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+class CFctBase;
+class CFctBaseInAna;
+class CIhmProjetDoc;
+
+class QScrollBar;
+class QSlider;
+
+// The block's scale: physical range, trigger (live zero), numeric range.
+struct AnalogScale {
+    int physicalMin = 0;
+    int physicalMax = 10;
+    int trigger = 0;
+    std::int32_t numericMin = 0;
+    std::int32_t numericMax = 4095;
+    QString unit;
+};
+// The physical value of a slider position (0 to 1000).
+double PhysicalValueAt(const AnalogScale& scale, int position);
+// The numeric value at a physical value, rounded down; `below` when the
+// value's whole part lies under the trigger (the value is then 0).
+std::int64_t NumericValueAt(const AnalogScale& scale, double physical, bool& below);
+
+class CIhmSimuAiSlider : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 330;
+    static constexpr int kHeight = 80;
+    static constexpr int kPositions = 1000;
+
+    explicit CIhmSimuAiSlider(QWidget* parent = nullptr);
+    void SetBlock(CFctBaseInAna* block, const QString& label);
+    void SetScale(const AnalogScale& scale);
+    void SetPosition(int position);
+    int GetPosition() const;
+    void UpdateTexts(int position);
+
+    QString PhysicalText() const;
+    QString NumericText() const;
+    QColor NumericColour() const;
+    bool IsTriggerShown() const;
+    QSlider* Slider() const { return m_slider; }
+
+signals:
+    void Moved();
+
+private:
+    CFctBaseInAna* m_block = nullptr;
+    AnalogScale m_scale;
+    QLabel* m_group;
+    QSlider* m_slider;
+    QLabel* m_unit;
+    QLabel* m_output;
+    QLabel* m_physicalMin;
+    QLabel* m_physicalMax;
+    QLabel* m_trigger;
+    QLabel* m_numericMin;
+    QLabel* m_numericMax;
+    QLabel* m_physical;
+    QLabel* m_numeric;
+};
+
+class CIhmSimuAiWnd : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSlots = 48;
+    static constexpr int kLineStep = 3;
+    static constexpr int kPageStep = 12;
+    // The simulable analogue inputs: voltage, 10-bit, 12-bit and current.
+    static constexpr std::array<std::uint16_t, 4> kTypes{33, 88, 99, 106};
+
+    explicit CIhmSimuAiWnd(QWidget* parent = nullptr);
+
+    void FillFromProgram(CIhmProjetDoc& document);
+    // One analogue input of the program: its block's interface, the panel's
+    // title and the simulated channel.
+    struct Input {
+        CFctBaseInAna* analog = nullptr;
+        QString label;
+        int channel = 0;
+    };
+    // The panels of these inputs, or the message when there are none.
+    void Fill(const std::vector<Input>& inputs);
+    void RefreshSliders();
+    void PollSliders();
+
+    int PanelCount() const { return static_cast<int>(m_panels.size()); }
+    CIhmSimuAiSlider* Panel(int i) const { return m_panels[static_cast<std::size_t>(i)]; }
+    QLabel* Message() const { return m_message; }
+    int ContentHeight() const;
+    int VisibleHeight() const;
+    int ScrollRange() const;
+    int Offset() const { return m_offset; }
+    // Scrolling: lines and pages of the scroll bar, the thumb, the wheel.
+    void ScrollBy(int delta);
+    void ScrollToThumb(int position);
+    QScrollBar* ScrollBar() const { return m_scroll; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Slot {
+        CFctBaseInAna* analog = nullptr;
+        int channel = 0;
+        int written = 0;
+    };
+    void Clear();
+    void MoveView(int offset);
+
+    QWidget* m_view;
+    QScrollBar* m_scroll;
+    QPointer<QLabel> m_message;
+    std::vector<CIhmSimuAiSlider*> m_panels;
+    std::vector<Slot> m_slots;
+    int m_offset = 0;
+    int m_range = 0;
+};

@@ -1,0 +1,83 @@
+// The simulated controller's calendar clock as the workshop keeps it: the
+// clock record's date bytes, the span between two dates, the next switching
+// time of the program's time programs, and the state shared by the clock
+// window and the monitor thread, which trims the cycles per step so that the
+// simulated clock lands on the end of the simulation period.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <QDateTime>
+
+#include "doc/DocTargetHosts.h"
+
+struct TimeProgEntry;
+
+// Dates are local; two dates are equal when less than half a second apart.
+bool SameSimulatedDate(const QDateTime& a, const QDateTime& b);
+
+// Bytes 0-6 of the clock record from a date, the rest left as they are.
+void WriteClockDate(DocMonitorClock& record, const QDateTime& date);
+// The date of bytes 0, 1, 2, 4, 5 and 6; invalid when they form none.
+QDateTime ReadClockDate(const DocMonitorClock& record);
+
+// Whole seconds from a to b; across more than one year boundary the years
+// between count in whole hours.
+std::int64_t SecondsBetween(const QDateTime& a, const QDateTime& b);
+
+// One switching time of a time program.
+struct TimeEvent {
+    enum class Kind { Yearly, Monthly, Dated, Weekly };
+    Kind kind = Kind::Dated;
+    int year = 0;  // two digits (dated)
+    int month = 0;
+    int day = 0;
+    std::uint8_t weeks = 0;     // bit k: week k of the month (weekly)
+    std::uint8_t weekdays = 0;  // bit j: weekday j, Monday 0 (weekly)
+    int hour = 0;
+    int minute = 0;
+};
+// The event of a time-program entry as the block's parameters hold it.
+TimeEvent ToTimeEvent(const TimeProgEntry& entry);
+// The earliest switching time after `shown`, or none.
+std::optional<QDateTime> NextTimeEvent(const QDateTime& shown, const std::vector<TimeEvent>& events);
+
+// What the state asks of the outside when it trims the cycles.
+struct SimulatedTimeLinks {
+    // The simulated clock as last read (invalid when there is none).
+    std::function<QDateTime()> clock;
+    // Sends cycles per step and the coefficient to the simulator.
+    std::function<void(int cycles, std::uint32_t coefficient)> send;
+};
+
+// The state of the simulated time, shared by the user-interface thread and
+// the monitor thread; every field is read and written under its lock.
+class CSimulatedTimeState {
+public:
+    struct Snapshot {
+        bool running = false;
+        int destination = kDocDestSimulator;
+        int cyclesPerStep = 0;
+        std::uint32_t coefficient = 1;
+        std::uint32_t coefficientInUse = 1;
+        std::int64_t cyclePeriodMs = -1;
+        QDateTime periodStart;
+        QDateTime periodEnd;
+        bool endReached = false;
+    };
+
+    Snapshot Get() const;
+    void Update(const std::function<void(Snapshot&)>& change);
+
+    // On the monitor thread before each simulator step: 1 when it may go on,
+    // 0 at the end of the period.
+    int MagnetoAdjustTiming(const SimulatedTimeLinks& links);
+
+private:
+    mutable std::mutex m_lock;
+    Snapshot m_state;
+};

@@ -1,0 +1,385 @@
+#include "sim/IhmFaceAvantView.h"
+
+#include <cstring>
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "display/DisplayCodes.h"
+#include "doc/DocTargetHosts.h"
+#include "doc/IhmProjetDoc.h"
+
+namespace {
+
+constexpr int kStatusOffset = 145;
+constexpr int kIconMaskOffset = 148;
+constexpr int kStatusFirst = 144;
+constexpr std::uint16_t kNoScreen = 0xFF00;
+constexpr std::uint16_t kIndexMask = 0x3FF;
+constexpr int kKeyTop = 183;
+constexpr int kKeyWidth = 45;
+constexpr int kKeyHeight = 26;
+constexpr QPoint kIconBarOrigin{58, 135};
+
+struct KeyPlace {
+    std::uint8_t bit;
+    int left;
+    const char* label;
+};
+// Left to right as the panel shows them.
+constexpr KeyPlace kKeys[] = {
+    {CIhmFaceAvantView::kKeyA, 19, "A"},      {CIhmFaceAvantView::kKeyB, 72, "B"},
+    {CIhmFaceAvantView::kKeyMinus, 125, "-"}, {CIhmFaceAvantView::kKeyPlus, 179, "+"},
+    {CIhmFaceAvantView::kKeyEsc, 232, "ESC"}, {CIhmFaceAvantView::kKeyOk, 286, "OK"},
+};
+
+// Icons of the status bar, relative to the bar: position and a picture kind.
+enum class Icon { Warning, Key, Screen, Line, ArrowLeft, ArrowRight };
+struct IconPlace {
+    QPoint at;
+    Icon picture;
+    int arrowHeight;
+};
+constexpr IconPlace kIcons[CIhmFaceAvantView::kIconCount] = {
+    {{89, 0}, Icon::Warning, 0},    {{189, 1}, Icon::Key, 0},       {{138, 0}, Icon::Screen, 0},
+    {{-4, 1}, Icon::Line, 0},       {{41, 0}, Icon::ArrowLeft, 4},  {{41, 0}, Icon::ArrowRight, 4},
+    {{41, 0}, Icon::ArrowLeft, 10}, {{41, 0}, Icon::ArrowRight, 10}, {{41, 0}, Icon::ArrowLeft, 16},
+    {{41, 0}, Icon::ArrowRight, 16},
+};
+
+std::uint16_t Cell(const std::uint8_t* image, int index)
+{
+    return static_cast<std::uint16_t>(image[2 * index] | image[2 * index + 1] << 8);
+}
+
+// The display's font keeps its size in pixels whatever the screen's
+// resolution: 24960 / dpi tenths of a point. Its stand-in, a wider font, is
+// drawn as large as the display window holds 4 rows of 18.
+QFont DisplayFont(int dpi)
+{
+    const QString family = QString::fromUtf16(display::kDisplayFontFamily);
+    QFont font(family);
+    font.setStyleHint(QFont::Monospace);
+    if (QFontDatabase::hasFamily(family) && dpi > 0)
+        font.setPointSizeF(2496.0 / dpi);
+    else
+        font.setPixelSize(20);
+    return font;
+}
+
+}  // namespace
+
+CIhmFaceAvantView::CIhmFaceAvantView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FFV"));
+    setFixedSize(kFaceWidth, kFaceHeight);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    m_timer.setInterval(kRefreshMs);
+    connect(&m_timer, &QTimer::timeout, this, &CIhmFaceAvantView::OnRefreshTick);
+    m_chars.fill(u' ');
+}
+
+QRect CIhmFaceAvantView::KeyRect(std::uint8_t key)
+{
+    for (const KeyPlace& place : kKeys)
+        if (place.bit == key)
+            return {place.left, kKeyTop, kKeyWidth, kKeyHeight};
+    return {};
+}
+
+void CIhmFaceAvantView::SetDisplayContents(const std::uint8_t* image, std::size_t size)
+{
+    m_updating = true;
+    if (!image || size < kScreenBytes || Cell(image, 0) >= kNoScreen)
+        return;
+    std::memcpy(m_buffer.data(), image, kScreenBytes);
+    for (int i = 0; i < kCells; ++i) {
+        const char16_t character = display::DisplayCodeToChar(Cell(image, i) & kIndexMask, false);
+        m_chars[static_cast<std::size_t>(i)] = character == display::kNoDisplayChar ? u' ' : character;
+    }
+    m_updating = false;
+    BuildDisplay();
+}
+
+void CIhmFaceAvantView::BuildDisplay()
+{
+    QString text;
+    for (int row = 0; row < kRows; ++row) {
+        if (row > 0)
+            text += QStringLiteral(" \n");
+        text += QString::fromUtf16(m_chars.data() + row * kColumns, kColumns);
+    }
+    m_text = text;
+    std::uint32_t mask = 0;
+    std::memcpy(&mask, m_buffer.data() + kIconMaskOffset, sizeof mask);
+    // The status byte also lights icons 1 to 3 and 4 to 6.
+    m_iconMask = static_cast<std::uint32_t>(m_buffer[kStatusOffset]) * 18u | mask;
+    m_repaintNeeded = false;
+    update();
+}
+
+void CIhmFaceAvantView::ClearDisplay()
+{
+    m_updating = false;
+    m_chars.fill(u' ');
+    std::memset(m_buffer.data() + kStatusFirst, 0, kScreenBytes - kStatusFirst);
+    m_text.clear();
+    m_iconMask = 0;
+    m_repaintNeeded = true;
+    repaint();
+}
+
+bool CIhmFaceAvantView::SetRefreshTimer(bool on)
+{
+    if (on && !m_timer.isActive())
+        m_timer.start();
+    else if (!on && m_timer.isActive())
+        m_timer.stop();
+    m_refreshing = on;
+    return true;
+}
+
+void CIhmFaceAvantView::OnRefreshTick()
+{
+    CIhmProjetDoc* document = m_document ? m_document() : nullptr;
+    IDocSessionMonitor* monitor = document ? GetSessionMonitor(*document) : nullptr;
+    if (!monitor || !monitor->GetStatus().firstData)
+        return;
+    if (document->IsFrontPanelDocument() && !document->UpdateLinkStatus(true))
+        return;
+    document->RefreshFrontPanel(true);
+}
+
+// --- keys --------------------------------------------------------------------------
+
+std::uint8_t CIhmFaceAvantView::KeyAt(const QPoint& point) const
+{
+    for (const KeyPlace& place : kKeys)
+        if (KeyRect(place.bit).contains(point))
+            return place.bit;
+    return 0;
+}
+
+// No keys without a document, nor while the simulated controller has no
+// power.
+bool CIhmFaceAvantView::KeysAllowed(bool) const
+{
+    const CIhmProjetDoc* document = m_document ? m_document() : nullptr;
+    if (!document)
+        return false;
+    return !(document->GetMode() == kDocModeSimulation && document->GetSimuState() == kDocSimuPaused);
+}
+
+void CIhmFaceAvantView::SendKeys()
+{
+    CIhmProjetDoc* document = m_document ? m_document() : nullptr;
+    IDocSessionMonitor* monitor = document ? GetSessionMonitor(*document) : nullptr;
+    if (!monitor || !monitor->GetStatus().firstData || monitor->KeyTransferFailed())
+        return;
+    const int mode = document->GetMode();
+    if (mode != kDocModeDebug && mode != kDocModeSimulation && !document->IsFrontPanelDocument())
+        return;
+    const std::uint8_t record[8] = {static_cast<std::uint8_t>(m_mouseKeys | m_keyboardKeys)};
+    monitor->QueueButton(record);
+}
+
+void CIhmFaceAvantView::mousePressEvent(QMouseEvent* event)
+{
+    const std::uint8_t key = KeyAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        if (!KeysAllowed(false) || key == 0)
+            return;
+        grabMouse();
+        m_mouseKeys = key;
+        SendKeys();
+    } else if (event->button() == Qt::RightButton) {
+        if (!m_document || !m_document() || (key != kKeyEsc && key != kKeyOk))
+            return;
+        grabMouse();
+        m_mouseKeys = kKeyEsc | kKeyOk;
+        SendKeys();
+    }
+    UpdateCursor(event->position().toPoint(), event->buttons());
+}
+
+void CIhmFaceAvantView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        releaseMouse();
+        if (m_mouseKeys != 0) {
+            m_mouseKeys = 0;
+            SendKeys();
+        }
+    } else if (event->button() == Qt::RightButton) {
+        m_mouseKeys = 0;
+        releaseMouse();
+        SendKeys();
+    }
+    UpdateCursor(event->position().toPoint(), event->buttons());
+}
+
+void CIhmFaceAvantView::mouseMoveEvent(QMouseEvent* event)
+{
+    UpdateCursor(event->position().toPoint(), event->buttons());
+}
+
+void CIhmFaceAvantView::UpdateCursor(const QPoint& point, Qt::MouseButtons buttons)
+{
+    const CIhmProjetDoc* document = m_document ? m_document() : nullptr;
+    if (!document
+        || (document->GetMode() == kDocModeEdition && !document->IsFrontPanelDocument()))
+        return;
+    const std::uint8_t key = KeyAt(point);
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (key != 0) {
+        const bool pressing = (buttons & Qt::LeftButton) || ((buttons & Qt::RightButton) && (key & (kKeyEsc | kKeyOk)));
+        shape = pressing ? Qt::ClosedHandCursor : Qt::PointingHandCursor;
+    }
+    if (cursor().shape() != shape)
+        setCursor(shape);
+}
+
+void CIhmFaceAvantView::HandleKey(int key, bool press, bool autoRepeat)
+{
+    if (press && autoRepeat)
+        return;
+    // The bar's visibility is its frame's to check.
+    if (isHidden() || !KeysAllowed(true))
+        return;
+    std::uint8_t bit = 0;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        bit = kKeyOk;
+        break;
+    case Qt::Key_Escape:
+    case Qt::Key_Shift:
+        bit = kKeyEsc;
+        break;
+    case Qt::Key_Up:
+        bit = kKeyPlus;
+        break;
+    case Qt::Key_Down:
+        bit = kKeyMinus;
+        break;
+    case Qt::Key_A:
+        bit = kKeyA;
+        break;
+    case Qt::Key_B:
+        bit = kKeyB;
+        break;
+    default:
+        break;
+    }
+    if (press)
+        m_keyboardKeys |= bit;
+    else
+        m_keyboardKeys &= static_cast<std::uint8_t>(~bit);
+    SendKeys();
+}
+
+void CIhmFaceAvantView::keyPressEvent(QKeyEvent* event)
+{
+    HandleKey(event->key(), true, event->isAutoRepeat());
+}
+
+void CIhmFaceAvantView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat())
+        HandleKey(event->key(), false, false);
+}
+
+// --- drawing -------------------------------------------------------------------------
+
+void CIhmFaceAvantView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    DrawFace(painter);
+    if (!m_updating) {
+        DrawDisplay(painter);
+        DrawIcons(painter);
+    }
+}
+
+// The panel: its case, the display window and the six keys.
+void CIhmFaceAvantView::DrawFace(QPainter& painter) const
+{
+    painter.fillRect(rect(), QColor(0xD8, 0xD8, 0xD0));
+    painter.setPen(QColor(0x60, 0x60, 0x60));
+    painter.drawRoundedRect(QRect(2, 2, kFaceWidth - 5, kFaceHeight - 5), 8, 8);
+    painter.fillRect(QRect(48, 34, 255, 132), QColor(0x40, 0x40, 0x40));
+    painter.fillRect(QRect(52, 38, 247, 124), QColor(0xA8, 0xC8, 0x98));
+    QFont labels = painter.font();
+    labels.setPixelSize(12);
+    labels.setBold(true);
+    painter.setFont(labels);
+    for (const KeyPlace& place : kKeys) {
+        const QRect key = KeyRect(place.bit);
+        painter.setPen(QColor(0x30, 0x30, 0x30));
+        painter.setBrush(QColor(0x58, 0x68, 0x80));
+        painter.drawRoundedRect(key.adjusted(1, 1, -1, -1), 4, 4);
+        painter.setPen(Qt::white);
+        painter.drawText(key, Qt::AlignCenter, QString::fromLatin1(place.label));
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void CIhmFaceAvantView::DrawDisplay(QPainter& painter) const
+{
+    const QRect area = DisplayRect();
+    painter.setFont(DisplayFont(logicalDpiX()));
+    painter.setPen(Qt::black);
+    const int cellWidth = area.width() / kColumns;
+    const int rowHeight = (area.height() - 8) / kRows;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const char16_t character = m_chars[static_cast<std::size_t>(row * kColumns + column)];
+            if (character == u' ')
+                continue;
+            const QRect cell(area.left() + column * cellWidth, area.top() + row * rowHeight, cellWidth, rowHeight);
+            painter.drawText(cell, Qt::AlignCenter, QString(QChar(character)));
+        }
+    }
+}
+
+// The status icons, white on the display's ground.
+void CIhmFaceAvantView::DrawIcons(QPainter& painter) const
+{
+    painter.setPen(QPen(Qt::white, 2));
+    for (int i = 0; i < kIconCount; ++i) {
+        if (!(m_iconMask & (1u << i)))
+            continue;
+        const IconPlace& icon = kIcons[i];
+        const QPoint at = kIconBarOrigin + icon.at;
+        switch (icon.picture) {
+        case Icon::Warning:
+            painter.drawPolygon(QPolygon({at + QPoint(10, 1), at + QPoint(19, 18), at + QPoint(1, 18)}));
+            break;
+        case Icon::Key:
+            painter.drawEllipse(QRect(at + QPoint(1, 6), QSize(8, 8)));
+            painter.drawLine(at + QPoint(9, 10), at + QPoint(19, 10));
+            break;
+        case Icon::Screen:
+            painter.drawRect(QRect(at + QPoint(2, 2), QSize(16, 12)));
+            painter.drawLine(at + QPoint(10, 14), at + QPoint(10, 18));
+            break;
+        case Icon::Line:
+            painter.drawLine(at, at + QPoint(239, 0));
+            break;
+        case Icon::ArrowLeft:
+        case Icon::ArrowRight: {
+            const int y = icon.arrowHeight;
+            const bool left = icon.picture == Icon::ArrowLeft;
+            const QPoint tip = at + QPoint(left ? 1 : 19, y);
+            painter.drawLine(at + QPoint(1, y), at + QPoint(19, y));
+            painter.drawLine(tip, tip + QPoint(left ? 4 : -4, -3));
+            painter.drawLine(tip, tip + QPoint(left ? 4 : -4, 3));
+            break;
+        }
+        }
+    }
+}

@@ -1,0 +1,326 @@
+#include "sim/IhmSimuAiWnd.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSlider>
+#include <QWheelEvent>
+
+#include "base/BaseUserInteraction.h"
+#include "dev/DevVexa.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
+#include "fct/blocks/FctFbdInAna.h"
+
+namespace {
+
+constexpr std::uint32_t kTextOutput = 41351;
+constexpr std::uint32_t kTextNoInput = 37656;
+const QColor kBlue(0x00, 0x57, 0xA6);  // 0xA65700 with red in the low byte
+const QColor kRed(0xFF, 0x00, 0x00);
+constexpr int kParamInput = 0;
+// The input number is the low byte of the block's first parameter; the bit
+// above it says the number already counts from the analogue inputs.
+constexpr int kInputOffsetFlag = 0x100;
+constexpr int kScrollBarWidth = 16;
+constexpr int kMinimumLeft = 10;
+constexpr int kMaximumLeft = 290;
+
+QLabel* Text(QWidget* parent, const QRect& place, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto* label = new QLabel(parent);
+    label->setGeometry(place);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+}  // namespace
+
+double PhysicalValueAt(const AnalogScale& scale, int position)
+{
+    return scale.physicalMin + static_cast<double>(scale.physicalMax - scale.physicalMin) * position / 1000.0;
+}
+
+std::int64_t NumericValueAt(const AnalogScale& scale, double physical, bool& below)
+{
+    below = scale.trigger > 0 && static_cast<int>(std::floor(physical)) < scale.trigger;
+    if (below)
+        return 0;
+    const double x1 = scale.trigger > 0 ? scale.trigger : scale.physicalMin;
+    const double x2 = scale.physicalMax;
+    if (x1 == x2)
+        return 0;
+    const double value = scale.numericMin + (physical - x1) * (scale.numericMax - scale.numericMin) / (x2 - x1);
+    return static_cast<std::int64_t>(std::floor(value));
+}
+
+// --- one panel ----------------------------------------------------------------------
+
+CIhmSimuAiSlider::CIhmSimuAiSlider(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(kWidth, kHeight);
+    setObjectName(QStringLiteral("565"));
+    m_group = Text(this, {4, 0, kWidth - 8, 16});
+    m_group->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setObjectName(QStringLiteral("2238"));
+    m_slider->setGeometry(kMinimumLeft, 18, kMaximumLeft - kMinimumLeft + 20, 20);
+    m_slider->setRange(0, kPositions);
+    m_slider->setPageStep(100);
+    m_slider->setStyleSheet(QStringLiteral("background: white;"));
+    m_unit = Text(this, {4, 40, 150, 14});
+    m_output = Text(this, {4, 58, 60, 14});
+    m_output->setText(LoadResString(kTextOutput));
+    m_physicalMin = Text(this, {kMinimumLeft, 40, 40, 14});
+    m_physicalMax = Text(this, {kMaximumLeft, 40, 40, 14});
+    m_trigger = Text(this, {kMinimumLeft, 40, 40, 14});
+    m_numericMin = Text(this, {kMinimumLeft + 60, 58, 50, 14});
+    m_numericMax = Text(this, {kMaximumLeft, 58, 40, 14});
+    m_physical = Text(this, {160, 40, 60, 14});
+    m_numeric = Text(this, {160, 58, 60, 14});
+    connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
+        UpdateTexts(position);
+        emit Moved();
+    });
+}
+
+void CIhmSimuAiSlider::SetBlock(CFctBaseInAna* block, const QString& label)
+{
+    m_block = block;
+    m_group->setText(label.toUpper());
+    AnalogScale scale;
+    if (block) {
+        block->GetPhysicalScale(scale.physicalMin, scale.physicalMax, scale.trigger, scale.numericMin,
+                                scale.numericMax, scale.unit);
+        block->SetPositionRange(0, kPositions);
+    }
+    SetScale(scale);
+}
+
+void CIhmSimuAiSlider::SetScale(const AnalogScale& scale)
+{
+    m_scale = scale;
+    m_unit->setText(scale.unit);
+    m_physicalMin->setText(QString::number(scale.physicalMin));
+    m_physicalMax->setText(QString::number(scale.physicalMax));
+    m_trigger->setText(QString::number(scale.trigger));
+    m_numericMin->setText(QString::number(scale.numericMin));
+    m_numericMax->setText(QString::number(scale.numericMax));
+    // The trigger stands over its place on the scale; equal bounds leave it
+    // at the minimum.
+    const int span = scale.physicalMax - scale.physicalMin;
+    const int left = m_physicalMin->x();
+    const int x = span != 0 ? scale.trigger * 100 / span * (m_physicalMax->x() - left) / 100 + left : left;
+    m_trigger->move(x, m_trigger->y());
+    m_trigger->setVisible(scale.trigger > 0);
+    if (scale.trigger > 0)
+        m_numericMin->move(x, m_numericMin->y());
+    UpdateTexts(GetPosition());
+}
+
+void CIhmSimuAiSlider::SetPosition(int position)
+{
+    const QSignalBlocker quiet(m_slider);
+    m_slider->setValue(position);
+    UpdateTexts(position);
+}
+
+int CIhmSimuAiSlider::GetPosition() const
+{
+    return m_slider->value();
+}
+
+void CIhmSimuAiSlider::UpdateTexts(int position)
+{
+    const double physical = PhysicalValueAt(m_scale, position);
+    m_physical->setText(QString::asprintf("%02.2f", physical));
+    bool below = false;
+    const std::int64_t numeric = NumericValueAt(m_scale, physical, below);
+    m_numeric->setText(QString::number(numeric));
+    QPalette colours = m_numeric->palette();
+    colours.setColor(QPalette::WindowText, below ? kRed : kBlue);
+    m_numeric->setPalette(colours);
+}
+
+QString CIhmSimuAiSlider::PhysicalText() const { return m_physical->text(); }
+QString CIhmSimuAiSlider::NumericText() const { return m_numeric->text(); }
+QColor CIhmSimuAiSlider::NumericColour() const { return m_numeric->palette().color(QPalette::WindowText); }
+bool CIhmSimuAiSlider::IsTriggerShown() const { return !m_trigger->isHidden(); }
+
+// --- the window ---------------------------------------------------------------------
+
+CIhmSimuAiWnd::CIhmSimuAiWnd(QWidget* parent)
+    : QWidget(parent), m_view(new QWidget(this)), m_scroll(new QScrollBar(Qt::Vertical, this))
+{
+    setObjectName(QStringLiteral("359"));
+    m_view->setObjectName(QStringLiteral("19000"));
+    connect(m_scroll, &QScrollBar::actionTriggered, this, [this](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: ScrollBy(-kLineStep); break;
+        case QAbstractSlider::SliderSingleStepSub: ScrollBy(kLineStep); break;
+        case QAbstractSlider::SliderPageStepAdd: ScrollBy(-kPageStep); break;
+        case QAbstractSlider::SliderPageStepSub: ScrollBy(kPageStep); break;
+        case QAbstractSlider::SliderToMinimum: MoveView(0); break;
+        case QAbstractSlider::SliderToMaximum: MoveView(-m_range); break;
+        case QAbstractSlider::SliderMove: ScrollToThumb(m_scroll->sliderPosition()); break;
+        default: break;
+        }
+    });
+}
+
+void CIhmSimuAiWnd::Clear()
+{
+    for (CIhmSimuAiSlider* panel : m_panels)
+        delete panel;
+    m_panels.clear();
+    m_slots.clear();
+    delete m_message;
+}
+
+void CIhmSimuAiWnd::FillFromProgram(CIhmProjetDoc& document)
+{
+    std::vector<Input> inputs;
+    if (document.GetProgramType() == static_cast<int>(kDocProgramFbd)) {
+        // Channels count from the first analogue input of the controller.
+        int offset = 0;
+        if (const CDevVexa* controller = document.GetController())
+            controller->FindS16Input(offset);
+        if (auto* program = dynamic_cast<CFctGestFonction*>(document.GetBlockList())) {
+            for (CBaseObjet* element : program->Elements()) {
+                auto* block = dynamic_cast<CFctBase*>(element);
+                auto* analog = dynamic_cast<CFctBaseInAna*>(element);
+                if (!block || !analog || std::find(kTypes.begin(), kTypes.end(), block->GetType()) == kTypes.end())
+                    continue;
+                const int parameter = block->GetEffectiveParamValue(kParamInput);
+                int channel = (parameter & 0xFF) - 1;
+                if (!(parameter & kInputOffsetFlag))
+                    channel -= offset;
+                QString label = block->GetCommentText();
+                if (label.isEmpty())
+                    label = block->GetName();
+                inputs.push_back({analog, label.section(u'-', 0, 0), channel});
+            }
+        }
+    }
+    // A ladder program has nothing simulable here: the message too.
+    Fill(inputs);
+}
+
+void CIhmSimuAiWnd::Fill(const std::vector<Input>& inputs)
+{
+    m_offset = 0;
+    Clear();
+    if (inputs.empty()) {
+        m_view->hide();
+        m_message = new QLabel(LoadResString(kTextNoInput), this);
+        m_message->setAlignment(Qt::AlignCenter);
+        m_message->setGeometry(0, 0, 310, 40);
+        m_message->show();
+        resize(m_message->size());
+        return;
+    }
+    // Every simulable input gets its panel, beyond 48 too.
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const Input& input = inputs[i];
+        auto* panel = new CIhmSimuAiSlider(m_view);
+        panel->SetBlock(input.analog, input.label);
+        const int position = input.analog ? input.analog->ReadSliderPosition(input.channel) : 0;
+        panel->SetPosition(position);
+        panel->move(0, static_cast<int>(i) * (CIhmSimuAiSlider::kHeight + 1));
+        panel->show();
+        connect(panel, &CIhmSimuAiSlider::Moved, this, &CIhmSimuAiWnd::PollSliders);
+        m_panels.push_back(panel);
+        m_slots.push_back({input.analog, input.channel, position});
+    }
+    m_view->resize(CIhmSimuAiSlider::kWidth, ContentHeight());
+    m_view->show();
+    resize(CIhmSimuAiSlider::kWidth + kScrollBarWidth, VisibleHeight());
+    resizeEvent(nullptr);
+    update();
+}
+
+void CIhmSimuAiWnd::RefreshSliders()
+{
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        CFctBaseInAna* analog = m_slots[i].analog;
+        if (!analog)
+            continue;
+        m_slots[i].written = analog->ReadSliderPosition(m_slots[i].channel);
+        m_panels[i]->SetPosition(m_slots[i].written);
+    }
+}
+
+void CIhmSimuAiWnd::PollSliders()
+{
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        const int position = m_panels[i]->GetPosition();
+        if (position == m_slots[i].written)
+            continue;
+        m_slots[i].written = position;
+        m_panels[i]->UpdateTexts(position);
+        if (CFctBaseInAna* analog = m_slots[i].analog)
+            analog->ForceSliderPosition(position, m_slots[i].channel);
+    }
+}
+
+int CIhmSimuAiWnd::ContentHeight() const
+{
+    if (m_message)
+        return m_message->height();
+    return PanelCount() * (CIhmSimuAiSlider::kHeight + 1) - 1;
+}
+
+int CIhmSimuAiWnd::VisibleHeight() const
+{
+    if (m_message)
+        return m_message->height();
+    return PanelCount() < 4 ? ContentHeight() : 3 * CIhmSimuAiSlider::kHeight + 2;
+}
+
+int CIhmSimuAiWnd::ScrollRange() const
+{
+    return m_range;
+}
+
+void CIhmSimuAiWnd::resizeEvent(QResizeEvent*)
+{
+    const int oldRange = m_range;
+    m_range = std::max(0, ContentHeight() - height());
+    m_scroll->setGeometry(width() - kScrollBarWidth, 0, kScrollBarWidth, height());
+    m_scroll->setRange(0, m_range);
+    m_scroll->setVisible(m_range > 0);
+    if (oldRange != 0 && oldRange != m_range)
+        MoveView(static_cast<int>(static_cast<std::int64_t>(m_offset) * m_range / oldRange));
+}
+
+void CIhmSimuAiWnd::MoveView(int offset)
+{
+    m_offset = std::clamp(offset, -m_range, 0);
+    m_scroll->setValue(-m_offset);
+    m_view->move(-1, m_offset);
+}
+
+void CIhmSimuAiWnd::ScrollBy(int delta)
+{
+    MoveView(m_offset + delta);
+}
+
+void CIhmSimuAiWnd::ScrollToThumb(int position)
+{
+    MoveView(-3 * (position / 3));
+}
+
+void CIhmSimuAiWnd::wheelEvent(QWheelEvent* event)
+{
+    // A turn towards the user pages down, away from the user pages up.
+    ScrollBy(event->angleDelta().y() < 0 ? -kPageStep : kPageStep);
+}
+
+void CIhmSimuAiWnd::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Qt::black);
+}

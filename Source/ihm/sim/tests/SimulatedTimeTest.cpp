@@ -1,0 +1,296 @@
+// The simulated clock: its record, spans between dates, the next switching
+// time of the time programs, the trimming of the cycles per step on the
+// monitor thread, and the display and button strip of the control.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAbstractButton>
+
+#include <atomic>
+#include <thread>
+
+#include "base/BaseUserInteraction.h"
+#include "SimTestSupport.h"
+#include "doc/IhmProjetDoc.h"
+#include "sim/IhmMagnetoControlWnd.h"
+#include "sim/IhmMagnetoDisplayWnd.h"
+#include "sim/IhmWndMagneto.h"
+#include "sim/SimulatedTime.h"
+
+namespace {
+
+// Texts by number: the number itself.
+class NumberTexts : public IBaseUserInteraction {
+public:
+    QString LoadResString(uint32_t number) override { return QString::number(number); }
+    int MessageBoxText(const QString&, uint32_t) override { return kBaseIdOk; }
+    void ShowDeletedFunctions(const QStringList&, bool) override {}
+} numbers;
+
+QDateTime At(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+TEST(SimulatedClock, DateBytesWrittenAndTheRestPassedThrough)
+{
+    DocMonitorClock record{};
+    for (std::size_t i = 7; i < record.size(); ++i)
+        record[i] = static_cast<std::uint8_t>(0xA0 + i);
+    WriteClockDate(record, At(2025, 3, 10, 7, 59, 57));
+    EXPECT_EQ(std::vector<int>(record.begin(), record.begin() + 7), (std::vector<int>{57, 59, 7, 0, 10, 3, 25}));
+    for (std::size_t i = 7; i < record.size(); ++i)
+        EXPECT_EQ(record[i], 0xA0 + i);
+    EXPECT_EQ(ReadClockDate(record), At(2025, 3, 10, 7, 59, 57));
+    record[4] = 31;
+    record[5] = 2;
+    EXPECT_FALSE(ReadClockDate(record).isValid()) << "31 February";
+    EXPECT_TRUE(SameSimulatedDate(At(2025, 1, 1, 0, 0).addMSecs(499), At(2025, 1, 1, 0, 0)));
+    EXPECT_FALSE(SameSimulatedDate(At(2025, 1, 1, 0, 0).addMSecs(500), At(2025, 1, 1, 0, 0)));
+}
+
+TEST(SimulatedClock, SecondsBetweenWithinAndAcrossYears)
+{
+    EXPECT_EQ(SecondsBetween(At(2025, 3, 3, 9, 0), At(2025, 3, 10, 9, 0)), 7 * 86400);
+    EXPECT_EQ(SecondsBetween(At(2025, 12, 31, 23, 0), At(2026, 1, 1, 1, 0)), 7200);
+    EXPECT_EQ(SecondsBetween(At(2025, 1, 1, 0, 0, 1), At(2025, 1, 1, 0, 0, 0)), -1);
+    // Across more than one boundary the year between counts in whole hours
+    // (to its 23:59:59), and the first year's seconds stop at 23:59:59.
+    const std::int64_t across = SecondsBetween(At(2024, 12, 31, 23, 0), At(2026, 1, 1, 1, 0));
+    EXPECT_EQ(across, 3599 + 3600 * 8760 + 3600);
+}
+
+TEST(SimulatedClock, NextSwitchingTimes)
+{
+    using K = TimeEvent::Kind;
+    const QDateTime monday = At(2025, 3, 3, 9, 0);
+    struct Case {
+        const char* name;
+        QDateTime shown;
+        TimeEvent event;
+        QDateTime expected;  // invalid: none
+    };
+    const Case cases[] = {
+        {"weekly, every Monday", monday, {K::Weekly, 0, 0, 0, 0x1F, 0x01, 8, 0}, At(2025, 3, 10, 8, 0)},
+        {"weekly, later today", monday, {K::Weekly, 0, 0, 0, 0x1F, 0x01, 10, 30}, At(2025, 3, 3, 10, 30)},
+        {"weekly, first week of next month", At(2025, 3, 20, 9, 0), {K::Weekly, 0, 0, 0, 0x01, 0x7F, 8, 0},
+         At(2025, 4, 1, 8, 0)},
+        {"yearly, later this year", monday, {K::Yearly, 0, 12, 25, 0, 0, 6, 0}, At(2025, 12, 25, 6, 0)},
+        {"yearly, passed: next year", monday, {K::Yearly, 0, 1, 5, 0, 0, 6, 0}, At(2026, 1, 5, 6, 0)},
+        {"yearly, 29 February in 2025", monday, {K::Yearly, 0, 2, 29, 0, 0, 6, 0}, {}},
+        {"monthly, December to January", At(2025, 12, 20, 9, 0), {K::Monthly, 0, 0, 15, 0, 0, 6, 0},
+         At(2026, 1, 15, 6, 0)},
+        {"monthly, later this month", monday, {K::Monthly, 0, 0, 15, 0, 0, 6, 0}, At(2025, 3, 15, 6, 0)},
+        {"dated, ahead", monday, {K::Dated, 27, 6, 1, 0, 0, 12, 0}, At(2027, 6, 1, 12, 0)},
+        {"dated, passed", monday, {K::Dated, 24, 6, 1, 0, 0, 12, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QDateTime> next = NextTimeEvent(c.shown, {c.event});
+        EXPECT_EQ(next.has_value(), c.expected.isValid());
+        if (next && c.expected.isValid())
+            EXPECT_EQ(*next, c.expected);
+    }
+    // The earliest of several.
+    const auto both = NextTimeEvent(monday, {cases[3].event, cases[0].event});
+    ASSERT_TRUE(both);
+    EXPECT_EQ(*both, At(2025, 3, 10, 8, 0));
+}
+
+TEST(SimulatedClock, TrimmingTheCyclesToThePeriodsEnd)
+{
+    struct Case {
+        const char* name;
+        QDateTime clock;
+        int cycles;
+        std::int64_t periodMs;
+        int result;
+        int cyclesAfter;
+        std::vector<int> sent;
+    };
+    const QDateTime start = At(2025, 3, 3, 9, 0), end = At(2025, 3, 10, 9, 0);
+    const Case cases[] = {
+        {"far from the end", start, 10, 10, 1, 10, {}},
+        {"2 s left, 10 cycles of 300 ms", end.addSecs(-2), 10, 300, 1, 6, {6}},
+        {"less than one cycle left", end.addSecs(-1), 10, 2000, 1, 10, {10}},
+        {"an exact fit", end.addSecs(-1), 10, 100, 0, 10, {}},
+        {"past the end", end.addSecs(5), 10, 10, 0, 10, {}},
+        {"no cycle period", end.addSecs(-1), 10, -1, 1, 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSimulatedTimeState state;
+        state.Update([&](CSimulatedTimeState::Snapshot& s) {
+            s.running = true;
+            s.cyclesPerStep = c.cycles;
+            s.cyclePeriodMs = c.periodMs;
+            s.coefficient = 1;
+            s.periodStart = start;
+            s.periodEnd = end;
+        });
+        std::vector<int> sent;
+        SimulatedTimeLinks links{[&] { return c.clock; }, [&](int cycles, std::uint32_t) { sent.push_back(cycles); }};
+        EXPECT_EQ(state.MagnetoAdjustTiming(links), c.result);
+        EXPECT_EQ(state.Get().cyclesPerStep, c.cyclesAfter);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(state.Get().endReached, c.clock > end);
+    }
+    CSimulatedTimeState stopped;
+    EXPECT_EQ(stopped.MagnetoAdjustTiming({}), 1) << "not running";
+}
+
+struct ClockWindowTest : ::testing::Test {
+    ClockWindowTest()
+    {
+        MonitorMaker<SessionMonitorStub> maker;
+        document = std::make_unique<CIhmProjetDoc>();
+        monitor = maker.monitor;
+        CIhmWndMagneto::Links links;
+        links.activeDocument = [this] { return withDocument ? document.get() : nullptr; };
+        links.simuCycleCount = [] { return 10; };
+        links.writeCycles = [this](int destination, const std::uint8_t* record) {
+            cycleOrders.push_back({destination, record[0], record[1], record[2], record[3], record[4]});
+        };
+        links.toggleSimuRunStop = [this] { ++toggles; };
+        links.command = [this](unsigned command) { commands.push_back(command); };
+        links.now = [] { return At(2025, 3, 3, 9, 0).addMSecs(400); };
+        links.timePrograms = [this](CIhmProjetDoc&) { return events; };
+        window = std::make_unique<CIhmWndMagneto>(std::move(links));
+        window->SetSimulatedDocument(document.get());
+    }
+
+    QApplication& app = SimTestApp();
+    SessionMonitorStub* monitor = nullptr;
+    std::unique_ptr<CIhmProjetDoc> document;
+    std::unique_ptr<CIhmWndMagneto> window;
+    std::vector<std::vector<int>> cycleOrders;
+    std::vector<TimeEvent> events;
+    std::vector<unsigned> commands;
+    int toggles = 0;
+    bool withDocument = true;
+};
+
+TEST_F(ClockWindowTest, StartingSetsTheClockToNowInWholeSeconds)
+{
+    window->ResetPeriod();
+    QDateTime clock;
+    ASSERT_TRUE(window->GetSimulatedClock(clock));
+    EXPECT_EQ(clock, At(2025, 3, 3, 9, 0));
+    EXPECT_EQ(window->State().Get().periodEnd, At(2025, 3, 10, 9, 0));
+    EXPECT_EQ(window->DoAction(9), 8) << "an unknown action";
+    // A document going away is forgotten, and the ticks stop.
+    window->DoAction(CIhmWndMagneto::kStartTicks);
+    window->ForgetDocument(nullptr);
+    EXPECT_TRUE(window->IsTicking()) << "not the simulated one";
+    window->ForgetDocument(document.get());
+    EXPECT_FALSE(window->IsTicking());
+    window->SetSimulatedDocument(nullptr);
+    EXPECT_FALSE(window->GetSimulatedClock(clock));
+    EXPECT_FALSE(window->SetSimulatorClock(clock));
+}
+
+TEST_F(ClockWindowTest, NextEventJumpsToThreeSecondsBefore)
+{
+    window->ResetPeriod();
+    events = {{TimeEvent::Kind::Weekly, 0, 0, 0, 0x1F, 0x01, 8, 0}};
+    window->Strip()->Button(CIhmMagnetoControlWnd::kNextEventButton)->click();
+    EXPECT_EQ(window->Display()->GetDate(), At(2025, 3, 10, 7, 59, 57));
+    QDateTime clock;
+    window->GetSimulatedClock(clock);
+    EXPECT_EQ(clock, At(2025, 3, 10, 7, 59, 57));
+
+    // A candidate less than 3 s ahead does not move the clock.
+    events = {{TimeEvent::Kind::Dated, 25, 3, 10, 0, 0, 8, 0}};
+    window->NextEvent();
+    EXPECT_EQ(window->Display()->GetDate(), At(2025, 3, 10, 7, 59, 57));
+    // No time program; no document.
+    events.clear();
+    window->NextEvent();
+    withDocument = false;
+    events = {{TimeEvent::Kind::Dated, 27, 3, 10, 0, 0, 8, 0}};
+    window->NextEvent();
+    EXPECT_EQ(window->Display()->GetDate(), At(2025, 3, 10, 7, 59, 57));
+}
+
+TEST_F(ClockWindowTest, DisplayAndStripFollowTheActions)
+{
+    CIhmMagnetoDisplayWnd& display = *window->Display();
+    CIhmMagnetoControlWnd& strip = *window->Strip();
+    display.SetDateFormat(2);
+    display.SetDate(At(2025, 3, 10, 7, 59, 57));
+    EXPECT_EQ(display.DrawDate(), 19);
+    EXPECT_EQ(display.DrawnText(), QStringLiteral("2025/03/10 07:59:57"));
+    EXPECT_EQ(display.DrawDate(), 0) << "the same second draws nothing";
+    display.SetDate(At(2025, 3, 10, 7, 59, 58));
+    EXPECT_EQ(display.DrawDate(), 1);
+    SetBaseUserInteraction(&numbers);
+    EXPECT_EQ(display.Labels(), (QStringList{"41203", "41204", "41205", "41206", "41207", "41208"}));
+    display.SetDateFormat(0);
+    EXPECT_EQ(display.Labels().mid(0, 3), (QStringList{"41205", "41204", "41203"}));
+    SetBaseUserInteraction(nullptr);
+    display.SetDateFormat(2);
+
+    QAbstractButton* pause = strip.Button(CIhmMagnetoControlWnd::kPauseButton);
+    EXPECT_FALSE(pause->isEnabled()) << "until the first run";
+    window->DoAction(CIhmWndMagneto::kStartTicks);
+    EXPECT_TRUE(window->IsTicking());
+    window->DoAction(CIhmWndMagneto::kRun);
+    EXPECT_TRUE(pause->isEnabled());
+    EXPECT_EQ(display.GetRunState(), 1);
+    EXPECT_EQ(window->State().Get().cyclesPerStep, 10);
+    EXPECT_EQ(window->State().Get().destination, kDocDestSimulator);
+
+    pause->click();
+    EXPECT_EQ(display.GetRunState(), 2);
+    EXPECT_FALSE(window->IsTicking());
+    EXPECT_EQ(toggles, 1);
+    pause->click();
+    EXPECT_EQ(display.GetRunState(), 1);
+    EXPECT_TRUE(window->IsTicking());
+
+    window->DoAction(CIhmWndMagneto::kPowerCut);
+    EXPECT_EQ(display.GetRunState(), 5);
+    EXPECT_FALSE(pause->isEnabled());
+    window->DoAction(CIhmWndMagneto::kPowerCut);
+    EXPECT_TRUE(pause->isEnabled());
+
+    window->DoAction(CIhmWndMagneto::kStop);
+    EXPECT_FALSE(pause->isEnabled()) << "after each stop";
+    EXPECT_EQ(display.GetRunState(), 0);
+    window->DoAction(CIhmWndMagneto::kStopAll);
+    EXPECT_FALSE(window->IsTicking());
+
+    strip.Button(CIhmMagnetoControlWnd::kClockButton)->click();
+    EXPECT_EQ(commands, std::vector<unsigned>{32921});
+}
+
+TEST_F(ClockWindowTest, TheCycleOrderIsBigEndian)
+{
+    window->DoAction(CIhmWndMagneto::kRun);
+    window->SendCycleSettings(6, 0x01020304);
+    ASSERT_EQ(cycleOrders.size(), 1u);
+    EXPECT_EQ(cycleOrders[0], (std::vector<int>{3, 6, 1, 2, 3, 4}));
+}
+
+// The monitor thread trims while the user-interface thread ticks.
+TEST_F(ClockWindowTest, TheMonitorAdjustsWhileTheWindowTicks)
+{
+    window->ResetPeriod();
+    window->DoAction(CIhmWndMagneto::kRun);
+    window->State().Update([](CSimulatedTimeState::Snapshot& s) { s.cyclePeriodMs = 10; });
+    std::atomic<bool> stop{false};
+    std::thread monitorThread([&] {
+        for (int i = 0; i < 2000 && !stop; ++i)
+            window->MagnetoAdjustTiming();
+    });
+    for (int i = 0; i < 200; ++i) {
+        window->OnTick();
+        window->SetSimulatorClock(At(2025, 3, 3, 9, 0).addSecs(i));
+    }
+    stop = true;
+    monitorThread.join();
+    EXPECT_EQ(window->GetCyclesPerTick(), 10);
+    EXPECT_FALSE(window->State().Get().endReached);
+}
+
+}  // namespace

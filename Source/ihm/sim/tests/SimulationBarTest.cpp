@@ -1,0 +1,100 @@
+// The simulation bar: its rows by working mode, its buttons and its spins.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include "SimTestSupport.h"
+#include <QLineEdit>
+
+#include "controls/IhmSpinButton.h"
+#include "sim/IhmK5BarSimu.h"
+
+namespace {
+
+struct SimulationBarTest : ::testing::Test {
+    SimulationBarTest()
+    {
+        bar.InitControls([this](unsigned command) { commands.push_back(command); });
+        bar.show();
+    }
+    bool Hidden(int id) const { return bar.Control(id)->isHidden(); }
+
+    QApplication& app = SimTestApp();
+    CIhmK5BarSimu bar;
+    std::vector<unsigned> commands;
+};
+
+TEST_F(SimulationBarTest, RowsFollowTheMode)
+{
+    EXPECT_EQ(bar.RecalcLayout(), 3);
+    EXPECT_EQ(bar.height(), 102);
+
+    bar.SetMode(1, 2);
+    EXPECT_EQ(bar.height(), 68);
+    for (const int id : {1177, 1202, 1205})
+        EXPECT_TRUE(Hidden(id)) << id;
+    EXPECT_FALSE(bar.Control(1295)->isEnabled());
+    EXPECT_FALSE(bar.Control(1298)->isEnabled());
+    // The buttons sit in the second row, centred.
+    const QWidget* pause = bar.Control(1295);
+    EXPECT_EQ(pause->y(), 34 + (34 - pause->height()) / 2);
+
+    bar.SetMode(2, 2);
+    EXPECT_EQ(bar.height(), 102);
+    for (const int id : {1177, 1202, 1205})
+        EXPECT_FALSE(Hidden(id)) << id;
+    EXPECT_TRUE(bar.Control(1295)->isEnabled());
+
+    // A ladder program changes nothing but the mode.
+    bar.SetMode(1, 1);
+    EXPECT_FALSE(Hidden(1177));
+}
+
+TEST_F(SimulationBarTest, ButtonsStand34PixelsApartAndRunTheirCommands)
+{
+    int x = -1;
+    for (const unsigned id : CIhmK5BarSimu::kButtons) {
+        QWidget* button = bar.Control(static_cast<int>(id));
+        ASSERT_TRUE(button) << id;
+        if (x >= 0)
+            EXPECT_EQ(button->x() - x, 34) << id;
+        x = button->x();
+        static_cast<QAbstractButton*>(button)->click();
+    }
+    EXPECT_EQ(commands, (std::vector<unsigned>{1295, 1298, 2063, 2065, 2064}));
+    bar.UpdateButton(1295, false, true);
+    EXPECT_FALSE(bar.Control(1295)->isEnabled());
+}
+
+TEST_F(SimulationBarTest, SpinsClampAndGiveTheSettings)
+{
+    CIhmSpinButton* period = bar.Spin(CIhmK5BarSimu::kPeriodSpin);
+    CIhmSpinButton* cycles = bar.Spin(CIhmK5BarSimu::kCyclesSpin);
+    ASSERT_TRUE(period && cycles);
+    EXPECT_EQ(period->GetPos(), 100);
+    EXPECT_EQ(cycles->GetPos(), 10);
+    period->PressArrow(-1);
+    period->ReleaseArrow();
+    EXPECT_EQ(period->GetPos(), 100) << "never below 100";
+    period->SetPos(1950);
+    period->PressArrow(1);
+    period->ReleaseArrow();
+    period->PressArrow(1);
+    period->ReleaseArrow();
+    EXPECT_EQ(period->GetPos(), 2000);
+    cycles->SetPos(255);
+    cycles->PressArrow(1);
+    cycles->ReleaseArrow();
+    EXPECT_EQ(cycles->GetPos(), 255);
+
+    int p = -1, c = -1;
+    EXPECT_EQ(bar.GetSimulationSettings(&p, &c), 1);
+    EXPECT_EQ(p, 2000);
+    EXPECT_EQ(c, 255);
+    // The settings as the session holds them come back into the spins.
+    bar.SetSource({[] { return 300; }, [] { return 7; }});
+    bar.RefreshSpins();
+    EXPECT_EQ(period->GetPos(), 300);
+    EXPECT_EQ(static_cast<QLineEdit*>(bar.Control(CIhmK5BarSimu::kCyclesEdit))->text(), QStringLiteral("7"));
+}
+
+}  // namespace
