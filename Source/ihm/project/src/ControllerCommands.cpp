@@ -63,7 +63,7 @@ void CControllerCommands::Start(bool withReset)
     if (document->GetLastRunState() == kRunning)
         return;
     // After a stop the simulator starts as after a return of power.
-    const int kind = m_frame.GetLastRunState() == kStopped ? kStartAfterPowerBack
+    const int kind = m_frame.GetLastRunState() == kStopped ? kStartAfterPowerCut
                                                             : (withReset ? kStartWithReset : kStartWithoutReset);
     m_services.startTarget(kind, 1);
     m_frame.ForgetLastRunState();

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "platform/ui/Commands.h"
+#include "project/TargetRunControl.h"
 
 class CDevVexa;
 class CIhmMainFrame;
@@ -36,10 +37,6 @@ inline constexpr unsigned kCmdStopController = 32927;
 inline constexpr unsigned kCmdEraseController = 33064;
 inline constexpr unsigned kCmdRunWithoutReset = 33122;
 
-// Start kinds of the loader.
-inline constexpr int kStartWithReset = 25;      // INIT_ET_MARCHE
-inline constexpr int kStartAfterPowerBack = 26;  // INIT_RETOUR_SECT_ET_MARCHE
-inline constexpr int kStartWithoutReset = 27;    // IS49_MARCHE
 // Actions of the simulated-time control.
 inline constexpr int kSimulatedTimeRun = 2;
 inline constexpr int kSimulatedTimeStopAndReset = 3;
