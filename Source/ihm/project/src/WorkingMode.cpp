@@ -50,7 +50,9 @@ int SetWorkingMode(CIhmMainFrame& frame, unsigned command)
     const int target = ModeOfCommand(command);
     // The trace unit closes with this scope, whatever the way out.
     CUserCommandTrace trace(target == kDocModeEdition ? kTraceStopProgram : kTraceStartProgram);
-    if (target == kDocModeDebug)
+    if (target == kDocModeEdition)
+        trace.Command();
+    else if (target == kDocModeDebug)
         trace.Destination(kDocDestController);
     else if (target == kDocModeSimulation)
         trace.Destination(document->GetProgramType() == static_cast<int>(kDocProgramFbd) ? kDocDestSimulator
