@@ -24,6 +24,9 @@ private:
 void RegisterValuePages(CIhmPageFactory& factory);
 // The page of the display blocks.
 void RegisterDisplayPages(CIhmPageFactory& factory);
+// The pages of the standard blocks with a page of their own: retention,
+// counters, numeric, comparison, totaliser, inputs, boolean, cam, backlight.
+void RegisterBlockPages(CIhmPageFactory& factory);
 
 // A factory with every page registered, and the parameter dialog.
 CIhmPageFactory& GetBlockPageFactory();
