@@ -179,10 +179,19 @@ void CIhmParamFbdTotalisateur::AdjustTimeBounds()
     const bool read = UpdateData(true);
     m_minutesMaximum = hours == kHoursMaximum ? 6 : 59;
     m_secondsMaximum = hours == kHoursMaximum && minutes > 5 ? 7 : 59;
-    if (auto* spin = Item<CIhmSpinButton>(kMinutesSpin))
-        spin->SetRange32(0, m_minutesMaximum);
-    if (auto* spin = Item<CIhmSpinButton>(kSecondsSpin))
-        spin->SetRange32(0, m_secondsMaximum);
+    // The arrows take the new range; the typed value stays for the check to judge.
+    const auto narrow = [this](int spinId, int maximum) {
+        auto* spin = Item<CIhmSpinButton>(spinId);
+        if (!spin)
+            return;
+        QLineEdit* buddy = spin->GetBuddy();
+        const QString typed = buddy ? buddy->text() : QString();
+        spin->SetRange32(0, maximum);
+        if (buddy)
+            buddy->setText(typed);
+    };
+    narrow(kMinutesSpin, m_minutesMaximum);
+    narrow(kSecondsSpin, m_secondsMaximum);
     if (read)
         UpdateData(true);
 }

@@ -497,7 +497,8 @@ TEST_F(BlockPagesTest, ConstantTypedBeyondABoundIsSetBackToIt)
         auto* spin = Find<CIhmSpinButton>(constant, CIhmParamFbdInConst::kValueSpin);
         if (c.message) {
             EXPECT_TRUE(LastMessage().contains(QString::number(c.wide ? std::numeric_limits<std::int32_t>::min() : -32768)));
-            spin->PressArrow(1);
+            // Toward the bound just written back.
+            spin->PressArrow(QString(c.typed).startsWith(u'-') ? -1 : 1);
             spin->ReleaseArrow();
             EXPECT_EQ(Find<QLineEdit>(constant, CIhmParamFbdInConst::kValueEdit)->text(), c.left)
                 << "a step never leaves the range";
