@@ -38,6 +38,7 @@ CIhmPageFactory& GetBlockPageFactory()
         RegisterValuePages(made);
         RegisterDisplayPages(made);
         RegisterBlockPages(made);
+        RegisterTimeAndMessagePages(made);
         return made;
     }();
     return factory;

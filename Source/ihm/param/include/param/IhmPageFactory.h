@@ -27,6 +27,8 @@ void RegisterDisplayPages(CIhmPageFactory& factory);
 // The pages of the standard blocks with a page of their own: retention,
 // counters, numeric, comparison, totaliser, inputs, boolean, cam, backlight.
 void RegisterBlockPages(CIhmPageFactory& factory);
+// The timer, time-switch, text, event, data-logging and message pages.
+void RegisterTimeAndMessagePages(CIhmPageFactory& factory);
 
 // A factory with every page registered, and the parameter dialog.
 CIhmPageFactory& GetBlockPageFactory();
