@@ -168,17 +168,7 @@ int CIhmParamFbdDatalogging::IsBitSection() const
 
 void CIhmParamFbdDatalogging::LoadParams(ParamBlock params)
 {
-    const auto code = static_cast<std::int16_t>(GetParamValue(kParamAdresse, params));
-    m_rangeNumber = 0;
-    m_rangeIndex = 0;
-    // The position too, so that a page stored without being shown keeps its range.
-    for (std::size_t i = 0; i < m_rangeRows.size(); ++i) {
-        if (m_rangeRows[i]->code == code) {
-            m_rangeNumber = m_rangeRows[i]->rangeNumber;
-            m_rangeIndex = static_cast<int>(i);
-            break;
-        }
-    }
+    SelectRangeOfCode(static_cast<std::int16_t>(GetParamValue(kParamAdresse, params)));
     if (m_periodOption == 1 && FindParam(kParamPeriod, params) >= 0) {
         // A file may hold any value: beyond the longest period it opens as the longest.
         auto seconds = std::min<std::uint32_t>(static_cast<std::uint32_t>(GetParamValue(kParamPeriod, params)),
@@ -194,10 +184,7 @@ void CIhmParamFbdDatalogging::LoadParams(ParamBlock params)
         m_limits = PeriodHmsLimits(m_period);
     }
     if (m_network) {
-        std::vector<LabelText> labels;
-        m_network->GetLabels(labels, true);
-        m_records.assign(kRecords, LabelText{});
-        std::copy_n(labels.begin(), std::min<std::size_t>(labels.size(), kRecords), m_records.begin());
+        ReadSectionLabels();
         if (!m_isOutput) {
             m_powerCut = IsPowerCutRetentionParamOn(params);
             for (int line = 0; line < kLines; ++line)
@@ -210,12 +197,48 @@ void CIhmParamFbdDatalogging::LoadParams(ParamBlock params)
                         m_records[static_cast<std::size_t>(j - kLines)].defaultValue;
         }
         m_loadedRecords = m_records;
-        VariableMap used;
-        m_network->GetUsedVariables(used);
-        m_lineUsed.fill(0);
-        for (const auto& [number, record] : used)
-            if (number >= 1 && number <= kLines)
-                m_lineUsed[static_cast<std::size_t>(number - 1)] = record->used;
+        ReadUsedLines();
+    }
+}
+
+void CIhmParamFbdDatalogging::SelectRangeOfCode(int code)
+{
+    m_rangeNumber = 0;
+    m_rangeIndex = 0;
+    // The position too, so that a page stored without being shown keeps its range.
+    for (std::size_t i = 0; i < m_rangeRows.size(); ++i) {
+        if (m_rangeRows[i]->code == code) {
+            m_rangeNumber = m_rangeRows[i]->rangeNumber;
+            m_rangeIndex = static_cast<int>(i);
+            break;
+        }
+    }
+}
+
+void CIhmParamFbdDatalogging::ReadSectionLabels()
+{
+    std::vector<LabelText> labels;
+    m_network->GetLabels(labels, true);
+    m_records.assign(kRecords, LabelText{});
+    std::copy_n(labels.begin(), std::min<std::size_t>(labels.size(), kRecords), m_records.begin());
+}
+
+void CIhmParamFbdDatalogging::ReadUsedLines()
+{
+    VariableMap used;
+    m_network->GetUsedVariables(used);
+    m_lineUsed.fill(0);
+    for (const auto& [number, record] : used)
+        if (number >= 1 && number <= kLines)
+            m_lineUsed[static_cast<std::size_t>(number - 1)] = record->used;
+}
+
+void CIhmParamFbdDatalogging::WriteSectionLabels()
+{
+    const int size = std::min(m_network->GetLabelCount(), kRecords);
+    if (!std::equal(m_records.begin(), m_records.begin() + size, m_loadedRecords.begin())) {
+        m_network->SetLabels(std::vector<LabelText>(m_records.begin(), m_records.begin() + size), true);
+        m_loadedRecords = m_records;
     }
 }
 
@@ -235,11 +258,7 @@ void CIhmParamFbdDatalogging::StoreParams(ParamBlock& params)
     }
     if (!m_network)
         return;
-    const int size = std::min(m_network->GetLabelCount(), kRecords);
-    if (!std::equal(m_records.begin(), m_records.begin() + size, m_loadedRecords.begin())) {
-        m_network->SetLabels(std::vector<LabelText>(m_records.begin(), m_records.begin() + size), true);
-        m_loadedRecords = m_records;
-    }
+    WriteSectionLabels();
     auto* datalog = dynamic_cast<CFctFbdDataLogging*>(m_block);
     if (m_network->GetLabelSectionType() != kLabelDatalog || !datalog)
         return;

@@ -235,22 +235,10 @@ QString CIhmParamFbdModbusClient::FilterServerLabel(const QString& text)
 
 void CIhmParamFbdModbusClient::LoadParams(ParamBlock params)
 {
-    const auto code = static_cast<std::int16_t>(GetParamValue(kParamAdresse, params) & 0xFFFF);
-    m_rangeNumber = 0;
-    m_rangeIndex = 0;
-    for (std::size_t i = 0; i < m_rangeRows.size(); ++i) {
-        if (m_rangeRows[i]->code == code) {
-            m_rangeNumber = m_rangeRows[i]->rangeNumber;
-            m_rangeIndex = static_cast<int>(i);
-            break;
-        }
-    }
+    SelectRangeOfCode(static_cast<std::int16_t>(GetParamValue(kParamAdresse, params) & 0xFFFF));
     if (!m_network)
         return;
-    std::vector<LabelText> labels;
-    m_network->GetLabels(labels, true);
-    m_records.assign(kRecords, LabelText{});
-    std::copy_n(labels.begin(), std::min<std::size_t>(labels.size(), kRecords), m_records.begin());
+    ReadSectionLabels();
     const auto serialParam = [&](int index) {
         const int first = m_isOutput ? kFirstOutputSerialParam : kFirstInputSerialParam;
         return GetParamValue(ParamName(first + index, kSerialParamSuffixes[index]).constData(), params);
@@ -279,12 +267,7 @@ void CIhmParamFbdModbusClient::LoadParams(ParamBlock params)
         m_requestMode = request;
     }
     m_loadedRecords = m_records;
-    VariableMap used;
-    m_network->GetUsedVariables(used);
-    m_lineUsed.fill(0);
-    for (const auto& [number, record] : used)
-        if (number >= 1 && number <= kLines)
-            m_lineUsed[static_cast<std::size_t>(number - 1)] = record->used;
+    ReadUsedLines();
 }
 
 void CIhmParamFbdModbusClient::StoreParams(ParamBlock& params)
@@ -309,13 +292,8 @@ void CIhmParamFbdModbusClient::StoreParams(ParamBlock& params)
         for (int i = 0; i < 5; ++i)
             SetParamValue(ParamName(first + i, kSerialParamSuffixes[i]).constData(), values[i], params);
     }
-    if (!m_network)
-        return;
-    const int size = std::min(m_network->GetLabelCount(), kRecords);
-    if (!std::equal(m_records.begin(), m_records.begin() + size, m_loadedRecords.begin())) {
-        m_network->SetLabels(std::vector<LabelText>(m_records.begin(), m_records.begin() + size), true);
-        m_loadedRecords = m_records;
-    }
+    if (m_network)
+        WriteSectionLabels();
 }
 
 int CIhmParamFbdModbusClient::CheckParams()

@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "FctTestSupport.h"
+#include "PageTestSupport.h"
 #include "app/BaseRessources.h"
 #include "controls/IhmCtrlBitmap.h"
 #include "controls/IhmCtrlEditGrid.h"
@@ -32,16 +32,6 @@
 #include "platform/ScriptedMessageHost.h"
 
 namespace {
-
-QApplication& PagesTestApp()
-{
-    static int argc = 1;
-    static char name[] = "ihm_param_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                         : new QApplication(argc, argv);
-    return *app;
-}
 
 using Entry = std::pair<const char*, std::int32_t>;
 
@@ -83,7 +73,7 @@ class BlockPagesTest : public FctTest {
 protected:
     void SetUp() override
     {
-        PagesTestApp();
+        PageTestApp();
         FctTest::SetUp();
         ActivateDocument(kFctModeEdition);
     }

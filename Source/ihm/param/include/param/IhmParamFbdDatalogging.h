@@ -105,6 +105,13 @@ protected:
     // Removes the rows other blocks of the type already hold; "?" stays.
     void DropRangesOfOtherBlocks();
     bool ExchangePeriod(bool save);
+    // The range row of a code: its number and position (0 and 0 when none).
+    void SelectRangeOfCode(int code);
+    // With the block's network side: its section into the records, the data
+    // pins in use, and the records back when a text changed.
+    void ReadSectionLabels();
+    void ReadUsedLines();
+    void WriteSectionLabels();
 
     std::vector<const RangeChoice_s*> m_rangeRows;
     std::vector<const RangeChoice_s*> m_registerRows;
