@@ -201,6 +201,29 @@ void CIhmParamFbdDatalogging::LoadParams(ParamBlock params)
     }
 }
 
+void CIhmParamFbdDatalogging::FillRangeList()
+{
+    m_rangeList->clear();
+    m_rangeIndex = -1;
+    for (std::size_t i = 0; i < m_rangeRows.size(); ++i) {
+        m_rangeList->addItem(m_rangeRows[i]->text);
+        if (m_rangeIndex < 0 && m_rangeRows[i]->rangeNumber == m_rangeNumber)
+            m_rangeIndex = static_cast<int>(i);
+    }
+}
+
+void CIhmParamFbdDatalogging::ExchangeLine(int line, int record, bool save)
+{
+    ExchangeLabel(kLabelEdit + line, record, save);
+    ExchangeUnit(UnitEdit(line), record, save);
+    ExchangeInitialValue(kInitialEdit + line, record, save);
+    LabelText& text = m_records[static_cast<std::size_t>(record)];
+    if (save)
+        text.decimals = std::max(0, m_decimalLists[line]->currentIndex());
+    else
+        m_decimalLists[line]->setCurrentIndex(text.decimals >= 0 && text.decimals < kDecimalChoices ? text.decimals : 0);
+}
+
 void CIhmParamFbdDatalogging::SelectRangeOfCode(int code)
 {
     m_rangeNumber = 0;
@@ -270,7 +293,7 @@ void CIhmParamFbdDatalogging::StoreParams(ParamBlock& params)
         datalog->SetChannel(code + line, m_lineUsed[static_cast<std::size_t>(line)] == 0 ? 1 : 0, 1);
 }
 
-void CIhmParamFbdDatalogging::DropRangesOfOtherBlocks()
+void CIhmParamFbdDatalogging::DropRangesOfOtherBlocks(int noRangeCode)
 {
     IFctDocument* document = GetActiveProjetDoc();
     auto* program = document ? dynamic_cast<CFctGestFonction*>(document->GetBlockList()) : nullptr;
@@ -284,7 +307,7 @@ void CIhmParamFbdDatalogging::DropRangesOfOtherBlocks()
             continue;
         const int param = other->FindParam(kParamAdresse);
         const std::int32_t used = param >= 0 ? other->GetEffectiveParamValue(param) : 0;
-        if (used == 0)
+        if (used == noRangeCode)
             continue;
         const auto row = std::find_if(m_rangeRows.begin(), m_rangeRows.end(), [&](const RangeChoice_s* r) {
             return r->code == static_cast<std::int16_t>(used);
@@ -303,13 +326,7 @@ void CIhmParamFbdDatalogging::OnInitDialog()
     if (!GetActiveProjetDoc())
         return;
     DropRangesOfOtherBlocks();
-    m_rangeList->clear();
-    m_rangeIndex = -1;
-    for (std::size_t i = 0; i < m_rangeRows.size(); ++i) {
-        m_rangeList->addItem(m_rangeRows[i]->text);
-        if (m_rangeIndex < 0 && m_rangeRows[i]->rangeNumber == m_rangeNumber)
-            m_rangeIndex = static_cast<int>(i);
-    }
+    FillRangeList();
     if (m_periodOption == 1 && !m_periodic)
         EnablePeriodControls(false);
     FillDecimalLists();
@@ -478,14 +495,7 @@ bool CIhmParamFbdDatalogging::DoDataExchange(bool save)
             const int record = code - 1 + line;
             if (record < 0 || record >= kRecords)
                 continue;
-            ExchangeLabel(kLabelEdit + line, record, save);
-            ExchangeUnit(UnitEdit(line), record, save);
-            ExchangeInitialValue(kInitialEdit + line, record, save);
-            LabelText& text = m_records[static_cast<std::size_t>(record)];
-            if (save)
-                text.decimals = std::max(0, m_decimalLists[line]->currentIndex());
-            else
-                m_decimalLists[line]->setCurrentIndex(text.decimals >= 0 && text.decimals < kDecimalChoices ? text.decimals : 0);
+            ExchangeLine(line, record, save);
         }
     }
     auto* periodic = Item<QCheckBox>(kPeriodicCheck);

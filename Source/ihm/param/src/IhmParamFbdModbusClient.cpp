@@ -39,7 +39,6 @@ constexpr int kLocalGroup = 2358;
 constexpr int kRemoteGroup = 2359;
 constexpr int kDestinationGroup = 2341;
 constexpr int kSlaves = 247;
-constexpr int kDecimalChoices = 6;
 constexpr int kWarningBelow = 10;
 constexpr int kFirstOutputSerialParam = 3;  // "P3_ESCLV_DEST" .. "P7_TYPE_DESTINATAIRE"
 constexpr int kFirstInputSerialParam = 12;  // "P12_ESCLV_DEST" .. "P16_TYPE_DESTINATAIRE"
@@ -392,31 +391,6 @@ void CIhmParamFbdModbusClient::OnLanButton()
 
 // --- Initialisation and texts -----------------------------------------------------
 
-void CIhmParamFbdModbusClient::MarkTakenRanges()
-{
-    IFctDocument* document = GetActiveProjetDoc();
-    auto* program = document ? dynamic_cast<CFctGestFonction*>(document->GetBlockList()) : nullptr;
-    if (!program)
-        return;
-    CBaseGestObjet found;
-    program->CollectByType(found, static_cast<std::uint16_t>(m_blockType));
-    std::vector<int> taken;
-    for (CBaseObjet* element : found.Elements()) {
-        auto* other = dynamic_cast<CFctBase*>(element);
-        if (!other || other == m_block)
-            continue;
-        const int param = other->FindParam(kParamAdresse);
-        if (param < 0)
-            continue;
-        const int used = static_cast<std::int16_t>(other->GetEffectiveParamValue(param));
-        if (used != kModbusNoRange)
-            taken.push_back(used);
-    }
-    std::erase_if(m_rangeRows, [&](const RangeChoice_s* row) {
-        return std::find(taken.begin(), taken.end(), row->code) != taken.end();
-    });
-}
-
 void CIhmParamFbdModbusClient::OnInitDialog()
 {
     m_spins[0]->SetAccel(SpinAccelerationTable(1, kLongestPeriod));
@@ -424,14 +398,8 @@ void CIhmParamFbdModbusClient::OnInitDialog()
     CIhmParamPropPage::OnInitDialog();
     if (!GetActiveProjetDoc() || !GetActiveProjetDoc()->GetBlockList())
         return;
-    MarkTakenRanges();
-    m_rangeList->clear();
-    m_rangeIndex = -1;
-    for (std::size_t i = 0; i < m_rangeRows.size(); ++i) {
-        m_rangeList->addItem(m_rangeRows[i]->text);
-        if (m_rangeIndex < 0 && m_rangeRows[i]->rangeNumber == m_rangeNumber)
-            m_rangeIndex = static_cast<int>(i);
-    }
+    DropRangesOfOtherBlocks(kModbusNoRange);
+    FillRangeList();
     auto* registers = Item<QComboBox>(kRegisterList);
     registers->clear();
     for (const RangeChoice_s* row : m_registerRows)
@@ -710,17 +678,8 @@ bool CIhmParamFbdModbusClient::DoDataExchange(bool save)
         return true;
     // The lines first: they belong to the range selected until now.
     if (const int first = FirstRecordOfRange(); first >= 0) {
-        for (int line = 0; line < kLines; ++line) {
-            const int record = first + line;
-            ExchangeLabel(kLabelEdit + line, record, save);
-            ExchangeUnit(UnitEdit(line), record, save);
-            ExchangeInitialValue(kInitialEdit + line, record, save);
-            LabelText& text = m_records[static_cast<std::size_t>(record)];
-            if (save)
-                text.decimals = std::max(0, m_decimalLists[line]->currentIndex());
-            else
-                m_decimalLists[line]->setCurrentIndex(std::clamp(text.decimals, 0, kDecimalChoices - 1));
-        }
+        for (int line = 0; line < kLines; ++line)
+            ExchangeLine(line, first + line, save);
     }
     auto* registers = Item<QComboBox>(kRegisterList);
     auto* slaves = Item<QComboBox>(kSlaveList);

@@ -76,14 +76,6 @@ protected:
             cells << page.Item<QLineEdit>(Page::RegisterCell(line))->text();
         return cells;
     }
-    static QStringList RangeTexts(const Page& page)
-    {
-        QStringList texts;
-        auto* list = page.Item<QComboBox>(Page::kRangeList);
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->itemText(i);
-        return texts;
-    }
     static void Choose(Page& page, const QString& text)
     {
         auto* list = page.Item<QComboBox>(Page::kRangeList);
@@ -422,9 +414,7 @@ TEST_F(ModbusPageTest, LabelsAreLongerOnThePageThanInTheLabelRecord)
         Type(*page.Item<QLineEdit>(Page::UnitEdit(0)), "mbars");
         return k52::ui::kIdOk;
     });
-    std::vector<LABEL_RECORD> records(static_cast<std::size_t>(GetLabelSectionSize(kLabelMWout)));
-    netDoc.labels.GetSection(kLabelMWout, 0, records.data(), false);
-    const auto texts = LabelRecordsToTexts(records.data(), records.size());
+    const auto texts = Section(kLabelMWout);
     EXPECT_EQ(texts[0].label, QString(23, u'L'));
     EXPECT_EQ(texts[0].unit, QStringLiteral("mbar"));
 }

@@ -87,7 +87,6 @@ protected:
 
 private:
     void CreateModbusControls();
-    void MarkTakenRanges();
     void OnLanButton();
     void FilterLabelEdit();
     int SectionOffset() const;
