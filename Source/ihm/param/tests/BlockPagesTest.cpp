@@ -701,3 +701,67 @@ TEST_F(BlockPagesTest, EveryStandardPageIsMadeByItsName)
           "CIhmParamFbdTotalisateur"})
         EXPECT_NE(factory.CreatePage(name, {}), nullptr) << name;
 }
+
+// --- Through the blocks' own dialogs ------------------------------------------------
+
+namespace {
+
+class BlockDialogsTest : public DialogPageTest {};
+
+}  // namespace
+
+TEST_F(BlockDialogsTest, TheConstantAndComparisonCommentsReachTheCommonPage)
+{
+    auto constant = MakeBlock(49, TestModel("CONSTANTE").Output("O1L_SORTIE", kKindWord).Ps("O1R_VALEUR"));
+    RunDialog<CIhmParamFbdInConst>(*constant, [&](CIhmDlgParam& host, CIhmParamFbdInConst& page) {
+        Type(page, CIhmParamFbdInConst::kValueEdit, "-12");
+        page.UpdateData(true);
+        EXPECT_EQ(host.GetAutoComment(), QStringLiteral("NUM = -12"));
+        return k52::ui::kIdOk;
+    });
+    auto params = ParamsOf(*constant);
+    EXPECT_EQ(params->Entries[kParamBlockPsBase].Val, -12);
+
+    auto compare = MakeBlock(4, TestModel("COMPARE")
+                                    .Input("I1L_VALEUR 1", kKindWord)
+                                    .Input("I2L_VALEUR 2", kKindWord)
+                                    .Output("O1L_SORTIE", kKindBit)
+                                    .Param("P1", kKindWord, 3)
+                                    .Param("P2")
+                                    .Param("P3"));
+    RunDialog<CIhmParamFbdCompare32>(*compare, [&](CIhmDlgParam& host, CIhmParamFbdCompare32& page) {
+        EXPECT_EQ(host.GetAutoComment(), QStringLiteral("V1 > V2"));
+        page.Item<QRadioButton>(1105)->click();
+        EXPECT_EQ(host.GetAutoComment(), QStringLiteral("V1 >= V2"));
+        page.Item<QRadioButton>(1107)->click();
+        page.Item<QRadioButton>(CIhmParamFbdCompare32::kCompareConstant)->click();
+        Type(page, CIhmParamFbdCompare32::kConstantEdit, "5");
+        EXPECT_EQ(host.GetAutoComment(), QStringLiteral("V1 <> 5"));
+        return k52::ui::kIdOk;
+    });
+    EXPECT_EQ(compare->GetParamValue(0), 4);
+    EXPECT_EQ(compare->GetParamValue(2), 5);
+}
+
+TEST_F(BlockDialogsTest, ACounterBlockKeepsItsDialogOpenOnAPresetOutOfRange)
+{
+    auto counter = MakeBlock(5, TestModel("COMPTEUR")
+                                    .Input("I1L_COMPTAGE", kKindBit)
+                                    .Output("O1L_SORTIE", kKindBit)
+                                    .Ps("O2R_PS1")
+                                    .Param("P1", kKindWord, 1)
+                                    .Param("P2")
+                                    .Param("P3", kKindWord, 1)
+                                    .Param("P4_RECUP_COUPURE_SECT"));
+    RunDialog<CIhmParamFbdCounter>(*counter, [&](CIhmDlgParam& host, CIhmParamFbdCounter& page) {
+        Type(page, CIhmParamFbdCounter::kPresetEdit, "33000");
+        host.OnCommand(k52::ui::kIdOk);
+        EXPECT_FALSE(Shown().empty()) << "the range message";
+        Type(page, CIhmParamFbdCounter::kPresetEdit, "250");
+        page.Item<QRadioButton>(CIhmParamFbdCounter::kDirectionDown)->click();
+        return k52::ui::kIdOk;
+    });
+    auto params = ParamsOf(*counter);
+    EXPECT_EQ(GetOutputParamValue("O2R", *params), 250);
+    EXPECT_EQ(counter->GetParamValue(1), 1);
+}
