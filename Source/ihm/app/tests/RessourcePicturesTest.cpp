@@ -144,3 +144,10 @@ TEST(RessourcePicturesTest, IconsAndAnimations)
 }
 
 }  // namespace
+
+// The block pages' pictures: the analog ranges and the totaliser's modes.
+TEST(RessourcePicturesTest, TheBlockPagesPicturesAreBuiltIn)
+{
+    for (const std::uint32_t number : {552u, 553u, 554u, 555u, 4095u, 4096u, 4097u, 4098u})
+        EXPECT_FALSE(LoadBuiltInPicture(number).isNull()) << number;
+}
