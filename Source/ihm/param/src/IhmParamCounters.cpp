@@ -67,7 +67,8 @@ void CIhmParamFbdCounter::OnInitDialog()
     AddLockedCheck();
     Column().addStretch();
     UpdateData(false);
-    UpdatePulseEnable();
+    // As loaded: values the checks refuse are reported at OK, not on opening.
+    UpdatePulseEnable(false);
 }
 
 void CIhmParamFbdCounter::Exchange(k52::ui::DataExchange& exchange)
@@ -85,12 +86,13 @@ void CIhmParamFbdCounter::Exchange(k52::ui::DataExchange& exchange)
 void CIhmParamFbdCounter::OnClicked(int id)
 {
     if (id == kCycleSingle || id == kCycleRepeat)
-        UpdatePulseEnable();
+        UpdatePulseEnable(true);
 }
 
-void CIhmParamFbdCounter::UpdatePulseEnable()
+void CIhmParamFbdCounter::UpdatePulseEnable(bool reread)
 {
-    UpdateData(true);
+    if (reread)
+        UpdateData(true);
     const bool repetitive = cycle == 1;
     EnableControls({kPulseLabel, kPulseSpin, kPulseRange, kPulseUnit}, repetitive);
     if (auto* edit = Item<QLineEdit>(kPulseEdit))

@@ -150,9 +150,9 @@ void CIhmParamFbdInAnaF::OnInitDialog()
     AddEdit(kMaximumEdit, scaleRow);
     AddLabel(2158, RangeMessage(kTextRangeLabel, low, high), scaleRow);
     Column().addStretch();
+    // Shown as loaded: a stored pair the checks refuse is reported at OK, not on opening.
     UpdateData(false);
-    OnRangeClicked();
-    OnClicked(kScalingCheck);
+    EnableControls({kMinimumEdit, kMaximumEdit}, scaling != 0);
 }
 
 void CIhmParamFbdInAnaF::EnableRangeRadios()

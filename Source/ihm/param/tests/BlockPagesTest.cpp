@@ -558,6 +558,8 @@ TEST_F(BlockPagesTest, AnalogInputFilterRangeAndScaling)
         CIhmParamFbdInAnaF page;
         page.SetLabelTable(kFctCurrentAcquisitionTypes.data());
         Open(page, *record);
+        EXPECT_TRUE(messages.shown().empty()) << "a refused pair is reported at OK, not on opening";
+        EXPECT_TRUE(Find<QLineEdit>(page, 2155)->isEnabled());
         EXPECT_FALSE(Find<QCheckBox>(page, 8779)->isChecked());
         EXPECT_FALSE(Find<QRadioButton>(page, 1230)->isEnabled()) << "no descriptor";
         EXPECT_FALSE(Find<QRadioButton>(page, 1231)->isEnabled());

@@ -41,8 +41,9 @@ protected:
     void OnClicked(int id) override;
 
 private:
-    // The pulse can be set only for a repetitive cycle.
-    void UpdatePulseEnable();
+    // The pulse can be set only for a repetitive cycle; `reread` takes the
+    // controls first.
+    void UpdatePulseEnable(bool reread);
 
     bool m_highSpeed;
 };
