@@ -73,7 +73,7 @@ void RegisterBlockPages(CIhmPageFactory& factory)
         return std::make_unique<CIhmParamFbdTotalisateur>(settings.code == kExternalSetpointCode ? 1 : 0);
     });
     factory.Register("CIhmParamFbdInAnaF", [](const FctPageSettings& settings) {
-        auto page = std::make_unique<CIhmParamFbdInAnaF>();
+        auto page = std::make_unique<CIhmParamFbdInAnaF>(CIhmParamFbdInAnaF::TerminalOf(settings.block));
         page->SetLabelTable(settings.acquisitionTypes);
         return page;
     });

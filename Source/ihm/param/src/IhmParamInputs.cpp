@@ -10,7 +10,10 @@
 #include "app/BaseRessources.h"
 #include "controls/IhmCtrlBitmap.h"
 #include "dialogs/DialogHelpers.h"
+#include "fct/FctBase.h"
 #include "fct/blocks/FctFbdInAna.h"
+#include "gfx/GfxGestVue.h"
+#include "gfx/GfxPlotES.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -80,6 +83,24 @@ void CIhmParamFbdInTorF::OnClicked(int id)
 }
 
 // --- Analog input ------------------------------------------------------------
+
+CIhmParamFbdInAnaF::ModelNameLister CIhmParamFbdInAnaF::TerminalOf(CFctBase* block)
+{
+    if (!block)
+        return {};
+    return [block](const char* name) {
+        CGfxObjet* graphic = FindGfxFonction(block);
+        CGfxGestVue* view = graphic ? graphic->GetGestVue() : nullptr;
+        if (!view)
+            return false;
+        for (CBaseObjet* element : view->Elements()) {
+            auto* terminal = dynamic_cast<CGfxPlotES*>(element);
+            if (terminal && FindGfxFonction(terminal) == graphic)
+                return terminal->ListsModelName(name);
+        }
+        return false;
+    };
+}
 
 void CIhmParamFbdInAnaF::SetLabelTable(const FctAcquisitionType* table)
 {

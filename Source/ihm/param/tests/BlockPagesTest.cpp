@@ -19,6 +19,8 @@
 #include "controls/IhmSpinButton.h"
 #include "fct/blocks/FctFbdArith.h"
 #include "fct/blocks/FctFbdInAna.h"
+#include "gfx/GfxGestVue.h"
+#include "gfx/GfxPlotES.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamBooleen.h"
 #include "param/IhmParamCamBloc.h"
@@ -575,6 +577,51 @@ TEST_F(BlockPagesTest, AnalogInputFilterRangeAndScaling)
         EXPECT_EQ(Value(*record, "P6"), 20);
         EXPECT_EQ(Value(*record, "P2"), 256);
     }
+}
+
+namespace {
+
+// A block's graphic as a diagram holds it: a follower of the block.
+class BlockGraphic : public CGfxObjet {
+public:
+    BlockGraphic() : CGfxObjet(BaseKind::kGfxFonction) {}
+    ~BlockGraphic() override { LeaveOwner(); }
+};
+
+}  // namespace
+
+TEST_F(BlockPagesTest, AnalogRangesFollowTheTerminalOfTheBlocksGraphic)
+{
+    CFctFbdCompare block;  // any block: only its graphic matters here
+    CGfxGestVue view;
+    BlockGraphic graphic;
+    SubscribeAbonne(&block, &graphic);
+    CGfxPlotES terminal;
+    GfxTerminalDescriptor descriptor{};
+    std::strcpy(descriptor.name, "IB1");
+    descriptor.modelCount = 1;
+    std::strcpy(descriptor.models[0], "0_30V");
+    terminal.Init(0, 0, descriptor, true);
+    view.Add(&graphic);
+    view.Add(&terminal);
+    const auto lists = CIhmParamFbdInAnaF::TerminalOf(&block);
+    EXPECT_FALSE(lists("0_30V")) << "not yet on the terminal";
+    terminal.AddSubscriber(&graphic);
+    EXPECT_TRUE(lists("0_30V"));
+    EXPECT_FALSE(lists("0_10V"));
+    EXPECT_FALSE(CIhmParamFbdInAnaF::TerminalOf(nullptr)) << "no block, no descriptor";
+
+    FctPageSettings settings;
+    settings.block = &block;
+    settings.acquisitionTypes = kFctVoltageAcquisitionTypes.data();
+    auto page = GetBlockPageFactory().CreatePage("CIhmParamFbdInAnaF", settings);
+    auto& analog = dynamic_cast<CIhmParamFbdInAnaF&>(*page);
+    auto record = Record({{"P2", 3}, {"P3", 0}});
+    Open(analog, *record);
+    EXPECT_FALSE(Find<QRadioButton>(analog, 1230)->isEnabled());
+    EXPECT_TRUE(Find<QRadioButton>(analog, 1231)->isEnabled());
+    UnsubscribeAbonne(&terminal, &graphic);
+    UnsubscribeAbonne(&block, &graphic);
 }
 
 // --- Comparison, PWM, totaliser ----------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "param/IhmParamFormPage.h"
 
+class CFctBase;
 struct FctAcquisitionType;
 
 class CIhmParamFbdInTorF : public CIhmParamFormPage {
@@ -47,6 +48,10 @@ public:
     static constexpr int kPicture = 2159;
     static constexpr int kFilterSteps = 255;
     static constexpr std::uint32_t kTextMinimumNotBelow = 37588;
+
+    // The option names of the terminal the block's graphic sits on in its
+    // view, looked up when asked; none without graphic or terminal.
+    static ModelNameLister TerminalOf(CFctBase* block);
 
     explicit CIhmParamFbdInAnaF(ModelNameLister descriptor = {}) : CIhmParamFormPage(311), m_descriptor(std::move(descriptor)) {}
     // The block's two acquisition ranges; null is ignored.
