@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
+#include "app/RessourcePictures.h"
 #include "dialogs/DialogHelpers.h"
 #include "fct/FctBase.h"
 #include "fct/blocks/FctFbdCompareBase.h"
@@ -19,6 +20,16 @@
 namespace {
 
 constexpr std::array<int, 6> kCodes = {3, 6, 1, 4, 5, 2};
+constexpr std::array<std::uint32_t, 6> kIcons = {202, 203, 199, 198, 201, 200};
+constexpr int kCentreIcon = 1110;
+
+QIcon OperatorIcon(int position)
+{
+    const CBaseRessources* ressources = GetBaseRessources();
+    if (!ressources || position < 0 || position >= static_cast<int>(kIcons.size()))
+        return {};
+    return CRessourcePictures(*ressources).LoadIconById(kIcons[static_cast<std::size_t>(position)]);
+}
 constexpr int kFirstInputLabel = 1014;
 constexpr int kSecondInputLabel = 1015;
 
@@ -85,11 +96,19 @@ void CIhmParamFbdCompare32::OnInitDialog()
     }
     // The operator radios show the operator; its picture is the look only.
     AddRadios({{1104, 0}, {1105, 0}, {1106, 0}, {1107, 0}, {1108, 0}, {1109, 0}}, column);
+    // Each operator's picture, its symbol where the picture is missing.
     for (int i = 0; i < 6; ++i) {
         QString symbol;
         CFctFbdCompareBase::GetOperatorSymbol(kCodes[i], symbol);
-        Item<QRadioButton>(kFirstOperatorRadio + i)->setText(symbol);
+        auto* radio = Item<QRadioButton>(kFirstOperatorRadio + i);
+        radio->setToolTip(symbol);
+        const QIcon icon = OperatorIcon(i);
+        if (icon.isNull())
+            radio->setText(symbol);
+        else
+            radio->setIcon(icon);
     }
+    Register(kCentreIcon, new QLabel(this), column);
     AddRadios({{kCompareInput, 0}, {kCompareConstant, 0}}, column);
     Item<QRadioButton>(kCompareInput)->setText(QStringLiteral("V2"));
     Item<QRadioButton>(kCompareConstant)->setText(QStringLiteral("#"));
@@ -120,6 +139,11 @@ void CIhmParamFbdCompare32::RefreshComment()
     if (!m_ready)
         return;
     UpdateData(true);
+    // No operator chosen: no picture.
+    if (auto* centre = Item<QLabel>(kCentreIcon)) {
+        const QIcon icon = OperatorIcon(position);
+        centre->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(32, 32));
+    }
     QString symbol;
     CFctFbdCompareBase::GetOperatorSymbol(CodeOfPosition(position), symbol);
     const QString right = withConstant == 1 ? QString::number(constant) : QStringLiteral("V2");

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include "app/BaseRessources.h"
+#include "app/RessourcePictures.h"
 #include "base/ProgCarteFille.h"
 #include "controls/IhmCtrlEdit.h"
 #include "controls/IhmSpinButton.h"
@@ -40,6 +41,9 @@ constexpr int kRemoteGroup = 2359;
 constexpr int kDestinationGroup = 2341;
 constexpr int kSlaves = 247;
 constexpr int kWarningBelow = 10;
+constexpr int kFirstLineIcon = 1110;  // 1110..1117
+constexpr std::uint32_t kOutputLineIcon = 1042;
+constexpr std::uint32_t kInputLineIcon = 1045;
 constexpr int kFirstOutputSerialParam = 3;  // "P3_ESCLV_DEST" .. "P7_TYPE_DESTINATAIRE"
 constexpr int kFirstInputSerialParam = 12;  // "P12_ESCLV_DEST" .. "P16_TYPE_DESTINATAIRE"
 constexpr const char* kSerialParamSuffixes[5] = {"_ESCLV_DEST", "_START_ADDRESS", "_QUANTITY", "_MODBUS_FCT_CODE",
@@ -124,6 +128,9 @@ void CIhmParamFbdModbusClient::CreateModbusControls()
         cell->setEnabled(false);
         SetControl(RegisterCell(line), cell);
         grid->addWidget(cell, 5 + line, 6);
+        auto* icon = new QLabel(this);
+        SetControl(kFirstLineIcon + line, icon);
+        grid->addWidget(icon, 5 + line, 7);
     }
     for (const int id : {kLocalGroup, kRemoteGroup, kDestinationGroup, kRequestCaption, kStartCaption,
                          kQuantityCaption, kWarning, kSlaveCaption, kDestinationCaption, kLabelNamesCaption})
@@ -454,6 +461,12 @@ void CIhmParamFbdModbusClient::InitControlTexts()
     text(kRemoteGroup, res(m_isOutput ? 40026 : 40028));
     text(kDestinationGroup, res(m_isOutput ? 40030 : 40029));
     text(kRangeLabel, res(40024));
+    // The way the data go on each line: out to the server or in from it.
+    if (const CBaseRessources* ressources = GetBaseRessources()) {
+        const QIcon icon = CRessourcePictures(*ressources).LoadIconById(m_isOutput ? kOutputLineIcon : kInputLineIcon);
+        for (int line = 0; line < kLines; ++line)
+            Item<QLabel>(kFirstLineIcon + line)->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
+    }
     const std::uint32_t columns[] = {41972, 41973, 41974, 36332, 41975};
     for (int column = 0; column < 5; ++column)
         text(kColumnTitles[column], res(columns[column]));
