@@ -304,6 +304,9 @@ void CIhmParamFbdModbusClient::StoreParams(ParamBlock& params)
 
 int CIhmParamFbdModbusClient::CheckParams()
 {
+    // A page never shown changed nothing: the request stays as stored.
+    if (!IsInitialised())
+        return 1;
     if (!UpdateData(true))
         return 0;
     if (m_serial) {

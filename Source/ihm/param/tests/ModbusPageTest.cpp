@@ -382,6 +382,23 @@ TEST_F(ModbusPageTest, AFullServerTableRefusesANewServerAndLosesNothing)
     }
 }
 
+TEST_F(ModbusPageTest, APageNeverShownLeavesTheRequestAsStored)
+{
+    auto block = MakeModbus(kEthernetWordOut, 32);
+    auto* network = dynamic_cast<CFctBaseReseau*>(block.get());
+    ASSERT_EQ(network->RegisterModbusBlock(Server(32, 0x0A000001)), 1);
+    const ModbusClientRecord before = *Carte().FindModbusBlock(32);
+    CIhmParamFbdMBMW page(kEthernetWordOut, 1);
+    RangeChoiceList rows;
+    dynamic_cast<CFctFbdReseauClientModbus<kEthernetWordOut>*>(block.get())->FillRangeChoices(rows);
+    page.SetRangeChoices(rows);
+    page.SetFonction(block.get());
+    page.LoadParams(*ParamsOf(*block));
+    EXPECT_EQ(page.CheckParams(), 1);
+    EXPECT_TRUE(CompareModbusBlock(Carte().FindModbusBlock(32), &before));
+    EXPECT_EQ(Carte().ModbusServers().size(), 1u);
+}
+
 TEST_F(ModbusPageTest, TheLanListFillsLabelAndAddress)
 {
     auto block = MakeModbus(kEthernetWordOut, 32);
