@@ -21,13 +21,17 @@ CIhmParamFbdCounter::CIhmParamFbdCounter(bool highSpeed)
 {
 }
 
+std::array<ParamFieldSpec, 4> CIhmParamFbdCounter::Fields()
+{
+    return {{{"P1", ParamPlace::Param, ParamEncoding::Signed16, &pulse},
+             {"P2", ParamPlace::Param, ParamEncoding::Choice01, &direction},
+             {"P3", ParamPlace::Param, ParamEncoding::Choice01, &cycle},
+             {"O2R_PS1", ParamPlace::Ps, ParamEncoding::Signed16, &preset}}};
+}
+
 void CIhmParamFbdCounter::LoadParams(ParamBlock params)
 {
-    LoadParamFields({{"P1", ParamPlace::Param, ParamEncoding::Signed16, &pulse},
-                     {"P2", ParamPlace::Param, ParamEncoding::Choice01, &direction},
-                     {"P3", ParamPlace::Param, ParamEncoding::Choice01, &cycle},
-                     {"O2R_PS1", ParamPlace::Ps, ParamEncoding::Signed16, &preset}},
-                    params);
+    LoadParamFields(Fields(), params);
     if (m_highSpeed && pulse == 0)
         pulse = 1;
     retention = IsPowerCutRetentionParamOn(params);
@@ -36,11 +40,7 @@ void CIhmParamFbdCounter::LoadParams(ParamBlock params)
 
 void CIhmParamFbdCounter::StoreParams(ParamBlock& params)
 {
-    StoreParamFields({{"P1", ParamPlace::Param, ParamEncoding::Signed16, &pulse},
-                      {"P2", ParamPlace::Param, ParamEncoding::Choice01, &direction},
-                      {"P3", ParamPlace::Param, ParamEncoding::Choice01, &cycle},
-                      {"O2R_PS1", ParamPlace::Ps, ParamEncoding::Signed16, &preset}},
-                     params);
+    StoreParamFields(Fields(), params);
     SetPowerCutRetentionParam(params, retention);
     StoreLockedFlag(params);
 }
@@ -99,20 +99,22 @@ void CIhmParamFbdCounter::UpdatePulseEnable(bool reread)
         edit->setReadOnly(!repetitive);
 }
 
+std::array<ParamFieldSpec, 2> CIhmParamFbdHourMeter::Fields()
+{
+    return {{{"O2R_PS1", ParamPlace::Ps, ParamEncoding::Signed16, &hours},
+             {"O4R_PS2", ParamPlace::Ps, ParamEncoding::Signed16, &minutes}}};
+}
+
 void CIhmParamFbdHourMeter::LoadParams(ParamBlock params)
 {
-    LoadParamFields({{"O2R_PS1", ParamPlace::Ps, ParamEncoding::Signed16, &hours},
-                     {"O4R_PS2", ParamPlace::Ps, ParamEncoding::Signed16, &minutes}},
-                    params);
+    LoadParamFields(Fields(), params);
     retention = IsPowerCutRetentionParamOn(params);
     LoadLockedFlag(params);
 }
 
 void CIhmParamFbdHourMeter::StoreParams(ParamBlock& params)
 {
-    StoreParamFields({{"O2R_PS1", ParamPlace::Ps, ParamEncoding::Signed16, &hours},
-                      {"O4R_PS2", ParamPlace::Ps, ParamEncoding::Signed16, &minutes}},
-                     params);
+    StoreParamFields(Fields(), params);
     SetPowerCutRetentionParam(params, retention);
     StoreLockedFlag(params);
 }

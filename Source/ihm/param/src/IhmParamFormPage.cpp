@@ -30,7 +30,7 @@ bool ReadEntry(const ParamFieldSpec& spec, const ParamBlock& params, std::int32_
 
 }  // namespace
 
-void LoadParamFields(std::initializer_list<ParamFieldSpec> table, const ParamBlock& params)
+void LoadParamFields(std::span<const ParamFieldSpec> table, const ParamBlock& params)
 {
     for (const ParamFieldSpec& spec : table) {
         std::int32_t value = 0;
@@ -56,7 +56,7 @@ void LoadParamFields(std::initializer_list<ParamFieldSpec> table, const ParamBlo
     }
 }
 
-void StoreParamFields(std::initializer_list<ParamFieldSpec> table, ParamBlock& params)
+void StoreParamFields(std::span<const ParamFieldSpec> table, ParamBlock& params)
 {
     for (const ParamFieldSpec& spec : table) {
         const int field = *spec.field;

@@ -108,6 +108,13 @@ void CIhmParamFbdInAnaF::SetLabelTable(const FctAcquisitionType* table)
         m_table = table;
 }
 
+std::array<ParamFieldSpec, 3> CIhmParamFbdInAnaF::Fields()
+{
+    return {{{"P4", ParamPlace::Param, ParamEncoding::Whole, &scaling},
+             {"P5", ParamPlace::Param, ParamEncoding::Signed16, &minimum},
+             {"P6", ParamPlace::Param, ParamEncoding::Signed16, &maximum}}};
+}
+
 void CIhmParamFbdInAnaF::LoadParams(ParamBlock params)
 {
     const std::int32_t filter = GetParamValue("P2", params);
@@ -117,10 +124,7 @@ void CIhmParamFbdInAnaF::LoadParams(ParamBlock params)
     rangeIndex = 0;
     if (m_table && m_table[1].code == code)
         rangeIndex = 1;
-    LoadParamFields({{"P4", ParamPlace::Param, ParamEncoding::Whole, &scaling},
-                     {"P5", ParamPlace::Param, ParamEncoding::Signed16, &minimum},
-                     {"P6", ParamPlace::Param, ParamEncoding::Signed16, &maximum}},
-                    params);
+    LoadParamFields(Fields(), params);
 }
 
 void CIhmParamFbdInAnaF::StoreParams(ParamBlock& params)
@@ -130,10 +134,7 @@ void CIhmParamFbdInAnaF::StoreParams(ParamBlock& params)
         const int index = rangeIndex == 1 ? 1 : 0;
         SetParamValue("P3", m_table ? m_table[index].code : rangeIndex, params);
     }
-    StoreParamFields({{"P4", ParamPlace::Param, ParamEncoding::Whole, &scaling},
-                      {"P5", ParamPlace::Param, ParamEncoding::Signed16, &minimum},
-                      {"P6", ParamPlace::Param, ParamEncoding::Signed16, &maximum}},
-                     params);
+    StoreParamFields(Fields(), params);
 }
 
 void CIhmParamFbdInAnaF::OnInitDialog()

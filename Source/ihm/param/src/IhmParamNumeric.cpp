@@ -37,25 +37,24 @@ bool ReadTypedNumber(const QString& text, long long& value)
 
 // --- Gain --------------------------------------------------------------------
 
+std::array<ParamFieldSpec, 5> CIhmParamFbdGain::Fields()
+{
+    return {{{"P1", ParamPlace::Param, ParamEncoding::Signed16, &a},
+             {"P2", ParamPlace::Param, ParamEncoding::Signed16, &b},
+             {"P3", ParamPlace::Param, ParamEncoding::Signed16, &c},
+             {"P4", ParamPlace::Param, ParamEncoding::Signed16, &upper},
+             {"P5", ParamPlace::Param, ParamEncoding::Signed16, &lower}}};
+}
+
 void CIhmParamFbdGain::LoadParams(ParamBlock params)
 {
-    LoadParamFields({{"P1", ParamPlace::Param, ParamEncoding::Signed16, &a},
-                     {"P2", ParamPlace::Param, ParamEncoding::Signed16, &b},
-                     {"P3", ParamPlace::Param, ParamEncoding::Signed16, &c},
-                     {"P4", ParamPlace::Param, ParamEncoding::Signed16, &upper},
-                     {"P5", ParamPlace::Param, ParamEncoding::Signed16, &lower}},
-                    params);
+    LoadParamFields(Fields(), params);
     LoadLockedFlag(params);
 }
 
 void CIhmParamFbdGain::StoreParams(ParamBlock& params)
 {
-    StoreParamFields({{"P1", ParamPlace::Param, ParamEncoding::Signed16, &a},
-                      {"P2", ParamPlace::Param, ParamEncoding::Signed16, &b},
-                      {"P3", ParamPlace::Param, ParamEncoding::Signed16, &c},
-                      {"P4", ParamPlace::Param, ParamEncoding::Signed16, &upper},
-                      {"P5", ParamPlace::Param, ParamEncoding::Signed16, &lower}},
-                     params);
+    StoreParamFields(Fields(), params);
     StoreLockedFlag(params);
 }
 
@@ -174,19 +173,21 @@ void CIhmParamFbdInConst::OnValueChanged()
 
 // --- PWM output --------------------------------------------------------------
 
+std::array<ParamFieldSpec, 2> CIhmParamFbdOutPWM::Fields()
+{
+    return {{{"P1_N0_SORTIE_PHYSIQUE", ParamPlace::Param, ParamEncoding::Signed16, &m_physicalOutput},
+             {"P2_GAIN_DEN", ParamPlace::Param, ParamEncoding::Signed16, &denominator}}};
+}
+
 void CIhmParamFbdOutPWM::LoadParams(ParamBlock params)
 {
-    LoadParamFields({{"P1_N0_SORTIE_PHYSIQUE", ParamPlace::Param, ParamEncoding::Signed16, &m_physicalOutput},
-                     {"P2_GAIN_DEN", ParamPlace::Param, ParamEncoding::Signed16, &denominator}},
-                    params);
+    LoadParamFields(Fields(), params);
     LoadLockedFlag(params);
 }
 
 void CIhmParamFbdOutPWM::StoreParams(ParamBlock& params)
 {
-    StoreParamFields({{"P1_N0_SORTIE_PHYSIQUE", ParamPlace::Param, ParamEncoding::Signed16, &m_physicalOutput},
-                      {"P2_GAIN_DEN", ParamPlace::Param, ParamEncoding::Signed16, &denominator}},
-                     params);
+    StoreParamFields(Fields(), params);
     StoreLockedFlag(params);
 }
 

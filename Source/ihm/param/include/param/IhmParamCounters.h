@@ -3,6 +3,8 @@
 // counters add a direction, a single or repetitive cycle and the pulse.
 #pragma once
 
+#include <array>
+
 #include "param/IhmParamFormPage.h"
 
 class CIhmParamFbdCounter : public CIhmParamFormPage {
@@ -41,6 +43,8 @@ protected:
     void OnClicked(int id) override;
 
 private:
+    // The parameters the page keeps, each with its field and encoding.
+    std::array<ParamFieldSpec, 4> Fields();
     // The pulse can be set only for a repetitive cycle; `reread` takes the
     // controls first.
     void UpdatePulseEnable(bool reread);
@@ -75,5 +79,7 @@ public:
 protected:
     void OnInitDialog() override;
     void Exchange(k52::ui::DataExchange& exchange) override;
+    // The parameters the page keeps, each with its field and encoding.
+    std::array<ParamFieldSpec, 2> Fields();
     void OnClicked(int id) override;
 };

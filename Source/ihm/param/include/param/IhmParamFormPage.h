@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 #include "param/IhmPropPage.h"
@@ -36,8 +37,16 @@ struct ParamFieldSpec {
 };
 
 // A missing name is never written; a missing or -1 parameter output keeps the field.
-void LoadParamFields(std::initializer_list<ParamFieldSpec> table, const ParamBlock& params);
-void StoreParamFields(std::initializer_list<ParamFieldSpec> table, ParamBlock& params);
+void LoadParamFields(std::span<const ParamFieldSpec> table, const ParamBlock& params);
+void StoreParamFields(std::span<const ParamFieldSpec> table, ParamBlock& params);
+inline void LoadParamFields(std::initializer_list<ParamFieldSpec> table, const ParamBlock& params)
+{
+    LoadParamFields(std::span(table.begin(), table.size()), params);
+}
+inline void StoreParamFields(std::initializer_list<ParamFieldSpec> table, ParamBlock& params)
+{
+    StoreParamFields(std::span(table.begin(), table.size()), params);
+}
 // The parameter output found by the first three characters of the name.
 void SetOutputParamValue(const char* name, std::int32_t value, ParamBlock& params);
 

@@ -2,6 +2,7 @@
 // analog input's acquisition range, cut-off frequency and scaling.
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "param/IhmParamFormPage.h"
@@ -78,6 +79,8 @@ protected:
 
 private:
     void OnRangeClicked();
+    // The scaling parameters, each with its field and encoding.
+    std::array<ParamFieldSpec, 3> Fields();
 
     const FctAcquisitionType* m_table = nullptr;
     ModelNameLister m_descriptor;

@@ -2,6 +2,7 @@
 // constant (16 or 32 bits) and PWM output (y = (100/B) x).
 #pragma once
 
+#include <array>
 #include <limits>
 
 #include "param/IhmParamFormPage.h"
@@ -31,6 +32,10 @@ public:
 protected:
     void OnInitDialog() override;
     void Exchange(k52::ui::DataExchange& exchange) override;
+
+private:
+    // The parameters the page keeps, each with its field and encoding.
+    std::array<ParamFieldSpec, 5> Fields();
 };
 
 class CIhmParamFbdInConst : public CIhmParamFormPage {
@@ -83,6 +88,8 @@ protected:
     void Exchange(k52::ui::DataExchange& exchange) override;
 
 private:
+    std::array<ParamFieldSpec, 2> Fields();
+
     int m_physicalOutput = 0;
 };
 
