@@ -34,6 +34,12 @@ function(k52_add_module name)
     k52_project_target(${name})
 endfunction()
 
+# Test code compiles for speed: little optimisation and line tables only (enough
+# for a backtrace). The libraries under test keep the build's own flags.
+function(k52_test_code target)
+    target_compile_options(${target} PRIVATE -Og -g1)
+endfunction()
+
 # A GoogleTest program whose cases CTest lists one by one.
 # Usage: k52_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2)
 function(k52_add_gtest name)
@@ -43,6 +49,10 @@ function(k52_add_gtest name)
     # Helpers every test may use (a full disk for one scope).
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/tests/support)
     k52_project_target(${name})
+    k52_test_code(${name})
+    # Every test file starts with the same heavy framework headers: parse them once.
+    target_precompile_headers(${name} PRIVATE
+        <gtest/gtest.h> <gmock/gmock.h> <functional> <map> <memory> <string> <vector>)
     # Listing the cases runs the program: give a sanitized build on a busy
     # 2-core machine time for it.
     gtest_discover_tests(${name}

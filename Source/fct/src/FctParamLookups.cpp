@@ -84,3 +84,11 @@ std::int32_t GetOutputParamValue(const char* name, const ParamBlock& params)
     const int index = FindOutputParam(name, params);
     return index < 0 ? -1 : params.Entries[kParamBlockPsBase + index].Val;
 }
+
+int SetOutputParamValue(const char* name, std::int32_t value, ParamBlock& params)
+{
+    const int index = FindOutputParam(name, params);
+    if (index >= 0)
+        params.Entries[kParamBlockPsBase + index].Val = value;
+    return index;
+}

@@ -17,28 +17,6 @@
 
 namespace {
 
-TestModel EventModel()
-{
-    return TestModel("EVENT")
-        .Input("I1L_VALIDATION", kKindBit)
-        .Input("I2L_ENTIER2", kKindWord)
-        .Input("I3L_ENTIER3", kKindWord)
-        .Input("I4L_RESET_ACK", kKindBit)
-        .Output("O1R_ACK_CF", kKindBit)
-        .Param("P1_ADRESSE");
-}
-
-TestModel DataloggingModel()
-{
-    TestModel model("DATA_LOGGING");
-    model.Input("I1L_TOR", kKindBit);
-    for (int i = 1; i <= 8; ++i)
-        model.Input(QStringLiteral("I%1L_ENTIER%2").arg(i + 1).arg(i).toLatin1().constData(), kKindWord);
-    model.Input("I10L_TOR", kKindBit).Output("O1R_ETAT", kKindBit);
-    model.Param("P1_ADRESSE").Param("P2").Param("P3").Param("P4");
-    return model;
-}
-
 QByteArray BodyBytes(const CFctMessageFBD& message)
 {
     const auto* body = reinterpret_cast<const char*>(message.GetRecord().Body);

@@ -141,3 +141,26 @@ inline TestModel NetworkOutputModel(const char* pin, std::int32_t kind, bool onO
         model.Param("P2", kKindWord, 10);
     return model;
 }
+
+// Models of the event and data-logging blocks as the block-model library declares them.
+inline TestModel EventModel()
+{
+    return TestModel("EVENT")
+        .Input("I1L_VALIDATION", kKindBit)
+        .Input("I2L_ENTIER2", kKindWord)
+        .Input("I3L_ENTIER3", kKindWord)
+        .Input("I4L_RESET_ACK", kKindBit)
+        .Output("O1R_ACK_CF", kKindBit)
+        .Param("P1_ADRESSE");
+}
+
+inline TestModel DataloggingModel()
+{
+    TestModel model("DATA_LOGGING");
+    model.Input("I1L_TOR", kKindBit);
+    for (int i = 1; i <= 8; ++i)
+        model.Input(QStringLiteral("I%1L_ENTIER%2").arg(i + 1).arg(i).toLatin1().constData(), kKindWord);
+    model.Input("I10L_TOR", kKindBit).Output("O1R_ETAT", kKindBit);
+    model.Param("P1_ADRESSE").Param("P2").Param("P3").Param("P4");
+    return model;
+}

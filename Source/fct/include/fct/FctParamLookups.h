@@ -31,3 +31,5 @@ int SetPowerCutRetentionParam(ParamBlock& params, int flag);
 // (all of a shorter one): "O2R_PS1" finds the first PS entry beginning "O2R".
 int FindOutputParam(const char* name, const ParamBlock& params);
 std::int32_t GetOutputParamValue(const char* name, const ParamBlock& params);
+// Writes the value into that parameter output; its index, or -1 and nothing written.
+int SetOutputParamValue(const char* name, std::int32_t value, ParamBlock& params);

@@ -116,30 +116,40 @@ display::TextBlockItems CFctFbdText::GetItems() const
     const IFctDocument* document = GetActiveProjetDoc();
     items.hardClock = document && document->HasControllerCapability(QStringLiteral("HARD_CLOCK"));
     items.dateFormatText = GetDateFormatText();
+    for (int slot = 0; slot < kTextBlockDescriptors; ++slot) {
+        QString label;
+        if (const CFctBase* source = GetValueSource(slot, &label))
+            items.valueLabels[slot] = source->FormatNumber() + u' ' + label;
+    }
+    return items;
+}
+
+CFctBase* CFctFbdText::GetValueSource(int slot, QString* label) const
+{
     IFctBlockList* list = GetGestFonction();
     if (!list && GetActiveProjetDoc())
         list = GetActiveProjetDoc()->GetBlockList();
-    const int inputs = std::min<int>(GetInputCount(), kFirstValuePin + kTextBlockDescriptors);
-    for (int pin = kFirstValuePin; pin < inputs; ++pin) {
-        const E_CNX* cell = GetInputCell(pin);
-        if (GetInputKind(pin) != kValuePinKind || !cell || !list)
-            continue;
-        int index = -1;
-        QString label;
-        CFctBase* source = nullptr;
-        if (cell->SourceS) {
-            source = list->FindByOutputRecord(cell->SourceS, &index);
-            if (source)
-                source->GetOutputLabel(index, label);
-        } else if (cell->SourcePs) {
-            source = list->FindByPsRecord(cell->SourcePs, &index);
-            if (source)
-                source->GetPsLabel(index, label);
-        }
+    const int pin = kFirstValuePin + slot;
+    if (slot < 0 || slot >= kTextBlockDescriptors || pin >= GetInputCount() || !list)
+        return nullptr;
+    const E_CNX* cell = GetInputCell(pin);
+    if (GetInputKind(pin) != kValuePinKind || !cell)
+        return nullptr;
+    int index = -1;
+    QString text;
+    CFctBase* source = nullptr;
+    if (cell->SourceS) {
+        source = list->FindByOutputRecord(cell->SourceS, &index);
         if (source)
-            items.valueLabels[pin - kFirstValuePin] = source->FormatNumber() + u' ' + label;
+            source->GetOutputLabel(index, text);
+    } else if (cell->SourcePs) {
+        source = list->FindByPsRecord(cell->SourcePs, &index);
+        if (source)
+            source->GetPsLabel(index, text);
     }
-    return items;
+    if (source && label)
+        *label = text;
+    return source;
 }
 
 QString CFctFbdText::BuildScreenText(const ParamBlock& block, std::array<QString, 4>* names) const

@@ -148,9 +148,11 @@ protected:
         QApplication::setActiveWindow(&parent);
     }
     QApplication& app = ControlsTestApp();
-    QWidget parent;
+    // The view and the target outlive the parent: closing the parent takes the
+    // focus from the editor, which then ends its edit through them.
     RecordingView view;
     QString target = QStringLiteral("old text");
+    QWidget parent;
     QPointer<CIhmCtrlColorEdit> editor;
 };
 

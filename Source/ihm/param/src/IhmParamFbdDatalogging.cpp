@@ -13,9 +13,9 @@
 #include "controls/IhmCtrlEdit.h"
 #include "controls/IhmSpinButton.h"
 #include "fct/FctBase.h"
-#include "fct/FctGestFonction.h"
 #include "fct/blocks/FctFbdEvent.h"
 #include "fct/blocks/FctReseau.h"
+#include "param/NetworkPageRows.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -32,7 +32,6 @@ constexpr std::uint32_t kTextColumns[] = {41972, 41973, 41974, 36332, 41975};
 constexpr std::uint32_t kTextNote = 35226;
 constexpr int kLabelLength = 24;
 constexpr int kUnitLength = 5;
-constexpr int kDecimalChoices = 6;
 // The first initial value parameter, then one a line.
 constexpr int kFirstInitialParam = 3;
 // The codes of the three data-logging groups: only they own channels.
@@ -221,7 +220,7 @@ void CIhmParamFbdDatalogging::ExchangeLine(int line, int record, bool save)
     if (save)
         text.decimals = std::max(0, m_decimalLists[line]->currentIndex());
     else
-        m_decimalLists[line]->setCurrentIndex(text.decimals >= 0 && text.decimals < kDecimalChoices ? text.decimals : 0);
+        m_decimalLists[line]->setCurrentIndex(DecimalIndex(text.decimals));
 }
 
 void CIhmParamFbdDatalogging::SelectRangeOfCode(int code)
@@ -295,26 +294,7 @@ void CIhmParamFbdDatalogging::StoreParams(ParamBlock& params)
 
 void CIhmParamFbdDatalogging::DropRangesOfOtherBlocks(int noRangeCode)
 {
-    IFctDocument* document = GetActiveProjetDoc();
-    auto* program = document ? dynamic_cast<CFctGestFonction*>(document->GetBlockList()) : nullptr;
-    if (!program)
-        return;
-    CBaseGestObjet found;
-    program->CollectByType(found, static_cast<std::uint16_t>(m_blockType));
-    for (CBaseObjet* element : found.Elements()) {
-        auto* other = dynamic_cast<CFctBase*>(element);
-        if (!other || other == m_block)
-            continue;
-        const int param = other->FindParam(kParamAdresse);
-        const std::int32_t used = param >= 0 ? other->GetEffectiveParamValue(param) : 0;
-        if (used == noRangeCode)
-            continue;
-        const auto row = std::find_if(m_rangeRows.begin(), m_rangeRows.end(), [&](const RangeChoice_s* r) {
-            return r->code == static_cast<std::int16_t>(used);
-        });
-        if (row != m_rangeRows.end())
-            m_rangeRows.erase(row);
-    }
+    DropRowsOfOtherBlocks(m_rangeRows, m_block, static_cast<std::uint16_t>(m_blockType), noRangeCode);
 }
 
 void CIhmParamFbdDatalogging::OnInitDialog()
@@ -339,12 +319,8 @@ void CIhmParamFbdDatalogging::OnInitDialog()
 
 void CIhmParamFbdDatalogging::FillDecimalLists()
 {
-    for (QComboBox* list : m_decimalLists) {
-        list->clear();
-        int power = 1;
-        for (int decimals = 0; decimals < kDecimalChoices; ++decimals, power *= 10)
-            list->addItem(QStringLiteral("1/%1").arg(power));
-    }
+    for (QComboBox* list : m_decimalLists)
+        FillDecimalList(*list);
 }
 
 void CIhmParamFbdDatalogging::InitControlTexts()

@@ -21,16 +21,11 @@ namespace {
 constexpr std::uint16_t kDatalogType = 144;
 constexpr std::uint16_t kWordInputType = 102;
 
-TestModel DataloggingModel()
+// The data-logging block with a retention parameter it has no use for:
+// what the page leaves alone shows.
+TestModel DataloggingWithRetentionModel()
 {
-    TestModel model("DATA_LOGGING");
-    model.Input("I1L_TOR", kKindBit);
-    for (int i = 1; i <= 8; ++i)
-        model.Input(QStringLiteral("I%1L_ENTIER%2").arg(i + 1).arg(i).toLatin1().constData(), kKindWord);
-    model.Input("I10L_TOR", kKindBit).Output("O1R_ETAT", kKindBit);
-    // The last two are no data-logging parameters: they show what is left alone.
-    model.Param("P1_ADRESSE").Param("P2").Param("P3").Param("P4_RECUP_COUPURE_SECT", kKindWord, 7);
-    return model;
+    return DataloggingModel().Param("P5_RECUP_COUPURE_SECT", kKindWord, 7);
 }
 
 std::array<std::uint8_t, 3> Channels(const CProgCarteFille& carte)
@@ -46,23 +41,11 @@ void SetChannels(CProgCarteFille& carte, std::array<std::uint8_t, 3> bits)
             carte.SetDatalogChannel(group * 8 + pin + 1, (bits[static_cast<std::size_t>(group)] >> pin & 1) ? 0 : 1);
 }
 
-// A macro holding its own blocks.
-class MacroStub : public TestBlock<201> {
-public:
-    MacroStub()
-    {
-        SetFamily(kFamilyMacro);
-        TryCreateInstance();
-    }
-    IFctBlockList* GetInnerBlockList() override { return &inner; }
-    CFctGestFonction inner;
-};
-
 class DataloggingPageTest : public DialogPageTest {
 protected:
     std::unique_ptr<CFctBase> MakeDatalog(int code, int period = 0)
     {
-        auto block = MakeBlock(kDatalogType, DataloggingModel());
+        auto block = MakeBlock(kDatalogType, DataloggingWithRetentionModel());
         block->SetParamValue(0, code);
         block->SetParamValue(1, period);
         return block;
@@ -162,12 +145,12 @@ TEST_F(DataloggingPageTest, LoadAndStoreWithoutWidgets)
         }
         // Values the page must not write stay as the copy has them.
         SetParamValue("P3", 55, *params);
-        SetParamValue("P4_RECUP_COUPURE_SECT", 7, *params);
+        SetParamValue("P5_RECUP_COUPURE_SECT", 7, *params);
         page->StoreParams(*params);
         EXPECT_EQ(GetParamValue("P1_ADRESSE", *params), c.code);
         if (c.datalog) {
             EXPECT_EQ(GetParamValue("P2", *params), c.storedPeriod);
-            EXPECT_EQ(GetParamValue("P4_RECUP_COUPURE_SECT", *params), 7) << "an output section has no retention";
+            EXPECT_EQ(GetParamValue("P5_RECUP_COUPURE_SECT", *params), 7) << "an output section has no retention";
         }
         EXPECT_EQ(GetParamValue("P3", *params), c.initialsWritten ? 100 : 55);
     }
@@ -300,7 +283,7 @@ TEST_F(DataloggingPageTest, RangesOfOtherBlocksAreNotOffered)
     netDoc.blockList = &program;
     auto* other = MakeDatalog(9).release();
     program.AddFonction(other);
-    auto* macro = new MacroStub;
+    auto* macro = new MacroStub<201>;
     program.AddFonction(macro);
     macro->inner.AddFonction(MakeDatalog(17).release());
     auto* edited = MakeDatalog(1).release();
@@ -353,4 +336,32 @@ TEST_F(DataloggingPageTest, AnInputBlockStoresItsRangesInitialValuesAndRetention
     EXPECT_EQ(block->GetParamValue(block->FindParam("P4")), -120) << "line 2 of 9-16 is record 9";
     EXPECT_EQ(Section(kLabelXWin)[9].defaultValue, -120);
     EXPECT_EQ(block->GetParamValue(block->FindParam("P2_RECUP_COUPURE_SECT")), 1) << "retention off";
+}
+
+TEST_F(DataloggingPageTest, TheRangeReachesTheMessageOnlyWithTheMessageLink)
+{
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link);
+        auto block = MakeDatalog(1, 60);
+        auto& message = dynamic_cast<CFctMessageFBD&>(*block);
+        message.SetRememberedValue(1);
+        rows.RemoveAll();
+        auto* network = dynamic_cast<CFctFbdReseau<kDatalogType>*>(block.get());
+        network->BuildVariableMap();
+        network->FillRangeChoices(rows);
+        FctPageSettings settings;
+        settings.block = block.get();
+        settings.typeNumber = kDatalogType;
+        settings.outputSection = true;
+        settings.rangeChoices = &rows;
+        settings.datalogPeriod = true;
+        settings.messagePageFollows = link;
+        auto page = MakePage<Page>(kPageDatalogging, settings);
+        page->LoadParams(*ParamsOf(*block));
+        page->EnsureInitialised();
+        Choose(*page, QStringLiteral("17-24"));
+        EXPECT_EQ(message.GetRememberedValue(), link ? 3 : 1) << "the row's index";
+        Choose(*page, QStringLiteral("?"));
+        EXPECT_EQ(message.GetRememberedValue(), link ? 0 : 1) << "no record for '?'";
+    }
 }

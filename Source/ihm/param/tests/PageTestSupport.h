@@ -10,6 +10,7 @@
 #include <QComboBox>
 
 #include "FctReseauTestSupport.h"
+#include "fct/FctGestFonction.h"
 #include "fct/FctPages.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDatalogging.h"
@@ -25,6 +26,19 @@ inline QApplication& PageTestApp()
                                                          : new QApplication(argc, argv);
     return *app;
 }
+
+// A macro holding its own blocks.
+template <std::uint16_t N>
+class MacroStub : public TestBlock<N> {
+public:
+    MacroStub()
+    {
+        this->SetFamily(kFamilyMacro);
+        this->TryCreateInstance();
+    }
+    IFctBlockList* GetInnerBlockList() override { return &inner; }
+    CFctGestFonction inner;
+};
 
 class PageTest : public FctReseauTest {
 protected:

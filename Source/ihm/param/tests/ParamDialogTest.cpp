@@ -17,11 +17,14 @@
 #include <QTest>
 
 #include "FctTestSupport.h"
+#include "PageTestSupport.h"
 #include "app/QtFctHost.h"
 #include "controls/IhmCtrlEditDisplay.h"
 #include "param/IhmDlgParam.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDisplay32.h"
+#include "param/IhmParamFbdTimeSwitch.h"
+#include "param/IhmParamMessage.h"
 #include "display/DisplayCodes.h"
 #include "display/DisplayTexts.h"
 #include "fct/blocks/FctFbdDisplay.h"
@@ -33,16 +36,6 @@ using k52::ui::kIdCancel;
 using k52::ui::kIdOk;
 
 namespace {
-
-QApplication& ParamTestApp()
-{
-    static int argc = 1;
-    static char name[] = "ihm_param_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                         : new QApplication(argc, argv);
-    return *app;
-}
 
 constexpr std::uint16_t kType = 5;
 constexpr std::uint16_t kMacroType = 0xFB05;
@@ -157,7 +150,7 @@ class ParamDialogTest : public FctTest {
 protected:
     void SetUp() override
     {
-        ParamTestApp();
+        PageTestApp();
         FctTest::SetUp();
         SetFctHost(&dialogHost);
         for (std::uint16_t type : {kType, kMacroType, kValueType})
@@ -347,24 +340,13 @@ TEST_F(ParamDialogTest, PluginPagesGetTheCancelCommandInsteadOfTheFlag)
     EXPECT_FALSE(first.IsCancelled());
 }
 
-// Pages named as the time-switch and message pages, for their tab titles.
-class CIhmParamFbdTimeSwitch : public RecordingPage {
-    Q_OBJECT
-public:
-    using RecordingPage::RecordingPage;
-};
-class CIhmParamMessage : public RecordingPage {
-    Q_OBJECT
-public:
-    using RecordingPage::RecordingPage;
-};
 
 TEST_F(ParamDialogTest, ThirdTabTitlesFollowThePageThere)
 {
     auto block = MakeBlock<kType>();
     RecordingPage first("first", log);
-    CIhmParamFbdTimeSwitch cams("cams", log);
-    CIhmParamMessage message("message", log);
+    CIhmParamFbdTimeSwitch cams;
+    CIhmParamMessage message;
     struct Case {
         IFctPage* third;
         const char* title;
@@ -695,7 +677,7 @@ TEST(ParseTypedValue, DigitsWithOneLeadingMinus)
 
 TEST(BlockDialogsInstall, TheProgramsHostMakesTheDialogAndTheFactoryTheValuePage)
 {
-    ParamTestApp();
+    PageTestApp();
     CQtFctHost host(MakeBlockParamDialog);
     std::unique_ptr<IFctParamDialog> dialog = host.CreateParamDialog();
     EXPECT_NE(dynamic_cast<CIhmDlgParam*>(dialog.get()), nullptr);

@@ -41,6 +41,10 @@ public:
     // The 72-character screen; `names` receives each variable's description
     // by descriptor.
     QString BuildScreenText(const ParamBlock& block, std::array<QString, 4>* names = nullptr) const;
+    // The block feeding value slot `slot` (input slot + 3) and the label of
+    // its output or parameter output; null when the input is no connected
+    // value input.
+    CFctBase* GetValueSource(int slot, QString* label) const;
     // Descriptor 3 - k: -1 when k > 3 or unplaced, else whether it is modifiable.
     int IsVariableModifiable(int k) const;
     // Descriptor 3 - k's cell, 1-based; (0, 0) when k > 3 or not in use.

@@ -1,0 +1,137 @@
+// The block pages on a project of the workshop's window: a time switch's
+// cam and a data-logging block's range and labels, edited in their
+// dialogs, come back when the project is saved and opened again; a copied
+// time switch keeps its cams.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "CatalogueWorkshop.h"
+
+#include "app/BlockLibraryRegistration.h"
+#include "app/QtFctHost.h"
+#include "base/FctLabelTable.h"
+#include "base/ProgCarteFille.h"
+#include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
+#include "fct/FctPages.h"
+#include "param/IhmDlgParam.h"
+#include "param/IhmPageFactory.h"
+#include "param/IhmParamFbdDatalogging.h"
+#include "param/IhmParamFbdTimeSwitch.h"
+
+namespace {
+
+constexpr std::uint16_t kTimeSwitchType = 29;
+constexpr std::uint16_t kDataloggingType = 144;
+
+struct BlockPagesWorkshop : CatalogueWorkshop {
+    static CFctBase* Place(CIhmFrameProjetDoc& project, std::uint16_t type)
+    {
+        auto* graph = static_cast<CFctGestFonction*>(project.GetBlockList());
+        CFctBase* block = CFctGestFonction::CreateFonction(type);
+        // As the palette places it: the model of the library, then an instance.
+        block->LoadModel();
+        block->TryCreateInstance();
+        graph->InsertFonction(block, true, 0);
+        return block;
+    }
+    // Runs the block's dialog; `drive` works on its first own page.
+    template <class Page>
+    void Edit(CFctBase& block, const std::function<void(Page&)>& drive)
+    {
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto& host = dynamic_cast<CIhmDlgParam&>(dialog);
+            host.Sheet().SetActivePage(1);
+            if (auto* page = dynamic_cast<Page*>(host.Sheet().GetPage(1)))
+                drive(*page);
+            else
+                ADD_FAILURE() << "no page";
+            host.OnCommand(k52::ui::kIdOk);
+            return dialog.result();
+        });
+        block.ShowParamDialog(0);
+    }
+    static std::vector<int> Cells(const CFctBase& block)
+    {
+        std::vector<int> cells;
+        for (int i = 1; i < block.GetInstanceParamCount(); ++i)
+            cells.push_back(block.GetParamValue(i));
+        return cells;
+    }
+    static CFctBase* FindType(CIhmFrameProjetDoc& project, std::uint16_t type)
+    {
+        return static_cast<CFctGestFonction*>(project.GetBlockList())->FindByType(type);
+    }
+
+    // The block classes and the model library, as the program registers them.
+    CBlockLibraryRegistration registration;
+};
+
+}  // namespace
+
+TEST_F(BlockPagesWorkshop, CamsLabelsAndChannelsSurviveSavingAndOpening)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    CQtFctHost fctHost(MakeBlockParamDialog);
+    SetFctHost(&fctHost);
+    CFctPageFactoryScope pages(&GetBlockPageFactory());
+
+    CFctBase* timeSwitch = Place(*project, kTimeSwitchType);
+    ASSERT_NE(timeSwitch->GetInstance(), nullptr);
+    Edit<CIhmParamFbdTimeSwJour>(*timeSwitch, [](CIhmParamFbdTimeSwJour& page) {
+        page.Item<QPushButton>(CIhmParamFbdTimeSwJour::kNewButton)->click();
+        page.Item<QLineEdit>(CIhmParamFbdTimeSwJour::kHour)->setText(QStringLiteral("7"));
+        page.Item<QCheckBox>(CIhmParamFbdTimeSwJour::kDays[6])->click();
+    });
+    const std::vector<int> cams = Cells(*timeSwitch);
+    EXPECT_EQ(cams, (std::vector<int>{0, 1, 0x80 + 0x40, 0x1F, 0x3F, 7, 0})) << "one weekly cam, Sunday off";
+
+    CFctBase* logging = Place(*project, kDataloggingType);
+    ASSERT_NE(logging->GetInstance(), nullptr);
+    CFctBase* source = Place(*project, 33);
+    ASSERT_GT(source->GetOutputCount(), 0);
+    logging->SetInputSourceOutput(source->GetOutputRecord(0), 1);
+    Edit<CIhmParamFbdDatalogging>(*logging, [](CIhmParamFbdDatalogging& page) {
+        auto* ranges = page.Item<QComboBox>(CIhmParamFbdDatalogging::kRangeList);
+        while (ranges->currentText() != QStringLiteral("9-16") && ranges->currentIndex() + 1 < ranges->count())
+            QTest::keyClick(ranges, Qt::Key_Down);
+        for (int line = 0; line < 2; ++line) {
+            auto* label = page.Item<QLineEdit>(CIhmParamFbdDatalogging::kLabelEdit + line);
+            label->setText(QStringLiteral("Mesure %1").arg(line + 1));
+            emit label->editingFinished();
+        }
+    });
+    EXPECT_EQ(logging->GetParamValue(0), 9);
+    ASSERT_TRUE(logging->IsInputConnected(1)) << "its first value is logged";
+
+    CFctBase* copy = Place(*project, kTimeSwitchType);
+    copy->CopyFrom(*timeSwitch);
+    EXPECT_EQ(Cells(*copy), cams);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Pages.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    CIhmFrameProjetDoc* reopened = Only();
+    ASSERT_TRUE(reopened);
+    CFctBase* back = FindType(*reopened, kTimeSwitchType);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Cells(*back), cams);
+    std::vector<LABEL_RECORD> records(static_cast<std::size_t>(GetLabelSectionSize(kLabelDatalog)));
+    reopened->GetLabelTable()->GetSection(kLabelDatalog, 0, records.data(), false);
+    const std::vector<LabelText> labels = LabelRecordsToTexts(records.data(), records.size());
+    EXPECT_EQ(labels[8].label, QStringLiteral("Mesure 1"));
+    EXPECT_EQ(labels[9].label, QStringLiteral("Mesure 2"));
+    const CProgCarteFille* carte = reopened->GetCarteFille();
+    ASSERT_NE(carte, nullptr);
+    EXPECT_EQ(carte->Settings().Datalog.Channels9to16, 0x01) << "channel 9 only: line 2 is not connected";
+    SetFctHost(nullptr);
+}
