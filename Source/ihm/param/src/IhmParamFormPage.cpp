@@ -84,13 +84,6 @@ void StoreParamFields(std::span<const ParamFieldSpec> table, ParamBlock& params)
     }
 }
 
-void SetOutputParamValue(const char* name, std::int32_t value, ParamBlock& params)
-{
-    const int index = FindOutputParam(name, params);
-    if (index >= 0)
-        params.Entries[kParamBlockPsBase + index].Val = value;
-}
-
 bool CIhmParamFormPage::DoDataExchange(bool save)
 {
     if (save && m_cancelled && !ExchangesWhenCancelled())

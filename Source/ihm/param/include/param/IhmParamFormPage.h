@@ -47,8 +47,6 @@ inline void StoreParamFields(std::initializer_list<ParamFieldSpec> table, ParamB
 {
     StoreParamFields(std::span(table.begin(), table.size()), params);
 }
-// The parameter output found by the first three characters of the name.
-void SetOutputParamValue(const char* name, std::int32_t value, ParamBlock& params);
 
 class CIhmParamFormPage : public CIhmParamPropPage {
     Q_OBJECT
