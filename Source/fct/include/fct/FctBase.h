@@ -343,6 +343,11 @@ public:
     // Removes everything up to and including the first "_"; "_" -> blank.
     static QString StripUpToUnderscore(const QString& text);
 
+    // The block's graphic placed in a view of that kind, or null.
+    CBaseAbonne* FindGfxInView(std::uint32_t viewKind);
+    // Every connection point of (group, index) redraws as unconnected.
+    void ResetConnexion(int group, int index);
+
     // Unsubscribes one graphic, then deletes the block as DeleteAndNotify does.
     void RemoveGfxAndDelete(CBaseAbonne* graphic);
 
@@ -449,6 +454,9 @@ protected:
 public:
     // The block of the same number inside the macro that holds this block.
     CFctBase* FindMacroTwin();
+    // The block's row in the used-functions list that shows it last (1 for
+    // the first row), written by that list.
+    std::int32_t listNumber = 0;
 
 private:
     // The macro block of the program whose number this block carries, or null.

@@ -14,6 +14,7 @@ constexpr int kDurationLabel = 8519;
 constexpr int kSecondsLabel = 36136;
 constexpr int kRangeLabel = 1227;
 constexpr int kOffShownAs = 30;
+constexpr std::uint32_t kTextSeconds = 38200;  // "s"
 
 }  // namespace
 
@@ -40,7 +41,7 @@ void CIhmParamFbdBacklight::OnInitDialog()
     AddCheck(kEnabledCheck, 36346, column);
     AddLabel(kDurationLabel, LoadShellString(36345), column);
     AddSpinEdit(kDurationEdit, kDurationSpin, kRangeLabel, 1, 30, column);
-    AddLabel(kSecondsLabel, LoadShellString(kSecondsLabel), column);
+    AddLabel(kSecondsLabel, LoadShellString(kTextSeconds), column);
     for (std::size_t i = 0; i < kKeys.size(); ++i) {
         AddCheck(kKeys[i].check, kKeys[i].text, column);
         m_keyFlags[i] = (keyMask & kKeys[i].bit) ? 1 : 0;

@@ -12,14 +12,38 @@
 #include "dev/DevVexa.h"
 
 #include "frame/IhmMainFrame.h"
+#include "instru/InstruAcqUnit.h"
+#include "instru/InstruKeywords.h"
+#include "instru/InstruSession.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ProjectDocTemplate.h"
 
+namespace {
+constexpr std::uint32_t kTitleOpen = 61440;
+CAppFileCommands* g_current = nullptr;
+}  // namespace
+
 CAppFileCommands::CAppFileCommands(CProjectDocTemplate& templates) : m_templates(templates)
 {
+    g_current = this;
     OnCommand(kCmdFileNew, [this] { OnFileNew(); });
     OnCommand(kCmdFileOpen, [this] { OnFileOpen(); });
     OnCommand(kCmdRecipientDirectory, [this] { OnRecipientDirectory(); });
+    OnCommand(kCmdImportProgram, [this] { OnImportProgram(); });
+    OnCommand(kCmdImportMacro, [this] { OnImportMacro(); });
+    OnCommand(kCmdFilePrintSetup, [this] { OnFilePrintSetup(); });
+    OnCommand(kCmdAppAbout, [this] { OnAppAbout(); });
+}
+
+CAppFileCommands::~CAppFileCommands()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+CAppFileCommands* CAppFileCommands::Current()
+{
+    return g_current;
 }
 
 void CAppFileCommands::OnRecipientDirectory()
@@ -52,19 +76,7 @@ void CAppFileCommands::OnFileNew()
         return;
     if (CIhmMainFrame* frame = GetMainFrame())
         frame->SetJauge(1, 0, false);
-    CIhmFrameProjetDoc* document = m_templates.NewProject();
-    if (!document)
-        return;
-    document->SetModifiedFlag();
-    document->ShowFrames();
-    // A program always has a controller the catalogue knows: the saved file
-    // and every undo snapshot name it, and reading them back looks it up.
-    if (CDevVexa* controller = FirstChoiceController()) {
-        controller->SelectOperatingMode(kDocProgramFbd);
-        document->ApplyController(*controller, true);
-    }
-    QStringList names;
-    document->CheckWorkshopMacros(names);
+    RunChoixModuleSheet(0, 0);
 }
 
 void CAppFileCommands::OnFileOpen()
@@ -72,11 +84,45 @@ void CAppFileCommands::OnFileOpen()
     CIhmDocManager* manager = m_templates.GetDocManager();
     if (!manager || !CloseDocumentsForOpen())
         return;
-    manager->OnFileOpen();
+    // The chosen file opens as every other opening does, traced.
+    QString path;
+    if (manager->PromptFileName(path, kTitleOpen, 0, true, nullptr))
+        OpenDocumentFile(path);
 }
+
+namespace {
+
+// The user-command trace unit of an opening, closed on every way out.
+class OpenTraceScope {
+public:
+    explicit OpenTraceScope(const QString& path)
+    {
+        m_session = CInstruSession::Get();
+        m_unit = m_session ? m_session->OpenUnit(kTraceUserCommand) : nullptr;
+        if (!m_unit)
+            return;
+        m_unit->TraceStep(kTraceUserCommand, kInstruOpenProgram);
+        m_unit->WriteText(kTraceDataIn, 0, path, "PK5_FILE");
+    }
+    ~OpenTraceScope()
+    {
+        if (m_unit)
+            m_session->CloseUnit(m_unit);
+    }
+    OpenTraceScope(const OpenTraceScope&) = delete;
+    OpenTraceScope& operator=(const OpenTraceScope&) = delete;
+
+private:
+    static constexpr int kInstruOpenProgram = 1;
+    CInstruSession* m_session = nullptr;
+    CInstruAcqUnit* m_unit = nullptr;
+};
+
+}  // namespace
 
 k52::ui::Document* CAppFileCommands::OpenDocumentFile(const QString& path)
 {
+    OpenTraceScope trace(path);
     CIhmDocManager* manager = m_templates.GetDocManager();
     if (!manager)
         return nullptr;

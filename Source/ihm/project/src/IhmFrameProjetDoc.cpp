@@ -10,6 +10,7 @@
 #include "fct/FctCompileServices.h"
 #include "fct/FctServices.h"
 #include "frame/MenuBuilder.h"
+#include "gfx/GfxDeferredDelete.h"
 #include "gfx/GfxFonction.h"
 #include "project/ProjectCommands.h"
 
@@ -80,6 +81,8 @@ bool CIhmFrameProjetDoc::OnSaveDocument(const QString& path)
 void CIhmFrameProjetDoc::OnCloseDocument()
 {
     CIhmProjetDoc::OnCloseDocument();
+    // Link lists and macro pins left by the closed sheets go now.
+    gfx::FlushDeferredDeletes();
     if (CIhmMainFrame* frame = GetMainFrame())
         QTimer::singleShot(0, frame, [frame] { frame->BuildMenus(); });
 }
@@ -149,13 +152,29 @@ void CProjectDocViews::RefreshAfterSave()
     m_document.UpdateFrameTexts();
 }
 
+namespace {
+bool g_arrangeFrames = true;
+}  // namespace
+
+void CIhmFrameProjetDoc::SetFrameArrangement(bool on)
+{
+    g_arrangeFrames = on;
+}
+
+bool CIhmFrameProjetDoc::IsFrameArrangement()
+{
+    return g_arrangeFrames;
+}
+
 void CIhmFrameProjetDoc::ShowFrames()
 {
     UpdateFrameTexts();
     if (QWidget* macro = FindFrame(kViewMacro); macro && !AreMacrosLocked())
         macro->show();
     if (QWidget* edit = FindFrame(kViewEdit)) {
-        if (IsImportDocument())
+        if (!g_arrangeFrames)
+            edit->show();
+        else if (IsImportDocument())
             edit->showNormal();
         else
             edit->showMaximized();
@@ -170,4 +189,11 @@ void CIhmFrameProjetDoc::ShowFrames()
         frame->ShowFunctionBars(true);
     frame->UpdateStandardBarMode(kStandardBarEdition);
     frame->BuildMenus(0, 0);
+}
+
+CIhmFrameProjetDoc* ActiveFrameProject(const CIhmMainFrame* frame)
+{
+    if (!frame)
+        frame = GetMainFrame();
+    return frame ? dynamic_cast<CIhmFrameProjetDoc*>(frame->GetActiveDocument()) : nullptr;
 }

@@ -6,6 +6,7 @@
 #include "config/ProgramConfiguration.h"
 #include "doc/IhmPrintInfo.h"
 #include "frame/IhmMainFrame.h"
+#include "project/AppFileCommands.h"
 #include "project/IhmFrameProjetDoc.h"
 
 namespace {
@@ -97,4 +98,10 @@ void CProjectCommandHost::ResetPrintRefSettings(CIhmProjetDoc& document)
 bool CProjectCommandHost::RunProperties(CIhmProjetDoc& document, DocProperties& data, DocPropertiesPage first)
 {
     return RunProgramConfiguration(data, first, &document);
+}
+
+void CProjectCommandHost::RunModuleChoiceSheet(bool flag)
+{
+    if (CAppFileCommands* commands = CAppFileCommands::Current())
+        commands->RunChoixModuleSheet(flag ? 1 : 0, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "base/BaseUserInteraction.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/UndoRedoCommand.h"
 
 namespace {
 
@@ -43,7 +44,13 @@ void InstallProjectCommands(CIhmFrameProjetDoc& document)
 {
     CIhmProjetDoc& project = document;
     for (const std::uint32_t id : kDocumentCommands) {
-        document.OnCommand(id, [&project, id] { project.OnDocCommand(id); });
+        if (id == kDocCmdUndo || id == kDocCmdRedo)
+            document.OnCommand(id, [&document, id] {
+                if (document.IsDocCommandEnabled(id).value_or(false))
+                    RunUndoRedo(document, id == kDocCmdRedo);
+            });
+        else
+            document.OnCommand(id, [&project, id] { project.OnDocCommand(id); });
         document.OnUpdate(id, [&project, id](k52::ui::CommandState& state) {
             state.enabled = project.IsDocCommandEnabled(id).value_or(false);
             if (state.enabled && (id == kDocCmdUndo || id == kDocCmdRedo))

@@ -14,8 +14,11 @@
 #include "project/IhmFrameProjetDoc.h"
 #include "project/WorkshopBars.h"
 #include "platform/ui/MessageEntry.h"
+#include "project/FrameEditCommands.h"
+#include "project/PreferencesCommand.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
+#include "views/IhmViewRecord.h"
 
 namespace {
 constexpr std::uint32_t kSaveAsTitle = 61441;
@@ -144,9 +147,12 @@ bool CWorkshopFrameHost::Create()
     CIhmMainFrame& frame = *Frame();
     frame.SetApplicationCommands(&m_fileCommands);
     InstallWorkingModeCommands(frame);
+    InstallPreferencesCommand(frame);
+    InstallFrameEditCommands(frame);
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
     RegisterGfxObjectCreators();
+    RegisterDroppedViewRecordCreators();
     InstallGfxFactory();
     RegisterGfxPictureSection();
     SetGfxAppHost(&RefreshHost());
@@ -195,6 +201,7 @@ bool CWorkshopFrameHost::Create()
     SetDocCommandHost(&m_commandHost);
     // The device descriptions read the current project's controller.
     SetDevDocumentHost(&m_devHost);
+    SetDevUserHost(&m_controllerChooser);
     return true;
 }
 
@@ -240,6 +247,8 @@ void CWorkshopFrameHost::Destroy()
     SetDocFileServices(files);
     if (GetDevDocumentHost() == &m_devHost)
         SetDevDocumentHost(nullptr);
+    if (GetDevUserHost() == &m_controllerChooser)
+        SetDevUserHost(nullptr);
     m_frameHost.reset();
     m_loaderOrders.reset();
     m_loaderIdentity.reset();

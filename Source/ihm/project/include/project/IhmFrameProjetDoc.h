@@ -72,6 +72,10 @@ public:
     // (normal for an import) in front of the macro frame, which stays hidden
     // while the macros are locked; the frame makes it its current document.
     void ShowFrames();
+    // Whether an opened project arranges its frames (maximised edit frame):
+    // set, except while a program is imported.
+    static void SetFrameArrangement(bool on);
+    static bool IsFrameArrangement();
     // The frames' titles and the views' texts follow the document.
     void UpdateFrameTexts();
 
@@ -101,3 +105,8 @@ private:
     std::unique_ptr<CDocCarteFilleImage> m_boardImage;
     CDocLabelTableImage m_labelImage{*GetLabelTable()};
 };
+
+class CIhmMainFrame;
+// The project of the active child of `frame` (the program's main frame when
+// null); null without one.
+CIhmFrameProjetDoc* ActiveFrameProject(const CIhmMainFrame* frame = nullptr);

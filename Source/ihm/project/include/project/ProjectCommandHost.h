@@ -1,6 +1,6 @@
 // What the project document's commands ask of the window: its frames, the
 // active frame and the main frame's bars. The dialogs of these commands
-// (communication target, controller and module choice) and the edit frame's
+// (communication target) and the edit frame's
 // own bars, plots and analogue inputs window come with the diagram editor
 // and the configuration dialogs: until then each of those dialogs answers
 // "cancelled" and each missing window stays as it is. The program
@@ -15,7 +15,9 @@ class CProjectCommandHost : public IDocCommandHost {
 public:
     bool RunProperties(CIhmProjetDoc& document, DocProperties& data, DocPropertiesPage first) override;
     bool RunCommunicationTarget(CIhmProjetDoc&, DocCommTarget&) override { return false; }
-    void RunModuleChoiceSheet(bool) override {}
+    // The application's controller choice on the active document, the
+    // extension page first when `flag` is set.
+    void RunModuleChoiceSheet(bool flag) override;
 
     // Only the dialogs above change these parts: nothing to store yet.
     void StoreDaughterBoardSettings(CIhmProjetDoc&) override {}

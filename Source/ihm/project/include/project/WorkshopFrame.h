@@ -16,6 +16,7 @@
 #include "frame/MainFrameHost.h"
 #include "project/AppFileCommands.h"
 #include "project/BatchRoad.h"
+#include "project/ControllerChooserHost.h"
 #include "project/ProjectCommandHost.h"
 #include "project/ProjectCompiler.h"
 #include "project/ProjectWaits.h"
@@ -72,6 +73,7 @@ private:
     CWorkshopServices m_services{m_fileCommands};
     CIhmDocDialogs m_dialogs;
     CDocDevHost m_devHost;
+    CControllerChooserHost m_controllerChooser;
     CProjectCommandHost m_commandHost;
     CProjectWaits m_waits;
     // The connection sessions of the documents.

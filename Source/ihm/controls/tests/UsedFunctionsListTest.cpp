@@ -1,0 +1,144 @@
+// The used-functions list: numbered rows, sorting by a header in
+// alternating direction, what a double click opens in each column set, and
+// the first column left empty outside FBD programs.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTest>
+
+#include "ControlsTestSupport.h"
+#include "controls/IhmFonctUtilListCtrl.h"
+#include "fct/FctBase.h"
+#include "fct/FctServices.h"
+
+namespace {
+
+// A block that answers its column texts from a table and records what it
+// was asked to open.
+class TableBlock : public CFctBase {
+public:
+    explicit TableBlock(std::map<int, QString> texts) : m_texts(std::move(texts)) {}
+    std::uint16_t GetType() const override { return 1; }
+    k52::platform::PictureHandle GetIconBitmap() override { return {}; }
+    k52::platform::PictureHandle GetPicture(int) override { return {}; }
+    k52::platform::PictureHandle GetActivePicture(int) override { return {}; }
+    bool HasActivePicture(int) override { return false; }
+    int GetPictureCount() override { return 1; }
+    int GetPictureIndex() override { return 0; }
+    QString GetName() override { return m_texts[1]; }
+    QString GetChoiceName(std::uint8_t) override { return {}; }
+    void SetFamily(std::uint32_t) override {}
+    int LoadModel() override { return 0; }
+    void FreeModel() override {}
+    BlockModelRecord* GetModel() const override { return nullptr; }
+    void GetColumnText(int column, QString& text) override
+    {
+        const auto found = m_texts.find(column);
+        text = found != m_texts.end() ? found->second : QString();
+    }
+    void ShowParamDialog(std::uint8_t) override { opened << QStringLiteral("params"); }
+    void ShowValuesDialog(std::uint8_t) override { opened << QStringLiteral("values"); }
+
+    QStringList opened;
+
+private:
+    std::map<int, QString> m_texts;
+};
+
+struct UsedFunctionsFixture : ::testing::Test {
+    UsedFunctionsFixture()
+    {
+        ControlsTestApp();
+        for (const char* name : {"b", "C", "a"})
+            blocks.push_back(std::make_unique<TableBlock>(std::map<int, QString>{{1, QString::fromLatin1(name)}}));
+    }
+    void Fill(CIhmFonctUtilListCtrl& list)
+    {
+        for (auto& block : blocks)
+            list.AddFunction(*block);
+    }
+    static QStringList Column(const CIhmFonctUtilListCtrl& list, int position)
+    {
+        QStringList texts;
+        for (int row = 0; row < list.topLevelItemCount(); ++row)
+            texts << (position == 0 ? list.topLevelItem(row)->text(0) : list.CellTextAt(row, position));
+        return texts;
+    }
+    std::vector<std::unique_ptr<TableBlock>> blocks;
+};
+
+TEST_F(UsedFunctionsFixture, RowsAreNumberedAndTheColumnSetsOrdered)
+{
+    CIhmFonctUtilListCtrl full;
+    full.InitColumns(CIhmFonctUtilListCtrl::kFullSet);
+    EXPECT_EQ(full.GetColumnCount(), 9);
+    EXPECT_EQ(full.GetTotalWidth(), 45 + 140 + 55 + 260 + 180 + 250 + 45 + 180 + 180);
+    EXPECT_EQ(full.LogicalColumnAt(5), 6);
+    Fill(full);
+    EXPECT_EQ(Column(full, 0), (QStringList{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")}));
+    EXPECT_EQ(blocks[2]->listNumber, 3);
+    EXPECT_EQ(full.FindFunction(blocks[1].get()), 1);
+    EXPECT_EQ(full.FindFunction(nullptr), 3);
+
+    CIhmFonctUtilListCtrl reduced;
+    reduced.InitColumns(CIhmFonctUtilListCtrl::kReducedSet);
+    EXPECT_EQ(reduced.GetColumnCount(), 8);
+    for (int position = 0; position < 8; ++position)
+        EXPECT_NE(reduced.LogicalColumnAt(position), CIhmFonctUtilListCtrl::kCurrentColumn);
+    EXPECT_EQ(reduced.headerItem()->text(5), QStringLiteral("Modification autorisée"));
+    reduced.DeletePositionColumn();
+    EXPECT_EQ(reduced.columnCount(), 7);
+}
+
+// The first click on a header sorts descending, the next ascending, and so
+// on; texts compare by character code ("C" before "a" and "b").
+TEST_F(UsedFunctionsFixture, HeaderClicksAlternateTheDirection)
+{
+    CIhmFonctUtilListCtrl list;
+    list.InitColumns(CIhmFonctUtilListCtrl::kFullSet);
+    Fill(list);
+    list.resize(800, 200);
+    list.show();
+    const QString C = QStringLiteral("C"), a = QStringLiteral("a"), b = QStringLiteral("b");
+    const QStringList expected[] = {{b, a, C}, {C, a, b}, {b, a, C}};
+    for (const QStringList& order : expected) {
+        const int x = list.header()->sectionViewportPosition(1) + 5;
+        QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+        EXPECT_EQ(Column(list, 1), order);
+    }
+    EXPECT_EQ(list.GetSortColumn(), 1);
+    // The "No" column sorts on the row texts.
+    list.SortByColumn(0);
+    EXPECT_EQ(Column(list, 0), (QStringList{QStringLiteral("003"), QStringLiteral("002"), QStringLiteral("001")}));
+}
+
+// A double click opens the current values only in the full set's
+// "Courante" column; elsewhere, and anywhere in the reduced set, the
+// parameters. Outside any row nothing opens.
+TEST_F(UsedFunctionsFixture, DoubleClickOpensValuesOrParameters)
+{
+    for (int set : {CIhmFonctUtilListCtrl::kFullSet, CIhmFonctUtilListCtrl::kReducedSet}) {
+        SCOPED_TRACE(set);
+        CIhmFonctUtilListCtrl list;
+        list.InitColumns(set);
+        Fill(list);
+        list.resize(2000, 300);
+        list.show();
+        const QRect row = list.visualItemRect(list.topLevelItem(0));
+        for (int position = 0; position < list.columnCount(); ++position) {
+            const int x = list.header()->sectionViewportPosition(position) + 3;
+            list.OpenAt(QPoint(x, row.center().y()));
+        }
+        QStringList expected;
+        for (int position = 0; position < list.columnCount(); ++position)
+            expected << (set == CIhmFonctUtilListCtrl::kFullSet && list.LogicalColumnAt(position) == 6
+                             ? QStringLiteral("values")
+                             : QStringLiteral("params"));
+        EXPECT_EQ(blocks[0]->opened, expected);
+        list.OpenAt(QPoint(5, row.bottom() + 200));
+        EXPECT_EQ(blocks[0]->opened.size(), expected.size());
+        blocks[0]->opened.clear();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "project/ControllerMetierList.h"
+
+#include <algorithm>
+
+
+#include "connexion/ConnexionServices.h"
+#include "connexion/IdentiteCible.h"
+#include "dev/DevVexa.h"
+#include "dll/DllGestDll.h"
+#include "dll/DllGestMetier.h"
+#include "dll/DllK52DC46.h"
+#include "frame/IhmMainFrame.h"
+#include "project/WaitCursorScope.h"
+
+namespace {
+
+constexpr std::uint32_t kDestMonitor = 5;
+constexpr std::size_t kFirstEntry = 4;
+constexpr std::size_t kEntryBytes = 8;
+
+// The connected controller through the current connection's loader.
+class CConnectedMetierSource : public IControllerMetierSource {
+public:
+    const CDevVexa* ReadDevCible() override
+    {
+        const auto& current = GetConnexionServices().currentLoader;
+        IConnexionLoader* loader = current ? current() : nullptr;
+        return loader ? ::ReadDevCible(*loader, nullptr) : nullptr;
+    }
+    bool ListMetier(std::uint8_t* buffer, std::int32_t& result, const CDevVexa& device) override
+    {
+        CIhmMainFrame* frame = GetMainFrame();
+        CDllK52DC46* loader = frame ? frame->GetCurrentDllChargeur() : nullptr;
+        return loader && loader->ListMetier(kDestMonitor, buffer, &result, &device.Record()) != 0;
+    }
+};
+
+}  // namespace
+
+bool ReadControllerMetierList(std::vector<CDllMetier*>& list, ControllerMetierBuffer& buffer,
+                              IControllerMetierSource& source, const CDllGestMetier* manager)
+{
+    WaitCursorScope wait;
+    buffer.fill(0);
+    const CDevVexa* device = source.ReadDevCible();
+    std::int32_t result = 0;
+    if (!device || !source.ListMetier(buffer.data(), result, *device))
+        return false;
+    // A count beyond what the buffer holds is kept in it but not read past its end.
+    const std::size_t count = std::min<std::size_t>(buffer[0], (buffer.size() - kFirstEntry) / kEntryBytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* entry = buffer.data() + kFirstEntry + i * kEntryBytes;
+        const auto type = static_cast<std::uint16_t>(entry[0] | entry[1] << 8);
+        if (CDllMetier* library = manager ? manager->FindMetier(type) : nullptr)
+            list.push_back(library);
+    }
+    return true;
+}
+
+bool ReadControllerMetierList(std::vector<CDllMetier*>& list, ControllerMetierBuffer& buffer)
+{
+    CConnectedMetierSource source;
+    CDllGestDll* libraries = GetGestDll();
+    return ReadControllerMetierList(list, buffer, source, libraries ? libraries->GetInstalledMetiers() : nullptr);
+}

@@ -1,0 +1,112 @@
+#include "project/PreferencesCommand.h"
+
+#include "app/Languages.h"
+#include "app/OstraneApp.h"
+#include "app/SessionSettings.h"
+#include "base/BaseUserInteraction.h"
+#include "dialogs/IhmDlgPreferences.h"
+#include "dll/DllGestDll.h"
+#include "frame/IhmMainFrame.h"
+#include "print/IhmDlgPrintEnTete.h"
+#include "shell/ProgramFolders.h"
+
+namespace {
+
+constexpr std::uint32_t kTextRestart = 38126;
+constexpr std::uint32_t kTextUpdateBinary = 38232;
+
+// The application's settings and languages.
+PreferencesContext ApplicationContext()
+{
+    PreferencesContext context;
+    COstraneApp* app = GetOstraneApp();
+    if (!app)
+        return context;
+    context.settings = &app->Settings();
+    CLanguages* languages = app->Languages();
+    if (languages) {
+        context.interfaceLanguage = languages->GetInterfaceLanguage();
+        context.writeInterfaceLanguage = [languages](int index) { languages->LanguageSetting(true, index); };
+        context.setLanguages = [languages](int controller, int third) {
+            languages->SetControllerLanguage(controller);
+            languages->SetThirdLanguage(third);
+        };
+        context.languageNames = [languages](int index) { return languages->GetLanguageName(index); };
+    }
+    context.reloadSimulator = [](int index) {
+        if (CDllGestDll* holder = GetGestDll()) {
+            const QString folder = GetExeDirectory();
+            holder->LoadSimulator(folder, static_cast<int>(folder.size()), index);
+        }
+    };
+    return context;
+}
+
+// The default header and footer templates in the print subsystem's dialog.
+bool EditDefaultHeaderFooter(QWidget* parent, std::array<QString, 6>& cells)
+{
+    CIhmDlgPrintEnTete dialog(CIhmDlgPrintEnTete::kModeDefaults, parent);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        dialog.m_cells[i] = cells[i];
+    if (dialog.DoModal() != k52::ui::kIdOk)
+        return false;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] = dialog.m_cells[i];
+    return true;
+}
+
+}  // namespace
+
+bool RunPreferences(QWidget* parent, PreferencesContext& context)
+{
+    if (!context.settings)
+        return false;
+    CSessionSettings& settings = *context.settings;
+    CIhmDlgPreferences dialog(settings, parent);
+    dialog.interfaceLanguage = context.interfaceLanguage;
+    dialog.controllerLanguage = static_cast<int>(settings.controllerLanguage);
+    dialog.controllerLanguageOption = settings.controllerLanguageOption;
+    dialog.thirdLanguage = static_cast<int>(settings.thirdLanguage);
+    dialog.thirdLanguageOption = settings.thirdLanguageOption;
+    dialog.workingFolder = settings.userFolder;
+    dialog.SetProgramFolder(context.programFolder);
+    dialog.SetLanguageNames(context.languageNames);
+    dialog.SetHeaderFooterRun([&dialog](std::array<QString, 6>& cells) { return EditDefaultHeaderFooter(&dialog, cells); });
+    if (dialog.DoModal() != k52::ui::kIdOk)
+        return false;
+
+    if (dialog.interfaceLanguage != context.interfaceLanguage) {
+        if (context.writeInterfaceLanguage)
+            context.writeInterfaceLanguage(dialog.interfaceLanguage);
+        // The running program keeps its language until it starts again.
+        MessageBoxId(kTextRestart, kBaseMbOk | kBaseMbIconInformation);
+    }
+    const bool controllerChanged = dialog.controllerLanguage != static_cast<int>(settings.controllerLanguage) ||
+                                   dialog.controllerLanguageOption != settings.controllerLanguageOption;
+    const bool thirdChanged = dialog.thirdLanguage != static_cast<int>(settings.thirdLanguage) ||
+                              dialog.thirdLanguageOption != settings.thirdLanguageOption;
+    if (controllerChanged) {
+        settings.controllerLanguage = static_cast<std::uint32_t>(dialog.controllerLanguage);
+        settings.controllerLanguageOption = dialog.controllerLanguageOption;
+    }
+    if (thirdChanged) {
+        settings.thirdLanguage = static_cast<std::uint32_t>(dialog.thirdLanguage);
+        settings.thirdLanguageOption = dialog.thirdLanguageOption;
+    }
+    if ((controllerChanged || thirdChanged) && context.setLanguages)
+        context.setLanguages(static_cast<int>(settings.controllerLanguage), static_cast<int>(settings.thirdLanguage));
+    if (controllerChanged) {
+        if (context.reloadSimulator)
+            context.reloadSimulator(dialog.controllerLanguage);
+        MessageBoxId(kTextUpdateBinary, kBaseMbOk | kBaseMbIconInformation);
+    }
+    return true;
+}
+
+void InstallPreferencesCommand(CIhmMainFrame& frame)
+{
+    frame.OnCommand(kCmdPreferences, [&frame] {
+        PreferencesContext context = ApplicationContext();
+        RunPreferences(&frame, context);
+    });
+}

@@ -1,0 +1,297 @@
+// The application's commands through the window: what an opening closes,
+// asks and traces; the imports of a program and of a macro package; the
+// About box's component list.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "AppCommandsFixture.h"
+#include "app/OstraneApp.h"
+#include "base/BaseUserInteraction.h"
+#include "controls/IhmAProposListCtrl.h"
+#include "dialogs/AboutDlg.h"
+#include "dll/DllGestDll.h"
+#include "dll/DllGestMetier.h"
+#include "dll/DllMetier.h"
+#include "fct/FctMacroList.h"
+#include "fct/FctServices.h"
+#include "instru/InstruSession.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ui/Documents.h"
+#include "print/IhmDlgPrintConfig.h"
+#include "project/MacroPackageImport.h"
+
+namespace {
+
+using AppFixture = AppCommandsFixture;
+
+QString Texts(const std::vector<k52::platform::ScriptedMessageHost::Shown>& shown)
+{
+    QStringList texts;
+    for (const auto& box : shown)
+        texts << box.text;
+    return texts.join(u'|');
+}
+
+// New with a modified program and Cancel keeps it and shows no wizard; an
+// open of a missing file closes what is open first and answers null; a
+// recent entry that fails to open leaves the list; every opening is
+// traced with its path.
+TEST_F(AppFixture, OpeningClosesWhatIsOpenAsksAndTraces)
+{
+    ASSERT_TRUE(loaded);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(project->IsModified());
+    wizard.runs = 0;
+    host.Answer(kBaseIdCancel);
+    Run(CAppFileCommands::kCmdFileNew);
+    EXPECT_EQ(Only(), project);
+    EXPECT_EQ(wizard.runs, 0);
+    EXPECT_EQ(host.shown().size(), 1u);
+
+    project->SetModifiedFlag(false);
+    const QString missing = settings.path() + QStringLiteral("/missing.pk7");
+    EXPECT_EQ(workshop->FileCommands().OpenDocumentFile(missing), nullptr);
+    EXPECT_TRUE(Documents().empty()) << "what was open is closed first";
+    EXPECT_EQ(host.shown().size(), 2u) << Texts(host.shown()).toStdString();
+
+    k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles();
+    ASSERT_TRUE(recent);
+    recent->SetFiles({missing});
+    Run(57616);
+    EXPECT_TRUE(recent->Files().isEmpty());
+    EXPECT_TRUE(Documents().empty());
+
+    CInstruSession session;
+    CInstruSession::Install(&session);
+    const QString log = settings.path() + QStringLiteral("/open.Log");
+    ASSERT_EQ(session.StartRecording(log), 0);
+    workshop->FileCommands().OpenDocumentFile(missing);
+    session.StopRecording();
+    CInstruSession::Install(nullptr);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("OPEN_PK5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<PK5_FILE>") + missing + QStringLiteral("</PK5_FILE>")))
+        << text.toStdString();
+}
+
+// A file that is not a program of the active document's type is refused
+// with 37235 and nothing is imported; a project of the same type opens as
+// an imported program, and the frame-arrangement flag is set again after.
+TEST_F(AppFixture, ImportingAProgramChecksItsType)
+{
+    ASSERT_TRUE(loaded);
+    const QString saved = SavedProject(settings.path());
+    ASSERT_FALSE(saved.isEmpty());
+    const QString other = settings.path() + QStringLiteral("/other.pk7");
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a project at all");
+    }
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    const std::size_t before = host.shown().size();
+    QString chosen = other;
+    k52::ui::SetFileChooser([&chosen](k52::ui::FileChoice& choice) {
+        choice.fileName = chosen;
+        return true;
+    });
+    Run(CAppFileCommands::kCmdImportProgram);
+    // The header reader says what is wrong with the file, then the type is refused.
+    ASSERT_GT(host.shown().size(), before) << Texts(host.shown()).toStdString();
+    EXPECT_EQ(host.shown().back().text, LoadResString(37235));
+    EXPECT_EQ(host.shown().back().type & kBaseMbIconError, kBaseMbIconError);
+    EXPECT_EQ(Documents().size(), 1u);
+    EXPECT_TRUE(CIhmFrameProjetDoc::IsFrameArrangement());
+
+    chosen = saved;
+    Run(CAppFileCommands::kCmdImportProgram);
+    ASSERT_EQ(Documents().size(), 2u);
+    int imported = 0;
+    for (k52::ui::Document* document : Documents())
+        if (auto* p = dynamic_cast<CIhmFrameProjetDoc*>(document); p && p->IsImportDocument())
+            ++imported;
+    EXPECT_EQ(imported, 1);
+    EXPECT_TRUE(CIhmFrameProjetDoc::IsFrameArrangement());
+}
+
+// A macro package as its reader answers.
+struct ScriptedPackage : IMacroPackage {
+    int Import(const QString& folder) override
+    {
+        initialFolder = folder;
+        return result;
+    }
+    QString GetUserFolder() const override { return QStringLiteral("/chosen/folder/"); }
+    QString GetMacroName() const override { return QStringLiteral("MACRO_T"); }
+    QString GetFolder() const override { return QStringLiteral("/library/MACRO_T"); }
+    QString GetPackageName() const override { return QStringLiteral("pack.mc7"); }
+    int result = 0;
+    QString initialFolder;
+};
+
+TEST_F(AppFixture, ImportingAMacroPackageByItsResult)
+{
+    struct Case {
+        int result;
+        const char* text;  // the box shown, empty for none
+        bool listed;
+    };
+    const Case cases[] = {
+        {IMacroPackage::kImportedNew, "La macro \"MACRO_T\" a été copiée dans la barre d'outils \"MACRO\"", true},
+        {IMacroPackage::kImportedReplacing, "La macro \"MACRO_T\" a été copiée dans la barre d'outils \"MACRO\"", true},
+        {IMacroPackage::kNothingDone, "", false},
+        {9, "Importation de la macro pack.mc7 impossible.", false},
+    };
+    ASSERT_TRUE(workshop->Create());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        SetMacroPackageMaker([&c]() -> std::unique_ptr<IMacroPackage> {
+            auto package = std::make_unique<ScriptedPackage>();
+            package->result = c.result;
+            return package;
+        });
+        CFctMacroList::Instance().RemoveAll();
+        const std::size_t before = host.shown().size();
+        ASSERT_TRUE(IsInstanceLimitCheckOn());
+        Run(CAppFileCommands::kCmdImportMacro);
+        EXPECT_TRUE(IsInstanceLimitCheckOn()) << "the guard ends with the command";
+        const QString expected = QString::fromUtf8(c.text);
+        if (expected.isEmpty()) {
+            EXPECT_EQ(host.shown().size(), before);
+        } else {
+            // The wizard load reports what the scripted folder lacks first.
+            ASSERT_GT(host.shown().size(), before);
+            EXPECT_EQ(host.shown().back().text, expected) << Texts(host.shown()).toStdString();
+        }
+        EXPECT_EQ(CFctMacroList::Instance().HasName(QStringLiteral("MACRO_T")), c.listed);
+    }
+    SetMacroPackageMaker(nullptr);
+    CFctMacroList::Instance().RemoveAll();
+}
+
+TEST_F(AppFixture, TheMacroImportHoldsTheInstanceGuardWhileItRuns)
+{
+    ASSERT_TRUE(workshop->Create());
+    bool checkDuring = true;
+    SetMacroPackageMaker([&checkDuring]() -> std::unique_ptr<IMacroPackage> {
+        struct Probe : ScriptedPackage {
+            bool* out = nullptr;
+            int Import(const QString& folder) override
+            {
+                *out = IsInstanceLimitCheckOn();
+                return ScriptedPackage::Import(folder) == 0 ? IMacroPackage::kNothingDone : 0;
+            }
+        };
+        auto probe = std::make_unique<Probe>();
+        probe->out = &checkDuring;
+        return probe;
+    });
+    Run(CAppFileCommands::kCmdImportMacro);
+    SetMacroPackageMaker(nullptr);
+    EXPECT_FALSE(checkDuring);
+    EXPECT_TRUE(IsInstanceLimitCheckOn());
+}
+
+// The print set-up runs the print configuration on the active project, and
+// nothing without one.
+TEST_F(AppFixture, PrintSetupRunsOnTheActiveProject)
+{
+    ASSERT_TRUE(workshop->Create());
+    int runs = 0;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        runs += dynamic_cast<CIhmDlgPrintConfig*>(&dialog) ? 1 : 0;
+        return k52::ui::kIdCancel;
+    });
+    Run(CAppFileCommands::kCmdFilePrintSetup);
+    EXPECT_EQ(runs, 0);
+    ASSERT_TRUE(NewProject());
+    Run(CAppFileCommands::kCmdFilePrintSetup);
+    EXPECT_EQ(runs, 1);
+}
+
+// The libraries of the program folder, loaded once for the process.
+bool HolderLoaded()
+{
+    static const bool loaded = [] {
+        CDllGestDll* libraries = GetGestDll();
+        const QString folder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
+        return libraries && libraries->LoadAll(folder, static_cast<int>(folder.size()), 0) != 0;
+    }();
+    return loaded;
+}
+
+// The About box through its command: the program row first, then the
+// catalogues and the back-end libraries in reverse order; no converter.
+TEST_F(AppFixture, AboutListsTheComponentsProgramFirst)
+{
+    ASSERT_TRUE(HolderLoaded());
+    ASSERT_TRUE(workshop->Create());
+    // The plug-in block libraries as start-up loads them, for this test only:
+    // a library is loaded once in a process.
+    CDllGestMetier* metiers = GetGestDll()->GetInstalledMetiers();
+    ASSERT_TRUE(metiers);
+    metiers->LoadAll(false);
+    struct Unload {
+        CDllGestMetier* metiers;
+        ~Unload()
+        {
+            for (CDllMetier* metier : metiers->Metiers())
+                metiers->RemoveMetier(metier);
+        }
+    } unload{metiers};
+    QStringList elements;
+    QStringList versions;
+    QString title;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto* about = dynamic_cast<CAboutDlg*>(&dialog);
+        if (!about)
+            return k52::ui::kIdCancel;
+        title = about->windowTitle();
+        CIhmAProposListCtrl* list = about->ComponentList();
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            elements << list->topLevelItem(row)->text(0);
+            versions << list->topLevelItem(row)->text(1);
+        }
+        return k52::ui::kIdOk;
+    });
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdAppAbout));
+    EXPECT_EQ(title, QStringLiteral("A propos de vexa soft..."));
+    const std::vector<AboutRow> rows = CollectAboutRows();
+    ASSERT_EQ(elements.size(), static_cast<qsizetype>(rows.size()));
+    ASSERT_GE(elements.size(), 12);
+    EXPECT_EQ(elements.at(0), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_EQ(versions.at(0), QStringLiteral("1.4.00.09"));
+    EXPECT_EQ(elements.at(1), QStringLiteral("Barre de fonctions (K7dc31_ctlg.tk7)"));
+    EXPECT_EQ(elements.at(2), QStringLiteral("Catalogue (K7dc15_ctlg.tk7)"));
+    // The nine bridges, the Ethernet library nearest the catalogues.
+    const QStringList bridges = {QStringLiteral("K7DC48_Comm.so"),        QStringLiteral("K7dc47_Comm.so"),
+                                 QStringLiteral("K7dc46_Chargeur.so"),    QStringLiteral("K7dc45_decompilateur.so"),
+                                 QStringLiteral("K7dc44_SimuFBD_0.so"),   QStringLiteral("K7dc4c_Interf.so"),
+                                 QStringLiteral("K7dc43_Monitoring.so"),  QStringLiteral("K7dc42_Compilateur.so"),
+                                 QStringLiteral("K7dc41_ModLog.so")};
+    EXPECT_EQ(elements.mid(3, 9), bridges);
+    for (int i = 3; i < 12; ++i)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+$")).match(versions.at(i)).hasMatch())
+            << versions.at(i).toStdString();
+    for (const QString& element : elements)
+        EXPECT_FALSE(element.contains(QStringLiteral("FormatDC46")));
+    // The plug-in libraries come last, in the reverse of the manager's order.
+    QStringList plugins;
+    for (const CDllMetier* metier : metiers->Metiers()) {
+        QString name;
+        metier->GetFileName(name);
+        plugins.prepend(name);
+    }
+    ASSERT_FALSE(plugins.isEmpty());
+    EXPECT_EQ(elements.mid(12), plugins);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The controller choice of the application: a new program on the chosen
+// controller, the change of an open program's controller (its undo step,
+// the daughter-board parameters it resets, what it refuses), and the list
+// of plug-in libraries present in the connected controller.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "AppCommandsFixture.h"
+#include "base/BaseUserInteraction.h"
+#include "controls/IhmCtrlList.h"
+#include "dialogs/IhmDlgListContExt.h"
+#include "dll/DllGestMetier.h"
+#include "dll/DllMetier.h"
+#include "platform/ProgramFolder.h"
+#include "project/AppFileCommands.h"
+#include "project/ControllerMetierList.h"
+
+namespace {
+
+constexpr std::uint32_t kTextChangeController = 39019;
+
+using ModuleChoiceFixture = AppCommandsFixture;
+
+std::uint8_t* BoardParameters(CIhmFrameProjetDoc& project)
+{
+    ProgramTable* table = project.GetProgramTable();
+    return table ? table->Header.ParamCarteFille : nullptr;
+}
+
+TEST_F(ModuleChoiceFixture, NewProgramIsMadeOnTheControllerTheWizardChose)
+{
+    ASSERT_TRUE(loaded);
+    const std::vector<CDevVexa*> controllers = Controllers();
+    ASSERT_GE(controllers.size(), 2u);
+    wizard.Choose(controllers[1]);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    EXPECT_EQ(wizard.runs, 1);
+    EXPECT_EQ(wizard.last.current, nullptr);
+    EXPECT_EQ(wizard.last.programType, 0);
+    EXPECT_EQ(wizard.last.startPage, 0);
+    ASSERT_NE(project->GetController(), nullptr);
+    EXPECT_EQ(project->GetController()->GetName(), controllers[1]->GetName());
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_FALSE(project->CanUndo());
+
+    // A cancelled wizard makes no document.
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileClose));
+    QCoreApplication::processEvents();
+    host.Answer(kBaseIdNo);  // do not save the new program
+    wizard.result = k52::ui::kIdCancel;
+    Run(CAppFileCommands::kCmdFileNew);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Documents().empty());
+}
+
+// The module-choice commands of an open program run the wizard on it: the
+// same controller with the same extensions opens no step, another opens one
+// named "Changer contrôleur/extension"; the daughter-board parameters are
+// cleared only when a controller was chosen.
+TEST_F(ModuleChoiceFixture, ChangingTheControllerOfAnOpenProgram)
+{
+    ASSERT_TRUE(loaded);
+    const std::vector<CDevVexa*> controllers = Controllers();
+    ASSERT_GE(controllers.size(), 2u);
+    struct Case {
+        const char* what;
+        int choice;  // index into the catalogue's controllers, -1 none
+        bool step;
+        bool cleared;
+    };
+    const CDevVexa* first = FirstChoiceController();
+    const int firstIndex =
+        static_cast<int>(std::find(controllers.begin(), controllers.end(), first) - controllers.begin());
+    const int other = firstIndex == 0 ? 1 : 0;
+    const Case cases[] = {
+        {"same controller", firstIndex, false, true},
+        {"another controller", other, true, true},
+        {"no controller chosen", -1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wizard.Choose(first);
+        CIhmFrameProjetDoc* project = NewProject();
+        ASSERT_TRUE(project);
+        std::uint8_t* board = BoardParameters(*project);
+        ASSERT_TRUE(board);
+        board[0] = 0x5A;
+        board[199] = 0xA5;
+        wizard.Choose(c.choice < 0 ? nullptr : controllers[c.choice]);
+        ASSERT_TRUE(Run(kDocCmdModuleChoice + 1));
+        EXPECT_EQ(wizard.last.current, project->GetController());
+        EXPECT_EQ(wizard.last.programType, static_cast<int>(kDocProgramFbd));
+        EXPECT_EQ(wizard.last.startPage, 1);
+        EXPECT_EQ(project->CanUndo(), c.step);
+        if (c.step)
+            EXPECT_EQ(project->GetUndoName(), LoadResString(kTextChangeController));
+        if (c.choice >= 0)
+            EXPECT_EQ(project->GetController()->GetName(), controllers[c.choice]->GetName());
+        EXPECT_EQ(board[0] == 0 && board[199] == 0, c.cleared);
+        EXPECT_EQ(Documents().size(), 1u);
+        // Leave the program for the next case.
+        project->SetModifiedFlag(false);
+        ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    }
+    EXPECT_TRUE(host.shown().empty());
+}
+
+// A project naming a controller the catalogue lacks: the workshop's
+// chooser is the mandatory controller list over the whole catalogue.
+TEST_F(ModuleChoiceFixture, TheMissingControllerIsChosenInTheMandatoryList)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(workshop->Create());
+    IDevUserHost* chooser = GetDevUserHost();
+    ASSERT_TRUE(chooser);
+    const std::vector<CDevVexa*> controllers = Controllers();
+    ASSERT_GE(controllers.size(), 2u);
+    bool mandatory = false;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto* list = dynamic_cast<CIhmDlgListContExt*>(&dialog);
+        if (!list)
+            return k52::ui::kIdCancel;
+        mandatory = list->IsMandatory();
+        QTreeWidgetItem* second = list->DeviceList()->topLevelItem(1);
+        list->DeviceList()->setCurrentItem(second);
+        second->setSelected(true);
+        list->OnCommand(k52::ui::kIdOk);
+        return list->result();
+    });
+    EXPECT_EQ(chooser->ChooseController(catalogue), controllers[1]);
+    EXPECT_TRUE(mandatory);
+}
+
+// The controller's answer as the loader leaves it in the buffer.
+struct CraftedSource : IControllerMetierSource {
+    const CDevVexa* ReadDevCible() override
+    {
+        cursorDuringRead = QGuiApplication::overrideCursor() != nullptr;
+        return identified ? &device : nullptr;
+    }
+    bool ListMetier(std::uint8_t* buffer, std::int32_t& result, const CDevVexa&) override
+    {
+        result = answers ? 0 : 10;
+        std::copy(answer.begin(), answer.end(), buffer);
+        return answers;
+    }
+    CDevVexa device;
+    bool identified = true;
+    bool answers = true;
+    bool cursorDuringRead = false;
+    std::vector<std::uint8_t> answer;
+};
+
+void PutType(std::vector<std::uint8_t>& answer, std::size_t at, std::uint16_t type)
+{
+    answer[at] = static_cast<std::uint8_t>(type & 0xFF);
+    answer[at + 1] = static_cast<std::uint8_t>(type >> 8);
+}
+
+TEST(ControllerMetierList, EntriesFromByteFourUnknownTypesSkippedCursorRestored)
+{
+    TestApp();
+    // The plug-in libraries the program ships, as start-up loads them.
+    CDllGestMetier manager(QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/');
+    manager.LoadAll(false);
+    ASSERT_NE(manager.FindMetier(40415), nullptr);
+    ASSERT_NE(manager.FindMetier(40422), nullptr);
+    CraftedSource source;
+    source.answer.assign(4 + 8 * 3, 0);
+    source.answer[0] = 3;
+    PutType(source.answer, 4, 40422);
+    PutType(source.answer, 12, 0x1234);  // no such library here
+    PutType(source.answer, 20, 40415);
+    ControllerMetierBuffer buffer;
+    buffer.fill(0xEE);
+    std::vector<CDllMetier*> list;
+    EXPECT_TRUE(ReadControllerMetierList(list, buffer, source, &manager));
+    EXPECT_EQ(list, (std::vector<CDllMetier*>{manager.FindMetier(40422), manager.FindMetier(40415)}));
+    EXPECT_EQ(buffer[0], 3);
+    EXPECT_EQ(buffer[100], 0);  // cleared before the read
+    EXPECT_TRUE(source.cursorDuringRead);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A count of 255 stays in the buffer and reads no further than it.
+    source.answer.assign(1, 255);
+    list.clear();
+    EXPECT_TRUE(ReadControllerMetierList(list, buffer, source, &manager));
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(buffer[0], 255);
+
+    for (bool identified : {false, true}) {
+        source.identified = identified;
+        source.answers = false;
+        EXPECT_FALSE(ReadControllerMetierList(list, buffer, source, &manager));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+}  // namespace

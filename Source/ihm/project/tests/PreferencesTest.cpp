@@ -1,0 +1,180 @@
+// The preferences command: the language lists from the modules present,
+// the working folder's checks, the default header and footer stored as
+// tokens, and what a changed language does once the dialog is confirmed.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+#include "WorkshopFixture.h"
+#include "app/SessionSettings.h"
+#include "dialogs/IhmDlgPreferences.h"
+#include "doc/PrintTemplates.h"
+#include "print/IhmDlgPrintEnTete.h"
+#include "project/PreferencesCommand.h"
+
+namespace {
+
+struct PreferencesFixture : ::testing::Test {
+    PreferencesFixture()
+    {
+        TestApp();
+        SetBaseUserInteraction(&texts);
+        for (const char* name : {"Lang_0.so", "Lang_1.so", "K7dc44_SimuFBD_0.so", "K7dc44_SimuFBD_1.so"}) {
+            QFile file(modules.filePath(QString::fromLatin1(name)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        settings.userFolder = work.path();
+        settings.controllerLanguage = 1;
+        settings.thirdLanguage = 1;
+        context.settings = &settings;
+        context.interfaceLanguage = 0;
+        context.programFolder = modules.path();
+        context.languageNames = [](int index) {
+            static const char* const names[] = {"Français", "Anglais", "Allemand", "Italien", "Espagnol"};
+            return index < 5 ? QString::fromUtf8(names[index]) : QString::number(index);
+        };
+        context.writeInterfaceLanguage = [this](int index) { written.push_back(index); };
+        context.reloadSimulator = [this](int index) { reloaded.push_back(index); };
+        previousFolder = QDir::currentPath();
+    }
+    ~PreferencesFixture() override
+    {
+        QDir::setCurrent(previousFolder);
+        CIhmDlgPreferences::SetFolderChooser(nullptr);
+        SetBaseUserInteraction(nullptr);
+    }
+    // Runs the command; `edit` plays the user on the dialog and answers it.
+    bool Run(const std::function<int(CIhmDlgPreferences&)>& edit)
+    {
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto* preferences = dynamic_cast<CIhmDlgPreferences*>(&dialog);
+            return preferences ? edit(*preferences) : k52::ui::kIdCancel;
+        });
+        return RunPreferences(nullptr, context);
+    }
+    static QComboBox* List(CIhmDlgPreferences& dialog, int id) { return dialog.Item<QComboBox>(id); }
+    static QStringList Items(QComboBox* list)
+    {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        return items;
+    }
+    static int Ok(CIhmDlgPreferences& dialog)
+    {
+        dialog.OnCommand(k52::ui::kIdOk);
+        return dialog.result();
+    }
+
+    CShellUserInteraction texts;
+    k52::platform::ScriptedMessageHost host;
+    k52::platform::MessageHostScope scope{host};
+    QTemporaryDir modules;
+    QTemporaryDir work;
+    QString previousFolder;
+    CSessionSettings settings;
+    PreferencesContext context;
+    std::vector<int> written;
+    std::vector<int> reloaded;
+};
+
+// Modules for 0 and 1 only give exactly their two names; a controller
+// language without simulator build is left unselected and OK keeps it.
+TEST_F(PreferencesFixture, ListsFollowTheModulesPresentAndSelectByLanguage)
+{
+    settings.controllerLanguage = 3;
+    QStringList interfaces;
+    QString controllerText = QStringLiteral("unset");
+    ASSERT_TRUE(Run([&](CIhmDlgPreferences& dialog) {
+        interfaces = Items(List(dialog, CIhmDlgPreferences::kInterfaceList));
+        controllerText = List(dialog, CIhmDlgPreferences::kControllerList)->currentText();
+        EXPECT_EQ(List(dialog, CIhmDlgPreferences::kInterfaceList)->currentText(), QStringLiteral("Français"));
+        EXPECT_EQ(List(dialog, CIhmDlgPreferences::kThirdList)->count(), 0);
+        return Ok(dialog);
+    }));
+    EXPECT_EQ(interfaces, (QStringList{QStringLiteral("Français"), QStringLiteral("Anglais")}));
+    EXPECT_TRUE(controllerText.isEmpty());
+    EXPECT_EQ(settings.controllerLanguage, 3u);
+    EXPECT_TRUE(reloaded.empty());
+    EXPECT_TRUE(written.empty());
+    EXPECT_TRUE(host.shown().empty());
+    EXPECT_EQ(QDir::currentPath(), QDir(work.path()).canonicalPath());
+}
+
+// The folder chooser starts in the current folder when the edit is empty;
+// a folder that is not a directory keeps the dialog open with 37111.
+TEST_F(PreferencesFixture, WorkingFolderChecks)
+{
+    QDir::setCurrent(modules.path());
+    QString startedIn;
+    CIhmDlgPreferences::SetFolderChooser([&](QString& folder, const QString& title) {
+        startedIn = folder;
+        EXPECT_EQ(title, QStringLiteral("Choisissez votre répertoire de travail :"));
+        folder = work.path();
+        return true;
+    });
+    const QString file = modules.filePath(QStringLiteral("Lang_0.so"));
+    int firstAnswer = -1;
+    EXPECT_TRUE(Run([&](CIhmDlgPreferences& dialog) {
+        auto* edit = dialog.Item<QLineEdit>(CIhmDlgPreferences::kFolderEdit);
+        edit->clear();
+        dialog.OnCommand(CIhmDlgPreferences::kBrowse);
+        EXPECT_EQ(edit->text(), work.path());
+        edit->setText(file);
+        firstAnswer = Ok(dialog);
+        edit->setText(work.path());
+        return Ok(dialog);
+    }));
+    EXPECT_EQ(startedIn, QDir(modules.path()).absolutePath()) << "the current folder";
+    EXPECT_EQ(firstAnswer, 0) << "the dialog stays open";
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown().front().text, QStringLiteral("Chemin spécifié non trouvé"));
+    EXPECT_EQ(settings.userFolder, work.path());
+}
+
+// The header and footer button edits the defaults in the language's field
+// names and stores them back as tokens, even when the preferences are
+// cancelled afterwards.
+TEST_F(PreferencesFixture, HeaderAndFooterRoundTripThroughTokens)
+{
+    settings.templates[0] = PrintToken(kPrintFieldTitle) + QStringLiteral(" x");
+    QString shown;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        if (auto* cells = dynamic_cast<CIhmDlgPrintEnTete*>(&dialog)) {
+            shown = cells->m_cells[0];
+            cells->m_cells[1] = shown;
+            return k52::ui::kIdOk;
+        }
+        auto* preferences = dynamic_cast<CIhmDlgPreferences*>(&dialog);
+        preferences->OnCommand(CIhmDlgPreferences::kHeaderFooter);
+        return k52::ui::kIdCancel;
+    });
+    EXPECT_FALSE(RunPreferences(nullptr, context));
+    QString expected = PrintToken(kPrintFieldTitle) + QStringLiteral(" x");
+    ReplacePrintTokensWithFieldNames(expected);
+    EXPECT_EQ(shown, expected);
+    EXPECT_NE(shown, settings.templates[0]);
+    EXPECT_EQ(settings.templates[1], PrintToken(kPrintFieldTitle) + QStringLiteral(" x"));
+}
+
+// A new interface language is written for the next start with 38126; a
+// new controller language reloads that simulator build with 38232.
+TEST_F(PreferencesFixture, ChangedLanguagesTakeEffect)
+{
+    ASSERT_TRUE(Run([&](CIhmDlgPreferences& dialog) {
+        List(dialog, CIhmDlgPreferences::kInterfaceList)->setCurrentIndex(1);
+        List(dialog, CIhmDlgPreferences::kControllerList)->setCurrentIndex(0);
+        return Ok(dialog);
+    }));
+    EXPECT_EQ(written, std::vector<int>{1});
+    EXPECT_EQ(reloaded, std::vector<int>{0});
+    EXPECT_EQ(settings.controllerLanguage, 0u);
+    ASSERT_EQ(host.shown().size(), 2u);
+    EXPECT_EQ(host.shown()[0].text, LoadResString(38126));
+    EXPECT_EQ(host.shown()[1].text, LoadResString(38232));
+}
+
+}  // namespace
