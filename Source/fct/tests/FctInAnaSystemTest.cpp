@@ -372,7 +372,7 @@ TEST_F(FctInAnaSystemTest, AnalogueAndSystemPages)
     const Case cases[] = {
         {1, "CIhmParamRemanence", false}, {83, "CIhmParamArchiveS", true}, {53, nullptr, false},
         {50, nullptr, false},             {87, nullptr, false},            {88, nullptr, false},
-        {99, nullptr, false},             {33, "CIhmParamFbdInAnaF", false}, {106, "CIhmParamFbdInAnaF", false},
+        {99, nullptr, false},             {33, "CIhmParamFbdInAnaF", true}, {106, "CIhmParamFbdInAnaF", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

@@ -155,6 +155,7 @@ class FakeDocument : public IFctDocument {
 public:
     int GetMode() const override { return mode; }
     int GetProgramType() const override { return programType; }
+    std::uint32_t GetProgramCycleMs() const override { return cycleMs; }
     CFctModeFonc* GetModeFonc() override { return modeFonc; }
     void SetCompiledImageStale() override { ++staleMarks; }
     bool IsImporting() const override { return importing; }
@@ -197,6 +198,7 @@ public:
 
     int mode = kFctModeEdition;
     int programType = kFctProgramFbd;
+    std::uint32_t cycleMs = 0;
     CFctModeFonc* modeFonc = nullptr;
     bool importing = false;
     bool busy = false;

@@ -102,6 +102,8 @@ void ShowParamDialog(CFctBase& block, const FctAcquisitionTypes* types, const QS
 {
     FctPageSettings settings;
     settings.acquisitionTypes = types ? types->data() : nullptr;
+    // The page asks the block's graphic which ranges its terminal offers.
+    settings.block = &block;
     RunBlockParamDialog(block, {{kPageInAnaF, settings}}, title);
 }
 

@@ -37,6 +37,7 @@ CIhmPageFactory& GetBlockPageFactory()
         CIhmPageFactory made;
         RegisterValuePages(made);
         RegisterDisplayPages(made);
+        RegisterBlockPages(made);
         RegisterTimeAndMessagePages(made);
         return made;
     }();

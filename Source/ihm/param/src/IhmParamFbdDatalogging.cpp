@@ -167,17 +167,7 @@ int CIhmParamFbdDatalogging::IsBitSection() const
 
 void CIhmParamFbdDatalogging::LoadParams(ParamBlock params)
 {
-    const auto code = static_cast<std::int16_t>(GetParamValue(kParamAdresse, params));
-    m_rangeNumber = 0;
-    m_rangeIndex = 0;
-    // The position too, so that a page stored without being shown keeps its range.
-    for (std::size_t i = 0; i < m_rangeRows.size(); ++i) {
-        if (m_rangeRows[i]->code == code) {
-            m_rangeNumber = m_rangeRows[i]->rangeNumber;
-            m_rangeIndex = static_cast<int>(i);
-            break;
-        }
-    }
+    SelectRangeOfCode(static_cast<std::int16_t>(GetParamValue(kParamAdresse, params)));
     if (m_periodOption == 1 && FindParam(kParamPeriod, params) >= 0) {
         // A file may hold any value: beyond the longest period it opens as the longest.
         auto seconds = std::min<std::uint32_t>(static_cast<std::uint32_t>(GetParamValue(kParamPeriod, params)),
@@ -193,10 +183,7 @@ void CIhmParamFbdDatalogging::LoadParams(ParamBlock params)
         m_limits = PeriodHmsLimits(m_period);
     }
     if (m_network) {
-        std::vector<LabelText> labels;
-        m_network->GetLabels(labels, true);
-        m_records.assign(kRecords, LabelText{});
-        std::copy_n(labels.begin(), std::min<std::size_t>(labels.size(), kRecords), m_records.begin());
+        ReadSectionLabels();
         if (!m_isOutput) {
             m_powerCut = IsPowerCutRetentionParamOn(params);
             for (int line = 0; line < kLines; ++line)
@@ -209,12 +196,71 @@ void CIhmParamFbdDatalogging::LoadParams(ParamBlock params)
                         m_records[static_cast<std::size_t>(j - kLines)].defaultValue;
         }
         m_loadedRecords = m_records;
-        VariableMap used;
-        m_network->GetUsedVariables(used);
-        m_lineUsed.fill(0);
-        for (const auto& [number, record] : used)
-            if (number >= 1 && number <= kLines)
-                m_lineUsed[static_cast<std::size_t>(number - 1)] = record->used;
+        ReadUsedLines();
+    }
+}
+
+void CIhmParamFbdDatalogging::FillRangeList()
+{
+    m_rangeList->clear();
+    m_rangeIndex = -1;
+    for (std::size_t i = 0; i < m_rangeRows.size(); ++i) {
+        m_rangeList->addItem(m_rangeRows[i]->text);
+        if (m_rangeIndex < 0 && m_rangeRows[i]->rangeNumber == m_rangeNumber)
+            m_rangeIndex = static_cast<int>(i);
+    }
+}
+
+void CIhmParamFbdDatalogging::ExchangeLine(int line, int record, bool save)
+{
+    ExchangeLabel(kLabelEdit + line, record, save);
+    ExchangeUnit(UnitEdit(line), record, save);
+    ExchangeInitialValue(kInitialEdit + line, record, save);
+    LabelText& text = m_records[static_cast<std::size_t>(record)];
+    if (save)
+        text.decimals = std::max(0, m_decimalLists[line]->currentIndex());
+    else
+        m_decimalLists[line]->setCurrentIndex(DecimalIndex(text.decimals));
+}
+
+void CIhmParamFbdDatalogging::SelectRangeOfCode(int code)
+{
+    m_rangeNumber = 0;
+    m_rangeIndex = 0;
+    // The position too, so that a page stored without being shown keeps its range.
+    for (std::size_t i = 0; i < m_rangeRows.size(); ++i) {
+        if (m_rangeRows[i]->code == code) {
+            m_rangeNumber = m_rangeRows[i]->rangeNumber;
+            m_rangeIndex = static_cast<int>(i);
+            break;
+        }
+    }
+}
+
+void CIhmParamFbdDatalogging::ReadSectionLabels()
+{
+    std::vector<LabelText> labels;
+    m_network->GetLabels(labels, true);
+    m_records.assign(kRecords, LabelText{});
+    std::copy_n(labels.begin(), std::min<std::size_t>(labels.size(), kRecords), m_records.begin());
+}
+
+void CIhmParamFbdDatalogging::ReadUsedLines()
+{
+    VariableMap used;
+    m_network->GetUsedVariables(used);
+    m_lineUsed.fill(0);
+    for (const auto& [number, record] : used)
+        if (number >= 1 && number <= kLines)
+            m_lineUsed[static_cast<std::size_t>(number - 1)] = record->used;
+}
+
+void CIhmParamFbdDatalogging::WriteSectionLabels()
+{
+    const int size = std::min(m_network->GetLabelCount(), kRecords);
+    if (!std::equal(m_records.begin(), m_records.begin() + size, m_loadedRecords.begin())) {
+        m_network->SetLabels(std::vector<LabelText>(m_records.begin(), m_records.begin() + size), true);
+        m_loadedRecords = m_records;
     }
 }
 
@@ -234,11 +280,7 @@ void CIhmParamFbdDatalogging::StoreParams(ParamBlock& params)
     }
     if (!m_network)
         return;
-    const int size = std::min(m_network->GetLabelCount(), kRecords);
-    if (!std::equal(m_records.begin(), m_records.begin() + size, m_loadedRecords.begin())) {
-        m_network->SetLabels(std::vector<LabelText>(m_records.begin(), m_records.begin() + size), true);
-        m_loadedRecords = m_records;
-    }
+    WriteSectionLabels();
     auto* datalog = dynamic_cast<CFctFbdDataLogging*>(m_block);
     if (m_network->GetLabelSectionType() != kLabelDatalog || !datalog)
         return;
@@ -250,9 +292,9 @@ void CIhmParamFbdDatalogging::StoreParams(ParamBlock& params)
         datalog->SetChannel(code + line, m_lineUsed[static_cast<std::size_t>(line)] == 0 ? 1 : 0, 1);
 }
 
-void CIhmParamFbdDatalogging::DropRangesOfOtherBlocks()
+void CIhmParamFbdDatalogging::DropRangesOfOtherBlocks(int noRangeCode)
 {
-    DropRowsOfOtherBlocks(m_rangeRows, m_block, static_cast<std::uint16_t>(m_blockType));
+    DropRowsOfOtherBlocks(m_rangeRows, m_block, static_cast<std::uint16_t>(m_blockType), noRangeCode);
 }
 
 void CIhmParamFbdDatalogging::OnInitDialog()
@@ -264,13 +306,7 @@ void CIhmParamFbdDatalogging::OnInitDialog()
     if (!GetActiveProjetDoc())
         return;
     DropRangesOfOtherBlocks();
-    m_rangeList->clear();
-    m_rangeIndex = -1;
-    for (std::size_t i = 0; i < m_rangeRows.size(); ++i) {
-        m_rangeList->addItem(m_rangeRows[i]->text);
-        if (m_rangeIndex < 0 && m_rangeRows[i]->rangeNumber == m_rangeNumber)
-            m_rangeIndex = static_cast<int>(i);
-    }
+    FillRangeList();
     if (m_periodOption == 1 && !m_periodic)
         EnablePeriodControls(false);
     FillDecimalLists();
@@ -435,14 +471,7 @@ bool CIhmParamFbdDatalogging::DoDataExchange(bool save)
             const int record = code - 1 + line;
             if (record < 0 || record >= kRecords)
                 continue;
-            ExchangeLabel(kLabelEdit + line, record, save);
-            ExchangeUnit(UnitEdit(line), record, save);
-            ExchangeInitialValue(kInitialEdit + line, record, save);
-            LabelText& text = m_records[static_cast<std::size_t>(record)];
-            if (save)
-                text.decimals = std::max(0, m_decimalLists[line]->currentIndex());
-            else
-                m_decimalLists[line]->setCurrentIndex(DecimalIndex(text.decimals));
+            ExchangeLine(line, record, save);
         }
     }
     auto* periodic = Item<QCheckBox>(kPeriodicCheck);

@@ -8,7 +8,8 @@
 #include "fct/FctGestFonction.h"
 #include "fct/blocks/FctReseau.h"
 
-void DropRowsOfOtherBlocks(std::vector<const RangeChoice_s*>& rows, const CFctBase* self, std::uint16_t type)
+void DropRowsOfOtherBlocks(std::vector<const RangeChoice_s*>& rows, const CFctBase* self, std::uint16_t type,
+                           int noRangeCode)
 {
     IFctDocument* document = GetActiveProjetDoc();
     auto* program = document ? dynamic_cast<CFctGestFonction*>(document->GetBlockList()) : nullptr;
@@ -22,7 +23,7 @@ void DropRowsOfOtherBlocks(std::vector<const RangeChoice_s*>& rows, const CFctBa
             continue;
         const int param = other->FindParam(kParamAdresse);
         const auto used = static_cast<std::int16_t>(param >= 0 ? other->GetEffectiveParamValue(param) : 0);
-        if (used == 0)
+        if (used == noRangeCode)
             continue;
         const auto row =
             std::find_if(rows.begin(), rows.end(), [used](const RangeChoice_s* r) { return r->code == used; });

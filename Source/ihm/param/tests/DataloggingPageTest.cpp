@@ -73,20 +73,6 @@ protected:
         settings.datalogPeriod = N == kDatalogType;
         return MakePage<Page>(kPageDatalogging, settings);
     }
-    std::vector<LabelText> Section(int type) const
-    {
-        std::vector<LABEL_RECORD> records(static_cast<std::size_t>(GetLabelSectionSize(type)));
-        netDoc.labels.GetSection(type, 0, records.data(), false);
-        return LabelRecordsToTexts(records.data(), records.size());
-    }
-    static QStringList RangeTexts(const Page& page)
-    {
-        QStringList texts;
-        auto* list = page.Item<QComboBox>(Page::kRangeList);
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->itemText(i);
-        return texts;
-    }
     static void Type(QLineEdit& edit, const QString& text)
     {
         edit.setFocus();

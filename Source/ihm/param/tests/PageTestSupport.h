@@ -7,11 +7,13 @@
 #include <memory>
 
 #include <QApplication>
+#include <QComboBox>
 
 #include "FctReseauTestSupport.h"
 #include "fct/FctGestFonction.h"
 #include "fct/FctPages.h"
 #include "param/IhmPageFactory.h"
+#include "param/IhmParamFbdDatalogging.h"
 #include "param/IhmPropPage.h"
 #include "platform/ScriptedMessageHost.h"
 
@@ -71,6 +73,22 @@ protected:
     {
         page.StoreParams(params);
         block.UpdateParamValues(&params);
+    }
+    // The label section of that type as the document holds it.
+    std::vector<LabelText> Section(int type) const
+    {
+        std::vector<LABEL_RECORD> records(static_cast<std::size_t>(GetLabelSectionSize(type)));
+        netDoc.labels.GetSection(type, 0, records.data(), false);
+        return LabelRecordsToTexts(records.data(), records.size());
+    }
+    // The texts of the range list of a data-logging page or one built on it.
+    static QStringList RangeTexts(const CIhmParamFbdDatalogging& page)
+    {
+        QStringList texts;
+        auto* list = page.Item<QComboBox>(CIhmParamFbdDatalogging::kRangeList);
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+        return texts;
     }
     // Every box shown, in order.
     std::vector<QString> Shown() const

@@ -39,6 +39,17 @@
 #include "views/IhmBaseView.h"
 #include "platform/gfx/QtPicture.h"
 #include "platform/ProgramFolder.h"
+#include "app/BlockLibraryRegistration.h"
+#include "app/QtFctHost.h"
+#include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
+#include "fct/FctPages.h"
+#include "param/IhmDlgParam.h"
+#include "param/IhmPageFactory.h"
+#include "param/IhmParamFbdModbusClient.h"
+#include "platform/ui/IpAddressEdit.h"
+#include <QComboBox>
+#include <QRadioButton>
 
 namespace {
 
@@ -394,6 +405,80 @@ TEST_F(CatalogueWorkshop, TheProgramCompilesASavedProjectAndRunsATaskWithoutAWin
     EXPECT_TRUE(text.startsWith(QStringLiteral("------\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nMise a jour du contrôleur.\nMise à jour du firmware pour contrôleur K7 : x\n")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("\n==> Exécution terminée avec succès.\n")));
+}
+
+// A Modbus TCP client block of a new project: its dialog puts the server and
+// the request into the project's daughter-board image, which Save and Open
+// give back; a second block on the same server shares it.
+TEST_F(CatalogueWorkshop, AModbusClientsServerAndRequestTravelInTheProject)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    CBlockLibraryRegistration blocks;  // the standard blocks and their models, as at start-up
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IFctHost* previousHost = GetFctHost();
+    CQtFctHost blockHost(MakeBlockParamDialog);
+    SetFctHost(&blockHost);
+    CFctPageFactoryScope pages(&GetBlockPageFactory());
+    auto* program = dynamic_cast<CFctGestFonction*>(project->GetBlockList());
+    ASSERT_NE(program, nullptr);
+    const auto addBlock = [&] {
+        CFctBase* block = CFctGestFonction::CreateFonction(138);  // word output, Modbus TCP
+        EXPECT_TRUE(block->TryCreateInstance());
+        program->InsertFonction(block, true, 0);
+        return block;
+    };
+    const auto edit = [&](CFctBase& block, const QString& range) {
+        bool ran = false;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto& host = dynamic_cast<CIhmDlgParam&>(dialog);
+            host.Sheet().SetActivePage(1);
+            auto* page = dynamic_cast<CIhmParamFbdModbusClient*>(host.Sheet().GetPage(1));
+            ran = page != nullptr;
+            if (!page)
+                return dialog.result();
+            auto* list = page->Item<QComboBox>(CIhmParamFbdModbusClient::kRangeList);
+            list->setCurrentIndex(list->findText(range));
+            emit list->activated(list->currentIndex());
+            page->Item<QRadioButton>(2154)->click();  // "Adresse IP"
+            qobject_cast<k52::ui::IpAddressEdit*>(page->GetDlgItem(CIhmParamFbdModbusClient::kIpAddress))
+                ->SetAddress(0x0A000102);
+            for (const auto& [id, text] : {std::pair{CIhmParamFbdModbusClient::kStartEdit, "10"},
+                                           std::pair{CIhmParamFbdModbusClient::kQuantityEdit, "3"}}) {
+                auto* field = page->Item<QLineEdit>(id);
+                field->setText(QString::fromLatin1(text));
+                emit field->editingFinished();
+            }
+            host.OnCommand(k52::ui::kIdOk);
+            return dialog.result();
+        });
+        block.ShowParamDialog(0);
+        EXPECT_TRUE(ran);
+    };
+    edit(*addBlock(), QStringLiteral("237-244"));
+    edit(*addBlock(), QStringLiteral("245-252"));
+    SetFctHost(previousHost);
+    const auto check = [](CProgCarteFille& carte) {
+        ASSERT_EQ(carte.ModbusServers().size(), 1u);
+        const ModbusServerRecord& server = *carte.ModbusServers().begin()->second;
+        EXPECT_EQ(server.Address, 0x0A000102u);
+        for (const std::uint32_t id : {32u, 33u}) {
+            const ModbusClientRecord* request = carte.FindModbusBlock(id);
+            ASSERT_NE(request, nullptr) << id;
+            const ModbusClientRecord expected{id, carte.ModbusServers().begin()->first, 0x10, 3, 16};
+            EXPECT_TRUE(CompareModbusBlock(request, &expected)) << id;
+        }
+    };
+    check(*project->GetCarteFille());
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Modbus.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    CIhmFrameProjetDoc* reopened = Only();
+    ASSERT_TRUE(reopened);
+    check(*reopened->GetCarteFille());
 }
 
 TEST_F(CatalogueWorkshop, TheWorkshopsRoadOpensTheProgramOfTaskAAndEndsTheFrame)

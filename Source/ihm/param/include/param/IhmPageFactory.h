@@ -24,6 +24,9 @@ private:
 void RegisterValuePages(CIhmPageFactory& factory);
 // The page of the display blocks.
 void RegisterDisplayPages(CIhmPageFactory& factory);
+// The pages of the standard blocks with a page of their own: retention,
+// counters, numeric, comparison, totaliser, inputs, boolean, cam, backlight.
+void RegisterBlockPages(CIhmPageFactory& factory);
 // The timer, time-switch, text, event, data-logging and message pages.
 void RegisterTimeAndMessagePages(CIhmPageFactory& factory);
 

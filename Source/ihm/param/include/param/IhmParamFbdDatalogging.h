@@ -102,9 +102,21 @@ public:
 protected:
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;
-    // Removes the rows other blocks of the type already hold; "?" stays.
-    void DropRangesOfOtherBlocks();
+    // Removes the rows other blocks of the type already hold; "?" (the
+    // code of no range) stays.
+    void DropRangesOfOtherBlocks(int noRangeCode = 0);
     bool ExchangePeriod(bool save);
+    // The range row of a code: its number and position (0 and 0 when none).
+    void SelectRangeOfCode(int code);
+    // The rows into the range list, the loaded range selected.
+    void FillRangeList();
+    // Line 0..7 with its record: label, unit, initial value and decimals.
+    void ExchangeLine(int line, int record, bool save);
+    // With the block's network side: its section into the records, the data
+    // pins in use, and the records back when a text changed.
+    void ReadSectionLabels();
+    void ReadUsedLines();
+    void WriteSectionLabels();
 
     std::vector<const RangeChoice_s*> m_rangeRows;
     std::vector<const RangeChoice_s*> m_registerRows;
