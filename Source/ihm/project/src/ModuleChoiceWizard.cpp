@@ -2,30 +2,37 @@
 
 #include <memory>
 
+#include "dev/DevExtension.h"
+#include "dev/DevServices.h"
 #include "dev/DevVexa.h"
-#include "doc/IhmProjetDoc.h"
+#include "dialogs/IhmChoixModuleK52.h"
 #include "platform/ui/Dialog.h"
-#include "project/AppFileCommands.h"
 
 namespace {
 
-// Until the two-page wizard exists: a new program takes the controller the
-// wizard would propose first; a controller already chosen is never changed
-// behind the user's back, so the change of a document's controller is
-// cancelled.
-class CFirstChoiceWizard : public IModuleChoiceWizard {
+// The two-page wizard in its window. The chosen controller is handed on as
+// a copy of the catalogue's with the chosen extensions in places 2 and 3,
+// so the catalogue's description is never attached to a document.
+class CSheetModuleChoiceWizard : public IModuleChoiceWizard {
 public:
     int Run(const ModuleChoiceRequest& request) override
     {
         m_chosen.reset();
-        if (request.current)
-            return k52::ui::kIdCancel;
-        if (CDevVexa* first = FirstChoiceController()) {
-            first->SelectOperatingMode(kDocProgramFbd);
-            m_chosen = std::make_unique<CDevVexa>();
-            m_chosen->Assign(*first);
-        }
-        return k52::ui::kIdOk;
+        CIhmChoixModuleK52 sheet(request.parent, GetDevCatalogue(), request.current, request.current,
+                                 request.programType, request.option);
+        sheet.SetStartPage(request.startPage);
+        const int result = sheet.DoModal();
+        CDevVexa* controller = result == k52::ui::kIdOk ? sheet.GetChosenController() : nullptr;
+        if (!controller)
+            return result;
+        m_chosen = std::make_unique<CDevVexa>();
+        m_chosen->Assign(*controller);
+        for (CDevExtension* attached : {m_chosen->FindExtensionAt2(), m_chosen->FindExtensionAt3()})
+            if (attached && m_chosen->Remove(attached))
+                delete attached;
+        for (auto& extension : sheet.TakeChosenExtensions())
+            m_chosen->AddExtension(extension.release());
+        return result;
     }
     const CDevVexa* GetChosenController() const override { return m_chosen.get(); }
 
@@ -44,6 +51,6 @@ void SetModuleChoiceWizard(IModuleChoiceWizard* wizard)
 
 IModuleChoiceWizard& GetModuleChoiceWizard()
 {
-    static CFirstChoiceWizard standIn;
-    return g_wizard ? *g_wizard : standIn;
+    static CSheetModuleChoiceWizard window;
+    return g_wizard ? *g_wizard : window;
 }

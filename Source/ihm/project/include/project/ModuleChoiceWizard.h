@@ -1,7 +1,7 @@
 // The controller and extension choice wizard as the application's commands
 // see it: run on the active document's controller, it answers the chosen
 // controller with its extensions attached. The real two-page wizard plugs
-// in through SetModuleChoiceWizard; until then a stand-in answers.
+// in by default; tests install their own through SetModuleChoiceWizard.
 #pragma once
 
 class CDevVexa;
@@ -29,6 +29,6 @@ public:
     virtual const CDevVexa* GetChosenController() const = 0;
 };
 
-// The installed wizard; null puts the stand-in back.
+// The installed wizard; null puts the window back.
 void SetModuleChoiceWizard(IModuleChoiceWizard* wizard);
 IModuleChoiceWizard& GetModuleChoiceWizard();
