@@ -2,6 +2,7 @@
 
 #include "base/BaseUserInteraction.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -56,6 +57,12 @@ const BaseFolderSystem g_default{
         return error == EEXIST && ::lstat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode) ? 0 : error;
     },
     MoveWithoutReplacing,
+    [](const std::string& from, const std::string& to) {
+        return Result(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+    },
+    [](const std::string& first, const std::string& second) {
+        return Result(::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE));
+    },
 };
 const BaseFolderSystem* g_system = &g_default;
 
@@ -155,5 +162,67 @@ bool MoveDirectoryTree(const QString& source, const QString& destination)
         g_system->removeFolder(from.string());
         relative.pop_back();
     }
+    return true;
+}
+
+QString IncomingFolderName(const QString& live)
+{
+    QString name = live;
+    while (name.endsWith(u'/'))
+        name.chop(1);
+    return name + QStringLiteral(".incoming");
+}
+
+QString RetiredFolderName(const QString& live)
+{
+    QString name = live;
+    while (name.endsWith(u'/'))
+        name.chop(1);
+    return name + QStringLiteral(".retired");
+}
+
+bool ReplaceFolderTree(const QString& live, const QString& staging)
+{
+    const QString incoming = IncomingFolderName(live);
+    const QString retired = RetiredFolderName(live);
+    const std::string liveName = QDir::cleanPath(live).toStdString();
+    const std::string stagingName = QDir::cleanPath(staging).toStdString();
+    std::error_code error;
+    for (const QString& leftover : {incoming, retired})
+        if (fs::exists(fs::symlink_status(leftover.toStdString(), error)))
+            DeleteDirectoryTree(leftover);
+
+    // The staging leaves its name first.
+    int failure = g_system->renameFolder(stagingName, incoming.toStdString());
+    if (failure == EXDEV && !MoveDirectoryTree(staging, incoming))
+        return false;
+    if (failure && failure != EXDEV)
+        return ReportFailure(kTextMoveFailed, failure, fs::path(liveName));
+    const auto putBack = [&](int why) {
+        g_system->renameFolder(incoming.toStdString(), stagingName);
+        return ReportFailure(kTextMoveFailed, why, fs::path(liveName));
+    };
+
+    if (!fs::exists(fs::symlink_status(liveName, error))) {
+        if (const int step = g_system->renameFolder(incoming.toStdString(), liveName))
+            return putBack(step);
+        return true;
+    }
+    failure = g_system->exchangeFolders(incoming.toStdString(), liveName);
+    QString old = incoming;
+    if (failure == EINVAL || failure == ENOSYS) {
+        // No swap in one step: the live folder aside, the new one in, and
+        // the old one back when that fails.
+        if (const int step = g_system->renameFolder(liveName, retired.toStdString()))
+            return putBack(step);
+        if (const int step = g_system->renameFolder(incoming.toStdString(), liveName)) {
+            g_system->renameFolder(retired.toStdString(), liveName);
+            return putBack(step);
+        }
+        old = retired;
+    } else if (failure) {
+        return putBack(failure);
+    }
+    DeleteDirectoryTree(old);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "base/BaseInstall.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -141,6 +142,84 @@ TEST_F(FolderOperationsTest, MovesNestedTreesAndNeverReplacesAFile)
     EXPECT_FALSE(MoveDirectoryTree(source, destination));
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_TRUE(ui.boxes.back().text.startsWith(QStringLiteral("Erreur n°%1 ").arg(EROFS)));
+}
+
+QStringList Files(const QString& folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << it.next().mid(folder.size());
+    names.sort();
+    return names;
+}
+
+QByteArray Content(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The new folder replaces the live one, by a swap in one step or, where the
+// file system cannot, by renames; the live folder is whole at every moment.
+TEST_F(FolderOperationsTest, SwapPutsTheStagingInPlaceOfTheLiveFolder)
+{
+    for (bool exchange : {true, false}) {
+        const QString live = root + QStringLiteral("K7Ctlg");
+        const QString staging = root + QStringLiteral("K7CtlgNew");
+        Write(live + QStringLiteral("/old.ek7"), "old");
+        ::chmod((live + QStringLiteral("/old.ek7")).toLocal8Bit().constData(), 0444);
+        Write(staging + QStringLiteral("/K7dc15_ctlg.ek7"), "new");
+        Write(staging + QStringLiteral("/sub/pic.bmp"), "pic");
+        // A leftover of an interrupted swap is cleared, never installed.
+        Write(IncomingFolderName(live) + QStringLiteral("/stale.ek7"), "stale");
+        injected = DefaultBaseFolderSystem();
+        if (!exchange)
+            injected.exchangeFolders = [](const std::string&, const std::string&) { return EINVAL; };
+        SetBaseFolderSystem(&injected);
+
+        EXPECT_TRUE(ReplaceFolderTree(live, staging)) << exchange;
+        EXPECT_EQ(Files(live), (QStringList{QStringLiteral("/K7dc15_ctlg.ek7"), QStringLiteral("/sub/pic.bmp")}));
+        EXPECT_EQ(Content(live + QStringLiteral("/K7dc15_ctlg.ek7")), QByteArray("new"));
+        for (const QString& gone : {staging, IncomingFolderName(live), RetiredFolderName(live)})
+            EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
+        EXPECT_TRUE(ui.boxes.empty());
+        DeleteDirectoryTree(live);
+    }
+}
+
+TEST_F(FolderOperationsTest, FailedSwapKeepsTheLiveFolderAndTheStaging)
+{
+    for (bool exchange : {true, false}) {
+        ui.boxes.clear();
+        const QString live = root + QStringLiteral("K7Ctlg");
+        const QString staging = root + QStringLiteral("K7CtlgNew");
+        Write(live + QStringLiteral("/old.ek7"), "old");
+        Write(staging + QStringLiteral("/K7dc15_ctlg.ek7"), "new");
+        injected = DefaultBaseFolderSystem();
+        const std::string liveName = live.toStdString();
+        if (exchange) {
+            injected.exchangeFolders = [](const std::string&, const std::string&) { return EIO; };
+        } else {
+            injected.exchangeFolders = [](const std::string&, const std::string&) { return EINVAL; };
+            // The step that puts the new folder in place fails.
+            injected.renameFolder = [liveName](const std::string& from, const std::string& to) {
+                if (to == liveName && from.ends_with(".incoming"))
+                    return EIO;
+                return DefaultBaseFolderSystem().renameFolder(from, to);
+            };
+        }
+        SetBaseFolderSystem(&injected);
+
+        EXPECT_FALSE(ReplaceFolderTree(live, staging)) << exchange;
+        EXPECT_EQ(Files(live), QStringList{QStringLiteral("/old.ek7")});
+        EXPECT_EQ(Files(staging), QStringList{QStringLiteral("/K7dc15_ctlg.ek7")});
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Erreur n°%1 ").arg(EIO)));
+        SetBaseFolderSystem(nullptr);
+        DeleteDirectoryTree(live);
+        DeleteDirectoryTree(staging);
+    }
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ struct BaseFolderSystem {
     std::function<int(const std::string& path)> makeFolder;    // an existing folder is fine
     // Never replaces an existing destination.
     std::function<int(const std::string& from, const std::string& to)> moveFile;
+    // Renames a folder to a name that does not exist.
+    std::function<int(const std::string& from, const std::string& to)> renameFolder;
+    // Swaps two folders in one step; EINVAL where the file system cannot.
+    std::function<int(const std::string& first, const std::string& second)> exchangeFolders;
 };
 const BaseFolderSystem& DefaultBaseFolderSystem();
 // Null restores the default.
@@ -38,3 +42,15 @@ bool DeleteDirectoryTree(const QString& folder);
 // folders. An existing destination file is a failure: 37203 with the error
 // number and the destination path, and the move stops (earlier moves stay).
 bool MoveDirectoryTree(const QString& source, const QString& destination);
+
+// Puts the staged folder in place of the live one, which is complete at
+// every moment: the staging is first renamed aside (so that an interrupted
+// swap never leaves something that looks staged), then swapped with the
+// live folder in one step (or, where the file system cannot, by renames
+// undone on failure); the old tree is deleted only then. On failure 37203
+// is shown, the live folder is as it was and the staging is back in its
+// place for the next start. Leftovers of an interrupted swap are deleted.
+bool ReplaceFolderTree(const QString& live, const QString& staging);
+// The names a swap uses beside the live folder.
+QString IncomingFolderName(const QString& live);
+QString RetiredFolderName(const QString& live);
