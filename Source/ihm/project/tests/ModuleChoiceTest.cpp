@@ -208,7 +208,7 @@ TEST(ControllerMetierList, EntriesFromByteFourUnknownTypesSkippedCursorRestored)
 TEST_F(ModuleChoiceFixture, FileNewRunsTheWizardWindow)
 {
     ASSERT_TRUE(loaded);
-    SetModuleChoiceWizard(nullptr);
+    SetModuleChoiceWizard(&ModuleChoiceWindow());
     QString extensionReference;
     k52::ui::ModalHookScope hook([&](QDialog& dialog) {
         auto* sheet = dynamic_cast<CIhmChoixModuleK52*>(&dialog);
