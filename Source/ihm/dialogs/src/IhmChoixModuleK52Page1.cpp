@@ -13,6 +13,7 @@
 #include "dev/DevCatalogue.h"
 #include "dev/DevVexa.h"
 #include "dialogs/ChoixModulePicture.h"
+#include "dialogs/DeviceRows.h"
 #include "platform/ui/PropertySheet.h"
 #include "shell/ProgramFolders.h"
 
@@ -25,7 +26,6 @@ constexpr std::uint32_t kTextOthers = 34271;
 constexpr int kColumnCount = 4;
 constexpr std::uint32_t kColumnTitles[kColumnCount] = {38195, 38084, 38193, 38194};
 constexpr int kColumnWidths[kColumnCount] = {180, 65, 170, 170};
-constexpr int kDeviceRole = Qt::UserRole + 1;
 
 struct Heading {
     int id;
@@ -45,19 +45,6 @@ const QString kFinishLabels[] = {QStringLiteral("Relais"), QStringLiteral("Stati
 constexpr char kPresentationPicture[] = "image_presentation_controleur.bmp";
 
 }  // namespace
-
-CDevBase* ChoixModuleRowDevice(const QTreeWidgetItem* row)
-{
-    return row ? reinterpret_cast<CDevBase*>(row->data(0, kDeviceRole).value<quintptr>()) : nullptr;
-}
-
-void AddChoixModuleRow(CIhmCtrlList& list, CDevBase& device)
-{
-    auto* row = new QTreeWidgetItem(QStringList{device.GetName(), device.GetReference(), device.GetDescription(true),
-                                                device.GetDescription(false)});
-    row->setData(0, kDeviceRole, QVariant::fromValue(reinterpret_cast<quintptr>(&device)));
-    list.addTopLevelItem(row);
-}
 
 void SetChoixModuleColumns(CIhmCtrlList& list)
 {
@@ -191,7 +178,7 @@ void CIhmChoixModuleK52Page1::FillList()
             for (const QString& reference : category->members) {
                 auto* controller = dynamic_cast<CDevVexa*>(m_catalogue->FindDevice(reference, kDevKindVexa));
                 if (controller && PassesModuleTypeFilter(controller->GetReference(), boxes))
-                    AddChoixModuleRow(*m_list, *controller);
+                    AddDeviceRow(*m_list, *controller);
             }
         }
     }
@@ -206,7 +193,7 @@ void CIhmChoixModuleK52Page1::FillList()
         chosen->setSelected(true);
         m_list->scrollToItem(chosen);
     }
-    m_selected = chosen ? dynamic_cast<CDevVexa*>(ChoixModuleRowDevice(chosen)) : nullptr;
+    m_selected = chosen ? dynamic_cast<CDevVexa*>(DeviceOfRow(chosen)) : nullptr;
     UpdateSheetButtons();
 }
 
@@ -222,7 +209,7 @@ void CIhmChoixModuleK52Page1::OnSupplyOrIoClicked()
 void CIhmChoixModuleK52Page1::OnSelectionChanged()
 {
     const QList<QTreeWidgetItem*> rows = m_list->selectedItems();
-    m_selected = rows.isEmpty() ? nullptr : dynamic_cast<CDevVexa*>(ChoixModuleRowDevice(rows.front()));
+    m_selected = rows.isEmpty() ? nullptr : dynamic_cast<CDevVexa*>(DeviceOfRow(rows.front()));
     UpdateSheetButtons();
 }
 

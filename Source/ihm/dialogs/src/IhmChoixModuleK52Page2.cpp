@@ -16,6 +16,7 @@
 #include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
 #include "dialogs/ChoixModulePicture.h"
+#include "dialogs/DeviceRows.h"
 #include "dialogs/IhmChoixModuleK52Page1.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/PropertySheet.h"
@@ -226,7 +227,7 @@ void CIhmChoixModuleK52Page2::Fill()
             continue;
         if (!m_controller->IsExtensionCompatible(extension))
             continue;
-        AddChoixModuleRow(*m_list, *extension);
+        AddDeviceRow(*m_list, *extension);
         onlyNotContiguous = onlyNotContiguous && extension->GetCatalogueNumber() == 3;
     }
     const bool listed = m_list->topLevelItemCount() > 0;
@@ -278,7 +279,7 @@ void CIhmChoixModuleK52Page2::ShowInPlace(int place, const CDevExtension* extens
 void CIhmChoixModuleK52Page2::Add()
 {
     const QList<QTreeWidgetItem*> rows = m_list->selectedItems();
-    auto* selected = rows.isEmpty() ? nullptr : dynamic_cast<CDevExtension*>(ChoixModuleRowDevice(rows.front()));
+    auto* selected = rows.isEmpty() ? nullptr : dynamic_cast<CDevExtension*>(DeviceOfRow(rows.front()));
     if (!selected || m_placesInUse >= kMaxExtensions)
         return;
     // The catalogue's description stays as it is: only the copy is placed.

@@ -12,7 +12,6 @@ class CDevVexa;
 class CIhmChoixModulePicture;
 class CIhmCtrlList;
 class QCheckBox;
-class QTreeWidgetItem;
 
 class CIhmChoixModuleK52Page1 : public CIhmCtrlColorPropertyPage {
     Q_OBJECT
@@ -67,10 +66,5 @@ private:
     bool m_initialised = false;
 };
 
-// The rows' device: the catalogue's description the row was made for.
-class CDevBase;
-CDevBase* ChoixModuleRowDevice(const QTreeWidgetItem* row);
-// Appends a row of a device: name, reference, characteristics, description.
-void AddChoixModuleRow(CIhmCtrlList& list, CDevBase& device);
 // The column titles and widths of both pages' lists.
 void SetChoixModuleColumns(CIhmCtrlList& list);
