@@ -6,6 +6,7 @@
 
 #include "app/OstraneMain.h"
 #include "param/IhmPageFactory.h"
+#include "project/ModuleChoiceWizard.h"
 #include "project/WorkshopFrame.h"
 #include "platform/TerminationSignals.h"
 
@@ -26,5 +27,6 @@ int main(int argc, char* argv[])
         repeat->start(100);
         endEveryLoop();
     });
+    SetModuleChoiceWizard(&ModuleChoiceWindow());
     return RunOstrane(MakeWorkshopFrame, {&GetBlockPageFactory(), MakeBlockParamDialog});
 }

@@ -189,13 +189,13 @@ void COstraneApp::RunPendingInstallations()
     IPendingFolder* catalogue = Need(m_neighbours.newCatalogue, "catalogue installer");
     if (catalogue && catalogue->HasNewFolder()) {
         m_messages->MessageBoxId(kNewCatalogue, k52::platform::kMbOk | k52::platform::kMbIconInformation);
-        catalogue->Install();
-        // New binaries are only considered with a new catalogue; on a first
-        // run (no settings read) they are thrown away.
+        const bool installed = catalogue->Install();
+        // New binaries are only taken together with the new catalogue they
+        // were delivered with: beside a refused one they are thrown away.
         IPendingFolder* binaries = Need(m_neighbours.newBinaries, "controller binaries installer");
         if (binaries && binaries->HasNewFolder()) {
             m_messages->MessageBoxId(kNewBinaries, k52::platform::kMbOk | k52::platform::kMbIconInformation);
-            if (m_settingsRead)
+            if (installed)
                 binaries->Install();
             else
                 binaries->DeleteNewFolder();

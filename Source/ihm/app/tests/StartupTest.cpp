@@ -45,8 +45,9 @@ struct FakeFolder : IPendingFolder {
     Log* log;
     QString name;
     bool waiting = false;
+    bool installs = true;
     bool HasNewFolder() override { return log->append(name + QStringLiteral(".HasNewFolder")), waiting; }
-    void Install() override { log->append(name + QStringLiteral(".Install")); }
+    bool Install() override { return log->append(name + QStringLiteral(".Install")), installs; }
     void DeleteNewFolder() override { log->append(name + QStringLiteral(".DeleteNewFolder")); }
 };
 
@@ -492,7 +493,9 @@ TEST_F(StartupTest, FailingBatchRoadGivesExitCodeOneAndStillWritesTheFiles)
     EXPECT_TRUE(log.contains(QStringLiteral("files.SaveSettings")));
 }
 
-TEST_F(StartupTest, FirstRunThrowsNewBinariesAway)
+// New binaries follow the new catalogue: installed with it, on a first run
+// too; thrown away beside a refused one.
+TEST_F(StartupTest, NewBinariesFollowTheNewCatalogue)
 {
     files.read = false;
     newCatalogue.waiting = true;
@@ -502,17 +505,21 @@ TEST_F(StartupTest, FirstRunThrowsNewBinariesAway)
     EXPECT_EQ(log.mid(1, 2), (Log{QStringLiteral("files.CreateDefaultUserTabs"), QStringLiteral("files.LoadRecipientDirectory")}));
     EXPECT_EQ(From(QStringLiteral("newCatalogue.HasNewFolder")).mid(0, 4),
               (Log{QStringLiteral("newCatalogue.HasNewFolder"), QStringLiteral("newCatalogue.Install"),
-                   QStringLiteral("newBinaries.HasNewFolder"), QStringLiteral("newBinaries.DeleteNewFolder")}));
+                   QStringLiteral("newBinaries.HasNewFolder"), QStringLiteral("newBinaries.Install")}));
     ASSERT_EQ(presenter.shown.size(), 2u);
     EXPECT_EQ(presenter.shown[0].text, QString::fromUtf8("Détection d'un nouveau catalogue à installer."));
     EXPECT_EQ(objects->app->Settings().userFolder, data.path() + QStringLiteral("/K7User/"));
 
-    // A later run installs them.
+    // Beside a refused catalogue, with the settings read, they are deleted.
     log.clear();
     files.read = true;
+    newCatalogue.installs = false;
     auto later = Objects(All());
     ASSERT_TRUE(later->app->InitInstance());
-    EXPECT_TRUE(log.contains(QStringLiteral("newBinaries.Install")));
+    EXPECT_EQ(From(QStringLiteral("newCatalogue.HasNewFolder")).mid(0, 4),
+              (Log{QStringLiteral("newCatalogue.HasNewFolder"), QStringLiteral("newCatalogue.Install"),
+                   QStringLiteral("newBinaries.HasNewFolder"), QStringLiteral("newBinaries.DeleteNewFolder")}));
+    EXPECT_FALSE(log.contains(QStringLiteral("newBinaries.Install")));
 }
 
 TEST_F(StartupTest, BatchCompilationRunsAfterTheBlockNamesAndEndsTheProgram)

@@ -12,6 +12,7 @@
 #include "dev/DevExtension.h"
 #include "dev/DevServices.h"
 #include "dev/DevVexa.h"
+#include "dialogs/DeviceRows.h"
 #include "platform/ui/DataExchange.h"
 
 namespace {
@@ -24,12 +25,6 @@ constexpr std::uint32_t kTextOk = 36060;
 constexpr std::uint32_t kColumnTitles[] = {38084, 38195, 38193, 38194};
 constexpr int kColumnWidths[] = {180, 65, 170, 170};
 constexpr int kListScale = 2;
-constexpr int kDeviceRole = Qt::UserRole + 1;
-
-CDevBase* DeviceOf(const QTreeWidgetItem* row)
-{
-    return row ? reinterpret_cast<CDevBase*>(row->data(0, kDeviceRole).value<quintptr>()) : nullptr;
-}
 
 }  // namespace
 
@@ -104,7 +99,7 @@ bool CIhmDlgListContExt::OnInitDialog()
             QTreeWidgetItem* first = m_list->topLevelItem(0);
             first->setSelected(true);
             m_list->setCurrentItem(first);
-            if (auto* controller = dynamic_cast<CDevVexa*>(DeviceOf(first)))
+            if (auto* controller = dynamic_cast<CDevVexa*>(DeviceOfRow(first)))
                 currentDevice = controller;
             mode = currentDevice->GetSelectedMode();
         }
@@ -158,16 +153,13 @@ void CIhmDlgListContExt::FillRows()
 
 void CIhmDlgListContExt::AddRow(CDevBase& device)
 {
-    auto* row = new QTreeWidgetItem(QStringList{device.GetName(), device.GetReference(), device.GetDescription(true),
-                                                device.GetDescription(false)});
-    row->setData(0, kDeviceRole, QVariant::fromValue(reinterpret_cast<quintptr>(&device)));
-    m_list->addTopLevelItem(row);
+    AddDeviceRow(*m_list, device);
 }
 
 CDevBase* CIhmDlgListContExt::SelectedDevice() const
 {
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
-    return selected.isEmpty() ? nullptr : DeviceOf(selected.front());
+    return selected.isEmpty() ? nullptr : DeviceOfRow(selected.front());
 }
 
 void CIhmDlgListContExt::EnableForSelection()

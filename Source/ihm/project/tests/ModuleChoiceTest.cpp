@@ -9,7 +9,12 @@
 #include "AppCommandsFixture.h"
 #include "base/BaseUserInteraction.h"
 #include "controls/IhmCtrlList.h"
+#include "dialogs/IhmChoixModuleK52.h"
+#include "dialogs/IhmChoixModuleK52Page1.h"
+#include "dialogs/IhmChoixModuleK52Page2.h"
 #include "dialogs/IhmDlgListContExt.h"
+#include "dev/DevExtension.h"
+#include "platform/ui/ModalRun.h"
 #include "dll/DllGestMetier.h"
 #include "dll/DllMetier.h"
 #include "platform/ProgramFolder.h"
@@ -196,6 +201,44 @@ TEST(ControllerMetierList, EntriesFromByteFourUnknownTypesSkippedCursorRestored)
         EXPECT_FALSE(ReadControllerMetierList(list, buffer, source, &manager));
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
+}
+
+// File > New runs the wizard's window: the program gets a copy of the
+// chosen catalogue controller (mode 2) with the chosen extension in place 2.
+TEST_F(ModuleChoiceFixture, FileNewRunsTheWizardWindow)
+{
+    ASSERT_TRUE(loaded);
+    SetModuleChoiceWizard(&ModuleChoiceWindow());
+    QString extensionReference;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto* sheet = dynamic_cast<CIhmChoixModuleK52*>(&dialog);
+        if (!sheet)
+            return static_cast<int>(k52::ui::kIdCancel);
+        CIhmCtrlList& controllers = *sheet->Page1()->List();
+        for (int row = 0; row < controllers.topLevelItemCount(); ++row)
+            if (controllers.topLevelItem(row)->text(1) == u"51741203")
+                controllers.setCurrentItem(controllers.topLevelItem(row));
+        sheet->OnCommand(k52::ui::kIdNext);
+        CIhmCtrlList& extensions = *sheet->Page2()->List();
+        if (extensions.topLevelItemCount() > 0) {
+            extensions.setCurrentItem(extensions.topLevelItem(0));
+            extensionReference = extensions.topLevelItem(0)->text(1);
+        }
+        sheet->Page2()->OnCommand(CIhmChoixModuleK52Page2::kAdd);
+        sheet->OnCommand(k52::ui::kIdFinish);
+        return dialog.result();
+    });
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    const CDevVexa* controller = project->GetController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetReference(), QStringLiteral("51741203"));
+    EXPECT_NE(controller, catalogue.FindDevice(QStringLiteral("51741203"), kDevKindVexa));
+    EXPECT_EQ(controller->GetSelectedMode(), 2);
+    ASSERT_FALSE(extensionReference.isEmpty());
+    ASSERT_NE(controller->FindExtensionAt2(), nullptr);
+    EXPECT_EQ(controller->FindExtensionAt2()->GetReference(), extensionReference);
+    EXPECT_EQ(controller->FindExtensionAt3(), nullptr);
 }
 
 }  // namespace

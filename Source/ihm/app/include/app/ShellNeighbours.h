@@ -41,7 +41,8 @@ class IPendingFolder {
 public:
     virtual ~IPendingFolder() = default;
     virtual bool HasNewFolder() = 0;
-    virtual void Install() = 0;
+    // True when the new folder replaced the live one (the installed flag).
+    virtual bool Install() = 0;
     virtual void DeleteNewFolder() = 0;
 };
 

@@ -1,7 +1,7 @@
 // The controller and extension choice wizard as the application's commands
 // see it: run on the active document's controller, it answers the chosen
-// controller with its extensions attached. The real two-page wizard plugs
-// in through SetModuleChoiceWizard; until then a stand-in answers.
+// controller with its extensions attached. The program installs the
+// two-page wizard's window; without it (headless runs) a stand-in answers.
 #pragma once
 
 class CDevVexa;
@@ -32,3 +32,5 @@ public:
 // The installed wizard; null puts the stand-in back.
 void SetModuleChoiceWizard(IModuleChoiceWizard* wizard);
 IModuleChoiceWizard& GetModuleChoiceWizard();
+// The two-page wizard in its window.
+IModuleChoiceWizard& ModuleChoiceWindow();
