@@ -42,30 +42,6 @@ namespace {
 constexpr unsigned kCmdUndo = 57643;
 constexpr unsigned kCmdRedo = 57644;
 
-struct CatalogueWorkshop : WorkshopFixture {
-    CatalogueWorkshop()
-    {
-        loaded = catalogue.Load(QString(), false);
-        SetDevCatalogue(&catalogue);
-    }
-    ~CatalogueWorkshop() override
-    {
-        if (workshop)
-            workshop->DocTemplate()->Delete();
-        SetDevCatalogue(nullptr);
-    }
-    // The save-as command with `path` chosen in its file chooser.
-    bool SaveAs(const QString& path)
-    {
-        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
-            choice.fileName = path;
-            return true;
-        });
-        return Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
-    }
-    CDevCatalogueK52 catalogue;
-    bool loaded = false;
-};
 
 TEST_F(CatalogueWorkshop, NewProgramTakesTheFirstControllerOfTheChoice)
 {
@@ -89,17 +65,6 @@ TEST_F(CatalogueWorkshop, NewProgramTakesTheFirstControllerOfTheChoice)
     EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
 }
 
-// The libraries of the program folder, loaded once for the process as the
-// program does at start-up.
-bool LibrariesLoaded()
-{
-    static const bool loaded = [] {
-        CDllGestDll* libraries = GetGestDll();
-        const QString folder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
-        return libraries && libraries->LoadAll(folder, static_cast<int>(folder.size()), 0) != 0;
-    }();
-    return loaded;
-}
 
 TEST_F(CatalogueWorkshop, SaveAsWritesTheProjectAndItsApplicationFileThenOpens)
 {

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 
 #include "app/ShellUserInteraction.h"
+#include "dev/DevCatalogueK52.h"
+#include "dev/DevServices.h"
+#include "dll/DllGestDll.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/ModalRun.h"
@@ -79,3 +83,41 @@ struct WorkshopFixture : ::testing::Test {
     k52::platform::MessageHostScope scope{host};
     std::unique_ptr<CWorkshopFrameHost> workshop;
 };
+
+// The workshop over the catalogue of the program folder.
+struct CatalogueWorkshop : WorkshopFixture {
+    CatalogueWorkshop()
+    {
+        loaded = catalogue.Load(QString(), false);
+        SetDevCatalogue(&catalogue);
+    }
+    ~CatalogueWorkshop() override
+    {
+        if (workshop)
+            workshop->DocTemplate()->Delete();
+        SetDevCatalogue(nullptr);
+    }
+    // The save-as command with `path` chosen in its file chooser.
+    bool SaveAs(const QString& path)
+    {
+        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+            choice.fileName = path;
+            return true;
+        });
+        return Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
+    }
+    CDevCatalogueK52 catalogue;
+    bool loaded = false;
+};
+
+// The libraries of the program folder, loaded once for the process as the
+// program does at start-up.
+inline bool LibrariesLoaded()
+{
+    static const bool loaded = [] {
+        CDllGestDll* libraries = GetGestDll();
+        const QString folder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
+        return libraries && libraries->LoadAll(folder, static_cast<int>(folder.size()), 0) != 0;
+    }();
+    return loaded;
+}
