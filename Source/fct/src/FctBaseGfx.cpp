@@ -233,6 +233,31 @@ void CFctBase::NumberConnexions(CBaseAbonne* graphic)
     }
 }
 
+CBaseAbonne* CFctBase::FindGfxInView(std::uint32_t viewKind)
+{
+    if (!g_gfxFactory)
+        return nullptr;
+    CBaseGestObjet graphics;
+    CollectAbonnes(this, graphics, 1, kKindGfxFonction);
+    for (CBaseObjet* object : graphics.Elements()) {
+        auto* graphic = static_cast<CBaseAbonne*>(object);
+        if (g_gfxFactory->GetViewKind(graphic) == viewKind)
+            return graphic;
+    }
+    return nullptr;
+}
+
+void CFctBase::ResetConnexion(int group, int index)
+{
+    CBaseGestObjet points;
+    CollectAbonnes(this, points, 1, kKindGfxConnexion);
+    for (CBaseObjet* object : points.Elements()) {
+        auto* point = dynamic_cast<IFctGfxConnexion*>(object);
+        if (point && point->GetPinGroup() == group && point->GetPinIndex() == index)
+            point->RedrawConnexion(0xFFFF, 1);
+    }
+}
+
 void CFctBase::RelayoutAllConnexions()
 {
     LayoutConnexionsInViews(true);

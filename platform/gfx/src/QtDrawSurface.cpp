@@ -314,6 +314,13 @@ void QtDrawSurface::DrawPictureAlpha(const SurfaceRect& dest, const PictureHandl
     m_painter.setOpacity(previous);
 }
 
+SurfacePoint QtDrawSurface::SetBrushOrigin(SurfacePoint origin)
+{
+    const QPointF previous = m_painter.brushOrigin();
+    m_painter.setBrushOrigin(QPointF(origin.x, origin.y));
+    return {static_cast<int>(previous.x()), static_cast<int>(previous.y())};
+}
+
 SurfacePoint QtDrawSurface::SetViewportOrigin(SurfacePoint origin)
 {
     const SurfacePoint previous = m_origin;

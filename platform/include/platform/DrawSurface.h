@@ -140,6 +140,8 @@ public:
     // The origin of the coordinates that follow, in device pixels; answers
     // the previous one.
     virtual SurfacePoint SetViewportOrigin(SurfacePoint origin) { return origin; }
+    // Where pattern brushes start their 8 x 8 tiles; answers the previous one.
+    virtual SurfacePoint SetBrushOrigin(SurfacePoint origin) { return origin; }
 };
 
 // Selects a pen for a scope and puts the previous one back.

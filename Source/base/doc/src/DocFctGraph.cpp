@@ -8,6 +8,7 @@
 #include "fct/FctBase.h"
 #include "fct/FctBlocksOf.h"
 #include "fct/FctGraphe.h"
+#include "fct/FctLien.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctMetier.h"
@@ -360,17 +361,28 @@ void CDocFctGraph::NotifyAllViews()
     m_graph->NotifyAllViews();
 }
 
-void CDocFctGraph::UpdateBlockFromMonitor(BlockInstance& instance, int /*list*/, int /*index*/)
+void CDocFctGraph::UpdateBlockFromMonitor(BlockInstance& instance, int list, int index)
 {
-    // Value notice to the block's graphics (and to its twin drawn inside
-    // its macro).
+    // Value notice to the block's graphics; a pin's connection points redraw
+    // as well. A block inside a macro refreshes its copy drawn in the macro
+    // and the macro block's pin that shows it outside.
     constexpr int kNoticeValues = 2;
+    constexpr int kNoPin = 255;
     CFctBase* block = m_graph->FindByInstance(&instance);
     if (!block)
         return;
-    if (CFctBase* twin = block->IsInMacro() ? block->FindMacroTwin() : nullptr)
-        twin->NotifyViews(kNoticeValues, 1);
+    if (block->IsInMacro() && block->GetFamily() != kFamilyMacro) {
+        if (CFctBase* twin = block->FindMacroTwin())
+            twin->NotifyViews(kNoticeValues, 1);
+        auto* macro = dynamic_cast<CFctMacro*>(m_graph->FindFonction(block->GetNumber(), kNumberMaskMacro));
+        CFctMacroDef* definition = macro ? macro->GetMacroDef() : nullptr;
+        const auto low = static_cast<std::uint8_t>(block->GetNumber() & kNumberMaskBlock);
+        if (const CFctLienExterne* pin = definition && index != kNoPin ? definition->FindPin(list, index, low) : nullptr)
+            macro->ResetConnexion(pin->m_pinGroup, pin->m_macroPin);
+    }
     block->NotifyViews(kNoticeValues, 1);
+    if (index != kNoPin)
+        block->ResetConnexion(list, index);
 }
 
 IDocParamTarget* CDocFctGraph::FindParamTarget(std::uint16_t number, std::uint16_t mask)

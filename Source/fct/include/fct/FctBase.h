@@ -343,6 +343,11 @@ public:
     // Removes everything up to and including the first "_"; "_" -> blank.
     static QString StripUpToUnderscore(const QString& text);
 
+    // The block's graphic placed in a view of that kind, or null.
+    CBaseAbonne* FindGfxInView(std::uint32_t viewKind);
+    // Every connection point of (group, index) redraws as unconnected.
+    void ResetConnexion(int group, int index);
+
     // Unsubscribes one graphic, then deletes the block as DeleteAndNotify does.
     void RemoveGfxAndDelete(CBaseAbonne* graphic);
 

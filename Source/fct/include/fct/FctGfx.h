@@ -6,6 +6,8 @@
 
 #include "platform/DrawSurface.h"
 
+#include <cstdint>
+
 class CBaseAbonne;
 class CBaseObjet;
 class CFctBase;
@@ -29,6 +31,9 @@ public:
     // Turns the point upright (pins above and below the block).
     virtual void SetVertical() = 0;
     virtual void SetSequenceNumber(int number) = 0;
+    // Redraws the point and what follows it to the depth (the value is
+    // passed to the followers).
+    virtual void RedrawConnexion(int /*depth*/, std::uint32_t /*value*/) {}
 };
 
 class IFctGfxFactory {
@@ -47,6 +52,8 @@ public:
     virtual bool IsInView(CBaseAbonne* graphic) = 0;
     // Adds the graphic's connection points to its view's list and refreshes it.
     virtual void AddConnexionsToView(CBaseAbonne* graphic) = 0;
+    // The kind of the view the graphic is placed in, 0 when none.
+    virtual std::uint32_t GetViewKind(CBaseAbonne* /*graphic*/) { return 0; }
 };
 
 void SetFctGfxFactory(IFctGfxFactory* factory);

@@ -1,5 +1,7 @@
 #include "gfx/GfxFonction.h"
 
+#include "gfx/GfxConnexion.h"
+
 #include "BlockInstance.h"
 #include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
@@ -7,6 +9,7 @@
 #include "fct/FctBase.h"
 #include "fct/FctBlocksOf.h"
 #include "fct/FctPictures.h"
+#include "gfx/GfxConnexion.h"
 #include "gfx/GfxDiagramView.h"
 #include "gfx/GfxDrawPrimitives.h"
 #include "gfx/GfxEvents.h"
@@ -243,6 +246,41 @@ bool CGfxFonction::IsIoBlock() const
 bool CGfxFonction::CanApplyValue(int mode) const
 {
     return m_block && m_block->GetFamily() == kFamilyStandard && mode != kEditionMode && m_block->GetPsCount() == 0;
+}
+
+void CGfxFonction::ApplyValueChange(int32_t, int mode)
+{
+    if (!CanApplyValue(mode))
+        return;
+    CBaseGestObjet points;
+    CollectAbonnes(this, points, 1, BaseKind::kGfxConnexion);
+    CGfxConnexion* first = points.GetCount() ? AsConnexion(points.GetHead()) : nullptr;
+    if (!first)
+        return;
+    constexpr uint32_t kStateUpdating = 3;
+    constexpr uint32_t kStateSettled = 4;
+    first->ForceValue(2, mode, true);
+    m_block->SetStateWord(kStateUpdating);
+    m_block->NotifyViews(2, 1);
+    if (m_block->IsInMacro() && m_block->GetFamily() != kFamilyMacro) {
+        CFctBase* twin = nullptr;
+        IFctDocument* document = GetActiveProjetDoc();
+        IFctBlockList* program = document ? document->GetBlockList() : nullptr;
+        const IGfxDiagramView* view = GetView();
+        const uint16_t number = m_block->GetNumber();
+        if (view && view->GetViewKind() == BaseKind::kSupervisionView) {
+            CFctBase* macro = program ? program->FindFonction(number, 0xFF00) : nullptr;
+            IFctBlockList* inner = macro && macro->GetFamily() == kFamilyMacro ? macro->GetInnerBlockList() : nullptr;
+            twin = inner ? inner->FindFonction(number & 0xFF, 0xFF) : nullptr;
+        } else if (program) {
+            twin = program->FindFonction(number, 0xFFFF);
+        }
+        if (twin && twin != m_block) {
+            twin->CopyInstanceValues(*m_block);
+            twin->NotifyViews(2, 1);
+        }
+    }
+    m_block->SetStateWord(kStateSettled);
 }
 
 int CGfxFonction::EditParameters(int mode)

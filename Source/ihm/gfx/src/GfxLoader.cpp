@@ -5,6 +5,10 @@
 #include "gfx/GfxGestSelection.h"
 #include "gfx/GfxBitmap.h"
 #include "gfx/GfxComment.h"
+#include "gfx/GfxConnexion.h"
+#include "gfx/GfxGestLien.h"
+#include "gfx/GfxLien.h"
+#include "gfx/GfxMacroConnexion.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxForme.h"
 #include "gfx/GfxNote.h"
@@ -22,6 +26,7 @@ void RegisterGfxListCreators()
     RegisterObjectCreator(BaseKind::kGfxGestObjet, [](const BaseCreateArgs&) { return new CGfxGestObjet; });
     RegisterObjectCreator(BaseKind::kGfxGestSelection, [](const BaseCreateArgs&) { return new CGfxGestSelection; });
     RegisterObjectCreator(BaseKind::kGfxGestVue, [](const BaseCreateArgs&) { return new CGfxGestObjet; });
+    RegisterObjectCreator(BaseKind::kGestLien, [](const BaseCreateArgs&) { return new CGfxGestLien; });
 }
 
 void RegisterGfxObjectCreators()
@@ -39,6 +44,9 @@ void RegisterGfxObjectCreators()
     RegisterObjectCreator(gfxkind::kBitmapRes, [](const BaseCreateArgs&) { return new CGfxBitmapRes; });
     RegisterObjectCreator(gfxkind::kNote, [](const BaseCreateArgs&) { return new CGfxNote; });
     RegisterObjectCreator(gfxkind::kTexte, [](const BaseCreateArgs&) { return new CGfxTexte; });
+    RegisterObjectCreator(BaseKind::kGfxConnexion, [](const BaseCreateArgs&) { return new CGfxConnexion; });
+    RegisterObjectCreator(BaseKind::kGfxLien, [](const BaseCreateArgs&) { return new CGfxLien; });
+    RegisterObjectCreator(BaseKind::kGfxMacroConnexion, [](const BaseCreateArgs&) { return new CGfxMacroConnexion; });
     RegisterObjectCreator(BaseKind::kGfxNumBlock, [](const BaseCreateArgs&) { return new CGfxNumBlock; });
     // A comment starts at the origin with no size: its block places it.
     RegisterObjectCreator(BaseKind::kGfxComment, [](const BaseCreateArgs&) { return new CGfxComment; });

@@ -179,13 +179,13 @@ TEST_F(GfxBlockTest, DeletingTheGraphicDeletesTheBlockOnlyInEditAndMacroViews)
         CGfxFonction* graphic = GraphicOf(*block);
         CBaseGestObjet followers;
         CollectAbonnes(graphic, followers, 1, 0);
-        ASSERT_EQ(followers.GetCount(), 2);  // number label and comment
+        ASSERT_EQ(followers.GetCount(), 4);  // two pins, number label and comment
         for (CBaseObjet* follower : followers.Elements())
             sheet.list.Add(follower);
         sheet.list.Add(graphic);
         delete graphic;
         EXPECT_EQ(destroyed, c.blockDeleted) << std::hex << c.viewKind;
-        EXPECT_EQ(sheet.list.GetCount(), 0);  // label and comment went too
+        EXPECT_EQ(sheet.list.GetCount(), 0);  // pins, label and comment went too
         if (!destroyed) {
             EXPECT_EQ(CountAbonnes(block, 0), 0);
             delete block;

@@ -9,6 +9,7 @@
 #include "gfx/GfxAppHost.h"
 #include "gfx/GfxDiagramView.h"
 #include "gfx/GfxGestVue.h"
+#include "gfx/GfxLinkSearch.h"
 #include "gfx/GfxObjet.h"
 #include "gfx/IhmGrille.h"
 #include "gfx/IhmZoomMapping.h"
@@ -60,6 +61,22 @@ public:
     CIhmGrille* GetGrille() override { return &grille; }
     CIhmProjetDoc* GetProjetDoc() override { return document; }
     k52::platform::SurfaceFont GetTextFont() const override { return {u"Arial", 80, k52::platform::kFontWeightNormal}; }
+
+    // The links an edit or macro view searches: those of `links` when set.
+    CGfxGestVue* links = nullptr;
+    CGfxObjet* linkStart = nullptr;
+    CFctMacroDef* shownDefinition = nullptr;
+    CGfxGestVue* GetObjectList() override { return links; }
+    CGfxObjet* GetLinkStart() const override { return linkStart; }
+    int CollectLinkCrossings(BasePoint a, BasePoint b, std::vector<BasePoint>& out) override
+    {
+        return links ? gfx::CollectLinkCrossings(*links, a, b, out) : 0;
+    }
+    CGfxLien* FindOverlappingLink(BasePoint a, BasePoint b, CBasePos& position, CGfxLien* asking, int index) override
+    {
+        return links ? gfx::FindOverlappingLink(*links, a, b, position, asking, index) : nullptr;
+    }
+    CFctMacroDef* GetShownMacroDef() override { return shownDefinition; }
 };
 
 // Counts the refresh requests while installed.

@@ -10,6 +10,7 @@
 #include "fct/FctCompileServices.h"
 #include "fct/FctServices.h"
 #include "frame/MenuBuilder.h"
+#include "gfx/GfxDeferredDelete.h"
 #include "gfx/GfxFonction.h"
 #include "project/ProjectCommands.h"
 
@@ -80,6 +81,8 @@ bool CIhmFrameProjetDoc::OnSaveDocument(const QString& path)
 void CIhmFrameProjetDoc::OnCloseDocument()
 {
     CIhmProjetDoc::OnCloseDocument();
+    // Link lists and macro pins left by the closed sheets go now.
+    gfx::FlushDeferredDeletes();
     if (CIhmMainFrame* frame = GetMainFrame())
         QTimer::singleShot(0, frame, [frame] { frame->BuildMenus(); });
 }

@@ -245,6 +245,17 @@ public:
     IFctPictureStore* GetPictureStore() override;
     std::uint32_t IncrementPluginInstanceCounter() override { return ++m_nextMetierKey; }
     bool IsBuildingMacro() const override { return m_buildingMacro; }
+    // Set around a forcing of a pin value.
+    bool IsForcingInProgress() const { return m_forcingInProgress; }
+    void SetForcingInProgress(bool on) { m_forcingInProgress = on; }
+    // Set while the selection moves by keyboard or drag and drop: its links
+    // are routed afresh.
+    bool IsSelectionMoving() const { return m_selectionMoving; }
+    void SetSelectionMoving(bool on) { m_selectionMoving = on; }
+    // Held by ConstructionAutoInProgress while a diagram is built
+    // automatically: links are not simplified meanwhile.
+    bool IsAutoConstruction() const { return m_autoConstruction; }
+    void SetAutoConstruction(bool on) { m_autoConstruction = on; }
     void SetBuildingMacro(bool building) { m_buildingMacro = building; }
     bool HasControllerCapability(const QString& name) const override;
     const CDevVexa* GetControllerDescription() const override { return m_controller.get(); }
@@ -428,6 +439,8 @@ private:
     std::uint8_t m_fileVersion = 0;
     bool m_toolbarFrozen = false;
     bool m_autoConstruction = false;
+    bool m_forcingInProgress = false;
+    bool m_selectionMoving = false;
     CFctLabelTable m_labels;
     std::map<std::uint32_t, MetierVariables> m_metierVariables;
     int m_lastRunState = kDocTargetStopped;
@@ -477,4 +490,27 @@ private:
     // Declared last so that it is destroyed first: it uses the description
     // and the image.
     std::unique_ptr<IDocMonitorThread> m_monitor;
+};
+
+// Holds the document's automatic-construction flag for a scope and puts
+// back what it was.
+class ConstructionAutoInProgress {
+public:
+    explicit ConstructionAutoInProgress(CIhmProjetDoc* document)
+        : m_document(document), m_previous(document && document->IsAutoConstruction())
+    {
+        if (m_document)
+            m_document->SetAutoConstruction(true);
+    }
+    ~ConstructionAutoInProgress()
+    {
+        if (m_document)
+            m_document->SetAutoConstruction(m_previous);
+    }
+    ConstructionAutoInProgress(const ConstructionAutoInProgress&) = delete;
+    ConstructionAutoInProgress& operator=(const ConstructionAutoInProgress&) = delete;
+
+private:
+    CIhmProjetDoc* m_document;
+    bool m_previous;
 };

@@ -6,7 +6,12 @@
 #include "platform/DrawSurface.h"
 
 #include <cstdint>
+#include <vector>
 
+class CBasePos;
+class CFctMacroDef;
+class CGfxGestVue;
+class CGfxLien;
 class CGfxObjet;
 class CIhmGrille;
 class CIhmProjetDoc;
@@ -42,4 +47,26 @@ public:
     // Opens the view's in-place edit control over the client rectangle
     // (window coordinates) with the edit style; null when it cannot.
     virtual IGfxInPlaceEdit* OpenInPlaceEdit(const BaseRect& /*clientRect*/, uint32_t /*style*/) { return nullptr; }
+
+    // --- Links. Only the edit and macro views search their links; the
+    // other views find none.
+    // The view's object list, or null.
+    virtual CGfxGestVue* GetObjectList() { return nullptr; }
+    // The connection point where the link being drawn starts, or null.
+    virtual CGfxObjet* GetLinkStart() const { return nullptr; }
+    // Every strict crossing of a vertical link segment with the open segment
+    // AB, appended to `out`; 1 when there was any.
+    virtual int CollectLinkCrossings(BasePoint /*a*/, BasePoint /*b*/, std::vector<BasePoint>& /*out*/) { return 0; }
+    // From `position` on (the head when empty), the first link with a
+    // segment overlapping AB (CGfxLien::OverlapsSegment); the position is
+    // left after it. Null at the end.
+    virtual CGfxLien* FindOverlappingLink(BasePoint /*a*/, BasePoint /*b*/, CBasePos& /*position*/,
+                                          CGfxLien* /*asking*/, int /*index*/)
+    {
+        return nullptr;
+    }
+    // The macro definition a macro view shows, or null.
+    virtual CFctMacroDef* GetShownMacroDef() { return nullptr; }
+    // Size of the value boxes' texts in tenths of a point.
+    virtual int GetValueTextSize() const { return 65; }
 };

@@ -39,6 +39,9 @@ public:
     const QString* GetText() override;
     uint32_t GetMaskKind() const override;
     void NotifyChanged(int depth, uint32_t value) override;
+    // A click on an input block in simulation or monitoring forces its first
+    // pin; its twin inside or outside the macro takes the values.
+    void ApplyValueChange(int32_t ignored, int mode) override;
     bool HasPhysicalOutputBlock() const override;
 
     CFctBase* GetGraphicBlock() const override { return m_block; }

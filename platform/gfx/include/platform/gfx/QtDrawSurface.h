@@ -41,6 +41,7 @@ public:
     void DrawPictureStretched(const SurfaceRect& dest, const PictureHandle& picture) override;
     void DrawPictureAlpha(const SurfaceRect& dest, const PictureHandle& picture, int alpha) override;
     SurfacePoint SetViewportOrigin(SurfacePoint origin) override;
+    SurfacePoint SetBrushOrigin(SurfacePoint origin) override;
 
     // The region being painted, in device pixels (a paint event's region);
     // without one the whole device is.

@@ -1,0 +1,104 @@
+// How a pin draws itself: the stub with its arrow or V, its label inside the
+// block, its links (an output draws its list) and its value box.
+#include "gfx/GfxConnexion.h"
+
+#include "fct/FctBase.h"
+#include "fct/FctServices.h"
+#include "gfx/GfxConnexionValue.h"
+#include "gfx/GfxDiagramView.h"
+#include "gfx/GfxDrawPrimitives.h"
+#include "gfx/GfxGestLien.h"
+#include "gfx/GfxRect.h"
+#include "gfx/IhmZoomMapping.h"
+
+using namespace k52::platform;
+
+namespace {
+
+SurfaceRect ToSurface(const BaseRect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+}  // namespace
+
+void CGfxConnexion::MakeValueDisplay()
+{
+    if (!m_valueDisplay)
+        m_valueDisplay = std::make_unique<CGfxConnexionValue>(this);
+}
+
+void CGfxConnexion::DrawStub(IDrawSurface& surface, IGfxDiagramView* view)
+{
+    const CIhmZoomMapping& mapping = view->GetZoomMapping();
+    BaseRect client = mapping.DocToClientRect(m_rect, 1);
+    ApplyKindStyle();
+    gfx::DrawRectOrEllipse(surface, ToSurface(client), m_shape, 1, m_hollow, m_penVisible, m_penColour, m_fillColour);
+    const int half = mapping.Zoom().Scale(m_penWidth) / 2;
+    client.left += half;
+    client.top += half;
+    client.right -= half;
+    client.bottom -= half;
+    SurfacePoint points[3];
+    const char side = GetSide();
+    if (side == 'U' || side == 'D') {
+        points[0] = {client.left, client.top};
+        points[1] = {(client.left + client.right) / 2, client.bottom};
+        points[2] = {client.right, client.top};
+    } else {
+        points[0] = {client.left, client.top};
+        points[1] = {client.right, (client.top + client.bottom) / 2};
+        points[2] = {client.left, client.bottom};
+    }
+    gfx::DrawPolyline(surface, points, 3, m_penWidth, m_penColour);
+}
+
+void CGfxConnexion::LayoutLabel(IDrawSurface* surface, IGfxDiagramView* view, bool move)
+{
+    if (view) {
+        const SurfaceFont font = view->GetTextFont();
+        m_label.SetFont(QString::fromUtf16(font.family.data(), static_cast<qsizetype>(font.family.size())),
+                        font.tenthsOfPoint);
+    }
+    m_label.CGfxObjet::MoveTo({0, 0});
+    m_label.AutoSize(surface, view, 0);
+    m_labelRect = m_label.Rect();
+    if (!move || gfx::IsRectEmpty(m_labelRect))
+        return;
+    m_labelRect = gfx::OffsetRect(m_labelRect, GetLabelOffset());
+    // A label that would start left of the sheet keeps 110 units of width.
+    if (m_labelRect.left < 0)
+        m_labelRect.left = m_labelRect.right - 110;
+}
+
+void CGfxConnexion::DrawLabel(IDrawSurface& surface, IGfxDiagramView* view)
+{
+    const QString* text = GetText();
+    SetLabelText(text ? *text : QString());
+    if (m_label.GetNoteText().isEmpty())
+        return;
+    surface.SetFontTenths(view->GetTextFont());
+    LayoutLabel(&surface, view, true);
+    BaseRect client = view->GetZoomMapping().DocToClientRect(m_labelRect, 1);
+    SurfaceRect target = ToSurface(client);
+    if (!surface.IsRectVisible(target))
+        return;
+    surface.SetBackgroundMode(false);
+    surface.SetColour(0x000000);
+    surface.DrawTextInRect(gfx::TextView(m_label.GetNoteText()), target, kTextEndEllipsis | kTextSingleLine);
+}
+
+void CGfxConnexion::Draw(IDrawSurface& surface, IGfxDiagramView* view)
+{
+    if (!view)
+        return;
+    DrawStub(surface, view);
+    MakeValueDisplay();
+    DrawLabel(surface, view);
+    if (!IsInput() && m_linkList)
+        m_linkList->Draw(surface, view);
+    const int mode = GetActiveDocMode();
+    const bool monitoring = GetActiveProjetDoc() && (mode == kFctModeSimulation || mode == kFctModeDebug);
+    if (GetPinKind() != gfxpin::kKindFlow && monitoring && (!IsInput() || IsConnected()))
+        m_valueDisplay->Draw(surface, view);
+}
