@@ -7,6 +7,7 @@
 
 #include "app/BaseRessources.h"
 #include "controls/IhmSpinButton.h"
+#include "frame/IhmMainFrame.h"
 #include "platform/ui/DataExchange.h"
 
 namespace {
@@ -149,4 +150,24 @@ void CIhmDlgForcagePermanent::OnCancel()
 {
     m_rcWindow = frameGeometry();
     EndDialog(k52::ui::kIdCancel);
+}
+
+bool CIhmForcingDialogs::AskAnalogValue(bool wide, std::int32_t minimum, std::int32_t maximum, std::int32_t& value)
+{
+    CIhmDlgForcageAnal dialog(minimum, maximum, wide, GetAppMainWnd());
+    dialog.SetValueType(value);
+    if (dialog.DoModal() != k52::ui::kIdOk)
+        return false;
+    dialog.GetValue(value);
+    return true;
+}
+
+bool CIhmForcingDialogs::AskOnOffValue(std::int32_t& value)
+{
+    CIhmDlgForcagePermanent dialog(GetAppMainWnd());
+    dialog.m_nState = value;
+    if (dialog.DoModal() != k52::ui::kIdOk)
+        return false;
+    value = dialog.m_nState;
+    return true;
 }

@@ -244,3 +244,28 @@ TEST_F(ControllerDialogsFixture, PermanentForcingOnUnlessOffIsChosen)
         EXPECT_FALSE(dialog.m_rcWindow.isEmpty());
     }
 }
+
+// A link's forcing reaches the dialogs through the interface the links use.
+TEST_F(ControllerDialogsFixture, TheLinksForcingAsksTheRealDialogs)
+{
+    CIhmForcingDialogs dialogs;
+    ModalHookScope hook([&](QDialog& shown) {
+        if (auto* analogue = dynamic_cast<CIhmDlgForcageAnal*>(&shown)) {
+            EXPECT_EQ(analogue->m_nMin, -100);
+            EXPECT_EQ(analogue->m_nMax, 100);
+            Type(analogue->Item<QLineEdit>(CIhmDlgForcageAnal::kValue), QStringLiteral("-42"));
+        } else {
+            auto& onOff = static_cast<CIhmDlgForcagePermanent&>(shown);
+            EXPECT_TRUE(onOff.Item<QRadioButton>(CIhmDlgForcagePermanent::kOn)->isChecked());
+            QTest::mouseClick(onOff.Item<QRadioButton>(CIhmDlgForcagePermanent::kOff), Qt::LeftButton);
+        }
+        QTest::mouseClick(static_cast<Dialog&>(shown).Item<QPushButton>(kIdOk), Qt::LeftButton);
+        return shown.result();
+    });
+    std::int32_t value = 7;
+    ASSERT_TRUE(dialogs.AskAnalogValue(false, -100, 100, value));
+    EXPECT_EQ(value, -42);
+    std::int32_t state = 1;
+    ASSERT_TRUE(dialogs.AskOnOffValue(state));
+    EXPECT_EQ(state, 0);
+}

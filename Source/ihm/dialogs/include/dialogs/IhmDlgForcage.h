@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include "dialogs/BaseDialog.h"
+#include "gfx/GfxForcingDialogs.h"
 
 class CIhmSpinButton;
 
@@ -60,4 +61,11 @@ protected:
     void DoDataExchange(k52::ui::DataExchange& exchange) override;
     void OnOK() override;
     void OnCancel() override;
+};
+
+// The two dialogs as a link's forcing asks them, over the main window.
+class CIhmForcingDialogs : public IGfxForcingDialogs {
+public:
+    bool AskAnalogValue(bool wide, std::int32_t minimum, std::int32_t maximum, std::int32_t& value) override;
+    bool AskOnOffValue(std::int32_t& value) override;
 };
