@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -19,6 +20,7 @@
 #include "app/BaseRessources.h"
 #include "controls/IhmCtrlFlexGrid.h"
 #include "dialogs/IhmDlgCompilation.h"
+#include "dialogs/IhmDlgContructionProg.h"
 #include "dialogs/IhmDlgDiffVersion.h"
 #include "dialogs/IhmDlgOptionEcriture.h"
 #include "dialogs/IhmDocDialogs.h"
@@ -368,4 +370,53 @@ TEST_F(OperationDialogsFixture, VersionDifferencesListTheLibrariesAndAskBeforeEr
     EXPECT_EQ(host.shown().back().text, Text(37209));
     EXPECT_TRUE(dialogs.ConfirmVersionDifferences(entries));
     EXPECT_EQ(host.unused(), 0u);
+}
+
+TEST(PathShortening, KeepsTheHeadAndAsManyTrailingDirectoriesAsFit)
+{
+    const QString longName = QString(70, u'n') + QStringLiteral(".pk7");
+    struct Case {
+        QString path;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/home/anna/projets/essai/pompe-1.pk7"), QStringLiteral("/home/anna/projets/essai/pompe-1.pk7")},
+        {QStringLiteral("/home/anna/projets/clients/usine-nord/station-de-pompage/version-2024/pompe.pk7"),
+         QStringLiteral("/home/.../usine-nord/station-de-pompage/version-2024/pompe.pk7")},
+        {QStringLiteral("/home/") + QString(60, u'd') + QStringLiteral("/pompe.pk7"), QStringLiteral("/home/.../pompe.pk7")},
+        {QStringLiteral("/home/anna/") + longName, longName},
+        {QStringLiteral("/") + QString(56, u'h') + QStringLiteral("/d/pompe-station.pk7"), QStringLiteral("pompe-station.pk7")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString shown = ShortenPath(c.path, 64);
+        EXPECT_EQ(shown, c.shown);
+        if (!c.shown.startsWith(QString(70, u'n')))
+            EXPECT_LE(shown.size(), 64);
+    }
+}
+
+TEST_F(OperationDialogsFixture, ConstructionFromAMissingFileNamesItAndStays)
+{
+    const QString missing = QStringLiteral("/tmp/i54-absent/programme.pk7");
+    CIhmDlgContructionProg dialog;
+    dialog.m_strFile = missing;
+    ModalHookScope hook([&](QDialog&) {
+        EXPECT_EQ(ControlText(dialog, CIhmDlgContructionProg::kExplanation),
+                  QStringLiteral("Le fichier %1 différent du programme lu dans le contrôleur.").arg(missing));
+        auto* file = dialog.GetDlgItem(CIhmDlgContructionProg::kFile);
+        EXPECT_FALSE(file->isEnabled());
+        QTest::mouseClick(dialog.Item<QRadioButton>(CIhmDlgContructionProg::kFromFile), Qt::LeftButton);
+        EXPECT_TRUE(file->isEnabled());
+        QTest::mouseClick(dialog.Item<QPushButton>(kIdOk), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), 0) << "the dialog stays";
+        QTest::mouseClick(dialog.Item<QRadioButton>(CIhmDlgContructionProg::kAutomatic), Qt::LeftButton);
+        EXPECT_FALSE(file->isEnabled());
+        QTest::mouseClick(dialog.Item<QPushButton>(kIdOk), Qt::LeftButton);
+        return dialog.result();
+    });
+    EXPECT_EQ(dialog.DoModal(), kIdOk);
+    EXPECT_EQ(dialog.m_nChoice, 0);
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown()[0].text, QStringLiteral("Le fichier %1 n'existe pas.").arg(missing));
 }
