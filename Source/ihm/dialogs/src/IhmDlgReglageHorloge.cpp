@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "app/BaseRessources.h"
+#include "frame/IhmMainFrame.h"
 #include "platform/ui/DataExchange.h"
 
 namespace {
@@ -241,4 +242,12 @@ void CIhmDlgReglageHorloge::keyPressEvent(QKeyEvent* event)
         return;
     }
     CIhmDlgHelp::keyPressEvent(event);
+}
+
+int RunClockDialog(int destination, IClockOrders& orders, const ClockRecord& clock, int dateFormat)
+{
+    CIhmDlgReglageHorloge dialog(destination, orders, GetAppMainWnd());
+    dialog.SetClock(clock);
+    dialog.SetMode(dateFormat);
+    return dialog.DoModal();
 }

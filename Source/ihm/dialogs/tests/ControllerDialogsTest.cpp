@@ -8,7 +8,10 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cstring>
+
 #include "DialogTestApp.h"
+#include "dialogs/DiagnosticValues.h"
 #include "controls/IhmSpinButton.h"
 #include "dialogs/IhmDlgForcage.h"
 #include "dialogs/IhmDlgReglageHorloge.h"
@@ -268,4 +271,57 @@ TEST_F(ControllerDialogsFixture, TheLinksForcingAsksTheRealDialogs)
     std::int32_t state = 1;
     ASSERT_TRUE(dialogs.AskOnOffValue(state));
     EXPECT_EQ(state, 0);
+}
+
+TEST(DiagnosticValues, ShowWhatTheControllerSaysAsTheUserReadsIt)
+{
+    DialogTestApp();
+    struct Case {
+        QString shown;
+        QString expected;
+    };
+    bool amber = true;
+    const QString noError = DiagErrorCodeText((1u << 26) | (1u << 30), amber);
+    EXPECT_FALSE(amber);
+    bool amberFive = false;
+    const QString five = DiagErrorCodeText((1u << 26) | (1u << 30) | 5u, amberFive);
+    EXPECT_TRUE(amberFive);
+    const std::uint8_t versions[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    const Case cases[] = {
+        {DiagSignalText(0), QStringLiteral("-113 dBm")},
+        {DiagSignalText(31), QStringLiteral("-51 dBm")},
+        {DiagSignalText(97), QStringLiteral("81 dBm")},
+        {DiagSignalText(98), QStringLiteral("Inconnue")},
+        {noError, QStringLiteral("Pas d'erreur")},
+        {five, QStringLiteral("5")},
+        {DiagVersionText(versions, 0), QStringLiteral("1.2.03")},
+        {DiagVersionText(versions, 9, 21), QStringLiteral("10.11.12/22.23.24")},
+        {DiagCycleText(4, 10), QStringLiteral("4 x 10 ms")},
+        {DiagCycleText(4, std::nullopt), QStringLiteral("4 x ? ms")},
+        {DiagCycleText(std::nullopt, 10), QStringLiteral("? x 10 ms")},
+        {DiagCycleText(std::nullopt, std::nullopt), QStringLiteral("?")},
+        {DiagRunStateText(0), QStringLiteral("Arrêt")},
+        {DiagRunStateText(1), QStringLiteral("Marche")},
+        {DiagRunStateText(7), QStringLiteral("Bloqué en erreur")},
+        {DiagWatchdogText(2), QStringLiteral("Erreur")},
+        {DiagWatchdogText(3), QStringLiteral("?")},
+        {DiagInputFilterText(2), QStringLiteral("Lent (3ms)")},
+        {DiagInputFilterText(0), QStringLiteral("?")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, c.expected);
+}
+
+TEST(DiagnosticValues, ImageTextsStayWithinTheirFieldAndTheImage)
+{
+    std::vector<std::uint8_t> image(200, 0);
+    const char author[] = "J\xE9r\xF4me   ";
+    std::memcpy(image.data() + 128, author, sizeof author - 1);
+    EXPECT_EQ(DiagImageText(image.data(), image.size(), 128, 32), QStringLiteral("Jérôme"));
+    EXPECT_EQ(DiagImageText(image.data(), image.size(), 160, 24), QStringLiteral("?")) << "empty";
+    std::fill(image.begin() + 190, image.end(), 'x');
+    EXPECT_EQ(DiagImageText(image.data(), image.size(), 190, 32), QString(10, u'x')) << "cut at the image's end";
+    EXPECT_EQ(DiagImageText(image.data(), image.size(), 767, 8), QStringLiteral("?")) << "outside the image";
+    std::fill(image.begin() + 128, image.begin() + 170, 'a');
+    EXPECT_EQ(DiagImageText(image.data(), image.size(), 128, 32).size(), 32) << "never past the field";
 }

@@ -57,3 +57,8 @@ private:
     IClockOrders& m_orders;
     ClockRecord m_record{};
 };
+
+// The clock command's dialog over the main window: the clock read from the
+// target at `destination` and the program's date format; the user's writes go
+// through `orders`. The dialog's result.
+int RunClockDialog(int destination, IClockOrders& orders, const ClockRecord& clock, int dateFormat);
