@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "FakeAppState.h"
 #include "WorkshopFixture.h"
 
 #include "base/BaseAppState.h"
@@ -26,9 +27,9 @@ TEST_F(CatalogueWorkshop, TheCheckCommandShowsTheCompileResultsAndKeepsTheHideOp
     ASSERT_TRUE(LibrariesLoaded());
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
-    IBaseAppState* state = GetBaseAppState();
-    ASSERT_NE(state, nullptr);
-    state->SetHideCompileResults(false);
+    FakeAppState appState;
+    SetBaseAppState(&appState);
+    IBaseAppState* state = &appState;
 
     int shown = 0;
     QString verdict;
@@ -54,6 +55,6 @@ TEST_F(CatalogueWorkshop, TheCheckCommandShowsTheCompileResultsAndKeepsTheHideOp
     std::memcpy(&parameters, record + 4, sizeof parameters);
     EXPECT_EQ(usedParameters, QString::number(parameters));
     EXPECT_TRUE(state->GetHideCompileResults());
-    state->SetHideCompileResults(false);
+    SetBaseAppState(nullptr);
 }
 }  // namespace
