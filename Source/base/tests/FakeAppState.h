@@ -19,11 +19,12 @@ public:
     bool IsDirectoryCheckOn() const override { return !reading; }
     bool IsAutomationMode() const override { return automation; }
     bool GetStartSimulationPaused() const override { return false; }
-    bool GetHideCompileResults() const override { return false; }
-    void SetHideCompileResults(bool) override {}
+    bool GetHideCompileResults() const override { return hideCompileResults; }
+    void SetHideCompileResults(bool hide) override { hideCompileResults = hide; }
     bool IsRedrawOn() const override { return true; }
     bool IsGaugeOn() const override { return gauge; }
     QStringList GetDefaultPrintTexts() const override { return printTexts; }
     void SetDefaultPrintTexts(const QStringList& texts) override { printTexts = texts; }
     int NextMacroViewCounter() override { return 0; }
+    bool hideCompileResults = false;
 };

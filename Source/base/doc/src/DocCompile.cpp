@@ -309,7 +309,7 @@ void CIhmProjetDoc::ShowCompileResult(int result, bool forced)
     IDocSessionGraph* graph = GetSessionGraph(*this);
     bool hide = state && state->GetHideCompileResults();
     if (dialogs->ShowCompileResults(result, GetCycleFactor(), GetResult(), hide,
-                                    graph && graph->HasBlocksOfType(29), graph && graph->HasBlocksOfType(42))
+                                    graph && graph->HasBlocksOfType(29), graph ? graph->CountBlocksOfType(42) : 0)
         && state)
         state->SetHideCompileResults(hide);
 }

@@ -332,6 +332,15 @@ bool CDocFctGraph::HasBlocksOfType(std::uint16_t type)
     return m_graph->FindByType(type) != nullptr;
 }
 
+int CDocFctGraph::CountBlocksOfType(std::uint16_t type)
+{
+    CBaseGestObjet blocks;
+    m_graph->CollectByType(blocks, type);
+    const int count = blocks.GetCount();
+    blocks.RemoveAll();
+    return count;
+}
+
 bool CDocFctGraph::ParamsChangedOnline()
 {
     return m_graph->HasPendingChanges();

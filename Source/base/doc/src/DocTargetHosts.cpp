@@ -4,6 +4,7 @@
 
 #include "platform/Sync.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -55,4 +56,18 @@ bool WaitForWorker(k52::platform::Event& done, int firstMilliseconds, const QStr
         return true;
     }
     return animated ? waits->WaitWithAnimation(done, text) : waits->WaitWithProgress(done, text);
+}
+
+std::size_t SlotListCount(const DocSlotList& list)
+{
+    return std::min<std::size_t>(list[0], (list.size() - kDocSlotListHeader) / kDocSlotEntryBytes);
+}
+
+DocSlotEntry SlotListEntry(const DocSlotList& list, std::size_t index)
+{
+    DocSlotEntry entry{};
+    if (index < SlotListCount(list))
+        std::copy_n(list.begin() + static_cast<std::ptrdiff_t>(kDocSlotListHeader + index * kDocSlotEntryBytes),
+                    kDocSlotEntryBytes, entry.begin());
+    return entry;
 }

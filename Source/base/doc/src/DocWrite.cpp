@@ -39,11 +39,6 @@ int Ask(std::uint32_t first, std::uint32_t second, const char* separator)
                           kBaseMbYesNo | kBaseMbIconQuestion);
 }
 
-std::uint16_t SlotU16(const DocSlotList& list, std::size_t offset)
-{
-    return static_cast<std::uint16_t>(list[offset] | (list[offset + 1] << 8));
-}
-
 QDateTime Now()
 {
     const auto& now = GetDocTargetServices().now;
@@ -111,24 +106,21 @@ bool CIhmProjetDoc::WriteMetierTable(const CDevVexa& target, DocMetierTable& tab
     int result = 0;
     if (!orders->ListMetier(kDocDestController, slotList, target, result))
         return false;
-    const std::size_t count = std::min<std::size_t>(slotList[0], (slotList.size() - 1) / kDocSlotEntryBytes);
-    std::vector<std::size_t> mismatches;
-    std::vector<std::uint16_t> types;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = 1 + i * kDocSlotEntryBytes;
-        const std::uint16_t type = SlotU16(slotList, at);
+    std::vector<DocSlotEntry> mismatches;
+    for (std::size_t i = 0, count = SlotListCount(slotList); i < count; ++i) {
+        const DocSlotEntry entry = SlotListEntry(slotList, i);
+        const std::uint16_t type = SlotEntryType(entry);
         const auto def = std::find_if(defs.begin(), defs.end(), [&](IDocMetierDef* d) { return d->GetType() == type; });
-        if (def != defs.end() && ((*def)->GetVersion() != slotList[at + 4] || (*def)->GetIndex() != slotList[at + 5])) {
-            mismatches.push_back(at);
-            types.push_back(type);
-        }
+        if (def != defs.end() && ((*def)->GetVersion() != entry[4] || (*def)->GetIndex() != entry[5]))
+            mismatches.push_back(entry);
     }
     if (!mismatches.empty()) {
         auto* dialogs = GetSessionDialogs();
-        if (!BaseIsSilentMode() && (!dialogs || !dialogs->ConfirmVersionDifferences(types)))
+        if (!BaseIsSilentMode() && (!dialogs || !dialogs->ConfirmVersionDifferences(mismatches)))
             return false;
-        for (std::size_t at : mismatches) {
-            if (!orders->EraseSlot(kDocDestController, SlotU16(slotList, at), SlotU16(slotList, at + 4), result))
+        for (const DocSlotEntry& entry : mismatches) {
+            const auto versionIndex = static_cast<std::uint16_t>(entry[4] | (entry[5] << 8));
+            if (!orders->EraseSlot(kDocDestController, SlotEntryType(entry), versionIndex, result))
                 return false;
         }
     }

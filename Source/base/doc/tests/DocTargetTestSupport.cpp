@@ -354,9 +354,9 @@ bool FakeSessionDialogs::AskWriteOptions(DocWriteOptions& options)
     return writeOptionsOk;
 }
 
-bool FakeSessionDialogs::ConfirmVersionDifferences(const std::vector<std::uint16_t>& types)
+bool FakeSessionDialogs::ConfirmVersionDifferences(const std::vector<DocSlotEntry>& entries)
 {
-    versionDialogs.push_back(types);
+    versionDialogs.push_back(entries);
     return confirmVersions;
 }
 

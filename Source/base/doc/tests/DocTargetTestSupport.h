@@ -218,6 +218,7 @@ public:
     void RebuildBitMoveMap() override { Call("RebuildBitMoveMap"); }
     std::vector<IDocMetierDef*> CollectMetierDefs() override;
     bool HasBlocksOfType(std::uint16_t) override { return false; }
+    int CountBlocksOfType(std::uint16_t) override { return 0; }
     bool ParamsChangedOnline() override { return paramsChanged; }
     void TakeOnlineValuesAsInitial() override;
     void ForgetOnlineValues() override { Call("ForgetOnlineValues"); }
@@ -294,17 +295,17 @@ public:
 
 class FakeSessionDialogs : public FakeDialogs, public IDocSessionDialogs {
 public:
-    bool ShowCompileResults(int result, std::uint16_t, const std::uint8_t*, bool&, bool, bool) override
+    bool ShowCompileResults(int result, std::uint16_t, const std::uint8_t*, bool&, bool, int) override
     {
         compileResults.push_back(result);
         return true;
     }
     bool AskWriteOptions(DocWriteOptions& options) override;
-    bool ConfirmVersionDifferences(const std::vector<std::uint16_t>& types) override;
+    bool ConfirmVersionDifferences(const std::vector<DocSlotEntry>& entries) override;
     std::vector<int> compileResults;
     std::function<void(DocWriteOptions&)> chooseOptions;
     bool writeOptionsOk = true;
-    std::vector<std::vector<std::uint16_t>> versionDialogs;
+    std::vector<std::vector<DocSlotEntry>> versionDialogs;
     bool confirmVersions = true;
 };
 

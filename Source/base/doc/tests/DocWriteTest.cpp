@@ -307,16 +307,18 @@ TEST_F(WriteTest, PluginSlotsAndBinaries)
         def->binaryPath = WriteBinary(dir, c.name, c.length, c.goodChecksum);
         FakeMetierDef* defPtr = def.get();
         SessionGraph(*doc).metierDefs.push_back(std::move(def));
-        // Slots: type 500 in version 2 index 0, and type 600.
+        // Slots as the loader lays them out, entries from byte 4: type 500
+        // in version 2 index 0, and type 600.
         orders.slotList[0] = 2;
-        orders.slotList[1] = 500 & 0xFF;
-        orders.slotList[2] = 500 >> 8;
-        orders.slotList[5] = 2;
-        orders.slotList[9] = 600 & 0xFF;
-        orders.slotList[10] = 600 >> 8;
+        orders.slotList[4] = 500 & 0xFF;
+        orders.slotList[5] = 500 >> 8;
+        orders.slotList[8] = 2;
+        orders.slotList[12] = 600 & 0xFF;
+        orders.slotList[13] = 600 >> 8;
         EXPECT_EQ(doc->WriteToController(true), c.written);
         ASSERT_EQ(sessionDialogs.versionDialogs.size(), 1u);
-        EXPECT_EQ(sessionDialogs.versionDialogs[0], std::vector<std::uint16_t>{500});
+        ASSERT_EQ(sessionDialogs.versionDialogs[0].size(), 1u);
+        EXPECT_EQ(sessionDialogs.versionDialogs[0][0], (DocSlotEntry{500 & 0xFF, 500 >> 8, 0, 0, 2, 0, 0, 0}));
         EXPECT_TRUE(orders.log.contains(QStringLiteral("EraseSlot 1 500 0002")));
         if (c.written) {
             EXPECT_TRUE(orders.log.contains(QStringLiteral("LoadMetier 1")));

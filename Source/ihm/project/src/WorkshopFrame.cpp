@@ -290,6 +290,7 @@ bool CWorkshopFrameHost::Create()
     services.recipients = &m_recipients;
     SetDocServices(services);
     SetDllMetierHost(&m_metierHost);
+    SetGfxForcingDialogs(&m_forcingDialogs);
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
     target.writeProjectPath = WriteProjectPath;
@@ -313,6 +314,8 @@ void CWorkshopFrameHost::Destroy()
         services.mainFrame = nullptr;
     if (services.dialogs == &m_dialogs)
         services.dialogs = nullptr;
+    if (GetGfxForcingDialogs() == &m_forcingDialogs)
+        SetGfxForcingDialogs(nullptr);
     if (m_loaderIdentity && services.loader == m_loaderIdentity.get())
         services.loader = nullptr;
     if (services.waits == &m_waits)

@@ -91,6 +91,7 @@ public:
     // simulation see them, one a type; valid until the next call.
     std::vector<IDocMetierDef*> CollectMetierDefs() override;
     bool HasBlocksOfType(std::uint16_t type) override;
+    int CountBlocksOfType(std::uint16_t type) override;
     bool ParamsChangedOnline() override;
     void TakeOnlineValuesAsInitial() override;
     void ForgetOnlineValues() override;

@@ -43,6 +43,18 @@ inline constexpr std::size_t kDocSlotEntryBytes = 8;
 inline constexpr std::size_t kDocMonitorDataBytes = 92160;
 
 using DocSlotList = std::array<std::uint8_t, kDocSlotListBytes>;
+using DocSlotEntry = std::array<std::uint8_t, kDocSlotEntryBytes>;
+// The controller's plug-in slot list as the loader lays it out: the entry
+// count in byte 0, the entries from byte 4 (type, first slot, version,
+// release, slot count). The count comes from the controller: it is bounded
+// by what the list can hold.
+inline constexpr std::size_t kDocSlotListHeader = 4;
+std::size_t SlotListCount(const DocSlotList& list);
+DocSlotEntry SlotListEntry(const DocSlotList& list, std::size_t index);
+inline std::uint16_t SlotEntryType(const DocSlotEntry& entry)
+{
+    return static_cast<std::uint16_t>(entry[0] | (entry[1] << 8));
+}
 using DocConfigTable = std::array<std::uint8_t, kConfigurationTableBytes>;
 using DocSummerTimeRecord = std::array<std::uint8_t, 14>;
 using DocClockRecord = std::array<std::uint8_t, 7>;
@@ -183,6 +195,8 @@ public:
     virtual void RebuildBitMoveMap() = 0;
     virtual std::vector<IDocMetierDef*> CollectMetierDefs() = 0;
     virtual bool HasBlocksOfType(std::uint16_t type) = 0;
+    // The blocks of a type, those inside macros included.
+    virtual int CountBlocksOfType(std::uint16_t type) = 0;
     virtual bool ParamsChangedOnline() = 0;
     virtual void TakeOnlineValuesAsInitial() = 0;
     // Forgets the on-line values; every block refreshes its caption and every
@@ -241,11 +255,12 @@ class IDocSessionDialogs {
 public:
     virtual ~IDocSessionDialogs() = default;
     // The compile results; true on OK, with the check box in `hide`.
+    // `resetInitCount` blocks of type 42 are in the program.
     virtual bool ShowCompileResults(int result, std::uint16_t factor, const std::uint8_t* record, bool& hide,
-                                    bool withType29, bool withType42) = 0;
+                                    bool withType29, int resetInitCount) = 0;
     virtual bool AskWriteOptions(DocWriteOptions& options) = 0;
-    // The plug-in slots whose version differs from the program's.
-    virtual bool ConfirmVersionDifferences(const std::vector<std::uint16_t>& types) = 0;
+    // The controller's slot entries whose version differs from the program's.
+    virtual bool ConfirmVersionDifferences(const std::vector<DocSlotEntry>& entries) = 0;
 };
 
 // The status words of the monitor thread that the document reads.

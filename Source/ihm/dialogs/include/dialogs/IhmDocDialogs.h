@@ -2,8 +2,9 @@
 #pragma once
 
 #include "doc/DocHosts.h"
+#include "doc/DocTargetHosts.h"
 
-class CIhmDocDialogs : public IDocDialogs {
+class CIhmDocDialogs : public IDocDialogs, public IDocSessionDialogs {
 public:
     // The list dialog over the main window: the caption and heading lines
     // first, then the lines; with a question, Yes (OK) or No (Cancel).
@@ -11,4 +12,11 @@ public:
     // The macro password dialog over the main window: the typed number, or
     // none when the user cancelled.
     std::optional<std::uint32_t> AskMacroPassword() override;
+
+    // The controller operations' dialogs: compile results, write options and
+    // the libraries of another version.
+    bool ShowCompileResults(int result, std::uint16_t factor, const std::uint8_t* record, bool& hide,
+                            bool withType29, int resetInitCount) override;
+    bool AskWriteOptions(DocWriteOptions& options) override;
+    bool ConfirmVersionDifferences(const std::vector<DocSlotEntry>& entries) override;
 };

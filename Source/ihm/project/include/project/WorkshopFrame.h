@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "dialogs/IhmDlgForcage.h"
 #include "dialogs/IhmDocDialogs.h"
 #include "doc/DocDerivedHost.h"
 #include "doc/DocDevHost.h"
@@ -97,6 +98,7 @@ private:
     CAppFileCommands m_fileCommands{m_templates};
     CWorkshopServices m_services{m_fileCommands};
     CIhmDocDialogs m_dialogs;
+    CIhmForcingDialogs m_forcingDialogs;
     CDocDevHost m_devHost;
     CControllerChooserHost m_controllerChooser;
     CProjectCommandHost m_commandHost;

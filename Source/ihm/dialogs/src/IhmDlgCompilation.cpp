@@ -1,0 +1,269 @@
+#include "dialogs/IhmDlgCompilation.h"
+
+#include <cstring>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/BaseRessources.h"
+#include "controls/IhmCtrlFlexGrid.h"
+#include "dll/DllDC42.h"
+#include "platform/ui/DataExchange.h"
+#include "shell/TextFields.h"
+
+namespace {
+constexpr std::uint32_t kTextTitle = 36018;
+constexpr std::uint32_t kTextSuccess = 36019;
+constexpr std::uint32_t kTextGrid = 36020;
+constexpr std::uint32_t kTextNonConforming = 36200;
+constexpr std::uint32_t kTextDoNotShow = 36209;
+constexpr std::uint32_t kTextTimeProgNote = 36234;
+constexpr std::uint32_t kTextResetInitNote = 36235;
+constexpr std::uint32_t kTextCycleNote = 36269;
+constexpr std::uint32_t kTextDisplayNote = 36270;
+constexpr std::uint32_t kTextHelp = 36271;
+constexpr std::uint32_t kTextLadderCaption = 36367;
+constexpr std::uint32_t kTextLadderGrid = 36369;
+constexpr std::uint32_t kTextWatchdog = 36385;
+constexpr std::uint32_t kTextFrontPanel = 36386;
+constexpr std::uint32_t kTextWatchdogNote = 36387;
+constexpr std::uint32_t kTextFrontPanelNote = 36388;
+constexpr std::uint32_t kTextDecimal = 38102;
+constexpr std::uint32_t kTextWarnings = 38142;
+constexpr std::uint32_t kTextBlockUse = 38143;
+constexpr std::int32_t kHelpId = 10002;
+
+// The catalogue names of the blocks the warnings are about.
+const QString kTimeProgName = QStringLiteral("TIME PROG");
+const QString kDisplayName = QStringLiteral("DISPLAY");
+const QString kResetInitName = QStringLiteral("RESET-INIT");
+
+// Report fields.
+constexpr int kStatusFields[] = {0, 3, 8, 13, 18};
+constexpr int kDuration = 22;
+constexpr int kAvailableDuration = 23;
+constexpr int kBaseCycle = 24;
+constexpr std::uint32_t kFrontPanelSlowCycle = 50;
+
+// Colours, red in the low byte.
+constexpr std::uint32_t kBlue = 0xFF0000;
+constexpr std::uint32_t kRed = 0x0000FF;
+constexpr std::uint32_t kGrey = 0xC0C0C0;
+constexpr std::uint32_t kBlankCell = 1;
+constexpr short kAlignCentre = 4;
+constexpr short kAlignRight = 7;
+
+QString Sprintf(std::uint32_t format, int number, const QString& name = {})
+{
+    return QString(LoadShellString(format)).replace(QStringLiteral("%d"), QString::number(number))
+        .replace(QStringLiteral("%s"), name);
+}
+
+QString Milliseconds(std::uint32_t microseconds)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(microseconds / 1000)
+        .arg(LoadShellString(kTextDecimal))
+        .arg(microseconds % 1000, 3, 10, QLatin1Char('0'));
+}
+}  // namespace
+
+CIhmDlgCompilation::CIhmDlgCompilation(bool ladder, QWidget* parent)
+    : CIhmDlgHelp(kTemplate, parent), m_bLadder(ladder ? 1 : 0)
+{
+    SetHelpId(kHelpId);
+    auto* layout = new QVBoxLayout(this);
+    // No automatic spacing: the warnings' place must be exactly the second
+    // grid's height, so that the dialog shrinks by it when there are none.
+    layout->setSpacing(0);
+    auto add = [&](int id, QWidget* control) {
+        SetControl(id, control);
+        layout->addWidget(control);
+        layout->addSpacing(6);
+    };
+    auto* verdict = new QLabel(this);
+    verdict->setWordWrap(true);
+    add(kVerdict, verdict);
+    auto* memory = new CIhmCtrlFlexGrid(this);
+    memory->setMinimumHeight(200);
+    add(kGridMemory, memory);
+    add(kLadderCaption, new QLabel(this));
+    auto* ladderGrid = new CIhmCtrlFlexGrid(this);
+    ladderGrid->setFixedHeight(kLadderGridHeight);
+    SetControl(kGridLadder, ladderGrid);
+    layout->addWidget(ladderGrid);
+    auto* warnings = new QPlainTextEdit(this);
+    warnings->setReadOnly(true);
+    warnings->setFixedHeight(kLadderGridHeight);
+    warnings->hide();
+    SetControl(kWarnings, warnings);
+    layout->addWidget(warnings);
+    layout->addSpacing(6);
+    auto* resultNote = new QLabel(this);
+    resultNote->setWordWrap(true);
+    add(kResultNote, resultNote);
+    auto* noteRow = new QHBoxLayout;
+    auto* icon = new QLabel(this);
+    auto* cycleNote = new QLabel(this);
+    cycleNote->setWordWrap(true);
+    SetControl(kIcon, icon);
+    SetControl(kCycleNote, cycleNote);
+    noteRow->addWidget(icon);
+    noteRow->addWidget(cycleNote, 1);
+    layout->addLayout(noteRow);
+    layout->addSpacing(6);
+    add(kDoNotShow, new QCheckBox(this));
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    auto* help = new QPushButton(this);
+    SetControl(k52::ui::kIdOk, ok);
+    SetControl(kHelpButton, help);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(help);
+    layout->addLayout(buttons);
+}
+
+std::uint32_t CIhmDlgCompilation::Field(int index) const
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, m_pReport + index * sizeof value, sizeof value);
+    return value;
+}
+
+QString CIhmDlgCompilation::BuildWarnings(int& count) const
+{
+    QString text;
+    count = 0;
+    auto blockUse = [&](const QString& name, const QString& note) {
+        text += QStringLiteral("\n") + Sprintf(kTextBlockUse, ++count, name) + QStringLiteral("\n") + note
+                + QStringLiteral("\n");
+    };
+    auto titled = [&](std::uint32_t title, std::uint32_t note) {
+        text += QStringLiteral("\n%1. %2\n").arg(++count).arg(LoadShellString(title)) + LoadShellString(note)
+                + QStringLiteral("\n");
+    };
+    if (m_bTimeProg)
+        blockUse(kTimeProgName, LoadShellString(kTextTimeProgNote));
+    if (m_bDisplay)
+        blockUse(kDisplayName, LoadShellString(kTextDisplayNote));
+    if (m_bTimeProg || m_bDisplay)
+        titled(kTextWatchdog, kTextWatchdogNote);
+    if (m_nResetInit)
+        blockUse(kResetInitName, Sprintf(kTextResetInitNote, m_nResetInit));
+    if (m_pReport && std::uint64_t{m_nCycleFactor} * Field(kBaseCycle) >= kFrontPanelSlowCycle)
+        titled(kTextFrontPanel, kTextFrontPanelNote);
+    return text;
+}
+
+bool CIhmDlgCompilation::OnInitDialog()
+{
+    int count = 0;
+    const QString warnings = BuildWarnings(count);
+    auto* edit = Item<QPlainTextEdit>(kWarnings);
+    auto* ladderGrid = Item<CIhmCtrlFlexGrid>(kGridLadder);
+    if (count > 0) {
+        edit->setPlainText(QStringLiteral("%1 ").arg(count) + LoadShellString(kTextWarnings) + QStringLiteral(" :\n")
+                           + warnings);
+        edit->show();
+    }
+
+    setWindowTitle(LoadShellString(kTextTitle));
+    QString verdict;
+    if (m_nResult != 0)
+        CDllDC42::GetErrorText(m_nResult, verdict);
+    else
+        verdict = LoadShellString(kTextSuccess);
+    MakeUpperLatin1(verdict);
+    k52::ui::SetControlText(*this, kVerdict, verdict);
+    k52::ui::SetControlText(*this, kDoNotShow, LoadShellString(kTextDoNotShow));
+    k52::ui::SetControlText(*this, kCycleNote, LoadShellString(kTextCycleNote));
+    k52::ui::SetControlText(*this, kHelpButton, LoadShellString(kTextHelp));
+    k52::ui::SetControlText(*this, kLadderCaption, LoadShellString(kTextLadderCaption));
+    ladderGrid->SetFormatString(LoadShellString(kTextLadderGrid));
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    Item<QLabel>(kIcon)->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize));
+
+    FillMemoryGrid();
+    auto* resultNote = GetDlgItem(kResultNote);
+    resultNote->setVisible(m_warning || m_nonConformity);
+    k52::ui::SetControlText(*this, kResultNote, m_nonConformity ? LoadShellString(kTextNonConforming) : QString());
+
+    auto* memory = Item<CIhmCtrlFlexGrid>(kGridMemory);
+    memory->SpreadColumns();
+    for (int c = 0; c < memory->GetCols() && c < ladderGrid->GetCols(); ++c)
+        ladderGrid->SetColWidth(c, memory->GetColWidth(c));
+    if (!m_bLadder) {
+        for (int r = ladderGrid->GetFixedRows(); r < ladderGrid->GetRows(); ++r)
+            for (int c = ladderGrid->GetFixedCols(); c < ladderGrid->GetCols(); ++c) {
+                ladderGrid->SetRow(r);
+                ladderGrid->SetCol(c);
+                ladderGrid->SetCellBackColor(kGrey);
+            }
+        ladderGrid->hide();
+        GetDlgItem(kLadderCaption)->hide();
+    }
+    const bool result = CIhmDlgHelp::OnInitDialog();
+    adjustSize();
+    return result;
+}
+
+void CIhmDlgCompilation::FillMemoryGrid()
+{
+    auto* grid = Item<CIhmCtrlFlexGrid>(kGridMemory);
+    grid->SetCols(3);
+    grid->SetRows(8);
+    grid->SetFormatString(LoadShellString(kTextGrid));
+    if (!m_pReport)
+        return;
+    auto cell = [&](int row, int col, const QString& text) {
+        grid->SetRow(row);
+        grid->SetCol(col);
+        grid->SetText(text);
+    };
+    auto number = [](std::uint32_t value) { return QString::number(value); };
+    auto parts = [](std::uint32_t first, std::uint32_t second) {
+        return QStringLiteral("%1 (%2 + %3)").arg(std::uint64_t{first} + second).arg(first).arg(second);
+    };
+    cell(1, 1, number(Field(1)));
+    cell(1, 2, number(Field(2)));
+    for (int row = 2; row <= 4; ++row) {
+        const int at = kStatusFields[row - 1];
+        cell(row, 1, parts(Field(at + 1), Field(at + 3)));
+        cell(row, 2, parts(Field(at + 2), Field(at + 4)));
+    }
+    cell(5, 1, number(Field(19)));
+    cell(5, 2, number(Field(20)));
+    for (int row = 1; row <= 5; ++row) {
+        const std::uint32_t status = Field(kStatusFields[row - 1]);
+        grid->SetRow(row);
+        grid->SetCol(1);
+        if (status == 2) {
+            grid->SetCellForeColor(kBlue);
+            m_warning = true;
+        } else if (status == 3 || status == 4) {
+            grid->SetCellForeColor(kRed);
+            m_nonConformity = true;
+        }
+    }
+    cell(6, 1, Milliseconds(Field(kDuration)));
+    grid->SetCellForeColor(kBlue);
+    cell(6, 2, Milliseconds(Field(kAvailableDuration)));
+    grid->SetCellAlignment(kAlignRight);
+    cell(7, 1, QString());
+    grid->SetCellAlignment(kAlignCentre);
+    grid->SetCellBackColor(kBlankCell);
+    cell(7, 2, number(static_cast<std::uint32_t>(m_nCycleFactor * Field(kBaseCycle))));
+}
+
+void CIhmDlgCompilation::DoDataExchange(k52::ui::DataExchange& exchange)
+{
+    k52::ui::DDX_Check(exchange, kDoNotShow, m_bDoNotShow);
+}
