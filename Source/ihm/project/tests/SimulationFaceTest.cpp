@@ -5,10 +5,12 @@
 // cut stop and start the simulated controller.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QMdiArea>
 #include <QTest>
 
 #include "CatalogueWorkshop.h"
+#include "platform/ui/ModalRun.h"
 #include "SimTestSupport.h"
 
 #include "MonitoringRecords.h"
@@ -143,6 +145,8 @@ struct SimulationWorkshop : CatalogueWorkshop {
             Run(kCmdModeEdition);
     }
     bool Visible(BarKind kind) { return Frame().Bar(kind) && Frame().Bar(kind)->isVisibleTo(&Frame()); }
+    // Entering simulation compiles and shows the results: closed with OK.
+    k52::ui::ModalHookScope compileResults{[](QDialog&) { return static_cast<int>(QDialog::Accepted); }};
 
     std::unique_ptr<MonitorMaker<SimulatorMonitor>> maker;
     CIhmFrameProjetDoc* project = nullptr;
