@@ -20,6 +20,8 @@
 #include "project/ScenarioMessages.h"
 #include "project/WorkshopDocFrame.h"
 #include "sim/IhmFaceAvantRecord.h"
+#include "dialogs/ClockOrders.h"
+#include "dialogs/IhmDlgReglageHorloge.h"
 #include "project/WorkshopBars.h"
 #include "platform/ui/MessageEntry.h"
 #include "project/SimulationSettings.h"
@@ -264,6 +266,12 @@ bool CWorkshopFrameHost::Create()
             clock->DoAction(action);
     };
     controller.stopRemoteFrontPanel = [this] { m_remotePanel->StopRemoteFrontPanel(); };
+    controller.runClockDialog = [](int destination, const ClockRecord& clock, int mode) {
+        if (CDllK52DC46* bridge = CurrentWorkshopLoader()) {
+            CBridgeClockOrders orders(*bridge);
+            RunClockDialog(destination, orders, clock, mode);
+        }
+    };
 
     CDocLoaderOrders::Sources loader;
     loader.loader = CurrentWorkshopLoader;

@@ -11,10 +11,12 @@
 #include <initializer_list>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <QString>
 
+#include "dialogs/ClockOrders.h"
 #include "platform/ui/Commands.h"
 #include "project/TargetRunControl.h"
 
@@ -41,8 +43,7 @@ inline constexpr unsigned kCmdRunWithoutReset = 33122;
 inline constexpr int kSimulatedTimeRun = 2;
 inline constexpr int kSimulatedTimeStopAndReset = 3;
 
-inline constexpr int kClockRecordBytes = 14;
-using ClockRecord = std::array<std::uint8_t, kClockRecordBytes>;
+inline constexpr int kClockRecordBytes = std::tuple_size_v<ClockRecord>;
 
 // A function-block library in the choice dialog.
 struct MetierChoiceEntry {
