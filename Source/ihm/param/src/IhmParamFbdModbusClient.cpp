@@ -16,6 +16,7 @@
 #include "app/RessourcePictures.h"
 #include "base/ProgCarteFille.h"
 #include "controls/IhmCtrlEdit.h"
+#include "dialogs/IhmDlgEthernetDiscovery.h"
 #include "controls/IhmSpinButton.h"
 #include "fct/FctBase.h"
 #include "fct/FctCarteFille.h"
@@ -382,9 +383,16 @@ void CIhmParamFbdModbusClient::LoadServerRecord()
     m_startText = Hex4(m_exchange.values[0]);
 }
 
-bool CIhmParamFbdModbusClient::ChooseLanController(QString&, std::uint32_t&)
+bool CIhmParamFbdModbusClient::ChooseLanController(QString& label, std::uint32_t& address)
 {
-    return false;
+    CIhmDlgEthernetDiscovery list({}, this);
+    // A block page only takes a controller: no "Configurer" entry.
+    list.SetConfigureAllowed(false);
+    if (list.DoModal() != k52::ui::kIdOk)
+        return false;
+    label = list.GetChosenLabel();
+    address = list.GetChosenAddress();
+    return true;
 }
 
 void CIhmParamFbdModbusClient::OnLanButton()

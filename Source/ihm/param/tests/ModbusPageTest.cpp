@@ -3,6 +3,7 @@
 // the read-only page, and the COM 3 exchange in the document's Modbus tables.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,10 +13,12 @@
 #include "PageTestSupport.h"
 #include "app/BaseRessources.h"
 #include "base/ProgCarteFille.h"
+#include "dialogs/IhmDlgEthernetDiscovery.h"
 #include "fct/FctGestFonction.h"
 #include "fct/blocks/FctFbdReseauModbus.h"
 #include "param/IhmParamFbdModbusClient.h"
 #include "platform/ui/IpAddressEdit.h"
+#include "platform/ui/ModalRun.h"
 
 using Page = CIhmParamFbdModbusClient;
 
@@ -417,6 +420,36 @@ TEST_F(ModbusPageTest, TheLanListFillsLabelAndAddress)
     EXPECT_EQ(page.Item<QLineEdit>(Page::kServerLabelEdit)->text(), QStringLiteral("K52Pompe  01 trop"));
     EXPECT_EQ(qobject_cast<k52::ui::IpAddressEdit*>(page.GetDlgItem(Page::kIpAddress))->GetAddress(), 0xC0A80105u);
     EXPECT_EQ(qobject_cast<k52::ui::IpAddressEdit*>(page.GetDlgItem(Page::kIpAddress))->Field(0)->text(), "192");
+}
+
+TEST_F(ModbusPageTest, TheLanButtonOpensTheControllerListAndTakesItsChoice)
+{
+    auto block = MakeModbus(kEthernetWordOut, 32);
+    RunDialog<Page>(*block, [&](CIhmDlgParam&, Page& page) {
+        auto* label = page.Item<QLineEdit>(Page::kServerLabelEdit);
+        const QString before = label->text();
+        bool listShown = false;
+        {
+            k52::ui::ModalHookScope cancel([&](QDialog& dialog) {
+                listShown = dynamic_cast<CIhmDlgEthernetDiscovery*>(&dialog) != nullptr;
+                return static_cast<int>(k52::ui::kIdCancel);
+            });
+            page.Item<QPushButton>(Page::kLanButton)->click();
+        }
+        EXPECT_TRUE(listShown);
+        EXPECT_EQ(label->text(), before) << "a cancelled list changes nothing";
+        k52::ui::ModalHookScope choose([](QDialog& dialog) {
+            auto* list = dynamic_cast<CIhmDlgEthernetDiscovery*>(&dialog);
+            if (!list)
+                return static_cast<int>(k52::ui::kIdCancel);
+            list->SetChosen(QStringLiteral("Chaufferie"), 0x0A000105);
+            return static_cast<int>(k52::ui::kIdOk);
+        });
+        page.Item<QPushButton>(Page::kLanButton)->click();
+        EXPECT_EQ(label->text(), QStringLiteral("Chaufferie"));
+        EXPECT_EQ(qobject_cast<k52::ui::IpAddressEdit*>(page.GetDlgItem(Page::kIpAddress))->GetAddress(), 0x0A000105u);
+        return k52::ui::kIdCancel;
+    });
 }
 
 TEST_F(ModbusPageTest, LabelsAreLongerOnThePageThanInTheLabelRecord)
