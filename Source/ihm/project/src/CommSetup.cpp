@@ -8,6 +8,8 @@
 #include "connexion/IPv4.h"
 #include "connexion/ParamComm.h"
 #include "connexion/SessionComm.h"
+#include "dialogs/IhmDlgComConfigK7.h"
+#include "dialogs/IhmDlgEthernetDiscovery.h"
 #include "frame/IhmMainFrame.h"
 #include "project/ControllerCommands.h"
 #include "project/UserCommandTrace.h"
@@ -131,4 +133,22 @@ void CCommSetup::Install()
 {
     m_frame.OnCommand(kCmdCommSerial, [this] { SerialCommand(); });
     m_frame.OnCommand(kCmdCommEthernet, [this] { EthernetCommand(); });
+    // The link windows; a choice in the serial dialog applies at once.
+    m_services.chooseSerialPort = [this](const QStringList& ports, const QString& current) -> std::optional<QString> {
+        CIhmDlgComConfigK7 dialog(ports, Session(),
+                                  [this](const QString& port, const QString&) { SetComm(port, {}, 0, {}); });
+        dialog.SelectPort(current);
+        if (dialog.DoModal() != k52::ui::kIdOk)
+            return std::nullopt;
+        QString port;
+        dialog.GetPort(port);
+        return port;
+    };
+    m_services.chooseEthernet = [](std::uint32_t address, std::uint16_t tcpPort) -> std::optional<EthernetChoice> {
+        CIhmDlgEthernetDiscovery list;
+        list.SetChosen(QString(), address);
+        if (list.DoModal() != k52::ui::kIdOk)
+            return std::nullopt;
+        return EthernetChoice{list.GetChosenLabel(), list.GetChosenAddressNetwork(), list.GetChosenIdent(), tcpPort};
+    };
 }

@@ -4,6 +4,7 @@
 // layer's messages sent from another thread.
 #include "WorkshopEmulator.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <thread>
 
+#include "dialogs/IhmDlgComConfigK7.h"
+#include "dialogs/IhmDlgEthernetDiscovery.h"
 #include "dialogs/IhmDlgPassword.h"
 #include "frame/IhmMainFrame.h"
 #include "instru/InstruSession.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Documents.h"
 #include "platform/ui/MessageEntry.h"
+#include "platform/ui/ModalRun.h"
 #include "project/CommSetup.h"
 #include "project/ControllerCommands.h"
 #include "project/ControllerPassword.h"
@@ -382,6 +386,37 @@ TEST_F(ControllerCommands, TheLinkSetUpAppliesTheChoiceToTheCurrentSession)
     session->SetState(IDllLinkSession::kOpen);
     EXPECT_TRUE(comm.SetComm(QStringLiteral("COM3"), {}, 0, {}));
     EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen) << "the same port keeps the session open";
+    session->SetState(IDllLinkSession::kClosed);
+}
+
+TEST_F(ControllerCommands, TheLinkCommandsOpenTheSerialAndEthernetWindows)
+{
+    CSessionComm* session = Frame().GetCurrentSessionComm();
+    ASSERT_NE(session, nullptr);
+    {
+        k52::ui::ModalHookScope chooseController([](QDialog& dialog) {
+            auto* list = dynamic_cast<CIhmDlgEthernetDiscovery*>(&dialog);
+            if (!list)
+                return static_cast<int>(k52::ui::kIdCancel);
+            list->SetChosen(QStringLiteral("Chaufferie"), 0x0A000002);
+            return static_cast<int>(k52::ui::kIdOk);
+        });
+        EXPECT_TRUE(Run(kCmdCommEthernet));
+    }
+    EXPECT_EQ(session->GetLinkKind(), kCommLinkTcp);
+    EXPECT_EQ(session->Params().GetIP(), 0x0200000Au) << "10.0.0.2 as the session keeps it";
+    EXPECT_EQ(session->Params().GetLabel(), QStringLiteral("Chaufferie"));
+
+    k52::ui::ModalHookScope choosePort([](QDialog& dialog) {
+        auto* ports = dynamic_cast<CIhmDlgComConfigK7*>(&dialog);
+        if (!ports)
+            return static_cast<int>(k52::ui::kIdCancel);
+        ports->SelectPort(QStringLiteral("COM7"));
+        return static_cast<int>(k52::ui::kIdOk);
+    });
+    EXPECT_TRUE(Run(kCmdCommSerial));
+    EXPECT_EQ(session->GetLinkKind(), kCommLinkSerial);
+    EXPECT_EQ(session->Params().GetPortCom(), QStringLiteral("COM7"));
     session->SetState(IDllLinkSession::kClosed);
 }
 
