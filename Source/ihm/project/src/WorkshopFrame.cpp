@@ -5,6 +5,7 @@
 #include "app/ShellObjects.h"
 #include "connexion/ConnexionLoaderDC46.h"
 #include "connexion/IdentiteCible.h"
+#include "dev/DevVexa.h"
 #include "dll/DllGestDll.h"
 #include "fct/FctServices.h"
 #include "frame/FunctionBarCatalogue.h"
@@ -16,6 +17,7 @@
 #include "dll/DllMetier.h"
 #include "project/ControllerMetierList.h"
 #include "project/ControllerPassword.h"
+#include "project/ProjectWaits.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ScenarioMessages.h"
 #include "project/WorkshopDocFrame.h"
@@ -107,6 +109,23 @@ const CDevVexa* IdentifyController()
     CDllGestDll* libraries = GetGestDll();
     CConnexionLoaderDC46 orders(*loader, libraries ? libraries->GetDllMonitoring() : nullptr);
     return ReadDevCible(orders, nullptr);
+}
+
+// The controller an identity record names, as the batch information task
+// reports it: a copy, since the catalogue keeps its own description.
+std::unique_ptr<CDevBase> DescribeBatchController(const std::uint8_t* identity)
+{
+    CDllK52DC46* loader = CurrentWorkshopLoader();
+    if (!loader || !identity)
+        return nullptr;
+    CDllGestDll* libraries = GetGestDll();
+    CConnexionLoaderDC46 orders(*loader, libraries ? libraries->GetDllMonitoring() : nullptr);
+    const auto* found = dynamic_cast<const CDevVexa*>(CreateDevFromIdentite(orders, identity, 0));
+    if (!found)
+        return nullptr;
+    auto description = std::make_unique<CDevVexa>();
+    description->Assign(*found);
+    return description;
 }
 }  // namespace
 
@@ -230,6 +249,10 @@ bool CWorkshopFrameHost::Create()
     m_batchController.Services().checkTargetPassword = [] {
         CIhmMainFrame* main = GetMainFrame();
         return main && CheckTargetPassword(main->GetCurrentDllChargeur(), kPasswordForRead, AskPasswordWithDialog) == 1;
+    };
+    m_batchController.Services().createDevFromIdentite = DescribeBatchController;
+    m_batchController.Services().waitDialog = [](const QString& text, k52::platform::Event& done) {
+        CProjectWaits().WaitWithProgress(done, text);
     };
     ScenarioMessageTargets scenario;
     scenario.files = &m_fileCommands;
@@ -370,7 +393,7 @@ void CWorkshopFrameHost::Destroy()
         UninstallScenarioMessages(*frame);
     if (m_batchRoad && m_batchRoad->Context().comm == m_commSetup.get())
         m_batchRoad->Context().comm = nullptr;
-    m_batchController.Services().checkTargetPassword = nullptr;
+    m_batchController.Services() = {};
     m_commSetup.reset();
     m_read.reset();
     m_controllerCommands.reset();

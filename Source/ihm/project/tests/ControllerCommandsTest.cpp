@@ -5,6 +5,7 @@
 #include "WorkshopEmulator.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,8 @@
 #include "project/ControllerPassword.h"
 #include "project/FirmwareUpdate.h"
 #include "project/AppFileCommands.h"
+#include "project/BatchRoad.h"
+#include "project/WorkshopBatch.h"
 #include "connexion/IdentiteCible.h"
 #include "dev/DevBinaire.h"
 #include "CarteFilleRecords.h"
@@ -944,6 +947,78 @@ TEST_F(ControllerClock, TheClockOfTheConnectedControllerGoesToTheDialog)
             EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(37546)});
         }
     }
+}
+
+// The batch tasks over the window's own services: the status report reads
+// the emulated controller through the real loader, names it from the
+// catalogue and reads its program behind the password check and the wait
+// dialog; the configuration task's port reaches the session through the
+// window's link set-up.
+using BatchOnWorkshop = CatalogueConnectedWorkshop;
+
+struct KeptWindowHost : IBatchHost {
+    bool HasMainWindow() override { return true; }
+    void HideMainWindow() override {}
+    void PushSilentMode() override {}
+    void PopSilentMode() override {}
+    void DestroyMainFrame() override { ++destroyed; }
+    int destroyed = 0;
+};
+
+TEST_F(BatchOnWorkshop, TheStatusReportAndThePortTaskUseTheWindowsServices)
+{
+    std::unique_ptr<CDevVexa> described(FirstChoiceController() ? new CDevVexa : nullptr);
+    ASSERT_TRUE(described);
+    described->Assign(*FirstChoiceController());
+    ConnexionServices services = GetConnexionServices();
+    services.findDevice = [&](const QString&, std::uint32_t) -> CDevBase* { return described.get(); };
+    SetConnexionServices(services);
+    IdentifyAs(*described);
+    ASSERT_TRUE(workshop->BatchControllerServices().createDevFromIdentite);
+    ASSERT_TRUE(workshop->BatchControllerServices().waitDialog);
+    auto* own = dynamic_cast<CBatchRoad*>(workshop->BatchRoad());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Context().comm, workshop->CommSetup()) << "the window's link set-up serves the port task";
+
+    CLoaderControllerInfo controller([this] { return Frame().GetCurrentDllChargeur(); },
+                                     workshop->BatchControllerServices());
+    KeptWindowHost keptWindow;
+    std::array<QString, 5> texts;
+    BatchTaskContext context;
+    context.texts = &texts;
+    context.dataFolder = folder.path() + u'/';
+    context.host = &keptWindow;
+    context.controller = &controller;
+    context.comm = workshop->CommSetup();
+    context.timeStamp = [] { return QStringLiteral("STAMP"); };
+    QString console;
+    context.standardOutput = [&console](const QByteArray& bytes) { console += QString::fromUtf8(bytes); };
+    CBatchRoad road(context);
+
+    const QString status = folder.filePath(QStringLiteral("st.txt"));
+    texts[CDevCommandLine::kStatusFile] = status;
+    EXPECT_EQ(road.Run(), 1);
+    QFile file(status);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString report = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(report.contains(QStringLiteral("Demande Status\nType de contrôleur : ") + described->GetName() +
+                                u'\n'))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Etat du contrôleur : "))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Mot de passe : Non\n"))) << "the program was read";
+    EXPECT_TRUE(report.endsWith(QStringLiteral("\n==> Exécution terminée avec succès.\n"))) << report.toStdString();
+    EXPECT_EQ(keptWindow.destroyed, 1);
+
+    texts = {};
+    QDir().mkpath(folder.filePath(QStringLiteral("K7User")));
+    QFile ini(folder.filePath(QStringLiteral("K7User/port.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[COMM_SETUP]\nCOM=12\n");
+    ini.close();
+    texts[CDevCommandLine::kConfigFile] = QStringLiteral("port.ini");
+    EXPECT_EQ(road.Run(), 1);
+    EXPECT_TRUE(console.contains(QStringLiteral("Port COM :\nCOM12\nOK\n"))) << console.toStdString();
+    EXPECT_EQ(GetGestSessionComm()->GetSession(nullptr)->Params().GetPortCom(), QStringLiteral("COM12"));
 }
 
 }  // namespace
