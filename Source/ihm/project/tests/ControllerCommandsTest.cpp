@@ -974,6 +974,11 @@ TEST_F(BatchOnWorkshop, TheStatusReportAndThePortTaskUseTheWindowsServices)
     services.findDevice = [&](const QString&, std::uint32_t) -> CDevBase* { return described.get(); };
     SetConnexionServices(services);
     IdentifyAs(*described);
+    // The program's header in the controller's configuration table.
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + 128, {'M', 'e'});
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + 160, {'P', 'o', 'm', 'p', 'e'});
+    });
     ASSERT_TRUE(workshop->BatchControllerServices().createDevFromIdentite);
     ASSERT_TRUE(workshop->BatchControllerServices().waitDialog);
     auto* own = dynamic_cast<CBatchRoad*>(workshop->BatchRoad());
@@ -1005,7 +1010,10 @@ TEST_F(BatchOnWorkshop, TheStatusReportAndThePortTaskUseTheWindowsServices)
                                 u'\n'))
         << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Etat du contrôleur : "))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("Mot de passe : Non\n"))) << "the program was read";
+    EXPECT_TRUE(report.contains(QStringLiteral("Nom du Projet : Pompe\n")) &&
+                report.contains(QStringLiteral("Auteur : Me\n")))
+        << "the program is read behind the password check: " << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Mot de passe : Non\n")));
     EXPECT_TRUE(report.endsWith(QStringLiteral("\n==> Exécution terminée avec succès.\n"))) << report.toStdString();
     EXPECT_EQ(keptWindow.destroyed, 1);
 
