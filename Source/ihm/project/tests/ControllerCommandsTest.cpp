@@ -903,6 +903,21 @@ TEST_F(ScenarioMessages, EachMessageRunsItsOperationOnTheWindow)
     EXPECT_TRUE(done);
 }
 
+// The emulated controller identifies as a copy of the catalogue's first
+// choice, which every reference finds; null without a catalogue.
+std::unique_ptr<CDevVexa> IdentifyAsFirstChoice(CatalogueConnectedWorkshop& fixture)
+{
+    if (!FirstChoiceController())
+        return nullptr;
+    auto described = std::make_unique<CDevVexa>();
+    described->Assign(*FirstChoiceController());
+    ConnexionServices services = GetConnexionServices();
+    services.findDevice = [found = described.get()](const QString&, std::uint32_t) -> CDevBase* { return found; };
+    SetConnexionServices(services);
+    fixture.IdentifyAs(*described);
+    return described;
+}
+
 // The clock of the connected controller without a document: the controller
 // identified by its catalogue description (here the first choice's, with or
 // without a clock), the clock read at destination 5 and the program's clock
@@ -911,13 +926,8 @@ using ControllerClock = CatalogueConnectedWorkshop;
 
 TEST_F(ControllerClock, TheClockOfTheConnectedControllerGoesToTheDialog)
 {
-    std::unique_ptr<CDevVexa> described(FirstChoiceController() ? new CDevVexa : nullptr);
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice(*this);
     ASSERT_TRUE(described);
-    described->Assign(*FirstChoiceController());
-    ConnexionServices services = GetConnexionServices();
-    services.findDevice = [&](const QString&, std::uint32_t) -> CDevBase* { return described.get(); };
-    SetConnexionServices(services);
-    IdentifyAs(*described);
     emulator->WithState([](k52emu::ControllerState& state) {
         state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
     });
@@ -967,13 +977,8 @@ struct KeptWindowHost : IBatchHost {
 
 TEST_F(BatchOnWorkshop, TheStatusReportAndThePortTaskUseTheWindowsServices)
 {
-    std::unique_ptr<CDevVexa> described(FirstChoiceController() ? new CDevVexa : nullptr);
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice(*this);
     ASSERT_TRUE(described);
-    described->Assign(*FirstChoiceController());
-    ConnexionServices services = GetConnexionServices();
-    services.findDevice = [&](const QString&, std::uint32_t) -> CDevBase* { return described.get(); };
-    SetConnexionServices(services);
-    IdentifyAs(*described);
     // The program's header in the controller's configuration table.
     emulator->WithState([](k52emu::ControllerState& state) {
         state.Store(AddressSpace::Base, k52emu::kConfigTable + 128, {'M', 'e'});
