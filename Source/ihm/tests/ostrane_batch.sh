@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs Ostrane's batch tasks headless as a user would from a terminal: a
+# firmware task logged to a file ends with status 0 and its log lines; a
+# compilation of a missing project ends with status 1.
+# Usage: ostrane_batch.sh PATH_TO_OSTRANE
+set -u
+program="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# The user's own settings stay untouched.
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+
+fail() {
+    echo "$1" >&2
+    exit 1
+}
+
+timeout 120 "$program" -f x -o "$work/out.txt" >/dev/null 2>&1
+status=$?
+((status == 0)) || fail "-f x -o out.txt ended with status $status"
+[[ -f "$work/out.txt" ]] || fail "-o out.txt wrote no log"
+log="$(cat "$work/out.txt")"
+[[ "$(head -n 1 <<<"$log")" == "------" ]] || fail "the log does not start with the task header: $log"
+grep -qx "Mise à jour du firmware pour contrôleur K7 : x" <<<"$log" || fail "no firmware line in: $log"
+grep -qx "==> Exécution terminée avec succès." <<<"$log" || fail "no success line in: $log"
+[[ "$(stat -c %a "$work/out.txt")" == "600" ]] || fail "the log is readable by others"
+
+timeout 120 "$program" -c "$work/missing.pk7" >/dev/null 2>&1
+status=$?
+((status == 1)) || fail "-c of a missing project ended with status $status"
+exit 0
