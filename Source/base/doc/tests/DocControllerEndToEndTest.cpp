@@ -4,6 +4,7 @@
 // type or the document changes; the program read back from the controller
 // decompiles into the document's blocks.
 #include "DocEndToEndSupport.h"
+#include "EmulatedIdentity.h"
 
 #include "DecompiledProgram.h"
 #include "Decompiler.h"
@@ -114,21 +115,7 @@ protected:
 
     // The emulated controller is the document's: its reference, hardware and
     // boot versions, the software its operating mode needs, an FBD program.
-    void IdentifyAs(const CDevVexa& controller)
-    {
-        emulator->WithState([&](k52emu::ControllerState& state) {
-            k52emu::Bytes identity = state.Read(k52emu::AddressSpace::Base, k52emu::kIdentity, k52emu::kIdentityBytes);
-            const QByteArray reference = k52::platform::EncodeCp1252(controller.GetReference()).leftJustified(7, '\0', true);
-            std::copy(reference.begin(), reference.end(), identity.begin() + 18);
-            const DES_K7& record = controller.Record();
-            identity[27] = record.VersHard;
-            identity[80] = record.VersBoot;
-            identity[81] = record.IdceBoot;
-            controller.GetModeFirmwareVersion(identity[86], identity[87]);
-            state.Store(k52emu::AddressSpace::Base, k52emu::kIdentity, identity);
-        });
-        SetProgramType(kDocProgramFbd);
-    }
+    void IdentifyAs(const CDevVexa& controller) { IdentifyEmulatorAs(*emulator, controller, kDocProgramFbd); }
     void SetProgramType(std::uint8_t type)
     {
         emulator->WithState([&](k52emu::ControllerState& state) {

@@ -13,6 +13,7 @@
 
 #include "FakeAppState.h"
 #include "TestSupport.h"
+#include "EmulatedIdentity.h"
 #include "WorkshopFixture.h"
 #include "connexion/ConnexionServices.h"
 #include "connexion/SessionComm.h"
@@ -191,22 +192,7 @@ struct CatalogueConnectedWorkshop : ConnectedWorkshop {
 
     // The emulated controller identifies as `controller` and runs an FBD
     // program.
-    void IdentifyAs(const CDevVexa& controller)
-    {
-        emulator->WithState([&](k52emu::ControllerState& state) {
-            k52emu::Bytes identity = state.Read(k52emu::AddressSpace::Base, k52emu::kIdentity, k52emu::kIdentityBytes);
-            const QByteArray reference =
-                k52::platform::EncodeCp1252(controller.GetReference()).leftJustified(7, '\0', true);
-            std::copy(reference.begin(), reference.end(), identity.begin() + 18);
-            const DES_K7& record = controller.Record();
-            identity[27] = record.VersHard;
-            identity[80] = record.VersBoot;
-            identity[81] = record.IdceBoot;
-            controller.GetModeFirmwareVersion(identity[86], identity[87]);
-            identity[CDocLoaderOrders::kProgramTypeIndex] = kDocProgramFbd;
-            state.Store(k52emu::AddressSpace::Base, k52emu::kIdentity, identity);
-        });
-    }
+    void IdentifyAs(const CDevVexa& controller) { IdentifyEmulatorAs(*emulator, controller, kDocProgramFbd); }
 
     CDevCatalogueK52 catalogue;
     bool catalogueLoaded = false;
