@@ -36,8 +36,24 @@ endfunction()
 
 # Test code compiles for speed: little optimisation and line tables only (enough
 # for a backtrace). The libraries under test keep the build's own flags.
+# Position-independent code as Qt asks of its users, in every test program, so
+# that all of them can share one precompiled header image.
 function(k52_test_code target)
-    target_compile_options(${target} PRIVATE -Og -g1)
+    target_compile_options(${target} PRIVATE -Og -g1 -fPIC)
+endfunction()
+
+# The target whose precompiled test headers every test program reuses. Its flags
+# are those of a test program, so that the compiler accepts the image everywhere.
+function(k52_test_header_donor)
+    if(TARGET k52_test_headers)
+        return()
+    endif()
+    add_executable(k52_test_headers ${PROJECT_SOURCE_DIR}/cmake/TestHeaders.cpp)
+    target_link_libraries(k52_test_headers PRIVATE GTest::gtest GTest::gmock)
+    k52_project_target(k52_test_headers)
+    k52_test_code(k52_test_headers)
+    target_precompile_headers(k52_test_headers PRIVATE
+        <gtest/gtest.h> <gmock/gmock.h> <functional> <map> <memory> <string> <vector>)
 endfunction()
 
 # A GoogleTest program whose cases CTest lists one by one.
@@ -50,9 +66,10 @@ function(k52_add_gtest name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/tests/support)
     k52_project_target(${name})
     k52_test_code(${name})
-    # Every test file starts with the same heavy framework headers: parse them once.
-    target_precompile_headers(${name} PRIVATE
-        <gtest/gtest.h> <gmock/gmock.h> <functional> <map> <memory> <string> <vector>)
+    # Every test file starts with the same heavy framework headers: parse them
+    # once for the whole build (one header image of ~100 MB, not one per program).
+    k52_test_header_donor()
+    target_precompile_headers(${name} REUSE_FROM k52_test_headers)
     # Listing the cases runs the program: give a sanitized build on a busy
     # 2-core machine time for it.
     gtest_discover_tests(${name}
