@@ -1,6 +1,7 @@
 // Writes the first inputs of every fuzz target with the workshop's own
 // writers: fuzz_seeds <folder> makes <folder>/<target>/<seed>.
 #include "base/BaseFile.h"
+#include "discovery/DiscoveryDatagram.h"
 #include "base/FctLabelXMLFile.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
@@ -112,6 +113,76 @@ void LoaderSeeds()
     }
 }
 
+void DiscoverySeeds()
+{
+    const disc::Entry own = MakeOwnDiscoveryEntry();
+    const char* names[] = {"notify", "search", "search-response"};
+    for (int kind = kNotify; kind <= kSearchResp; ++kind)
+        Save("fuzz_discovery_datagram", names[kind], FromStd(BuildDiscoveryDatagram(own, kind)));
+}
+
+QByteArray ReadSource(const char* relative)
+{
+    QFile file(QStringLiteral(K52_SOURCE_DIR "/") + QString::fromLatin1(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        std::fprintf(stderr, "cannot read %s\n", relative);
+    return file.readAll();
+}
+
+void CatalogueSeeds()
+{
+    // The reference catalogue's plain sources, as the catalogue tool scrambles them.
+    QByteArray seed = ReadSource("Source/dev/data/K7dc15_ctlg.tk7");
+    seed.append('\0');
+    seed.append(ReadSource("Source/dev/data/K7Txtctl_0.tk7"));
+    Save("fuzz_catalogue", "reference", seed);
+}
+
+void AppendBigEndian32(QByteArray& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char(value >> shift));
+}
+
+// One firmware section: the 7-byte version header, the length, the data and
+// the checksum word that makes the section's sum zero.
+QByteArray FirmwareSection(std::uint8_t hardwareCode, std::uint8_t minor, const QByteArray& payload)
+{
+    QByteArray data = payload;
+    std::uint32_t sum = 0;
+    for (const char byte : payload)
+        sum += static_cast<std::uint8_t>(byte);
+    const std::uint32_t check = 0u - sum;
+    for (int i = 0; i < 4; ++i)
+        data.append(char(check >> (8 * i)));
+    QByteArray section;
+    section.append(char(0x01)).append(char(0x02)).append(char(hardwareCode)).append(char(2));
+    section.append(char(1)).append(char(minor)).append(char(0));
+    AppendBigEndian32(section, static_cast<std::uint32_t>(data.size()));
+    return section + data;
+}
+
+void BinarySeeds()
+{
+    // The first byte chooses the reader: 0 a block's target binary, 1 a
+    // controller's firmware, 2 an extension's.
+    const QByteArray data("\x10\x20\x30\x40", 4);
+    QByteArray target;
+    target.append(char(0)).append(char(data.size())).append(char(0)).append(data);
+    std::uint32_t sum = static_cast<std::uint32_t>(data.size());
+    for (const char byte : data)
+        sum += static_cast<std::uint8_t>(byte);
+    for (int i = 0; i < 4; ++i)
+        target.append(char(sum >> (8 * i)));
+    Save("fuzz_binaries", "target", target);
+
+    QByteArray firmware(1, char(1));
+    for (std::uint8_t minor = 1; minor <= 4; ++minor)
+        firmware += FirmwareSection(7, minor, QByteArray(8, char(0xA0 + minor)));
+    Save("fuzz_binaries", "controller-firmware", firmware);
+    Save("fuzz_binaries", "extension-firmware", QByteArray(1, char(2)) + FirmwareSection(9, 2, QByteArray("\1\2\3", 3)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -126,5 +197,8 @@ int main(int argc, char** argv)
     TraceSeeds();
     LabelSeeds();
     LoaderSeeds();
+    DiscoverySeeds();
+    CatalogueSeeds();
+    BinarySeeds();
     return 0;
 }
