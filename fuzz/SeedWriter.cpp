@@ -1,6 +1,9 @@
 // Writes the first inputs of every fuzz target with the workshop's own
 // writers: fuzz_seeds <folder> makes <folder>/<target>/<seed>.
+#include "FuzzDocHosts.h"
+
 #include "base/BaseFile.h"
+#include "dev/DevVexa.h"
 #include "discovery/DiscoveryDatagram.h"
 #include "base/FctLabelXMLFile.h"
 #include "fct/FctBase.h"
@@ -15,6 +18,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -183,6 +187,27 @@ void BinarySeeds()
     Save("fuzz_binaries", "extension-firmware", QByteArray(1, char(2)) + FirmwareSection(9, 2, QByteArray("\1\2\3", 3)));
 }
 
+void ProjectSeeds()
+{
+    // A new program with a controller and two blocks, saved as Save saves it.
+    fuzz::InstallDocumentHosts();
+    CIhmProjetDoc document(nullptr, nullptr);
+    if (!document.OnNewDocument()) {
+        std::fprintf(stderr, "cannot make a new project\n");
+        return;
+    }
+    auto controller = std::make_unique<CDevVexa>();
+    DES_K7& record = controller->Record();
+    std::memcpy(record.RefCtlg, "51741103", 8);
+    record.Compat = 11;
+    controller->SavePristineRecord();
+    document.SetController(std::move(controller));
+    const QString folder = g_root + QStringLiteral("/fuzz_project_file");
+    QDir().mkpath(folder);
+    if (!document.OnSaveDocument(folder + QStringLiteral("/new.pk7")))
+        std::fprintf(stderr, "cannot save the new project\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -200,5 +225,6 @@ int main(int argc, char** argv)
     DiscoverySeeds();
     CatalogueSeeds();
     BinarySeeds();
+    ProjectSeeds();
     return 0;
 }
