@@ -320,8 +320,8 @@ void CIhmPlotLayout::PushPlotDown(CGfxPlotES* plot, int dx, int dy)
                                             {dx, dy});
     for (CGfxPlotES* other : PlotVector())
         if (other != plot && other->IntersectsRect(wanted)) {
-            // Only what lies further down is pushed, so the chain ends.
-            if (other->Rect().top > plot->Rect().top || dy <= 0)
+            // The chain follows the column downwards only, so it ends.
+            if (dy > 0 && other->Rect().top > plot->Rect().top)
                 PushPlotDown(other, dx, dy);
             break;
         }
