@@ -10,6 +10,8 @@
 #include "fct/FctGestFonction.h"
 #include "instru/InstruXmlText.h"
 #include "link/FrameProtocol.h"
+#include "package/IdentiteMacro.h"
+#include "package/MacroZip.h"
 #include "platform/IniFile.h"
 
 #include <QByteArray>
@@ -208,6 +210,34 @@ void ProjectSeeds()
         std::fprintf(stderr, "cannot save the new project\n");
 }
 
+void MacroPackageSeeds()
+{
+    // An identity and a package of two files, as an export writes them.
+    k52::package::CIdentiteMacro identity;
+    identity.exportDate = QStringLiteral("07/03/2026");
+    identity.identifier = QStringLiteral("ABC");
+    identity.folderName = QStringLiteral("K7WizardABC");
+    identity.blocks.push_back({QStringLiteral("Metier"), 1201, 2, 3, 4, 5, 6, 4});
+    k52::package::ArchiveWriter archive;
+    identity.Write(archive);
+    Save("fuzz_macro_package", "identity", QByteArray(1, char(1)) + archive.Bytes());
+
+    const QString folder = g_root + QStringLiteral("/macro-folder");
+    QDir().mkpath(folder);
+    identity.WriteFile(folder + QStringLiteral("/macid.mc3"));
+    QFile data(folder + QStringLiteral("/data.dat"));
+    if (data.open(QIODevice::WriteOnly))
+        data.write(QByteArray(200, 'd'));
+    data.close();
+    const QString package = g_root + QStringLiteral("/ABC.mk7");
+    k52::package::ZipFolder(folder, package);
+    QFile zip(package);
+    if (zip.open(QIODevice::ReadOnly))
+        Save("fuzz_macro_package", "package", QByteArray(1, char(0)) + zip.readAll());
+    QDir(folder).removeRecursively();
+    QFile::remove(package);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -226,5 +256,6 @@ int main(int argc, char** argv)
     CatalogueSeeds();
     BinarySeeds();
     ProjectSeeds();
+    MacroPackageSeeds();
     return 0;
 }
