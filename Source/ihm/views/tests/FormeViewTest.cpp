@@ -608,6 +608,8 @@ TEST_F(FormeFixture, TheColourDialogsRunThroughTheModalHookAndRestyleTheSelectio
     EXPECT_EQ(*view->GetFillColor(), 0x332211u);
     EXPECT_EQ(a->GetFillColour(), 0x332211u);
     EXPECT_EQ(steps->names, (std::vector<std::uint32_t>{formetext::kUndoLineColour, formetext::kUndoFillColour}));
+    const QImage shown = view->Viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(Client({320, 120})), QColor(0x11, 0x22, 0x33)) << "the new fill is shown";
 
     answer = QDialog::Rejected;
     view->Execute(formecmd::kChooseFillColour);
@@ -687,11 +689,13 @@ TEST_F(FormeFixture, AResizePastTheSheetEdgeLeavesThatShapeWithoutAStep)
     EXPECT_EQ(steps->names, std::vector<std::uint32_t>{formetext::kUndoResize});
 }
 
-TEST_F(FormeFixture, ARubberBandWithShiftAddsToTheSelection)
+TEST_F(FormeFixture, ARubberBandWithShiftAddsToTheSelectionAndKeepsTheChosenStyle)
 {
     CGfxCarre* a = AddRectangle({300, 100, 340, 140});
     CGfxCarre* b = AddRectangle({400, 100, 440, 140});
     view->AddSelectionMark(a);
+    *view->GetLineWidth() = 3;
+    *view->GetBorder() = 0;
     Press({380, 90}, Qt::ShiftModifier);
     EXPECT_EQ(view->GetEditState(), kEditRubberBand);
     Move({460, 160}, Qt::ShiftModifier);
@@ -700,6 +704,15 @@ TEST_F(FormeFixture, ARubberBandWithShiftAddsToTheSelection)
     EXPECT_NE(FrameOf(a), nullptr);
     EXPECT_NE(FrameOf(b), nullptr);
     EXPECT_EQ(view->GetEditState(), kEditIdle);
+    EXPECT_TRUE(view->Overlay().IsEmpty());
+    EXPECT_EQ(*view->GetLineWidth(), 3);
+    EXPECT_EQ(*view->GetBorder(), 0u);
+    // Without Shift the band replaces the selection.
+    Press({280, 90});
+    Move({360, 160});
+    Release({360, 160});
+    EXPECT_NE(FrameOf(a), nullptr);
+    EXPECT_EQ(FrameOf(b), nullptr);
 }
 
 // --- the drawing bar, the line-width menu and the enabling -----------------------------
