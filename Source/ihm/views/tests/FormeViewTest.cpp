@@ -18,6 +18,8 @@
 #include "doc/IhmProjetDoc.h"
 #include "frame/IhmMainFrame.h"
 #include "gfx/GfxBitmap.h"
+#include "gfx/GfxConnexion.h"
+#include "gfx/GfxLien.h"
 #include "gfx/GfxInPlaceEdit.h"
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxNote.h"
@@ -713,6 +715,35 @@ TEST_F(FormeFixture, ARubberBandWithShiftAddsToTheSelectionAndKeepsTheChosenStyl
     Release({360, 160});
     EXPECT_NE(FrameOf(a), nullptr);
     EXPECT_EQ(FrameOf(b), nullptr);
+}
+
+TEST_F(FormeFixture, WhileMonitoringTheCursorMarksThePinsAClickActsOn)
+{
+    CGfxConnexion* output = CreateGfxConnexion(0, 0, 0, {6, 6}, {300, 200});
+    CGfxConnexion* linkedInput = CreateGfxConnexion(1, 0, 0, {6, 6}, {500, 200});
+    CGfxConnexion* freeInput = CreateGfxConnexion(1, 1, 0, {6, 6}, {500, 300});
+    CGfxConnexion* parameterOutput = CreateGfxConnexion(2, 0, 0, {6, 6}, {300, 300});
+    for (CGfxObjet* pin : {static_cast<CGfxObjet*>(output), static_cast<CGfxObjet*>(linkedInput),
+                           static_cast<CGfxObjet*>(freeInput), static_cast<CGfxObjet*>(parameterOutput)})
+        view->Objects().Add(pin);
+    view->Objects().Add(CreateGfxLien(output, linkedInput, false));
+    AddRectangle({600, 400, 640, 440});
+    struct Case {
+        BasePoint at;
+        Qt::CursorShape cursor;
+    };
+    const Case cases[] = {
+        {{303, 203}, Qt::WhatsThisCursor},  // an output: 907
+        {{503, 203}, Qt::ArrowCursor},      // an input fed by a link
+        {{503, 303}, Qt::WhatsThisCursor},  // a free input: 907
+        {{303, 303}, Qt::ArrowCursor},      // a parameter output
+        {{620, 420}, Qt::ArrowCursor},      // a shape
+        {{800, 600}, Qt::ArrowCursor},      // the empty sheet
+    };
+    for (const Case& c : cases) {
+        view->SetMonitorCursor(c.at);
+        EXPECT_EQ(Cursor(), c.cursor) << c.at.x << "," << c.at.y;
+    }
 }
 
 // --- the drawing bar, the line-width menu and the enabling -----------------------------

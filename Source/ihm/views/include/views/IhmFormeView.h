@@ -126,9 +126,9 @@ public:
     void OnChooseFillColor();
     void OnDrawingBarCommand(unsigned command);
     // The drawing commands are enabled while the main window's menu bar
-    // holds the drawing menu (true without a main window, whose callers
-    // leave the command as it is); `checked` is set for the armed tool, the
-    // current width and the first selected shape's border.
+    // holds the drawing menu (true without a main window: the update
+    // handlers then leave the command as it is); `checked` is set for the
+    // armed tool, the current width and the first selected shape's border.
     bool IsDrawCommandEnabled(unsigned command, bool* checked);
 
     // --- the steps of the gestures -----------------------------------------------------
