@@ -106,6 +106,7 @@ void CIhmFormeView::ShowShapeTrack()
 
 int CIhmFormeView::OnLButtonDownShape(BasePoint point, Qt::KeyboardModifiers modifiers)
 {
+    EndInPlaceEdit();
     CIhmFormeView& state = ShapeStateOwner();
     if (state.m_drawingTool != 0) {
         if (!AltDown(modifiers))

@@ -20,7 +20,7 @@
 #include "gfx/GfxBitmap.h"
 #include "gfx/GfxConnexion.h"
 #include "gfx/GfxLien.h"
-#include "gfx/GfxInPlaceEdit.h"
+#include "controls/IhmCtrlColorEdit.h"
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxNote.h"
 #include "gfx/GfxSelection.h"
@@ -66,25 +66,6 @@ public:
     int cancelled = 0;
 };
 
-// The in-place editor a text box opens, recorded.
-struct EditRecord : IGfxInPlaceEdit {
-    bool shown = false;
-    QString text = QStringLiteral("unset");
-    CBaseObjet* owner = nullptr;
-    void SetLimitText(int) override {}
-    void SetFont(const k52::platform::SurfaceFont&, bool) override {}
-    void SetTargetText(QString*) override {}
-    void SetColours(k52::platform::SurfaceColour, k52::platform::SurfaceColour) override {}
-    void SetMargins(int, int) override {}
-    void SetText(const QString& value) override { text = value; }
-    void SetModified(bool) override {}
-    void Show() override { shown = true; }
-    void SetOwnerObject(CBaseObjet* object) override { owner = object; }
-    void SetSelection(int, int) override {}
-    void ReplaceSelection(const QString& value) override { text = value; }
-    void SetFocus() override {}
-};
-
 class TestFormeView : public CIhmFormeView {
 public:
     TestFormeView() { SetKind(kViewEdit); }
@@ -93,13 +74,6 @@ public:
         CIhmFormeView::OnInitialUpdate();
         SetDrawEnabled(true);
     }
-    IGfxInPlaceEdit* OpenInPlaceEdit(const BaseRect&, uint32_t) override
-    {
-        ++editsOpened;
-        return &edit;
-    }
-    EditRecord edit;
-    int editsOpened = 0;
 };
 
 constexpr BaseRect kSheet{121, 22, 1121, 722};
@@ -489,17 +463,24 @@ TEST_F(FormeFixture, APictureTooLargeToDecodeCountsAsUnreadable)
     EXPECT_EQ(CIhmFormeView::PictureFileSize(WritePicture(folder, "small.bmp", {30, 20})), QSize(30, 20));
 }
 
-TEST_F(FormeFixture, ATextBoxOpensTheInPlaceEditorWithAnEmptyText)
+TEST_F(FormeFixture, ATextBoxOpensTheInPlaceEditorWithAnEmptyTextAndTheNextPressEndsIt)
 {
     DrawWith(formecmd::kTextBox, {330, 330}, {440, 385});
     ASSERT_EQ(ShapesOf<CGfxTexte>().size(), 1u);
     CGfxTexte* box = ShapesOf<CGfxTexte>().front();
-    EXPECT_EQ(view->editsOpened, 1);
-    EXPECT_TRUE(view->edit.shown);
-    EXPECT_EQ(view->edit.owner, box);
-    EXPECT_EQ(view->edit.text, QString());
+    ASSERT_TRUE(view->HasEditCtrl());
+    EXPECT_EQ(view->GetEditCtrl()->text(), QString());
+    EXPECT_EQ(view->GetEditCtrl()->GetOwnerObject(), box);
     EXPECT_TRUE(box->IsPenVisible());
     EXPECT_EQ(steps->names, std::vector<std::uint32_t>{formetext::kUndoDrawShape});
+
+    // The text typed goes to the box when the next shape is started.
+    QTest::keyClicks(view->GetEditCtrl(), QStringLiteral("Pompe"));
+    DrawWith(formecmd::kRectangle, {550, 330}, {660, 385});
+    EXPECT_FALSE(view->HasEditCtrl());
+    EXPECT_EQ(*box->TextTarget(), QStringLiteral("Pompe"));
+    EXPECT_EQ(steps->names, (std::vector<std::uint32_t>{formetext::kUndoDrawShape, viewtext::kUndoText,
+                                                         formetext::kUndoDrawShape}));
 }
 
 // --- styling and resizing -------------------------------------------------------------
