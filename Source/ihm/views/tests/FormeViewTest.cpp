@@ -14,6 +14,7 @@
 
 #include "FrameTestSupport.h"
 #include "app/ShellObjects.h"
+#include "base/BaseBuffer.h"
 #include "base/BaseUserInteraction.h"
 #include "doc/IhmProjetDoc.h"
 #include "frame/IhmMainFrame.h"
@@ -264,6 +265,19 @@ TEST_F(FormeFixture, ANewViewDrawsBlackOnWhiteAndAResetKeepsColoursAndPicture)
     EXPECT_EQ(*view->GetLineColor(), 0x123456u);
     EXPECT_EQ(*view->GetFillColor(), 0x654321u);
     EXPECT_EQ(view->GetImagePath(), QStringLiteral("/pictures/a.bmp"));
+}
+
+TEST_F(FormeFixture, OnlyProgramsOfTheOldestFamilyFitTheirSheetToTheWindowAfterLoading)
+{
+    CBaseBuffer stream(false, kBaseMediumFile);
+    stream.SetFamily(2);
+    view->PostLoad(stream);
+    EXPECT_EQ(view->GetGrille()->GetRect(), kSheet);
+    stream.SetFamily(1);
+    view->PostLoad(stream);
+    const BaseRect fitted = view->GetGrille()->GetRect();
+    EXPECT_EQ(fitted.left, CIhmBaseView::kMarginLeft);
+    EXPECT_EQ(fitted.bottom - fitted.top, CIhmBaseView::kMinHeight);
 }
 
 TEST_F(FormeFixture, ATrackedToolIsCheckedAndTheSameCommandTwiceDisarmsIt)
