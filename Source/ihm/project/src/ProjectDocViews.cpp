@@ -3,6 +3,8 @@
 // working mode.
 #include "project/IhmFrameProjetDoc.h"
 
+#include "doc/DocGraph.h"
+#include "fct/FctBase.h"
 #include "project/WorkshopBars.h"
 #include "sim/IhmFaceAvantView.h"
 #include "views/IhmBaseView.h"
@@ -64,6 +66,17 @@ void CProjectDocViews::SetViewsMode(int mode)
 {
     for (CIhmBaseView* view : DiagramViews())
         view->UpdateForMode(mode);
+}
+
+void CProjectDocViews::HighlightFlaggedBlock()
+{
+    std::vector<CFctBase*> blocks;
+    if (IDocGraph* graph = m_document.GetDocGraph())
+        for (IDocBlock* block : graph->GetBlocks())
+            if (auto* base = block ? dynamic_cast<CFctBase*>(block->GetObject()) : nullptr)
+                blocks.push_back(base);
+    for (CIhmBaseView* view : DiagramViews())
+        view->HighlightFlaggedBlock(blocks);
 }
 
 void CProjectDocViews::ResetAfterSession()

@@ -34,7 +34,10 @@
 #include "gfx/GfxAppHost.h"
 #include "gfx/GfxPictureSection.h"
 #include "gfx/GfxPictures.h"
+#include "fct/FctGfx.h"
+#include "gfx/GfxFonction.h"
 #include "gfx/GfxKinds.h"
+#include "gfx/GfxSelection.h"
 #include "gfx/GfxShapes.h"
 #include "views/IhmBaseView.h"
 #include "platform/gfx/QtPicture.h"
@@ -564,5 +567,88 @@ TEST_F(CatalogueWorkshop, TheProgramSheetCopiesPastesErasesUndoesAndKeepsItsObje
     EXPECT_EQ(shapes(back), kept);
     EXPECT_EQ(back->GetGrille()->GetRect(), (BaseRect{121, 22, 1121, 722}));
     EXPECT_NE(back->GetSavedPlacement(), nullptr);
+    EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
+}
+
+// Two blocks of the catalogue on the program sheet (the test catalogue's
+// models carry no pins, so nothing links them): a copied block pastes as a
+// new block of the program under a new number, at the paste point moved by
+// (12, 12) and snapped; erase and undo go through the document; the file
+// keeps the blocks.
+TEST_F(CatalogueWorkshop, TheProgramSheetPastesABlockUnderANewNumberAtTheNextPastePoint)
+{
+    CBlockLibraryRegistration library;  // the standard blocks and their models, as at start-up
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    auto* view = dynamic_cast<CIhmBaseView*>(project->GetWindowObjectPart(kViewEdit));
+    ASSERT_NE(view, nullptr);
+    view->SetSheetRect({121, 22, 1121, 722}, false);
+    constexpr std::uint16_t kOrType = 25;
+    auto* program = static_cast<CFctGestFonction*>(project->GetBlockList());
+    const auto place = [&](BasePoint at) {
+        CFctBase* block = CFctGestFonction::CreateFonction(kOrType);
+        block->LoadModel();
+        block->TryCreateInstance();
+        program->InsertFonction(block, true, 0);
+        auto* graphic = dynamic_cast<CGfxFonction*>(block->CreateGfxFonction());
+        view->Objects().Add(graphic);
+        graphic->MoveTo(at);
+        GetFctGfxFactory()->AddConnexionsToView(graphic);
+        return graphic;
+    };
+    CGfxFonction* first = place({220, 110});
+    CGfxFonction* second = place({440, 110});
+    ASSERT_TRUE(first && second);
+    const int blocks = program->GetCount();
+    ASSERT_EQ(blocks, 2);
+
+    view->AddSelectionMark(first);
+    BaseRect bounds{};
+    view->Selection().CollectDragRects(bounds, nullptr, 0xFFFF);
+    view->SetPastePoint({300, 300});
+    ASSERT_TRUE(Run(57634));  // copy
+    ASSERT_TRUE(Run(57637));  // paste
+    EXPECT_EQ(project->GetUndoName(), QStringLiteral("Coller"));
+    ASSERT_EQ(program->GetCount(), blocks + 1);
+    CGfxFonction* pasted = nullptr;
+    for (CBaseObjet* element : view->Objects().Elements())
+        if (auto* graphic = dynamic_cast<CGfxFonction*>(element); graphic && graphic != first && graphic != second)
+            pasted = graphic;
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(pasted->GetGraphicBlock(), nullptr);
+    EXPECT_TRUE(program->Find(pasted->GetGraphicBlock()));
+    EXPECT_NE(pasted->GetGraphicBlock()->GetNumber(), first->GetGraphicBlock()->GetNumber());
+    EXPECT_NE(pasted->GetGraphicBlock()->GetNumber(), second->GetGraphicBlock()->GetNumber());
+    // The pasted box lands on the grid cell of the paste point + (12, 12),
+    // the block where it sat in the copied box.
+    BaseRect placed{};
+    view->Selection().CollectDragRects(placed, nullptr, 0xFFFF);
+    const int halfCell = view->GetGrille()->GetStep() / 2;
+    EXPECT_LE(std::abs(placed.left - 312), halfCell);
+    EXPECT_LE(std::abs(placed.top - 312), halfCell);
+    EXPECT_EQ(pasted->GetTopLeft(), (BasePoint{placed.left + first->GetTopLeft().x - bounds.left,
+                                               placed.top + first->GetTopLeft().y - bounds.top}));
+
+    ASSERT_TRUE(Run(57632));  // erase the pasted block, still selected
+    EXPECT_EQ(project->GetUndoName(), QStringLiteral("Effacer"));
+    EXPECT_EQ(program->GetCount(), blocks);
+    ASSERT_TRUE(Run(kCmdUndo));
+    EXPECT_EQ(static_cast<CFctGestFonction*>(project->GetBlockList())->GetCount(), blocks + 1);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Blocks.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    CIhmFrameProjetDoc* reopened = Only();
+    ASSERT_TRUE(reopened);
+    auto* back = dynamic_cast<CIhmBaseView*>(reopened->GetWindowObjectPart(kViewEdit));
+    ASSERT_NE(back, nullptr);
+    int graphics = 0;
+    for (CBaseObjet* element : back->Objects().Elements())
+        graphics += element->GetKind() == BaseKind::kGfxFonction;
+    EXPECT_EQ(graphics, 3);
+    EXPECT_EQ(static_cast<CFctGestFonction*>(reopened->GetBlockList())->GetCount(), blocks + 1);
     EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
 }

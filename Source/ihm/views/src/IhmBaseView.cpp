@@ -2,6 +2,7 @@
 // the selection helpers, the view record and the document's refresh timer.
 #include "views/IhmBaseView.h"
 
+#include "IhmViewInPlaceEdit.h"
 #include "app/QtShellServices.h"
 #include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
@@ -10,7 +11,9 @@
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctServices.h"
 #include "frame/IhmMainFrame.h"
+#include "fct/FctBase.h"
 #include "gfx/GfxConnexion.h"
+#include "gfx/GfxFonction.h"
 #include "gfx/GfxEvents.h"
 #include "gfx/GfxGestLien.h"
 #include "gfx/GfxLien.h"
@@ -76,6 +79,20 @@ void ReadPlacement(CBaseBuffer& stream, WindowPlacement& p)
     }
 }
 
+// In the views that own their blocks a block graphic deletes its block with
+// it: the program lets go of those blocks first, so that it keeps none that
+// is gone.
+void ReleaseOwnedBlocks(CGfxGestVue& objects, std::uint32_t viewKind)
+{
+    if (viewKind != kViewEdit && viewKind != kViewMacro)
+        return;
+    for (CBaseObjet* element : objects.Elements())
+        if (auto* graphic = dynamic_cast<CGfxFonction*>(element))
+            if (CFctBase* block = graphic->GetGraphicBlock())
+                if (IFctBlockList* list = block->GetGestFonction())
+                    list->RemoveFonction(block);
+}
+
 }  // namespace
 
 CIhmBaseView* FindViewByWindowId(std::uint32_t id)
@@ -89,7 +106,8 @@ CIhmBaseView::CIhmBaseView(QWidget* parent)
       m_outsideColour(kOutsideColour),
       m_textFont{u"Arial", 80, k52::platform::kFontWeightNormal},
       m_windowId(AllocateTransferWindowId()),
-      m_overlay(Viewport())
+      m_overlay(Viewport()),
+      m_inPlaceEdit(std::make_unique<CIhmViewInPlaceEdit>(*this))
 {
     SetKind(kViewNone);
     InstallViewSelectionTransfer();
@@ -113,6 +131,13 @@ CIhmBaseView::CIhmBaseView(QWidget* parent)
 
 CIhmBaseView::~CIhmBaseView()
 {
+    // An open editor ends first: its text goes back to its object, and none
+    // of its later focus or key events may reach this view.
+    if (CIhmCtrlColorEdit* editor = GetEditCtrl()) {
+        m_inPlaceEdit->SetEditor(nullptr);
+        editor->EndEdit();
+        delete editor;
+    }
     m_viewTimer.stop();
     m_dropTarget.Revoke();
     GetDragSource()->SetSourceView(nullptr);
@@ -125,6 +150,7 @@ CIhmBaseView::~CIhmBaseView()
     Selection().SetOwnsChildren(true);
     Selection().DeleteAll();
     Objects().SetRedrawFlag(false);
+    ReleaseOwnedBlocks(Objects(), GetKind());
     for (CBaseObjet* object : std::vector<CBaseObjet*>(Objects().Elements().begin(), Objects().Elements().end()))
         if (Objects().Find(object))
             delete object;
@@ -309,6 +335,7 @@ void CIhmBaseView::UpdateScrollSizes()
 
 void CIhmBaseView::UpdateScrollLayout()
 {
+    EndInPlaceEdit();
     UpdateScrollSizes();
     UpdateFontsForZoom();
     Viewport()->update();
@@ -486,6 +513,7 @@ std::vector<CGfxObjet*> CIhmBaseView::WatchedObjects(CGfxSelection* frame)
 
 CGfxObjet* CIhmBaseView::HitObjectAt(BasePoint point)
 {
+    EndInPlaceEdit();
     for (;;) {
         CGfxObjet* object = Objects().FindObjectAt(point);
         if (!object || object->GetKind() != gfxkind::kObjFound)
@@ -607,6 +635,7 @@ void CIhmBaseView::ClearView()
     m_movedLink = nullptr;
     m_foundObject = nullptr;
     m_contextObject = nullptr;
+    ReleaseOwnedBlocks(Objects(), GetKind());
     for (CBaseObjet* object : std::vector<CBaseObjet*>(Objects().Elements().begin(), Objects().Elements().end()))
         if (Objects().Find(object))
             delete object;

@@ -6,12 +6,16 @@
 #include "base/BaseUserInteraction.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctBase.h"
+#include "fct/FctServices.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "base/BaseAbonne.h"
 #include "base/BaseLoader.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/ControlBar.h"
+#include "print/ProjectPrinting.h"
+#include "controls/IhmCtrlColorEdit.h"
+#include "gfx/GfxConnexion.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxKinds.h"
@@ -20,6 +24,7 @@
 #include "gfx/GfxSelection.h"
 
 #include <QClipboard>
+#include <QPrinter>
 #include <QMenuBar>
 #include <QGuiApplication>
 
@@ -29,9 +34,23 @@ namespace {
 
 constexpr int kWholeDepth = 0xFFFF;
 
+// The printing side's preview of the view's document: the program is this
+// view when it can print itself. The preview is modal; its end puts the
+// frame back.
+void PreviewViewDocument(CIhmBaseView& view)
+{
+    if (CIhmProjetDoc* document = view.GetProjetDoc()) {
+        PrintoutSources sources = DocumentPrintSources(*document);
+        sources.program = dynamic_cast<IPrintDiagram*>(&view);
+        QPrinter printer;
+        PreviewDocument(*document, sources, printer, view.MainFrame());
+    }
+    view.OnEndPrintPreview();
+}
+
 PrintPreviewEntry& PreviewEntry()
 {
-    static PrintPreviewEntry entry;
+    static PrintPreviewEntry entry = PreviewViewDocument;
     return entry;
 }
 
@@ -84,6 +103,8 @@ void CIhmBaseView::InstallEditCommands()
             document->RedrawViews(true, false);
     });
     OnCommand(viewcmd::kPrintPreview, [this] { OnPrintPreview(); });
+    for (unsigned command = viewcmd::kZoomDisplayFirst; command <= viewcmd::kZoomDisplayLast; ++command)
+        OnCommand(command, [this, command] { OnZoomCommand(command); });
     OnUpdate(viewcmd::kParameterWindow,
              [this](CommandState& state) { state.enabled = ParameterWindowBlock() != nullptr; });
     for (unsigned command : {viewcmd::kForceMomentary, viewcmd::kForceHold, viewcmd::kForceRelease}) {
@@ -139,6 +160,10 @@ bool CIhmBaseView::CanEditCommand(unsigned command)
 
 void CIhmBaseView::OnEditCopy()
 {
+    if (CIhmCtrlColorEdit* editor = GetEditCtrl()) {
+        editor->copy();
+        return;
+    }
     if (Selection().GetCount() == 0 || IsTerminalSelection())
         return;
     GetDragSource()->CopyToClipboard(Selection(), m_windowId, kTransferCopy);
@@ -146,6 +171,10 @@ void CIhmBaseView::OnEditCopy()
 
 void CIhmBaseView::OnEditCut()
 {
+    if (CIhmCtrlColorEdit* editor = GetEditCtrl()) {
+        editor->cut();
+        return;
+    }
     CIhmProjetDoc* document = GetProjetDoc();
     if (!document)
         return;
@@ -175,6 +204,8 @@ void CIhmBaseView::OnEditPaste()
 
 bool CIhmBaseView::CanPaste() const
 {
+    if (HasEditCtrl())
+        return true;
     const QClipboard* clipboard = QGuiApplication::clipboard();
     return clipboard && TransferRecordOf(clipboard->mimeData()).has_value();
 }
@@ -272,9 +303,20 @@ void CIhmBaseView::DeleteSelection(bool cut)
     m_markedLinks.clear();
     m_currentLink = nullptr;
     RemoveFoundMarks(nullptr);
-    for (CGfxObjet* graphic : gathered)
-        if (Objects().Find(graphic) || !graphic->GetOwnerList())
-            delete graphic;
+    // Out of the list a graphic no longer knows its view: the blocks of the
+    // views that own them leave the program with their graphics here.
+    const bool ownsBlocks = GetKind() == kViewEdit || GetKind() == kViewMacro;
+    for (CGfxObjet* graphic : gathered) {
+        if (!Objects().Find(graphic) && graphic->GetOwnerList())
+            continue;
+        auto* blockGraphic = dynamic_cast<CGfxFonction*>(graphic);
+        if (CFctBase* block = blockGraphic && ownsBlocks ? blockGraphic->GetGraphicBlock() : nullptr) {
+            if (IFctBlockList* list = block->GetGestFonction())
+                list->RemoveFonction(block);
+            block->RemoveGfxAndDelete(blockGraphic);
+        }
+        delete graphic;
+    }
     UpdateJunctionPoints();
     InvalidateDocRect(area, true);
     if (lastMacros)
@@ -513,16 +555,39 @@ void CIhmBaseView::OnToggleDependencies()
         return;
     }
     document->SetDependencyDisplay(true);
-    if (Selection().GetCount() == 0)
+    m_dependencies.clear();
+    const std::vector<CGfxLien*> marked = GetMarkedLinks();
+    // With nothing chosen the display stays on and waits for a click.
+    if (Selection().GetCount() == 0 && marked.empty())
         return;
+    CGfxObjet* start = nullptr;
+    for (CGfxSelection* frame : SelectedFrames()) {
+        for (CGfxObjet* graphic : WatchedObjects(frame))
+            if (graphic->GetKind() == BaseKind::kGfxFonction) {
+                start = graphic;
+                break;
+            }
+        if (start)
+            break;
+    }
+    if (!start && !marked.empty())
+        if (CGfxConnexion* end = marked.front()->GetDestination())
+            start = GraphicInViewOfKind(end->GetBlock());
+    AddDependenciesOf(start);
     UpdateWithTwin();
+}
+
+void CIhmBaseView::OnZoomCommand(unsigned /*command*/)
+{
+    if (CIhmMainFrame* frame = MainFrame())
+        frame->UpdateZoomCombo();
 }
 
 // --- print preview ------------------------------------------------------------------------
 
 void SetPrintPreviewEntry(PrintPreviewEntry entry)
 {
-    PreviewEntry() = std::move(entry);
+    PreviewEntry() = entry ? std::move(entry) : PrintPreviewEntry(PreviewViewDocument);
 }
 
 void CIhmBaseView::HideBarsForPreview()

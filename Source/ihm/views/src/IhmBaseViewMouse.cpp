@@ -10,6 +10,7 @@
 #include "gfx/GfxConnexion.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxLien.h"
+#include "gfx/GfxNote.h"
 #include "gfx/GfxPlotES.h"
 #include "platform/ui/CursorJump.h"
 #include "gfx/GfxKinds.h"
@@ -106,13 +107,9 @@ void CIhmBaseView::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client)
         return;
     const BasePoint point = ToDoc(client);
     CGfxObjet* object = HitObjectAt(point);
-    if (Mode() != kDocModeEdition) {
-        for (CGfxObjet* graphic : m_dependencies)
-            InvalidateObject(graphic);
-        m_dependencies.clear();
+    UpdateDependenciesAt(object, point);
+    if (Mode() != kDocModeEdition)
         return;
-    }
-    m_dependencies.clear();
     const bool shift = modifiers & Qt::ShiftModifier;
     if (object) {
         CGfxSelection* group = FindGroupOf(object);
@@ -483,6 +480,12 @@ void CIhmBaseView::OnLButtonDblClk(QPoint client)
 {
     const int mode = Mode();
     CGfxObjet* object = Objects().FindObjectAt(ToDoc(client));
+    if (auto* text = dynamic_cast<CGfxTexte*>(object);
+        text && object->GetKind() == gfxkind::kTexte && mode == kDocModeEdition) {
+        const k52::platform::SurfaceFont font = GetTextFont();
+        text->StartInPlaceEdit(&font, this, {});
+        return;
+    }
     auto* block = dynamic_cast<CGfxFonction*>(object);
     if (!block || block->CanApplyValue(mode))
         return;

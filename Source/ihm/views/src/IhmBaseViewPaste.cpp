@@ -10,7 +10,14 @@
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
 #include "doc/IhmProjetDoc.h"
+#include "controls/IhmCtrlColorEdit.h"
+#include "fct/FctGestFonction.h"
 #include "fct/FctGraphe.h"
+#include "fct/FctMacroDef.h"
+#include "fct/blocks/FctFbdDisplayBase.h"
+#include "gfx/GfxLien.h"
+#include "shell/ProgramFolders.h"
+#include "app/ShellObjects.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroList.h"
 #include "gfx/GfxEvents.h"
@@ -23,6 +30,7 @@
 #include "gfx/GfxWizard.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -32,7 +40,7 @@ namespace {
 
 constexpr std::uint32_t kReadMedium = 128;
 constexpr int kWholeDepth = 0xFFFF;
-constexpr int kMaxMacroBlocks = 126;
+constexpr int kMacroBlockLimit = 126;  // more macro blocks refuse the next one
 constexpr std::uint16_t kFirstMacroWizard = 1001;
 constexpr std::uint16_t kLastMacroWizard = 4000;
 
@@ -55,6 +63,28 @@ public:
 private:
     CIhmProjetDoc* m_document;
 };
+
+constexpr std::uint16_t kDisplayType = 7;
+constexpr std::uint16_t kDisplay32Type = 125;
+
+MacroConfigRunner& MacroConfig()
+{
+    static MacroConfigRunner runner;
+    return runner;
+}
+
+// A loaded block graphic belongs to no view yet: its block goes with it here.
+void DeleteWithBlock(CGfxObjet* graphic)
+{
+    if (auto* blockGraphic = dynamic_cast<CGfxFonction*>(graphic))
+        if (CFctBase* block = blockGraphic->GetGraphicBlock(); block && !blockGraphic->GetView()) {
+            // Inserted by the rules already: the program lets go of it first.
+            if (IFctBlockList* list = block->GetGestFonction())
+                list->RemoveFonction(block);
+            block->RemoveGfxAndDelete(blockGraphic);
+        }
+    delete graphic;
+}
 
 std::vector<CGfxSelection*> FramesOf(CBaseGestObjet& list)
 {
@@ -90,11 +120,40 @@ void DiscardLoaded(CGfxGestSelection* list)
     for (CGfxSelection* frame : frames)
         delete frame;
     for (CGfxObjet* graphic : graphics)
-        delete graphic;
+        DeleteWithBlock(graphic);
     delete list;
 }
 
+// The developer option W keeps each paste's raw record, in the user's own
+// data folder (the program folder may be read-only and is shared).
+void DumpClipboardRecord(const QByteArray& record)
+{
+    const CShellObjects* shell = GetShellObjects();
+    if (!shell || !shell->clipboardDump || !EnsureUserDataFolder())
+        return;
+    QFile file(GetUserDataFolder() + QStringLiteral("K5Buffer.bin"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(record);
+}
+
+// The blocks the document's controller no longer allows go, with their
+// graphics; frames left without an object go with them.
+void RemoveUnavailable(CIhmProjetDoc* document, CGfxGestSelection& list)
+{
+    if (!document)
+        return;
+    document->RemoveUnavailableBlocks();
+    list.PurgeOrphanFrames();
+}
+
 }  // namespace
+
+void SetMacroConfigRunner(MacroConfigRunner runner)
+{
+    MacroConfig() = std::move(runner);
+}
 
 // --- reading a record -------------------------------------------------------------------------
 
@@ -169,6 +228,7 @@ CGfxGestSelection* CIhmBaseView::ReadRecordObjects(const QByteArray& record)
         for (CBaseObjet* element : std::vector<CBaseObjet*>(selection->Elements().begin(), selection->Elements().end()))
             if (!dynamic_cast<CGfxSelection*>(element))
                 selection->Remove(element);
+        NumberBlockConnexions(*selection);
         return selection;
     } catch (const CBaseException& error) {
         CleanupAfterStreamFailure(&error);
@@ -179,6 +239,31 @@ CGfxGestSelection* CIhmBaseView::ReadRecordObjects(const QByteArray& record)
         MessageBoxText(text, kBaseMbOk | kBaseMbIconError);
     }
     return nullptr;
+}
+
+void CIhmBaseView::RerouteLinksOf(CGfxGestSelection& list)
+{
+    for (CGfxObjet* graphic : FollowersOf(list, kWholeDepth))
+        if (auto* link = dynamic_cast<CGfxLien*>(graphic))
+            link->SetMoveTogether();
+}
+
+void CIhmBaseView::SimplifyLinksOf(CGfxGestSelection& list)
+{
+    for (CGfxObjet* graphic : FollowersOf(list, kWholeDepth))
+        if (auto* link = dynamic_cast<CGfxLien*>(graphic))
+            link->SimplifyRoute(1);
+}
+
+void CIhmBaseView::NumberBlockConnexions(CGfxGestSelection& list)
+{
+    const std::uint32_t kind = GetKind();
+    if (kind != kViewEdit && kind != kViewClone && kind != kViewMacro)
+        return;
+    for (CGfxObjet* graphic : FollowersOf(list, kWholeDepth))
+        if (auto* blockGraphic = dynamic_cast<CGfxFonction*>(graphic))
+            if (CFctBase* block = blockGraphic->GetGraphicBlock())
+                block->NumberConnexions(blockGraphic);
 }
 
 void CIhmBaseView::AdoptPasted(CGfxGestSelection& pasted)
@@ -203,6 +288,7 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
     const std::uint32_t kind = GetKind();
     if (kind != kViewEdit && kind != kViewClone && kind != kViewMacro)
         return result;
+    const bool macroView = kind == kViewMacro;
     CIhmProjetDoc* document = GetProjetDoc();
     auto* graph = document ? dynamic_cast<CFctGraphe*>(document->GetGraphe()) : nullptr;
     int macroBlocks = 0;
@@ -211,30 +297,54 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
             macroBlocks += static_cast<int>(graph->CollectMacroInstances(definition).size());
     bool refusedInMacro = false;
     bool limitReached = false;
-    for (CGfxSelection* frame : FramesOf(list)) {
-        auto* graphic = dynamic_cast<CGfxFonction*>(frame->GetFollower());
-        CFctBase* block = graphic ? graphic->GetGraphicBlock() : nullptr;
-        if (!dynamic_cast<CFctMacro*>(block))
+    for (CGfxObjet* graphic : FollowersOf(list, gfx::kDirectFollowers)) {
+        auto* blockGraphic = dynamic_cast<CGfxFonction*>(graphic);
+        CFctBase* block = blockGraphic ? blockGraphic->GetGraphicBlock() : nullptr;
+        if (!block)
             continue;
-        if (kind == kViewMacro) {
+        // A display's message layout follows its parameters again.
+        if (block->GetType() == kDisplayType || block->GetType() == kDisplay32Type)
+            if (auto* display = dynamic_cast<CFctFbdDisplayBase*>(block))
+                display->UpdateParamCount();
+        auto* macro = dynamic_cast<CFctMacro*>(block);
+        if (macro && macroView) {
             refusedInMacro = true;
-        } else if (macroBlocks > kMaxMacroBlocks) {
-            limitReached = true;
-        } else {
+            DeleteWithBlock(blockGraphic);
             continue;
         }
-        list.Remove(frame);
-        delete frame;
-        delete graphic;
-        if (limitReached)
+        if (macro && macroBlocks > kMacroBlockLimit) {
+            limitReached = true;
+            DeleteWithBlock(blockGraphic);
             break;
+        }
+        if (macro) {
+            macro->BuildInnerLinks();
+            ++macroBlocks;
+        }
+        // The controller's check; the block takes its place in the program.
+        if (document)
+            CFctGestFonction::CheckFonctionAvailability(block, document, macroView);
     }
+    list.PurgeOrphanFrames();
     if (refusedInMacro)
         MessageBoxId(viewtext::kMacroInMacro, kBaseMbOk | kBaseMbIconWarning);
     if (limitReached)
         MessageBoxId(viewtext::kMacroLimit, kBaseMbOk | kBaseMbIconWarning);
     if (ReportLoadMessages(true) > 0)
         result = 0;
+    // Definitions that came without an identifier are named before they stay.
+    bool asked = false;
+    if (graph)
+        for (CFctMacroDef* definition : graph->MacroDefs()) {
+            if (!definition->GetIdentifier().trimmed().isEmpty())
+                continue;
+            if (!asked)
+                MessageBoxId(viewtext::kDuplicateMacroIds, kBaseMbOk | kBaseMbIconWarning);
+            asked = true;
+            const MacroConfigRunner& runner = MacroConfig();
+            if (!runner || !runner(document, *definition) || definition->GetIdentifier().trimmed().isEmpty())
+                result = 0;
+        }
     return result;
 }
 
@@ -264,7 +374,8 @@ void CIhmBaseView::InsertDroppedWizards(CGfxGestSelection& list)
     // that instance's.
     const bool ours = IsSourceOurs();
     for (CGfxSelection* frame : FramesOf(list)) {
-        auto* wizard = dynamic_cast<CGfxWizard*>(frame->GetFollower());
+        // A failed expansion may have taken later frames with their blocks.
+        auto* wizard = list.Find(frame) ? dynamic_cast<CGfxWizard*>(frame->GetFollower()) : nullptr;
         if (!wizard)
             continue;
         const std::uint16_t number = wizard->GetWizardId();
@@ -285,9 +396,20 @@ void CIhmBaseView::InsertDroppedWizards(CGfxGestSelection& list)
                 for (CBaseObjet* element : std::vector<CBaseObjet*>(expanded.Elements().begin(), expanded.Elements().end()))
                     delete element;
                 expanded.RemoveAll();
+                // A wizard that did not expand to one object leaves no block
+                // of this drop behind, macros with their blocks.
+                for (CGfxObjet* graphic : FollowersOf(list, gfx::kDirectFollowers))
+                    if (graphic->GetKind() == BaseKind::kGfxFonction)
+                        DeleteWithBlock(graphic);
+                list.PurgeOrphanFrames();
             }
         } else if (ours) {
+            // This one goes; the wizards after it are left as they are.
             MessageBoxId(viewtext::kWizardMacroInMacro, kBaseMbOk | kBaseMbIconWarning);
+            list.Remove(frame);
+            delete frame;
+            delete wizard;
+            return;
         }
         list.Remove(frame);
         delete frame;
@@ -299,17 +421,25 @@ void CIhmBaseView::InsertDroppedWizards(CGfxGestSelection& list)
 
 void CIhmBaseView::PasteFromClipboard(bool redraw)
 {
+    if (CIhmCtrlColorEdit* editor = GetEditCtrl()) {
+        editor->paste();
+        return;
+    }
     if (Mode() != kDocModeEdition)
         return;
     const int position = BeginUndo(viewtext::kUndoPaste);
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const std::optional<QByteArray> record = clipboard ? TransferRecordOf(clipboard->mimeData()) : std::nullopt;
+    if (record)
+        DumpClipboardRecord(*record);
     CGfxGestSelection* pasted = record ? ReadRecordObjects(*record) : nullptr;
     ClearSelection(true, nullptr);
     bool any = false;
     if (pasted) {
         // The rules speak to the user; a paste goes on whatever they say.
         ApplyMacroInsertionRules(*pasted);
+        RemoveUnavailable(GetProjetDoc(), *pasted);
+        RerouteLinksOf(*pasted);
         pasted->PlaceOnSheet(m_pastePoint, &m_grille, VisibleDocRect());
         BaseRect bounds{};
         pasted->CollectDragRects(bounds, nullptr, kWholeDepth);
@@ -323,6 +453,7 @@ void CIhmBaseView::PasteFromClipboard(bool redraw)
         any = pasted->GetCount() > 0;
         AdoptPasted(*pasted);
         RemoveNokTexts(Selection());
+        SimplifyLinksOf(Selection());
         UpdateJunctionPoints();
         delete pasted;
         const BaseRect area = SelectionArea();
@@ -496,10 +627,12 @@ bool CIhmBaseView::DropData(const QMimeData* data, std::uint32_t effect, QPoint 
             return finish(false);
         }
         RemoveNokTexts(*dropped);
+        RerouteLinksOf(*dropped);
         dropped->SetAnchor(anchor);
         dropped->MoveFramesTo(at, grid);
         AdoptPasted(*dropped);
         delete dropped;
+        RemoveUnavailable(GetProjetDoc(), Selection());
         EndUndo(position, false);
     }
     InvalidateDocRect(gfx::UnionRect(area, SelectionArea()), true);

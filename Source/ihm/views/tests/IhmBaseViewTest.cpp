@@ -29,7 +29,16 @@
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctServices.h"
 #include "frame/IhmMainFrame.h"
+#include "fct/FctBaseFonction.h"
+#include "fct/FctGfx.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctLien.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
+#include "fct/FctServices.h"
 #include "gfx/GfxConnexion.h"
+#include "gfx/GfxFactory.h"
+#include "gfx/GfxFonction.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxLien.h"
 #include "gfx/GfxNote.h"
@@ -40,14 +49,28 @@
 #include "gfx/GfxRect.h"
 #include "gfx/GfxSelection.h"
 #include "gfx/GfxShapes.h"
+#include "gfx/GfxWizard.h"
 #include "views/IhmBaseView.h"
+#include "controls/IhmCtrlColorEdit.h"
+
+#include <QPointer>
+
+#include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 
 // Texts are their numbers, so that a test reads which message was shown.
 class NumberTexts : public IBaseUserInteraction {
 public:
-    QString LoadResString(uint32_t number) override { return QStringLiteral("#%1").arg(number); }
+    QString LoadResString(uint32_t number) override
+    {
+        const auto found = formats.find(number);
+        return found != formats.end() ? found->second : QStringLiteral("#%1").arg(number);
+    }
+    // Texts a test wants with their fields.
+    std::map<uint32_t, QString> formats;
     int MessageBoxText(const QString& text, uint32_t boxType) override
     {
         shown.push_back(text);
@@ -1148,4 +1171,651 @@ TEST_F(ViewFixture, PrintPreviewHidesTheEightBarsAndTheMenuAndPutsBackWhatWasSho
         if (frame->Bar(kind))
             EXPECT_EQ(frame->Bar(kind)->isVisible(), kind != BarKind::Draw) << static_cast<int>(kind);
     EXPECT_TRUE(frame->menuBar()->isVisible());
+}
+
+// --- in-place text editing ---------------------------------------------------------------
+
+TEST_F(ViewFixture, AFreeTextIsEditedInPlaceInOneStepAndTheClipboardCommandsServeTheEditor)
+{
+    CGfxTexte* text = CreateGfxTexte({300, 100}, {160, 40}, QStringLiteral("Avant"), false, true, 1, 0, 0xFFFFFF);
+    view->Objects().Add(text);
+    view->OnLButtonDblClk(Client({310, 110}));
+    CIhmCtrlColorEdit* editor = view->GetEditCtrl();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(view->HasEditCtrl());
+    EXPECT_TRUE(view->CanPaste());
+    EXPECT_EQ(editor->text(), QStringLiteral("Avant"));
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("Avant"));
+    EXPECT_TRUE(editor->geometry().intersects(QRect(Client({300, 100}), Client({460, 140}))));
+
+    // Copy and cut work on the editor's text, not on the selection.
+    view->OnEditCopy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Avant"));
+    QTest::keyClicks(editor, QStringLiteral("Apres"));
+    editor->selectAll();
+    view->OnEditCut();
+    EXPECT_EQ(editor->text(), QString());
+    view->OnEditPaste();
+    EXPECT_EQ(editor->text(), QStringLiteral("Apres"));
+    EXPECT_TRUE(undo->steps.empty());
+
+    // Its end writes the text back in one "Changer texte" step.
+    EXPECT_EQ(view->EndInPlaceEdit(), 1);
+    EXPECT_EQ(*text->TextTarget(), QStringLiteral("Apres"));
+    EXPECT_FALSE(view->HasEditCtrl());
+    EXPECT_EQ(StepNames(), (std::vector<std::uint32_t>{viewtext::kUndoText}));
+    EXPECT_EQ(view->EndInPlaceEdit(), 0);
+
+    // Unchanged, no step; a click elsewhere ends the editing.
+    undo->steps.clear();
+    view->OnLButtonDblClk(Client({310, 110}));
+    ASSERT_TRUE(view->HasEditCtrl());
+    Click({700, 500});
+    EXPECT_FALSE(view->HasEditCtrl());
+    EXPECT_TRUE(undo->steps.empty());
+
+    // Escape puts the text back and ends the editing.
+    view->OnLButtonDblClk(Client({310, 110}));
+    ASSERT_TRUE(view->HasEditCtrl());
+    QTest::keyClicks(view->GetEditCtrl(), QStringLiteral("zzz"));
+    QTest::keyClick(view->GetEditCtrl(), Qt::Key_Escape);
+    EXPECT_FALSE(view->HasEditCtrl());
+    EXPECT_EQ(*text->TextTarget(), QStringLiteral("Apres"));
+}
+
+TEST_F(ViewFixture, AViewClosedWhileATextIsEditedEndsTheEditingFirst)
+{
+    TestView* other = AddView(kViewEdit);
+    CGfxTexte* text = CreateGfxTexte({300, 100}, {160, 40}, QStringLiteral("Note"), false, true, 1, 0, 0xFFFFFF);
+    other->Objects().Add(text);
+    const BasePoint at = other->DocToClientPoint({310, 110}, 1);
+    other->OnLButtonDblClk({at.x, at.y});
+    QPointer<CIhmCtrlColorEdit> editor = other->GetEditCtrl();
+    ASSERT_FALSE(editor.isNull());
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("X"));
+    // The sub-window goes with its view; the editor's focus loss and its
+    // pending deletion must not reach the view any more.
+    delete other->GetParentFrame();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(undo->steps.empty());
+}
+
+// --- marks ----------------------------------------------------------------------------------
+
+TEST_F(ViewFixture, AFoundObjectIsScrolledIntoSightAndMarkedOnlyInViewsOfItsKind)
+{
+    view->SetSheetRect({121, 22, 3121, 2022}, false);
+    CGfxCarre* far = AddShape({2500, 1500, 2560, 1540}, 0xFFFFFF);
+    CGfxCarre* near = AddShape({200, 100, 260, 140}, 0xFFFFFF);
+    const BaseRect before = view->VisibleDocRect();
+    ASSERT_GT(far->Rect().left, before.right);
+    const QImage unmarked = view->Viewport()->grab().toImage();
+
+    EXPECT_EQ(view->ScrollToAndMarkObject(far), 1);
+    const BaseRect visible = view->VisibleDocRect();
+    EXPECT_TRUE(visible.left <= 2500 && visible.right >= 2560 && visible.top <= 1500 && visible.bottom >= 1540);
+    auto* marker = dynamic_cast<CGfxObjet*>(frame->GetFoundMarker());
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->Rect(), (BaseRect{2502, 1502, 2558, 1538}));
+    EXPECT_TRUE(marker->IsVisible());
+    EXPECT_EQ(frame->GetFoundMarkerViewKind(), kViewEdit);
+
+    // An object already in sight does not scroll the view.
+    view->ScrollToPosition({0, 0});
+    EXPECT_EQ(view->ScrollToAndMarkObject(near), 1);
+    EXPECT_EQ(view->GetScrollPosition(), QPoint(0, 0));
+    const QImage marked = view->Viewport()->grab().toImage();
+    EXPECT_NE(marked, unmarked);
+    frame->SetFoundMarkerViewKind(kViewMacro);
+    EXPECT_EQ(view->Viewport()->grab().toImage(), unmarked);
+
+    TestView* other = AddView(kViewEdit);
+    EXPECT_EQ(other->ScrollToAndMarkObject(near), 0);  // not in that view
+    EXPECT_EQ(view->ScrollToAndMarkObject(nullptr), 0);
+}
+
+TEST_F(ViewFixture, TheZoomDisplayCommandsShowTheViewsZoom)
+{
+    view->SetZoomLevel(6);
+    for (unsigned command = viewcmd::kZoomDisplayFirst; command <= viewcmd::kZoomDisplayLast; ++command) {
+        bars.zooms.clear();
+        EXPECT_TRUE(frame->Commands().Execute(command)) << command;
+        ASSERT_FALSE(bars.zooms.empty()) << command;
+        EXPECT_EQ(bars.zooms.back(), view->GetZoomPercent());
+    }
+}
+
+// --- blocks of the program on the sheet ----------------------------------------------------
+
+namespace {
+
+constexpr std::uint16_t kAndType = 31;
+
+// The models of the sheet's block type and those the macros register.
+class SheetModels : public IFctModelSource {
+public:
+    void Provide(std::uint16_t type, const char* name, int inputs)
+    {
+        auto record = std::make_shared<BlockModelRecord>();
+        std::memset(record.get(), 0, sizeof(BlockModelRecord));
+        std::strncpy(record->name, name, sizeof(record->name) - 1);
+        record->typeCode = type;
+        record->instanceFlag = 1;
+        for (int i = 0; i < inputs; ++i) {
+            const std::string pin = "I" + std::to_string(i + 1) + "L_E" + std::to_string(i + 1);
+            std::strncpy(record->inputs[i].name, pin.c_str(), sizeof(record->inputs[i].name) - 1);
+            record->inputs[i].kind = kKindBit;
+        }
+        record->inputCount = static_cast<std::uint8_t>(inputs);
+        std::strncpy(record->outputs[0].name, "O1R_S", sizeof(record->outputs[0].name) - 1);
+        record->outputs[0].kind = kKindBit;
+        record->outputCount = 1;
+        m_models[type] = record;
+    }
+    int GetModele(std::uint16_t type, BlockModelRecord* buffer) override
+    {
+        const auto found = m_models.find(type);
+        if (found == m_models.end())
+            return 0;
+        std::memcpy(buffer, found->second.get(), sizeof(BlockModelRecord));
+        return 1;
+    }
+    int AddModele(const BlockModelRecord* record) override
+    {
+        m_models[record->typeCode] = std::make_shared<BlockModelRecord>(*record);
+        return 1;
+    }
+    int RemoveModele(std::uint16_t type) override
+    {
+        m_models.erase(type);
+        return 1;
+    }
+
+private:
+    std::map<std::uint16_t, std::shared_ptr<BlockModelRecord>> m_models;
+};
+
+// A plain logic block without pictures.
+template <std::uint16_t N>
+class SheetBlock : public CFctStandardFBD<N> {
+public:
+    k52::platform::PictureHandle GetIconBitmap() override { return {}; }
+    k52::platform::PictureHandle GetPicture(int) override { return {}; }
+    k52::platform::PictureHandle GetActivePicture(int) override { return {}; }
+    bool HasActivePicture(int) override { return false; }
+    int GetPictureCount() override { return 0; }
+    int GetPictureIndex() override { return m_pictureIndex; }
+    void SetPictureIndex(int index) override { m_pictureIndex = index; }
+    QString GetName() override { return QStringLiteral("AND"); }
+    QString GetChoiceName(std::uint8_t) override { return GetName(); }
+
+private:
+    int m_pictureIndex = 0;
+};
+
+// The view fixture with a block type of the program: blocks enter the
+// document's program and show through the diagram's own graphic factory.
+struct BlockViewFixture : ViewFixture {
+    SheetModels models;
+
+    BlockViewFixture()
+    {
+        SetFctModelSource(&models);
+        CFctGestFonction::ClearFonctionClasses();
+        models.Provide(kAndType, "AND", 2);
+        CFctGestFonction::RegisterFonctionClass(kAndType, [] { return new SheetBlock<kAndType>; });
+        CFctGestFonction::RegisterLoaderCreators();
+        RegisterMacroClasses();
+        InstallGfxFactory();
+        // The program of a new document answers to it.
+        Program()->SetDocument(doc.get());
+    }
+    ~BlockViewFixture() override
+    {
+        // The views delete their graphics (and these their blocks) first.
+        frame.reset();
+        doc.reset();
+        SetFctGfxFactory(nullptr);
+        CFctGestFonction::ClearFonctionClasses();
+        SheetBlock<kAndType> probe;
+        probe.FreeModel();
+        SetFctModelSource(nullptr);
+    }
+
+    CFctGraphe* Program() { return dynamic_cast<CFctGraphe*>(doc->GetGraphe()); }
+
+    static CFctBase* NewBlock(std::uint16_t type = kAndType)
+    {
+        CFctBase* block = CFctGestFonction::CreateFonction(type);
+        EXPECT_TRUE(block && block->TryCreateInstance());
+        return block;
+    }
+    // The block's graphic with its pins on the sheet.
+    CGfxFonction* Show(CFctBase* block, BasePoint at, CIhmBaseView* in = nullptr)
+    {
+        auto* graphic = dynamic_cast<CGfxFonction*>(block->CreateGfxFonction());
+        EXPECT_NE(graphic, nullptr);
+        (in ? in : view)->Objects().Add(graphic);
+        graphic->MoveTo(at);
+        GetFctGfxFactory()->AddConnexionsToView(graphic);
+        return graphic;
+    }
+    CGfxFonction* Place(BasePoint at)
+    {
+        CFctBase* block = NewBlock();
+        Program()->InsertFonction(block, true, 1);
+        return Show(block, at);
+    }
+    static CGfxConnexion* Pin(CGfxObjet* graphic, int group, int index = 0)
+    {
+        CBaseGestObjet points;
+        CollectAbonnes(graphic, points, 1, BaseKind::kGfxConnexion);
+        for (CBaseObjet* object : points.Elements())
+            if (CGfxConnexion* pin = AsConnexion(object); pin && pin->GetGroup() == group && pin->GetIndex() == index)
+                return pin;
+        return nullptr;
+    }
+    CGfxLien* Link(CGfxObjet* from, CGfxObjet* to, int input = 0)
+    {
+        CGfxLien* link = CreateGfxLien(Pin(from, 0), Pin(to, 1, input), true);
+        EXPECT_NE(link, nullptr);
+        if (link) {
+            view->Objects().Add(link);
+            link->Route(0);
+        }
+        return link;
+    }
+    static BasePoint Middle(const BaseRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+    static BasePoint OnLink(CGfxLien* link)
+    {
+        BasePoint a{}, b{};
+        link->GetSegment(link->GetSegmentCount() / 2, a, b);
+        return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+    }
+    std::vector<CGfxObjet*> Dependencies()
+    {
+        std::vector<CGfxObjet*> list = view->GetDependencyList();
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+    static std::vector<CGfxObjet*> Sorted(std::vector<CGfxObjet*> list)
+    {
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+};
+
+}  // namespace
+
+TEST_F(BlockViewFixture, DependencyDisplayShowsWhatDependsOnTheClickedBlockOrLinkOrTheSelection)
+{
+    CGfxFonction* a = Place({200, 100});
+    CGfxFonction* b = Place({400, 100});
+    CGfxFonction* c = Place({600, 100});
+    CGfxFonction* d = Place({400, 400});
+    CGfxLien* ab = Link(a, b);
+    Link(b, c);
+    ASSERT_NE(ab, nullptr);
+
+    // Off: a click collects nothing.
+    Click(Middle(a->Rect()));
+    EXPECT_TRUE(view->GetDependencyList().empty());
+
+    ASSERT_TRUE(frame->Commands().Execute(viewcmd::kDependencies));  // on, with a selected: a, b, c
+    EXPECT_TRUE(doc->IsDependencyDisplay());
+    EXPECT_EQ(Dependencies(), Sorted({a, b, c}));
+    EXPECT_TRUE(view->IsDependencyHighlighted(c));
+    EXPECT_FALSE(view->IsDependencyHighlighted(d));
+
+    struct Case {
+        const char* name;
+        BasePoint at;
+        std::vector<CGfxObjet*> shown;
+    };
+    const Case cases[] = {
+        {"a block: itself and what it feeds", Middle(b->Rect()), {b, c}},
+        {"a link: what its end's block feeds", OnLink(ab), {b, c}},
+        {"a lone block", Middle(d->Rect()), {d}},
+        {"nothing", {900, 600}, {}},
+    };
+    for (const Case& each : cases) {
+        Click(each.at);
+        EXPECT_EQ(Dependencies(), Sorted(each.shown)) << each.name;
+    }
+
+    ASSERT_TRUE(frame->Commands().Execute(viewcmd::kDependencies));  // off
+    EXPECT_FALSE(doc->IsDependencyDisplay());
+    EXPECT_TRUE(view->GetDependencyList().empty());
+    view->ClearSelection(true, nullptr);
+    ASSERT_TRUE(frame->Commands().Execute(viewcmd::kDependencies));  // on, nothing chosen: waits
+    EXPECT_TRUE(doc->IsDependencyDisplay());
+    EXPECT_TRUE(view->GetDependencyList().empty());
+    ASSERT_TRUE(frame->Commands().Execute(viewcmd::kDependencies));
+    view->MarkLink(ab);  // a marked link starts at its end's block
+    ASSERT_TRUE(frame->Commands().Execute(viewcmd::kDependencies));
+    EXPECT_EQ(Dependencies(), Sorted({b, c}));
+}
+
+TEST_F(BlockViewFixture, TheBlocksTheCompileCheckRefusedAreFramedInRed)
+{
+    CGfxFonction* a = Place({200, 100});
+    CGfxFonction* b = Place({400, 100});
+    a->GetGraphicBlock()->GetInstance()->Verif_sfc = 1;
+    b->GetGraphicBlock()->GetInstance()->Verif_sfc = 0;
+    const int before = view->Objects().GetCount();
+    view->HighlightFlaggedBlock({a->GetGraphicBlock(), b->GetGraphicBlock()});
+    ASSERT_EQ(view->Objects().GetCount(), before + 1);
+    auto* marker = AsGfx(view->Objects().GetHead());
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetKind(), gfxkind::kObjFound);
+    const BaseRect r = b->Rect();
+    EXPECT_EQ(marker->Rect(), (BaseRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}));
+    // A view of another kind shows none of its blocks.
+    TestView* other = AddView(kViewMacro);
+    other->HighlightFlaggedBlock({b->GetGraphicBlock()});
+    EXPECT_EQ(other->Objects().GetCount(), 0);
+    // A click there takes the marker away.
+    EXPECT_EQ(view->HitObjectAt(Middle(r)), b);
+    EXPECT_EQ(view->Objects().GetCount(), before);
+}
+
+TEST_F(BlockViewFixture, PastedBlocksJoinTheProgramUnderNewNumbersWithTheirPinsNumberedAndTheirLinkAlong)
+{
+    CGfxFonction* a = Place({200, 100});
+    CGfxFonction* b = Place({400, 100});
+    CGfxLien* ab = Link(a, b, 1);
+    ASSERT_NE(ab, nullptr);
+    const int blocks = Program()->GetCount();
+    view->AddSelectionMark(a);
+    view->AddSelectionMark(b);
+    view->Selection().SetAnchor(a->GetTopLeft());
+    view->OnEditCopy();
+    view->ClearSelection(true, nullptr);
+    view->OnEditPaste();
+    ASSERT_EQ(Selected().size(), 2u);
+    EXPECT_EQ(Program()->GetCount(), blocks + 2);
+    std::vector<std::uint16_t> numbers;
+    for (CBaseObjet* element : Program()->Elements())
+        numbers.push_back(dynamic_cast<CFctBase*>(element)->GetNumber());
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(std::unique(numbers.begin(), numbers.end()), numbers.end()) << "each block its own number";
+    CGfxLien* pastedLink = nullptr;
+    for (CBaseObjet* element : view->Objects().Elements())
+        if (auto* link = dynamic_cast<CGfxLien*>(element); link && link != ab)
+            pastedLink = link;
+    ASSERT_NE(pastedLink, nullptr);
+    // The link came with its blocks: its ends sit on the pasted pins.
+    ASSERT_TRUE(pastedLink->GetSource() && pastedLink->GetDestination());
+    EXPECT_NE(pastedLink->GetSource(), ab->GetSource());
+    EXPECT_EQ(pastedLink->GetBends().front().Point(), pastedLink->GetSource()->GetAnchorPoint());
+    EXPECT_EQ(pastedLink->GetBends().back().Point(), pastedLink->GetDestination()->GetAnchorPoint());
+    EXPECT_EQ(pastedLink->GetDestination()->GetIndex(), 1);
+    EXPECT_EQ(StepNames().back(), viewtext::kUndoPaste);
+}
+
+// --- macros ------------------------------------------------------------------------------------
+
+namespace {
+
+// Blocks and macros of the program on the sheet: each definition holds one
+// AND block whose first input and output it exposes.
+struct MacroViewFixture : BlockViewFixture {
+    MacroViewFixture() { Program()->CreateProgramTable(); }
+    CFctMacroDef* MakeDefinition(std::uint16_t number, const QString& identifier)
+    {
+        auto* definition = new CFctMacroDef(number);
+        definition->SetDocument(doc.get());
+        definition->SetIdentifier(identifier);
+        definition->SetMacroName(QStringLiteral("Macro%1").arg(number));
+        CFctBase* inner = NewBlock();
+        inner->SetNumber(0);
+        definition->AddFonction(inner);
+        for (int group : {kPinGroupInput, kPinGroupOutput}) {
+            auto* pin = new CFctLienExterne;
+            pin->m_pinGroup = static_cast<std::uint8_t>(group);
+            definition->AddPin(pin);
+        }
+        return definition;
+    }
+    CFctMacro* AddMacro(CFctMacroDef* definition, std::uint8_t number)
+    {
+        CFctMacro* macro = definition->CreateMacro(number);
+        Program()->InsertFonction(macro, false, 0);
+        return macro;
+    }
+    CGfxFonction* PlaceMacro(CFctMacroDef* definition, std::uint8_t number, BasePoint at, CIhmBaseView* in = nullptr)
+    {
+        return Show(AddMacro(definition, number), at, in);
+    }
+    int MacroCount() { return Program()->CountMacros(); }
+    QByteArray ClipboardRecord()
+    {
+        return TransferRecordOf(QGuiApplication::clipboard()->mimeData()).value_or(QByteArray());
+    }
+};
+
+}  // namespace
+
+TEST_F(MacroViewFixture, CopyAndCutRefuseAMacroWhoseDefinitionIsNotTheProgramsOneSound)
+{
+    texts.formats = {{37703, QStringLiteral("L'opération \"%s\" n'a pas été effectuée.\n")},
+                     {37704, QStringLiteral("Les macros : %s\nsont corrompues.")},
+                     {39003, QStringLiteral("Couper")},
+                     {39038, QStringLiteral("Copier")}};
+    CFctMacroDef* definition = MakeDefinition(1, QStringLiteral("ADD"));
+    CGfxFonction* macro = PlaceMacro(definition, 1, {300, 100});
+    // A second definition under the same number: the macro would travel corrupt.
+    CFctMacroDef* doubled = MakeDefinition(1, QStringLiteral("ADD"));
+    Program()->AddMacroDef(doubled);
+    view->AddSelectionMark(macro);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    struct Case {
+        unsigned command;
+        const char* name;
+    };
+    for (const Case c : {Case{viewcmd::kCopy, "Copier"}, Case{viewcmd::kCut, "Couper"}}) {
+        texts.shown.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        ASSERT_TRUE(frame->Commands().Execute(c.command));
+        ASSERT_EQ(texts.shown.size(), 1u) << c.name;
+        EXPECT_EQ(texts.shown.front(), QStringLiteral("L'opération \"%1\" n'a pas été effectuée.\nLes macros : \nMacro1\nsont corrompues.")
+                                           .arg(QString::fromUtf8(c.name)));
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << c.name;
+        EXPECT_TRUE(ClipboardRecord().isEmpty()) << c.name;
+        EXPECT_TRUE(view->Objects().Find(macro)) << c.name;
+        EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{macro})) << c.name;
+    }
+    Program()->DestroyMacroDef(doubled);
+}
+
+TEST_F(MacroViewFixture, TheLastInstancesOfAMacroAreNamedWhenCutOrErasedAndProtectedMacrosStay)
+{
+    struct Case {
+        const char* name;
+        unsigned command;
+        std::uint32_t message;
+    };
+    const Case cases[] = {{"erase", viewcmd::kErase, viewtext::kLastMacrosErased},
+                          {"cut", viewcmd::kCut, viewtext::kLastMacrosCut}};
+    std::uint8_t number = 1;
+    for (const Case& c : cases) {
+        texts.shown.clear();
+        CFctMacroDef* definition = MakeDefinition(number, QStringLiteral("M%1").arg(number));
+        CGfxFonction* first = PlaceMacro(definition, number, {300, 100});
+        CGfxFonction* second = PlaceMacro(definition, static_cast<std::uint8_t>(number + 1), {300, 300});
+        view->ClearSelection(true, nullptr);
+        view->AddSelectionMark(first);
+        ASSERT_TRUE(frame->Commands().Execute(c.command));
+        EXPECT_EQ(Shown(c.message), 0) << c.name << ": another instance stays";
+        view->AddSelectionMark(second);
+        ASSERT_TRUE(frame->Commands().Execute(c.command));
+        EXPECT_EQ(Shown(c.message), 1) << c.name;
+        EXPECT_FALSE(view->Objects().Find(second)) << c.name;
+        number = static_cast<std::uint8_t>(number + 2);
+    }
+
+    // Protected macros: the macro stays (one message per macro block), the
+    // rest of the selection is cut.
+    texts.shown.clear();
+    doc->SetMacroPassword(1234);
+    ASSERT_TRUE(doc->AreMacrosProtected());
+    CFctMacroDef* definition = MakeDefinition(9, QStringLiteral("LOCK"));
+    CGfxFonction* first = PlaceMacro(definition, 9, {300, 100});
+    CGfxFonction* second = PlaceMacro(definition, 10, {300, 300});
+    CGfxCarre* shape = AddShape({600, 100, 640, 140});
+    view->AddSelectionMark(first);
+    view->AddSelectionMark(second);
+    view->AddSelectionMark(shape);
+    ASSERT_TRUE(frame->Commands().Execute(viewcmd::kCut));
+    EXPECT_EQ(Shown(viewtext::kProtectedMacroCut), 2);
+    EXPECT_TRUE(view->Objects().Find(first));
+    EXPECT_TRUE(view->Objects().Find(second));
+    EXPECT_FALSE(view->Objects().Find(shape));
+}
+
+TEST_F(MacroViewFixture, PastedMacrosFollowTheProgramsRules)
+{
+    CFctMacroDef* definition = MakeDefinition(1, QStringLiteral("ADD"));
+    CGfxFonction* macro = PlaceMacro(definition, 1, {300, 100});
+    view->AddSelectionMark(macro);
+    view->OnEditCopy();
+    const QByteArray record = ClipboardRecord();
+    ASSERT_FALSE(record.isEmpty());
+
+    // Into the edit view: a new instance of the program's definition.
+    view->ClearSelection(true, nullptr);
+    view->OnEditPaste();
+    EXPECT_EQ(MacroCount(), 2);
+    EXPECT_EQ(Program()->MacroDefs().size(), 1u);
+    ASSERT_EQ(Selected().size(), 1u);
+
+    // Into a macro view: refused with 37663, nothing of it stays.
+    TestView* inside = AddView(kViewMacro);
+    QGuiApplication::clipboard()->setMimeData(MakeTransferMimeData(record).release());
+    texts.shown.clear();
+    inside->OnEditPaste();
+    EXPECT_EQ(Shown(viewtext::kMacroInMacro), 1);
+    EXPECT_EQ(inside->Objects().GetCount(), 0);
+    EXPECT_EQ(MacroCount(), 2);
+
+    // With more than 126 macro blocks in the program: 37669, none added.
+    for (int n = 3; MacroCount() <= 126; ++n)
+        AddMacro(definition, static_cast<std::uint8_t>(n));
+    const int full = MacroCount();
+    const int shown = view->Objects().GetCount();
+    texts.shown.clear();
+    QGuiApplication::clipboard()->setMimeData(MakeTransferMimeData(record).release());
+    view->OnEditPaste();
+    EXPECT_EQ(Shown(viewtext::kMacroLimit), 1);
+    EXPECT_EQ(MacroCount(), full);
+    EXPECT_EQ(view->Objects().GetCount(), shown);
+}
+
+TEST_F(MacroViewFixture, DefinitionsWithoutIdentifierAreNamedBeforeADropStays)
+{
+    CFctMacroDef* definition = MakeDefinition(1, QString());
+    CGfxFonction* macro = PlaceMacro(definition, 1, {300, 100});
+    TestView* source = AddView(kViewEdit);
+    CGfxFonction* there = PlaceMacro(definition, 2, {300, 100}, source);
+    source->AddSelectionMark(there);
+    source->Selection().SetAnchor(there->GetTopLeft());
+    runner.target = view;
+    runner.dropAt = Client({500, 300});
+    (void)macro;
+
+    struct Case {
+        const char* name;
+        bool hasRunner;
+        bool accept;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"no dialog to name it", false, false, false},
+        {"the dialog cancelled", true, false, false},
+        {"named", true, true, true},
+    };
+    for (const Case& c : cases) {
+        texts.shown.clear();
+        std::vector<CFctMacroDef*> asked;
+        if (c.hasRunner)
+            SetMacroConfigRunner([&asked, &c](CIhmProjetDoc*, CFctMacroDef& named) {
+                asked.push_back(&named);
+                if (c.accept)
+                    named.SetIdentifier(QStringLiteral("ADD"));
+                return c.accept;
+            });
+        else
+            SetMacroConfigRunner(nullptr);
+        const int before = view->Objects().GetCount();
+        const int macros = MacroCount();
+        runner.dropped = false;
+        source->GetDragSource()->StartDrag(source->Selection(), source, source->GetWindowHandle(), kDragDepthView);
+        EXPECT_EQ(Shown(viewtext::kDuplicateMacroIds), 1) << c.name;
+        EXPECT_EQ(asked.size(), c.hasRunner ? 1u : 0u) << c.name;
+        EXPECT_EQ(runner.dropped, c.dropped) << c.name;
+        EXPECT_EQ(view->Objects().GetCount() > before, c.dropped) << c.name;
+        EXPECT_EQ(MacroCount() > macros, c.dropped) << c.name;
+    }
+    SetMacroConfigRunner(nullptr);
+    EXPECT_EQ(definition->GetIdentifier(), QStringLiteral("ADD"));
+}
+
+// --- wizards ---------------------------------------------------------------------------------
+
+TEST_F(BlockViewFixture, DroppedWizardsExpandOnlyFromThisProgramAndNeverAMacroIntoAMacro)
+{
+    TestView* source = AddView(kViewEdit);
+    const auto dragOut = [&](std::uint16_t wizardNumber, bool withBlock) {
+        source->ClearView();
+        auto* wizard = new CGfxWizard;
+        wizard->SetWizardId(wizardNumber);
+        wizard->MoveTo({300, 100});
+        wizard->SetSize({CGfxWizard::kSize, CGfxWizard::kSize});
+        source->Objects().Add(wizard);
+        source->AddSelectionMark(wizard);
+        if (withBlock) {
+            CFctBase* block = NewBlock();
+            Program()->InsertFonction(block, true, 1);
+            source->AddSelectionMark(Show(block, {400, 100}, source));
+        }
+        source->Selection().SetAnchor({300, 100});
+        runner.target = nullptr;
+        source->GetDragSource()->StartDrag(source->Selection(), source, source->GetWindowHandle(), kDragDepthView);
+        return runner.record;
+    };
+    const auto drop = [&](CIhmBaseView* target, const QByteArray& record) {
+        auto data = MakeTransferMimeData(record);
+        const BasePoint at = target->DocToClientPoint({500, 300}, 1);
+        if (target->OnDragEnter(data.get(), 0, {at.x, at.y}) == kDropEffectNone)
+            return false;
+        const std::uint32_t effect = target->OnDragOver(0, {at.x, at.y});
+        return effect != kDropEffectNone && target->OnDrop(data.get(), effect, {at.x, at.y});
+    };
+    const auto kinds = [](CIhmBaseView* target) {
+        std::vector<std::uint32_t> found;
+        for (CBaseObjet* element : target->Objects().Elements())
+            if (element->GetKind() == BaseKind::kGfxFonction || element->GetKind() == gfxkind::kWizard)
+                found.push_back(element->GetKind());
+        return found;
+    };
+
+    // A macro wizard into a macro view: 37689, the wizard goes.
+    TestView* inside = AddView(kViewMacro);
+    ASSERT_TRUE(drop(inside, dragOut(1500, false)));
+    EXPECT_EQ(Shown(viewtext::kWizardMacroInMacro), 1);
+    EXPECT_TRUE(kinds(inside).empty());
+
+    // A wizard of ours that gives no single object takes the drop's blocks.
+    texts.shown.clear();
+    ASSERT_TRUE(drop(view, dragOut(7, true)));
+    EXPECT_TRUE(kinds(view).empty());
+
+    // Another instance's wizard is never expanded: it goes, the blocks stay.
+    QByteArray foreign = dragOut(1500, true);
+    qToLittleEndian<std::uint32_t>(GetMainWindowToken() ^ 0x5A5A5A5Au, foreign.data() + 8);
+    ASSERT_TRUE(drop(view, foreign));
+    EXPECT_EQ(kinds(view), (std::vector<std::uint32_t>{BaseKind::kGfxFonction}));
+    EXPECT_EQ(Shown(viewtext::kWizardMacroInMacro), 0);
 }

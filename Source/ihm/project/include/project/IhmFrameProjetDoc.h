@@ -45,7 +45,8 @@ public:
     bool StartViewTimer() override;
     void LeaveParamView() override {}
     void SetViewsMode(int mode) override;
-    void HighlightFlaggedBlock() override {}
+    // The views frame the program's blocks the compile check refused.
+    void HighlightFlaggedBlock() override;
     void ResetClockPeriod(CIhmProjetDoc& document) override;
     void ClockAction(int action) override;
     void MacroViewCopyValues() override {}

@@ -28,12 +28,16 @@
 #include <memory>
 #include <vector>
 
+class CFctBase;
+class CFctMacroDef;
 class CGfxConnexion;
 class CGfxFonction;
 class CGfxLien;
 class CGfxObjet;
 class CGfxSelection;
+class CIhmCtrlColorEdit;
 class CIhmMainFrame;
+class CIhmViewInPlaceEdit;
 class QMimeData;
 
 
@@ -113,6 +117,8 @@ inline constexpr unsigned kEraseLinkRoute = 59461;
 inline constexpr unsigned kForceMomentary = 32890;
 inline constexpr unsigned kForceHold = 32891;
 inline constexpr unsigned kForceRelease = 32892;
+inline constexpr unsigned kZoomDisplayFirst = 32945;
+inline constexpr unsigned kZoomDisplayLast = 32953;
 }  // namespace viewcmd
 
 // The distribute command's record of one selected frame.
@@ -345,6 +351,40 @@ public:
     void OnDragLeave() override;
     bool OnDrop(const QMimeData* data, std::uint32_t effect, QPoint point) override;
     virtual bool DropData(const QMimeData* data, std::uint32_t effect, QPoint point);
+    // The links that follow the list's objects: marked to move with them,
+    // then their routes simplified once placed.
+    void RerouteLinksOf(CGfxGestSelection& list);
+    void SimplifyLinksOf(CGfxGestSelection& list);
+    // The blocks of the list's block graphics number their pins (the views
+    // that own blocks only).
+    void NumberBlockConnexions(CGfxGestSelection& list);
+
+    // --- in-place text editing --------------------------------------------------------
+    // Ends any editing, then opens an editor over the client rectangle.
+    IGfxInPlaceEdit* OpenInPlaceEdit(const BaseRect& clientRect, std::uint32_t style) override;
+    // The editor's text goes to its object in one "Changer texte" step when
+    // it was modified; 0 when no editor was open.
+    virtual int EndInPlaceEdit();
+    bool HasEditCtrl() const;
+    CIhmCtrlColorEdit* GetEditCtrl() const;
+
+    // --- marks and dependencies -------------------------------------------------------
+    // A red found marker on the first graphic in a view of this kind of every
+    // block the compile check refused.
+    void HighlightFlaggedBlock(const std::vector<CFctBase*>& blocks);
+    // Scrolls the object into sight and fits the main frame's found marker
+    // to it; 1 when the object is in this view.
+    int ScrollToAndMarkObject(CGfxObjet* object);
+    // The block graphic of the block in a view of this view's kind, or null.
+    CGfxFonction* GraphicInViewOfKind(CFctBase* block) const;
+    // The block graphics downstream of the graphic join the dependency list.
+    void AddDependenciesOf(CGfxObjet* graphic);
+    // A click in dependency display: the list starts again from the block
+    // graphic or the links under the point.
+    void UpdateDependenciesAt(CGfxObjet* object, BasePoint point);
+    void InvalidateDependencies();
+    // Zoom display commands: the main frame's zoom box shows this view's zoom.
+    void OnZoomCommand(unsigned command);
 
 signals:
     // A context menu was asked for at the screen point (tests read it).
@@ -446,16 +486,22 @@ private:
     bool m_dragAccepted = false;
     bool m_dragFromHere = false;
     std::uint32_t m_dragPurpose = 0;
+    std::unique_ptr<CIhmViewInPlaceEdit> m_inPlaceEdit;
 };
 
 // Graphics the user selects and moves as objects of the sheet: pictures,
 // shapes, block graphics and free texts (not terminals, pins or links).
 bool IsSelectableKind(std::uint32_t kind);
 
-// The printing side's preview of the view's document (null: none yet); it
-// calls the view's OnEndPrintPreview when the preview closes.
+// The preview of the view's document; it calls the view's OnEndPrintPreview
+// when the preview closes. Null puts back the printing side's preview.
 using PrintPreviewEntry = std::function<void(CIhmBaseView& view)>;
 void SetPrintPreviewEntry(PrintPreviewEntry entry);
+
+// The macro configuration dialog on a definition whose identifier must be
+// given; true when accepted. Null: none can run, the identifier stays empty.
+using MacroConfigRunner = std::function<bool(CIhmProjetDoc* document, CFctMacroDef& definition)>;
+void SetMacroConfigRunner(MacroConfigRunner runner);
 
 // The graphics' side of transfer records, for the drag source; the first
 // view installs it when no other is.
