@@ -11,6 +11,9 @@
 #include "display/DisplayCodes.h"
 #include "doc/DocTargetHosts.h"
 #include "doc/IhmProjetDoc.h"
+#include "gfx/GfxDiagramView.h"
+#include "gfx/IhmZoomMapping.h"
+#include "platform/gfx/QtDrawSurface.h"
 
 namespace {
 
@@ -22,7 +25,6 @@ constexpr std::uint16_t kIndexMask = 0x3FF;
 constexpr int kKeyTop = 183;
 constexpr int kKeyWidth = 45;
 constexpr int kKeyHeight = 26;
-constexpr QPoint kIconBarOrigin{58, 135};
 
 struct KeyPlace {
     std::uint8_t bit;
@@ -36,18 +38,28 @@ constexpr KeyPlace kKeys[] = {
     {CIhmFaceAvantView::kKeyEsc, 232, "ESC"}, {CIhmFaceAvantView::kKeyOk, 286, "OK"},
 };
 
-// Icons of the status bar, relative to the bar: position and a picture kind.
-enum class Icon { Warning, Key, Screen, Line, ArrowLeft, ArrowRight };
-struct IconPlace {
-    QPoint at;
-    Icon picture;
-    int arrowHeight;
-};
-constexpr IconPlace kIcons[CIhmFaceAvantView::kIconCount] = {
-    {{89, 0}, Icon::Warning, 0},    {{189, 1}, Icon::Key, 0},       {{138, 0}, Icon::Screen, 0},
-    {{-4, 1}, Icon::Line, 0},       {{41, 0}, Icon::ArrowLeft, 4},  {{41, 0}, Icon::ArrowRight, 4},
-    {{41, 0}, Icon::ArrowLeft, 10}, {{41, 0}, Icon::ArrowRight, 10}, {{41, 0}, Icon::ArrowLeft, 16},
-    {{41, 0}, Icon::ArrowRight, 16},
+// The face as its icon bar sees it: one pixel a unit, nothing scrolled;
+// an icon that changes repaints its own rectangle.
+class FaceIconView : public IGfxDiagramView {
+public:
+    explicit FaceIconView(QWidget& face) : m_face(face) {}
+    std::uint32_t GetViewKind() const override { return kFrontFaceViewKind; }
+    const CIhmZoomMapping& GetZoomMapping() const override { return m_mapping; }
+    void InvalidateDocRect(const BaseRect& rect, bool) override
+    {
+        const BaseRect client = m_mapping.DocToClientRect(rect, 1);
+        m_face.update(QRect(QPoint(client.left, client.top), QPoint(client.right - 1, client.bottom - 1)));
+    }
+    bool HasLiveWindow() const override { return true; }
+    bool HasCompletedInitialUpdate() const override { return true; }
+    bool IsDrawEnabled() const override { return true; }
+    CIhmGrille* GetGrille() override { return nullptr; }
+    CIhmProjetDoc* GetProjetDoc() override { return nullptr; }
+    k52::platform::SurfaceFont GetTextFont() const override { return {u"Arial", 80, k52::platform::kFontWeightNormal}; }
+
+private:
+    QWidget& m_face;
+    CIhmZoomMapping m_mapping;
 };
 
 std::uint16_t Cell(const std::uint8_t* image, int index)
@@ -81,6 +93,20 @@ CIhmFaceAvantView::CIhmFaceAvantView(QWidget* parent) : QWidget(parent)
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this, &CIhmFaceAvantView::OnRefreshTick);
     m_chars.fill(u' ');
+    m_iconView = std::make_unique<FaceIconView>(*this);
+    m_iconBar.Create(kFrontFaceIconButtons.data(), static_cast<int>(kFrontFaceIconButtons.size()),
+                     kFrontFaceIconBackground, true);
+    m_iconBar.MoveTo(kFrontFaceIconBarOrigin);
+}
+
+CIhmFaceAvantView::~CIhmFaceAvantView() = default;
+
+void CIhmFaceAvantView::SetIconMask(std::uint32_t mask)
+{
+    const std::uint32_t previous = m_iconMask;
+    m_iconMask = mask;
+    m_iconBar.SetButtonStates(mask);
+    m_iconBar.InvalidateChangedButtons(m_iconView.get(), previous, mask);
 }
 
 QRect CIhmFaceAvantView::KeyRect(std::uint8_t key)
@@ -117,7 +143,7 @@ void CIhmFaceAvantView::BuildDisplay()
     std::uint32_t mask = 0;
     std::memcpy(&mask, m_buffer.data() + kIconMaskOffset, sizeof mask);
     // The status byte also lights icons 1 to 3 and 4 to 6.
-    m_iconMask = static_cast<std::uint32_t>(m_buffer[kStatusOffset]) * 18u | mask;
+    SetIconMask(static_cast<std::uint32_t>(m_buffer[kStatusOffset]) * 18u | mask);
     m_repaintNeeded = false;
     update();
 }
@@ -128,7 +154,7 @@ void CIhmFaceAvantView::ClearDisplay()
     m_chars.fill(u' ');
     std::memset(m_buffer.data() + kStatusFirst, 0, kScreenBytes - kStatusFirst);
     m_text.clear();
-    m_iconMask = 0;
+    SetIconMask(0);
     m_repaintNeeded = true;
     repaint();
 }
@@ -346,40 +372,9 @@ void CIhmFaceAvantView::DrawDisplay(QPainter& painter) const
     }
 }
 
-// The status icons, white on the display's ground.
-void CIhmFaceAvantView::DrawIcons(QPainter& painter) const
+// The status icons over the bar's white ground.
+void CIhmFaceAvantView::DrawIcons(QPainter& painter)
 {
-    painter.setPen(QPen(Qt::white, 2));
-    for (int i = 0; i < kIconCount; ++i) {
-        if (!(m_iconMask & (1u << i)))
-            continue;
-        const IconPlace& icon = kIcons[i];
-        const QPoint at = kIconBarOrigin + icon.at;
-        switch (icon.picture) {
-        case Icon::Warning:
-            painter.drawPolygon(QPolygon({at + QPoint(10, 1), at + QPoint(19, 18), at + QPoint(1, 18)}));
-            break;
-        case Icon::Key:
-            painter.drawEllipse(QRect(at + QPoint(1, 6), QSize(8, 8)));
-            painter.drawLine(at + QPoint(9, 10), at + QPoint(19, 10));
-            break;
-        case Icon::Screen:
-            painter.drawRect(QRect(at + QPoint(2, 2), QSize(16, 12)));
-            painter.drawLine(at + QPoint(10, 14), at + QPoint(10, 18));
-            break;
-        case Icon::Line:
-            painter.drawLine(at, at + QPoint(239, 0));
-            break;
-        case Icon::ArrowLeft:
-        case Icon::ArrowRight: {
-            const int y = icon.arrowHeight;
-            const bool left = icon.picture == Icon::ArrowLeft;
-            const QPoint tip = at + QPoint(left ? 1 : 19, y);
-            painter.drawLine(at + QPoint(1, y), at + QPoint(19, y));
-            painter.drawLine(tip, tip + QPoint(left ? 4 : -4, -3));
-            painter.drawLine(tip, tip + QPoint(left ? 4 : -4, 3));
-            break;
-        }
-        }
-    }
+    k52::platform::QtDrawSurface surface(painter);
+    m_iconBar.Draw(surface, m_iconView.get());
 }

@@ -8,6 +8,8 @@
 
 #include "SimTestSupport.h"
 #include "doc/IhmProjetDoc.h"
+#include "fct/FctPictures.h"
+#include "platform/gfx/QtPicture.h"
 #include "sim/IhmFaceAvantView.h"
 
 namespace {
@@ -156,6 +158,45 @@ TEST_F(FaceTest, NoKeysBeforeTheFirstDataOrAfterAFailedTransfer)
     Key(Qt::Key_Escape, true);
     Key(Qt::Key_Escape, false);
     EXPECT_EQ(monitor->keys, (std::vector<std::uint8_t>{0x02, 0x00}));
+}
+
+// Icons of 20 x 19 in ink with a white pixel at (3, 3), for the face's bar.
+class FaceIconResources : public IFctResources {
+public:
+    FaceIconResources() { SetFctResources(this); }
+    ~FaceIconResources() override { SetFctResources(nullptr); }
+    k52::platform::PictureHandle LoadPictureFile(const QString&) override { return {}; }
+    k52::platform::PictureHandle LoadBitmapResource(std::uint32_t) override
+    {
+        QImage image(20, 19, QImage::Format_RGB32);
+        image.fill(qRgb(40, 40, 160));
+        image.setPixel(3, 3, qRgb(255, 255, 255));
+        return k52::platform::MakeQtPicture(image);
+    }
+};
+
+TEST(FaceIcons, TheIconBarShowsTheMaskOverAWhiteGround)
+{
+    SimTestApp();
+    FaceIconResources resources;
+    CIhmFaceAvantView view;
+    view.show();
+    EXPECT_EQ(view.IconBar().GetButtonCount(), 10);
+    EXPECT_EQ(view.IconBar().Rect(), (BaseRect{58, 135, 58 + 209, 135 + 20}));
+
+    std::vector<std::uint8_t> image(CIhmFaceAvantView::kScreenBytes, 0);
+    image[148] = 1u << 2;  // the screen icon at (138, 0) of the bar
+    view.SetDisplayContents(image.data(), image.size());
+    QImage drawn = view.grab().toImage();
+    const QPoint screenIcon(58 + 138, 135);
+    EXPECT_EQ(drawn.pixel(screenIcon + QPoint(10, 10)), qRgb(40, 40, 160));
+    EXPECT_EQ(drawn.pixel(screenIcon + QPoint(3, 3)), qRgb(255, 255, 255));  // white shows the ground
+    EXPECT_EQ(drawn.pixel(58 + 89 + 10, 135 + 10), qRgb(255, 255, 255));     // the warning icon is off
+
+    image[148] = 0;
+    view.SetDisplayContents(image.data(), image.size());
+    drawn = view.grab().toImage();
+    EXPECT_EQ(drawn.pixel(screenIcon + QPoint(10, 10)), qRgb(255, 255, 255));
 }
 
 }  // namespace

@@ -218,6 +218,10 @@ public:
                                const QString& picture, bool addMode, bool& sameDefinition);
     // A macro view for the object loader.
     IDocMacroView* CreateMacroViewObject();
+    // After a read from a controller: compiles, then draws the blocks of
+    // the instance records in the main edit view by execution rank, with
+    // their links and macros (DocBuildDiagramAuto.cpp).
+    void BuildDiagramAuto();
     std::unique_ptr<CFctMacroDef> CreateMacroDef(std::uint16_t number) const;
     void ResetPrintRefSettings();
     bool ResetPrintTexts();

@@ -13,7 +13,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "gfx/GfxIconeBar.h"
+
+#include <memory>
+
 class CIhmProjetDoc;
+class IGfxDiagramView;
 
 inline constexpr std::uint32_t kFrontFaceViewKind = 0x10000004;
 
@@ -37,6 +42,7 @@ public:
     using DocumentSource = std::function<CIhmProjetDoc*()>;
 
     explicit CIhmFaceAvantView(QWidget* parent = nullptr);
+    ~CIhmFaceAvantView() override;
 
     // The project document the face serves (the active one).
     void SetDocumentSource(DocumentSource source) { m_document = std::move(source); }
@@ -53,6 +59,8 @@ public:
     // The display's text as drawn: four rows of 18, joined by " \n".
     QString DisplayText() const { return m_text; }
     std::uint32_t IconMask() const { return m_iconMask; }
+    // The status icons: one bar of ten, shown by the icon mask.
+    const CGfxIconeBar& IconBar() const { return m_iconBar; }
     QSize GetFaceSize() const { return {kFaceWidth, kFaceHeight}; }
     QRect DisplayRect() const { return {58, 42, 235, 100}; }
     // The hit area of a key (its bit), empty for another value.
@@ -84,7 +92,9 @@ private:
     void BuildDisplay();
     void DrawFace(QPainter& painter) const;
     void DrawDisplay(QPainter& painter) const;
-    void DrawIcons(QPainter& painter) const;
+    void DrawIcons(QPainter& painter);
+    // The bar takes the mask; only the icons that change are repainted.
+    void SetIconMask(std::uint32_t mask);
     void UpdateCursor(const QPoint& point, Qt::MouseButtons buttons);
 
     DocumentSource m_document;
@@ -92,6 +102,9 @@ private:
     std::array<char16_t, kCells> m_chars{};
     QString m_text;
     std::uint32_t m_iconMask = 0;
+    CGfxIconeBar m_iconBar;
+    // The face as the icon bar's view: 1:1, no scroll.
+    std::unique_ptr<IGfxDiagramView> m_iconView;
     bool m_updating = false;
     bool m_repaintNeeded = true;
     bool m_refreshing = false;
