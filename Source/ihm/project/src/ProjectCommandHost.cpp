@@ -10,6 +10,8 @@
 #include "frame/IhmMainFrame.h"
 #include "project/AppFileCommands.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "views/IhmBlocBarreFonct.h"
+#include "views/IhmEditPanes.h"
 
 namespace {
 
@@ -22,6 +24,21 @@ QWidget* EditFrame(CIhmProjetDoc& document)
 {
     CIhmFrameProjetDoc* project = WindowDocument(document);
     return project ? project->FindFrame(kViewEdit) : nullptr;
+}
+
+// The function bar of the edit frame; a frame that keeps none gets one of
+// its own, made once and hidden, so the list is there when the bar shows.
+CIhmBlocBarreFonct* FunctionBar(QWidget& frame)
+{
+    if (IIhmEditPanes* panes = FindEditPanes(&frame))
+        return panes->GetFunctionBar();
+    auto* bar = frame.findChild<CIhmBlocBarreFonct*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar) {
+        bar = new CIhmBlocBarreFonct(&frame);
+        bar->Initialise();
+        bar->hide();
+    }
+    return bar;
 }
 
 void Activate(QWidget* frame)
@@ -72,6 +89,13 @@ void CProjectCommandHost::ShowFramesAfterChange(CIhmProjetDoc& document, bool ma
         if (afterEachView)
             afterEachView();
     }
+}
+
+void CProjectCommandHost::FillSummaryBlockList(CIhmProjetDoc& document)
+{
+    QWidget* edit = EditFrame(document);
+    if (CIhmBlocBarreFonct* bar = edit ? FunctionBar(*edit) : nullptr)
+        bar->FillBlockList(CollectParamBlocks(document));
 }
 
 void CProjectCommandHost::UpdateFrameTitles(CIhmProjetDoc& document)

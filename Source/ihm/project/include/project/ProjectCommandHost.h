@@ -34,7 +34,9 @@ public:
     bool IsAnalogInputsShown(CIhmProjetDoc& document) override;
     void ShowAnalogInputs(CIhmProjetDoc& document, const QString& title) override;
     void HideAnalogInputs(CIhmProjetDoc& document) override;
-    void FillSummaryBlockList(CIhmProjetDoc&) override {}
+    // The edit frame's function bar lists the program's blocks that have
+    // parameters or a comment.
+    void FillSummaryBlockList(CIhmProjetDoc& document) override;
 
     // The main frame's active child is the document's visible edit frame.
     bool IsActiveEditFrameVisible(CIhmProjetDoc& document) override;
