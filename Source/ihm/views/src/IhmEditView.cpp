@@ -40,13 +40,11 @@ CIhmEditView::~CIhmEditView()
 {
     if (CIhmEditFeedback::HighlightedBlock())
         m_feedback->ForgetHighlight();
-    // The object list owns the terminals; this list only names them.
-    m_plotList.RemoveAll();
 }
 
 CGfxGestObjet* CIhmEditView::GetPlotList()
 {
-    return &m_plotList;
+    return &m_plotLayout.Plots();
 }
 
 int* CIhmEditView::GetCursorOnPinFlag()
@@ -66,60 +64,27 @@ void CIhmEditView::OnInitialUpdate()
 void CIhmEditView::PostLoad(CBaseBuffer& stream)
 {
     CIhmFormeView::PostLoad(stream);
-    CIhmProjetDoc* document = GetProjetDoc();
-    if (!document || !document->GetController())
-        return;
-    // The terminals come back on their edges, behind everything else.
-    std::vector<CGfxPlotES*> terminals;
-    for (CBaseObjet* element : Objects().Elements())
-        if (element->GetKind() == gfxkind::kPlotES)
-            if (auto* terminal = dynamic_cast<CGfxPlotES*>(element))
-                terminals.push_back(terminal);
-    for (CGfxPlotES* terminal : terminals) {
-        PlacePlotOnEdge(terminal);
-        if (!GetPlotList()->Find(terminal))
-            GetPlotList()->Add(terminal);
-        Objects().MoveBefore(terminal, Objects().GetHead());
-    }
+    m_plotLayout.AdoptLoadedPlots();
 }
 
 void CIhmEditView::ClearView()
 {
     CIhmFormeView::ClearView();
-    GetPlotList()->RemoveAll();
+    m_plotLayout.Clear();
 }
 
 void CIhmEditView::SetSheetRect(const BaseRect& rect, bool scrollToEdge)
 {
     const BaseRect before = GetGrille()->GetRect();
-    if (rect.right == before.right) {
-        CIhmFormeView::SetSheetRect(rect, scrollToEdge);
-        return;
-    }
     CIhmFormeView::SetSheetRect(rect, scrollToEdge);
-    const bool moved = GetGrille()->GetRect().right != before.right;
-    for (CBaseObjet* element : std::vector<CBaseObjet*>(GetPlotList()->Elements().begin(),
-                                                        GetPlotList()->Elements().end())) {
-        auto* terminal = dynamic_cast<CGfxPlotES*>(element);
-        if (!terminal)
-            continue;
-        if (moved && !terminal->IsInput()) {
-            InvalidateDocRect(terminal->Rect(), true);
-            PlacePlotOnEdge(terminal);
-        } else if (!moved) {
-            Objects().AddRectToMasque(terminal->Rect(), terminal->GetMaskKind());
-        }
-    }
-    UpdateJunctionPoints();
+    // Output terminals follow the right edge.
+    if (rect.right != before.right)
+        m_plotLayout.AfterSheetRectChange(before);
 }
 
 CGfxPlotES* CIhmEditView::FindPlotByIdentity(int index, std::uint32_t owner, bool input)
 {
-    for (CBaseObjet* element : GetPlotList()->Elements())
-        if (auto* terminal = dynamic_cast<CGfxPlotES*>(element))
-            if (terminal->Matches(static_cast<std::uint16_t>(index), owner, input))
-                return terminal;
-    return nullptr;
+    return m_plotLayout.FindPlotES(index, static_cast<int>(owner), input);
 }
 
 // --- the program model's questions -----------------------------------------------------

@@ -10,6 +10,7 @@
 #include "gfx/GfxGestObjet.h"
 #include "gfx/GfxPlotES.h"
 #include "views/IhmFormeView.h"
+#include "views/IhmPlotLayout.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,10 @@ public:
     void MovePlotTo(CGfxPlotES* terminal, BasePoint point);
     void PlacePlotOnEdge(CGfxPlotES* terminal);
     void DeletePlot(CGfxPlotES* terminal);
+    void PushPlotDown(CGfxPlotES* terminal, int dx, int dy);
+    void EnsureSheetRoomFor(BasePoint& point, bool input);
+    void RemoveStalePlots(const std::vector<CGfxPlotES*>& kept, std::uint32_t owner, bool input);
+    CIhmPlotLayout& PlotLayout() { return m_plotLayout; }
     // The first terminal of that index (16 bits), owner and direction.
     CGfxPlotES* FindPlotByIdentity(int index, std::uint32_t owner, bool input);
 
@@ -142,7 +147,7 @@ private:
     void EndLinkEndMove(QPoint client);
     void ClearPlotList();
 
-    CGfxGestObjet m_plotList;
+    CIhmPlotLayout m_plotLayout{*this};
     int m_cursorOnPin = 0;
     std::unique_ptr<CIhmEditFeedback> m_feedback;
 };
