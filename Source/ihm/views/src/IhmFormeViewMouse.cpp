@@ -57,7 +57,7 @@ void CIhmFormeView::OnLButtonUp(Qt::KeyboardModifiers modifiers, QPoint client)
 {
     const int state = GetEditState();
     OnLButtonUpShape(modifiers);
-    if (state == kEditDrawingShape || state == kEditResizingShapes)
+    if (state == kEditDrawingShape || state == kEditResizingShapes || state == kEditRubberBand)
         return;
     CIhmBaseView::OnLButtonUp(modifiers, client);
 }
@@ -206,7 +206,7 @@ bool CIhmFormeView::TestHandles(BasePoint point)
     return state.m_handleArmed != 0;
 }
 
-void CIhmFormeView::OnLButtonUpShape(Qt::KeyboardModifiers)
+void CIhmFormeView::OnLButtonUpShape(Qt::KeyboardModifiers modifiers)
 {
     CIhmFormeView& state = ShapeStateOwner();
     switch (GetEditState()) {
@@ -222,8 +222,20 @@ void CIhmFormeView::OnLButtonUpShape(Qt::KeyboardModifiers)
         CommitResize();
         Viewport()->releaseMouse();
         break;
+    case kEditRubberBand: {
+        // Ends here rather than through a reset of the whole edit state,
+        // which would also drop the width and border the user chose.
+        SetEditState(kEditIdle);
+        Viewport()->releaseMouse();
+        if (!(modifiers & Qt::ShiftModifier))
+            ClearSelection(true, nullptr);
+        Overlay().Remove(kShapeTrackKey);
+        SelectInRect(GetTrackRect(), true);
+        InvalidateDocRect(SelectionArea(), true);
+        UpdateWithTwin();
+        break;
+    }
     default:
-        // The rubber band's release belongs to the base view.
         break;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <QColorDialog>
 #include <QImage>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -22,7 +23,10 @@
 #include "gfx/GfxNote.h"
 #include "gfx/GfxSelection.h"
 #include "gfx/GfxShapes.h"
+#include "platform/ui/ControlBar.h"
 #include "platform/ui/ModalRun.h"
+#include "toolbars/IhmBarDraw.h"
+#include "controls/IhmK7Button.h"
 #include "views/IhmFormeView.h"
 
 namespace {
@@ -98,18 +102,19 @@ public:
 
 constexpr BaseRect kSheet{121, 22, 1121, 722};
 
-// Shell cursors as start-up loads them, 907 told apart from the arrow.
-ShellEnvironment TestShellEnvironment(const QString& folder)
+// The shell of the program folder (its bar pictures); the cursors are set
+// as start-up loads them, 907 told apart from the arrow.
+ShellEnvironment TestShellEnvironment()
 {
     ShellEnvironment env;
-    env.programFolder = folder + QLatin1Char('/');
+    env.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     env.profileReader = [](const QString&, const QString&, const QString&, const QString& def) { return def; };
     return env;
 }
 
 struct FormeFixture : FrameFixture {
     QTemporaryDir folder;
-    CShellObjects shell{TestShellEnvironment(folder.path())};
+    CShellObjects shell{TestShellEnvironment()};
     ShapeTexts texts;
     StepLog* steps = nullptr;
     std::unique_ptr<CIhmProjetDoc> doc;
@@ -603,6 +608,8 @@ TEST_F(FormeFixture, TheColourDialogsRunThroughTheModalHookAndRestyleTheSelectio
     EXPECT_EQ(*view->GetFillColor(), 0x332211u);
     EXPECT_EQ(a->GetFillColour(), 0x332211u);
     EXPECT_EQ(steps->names, (std::vector<std::uint32_t>{formetext::kUndoLineColour, formetext::kUndoFillColour}));
+    const QImage shown = view->Viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(Client({320, 120})), QColor(0x11, 0x22, 0x33)) << "the new fill is shown";
 
     answer = QDialog::Rejected;
     view->Execute(formecmd::kChooseFillColour);
@@ -682,11 +689,13 @@ TEST_F(FormeFixture, AResizePastTheSheetEdgeLeavesThatShapeWithoutAStep)
     EXPECT_EQ(steps->names, std::vector<std::uint32_t>{formetext::kUndoResize});
 }
 
-TEST_F(FormeFixture, ARubberBandWithShiftAddsToTheSelection)
+TEST_F(FormeFixture, ARubberBandWithShiftAddsToTheSelectionAndKeepsTheChosenStyle)
 {
     CGfxCarre* a = AddRectangle({300, 100, 340, 140});
     CGfxCarre* b = AddRectangle({400, 100, 440, 140});
     view->AddSelectionMark(a);
+    *view->GetLineWidth() = 3;
+    *view->GetBorder() = 0;
     Press({380, 90}, Qt::ShiftModifier);
     EXPECT_EQ(view->GetEditState(), kEditRubberBand);
     Move({460, 160}, Qt::ShiftModifier);
@@ -695,4 +704,85 @@ TEST_F(FormeFixture, ARubberBandWithShiftAddsToTheSelection)
     EXPECT_NE(FrameOf(a), nullptr);
     EXPECT_NE(FrameOf(b), nullptr);
     EXPECT_EQ(view->GetEditState(), kEditIdle);
+    EXPECT_TRUE(view->Overlay().IsEmpty());
+    EXPECT_EQ(*view->GetLineWidth(), 3);
+    EXPECT_EQ(*view->GetBorder(), 0u);
+    // Without Shift the band replaces the selection.
+    Press({280, 90});
+    Move({360, 160});
+    Release({360, 160});
+    EXPECT_NE(FrameOf(a), nullptr);
+    EXPECT_EQ(FrameOf(b), nullptr);
+}
+
+// --- the drawing bar, the line-width menu and the enabling -----------------------------
+
+struct FormeFrameFixture : FormeFixture {
+    FakeDocument frameDocument;
+    FormeFrameFixture()
+    {
+        frame->SetActiveChildSource([this] {
+            ActiveChild child;
+            child.document = &frameDocument;
+            child.viewKind = kViewEdit;
+            child.viewCommands = view;
+            return child;
+        });
+    }
+};
+
+TEST_F(FormeFrameFixture, TheDrawingCommandsFollowTheDrawingMenuOfTheMainWindow)
+{
+    const unsigned commands[] = {formecmd::kLine,        formecmd::kPicture,         formecmd::kWidthDouble,
+                                 formecmd::kBorder,      formecmd::kApplyLineColour, formecmd::kApplyFillColour,
+                                 formecmd::kApplyWidth,  formecmd::kBarWidthMenu,    formecmd::kBarLineColour,
+                                 formecmd::kBarFillColour};
+    frame->BuildMenus(kDocModeEdition, kViewEdit);
+    ASSERT_TRUE(frame->GetMenuPresence().drawing);
+    for (unsigned command : commands)
+        EXPECT_TRUE(frame->Commands().State(command).enabled) << command;
+    frame->BuildMenus(1, kViewEdit);  // the drawing menu is an edition menu
+    ASSERT_FALSE(frame->GetMenuPresence().drawing);
+    for (unsigned command : commands)
+        EXPECT_FALSE(frame->Commands().State(command).enabled) << command;
+}
+
+TEST_F(FormeFrameFixture, TheWidthButtonShowsTheWidthMenuWithTheCurrentWidthChecked)
+{
+    frame->BuildMenus(kDocModeEdition, kViewEdit);
+    view->Execute(formecmd::kWidthDouble);
+    std::vector<std::pair<QString, bool>> items;
+    frame->SetPopupRunner([&](QMenu& menu, const QPoint&) -> QAction* {
+        for (QAction* action : menu.actions())
+            items.emplace_back(action->text(), action->isChecked());
+        return menu.actions().value(2);
+    });
+    view->Execute(formecmd::kBarWidthMenu);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0], std::make_pair(QStringLiteral("Trait &simple"), false));
+    EXPECT_EQ(items[1], std::make_pair(QStringLiteral("Trait &double"), true));
+    EXPECT_EQ(items[2], std::make_pair(QStringLiteral("Trait &triple"), false));
+    // The item chosen runs through the view.
+    EXPECT_EQ(*view->GetLineWidth(), 3);
+}
+
+TEST_F(FormeFrameFixture, TheColourButtonsOfTheDrawingBarShowTheCurrentColours)
+{
+    k52::ui::ControlBar* bar = frame->Bar(BarKind::Draw);
+    ASSERT_NE(bar, nullptr);
+    auto* drawing = new CIhmBarDraw;
+    ASSERT_TRUE(drawing->Create(bar, bar->BarId(), bar->Style()));
+    auto* lineButton = dynamic_cast<CIhmK7ColorButton*>(drawing->FindButtonByCommand(formecmd::kBarLineColour));
+    auto* fillButton = dynamic_cast<CIhmK7ColorButton*>(drawing->FindButtonByCommand(formecmd::kBarFillColour));
+    ASSERT_TRUE(lineButton && fillButton);
+    k52::ui::ModalHookScope hook([](QDialog& dialog) {
+        dynamic_cast<QColorDialog&>(dialog).setCurrentColor(QColor(0x10, 0x20, 0x30));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    view->Execute(formecmd::kBarLineColour);
+    EXPECT_EQ(lineButton->GetColor(), 0x302010u);
+    EXPECT_EQ(fillButton->GetColor(), 0xFFFFFFu);
+    *view->GetFillColor() = 0x0000FF;
+    view->UpdateColorButtons();
+    EXPECT_EQ(fillButton->GetColor(), 0x0000FFu);
 }

@@ -6,6 +6,7 @@
 // on with its own handling when they decline.
 #pragma once
 
+#include "gfx/GfxEvents.h"
 #include "platform/ui/Commands.h"
 #include "views/IhmBaseView.h"
 
@@ -39,13 +40,13 @@ inline constexpr unsigned kBarLineColour = 32933;
 inline constexpr unsigned kBarFillColour = 32934;
 }  // namespace formecmd
 
-// Style events sent to the shapes and the queries they answer.
+// The style events the shape view sends the selected shapes.
 namespace formeevent {
-inline constexpr std::uint32_t kLineColour = 6;
-inline constexpr std::uint32_t kFillColour = 7;
-inline constexpr std::uint32_t kLineWidth = 8;
-inline constexpr std::uint32_t kBorder = 17;
-inline constexpr std::uint32_t kQueryBorder = 19;
+inline constexpr std::uint32_t kLineColour = gfx::kEventLineColour;
+inline constexpr std::uint32_t kFillColour = gfx::kEventFillColour;
+inline constexpr std::uint32_t kLineWidth = gfx::kEventLineWidth;
+inline constexpr std::uint32_t kBorder = gfx::kEventBorder;
+inline constexpr std::uint32_t kQueryBorder = gfx::kEventQueryBorder;
 }  // namespace formeevent
 
 namespace formetext {
