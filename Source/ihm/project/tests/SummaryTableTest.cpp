@@ -20,17 +20,6 @@ constexpr std::uint16_t kTimeSwitchType = 29;
 constexpr std::uint32_t kTextNoParameters = 38129;
 
 struct SummaryTableWorkshop : CatalogueWorkshop {
-    static CFctBase* Place(CIhmFrameProjetDoc& project, std::uint16_t type)
-    {
-        auto* graph = static_cast<CFctGestFonction*>(project.GetBlockList());
-        CFctBase* block = CFctGestFonction::CreateFonction(type);
-        if (!block)
-            return nullptr;
-        block->LoadModel();
-        block->TryCreateInstance();
-        graph->InsertFonction(block, true, 0);
-        return block;
-    }
     // The first standard block type whose blocks have no parameters.
     static std::uint16_t TypeWithoutParameters()
     {
@@ -68,9 +57,9 @@ TEST_F(SummaryTableWorkshop, TheCommandFillsTheFunctionBarWithTheBlocksToShow)
     const std::uint16_t plainType = TypeWithoutParameters();
     ASSERT_NE(plainType, 0);
 
-    CFctBase* timeSwitch = Place(*project, kTimeSwitchType);
-    CFctBase* plain = Place(*project, plainType);
-    CFctBase* commented = Place(*project, plainType);
+    CFctBase* timeSwitch = PlaceBlock(*project, kTimeSwitchType);
+    CFctBase* plain = PlaceBlock(*project, plainType);
+    CFctBase* commented = PlaceBlock(*project, plainType);
     ASSERT_TRUE(timeSwitch && plain && commented);
     commented->SetComment(QStringLiteral("Pompe"));
 

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "FrameTestSupport.h"
+#include "TableBlock.h"
 #include "controls/IhmFonctUtilListCtrl.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctBase.h"
@@ -13,29 +14,6 @@
 #include "views/IhmBlocBarreFonct.h"
 
 namespace {
-
-// A block that only names itself.
-class NamedBlock : public CFctBase {
-public:
-    explicit NamedBlock(QString name) : m_name(std::move(name)) {}
-    std::uint16_t GetType() const override { return 1; }
-    k52::platform::PictureHandle GetIconBitmap() override { return {}; }
-    k52::platform::PictureHandle GetPicture(int) override { return {}; }
-    k52::platform::PictureHandle GetActivePicture(int) override { return {}; }
-    bool HasActivePicture(int) override { return false; }
-    int GetPictureCount() override { return 1; }
-    int GetPictureIndex() override { return 0; }
-    QString GetName() override { return m_name; }
-    QString GetChoiceName(std::uint8_t) override { return {}; }
-    void SetFamily(std::uint32_t) override {}
-    int LoadModel() override { return 0; }
-    void FreeModel() override {}
-    BlockModelRecord* GetModel() const override { return nullptr; }
-    void GetColumnText(int column, QString& text) override { text = column == 1 ? m_name : QString(); }
-
-private:
-    QString m_name;
-};
 
 // The application exists before the fixture's widgets.
 struct WithApp : ::testing::Test {
@@ -47,7 +25,7 @@ struct FunctionBarFixture : WithApp {
     {
         SetActiveProjetDoc(&document);
         for (const char* name : {"AND", "OR", "NOT"})
-            blocks.push_back(std::make_unique<NamedBlock>(QString::fromLatin1(name)));
+            blocks.push_back(std::make_unique<TableBlock>(std::map<int, QString>{{1, QString::fromLatin1(name)}}));
         parent.resize(1400, 300);
         sibling = new QWidget(&parent);
         bar = new CIhmBlocBarreFonct(&parent);
@@ -79,7 +57,7 @@ struct FunctionBarFixture : WithApp {
     }
 
     CIhmProjetDoc document;  // a function-block program
-    std::vector<std::unique_ptr<NamedBlock>> blocks;
+    std::vector<std::unique_ptr<TableBlock>> blocks;
     QWidget parent;
     QWidget* sibling = nullptr;
     CIhmBlocBarreFonct* bar = nullptr;
