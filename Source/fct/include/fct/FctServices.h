@@ -301,6 +301,8 @@ public:
     virtual ~IFctTraceUnit() = default;
     virtual void WriteUShort(int kind, int code, std::uint16_t value, const char* name) = 0;
     virtual void WriteFctMetDesParam(const ParamBlock& block) = 0;
+    // One step of the unit: what was done (kind) and its code.
+    virtual void TraceStep(int /*kind*/, int /*code*/) {}
 };
 
 // The command trace: a unit when that kind is recorded, else null.
