@@ -11,7 +11,10 @@
 #include "frame/IhmMainFrame.h"
 #include "project/AppFileCommands.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/ProgramEditViews.h"
+#include "views/IhmBlocBarreFonct.h"
 #include "views/IhmEditFrame.h"
+#include "views/IhmEditPanes.h"
 #include "views/IhmMacroFrame.h"
 
 namespace {
@@ -25,6 +28,21 @@ QWidget* EditFrame(CIhmProjetDoc& document)
 {
     CIhmFrameProjetDoc* project = WindowDocument(document);
     return project ? project->FindFrame(kViewEdit) : nullptr;
+}
+
+// The function bar of the edit frame; a frame that keeps none gets one of
+// its own, made once and hidden, so the list is there when the bar shows.
+CIhmBlocBarreFonct* FunctionBar(QWidget& frame)
+{
+    if (IIhmEditPanes* panes = FindEditPanes(&frame))
+        return panes->GetFunctionBar();
+    auto* bar = frame.findChild<CIhmBlocBarreFonct*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar) {
+        bar = new CIhmBlocBarreFonct(&frame);
+        bar->Initialise();
+        bar->hide();
+    }
+    return bar;
 }
 
 void Activate(QWidget* frame)
@@ -77,14 +95,29 @@ void CProjectCommandHost::ShowFramesAfterChange(CIhmProjetDoc& document, bool ma
     }
 }
 
+void CProjectCommandHost::FillSummaryBlockList(CIhmProjetDoc& document)
+{
+    QWidget* edit = EditFrame(document);
+    if (CIhmBlocBarreFonct* bar = edit ? FunctionBar(*edit) : nullptr)
+        bar->FillBlockList(CollectParamBlocks(document));
+}
+
 void CProjectCommandHost::UpdateFrameTitles(CIhmProjetDoc& document)
 {
     if (CIhmFrameProjetDoc* project = WindowDocument(document))
         project->UpdateFrameTexts();
 }
 
+void CProjectCommandHost::RefreshIoPlots(CIhmProjetDoc& document)
+{
+    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+        UpdateProgramPlots(*project, true);
+}
+
 void CProjectCommandHost::RefreshEditFrame(CIhmProjetDoc& document)
 {
+    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+        UpdateProgramPlots(*project, false);
     document.RedrawViews(true, false);
 }
 
@@ -133,13 +166,6 @@ void CProjectCommandHost::ToggleEditFrameBar(CIhmProjetDoc& document, std::uint3
     if (CIhmFrameProjetDoc* project = WindowDocument(document))
         if (CIhmEditFrame* frame = project->FindEditFrame())
             frame->ToggleBar(bar);
-}
-
-void CProjectCommandHost::FillSummaryBlockList(CIhmProjetDoc& document)
-{
-    if (CIhmFrameProjetDoc* project = WindowDocument(document))
-        if (CIhmEditFrame* frame = project->FindEditFrame())
-            frame->RefreshParamView();
 }
 
 void CProjectCommandHost::FillMacroCombo(CIhmProjetDoc& document)

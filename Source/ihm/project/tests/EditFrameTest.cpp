@@ -92,7 +92,7 @@ TEST(EditFrame, CreationFailsForEachPartThatCannotBeMade)
     for (const auto& [name, breaker] : cases) {
         SCOPED_TRACE(name);
         PlainDocument document;
-        CEditFrameEntries entries = CEditFrameEntries::StandIns();
+        CEditFrameEntries entries = CEditFrameEntries::Defaults();
         breaker(entries);
         CIhmEditFrame frame(std::move(entries));
         EXPECT_EQ(frame.Create(document), std::string(name) == "none");
@@ -140,7 +140,7 @@ TEST_F(EditFrameWorkshop, NewShowsTheEditFrameWithItsPartsAndHidesTheMacroFrame)
     EXPECT_EQ(Frame().GetActiveChild().viewCommands, static_cast<const k52::ui::CommandTarget*>(frame->GetFirstPane()));
 
     auto* time = static_cast<CIhmDialogBar*>(frame->GetMagnetoBar());
-    auto* functions = static_cast<CIhmDialogBar*>(frame->GetFunctionBar());
+    auto* functions = static_cast<CIhmDialogBar*>(frame->GetFunctionDialogBar());
     EXPECT_EQ(time->BarId(), 59451);
     EXPECT_EQ(time->windowTitle(), QString::fromUtf8("Saut d'événement Time Prog"));
     EXPECT_EQ(time->Background(), QColor(0xF4, 0xDA, 0x66));
@@ -306,11 +306,11 @@ TEST_F(EditFrameWorkshop, EachModeHidesTheBarsItShowedNotForAnImport)
         SCOPED_TRACE(c.mode);
         project->SetImportDocument(c.imported);
         frame->GetMagnetoBar()->show();
-        frame->GetFunctionBar()->show();
+        frame->GetFunctionDialogBar()->show();
         frame->GetAnalogInputWindow()->show();
         frame->UpdateBarsForMode(c.mode);
         EXPECT_EQ(frame->GetMagnetoBar()->isVisible(), c.time);
-        EXPECT_EQ(frame->GetFunctionBar()->isVisible(), c.functions);
+        EXPECT_EQ(frame->GetFunctionDialogBar()->isVisible(), c.functions);
         EXPECT_EQ(frame->GetAnalogInputWindow()->isVisible(), c.inputs);
     }
     project->SetImportDocument(false);

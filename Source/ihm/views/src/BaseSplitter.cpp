@@ -125,8 +125,10 @@ bool CBaseSplitter::eventFilter(QObject* watched, QEvent* event)
         SetActivePane(PaneOf(watched));
         break;
     case QEvent::Wheel:
-        // The forwarded wheel reaches the active pane's bar unfiltered.
-        if (!m_forwardingWheel && PaneOf(watched)) {
+        // The forwarded wheel reaches the active pane's bar unfiltered; with
+        // Ctrl the wheel zooms, which the view under the mouse does itself.
+        if (!m_forwardingWheel && PaneOf(watched)
+            && !(static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier)) {
             ScrollActivePane(static_cast<QWheelEvent*>(event));
             return true;
         }

@@ -22,6 +22,7 @@
 #include "toolbars/IhmK5BarCartouche.h"
 #include "views/BaseSplitter.h"
 #include "views/IhmBaseView.h"
+#include "views/IhmBlocBarreFonct.h"
 #include "views/IhmLdParamView.h"
 
 namespace {
@@ -62,7 +63,7 @@ CIhmEditFrame::CIhmEditFrame(CEditFrameEntries entries) : m_entries(std::move(en
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) {
             RefreshModeBars();
-            if (auto* first = dynamic_cast<CIhmBaseView*>(GetFirstPane()))
+            if (CIhmBaseView* first = GetFirstPane())
                 first->UpdateScrollLayout();
         }
     });
@@ -199,9 +200,25 @@ CIhmProjetDoc* CIhmEditFrame::GetProjetDoc() const
     return dynamic_cast<CIhmProjetDoc*>(m_document);
 }
 
-k52::ui::View* CIhmEditFrame::GetFirstPane() const
+CIhmBaseView* CIhmEditFrame::GetFirstPane() const
 {
-    return m_splitter ? m_splitter->GetFirstPane() : nullptr;
+    return m_splitter ? dynamic_cast<CIhmBaseView*>(m_splitter->GetFirstPane()) : nullptr;
+}
+
+CIhmBaseView* CIhmEditFrame::GetSecondPane() const
+{
+    return IsSplit() ? dynamic_cast<CIhmBaseView*>(m_splitter->GetSecondPane()) : nullptr;
+}
+
+CIhmBaseView* CIhmEditFrame::GetActivePane() const
+{
+    auto* pane = m_splitter ? dynamic_cast<CIhmBaseView*>(m_splitter->GetActivePane()) : nullptr;
+    return pane ? pane : GetFirstPane();
+}
+
+CIhmBlocBarreFonct* CIhmEditFrame::GetFunctionBar() const
+{
+    return qobject_cast<CIhmBlocBarreFonct*>(GetBlocBarreFonct());
 }
 
 bool CIhmEditFrame::ParamViewShown() const
@@ -243,8 +260,8 @@ void CIhmEditFrame::SwitchView(unsigned command)
     if (target != current) {
         // The shown view takes the first pane's id; the other keeps the one
         // the shown view had.
-        QWidget* targetView = target == m_splitter ? static_cast<QWidget*>(GetFirstPane()) : target;
-        QWidget* currentView = current == m_splitter ? static_cast<QWidget*>(GetFirstPane()) : current;
+        QWidget* targetView = target == m_splitter ? m_splitter->GetFirstPane() : target;
+        QWidget* currentView = current == m_splitter ? m_splitter->GetFirstPane() : current;
         if (targetView && currentView) {
             const QVariant former = targetView->property(kControlId);
             targetView->setProperty(kControlId, kFirstPaneId);
@@ -282,7 +299,7 @@ k52::ui::ControlBar* CIhmEditFrame::GetMagnetoBar() const
     return m_magnetoBar;
 }
 
-k52::ui::ControlBar* CIhmEditFrame::GetFunctionBar() const
+k52::ui::ControlBar* CIhmEditFrame::GetFunctionDialogBar() const
 {
     return m_functionBar;
 }

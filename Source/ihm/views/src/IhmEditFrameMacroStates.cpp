@@ -2,13 +2,9 @@
 // blocks its block list shows.
 #include "views/IhmEditFrame.h"
 
-#include <cstring>
-
-#include "app/BaseRessources.h"
 #include "base/BaseAbonne.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctBase.h"
-#include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctMacroList.h"
@@ -16,12 +12,9 @@
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxSelection.h"
 #include "views/IhmBaseView.h"
+#include "views/IhmBlocBarreFonct.h"
 
 namespace {
-constexpr std::uint32_t kTextNoParameters = 38129;
-// The model word that hides an inner block while the macros are locked.
-constexpr std::size_t kHiddenInLockedMacroOffset = 36848;
-
 // The objects the selection frames of the view watch.
 std::vector<CGfxObjet*> SelectedObjects(CIhmBaseView& view)
 {
@@ -46,21 +39,12 @@ CFctBase* BlockOf(CGfxObjet* graphic)
     return block ? block->GetGraphicBlock() : nullptr;
 }
 
-bool IsHiddenInLockedMacro(CFctBase& block)
-{
-    const BlockModelRecord* model = block.GetModel();
-    if (!model || !block.IsInMacro())
-        return false;
-    std::uint32_t word = 0;
-    std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(model) + kHiddenInLockedMacroOffset, sizeof word);
-    return word == 1;
-}
 }  // namespace
 
 bool CIhmEditFrame::CanCreateMacro() const
 {
     CIhmProjetDoc* document = GetProjetDoc();
-    auto* view = dynamic_cast<CIhmBaseView*>(GetFirstPane());
+    CIhmBaseView* view = GetFirstPane();
     if (!document || !view || document->AreMacrosLocked() || view->Selection().GetCount() == 0)
         return false;
     for (CGfxObjet* object : SelectedObjects(*view))
@@ -72,7 +56,7 @@ bool CIhmEditFrame::CanCreateMacro() const
 CFctBase* CIhmEditFrame::SelectedSingleMacro() const
 {
     CIhmProjetDoc* document = GetProjetDoc();
-    auto* view = dynamic_cast<CIhmBaseView*>(GetFirstPane());
+    CIhmBaseView* view = GetFirstPane();
     if (!document || !view || document->AreMacrosLocked() || document->IsImportDocument()
         || GetActiveView() != view || view->Selection().GetCount() != 1)
         return nullptr;
@@ -96,24 +80,6 @@ bool CIhmEditFrame::CanSaveMacro() const
 
 std::vector<CFctBase*> CIhmEditFrame::CollectParamBlocks() const
 {
-    std::vector<CFctBase*> blocks;
     CIhmProjetDoc* document = GetProjetDoc();
-    auto* graph = document ? dynamic_cast<CFctGraphe*>(document->GetGraphe()) : nullptr;
-    if (!graph)
-        return blocks;
-    CBaseGestObjet found;
-    graph->CollectByFamily(found, 0);
-    const QString noParameters = LoadShellString(kTextNoParameters);
-    for (CBaseObjet* element : found.Elements()) {
-        auto* block = dynamic_cast<CFctBase*>(element);
-        if (!block)
-            continue;
-        if (block->GetParamSummary() == noParameters && block->IsCommentTextEmpty())
-            continue;
-        if (document->AreMacrosLocked() && IsHiddenInLockedMacro(*block))
-            continue;
-        blocks.push_back(block);
-    }
-    found.RemoveAll();
-    return blocks;
+    return document ? ::CollectParamBlocks(*document) : std::vector<CFctBase*>{};
 }

@@ -1,25 +1,13 @@
 #include "views/IhmEditFrameParts.h"
 
-#include "frame/MenuBuilder.h"
-#include "views/IhmBaseView.h"
+#include "views/IhmBlocBarreFonct.h"
+#include "views/IhmCloneView.h"
+#include "views/IhmEditView.h"
 #include "views/IhmLdParamView.h"
 
 namespace {
 constexpr int kSimulatedTimeWindowId = 438;
-constexpr int kFunctionBarTemplate = 2049;
 constexpr int kAnalogInputTemplate = 359;
-
-// A diagram view of one kind that draws once it has its document.
-class CStandInPane : public CIhmBaseView {
-public:
-    CStandInPane(std::uint32_t kind, QWidget* parent) : CIhmBaseView(parent) { SetKind(kind); }
-    void OnInitialUpdate() override
-    {
-        CIhmBaseView::OnInitialUpdate();
-        SetDrawEnabled(true);
-        Viewport()->update();
-    }
-};
 
 QWidget* StandInWindow(const char* name, int id, QWidget* parent = nullptr)
 {
@@ -31,16 +19,20 @@ QWidget* StandInWindow(const char* name, int id, QWidget* parent = nullptr)
 }
 }  // namespace
 
-CEditFrameEntries CEditFrameEntries::StandIns()
+CEditFrameEntries CEditFrameEntries::Defaults()
 {
     CEditFrameEntries entries;
-    entries.editView = [](QWidget* parent) -> k52::ui::View* { return new CStandInPane(kViewEdit, parent); };
-    entries.cloneView = [](QWidget* parent, k52::ui::View*) -> k52::ui::View* {
-        return new CStandInPane(kViewClone, parent);
+    entries.editView = [](QWidget* parent) -> k52::ui::View* { return new CIhmEditView(parent); };
+    entries.cloneView = [](QWidget* parent, k52::ui::View* first) -> k52::ui::View* {
+        return new CIhmCloneView(AsEditView(first), parent);
     };
     entries.paramView = [](QWidget* parent) { return new CIhmLdParamView(parent); };
     entries.simulatedTimeWindow = [] { return StandInWindow("simulatedTime", kSimulatedTimeWindowId); };
-    entries.functionBarDialog = [] { return StandInWindow("functionBar", kFunctionBarTemplate); };
+    entries.functionBarDialog = []() -> QWidget* {
+        auto* dialog = new CIhmBlocBarreFonct;
+        dialog->Initialise();
+        return dialog;
+    };
     entries.analogInputWindow = [](QWidget* frame) {
         return StandInWindow("analogInputs", kAnalogInputTemplate, frame);
     };

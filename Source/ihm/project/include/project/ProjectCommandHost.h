@@ -29,14 +29,16 @@ public:
     // The page setup (the margins) goes back to its defaults.
     void ResetPrintRefSettings(CIhmProjetDoc& document) override;
 
-    void RefreshIoPlots(CIhmProjetDoc&) override {}
+    // The program's terminals follow the new controller.
+    void RefreshIoPlots(CIhmProjetDoc& document) override;
     // The edit frame's simulated-time (59451) or function (59443) bar.
     void ToggleEditFrameBar(CIhmProjetDoc& document, std::uint32_t bar) override;
     // The workshop's analogue-input sliders (SimulationWindows.h).
     bool IsAnalogInputsShown(CIhmProjetDoc& document) override;
     void ShowAnalogInputs(CIhmProjetDoc& document, const QString& title) override;
     void HideAnalogInputs(CIhmProjetDoc& document) override;
-    // The edit frame's block list takes the program's blocks again.
+    // The edit frame's function bar lists the program's blocks that have
+    // parameters or a comment.
     void FillSummaryBlockList(CIhmProjetDoc& document) override;
 
     // The main frame's active child is the document's visible edit frame.
@@ -48,7 +50,7 @@ public:
                                const std::function<void()>& afterEachView) override;
     void UpdateFrameTitles(CIhmProjetDoc& document) override;
     void FillMacroCombo(CIhmProjetDoc& document) override;
-    // The views show the restored program.
+    // The views show the restored program, the terminals where it had them.
     void RefreshEditFrame(CIhmProjetDoc& document) override;
     void SetMacroFrameState(CIhmProjetDoc&, int) override {}
 

@@ -15,6 +15,7 @@
 #include "frame/ChildFrame.h"
 #include "platform/ui/Commands.h"
 #include "views/IhmEditFrameParts.h"
+#include "views/IhmEditPanes.h"
 
 namespace k52::ui {
 class ControlBar;
@@ -25,6 +26,7 @@ class View;
 class CBaseSplitter;
 class CFctBase;
 class CIhmBaseView;
+class CIhmBlocBarreFonct;
 class CIhmDialogBar;
 class CIhmK5BarCartouche;
 class CIhmLdParamView;
@@ -32,7 +34,10 @@ class CIhmProjetDoc;
 class QStackedWidget;
 class QVBoxLayout;
 
-class CIhmEditFrame : public QMdiSubWindow, public k52::ui::CommandTarget, public IChildFrameViews {
+class CIhmEditFrame : public QMdiSubWindow,
+                      public k52::ui::CommandTarget,
+                      public IChildFrameViews,
+                      public IIhmEditPanes {
     Q_OBJECT
 public:
     static constexpr int kFirstPaneId = 0xE900;
@@ -54,7 +59,7 @@ public:
     static constexpr unsigned kMsgMagnetoAction = 0x0400 + 47;
     static constexpr unsigned kMsgAnswerZero = 0x0400 + 44;
 
-    explicit CIhmEditFrame(CEditFrameEntries entries = CEditFrameEntries::StandIns());
+    explicit CIhmEditFrame(CEditFrameEntries entries = CEditFrameEntries::Defaults());
     ~CIhmEditFrame() override;
 
     // Makes the bars, the analogue-input window, the splitter with the edit
@@ -65,14 +70,19 @@ public:
     k52::ui::Document* GetDocument() const { return m_document; }
     CIhmProjetDoc* GetProjetDoc() const;
     CBaseSplitter& Splitter() const { return *m_splitter; }
-    k52::ui::View* GetFirstPane() const;
+    // --- the panes as the views reach them ------------------------------------------
+    CIhmBaseView* GetFirstPane() const override;
+    CIhmBaseView* GetSecondPane() const override;
+    CIhmBaseView* GetActivePane() const override;
+    // The function-bar dialog of bar 59443, when it is one.
+    CIhmBlocBarreFonct* GetFunctionBar() const override;
     CIhmLdParamView* ParamView() const { return m_paramView; }
     // The view the commands go to: the splitter's active pane, or the block
     // list while it is shown.
     k52::ui::View* GetActiveView() const override;
     // 0x10000100 while the block list is shown, else 0x10000001.
     std::uint32_t GetActiveViewKind() const;
-    bool IsSplit() const;
+    bool IsSplit() const override;
     // 33113 shows the block list, 36137 the program (the split kept).
     void SwitchView(unsigned command);
     void RefreshParamView();
@@ -83,8 +93,9 @@ public:
 
     // --- bars -----------------------------------------------------------------------
     k52::ui::ControlBar* GetMagnetoBar() const;
-    k52::ui::ControlBar* GetFunctionBar() const;
+    k52::ui::ControlBar* GetFunctionDialogBar() const;
     QWidget* GetWndMagneto() const;
+    // What bar 59443 hosts.
     QWidget* GetBlocBarreFonct() const;
     QWidget* GetAnalogInputWindow() const { return m_analogInputs; }
     CIhmK5BarCartouche* GetTitleBlockBar() const { return m_titleBlock; }

@@ -1,8 +1,8 @@
 // What the edit frame is made of that other parts of the workshop build:
 // its panes, its block list, the windows hosted in its two bars and the
 // analogue-input window. Each entry makes one part; null means the part
-// cannot be made and the frame's creation fails. The defaults are
-// stand-ins carrying the part's id and caption until the real part lands.
+// cannot be made and the frame's creation fails. Parts that have not landed
+// yet default to stand-ins carrying the part's id.
 #pragma once
 
 #include <QWidget>
@@ -31,7 +31,8 @@ struct CEditFrameEntries {
     // run action this way).
     std::function<void(QWidget* window, int action)> simulatedTimeAction;
 
-    // Plain diagram views of the edit and clone kinds, the block list, and
-    // empty windows with the ids and captions of the bars' contents.
-    static CEditFrameEntries StandIns();
+    // The program edit view, its clone, the block list and the function-bar
+    // dialog; empty windows with their ids for the simulated-time and
+    // analogue-input windows.
+    static CEditFrameEntries Defaults();
 };
