@@ -214,6 +214,10 @@ bool CIhmFrameProjetDoc::IsFrameArrangement()
 
 void CIhmFrameProjetDoc::ShowFrames()
 {
+    if (CIhmEditFrame* frame = FindEditFrame(); frame && frame->EnsureTitleBlockBar() == 1) {
+        frame->UpdateProgramHeaderTexts();
+        frame->UpdateInfoBarTexts(GetController());
+    }
     UpdateFrameTexts();
     if (QWidget* macro = FindFrame(kViewMacro); macro && !AreMacrosLocked())
         macro->show();

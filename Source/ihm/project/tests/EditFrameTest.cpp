@@ -13,7 +13,9 @@
 #include "CatalogueWorkshop.h"
 #include "FctTestSupport.h"
 #include "WorkshopFixture.h"
+#include "ProgramTable.h"
 #include "controls/IhmDialogBar.h"
+#include "dev/DevVexa.h"
 #include "controls/IhmFonctUtilListCtrl.h"
 #include "doc/DocHosts.h"
 #include "fct/FctGraphe.h"
@@ -155,15 +157,18 @@ TEST_F(EditFrameWorkshop, NewShowsTheEditFrameWithItsPartsAndHidesTheMacroFrame)
     ASSERT_TRUE(frame->GetAnalogInputWindow());
     EXPECT_EQ(frame->GetAnalogInputWindow()->parentWidget(), frame);
 
-    EXPECT_EQ(frame->EnsureTitleBlockBar(), 1);
+    // The title block, made for the shown program, with its header and
+    // controller texts.
     CIhmK5BarCartouche* title = frame->GetTitleBlockBar();
     ASSERT_TRUE(title);
     EXPECT_EQ(IdOf(title), 59440);
     EXPECT_EQ(title->property("k52BarStyle").toUInt(), 0x2800u);
-    EXPECT_EQ(title->GetAuthor(), QStringLiteral(" "));
-    EXPECT_TRUE(title->GetVersionText().contains(QStringLiteral("0.0")));
     EXPECT_TRUE(title->IsShownActive(CIhmK5BarCartouche::kProgrammeLabel).has_value());
     EXPECT_TRUE(title->IsShownActive(CIhmK5BarCartouche::kCommunicationLabel).has_value());
+    const ProgramTableHeader& header = project->GetProgramTable()->Header;
+    EXPECT_EQ(title->GetVersionText(), QStringLiteral("V: %1.%2").arg(header.VersProj).arg(header.RelProj));
+    EXPECT_EQ(title->GetProgramName(), project->GetController()->GetName());
+    EXPECT_TRUE(title->GetInfoText(0).isEmpty()) << "no extension";
     EXPECT_EQ(frame->EnsureTitleBlockBar(), 1);
     EXPECT_EQ(frame->GetTitleBlockBar(), title) << "made once";
 }

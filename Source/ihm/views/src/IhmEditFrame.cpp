@@ -11,14 +11,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 #include "app/BaseRessources.h"
 #include "controls/IhmDialogBar.h"
+#include "dev/DevExtension.h"
+#include "dev/DevVexa.h"
 #include "controls/IhmFonctUtilListCtrl.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctServices.h"
 #include "frame/IhmMainFrame.h"
 #include "frame/MenuBuilder.h"
 #include "platform/ui/Documents.h"
+#include "ProgramTable.h"
 #include "toolbars/IhmK5BarCartouche.h"
 #include "views/BaseSplitter.h"
 #include "views/IhmBaseView.h"
@@ -333,6 +338,32 @@ int CIhmEditFrame::EnsureTitleBlockBar()
     bar->ShowCommunicationLabel();
     m_titleBlock = bar;
     return 1;
+}
+
+void CIhmEditFrame::UpdateProgramHeaderTexts()
+{
+    CIhmProjetDoc* document = GetProjetDoc();
+    const ProgramTable* table = document ? document->GetProgramTable() : nullptr;
+    if (!table || !m_titleBlock)
+        return;
+    const ProgramTableHeader& header = table->Header;
+    const auto field = [](const char* text, std::size_t size) {
+        return QString::fromLatin1(text, static_cast<qsizetype>(strnlen(text, size)));
+    };
+    m_titleBlock->SetTitle(field(header.NomProj, sizeof header.NomProj));
+    m_titleBlock->SetAuthor(field(header.NomProg, sizeof header.NomProg));
+    m_titleBlock->SetVersion(header.VersProj, header.RelProj);
+}
+
+void CIhmEditFrame::UpdateInfoBarTexts(const CDevVexa* controller)
+{
+    if (!m_titleBlock || !controller)
+        return;
+    m_titleBlock->SetProgramName(controller->GetName());
+    for (int index = 0; index < 2; ++index) {
+        const CDevExtension* extension = controller->GetExtensionByIndex(index);
+        m_titleBlock->SetInfoText(index, extension ? extension->GetName() : QString());
+    }
 }
 
 void CIhmEditFrame::ToggleBar(std::uint32_t barId)

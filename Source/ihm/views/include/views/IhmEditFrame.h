@@ -24,6 +24,7 @@ class View;
 }  // namespace k52::ui
 
 class CBaseSplitter;
+class CDevVexa;
 class CFctBase;
 class CIhmBaseView;
 class CIhmBlocBarreFonct;
@@ -108,6 +109,9 @@ public:
     void UpdateBarsForMode(int mode);
     // The program header's title, author and version into the title block.
     void UpdateProgramHeaderTexts();
+    // The controller's name and its first two extensions' (empty when
+    // absent) into the title block.
+    void UpdateInfoBarTexts(const CDevVexa* controller);
 
     // --- texts ----------------------------------------------------------------------
     QString FrameTitle() const;
