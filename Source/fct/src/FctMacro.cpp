@@ -278,6 +278,8 @@ E_CNX* CFctMacro::SetInputSourceOutput(S_CNX* record, int i)
     E_CNX* cell = block->SetInputSourceOutput(record, pin->m_innerPin);
     if (BlockInstance* own = GetInstance(); own && i >= 0 && i < kInstanceMaxInputs)
         own->E_FCT[i].Cnx = cell;
+    if (IsShownInMacroView())
+        CopyInnerInputSources();
     return cell;
 }
 
@@ -290,6 +292,8 @@ E_CNX* CFctMacro::SetInputSourcePs(PS_CNX* record, int i)
     E_CNX* cell = block->SetInputSourcePs(record, pin->m_innerPin);
     if (BlockInstance* own = GetInstance(); own && i >= 0 && i < kInstanceMaxInputs)
         own->E_FCT[i].Cnx = cell;
+    if (IsShownInMacroView())
+        CopyInnerInputSources();
     return cell;
 }
 
@@ -318,9 +322,12 @@ PS_CNX* CFctMacro::AddPsDestination(E_CNX* cell, int i)
 IFctDocument* CFctMacro::Disconnect(int index, int group, const E_CNX* key)
 {
     const CFctLienExterne* pin = nullptr;
-    if (CFctBase* block = FindExposedBlock(group, index, &pin))
-        return block->Disconnect(pin->m_innerPin, group, key);
-    return CFctBase::Disconnect(index, group, key);
+    CFctBase* block = FindExposedBlock(group, index, &pin);
+    IFctDocument* document =
+        block ? block->Disconnect(pin->m_innerPin, group, key) : CFctBase::Disconnect(index, group, key);
+    if (IsShownInMacroView())
+        CopyInnerInputSources();
+    return document;
 }
 
 // --- Inner blocks -------------------------------------------------------------------------

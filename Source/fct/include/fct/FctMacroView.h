@@ -1,0 +1,31 @@
+// What a macro definition and its macro blocks ask of the definition's own
+// view (the editor's macro view): which macro it shows, its connection
+// points, its persistent part. The program model knows no widget.
+#pragma once
+
+#include <cstdint>
+
+class CBaseObjet;
+class CFctMacro;
+
+class IFctMacroView {
+public:
+    virtual ~IFctMacroView() = default;
+    // The macro block whose contents the view shows, or null.
+    virtual CFctMacro* GetShownMacro() const = 0;
+    // The view's persistent part (its graphic list), written in the
+    // definition's record.
+    virtual CBaseObjet* GetObjectPart() = 0;
+    // The connection points of the macro's pins take a notice (code, argument).
+    virtual void NotifyConnexionPoints(int code, int argument) = 0;
+    // A pin was added or removed: the points follow the definition's pins.
+    virtual void RefreshConnexionPoints() = 0;
+    // The view's window is redrawn at once.
+    virtual void RedrawNow() = 0;
+    // The definition goes: the view forgets it and shows nothing.
+    virtual void ForgetDefinition() = 0;
+    // After a macro was made from a selection: the contents move clear of
+    // the sheet's edges and the pins get their connection points.
+    virtual void EnsureContentVisible() = 0;
+    virtual void UpdatePinConnexions() = 0;
+};
