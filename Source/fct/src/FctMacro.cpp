@@ -19,6 +19,9 @@
 
 namespace {
 
+// Files from this version on store where connection points are.
+constexpr std::uint8_t kFirstStoredConnexionsVersion = 50;
+
 // The pin cells of a macro's record are the inner blocks': forget them
 // without freeing.
 void DetachCells(BlockInstance& record)
@@ -506,8 +509,12 @@ bool CFctMacro::Serialize(CBaseBuffer& stream)
     return true;
 }
 
-void CFctMacro::PostLoad(CBaseBuffer& /*stream*/)
+void CFctMacro::PostLoad(CBaseBuffer& stream)
 {
+    // Connection points of files below this version are placed anew in the
+    // views that show the macro.
+    if (stream.GetFormatVersion() < kFirstStoredConnexionsVersion)
+        LayoutConnexionsInViews(false);
     IFctDocument* document = GetActiveProjetDoc();
     const bool building = document && document->IsBuildingMacro();
     const bool insertFlag = !building;

@@ -7,6 +7,7 @@
 
 class CBaseObjet;
 class CFctMacro;
+class CFctMacroDef;
 
 class IFctMacroView {
 public:
@@ -14,8 +15,10 @@ public:
     // The macro block whose contents the view shows, or null.
     virtual CFctMacro* GetShownMacro() const = 0;
     // The view's persistent part (its graphic list), written in the
-    // definition's record.
+    // definition's record; null while the view cannot store itself.
     virtual CBaseObjet* GetObjectPart() = 0;
+    // A read gave the definition this view: it shows the macro (or none).
+    virtual void SetShownMacro(CFctMacroDef& definition, CFctMacro* macro) = 0;
     // The connection points of the macro's pins take a notice (code, argument).
     virtual void NotifyConnexionPoints(int code, int argument) = 0;
     // A pin was added or removed: the points follow the definition's pins.
