@@ -13,6 +13,7 @@
 #include "gfx/GfxDeferredDelete.h"
 #include "gfx/GfxFonction.h"
 #include "project/ProjectCommands.h"
+#include "project/ProjectViews.h"
 #include "app/QtShellServices.h"
 #include "views/IhmBaseView.h"
 #include "project/SimulationWindows.h"
@@ -149,6 +150,8 @@ void CProjectDocViews::UpdateHeaderTexts()
 
 bool CProjectDocViews::RestoreAfterOpen(bool)
 {
+    // The terminals follow the controller the file names.
+    UpdateProgramPlots(m_document, true);
     for (CIhmBaseView* view : DiagramViews()) {
         view->UpdateScrollLayout();
         if (const WindowPlacement* placement = view->GetSavedPlacement(); placement && view->GetParentFrame())

@@ -10,6 +10,7 @@
 #include "frame/IhmMainFrame.h"
 #include "project/AppFileCommands.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/ProjectViews.h"
 
 namespace {
 
@@ -80,8 +81,16 @@ void CProjectCommandHost::UpdateFrameTitles(CIhmProjetDoc& document)
         project->UpdateFrameTexts();
 }
 
+void CProjectCommandHost::RefreshIoPlots(CIhmProjetDoc& document)
+{
+    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+        UpdateProgramPlots(*project, true);
+}
+
 void CProjectCommandHost::RefreshEditFrame(CIhmProjetDoc& document)
 {
+    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+        UpdateProgramPlots(*project, false);
     document.RedrawViews(true, false);
 }
 

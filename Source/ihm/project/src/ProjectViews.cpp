@@ -7,6 +7,7 @@
 
 #include "frame/IhmMainFrame.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "views/IhmEditView.h"
 
 CProjectView::CProjectView(std::uint32_t kind, QWidget* parent)
     : k52::ui::View(parent), m_kind(kind), m_text(new QLabel(this))
@@ -22,18 +23,6 @@ void CProjectView::OnInitialUpdate()
 {
     if (const auto* project = dynamic_cast<const CIhmFrameProjetDoc*>(GetDocument()))
         m_text->setText(project->FormatTitle());
-}
-
-CProjectDiagramView::CProjectDiagramView(std::uint32_t kind, QWidget* parent) : CIhmBaseView(parent)
-{
-    SetKind(kind);
-}
-
-void CProjectDiagramView::OnInitialUpdate()
-{
-    CIhmBaseView::OnInitialUpdate();
-    SetDrawEnabled(true);
-    Viewport()->update();
 }
 
 CProjectFrame::CProjectFrame(k52::ui::View* view)
@@ -62,11 +51,26 @@ QWidget* MakeProjectFrame(k52::ui::Document& document, std::uint32_t viewKind)
     CIhmMainFrame* main = GetMainFrame();
     if (!main)
         return nullptr;
-    k52::ui::View* view = viewKind == kViewEdit ? static_cast<k52::ui::View*>(new CProjectDiagramView(viewKind))
+    k52::ui::View* view = viewKind == kViewEdit ? static_cast<k52::ui::View*>(new CIhmEditView)
                                                 : new CProjectView(viewKind);
     view->SetDocument(&document);
     auto* frame = new CProjectFrame(view);
     main->MdiArea()->addSubWindow(frame);
     frame->hide();
     return frame;
+}
+
+std::vector<CIhmEditView*> ProgramEditViews(k52::ui::Document& document)
+{
+    std::vector<CIhmEditView*> views;
+    for (k52::ui::View* view : document.GetViews())
+        if (CIhmEditView* edit = AsEditView(view); edit && edit->GetViewKind() == CIhmEditView::kKind)
+            views.push_back(edit);
+    return views;
+}
+
+void UpdateProgramPlots(k52::ui::Document& document, bool reset)
+{
+    for (CIhmEditView* view : ProgramEditViews(document))
+        view->UpdatePlotsES(reset);
 }

@@ -28,7 +28,8 @@ public:
     // The page setup (the margins) goes back to its defaults.
     void ResetPrintRefSettings(CIhmProjetDoc& document) override;
 
-    void RefreshIoPlots(CIhmProjetDoc&) override {}
+    // The program's terminals follow the new controller.
+    void RefreshIoPlots(CIhmProjetDoc& document) override;
     void ToggleEditFrameBar(CIhmProjetDoc&, std::uint32_t) override {}
     // The workshop's analogue-input sliders (SimulationWindows.h).
     bool IsAnalogInputsShown(CIhmProjetDoc& document) override;
@@ -45,7 +46,7 @@ public:
                                const std::function<void()>& afterEachView) override;
     void UpdateFrameTitles(CIhmProjetDoc& document) override;
     void FillMacroCombo(CIhmProjetDoc&) override {}
-    // The views show the restored program.
+    // The views show the restored program, the terminals where it had them.
     void RefreshEditFrame(CIhmProjetDoc& document) override;
     void SetMacroFrameState(CIhmProjetDoc&, int) override {}
 

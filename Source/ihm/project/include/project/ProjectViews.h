@@ -1,24 +1,17 @@
-// The views and frames of a project until the edit and macro views of the
-// diagram editor exist: the edit view is a plain diagram view of the edit
-// kind, the macro view carries its kind and shows the project's title, each
-// in a child frame of the main window. Closing either frame closes the
+// The views and frames of a project until the edit and macro frames of the
+// diagram editor exist: the program edit view, and a stand-in macro view
+// that carries its kind and shows the project's title, each in a child
+// frame of the main window. Closing either frame closes the
 // project, as closing its document does.
 #pragma once
 
 #include <QMdiSubWindow>
 
+#include <vector>
+
 #include "frame/IhmDocTemplate.h"
 #include "platform/ui/Documents.h"
 #include "views/IhmBaseView.h"
-
-// The project's program sheet: the diagram view base of the edit kind,
-// drawing from its first update on.
-class CProjectDiagramView : public CIhmBaseView {
-    Q_OBJECT
-public:
-    explicit CProjectDiagramView(std::uint32_t kind, QWidget* parent = nullptr);
-    void OnInitialUpdate() override;
-};
 
 class QLabel;
 
@@ -46,5 +39,12 @@ protected:
 };
 
 // The frame of a view of that kind for the document, in the main window's
-// client area, hidden; null without a main frame.
+// client area, hidden; null without a main frame. The program's frame holds
+// the program edit view.
 QWidget* MakeProjectFrame(k52::ui::Document& document, std::uint32_t viewKind);
+
+class CIhmEditView;
+// The document's program edit views (not its macro or clone views).
+std::vector<CIhmEditView*> ProgramEditViews(k52::ui::Document& document);
+// Every program edit view of the document lays out its terminals again.
+void UpdateProgramPlots(k52::ui::Document& document, bool reset);
