@@ -646,7 +646,15 @@ bool CFctMacroDef::Compare(CFctMacroDef& other, bool clearOnDifference)
         samePins = std::any_of(otherPins.begin(), otherPins.end(),
                                [pin](CFctLienExterne* candidate) { return SamePin(*pin, *candidate); });
     }
-    const bool links = blocks && LinkShapes(*this) == LinkShapes(other);
+    bool links = blocks && LinkShapes(*this) == LinkShapes(other);
+    // Both views' drawn links must have twins as well.
+    if (links && m_view && other.m_view) {
+        std::vector<MacroViewLink> mine = m_view->CollectBlockLinks();
+        std::vector<MacroViewLink> theirs = other.m_view->CollectBlockLinks();
+        std::sort(mine.begin(), mine.end());
+        std::sort(theirs.begin(), theirs.end());
+        links = mine == theirs;
+    }
 
     if (blocks && samePins && links)
         return true;

@@ -17,12 +17,14 @@ public:
     void ForgetDefinition() override { forgotten = true; }
     void EnsureContentVisible() override {}
     void UpdatePinConnexions() override {}
+    std::vector<MacroViewLink> CollectBlockLinks() override { return links; }
 
     CFctMacro* shown = nullptr;
     CBaseObjet part;
     std::vector<int> notices;
     int refreshes = 0;
     bool forgotten = false;
+    std::vector<MacroViewLink> links;
 };
 
 class FctMacroShownTest : public FctMacroTest {
@@ -76,6 +78,20 @@ TEST_F(FctMacroShownTest, NoticesReachTheConnexionPointsAndParamsTakeTheMacrosNu
     macro->SyncInnerParams();
     for (CFctBase* block : BlocksOf(*definition))
         EXPECT_EQ(block->GetNumber() >> 8, 3) << block->GetNumber();
+}
+
+TEST_F(FctMacroShownTest, DefinitionsCompareTheirViewsDrawnLinksToo)
+{
+    CFctMacroDef* twin = MakeDefinition(4);
+    RecordingMacroView otherView;
+    twin->SetMacroView(&otherView);
+    EXPECT_TRUE(definition->Compare(*twin, false));
+    view.links = {{31, 0, 0, 31, 1, 0}};
+    EXPECT_FALSE(definition->Compare(*twin, false));
+    otherView.links = view.links;
+    EXPECT_TRUE(definition->Compare(*twin, false));
+    twin->SetMacroView(nullptr);
+    delete twin;
 }
 
 TEST_F(FctMacroShownTest, PinChangesRefreshTheViewAndADestroyedDefinitionLetsItGo)

@@ -3,11 +3,25 @@
 // points, its persistent part. The program model knows no widget.
 #pragma once
 
+#include <compare>
 #include <cstdint>
+#include <vector>
 
 class CBaseObjet;
 class CFctMacro;
 class CFctMacroDef;
+
+// A link drawn between two inner blocks in a macro view, as definitions
+// compare them: block types and low bytes, pins.
+struct MacroViewLink {
+    std::uint16_t sourceType = 0;
+    std::uint16_t sourceLow = 0;
+    std::uint8_t sourcePin = 0;
+    std::uint16_t destinationType = 0;
+    std::uint16_t destinationLow = 0;
+    std::uint8_t destinationPin = 0;
+    auto operator<=>(const MacroViewLink&) const = default;
+};
 
 class IFctMacroView {
 public:
@@ -31,4 +45,6 @@ public:
     // the sheet's edges and the pins get their connection points.
     virtual void EnsureContentVisible() = 0;
     virtual void UpdatePinConnexions() = 0;
+    // The links drawn between blocks (not those to the macro's pins).
+    virtual std::vector<MacroViewLink> CollectBlockLinks() = 0;
 };
