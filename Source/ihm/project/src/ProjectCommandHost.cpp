@@ -4,15 +4,18 @@
 #include <QMdiSubWindow>
 
 #include "base/ProgCarteFille.h"
+#include "fct/FctBase.h"
 #include "config/ProgramConfiguration.h"
 #include "dev/DevVexa.h"
 #include "doc/IhmPrintInfo.h"
 #include "frame/IhmMainFrame.h"
 #include "project/AppFileCommands.h"
 #include "project/IhmFrameProjetDoc.h"
-#include "project/ProjectViews.h"
+#include "project/ProgramEditViews.h"
 #include "views/IhmBlocBarreFonct.h"
+#include "views/IhmEditFrame.h"
 #include "views/IhmEditPanes.h"
+#include "views/IhmMacroFrame.h"
 
 namespace {
 
@@ -156,4 +159,26 @@ void CProjectCommandHost::UpdateMessageModes(CIhmProjetDoc& document)
     const CDevVexa* controller = document.GetController();
     if (CProgCarteFille* image = document.GetCarteFille(); image && controller && controller->IsGprsOrEthernetVariant())
         image->UpdateMessageModes();
+}
+
+void CProjectCommandHost::ToggleEditFrameBar(CIhmProjetDoc& document, std::uint32_t bar)
+{
+    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+        if (CIhmEditFrame* frame = project->FindEditFrame())
+            frame->ToggleBar(bar);
+}
+
+void CProjectCommandHost::FillMacroCombo(CIhmProjetDoc& document)
+{
+    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+        if (CIhmMacroFrame* frame = project->FindMacroFrame())
+            frame->FillMacroCombo();
+}
+
+void CProjectCommandHost::ShowMacroView(CIhmProjetDoc& document, IDocMacroView* view, IDocBlock* macroBlock)
+{
+    CIhmFrameProjetDoc* project = WindowDocument(document);
+    CIhmMacroFrame* frame = project ? project->FindMacroFrame() : nullptr;
+    if (frame)
+        frame->ShowMacro(dynamic_cast<k52::ui::View*>(view), dynamic_cast<CFctBase*>(macroBlock));
 }

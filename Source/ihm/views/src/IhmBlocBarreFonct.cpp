@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/BaseRessources.h"
 #include "base/BaseGestObjet.h"
@@ -23,6 +24,18 @@ constexpr std::uint32_t kTextBlockNumber = 38224;  // "Num Bloc"
 constexpr std::uint32_t kTextNoParameters = 38129;  // "Pas de paramètres"
 constexpr int kListScale = 3;
 constexpr int kHeaderScale = 1;
+// The model word that hides an inner block while the macros are locked.
+constexpr std::size_t kHiddenInLockedMacroOffset = 36848;
+
+bool IsHiddenInLockedMacro(CFctBase& block)
+{
+    const BlockModelRecord* model = block.GetModel();
+    if (!model || !block.IsInMacro())
+        return false;
+    std::uint32_t word = 0;
+    std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(model) + kHiddenInLockedMacroOffset, sizeof word);
+    return word == 1;
+}
 
 int ScreenWidth(const QWidget& widget)
 {
@@ -101,8 +114,11 @@ std::vector<CFctBase*> CollectParamBlocks(CIhmProjetDoc& document)
     const QString noParameters = LoadResString(kTextNoParameters);
     for (CBaseObjet* object : found.Elements()) {
         auto* block = dynamic_cast<CFctBase*>(object);
-        if (block && !(block->GetParamSummary() == noParameters && block->IsCommentTextEmpty()))
-            blocks.push_back(block);
+        if (!block || (block->GetParamSummary() == noParameters && block->IsCommentTextEmpty()))
+            continue;
+        if (document.AreMacrosLocked() && IsHiddenInLockedMacro(*block))
+            continue;
+        blocks.push_back(block);
     }
     found.RemoveAll();
     return blocks;

@@ -47,5 +47,6 @@ private:
 
 // The blocks the function bar and the parameter list show: every block of
 // the program but the macros (inner blocks of macros included), less those
-// with neither parameters nor a comment.
+// with neither parameters nor a comment, and, while the macros are locked,
+// less the inner blocks that their model hides then.
 std::vector<CFctBase*> CollectParamBlocks(CIhmProjetDoc& document);
