@@ -30,19 +30,11 @@ QWidget* EditFrame(CIhmProjetDoc& document)
     return project ? project->FindFrame(kViewEdit) : nullptr;
 }
 
-// The function bar of the edit frame; a frame that keeps none gets one of
-// its own, made once and hidden, so the list is there when the bar shows.
+// The function bar of the edit frame, null when it has none.
 CIhmBlocBarreFonct* FunctionBar(QWidget& frame)
 {
-    if (IIhmEditPanes* panes = FindEditPanes(&frame))
-        return panes->GetFunctionBar();
-    auto* bar = frame.findChild<CIhmBlocBarreFonct*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!bar) {
-        bar = new CIhmBlocBarreFonct(&frame);
-        bar->Initialise();
-        bar->hide();
-    }
-    return bar;
+    IIhmEditPanes* panes = FindEditPanes(&frame);
+    return panes ? panes->GetFunctionBar() : nullptr;
 }
 
 void Activate(QWidget* frame)

@@ -1,9 +1,12 @@
-// The clone pane on a project of the workshop's window: it draws and edits
-// the project's diagram and is never written into the project file.
+// The clone pane in the program frame of the workshop's window, split by
+// its command: it edits the project's diagram, names itself as the drag
+// source while it lives, and is never written into the project file.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMimeData>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,10 +14,29 @@
 
 #include "CatalogueWorkshop.h"
 
+#include "dnd/IhmDragSource.h"
+#include "dnd/IhmTransfer.h"
 #include "gfx/GfxShapes.h"
+#include "project/IhmFrameProjetDoc.h"
 #include "views/IhmCloneView.h"
+#include "views/IhmEditFrame.h"
 
 namespace {
+
+// Where the source view kind sits in a transfer record: size, instance,
+// main window, the 7 header bytes, source window.
+constexpr int kSourceKindOffset = 4 + 4 + 4 + 7 + 4;
+
+// Keeps the source kind of a drag's record instead of running the loop.
+struct KindRecorder : IIhmDragRunner {
+    std::uint32_t kind = 0;
+    void Run(QWidget*, std::unique_ptr<QMimeData> data) override
+    {
+        const QByteArray record = TransferRecordOf(data.get()).value_or(QByteArray());
+        kind = record.size() < kSourceKindOffset + 4 ? 0
+                                                      : qFromLittleEndian<std::uint32_t>(record.constData() + kSourceKindOffset);
+    }
+};
 
 QByteArray SavedBytes(CatalogueWorkshop& workshop, const QString& path)
 {
@@ -44,16 +66,29 @@ bool OnlyInIds(const std::vector<int>& differences, const std::vector<int>& numb
     });
 }
 
+struct SplitWorkshop : CatalogueWorkshop {
+    SplitWorkshop() { SetDragRunner(&recorder); }
+    ~SplitWorkshop() override { SetDragRunner(nullptr); }
+    std::uint32_t DragKindFrom(CIhmBaseView& pane)
+    {
+        recorder.kind = 0;
+        pane.GetDragSource()->StartDrag(pane.Selection(), &pane, pane.GetWindowHandle(), kDragDepthView);
+        return recorder.kind;
+    }
+    KindRecorder recorder;
+};
+
 }  // namespace
 
-TEST_F(CatalogueWorkshop, AProjectSavedWhileSplitIsTheProjectSavedUnsplit)
+TEST_F(SplitWorkshop, TheSplitFramesCloneEditsTheDiagramAndIsNeverSaved)
 {
     ASSERT_TRUE(loaded);
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
-    CIhmEditView* master = FindMainEditView(*project);
+    CIhmEditFrame* frame = project->FindEditFrame();
+    ASSERT_TRUE(frame);
+    auto* master = dynamic_cast<CIhmEditView*>(frame->GetFirstPane());
     ASSERT_TRUE(master);
-    ASSERT_EQ(master->GetViewKind(), 0x10000001u);
     CGfxCarre* shape = CreateGfxCarre({300, 100}, {60, 60}, false, true, 1, 0x000000, 0x0000FF, 0);
     master->Objects().Add(shape);
     const QString path = settings.filePath(QStringLiteral("split.pk7"));
@@ -63,24 +98,36 @@ TEST_F(CatalogueWorkshop, AProjectSavedWhileSplitIsTheProjectSavedUnsplit)
     ASSERT_EQ(first.size(), unsplit.size());
     const std::vector<int> numbering = Differences(first, unsplit);
 
-    // Split: the clone pane joins the project's views, in the program frame.
-    auto* clone = new CIhmCloneView(nullptr, project->FindFrame(kViewEdit));
-    ASSERT_EQ(clone->GetMaster(), master) << "the active project's edit view";
-    clone->SetDocument(project);
-    clone->resize(400, 300);
-    clone->show();
-    clone->OnInitialUpdate();
+    ASSERT_TRUE(Run(CIhmEditFrame::kCmdToggleSplit));
+    auto* clone = dynamic_cast<CIhmCloneView*>(frame->GetSecondPane());
+    ASSERT_TRUE(clone);
+    EXPECT_EQ(clone->GetMaster(), master);
+    EXPECT_EQ(FindEditPanes(clone), static_cast<IIhmEditPanes*>(frame));
+
+    // A click in the clone selects in the one diagram; a drag from either
+    // pane names the clone as its source.
     const BasePoint at = clone->DocToClientPoint({330, 130}, 1);
     QTest::mouseClick(clone->Viewport(), Qt::LeftButton, {}, QPoint(at.x, at.y));
-    EXPECT_EQ(master->Selection().GetCount(), 1) << "selected through the clone";
-    // The selection is part of the saved diagram: as it was.
+    ASSERT_EQ(master->Selection().GetCount(), 1);
+    master->Selection().SetAnchor({300, 100});
+    EXPECT_EQ(DragKindFrom(*master), kViewClone);
+    EXPECT_EQ(DragKindFrom(*clone), kViewClone);
+
+    // The selection and its anchor are part of the saved diagram: as they were.
     clone->ClearSelection(true, nullptr);
+    master->Selection().SetAnchor({0, 0});
     const QByteArray split = SavedBytes(*this, path);
     EXPECT_EQ(split.size(), unsplit.size());
     EXPECT_TRUE(OnlyInIds(Differences(unsplit, split), numbering));
 
-    delete clone;
+    ASSERT_TRUE(Run(CIhmEditFrame::kCmdToggleSplit));
+    ASSERT_FALSE(frame->IsSplit());
     EXPECT_TRUE(static_cast<bool>(master->Objects().Find(shape))) << "the clone leaves the diagram";
+    master->AddSelectionMark(shape);
+    master->Selection().SetAnchor({300, 100});
+    EXPECT_EQ(DragKindFrom(*master), kViewEdit);
+    master->ClearSelection(true, nullptr);
+    master->Selection().SetAnchor({0, 0});
     const QByteArray after = SavedBytes(*this, path);
     EXPECT_EQ(after.size(), unsplit.size());
     EXPECT_TRUE(OnlyInIds(Differences(split, after), numbering));
