@@ -19,6 +19,9 @@
 
 namespace {
 
+// Files from this version on store where connection points are.
+constexpr std::uint8_t kFirstStoredConnexionsVersion = 50;
+
 // The pin cells of a macro's record are the inner blocks': forget them
 // without freeing.
 void DetachCells(BlockInstance& record)
@@ -278,6 +281,8 @@ E_CNX* CFctMacro::SetInputSourceOutput(S_CNX* record, int i)
     E_CNX* cell = block->SetInputSourceOutput(record, pin->m_innerPin);
     if (BlockInstance* own = GetInstance(); own && i >= 0 && i < kInstanceMaxInputs)
         own->E_FCT[i].Cnx = cell;
+    if (IsShownInMacroView())
+        CopyInnerInputSources();
     return cell;
 }
 
@@ -290,6 +295,8 @@ E_CNX* CFctMacro::SetInputSourcePs(PS_CNX* record, int i)
     E_CNX* cell = block->SetInputSourcePs(record, pin->m_innerPin);
     if (BlockInstance* own = GetInstance(); own && i >= 0 && i < kInstanceMaxInputs)
         own->E_FCT[i].Cnx = cell;
+    if (IsShownInMacroView())
+        CopyInnerInputSources();
     return cell;
 }
 
@@ -318,9 +325,12 @@ PS_CNX* CFctMacro::AddPsDestination(E_CNX* cell, int i)
 IFctDocument* CFctMacro::Disconnect(int index, int group, const E_CNX* key)
 {
     const CFctLienExterne* pin = nullptr;
-    if (CFctBase* block = FindExposedBlock(group, index, &pin))
-        return block->Disconnect(pin->m_innerPin, group, key);
-    return CFctBase::Disconnect(index, group, key);
+    CFctBase* block = FindExposedBlock(group, index, &pin);
+    IFctDocument* document =
+        block ? block->Disconnect(pin->m_innerPin, group, key) : CFctBase::Disconnect(index, group, key);
+    if (IsShownInMacroView())
+        CopyInnerInputSources();
+    return document;
 }
 
 // --- Inner blocks -------------------------------------------------------------------------
@@ -499,8 +509,12 @@ bool CFctMacro::Serialize(CBaseBuffer& stream)
     return true;
 }
 
-void CFctMacro::PostLoad(CBaseBuffer& /*stream*/)
+void CFctMacro::PostLoad(CBaseBuffer& stream)
 {
+    // Connection points of files below this version are placed anew in the
+    // views that show the macro.
+    if (stream.GetFormatVersion() < kFirstStoredConnexionsVersion)
+        LayoutConnexionsInViews(false);
     IFctDocument* document = GetActiveProjetDoc();
     const bool building = document && document->IsBuildingMacro();
     const bool insertFlag = !building;

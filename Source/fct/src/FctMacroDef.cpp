@@ -1,6 +1,7 @@
 // CFctMacroDef: pins, the model record built from them, blocks inserted and
 // removed in step with every macro, identifiers, comparison and keys.
 #include "fct/FctMacroDef.h"
+#include "fct/FctMacroView.h"
 
 #include "FctListIndex.h"
 
@@ -15,6 +16,7 @@
 #include "fct/FctPictures.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -106,6 +108,8 @@ CFctMacroDef::~CFctMacroDef()
 void CFctMacroDef::Destroy()
 {
     DetachFromLoadMap(this);
+    if (IFctMacroView* view = std::exchange(m_view, nullptr))
+        view->ForgetDefinition();
     CFctGraphe* graph = GetGraphe();
     for (CFctMacro* macro : CollectMacroInstances())
         macro->SetMacroDef(nullptr);
@@ -261,6 +265,8 @@ int CFctMacroDef::AddPin(CFctLienExterne* pin)
     }
     m_pins.Add(pin);
     BuildModel(false, 0, 0);
+    if (m_view)
+        m_view->RefreshConnexionPoints();
     return 1;
 }
 
@@ -270,7 +276,15 @@ void CFctMacroDef::RemovePin(CFctLienExterne* pin)
         return;
     m_pins.Remove(pin);
     BuildModel(true, pin->m_pinGroup, pin->m_macroPin);
+    if (m_view)
+        m_view->RefreshConnexionPoints();
     delete pin;
+}
+
+int CFctMacroDef::SetMacroView(IFctMacroView* view)
+{
+    m_view = view;
+    return static_cast<int>(GetCount());
 }
 
 int CFctMacroDef::BuildExternalLinks(const std::vector<CutConnexion>& connexions)
@@ -427,6 +441,8 @@ int CFctMacroDef::BuildModel(bool shift, int group, int removedIndex)
 
     for (CFctMacro* macro : CollectMacroInstances()) {
         const std::uint16_t number = macro->GetNumber();
+        if (shift)
+            macro->DeletePinConnexions(group, removedIndex);
         macro->SavePinNames();
         macro->TryCreateInstance();
         macro->RestorePinNames(shift, group, removedIndex);
@@ -630,7 +646,15 @@ bool CFctMacroDef::Compare(CFctMacroDef& other, bool clearOnDifference)
         samePins = std::any_of(otherPins.begin(), otherPins.end(),
                                [pin](CFctLienExterne* candidate) { return SamePin(*pin, *candidate); });
     }
-    const bool links = blocks && LinkShapes(*this) == LinkShapes(other);
+    bool links = blocks && LinkShapes(*this) == LinkShapes(other);
+    // Both views' drawn links must have twins as well.
+    if (links && m_view && other.m_view) {
+        std::vector<MacroViewLink> mine = m_view->CollectBlockLinks();
+        std::vector<MacroViewLink> theirs = other.m_view->CollectBlockLinks();
+        std::sort(mine.begin(), mine.end());
+        std::sort(theirs.begin(), theirs.end());
+        links = mine == theirs;
+    }
 
     if (blocks && samePins && links)
         return true;

@@ -2,10 +2,13 @@
 // exposed pins' model descriptors, custom picture, pins, macro view,
 // subscribers, blocks) and what follows loading.
 #include "fct/FctMacroDef.h"
+#include "fct/FctMacroView.h"
 
 #include "FctStreamNames.h"
 #include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
+#include "base/BaseLoader.h"
+#include "base/BaseTypes.h"
 #include "fct/FctBase.h"
 #include "fct/FctBaseFonction.h"
 #include "fct/FctGraphe.h"
@@ -185,6 +188,13 @@ bool CFctMacroDef::Serialize(CBaseBuffer& stream)
 // back to it.
 void CFctMacroDef::WriteLinksInPlaceOfView(CBaseBuffer& stream)
 {
+    // Files and undo snapshots carry the view itself, with its graphics.
+    CBaseObjet* view = m_view && fct_stream::IsFileStream(stream) ? m_view->GetObjectPart() : nullptr;
+    if (view) {
+        stream.WriteDword(view->GetId());
+        view->Serialize(stream);
+        return;
+    }
     CBaseGestObjet& links = GetLinkList();
     links.DeleteAll();
     BuildAllLinks(nullptr, &links, false);
@@ -248,7 +258,17 @@ void CFctMacroDef::PostLoad(CBaseBuffer& stream)
         BuildCustomPicture();
     }
     TakeBlocksFromMacro();
-    ApplyStoredLinks();
+    // The record names either the definition's view or its own link list.
+    CBaseObjet* stored = m_storedViewId ? FindLoadedObject(m_storedViewId) : nullptr;
+    auto* view = stored && stored->GetKind() == BaseKind::kMacroView ? dynamic_cast<IFctMacroView*>(stored) : nullptr;
+    if (view) {
+        m_storedViewId = 0;
+        SetMacroView(view);
+        const std::vector<CFctMacro*> macros = CollectMacroInstances();
+        view->SetShownMacro(*this, macros.empty() ? nullptr : macros.front());
+    } else {
+        ApplyStoredLinks();
+    }
     if (m_pictureIndex == 0 || (m_pictureIndex == kPictureIndexCustom && !m_pictureEntry)) {
         m_pictureIndex = 0;
         for (CFctMacro* macro : CollectMacroInstances())

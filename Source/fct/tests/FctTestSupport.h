@@ -281,6 +281,10 @@ public:
         items.push_back(std::string(name) + "=" + std::to_string(value));
     }
     void WriteFctMetDesParam(const ParamBlock&) override { items.push_back("FCTMET_DES_PARAM"); }
+    void TraceStep(int kind, int code) override
+    {
+        items.push_back("STEP " + std::to_string(kind) + " " + std::to_string(code));
+    }
     std::vector<std::string> items;
 };
 

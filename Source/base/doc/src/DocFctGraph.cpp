@@ -46,6 +46,11 @@ std::vector<CBaseObjet*> CDocFctBlock::GetBlockGraphics()
     return {graphics.Elements().begin(), graphics.Elements().end()};
 }
 
+CBaseObjet* CDocFctBlock::CreateGraphic()
+{
+    return m_block.CreateGfxFonction();
+}
+
 bool CDocFctBlock::CheckParams()
 {
     auto* plugin = dynamic_cast<IFctPluginBlock*>(&m_block);
@@ -134,8 +139,8 @@ std::uint16_t CDocFctGraph::AllocateMacroKey()
 }
 
 IDocBlock* CDocFctGraph::CreateMacroFromBlocks(std::uint16_t number, const std::vector<IDocBlock*>& blocks,
-                                               IDocMacroView& /*view*/, const QString& /*picture*/, bool addMode,
-                                               bool& sameDefinition)
+                                               const std::vector<SDescES>& pins, IDocMacroView& /*view*/,
+                                               const QString& /*picture*/, bool addMode, bool& sameDefinition)
 {
     sameDefinition = false;
     if (!m_document || blocks.empty())
@@ -150,6 +155,12 @@ IDocBlock* CDocFctGraph::CreateMacroFromBlocks(std::uint16_t number, const std::
         definition->AddFonction(block);
     }
     m_graph->AddMacroDef(definition);
+    std::vector<CFctMacroDef::CutConnexion> cuts;
+    for (const SDescES& pin : pins) {
+        if (const auto* block = dynamic_cast<const CFctBase*>(pin.block))
+            cuts.push_back({static_cast<std::uint16_t>(block->GetNumber() & kNumberMaskBlock), pin.group, pin.pin});
+    }
+    definition->BuildExternalLinks(cuts);
     definition->BuildPicture();
     CFctMacro* macro = definition->CreateMacro(static_cast<std::uint8_t>(number));
     if (!macro)

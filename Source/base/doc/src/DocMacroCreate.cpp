@@ -7,6 +7,7 @@
 #include "fct/FctMacroDef.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -33,38 +34,79 @@ private:
 
 }  // namespace
 
-IDocMacroView* CIhmProjetDoc::CreateMacro(const std::vector<IDocBlock*>& selection,
-                                          const std::vector<CBaseObjet*>& graphics, const QString& picture,
-                                          bool addMode, bool& sameDefinition)
+IDocBlock* CIhmProjetDoc::BuildMacro(std::uint16_t number, const std::vector<IDocBlock*>& selection,
+                                     const std::vector<CBaseObjet*>& graphics, const std::vector<SDescES>& pins,
+                                     const QString& picture, bool addMode, bool& sameDefinition,
+                                     IDocMacroView*& view)
 {
     sameDefinition = false;
+    view = nullptr;
     IDocCommandHost* host = GetDocCommandHost();
     if (!m_graph || !host || m_macrosLocked)
         return nullptr;
-    const std::uint16_t key = m_graph->AllocateMacroKey();
-    const std::uint16_t number = static_cast<std::uint16_t>(key - (kBaseFirstMacroType - 1));
-    if (key < kBaseFirstMacroType || number >= kMacroNumberLimit) {
+    if (number == 0) {
+        const std::uint16_t key = m_graph->AllocateMacroKey();
+        number = static_cast<std::uint16_t>(key - (kBaseFirstMacroType - 1));
+        if (key < kBaseFirstMacroType || number >= kMacroNumberLimit) {
+            MessageBoxId(kTextNoMacroLeft, kBaseMbOk | kBaseMbIconWarning);
+            return nullptr;
+        }
+    } else if (number >= kMacroNumberLimit || m_graph->FindMacroDef(kMacroKeyBase | number)) {
+        // A number given by the caller must be free.
         MessageBoxId(kTextNoMacroLeft, kBaseMbOk | kBaseMbIconWarning);
         return nullptr;
     }
-    if (std::any_of(selection.begin(), selection.end(), IsMacroBlock))
+    if (selection.empty() || std::any_of(selection.begin(), selection.end(), IsMacroBlock))
         return nullptr;
 
     // Blocks report no duplicate numbers meanwhile, and the blocks and views
     // know that a macro is being built.
     FlagScope pause(m_numberingPause);
     FlagScope building(m_buildingMacro);
-    IDocMacroView* view = host->CreateMacroView(*this, kDocMacroViewFirstId + number);
+    view = host->CreateMacroView(*this, kDocMacroViewFirstId + number);
     if (!view)
         return nullptr;
     view->TakeGraphics(graphics);
-    if (IDocBlock* block = m_graph->CreateMacroFromBlocks(number, selection, *view, picture, addMode, sameDefinition)) {
+    if (IDocBlock* block =
+            m_graph->CreateMacroFromBlocks(number, selection, pins, *view, picture, addMode, sameDefinition)) {
         ShowMacroView(view, block);
-        return view;
+        return block;
     }
     view->GiveGraphicsBack();
     host->DestroyMacroView(*this, view);
+    view = nullptr;
     return nullptr;
+}
+
+IDocMacroView* CIhmProjetDoc::CreateMacro(const std::vector<IDocBlock*>& selection,
+                                          const std::vector<CBaseObjet*>& graphics, const QString& picture,
+                                          bool addMode, bool& sameDefinition)
+{
+    IDocMacroView* view = nullptr;
+    return BuildMacro(0, selection, graphics, {}, picture, addMode, sameDefinition, view) ? view : nullptr;
+}
+
+CBaseObjet* CIhmProjetDoc::CreateMacro(const std::vector<CBaseObjet*>& objects, const std::vector<SDescES>& pins,
+                                       std::uint16_t number, bool& shownInView)
+{
+    shownInView = false;
+    if (!m_graph)
+        return nullptr;
+    // The selected blocks are those whose block graphic is among the objects.
+    const std::set<CBaseObjet*> chosen(objects.begin(), objects.end());
+    std::vector<IDocBlock*> selection;
+    for (IDocBlock* block : m_graph->GetBlocks()) {
+        const std::vector<CBaseObjet*> drawn = block->GetBlockGraphics();
+        if (std::any_of(drawn.begin(), drawn.end(), [&](CBaseObjet* graphic) { return chosen.count(graphic); }))
+            selection.push_back(block);
+    }
+    bool sameDefinition = false;
+    IDocMacroView* view = nullptr;
+    IDocBlock* macro = BuildMacro(number, selection, objects, pins, {}, false, sameDefinition, view);
+    if (!macro)
+        return nullptr;
+    shownInView = view && sameDefinition && !m_macrosLocked && !m_import;
+    return macro->CreateGraphic();
 }
 
 IDocMacroView* CIhmProjetDoc::CreateMacroViewObject()

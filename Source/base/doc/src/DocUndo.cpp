@@ -97,7 +97,12 @@ int CDocUndo::BeginStep(std::uint32_t name)
 
 bool CDocUndo::EndStep(int position, bool cancel)
 {
-    return m_history->EndStep(position, cancel);
+    // Only the outer step counts; an inner one leaves the step open.
+    const bool wasOpen = m_history->IsStepOpen();
+    const bool closed = m_history->EndStep(position, cancel);
+    if (closed && !cancel && wasOpen && !m_history->IsStepOpen())
+        ++m_closedSteps;
+    return closed;
 }
 
 bool CDocUndo::SerializeDocument(CBaseFile& stream, bool messagesAllowed)

@@ -124,8 +124,9 @@ public:
     void AutoLabelConnexions() override { calls << QStringLiteral("label links"); }
     void CallSlot11OnAll() override { calls << QStringLiteral("slot 11"); }
     std::uint16_t AllocateMacroKey() override { return nextKey; }
-    IDocBlock* CreateMacroFromBlocks(std::uint16_t number, const std::vector<IDocBlock*>& selection, IDocMacroView&,
-                                     const QString&, bool, bool& same) override
+    IDocBlock* CreateMacroFromBlocks(std::uint16_t number, const std::vector<IDocBlock*>& selection,
+                                     const std::vector<SDescES>&, IDocMacroView&, const QString&, bool,
+                                     bool& same) override
     {
         calls << QStringLiteral("macro %1 of %2").arg(number).arg(selection.size());
         if (during)

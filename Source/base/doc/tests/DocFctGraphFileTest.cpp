@@ -175,7 +175,7 @@ TEST_F(DocFileTest, SelectedBlocksBecomeAMacro)
     bool same = false;
     const std::uint16_t key = doc.GetDocGraph()->AllocateMacroKey();
     ASSERT_EQ(key, 0xFB01);
-    IDocBlock* macro = doc.GetDocGraph()->CreateMacroFromBlocks(1, selection, view, {}, false, same);
+    IDocBlock* macro = doc.GetDocGraph()->CreateMacroFromBlocks(1, selection, {}, view, {}, false, same);
     ASSERT_NE(macro, nullptr);
     EXPECT_TRUE(same);
     EXPECT_EQ(macro->GetType(), 0xFB01);
@@ -186,4 +186,33 @@ TEST_F(DocFileTest, SelectedBlocksBecomeAMacro)
     // blocks are the macro's inner blocks now.
     EXPECT_EQ(graph->GetCount(), 2);
     EXPECT_EQ(doc.GetDocGraph()->AllocateMacroKey(), 0xFB02);
+}
+
+// Each pin of the selection reached from outside becomes one macro pin; one
+// output feeding several outside inputs is one pin.
+TEST_F(DocFileTest, MacroPinsFollowTheBoundaryPins)
+{
+    CIhmProjetDoc doc(nullptr, std::make_unique<FakeUndo>());
+    ASSERT_TRUE(doc.OnNewDocument());
+    auto* graph = dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(doc).GetGraphe());
+    ASSERT_NE(graph, nullptr);
+    for (int i = 0; i < 3; ++i)
+        graph->InsertFonction(CFctGestFonction::CreateFonction(4321), true, 0);
+    std::vector<IDocBlock*> blocks = doc.GetDocGraph()->GetBlocks();
+    ASSERT_EQ(blocks.size(), 3u);
+    const std::vector<IDocBlock*> selection(blocks.begin(), blocks.begin() + 2);
+    CBaseObjet* first = selection[0]->GetObject();
+    CBaseObjet* second = selection[1]->GetObject();
+    const std::vector<SDescES> pins = {{first, 0, 0}, {first, 0, 0}, {first, 0, 0}, {second, 1, 1}, {second, 0, 2}};
+
+    NoMacroView view;
+    bool same = false;
+    ASSERT_NE(doc.GetDocGraph()->CreateMacroFromBlocks(1, selection, pins, view, {}, false, same), nullptr);
+    auto* definition = dynamic_cast<CFctMacroDef*>(graph->FindMacroDef(0xFB01));
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(definition->CountPins(0), 1);
+    EXPECT_EQ(definition->CountPins(1), 1);
+    EXPECT_EQ(definition->CountPins(2), 1);
+    const auto low = static_cast<std::uint8_t>(static_cast<CFctBase*>(second)->GetNumber() & 0xFF);
+    EXPECT_NE(definition->FindPin(1, 1, low), nullptr);
 }

@@ -87,6 +87,28 @@ public:
     void CopyExecutionOrder();
     void BuildInnerLinks();
 
+    // --- What the definition's own view shows of this macro.
+    // Every notice also reaches the definition blocks that stand for inner
+    // blocks and the connection points of the definition's view.
+    void NotifyViews(int code, int argument) override;
+    // The definition's blocks take this macro's parameters (all of them in
+    // edition) and numbers, so that its view shows this macro.
+    void SyncInnerParams();
+    // The definition's blocks take this macro's running values.
+    void CopyInnerValues();
+    // The inner blocks take the definition blocks' comments, flags and pictures.
+    void CopyInnerAppearance();
+    // Display and text blocks of the definition show this macro's contents
+    // and keep their own comment and display flags.
+    void CopyDisplayBlocks();
+    // The definition's inputs that are macro pins show this macro's sources.
+    void CopyInnerInputSources();
+    // Whether the definition's view shows this macro.
+    bool IsShownInMacroView() const;
+    // The connection points of one removed pin leave every view; the later
+    // points of its group close the gap.
+    void DeletePinConnexions(int group, int index);
+
     // --- Names kept while the definition rebuilds its model.
     void SavePinNames();
     void RestorePinNames(bool shift, int group, int removedIndex);

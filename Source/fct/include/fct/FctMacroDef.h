@@ -18,6 +18,7 @@ class CFctGraphe;
 class CFctLienExterne;
 class CFctMacro;
 class IFctDragSource;
+class IFctMacroView;
 
 // Keys: 0xFB00 | n, n the macro number 1 to 127; 0xFB83 stands for no key.
 inline constexpr std::uint16_t kMacroKeyBase = 0xFB00;
@@ -116,6 +117,12 @@ public:
     int GetPictureIndex() const { return m_pictureIndex; }
     void SetPictureIndexValue(int index) { m_pictureIndex = index; }
 
+    // --- The definition's own view (not owned); the number of blocks.
+    int SetMacroView(IFctMacroView* view);
+    IFctMacroView* GetMacroView() const { return m_view; }
+    // The view id read from the definition's record (0 when none).
+    std::uint32_t GetStoredViewId() const { return m_storedViewId; }
+
     // --- Comparisons.
     bool Compare(CFctMacroDef& other, bool clearOnDifference);
     bool SamePinLabels(const CFctMacroDef& other) const;
@@ -161,6 +168,7 @@ private:
     IFctPictureEntry* m_pictureEntry = nullptr;
     int m_pictureIndex = 0;
     std::uint32_t m_storedViewId = 0;
+    IFctMacroView* m_view = nullptr;
     BlockModelRecord* m_model = nullptr;
     QString m_name;
     QString m_identifier;

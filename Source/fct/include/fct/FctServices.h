@@ -252,6 +252,9 @@ public:
     // Whether the block's first block graphic has a connection point of that
     // group and index that still carries links.
     virtual bool PinHasLinks(CFctBase* block, int group, int index) = 0;
+    // The connection point (group, index) of every block graphic of the
+    // block is deleted; the later points of the group close the gap.
+    virtual void DeletePinConnexions(CFctBase* /*block*/, int /*group*/, int /*index*/) {}
 };
 
 // Pages of a block's dialogs. A parameter page exchanges the parameter block,
@@ -301,6 +304,8 @@ public:
     virtual ~IFctTraceUnit() = default;
     virtual void WriteUShort(int kind, int code, std::uint16_t value, const char* name) = 0;
     virtual void WriteFctMetDesParam(const ParamBlock& block) = 0;
+    // One step of the unit: what was done (kind) and its code.
+    virtual void TraceStep(int /*kind*/, int /*code*/) {}
 };
 
 // The command trace: a unit when that kind is recorded, else null.

@@ -26,9 +26,11 @@ std::uint32_t CIhmDragAndDrop::GetDocumentCloneWindow(IFctDocument*)
     return 0;
 }
 
+// The drop state is read and written through its accessors: a clone pane
+// hands out its master's.
 bool CIhmDragAndDrop::IsSourceOurs() const
 {
-    return m_sourceMainWindow == GetMainWindowToken();
+    return *const_cast<CIhmDragAndDrop*>(this)->GetSourceMainWindow() == GetMainWindowToken();
 }
 
 int CIhmDragAndDrop::ReadDropData(QByteArray& block, CBaseBuffer& stream)
@@ -36,7 +38,7 @@ int CIhmDragAndDrop::ReadDropData(QByteArray& block, CBaseBuffer& stream)
     sFctTransferHeader header;
     if (!ReadTransferHeader(stream, block, header))
         return 0;
-    m_sourceMainWindow = header.mainWindow;
+    *GetSourceMainWindow() = header.mainWindow;
     stream.SetDocument(dynamic_cast<IBaseDocument*>(GetActiveDocument()));
     return CheckFileVersion(stream.GetFamily(), stream.GetFormatVersion()) ? 1 : 0;
 }
@@ -47,31 +49,33 @@ int CIhmDragAndDrop::CanAccept(std::uint32_t& effect, std::uint8_t purpose)
         effect = kDropEffectNone;
         return 0;
     };
-    if (m_sourceWindow == 0 || m_sourceKind == 0)
+    const std::uint32_t sourceWindow = *GetSourceWindow();
+    const std::uint32_t sourceKind = *GetSourceKind();
+    if (sourceWindow == 0 || sourceKind == 0)
         return refuse();
     switch (GetTargetKind()) {
     case kDndKindEditView:
-        if (m_sourceKind == kDndKindSupervisionView)
+        if (sourceKind == kDndKindSupervisionView)
             return refuse();
-        if (m_sourceKind == kDndKindPalette)
+        if (sourceKind == kDndKindPalette)
             effect = kDropEffectCopy;
         return 1;
     case kDndKindSupervisionView:
         // Window ids name windows of this process only.
-        if (m_sourceKind == kDndKindSupervisionView) {
-            if (!IsSourceOurs() || m_sourceWindow != GetWindowHandle())
+        if (sourceKind == kDndKindSupervisionView) {
+            if (!IsSourceOurs() || sourceWindow != GetWindowHandle())
                 return refuse();
-        } else if (m_sourceKind == kDndKindEditView || m_sourceKind == kDndKindCloneView) {
+        } else if (sourceKind == kDndKindEditView || sourceKind == kDndKindCloneView) {
             if (IFctDocument* document = GetActiveDocument()) {
-                const bool fromDocument = IsSourceOurs() && (m_sourceWindow == GetDocumentEditWindow(document) ||
-                                                             m_sourceWindow == GetDocumentCloneWindow(document));
+                const bool fromDocument = IsSourceOurs() && (sourceWindow == GetDocumentEditWindow(document) ||
+                                                             sourceWindow == GetDocumentCloneWindow(document));
                 if (!fromDocument)
                     return refuse();
             }
             if (purpose == kTransferCut)
                 return refuse();
             effect = kDropEffectCopy;
-        } else if (m_sourceKind == kDndKindPalette) {
+        } else if (sourceKind == kDndKindPalette) {
             return refuse();
         }
         return 1;

@@ -2,6 +2,8 @@
 // connection of the current controller, and the frame's own commands.
 #include "frame/IhmMainFrame.h"
 
+#include "frame/ChildFrame.h"
+
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -140,6 +142,8 @@ ActiveChild CIhmMainFrame::ActiveChildOfClient() const
         return child;
     child.frameCommands = dynamic_cast<const k52::ui::CommandTarget*>(window);
     k52::ui::View* view = nullptr;
+    if (const auto* views = dynamic_cast<const IChildFrameViews*>(window))
+        view = views->GetActiveView();
     for (QWidget* focus = window->focusWidget(); focus && !view; focus = focus->parentWidget())
         view = qobject_cast<k52::ui::View*>(focus);
     if (!view)

@@ -108,6 +108,29 @@ bool CGfxBlockGraphics::PinHasLinks(CFctBase* block, int group, int index)
     return pin && pin->GetFirstLink();
 }
 
+void CGfxBlockGraphics::DeletePinConnexions(CFctBase* block, int group, int index)
+{
+    if (!block || group < 0 || group > 2)
+        return;
+    CBaseGestObjet graphics;
+    CollectAbonnes(block, graphics, 1, BaseKind::kGfxFonction);
+    for (CBaseObjet* object : graphics.Elements()) {
+        CBaseGestObjet points;
+        CollectAbonnes(object, points, 1, BaseKind::kGfxConnexion);
+        for (CBaseObjet* element : points.Elements()) {
+            CGfxConnexion* pin = AsConnexion(element);
+            if (!pin || pin->GetGroup() != group)
+                continue;
+            if (pin->GetIndex() == index) {
+                pin->NotifyChanged(0, 0);
+                delete pin;
+            } else if (pin->GetIndex() > index) {
+                pin->SetIndex(pin->GetIndex() - 1);
+            }
+        }
+    }
+}
+
 CGfxLien* AddLinkBetweenBlocks(CGfxGestVue& list, CFctBase* source, int group, int pin, CFctBase* destination,
                                int input)
 {

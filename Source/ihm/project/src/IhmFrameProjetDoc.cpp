@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include "dev/DevVexa.h"
@@ -13,8 +14,11 @@
 #include "gfx/GfxDeferredDelete.h"
 #include "gfx/GfxFonction.h"
 #include "project/ProjectCommands.h"
+#include "project/ProgramEditViews.h"
 #include "app/QtShellServices.h"
 #include "views/IhmBaseView.h"
+#include "views/IhmEditFrame.h"
+#include "views/IhmMacroFrame.h"
 #include "project/SimulationWindows.h"
 
 namespace {
@@ -123,9 +127,36 @@ void CIhmFrameProjetDoc::UpdateFrameTexts()
 {
     for (k52::ui::View* view : k52::ui::Document::GetViews()) {
         view->OnInitialUpdate();
-        if (QWidget* frame = view->GetParentFrame())
-            frame->setWindowTitle(GetTitle());
+        if (auto* frame = qobject_cast<CIhmEditFrame*>(view->GetParentFrame()))
+            frame->UpdateFrameTitle();
     }
+}
+
+void CIhmFrameProjetDoc::SetModifiedFlag(bool modified)
+{
+    const bool changed = modified != DocumentBase::IsModified();
+    DocumentBase::SetModifiedFlag(modified);
+    // The edit frame's title carries the "*".
+    if (CIhmEditFrame* frame = changed ? FindEditFrame() : nullptr)
+        frame->UpdateFrameTitle();
+}
+
+CIhmEditFrame* CIhmFrameProjetDoc::FindEditFrame() const
+{
+    return qobject_cast<CIhmEditFrame*>(FindFrame(kViewEdit));
+}
+
+CIhmMacroFrame* CIhmFrameProjetDoc::FindMacroFrame() const
+{
+    return qobject_cast<CIhmMacroFrame*>(FindFrame(kViewMacro));
+}
+
+void CProjectDocViews::PostEditFrameMessage(std::uint32_t message, int value)
+{
+    // A posted message: the frame takes it once the caller has returned.
+    QPointer<CIhmEditFrame> frame = m_document.FindEditFrame();
+    if (frame)
+        QTimer::singleShot(0, frame, [frame, message, value] { frame->OnFrameMessage(message, value); });
 }
 
 void CProjectDocViews::SetCrossedOut(CBaseObjet* blockGraphic, bool on)
@@ -149,6 +180,8 @@ void CProjectDocViews::UpdateHeaderTexts()
 
 bool CProjectDocViews::RestoreAfterOpen(bool)
 {
+    // The terminals follow the controller the file names.
+    UpdateProgramPlots(m_document, true);
     for (CIhmBaseView* view : DiagramViews()) {
         view->UpdateScrollLayout();
         if (const WindowPlacement* placement = view->GetSavedPlacement(); placement && view->GetParentFrame())
@@ -181,6 +214,10 @@ bool CIhmFrameProjetDoc::IsFrameArrangement()
 
 void CIhmFrameProjetDoc::ShowFrames()
 {
+    if (CIhmEditFrame* frame = FindEditFrame(); frame && frame->EnsureTitleBlockBar() == 1) {
+        frame->UpdateProgramHeaderTexts();
+        frame->UpdateInfoBarTexts(GetController());
+    }
     UpdateFrameTexts();
     if (QWidget* macro = FindFrame(kViewMacro); macro && !AreMacrosLocked())
         macro->show();

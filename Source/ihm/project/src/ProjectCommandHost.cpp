@@ -4,12 +4,18 @@
 #include <QMdiSubWindow>
 
 #include "base/ProgCarteFille.h"
+#include "fct/FctBase.h"
 #include "config/ProgramConfiguration.h"
 #include "dev/DevVexa.h"
 #include "doc/IhmPrintInfo.h"
 #include "frame/IhmMainFrame.h"
 #include "project/AppFileCommands.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/ProgramEditViews.h"
+#include "views/IhmBlocBarreFonct.h"
+#include "views/IhmEditFrame.h"
+#include "views/IhmEditPanes.h"
+#include "views/IhmMacroFrame.h"
 
 namespace {
 
@@ -22,6 +28,13 @@ QWidget* EditFrame(CIhmProjetDoc& document)
 {
     CIhmFrameProjetDoc* project = WindowDocument(document);
     return project ? project->FindFrame(kViewEdit) : nullptr;
+}
+
+// The function bar of the edit frame, null when it has none.
+CIhmBlocBarreFonct* FunctionBar(QWidget& frame)
+{
+    IIhmEditPanes* panes = FindEditPanes(&frame);
+    return panes ? panes->GetFunctionBar() : nullptr;
 }
 
 void Activate(QWidget* frame)
@@ -74,14 +87,29 @@ void CProjectCommandHost::ShowFramesAfterChange(CIhmProjetDoc& document, bool ma
     }
 }
 
+void CProjectCommandHost::FillSummaryBlockList(CIhmProjetDoc& document)
+{
+    QWidget* edit = EditFrame(document);
+    if (CIhmBlocBarreFonct* bar = edit ? FunctionBar(*edit) : nullptr)
+        bar->FillBlockList(CollectParamBlocks(document));
+}
+
 void CProjectCommandHost::UpdateFrameTitles(CIhmProjetDoc& document)
 {
     if (CIhmFrameProjetDoc* project = WindowDocument(document))
         project->UpdateFrameTexts();
 }
 
+void CProjectCommandHost::RefreshIoPlots(CIhmProjetDoc& document)
+{
+    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+        UpdateProgramPlots(*project, true);
+}
+
 void CProjectCommandHost::RefreshEditFrame(CIhmProjetDoc& document)
 {
+    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+        UpdateProgramPlots(*project, false);
     document.RedrawViews(true, false);
 }
 
@@ -123,4 +151,26 @@ void CProjectCommandHost::UpdateMessageModes(CIhmProjetDoc& document)
     const CDevVexa* controller = document.GetController();
     if (CProgCarteFille* image = document.GetCarteFille(); image && controller && controller->IsGprsOrEthernetVariant())
         image->UpdateMessageModes();
+}
+
+void CProjectCommandHost::ToggleEditFrameBar(CIhmProjetDoc& document, std::uint32_t bar)
+{
+    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+        if (CIhmEditFrame* frame = project->FindEditFrame())
+            frame->ToggleBar(bar);
+}
+
+void CProjectCommandHost::FillMacroCombo(CIhmProjetDoc& document)
+{
+    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+        if (CIhmMacroFrame* frame = project->FindMacroFrame())
+            frame->FillMacroCombo();
+}
+
+void CProjectCommandHost::ShowMacroView(CIhmProjetDoc& document, IDocMacroView* view, IDocBlock* macroBlock)
+{
+    CIhmFrameProjetDoc* project = WindowDocument(document);
+    CIhmMacroFrame* frame = project ? project->FindMacroFrame() : nullptr;
+    if (frame)
+        frame->ShowMacro(dynamic_cast<k52::ui::View*>(view), dynamic_cast<CFctBase*>(macroBlock));
 }

@@ -1,10 +1,13 @@
 #include "project/ProjectDocTemplate.h"
 
 #include <QFile>
+#include <QMdiArea>
 
 #include "frame/MenuBuilder.h"
 #include "project/IhmFrameProjetDoc.h"
-#include "project/ProjectViews.h"
+#include "frame/IhmMainFrame.h"
+#include "views/IhmEditFrame.h"
+#include "views/IhmMacroFrame.h"
 
 namespace {
 // A file that cannot be opened counts as a function-block program: opening
@@ -15,6 +18,32 @@ ProjectFileHeader ReadHeader(const QString& path)
         return {true, static_cast<int>(kDocProgramFbd)};
     const std::uint32_t type = CIhmProjetDoc::ReadProjectFileHeader(path);
     return {type != 0, static_cast<int>(type)};
+}
+
+// A frame made for the document in the main window's client area, hidden
+// until the document shows it; null without a main frame or when it cannot
+// be made.
+template <class Frame>
+QWidget* PlaceFrame(std::unique_ptr<Frame> frame, k52::ui::Document& document)
+{
+    CIhmMainFrame* main = GetMainFrame();
+    if (!main || !frame->Create(document))
+        return nullptr;
+    Frame* placed = frame.release();
+    main->MdiArea()->addSubWindow(placed);
+    placed->hide();
+    return placed;
+}
+
+QWidget* MakeEditFrame(k52::ui::Document& document)
+{
+    return PlaceFrame(std::make_unique<CIhmEditFrame>(), document);
+}
+
+QWidget* MakeMacroFrame(k52::ui::Document& document)
+{
+    CMacroFrameEntries entries = CMacroFrameEntries::StandIns();
+    return PlaceFrame(std::make_unique<CIhmMacroFrame>(std::move(entries)), document);
 }
 }  // namespace
 
@@ -27,8 +56,7 @@ void CProjectDocTemplate::Create()
 {
     AddDocTemplate(std::make_unique<CIhmDocTemplate>(
         [] { return std::make_unique<CIhmFrameProjetDoc>(); },
-        [](k52::ui::Document& document) { return MakeProjectFrame(document, kViewMacro); },
-        [](k52::ui::Document& document) { return MakeProjectFrame(document, kViewEdit); }, ReadHeader));
+        MakeMacroFrame, MakeEditFrame, ReadHeader));
 }
 
 void CProjectDocTemplate::AddDocTemplate(std::unique_ptr<CIhmDocTemplate> docTemplate)

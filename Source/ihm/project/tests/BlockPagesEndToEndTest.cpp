@@ -30,16 +30,7 @@ constexpr std::uint16_t kTimeSwitchType = 29;
 constexpr std::uint16_t kDataloggingType = 144;
 
 struct BlockPagesWorkshop : CatalogueWorkshop {
-    static CFctBase* Place(CIhmFrameProjetDoc& project, std::uint16_t type)
-    {
-        auto* graph = static_cast<CFctGestFonction*>(project.GetBlockList());
-        CFctBase* block = CFctGestFonction::CreateFonction(type);
-        // As the palette places it: the model of the library, then an instance.
-        block->LoadModel();
-        block->TryCreateInstance();
-        graph->InsertFonction(block, true, 0);
-        return block;
-    }
+    static CFctBase* Place(CIhmFrameProjetDoc& project, std::uint16_t type) { return PlaceBlock(project, type); }
     // Runs the block's dialog; `drive` works on its first own page.
     template <class Page>
     void Edit(CFctBase& block, const std::function<void(Page&)>& drive)

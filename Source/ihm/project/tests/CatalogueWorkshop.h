@@ -7,6 +7,8 @@
 #include "dev/DevCatalogueK52.h"
 #include "dev/DevServices.h"
 #include "dll/DllGestDll.h"
+#include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
 #include "platform/ProgramFolder.h"
 
 // The libraries of the program folder, loaded once for the process as the
@@ -42,6 +44,21 @@ struct CatalogueWorkshop : WorkshopFixture {
         });
         return Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
     }
+    // A new block of the type in the project's program, as the palette
+    // places it: the model of the library, then an instance. Null for an
+    // unknown type.
+    static CFctBase* PlaceBlock(CIhmFrameProjetDoc& project, std::uint16_t type)
+    {
+        auto* graph = static_cast<CFctGestFonction*>(project.GetBlockList());
+        CFctBase* block = CFctGestFonction::CreateFonction(type);
+        if (!block)
+            return nullptr;
+        block->LoadModel();
+        block->TryCreateInstance();
+        graph->InsertFonction(block, true, 0);
+        return block;
+    }
+
     CDevCatalogueK52 catalogue;
     bool loaded = false;
 };

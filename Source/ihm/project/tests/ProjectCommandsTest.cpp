@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 
 #include "WorkshopFixture.h"
+#include "views/IhmMacroFrame.h"
 #include "doc/DocCommands.h"
 #include "doc/DocTargetHosts.h"
 #include "fct/FctServices.h"
@@ -292,8 +293,12 @@ TEST_F(CommandsFixture, TheDocumentFindsAndShowsItsFramesThroughTheHost)
     EXPECT_TRUE(host->IsActiveEditFrameVisible(*project));
     EXPECT_TRUE(project->RefreshLayout());
 
-    auto* macro = qobject_cast<QMdiSubWindow*>(project->FindFrame(kViewMacro));
+    CIhmMacroFrame* macro = project->FindMacroFrame();
     ASSERT_TRUE(macro);
+    // The macro frame shows only a macro's view.
+    auto* macroView = new k52::ui::View;
+    macroView->SetDocument(project);
+    macro->ShowMacro(macroView, nullptr);
     Frame().MdiArea()->setActiveSubWindow(macro);
     EXPECT_FALSE(host->IsActiveEditFrameVisible(*project)) << "the macro frame is not the edit frame";
     EXPECT_FALSE(project->RefreshLayout());

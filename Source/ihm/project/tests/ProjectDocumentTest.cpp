@@ -50,15 +50,16 @@ TEST_F(WorkshopFixture, NewMakesAProjectThatTheFrameHoldsAndShows)
     const ActiveChild child = Frame().GetActiveChild();
     EXPECT_EQ(child.document, static_cast<IFrameDocument*>(project));
     EXPECT_EQ(child.viewKind, kViewEdit);
-    // Shown: the edit frame maximised in front, the macro frame behind it.
+    // Shown: the edit frame maximised in front; the macro frame stays hidden
+    // while it shows no macro.
     QWidget* edit = project->FindFrame(kViewEdit);
     QWidget* macro = project->FindFrame(kViewMacro);
     ASSERT_TRUE(edit && macro);
     EXPECT_TRUE(edit->isVisibleTo(&Frame()));
     EXPECT_TRUE(edit->isMaximized());
-    EXPECT_TRUE(macro->isVisibleTo(&Frame()));
+    EXPECT_FALSE(macro->isVisibleTo(&Frame()));
     EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), edit);
-    EXPECT_EQ(edit->windowTitle(), QStringLiteral("SansTitre1"));
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("SansTitre1 - Edition*"));
     EXPECT_TRUE(Frame().Bar(BarKind::Fbd)->isVisibleTo(&Frame())) << "a function-block program shows its bars";
     EXPECT_GT(Frame().menuBar()->actions().size(), 3) << "the menus of a document";
     EXPECT_TRUE(host.shown().empty());

@@ -151,6 +151,7 @@ public:
     {
         ::WriteFctMetDesParam(m_unit, kTraceInside, 0, &block);
     }
+    void TraceStep(int kind, int code) override { m_unit.TraceStep(kind, code); }
 
 private:
     CInstruAcqUnit& m_unit;

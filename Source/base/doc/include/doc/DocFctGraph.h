@@ -22,6 +22,7 @@ public:
     std::uint16_t GetNumber() const override;
     QString GetName() const override;
     std::vector<CBaseObjet*> GetBlockGraphics() override;
+    CBaseObjet* CreateGraphic() override;
     bool CheckParams() override;
     std::uint16_t GetAddress() const override;
     CFctBase& Block() { return m_block; }
@@ -64,7 +65,7 @@ public:
     // The selected blocks leave the graph for a new definition of that
     // number; its macro block takes their place.
     IDocBlock* CreateMacroFromBlocks(std::uint16_t number, const std::vector<IDocBlock*>& blocks,
-                                     IDocMacroView& view, const QString& picture, bool addMode,
+                                     const std::vector<SDescES>& pins, IDocMacroView& view, const QString& picture, bool addMode,
                                      bool& sameDefinition) override;
     ProgramTable* GetProgramTable() override;
     std::vector<IDocBlock*> GetBlocks() override;

@@ -16,6 +16,15 @@ class IFctBlockList;
 class IDocMacroView;
 class IDocGraphFile;
 
+// One pin of a macro in the making: the pin of a block of the selection that
+// a link crossing the selection's edge reaches (the destination of an
+// incoming link, the source of an outgoing one). `block` is the block object.
+struct SDescES {
+    CBaseObjet* block = nullptr;
+    std::uint8_t pin = 0;
+    std::uint8_t group = 0;  // 0 output, 1 input, 2 parameter output
+};
+
 // A block of the program, as the consistency passes see it.
 class IDocBlock {
 public:
@@ -28,6 +37,9 @@ public:
     // Its block graphics (kind 0x40000020 among its subscribers); for a block
     // inside a macro, those of the macro's inner block.
     virtual std::vector<CBaseObjet*> GetBlockGraphics() = 0;
+    // A new block graphic of the block, subscribed, with its pins, number
+    // label and comment, in no view yet; null when the block has none.
+    virtual CBaseObjet* CreateGraphic() { return nullptr; }
     // Its own parameter check.
     virtual bool CheckParams() = 0;
     // Plug-in blocks: their network address (the extension's index).
@@ -55,9 +67,11 @@ public:
     // Makes a macro of that number from the selected blocks: its definition
     // (with the view and the picture) takes them out of the graph, and a
     // macro block is created and added (notified unless addMode); tells
-    // whether the block uses this definition. The macro block, or null.
+    // whether the block uses this definition. The definition exposes one
+    // pin per entry of `pins` (a repeated one once). The macro block, or null.
     virtual IDocBlock* CreateMacroFromBlocks(std::uint16_t /*number*/, const std::vector<IDocBlock*>& /*blocks*/,
-                                             IDocMacroView& /*view*/, const QString& /*picture*/, bool /*addMode*/,
+                                             const std::vector<SDescES>& /*pins*/, IDocMacroView& /*view*/,
+                                             const QString& /*picture*/, bool /*addMode*/,
                                              bool& /*sameDefinition*/)
     {
         return nullptr;
@@ -124,4 +138,9 @@ public:
     // The names of the steps that Undo and Redo would take back or again.
     virtual QString GetUndoName() const { return {}; }
     virtual QString GetRedoName() const { return {}; }
+    // How many steps were closed so far (a view compares it around an edit
+    // to learn whether the edit made a step).
+    virtual std::uint32_t GetStepCounter() const { return 0; }
+    // A failed restore disabled the history: edits are made without steps.
+    virtual bool HasError() const { return false; }
 };

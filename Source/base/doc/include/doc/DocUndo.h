@@ -37,6 +37,8 @@ public:
     bool CanRedo() const override { return m_history->CanRedo(); }
     QString GetUndoName() const override { return m_history->GetUndoName(); }
     QString GetRedoName() const override { return m_history->GetRedoName(); }
+    std::uint32_t GetStepCounter() const override { return m_closedSteps; }
+    bool HasError() const override { return m_history->HasError(); }
     const CProgUndo& GetHistory() const { return *m_history; }
 
 private:
@@ -53,4 +55,5 @@ private:
     CIhmProjetDoc& m_document;
     DocSnapshotFunctions m_snapshots;
     std::unique_ptr<CProgUndo> m_history;
+    std::uint32_t m_closedSteps = 0;
 };

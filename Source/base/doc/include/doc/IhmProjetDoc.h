@@ -216,6 +216,12 @@ public:
     // A macro from the selected blocks and their graphics: its view, or null.
     IDocMacroView* CreateMacro(const std::vector<IDocBlock*>& selection, const std::vector<CBaseObjet*>& graphics,
                                const QString& picture, bool addMode, bool& sameDefinition);
+    // A macro from a view's objects (block graphics with their pins and
+    // links), one macro pin per entry of `pins`, under that macro number (0:
+    // the first free one). The macro block's new graphic, in no view yet, or
+    // null; `shownInView` tells whether the macro's own view shows it.
+    CBaseObjet* CreateMacro(const std::vector<CBaseObjet*>& objects, const std::vector<SDescES>& pins,
+                            std::uint16_t number, bool& shownInView);
     // A macro view for the object loader.
     IDocMacroView* CreateMacroViewObject();
     // After a read from a controller: compiles, then draws the blocks of
@@ -389,6 +395,10 @@ public:
     CommandState OnUpdateRunWithReset() const;
 
 private:
+    // The one macro creation both forms share: the macro block, or null.
+    IDocBlock* BuildMacro(std::uint16_t number, const std::vector<IDocBlock*>& selection,
+                          const std::vector<CBaseObjet*>& graphics, const std::vector<SDescES>& pins,
+                          const QString& picture, bool addMode, bool& sameDefinition, IDocMacroView*& view);
     enum class CompilePass { Done, Cancelled, NotStarted };
     CompilePass RunCompilePass(std::uint32_t command, bool progress, std::uint8_t* image, int& result);
     bool CheckMailSettings(const CDevVexa& controller, bool forWrite, int& code);

@@ -30,6 +30,7 @@ public:
     // value `argument`.
     void NotifyBlockViews(CFctBase* block, int code, int argument) override;
     bool PinHasLinks(CFctBase* block, int group, int index) override;
+    void DeletePinConnexions(CFctBase* block, int group, int index) override;
 };
 
 // The factory and the block graphics installed for the blocks.

@@ -16,6 +16,8 @@
 class CIhmFrameProjetDoc;
 
 class CIhmBaseView;
+class CIhmEditFrame;
+class CIhmMacroFrame;
 
 // The views of one project as the project document drives them.
 class CProjectDocViews : public IDocViews, public IDocSessionViews {
@@ -52,7 +54,8 @@ public:
     void MacroViewCopyValues() override {}
     // The views leave the session's mode and the front face is cleared.
     void ResetAfterSession() override;
-    void PostEditFrameMessage(std::uint32_t, int) override {}
+    // The edit frame takes the message once the caller has returned.
+    void PostEditFrameMessage(std::uint32_t message, int value) override;
     void RedrawWithClones() override { RedrawViews(true, false); }
     bool FrontFaceWantsEveryRefresh() override;
     void RebuildAnalogInputSliders() override;
@@ -83,7 +86,7 @@ public:
     const QString& GetTitle() const override { return DocumentBase::GetTitle(); }
     void SetTitle(const QString& title) override { DocumentBase::SetTitle(title); }
     bool IsModified() const override { return DocumentBase::IsModified(); }
-    void SetModifiedFlag(bool modified = true) override { DocumentBase::SetModifiedFlag(modified); }
+    void SetModifiedFlag(bool modified = true) override;
 
     // --- the steps of new, open, save and close -----------------------------------
     bool OnNewDocument() override { return CIhmProjetDoc::OnNewDocument(); }
@@ -123,6 +126,8 @@ public:
 
     // The frame of the view of that kind, or null.
     QWidget* FindFrame(std::uint32_t viewKind) const;
+    CIhmEditFrame* FindEditFrame() const;
+    CIhmMacroFrame* FindMacroFrame() const;
 
     // The daughter-board configuration and the label table as a transfer to
     // a communicating controller carries them; they live with the document.

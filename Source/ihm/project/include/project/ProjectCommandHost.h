@@ -1,7 +1,8 @@
 // What the project document's commands ask of the window: its frames, the
-// active frame and the main frame's bars. The edit frame's own bars, plots
-// and analogue inputs window come with the diagram editor: until then each
-// missing window stays as it is. The program configuration sheet, the
+// active frame and the main frame's bars. The edit frame's bars and block
+// list and the macro frame's combo answer here; the plots and macro views
+// come with the diagram editor: until then each missing window stays as it
+// is. The program configuration sheet, the
 // communication dialog and the controller choice run.
 #pragma once
 
@@ -28,13 +29,17 @@ public:
     // The page setup (the margins) goes back to its defaults.
     void ResetPrintRefSettings(CIhmProjetDoc& document) override;
 
-    void RefreshIoPlots(CIhmProjetDoc&) override {}
-    void ToggleEditFrameBar(CIhmProjetDoc&, std::uint32_t) override {}
+    // The program's terminals follow the new controller.
+    void RefreshIoPlots(CIhmProjetDoc& document) override;
+    // The edit frame's simulated-time (59451) or function (59443) bar.
+    void ToggleEditFrameBar(CIhmProjetDoc& document, std::uint32_t bar) override;
     // The workshop's analogue-input sliders (SimulationWindows.h).
     bool IsAnalogInputsShown(CIhmProjetDoc& document) override;
     void ShowAnalogInputs(CIhmProjetDoc& document, const QString& title) override;
     void HideAnalogInputs(CIhmProjetDoc& document) override;
-    void FillSummaryBlockList(CIhmProjetDoc&) override {}
+    // The edit frame's function bar lists the program's blocks that have
+    // parameters or a comment.
+    void FillSummaryBlockList(CIhmProjetDoc& document) override;
 
     // The main frame's active child is the document's visible edit frame.
     bool IsActiveEditFrameVisible(CIhmProjetDoc& document) override;
@@ -44,15 +49,16 @@ public:
     void ShowFramesAfterChange(CIhmProjetDoc& document, bool maximized,
                                const std::function<void()>& afterEachView) override;
     void UpdateFrameTitles(CIhmProjetDoc& document) override;
-    void FillMacroCombo(CIhmProjetDoc&) override {}
-    // The views show the restored program.
+    void FillMacroCombo(CIhmProjetDoc& document) override;
+    // The views show the restored program, the terminals where it had them.
     void RefreshEditFrame(CIhmProjetDoc& document) override;
     void SetMacroFrameState(CIhmProjetDoc&, int) override {}
 
-    // Macro views are the diagram editor's: none is made.
+    // Until the macro view lands no macro view is made.
     IDocMacroView* CreateMacroView(CIhmProjetDoc&, std::uint32_t) override { return nullptr; }
     void DestroyMacroView(CIhmProjetDoc&, IDocMacroView*) override {}
-    void ShowMacroView(CIhmProjetDoc&, IDocMacroView*, IDocBlock*) override {}
+    // The macro frame switches to the view and comes to the front.
+    void ShowMacroView(CIhmProjetDoc& document, IDocMacroView* view, IDocBlock* macroBlock) override;
 
 private:
     CommunicationConfiguration m_communication;

@@ -186,6 +186,8 @@ public:
     bool GetWiringMode() const { return m_wiringMode; }
     void SetWiringMode(bool wired) { m_wiringMode = wired; }
     k52::platform::SurfaceColour GetOutsideColour() const { return m_outsideColour; }
+    // The edit view paints a lighter surround than the other views.
+    void SetOutsideColour(k52::platform::SurfaceColour colour) { m_outsideColour = colour; }
     const WindowPlacement* GetSavedPlacement() const override { return m_hasPlacement ? &m_savedPlacement : nullptr; }
     std::uint32_t GetLoadedListId() const { return m_loadedIds[0]; }
     std::uint32_t GetLoadedSelectionId() const { return m_loadedIds[1]; }

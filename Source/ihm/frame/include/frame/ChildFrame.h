@@ -1,0 +1,16 @@
+// A child frame that holds several views of which one is active at a time
+// (the edit frame's panes and block list, the macro frame's views): the
+// command route starts at the view it names, not at whichever view has the
+// focus or comes first among its children.
+#pragma once
+
+namespace k52::ui {
+class View;
+}  // namespace k52::ui
+
+class IChildFrameViews {
+public:
+    virtual ~IChildFrameViews() = default;
+    // The frame's active view; null when it has none.
+    virtual k52::ui::View* GetActiveView() const = 0;
+};

@@ -1,0 +1,176 @@
+// The macro frame of a program in the workshop's window: it never closes,
+// hides on its first view and while the macros are locked, lists the
+// program's macros sorted with the shown one selected, shows the chosen
+// macro, and leads back to the program.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QMdiArea>
+
+#include "CatalogueWorkshop.h"
+#include "WorkshopFixture.h"
+#include "doc/DocHosts.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
+#include "frame/IhmMainFrame.h"
+#include "frame/MenuBuilder.h"
+#include "toolbars/IhmK5BarMacro.h"
+#include "views/IhmBaseView.h"
+#include "views/IhmEditFrame.h"
+#include "views/IhmMacroFrame.h"
+
+namespace {
+
+class MacroKindView : public CIhmBaseView {
+public:
+    MacroKindView() { SetKind(kViewMacro); }
+};
+
+struct MacroFrameWorkshop : CatalogueWorkshop {
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(LibrariesLoaded());
+        project = NewProject();
+        ASSERT_TRUE(project);
+        frame = project->FindMacroFrame();
+        graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
+        ASSERT_TRUE(frame && graph);
+        Frame().resize(800, 600);
+        Frame().show();
+    }
+    CFctMacro* AddMacro(const QString& identifier, std::uint8_t number, const QString& name = {})
+    {
+        auto* definition = new CFctMacroDef(number);
+        definition->SetDocument(project);
+        definition->SetIdentifier(identifier);
+        definition->SetMacroName(name);
+        CFctBase* inner = CFctGestFonction::CreateFonction(31);
+        inner->TryCreateInstance();
+        inner->SetNumber(0);
+        definition->AddFonction(inner);
+        graph->AddMacroDef(definition);
+        CFctMacro* macro = definition->CreateMacro(number);
+        graph->InsertFonction(macro, false, 0);
+        return macro;
+    }
+    QStringList Entries()
+    {
+        QStringList entries;
+        for (int i = 0; i < frame->MacroBar().Combo().count(); ++i)
+            entries << frame->MacroBar().Combo().itemText(i);
+        return entries;
+    }
+
+    CIhmFrameProjetDoc* project = nullptr;
+    CIhmMacroFrame* frame = nullptr;
+    CFctGraphe* graph = nullptr;
+};
+
+TEST_F(MacroFrameWorkshop, ItsToolbarCarriesTheComboAndTheTwoButtons)
+{
+    CIhmK5BarMacro& bar = frame->MacroBar();
+    EXPECT_EQ(bar.property("k52ControlId").toInt(), 59454);
+    EXPECT_EQ(bar.Combo().width(), 160);
+    EXPECT_EQ(bar.Combo().font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(bar.Combo().font().pixelSize(), 10);
+    QStringList buttons;
+    for (QAction* action : bar.actions())
+        if (k52::ui::ActionCommand(action) != 0)
+            buttons << QString::number(k52::ui::ActionCommand(action)) + QLatin1Char(' ') + action->text();
+    EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("42001 Modifier les propriétés"),
+                                    QStringLiteral("36137 Vue programme")}));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("MACRO"));
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+// Entries sorted with the shown one selected; a choice shows that macro; a
+// block gone meanwhile changes nothing.
+TEST_F(MacroFrameWorkshop, TheComboListsTheMacrosSortedAndShowsTheChosenOne)
+{
+    CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5, QStringLiteral("filling"));
+    CFctMacro* alarm = AddMacro(QStringLiteral("ALARM"), 3);
+    frame->ShowMacro(nullptr, pump);
+    frame->FillMacroCombo();
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("ALARM - M03"), QStringLiteral("PUMP - M05 - filling")}));
+    EXPECT_EQ(frame->MacroBar().Combo().currentText(), QStringLiteral("PUMP - M05 - filling"));
+    EXPECT_EQ(frame->MacroBar().Combo().itemData(0).toInt(), alarm->GetNumber());
+
+    // A frame of the same document whose document shows what is chosen.
+    std::vector<CFctBase*> shown;
+    CMacroFrameEntries entries = CMacroFrameEntries::StandIns();
+    entries.showMacro = [&shown](CFctBase* macro) { shown.push_back(macro); };
+    CIhmMacroFrame chooser(std::move(entries));
+    ASSERT_TRUE(chooser.Create(*project));
+    chooser.ShowMacro(nullptr, alarm);
+    ASSERT_EQ(chooser.MacroBar().Combo().count(), 2);
+    emit chooser.MacroBar().Combo().activated(1);
+    EXPECT_EQ(shown, std::vector<CFctBase*>{pump});
+    graph->RemoveFonction(pump);
+    delete pump;
+    emit chooser.MacroBar().Combo().activated(1);
+    EXPECT_EQ(shown.size(), 1u) << "a vanished block shows nothing";
+}
+
+TEST_F(MacroFrameWorkshop, ClosingMinimisesAndTheFirstViewOrLockedMacrosHideIt)
+{
+    CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5);
+    CFctMacro* other = AddMacro(QStringLiteral("OTHER"), 6);
+    auto* view = new MacroKindView;
+    view->SetDocument(project);
+    frame->ShowMacro(view, pump);
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->GetActiveView(), view);
+    EXPECT_EQ(view->property("k52ControlId").toInt(), 0xE900);
+    EXPECT_EQ(Frame().GetActiveChild().viewKind, kViewMacro);
+
+    frame->close();
+    EXPECT_TRUE(frame->isMinimized());
+    EXPECT_EQ(project->FindMacroFrame(), frame);
+    ASSERT_EQ(Documents().size(), 1u) << "the program stays";
+    frame->showNormal();
+
+    // Back to the first view with the shown macro, with none, not another's.
+    struct Case {
+        CFctBase* macro;
+        bool back;
+    };
+    for (const Case& c : {Case{other, false}, Case{pump, true}, Case{nullptr, true}}) {
+        frame->ShowMacro(view, pump);
+        ASSERT_TRUE(frame->isVisible());
+        frame->ReturnToMainView(c.macro);
+        EXPECT_EQ(frame->GetActiveView() == frame->GetFirstView(), c.back);
+        EXPECT_EQ(frame->isVisible(), !c.back);
+    }
+
+    // Locked macros keep it hidden.
+    struct NoPassword : IDocDialogs {
+        int ShowList(const QStringList&, std::uint32_t) override { return 2; }
+        std::optional<std::uint32_t> AskMacroPassword() override { return std::nullopt; }
+    } dialogs;
+    DocServices services = GetDocServices();
+    const DocServices saved = services;
+    services.dialogs = &dialogs;
+    SetDocServices(services);
+    project->CheckMacroPassword(1234);
+    SetDocServices(saved);
+    ASSERT_TRUE(project->AreMacrosLocked());
+    frame->SwitchToView(view);
+    frame->show();
+    EXPECT_FALSE(frame->isVisible());
+}
+
+// The program view button restores an iconic edit frame on its program.
+TEST_F(MacroFrameWorkshop, TheProgramViewRestoresTheEditFrame)
+{
+    CIhmEditFrame* edit = project->FindEditFrame();
+    ASSERT_TRUE(edit);
+    edit->SwitchView(CIhmEditFrame::kCmdParamView);
+    edit->showMinimized();
+    ASSERT_TRUE(frame->Execute(CIhmMacroFrame::kCmdProgramView));
+    EXPECT_FALSE(edit->isMinimized());
+    EXPECT_EQ(edit->GetActiveViewKind(), kViewEdit);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The summary-table command on a project of the workshop's window: the
+// edit frame's function bar lists the program's blocks that have
+// parameters or a comment, under the columns of a function-block program.
+#include <gtest/gtest.h>
+
+#include "CatalogueWorkshop.h"
+
+#include "app/BlockLibraryRegistration.h"
+#include "base/BaseUserInteraction.h"
+#include "controls/IhmFonctUtilListCtrl.h"
+#include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
+#include "project/TargetRunControl.h"
+#include "views/IhmBlocBarreFonct.h"
+#include "views/IhmEditPanes.h"
+
+namespace {
+
+constexpr std::uint16_t kTimeSwitchType = 29;
+constexpr std::uint32_t kTextNoParameters = 38129;
+
+struct SummaryTableWorkshop : CatalogueWorkshop {
+    // The first standard block type whose blocks have no parameters.
+    static std::uint16_t TypeWithoutParameters()
+    {
+        const QString none = LoadResString(kTextNoParameters);
+        for (std::uint16_t type = 1; type < 145; ++type) {
+            std::unique_ptr<CFctBase> block(CFctGestFonction::CreateFonction(type));
+            if (!block)
+                continue;
+            block->LoadModel();
+            if (block->GetParamSummary() == none)
+                return type;
+        }
+        return 0;
+    }
+    CIhmBlocBarreFonct* Bar(CIhmFrameProjetDoc& project)
+    {
+        QWidget* edit = project.FindFrame(kViewEdit);
+        if (!edit)
+            return nullptr;
+        if (IIhmEditPanes* panes = FindEditPanes(edit))
+            return panes->GetFunctionBar();
+        return edit->findChild<CIhmBlocBarreFonct*>();
+    }
+    CBlockLibraryRegistration registration;
+};
+
+}  // namespace
+
+TEST_F(SummaryTableWorkshop, TheCommandFillsTheFunctionBarWithTheBlocksToShow)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    const std::uint16_t plainType = TypeWithoutParameters();
+    ASSERT_NE(plainType, 0);
+
+    CFctBase* timeSwitch = PlaceBlock(*project, kTimeSwitchType);
+    CFctBase* plain = PlaceBlock(*project, plainType);
+    CFctBase* commented = PlaceBlock(*project, plainType);
+    ASSERT_TRUE(timeSwitch && plain && commented);
+    commented->SetComment(QStringLiteral("Pompe"));
+
+    ASSERT_TRUE(State(kCmdSimuSummaryTable).enabled);
+    ASSERT_TRUE(Run(kCmdSimuSummaryTable));
+    CIhmBlocBarreFonct* bar = Bar(*project);
+    ASSERT_TRUE(bar);
+    CIhmFonctUtilListCtrl& list = *bar->List();
+    EXPECT_EQ(list.headerItem()->text(0), QStringLiteral("Symbole"));
+    EXPECT_EQ(list.headerItem()->text(2), QStringLiteral("Num Bloc"));
+    EXPECT_EQ(list.columnCount(), 8) << "no position column";
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(list.FunctionAt(0), timeSwitch);
+    EXPECT_EQ(list.FunctionAt(1), commented);
+
+    // Again: the same bar, one column no fewer, the rows refilled.
+    commented->SetComment(QString());
+    ASSERT_TRUE(Run(kCmdSimuSummaryTable));
+    EXPECT_EQ(Bar(*project), bar);
+    EXPECT_EQ(list.columnCount(), 8);
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_EQ(list.FunctionAt(0), timeSwitch);
+}

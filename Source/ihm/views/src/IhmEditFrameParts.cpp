@@ -1,0 +1,40 @@
+#include "views/IhmEditFrameParts.h"
+
+#include "views/IhmBlocBarreFonct.h"
+#include "views/IhmCloneView.h"
+#include "views/IhmEditView.h"
+#include "views/IhmLdParamView.h"
+
+namespace {
+constexpr int kSimulatedTimeWindowId = 438;
+constexpr int kAnalogInputTemplate = 359;
+
+QWidget* StandInWindow(const char* name, int id, QWidget* parent = nullptr)
+{
+    auto* window = new QWidget(parent);
+    window->setObjectName(QString::fromLatin1(name));
+    window->setProperty("k52ChildId", id);
+    window->setMinimumSize(120, 40);
+    return window;
+}
+}  // namespace
+
+CEditFrameEntries CEditFrameEntries::Defaults()
+{
+    CEditFrameEntries entries;
+    entries.editView = [](QWidget* parent) -> k52::ui::View* { return new CIhmEditView(parent); };
+    entries.cloneView = [](QWidget* parent, k52::ui::View* first) -> k52::ui::View* {
+        return new CIhmCloneView(AsEditView(first), parent);
+    };
+    entries.paramView = [](QWidget* parent) { return new CIhmLdParamView(parent); };
+    entries.simulatedTimeWindow = [] { return StandInWindow("simulatedTime", kSimulatedTimeWindowId); };
+    entries.functionBarDialog = []() -> QWidget* {
+        auto* dialog = new CIhmBlocBarreFonct;
+        dialog->Initialise();
+        return dialog;
+    };
+    entries.analogInputWindow = [](QWidget* frame) {
+        return StandInWindow("analogInputs", kAnalogInputTemplate, frame);
+    };
+    return entries;
+}

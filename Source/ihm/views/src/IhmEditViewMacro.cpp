@@ -1,0 +1,126 @@
+// The edit view's commands: the selected macro shown or saved into the
+// workshop's macro folder, the wiring mode of new links, and zoom with Ctrl
+// and the wheel.
+#include "views/IhmEditView.h"
+
+#include "base/BaseUserInteraction.h"
+#include "doc/DocCommands.h"
+#include "doc/DocFctGraph.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
+#include "frame/IhmMainFrame.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxGestSelection.h"
+#include "gfx/GfxSelection.h"
+#include "platform/ui/Documents.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWheelEvent>
+
+namespace {
+constexpr std::uint32_t kMacroViewKind = 0x10004000;
+}  // namespace
+
+void CIhmEditView::InstallEditViewCommands()
+{
+    using k52::ui::CommandState;
+    for (unsigned command : {editcmd::kWiringTextual, editcmd::kWiringWired}) {
+        OnCommand(command, [this, command] { OnWiringMode(command); });
+        OnUpdate(command, [this, command](CommandState& state) {
+            state.enabled = IsWiringCommandEnabled();
+            state.checked = IsWiringCommandChecked(command);
+        });
+    }
+    OnCommand(editcmd::kShowMacro, [this] { OnShowMacro(); });
+    OnCommand(editcmd::kSaveMacro, [this] { OnSaveMacro(); });
+}
+
+CFctBase* CIhmEditView::GetSelectedMacroBlock()
+{
+    CIhmProjetDoc* document = GetProjetDoc();
+    if (!document || document->AreMacrosLocked() || Selection().GetCount() != 1)
+        return nullptr;
+    auto* frame = dynamic_cast<CGfxSelection*>(Selection().GetHead());
+    auto* graphic = frame ? dynamic_cast<CGfxFonction*>(frame->GetFollower()) : nullptr;
+    CFctBase* block = graphic ? graphic->GetGraphicBlock() : nullptr;
+    return block && block->GetFamily() == kFamilyMacro ? block : nullptr;
+}
+
+void CIhmEditView::OnShowMacro()
+{
+    CFctBase* block = GetSelectedMacroBlock();
+    CIhmProjetDoc* document = GetProjetDoc();
+    if (!block || !document)
+        return;
+    // The document's macro view shows the macro in its frame.
+    IDocMacroView* macroView = nullptr;
+    QWidget* macroFrame = nullptr;
+    if (auto* shown = dynamic_cast<k52::ui::Document*>(document))
+        for (k52::ui::View* view : shown->GetViews())
+            if (view->GetViewKind() == kMacroViewKind)
+                if ((macroView = dynamic_cast<IDocMacroView*>(view))) {
+                    macroFrame = view->GetParentFrame();
+                    break;
+                }
+    CDocFctBlock macroBlock(*block);
+    document->ShowMacroView(macroView, &macroBlock);
+    if (!macroFrame)
+        return;
+    const QWidget* editFrame = GetParentFrame();
+    if (editFrame && editFrame->isMaximized())
+        macroFrame->showMaximized();
+    else
+        macroFrame->showNormal();
+    if (auto* child = qobject_cast<QMdiSubWindow*>(macroFrame); child && child->mdiArea())
+        child->mdiArea()->setActiveSubWindow(child);
+}
+
+void CIhmEditView::OnSaveMacro()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto* macro = dynamic_cast<CFctMacro*>(GetSelectedMacroBlock());
+    CIhmProjetDoc* document = GetProjetDoc();
+    if (macro && macro->GetMacroDef() && document) {
+        // Blocks ignore the disconnections of the export meanwhile.
+        document->SetBuildingMacro(true);
+        QString error;
+        const bool written = macro->GetMacroDef()->ExportToWizardFolder(macro, *GetDragSource(), error);
+        document->SetBuildingMacro(false);
+        if (written) {
+            if (CIhmMainFrame* frame = GetMainFrame())
+                frame->RefreshFunctionBars();
+        } else {
+            QApplication::restoreOverrideCursor();
+            MessageBoxText(error, kBaseMbOk | kBaseMbIconWarning);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        document->RefreshFunctionBars();
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+bool CIhmEditView::OnMouseWheel(Qt::KeyboardModifiers modifiers, int delta)
+{
+    if (!(modifiers & Qt::ControlModifier))
+        return false;
+    if (CIhmMainFrame* frame = GetMainFrame()) {
+        // Turned towards the user the sheet goes away.
+        if (delta <= 0)
+            frame->ZoomOutActiveView();
+        else
+            frame->ZoomInActiveView();
+    }
+    return true;
+}
+
+void CIhmEditView::wheelEvent(QWheelEvent* event)
+{
+    if (OnMouseWheel(event->modifiers(), event->angleDelta().y())) {
+        event->accept();
+        return;
+    }
+    CIhmFormeView::wheelEvent(event);
+}

@@ -1,0 +1,296 @@
+#include "views/IhmMacroFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "app/BaseRessources.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
+#include "frame/IhmMainFrame.h"
+#include "frame/MenuBuilder.h"
+#include "platform/ui/Documents.h"
+#include "toolbars/IhmK5BarMacro.h"
+#include "views/IhmBaseView.h"
+#include "views/IhmEditFrame.h"
+
+namespace {
+const char* const kControlId = "k52ControlId";
+constexpr int kComboFontHeight = 10;
+constexpr int kDropDownRows = 11;
+constexpr unsigned kCmdCreateMacro = 42000;
+constexpr unsigned kCmdShowMacro = 42002;
+constexpr unsigned kCmdSaveMacro = 42004;
+constexpr int kModeEdition = 3;
+constexpr std::uint16_t kMacroNumberMask = 0xFF00;
+
+// The frame's first view until the macro view lands: a blank view of the
+// macro kind that holds no sheet.
+class CStandInMacroView : public k52::ui::View {
+public:
+    explicit CStandInMacroView(QWidget* parent) : k52::ui::View(parent) {}
+    std::uint32_t GetViewKind() const override { return kViewMacro; }
+};
+
+QWidget* Spacer(int width)
+{
+    auto* spacer = new QWidget;
+    spacer->setFixedWidth(width);
+    return spacer;
+}
+
+std::vector<CFctMacro*> MacroBlocks(CIhmProjetDoc* document)
+{
+    auto* graph = document ? dynamic_cast<CFctGraphe*>(document->GetGraphe()) : nullptr;
+    return graph ? graph->Macros() : std::vector<CFctMacro*>{};
+}
+}  // namespace
+
+CMacroFrameEntries CMacroFrameEntries::StandIns()
+{
+    CMacroFrameEntries entries;
+    entries.firstView = [](QWidget* parent) -> k52::ui::View* { return new CStandInMacroView(parent); };
+    return entries;
+}
+
+QString MacroComboText(CFctBase& macro)
+{
+    auto* block = dynamic_cast<CFctMacro*>(&macro);
+    CFctMacroDef* definition = block ? block->GetMacroDef() : nullptr;
+    QString text = (definition ? definition->GetIdentifier() : QString()) + QStringLiteral(" - ")
+                   + macro.FormatNumber();
+    if (definition && !definition->GetMacroName().isEmpty())
+        text += QStringLiteral(" - ") + definition->GetMacroName();
+    return text;
+}
+
+CIhmMacroFrame::CIhmMacroFrame(CMacroFrameEntries entries) : m_entries(std::move(entries))
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // No close item: the frame only minimises.
+    setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
+    OnCommand(kCmdProgramView, [this] { ActivateEditFrame(); });
+    for (unsigned command : {kCmdCreateMacro, kCmdShowMacro, kCmdSaveMacro})
+        OnUpdate(command, [](k52::ui::CommandState& state) { state.enabled = false; });
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
+            OnActivated();
+    });
+}
+
+CIhmMacroFrame::~CIhmMacroFrame() = default;
+
+bool CIhmMacroFrame::Create(k52::ui::Document& document)
+{
+    m_document = &document;
+    auto* client = new QWidget;
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new CIhmK5BarMacro(client);
+    m_bar->setProperty(kControlId, kToolBarId);
+    QComboBox& combo = m_bar->Combo();
+    m_bar->Font() = QFont(QStringLiteral("Arial"));
+    m_bar->Font().setPixelSize(kComboFontHeight);
+    m_bar->Font().setStyleHint(QFont::SansSerif);
+    combo.setFont(m_bar->Font());
+    combo.setFixedWidth(kComboWidth);
+    connect(&combo, qOverload<int>(&QComboBox::activated), this, [this](int index) { OnSelectMacro(index); });
+    m_bar->addWidget(Spacer(kSeparatorWidth));
+    const auto addButton = [this](unsigned command, std::uint32_t text) {
+        QAction* action = m_bar->addAction(LoadShellString(text));
+        k52::ui::SetActionCommand(action, command);
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (CIhmMainFrame* main = GetMainFrame(); main && main->MdiArea()->activeSubWindow() == this)
+                main->Commands().Execute(command);
+            else
+                Execute(command);
+        });
+    };
+    addButton(kCmdProperties, kTextProperties);
+    m_bar->addWidget(Spacer(kSeparatorWidth));
+    addButton(kCmdProgramView, kTextProgramView);
+    layout->addWidget(m_bar);
+    m_stack = new QStackedWidget(client);
+    layout->addWidget(m_stack, 1);
+    setWidget(client);
+
+    k52::ui::View* first = m_entries.firstView ? m_entries.firstView(nullptr) : nullptr;
+    if (!first)
+        return false;
+    first->SetDocument(&document);
+    first->setProperty(kControlId, kFirstPaneId);
+    m_stack->addWidget(first);
+    setWindowTitle(LoadShellString(kTextTitle));
+    return true;
+}
+
+CIhmProjetDoc* CIhmMacroFrame::GetProjetDoc() const
+{
+    return dynamic_cast<CIhmProjetDoc*>(m_document);
+}
+
+k52::ui::View* CIhmMacroFrame::GetActiveView() const
+{
+    return m_stack ? qobject_cast<k52::ui::View*>(m_stack->currentWidget()) : nullptr;
+}
+
+bool CIhmMacroFrame::ShowsFirstView() const
+{
+    return !m_firstViewKnown || GetActiveView() == m_firstView;
+}
+
+void CIhmMacroFrame::setVisible(bool visible)
+{
+    const CIhmProjetDoc* document = GetProjetDoc();
+    if (visible && (ShowsFirstView() || (document && document->AreMacrosLocked())))
+        visible = false;
+    QMdiSubWindow::setVisible(visible);
+}
+
+void CIhmMacroFrame::AddView(k52::ui::View* view)
+{
+    if (!view || !m_stack || m_stack->indexOf(view) >= 0)
+        return;
+    view->hide();
+    m_stack->addWidget(view);
+    connect(view, &QObject::destroyed, this, [this, view] {
+        if (m_firstView == view)
+            m_firstView = nullptr;
+    });
+}
+
+void CIhmMacroFrame::SwitchToView(k52::ui::View* view)
+{
+    if (!m_firstViewKnown && GetActiveView()) {
+        m_firstView = GetActiveView();
+        m_firstViewKnown = true;
+    }
+    if (!view || view == GetActiveView())
+        return;
+    AddView(view);
+    if (CIhmProjetDoc* document = GetProjetDoc(); document && m_shownMacro && view != m_firstView
+        && document->GetMode() != kModeEdition && m_entries.showRunningValues)
+        m_entries.showRunningValues(m_shownMacro);
+    k52::ui::View* former = GetActiveView();
+    const QVariant formerId = view->property(kControlId);
+    view->setProperty(kControlId, kFirstPaneId);
+    if (former)
+        former->setProperty(kControlId, formerId);
+    m_stack->setCurrentWidget(view);
+    if (CIhmMainFrame* main = GetMainFrame())
+        main->RefreshViews();
+    FillMacroCombo();
+    if (view == m_firstView)
+        hide();
+}
+
+void CIhmMacroFrame::ShowMacro(k52::ui::View* view, CFctBase* macro)
+{
+    m_shownMacro = macro;
+    SwitchToView(view);
+    FillMacroCombo();
+    if (view && view != m_firstView) {
+        show();
+        if (mdiArea())
+            mdiArea()->setActiveSubWindow(this);
+    }
+}
+
+void CIhmMacroFrame::ReturnToMainView(CFctBase* macro)
+{
+    if (macro && m_shownMacro && macro != m_shownMacro)
+        return;
+    if (m_firstView)
+        SwitchToView(m_firstView);
+    hide();
+}
+
+void CIhmMacroFrame::ActivateEditFrame()
+{
+    if (!m_document)
+        return;
+    for (k52::ui::View* view : m_document->GetViews()) {
+        CIhmEditFrame* frame = EditFrameOf(view);
+        if (!frame)
+            continue;
+        frame->SwitchView(CIhmEditFrame::kCmdProgramView);
+        if (frame->isMinimized())
+            frame->showNormal();
+        else if (frame->mdiArea() && frame->mdiArea()->activeSubWindow() != frame)
+            frame->mdiArea()->setActiveSubWindow(frame);
+        return;
+    }
+}
+
+void CIhmMacroFrame::FillMacroCombo()
+{
+    CIhmProjetDoc* document = GetProjetDoc();
+    if (!document || !m_bar)
+        return;
+    QComboBox& combo = m_bar->Combo();
+    const QSignalBlocker blocker(combo);
+    combo.clear();
+    const std::vector<CFctMacro*> macros = MacroBlocks(document);
+    for (CFctMacro* macro : macros) {
+        const QString text = MacroComboText(*macro);
+        // Sorted as the list keeps them, equal texts in the graph's order.
+        int at = 0;
+        while (at < combo.count() && QString::compare(combo.itemText(at), text, Qt::CaseInsensitive) <= 0)
+            ++at;
+        combo.insertItem(at, text, QVariant::fromValue<int>(macro->GetNumber()));
+    }
+    combo.setMaxVisibleItems(kDropDownRows);
+    if (combo.count() == 0)
+        return;
+    CFctBase* shown = m_shownMacro;
+    if (!shown || std::find(macros.begin(), macros.end(), shown) == macros.end()) {
+        shown = macros.front();
+        m_shownMacro = shown;
+        if (m_entries.showMacro)
+            m_entries.showMacro(shown);
+    }
+    combo.setCurrentIndex(combo.findText(MacroComboText(*shown), Qt::MatchExactly));
+}
+
+void CIhmMacroFrame::OnSelectMacro(int index)
+{
+    CIhmProjetDoc* document = GetProjetDoc();
+    auto* graph = document ? dynamic_cast<CFctGraphe*>(document->GetGraphe()) : nullptr;
+    const QVariant data = m_bar->Combo().itemData(index);
+    if (!graph || !data.isValid())
+        return;
+    CFctBase* macro = graph->FindFonction(static_cast<std::uint16_t>(data.toInt()), kMacroNumberMask);
+    if (macro && m_entries.showMacro)
+        m_entries.showMacro(macro);
+}
+
+void CIhmMacroFrame::OnActivated()
+{
+    if (CIhmProjetDoc* document = GetProjetDoc(); document && document->AreMacrosLocked())
+        hide();
+    if (ShowsFirstView()) {
+        hide();
+        return;
+    }
+    if (k52::ui::View* view = GetActiveView())
+        view->OnFrameMessage(kMsgRefreshViews, 0, 0);
+    if (CIhmMainFrame* main = GetMainFrame(); main && m_document) {
+        main->BuildMenus(0, 0);
+        main->RefreshViews();
+    }
+    if (auto* view = dynamic_cast<CIhmBaseView*>(GetActiveView()))
+        view->UpdateScrollLayout();
+    FillMacroCombo();
+}
+
+void CIhmMacroFrame::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    showMinimized();
+}
