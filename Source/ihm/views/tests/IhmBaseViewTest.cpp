@@ -1819,3 +1819,37 @@ TEST_F(BlockViewFixture, DroppedWizardsExpandOnlyFromThisProgramAndNeverAMacroIn
     EXPECT_EQ(kinds(view), (std::vector<std::uint32_t>{BaseKind::kGfxFonction}));
     EXPECT_EQ(Shown(viewtext::kWizardMacroInMacro), 0);
 }
+
+// --- terminals in drags, selections of macro views --------------------------------------------
+
+TEST_F(ViewFixture, ACopyOfTerminalsIsRefusedAtEnterOverAndDrop)
+{
+    CGfxPlotES* terminal = AddTerminal({kSheet.left - CGfxPlotES::kWidth, 300});
+    view->AddSelectionMark(terminal);
+    view->Selection().SetAnchor(terminal->GetTopLeft());
+    runner.target = nullptr;
+    view->GetDragSource()->StartDrag(view->Selection(), view, view->GetWindowHandle(), kDragDepthView);
+    auto data = MakeTransferMimeData(runner.record);
+    const QPoint at = Client({kSheet.left - 20, 400});
+    const int objects = view->Objects().GetCount();
+
+    EXPECT_EQ(view->OnDragEnter(data.get(), kKeyControl, at), kDropEffectNone);  // enter
+    view->OnDragLeave();
+    EXPECT_EQ(view->OnDragEnter(data.get(), 0, at), kDropEffectMove);  // a move goes on
+    EXPECT_EQ(view->OnDragOver(kKeyControl, at), kDropEffectNone);     // over, Ctrl now held
+    *view->GetKeyState() = kKeyControl;
+    EXPECT_FALSE(view->OnDrop(data.get(), kDropEffectCopy, at));       // drop
+    EXPECT_EQ(view->Objects().GetCount(), objects);
+    EXPECT_TRUE(undo->steps.empty());
+}
+
+TEST_F(ViewFixture, AMacroViewShowsItsSelectionEvenWhenItsFrameIsNotActive)
+{
+    TestView* macroView = AddView(kViewMacro);
+    CGfxCarre* shape = AddShape({300, 100, 400, 200}, 0xFFFFFF, macroView);
+    const QImage unselected = macroView->Viewport()->grab().toImage();
+    macroView->AddSelectionMark(shape);
+    AddView(kViewEdit);  // another window becomes active
+    EXPECT_NE(frame->MdiArea()->activeSubWindow(), macroView->GetParentFrame());
+    EXPECT_NE(macroView->Viewport()->grab().toImage(), unselected);
+}
