@@ -20,6 +20,7 @@
 
 #include "FrameTestSupport.h"
 #include "GfxTestSupport.h"
+#include "app/ShellObjects.h"
 #include "base/BaseBuffer.h"
 #include "base/BaseException.h"
 #include "shell/ProgramFolders.h"
@@ -1852,4 +1853,34 @@ TEST_F(ViewFixture, AMacroViewShowsItsSelectionEvenWhenItsFrameIsNotActive)
     AddView(kViewEdit);  // another window becomes active
     EXPECT_NE(frame->MdiArea()->activeSubWindow(), macroView->GetParentFrame());
     EXPECT_NE(macroView->Viewport()->grab().toImage(), unselected);
+}
+
+TEST_F(ViewFixture, TheDeveloperDumpOfAPasteGoesToTheUsersDataFolderForTheUserOnly)
+{
+    QTemporaryDir program;
+    QTemporaryDir data;
+    ShellEnvironment environment;
+    environment.programFolder = program.path() + u'/';
+    environment.profileReader = [](const QString&, const QString&, const QString&, const QString& fallback) {
+        return fallback;
+    };
+    auto shell = std::make_unique<CShellObjects>(environment);
+    SetUserDataFolderOverride(data.path() + u'/');
+    CGfxCarre* shape = AddShape({300, 100, 340, 140});
+    view->AddSelectionMark(shape);
+    view->OnEditCopy();
+    const QByteArray record = TransferRecordOf(QGuiApplication::clipboard()->mimeData()).value_or(QByteArray());
+
+    view->OnEditPaste();  // without the option nothing is written
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("K5Buffer.bin"))));
+    shell->clipboardDump = true;
+    view->OnEditPaste();
+    QFile dump(data.filePath(QStringLiteral("K5Buffer.bin")));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dump.readAll(), record);
+    EXPECT_EQ(dump.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                    QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("K5Buffer.bin"))));
+    SetUserDataFolderOverride({});
 }
