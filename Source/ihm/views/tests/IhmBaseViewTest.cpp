@@ -20,6 +20,7 @@
 
 #include "FrameTestSupport.h"
 #include "GfxTestSupport.h"
+#include "app/ShellObjects.h"
 #include "base/BaseBuffer.h"
 #include "base/BaseException.h"
 #include "shell/ProgramFolders.h"
@@ -1818,4 +1819,68 @@ TEST_F(BlockViewFixture, DroppedWizardsExpandOnlyFromThisProgramAndNeverAMacroIn
     ASSERT_TRUE(drop(view, foreign));
     EXPECT_EQ(kinds(view), (std::vector<std::uint32_t>{BaseKind::kGfxFonction}));
     EXPECT_EQ(Shown(viewtext::kWizardMacroInMacro), 0);
+}
+
+// --- terminals in drags, selections of macro views --------------------------------------------
+
+TEST_F(ViewFixture, ACopyOfTerminalsIsRefusedAtEnterOverAndDrop)
+{
+    CGfxPlotES* terminal = AddTerminal({kSheet.left - CGfxPlotES::kWidth, 300});
+    view->AddSelectionMark(terminal);
+    view->Selection().SetAnchor(terminal->GetTopLeft());
+    runner.target = nullptr;
+    view->GetDragSource()->StartDrag(view->Selection(), view, view->GetWindowHandle(), kDragDepthView);
+    auto data = MakeTransferMimeData(runner.record);
+    const QPoint at = Client({kSheet.left - 20, 400});
+    const int objects = view->Objects().GetCount();
+
+    EXPECT_EQ(view->OnDragEnter(data.get(), kKeyControl, at), kDropEffectNone);  // enter
+    view->OnDragLeave();
+    EXPECT_EQ(view->OnDragEnter(data.get(), 0, at), kDropEffectMove);  // a move goes on
+    EXPECT_EQ(view->OnDragOver(kKeyControl, at), kDropEffectNone);     // over, Ctrl now held
+    *view->GetKeyState() = kKeyControl;
+    EXPECT_FALSE(view->OnDrop(data.get(), kDropEffectCopy, at));       // drop
+    EXPECT_EQ(view->Objects().GetCount(), objects);
+    EXPECT_TRUE(undo->steps.empty());
+}
+
+TEST_F(ViewFixture, AMacroViewShowsItsSelectionEvenWhenItsFrameIsNotActive)
+{
+    TestView* macroView = AddView(kViewMacro);
+    CGfxCarre* shape = AddShape({300, 100, 400, 200}, 0xFFFFFF, macroView);
+    const QImage unselected = macroView->Viewport()->grab().toImage();
+    macroView->AddSelectionMark(shape);
+    AddView(kViewEdit);  // another window becomes active
+    EXPECT_NE(frame->MdiArea()->activeSubWindow(), macroView->GetParentFrame());
+    EXPECT_NE(macroView->Viewport()->grab().toImage(), unselected);
+}
+
+TEST_F(ViewFixture, TheDeveloperDumpOfAPasteGoesToTheUsersDataFolderForTheUserOnly)
+{
+    QTemporaryDir program;
+    QTemporaryDir data;
+    ShellEnvironment environment;
+    environment.programFolder = program.path() + u'/';
+    environment.profileReader = [](const QString&, const QString&, const QString&, const QString& fallback) {
+        return fallback;
+    };
+    auto shell = std::make_unique<CShellObjects>(environment);
+    SetUserDataFolderOverride(data.path() + u'/');
+    CGfxCarre* shape = AddShape({300, 100, 340, 140});
+    view->AddSelectionMark(shape);
+    view->OnEditCopy();
+    const QByteArray record = TransferRecordOf(QGuiApplication::clipboard()->mimeData()).value_or(QByteArray());
+
+    view->OnEditPaste();  // without the option nothing is written
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("K5Buffer.bin"))));
+    shell->clipboardDump = true;
+    view->OnEditPaste();
+    QFile dump(data.filePath(QStringLiteral("K5Buffer.bin")));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dump.readAll(), record);
+    EXPECT_EQ(dump.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                    QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("K5Buffer.bin"))));
+    SetUserDataFolderOverride({});
 }
