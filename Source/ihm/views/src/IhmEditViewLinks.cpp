@@ -67,7 +67,10 @@ int CIhmEditView::CompleteLink(CGfxConnexion* target)
         return 1;  // the program graph refused it and said so
     link->Offset({0, 0});
     Objects().Add(link);
+    if (CGfxGestLien* links = source->GetLinkList())
+        links->SetOwner(&Objects());
     link->SetDrawAsLine(wired);
+    link->Route(1);
     UpdateJunctionPoints();
     NotifyBlockOf(source);
     NotifyBlockOf(destination);

@@ -138,7 +138,7 @@ public:
 
 protected:
     void OnPaintViewport(QPaintEvent& event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
