@@ -602,3 +602,49 @@ TEST_F(EditViewWorkshop, CtrlAndTheWheelZoomTheWheelAloneScrollsAndMacroCommands
     view->OnShowMacro();
     EXPECT_EQ(host.shown().size(), shown);
 }
+
+TEST_F(EditViewWorkshop, ADraggedSegmentMovesOnlyAcrossItsAxisOnTheGridUnlessAltIsHeld)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* a = Place(kNot, {330, 154});
+    CGfxFonction* c = Place(kNot, {550, 286});
+    DrawLink(Pin(a, 0), Pin(c, 1));
+    ASSERT_EQ(Links().size(), 1u);
+    CGfxLien* link = Links().front();
+    int vertical = -1;
+    BasePoint p{}, q{};
+    for (int i = 0; i < link->GetSegmentCount(); ++i)
+        if (link->GetSegment(i, p, q) && p.x == q.x && p.y != q.y) {
+            vertical = i;
+            break;
+        }
+    ASSERT_GE(vertical, 0);
+    const int step = view->GetGrille()->GetStep();
+    struct Case {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+        int dx;
+        bool snapped;
+    };
+    const Case cases[] = {{"on the grid", Qt::NoModifier, 2 * step + 4, true},
+                          {"with Alt, exactly", Qt::AltModifier, 7, false}};
+    for (const Case& drag : cases) {
+        ASSERT_TRUE(link->GetSegment(vertical, p, q)) << drag.what;
+        const BasePoint at{p.x, (p.y + q.y) / 2};
+        QTest::mouseClick(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(at));  // marks it
+        QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(at));
+        ASSERT_EQ(view->GetEditState(), kEditMovingSegment) << drag.what;
+        const BasePoint to{at.x + drag.dx, at.y + 17};
+        view->OnMouseMove(Qt::LeftButton, drag.modifiers, Client(to));
+        QTest::mouseRelease(view->Viewport(), Qt::LeftButton, drag.modifiers, Client(to));
+        EXPECT_EQ(view->GetEditState(), kEditIdle) << drag.what;
+        BasePoint moved = to;
+        if (drag.snapped)
+            view->GetGrille()->SnapPoint(moved);
+        BasePoint a1{}, b1{};
+        ASSERT_TRUE(link->GetSegment(vertical, a1, b1)) << drag.what;
+        EXPECT_EQ(a1.x, moved.x) << drag.what;
+        EXPECT_EQ(b1.x, moved.x) << drag.what;
+        EXPECT_EQ(std::make_pair(a1.y, b1.y), std::make_pair(p.y, q.y)) << drag.what;
+    }
+}

@@ -100,8 +100,11 @@ CGfxConnexion* CIhmEditView::FindLinkTarget(QPoint client)
 
 void CIhmEditView::OnLButtonUp(Qt::KeyboardModifiers modifiers, QPoint client)
 {
-    OnLButtonUpShape(modifiers);
     const int state = GetEditState();
+    OnLButtonUpShape(modifiers);
+    // Shapes drawn or resized and the rubber band end in the shape part.
+    if (state == kEditDrawingShape || state == kEditResizingShapes || state == kEditRubberBand)
+        return;
     const bool ctrl = modifiers & Qt::ControlModifier;
     if (state == kEditDrawingLink || (state == kEditCtrlLink && !ctrl)) {
         EndLinkDrawing(modifiers, client);
