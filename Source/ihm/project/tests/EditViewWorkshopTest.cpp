@@ -19,6 +19,8 @@
 #include "base/BaseAbonne.h"
 #include "base/BaseUserInteraction.h"
 #include "dialogs/SmallDialogs.h"
+#include "dnd/IhmDragSource.h"
+#include "dnd/IhmTransfer.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
 #include "gfx/GfxConnexion.h"
@@ -476,6 +478,55 @@ TEST_F(EditViewWorkshop, ABlockATerminalDoesNotListMovesInwardsWithItsMessage)
     EXPECT_EQ(probe->Rect().top, t.top);
     EXPECT_EQ(probe->GetTerminal(), nullptr);
     EXPECT_EQ(host.shown().back().text, Text(37125));
+}
+
+namespace {
+// Plays the drag's drop on the view at a point instead of the platform's loop.
+struct DropOnView : IIhmDragRunner {
+    CIhmEditView* target = nullptr;
+    QPoint at;
+    bool dropped = false;
+    void Run(QWidget*, std::unique_ptr<QMimeData> data) override
+    {
+        if (!target || target->OnDragEnter(data.get(), 0, at) == kDropEffectNone)
+            return;
+        const std::uint32_t effect = target->OnDragOver(0, at);
+        if (effect != kDropEffectNone)
+            dropped = target->OnDrop(data.get(), effect, at);
+    }
+};
+}  // namespace
+
+TEST_F(EditViewWorkshop, AnInputBlockDraggedOntoATerminalIsAttachedAtTheDrop)
+{
+    ASSERT_TRUE(Start());
+    CGfxPlotES* terminal = nullptr;
+    for (CGfxPlotES* candidate : Terminals())
+        if (candidate->IsInput() && (!terminal || candidate->Rect().top < terminal->Rect().top))
+            terminal = candidate;
+    ASSERT_NE(terminal, nullptr);
+    ListModels(terminal, "IN_TOR");
+    CGfxFonction* block = Place(kInputTor, {400, 400});
+    DropOnView runner;
+    runner.target = view;
+    SetDragRunner(&runner);
+    // Grabbed at its middle, dropped with its middle over the terminal's edge.
+    const BasePoint grab = Centre(block);
+    const BaseRect t = terminal->Rect();
+    runner.at = Client({t.right, (t.top + t.bottom) / 2});
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(grab));
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client(grab) + QPoint(30, 30));
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(grab) + QPoint(30, 30));
+    SetDragRunner(nullptr);
+    EXPECT_TRUE(runner.dropped);
+    CGfxFonction* dropped = nullptr;
+    for (CBaseObjet* element : view->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            dropped = static_cast<CGfxFonction*>(element);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->GetTerminal(), terminal);
+    EXPECT_EQ(dropped->Rect().right, t.right);
+    EXPECT_TRUE(terminal->IsConnected());
 }
 
 // --- mouse feedback ------------------------------------------------------------------------
