@@ -670,6 +670,14 @@ TEST_F(EditViewWorkshop, ADraggedSegmentMovesOnlyAcrossItsAxisOnTheGridUnlessAlt
             break;
         }
     ASSERT_GE(vertical, 0);
+    // The routing's questions find this link: a run across its vertical
+    // segment crosses it, a run along it overlaps it.
+    const int middleY = (p.y + q.y) / 2;
+    std::vector<BasePoint> crossings;
+    EXPECT_EQ(view->CollectLinkCrossings({p.x - 20, middleY}, {p.x + 20, middleY}, crossings), 1);
+    EXPECT_EQ(crossings, (std::vector<BasePoint>{{p.x, middleY}}));
+    CBasePos position;
+    EXPECT_EQ(view->FindOverlappingLink(p, q, position, nullptr, 0), link);
     const int step = view->GetGrille()->GetStep();
     struct Case {
         const char* what;

@@ -9,6 +9,7 @@
 #include "gfx/GfxGestSelection.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxLien.h"
+#include "gfx/GfxLinkSearch.h"
 #include "views/IhmEditViewFeedback.h"
 #include "views/IhmEditViewRules.h"
 
@@ -79,6 +80,16 @@ int CIhmEditView::CompleteLink(CGfxConnexion* target)
     if (CIhmBaseView* twin = GetTwinView(); twin != this)
         twin->InvalidateDocRect(area, true);
     return 1;
+}
+
+int CIhmEditView::CollectLinkCrossings(BasePoint a, BasePoint b, std::vector<BasePoint>& out)
+{
+    return gfx::CollectLinkCrossings(Objects(), a, b, out);
+}
+
+CGfxLien* CIhmEditView::FindOverlappingLink(BasePoint a, BasePoint b, CBasePos& position, CGfxLien* asking, int index)
+{
+    return gfx::FindOverlappingLink(Objects(), a, b, position, asking, index);
 }
 
 CGfxConnexion* CIhmEditView::FindLinkTarget(QPoint client)
