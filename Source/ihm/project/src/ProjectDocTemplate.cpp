@@ -5,6 +5,7 @@
 
 #include "frame/MenuBuilder.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/ProjectCommandHost.h"
 #include "frame/IhmMainFrame.h"
 #include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
@@ -43,6 +44,11 @@ QWidget* MakeEditFrame(k52::ui::Document& document)
 QWidget* MakeMacroFrame(k52::ui::Document& document)
 {
     CMacroFrameEntries entries = CMacroFrameEntries::StandIns();
+    if (auto* project = dynamic_cast<CIhmFrameProjetDoc*>(&document))
+        entries.showMacro = [project](CFctBase* macro) {
+            if (macro)
+                ShowMacroInDocument(*project, *macro);
+        };
     return PlaceFrame(std::make_unique<CIhmMacroFrame>(std::move(entries)), document);
 }
 }  // namespace

@@ -19,6 +19,8 @@
 #include "views/IhmBaseView.h"
 #include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
+#include "views/IhmMacroView.h"
+#include "project/ProjectCommandHost.h"
 
 namespace {
 
@@ -159,6 +161,28 @@ TEST_F(MacroFrameWorkshop, ClosingMinimisesAndTheFirstViewOrLockedMacrosHideIt)
     frame->SwitchToView(view);
     frame->show();
     EXPECT_FALSE(frame->isVisible());
+}
+
+// A chosen macro shows in the document's macro view, made for it.
+TEST_F(MacroFrameWorkshop, TheDocumentShowsTheChosenMacroInItsMacroView)
+{
+    CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5);
+    AddMacro(QStringLiteral("ALARM"), 3);
+    ShowMacroInDocument(*project, *pump);
+    CIhmMacroView* view = AsMacroView(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetWindowId(), 59648u + 5);
+    EXPECT_EQ(view->GetShownMacro(), pump);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), frame);
+    EXPECT_EQ(frame->MacroBar().Combo().currentText(), QStringLiteral("PUMP - M05"));
+
+    // The combo's other entry shows that macro in the same view.
+    const int alarm = frame->MacroBar().Combo().findText(QStringLiteral("ALARM - M03"));
+    emit frame->MacroBar().Combo().activated(alarm);
+    EXPECT_EQ(AsMacroView(frame->GetActiveView()), view);
+    EXPECT_EQ(frame->GetShownMacro()->GetNumber() >> 8, 3);
+    EXPECT_EQ(frame->MacroBar().Combo().currentText(), QStringLiteral("ALARM - M03"));
 }
 
 // The program view button restores an iconic edit frame on its program.
