@@ -6,6 +6,7 @@
 #include "frame/MenuBuilder.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ProjectCommandHost.h"
+#include "project/SimulationWindows.h"
 #include "frame/IhmMainFrame.h"
 #include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
@@ -38,7 +39,14 @@ QWidget* PlaceFrame(std::unique_ptr<Frame> frame, k52::ui::Document& document)
 
 QWidget* MakeEditFrame(k52::ui::Document& document)
 {
-    return PlaceFrame(std::make_unique<CIhmEditFrame>(), document);
+    CEditFrameEntries entries = CEditFrameEntries::Defaults();
+    // The run action the document posts goes to the workshop's simulated
+    // clock, which the frames share.
+    entries.simulatedTimeAction = [](QWidget*, int action) {
+        if (CIhmWndMagneto* clock = GetWorkshopClock())
+            clock->DoAction(action);
+    };
+    return PlaceFrame(std::make_unique<CIhmEditFrame>(std::move(entries)), document);
 }
 
 QWidget* MakeMacroFrame(k52::ui::Document& document)

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 
 #include "CatalogueWorkshop.h"
+#include "ProjectMacros.h"
 #include "WorkshopFixture.h"
 #include "doc/DocHosts.h"
 #include "fct/FctGraphe.h"
@@ -44,18 +45,7 @@ struct MacroFrameWorkshop : CatalogueWorkshop {
     }
     CFctMacro* AddMacro(const QString& identifier, std::uint8_t number, const QString& name = {})
     {
-        auto* definition = new CFctMacroDef(number);
-        definition->SetDocument(project);
-        definition->SetIdentifier(identifier);
-        definition->SetMacroName(name);
-        CFctBase* inner = CFctGestFonction::CreateFonction(31);
-        inner->TryCreateInstance();
-        inner->SetNumber(0);
-        definition->AddFonction(inner);
-        graph->AddMacroDef(definition);
-        CFctMacro* macro = definition->CreateMacro(number);
-        graph->InsertFonction(macro, false, 0);
-        return macro;
+        return AddProjectMacro(*project, identifier, number, name);
     }
     QStringList Entries()
     {
@@ -147,16 +137,7 @@ TEST_F(MacroFrameWorkshop, ClosingMinimisesAndTheFirstViewOrLockedMacrosHideIt)
     }
 
     // Locked macros keep it hidden.
-    struct NoPassword : IDocDialogs {
-        int ShowList(const QStringList&, std::uint32_t) override { return 2; }
-        std::optional<std::uint32_t> AskMacroPassword() override { return std::nullopt; }
-    } dialogs;
-    DocServices services = GetDocServices();
-    const DocServices saved = services;
-    services.dialogs = &dialogs;
-    SetDocServices(services);
-    project->CheckMacroPassword(1234);
-    SetDocServices(saved);
+    LockProjectMacros(*project);
     ASSERT_TRUE(project->AreMacrosLocked());
     frame->SwitchToView(view);
     frame->show();
