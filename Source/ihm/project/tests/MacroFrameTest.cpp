@@ -12,6 +12,8 @@
 #include "WorkshopFixture.h"
 #include "doc/DocHosts.h"
 #include "fct/FctGraphe.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxGestVue.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "frame/IhmMainFrame.h"
@@ -164,6 +166,32 @@ TEST_F(MacroFrameWorkshop, TheDocumentShowsTheChosenMacroInItsMacroView)
     EXPECT_EQ(AsMacroView(frame->GetActiveView()), view);
     EXPECT_EQ(frame->GetShownMacro()->GetNumber() >> 8, 3);
     EXPECT_EQ(frame->MacroBar().Combo().currentText(), QStringLiteral("ALARM - M03"));
+}
+
+// 42000 on two selected blocks makes macro 1 in one step, which the macro
+// frame shows.
+TEST_F(MacroFrameWorkshop, CreatingAMacroFromTheSelectionShowsItInTheMacroFrame)
+{
+    CIhmEditFrame* edit = project->FindEditFrame();
+    CIhmBaseView* sheet = edit->GetFirstPane();
+    for (int x : {200, 300}) {
+        CFctBase* block = CFctGestFonction::CreateFonction(31);
+        graph->InsertFonction(block, true, 0);
+        auto* graphic = dynamic_cast<CGfxFonction*>(block->CreateGfxFonction());
+        graphic->MoveTo({x, 100});
+        sheet->Objects().Add(graphic);
+        sheet->AddSelectionMark(graphic);
+    }
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    ASSERT_TRUE(State(42000).enabled);
+    ASSERT_TRUE(Run(42000));
+    const std::vector<CFctMacro*> macros = graph->Macros();
+    ASSERT_EQ(macros.size(), 1u);
+    EXPECT_EQ(macros[0]->GetNumber() >> 8, 1);
+    EXPECT_EQ(project->GetUndoName(), QString::fromUtf8("Créer MACRO"));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->GetShownMacro(), macros[0]);
+    EXPECT_EQ(frame->MacroBar().Combo().count(), 1);
 }
 
 // The program view button restores an iconic edit frame on its program.

@@ -28,6 +28,7 @@
 #include "views/BaseSplitter.h"
 #include "views/IhmBaseView.h"
 #include "views/IhmBlocBarreFonct.h"
+#include "views/IhmEditViewMacroCreate.h"
 #include "views/IhmLdParamView.h"
 
 namespace {
@@ -178,6 +179,10 @@ void CIhmEditFrame::InstallCommands()
     OnCommand(kCmdProgramView, [this] { SwitchView(kCmdProgramView); });
     OnUpdate(kCmdMagnetoBar, [this](k52::ui::CommandState& state) {
         state.checked = m_magnetoBar && m_magnetoBar->isVisible();
+    });
+    OnCommand(kCmdCreateMacro, [this] {
+        if (CIhmBaseView* view = GetFirstPane(); view && CanCreateMacro())
+            CreateMacroFromSelection(*view, false, 0);
     });
     OnUpdate(kCmdCreateMacro, [this](k52::ui::CommandState& state) { state.enabled = CanCreateMacro(); });
     OnUpdate(kCmdShowMacro, [this](k52::ui::CommandState& state) { state.enabled = CanShowMacro(); });
