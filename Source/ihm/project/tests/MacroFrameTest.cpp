@@ -169,7 +169,7 @@ TEST_F(MacroFrameWorkshop, TheDocumentShowsTheChosenMacroInItsMacroView)
 }
 
 // 42000 on two selected blocks makes macro 1 in one step, which the macro
-// frame shows.
+// frame shows; Undo gives the program back.
 TEST_F(MacroFrameWorkshop, CreatingAMacroFromTheSelectionShowsItInTheMacroFrame)
 {
     CIhmEditFrame* edit = project->FindEditFrame();
@@ -192,6 +192,9 @@ TEST_F(MacroFrameWorkshop, CreatingAMacroFromTheSelectionShowsItInTheMacroFrame)
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->GetShownMacro(), macros[0]);
     EXPECT_EQ(frame->MacroBar().Combo().count(), 1);
+
+    ASSERT_TRUE(Run(57643));
+    EXPECT_TRUE(graph->Macros().empty()) << "Undo gives the blocks back";
 }
 
 // The program view button restores an iconic edit frame on its program.
