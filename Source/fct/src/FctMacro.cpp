@@ -93,6 +93,9 @@ CFctMacro::CFctMacro()
 
 CFctMacro::~CFctMacro()
 {
+    // A macro deleted with its graphic leaves the program as any block does.
+    if (IFctBlockList* list = GetGestFonction())
+        list->RemoveFonction(this);
     UnsubscribeAllAbonnes(this);
     FreeInstance();
     m_definition = nullptr;

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
@@ -325,6 +328,24 @@ std::vector<Document*> DocManager::GetDocuments() const
         for (Document* document : docTemplate->GetDocuments())
             documents.push_back(document);
     return documents;
+}
+
+void CloseDocumentLater(Document* document)
+{
+    DocTemplate* docTemplate = document ? document->GetDocTemplate() : nullptr;
+    if (!docTemplate)
+        return;
+    QTimer::singleShot(0, [docTemplate, document] {
+        DocManager* manager = GetDocManager();
+        if (!manager)
+            return;
+        const auto templates = manager->GetTemplates();
+        if (std::find(templates.begin(), templates.end(), docTemplate) == templates.end())
+            return;
+        const auto documents = docTemplate->GetDocuments();
+        if (std::find(documents.begin(), documents.end(), document) != documents.end())
+            docTemplate->CloseDocument(document);
+    });
 }
 
 }  // namespace k52::ui

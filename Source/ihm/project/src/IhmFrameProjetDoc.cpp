@@ -24,24 +24,6 @@
 namespace {
 constexpr int kStandardBarEdition = 3;
 
-// Closes the document through its template once the caller has returned,
-// when the template still holds it.
-void CloseLater(k52::ui::DocTemplate* docTemplate, k52::ui::Document* document)
-{
-    if (!docTemplate)
-        return;
-    QTimer::singleShot(0, [docTemplate, document] {
-        k52::ui::DocManager* manager = k52::ui::GetDocManager();
-        if (!manager)
-            return;
-        const auto templates = manager->GetTemplates();
-        if (std::find(templates.begin(), templates.end(), docTemplate) == templates.end())
-            return;
-        const auto documents = docTemplate->GetDocuments();
-        if (std::find(documents.begin(), documents.end(), document) != documents.end())
-            docTemplate->CloseDocument(document);
-    });
-}
 }  // namespace
 
 CIhmFrameProjetDoc::CIhmFrameProjetDoc(std::unique_ptr<IDocGraph> graph, std::unique_ptr<IDocUndo> undo)
@@ -101,7 +83,7 @@ void CIhmFrameProjetDoc::OnFileClose()
 {
     SwitchToEdition();
     if (SaveModified())
-        CloseLater(GetDocTemplate(), this);
+        k52::ui::CloseDocumentLater(this);
 }
 
 int CIhmFrameProjetDoc::GetCommVariant() const

@@ -16,6 +16,8 @@
 #include "views/IhmEditFrame.h"
 #include "views/IhmEditPanes.h"
 #include "views/IhmMacroFrame.h"
+#include "views/IhmMacroView.h"
+#include "doc/DocFctGraph.h"
 
 namespace {
 
@@ -167,10 +169,44 @@ void CProjectCommandHost::FillMacroCombo(CIhmProjetDoc& document)
             frame->FillMacroCombo();
 }
 
+IDocMacroView* CProjectCommandHost::CreateMacroView(CIhmProjetDoc& document, std::uint32_t windowId)
+{
+    CIhmFrameProjetDoc* project = WindowDocument(document);
+    CIhmMacroFrame* frame = project ? project->FindMacroFrame() : nullptr;
+    if (!frame)
+        return nullptr;
+    auto* view = new CIhmMacroView(nullptr, windowId);
+    view->SetDocument(project);
+    frame->AddView(view);
+    view->OnInitialUpdate();
+    return view;
+}
+
+void CProjectCommandHost::DestroyMacroView(CIhmProjetDoc&, IDocMacroView* view)
+{
+    delete dynamic_cast<CIhmMacroView*>(view);
+}
+
 void CProjectCommandHost::ShowMacroView(CIhmProjetDoc& document, IDocMacroView* view, IDocBlock* macroBlock)
 {
     CIhmFrameProjetDoc* project = WindowDocument(document);
     CIhmMacroFrame* frame = project ? project->FindMacroFrame() : nullptr;
-    if (frame)
-        frame->ShowMacro(dynamic_cast<k52::ui::View*>(view), dynamic_cast<CFctBase*>(macroBlock));
+    if (!frame)
+        return;
+    CBaseObjet* block = macroBlock ? macroBlock->GetObject() : nullptr;
+    frame->ShowMacro(dynamic_cast<k52::ui::View*>(view), dynamic_cast<CFctBase*>(block));
+}
+
+void ShowMacroInDocument(CIhmFrameProjetDoc& document, CFctBase& macro)
+{
+    // The document's macro view, made when it has none yet.
+    IDocMacroView* view = nullptr;
+    for (k52::ui::View* candidate : static_cast<k52::ui::Document&>(document).GetViews())
+        if ((view = dynamic_cast<IDocMacroView*>(candidate)))
+            break;
+    if (!view)
+        if (IDocCommandHost* host = GetDocCommandHost())
+            view = host->CreateMacroView(document, kDocMacroViewFirstId + (macro.GetNumber() >> 8));
+    CDocFctBlock block(macro);
+    document.ShowMacroView(view, &block);
 }

@@ -5,6 +5,8 @@
 
 #include "frame/MenuBuilder.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/ProjectCommandHost.h"
+#include "project/SimulationWindows.h"
 #include "frame/IhmMainFrame.h"
 #include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
@@ -37,12 +39,24 @@ QWidget* PlaceFrame(std::unique_ptr<Frame> frame, k52::ui::Document& document)
 
 QWidget* MakeEditFrame(k52::ui::Document& document)
 {
-    return PlaceFrame(std::make_unique<CIhmEditFrame>(), document);
+    CEditFrameEntries entries = CEditFrameEntries::Defaults();
+    // The run action the document posts goes to the workshop's simulated
+    // clock, which the frames share.
+    entries.simulatedTimeAction = [](QWidget*, int action) {
+        if (CIhmWndMagneto* clock = GetWorkshopClock())
+            clock->DoAction(action);
+    };
+    return PlaceFrame(std::make_unique<CIhmEditFrame>(std::move(entries)), document);
 }
 
 QWidget* MakeMacroFrame(k52::ui::Document& document)
 {
     CMacroFrameEntries entries = CMacroFrameEntries::StandIns();
+    if (auto* project = dynamic_cast<CIhmFrameProjetDoc*>(&document))
+        entries.showMacro = [project](CFctBase* macro) {
+            if (macro)
+                ShowMacroInDocument(*project, *macro);
+        };
     return PlaceFrame(std::make_unique<CIhmMacroFrame>(std::move(entries)), document);
 }
 }  // namespace

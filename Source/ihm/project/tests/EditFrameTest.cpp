@@ -12,6 +12,7 @@
 
 #include "CatalogueWorkshop.h"
 #include "FctTestSupport.h"
+#include "ProjectMacros.h"
 #include "WorkshopFixture.h"
 #include "ProgramTable.h"
 #include "controls/IhmDialogBar.h"
@@ -99,6 +100,23 @@ TEST(EditFrame, CreationFailsForEachPartThatCannotBeMade)
         CIhmEditFrame frame(std::move(entries));
         EXPECT_EQ(frame.Create(document), std::string(name) == "none");
     }
+}
+
+// Posted messages: 47 passes its action to the simulated-time window, 44
+// does nothing; both are answered 0.
+TEST(EditFrame, PostedMessagesReachTheSimulatedTimeWindow)
+{
+    TestApp();
+    std::vector<std::pair<QWidget*, int>> actions;
+    CEditFrameEntries entries = CEditFrameEntries::Defaults();
+    entries.simulatedTimeAction = [&actions](QWidget* window, int action) { actions.emplace_back(window, action); };
+    PlainDocument document;
+    CIhmEditFrame frame(std::move(entries));
+    ASSERT_TRUE(frame.Create(document));
+    EXPECT_EQ(frame.OnFrameMessage(CIhmEditFrame::kMsgMagnetoAction, 2), 0);
+    EXPECT_EQ(frame.OnFrameMessage(CIhmEditFrame::kMsgAnswerZero, 5), 0);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0], std::make_pair(frame.GetWndMagneto(), 2));
 }
 
 TEST(EditFrame, StatusTextsOfTheBarItemsWithoutTheirOwn)
@@ -356,11 +374,6 @@ TEST_F(EditFrameWorkshop, ClosingTracesItsStepAndAsksFirst)
 // --- macro command states ---------------------------------------------------------
 
 struct MacroStateWorkshop : CatalogueWorkshop {
-    class NoPassword : public IDocDialogs {
-    public:
-        int ShowList(const QStringList&, std::uint32_t) override { return 2; }
-        std::optional<std::uint32_t> AskMacroPassword() override { return std::nullopt; }
-    };
     // A block and its graphic on the program sheet.
     CGfxFonction* Place(CFctBase* block, int x)
     {
@@ -371,17 +384,7 @@ struct MacroStateWorkshop : CatalogueWorkshop {
     }
     CFctMacro* AddMacro(const QString& identifier, std::uint8_t number)
     {
-        auto* definition = new CFctMacroDef(number);
-        definition->SetDocument(project);
-        definition->SetIdentifier(identifier);
-        CFctBase* inner = CFctGestFonction::CreateFonction(31);
-        inner->TryCreateInstance();
-        inner->SetNumber(0);
-        definition->AddFonction(inner);
-        graph->AddMacroDef(definition);
-        CFctMacro* macro = definition->CreateMacro(number);
-        graph->InsertFonction(macro, false, 0);
-        return macro;
+        return AddProjectMacro(*project, identifier, number);
     }
     void Select(std::initializer_list<CGfxObjet*> graphics)
     {
@@ -453,13 +456,7 @@ TEST_F(MacroStateWorkshop, TheMacroCommandsFollowSelectionLockImportViewAndIdent
         EXPECT_FALSE(state.enabled) << command;
     }
     // Locked macros: nothing.
-    NoPassword dialogs;
-    DocServices services = GetDocServices();
-    const DocServices saved = services;
-    services.dialogs = &dialogs;
-    SetDocServices(services);
-    project->CheckMacroPassword(1234);
-    SetDocServices(saved);
+    LockProjectMacros(*project);
     ASSERT_TRUE(project->AreMacrosLocked());
     EXPECT_EQ(MacroStates(), (States{false, false, false})) << "locked";
     CFctMacroList::Instance().Remove(0x9001);

@@ -8,9 +8,12 @@
 #include <QMdiArea>
 
 #include "CatalogueWorkshop.h"
+#include "ProjectMacros.h"
 #include "WorkshopFixture.h"
 #include "doc/DocHosts.h"
 #include "fct/FctGraphe.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxGestVue.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "frame/IhmMainFrame.h"
@@ -19,6 +22,8 @@
 #include "views/IhmBaseView.h"
 #include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
+#include "views/IhmMacroView.h"
+#include "project/ProjectCommandHost.h"
 
 namespace {
 
@@ -42,18 +47,7 @@ struct MacroFrameWorkshop : CatalogueWorkshop {
     }
     CFctMacro* AddMacro(const QString& identifier, std::uint8_t number, const QString& name = {})
     {
-        auto* definition = new CFctMacroDef(number);
-        definition->SetDocument(project);
-        definition->SetIdentifier(identifier);
-        definition->SetMacroName(name);
-        CFctBase* inner = CFctGestFonction::CreateFonction(31);
-        inner->TryCreateInstance();
-        inner->SetNumber(0);
-        definition->AddFonction(inner);
-        graph->AddMacroDef(definition);
-        CFctMacro* macro = definition->CreateMacro(number);
-        graph->InsertFonction(macro, false, 0);
-        return macro;
+        return AddProjectMacro(*project, identifier, number, name);
     }
     QStringList Entries()
     {
@@ -145,20 +139,62 @@ TEST_F(MacroFrameWorkshop, ClosingMinimisesAndTheFirstViewOrLockedMacrosHideIt)
     }
 
     // Locked macros keep it hidden.
-    struct NoPassword : IDocDialogs {
-        int ShowList(const QStringList&, std::uint32_t) override { return 2; }
-        std::optional<std::uint32_t> AskMacroPassword() override { return std::nullopt; }
-    } dialogs;
-    DocServices services = GetDocServices();
-    const DocServices saved = services;
-    services.dialogs = &dialogs;
-    SetDocServices(services);
-    project->CheckMacroPassword(1234);
-    SetDocServices(saved);
+    LockProjectMacros(*project);
     ASSERT_TRUE(project->AreMacrosLocked());
     frame->SwitchToView(view);
     frame->show();
     EXPECT_FALSE(frame->isVisible());
+}
+
+// A chosen macro shows in the document's macro view, made for it.
+TEST_F(MacroFrameWorkshop, TheDocumentShowsTheChosenMacroInItsMacroView)
+{
+    CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5);
+    AddMacro(QStringLiteral("ALARM"), 3);
+    ShowMacroInDocument(*project, *pump);
+    CIhmMacroView* view = AsMacroView(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetWindowId(), 59648u + 5);
+    EXPECT_EQ(view->GetShownMacro(), pump);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), frame);
+    EXPECT_EQ(frame->MacroBar().Combo().currentText(), QStringLiteral("PUMP - M05"));
+
+    // The combo's other entry shows that macro in the same view.
+    const int alarm = frame->MacroBar().Combo().findText(QStringLiteral("ALARM - M03"));
+    emit frame->MacroBar().Combo().activated(alarm);
+    EXPECT_EQ(AsMacroView(frame->GetActiveView()), view);
+    EXPECT_EQ(frame->GetShownMacro()->GetNumber() >> 8, 3);
+    EXPECT_EQ(frame->MacroBar().Combo().currentText(), QStringLiteral("ALARM - M03"));
+}
+
+// 42000 on two selected blocks makes macro 1 in one step, which the macro
+// frame shows; Undo gives the program back.
+TEST_F(MacroFrameWorkshop, CreatingAMacroFromTheSelectionShowsItInTheMacroFrame)
+{
+    CIhmEditFrame* edit = project->FindEditFrame();
+    CIhmBaseView* sheet = edit->GetFirstPane();
+    for (int x : {200, 300}) {
+        CFctBase* block = CFctGestFonction::CreateFonction(31);
+        graph->InsertFonction(block, true, 0);
+        auto* graphic = dynamic_cast<CGfxFonction*>(block->CreateGfxFonction());
+        graphic->MoveTo({x, 100});
+        sheet->Objects().Add(graphic);
+        sheet->AddSelectionMark(graphic);
+    }
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    ASSERT_TRUE(State(42000).enabled);
+    ASSERT_TRUE(Run(42000));
+    const std::vector<CFctMacro*> macros = graph->Macros();
+    ASSERT_EQ(macros.size(), 1u);
+    EXPECT_EQ(macros[0]->GetNumber() >> 8, 1);
+    EXPECT_EQ(project->GetUndoName(), QString::fromUtf8("Créer MACRO"));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->GetShownMacro(), macros[0]);
+    EXPECT_EQ(frame->MacroBar().Combo().count(), 1);
+
+    ASSERT_TRUE(Run(57643));
+    EXPECT_TRUE(graph->Macros().empty()) << "Undo gives the blocks back";
 }
 
 // The program view button restores an iconic edit frame on its program.

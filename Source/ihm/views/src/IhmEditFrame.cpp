@@ -28,6 +28,7 @@
 #include "views/BaseSplitter.h"
 #include "views/IhmBaseView.h"
 #include "views/IhmBlocBarreFonct.h"
+#include "views/IhmEditViewMacroCreate.h"
 #include "views/IhmLdParamView.h"
 
 namespace {
@@ -37,27 +38,11 @@ constexpr std::uint32_t kTextSplit = 35124;
 constexpr std::uint32_t kTextUnsplit = 35206;
 constexpr int kTitleBuffer = 516;
 constexpr int kCloseStep = 2;
+constexpr unsigned kCmdFileClose = 57602;
 constexpr int kModeEdition = 3;
 constexpr int kModeMonitoring = 1;
 const char* const kControlId = "k52ControlId";
 
-// Closes the document through its template once the caller has returned,
-// when the template still holds it.
-void CloseDocumentLater(k52::ui::Document* document)
-{
-    k52::ui::DocTemplate* docTemplate = document->GetDocTemplate();
-    if (!docTemplate)
-        return;
-    QTimer::singleShot(0, qApp, [docTemplate, document] {
-        k52::ui::DocManager* manager = k52::ui::GetDocManager();
-        const auto templates = manager ? manager->GetTemplates() : std::vector<k52::ui::DocTemplate*>{};
-        if (std::find(templates.begin(), templates.end(), docTemplate) == templates.end())
-            return;
-        const auto documents = docTemplate->GetDocuments();
-        if (std::find(documents.begin(), documents.end(), document) != documents.end())
-            docTemplate->CloseDocument(document);
-    });
-}
 }  // namespace
 
 CIhmEditFrame::CIhmEditFrame(CEditFrameEntries entries) : m_entries(std::move(entries))
@@ -195,6 +180,10 @@ void CIhmEditFrame::InstallCommands()
     OnUpdate(kCmdMagnetoBar, [this](k52::ui::CommandState& state) {
         state.checked = m_magnetoBar && m_magnetoBar->isVisible();
     });
+    OnCommand(kCmdCreateMacro, [this] {
+        if (CIhmBaseView* view = GetFirstPane(); view && CanCreateMacro())
+            CreateMacroFromSelection(*view, false, 0);
+    });
     OnUpdate(kCmdCreateMacro, [this](k52::ui::CommandState& state) { state.enabled = CanCreateMacro(); });
     OnUpdate(kCmdShowMacro, [this](k52::ui::CommandState& state) { state.enabled = CanShowMacro(); });
     OnUpdate(kCmdSaveMacro, [this](k52::ui::CommandState& state) { state.enabled = CanSaveMacro(); });
@@ -285,6 +274,12 @@ void CIhmEditFrame::RefreshParamView()
 {
     if (m_paramView)
         m_paramView->FillList(CollectParamBlocks());
+}
+
+void CIhmEditFrame::RedrawFunctionRow(const CFctBase* block)
+{
+    if (CIhmBlocBarreFonct* bar = GetFunctionBar())
+        bar->RedrawBlock(block);
 }
 
 void CIhmEditFrame::RefreshModeBars()
@@ -445,13 +440,11 @@ void CIhmEditFrame::closeEvent(QCloseEvent* event)
     CFctTraceScope trace(kFctTraceUserCommand);
     if (IFctTraceUnit* unit = trace.get())
         unit->TraceStep(kFctTraceUserCommand, kCloseStep);
-    if (!m_document)
-        return;
-    if (CIhmProjetDoc* document = GetProjetDoc())
-        document->SwitchToEdition();
-    if (!m_document->SaveModified())
-        return;
-    CloseDocumentLater(m_document);
+    // The document's own close command: back to edition, the save question,
+    // then its template closes it; a document without one is asked and
+    // closed the same way.
+    if (m_document && !m_document->Execute(kCmdFileClose) && m_document->SaveModified())
+        k52::ui::CloseDocumentLater(m_document);
 }
 
 CIhmEditFrame* EditFrameOf(const QWidget* view)

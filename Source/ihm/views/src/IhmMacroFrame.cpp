@@ -28,6 +28,7 @@ constexpr unsigned kCmdShowMacro = 42002;
 constexpr unsigned kCmdSaveMacro = 42004;
 constexpr int kModeEdition = 3;
 constexpr std::uint16_t kMacroNumberMask = 0xFF00;
+constexpr int kAllEvents = 0xFFFF;
 
 // The frame's first view until the macro view lands: a blank view of the
 // macro kind that holds no sheet.
@@ -174,9 +175,7 @@ void CIhmMacroFrame::SwitchToView(k52::ui::View* view)
     if (!view || view == GetActiveView())
         return;
     AddView(view);
-    if (CIhmProjetDoc* document = GetProjetDoc(); document && m_shownMacro && view != m_firstView
-        && document->GetMode() != kModeEdition && m_entries.showRunningValues)
-        m_entries.showRunningValues(m_shownMacro);
+    ShowRunningValues(view);
     k52::ui::View* former = GetActiveView();
     const QVariant formerId = view->property(kControlId);
     view->setProperty(kControlId, kFirstPaneId);
@@ -190,9 +189,42 @@ void CIhmMacroFrame::SwitchToView(k52::ui::View* view)
         hide();
 }
 
+// The macro the view shows takes its inputs' sources and, outside edition,
+// its running values, so that the view shows what the macro does now.
+void CIhmMacroFrame::ShowRunningValues(k52::ui::View* view)
+{
+    CIhmMacroView* macroView = AsMacroView(view);
+    CFctMacro* macro = macroView ? macroView->GetShownMacro() : nullptr;
+    CIhmProjetDoc* document = GetProjetDoc();
+    if (!macro || !document)
+        return;
+    macro->CopyInnerInputSources();
+    if (document->GetMode() == kModeEdition)
+        return;
+    macro->NotifyViews(kAllEvents, 1);
+    macro->CopyInnerValues();
+    macro->NotifyViews(kAllEvents, 1);
+    macroView->RedrawNow();
+}
+
+CFctBase* CIhmMacroFrame::GetShownMacro() const
+{
+    if (CIhmMacroView* view = AsMacroView(GetActiveView()); view && view->GetShownMacro())
+        return view->GetShownMacro();
+    return m_shownMacro;
+}
+
+void CIhmMacroFrame::ClearMacroCombo()
+{
+    if (m_bar)
+        m_bar->Combo().clear();
+}
+
 void CIhmMacroFrame::ShowMacro(k52::ui::View* view, CFctBase* macro)
 {
     m_shownMacro = macro;
+    if (CIhmMacroView* macroView = AsMacroView(view); macroView && macroView->GetShownMacro() != macro)
+        macroView->ShowMacro(dynamic_cast<CFctMacro*>(macro));
     SwitchToView(view);
     FillMacroCombo();
     if (view && view != m_firstView) {
@@ -204,7 +236,7 @@ void CIhmMacroFrame::ShowMacro(k52::ui::View* view, CFctBase* macro)
 
 void CIhmMacroFrame::ReturnToMainView(CFctBase* macro)
 {
-    if (macro && m_shownMacro && macro != m_shownMacro)
+    if (CFctBase* shown = GetShownMacro(); macro && shown && macro != shown)
         return;
     if (m_firstView)
         SwitchToView(m_firstView);
@@ -248,7 +280,7 @@ void CIhmMacroFrame::FillMacroCombo()
     combo.setMaxVisibleItems(kDropDownRows);
     if (combo.count() == 0)
         return;
-    CFctBase* shown = m_shownMacro;
+    CFctBase* shown = GetShownMacro();
     if (!shown || std::find(macros.begin(), macros.end(), shown) == macros.end()) {
         shown = macros.front();
         m_shownMacro = shown;

@@ -9,6 +9,7 @@
 #include "config/CommunicationConfiguration.h"
 #include "doc/DocCommands.h"
 
+class CFctBase;
 class CIhmFrameProjetDoc;
 
 class CProjectCommandHost : public IDocCommandHost {
@@ -54,12 +55,17 @@ public:
     void RefreshEditFrame(CIhmProjetDoc& document) override;
     void SetMacroFrameState(CIhmProjetDoc&, int) override {}
 
-    // Until the macro view lands no macro view is made.
-    IDocMacroView* CreateMacroView(CIhmProjetDoc&, std::uint32_t) override { return nullptr; }
-    void DestroyMacroView(CIhmProjetDoc&, IDocMacroView*) override {}
-    // The macro frame switches to the view and comes to the front.
+    // A macro view, hidden in the document's macro frame.
+    IDocMacroView* CreateMacroView(CIhmProjetDoc& document, std::uint32_t windowId) override;
+    void DestroyMacroView(CIhmProjetDoc& document, IDocMacroView* view) override;
+    // The view shows the macro; the macro frame switches to it and comes to
+    // the front.
     void ShowMacroView(CIhmProjetDoc& document, IDocMacroView* view, IDocBlock* macroBlock) override;
 
 private:
     CommunicationConfiguration m_communication;
 };
+
+// The document shows the macro block in its macro view (made when it has
+// none yet).
+void ShowMacroInDocument(CIhmFrameProjetDoc& document, CFctBase& macro);

@@ -87,6 +87,8 @@ public:
     // 33113 shows the block list, 36137 the program (the split kept).
     void SwitchView(unsigned command);
     void RefreshParamView();
+    // The function bar draws the block's row again (every row for null).
+    void RedrawFunctionRow(const CFctBase* block);
     // The program's blocks outside macros, less those with nothing to show
     // (no parameters, empty comment), less the hidden inner blocks of
     // locked macros.

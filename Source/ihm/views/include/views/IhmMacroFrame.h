@@ -12,6 +12,7 @@
 
 #include "frame/ChildFrame.h"
 #include "platform/ui/Commands.h"
+#include "views/IhmMacroView.h"
 
 namespace k52::ui {
 class Document;
@@ -28,14 +29,14 @@ struct CMacroFrameEntries {
     std::function<k52::ui::View*(QWidget* parent)> firstView;
     // The document shows that macro block in its macro view.
     std::function<void(CFctBase* macro)> showMacro;
-    // Before a macro view is shown outside edition: the macro takes its
-    // running values so that the view shows them.
-    std::function<void(CFctBase* macro)> showRunningValues;
-    // A plain view of the macro kind; no macro is shown and none runs.
+    // A blank first view of the macro kind; no macro is shown.
     static CMacroFrameEntries StandIns();
 };
 
-class CIhmMacroFrame : public QMdiSubWindow, public k52::ui::CommandTarget, public IChildFrameViews {
+class CIhmMacroFrame : public QMdiSubWindow,
+                       public k52::ui::CommandTarget,
+                       public IChildFrameViews,
+                       public IIhmMacroViewFrame {
     Q_OBJECT
 public:
     static constexpr int kToolBarId = 59454;
@@ -60,7 +61,9 @@ public:
     CIhmK5BarMacro& MacroBar() const { return *m_bar; }
     k52::ui::View* GetActiveView() const override;
     k52::ui::View* GetFirstView() const { return m_firstView; }
-    CFctBase* GetShownMacro() const { return m_shownMacro; }
+    // The macro the active view shows: a macro view's own, else the one the
+    // frame was last asked to show.
+    CFctBase* GetShownMacro() const;
 
     // A view joins the frame, hidden; it leaves it when deleted.
     void AddView(k52::ui::View* view);
@@ -77,7 +80,8 @@ public:
     void ActivateEditFrame();
     // One entry per macro block: "ID - Mnn" or "ID - Mnn - name", sorted,
     // the shown macro's entry selected.
-    void FillMacroCombo();
+    void FillMacroCombo() override;
+    void ClearMacroCombo() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +93,7 @@ public:
 
 private:
     bool ShowsFirstView() const;
+    void ShowRunningValues(k52::ui::View* view);
     void OnActivated();
     void OnSelectMacro(int index);
 

@@ -172,6 +172,11 @@ private:
 void SetDocManager(DocManager* manager);
 DocManager* GetDocManager();
 
+// Closes the document through its template once the caller has returned
+// (a frame's close box or a menu command is still on the stack), when the
+// manager still holds the template and the template the document.
+void CloseDocumentLater(Document* document);
+
 // The application's recent-file list, loaded from its settings at start-up
 // before any manager exists; null when the application keeps none.
 void SetAppRecentFiles(RecentFileList* list);

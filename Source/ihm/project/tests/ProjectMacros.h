@@ -1,0 +1,45 @@
+// Macros put straight into a project's program for the frame tests, and
+// the project's macros locked as a refused password leaves them.
+#pragma once
+
+#include <optional>
+
+#include "doc/DocHosts.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
+#include "project/IhmFrameProjetDoc.h"
+
+// A macro numbered `number` over a one-block definition of its own.
+inline CFctMacro* AddProjectMacro(CIhmFrameProjetDoc& project, const QString& identifier, std::uint8_t number,
+                                  const QString& name = {})
+{
+    auto* graph = dynamic_cast<CFctGraphe*>(project.GetGraphe());
+    auto* definition = new CFctMacroDef(number);
+    definition->SetDocument(&project);
+    definition->SetIdentifier(identifier);
+    definition->SetMacroName(name);
+    CFctBase* inner = CFctGestFonction::CreateFonction(31);
+    inner->TryCreateInstance();
+    inner->SetNumber(0);
+    definition->AddFonction(inner);
+    graph->AddMacroDef(definition);
+    CFctMacro* macro = definition->CreateMacro(number);
+    graph->InsertFonction(macro, false, 0);
+    return macro;
+}
+
+// The password question cancelled: the macros stay locked.
+inline void LockProjectMacros(CIhmFrameProjetDoc& project)
+{
+    struct NoPassword : IDocDialogs {
+        int ShowList(const QStringList&, std::uint32_t) override { return 2; }
+        std::optional<std::uint32_t> AskMacroPassword() override { return std::nullopt; }
+    } dialogs;
+    DocServices services = GetDocServices();
+    const DocServices saved = services;
+    services.dialogs = &dialogs;
+    SetDocServices(services);
+    project.CheckMacroPassword(1234);
+    SetDocServices(saved);
+}
