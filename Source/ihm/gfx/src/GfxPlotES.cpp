@@ -245,7 +245,12 @@ bool CGfxPlotES::AcceptsBlock(const CFctBase* block) const
     const BlockModelRecord* model = block->GetModel();
     if ((family != kFamilyStandard && family != kFamilyStandardPictures) || !model)
         return false;
-    return ListsModelName(FieldText(model->name, sizeof(model->name)).constData());
+    // The catalogue lists the kinds of physical connection ("TOR", "S16",
+    // "PWM"), which the block models carry as their connection name; a
+    // terminal that lists block-model names is honoured too.
+    const QByteArray connection = FieldText(model->physicalConnection, sizeof(model->physicalConnection));
+    return (!connection.isEmpty() && ListsModelName(connection.constData())) ||
+           ListsModelName(FieldText(model->name, sizeof(model->name)).constData());
 }
 
 void CGfxPlotES::SetComment(const QString& text)

@@ -171,6 +171,16 @@ TEST_F(GfxPlotESBlockTest, AcceptsIoBlocksOfListedModelsAndFreesInputsOnDetach)
     }
     EXPECT_FALSE(terminal.AcceptsBlock(nullptr));
 
+    // The catalogue's terminals list connection kinds: a block whose model
+    // connects as "TOR" attaches to a "TOR" input, not to a "S16" one.
+    CGfxPlotES digital;
+    digital.Init(1, 0, Descriptor("I2", {"TOR", "S16"}), true);
+    CGfxPlotES analog;
+    analog.Init(2, 0, Descriptor("I3", {"S16"}), true);
+    auto connected = NewBlock(kFamilyStandard, "TOR");
+    EXPECT_TRUE(digital.AcceptsBlock(connected.get()));
+    EXPECT_FALSE(analog.AcceptsBlock(connected.get()));
+
     // Detaching an input block frees the input in the program: kind 15 and
     // input mode 0.
     auto block = NewBlock();

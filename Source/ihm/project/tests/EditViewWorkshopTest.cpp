@@ -505,7 +505,7 @@ TEST_F(EditViewWorkshop, AnInputBlockDraggedOntoATerminalIsAttachedAtTheDrop)
         if (candidate->IsInput() && (!terminal || candidate->Rect().top < terminal->Rect().top))
             terminal = candidate;
     ASSERT_NE(terminal, nullptr);
-    ListModels(terminal, "IN_TOR");
+    // The catalogue's own terminal, listing the connection kind "TOR".
     CGfxFonction* block = Place(kInputTor, {400, 400});
     DropOnView runner;
     runner.target = view;
