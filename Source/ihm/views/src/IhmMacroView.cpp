@@ -131,7 +131,7 @@ void CIhmMacroView::SetShownMacro(CFctMacroDef& definition, CFctMacro* macro)
     m_macro = macro;
 }
 
-CBaseObjet* CIhmMacroView::GetObjectPart()
+CBaseObjet* CIhmMacroView::GetStorablePart()
 {
     return GetParentFrame() ? static_cast<CBaseObjet*>(this) : nullptr;
 }
@@ -258,10 +258,10 @@ void CIhmMacroView::EnsurePlaceholder(std::vector<CGfxMacroConnexion*>& loose, i
 
 bool CIhmMacroView::IsActiveInActiveFrame() const
 {
-    if (!isVisible())
-        return false;
     CIhmMainFrame* frame = MainFrame();
-    QMdiSubWindow* active = frame && frame->MdiArea() ? frame->MdiArea()->activeSubWindow() : nullptr;
+    // The current sub-window is the active one even while the main window
+    // itself is not.
+    QMdiSubWindow* active = frame && frame->MdiArea() ? frame->MdiArea()->currentSubWindow() : nullptr;
     return active && active->isAncestorOf(this);
 }
 
