@@ -411,8 +411,15 @@ void CIhmMacroView::RedrawNow()
 
 void CIhmMacroView::ForgetDefinition()
 {
+    // The definition deletes its blocks next: the graphics here let go of
+    // them first (a block graphic of this view would delete its block) and
+    // leave while the blocks still stand.
+    for (CBaseObjet* element : std::vector<CBaseObjet*>(Objects().Elements().begin(), Objects().Elements().end()))
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            UnsubscribeAbonneEverywhere(static_cast<CBaseAbonne*>(element));
     m_macro = nullptr;
     m_definition = nullptr;
+    CIhmEditView::ClearView();
 }
 
 // --- sheet -----------------------------------------------------------------------------
