@@ -1,11 +1,17 @@
 // Writes the first inputs of every fuzz target with the workshop's own
 // writers: fuzz_seeds <folder> makes <folder>/<target>/<seed>.
+#include "FuzzDocHosts.h"
+
 #include "base/BaseFile.h"
+#include "dev/DevVexa.h"
+#include "discovery/DiscoveryDatagram.h"
 #include "base/FctLabelXMLFile.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
 #include "instru/InstruXmlText.h"
 #include "link/FrameProtocol.h"
+#include "package/IdentiteMacro.h"
+#include "package/MacroZip.h"
 #include "platform/IniFile.h"
 
 #include <QByteArray>
@@ -14,6 +20,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -112,6 +119,125 @@ void LoaderSeeds()
     }
 }
 
+void DiscoverySeeds()
+{
+    const disc::Entry own = MakeOwnDiscoveryEntry();
+    const char* names[] = {"notify", "search", "search-response"};
+    for (int kind = kNotify; kind <= kSearchResp; ++kind)
+        Save("fuzz_discovery_datagram", names[kind], FromStd(BuildDiscoveryDatagram(own, kind)));
+}
+
+QByteArray ReadSource(const char* relative)
+{
+    QFile file(QStringLiteral(K52_SOURCE_DIR "/") + QString::fromLatin1(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        std::fprintf(stderr, "cannot read %s\n", relative);
+    return file.readAll();
+}
+
+void CatalogueSeeds()
+{
+    // The reference catalogue's plain sources, as the catalogue tool scrambles them.
+    QByteArray seed = ReadSource("Source/dev/data/K7dc15_ctlg.tk7");
+    seed.append('\0');
+    seed.append(ReadSource("Source/dev/data/K7Txtctl_0.tk7"));
+    Save("fuzz_catalogue", "reference", seed);
+}
+
+void AppendBigEndian32(QByteArray& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char(value >> shift));
+}
+
+// One firmware section: the 7-byte version header, the length, the data and
+// the checksum word that makes the section's sum zero.
+QByteArray FirmwareSection(std::uint8_t hardwareCode, std::uint8_t minor, const QByteArray& payload)
+{
+    QByteArray data = payload;
+    std::uint32_t sum = 0;
+    for (const char byte : payload)
+        sum += static_cast<std::uint8_t>(byte);
+    const std::uint32_t check = 0u - sum;
+    for (int i = 0; i < 4; ++i)
+        data.append(char(check >> (8 * i)));
+    QByteArray section;
+    section.append(char(0x01)).append(char(0x02)).append(char(hardwareCode)).append(char(2));
+    section.append(char(1)).append(char(minor)).append(char(0));
+    AppendBigEndian32(section, static_cast<std::uint32_t>(data.size()));
+    return section + data;
+}
+
+void BinarySeeds()
+{
+    // The first byte chooses the reader: 0 a block's target binary, 1 a
+    // controller's firmware, 2 an extension's.
+    const QByteArray data("\x10\x20\x30\x40", 4);
+    QByteArray target;
+    target.append(char(0)).append(char(data.size())).append(char(0)).append(data);
+    std::uint32_t sum = static_cast<std::uint32_t>(data.size());
+    for (const char byte : data)
+        sum += static_cast<std::uint8_t>(byte);
+    for (int i = 0; i < 4; ++i)
+        target.append(char(sum >> (8 * i)));
+    Save("fuzz_binaries", "target", target);
+
+    QByteArray firmware(1, char(1));
+    for (std::uint8_t minor = 1; minor <= 4; ++minor)
+        firmware += FirmwareSection(7, minor, QByteArray(8, char(0xA0 + minor)));
+    Save("fuzz_binaries", "controller-firmware", firmware);
+    Save("fuzz_binaries", "extension-firmware", QByteArray(1, char(2)) + FirmwareSection(9, 2, QByteArray("\1\2\3", 3)));
+}
+
+void ProjectSeeds()
+{
+    // A new program with a controller and two blocks, saved as Save saves it.
+    fuzz::InstallDocumentHosts();
+    CIhmProjetDoc document(nullptr, nullptr);
+    if (!document.OnNewDocument()) {
+        std::fprintf(stderr, "cannot make a new project\n");
+        return;
+    }
+    auto controller = std::make_unique<CDevVexa>();
+    DES_K7& record = controller->Record();
+    std::memcpy(record.RefCtlg, "51741103", 8);
+    record.Compat = 11;
+    controller->SavePristineRecord();
+    document.SetController(std::move(controller));
+    const QString folder = g_root + QStringLiteral("/fuzz_project_file");
+    QDir().mkpath(folder);
+    if (!document.OnSaveDocument(folder + QStringLiteral("/new.pk7")))
+        std::fprintf(stderr, "cannot save the new project\n");
+}
+
+void MacroPackageSeeds()
+{
+    // An identity and a package of two files, as an export writes them.
+    k52::package::CIdentiteMacro identity;
+    identity.exportDate = QStringLiteral("07/03/2026");
+    identity.identifier = QStringLiteral("ABC");
+    identity.folderName = QStringLiteral("K7WizardABC");
+    identity.blocks.push_back({QStringLiteral("Metier"), 1201, 2, 3, 4, 5, 6, 4});
+    k52::package::ArchiveWriter archive;
+    identity.Write(archive);
+    Save("fuzz_macro_package", "identity", QByteArray(1, char(1)) + archive.Bytes());
+
+    const QString folder = g_root + QStringLiteral("/macro-folder");
+    QDir().mkpath(folder);
+    identity.WriteFile(folder + QStringLiteral("/macid.mc3"));
+    QFile data(folder + QStringLiteral("/data.dat"));
+    if (data.open(QIODevice::WriteOnly))
+        data.write(QByteArray(200, 'd'));
+    data.close();
+    const QString package = g_root + QStringLiteral("/ABC.mk7");
+    k52::package::ZipFolder(folder, package);
+    QFile zip(package);
+    if (zip.open(QIODevice::ReadOnly))
+        Save("fuzz_macro_package", "package", QByteArray(1, char(0)) + zip.readAll());
+    QDir(folder).removeRecursively();
+    QFile::remove(package);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -126,5 +252,10 @@ int main(int argc, char** argv)
     TraceSeeds();
     LabelSeeds();
     LoaderSeeds();
+    DiscoverySeeds();
+    CatalogueSeeds();
+    BinarySeeds();
+    ProjectSeeds();
+    MacroPackageSeeds();
     return 0;
 }

@@ -4,11 +4,13 @@
 # compilation of a missing project ends with status 1.
 # Usage: ostrane_batch.sh PATH_TO_OSTRANE
 set -u
-program="$1"
+program="$(realpath "$1")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # The user's own settings stay untouched.
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+# The compilation writes "Erreur.txt" in the current folder: keep it out of the caller's.
+cd "$work" || exit 1
 
 fail() {
     echo "$1" >&2

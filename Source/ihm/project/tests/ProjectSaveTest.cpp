@@ -562,7 +562,10 @@ TEST_F(CatalogueWorkshop, TheProgramSheetCopiesPastesErasesUndoesAndKeepsItsObje
     CIhmBaseView* back = sheetOf(reopened);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(shapes(back), kept);
-    EXPECT_EQ(back->GetGrille()->GetRect(), (BaseRect{121, 22, 1121, 722}));
+    // The width comes back; the terminals' layout fits the bottom to its columns.
+    const BaseRect sheet = back->GetGrille()->GetRect();
+    EXPECT_EQ((BaseRect{sheet.left, sheet.top, sheet.right, 0}), (BaseRect{121, 22, 1121, 0}));
+    EXPECT_GE(sheet.bottom, 372);
     EXPECT_NE(back->GetSavedPlacement(), nullptr);
     EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
 }

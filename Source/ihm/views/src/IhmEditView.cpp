@@ -169,14 +169,18 @@ CIhmEditView* FindMainEditView(k52::ui::Document& document)
 
 void CIhmEditView::OnMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint client)
 {
+    const int state = GetEditState();
+    if ((state == kEditDrawingShape || state == kEditResizingShapes) && QWidget::mouseGrabber() == Viewport())
+        AutoScroll(client);
     if (GetProjetDoc()) {
         const BasePoint point = ToDoc(client);
-        if (!OnMouseMoveShape(point, modifiers)) {
-            if (Mode() == kDocModeEdition)
-                m_feedback->OnEditMouseMove(modifiers, client, point);
-            else
-                SetMonitorCursor(point);
-        }
+        // A shape being drawn or resized takes the move for itself.
+        if (OnMouseMoveShape(point, modifiers))
+            return;
+        if (Mode() == kDocModeEdition)
+            m_feedback->OnEditMouseMove(modifiers, client, point);
+        else
+            SetMonitorCursor(point);
     }
     CIhmBaseView::OnMouseMove(buttons, modifiers, client);
 }

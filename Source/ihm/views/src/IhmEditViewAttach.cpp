@@ -10,17 +10,17 @@
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxRect.h"
 #include "gfx/GfxSelection.h"
+#include "gfx/IhmMasque.h"
 #include "views/IhmEditViewRules.h"
 
 #include <QApplication>
 
 namespace {
 
-// Mask kinds of input and output block graphics, free and on a terminal.
-constexpr std::uint32_t kInputOnTerminal = 0x40000;
-constexpr std::uint32_t kInputBlock = 0x100000;
-constexpr std::uint32_t kOutputOnTerminal = 0x80000;
-constexpr std::uint32_t kOutputBlock = 0x200000;
+using gfxmask::kBoundInput;
+using gfxmask::kBoundInputOnTerminal;
+using gfxmask::kBoundOutput;
+using gfxmask::kBoundOutputOnTerminal;
 
 bool IsIoFamily(std::uint32_t family)
 {
@@ -49,8 +49,8 @@ int CIhmEditView::AttachDroppedBlock(CGfxSelection* frame)
     if (!graphic || !block || !IsIoFamily(block->GetFamily()))
         return 0;
     const std::uint32_t maskKind = graphic->GetMaskKind();
-    const bool inputBlock = maskKind == kInputBlock || maskKind == kInputOnTerminal;
-    const bool outputBlock = maskKind == kOutputBlock || maskKind == kOutputOnTerminal;
+    const bool inputBlock = maskKind == kBoundInput || maskKind == kBoundInputOnTerminal;
+    const bool outputBlock = maskKind == kBoundOutput || maskKind == kBoundOutputOnTerminal;
     const BaseRect blockRect = graphic->Rect();
 
     std::vector<CGfxPlotES*> terminals;
@@ -72,7 +72,7 @@ int CIhmEditView::AttachDroppedBlock(CGfxSelection* frame)
         // A block moved off its terminal leaves it.
         if (followed && gfx::IsRectEmpty(gfx::IntersectRect(followed->Rect(), blockRect))) {
             UnsubscribeAbonne(followed, graphic);
-            Objects().RemoveRectFromMasque(followed->Rect(), followed->IsInput() ? kInputOnTerminal : kOutputOnTerminal);
+            Objects().RemoveRectFromMasque(followed->Rect(), followed->IsInput() ? kBoundInputOnTerminal : kBoundOutputOnTerminal);
             Objects().RemoveGraphicFromMasque(graphic);
             Objects().AddObjectToMasque(graphic);
         }

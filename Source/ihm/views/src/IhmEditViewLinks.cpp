@@ -9,6 +9,7 @@
 #include "gfx/GfxGestSelection.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxLien.h"
+#include "gfx/GfxLinkSearch.h"
 #include "views/IhmEditViewFeedback.h"
 #include "views/IhmEditViewRules.h"
 
@@ -67,7 +68,10 @@ int CIhmEditView::CompleteLink(CGfxConnexion* target)
         return 1;  // the program graph refused it and said so
     link->Offset({0, 0});
     Objects().Add(link);
+    if (CGfxGestLien* links = source->GetLinkList())
+        links->SetOwner(&Objects());
     link->SetDrawAsLine(wired);
+    link->Route(1);
     UpdateJunctionPoints();
     NotifyBlockOf(source);
     NotifyBlockOf(destination);
@@ -76,6 +80,16 @@ int CIhmEditView::CompleteLink(CGfxConnexion* target)
     if (CIhmBaseView* twin = GetTwinView(); twin != this)
         twin->InvalidateDocRect(area, true);
     return 1;
+}
+
+int CIhmEditView::CollectLinkCrossings(BasePoint a, BasePoint b, std::vector<BasePoint>& out)
+{
+    return gfx::CollectLinkCrossings(Objects(), a, b, out);
+}
+
+CGfxLien* CIhmEditView::FindOverlappingLink(BasePoint a, BasePoint b, CBasePos& position, CGfxLien* asking, int index)
+{
+    return gfx::FindOverlappingLink(Objects(), a, b, position, asking, index);
 }
 
 CGfxConnexion* CIhmEditView::FindLinkTarget(QPoint client)
@@ -97,8 +111,11 @@ CGfxConnexion* CIhmEditView::FindLinkTarget(QPoint client)
 
 void CIhmEditView::OnLButtonUp(Qt::KeyboardModifiers modifiers, QPoint client)
 {
-    OnLButtonUpShape(modifiers);
     const int state = GetEditState();
+    OnLButtonUpShape(modifiers);
+    // Shapes drawn or resized and the rubber band end in the shape part.
+    if (state == kEditDrawingShape || state == kEditResizingShapes || state == kEditRubberBand)
+        return;
     const bool ctrl = modifiers & Qt::ControlModifier;
     if (state == kEditDrawingLink || (state == kEditCtrlLink && !ctrl)) {
         EndLinkDrawing(modifiers, client);

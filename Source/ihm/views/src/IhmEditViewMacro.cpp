@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QMdiSubWindow>
 #include <QWheelEvent>
 
@@ -104,8 +105,13 @@ void CIhmEditView::OnSaveMacro()
 
 bool CIhmEditView::OnMouseWheel(Qt::KeyboardModifiers modifiers, int delta)
 {
-    if (!(modifiers & Qt::ControlModifier))
-        return false;
+    if (!(modifiers & Qt::ControlModifier)) {
+        // The platform's scrolling: three lines a notch.
+        const int lines = QApplication::wheelScrollLines();
+        const int step = VerticalBar()->singleStep() * lines * delta / QWheelEvent::DefaultDeltasPerStep;
+        ScrollToPosition(GetScrollPosition() - QPoint(0, step));
+        return true;
+    }
     if (CIhmMainFrame* frame = GetMainFrame()) {
         // Turned towards the user the sheet goes away.
         if (delta <= 0)
@@ -116,11 +122,14 @@ bool CIhmEditView::OnMouseWheel(Qt::KeyboardModifiers modifiers, int delta)
     return true;
 }
 
-void CIhmEditView::wheelEvent(QWheelEvent* event)
+bool CIhmEditView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (OnMouseWheel(event->modifiers(), event->angleDelta().y())) {
-        event->accept();
-        return;
+    // The wheel over the sheet zooms or scrolls here.
+    if (watched == Viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        OnMouseWheel(wheel->modifiers(), wheel->angleDelta().y());
+        wheel->accept();
+        return true;
     }
-    CIhmFormeView::wheelEvent(event);
+    return CIhmFormeView::eventFilter(watched, event);
 }

@@ -32,6 +32,12 @@ bool HasPhysicalTerminals(std::int32_t configuration)
     return configuration == 1 || configuration == 3;
 }
 
+// Non-zero: the edge's terminals sit on one strip, 54 apart; 1: also framed.
+std::uint32_t GroupingOf(const CDevExtension& extension, bool input)
+{
+    return input ? extension.Record().InputConnectionKind : extension.Record().OutputConnectionKind;
+}
+
 BaseRect PlotRectAt(BasePoint topLeft)
 {
     return {topLeft.x, topLeft.y, topLeft.x + kWidth, topLeft.y + kHeight};
@@ -100,10 +106,9 @@ void CIhmPlotLayout::UpdatePlotsES(bool reset)
             std::vector<CGfxPlotES*> created;
             const std::vector<CGfxPlotES*> current = CollectEdge(controller, extension, number, input, created);
             RemoveStalePlots(current, owner, input);
-            const std::uint32_t grouping =
-                input ? extension->Record().InputConnectionKind : extension->Record().OutputConnectionKind;
             sheet = grid.GetRect();
-            PlaceColumn(current, created, input, grouping, input ? leftEnd : rightEnd, moveAll);
+            PlaceColumn(current, created, input, GroupingOf(*extension, input), input ? leftEnd : rightEnd,
+                        moveAll);
         }
     }
     // Terminals of an extension place no longer filled go with their place.
@@ -130,7 +135,7 @@ std::vector<CGfxPlotES*> CIhmPlotLayout::CollectEdge(const CDevVexa* controller,
         const DES_X_K5& record = extension->Record();
         count = input ? record.Nb_e : record.Nb_s;
         entries = input ? record.TabE : record.TabS;
-        grouping = input ? record.InputConnectionKind : record.OutputConnectionKind;
+        grouping = GroupingOf(*extension, input);
         owner = static_cast<std::uint32_t>(extension->position);
     } else {
         const DES_K7& record = controller->Record();
@@ -320,8 +325,8 @@ void CIhmPlotLayout::PushPlotDown(CGfxPlotES* plot, int dx, int dy)
                                             {dx, dy});
     for (CGfxPlotES* other : PlotVector())
         if (other != plot && other->IntersectsRect(wanted)) {
-            // Only what lies further down is pushed, so the chain ends.
-            if (other->Rect().top > plot->Rect().top || dy <= 0)
+            // The chain follows the column downwards only, so it ends.
+            if (dy > 0 && other->Rect().top > plot->Rect().top)
                 PushPlotDown(other, dx, dy);
             break;
         }

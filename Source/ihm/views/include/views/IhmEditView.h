@@ -107,6 +107,9 @@ public:
     // Every link of the active edit or macro view but `except` whose source
     // carries the label (exact, case-insensitive), once each.
     static void FindLinksWithLabel(CGfxLien* except, const QString& label, std::vector<CGfxLien*>& out);
+    // The routing and drawing of links ask about the other links of the sheet.
+    int CollectLinkCrossings(BasePoint a, BasePoint b, std::vector<BasePoint>& out) override;
+    CGfxLien* FindOverlappingLink(BasePoint a, BasePoint b, CBasePos& position, CGfxLien* asking, int index) override;
     void OnWiringMode(unsigned command);
     bool IsWiringCommandEnabled() const;
     bool IsWiringCommandChecked(unsigned command) const;
@@ -138,7 +141,7 @@ public:
 
 protected:
     void OnPaintViewport(QPaintEvent& event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

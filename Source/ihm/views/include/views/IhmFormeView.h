@@ -6,9 +6,12 @@
 // on with its own handling when they decline.
 #pragma once
 
+#include "gfx/GfxEvents.h"
+#include "platform/ui/Commands.h"
 #include "views/IhmBaseView.h"
 
 #include <QCursor>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -37,13 +40,13 @@ inline constexpr unsigned kBarLineColour = 32933;
 inline constexpr unsigned kBarFillColour = 32934;
 }  // namespace formecmd
 
-// Style events sent to the shapes and the queries they answer.
+// The style events the shape view sends the selected shapes.
 namespace formeevent {
-inline constexpr std::uint32_t kLineColour = 6;
-inline constexpr std::uint32_t kFillColour = 7;
-inline constexpr std::uint32_t kLineWidth = 8;
-inline constexpr std::uint32_t kBorder = 17;
-inline constexpr std::uint32_t kQueryBorder = 19;
+inline constexpr std::uint32_t kLineColour = gfx::kEventLineColour;
+inline constexpr std::uint32_t kFillColour = gfx::kEventFillColour;
+inline constexpr std::uint32_t kLineWidth = gfx::kEventLineWidth;
+inline constexpr std::uint32_t kBorder = gfx::kEventBorder;
+inline constexpr std::uint32_t kQueryBorder = gfx::kEventQueryBorder;
 }  // namespace formeevent
 
 namespace formetext {
@@ -71,16 +74,6 @@ enum : int {
     kHandleMove = 9,
 };
 
-// The style sent to the selected shapes with a style event: every shape
-// takes the field of its event.
-struct FormeStyleRecord {
-    std::uint32_t lineColour;
-    std::uint32_t fillColour;
-    std::uint32_t lineWidth;
-    std::uint32_t border;
-};
-static_assert(sizeof(FormeStyleRecord) == 16);
-
 class CIhmFormeView : public CIhmBaseView {
     Q_OBJECT
 public:
@@ -88,6 +81,10 @@ public:
     ~CIhmFormeView() override;
 
     // --- the style of new shapes and the tool ---------------------------------------
+    // The view whose style, tool, handle and shape gesture this pane uses:
+    // itself, or the master view for a clone pane (the picture path stays
+    // the pane's own).
+    virtual CIhmFormeView& ShapeStateOwner() { return *this; }
     // The getters give the member itself so that callers read and write it;
     // the clone pane forwards them to its master view (all but the picture).
     virtual std::uint32_t* GetLineColor();
@@ -128,8 +125,10 @@ public:
     void OnChooseLineColor();
     void OnChooseFillColor();
     void OnDrawingBarCommand(unsigned command);
-    // Enabling of the drawing commands (see the source): true when the
-    // command is enabled, `checked` set for tools, widths and border.
+    // The drawing commands are enabled while the main window's menu bar
+    // holds the drawing menu (true without a main window, whose callers
+    // leave the command as it is); `checked` is set for the armed tool, the
+    // current width and the first selected shape's border.
     bool IsDrawCommandEnabled(unsigned command, bool* checked);
 
     // --- the steps of the gestures -----------------------------------------------------
@@ -144,10 +143,13 @@ public:
     virtual void DrawTrackFocusRect();
 
     // The rubber band of the shape being drawn, in document units.
-    const BaseRect& GetShapeTrackRect() const { return m_shapeTrack; }
-    BasePoint GetShapeAnchor() const { return m_shapeAnchor; }
+    const BaseRect& GetShapeTrackRect() { return ShapeStateOwner().m_shapeTrack; }
+    BasePoint GetShapeAnchor() { return ShapeStateOwner().m_shapeAnchor; }
     // The records of the shapes being resized.
-    const std::vector<CPosRectObj>& GetResizeRecords() const { return m_resizeRecords; }
+    const std::vector<CPosRectObj>& GetResizeRecords() { return ShapeStateOwner().m_resizeRecords; }
+    // The pixel size of the picture file, (0, 0) when it cannot be read or
+    // would be refused as too large to decode.
+    static QSize PictureFileSize(const QString& path);
 
     // --- the project file -----------------------------------------------------------
     bool Serialize(CBaseBuffer& stream) override;
@@ -159,6 +161,16 @@ public:
     void OnLButtonUp(Qt::KeyboardModifiers modifiers, QPoint client) override;
 
 private:
+    void InstallShapeCommands();
+    // The colour dialog over the colour; true when the user chose one.
+    bool ChooseColour(std::uint32_t& colour);
+    // The handle under the point among the selected frames' (the first that
+    // answers), stored with its cursor; true when one is armed.
+    bool TestHandles(BasePoint point);
+    bool IsPictureOutside(const BaseRect& track);
+    void ShowShapeTrack();
+    BaseRect ShapeSheet();
+
     std::uint32_t m_lineColour = 0x000000;
     std::uint32_t m_fillColour = 0xFFFFFF;
     std::uint8_t m_lineWidth = 1;
@@ -170,4 +182,5 @@ private:
     BasePoint m_shapeAnchor{};
     BaseRect m_shapeTrack{};
     std::vector<CPosRectObj> m_resizeRecords;
+    bool m_resizeFirstMove = true;
 };

@@ -1,0 +1,709 @@
+// The program edit view in the workshop's real window, on a project of the
+// catalogue's first controller with blocks of the block library: links
+// drawn with the mouse under the pin rules, link-end moves and segment
+// drags, link texts, blocks dropped on terminals, the mouse feedback, the
+// macro and wheel commands, and a diagram that survives saving and opening.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+
+#include "CatalogueWorkshop.h"
+
+#include "app/BlockLibraryRegistration.h"
+#include "base/BaseAbonne.h"
+#include "base/BaseUserInteraction.h"
+#include "dialogs/SmallDialogs.h"
+#include "dnd/IhmDragSource.h"
+#include "dnd/IhmTransfer.h"
+#include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
+#include "gfx/GfxConnexion.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxGestLien.h"
+#include "gfx/GfxGestSelection.h"
+#include "gfx/GfxKinds.h"
+#include "gfx/GfxLien.h"
+#include "gfx/GfxPlotES.h"
+#include "gfx/GfxSelection.h"
+#include "gfx/IhmGrille.h"
+#include "platform/ui/CursorJump.h"
+#include "platform/ui/ModalRun.h"
+#include "project/AppFileCommands.h"
+#include "views/IhmEditView.h"
+#include "views/IhmEditViewFeedback.h"
+
+namespace {
+
+constexpr std::uint16_t kNot = 23;
+constexpr std::uint16_t kInputTor = 35;
+constexpr std::uint16_t kOutputTor = 38;
+constexpr std::uint16_t kInputAnalog = 33;
+
+struct EditViewWorkshop : CatalogueWorkshop {
+    EditViewWorkshop()
+    {
+        CIhmEditFeedback::ResetProgramState();
+        k52::ui::SetCursorMover([this](QPoint p) {
+            jumps.push_back(p);
+            return false;  // as on Wayland: the view goes on as if it moved
+        });
+    }
+    ~EditViewWorkshop() override
+    {
+        k52::ui::SetCursorMover(nullptr);
+        SetToolTipDelaySeam({});
+    }
+
+    // A new project and its program edit view, shown.
+    bool Start()
+    {
+        if (!loaded || !LibrariesLoaded())
+            return false;
+        project = NewProject();
+        view = project ? EditViewOf(project) : nullptr;
+        if (!view)
+            return false;
+        Frame().resize(1000, 800);
+        Frame().show();
+        view->SetSheetRect({121, 22, 1121, 722}, false);
+        return true;
+    }
+    static CIhmEditView* EditViewOf(CIhmFrameProjetDoc* document)
+    {
+        return dynamic_cast<CIhmEditView*>(document->GetWindowObjectPart(kViewEdit));
+    }
+    // A block of the library placed as the palette places it.
+    CGfxFonction* Place(std::uint16_t type, BasePoint at)
+    {
+        auto* graph = static_cast<CFctGestFonction*>(project->GetBlockList());
+        CFctBase* block = CFctGestFonction::CreateFonction(type);
+        block->LoadModel();
+        block->TryCreateInstance();
+        graph->InsertFonction(block, true, 0);
+        auto* graphic = dynamic_cast<CGfxFonction*>(view->CreateBlockGraphic(block, at.x, at.y));
+        view->AddGraphic(graphic);
+        return graphic;
+    }
+    static CGfxConnexion* Pin(CGfxObjet* graphic, int group, int index = 0)
+    {
+        CBaseGestObjet points;
+        CollectAbonnes(graphic, points, 1, BaseKind::kGfxConnexion);
+        for (CBaseObjet* object : points.Elements())
+            if (CGfxConnexion* pin = AsConnexion(object); pin && pin->GetGroup() == group && pin->GetIndex() == index)
+                return pin;
+        return nullptr;
+    }
+    static BasePoint Centre(const CGfxObjet* object)
+    {
+        const BaseRect& r = object->Rect();
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    QPoint Client(BasePoint doc) const
+    {
+        const BasePoint c = view->DocToClientPoint(doc, 1);
+        return {c.x, c.y};
+    }
+    // Press on one pin, move, release on another, as the user draws.
+    void DrawLink(CGfxObjet* from, CGfxObjet* to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(view->Viewport(), Qt::LeftButton, modifiers, Client(Centre(from)));
+        view->OnMouseMove(Qt::LeftButton, modifiers, Client(Centre(to)));
+        QTest::mouseRelease(view->Viewport(), Qt::LeftButton, modifiers, Client(Centre(to)));
+    }
+    std::vector<CGfxLien*> Links()
+    {
+        std::vector<CGfxLien*> links;
+        for (CBaseObjet* element : view->Objects().Elements())
+            if (element->GetKind() == BaseKind::kGfxLien)
+                links.push_back(AsLien(element));
+        return links;
+    }
+    std::vector<CGfxPlotES*> Terminals(CIhmEditView* of = nullptr)
+    {
+        std::vector<CGfxPlotES*> terminals;
+        for (CBaseObjet* element : (of ? of : view)->GetPlotList()->Elements())
+            terminals.push_back(dynamic_cast<CGfxPlotES*>(element));
+        return terminals;
+    }
+    QStringList Shown() const
+    {
+        QStringList texts;
+        for (const auto& shown : host.shown())
+            texts << shown.text;
+        return texts;
+    }
+    static QString Text(std::uint32_t number) { return LoadResString(number); }
+    // The terminal's descriptor lists that block model.
+    static void ListModels(CGfxPlotES* terminal, const char* model)
+    {
+        GfxTerminalDescriptor descriptor = terminal->GetDescriptor();
+        descriptor.modelCount = 1;
+        std::strncpy(descriptor.models[0], model, sizeof(descriptor.models[0]) - 1);
+        terminal->Init(terminal->GetIndex(), terminal->GetOwner(), descriptor, terminal->IsInput());
+    }
+
+    CBlockLibraryRegistration registration;
+    CIhmFrameProjetDoc* project = nullptr;
+    CIhmEditView* view = nullptr;
+    std::vector<QPoint> jumps;
+};
+
+}  // namespace
+
+// --- the diagram of a new project, end to end ------------------------------------------
+
+TEST_F(EditViewWorkshop, NewShowsTheTerminalsADrawnLinkConnectsTheBlocksAndTheDiagramSurvivesSavingAndOpening)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(view->GetViewKind(), CIhmEditView::kKind);
+    EXPECT_EQ(FindMainEditView(*project), view);
+    const BaseRect sheet = view->GetGrille()->GetRect();
+    std::vector<CGfxPlotES*> terminals = Terminals();
+    ASSERT_FALSE(terminals.empty());
+    int inputs = 0;
+    int outputs = 0;
+    for (CGfxPlotES* terminal : terminals) {
+        if (terminal->IsInput()) {
+            ++inputs;
+            EXPECT_EQ(terminal->Rect().left, sheet.left - CGfxPlotES::kWidth);
+        } else {
+            ++outputs;
+            EXPECT_EQ(terminal->Rect().left, sheet.right);
+        }
+    }
+    EXPECT_GT(inputs, 0);
+    EXPECT_GT(outputs, 0);
+
+    CGfxFonction* first = Place(kNot, {330, 154});
+    CGfxFonction* second = Place(kNot, {550, 154});
+    CGfxConnexion* out = Pin(first, 0);
+    CGfxConnexion* in = Pin(second, 1);
+    ASSERT_TRUE(out && in);
+    DrawLink(out, in);
+    ASSERT_EQ(Links().size(), 1u);
+    EXPECT_TRUE(in->IsConnected());
+    EXPECT_EQ(in->GetLinkedPin(), out);
+    EXPECT_EQ(project->GetUndoName(), QStringLiteral("Liaison"));
+    EXPECT_EQ(view->GetEditState(), kEditIdle);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+    std::vector<BaseRect> blockRects = {first->Rect(), second->Rect()};
+    std::vector<BaseRect> terminalRects;
+    for (CGfxPlotES* terminal : Terminals())
+        terminalRects.push_back(terminal->Rect());
+
+    // Saved, closed and opened: the same terminals (inputs come back on the
+    // grid), blocks and link; a second round shows the very same picture.
+    QTemporaryDir folder;
+    const auto reopen = [&](const QString& name) -> CIhmEditView* {
+        const QString path = folder.filePath(name);
+        if (!SaveAs(path))
+            return nullptr;
+        project->OnFileClose();
+        QCoreApplication::processEvents();
+        if (!Documents().empty() || !Run(CAppFileCommands::kCmdFileOpen) || !Only())
+            return nullptr;
+        project = Only();
+        return EditViewOf(project);
+    };
+    view = reopen(QStringLiteral("Linked.pk7"));
+    ASSERT_NE(view, nullptr) << Shown().join(u'|').toStdString();
+    const std::vector<CGfxPlotES*> back = Terminals();
+    ASSERT_EQ(back.size(), terminalRects.size());
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i]->Rect().left, terminalRects[i].left);
+        EXPECT_LE(std::abs(back[i]->Rect().top - terminalRects[i].top), view->GetGrille()->GetStep() / 2);
+    }
+    std::vector<BaseRect> blocksBack;
+    for (CBaseObjet* element : view->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            blocksBack.push_back(static_cast<CGfxFonction*>(element)->Rect());
+    EXPECT_EQ(blocksBack, blockRects);
+    ASSERT_EQ(Links().size(), 1u);
+    CGfxLien* link = Links().front();
+    ASSERT_TRUE(link->GetSource() && link->GetDestination());
+    EXPECT_TRUE(link->GetDestination()->IsConnected());
+    EXPECT_EQ(link->GetSource()->GetBlockGraphic()->Rect(), blockRects[0]);
+    const auto picture = [this] {
+        view->Viewport()->update();
+        QCoreApplication::processEvents();
+        return view->Viewport()->grab().toImage();
+    };
+    const QImage before = picture();
+    view = reopen(QStringLiteral("Again.pk7"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(picture(), before);
+}
+
+// --- link rules and gestures ---------------------------------------------------------------
+
+TEST_F(EditViewWorkshop, TheLinkRulesRefuseWithTheirMessageAndCreateNothing)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* a = Place(kNot, {330, 154});
+    CGfxFonction* b = Place(kNot, {550, 154});
+    CGfxFonction* c = Place(kNot, {550, 286});
+    CGfxFonction* analog = Place(kInputAnalog, {330, 418});
+    DrawLink(Pin(a, 0), Pin(b, 1));
+    ASSERT_EQ(Links().size(), 1u);
+    struct Case {
+        const char* what;
+        CGfxConnexion* start;
+        CGfxConnexion* target;
+        std::uint32_t message;  // 0: a link is made
+    };
+    const Case cases[] = {
+        {"two inputs", Pin(c, 1), Pin(b, 1), 37005},
+        {"two outputs", Pin(c, 0), Pin(a, 0), 37006},
+        {"ANA to a taken TOR input: the kinds first", Pin(analog, 0), Pin(b, 1), 37004},
+        {"an output to a taken input", Pin(c, 0), Pin(b, 1), 37007},
+        {"a taken input to an output", Pin(b, 1), Pin(c, 0), 37007},
+        {"an input to an output", Pin(c, 1), Pin(a, 0), 0},
+    };
+    for (const Case& rule : cases) {
+        ASSERT_TRUE(rule.start && rule.target) << rule.what;
+        const std::size_t links = Links().size();
+        const std::size_t shown = host.shown().size();
+        DrawLink(rule.start, rule.target);
+        if (rule.message) {
+            EXPECT_EQ(Links().size(), links) << rule.what;
+            ASSERT_EQ(host.shown().size(), shown + 1) << rule.what;
+            EXPECT_EQ(host.shown().back().text, Text(rule.message)) << rule.what;
+        } else {
+            EXPECT_EQ(Links().size(), links + 1) << rule.what;
+            EXPECT_EQ(host.shown().size(), shown) << rule.what;
+        }
+        EXPECT_EQ(view->GetEditState(), kEditIdle) << rule.what;
+    }
+    EXPECT_EQ(Pin(c, 1)->GetLinkedPin(), Pin(a, 0));
+}
+
+TEST_F(EditViewWorkshop, CtrlDrawsOneLinkPerClickAndTheStartPinItselfMakesNoStep)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* source = Place(kNot, {330, 154});
+    CGfxFonction* d1 = Place(kNot, {550, 154});
+    CGfxFonction* d2 = Place(kNot, {550, 286});
+    CGfxFonction* d3 = Place(kNot, {550, 418});
+    CGfxConnexion* out = Pin(source, 0);
+    const QString before = project->GetUndoName();
+    DrawLink(out, out);
+    EXPECT_TRUE(Links().empty());
+    EXPECT_EQ(project->GetUndoName(), before);
+    EXPECT_EQ(view->GetEditState(), kEditIdle);
+
+    DrawLink(out, Pin(d1, 1), Qt::ControlModifier);
+    EXPECT_EQ(Links().size(), 1u);
+    EXPECT_EQ(view->GetEditState(), kEditCtrlLink);
+    EXPECT_EQ(view->GetLinkStart(), out);
+    QTest::mouseClick(view->Viewport(), Qt::LeftButton, Qt::ControlModifier, Client(Centre(Pin(d2, 1))));
+    EXPECT_EQ(Links().size(), 2u);
+    EXPECT_EQ(view->GetEditState(), kEditCtrlLink);
+    // Ctrl let go: the next link ends the drawing.
+    QTest::mouseClick(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(Centre(Pin(d3, 1))));
+    EXPECT_EQ(Links().size(), 3u);
+    EXPECT_EQ(view->GetEditState(), kEditIdle);
+    EXPECT_EQ(project->GetUndoName(), QStringLiteral("Liaison"));
+    for (CGfxFonction* destination : {d1, d2, d3})
+        EXPECT_EQ(Pin(destination, 1)->GetLinkedPin(), out);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(EditViewWorkshop, ARefusedLinkEndMoveBringsTheFormerLinkBackAndAnAcceptedOneMovesIt)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* a = Place(kNot, {330, 154});
+    CGfxFonction* b = Place(kNot, {550, 154});
+    CGfxFonction* c = Place(kNot, {550, 286});
+    DrawLink(Pin(a, 0), Pin(b, 1));
+    ASSERT_EQ(Links().size(), 1u);
+    view->MarkLink(Links().front());
+    const QString step = project->GetUndoName();
+
+    // The input end taken to an output: two outputs, refused.
+    DrawLink(Pin(b, 1), Pin(c, 0), Qt::ShiftModifier);
+    ASSERT_EQ(Links().size(), 1u);
+    EXPECT_EQ(Pin(b, 1)->GetLinkedPin(), Pin(a, 0));
+    EXPECT_EQ(host.shown().back().text, Text(37006));
+    EXPECT_EQ(project->GetUndoName(), step);
+    EXPECT_EQ(view->GetEditState(), kEditIdle);
+
+    view->MarkLink(Links().front());
+    DrawLink(Pin(b, 1), Pin(c, 1), Qt::ShiftModifier);
+    ASSERT_EQ(Links().size(), 1u);
+    EXPECT_FALSE(Pin(b, 1)->IsConnected());
+    EXPECT_EQ(Pin(c, 1)->GetLinkedPin(), Pin(a, 0));
+    EXPECT_EQ(project->GetUndoName(), QStringLiteral("Liaison"));
+}
+
+TEST_F(EditViewWorkshop, WiringModesFollowTheOutputTheCommandsOnlyChangeLaterLinksAndLabelsStayUnique)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* a = Place(kNot, {330, 154});
+    CGfxFonction* b = Place(kNot, {550, 154});
+    CGfxFonction* c = Place(kNot, {550, 286});
+    CGfxFonction* d = Place(kNot, {330, 418});
+    CGfxFonction* e = Place(kNot, {550, 418});
+    DrawLink(Pin(a, 0), Pin(b, 1));
+    CGfxLien* first = Links().front();
+    EXPECT_TRUE(first->IsDrawnAsLine());
+
+    // Textual on the dialog: the label is the source's name.
+    view->UnmarkLinks(nullptr);
+    view->MarkLink(first);
+    int dialogs = 0;
+    std::vector<QString> answers = {QString()};
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto& text = dynamic_cast<CIhmDlgTextLien&>(dialog);
+        text.SetMode(CIhmDlgTextLien::kModeText);
+        text.SetText(answers.at(static_cast<std::size_t>(dialogs++)));
+        return k52::ui::kIdOk;
+    });
+    view->EditLinkText(first);
+    EXPECT_FALSE(first->IsDrawnAsLine());
+    EXPECT_EQ(first->GetLinkText(), Pin(a, 0)->GetName());
+    EXPECT_EQ(project->GetUndoName(), QStringLiteral("Modifier type lien"));
+
+    // A new link from that output is textual though the view draws wired.
+    ASSERT_TRUE(view->GetWiringMode());
+    DrawLink(Pin(a, 0), Pin(c, 1));
+    ASSERT_EQ(Links().size(), 2u);
+    EXPECT_FALSE(Links().back()->IsDrawnAsLine());
+
+    // The textual command: existing links stay, the next new output's is textual.
+    ASSERT_TRUE(Run(editcmd::kWiringTextual));
+    EXPECT_FALSE(view->GetWiringMode());
+    DrawLink(Pin(d, 0), Pin(e, 1));
+    CGfxLien* third = Links().back();
+    EXPECT_FALSE(third->IsDrawnAsLine());
+    ASSERT_TRUE(Run(editcmd::kWiringWired));
+    EXPECT_FALSE(third->IsDrawnAsLine());
+
+    // The first link's label on the third: refused, the dialog comes again.
+    view->UnmarkLinks(nullptr);
+    view->MarkLink(third);
+    dialogs = 0;
+    answers = {first->GetLinkText().toLower(), QStringLiteral("FREE")};
+    const std::size_t shown = host.shown().size();
+    view->EditLinkText(third);
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_EQ(host.shown().size(), shown + 1);
+    EXPECT_EQ(host.shown().back().text, Text(37003));
+    EXPECT_EQ(third->GetLinkText(), QStringLiteral("FREE"));
+}
+
+// --- blocks dropped on terminals --------------------------------------------------------------
+
+TEST_F(EditViewWorkshop, DroppedInputAndOutputBlocksJoinTheFreeTerminalTheyCoverMost)
+{
+    ASSERT_TRUE(Start());
+    std::vector<CGfxPlotES*> inputs;
+    std::vector<CGfxPlotES*> outputs;
+    for (CGfxPlotES* terminal : Terminals())
+        (terminal->IsInput() ? inputs : outputs).push_back(terminal);
+    ASSERT_GE(inputs.size(), 2u);
+    ASSERT_GE(outputs.size(), 1u);
+    // The terminals list the models of the blocks dropped here.
+    for (CGfxPlotES* terminal : Terminals())
+        ListModels(terminal, terminal->IsInput() ? "IN_TOR" : "OUT_TOR");
+    std::sort(inputs.begin(), inputs.end(),
+              [](CGfxPlotES* x, CGfxPlotES* y) { return x->Rect().top < y->Rect().top; });
+    const auto dropAt = [this](std::uint16_t type, BasePoint at) {
+        CGfxFonction* graphic = Place(type, at);
+        view->ClearSelection(true, nullptr);
+        CGfxSelection* frame = view->AddSelectionMark(graphic);
+        return std::make_pair(graphic, view->AttachDroppedBlock(frame));
+    };
+    // Over the first two input terminals (the second moved up against the
+    // first), mostly over the second.
+    const BaseRect t0 = inputs[0]->Rect();
+    inputs[1]->MoveTo({t0.left, t0.top + 40});
+    const BaseRect t1 = inputs[1]->Rect();
+    const BasePoint between{t0.left + 20, t0.top + 30};
+    auto [first, attachedFirst] = dropAt(kInputTor, between);
+    EXPECT_EQ(attachedFirst, 1);
+    EXPECT_EQ(first->GetTerminal(), inputs[1]);
+    EXPECT_EQ(first->Rect().right, t1.right);
+    EXPECT_TRUE(inputs[1]->IsConnected());
+    const int param = first->GetGraphicBlock()->FindParam("N0_SORTIE_PHYSIQUE");
+    if (param >= 0)
+        EXPECT_EQ(first->GetGraphicBlock()->GetParamValue(param) & 0x1F, inputs[1]->GetIndex() + 1);
+    // The same place again: the taken terminal is passed over.
+    auto [second, attachedSecond] = dropAt(kInputTor, between);
+    EXPECT_EQ(attachedSecond, 1);
+    EXPECT_EQ(second->GetTerminal(), inputs[0]);
+    // An output block over an input terminal stays where it is, silently.
+    const std::size_t shown = host.shown().size();
+    const BaseRect t2 = inputs.size() > 2 ? inputs[2]->Rect() : t1;
+    auto [output, attachedOutput] = dropAt(kOutputTor, {t2.left + 10, t2.top});
+    EXPECT_EQ(attachedOutput, 0);
+    EXPECT_EQ(output->GetTerminal(), nullptr);
+    EXPECT_EQ(host.shown().size(), shown);
+
+    // An output block on an output terminal, then the sheet widened.
+    const BaseRect o0 = outputs[0]->Rect();
+    auto [attachedOut, took] = dropAt(kOutputTor, {o0.left - 10, o0.top});
+    ASSERT_EQ(took, 1);
+    ASSERT_EQ(attachedOut->GetTerminal(), outputs[0]);
+    BaseRect sheet = view->GetGrille()->GetRect();
+    view->SetSheetRect({sheet.left, sheet.top, sheet.right + 110, sheet.bottom}, false);
+    EXPECT_EQ(outputs[0]->Rect().left, sheet.right + 110);
+    EXPECT_EQ(attachedOut->Rect().left, outputs[0]->Rect().left);
+}
+
+TEST_F(EditViewWorkshop, ABlockATerminalDoesNotListMovesInwardsWithItsMessage)
+{
+    ASSERT_TRUE(Start());
+    CGfxPlotES* refusing = nullptr;
+    CGfxFonction* probe = Place(kInputAnalog, {500, 500});
+    for (CGfxPlotES* terminal : Terminals())
+        if (terminal->IsInput() && !terminal->AcceptsBlock(probe->GetGraphicBlock())) {
+            refusing = terminal;
+            break;
+        }
+    if (!refusing)
+        GTEST_SKIP() << "every input terminal of the catalogue's first controller lists the analogue input";
+    view->ClearSelection(true, nullptr);
+    const BaseRect t = refusing->Rect();
+    probe->MoveTo({t.left + 5, t.top + 5});
+    const BaseRect before = probe->Rect();
+    CGfxSelection* frame = view->AddSelectionMark(probe);
+    EXPECT_EQ(view->AttachDroppedBlock(frame), 1);
+    EXPECT_EQ(probe->Rect().left, before.left + 2 * CGfxPlotES::kWidth + 5);
+    EXPECT_EQ(probe->Rect().top, t.top);
+    EXPECT_EQ(probe->GetTerminal(), nullptr);
+    EXPECT_EQ(host.shown().back().text, Text(37125));
+}
+
+namespace {
+// Plays the drag's drop on the view at a point instead of the platform's loop.
+struct DropOnView : IIhmDragRunner {
+    CIhmEditView* target = nullptr;
+    QPoint at;
+    bool dropped = false;
+    void Run(QWidget*, std::unique_ptr<QMimeData> data) override
+    {
+        if (!target || target->OnDragEnter(data.get(), 0, at) == kDropEffectNone)
+            return;
+        const std::uint32_t effect = target->OnDragOver(0, at);
+        if (effect != kDropEffectNone)
+            dropped = target->OnDrop(data.get(), effect, at);
+    }
+};
+}  // namespace
+
+TEST_F(EditViewWorkshop, AnInputBlockDraggedOntoATerminalIsAttachedAtTheDrop)
+{
+    ASSERT_TRUE(Start());
+    CGfxPlotES* terminal = nullptr;
+    for (CGfxPlotES* candidate : Terminals())
+        if (candidate->IsInput() && (!terminal || candidate->Rect().top < terminal->Rect().top))
+            terminal = candidate;
+    ASSERT_NE(terminal, nullptr);
+    ListModels(terminal, "IN_TOR");
+    CGfxFonction* block = Place(kInputTor, {400, 400});
+    DropOnView runner;
+    runner.target = view;
+    SetDragRunner(&runner);
+    // Grabbed at its middle, dropped with its middle over the terminal's edge.
+    const BasePoint grab = Centre(block);
+    const BaseRect t = terminal->Rect();
+    runner.at = Client({t.right, (t.top + t.bottom) / 2});
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(grab));
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client(grab) + QPoint(30, 30));
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(grab) + QPoint(30, 30));
+    SetDragRunner(nullptr);
+    EXPECT_TRUE(runner.dropped);
+    CGfxFonction* dropped = nullptr;
+    for (CBaseObjet* element : view->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            dropped = static_cast<CGfxFonction*>(element);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->GetTerminal(), terminal);
+    EXPECT_EQ(dropped->Rect().right, t.right);
+    EXPECT_TRUE(terminal->IsConnected());
+}
+
+// --- mouse feedback ------------------------------------------------------------------------
+
+TEST_F(EditViewWorkshop, PinsPullThePointerOnceAndShortenTheTooltipDelayWhileItRestsThere)
+{
+    ASSERT_TRUE(Start());
+    std::vector<int> delays;
+    SetToolTipDelaySeam({[](CIhmEditView&) { return 600; }, [&delays](CIhmEditView&, int d) { delays.push_back(d); }});
+    CGfxFonction* a = Place(kNot, {330, 154});
+    CGfxFonction* b = Place(kNot, {550, 154});
+    CGfxFonction* c = Place(kNot, {550, 286});
+    CGfxConnexion* out = Pin(a, 0);
+    jumps.clear();
+    view->OnMouseMove(Qt::NoButton, Qt::NoModifier, Client(Centre(out)));
+    view->OnMouseMove(Qt::NoButton, Qt::NoModifier, Client(Centre(out)) + QPoint(0, 1));
+    EXPECT_EQ(jumps.size(), 1u);
+    EXPECT_EQ(view->Feedback().GetCursor(), ShellCursor::Cursor226);
+    EXPECT_EQ(delays, (std::vector<int>{200}));
+    EXPECT_EQ(*view->GetCursorOnPinFlag(), 1);
+    view->OnMouseMove(Qt::NoButton, Qt::NoModifier, Client({700, 600}));
+    EXPECT_EQ(view->Feedback().GetCursor(), ShellCursor::Arrow);
+    EXPECT_EQ(delays, (std::vector<int>{200, 600}));
+    EXPECT_EQ(*view->GetCursorOnPinFlag(), 0);
+
+    // Drawing from an output: another output refuses without a pull, a free
+    // input of the same kind pulls and shows the pin cursor.
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(Centre(out)));
+    ASSERT_EQ(view->GetEditState(), kEditDrawingLink);
+    jumps.clear();
+    *view->GetCursorOnPinFlag() = 0;
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client(Centre(Pin(c, 0))));
+    EXPECT_EQ(view->Feedback().GetCursor(), ShellCursor::No);
+    EXPECT_TRUE(jumps.empty());
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client(Centre(Pin(b, 1))));
+    EXPECT_EQ(view->Feedback().GetCursor(), ShellCursor::Cursor226);
+    EXPECT_EQ(jumps.size(), 1u);
+    // Off the pin the arrow first puts the pin cursor away, then the cross.
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client({700, 600}));
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client({701, 600}));
+    EXPECT_EQ(view->Feedback().GetCursor(), ShellCursor::Cross);
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client({700, 600}));
+    EXPECT_TRUE(Links().empty());
+}
+
+TEST_F(EditViewWorkshop, TheBlockUnderThePointerIsFramedUntilThePointerLeavesItAndNoRubberLineOutlivesAScroll)
+{
+    ASSERT_TRUE(Start());
+    view->SetSheetRect({121, 22, 3121, 3022}, false);
+    CGfxFonction* a = Place(kNot, {330, 154});
+    CGfxFonction* b = Place(kNot, {550, 154});
+    DrawLink(Pin(a, 0), Pin(b, 1));
+    const BaseRect r = a->Rect();
+    const QPoint corner = Client({r.left, r.top}) - QPoint(1, 1);
+    const QColor frame(0x00, 0xFF, 0xFC);
+    const auto pixel = [this](QPoint p) {
+        QCoreApplication::processEvents();
+        return view->Viewport()->grab().toImage().pixelColor(p);
+    };
+    view->OnMouseMove(Qt::NoButton, Qt::NoModifier, Client(Centre(a)));
+    EXPECT_EQ(CIhmEditFeedback::HighlightedBlock(), a);
+    EXPECT_EQ(view->Feedback().GetCursor(), ShellCursor::Cursor305);
+    EXPECT_EQ(pixel(corner), frame);
+    struct Away {
+        const char* what;
+        BasePoint at;
+    };
+    BasePoint onLink{};
+    {
+        BasePoint p{}, q{};
+        ASSERT_TRUE(Links().front()->GetSegment(Links().front()->GetSegmentCount() / 2, p, q));
+        onLink = {(p.x + q.x) / 2, (p.y + q.y) / 2};
+    }
+    const Away aways[] = {{"empty sheet", {800, 600}}, {"a link", onLink}, {"a pin", Centre(Pin(a, 1))}};
+    for (const Away& away : aways) {
+        view->OnMouseMove(Qt::NoButton, Qt::NoModifier, Client(Centre(a)));
+        ASSERT_EQ(CIhmEditFeedback::HighlightedBlock(), a) << away.what;
+        view->OnMouseMove(Qt::NoButton, Qt::NoModifier, Client(away.at));
+        EXPECT_EQ(CIhmEditFeedback::HighlightedBlock(), nullptr) << away.what;
+        EXPECT_NE(pixel(corner), frame) << away.what;
+    }
+
+    // Drawing, then a scroll: the rubber line starts at the pin where it is now.
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(Centre(Pin(b, 0))));
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client({800, 300}));
+    view->ScrollToPosition(view->GetScrollPosition() + QPoint(0, 40));
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client({800, 320}));
+    const k52::ui::FeedbackShape* line = view->Overlay().Find(0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->rect.topLeft(), Client(view->GetAnchorPoint()));
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client({800, 320}));
+    EXPECT_EQ(view->Overlay().Find(0), nullptr);
+}
+
+// --- commands ---------------------------------------------------------------------------------
+
+TEST_F(EditViewWorkshop, CtrlAndTheWheelZoomTheWheelAloneScrollsAndMacroCommandsNeedAMacro)
+{
+    ASSERT_TRUE(Start());
+    view->SetSheetRect({121, 22, 3121, 3022}, false);
+    const int zoom = view->GetZoomPercent();
+    const auto wheel = [this](int delta, Qt::KeyboardModifiers modifiers) {
+        const QPoint at = view->Viewport()->rect().center();
+        QWheelEvent event(at, view->Viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->Viewport(), &event);
+    };
+    wheel(-120, Qt::ControlModifier);  // towards the user
+    const int out = view->GetZoomPercent();
+    EXPECT_LT(out, zoom);
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(view->GetZoomPercent(), zoom);
+    const QPoint scroll = view->GetScrollPosition();
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(view->GetZoomPercent(), zoom);
+    EXPECT_NE(view->GetScrollPosition(), scroll);
+
+    // A plain block selected: neither macro command does anything.
+    CGfxFonction* block = Place(kNot, {330, 154});
+    view->AddSelectionMark(block);
+    EXPECT_EQ(view->GetSelectedMacroBlock(), nullptr);
+    const std::size_t shown = host.shown().size();
+    view->OnSaveMacro();
+    view->OnShowMacro();
+    EXPECT_EQ(host.shown().size(), shown);
+}
+
+TEST_F(EditViewWorkshop, ADraggedSegmentMovesOnlyAcrossItsAxisOnTheGridUnlessAltIsHeld)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* a = Place(kNot, {330, 154});
+    CGfxFonction* c = Place(kNot, {550, 286});
+    DrawLink(Pin(a, 0), Pin(c, 1));
+    ASSERT_EQ(Links().size(), 1u);
+    CGfxLien* link = Links().front();
+    int vertical = -1;
+    BasePoint p{}, q{};
+    for (int i = 0; i < link->GetSegmentCount(); ++i)
+        if (link->GetSegment(i, p, q) && p.x == q.x && p.y != q.y) {
+            vertical = i;
+            break;
+        }
+    ASSERT_GE(vertical, 0);
+    // The routing's questions find this link: a run across its vertical
+    // segment crosses it, a run along it overlaps it.
+    const int middleY = (p.y + q.y) / 2;
+    std::vector<BasePoint> crossings;
+    EXPECT_EQ(view->CollectLinkCrossings({p.x - 20, middleY}, {p.x + 20, middleY}, crossings), 1);
+    EXPECT_EQ(crossings, (std::vector<BasePoint>{{p.x, middleY}}));
+    CBasePos position;
+    EXPECT_EQ(view->FindOverlappingLink(p, q, position, nullptr, 0), link);
+    const int step = view->GetGrille()->GetStep();
+    struct Case {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+        int dx;
+        bool snapped;
+    };
+    const Case cases[] = {{"on the grid", Qt::NoModifier, 2 * step + 4, true},
+                          {"with Alt, exactly", Qt::AltModifier, 7, false}};
+    for (const Case& drag : cases) {
+        ASSERT_TRUE(link->GetSegment(vertical, p, q)) << drag.what;
+        const BasePoint at{p.x, (p.y + q.y) / 2};
+        QTest::mouseClick(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(at));  // marks it
+        QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(at));
+        ASSERT_EQ(view->GetEditState(), kEditMovingSegment) << drag.what;
+        const BasePoint to{at.x + drag.dx, at.y + 17};
+        view->OnMouseMove(Qt::LeftButton, drag.modifiers, Client(to));
+        QTest::mouseRelease(view->Viewport(), Qt::LeftButton, drag.modifiers, Client(to));
+        EXPECT_EQ(view->GetEditState(), kEditIdle) << drag.what;
+        BasePoint moved = to;
+        if (drag.snapped)
+            view->GetGrille()->SnapPoint(moved);
+        BasePoint a1{}, b1{};
+        ASSERT_TRUE(link->GetSegment(vertical, a1, b1)) << drag.what;
+        EXPECT_EQ(a1.x, moved.x) << drag.what;
+        EXPECT_EQ(b1.x, moved.x) << drag.what;
+        EXPECT_EQ(std::make_pair(a1.y, b1.y), std::make_pair(p.y, q.y)) << drag.what;
+    }
+}
