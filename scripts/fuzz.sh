@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang in build-fuzz/, writes their seeds with
 # the workshop's own writers, and runs every target for [seconds] (60 by
 # default) each, stopping at the first crash; the crashing input is saved in
-# build-fuzz/fuzz-findings/<target>/. Usage: scripts/fuzz.sh [seconds]
+# build-fuzz/fuzz-findings/<target>/ (the targets' own standard output, such as
+# a reader's diagnostic lines, is dropped). Usage: scripts/fuzz.sh [seconds]
 set -euo pipefail
 seconds="${1:-60}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,7 +31,7 @@ for target in fuzz_ini_file fuzz_link_frame fuzz_trace_xml fuzz_label_file fuzz_
     echo "== $target: ${seconds}s"
     if ! "$bin/$target" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$findings/$target/" "$corpus/$target" "$build/fuzz-seeds/$target" \
-        2>"$findings/$target/log.txt"; then
+        >/dev/null 2>"$findings/$target/log.txt"; then
         tail -n 40 "$findings/$target/log.txt"
         echo "== $target crashed: the input is in $findings/$target/" >&2
         exit 1

@@ -99,7 +99,9 @@ CFctMacroDef::CFctMacroDef(std::uint16_t number)
 CFctMacroDef::~CFctMacroDef()
 {
     // The macro blocks of the graph are gone or unbound by now; the blocks
-    // of the definition go with the list.
+    // of the definition go with the list. The view stays, without it.
+    if (IFctMacroView* view = std::exchange(m_view, nullptr))
+        view->ForgetDefinition();
     FreeModelRecord();
     m_pins.DeleteAll();
     SetPictureEntry(nullptr);
@@ -399,7 +401,11 @@ int CFctMacroDef::RegisterModel()
     m_model->option1 = m_model->option2 = m_model->option3 = 0;
     m_model->instanceFlag = 1;
     IFctModelSource* source = GetFctModelSource();
-    return source && source->RemoveModele(m_key) == 1 && source->AddModele(m_model) == 1 ? 1 : 0;
+    if (!source)
+        return 0;
+    // The first registration of a key finds nothing to remove.
+    source->RemoveModele(m_key);
+    return source->AddModele(m_model) == 1 ? 1 : 0;
 }
 
 int CFctMacroDef::BuildModel(bool shift, int group, int removedIndex)
@@ -435,9 +441,10 @@ int CFctMacroDef::BuildModel(bool shift, int group, int removedIndex)
         const int number = pin->m_pinGroup == kPinGroupInput ? slot + 1 : ++outputNumber;
         FillDescriptor(*pin, slot, number);
         pin->m_macroPin = static_cast<std::uint8_t>(slot);
-        if (!RegisterModel())
-            return 0;
     }
+    // The whole record is registered once, every pin in it; the macros
+    // follow it even when the library refuses it (the compile then says so).
+    const int registered = RegisterModel();
 
     for (CFctMacro* macro : CollectMacroInstances()) {
         const std::uint16_t number = macro->GetNumber();
@@ -448,7 +455,7 @@ int CFctMacroDef::BuildModel(bool shift, int group, int removedIndex)
         macro->RestorePinNames(shift, group, removedIndex);
         macro->SetNumber(number);
     }
-    return 1;
+    return registered;
 }
 
 // --- Macro blocks ------------------------------------------------------------------------

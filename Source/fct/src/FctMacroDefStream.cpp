@@ -189,7 +189,7 @@ bool CFctMacroDef::Serialize(CBaseBuffer& stream)
 void CFctMacroDef::WriteLinksInPlaceOfView(CBaseBuffer& stream)
 {
     // Files and undo snapshots carry the view itself, with its graphics.
-    CBaseObjet* view = m_view && fct_stream::IsFileStream(stream) ? m_view->GetObjectPart() : nullptr;
+    CBaseObjet* view = m_view && fct_stream::IsFileStream(stream) ? m_view->GetStorablePart() : nullptr;
     if (view) {
         stream.WriteDword(view->GetId());
         view->Serialize(stream);

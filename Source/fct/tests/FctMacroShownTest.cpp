@@ -9,7 +9,7 @@ namespace {
 class RecordingMacroView : public IFctMacroView {
 public:
     CFctMacro* GetShownMacro() const override { return shown; }
-    CBaseObjet* GetObjectPart() override { return &part; }
+    CBaseObjet* GetStorablePart() override { return &part; }
     void SetShownMacro(CFctMacroDef&, CFctMacro* macro) override { shown = macro; }
     void NotifyConnexionPoints(int code, int) override { notices.push_back(code); }
     void RefreshConnexionPoints() override { ++refreshes; }

@@ -48,7 +48,10 @@ std::vector<CBaseObjet*> CDocFctBlock::GetBlockGraphics()
 
 CBaseObjet* CDocFctBlock::CreateGraphic()
 {
-    return m_block.CreateGfxFonction();
+    CBaseAbonne* graphic = m_block.CreateGfxFonction();
+    if (graphic)
+        m_block.LayoutConnexions(graphic);
+    return graphic;
 }
 
 bool CDocFctBlock::CheckParams()
@@ -161,6 +164,8 @@ IDocBlock* CDocFctGraph::CreateMacroFromBlocks(std::uint16_t number, const std::
             cuts.push_back({static_cast<std::uint16_t>(block->GetNumber() & kNumberMaskBlock), pin.group, pin.pin});
     }
     definition->BuildExternalLinks(cuts);
+    // The macro block's pins come from the model its definition builds.
+    definition->BuildModel(false, 0, 0);
     definition->BuildPicture();
     CFctMacro* macro = definition->CreateMacro(static_cast<std::uint8_t>(number));
     if (!macro)

@@ -156,20 +156,28 @@ public:
     CBaseObjet part;
 };
 
+// A new program of three blocks, the first two selected.
+void SelectTwoOfThreeBlocks(CIhmProjetDoc& doc, CFctGraphe*& graph, std::vector<IDocBlock*>& selection)
+{
+    ASSERT_TRUE(doc.OnNewDocument());
+    graph = dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(doc).GetGraphe());
+    ASSERT_NE(graph, nullptr);
+    for (int i = 0; i < 3; ++i)
+        graph->InsertFonction(CFctGestFonction::CreateFonction(4321), true, 0);
+    std::vector<IDocBlock*> blocks = doc.GetDocGraph()->GetBlocks();
+    ASSERT_EQ(blocks.size(), 3u);
+    selection.assign(blocks.begin(), blocks.begin() + 2);
+}
+
 }  // namespace
 
 // Blocks of the program become the inner blocks of a new macro.
 TEST_F(DocFileTest, SelectedBlocksBecomeAMacro)
 {
     CIhmProjetDoc doc(nullptr, std::make_unique<FakeUndo>());
-    ASSERT_TRUE(doc.OnNewDocument());
-    auto* graph = dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(doc).GetGraphe());
-    ASSERT_NE(graph, nullptr);
-    for (int i = 0; i < 3; ++i)
-        graph->InsertFonction(CFctGestFonction::CreateFonction(4321), true, 0);
-    std::vector<IDocBlock*> blocks = doc.GetDocGraph()->GetBlocks();
-    ASSERT_EQ(blocks.size(), 3u);
-    const std::vector<IDocBlock*> selection(blocks.begin(), blocks.begin() + 2);
+    CFctGraphe* graph = nullptr;
+    std::vector<IDocBlock*> selection;
+    ASSERT_NO_FATAL_FAILURE(SelectTwoOfThreeBlocks(doc, graph, selection));
 
     NoMacroView view;
     bool same = false;
@@ -193,14 +201,9 @@ TEST_F(DocFileTest, SelectedBlocksBecomeAMacro)
 TEST_F(DocFileTest, MacroPinsFollowTheBoundaryPins)
 {
     CIhmProjetDoc doc(nullptr, std::make_unique<FakeUndo>());
-    ASSERT_TRUE(doc.OnNewDocument());
-    auto* graph = dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(doc).GetGraphe());
-    ASSERT_NE(graph, nullptr);
-    for (int i = 0; i < 3; ++i)
-        graph->InsertFonction(CFctGestFonction::CreateFonction(4321), true, 0);
-    std::vector<IDocBlock*> blocks = doc.GetDocGraph()->GetBlocks();
-    ASSERT_EQ(blocks.size(), 3u);
-    const std::vector<IDocBlock*> selection(blocks.begin(), blocks.begin() + 2);
+    CFctGraphe* graph = nullptr;
+    std::vector<IDocBlock*> selection;
+    ASSERT_NO_FATAL_FAILURE(SelectTwoOfThreeBlocks(doc, graph, selection));
     CBaseObjet* first = selection[0]->GetObject();
     CBaseObjet* second = selection[1]->GetObject();
     const std::vector<SDescES> pins = {{first, 0, 0}, {first, 0, 0}, {first, 0, 0}, {second, 1, 1}, {second, 0, 2}};

@@ -30,7 +30,7 @@ public:
     virtual CFctMacro* GetShownMacro() const = 0;
     // The view's persistent part (its graphic list), written in the
     // definition's record; null while the view cannot store itself.
-    virtual CBaseObjet* GetObjectPart() = 0;
+    virtual CBaseObjet* GetStorablePart() = 0;
     // A read gave the definition this view: it shows the macro (or none).
     virtual void SetShownMacro(CFctMacroDef& definition, CFctMacro* macro) = 0;
     // The connection points of the macro's pins take a notice (code, argument).

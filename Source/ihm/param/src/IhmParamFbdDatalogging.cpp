@@ -1,4 +1,5 @@
 #include "param/IhmParamFbdDatalogging.h"
+#include "param/LabelTextValidator.h"
 
 #include <algorithm>
 
@@ -117,6 +118,8 @@ void CIhmParamFbdDatalogging::CreateControls()
         add(UnitEdit(line), unit, row, 4);
         m_decimalLists[line] = new QComboBox(this);
         add(kDecimalsList + line, m_decimalLists[line], row, 5);
+        RefuseNonLabelText(label);
+        RefuseNonLabelText(unit);
         for (QLineEdit* edit : {label, static_cast<QLineEdit*>(m_initialEdits[line]), unit})
             connect(edit, &QLineEdit::editingFinished, this, [this] { OnLineChanged(); });
         connect(m_decimalLists[line], &QComboBox::activated, this, [this] { OnLineChanged(); });

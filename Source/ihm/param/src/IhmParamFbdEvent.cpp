@@ -1,4 +1,5 @@
 #include "param/IhmParamFbdEvent.h"
+#include "param/LabelTextValidator.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -44,8 +45,10 @@ CIhmParamFbdEvent::CIhmParamFbdEvent(QWidget* parent) : CIhmParamPropPage(kTempl
         add(kDataDecimals[data], decimals, 3 + data, 3);
         connect(decimals, &QComboBox::activated, this, [this] { OnTextChanged(); });
     }
-    for (const int id : {kEventLabel, kDataLabels[0], kDataUnits[0], kDataLabels[1], kDataUnits[1]})
+    for (const int id : {kEventLabel, kDataLabels[0], kDataUnits[0], kDataLabels[1], kDataUnits[1]}) {
+        RefuseNonLabelText(Item<QLineEdit>(id));
         connect(Item<QLineEdit>(id), &QLineEdit::editingFinished, this, [this] { OnTextChanged(); });
+    }
     connect(list, &QComboBox::activated, this, [this] { OnEventChanged(); });
 }
 

@@ -130,6 +130,26 @@ TEST_F(EventPageTest, TextsAreCutReportedAndKeptWithTheirEvent)
     EXPECT_EQ(labels[2].data2.label, QStringLiteral("Niveau"));
 }
 
+// The label file is XML: what it cannot carry is refused where it is typed
+// or pasted, in every label and unit field of the page.
+TEST_F(EventPageTest, CharactersTheLabelFileCannotHoldAreRefusedWhereTyped)
+{
+    auto block = MakeEvent(3);
+    block->SetInputSourceOutput(&source, 1);
+    RunDialog<Page>(*block, [&](CIhmDlgParam&, Page& page) {
+        for (const int id : {Page::kEventLabel, Page::kDataLabels[0], Page::kDataUnits[0]}) {
+            auto* edit = page.Item<QLineEdit>(id);
+            edit->clear();
+            edit->insert(QString::fromUtf8("Cuve \xC3\xA9\xE2\x82\xAC"));
+            for (const QString& hostile : {QString(QChar(0x01)), QString(QChar(0x1B)), QString(QChar(0xFFFE)),
+                                           QString(QChar(0xD800)), QStringLiteral("a\tb")})
+                edit->insert(hostile);
+            EXPECT_EQ(edit->text(), QString::fromUtf8("Cuve \xC3\xA9\xE2\x82\xAC").left(edit->maxLength())) << id;
+        }
+        return k52::ui::kIdCancel;
+    });
+}
+
 TEST_F(EventPageTest, TheChoiceReachesTheMessageOnlyWithTheMessagePage)
 {
     for (const bool messagePage : {false, true}) {

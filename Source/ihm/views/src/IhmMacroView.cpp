@@ -131,7 +131,7 @@ void CIhmMacroView::SetShownMacro(CFctMacroDef& definition, CFctMacro* macro)
     m_macro = macro;
 }
 
-CBaseObjet* CIhmMacroView::GetObjectPart()
+CBaseObjet* CIhmMacroView::GetStorablePart()
 {
     return GetParentFrame() ? static_cast<CBaseObjet*>(this) : nullptr;
 }
@@ -258,10 +258,10 @@ void CIhmMacroView::EnsurePlaceholder(std::vector<CGfxMacroConnexion*>& loose, i
 
 bool CIhmMacroView::IsActiveInActiveFrame() const
 {
-    if (!isVisible())
-        return false;
     CIhmMainFrame* frame = MainFrame();
-    QMdiSubWindow* active = frame && frame->MdiArea() ? frame->MdiArea()->activeSubWindow() : nullptr;
+    // The current sub-window is the active one even while the main window
+    // itself is not.
+    QMdiSubWindow* active = frame && frame->MdiArea() ? frame->MdiArea()->currentSubWindow() : nullptr;
     return active && active->isAncestorOf(this);
 }
 
@@ -411,8 +411,15 @@ void CIhmMacroView::RedrawNow()
 
 void CIhmMacroView::ForgetDefinition()
 {
+    // The definition deletes its blocks next: the graphics here let go of
+    // them first (a block graphic of this view would delete its block) and
+    // leave while the blocks still stand.
+    for (CBaseObjet* element : std::vector<CBaseObjet*>(Objects().Elements().begin(), Objects().Elements().end()))
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            UnsubscribeAbonneEverywhere(static_cast<CBaseAbonne*>(element));
     m_macro = nullptr;
     m_definition = nullptr;
+    CIhmEditView::ClearView();
 }
 
 // --- sheet -----------------------------------------------------------------------------

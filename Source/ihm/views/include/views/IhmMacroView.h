@@ -97,7 +97,8 @@ public:
     // --- IFctMacroView ----------------------------------------------------------------
     CFctMacro* GetShownMacro() const override { return m_macro; }
     // Null while the view has no frame to store its placement from.
-    CBaseObjet* GetObjectPart() override;
+    CBaseObjet* GetStorablePart() override;
+    CBaseObjet* GetObjectPart() override { return this; }
     void SetShownMacro(CFctMacroDef& definition, CFctMacro* macro) override;
     void NotifyConnexionPoints(int code, int argument) override;
     void RefreshConnexionPoints() override;

@@ -1,0 +1,217 @@
+// Macro creation from a selection of the program view, on a project of the
+// workshop: the refusals that change nothing, the pins and links of a new
+// macro, the configuration dialog, and the step that undoes it all.
+#include "MacroWorkshop.h"
+
+#include "fct/FctBlocksOf.h"
+#include "fct/FctLien.h"
+
+
+namespace {
+
+struct MacroCreateTest : MacroWorkshop {
+    std::uint32_t Steps() { return document->GetUndo()->GetStepCounter(); }
+    // A macro already in the program: a definition around one new block.
+    void AddBareMacro(std::uint16_t number)
+    {
+        auto& graph = static_cast<CFctGraphe&>(Program());
+        auto* definition = new CFctMacroDef(number);
+        definition->SetDocument(document);
+        definition->SetIdentifier(QStringLiteral("M%1").arg(number));
+        CFctBase* block = CFctGestFonction::CreateFonction(kNot);
+        block->LoadModel();
+        block->TryCreateInstance();
+        definition->AddFonction(block);
+        graph.AddMacroDef(definition);
+        CFctMacro* macro = definition->CreateMacro(static_cast<std::uint8_t>(number));
+        graph.InsertFonction(macro, false, 0);
+    }
+    void SelectAllBlocks()
+    {
+        view->ClearSelection(false, nullptr);
+        std::vector<CGfxObjet*> blocks;
+        for (CBaseObjet* element : view->Objects().Elements())
+            if (element->GetKind() == BaseKind::kGfxFonction)
+                blocks.push_back(AsGfx(element));
+        for (CGfxObjet* block : blocks)
+            view->AddSelectionMark(block);
+    }
+};
+
+struct RefusalCase {
+    const char* what;
+    std::function<void(MacroCreateTest&)> build;
+    std::uint32_t text;
+};
+
+const RefusalCase kRefusals[] = {
+    {"256 block graphics",
+     [](MacroCreateTest& t) {
+         for (int i = 0; i < 256; ++i)
+             t.Place(MacroWorkshop::kNot, 200 + (i % 16) * 60, 100 + (i / 16) * 60);
+         t.SelectAllBlocks();
+     },
+     macrotext::kTooManyBlocks},
+    {"127 macros",
+     [](MacroCreateTest& t) {
+         for (std::uint16_t n = 1; n <= 127; ++n)
+             t.AddBareMacro(n);
+         t.Select({t.Place(MacroWorkshop::kNot, 200, 100)});
+     },
+     macrotext::kTooManyMacros},
+    {"21 inputs",
+     [](MacroCreateTest& t) {
+         std::vector<CGfxObjet*> inside;
+         for (int i = 0; i < 6; ++i)
+             inside.push_back(t.Place(MacroWorkshop::kAnd, 600, 100 + i * 80));
+         for (int i = 0; i < 21; ++i)
+             t.Link(t.Place(MacroWorkshop::kNot, 200, 100 + i * 40), inside[static_cast<std::size_t>(i / 4)], i % 4);
+         t.view->ClearSelection(false, nullptr);
+         for (CGfxObjet* block : inside)
+             t.view->AddSelectionMark(block);
+     },
+     macrotext::kTooManyInputs},
+    {"21 outputs",
+     [](MacroCreateTest& t) {
+         std::vector<CGfxObjet*> inside;
+         for (int i = 0; i < 21; ++i) {
+             inside.push_back(t.Place(MacroWorkshop::kNot, 200, 100 + i * 40));
+             t.Link(inside.back(), t.Place(MacroWorkshop::kNot, 600, 100 + i * 40));
+         }
+         t.view->ClearSelection(false, nullptr);
+         for (CGfxObjet* block : inside)
+             t.view->AddSelectionMark(block);
+     },
+     macrotext::kTooManyOutputs},
+};
+
+struct MacroRefusalTest : MacroCreateTest, ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(MacroRefusalTest, ShowsItsTextAndChangesNothing)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    const RefusalCase& c = GetParam();
+    c.build(*this);
+    const int blocks = Program().GetCount();
+    const std::uint32_t steps = Steps();
+    const std::size_t boxes = host.shown().size();
+    EXPECT_EQ(CreateMacroFromSelection(*view, true, 0), nullptr);
+    ASSERT_GT(host.shown().size(), boxes);
+    const QString shown = host.shown().back().text;
+    if (c.text == macrotext::kTooManyBlocks)
+        EXPECT_EQ(shown, FormatText(LoadResString(c.text), {QStringLiteral("255")}));
+    else
+        EXPECT_EQ(shown, LoadResString(c.text));
+    EXPECT_EQ(Program().GetCount(), blocks);
+    EXPECT_EQ(Steps(), steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, MacroRefusalTest, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
+                             return std::to_string(info.index);
+                         });
+
+TEST_F(MacroCreateTest, TheLimitsThemselvesAreAccepted)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    // 126 macros, then 20 inputs and 20 outputs on 5 AND blocks: the 127th macro.
+    for (std::uint16_t n = 1; n <= 126; ++n)
+        AddBareMacro(n);
+    std::vector<CGfxObjet*> inside;
+    for (int i = 0; i < 5; ++i)
+        inside.push_back(Place(kAnd, 600, 100 + i * 80));
+    for (int i = 0; i < 20; ++i) {
+        Link(Place(kNot, 200, 100 + i * 40), inside[static_cast<std::size_t>(i / 4)], i % 4);
+        CGfxObjet* output = Place(kNot, 400, 100 + i * 40);
+        Link(output, Place(kNot, 800, 100 + i * 40));
+        inside.push_back(output);
+    }
+    view->ClearSelection(false, nullptr);
+    for (CGfxObjet* block : inside)
+        view->AddSelectionMark(block);
+    CGfxObjet* made = CreateMacroFromSelection(*view, true, 0);
+    ASSERT_NE(made, nullptr);
+    auto* macro = dynamic_cast<CFctMacro*>(static_cast<CGfxFonction*>(made)->GetGraphicBlock());
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(macro->GetNumber() >> 8, 127);
+    CFctMacroDef* definition = macro->GetMacroDef();
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(definition->CountPins(kPinGroupInput), 20);
+    EXPECT_EQ(definition->CountPins(kPinGroupOutput), 20);
+}
+
+TEST_F(MacroCreateTest, AMacroTakesTheSelectionAndTheEdgeLinksReachItsPins)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    CGfxObjet* a = Place(kNot, 300, 200);
+    CGfxObjet* b = Place(kNot, 400, 200);
+    CGfxObjet* feed = Place(kNot, 150, 200);
+    CGfxObjet* outside[3] = {Place(kNot, 600, 100), Place(kNot, 600, 200), Place(kNot, 600, 300)};
+    CGfxObjet* g = Place(kNot, 150, 400);
+    CGfxObjet* h = Place(kNot, 300, 400);
+    Link(a, b);
+    Link(feed, a);
+    CGfxLien* textual = Link(b, outside[0]);
+    ASSERT_NE(textual, nullptr);
+    textual->SetLinkText(QStringLiteral("LBL"));
+    textual->SetDrawAsLine(false);
+    Link(b, outside[1]);
+    Link(b, outside[2]);
+    Link(g, h);
+    Select({a, b});
+    const int blocks = Program().GetCount();
+    const std::uint32_t steps = Steps();
+    int dialogs = 0;
+    SetMacroConfigDialogEntry([&](CFctMacroDef&) { return ++dialogs > 0; });
+
+    CGfxObjet* made = CreateMacroFromSelection(*view, false, 0);
+    SetMacroConfigDialogEntry({});
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(document->GetUndoName(), LoadResString(macrotext::kUndoCreateMacro));
+    CFctMacroDef* definition = Definition(1);
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(definition->GetCount(), 2);
+    // One output feeding three outside inputs is one pin.
+    EXPECT_EQ(definition->CountPins(kPinGroupInput), 1);
+    EXPECT_EQ(definition->CountPins(kPinGroupOutput), 1);
+    EXPECT_EQ(Program().GetCount(), blocks - 2 + 1);
+    // The feeding link, three links out and the link outside: five links.
+    EXPECT_EQ(CountOfKind(BaseKind::kGfxLien), 5);
+    auto* macro = dynamic_cast<CFctMacro*>(static_cast<CGfxFonction*>(made)->GetGraphicBlock());
+    ASSERT_NE(macro, nullptr);
+    for (CGfxObjet* reached : outside) {
+        CGfxLien* link = PinOf(reached, 1, 0)->GetFirstLink();
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->GetSource()->GetBlockGraphic(), made);
+    }
+    CGfxLien* kept = PinOf(outside[0], 1, 0)->GetFirstLink();
+    EXPECT_EQ(kept->GetLinkText(), QStringLiteral("LBL"));
+    EXPECT_FALSE(kept->IsDrawnAsLine());
+    // The macro's own view shows it with its two pins.
+    ASSERT_EQ(viewHost->views.size(), 1u);
+    EXPECT_EQ(viewHost->views.front()->GetShownMacro(), macro);
+    int bound = 0;
+    for (CGfxMacroConnexion* point : viewHost->views.front()->ConnexionPoints())
+        bound += point->IsConnected() ? 1 : 0;
+    EXPECT_EQ(bound, 2);
+}
+
+TEST_F(MacroCreateTest, ASilentCreationTakesTheNumberGivenWithoutDialog)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    int dialogs = 0;
+    SetMacroConfigDialogEntry([&](CFctMacroDef&) { return ++dialogs > 0; });
+    Select({Place(kNot, 300, 200)});
+    EXPECT_NE(CreateMacroFromSelection(*view, true, 5), nullptr);
+    SetMacroConfigDialogEntry({});
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_NE(Definition(5), nullptr);
+}
+
+}  // namespace
