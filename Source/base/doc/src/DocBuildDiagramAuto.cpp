@@ -11,11 +11,13 @@
 #include "dll/DllDC42.h"
 #include "dll/DllWait.h"
 #include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
 #include "fct/FctGestModele.h"
 #include "fct/FctGraphe.h"
 #include "fct/blocks/FctReseau.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -29,11 +31,21 @@ constexpr int kLastMacroNumber = 127;
 class FctGraphForDiagram : public IDocDiagramAutoGraph {
 public:
     explicit FctGraphForDiagram(CFctGraphe& graph) : m_graph(graph) {}
+    // The palette's model when it has one with its record; else a block of
+    // the type made for the measure, as the graph will make it (a palette
+    // not built yet would otherwise give every block 4 x 4 and pile them up).
     BasePoint GetModelBlockSize(std::uint16_t type) override
     {
-        CFctBase* model = CFctGestModele::Instance().FindByType(type);
-        const k52::platform::SurfaceSize size = model ? model->GetSize() : k52::platform::SurfaceSize{4, 4};
-        return {size.cx, size.cy};
+        if (const auto known = m_sizes.find(type); known != m_sizes.end())
+            return known->second;
+        k52::platform::SurfaceSize size{4, 4};
+        if (CFctBase* model = CFctGestModele::Instance().FindByType(type); model && model->GetModel()) {
+            size = model->GetSize();
+        } else if (std::unique_ptr<CFctBase> block{CFctGestFonction::CreateFonction(type)}; block) {
+            block->LoadModel();
+            size = block->GetSize();
+        }
+        return m_sizes[type] = BasePoint{size.cx, size.cy};
     }
     int CreateBlocksFromInstances(BlockInstance** records, const int (*points)[2], IFctDiagramView& view) override
     {
@@ -48,6 +60,7 @@ public:
 
 private:
     CFctGraphe& m_graph;
+    std::map<std::uint16_t, BasePoint> m_sizes;
 };
 
 // Network and Modbus client blocks made from a record take the picture of

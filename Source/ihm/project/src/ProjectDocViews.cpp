@@ -9,6 +9,11 @@
 #include "sim/IhmFaceAvantView.h"
 #include "views/IhmBaseView.h"
 
+CProjectDocViews::CProjectDocViews(CIhmFrameProjetDoc& document)
+    : CEditViewDiagramAutoHost(document), m_document(document)
+{
+}
+
 std::vector<CIhmBaseView*> CProjectDocViews::DiagramViews() const
 {
     std::vector<CIhmBaseView*> views;

@@ -5,15 +5,23 @@
 // macro and wheel commands, and a diagram that survives saving and opening.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "CatalogueWorkshop.h"
+
+#include "dll/DllDC42.h"
+#include "dll/DllWait.h"
+#include "doc/DocGraph.h"
+#include "fct/FctCompileServices.h"
 
 #include "app/BlockLibraryRegistration.h"
 #include "base/BaseAbonne.h"
@@ -23,6 +31,8 @@
 #include "dnd/IhmTransfer.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
 #include "gfx/GfxConnexion.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxGestLien.h"
@@ -37,6 +47,7 @@
 #include "project/AppFileCommands.h"
 #include "views/IhmEditView.h"
 #include "views/IhmEditViewFeedback.h"
+#include "views/IhmEditViewMacroCreate.h"
 
 namespace {
 
@@ -706,4 +717,179 @@ TEST_F(EditViewWorkshop, ADraggedSegmentMovesOnlyAcrossItsAxisOnTheGridUnlessAlt
         EXPECT_EQ(b1.x, moved.x) << drag.what;
         EXPECT_EQ(std::make_pair(a1.y, b1.y), std::make_pair(p.y, q.y)) << drag.what;
     }
+}
+
+// --- a diagram read back from a controller, built automatically ----------------------
+
+namespace {
+
+// The compile as the construction runs it: the ranks it stores in the
+// program's records, then its result.
+class RankingCompiler : public IFctCompilerBridge {
+public:
+    int StartCompile(std::uint32_t, ProgramTable* program, const void*, const void*, const void*, const void*, void*,
+                     void*, int* result, k52::platform::Event* done, bool) override
+    {
+        for (int i = 0; program && i < kProgramTableSlots && program->Instances[i]; ++i)
+            if (i < static_cast<int>(ranks.size()))
+                program->Instances[i]->Rang_gene = ranks[i];
+        ++passes;
+        *result = answer;
+        done->Set();
+        return 1;
+    }
+    void RequestStop() override {}
+    bool IsFatalError(int code) const override { return CDllDC42::IsFatalError(code) != 0; }
+    void ReportError(int) override {}
+    int ReportErrorWith(int, std::uint32_t) override { return 0; }
+    std::uint16_t GetFlaggedBlock(const void*) const override { return 0; }
+
+    std::vector<std::int32_t> ranks;
+    int answer = 0;
+    int passes = 0;
+};
+
+// The program's records as a read leaves them: calloc'ed, no block yet
+// (the blocks made from them adopt them).
+std::vector<BlockInstance*> ReadRecords(CIhmFrameProjetDoc& project, std::uint16_t type,
+                                        const std::vector<std::uint16_t>& numbers)
+{
+    ProgramTable* table = project.GetProgramTable();
+    std::vector<BlockInstance*> records;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        auto* record = static_cast<BlockInstance*>(std::calloc(1, sizeof(BlockInstance)));
+        record->NumGene = type;
+        record->Id_IHM = numbers[i];
+        table->Instances[i] = record;
+        records.push_back(record);
+    }
+    return records;
+}
+
+// The wait dialog as the construction opens and closes it.
+class RecordingWait : public IDllWaitHost {
+public:
+    void ShowWait(const QString& text) override
+    {
+        shown << text;
+        ++open;
+    }
+    void CloseWait() override { --open; }
+    QStringList shown;
+    int open = 0;
+};
+
+std::vector<CGfxFonction*> BlockGraphics(CIhmEditView& view)
+{
+    std::vector<CGfxFonction*> graphics;
+    for (CBaseObjet* element : view.Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            graphics.push_back(dynamic_cast<CGfxFonction*>(element));
+    return graphics;
+}
+
+}  // namespace
+
+TEST_F(EditViewWorkshop, AReadProgramIsBuiltInColumnsByRankFromTheSheetLeftAndEveryGuardIsReleased)
+{
+    ASSERT_TRUE(Start());
+    IFctCompilerBridge* installed = GetFctCompilerBridge();
+    RankingCompiler compiler;
+    SetFctCompilerBridge(&compiler);
+    RecordingWait wait;
+    SetDllWaitHost(&wait);
+    const BaseRect sheet = view->GetGrille()->GetRect();
+    const int verticalGap = 2 * view->GetGrille()->GetStep();
+
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> ranks;
+        int answer;
+        std::vector<int> columns;  // per block, in gaps of 66 from the sheet's left edge; empty: none made
+        std::vector<int> rows;     // per block, its place in its column
+    };
+    const Case cases[] = {
+        {"one rank: one column at sheet left + 66", {4, 4, 4}, 0, {1, 1, 1}, {0, 1, 2}},
+        {"two ranks: the second rank in the next column", {4, 4, 9}, 0, {1, 1, 2}, {0, 1, 0}},
+        {"a fatal compile places nothing", {4, 4, 9}, 1000, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(project->GetDocGraph()->GetBlocks().empty());
+        const std::vector<BlockInstance*> records = ReadRecords(*project, kNot, {1, 2, 3});
+        compiler.ranks = c.ranks;
+        compiler.answer = c.answer;
+
+        project->BuildDiagramAuto();
+
+        EXPECT_GT(compiler.passes, 0);
+        const std::vector<CGfxFonction*> graphics = BlockGraphics(*view);
+        ASSERT_EQ(graphics.size(), c.columns.size());
+        for (std::size_t i = 0; i < graphics.size(); ++i) {
+            const BaseRect& rect = graphics[i]->Rect();
+            const int height = rect.bottom - rect.top;
+            EXPECT_EQ(rect.left, sheet.left + 66 * c.columns[i]) << i;
+            EXPECT_EQ(rect.top, sheet.top + verticalGap + c.rows[i] * (height + verticalGap)) << i;
+        }
+        EXPECT_EQ(wait.shown.size(), 1);
+        EXPECT_EQ(wait.open, 0);
+        wait.shown.clear();
+        EXPECT_FALSE(project->IsToolbarFrozen());
+        EXPECT_FALSE(project->IsAutoConstruction());
+        EXPECT_FALSE(project->IsBusy());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        // The next case reads into an empty program.
+        std::fill(std::begin(project->GetProgramTable()->Instances), std::end(project->GetProgramTable()->Instances),
+                  nullptr);
+        if (graphics.empty())
+            for (BlockInstance* record : records)
+                std::free(record);
+        view->OnSelectAll();
+        view->EraseSelection();
+    }
+    SetDllWaitHost(nullptr);
+    SetFctCompilerBridge(installed);
+}
+
+TEST_F(EditViewWorkshop, ReadBlocksNumberedWithAMacroInTheirHighByteGoBackIntoThatMacroWithoutADialog)
+{
+    ASSERT_TRUE(Start());
+    IFctCompilerBridge* installed = GetFctCompilerBridge();
+    RankingCompiler compiler;
+    compiler.ranks = {1, 1, 1};
+    SetFctCompilerBridge(&compiler);
+    int dialogs = 0;
+    SetMacroConfigDialogEntry([&](CFctMacroDef&) {
+        ++dialogs;
+        return true;
+    });
+    ReadRecords(*project, kNot, {0x0001, 0x0305, 0x0307});
+
+    project->BuildDiagramAuto();
+
+    std::vector<CFctMacro*> macros;
+    for (IDocBlock* block : project->GetDocGraph()->GetBlocks())
+        if (auto* made = dynamic_cast<CFctMacro*>(block->GetObject()))
+            macros.push_back(made);
+    ASSERT_EQ(macros.size(), 1u);
+    CFctMacro* macro = macros.front();
+    ASSERT_NE(macro->GetMacroDef(), nullptr);
+    EXPECT_EQ(macro->GetMacroDef()->GetKey() & 0xFF, 3);
+    std::vector<std::uint16_t> inner;
+    for (CBaseObjet* element : macro->GetInnerList().Elements())
+        if (auto* block = dynamic_cast<CFctBase*>(element))
+            inner.push_back(block->GetNumber() & 0xFF);
+    std::sort(inner.begin(), inner.end());
+    EXPECT_EQ(inner, (std::vector<std::uint16_t>{5, 7}));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+    EXPECT_EQ(view->Selection().GetCount(), 0);
+    EXPECT_FALSE(project->IsBusy());
+    EXPECT_FALSE(project->IsAutoConstruction());
+
+    std::fill(std::begin(project->GetProgramTable()->Instances), std::end(project->GetProgramTable()->Instances),
+              nullptr);
+    SetMacroConfigDialogEntry(nullptr);
+    SetFctCompilerBridge(installed);
 }

@@ -12,6 +12,7 @@
 #include "frame/FrameNeighbours.h"
 #include "frame/IhmDocTemplate.h"
 #include "platform/ui/Documents.h"
+#include "views/IhmEditViewDiagramAuto.h"
 
 class CIhmFrameProjetDoc;
 
@@ -19,10 +20,11 @@ class CIhmBaseView;
 class CIhmEditFrame;
 class CIhmMacroFrame;
 
-// The views of one project as the project document drives them.
-class CProjectDocViews : public IDocViews, public IDocSessionViews {
+// The views of one project as the project document drives them; the main
+// edit view hosts the construction of a diagram read from a controller.
+class CProjectDocViews : public IDocViews, public IDocSessionViews, public CEditViewDiagramAutoHost {
 public:
-    explicit CProjectDocViews(CIhmFrameProjetDoc& document) : m_document(document) {}
+    explicit CProjectDocViews(CIhmFrameProjetDoc& document);
     // Every diagram view but the preview empties its lists (an undo restore
     // fills them again).
     void EmptyObjectParts() override;
