@@ -197,6 +197,34 @@ TEST_F(MacroFrameWorkshop, CreatingAMacroFromTheSelectionShowsItInTheMacroFrame)
     EXPECT_TRUE(graph->Macros().empty()) << "Undo gives the blocks back";
 }
 
+// From the sheet: 42002 shows the one selected macro in the macro frame,
+// also in a new document that has no macro view yet; 42004 exports it into
+// the macro library with the macro-operation flag up for the export only,
+// and shows the export's own text when it fails (here: a macro of the
+// fixture has no compiled body).
+TEST_F(MacroFrameWorkshop, TheSelectedMacroIsShownAndExportedFromTheSheet)
+{
+    CIhmEditFrame* edit = project->FindEditFrame();
+    CIhmBaseView* sheet = edit->GetFirstPane();
+    CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5);
+    auto* graphic = dynamic_cast<CGfxFonction*>(pump->CreateGfxFonction());
+    graphic->MoveTo({200, 100});
+    sheet->Objects().Add(graphic);
+    sheet->AddSelectionMark(graphic);
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    ASSERT_TRUE(State(42002).enabled);
+    ASSERT_TRUE(Run(42002));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->GetShownMacro(), pump);
+
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    ASSERT_TRUE(State(42004).enabled);
+    ASSERT_TRUE(Run(42004));
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_FALSE(host.shown().front().text.isEmpty());
+    EXPECT_FALSE(project->IsBuildingMacro()) << "the flag is for the export only";
+}
+
 // The program view button restores an iconic edit frame on its program.
 TEST_F(MacroFrameWorkshop, TheProgramViewRestoresTheEditFrame)
 {

@@ -66,8 +66,15 @@ void CIhmEditView::OnShowMacro()
                     macroFrame = view->GetParentFrame();
                     break;
                 }
+    // A document shows its first macro in a macro view made now.
+    if (!macroView)
+        if (IDocCommandHost* host = GetDocCommandHost()) {
+            macroView = host->CreateMacroView(*document, kDocMacroViewFirstId + (block->GetNumber() >> 8));
+        }
     CDocFctBlock macroBlock(*block);
     document->ShowMacroView(macroView, &macroBlock);
+    if (auto* shownView = dynamic_cast<k52::ui::View*>(macroView); shownView && !macroFrame)
+        macroFrame = shownView->GetParentFrame();
     if (!macroFrame)
         return;
     const QWidget* editFrame = GetParentFrame();
