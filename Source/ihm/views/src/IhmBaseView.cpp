@@ -1,6 +1,7 @@
 // The diagram view's state: construction, the sheet, fonts, invalidation,
 // the selection helpers, the view record and the document's refresh timer.
 #include "views/IhmBaseView.h"
+#include "views/IhmEditPanes.h"
 
 #include "IhmViewInPlaceEdit.h"
 #include "app/QtShellServices.h"
@@ -300,8 +301,12 @@ void CIhmBaseView::InvalidateDocRect(const BaseRect& rect, bool /*erase*/)
 
 CIhmBaseView* CIhmBaseView::GetTwinView()
 {
-    // Split edit frames come with the edit frame; until then no view has a twin.
-    return GetKind() == kViewLadderParameters ? nullptr : this;
+    // Only the panes of a split edit frame show the same sheet twice; any other
+    // view is its own twin, and the ladder parameter view has none at all.
+    if (GetKind() == kViewLadderParameters)
+        return nullptr;
+    const IIhmEditPanes* panes = FindEditPanes(this);
+    return panes ? TwinPaneOf(*panes, this) : this;
 }
 
 void CIhmBaseView::UpdateWithTwin()
