@@ -5,7 +5,9 @@
 // macro and wheel commands, and a diagram that survives saving and opening.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -756,4 +758,25 @@ TEST_F(EditViewWorkshop, TheSplitPanesShareOneGesture)
     EXPECT_EQ(view->GetEditState(), kEditToolChosen);
     clone->OnDrawTool(32794);
     EXPECT_EQ(view->GetEditState(), kEditIdle);
+}
+
+// With the program view active, the main frame's clipboard commands follow
+// the view's selection and what the clipboard holds.
+TEST_F(EditViewWorkshop, TheFramesClipboardCommandsFollowTheActiveDiagramView)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* block = Place(kNot, {350, 154});
+    QGuiApplication::clipboard()->clear();
+    view->ClearSelection(true, nullptr);
+    ASSERT_EQ(Frame().GetActiveChild().viewCommands, static_cast<const k52::ui::CommandTarget*>(view));
+    constexpr unsigned kCopy = 57634, kCut = 57635, kErase = 57632, kPaste = 57637;
+    for (unsigned command : {kCopy, kCut, kErase, kPaste})
+        EXPECT_FALSE(State(command).enabled) << command << " with nothing selected";
+
+    view->AddSelectionMark(block);
+    for (unsigned command : {kCopy, kCut, kErase})
+        EXPECT_TRUE(State(command).enabled) << command << " with a block selected";
+    EXPECT_FALSE(State(kPaste).enabled) << "nothing to paste yet";
+    ASSERT_TRUE(Run(kCopy));
+    EXPECT_TRUE(State(kPaste).enabled) << "the copied block";
 }

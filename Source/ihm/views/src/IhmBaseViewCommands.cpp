@@ -202,6 +202,17 @@ void CIhmBaseView::OnEditPaste()
     PasteFromClipboard(true);
 }
 
+bool CIhmBaseView::HasSelection() const
+{
+    return const_cast<CIhmBaseView*>(this)->Selection().GetCount() > 0;
+}
+
+void CIhmBaseView::UndoInPlaceEdit()
+{
+    if (CIhmCtrlColorEdit* editor = GetEditCtrl())
+        editor->undo();
+}
+
 bool CIhmBaseView::CanPaste() const
 {
     if (HasEditCtrl())

@@ -11,6 +11,7 @@
 #include "controls/IhmDragAndDrop.h"
 #include "dnd/IhmDropTarget.h"
 #include "dnd/IhmTransfer.h"
+#include "frame/EditViewState.h"
 #include "frame/IhmDocTemplate.h"
 #include "frame/MenuBuilder.h"
 #include "gfx/GfxDiagramView.h"
@@ -159,7 +160,8 @@ class CIhmBaseView : public CIhmPrintView,
                      public CIhmDragAndDrop,
                      public IGfxDiagramView,
                      public IIhmDropHandler,
-                     public IEditViewPlacement {
+                     public IEditViewPlacement,
+                     public IEditViewState {
     Q_OBJECT
 public:
     // Sheet margins and limits, in document units.
@@ -369,7 +371,13 @@ public:
     void RestoreBarsAfterPreview();
 
     // --- paste and drop ---------------------------------------------------------------
-    bool CanPaste() const;
+    // --- what the main frame's clipboard commands ask of the active view
+    bool HasSelection() const override;
+    bool HasInPlaceEditor() const override { return HasEditCtrl(); }
+    // Typed text lives in the in-place editor only; nothing waits elsewhere.
+    bool HasPendingTextEdit() const override { return false; }
+    bool CanPaste() const override;
+    void UndoInPlaceEdit() override;
     // The record read and loaded; the pasted selection list (caller owns) or null.
     CGfxGestSelection* ReadRecordObjects(const QByteArray& record);
     void PasteFromClipboard(bool redraw);
