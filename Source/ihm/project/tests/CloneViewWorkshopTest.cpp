@@ -77,7 +77,17 @@ struct SplitWorkshop : CatalogueWorkshop {
         pane.GetDragSource()->StartDrag(pane.Selection(), &pane, pane.GetWindowHandle(), kDragDepthView);
         return recorder.kind;
     }
+    // A new project, its edit frame and the program view as its first pane.
+    bool Start()
+    {
+        CIhmFrameProjetDoc* project = loaded ? NewProject() : nullptr;
+        frame = project ? project->FindEditFrame() : nullptr;
+        master = frame ? dynamic_cast<CIhmEditView*>(frame->GetFirstPane()) : nullptr;
+        return master != nullptr;
+    }
     KindRecorder recorder;
+    CIhmEditFrame* frame = nullptr;
+    CIhmEditView* master = nullptr;
 };
 
 // The region a widget was asked to paint since the last reset.
@@ -95,13 +105,7 @@ struct PaintSpy : QObject {
 
 TEST_F(SplitWorkshop, TheSplitFramesCloneEditsTheDiagramAndIsNeverSaved)
 {
-    ASSERT_TRUE(loaded);
-    CIhmFrameProjetDoc* project = NewProject();
-    ASSERT_TRUE(project);
-    CIhmEditFrame* frame = project->FindEditFrame();
-    ASSERT_TRUE(frame);
-    auto* master = dynamic_cast<CIhmEditView*>(frame->GetFirstPane());
-    ASSERT_TRUE(master);
+    ASSERT_TRUE(Start());
     CGfxCarre* shape = CreateGfxCarre({300, 100}, {60, 60}, false, true, 1, 0x000000, 0x0000FF, 0);
     master->Objects().Add(shape);
     const QString path = settings.filePath(QStringLiteral("split.pk7"));
@@ -148,13 +152,7 @@ TEST_F(SplitWorkshop, TheSplitFramesCloneEditsTheDiagramAndIsNeverSaved)
 
 TEST_F(SplitWorkshop, AnInvalidatedRectangleRepaintsTheOtherPaneOnlyWhileSplit)
 {
-    ASSERT_TRUE(loaded);
-    CIhmFrameProjetDoc* project = NewProject();
-    ASSERT_TRUE(project);
-    CIhmEditFrame* frame = project->FindEditFrame();
-    ASSERT_TRUE(frame);
-    auto* master = dynamic_cast<CIhmEditView*>(frame->GetFirstPane());
-    ASSERT_TRUE(master);
+    ASSERT_TRUE(Start());
     Frame().resize(800, 600);
     Frame().show();
     frame->showNormal();
