@@ -3,7 +3,9 @@
 // source while it lives, and is never written into the project file.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPaintEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QtEndian>
@@ -75,20 +77,35 @@ struct SplitWorkshop : CatalogueWorkshop {
         pane.GetDragSource()->StartDrag(pane.Selection(), &pane, pane.GetWindowHandle(), kDragDepthView);
         return recorder.kind;
     }
+    // A new project, its edit frame and the program view as its first pane.
+    bool Start()
+    {
+        CIhmFrameProjetDoc* project = loaded ? NewProject() : nullptr;
+        frame = project ? project->FindEditFrame() : nullptr;
+        master = frame ? dynamic_cast<CIhmEditView*>(frame->GetFirstPane()) : nullptr;
+        return master != nullptr;
+    }
     KindRecorder recorder;
+    CIhmEditFrame* frame = nullptr;
+    CIhmEditView* master = nullptr;
+};
+
+// The region a widget was asked to paint since the last reset.
+struct PaintSpy : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
 };
 
 }  // namespace
 
 TEST_F(SplitWorkshop, TheSplitFramesCloneEditsTheDiagramAndIsNeverSaved)
 {
-    ASSERT_TRUE(loaded);
-    CIhmFrameProjetDoc* project = NewProject();
-    ASSERT_TRUE(project);
-    CIhmEditFrame* frame = project->FindEditFrame();
-    ASSERT_TRUE(frame);
-    auto* master = dynamic_cast<CIhmEditView*>(frame->GetFirstPane());
-    ASSERT_TRUE(master);
+    ASSERT_TRUE(Start());
     CGfxCarre* shape = CreateGfxCarre({300, 100}, {60, 60}, false, true, 1, 0x000000, 0x0000FF, 0);
     master->Objects().Add(shape);
     const QString path = settings.filePath(QStringLiteral("split.pk7"));
@@ -131,4 +148,41 @@ TEST_F(SplitWorkshop, TheSplitFramesCloneEditsTheDiagramAndIsNeverSaved)
     const QByteArray after = SavedBytes(*this, path);
     EXPECT_EQ(after.size(), unsplit.size());
     EXPECT_TRUE(OnlyInIds(Differences(split, after), numbering));
+}
+
+TEST_F(SplitWorkshop, AnInvalidatedRectangleRepaintsTheOtherPaneOnlyWhileSplit)
+{
+    ASSERT_TRUE(Start());
+    Frame().resize(800, 600);
+    Frame().show();
+    frame->showNormal();
+    frame->resize(600, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(master->GetTwinView(), master) << "no twin before the split";
+
+    ASSERT_TRUE(Run(CIhmEditFrame::kCmdToggleSplit));
+    auto* clone = dynamic_cast<CIhmCloneView*>(frame->GetSecondPane());
+    ASSERT_TRUE(clone);
+    EXPECT_EQ(master->GetTwinView(), clone);
+    EXPECT_EQ(clone->GetTwinView(), master);
+    QCoreApplication::processEvents();
+
+    // A rectangle near the sheet's top-left corner, in sight in both panes.
+    const BaseRect rect{140, 40, 180, 70};
+    const BasePoint centre{160, 55};
+    for (CIhmBaseView* from : {static_cast<CIhmBaseView*>(master), static_cast<CIhmBaseView*>(clone)}) {
+        CIhmBaseView* other = from == master ? static_cast<CIhmBaseView*>(clone) : master;
+        const BasePoint there = other->DocToClientPoint(centre, 1);
+        ASSERT_TRUE(other->Viewport()->rect().contains(QPoint(there.x, there.y)));
+        PaintSpy spy;
+        other->Viewport()->installEventFilter(&spy);
+        from->InvalidateDocRect(rect, true);
+        QCoreApplication::processEvents();
+        other->Viewport()->removeEventFilter(&spy);
+        EXPECT_TRUE(spy.painted.contains(QPoint(there.x, there.y))) << "from kind " << std::hex << from->GetViewKind();
+    }
+
+    ASSERT_TRUE(Run(CIhmEditFrame::kCmdToggleSplit));
+    ASSERT_FALSE(frame->IsSplit());
+    EXPECT_EQ(master->GetTwinView(), master) << "the twin goes with the split";
 }

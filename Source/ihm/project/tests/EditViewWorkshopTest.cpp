@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -45,6 +47,8 @@
 #include "platform/ui/CursorJump.h"
 #include "platform/ui/ModalRun.h"
 #include "project/AppFileCommands.h"
+#include "views/IhmCloneView.h"
+#include "views/IhmEditFrame.h"
 #include "views/IhmEditView.h"
 #include "views/IhmEditViewFeedback.h"
 #include "views/IhmEditViewMacroCreate.h"
@@ -892,4 +896,73 @@ TEST_F(EditViewWorkshop, ReadBlocksNumberedWithAMacroInTheirHighByteGoBackIntoTh
               nullptr);
     SetMacroConfigDialogEntry(nullptr);
     SetFctCompilerBridge(installed);
+}
+
+// The two panes of a split frame edit one gesture: a link pressed out of a
+// pin in one pane is under way in the other and ends there; a drawing tool
+// armed in one pane puts both in the tool state.
+TEST_F(EditViewWorkshop, TheSplitPanesShareOneGesture)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* a = Place(kNot, {350, 154});
+    CGfxFonction* b = Place(kNot, {550, 154});
+    CIhmEditFrame* frame = project->FindEditFrame();
+    ASSERT_TRUE(frame);
+    frame->showNormal();
+    frame->resize(900, 700);
+    ASSERT_TRUE(Run(CIhmEditFrame::kCmdToggleSplit));
+    auto* clone = dynamic_cast<CIhmCloneView*>(frame->GetSecondPane());
+    ASSERT_TRUE(clone);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(&clone->StateOwner(), static_cast<CIhmBaseView*>(view));
+
+    CGfxConnexion* out = Pin(a, 0);
+    CGfxConnexion* in = Pin(b, 1);
+    ASSERT_TRUE(out && in);
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(Centre(out)));
+    ASSERT_EQ(view->GetEditState(), kEditDrawingLink);
+    EXPECT_EQ(clone->GetEditState(), kEditDrawingLink);
+    EXPECT_EQ(clone->GetLinkStart(), out);
+    EXPECT_EQ(clone->GetAnchorPoint().x, view->GetAnchorPoint().x);
+    EXPECT_EQ(clone->GetAnchorPoint().y, view->GetAnchorPoint().y);
+
+    const BasePoint there = clone->DocToClientPoint(Centre(in), 1);
+    clone->OnMouseMove(Qt::LeftButton, Qt::NoModifier, QPoint(there.x, there.y));
+    QTest::mouseRelease(clone->Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(there.x, there.y));
+    view->releaseMouse();
+    EXPECT_EQ(view->GetEditState(), kEditIdle);
+    EXPECT_EQ(clone->GetEditState(), kEditIdle);
+    ASSERT_EQ(Links().size(), 1u);
+    EXPECT_EQ(project->GetUndoName(), QStringLiteral("Liaison"));
+
+    // The link clicked in one pane is the current link of both.
+    CGfxLien* link = Links().front();
+    view->SetCurrentLink(link);
+    EXPECT_EQ(clone->GetCurrentLink(), link);
+
+    clone->OnDrawTool(32794);
+    EXPECT_EQ(view->GetEditState(), kEditToolChosen);
+    clone->OnDrawTool(32794);
+    EXPECT_EQ(view->GetEditState(), kEditIdle);
+}
+
+// With the program view active, the main frame's clipboard commands follow
+// the view's selection and what the clipboard holds.
+TEST_F(EditViewWorkshop, TheFramesClipboardCommandsFollowTheActiveDiagramView)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* block = Place(kNot, {350, 154});
+    QGuiApplication::clipboard()->clear();
+    view->ClearSelection(true, nullptr);
+    ASSERT_EQ(Frame().GetActiveChild().viewCommands, static_cast<const k52::ui::CommandTarget*>(view));
+    constexpr unsigned kCopy = 57634, kCut = 57635, kErase = 57632, kPaste = 57637;
+    for (unsigned command : {kCopy, kCut, kErase, kPaste})
+        EXPECT_FALSE(State(command).enabled) << command << " with nothing selected";
+
+    view->AddSelectionMark(block);
+    for (unsigned command : {kCopy, kCut, kErase})
+        EXPECT_TRUE(State(command).enabled) << command << " with a block selected";
+    EXPECT_FALSE(State(kPaste).enabled) << "nothing to paste yet";
+    ASSERT_TRUE(Run(kCopy));
+    EXPECT_TRUE(State(kPaste).enabled) << "the copied block";
 }

@@ -1,6 +1,7 @@
 // The diagram view's state: construction, the sheet, fonts, invalidation,
 // the selection helpers, the view record and the document's refresh timer.
 #include "views/IhmBaseView.h"
+#include "views/IhmEditPanes.h"
 
 #include "IhmViewInPlaceEdit.h"
 #include "app/QtShellServices.h"
@@ -204,7 +205,7 @@ BasePoint CIhmBaseView::ToDoc(QPoint client) const
 
 void CIhmBaseView::SetEditState(int state)
 {
-    m_editState = state;
+    Gesture().editState = state;
     if (CIhmProjetDoc* document = GetProjetDoc())
         document->SetInteractionInProgress(state != kEditIdle);
 }
@@ -212,15 +213,15 @@ void CIhmBaseView::SetEditState(int state)
 void CIhmBaseView::ResetEditState()
 {
     *GetDragPoint() = {0, 0};
-    m_anchorPoint = {0, 0};
-    m_trackRect = {};
-    m_segmentFirstMove = false;
+    Gesture().anchorPoint = {0, 0};
+    Gesture().trackRect = {};
+    Gesture().segmentFirstMove = false;
     SetEditState(kEditIdle);
-    m_currentLink = nullptr;
+    Gesture().currentLink = nullptr;
     // The links keep their mark: only the list forgets them.
-    m_markedLinks.clear();
-    m_arrowRepeat = false;
-    m_resizeZone = 0;
+    Gesture().markedLinks.clear();
+    Gesture().arrowRepeat = false;
+    Gesture().resizeZone = 0;
     m_overlay.Clear();
 }
 
@@ -228,12 +229,12 @@ std::vector<CGfxLien*> CIhmBaseView::GetMarkedLinks()
 {
     // A link deleted with its block has left the view: it is forgotten.
     std::vector<CGfxLien*> alive;
-    for (CGfxLien* link : m_markedLinks)
+    for (CGfxLien* link : Gesture().markedLinks)
         if (Objects().Find(link))
             alive.push_back(link);
-    m_markedLinks = alive;
-    if (m_currentLink && !Objects().Find(m_currentLink))
-        m_currentLink = nullptr;
+    Gesture().markedLinks = alive;
+    if (Gesture().currentLink && !Objects().Find(Gesture().currentLink))
+        Gesture().currentLink = nullptr;
     return alive;
 }
 
@@ -242,8 +243,8 @@ void CIhmBaseView::MarkLink(CGfxLien* link)
     if (!link)
         return;
     link->SetSelected(true);
-    m_markedLinks.erase(std::remove(m_markedLinks.begin(), m_markedLinks.end(), link), m_markedLinks.end());
-    m_markedLinks.insert(m_markedLinks.begin(), link);
+    Gesture().markedLinks.erase(std::remove(Gesture().markedLinks.begin(), Gesture().markedLinks.end(), link), Gesture().markedLinks.end());
+    Gesture().markedLinks.insert(Gesture().markedLinks.begin(), link);
     InvalidateObject(link);
 }
 
@@ -257,7 +258,7 @@ void CIhmBaseView::UnmarkLinks(BaseRect* area, CGfxLien* link)
         if (area)
             *area = gfx::UnionRect(*area, bounds);
         InvalidateDocRect(bounds, true);
-        m_markedLinks.erase(std::remove(m_markedLinks.begin(), m_markedLinks.end(), marked), m_markedLinks.end());
+        Gesture().markedLinks.erase(std::remove(Gesture().markedLinks.begin(), Gesture().markedLinks.end(), marked), Gesture().markedLinks.end());
     }
 }
 
@@ -300,8 +301,12 @@ void CIhmBaseView::InvalidateDocRect(const BaseRect& rect, bool /*erase*/)
 
 CIhmBaseView* CIhmBaseView::GetTwinView()
 {
-    // Split edit frames come with the edit frame; until then no view has a twin.
-    return GetKind() == kViewLadderParameters ? nullptr : this;
+    // Only the panes of a split edit frame show the same sheet twice; any other
+    // view is its own twin, and the ladder parameter view has none at all.
+    if (GetKind() == kViewLadderParameters)
+        return nullptr;
+    const IIhmEditPanes* panes = FindEditPanes(this);
+    return panes ? TwinPaneOf(*panes, this) : this;
 }
 
 void CIhmBaseView::UpdateWithTwin()
@@ -414,7 +419,7 @@ void CIhmBaseView::OnZoomChanged()
 
 bool CIhmBaseView::IsDependencyHighlighted(const CGfxObjet* graphic) const
 {
-    return std::find(m_dependencies.begin(), m_dependencies.end(), graphic) != m_dependencies.end();
+    return std::find(Gesture().dependencies.begin(), Gesture().dependencies.end(), graphic) != Gesture().dependencies.end();
 }
 
 BaseRect CIhmBaseView::VisibleDocRect() const
@@ -484,7 +489,7 @@ void CIhmBaseView::OnFrameMessage(unsigned message, std::uintptr_t, std::intptr_
     for (CGfxSelection* frame : SelectedFrames())
         InvalidateDocRect(frame->Rect(), true);
     Selection().PurgeOrphanFrames();
-    m_groups.PurgeOrphanFrames();
+    Groups().PurgeOrphanFrames();
 }
 
 // --- objects and selection ---------------------------------------------------------------
@@ -528,8 +533,8 @@ int CIhmBaseView::RemoveFoundMarks(CGfxObjet* object)
         BaseRect area = marker->Rect();
         area = {area.left - 1, area.top - 1, area.right + 1, area.bottom + 1};
         Objects().Remove(marker);
-        if (m_foundObject == marker)
-            m_foundObject = nullptr;
+        if (Gesture().foundObject == marker)
+            Gesture().foundObject = nullptr;
         delete marker;
         InvalidateDocRect(area, true);
     };
@@ -568,7 +573,7 @@ void CIhmBaseView::InvalidateObject(CGfxObjet* object)
 
 CGfxSelection* CIhmBaseView::FindGroupOf(const CGfxObjet* object)
 {
-    for (CBaseObjet* element : m_groups.Elements())
+    for (CBaseObjet* element : Groups().Elements())
         if (auto* group = dynamic_cast<CGfxSelection*>(element)) {
             const auto watched = WatchedObjects(group);
             if (std::find(watched.begin(), watched.end(), object) != watched.end())
@@ -615,7 +620,7 @@ void CIhmBaseView::ClearSelection(bool unmarkLinks, BaseRect* area)
     // Group frames stay in the group list; the others go.
     for (CGfxSelection* frame : SelectedFrames()) {
         Selection().Remove(frame);
-        if (!m_groups.Find(frame))
+        if (!Groups().Find(frame))
             delete frame;
     }
     if (area)
@@ -625,16 +630,16 @@ void CIhmBaseView::ClearSelection(bool unmarkLinks, BaseRect* area)
 void CIhmBaseView::ClearView()
 {
     ClearSelection(true, nullptr);
-    m_groups.SetOwnsChildren(true);
-    m_groups.DeleteAll();
-    m_groups.SetOwnsChildren(false);
-    m_dependencies.clear();
-    m_markedLinks.clear();
-    m_currentLink = nullptr;
-    m_linkStart = m_movedFixedEnd = m_movedMovedEnd = nullptr;
-    m_movedLink = nullptr;
-    m_foundObject = nullptr;
-    m_contextObject = nullptr;
+    Groups().SetOwnsChildren(true);
+    Groups().DeleteAll();
+    Groups().SetOwnsChildren(false);
+    Gesture().dependencies.clear();
+    Gesture().markedLinks.clear();
+    Gesture().currentLink = nullptr;
+    Gesture().linkStart = Gesture().movedFixedEnd = Gesture().movedMovedEnd = nullptr;
+    Gesture().movedLink = nullptr;
+    Gesture().foundObject = nullptr;
+    Gesture().contextObject = nullptr;
     ReleaseOwnedBlocks(Objects(), GetKind());
     for (CBaseObjet* object : std::vector<CBaseObjet*>(Objects().Elements().begin(), Objects().Elements().end()))
         if (Objects().Find(object))
@@ -664,8 +669,8 @@ bool CIhmBaseView::Serialize(CBaseBuffer& stream)
         WritePlacement(stream, ReadWindowPlacement(*frame, m_savedPlacement));
         stream.WriteDword(Objects().GetId());
         stream.WriteDword(Selection().GetId());
-        stream.WriteDword(m_groups.GetId());
-        stream.WriteByte(m_wiringMode ? 1 : 0);
+        stream.WriteDword(Groups().GetId());
+        stream.WriteByte(Gesture().wiringMode ? 1 : 0);
         m_grille.Serialize(stream);
         SaveObjects(stream);
         return true;
@@ -684,7 +689,7 @@ bool CIhmBaseView::Serialize(CBaseBuffer& stream)
         stream.ReadDword(id);
     std::uint8_t wiring = 0;
     stream.ReadByte(wiring);
-    m_wiringMode = wiring == 1;
+    Gesture().wiringMode = wiring == 1;
     UpdateFontsForZoom();
     m_grille.Serialize(stream);
     return true;
@@ -698,11 +703,11 @@ void CIhmBaseView::SaveObjects(CBaseBuffer& stream)
     Objects().SetMaskFlag(false);
     Objects().Serialize(stream);
     Selection().Serialize(stream);
-    m_groups.Serialize(stream);
+    Groups().Serialize(stream);
     Objects().SerializeElements(stream, 0);
     Selection().SerializeElements(stream, 0);
     // A group frame that is also selected is written once, with the selection.
-    for (CBaseObjet* group : m_groups.Elements())
+    for (CBaseObjet* group : Groups().Elements())
         if (!Selection().Find(group)) {
             group->Serialize(stream);
             SerializeListAbonne(stream, group, 0);
@@ -731,7 +736,7 @@ void CIhmBaseView::PostLoad(CBaseBuffer&)
             else if (i == 1)
                 Selection().Add(element);
             else
-                m_groups.Add(element);
+                Groups().Add(element);
         }
     }
     Objects().RebuildMasque();

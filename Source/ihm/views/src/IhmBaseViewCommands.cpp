@@ -148,7 +148,7 @@ bool CIhmBaseView::CanEditCommand(unsigned command)
         if (IsTerminalSelection())
             return false;
         for (CGfxSelection* frame : SelectedFrames())
-            if (m_groups.Find(frame))
+            if (Groups().Find(frame))
                 return true;
         return false;
     default:
@@ -202,6 +202,17 @@ void CIhmBaseView::OnEditPaste()
     PasteFromClipboard(true);
 }
 
+bool CIhmBaseView::HasSelection() const
+{
+    return const_cast<CIhmBaseView*>(this)->Selection().GetCount() > 0;
+}
+
+void CIhmBaseView::UndoInPlaceEdit()
+{
+    if (CIhmCtrlColorEdit* editor = GetEditCtrl())
+        editor->undo();
+}
+
 bool CIhmBaseView::CanPaste() const
 {
     if (HasEditCtrl())
@@ -214,7 +225,7 @@ bool CIhmBaseView::CanPaste() const
 
 void CIhmBaseView::EraseSelection()
 {
-    m_dependencies.clear();
+    Gesture().dependencies.clear();
     CIhmProjetDoc* document = GetProjetDoc();
     int position = -1;
     if (document) {
@@ -230,7 +241,7 @@ void CIhmBaseView::EraseSelection()
 
 void CIhmBaseView::OnEraseLinkRoute()
 {
-    m_dependencies.clear();
+    Gesture().dependencies.clear();
     CIhmProjetDoc* document = GetProjetDoc();
     int position = -1;
     if (document) {
@@ -238,10 +249,10 @@ void CIhmBaseView::OnEraseLinkRoute()
         position = document->BeginUndoStep(viewtext::kUndoErase);
     }
     GetMarkedLinks();  // forgets a current link that has left the view
-    if (m_currentLink) {
-        InvalidateDocRect(m_currentLink->GetBoundsWithTexts(), true);
-        m_currentLink->ResetRoute(0);
-        InvalidateDocRect(m_currentLink->GetBoundsWithTexts(), true);
+    if (Gesture().currentLink) {
+        InvalidateDocRect(Gesture().currentLink->GetBoundsWithTexts(), true);
+        Gesture().currentLink->ResetRoute(0);
+        InvalidateDocRect(Gesture().currentLink->GetBoundsWithTexts(), true);
         UpdateJunctionPoints();
     }
     if (document)
@@ -300,8 +311,8 @@ void CIhmBaseView::DeleteSelection(bool cut)
         Objects().Remove(link);
         delete link;
     }
-    m_markedLinks.clear();
-    m_currentLink = nullptr;
+    Gesture().markedLinks.clear();
+    Gesture().currentLink = nullptr;
     RemoveFoundMarks(nullptr);
     // Out of the list a graphic no longer knows its view: the blocks of the
     // views that own them leave the program with their graphics here.
@@ -353,14 +364,14 @@ void CIhmBaseView::OnGroup()
         // Former groups dissolve into the new one: out of the group list,
         // the clearing deletes them with the other frames.
         for (CGfxSelection* frame : SelectedFrames())
-            if (m_groups.Remove(frame))
+            if (Groups().Remove(frame))
                 frame->SetPinned(false);
         ClearSelection(false, nullptr);
         CGfxSelection* group = NewGfxSelection(nullptr, CGfxSelection::kFollowersAndNext);
         group->AttachToList(gathered);
         group->SetPinned(true);
         Selection().Add(group);
-        m_groups.Add(group);
+        Groups().Add(group);
         InvalidateDocRect(group->Rect(), true);
     }
     EndUndo(position, false);
@@ -374,7 +385,7 @@ void CIhmBaseView::OnUngroup()
     const int position = BeginUndo(viewtext::kUndoUngroup);
     std::vector<CGfxObjet*> gathered;
     for (CGfxSelection* frame : SelectedFrames()) {
-        if (!m_groups.Remove(frame))
+        if (!Groups().Remove(frame))
             continue;
         Selection().Remove(frame);
         for (CGfxObjet* graphic : WatchedObjects(frame))
@@ -550,12 +561,12 @@ void CIhmBaseView::OnToggleDependencies()
         return;
     if (document->IsDependencyDisplay()) {
         document->SetDependencyDisplay(false);
-        m_dependencies.clear();
+        Gesture().dependencies.clear();
         UpdateWithTwin();
         return;
     }
     document->SetDependencyDisplay(true);
-    m_dependencies.clear();
+    Gesture().dependencies.clear();
     const std::vector<CGfxLien*> marked = GetMarkedLinks();
     // With nothing chosen the display stays on and waits for a click.
     if (Selection().GetCount() == 0 && marked.empty())

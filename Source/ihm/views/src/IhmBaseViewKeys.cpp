@@ -84,7 +84,7 @@ void CIhmBaseView::OnKeyDown(int key)
     ActionManuelle manual(document);
     if (!MainFrame() || !document)
         return;
-    if (!m_arrowRepeat)
+    if (!Gesture().arrowRepeat)
         g_arrowRepeat = 1;
     const int step = ArrowStep(g_arrowRepeat);
     const bool edition = Mode() == kDocModeEdition;
@@ -95,7 +95,7 @@ void CIhmBaseView::OnKeyDown(int key)
     }
     if (!IsArrow(key) || !edition || Selection().GetCount() == 0)
         return;
-    m_arrowRepeat = true;
+    Gesture().arrowRepeat = true;
     ++g_arrowRepeat;
     const std::set<int>& held = HeldArrows();
     const auto isHeld = [&held, key](int arrow) { return arrow == key || held.count(arrow) != 0; };
@@ -119,7 +119,7 @@ void CIhmBaseView::OnKeyUp(int key)
 {
     ActionManuelle manual(GetProjetDoc());
     if (IsArrow(key))
-        m_arrowRepeat = false;
+        Gesture().arrowRepeat = false;
 }
 
 bool CIhmBaseView::CanStepFrame(CGfxSelection* frame, const BaseRect& rect, int dx, int dy, bool terminal)

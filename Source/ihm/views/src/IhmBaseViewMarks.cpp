@@ -120,13 +120,13 @@ void CIhmBaseView::AddDependenciesOf(CGfxObjet* graphic)
     CFctGestFonction::CollectDownstream(graphic, downstream);
     for (CBaseObjet* element : downstream.Elements())
         if (CGfxObjet* found = AsGfx(element);
-            found && std::find(m_dependencies.begin(), m_dependencies.end(), found) == m_dependencies.end())
-            m_dependencies.push_back(found);
+            found && std::find(Gesture().dependencies.begin(), Gesture().dependencies.end(), found) == Gesture().dependencies.end())
+            Gesture().dependencies.push_back(found);
 }
 
 void CIhmBaseView::InvalidateDependencies()
 {
-    for (CGfxObjet* graphic : m_dependencies)
+    for (CGfxObjet* graphic : Gesture().dependencies)
         if (Objects().Find(graphic))
             InvalidateObject(graphic);
 }
@@ -136,7 +136,7 @@ void CIhmBaseView::UpdateDependenciesAt(CGfxObjet* object, BasePoint point)
     const bool edition = Mode() == kDocModeEdition;
     if (!edition)
         InvalidateDependencies();
-    m_dependencies.clear();
+    Gesture().dependencies.clear();
     CIhmProjetDoc* document = GetProjetDoc();
     if (!document || !document->IsDependencyDisplay())
         return;

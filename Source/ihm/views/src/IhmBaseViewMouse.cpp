@@ -103,7 +103,7 @@ bool CIhmBaseView::eventFilter(QObject* watched, QEvent* event)
 
 void CIhmBaseView::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client)
 {
-    if (!GetProjetDoc() || m_editState == kEditCtrlLink)
+    if (!GetProjetDoc() || Gesture().editState == kEditCtrlLink)
         return;
     const BasePoint point = ToDoc(client);
     CGfxObjet* object = HitObjectAt(point);
@@ -139,7 +139,7 @@ void CIhmBaseView::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client)
     }
     if (const int zone = m_grille.EdgeHit(point)) {
         ClearSelection(true, nullptr);
-        m_resizeZone = zone;
+        Gesture().resizeZone = zone;
         Viewport()->grabMouse();
         setCursor(zone == CIhmGrille::kEdgeRight    ? Qt::SizeHorCursor
                   : zone == CIhmGrille::kEdgeBottom ? Qt::SizeVerCursor
@@ -170,14 +170,14 @@ void CIhmBaseView::ClickObject(CGfxObjet* object, Qt::KeyboardModifiers modifier
     }
     if (!terminal && !IsSelectableKind(kind))
         return;
-    m_anchorPoint = point;
+    Gesture().anchorPoint = point;
     BaseRect area = SelectionArea();
     // Terminals and other objects are never selected together.
     if (IsTerminalSelection() != terminal || !(modifiers & Qt::ShiftModifier))
         ClearSelection(true, &area);
     if (terminal) {
         const BaseRect& r = object->Rect();
-        m_anchorPoint = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        Gesture().anchorPoint = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     CGfxSelection* frame = AddSelectionMark(object);
     InvalidateDocRect(gfx::UnionRect(area, frame->Rect()), true);
@@ -191,9 +191,9 @@ void CIhmBaseView::ClickPin(CGfxConnexion* pin, Qt::KeyboardModifiers modifiers)
     const BasePoint anchor = pin->GetAnchorPoint();
     const BasePoint client = DocToClientPoint(anchor, 1);
     k52::ui::MoveCursorTo(Viewport()->mapToGlobal(QPoint(client.x, client.y)));
-    m_anchorPoint = anchor;
+    Gesture().anchorPoint = anchor;
     *GetDragPoint() = anchor;
-    m_trackRect = {anchor.x, anchor.y, anchor.x, anchor.y};
+    Gesture().trackRect = {anchor.x, anchor.y, anchor.x, anchor.y};
     setCursor(Qt::CrossCursor);
     Viewport()->grabMouse();
     const bool shift = modifiers & Qt::ShiftModifier;
@@ -201,7 +201,7 @@ void CIhmBaseView::ClickPin(CGfxConnexion* pin, Qt::KeyboardModifiers modifiers)
     if (ctrl && !shift) {
         ClearSelection(true, nullptr);
         SetEditState(kEditCtrlLink);
-        m_linkStart = pin;
+        Gesture().linkStart = pin;
         return;
     }
     if (shift && !ctrl) {
@@ -225,20 +225,20 @@ void CIhmBaseView::ClickPin(CGfxConnexion* pin, Qt::KeyboardModifiers modifiers)
             MessageBoxId(viewtext::kLinkNotOnPin, kBaseMbOk | kBaseMbIconWarning);
             return;
         }
-        m_movedLink = link;
-        m_movedFixedEnd = other;
-        m_movedMovedEnd = pin;
-        m_linkStart = other;
+        Gesture().movedLink = link;
+        Gesture().movedFixedEnd = other;
+        Gesture().movedMovedEnd = pin;
+        Gesture().linkStart = other;
         const BaseRect& r = other->Rect();
-        m_anchorPoint = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        m_trackRect = {m_anchorPoint.x, m_anchorPoint.y, anchor.x, anchor.y};
-        m_lineFirstMove = true;
+        Gesture().anchorPoint = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        Gesture().trackRect = {Gesture().anchorPoint.x, Gesture().anchorPoint.y, anchor.x, anchor.y};
+        Gesture().lineFirstMove = true;
         SetEditState(kEditMovingLinkEnd);
         return;
     }
     ClearSelection(true, nullptr);
     SetEditState(kEditDrawingLink);
-    m_linkStart = pin;
+    Gesture().linkStart = pin;
 }
 
 void CIhmBaseView::ClickLink(CGfxLien* link, Qt::KeyboardModifiers modifiers, BasePoint point)
@@ -248,32 +248,32 @@ void CIhmBaseView::ClickLink(CGfxLien* link, Qt::KeyboardModifiers modifiers, Ba
     const bool isMarked = std::find(marked.begin(), marked.end(), link) != marked.end();
     if (shift && isMarked) {
         UnmarkLinks(nullptr, link);
-        if (m_currentLink == link) {
+        if (Gesture().currentLink == link) {
             const std::vector<CGfxLien*> left = GetMarkedLinks();
-            m_currentLink = left.empty() ? nullptr : left.front();
+            Gesture().currentLink = left.empty() ? nullptr : left.front();
         }
         return;
     }
     if (!isMarked) {
         ClearSelection(!shift, nullptr);
-        m_currentLink = link;
+        Gesture().currentLink = link;
         MarkLink(link);
         return;
     }
-    m_currentLink = link;
+    Gesture().currentLink = link;
     std::array<BasePoint, 4> points{};
     const int orientation = link->GetHitSegment(points);
-    if (!m_wiringMode || orientation == 2) {
+    if (!Gesture().wiringMode || orientation == 2) {
         setCursor(Qt::ArrowCursor);
         return;
     }
     setCursor(orientation == 0 ? Qt::SizeHorCursor : Qt::SizeVerCursor);
     Viewport()->grabMouse();
     *GetDragPoint() = point;
-    m_segmentPoints = points;
-    m_segmentTrack = {points[0], points[1], points[1], points[2], points[2], points[3]};
+    Gesture().segmentPoints = points;
+    Gesture().segmentTrack = {points[0], points[1], points[1], points[2], points[2], points[3]};
     SetEditState(kEditMovingSegment);
-    m_segmentFirstMove = true;
+    Gesture().segmentFirstMove = true;
 }
 
 void CIhmBaseView::EndLinkGesture()
@@ -281,9 +281,9 @@ void CIhmBaseView::EndLinkGesture()
     Viewport()->releaseMouse();
     m_overlay.Remove(0);
     setCursor(Qt::ArrowCursor);
-    m_linkStart = nullptr;
-    m_movedLink = nullptr;
-    m_movedFixedEnd = m_movedMovedEnd = nullptr;
+    Gesture().linkStart = nullptr;
+    Gesture().movedLink = nullptr;
+    Gesture().movedFixedEnd = Gesture().movedMovedEnd = nullptr;
     SetEditState(kEditIdle);
 }
 
@@ -318,9 +318,9 @@ void CIhmBaseView::StartRubberBand(BasePoint point)
 {
     SetEditState(kEditRubberBand);
     Viewport()->grabMouse();
-    m_anchorPoint = point;
+    Gesture().anchorPoint = point;
     *GetDragPoint() = point;
-    m_trackRect = {point.x, point.y, point.x, point.y};
+    Gesture().trackRect = {point.x, point.y, point.x, point.y};
 }
 
 void CIhmBaseView::OnMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint client)
@@ -332,29 +332,29 @@ void CIhmBaseView::OnMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, 
         return;
     }
     const BasePoint point = ToDoc(client);
-    if (m_resizeZone && (buttons & Qt::LeftButton)) {
+    if (Gesture().resizeZone && (buttons & Qt::LeftButton)) {
         ResizeSheetTo(point);
         return;
     }
-    if (m_editState == kEditDrawingLink || m_editState == kEditMovingLinkEnd || m_editState == kEditCtrlLink) {
+    if (Gesture().editState == kEditDrawingLink || Gesture().editState == kEditMovingLinkEnd || Gesture().editState == kEditCtrlLink) {
         if (QWidget::mouseGrabber() == Viewport())
             AutoScroll(client);
         // The rubber line from where the link starts.
-        const BasePoint from = DocToClientPoint(m_anchorPoint, 1);
+        const BasePoint from = DocToClientPoint(Gesture().anchorPoint, 1);
         m_overlay.Set(0, {k52::ui::FeedbackShape::kLine, QRect(QPoint(from.x, from.y), client), 1, false});
-        m_lineFirstMove = false;
+        Gesture().lineFirstMove = false;
         return;
     }
-    if (m_editState == kEditMovingSegment) {
-        m_segmentFirstMove = false;
+    if (Gesture().editState == kEditMovingSegment) {
+        Gesture().segmentFirstMove = false;
         return;
     }
-    if (m_editState == kEditRubberBand) {
+    if (Gesture().editState == kEditRubberBand) {
         if (QWidget::mouseGrabber() == Viewport())
             AutoScroll(client);
-        m_trackRect.right = point.x;
-        m_trackRect.bottom = point.y;
-        const BaseRect r = gfx::NormalizeRect(DocToClientRect(m_trackRect, 1));
+        Gesture().trackRect.right = point.x;
+        Gesture().trackRect.bottom = point.y;
+        const BaseRect r = gfx::NormalizeRect(DocToClientRect(Gesture().trackRect, 1));
         m_overlay.Set(0, {k52::ui::FeedbackShape::kDottedRect, QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)),
                           1, false});
     }
@@ -364,8 +364,8 @@ void CIhmBaseView::ResizeSheetTo(BasePoint point)
 {
     SetEditState(kEditResizingSheet);
     const BaseRect sheet = m_grille.GetRect();
-    int dx = m_resizeZone == CIhmGrille::kEdgeBottom ? 0 : point.x - sheet.right;
-    int dy = m_resizeZone == CIhmGrille::kEdgeRight ? 0 : point.y - sheet.bottom;
+    int dx = Gesture().resizeZone == CIhmGrille::kEdgeBottom ? 0 : point.x - sheet.right;
+    int dy = Gesture().resizeZone == CIhmGrille::kEdgeRight ? 0 : point.y - sheet.bottom;
     const int width = sheet.right - sheet.left + dx;
     if (dx && (width >= kMaxWidth || width <= kMinWidth))
         dx = 0;
@@ -429,7 +429,7 @@ int CIhmBaseView::AutoScroll(QPoint client)
     ++m_autoScrollCounter;
     ScrollToPosition(GetScrollPosition() + QPoint(dx * step, dy * step));
     QTimer::singleShot(kAutoScrollRepeatMs, this, [this] {
-        if (QWidget::mouseGrabber() == Viewport() && m_editState != kEditIdle)
+        if (QWidget::mouseGrabber() == Viewport() && Gesture().editState != kEditIdle)
             OnMouseMove(Qt::LeftButton, Qt::NoModifier, Viewport()->mapFromGlobal(QCursor::pos()));
     });
     return step;
@@ -438,23 +438,23 @@ int CIhmBaseView::AutoScroll(QPoint client)
 void CIhmBaseView::OnLButtonUp(Qt::KeyboardModifiers, QPoint client)
 {
     m_pressedObject = nullptr;
-    if (m_resizeZone) {
-        m_resizeZone = 0;
+    if (Gesture().resizeZone) {
+        Gesture().resizeZone = 0;
         SetEditState(kEditIdle);
         Viewport()->releaseMouse();
         setCursor(Qt::ArrowCursor);
         Objects().RebuildMasque();
         return;
     }
-    if (m_editState == kEditRubberBand) {
+    if (Gesture().editState == kEditRubberBand) {
         Viewport()->releaseMouse();
         m_overlay.Remove(0);
-        SelectInRect(m_trackRect, true);
+        SelectInRect(Gesture().trackRect, true);
         ResetEditState();
         return;
     }
     // A link gesture the derived view did not complete ends here.
-    if (m_editState >= kEditDrawingLink && m_editState <= kEditCtrlLink) {
+    if (Gesture().editState >= kEditDrawingLink && Gesture().editState <= kEditCtrlLink) {
         EndLinkGesture();
         return;
     }
@@ -467,12 +467,12 @@ void CIhmBaseView::OnLButtonUp(Qt::KeyboardModifiers, QPoint client)
     const std::uint32_t kind = object->GetKind();
     if (kind == BaseKind::kGfxConnexion || kind == BaseKind::kGfxLien) {
         if (Mode() != kDocModeEdition) {
-            m_contextObject = object;
+            Gesture().contextObject = object;
             OnForcing(viewcmd::kForceMomentary);
         }
         return;
     }
-    m_contextObject = nullptr;
+    Gesture().contextObject = nullptr;
     object->ApplyValueChange(0, Mode());
 }
 
@@ -512,9 +512,9 @@ CGfxFonction* CIhmBaseView::ParameterWindowBlock()
     if (!GetProjetDoc())
         return nullptr;
     if (Mode() != kDocModeEdition)
-        return dynamic_cast<CGfxFonction*>(m_contextObject);
+        return dynamic_cast<CGfxFonction*>(Gesture().contextObject);
     const std::vector<CGfxSelection*> frames = SelectedFrames();
-    if (frames.size() != 1 || m_groups.Find(frames.front()))
+    if (frames.size() != 1 || Groups().Find(frames.front()))
         return nullptr;
     return dynamic_cast<CGfxFonction*>(frames.front()->GetFollower());
 }
@@ -533,13 +533,13 @@ int CIhmBaseView::ContextMenuFor(CGfxObjet* object, int mode) const
     if (kind == BaseKind::kGfxConnexion)
         return edition ? 0 : 14;
     if (kind == BaseKind::kGfxLien)
-        return edition ? (m_wiringMode ? 2 : 16) : 14;
+        return edition ? (Gesture().wiringMode ? 2 : 16) : 14;
     return 0;
 }
 
 void CIhmBaseView::OnRButtonDown(QPoint client)
 {
-    m_contextObject = nullptr;
+    Gesture().contextObject = nullptr;
     CIhmMainFrame* frame = MainFrame();
     if (!GetProjetDoc() || !frame)
         return;
@@ -556,9 +556,9 @@ void CIhmBaseView::OnRButtonDown(QPoint client)
             ClearSelection(true, nullptr);
         }
     }
-    m_contextObject = object;
+    Gesture().contextObject = object;
     if (object) {
-        m_contextPoint = point;
+        Gesture().contextPoint = point;
         if (mode == kDocModeEdition && IsSelectableKind(object->GetKind())) {
             UnmarkLinks(nullptr);
             if (!FindGroupOf(object) && !FindFrameOf(object))
@@ -568,7 +568,7 @@ void CIhmBaseView::OnRButtonDown(QPoint client)
             const std::vector<CGfxLien*> marked = GetMarkedLinks();
             if (std::find(marked.begin(), marked.end(), link) == marked.end())
                 UnmarkLinks(nullptr);
-            m_currentLink = link;
+            Gesture().currentLink = link;
             MarkLink(link);
         }
     } else {
@@ -585,13 +585,13 @@ void CIhmBaseView::OnRButtonDown(QPoint client)
 bool CIhmBaseView::CanForce() const
 {
     auto* self = const_cast<CIhmBaseView*>(this);
-    if (!self->GetProjetDoc() || !m_contextObject || self->Mode() == kDocModeEdition)
+    if (!self->GetProjetDoc() || !Gesture().contextObject || self->Mode() == kDocModeEdition)
         return false;
     // The group of the value forced: a link's source, an output's link, or
     // the pin's own; parameter outputs (group 2) are not forced.
-    if (auto* link = dynamic_cast<CGfxLien*>(m_contextObject))
+    if (auto* link = dynamic_cast<CGfxLien*>(Gesture().contextObject))
         return link->GetSourceGroup() != 2;
-    auto* pin = dynamic_cast<CGfxConnexion*>(m_contextObject);
+    auto* pin = dynamic_cast<CGfxConnexion*>(Gesture().contextObject);
     if (!pin)
         return false;
     if (pin->GetGroup() != 1)
@@ -605,7 +605,7 @@ bool CIhmBaseView::OnForcing(unsigned command)
     if (!CanForce())
         return false;
     const int code = command == viewcmd::kForceMomentary ? 1 : command == viewcmd::kForceHold ? 2 : 3;
-    m_contextObject->ApplyValueChange(code, Mode());
+    Gesture().contextObject->ApplyValueChange(code, Mode());
     return true;
 }
 

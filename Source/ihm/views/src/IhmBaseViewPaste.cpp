@@ -276,7 +276,7 @@ void CIhmBaseView::AdoptPasted(CGfxGestSelection& pasted)
     for (CGfxSelection* frame : frames) {
         Selection().Add(frame);
         if (frame->IsPinned())
-            m_groups.Add(frame);
+            Groups().Add(frame);
     }
 }
 
@@ -440,7 +440,7 @@ void CIhmBaseView::PasteFromClipboard(bool redraw)
         ApplyMacroInsertionRules(*pasted);
         RemoveUnavailable(GetProjetDoc(), *pasted);
         RerouteLinksOf(*pasted);
-        pasted->PlaceOnSheet(m_pastePoint, &m_grille, VisibleDocRect());
+        pasted->PlaceOnSheet(Gesture().pastePoint, &m_grille, VisibleDocRect());
         BaseRect bounds{};
         pasted->CollectDragRects(bounds, nullptr, kWholeDepth);
         const BaseRect sheet = m_grille.GetRect();

@@ -94,6 +94,7 @@ void CIhmCloneView::SetSheetRect(const BaseRect& rect, bool scrollToEdge)
     }
 
 K52_CLONE_FORWARD(CIhmGrille*, GetGrille, CIhmEditView)
+K52_CLONE_FORWARD(CIhmBaseView&, StateOwner, CIhmEditView)
 K52_CLONE_FORWARD(CIhmFormeView&, ShapeStateOwner, CIhmEditView)
 K52_CLONE_FORWARD(CGfxGestObjet*, GetPlotList, CIhmEditView)
 K52_CLONE_FORWARD(int*, GetCursorOnPinFlag, CIhmEditView)

@@ -165,6 +165,8 @@ TEST_F(CloneFixture, ThePanesShareTheDiagramStateAndKeepTheirOwnWindowFontsAndPi
         {"drawing tool", clone->GetDrawingTool(), master->GetDrawingTool()},
         {"line colour", clone->GetLineColor(), master->GetLineColor()},
         {"handle code", clone->GetHandleCode(), master->GetHandleCode()},
+        {"group list", &clone->Groups(), &master->Groups()},
+        {"gesture owner", &clone->StateOwner(), static_cast<CIhmBaseView*>(master)},
     };
     for (const Shared& part : shared)
         EXPECT_EQ(part.clonePart, part.masterPart) << part.what;
@@ -172,6 +174,7 @@ TEST_F(CloneFixture, ThePanesShareTheDiagramStateAndKeepTheirOwnWindowFontsAndPi
     // A tool armed in one pane is armed in both.
     clone->OnDrawTool(kRectangleTool);
     EXPECT_EQ(*master->GetDrawingTool(), kRectangleTool);
+    EXPECT_EQ(master->GetEditState(), kEditToolChosen);
     master->OnDrawTool(kRectangleTool);
     EXPECT_EQ(*clone->GetDrawingTool(), 0u);
 

@@ -11,6 +11,7 @@
 #include "controls/IhmDragAndDrop.h"
 #include "dnd/IhmDropTarget.h"
 #include "dnd/IhmTransfer.h"
+#include "frame/EditViewState.h"
 #include "frame/IhmDocTemplate.h"
 #include "frame/MenuBuilder.h"
 #include "gfx/GfxDiagramView.h"
@@ -128,12 +129,39 @@ struct CPosRectObj {
     std::uint32_t maskKind = 0;
 };
 
+// The state of a mouse or key gesture on the diagram: what the handlers
+// remember between one event and the next. The panes of one diagram share it.
+struct CIhmViewGesture {
+    int resizeZone = 0;
+    int editState = kEditIdle;
+    BasePoint anchorPoint{};
+    BaseRect trackRect{};
+    CGfxObjet* foundObject = nullptr;
+    BasePoint pastePoint{};
+    BasePoint contextPoint{};
+    CGfxObjet* contextObject = nullptr;
+    bool arrowRepeat = false;
+    bool wiringMode = true;
+    std::vector<CGfxObjet*> dependencies;
+    std::vector<CGfxLien*> markedLinks;
+    CGfxLien* currentLink = nullptr;
+    CGfxObjet* linkStart = nullptr;
+    CGfxLien* movedLink = nullptr;
+    CGfxObjet* movedFixedEnd = nullptr;
+    CGfxObjet* movedMovedEnd = nullptr;
+    std::array<BasePoint, 4> segmentPoints{};
+    std::array<BasePoint, 6> segmentTrack{};
+    bool segmentFirstMove = false;
+    bool lineFirstMove = false;
+};
+
 class CIhmBaseView : public CIhmPrintView,
                      public CBaseObjet,
                      public CIhmDragAndDrop,
                      public IGfxDiagramView,
                      public IIhmDropHandler,
-                     public IEditViewPlacement {
+                     public IEditViewPlacement,
+                     public IEditViewState {
     Q_OBJECT
 public:
     // Sheet margins and limits, in document units.
@@ -167,24 +195,27 @@ public:
     // --- lists -----------------------------------------------------------------------
     CGfxGestVue& Objects() { return *GetViewManager(); }
     CGfxGestSelection& Selection() { return *GetSelection(); }
-    CGfxGestSelection& Groups() { return m_groups; }
+    CGfxGestSelection& Groups() { return StateOwner().m_groups; }
+    // The view whose gesture state, group list and link marks this view
+    // edits: itself, or the view of the diagram another pane shows.
+    virtual CIhmBaseView& StateOwner() { return *this; }
 
     // --- state -----------------------------------------------------------------------
-    int GetEditState() const { return m_editState; }
+    int GetEditState() const { return Gesture().editState; }
     // Also tells the document that a gesture is under way (state not 0).
     void SetEditState(int state);
     virtual void ResetEditState();
-    int GetSheetResizeZone() const { return m_resizeZone; }
-    BasePoint GetAnchorPoint() const { return m_anchorPoint; }
-    const BaseRect& GetTrackRect() const { return m_trackRect; }
-    BasePoint GetPastePoint() const { return m_pastePoint; }
-    void SetPastePoint(BasePoint point) { m_pastePoint = point; }
-    BasePoint GetContextPoint() const { return m_contextPoint; }
-    CGfxObjet* GetContextObject() const { return m_contextObject; }
-    void SetContextObject(CGfxObjet* object) { m_contextObject = object; }
-    bool GetArrowRepeat() const { return m_arrowRepeat; }
-    bool GetWiringMode() const { return m_wiringMode; }
-    void SetWiringMode(bool wired) { m_wiringMode = wired; }
+    int GetSheetResizeZone() const { return Gesture().resizeZone; }
+    BasePoint GetAnchorPoint() const { return Gesture().anchorPoint; }
+    const BaseRect& GetTrackRect() const { return Gesture().trackRect; }
+    BasePoint GetPastePoint() const { return Gesture().pastePoint; }
+    void SetPastePoint(BasePoint point) { Gesture().pastePoint = point; }
+    BasePoint GetContextPoint() const { return Gesture().contextPoint; }
+    CGfxObjet* GetContextObject() const { return Gesture().contextObject; }
+    void SetContextObject(CGfxObjet* object) { Gesture().contextObject = object; }
+    bool GetArrowRepeat() const { return Gesture().arrowRepeat; }
+    bool GetWiringMode() const { return Gesture().wiringMode; }
+    void SetWiringMode(bool wired) { Gesture().wiringMode = wired; }
     k52::platform::SurfaceColour GetOutsideColour() const { return m_outsideColour; }
     // The edit view paints a lighter surround than the other views.
     void SetOutsideColour(k52::platform::SurfaceColour colour) { m_outsideColour = colour; }
@@ -192,28 +223,28 @@ public:
     std::uint32_t GetLoadedListId() const { return m_loadedIds[0]; }
     std::uint32_t GetLoadedSelectionId() const { return m_loadedIds[1]; }
     std::uint32_t GetLoadedGroupsId() const { return m_loadedIds[2]; }
-    const std::vector<CGfxObjet*>& GetDependencyList() const { return m_dependencies; }
+    const std::vector<CGfxObjet*>& GetDependencyList() const { return Gesture().dependencies; }
     // --- links: the one last clicked, the marked ones, and a link gesture
-    CGfxLien* GetCurrentLink() const { return m_currentLink; }
-    void SetCurrentLink(CGfxLien* link) { m_currentLink = link; }
+    CGfxLien* GetCurrentLink() const { return Gesture().currentLink; }
+    void SetCurrentLink(CGfxLien* link) { Gesture().currentLink = link; }
     // The marked links still in the view, the last marked first.
     std::vector<CGfxLien*> GetMarkedLinks();
     void MarkLink(CGfxLien* link);
     // Unmarks the link (all of them without one); their area into `area`.
     void UnmarkLinks(BaseRect* area, CGfxLien* link = nullptr);
-    CGfxObjet* GetLinkStart() const override { return m_linkStart; }
-    void SetLinkStart(CGfxObjet* pin) { m_linkStart = pin; }
-    CGfxLien* GetMovedLink() const { return m_movedLink; }
-    CGfxObjet* GetMovedLinkFixedEnd() const { return m_movedFixedEnd; }
-    CGfxObjet* GetMovedLinkMovedEnd() const { return m_movedMovedEnd; }
-    const std::array<BasePoint, 4>& GetSegmentPoints() const { return m_segmentPoints; }
-    bool GetSegmentFirstMove() const { return m_segmentFirstMove; }
-    bool GetLineFirstMove() const { return m_lineFirstMove; }
+    CGfxObjet* GetLinkStart() const override { return Gesture().linkStart; }
+    void SetLinkStart(CGfxObjet* pin) { Gesture().linkStart = pin; }
+    CGfxLien* GetMovedLink() const { return Gesture().movedLink; }
+    CGfxObjet* GetMovedLinkFixedEnd() const { return Gesture().movedFixedEnd; }
+    CGfxObjet* GetMovedLinkMovedEnd() const { return Gesture().movedMovedEnd; }
+    const std::array<BasePoint, 4>& GetSegmentPoints() const { return Gesture().segmentPoints; }
+    bool GetSegmentFirstMove() const { return Gesture().segmentFirstMove; }
+    bool GetLineFirstMove() const { return Gesture().lineFirstMove; }
     // Every output pin's link list places its junction dots again.
     void UpdateJunctionPoints();
     CGfxGestVue* GetObjectList() override { return GetViewManager(); }
-    CGfxObjet* GetFoundObject() const { return m_foundObject; }
-    void SetFoundObject(CGfxObjet* object) { m_foundObject = object; }
+    CGfxObjet* GetFoundObject() const { return Gesture().foundObject; }
+    void SetFoundObject(CGfxObjet* object) { Gesture().foundObject = object; }
     k52::ui::FeedbackOverlay& Overlay() { return m_overlay; }
 
     // --- drawing and the sheet -------------------------------------------------------
@@ -340,7 +371,13 @@ public:
     void RestoreBarsAfterPreview();
 
     // --- paste and drop ---------------------------------------------------------------
-    bool CanPaste() const;
+    // --- what the main frame's clipboard commands ask of the active view
+    bool HasSelection() const override;
+    bool HasInPlaceEditor() const override { return HasEditCtrl(); }
+    // Typed text lives in the in-place editor only; nothing waits elsewhere.
+    bool HasPendingTextEdit() const override { return false; }
+    bool CanPaste() const override;
+    void UndoInPlaceEdit() override;
     // The record read and loaded; the pasted selection list (caller owns) or null.
     CGfxGestSelection* ReadRecordObjects(const QByteArray& record);
     void PasteFromClipboard(bool redraw);
@@ -442,37 +479,20 @@ private:
     bool ReadDragHeader(const QByteArray& record, bool keepRects);
     void ReleaseMoveRects(bool intoMask);
 
+    CIhmViewGesture& Gesture() { return StateOwner().m_gesture; }
+    const CIhmViewGesture& Gesture() const { return const_cast<CIhmBaseView*>(this)->StateOwner().m_gesture; }
+
     CGfxGestSelection m_groups;
+    CIhmViewGesture m_gesture;
     CIhmGrille m_grille;
     WindowPlacement m_savedPlacement;
     bool m_hasPlacement = false;
-    int m_resizeZone = 0;
-    int m_editState = kEditIdle;
     k52::platform::SurfaceColour m_outsideColour;
-    BasePoint m_anchorPoint{};
-    BaseRect m_trackRect{};
     CIhmDropTarget m_dropTarget;
-    CGfxObjet* m_foundObject = nullptr;
     std::uint32_t m_loadedIds[3] = {0, 0, 0};
-    BasePoint m_pastePoint{};
-    BasePoint m_contextPoint{};
-    CGfxObjet* m_contextObject = nullptr;
-    bool m_arrowRepeat = false;
     k52::platform::SurfaceFont m_textFont;
     bool m_drawEnabled = false;
     bool m_initialUpdateDone = false;
-    bool m_wiringMode = true;
-    std::vector<CGfxObjet*> m_dependencies;
-    std::vector<CGfxLien*> m_markedLinks;
-    CGfxLien* m_currentLink = nullptr;
-    CGfxObjet* m_linkStart = nullptr;
-    CGfxLien* m_movedLink = nullptr;
-    CGfxObjet* m_movedFixedEnd = nullptr;
-    CGfxObjet* m_movedMovedEnd = nullptr;
-    std::array<BasePoint, 4> m_segmentPoints{};
-    std::array<BasePoint, 6> m_segmentTrack{};
-    bool m_segmentFirstMove = false;
-    bool m_lineFirstMove = false;
     std::uint32_t m_windowId;
     k52::ui::FeedbackOverlay m_overlay;
     QTimer m_viewTimer;

@@ -2,8 +2,9 @@
 // window, scrolling, zoom, fonts and mouse go, showing and editing the
 // diagram of the document's edit view, its master. Every piece of diagram
 // state it reaches through an accessor is the master's: the object list,
-// selection, routing mask, grid, terminal list, shape style and tool, and
-// the drag-and-drop state with its drag source. Its own are its fonts,
+// selection, routing mask, grid, group list, gesture state (edit state,
+// anchor, link gestures and marks...), terminal list, shape style and tool,
+// and the drag-and-drop state with its drag source. Its own are its fonts,
 // value text size, focus rectangle, picture path and drop target (the view
 // base's, on its own window), with the drop rules of its kind. It is never saved with the document.
 #pragma once
@@ -25,6 +26,7 @@ public:
 
     // --- the master's diagram state -------------------------------------------------
     CIhmGrille* GetGrille() override;
+    CIhmBaseView& StateOwner() override;
     CIhmFormeView& ShapeStateOwner() override;
     CGfxGestObjet* GetPlotList() override;
     int* GetCursorOnPinFlag() override;
