@@ -198,7 +198,8 @@ TEST_F(MacroFrameWorkshop, CreatingAMacroFromTheSelectionShowsItInTheMacroFrame)
 }
 
 // From the sheet: 42002 shows the one selected macro in the macro frame,
-// also in a new document that has no macro view yet; 42004 exports it into
+// maximised like the edit frame, also in a new document that has no macro
+// view yet; 42004 exports it into
 // the macro library with the macro-operation flag up for the export only,
 // and shows the export's own text when it fails (here: a macro of the
 // fixture has no compiled body).
@@ -211,11 +212,13 @@ TEST_F(MacroFrameWorkshop, TheSelectedMacroIsShownAndExportedFromTheSheet)
     graphic->MoveTo({200, 100});
     sheet->Objects().Add(graphic);
     sheet->AddSelectionMark(graphic);
+    edit->showMaximized();
     Frame().MdiArea()->setActiveSubWindow(edit);
     ASSERT_TRUE(State(42002).enabled);
     ASSERT_TRUE(Run(42002));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->GetShownMacro(), pump);
+    EXPECT_TRUE(frame->isMaximized()) << "as the edit frame was";
 
     Frame().MdiArea()->setActiveSubWindow(edit);
     ASSERT_TRUE(State(42004).enabled);

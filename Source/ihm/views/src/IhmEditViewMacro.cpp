@@ -56,6 +56,10 @@ void CIhmEditView::OnShowMacro()
     CIhmProjetDoc* document = GetProjetDoc();
     if (!block || !document)
         return;
+    // Read before the macro frame is activated: the MDI area restores the
+    // frame it leaves.
+    const QWidget* editFrame = GetParentFrame();
+    const bool maximised = editFrame && editFrame->isMaximized();
     // The document's macro view shows the macro in its frame.
     IDocMacroView* macroView = nullptr;
     QWidget* macroFrame = nullptr;
@@ -68,17 +72,15 @@ void CIhmEditView::OnShowMacro()
                 }
     // A document shows its first macro in a macro view made now.
     if (!macroView)
-        if (IDocCommandHost* host = GetDocCommandHost()) {
+        if (IDocCommandHost* host = GetDocCommandHost())
             macroView = host->CreateMacroView(*document, kDocMacroViewFirstId + (block->GetNumber() >> 8));
-        }
     CDocFctBlock macroBlock(*block);
     document->ShowMacroView(macroView, &macroBlock);
     if (auto* shownView = dynamic_cast<k52::ui::View*>(macroView); shownView && !macroFrame)
         macroFrame = shownView->GetParentFrame();
     if (!macroFrame)
         return;
-    const QWidget* editFrame = GetParentFrame();
-    if (editFrame && editFrame->isMaximized())
+    if (maximised)
         macroFrame->showMaximized();
     else
         macroFrame->showNormal();
