@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 
 #include "CatalogueWorkshop.h"
+#include "app/QtLibraryHost.h"
 #include "ProjectMacros.h"
 #include "WorkshopFixture.h"
 #include "doc/DocHosts.h"
@@ -16,6 +20,8 @@
 #include "gfx/GfxGestVue.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
+#include "fct/FctGestWizard.h"
+#include "fct/FctWizardFolder.h"
 #include "frame/IhmMainFrame.h"
 #include "frame/MenuBuilder.h"
 #include "toolbars/IhmK5BarMacro.h"
@@ -220,12 +226,48 @@ TEST_F(MacroFrameWorkshop, TheSelectedMacroIsShownAndExportedFromTheSheet)
     EXPECT_EQ(frame->GetShownMacro(), pump);
     EXPECT_TRUE(frame->isMaximized()) << "as the edit frame was";
 
+    // The workshop's library host; the fixture's macro has no picture of its
+    // own, so its icon file is written plain.
+    struct IconWritingHost : CQtLibraryHost {
+        void SaveBitmapToFile(const k52::platform::PictureHandle&, const QString& path) override
+        {
+            QFile icon(path);
+            if (icon.open(QIODevice::WriteOnly))
+                icon.write("BM");
+        }
+    } library;
+    IFctLibraryHost* previousLibrary = GetFctLibraryHost();
+    SetFctLibraryHost(&library);
     Frame().MdiArea()->setActiveSubWindow(edit);
     ASSERT_TRUE(State(42004).enabled);
     ASSERT_TRUE(Run(42004));
+    EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
+    EXPECT_TRUE(QFileInfo(GetWizardFolder(QStringLiteral("PUMP")) + QStringLiteral("/data.dat")).size() > 0);
+    EXPECT_NE(CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP")), nullptr) << "the library reloaded";
+    EXPECT_FALSE(project->IsBuildingMacro()) << "the flag is for the export only";
+    EXPECT_FALSE(State(42004).enabled) << "the identifier is in the library now";
+
+    // A file where another macro's library folder should be: the export
+    // fails and shows its own text.
+    CFctMacro* alarm = AddMacro(QStringLiteral("ALARM"), 3);
+    QDir().mkpath(GetWizardLibraryRoot());
+    QFile blocker(GetWizardFolder(QStringLiteral("ALARM")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto* second = dynamic_cast<CGfxFonction*>(alarm->CreateGfxFonction());
+    second->MoveTo({400, 100});
+    sheet->Objects().Add(second);
+    sheet->ClearSelection(true, nullptr);
+    sheet->AddSelectionMark(second);
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    ASSERT_TRUE(Run(42004));
     ASSERT_EQ(host.shown().size(), 1u);
     EXPECT_FALSE(host.shown().front().text.isEmpty());
-    EXPECT_FALSE(project->IsBuildingMacro()) << "the flag is for the export only";
+    EXPECT_EQ(CFctGestWizard::Instance().FindByName(QStringLiteral("ALARM")), nullptr);
+    EXPECT_FALSE(project->IsBuildingMacro());
+    QFile::remove(GetWizardFolder(QStringLiteral("ALARM")));
+    RemoveWizardFolder(GetWizardFolder(QStringLiteral("PUMP")));
+    SetFctLibraryHost(previousLibrary);
 }
 
 // The program view button restores an iconic edit frame on its program.

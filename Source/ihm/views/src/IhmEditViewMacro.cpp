@@ -4,11 +4,13 @@
 #include "views/IhmEditView.h"
 
 #include "base/BaseUserInteraction.h"
+#include "dnd/IhmDragSource.h"
 #include "doc/DocCommands.h"
 #include "doc/DocFctGraph.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
+#include "fct/FctMacroList.h"
 #include "frame/IhmMainFrame.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxGestSelection.h"
@@ -88,6 +90,27 @@ void CIhmEditView::OnShowMacro()
         child->mdiArea()->setActiveSubWindow(child);
 }
 
+namespace {
+
+// The export writes the macro block as a drag writes it: the view's
+// selection, which holds that one block (the command's state asks for it).
+class SelectedMacroBody : public IFctDragSource {
+public:
+    SelectedMacroBody(CIhmDragSource& source, CGfxGestSelection& selection) : m_source(source), m_selection(selection)
+    {
+    }
+    bool WriteDragData(CBaseBuffer& stream, CBaseObjet*, std::uint32_t totalSize, std::uint8_t purpose) override
+    {
+        return m_source.WriteDragData(stream, &m_selection, totalSize, purpose);
+    }
+
+private:
+    CIhmDragSource& m_source;
+    CGfxGestSelection& m_selection;
+};
+
+}  // namespace
+
 void CIhmEditView::OnSaveMacro()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -97,7 +120,8 @@ void CIhmEditView::OnSaveMacro()
         // Blocks ignore the disconnections of the export meanwhile.
         document->SetBuildingMacro(true);
         QString error;
-        const bool written = macro->GetMacroDef()->ExportToWizardFolder(macro, *GetDragSource(), error);
+        SelectedMacroBody body(*GetDragSource(), Selection());
+        const bool written = macro->GetMacroDef()->ExportToWizardFolder(macro, body, error);
         document->SetBuildingMacro(false);
         if (written) {
             if (CIhmMainFrame* frame = GetMainFrame())
