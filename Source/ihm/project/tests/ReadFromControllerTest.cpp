@@ -7,6 +7,12 @@
 #include <QFile>
 
 #include "dev/DevVexa.h"
+#include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxKinds.h"
+#include "gfx/IhmGrille.h"
+#include "views/IhmEditView.h"
 #include "project/ControllerCommands.h"
 #include "instru/exec/InstruMessages.h"
 #include "project/ReadFromController.h"
@@ -270,6 +276,81 @@ TEST_F(ReadFromController, AProgramWrittenFromAFileIsReadBackIntoThatFile)
     CIhmFrameProjetDoc* reopened = Only();
     ASSERT_TRUE(reopened) << Shown().join(u'|').toStdString();
     EXPECT_EQ(QFileInfo(reopened->GetPathName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+}
+
+// A program whose file is gone is rebuilt from the read alone: a new
+// document on the controller shows every block of the program written, laid
+// out on its edit view's sheet without overlap, and is left to be saved.
+TEST_F(ReadFromController, AProgramWithoutItsFileIsRebuiltOnTheSheetOfANewDocument)
+{
+    constexpr std::uint16_t kNot = 23;
+    constexpr int kBlocks = 4;
+    const QString path = folder.filePath(QStringLiteral("Lost.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    auto* view = dynamic_cast<CIhmEditView*>(project->GetWindowObjectPart(kViewEdit));
+    ASSERT_TRUE(view);
+    auto* graph = static_cast<CFctGestFonction*>(project->GetBlockList());
+    for (int i = 0; i < kBlocks; ++i) {
+        CFctBase* block = CFctGestFonction::CreateFonction(kNot);
+        ASSERT_TRUE(block);
+        block->LoadModel();
+        block->TryCreateInstance();
+        graph->InsertFonction(block, true, 0);
+        view->AddGraphic(view->CreateBlockGraphic(block, 330, 154 + 132 * i));
+    }
+    k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+        choice.fileName = path;
+        return true;
+    });
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSaveAs));
+    k52::ui::SetFileChooser(nullptr);
+    BasePushSilentMode(1);
+    EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgUploadProgram), 0);
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    ASSERT_TRUE(QFile::remove(path));
+
+    Read().Services().describeController = [&](const std::uint8_t*) {
+        auto description = std::make_unique<CDevVexa>();
+        description->Assign(controller);
+        return description;
+    };
+    EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgDownloadProgram), 0);
+    BasePopSilentMode();
+    CIhmFrameProjetDoc* rebuilt = Only();
+    ASSERT_TRUE(rebuilt) << Shown().join(u'|').toStdString();
+    EXPECT_TRUE(rebuilt->GetPathName().isEmpty());
+    EXPECT_TRUE(rebuilt->IsModified());
+    ASSERT_TRUE(rebuilt->GetController());
+    EXPECT_EQ(rebuilt->GetController()->GetCatalogueNumber(), controller.GetCatalogueNumber());
+    auto* shown = dynamic_cast<CIhmEditView*>(rebuilt->GetWindowObjectPart(kViewEdit));
+    ASSERT_TRUE(shown);
+
+    std::vector<CGfxFonction*> graphics;
+    for (CBaseObjet* element : shown->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            graphics.push_back(dynamic_cast<CGfxFonction*>(element));
+    ASSERT_EQ(graphics.size(), static_cast<std::size_t>(kBlocks)) << Shown().join(u'|').toStdString();
+    EXPECT_EQ(static_cast<int>(rebuilt->GetDocGraph()->GetBlocks().size()), kBlocks);
+    const BaseRect sheet = shown->GetGrille()->GetRect();
+    for (std::size_t i = 0; i < graphics.size(); ++i) {
+        ASSERT_TRUE(graphics[i]);
+        EXPECT_TRUE(graphics[i]->GetGraphicBlock());
+        const BaseRect& rect = graphics[i]->Rect();
+        EXPECT_GE(rect.left, sheet.left);
+        EXPECT_GE(rect.top, sheet.top);
+        EXPECT_LE(rect.right, sheet.right);
+        EXPECT_LE(rect.bottom, sheet.bottom);
+        for (std::size_t j = i + 1; j < graphics.size(); ++j) {
+            const BaseRect& other = graphics[j]->Rect();
+            const bool apart = rect.right <= other.left || other.right <= rect.left || rect.bottom <= other.top ||
+                               other.bottom <= rect.top;
+            EXPECT_TRUE(apart) << i << " overlaps " << j;
+        }
+    }
 }
 
 }  // namespace
