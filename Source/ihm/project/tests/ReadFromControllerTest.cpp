@@ -318,6 +318,10 @@ TEST_F(ReadFromController, AProgramWithoutItsFileIsRebuiltOnTheSheetOfANewDocume
         description->Assign(controller);
         return description;
     };
+    // The controller's summer-time rules come with its clock answer.
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, k52emu::kSummerTime, {2, 3, 5, 10, 4, 1});
+    });
     EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgDownloadProgram), 0);
     BasePopSilentMode();
     CIhmFrameProjetDoc* rebuilt = Only();
@@ -326,6 +330,7 @@ TEST_F(ReadFromController, AProgramWithoutItsFileIsRebuiltOnTheSheetOfANewDocume
     EXPECT_TRUE(rebuilt->IsModified());
     ASSERT_TRUE(rebuilt->GetController());
     EXPECT_EQ(rebuilt->GetController()->GetCatalogueNumber(), controller.GetCatalogueNumber());
+    EXPECT_EQ(rebuilt->GetSummerTime(), (std::array<std::uint8_t, 6>{2, 3, 5, 10, 4, 1}));
     auto* shown = dynamic_cast<CIhmEditView*>(rebuilt->GetWindowObjectPart(kViewEdit));
     ASSERT_TRUE(shown);
 
