@@ -23,6 +23,32 @@ using k52emu::AddressSpace;
 
 struct ReadFromController : CatalogueConnectedWorkshop {
     CReadFromController& Read() { return *workshop->ReadFromController(); }
+    // The active project saved as `path`, written to the emulated controller
+    // and closed. The application's silent mode, which the frame enters
+    // around replayed messages, is not there without the application: the
+    // test holds it from here until it pops it.
+    bool SaveWriteAndClose(const QString& path)
+    {
+        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+            choice.fileName = path;
+            return true;
+        });
+        const bool saved = Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
+        k52::ui::SetFileChooser(nullptr);
+        BasePushSilentMode(1);
+        const bool written = SendFromExecutor(Frame(), kInstruMsgUploadProgram) == 0;
+        return saved && written && workshop->FileCommands().CloseDocumentsForOpen() && Documents().empty();
+    }
+    // The read takes the controller for that one (its identity alone does
+    // not name a catalogue controller).
+    void DescribeAs(const CDevVexa& controller)
+    {
+        Read().Services().describeController = [&controller](const std::uint8_t*) {
+            auto description = std::make_unique<CDevVexa>();
+            description->Assign(controller);
+            return description;
+        };
+    }
 };
 
 TEST(StoredProjectPath, OnlyAProjectFileNamedInsideTheRecordIsTaken)
@@ -246,28 +272,14 @@ TEST_F(ReadFromController, AProgramWrittenFromAFileIsReadBackIntoThatFile)
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
     IdentifyAs(*project->GetController());
-    // The emulated controller is the project's (its identity alone does not
-    // name a catalogue controller).
+    // The emulated controller is the project's.
     CDevVexa controller;
     controller.Assign(*project->GetController());
-    k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
-        choice.fileName = path;
-        return true;
-    });
-    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSaveAs));
-    k52::ui::SetFileChooser(nullptr);
-    // The application's silent mode, which the frame enters around replayed
-    // messages, is not there without the application: the test holds it.
-    BasePushSilentMode(1);
-    EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgUploadProgram), 0);
-    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
-    ASSERT_TRUE(Documents().empty());
-
-    Read().Services().describeController = [&](const std::uint8_t*) {
-        auto description = std::make_unique<CDevVexa>();
-        description->Assign(controller);
-        return description;
-    };
+    const bool written = SaveWriteAndClose(path);
+    if (!written)
+        BasePopSilentMode();
+    ASSERT_TRUE(written);
+    DescribeAs(controller);
     int built = 0;
     Read().Services().buildProgram = [&](const ControllerRead&) { return ++built > 0; };
     EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgDownloadProgram), 0);
@@ -302,22 +314,11 @@ TEST_F(ReadFromController, AProgramWithoutItsFileIsRebuiltOnTheSheetOfANewDocume
         graph->InsertFonction(block, true, 0);
         view->AddGraphic(view->CreateBlockGraphic(block, 330, 154 + 132 * i));
     }
-    k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
-        choice.fileName = path;
-        return true;
-    });
-    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSaveAs));
-    k52::ui::SetFileChooser(nullptr);
-    BasePushSilentMode(1);
-    EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgUploadProgram), 0);
-    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
-    ASSERT_TRUE(QFile::remove(path));
-
-    Read().Services().describeController = [&](const std::uint8_t*) {
-        auto description = std::make_unique<CDevVexa>();
-        description->Assign(controller);
-        return description;
-    };
+    const bool written = SaveWriteAndClose(path) && QFile::remove(path);
+    if (!written)
+        BasePopSilentMode();
+    ASSERT_TRUE(written);
+    DescribeAs(controller);
     // The controller's summer-time rules come with its clock answer.
     emulator->WithState([](k52emu::ControllerState& state) {
         state.Store(AddressSpace::Base, k52emu::kSummerTime, {2, 3, 5, 10, 4, 1});
