@@ -7,8 +7,11 @@
 #include <QFile>
 
 #include "dev/DevVexa.h"
+#include "app/BlockLibraryRegistration.h"
+#include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
+#include "gfx/GfxConnexion.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/IhmGrille.h"
@@ -297,6 +300,8 @@ TEST_F(ReadFromController, AProgramWithoutItsFileIsRebuiltOnTheSheetOfANewDocume
 {
     constexpr std::uint16_t kNot = 23;
     constexpr int kBlocks = 4;
+    // The block models of the workshop's library, as the application has them.
+    CBlockLibraryRegistration registration;
     const QString path = folder.filePath(QStringLiteral("Lost.pk7"));
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
@@ -306,13 +311,31 @@ TEST_F(ReadFromController, AProgramWithoutItsFileIsRebuiltOnTheSheetOfANewDocume
     auto* view = dynamic_cast<CIhmEditView*>(project->GetWindowObjectPart(kViewEdit));
     ASSERT_TRUE(view);
     auto* graph = static_cast<CFctGestFonction*>(project->GetBlockList());
+    std::vector<CBaseObjet*> placed;
     for (int i = 0; i < kBlocks; ++i) {
         CFctBase* block = CFctGestFonction::CreateFonction(kNot);
         ASSERT_TRUE(block);
         block->LoadModel();
         block->TryCreateInstance();
         graph->InsertFonction(block, true, 0);
-        view->AddGraphic(view->CreateBlockGraphic(block, 330, 154 + 132 * i));
+        placed.push_back(view->CreateBlockGraphic(block, 330, 154 + 132 * i));
+        view->AddGraphic(placed.back());
+    }
+    // A chain of the first three: each output into the next one's input.
+    const auto pin = [](CBaseObjet* graphic, int group) -> CGfxConnexion* {
+        CBaseGestObjet points;
+        CollectAbonnes(graphic, points, 1, BaseKind::kGfxConnexion);
+        for (CBaseObjet* object : points.Elements())
+            if (CGfxConnexion* found = AsConnexion(object); found && found->GetGroup() == group && found->GetIndex() == 0)
+                return found;
+        return nullptr;
+    };
+    for (int i = 0; i + 2 < kBlocks; ++i) {
+        CGfxConnexion* out = pin(placed[i], 0);
+        CGfxConnexion* in = pin(placed[i + 1], 1);
+        ASSERT_TRUE(out && in);
+        view->SetLinkStart(out);
+        ASSERT_TRUE(view->CompleteLink(in));
     }
     const bool written = SaveWriteAndClose(path) && QFile::remove(path);
     if (!written)
@@ -340,6 +363,10 @@ TEST_F(ReadFromController, AProgramWithoutItsFileIsRebuiltOnTheSheetOfANewDocume
         if (element->GetKind() == BaseKind::kGfxFonction)
             graphics.push_back(dynamic_cast<CGfxFonction*>(element));
     ASSERT_EQ(graphics.size(), static_cast<std::size_t>(kBlocks)) << Shown().join(u'|').toStdString();
+    int links = 0;
+    for (CBaseObjet* element : shown->Objects().Elements())
+        links += element->GetKind() == BaseKind::kGfxLien ? 1 : 0;
+    EXPECT_EQ(links, kBlocks - 2);
     EXPECT_EQ(static_cast<int>(rebuilt->GetDocGraph()->GetBlocks().size()), kBlocks);
     const BaseRect sheet = shown->GetGrille()->GetRect();
     for (std::size_t i = 0; i < graphics.size(); ++i) {
