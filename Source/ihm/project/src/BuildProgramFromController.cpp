@@ -45,6 +45,17 @@ int CReadFromController::BuildProgramFromController(const ControllerRead& read)
     if (!document)
         return 0;
     CIhmProjetDoc& project = *document;
+    // A document that could not be built is closed by the read: it must go
+    // without asking to save an empty program.
+    struct DiscardUnlessBuilt {
+        CIhmProjetDoc& project;
+        bool built = false;
+        ~DiscardUnlessBuilt()
+        {
+            if (!built)
+                project.SetModifiedFlag(false);
+        }
+    } discard{project};
     CDllGestDll* libraries = GetGestDll();
     CDllDC45* decompiler = libraries ? libraries->GetDllDecompilateur() : nullptr;
     ProgramTable* table = project.GetProgramTable();
@@ -65,5 +76,6 @@ int CReadFromController::BuildProgramFromController(const ControllerRead& read)
     project.SetSummerTime(summerTime);
     project.UpdateTitle();
     project.RedrawViews(true, false);
+    discard.built = true;
     return 1;
 }

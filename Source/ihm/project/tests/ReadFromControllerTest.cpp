@@ -386,4 +386,25 @@ TEST_F(ReadFromController, AProgramWithoutItsFileIsRebuiltOnTheSheetOfANewDocume
     }
 }
 
+// A program the loader cannot read back builds nothing: the loader's error
+// is shown and no document is left.
+TEST_F(ReadFromController, AProgramTheLoaderCannotReadLeavesNoDocument)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    project->SetModifiedFlag(false);
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0xFF);
+    });
+    DescribeAs(controller);
+    const auto before = host.shown().size();
+    Read().ReadFromControllerCommand();
+    EXPECT_TRUE(Shown().mid(static_cast<int>(before)).join(u'|').contains(Text(37691))) << Shown().join(u'|').toStdString();
+    EXPECT_TRUE(Documents().empty());
+}
+
 }  // namespace
