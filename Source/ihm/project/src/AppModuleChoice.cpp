@@ -62,6 +62,24 @@ private:
 
 }  // namespace
 
+CIhmFrameProjetDoc* CAppFileCommands::NewProjectFor(const CDevVexa* controller)
+{
+    CIhmFrameProjetDoc* document = m_templates.NewProject();
+    if (!document)
+        return nullptr;
+    document->SetModifiedFlag();
+    document->ShowFrames();
+    if (CIhmMainFrame* frame = GetMainFrame())
+        frame->SetCurrentDoc(document);
+    if (controller)
+        document->ApplyController(*controller, true);
+    if (document->GetProgramType() == static_cast<int>(kDocProgramFbd)) {
+        QStringList names;
+        document->CheckWorkshopMacros(names);
+    }
+    return document;
+}
+
 int CAppFileCommands::RunChoixModuleSheet(int startPage, int option)
 {
     CIhmFrameProjetDoc* document = ActiveFrameProject();
@@ -105,20 +123,10 @@ int CAppFileCommands::RunChoixModuleSheet(int startPage, int option)
             return result;
     }
     if (!document) {
-        document = m_templates.NewProject();
+        document = NewProjectFor(chosen);
         if (!document)
             return result;
         created = true;
-        document->SetModifiedFlag();
-        document->ShowFrames();
-        if (CIhmMainFrame* frame = GetMainFrame())
-            frame->SetCurrentDoc(document);
-        if (chosen)
-            document->ApplyController(*chosen, true);
-        if (document->GetProgramType() == static_cast<int>(kDocProgramFbd)) {
-            QStringList names;
-            document->CheckWorkshopMacros(names);
-        }
     } else if (document->FindFrame(kViewEdit) && document->GetProgramType() == static_cast<int>(kDocProgramFbd)) {
         // The edit frame's mode bars follow the document's state when they
         // are drawn next; the macros are checked against the new controller.

@@ -90,7 +90,9 @@ QString StoredProjectPath(const std::uint8_t* record, std::size_t size)
 int CReadFromController::Build(const ControllerRead& read, bool& built)
 {
     built = true;
-    return m_services.buildProgram && m_services.buildProgram(read) ? 1 : 0;
+    if (m_services.buildProgram)
+        return m_services.buildProgram(read) ? 1 : 0;
+    return BuildProgramFromController(read);
 }
 
 int CReadFromController::OpenReadProgram(const QString& path, const ControllerRead& read, int depth, bool& built)

@@ -7,6 +7,15 @@
 #include <QFile>
 
 #include "dev/DevVexa.h"
+#include "app/BlockLibraryRegistration.h"
+#include "base/BaseAbonne.h"
+#include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
+#include "gfx/GfxConnexion.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxKinds.h"
+#include "gfx/IhmGrille.h"
+#include "views/IhmEditView.h"
 #include "project/ControllerCommands.h"
 #include "instru/exec/InstruMessages.h"
 #include "project/ReadFromController.h"
@@ -17,6 +26,32 @@ using k52emu::AddressSpace;
 
 struct ReadFromController : CatalogueConnectedWorkshop {
     CReadFromController& Read() { return *workshop->ReadFromController(); }
+    // The active project saved as `path`, written to the emulated controller
+    // and closed. The application's silent mode, which the frame enters
+    // around replayed messages, is not there without the application: the
+    // test holds it from here until it pops it.
+    bool SaveWriteAndClose(const QString& path)
+    {
+        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+            choice.fileName = path;
+            return true;
+        });
+        const bool saved = Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
+        k52::ui::SetFileChooser(nullptr);
+        BasePushSilentMode(1);
+        const bool written = SendFromExecutor(Frame(), kInstruMsgUploadProgram) == 0;
+        return saved && written && workshop->FileCommands().CloseDocumentsForOpen() && Documents().empty();
+    }
+    // The read takes the controller for that one (its identity alone does
+    // not name a catalogue controller).
+    void DescribeAs(const CDevVexa& controller)
+    {
+        Read().Services().describeController = [&controller](const std::uint8_t*) {
+            auto description = std::make_unique<CDevVexa>();
+            description->Assign(controller);
+            return description;
+        };
+    }
 };
 
 TEST(StoredProjectPath, OnlyAProjectFileNamedInsideTheRecordIsTaken)
@@ -240,28 +275,14 @@ TEST_F(ReadFromController, AProgramWrittenFromAFileIsReadBackIntoThatFile)
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
     IdentifyAs(*project->GetController());
-    // The emulated controller is the project's (its identity alone does not
-    // name a catalogue controller).
+    // The emulated controller is the project's.
     CDevVexa controller;
     controller.Assign(*project->GetController());
-    k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
-        choice.fileName = path;
-        return true;
-    });
-    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSaveAs));
-    k52::ui::SetFileChooser(nullptr);
-    // The application's silent mode, which the frame enters around replayed
-    // messages, is not there without the application: the test holds it.
-    BasePushSilentMode(1);
-    EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgUploadProgram), 0);
-    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
-    ASSERT_TRUE(Documents().empty());
-
-    Read().Services().describeController = [&](const std::uint8_t*) {
-        auto description = std::make_unique<CDevVexa>();
-        description->Assign(controller);
-        return description;
-    };
+    const bool written = SaveWriteAndClose(path);
+    if (!written)
+        BasePopSilentMode();
+    ASSERT_TRUE(written);
+    DescribeAs(controller);
     int built = 0;
     Read().Services().buildProgram = [&](const ControllerRead&) { return ++built > 0; };
     EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgDownloadProgram), 0);
@@ -270,6 +291,120 @@ TEST_F(ReadFromController, AProgramWrittenFromAFileIsReadBackIntoThatFile)
     CIhmFrameProjetDoc* reopened = Only();
     ASSERT_TRUE(reopened) << Shown().join(u'|').toStdString();
     EXPECT_EQ(QFileInfo(reopened->GetPathName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+}
+
+// A program whose file is gone is rebuilt from the read alone: a new
+// document on the controller shows every block of the program written, laid
+// out on its edit view's sheet without overlap, and is left to be saved.
+TEST_F(ReadFromController, AProgramWithoutItsFileIsRebuiltOnTheSheetOfANewDocument)
+{
+    constexpr std::uint16_t kNot = 23;
+    constexpr int kBlocks = 4;
+    // The block models of the workshop's library, as the application has them.
+    CBlockLibraryRegistration registration;
+    const QString path = folder.filePath(QStringLiteral("Lost.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    auto* view = dynamic_cast<CIhmEditView*>(project->GetWindowObjectPart(kViewEdit));
+    ASSERT_TRUE(view);
+    auto* graph = static_cast<CFctGestFonction*>(project->GetBlockList());
+    std::vector<CBaseObjet*> placed;
+    for (int i = 0; i < kBlocks; ++i) {
+        CFctBase* block = CFctGestFonction::CreateFonction(kNot);
+        ASSERT_TRUE(block);
+        block->LoadModel();
+        block->TryCreateInstance();
+        graph->InsertFonction(block, true, 0);
+        placed.push_back(view->CreateBlockGraphic(block, 330, 154 + 132 * i));
+        view->AddGraphic(placed.back());
+    }
+    // A chain of the first three: each output into the next one's input.
+    const auto pin = [](CBaseObjet* graphic, int group) -> CGfxConnexion* {
+        CBaseGestObjet points;
+        CollectAbonnes(graphic, points, 1, BaseKind::kGfxConnexion);
+        for (CBaseObjet* object : points.Elements())
+            if (CGfxConnexion* found = AsConnexion(object); found && found->GetGroup() == group && found->GetIndex() == 0)
+                return found;
+        return nullptr;
+    };
+    for (int i = 0; i + 2 < kBlocks; ++i) {
+        CGfxConnexion* out = pin(placed[i], 0);
+        CGfxConnexion* in = pin(placed[i + 1], 1);
+        ASSERT_TRUE(out && in);
+        view->SetLinkStart(out);
+        ASSERT_TRUE(view->CompleteLink(in));
+    }
+    const bool written = SaveWriteAndClose(path) && QFile::remove(path);
+    if (!written)
+        BasePopSilentMode();
+    ASSERT_TRUE(written);
+    DescribeAs(controller);
+    // The controller's summer-time rules come with its clock answer.
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, k52emu::kSummerTime, {2, 3, 5, 10, 4, 1});
+    });
+    EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgDownloadProgram), 0);
+    BasePopSilentMode();
+    CIhmFrameProjetDoc* rebuilt = Only();
+    ASSERT_TRUE(rebuilt) << Shown().join(u'|').toStdString();
+    EXPECT_TRUE(rebuilt->GetPathName().isEmpty());
+    EXPECT_TRUE(rebuilt->IsModified());
+    ASSERT_TRUE(rebuilt->GetController());
+    EXPECT_EQ(rebuilt->GetController()->GetCatalogueNumber(), controller.GetCatalogueNumber());
+    EXPECT_EQ(rebuilt->GetSummerTime(), (std::array<std::uint8_t, 6>{2, 3, 5, 10, 4, 1}));
+    auto* shown = dynamic_cast<CIhmEditView*>(rebuilt->GetWindowObjectPart(kViewEdit));
+    ASSERT_TRUE(shown);
+
+    std::vector<CGfxFonction*> graphics;
+    for (CBaseObjet* element : shown->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            graphics.push_back(dynamic_cast<CGfxFonction*>(element));
+    ASSERT_EQ(graphics.size(), static_cast<std::size_t>(kBlocks)) << Shown().join(u'|').toStdString();
+    int links = 0;
+    for (CBaseObjet* element : shown->Objects().Elements())
+        links += element->GetKind() == BaseKind::kGfxLien ? 1 : 0;
+    EXPECT_EQ(links, kBlocks - 2);
+    EXPECT_EQ(static_cast<int>(rebuilt->GetDocGraph()->GetBlocks().size()), kBlocks);
+    const BaseRect sheet = shown->GetGrille()->GetRect();
+    for (std::size_t i = 0; i < graphics.size(); ++i) {
+        ASSERT_TRUE(graphics[i]);
+        EXPECT_TRUE(graphics[i]->GetGraphicBlock());
+        const BaseRect& rect = graphics[i]->Rect();
+        EXPECT_GE(rect.left, sheet.left);
+        EXPECT_GE(rect.top, sheet.top);
+        EXPECT_LE(rect.right, sheet.right);
+        EXPECT_LE(rect.bottom, sheet.bottom);
+        for (std::size_t j = i + 1; j < graphics.size(); ++j) {
+            const BaseRect& other = graphics[j]->Rect();
+            const bool apart = rect.right <= other.left || other.right <= rect.left || rect.bottom <= other.top ||
+                               other.bottom <= rect.top;
+            EXPECT_TRUE(apart) << i << " overlaps " << j;
+        }
+    }
+}
+
+// A program the loader cannot read back builds nothing: the loader's error
+// is shown and no document is left.
+TEST_F(ReadFromController, AProgramTheLoaderCannotReadLeavesNoDocument)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    project->SetModifiedFlag(false);
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0xFF);
+    });
+    DescribeAs(controller);
+    const auto before = host.shown().size();
+    Read().ReadFromControllerCommand();
+    EXPECT_TRUE(Shown().mid(static_cast<int>(before)).join(u'|').contains(Text(37691))) << Shown().join(u'|').toStdString();
+    EXPECT_TRUE(Documents().empty());
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ public:
     std::uint32_t GetCompileOption() const { return m_compileOption; }
     int GetFileDateStatus() const { return m_fileDateStatus; }
     const std::array<std::uint8_t, 6>& GetSummerTime() const { return m_summerTime; }
+    void SetSummerTime(const std::array<std::uint8_t, 6>& rules) { m_summerTime = rules; }
     std::uint8_t GetFileVersion() const { return m_fileVersion; }
     bool IsImportDocument() const { return m_import; }
     void SetImportDocument(bool import) { m_import = import; }

@@ -14,6 +14,8 @@ namespace k52::ui {
 class Document;
 }
 
+class CDevVexa;
+class CIhmFrameProjetDoc;
 class CProjectDocTemplate;
 
 class CAppFileCommands : public k52::ui::CommandTarget {
@@ -50,6 +52,9 @@ public:
     // document's controller changed (one undo step when it really changes).
     // The wizard's result.
     int RunChoixModuleSheet(int startPage, int option);
+    // A new program, shown and made current, on that controller (none: the
+    // document's default one); null when no document could be made.
+    CIhmFrameProjetDoc* NewProjectFor(const CDevVexa* controller);
     // The file chooser, then the project, once nothing is open.
     void OnFileOpen();
     // A program of the active document's type from another project file,

@@ -42,8 +42,8 @@ inline constexpr char kReadOtherProgram = '*';
 
 // The parts of a read that belong to the document and to dialogs of other
 // parts of the window. Missing ones: the file is compared by the bridge, the
-// parameters cannot be taken, the construction is automatic, and a program
-// cannot be built.
+// parameters cannot be taken, the construction is automatic, and the program
+// is decompiled into a new document.
 struct ControllerReadServices {
     // The controller's description from its identity; by default the
     // catalogue's.
@@ -59,7 +59,8 @@ struct ControllerReadServices {
     // The construction dialog with the path: a file chosen by the user, an
     // empty text for the automatic construction, nothing when cancelled.
     std::function<std::optional<QString>(const QString& path)> constructionDialog;
-    // A new document built from the program read.
+    // A new document built from the program read; by default the program
+    // is decompiled into a new document and laid out on its sheet.
     std::function<bool(const ControllerRead& read)> buildProgram;
 };
 
@@ -77,6 +78,9 @@ private:
     bool CheckVersions(const CDevVexa& description, const std::uint8_t* versions);
     bool CheckLibraries(const std::uint8_t* list);
     int Build(const ControllerRead& read, bool& built);
+    // A new document on the read's controller whose program is decompiled
+    // from the read and laid out on its sheet; 1 when built.
+    int BuildProgramFromController(const ControllerRead& read);
     // The file opened, compiled and compared with the program read, then
     // closed; nothing when the comparison could not be made.
     std::optional<char> CompareFileWithRead(const QString& path, const ControllerRead& read);

@@ -1,0 +1,81 @@
+// A program read from a controller that no project file holds: a new
+// document on the read's controller takes the program decompiled from the
+// read, and its blocks are laid out on the edit view's sheet.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "CodeImage.h"
+#include "ProgramTable.h"
+#include "base/BaseUserInteraction.h"
+#include "dll/DllDC45.h"
+#include "dll/DllGestDll.h"
+#include "project/AppFileCommands.h"
+#include "project/IhmFrameProjetDoc.h"
+#include "project/ReadFromController.h"
+#include "project/WaitCursorScope.h"
+
+namespace {
+constexpr std::uint32_t kTextUnknownModel = 37105;
+// Where the controller's clock answer carries its summer-time rules.
+constexpr std::size_t kClockSummerTimeOffset = 7;
+
+// The decompiler's input: the byte count, then the code image read.
+std::vector<std::uint8_t> DecompilerInput(const std::vector<std::uint8_t>& program)
+{
+    constexpr std::uint32_t count = sizeof(CodeImage);
+    std::vector<std::uint8_t> input(sizeof count + count, 0);
+    std::memcpy(input.data(), &count, sizeof count);
+    std::memcpy(input.data() + sizeof count, program.data(), count);
+    return input;
+}
+}  // namespace
+
+int CReadFromController::BuildProgramFromController(const ControllerRead& read)
+{
+    if (read.program.size() < sizeof(CodeImage))
+        return 0;
+    WaitCursorScope wait;
+    if (!read.description) {
+        MessageBoxId(kTextUnknownModel, kBaseMbOk);
+        return 0;
+    }
+    CIhmFrameProjetDoc* document = m_files.NewProjectFor(read.description);
+    if (!document)
+        return 0;
+    CIhmProjetDoc& project = *document;
+    // A document that could not be built is closed by the read: it must go
+    // without asking to save an empty program.
+    struct DiscardUnlessBuilt {
+        CIhmProjetDoc& project;
+        bool built = false;
+        ~DiscardUnlessBuilt()
+        {
+            if (!built)
+                project.SetModifiedFlag(false);
+        }
+    } discard{project};
+    CDllGestDll* libraries = GetGestDll();
+    CDllDC45* decompiler = libraries ? libraries->GetDllDecompilateur() : nullptr;
+    ProgramTable* table = project.GetProgramTable();
+    if (!decompiler || !table)
+        return 0;
+    // A new document holds no block yet: its table starts empty and takes
+    // the header and the instance records of the program read.
+    std::memset(table, 0, sizeof(ProgramTable));
+    const std::vector<std::uint8_t> input = DecompilerInput(read.program);
+    std::int32_t result = 0;
+    if (!decompiler->Decompile(table, input.data(), &result))
+        return 0;
+
+    project.BuildDiagramAuto();
+    project.SetModifiedFlag(true);
+    std::array<std::uint8_t, 6> summerTime{};
+    std::copy_n(read.clock.begin() + kClockSummerTimeOffset, summerTime.size(), summerTime.begin());
+    project.SetSummerTime(summerTime);
+    project.UpdateTitle();
+    project.RedrawViews(true, false);
+    discard.built = true;
+    return 1;
+}
