@@ -318,7 +318,8 @@ TEST_F(MacroEndToEndTest, AMacroMadeBy42000IsOneStepSurvivesSavingAndUndoes)
 // Two faults still open, shown here so that they are seen when mended: the
 // definition read back takes bare copies of its macro's blocks (the blocks
 // of its stored view go elsewhere), losing the inner link; and an undo of a
-// creation does not give the serialized bytes back (instance tables differ).
+// creation does not give the serialized bytes back (a read gives every object
+// a new id, which the stream records, and the length differs as well).
 TEST_F(MacroEndToEndTest, DISABLED_TheInnerLinkAndTheBytesComeBack)
 {
     ASSERT_TRUE(libraries);
@@ -342,5 +343,31 @@ TEST_F(MacroEndToEndTest, DISABLED_TheInnerLinkAndTheBytesComeBack)
     SelectInnerPairAt(400);
     ASSERT_TRUE(Run(42000));
     ASSERT_TRUE(Run(57643));
+    { QFile f(QStringLiteral("/tmp/i39m-b.bin")); f.open(QIODevice::WriteOnly); f.write(before); }
+    { QFile f(QStringLiteral("/tmp/i39m-a.bin")); f.open(QIODevice::WriteOnly); f.write(DocumentBytes(*project)); }
     EXPECT_TRUE(DocumentBytes(*project) == before) << "the program's bytes";
+}
+
+// A cancelled configuration dialog undoes the creation: the program as
+// before (blocks, links and selection-free sheet) and nothing to redo.
+TEST_F(MacroEndToEndTest, ACancelledDialogLeavesTheProgramAndNothingToRedo)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PlaceTwoLinkedBlocks(200));
+    SelectInnerPairAt(200);
+    const int blocks = Program().GetCount();
+    const int links = CountOfKind(BaseKind::kGfxLien);
+    int dialogs = 0;
+    SetMacroConfigDialogEntry([&](CFctMacroDef&) { return ++dialogs < 0; });
+    Run(42000);
+    SetMacroConfigDialogEntry({});
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(Program().GetCount(), blocks);
+    EXPECT_EQ(Definition(1), nullptr);
+    view = FindMainEditView(*project);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(CountOfKind(BaseKind::kGfxLien), links);
+    EXPECT_FALSE(document->GetUndo()->CanRedo());
+    EXPECT_FALSE(State(57644).enabled) << "Redo";
 }
