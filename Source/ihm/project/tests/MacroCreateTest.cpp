@@ -371,3 +371,60 @@ TEST_F(MacroEndToEndTest, ACancelledDialogLeavesTheProgramAndNothingToRedo)
     EXPECT_FALSE(document->GetUndo()->CanRedo());
     EXPECT_FALSE(State(57644).enabled) << "Redo";
 }
+
+// An erase in the macro view reaches every macro of the definition; a
+// mouse-up that makes no step pushes nothing.
+TEST_F(MacroEndToEndTest, AnEraseInTheMacroViewRemovesTheTwinInEveryMacro)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    Frame().resize(800, 600);
+    Frame().show();
+    ASSERT_TRUE(PlaceTwoLinkedBlocks(200));
+    SelectInnerPairAt(200);
+    ASSERT_TRUE(Run(42000));
+    CFctMacroDef* definition = Definition(1);
+    ASSERT_NE(definition, nullptr);
+    CFctMacro* second = definition->CreateMacro(2);
+    ASSERT_NE(second, nullptr);
+    static_cast<CFctGraphe&>(Program()).InsertFonction(second, false, 0);
+    std::vector<CFctMacro*> macros = static_cast<CFctGraphe&>(Program()).Macros();
+    ASSERT_EQ(macros.size(), 2u);
+    for (CFctMacro* macro : macros)
+        ASSERT_EQ(macro->GetInnerList().GetCount(), 2);
+
+    auto* macroView = dynamic_cast<CIhmMacroView*>(project->FindMacroFrame()->GetActiveView());
+    ASSERT_NE(macroView, nullptr);
+    // A click on nothing: no step, the macros untouched.
+    const std::uint32_t steps = Steps();
+    macroView->OnLButtonUp({}, QPoint(1, 1));
+    EXPECT_EQ(Steps(), steps);
+    for (CFctMacro* macro : macros)
+        EXPECT_EQ(macro->GetInnerList().GetCount(), 2);
+
+    CGfxObjet* block = nullptr;
+    for (CBaseObjet* element : macroView->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            block = AsGfx(element);
+    ASSERT_NE(block, nullptr);
+    macroView->ClearSelection(false, nullptr);
+    macroView->AddSelectionMark(block);
+    ASSERT_TRUE(macroView->Execute(viewcmd::kErase));
+    EXPECT_EQ(definition->GetCount(), 1);
+    EXPECT_EQ(Steps(), steps + 1);
+    for (CFctMacro* macro : macros)
+        EXPECT_EQ(macro->GetInnerList().GetCount(), 1) << "the twin is gone";
+
+    // The Delete key alike.
+    block = nullptr;
+    for (CBaseObjet* element : macroView->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            block = AsGfx(element);
+    ASSERT_NE(block, nullptr);
+    macroView->ClearSelection(false, nullptr);
+    macroView->AddSelectionMark(block);
+    macroView->OnKeyDown(Qt::Key_Delete);
+    EXPECT_EQ(definition->GetCount(), 0);
+    for (CFctMacro* macro : macros)
+        EXPECT_EQ(macro->GetInnerList().GetCount(), 0) << "the twin is gone";
+}
