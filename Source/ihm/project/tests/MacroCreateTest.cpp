@@ -315,11 +315,11 @@ TEST_F(MacroEndToEndTest, AMacroMadeBy42000IsOneStepSurvivesSavingAndUndoes)
     EXPECT_EQ(Definition(2), nullptr);
 }
 
-// Two faults still open, shown here so that they are seen when mended: the
-// definition read back takes bare copies of its macro's blocks (the blocks
-// of its stored view go elsewhere), losing the inner link; and an undo of a
-// creation does not give the serialized bytes back (a read gives every object
-// a new id, which the stream records, and the length differs as well).
+// Two faults still open, shown here so that they are seen when mended. The
+// definition read back holds other block objects than the graphics of its
+// stored view, which carry the links: its blocks come back unlinked. And an
+// undo of a creation does not give the serialized bytes back: a read gives
+// every object a new id, which the stream records, and the length differs.
 TEST_F(MacroEndToEndTest, DISABLED_TheInnerLinkAndTheBytesComeBack)
 {
     ASSERT_TRUE(libraries);
