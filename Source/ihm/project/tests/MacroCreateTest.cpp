@@ -5,6 +5,14 @@
 
 #include "fct/FctBlocksOf.h"
 #include "fct/FctLien.h"
+#include "project/AppFileCommands.h"
+#include "base/BaseFile.h"
+#include "views/IhmEditFrame.h"
+#include "views/IhmMacroFrame.h"
+#include "toolbars/IhmK5BarMacro.h"
+
+#include <QComboBox>
+#include <QTemporaryDir>
 
 
 namespace {
@@ -215,3 +223,208 @@ TEST_F(MacroCreateTest, ASilentCreationTakesTheNumberGivenWithoutDialog)
 }
 
 }  // namespace
+
+// The whole path in the workshop's own window and host: 42000 on two linked
+// blocks, Save As, Open, and Undo of a creation in the project read back.
+struct MacroEndToEndTest : MacroCreateTest {
+    MacroEndToEndTest() { SetDocCommandHost(previousHost); }
+    static QByteArray DocumentBytes(CIhmProjetDoc& doc)
+    {
+        CBaseFile store(true, true);
+        store.CreateFileObject(CBaseFile::kDefaultGrowth);
+        store.SetHeaderless(true);
+        EXPECT_TRUE(doc.SerializeDocument(store, false));
+        return store.GetMemFile()->GetBytes();
+    }
+    // Two linked blocks at the height, fed from outside and feeding outside.
+    bool PlaceTwoLinkedBlocks(int y)
+    {
+        CGfxObjet* a = Place(kNot, 300, y);
+        CGfxObjet* b = Place(kNot, 400, y);
+        return Link(a, b) && Link(Place(kNot, 150, y), a) && Link(b, Place(kNot, 600, y));
+    }
+    // The edit view's block graphics between x 250 and 450 at the height.
+    void SelectInnerPairAt(int y)
+    {
+        view->ClearSelection(false, nullptr);
+        for (CBaseObjet* element : view->Objects().Elements()) {
+            CGfxObjet* graphic = element->GetKind() == BaseKind::kGfxFonction ? AsGfx(element) : nullptr;
+            if (graphic && graphic->Rect().top == y && graphic->Rect().left >= 250 && graphic->Rect().left <= 450)
+                view->AddSelectionMark(graphic);
+        }
+        Frame().MdiArea()->setActiveSubWindow(project->FindEditFrame());
+    }
+    static int InnerLinks(CFctMacroDef& definition)
+    {
+        int links = 0;
+        for (CFctBase* block : BlocksOf(definition))
+            for (int i = 0; i < block->GetInputCount(); ++i)
+                links += block->IsInputConnected(i) ? 1 : 0;
+        return links;
+    }
+};
+
+TEST_F(MacroEndToEndTest, AMacroMadeBy42000IsOneStepSurvivesSavingAndUndoes)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    Frame().resize(800, 600);
+    Frame().show();
+    ASSERT_TRUE(PlaceTwoLinkedBlocks(200));
+    ASSERT_TRUE(PlaceTwoLinkedBlocks(400));
+    SelectInnerPairAt(200);
+    const std::uint32_t steps = Steps();
+    ASSERT_TRUE(State(42000).enabled);
+    ASSERT_TRUE(Run(42000));
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(document->GetUndoName(), QString::fromUtf8("Créer MACRO"));
+    CFctMacroDef* definition = Definition(1);
+    ASSERT_NE(definition, nullptr);
+    CIhmMacroFrame* macroFrame = project->FindMacroFrame();
+    ASSERT_NE(macroFrame, nullptr);
+    EXPECT_TRUE(macroFrame->isVisible());
+    ASSERT_NE(macroFrame->GetShownMacro(), nullptr);
+    EXPECT_EQ(macroFrame->GetShownMacro()->GetNumber() >> 8, 1);
+
+    // The macro view's pin links are stored with their route and read back.
+    QTemporaryDir folder;
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Macro.pk7"))));
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    CIhmFrameProjetDoc* reopened = Only();
+    ASSERT_NE(reopened, nullptr) << (host.shown().empty() ? std::string() : host.shown().back().text.toStdString());
+    project = reopened;
+    document = reopened;
+    view = FindMainEditView(*reopened);
+    ASSERT_NE(view, nullptr);
+    CFctMacroDef* back = Definition(1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetCount(), 2);
+    CIhmMacroFrame* frame = reopened->FindMacroFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->FillMacroCombo();
+    ASSERT_EQ(frame->MacroBar().Combo().count(), 1);
+    EXPECT_TRUE(frame->MacroBar().Combo().itemText(0).contains(QStringLiteral("M01")));
+
+    // Undo of a creation in the project read back gives its blocks back.
+    const int blocks = Program().GetCount();
+    SelectInnerPairAt(400);
+    ASSERT_TRUE(Run(42000));
+    ASSERT_EQ(Program().GetCount(), blocks - 1);
+    ASSERT_TRUE(Run(57643));
+    EXPECT_EQ(Program().GetCount(), blocks);
+    EXPECT_EQ(Definition(2), nullptr);
+}
+
+// Two faults still open, shown here so that they are seen when mended. The
+// definition read back holds other block objects than the graphics of its
+// stored view, which carry the links: its blocks come back unlinked. And an
+// undo of a creation does not give the serialized bytes back: a read gives
+// every object a new id, which the stream records, and the length differs.
+TEST_F(MacroEndToEndTest, DISABLED_TheInnerLinkAndTheBytesComeBack)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PlaceTwoLinkedBlocks(200));
+    ASSERT_TRUE(PlaceTwoLinkedBlocks(400));
+    SelectInnerPairAt(200);
+    ASSERT_TRUE(Run(42000));
+    ASSERT_NE(Definition(1), nullptr);
+    const int inner = InnerLinks(*Definition(1));
+    QTemporaryDir folder;
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Macro.pk7"))));
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    project = Only();
+    ASSERT_NE(project, nullptr);
+    document = project;
+    view = FindMainEditView(*project);
+    ASSERT_TRUE(view && Definition(1));
+    EXPECT_EQ(InnerLinks(*Definition(1)), inner) << "the inner link is kept";
+    const QByteArray before = DocumentBytes(*project);
+    SelectInnerPairAt(400);
+    ASSERT_TRUE(Run(42000));
+    ASSERT_TRUE(Run(57643));
+    { QFile f(QStringLiteral("/tmp/i39m-b.bin")); f.open(QIODevice::WriteOnly); f.write(before); }
+    { QFile f(QStringLiteral("/tmp/i39m-a.bin")); f.open(QIODevice::WriteOnly); f.write(DocumentBytes(*project)); }
+    EXPECT_TRUE(DocumentBytes(*project) == before) << "the program's bytes";
+}
+
+// A cancelled configuration dialog undoes the creation: the program as
+// before (blocks, links and selection-free sheet) and nothing to redo.
+TEST_F(MacroEndToEndTest, ACancelledDialogLeavesTheProgramAndNothingToRedo)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PlaceTwoLinkedBlocks(200));
+    SelectInnerPairAt(200);
+    const int blocks = Program().GetCount();
+    const int links = CountOfKind(BaseKind::kGfxLien);
+    int dialogs = 0;
+    SetMacroConfigDialogEntry([&](CFctMacroDef&) { return ++dialogs < 0; });
+    Run(42000);
+    SetMacroConfigDialogEntry({});
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(Program().GetCount(), blocks);
+    EXPECT_EQ(Definition(1), nullptr);
+    view = FindMainEditView(*project);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(CountOfKind(BaseKind::kGfxLien), links);
+    EXPECT_FALSE(document->GetUndo()->CanRedo());
+    EXPECT_FALSE(State(57644).enabled) << "Redo";
+}
+
+// An erase in the macro view reaches every macro of the definition; a
+// mouse-up that makes no step pushes nothing.
+TEST_F(MacroEndToEndTest, AnEraseInTheMacroViewRemovesTheTwinInEveryMacro)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    Frame().resize(800, 600);
+    Frame().show();
+    ASSERT_TRUE(PlaceTwoLinkedBlocks(200));
+    SelectInnerPairAt(200);
+    ASSERT_TRUE(Run(42000));
+    CFctMacroDef* definition = Definition(1);
+    ASSERT_NE(definition, nullptr);
+    CFctMacro* second = definition->CreateMacro(2);
+    ASSERT_NE(second, nullptr);
+    static_cast<CFctGraphe&>(Program()).InsertFonction(second, false, 0);
+    std::vector<CFctMacro*> macros = static_cast<CFctGraphe&>(Program()).Macros();
+    ASSERT_EQ(macros.size(), 2u);
+    for (CFctMacro* macro : macros)
+        ASSERT_EQ(macro->GetInnerList().GetCount(), 2);
+
+    auto* macroView = dynamic_cast<CIhmMacroView*>(project->FindMacroFrame()->GetActiveView());
+    ASSERT_NE(macroView, nullptr);
+    // A click on nothing: no step, the macros untouched.
+    const std::uint32_t steps = Steps();
+    macroView->OnLButtonUp({}, QPoint(1, 1));
+    EXPECT_EQ(Steps(), steps);
+    for (CFctMacro* macro : macros)
+        EXPECT_EQ(macro->GetInnerList().GetCount(), 2);
+
+    CGfxObjet* block = nullptr;
+    for (CBaseObjet* element : macroView->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            block = AsGfx(element);
+    ASSERT_NE(block, nullptr);
+    macroView->ClearSelection(false, nullptr);
+    macroView->AddSelectionMark(block);
+    ASSERT_TRUE(macroView->Execute(viewcmd::kErase));
+    EXPECT_EQ(definition->GetCount(), 1);
+    EXPECT_EQ(Steps(), steps + 1);
+    for (CFctMacro* macro : macros)
+        EXPECT_EQ(macro->GetInnerList().GetCount(), 1) << "the twin is gone";
+
+    // The Delete key alike.
+    block = nullptr;
+    for (CBaseObjet* element : macroView->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            block = AsGfx(element);
+    ASSERT_NE(block, nullptr);
+    macroView->ClearSelection(false, nullptr);
+    macroView->AddSelectionMark(block);
+    macroView->OnKeyDown(Qt::Key_Delete);
+    EXPECT_EQ(definition->GetCount(), 0);
+    for (CFctMacro* macro : macros)
+        EXPECT_EQ(macro->GetInnerList().GetCount(), 0) << "the twin is gone";
+}

@@ -117,8 +117,10 @@ struct MacroWorkshop : CatalogueWorkshop {
             source->CreateLinkList();
         CGfxLien* link = CreateGfxLien(source, destination, true);
         EXPECT_NE(link, nullptr) << "a link the program takes";
-        if (link)
+        if (link) {
             view->Objects().Add(link);
+            link->Route(1);  // as the editor lays a drawn link
+        }
         return link;
     }
     void Select(std::initializer_list<CGfxObjet*> graphics)

@@ -366,8 +366,11 @@ void CIhmMacroView::UpdatePinConnexions()
         CGfxConnexion* destination = input ? blockPin : static_cast<CGfxConnexion*>(point);
         if (!source->GetLinkList())
             source->CreateLinkList();
-        if (CGfxLien* link = CreateGfxLien(source, destination, false))
+        if (CGfxLien* link = CreateGfxLien(source, destination, false)) {
             Objects().Add(link);
+            // A link is stored by its route: one without bends would not read back.
+            link->Route(1);
+        }
     }
     CheckPinLimits();
 }
