@@ -3,6 +3,9 @@
 // of the clipboard and document commands, and the block search.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QLineEdit>
 
 #include "WorkshopFixture.h"
@@ -58,6 +61,8 @@ TEST_F(FrameEditFixture, CommandStateTables)
     EXPECT_FALSE(State(kCmdProgramView).enabled);
     EXPECT_FALSE(State(kCmdParameterView).enabled);
 
+    // Paste follows the process-wide clipboard: start from an empty one.
+    QGuiApplication::clipboard()->clear();
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
     for (const Row& row : documentRows)
