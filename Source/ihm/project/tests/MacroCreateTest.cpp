@@ -343,8 +343,6 @@ TEST_F(MacroEndToEndTest, DISABLED_TheInnerLinkAndTheBytesComeBack)
     SelectInnerPairAt(400);
     ASSERT_TRUE(Run(42000));
     ASSERT_TRUE(Run(57643));
-    { QFile f(QStringLiteral("/tmp/i39m-b.bin")); f.open(QIODevice::WriteOnly); f.write(before); }
-    { QFile f(QStringLiteral("/tmp/i39m-a.bin")); f.open(QIODevice::WriteOnly); f.write(DocumentBytes(*project)); }
     EXPECT_TRUE(DocumentBytes(*project) == before) << "the program's bytes";
 }
 
