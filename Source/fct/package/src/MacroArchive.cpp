@@ -126,11 +126,8 @@ bool ArchiveReader::ReadCount(std::uint32_t& count)
     return ReadU32(count);
 }
 
-bool ArchiveReader::ReadLongLength(std::uint64_t& length)
+bool ArchiveReader::ReadLengthAfter(std::uint16_t word, std::uint64_t& length)
 {
-    std::uint16_t word = 0;
-    if (!ReadU16(word))
-        return false;
     if (word != kU32Follows) {
         length = word;
         return true;
@@ -157,21 +154,15 @@ bool ArchiveReader::ReadString(QString& text)
         if (!ReadU16(word))
             return false;
         if (word == kWideMarker) {
+            // The wide string's own length, by the same rules.
             wide = true;
             if (!ReadU8(first))
                 return false;
             length = first;
-            if (first == kLongLength && !ReadLongLength(length))
+            if (first == kLongLength && (!ReadU16(word) || !ReadLengthAfter(word, length)))
                 return false;
-        } else if (word != kU32Follows) {
-            length = word;
-        } else {
-            std::uint32_t dword = 0;
-            if (!ReadU32(dword))
-                return false;
-            length = dword;
-            if (dword == kU64Follows && !ReadU64(length))
-                return false;
+        } else if (!ReadLengthAfter(word, length)) {
+            return false;
         }
     }
     // Checked before anything is allocated: a hostile length fails here.

@@ -24,7 +24,7 @@ QString TempFolderName(const QString& packagePath)
     const QFileInfo info(packagePath);
     QString name = LastPathComponent(packagePath);
     if (info.isFile())
-        name = name.left(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+        name = name.section(u'.', 0, 0);
     name.remove(u' ');
     name = QStringLiteral("K7Wizard") + name;
     name.replace(QStringLiteral("K5Wizard"), QStringLiteral("K7Wizard"));

@@ -248,7 +248,8 @@ bool CGfxPlotES::AcceptsBlock(const CFctBase* block) const
     // The catalogue lists the kinds of physical connection ("TOR", "S16",
     // "PWM"), which the block models carry as their connection name; a
     // terminal that lists block-model names is honoured too.
-    const QByteArray connection = FieldText(model->physicalConnection, sizeof(model->physicalConnection));
+    const auto* extra = reinterpret_cast<const char*>(block->GetModelExtra());
+    const QByteArray connection = extra ? FieldText(extra, sizeof(model->physicalConnection)) : QByteArray();
     return (!connection.isEmpty() && ListsModelName(connection.constData())) ||
            ListsModelName(FieldText(model->name, sizeof(model->name)).constData());
 }

@@ -46,8 +46,9 @@ public:
 
 private:
     bool Take(void* out, qsizetype size);
-    // The length that follows a first byte of 0xFF or a wide marker.
-    bool ReadLongLength(std::uint64_t& length);
+    // The length announced by the 16-bit word after a first byte of 0xFF:
+    // the word itself, or the 32- or 64-bit value it announces.
+    bool ReadLengthAfter(std::uint16_t word, std::uint64_t& length);
     bool Fail();
 
     QByteArray m_bytes;
