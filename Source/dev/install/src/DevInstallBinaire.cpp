@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr std::uint32_t kTextUnknownError = 38051;
 constexpr std::uint32_t kTextBinariesIncompatible = 37181;
 constexpr std::uint32_t kTextBinariesExtended = 37176;
 constexpr std::uint32_t kTextContinueQuestion = 37175;
@@ -18,10 +17,8 @@ CDevInstallBinaire::CDevInstallBinaire(const QString& programFolder, IDevInstall
 {
 }
 
-bool CDevInstallBinaire::Install()
+bool CDevInstallBinaire::CheckStaging()
 {
-    if (!StagingHoldsOnlyFiles())
-        return Refuse(kTextUnknownError, kBaseMbOk);
     const DllIdentity identity = InterfaceIdentity();
     const DevBinaryLink link = m_host.GetBinaryLink();
     QStringList incompatible;
@@ -36,8 +33,6 @@ bool CDevInstallBinaire::Install()
         else if (header.minor > identity.index)
             extended << binary.GetFileName();
     }
-    if (!AskAboutMisfits(incompatible, kTextBinariesIncompatible, kTextContinueQuestion, extended,
-                         kTextBinariesExtended))
-        return false;
-    return PutStagingInPlace();
+    return AskAboutMisfits(incompatible, kTextBinariesIncompatible, kTextContinueQuestion, extended,
+                           kTextBinariesExtended);
 }

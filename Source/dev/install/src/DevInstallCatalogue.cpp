@@ -21,8 +21,12 @@ CDevInstallCatalogue::CDevInstallCatalogue(const QString& programFolder, IDevIns
 
 bool CDevInstallCatalogue::Install()
 {
-    if (!StagingHoldsOnlyFiles())
-        return Refuse(kTextUnknownError, kBaseMbOk);
+    m_installed = CDevInstallFolder::Install();
+    return m_installed;
+}
+
+bool CDevInstallCatalogue::CheckStaging()
+{
     // An instance of its own: the process's catalogue never clears, and the
     // staged descriptions must not reach it, nor the block-model library.
     CDevCatalogueK52 staged;
@@ -47,11 +51,6 @@ bool CDevInstallCatalogue::Install()
         else if (minor > identity.index)
             extended << controller->GetName();
     }
-    if (!AskAboutMisfits(incompatible, kTextControllersIncompatible, kTextInstallCatalogueQuestion, extended,
-                         kTextControllersExtended))
-        return false;
-    if (!PutStagingInPlace())
-        return false;
-    m_installed = true;
-    return true;
+    return AskAboutMisfits(incompatible, kTextControllersIncompatible, kTextInstallCatalogueQuestion, extended,
+                           kTextControllersExtended);
 }

@@ -16,6 +16,7 @@ constexpr std::uint32_t kTextIncompatibleTitle = 37177;
 constexpr std::uint32_t kTextExtendedTitle = 37178;
 constexpr std::uint32_t kTextContinueQuestion = 37175;
 constexpr std::uint32_t kTextInstallFailed = 37171;
+constexpr std::uint32_t kTextUnknownError = 38051;
 
 std::string Native(const QString& folder)
 {
@@ -107,7 +108,9 @@ DllIdentity CDevInstallFolder::InterfaceIdentity()
     return identity;
 }
 
-bool CDevInstallFolder::PutStagingInPlace()
+bool CDevInstallFolder::Install()
 {
-    return ReplaceFolderTree(LiveFolder(), StagingFolder());
+    if (!StagingHoldsOnlyFiles())
+        return Refuse(kTextUnknownError, kBaseMbOk);
+    return CheckStaging() && ReplaceFolderTree(LiveFolder(), StagingFolder());
 }

@@ -23,7 +23,7 @@ public:
     // puts the staging in place of the live folder; true when it did. A
     // refusal or a broken staging deletes the staging; a failed swap keeps it
     // for the next start, the live folder unchanged.
-    virtual bool Install() = 0;
+    virtual bool Install();
 
     QString StagingFolder() const { return m_programFolder + m_stagingName + u'/'; }
     QString LiveFolder() const { return m_programFolder + m_liveName + u'/'; }
@@ -31,8 +31,9 @@ public:
 protected:
     CDevInstallFolder(QString programFolder, QString stagingName, QString liveName, IDevInstallHost& host);
 
-    // True when the staging holds only regular files and folders.
-    bool StagingHoldsOnlyFiles() const;
+    // Checks the staged files against the interface and asks the user; false
+    // once the staging was refused (and deleted).
+    virtual bool CheckStaging() = 0;
     // The lists of what does not fit, each asked with its own lines; false
     // (after 37171, staging deleted) when the user cancels one.
     bool AskAboutMisfits(const QStringList& incompatible, std::uint32_t incompatibleHeader,
@@ -41,11 +42,13 @@ protected:
     // Fails with a message by number: the staging goes.
     bool Refuse(std::uint32_t number, std::uint32_t boxType);
     DllIdentity InterfaceIdentity();
-    bool PutStagingInPlace();
 
     IDevInstallHost& m_host;
 
 private:
+    // True when the staging holds only regular files and folders.
+    bool StagingHoldsOnlyFiles() const;
+
     QString m_programFolder;  // ends in '/'
     QString m_stagingName;
     QString m_liveName;
@@ -55,11 +58,14 @@ class CDevInstallCatalogue : public CDevInstallFolder {
 public:
     CDevInstallCatalogue(const QString& programFolder, IDevInstallHost& host);
 
-    // The staged catalogue is read into an instance of its own, never the
-    // process's catalogue, without registering anything.
     bool Install() override;
     // Set once the new catalogue replaced the old one.
     bool IsInstalled() const { return m_installed; }
+
+protected:
+    // The staged catalogue is read into an instance of its own, never the
+    // process's catalogue, without registering anything.
+    bool CheckStaging() override;
 
 private:
     bool m_installed = false;
@@ -69,5 +75,6 @@ class CDevInstallBinaire : public CDevInstallFolder {
 public:
     CDevInstallBinaire(const QString& programFolder, IDevInstallHost& host);
 
-    bool Install() override;
+protected:
+    bool CheckStaging() override;
 };
