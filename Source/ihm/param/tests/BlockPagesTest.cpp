@@ -19,6 +19,8 @@
 #include "controls/IhmSpinButton.h"
 #include "fct/blocks/FctFbdArith.h"
 #include "fct/blocks/FctFbdInAna.h"
+#include "GfxTestSupport.h"
+#include "gfx/GfxFactory.h"
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxPlotES.h"
 #include "param/IhmPageFactory.h"
@@ -590,10 +592,32 @@ public:
 
 }  // namespace
 
-TEST_F(BlockPagesTest, AnalogRangesFollowTheTerminalOfTheBlocksGraphic)
+TEST_F(BlockPagesTest, AnalogRangesFollowTheTerminalOfTheBlocksGraphicInTheEditView)
 {
-    CFctFbdCompare block;  // any block: only its graphic matters here
+    InstallGfxFactory();
+    CFctFbdCompare block;  // any block: only its graphics matter here
+    // A supervision graphic subscribed first, on a terminal offering 0-10 V:
+    // the page must look past it to the edit view's graphic.
+    FakeDiagramView supervisionView;
+    supervisionView.kind = BaseKind::kSupervisionView;
+    CGfxGestVue supervision;
+    supervision.SetView(&supervisionView);
+    BlockGraphic supervised;
+    SubscribeAbonne(&block, &supervised);
+    CGfxPlotES supervisedTerminal;
+    GfxTerminalDescriptor tenVolts{};
+    std::strcpy(tenVolts.name, "IB1");
+    tenVolts.modelCount = 1;
+    std::strcpy(tenVolts.models[0], "0_10V");
+    supervisedTerminal.Init(0, 0, tenVolts, true);
+    supervision.Add(&supervised);
+    supervision.Add(&supervisedTerminal);
+    supervisedTerminal.AddSubscriber(&supervised);
+
+    FakeDiagramView editView;
+    editView.kind = BaseKind::kEditView;
     CGfxGestVue view;
+    view.SetView(&editView);
     BlockGraphic graphic;
     SubscribeAbonne(&block, &graphic);
     CGfxPlotES terminal;
@@ -606,6 +630,7 @@ TEST_F(BlockPagesTest, AnalogRangesFollowTheTerminalOfTheBlocksGraphic)
     view.Add(&terminal);
     const auto lists = CIhmParamFbdInAnaF::TerminalOf(&block);
     EXPECT_FALSE(lists("0_30V")) << "not yet on the terminal";
+    EXPECT_FALSE(lists("0_10V")) << "the supervision terminal is not the block's wiring";
     terminal.AddSubscriber(&graphic);
     EXPECT_TRUE(lists("0_30V"));
     EXPECT_FALSE(lists("0_10V"));
@@ -622,6 +647,10 @@ TEST_F(BlockPagesTest, AnalogRangesFollowTheTerminalOfTheBlocksGraphic)
     EXPECT_TRUE(Find<QRadioButton>(analog, 1231)->isEnabled());
     UnsubscribeAbonne(&terminal, &graphic);
     UnsubscribeAbonne(&block, &graphic);
+    UnsubscribeAbonne(&supervisedTerminal, &supervised);
+    UnsubscribeAbonne(&block, &supervised);
+    SetFctGfxFactory(nullptr);
+    SetFctGraphics(nullptr);
 }
 
 // --- Comparison, PWM, totaliser ----------------------------------------------------
