@@ -74,22 +74,28 @@ struct BlockPagesWorkshop : CatalogueWorkshop {
         return static_cast<CFctGestFonction*>(project.GetBlockList())->FindByType(type);
     }
 
+    // A new project whose blocks open the program's own dialogs and pages.
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(LibrariesLoaded());
+        project = NewProject();
+        ASSERT_TRUE(project);
+        SetFctHost(&fctHost);
+    }
+    void TearDown() override { SetFctHost(nullptr); }
+
     // The block classes and the model library, as the program registers them.
     CBlockLibraryRegistration registration;
+    CQtFctHost fctHost{MakeBlockParamDialog};
+    CFctPageFactoryScope pages{&GetBlockPageFactory()};
+    CIhmFrameProjetDoc* project = nullptr;
 };
 
 }  // namespace
 
 TEST_F(BlockPagesWorkshop, CamsLabelsAndChannelsSurviveSavingAndOpening)
 {
-    ASSERT_TRUE(loaded);
-    ASSERT_TRUE(LibrariesLoaded());
-    CIhmFrameProjetDoc* project = NewProject();
-    ASSERT_TRUE(project);
-    CQtFctHost fctHost(MakeBlockParamDialog);
-    SetFctHost(&fctHost);
-    CFctPageFactoryScope pages(&GetBlockPageFactory());
-
     CFctBase* timeSwitch = Place(*project, kTimeSwitchType);
     ASSERT_NE(timeSwitch->GetInstance(), nullptr);
     Edit<CIhmParamFbdTimeSwJour>(*timeSwitch, [](CIhmParamFbdTimeSwJour& page) {
@@ -139,19 +145,10 @@ TEST_F(BlockPagesWorkshop, CamsLabelsAndChannelsSurviveSavingAndOpening)
     const CProgCarteFille* carte = reopened->GetCarteFille();
     ASSERT_NE(carte, nullptr);
     EXPECT_EQ(carte->Settings().Datalog.Channels9to16, 0x01) << "channel 9 only: line 2 is not connected";
-    SetFctHost(nullptr);
 }
 
 TEST_F(BlockPagesWorkshop, ADisplayBlocksCommentAndTextSurviveSavingAndCancelChangesNothing)
 {
-    ASSERT_TRUE(loaded);
-    ASSERT_TRUE(LibrariesLoaded());
-    CIhmFrameProjetDoc* project = NewProject();
-    ASSERT_TRUE(project);
-    CQtFctHost fctHost(MakeBlockParamDialog);
-    SetFctHost(&fctHost);
-    CFctPageFactoryScope pages(&GetBlockPageFactory());
-
     CFctBase* display = Place(*project, kDisplayType);
     ASSERT_NE(display->GetInstance(), nullptr);
     QTemporaryDir folder;
@@ -223,5 +220,4 @@ TEST_F(BlockPagesWorkshop, ADisplayBlocksCommentAndTextSurviveSavingAndCancelCha
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetCommentString(), QStringLiteral("Niveau cuve"));
     EXPECT_EQ(DisplayText(*back), QStringLiteral("CUVE"));
-    SetFctHost(nullptr);
 }
