@@ -48,6 +48,9 @@ IAutomationWorkshop::LinkAnswer CWorkshopAutomation::ForceLink(const QString& na
 
 bool CWorkshopAutomation::OpenProgram(const QString& path)
 {
+    // Only a project: another file would close the open one for nothing.
+    if (CIhmProjetDoc::ReadProjectFileHeader(path) == 0)
+        return false;
     const SilentScope silent;
     return m_open && m_open(path);
 }
