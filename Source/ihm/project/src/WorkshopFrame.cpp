@@ -14,6 +14,8 @@
 #include "gfx/GfxFactory.h"
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxPictureSection.h"
+#include "ihminstru/InstruCommands.h"
+#include "instru/InstruSession.h"
 #include "dll/DllMetier.h"
 #include "project/ControllerMetierList.h"
 #include "project/ControllerPassword.h"
@@ -135,6 +137,12 @@ void CWorkshopServices::SetEditionMode()
         frame->Commands().Execute(CAppFileCommands::kCmdEditionMode);
 }
 
+void CWorkshopServices::StopRecording()
+{
+    if (CInstruSession* session = CInstruSession::Get(); session && session->GetState() != CInstruSession::Stopped)
+        session->StopRecording();
+}
+
 void CWorkshopServices::OpenDocumentFile(const QString& path)
 {
     if (m_files.OpenDocumentFile(path))
@@ -200,6 +208,13 @@ CWorkshopFrameHost::~CWorkshopFrameHost()
     Destroy();
 }
 
+IAutomation* CWorkshopFrameHost::Automation()
+{
+    if (!m_automation)
+        m_automation = std::make_unique<CAutomationServer>(m_automationTargets, m_discovery);
+    return m_automation.get();
+}
+
 bool CWorkshopFrameHost::Create()
 {
     if (!CMainFrameHost::Create())
@@ -209,6 +224,7 @@ bool CWorkshopFrameHost::Create()
     InstallWorkingModeCommands(frame);
     InstallPreferencesCommand(frame);
     InstallFrameEditCommands(frame);
+    InstallInstruCommands(frame);
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
     RegisterGfxObjectCreators();
