@@ -24,6 +24,10 @@ inline constexpr unsigned kCmdNumbersNone = 33110;
 inline constexpr unsigned kCmdProgramView = 36137;
 inline constexpr unsigned kCmdParameterView = 33113;
 
+// The found marker goes: the first view of its kind repaints where it was,
+// with a margin, and the marker is bound to no view.
+void ClearFoundMarker(CIhmMainFrame& frame);
+
 // The process-wide search of the frame's find command.
 CBlockSearch& FrameBlockSearch();
 

@@ -1,0 +1,280 @@
+// The main frame's undo and redo around the views (the macro shown again,
+// the macro frame back to the program when its macro went), the find
+// dialog's marker on the sheet, and the program and parameter views asked
+// from the macro frame, all in the workshop's window.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMdiArea>
+#include <QTest>
+
+#include "CatalogueWorkshop.h"
+#include "ProjectMacros.h"
+#include "app/BlockLibraryRegistration.h"
+#include "dialogs/IhmDlgFind.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
+#include "frame/IhmMainFrame.h"
+#include "frame/MenuBuilder.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxGestVue.h"
+#include "gfx/GfxRect.h"
+#include "project/FrameEditCommands.h"
+#include "project/ProjectCommandHost.h"
+#include "toolbars/IhmK5BarMacro.h"
+#include "views/IhmBaseView.h"
+#include "views/IhmEditFrame.h"
+#include "views/IhmMacroFrame.h"
+#include "views/IhmMacroView.h"
+
+namespace {
+
+constexpr unsigned kCmdUndo = 57643;
+constexpr unsigned kCmdRedo = 57644;
+constexpr unsigned kCmdCreateMacro = 42000;
+constexpr std::uint32_t kNoViewKind = 0x10000000;
+
+struct FrameUndoFindWorkshop : CatalogueWorkshop {
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(LibrariesLoaded());
+        project = NewProject();
+        ASSERT_TRUE(project);
+        edit = project->FindEditFrame();
+        macroFrame = project->FindMacroFrame();
+        graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
+        ASSERT_TRUE(edit && macroFrame && graph);
+        sheet = edit->GetFirstPane();
+        Frame().resize(900, 700);
+        Frame().show();
+    }
+    void TearDown() override
+    {
+        if (auto* dialog = Frame().findChild<CIhmDlgFind*>())
+            dialog->close();
+        SetShowBlockNumbers(true);
+    }
+    // A block of the library on the sheet at the point.
+    CGfxFonction* PlaceOnSheet(BasePoint at, const QString& comment = {})
+    {
+        CFctBase* block = PlaceBlock(*project, 31);
+        if (!block)
+            return nullptr;
+        if (!comment.isEmpty())
+            block->SetComment(comment);
+        auto* graphic = dynamic_cast<CGfxFonction*>(block->CreateGfxFonction());
+        graphic->MoveTo(at);
+        sheet->Objects().Add(graphic);
+        return graphic;
+    }
+    CFctMacro* ShownMacro() const
+    {
+        CIhmMacroView* view = AsMacroView(macroFrame->GetActiveView());
+        return view ? view->GetShownMacro() : nullptr;
+    }
+    QMdiSubWindow* ActiveChild() { return Frame().MdiArea()->activeSubWindow(); }
+
+    // The loader's creators as the program registers them at start-up: undo
+    // reads the program back through them.
+    CBlockLibraryRegistration registration;
+    CIhmFrameProjetDoc* project = nullptr;
+    CIhmEditFrame* edit = nullptr;
+    CIhmMacroFrame* macroFrame = nullptr;
+    CFctGraphe* graph = nullptr;
+    CIhmBaseView* sheet = nullptr;
+};
+
+// Undo and redo read the program back into new objects: the macro frame
+// shows the macro it showed (by number, not the first one), stays the
+// active frame, and its combo follows.
+TEST_F(FrameUndoFindWorkshop, UndoAndRedoShowTheSameMacroAgain)
+{
+    for (int row : {100, 300}) {
+        sheet->ClearSelection(true, nullptr);
+        for (int x : {200, 300}) {
+            CGfxFonction* graphic = PlaceOnSheet({x, row});
+            ASSERT_TRUE(graphic);
+            sheet->AddSelectionMark(graphic);
+        }
+        Frame().MdiArea()->setActiveSubWindow(edit);
+        ASSERT_TRUE(Run(kCmdCreateMacro));
+    }
+    ASSERT_EQ(graph->Macros().size(), 2u);
+    CFctMacro* last = graph->Macros().back();
+    const std::uint16_t number = last->GetNumber();
+    ShowMacroInDocument(*project, *last);
+    ASSERT_EQ(ShownMacro(), last);
+    const QString entry = macroFrame->MacroBar().Combo().currentText();
+    ASSERT_EQ(ActiveChild(), macroFrame);
+    ASSERT_TRUE(Run(kCmdNumbersNone));
+
+    for (const unsigned command : {kCmdUndo, kCmdRedo}) {
+        ASSERT_TRUE(Run(command)) << command;
+        ASSERT_EQ(graph->Macros().size(), 2u);
+        CFctMacro* shown = ShownMacro();
+        ASSERT_TRUE(shown) << command;
+        EXPECT_EQ(shown->GetNumber(), number) << command;
+        EXPECT_EQ(graph->FindFonction(number, 0xFF00), shown) << "a block of the program read back";
+        EXPECT_TRUE(macroFrame->isVisible()) << command;
+        EXPECT_EQ(ActiveChild(), macroFrame) << command;
+        EXPECT_EQ(macroFrame->MacroBar().Combo().currentText(), entry) << command;
+    }
+}
+
+// A macro made from the selection and undone: the macro frame, active
+// after the creation, goes back to its first view and hides; the program's
+// edit frame is active again.
+TEST_F(FrameUndoFindWorkshop, UndoingTheMacroCreationTakesTheMacroFrameAway)
+{
+    for (int x : {200, 300}) {
+        CGfxFonction* graphic = PlaceOnSheet({x, 100});
+        ASSERT_TRUE(graphic);
+        sheet->AddSelectionMark(graphic);
+    }
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    ASSERT_TRUE(Run(kCmdCreateMacro));
+    ASSERT_EQ(graph->Macros().size(), 1u);
+    ASSERT_TRUE(macroFrame->isVisible());
+    ASSERT_EQ(ActiveChild(), macroFrame);
+
+    ASSERT_TRUE(Run(kCmdUndo));
+    EXPECT_TRUE(graph->Macros().empty());
+    EXPECT_FALSE(macroFrame->isVisible());
+    EXPECT_EQ(macroFrame->GetActiveView(), macroFrame->GetFirstView());
+    EXPECT_EQ(ActiveChild(), edit);
+}
+
+// The views leave their gestures before the step: the graphics they point
+// at do not survive it.
+TEST_F(FrameUndoFindWorkshop, UndoForgetsTheViewsFoundObjects)
+{
+    CGfxFonction* graphic = PlaceOnSheet({200, 100});
+    ASSERT_TRUE(graphic);
+    sheet->SetFoundObject(graphic);
+    ASSERT_TRUE(Run(kCmdNumbersNone));
+    ASSERT_TRUE(Run(kCmdUndo));
+    EXPECT_EQ(sheet->GetFoundObject(), nullptr);
+    EXPECT_EQ(ActiveChild(), edit);
+}
+
+struct FindFixture : FrameUndoFindWorkshop {
+    CIhmDlgFind* OpenFind()
+    {
+        Frame().MdiArea()->setActiveSubWindow(edit);
+        Run(kCmdEditFind);
+        return Frame().findChild<CIhmDlgFind*>();
+    }
+    void FindNext(CIhmDlgFind& dialog, const QString& text, bool matchCase = false)
+    {
+        dialog.TextEdit()->setText(text);
+        dialog.MatchCaseBox()->setChecked(matchCase);
+        QTest::mouseClick(dialog.FindNextButton(), Qt::LeftButton);
+    }
+    CGfxObjet* Marker() { return dynamic_cast<CGfxObjet*>(Frame().GetFoundMarker()); }
+    QStringList Shown()
+    {
+        QStringList texts;
+        for (const auto& box : host.shown())
+            texts << box.text;
+        return texts;
+    }
+    // Pure red pixels of the sheet's window inside the client rectangle.
+    int RedPixels(const BaseRect& doc)
+    {
+        QCoreApplication::processEvents();
+        const BaseRect client = gfx::NormalizeRect(sheet->DocToClientRect(doc, 1));
+        const QImage image = sheet->Viewport()->grab().toImage();
+        int red = 0;
+        for (int y = std::max(0, client.top - 3); y <= std::min(image.height() - 1, client.bottom + 3); ++y)
+            for (int x = std::max(0, client.left - 3); x <= std::min(image.width() - 1, client.right + 3); ++x)
+                if (image.pixelColor(x, y) == QColor(255, 0, 0))
+                    ++red;
+        return red;
+    }
+};
+
+// Each result in turn: the red rectangle on the block's frame in the edit
+// view, the view scrolled to a block out of sight; then "no other block"
+// until the text or an option changes; a changed match case starts from
+// the first result again.
+TEST_F(FindFixture, TheMarkerFollowsTheResultsAndTheEndRepeats)
+{
+    CGfxFonction* first = PlaceOnSheet({200, 100}, QStringLiteral("Pompe amont"));
+    CGfxFonction* far = PlaceOnSheet({200, 1900}, QStringLiteral("Pompe aval"));
+    ASSERT_TRUE(first && far);
+    sheet->SetSheetRect({121, 22, 1500, 2400}, false);
+    sheet->ScrollToPosition({0, 0});
+    CIhmDlgFind* dialog = OpenFind();
+    ASSERT_TRUE(dialog);
+
+    FindNext(*dialog, QStringLiteral("pompe"));
+    ASSERT_TRUE(Marker());
+    EXPECT_TRUE(Marker()->IsVisible());
+    EXPECT_EQ(Frame().GetFoundMarkerViewKind(), kViewEdit);
+    const BaseRect r = first->Rect();
+    EXPECT_EQ(Marker()->Rect(), (BaseRect{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}));
+    EXPECT_GT(RedPixels(Marker()->Rect()), 0) << "the marker is drawn";
+
+    FindNext(*dialog, QStringLiteral("pompe"));
+    EXPECT_EQ(Marker()->Rect().top, far->Rect().top + 2);
+    EXPECT_GT(sheet->GetScrollPosition().y(), 0) << "scrolled to the block below";
+    EXPECT_TRUE(Shown().isEmpty());
+
+    FindNext(*dialog, QStringLiteral("pompe"));
+    FindNext(*dialog, QStringLiteral("pompe"));
+    EXPECT_EQ(Shown(), (QStringList{QStringLiteral("Pas d'autre bloc"), QStringLiteral("Pas d'autre bloc")}));
+    EXPECT_FALSE(Marker()->IsVisible());
+
+    FindNext(*dialog, QStringLiteral("pompe"), true);
+    EXPECT_EQ(Shown().size(), 3) << "lower case matches nothing with match case";
+    EXPECT_EQ(Shown().back(), QStringLiteral("Aucun bloc trouvé"));
+    FindNext(*dialog, QStringLiteral("Pompe"), true);
+    EXPECT_EQ(Shown().size(), 3);
+    ASSERT_TRUE(Marker());
+    EXPECT_EQ(Marker()->Rect().top, first->Rect().top + 2) << "a new search starts at the first result";
+}
+
+// Closing the dialog takes the marker away and repaints where it was; the
+// marker belongs to no view any more.
+TEST_F(FindFixture, ClosingTheDialogRemovesTheMarkerFromTheSheet)
+{
+    ASSERT_TRUE(PlaceOnSheet({200, 100}, QStringLiteral("Pompe")));
+    CIhmDlgFind* dialog = OpenFind();
+    ASSERT_TRUE(dialog);
+    FindNext(*dialog, QStringLiteral("pompe"));
+    ASSERT_TRUE(Marker());
+    const BaseRect where = Marker()->Rect();
+    ASSERT_GT(RedPixels(where), 0);
+    dialog->close();
+    EXPECT_EQ(Frame().GetFoundMarker(), nullptr);
+    EXPECT_EQ(Frame().GetFoundMarkerViewKind(), kNoViewKind);
+    EXPECT_EQ(RedPixels(where), 0);
+}
+
+// From the macro frame, 33113 brings the edit frame forward on its block
+// list and 36137 back on the program; an iconic edit frame is restored.
+TEST_F(FrameUndoFindWorkshop, ViewCommandsFromTheMacroFrameSwitchTheEditFrame)
+{
+    CFctMacro* pump = AddProjectMacro(*project, QStringLiteral("PUMP"), 5);
+    ShowMacroInDocument(*project, *pump);
+    ASSERT_EQ(ActiveChild(), macroFrame);
+    ASSERT_TRUE(State(kCmdParameterView).enabled);
+    ASSERT_TRUE(Run(kCmdParameterView));
+    EXPECT_EQ(ActiveChild(), edit);
+    EXPECT_EQ(edit->GetActiveViewKind(), kViewLadderParameters);
+    EXPECT_TRUE(State(kCmdParameterView).checked);
+    EXPECT_FALSE(State(kCmdProgramView).checked);
+
+    edit->showMinimized();
+    Frame().MdiArea()->setActiveSubWindow(macroFrame);
+    ASSERT_EQ(ActiveChild(), macroFrame);
+    ASSERT_TRUE(Run(kCmdParameterView));
+    EXPECT_FALSE(edit->isMinimized());
+    EXPECT_EQ(ActiveChild(), edit);
+    EXPECT_EQ(edit->GetActiveViewKind(), kViewLadderParameters);
+}
+
+}  // namespace
