@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMdiArea>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "CatalogueWorkshop.h"
@@ -22,6 +24,9 @@
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxRect.h"
 #include "project/FrameEditCommands.h"
+#include "project/ProgramEditViews.h"
+#include "gfx/IhmGrille.h"
+#include "views/IhmLdParamView.h"
 #include "project/ProjectCommandHost.h"
 #include "toolbars/IhmK5BarMacro.h"
 #include "views/IhmBaseView.h"
@@ -275,6 +280,38 @@ TEST_F(FrameUndoFindWorkshop, ViewCommandsFromTheMacroFrameSwitchTheEditFrame)
     EXPECT_FALSE(edit->isMinimized());
     EXPECT_EQ(ActiveChild(), edit);
     EXPECT_EQ(edit->GetActiveViewKind(), kViewLadderParameters);
+}
+
+// The block list is a diagram view of the project: its record is written
+// with the program and read back into the list of the opened project; its
+// sheet stays empty at (10, 10), so it never scrolls.
+TEST_F(FrameUndoFindWorkshop, TheBlockListIsADiagramViewStoredWithTheProject)
+{
+    CIhmLdParamView* list = edit->ParamView();
+    ASSERT_TRUE(list);
+    const std::vector<CIhmBaseView*> views = DiagramViewsOf(*project);
+    EXPECT_NE(std::find(views.begin(), views.end(), list), views.end());
+    ASSERT_TRUE(Run(kCmdParameterView));
+    list->ScrollToPosition({200, 200});
+    EXPECT_EQ(list->GetScrollPosition(), QPoint(0, 0));
+    EXPECT_EQ(list->GetGrille()->GetRect(), (BaseRect{10, 10, 10, 10}));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("List.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray kind("\x00\x01\x00\x10", 4);
+    EXPECT_TRUE(file.readAll().contains(kind)) << "the block list's record";
+    file.close();
+    project->OnFileClose();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    ASSERT_EQ(Documents().size(), 1u);
+    auto* opened = dynamic_cast<CIhmFrameProjetDoc*>(Documents().front());
+    ASSERT_TRUE(opened && opened->FindEditFrame());
+    EXPECT_TRUE(host.shown().empty());
+    EXPECT_EQ(opened->FindEditFrame()->ParamView()->GetGrille()->GetRect(), (BaseRect{10, 10, 10, 10}));
 }
 
 }  // namespace
