@@ -242,6 +242,34 @@ TEST_F(FindFixture, TheMarkerFollowsTheResultsAndTheEndRepeats)
     EXPECT_EQ(Marker()->Rect().top, first->Rect().top + 2) << "a new search starts at the first result";
 }
 
+// A block inside a macro: the macro frame shows that macro and comes
+// forward, and the marker is bound to the macro view.
+TEST_F(FindFixture, AResultInsideAMacroShowsItsMacro)
+{
+    for (int x : {200, 300}) {
+        CGfxFonction* graphic = PlaceOnSheet({x, 100}, x == 300 ? QStringLiteral("Vanne") : QString());
+        ASSERT_TRUE(graphic);
+        sheet->AddSelectionMark(graphic);
+    }
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    ASSERT_TRUE(Run(kCmdCreateMacro));
+    ASSERT_EQ(graph->Macros().size(), 1u);
+    macroFrame->ReturnToMainView(nullptr);
+    ASSERT_FALSE(macroFrame->isVisible());
+
+    CIhmDlgFind* dialog = OpenFind();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(ActiveChild(), edit);
+    FindNext(*dialog, QStringLiteral("vanne"));
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_TRUE(macroFrame->isVisible());
+    EXPECT_EQ(ActiveChild(), macroFrame);
+    EXPECT_EQ(ShownMacro(), graph->Macros().front());
+    EXPECT_EQ(Frame().GetFoundMarkerViewKind(), kViewMacro);
+    ASSERT_TRUE(Marker());
+    EXPECT_TRUE(Marker()->IsVisible());
+}
+
 // Closing the dialog takes the marker away and repaints where it was; the
 // marker belongs to no view any more.
 TEST_F(FindFixture, ClosingTheDialogRemovesTheMarkerFromTheSheet)
