@@ -275,11 +275,7 @@ void OnViewCommand(CIhmMainFrame& frame, unsigned command)
         return;
     if (CIhmMacroFrame* macro = document->FindMacroFrame(); macro && frame.MdiArea()->activeSubWindow() == macro)
         frame.MdiArea()->setActiveSubWindow(edit);
-    edit->SwitchView(command);
-    if (edit->isMinimized())
-        edit->showNormal();
-    else if (frame.MdiArea()->activeSubWindow() != edit)
-        frame.MdiArea()->setActiveSubWindow(edit);
+    edit->ShowViewInFront(command);
 }
 
 // Save, save as, print set-up, print, preview, import and preferences.

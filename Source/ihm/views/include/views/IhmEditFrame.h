@@ -86,6 +86,9 @@ public:
     bool IsSplit() const override;
     // 33113 shows the block list, 36137 the program (the split kept).
     void SwitchView(unsigned command);
+    // SwitchView, then the frame is restored when iconic, else made the
+    // active child.
+    void ShowViewInFront(unsigned command);
     // While the frame is the active child, the main frame's menus follow the
     // document's mode and the active view kind, and its views refresh.
     void RefreshModeBars();
