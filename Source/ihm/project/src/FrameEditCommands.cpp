@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "base/BaseUserInteraction.h"
+#include "controls/IhmDialogBar.h"
 #include "dialogs/IhmDlgFind.h"
 #include "doc/DocGraph.h"
 #include "fct/FctBase.h"
@@ -304,6 +305,33 @@ void ClearFoundMarker(CIhmMainFrame& frame)
     frame.SetFoundMarker(nullptr);
     RepaintMarkerArea(frame, *document, rect, kMarkerRepaintMargin);
     frame.SetFoundMarkerViewKind(kNoViewKind);
+}
+
+IDialogBarFrameHost& FrameDialogBarHost()
+{
+    struct Host : IDialogBarFrameHost {
+        bool HasActiveView() override
+        {
+            CIhmMainFrame* frame = GetMainFrame();
+            return frame && frame->GetActiveChild().viewCommands;
+        }
+        void ClearFoundMarker() override
+        {
+            CIhmMainFrame* frame = GetMainFrame();
+            if (CGfxObjet* marker = frame ? FoundMarker(*frame) : nullptr) {
+                marker->SetVisible(false);
+                ::ClearFoundMarker(*frame);
+            }
+        }
+        void ClearActiveViewFoundObject() override
+        {
+            CIhmMainFrame* frame = GetMainFrame();
+            if (CIhmBaseView* view = frame ? ActiveDiagramView(*frame) : nullptr)
+                view->SetFoundObject(nullptr);
+        }
+    };
+    static Host host;
+    return host;
 }
 
 CBlockSearch& FrameBlockSearch()

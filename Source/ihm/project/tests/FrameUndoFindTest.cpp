@@ -15,6 +15,7 @@
 #include "CatalogueWorkshop.h"
 #include "ProjectMacros.h"
 #include "app/BlockLibraryRegistration.h"
+#include "controls/IhmDialogBar.h"
 #include "dialogs/IhmDlgFind.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
@@ -284,6 +285,30 @@ TEST_F(FindFixture, ClosingTheDialogRemovesTheMarkerFromTheSheet)
     dialog->close();
     EXPECT_EQ(Frame().GetFoundMarker(), nullptr);
     EXPECT_EQ(Frame().GetFoundMarkerViewKind(), kNoViewKind);
+    EXPECT_EQ(RedPixels(where), 0);
+}
+
+// The function-block bar hidden while a result is marked: the marker and
+// the view's found object go with it.
+TEST_F(FindFixture, HidingTheFunctionBarEndsTheHighlight)
+{
+    CGfxFonction* graphic = PlaceOnSheet({200, 100}, QStringLiteral("Pompe"));
+    ASSERT_TRUE(graphic);
+    auto* bar = dynamic_cast<QWidget*>(edit->GetFunctionDialogBar());
+    ASSERT_TRUE(bar);
+    edit->ToggleBar(CIhmDialogBar::kFunctionBlockBar);
+    ASSERT_TRUE(bar->isVisible());
+    CIhmDlgFind* dialog = OpenFind();
+    ASSERT_TRUE(dialog);
+    FindNext(*dialog, QStringLiteral("pompe"));
+    ASSERT_TRUE(Marker());
+    const BaseRect where = Marker()->Rect();
+    sheet->SetFoundObject(graphic);
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    edit->ToggleBar(CIhmDialogBar::kFunctionBlockBar);
+    ASSERT_FALSE(bar->isVisible());
+    EXPECT_EQ(Frame().GetFoundMarker(), nullptr);
+    EXPECT_EQ(sheet->GetFoundObject(), nullptr);
     EXPECT_EQ(RedPixels(where), 0);
 }
 
