@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include "doc/DocCommands.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
 #include "frame/EditViewState.h"
@@ -130,6 +131,9 @@ void RunUndoRedo(CIhmFrameProjetDoc& document, bool redo)
         document.Undo();
 
     if (redo) {
+        // Undo's restore refreshed the edit frame itself; redo's did not.
+        if (IDocCommandHost* host = GetDocCommandHost())
+            host->RefreshEditFrame(document);
         // The views there were before the step, less the macro views of an
         // imported program.
         for (const QPointer<CIhmBaseView>& view : noted)

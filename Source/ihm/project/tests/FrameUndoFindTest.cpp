@@ -16,6 +16,9 @@
 #include "ProjectMacros.h"
 #include "app/BlockLibraryRegistration.h"
 #include "controls/IhmDialogBar.h"
+#include "controls/IhmFonctUtilListCtrl.h"
+#include "doc/DocGraph.h"
+#include "views/IhmBlocBarreFonct.h"
 #include "dialogs/IhmDlgFind.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
@@ -164,6 +167,35 @@ TEST_F(FrameUndoFindWorkshop, UndoForgetsTheViewsFoundObjects)
     ASSERT_TRUE(Run(kCmdUndo));
     EXPECT_EQ(sheet->GetFoundObject(), nullptr);
     EXPECT_EQ(ActiveChild(), edit);
+}
+
+// The block lists of the edit frame (its parameter view and its function
+// bar) show the blocks read back by the step, never the ones it deleted.
+TEST_F(FrameUndoFindWorkshop, TheBlockListsFollowTheProgramReadBack)
+{
+    CGfxFonction* pump = PlaceOnSheet({200, 100}, QStringLiteral("Pompe"));
+    ASSERT_TRUE(pump);
+    ASSERT_TRUE(PlaceOnSheet({300, 100}, QStringLiteral("Vanne")));
+    CIhmBlocBarreFonct* bar = edit->GetFunctionBar();
+    ASSERT_TRUE(bar);
+    bar->FillBlockList(edit->CollectParamBlocks());
+    edit->RefreshParamView();
+    sheet->AddSelectionMark(pump);
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    ASSERT_TRUE(Run(kCmdEditClear));
+    ASSERT_EQ(project->GetDocGraph()->GetBlocks().size(), 1u);
+    for (const auto& [command, rows] : {std::pair{kCmdUndo, 2}, std::pair{kCmdRedo, 1}}) {
+        ASSERT_TRUE(Run(command)) << command;
+        std::vector<CFctBase*> blocks;
+        for (IDocBlock* block : project->GetDocGraph()->GetBlocks())
+            blocks.push_back(dynamic_cast<CFctBase*>(block->GetObject()));
+        ASSERT_EQ(blocks.size(), static_cast<std::size_t>(rows));
+        for (CIhmFonctUtilListCtrl* list : {edit->ParamView()->List(), bar->List()}) {
+            ASSERT_EQ(list->topLevelItemCount(), rows) << command;
+            for (int row = 0; row < rows; ++row)
+                EXPECT_NE(std::find(blocks.begin(), blocks.end(), list->FunctionAt(row)), blocks.end()) << command;
+        }
+    }
 }
 
 struct FindFixture : FrameUndoFindWorkshop {
