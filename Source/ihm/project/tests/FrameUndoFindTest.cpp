@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "CatalogueWorkshop.h"
+#include "MacroWorkshop.h"
 #include "ProjectMacros.h"
 #include "app/BlockLibraryRegistration.h"
 #include "controls/IhmDialogBar.h"
@@ -301,6 +302,54 @@ TEST_F(FindFixture, AResultInsideAMacroShowsItsMacro)
     EXPECT_EQ(Frame().GetFoundMarkerViewKind(), kViewMacro);
     ASSERT_TRUE(Marker());
     EXPECT_TRUE(Marker()->IsVisible());
+}
+
+// A macro pin found by its name: the marker fits the pin itself in the
+// macro view that holds it.
+struct MacroPinFind : MacroWorkshop {
+    void SetUp() override
+    {
+        ASSERT_TRUE(libraries && project && view);
+        // The workshop's own host: macro views of the document in its macro frame.
+        SetDocCommandHost(previousHost);
+        Frame().resize(900, 700);
+        Frame().show();
+    }
+    void TearDown() override
+    {
+        if (auto* dialog = Frame().findChild<CIhmDlgFind*>())
+            dialog->close();
+    }
+};
+
+TEST_F(MacroPinFind, APinOfAMacroIsFoundByItsName)
+{
+    CGfxObjet* a = Place(kNot, 300, 200);
+    CGfxObjet* b = Place(kNot, 400, 200);
+    ASSERT_TRUE(Link(a, b) && Link(Place(kNot, 150, 200), a) && Link(b, Place(kNot, 600, 200)));
+    Select({a, b});
+    Frame().MdiArea()->setActiveSubWindow(project->FindEditFrame());
+    ASSERT_TRUE(Run(kCmdCreateMacro));
+    CGfxMacroConnexion* pin = nullptr;
+    for (CIhmBaseView* each : DiagramViewsOf(*project))
+        if (each->GetViewKind() == kViewMacro)
+            for (CBaseObjet* element : each->Objects().Elements())
+                if (auto* point = dynamic_cast<CGfxMacroConnexion*>(element); point && !point->GetName().isEmpty())
+                    pin = pin ? pin : point;
+    ASSERT_TRUE(pin);
+    Frame().MdiArea()->setActiveSubWindow(project->FindEditFrame());
+    Run(kCmdEditFind);
+    auto* dialog = Frame().findChild<CIhmDlgFind*>();
+    ASSERT_TRUE(dialog);
+    dialog->TextEdit()->setText(pin->GetName());
+    dialog->MatchCaseBox()->setChecked(true);
+    dialog->WholeWordBox()->setChecked(true);
+    QTest::mouseClick(dialog->FindNextButton(), Qt::LeftButton);
+    EXPECT_TRUE(host.shown().empty());
+    auto* marker = dynamic_cast<CGfxObjet*>(Frame().GetFoundMarker());
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(Frame().GetFoundMarkerViewKind(), kViewMacro);
+    EXPECT_EQ(marker->Rect(), pin->Rect()) << "a pin's marker is its own rectangle";
 }
 
 // Closing the dialog takes the marker away and repaints where it was; the
