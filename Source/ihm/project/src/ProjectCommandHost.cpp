@@ -110,8 +110,14 @@ void CProjectCommandHost::RefreshIoPlots(CIhmProjetDoc& document)
 
 void CProjectCommandHost::RefreshEditFrame(CIhmProjetDoc& document)
 {
-    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+    if (CIhmFrameProjetDoc* project = WindowDocument(document)) {
         UpdateProgramPlots(*project, false);
+        // The block lists name blocks the restore has just replaced.
+        if (CIhmEditFrame* edit = project->FindEditFrame()) {
+            edit->RefreshParamView();
+            FillSummaryBlockList(document);
+        }
+    }
     document.RedrawViews(true, false);
 }
 

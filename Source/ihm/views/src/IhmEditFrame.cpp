@@ -270,6 +270,15 @@ void CIhmEditFrame::SwitchView(unsigned command)
         main->RefreshViews();
 }
 
+void CIhmEditFrame::ShowViewInFront(unsigned command)
+{
+    SwitchView(command);
+    if (isMinimized())
+        showNormal();
+    else if (mdiArea() && mdiArea()->activeSubWindow() != this)
+        mdiArea()->setActiveSubWindow(this);
+}
+
 void CIhmEditFrame::RefreshParamView()
 {
     if (m_paramView)

@@ -251,11 +251,7 @@ void CIhmMacroFrame::ActivateEditFrame()
         CIhmEditFrame* frame = EditFrameOf(view);
         if (!frame)
             continue;
-        frame->SwitchView(CIhmEditFrame::kCmdProgramView);
-        if (frame->isMinimized())
-            frame->showNormal();
-        else if (frame->mdiArea() && frame->mdiArea()->activeSubWindow() != frame)
-            frame->mdiArea()->setActiveSubWindow(frame);
+        frame->ShowViewInFront(CIhmEditFrame::kCmdProgramView);
         return;
     }
 }

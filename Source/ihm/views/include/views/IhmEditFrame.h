@@ -86,6 +86,12 @@ public:
     bool IsSplit() const override;
     // 33113 shows the block list, 36137 the program (the split kept).
     void SwitchView(unsigned command);
+    // SwitchView, then the frame is restored when iconic, else made the
+    // active child.
+    void ShowViewInFront(unsigned command);
+    // While the frame is the active child, the main frame's menus follow the
+    // document's mode and the active view kind, and its views refresh.
+    void RefreshModeBars();
     void RefreshParamView();
     // The function bar draws the block's row again (every row for null).
     void RedrawFunctionRow(const CFctBase* block);
@@ -141,7 +147,6 @@ private:
     // The one selected object's macro block when it is the only one.
     CFctBase* SelectedSingleMacro() const;
     bool ParamViewShown() const;
-    void RefreshModeBars();
 
     CEditFrameEntries m_entries;
     k52::ui::Document* m_document = nullptr;
