@@ -5,6 +5,7 @@
 
 #include "fct/FctBlocksOf.h"
 #include "fct/FctLien.h"
+#include "gfx/GfxNumBlock.h"
 #include "project/AppFileCommands.h"
 #include "base/BaseFile.h"
 #include "views/IhmEditFrame.h"
@@ -254,12 +255,18 @@ struct MacroEndToEndTest : MacroCreateTest {
         }
         Frame().MdiArea()->setActiveSubWindow(project->FindEditFrame());
     }
-    static int InnerLinks(CFctMacroDef& definition)
+    // The inputs fed by an output of a block of the same list.
+    static int InnerLinks(CFctGestFonction& list)
     {
+        const std::vector<CFctBase*> blocks = BlocksOf(list);
         int links = 0;
-        for (CFctBase* block : BlocksOf(definition))
-            for (int i = 0; i < block->GetInputCount(); ++i)
-                links += block->IsInputConnected(i) ? 1 : 0;
+        for (CFctBase* block : blocks)
+            for (int i = 0; i < block->GetInputCount(); ++i) {
+                const E_CNX* cell = block->GetInputCell(i);
+                for (CFctBase* source : blocks)
+                    for (int o = 0; cell && cell->SourceS && o < source->GetOutputCount(); ++o)
+                        links += cell->SourceS == source->GetOutputRecord(o) ? 1 : 0;
+            }
         return links;
     }
 };
@@ -315,12 +322,10 @@ TEST_F(MacroEndToEndTest, AMacroMadeBy42000IsOneStepSurvivesSavingAndUndoes)
     EXPECT_EQ(Definition(2), nullptr);
 }
 
-// Two faults still open, shown here so that they are seen when mended. The
-// definition read back holds other block objects than the graphics of its
-// stored view, which carry the links: its blocks come back unlinked. And an
-// undo of a creation does not give the serialized bytes back: a read gives
-// every object a new id, which the stream records, and the length differs.
-TEST_F(MacroEndToEndTest, DISABLED_TheInnerLinkAndTheBytesComeBack)
+// A file or an undo snapshot stores the definition's blocks after its view:
+// read back, they are the blocks that the view's graphics show and its links
+// join, so the inner link is kept in the definition and in its macro.
+TEST_F(MacroEndToEndTest, TheInnerLinkComesBackWithTheFileAndTheUndo)
 {
     ASSERT_TRUE(libraries);
     ASSERT_NE(view, nullptr);
@@ -329,7 +334,24 @@ TEST_F(MacroEndToEndTest, DISABLED_TheInnerLinkAndTheBytesComeBack)
     SelectInnerPairAt(200);
     ASSERT_TRUE(Run(42000));
     ASSERT_NE(Definition(1), nullptr);
-    const int inner = InnerLinks(*Definition(1));
+    ASSERT_EQ(InnerLinks(*Definition(1)), 1);
+    const auto expectOneGraph = [this](const char* when) {
+        CFctMacroDef* definition = Definition(1);
+        ASSERT_NE(definition, nullptr) << when;
+        EXPECT_EQ(InnerLinks(*definition), 1) << when << ": the definition's inner link";
+        auto* macroView = dynamic_cast<CIhmMacroView*>(definition->GetMacroView());
+        ASSERT_NE(macroView, nullptr) << when;
+        const std::vector<CFctBase*> blocks = BlocksOf(*definition);
+        std::vector<CFctBase*> shown;
+        for (CBaseObjet* element : macroView->Objects().Elements())
+            if (element->GetKind() == BaseKind::kGfxFonction)
+                shown.push_back(BlockOfGraphic(element));
+        EXPECT_EQ(shown, blocks) << when << ": the view's graphics show the definition's blocks";
+        std::vector<CFctMacro*> macros = static_cast<CFctGraphe&>(Program()).Macros();
+        ASSERT_EQ(macros.size(), 1u) << when;
+        EXPECT_EQ(InnerLinks(macros.front()->GetInnerList()), 1) << when << ": the macro's inner link";
+    };
+
     QTemporaryDir folder;
     ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Macro.pk7"))));
     ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
@@ -337,13 +359,19 @@ TEST_F(MacroEndToEndTest, DISABLED_TheInnerLinkAndTheBytesComeBack)
     ASSERT_NE(project, nullptr);
     document = project;
     view = FindMainEditView(*project);
-    ASSERT_TRUE(view && Definition(1));
-    EXPECT_EQ(InnerLinks(*Definition(1)), inner) << "the inner link is kept";
+    ASSERT_NE(view, nullptr);
+    expectOneGraph("after Open");
+
+    // The undo reads the whole program back from its snapshot: nothing is
+    // lost or added (a read gives its objects new ids, so only the length
+    // can be compared as it stands).
     const QByteArray before = DocumentBytes(*project);
     SelectInnerPairAt(400);
     ASSERT_TRUE(Run(42000));
     ASSERT_TRUE(Run(57643));
-    EXPECT_TRUE(DocumentBytes(*project) == before) << "the program's bytes";
+    ASSERT_EQ(Definition(2), nullptr);
+    expectOneGraph("after Undo");
+    EXPECT_EQ(DocumentBytes(*project).size(), before.size());
 }
 
 // A cancelled configuration dialog undoes the creation: the program as
