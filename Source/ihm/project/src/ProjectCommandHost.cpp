@@ -60,6 +60,9 @@ bool CProjectCommandHost::IsActiveEditFrameVisible(CIhmProjetDoc& document)
 void CProjectCommandHost::LayoutEditFrame(CIhmProjetDoc& document)
 {
     if (QWidget* edit = EditFrame(document)) {
+        // A new controller or new extensions: the title block names them.
+        if (auto* frame = dynamic_cast<CIhmEditFrame*>(edit))
+            frame->UpdateInfoBarTexts(document.GetController());
         edit->updateGeometry();
         edit->update();
     }

@@ -371,6 +371,23 @@ TEST_F(EditFrameWorkshop, ClosingTracesItsStepAndAsksFirst)
     SetFctTrace(nullptr);
 }
 
+// A controller applied to the shown program: the title block names it.
+TEST_F(CatalogueWorkshop, TheTitleBlockNamesTheControllerTheProgramChangesTo)
+{
+    ASSERT_TRUE(loaded);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    CIhmEditFrame* frame = project->FindEditFrame();
+    ASSERT_TRUE(frame && frame->GetTitleBlockBar());
+    auto* other = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QStringLiteral("51743133"), 0));
+    ASSERT_TRUE(other);
+    ASSERT_NE(other->GetName(), project->GetController()->GetName());
+    frame->GetTitleBlockBar()->SetInfoText(0, QStringLiteral("stale"));
+    ASSERT_TRUE(project->ApplyController(*other, false));
+    EXPECT_EQ(frame->GetTitleBlockBar()->GetProgramName(), other->GetName());
+    EXPECT_TRUE(frame->GetTitleBlockBar()->GetInfoText(0).isEmpty()) << "no extension";
+}
+
 // --- macro command states ---------------------------------------------------------
 
 struct MacroStateWorkshop : CatalogueWorkshop {
