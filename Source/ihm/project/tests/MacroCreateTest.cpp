@@ -7,12 +7,18 @@
 #include "fct/FctLien.h"
 #include "gfx/GfxNumBlock.h"
 #include "project/AppFileCommands.h"
+#include "project/TargetRunControl.h"
+#include "project/WorkingMode.h"
+#include "project/WorkshopFrame.h"
+#include "platform/ui/ModalRun.h"
+#include "SimTestSupport.h"
 #include "base/BaseFile.h"
 #include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
 #include "toolbars/IhmK5BarMacro.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QTemporaryDir>
 
 
@@ -372,6 +378,62 @@ TEST_F(MacroEndToEndTest, TheInnerLinkComesBackWithTheFileAndTheUndo)
     ASSERT_EQ(Definition(2), nullptr);
     expectOneGraph("after Undo");
     EXPECT_EQ(DocumentBytes(*project).size(), before.size());
+}
+
+// In simulation the macro frame shows the running values of the macro it
+// switches to, also when the document's macro view already shows another
+// macro of the definition.
+TEST_F(MacroEndToEndTest, InSimulationASwitchShowsTheRunningValues)
+{
+    ASSERT_TRUE(libraries);
+    MonitorMaker<SessionMonitorStub> monitors;
+    // The program of this case is made while the stub monitor is installed.
+    project = NewProject();
+    ASSERT_NE(project, nullptr);
+    document = project;
+    view = FindMainEditView(*project);
+    ASSERT_NE(view, nullptr);
+    workshop->RunControl()->SetPause([](std::chrono::milliseconds) {});
+    k52::ui::ModalHookScope compileResults{[](QDialog&) { return static_cast<int>(QDialog::Accepted); }};
+    Frame().resize(800, 600);
+    Frame().show();
+    ASSERT_TRUE(PlaceTwoLinkedBlocks(200));
+    SelectInnerPairAt(200);
+    ASSERT_TRUE(Run(42000));
+    CFctMacroDef* definition = Definition(1);
+    ASSERT_NE(definition, nullptr);
+    CFctMacro* second = definition->CreateMacro(2);
+    ASSERT_NE(second, nullptr);
+    static_cast<CFctGraphe&>(Program()).InsertFonction(second, false, 0);
+    std::vector<CFctMacro*> macros = static_cast<CFctGraphe&>(Program()).Macros();
+    ASSERT_EQ(macros.size(), 2u);
+    CIhmMacroFrame* frame = project->FindMacroFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetShownMacro(), macros.front());
+
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    ASSERT_EQ(project->GetMode(), kDocModeSimulation)
+        << (host.shown().empty() ? std::string() : host.shown().back().text.toStdString());
+    // Each macro's first inner block runs with its own output value.
+    const auto firstInner = [](CFctMacro& macro) { return BlocksOf(macro.GetInnerList()).front(); };
+    firstInner(*macros[0])->GetOutputRecord(0)->Val = 11;
+    firstInner(*macros[1])->GetOutputRecord(0)->Val = 22;
+    CFctBase* shownBlock = BlocksOf(*definition).front();
+    ASSERT_EQ(shownBlock->GetNumber() & 0xFF, firstInner(*macros[1])->GetNumber() & 0xFF);
+
+    ShowMacroInDocument(*project, *macros[1]);
+    EXPECT_EQ(frame->GetShownMacro(), macros[1]);
+    EXPECT_EQ(shownBlock->GetOutputRecord(0)->Val, 22) << "the second macro's running value";
+    ShowMacroInDocument(*project, *macros[0]);
+    EXPECT_EQ(shownBlock->GetOutputRecord(0)->Val, 11) << "the first macro's running value";
+
+    // In edition a switch leaves the values alone.
+    ASSERT_TRUE(Run(kCmdModeEdition));
+    ASSERT_EQ(project->GetMode(), kDocModeEdition);
+    firstInner(*macros[1])->GetOutputRecord(0)->Val = 33;
+    ShowMacroInDocument(*project, *macros[1]);
+    EXPECT_EQ(frame->GetShownMacro(), macros[1]);
+    EXPECT_EQ(shownBlock->GetOutputRecord(0)->Val, 11);
 }
 
 // A cancelled configuration dialog undoes the creation: the program as
