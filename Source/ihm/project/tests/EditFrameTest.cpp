@@ -16,6 +16,7 @@
 #include "WorkshopFixture.h"
 #include "ProgramTable.h"
 #include "controls/IhmDialogBar.h"
+#include "controls/IhmQu2Button.h"
 #include "dev/DevVexa.h"
 #include "controls/IhmFonctUtilListCtrl.h"
 #include "doc/DocHosts.h"
@@ -187,6 +188,14 @@ TEST_F(EditFrameWorkshop, NewShowsTheEditFrameWithItsPartsAndHidesTheMacroFrame)
     EXPECT_EQ(title->GetVersionText(), QStringLiteral("V: %1.%2").arg(header.VersProj).arg(header.RelProj));
     EXPECT_EQ(title->GetProgramName(), project->GetController()->GetName());
     EXPECT_TRUE(title->GetInfoText(0).isEmpty()) << "no extension";
+    // Its items have no tooltip of their own: they take their status texts.
+    for (const auto& [command, tip] : {std::pair<unsigned, const char*>{32976, "Référence du contrôleur"},
+                                       {32978, "Référence de l'extension"},
+                                       {42023, "Configuration de la communication du contrôleur"}}) {
+        CIhmQu2Button* item = title->FindButton(command);
+        ASSERT_TRUE(item) << command;
+        EXPECT_EQ(item->toolTip(), QString::fromUtf8(tip)) << command;
+    }
     EXPECT_EQ(frame->EnsureTitleBlockBar(), 1);
     EXPECT_EQ(frame->GetTitleBlockBar(), title) << "made once";
 }

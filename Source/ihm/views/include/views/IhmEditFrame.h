@@ -121,6 +121,9 @@ public:
     // The status text of one of the frame's bar items when the command has
     // none of its own; empty otherwise.
     static QString GetMessageString(unsigned command);
+    // The tooltip of a bar control that has none of its own: the command's
+    // own tooltip text, else its status text above.
+    static QString GetToolTipText(unsigned command);
 
     // --- macro commands of the edit view ---------------------------------------------
     bool CanCreateMacro() const;
@@ -136,6 +139,9 @@ protected:
 
 private:
     bool CreateBars();
+    // Every control of the bar without a tooltip of its own gets its
+    // command's (GetToolTipText).
+    static void GiveToolTips(QWidget& bar);
     bool CreateClient();
     void InstallCommands();
     // The one selected object's macro block when it is the only one.
