@@ -20,6 +20,8 @@
 #include "dev/DevVexa.h"
 #include "controls/IhmFonctUtilListCtrl.h"
 #include "doc/DocHosts.h"
+#include "fct/FctBlocksOf.h"
+#include "BlockInstance.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
@@ -428,6 +430,49 @@ struct MacroStateWorkshop : CatalogueWorkshop {
     CIhmBaseView* sheet = nullptr;
     CFctGraphe* graph = nullptr;
 };
+
+// The block list leaves out the inner blocks of locked macros whose
+// directive flag is 1, and only those.
+TEST_F(MacroStateWorkshop, LockedMacrosHideTheirDirectiveBlocksFromTheBlockList)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    project = NewProject();
+    ASSERT_TRUE(project);
+    frame = project->FindEditFrame();
+    ASSERT_TRUE(frame);
+    graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
+    CFctBase* outside = CFctGestFonction::CreateFonction(31);
+    outside->TryCreateInstance();
+    graph->InsertFonction(outside, true, 0);
+    CFctMacro* macro = AddMacro(QStringLiteral("PUMP"), 3);
+    const std::vector<CFctBase*> inner = BlocksOf(macro->GetInnerList());
+    ASSERT_EQ(inner.size(), 1u);
+    // Commented, so that no block is left out for having no parameters.
+    for (CFctBase* block : {outside, inner.front()}) {
+        block->SetUserComment(QStringLiteral("kept"));
+        ASSERT_TRUE(block->GetInstance());
+    }
+    const auto listed = [&](CFctBase* block) {
+        const std::vector<CFctBase*> blocks = frame->CollectParamBlocks();
+        return std::find(blocks.begin(), blocks.end(), block) != blocks.end();
+    };
+    struct Case {
+        bool locked;
+        std::uint32_t directive;
+        bool innerListed;
+    };
+    for (const Case& c : {Case{false, 1, true}, Case{false, 0, true}, Case{true, 0, true}, Case{true, 1, false}}) {
+        if (c.locked && !project->AreMacrosLocked())
+            LockProjectMacros(*project);
+        ASSERT_EQ(project->AreMacrosLocked(), c.locked);
+        outside->GetInstance()->TypeDirective = c.directive;
+        inner.front()->GetInstance()->TypeDirective = c.directive;
+        EXPECT_EQ(listed(inner.front()), c.innerListed) << c.locked << " " << c.directive;
+        EXPECT_TRUE(listed(outside)) << "a block outside the macros stays";
+        EXPECT_FALSE(listed(macro)) << "the macro block itself is no parameter block";
+    }
+}
 
 TEST_F(MacroStateWorkshop, TheMacroCommandsFollowSelectionLockImportViewAndIdentifier)
 {
