@@ -402,6 +402,19 @@ TEST_F(CatalogueWorkshop, TheTitleBlockNamesTheControllerTheProgramChangesTo)
 // --- macro command states ---------------------------------------------------------
 
 struct MacroStateWorkshop : CatalogueWorkshop {
+    // A new program in its edit frame.
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(LibrariesLoaded());
+        project = NewProject();
+        ASSERT_TRUE(project);
+        frame = project->FindEditFrame();
+        ASSERT_TRUE(frame);
+        sheet = dynamic_cast<CIhmBaseView*>(frame->GetFirstPane());
+        graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
+        ASSERT_TRUE(sheet && graph);
+    }
     // A block and its graphic on the program sheet.
     CGfxFonction* Place(CFctBase* block, int x)
     {
@@ -435,13 +448,6 @@ struct MacroStateWorkshop : CatalogueWorkshop {
 // directive flag is 1, and only those.
 TEST_F(MacroStateWorkshop, LockedMacrosHideTheirDirectiveBlocksFromTheBlockList)
 {
-    ASSERT_TRUE(loaded);
-    ASSERT_TRUE(LibrariesLoaded());
-    project = NewProject();
-    ASSERT_TRUE(project);
-    frame = project->FindEditFrame();
-    ASSERT_TRUE(frame);
-    graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
     CFctBase* outside = CFctGestFonction::CreateFonction(31);
     outside->TryCreateInstance();
     graph->InsertFonction(outside, true, 0);
@@ -476,14 +482,6 @@ TEST_F(MacroStateWorkshop, LockedMacrosHideTheirDirectiveBlocksFromTheBlockList)
 
 TEST_F(MacroStateWorkshop, TheMacroCommandsFollowSelectionLockImportViewAndIdentifier)
 {
-    ASSERT_TRUE(loaded);
-    ASSERT_TRUE(LibrariesLoaded());
-    project = NewProject();
-    ASSERT_TRUE(project);
-    frame = project->FindEditFrame();
-    sheet = dynamic_cast<CIhmBaseView*>(frame->GetFirstPane());
-    graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
-    ASSERT_TRUE(frame && sheet && graph);
     CFctBase* block = CFctGestFonction::CreateFonction(31);
     graph->InsertFonction(block, true, 0);
     CGfxFonction* plain = Place(block, 200);

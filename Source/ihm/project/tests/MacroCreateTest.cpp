@@ -261,6 +261,22 @@ struct MacroEndToEndTest : MacroCreateTest {
         }
         Frame().MdiArea()->setActiveSubWindow(project->FindEditFrame());
     }
+    // In the shown window: macro 1 made by 42000 from two linked blocks, and
+    // macro 2 of the same definition; empty when a step fails.
+    std::vector<CFctMacro*> TwoMacrosOfOneDefinition()
+    {
+        Frame().resize(800, 600);
+        Frame().show();
+        if (!PlaceTwoLinkedBlocks(200))
+            return {};
+        SelectInnerPairAt(200);
+        CFctMacroDef* definition = Run(42000) ? Definition(1) : nullptr;
+        CFctMacro* second = definition ? definition->CreateMacro(2) : nullptr;
+        if (!second)
+            return {};
+        static_cast<CFctGraphe&>(Program()).InsertFonction(second, false, 0);
+        return static_cast<CFctGraphe&>(Program()).Macros();
+    }
     // The inputs fed by an output of a block of the same list.
     static int InnerLinks(CFctGestFonction& list)
     {
@@ -395,18 +411,9 @@ TEST_F(MacroEndToEndTest, InSimulationASwitchShowsTheRunningValues)
     ASSERT_NE(view, nullptr);
     workshop->RunControl()->SetPause([](std::chrono::milliseconds) {});
     k52::ui::ModalHookScope compileResults{[](QDialog&) { return static_cast<int>(QDialog::Accepted); }};
-    Frame().resize(800, 600);
-    Frame().show();
-    ASSERT_TRUE(PlaceTwoLinkedBlocks(200));
-    SelectInnerPairAt(200);
-    ASSERT_TRUE(Run(42000));
-    CFctMacroDef* definition = Definition(1);
-    ASSERT_NE(definition, nullptr);
-    CFctMacro* second = definition->CreateMacro(2);
-    ASSERT_NE(second, nullptr);
-    static_cast<CFctGraphe&>(Program()).InsertFonction(second, false, 0);
-    std::vector<CFctMacro*> macros = static_cast<CFctGraphe&>(Program()).Macros();
+    const std::vector<CFctMacro*> macros = TwoMacrosOfOneDefinition();
     ASSERT_EQ(macros.size(), 2u);
+    CFctMacroDef* definition = Definition(1);
     CIhmMacroFrame* frame = project->FindMacroFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->GetShownMacro(), macros.front());
@@ -466,18 +473,9 @@ TEST_F(MacroEndToEndTest, AnEraseInTheMacroViewRemovesTheTwinInEveryMacro)
 {
     ASSERT_TRUE(libraries);
     ASSERT_NE(view, nullptr);
-    Frame().resize(800, 600);
-    Frame().show();
-    ASSERT_TRUE(PlaceTwoLinkedBlocks(200));
-    SelectInnerPairAt(200);
-    ASSERT_TRUE(Run(42000));
-    CFctMacroDef* definition = Definition(1);
-    ASSERT_NE(definition, nullptr);
-    CFctMacro* second = definition->CreateMacro(2);
-    ASSERT_NE(second, nullptr);
-    static_cast<CFctGraphe&>(Program()).InsertFonction(second, false, 0);
-    std::vector<CFctMacro*> macros = static_cast<CFctGraphe&>(Program()).Macros();
+    const std::vector<CFctMacro*> macros = TwoMacrosOfOneDefinition();
     ASSERT_EQ(macros.size(), 2u);
+    CFctMacroDef* definition = Definition(1);
     for (CFctMacro* macro : macros)
         ASSERT_EQ(macro->GetInnerList().GetCount(), 2);
 
