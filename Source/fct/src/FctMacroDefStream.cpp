@@ -261,6 +261,9 @@ void CFctMacroDef::TakeBlocksFromView(IFctMacroView& view)
     if (GetCount() != 0)
         return;
     for (CFctBase* block : view.CollectShownBlocks()) {
+        // A damaged file's view names no more blocks than a list holds.
+        if (GetCount() >= kMaxBlocksPerList)
+            break;
         if (block && !block->GetGestFonction() && block->GetFamily() != kFamilyMacro &&
             block->GetKind() == kKindBlock)
             AddFonction(block);
