@@ -6,6 +6,7 @@
 
 #include <QMdiArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QSplitterHandle>
 #include <QTest>
 #include <QWheelEvent>
@@ -197,6 +198,9 @@ TEST_F(EditFrameWorkshop, NewShowsTheEditFrameWithItsPartsAndHidesTheMacroFrame)
         CIhmQu2Button* item = title->FindButton(command);
         ASSERT_TRUE(item) << command;
         EXPECT_EQ(item->toolTip(), QString::fromUtf8(tip)) << command;
+        // Hovered, it shows the same text in the status bar.
+        title->ShowPrompt(static_cast<int>(command));
+        EXPECT_EQ(Frame().statusBar()->currentMessage(), QString::fromUtf8(tip)) << command;
     }
     EXPECT_EQ(frame->EnsureTitleBlockBar(), 1);
     EXPECT_EQ(frame->GetTitleBlockBar(), title) << "made once";

@@ -38,6 +38,7 @@ class QVBoxLayout;
 class CIhmEditFrame : public QMdiSubWindow,
                       public k52::ui::CommandTarget,
                       public IChildFrameViews,
+                      public IIhmFrameMessageStrings,
                       public IIhmEditPanes {
     Q_OBJECT
 public:
@@ -124,6 +125,7 @@ public:
     // The tooltip of a bar control that has none of its own: the command's
     // own tooltip text, else its status text above.
     static QString GetToolTipText(unsigned command);
+    QString GetFrameMessageString(unsigned command) const override { return GetMessageString(command); }
 
     // --- macro commands of the edit view ---------------------------------------------
     bool CanCreateMacro() const;
