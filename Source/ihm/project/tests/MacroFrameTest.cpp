@@ -159,7 +159,7 @@ TEST_F(MacroFrameWorkshop, ClosingMinimisesAndTheFirstViewOrLockedMacrosHideIt)
     EXPECT_FALSE(frame->isVisible());
 }
 
-// A chosen macro shows in the document's macro view, made for it.
+// A chosen macro shows in its definition's macro view, made for it.
 TEST_F(MacroFrameWorkshop, TheDocumentShowsTheChosenMacroInItsMacroView)
 {
     CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5);
@@ -173,12 +173,23 @@ TEST_F(MacroFrameWorkshop, TheDocumentShowsTheChosenMacroInItsMacroView)
     EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), frame);
     EXPECT_EQ(frame->MacroBar().Combo().currentText(), QStringLiteral("PUMP - M05"));
 
-    // The combo's other entry shows that macro in the same view.
+    // The combo's other entry, a macro of another definition, shows in that
+    // definition's own view: the first view keeps its definition.
     const int alarm = frame->MacroBar().Combo().findText(QStringLiteral("ALARM - M03"));
     emit frame->MacroBar().Combo().activated(alarm);
-    EXPECT_EQ(AsMacroView(frame->GetActiveView()), view);
+    CIhmMacroView* alarmView = AsMacroView(frame->GetActiveView());
+    ASSERT_TRUE(alarmView);
+    EXPECT_NE(alarmView, view);
+    EXPECT_EQ(alarmView->GetWindowId(), 59648u + 3);
     EXPECT_EQ(frame->GetShownMacro()->GetNumber() >> 8, 3);
     EXPECT_EQ(frame->MacroBar().Combo().currentText(), QStringLiteral("ALARM - M03"));
+    EXPECT_EQ(view->GetMacroDef(), pump->GetMacroDef());
+    EXPECT_EQ(view->GetShownMacro(), pump);
+
+    // Back to the first entry: its own view again.
+    emit frame->MacroBar().Combo().activated(frame->MacroBar().Combo().findText(QStringLiteral("PUMP - M05")));
+    EXPECT_EQ(AsMacroView(frame->GetActiveView()), view);
+    EXPECT_EQ(frame->GetShownMacro(), pump);
 }
 
 // "Afficher la MACRO" on a macro block's dialog shows that macro in the

@@ -38,6 +38,7 @@ class QVBoxLayout;
 class CIhmEditFrame : public QMdiSubWindow,
                       public k52::ui::CommandTarget,
                       public IChildFrameViews,
+                      public IIhmFrameMessageStrings,
                       public IIhmEditPanes {
     Q_OBJECT
 public:
@@ -127,6 +128,10 @@ public:
     // The status text of one of the frame's bar items when the command has
     // none of its own; empty otherwise.
     static QString GetMessageString(unsigned command);
+    // The tooltip of a bar control that has none of its own: the command's
+    // own tooltip text, else its status text above.
+    static QString GetToolTipText(unsigned command);
+    QString GetFrameMessageString(unsigned command) const override { return GetMessageString(command); }
 
     // --- macro commands of the edit view ---------------------------------------------
     bool CanCreateMacro() const;
@@ -142,6 +147,9 @@ protected:
 
 private:
     bool CreateBars();
+    // Every control of the bar without a tooltip of its own gets its
+    // command's (GetToolTipText).
+    static void GiveToolTips(QWidget& bar);
     bool CreateClient();
     void InstallCommands();
     // The one selected object's macro block when it is the only one.
