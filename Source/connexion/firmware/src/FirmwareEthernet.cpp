@@ -7,7 +7,6 @@
 #include "firmware/FirmwareUpdater.h"
 
 namespace {
-constexpr std::uint32_t kTextCorrupt = 37185;
 constexpr std::uint32_t kTextLoaded = 38210;
 constexpr std::uint32_t kTextLoadFailed = 38230;
 constexpr std::uint32_t kRestartWaitMs = 70000;
@@ -33,20 +32,12 @@ int CFirmwareUpdater::UpdateFirmwareEthernet(const CDevBinaireDevice& binary, st
                                              IFirmwareTrace* trace)
 {
     FirmwarePart parts[kSectionFirstEthernetStep + 1];
-    for (const int section : {kSectionBaseBoot, kSectionBaseFirmware, kSectionDaughterBoot, kSectionDaughterFirmware,
-                              kSectionFirstEthernetStep}) {
-        if (!ReadFirmwarePart(binary, section, parts[section])) {
-            if (trace)
-                trace->Error(FormatText(LoadResString(kTextCorrupt), {binary.GetFileName()}));
-            return 0;
-        }
-    }
-    bool failed[kSectionFirstEthernetStep + 1] = {};
-    const int language = ProbeLanguage(flags);
-    if (!ConfirmBase(flags, versions, language, parts[kSectionBaseFirmware])) {
-        TraceBase(trace, binary, parts, failed, daughterBoard);
+    if (!PrepareBase(binary,
+                     {kSectionBaseBoot, kSectionBaseFirmware, kSectionDaughterBoot, kSectionDaughterFirmware,
+                      kSectionFirstEthernetStep},
+                     parts, flags, versions, daughterBoard, trace))
         return 0;
-    }
+    bool failed[kSectionFirstEthernetStep + 1] = {};
     m_env.ui.Open(BaseTitle());
 
     int step = InitialEthernetStep(versions[kFirmwareVersion], versions[kFirmwareVersion + 1],

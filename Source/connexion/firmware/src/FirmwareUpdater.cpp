@@ -57,6 +57,33 @@ void CFirmwareUpdater::EndDialog()
     m_env.ui.Close();
 }
 
+bool CFirmwareUpdater::ReadParts(const CDevBinaireDevice& binary, std::initializer_list<int> sections,
+                                 FirmwarePart* parts, IFirmwareTrace* trace)
+{
+    for (const int section : sections) {
+        if (!ReadFirmwarePart(binary, section, parts[section])) {
+            if (trace)
+                trace->Error(FormatText(LoadResString(kTextCorrupt), {binary.GetFileName()}));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CFirmwareUpdater::PrepareBase(const CDevBinaireDevice& binary, std::initializer_list<int> sections,
+                                   FirmwarePart* parts, std::uint32_t flags, const DevVersionSummary& versions,
+                                   bool daughterBoard, IFirmwareTrace* trace)
+{
+    if (!ReadParts(binary, sections, parts, trace))
+        return false;
+    const int language = ProbeLanguage(flags);
+    if (ConfirmBase(flags, versions, language, parts[kSectionBaseFirmware]))
+        return true;
+    const bool noneFailed[kSectionDaughterFirmware + 1] = {};
+    TraceBase(trace, binary, parts, noneFailed, daughterBoard);
+    return false;
+}
+
 int CFirmwareUpdater::ProbeLanguage(std::uint32_t flags)
 {
     if (flags != 0)
@@ -162,19 +189,10 @@ int CFirmwareUpdater::UpdateFirmwareBase(const CDevBinaireDevice& binary, std::u
                                          IFirmwareTrace* trace)
 {
     FirmwarePart parts[kSectionDaughterFirmware + 1];
-    for (int section = kSectionBaseBoot; section <= kSectionDaughterFirmware; ++section) {
-        if (!ReadFirmwarePart(binary, section, parts[section])) {
-            if (trace)
-                trace->Error(FormatText(LoadResString(kTextCorrupt), {binary.GetFileName()}));
-            return 0;
-        }
-    }
-    bool failed[kSectionDaughterFirmware + 1] = {};
-    const int language = ProbeLanguage(flags);
-    if (!ConfirmBase(flags, versions, language, parts[kSectionBaseFirmware])) {
-        TraceBase(trace, binary, parts, failed, daughterBoard);
+    if (!PrepareBase(binary, {kSectionBaseBoot, kSectionBaseFirmware, kSectionDaughterBoot, kSectionDaughterFirmware},
+                     parts, flags, versions, daughterBoard, trace))
         return 0;
-    }
+    bool failed[kSectionDaughterFirmware + 1] = {};
 
     m_env.ui.Open(BaseTitle());
     std::uint32_t total = parts[kSectionBaseBoot].Length() + parts[kSectionBaseFirmware].Length();
@@ -221,13 +239,12 @@ int CFirmwareUpdater::UpdateFirmwareExtension(const CDevBinaireDevice& binary, s
         trace->Result("FWR_FILE", binary.GetPath());
         trace->ResultByte("Pos_Extension", static_cast<std::uint8_t>(number));
     };
-    FirmwarePart part;
-    if (!ReadFirmwarePart(binary, kSectionExtension, part)) {
-        if (trace)
-            trace->Error(FormatText(LoadResString(kTextCorrupt), {binary.GetFileName()}));
+    FirmwarePart parts[kSectionExtension + 1];
+    if (!ReadParts(binary, {kSectionExtension}, parts, trace)) {
         traceFile();
         return 1;
     }
+    const FirmwarePart& part = parts[kSectionExtension];
     const std::uint32_t quiet = number == 2 ? kQuietExtension2 : kQuietExtension3;
     if (!Silent() && !(flags & quiet)) {
         const QString text =

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <QString>
@@ -89,6 +90,15 @@ private:
     int RunLoad(const Starter& start, const FirmwarePart& part, IFirmwareTrace* trace);
     // Runs the search on a worker while the dialog shows.
     int RunSearch(const std::function<int()>& search);
+    // The sections into `parts` (by section number); false, with the error
+    // recorded, when one cannot be read.
+    bool ReadParts(const CDevBinaireDevice& binary, std::initializer_list<int> sections, FirmwarePart* parts,
+                   IFirmwareTrace* trace);
+    // The sections read, the language probed and the user asked; false when
+    // nothing is to be loaded (a declined update is recorded as it stands).
+    bool PrepareBase(const CDevBinaireDevice& binary, std::initializer_list<int> sections, FirmwarePart* parts,
+                     std::uint32_t flags, const DevVersionSummary& versions, bool daughterBoard,
+                     IFirmwareTrace* trace);
     // -1 when no language answers.
     int ProbeLanguage(std::uint32_t flags);
     // False when the user declined the base update.
