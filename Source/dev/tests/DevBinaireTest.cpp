@@ -11,14 +11,6 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void AppendLe32(Bytes& out, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 // A target binary with the right checksum plus `checksumError`.
 Bytes TargetBinary(const Bytes& data, std::uint32_t checksumError = 0)
 {
