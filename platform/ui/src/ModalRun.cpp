@@ -44,7 +44,10 @@ bool DesktopChooser(FileChoice& choice)
     }
     QFileDialog dialog(nullptr, choice.title, choice.initialFolder);
     dialog.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(choice.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(choice.folder ? QFileDialog::Directory
+                                     : choice.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (choice.folder)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setNameFilters(nameFilters);
     if (choice.selectedFilter >= 1 && choice.selectedFilter <= nameFilters.size())
         dialog.selectNameFilter(nameFilters.at(choice.selectedFilter - 1));
@@ -88,7 +91,7 @@ void SetFileChooser(FileChooser chooser)
 bool ChooseFile(FileChoice& choice)
 {
     const bool chosen = Chooser() ? Chooser()(choice) : DesktopChooser(choice);
-    if (chosen && !choice.open)
+    if (chosen && !choice.open && !choice.folder)
         choice.fileName = WithDefaultSuffix(choice.fileName, choice.defaultSuffix);
     return chosen;
 }

@@ -247,6 +247,7 @@ bool CWorkshopFrameHost::Create()
     m_controllerCommands->Install();
     ControllerCommandServices& controller = m_controllerCommands->Services();
     controller.chooseController = [this] { m_fileCommands.RunChoixModuleSheet(0, 0); };
+    controller.runDataLogDialog = RunReadDatalogDialog;
     controller.readControllerMetierList = [](std::vector<MetierChoiceEntry>& entries) {
         std::vector<CDllMetier*> libraries;
         ControllerMetierBuffer buffer{};

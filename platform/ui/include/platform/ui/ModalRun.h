@@ -44,6 +44,7 @@ struct FileChoice {
     QString defaultSuffix;   // without the dot; added to a bare name
     QString initialFolder;
     QString fileName;        // in: the start text; out: the chosen path
+    bool folder = false;     // a folder is chosen, not a file
 };
 
 // Shows the chooser; false when the user cancelled. Null restores the
