@@ -11,6 +11,9 @@
 #include "base/BaseBuffer.h"
 #include "base/BaseException.h"
 #include "base/BaseUserInteraction.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctMacroList.h"
+#include "fct/FctServices.h"
 #include "fct/FctWizardFolder.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/MessageEntry.h"
@@ -30,6 +33,9 @@ constexpr std::uint32_t kTextConfirmMacroRemoval = 36608;
 constexpr std::uint32_t kTextExport = 41758;
 constexpr std::uint32_t kTextHelp = 36271;
 constexpr std::uint16_t kTimerWizard = 1;
+constexpr std::uint32_t kTextMacroAlreadyThere = 36717;
+constexpr std::uint32_t kTerminalContent = 0x40000040;
+constexpr qsizetype kMaxErrorText = 2048;
 
 void PostTabChange(std::int32_t tabId)
 {
@@ -222,53 +228,179 @@ bool CIhmBarFBD::TabTakesDrops() const
     return m_tab->type == CDevBarreFonctionsOnglet::kMacros;
 }
 
+bool CIhmBarFBD::TakesSource(std::uint32_t kind) const
+{
+    if (!m_tab)
+        return false;
+    // The clone pane is the edit view's second pane: its drags count as the
+    // edit view's.
+    switch (kind) {
+    case kDndKindEditView:
+    case kDndKindCloneView:
+    case kDndKindSupervisionView:
+    case kDndKindPalette:
+        return true;
+    case kDndKindMacroView:
+        return m_tab->type == CDevBarreFonctionsOnglet::kUser;
+    default:
+        return false;
+    }
+}
+
+std::optional<sPaletteDrop> CIhmBarFBD::ReadDrop(const QMimeData* data, CIhmDragSource* exporter)
+{
+    std::optional<QByteArray> record = TransferRecordOf(data);
+    if (!record)
+        return std::nullopt;
+    CBaseBuffer stream(false, kTransferMedium);
+    if (!ReadDropData(*record, stream))
+        return std::nullopt;
+    sFctTransferHeader header;
+    ReadTransferSource(stream, header);
+    *GetSourceWindow() = header.sourceWindow;
+    *GetSourceKind() = header.sourceKind;
+    if (!TakesSource(header.sourceKind))
+        return std::nullopt;
+    GetDragRects()->DeleteAll();
+    if (header.purpose == kTransferDrag) {
+        stream.Skip(8);  // the drag rectangle list's header
+        GetDragRects()->Serialize(stream);
+    }
+    return m_source.LoadDrop(stream, exporter);
+}
+
+bool CIhmBarFBD::Accepts(const sPaletteDrop& drop)
+{
+    if (!m_tab)
+        return false;
+    const bool macroTab = m_tab->type == CDevBarreFonctionsOnglet::kMacros;
+    // One block, or one wizard without block.
+    if (drop.blocks > 1 || (drop.blocks == 0 && !drop.wizard))
+        return false;
+    if (drop.macro) {
+        if (macroTab)
+            return true;
+        const sLibraryMacro library = m_source.LibraryMacro(drop.macroIdentifier);
+        return library.wizard && !m_tab->HasBouton(library.key, kButtonWizard) &&
+               (*GetSourceKind() == kDndKindPalette || library.enabled);
+    }
+    if (drop.model)
+        return !macroTab && !m_source.BelongsTo(drop.model, *m_tab);
+    if (drop.wizard)
+        return !m_source.BelongsTo(drop.wizard, *m_tab);
+    return false;
+}
+
+bool CIhmBarFBD::AddButtonToTab(CBaseObjet* object, bool wizard, std::int32_t number)
+{
+    if (!m_tab || m_tab->type != CDevBarreFonctionsOnglet::kUser || !object || m_source.BelongsTo(object, *m_tab))
+        return false;
+    m_source.JoinTab(object, *m_tab);
+    const QString name = wizard ? m_source.IdentifierOf(object) : QString();
+    return m_tab->InsertBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(number, wizard ? kButtonWizard : 0, name),
+                               static_cast<int>(m_tab->Boutons().size()));
+}
+
+void CIhmBarFBD::ShowLoadError(const CBaseError& error)
+{
+    QString text;
+    error.GetErrorMessage(text);
+    text.truncate(kMaxErrorText);
+    MessageBoxText(text, kBaseMbOk);
+}
+
 std::uint32_t CIhmBarFBD::OnDragEnter(const QMimeData* data, std::uint32_t keyState, QPoint point)
 {
+    FreezeToolbarWorkInProgress frozen;
     *GetDragEntered() = 0;
+    *GetDropEffect() = kDropEffectNone;
+    *GetKeyState() = 0;
     *GetDropAllowed() = TabTakesDrops() ? 1 : 0;
-    *GetKeyState() = keyState;
-    *GetDragPoint() = {point.x(), point.y()};
-    std::optional<QByteArray> record = TransferRecordOf(data);
-    if (!record || !*GetDropAllowed())
-        return *GetDropEffect() = kDropEffectNone;
+    if (!*GetDropAllowed() || !TransferRecordOf(data))
+        return kDropEffectNone;
     try {
-        CBaseBuffer stream(false, kTransferMedium);
-        if (!ReadDropData(*record, stream))
-            return *GetDropEffect() = kDropEffectNone;
-        std::uint8_t purpose = 0;
-        stream.ReadDword(*GetSourceWindow());
-        stream.ReadDword(*GetSourceKind());
-        stream.ReadByte(purpose);
+        const std::optional<sPaletteDrop> drop = ReadDrop(data, nullptr);
         std::uint32_t effect = kDropEffectCopy;
-        if (!CanAccept(effect, purpose))
-            return *GetDropEffect() = kDropEffectNone;
+        if (!drop || !Accepts(*drop) || !CanAccept(effect, kTransferDrag)) {
+            *GetDropAllowed() = 0;
+            return kDropEffectNone;
+        }
+        *GetAnchor() = drop->anchor;
+        *GetContentKind() = drop->contentKind;
+        *GetKeyState() = keyState;
+        *GetDragPoint() = {point.x(), point.y()};
+        if (drop->contentKind == kTerminalContent)
+            return kDropEffectNone;
         *GetDragEntered() = 1;
-        return *GetDropEffect() = effect;
-    } catch (const CBaseException&) {
-        return *GetDropEffect() = kDropEffectNone;
+        return *GetDropEffect() = kDropEffectCopy;
+    } catch (const CBaseError& error) {
+        ShowLoadError(error);
     }
+    *GetDropAllowed() = 0;
+    return kDropEffectNone;
 }
 
 std::uint32_t CIhmBarFBD::OnDragOver(std::uint32_t keyState, QPoint point)
 {
     *GetKeyState() = keyState;
     *GetDragPoint() = {point.x(), point.y()};
-    if (!*GetDragEntered() || !TabTakesDrops())
-        return *GetDropEffect() = kDropEffectNone;
-    return *GetDropEffect();
+    if (!*GetDragEntered() || !*GetDropAllowed() || !TabTakesDrops())
+        return kDropEffectNone;
+    std::uint32_t effect = kDropEffectCopy;
+    if (!CanAccept(effect, kTransferDrag) || *GetContentKind() == kTerminalContent)
+        return kDropEffectNone;
+    return *GetDropEffect() = effect;
 }
 
 void CIhmBarFBD::OnDragLeave()
 {
     *GetDragEntered() = 0;
+    if (*GetDropAllowed()) {
+        *GetDropAllowed() = 0;
+        *GetKeyState() = 0;
+        *GetDropEffect() = kDropEffectNone;
+    }
 }
 
-bool CIhmBarFBD::OnDrop(const QMimeData*, std::uint32_t, QPoint)
+bool CIhmBarFBD::OnDrop(const QMimeData* data, std::uint32_t, QPoint)
 {
-    // Adding what the record holds to a tab needs the diagram loader of the
-    // views; until then a drop lands nothing and leaves nothing loaded.
+    DisableControlNbMaxInstancesReached noLimits;
     *GetDragEntered() = 0;
-    return false;
+    bool answer = true;
+    bool added = false;
+    try {
+        const bool macroTab = m_tab && m_tab->type == CDevBarreFonctionsOnglet::kMacros;
+        const std::optional<sPaletteDrop> drop =
+            TransferRecordOf(data) && TabTakesDrops() ? ReadDrop(data, macroTab ? GetDragSource() : nullptr)
+                                                      : std::nullopt;
+        if (!drop) {
+            answer = false;
+        } else if (Accepts(*drop)) {
+            if (drop->macro && macroTab) {
+                if (drop->identifierRefused)
+                    MessageBoxText(FormatText(LoadResString(kTextMacroAlreadyThere), {drop->macroIdentifier}), kBaseMbOk);
+                else if (!drop->exported)
+                    MessageBoxText(drop->exportError, kBaseMbOk);
+            } else if (drop->macro) {
+                const sLibraryMacro library = m_source.LibraryMacro(drop->macroIdentifier);
+                added = AddButtonToTab(library.wizard, true, library.key);
+            } else if (drop->model) {
+                added = AddButtonToTab(drop->model, false, drop->modelNumber);
+            } else {
+                added = AddButtonToTab(drop->wizard, true, drop->wizardNumber);
+            }
+        }
+    } catch (const CBaseError& error) {
+        ShowLoadError(error);
+    }
+    GetSelection()->RemoveAll();
+    GetDragRects()->DeleteAll();
+    *GetDropAllowed() = 0;
+    if (added && m_tab && m_poster)
+        m_poster(m_tab->id);
+    if (auto* document = dynamic_cast<CIhmProjetDoc*>(GetActiveDocument()))
+        document->RefreshFunctionBars();
+    return answer;
 }
 
 PopupEntries CIhmBarFBD::BuildContextMenu(std::uint32_t command)

@@ -2,19 +2,156 @@
 // of a tab, with the states the active document gives them.
 #include "toolbars/IhmPaletteSource.h"
 
+#include "base/BaseAbonne.h"
+#include "base/BaseException.h"
+#include "base/BaseLoader.h"
 #include "dev/DevBarre.h"
+#include "dnd/IhmDragSource.h"
+#include "doc/IhmProjetDoc.h"
 #include "fct/FctBase.h"
 #include "dev/DevBarrePersonnalisee.h"
 #include "fct/FctGestModele.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
 #include "fct/FctMacroList.h"
 #include "fct/FctWizardFolder.h"
 #include "fct/FctServices.h"
 #include "fct/FctWizard.h"
+#include "gfx/GfxEvents.h"
+#include "gfx/GfxGestSelection.h"
+#include "gfx/GfxKinds.h"
 #include "gfx/GfxObjet.h"
+#include "gfx/GfxWizard.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr std::int32_t kButtonWizard = 2;
+
+// The export writes the dropped macro as a drag writes it: the dropped
+// selection, which holds that one block.
+class DroppedMacroBody : public IFctDragSource {
+public:
+    DroppedMacroBody(CIhmDragSource& source, CBaseObjet& selection) : m_source(source), m_selection(selection) {}
+    bool WriteDragData(CBaseBuffer& stream, CBaseObjet*, std::uint32_t totalSize, std::uint8_t purpose) override
+    {
+        return m_source.WriteDragData(stream, &m_selection, totalSize, purpose);
+    }
+
+private:
+    CIhmDragSource& m_source;
+    CBaseObjet& m_selection;
+};
+
+// While a drop's objects load they may not enter the document's program or
+// views; the flag is the document's drop-in-progress mark.
+class DropLoad {
+public:
+    explicit DropLoad(CIhmProjetDoc* document) : m_document(document)
+    {
+        if (m_document)
+            m_document->SetLoadingTransfer(true);
+    }
+    ~DropLoad()
+    {
+        if (m_document)
+            m_document->SetLoadingTransfer(false);
+    }
+    DropLoad(const DropLoad&) = delete;
+    DropLoad& operator=(const DropLoad&) = delete;
+
+private:
+    CIhmProjetDoc* m_document;
+};
+
+// The loaded selection and what it reaches, read for the palette.
+void Classify(CBaseObjet& top, sPaletteDrop& drop, CFctMacro*& macro)
+{
+    if (auto* selection = dynamic_cast<CGfxGestSelection*>(&top)) {
+        drop.anchor = selection->GetAnchor();
+        drop.contentKind = selection->GetContentKind();
+    }
+    // The selection's frames and what they follow, at any depth.
+    CBaseGestObjet reached;
+    reached.SetAllowDuplicates(false);
+    if (auto* list = dynamic_cast<CBaseGestObjet*>(&top))
+        for (CBaseObjet* frame : std::vector<CBaseObjet*>(list->Elements().begin(), list->Elements().end())) {
+            reached.Add(frame);
+            CollectAbonnes(frame, reached, kAbonneAllLevels, 0);
+        }
+    CFctGestModele& models = CFctGestModele::Instance();
+    for (CBaseObjet* object : reached.Elements()) {
+        if (CFctBase* block = object->GetKind() == kKindGfxFonction ? BlockOfGraphic(object) : nullptr) {
+            ++drop.blocks;
+            if (auto* dropped = dynamic_cast<CFctMacro*>(block)) {
+                macro = dropped;
+                drop.macro = true;
+                CFctMacroDef* definition = dropped->GetMacroDef();
+                drop.macroIdentifier = definition ? definition->GetIdentifier() : QString();
+            } else if (CFctBase* model = models.FindByType(block->GetType())) {
+                drop.model = model;
+                drop.modelNumber = block->GetType();
+            }
+        } else if (auto* wizard = dynamic_cast<CGfxWizard*>(object)) {
+            drop.wizard = models.FindWizard(wizard->GetWizardId());
+            drop.wizardNumber = wizard->GetWizardId();
+        }
+    }
+    reached.RemoveAll();
+    if (drop.macro && !macro->GetMacroDef())
+        drop.macro = false;
+}
+
+// Deletes a loaded selection: its frames, then the graphics they follow
+// (which take their pins and labels along) with their blocks, a macro's
+// definition included.
+void Release(CBaseObjet* top)
+{
+    std::vector<CBaseObjet*> frames;
+    std::vector<CBaseObjet*> graphics;
+    if (auto* list = dynamic_cast<CBaseGestObjet*>(top)) {
+        frames.assign(list->Elements().begin(), list->Elements().end());
+        for (CBaseObjet* frame : frames) {
+            CBaseGestObjet followers;
+            CollectAbonnes(frame, followers, gfx::kDirectFollowers, 0);
+            for (CBaseObjet* follower : followers.Elements())
+                if (follower->GetKind() != BaseKind::kGfxSelection &&
+                    std::find(graphics.begin(), graphics.end(), follower) == graphics.end())
+                    graphics.push_back(follower);
+            followers.RemoveAll();
+        }
+        list->RemoveAll();
+    }
+    for (CBaseObjet* frame : frames)
+        delete frame;
+    for (CBaseObjet* graphic : graphics) {
+        if (BlockOfGraphic(graphic))
+            DisposeBlockGraphic(graphic);
+        else
+            delete graphic;
+    }
+    delete top;
+}
+
+// A macro dropped on the macro tab joins the library, unless its identifier
+// is empty or already there.
+void ExportDroppedMacro(CBaseObjet& selection, CFctMacro& macro, CIhmDragSource& exporter, CIhmProjetDoc* document,
+                        sPaletteDrop& drop)
+{
+    const QString identifier = drop.macroIdentifier.trimmed();
+    if (identifier.isEmpty() || CFctMacroList::Instance().HasName(identifier)) {
+        drop.identifierRefused = true;
+        return;
+    }
+    // Blocks ignore the disconnections of the export meanwhile.
+    if (document)
+        document->SetBuildingMacro(true);
+    DroppedMacroBody body(exporter, selection);
+    drop.exported = macro.GetMacroDef()->ExportToWizardFolder(&macro, body, drop.exportError);
+    if (document)
+        document->SetBuildingMacro(false);
+}
 
 class CModelPaletteSource : public IIhmPaletteSource {
 public:
@@ -123,6 +260,67 @@ public:
             RemoveWizardFolder(folder);
         CFctMacroList::Instance().Remove(CFctMacroList::Instance().FindKeyByName(identifier));
         CFctGestModele::Instance().RemoveWizard(macro);
+    }
+
+    sPaletteDrop LoadDrop(CBaseBuffer& stream, CIhmDragSource* exporter) override
+    {
+        sPaletteDrop drop;
+        auto* document = dynamic_cast<CIhmProjetDoc*>(GetActiveProjetDoc());
+        DisableControlNbMaxInstancesReached noLimits;
+        ClearLoadMessages();
+        CBaseObjet* top = nullptr;
+        {
+            DropLoad loading(document);
+            try {
+                std::uint32_t storedId = 0;
+                top = LoadObject(stream, storedId);
+                LoadObjects(stream, kLoadModeEditView, document);
+                if (!top || FindLoadedObject(storedId) != top) {
+                    CleanupLoadedObjects();
+                    return drop;
+                }
+                PostLoadObjects(stream);
+            } catch (const CBaseError&) {
+                CleanupLoadedObjects();
+                throw;
+            }
+        }
+        CFctMacro* macro = nullptr;
+        Classify(*top, drop, macro);
+        if (exporter && drop.macro && drop.blocks == 1)
+            ExportDroppedMacro(*top, *macro, *exporter, document, drop);
+        Release(top);
+        return drop;
+    }
+
+    bool BelongsTo(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) override
+    {
+        if (auto* block = dynamic_cast<CFctBase*>(object))
+            return block->HasOwner(&tab);
+        auto* wizard = dynamic_cast<CFctBaseWizard*>(object);
+        return wizard && wizard->HasOwner(&tab);
+    }
+
+    void JoinTab(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) override
+    {
+        if (auto* block = dynamic_cast<CFctBase*>(object))
+            block->AddOwner(&tab);
+        else if (auto* wizard = dynamic_cast<CFctBaseWizard*>(object))
+            wizard->AddOwner(&tab);
+    }
+
+    sLibraryMacro LibraryMacro(const QString& identifier) override
+    {
+        sLibraryMacro found;
+        CFctMacroList& list = CFctMacroList::Instance();
+        found.key = identifier.isEmpty() ? 0 : list.FindKeyByName(identifier);
+        if (found.key == 0)
+            return found;
+        found.identifier = identifier;
+        found.wizard = CFctGestModele::Instance().FindWizard(found.key);
+        const CFctMacroDescription* entry = list.FindByKey(found.key);
+        found.enabled = entry && entry->enabled != 0;
+        return found;
     }
 
     CGfxObjet* CreateDragGraphic(CBaseObjet* object) override

@@ -12,6 +12,7 @@
 #include "app/RessourcePictures.h"
 #include "controls/GfxPictoMaker.h"
 #include "controls/IhmColorManager.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/MessageEntry.h"
 #include "dev/DevBarre.h"
@@ -23,6 +24,7 @@
 #include "dnd/IhmTransfer.h"
 #include "gfx/GfxObjet.h"
 #include "gfx/GfxGestSelection.h"
+#include "base/BaseException.h"
 #include <QMimeData>
 #include <QtEndian>
 #include "toolbars/IhmBarStandard.h"
@@ -385,6 +387,29 @@ TEST_F(BarsFixture, TheTitleBlockBarShowsItsTextsWithTheSetOfTheMode)
     EXPECT_EQ(bar->IsShownActive(42023), std::optional<bool>(true));
 }
 
+TEST_F(BarsFixture, TheTitleBlockItemsFollowTheCommandUpdateOfTheDocumentsMode)
+{
+    auto* bar = new CIhmK5BarCartouche;
+    bar->SetItemTable();
+    Place(*bar, 0xE843);
+    const unsigned commands[] = {33134u, 32976u, 32977u, 32978u, 32979u, 42023u};
+    bool edition = false;
+    k52::ui::CommandTarget document;
+    for (unsigned id : commands)
+        document.OnUpdate(id, [&edition](k52::ui::CommandState& state) { state.enabled = edition; });
+    const k52::ui::CommandRouter router([&document] { return std::vector<const k52::ui::CommandTarget*>{&document}; });
+    for (const bool mode : {false, true, false}) {
+        edition = mode;
+        for (unsigned id : commands)
+            for (QAction* action : bar->FindButton(id)->actions())
+                router.UpdateAction(action);
+        for (unsigned id : commands) {
+            EXPECT_EQ(bar->FindButton(id)->isEnabled(), mode) << id << " " << mode;
+            EXPECT_EQ(bar->IsShownActive(id), std::optional<bool>(mode)) << id << " " << mode;
+        }
+    }
+}
+
 TEST(MacroBar, OwnsItsComboBox)
 {
     FrameTestApp();
@@ -444,8 +469,38 @@ struct FakePalette : IIhmPaletteSource {
         forgotten.emplace_back(byObject[object].number, tab.id);
     }
     void DestroyMacro(CBaseObjet* object) override { destroyed.push_back(byObject[object].number); }
+    // Drops: what the next record holds, or a stream failure.
+    sPaletteDrop LoadDrop(CBaseBuffer&, CIhmDragSource* exporter) override
+    {
+        exporters.push_back(exporter);
+        if (damaged)
+            ThrowBaseException(CBaseException::kUnexpectedData);
+        return dropped;
+    }
+    bool BelongsTo(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) override
+    {
+        return std::find(joined.begin(), joined.end(), std::make_pair(object, tab.id)) != joined.end();
+    }
+    void JoinTab(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) override { joined.emplace_back(object, tab.id); }
+    sLibraryMacro LibraryMacro(const QString& identifier) override
+    {
+        const auto found = library.find(identifier);
+        return found == library.end() ? sLibraryMacro{} : found->second;
+    }
+    CBaseObjet* Object(std::int32_t number)
+    {
+        for (auto& [object, model] : byObject)
+            if (model.number == number)
+                return object;
+        return nullptr;
+    }
     std::vector<std::pair<std::int32_t, std::int32_t>> forgotten;
     std::vector<std::int32_t> destroyed;
+    sPaletteDrop dropped;
+    bool damaged = false;
+    std::vector<CIhmDragSource*> exporters;
+    std::vector<std::pair<CBaseObjet*, std::int32_t>> joined;
+    std::map<QString, sLibraryMacro> library;
 };
 
 struct FrameMaker : IIhmSelectionTransfer {
@@ -581,7 +636,11 @@ TEST_F(PaletteFixture, AButtonDragsItsBlockFromThePaletteAndAFullUserTabTakesNoD
     EXPECT_EQ(bar.HighlightedCommand(), 0u);
     EXPECT_TRUE(bar.HighlightRect().isEmpty());
 
-    // The palette's own record over its user tab: accepted; a full tab: not.
+    // The palette's own record of a block over its user tab: accepted; a
+    // full tab: not.
+    source.dropped.blocks = 1;
+    source.dropped.model = source.Object(11);
+    source.dropped.modelNumber = 11;
     auto data = MakeTransferMimeData(record);
     EXPECT_EQ(bar.OnDragEnter(data.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
     for (int i = static_cast<int>(userTab->Boutons().size()); i < CIhmBarFBD::kMaxUserTabButtons; ++i)
@@ -669,5 +728,92 @@ TEST_F(PaletteFixture, TheMenuRemovesFromUserTabsAndDestroysLibraryMacrosOnlyWhe
     // An entry the menu greys does nothing even when answered.
     chosen = CIhmBarFBD::kMenuHelp;
     bar.ShowContextMenu(42061);
+    SetBaseUserInteraction(nullptr);
+}
+
+TEST_F(PaletteFixture, DropsAddWhatAUserTabLacksAndTheMacroTabTakesMacrosIntoTheLibrary)
+{
+    RecordingUi ui;
+    ui.answer = kBaseIdOk;
+    SetBaseUserInteraction(&ui);
+    source.Add(11, false);
+    source.Add(12, false);
+    source.Add(1500, true);
+    Button(11, 0);
+    CIhmBarFBD& bar = Palette();
+    source.JoinTab(source.Object(11), *userTab);
+    std::vector<std::int32_t> posted;
+    bar.SetTabChangePoster([&posted](std::int32_t id) { posted.push_back(id); });
+    // A record of the palette's own, whatever it holds for the source.
+    bar.OnButtonMessage(kMsgButtonDragStart, 42061, 1);
+    ASSERT_EQ(drags.records.size(), 1u);
+    const auto data = MakeTransferMimeData(drags.records[0]);
+    source.library[QStringLiteral("LIB")] = {source.Object(1500), 1500, false, QStringLiteral("LIB")};
+
+    const auto block = [this](std::int32_t number, int blocks = 1) {
+        sPaletteDrop drop;
+        drop.blocks = blocks;
+        drop.model = source.Object(number);
+        drop.modelNumber = number;
+        return drop;
+    };
+    const auto macro = [](const char* identifier) {
+        sPaletteDrop drop;
+        drop.blocks = 1;
+        drop.macro = true;
+        drop.macroIdentifier = QString::fromLatin1(identifier);
+        drop.identifierRefused = drop.macroIdentifier.isEmpty();
+        return drop;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t tabType;
+        sPaletteDrop drop;
+        bool damaged;
+        std::uint32_t entered;
+        std::vector<std::pair<std::int32_t, std::int32_t>> buttonsAfter;  // number, kind
+        bool posted;
+        QStringList shown;
+    };
+    const std::int32_t user = CDevBarreFonctionsOnglet::kUser;
+    const std::int32_t macros = CDevBarreFonctionsOnglet::kMacros;
+    QString unexpected;
+    CBaseException(CBaseException::kUnexpectedData).GetErrorMessage(unexpected);
+    const Case cases[] = {
+        {"a block the tab shows", user, block(11), false, kDropEffectNone, {{11, 0}}, false, {}},
+        {"a new block", user, block(12), false, kDropEffectCopy, {{11, 0}, {12, 0}}, true, {}},
+        {"two blocks", user, block(12, 2), false, kDropEffectNone, {{11, 0}, {12, 0}}, false, {}},
+        {"a library macro", user, macro("LIB"), false, kDropEffectCopy, {{11, 0}, {12, 0}, {1500, 2}}, true, {}},
+        {"a macro not in the library", user, macro("NEW"), false, kDropEffectNone, {{11, 0}, {12, 0}, {1500, 2}},
+         false, {}},
+        {"a block on the macro tab", macros, block(12), false, kDropEffectNone, {{11, 0}, {12, 0}, {1500, 2}}, false,
+         {}},
+        {"a macro without identifier on the macro tab", macros, macro(""), false, kDropEffectCopy,
+         {{11, 0}, {12, 0}, {1500, 2}}, false, {LoadShellString(36717).replace(QStringLiteral("%s"), QString())}},
+        {"a damaged record", user, block(12), true, kDropEffectNone, {{11, 0}, {12, 0}, {1500, 2}}, false,
+         {unexpected, unexpected}},
+    };
+    for (const Case& c : cases) {
+        userTab->type = c.tabType;
+        source.dropped = c.drop;
+        source.damaged = c.damaged;
+        source.exporters.clear();
+        ui.shown.clear();
+        posted.clear();
+        EXPECT_EQ(bar.OnDragEnter(data.get(), kKeyLeftButton, {5, 5}), c.entered) << c.name;
+        if (c.entered != kDropEffectNone)
+            EXPECT_EQ(bar.OnDragOver(kKeyLeftButton, {6, 6}), c.entered) << c.name;
+        bar.OnDrop(data.get(), kDropEffectCopy, {6, 6});
+        std::vector<std::pair<std::int32_t, std::int32_t>> buttons;
+        for (const auto& button : userTab->Boutons())
+            buttons.emplace_back(button->number, button->kind);
+        EXPECT_EQ(buttons, c.buttonsAfter) << c.name;
+        EXPECT_EQ(posted, c.posted ? std::vector<std::int32_t>{10000} : std::vector<std::int32_t>{}) << c.name;
+        EXPECT_EQ(ui.shown, c.shown) << c.name;
+        // Only the macro tab's drop writes into the library.
+        ASSERT_FALSE(source.exporters.empty()) << c.name;
+        EXPECT_EQ(source.exporters.back() != nullptr, c.tabType == macros) << c.name;
+    }
+    EXPECT_EQ(userTab->Boutons().back()->wizardName, QStringLiteral("M1500"));
     SetBaseUserInteraction(nullptr);
 }

@@ -6,14 +6,16 @@
 #include "controls/IhmDragAndDrop.h"
 #include "controls/IhmK7ToolBar.h"
 #include "dnd/IhmDropTarget.h"
+#include "toolbars/IhmPaletteSource.h"
 #include "toolbars/PopupMenu.h"
 
 #include <QRect>
 
 #include <map>
+#include <optional>
 
+class CBaseError;
 class CIhmBarFct;
-class IIhmPaletteSource;
 class CDevBarreFonctionsOnglet;
 
 class CIhmBarFBD : public CIhmK7ToolBar, public CIhmDragAndDrop, public IIhmDropHandler {
@@ -62,7 +64,10 @@ public:
     std::uint32_t GetWindowHandle() override { return m_windowId; }
     std::uint32_t GetTargetKind() override;
 
-    // Drops: only our records, and never onto a full user tab.
+    // Drops: only our records of one block, wizard or macro from the views
+    // or the palette, never onto a full user tab. A user tab gets a button
+    // for what it does not show yet; the macro tab takes a macro into the
+    // library.
     std::uint32_t OnDragEnter(const QMimeData* data, std::uint32_t keyState, QPoint point) override;
     std::uint32_t OnDragOver(std::uint32_t keyState, QPoint point) override;
     void OnDragLeave() override;
@@ -75,6 +80,16 @@ private:
     void Highlight(std::uint32_t command);
     void ClearHighlight();
     bool TabTakesDrops() const;
+    bool TakesSource(std::uint32_t kind) const;
+    // Reads a drop's record and has the source load and classify its
+    // objects; none when the record is not ours or its source not taken.
+    // Stream failures pass on.
+    std::optional<sPaletteDrop> ReadDrop(const QMimeData* data, CIhmDragSource* exporter);
+    bool Accepts(const sPaletteDrop& drop);
+    // Appends a button for the model or wizard to the current user tab;
+    // false when the tab shows it already.
+    bool AddButtonToTab(CBaseObjet* object, bool wizard, std::int32_t number);
+    static void ShowLoadError(const CBaseError& error);
 
     CIhmBarFct& m_functionBar;
     IIhmPaletteSource& m_source;

@@ -44,6 +44,8 @@ public:
     void SelectItem(std::int32_t tabId);
     void SelectCurrentItem();
     CDevBarreFonctionsOnglet* GetCurrentTab() const;
+    // The tab of a button's command; null for another command.
+    CDevBarreFonctionsOnglet* TabOf(std::uint32_t command) const;
     // The rename menu of a user tab's button.
     void OnRightButton(std::uint32_t command);
 

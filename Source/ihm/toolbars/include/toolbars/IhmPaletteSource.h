@@ -3,6 +3,7 @@
 // them, whether they may be placed, and the graphic a drag carries.
 #pragma once
 
+#include "base/BaseTypes.h"
 #include "platform/Picture.h"
 
 #include <QString>
@@ -10,9 +11,11 @@
 #include <cstdint>
 #include <vector>
 
+class CBaseBuffer;
 class CBaseObjet;
 class CDevBarreFonctionsOnglet;
 class CGfxObjet;
+class CIhmDragSource;
 
 struct sPaletteEntry {
     CBaseObjet* object = nullptr;  // the block model or wizard, not owned
@@ -22,6 +25,33 @@ struct sPaletteEntry {
     QString caption;               // the model's name; empty for a wizard
     QString tooltip;
     k52::platform::PictureHandle picture;
+};
+
+// What a drop onto the palette held, once loaded and classified: of each
+// kind the last one found counts.
+struct sPaletteDrop {
+    int blocks = 0;                  // block graphics (with their block) loaded
+    CBaseObjet* model = nullptr;     // the palette model of a dropped block's type
+    std::int32_t modelNumber = 0;    // that type
+    CBaseObjet* wizard = nullptr;    // the wizard of a dropped wizard graphic
+    std::int32_t wizardNumber = 0;
+    bool macro = false;              // a macro block with its definition
+    QString macroIdentifier;
+    BasePoint anchor{};              // of the dropped selection
+    std::uint32_t contentKind = 0;
+    // With an exporter: the identifier was empty or taken (nothing written),
+    // or the export's outcome.
+    bool identifierRefused = false;
+    bool exported = false;
+    QString exportError;
+};
+
+// A macro of the workshop's library, by identifier.
+struct sLibraryMacro {
+    CBaseObjet* wizard = nullptr;  // null when the library has none
+    std::uint16_t key = 0;
+    bool enabled = false;          // the entry's library flag
+    QString identifier;
 };
 
 class IIhmPaletteSource {
@@ -46,6 +76,17 @@ public:
     // and its entries in the palette, the wizard catalogue and the macro
     // list. The object is gone afterwards.
     virtual void DestroyMacro(CBaseObjet* wizard) = 0;
+
+    // Loads the objects of a drop record for the active document (the
+    // stream stands after the drag rectangles), classifies them and
+    // releases them all. With `exporter`, a drop of exactly one macro block
+    // first writes that macro into the library through it. A stream failure
+    // releases what was loaded and passes the exception on.
+    virtual sPaletteDrop LoadDrop(CBaseBuffer& stream, CIhmDragSource* exporter) = 0;
+    // Whether the tab shows the model or wizard; making it do so.
+    virtual bool BelongsTo(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) = 0;
+    virtual void JoinTab(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) = 0;
+    virtual sLibraryMacro LibraryMacro(const QString& identifier) = 0;
 };
 
 // The program model's palette and wizards.
