@@ -6,6 +6,7 @@
 #include "gfx/GfxObjet.h"
 #include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmPaletteSource.h"
+#include "toolbars/MacroSheetBackup.h"
 #include "toolbars/ToolbarPictures.h"
 
 #include "base/BaseBuffer.h"
@@ -34,6 +35,8 @@ constexpr std::uint32_t kTextExport = 41758;
 constexpr std::uint32_t kTextHelp = 36271;
 constexpr std::uint16_t kTimerWizard = 1;
 constexpr std::uint32_t kTextMacroAlreadyThere = 36717;
+constexpr std::uint32_t kTextIdentifierChanged = 36609;
+constexpr std::uint32_t kTextReconfigurationCancelled = 36610;
 constexpr std::uint32_t kTerminalContent = 0x40000040;
 constexpr qsizetype kMaxErrorText = 2048;
 
@@ -417,11 +420,12 @@ PopupEntries CIhmBarFBD::BuildContextMenu(std::uint32_t command)
     const std::int32_t type = m_tab->type;
     const bool onMacroTab = type == CDevBarreFonctionsOnglet::kMacros;
     const bool macroOnMacroTab = onMacroTab && macroKind;
-    // Reconfiguring and exporting need the macro configuration and package
-    // dialogs, which this bar does not have yet: offered greyed.
+    // Reconfiguring needs the macro configuration dialog; exporting the
+    // package dialogs, which this bar does not have yet: offered greyed.
+    const bool libraryMacro = macroOnMacroTab && entry->wizard && entry->number != kTimerWizard;
     PopupEntries menu{{kMenuRemove, LoadResString(kTextRemove), onMacroTab || type == CDevBarreFonctionsOnglet::kUser},
                       {},
-                      {kMenuReconfigure, LoadResString(kTextReconfigure), false},
+                      {kMenuReconfigure, LoadResString(kTextReconfigure), libraryMacro && m_source.CanReconfigure()},
                       {},
                       {kMenuExport, LoadResString(kTextExport), false}};
     if (onMacroTab) {
@@ -449,6 +453,8 @@ void CIhmBarFBD::ShowContextMenu(std::uint32_t command)
         return;
     if (chosen == kMenuRemove)
         RemoveItem(command, true);
+    else if (chosen == kMenuReconfigure)
+        ReconfigureMacro(command, false);
     else if (chosen == kMenuHelp)
         OpenDocPdf(m_source.IdentifierOf(ObjectOf(command)));
 }
@@ -482,4 +488,61 @@ void CIhmBarFBD::RemoveItem(std::uint32_t command, bool confirm)
     tab->RemoveBouton(number, kind);
     if (m_poster)
         m_poster(tab->id);
+}
+
+void CIhmBarFBD::ReconfigureMacro(std::uint32_t command, bool silent)
+{
+    CBaseObjet* wizard = ObjectOf(command);
+    if (!m_tab || m_tab->type != CDevBarreFonctionsOnglet::kMacros || !wizard)
+        return;
+    const QString former = m_source.IdentifierOf(wizard);
+    // The identifier names the folder and the sheet.
+    if (!IsValidMacroIdentifier(former))
+        return;
+    const std::int32_t tabId = m_tab->id;
+    DisableControlNbMaxInstancesReached noLimits;
+    InhibSlotCounting noSlots;
+    std::unique_ptr<IIhmMacroBody> body = m_source.LoadMacroBody(wizard, *GetDragSource());
+    if (!body || !body->Configure(silent))
+        return;
+    const QString identifier = body->Identifier();
+    // Where its buttons stand on the user tabs, before anything goes.
+    std::vector<std::pair<CDevBarreFonctionsOnglet*, int>> places;
+    const sLibraryMacro library = m_source.LibraryMacro(former);
+    if (identifier != former) {
+        if (m_source.LibraryMacro(identifier).key != 0) {
+            MessageBoxText(LoadResString(kTextMacroAlreadyInLibrary), kBaseMbOk | kBaseMbIconError);
+            return;
+        }
+        if (MessageBoxText(FormatText(LoadResString(kTextIdentifierChanged), {former, identifier}),
+                           kBaseMbYesNo | kBaseMbIconQuestion | kBaseMbDefButton2) != kBaseIdYes) {
+            MessageBoxText(LoadResString(kTextReconfigurationCancelled), kBaseMbOk | kBaseMbIconInformation);
+            return;
+        }
+    } else {
+        for (const auto& tab : m_functionBar.UserBar().Onglets())
+            if (const int index = tab->FindBouton(library.key, kButtonWizard); index >= 0 && library.key != 0)
+                places.emplace_back(tab.get(), index);
+    }
+    {
+        FreezeToolbarWorkInProgress frozen;
+        const bool sheetKept = BackupDocPdf(identifier, former);
+        RemoveItem(command, false);
+        QString error;
+        if (body->Export(error)) {
+            if (sheetKept)
+                RestoreDocPdf(identifier);
+            const sLibraryMacro written = m_source.LibraryMacro(identifier);
+            for (const auto& [tab, index] : places)
+                if (written.wizard && !m_source.BelongsTo(written.wizard, *tab)) {
+                    m_source.JoinTab(written.wizard, *tab);
+                    tab->InsertBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(written.key, kButtonWizard, identifier),
+                                      std::min(index, static_cast<int>(tab->Boutons().size())));
+                }
+        } else {
+            MessageBoxText(error, kBaseMbOk | kBaseMbIconWarning);
+        }
+    }
+    if (m_poster)
+        m_poster(tabId);
 }

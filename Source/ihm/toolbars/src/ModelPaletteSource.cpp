@@ -134,6 +134,50 @@ void Release(CBaseObjet* top)
     delete top;
 }
 
+MacroReconfigurationDialog& ReconfigurationDialog()
+{
+    static MacroReconfigurationDialog dialog;
+    return dialog;
+}
+
+// The body of a library macro: its selection and macro block, released
+// with it.
+class CLibraryMacroBody : public IIhmMacroBody {
+public:
+    CLibraryMacroBody(CBaseObjet* top, CFctMacro& macro, CIhmDragSource& writer)
+        : m_top(top), m_macro(macro), m_writer(writer)
+    {
+    }
+    ~CLibraryMacroBody() override { Release(m_top); }
+    CLibraryMacroBody(const CLibraryMacroBody&) = delete;
+    CLibraryMacroBody& operator=(const CLibraryMacroBody&) = delete;
+
+    bool Configure(bool silent) override
+    {
+        const MacroReconfigurationDialog& dialog = ReconfigurationDialog();
+        CFctMacroDef* definition = m_macro.GetMacroDef();
+        return dialog && definition && dialog(GetActiveProjetDoc(), *definition, silent);
+    }
+    QString Identifier() override
+    {
+        CFctMacroDef* definition = m_macro.GetMacroDef();
+        return definition ? definition->GetIdentifier() : QString();
+    }
+    bool Export(QString& error) override
+    {
+        CFctMacroDef* definition = m_macro.GetMacroDef();
+        if (!definition)
+            return false;
+        DroppedMacroBody body(m_writer, *m_top);
+        return definition->ExportToWizardFolder(&m_macro, body, error);
+    }
+
+private:
+    CBaseObjet* m_top;
+    CFctMacro& m_macro;
+    CIhmDragSource& m_writer;
+};
+
 // A macro dropped on the macro tab joins the library, unless its identifier
 // is empty or already there.
 void ExportDroppedMacro(CBaseObjet& selection, CFctMacro& macro, CIhmDragSource& exporter, CIhmProjetDoc* document,
@@ -323,6 +367,24 @@ public:
         return found;
     }
 
+    bool CanReconfigure() override { return static_cast<bool>(ReconfigurationDialog()); }
+
+    std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet* wizard, CIhmDragSource& writer) override
+    {
+        auto* macroWizard = dynamic_cast<CFctWizardMacro*>(wizard);
+        CBaseObjet* top = macroWizard ? macroWizard->LoadMacroData() : nullptr;
+        if (!top)
+            return nullptr;
+        sPaletteDrop content;
+        CFctMacro* macro = nullptr;
+        Classify(*top, content, macro);
+        if (!content.macro) {
+            Release(top);
+            return nullptr;
+        }
+        return std::make_unique<CLibraryMacroBody>(top, *macro, writer);
+    }
+
     CGfxObjet* CreateDragGraphic(CBaseObjet* object) override
     {
         // Wizard graphics come with the diagram views.
@@ -332,6 +394,11 @@ public:
 };
 
 }  // namespace
+
+void SetMacroReconfigurationDialog(MacroReconfigurationDialog dialog)
+{
+    ReconfigurationDialog() = std::move(dialog);
+}
 
 IIhmPaletteSource& GetModelPaletteSource()
 {

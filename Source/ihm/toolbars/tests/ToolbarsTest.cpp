@@ -20,6 +20,12 @@
 #include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmPaletteSource.h"
+#include "toolbars/MacroSheetBackup.h"
+#include "fct/FctWizardFolder.h"
+#include "shell/ProgramFolders.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include "dnd/IhmDragSource.h"
 #include "dnd/IhmTransfer.h"
 #include "gfx/GfxObjet.h"
@@ -463,12 +469,65 @@ struct FakePalette : IIhmPaletteSource {
     }
     bool IsMacroModel(CBaseObjet*) override { return false; }
     QString NameOf(CBaseObjet* object) override { return QStringLiteral("Macro %1").arg(byObject[object].number); }
-    QString IdentifierOf(CBaseObjet* object) override { return QStringLiteral("M%1").arg(byObject[object].number); }
+    QString IdentifierOf(CBaseObjet* object) override
+    {
+        const auto given = identifiers.find(object);
+        return given != identifiers.end() ? given->second : QStringLiteral("M%1").arg(byObject[object].number);
+    }
     void ForgetTab(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) override
     {
         forgotten.emplace_back(byObject[object].number, tab.id);
     }
-    void DestroyMacro(CBaseObjet* object) override { destroyed.push_back(byObject[object].number); }
+    void DestroyMacro(CBaseObjet* object) override
+    {
+        const std::int32_t number = byObject[object].number;
+        destroyed.push_back(number);
+        if (userBar)
+            for (const auto& tab : userBar->Onglets())
+                tab->RemoveBouton(number, 2);
+        for (auto it = library.begin(); it != library.end();)
+            it = it->second.key == number ? library.erase(it) : std::next(it);
+    }
+    // Reconfigurations: the dialog's answer and identifier, the export's.
+    struct Body : IIhmMacroBody {
+        FakePalette& palette;
+        explicit Body(FakePalette& p) : palette(p) {}
+        bool Configure(bool silent) override
+        {
+            palette.configured.push_back(silent);
+            return palette.dialogOk;
+        }
+        QString Identifier() override { return palette.configuredIdentifier; }
+        bool Export(QString& error) override
+        {
+            palette.exported.push_back(palette.configuredIdentifier);
+            if (!palette.exportOk) {
+                error = QStringLiteral("export failed");
+                return false;
+            }
+            // The library's new wizard for it.
+            palette.Add(palette.nextKey, true);
+            CBaseObjet* made = palette.objects.back().get();
+            palette.identifiers[made] = palette.configuredIdentifier;
+            palette.library[palette.configuredIdentifier] = {made, static_cast<std::uint16_t>(palette.nextKey), true,
+                                                             palette.configuredIdentifier};
+            return true;
+        }
+    };
+    bool CanReconfigure() override { return reconfigurable; }
+    std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet*, CIhmDragSource&) override
+    {
+        return std::make_unique<Body>(*this);
+    }
+    bool reconfigurable = false;
+    bool dialogOk = true;
+    bool exportOk = true;
+    QString configuredIdentifier;
+    std::int32_t nextKey = 1600;
+    std::vector<bool> configured;
+    QStringList exported;
+    CDevBarre* userBar = nullptr;
+    std::map<CBaseObjet*, QString> identifiers;
     // Drops: what the next record holds, or a stream failure.
     sPaletteDrop LoadDrop(CBaseBuffer&, CIhmDragSource* exporter) override
     {
@@ -816,4 +875,151 @@ TEST_F(PaletteFixture, DropsAddWhatAUserTabLacksAndTheMacroTabTakesMacrosIntoThe
     }
     EXPECT_EQ(userTab->Boutons().back()->wizardName, QStringLiteral("M1500"));
     SetBaseUserInteraction(nullptr);
+}
+
+TEST_F(PaletteFixture, ReconfiguringALibraryMacroWritesItBackAndKeepsItsButtonsWhereTheyWere)
+{
+    RecordingUi ui;
+    SetBaseUserInteraction(&ui);
+    // The macro tab, selected; the user tab holds the macro between blocks.
+    auto macroTab = std::make_unique<CDevBarreFonctionsOnglet>();
+    macroTab->id = 2;
+    macroTab->type = CDevBarreFonctionsOnglet::kMacros;
+    CDevBarreFonctionsOnglet* macros = standard.AddOnglet(std::move(macroTab));
+    source.userBar = &user;
+    CIhmBarFBD& bar = Palette();
+    std::vector<std::int32_t> posted;
+    bar.SetTabChangePoster([&posted](std::int32_t id) { posted.push_back(id); });
+    const auto start = [&] {
+        source.objects.clear();
+        source.byObject.clear();
+        source.identifiers.clear();
+        source.library.clear();
+        source.destroyed.clear();
+        source.exported.clear();
+        source.configured.clear();
+        source.Add(1500, true);
+        source.library[QStringLiteral("M1500")] = {source.Object(1500), 1500, true, QStringLiteral("M1500")};
+        source.library[QStringLiteral("TAKEN")] = {nullptr, 1700, true, QStringLiteral("TAKEN")};
+        macros->DeleteAllBoutons();
+        macros->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(1500, 2));
+        userTab->DeleteAllBoutons();
+        Button(11, 0);
+        Button(1500, 2);
+        Button(12, 0);
+        functionBar->SelectItem(2);
+        bar.Reload();
+        ui.shown.clear();
+        posted.clear();
+    };
+    using Buttons = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    const auto buttons = [this] {
+        Buttons list;
+        for (const auto& button : userTab->Boutons())
+            list.emplace_back(button->number, button->kind);
+        return list;
+    };
+    const Buttons untouched{{11, 0}, {1500, 2}, {12, 0}};
+    const QString changed = FormatText(LoadShellString(36609), {QStringLiteral("M1500"), QStringLiteral("NEW")});
+    struct Case {
+        const char* name;
+        bool dialogOk;
+        const char* identifier;
+        int answer;
+        QStringList shown;
+        QStringList exported;
+        Buttons after;
+    };
+    const Case cases[] = {
+        {"cancelled", false, "M1500", kBaseIdYes, {}, {}, untouched},
+        {"same identifier", true, "M1500", kBaseIdYes, {}, {"M1500"}, {{11, 0}, {1600, 2}, {12, 0}}},
+        {"an identifier the library has", true, "TAKEN", kBaseIdYes, {LoadShellString(36611)}, {}, untouched},
+        {"a new identifier refused", true, "NEW", kBaseIdNo, {changed, LoadShellString(36610)}, {}, untouched},
+        {"a new identifier confirmed", true, "NEW", kBaseIdYes, {changed}, {"NEW"}, {{11, 0}, {12, 0}}},
+    };
+    source.reconfigurable = true;
+    for (const Case& c : cases) {
+        start();
+        source.dialogOk = c.dialogOk;
+        source.configuredIdentifier = QString::fromLatin1(c.identifier);
+        ui.answer = c.answer;
+        ASSERT_EQ(bar.GetItemCount(), 1u) << c.name;
+        EXPECT_EQ(States(bar.BuildContextMenu(42061)),
+                  (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, false}, {4, false}}))
+            << c.name;
+        bar.SetMenuRunner([](const PopupEntries&, QPoint) { return int(CIhmBarFBD::kMenuReconfigure); });
+        bar.ShowContextMenu(42061);
+        EXPECT_EQ(source.configured, std::vector<bool>{false}) << c.name;
+        EXPECT_EQ(ui.shown, c.shown) << c.name;
+        EXPECT_EQ(source.exported, c.exported) << c.name;
+        EXPECT_EQ(source.destroyed.empty(), c.exported.isEmpty()) << c.name;
+        EXPECT_EQ(buttons(), c.after) << c.name;
+        EXPECT_EQ(!posted.empty(), !c.exported.isEmpty()) << c.name;
+    }
+    // A failed export says why.
+    start();
+    source.dialogOk = true;
+    source.configuredIdentifier = QStringLiteral("M1500");
+    source.exportOk = false;
+    bar.ReconfigureMacro(42061, true);
+    EXPECT_EQ(source.configured, std::vector<bool>{true});
+    EXPECT_EQ(ui.shown, QStringList{QStringLiteral("export failed")});
+    // Without a configuration dialog the entry stays greyed.
+    start();
+    source.reconfigurable = false;
+    const auto states = States(bar.BuildContextMenu(42061));
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states[1], (std::pair<int, bool>{2, false}));
+    // An identifier that cannot name a folder touches nothing.
+    start();
+    source.identifiers[source.Object(1500)] = QStringLiteral("..");
+    bar.ReconfigureMacro(42061, false);
+    EXPECT_TRUE(source.configured.empty());
+    EXPECT_TRUE(source.destroyed.empty());
+    SetBaseUserInteraction(nullptr);
+}
+
+TEST(MacroSheetBackup, ASheetSurvivesItsMacroFolderAndALinkedBackupFolderKeepsNothing)
+{
+    QTemporaryDir scratch;
+    const QByteArray formerTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", scratch.filePath(QStringLiteral("tmp")).toLocal8Bit());
+    QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
+    SetUserDataFolderOverride(scratch.filePath(QStringLiteral("data")) + u'/');
+    const QString sheet = GetDocPdfPath(QStringLiteral("M1"), QStringLiteral("M1"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(sheet).path()));
+    QFile file(sheet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF sheet");
+    file.close();
+
+    ASSERT_TRUE(BackupDocPdf(QStringLiteral("M1"), QStringLiteral("M1")));
+    EXPECT_EQ(QFileInfo(SheetBackupFolder()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+    ASSERT_TRUE(QDir(QFileInfo(sheet).path()).removeRecursively());
+    EXPECT_FALSE(RestoreDocPdf(QStringLiteral("M1"))) << "no folder to put it in";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(sheet).path()));
+    EXPECT_TRUE(RestoreDocPdf(QStringLiteral("M1")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("%PDF sheet"));
+    file.close();
+    EXPECT_FALSE(RestoreDocPdf(QStringLiteral("M1"))) << "the kept copy went back";
+    // A missing sheet, or an identifier naming no file, keeps nothing.
+    EXPECT_FALSE(BackupDocPdf(QStringLiteral("M2"), QStringLiteral("M2")));
+    EXPECT_FALSE(BackupDocPdf(QStringLiteral("a/b"), QStringLiteral("M1")));
+    EXPECT_FALSE(BackupDocPdf(QStringLiteral("M1"), QStringLiteral("..")));
+
+    // "K7Save" as a link elsewhere: no backup.
+    ASSERT_TRUE(QDir(SheetBackupFolder()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(QFile::link(scratch.filePath(QStringLiteral("elsewhere")), scratch.filePath(QStringLiteral("tmp/K7Save"))));
+    EXPECT_TRUE(SheetBackupFolder().isEmpty());
+    EXPECT_FALSE(BackupDocPdf(QStringLiteral("M1"), QStringLiteral("M1")));
+    EXPECT_TRUE(QDir(scratch.filePath(QStringLiteral("elsewhere"))).isEmpty());
+
+    SetUserDataFolderOverride(QString());
+    if (formerTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", formerTemp);
 }

@@ -52,6 +52,11 @@ public:
     // library, after the user confirmed, when `confirm`), then has the
     // frame select the tab again.
     void RemoveItem(std::uint32_t command, bool confirm);
+    // Opens the configuration of the library macro of the button (only
+    // validated when `silent`) and writes it back into the library: under a
+    // new identifier after the user confirmed, under the same one with its
+    // buttons back where they were on the user tabs; its PDF sheet is kept.
+    void ReconfigureMacro(std::uint32_t command, bool silent);
     void SetMenuRunner(PopupMenuRunner runner) { m_menu = std::move(runner); }
     // Where tab changes go: the frame's WM_USER+43 with the tab's id.
     void SetTabChangePoster(std::function<void(std::int32_t)> poster) { m_poster = std::move(poster); }

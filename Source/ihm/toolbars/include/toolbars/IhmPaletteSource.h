@@ -9,13 +9,17 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CBaseBuffer;
 class CBaseObjet;
 class CDevBarreFonctionsOnglet;
 class CGfxObjet;
+class CFctMacroDef;
 class CIhmDragSource;
+class IFctDocument;
 
 struct sPaletteEntry {
     CBaseObjet* object = nullptr;  // the block model or wizard, not owned
@@ -54,6 +58,27 @@ struct sLibraryMacro {
     QString identifier;
 };
 
+// A library macro's body, loaded for a reconfiguration and released with
+// this object.
+class IIhmMacroBody {
+public:
+    virtual ~IIhmMacroBody() = default;
+    // The macro configuration dialog on its definition, shown or, when
+    // silent, only validated; false unless it ended with OK.
+    virtual bool Configure(bool silent) = 0;
+    // The definition's identifier now.
+    virtual QString Identifier() = 0;
+    // Writes the macro into the library under its definition; false with
+    // the reason in `error`.
+    virtual bool Export(QString& error) = 0;
+};
+
+// The macro configuration dialog in reconfiguration mode, on the active
+// document and a library macro's definition: shown, or with `silent` its
+// fields only validated; true on OK.
+using MacroReconfigurationDialog = std::function<bool(IFctDocument* document, CFctMacroDef& definition, bool silent)>;
+void SetMacroReconfigurationDialog(MacroReconfigurationDialog dialog);
+
 class IIhmPaletteSource {
 public:
     virtual ~IIhmPaletteSource() = default;
@@ -87,6 +112,11 @@ public:
     virtual bool BelongsTo(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) = 0;
     virtual void JoinTab(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) = 0;
     virtual sLibraryMacro LibraryMacro(const QString& identifier) = 0;
+    // Whether library macros can be reconfigured (a configuration dialog
+    // is there), and the body of one, written back through `writer`; null
+    // when it cannot be read.
+    virtual bool CanReconfigure() = 0;
+    virtual std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet* wizard, CIhmDragSource& writer) = 0;
 };
 
 // The program model's palette and wizards.
