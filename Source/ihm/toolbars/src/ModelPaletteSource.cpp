@@ -44,27 +44,6 @@ private:
     CBaseObjet& m_selection;
 };
 
-// While a drop's objects load they may not enter the document's program or
-// views; the flag is the document's drop-in-progress mark.
-class DropLoad {
-public:
-    explicit DropLoad(CIhmProjetDoc* document) : m_document(document)
-    {
-        if (m_document)
-            m_document->SetLoadingTransfer(true);
-    }
-    ~DropLoad()
-    {
-        if (m_document)
-            m_document->SetLoadingTransfer(false);
-    }
-    DropLoad(const DropLoad&) = delete;
-    DropLoad& operator=(const DropLoad&) = delete;
-
-private:
-    CIhmProjetDoc* m_document;
-};
-
 // The loaded selection and what it reaches, read for the palette.
 void Classify(CBaseObjet& top, sPaletteDrop& drop, CFctMacro*& macro)
 {
@@ -314,7 +293,9 @@ public:
         ClearLoadMessages();
         CBaseObjet* top = nullptr;
         {
-            DropLoad loading(document);
+            // They may not enter the document's program or views meanwhile:
+            // the document's drop-in-progress mark.
+            TransferLoading loading(document);
             try {
                 std::uint32_t storedId = 0;
                 top = LoadObject(stream, storedId);

@@ -46,26 +46,6 @@ constexpr int kMacroBlockLimit = 126;  // more macro blocks refuse the next one
 constexpr std::uint16_t kFirstMacroWizard = 1001;
 constexpr std::uint16_t kLastMacroWizard = 4000;
 
-// Marks the document while a record's objects load (see IsLoadingTransfer).
-class TransferLoad {
-public:
-    explicit TransferLoad(CIhmProjetDoc* document) : m_document(document)
-    {
-        if (m_document)
-            m_document->SetLoadingTransfer(true);
-    }
-    ~TransferLoad()
-    {
-        if (m_document)
-            m_document->SetLoadingTransfer(false);
-    }
-    TransferLoad(const TransferLoad&) = delete;
-    TransferLoad& operator=(const TransferLoad&) = delete;
-
-private:
-    CIhmProjetDoc* m_document;
-};
-
 constexpr std::uint16_t kDisplayType = 7;
 constexpr std::uint16_t kDisplay32Type = 125;
 
@@ -251,7 +231,7 @@ CGfxGestSelection* CIhmBaseView::ReadRecordObjects(const QByteArray& record)
             skipped.Serialize(stream);
         }
         ClearLoadMessages();
-        TransferLoad loading(document);
+        TransferLoading loading(document);
         std::uint32_t storedId = 0;
         CBaseObjet* top = LoadObject(stream, storedId);
         LoadObjects(stream, GetKind(), document);
