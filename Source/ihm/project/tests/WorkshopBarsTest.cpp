@@ -5,7 +5,17 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "CatalogueWorkshop.h"
+#include "ProjectMacros.h"
+#include "app/QtLibraryHost.h"
+#include "fct/FctGestWizard.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
+#include "fct/FctWizardFolder.h"
+#include "shell/ProgramFolders.h"
 #include "WorkshopFixture.h"
 #include "base/BaseBuffer.h"
 #include "dnd/IhmDragSource.h"
@@ -253,4 +263,77 @@ TEST_F(PaletteWorkshop, ABlockDroppedOnAUserTabGetsItsButtonThereAndNothingEnter
     EXPECT_EQ(palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5}), kDropEffectNone);
     palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6});
     EXPECT_EQ(tab->Boutons().size(), buttons);
+}
+
+// A program's macro dragged from the sheet: the macro tab writes it into the
+// library once (a second drop names the identifier already there), then a
+// user tab takes a button for the library's macro; the program keeps its
+// blocks.
+TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab)
+{
+    QTemporaryDir data;
+    SetUserDataFolderOverride(data.path() + u'/');
+    // The macro has no picture of its own: its icon file is written plain.
+    struct IconWritingHost : CQtLibraryHost {
+        void SaveBitmapToFile(const k52::platform::PictureHandle&, const QString& path) override
+        {
+            QFile icon(path);
+            if (icon.open(QIODevice::WriteOnly))
+                icon.write("BM");
+        }
+    } library;
+    IFctLibraryHost* previousLibrary = GetFctLibraryHost();
+    SetFctLibraryHost(&library);
+    ASSERT_TRUE(Start());
+
+    CFctMacro* pump = AddProjectMacro(*project, QStringLiteral("PUMP"), 5);
+    auto* graphic = dynamic_cast<CGfxFonction*>(pump->CreateGfxFonction());
+    ASSERT_NE(graphic, nullptr);
+    graphic->MoveTo({300, 200});
+    view->Objects().Add(graphic);
+    view->AddSelectionMark(graphic);
+    view->Selection().SetAnchor(graphic->GetTopLeft());
+    RecordDrag recorder;
+    SetDragRunner(&recorder);
+    view->GetDragSource()->StartDrag(view->Selection(), view, view->GetWindowHandle(), kDragDepthView);
+    SetDragRunner(nullptr);
+    ASSERT_NE(recorder.data, nullptr);
+    auto* graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
+    const int blocks = graph->GetCount();
+    const std::size_t definitions = graph->MacroDefs().size();
+
+    CIhmToolBarItem* macroTab = nullptr;
+    for (CIhmToolBarItem* tab : Tabs(false))
+        if (function->TabOf(tab->command)->type == CDevBarreFonctionsOnglet::kMacros)
+            macroTab = tab;
+    ASSERT_NE(macroTab, nullptr);
+    ChooseTab(*macroTab);
+    EXPECT_EQ(palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
+    EXPECT_TRUE(palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6}));
+    EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
+    EXPECT_NE(CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP")), nullptr);
+    const std::uint16_t key = CFctMacroList::Instance().FindKeyByName(QStringLiteral("PUMP"));
+    EXPECT_NE(key, 0);
+    EXPECT_EQ(graph->GetCount(), blocks);
+    EXPECT_EQ(graph->MacroDefs().size(), definitions);
+    EXPECT_FALSE(project->IsLoadingTransfer());
+
+    palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5});
+    palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6});
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown().front().text,
+              FormatText(LoadResString(36717), {QStringLiteral("PUMP")}));
+
+    const std::vector<CIhmToolBarItem*> userTabs = Tabs(true);
+    ASSERT_FALSE(userTabs.empty());
+    ChooseTab(*userTabs.front());
+    CDevBarreFonctionsOnglet* tab = palette->GetCurrentTab();
+    EXPECT_EQ(palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
+    EXPECT_TRUE(palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6}));
+    EXPECT_TRUE(tab->HasBouton(key, 2));
+    EXPECT_EQ(graph->GetCount(), blocks);
+
+    RemoveWizardFolder(GetWizardFolder(QStringLiteral("PUMP")));
+    SetFctLibraryHost(previousLibrary);
+    SetUserDataFolderOverride(QString());
 }
