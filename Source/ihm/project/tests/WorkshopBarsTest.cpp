@@ -6,12 +6,15 @@
 #include <QTest>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "CatalogueWorkshop.h"
 #include "ProjectMacros.h"
 #include "app/QtLibraryHost.h"
+#include "fct/FctGestModele.h"
 #include "fct/FctGestWizard.h"
+#include "fct/FctMacroDef.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
 #include "fct/FctWizardFolder.h"
@@ -332,6 +335,41 @@ TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab
     EXPECT_TRUE(palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6}));
     EXPECT_TRUE(tab->HasBouton(key, 2));
     EXPECT_EQ(graph->GetCount(), blocks);
+
+    // Reconfigured with the same identifier from the macro tab: written
+    // again, its button back in its place, its sheet kept.
+    QTemporaryDir temporary;
+    const QByteArray formerTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    QFile sheet(GetDocPdfPath(QStringLiteral("PUMP"), QStringLiteral("PUMP")));
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write("%PDF");
+    sheet.close();
+    const int place = tab->FindBouton(key, 2);
+    std::vector<QString> configured;
+    SetMacroReconfigurationDialog([&configured](IFctDocument*, CFctMacroDef& definition, bool silent) {
+        configured.push_back(definition.GetIdentifier() + (silent ? QStringLiteral(" silent") : QString()));
+        return true;
+    });
+    ChooseTab(*macroTab);
+    CIhmToolBarItem* button = nullptr;
+    for (unsigned i = 0; i < palette->GetItemCount(); ++i)
+        if (palette->ObjectOf(palette->Item(i)->command) == CFctGestModele::Instance().FindWizard(key))
+            button = palette->Item(i);
+    ASSERT_NE(button, nullptr);
+    palette->SetMenuRunner([](const PopupEntries&, QPoint) { return int(CIhmBarFBD::kMenuReconfigure); });
+    palette->ShowContextMenu(button->command);
+    SetMacroReconfigurationDialog(nullptr);
+    EXPECT_EQ(configured, std::vector<QString>{QStringLiteral("PUMP")});
+    EXPECT_EQ(host.shown().size(), 1u) << host.shown().back().text.toStdString();
+    const std::uint16_t rewritten = CFctMacroList::Instance().FindKeyByName(QStringLiteral("PUMP"));
+    ASSERT_NE(rewritten, 0);
+    EXPECT_EQ(tab->FindBouton(rewritten, 2), place);
+    EXPECT_TRUE(QFileInfo(sheet.fileName()).isFile());
+    if (formerTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", formerTemp);
 
     RemoveWizardFolder(GetWizardFolder(QStringLiteral("PUMP")));
     SetFctLibraryHost(previousLibrary);
