@@ -36,6 +36,7 @@
 #include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmBarStandard.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
+#include "toolbars/IhmPaletteSource.h"
 #include "views/IhmEditView.h"
 
 namespace {
@@ -317,6 +318,8 @@ TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab
     EXPECT_NE(CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP")), nullptr);
     const std::uint16_t key = CFctMacroList::Instance().FindKeyByName(QStringLiteral("PUMP"));
     EXPECT_NE(key, 0);
+    EXPECT_EQ(GetModelPaletteSource().StoredFormat(CFctGestModele::Instance().FindWizard(key)),
+              CIhmBarFBD::kCurrentMacroFormat);
     EXPECT_EQ(graph->GetCount(), blocks);
     EXPECT_EQ(graph->MacroDefs().size(), definitions);
     EXPECT_FALSE(project->IsLoadingTransfer());

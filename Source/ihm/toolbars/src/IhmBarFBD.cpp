@@ -125,6 +125,23 @@ void CIhmBarFBD::Reload()
         }
     }
     update();
+    ReconfigureOldMacro();
+}
+
+void CIhmBarFBD::ReconfigureOldMacro()
+{
+    if (!m_tab || m_tab->type != CDevBarreFonctionsOnglet::kMacros || !m_source.CanReconfigure())
+        return;
+    for (unsigned i = 0; i < GetItemCount(); ++i) {
+        const std::uint32_t command = Item(i)->command;
+        CBaseObjet* wizard = ObjectOf(command);
+        const QString identifier = wizard ? m_source.IdentifierOf(wizard) : QString();
+        const int format = identifier.isEmpty() ? -1 : m_source.StoredFormat(wizard);
+        if (format < 0 || format >= kCurrentMacroFormat || !m_silentlyReconfigured.insert(identifier).second)
+            continue;
+        ReconfigureMacro(command, true);
+        return;
+    }
 }
 
 CIhmK7Button* CIhmBarFBD::GetButtonWindow(std::uint32_t command) const

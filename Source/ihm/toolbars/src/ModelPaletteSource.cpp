@@ -23,11 +23,14 @@
 #include "gfx/GfxObjet.h"
 #include "gfx/GfxWizard.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace {
 
 constexpr std::int32_t kButtonWizard = 2;
+constexpr qsizetype kFormatOffset = 16;
 
 // The export writes the dropped macro as a drag writes it: the dropped
 // selection, which holds that one block.
@@ -349,6 +352,19 @@ public:
     }
 
     bool CanReconfigure() override { return static_cast<bool>(ReconfigurationDialog()); }
+
+    int StoredFormat(CBaseObjet* wizard) override
+    {
+        auto* macro = dynamic_cast<CFctWizardMacro*>(wizard);
+        QFile body(macro ? macro->GetBodyFile() : QString());
+        if (!macro || !body.open(QIODevice::ReadOnly))
+            return -1;
+        // Length, instance, main window, then 1 4 0 4 and the format.
+        const QByteArray head = body.read(kFormatOffset + 1);
+        if (head.size() <= kFormatOffset || head.mid(kFormatOffset - 4, 4) != QByteArray("\x01\x04\x00\x04", 4))
+            return -1;
+        return static_cast<std::uint8_t>(head[kFormatOffset]);
+    }
 
     std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet* wizard, CIhmDragSource& writer) override
     {

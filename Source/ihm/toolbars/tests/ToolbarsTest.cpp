@@ -515,6 +515,12 @@ struct FakePalette : IIhmPaletteSource {
         }
     };
     bool CanReconfigure() override { return reconfigurable; }
+    int StoredFormat(CBaseObjet* object) override
+    {
+        const auto found = formats.find(byObject[object].number);
+        return found == formats.end() ? 71 : found->second;
+    }
+    std::map<std::int32_t, int> formats;
     std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet*, CIhmDragSource&) override
     {
         return std::make_unique<Body>(*this);
@@ -1022,4 +1028,47 @@ TEST(MacroSheetBackup, ASheetSurvivesItsMacroFolderAndALinkedBackupFolderKeepsNo
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", formerTemp);
+}
+
+TEST_F(PaletteFixture, MacrosOfAnOlderFormatAreReconfiguredSilentlyOnceWhenTheMacroTabShows)
+{
+    RecordingUi ui;
+    SetBaseUserInteraction(&ui);
+    auto macroTab = std::make_unique<CDevBarreFonctionsOnglet>();
+    macroTab->id = 2;
+    macroTab->type = CDevBarreFonctionsOnglet::kMacros;
+    CDevBarreFonctionsOnglet* macros = standard.AddOnglet(std::move(macroTab));
+    for (std::int32_t number : {1500, 1501, 1502}) {
+        source.Add(number, true);
+        source.library[QStringLiteral("M%1").arg(number)] = {source.Object(number), static_cast<std::uint16_t>(number),
+                                                             true, QStringLiteral("M%1").arg(number)};
+        macros->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(number, 2));
+    }
+    source.formats = {{1500, 71}, {1501, 70}, {1502, 40}};
+    source.reconfigurable = true;
+    CIhmBarFBD& bar = Palette();
+    std::vector<std::int32_t> posted;
+    bar.SetTabChangePoster([&posted](std::int32_t id) { posted.push_back(id); });
+
+    // Each reload takes the next old macro, under its own identifier.
+    source.configuredIdentifier = QStringLiteral("M1501");
+    functionBar->SelectItem(2);
+    bar.Reload();
+    EXPECT_EQ(source.configured, std::vector<bool>{true});
+    EXPECT_EQ(source.exported, QStringList{QStringLiteral("M1501")});
+    source.configuredIdentifier = QStringLiteral("M1502");
+    bar.Reload();
+    EXPECT_EQ(source.exported, (QStringList{QStringLiteral("M1501"), QStringLiteral("M1502")}));
+    // The rewritten ones are of the current format; none is taken twice.
+    source.formats[1501] = 40;
+    bar.Reload();
+    bar.Reload();
+    EXPECT_EQ(source.exported.size(), 2);
+    EXPECT_TRUE(ui.shown.isEmpty());
+    // Without a configuration dialog nothing is touched.
+    source.reconfigurable = false;
+    source.formats[1500] = 10;
+    bar.Reload();
+    EXPECT_EQ(source.exported.size(), 2);
+    SetBaseUserInteraction(nullptr);
 }

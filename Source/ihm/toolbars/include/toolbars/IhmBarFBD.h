@@ -13,6 +13,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 class CBaseError;
 class CIhmBarFct;
@@ -57,6 +58,9 @@ public:
     // new identifier after the user confirmed, under the same one with its
     // buttons back where they were on the user tabs; its PDF sheet is kept.
     void ReconfigureMacro(std::uint32_t command, bool silent);
+    // Macros stored in a format before the current one are reconfigured
+    // silently when the macro tab shows them, each once a run.
+    static constexpr int kCurrentMacroFormat = 71;
     void SetMenuRunner(PopupMenuRunner runner) { m_menu = std::move(runner); }
     // Where tab changes go: the frame's WM_USER+43 with the tab's id.
     void SetTabChangePoster(std::function<void(std::int32_t)> poster) { m_poster = std::move(poster); }
@@ -95,6 +99,9 @@ private:
     // false when the tab shows it already.
     bool AddButtonToTab(CBaseObjet* object, bool wizard, std::int32_t number);
     static void ShowLoadError(const CBaseError& error);
+    // One old macro of the macro tab at a time: the tab's reload that the
+    // reconfiguration posts goes on with the next.
+    void ReconfigureOldMacro();
 
     CIhmBarFct& m_functionBar;
     IIhmPaletteSource& m_source;
@@ -106,4 +113,5 @@ private:
     CIhmDropTarget m_dropTarget;
     PopupMenuRunner m_menu;
     std::function<void(std::int32_t)> m_poster;
+    std::set<QString> m_silentlyReconfigured;
 };

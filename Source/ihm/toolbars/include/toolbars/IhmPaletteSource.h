@@ -116,6 +116,8 @@ public:
     // is there), and the body of one, written back through `writer`; null
     // when it cannot be read.
     virtual bool CanReconfigure() = 0;
+    // The format its body was stored in; -1 when unknown.
+    virtual int StoredFormat(CBaseObjet* wizard) = 0;
     virtual std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet* wizard, CIhmDragSource& writer) = 0;
 };
 
