@@ -11,7 +11,6 @@
 
 #include "CatalogueWorkshop.h"
 #include "ProjectMacros.h"
-#include "app/QtLibraryHost.h"
 #include "fct/FctGestModele.h"
 #include "fct/FctGestWizard.h"
 #include "fct/FctMacroDef.h"
@@ -277,15 +276,7 @@ TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab
 {
     QTemporaryDir data;
     SetUserDataFolderOverride(data.path() + u'/');
-    // The macro has no picture of its own: its icon file is written plain.
-    struct IconWritingHost : CQtLibraryHost {
-        void SaveBitmapToFile(const k52::platform::PictureHandle&, const QString& path) override
-        {
-            QFile icon(path);
-            if (icon.open(QIODevice::WriteOnly))
-                icon.write("BM");
-        }
-    } library;
+    IconWritingHost library;
     IFctLibraryHost* previousLibrary = GetFctLibraryHost();
     SetFctLibraryHost(&library);
     ASSERT_TRUE(Start());

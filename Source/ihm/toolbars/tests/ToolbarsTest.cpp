@@ -610,6 +610,14 @@ struct PaletteFixture : BarsFixture {
         palette->Reload();
         return *palette;
     }
+    // The standard bar's macro tab (id 2), empty.
+    CDevBarreFonctionsOnglet* AddMacroTab()
+    {
+        auto tab = std::make_unique<CDevBarreFonctionsOnglet>();
+        tab->id = 2;
+        tab->type = CDevBarreFonctionsOnglet::kMacros;
+        return standard.AddOnglet(std::move(tab));
+    }
     void Button(std::int32_t number, std::int32_t kind)
     {
         userTab->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(number, kind));
@@ -888,10 +896,7 @@ TEST_F(PaletteFixture, ReconfiguringALibraryMacroWritesItBackAndKeepsItsButtonsW
     RecordingUi ui;
     SetBaseUserInteraction(&ui);
     // The macro tab, selected; the user tab holds the macro between blocks.
-    auto macroTab = std::make_unique<CDevBarreFonctionsOnglet>();
-    macroTab->id = 2;
-    macroTab->type = CDevBarreFonctionsOnglet::kMacros;
-    CDevBarreFonctionsOnglet* macros = standard.AddOnglet(std::move(macroTab));
+    CDevBarreFonctionsOnglet* macros = AddMacroTab();
     source.userBar = &user;
     CIhmBarFBD& bar = Palette();
     std::vector<std::int32_t> posted;
@@ -1034,10 +1039,7 @@ TEST_F(PaletteFixture, MacrosOfAnOlderFormatAreReconfiguredSilentlyOnceWhenTheMa
 {
     RecordingUi ui;
     SetBaseUserInteraction(&ui);
-    auto macroTab = std::make_unique<CDevBarreFonctionsOnglet>();
-    macroTab->id = 2;
-    macroTab->type = CDevBarreFonctionsOnglet::kMacros;
-    CDevBarreFonctionsOnglet* macros = standard.AddOnglet(std::move(macroTab));
+    CDevBarreFonctionsOnglet* macros = AddMacroTab();
     for (std::int32_t number : {1500, 1501, 1502}) {
         source.Add(number, true);
         source.library[QStringLiteral("M%1").arg(number)] = {source.Object(number), static_cast<std::uint16_t>(number),
