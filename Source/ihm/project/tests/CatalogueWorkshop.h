@@ -4,11 +4,16 @@
 
 #include "WorkshopFixture.h"
 
+#include <optional>
+
+#include "app/BlockLibraryRegistration.h"
+
 #include "dev/DevCatalogueK52.h"
 #include "dev/DevServices.h"
 #include "dll/DllGestDll.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
+#include "fct/FctGestModele.h"
 #include "platform/ProgramFolder.h"
 
 // The libraries of the program folder, loaded once for the process as the
@@ -33,7 +38,29 @@ struct CatalogueWorkshop : WorkshopFixture {
     {
         if (workshop)
             workshop->DocTemplate()->Delete();
+        if (paletteBuilt) {
+            CFctGestModele& palette = CFctGestModele::Instance();
+            palette.Clear();
+            palette.ClearWizardList();
+        }
         SetDevCatalogue(nullptr);
+    }
+    // The palette's block models of the function bar's tabs, made as the
+    // program makes them: over the block classes and models it registers
+    // first, once the frame has read the tabs (a palette built before holds
+    // models of tabs the frame replaced). Without them every tab of the
+    // function-block palette stays empty. For fixtures without their own
+    // registration.
+    bool BuildPalette()
+    {
+        if (!loaded || !LibrariesLoaded() || (!workshop->Frame() && !workshop->Create()))
+            return false;
+        blockLibrary.emplace();
+        paletteBuilt = true;
+        // As at start-up, its answer (the template blocks' models) is not
+        // what the palette needs.
+        CFctGestModele::Instance().Build();
+        return true;
     }
     // The save-as command with `path` chosen in its file chooser.
     bool SaveAs(const QString& path)
@@ -61,5 +88,7 @@ struct CatalogueWorkshop : WorkshopFixture {
 
     CDevCatalogueK52 catalogue;
     bool loaded = false;
+    bool paletteBuilt = false;
+    std::optional<CBlockLibraryRegistration> blockLibrary;
 };
 

@@ -1,14 +1,30 @@
-// Macros put straight into a project's program for the frame tests, and
-// the project's macros locked as a refused password leaves them.
+// Macros put straight into a project's program for the frame tests, the
+// project's macros locked as a refused password leaves them, and the
+// library host their exports write through.
 #pragma once
 
 #include <optional>
+
+#include <QFile>
+
+#include "app/QtLibraryHost.h"
 
 #include "doc/DocHosts.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "project/IhmFrameProjetDoc.h"
+
+// The workshop's library host; the fixture's macros have no picture of
+// their own, so their icon file is written plain.
+struct IconWritingHost : CQtLibraryHost {
+    void SaveBitmapToFile(const k52::platform::PictureHandle&, const QString& path) override
+    {
+        QFile icon(path);
+        if (icon.open(QIODevice::WriteOnly))
+            icon.write("BM");
+    }
+};
 
 // A macro numbered `number` over a one-block definition of its own.
 inline CFctMacro* AddProjectMacro(CIhmFrameProjetDoc& project, const QString& identifier, std::uint8_t number,

@@ -1,16 +1,42 @@
 // The workshop's bars in the real window: the standard bar, the function
-// bar's tabs reaching the frame, and the gauge.
+// bar's tabs reaching the frame, the gauge, and a block dragged from the
+// palette onto the program.
 #include <QCoreApplication>
+#include <QMimeData>
 #include <QTest>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "CatalogueWorkshop.h"
+#include "ProjectMacros.h"
+#include "fct/FctGestModele.h"
+#include "fct/FctGestWizard.h"
+#include "fct/FctMacroDef.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
+#include "fct/FctWizardFolder.h"
+#include "shell/ProgramFolders.h"
 #include "WorkshopFixture.h"
+#include "base/BaseBuffer.h"
+#include "dnd/IhmDragSource.h"
+#include "dnd/IhmTransfer.h"
+#include "fct/FctBase.h"
+#include "fct/FctMacroList.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxKinds.h"
+#include "gfx/IhmGrille.h"
 #include "dev/DevBarreFonctions.h"
+#include "dev/DevBarre.h"
 #include "dev/DevBarrePersonnalisee.h"
 #include "platform/ui/ControlBar.h"
 #include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmBarStandard.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
+#include "toolbars/IhmPaletteSource.h"
+#include "views/IhmEditView.h"
 
 namespace {
 
@@ -19,6 +45,38 @@ Bar* BarOf(CIhmMainFrame& frame, BarKind kind)
 {
     k52::ui::ControlBar* bar = frame.Bar(kind);
     return bar ? dynamic_cast<Bar*>(bar->widget()) : nullptr;
+}
+
+// Plays a drag's drop on a view at a point, in place of the platform's loop.
+struct DropOnView : IIhmDragRunner {
+    CIhmBaseView* target = nullptr;
+    QPoint at;
+    std::uint32_t sourceKind = 0;
+    bool dropped = false;
+    void Run(QWidget*, std::unique_ptr<QMimeData> data) override
+    {
+        QByteArray record = TransferRecordOf(data.get()).value_or(QByteArray());
+        CBaseBuffer stream(false, 128);
+        if (target && target->ReadDropData(record, stream)) {
+            sFctTransferHeader header;
+            ReadTransferSource(stream, header);
+            sourceKind = header.sourceKind;
+        }
+        if (!target || target->OnDragEnter(data.get(), 0, at) == kDropEffectNone)
+            return;
+        const std::uint32_t effect = target->OnDragOver(0, at);
+        if (effect != kDropEffectNone)
+            dropped = target->OnDrop(data.get(), effect, at);
+    }
+};
+
+std::vector<CGfxFonction*> BlockGraphics(CIhmBaseView& view)
+{
+    std::vector<CGfxFonction*> graphics;
+    for (CBaseObjet* element : view.Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            graphics.push_back(static_cast<CGfxFonction*>(element));
+    return graphics;
 }
 
 }  // namespace
@@ -62,4 +120,252 @@ TEST_F(WorkshopFixture, TheWindowShowsTheWorkshopsBars)
     const QColor fill(0xDE, 0xDF, 0xDF);
     EXPECT_EQ(QColor(picture.pixel(gauge.left() + 2 + inside / 4, gauge.center().y())), fill);
     EXPECT_NE(QColor(picture.pixel(gauge.left() + 2 + inside * 3 / 4, gauge.center().y())), fill);
+}
+
+namespace {
+
+// The window with the palette built, on a new project.
+struct PaletteWorkshop : CatalogueWorkshop {
+    ~PaletteWorkshop() override { GetDevBarrePersonnalisee().DeleteAllOnglets(); }
+    bool Start()
+    {
+        // The user tabs a first session starts with.
+        if (GetDevBarrePersonnalisee().Onglets().empty())
+            GetDevBarrePersonnalisee().CreateDefaultOnglets();
+        if (!BuildPalette())
+            return false;
+        project = NewProject();
+        view = project ? dynamic_cast<CIhmEditView*>(project->GetWindowObjectPart(kViewEdit)) : nullptr;
+        function = BarOf<CIhmBarFct>(Frame(), BarKind::Function);
+        palette = BarOf<CIhmBarFBD>(Frame(), BarKind::Fbd);
+        if (!view || !function || !palette)
+            return false;
+        Frame().resize(1000, 800);
+        Frame().show();
+        return true;
+    }
+    // Chooses the tab with a click on its function-bar button.
+    void ChooseTab(CIhmToolBarItem& tab)
+    {
+        QTest::mouseClick(tab.window, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+    }
+    // The user tabs' buttons, or the others'.
+    std::vector<CIhmToolBarItem*> Tabs(bool user)
+    {
+        std::vector<CIhmToolBarItem*> tabs;
+        for (unsigned i = 0; i < function->GetItemCount(); ++i) {
+            CIhmToolBarItem* item = function->Item(i);
+            if (item->window && item->command >= CIhmBarFct::kFirstCommand && item->command <= CIhmBarFct::kLastCommand)
+                if (CDevBarreFonctionsOnglet* tab = function->TabOf(item->command); tab && (tab->type == CDevBarreFonctionsOnglet::kUser) == user)
+                    tabs.push_back(item);
+        }
+        return tabs;
+    }
+    // The first tab of the catalogue, chosen, whose palette offers a block
+    // that may be placed: its button, and the model.
+    std::pair<CIhmK7Button*, CFctBase*> PlaceableBlock()
+    {
+        for (CIhmToolBarItem* tab : Tabs(false)) {
+            ChooseTab(*tab);
+            EXPECT_EQ(palette->GetCurrentTab(), function->GetCurrentTab());
+            for (unsigned j = 0; j < palette->GetItemCount(); ++j) {
+                CIhmToolBarItem* item = palette->Item(j);
+                auto* block = dynamic_cast<CFctBase*>(palette->ObjectOf(item->command));
+                if (block && item->window && item->window->isEnabled())
+                    return {item->window, block};
+            }
+        }
+        return {nullptr, nullptr};
+    }
+
+    CIhmFrameProjetDoc* project = nullptr;
+    CIhmEditView* view = nullptr;
+    CIhmBarFct* function = nullptr;
+    CIhmBarFBD* palette = nullptr;
+};
+
+struct RecordDrag : IIhmDragRunner {
+    std::unique_ptr<QMimeData> data;
+    void Run(QWidget*, std::unique_ptr<QMimeData> dragged) override { data = std::move(dragged); }
+};
+
+}  // namespace
+
+TEST_F(PaletteWorkshop, ABlockDraggedFromThePaletteLandsInTheProgramWhereItIsDropped)
+{
+    ASSERT_TRUE(Start());
+    auto [button, model] = PlaceableBlock();
+    ASSERT_NE(button, nullptr) << "no tab of the palette offers a block";
+
+    const BaseRect sheet = view->GetGrille()->GetRect();
+    const BasePoint target{sheet.left + 300, sheet.top + 200};
+    const BasePoint client = view->DocToClientPoint(target, 1);
+    DropOnView runner;
+    runner.target = view;
+    runner.at = {client.x, client.y};
+    SetDragRunner(&runner);
+    auto* program = static_cast<CFctGestFonction*>(project->GetBlockList());
+    const int blocks = program->GetCount();
+    // A press on the button starts the drag.
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    SetDragRunner(nullptr);
+
+    EXPECT_EQ(runner.sourceKind, kDndKindPalette);
+    ASSERT_TRUE(runner.dropped);
+    const std::vector<CGfxFonction*> graphics = BlockGraphics(*view);
+    ASSERT_EQ(graphics.size(), 1u);
+    CFctBase* placed = graphics.front()->GetGraphicBlock();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_NE(placed, model) << "the palette's model stays on the palette";
+    EXPECT_EQ(placed->GetType(), model->GetType());
+    EXPECT_EQ(program->GetCount(), blocks + 1);
+    EXPECT_TRUE(program->Find(placed));
+    // Carried by its centre, it lands around the drop point.
+    const BaseRect r = graphics.front()->Rect();
+    EXPECT_LE(r.left, target.x);
+    EXPECT_GE(r.right, target.x);
+    EXPECT_LE(r.top, target.y);
+    EXPECT_GE(r.bottom, target.y);
+}
+
+TEST_F(PaletteWorkshop, ABlockDroppedOnAUserTabGetsItsButtonThereAndNothingEntersTheProgram)
+{
+    ASSERT_TRUE(Start());
+    auto [button, model] = PlaceableBlock();
+    ASSERT_NE(button, nullptr);
+    RecordDrag recorder;
+    SetDragRunner(&recorder);
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    SetDragRunner(nullptr);
+    ASSERT_NE(recorder.data, nullptr);
+
+    const std::vector<CIhmToolBarItem*> userTabs = Tabs(true);
+    ASSERT_FALSE(userTabs.empty());
+    ChooseTab(*userTabs.front());
+    CDevBarreFonctionsOnglet* tab = palette->GetCurrentTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->type, CDevBarreFonctionsOnglet::kUser);
+    ASSERT_FALSE(tab->HasBouton(model->GetType(), 0));
+    auto* program = static_cast<CFctGestFonction*>(project->GetBlockList());
+    const int blocks = program->GetCount();
+
+    EXPECT_EQ(palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
+    EXPECT_EQ(palette->OnDragOver(kKeyLeftButton, {6, 6}), kDropEffectCopy);
+    EXPECT_TRUE(palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6}));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(tab->HasBouton(model->GetType(), 0));
+    EXPECT_EQ(program->GetCount(), blocks);
+    EXPECT_FALSE(project->IsLoadingTransfer());
+    // The tab shows its new button; a second drop adds nothing.
+    ASSERT_GE(palette->GetItemCount(), 1u);
+    EXPECT_EQ(palette->ObjectOf(palette->Item(palette->GetItemCount() - 1)->command), model);
+    const std::size_t buttons = tab->Boutons().size();
+    EXPECT_EQ(palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5}), kDropEffectNone);
+    palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6});
+    EXPECT_EQ(tab->Boutons().size(), buttons);
+}
+
+// A program's macro dragged from the sheet: the macro tab writes it into the
+// library once (a second drop names the identifier already there), then a
+// user tab takes a button for the library's macro; the program keeps its
+// blocks.
+TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab)
+{
+    QTemporaryDir data;
+    SetUserDataFolderOverride(data.path() + u'/');
+    IconWritingHost library;
+    IFctLibraryHost* previousLibrary = GetFctLibraryHost();
+    SetFctLibraryHost(&library);
+    ASSERT_TRUE(Start());
+
+    CFctMacro* pump = AddProjectMacro(*project, QStringLiteral("PUMP"), 5);
+    auto* graphic = dynamic_cast<CGfxFonction*>(pump->CreateGfxFonction());
+    ASSERT_NE(graphic, nullptr);
+    graphic->MoveTo({300, 200});
+    view->Objects().Add(graphic);
+    view->AddSelectionMark(graphic);
+    view->Selection().SetAnchor(graphic->GetTopLeft());
+    RecordDrag recorder;
+    SetDragRunner(&recorder);
+    view->GetDragSource()->StartDrag(view->Selection(), view, view->GetWindowHandle(), kDragDepthView);
+    SetDragRunner(nullptr);
+    ASSERT_NE(recorder.data, nullptr);
+    auto* graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
+    const int blocks = graph->GetCount();
+    const std::size_t definitions = graph->MacroDefs().size();
+
+    CIhmToolBarItem* macroTab = nullptr;
+    for (CIhmToolBarItem* tab : Tabs(false))
+        if (function->TabOf(tab->command)->type == CDevBarreFonctionsOnglet::kMacros)
+            macroTab = tab;
+    ASSERT_NE(macroTab, nullptr);
+    ChooseTab(*macroTab);
+    EXPECT_EQ(palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
+    EXPECT_TRUE(palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6}));
+    EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
+    EXPECT_NE(CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP")), nullptr);
+    const std::uint16_t key = CFctMacroList::Instance().FindKeyByName(QStringLiteral("PUMP"));
+    EXPECT_NE(key, 0);
+    EXPECT_EQ(GetModelPaletteSource().StoredFormat(CFctGestModele::Instance().FindWizard(key)),
+              CIhmBarFBD::kCurrentMacroFormat);
+    EXPECT_EQ(graph->GetCount(), blocks);
+    EXPECT_EQ(graph->MacroDefs().size(), definitions);
+    EXPECT_FALSE(project->IsLoadingTransfer());
+
+    palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5});
+    palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6});
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown().front().text,
+              FormatText(LoadResString(36717), {QStringLiteral("PUMP")}));
+
+    const std::vector<CIhmToolBarItem*> userTabs = Tabs(true);
+    ASSERT_FALSE(userTabs.empty());
+    ChooseTab(*userTabs.front());
+    CDevBarreFonctionsOnglet* tab = palette->GetCurrentTab();
+    EXPECT_EQ(palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
+    EXPECT_TRUE(palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6}));
+    EXPECT_TRUE(tab->HasBouton(key, 2));
+    EXPECT_EQ(graph->GetCount(), blocks);
+
+    // Reconfigured with the same identifier from the macro tab: written
+    // again, its button back in its place, its sheet kept.
+    QTemporaryDir temporary;
+    const QByteArray formerTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    QFile sheet(GetDocPdfPath(QStringLiteral("PUMP"), QStringLiteral("PUMP")));
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write("%PDF");
+    sheet.close();
+    const int place = tab->FindBouton(key, 2);
+    std::vector<QString> configured;
+    SetMacroReconfigurationDialog([&configured](IFctDocument*, CFctMacroDef& definition, bool silent) {
+        configured.push_back(definition.GetIdentifier() + (silent ? QStringLiteral(" silent") : QString()));
+        return true;
+    });
+    ChooseTab(*macroTab);
+    CIhmToolBarItem* button = nullptr;
+    for (unsigned i = 0; i < palette->GetItemCount(); ++i)
+        if (palette->ObjectOf(palette->Item(i)->command) == CFctGestModele::Instance().FindWizard(key))
+            button = palette->Item(i);
+    ASSERT_NE(button, nullptr);
+    palette->SetMenuRunner([](const PopupEntries&, QPoint) { return int(CIhmBarFBD::kMenuReconfigure); });
+    palette->ShowContextMenu(button->command);
+    SetMacroReconfigurationDialog(nullptr);
+    EXPECT_EQ(configured, std::vector<QString>{QStringLiteral("PUMP")});
+    EXPECT_EQ(host.shown().size(), 1u) << host.shown().back().text.toStdString();
+    const std::uint16_t rewritten = CFctMacroList::Instance().FindKeyByName(QStringLiteral("PUMP"));
+    ASSERT_NE(rewritten, 0);
+    EXPECT_EQ(tab->FindBouton(rewritten, 2), place);
+    EXPECT_TRUE(QFileInfo(sheet.fileName()).isFile());
+    if (formerTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", formerTemp);
+
+    RemoveWizardFolder(GetWizardFolder(QStringLiteral("PUMP")));
+    SetFctLibraryHost(previousLibrary);
+    SetUserDataFolderOverride(QString());
 }

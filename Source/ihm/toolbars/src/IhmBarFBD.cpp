@@ -6,11 +6,15 @@
 #include "gfx/GfxObjet.h"
 #include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmPaletteSource.h"
+#include "toolbars/MacroSheetBackup.h"
 #include "toolbars/ToolbarPictures.h"
 
 #include "base/BaseBuffer.h"
 #include "base/BaseException.h"
 #include "base/BaseUserInteraction.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctMacroList.h"
+#include "fct/FctServices.h"
 #include "fct/FctWizardFolder.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/MessageEntry.h"
@@ -30,6 +34,11 @@ constexpr std::uint32_t kTextConfirmMacroRemoval = 36608;
 constexpr std::uint32_t kTextExport = 41758;
 constexpr std::uint32_t kTextHelp = 36271;
 constexpr std::uint16_t kTimerWizard = 1;
+constexpr std::uint32_t kTextMacroAlreadyThere = 36717;
+constexpr std::uint32_t kTextIdentifierChanged = 36609;
+constexpr std::uint32_t kTextReconfigurationCancelled = 36610;
+constexpr std::uint32_t kTerminalContent = 0x40000040;
+constexpr qsizetype kMaxErrorText = 2048;
 
 void PostTabChange(std::int32_t tabId)
 {
@@ -116,6 +125,23 @@ void CIhmBarFBD::Reload()
         }
     }
     update();
+    ReconfigureOldMacro();
+}
+
+void CIhmBarFBD::ReconfigureOldMacro()
+{
+    if (!m_tab || m_tab->type != CDevBarreFonctionsOnglet::kMacros || !m_source.CanReconfigure())
+        return;
+    for (unsigned i = 0; i < GetItemCount(); ++i) {
+        const std::uint32_t command = Item(i)->command;
+        CBaseObjet* wizard = ObjectOf(command);
+        const QString identifier = wizard ? m_source.IdentifierOf(wizard) : QString();
+        const int format = identifier.isEmpty() ? -1 : m_source.StoredFormat(wizard);
+        if (format < 0 || format >= kCurrentMacroFormat || !m_silentlyReconfigured.insert(identifier).second)
+            continue;
+        ReconfigureMacro(command, true);
+        return;
+    }
 }
 
 CIhmK7Button* CIhmBarFBD::GetButtonWindow(std::uint32_t command) const
@@ -222,53 +248,179 @@ bool CIhmBarFBD::TabTakesDrops() const
     return m_tab->type == CDevBarreFonctionsOnglet::kMacros;
 }
 
+bool CIhmBarFBD::TakesSource(std::uint32_t kind) const
+{
+    if (!m_tab)
+        return false;
+    // The clone pane is the edit view's second pane: its drags count as the
+    // edit view's.
+    switch (kind) {
+    case kDndKindEditView:
+    case kDndKindCloneView:
+    case kDndKindSupervisionView:
+    case kDndKindPalette:
+        return true;
+    case kDndKindMacroView:
+        return m_tab->type == CDevBarreFonctionsOnglet::kUser;
+    default:
+        return false;
+    }
+}
+
+std::optional<sPaletteDrop> CIhmBarFBD::ReadDrop(const QMimeData* data, CIhmDragSource* exporter)
+{
+    std::optional<QByteArray> record = TransferRecordOf(data);
+    if (!record)
+        return std::nullopt;
+    CBaseBuffer stream(false, kTransferMedium);
+    if (!ReadDropData(*record, stream))
+        return std::nullopt;
+    sFctTransferHeader header;
+    ReadTransferSource(stream, header);
+    *GetSourceWindow() = header.sourceWindow;
+    *GetSourceKind() = header.sourceKind;
+    if (!TakesSource(header.sourceKind))
+        return std::nullopt;
+    GetDragRects()->DeleteAll();
+    if (header.purpose == kTransferDrag) {
+        stream.Skip(8);  // the drag rectangle list's header
+        GetDragRects()->Serialize(stream);
+    }
+    return m_source.LoadDrop(stream, exporter);
+}
+
+bool CIhmBarFBD::Accepts(const sPaletteDrop& drop)
+{
+    if (!m_tab)
+        return false;
+    const bool macroTab = m_tab->type == CDevBarreFonctionsOnglet::kMacros;
+    // One block, or one wizard without block.
+    if (drop.blocks > 1 || (drop.blocks == 0 && !drop.wizard))
+        return false;
+    if (drop.macro) {
+        if (macroTab)
+            return true;
+        const sLibraryMacro library = m_source.LibraryMacro(drop.macroIdentifier);
+        return library.wizard && !m_tab->HasBouton(library.key, kButtonWizard) &&
+               (*GetSourceKind() == kDndKindPalette || library.enabled);
+    }
+    if (drop.model)
+        return !macroTab && !m_source.BelongsTo(drop.model, *m_tab);
+    if (drop.wizard)
+        return !m_source.BelongsTo(drop.wizard, *m_tab);
+    return false;
+}
+
+bool CIhmBarFBD::AddButtonToTab(CBaseObjet* object, bool wizard, std::int32_t number)
+{
+    if (!m_tab || m_tab->type != CDevBarreFonctionsOnglet::kUser || !object || m_source.BelongsTo(object, *m_tab))
+        return false;
+    m_source.JoinTab(object, *m_tab);
+    const QString name = wizard ? m_source.IdentifierOf(object) : QString();
+    return m_tab->InsertBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(number, wizard ? kButtonWizard : 0, name),
+                               static_cast<int>(m_tab->Boutons().size()));
+}
+
+void CIhmBarFBD::ShowLoadError(const CBaseError& error)
+{
+    QString text;
+    error.GetErrorMessage(text);
+    text.truncate(kMaxErrorText);
+    MessageBoxText(text, kBaseMbOk);
+}
+
 std::uint32_t CIhmBarFBD::OnDragEnter(const QMimeData* data, std::uint32_t keyState, QPoint point)
 {
+    FreezeToolbarWorkInProgress frozen;
     *GetDragEntered() = 0;
+    *GetDropEffect() = kDropEffectNone;
+    *GetKeyState() = 0;
     *GetDropAllowed() = TabTakesDrops() ? 1 : 0;
-    *GetKeyState() = keyState;
-    *GetDragPoint() = {point.x(), point.y()};
-    std::optional<QByteArray> record = TransferRecordOf(data);
-    if (!record || !*GetDropAllowed())
-        return *GetDropEffect() = kDropEffectNone;
+    if (!*GetDropAllowed() || !TransferRecordOf(data))
+        return kDropEffectNone;
     try {
-        CBaseBuffer stream(false, kTransferMedium);
-        if (!ReadDropData(*record, stream))
-            return *GetDropEffect() = kDropEffectNone;
-        std::uint8_t purpose = 0;
-        stream.ReadDword(*GetSourceWindow());
-        stream.ReadDword(*GetSourceKind());
-        stream.ReadByte(purpose);
+        const std::optional<sPaletteDrop> drop = ReadDrop(data, nullptr);
         std::uint32_t effect = kDropEffectCopy;
-        if (!CanAccept(effect, purpose))
-            return *GetDropEffect() = kDropEffectNone;
+        if (!drop || !Accepts(*drop) || !CanAccept(effect, kTransferDrag)) {
+            *GetDropAllowed() = 0;
+            return kDropEffectNone;
+        }
+        *GetAnchor() = drop->anchor;
+        *GetContentKind() = drop->contentKind;
+        *GetKeyState() = keyState;
+        *GetDragPoint() = {point.x(), point.y()};
+        if (drop->contentKind == kTerminalContent)
+            return kDropEffectNone;
         *GetDragEntered() = 1;
-        return *GetDropEffect() = effect;
-    } catch (const CBaseException&) {
-        return *GetDropEffect() = kDropEffectNone;
+        return *GetDropEffect() = kDropEffectCopy;
+    } catch (const CBaseError& error) {
+        ShowLoadError(error);
     }
+    *GetDropAllowed() = 0;
+    return kDropEffectNone;
 }
 
 std::uint32_t CIhmBarFBD::OnDragOver(std::uint32_t keyState, QPoint point)
 {
     *GetKeyState() = keyState;
     *GetDragPoint() = {point.x(), point.y()};
-    if (!*GetDragEntered() || !TabTakesDrops())
-        return *GetDropEffect() = kDropEffectNone;
-    return *GetDropEffect();
+    if (!*GetDragEntered() || !*GetDropAllowed() || !TabTakesDrops())
+        return kDropEffectNone;
+    std::uint32_t effect = kDropEffectCopy;
+    if (!CanAccept(effect, kTransferDrag) || *GetContentKind() == kTerminalContent)
+        return kDropEffectNone;
+    return *GetDropEffect() = effect;
 }
 
 void CIhmBarFBD::OnDragLeave()
 {
     *GetDragEntered() = 0;
+    if (*GetDropAllowed()) {
+        *GetDropAllowed() = 0;
+        *GetKeyState() = 0;
+        *GetDropEffect() = kDropEffectNone;
+    }
 }
 
-bool CIhmBarFBD::OnDrop(const QMimeData*, std::uint32_t, QPoint)
+bool CIhmBarFBD::OnDrop(const QMimeData* data, std::uint32_t, QPoint)
 {
-    // Adding what the record holds to a tab needs the diagram loader of the
-    // views; until then a drop lands nothing and leaves nothing loaded.
+    DisableControlNbMaxInstancesReached noLimits;
     *GetDragEntered() = 0;
-    return false;
+    bool answer = true;
+    bool added = false;
+    try {
+        const bool macroTab = m_tab && m_tab->type == CDevBarreFonctionsOnglet::kMacros;
+        const std::optional<sPaletteDrop> drop =
+            TransferRecordOf(data) && TabTakesDrops() ? ReadDrop(data, macroTab ? GetDragSource() : nullptr)
+                                                      : std::nullopt;
+        if (!drop) {
+            answer = false;
+        } else if (Accepts(*drop)) {
+            if (drop->macro && macroTab) {
+                if (drop->identifierRefused)
+                    MessageBoxText(FormatText(LoadResString(kTextMacroAlreadyThere), {drop->macroIdentifier}), kBaseMbOk);
+                else if (!drop->exported)
+                    MessageBoxText(drop->exportError, kBaseMbOk);
+            } else if (drop->macro) {
+                const sLibraryMacro library = m_source.LibraryMacro(drop->macroIdentifier);
+                added = AddButtonToTab(library.wizard, true, library.key);
+            } else if (drop->model) {
+                added = AddButtonToTab(drop->model, false, drop->modelNumber);
+            } else {
+                added = AddButtonToTab(drop->wizard, true, drop->wizardNumber);
+            }
+        }
+    } catch (const CBaseError& error) {
+        ShowLoadError(error);
+    }
+    GetSelection()->RemoveAll();
+    GetDragRects()->DeleteAll();
+    *GetDropAllowed() = 0;
+    if (added && m_tab && m_poster)
+        m_poster(m_tab->id);
+    if (auto* document = dynamic_cast<CIhmProjetDoc*>(GetActiveDocument()))
+        document->RefreshFunctionBars();
+    return answer;
 }
 
 PopupEntries CIhmBarFBD::BuildContextMenu(std::uint32_t command)
@@ -285,11 +437,12 @@ PopupEntries CIhmBarFBD::BuildContextMenu(std::uint32_t command)
     const std::int32_t type = m_tab->type;
     const bool onMacroTab = type == CDevBarreFonctionsOnglet::kMacros;
     const bool macroOnMacroTab = onMacroTab && macroKind;
-    // Reconfiguring and exporting need the macro configuration and package
-    // dialogs, which this bar does not have yet: offered greyed.
+    // Reconfiguring needs the macro configuration dialog; exporting the
+    // package dialogs, which this bar does not have yet: offered greyed.
+    const bool libraryMacro = macroOnMacroTab && entry->wizard && entry->number != kTimerWizard;
     PopupEntries menu{{kMenuRemove, LoadResString(kTextRemove), onMacroTab || type == CDevBarreFonctionsOnglet::kUser},
                       {},
-                      {kMenuReconfigure, LoadResString(kTextReconfigure), false},
+                      {kMenuReconfigure, LoadResString(kTextReconfigure), libraryMacro && m_source.CanReconfigure()},
                       {},
                       {kMenuExport, LoadResString(kTextExport), false}};
     if (onMacroTab) {
@@ -317,6 +470,8 @@ void CIhmBarFBD::ShowContextMenu(std::uint32_t command)
         return;
     if (chosen == kMenuRemove)
         RemoveItem(command, true);
+    else if (chosen == kMenuReconfigure)
+        ReconfigureMacro(command, false);
     else if (chosen == kMenuHelp)
         OpenDocPdf(m_source.IdentifierOf(ObjectOf(command)));
 }
@@ -350,4 +505,61 @@ void CIhmBarFBD::RemoveItem(std::uint32_t command, bool confirm)
     tab->RemoveBouton(number, kind);
     if (m_poster)
         m_poster(tab->id);
+}
+
+void CIhmBarFBD::ReconfigureMacro(std::uint32_t command, bool silent)
+{
+    CBaseObjet* wizard = ObjectOf(command);
+    if (!m_tab || m_tab->type != CDevBarreFonctionsOnglet::kMacros || !wizard)
+        return;
+    const QString former = m_source.IdentifierOf(wizard);
+    // The identifier names the folder and the sheet.
+    if (!IsValidMacroIdentifier(former))
+        return;
+    const std::int32_t tabId = m_tab->id;
+    DisableControlNbMaxInstancesReached noLimits;
+    InhibSlotCounting noSlots;
+    std::unique_ptr<IIhmMacroBody> body = m_source.LoadMacroBody(wizard, *GetDragSource());
+    if (!body || !body->Configure(silent))
+        return;
+    const QString identifier = body->Identifier();
+    // Where its buttons stand on the user tabs, before anything goes.
+    std::vector<std::pair<CDevBarreFonctionsOnglet*, int>> places;
+    const sLibraryMacro library = m_source.LibraryMacro(former);
+    if (identifier != former) {
+        if (m_source.LibraryMacro(identifier).key != 0) {
+            MessageBoxText(LoadResString(kTextMacroAlreadyInLibrary), kBaseMbOk | kBaseMbIconError);
+            return;
+        }
+        if (MessageBoxText(FormatText(LoadResString(kTextIdentifierChanged), {former, identifier}),
+                           kBaseMbYesNo | kBaseMbIconQuestion | kBaseMbDefButton2) != kBaseIdYes) {
+            MessageBoxText(LoadResString(kTextReconfigurationCancelled), kBaseMbOk | kBaseMbIconInformation);
+            return;
+        }
+    } else {
+        for (const auto& tab : m_functionBar.UserBar().Onglets())
+            if (const int index = tab->FindBouton(library.key, kButtonWizard); index >= 0 && library.key != 0)
+                places.emplace_back(tab.get(), index);
+    }
+    {
+        FreezeToolbarWorkInProgress frozen;
+        const bool sheetKept = BackupDocPdf(identifier, former);
+        RemoveItem(command, false);
+        QString error;
+        if (body->Export(error)) {
+            if (sheetKept)
+                RestoreDocPdf(identifier);
+            const sLibraryMacro written = m_source.LibraryMacro(identifier);
+            for (const auto& [tab, index] : places)
+                if (written.wizard && !m_source.BelongsTo(written.wizard, *tab)) {
+                    m_source.JoinTab(written.wizard, *tab);
+                    tab->InsertBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(written.key, kButtonWizard, identifier),
+                                      std::min(index, static_cast<int>(tab->Boutons().size())));
+                }
+        } else {
+            MessageBoxText(error, kBaseMbOk | kBaseMbIconWarning);
+        }
+    }
+    if (m_poster)
+        m_poster(tabId);
 }

@@ -71,6 +71,12 @@ bool CIhmBarFct::GetItemDefinitions(ToolBarItemMap& items)
     return true;
 }
 
+CDevBarreFonctionsOnglet* CIhmBarFct::TabOf(std::uint32_t command) const
+{
+    const auto found = m_entries.find(command);
+    return found == m_entries.end() ? nullptr : found->second.tab;
+}
+
 bool CIhmBarFct::CreateItems(bool create, QWidget* parent, int id, unsigned style)
 {
     if (!CIhmK7ToolBar::CreateItems(create, parent, id, style))

@@ -1,12 +1,18 @@
 #include "toolbars/IhmK5BarCartouche.h"
 
 #include "app/BaseRessources.h"
+#include "platform/ui/Commands.h"
+
+#include <QAction>
 
 namespace {
 
 constexpr std::uint32_t kTextProgramme = 38110;
 constexpr std::uint32_t kTextCommunication = 41869;
 constexpr int kGapWidth = 15;
+constexpr std::uint32_t kItemCommands[] = {CIhmK5BarCartouche::kProgrammeLabel,  CIhmK5BarCartouche::kProgramName,
+                                           CIhmK5BarCartouche::kFirstInfo,       CIhmK5BarCartouche::kFirstInfo + 1,
+                                           CIhmK5BarCartouche::kFirstInfo + 2,   CIhmK5BarCartouche::kCommunicationLabel};
 
 }  // namespace
 
@@ -24,10 +30,8 @@ void CIhmK5BarCartouche::SetItemTable()
 {
     std::vector<Qu2ToolBarItem> items(7);
     items[0].width = kGapWidth;
-    const std::uint32_t commands[] = {kProgrammeLabel, kProgramName, kFirstInfo, kFirstInfo + 1, kFirstInfo + 2,
-                                      kCommunicationLabel};
-    for (std::size_t i = 0; i < std::size(commands); ++i)
-        items[i + 1].command = commands[i];
+    for (std::size_t i = 0; i < std::size(kItemCommands); ++i)
+        items[i + 1].command = kItemCommands[i];
     CIhmQu2ToolBar::SetItemTable(std::move(items));
     setEnabled(true);
 }
@@ -93,14 +97,31 @@ void CIhmK5BarCartouche::UpdateItem(std::uint32_t command, bool highlighted)
     Show(command, TextOf(command), highlighted);
 }
 
+void CIhmK5BarCartouche::ApplyState(std::uint32_t command, bool enabled)
+{
+    if (CIhmQu2Button* button = FindButton(command))
+        button->setEnabled(enabled);
+    UpdateItem(command, enabled);
+}
+
 void CIhmK5BarCartouche::UpdateForEditMode(bool editMode)
 {
-    for (std::uint32_t command : {kProgrammeLabel, kProgramName, kFirstInfo, kFirstInfo + 1, kFirstInfo + 2,
-                                  kCommunicationLabel}) {
-        if (CIhmQu2Button* button = FindButton(command))
-            button->setEnabled(editMode);
-        UpdateItem(command, editMode);
+    for (std::uint32_t command : kItemCommands)
+        ApplyState(command, editMode);
+}
+
+bool CIhmK5BarCartouche::OnButtonsCreated()
+{
+    for (std::uint32_t command : kItemCommands) {
+        CIhmQu2Button* button = FindButton(command);
+        if (!button)
+            continue;
+        auto* action = new QAction(button);
+        k52::ui::SetActionCommand(action, command);
+        button->addAction(action);
+        connect(action, &QAction::changed, this, [this, command, action] { ApplyState(command, action->isEnabled()); });
     }
+    return true;
 }
 
 std::optional<bool> CIhmK5BarCartouche::IsShownActive(std::uint32_t command) const

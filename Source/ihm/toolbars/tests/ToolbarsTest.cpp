@@ -12,6 +12,7 @@
 #include "app/RessourcePictures.h"
 #include "controls/GfxPictoMaker.h"
 #include "controls/IhmColorManager.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/MessageEntry.h"
 #include "dev/DevBarre.h"
@@ -19,10 +20,17 @@
 #include "toolbars/IhmBarFct.h"
 #include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmPaletteSource.h"
+#include "toolbars/MacroSheetBackup.h"
+#include "fct/FctWizardFolder.h"
+#include "shell/ProgramFolders.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include "dnd/IhmDragSource.h"
 #include "dnd/IhmTransfer.h"
 #include "gfx/GfxObjet.h"
 #include "gfx/GfxGestSelection.h"
+#include "base/BaseException.h"
 #include <QMimeData>
 #include <QtEndian>
 #include "toolbars/IhmBarStandard.h"
@@ -385,6 +393,29 @@ TEST_F(BarsFixture, TheTitleBlockBarShowsItsTextsWithTheSetOfTheMode)
     EXPECT_EQ(bar->IsShownActive(42023), std::optional<bool>(true));
 }
 
+TEST_F(BarsFixture, TheTitleBlockItemsFollowTheCommandUpdateOfTheDocumentsMode)
+{
+    auto* bar = new CIhmK5BarCartouche;
+    bar->SetItemTable();
+    Place(*bar, 0xE843);
+    const unsigned commands[] = {33134u, 32976u, 32977u, 32978u, 32979u, 42023u};
+    bool edition = false;
+    k52::ui::CommandTarget document;
+    for (unsigned id : commands)
+        document.OnUpdate(id, [&edition](k52::ui::CommandState& state) { state.enabled = edition; });
+    const k52::ui::CommandRouter router([&document] { return std::vector<const k52::ui::CommandTarget*>{&document}; });
+    for (const bool mode : {false, true, false}) {
+        edition = mode;
+        for (unsigned id : commands)
+            for (QAction* action : bar->FindButton(id)->actions())
+                router.UpdateAction(action);
+        for (unsigned id : commands) {
+            EXPECT_EQ(bar->FindButton(id)->isEnabled(), mode) << id << " " << mode;
+            EXPECT_EQ(bar->IsShownActive(id), std::optional<bool>(mode)) << id << " " << mode;
+        }
+    }
+}
+
 TEST(MacroBar, OwnsItsComboBox)
 {
     FrameTestApp();
@@ -438,14 +469,103 @@ struct FakePalette : IIhmPaletteSource {
     }
     bool IsMacroModel(CBaseObjet*) override { return false; }
     QString NameOf(CBaseObjet* object) override { return QStringLiteral("Macro %1").arg(byObject[object].number); }
-    QString IdentifierOf(CBaseObjet* object) override { return QStringLiteral("M%1").arg(byObject[object].number); }
+    QString IdentifierOf(CBaseObjet* object) override
+    {
+        const auto given = identifiers.find(object);
+        return given != identifiers.end() ? given->second : QStringLiteral("M%1").arg(byObject[object].number);
+    }
     void ForgetTab(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) override
     {
         forgotten.emplace_back(byObject[object].number, tab.id);
     }
-    void DestroyMacro(CBaseObjet* object) override { destroyed.push_back(byObject[object].number); }
+    void DestroyMacro(CBaseObjet* object) override
+    {
+        const std::int32_t number = byObject[object].number;
+        destroyed.push_back(number);
+        if (userBar)
+            for (const auto& tab : userBar->Onglets())
+                tab->RemoveBouton(number, 2);
+        for (auto it = library.begin(); it != library.end();)
+            it = it->second.key == number ? library.erase(it) : std::next(it);
+    }
+    // Reconfigurations: the dialog's answer and identifier, the export's.
+    struct Body : IIhmMacroBody {
+        FakePalette& palette;
+        explicit Body(FakePalette& p) : palette(p) {}
+        bool Configure(bool silent) override
+        {
+            palette.configured.push_back(silent);
+            return palette.dialogOk;
+        }
+        QString Identifier() override { return palette.configuredIdentifier; }
+        bool Export(QString& error) override
+        {
+            palette.exported.push_back(palette.configuredIdentifier);
+            if (!palette.exportOk) {
+                error = QStringLiteral("export failed");
+                return false;
+            }
+            // The library's new wizard for it.
+            palette.Add(palette.nextKey, true);
+            CBaseObjet* made = palette.objects.back().get();
+            palette.identifiers[made] = palette.configuredIdentifier;
+            palette.library[palette.configuredIdentifier] = {made, static_cast<std::uint16_t>(palette.nextKey), true,
+                                                             palette.configuredIdentifier};
+            return true;
+        }
+    };
+    bool CanReconfigure() override { return reconfigurable; }
+    int StoredFormat(CBaseObjet* object) override
+    {
+        const auto found = formats.find(byObject[object].number);
+        return found == formats.end() ? 71 : found->second;
+    }
+    std::map<std::int32_t, int> formats;
+    std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet*, CIhmDragSource&) override
+    {
+        return std::make_unique<Body>(*this);
+    }
+    bool reconfigurable = false;
+    bool dialogOk = true;
+    bool exportOk = true;
+    QString configuredIdentifier;
+    std::int32_t nextKey = 1600;
+    std::vector<bool> configured;
+    QStringList exported;
+    CDevBarre* userBar = nullptr;
+    std::map<CBaseObjet*, QString> identifiers;
+    // Drops: what the next record holds, or a stream failure.
+    sPaletteDrop LoadDrop(CBaseBuffer&, CIhmDragSource* exporter) override
+    {
+        exporters.push_back(exporter);
+        if (damaged)
+            ThrowBaseException(CBaseException::kUnexpectedData);
+        return dropped;
+    }
+    bool BelongsTo(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) override
+    {
+        return std::find(joined.begin(), joined.end(), std::make_pair(object, tab.id)) != joined.end();
+    }
+    void JoinTab(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) override { joined.emplace_back(object, tab.id); }
+    sLibraryMacro LibraryMacro(const QString& identifier) override
+    {
+        const auto found = library.find(identifier);
+        return found == library.end() ? sLibraryMacro{} : found->second;
+    }
+    CBaseObjet* Object(std::int32_t number)
+    {
+        for (auto& [object, model] : byObject)
+            if (model.number == number)
+                return object;
+        return nullptr;
+    }
     std::vector<std::pair<std::int32_t, std::int32_t>> forgotten;
     std::vector<std::int32_t> destroyed;
+    sPaletteDrop dropped;
+    bool damaged = false;
+    std::vector<CIhmDragSource*> exporters;
+    std::vector<std::pair<CBaseObjet*, std::int32_t>> joined;
+    std::map<QString, sLibraryMacro> library;
 };
 
 struct FrameMaker : IIhmSelectionTransfer {
@@ -489,6 +609,14 @@ struct PaletteFixture : BarsFixture {
         palette->resize(1200, 50);
         palette->Reload();
         return *palette;
+    }
+    // The standard bar's macro tab (id 2), empty.
+    CDevBarreFonctionsOnglet* AddMacroTab()
+    {
+        auto tab = std::make_unique<CDevBarreFonctionsOnglet>();
+        tab->id = 2;
+        tab->type = CDevBarreFonctionsOnglet::kMacros;
+        return standard.AddOnglet(std::move(tab));
     }
     void Button(std::int32_t number, std::int32_t kind)
     {
@@ -581,7 +709,11 @@ TEST_F(PaletteFixture, AButtonDragsItsBlockFromThePaletteAndAFullUserTabTakesNoD
     EXPECT_EQ(bar.HighlightedCommand(), 0u);
     EXPECT_TRUE(bar.HighlightRect().isEmpty());
 
-    // The palette's own record over its user tab: accepted; a full tab: not.
+    // The palette's own record of a block over its user tab: accepted; a
+    // full tab: not.
+    source.dropped.blocks = 1;
+    source.dropped.model = source.Object(11);
+    source.dropped.modelNumber = 11;
     auto data = MakeTransferMimeData(record);
     EXPECT_EQ(bar.OnDragEnter(data.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
     for (int i = static_cast<int>(userTab->Boutons().size()); i < CIhmBarFBD::kMaxUserTabButtons; ++i)
@@ -669,5 +801,276 @@ TEST_F(PaletteFixture, TheMenuRemovesFromUserTabsAndDestroysLibraryMacrosOnlyWhe
     // An entry the menu greys does nothing even when answered.
     chosen = CIhmBarFBD::kMenuHelp;
     bar.ShowContextMenu(42061);
+    SetBaseUserInteraction(nullptr);
+}
+
+TEST_F(PaletteFixture, DropsAddWhatAUserTabLacksAndTheMacroTabTakesMacrosIntoTheLibrary)
+{
+    RecordingUi ui;
+    ui.answer = kBaseIdOk;
+    SetBaseUserInteraction(&ui);
+    source.Add(11, false);
+    source.Add(12, false);
+    source.Add(1500, true);
+    Button(11, 0);
+    CIhmBarFBD& bar = Palette();
+    source.JoinTab(source.Object(11), *userTab);
+    std::vector<std::int32_t> posted;
+    bar.SetTabChangePoster([&posted](std::int32_t id) { posted.push_back(id); });
+    // A record of the palette's own, whatever it holds for the source.
+    bar.OnButtonMessage(kMsgButtonDragStart, 42061, 1);
+    ASSERT_EQ(drags.records.size(), 1u);
+    const auto data = MakeTransferMimeData(drags.records[0]);
+    source.library[QStringLiteral("LIB")] = {source.Object(1500), 1500, false, QStringLiteral("LIB")};
+
+    const auto block = [this](std::int32_t number, int blocks = 1) {
+        sPaletteDrop drop;
+        drop.blocks = blocks;
+        drop.model = source.Object(number);
+        drop.modelNumber = number;
+        return drop;
+    };
+    const auto macro = [](const char* identifier) {
+        sPaletteDrop drop;
+        drop.blocks = 1;
+        drop.macro = true;
+        drop.macroIdentifier = QString::fromLatin1(identifier);
+        drop.identifierRefused = drop.macroIdentifier.isEmpty();
+        return drop;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t tabType;
+        sPaletteDrop drop;
+        bool damaged;
+        std::uint32_t entered;
+        std::vector<std::pair<std::int32_t, std::int32_t>> buttonsAfter;  // number, kind
+        bool posted;
+        QStringList shown;
+    };
+    const std::int32_t user = CDevBarreFonctionsOnglet::kUser;
+    const std::int32_t macros = CDevBarreFonctionsOnglet::kMacros;
+    QString unexpected;
+    CBaseException(CBaseException::kUnexpectedData).GetErrorMessage(unexpected);
+    const Case cases[] = {
+        {"a block the tab shows", user, block(11), false, kDropEffectNone, {{11, 0}}, false, {}},
+        {"a new block", user, block(12), false, kDropEffectCopy, {{11, 0}, {12, 0}}, true, {}},
+        {"two blocks", user, block(12, 2), false, kDropEffectNone, {{11, 0}, {12, 0}}, false, {}},
+        {"a library macro", user, macro("LIB"), false, kDropEffectCopy, {{11, 0}, {12, 0}, {1500, 2}}, true, {}},
+        {"a macro not in the library", user, macro("NEW"), false, kDropEffectNone, {{11, 0}, {12, 0}, {1500, 2}},
+         false, {}},
+        {"a block on the macro tab", macros, block(12), false, kDropEffectNone, {{11, 0}, {12, 0}, {1500, 2}}, false,
+         {}},
+        {"a macro without identifier on the macro tab", macros, macro(""), false, kDropEffectCopy,
+         {{11, 0}, {12, 0}, {1500, 2}}, false, {LoadShellString(36717).replace(QStringLiteral("%s"), QString())}},
+        {"a damaged record", user, block(12), true, kDropEffectNone, {{11, 0}, {12, 0}, {1500, 2}}, false,
+         {unexpected, unexpected}},
+    };
+    for (const Case& c : cases) {
+        userTab->type = c.tabType;
+        source.dropped = c.drop;
+        source.damaged = c.damaged;
+        source.exporters.clear();
+        ui.shown.clear();
+        posted.clear();
+        EXPECT_EQ(bar.OnDragEnter(data.get(), kKeyLeftButton, {5, 5}), c.entered) << c.name;
+        if (c.entered != kDropEffectNone)
+            EXPECT_EQ(bar.OnDragOver(kKeyLeftButton, {6, 6}), c.entered) << c.name;
+        bar.OnDrop(data.get(), kDropEffectCopy, {6, 6});
+        std::vector<std::pair<std::int32_t, std::int32_t>> buttons;
+        for (const auto& button : userTab->Boutons())
+            buttons.emplace_back(button->number, button->kind);
+        EXPECT_EQ(buttons, c.buttonsAfter) << c.name;
+        EXPECT_EQ(posted, c.posted ? std::vector<std::int32_t>{10000} : std::vector<std::int32_t>{}) << c.name;
+        EXPECT_EQ(ui.shown, c.shown) << c.name;
+        // Only the macro tab's drop writes into the library.
+        ASSERT_FALSE(source.exporters.empty()) << c.name;
+        EXPECT_EQ(source.exporters.back() != nullptr, c.tabType == macros) << c.name;
+    }
+    EXPECT_EQ(userTab->Boutons().back()->wizardName, QStringLiteral("M1500"));
+    SetBaseUserInteraction(nullptr);
+}
+
+TEST_F(PaletteFixture, ReconfiguringALibraryMacroWritesItBackAndKeepsItsButtonsWhereTheyWere)
+{
+    RecordingUi ui;
+    SetBaseUserInteraction(&ui);
+    // The macro tab, selected; the user tab holds the macro between blocks.
+    CDevBarreFonctionsOnglet* macros = AddMacroTab();
+    source.userBar = &user;
+    CIhmBarFBD& bar = Palette();
+    std::vector<std::int32_t> posted;
+    bar.SetTabChangePoster([&posted](std::int32_t id) { posted.push_back(id); });
+    const auto start = [&] {
+        source.objects.clear();
+        source.byObject.clear();
+        source.identifiers.clear();
+        source.library.clear();
+        source.destroyed.clear();
+        source.exported.clear();
+        source.configured.clear();
+        source.Add(1500, true);
+        source.library[QStringLiteral("M1500")] = {source.Object(1500), 1500, true, QStringLiteral("M1500")};
+        source.library[QStringLiteral("TAKEN")] = {nullptr, 1700, true, QStringLiteral("TAKEN")};
+        macros->DeleteAllBoutons();
+        macros->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(1500, 2));
+        userTab->DeleteAllBoutons();
+        Button(11, 0);
+        Button(1500, 2);
+        Button(12, 0);
+        functionBar->SelectItem(2);
+        bar.Reload();
+        ui.shown.clear();
+        posted.clear();
+    };
+    using Buttons = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    const auto buttons = [this] {
+        Buttons list;
+        for (const auto& button : userTab->Boutons())
+            list.emplace_back(button->number, button->kind);
+        return list;
+    };
+    const Buttons untouched{{11, 0}, {1500, 2}, {12, 0}};
+    const QString changed = FormatText(LoadShellString(36609), {QStringLiteral("M1500"), QStringLiteral("NEW")});
+    struct Case {
+        const char* name;
+        bool dialogOk;
+        const char* identifier;
+        int answer;
+        QStringList shown;
+        QStringList exported;
+        Buttons after;
+    };
+    const Case cases[] = {
+        {"cancelled", false, "M1500", kBaseIdYes, {}, {}, untouched},
+        {"same identifier", true, "M1500", kBaseIdYes, {}, {"M1500"}, {{11, 0}, {1600, 2}, {12, 0}}},
+        {"an identifier the library has", true, "TAKEN", kBaseIdYes, {LoadShellString(36611)}, {}, untouched},
+        {"a new identifier refused", true, "NEW", kBaseIdNo, {changed, LoadShellString(36610)}, {}, untouched},
+        {"a new identifier confirmed", true, "NEW", kBaseIdYes, {changed}, {"NEW"}, {{11, 0}, {12, 0}}},
+    };
+    source.reconfigurable = true;
+    for (const Case& c : cases) {
+        start();
+        source.dialogOk = c.dialogOk;
+        source.configuredIdentifier = QString::fromLatin1(c.identifier);
+        ui.answer = c.answer;
+        ASSERT_EQ(bar.GetItemCount(), 1u) << c.name;
+        EXPECT_EQ(States(bar.BuildContextMenu(42061)),
+                  (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, false}, {4, false}}))
+            << c.name;
+        bar.SetMenuRunner([](const PopupEntries&, QPoint) { return int(CIhmBarFBD::kMenuReconfigure); });
+        bar.ShowContextMenu(42061);
+        EXPECT_EQ(source.configured, std::vector<bool>{false}) << c.name;
+        EXPECT_EQ(ui.shown, c.shown) << c.name;
+        EXPECT_EQ(source.exported, c.exported) << c.name;
+        EXPECT_EQ(source.destroyed.empty(), c.exported.isEmpty()) << c.name;
+        EXPECT_EQ(buttons(), c.after) << c.name;
+        EXPECT_EQ(!posted.empty(), !c.exported.isEmpty()) << c.name;
+    }
+    // A failed export says why.
+    start();
+    source.dialogOk = true;
+    source.configuredIdentifier = QStringLiteral("M1500");
+    source.exportOk = false;
+    bar.ReconfigureMacro(42061, true);
+    EXPECT_EQ(source.configured, std::vector<bool>{true});
+    EXPECT_EQ(ui.shown, QStringList{QStringLiteral("export failed")});
+    // Without a configuration dialog the entry stays greyed.
+    start();
+    source.reconfigurable = false;
+    const auto states = States(bar.BuildContextMenu(42061));
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states[1], (std::pair<int, bool>{2, false}));
+    // An identifier that cannot name a folder touches nothing.
+    start();
+    source.identifiers[source.Object(1500)] = QStringLiteral("..");
+    bar.ReconfigureMacro(42061, false);
+    EXPECT_TRUE(source.configured.empty());
+    EXPECT_TRUE(source.destroyed.empty());
+    SetBaseUserInteraction(nullptr);
+}
+
+TEST(MacroSheetBackup, ASheetSurvivesItsMacroFolderAndALinkedBackupFolderKeepsNothing)
+{
+    QTemporaryDir scratch;
+    const QByteArray formerTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", scratch.filePath(QStringLiteral("tmp")).toLocal8Bit());
+    QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
+    SetUserDataFolderOverride(scratch.filePath(QStringLiteral("data")) + u'/');
+    const QString sheet = GetDocPdfPath(QStringLiteral("M1"), QStringLiteral("M1"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(sheet).path()));
+    QFile file(sheet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF sheet");
+    file.close();
+
+    ASSERT_TRUE(BackupDocPdf(QStringLiteral("M1"), QStringLiteral("M1")));
+    EXPECT_EQ(QFileInfo(SheetBackupFolder()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+    ASSERT_TRUE(QDir(QFileInfo(sheet).path()).removeRecursively());
+    EXPECT_FALSE(RestoreDocPdf(QStringLiteral("M1"))) << "no folder to put it in";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(sheet).path()));
+    EXPECT_TRUE(RestoreDocPdf(QStringLiteral("M1")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("%PDF sheet"));
+    file.close();
+    EXPECT_FALSE(RestoreDocPdf(QStringLiteral("M1"))) << "the kept copy went back";
+    // A missing sheet, or an identifier naming no file, keeps nothing.
+    EXPECT_FALSE(BackupDocPdf(QStringLiteral("M2"), QStringLiteral("M2")));
+    EXPECT_FALSE(BackupDocPdf(QStringLiteral("a/b"), QStringLiteral("M1")));
+    EXPECT_FALSE(BackupDocPdf(QStringLiteral("M1"), QStringLiteral("..")));
+
+    // "K7Save" as a link elsewhere: no backup.
+    ASSERT_TRUE(QDir(SheetBackupFolder()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(QFile::link(scratch.filePath(QStringLiteral("elsewhere")), scratch.filePath(QStringLiteral("tmp/K7Save"))));
+    EXPECT_TRUE(SheetBackupFolder().isEmpty());
+    EXPECT_FALSE(BackupDocPdf(QStringLiteral("M1"), QStringLiteral("M1")));
+    EXPECT_TRUE(QDir(scratch.filePath(QStringLiteral("elsewhere"))).isEmpty());
+
+    SetUserDataFolderOverride(QString());
+    if (formerTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", formerTemp);
+}
+
+TEST_F(PaletteFixture, MacrosOfAnOlderFormatAreReconfiguredSilentlyOnceWhenTheMacroTabShows)
+{
+    RecordingUi ui;
+    SetBaseUserInteraction(&ui);
+    CDevBarreFonctionsOnglet* macros = AddMacroTab();
+    for (std::int32_t number : {1500, 1501, 1502}) {
+        source.Add(number, true);
+        source.library[QStringLiteral("M%1").arg(number)] = {source.Object(number), static_cast<std::uint16_t>(number),
+                                                             true, QStringLiteral("M%1").arg(number)};
+        macros->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(number, 2));
+    }
+    source.formats = {{1500, 71}, {1501, 70}, {1502, 40}};
+    source.reconfigurable = true;
+    CIhmBarFBD& bar = Palette();
+    std::vector<std::int32_t> posted;
+    bar.SetTabChangePoster([&posted](std::int32_t id) { posted.push_back(id); });
+
+    // Each reload takes the next old macro, under its own identifier.
+    source.configuredIdentifier = QStringLiteral("M1501");
+    functionBar->SelectItem(2);
+    bar.Reload();
+    EXPECT_EQ(source.configured, std::vector<bool>{true});
+    EXPECT_EQ(source.exported, QStringList{QStringLiteral("M1501")});
+    source.configuredIdentifier = QStringLiteral("M1502");
+    bar.Reload();
+    EXPECT_EQ(source.exported, (QStringList{QStringLiteral("M1501"), QStringLiteral("M1502")}));
+    // The rewritten ones are of the current format; none is taken twice.
+    source.formats[1501] = 40;
+    bar.Reload();
+    bar.Reload();
+    EXPECT_EQ(source.exported.size(), 2);
+    EXPECT_TRUE(ui.shown.isEmpty());
+    // Without a configuration dialog nothing is touched.
+    source.reconfigurable = false;
+    source.formats[1500] = 10;
+    bar.Reload();
+    EXPECT_EQ(source.exported.size(), 2);
     SetBaseUserInteraction(nullptr);
 }

@@ -35,6 +35,8 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -43,26 +45,6 @@ constexpr int kWholeDepth = 0xFFFF;
 constexpr int kMacroBlockLimit = 126;  // more macro blocks refuse the next one
 constexpr std::uint16_t kFirstMacroWizard = 1001;
 constexpr std::uint16_t kLastMacroWizard = 4000;
-
-// Marks the document while a record's objects load (see IsLoadingTransfer).
-class TransferLoad {
-public:
-    explicit TransferLoad(CIhmProjetDoc* document) : m_document(document)
-    {
-        if (m_document)
-            m_document->SetLoadingTransfer(true);
-    }
-    ~TransferLoad()
-    {
-        if (m_document)
-            m_document->SetLoadingTransfer(false);
-    }
-    TransferLoad(const TransferLoad&) = delete;
-    TransferLoad& operator=(const TransferLoad&) = delete;
-
-private:
-    CIhmProjetDoc* m_document;
-};
 
 constexpr std::uint16_t kDisplayType = 7;
 constexpr std::uint16_t kDisplay32Type = 125;
@@ -148,6 +130,41 @@ void RemoveUnavailable(CIhmProjetDoc* document, CGfxGestSelection& list)
     list.PurgeOrphanFrames();
 }
 
+// Offers every definition without an identifier for naming, after 37676
+// once. A program's definition whose identifier an arriving one took gets it
+// back, and the newcomer is named instead: what the program had keeps its
+// name. False when one stays unnamed.
+bool NameMacroDefinitions(CIhmProjetDoc* document, CFctGraphe& graph,
+                          const std::map<CFctMacroDef*, QString>& formerIdentifiers)
+{
+    bool named = true;
+    bool warned = false;
+    std::set<CFctMacroDef*> offered;
+    for (CFctMacroDef* definition : graph.MacroDefs()) {
+        if (offered.count(definition) || !definition->GetIdentifier().trimmed().isEmpty())
+            continue;
+        CFctMacroDef* unnamed = definition;
+        const auto former = formerIdentifiers.find(definition);
+        if (former != formerIdentifiers.end() && !former->second.trimmed().isEmpty())
+            for (CFctMacroDef* other : graph.MacroDefs())
+                if (other != definition && !formerIdentifiers.count(other) &&
+                    other->GetIdentifier() == former->second) {
+                    definition->SetIdentifier(former->second);
+                    other->SetIdentifier(QString());
+                    unnamed = other;
+                    break;
+                }
+        offered.insert(unnamed);
+        if (!warned)
+            MessageBoxId(viewtext::kDuplicateMacroIds, kBaseMbOk | kBaseMbIconWarning);
+        warned = true;
+        const MacroConfigRunner& runner = MacroConfig();
+        if (!runner || !runner(document, *unnamed) || unnamed->GetIdentifier().trimmed().isEmpty())
+            named = false;
+    }
+    return named;
+}
+
 }  // namespace
 
 void SetMacroConfigRunner(MacroConfigRunner runner)
@@ -214,7 +231,7 @@ CGfxGestSelection* CIhmBaseView::ReadRecordObjects(const QByteArray& record)
             skipped.Serialize(stream);
         }
         ClearLoadMessages();
-        TransferLoad loading(document);
+        TransferLoading loading(document);
         std::uint32_t storedId = 0;
         CBaseObjet* top = LoadObject(stream, storedId);
         LoadObjects(stream, GetKind(), document);
@@ -292,9 +309,15 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
     CIhmProjetDoc* document = GetProjetDoc();
     auto* graph = document ? dynamic_cast<CFctGraphe*>(document->GetGraphe()) : nullptr;
     int macroBlocks = 0;
+    // The identifiers before the insertion: an arriving definition that
+    // differs from the program's one of the same identifier takes it and
+    // leaves the program's one without (see FctGraphe's sharing).
+    std::map<CFctMacroDef*, QString> formerIdentifiers;
     if (graph)
-        for (CFctMacroDef* definition : graph->MacroDefs())
+        for (CFctMacroDef* definition : graph->MacroDefs()) {
             macroBlocks += static_cast<int>(graph->CollectMacroInstances(definition).size());
+            formerIdentifiers[definition] = definition->GetIdentifier();
+        }
     bool refusedInMacro = false;
     bool limitReached = false;
     for (CGfxObjet* graphic : FollowersOf(list, gfx::kDirectFollowers)) {
@@ -321,9 +344,12 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
             macro->BuildInnerLinks();
             ++macroBlocks;
         }
-        // The controller's check; the block takes its place in the program.
-        if (document)
+        // The controller's check; the block takes its place in the program,
+        // and its graphic shows what that gave it (number, comment).
+        if (document) {
             CFctGestFonction::CheckFonctionAvailability(block, document, macroView);
+            block->NotifyGfxChanged();
+        }
     }
     list.PurgeOrphanFrames();
     if (refusedInMacro)
@@ -333,18 +359,8 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
     if (ReportLoadMessages(true) > 0)
         result = 0;
     // Definitions that came without an identifier are named before they stay.
-    bool asked = false;
-    if (graph)
-        for (CFctMacroDef* definition : graph->MacroDefs()) {
-            if (!definition->GetIdentifier().trimmed().isEmpty())
-                continue;
-            if (!asked)
-                MessageBoxId(viewtext::kDuplicateMacroIds, kBaseMbOk | kBaseMbIconWarning);
-            asked = true;
-            const MacroConfigRunner& runner = MacroConfig();
-            if (!runner || !runner(document, *definition) || definition->GetIdentifier().trimmed().isEmpty())
-                result = 0;
-        }
+    if (graph && !NameMacroDefinitions(document, *graph, formerIdentifiers))
+        result = 0;
     return result;
 }
 

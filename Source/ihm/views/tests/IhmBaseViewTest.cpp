@@ -1763,6 +1763,40 @@ TEST_F(MacroViewFixture, DefinitionsWithoutIdentifierAreNamedBeforeADropStays)
     EXPECT_EQ(definition->GetIdentifier(), QStringLiteral("ADD"));
 }
 
+TEST_F(MacroViewFixture, AnArrivingDefinitionThatTookAProgramsIdentifierIsTheOneNamed)
+{
+    CFctMacroDef* definition = MakeDefinition(1, QStringLiteral("ADD"));
+    CGfxFonction* macro = PlaceMacro(definition, 1, {300, 100});
+    view->AddSelectionMark(macro);
+    view->OnEditCopy();
+    ASSERT_FALSE(ClipboardRecord().isEmpty());
+    // The program's macro changes after the copy: the pasted one differs.
+    CFctBase* added = NewBlock();
+    added->SetNumber(1);
+    definition->AddFonction(added);
+
+    std::vector<CFctMacroDef*> asked;
+    SetMacroConfigRunner([&asked](CIhmProjetDoc*, CFctMacroDef& named) {
+        asked.push_back(&named);
+        named.SetIdentifier(QStringLiteral("ADD2"));
+        return true;
+    });
+    texts.shown.clear();
+    view->ClearSelection(true, nullptr);
+    view->OnEditPaste();
+    SetMacroConfigRunner(nullptr);
+
+    EXPECT_EQ(Shown(viewtext::kDuplicateMacroIds), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked.front(), definition);
+    EXPECT_EQ(definition->GetIdentifier(), QStringLiteral("ADD"));
+    const std::vector<CFctMacroDef*> definitions = Program()->MacroDefs();
+    ASSERT_EQ(definitions.size(), 2u);
+    EXPECT_TRUE(std::ranges::find(definitions, asked.front()) != definitions.end());
+    EXPECT_EQ(asked.front()->GetIdentifier(), QStringLiteral("ADD2"));
+    EXPECT_EQ(MacroCount(), 2);
+}
+
 // --- wizards ---------------------------------------------------------------------------------
 
 TEST_F(BlockViewFixture, DroppedWizardsExpandOnlyFromThisProgramAndNeverAMacroIntoAMacro)

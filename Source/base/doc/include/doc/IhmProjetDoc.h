@@ -550,6 +550,27 @@ private:
     CIhmProjetDoc* m_document;
 };
 
+// Marks the document while a clipboard or drag record's objects load (see
+// IsLoadingTransfer); nothing without a document.
+class TransferLoading {
+public:
+    explicit TransferLoading(CIhmProjetDoc* document) : m_document(document)
+    {
+        if (m_document)
+            m_document->SetLoadingTransfer(true);
+    }
+    ~TransferLoading()
+    {
+        if (m_document)
+            m_document->SetLoadingTransfer(false);
+    }
+    TransferLoading(const TransferLoading&) = delete;
+    TransferLoading& operator=(const TransferLoading&) = delete;
+
+private:
+    CIhmProjetDoc* m_document;
+};
+
 // Holds the document's automatic-construction flag for a scope and puts
 // back what it was.
 class ConstructionAutoInProgress {

@@ -6,14 +6,17 @@
 #include "controls/IhmDragAndDrop.h"
 #include "controls/IhmK7ToolBar.h"
 #include "dnd/IhmDropTarget.h"
+#include "toolbars/IhmPaletteSource.h"
 #include "toolbars/PopupMenu.h"
 
 #include <QRect>
 
 #include <map>
+#include <optional>
+#include <set>
 
+class CBaseError;
 class CIhmBarFct;
-class IIhmPaletteSource;
 class CDevBarreFonctionsOnglet;
 
 class CIhmBarFBD : public CIhmK7ToolBar, public CIhmDragAndDrop, public IIhmDropHandler {
@@ -50,6 +53,14 @@ public:
     // library, after the user confirmed, when `confirm`), then has the
     // frame select the tab again.
     void RemoveItem(std::uint32_t command, bool confirm);
+    // Opens the configuration of the library macro of the button (only
+    // validated when `silent`) and writes it back into the library: under a
+    // new identifier after the user confirmed, under the same one with its
+    // buttons back where they were on the user tabs; its PDF sheet is kept.
+    void ReconfigureMacro(std::uint32_t command, bool silent);
+    // Macros stored in a format before the current one are reconfigured
+    // silently when the macro tab shows them, each once a run.
+    static constexpr int kCurrentMacroFormat = 71;
     void SetMenuRunner(PopupMenuRunner runner) { m_menu = std::move(runner); }
     // Where tab changes go: the frame's WM_USER+43 with the tab's id.
     void SetTabChangePoster(std::function<void(std::int32_t)> poster) { m_poster = std::move(poster); }
@@ -62,7 +73,10 @@ public:
     std::uint32_t GetWindowHandle() override { return m_windowId; }
     std::uint32_t GetTargetKind() override;
 
-    // Drops: only our records, and never onto a full user tab.
+    // Drops: only our records of one block, wizard or macro from the views
+    // or the palette, never onto a full user tab. A user tab gets a button
+    // for what it does not show yet; the macro tab takes a macro into the
+    // library.
     std::uint32_t OnDragEnter(const QMimeData* data, std::uint32_t keyState, QPoint point) override;
     std::uint32_t OnDragOver(std::uint32_t keyState, QPoint point) override;
     void OnDragLeave() override;
@@ -75,6 +89,19 @@ private:
     void Highlight(std::uint32_t command);
     void ClearHighlight();
     bool TabTakesDrops() const;
+    bool TakesSource(std::uint32_t kind) const;
+    // Reads a drop's record and has the source load and classify its
+    // objects; none when the record is not ours or its source not taken.
+    // Stream failures pass on.
+    std::optional<sPaletteDrop> ReadDrop(const QMimeData* data, CIhmDragSource* exporter);
+    bool Accepts(const sPaletteDrop& drop);
+    // Appends a button for the model or wizard to the current user tab;
+    // false when the tab shows it already.
+    bool AddButtonToTab(CBaseObjet* object, bool wizard, std::int32_t number);
+    static void ShowLoadError(const CBaseError& error);
+    // One old macro of the macro tab at a time: the tab's reload that the
+    // reconfiguration posts goes on with the next.
+    void ReconfigureOldMacro();
 
     CIhmBarFct& m_functionBar;
     IIhmPaletteSource& m_source;
@@ -86,4 +113,5 @@ private:
     CIhmDropTarget m_dropTarget;
     PopupMenuRunner m_menu;
     std::function<void(std::int32_t)> m_poster;
+    std::set<QString> m_silentlyReconfigured;
 };

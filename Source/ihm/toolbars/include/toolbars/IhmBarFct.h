@@ -44,6 +44,10 @@ public:
     void SelectItem(std::int32_t tabId);
     void SelectCurrentItem();
     CDevBarreFonctionsOnglet* GetCurrentTab() const;
+    // The user tabs' bar.
+    CDevBarre& UserBar() const { return m_user; }
+    // The tab of a button's command; null for another command.
+    CDevBarreFonctionsOnglet* TabOf(std::uint32_t command) const;
     // The rename menu of a user tab's button.
     void OnRightButton(std::uint32_t command);
 

@@ -38,6 +38,9 @@ public:
     // The document's command update: enabled and highlighted in edit mode
     // only.
     void UpdateForEditMode(bool editMode);
+    // Each item follows its command's state as the frame's command update
+    // gives it to the item's action: enabled items show the active set.
+    bool OnButtonsCreated() override;
 
     const QString& GetAuthor() const { return m_author; }
     const QString& GetTitle() const { return m_title; }
@@ -49,6 +52,7 @@ public:
 
 private:
     void Show(std::uint32_t command, const QString& text, bool active);
+    void ApplyState(std::uint32_t command, bool enabled);
     QString TextOf(std::uint32_t command) const;
 
     QString m_author;

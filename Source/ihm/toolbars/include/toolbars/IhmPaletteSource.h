@@ -3,16 +3,23 @@
 // them, whether they may be placed, and the graphic a drag carries.
 #pragma once
 
+#include "base/BaseTypes.h"
 #include "platform/Picture.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
+class CBaseBuffer;
 class CBaseObjet;
 class CDevBarreFonctionsOnglet;
 class CGfxObjet;
+class CFctMacroDef;
+class CIhmDragSource;
+class IFctDocument;
 
 struct sPaletteEntry {
     CBaseObjet* object = nullptr;  // the block model or wizard, not owned
@@ -23,6 +30,54 @@ struct sPaletteEntry {
     QString tooltip;
     k52::platform::PictureHandle picture;
 };
+
+// What a drop onto the palette held, once loaded and classified: of each
+// kind the last one found counts.
+struct sPaletteDrop {
+    int blocks = 0;                  // block graphics (with their block) loaded
+    CBaseObjet* model = nullptr;     // the palette model of a dropped block's type
+    std::int32_t modelNumber = 0;    // that type
+    CBaseObjet* wizard = nullptr;    // the wizard of a dropped wizard graphic
+    std::int32_t wizardNumber = 0;
+    bool macro = false;              // a macro block with its definition
+    QString macroIdentifier;
+    BasePoint anchor{};              // of the dropped selection
+    std::uint32_t contentKind = 0;
+    // With an exporter: the identifier was empty or taken (nothing written),
+    // or the export's outcome.
+    bool identifierRefused = false;
+    bool exported = false;
+    QString exportError;
+};
+
+// A macro of the workshop's library, by identifier.
+struct sLibraryMacro {
+    CBaseObjet* wizard = nullptr;  // null when the library has none
+    std::uint16_t key = 0;
+    bool enabled = false;          // the entry's library flag
+    QString identifier;
+};
+
+// A library macro's body, loaded for a reconfiguration and released with
+// this object.
+class IIhmMacroBody {
+public:
+    virtual ~IIhmMacroBody() = default;
+    // The macro configuration dialog on its definition, shown or, when
+    // silent, only validated; false unless it ended with OK.
+    virtual bool Configure(bool silent) = 0;
+    // The definition's identifier now.
+    virtual QString Identifier() = 0;
+    // Writes the macro into the library under its definition; false with
+    // the reason in `error`.
+    virtual bool Export(QString& error) = 0;
+};
+
+// The macro configuration dialog in reconfiguration mode, on the active
+// document and a library macro's definition: shown, or with `silent` its
+// fields only validated; true on OK.
+using MacroReconfigurationDialog = std::function<bool(IFctDocument* document, CFctMacroDef& definition, bool silent)>;
+void SetMacroReconfigurationDialog(MacroReconfigurationDialog dialog);
 
 class IIhmPaletteSource {
 public:
@@ -46,6 +101,24 @@ public:
     // and its entries in the palette, the wizard catalogue and the macro
     // list. The object is gone afterwards.
     virtual void DestroyMacro(CBaseObjet* wizard) = 0;
+
+    // Loads the objects of a drop record for the active document (the
+    // stream stands after the drag rectangles), classifies them and
+    // releases them all. With `exporter`, a drop of exactly one macro block
+    // first writes that macro into the library through it. A stream failure
+    // releases what was loaded and passes the exception on.
+    virtual sPaletteDrop LoadDrop(CBaseBuffer& stream, CIhmDragSource* exporter) = 0;
+    // Whether the tab shows the model or wizard; making it do so.
+    virtual bool BelongsTo(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) = 0;
+    virtual void JoinTab(CBaseObjet* object, CDevBarreFonctionsOnglet& tab) = 0;
+    virtual sLibraryMacro LibraryMacro(const QString& identifier) = 0;
+    // Whether library macros can be reconfigured (a configuration dialog
+    // is there), and the body of one, written back through `writer`; null
+    // when it cannot be read.
+    virtual bool CanReconfigure() = 0;
+    // The format its body was stored in; -1 when unknown.
+    virtual int StoredFormat(CBaseObjet* wizard) = 0;
+    virtual std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet* wizard, CIhmDragSource& writer) = 0;
 };
 
 // The program model's palette and wizards.
