@@ -7,6 +7,7 @@
 #include "package/MacroPackage.h"
 #include "package/MacroPackagePaths.h"
 #include "package/MacroZip.h"
+#include "MacroPackageTestSupport.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,6 +17,7 @@
 
 #include <minizip/zip.h>
 
+#include <map>
 #include <optional>
 
 using namespace k52::package;
@@ -163,16 +165,6 @@ TEST(MacroPackagePathsTest, NamesOfPackagesAndExtractionFolders)
     EXPECT_EQ(CompareFiles(file, dir.filePath(QStringLiteral("none"))), FileComparison::kUnreadable);
 }
 
-class FakePackageHost : public IMacroPackageHost {
-public:
-    std::optional<QString> BrowseExportFolder(const QString& start) override
-    {
-        starts << start;
-        return folder;
-    }
-    std::optional<QString> folder;
-    QStringList starts;
-};
 
 class MacroExportTest : public ::testing::Test {
 protected:
