@@ -230,6 +230,18 @@ TEST_F(MacroExportTest, APackageHoldsTheFolderFilesAndTheIdentityAtTopLevel)
     EXPECT_EQ(ReadAll(extracted.filePath(QStringLiteral("data.dat"))), QByteArray(3000, 'd'));
 }
 
+TEST_F(MacroExportTest, OnlyInstalledPluginBlocksAreListedOnceEach)
+{
+    host.plugins[1201] = {QStringLiteral("Metier"), 2, 3, 4, 5, 6};
+    host.plugins[1300] = {QStringLiteral("Autre"), 1, 0, 0, 1, 0};
+    MacroPackage package(host);
+    // Built-in types have no library; a type used by several blocks once.
+    package.AddPluginBlocks({31, 1201, 30, 1201, 1300});
+    const std::vector<CIdentiteFonctionMetier> expected{{QStringLiteral("Metier"), 1201, 2, 3, 4, 5, 6, 4},
+                                                        {QStringLiteral("Autre"), 1300, 1, 0, 0, 1, 0, 4}};
+    EXPECT_EQ(package.Identity().blocks, expected);
+}
+
 TEST_F(MacroExportTest, CancelledOrImpossibleExportsLeaveNoPackage)
 {
     {

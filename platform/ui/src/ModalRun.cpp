@@ -18,6 +18,23 @@ FileChooser& Chooser()
     return chooser;
 }
 
+FolderChooser& FolderChooserHook()
+{
+    static FolderChooser chooser;
+    return chooser;
+}
+
+bool DesktopFolderChooser(FolderChoice& choice)
+{
+    QFileDialog dialog(nullptr, choice.title, choice.folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    choice.folder = dialog.selectedFiles().constFirst();
+    return true;
+}
+
 bool DesktopChooser(FileChoice& choice)
 {
     QStringList nameFilters;
@@ -74,6 +91,20 @@ bool ChooseFile(FileChoice& choice)
     if (chosen && !choice.open)
         choice.fileName = WithDefaultSuffix(choice.fileName, choice.defaultSuffix);
     return chosen;
+}
+
+void SetFolderChooser(FolderChooser chooser)
+{
+    FolderChooserHook() = std::move(chooser);
+}
+
+bool ChooseFolder(FolderChoice& choice)
+{
+    FolderChoice answer = choice;
+    const bool chosen = FolderChooserHook() ? FolderChooserHook()(answer) : DesktopFolderChooser(answer);
+    if (chosen && !answer.folder.isEmpty())
+        choice.folder = answer.folder;
+    return chosen && !answer.folder.isEmpty();
 }
 
 QString WithDefaultSuffix(const QString& fileName, const QString& suffix)

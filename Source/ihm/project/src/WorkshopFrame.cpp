@@ -206,6 +206,8 @@ bool CWorkshopFrameHost::Create()
         return false;
     CIhmMainFrame& frame = *Frame();
     frame.SetApplicationCommands(&m_fileCommands);
+    m_packageHost.Install();
+    m_libraryHost.Install();
     InstallWorkingModeCommands(frame);
     InstallPreferencesCommand(frame);
     InstallFrameEditCommands(frame);
@@ -340,6 +342,8 @@ bool CWorkshopFrameHost::Create()
 
 void CWorkshopFrameHost::Destroy()
 {
+    m_packageHost.Uninstall();
+    m_libraryHost.Uninstall();
     DocServices services = GetDocServices();
     if (m_frameHost && services.mainFrame == m_frameHost.get())
         services.mainFrame = nullptr;

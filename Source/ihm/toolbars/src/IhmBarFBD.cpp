@@ -11,7 +11,9 @@
 #include "base/BaseBuffer.h"
 #include "base/BaseException.h"
 #include "base/BaseUserInteraction.h"
+#include "fct/FctWizard.h"
 #include "fct/FctWizardFolder.h"
+#include "package/MacroPackage.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/MessageEntry.h"
 
@@ -29,6 +31,7 @@ constexpr std::uint32_t kTextReconfigure = 36607;
 constexpr std::uint32_t kTextConfirmMacroRemoval = 36608;
 constexpr std::uint32_t kTextExport = 41758;
 constexpr std::uint32_t kTextHelp = 36271;
+constexpr std::uint32_t kTextConfirmMacroExport = 41759;  // "Vous allez exporter la macro %s (identifiant %s)."
 constexpr std::uint16_t kTimerWizard = 1;
 
 void PostTabChange(std::int32_t tabId)
@@ -285,13 +288,16 @@ PopupEntries CIhmBarFBD::BuildContextMenu(std::uint32_t command)
     const std::int32_t type = m_tab->type;
     const bool onMacroTab = type == CDevBarreFonctionsOnglet::kMacros;
     const bool macroOnMacroTab = onMacroTab && macroKind;
-    // Reconfiguring and exporting need the macro configuration and package
-    // dialogs, which this bar does not have yet: offered greyed.
+    // Reconfiguring needs the macro configuration dialog, which this bar
+    // does not have yet: offered greyed. Only a library macro (a folder of
+    // its own) can be exported.
+    const bool exportable = macroOnMacroTab && entry->wizard && entry->number != kTimerWizard &&
+                            dynamic_cast<CFctWizardMacro*>(object) != nullptr;
     PopupEntries menu{{kMenuRemove, LoadResString(kTextRemove), onMacroTab || type == CDevBarreFonctionsOnglet::kUser},
                       {},
                       {kMenuReconfigure, LoadResString(kTextReconfigure), false},
                       {},
-                      {kMenuExport, LoadResString(kTextExport), false}};
+                      {kMenuExport, LoadResString(kTextExport), exportable}};
     if (onMacroTab) {
         bool help = false;
         if (macroOnMacroTab && entry->wizard && entry->number != kTimerWizard)
@@ -317,8 +323,37 @@ void CIhmBarFBD::ShowContextMenu(std::uint32_t command)
         return;
     if (chosen == kMenuRemove)
         RemoveItem(command, true);
+    else if (chosen == kMenuExport)
+        ExportMacro(ObjectOf(command));
     else if (chosen == kMenuHelp)
         OpenDocPdf(m_source.IdentifierOf(ObjectOf(command)));
+}
+
+int CIhmBarFBD::ExportMacro(CBaseObjet* object)
+{
+    auto* wizard = dynamic_cast<CFctWizardMacro*>(object);
+    k52::package::IMacroPackageHost* host = k52::package::GetMacroPackageHost();
+    if (!wizard || !host)
+        return k52::package::kPackageFailed;
+    const QString name = m_source.NameOf(object);
+    const QString identifier = m_source.IdentifierOf(object);
+    if (MessageBoxText(FormatText(LoadResString(kTextConfirmMacroExport), {name, identifier}),
+                       kBaseMbOkCancel | kBaseMbIconInformation) != kBaseIdOk)
+        return k52::package::kPackageCancelled;
+    k52::package::MacroPackage package(*host);
+    package.AddPluginBlocks(wizard->GetTypes());
+    QString folder = wizard->GetFolder();
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    const int result = package.Export(name, identifier, folder, k52::package::MacroPackage::GetMacroLibraryPath());
+    if (result == k52::package::kPackageFailed) {
+        // Nothing was written: the user is told where, and the next export
+        // starts from no folder.
+        k52::package::MacroPackage::SetMacroLibraryPath({});
+        MessageBoxIdStr(kTextFileAccessError, package.GetPackagePath().isEmpty() ? folder : package.GetPackagePath(),
+                        kBaseMbOk | kBaseMbIconError);
+    }
+    return result;
 }
 
 void CIhmBarFBD::RemoveItem(std::uint32_t command, bool confirm)

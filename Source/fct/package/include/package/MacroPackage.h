@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTemporaryDir;
 
@@ -47,6 +48,11 @@ public:
     virtual void EndBodyComparison() {}
 };
 
+// The window's host of package operations (not owned); null before the
+// window exists.
+void SetMacroPackageHost(IMacroPackageHost* host);
+IMacroPackageHost* GetMacroPackageHost();
+
 enum MacroPackageResult : int { kPackageDone = 0, kPackageFailed = 1, kPackageReplaced = 2, kPackageCancelled = 5 };
 
 // Results of CheckPackage.
@@ -68,6 +74,9 @@ public:
     static void SetMacroLibraryPath(const QString& folder);
 
     void AddBlockIdentity(const CIdentiteFonctionMetier& block) { m_identity.blocks.push_back(block); }
+    // The identity of each block type of the list whose plug-in library is
+    // installed (other types are built in and need nothing).
+    void AddPluginBlocks(const std::vector<std::uint16_t>& types);
     void ClearBlockList() { m_identity.blocks.clear(); }
 
     // Writes the identity into the macro folder and the folder's files into

@@ -50,6 +50,9 @@ public:
     // library, after the user confirmed, when `confirm`), then has the
     // frame select the tab again.
     void RemoveItem(std::uint32_t command, bool confirm);
+    // Asks 41759, then exports the library macro into a package: the
+    // package operation's result (kPackageCancelled when not confirmed).
+    int ExportMacro(CBaseObjet* wizard);
     void SetMenuRunner(PopupMenuRunner runner) { m_menu = std::move(runner); }
     // Where tab changes go: the frame's WM_USER+43 with the tab's id.
     void SetTabChangePoster(std::function<void(std::int32_t)> poster) { m_poster = std::move(poster); }

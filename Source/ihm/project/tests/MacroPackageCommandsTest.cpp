@@ -1,0 +1,195 @@
+// Macro packages in the workshop's window: a macro put into the library from
+// the sheet, exported from the function-block palette into a ".mk7", and
+// imported by the application's command into a second, empty library.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "CatalogueWorkshop.h"
+#include "ProjectMacros.h"
+#include "app/QtLibraryHost.h"
+#include "fct/FctGestModele.h"
+#include "fct/FctGestWizard.h"
+#include "fct/FctMacroList.h"
+#include "fct/FctWizard.h"
+#include "fct/FctWizardFolder.h"
+#include "dialogs/IhmWizardMacro.h"
+#include "gfx/GfxFonction.h"
+#include "package/MacroPackage.h"
+#include "shell/ProgramFolders.h"
+#include "toolbars/IhmBarFBD.h"
+#include "views/IhmBaseView.h"
+#include "views/IhmEditFrame.h"
+
+namespace {
+
+struct MacroPackageWorkshop : CatalogueWorkshop {
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(LibrariesLoaded());
+        SetUserDataFolderOverride(data.filePath(QStringLiteral("first")) + u'/');
+        k52::package::MacroPackage::SetMacroLibraryPath({});
+        project = NewProject();
+        ASSERT_TRUE(project);
+        Frame().resize(800, 600);
+        Frame().show();
+        previousLibrary = GetFctLibraryHost();
+        SetFctLibraryHost(&library);
+    }
+    void TearDown() override
+    {
+        SetFctLibraryHost(previousLibrary);
+        k52::ui::SetFolderChooser(nullptr);
+        SetUserDataFolderOverride({});
+    }
+
+    // The macro put into the library from the sheet, as 42004 does.
+    CFctWizardMacro* PutIntoLibrary(const QString& identifier)
+    {
+        CIhmEditFrame* edit = project->FindEditFrame();
+        CIhmBaseView* sheet = edit->GetFirstPane();
+        CFctMacro* macro = AddProjectMacro(*project, identifier, 5, QStringLiteral("Pompe"));
+        auto* graphic = dynamic_cast<CGfxFonction*>(macro->CreateGfxFonction());
+        graphic->MoveTo({200, 100});
+        sheet->Objects().Add(graphic);
+        sheet->AddSelectionMark(graphic);
+        edit->showMaximized();
+        Frame().MdiArea()->setActiveSubWindow(edit);
+        EXPECT_TRUE(Run(42004));
+        return CFctGestWizard::Instance().FindByName(identifier);
+    }
+
+    // The workshop's library host; the fixture's macro has no picture of its
+    // own, so its icon file is written plain.
+    struct IconWritingHost : CQtLibraryHost {
+        void SaveBitmapToFile(const k52::platform::PictureHandle&, const QString& path) override
+        {
+            QFile icon(path);
+            if (icon.open(QIODevice::WriteOnly))
+                icon.write("BM");
+        }
+    } library;
+    IFctLibraryHost* previousLibrary = nullptr;
+    QTemporaryDir data;
+    QTemporaryDir packages;
+    CIhmFrameProjetDoc* project = nullptr;
+};
+
+TEST_F(MacroPackageWorkshop, ALibraryMacroExportedFromThePaletteIsImportedIntoAnotherLibrary)
+{
+    CFctWizardMacro* wizard = PutIntoLibrary(QStringLiteral("PUMP"));
+    ASSERT_NE(wizard, nullptr) << (host.shown().empty() ? std::string() : host.shown().front().text.toStdString());
+    auto* palette = Frame().findChild<CIhmBarFBD*>();
+    ASSERT_NE(palette, nullptr);
+
+    // Cancel at the question: no folder asked.
+    QStringList browsed;
+    k52::ui::SetFolderChooser([&](k52::ui::FolderChoice& choice) {
+        browsed << choice.title;
+        choice.folder = packages.path();
+        return true;
+    });
+    host.Answer(kBaseIdCancel);
+    EXPECT_EQ(palette->ExportMacro(wizard), k52::package::kPackageCancelled);
+    EXPECT_TRUE(browsed.isEmpty());
+
+    host.Answer(kBaseIdOk);
+    const std::size_t before = host.shown().size();
+    ASSERT_EQ(palette->ExportMacro(wizard), k52::package::kPackageDone);
+    ASSERT_EQ(host.shown().size(), before + 1);
+    EXPECT_EQ(host.shown().back().text, QStringLiteral("Vous allez exporter la macro Pompe (identifiant PUMP)."));
+    EXPECT_EQ(browsed, QStringList{QStringLiteral("Sélectionner le répertoire de destination pour l'exportation")});
+    const QString package = packages.filePath(QStringLiteral("PUMP.mk7"));
+    ASSERT_TRUE(QFileInfo::exists(package));
+    EXPECT_EQ(k52::package::MacroPackage::GetMacroLibraryPath(), packages.path());
+
+    // A second, empty library.
+    const QString firstFolder = GetWizardFolder(QStringLiteral("PUMP"));
+    CFctGestModele::Instance().RemoveWizard(wizard);
+    CFctMacroList::Instance().RemoveAll();
+    ASSERT_EQ(CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP")), nullptr);
+    SetUserDataFolderOverride(data.filePath(QStringLiteral("second")) + u'/');
+
+    QList<k52::ui::FileChoice> asked;
+    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+        asked << choice;
+        choice.fileName = package;
+        return true;
+    });
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdImportMacro));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Importer..."));
+    ASSERT_EQ(asked[0].filters.size(), 2);
+    EXPECT_EQ(asked[0].filters[0].pattern, QStringLiteral("*.mk7"));
+    EXPECT_EQ(asked[0].filters[1].pattern, QStringLiteral("*.mk5"));
+    EXPECT_EQ(host.shown().back().text, QStringLiteral("La macro \"PUMP\" a été copiée dans la barre d'outils \"MACRO\""));
+
+    // Listed from the second library, with the files of the first.
+    const QString secondFolder = GetWizardFolder(QStringLiteral("PUMP"));
+    EXPECT_NE(secondFolder, firstFolder);
+    CFctWizardMacro* imported = CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP"));
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(QDir(imported->GetFolder()).absolutePath(), QDir(secondFolder).absolutePath());
+    EXPECT_TRUE(CFctMacroList::Instance().HasName(QStringLiteral("PUMP")));
+    QStringList files = QDir(firstFolder).entryList(QDir::Files, QDir::Name);
+    files.removeAll(QStringLiteral("macid.mc3"));
+    EXPECT_EQ(QDir(secondFolder).entryList(QDir::Files, QDir::Name), files);
+    for (const QString& name : files) {
+        QFile a(firstFolder + u'/' + name);
+        QFile b(secondFolder + u'/' + name);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
+    }
+
+    // The same package again: identical, nothing changes.
+    const QByteArray dataBefore = [&] {
+        QFile file(secondFolder + QStringLiteral("/data.dat"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdImportMacro));
+    EXPECT_EQ(host.shown().back().text,
+              QStringLiteral("Une macro \"PUMP\" identique existe déjà.\nL'importation de la macro est annulée."));
+    QFile file(secondFolder + QStringLiteral("/data.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), dataBefore);
+    if (CFctGestModele::Instance().FindWizard(imported->GetWizardId()) == imported)
+        CFctGestModele::Instance().RemoveWizard(imported);
+    else if (CFctGestWizard::Instance().Remove(imported))
+        delete imported;
+}
+
+// The macro wizard's dialog runs through the window's library host: titled
+// by the wizard, and without a body to offer its OK is disabled.
+TEST_F(MacroPackageWorkshop, TheMacroWizardRunsItsChoiceDialogOverTheWindow)
+{
+    CFctWizardMacro* wizard = PutIntoLibrary(QStringLiteral("PUMP"));
+    ASSERT_NE(wizard, nullptr);
+    SetFctLibraryHost(previousLibrary);  // the window's own host
+    ASSERT_TRUE(QFile::remove(wizard->GetBodyFile()));
+    CBaseGestObjet receiver;
+    QString title;
+    QString label;
+    bool okEnabled = true;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        auto& dialog = dynamic_cast<CIhmWizardMacro&>(shown);
+        title = dialog.windowTitle();
+        label = dialog.GetDlgItem(CIhmWizardMacro::kLabel)->property("text").toString();
+        okEnabled = dialog.GetDlgItem(k52::ui::kIdOk)->isEnabled();
+        QTest::mouseClick(dialog.Item<QPushButton>(k52::ui::kIdCancel), Qt::LeftButton);
+        return dialog.result();
+    });
+    EXPECT_EQ(wizard->RunDialog(receiver), k52::ui::kIdCancel);
+    EXPECT_EQ(title, QStringLiteral("Pompe"));
+    EXPECT_EQ(label, QStringLiteral("Choisissez la macro à utiliser"));
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(receiver.GetCount(), 0);
+}
+
+}  // namespace
