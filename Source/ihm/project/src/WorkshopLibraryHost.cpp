@@ -1,11 +1,18 @@
 #include "project/WorkshopLibraryHost.h"
 
 #include "dialogs/IhmWizardMacro.h"
+#include "dialogs/IhmWizardTimer.h"
 #include "frame/IhmMainFrame.h"
 
 int CWorkshopLibraryHost::RunMacroWizardDialog(CFctWizardMacro& wizard, CBaseGestObjet& receiver)
 {
     CIhmWizardMacro dialog(wizard, receiver, GetAppMainWnd());
+    return dialog.DoModal();
+}
+
+int CWorkshopLibraryHost::RunTimerWizardDialog(CFctWizardTimer&, CBaseGestObjet& receiver)
+{
+    CIhmWizardTimer dialog(receiver, GetAppMainWnd());
     return dialog.DoModal();
 }
 

@@ -7,19 +7,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "CatalogueWorkshop.h"
 #include "ProjectMacros.h"
 #include "app/QtLibraryHost.h"
+#include "app/BaseRessources.h"
+#include "app/RessourcePictures.h"
+#include "controls/GfxPictoMaker.h"
+#include "controls/IhmColorManager.h"
 #include "fct/FctGestModele.h"
 #include "fct/FctGestWizard.h"
 #include "fct/FctMacroList.h"
 #include "fct/FctWizard.h"
 #include "fct/FctWizardFolder.h"
+#include "controls/IhmCtrlBitmap.h"
 #include "dialogs/IhmWizardMacro.h"
+#include "dialogs/IhmWizardTimer.h"
 #include "gfx/GfxFonction.h"
 #include "package/MacroPackage.h"
 #include "shell/ProgramFolders.h"
@@ -190,6 +198,72 @@ TEST_F(MacroPackageWorkshop, TheMacroWizardRunsItsChoiceDialogOverTheWindow)
     EXPECT_EQ(label, QStringLiteral("Choisissez la macro à utiliser"));
     EXPECT_FALSE(okEnabled);
     EXPECT_EQ(receiver.GetCount(), 0);
+}
+
+// The timer wizard through the window's library host: each row of its table
+// with and without the external setpoint gives its block; the pulse keeps
+// its own type with the box checked before it was chosen.
+TEST_F(MacroPackageWorkshop, TheTimerWizardMakesTheChosenTimerBlock)
+{
+    SetFctLibraryHost(previousLibrary);  // the window's own host
+    // The program's pictures, as the shell's objects set them up.
+    CBaseRessources ressources{QCoreApplication::applicationDirPath() + u'/', {}};
+    CIhmColorManager colours;
+    CGfxPictoMaker maker;
+    struct PicturesScope {
+        bool own;
+        ~PicturesScope()
+        {
+            if (own) {
+                SetPaintObjects(nullptr, nullptr);
+                SetBaseRessources(nullptr);
+            }
+        }
+    } pictures{!GetBaseRessources() || !GetPictoMaker()};
+    if (pictures.own) {
+        SetBaseRessources(&ressources);
+        SetPaintObjects(&colours, &maker);
+    }
+    InstallBuiltInPictures();
+    struct Case {
+        int index;
+        bool setpoint;
+        std::uint16_t type;
+    };
+    const Case cases[] = {{0, false, 6},  {0, true, 91}, {1, false, 26}, {1, true, 26}, {2, false, 8},
+                          {2, true, 92},  {3, false, 24}, {3, true, 93}, {4, false, 90}, {4, true, 94}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << (c.setpoint ? " with setpoint" : ""));
+        CBaseGestObjet receiver;
+        CFctWizardTimer timer;
+        std::uint32_t explanation = 0;
+        bool explanationShown = false;
+        bool boxEnabled = true;
+        k52::ui::ModalHookScope hook([&](QDialog& shown) {
+            auto& dialog = dynamic_cast<CIhmWizardTimer&>(shown);
+            auto* box = dialog.Item<QCheckBox>(CIhmWizardTimer::kSetpoint);
+            // The box is checked before the timer is chosen.
+            if (c.setpoint)
+                QTest::mouseClick(box, Qt::LeftButton);
+            QTest::mouseClick(dialog.Item<QRadioButton>(kWizardTimers[c.index].radio), Qt::LeftButton);
+            explanation = dialog.ExplanationPicture().GetBitmapId();
+            explanationShown = !dialog.ExplanationPicture().GetShownPicture().IsNull();
+            boxEnabled = box->isEnabled();
+            QTest::mouseClick(dialog.Item<QPushButton>(CIhmWizardTimer::kOk), Qt::LeftButton);
+            return dialog.result();
+        });
+        EXPECT_EQ(timer.RunDialog(receiver), k52::ui::kIdOk);
+        EXPECT_EQ(explanation, kWizardTimers[c.index].explanation);
+        EXPECT_TRUE(explanationShown);
+        EXPECT_EQ(boxEnabled, c.index != 1);
+        ASSERT_EQ(receiver.GetCount(), 1);
+        CBaseObjet* graphic = receiver.Elements().front();
+        CFctBase* block = BlockOfGraphic(graphic);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->GetType(), c.type);
+        receiver.RemoveAll();
+        DisposeBlockGraphic(graphic);
+    }
 }
 
 }  // namespace

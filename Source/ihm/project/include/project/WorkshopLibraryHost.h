@@ -9,6 +9,7 @@ public:
     using CQtLibraryHost::CQtLibraryHost;
 
     int RunMacroWizardDialog(CFctWizardMacro& wizard, CBaseGestObjet& receiver) override;
+    int RunTimerWizardDialog(CFctWizardTimer& wizard, CBaseGestObjet& receiver) override;
 
     // Takes the process's library host and picture painter over; Uninstall
     // gives them back to what was there before.
