@@ -30,6 +30,7 @@
 #include "dialogs/IhmWizardTimer.h"
 #include "gfx/GfxFonction.h"
 #include "package/MacroPackage.h"
+#include "package/MacroZip.h"
 #include "shell/ProgramFolders.h"
 #include "toolbars/IhmBarFBD.h"
 #include "views/IhmBaseView.h"
@@ -167,6 +168,34 @@ TEST_F(MacroPackageWorkshop, ALibraryMacroExportedFromThePaletteIsImportedIntoAn
     QFile file(secondFolder + QStringLiteral("/data.dat"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), dataBefore);
+
+    // Another body, with no project open: the bodies are compared in a
+    // document made for it and closed after; No keeps the library's macro.
+    const QString changed = packages.filePath(QStringLiteral("changed.mk7"));
+    {
+        QTemporaryDir repack;
+        ASSERT_EQ(k52::package::UnzipToFolder(package, repack.path()).result, k52::package::UnzipResult::kOk);
+        QFile body(repack.filePath(QStringLiteral("data.dat")));
+        ASSERT_TRUE(body.open(QIODevice::Append));
+        body.write("tail");
+        body.close();
+        ASSERT_EQ(k52::package::ZipFolder(repack.path(), changed), k52::package::ZipResult::kOk);
+        k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+            choice.fileName = changed;
+            return true;
+        });
+    }
+    project->SetModifiedFlag(false);
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    ASSERT_TRUE(Documents().empty());
+    host.Answer(kBaseIdNo);
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdImportMacro));
+    EXPECT_TRUE(Documents().empty()) << "the comparison document is closed";
+    EXPECT_EQ(GetActiveProjetDoc(), nullptr);
+    EXPECT_EQ(host.shown().back().text, QStringLiteral("Importation de la macro ") + changed + QStringLiteral(" impossible."));
+    QFile after(secondFolder + QStringLiteral("/data.dat"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), dataBefore);
     if (CFctGestModele::Instance().FindWizard(imported->GetWizardId()) == imported)
         CFctGestModele::Instance().RemoveWizard(imported);
     else if (CFctGestWizard::Instance().Remove(imported))
