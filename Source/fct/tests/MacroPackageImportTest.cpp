@@ -92,13 +92,7 @@ protected:
         QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
         qputenv("TMPDIR", QFile::encodeName(scratch.filePath(QStringLiteral("tmp"))));
         SetBaseUserInteraction(&boxes);
-        CDevBarreFonctions& bar = GetDevBarreFonctions();
-        bar.DeleteAllOnglets();
-        auto tab = std::make_unique<CDevBarreFonctionsOnglet>();
-        tab->id = 9;
-        tab->type = CDevBarreFonctionsOnglet::kMacros;
-        bar.AddOnglet(std::move(tab));
-        SetDevWizardCatalogue(&CFctGestModele::Instance());
+        UseMacroTabOnly();
         MacroPackage::SetMacroLibraryPath({});
         QDir().mkpath(Packages());
         host.folder = Packages();

@@ -226,16 +226,7 @@ TEST_F(MacroFrameWorkshop, TheSelectedMacroIsShownAndExportedFromTheSheet)
     EXPECT_EQ(frame->GetShownMacro(), pump);
     EXPECT_TRUE(frame->isMaximized()) << "as the edit frame was";
 
-    // The workshop's library host; the fixture's macro has no picture of its
-    // own, so its icon file is written plain.
-    struct IconWritingHost : CQtLibraryHost {
-        void SaveBitmapToFile(const k52::platform::PictureHandle&, const QString& path) override
-        {
-            QFile icon(path);
-            if (icon.open(QIODevice::WriteOnly))
-                icon.write("BM");
-        }
-    } library;
+    IconWritingHost library;
     IFctLibraryHost* previousLibrary = GetFctLibraryHost();
     SetFctLibraryHost(&library);
     Frame().MdiArea()->setActiveSubWindow(edit);

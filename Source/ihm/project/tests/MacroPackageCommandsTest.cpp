@@ -75,16 +75,7 @@ struct MacroPackageWorkshop : CatalogueWorkshop {
         return CFctGestWizard::Instance().FindByName(identifier);
     }
 
-    // The workshop's library host; the fixture's macro has no picture of its
-    // own, so its icon file is written plain.
-    struct IconWritingHost : CQtLibraryHost {
-        void SaveBitmapToFile(const k52::platform::PictureHandle&, const QString& path) override
-        {
-            QFile icon(path);
-            if (icon.open(QIODevice::WriteOnly))
-                icon.write("BM");
-        }
-    } library;
+    IconWritingHost library;
     IFctLibraryHost* previousLibrary = nullptr;
     QTemporaryDir data;
     QTemporaryDir packages;

@@ -4,11 +4,25 @@
 
 #include <optional>
 
+#include <QFile>
+
+#include "app/QtLibraryHost.h"
 #include "doc/DocHosts.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "project/IhmFrameProjetDoc.h"
+
+// The workshop's library host for macros of the frame tests, which have no
+// picture of their own: their icon file is written plain.
+struct IconWritingHost : CQtLibraryHost {
+    void SaveBitmapToFile(const k52::platform::PictureHandle&, const QString& path) override
+    {
+        QFile icon(path);
+        if (icon.open(QIODevice::WriteOnly))
+            icon.write("BM");
+    }
+};
 
 // A macro numbered `number` over a one-block definition of its own.
 inline CFctMacro* AddProjectMacro(CIhmFrameProjetDoc& project, const QString& identifier, std::uint8_t number,
