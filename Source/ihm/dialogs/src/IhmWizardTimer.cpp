@@ -144,7 +144,7 @@ void CIhmWizardTimer::OnOK()
 {
     UpdateData(true);
     IFctDocument* document = GetActiveProjetDoc();
-    if (document && document->GetProgramType() == kProgramFbd) {
+    if (document && document->GetProgramType() == kFctProgramFbd) {
         if (CFctBase* block = CFctGestFonction::CreateFonction(WizardTimerType(m_timer, m_setpoint))) {
             block->LoadModel();
             block->TryCreateInstance();

@@ -42,7 +42,6 @@ public:
     static constexpr int kGroup = 8674;
     static constexpr int kBlockPicture = 8676;
     static constexpr int kExplanation = 8677;
-    static constexpr int kProgramFbd = 2;
 
     CIhmWizardTimer(CBaseGestObjet& receiver, QWidget* parent = nullptr);
 

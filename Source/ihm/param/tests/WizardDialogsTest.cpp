@@ -1,9 +1,11 @@
-// The macro choice of a macro wizard over a body of two macros: rows named
-// by the wizard's texts, the chosen macro handed over, the others disposed
-// of with the dialog.
+// The block wizards' dialogs over the program model's doubles: the macro
+// choice over a body of two macros (rows named by the wizard's texts, the
+// chosen macro handed over, the others disposed of with the dialog), and
+// the timer dialog where no block can be made.
 #include "FctWizardTestSupport.h"
 #include "PageTestSupport.h"
 #include "dialogs/IhmWizardMacro.h"
+#include "dialogs/IhmWizardTimer.h"
 #include "fct/FctLien.h"
 #include "platform/ui/ModalRun.h"
 
@@ -99,6 +101,26 @@ TEST_F(WizardMacroDialogTest, OkWithoutARowCancelsAndHandsNothingOver)
     });
     EXPECT_EQ(dialog.DoModal(), k52::ui::kIdCancel);
     EXPECT_EQ(receiver.GetCount(), 0);
+}
+
+// Outside a diagram program, or for a type the factory cannot make, the
+// timer dialog makes nothing and still closes with OK.
+TEST_F(WizardMacroDialogTest, TheTimerDialogClosesWithOkWhenNoBlockCanBeMade)
+{
+    for (const int programType : {kFctProgramFbd + 1, kFctProgramFbd}) {
+        SCOPED_TRACE(programType);
+        document.programType = programType;
+        CBaseGestObjet receiver;
+        CIhmWizardTimer dialog(receiver);
+        k52::ui::ModalHookScope hook([&](QDialog&) {
+            QTest::mouseClick(dialog.Item<QPushButton>(CIhmWizardTimer::kOk), Qt::LeftButton);
+            return dialog.result();
+        });
+        EXPECT_EQ(dialog.DoModal(), k52::ui::kIdOk);
+        EXPECT_EQ(receiver.GetCount(), 0) << "type 6 is not made by these doubles";
+    }
+    EXPECT_EQ(WizardTimerType(1, true), 26);
+    EXPECT_EQ(WizardTimerType(5, false), 0);
 }
 
 }  // namespace
