@@ -9,7 +9,19 @@ namespace k52::dev {
 
 namespace {
 constexpr std::uint32_t kTextFileAccess = 37095;
+
+void Report(const CBaseCatalogue& reader, const QString& text)
+{
+    if (!reader.quiet)
+        k52::platform::AppMessageBox(text, k52::platform::kMbOk);
 }
+
+void ReportFileAccess(const CBaseCatalogue& reader, const QString& name)
+{
+    if (!reader.quiet)
+        ShowFileAccessError(name);
+}
+}  // namespace
 
 void ShowFileAccessError(const QString& name)
 {
@@ -28,14 +40,14 @@ bool OpenCatalogueCopy(CBaseCatalogue& reader, const QString& path, DevFileRemov
     QString plain;
     const int result = scrambler.DescrambleFile(scrambled, plain, true);
     if (result == CDevEncrypt::kSourceMissing) {
-        ShowFileAccessError(scrambled);
+        ReportFileAccess(reader, scrambled);
         return false;
     }
     if (result == CDevEncrypt::kDone)
         copy.Reset(plain);
     reader.CloseFile();
     if (!reader.OpenFile(plain)) {
-        ShowFileAccessError(path);
+        ReportFileAccess(reader, path);
         return false;
     }
     return true;
@@ -50,17 +62,17 @@ bool RunCatalogueLoad(CBaseCatalogue& reader, const QString& path, const std::fu
         QString text;
         error.GetErrorMessage(text, CBaseCatalogException::kMessageBufferSize);
         reader.lastErrorCode = error.GetType();
-        k52::platform::AppMessageBox(text, k52::platform::kMbOk);
+        Report(reader, text);
         result = false;
     } catch (const CBaseFileException& error) {
         QString text;
         error.GetErrorMessage(text);
         reader.lastErrorCode = -1;
-        k52::platform::AppMessageBox(text, k52::platform::kMbOk);
+        Report(reader, text);
         result = false;
     } catch (const std::exception&) {
         reader.lastErrorCode = -1;
-        ShowFileAccessError(path);
+        ReportFileAccess(reader, path);
         result = false;
     }
     reader.CloseFile();

@@ -23,7 +23,9 @@ QStringList ListFilesSorted(const QString& folder, const QString& mask)
 {
     QString expression;
     for (const QChar c : mask)
-        expression += c == u'?' ? QStringLiteral(".") : QRegularExpression::escape(QString(c));
+        expression += c == u'?' ? QStringLiteral(".")
+                      : c == u'*' ? QStringLiteral(".*")
+                                  : QRegularExpression::escape(QString(c));
     const QRegularExpression matcher(QRegularExpression::anchoredPattern(expression),
                                      QRegularExpression::CaseInsensitiveOption);
     QStringList paths;

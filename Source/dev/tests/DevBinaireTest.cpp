@@ -11,14 +11,6 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void AppendLe32(Bytes& out, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 // A target binary with the right checksum plus `checksumError`.
 Bytes TargetBinary(const Bytes& data, std::uint32_t checksumError = 0)
 {
@@ -29,35 +21,6 @@ Bytes TargetBinary(const Bytes& data, std::uint32_t checksumError = 0)
         sum += byte;
     AppendLe32(out, sum + checksumError);
     return out;
-}
-
-// One firmware section whose checksum, from `start` (written into the first
-// word when not 0), is right unless `corrupt`.
-Bytes Section(DevSectionHeader header, Bytes payload, std::uint16_t start = 0, bool corrupt = false)
-{
-    Bytes data = payload;
-    if (start != 0) {
-        data.insert(data.begin(), {static_cast<std::uint8_t>(start & 0xFF), static_cast<std::uint8_t>(start >> 8)});
-        while (data.size() < start + 1u)
-            data.push_back(0x11);
-    }
-    std::uint32_t sum = 0;
-    for (std::size_t i = start; i < data.size(); ++i)
-        sum += data[i];
-    AppendLe32(data, (0u - sum) + (corrupt ? 1u : 0u));
-    Bytes out{static_cast<std::uint8_t>(header.kind >> 8), static_cast<std::uint8_t>(header.kind),
-              header.hardwareCode, header.mode, header.major, header.minor, header.revision};
-    const auto length = static_cast<std::uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(length >> shift));
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-DevSectionHeader Header(std::uint8_t code, std::uint8_t mode, std::uint8_t major, std::uint8_t minor,
-                        std::uint8_t revision = 0, std::uint16_t kind = 0x0102)
-{
-    return {kind, code, mode, major, minor, revision};
 }
 
 class DevBinaireTest : public DevTest {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/BaseUserInteraction.h"
+#include "dev/DevBinaire.h"
 #include "dev/DevCatalogue.h"
 #include "dev/DevServices.h"
 #include "platform/ScriptedMessageHost.h"
@@ -144,3 +145,12 @@ std::unique_ptr<CDevExtension> MakeExtension(const char* reference, std::uint32_
 // Bytes of the record, to compare records.
 QByteArray RecordBytes(const DES_K7& record);
 QByteArray RecordBytes(const DES_X_K5& record);
+
+// Firmware binaries as the tests write them.
+using Bytes = std::vector<std::uint8_t>;
+void AppendLe32(Bytes& out, std::uint32_t value);
+// One firmware section whose checksum, from `start` (written into the first
+// word when not 0), is right unless `corrupt`.
+Bytes Section(DevSectionHeader header, Bytes payload, std::uint16_t start = 0, bool corrupt = false);
+DevSectionHeader Header(std::uint8_t code, std::uint8_t mode, std::uint8_t major, std::uint8_t minor,
+                        std::uint8_t revision = 0, std::uint16_t kind = 0x0102);

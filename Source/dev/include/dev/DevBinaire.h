@@ -151,7 +151,8 @@ struct DevFirmwareRequest {
 // The file mask of the firmware binaries of a request:
 // "<firmware>_<first>_?_??_<second>_<mode>_<pattern>.bk7".
 QString FirmwareFileMask(const QString& firmware, unsigned first, unsigned second, unsigned mode, int digitPosition);
-// The files of `folder` that match a '?' mask (case ignored), sorted by path.
+// The files of `folder` that match a mask of '?' and '*' (case ignored), sorted
+// by path.
 QStringList ListFilesSorted(const QString& folder, const QString& mask);
 // Whether a read binary fits the request's controller, or its extension.
 bool BinaryFitsDevice(const CDevBinaireDevice& binary, const DevFirmwareRequest& request);

@@ -27,6 +27,7 @@
 #include "app/QtShellServices.h"
 #include "app/QtWaitHost.h"
 #include "app/SessionFiles.h"
+#include "app/StartupInstallers.h"
 #include "app/ShellFctResources.h"
 #include "app/ShellObjects.h"
 #include "base/BaseAppState.h"
@@ -163,7 +164,14 @@ int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialo
     CAppStateService appState(objects);
     SetBaseAppState(&appState);
 
+    // The installers of a new catalogue and new binaries ask their list
+    // question through the frame, whose window does not exist yet.
+    CStartupInstallHost installHost(
+        [&frame](const QStringList& lines, std::uint32_t question) { return frame->ShowList(lines, question); });
+    StartupInstallers installers(env.programFolder, installHost);
+
     ShellNeighbours neighbours;
+    installers.Wire(neighbours);
     neighbours.mainFrame = frame.get();
     neighbours.fonts = &fonts;
     neighbours.splash = &splash;

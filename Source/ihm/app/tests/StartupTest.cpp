@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
+#include <unistd.h>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,6 +16,17 @@
 #include "app/PlatformServices.h"
 #include "app/ShellObjects.h"
 #include "app/SilentMode.h"
+#include "app/CatalogueService.h"
+#include "app/DevModelLibrary.h"
+#include "app/StartupInstallers.h"
+#include "dev/DevCatalogue.h"
+#include "dev/DevCatalogueK52.h"
+#include "dev/DevServices.h"
+#include "dev/DevVexa.h"
+#include "dll/DllDC41.h"
+#include "dll/DllDC44.h"
+#include "K52Entries.h"
+#include "shell/ProgramFolders.h"
 #include "platform/ProgramFolder.h"
 
 namespace {
@@ -565,6 +581,212 @@ TEST_F(StartupTest, SilentModeFromAnywhere)
     AppPushSilentMode(1);
     EXPECT_EQ(AppIsSilentMode(), 1);
     EXPECT_EQ(AppPopSilentMode(), 0);
+}
+
+// The real installers over the temporary program folder: the interface
+// identity from the real simulator build, the list question answered from a
+// script, the delivered catalogue as what is staged.
+class InstallStartupTest : public StartupTest {
+protected:
+    InstallStartupTest()
+    {
+        const auto module = k52::platform::ProgramFolder() / "K7dc44_SimuFBD_0.so";
+        loaded = simulator.Load(QString::fromStdString(module.string())) == 1;
+        SetExeDirectoryOverride(program.path());
+    }
+    ~InstallStartupTest() override { SetExeDirectoryOverride(QString()); }
+
+    ShellNeighbours WithInstallers()
+    {
+        ShellNeighbours n = All();
+        installers.Wire(n);
+        return n;
+    }
+    QString Folder(const char* name) const { return program.path() + u'/' + QString::fromLatin1(name) + u'/'; }
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    void StageDeliveredCatalogue()
+    {
+        const QString delivered = QString::fromStdString((k52::platform::ProgramFolder() / "K7Ctlg").string()) + u'/';
+        for (const QString& name : QDir(delivered).entryList(QDir::Files))
+            Write(Folder("K7CtlgNew") + name, Read(delivered + name));
+    }
+    // A controller firmware of four sections, `major`.`minor` in section 2.
+    static QByteArray Firmware(char major, char minor)
+    {
+        QByteArray bytes;
+        for (int section = 1; section <= 4; ++section) {
+            bytes += QByteArray("\x01\x02\x07\x02", 4) + (section == 2 ? major : '\x01') +
+                     (section == 2 ? minor : '\x00') + '\x00';
+            bytes += QByteArray("\x00\x00\x00\x06", 4) + QByteArray(6, '\x00');
+        }
+        return bytes;
+    }
+    // The file names of a folder, with their contents.
+    static std::map<QString, QByteArray> Files(const QString& folder)
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files[QDir(folder).relativeFilePath(path)] = Read(path);
+        }
+        return files;
+    }
+    QStringList ShownTexts() const
+    {
+        QStringList texts;
+        for (const auto& box : presenter.shown)
+            texts << box.text;
+        return texts;
+    }
+
+    CDllDC44 simulator;
+    bool loaded = false;
+    std::deque<int> listAnswers;
+    std::vector<QStringList> asked;
+    CStartupInstallHost host{[this](const QStringList& lines, std::uint32_t) {
+                                 asked.push_back(lines);
+                                 const int answer = listAnswers.empty() ? 2 : listAnswers.front();
+                                 if (!listAnswers.empty())
+                                     listAnswers.pop_front();
+                                 return answer;
+                             },
+                             [this](DllIdentity& identity) { return simulator.GetInterfaceVersion(&identity) == 1; }};
+    StartupInstallers installers{program.path(), host};
+};
+
+const QString kNewCatalogueText = QString::fromUtf8("Détection d'un nouveau catalogue à installer.");
+const QString kNewBinariesText = QString::fromUtf8("Détection de nouveaux binaires cibles contrôleurs à installer.");
+
+// The start-up sequence over the real installers: what is staged, what is
+// shown, what is installed.
+TEST_F(InstallStartupTest, StagedFoldersGoThroughTheStartUpSequence)
+{
+    ASSERT_TRUE(loaded);
+    const QByteArray oldFirmware = Firmware(1, 2);
+    enum class Catalogue { kNone, kEmpty, kDelivered, kBroken, kLink };
+    struct Case {
+        const char* name;
+        Catalogue catalogue;
+        QByteArray binary;  // staged as "K7dc27_a.bk7" when not empty
+        QStringList shown;
+        bool catalogueStagingLeft;
+        bool binariesStagingLeft;
+        bool binariesInstalled;
+    };
+    const Case cases[] = {
+        {"empty stagings", Catalogue::kEmpty, {}, {}, false, true, false},
+        {"binaries without a catalogue", Catalogue::kNone, Firmware(1, 4), {}, false, true, false},
+        {"binaries beside a refused catalogue", Catalogue::kBroken, Firmware(1, 4),
+         {kNewCatalogueText, QStringLiteral("Erreur inconnue"), kNewBinariesText}, false, false, false},
+        {"binaries beside an installed catalogue", Catalogue::kDelivered, Firmware(1, 4),
+         {kNewCatalogueText, kNewBinariesText}, false, false, true},
+        {"a link named as the staging", Catalogue::kLink, Firmware(1, 4), {}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.shown.clear();
+        for (const char* folder : {"K7Ctlg", "K7CtlgNew", "K7dc27", "K7dc27New", "elsewhere"}) {
+            QFile::remove(program.path() + u'/' + QString::fromLatin1(folder));  // a link
+            QDir(Folder(folder)).removeRecursively();
+        }
+        Write(Folder("K7dc27") + QStringLiteral("K7dc27_old.bk7"), oldFirmware);
+        QDir().mkpath(Folder("K7dc27New"));
+        if (!c.binary.isEmpty())
+            Write(Folder("K7dc27New") + QStringLiteral("K7dc27_a.bk7"), c.binary);
+        switch (c.catalogue) {
+        case Catalogue::kNone:
+            break;
+        case Catalogue::kEmpty:
+            QDir().mkpath(Folder("K7CtlgNew"));
+            break;
+        case Catalogue::kDelivered:
+            StageDeliveredCatalogue();
+            break;
+        case Catalogue::kBroken:
+            StageDeliveredCatalogue();
+            Write(Folder("K7CtlgNew") + QStringLiteral("K7dc15_ctlg.ek7"), "not a catalogue");
+            break;
+        case Catalogue::kLink: {
+            const QString elsewhere = program.path() + QStringLiteral("/elsewhere");
+            StageDeliveredCatalogue();
+            ASSERT_TRUE(QDir().rename(Folder("K7CtlgNew"), elsewhere));
+            ASSERT_EQ(::symlink(elsewhere.toUtf8().constData(), (program.path() + QStringLiteral("/K7CtlgNew")).toUtf8().constData()), 0);
+            break;
+        }
+        }
+        const auto staged = Files(Folder("K7dc27New"));
+
+        auto objects = Objects(WithInstallers());
+        ASSERT_TRUE(objects->app->InitInstance());
+        EXPECT_EQ(ShownTexts(), c.shown);
+        EXPECT_EQ(QFileInfo::exists(program.path() + QStringLiteral("/K7CtlgNew")), c.catalogueStagingLeft);
+        EXPECT_EQ(QFileInfo::exists(Folder("K7dc27New")), c.binariesStagingLeft);
+        if (c.binariesStagingLeft) {
+            EXPECT_EQ(Files(Folder("K7dc27New")), staged) << "untouched";
+        }
+        const std::map<QString, QByteArray> old{{QStringLiteral("K7dc27_old.bk7"), oldFirmware}};
+        EXPECT_EQ(Files(Folder("K7dc27")), c.binariesInstalled ? staged : old);
+        EXPECT_EQ(QFileInfo::exists(Folder("K7Ctlg")), c.catalogue == Catalogue::kDelivered);
+        EXPECT_FALSE(objects->app->GetMissingServices().contains(QStringLiteral("catalogue installer")));
+        objects->app->ExitInstance();
+    }
+}
+
+// The delivered catalogue staged in the program folder is installed at
+// start-up and then loads from "K7Ctlg/" with registration on against the
+// real block-model library; binaries staged beside it replace "K7dc27/" on
+// a first run too.
+TEST_F(InstallStartupTest, TheDeliveredCatalogueIsInstalledThenLoaded)
+{
+    ASSERT_TRUE(loaded);
+    CDllDC41 models;
+    ASSERT_EQ(models.Load(QString::fromStdString((k52::platform::ProgramFolder() / kDc41ModuleFile).string())), 1);
+    CDevModelLibrary library([&models] { return &models; });
+    CDevModelLibraryScope scope(library);
+    CCatalogueService realCatalogue;
+
+    files.read = false;
+    StageDeliveredCatalogue();
+    const auto staged = Files(Folder("K7CtlgNew"));
+    Write(Folder("K7dc27New") + QStringLiteral("K7dc27_a.bk7"), Firmware(1, 4));
+    ShellNeighbours neighbours = WithInstallers();
+    neighbours.catalogue = &realCatalogue;
+    auto objects = Objects(neighbours);
+    ASSERT_TRUE(objects->app->InitInstance());
+
+    EXPECT_EQ(ShownTexts(), (QStringList{kNewCatalogueText, kNewBinariesText}));
+    EXPECT_TRUE(asked.empty()) << "every controller fits the simulator's interface";
+    EXPECT_FALSE(QFileInfo::exists(Folder("K7CtlgNew")));
+    EXPECT_EQ(Files(Folder("K7Ctlg")), staged);
+    EXPECT_TRUE(QFileInfo::exists(Folder("K7dc27") + QStringLiteral("K7dc27_a.bk7")));
+    int controllers = 0;
+    for (CBaseObjet* object : GetDevCatalogue()->Elements())
+        if (auto* controller = dynamic_cast<CDevVexa*>(object)) {
+            ++controllers;
+            EXPECT_TRUE(library.GetModeleK5(controller->GetCatalogueNumber()));
+        }
+    CDevCatalogueK52 delivered;
+    delivered.quiet = true;
+    ASSERT_TRUE(delivered.Load(Folder("K7Ctlg") + QStringLiteral("K7dc15_ctlg.tk7"), false));
+    int deliveredControllers = 0;
+    for (CBaseObjet* object : delivered.Elements())
+        deliveredControllers += dynamic_cast<CDevVexa*>(object) != nullptr;
+    EXPECT_GT(controllers, 0);
+    EXPECT_EQ(controllers, deliveredControllers) << "each description once";
+    objects->app->ExitInstance();
 }
 
 }  // namespace

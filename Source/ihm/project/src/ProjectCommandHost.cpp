@@ -197,6 +197,14 @@ void CProjectCommandHost::ShowMacroView(CIhmProjetDoc& document, IDocMacroView* 
     frame->ShowMacro(dynamic_cast<k52::ui::View*>(view), dynamic_cast<CFctBase*>(block));
 }
 
+void CProjectCommandHost::ShowMacro(CIhmProjetDoc& document, IDocBlock* macroBlock)
+{
+    CIhmFrameProjetDoc* project = WindowDocument(document);
+    auto* macro = macroBlock ? dynamic_cast<CFctBase*>(macroBlock->GetObject()) : nullptr;
+    if (project && macro)
+        ShowMacroInDocument(*project, *macro);
+}
+
 void ShowMacroInDocument(CIhmFrameProjetDoc& document, CFctBase& macro)
 {
     // The document's macro view, made when it has none yet.

@@ -9,9 +9,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPushButton>
 
 #include "CatalogueWorkshop.h"
+#include "app/QtFctHost.h"
 #include "app/QtLibraryHost.h"
+#include "fct/FctCompileServices.h"
+#include "fct/FctPages.h"
+#include "param/IhmDlgParam.h"
+#include "param/IhmPageFactory.h"
+#include "param/IhmParamCommun.h"
 #include "ProjectMacros.h"
 #include "WorkshopFixture.h"
 #include "doc/DocHosts.h"
@@ -172,6 +179,41 @@ TEST_F(MacroFrameWorkshop, TheDocumentShowsTheChosenMacroInItsMacroView)
     EXPECT_EQ(AsMacroView(frame->GetActiveView()), view);
     EXPECT_EQ(frame->GetShownMacro()->GetNumber() >> 8, 3);
     EXPECT_EQ(frame->MacroBar().Combo().currentText(), QStringLiteral("ALARM - M03"));
+}
+
+// "Afficher la MACRO" on a macro block's dialog shows that macro in the
+// macro view and closes the dialog as OK.
+TEST_F(MacroFrameWorkshop, TheBlockDialogsMacroButtonShowsTheMacro)
+{
+    CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5);
+    AddMacro(QStringLiteral("ALARM"), 3);
+    CQtFctHost fctHost(MakeBlockParamDialog);
+    SetFctHost(&fctHost);
+    CFctPageFactoryScope pages(&GetBlockPageFactory());
+    SetFctCompileHost(&project->GetCompileHost());
+    bool shown = false;
+    int result = -1;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto& host = dynamic_cast<CIhmDlgParam&>(dialog);
+        host.Sheet().SetActivePage(0);
+        auto* button = host.Commun().Item<QPushButton>(CIhmParamCommun::kShowMacro);
+        shown = button && button->isVisibleTo(&dialog) && button->isEnabled();
+        if (shown)
+            button->click();
+        else
+            host.OnCommand(k52::ui::kIdCancel);
+        result = dialog.result();
+        return result;
+    });
+    pump->ShowParamDialog(0);
+    SetFctHost(nullptr);
+    ASSERT_TRUE(shown) << "the button of a macro block";
+    EXPECT_EQ(result, k52::ui::kIdOk);
+    CIhmMacroView* view = AsMacroView(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetShownMacro(), pump);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), frame);
 }
 
 // 42000 on two selected blocks makes macro 1 in one step, which the macro

@@ -82,8 +82,10 @@ TEST_F(ConnectedWorkshop, ALabelSetThroughTheControllerDialogLandsInTheControlle
     session->GetParamComm()->TlsFlag = 0;
 
     host.Answer(k52::platform::kAnswerYes);  // stop the controller when it runs
+    bool dialogShown = false;
     {
-        k52::ui::ModalHookScope hook([](QDialog& shown) {
+        k52::ui::ModalHookScope hook([&dialogShown](QDialog& shown) {
+            dialogShown = true;
             auto& dialog = dynamic_cast<CIhmDlgConfigDeviceEthernet&>(shown);
             auto* label = dialog.Item<QLineEdit>(CIhmDlgConfigDeviceEthernet::kLabel);
             label->setText(QStringLiteral("Pompe-2 nord"));
@@ -94,6 +96,10 @@ TEST_F(ConnectedWorkshop, ALabelSetThroughTheControllerDialogLandsInTheControlle
         ConfiguringList list;
         list.ConfigureController(QStringLiteral("Emulator"), QStringLiteral("127.0.0.1"), QString());
     }
+    QStringList boxes;
+    for (const auto& box : host.shown())
+        boxes << box.text;
+    ASSERT_TRUE(dialogShown) << "the settings were not read: " << boxes.join(u'|').toStdString();
     k52emu::Bytes table;
     emulator->WithState([&](k52emu::ControllerState& state) {
         table = state.Read(k52emu::AddressSpace::Base, k52emu::kConfigTable, k52emu::kConfigTableBytes);

@@ -134,7 +134,12 @@ struct ConnectedWorkshop : WorkshopFixture {
         CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
         session->SetEthernet(kLoopback, QStringLiteral("Emulator"));
         session->GetParamComm()->TlsFlag = 0;
-        return Frame().GetCurrentDllChargeur();
+        CDllK52DC46* loader = Frame().GetCurrentDllChargeur();
+        // The bridge outlives a test case: a case that silenced its error
+        // boxes must not silence the next one's.
+        if (loader)
+            loader->SetErrorDisplay(1);
+        return loader;
     }
     static constexpr std::uint32_t kLoopback = 0x0100007F;
 

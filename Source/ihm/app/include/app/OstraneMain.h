@@ -7,6 +7,9 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
 
 #include "app/QtFctHost.h"
 #include "app/ShellNeighbours.h"
@@ -33,6 +36,16 @@ public:
     {
         (void)path;
         return false;
+    }
+    // The list dialog that start-up asks its questions in before the window
+    // exists: caption, header, the names, and the question's text number.
+    // Returns the button chosen; a frame without the dialog answers Cancel
+    // (2), which takes nothing new.
+    virtual int ShowList(const QStringList& lines, std::uint32_t question)
+    {
+        (void)lines;
+        (void)question;
+        return 2;
     }
 };
 

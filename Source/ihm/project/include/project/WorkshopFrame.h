@@ -81,6 +81,8 @@ public:
     IDocTemplate* DocTemplate() override { return &m_templates; }
     IBatchRoad* BatchRoad() override;
     bool OpenDocumentFile(const QString& path) override { return m_fileCommands.OpenDocumentFile(path) != nullptr; }
+    // The list dialog of the document's questions, also asked at start-up.
+    int ShowList(const QStringList& lines, std::uint32_t question) override { return m_dialogs.ShowList(lines, question); }
     // What the batch tasks need of the connections, the password and the
     // link set-up (the configuration task fails without one).
     ControllerInfoServices& BatchControllerServices() { return m_batchController.Services(); }

@@ -1,0 +1,56 @@
+#include "install/DevInstall.h"
+
+#include "base/BaseUserInteraction.h"
+#include "dev/DevCatalogueK52.h"
+#include "dev/DevVexa.h"
+
+namespace {
+
+constexpr std::uint32_t kTextUnsupportedCatalogue = 37166;
+constexpr std::uint32_t kTextUnknownError = 38051;
+constexpr std::uint32_t kTextControllersIncompatible = 37172;
+constexpr std::uint32_t kTextControllersExtended = 37173;
+constexpr std::uint32_t kTextInstallCatalogueQuestion = 37174;
+
+}  // namespace
+
+CDevInstallCatalogue::CDevInstallCatalogue(const QString& programFolder, IDevInstallHost& host)
+    : CDevInstallFolder(programFolder, QStringLiteral("K7CtlgNew"), QStringLiteral("K7Ctlg"), host)
+{
+}
+
+bool CDevInstallCatalogue::Install()
+{
+    m_installed = CDevInstallFolder::Install();
+    return m_installed;
+}
+
+bool CDevInstallCatalogue::CheckStaging()
+{
+    // An instance of its own: the process's catalogue never clears, and the
+    // staged descriptions must not reach it, nor the block-model library.
+    CDevCatalogueK52 staged;
+    staged.quiet = true;
+    if (!staged.Load(StagingFolder() + QLatin1StringView(CDevCatalogueK52::kCatalogueFile), false))
+        return Refuse(staged.lastErrorCode == CBaseCatalogException::kIncompatibleVersion ? kTextUnsupportedCatalogue
+                                                                                          : kTextUnknownError,
+                      kBaseMbOk);
+
+    const DllIdentity identity = InterfaceIdentity();
+    QStringList incompatible;
+    QStringList extended;
+    for (CBaseObjet* object : staged.Elements()) {
+        const auto* controller = dynamic_cast<const CDevVexa*>(object);
+        if (!controller || controller->GetKind() != kDevKindVexa)
+            continue;
+        std::uint8_t major = 0;
+        std::uint8_t minor = 0;
+        controller->GetModeFirmwareVersion(major, minor);
+        if (major != identity.version)
+            incompatible << controller->GetName();
+        else if (minor > identity.index)
+            extended << controller->GetName();
+    }
+    return AskAboutMisfits(incompatible, kTextControllersIncompatible, kTextInstallCatalogueQuestion, extended,
+                           kTextControllersExtended);
+}
