@@ -12,13 +12,7 @@ protected:
     void SetUp() override
     {
         FctWizardTest::SetUp();
-        CDevBarreFonctions& bar = GetDevBarreFonctions();
-        bar.DeleteAllOnglets();
-        auto tab = std::make_unique<CDevBarreFonctionsOnglet>();
-        tab->id = 9;
-        tab->type = CDevBarreFonctionsOnglet::kMacros;
-        macroTab = bar.AddOnglet(std::move(tab));
-        SetDevWizardCatalogue(&CFctGestModele::Instance());
+        macroTab = UseMacroTabOnly();
     }
     void TearDown() override
     {

@@ -234,6 +234,19 @@ protected:
 
     QString Root() const { return GetWizardLibraryRoot(); }
 
+    // The function bar with only its macro tab (id 9), the palette as its
+    // wizard catalogue: where exported macros are listed.
+    static CDevBarreFonctionsOnglet* UseMacroTabOnly()
+    {
+        CDevBarreFonctions& bar = GetDevBarreFonctions();
+        bar.DeleteAllOnglets();
+        auto tab = std::make_unique<CDevBarreFonctionsOnglet>();
+        tab->id = 9;
+        tab->type = CDevBarreFonctionsOnglet::kMacros;
+        SetDevWizardCatalogue(&CFctGestModele::Instance());
+        return bar.AddOnglet(std::move(tab));
+    }
+
     static void WriteText(const QString& path, const QByteArray& content)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());

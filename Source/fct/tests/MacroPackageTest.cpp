@@ -7,6 +7,7 @@
 #include "package/MacroPackage.h"
 #include "package/MacroPackagePaths.h"
 #include "package/MacroZip.h"
+#include "MacroPackageTestSupport.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,6 +17,7 @@
 
 #include <minizip/zip.h>
 
+#include <map>
 #include <optional>
 
 using namespace k52::package;
@@ -163,16 +165,6 @@ TEST(MacroPackagePathsTest, NamesOfPackagesAndExtractionFolders)
     EXPECT_EQ(CompareFiles(file, dir.filePath(QStringLiteral("none"))), FileComparison::kUnreadable);
 }
 
-class FakePackageHost : public IMacroPackageHost {
-public:
-    std::optional<QString> BrowseExportFolder(const QString& start) override
-    {
-        starts << start;
-        return folder;
-    }
-    std::optional<QString> folder;
-    QStringList starts;
-};
 
 class MacroExportTest : public ::testing::Test {
 protected:
@@ -236,6 +228,18 @@ TEST_F(MacroExportTest, APackageHoldsTheFolderFilesAndTheIdentityAtTopLevel)
     ASSERT_EQ(outcome.result, UnzipResult::kOk) << outcome.reason.toStdString();
     EXPECT_EQ(outcome.files.size(), expected.size());
     EXPECT_EQ(ReadAll(extracted.filePath(QStringLiteral("data.dat"))), QByteArray(3000, 'd'));
+}
+
+TEST_F(MacroExportTest, OnlyInstalledPluginBlocksAreListedOnceEach)
+{
+    host.plugins[1201] = {QStringLiteral("Metier"), 2, 3, 4, 5, 6};
+    host.plugins[1300] = {QStringLiteral("Autre"), 1, 0, 0, 1, 0};
+    MacroPackage package(host);
+    // Built-in types have no library; a type used by several blocks once.
+    package.AddPluginBlocks({31, 1201, 30, 1201, 1300});
+    const std::vector<CIdentiteFonctionMetier> expected{{QStringLiteral("Metier"), 1201, 2, 3, 4, 5, 6, 4},
+                                                        {QStringLiteral("Autre"), 1300, 1, 0, 0, 1, 0, 4}};
+    EXPECT_EQ(package.Identity().blocks, expected);
 }
 
 TEST_F(MacroExportTest, CancelledOrImpossibleExportsLeaveNoPackage)

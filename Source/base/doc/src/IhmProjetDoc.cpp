@@ -409,14 +409,17 @@ void CIhmProjetDoc::CheckMacroPassword(std::uint16_t stored)
     if (password == 0)
         return;
     IDocDialogs* dialogs = GetDocServices().dialogs;
+    // A retry shows the wrong entry of the try before, for the user to correct.
+    std::optional<std::uint32_t> previous;
     for (int attempt = 1; attempt <= kPasswordTries; ++attempt) {
-        const std::optional<std::uint32_t> typed = dialogs ? dialogs->AskMacroPassword() : std::nullopt;
+        const std::optional<std::uint32_t> typed = dialogs ? dialogs->AskMacroPassword(previous) : std::nullopt;
         if (!typed) {
             m_macrosLocked = true;
             return;
         }
         if (*typed == password)
             return;
+        previous = typed;
         MessageBoxId(attempt < kPasswordTries ? kTextWrongPassword : kTextMacrosLocked, kBaseMbOk | kBaseMbIconWarning);
     }
     m_macrosLocked = true;

@@ -37,9 +37,10 @@ void FakeMainFrame::SetCurrentDoc(CIhmProjetDoc* document)
     calls << QStringLiteral("current %1").arg(document ? "doc" : "none");
 }
 
-std::optional<std::uint32_t> FakeDialogs::AskMacroPassword()
+std::optional<std::uint32_t> FakeDialogs::AskMacroPassword(std::optional<std::uint32_t> previousEntry)
 {
     ++passwordPrompts;
+    previousEntries.push_back(previousEntry);
     if (passwords.empty())
         return std::nullopt;
     auto answer = passwords.front();

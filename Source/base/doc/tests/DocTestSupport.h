@@ -62,13 +62,15 @@ class FakeDialogs : public IDocDialogs {
 public:
     std::vector<QStringList> lists;
     std::deque<std::optional<std::uint32_t>> passwords;
+    // The previous entry each password question was given.
+    std::vector<std::optional<std::uint32_t>> previousEntries;
     int passwordPrompts = 0;
     int ShowList(const QStringList& lines, std::uint32_t) override
     {
         lists.push_back(lines);
         return 1;
     }
-    std::optional<std::uint32_t> AskMacroPassword() override;
+    std::optional<std::uint32_t> AskMacroPassword(std::optional<std::uint32_t> previousEntry) override;
 };
 
 class FakeLoader : public IDocLoaderBridge {

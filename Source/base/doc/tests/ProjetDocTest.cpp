@@ -130,23 +130,28 @@ TEST_F(ProjetDocTest, MacroPasswordPrompt)
         std::vector<std::optional<std::uint32_t>> typed;
         bool locked;
         std::vector<int> shown;
+        // What each question was given to show again.
+        std::vector<std::optional<std::uint32_t>> previous;
     };
+    const std::optional<std::uint32_t> none;
     const Case cases[] = {
-        {"right at once", {password}, false, {}},
-        {"right on the third try", {1, 2, password}, false, {37664, 37664}},
-        {"three wrong", {1, 2, 3}, true, {37664, 37664, 37665}},
-        {"cancel", {1, std::nullopt}, true, {37664}},
+        {"right at once", {password}, false, {}, {none}},
+        {"right on the third try", {1, 2, password}, false, {37664, 37664}, {none, 1u, 2u}},
+        {"three wrong", {1, 2, 3}, true, {37664, 37664, 37665}, {none, 1u, 2u}},
+        {"cancel", {1, std::nullopt}, true, {37664}, {none, 1u}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.boxes.clear();
         dialogs.passwords.assign(c.typed.begin(), c.typed.end());
+        dialogs.previousEntries.clear();
         auto doc = NewDocument();
         doc->CheckMacroPassword(stored);
         EXPECT_EQ(doc->AreMacrosLocked(), c.locked);
         EXPECT_TRUE(doc->IsPasswordAsked());
         EXPECT_EQ(ui.Numbers(), c.shown);
         EXPECT_TRUE(dialogs.passwords.empty());
+        EXPECT_EQ(dialogs.previousEntries, c.previous);
     }
 
     // No password: nothing asked.

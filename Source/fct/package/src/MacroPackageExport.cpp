@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDir>
 
+#include <algorithm>
+
 namespace k52::package {
 
 namespace {
@@ -17,7 +19,30 @@ QString& RememberedExportFolder()
     return folder;
 }
 
+IMacroPackageHost*& InstalledHost()
+{
+    static IMacroPackageHost* host = nullptr;
+    return host;
+}
+
 }  // namespace
+
+void SetMacroPackageHost(IMacroPackageHost* host) { InstalledHost() = host; }
+
+IMacroPackageHost* GetMacroPackageHost() { return InstalledHost(); }
+
+void MacroPackage::AddPluginBlocks(const std::vector<std::uint16_t>& types)
+{
+    for (const std::uint16_t type : types) {
+        const bool listed = std::any_of(m_identity.blocks.begin(), m_identity.blocks.end(),
+                                        [type](const CIdentiteFonctionMetier& block) { return block.type == type; });
+        const std::optional<PluginBlockVersion> library = listed ? std::nullopt : m_host.FindPluginBlock(type);
+        if (!library)
+            continue;
+        AddBlockIdentity({library->modelName, type, library->modelMajor, library->modelMinor, library->modelBuild,
+                          library->libraryVersion, library->libraryIndex, kBlockIdentitySchema});
+    }
+}
 
 QString MacroPackage::GetMacroLibraryPath() { return RememberedExportFolder(); }
 

@@ -14,9 +14,11 @@ int CIhmDocDialogs::ShowList(const QStringList& lines, std::uint32_t questionTex
     return dialog.DoModal();
 }
 
-std::optional<std::uint32_t> CIhmDocDialogs::AskMacroPassword()
+std::optional<std::uint32_t> CIhmDocDialogs::AskMacroPassword(std::optional<std::uint32_t> previousEntry)
 {
     CIhmDlgPasswordMacro dialog(GetAppMainWnd());
+    if (previousEntry)
+        dialog.SetPassword(static_cast<std::int32_t>(*previousEntry));
     if (dialog.DoModal() != k52::ui::kIdOk)
         return std::nullopt;
     return static_cast<std::uint32_t>(dialog.GetPassword());

@@ -93,7 +93,7 @@ TEST_F(DocDialogsFixture, TheMacroPasswordTakesFourDigitsOnly)
                 QTest::mouseClick(dialog.Item<QPushButton>(kIdCancel), Qt::LeftButton);
             return dialog.result();
         });
-        EXPECT_EQ(dialogs.AskMacroPassword(), c.answer);
+        EXPECT_EQ(dialogs.AskMacroPassword(std::nullopt), c.answer);
         if (c.message) {
             ASSERT_EQ(host.shown().size(), before + 1);
             EXPECT_EQ(host.shown().back().text, QString::fromUtf8(c.message));
@@ -101,6 +101,21 @@ TEST_F(DocDialogsFixture, TheMacroPasswordTakesFourDigitsOnly)
             EXPECT_EQ(host.shown().size(), before);
         }
     }
+}
+
+// A retry shows the wrong entry of the try before; OK as it stands gives it.
+TEST_F(DocDialogsFixture, AMacroPasswordRetryShowsThePreviousEntry)
+{
+    QString shown;
+    ModalHookScope hook([&](QDialog& asked) {
+        auto& dialog = static_cast<CIhmDlgPasswordMacro&>(asked);
+        shown = dialog.Item<QLineEdit>(CIhmDlgPasswordMacro::kEdit)->text();
+        QTest::mouseClick(dialog.Item<QPushButton>(kIdOk), Qt::LeftButton);
+        return dialog.result();
+    });
+    EXPECT_EQ(dialogs.AskMacroPassword(5678u), std::optional<std::uint32_t>(5678u));
+    EXPECT_EQ(shown, QStringLiteral("5678"));
+    EXPECT_TRUE(host.shown().empty()) << "the entry is in no box";
 }
 
 // Letters never reach the field; a dialog shown again shows the last entry.

@@ -221,6 +221,8 @@ bool CWorkshopFrameHost::Create()
         return false;
     CIhmMainFrame& frame = *Frame();
     frame.SetApplicationCommands(&m_fileCommands);
+    m_packageHost.Install();
+    m_libraryHost.Install();
     InstallWorkingModeCommands(frame);
     InstallPreferencesCommand(frame);
     InstallFrameEditCommands(frame);
@@ -357,6 +359,8 @@ bool CWorkshopFrameHost::Create()
 
 void CWorkshopFrameHost::Destroy()
 {
+    m_packageHost.Uninstall();
+    m_libraryHost.Uninstall();
     DocServices services = GetDocServices();
     if (m_frameHost && services.mainFrame == m_frameHost.get())
         services.mainFrame = nullptr;

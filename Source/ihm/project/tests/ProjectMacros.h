@@ -50,7 +50,7 @@ inline void LockProjectMacros(CIhmFrameProjetDoc& project)
 {
     struct NoPassword : IDocDialogs {
         int ShowList(const QStringList&, std::uint32_t) override { return 2; }
-        std::optional<std::uint32_t> AskMacroPassword() override { return std::nullopt; }
+        std::optional<std::uint32_t> AskMacroPassword(std::optional<std::uint32_t>) override { return std::nullopt; }
     } dialogs;
     DocServices services = GetDocServices();
     const DocServices saved = services;

@@ -15,7 +15,9 @@
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctMacroList.h"
 #include "fct/FctServices.h"
+#include "fct/FctWizard.h"
 #include "fct/FctWizardFolder.h"
+#include "package/MacroPackage.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/MessageEntry.h"
 
@@ -33,6 +35,7 @@ constexpr std::uint32_t kTextReconfigure = 36607;
 constexpr std::uint32_t kTextConfirmMacroRemoval = 36608;
 constexpr std::uint32_t kTextExport = 41758;
 constexpr std::uint32_t kTextHelp = 36271;
+constexpr std::uint32_t kTextConfirmMacroExport = 41759;  // "Vous allez exporter la macro %s (identifiant %s)."
 constexpr std::uint16_t kTimerWizard = 1;
 constexpr std::uint32_t kTextMacroAlreadyThere = 36717;
 constexpr std::uint32_t kTextIdentifierChanged = 36609;
@@ -437,14 +440,15 @@ PopupEntries CIhmBarFBD::BuildContextMenu(std::uint32_t command)
     const std::int32_t type = m_tab->type;
     const bool onMacroTab = type == CDevBarreFonctionsOnglet::kMacros;
     const bool macroOnMacroTab = onMacroTab && macroKind;
-    // Reconfiguring needs the macro configuration dialog; exporting the
-    // package dialogs, which this bar does not have yet: offered greyed.
+    // Reconfiguring needs the macro configuration dialog; only a library
+    // macro (a folder of its own) can be exported.
     const bool libraryMacro = macroOnMacroTab && entry->wizard && entry->number != kTimerWizard;
+    const bool exportable = libraryMacro && dynamic_cast<CFctWizardMacro*>(object) != nullptr;
     PopupEntries menu{{kMenuRemove, LoadResString(kTextRemove), onMacroTab || type == CDevBarreFonctionsOnglet::kUser},
                       {},
                       {kMenuReconfigure, LoadResString(kTextReconfigure), libraryMacro && m_source.CanReconfigure()},
                       {},
-                      {kMenuExport, LoadResString(kTextExport), false}};
+                      {kMenuExport, LoadResString(kTextExport), exportable}};
     if (onMacroTab) {
         bool help = false;
         if (macroOnMacroTab && entry->wizard && entry->number != kTimerWizard)
@@ -472,8 +476,37 @@ void CIhmBarFBD::ShowContextMenu(std::uint32_t command)
         RemoveItem(command, true);
     else if (chosen == kMenuReconfigure)
         ReconfigureMacro(command, false);
+    else if (chosen == kMenuExport)
+        ExportMacro(ObjectOf(command));
     else if (chosen == kMenuHelp)
         OpenDocPdf(m_source.IdentifierOf(ObjectOf(command)));
+}
+
+int CIhmBarFBD::ExportMacro(CBaseObjet* object)
+{
+    auto* wizard = dynamic_cast<CFctWizardMacro*>(object);
+    k52::package::IMacroPackageHost* host = k52::package::GetMacroPackageHost();
+    if (!wizard || !host)
+        return k52::package::kPackageFailed;
+    const QString name = m_source.NameOf(object);
+    const QString identifier = m_source.IdentifierOf(object);
+    if (MessageBoxText(FormatText(LoadResString(kTextConfirmMacroExport), {name, identifier}),
+                       kBaseMbOkCancel | kBaseMbIconInformation) != kBaseIdOk)
+        return k52::package::kPackageCancelled;
+    k52::package::MacroPackage package(*host);
+    package.AddPluginBlocks(wizard->GetTypes());
+    QString folder = wizard->GetFolder();
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    const int result = package.Export(name, identifier, folder, k52::package::MacroPackage::GetMacroLibraryPath());
+    if (result == k52::package::kPackageFailed) {
+        // Nothing was written: the user is told where, and the next export
+        // starts from no folder.
+        k52::package::MacroPackage::SetMacroLibraryPath({});
+        MessageBoxIdStr(kTextFileAccessError, package.GetPackagePath().isEmpty() ? folder : package.GetPackagePath(),
+                        kBaseMbOk | kBaseMbIconError);
+    }
+    return result;
 }
 
 void CIhmBarFBD::RemoveItem(std::uint32_t command, bool confirm)

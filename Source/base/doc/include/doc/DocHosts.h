@@ -116,7 +116,7 @@ public:
     // platform's OK (1) or Cancel (2).
     virtual int ShowList(const QStringList& lines, std::uint32_t questionText) = 0;
     // The macro password dialog: the typed number, or none when cancelled.
-    virtual std::optional<std::uint32_t> AskMacroPassword() = 0;
+    virtual std::optional<std::uint32_t> AskMacroPassword(std::optional<std::uint32_t> previousEntry) = 0;
 };
 
 // The modal wait dialogs of long operations: they close when the event is

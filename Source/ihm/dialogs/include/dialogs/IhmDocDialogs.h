@@ -9,9 +9,10 @@ public:
     // The list dialog over the main window: the caption and heading lines
     // first, then the lines; with a question, Yes (OK) or No (Cancel).
     int ShowList(const QStringList& lines, std::uint32_t questionText) override;
-    // The macro password dialog over the main window: the typed number, or
-    // none when the user cancelled.
-    std::optional<std::uint32_t> AskMacroPassword() override;
+    // The macro password dialog over the main window, showing the previous
+    // wrong entry when there is one: the typed number, or none when the
+    // user cancelled.
+    std::optional<std::uint32_t> AskMacroPassword(std::optional<std::uint32_t> previousEntry) override;
 
     // The controller operations' dialogs: compile results, write options and
     // the libraries of another version.

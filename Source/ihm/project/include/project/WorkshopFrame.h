@@ -22,6 +22,8 @@
 #include "project/CommSetup.h"
 #include "project/ControllerCommands.h"
 #include "project/FirmwareUpdate.h"
+#include "project/MacroPackageCommands.h"
+#include "project/WorkshopLibraryHost.h"
 #include "project/ReadFromController.h"
 #include "project/ControllerChooserHost.h"
 #include "project/ProjectCommandHost.h"
@@ -112,6 +114,19 @@ private:
     CWorkshopConnections m_connections;
     CWorkshopDocBridges m_bridges;
     CWorkshopMetierHost m_metierHost{m_dialogs};
+    // The block wizards' dialogs over the window.
+    CWorkshopLibraryHost m_libraryHost;
+    // Macro package export and import; a macro body compared at import
+    // loads into a project document without a window when none is active.
+    CWorkshopMacroPackageHost m_packageHost{
+        [this]() -> k52::ui::Document* {
+            CIhmDocTemplate* docTemplate = m_templates.GetTemplate();
+            return docTemplate ? docTemplate->CreateNewDocument() : nullptr;
+        },
+        [this](k52::ui::Document* document) {
+            if (CIhmDocTemplate* docTemplate = m_templates.GetTemplate())
+                docTemplate->CloseDocument(document);
+        }};
     // The files a save writes beside the project, and the compiler they are
     // compiled with.
     CDocDerivedHost m_derivedHost;

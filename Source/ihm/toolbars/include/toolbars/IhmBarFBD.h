@@ -61,6 +61,9 @@ public:
     // Macros stored in a format before the current one are reconfigured
     // silently when the macro tab shows them, each once a run.
     static constexpr int kCurrentMacroFormat = 71;
+    // Asks 41759, then exports the library macro into a package: the
+    // package operation's result (kPackageCancelled when not confirmed).
+    int ExportMacro(CBaseObjet* wizard);
     void SetMenuRunner(PopupMenuRunner runner) { m_menu = std::move(runner); }
     // Where tab changes go: the frame's WM_USER+43 with the tab's id.
     void SetTabChangePoster(std::function<void(std::int32_t)> poster) { m_poster = std::move(poster); }

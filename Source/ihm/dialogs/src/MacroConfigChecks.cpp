@@ -1,0 +1,61 @@
+#include "dialogs/MacroConfigChecks.h"
+
+#include "fct/FctWizardFolder.h"
+
+#include <QFileInfo>
+
+std::uint32_t CheckMacroIdentifierText(const QString& text)
+{
+    QString trimmed = text;
+    while (!trimmed.isEmpty() && trimmed.back().isSpace())
+        trimmed.chop(1);
+    if (trimmed.isEmpty())
+        return kTextIdentifierRequired;
+    if (trimmed.size() > kMaxIdentifierText)
+        return kTextIdentifierTooLong;
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|.&");
+    for (const QChar c : trimmed) {
+        const bool lineBreak = c == u'\r' || c == u'\n';
+        if (forbidden.contains(c) || (c.category() == QChar::Other_Control && !lineBreak))
+            return kTextIdentifierCharacters;
+    }
+    return 0;
+}
+
+namespace {
+
+// Why a copy to `destination` failed, as the user is told.
+MacroHelpOutcome CopyFailure(const QString& source, const QString& destination, const QString& refused)
+{
+    if (!QFileInfo(source).isFile())
+        return {kTextFileAccessError, source};
+    if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir())
+        return {kTextFileAccessDenied, refused};
+    return {kTextUnknownError, {}};
+}
+
+}  // namespace
+
+MacroHelpOutcome ApplyMacroHelpStep(const MacroHelpStep& step)
+{
+    const QString newSheet = GetDocPdfPath(step.newText, step.newText);
+    if (!step.custom) {
+        const QString oldSheet = GetDocPdfPath(step.oldText, step.oldText);
+        if (!oldSheet.isEmpty() && QFileInfo::exists(oldSheet) && !DeleteFileIfAny(oldSheet))
+            return {kTextFileAccessDenied, newSheet};
+        return {};
+    }
+    QString destination = newSheet;
+    if (!step.chosenFile.isEmpty()) {
+        if (newSheet.isEmpty() || !CopyFileReplace(step.chosenFile, newSheet, false))
+            return CopyFailure(step.chosenFile, newSheet, newSheet);
+    } else if (StripLineBreaks(step.newText) != StripLineBreaks(step.oldText)) {
+        const QString oldSheet = GetDocPdfPath(step.oldText, step.oldText);
+        destination = GetDocPdfPath(step.newText, step.oldText);
+        if (destination.isEmpty() || !CopyFileReplace(oldSheet, destination, true))
+            return CopyFailure(oldSheet, destination, newSheet);
+    }
+    if (destination.isEmpty() || !CanAppendFile(destination))
+        return {kTextFileAccessDenied, destination};
+    return {};
+}
