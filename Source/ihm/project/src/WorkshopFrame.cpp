@@ -30,6 +30,7 @@
 #include "project/TargetRunControl.h"
 #include "project/FrameEditCommands.h"
 #include "project/PreferencesCommand.h"
+#include "project/PrintCommands.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
 #include "platform/CodePage1252Qt.h"
@@ -209,6 +210,7 @@ bool CWorkshopFrameHost::Create()
     InstallWorkingModeCommands(frame);
     InstallPreferencesCommand(frame);
     InstallFrameEditCommands(frame);
+    InstallPrintCommands(frame);
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
     RegisterGfxObjectCreators();

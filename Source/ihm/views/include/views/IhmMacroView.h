@@ -69,6 +69,8 @@ public:
     // The view as a macro view (the other diagram views answer null).
     CIhmMacroView* AsMacroView() { return this; }
     CFctMacroDef* GetShownMacroDef() override { return m_definition; }
+    // The printed section's title: the macro's identifier and description.
+    QString GetPrintTitle() const override;
 
     // --- edit-view operations it replaces -------------------------------------------
     bool CheckLinkPins(CGfxConnexion* target, bool showMessage) override;
