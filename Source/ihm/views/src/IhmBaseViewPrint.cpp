@@ -42,12 +42,14 @@ std::vector<CIhmBaseView*> DocumentDiagramViews(CIhmProjetDoc& document)
     return views;
 }
 
-// The preview from a view: its bars come back when the preview has closed.
+// The preview from a view: its bars come back and the views are redrawn
+// when the preview has closed.
 void PreviewViewDocument(CIhmBaseView& view)
 {
     if (CIhmProjetDoc* document = view.GetProjetDoc()) {
         QPrinter printer;
         PreviewDocument(*document, ViewPrintSources(view), printer, view.MainFrame());
+        document->RedrawViews(true, false);
     }
     view.OnEndPrintPreview();
 }
