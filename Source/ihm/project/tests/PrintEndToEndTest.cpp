@@ -6,6 +6,7 @@
 #include "doc/IhmPrintInfo.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -42,6 +43,30 @@ QString PdfPageText(const QString& file, int page)
     return RunTool(QStringLiteral("pdftotext"),
                    {QStringLiteral("-layout"), QStringLiteral("-f"), number, QStringLiteral("-l"), number, file,
                     QStringLiteral("-")});
+}
+
+// Page `page` rendered at 50 dots per inch.
+QImage PdfPageImage(const QString& file, int page, const QString& folder)
+{
+    const QString number = QString::number(page);
+    const QString prefix = folder + QStringLiteral("/page");
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"), number,
+                                               QStringLiteral("-l"), number, QStringLiteral("-png"),
+                                               QStringLiteral("-singlefile"), file, prefix});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// Dark pixels in the band between the given fractions of the page height.
+int DarkPixelsInBand(const QImage& image, double from, double to)
+{
+    int dark = 0;
+    for (int y = static_cast<int>(image.height() * from); y < static_cast<int>(image.height() * to); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
 }
 
 struct PrintEndToEnd : MacroWorkshop {
@@ -129,6 +154,12 @@ TEST_F(PrintEndToEnd, ThePrintCommandPrintsTheProgramAndTheOpenMacroIntoTheChose
     }
     // A macro's page draws its blocks, numbered inside the macro.
     EXPECT_TRUE(PdfPageText(file, 2).contains(QStringLiteral("B01"))) << PdfPageText(file, 2).toStdString();
+
+    // Rendered, the program's page has its sheet drawn below the title (its
+    // terminals and block numbers); nothing drawn would leave that band white.
+    const QImage first = PdfPageImage(file, 1, folder.path());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_GT(DarkPixelsInBand(first, 0.2, 0.8), 20);
 
     // Cancelled at the print dialog: no file.
     QFile::remove(file);
