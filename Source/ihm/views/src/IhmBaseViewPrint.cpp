@@ -7,6 +7,7 @@
 
 #include "base/BaseUserInteraction.h"
 #include "doc/IhmProjetDoc.h"
+#include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "frame/IhmMainFrame.h"
 #include "gfx/GfxGestVue.h"
@@ -166,4 +167,11 @@ QString CIhmMacroView::GetPrintTitle() const
     if (m_definition && !m_definition->GetMacroName().isEmpty())
         name += QStringLiteral(" - ") + m_definition->GetMacroName();
     return FormatText(LoadResString(kTextMacroTitle), {name});
+}
+
+void CIhmMacroView::DrawForPrint(QPainter& painter, bool background)
+{
+    if (m_macro)
+        m_macro->SyncInnerParams();
+    CIhmBaseView::DrawForPrint(painter, background);
 }
