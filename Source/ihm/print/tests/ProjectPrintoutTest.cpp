@@ -43,7 +43,7 @@ struct PageLog {
 
 struct FakeDiagram : IPrintDiagram {
     FakeDiagram(PageLog& log, QString name, QRectF area) : log(log), name(std::move(name)), area(area) {}
-    QRectF GetPrintArea(int zone) const override { return zone == 2 ? selection : area; }
+    QRectF GetPrintArea(int zone) override { return zone == 2 ? selection : area; }
     void DrawForPrint(QPainter& painter, bool) override
     {
         painter.fillRect(area, Qt::darkGreen);

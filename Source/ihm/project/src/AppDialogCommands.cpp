@@ -1,9 +1,9 @@
 // The application's commands that run one dialog: the print configuration
 // of the active document and the About box.
+#include "base/BaseAppState.h"
 #include "dialogs/AboutDlg.h"
-#include "doc/IhmPrintInfo.h"
 #include "frame/IhmMainFrame.h"
-#include "print/IhmDlgPrintConfig.h"
+#include "print/ProjectPrinting.h"
 #include "project/AppFileCommands.h"
 #include "project/IhmFrameProjetDoc.h"
 
@@ -13,10 +13,14 @@ void CAppFileCommands::OnFilePrintSetup()
     auto* document = frame ? dynamic_cast<CIhmFrameProjetDoc*>(frame->GetActiveDocument()) : nullptr;
     if (!document)
         return;
-    CIhmDlgPrintConfig dialog(frame);
-    dialog.SetMacrosLocked(document->AreMacrosLocked());
-    dialog.LoadFromPrintInfo(document->GetPrintInfo());
-    dialog.DoModal();
+    // The header and footer dialog restores the application's templates.
+    PrintCells defaults;
+    if (IBaseAppState* state = GetBaseAppState()) {
+        const QStringList texts = state->GetDefaultPrintTexts();
+        for (int i = 0; i < kPrintCellCount && i < texts.size(); ++i)
+            defaults[static_cast<std::size_t>(i)] = texts[i];
+    }
+    RunPrintConfiguration(*document, frame, defaults);
 }
 
 void CAppFileCommands::OnAppAbout()

@@ -42,10 +42,17 @@ PreferencesContext ApplicationContext()
     return context;
 }
 
-// The default header and footer templates in the print subsystem's dialog.
-bool EditDefaultHeaderFooter(QWidget* parent, std::array<QString, 6>& cells)
+// The default header and footer templates in the print subsystem's dialog;
+// its restore button shows the templates the program starts with.
+bool EditDefaultHeaderFooter(QWidget* parent, std::array<QString, 6>& cells, const QString& programFolder)
 {
     CIhmDlgPrintEnTete dialog(CIhmDlgPrintEnTete::kModeDefaults, parent);
+    dialog.SetRestoreSource([programFolder] {
+        PrintCells factory;
+        for (int i = 0; i < kPrintCellCount; ++i)
+            GetDefaultHeaderFooter(factory[static_cast<std::size_t>(i)], i, programFolder, nullptr);
+        return factory;
+    });
     for (std::size_t i = 0; i < cells.size(); ++i)
         dialog.m_cells[i] = cells[i];
     if (dialog.DoModal() != k52::ui::kIdOk)
@@ -71,7 +78,10 @@ bool RunPreferences(QWidget* parent, PreferencesContext& context)
     dialog.workingFolder = settings.userFolder;
     dialog.SetProgramFolder(context.programFolder);
     dialog.SetLanguageNames(context.languageNames);
-    dialog.SetHeaderFooterRun([&dialog](std::array<QString, 6>& cells) { return EditDefaultHeaderFooter(&dialog, cells); });
+    const QString programFolder = context.programFolder.isEmpty() ? GetExeDirectory() : context.programFolder;
+    dialog.SetHeaderFooterRun([&dialog, programFolder](std::array<QString, 6>& cells) {
+        return EditDefaultHeaderFooter(&dialog, cells, programFolder);
+    });
     if (dialog.DoModal() != k52::ui::kIdOk)
         return false;
 

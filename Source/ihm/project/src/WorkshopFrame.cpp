@@ -32,6 +32,7 @@
 #include "project/TargetRunControl.h"
 #include "project/FrameEditCommands.h"
 #include "project/PreferencesCommand.h"
+#include "project/PrintCommands.h"
 #include "project/WorkingMode.h"
 #include "shell/ProgramFolders.h"
 #include "platform/CodePage1252Qt.h"
@@ -227,6 +228,7 @@ bool CWorkshopFrameHost::Create()
     InstallPreferencesCommand(frame);
     InstallFrameEditCommands(frame);
     InstallInstruCommands(frame);
+    InstallPrintCommands(frame);
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
     RegisterGfxObjectCreators();

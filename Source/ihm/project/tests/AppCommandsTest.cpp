@@ -22,6 +22,11 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ui/Documents.h"
 #include "print/IhmDlgPrintConfig.h"
+#include "print/IhmDlgPrintEnTete.h"
+#include "FakeAppState.h"
+#include "doc/PrintTemplates.h"
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include "project/MacroPackageImport.h"
 
 namespace {
@@ -215,6 +220,35 @@ TEST_F(AppFixture, PrintSetupRunsOnTheActiveProject)
     ASSERT_TRUE(NewProject());
     Run(CAppFileCommands::kCmdFilePrintSetup);
     EXPECT_EQ(runs, 1);
+}
+
+// The header and footer button of the print set-up edits the document's
+// cells; its restore shows the application's default templates.
+TEST_F(AppFixture, PrintSetupsHeaderAndFooterRestoresTheApplicationsTemplates)
+{
+    ASSERT_TRUE(workshop->Create());
+    ASSERT_TRUE(NewProject());
+    FakeAppState state;
+    state.printTexts = {QString(), QStringLiteral("{36401}"), QStringLiteral("{36078} / {36079}"), QString(),
+                        QString(), QString()};
+    IBaseAppState* previous = GetBaseAppState();
+    SetBaseAppState(&state);
+    QString restored;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        if (auto* cells = dynamic_cast<CIhmDlgPrintEnTete*>(&dialog)) {
+            cells->Item<QPushButton>(CIhmDlgPrintEnTete::kRestore)->click();
+            restored = cells->Item<QPlainTextEdit>(CIhmDlgPrintEnTete::kFirstCell + 2)->toPlainText();
+            return k52::ui::kIdCancel;
+        }
+        if (auto* configuration = dynamic_cast<CIhmDlgPrintConfig*>(&dialog))
+            configuration->OnCommand(CIhmDlgPrintConfig::kHeaderFooter);
+        return k52::ui::kIdCancel;
+    });
+    Run(CAppFileCommands::kCmdFilePrintSetup);
+    SetBaseAppState(previous);
+    QString expected = state.printTexts[2];
+    ReplacePrintTokensWithFieldNames(expected);
+    EXPECT_EQ(restored, expected);
 }
 
 // The libraries of the program folder, loaded once for the process.

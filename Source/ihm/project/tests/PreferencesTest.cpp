@@ -1,6 +1,8 @@
 // The preferences command: the language lists from the modules present,
 // the working folder's checks, the default header and footer stored as
 // tokens, and what a changed language does once the dialog is confirmed.
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -158,6 +160,27 @@ TEST_F(PreferencesFixture, HeaderAndFooterRoundTripThroughTokens)
     EXPECT_EQ(shown, expected);
     EXPECT_NE(shown, settings.templates[0]);
     EXPECT_EQ(settings.templates[1], PrintToken(kPrintFieldTitle) + QStringLiteral(" x"));
+}
+
+// The restore button of the default templates shows the factory ones.
+TEST_F(PreferencesFixture, HeaderAndFooterRestoreShowsTheFactoryTemplates)
+{
+    settings.templates[2] = QStringLiteral("x");
+    QString shownAfterRestore;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        if (auto* cells = dynamic_cast<CIhmDlgPrintEnTete*>(&dialog)) {
+            cells->Item<QPushButton>(CIhmDlgPrintEnTete::kRestore)->click();
+            shownAfterRestore = cells->Item<QPlainTextEdit>(CIhmDlgPrintEnTete::kFirstCell + 2)->toPlainText();
+            return k52::ui::kIdCancel;
+        }
+        dynamic_cast<CIhmDlgPreferences*>(&dialog)->OnCommand(CIhmDlgPreferences::kHeaderFooter);
+        return k52::ui::kIdCancel;
+    });
+    RunPreferences(nullptr, context);
+    QString factory = PrintToken(kPrintFieldPageNumber) + QStringLiteral(" / ") + PrintToken(kPrintFieldPageCount);
+    ReplacePrintTokensWithFieldNames(factory);
+    EXPECT_EQ(shownAfterRestore, factory);
+    EXPECT_EQ(settings.templates[2], QStringLiteral("x")) << "cancelled";
 }
 
 // A new interface language is written for the next start with 38126; a

@@ -13,7 +13,6 @@
 #include "base/BaseLoader.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/ControlBar.h"
-#include "print/ProjectPrinting.h"
 #include "controls/IhmCtrlColorEdit.h"
 #include "gfx/GfxConnexion.h"
 #include "gfx/GfxFonction.h"
@@ -24,7 +23,6 @@
 #include "gfx/GfxSelection.h"
 
 #include <QClipboard>
-#include <QPrinter>
 #include <QMenuBar>
 #include <QGuiApplication>
 
@@ -33,26 +31,6 @@
 namespace {
 
 constexpr int kWholeDepth = 0xFFFF;
-
-// The printing side's preview of the view's document: the program is this
-// view when it can print itself. The preview is modal; its end puts the
-// frame back.
-void PreviewViewDocument(CIhmBaseView& view)
-{
-    if (CIhmProjetDoc* document = view.GetProjetDoc()) {
-        PrintoutSources sources = DocumentPrintSources(*document);
-        sources.program = dynamic_cast<IPrintDiagram*>(&view);
-        QPrinter printer;
-        PreviewDocument(*document, sources, printer, view.MainFrame());
-    }
-    view.OnEndPrintPreview();
-}
-
-PrintPreviewEntry& PreviewEntry()
-{
-    static PrintPreviewEntry entry = PreviewViewDocument;
-    return entry;
-}
 
 // Which of the main frame's eight bars were shown before a preview hid them.
 std::uint32_t g_barsBeforePreview = 0;
@@ -102,6 +80,7 @@ void CIhmBaseView::InstallEditCommands()
         if (CIhmProjetDoc* document = GetProjetDoc())
             document->RedrawViews(true, false);
     });
+    OnCommand(viewcmd::kPrint, [this] { OnFilePrint(); });
     OnCommand(viewcmd::kPrintPreview, [this] { OnPrintPreview(); });
     for (unsigned command = viewcmd::kZoomDisplayFirst; command <= viewcmd::kZoomDisplayLast; ++command)
         OnCommand(command, [this, command] { OnZoomCommand(command); });
@@ -596,11 +575,6 @@ void CIhmBaseView::OnZoomCommand(unsigned /*command*/)
 
 // --- print preview ------------------------------------------------------------------------
 
-void SetPrintPreviewEntry(PrintPreviewEntry entry)
-{
-    PreviewEntry() = entry ? std::move(entry) : PrintPreviewEntry(PreviewViewDocument);
-}
-
 void CIhmBaseView::HideBarsForPreview()
 {
     CIhmMainFrame* frame = MainFrame();
@@ -625,21 +599,6 @@ void CIhmBaseView::RestoreBarsAfterPreview()
             if (QWidget* bar = static_cast<QWidget*>(frame->Bar(kPreviewBars[i])))
                 bar->show();
     frame->menuBar()->show();
-}
-
-void CIhmBaseView::OnPrintPreview()
-{
-    CIhmMainFrame* frame = MainFrame();
-    if (!frame)
-        return;
-    if (QWidget* parent = GetParentFrame())
-        parent->showMaximized();
-    HideBarsForPreview();
-    frame->SetPrintPreview(true);
-    if (PreviewEntry())
-        PreviewEntry()(*this);
-    else
-        OnEndPrintPreview();
 }
 
 void CIhmBaseView::OnEndPrintPreview()

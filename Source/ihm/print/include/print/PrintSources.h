@@ -14,7 +14,7 @@ public:
     virtual ~IPrintDiagram() = default;
     // The part to print in logical units: zone 1 the whole diagram, 2 the
     // selection (empty without one), any other the visible portion.
-    virtual QRectF GetPrintArea(int zone) const = 0;
+    virtual QRectF GetPrintArea(int zone) = 0;
     // Draws the diagram in its logical units, its grid and background only
     // when asked.
     virtual void DrawForPrint(QPainter& painter, bool background) = 0;

@@ -40,6 +40,8 @@ class CIhmCtrlColorEdit;
 class CIhmMainFrame;
 class CIhmViewInPlaceEdit;
 class QMimeData;
+class QPrinter;
+struct PrintoutSources;
 
 
 // Edit states of a mouse gesture.
@@ -113,6 +115,7 @@ inline constexpr unsigned kUngroup = 32810;
 inline constexpr unsigned kGrid = 32780;
 inline constexpr unsigned kDependencies = 42003;
 inline constexpr unsigned kParameterWindow = 32834;
+inline constexpr unsigned kPrint = 57607;
 inline constexpr unsigned kPrintPreview = 57609;
 inline constexpr unsigned kEraseLinkRoute = 59461;
 inline constexpr unsigned kForceMomentary = 32890;
@@ -367,6 +370,12 @@ public:
     // shows; its end puts them back.
     void OnPrintPreview();
     void OnEndPrintPreview();
+    // Prints the view's document through the print dialog.
+    void OnFilePrint();
+    // --- printing: the area of a zone, the drawing and the section title
+    QRectF GetPrintArea(int zone) override;
+    void DrawForPrint(QPainter& painter, bool background) override;
+    QString GetPrintTitle() const override;
     void HideBarsForPreview();
     void RestoreBarsAfterPreview();
 
@@ -519,6 +528,12 @@ bool IsSelectableKind(std::uint32_t kind);
 // when the preview closes. Null puts back the printing side's preview.
 using PrintPreviewEntry = std::function<void(CIhmBaseView& view)>;
 void SetPrintPreviewEntry(PrintPreviewEntry entry);
+// What the view's document prints: the program's edit view, every open macro
+// view showing a macro, the document's page fields.
+PrintoutSources ViewPrintSources(CIhmBaseView& view);
+// Prints the view's document on the printer (its dialog unless direct),
+// then redraws the document's views; false when cancelled.
+bool PrintViewDocument(CIhmBaseView& view, QPrinter& printer, bool direct);
 
 // The macro configuration dialog on a definition whose identifier must be
 // given; true when accepted. Null: none can run, the identifier stays empty.

@@ -69,6 +69,10 @@ public:
     // The view as a macro view (the other diagram views answer null).
     CIhmMacroView* AsMacroView() { return this; }
     CFctMacroDef* GetShownMacroDef() override { return m_definition; }
+    // The printed section's title: the macro's identifier and description.
+    QString GetPrintTitle() const override;
+    // A printed page shows the macro's current inner parameters.
+    void DrawForPrint(QPainter& painter, bool background) override;
 
     // --- edit-view operations it replaces -------------------------------------------
     bool CheckLinkPins(CGfxConnexion* target, bool showMessage) override;

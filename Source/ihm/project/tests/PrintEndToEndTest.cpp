@@ -1,0 +1,220 @@
+// A project with blocks and two open macros printed from the workshop's
+// window: the print command answered with a PDF file, read back with the
+// PDF tools; the preview command with the frame's preview flag.
+#include "MacroWorkshop.h"
+
+#include "doc/IhmPrintInfo.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr unsigned kCmdPrint = 57607;
+constexpr unsigned kCmdPrintPreview = 57609;
+
+// The standard output of a PDF tool, empty when it failed.
+QString RunTool(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPageCount(const QString& file)
+{
+    for (const QString& line : RunTool(QStringLiteral("pdfinfo"), {file}).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+QString PdfPageText(const QString& file, int page)
+{
+    const QString number = QString::number(page);
+    return RunTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), QStringLiteral("-f"), number, QStringLiteral("-l"), number, file,
+                    QStringLiteral("-")});
+}
+
+// Page `page` rendered at 50 dots per inch.
+QImage PdfPageImage(const QString& file, int page, const QString& folder)
+{
+    const QString number = QString::number(page);
+    const QString prefix = folder + QStringLiteral("/page");
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"), number,
+                                               QStringLiteral("-l"), number, QStringLiteral("-png"),
+                                               QStringLiteral("-singlefile"), file, prefix});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// Dark pixels in the band between the given fractions of the page height.
+int DarkPixelsInBand(const QImage& image, double from, double to)
+{
+    int dark = 0;
+    for (int y = static_cast<int>(image.height() * from); y < static_cast<int>(image.height() * to); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
+struct PrintEndToEnd : MacroWorkshop {
+    // A macro of one AND block of the program, shown in the project's macro
+    // view (one view shows one macro at a time); its definition.
+    CFctMacroDef* MakeMacro(int y, const QString& identifier, const QString& description)
+    {
+        CGfxObjet* block = Place(kAnd, 300, y);
+        Select({block});
+        if (!CreateMacroFromSelection(*view, true, 0) || viewHost->views.empty())
+            return nullptr;
+        viewHost->views.back()->SetDocument(project);
+        CFctMacroDef* definition = viewHost->views.back()->GetMacroDef();
+        if (definition) {
+            definition->SetIdentifier(identifier);
+            definition->SetMacroName(description);
+        }
+        return definition;
+    }
+    // The print choices: the program and the macros on one sheet each, the
+    // page number and project in the header, the version in the footer.
+    CIhmPrintInfo& Choose()
+    {
+        CIhmPrintInfo& info = *project->GetPrintInfo();
+        info.m_bCoverPage = false;
+        info.m_bSummaryTable = false;
+        info.m_bSupervisionWindow = false;
+        info.m_bEditWindow = true;
+        info.m_bMacros = true;
+        info.m_nSheetsEdit = 1;
+        info.m_nZoneEdit = 1;
+        info.m_strHeaderFooter = {QString(), QStringLiteral("{36401}"), QStringLiteral("{36078} / {36079}"),
+                                  QString(), QStringLiteral("{36402}"), QString()};
+        return info;
+    }
+};
+
+TEST_F(PrintEndToEnd, ThePrintCommandPrintsTheProgramAndTheOpenMacroIntoTheChosenFile)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) << "poppler-utils";
+    Place(kNot, 150, 100);
+    ASSERT_TRUE(MakeMacro(200, QStringLiteral("Vanne"), QString()));
+    ASSERT_TRUE(MakeMacro(300, QStringLiteral("Pompe"), QStringLiteral("Relevage")));
+    // The macro views the project holds, each showing a macro.
+    std::vector<CIhmMacroView*> macroViews;
+    for (CIhmMacroView* macroView : viewHost->views)
+        if (macroView->GetDocument() == project && macroView->GetShownMacro())
+            macroViews.push_back(macroView);
+    ASSERT_FALSE(macroViews.empty());
+    const int pages = 1 + static_cast<int>(macroViews.size());
+    Choose();
+    Frame().MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("projet.pdf"));
+    int dialogs = 0;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto* print = dynamic_cast<QPrintDialog*>(&dialog);
+        if (!print)
+            return k52::ui::kIdCancel;
+        ++dialogs;
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(file);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(Run(kCmdPrint));
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    ASSERT_EQ(PdfPageCount(file), pages) << "the program, then one page per macro view";
+
+    const QString version = QStringLiteral("v") + project->GetProjectVersion();
+    QStringList titles = {LoadResString(41273)};
+    for (CIhmMacroView* macroView : macroViews)
+        titles << macroView->GetPrintTitle();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Schéma de la macro \"Pompe - Relevage\"")));
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = PdfPageText(file, page);
+        QString packed = text;
+        packed.remove(u' ');
+        EXPECT_TRUE(packed.contains(QStringLiteral("%1/%2").arg(page).arg(pages))) << page << text.toStdString();
+        EXPECT_TRUE(text.contains(project->GetProjectName())) << page;
+        EXPECT_TRUE(text.contains(version)) << page << text.toStdString();
+        EXPECT_TRUE(text.contains(titles[page - 1])) << page << text.toStdString();
+    }
+    // A macro's page draws its blocks, numbered inside the macro.
+    EXPECT_TRUE(PdfPageText(file, 2).contains(QStringLiteral("B01"))) << PdfPageText(file, 2).toStdString();
+
+    // Rendered, the program's page has its sheet drawn below the title (its
+    // terminals and block numbers); nothing drawn would leave that band white.
+    const QImage first = PdfPageImage(file, 1, folder.path());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_GT(DarkPixelsInBand(first, 0.2, 0.8), 20);
+
+    // Cancelled at the print dialog: no file.
+    QFile::remove(file);
+    k52::ui::ModalHookScope cancel([](QDialog&) { return k52::ui::kIdCancel; });
+    Run(kCmdPrint);
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(PrintEndToEnd, ThePrintOfAProgramViewDrawsItsBlocksAndLeavesTheScreenAsItWas)
+{
+    ASSERT_TRUE(libraries);
+    CGfxObjet* block = Place(kNot, 150, 100);
+    Select({block});
+    view->GetGrille()->SetGridVisible(true);
+    CIhmPrintInfo& info = Choose();
+    info.m_bMacros = false;
+    info.m_bBackgroundEdit = false;
+
+    QTemporaryDir folder;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("p.pdf")));
+    ASSERT_TRUE(PrintViewDocument(*view, printer, true));
+    EXPECT_EQ(PdfPageCount(folder.filePath(QStringLiteral("p.pdf"))), 1);
+    EXPECT_TRUE(view->GetGrille()->IsGridVisible()) << "the grid hidden for the page only";
+    EXPECT_EQ(view->Selection().GetCount(), 1);
+
+    // The whole sheet, the selection and the visible portion.
+    const QSize total = view->GetTotalSize();
+    EXPECT_EQ(view->GetPrintArea(1), QRectF(0, 0, total.width(), total.height()));
+    const QRectF selection = view->GetPrintArea(2);
+    EXPECT_FALSE(selection.isEmpty());
+    EXPECT_TRUE(view->GetPrintArea(1).contains(selection));
+    view->ClearSelection(false, nullptr);
+    EXPECT_TRUE(view->GetPrintArea(2).isEmpty());
+    EXPECT_EQ(view->GetPrintArea(0).size(), QSizeF(view->Viewport()->size()));
+}
+
+TEST_F(PrintEndToEnd, ThePreviewCommandShowsThePagesWithTheFramesFlagSetThenCleared)
+{
+    ASSERT_TRUE(libraries);
+    Choose();
+    Frame().MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    bool previewShown = false;
+    bool flagWhileShown = false;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        previewShown = dynamic_cast<QPrintPreviewDialog*>(&dialog) != nullptr;
+        flagWhileShown = Frame().IsPrintPreview();
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(Run(kCmdPrintPreview));
+    EXPECT_TRUE(previewShown);
+    EXPECT_TRUE(flagWhileShown);
+    EXPECT_FALSE(Frame().IsPrintPreview());
+}
+
+}  // namespace
