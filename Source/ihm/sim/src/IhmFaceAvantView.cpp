@@ -67,9 +67,10 @@ std::uint16_t Cell(const std::uint8_t* image, int index)
     return static_cast<std::uint16_t>(image[2 * index] | image[2 * index + 1] << 8);
 }
 
-// The display's font keeps its size in pixels whatever the screen's
-// resolution: 24960 / dpi tenths of a point. Its stand-in, a wider font, is
-// drawn as large as the display window holds 4 rows of 18.
+// The display's dot-matrix font keeps its size in pixels whatever the
+// screen's resolution: 24960 / dpi tenths of a point, so that a character's
+// advance is the 13 pixels of a display cell. When its file is missing, the
+// stand-in, a wider font, is drawn as large as the display holds 4 rows of 18.
 QFont DisplayFont(int dpi)
 {
     const QString family = QString::fromUtf16(display::kDisplayFontFamily);

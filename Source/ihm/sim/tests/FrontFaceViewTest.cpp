@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImage>
+#include <QRawFont>
 #include <QTest>
 
 #include "SimTestSupport.h"
+#include "display/DisplayCodes.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctPictures.h"
 #include "platform/gfx/QtPicture.h"
@@ -158,6 +161,79 @@ TEST_F(FaceTest, NoKeysBeforeTheFirstDataOrAfterAFailedTransfer)
     Key(Qt::Key_Escape, true);
     Key(Qt::Key_Escape, false);
     EXPECT_EQ(monitor->keys, (std::vector<std::uint8_t>{0x02, 0x00}));
+}
+
+// The display font built into the program folder, as start-up adds it.
+QString DisplayFontFile()
+{
+    return qEnvironmentVariable("K52_PROGRAM_DIR") + QStringLiteral("/K7PCnormalFont.ttf");
+}
+
+TEST(DisplayFont, DrawsEveryCharacterOfTheDisplayTable)
+{
+    SimTestApp();
+    const QRawFont font(DisplayFontFile(), 20);
+    ASSERT_TRUE(font.isValid()) << DisplayFontFile().toStdString();
+    EXPECT_EQ(font.familyName(), QString::fromUtf16(display::kDisplayFontFamily));
+    const char16_t* table = display::DisplayCharTable();
+    for (int index = 0; index < display::kDisplayTableSize; ++index) {
+        if (table[index] != display::kNoDisplayChar) {
+            EXPECT_TRUE(font.supportsCharacter(QChar(table[index]))) << "index " << index;
+        }
+    }
+    for (int glyph = 0x2B5A; glyph <= 0x2BB7; ++glyph)
+        EXPECT_TRUE(font.supportsCharacter(QChar(glyph))) << std::hex << glyph;
+}
+
+// The dots of one drawn character: its ink's box cut into five columns and
+// as many rows as the glyph has, each cell lit when its centre is dark.
+struct Dots {
+    QRect box;
+    std::vector<std::string> rows;
+};
+
+Dots ReadDots(const QImage& image, const QRect& cell, int rowCount)
+{
+    Dots dots;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 110)
+                dots.box |= QRect(x, y, 1, 1);
+    if (dots.box.isEmpty())
+        return dots;
+    for (int row = 0; row < rowCount; ++row) {
+        std::string line;
+        for (int column = 0; column < 5; ++column) {
+            const int x = dots.box.left() + (2 * column + 1) * dots.box.width() / 10;
+            const int y = dots.box.top() + (2 * row + 1) * dots.box.height() / (2 * rowCount);
+            line += qGray(image.pixel(x, y)) < 110 ? '#' : '.';
+        }
+        dots.rows.push_back(line);
+    }
+    return dots;
+}
+
+TEST_F(FaceTest, TheDisplayShowsTheDrawnGlyphsOfTheDisplayFont)
+{
+    ASSERT_GE(QFontDatabase::addApplicationFont(DisplayFontFile()), 0);
+    // A of bank 0, 4 of bank 1, the display's own g hanging under the line,
+    // and a code the display lacks.
+    const auto image = Image({0x0041, 0x0134, 0x00E7, 0x0010});
+    view.SetDisplayContents(image.data(), image.size());
+    const QImage drawn = view.grab().toImage();
+    const QRect area = view.DisplayRect();
+    const auto cell = [&](int column) { return QRect(area.left() + 13 * column, area.top(), 13, 23); };
+
+    const Dots a = ReadDots(drawn, cell(0), 7);
+    EXPECT_EQ(a.rows, (std::vector<std::string>{".###.", "#...#", "#...#", "#...#", "#####", "#...#", "#...#"}));
+    const Dots four = ReadDots(drawn, cell(1), 7);
+    EXPECT_EQ(four.rows, (std::vector<std::string>{"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}));
+    const Dots g = ReadDots(drawn, cell(2), 6);
+    EXPECT_EQ(g.rows, (std::vector<std::string>{".####", "#...#", "#...#", ".####", "....#", ".###."}));
+    // Seven rows of dots stand on the line, the eighth hangs under it.
+    EXPECT_NEAR(a.box.height() / 7.0, g.box.height() / 6.0, 0.5);
+    EXPECT_GT(g.box.bottom(), a.box.bottom() + 1);
+    EXPECT_TRUE(ReadDots(drawn, cell(3), 7).box.isEmpty()) << "a character the display lacks shows blank";
 }
 
 // Icons of 20 x 19 in ink with a white pixel at (3, 3), for the face's bar.
