@@ -7,12 +7,15 @@
 #include <QImage>
 #include <QRawFont>
 #include <QTest>
+#include <QToolButton>
 
 #include "SimTestSupport.h"
 #include "display/DisplayCodes.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctPictures.h"
 #include "platform/gfx/QtPicture.h"
+#include "platform/ui/ControlBar.h"
+#include "sim/IhmFaceAvantFrame.h"
 #include "sim/IhmFaceAvantView.h"
 
 namespace {
@@ -234,6 +237,29 @@ TEST_F(FaceTest, TheDisplayShowsTheDrawnGlyphsOfTheDisplayFont)
     EXPECT_NEAR(a.box.height() / 7.0, g.box.height() / 6.0, 0.5);
     EXPECT_GT(g.box.bottom(), a.box.bottom() + 1);
     EXPECT_TRUE(ReadDots(drawn, cell(3), 7).box.isEmpty()) << "a character the display lacks shows blank";
+}
+
+TEST(FaceBar, OneDisabledItemOfTheFacesSizeUnderTheView)
+{
+    SimTestApp();
+    k52::ui::ControlBar bar(546, QStringLiteral("Face Avant"), 0);
+    auto* frame = new CIhmFaceAvantFrame;
+    ASSERT_TRUE(frame->Create(bar));
+    const QToolButton* item = frame->Item();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->property("controlId").toUInt(), 42200u);
+    EXPECT_FALSE(item->isEnabled());
+    const QRect face(QPoint(0, 0), frame->GetView()->GetFaceSize());
+    EXPECT_EQ(item->geometry(), face);
+    EXPECT_EQ(frame->GetView()->geometry(), face);
+    EXPECT_EQ(frame->size(), face.size());
+    // The view lies over the item: the keys are the view's.
+    EXPECT_EQ(frame->childAt(CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk).center()), frame->GetView());
+
+    bar.show();
+    EXPECT_TRUE(frame->IsRefreshing());
+    bar.hide();
+    EXPECT_FALSE(frame->IsRefreshing());
 }
 
 // Icons of 20 x 19 in ink with a white pixel at (3, 3), for the face's bar.
