@@ -1,5 +1,6 @@
 #include "sim/IhmFaceAvantView.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QFont>
@@ -12,6 +13,8 @@
 #include "doc/DocTargetHosts.h"
 #include "doc/IhmProjetDoc.h"
 #include "gfx/GfxDiagramView.h"
+#include "gfx/GfxNote.h"
+#include "gfx/GfxShapes.h"
 #include "gfx/IhmZoomMapping.h"
 #include "platform/gfx/QtDrawSurface.h"
 
@@ -70,17 +73,14 @@ std::uint16_t Cell(const std::uint8_t* image, int index)
 // The display's dot-matrix font keeps its size in pixels whatever the
 // screen's resolution: 24960 / dpi tenths of a point, so that a character's
 // advance is the 13 pixels of a display cell. When its file is missing, the
-// stand-in, a wider font, is drawn as large as the display holds 4 rows of 18.
-QFont DisplayFont(int dpi)
+// stand-in, a wider font, is drawn as small as the display holds 4 rows of 18.
+void SetDisplayFont(CGfxNote& display, int dpi)
 {
     const QString family = QString::fromUtf16(display::kDisplayFontFamily);
-    QFont font(family);
-    font.setStyleHint(QFont::Monospace);
     if (QFontDatabase::hasFamily(family) && dpi > 0)
-        font.setPointSizeF(2496.0 / dpi);
+        display.SetFont(family, 24960 / dpi);
     else
-        font.setPixelSize(20);
-    return font;
+        display.SetFont(QStringLiteral("Liberation Mono"), 150 * 96 / std::max(dpi, 1));
 }
 
 }  // namespace
@@ -98,6 +98,22 @@ CIhmFaceAvantView::CIhmFaceAvantView(QWidget* parent) : QWidget(parent)
     m_iconBar.Create(kFrontFaceIconButtons.data(), static_cast<int>(kFrontFaceIconButtons.size()),
                      kFrontFaceIconBackground, true);
     m_iconBar.MoveTo(kFrontFaceIconBarOrigin);
+    BuildFace();
+}
+
+// The display's text object and the keys' invisible squares, where the
+// panel's picture shows them.
+void CIhmFaceAvantView::BuildFace()
+{
+    const QRect area = DisplayRect();
+    m_display.reset(CreateGfxNote({area.left(), area.top()}, {area.width(), area.height()}, QString(), false, true));
+    m_display->SetAutoSize(0);
+    m_display->SetTextColour(0x000000);
+    for (std::size_t place = 0; place < m_keySquares.size(); ++place) {
+        const QRect key = KeyRect(kKeys[place].bit);
+        m_keySquares[place].reset(
+            CreateGfxCarre({key.left(), key.top()}, {key.width(), key.height()}, true, false, 1, 0x000000, 0xFFFFFF, 0));
+    }
 }
 
 CIhmFaceAvantView::~CIhmFaceAvantView() = default;
@@ -185,9 +201,12 @@ void CIhmFaceAvantView::OnRefreshTick()
 
 std::uint8_t CIhmFaceAvantView::KeyAt(const QPoint& point) const
 {
-    for (const KeyPlace& place : kKeys)
-        if (KeyRect(place.bit).contains(point))
-            return place.bit;
+    for (std::size_t place = 0; place < m_keySquares.size(); ++place) {
+        BaseRect square;
+        m_keySquares[place]->GetRect(square);
+        if (point.x() >= square.left && point.x() < square.right && point.y() >= square.top && point.y() < square.bottom)
+            return kKeys[place].bit;
+    }
     return 0;
 }
 
@@ -357,20 +376,10 @@ void CIhmFaceAvantView::DrawFace(QPainter& painter) const
 
 void CIhmFaceAvantView::DrawDisplay(QPainter& painter) const
 {
-    const QRect area = DisplayRect();
-    painter.setFont(DisplayFont(logicalDpiX()));
-    painter.setPen(Qt::black);
-    const int cellWidth = area.width() / kColumns;
-    const int rowHeight = (area.height() - 8) / kRows;
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            const char16_t character = m_chars[static_cast<std::size_t>(row * kColumns + column)];
-            if (character == u' ')
-                continue;
-            const QRect cell(area.left() + column * cellWidth, area.top() + row * rowHeight, cellWidth, rowHeight);
-            painter.drawText(cell, Qt::AlignCenter, QString(QChar(character)));
-        }
-    }
+    m_display->SetText(m_text);
+    SetDisplayFont(*m_display, logicalDpiX());
+    k52::platform::QtDrawSurface surface(painter);
+    m_display->Draw(surface, m_iconView.get());
 }
 
 // The status icons over the bar's white ground.

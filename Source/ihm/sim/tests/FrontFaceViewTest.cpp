@@ -13,6 +13,8 @@
 #include "display/DisplayCodes.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctPictures.h"
+#include "gfx/GfxNote.h"
+#include "gfx/GfxShapes.h"
 #include "platform/gfx/QtPicture.h"
 #include "platform/ui/ControlBar.h"
 #include "sim/IhmFaceAvantFrame.h"
@@ -237,6 +239,40 @@ TEST_F(FaceTest, TheDisplayShowsTheDrawnGlyphsOfTheDisplayFont)
     EXPECT_NEAR(a.box.height() / 7.0, g.box.height() / 6.0, 0.5);
     EXPECT_GT(g.box.bottom(), a.box.bottom() + 1);
     EXPECT_TRUE(ReadDots(drawn, cell(3), 7).box.isEmpty()) << "a character the display lacks shows blank";
+
+    // The display is the face's text object, in the display font at a size
+    // that keeps its pixels whatever the resolution.
+    const CGfxNote& note = view.DisplayNote();
+    EXPECT_EQ(note.GetNoteText(), view.DisplayText());
+    EXPECT_EQ(note.GetFontFace(), QStringLiteral("K7PCnormalFont"));
+    EXPECT_EQ(note.GetFontSize(), 24960 / view.logicalDpiX());
+    EXPECT_FALSE(note.IsPenVisible());
+}
+
+TEST_F(FaceTest, TheKeysAreInvisibleSquaresOverThePanel)
+{
+    const struct {
+        int place;
+        std::uint8_t bit;
+        int left;
+    } keys[] = {{0, CIhmFaceAvantView::kKeyA, 19},     {1, CIhmFaceAvantView::kKeyB, 72},
+                {2, CIhmFaceAvantView::kKeyMinus, 125}, {3, CIhmFaceAvantView::kKeyPlus, 179},
+                {4, CIhmFaceAvantView::kKeyEsc, 232},   {5, CIhmFaceAvantView::kKeyOk, 286}};
+    for (const auto& key : keys) {
+        const CGfxCarre& square = view.KeySquare(key.place);
+        BaseRect rect;
+        square.GetRect(rect);
+        EXPECT_EQ(rect, (BaseRect{key.left, 183, key.left + 45, 183 + 26})) << key.left;
+        EXPECT_TRUE(square.IsHollow());
+        EXPECT_FALSE(square.IsPenVisible());
+        // Its corners are the key's, one pixel outside is not.
+        monitor->keys.clear();
+        QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(rect.right - 1, rect.bottom - 1));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(rect.right - 1, rect.bottom - 1));
+        QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(rect.right, rect.bottom));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(rect.right, rect.bottom));
+        EXPECT_EQ(monitor->keys, (std::vector<std::uint8_t>{key.bit, 0x00})) << key.left;
+    }
 }
 
 TEST(FaceBar, OneDisabledItemOfTheFacesSizeUnderTheView)

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+class CGfxCarre;
+class CGfxNote;
 class CIhmProjetDoc;
 class IGfxDiagramView;
 
@@ -61,6 +63,9 @@ public:
     std::uint32_t IconMask() const { return m_iconMask; }
     // The status icons: one bar of ten, shown by the icon mask.
     const CGfxIconeBar& IconBar() const { return m_iconBar; }
+    // The face's graphic objects: the display's text and the keys' hit areas.
+    const CGfxNote& DisplayNote() const { return *m_display; }
+    const CGfxCarre& KeySquare(int place) const { return *m_keySquares[static_cast<std::size_t>(place)]; }
     QSize GetFaceSize() const { return {kFaceWidth, kFaceHeight}; }
     QRect DisplayRect() const { return {58, 42, 235, 100}; }
     // The hit area of a key (its bit), empty for another value.
@@ -90,6 +95,7 @@ private:
     void SendKeys();
     bool KeysAllowed(bool keyboard) const;
     void BuildDisplay();
+    void BuildFace();
     void DrawFace(QPainter& painter) const;
     void DrawDisplay(QPainter& painter) const;
     void DrawIcons(QPainter& painter);
@@ -103,6 +109,9 @@ private:
     QString m_text;
     std::uint32_t m_iconMask = 0;
     CGfxIconeBar m_iconBar;
+    std::unique_ptr<CGfxNote> m_display;
+    // Left to right: A, B, -, +, ESC, OK.
+    std::array<std::unique_ptr<CGfxCarre>, 6> m_keySquares;
     // The face as the icon bar's view: 1:1, no scroll.
     std::unique_ptr<IGfxDiagramView> m_iconView;
     bool m_updating = false;
