@@ -16,6 +16,7 @@
 #include "gfx/GfxNote.h"
 #include "gfx/GfxShapes.h"
 #include "gfx/IhmZoomMapping.h"
+#include "dnd/IhmTransfer.h"
 #include "platform/gfx/QtDrawSurface.h"
 
 namespace {
@@ -45,13 +46,13 @@ constexpr KeyPlace kKeys[] = {
 // an icon that changes repaints its own rectangle.
 class FaceIconView : public IGfxDiagramView {
 public:
-    explicit FaceIconView(QWidget& face) : m_face(face) {}
+    explicit FaceIconView(CIhmFaceAvantView& face) : m_face(face) {}
     std::uint32_t GetViewKind() const override { return kFrontFaceViewKind; }
-    const CIhmZoomMapping& GetZoomMapping() const override { return m_mapping; }
+    const CIhmZoomMapping& GetZoomMapping() const override { return m_face.GetZoomMapping(); }
     void InvalidateDocRect(const BaseRect& rect, bool) override
     {
-        const BaseRect client = m_mapping.DocToClientRect(rect, 1);
-        m_face.update(QRect(QPoint(client.left, client.top), QPoint(client.right - 1, client.bottom - 1)));
+        const BaseRect client = m_face.DocToClientRect(rect, 1);
+        m_face.Viewport()->update(QRect(QPoint(client.left, client.top), QPoint(client.right - 1, client.bottom - 1)));
     }
     bool HasLiveWindow() const override { return true; }
     bool HasCompletedInitialUpdate() const override { return true; }
@@ -61,8 +62,7 @@ public:
     k52::platform::SurfaceFont GetTextFont() const override { return {u"Arial", 80, k52::platform::kFontWeightNormal}; }
 
 private:
-    QWidget& m_face;
-    CIhmZoomMapping m_mapping;
+    CIhmFaceAvantView& m_face;
 };
 
 std::uint16_t Cell(const std::uint8_t* image, int index)
@@ -85,10 +85,13 @@ void SetDisplayFont(CGfxNote& display, int dpi)
 
 }  // namespace
 
-CIhmFaceAvantView::CIhmFaceAvantView(QWidget* parent) : QWidget(parent)
+CIhmFaceAvantView::CIhmFaceAvantView(QWidget* parent) : CIhmZoomView(parent), m_windowId(AllocateTransferWindowId())
 {
     setObjectName(QStringLiteral("FFV"));
     setFixedSize(kFaceWidth, kFaceHeight);
+    SetScrollSizes(GetFaceSize(), GetFaceSize());
+    // The view itself takes the clicks, its keys' squares in view pixels.
+    Viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     m_timer.setInterval(kRefreshMs);
@@ -162,7 +165,7 @@ void CIhmFaceAvantView::BuildDisplay()
     // The status byte also lights icons 1 to 3 and 4 to 6.
     SetIconMask(static_cast<std::uint32_t>(m_buffer[kStatusOffset]) * 18u | mask);
     m_repaintNeeded = false;
-    update();
+    Viewport()->update();
 }
 
 void CIhmFaceAvantView::ClearDisplay()
@@ -173,7 +176,7 @@ void CIhmFaceAvantView::ClearDisplay()
     m_text.clear();
     SetIconMask(0);
     m_repaintNeeded = true;
-    repaint();
+    Viewport()->repaint();
 }
 
 bool CIhmFaceAvantView::SetRefreshTimer(bool on)
@@ -341,9 +344,16 @@ void CIhmFaceAvantView::keyReleaseEvent(QKeyEvent* event)
 
 // --- drawing -------------------------------------------------------------------------
 
-void CIhmFaceAvantView::paintEvent(QPaintEvent*)
+IFctDocument* CIhmFaceAvantView::GetActiveDocument()
 {
-    QPainter painter(this);
+    if (m_document)
+        return m_document();
+    return CIhmDragAndDrop::GetActiveDocument();
+}
+
+void CIhmFaceAvantView::OnPaintViewport(QPaintEvent&)
+{
+    QPainter painter(Viewport());
     DrawFace(painter);
     if (!m_updating) {
         DrawDisplay(painter);

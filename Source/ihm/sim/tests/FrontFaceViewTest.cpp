@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QRawFont>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -247,6 +248,19 @@ TEST_F(FaceTest, TheDisplayShowsTheDrawnGlyphsOfTheDisplayFont)
     EXPECT_EQ(note.GetFontFace(), QStringLiteral("K7PCnormalFont"));
     EXPECT_EQ(note.GetFontSize(), 24960 / view.logicalDpiX());
     EXPECT_FALSE(note.IsPenVisible());
+}
+
+TEST_F(FaceTest, ADragOverTheFaceMeetsTheFaceOfItsProject)
+{
+    EXPECT_EQ(view.GetTargetKind(), 268435460u);
+    CIhmFaceAvantView other;
+    EXPECT_NE(view.GetWindowHandle(), 0u);
+    EXPECT_NE(view.GetWindowHandle(), other.GetWindowHandle());
+    EXPECT_EQ(view.GetActiveDocument(), static_cast<IFctDocument*>(document.get()));
+    // Nothing scrolls: the face keeps its pixels.
+    EXPECT_FALSE(view.HorizontalBar()->isVisible());
+    EXPECT_FALSE(view.VerticalBar()->isVisible());
+    EXPECT_EQ(view.Viewport()->geometry(), QRect(QPoint(0, 0), view.GetFaceSize()));
 }
 
 TEST_F(FaceTest, TheKeysAreInvisibleSquaresOverThePanel)

@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "controls/IhmDragAndDrop.h"
 #include "gfx/GfxIconeBar.h"
+#include "views/IhmZoomView.h"
 
 #include <memory>
 
@@ -24,7 +26,8 @@ class IGfxDiagramView;
 
 inline constexpr std::uint32_t kFrontFaceViewKind = 0x10000004;
 
-class CIhmFaceAvantView : public QWidget {
+// A zoom view that never zooms or scrolls: the face keeps its pixels.
+class CIhmFaceAvantView : public CIhmZoomView, public CIhmDragAndDrop {
     Q_OBJECT
 public:
     static constexpr int kScreenBytes = 156;
@@ -56,7 +59,7 @@ public:
     void ClearDisplay();
     // Whether the next image is wanted even when it says nothing changed.
     bool IsRepaintNeeded() const { return m_repaintNeeded; }
-    void RedrawView() { repaint(); }
+    void RedrawView() { Viewport()->repaint(); }
 
     // The display's text as drawn: four rows of 18, joined by " \n".
     QString DisplayText() const { return m_text; }
@@ -79,8 +82,14 @@ public:
     // The keyboard's keys of the face, wherever the focus is in the frame.
     void HandleKey(int key, bool press, bool autoRepeat);
 
+    // What a drag over the face meets: this view, of the face's kind, over
+    // the project it serves.
+    std::uint32_t GetWindowHandle() override { return m_windowId; }
+    std::uint32_t GetTargetKind() override { return kFrontFaceViewKind; }
+    IFctDocument* GetActiveDocument() override;
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void OnPaintViewport(QPaintEvent& event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -104,6 +113,7 @@ private:
     void UpdateCursor(const QPoint& point, Qt::MouseButtons buttons);
 
     DocumentSource m_document;
+    std::uint32_t m_windowId;
     std::array<std::uint8_t, kScreenBytes> m_buffer{};
     std::array<char16_t, kCells> m_chars{};
     QString m_text;
