@@ -159,13 +159,23 @@ void CIhmFaceAvantView::BuildDisplay()
             text += QStringLiteral(" \n");
         text += QString::fromUtf16(m_chars.data() + row * kColumns, kColumns);
     }
-    m_text = text;
+    // A paint while an image was being taken left the display and icons out.
+    const bool wholeDisplay = m_drawnWithoutDisplay;
+    m_drawnWithoutDisplay = false;
+    if (text != m_text || wholeDisplay) {
+        m_text = text;
+        Viewport()->update(DisplayRect());
+    }
     std::uint32_t mask = 0;
     std::memcpy(&mask, m_buffer.data() + kIconMaskOffset, sizeof mask);
-    // The status byte also lights icons 1 to 3 and 4 to 6.
+    // The status byte also lights icons 1 to 3 and 4 to 6; only the icons
+    // that change are drawn again, all of them after a clearing.
     SetIconMask(static_cast<std::uint32_t>(m_buffer[kStatusOffset]) * 18u | mask);
-    m_repaintNeeded = false;
-    Viewport()->update();
+    if (m_repaintNeeded || wholeDisplay) {
+        const BaseRect bar = m_iconBar.Rect();
+        Viewport()->update(QRect(QPoint(bar.left, bar.top), QPoint(bar.right - 1, bar.bottom - 1)));
+        m_repaintNeeded = false;
+    }
 }
 
 void CIhmFaceAvantView::ClearDisplay()
@@ -358,6 +368,8 @@ void CIhmFaceAvantView::OnPaintViewport(QPaintEvent&)
     if (!m_updating) {
         DrawDisplay(painter);
         DrawIcons(painter);
+    } else {
+        m_drawnWithoutDisplay = true;
     }
 }
 

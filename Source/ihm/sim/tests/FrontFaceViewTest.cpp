@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
+#include <QPaintEvent>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QTest>
@@ -326,6 +327,65 @@ public:
         return k52::platform::MakeQtPicture(image);
     }
 };
+
+// The parts of the face drawn again, as the viewport's paint events say.
+struct PaintedParts : QObject {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted |= static_cast<QPaintEvent*>(event)->region().boundingRect();
+        return false;
+    }
+    QRect Take()
+    {
+        QCoreApplication::processEvents();
+        return std::exchange(painted, QRect());
+    }
+    QRect painted;
+};
+
+QRect ClientRect(const BaseRect& rect)
+{
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
+
+TEST(FaceIcons, AnImageDrawsAgainOnlyWhatChanged)
+{
+    SimTestApp();
+    FaceIconResources resources;
+    CIhmFaceAvantView view;
+    view.show();
+    PaintedParts parts;
+    view.Viewport()->installEventFilter(&parts);
+    parts.Take();
+
+    // The first image after a clearing: the display and the whole icon bar.
+    const auto first = Image({0x0041, 0x0042});
+    view.SetDisplayContents(first.data(), first.size());
+    EXPECT_EQ(parts.Take(), view.DisplayRect() | ClientRect(view.IconBar().Rect()));
+    // The same text, one icon lit: that icon alone.
+    const auto icon = Image({0x0041, 0x0042}, 0, 1u << 2);
+    view.SetDisplayContents(icon.data(), icon.size());
+    BaseRect screenIcon = view.IconBar().GetButtonRect(2);
+    screenIcon = {screenIcon.left + 58, screenIcon.top + 135, screenIcon.right + 58, screenIcon.bottom + 135};
+    EXPECT_EQ(parts.Take(), ClientRect(screenIcon));
+    // Another text: the display.
+    const auto text = Image({0x0043}, 0, 1u << 2);
+    view.SetDisplayContents(text.data(), text.size());
+    EXPECT_EQ(parts.Take(), view.DisplayRect());
+    // Nothing new: nothing drawn.
+    view.SetDisplayContents(text.data(), text.size());
+    EXPECT_EQ(parts.Take(), QRect());
+
+    // A paint while an image without screen was taken left the display out:
+    // the next image draws it again even when it says the same.
+    const auto none = Image({0xFF20});
+    view.SetDisplayContents(none.data(), none.size());
+    view.Viewport()->repaint();
+    parts.Take();
+    view.SetDisplayContents(text.data(), text.size());
+    EXPECT_EQ(parts.Take(), view.DisplayRect() | ClientRect(view.IconBar().Rect()));
+}
 
 TEST(FaceIcons, TheIconBarShowsTheMaskOverAWhiteGround)
 {

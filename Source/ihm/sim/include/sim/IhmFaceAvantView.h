@@ -125,6 +125,7 @@ private:
     // The face as the icon bar's view: 1:1, no scroll.
     std::unique_ptr<IGfxDiagramView> m_iconView;
     bool m_updating = false;
+    bool m_drawnWithoutDisplay = false;
     bool m_repaintNeeded = true;
     bool m_refreshing = false;
     std::uint8_t m_keyboardKeys = 0;
