@@ -7,6 +7,7 @@
 // display's matrix at whatever size the face asks.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -58,7 +59,8 @@ bool ReadSheet(const char* path, std::map<std::uint16_t, Glyph>& glyphs)
         ++lineNumber;
         if (line.empty() || line[0] == '#')
             continue;
-        if (line.size() != 6 || line.compare(0, 2, "U+") != 0)
+        if (line.size() != 6 || line.compare(0, 2, "U+") != 0 ||
+            !std::all_of(line.begin() + 2, line.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
             return fail("expected U+XXXX");
         const unsigned long code = std::stoul(line.substr(2), nullptr, 16);
         if (code == 0 || code >= 0xFFFF)
@@ -174,23 +176,30 @@ Bytes NameTable()
     return header;
 }
 
+// The search header of a sorted table of `count` entries of `size` bytes:
+// search range, entry selector and range shift.
+void SearchHeader(Bytes& out, unsigned count, unsigned size)
+{
+    unsigned power = 1, log2 = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++log2;
+    }
+    out.U16(power * size);
+    out.U16(log2);
+    out.U16(count * size - power * size);
+}
+
 // Format 4: one segment per character, then the closing segment.
 Bytes CmapTable(const std::vector<std::uint16_t>& codes)
 {
     const unsigned segments = static_cast<unsigned>(codes.size() + 1);
-    unsigned power = 1, log2 = 0;
-    while (power * 2 <= segments) {
-        power *= 2;
-        ++log2;
-    }
     Bytes sub;
     sub.U16(4);
     sub.U16(static_cast<unsigned>(16 + 8 * segments));
     sub.U16(0);
     sub.U16(segments * 2);
-    sub.U16(power * 2);
-    sub.U16(log2);
-    sub.U16(segments * 2 - power * 2);
+    SearchHeader(sub, segments, 2);
     for (std::uint16_t code : codes)
         sub.U16(code);
     sub.U16(0xFFFF);
@@ -341,17 +350,10 @@ bool WriteFont(const std::map<std::uint16_t, Glyph>& glyphs, const char* path)
     tables["name"] = &name;
 
     const unsigned count = static_cast<unsigned>(tables.size());
-    unsigned power = 1, log2 = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log2;
-    }
     Bytes font;
     font.U32(0x00010000);
     font.U16(count);
-    font.U16(power * 16);
-    font.U16(log2);
-    font.U16(count * 16 - power * 16);
+    SearchHeader(font, count, 16);
     std::uint32_t offset = 12 + 16 * count;
     std::size_t headOffset = 0;
     for (const auto& [tag, table] : tables) {  // the map keeps the tags in order
@@ -390,12 +392,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::map<std::uint16_t, Glyph> glyphs;
-    try {
-        if (!ReadSheet(argv[1], glyphs))
-            return 1;
-    } catch (const std::exception&) {
-        std::cerr << argv[1] << ": unreadable character number\n";
+    if (!ReadSheet(argv[1], glyphs))
         return 1;
-    }
     return WriteFont(glyphs, argv[2]) ? 0 : 1;
 }
