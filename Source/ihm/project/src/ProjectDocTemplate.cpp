@@ -42,6 +42,7 @@ QWidget* PlaceFrame(std::unique_ptr<Frame> frame, k52::ui::Document& document)
 QWidget* MakeEditFrame(k52::ui::Document& document)
 {
     CEditFrameEntries entries = CEditFrameEntries::Defaults();
+    entries.simulatedTimeWindow = MakeWorkshopClockPlace;
     // The run action the document posts goes to the workshop's simulated
     // clock, which the frames share.
     entries.simulatedTimeAction = [](QWidget*, int action) {

@@ -11,9 +11,11 @@
 #include "project/IhmFrameProjetDoc.h"
 #include "project/TargetRunControl.h"
 #include "project/WorkshopFrame.h"
+#include "sim/SharedWindowHost.h"
 
 namespace {
 constexpr std::uint16_t kTypeTimeProgram = 29;
+constexpr int kClockWindowId = 438;
 QPointer<CIhmWndMagneto> g_clock;
 QPointer<CIhmSimuAiWnd> g_analogInputs;
 }  // namespace
@@ -71,6 +73,11 @@ std::unique_ptr<CIhmWndMagneto> MakeWorkshopClock(CIhmMainFrame& frame, CTargetR
 CIhmWndMagneto* GetWorkshopClock()
 {
     return g_clock;
+}
+
+QWidget* MakeWorkshopClockPlace()
+{
+    return new CSharedWindowHost(g_clock, kClockWindowId, QStringLiteral("simulatedTime"));
 }
 
 std::unique_ptr<CIhmSimuAiWnd> MakeWorkshopAnalogInputs()

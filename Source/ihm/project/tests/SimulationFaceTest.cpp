@@ -30,6 +30,8 @@
 #include "controls/IhmSpinButton.h"
 #include "sim/IhmFaceAvantView.h"
 #include "sim/IhmK5BarSimu.h"
+#include "sim/SharedWindowHost.h"
+#include "views/IhmEditFrame.h"
 
 namespace {
 
@@ -200,6 +202,32 @@ TEST_F(SimulationWorkshop, TheFaceShowsThePanelAndItsKeysReachIt)
     EXPECT_FALSE(face->IsRefreshing());
     EXPECT_TRUE(face->DisplayText().isEmpty());
     EXPECT_FALSE(monitor->running) << "the session with the simulator ended";
+}
+
+// The workshop's one clock shows in the bar 59451 of the project's edit
+// frame, and outlives it.
+TEST_F(SimulationWorkshop, TheEditFrameShowsTheWorkshopsClockInItsBar)
+{
+    auto* edit = qobject_cast<CIhmEditFrame*>(project->FindFrame(kViewEdit));
+    ASSERT_TRUE(edit);
+    auto* place = qobject_cast<CSharedWindowHost*>(edit->GetWndMagneto());
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->property("k52ChildId").toInt(), 438);
+    QPointer<CIhmWndMagneto> clock = GetWorkshopClock();
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(place->Guest(), clock.data());
+    EXPECT_TRUE(place->HoldsGuest());
+
+    QPointer<CIhmEditFrame> frame = edit;
+    host.Answer(k52::platform::kAnswerNo);  // not saved
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileClose));
+    project = nullptr;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_FALSE(frame) << "closed";
+    ASSERT_TRUE(clock) << "the clock is the workshop's";
+    EXPECT_EQ(clock->parentWidget(), nullptr);
 }
 
 // The simulation bar's settings reach the run before it starts; closing the

@@ -2,16 +2,22 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QVBoxLayout>
+#include <QToolButton>
 
 #include "platform/ui/ControlBar.h"
 
 CIhmFaceAvantFrame::CIhmFaceAvantFrame()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // No borders, no padding: the item and the view over it fill the bar.
+    m_item = new QToolButton(this);
+    m_item->setProperty("controlId", kDisabledItem);
+    m_item->setEnabled(false);
+    m_item->setAutoRaise(true);
     m_view = new CIhmFaceAvantView(this);
-    layout->addWidget(m_view);
+    m_item->setGeometry(QRect(QPoint(0, 0), m_view->GetFaceSize()));
+    m_view->move(0, 0);
+    m_view->raise();
+    setFixedSize(m_view->GetFaceSize());
 }
 
 bool CIhmFaceAvantFrame::Create(k52::ui::ControlBar& bar)

@@ -1,5 +1,6 @@
 #include "sim/IhmFaceAvantView.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QFont>
@@ -12,7 +13,10 @@
 #include "doc/DocTargetHosts.h"
 #include "doc/IhmProjetDoc.h"
 #include "gfx/GfxDiagramView.h"
+#include "gfx/GfxNote.h"
+#include "gfx/GfxShapes.h"
 #include "gfx/IhmZoomMapping.h"
+#include "dnd/IhmTransfer.h"
 #include "platform/gfx/QtDrawSurface.h"
 
 namespace {
@@ -42,13 +46,13 @@ constexpr KeyPlace kKeys[] = {
 // an icon that changes repaints its own rectangle.
 class FaceIconView : public IGfxDiagramView {
 public:
-    explicit FaceIconView(QWidget& face) : m_face(face) {}
+    explicit FaceIconView(CIhmFaceAvantView& face) : m_face(face) {}
     std::uint32_t GetViewKind() const override { return kFrontFaceViewKind; }
-    const CIhmZoomMapping& GetZoomMapping() const override { return m_mapping; }
+    const CIhmZoomMapping& GetZoomMapping() const override { return m_face.GetZoomMapping(); }
     void InvalidateDocRect(const BaseRect& rect, bool) override
     {
-        const BaseRect client = m_mapping.DocToClientRect(rect, 1);
-        m_face.update(QRect(QPoint(client.left, client.top), QPoint(client.right - 1, client.bottom - 1)));
+        const BaseRect client = m_face.DocToClientRect(rect, 1);
+        m_face.Viewport()->update(QRect(QPoint(client.left, client.top), QPoint(client.right - 1, client.bottom - 1)));
     }
     bool HasLiveWindow() const override { return true; }
     bool HasCompletedInitialUpdate() const override { return true; }
@@ -58,8 +62,7 @@ public:
     k52::platform::SurfaceFont GetTextFont() const override { return {u"Arial", 80, k52::platform::kFontWeightNormal}; }
 
 private:
-    QWidget& m_face;
-    CIhmZoomMapping m_mapping;
+    CIhmFaceAvantView& m_face;
 };
 
 std::uint16_t Cell(const std::uint8_t* image, int index)
@@ -67,27 +70,28 @@ std::uint16_t Cell(const std::uint8_t* image, int index)
     return static_cast<std::uint16_t>(image[2 * index] | image[2 * index + 1] << 8);
 }
 
-// The display's font keeps its size in pixels whatever the screen's
-// resolution: 24960 / dpi tenths of a point. Its stand-in, a wider font, is
-// drawn as large as the display window holds 4 rows of 18.
-QFont DisplayFont(int dpi)
+// The display's dot-matrix font keeps its size in pixels whatever the
+// screen's resolution: 24960 / dpi tenths of a point, so that a character's
+// advance is the 13 pixels of a display cell. When its file is missing, the
+// stand-in, a wider font, is drawn as small as the display holds 4 rows of 18.
+void SetDisplayFont(CGfxNote& display, int dpi)
 {
     const QString family = QString::fromUtf16(display::kDisplayFontFamily);
-    QFont font(family);
-    font.setStyleHint(QFont::Monospace);
     if (QFontDatabase::hasFamily(family) && dpi > 0)
-        font.setPointSizeF(2496.0 / dpi);
+        display.SetFont(family, 24960 / dpi);
     else
-        font.setPixelSize(20);
-    return font;
+        display.SetFont(QStringLiteral("Liberation Mono"), 150 * 96 / std::max(dpi, 1));
 }
 
 }  // namespace
 
-CIhmFaceAvantView::CIhmFaceAvantView(QWidget* parent) : QWidget(parent)
+CIhmFaceAvantView::CIhmFaceAvantView(QWidget* parent) : CIhmZoomView(parent), m_windowId(AllocateTransferWindowId())
 {
     setObjectName(QStringLiteral("FFV"));
     setFixedSize(kFaceWidth, kFaceHeight);
+    SetScrollSizes(GetFaceSize(), GetFaceSize());
+    // The view itself takes the clicks, its keys' squares in view pixels.
+    Viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     m_timer.setInterval(kRefreshMs);
@@ -97,6 +101,22 @@ CIhmFaceAvantView::CIhmFaceAvantView(QWidget* parent) : QWidget(parent)
     m_iconBar.Create(kFrontFaceIconButtons.data(), static_cast<int>(kFrontFaceIconButtons.size()),
                      kFrontFaceIconBackground, true);
     m_iconBar.MoveTo(kFrontFaceIconBarOrigin);
+    BuildFace();
+}
+
+// The display's text object and the keys' invisible squares, where the
+// panel's picture shows them.
+void CIhmFaceAvantView::BuildFace()
+{
+    const QRect area = DisplayRect();
+    m_display.reset(CreateGfxNote({area.left(), area.top()}, {area.width(), area.height()}, QString(), false, true));
+    m_display->SetAutoSize(0);
+    m_display->SetTextColour(0x000000);
+    for (std::size_t place = 0; place < m_keySquares.size(); ++place) {
+        const QRect key = KeyRect(kKeys[place].bit);
+        m_keySquares[place].reset(
+            CreateGfxCarre({key.left(), key.top()}, {key.width(), key.height()}, true, false, 1, 0x000000, 0xFFFFFF, 0));
+    }
 }
 
 CIhmFaceAvantView::~CIhmFaceAvantView() = default;
@@ -139,13 +159,23 @@ void CIhmFaceAvantView::BuildDisplay()
             text += QStringLiteral(" \n");
         text += QString::fromUtf16(m_chars.data() + row * kColumns, kColumns);
     }
-    m_text = text;
+    // A paint while an image was being taken left the display and icons out.
+    const bool wholeDisplay = m_drawnWithoutDisplay;
+    m_drawnWithoutDisplay = false;
+    if (text != m_text || wholeDisplay) {
+        m_text = text;
+        Viewport()->update(DisplayRect());
+    }
     std::uint32_t mask = 0;
     std::memcpy(&mask, m_buffer.data() + kIconMaskOffset, sizeof mask);
-    // The status byte also lights icons 1 to 3 and 4 to 6.
+    // The status byte also lights icons 1 to 3 and 4 to 6; only the icons
+    // that change are drawn again, all of them after a clearing.
     SetIconMask(static_cast<std::uint32_t>(m_buffer[kStatusOffset]) * 18u | mask);
-    m_repaintNeeded = false;
-    update();
+    if (m_repaintNeeded || wholeDisplay) {
+        const BaseRect bar = m_iconBar.Rect();
+        Viewport()->update(QRect(QPoint(bar.left, bar.top), QPoint(bar.right - 1, bar.bottom - 1)));
+        m_repaintNeeded = false;
+    }
 }
 
 void CIhmFaceAvantView::ClearDisplay()
@@ -156,7 +186,7 @@ void CIhmFaceAvantView::ClearDisplay()
     m_text.clear();
     SetIconMask(0);
     m_repaintNeeded = true;
-    repaint();
+    Viewport()->repaint();
 }
 
 bool CIhmFaceAvantView::SetRefreshTimer(bool on)
@@ -184,9 +214,12 @@ void CIhmFaceAvantView::OnRefreshTick()
 
 std::uint8_t CIhmFaceAvantView::KeyAt(const QPoint& point) const
 {
-    for (const KeyPlace& place : kKeys)
-        if (KeyRect(place.bit).contains(point))
-            return place.bit;
+    for (std::size_t place = 0; place < m_keySquares.size(); ++place) {
+        BaseRect square;
+        m_keySquares[place]->GetRect(square);
+        if (point.x() >= square.left && point.x() < square.right && point.y() >= square.top && point.y() < square.bottom)
+            return kKeys[place].bit;
+    }
     return 0;
 }
 
@@ -321,13 +354,22 @@ void CIhmFaceAvantView::keyReleaseEvent(QKeyEvent* event)
 
 // --- drawing -------------------------------------------------------------------------
 
-void CIhmFaceAvantView::paintEvent(QPaintEvent*)
+IFctDocument* CIhmFaceAvantView::GetActiveDocument()
 {
-    QPainter painter(this);
+    if (m_document)
+        return m_document();
+    return CIhmDragAndDrop::GetActiveDocument();
+}
+
+void CIhmFaceAvantView::OnPaintViewport(QPaintEvent&)
+{
+    QPainter painter(Viewport());
     DrawFace(painter);
     if (!m_updating) {
         DrawDisplay(painter);
         DrawIcons(painter);
+    } else {
+        m_drawnWithoutDisplay = true;
     }
 }
 
@@ -356,20 +398,10 @@ void CIhmFaceAvantView::DrawFace(QPainter& painter) const
 
 void CIhmFaceAvantView::DrawDisplay(QPainter& painter) const
 {
-    const QRect area = DisplayRect();
-    painter.setFont(DisplayFont(logicalDpiX()));
-    painter.setPen(Qt::black);
-    const int cellWidth = area.width() / kColumns;
-    const int rowHeight = (area.height() - 8) / kRows;
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            const char16_t character = m_chars[static_cast<std::size_t>(row * kColumns + column)];
-            if (character == u' ')
-                continue;
-            const QRect cell(area.left() + column * cellWidth, area.top() + row * rowHeight, cellWidth, rowHeight);
-            painter.drawText(cell, Qt::AlignCenter, QString(QChar(character)));
-        }
-    }
+    m_display->SetText(m_text);
+    SetDisplayFont(*m_display, logicalDpiX());
+    k52::platform::QtDrawSurface surface(painter);
+    m_display->Draw(surface, m_iconView.get());
 }
 
 // The status icons over the bar's white ground.

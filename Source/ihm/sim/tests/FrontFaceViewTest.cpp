@@ -3,13 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRawFont>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "SimTestSupport.h"
+#include "display/DisplayCodes.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctPictures.h"
+#include "gfx/GfxNote.h"
+#include "gfx/GfxShapes.h"
 #include "platform/gfx/QtPicture.h"
+#include "platform/ui/ControlBar.h"
+#include "sim/IhmFaceAvantFrame.h"
 #include "sim/IhmFaceAvantView.h"
 
 namespace {
@@ -160,6 +170,149 @@ TEST_F(FaceTest, NoKeysBeforeTheFirstDataOrAfterAFailedTransfer)
     EXPECT_EQ(monitor->keys, (std::vector<std::uint8_t>{0x02, 0x00}));
 }
 
+// The display font built into the program folder, as start-up adds it.
+QString DisplayFontFile()
+{
+    return qEnvironmentVariable("K52_PROGRAM_DIR") + QStringLiteral("/K7PCnormalFont.ttf");
+}
+
+TEST(DisplayFont, DrawsEveryCharacterOfTheDisplayTable)
+{
+    SimTestApp();
+    const QRawFont font(DisplayFontFile(), 20);
+    ASSERT_TRUE(font.isValid()) << DisplayFontFile().toStdString();
+    EXPECT_EQ(font.familyName(), QString::fromUtf16(display::kDisplayFontFamily));
+    const char16_t* table = display::DisplayCharTable();
+    for (int index = 0; index < display::kDisplayTableSize; ++index) {
+        if (table[index] != display::kNoDisplayChar) {
+            EXPECT_TRUE(font.supportsCharacter(QChar(table[index]))) << "index " << index;
+        }
+    }
+    for (int glyph = 0x2B5A; glyph <= 0x2BB7; ++glyph)
+        EXPECT_TRUE(font.supportsCharacter(QChar(glyph))) << std::hex << glyph;
+}
+
+// The dots of one drawn character: its ink's box cut into five columns and
+// as many rows as the glyph has, each cell lit when its centre is dark.
+struct Dots {
+    QRect box;
+    std::vector<std::string> rows;
+};
+
+Dots ReadDots(const QImage& image, const QRect& cell, int rowCount)
+{
+    Dots dots;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 110)
+                dots.box |= QRect(x, y, 1, 1);
+    if (dots.box.isEmpty())
+        return dots;
+    for (int row = 0; row < rowCount; ++row) {
+        std::string line;
+        for (int column = 0; column < 5; ++column) {
+            const int x = dots.box.left() + (2 * column + 1) * dots.box.width() / 10;
+            const int y = dots.box.top() + (2 * row + 1) * dots.box.height() / (2 * rowCount);
+            line += qGray(image.pixel(x, y)) < 110 ? '#' : '.';
+        }
+        dots.rows.push_back(line);
+    }
+    return dots;
+}
+
+TEST_F(FaceTest, TheDisplayShowsTheDrawnGlyphsOfTheDisplayFont)
+{
+    ASSERT_GE(QFontDatabase::addApplicationFont(DisplayFontFile()), 0);
+    // A of bank 0, 4 of bank 1, the display's own g hanging under the line,
+    // and a code the display lacks.
+    const auto image = Image({0x0041, 0x0134, 0x00E7, 0x0010});
+    view.SetDisplayContents(image.data(), image.size());
+    const QImage drawn = view.grab().toImage();
+    const QRect area = view.DisplayRect();
+    const auto cell = [&](int column) { return QRect(area.left() + 13 * column, area.top(), 13, 23); };
+
+    const Dots a = ReadDots(drawn, cell(0), 7);
+    EXPECT_EQ(a.rows, (std::vector<std::string>{".###.", "#...#", "#...#", "#...#", "#####", "#...#", "#...#"}));
+    const Dots four = ReadDots(drawn, cell(1), 7);
+    EXPECT_EQ(four.rows, (std::vector<std::string>{"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}));
+    const Dots g = ReadDots(drawn, cell(2), 6);
+    EXPECT_EQ(g.rows, (std::vector<std::string>{".####", "#...#", "#...#", ".####", "....#", ".###."}));
+    // Seven rows of dots stand on the line, the eighth hangs under it.
+    EXPECT_NEAR(a.box.height() / 7.0, g.box.height() / 6.0, 0.5);
+    EXPECT_GT(g.box.bottom(), a.box.bottom() + 1);
+    EXPECT_TRUE(ReadDots(drawn, cell(3), 7).box.isEmpty()) << "a character the display lacks shows blank";
+
+    // The display is the face's text object, in the display font at a size
+    // that keeps its pixels whatever the resolution.
+    const CGfxNote& note = view.DisplayNote();
+    EXPECT_EQ(note.GetNoteText(), view.DisplayText());
+    EXPECT_EQ(note.GetFontFace(), QStringLiteral("K7PCnormalFont"));
+    EXPECT_EQ(note.GetFontSize(), 24960 / view.logicalDpiX());
+    EXPECT_FALSE(note.IsPenVisible());
+}
+
+TEST_F(FaceTest, ADragOverTheFaceMeetsTheFaceOfItsProject)
+{
+    EXPECT_EQ(view.GetTargetKind(), 268435460u);
+    CIhmFaceAvantView other;
+    EXPECT_NE(view.GetWindowHandle(), 0u);
+    EXPECT_NE(view.GetWindowHandle(), other.GetWindowHandle());
+    EXPECT_EQ(view.GetActiveDocument(), static_cast<IFctDocument*>(document.get()));
+    // Nothing scrolls: the face keeps its pixels.
+    EXPECT_FALSE(view.HorizontalBar()->isVisible());
+    EXPECT_FALSE(view.VerticalBar()->isVisible());
+    EXPECT_EQ(view.Viewport()->geometry(), QRect(QPoint(0, 0), view.GetFaceSize()));
+}
+
+TEST_F(FaceTest, TheKeysAreInvisibleSquaresOverThePanel)
+{
+    const struct {
+        int place;
+        std::uint8_t bit;
+        int left;
+    } keys[] = {{0, CIhmFaceAvantView::kKeyA, 19},     {1, CIhmFaceAvantView::kKeyB, 72},
+                {2, CIhmFaceAvantView::kKeyMinus, 125}, {3, CIhmFaceAvantView::kKeyPlus, 179},
+                {4, CIhmFaceAvantView::kKeyEsc, 232},   {5, CIhmFaceAvantView::kKeyOk, 286}};
+    for (const auto& key : keys) {
+        const CGfxCarre& square = view.KeySquare(key.place);
+        BaseRect rect;
+        square.GetRect(rect);
+        EXPECT_EQ(rect, (BaseRect{key.left, 183, key.left + 45, 183 + 26})) << key.left;
+        EXPECT_TRUE(square.IsHollow());
+        EXPECT_FALSE(square.IsPenVisible());
+        // Its corners are the key's, one pixel outside is not.
+        monitor->keys.clear();
+        QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(rect.right - 1, rect.bottom - 1));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(rect.right - 1, rect.bottom - 1));
+        QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(rect.right, rect.bottom));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(rect.right, rect.bottom));
+        EXPECT_EQ(monitor->keys, (std::vector<std::uint8_t>{key.bit, 0x00})) << key.left;
+    }
+}
+
+TEST(FaceBar, OneDisabledItemOfTheFacesSizeUnderTheView)
+{
+    SimTestApp();
+    k52::ui::ControlBar bar(546, QStringLiteral("Face Avant"), 0);
+    auto* frame = new CIhmFaceAvantFrame;
+    ASSERT_TRUE(frame->Create(bar));
+    const QToolButton* item = frame->Item();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->property("controlId").toUInt(), 42200u);
+    EXPECT_FALSE(item->isEnabled());
+    const QRect face(QPoint(0, 0), frame->GetView()->GetFaceSize());
+    EXPECT_EQ(item->geometry(), face);
+    EXPECT_EQ(frame->GetView()->geometry(), face);
+    EXPECT_EQ(frame->size(), face.size());
+    // The view lies over the item: the keys are the view's.
+    EXPECT_EQ(frame->childAt(CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk).center()), frame->GetView());
+
+    bar.show();
+    EXPECT_TRUE(frame->IsRefreshing());
+    bar.hide();
+    EXPECT_FALSE(frame->IsRefreshing());
+}
+
 // Icons of 20 x 19 in ink with a white pixel at (3, 3), for the face's bar.
 class FaceIconResources : public IFctResources {
 public:
@@ -174,6 +327,65 @@ public:
         return k52::platform::MakeQtPicture(image);
     }
 };
+
+// The parts of the face drawn again, as the viewport's paint events say.
+struct PaintedParts : QObject {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted |= static_cast<QPaintEvent*>(event)->region().boundingRect();
+        return false;
+    }
+    QRect Take()
+    {
+        QCoreApplication::processEvents();
+        return std::exchange(painted, QRect());
+    }
+    QRect painted;
+};
+
+QRect ClientRect(const BaseRect& rect)
+{
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
+
+TEST(FaceIcons, AnImageDrawsAgainOnlyWhatChanged)
+{
+    SimTestApp();
+    FaceIconResources resources;
+    CIhmFaceAvantView view;
+    view.show();
+    PaintedParts parts;
+    view.Viewport()->installEventFilter(&parts);
+    parts.Take();
+
+    // The first image after a clearing: the display and the whole icon bar.
+    const auto first = Image({0x0041, 0x0042});
+    view.SetDisplayContents(first.data(), first.size());
+    EXPECT_EQ(parts.Take(), view.DisplayRect() | ClientRect(view.IconBar().Rect()));
+    // The same text, one icon lit: that icon alone.
+    const auto icon = Image({0x0041, 0x0042}, 0, 1u << 2);
+    view.SetDisplayContents(icon.data(), icon.size());
+    BaseRect screenIcon = view.IconBar().GetButtonRect(2);
+    screenIcon = {screenIcon.left + 58, screenIcon.top + 135, screenIcon.right + 58, screenIcon.bottom + 135};
+    EXPECT_EQ(parts.Take(), ClientRect(screenIcon));
+    // Another text: the display.
+    const auto text = Image({0x0043}, 0, 1u << 2);
+    view.SetDisplayContents(text.data(), text.size());
+    EXPECT_EQ(parts.Take(), view.DisplayRect());
+    // Nothing new: nothing drawn.
+    view.SetDisplayContents(text.data(), text.size());
+    EXPECT_EQ(parts.Take(), QRect());
+
+    // A paint while an image without screen was taken left the display out:
+    // the next image draws it again even when it says the same.
+    const auto none = Image({0xFF20});
+    view.SetDisplayContents(none.data(), none.size());
+    view.Viewport()->repaint();
+    parts.Take();
+    view.SetDisplayContents(text.data(), text.size());
+    EXPECT_EQ(parts.Take(), view.DisplayRect() | ClientRect(view.IconBar().Rect()));
+}
 
 TEST(FaceIcons, TheIconBarShowsTheMaskOverAWhiteGround)
 {

@@ -1,8 +1,7 @@
 // The workshop's simulation windows, made with the frame: the simulated-time
 // control (the session clock of a simulating project) and the analogue-input
-// sliders. The edit frame hosts them (its dialog bar 59451 and its window of
-// template 359) once it exists; until then the clock runs unseen and the
-// sliders stand alone.
+// sliders. Each edit frame gives the clock a place in its dialog bar 59451
+// (the frame shown last shows it); the sliders stand alone.
 #pragma once
 
 #include <memory>
@@ -16,6 +15,9 @@ class CTargetRunControl;
 std::unique_ptr<CIhmWndMagneto> MakeWorkshopClock(CIhmMainFrame& frame, CTargetRunControl& control);
 // The control the workshop made last, or null.
 CIhmWndMagneto* GetWorkshopClock();
+// The clock's place in an edit frame's bar 59451 (child id 438): it holds
+// the workshop's clock while shown and gives it back when the frame closes.
+QWidget* MakeWorkshopClockPlace();
 // The switching times of a project's time-program blocks (macros included).
 std::vector<TimeEvent> CollectTimeEvents(CIhmProjetDoc& document);
 

@@ -8,6 +8,7 @@
 #include "sim/IhmFaceAvantView.h"
 
 class QKeyEvent;
+class QToolButton;
 
 namespace k52::ui {
 class ControlBar;
@@ -17,8 +18,8 @@ class CIhmFaceAvantFrame : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kViewId = 547;
-    // The bar's one item, kept disabled: the edit frame's icon bar plugs in
-    // beside it once it exists.
+    // The bar's one item: a disabled button of the face's size under the
+    // view, which gives the bar its size and takes no command.
     static constexpr unsigned kDisabledItem = 42200;
 
     CIhmFaceAvantFrame();
@@ -26,6 +27,7 @@ public:
     bool Create(k52::ui::ControlBar& bar);
 
     CIhmFaceAvantView* GetView() const { return m_view; }
+    QToolButton* Item() const { return m_item; }
     void RedrawView();
     // The view's refresh-timer flag; false without a view.
     bool IsRefreshing() const { return m_view && m_view->IsRefreshing(); }
@@ -38,5 +40,6 @@ protected:
 
 private:
     QPointer<CIhmFaceAvantView> m_view;
+    QToolButton* m_item = nullptr;
     QPointer<k52::ui::ControlBar> m_bar;
 };

@@ -13,16 +13,21 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "controls/IhmDragAndDrop.h"
 #include "gfx/GfxIconeBar.h"
+#include "views/IhmZoomView.h"
 
 #include <memory>
 
+class CGfxCarre;
+class CGfxNote;
 class CIhmProjetDoc;
 class IGfxDiagramView;
 
 inline constexpr std::uint32_t kFrontFaceViewKind = 0x10000004;
 
-class CIhmFaceAvantView : public QWidget {
+// A zoom view that never zooms or scrolls: the face keeps its pixels.
+class CIhmFaceAvantView : public CIhmZoomView, public CIhmDragAndDrop {
     Q_OBJECT
 public:
     static constexpr int kScreenBytes = 156;
@@ -54,13 +59,16 @@ public:
     void ClearDisplay();
     // Whether the next image is wanted even when it says nothing changed.
     bool IsRepaintNeeded() const { return m_repaintNeeded; }
-    void RedrawView() { repaint(); }
+    void RedrawView() { Viewport()->repaint(); }
 
     // The display's text as drawn: four rows of 18, joined by " \n".
     QString DisplayText() const { return m_text; }
     std::uint32_t IconMask() const { return m_iconMask; }
     // The status icons: one bar of ten, shown by the icon mask.
     const CGfxIconeBar& IconBar() const { return m_iconBar; }
+    // The face's graphic objects: the display's text and the keys' hit areas.
+    const CGfxNote& DisplayNote() const { return *m_display; }
+    const CGfxCarre& KeySquare(int place) const { return *m_keySquares[static_cast<std::size_t>(place)]; }
     QSize GetFaceSize() const { return {kFaceWidth, kFaceHeight}; }
     QRect DisplayRect() const { return {58, 42, 235, 100}; }
     // The hit area of a key (its bit), empty for another value.
@@ -74,8 +82,14 @@ public:
     // The keyboard's keys of the face, wherever the focus is in the frame.
     void HandleKey(int key, bool press, bool autoRepeat);
 
+    // What a drag over the face meets: this view, of the face's kind, over
+    // the project it serves.
+    std::uint32_t GetWindowHandle() override { return m_windowId; }
+    std::uint32_t GetTargetKind() override { return kFrontFaceViewKind; }
+    IFctDocument* GetActiveDocument() override;
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void OnPaintViewport(QPaintEvent& event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -90,6 +104,7 @@ private:
     void SendKeys();
     bool KeysAllowed(bool keyboard) const;
     void BuildDisplay();
+    void BuildFace();
     void DrawFace(QPainter& painter) const;
     void DrawDisplay(QPainter& painter) const;
     void DrawIcons(QPainter& painter);
@@ -98,14 +113,19 @@ private:
     void UpdateCursor(const QPoint& point, Qt::MouseButtons buttons);
 
     DocumentSource m_document;
+    std::uint32_t m_windowId;
     std::array<std::uint8_t, kScreenBytes> m_buffer{};
     std::array<char16_t, kCells> m_chars{};
     QString m_text;
     std::uint32_t m_iconMask = 0;
     CGfxIconeBar m_iconBar;
+    std::unique_ptr<CGfxNote> m_display;
+    // Left to right: A, B, -, +, ESC, OK.
+    std::array<std::unique_ptr<CGfxCarre>, 6> m_keySquares;
     // The face as the icon bar's view: 1:1, no scroll.
     std::unique_ptr<IGfxDiagramView> m_iconView;
     bool m_updating = false;
+    bool m_drawnWithoutDisplay = false;
     bool m_repaintNeeded = true;
     bool m_refreshing = false;
     std::uint8_t m_keyboardKeys = 0;
