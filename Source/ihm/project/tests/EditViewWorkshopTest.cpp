@@ -18,8 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AppCommandsFixture.h"
 #include "CatalogueWorkshop.h"
 
+#include "dev/DevExtension.h"
 #include "dll/DllDC42.h"
 #include "dll/DllWait.h"
 #include "doc/DocGraph.h"
@@ -41,6 +43,7 @@
 #include "gfx/GfxGestSelection.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxLien.h"
+#include "gfx/GfxNote.h"
 #include "gfx/GfxPlotES.h"
 #include "gfx/GfxSelection.h"
 #include "gfx/IhmGrille.h"
@@ -253,6 +256,95 @@ TEST_F(EditViewWorkshop, NewShowsTheTerminalsADrawnLinkConnectsTheBlocksAndTheDi
     view = reopen(QStringLiteral("Again.pk7"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(picture(), before);
+}
+
+// Undo and redo read the program and its views back from their snapshot,
+// as Open reads the file: in a project read back, with an extension whose
+// terminals carry its designation, every terminal comes back where it was,
+// with its identity, its label and its place in the drawing order.
+TEST_F(EditViewWorkshop, UndoAndRedoGiveTheTerminalsBackAsTheyWere)
+{
+    ASSERT_TRUE(loaded && LibrariesLoaded());
+    const CDevExtension* model = nullptr;
+    for (CBaseObjet* object : catalogue.Elements())
+        if (auto* extension = dynamic_cast<CDevExtension*>(object);
+            extension && extension->GetIoKind() == 1 && extension->Record().Nb_e > 0 && extension->Record().Nb_s > 0)
+            model = model ? model : extension;
+    ASSERT_NE(model, nullptr);
+    ScriptedModuleChoice wizard;
+    wizard.Choose(FirstChoiceController());
+    ASSERT_TRUE(wizard.chosen);
+    auto extension = std::make_unique<CDevExtension>();
+    extension->CopyRecord(*model);
+    extension->position = 2;
+    wizard.chosen->AddExtension(extension.release());
+    SetModuleChoiceWizard(&wizard);
+    struct Unset {
+        ~Unset() { SetModuleChoiceWizard(nullptr); }
+    } unset;
+    // The sheet as the layout grew it: every terminal stays on it.
+    project = NewProject();
+    ASSERT_NE(project, nullptr);
+    Frame().resize(1000, 800);
+    Frame().show();
+    ASSERT_NE(project->GetController()->FindExtensionAt2(), nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Terminals.pk7"))));
+    project->OnFileClose();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    project = Only();
+    ASSERT_NE(project, nullptr);
+    view = EditViewOf(project);
+    ASSERT_NE(view, nullptr);
+
+    // One line per terminal in drawing order: identity, place, name, label.
+    const auto terminals = [this] {
+        QStringList lines;
+        for (CBaseObjet* element : view->Objects().Elements()) {
+            auto* terminal = element->GetKind() == gfxkind::kPlotES ? dynamic_cast<CGfxPlotES*>(element) : nullptr;
+            if (!terminal)
+                continue;
+            CBaseGestObjet notes;
+            CollectAbonnes(terminal, notes, gfx::kDirectFollowers, gfxkind::kNote);
+            const auto* note = notes.GetCount() ? dynamic_cast<CGfxNote*>(*notes.Elements().begin()) : nullptr;
+            const BaseRect at = terminal->Rect();
+            const BaseRect label = note ? note->Rect() : BaseRect{};
+            lines << QStringLiteral("%1 %2 %3 (%4,%5) %6 [%7] (%8,%9)")
+                         .arg(terminal->GetOwner())
+                         .arg(terminal->IsInput() ? QStringLiteral("I") : QStringLiteral("O"))
+                         .arg(terminal->GetIndex())
+                         .arg(at.left)
+                         .arg(at.top)
+                         .arg(terminal->GetName(), note ? note->GetNoteText() : QStringLiteral("no label"))
+                         .arg(label.left)
+                         .arg(label.top);
+        }
+        return lines;
+    };
+
+    const QStringList before = terminals();
+    ASSERT_EQ(before.size(), static_cast<qsizetype>(Terminals().size()));
+    EXPECT_EQ(before.filter(QStringLiteral(" [I1]")).size(), 1) << before.join(u'\n').toStdString();
+    const QString designation = QLatin1Char('\n') + model->GetDesignation();
+    int extensionInputs = 0;
+    for (const QString& line : before)
+        if (line.startsWith(QStringLiteral("2 "))) {
+            extensionInputs += line.startsWith(QStringLiteral("2 I ")) ? 1 : 0;
+            EXPECT_TRUE(line.contains(designation)) << line.toStdString();
+        }
+    EXPECT_EQ(extensionInputs, model->Record().Nb_e) << before.join(u'\n').toStdString();
+
+    CGfxFonction* first = Place(kNot, {330, 154});
+    CGfxFonction* second = Place(kNot, {550, 154});
+    DrawLink(Pin(first, 0), Pin(second, 1));
+    ASSERT_EQ(project->GetUndoName(), QStringLiteral("Liaison"));
+    for (const unsigned command : {57643u, 57644u, 57643u}) {
+        ASSERT_TRUE(Run(command)) << command;
+        ASSERT_EQ(EditViewOf(project), view);
+        EXPECT_EQ(Links().size(), command == 57644u ? 1u : 0u) << command;
+        EXPECT_EQ(terminals().join(u'\n').toStdString(), before.join(u'\n').toStdString()) << command;
+    }
 }
 
 // --- link rules and gestures ---------------------------------------------------------------

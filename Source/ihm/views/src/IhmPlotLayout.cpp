@@ -388,8 +388,12 @@ void CIhmPlotLayout::AdoptLoadedPlots()
     for (CGfxPlotES* plot : loaded) {
         PlacePlotOnEdge(plot);
         m_plots.Add(plot);
-        objects.MoveToEnd(plot, false);
     }
+    // Each goes to the head from the last one back, so that they keep the
+    // order they were read in: a project read again (an undo reads its
+    // snapshot) gives the same drawing order and the same stored bytes.
+    for (auto plot = loaded.rbegin(); plot != loaded.rend(); ++plot)
+        objects.MoveToEnd(*plot, false);
 }
 
 void CIhmPlotLayout::AfterSheetRectChange(const BaseRect& before)

@@ -80,8 +80,8 @@ public:
 
     // --- the view's upkeep ----------------------------------------------------------
     // After loading: every terminal of the object list goes on its edge,
-    // into the terminal list and to the back of the drawing order (nothing
-    // without a controller description).
+    // into the terminal list and to the back of the drawing order, in the
+    // order they were read (nothing without a controller description).
     void AdoptLoadedPlots();
     // After the sheet rectangle was set (before: the sheet until then): when
     // the right edge moved, the output terminals follow it; when it stayed,
