@@ -78,12 +78,13 @@ struct MacroPackageWorkshop : CatalogueWorkshop {
     }
 
     // The macro's rows in the wizard's dialog over the window, the first
-    // chosen with a click and OK into the receiver.
-    QStringList ChooseFirstRow(CFctWizardMacro& wizard, CBaseGestObjet& receiver)
+    // chosen with a click and OK: the identifier of the macro the receiver
+    // got (empty when none), disposed of after.
+    QString ChooseFirstRow(CFctWizardMacro& wizard, QStringList& rows)
     {
         IFctLibraryHost* own = GetFctLibraryHost();
         SetFctLibraryHost(previousLibrary);  // the window's own host
-        QStringList rows;
+        CBaseGestObjet receiver;
         k52::ui::ModalHookScope hook([&](QDialog& shown) {
             auto& dialog = dynamic_cast<CIhmWizardMacro&>(shown);
             dialog.show();  // the rows take clicks once laid out on screen
@@ -100,7 +101,14 @@ struct MacroPackageWorkshop : CatalogueWorkshop {
         const int result = wizard.RunDialog(receiver);
         EXPECT_EQ(result, rows.isEmpty() ? k52::ui::kIdCancel : k52::ui::kIdOk);
         SetFctLibraryHost(own);
-        return rows;
+        EXPECT_LE(receiver.GetCount(), 1);
+        if (receiver.GetCount() == 0)
+            return {};
+        CBaseObjet* graphic = receiver.Elements().front();
+        const QString identifier = IdentifierOf(graphic);
+        receiver.RemoveAll();
+        DisposeBlockGraphic(graphic);
+        return identifier;
     }
     static QString IdentifierOf(CBaseObjet* graphic)
     {
@@ -174,15 +182,9 @@ TEST_F(MacroPackageWorkshop, ALibraryMacroExportedFromThePaletteIsImportedIntoAn
     EXPECT_EQ(QDir(imported->GetFolder()).absolutePath(), QDir(secondFolder).absolutePath());
     EXPECT_TRUE(CFctMacroList::Instance().HasName(QStringLiteral("PUMP")));
     // The imported macro is offered by its wizard's dialog and chosen.
-    {
-        CBaseGestObjet receiver;
-        EXPECT_EQ(ChooseFirstRow(*imported, receiver), QStringList{QStringLiteral("Pompe")});
-        ASSERT_EQ(receiver.GetCount(), 1);
-        CBaseObjet* graphic = receiver.Elements().front();
-        EXPECT_EQ(IdentifierOf(graphic), QStringLiteral("PUMP"));
-        receiver.RemoveAll();
-        DisposeBlockGraphic(graphic);
-    }
+    QStringList rows;
+    EXPECT_EQ(ChooseFirstRow(*imported, rows), QStringLiteral("PUMP"));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("Pompe")});
     QStringList files = QDir(firstFolder).entryList(QDir::Files, QDir::Name);
     files.removeAll(QStringLiteral("macid.mc3"));
     EXPECT_EQ(QDir(secondFolder).entryList(QDir::Files, QDir::Name), files);
@@ -261,13 +263,9 @@ TEST_F(MacroPackageWorkshop, ABodyWrittenByTheSheetOffersItsMacro)
     EXPECT_EQ(CountAbonnes(made, 0), below) << "what hangs below the block stays with it";
     DisposeBlockGraphic(made);
 
-    CBaseGestObjet receiver;
-    EXPECT_EQ(ChooseFirstRow(*wizard, receiver), QStringList{QStringLiteral("Pompe")});
-    ASSERT_EQ(receiver.GetCount(), 1);
-    CBaseObjet* chosen = receiver.Elements().front();
-    EXPECT_EQ(IdentifierOf(chosen), QStringLiteral("PUMP"));
-    receiver.RemoveAll();
-    DisposeBlockGraphic(chosen);
+    QStringList rows;
+    EXPECT_EQ(ChooseFirstRow(*wizard, rows), QStringLiteral("PUMP"));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("Pompe")});
 }
 
 // The macro wizard's dialog runs through the window's library host: titled
