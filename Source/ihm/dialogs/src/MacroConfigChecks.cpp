@@ -1,6 +1,7 @@
 #include "dialogs/MacroConfigChecks.h"
 
 #include "fct/FctBase.h"
+#include "fct/FctGraphe.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctWizardFolder.h"
@@ -89,4 +90,15 @@ std::vector<MacroConfigPinRow> CollectMacroConfigRows(CFctMacroDef& definition, 
         rows.push_back(row);
     }
     return rows;
+}
+
+bool IsMacroIdentifierUsedElsewhere(CFctMacroDef& definition, const QString& text)
+{
+    CFctGraphe* graph = definition.GetGraphe();
+    if (!graph)
+        return false;
+    for (CFctMacroDef* other : graph->MacroDefs())
+        if (other != &definition && other->GetIdentifierLines() == text)
+            return true;
+    return false;
 }

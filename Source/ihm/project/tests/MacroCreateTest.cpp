@@ -251,6 +251,32 @@ TEST_F(MacroCreateTest, TheConfigurationGridsListTheInnerBlocksOfThePins)
     EXPECT_EQ(outputs[0].block, QStringLiteral("B01 O1R"));
 }
 
+// The uniqueness check of the configuration's OK: the identifier lines of
+// the program's other definitions, compared exactly.
+TEST_F(MacroCreateTest, AnIdentifierIsUsedWhenAnotherDefinitionShowsTheSameLines)
+{
+    ASSERT_TRUE(libraries);
+    AddBareMacro(1);
+    AddBareMacro(2);
+    CFctMacroDef* first = Definition(1);
+    CFctMacroDef* second = Definition(2);
+    ASSERT_TRUE(first && second);
+    first->SetIdentifier(QStringLiteral("POMPES"));
+    struct Case {
+        QString text;
+        bool used;
+    };
+    const Case cases[] = {
+        {QStringLiteral("POMPE\r\nS"), true},  // as the other definition shows it
+        {QStringLiteral("POMPES"), false},     // without the line break
+        {QStringLiteral("pompe\r\ns"), false}, // case counts
+        {QStringLiteral("M2"), false},         // its own identifier
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsMacroIdentifierUsedElsewhere(*second, c.text), c.used) << c.text.toStdString();
+    EXPECT_TRUE(IsMacroIdentifierUsedElsewhere(*first, QStringLiteral("M2")));
+}
+
 TEST(MacroConfigColumns, WidthsShareTheGroupLessTheScrollBar)
 {
     struct Case {

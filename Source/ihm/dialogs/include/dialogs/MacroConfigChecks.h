@@ -17,6 +17,7 @@ inline constexpr std::uint32_t kTextIdentifierTooLong = 37678;   // "Identifiant
 inline constexpr std::uint32_t kTextIdentifierCharacters = 37696;
 inline constexpr std::uint32_t kTextFileAccessDenied = 37222;  // "L'accès au fichier %s est refusé, ..."
 inline constexpr std::uint32_t kTextUnknownError = 38051;      // "Erreur inconnue"
+inline constexpr std::uint32_t kTextIdentifierUsed = 37670;    // "L'identifiant de macro est déjà utilisé."
 // Ten characters and the line break the identifier text holds after five.
 inline constexpr int kMaxIdentifierText = 12;
 
@@ -67,3 +68,8 @@ struct MacroConfigPinRow {
 // parameter outputs), in the definition's pin order; a pin whose inner
 // block is missing gets no row.
 std::vector<MacroConfigPinRow> CollectMacroConfigRows(CFctMacroDef& definition, bool outputs);
+
+// TRUE when another macro definition of the definition's program has
+// identifier lines equal to the identifier text (exact comparison, line
+// break included).
+bool IsMacroIdentifierUsedElsewhere(CFctMacroDef& definition, const QString& text);
