@@ -327,6 +327,23 @@ void CFctMacroDef::RenumberPinBlocks(std::uint8_t oldLow, std::uint8_t newLow, s
     }
 }
 
+QString CFctMacroDef::GetInnerPinLabel(const CFctLienExterne& pin)
+{
+    CFctBase* block = FindPinBlock(pin);
+    if (!block)
+        return {};
+    switch (pin.m_pinGroup) {
+    case kPinGroupInput:
+        return ModelPinLabel(block->GetInputModelName(pin.m_innerPin));
+    case kPinGroupOutput:
+        return ModelPinLabel(block->GetOutputModelName(pin.m_innerPin));
+    case kPinGroupPs:
+        return ModelPinLabel(block->GetPsModelName(pin.m_innerPin));
+    default:
+        return {};
+    }
+}
+
 QString CFctMacroDef::GetInputLabel(int i)
 {
     CFctLienExterne* pin = FindPinDescription(kPinGroupInput, i);
@@ -334,8 +351,7 @@ QString CFctMacroDef::GetInputLabel(int i)
         return {};
     if (!pin->m_label.isEmpty())
         return pin->m_label;
-    CFctBase* block = FindPinBlock(*pin);
-    return block ? ModelPinLabel(block->GetInputModelName(pin->m_innerPin)) : QString();
+    return GetInnerPinLabel(*pin);
 }
 
 QString CFctMacroDef::GetOutputLabel(int i)
@@ -345,8 +361,7 @@ QString CFctMacroDef::GetOutputLabel(int i)
         return {};
     if (!pin->m_label.isEmpty())
         return pin->m_label;
-    CFctBase* block = FindPinBlock(*pin);
-    return block ? ModelPinLabel(block->GetOutputModelName(pin->m_innerPin)) : QString();
+    return GetInnerPinLabel(*pin);
 }
 
 QString CFctMacroDef::GetPsLabel(int i)
@@ -356,8 +371,7 @@ QString CFctMacroDef::GetPsLabel(int i)
         return {};
     if (!pin->m_label.isEmpty())
         return pin->m_label;
-    CFctBase* block = FindPinBlock(*pin);
-    return block ? ModelPinLabel(block->GetPsModelName(pin->m_innerPin)) : QString();
+    return GetInnerPinLabel(*pin);
 }
 
 // --- The model record --------------------------------------------------------------------

@@ -108,11 +108,17 @@ void CFctWizardBody::Take(CBaseObjet* top)
         return;
     CBaseGestObjet collected;
     collected.SetAllowDuplicates(false);
+    // A body written by the editor is a selection of frames, each followed
+    // (subscribed to) by its graphic: the graphics hang below the members.
+    std::vector<CBaseObjet*> members;
     if (auto* list = dynamic_cast<CBaseGestObjet*>(top)) {
+        members.assign(list->Elements().begin(), list->Elements().end());
         collected.AppendList(*list);
         list->RemoveAll();
     }
     CollectAbonnes(top, collected, kAbonneAllLevels, 0);
+    for (CBaseObjet* member : members)
+        CollectAbonnes(member, collected, kAbonneAllLevels, 0);
     for (CBaseObjet* object : collected.Elements()) {
         if (object == top)
             continue;
@@ -131,6 +137,15 @@ void CFctWizardBody::Take(CBaseObjet* top)
 CBaseObjet* CFctWizardBody::Release(CBaseObjet* graphic)
 {
     std::erase(m_graphics, graphic);
+    // What hangs below the graphic (its pins) and its block go with it.
+    CBaseGestObjet below;
+    below.SetAllowDuplicates(false);
+    CollectAbonnes(graphic, below, kAbonneAllLevels, 0);
+    const CFctBase* block = BlockOfGraphic(graphic);
+    std::erase_if(m_others, [&](const auto& entry) {
+        return entry.second == block || static_cast<bool>(below.Find(entry.second));
+    });
+    below.RemoveAll();
     return graphic;
 }
 

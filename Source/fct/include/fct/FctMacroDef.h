@@ -71,6 +71,9 @@ public:
     QString GetInputLabel(int i);
     QString GetOutputLabel(int i);
     QString GetPsLabel(int i);
+    // The label of the inner block's pin that a macro pin stands for; empty
+    // when the block is missing.
+    QString GetInnerPinLabel(const CFctLienExterne& pin);
 
     // --- Macro blocks.
     CFctMacro* CreateMacro(std::uint8_t number);

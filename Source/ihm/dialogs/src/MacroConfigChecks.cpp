@@ -1,5 +1,9 @@
 #include "dialogs/MacroConfigChecks.h"
 
+#include "fct/FctBase.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctLien.h"
+#include "fct/FctMacroDef.h"
 #include "fct/FctWizardFolder.h"
 
 #include <QFileInfo>
@@ -58,4 +62,43 @@ MacroHelpOutcome ApplyMacroHelpStep(const MacroHelpStep& step)
     if (destination.isEmpty() || !CanAppendFile(destination))
         return {kTextFileAccessDenied, destination};
     return {};
+}
+
+std::array<int, 4> MacroConfigColumnWidths(int groupWidth, int scrollBarWidth)
+{
+    const int width = groupWidth - scrollBarWidth;
+    return {0, width / 6, 2 * width / 6 - 5, 3 * width / 6};
+}
+
+std::vector<MacroConfigPinRow> CollectMacroConfigRows(CFctMacroDef& definition, bool outputs)
+{
+    std::vector<MacroConfigPinRow> rows;
+    for (CFctLienExterne* pin : definition.Pins()) {
+        const bool output = pin->m_pinGroup == kPinGroupOutput || pin->m_pinGroup == kPinGroupPs;
+        if (pin->m_pinGroup != kPinGroupInput && !output)
+            continue;
+        if (output != outputs)
+            continue;
+        CFctBase* block = definition.FindPinBlock(*pin);
+        if (!block)
+            continue;
+        MacroConfigPinRow row;
+        row.pin = pin;
+        row.number = QString::number(rows.size() + 1);
+        row.block = QString::asprintf("B%02d ", block->GetNumber()) + definition.GetInnerPinLabel(*pin);
+        row.name = pin->m_label;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool IsMacroIdentifierUsedElsewhere(CFctMacroDef& definition, const QString& text)
+{
+    CFctGraphe* graph = definition.GetGraphe();
+    if (!graph)
+        return false;
+    for (CFctMacroDef* other : graph->MacroDefs())
+        if (other != &definition && other->GetIdentifierLines() == text)
+            return true;
+    return false;
 }

@@ -3,6 +3,7 @@
 // macro, the configuration dialog, and the step that undoes it all.
 #include "MacroWorkshop.h"
 
+#include "dialogs/MacroConfigChecks.h"
 #include "fct/FctBlocksOf.h"
 #include "fct/FctLien.h"
 #include "gfx/GfxNumBlock.h"
@@ -214,6 +215,85 @@ TEST_F(MacroCreateTest, AMacroTakesTheSelectionAndTheEdgeLinksReachItsPins)
     for (CGfxMacroConnexion* point : viewHost->views.front()->ConnexionPoints())
         bound += point->IsConnected() ? 1 : 0;
     EXPECT_EQ(bound, 2);
+}
+
+// The configuration's pin grids: one row per macro pin in the definition's
+// order, the inner block and its pin's label beside the macro pin's name; a
+// pin whose inner block is missing is not listed.
+TEST_F(MacroCreateTest, TheConfigurationGridsListTheInnerBlocksOfThePins)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    CGfxObjet* a = Place(kNot, 300, 200);
+    CGfxObjet* b = Place(kNot, 400, 200);
+    Link(Place(kNot, 150, 200), a);
+    Link(a, b);
+    Link(b, Place(kNot, 600, 200));
+    Select({a, b});
+    std::vector<MacroConfigPinRow> inputs;
+    std::vector<MacroConfigPinRow> outputs;
+    SetMacroConfigDialogEntry([&](CFctMacroDef& definition) {
+        for (CFctLienExterne* pin : definition.Pins())
+            pin->m_label = pin->m_pinGroup == kPinGroupInput ? QStringLiteral("Marche") : QStringLiteral("Pompe");
+        auto* missing = new CFctLienExterne(&definition);
+        missing->m_pinGroup = kPinGroupInput;
+        missing->m_macroPin = 1;
+        missing->m_innerNumber = 0xEE;
+        definition.AddPin(missing);
+        inputs = CollectMacroConfigRows(definition, false);
+        outputs = CollectMacroConfigRows(definition, true);
+        return true;
+    });
+    CGfxObjet* made = CreateMacroFromSelection(*view, false, 0);
+    SetMacroConfigDialogEntry({});
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(inputs.size(), 1u);
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(inputs[0].number, QStringLiteral("1"));
+    EXPECT_EQ(inputs[0].name, QStringLiteral("Marche"));
+    EXPECT_EQ(outputs[0].number, QStringLiteral("1"));
+    EXPECT_EQ(outputs[0].name, QStringLiteral("Pompe"));
+    // The input is the first inner block's, the output the second's.
+    EXPECT_EQ(inputs[0].block, QStringLiteral("B00 I1L"));
+    EXPECT_EQ(outputs[0].block, QStringLiteral("B01 O1R"));
+}
+
+// The uniqueness check of the configuration's OK: the identifier lines of
+// the program's other definitions, compared exactly.
+TEST_F(MacroCreateTest, AnIdentifierIsUsedWhenAnotherDefinitionShowsTheSameLines)
+{
+    ASSERT_TRUE(libraries);
+    AddBareMacro(1);
+    AddBareMacro(2);
+    CFctMacroDef* first = Definition(1);
+    CFctMacroDef* second = Definition(2);
+    ASSERT_TRUE(first && second);
+    first->SetIdentifier(QStringLiteral("POMPES"));
+    struct Case {
+        QString text;
+        bool used;
+    };
+    const Case cases[] = {
+        {QStringLiteral("POMPE\r\nS"), true},  // as the other definition shows it
+        {QStringLiteral("POMPES"), false},     // without the line break
+        {QStringLiteral("pompe\r\ns"), false}, // case counts
+        {QStringLiteral("M2"), false},         // its own identifier
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsMacroIdentifierUsedElsewhere(*second, c.text), c.used) << c.text.toStdString();
+    EXPECT_TRUE(IsMacroIdentifierUsedElsewhere(*first, QStringLiteral("M2")));
+}
+
+TEST(MacroConfigColumns, WidthsShareTheGroupLessTheScrollBar)
+{
+    struct Case {
+        int group;
+        int bar;
+        std::array<int, 4> widths;
+    };
+    const Case cases[] = {{420, 17, {0, 67, 129, 201}}, {300, 0, {0, 50, 95, 150}}, {17, 17, {0, 0, -5, 0}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MacroConfigColumnWidths(c.group, c.bar), c.widths) << c.group << " " << c.bar;
 }
 
 TEST_F(MacroCreateTest, ASilentCreationTakesTheNumberGivenWithoutDialog)

@@ -12,9 +12,11 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "CatalogueWorkshop.h"
 #include "ProjectMacros.h"
+#include "app/BlockLibraryRegistration.h"
 #include "app/QtLibraryHost.h"
 #include "app/BaseRessources.h"
 #include "app/RessourcePictures.h"
@@ -75,6 +77,47 @@ struct MacroPackageWorkshop : CatalogueWorkshop {
         return CFctGestWizard::Instance().FindByName(identifier);
     }
 
+    // The macro's rows in the wizard's dialog over the window, the first
+    // chosen with a click and OK: the identifier of the macro the receiver
+    // got (empty when none), disposed of after.
+    QString ChooseFirstRow(CFctWizardMacro& wizard, QStringList& rows)
+    {
+        IFctLibraryHost* own = GetFctLibraryHost();
+        SetFctLibraryHost(previousLibrary);  // the window's own host
+        CBaseGestObjet receiver;
+        k52::ui::ModalHookScope hook([&](QDialog& shown) {
+            auto& dialog = dynamic_cast<CIhmWizardMacro&>(shown);
+            dialog.show();  // the rows take clicks once laid out on screen
+            auto* list = dialog.Item<QTreeWidget>(CIhmWizardMacro::kList);
+            for (int row = 0; row < list->topLevelItemCount(); ++row)
+                rows << list->topLevelItem(row)->text(1);
+            if (list->topLevelItemCount() > 0) {
+                const QRect first = list->visualItemRect(list->topLevelItem(0));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+            }
+            QTest::mouseClick(dialog.Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+            return dialog.result();
+        });
+        const int result = wizard.RunDialog(receiver);
+        EXPECT_EQ(result, rows.isEmpty() ? k52::ui::kIdCancel : k52::ui::kIdOk);
+        SetFctLibraryHost(own);
+        EXPECT_LE(receiver.GetCount(), 1);
+        if (receiver.GetCount() == 0)
+            return {};
+        CBaseObjet* graphic = receiver.Elements().front();
+        const QString identifier = IdentifierOf(graphic);
+        receiver.RemoveAll();
+        DisposeBlockGraphic(graphic);
+        return identifier;
+    }
+    static QString IdentifierOf(CBaseObjet* graphic)
+    {
+        auto* macro = dynamic_cast<CFctMacro*>(BlockOfGraphic(graphic));
+        return macro && macro->GetMacroDef() ? macro->GetMacroDef()->GetIdentifier() : QString();
+    }
+
+    // The block classes of the library: the body's macro definition loads.
+    CBlockLibraryRegistration registration;
     IconWritingHost library;
     IFctLibraryHost* previousLibrary = nullptr;
     QTemporaryDir data;
@@ -138,6 +181,10 @@ TEST_F(MacroPackageWorkshop, ALibraryMacroExportedFromThePaletteIsImportedIntoAn
     ASSERT_NE(imported, nullptr);
     EXPECT_EQ(QDir(imported->GetFolder()).absolutePath(), QDir(secondFolder).absolutePath());
     EXPECT_TRUE(CFctMacroList::Instance().HasName(QStringLiteral("PUMP")));
+    // The imported macro is offered by its wizard's dialog and chosen.
+    QStringList rows;
+    EXPECT_EQ(ChooseFirstRow(*imported, rows), QStringLiteral("PUMP"));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("Pompe")});
     QStringList files = QDir(firstFolder).entryList(QDir::Files, QDir::Name);
     files.removeAll(QStringLiteral("macid.mc3"));
     EXPECT_EQ(QDir(secondFolder).entryList(QDir::Files, QDir::Name), files);
@@ -191,6 +238,34 @@ TEST_F(MacroPackageWorkshop, ALibraryMacroExportedFromThePaletteIsImportedIntoAn
         CFctGestModele::Instance().RemoveWizard(imported);
     else if (CFctGestWizard::Instance().Remove(imported))
         delete imported;
+}
+
+// The body the sheet writes into the library (a selection of frames, each
+// followed by its graphic) gives its macro: counted, made as a block that
+// keeps its pins once the rest of the body is gone, and offered in a row.
+TEST_F(MacroPackageWorkshop, ABodyWrittenByTheSheetOffersItsMacro)
+{
+    CFctWizardMacro* wizard = PutIntoLibrary(QStringLiteral("PUMP"));
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->CountBlocks(), 1);
+
+    int below = 0;
+    {
+        CFctWizardBody body;
+        body.Take(wizard->LoadMacroData());
+        ASSERT_EQ(body.Graphics().size(), 1u);
+        below = CountAbonnes(body.Graphics().front(), 0);
+    }
+    EXPECT_GT(below, 0);
+    CBaseObjet* made = wizard->CreateBlock();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(IdentifierOf(made), QStringLiteral("PUMP"));
+    EXPECT_EQ(CountAbonnes(made, 0), below) << "what hangs below the block stays with it";
+    DisposeBlockGraphic(made);
+
+    QStringList rows;
+    EXPECT_EQ(ChooseFirstRow(*wizard, rows), QStringLiteral("PUMP"));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("Pompe")});
 }
 
 // The macro wizard's dialog runs through the window's library host: titled

@@ -5,13 +5,19 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <vector>
+
+class CFctLienExterne;
+class CFctMacroDef;
 
 inline constexpr std::uint32_t kTextIdentifierRequired = 37677;  // "L'identifiant de macro est obligatoire."
 inline constexpr std::uint32_t kTextIdentifierTooLong = 37678;   // "Identifiant trop long. ..."
 inline constexpr std::uint32_t kTextIdentifierCharacters = 37696;
 inline constexpr std::uint32_t kTextFileAccessDenied = 37222;  // "L'accès au fichier %s est refusé, ..."
 inline constexpr std::uint32_t kTextUnknownError = 38051;      // "Erreur inconnue"
+inline constexpr std::uint32_t kTextIdentifierUsed = 37670;    // "L'identifiant de macro est déjà utilisé."
 // Ten characters and the line break the identifier text holds after five.
 inline constexpr int kMaxIdentifierText = 12;
 
@@ -41,3 +47,29 @@ struct MacroHelpOutcome {
 // changed (a failed move keeps it); the destination must then be writable.
 // Standard help: the old identifier's sheet is deleted.
 MacroHelpOutcome ApplyMacroHelpStep(const MacroHelpStep& step);
+
+// The widths of the pin grids' four columns in a group box of the width:
+// "#" hidden, the row number a sixth, block and inner label two sixths less
+// 5, the macro pin's name half (integer divisions of the width less the
+// scroll bar's).
+std::array<int, 4> MacroConfigColumnWidths(int groupWidth, int scrollBarWidth);
+
+// A row of a pin grid: the row number from 1, "B%02d" with the inner
+// block's number, a blank and the inner pin's label, and the macro pin's
+// name (the editable column).
+struct MacroConfigPinRow {
+    CFctLienExterne* pin = nullptr;
+    QString number;
+    QString block;
+    QString name;
+};
+
+// The rows of the inputs grid, or of the outputs grid (outputs and
+// parameter outputs), in the definition's pin order; a pin whose inner
+// block is missing gets no row.
+std::vector<MacroConfigPinRow> CollectMacroConfigRows(CFctMacroDef& definition, bool outputs);
+
+// TRUE when another macro definition of the definition's program has
+// identifier lines equal to the identifier text (exact comparison, line
+// break included).
+bool IsMacroIdentifierUsedElsewhere(CFctMacroDef& definition, const QString& text);
