@@ -15,6 +15,7 @@
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxPictureSection.h"
 #include "dll/DllMetier.h"
+#include "project/ControllerDiagnostic.h"
 #include "project/ControllerMetierList.h"
 #include "project/ControllerPassword.h"
 #include "project/ProjectWaits.h"
@@ -231,6 +232,7 @@ bool CWorkshopFrameHost::Create()
     m_controllerCommands->Install();
     ControllerCommandServices& controller = m_controllerCommands->Services();
     controller.chooseController = [this] { m_fileCommands.RunChoixModuleSheet(0, 0); };
+    controller.runDiagnostic = [] { RunControllerDiagnostic(); };
     controller.readControllerMetierList = [](std::vector<MetierChoiceEntry>& entries) {
         std::vector<CDllMetier*> libraries;
         ControllerMetierBuffer buffer{};

@@ -4,6 +4,7 @@
 // layer's messages sent from another thread.
 #include "WorkshopEmulator.h"
 
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,10 @@
 #include <atomic>
 #include <thread>
 
+#include "dialogs/IhmDiagnostiquePages.h"
+#include "dialogs/IhmDiagnostiqueSheet.h"
 #include "dialogs/IhmDlgComConfigK7.h"
+#include "dialogs/IhmDlgReglageHorloge.h"
 #include "dialogs/IhmDlgEthernetDiscovery.h"
 #include "dialogs/IhmDlgPassword.h"
 #include "frame/IhmMainFrame.h"
@@ -957,6 +961,120 @@ TEST_F(ControllerClock, TheClockOfTheConnectedControllerGoesToTheDialog)
             EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(37546)});
         }
     }
+}
+
+// The clock dialog through the real bridge, converter, loader and link: the
+// time and drift typed in the dialog and written with its button reach the
+// emulated controller; what it then reads back is what was typed.
+TEST_F(ControllerClock, TheWriteButtonSetsTheControllersClockAndDrift)
+{
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice(*this);
+    ASSERT_TRUE(described);
+    described->hardClock = 1;
+    k52emu::Bytes clockBefore;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        clockBefore = state.Read(AddressSpace::Base, k52emu::kClock, 7);
+    });
+    int dialogs = 0;
+    bool writeEnabledAfter = true;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        auto* dialog = dynamic_cast<CIhmDlgReglageHorloge*>(&shown);
+        if (!dialog)
+            return int(k52::ui::kIdCancel);
+        ++dialogs;
+        dialog->Item<QDateEdit>(CIhmDlgReglageHorloge::kDate)->setDate(QDate(2027, 3, 15));
+        for (const auto& [id, text] : {std::pair{CIhmDlgReglageHorloge::kHour, "9"},
+                                       std::pair{CIhmDlgReglageHorloge::kMinute, "41"},
+                                       std::pair{CIhmDlgReglageHorloge::kSecond, "7"},
+                                       std::pair{CIhmDlgReglageHorloge::kDrift, "-5"}}) {
+            auto* edit = dialog->Item<QLineEdit>(id);
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+        }
+        auto* write = dialog->Item<QPushButton>(CIhmDlgReglageHorloge::kWrite);
+        EXPECT_TRUE(write->isEnabled());
+        QTest::mouseClick(write, Qt::LeftButton);
+        writeEnabledAfter = write->isEnabled();
+        QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdCancel), Qt::LeftButton);
+        return dialog->result();
+    });
+    EXPECT_TRUE(Run(kCmdControllerClock));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(writeEnabledAfter) << "both writes succeeded";
+    EXPECT_EQ(Shown(), QStringList());
+    k52emu::Bytes clockAfter;
+    k52emu::Bytes drift;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        clockAfter = state.Read(AddressSpace::Base, k52emu::kClock, 7);
+        drift = state.Read(AddressSpace::Base, k52emu::kClockDrift, 1);
+    });
+    EXPECT_NE(clockAfter, clockBefore);
+    ASSERT_EQ(drift.size(), 1u);
+    EXPECT_EQ(static_cast<std::int8_t>(drift[0]), -5);
+    ClockRecord read{};
+    std::int32_t result = 0;
+    ASSERT_TRUE(loader->ReadHeure(kLoaderControllerOwn, read.data(), &result));
+    EXPECT_EQ(read[1], 41);
+    EXPECT_EQ(read[2], 9);
+    EXPECT_EQ(read[3], 0) << "Monday";
+    EXPECT_EQ(read[4], 15);
+    EXPECT_EQ(read[5], 3);
+    EXPECT_EQ(read[6], 27);
+}
+
+// The diagnostic command opens the sheet on the identified controller: its
+// name, run state and versions from the identification, the program read
+// once for the application page; without a link the sheet stays closed.
+TEST_F(ControllerClock, TheDiagnosticCommandShowsTheConnectedController)
+{
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice(*this);
+    ASSERT_TRUE(described);
+    struct Seen {
+        int sheets = 0;
+        QStringList tabs;
+        QString controller;
+        QString runState;
+        QString software;
+        QString project;
+        QString password;
+        int read = 0;
+        int ok = 0;
+    } seen;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        auto* sheet = dynamic_cast<CIhmDiagnostiqueSheet*>(&shown);
+        if (!sheet)
+            return int(k52::ui::kIdCancel);
+        ++seen.sheets;
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            seen.tabs << sheet->GetPage(i)->windowTitle();
+        auto value = [](k52::ui::ControlRegistry& page, int id) { return page.Item<QLineEdit>(id)->text(); };
+        seen.controller = value(*sheet->m_PageMateriel, CIhmDiagnostiqueMaterielPage::kController);
+        seen.runState = value(*sheet->m_PageMateriel, CIhmDiagnostiqueMaterielPage::kRunState);
+        seen.software = value(*sheet->m_PageMateriel, CIhmDiagnostiqueMaterielPage::kSoftware);
+        sheet->SetActivePage(1);
+        seen.project = value(*sheet->m_PageApplication, CIhmDiagnostiqueApplicationPage::kProject);
+        seen.password = value(*sheet->m_PageApplication, CIhmDiagnostiqueApplicationPage::kPassword);
+        seen.read = sheet->m_bApplicationRead;
+        seen.ok = sheet->m_bApplicationOk;
+        return int(k52::ui::kIdOk);
+    });
+    EXPECT_TRUE(Run(kCmdControllerDiagnostic));
+    EXPECT_EQ(seen.sheets, 1);
+    EXPECT_EQ(seen.tabs.mid(0, 2), (QStringList{Text(36297), Text(36298)}));
+    EXPECT_EQ(seen.controller, described->GetName());
+    EXPECT_EQ(seen.runState, Text(38045)) << "the emulator starts stopped";
+    // The program read: the emulator's holds no name, and no password.
+    EXPECT_EQ(seen.read, 1);
+    EXPECT_EQ(seen.ok, 1);
+    EXPECT_EQ(seen.project, QStringLiteral("?"));
+    EXPECT_EQ(seen.password, Text(38049));
+    EXPECT_FALSE(seen.software.isEmpty());
+    EXPECT_EQ(Shown(), QStringList());
+
+    emulator->Stop();
+    seen = {};
+    EXPECT_TRUE(Run(kCmdControllerDiagnostic));
+    EXPECT_EQ(seen.sheets, 0) << "no link, no sheet";
 }
 
 // The batch tasks over the window's own services: the status report reads
