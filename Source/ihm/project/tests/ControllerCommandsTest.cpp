@@ -5,6 +5,7 @@
 #include "WorkshopEmulator.h"
 
 #include <QDateEdit>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@
 #include "dialogs/IhmDiagnostiquePages.h"
 #include "dialogs/IhmDiagnostiqueSheet.h"
 #include "dialogs/IhmDlgComConfigK7.h"
+#include "dialogs/IhmDlgCompilation.h"
+#include "dialogs/IhmDlgOptionEcriture.h"
 #include "dialogs/IhmDlgReglageHorloge.h"
 #include "dialogs/IhmDlgEthernetDiscovery.h"
 #include "dialogs/IhmDlgPassword.h"
@@ -836,6 +839,55 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     host.Answer(k52::platform::kAnswerYes);
     EXPECT_TRUE(Run(kCmdEraseController));
     EXPECT_FALSE(written());
+}
+
+// The menu's write as a user runs it: the compile results, then the write
+// options where the program is protected by a typed password, then the
+// confirmation; the controller then holds the protected program.
+TEST_F(ControllerWrite, TheMenuWriteTakesTheOptionsTypedInItsDialog)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    ASSERT_NE(project->GetController(), nullptr);
+    IdentifyAs(*project->GetController());
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {0});
+    });
+    QStringList dialogs;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        if (auto* results = dynamic_cast<CIhmDlgCompilation*>(&shown)) {
+            dialogs << QStringLiteral("results");
+            QTest::mouseClick(results->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+            return results->result();
+        }
+        auto* options = dynamic_cast<CIhmDlgOptionEcriture*>(&shown);
+        if (!options) {
+            dialogs << QString::fromLatin1(shown.metaObject()->className());
+            return int(k52::ui::kIdCancel);
+        }
+        dialogs << QStringLiteral("options");
+        // A new project has no file to save first.
+        options->Item<QCheckBox>(CIhmDlgOptionEcriture::kSaveBefore)->setChecked(false);
+        QTest::mouseClick(options->Item<QCheckBox>(CIhmDlgOptionEcriture::kProtect), Qt::LeftButton);
+        QTest::keyClicks(options->Item<QLineEdit>(CIhmDlgOptionEcriture::kPassword), QStringLiteral("a1b2c3"));
+        QTest::keyClicks(options->Item<QLineEdit>(CIhmDlgOptionEcriture::kConfirm), QStringLiteral("a1b2c3"));
+        QTest::mouseClick(options->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+        return options->result();
+    });
+    host.Answer(k52::platform::kAnswerYes);  // the program in the controller is replaced
+    EXPECT_TRUE(Run(32842));
+    EXPECT_EQ(dialogs, (QStringList{QStringLiteral("results"), QStringLiteral("options")}));
+    k52emu::Bytes mark;
+    k52emu::Bytes protection;
+    k52emu::Bytes password;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        mark = state.Read(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, 1);
+        protection = state.Read(AddressSpace::Base, k52emu::kConfigTable + kAccessCode, 2);
+        password = state.Read(AddressSpace::Base, k52emu::kConfigTable + kPasswordText, 6);
+    });
+    EXPECT_EQ(mark, k52emu::Bytes{k52emu::kProgramMark}) << Shown().join(u'|').toStdString();
+    EXPECT_NE(protection, (k52emu::Bytes{0, 0}));
+    EXPECT_EQ(password, (k52emu::Bytes{'a', '1', 'b', '2', 'c', '3'}));
 }
 
 // The command layer's messages, one after the other from the executor's
