@@ -8,6 +8,7 @@
 #include "controls/IhmCtrlFlexGrid.h"
 #include "dev/DevVexa.h"
 #include "dialogs/DiagnosticValues.h"
+#include "dialogs/IhmDlgCompilation.h"
 #include "dialogs/IhmDiagnostiqueSheet.h"
 #include "platform/ui/DataExchange.h"
 
@@ -28,9 +29,8 @@ constexpr std::uint32_t kTextOn = 41586;
 constexpr std::uint32_t kTextOff = 41587;
 constexpr std::uint32_t kTextYes = 38061;
 constexpr std::uint32_t kTextNo = 38049;
-// The error code's background, and the greyed cells of the other language.
+// The error code's background.
 constexpr char kAmberStyle[] = "QLineEdit { background-color: rgb(255, 128, 0); color: black; }";
-constexpr std::uint32_t kGrey = 0xC0C0C0;
 
 struct Row {
     int label;
@@ -226,16 +226,9 @@ void CIhmDiagnostiqueApplicationPage::Fill()
     auto* ladder = Item<CIhmCtrlFlexGrid>(kLadderGrid);
     ladder->SetFormatString(LoadShellString(kTextLadderGrid));
     set(kLadderValue, QStringLiteral("    /    "));
-    for (int r = ladder->GetFixedRows(); r < ladder->GetRows(); ++r)
-        for (int c = ladder->GetFixedCols(); c < ladder->GetCols(); ++c) {
-            ladder->SetRow(r);
-            ladder->SetCol(c);
-            ladder->SetCellBackColor(kGrey);
-        }
     auto* memory = Item<CIhmCtrlFlexGrid>(kMemory);
     memory->SpreadColumns();
-    for (int c = 0; c < memory->GetCols() && c < ladder->GetCols(); ++c)
-        ladder->SetColWidth(c, memory->GetColWidth(c));
+    GreyLadderGrid(*ladder, *memory);
     for (int id : {kLadderCaption, kLadderLabel, kLadderValue, kLadderGrid})
         GetDlgItem(id)->hide();
 }
