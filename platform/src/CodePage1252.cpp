@@ -58,4 +58,12 @@ std::string EncodeCp1252(std::u16string_view text)
     return bytes;
 }
 
+bool FitsCp1252(std::u16string_view text)
+{
+    for (char16_t ch : text)
+        if (ch != u'?' && Cp1252FromUnicode(ch) == kCp1252ReplacementByte)
+            return false;
+    return true;
+}
+
 }  // namespace k52::platform

@@ -65,14 +65,6 @@ std::optional<KeyValue> SplitKeyValue(std::u16string_view line)
     return KeyValue{Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1))};
 }
 
-bool FitsCp1252(std::u16string_view text)
-{
-    for (char16_t ch : text)
-        if (ch != u'?' && Cp1252FromUnicode(ch) == kCp1252ReplacementByte)
-            return false;
-    return true;
-}
-
 bool IsAscii(std::string_view bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });

@@ -6,10 +6,10 @@ Event::Event(ResetMode mode, bool initiallySet) : mode_(mode), set_(initiallySet
 
 void Event::Set()
 {
-    {
-        std::lock_guard lock(mutex_);
-        set_ = true;
-    }
+    // Notified under the lock: a waiter that then destroys the event cannot
+    // do so while this call still uses it.
+    std::lock_guard lock(mutex_);
+    set_ = true;
     if (mode_ == ResetMode::Manual)
         changed_.notify_all();
     else
@@ -45,14 +45,17 @@ void Event::Wait()
 
 void DelayedSignalThread(DelayedSignal signal)
 {
-    std::this_thread::sleep_for(signal.delay);
+    if (signal.pause)
+        signal.pause(signal.delay);
+    else
+        std::this_thread::sleep_for(signal.delay);
     if (signal.event)
         signal.event->Set();
 }
 
-std::thread StartDelayedSignal(std::chrono::milliseconds delay, Event& event)
+std::thread StartDelayedSignal(std::chrono::milliseconds delay, Event& event, PauseFunction pause)
 {
-    return std::thread(DelayedSignalThread, DelayedSignal{delay, &event});
+    return std::thread(DelayedSignalThread, DelayedSignal{delay, &event, std::move(pause)});
 }
 
 }  // namespace k52::platform

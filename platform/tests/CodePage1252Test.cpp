@@ -42,3 +42,21 @@ TEST(CodePage1252, CharactersOutsideTheCodePageEncodeAsTheReplacement)
     const std::u16string text = u"a\U0001F600b" + std::u16string(1, char16_t(0xD800)) + u"c";
     EXPECT_EQ(EncodeCp1252(text), "a?b?c");
 }
+
+TEST(CodePage1252, ATextFitsWhenEveryCharacterHasItsOwnByte)
+{
+    struct Case {
+        std::u16string text;
+        bool fits;
+    } const cases[] = {
+        {u"", true},
+        {u"Pompe \u00E9 \u20AC ?", true},  // é, € and a real question mark
+        {u"\u0153uvre", true},
+        {u"\u4E2D", false},
+        {u"a\U0001F600", false},
+        {u"\u0100", false},
+        {std::u16string(1, char16_t(0x81)), false},  // the code page's hole
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FitsCp1252(cases[i].text), cases[i].fits) << "case " << i;
+}

@@ -89,6 +89,17 @@ TEST(DelayedSignal, SetsItsEventAfterItsTime)
     DelayedSignalThread({std::chrono::milliseconds(0), nullptr});  // no event: nothing to set
 }
 
+TEST(DelayedSignal, AGivenPauseReplacesTheRealSleep)
+{
+    Event event(Event::ResetMode::Manual);
+    std::chrono::milliseconds paused{0};
+    std::thread worker = StartDelayedSignal(std::chrono::milliseconds(70000), event,
+                                            [&paused](std::chrono::milliseconds delay) { paused = delay; });
+    EXPECT_TRUE(event.Wait(std::chrono::seconds(30)));
+    worker.join();
+    EXPECT_EQ(paused, std::chrono::milliseconds(70000));
+}
+
 TEST(Time, TickCountMovesForwardAcrossASleep)
 {
     const std::uint32_t before = TickCount();

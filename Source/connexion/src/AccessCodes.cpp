@@ -47,3 +47,15 @@ bool MatchAccessCodes(const std::uint8_t* given, const std::uint8_t* stored)
     std::snprintf(digits, sizeof digits, "%04u", static_cast<unsigned>(Code(stored)));
     return SameText(givenText, reinterpret_cast<const std::uint8_t*>(digits));
 }
+
+int CopyCStringToBuffer(const QByteArray& text, std::uint8_t* buffer, std::size_t size)
+{
+    if (text.isEmpty())
+        return 1;
+    const auto length = static_cast<std::size_t>(text.size());
+    if (!buffer || length + 1 > size)
+        return 0;
+    std::memcpy(buffer, text.constData(), length);
+    buffer[length] = 0;
+    return 1;
+}

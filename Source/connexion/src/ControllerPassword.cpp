@@ -53,11 +53,9 @@ void ShowTwo(std::uint32_t first, const QString& second)
 bool FillEntered(const QString& typed, std::array<std::uint8_t, kAccessRecordBytes>& entered)
 {
     QByteArray bytes = k52::platform::EncodeCp1252(typed);
-    const bool fits = bytes.size() < kAccessTextBytes;
-    if (fits) {
+    const bool fits = CopyCStringToBuffer(bytes, entered.data() + 2, kAccessTextBytes) == 1;
+    if (fits)
         std::memcpy(entered.data(), &kEnteredCode, 2);
-        std::memcpy(entered.data() + 2, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    }
     bytes.fill('\0');
     return fits;
 }

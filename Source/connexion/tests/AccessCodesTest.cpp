@@ -39,3 +39,26 @@ TEST(AccessCodes, TheStoredTextOrElseTheFourDigitCodeMustBeTyped)
     }
     EXPECT_FALSE(MatchAccessCodes(nullptr, Record(1, "A").data()));
 }
+
+TEST(AccessCodes, ATextIsCopiedWithItsTerminatorOnlyWhenItFits)
+{
+    struct Case {
+        const char* text;
+        int result;
+        const char* buffer;  // the 8 bytes after the copy, '.' for untouched
+    };
+    const Case cases[] = {
+        {"1234567", 1, "1234567"}, {"12345678", 0, "........"}, {"", 1, "........"}, {"AB", 1, "AB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::array<std::uint8_t, 8> buffer;
+        buffer.fill('.');
+        EXPECT_EQ(CopyCStringToBuffer(QByteArray(c.text), buffer.data(), buffer.size()), c.result);
+        std::string expected(c.buffer);
+        if (expected.size() < 8)
+            expected.push_back('\0');
+        expected.resize(8, '.');
+        EXPECT_EQ(std::string(buffer.begin(), buffer.end()), expected);
+    }
+}

@@ -24,6 +24,7 @@ constexpr std::int32_t kStopped = 22;
 constexpr std::int32_t kNoPassword = 30;
 constexpr std::int32_t kHasPassword = 31;
 constexpr int kUserCommandChangeDestination = 19;
+constexpr std::int32_t kAnswerBeyondBuffer = 15;  // the loader's "bad argument"
 constexpr char kTraceDeserialise[] = "ERREUR DANS LA DESERIALISATION DES DONNEES";
 
 }  // namespace
@@ -528,6 +529,9 @@ int CDllK52DC46::ReadBytesOrder(const Order& order, std::uint32_t destination, s
                         if (!ParseLoaderAnswer(bytes, length, answer))
                             return onlyOnZero ? kUndecodable : kLoaderOk;
                         const std::string& data = order.code == 75 ? answer.zonedata() : answer.datacmdcrret();
+                        // The data-log area sizes its own buffer: an answer beyond it is refused whole.
+                        if (order.code == 75 && data.size() > capacity)
+                            return kAnswerBeyondBuffer;
                         if (out)
                             std::memcpy(out, data.data(), std::min<std::size_t>(data.size(), capacity));
                         return kLoaderOk;

@@ -78,10 +78,10 @@ int CDllLoaderJoins::ReadAndCompare(std::uint32_t destination, void* programImag
                                    AsCarteFille(daughterBoard), AsLabels(labels), result, controller);
 }
 
-int CDllLoaderJoins::Ordre75(std::uint32_t destination, void* output, std::uint32_t parameter, std::int32_t* result)
+int CDllLoaderJoins::Ordre75(std::uint32_t destination, void* output, std::uint32_t capacity,
+                             std::uint32_t parameter, std::int32_t* result)
 {
-    return m_bridge.Ordre75(destination, static_cast<std::uint8_t*>(output), CDllK52DC46::kOrdre75AnswerBytes,
-                            parameter, result);
+    return m_bridge.Ordre75(destination, static_cast<std::uint8_t*>(output), capacity, parameter, result);
 }
 
 int CDllLoaderJoins::StartMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* controller)

@@ -31,8 +31,8 @@ public:
                       std::int32_t* result, const DES_K7* controller) override;
     int ReadAndCompare(std::uint32_t destination, void* programImage, void* daughterBoard, void* labels,
                        std::int32_t* result, const DES_K7* controller) override;
-    // `output` holds the largest answer of order 75.
-    int Ordre75(std::uint32_t destination, void* output, std::uint32_t parameter, std::int32_t* result) override;
+    int Ordre75(std::uint32_t destination, void* output, std::uint32_t capacity, std::uint32_t parameter,
+                std::int32_t* result) override;
     int StartMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* controller) override;
     DllSessionRef CurrentSession() override;
     int KeepAlive(const DllSessionRef& session, std::uint32_t destination, std::int32_t* result) override;

@@ -76,13 +76,13 @@ int CDllLoaderWorkers::StartReadAndCompareAsync(std::uint32_t destination, void*
         result, done, true);
 }
 
-int CDllLoaderWorkers::StartOrdre75Async(std::uint32_t destination, void* output, std::uint32_t parameter,
-                                         std::int32_t* result, Event* done)
+int CDllLoaderWorkers::StartOrdre75Async(std::uint32_t destination, void* output, std::uint32_t capacity,
+                                         std::uint32_t parameter, std::int32_t* result, Event* done)
 {
     return Start(
         [=, this] {
             std::int32_t code = kNothingRun;
-            m_operations.Ordre75(destination, output, parameter, &code);
+            m_operations.Ordre75(destination, output, capacity, parameter, &code);
             return code;
         },
         result, done, true);

@@ -282,10 +282,16 @@ TEST_F(OrdersTest, WholeAnswerCopiesStopAtTheCallersCapacity)
 {
     std::uint8_t output[6];
     std::memset(output, 0xEE, sizeof output);
-    Script(0, Answer(75, [](RespChargeur& a) { a.set_zonedata(std::string(10, '\x05')); }));
+    Script(0, Answer(75, [](RespChargeur& a) { a.set_zonedata(std::string(4, '\x05')); }));
     ASSERT_EQ(bridge->Ordre75(5, output, 4, 1234, &result), 1);
     EXPECT_EQ(bridge->Area().ordre75Parameter, 1234u);
     EXPECT_EQ(std::vector<std::uint8_t>(output, output + 6), (std::vector<std::uint8_t>{5, 5, 5, 5, 0xEE, 0xEE}));
+    // A data-log area longer than the caller's buffer is refused, nothing copied.
+    std::memset(output, 0xEE, sizeof output);
+    Script(0, Answer(75, [](RespChargeur& a) { a.set_zonedata(std::string(10, '\x05')); }));
+    EXPECT_EQ(bridge->Ordre75(5, output, 4, 1234, &result), 0);
+    EXPECT_EQ(result, 15);
+    EXPECT_EQ(std::vector<std::uint8_t>(output, output + 6), std::vector<std::uint8_t>(6, 0xEE));
     Script(0, "\xFF");
     EXPECT_EQ(bridge->Ordre75(5, output, 4, 1234, &result), 0);
     EXPECT_EQ(result, 96) << "an answer that does not parse";

@@ -68,9 +68,10 @@ public:
     {
         return Run("ReadAndCompare " + std::to_string(d) + " " + Tag(image), r);
     }
-    int Ordre75(std::uint32_t d, void*, std::uint32_t parameter, std::int32_t* r) override
+    int Ordre75(std::uint32_t d, void*, std::uint32_t capacity, std::uint32_t parameter, std::int32_t* r) override
     {
-        return Run("Ordre75 " + std::to_string(d) + " " + std::to_string(parameter), r);
+        return Run("Ordre75 " + std::to_string(d) + " " + std::to_string(capacity) + " " + std::to_string(parameter),
+                   r);
     }
     int StartMonitoring(std::uint32_t d, std::int32_t* r, const DES_K7*) override
     {
@@ -201,7 +202,7 @@ TEST_F(LoaderWorkersTest, EachProgramAndMonitoringStarterRunsItsOperation)
          [&] { return workers.StartReadProgrammeAsync(1, &image, &controller, nullptr, nullptr, &result, &done); }},
         {"ReadAndCompare 3 3",
          [&] { return workers.StartReadAndCompareAsync(3, &image, &controller, nullptr, nullptr, &result, &done); }},
-        {"Ordre75 1 99", [&] { return workers.StartOrdre75Async(1, nullptr, 99, &result, &done); }},
+        {"Ordre75 1 4096 99", [&] { return workers.StartOrdre75Async(1, nullptr, 4096, 99, &result, &done); }},
         {"StartMonitoring 3", [&] { return workers.StartMonitoringAsync(3, &controller, &result, &done); }},
     };
     for (const Case& c : cases) {
@@ -235,15 +236,15 @@ TEST_F(LoaderWorkersTest, TwoStartsOfOneKindEachKeepTheirArguments)
     operations.CloseGate();
     std::int32_t first = -1, second = -1;
     Event firstDone{Event::ResetMode::Manual}, secondDone{Event::ResetMode::Manual};
-    ASSERT_EQ(workers.StartOrdre75Async(1, nullptr, 111, &first, &firstDone), 1);
-    ASSERT_EQ(workers.StartOrdre75Async(3, nullptr, 222, &second, &secondDone), 1);
+    ASSERT_EQ(workers.StartOrdre75Async(1, nullptr, 8, 111, &first, &firstDone), 1);
+    ASSERT_EQ(workers.StartOrdre75Async(3, nullptr, 8, 222, &second, &secondDone), 1);
     operations.OpenGate();
     ASSERT_TRUE(firstDone.Wait(kWait));
     ASSERT_TRUE(secondDone.Wait(kWait));
     workers.WaitAll();
     const auto calls = operations.Calls();
     EXPECT_EQ(std::set<std::string>(calls.begin(), calls.end()),
-              (std::set<std::string>{"Ordre75 1 111", "Ordre75 3 222"}));
+              (std::set<std::string>{"Ordre75 1 8 111", "Ordre75 3 8 222"}));
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 0);
 }

@@ -272,6 +272,7 @@ int CFctBase::RunParamDialog(ParamPageSet& pages, const QString& title)
         if (document->GetMode() != kFctModeEdition)
             NotifyViews(kNotifyValuesChanged, 1);
         document->RedrawViews();
+        document->SetModifiedFlag();
     }
     return answer;
 }

@@ -1,6 +1,7 @@
 // CFctGestFonction: searches, operations on every block, numbering of a
 // whole list, clones and the links between the list's blocks.
 #include "fct/FctGestFonction.h"
+#include "fct/FctSearchText.h"
 
 #include "FctBaseDetail.h"
 #include "FctListIndex.h"
@@ -260,13 +261,18 @@ CFctBase* CFctGestFonction::FindByInstance(const BlockInstance* record)
     return AsBlock(CBaseObjet::FindById(static_cast<std::uint32_t>(*record->ObjectId)));
 }
 
+bool MatchesSearchText(QString candidate, const QString& text, bool matchCase, bool wholeWord)
+{
+    if (!matchCase)
+        candidate = candidate.toUpper();
+    return ContainsText(candidate, text, wholeWord);
+}
+
 void CFctGestFonction::FindText(const QString& text, CBaseGestObjet& out, bool matchCase, bool wholeWord)
 {
     for (CFctBase* block : Blocks(*this)) {
-        for (QString candidate : {block->FormatNumber(), block->GetCommentText()}) {
-            if (!matchCase)
-                candidate = candidate.toUpper();
-            if (!ContainsText(candidate, text, wholeWord))
+        for (const QString& candidate : {block->FormatNumber(), block->GetCommentText()}) {
+            if (!MatchesSearchText(candidate, text, matchCase, wholeWord))
                 continue;
             for (CBaseObjet* graphic : SubscribersOfKind(block, kKindGfxFonction))
                 out.Add(graphic);

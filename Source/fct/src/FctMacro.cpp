@@ -524,7 +524,9 @@ void CFctMacro::PostLoad(CBaseBuffer& stream)
 
     for (CBaseObjet* element : fct_stream::TakeLoadedList(m_storedInnerListId)) {
         CFctBase* block = AsBlock(element);
-        if (!block || m_inner.Find(block))
+        // A block that another list took (a damaged file naming a
+        // definition's block here) stays there: no list frees it twice.
+        if (!block || m_inner.Find(block) || (block->GetGestFonction() && block->GetGestFonction() != &m_inner))
             continue;
         if (!m_inner.InsertFonction(block, false, insertFlag ? 1 : 0) && !m_inner.Find(block))
             m_inner.AddFonction(block);
@@ -535,11 +537,9 @@ void CFctMacro::PostLoad(CBaseBuffer& stream)
     m_storedInnerListId = 0;
     RenumberInnerBlocks();
     if (m_definition) {
-        // A transfer carries the blocks in the macro only; the definition,
-        // post-loaded first, takes them now, then its links, which the inner
-        // blocks follow.
-        m_definition->TakeBlocksFromMacro(this);
-        m_definition->ApplyStoredLinks();
+        // The definition takes its blocks now (a transfer carries them in
+        // the macro only), then its links, which the inner blocks follow.
+        m_definition->TakeLoadedBlocks(this);
         BuildInnerLinks();
         BindPinsToInner();
         SetPictureIndex(m_definition->GetPictureIndex());

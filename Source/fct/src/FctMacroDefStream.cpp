@@ -242,6 +242,37 @@ void CFctMacroDef::ApplyStoredLinks()
     links.DeleteAll();
 }
 
+IFctMacroView* CFctMacroDef::FindStoredView() const
+{
+    CBaseObjet* stored = m_storedViewId ? FindLoadedObject(m_storedViewId) : nullptr;
+    return stored && stored->GetKind() == BaseKind::kMacroView ? dynamic_cast<IFctMacroView*>(stored) : nullptr;
+}
+
+void CFctMacroDef::TakeLoadedBlocks(CFctMacro* from)
+{
+    if (IFctMacroView* view = FindStoredView())
+        TakeBlocksFromView(*view);
+    TakeBlocksFromMacro(from);
+    ApplyStoredLinks();
+}
+
+void CFctMacroDef::TakeBlocksFromView(IFctMacroView& view)
+{
+    if (GetCount() != 0)
+        return;
+    for (CFctBase* block : view.CollectShownBlocks()) {
+        // A damaged file's view names no more blocks than a list holds.
+        if (GetCount() >= kMaxBlocksPerList)
+            break;
+        if (block && !block->GetGestFonction() && block->GetFamily() != kFamilyMacro &&
+            block->GetKind() == kKindBlock)
+            AddFonction(block);
+    }
+    // The macros, post-loaded after the definition, follow its links.
+    if (GetCount() != 0)
+        view.BindBlockLinks();
+}
+
 void CFctMacroDef::PostLoad(CBaseBuffer& stream)
 {
     // Only blocks that no other list holds are the definition's, whatever a
@@ -251,6 +282,13 @@ void CFctMacroDef::PostLoad(CBaseBuffer& stream)
         if (!block || (block->GetGestFonction() && block->GetGestFonction() != this))
             Remove(element);
     }
+    // The record names either the definition's view or its own link list.
+    // The view's graphics show the very blocks the file stored: they are the
+    // definition's, not copies of its macro's (the graph's macros may have
+    // asked for them already).
+    IFctMacroView* view = FindStoredView();
+    if (view)
+        TakeBlocksFromView(*view);
     CFctGestFonction::PostLoad(stream);
     BuildPicture();
     if (m_pictureEntry) {
@@ -258,9 +296,6 @@ void CFctMacroDef::PostLoad(CBaseBuffer& stream)
         BuildCustomPicture();
     }
     TakeBlocksFromMacro();
-    // The record names either the definition's view or its own link list.
-    CBaseObjet* stored = m_storedViewId ? FindLoadedObject(m_storedViewId) : nullptr;
-    auto* view = stored && stored->GetKind() == BaseKind::kMacroView ? dynamic_cast<IFctMacroView*>(stored) : nullptr;
     if (view) {
         m_storedViewId = 0;
         SetMacroView(view);

@@ -18,6 +18,8 @@ public:
     void EnsureContentVisible() override {}
     void UpdatePinConnexions() override {}
     std::vector<MacroViewLink> CollectBlockLinks() override { return links; }
+    std::vector<CFctBase*> CollectShownBlocks() override { return blocks; }
+    void BindBlockLinks() override { ++binds; }
 
     CFctMacro* shown = nullptr;
     CBaseObjet part;
@@ -25,6 +27,8 @@ public:
     int refreshes = 0;
     bool forgotten = false;
     std::vector<MacroViewLink> links;
+    std::vector<CFctBase*> blocks;
+    int binds = 0;
 };
 
 class FctMacroShownTest : public FctMacroTest {
@@ -104,6 +108,40 @@ TEST_F(FctMacroShownTest, PinChangesRefreshTheViewAndADestroyedDefinitionLetsItG
 
     definition->Destroy();
     EXPECT_TRUE(view.forgotten);
+}
+
+// A file stores a definition's blocks after its view, with no member list:
+// the definition read back takes the very blocks its view's graphics show
+// (which carry the view's links), never copies of its macro's, and leaves
+// alone what another list holds and macro blocks.
+TEST_F(FctMacroShownTest, ADefinitionReadWithItsViewTakesTheBlocksTheViewShows)
+{
+    auto* read = new CFctMacroDef(5);
+    read->SetDocument(&document);
+    graph->AddMacroDef(read);
+    RecordingMacroView readView;
+    read->SetMacroView(&readView);
+    CFctBase* first = NewBlock(31, 0);
+    CFctBase* second = NewBlock(30, 1);
+    CFctBase* held = NewBlock(31, 2);
+    graph->InsertFonction(held, false, 0);
+    readView.blocks = {first, held, macro, second};
+
+    read->TakeBlocksFromView(readView);
+    EXPECT_EQ(BlocksOf(*read), (std::vector<CFctBase*>{first, second}));
+    EXPECT_EQ(first->GetGestFonction(), read);
+    EXPECT_EQ(held->GetGestFonction(), graph);
+    EXPECT_EQ(macro->GetGestFonction(), graph);
+    EXPECT_EQ(readView.binds, 1) << "the view's links bind the blocks before the macros follow them";
+
+    // A definition that has its blocks takes nothing more.
+    CFctBase* late = NewBlock(31, 3);
+    readView.blocks = {late};
+    read->TakeBlocksFromView(readView);
+    EXPECT_EQ(read->GetCount(), 2);
+    EXPECT_EQ(readView.binds, 1);
+    delete late;
+    read->SetMacroView(nullptr);
 }
 
 }  // namespace

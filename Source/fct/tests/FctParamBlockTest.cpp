@@ -326,11 +326,13 @@ TEST_F(FctParamBlockTest, TheParamDialogAppliesPagesOnOk)
     EXPECT_FALSE(block->GetShowBlockNumber());
     EXPECT_EQ(host.script.commentsApplied, 1);
     EXPECT_EQ(document.redraws, 1);
+    EXPECT_EQ(document.modifiedMarks, 1) << "OK marks the document modified";
 
     host.script.answer = 2;
     page.paramsToStore = {{0, 16}};
     EXPECT_EQ(block->RunParamDialog(pages, QStringLiteral("Titre")), 2);
     EXPECT_EQ(block->GetParamValue(0), 15) << "a cancelled dialog changes nothing";
+    EXPECT_EQ(document.modifiedMarks, 1) << "nor marks the document";
 
     block->SetObsolete(true);
     const int runs = host.script.runs;

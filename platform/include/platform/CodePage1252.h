@@ -17,5 +17,8 @@ char Cp1252FromUnicode(char16_t ch);
 
 std::u16string DecodeCp1252(std::string_view bytes);
 std::string EncodeCp1252(std::u16string_view text);
+// True when every character of the text has a byte of its own in the code
+// page (a '?' of the text is one; a character written as '?' is not).
+bool FitsCp1252(std::u16string_view text);
 
 }  // namespace k52::platform

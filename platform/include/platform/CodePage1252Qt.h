@@ -10,5 +10,6 @@ namespace k52::platform {
 
 QString DecodeCp1252(QByteArrayView bytes);
 QByteArray EncodeCp1252(QStringView text);
+bool FitsCp1252(QStringView text);
 
 }  // namespace k52::platform

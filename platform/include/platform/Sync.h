@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -41,13 +42,16 @@ private:
 };
 
 // The worker that wakes a waiter after a while: it sleeps the given time,
-// then sets the event. The event must outlive the thread.
+// then sets the event. The event must outlive the thread. A pause of one's
+// own (a test's clock) replaces the thread's real sleep.
+using PauseFunction = std::function<void(std::chrono::milliseconds)>;
 struct DelayedSignal {
     std::chrono::milliseconds delay;
     Event* event;
+    PauseFunction pause = {};
 };
 void DelayedSignalThread(DelayedSignal signal);
 // Starts that worker on its own thread; the caller joins it.
-std::thread StartDelayedSignal(std::chrono::milliseconds delay, Event& event);
+std::thread StartDelayedSignal(std::chrono::milliseconds delay, Event& event, PauseFunction pause = {});
 
 }  // namespace k52::platform

@@ -17,4 +17,9 @@ QByteArray EncodeCp1252(QStringView text)
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+bool FitsCp1252(QStringView text)
+{
+    return FitsCp1252(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())));
+}
+
 }  // namespace k52::platform

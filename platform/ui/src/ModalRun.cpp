@@ -18,6 +18,23 @@ FileChooser& Chooser()
     return chooser;
 }
 
+FolderChooser& FolderChooserHook()
+{
+    static FolderChooser chooser;
+    return chooser;
+}
+
+bool DesktopFolderChooser(FolderChoice& choice)
+{
+    QFileDialog dialog(nullptr, choice.title, choice.folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    choice.folder = dialog.selectedFiles().constFirst();
+    return true;
+}
+
 bool DesktopChooser(FileChoice& choice)
 {
     QStringList nameFilters;
@@ -27,7 +44,10 @@ bool DesktopChooser(FileChoice& choice)
     }
     QFileDialog dialog(nullptr, choice.title, choice.initialFolder);
     dialog.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(choice.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(choice.folder ? QFileDialog::Directory
+                                     : choice.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (choice.folder)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setNameFilters(nameFilters);
     if (choice.selectedFilter >= 1 && choice.selectedFilter <= nameFilters.size())
         dialog.selectNameFilter(nameFilters.at(choice.selectedFilter - 1));
@@ -71,9 +91,23 @@ void SetFileChooser(FileChooser chooser)
 bool ChooseFile(FileChoice& choice)
 {
     const bool chosen = Chooser() ? Chooser()(choice) : DesktopChooser(choice);
-    if (chosen && !choice.open)
+    if (chosen && !choice.open && !choice.folder)
         choice.fileName = WithDefaultSuffix(choice.fileName, choice.defaultSuffix);
     return chosen;
+}
+
+void SetFolderChooser(FolderChooser chooser)
+{
+    FolderChooserHook() = std::move(chooser);
+}
+
+bool ChooseFolder(FolderChoice& choice)
+{
+    FolderChoice answer = choice;
+    const bool chosen = FolderChooserHook() ? FolderChooserHook()(answer) : DesktopFolderChooser(answer);
+    if (chosen && !answer.folder.isEmpty())
+        choice.folder = answer.folder;
+    return chosen && !answer.folder.isEmpty();
 }
 
 QString WithDefaultSuffix(const QString& fileName, const QString& suffix)

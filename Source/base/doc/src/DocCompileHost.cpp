@@ -1,6 +1,9 @@
 #include "doc/DocCompileHost.h"
 
+#include "doc/DocCommands.h"
+#include "doc/DocFctGraph.h"
 #include "doc/DocTargetHosts.h"
+#include "fct/FctMacro.h"
 #include "doc/IhmProjetDoc.h"
 
 #include "dev/DevExtension.h"
@@ -36,6 +39,15 @@ const void* CDocCompileHost::GetDevice(int number) const
 {
     const CDevVexa* controller = m_document.GetController();
     return controller ? RecordOf(controller->GetExtensionByIndex(number)) : nullptr;
+}
+
+void CDocCompileHost::ShowMacroView(CFctMacro* macro)
+{
+    IDocCommandHost* host = GetDocCommandHost();
+    if (!host || !macro)
+        return;
+    CDocFctBlock block(*macro);
+    host->ShowMacro(m_document, &block);
 }
 
 void CDocCompileHost::HighlightFlaggedBlock(CFctMacroDef* /*definition*/, std::uint16_t /*number*/)

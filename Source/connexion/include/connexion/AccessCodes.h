@@ -3,7 +3,10 @@
 // them and as the user types them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include <QByteArray>
 
 // A record of the controller's password check: a 16-bit code, then the text
 // in an 8-byte zero-filled field.
@@ -14,3 +17,8 @@ inline constexpr int kAccessTextBytes = 8;
 // text, and either the stored text or, without one, the stored code written
 // as four digits equal to it.
 bool MatchAccessCodes(const std::uint8_t* given, const std::uint8_t* stored);
+
+// Copies the 8-bit text and its terminator into a buffer of `size` bytes:
+// 0, nothing written, when it does not fit; an empty text leaves the buffer
+// as it is and gives 1.
+int CopyCStringToBuffer(const QByteArray& text, std::uint8_t* buffer, std::size_t size);

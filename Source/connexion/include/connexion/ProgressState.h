@@ -32,8 +32,16 @@ public:
 
     void LoaderProgress(std::int32_t total, std::uint32_t position, std::uint32_t attempt,
                         std::int32_t mode) override;
-    // The firmware dialog has its own host.
-    void FirmwareProgress(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) override {}
+    // The firmware progress goes to the firmware dialog shown now, which
+    // registers itself while it lives (null: none).
+    void SetFirmwareHost(IDllProgressHost* host) { m_firmwareHost = host; }
+    IDllProgressHost* GetFirmwareHost() const { return m_firmwareHost; }
+    void FirmwareProgress(std::int32_t total, std::uint32_t position, std::uint32_t attempt,
+                          std::int32_t mode) override
+    {
+        if (m_firmwareHost)
+            m_firmwareHost->FirmwareProgress(total, position, attempt, mode);
+    }
 
     // Takes what changed; clears the redraw request.
     ProgressSnapshot Take();
@@ -44,6 +52,7 @@ public:
 private:
     bool m_attached = false;
     ProgressSnapshot m_state;
+    IDllProgressHost* m_firmwareHost = nullptr;
 };
 
 // The process's state (the progress host the program installs).

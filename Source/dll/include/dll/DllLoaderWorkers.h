@@ -40,7 +40,9 @@ public:
                               std::int32_t* result, const DES_K7* controller) = 0;
     virtual int ReadAndCompare(std::uint32_t destination, void* programImage, void* daughterBoard, void* labels,
                                std::int32_t* result, const DES_K7* controller) = 0;
-    virtual int Ordre75(std::uint32_t destination, void* output, std::uint32_t parameter, std::int32_t* result) = 0;
+    // At most `capacity` bytes of the answer reach `output`.
+    virtual int Ordre75(std::uint32_t destination, void* output, std::uint32_t capacity, std::uint32_t parameter,
+                        std::int32_t* result) = 0;
     virtual int StartMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* controller) = 0;
 
     // The session bound now (the one that asks for a keep-alive).
@@ -96,8 +98,9 @@ public:
                                  std::int32_t* result, Event* done, void* plugins);
     int StartReadProgrammeAsync(std::uint32_t destination, void* programImage, const DES_K7* controller,
                                 void* daughterBoard, void* labels, std::int32_t* result, Event* done);
-    int StartOrdre75Async(std::uint32_t destination, void* output, std::uint32_t parameter, std::int32_t* result,
-                          Event* done);
+    // `output` holds `capacity` bytes; a longer answer is refused (15).
+    int StartOrdre75Async(std::uint32_t destination, void* output, std::uint32_t capacity, std::uint32_t parameter,
+                          std::int32_t* result, Event* done);
     // Serves the session bound now; `result` must outlive the thread.
     int StartKeepAliveAsync(std::uint32_t destination, std::int32_t* result);
     int StartReadAndCompareAsync(std::uint32_t destination, void* programImage, const DES_K7* controller,

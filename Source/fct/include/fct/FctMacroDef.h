@@ -148,6 +148,15 @@ public:
     // macro, else of its first macro (a transfer carries them in the macro
     // only).
     void TakeBlocksFromMacro(CFctMacro* from = nullptr);
+    // While loading, the definition's blocks: those its stored view shows,
+    // else copies of the macro's; then its stored links. The graph's macros
+    // ask for them before the definition's own post-load.
+    void TakeLoadedBlocks(CFctMacro* from);
+    // A definition read with its view and without blocks takes the blocks
+    // that the view's graphics show, which the file stores after the view
+    // with no member list, and binds them along the view's links. Blocks
+    // that another list holds, and macro blocks, stay where they are.
+    void TakeBlocksFromView(IFctMacroView& view);
     // Connects its blocks along the links its record brought, once it has
     // blocks; until then the links wait in its link list.
     void ApplyStoredLinks();
@@ -157,6 +166,8 @@ public:
     bool ExportToWizardFolder(CFctMacro* macro, IFctDragSource& source, QString& error);
 
 private:
+    // The view that the record read names, while the load's map holds it.
+    IFctMacroView* FindStoredView() const;
     void FillDescriptor(const CFctLienExterne& pin, int slot, int number);
     int RegisterModel();
     bool IsMacroInputPin(std::uint8_t lowByte, int inputIndex) const;

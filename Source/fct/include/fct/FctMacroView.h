@@ -8,6 +8,7 @@
 #include <vector>
 
 class CBaseObjet;
+class CFctBase;
 class CFctMacro;
 class CFctMacroDef;
 
@@ -47,4 +48,9 @@ public:
     virtual void UpdatePinConnexions() = 0;
     // The links drawn between blocks (not those to the macro's pins).
     virtual std::vector<MacroViewLink> CollectBlockLinks() = 0;
+    // The blocks that the view's block graphics show, in the view's order.
+    virtual std::vector<CFctBase*> CollectShownBlocks() = 0;
+    // The links drawn between blocks bind the blocks they join now; binding
+    // a bound link again changes nothing.
+    virtual void BindBlockLinks() = 0;
 };

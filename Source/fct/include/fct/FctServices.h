@@ -214,6 +214,10 @@ public:
     virtual std::unique_ptr<IFctPictureEntry> CreateEntry() = 0;
     // Takes the entry into the store.
     virtual IFctPictureEntry* AddEntry(std::unique_ptr<IFctPictureEntry> entry) = 0;
+    // The entry sharing what the image file holds now, else a new entry of
+    // the file (without a picture when the file is no image); null when the
+    // store cannot read files.
+    virtual IFctPictureEntry* FindOrLoad(const QString& /*fileName*/) { return nullptr; }
 };
 
 // What a block list asks of a plug-in block (family 0x1002).

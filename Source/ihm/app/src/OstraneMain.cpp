@@ -184,6 +184,7 @@ int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialo
     neighbours.blockModels = &blockModels;
     neighbours.blockNames = &blockNames;
     neighbours.automationProfile = &settingsKey;
+    neighbours.automation = frame->Automation();
     neighbours.connections = &connexion.Connections();
     IhmCommandLineContext commandLineContext{&objects.commandLineTexts, &objects.clipboardDump,
                                              &objects.executionOrderShown, SetDevCatalogueAuthoring,

@@ -146,15 +146,17 @@ TEST(RessourcePicturesTest, IconsAndAnimations)
 }  // namespace
 
 // The block pages' pictures (the analog ranges, the totaliser's modes) and
-// icons (the comparison operators, the Modbus lines' directions).
+// icons (the comparison operators, the Modbus lines' directions), the timers'
+// pictures and the calendar icon, and the program properties page's icons of
+// title, author and version.
 TEST(RessourcePicturesTest, TheBlockPagesPicturesAreBuiltIn)
 {
     TestApplication();
-    for (const std::uint32_t number : {552u, 553u, 554u, 555u, 4095u, 4096u, 4097u, 4098u})
+    for (const std::uint32_t number : {552u, 553u, 554u, 555u, 733u, 735u, 4095u, 4096u, 4097u, 4098u, 4129u, 4130u})
         EXPECT_FALSE(LoadBuiltInPicture(number).isNull()) << number;
     QTemporaryDir program;
     CBaseRessources ressources(program.path() + u'/', {});
     CRessourcePictures pictures(ressources);
-    for (const std::uint32_t number : {198u, 199u, 200u, 201u, 202u, 203u, 1042u, 1045u})
+    for (const std::uint32_t number : {198u, 199u, 200u, 201u, 202u, 203u, 298u, 1042u, 1045u, 1062u, 1064u, 1065u})
         EXPECT_FALSE(pictures.LoadIconById(number).isNull()) << number;
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
+#include "platform/CodePage1252Qt.h"
 #include "platform/ui/DataExchange.h"
 
 namespace {
@@ -26,7 +27,14 @@ enum : int {
     kCustomLabel = 2362,
     kLabelGroup = 2375,
     kLabel = 2310,
+    kTitleIcon = 8715,
+    kAuthorIcon = 8716,
+    kVersionIcon = 8717,
 };
+
+constexpr std::uint32_t kTitlePicture = 1064;
+constexpr std::uint32_t kAuthorPicture = 1062;
+constexpr std::uint32_t kVersionPicture = 1065;
 
 constexpr std::uint32_t kTextTitle = 36003;
 constexpr std::uint32_t kTextAuthor = 36004;
@@ -35,6 +43,7 @@ constexpr std::uint32_t kTextComment = 36006;
 constexpr std::uint32_t kTextDefaultLabel = 10024;
 constexpr std::uint32_t kTextCustomLabel = 10008;
 constexpr std::uint32_t kTextLabelGroup = 10012;
+constexpr std::uint32_t kTextOutsideCodePage = 37681;
 
 // One guard for the whole process: the filter's own write-back must not
 // filter again.
@@ -45,6 +54,17 @@ bool IsLabelCharacter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ';
 }
 
+// Title and author are stored as 8-bit Windows-1252 text: a character the
+// code page lacks would silently become '?' in the project, so it is refused
+// while the user can still change it.
+void DDV_Cp1252(k52::ui::DataExchange& exchange, const QString& value)
+{
+    if (exchange.IsSaving() && !k52::platform::FitsCp1252(value)) {
+        k52::ui::ShowCheckMessage(LoadShellString(kTextOutsideCodePage));
+        exchange.Fail();
+    }
+}
+
 }  // namespace
 
 CIhmConfigProgPage1::CIhmConfigProgPage1(QWidget* parent) : CIhmPropertyPage(kTemplate, kCaption, parent) {}
@@ -52,18 +72,32 @@ CIhmConfigProgPage1::CIhmConfigProgPage1(QWidget* parent) : CIhmPropertyPage(kTe
 void CIhmConfigProgPage1::CreateControls()
 {
     auto* form = new QFormLayout(this);
-    const auto add = [&](int labelId, std::uint32_t text, int id, QWidget* control) {
+    // A field's caption, after its icon when it has one.
+    const auto caption = [&](int labelId, std::uint32_t text, int iconId, std::uint32_t picture) -> QWidget* {
         auto* label = new QLabel(LoadShellString(text), this);
         SetControl(labelId, label);
+        if (iconId == 0)
+            return label;
+        auto* cell = new QWidget(this);
+        auto* row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 0, 0);
+        QLabel* icon = ResourceIcon(picture, cell);
+        SetControl(iconId, icon);
+        row->addWidget(icon);
+        row->addWidget(label, 1);
+        return cell;
+    };
+    const auto add = [&](int labelId, std::uint32_t text, int id, QWidget* control, int iconId = 0,
+                         std::uint32_t picture = 0) {
         SetControl(id, control);
-        form->addRow(label, control);
+        form->addRow(caption(labelId, text, iconId, picture), control);
     };
     auto* title = new QLineEdit(this);
     title->setMaxLength(kTitleChars);
-    add(kTitleLabel, kTextTitle, kTitle, title);
+    add(kTitleLabel, kTextTitle, kTitle, title, kTitleIcon, kTitlePicture);
     auto* author = new QLineEdit(this);
     author->setMaxLength(kAuthorChars);
-    add(kAuthorLabel, kTextAuthor, kAuthor, author);
+    add(kAuthorLabel, kTextAuthor, kAuthor, author, kAuthorIcon, kAuthorPicture);
     auto* versions = new QWidget(this);
     auto* versionRow = new QHBoxLayout(versions);
     versionRow->setContentsMargins(0, 0, 0, 0);
@@ -73,9 +107,7 @@ void CIhmConfigProgPage1::CreateControls()
         versionRow->addWidget(edit);
         SetControl(id, edit);
     }
-    auto* versionLabel = new QLabel(LoadShellString(kTextVersion), this);
-    SetControl(kVersionLabel, versionLabel);
-    form->addRow(versionLabel, versions);
+    form->addRow(caption(kVersionLabel, kTextVersion, kVersionIcon, kVersionPicture), versions);
     add(kCommentLabel, kTextComment, kComment, new QPlainTextEdit(this));
 
     auto* group = new QLabel(LoadShellString(kTextLabelGroup), this);
@@ -108,8 +140,10 @@ void CIhmConfigProgPage1::DoDataExchange(k52::ui::DataExchange& exchange)
     using namespace k52::ui;
     DDX_Text(exchange, kTitle, m_title);
     DDV_MaxChars(exchange, m_title, kTitleChars);
+    DDV_Cp1252(exchange, m_title);
     DDX_Text(exchange, kAuthor, m_author);
     DDV_MaxChars(exchange, m_author, kAuthorChars);
+    DDV_Cp1252(exchange, m_author);
     DDX_Text(exchange, kVersionMajor, m_versionMajor);
     DDV_MinMaxInt(exchange, m_versionMajor, 0, 255);
     DDX_Text(exchange, kVersionMinor, m_versionMinor);

@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "app/BaseRessources.h"
+#include "app/RessourcePictures.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 
@@ -43,5 +44,14 @@ QLabel* CIhmPropertyPage::InformationIcon(QWidget* parent)
 {
     auto* icon = new QLabel(parent);
     icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32));
+    return icon;
+}
+
+QLabel* CIhmPropertyPage::ResourceIcon(std::uint32_t number, QWidget* parent)
+{
+    auto* icon = new QLabel(parent);
+    icon->setAlignment(Qt::AlignCenter);
+    if (const CBaseRessources* ressources = GetBaseRessources())
+        icon->setPixmap(CRessourcePictures(*ressources).LoadIconById(number).pixmap(32));
     return icon;
 }

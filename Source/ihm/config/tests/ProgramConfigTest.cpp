@@ -24,9 +24,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QLabel>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/BaseRessources.h"
+#include "frame/HelpPages.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/IpAddressEdit.h"
 #include "platform/ui/ModalRun.h"
@@ -207,6 +211,66 @@ TEST_F(ConfigSheet, TheLabelKeepsLettersDigitsAndSpaces)
         sheet.OnCommand(kIdOk);
     });
     EXPECT_EQ(data.label, QStringLiteral("xy"));
+}
+
+// Title and author are stored as Windows-1252: a character outside it is
+// refused at once, the sheet stays open with the typed text; once replaced,
+// OK stores it. A "?" typed by the user is a character like any other.
+TEST_F(ConfigSheet, TitleAndAuthorRefuseCharactersTheCodePageLacks)
+{
+    struct Case {
+        int edit;
+        QString typed;
+        bool refused;
+    } const cases[] = {
+        {8282, QStringLiteral("Pompe \u4E2D"), true},
+        {8283, QStringLiteral("Lo\U0001F600"), true},
+        {8282, QStringLiteral("\u0152uvre \u20AC ?"), false},
+    };
+    for (const Case& c : cases) {
+        const std::size_t shownBefore = messages.shown().size();
+        DocProperties data = Sample();
+        const DocProperties before = data;
+        Run(data, [&](CIhmConfigProgSheet& sheet) {
+            auto* edit = sheet.Properties().Item<QLineEdit>(c.edit);
+            edit->setText(c.typed);
+            sheet.OnCommand(kIdOk);
+            if (!c.refused)
+                return;
+            ASSERT_EQ(messages.shown().size(), shownBefore + 1) << c.typed.toStdString();
+            EXPECT_EQ(messages.shown().back().text, LoadShellString(37681));
+            EXPECT_TRUE(sheet.isVisible());
+            EXPECT_EQ(edit->text(), c.typed) << "the typed text stays to be corrected";
+            edit->setText(QStringLiteral("Pompe"));
+            sheet.OnCommand(kIdOk);
+        });
+        EXPECT_EQ(messages.shown().size(), shownBefore + (c.refused ? 1u : 0u));
+        const QString& stored = c.edit == 8282 ? data.title : data.author;
+        EXPECT_EQ(stored, c.refused ? QStringLiteral("Pompe") : c.typed);
+        EXPECT_EQ(c.edit == 8282 ? data.author : data.title, c.edit == 8282 ? before.author : before.title);
+    }
+}
+
+// The title, author and version captions carry our icons 1064, 1062, 1065.
+TEST_F(ConfigSheet, PropertiesCaptionsShowTheirIcons)
+{
+    QTemporaryDir program;
+    CBaseRessources ressources(program.path() + u'/', {});
+    SetBaseRessources(&ressources);
+    DocProperties data = Sample();
+    Run(data, [](CIhmConfigProgSheet& sheet) {
+        for (const int id : {8715, 8716, 8717}) {
+            auto* icon = sheet.Properties().Item<QLabel>(id);
+            ASSERT_NE(icon, nullptr) << id;
+            EXPECT_FALSE(icon->pixmap().isNull()) << id;
+            EXPECT_TRUE(icon->isVisibleTo(&sheet)) << id;
+        }
+        const QImage title = sheet.Properties().Item<QLabel>(8715)->pixmap().toImage();
+        const QImage author = sheet.Properties().Item<QLabel>(8716)->pixmap().toImage();
+        EXPECT_NE(title, author);
+        sheet.OnCommand(kIdOk);
+    });
+    SetBaseRessources(nullptr);
 }
 
 // What the document would say: an FBD program, its macros open, PWM outputs.
@@ -778,3 +842,17 @@ TEST_F(ConfigSheet, CompileOptionDialogTicksTheAcceleratedOption)
 }
 
 }  // namespace
+
+// The sheet's Help (10005) and the compile-option dialog's (10011) open their
+// own page in French and in English, as installed beside the program.
+TEST(ProgramConfigHelp, BothLanguagesHaveTheSheetsPages)
+{
+    App();
+    const QString help = QCoreApplication::applicationDirPath() + QStringLiteral("/K7Help/");
+    for (const QString language : {QStringLiteral("vexa_0"), QStringLiteral("vexa_1")}) {
+        EXPECT_EQ(QFileInfo(HelpPageFor(help + language, 10005)).fileName(), QStringLiteral("config.html"))
+            << language.toStdString();
+        EXPECT_EQ(QFileInfo(HelpPageFor(help + language, 10011)).fileName(), QStringLiteral("compile.html"))
+            << language.toStdString();
+    }
+}

@@ -181,7 +181,7 @@ QSize CIhmQu2ToolBar::CalcDynamicLayout(int length, unsigned mode) const
 void CIhmQu2ToolBar::ShowPrompt(int command)
 {
     if (CIhmMainFrame* frame = GetMainFrame())
-        frame->ShowCommandPrompt(static_cast<unsigned>(command));
+        frame->ShowCommandPrompt(static_cast<unsigned>(command), this);
     m_statusTimer.stop();
 }
 

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "frame/ChildFrame.h"
 #include "platform/ui/Documents.h"
 #include "MainFrameInternal.h"
 
@@ -119,6 +120,17 @@ void CIhmMainFrame::TrackMenuCommand(QAction* action)
 void CIhmMainFrame::ShowCommandPrompt(unsigned id)
 {
     statusBar()->showMessage(k52::ui::SplitCommandText(Text(id)).prompt);
+}
+
+void CIhmMainFrame::ShowCommandPrompt(unsigned id, const QWidget* control)
+{
+    QString prompt = k52::ui::SplitCommandText(Text(id)).prompt;
+    for (const QWidget* up = control; prompt.isEmpty() && up; up = up->parentWidget())
+        if (const auto* frame = dynamic_cast<const IIhmFrameMessageStrings*>(up)) {
+            prompt = frame->GetFrameMessageString(id);
+            break;
+        }
+    statusBar()->showMessage(prompt);
 }
 
 void CIhmMainFrame::ClearCommandPrompt()

@@ -95,6 +95,11 @@ IFctPictureEntry* CGfxPictureSection::AddEntry(std::unique_ptr<IFctPictureEntry>
     return AdapterOf(&GetData().Add(std::move(owned)));
 }
 
+IFctPictureEntry* CGfxPictureSection::FindOrLoad(const QString& fileName)
+{
+    return AdapterOf(&gfxpicture::FindOrLoad(GetData(), fileName));
+}
+
 void RegisterGfxPictureSection()
 {
     SetDocSectionFactory(DocSection::kPictures,

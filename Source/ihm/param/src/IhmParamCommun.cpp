@@ -16,10 +16,12 @@
 #include "app/BaseRessources.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctBase.h"
+#include "fct/FctCompileServices.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctWizardFolder.h"
 #include "platform/gfx/QtPicture.h"
+#include "platform/ui/ModalRun.h"
 #include "param/IhmParamPropSheet.h"
 
 namespace {
@@ -33,6 +35,7 @@ constexpr std::uint32_t kTextCustom = 41576;
 constexpr std::uint32_t kTextInactive = 41867;
 constexpr std::uint32_t kTextActive = 41868;
 constexpr int kPreviewSize = 43;
+constexpr std::uint32_t kTextPictureFiles = 36017;
 
 // The check boxes' texts come through the resource store, 80 characters at most.
 QString CheckText(std::uint32_t number)
@@ -73,6 +76,7 @@ CIhmParamCommun::CIhmParamCommun(QWidget* parent) : CIhmPropPage(kTemplate, pare
         SetControl(id, button);
     }
     connect(Item<QPushButton>(kOpenHelpDocument), &QPushButton::clicked, this, [this] { OnOpenHelpDocument(); });
+    connect(Item<QPushButton>(kShowMacro), &QPushButton::clicked, this, [this] { OnShowMacro(); });
     layout->addWidget(group);
     BuildPictureControls(*layout);
     layout->addStretch();
@@ -121,6 +125,34 @@ void CIhmParamCommun::BuildPictureControls(QLayout& layout)
     connect(customRadio, &QRadioButton::clicked, this, [this] { OnPictureRadio(); });
     connect(list, &QListWidget::itemClicked, this, [this] { OnPictureSelected(); });
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnPictureDoubleClicked(); });
+    connect(Item<QPushButton>(kChooseCustom), &QPushButton::clicked, this, [this] { OnChooseCustomPicture(false); });
+    connect(Item<QPushButton>(kChooseActive), &QPushButton::clicked, this, [this] { OnChooseCustomPicture(true); });
+}
+
+void CIhmParamCommun::OnChooseCustomPicture(bool active)
+{
+    m_pictureChoice = 1;
+    m_pictureIndex = kPictureIndexCustom;
+    UpdateData(false);
+    k52::ui::FileChoice choice;
+    choice.filters = {{LoadShellString(kTextPictureFiles) + QStringLiteral(" (*.bmp;*.jpg;*.gif)"),
+                       QStringLiteral("*.bmp;*.jpg;*.gif")}};
+    choice.defaultSuffix = QStringLiteral("bmp");
+    if (const IFctPictureEntry* current = active ? m_block->GetActivePictureEntry() : m_block->GetPictureEntry())
+        choice.fileName = current->GetPictureName();
+    if (!k52::ui::ChooseFile(choice))
+        return;
+    m_pictureChanged = 1;
+    // The store decodes the file as an image only; a file that is none
+    // gives an entry without picture, so no preview and no custom choice.
+    IFctDocument* document = GetActiveProjetDoc();
+    IFctPictureStore* store = document ? document->GetPictureStore() : nullptr;
+    IFctPictureEntry* entry = store ? store->FindOrLoad(choice.fileName) : nullptr;
+    (active ? m_newActivePicture : m_newPicture) = entry;
+    const int preview = active ? kActivePreview : kCustomPreview;
+    Item<QLabel>(preview)->clear();
+    if (entry)
+        ShowPreview(preview, entry->MakeBlockBitmap());
 }
 
 void CIhmParamCommun::ShowPictureChoice()
@@ -291,6 +323,16 @@ void CIhmParamCommun::OnOpenHelpDocument()
         OpenDocPdf(MacroIdentifier());
 }
 
+void CIhmParamCommun::OnShowMacro()
+{
+    if (GetActiveProjetDoc() && m_block && m_block->IsMacroType())
+        if (IFctCompileHost* host = GetFctCompileHost())
+            host->ShowMacroView(dynamic_cast<CFctMacro*>(m_block));
+    // The dialog then closes as OK, whatever was shown.
+    if (auto* host = GetSheet() ? qobject_cast<k52::ui::Dialog*>(GetSheet()->parentWidget()) : nullptr)
+        host->OnCommand(k52::ui::kIdOk);
+}
+
 void CIhmParamCommun::OnOK()
 {
     UpdateData(true);
@@ -301,6 +343,30 @@ void CIhmParamCommun::OnOK()
         m_pictureIndex = 0;
         m_pictureChanged = 1;
     }
+    ApplyCustomPictures();
+}
+
+void CIhmParamCommun::ApplyCustomPictures()
+{
+    if (!m_block)
+        return;
+    if (m_pictureChoice == 0) {
+        // Back to a standard picture: the block leaves its custom pictures
+        // and their entries lose it as a user.
+        if (!m_block->GetCustomPicture().IsNull() || m_block->GetPictureEntry()) {
+            m_block->SetPictureIndex(m_pictureIndex);
+            m_block->SetPictureEntry(nullptr);
+            m_block->SetCustomPicture({});
+            m_block->SetActivePictureEntry(nullptr);
+            m_block->SetCustomActivePicture({});
+        }
+        return;
+    }
+    // The entries hand the block its 43 x 43 renderings and count it as a user.
+    if (m_newPicture)
+        m_block->SetPictureEntry(m_newPicture);
+    if (m_newActivePicture)
+        m_block->SetActivePictureEntry(m_newActivePicture);
 }
 
 void CIhmParamCommun::keyPressEvent(QKeyEvent* event)

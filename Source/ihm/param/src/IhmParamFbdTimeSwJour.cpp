@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "app/BaseRessources.h"
+#include "app/RessourcePictures.h"
 #include "controls/IhmSpinButton.h"
 #include "param/HmsPeriod.h"
 #include "param/IhmParamFbdTimeSwitch.h"
@@ -53,6 +54,7 @@ constexpr int kYearRange = 34036;
 constexpr int kMonthRange = 34035;
 constexpr int kDayRange = 1227;
 constexpr int kCalendarLabel = 1172;
+constexpr std::uint32_t kCalendarIcon = 298;
 constexpr int kFirstDayLabel = 1183;
 constexpr int kSummaryPage = 2;
 constexpr int kAnnual = 0;
@@ -127,7 +129,13 @@ CIhmParamFbdTimeSwJour::CIhmParamFbdTimeSwJour(QWidget* parent) : CIhmParamPropP
     label(kMonthRange, 0, 12, 2);
     label(kDayRange, 0, 12, 4);
     label(kCalendarLabel, kTextCalendar, 13, 0);
-    auto* calendarButton = new QPushButton(QStringLiteral("..."), this);
+    auto* calendarButton = new QPushButton(this);
+    const CBaseRessources* ressources = GetBaseRessources();
+    const QIcon calendarIcon = ressources ? CRessourcePictures(*ressources).LoadIconById(kCalendarIcon) : QIcon();
+    if (calendarIcon.isNull())
+        calendarButton->setText(QStringLiteral("..."));
+    else
+        calendarButton->setIcon(calendarIcon);
     add(kCalendarButton, calendarButton, 13, 1);
     add(kLocked, new QCheckBox(LoadShellString(kLockedCheckText), this), 14, 0, 4);
 

@@ -24,6 +24,17 @@ constexpr std::uint32_t kTextPulseWhen = 34026;
 constexpr std::uint32_t kTextOutputBh = 34045;
 constexpr std::uint32_t kTextOutputLi = 34227;
 
+// The flashers' start pictures (with the pulse, with the pause) and the B/H
+// functions' pictures (B, H).
+constexpr int kStartPictures[] = {8708, 8709};
+constexpr std::uint32_t kStartBitmaps[] = {4129, 4130};
+constexpr int kFunctionPictures[] = {1285, 1286};
+constexpr std::uint32_t kFunctionBitmaps[] = {733, 735};
+constexpr int kFlasherWidth = 160;
+constexpr int kFlasherHeight = 50;
+constexpr int kFunctionWidth = 120;
+constexpr int kFunctionHeight = 60;
+
 // Presets of the AC and LI pages, and the duration of the flasher.
 constexpr TimerPresetIds kFirstPresetIds{1078, 1176, 8647, 8642, 8639, 8627, 8640, 8628, 1016, 8629, 8633, 8634, 8635};
 constexpr TimerPresetIds kSecondPresetIds{1080, 1177, 8648, 8643, 1017, 8630, 1018, 8631, 1019, 8632, 8636, 8637, 8638};
@@ -67,6 +78,8 @@ CIhmParamFbdTimer2::CIhmParamFbdTimer2(int mode, QWidget* parent)
     SetControl(kOutputGroup, AddGroup(*this, *grid, 0, kTextOutput));
     m_flashGroup = AddRadios(*grid, 1, {kFlashModes[0], kFlashModes[1], kFlashModes[2]}, {41352, 41353, 41354});
     m_startGroup = AddRadios(*grid, 4, {kStarts[0], kStarts[1]}, {41357, 41358});
+    for (int i = 0; i < 2; ++i)
+        AddPicture(*grid, 4 + i, kStartPictures[i], kStartBitmaps[i], kFlasherWidth, kFlasherHeight);
     auto* list = AddUnitList(*grid, 6, kUnitList, 8613, kTextUnit);
     AddCheck(*grid, 7, kRetention, kTextRetention);
     AddCheck(*grid, 8, kLocked, kLockedCheckText);
@@ -114,7 +127,8 @@ void CIhmParamFbdTimer2::OnInitDialog()
     if (GetActiveProjetDoc() && m_docMode != kModeEdition)
         EnableControl(kLocked, false);
     if (m_mode == 1) {
-        for (const int id : {kOutputGroup, kFlashModes[0], kFlashModes[1], kFlashModes[2], kStarts[0], kStarts[1]})
+        for (const int id : {kOutputGroup, kFlashModes[0], kFlashModes[1], kFlashModes[2], kStarts[0], kStarts[1],
+                             kStartPictures[0], kStartPictures[1]})
             ShowControl(id, false);
     }
     UpdateData(false);
@@ -217,6 +231,8 @@ CIhmParamFbdTimerBh::CIhmParamFbdTimerBh(int mode, QWidget* parent)
     AddCaption(*grid, 2, 0, kOnTimeStatic, kTextOnTime);
     AddPreset(*grid, 3, m_preset);
     m_functionGroup = AddRadios(*grid, 6, {kFunctions[0], kFunctions[1]}, {34055, 34056});
+    for (int i = 0; i < 2; ++i)
+        AddPicture(*grid, 6 + i, kFunctionPictures[i], kFunctionBitmaps[i], kFunctionWidth, kFunctionHeight);
     AddCheck(*grid, 8, kRetention, kTextRetention);
     AddCheck(*grid, 9, kLocked, kLockedCheckText);
     connect(list, &QComboBox::activated, this, [this] { OnUnitChanged(); });
@@ -351,6 +367,8 @@ CIhmParamFbdTimerLi::CIhmParamFbdTimerLi(QWidget* parent) : CIhmParamTimerPage(k
     AddCaption(*grid, 6, 0, 8664, kTextOffTime);
     AddPreset(*grid, 7, m_off);
     m_startGroup = AddRadios(*grid, 10, {kStarts[0], kStarts[1]}, {41357, 41358});
+    for (int i = 0; i < 2; ++i)
+        AddPicture(*grid, 10 + i, kStartPictures[i], kStartBitmaps[i], kFlasherWidth, kFlasherHeight);
     m_flashGroup = AddRadios(*grid, 12, {kFlashModes[0], kFlashModes[1], kFlashModes[2]}, {34046, 34048, 34050});
     AddPreset(*grid, 15, m_count);
     AddPreset(*grid, 16, m_duration);

@@ -89,7 +89,9 @@ CIhmParamFbdInAnaF::ModelNameLister CIhmParamFbdInAnaF::TerminalOf(CFctBase* blo
     if (!block)
         return {};
     return [block](const char* name) {
-        CGfxObjet* graphic = FindGfxFonction(block);
+        // The descriptor is the terminal of the block as the edit view shows it;
+        // graphics of other views (supervision, clones) carry no wiring choice.
+        CGfxObjet* graphic = AsGfx(block->FindGfxInView(BaseKind::kEditView));
         CGfxGestVue* view = graphic ? graphic->GetGestVue() : nullptr;
         if (!view)
             return false;

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "app/BaseRessources.h"
+#include "controls/IhmCtrlBitmap.h"
 #include "controls/IhmSpinButton.h"
 #include "controls/SpinAcceleration.h"
 #include "param/IhmParamFbdTimers.h"
@@ -71,6 +72,15 @@ QButtonGroup* CIhmParamTimerPage::AddRadios(QGridLayout& grid, int row, const st
         grid.addWidget(radio, row + static_cast<int>(i), 0, 1, 4);
     }
     return group;
+}
+
+void CIhmParamTimerPage::AddPicture(QGridLayout& grid, int row, int id, std::uint32_t bitmap, int width, int height)
+{
+    auto* picture = new CIhmCtrlBitmap(width, height, this);
+    picture->setMinimumSize(width, height);
+    picture->SetBitmapId(bitmap);
+    SetControl(id, picture);
+    grid.addWidget(picture, row, 4, 1, 2);
 }
 
 void CIhmParamTimerPage::AddCaption(QGridLayout& grid, int row, int column, int id, std::uint32_t text)

@@ -19,6 +19,8 @@
 #include "controls/IhmSpinButton.h"
 #include "fct/blocks/FctFbdArith.h"
 #include "fct/blocks/FctFbdInAna.h"
+#include "GfxTestSupport.h"
+#include "gfx/GfxFactory.h"
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxPlotES.h"
 #include "param/IhmPageFactory.h"
@@ -590,38 +592,67 @@ public:
 
 }  // namespace
 
-TEST_F(BlockPagesTest, AnalogRangesFollowTheTerminalOfTheBlocksGraphic)
-{
-    CFctFbdCompare block;  // any block: only its graphic matters here
+// A view of a kind holding a block graphic and a terminal offering one
+// acquisition model, as a diagram holds them.
+struct PlacedTerminal {
+    PlacedTerminal(std::uint32_t kind, CFctBase& block, const char* model)
+    {
+        fake.kind = kind;
+        view.SetView(&fake);
+        SubscribeAbonne(&block, &graphic);
+        GfxTerminalDescriptor descriptor{};
+        std::strcpy(descriptor.name, "IB1");
+        descriptor.modelCount = 1;
+        std::strcpy(descriptor.models[0], model);
+        terminal.Init(0, 0, descriptor, true);
+        view.Add(&graphic);
+        view.Add(&terminal);
+        owner = &block;
+    }
+    ~PlacedTerminal()
+    {
+        UnsubscribeAbonne(&terminal, &graphic);
+        UnsubscribeAbonne(owner, &graphic);
+    }
+    void Attach() { terminal.AddSubscriber(&graphic); }
+
+    FakeDiagramView fake;
     CGfxGestVue view;
     BlockGraphic graphic;
-    SubscribeAbonne(&block, &graphic);
     CGfxPlotES terminal;
-    GfxTerminalDescriptor descriptor{};
-    std::strcpy(descriptor.name, "IB1");
-    descriptor.modelCount = 1;
-    std::strcpy(descriptor.models[0], "0_30V");
-    terminal.Init(0, 0, descriptor, true);
-    view.Add(&graphic);
-    view.Add(&terminal);
-    const auto lists = CIhmParamFbdInAnaF::TerminalOf(&block);
-    EXPECT_FALSE(lists("0_30V")) << "not yet on the terminal";
-    terminal.AddSubscriber(&graphic);
-    EXPECT_TRUE(lists("0_30V"));
-    EXPECT_FALSE(lists("0_10V"));
-    EXPECT_FALSE(CIhmParamFbdInAnaF::TerminalOf(nullptr)) << "no block, no descriptor";
+    CFctBase* owner = nullptr;
+};
 
-    FctPageSettings settings;
-    settings.block = &block;
-    settings.acquisitionTypes = kFctVoltageAcquisitionTypes.data();
-    auto page = GetBlockPageFactory().CreatePage("CIhmParamFbdInAnaF", settings);
-    auto& analog = dynamic_cast<CIhmParamFbdInAnaF&>(*page);
-    auto record = Record({{"P2", 3}, {"P3", 0}});
-    Open(analog, *record);
-    EXPECT_FALSE(Find<QRadioButton>(analog, 1230)->isEnabled());
-    EXPECT_TRUE(Find<QRadioButton>(analog, 1231)->isEnabled());
-    UnsubscribeAbonne(&terminal, &graphic);
-    UnsubscribeAbonne(&block, &graphic);
+TEST_F(BlockPagesTest, AnalogRangesFollowTheTerminalOfTheBlocksGraphicInTheEditView)
+{
+    InstallGfxFactory();
+    CFctFbdCompare block;  // any block: only its graphics matter here
+    {
+        // A supervision graphic subscribed first, on a terminal offering 0-10 V:
+        // the page must look past it to the edit view's graphic.
+        PlacedTerminal supervised(BaseKind::kSupervisionView, block, "0_10V");
+        supervised.Attach();
+        PlacedTerminal edited(BaseKind::kEditView, block, "0_30V");
+        const auto lists = CIhmParamFbdInAnaF::TerminalOf(&block);
+        EXPECT_FALSE(lists("0_30V")) << "not yet on the terminal";
+        EXPECT_FALSE(lists("0_10V")) << "the supervision terminal is not the block's wiring";
+        edited.Attach();
+        EXPECT_TRUE(lists("0_30V"));
+        EXPECT_FALSE(lists("0_10V"));
+        EXPECT_FALSE(CIhmParamFbdInAnaF::TerminalOf(nullptr)) << "no block, no descriptor";
+
+        FctPageSettings settings;
+        settings.block = &block;
+        settings.acquisitionTypes = kFctVoltageAcquisitionTypes.data();
+        auto page = GetBlockPageFactory().CreatePage("CIhmParamFbdInAnaF", settings);
+        auto& analog = dynamic_cast<CIhmParamFbdInAnaF&>(*page);
+        auto record = Record({{"P2", 3}, {"P3", 0}});
+        Open(analog, *record);
+        EXPECT_FALSE(Find<QRadioButton>(analog, 1230)->isEnabled());
+        EXPECT_TRUE(Find<QRadioButton>(analog, 1231)->isEnabled());
+    }
+    SetFctGfxFactory(nullptr);
+    SetFctGraphics(nullptr);
 }
 
 // --- Comparison, PWM, totaliser ----------------------------------------------------

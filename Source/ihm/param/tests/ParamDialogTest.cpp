@@ -14,11 +14,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "FctTestSupport.h"
 #include "PageTestSupport.h"
 #include "app/QtFctHost.h"
+#include "gfx/GfxPictureSection.h"
 #include "controls/IhmCtrlEditDisplay.h"
 #include "param/IhmDlgParam.h"
 #include "param/IhmPageFactory.h"
@@ -554,6 +557,99 @@ TEST_F(ParamDialogTest, PicturesChosenInTheCommonPage)
     });
     EXPECT_EQ(block.RunParamDialog(none, QString()), 1);
     EXPECT_EQ(block.pictureIndex, 2);
+}
+
+// A custom picture chosen from a file: its 43 x 43 preview, the block takes
+// it at OK and is counted among its users; choosing a standard picture again
+// detaches the block. A file that is no image gives no preview, so the
+// block keeps a standard picture.
+TEST_F(ParamDialogTest, CustomPicturesLoadedFromAFileAndLeftAgain)
+{
+    CGfxPictureSection store;
+    document.pictureStore = &store;
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("pompe.png"));
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(qRgb(0, 128, 255));
+    ASSERT_TRUE(image.save(picture));
+    const QString notAnImage = folder.filePath(QStringLiteral("texte.bmp"));
+    QFile text(notAnImage);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+
+    PictureBlock block;
+    ASSERT_EQ(block.LoadModel(), 1);
+    ASSERT_TRUE(block.TryCreateInstance());
+    block.SetFamily(kFamilyStandard);
+    ParamPageSet none;
+    k52::ui::FileChoice asked;
+    QString chosen;
+    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+        asked = choice;
+        choice.fileName = chosen;
+        return !chosen.isEmpty();
+    });
+    // Chooses `file` for the custom picture, then presses OK.
+    const auto run = [&](const QString& file, bool standard) {
+        chosen = file;
+        QSize preview;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            CIhmParamCommun& page = AsHost(dialog).Commun();
+            AsHost(dialog).Sheet().SetActivePage(0);
+            if (standard) {
+                page.Item<QRadioButton>(CIhmParamCommun::kStandardRadio)->click();
+            } else {
+                page.Item<QPushButton>(CIhmParamCommun::kChooseCustom)->click();
+                EXPECT_TRUE(page.Item<QRadioButton>(CIhmParamCommun::kCustomRadio)->isChecked());
+                preview = page.Item<QLabel>(CIhmParamCommun::kCustomPreview)->pixmap().size();
+            }
+            AsHost(dialog).OnCommand(kIdOk);
+            return dialog.result();
+        });
+        EXPECT_EQ(block.RunParamDialog(none, QString()), 1);
+        return preview;
+    };
+
+    EXPECT_EQ(run(picture, false), QSize(43, 43));
+    EXPECT_EQ(asked.filters.value(0).pattern, QStringLiteral("*.bmp;*.jpg;*.gif"));
+    EXPECT_EQ(asked.filters.value(0).name, QStringLiteral("Fichiers images (*.bmp;*.jpg;*.gif)"));
+    IFctPictureEntry* entry = block.GetPictureEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetPictureName(), picture);
+    EXPECT_EQ(block.pictureIndex, kPictureIndexCustom);
+    EXPECT_FALSE(block.GetCustomPicture().IsNull());
+    ASSERT_EQ(store.GetData().Entries().size(), 1u);
+    EXPECT_EQ(store.GetData().Entries()[0]->users, (std::vector<CBaseObjet*>{&block}));
+
+    // Another block choosing the same file shares its entry.
+    PictureBlock second;
+    ASSERT_EQ(second.LoadModel(), 1);
+    ASSERT_TRUE(second.TryCreateInstance());
+    second.SetFamily(kFamilyStandard);
+    chosen = picture;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        AsHost(dialog).Commun().Item<QPushButton>(CIhmParamCommun::kChooseCustom)->click();
+        AsHost(dialog).OnCommand(kIdOk);
+        return dialog.result();
+    });
+    ASSERT_EQ(second.RunParamDialog(none, QString()), 1);
+    EXPECT_EQ(second.GetPictureEntry(), entry);
+    EXPECT_EQ(store.GetData().Entries()[0]->users.size(), 2u);
+
+    run(QString(), true);
+    EXPECT_EQ(block.GetPictureEntry(), nullptr);
+    EXPECT_TRUE(block.GetCustomPicture().IsNull());
+    EXPECT_EQ(store.GetData().Entries()[0]->users, (std::vector<CBaseObjet*>{&second}));
+    EXPECT_EQ(block.pictureIndex, 0);
+
+    // Not an image: no preview, so OK keeps the standard picture 0.
+    EXPECT_TRUE(run(notAnImage, false).isEmpty());
+    EXPECT_EQ(block.GetPictureEntry(), nullptr);
+    EXPECT_EQ(block.pictureIndex, 0);
+    k52::ui::SetFileChooser(nullptr);
+    second.SetPictureEntry(nullptr);
+    document.pictureStore = nullptr;
 }
 
 TEST_F(ParamDialogTest, CommentIsReadOnlyOutsideEdition)

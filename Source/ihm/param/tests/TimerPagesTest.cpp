@@ -6,11 +6,16 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "PageTestSupport.h"
+#include "app/BaseRessources.h"
+#include "controls/IhmCtrlBitmap.h"
 #include "controls/IhmSpinButton.h"
+#include "param/IhmParamFbdTimeSwitch.h"
 #include "param/IhmParamFbdTimers.h"
 
 namespace {
@@ -313,4 +318,35 @@ TEST_F(TimerPagesTest, TheModificationBoxIsDisabledOutsideEditionYetStored)
         EXPECT_EQ(ParamsOf(*block)->Directive, 1);
     }
     netDoc.mode = kFctModeEdition;
+}
+
+// The flashers show the start with the pulse (4129) and with the pause (4130)
+// beside their start radios, the B/H page its functions B (733) and H (735);
+// the date page's calendar button carries icon 298.
+TEST_F(TimerPagesTest, PicturesBesideTheirRadiosAndTheCalendarIcon)
+{
+    QTemporaryDir program;
+    CBaseRessources ressources(program.path() + u'/', {});
+    SetBaseRessources(&ressources);
+    {
+        CIhmParamFbdTimer2 flasher(0);
+        CIhmParamFbdTimerLi li;
+        CIhmParamFbdTimerBh bh(0);
+        const struct {
+            CIhmParamPropPage* page;
+            int id;
+            std::uint32_t bitmap;
+        } pictures[] = {{&flasher, 8708, 4129}, {&flasher, 8709, 4130}, {&li, 8708, 4129},
+                        {&li, 8709, 4130},      {&bh, 1285, 733},        {&bh, 1286, 735}};
+        for (const auto& p : pictures) {
+            auto* picture = p.page->Item<CIhmCtrlBitmap>(p.id);
+            ASSERT_NE(picture, nullptr) << p.id;
+            EXPECT_EQ(picture->GetBitmapId(), p.bitmap);
+        }
+        CIhmParamFbdTimeSwJour date;
+        auto* calendar = date.Item<QPushButton>(CIhmParamFbdTimeSwJour::kCalendarButton);
+        EXPECT_FALSE(calendar->icon().isNull());
+        EXPECT_TRUE(calendar->text().isEmpty());
+    }
+    SetBaseRessources(nullptr);
 }

@@ -15,6 +15,7 @@
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ModuleChoiceWizard.h"
 #include "project/ProjectDocTemplate.h"
+#include "views/IhmEditFrame.h"
 
 namespace {
 
@@ -127,11 +128,14 @@ int CAppFileCommands::RunChoixModuleSheet(int startPage, int option)
         if (!document)
             return result;
         created = true;
-    } else if (document->FindFrame(kViewEdit) && document->GetProgramType() == static_cast<int>(kDocProgramFbd)) {
-        // The edit frame's mode bars follow the document's state when they
-        // are drawn next; the macros are checked against the new controller.
-        QStringList names;
-        document->CheckWorkshopMacros(names);
+    } else if (CIhmEditFrame* edit = document->FindEditFrame()) {
+        // The macros are checked against the new controller; the menus
+        // follow it.
+        if (document->GetProgramType() == static_cast<int>(kDocProgramFbd)) {
+            QStringList names;
+            document->CheckWorkshopMacros(names);
+        }
+        edit->RefreshModeBars();
     }
 
     document->SetRecipientsFromDirectory();

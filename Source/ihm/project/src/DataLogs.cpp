@@ -9,7 +9,9 @@
 #include "base/ProgCarteFille.h"
 #include "connexion/IdentiteCible.h"
 #include "connexion/SessionComm.h"
+#include "datalog/DatalogWorkshop.h"
 #include "dev/DevVexa.h"
+#include "dialogs/IhmDlgReadDatalog.h"
 #include "dll/DllK52DC46.h"
 #include "doc/DocLoaderImages.h"
 #include "frame/IhmMainFrame.h"
@@ -85,4 +87,19 @@ void CControllerCommands::ReadDataLogs()
     }
     if (m_services.runDataLogDialog)
         m_services.runDataLogDialog({&settings, GetUserDataFolder(), name});
+}
+
+void RunReadDatalogDialog(const DataLogRequest& request)
+{
+    CIhmMainFrame* frame = GetMainFrame();
+    CDllK52DC46* loader = frame ? frame->GetCurrentDllChargeur() : nullptr;
+    if (!loader || !request.settings)
+        return;
+    CWorkshopDatalogController controller(*loader);
+    CIhmDlgReadDatalog dialog(GetAppMainWnd());
+    dialog.SetSettings(*request.settings, request.settings->DecimalSeparator);
+    dialog.SetBaseName(request.controllerName);
+    dialog.SetDirectory(request.userFolder);
+    dialog.SetController(&controller);
+    dialog.DoModal();
 }

@@ -6,11 +6,19 @@
 
 #include "CommLinkContext.h"
 #include "app/OstraneApp.h"
+#include "base/BaseAppState.h"
 #include "base/BaseUserInteraction.h"
 #include "connexion/IdentiteCible.h"
 #include "connexion/SessionComm.h"
 #include "dev/DevBinaire.h"
 #include "dev/DevVexa.h"
+#include "dialogs/IhmDlgAttenteProgressMAJFirmware.h"
+#include "dialogs/IhmDlgChoixFirmware.h"
+#include "discovery/DiscoveryClient.h"
+#include "firmware/FirmwareChecks.h"
+#include "firmware/FirmwareUpdater.h"
+#include "firmware/FirmwareWorkshop.h"
+#include "platform/ui/Dialog.h"
 #include "dll/DllK52DC46.h"
 #include "frame/IhmMainFrame.h"
 #include "project/ControllerCommands.h"
@@ -55,6 +63,11 @@ int CFirmwareUpdate::DownloadFirmware(const FirmwarePaths& given)
     const bool silent = scripted || BaseIsSilentMode() != 0;
     CUserCommandTrace trace(kUserCmdLoadFirmware);
     trace.Command();
+    m_traceUnit = trace.Unit();
+    struct ForgetUnit {
+        CInstruAcqUnit*& unit;
+        ~ForgetUnit() { unit = nullptr; }
+    } forgetUnit{m_traceUnit};
 
     const auto identify = [this](CIdentiteCible& target) {
         return m_services.identify ? m_services.identify(target) : target.Read();
@@ -126,5 +139,48 @@ int CFirmwareUpdate::DownloadFirmware(const FirmwarePaths& given)
 
 void CFirmwareUpdate::Install()
 {
+    InstallDefaultServices();
     m_frame.OnCommand(kCmdUpdateFirmware, [this] { DownloadFirmware({}); });
+}
+
+void CFirmwareUpdate::InstallDefaultServices()
+{
+    m_services.chooseFirmware = [](const CIdentiteCible& target) -> std::optional<FirmwarePaths> {
+        CIhmDlgChoixFirmware dialog(GetAppMainWnd());
+        if (target.base)
+            dialog.SetOperatingModes(&target.base->OperatingModes());
+        dialog.SetIdentity(&target);
+        dialog.SetLanguageIndex(GetBaseAppState() ? GetBaseAppState()->GetLanguageIndex() : 0);
+        dialog.SetEthernet(CWorkshopFirmwareSession().IsEthernet());
+        if (dialog.DoModal() != k52::ui::kIdOk)
+            return std::nullopt;
+        return FirmwarePaths{dialog.GetBaseFile(), dialog.GetExtension1File(), dialog.GetExtension2File()};
+    };
+    m_services.checkFirmware = [](const CDevBinaireDevice& binary, const CIdentiteCible& target, int slot,
+                                  bool silent) {
+        const int kind = slot == kBaseSlot ? CheckFirmwareVersions(target, &binary)
+                                           : CheckExtensionFirmware(target, &binary, slot);
+        return FirmwareCheckMessage(kind, binary.GetFileName(), silent);
+    };
+    m_services.updateFirmware = [this](CDevBinaireDevice* base, CDevBinaireDevice* slot2, CDevBinaireDevice* slot3,
+                                       const CIdentiteCible& target) { return Update(base, slot2, slot3, target); };
+}
+
+int CFirmwareUpdate::Update(CDevBinaireDevice* base, CDevBinaireDevice* slot2, CDevBinaireDevice* slot3,
+                            const CIdentiteCible& target)
+{
+    CDllK52DC46* loader = m_frame.GetCurrentDllChargeur();
+    if (!loader)
+        return 0;
+    CWorkshopFirmwareBridge bridge(*loader);
+    CWorkshopFirmwareSession session;
+    CWorkshopFirmwareLan lan(GetDiscoveryClient());
+    CIhmFirmwareProgressUi progress(GetAppMainWnd());
+    FirmwareEnvironment environment{bridge, session, lan, progress, SystemFirmwareClock(), 0, {}};
+    environment.languageIndex = GetBaseAppState() ? GetBaseAppState()->GetLanguageIndex() : 0;
+    if (m_services.identify)
+        environment.identify = m_services.identify;
+    CFirmwareTraceUnit trace(m_traceUnit, kUserCmdLoadFirmware);
+    CIdentiteCible identity = target;
+    return CFirmwareUpdater(environment).UpdateFirmware(base, slot2, slot3, &identity, &trace);
 }

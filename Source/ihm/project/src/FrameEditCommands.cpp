@@ -5,17 +5,31 @@
 #include <QPointer>
 
 #include "base/BaseUserInteraction.h"
+#include "controls/IhmDialogBar.h"
 #include "dialogs/IhmDlgFind.h"
 #include "doc/DocGraph.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
+#include "fct/FctSearchText.h"
 #include "fct/FctServices.h"
+#include "doc/DocFctGraph.h"
+#include "gfx/GfxDrawPrimitives.h"
+#include "gfx/GfxMacroConnexion.h"
+#include "gfx/GfxObjFound.h"
+#include "gfx/GfxGestVue.h"
 #include "frame/EditViewState.h"
 #include "frame/IhmMainFrame.h"
 #include "frame/MenuBuilder.h"
 #include "project/AppFileCommands.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/PreferencesCommand.h"
+#include "project/ProgramEditViews.h"
+#include "views/IhmBaseView.h"
+#include "views/IhmEditFrame.h"
+#include "views/IhmMacroFrame.h"
+#include "views/IhmMacroView.h"
 
 namespace {
 
@@ -26,6 +40,10 @@ constexpr unsigned kCmdInsertLine = 32917;
 constexpr unsigned kCmdDeleteLine = 32981;
 constexpr unsigned kCmdPrint = 57607;
 constexpr unsigned kCmdPrintPreview = 57609;
+constexpr std::uint32_t kMarkerColour = 255;
+constexpr std::uint8_t kMarkerPenWidth = 2;
+constexpr int kMarkerRepaintMargin = 20;
+constexpr std::uint32_t kNoViewKind = 0x10000000;
 
 const IEditViewState* ActiveEditView(const CIhmMainFrame& frame)
 {
@@ -49,7 +67,22 @@ QPointer<CIhmDlgFind>& FindDialog()
     return dialog;
 }
 
-std::vector<CBaseObjet*> CollectMatches(CIhmProjetDoc& document, const QString& text, bool matchCase,
+// The macro pins whose names hold the text, from the edit view and the
+// macro views.
+void AddMatchingMacroPins(CIhmFrameProjetDoc& document, const QString& text, bool matchCase, bool wholeWord,
+                          std::vector<CBaseObjet*>& found)
+{
+    for (CIhmBaseView* view : DiagramViewsOf(document)) {
+        if (view->GetViewKind() != kViewEdit && view->GetViewKind() != kViewMacro)
+            continue;
+        for (CBaseObjet* element : view->Objects().Elements())
+            if (auto* pin = dynamic_cast<CGfxMacroConnexion*>(element);
+                pin && MatchesSearchText(pin->GetName(), text, matchCase, wholeWord))
+                found.push_back(element);
+    }
+}
+
+std::vector<CBaseObjet*> CollectMatches(CIhmFrameProjetDoc& document, const QString& text, bool matchCase,
                                         bool wholeWord)
 {
     std::vector<CBaseObjet*> found;
@@ -61,7 +94,84 @@ std::vector<CBaseObjet*> CollectMatches(CIhmProjetDoc& document, const QString& 
     blocks->FindText(text, list, matchCase, wholeWord);
     for (CBaseObjet* object : list.Elements())
         found.push_back(object);
+    AddMatchingMacroPins(document, text, matchCase, wholeWord, found);
     return found;
+}
+
+CGfxObjet* FoundMarker(const CIhmMainFrame& frame)
+{
+    return dynamic_cast<CGfxObjet*>(frame.GetFoundMarker());
+}
+
+// The first view of the document of the marker's view kind repaints the
+// area, inflated on each side.
+void RepaintMarkerArea(CIhmMainFrame& frame, CIhmFrameProjetDoc& document, const BaseRect& rect, int inflate)
+{
+    const BaseRect area{rect.left - inflate, rect.top - inflate, rect.right + inflate, rect.bottom + inflate};
+    for (CIhmBaseView* view : DiagramViewsOf(document))
+        if (view->GetViewKind() == frame.GetFoundMarkerViewKind()) {
+            view->InvalidateDocRect(area, true);
+            return;
+        }
+}
+
+// A new search starts with a new red rectangle, bound to no view yet.
+void ReplaceFoundMarker(CIhmMainFrame& frame)
+{
+    ClearFoundMarker(frame);
+    CGfxObjFound* marker = CreateGfxObjFound({0, 0}, {0, 0}, kMarkerColour, gfx::kShapeRectangle, kMarkerPenWidth);
+    marker->SetPenVisible(true);
+    marker->SetVisible(true);
+    frame.SetFoundMarker(std::unique_ptr<CBaseObjet>(marker));
+}
+
+void HideFoundMarker(CIhmMainFrame& frame, CIhmFrameProjetDoc& document)
+{
+    CGfxObjet* marker = FoundMarker(frame);
+    if (!marker || !marker->IsVisible())
+        return;
+    marker->SetVisible(false);
+    RepaintMarkerArea(frame, document, marker->Rect(), 2);
+}
+
+CIhmBaseView* ActiveDiagramView(const CIhmMainFrame& frame)
+{
+    return dynamic_cast<CIhmBaseView*>(const_cast<k52::ui::CommandTarget*>(frame.GetActiveChild().viewCommands));
+}
+
+// Every view of the document that holds the object scrolls to it and
+// marks it; a macro view shows the macro first, and the view's frame comes
+// forward unless it is the active one.
+void ShowFoundObject(CIhmMainFrame& frame, CIhmFrameProjetDoc& document, CBaseObjet* object)
+{
+    auto* graphic = dynamic_cast<CGfxObjet*>(object);
+    if (CGfxObjet* marker = FoundMarker(frame))
+        marker->SetVisible(true);
+    for (CIhmBaseView* view : DiagramViewsOf(document)) {
+        if (!view->Objects().Find(graphic))
+            continue;
+        CIhmMacroView* macroView = AsMacroView(view);
+        if (macroView && macroView->GetMacroDef()) {
+            CFctMacro* macro = macroView->GetShownMacro();
+            const std::vector<CFctMacro*> users = macroView->GetMacroDef()->CollectMacroInstances();
+            if (!macro && !users.empty())
+                macro = users.front();
+            if (macro) {
+                CDocFctBlock block(*macro);
+                document.ShowMacroView(macroView, &block);
+            }
+        }
+        if (!view->ScrollToAndMarkObject(graphic))
+            continue;
+        QWidget* viewFrame = view->GetParentFrame();
+        if (!macroView && viewFrame && viewFrame == frame.MdiArea()->activeSubWindow()) {
+            view->InvalidateObject(graphic);
+            continue;
+        }
+        if (CIhmBaseView* active = ActiveDiagramView(frame); active && active->GetFoundObject())
+            active->InvalidateObject(active->GetFoundObject());
+        view->ActivateViewFrame();
+    }
 }
 
 void OnFindNext(CIhmMainFrame& frame, const CIhmDlgFind& dialog)
@@ -70,18 +180,22 @@ void OnFindNext(CIhmMainFrame& frame, const CIhmDlgFind& dialog)
     if (!document)
         return;
     CBaseObjet* shown = nullptr;
+    bool newSearch = false;
     const auto answer = FrameBlockSearch().FindNext(
         dialog.FindWhat(), dialog.MatchCase(), dialog.WholeWord(),
-        [document](const QString& text, bool matchCase, bool wholeWord) {
+        [document, &newSearch](const QString& text, bool matchCase, bool wholeWord) {
+            newSearch = true;
             return CollectMatches(*document, text, matchCase, wholeWord);
         },
         shown);
-    if (answer == CBlockSearch::Answer::NoOther)
-        MessageBoxId(kTextNoOther, kBaseMbOk);
-    else if (answer == CBlockSearch::Answer::NoneFound)
-        MessageBoxId(kTextNoneFound, kBaseMbOk);
-    else
-        document->RedrawViews(true, false);
+    if (newSearch)
+        ReplaceFoundMarker(frame);
+    if (answer == CBlockSearch::Answer::Found) {
+        ShowFoundObject(frame, *document, shown);
+        return;
+    }
+    HideFoundMarker(frame, *document);
+    MessageBoxId(answer == CBlockSearch::Answer::NoOther ? kTextNoOther : kTextNoneFound, kBaseMbOk);
 }
 
 void OnFind(CIhmMainFrame& frame)
@@ -92,7 +206,10 @@ void OnFind(CIhmMainFrame& frame)
     auto* dialog = new CIhmDlgFind(&frame);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &CIhmDlgFind::FindNext, &frame, [&frame, dialog] { OnFindNext(frame, *dialog); });
-    QObject::connect(dialog, &CIhmDlgFind::Closing, &frame, [] { FrameBlockSearch().Reset(); });
+    QObject::connect(dialog, &CIhmDlgFind::Closing, &frame, [&frame] {
+        FrameBlockSearch().Reset();
+        ClearFoundMarker(frame);
+    });
     FindDialog() = dialog;
     dialog->show();
 }
@@ -149,18 +266,17 @@ void UpdateViewCommand(const CIhmMainFrame& frame, unsigned command, k52::ui::Co
                         : child.viewKind == kViewLadderParameters;
 }
 
-// The edit frame comes forward; the switch between its two views belongs to
-// the edit frame.
-void OnViewCommand(CIhmMainFrame& frame)
+// From the macro frame the edit frame comes to the front first; the edit
+// frame switches to the command's view and is restored or activated.
+void OnViewCommand(CIhmMainFrame& frame, unsigned command)
 {
     CIhmFrameProjetDoc* document = ActiveFrameProject(&frame);
-    auto* edit = document ? qobject_cast<QMdiSubWindow*>(document->FindFrame(kViewEdit)) : nullptr;
+    CIhmEditFrame* edit = document ? document->FindEditFrame() : nullptr;
     if (!edit)
         return;
-    if (edit->isMinimized())
-        edit->showNormal();
-    else if (edit->mdiArea() && edit->mdiArea()->activeSubWindow() != edit)
-        edit->mdiArea()->setActiveSubWindow(edit);
+    if (CIhmMacroFrame* macro = document->FindMacroFrame(); macro && frame.MdiArea()->activeSubWindow() == macro)
+        frame.MdiArea()->setActiveSubWindow(edit);
+    edit->ShowViewInFront(command);
 }
 
 // Save, save as, print set-up, print, preview, import and preferences.
@@ -178,6 +294,45 @@ void UpdateDocumentCommand(const CIhmMainFrame& frame, unsigned command, k52::ui
 }
 
 }  // namespace
+
+void ClearFoundMarker(CIhmMainFrame& frame)
+{
+    CIhmFrameProjetDoc* document = ActiveFrameProject(&frame);
+    CGfxObjet* marker = FoundMarker(frame);
+    if (!document || !marker)
+        return;
+    const BaseRect rect = marker->Rect();
+    frame.SetFoundMarker(nullptr);
+    RepaintMarkerArea(frame, *document, rect, kMarkerRepaintMargin);
+    frame.SetFoundMarkerViewKind(kNoViewKind);
+}
+
+IDialogBarFrameHost& FrameDialogBarHost()
+{
+    struct Host : IDialogBarFrameHost {
+        bool HasActiveView() override
+        {
+            CIhmMainFrame* frame = GetMainFrame();
+            return frame && frame->GetActiveChild().viewCommands;
+        }
+        void ClearFoundMarker() override
+        {
+            CIhmMainFrame* frame = GetMainFrame();
+            if (CGfxObjet* marker = frame ? FoundMarker(*frame) : nullptr) {
+                marker->SetVisible(false);
+                ::ClearFoundMarker(*frame);
+            }
+        }
+        void ClearActiveViewFoundObject() override
+        {
+            CIhmMainFrame* frame = GetMainFrame();
+            if (CIhmBaseView* view = frame ? ActiveDiagramView(*frame) : nullptr)
+                view->SetFoundObject(nullptr);
+        }
+    };
+    static Host host;
+    return host;
+}
 
 CBlockSearch& FrameBlockSearch()
 {
@@ -231,7 +386,7 @@ void InstallFrameEditCommands(CIhmMainFrame& frame)
         });
     }
     for (const unsigned command : {kCmdProgramView, kCmdParameterView}) {
-        frame.OnCommand(command, [&frame] { OnViewCommand(frame); });
+        frame.OnCommand(command, [&frame, command] { OnViewCommand(frame, command); });
         frame.OnUpdate(command, [&frame, command](k52::ui::CommandState& state) {
             UpdateViewCommand(frame, command, state);
         });

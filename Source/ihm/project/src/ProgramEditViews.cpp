@@ -3,6 +3,15 @@
 #include "platform/ui/Documents.h"
 #include "views/IhmEditView.h"
 
+std::vector<CIhmBaseView*> DiagramViewsOf(k52::ui::Document& document)
+{
+    std::vector<CIhmBaseView*> views;
+    for (k52::ui::View* view : document.GetViews())
+        if (auto* diagram = dynamic_cast<CIhmBaseView*>(view))
+            views.push_back(diagram);
+    return views;
+}
+
 std::vector<CIhmEditView*> ProgramEditViews(k52::ui::Document& document)
 {
     std::vector<CIhmEditView*> views;

@@ -5,6 +5,8 @@
 
 #include "base/ProgCarteFille.h"
 #include "fct/FctBase.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
 #include "config/ProgramConfiguration.h"
 #include "dev/DevVexa.h"
 #include "doc/IhmPrintInfo.h"
@@ -60,6 +62,9 @@ bool CProjectCommandHost::IsActiveEditFrameVisible(CIhmProjetDoc& document)
 void CProjectCommandHost::LayoutEditFrame(CIhmProjetDoc& document)
 {
     if (QWidget* edit = EditFrame(document)) {
+        // A new controller or new extensions: the title block names them.
+        if (auto* frame = dynamic_cast<CIhmEditFrame*>(edit))
+            frame->UpdateInfoBarTexts(document.GetController());
         edit->updateGeometry();
         edit->update();
     }
@@ -110,8 +115,14 @@ void CProjectCommandHost::RefreshIoPlots(CIhmProjetDoc& document)
 
 void CProjectCommandHost::RefreshEditFrame(CIhmProjetDoc& document)
 {
-    if (CIhmFrameProjetDoc* project = WindowDocument(document))
+    if (CIhmFrameProjetDoc* project = WindowDocument(document)) {
         UpdateProgramPlots(*project, false);
+        // The block lists name blocks the restore has just replaced.
+        if (CIhmEditFrame* edit = project->FindEditFrame()) {
+            edit->RefreshParamView();
+            FillSummaryBlockList(document);
+        }
+    }
     document.RedrawViews(true, false);
 }
 
@@ -197,13 +208,22 @@ void CProjectCommandHost::ShowMacroView(CIhmProjetDoc& document, IDocMacroView* 
     frame->ShowMacro(dynamic_cast<k52::ui::View*>(view), dynamic_cast<CFctBase*>(block));
 }
 
+void CProjectCommandHost::ShowMacro(CIhmProjetDoc& document, IDocBlock* macroBlock)
+{
+    CIhmFrameProjetDoc* project = WindowDocument(document);
+    auto* macro = macroBlock ? dynamic_cast<CFctBase*>(macroBlock->GetObject()) : nullptr;
+    if (project && macro)
+        ShowMacroInDocument(*project, *macro);
+}
+
 void ShowMacroInDocument(CIhmFrameProjetDoc& document, CFctBase& macro)
 {
-    // The document's macro view, made when it has none yet.
-    IDocMacroView* view = nullptr;
-    for (k52::ui::View* candidate : static_cast<k52::ui::Document&>(document).GetViews())
-        if ((view = dynamic_cast<IDocMacroView*>(candidate)))
-            break;
+    // A macro shows in its definition's own view, which holds the graphics
+    // of that definition's blocks (another definition's view would take it
+    // over); a view is made for a definition that has none yet.
+    auto* fctMacro = dynamic_cast<CFctMacro*>(&macro);
+    CFctMacroDef* definition = fctMacro ? fctMacro->GetMacroDef() : nullptr;
+    IDocMacroView* view = definition ? dynamic_cast<IDocMacroView*>(definition->GetMacroView()) : nullptr;
     if (!view)
         if (IDocCommandHost* host = GetDocCommandHost())
             view = host->CreateMacroView(document, kDocMacroViewFirstId + (macro.GetNumber() >> 8));

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QMdiArea>
 
+#include "controls/IhmDialogBar.h"
 #include "frame/MenuBuilder.h"
+#include "project/FrameEditCommands.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ProjectCommandHost.h"
 #include "project/SimulationWindows.h"
@@ -46,7 +48,12 @@ QWidget* MakeEditFrame(k52::ui::Document& document)
         if (CIhmWndMagneto* clock = GetWorkshopClock())
             clock->DoAction(action);
     };
-    return PlaceFrame(std::make_unique<CIhmEditFrame>(std::move(entries)), document);
+    QWidget* frame = PlaceFrame(std::make_unique<CIhmEditFrame>(std::move(entries)), document);
+    if (auto* edit = qobject_cast<CIhmEditFrame*>(frame))
+        for (k52::ui::ControlBar* bar : {edit->GetMagnetoBar(), edit->GetFunctionDialogBar()})
+            if (auto* dialogBar = dynamic_cast<CIhmDialogBar*>(bar))
+                dialogBar->SetFrameHost(&FrameDialogBarHost());
+    return frame;
 }
 
 QWidget* MakeMacroFrame(k52::ui::Document& document)

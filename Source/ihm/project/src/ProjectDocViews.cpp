@@ -5,6 +5,7 @@
 
 #include "doc/DocGraph.h"
 #include "fct/FctBase.h"
+#include "project/ProgramEditViews.h"
 #include "project/WorkshopBars.h"
 #include "sim/IhmFaceAvantView.h"
 #include "views/IhmBaseView.h"
@@ -16,11 +17,7 @@ CProjectDocViews::CProjectDocViews(CIhmFrameProjetDoc& document)
 
 std::vector<CIhmBaseView*> CProjectDocViews::DiagramViews() const
 {
-    std::vector<CIhmBaseView*> views;
-    for (k52::ui::View* view : static_cast<k52::ui::Document&>(m_document).GetViews())
-        if (auto* diagram = dynamic_cast<CIhmBaseView*>(view))
-            views.push_back(diagram);
-    return views;
+    return DiagramViewsOf(m_document);
 }
 
 void CProjectDocViews::EmptyObjectParts()

@@ -4,12 +4,24 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include "doc/DocCommands.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
 #include "frame/EditViewState.h"
 #include "frame/IhmMainFrame.h"
-#include "project/WaitCursorScope.h"
+#include "frame/MenuBuilder.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/ProgramEditViews.h"
+#include "project/ProjectCommandHost.h"
+#include "project/WaitCursorScope.h"
+#include "views/IhmBaseView.h"
+#include "views/IhmEditFrame.h"
+#include "views/IhmMacroFrame.h"
 
 namespace {
+
+constexpr std::uint16_t kNoMacro = 0xFFFF;
+constexpr std::uint16_t kMacroNumberMask = 0xFF00;
 
 // The active child frame's place, put back after the views were rebuilt.
 class ChildPlacement {
@@ -23,9 +35,11 @@ public:
             m_state = m_child->windowState();
         }
     }
+    QMdiSubWindow* Child() const { return m_child; }
     void Restore() const
     {
-        if (!m_child)
+        // A macro frame that went back to its first view stays hidden.
+        if (!m_child || m_child->isHidden())
             return;
         m_child->setWindowState(m_state);
         if (!(m_state & (Qt::WindowMaximized | Qt::WindowMinimized)))
@@ -39,6 +53,50 @@ private:
     QRect m_geometry;
     Qt::WindowStates m_state;
 };
+
+// The number of the macro block the macro frame shows, kNoMacro when none.
+std::uint16_t ShownMacroNumber(CIhmMacroFrame* frame)
+{
+    CIhmMacroView* view = frame && frame->isVisible() ? AsMacroView(frame->GetActiveView()) : nullptr;
+    CFctMacro* macro = view ? view->GetShownMacro() : nullptr;
+    return macro ? macro->GetNumber() : kNoMacro;
+}
+
+// After the step the macro view shows its macro again by number; when that
+// macro is gone the macro frame goes back to its first view.
+void ShowMacroAgain(CIhmFrameProjetDoc& document, std::uint16_t number)
+{
+    CIhmMacroFrame* frame = document.FindMacroFrame();
+    if (!frame || number == kNoMacro)
+        return;
+    auto* graph = dynamic_cast<CFctGraphe*>(document.GetGraphe());
+    auto* macro = graph ? dynamic_cast<CFctMacro*>(graph->FindFonction(number, kMacroNumberMask)) : nullptr;
+    if (macro && macro->GetMacroDef())
+        ShowMacroInDocument(document, *macro);
+    else
+        frame->ReturnToMainView(nullptr);
+}
+
+// The views leave any gesture: the objects they point at may not survive
+// the step.
+void PrepareViews(const std::vector<CIhmBaseView*>& views)
+{
+    for (CIhmBaseView* view : views) {
+        view->ResetEditState();
+        view->SetFoundObject(nullptr);
+    }
+}
+
+// Junction dots, the scroll extent from the sheet, and a full repaint; the
+// front face draws its own.
+void RefreshView(CIhmBaseView& view)
+{
+    if (view.GetViewKind() == kViewFrontFace)
+        return;
+    view.UpdateJunctionPoints();
+    view.UpdateScrollSizes();
+    view.Viewport()->update();
+}
 
 }  // namespace
 
@@ -58,10 +116,49 @@ void RunUndoRedo(CIhmFrameProjetDoc& document, bool redo)
         }
     }
     const ChildPlacement placement(frame);
+    CIhmMacroFrame* macroFrame = document.FindMacroFrame();
+    const bool macroFrameActive = macroFrame && placement.Child() == macroFrame;
+    const std::vector<CIhmBaseView*> before = DiagramViewsOf(document);
+    std::vector<QPointer<CIhmBaseView>> noted;
+    for (CIhmBaseView* view : before)
+        noted.emplace_back(view);
+    PrepareViews(before);
+    const std::uint16_t shownMacro = ShownMacroNumber(macroFrame);
+
     if (redo)
         document.Redo();
     else
         document.Undo();
-    document.RedrawViews(true, true);
+
+    if (redo) {
+        // Undo's restore refreshed the edit frame itself; redo's did not.
+        if (IDocCommandHost* host = GetDocCommandHost())
+            host->RefreshEditFrame(document);
+        // The views there were before the step, less the macro views of an
+        // imported program.
+        for (const QPointer<CIhmBaseView>& view : noted)
+            if (view && !(document.IsImportDocument() && view->GetViewKind() == kViewMacro))
+                RefreshView(*view);
+    } else {
+        for (CIhmBaseView* view : DiagramViewsOf(document))
+            RefreshView(*view);
+    }
+    ShowMacroAgain(document, shownMacro);
+    document.UpdateMacroState();
+
     placement.Restore();
+    if (!macroFrameActive || !macroFrame)
+        return;
+    QMdiArea* area = macroFrame->mdiArea();
+    auto* graph = dynamic_cast<CFctGraphe*>(document.GetGraphe());
+    if (macroFrame->isHidden()) {
+        // Its macro went: the program's edit frame takes its place.
+        if (CIhmEditFrame* edit = document.FindEditFrame(); edit && area)
+            area->setActiveSubWindow(edit);
+    } else if (!redo && graph && !graph->MacroDefs().empty()) {
+        if (macroFrame->isMinimized())
+            macroFrame->showNormal();
+        if (area)
+            area->setActiveSubWindow(macroFrame);
+    }
 }

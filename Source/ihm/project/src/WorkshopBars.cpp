@@ -101,6 +101,12 @@ bool CWorkshopBars::Create(BarKind kind, ControlBar& bar)
         g_frontFace = face;
         return true;
     }
+    case BarKind::Instrumentation:
+        if (!Build(m_instrumentation, new CIhmBarInstru, bar))
+            return false;
+        RouteItemCommands(*m_instrumentation);
+        m_instrumentation->BindCommandStates();
+        return true;
     default:
         return true;  // built by their own issues' kits
     }

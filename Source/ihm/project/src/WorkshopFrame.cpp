@@ -14,6 +14,8 @@
 #include "gfx/GfxFactory.h"
 #include "gfx/GfxLoader.h"
 #include "gfx/GfxPictureSection.h"
+#include "ihminstru/InstruCommands.h"
+#include "instru/InstruSession.h"
 #include "dll/DllMetier.h"
 #include "project/ControllerDiagnostic.h"
 #include "project/ControllerMetierList.h"
@@ -136,6 +138,12 @@ void CWorkshopServices::SetEditionMode()
         frame->Commands().Execute(CAppFileCommands::kCmdEditionMode);
 }
 
+void CWorkshopServices::StopRecording()
+{
+    if (CInstruSession* session = CInstruSession::Get(); session && session->GetState() != CInstruSession::Stopped)
+        session->StopRecording();
+}
+
 void CWorkshopServices::OpenDocumentFile(const QString& path)
 {
     if (m_files.OpenDocumentFile(path))
@@ -201,6 +209,13 @@ CWorkshopFrameHost::~CWorkshopFrameHost()
     Destroy();
 }
 
+IAutomation* CWorkshopFrameHost::Automation()
+{
+    if (!m_automation)
+        m_automation = std::make_unique<CAutomationServer>(m_automationTargets, m_discovery);
+    return m_automation.get();
+}
+
 bool CWorkshopFrameHost::Create()
 {
     if (!CMainFrameHost::Create())
@@ -210,6 +225,7 @@ bool CWorkshopFrameHost::Create()
     InstallWorkingModeCommands(frame);
     InstallPreferencesCommand(frame);
     InstallFrameEditCommands(frame);
+    InstallInstruCommands(frame);
     // Projects store their views' graphic lists: the loader makes them.
     RegisterGfxListCreators();
     RegisterGfxObjectCreators();
@@ -233,6 +249,7 @@ bool CWorkshopFrameHost::Create()
     ControllerCommandServices& controller = m_controllerCommands->Services();
     controller.chooseController = [this] { m_fileCommands.RunChoixModuleSheet(0, 0); };
     controller.runDiagnostic = [] { RunControllerDiagnostic(); };
+    controller.runDataLogDialog = RunReadDatalogDialog;
     controller.readControllerMetierList = [](std::vector<MetierChoiceEntry>& entries) {
         std::vector<CDllMetier*> libraries;
         ControllerMetierBuffer buffer{};

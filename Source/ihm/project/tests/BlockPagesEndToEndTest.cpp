@@ -1,12 +1,15 @@
 // The block pages on a project of the workshop's window: a time switch's
 // cam and a data-logging block's range and labels, edited in their
 // dialogs, come back when the project is saved and opened again; a copied
-// time switch keeps its cams.
+// time switch keeps its cams; a display block's comment and text typed in
+// its dialog are kept the same way, and Cancel changes nothing saved.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -16,10 +19,14 @@
 #include "app/QtFctHost.h"
 #include "base/FctLabelTable.h"
 #include "base/ProgCarteFille.h"
+#include "controls/IhmCtrlEditDisplay.h"
+#include "display/DisplayTexts.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
 #include "fct/FctPages.h"
 #include "param/IhmDlgParam.h"
+#include "param/IhmParamCommun.h"
+#include "param/IhmParamFbdDisplay32.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDatalogging.h"
 #include "param/IhmParamFbdTimeSwitch.h"
@@ -28,6 +35,7 @@ namespace {
 
 constexpr std::uint16_t kTimeSwitchType = 29;
 constexpr std::uint16_t kDataloggingType = 144;
+constexpr std::uint16_t kDisplayType = 7;
 
 struct BlockPagesWorkshop : CatalogueWorkshop {
     static CFctBase* Place(CIhmFrameProjetDoc& project, std::uint16_t type) { return PlaceBlock(project, type); }
@@ -47,6 +55,13 @@ struct BlockPagesWorkshop : CatalogueWorkshop {
         });
         block.ShowParamDialog(0);
     }
+    // The display block's text as its parameters hold it.
+    static QString DisplayText(CFctBase& block)
+    {
+        auto params = std::make_unique<ParamBlock>();
+        block.GetCurrentParamValues(params.get());
+        return display::DisplayLineToText(*params);
+    }
     static std::vector<int> Cells(const CFctBase& block)
     {
         std::vector<int> cells;
@@ -59,22 +74,28 @@ struct BlockPagesWorkshop : CatalogueWorkshop {
         return static_cast<CFctGestFonction*>(project.GetBlockList())->FindByType(type);
     }
 
+    // A new project whose blocks open the program's own dialogs and pages.
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(LibrariesLoaded());
+        project = NewProject();
+        ASSERT_TRUE(project);
+        SetFctHost(&fctHost);
+    }
+    void TearDown() override { SetFctHost(nullptr); }
+
     // The block classes and the model library, as the program registers them.
     CBlockLibraryRegistration registration;
+    CQtFctHost fctHost{MakeBlockParamDialog};
+    CFctPageFactoryScope pages{&GetBlockPageFactory()};
+    CIhmFrameProjetDoc* project = nullptr;
 };
 
 }  // namespace
 
 TEST_F(BlockPagesWorkshop, CamsLabelsAndChannelsSurviveSavingAndOpening)
 {
-    ASSERT_TRUE(loaded);
-    ASSERT_TRUE(LibrariesLoaded());
-    CIhmFrameProjetDoc* project = NewProject();
-    ASSERT_TRUE(project);
-    CQtFctHost fctHost(MakeBlockParamDialog);
-    SetFctHost(&fctHost);
-    CFctPageFactoryScope pages(&GetBlockPageFactory());
-
     CFctBase* timeSwitch = Place(*project, kTimeSwitchType);
     ASSERT_NE(timeSwitch->GetInstance(), nullptr);
     Edit<CIhmParamFbdTimeSwJour>(*timeSwitch, [](CIhmParamFbdTimeSwJour& page) {
@@ -124,5 +145,79 @@ TEST_F(BlockPagesWorkshop, CamsLabelsAndChannelsSurviveSavingAndOpening)
     const CProgCarteFille* carte = reopened->GetCarteFille();
     ASSERT_NE(carte, nullptr);
     EXPECT_EQ(carte->Settings().Datalog.Channels9to16, 0x01) << "channel 9 only: line 2 is not connected";
-    SetFctHost(nullptr);
+}
+
+TEST_F(BlockPagesWorkshop, ADisplayBlocksCommentAndTextSurviveSavingAndCancelChangesNothing)
+{
+    CFctBase* display = Place(*project, kDisplayType);
+    ASSERT_NE(display->GetInstance(), nullptr);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Display.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_FALSE(static_cast<k52::ui::Document*>(project)->IsModified());
+
+    // Types `comment` on the common page and `text` from the screen's first
+    // cell, then presses `button`.
+    const auto edit = [&](CFctBase& block, const QString& comment, const QString& text, int button) {
+        bool ran = false;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto& host = dynamic_cast<CIhmDlgParam&>(dialog);
+            host.Sheet().SetActivePage(1);
+            auto* page = dynamic_cast<CIhmParamFbdDisplay32*>(host.Sheet().GetPage(1));
+            CIhmCtrlEditDisplay* screen = page ? page->GetEditor() : nullptr;
+            if (screen) {
+                ran = true;
+                screen->SetSelection(0, 0, 0, 0);
+                screen->setFocus();
+                QTest::keyClicks(screen, text);
+                host.Sheet().SetActivePage(0);
+                auto* comments = host.Commun().Item<QPlainTextEdit>(CIhmParamCommun::kComment);
+                comments->setFocus();
+                comments->selectAll();
+                QTest::keyClicks(comments, comment);
+            }
+            host.OnCommand(screen ? button : k52::ui::kIdCancel);
+            return dialog.result();
+        });
+        block.ShowParamDialog(0);
+        EXPECT_TRUE(ran) << "the display page and its screen";
+    };
+
+    edit(*display, QStringLiteral("Niveau cuve"), QStringLiteral("CUVE"), k52::ui::kIdOk);
+    EXPECT_EQ(display->GetCommentString(), QStringLiteral("Niveau cuve"));
+    EXPECT_EQ(DisplayText(*display), QStringLiteral("CUVE"));
+    EXPECT_TRUE(static_cast<k52::ui::Document*>(project)->IsModified());
+
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSave));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+
+    // Cancel after typing: the block and the document stay as saved, so
+    // closing asks nothing and the saved file is byte for byte the same.
+    edit(*display, QStringLiteral("autre"), QStringLiteral("XYZ"), k52::ui::kIdCancel);
+    EXPECT_EQ(display->GetCommentString(), QStringLiteral("Niveau cuve"));
+    EXPECT_EQ(DisplayText(*display), QStringLiteral("CUVE"));
+    EXPECT_FALSE(static_cast<k52::ui::Document*>(project)->IsModified());
+    const std::size_t boxes = host.shown().size();
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileClose));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_EQ(host.shown().size(), boxes) << "nothing to save";
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), bytes);
+    saved.close();
+
+    k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+        choice.fileName = path;
+        return true;
+    });
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    CIhmFrameProjetDoc* reopened = Only();
+    ASSERT_TRUE(reopened);
+    CFctBase* back = FindType(*reopened, kDisplayType);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetCommentString(), QStringLiteral("Niveau cuve"));
+    EXPECT_EQ(DisplayText(*back), QStringLiteral("CUVE"));
 }

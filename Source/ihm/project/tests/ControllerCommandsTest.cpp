@@ -19,12 +19,14 @@
 
 #include "dialogs/IhmDiagnostiquePages.h"
 #include "dialogs/IhmDiagnostiqueSheet.h"
+#include "dialogs/IhmDlgAttenteProgress.h"
 #include "dialogs/IhmDlgComConfigK7.h"
 #include "dialogs/IhmDlgCompilation.h"
 #include "dialogs/IhmDlgOptionEcriture.h"
 #include "dialogs/IhmDlgReglageHorloge.h"
 #include "dialogs/IhmDlgEthernetDiscovery.h"
 #include "dialogs/IhmDlgPassword.h"
+#include "dialogs/IhmDlgReadDatalog.h"
 #include "frame/IhmMainFrame.h"
 #include "instru/InstruSession.h"
 #include "instru/exec/InstruMessages.h"
@@ -652,6 +654,71 @@ TEST_F(ControllerCommands, DataLogsAreReadOnlyFromAControllerThatHasThem)
             EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(40033)});
         }
     }
+}
+
+// End to end: the data-log dialog, its folder chosen and OK pressed, turns
+// the controller's data-log area and label zone into a CSV file.
+TEST_F(ControllerCommands, TheDataLogDialogWritesTheControllersAreaIntoCsvFiles)
+{
+    CDevVexa description;
+    description.SetCommVariant(3);
+    IdentifiedController identified;
+    identified.description = &description;
+    identified.versions[9] = 2;
+    identified.versions[10] = 4;
+    Commands().Services().identifyController = [&] { return std::optional<IdentifiedController>(identified); };
+    Commands().Services().runDataLogDialog = RunReadDatalogDialog;
+    SetRunning(false);
+    // One record of channel 1: 1234 on 03/02/27 at 07:08:09.
+    k52emu::Bytes region = {0, 0, 0, 0, 0x0A, 9, 8, 7, 0, 3, 2, 27, 0x01, 0, 0, 0xD2, 0x04, 0x0D};
+    region.insert(region.end(), 12, 0xFF);
+    k52emu::Bytes info(16, 0);
+    info[12] = static_cast<std::uint8_t>(region.size());
+    k52emu::Bytes label(37, 0);
+    std::memcpy(label.data(), "Temp", 4);
+    label[26] = 'C';
+    label[31] = 1;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        constexpr std::uint32_t kDataLogSettings = 0x48119000 + 428;
+        state.Store(AddressSpace::Extended, kDataLogSettings + 20, {0x01, 0, 0});
+        state.Store(AddressSpace::Extended, kDataLogSettings + 27, {';', ','});
+        const char name[] = "PLANT/ETHERNET:AAA";
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + 567, k52emu::Bytes(name, name + 18));
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {k52emu::kProgramMark});
+        state.Store(AddressSpace::Extended, 0x4700000D, info);
+        state.Store(AddressSpace::Extended, 0x48200000, region);
+        state.Store(AddressSpace::Extended, 0x48123000 + 2664, label);
+    });
+    QTemporaryDir folder;
+    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+        choice.fileName = folder.path();
+        return choice.folder;
+    });
+    bool shown = false;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&dialog)) {
+            for (int tick = 0; tick < 1000000 && wait->result() == 0; ++tick) {
+                QCoreApplication::processEvents();
+                wait->OnTimer();
+            }
+            return wait->result();
+        }
+        auto& read = dynamic_cast<CIhmDlgReadDatalog&>(dialog);
+        shown = true;
+        QTest::mouseClick(read.Item<QPushButton>(CIhmDlgReadDatalog::kBrowse), Qt::LeftButton);
+        QTest::mouseClick(read.Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+        return read.result();
+    });
+    EXPECT_TRUE(Run(kCmdReadDataLogs));
+    k52::ui::SetFileChooser(nullptr);
+    EXPECT_TRUE(shown);
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << Shown().join(u'|').toStdString();
+    // The controller's name keeps no separator.
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("PLANT_ETHERNET_AAA_1_8_"))) << files[0].toStdString();
+    QFile csv(QDir(folder.path()).filePath(files[0]));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(), QByteArray("DATE(DD/MM/YY);TIME(hh:mm:ss);Temp (C);\r\n03/02/27;07:08:09;123,4\r\n"));
 }
 
 // A firmware package of `sections` sections as the Ethernet transfer reads

@@ -6,6 +6,7 @@
 
 #include <QMdiArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QSplitterHandle>
 #include <QTest>
 #include <QWheelEvent>
@@ -16,9 +17,12 @@
 #include "WorkshopFixture.h"
 #include "ProgramTable.h"
 #include "controls/IhmDialogBar.h"
+#include "controls/IhmQu2Button.h"
 #include "dev/DevVexa.h"
 #include "controls/IhmFonctUtilListCtrl.h"
 #include "doc/DocHosts.h"
+#include "fct/FctBlocksOf.h"
+#include "BlockInstance.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
@@ -187,6 +191,17 @@ TEST_F(EditFrameWorkshop, NewShowsTheEditFrameWithItsPartsAndHidesTheMacroFrame)
     EXPECT_EQ(title->GetVersionText(), QStringLiteral("V: %1.%2").arg(header.VersProj).arg(header.RelProj));
     EXPECT_EQ(title->GetProgramName(), project->GetController()->GetName());
     EXPECT_TRUE(title->GetInfoText(0).isEmpty()) << "no extension";
+    // Its items have no tooltip of their own: they take their status texts.
+    for (const auto& [command, tip] : {std::pair<unsigned, const char*>{32976, "Référence du contrôleur"},
+                                       {32978, "Référence de l'extension"},
+                                       {42023, "Configuration de la communication du contrôleur"}}) {
+        CIhmQu2Button* item = title->FindButton(command);
+        ASSERT_TRUE(item) << command;
+        EXPECT_EQ(item->toolTip(), QString::fromUtf8(tip)) << command;
+        // Hovered, it shows the same text in the status bar.
+        title->ShowPrompt(static_cast<int>(command));
+        EXPECT_EQ(Frame().statusBar()->currentMessage(), QString::fromUtf8(tip)) << command;
+    }
     EXPECT_EQ(frame->EnsureTitleBlockBar(), 1);
     EXPECT_EQ(frame->GetTitleBlockBar(), title) << "made once";
 }
@@ -371,9 +386,39 @@ TEST_F(EditFrameWorkshop, ClosingTracesItsStepAndAsksFirst)
     SetFctTrace(nullptr);
 }
 
+// A controller applied to the shown program: the title block names it.
+TEST_F(CatalogueWorkshop, TheTitleBlockNamesTheControllerTheProgramChangesTo)
+{
+    ASSERT_TRUE(loaded);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    CIhmEditFrame* frame = project->FindEditFrame();
+    ASSERT_TRUE(frame && frame->GetTitleBlockBar());
+    auto* other = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QStringLiteral("51743133"), 0));
+    ASSERT_TRUE(other);
+    ASSERT_NE(other->GetName(), project->GetController()->GetName());
+    frame->GetTitleBlockBar()->SetInfoText(0, QStringLiteral("stale"));
+    ASSERT_TRUE(project->ApplyController(*other, false));
+    EXPECT_EQ(frame->GetTitleBlockBar()->GetProgramName(), other->GetName());
+    EXPECT_TRUE(frame->GetTitleBlockBar()->GetInfoText(0).isEmpty()) << "no extension";
+}
+
 // --- macro command states ---------------------------------------------------------
 
 struct MacroStateWorkshop : CatalogueWorkshop {
+    // A new program in its edit frame.
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(LibrariesLoaded());
+        project = NewProject();
+        ASSERT_TRUE(project);
+        frame = project->FindEditFrame();
+        ASSERT_TRUE(frame);
+        sheet = dynamic_cast<CIhmBaseView*>(frame->GetFirstPane());
+        graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
+        ASSERT_TRUE(sheet && graph);
+    }
     // A block and its graphic on the program sheet.
     CGfxFonction* Place(CFctBase* block, int x)
     {
@@ -403,16 +448,44 @@ struct MacroStateWorkshop : CatalogueWorkshop {
     CFctGraphe* graph = nullptr;
 };
 
+// The block list leaves out the inner blocks of locked macros whose
+// directive flag is 1, and only those.
+TEST_F(MacroStateWorkshop, LockedMacrosHideTheirDirectiveBlocksFromTheBlockList)
+{
+    CFctBase* outside = CFctGestFonction::CreateFonction(31);
+    outside->TryCreateInstance();
+    graph->InsertFonction(outside, true, 0);
+    CFctMacro* macro = AddMacro(QStringLiteral("PUMP"), 3);
+    const std::vector<CFctBase*> inner = BlocksOf(macro->GetInnerList());
+    ASSERT_EQ(inner.size(), 1u);
+    // Commented, so that no block is left out for having no parameters.
+    for (CFctBase* block : {outside, inner.front()}) {
+        block->SetUserComment(QStringLiteral("kept"));
+        ASSERT_TRUE(block->GetInstance());
+    }
+    const auto listed = [&](CFctBase* block) {
+        const std::vector<CFctBase*> blocks = frame->CollectParamBlocks();
+        return std::find(blocks.begin(), blocks.end(), block) != blocks.end();
+    };
+    struct Case {
+        bool locked;
+        std::uint32_t directive;
+        bool innerListed;
+    };
+    for (const Case& c : {Case{false, 1, true}, Case{false, 0, true}, Case{true, 0, true}, Case{true, 1, false}}) {
+        if (c.locked && !project->AreMacrosLocked())
+            LockProjectMacros(*project);
+        ASSERT_EQ(project->AreMacrosLocked(), c.locked);
+        outside->GetInstance()->TypeDirective = c.directive;
+        inner.front()->GetInstance()->TypeDirective = c.directive;
+        EXPECT_EQ(listed(inner.front()), c.innerListed) << c.locked << " " << c.directive;
+        EXPECT_TRUE(listed(outside)) << "a block outside the macros stays";
+        EXPECT_FALSE(listed(macro)) << "the macro block itself is no parameter block";
+    }
+}
+
 TEST_F(MacroStateWorkshop, TheMacroCommandsFollowSelectionLockImportViewAndIdentifier)
 {
-    ASSERT_TRUE(loaded);
-    ASSERT_TRUE(LibrariesLoaded());
-    project = NewProject();
-    ASSERT_TRUE(project);
-    frame = project->FindEditFrame();
-    sheet = dynamic_cast<CIhmBaseView*>(frame->GetFirstPane());
-    graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
-    ASSERT_TRUE(frame && sheet && graph);
     CFctBase* block = CFctGestFonction::CreateFonction(31);
     graph->InsertFonction(block, true, 0);
     CGfxFonction* plain = Place(block, 200);

@@ -9,9 +9,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPushButton>
 
 #include "CatalogueWorkshop.h"
+#include "app/QtFctHost.h"
 #include "app/QtLibraryHost.h"
+#include "fct/FctCompileServices.h"
+#include "fct/FctPages.h"
+#include "param/IhmDlgParam.h"
+#include "param/IhmPageFactory.h"
+#include "param/IhmParamCommun.h"
 #include "ProjectMacros.h"
 #include "WorkshopFixture.h"
 #include "doc/DocHosts.h"
@@ -152,7 +159,7 @@ TEST_F(MacroFrameWorkshop, ClosingMinimisesAndTheFirstViewOrLockedMacrosHideIt)
     EXPECT_FALSE(frame->isVisible());
 }
 
-// A chosen macro shows in the document's macro view, made for it.
+// A chosen macro shows in its definition's macro view, made for it.
 TEST_F(MacroFrameWorkshop, TheDocumentShowsTheChosenMacroInItsMacroView)
 {
     CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5);
@@ -166,12 +173,58 @@ TEST_F(MacroFrameWorkshop, TheDocumentShowsTheChosenMacroInItsMacroView)
     EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), frame);
     EXPECT_EQ(frame->MacroBar().Combo().currentText(), QStringLiteral("PUMP - M05"));
 
-    // The combo's other entry shows that macro in the same view.
+    // The combo's other entry, a macro of another definition, shows in that
+    // definition's own view: the first view keeps its definition.
     const int alarm = frame->MacroBar().Combo().findText(QStringLiteral("ALARM - M03"));
     emit frame->MacroBar().Combo().activated(alarm);
-    EXPECT_EQ(AsMacroView(frame->GetActiveView()), view);
+    CIhmMacroView* alarmView = AsMacroView(frame->GetActiveView());
+    ASSERT_TRUE(alarmView);
+    EXPECT_NE(alarmView, view);
+    EXPECT_EQ(alarmView->GetWindowId(), 59648u + 3);
     EXPECT_EQ(frame->GetShownMacro()->GetNumber() >> 8, 3);
     EXPECT_EQ(frame->MacroBar().Combo().currentText(), QStringLiteral("ALARM - M03"));
+    EXPECT_EQ(view->GetMacroDef(), pump->GetMacroDef());
+    EXPECT_EQ(view->GetShownMacro(), pump);
+
+    // Back to the first entry: its own view again.
+    emit frame->MacroBar().Combo().activated(frame->MacroBar().Combo().findText(QStringLiteral("PUMP - M05")));
+    EXPECT_EQ(AsMacroView(frame->GetActiveView()), view);
+    EXPECT_EQ(frame->GetShownMacro(), pump);
+}
+
+// "Afficher la MACRO" on a macro block's dialog shows that macro in the
+// macro view and closes the dialog as OK.
+TEST_F(MacroFrameWorkshop, TheBlockDialogsMacroButtonShowsTheMacro)
+{
+    CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5);
+    AddMacro(QStringLiteral("ALARM"), 3);
+    CQtFctHost fctHost(MakeBlockParamDialog);
+    SetFctHost(&fctHost);
+    CFctPageFactoryScope pages(&GetBlockPageFactory());
+    SetFctCompileHost(&project->GetCompileHost());
+    bool shown = false;
+    int result = -1;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto& host = dynamic_cast<CIhmDlgParam&>(dialog);
+        host.Sheet().SetActivePage(0);
+        auto* button = host.Commun().Item<QPushButton>(CIhmParamCommun::kShowMacro);
+        shown = button && button->isVisibleTo(&dialog) && button->isEnabled();
+        if (shown)
+            button->click();
+        else
+            host.OnCommand(k52::ui::kIdCancel);
+        result = dialog.result();
+        return result;
+    });
+    pump->ShowParamDialog(0);
+    SetFctHost(nullptr);
+    ASSERT_TRUE(shown) << "the button of a macro block";
+    EXPECT_EQ(result, k52::ui::kIdOk);
+    CIhmMacroView* view = AsMacroView(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetShownMacro(), pump);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), frame);
 }
 
 // 42000 on two selected blocks makes macro 1 in one step, which the macro

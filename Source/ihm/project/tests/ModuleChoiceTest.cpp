@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kModeSimulation = 2;
+
 constexpr std::uint32_t kTextChangeController = 39019;
 
 using ModuleChoiceFixture = AppCommandsFixture;
@@ -63,7 +65,7 @@ TEST_F(ModuleChoiceFixture, NewProgramIsMadeOnTheControllerTheWizardChose)
 // The module-choice commands of an open program run the wizard on it: the
 // same controller with the same extensions opens no step, another opens one
 // named "Changer contrôleur/extension"; the daughter-board parameters are
-// cleared only when a controller was chosen.
+// cleared only when a controller was chosen; the menus follow the program.
 TEST_F(ModuleChoiceFixture, ChangingTheControllerOfAnOpenProgram)
 {
     ASSERT_TRUE(loaded);
@@ -94,7 +96,11 @@ TEST_F(ModuleChoiceFixture, ChangingTheControllerOfAnOpenProgram)
         board[0] = 0x5A;
         board[199] = 0xA5;
         wizard.Choose(c.choice < 0 ? nullptr : controllers[c.choice]);
+        // Menus of another mode: the change builds the program's again.
+        Frame().BuildMenus(kModeSimulation);
+        ASSERT_FALSE(Frame().GetMenuPresence().view);
         ASSERT_TRUE(Run(kDocCmdModuleChoice + 1));
+        EXPECT_TRUE(Frame().GetMenuPresence().view);
         EXPECT_EQ(wizard.last.current, project->GetController());
         EXPECT_EQ(wizard.last.programType, static_cast<int>(kDocProgramFbd));
         EXPECT_EQ(wizard.last.startPage, 1);

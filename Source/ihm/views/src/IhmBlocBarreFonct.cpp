@@ -6,8 +6,8 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <cstring>
 
+#include "BlockInstance.h"
 #include "app/BaseRessources.h"
 #include "base/BaseGestObjet.h"
 #include "controls/IhmFonctUtilListCtrl.h"
@@ -24,17 +24,12 @@ constexpr std::uint32_t kTextBlockNumber = 38224;  // "Num Bloc"
 constexpr std::uint32_t kTextNoParameters = 38129;  // "Pas de paramètres"
 constexpr int kListScale = 3;
 constexpr int kHeaderScale = 1;
-// The model word that hides an inner block while the macros are locked.
-constexpr std::size_t kHiddenInLockedMacroOffset = 36848;
-
-bool IsHiddenInLockedMacro(CFctBase& block)
+// The block's directive flag, which its model gives every instance and its
+// parameters edit: 1 hides an inner block while the macros are locked.
+bool IsHiddenInLockedMacro(const CFctBase& block)
 {
-    const BlockModelRecord* model = block.GetModel();
-    if (!model || !block.IsInMacro())
-        return false;
-    std::uint32_t word = 0;
-    std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(model) + kHiddenInLockedMacroOffset, sizeof word);
-    return word == 1;
+    const BlockInstance* instance = block.GetInstance();
+    return block.IsInMacro() && instance && instance->TypeDirective == 1;
 }
 
 int ScreenWidth(const QWidget& widget)

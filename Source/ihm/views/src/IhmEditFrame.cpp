@@ -15,6 +15,7 @@
 
 #include "app/BaseRessources.h"
 #include "controls/IhmDialogBar.h"
+#include "controls/IhmQu2Button.h"
 #include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
 #include "controls/IhmFonctUtilListCtrl.h"
@@ -270,6 +271,15 @@ void CIhmEditFrame::SwitchView(unsigned command)
         main->RefreshViews();
 }
 
+void CIhmEditFrame::ShowViewInFront(unsigned command)
+{
+    SwitchView(command);
+    if (isMinimized())
+        showNormal();
+    else if (mdiArea() && mdiArea()->activeSubWindow() != this)
+        mdiArea()->setActiveSubWindow(this);
+}
+
 void CIhmEditFrame::RefreshParamView()
 {
     if (m_paramView)
@@ -331,8 +341,25 @@ int CIhmEditFrame::EnsureTitleBlockBar()
     bar->SetVersion(0, 0);
     bar->ShowProgrammeLabel();
     bar->ShowCommunicationLabel();
+    GiveToolTips(*bar);
     m_titleBlock = bar;
     return 1;
+}
+
+QString CIhmEditFrame::GetToolTipText(unsigned command)
+{
+    const QString tip = k52::ui::SplitCommandText(LoadShellString(command)).tooltip;
+    return tip.isEmpty() ? GetMessageString(command) : tip;
+}
+
+void CIhmEditFrame::GiveToolTips(QWidget& bar)
+{
+    // Only the controls that have no text of their own take the command's.
+    for (CIhmQu2Button* control : bar.findChildren<CIhmQu2Button*>()) {
+        const auto command = static_cast<unsigned>(control->ChildId());
+        if (command != 0 && control->toolTip().isEmpty())
+            control->setToolTip(GetToolTipText(command));
+    }
 }
 
 void CIhmEditFrame::UpdateProgramHeaderTexts()

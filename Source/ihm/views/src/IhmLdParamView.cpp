@@ -5,7 +5,9 @@
 
 #include "app/BaseRessources.h"
 #include "controls/IhmFonctUtilListCtrl.h"
+#include "controls/InterfaceColours.h"
 #include "fct/FctServices.h"
+#include "gfx/IhmGrille.h"
 
 namespace {
 constexpr int kFbdProgram = 2;
@@ -15,9 +17,13 @@ constexpr int kListScale = 3;
 constexpr int kHeaderScale = 1;
 }  // namespace
 
-CIhmLdParamView::CIhmLdParamView(QWidget* parent) : k52::ui::View(parent)
+CIhmLdParamView::CIhmLdParamView(QWidget* parent) : CIhmBaseView(parent)
 {
-    m_list = new CIhmFonctUtilListCtrl(this);
+    SetKind(kViewKind);
+    const QColor face = InterfaceColours().buttonFace;
+    GetGrille()->SetBackColour(k52::platform::SurfaceRgb(face.red(), face.green(), face.blue()));
+    GetGrille()->SetRect({kMargin, kMargin, kMargin, kMargin});
+    m_list = new CIhmFonctUtilListCtrl(Viewport());
     m_list->setObjectName(QString::number(kListId));
     m_list->setFrameShape(QFrame::Box);
     m_list->setGeometry(QRect(QPoint(kMargin, kMargin), QPoint(510, 510)));
@@ -33,7 +39,7 @@ void CIhmLdParamView::FillList(const std::vector<CFctBase*>& blocks)
         if (block)
             m_list->AddFunction(*block);
     m_list->repaint();
-    update();
+    Viewport()->repaint();
 }
 
 void CIhmLdParamView::OnActivateView()
@@ -49,11 +55,11 @@ void CIhmLdParamView::OnActivateView()
 
 void CIhmLdParamView::resizeEvent(QResizeEvent* event)
 {
-    k52::ui::View::resizeEvent(event);
+    CIhmBaseView::resizeEvent(event);
     // The client area less 10 pixels minus the border on each side; a view
     // smaller than that gives the list an empty rectangle.
     const int inset = kMargin - style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    const QRect client = rect().adjusted(inset, inset, -inset, -inset);
+    const QRect client = Viewport()->rect().adjusted(inset, inset, -inset, -inset);
     m_list->setGeometry(client.normalized().isValid() && client.width() > 0 && client.height() > 0 ? client
                                                                                                      : QRect());
 }

@@ -223,8 +223,15 @@ void CIhmMacroFrame::ClearMacroCombo()
 void CIhmMacroFrame::ShowMacro(k52::ui::View* view, CFctBase* macro)
 {
     m_shownMacro = macro;
-    if (CIhmMacroView* macroView = AsMacroView(view); macroView && macroView->GetShownMacro() != macro)
+    bool changed = false;
+    if (CIhmMacroView* macroView = AsMacroView(view); macroView && macroView->GetShownMacro() != macro) {
         macroView->ShowMacro(dynamic_cast<CFctMacro*>(macro));
+        changed = true;
+    }
+    // The document's one macro view shows every macro: another macro in the
+    // view already active takes its running values as a switch would.
+    if (changed && view == GetActiveView())
+        ShowRunningValues(view);
     SwitchToView(view);
     FillMacroCombo();
     if (view && view != m_firstView) {
@@ -251,11 +258,7 @@ void CIhmMacroFrame::ActivateEditFrame()
         CIhmEditFrame* frame = EditFrameOf(view);
         if (!frame)
             continue;
-        frame->SwitchView(CIhmEditFrame::kCmdProgramView);
-        if (frame->isMinimized())
-            frame->showNormal();
-        else if (frame->mdiArea() && frame->mdiArea()->activeSubWindow() != frame)
-            frame->mdiArea()->setActiveSubWindow(frame);
+        frame->ShowViewInFront(CIhmEditFrame::kCmdProgramView);
         return;
     }
 }

@@ -2,6 +2,7 @@
 #include "views/IhmMacroView.h"
 
 #include "base/BaseAbonne.h"
+#include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctBlocksOf.h"
@@ -15,6 +16,7 @@
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxLien.h"
 #include "gfx/GfxMacroConnexion.h"
+#include "gfx/GfxNumBlock.h"
 #include "gfx/GfxRect.h"
 
 #include <QMdiArea>
@@ -391,6 +393,41 @@ std::vector<MacroViewLink> CIhmMacroView::CollectBlockLinks()
                          static_cast<std::uint8_t>(destination->GetIndex())});
     }
     return links;
+}
+
+std::vector<CBaseObjet*> CIhmMacroView::GraphicsOfRead()
+{
+    const CBaseGestObjet* graphics = &Objects();
+    // Until its own post-load the view's graphics wait in the list read.
+    if (graphics->GetCount() == 0) {
+        auto* read = dynamic_cast<CBaseGestObjet*>(FindLoadedObject(GetLoadedListId()));
+        if (read && read->GetKind() == BaseKind::kGfxGestObjet)
+            graphics = read;
+    }
+    return {graphics->Elements().begin(), graphics->Elements().end()};
+}
+
+std::vector<CFctBase*> CIhmMacroView::CollectShownBlocks()
+{
+    std::vector<CFctBase*> blocks;
+    for (CBaseObjet* element : GraphicsOfRead()) {
+        CFctBase* block = element->GetKind() == BaseKind::kGfxFonction ? BlockOfGraphic(element) : nullptr;
+        if (block && std::find(blocks.begin(), blocks.end(), block) == blocks.end())
+            blocks.push_back(block);
+    }
+    return blocks;
+}
+
+void CIhmMacroView::BindBlockLinks()
+{
+    for (CBaseObjet* element : GraphicsOfRead()) {
+        CGfxLien* link = element->GetKind() == BaseKind::kGfxLien ? AsLien(element) : nullptr;
+        CGfxConnexion* source = link ? link->GetSource() : nullptr;
+        CGfxConnexion* destination = link ? link->GetDestination() : nullptr;
+        if (source && destination && source->GetKind() == BaseKind::kGfxConnexion &&
+            destination->GetKind() == BaseKind::kGfxConnexion)
+            link->Connect();
+    }
 }
 
 void CIhmMacroView::RefreshConnexionPoints()

@@ -7,9 +7,11 @@
 #include "base/BaseLoader.h"
 #include "base/BaseTypes.h"
 #include "controls/IhmFonctUtilListCtrl.h"
+#include "controls/InterfaceColours.h"
 #include "fct/FctServices.h"
 #include "gfx/GfxGestObjet.h"
 #include "gfx/GfxLoader.h"
+#include "gfx/IhmGrille.h"
 #include "views/IhmLdParamView.h"
 #include "views/IhmViewRecord.h"
 
@@ -87,12 +89,17 @@ TEST(DroppedViewRecords, AreReadWithinTheStreamAndLeaveNothing)
 }
 
 // The list of the view: eight columns at (10, 10); resizing below 20
-// pixels leaves it an empty rectangle without failure.
+// pixels leaves it an empty rectangle without failure. As a diagram view
+// its sheet is the empty rectangle at (10, 10) in the button-face colour.
 TEST(LdParamView, ListPlacedInsideAndTitlesOfAnFbdProgram)
 {
     App();
     CIhmLdParamView view;
     EXPECT_EQ(view.GetViewKind(), 0x10000100u);
+    EXPECT_EQ(view.GetGrille()->GetRect(), (BaseRect{10, 10, 10, 10}));
+    const QColor face = InterfaceColours().buttonFace;
+    EXPECT_EQ(view.GetGrille()->GetBackColour(), k52::platform::SurfaceRgb(face.red(), face.green(), face.blue()));
+    EXPECT_EQ(view.GetTwinView(), nullptr);
     CIhmFonctUtilListCtrl* list = view.List();
     EXPECT_EQ(list->columnCount(), 8);
     EXPECT_EQ(list->geometry().topLeft(), QPoint(10, 10));

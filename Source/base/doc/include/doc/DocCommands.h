@@ -168,6 +168,9 @@ public:
     virtual void DestroyMacroView(CIhmProjetDoc& document, IDocMacroView* view) = 0;
     // The macro frame switches to the view of that macro block.
     virtual void ShowMacroView(CIhmProjetDoc& document, IDocMacroView* view, IDocBlock* macroBlock) = 0;
+    // The document's macro view (made when it has none yet) shows the macro
+    // block, its frame in front.
+    virtual void ShowMacro(CIhmProjetDoc& /*document*/, IDocBlock* /*macroBlock*/) {}
 };
 
 void SetDocCommandHost(IDocCommandHost* host);

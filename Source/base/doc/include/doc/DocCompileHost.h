@@ -18,6 +18,7 @@ public:
     // of an index of its list.
     const void* GetExtension(int place) const override;
     const void* GetDevice(int number) const override;
+    void ShowMacroView(CFctMacro* macro) override;
     void HighlightFlaggedBlock(CFctMacroDef* definition, std::uint16_t number) override;
     void PostPendingCommand() override;
 

@@ -29,6 +29,8 @@ public:
     virtual IDocTemplate* DocTemplate() { return nullptr; }
     // The batch compilation and batch tasks, null when the frame runs none.
     virtual IBatchRoad* BatchRoad() { return nullptr; }
+    // The automation server of the window, null when it serves none.
+    virtual IAutomation* Automation() { return nullptr; }
     // What replayed scenarios address, null while there is no window.
     virtual IInstruFrame* InstruFrame() { return nullptr; }
     // Opens a project named on the command line; false when none opened.

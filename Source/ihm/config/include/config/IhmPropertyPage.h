@@ -40,6 +40,8 @@ protected:
     static void ShowRefusal(std::uint32_t text);
     // The system's information icon in a static of the page.
     static QLabel* InformationIcon(QWidget* parent);
+    // An icon of the program's resources by number, centred in a static.
+    static QLabel* ResourceIcon(std::uint32_t number, QWidget* parent);
 
 private:
     std::uint32_t m_captionNumber;

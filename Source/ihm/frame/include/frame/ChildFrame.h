@@ -4,6 +4,8 @@
 // focus or comes first among its children.
 #pragma once
 
+#include <QString>
+
 namespace k52::ui {
 class View;
 }  // namespace k52::ui
@@ -13,4 +15,12 @@ public:
     virtual ~IChildFrameViews() = default;
     // The frame's active view; null when it has none.
     virtual k52::ui::View* GetActiveView() const = 0;
+};
+
+// A child frame that has status texts of its own for the controls of its
+// bars whose commands have none.
+class IIhmFrameMessageStrings {
+public:
+    virtual ~IIhmFrameMessageStrings() = default;
+    virtual QString GetFrameMessageString(unsigned command) const = 0;
 };

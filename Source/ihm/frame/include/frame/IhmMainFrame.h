@@ -138,6 +138,9 @@ public:
     // The status bar shows the prompt of a command (the text before its
     // line feed), or nothing.
     void ShowCommandPrompt(unsigned id);
+    // The same for a control of a bar: when the command has no prompt, the
+    // frame holding the control gives its own text, if any.
+    void ShowCommandPrompt(unsigned id, const QWidget* control);
     void ClearCommandPrompt();
     // The property that gives a bar's control its tooltip number.
     static constexpr const char* kToolIdProperty = "k52ToolId";

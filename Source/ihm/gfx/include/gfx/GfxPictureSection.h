@@ -20,6 +20,7 @@ public:
     IFctPictureEntry* FindByNameAndId(const QString& name, std::uint32_t id) override;
     std::unique_ptr<IFctPictureEntry> CreateEntry() override;
     IFctPictureEntry* AddEntry(std::unique_ptr<IFctPictureEntry> entry) override;
+    IFctPictureEntry* FindOrLoad(const QString& fileName) override;
 
 private:
     IFctPictureEntry* AdapterOf(CGfxBitmapInfo* info);

@@ -9,6 +9,7 @@
 #include "param/IhmPropPage.h"
 #include "platform/Picture.h"
 
+class IFctPictureEntry;
 class QLayout;
 class QPlainTextEdit;
 
@@ -71,6 +72,12 @@ private:
     void OnPictureDoubleClicked();
     // The picture drawn 43 x 43 into a preview.
     void ShowPreview(int id, const k52::platform::PictureHandle& picture);
+    // Chooses the image file of the custom picture (or of the custom active
+    // picture) and takes it from the document's picture store.
+    void OnChooseCustomPicture(bool active);
+    // The block leaves its custom pictures, or takes those chosen here.
+    void ApplyCustomPictures();
+    void OnShowMacro();
 
     QString m_autoComment;
     QString m_comment;
@@ -80,5 +87,8 @@ private:
     int m_pictureChoice = 0;
     int m_pictureIndex = 0;
     int m_pictureChanged = 0;
+    // The pictures chosen in this dialog, null until a file is chosen.
+    IFctPictureEntry* m_newPicture = nullptr;
+    IFctPictureEntry* m_newActivePicture = nullptr;
     QPlainTextEdit* m_commentEdit = nullptr;
 };

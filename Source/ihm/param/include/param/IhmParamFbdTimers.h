@@ -75,6 +75,8 @@ protected:
     QButtonGroup* AddRadios(QGridLayout& grid, int row, const std::vector<int>& ids,
                             const std::vector<std::uint32_t>& texts);
     void AddCaption(QGridLayout& grid, int row, int column, int id, std::uint32_t text);
+    // A picture of the resources beside the radio of `row`, drawn in `width` x `height`.
+    void AddPicture(QGridLayout& grid, int row, int id, std::uint32_t bitmap, int width, int height);
     void AddPreset(QGridLayout& grid, int row, TimerPreset& preset);
     // The spin's range, acceleration, wrap and range label.
     void SetupSpin(int spinId, int labelId, int minimum, int maximum, bool wrap);

@@ -99,6 +99,9 @@ struct ControllerCommandServices {
     std::function<void(const DataLogRequest&)> runDataLogDialog;
 };
 
+// The data-log reading dialog over the current controller's loader bridge.
+void RunReadDatalogDialog(const DataLogRequest& request);
+
 // The loader destination of the simulator for a program type.
 int SimulationDestination(int programType);
 

@@ -11,6 +11,7 @@
 class CDevBinaireDevice;
 class CIdentiteCible;
 class CIhmMainFrame;
+class CInstruAcqUnit;
 
 struct FirmwarePaths {
     QString base;
@@ -48,6 +49,14 @@ public:
     void Install();
 
 private:
+    // The choice dialog, the package checks and the update over the
+    // workshop's loader bridge, session and LAN list.
+    void InstallDefaultServices();
+    int Update(CDevBinaireDevice* base, CDevBinaireDevice* slot2, CDevBinaireDevice* slot3,
+               const CIdentiteCible& target);
+
     CIhmMainFrame& m_frame;
     FirmwareServices m_services;
+    // The trace unit of the download under way, where the update is recorded.
+    CInstruAcqUnit* m_traceUnit = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "project/BlockSearch.h"
 
 class CIhmMainFrame;
+class IDialogBarFrameHost;
 class CIhmFrameProjetDoc;
 
 inline constexpr unsigned kCmdEditClear = 57632;
@@ -23,6 +24,13 @@ inline constexpr unsigned kCmdNumbersAll = 33109;
 inline constexpr unsigned kCmdNumbersNone = 33110;
 inline constexpr unsigned kCmdProgramView = 36137;
 inline constexpr unsigned kCmdParameterView = 33113;
+
+// The found marker goes: the first view of its kind repaints where it was,
+// with a margin, and the marker is bound to no view.
+void ClearFoundMarker(CIhmMainFrame& frame);
+// What the edit frames' dialog bars ask of the main frame when hidden: the
+// search highlight goes with them.
+IDialogBarFrameHost& FrameDialogBarHost();
 
 // The process-wide search of the frame's find command.
 CBlockSearch& FrameBlockSearch();

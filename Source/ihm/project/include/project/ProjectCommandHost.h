@@ -61,6 +61,7 @@ public:
     // The view shows the macro; the macro frame switches to it and comes to
     // the front.
     void ShowMacroView(CIhmProjetDoc& document, IDocMacroView* view, IDocBlock* macroBlock) override;
+    void ShowMacro(CIhmProjetDoc& document, IDocBlock* macroBlock) override;
 
 private:
     CommunicationConfiguration m_communication;

@@ -1,8 +1,9 @@
 // The workshop's bars behind the frame's bar seam: the standard, drawing,
-// function, function-block and zoom/gauge bars; the kinds built elsewhere stay empty.
+// function, function-block, zoom/gauge, simulation, front-face and instrumentation bars.
 #pragma once
 
 #include "frame/FrameNeighbours.h"
+#include "ihminstru/IhmBarInstru.h"
 #include "toolbars/IhmBarDraw.h"
 #include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmBarFct.h"
@@ -39,6 +40,7 @@ public:
     CIhmBarFBD* Palette() const { return m_palette; }
     CIhmFaceAvantFrame* FrontFace() const { return m_frontFace; }
     CIhmK5BarSimu* Simulation() const { return m_simulation; }
+    CIhmBarInstru* Instrumentation() const { return m_instrumentation; }
 
 private:
     bool BuildSimulationBar(k52::ui::ControlBar& bar);
@@ -51,6 +53,7 @@ private:
     QPointer<CIhmBarFBD> m_palette;
     QPointer<CIhmFaceAvantFrame> m_frontFace;
     QPointer<CIhmK5BarSimu> m_simulation;
+    QPointer<CIhmBarInstru> m_instrumentation;
 };
 
 // The states of the simulation bar's buttons (the frame's run control).

@@ -8,6 +8,8 @@
 
 #include "dialogs/IhmDlgForcage.h"
 #include "dialogs/IhmDocDialogs.h"
+#include "automation/AutomationServer.h"
+#include "automation/WorkshopAutomation.h"
 #include "doc/DocDerivedHost.h"
 #include "doc/DocDevHost.h"
 #include "doc/DocFileSections.h"
@@ -50,8 +52,8 @@ public:
             m_stopRemotePanel();
     }
     void SetRemotePanelStop(std::function<void()> stop) { m_stopRemotePanel = std::move(stop); }
-    // The recording does not exist yet.
-    void StopRecording() override {}
+    // Closing the window ends a trace being recorded, so that its file is complete.
+    void StopRecording() override;
     void SetEditionMode() override;
     // A recent file that cannot be opened leaves the list.
     void OpenDocumentFile(const QString& path) override;
@@ -78,6 +80,7 @@ public:
     void Destroy() override;
     IDocTemplate* DocTemplate() override { return &m_templates; }
     IBatchRoad* BatchRoad() override;
+    IAutomation* Automation() override;
     bool OpenDocumentFile(const QString& path) override { return m_fileCommands.OpenDocumentFile(path) != nullptr; }
     // The list dialog of the document's questions, also asked at start-up.
     int ShowList(const QStringList& lines, std::uint32_t question) override { return m_dialogs.ShowList(lines, question); }
@@ -140,6 +143,10 @@ private:
                                             },
                                             {}};
     std::unique_ptr<CBatchRoad> m_batchRoad;
+    // The automation service, made when start-up asks for it.
+    CWorkshopAutomation m_automationTargets{[this](const QString& path) { return OpenDocumentFile(path); }};
+    CWorkshopDiscovery m_discovery;
+    std::unique_ptr<CAutomationServer> m_automation;
 };
 
 // The loader bridge of the active project's session on the frame's thread,

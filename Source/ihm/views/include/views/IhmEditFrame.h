@@ -38,6 +38,7 @@ class QVBoxLayout;
 class CIhmEditFrame : public QMdiSubWindow,
                       public k52::ui::CommandTarget,
                       public IChildFrameViews,
+                      public IIhmFrameMessageStrings,
                       public IIhmEditPanes {
     Q_OBJECT
 public:
@@ -86,6 +87,12 @@ public:
     bool IsSplit() const override;
     // 33113 shows the block list, 36137 the program (the split kept).
     void SwitchView(unsigned command);
+    // SwitchView, then the frame is restored when iconic, else made the
+    // active child.
+    void ShowViewInFront(unsigned command);
+    // While the frame is the active child, the main frame's menus follow the
+    // document's mode and the active view kind, and its views refresh.
+    void RefreshModeBars();
     void RefreshParamView();
     // The function bar draws the block's row again (every row for null).
     void RedrawFunctionRow(const CFctBase* block);
@@ -121,6 +128,10 @@ public:
     // The status text of one of the frame's bar items when the command has
     // none of its own; empty otherwise.
     static QString GetMessageString(unsigned command);
+    // The tooltip of a bar control that has none of its own: the command's
+    // own tooltip text, else its status text above.
+    static QString GetToolTipText(unsigned command);
+    QString GetFrameMessageString(unsigned command) const override { return GetMessageString(command); }
 
     // --- macro commands of the edit view ---------------------------------------------
     bool CanCreateMacro() const;
@@ -136,12 +147,14 @@ protected:
 
 private:
     bool CreateBars();
+    // Every control of the bar without a tooltip of its own gets its
+    // command's (GetToolTipText).
+    static void GiveToolTips(QWidget& bar);
     bool CreateClient();
     void InstallCommands();
     // The one selected object's macro block when it is the only one.
     CFctBase* SelectedSingleMacro() const;
     bool ParamViewShown() const;
-    void RefreshModeBars();
 
     CEditFrameEntries m_entries;
     k52::ui::Document* m_document = nullptr;

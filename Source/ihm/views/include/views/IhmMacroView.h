@@ -107,6 +107,8 @@ public:
     void EnsureContentVisible() override;
     void UpdatePinConnexions() override;
     std::vector<MacroViewLink> CollectBlockLinks() override;
+    std::vector<CFctBase*> CollectShownBlocks() override;
+    void BindBlockLinks() override;
 
     // --- IDocMacroView ----------------------------------------------------------------
     std::uint32_t GetWindowId() const override { return m_macroWindowId; }
@@ -114,6 +116,9 @@ public:
     void GiveGraphicsBack() override;
 
 private:
+    // The view's graphics, or while a read has not post-loaded the view yet,
+    // the graphic list read for it.
+    std::vector<CBaseObjet*> GraphicsOfRead();
     void InstallMacroViewCommands();
     // Runs a base handling and pushes the change to the macros using the
     // definition when it made an undo step (or the history is in error).

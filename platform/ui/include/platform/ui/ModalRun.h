@@ -44,6 +44,7 @@ struct FileChoice {
     QString defaultSuffix;   // without the dot; added to a bare name
     QString initialFolder;
     QString fileName;        // in: the start text; out: the chosen path
+    bool folder = false;     // a folder is chosen, not a file
 };
 
 // Shows the chooser; false when the user cancelled. Null restores the
@@ -51,6 +52,18 @@ struct FileChoice {
 using FileChooser = std::function<bool(FileChoice&)>;
 void SetFileChooser(FileChooser chooser);
 bool ChooseFile(FileChoice& choice);
+
+// What the program asks of the folder chooser, and what the user chose.
+struct FolderChoice {
+    QString title;
+    QString folder;  // in: where it opens; out: the chosen folder
+};
+
+// Shows the folder chooser; false when the user cancelled (the folder is then
+// unchanged). Null restores the desktop's folder dialog.
+using FolderChooser = std::function<bool(FolderChoice&)>;
+void SetFolderChooser(FolderChooser chooser);
+bool ChooseFolder(FolderChoice& choice);
 
 // The chosen name with the default suffix when it has none.
 QString WithDefaultSuffix(const QString& fileName, const QString& suffix);

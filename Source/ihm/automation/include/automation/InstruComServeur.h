@@ -1,0 +1,69 @@
+// The automation service's object on the bus: thirteen methods, each
+// answering hr (0 S_OK, 1 S_FALSE) first, then its outputs. Served on the
+// user-interface thread; only a caller running as this process's user is
+// served, any other gets AccessDenied before anything runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "automation/AutomationTargets.h"
+
+class CInstruComServeur : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "OstraneLib.IInstruComServeur")
+public:
+    // The user id of the process that owns a bus name; -1 when unknown.
+    using UidLookup = std::function<qint64(const QDBusConnection& connection, const QString& service)>;
+
+    CInstruComServeur(IAutomationWorkshop& workshop, IAutomationDiscovery& discovery, QObject* parent = nullptr);
+    ~CInstruComServeur() override;
+
+    void SetUidLookup(UidLookup lookup) { m_uidOf = std::move(lookup); }
+    void SetOwnUid(qint64 uid) { m_ownUid = uid; }
+    // Answers every run still waiting with -4 (the application ends).
+    void AbandonRuns();
+
+public Q_SLOTS:
+    int runScript(const QString& inputFicScenario, int& Cr);
+    int openProgram(const QString& inputFicProgram, int& Cr);
+    int closeSoftware();
+    int setWorkingDirectory(const QString& directoryPath, int& Cr);
+    int getValueCnx(const QString& nameLien, int& value, int& Cr);
+    int setValueCnx(const QString& nameLien, int forcage, int value, int& Cr);
+    int getTableOstrane(QByteArray& table, int& size);
+    int sendSearch(const QString& label, int& Cr);
+    int sendNotify();
+    int launchDiagnostic(int& Cr);
+    int setTime(const QList<int>& clock, int destination, int& Cr);
+    int getTime(int destination, QList<int>& clock, int& Cr);
+    int getVIR(QList<int>& versions, int& Cr);
+
+private:
+    bool CallerAllowed();
+    static void RunEnded(std::uint32_t commandsRun, std::intptr_t user);
+    void AnswerRuns(int executorResult);
+
+    IAutomationWorkshop& m_workshop;
+    IAutomationDiscovery& m_discovery;
+    UidLookup m_uidOf;
+    qint64 m_ownUid;
+    // The runs' calls, answered on the connection they came by.
+    struct PendingRun {
+        QDBusConnection connection;
+        QDBusMessage call;
+    };
+    std::vector<PendingRun> m_pendingRuns;
+};
+
+// runScript's Cr for the executor's end result.
+int ScenarioResultToCr(int executorResult);

@@ -1,0 +1,79 @@
+#include "ihminstru/IhmInstruPlay.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "instru/exec/InstruExec.h"
+#include "platform/ui/ModalRun.h"
+
+CIhmInstruPlay::CIhmInstruPlay(CInstruExec& executor, QWidget* parent)
+    : CBaseDialog(kTemplate, parent), m_executor(executor)
+{
+    setWindowTitle(QStringLiteral("Paramètres d'exécution"));
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("Fichier scénario :"), this);
+    SetControl(kGroup, group);
+    auto* groupLayout = new QHBoxLayout(group);
+    auto* path = new QLineEdit(group);
+    path->setReadOnly(true);
+    path->setEnabled(false);
+    SetControl(kPath, path);
+    groupLayout->addWidget(path, 1);
+    auto* open = new QPushButton(QStringLiteral("Ouvrir"), group);
+    SetControl(kOpen, open);
+    groupLayout->addWidget(open);
+    layout->addWidget(group);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    SetControl(k52::ui::kIdOk, ok);
+    SetControl(k52::ui::kIdCancel, cancel);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+}
+
+bool CIhmInstruPlay::OnInitDialog()
+{
+    const bool result = CBaseDialog::OnInitDialog();
+    m_path = m_executor.GetScenarioFile();
+    Item<QLineEdit>(kPath)->setText(m_path);
+    return result;
+}
+
+bool CIhmInstruPlay::OnCommand(int id)
+{
+    if (id == kOpen) {
+        OnOpen();
+        return true;
+    }
+    return CBaseDialog::OnCommand(id);
+}
+
+void CIhmInstruPlay::OnOpen()
+{
+    k52::ui::FileChoice choice;
+    choice.open = true;
+    choice.filters = {{QStringLiteral("XML and log Files"), QStringLiteral("*.xml;*.log")},
+                      {QStringLiteral("XML Files"), QStringLiteral("*.xml")},
+                      {QStringLiteral("Log Files"), QStringLiteral("*.log")},
+                      {QStringLiteral("All files"), QStringLiteral("*.*")}};
+    choice.fileName = m_path;
+    if (!k52::ui::ChooseFile(choice) || choice.fileName.isEmpty())
+        return;
+    m_path = choice.fileName;
+    Item<QLineEdit>(kPath)->setText(m_path);
+}
+
+void CIhmInstruPlay::OnOK()
+{
+    if (m_path.isEmpty())
+        return;
+    m_executor.SetScenarioFile(m_path);
+    EndDialog(k52::ui::kIdOk);
+}

@@ -1,0 +1,238 @@
+// The frame's recorder and player commands: their states over every pair of
+// trace-session and executor states, and the bar driven in the real window.
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QTest>
+
+#include <pugixml.hpp>
+
+#include "InstruWorkshop.h"
+#include "ihminstru/IhmBarInstru.h"
+#include "ihminstru/IhmInstruPlay.h"
+#include "ihminstru/InstruCommands.h"
+#include "instru/InstruXmlDocument.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/ModalRun.h"
+
+namespace {
+
+enum class Recording { Stopped, Recording, Paused };
+enum class Execution { Idle, Running, Paused };
+
+struct Expected {
+    bool checked;
+    bool enabled;
+};
+
+std::map<unsigned, Expected> ExpectedStates(Recording recording, Execution execution)
+{
+    return {
+        {42013, {recording != Recording::Stopped, true}},
+        {42014, {recording == Recording::Paused, true}},
+        {42015, {false, true}},
+        {42016, {false, recording == Recording::Stopped}},
+        {42012, {execution != Execution::Idle, true}},
+        {42018, {execution == Execution::Paused, true}},
+        {42019, {false, true}},
+        {42020, {false, execution == Execution::Idle}},
+    };
+}
+
+CIhmBarInstru* InstruBar(CIhmMainFrame& frame)
+{
+    k52::ui::ControlBar* bar = frame.Bar(BarKind::Instrumentation);
+    return bar ? dynamic_cast<CIhmBarInstru*>(bar->widget()) : nullptr;
+}
+
+void Click(CIhmBarInstru& bar, std::uint32_t command)
+{
+    CIhmK7Button* button = bar.FindButtonByCommand(command);
+    ASSERT_NE(button, nullptr) << command;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList TraceFiles(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+}  // namespace
+
+TEST_F(InstruWorkshop, StatesFollowTheSessionAndTheExecutor)
+{
+    ASSERT_TRUE(CreateAutomationWindow());
+    for (const Execution execution : {Execution::Idle, Execution::Running, Execution::Paused}) {
+        if (execution != Execution::Idle)
+            StartRun(execution == Execution::Paused);
+        for (const Recording recording : {Recording::Stopped, Recording::Recording, Recording::Paused}) {
+            if (recording != Recording::Stopped)
+                ASSERT_EQ(session.StartRecording(QString()), 0) << session.LastError().toStdString();
+            if (recording == Recording::Paused)
+                ASSERT_EQ(session.Pause(1), 0);
+            for (const auto& [command, expected] : ExpectedStates(recording, execution)) {
+                SCOPED_TRACE(::testing::Message() << "command " << command << " recording " << int(recording)
+                                                  << " execution " << int(execution));
+                const k52::ui::CommandState state = State(command);
+                EXPECT_EQ(state.checked, expected.checked);
+                EXPECT_EQ(state.enabled, expected.enabled);
+            }
+            session.StopRecording();
+        }
+        if (execution != Execution::Idle) {
+            gate.Open();
+            executor.Stop();
+            executor.WaitForEnd();
+            gate.Close();
+        }
+    }
+}
+
+TEST_F(InstruWorkshop, RecordingCommandsDriveTheSession)
+{
+    ASSERT_TRUE(CreateAutomationWindow());
+    Run(42014);
+    EXPECT_EQ(session.GetState(), CInstruSession::Stopped) << "no pause without a recording";
+    EXPECT_TRUE(TraceFiles(traces.path()).isEmpty());
+    Run(42013);
+    ASSERT_EQ(session.GetState(), CInstruSession::Recording);
+    Run(42014);
+    EXPECT_EQ(session.GetState(), CInstruSession::Paused);
+    Run(42014);
+    EXPECT_EQ(session.GetState(), CInstruSession::Recording);
+    Run(42015);
+    EXPECT_EQ(session.GetState(), CInstruSession::Stopped);
+}
+
+TEST_F(InstruWorkshop, ScenarioCommandsPauseResumeAndStopTheRun)
+{
+    ASSERT_TRUE(CreateAutomationWindow());
+    StartRun(false);
+    Run(42012);
+    EXPECT_TRUE(host.shown().empty()) << "play while a run goes does nothing";
+    Run(42018);
+    gate.Step();
+    EXPECT_EQ(executor.GetState(), CInstruExec::Paused);
+    Run(42018);
+    gate.Step();
+    EXPECT_EQ(executor.GetState(), CInstruExec::Running);
+    Run(42019);
+    gate.Open();
+    executor.WaitForEnd();
+    EXPECT_EQ(executor.GetState(), CInstruExec::Idle);
+}
+
+TEST_F(InstruWorkshop, RecordAndStopButtonsWriteATraceInTheChosenFolder)
+{
+    ASSERT_TRUE(CreateAutomationWindow());
+    CIhmBarInstru* bar = InstruBar(Frame());
+    ASSERT_NE(bar, nullptr);
+    QTemporaryDir chosen;
+    k52::ui::SetFolderChooser([&](k52::ui::FolderChoice& choice) {
+        choice.folder = chosen.path();
+        return true;
+    });
+    k52::ui::ModalHookScope modal([](QDialog& dialog) {
+        auto& settings = dynamic_cast<k52::ui::Dialog&>(dialog);
+        settings.OnCommand(8578);
+        settings.OnCommand(k52::ui::kIdOk);
+        return dialog.result();
+    });
+    Click(*bar, 42016);
+    Click(*bar, 42013);
+    ASSERT_EQ(session.GetState(), CInstruSession::Recording);
+    Click(*bar, 42015);
+    EXPECT_EQ(session.GetState(), CInstruSession::Stopped);
+    const QStringList files = TraceFiles(chosen.path());
+    ASSERT_EQ(files.size(), 1);
+    pugi::xml_document document;
+    const InstruXmlResult loaded = LoadInstruXmlFile(document, files.front());
+    EXPECT_TRUE(loaded.ok()) << loaded.message.toStdString();
+    EXPECT_EQ(QFile(files.front()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions())
+        << "owner-only";
+}
+
+TEST_F(InstruWorkshop, PlayButtonRunsTheChosenScenarioAndReportsItsEnd)
+{
+    ASSERT_TRUE(CreateAutomationWindow());
+    CIhmBarInstru* bar = InstruBar(Frame());
+    ASSERT_NE(bar, nullptr);
+    gate.Open();
+    const QString scenario = WaitingScenario();
+    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+        choice.fileName = scenario;
+        return true;
+    });
+    k52::ui::ModalHookScope modal([](QDialog& dialog) {
+        auto& settings = dynamic_cast<k52::ui::Dialog&>(dialog);
+        settings.OnCommand(CIhmInstruPlay::kOpen);
+        settings.OnCommand(k52::ui::kIdOk);
+        return dialog.result();
+    });
+    Click(*bar, 42020);
+    ASSERT_EQ(executor.GetScenarioFile(), scenario);
+    Click(*bar, 42012);
+    // The worker ends without waiting for the window: the report is queued.
+    executor.WaitForEnd();
+    EXPECT_TRUE(host.shown().empty());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown()[0].text, QStringLiteral("Exécution terminée avec succès, 2 commandes ont été exécutées"));
+    EXPECT_EQ(host.shown()[0].type & k52::platform::kMbIconMask, k52::platform::kMbIconInformation);
+}
+
+TEST(InstruReports, EndReportsByResult)
+{
+    const struct {
+        int result;
+        const char* text;
+        unsigned icon;
+    } kCases[] = {
+        {0, "Exécution terminée avec succès, 7 commandes ont été exécutées", k52::platform::kMbIconInformation},
+        {3, "Exécution terminée, mais certaines commandes invalides ont été trouvées et ignorées, 7 commandes ont été "
+            "exécutées", k52::platform::kMbIconExclamation},
+        {4, "Erreur interne recontrée lors de l'exécution, après avoir exécuté 7 commandes", k52::platform::kMbIconStop},
+        {9, "Erreur recontrée lors de l'exécution, après avoir exécuté 7 commandes", k52::platform::kMbIconStop},
+        {2, "Le fichier scénario configuré n'est pas un fichier XML valide.", k52::platform::kMbIconStop},
+    };
+    for (const auto& expected : kCases) {
+        unsigned icon = 0;
+        EXPECT_EQ(ScenarioEndText(expected.result, 7, icon), QString::fromUtf8(expected.text));
+        EXPECT_EQ(icon, expected.icon) << expected.result;
+    }
+}
+
+TEST_F(InstruWorkshop, ARefusedStartShowsItsResult)
+{
+    ASSERT_TRUE(CreateAutomationWindow());
+    // A run whose worker is still finishing (its report not yet returned)
+    // refuses the next start although its state is already idle.
+    std::mutex reportLock;
+    std::unique_lock holdReport(reportLock);
+    static std::mutex* held = nullptr;
+    held = &reportLock;
+    gate.Open();
+    executor.SetScenarioFile(WaitingScenario());
+    ASSERT_EQ(executor.Start([](std::uint32_t, std::intptr_t) { std::lock_guard wait(*held); }, 0), 0);
+    while (executor.GetState() != CInstruExec::Idle)
+        std::this_thread::yield();
+    Run(42012);
+    holdReport.unlock();
+    executor.WaitForEnd();
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown()[0].text, QStringLiteral("Erreur interne recontrée avant de pouvoir exécuter le scénario"));
+    EXPECT_EQ(host.shown()[0].type & k52::platform::kMbIconMask, k52::platform::kMbIconStop);
+}
+
+TEST_F(InstruWorkshop, ClosingTheWindowStopsARecording)
+{
+    ASSERT_TRUE(CreateAutomationWindow());
+    Run(42013);
+    ASSERT_EQ(session.GetState(), CInstruSession::Recording);
+    Frame().close();
+    EXPECT_EQ(session.GetState(), CInstruSession::Stopped);
+    EXPECT_EQ(TraceFiles(traces.path()).size(), 1);
+}
