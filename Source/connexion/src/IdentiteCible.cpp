@@ -273,9 +273,10 @@ int CIdentiteCible::Read()
         return result;
     };
 
-    CGestSessionComm* sessions = GetGestSessionComm();
-    sessions->CloseDocSession(nullptr);
-    CSessionComm* session = sessions->GetSession(nullptr);
+    // A fresh connection on the same session: closing the connection keeps
+    // the link the user chose, which dropping the session would lose.
+    CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
+    session->Close();
     if (!session->Open(true, &base))
         return finish(kNoLink);
     if (!base)

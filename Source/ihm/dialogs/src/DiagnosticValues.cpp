@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/BaseRessources.h"
+#include "platform/MessageBox.h"
 
 namespace {
 constexpr std::uint32_t kTextNoError = 38052;
@@ -78,4 +79,9 @@ QString DiagWatchdogText(std::uint8_t code)
 QString DiagInputFilterText(std::uint8_t code)
 {
     return code == 2 ? LoadShellString(kTextFilterSlow) : code == 1 ? LoadShellString(kTextFilterFast) : kUnknown;
+}
+
+void DiagInform(const QString& text)
+{
+    k52::platform::AppMessageBox(text, k52::platform::kMbOk | k52::platform::kMbIconInformation);
 }

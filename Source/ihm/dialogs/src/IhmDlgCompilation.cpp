@@ -163,6 +163,18 @@ QString CIhmDlgCompilation::BuildWarnings(int& count) const
     return text;
 }
 
+void GreyLadderGrid(CIhmCtrlFlexGrid& ladder, const CIhmCtrlFlexGrid& memory)
+{
+    for (int c = 0; c < memory.GetCols() && c < ladder.GetCols(); ++c)
+        ladder.SetColWidth(c, memory.GetColWidth(c));
+    for (int r = ladder.GetFixedRows(); r < ladder.GetRows(); ++r)
+        for (int c = ladder.GetFixedCols(); c < ladder.GetCols(); ++c) {
+            ladder.SetRow(r);
+            ladder.SetCol(c);
+            ladder.SetCellBackColor(kGrey);
+        }
+}
+
 bool CIhmDlgCompilation::OnInitDialog()
 {
     int count = 0;
@@ -198,15 +210,11 @@ bool CIhmDlgCompilation::OnInitDialog()
 
     auto* memory = Item<CIhmCtrlFlexGrid>(kGridMemory);
     memory->SpreadColumns();
-    for (int c = 0; c < memory->GetCols() && c < ladderGrid->GetCols(); ++c)
-        ladderGrid->SetColWidth(c, memory->GetColWidth(c));
-    if (!m_bLadder) {
-        for (int r = ladderGrid->GetFixedRows(); r < ladderGrid->GetRows(); ++r)
-            for (int c = ladderGrid->GetFixedCols(); c < ladderGrid->GetCols(); ++c) {
-                ladderGrid->SetRow(r);
-                ladderGrid->SetCol(c);
-                ladderGrid->SetCellBackColor(kGrey);
-            }
+    if (m_bLadder) {
+        for (int c = 0; c < memory->GetCols() && c < ladderGrid->GetCols(); ++c)
+            ladderGrid->SetColWidth(c, memory->GetColWidth(c));
+    } else {
+        GreyLadderGrid(*ladderGrid, *memory);
         ladderGrid->hide();
         GetDlgItem(kLadderCaption)->hide();
     }

@@ -3,6 +3,7 @@
 // read, and its blocks are laid out on the edit view's sheet.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -56,6 +57,11 @@ int CReadFromController::BuildProgramFromController(const ControllerRead& read)
                 project.SetModifiedFlag(false);
         }
     } discard{project};
+    // A program whose macros are protected asks for their password; a wrong
+    // or refused one leaves the macros locked.
+    std::uint16_t macroPassword = 0;
+    std::memcpy(&macroPassword, read.program.data() + offsetof(ProgramTableHeader, PwdMacro), sizeof macroPassword);
+    project.CheckMacroPassword(macroPassword);
     CDllGestDll* libraries = GetGestDll();
     CDllDC45* decompiler = libraries ? libraries->GetDllDecompilateur() : nullptr;
     ProgramTable* table = project.GetProgramTable();

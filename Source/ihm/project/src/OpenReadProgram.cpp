@@ -12,6 +12,7 @@
 #include "base/BaseAppState.h"
 #include "base/BaseUserInteraction.h"
 #include "dev/DevVexa.h"
+#include "dialogs/IhmDlgContructionProg.h"
 #include "dll/DllDC42.h"
 #include "dll/DllK52DC46.h"
 #include "doc/DocHosts.h"
@@ -87,6 +88,19 @@ QString StoredProjectPath(const std::uint8_t* record, std::size_t size)
     return suffix == QStringLiteral("pk7") || suffix == QStringLiteral("pk5") ? path : QString();
 }
 
+namespace {
+// The construction dialog over the main window: automatic construction (an
+// empty path), the user's file, or nothing when cancelled.
+std::optional<QString> AskConstruction(const QString& path)
+{
+    CIhmDlgContructionProg dialog(GetMainFrame());
+    dialog.m_strFile = path;
+    if (dialog.DoModal() != k52::ui::kIdOk)
+        return std::nullopt;
+    return dialog.m_nChoice == 1 ? dialog.m_strFile : QString();
+}
+}  // namespace
+
 int CReadFromController::Build(const ControllerRead& read, bool& built)
 {
     built = true;
@@ -101,8 +115,8 @@ int CReadFromController::OpenReadProgram(const QString& path, const ControllerRe
     const auto construct = [&](const QString& shown) -> int {
         // A replayed read never stops on the dialog: the program is built.
         std::optional<QString> choice = QString();
-        if (!BaseIsSilentMode() && m_services.constructionDialog)
-            choice = m_services.constructionDialog(shown);
+        if (!BaseIsSilentMode())
+            choice = m_services.constructionDialog ? m_services.constructionDialog(shown) : AskConstruction(shown);
         if (!choice)
             return 0;
         if (!choice->isEmpty())

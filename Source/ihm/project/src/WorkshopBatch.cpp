@@ -13,6 +13,7 @@
 #include "frame/IhmMainFrame.h"
 #include "frame/MainFrameHost.h"
 #include "project/AppFileCommands.h"
+#include "project/ControllerDiagnostic.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ProjectDocTemplate.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr std::uint32_t kOwnController = kLoaderControllerOwn;
 constexpr std::int32_t kWorkerNotStarted = 17;
-constexpr auto kWaitBeforeDialog = std::chrono::milliseconds(100);
 
 // A project document as the batch compilation and the program task use it.
 class CDocBatchProject : public IBatchProject {
@@ -160,26 +160,5 @@ std::int32_t CLoaderControllerInfo::ReadProgram(const CDevVexa& controller, std:
     CDllK52DC46* loader = Loader();
     if (!loader)
         return kWorkerNotStarted;
-    std::int32_t result = kWorkerNotStarted;
-    k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
-    if (!loader->Workers().StartReadProgrammeAsync(kOwnController, buffer, &controller.Record(), nullptr, nullptr,
-                                                   &result, &done))
-        return kWorkerNotStarted;
-    if (!done.Wait(kWaitBeforeDialog)) {
-        if (m_services.waitDialog) {
-            m_services.waitDialog(waitText, done);
-        } else {
-            // The worker may need the user-interface thread: keep it alive.
-            QEventLoop loop;
-            QTimer poll;
-            QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &done] {
-                if (done.Wait(std::chrono::milliseconds(0)))
-                    loop.quit();
-            });
-            poll.start(10);
-            loop.exec();
-        }
-        done.Wait();
-    }
-    return result;
+    return ReadProgramBehindWait(*loader, kOwnController, buffer, controller, waitText, m_services.waitDialog);
 }

@@ -17,6 +17,7 @@
 #include "ihminstru/InstruCommands.h"
 #include "instru/InstruSession.h"
 #include "dll/DllMetier.h"
+#include "project/ControllerDiagnostic.h"
 #include "project/ControllerMetierList.h"
 #include "project/ControllerPassword.h"
 #include "project/ProjectWaits.h"
@@ -251,6 +252,7 @@ bool CWorkshopFrameHost::Create()
     m_controllerCommands->Install();
     ControllerCommandServices& controller = m_controllerCommands->Services();
     controller.chooseController = [this] { m_fileCommands.RunChoixModuleSheet(0, 0); };
+    controller.runDiagnostic = [] { RunControllerDiagnostic(); };
     controller.runDataLogDialog = RunReadDatalogDialog;
     controller.readControllerMetierList = [](std::vector<MetierChoiceEntry>& entries) {
         std::vector<CDllMetier*> libraries;

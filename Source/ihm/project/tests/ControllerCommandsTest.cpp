@@ -4,6 +4,8 @@
 // layer's messages sent from another thread.
 #include "WorkshopEmulator.h"
 
+#include <QDateEdit>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -15,8 +17,13 @@
 #include <atomic>
 #include <thread>
 
+#include "dialogs/IhmDiagnostiquePages.h"
+#include "dialogs/IhmDiagnostiqueSheet.h"
 #include "dialogs/IhmDlgAttenteProgress.h"
 #include "dialogs/IhmDlgComConfigK7.h"
+#include "dialogs/IhmDlgCompilation.h"
+#include "dialogs/IhmDlgOptionEcriture.h"
+#include "dialogs/IhmDlgReglageHorloge.h"
 #include "dialogs/IhmDlgEthernetDiscovery.h"
 #include "dialogs/IhmDlgPassword.h"
 #include "dialogs/IhmDlgReadDatalog.h"
@@ -901,6 +908,55 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     EXPECT_FALSE(written());
 }
 
+// The menu's write as a user runs it: the compile results, then the write
+// options where the program is protected by a typed password, then the
+// confirmation; the controller then holds the protected program.
+TEST_F(ControllerWrite, TheMenuWriteTakesTheOptionsTypedInItsDialog)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    ASSERT_NE(project->GetController(), nullptr);
+    IdentifyAs(*project->GetController());
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {0});
+    });
+    QStringList dialogs;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        if (auto* results = dynamic_cast<CIhmDlgCompilation*>(&shown)) {
+            dialogs << QStringLiteral("results");
+            QTest::mouseClick(results->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+            return results->result();
+        }
+        auto* options = dynamic_cast<CIhmDlgOptionEcriture*>(&shown);
+        if (!options) {
+            dialogs << QString::fromLatin1(shown.metaObject()->className());
+            return int(k52::ui::kIdCancel);
+        }
+        dialogs << QStringLiteral("options");
+        // A new project has no file to save first.
+        options->Item<QCheckBox>(CIhmDlgOptionEcriture::kSaveBefore)->setChecked(false);
+        QTest::mouseClick(options->Item<QCheckBox>(CIhmDlgOptionEcriture::kProtect), Qt::LeftButton);
+        QTest::keyClicks(options->Item<QLineEdit>(CIhmDlgOptionEcriture::kPassword), QStringLiteral("a1b2c3"));
+        QTest::keyClicks(options->Item<QLineEdit>(CIhmDlgOptionEcriture::kConfirm), QStringLiteral("a1b2c3"));
+        QTest::mouseClick(options->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+        return options->result();
+    });
+    host.Answer(k52::platform::kAnswerYes);  // the program in the controller is replaced
+    EXPECT_TRUE(Run(32842));
+    EXPECT_EQ(dialogs, (QStringList{QStringLiteral("results"), QStringLiteral("options")}));
+    k52emu::Bytes mark;
+    k52emu::Bytes protection;
+    k52emu::Bytes password;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        mark = state.Read(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, 1);
+        protection = state.Read(AddressSpace::Base, k52emu::kConfigTable + kAccessCode, 2);
+        password = state.Read(AddressSpace::Base, k52emu::kConfigTable + kPasswordText, 6);
+    });
+    EXPECT_EQ(mark, k52emu::Bytes{k52emu::kProgramMark}) << Shown().join(u'|').toStdString();
+    EXPECT_NE(protection, (k52emu::Bytes{0, 0}));
+    EXPECT_EQ(password, (k52emu::Bytes{'a', '1', 'b', '2', 'c', '3'}));
+}
+
 // The command layer's messages, one after the other from the executor's
 // thread: open, save, compile, working modes, read and close each run the
 // menu's code on the user-interface thread and answer 0.
@@ -1024,6 +1080,120 @@ TEST_F(ControllerClock, TheClockOfTheConnectedControllerGoesToTheDialog)
             EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(37546)});
         }
     }
+}
+
+// The clock dialog through the real bridge, converter, loader and link: the
+// time and drift typed in the dialog and written with its button reach the
+// emulated controller; what it then reads back is what was typed.
+TEST_F(ControllerClock, TheWriteButtonSetsTheControllersClockAndDrift)
+{
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice(*this);
+    ASSERT_TRUE(described);
+    described->hardClock = 1;
+    k52emu::Bytes clockBefore;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        clockBefore = state.Read(AddressSpace::Base, k52emu::kClock, 7);
+    });
+    int dialogs = 0;
+    bool writeEnabledAfter = true;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        auto* dialog = dynamic_cast<CIhmDlgReglageHorloge*>(&shown);
+        if (!dialog)
+            return int(k52::ui::kIdCancel);
+        ++dialogs;
+        dialog->Item<QDateEdit>(CIhmDlgReglageHorloge::kDate)->setDate(QDate(2027, 3, 15));
+        for (const auto& [id, text] : {std::pair{CIhmDlgReglageHorloge::kHour, "9"},
+                                       std::pair{CIhmDlgReglageHorloge::kMinute, "41"},
+                                       std::pair{CIhmDlgReglageHorloge::kSecond, "7"},
+                                       std::pair{CIhmDlgReglageHorloge::kDrift, "-5"}}) {
+            auto* edit = dialog->Item<QLineEdit>(id);
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+        }
+        auto* write = dialog->Item<QPushButton>(CIhmDlgReglageHorloge::kWrite);
+        EXPECT_TRUE(write->isEnabled());
+        QTest::mouseClick(write, Qt::LeftButton);
+        writeEnabledAfter = write->isEnabled();
+        QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdCancel), Qt::LeftButton);
+        return dialog->result();
+    });
+    EXPECT_TRUE(Run(kCmdControllerClock));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(writeEnabledAfter) << "both writes succeeded";
+    EXPECT_EQ(Shown(), QStringList());
+    k52emu::Bytes clockAfter;
+    k52emu::Bytes drift;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        clockAfter = state.Read(AddressSpace::Base, k52emu::kClock, 7);
+        drift = state.Read(AddressSpace::Base, k52emu::kClockDrift, 1);
+    });
+    EXPECT_NE(clockAfter, clockBefore);
+    ASSERT_EQ(drift.size(), 1u);
+    EXPECT_EQ(static_cast<std::int8_t>(drift[0]), -5);
+    ClockRecord read{};
+    std::int32_t result = 0;
+    ASSERT_TRUE(loader->ReadHeure(kLoaderControllerOwn, read.data(), &result));
+    EXPECT_EQ(read[1], 41);
+    EXPECT_EQ(read[2], 9);
+    EXPECT_EQ(read[3], 0) << "Monday";
+    EXPECT_EQ(read[4], 15);
+    EXPECT_EQ(read[5], 3);
+    EXPECT_EQ(read[6], 27);
+}
+
+// The diagnostic command opens the sheet on the identified controller: its
+// name, run state and versions from the identification, the program read
+// once for the application page; without a link the sheet stays closed.
+TEST_F(ControllerClock, TheDiagnosticCommandShowsTheConnectedController)
+{
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice(*this);
+    ASSERT_TRUE(described);
+    struct Seen {
+        int sheets = 0;
+        QStringList tabs;
+        QString controller;
+        QString runState;
+        QString software;
+        QString project;
+        QString password;
+        int read = 0;
+        int ok = 0;
+    } seen;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        auto* sheet = dynamic_cast<CIhmDiagnostiqueSheet*>(&shown);
+        if (!sheet)
+            return int(k52::ui::kIdCancel);
+        ++seen.sheets;
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            seen.tabs << sheet->GetPage(i)->windowTitle();
+        auto value = [](k52::ui::ControlRegistry& page, int id) { return page.Item<QLineEdit>(id)->text(); };
+        seen.controller = value(*sheet->m_PageMateriel, CIhmDiagnostiqueMaterielPage::kController);
+        seen.runState = value(*sheet->m_PageMateriel, CIhmDiagnostiqueMaterielPage::kRunState);
+        seen.software = value(*sheet->m_PageMateriel, CIhmDiagnostiqueMaterielPage::kSoftware);
+        sheet->SetActivePage(1);
+        seen.project = value(*sheet->m_PageApplication, CIhmDiagnostiqueApplicationPage::kProject);
+        seen.password = value(*sheet->m_PageApplication, CIhmDiagnostiqueApplicationPage::kPassword);
+        seen.read = sheet->m_bApplicationRead;
+        seen.ok = sheet->m_bApplicationOk;
+        return int(k52::ui::kIdOk);
+    });
+    EXPECT_TRUE(Run(kCmdControllerDiagnostic));
+    EXPECT_EQ(seen.sheets, 1);
+    EXPECT_EQ(seen.tabs.mid(0, 2), (QStringList{Text(36297), Text(36298)}));
+    EXPECT_EQ(seen.controller, described->GetName());
+    EXPECT_EQ(seen.runState, Text(38045)) << "the emulator starts stopped";
+    // The program read: the emulator's holds no name, and no password.
+    EXPECT_EQ(seen.read, 1);
+    EXPECT_EQ(seen.ok, 1);
+    EXPECT_EQ(seen.project, QStringLiteral("?"));
+    EXPECT_EQ(seen.password, Text(38049));
+    EXPECT_FALSE(seen.software.isEmpty());
+    EXPECT_EQ(Shown(), QStringList());
+
+    emulator->Stop();
+    seen = {};
+    EXPECT_TRUE(Run(kCmdControllerDiagnostic));
+    EXPECT_EQ(seen.sheets, 0) << "no link, no sheet";
 }
 
 // The batch tasks over the window's own services: the status report reads

@@ -5,8 +5,14 @@
 #include "WorkshopEmulator.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include "dev/DevVexa.h"
+#include "dialogs/IhmDlgContructionProg.h"
+#include "dialogs/IhmDlgPasswordMacro.h"
+#include "doc/DocProgramConfig.h"
 #include "app/BlockLibraryRegistration.h"
 #include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
@@ -182,6 +188,7 @@ TEST_F(ReadFromController, AMissingFileIsLookedForInTheUsersFolderOnlyWithTheUse
         calls.push_back("build");
         return true;
     };
+    services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
     QFile copy(QDir(userFolder.path()).filePath(QStringLiteral("Plant.pk7")));
     const QString plant = SavedProject(QStringLiteral("Plant.pk7"));
     ASSERT_TRUE(QFile::copy(plant, copy.fileName()));
@@ -383,6 +390,57 @@ TEST_F(ReadFromController, AProgramWithoutItsFileIsRebuiltOnTheSheetOfANewDocume
                                other.bottom <= rect.top;
             EXPECT_TRUE(apart) << i << " overlaps " << j;
         }
+    }
+}
+
+// A program whose file is gone is built after the construction dialog; when
+// its macros are protected their password is asked: the right one leaves
+// them open, a cancelled question locks them.
+TEST_F(ReadFromController, ARebuiltProgramAsksForItsMacroPasswordAfterTheConstructionDialog)
+{
+    constexpr std::uint32_t kMacroPassword = 4321;
+    const QString path = folder.filePath(QStringLiteral("Macros.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    project->SetMacroPassword(ScrambleProgramPassword(kMacroPassword));
+    const bool written = SaveWriteAndClose(path) && QFile::remove(path);
+    BasePopSilentMode();
+    ASSERT_TRUE(written);
+    DescribeAs(controller);
+    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    struct Case {
+        const char* typed;  // nothing: cancelled
+        bool locked;
+    };
+    for (const Case& c : {Case{"4321", false}, Case{nullptr, true}}) {
+        SCOPED_TRACE(c.typed ? c.typed : "cancel");
+        QStringList dialogs;
+        k52::ui::ModalHookScope hook([&](QDialog& shown) {
+            if (auto* construction = dynamic_cast<CIhmDlgContructionProg*>(&shown)) {
+                dialogs << QStringLiteral("construction");
+                QTest::mouseClick(construction->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+                return construction->result();
+            }
+            auto* macro = dynamic_cast<CIhmDlgPasswordMacro*>(&shown);
+            if (!macro)
+                return int(k52::ui::kIdCancel);
+            dialogs << QStringLiteral("macro password");
+            if (!c.typed)
+                return int(k52::ui::kIdCancel);
+            QTest::keyClicks(macro->Item<QLineEdit>(CIhmDlgPasswordMacro::kEdit), QString::fromLatin1(c.typed));
+            QTest::mouseClick(macro->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+            return macro->result();
+        });
+        Read().ReadFromControllerCommand();
+        EXPECT_EQ(dialogs, (QStringList{QStringLiteral("construction"), QStringLiteral("macro password")}));
+        CIhmFrameProjetDoc* rebuilt = Only();
+        ASSERT_TRUE(rebuilt) << Shown().join(u'|').toStdString();
+        EXPECT_EQ(rebuilt->AreMacrosLocked(), c.locked);
+        rebuilt->SetModifiedFlag(false);
+        ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
     }
 }
 

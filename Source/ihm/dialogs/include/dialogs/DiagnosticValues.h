@@ -57,3 +57,6 @@ QString DiagCycleText(std::optional<int> cycleCount, std::optional<int> baseCycl
 // and 1 fast; "?" for any other code.
 QString DiagWatchdogText(std::uint8_t code);
 QString DiagInputFilterText(std::uint8_t code);
+
+// An information box through the program's message routine.
+void DiagInform(const QString& text);

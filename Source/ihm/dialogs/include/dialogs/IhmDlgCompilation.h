@@ -7,6 +7,8 @@
 
 #include "dialogs/BaseDialog.h"
 
+class CIhmCtrlFlexGrid;
+
 class CIhmDlgCompilation : public CIhmDlgHelp {
     Q_OBJECT
 public:
@@ -52,3 +54,7 @@ private:
     bool m_warning = false;
     bool m_nonConformity = false;
 };
+
+// The other programming language's grid as the dialogs show it before
+// hiding it: the memory grid's column widths, its value cells greyed.
+void GreyLadderGrid(CIhmCtrlFlexGrid& ladder, const CIhmCtrlFlexGrid& memory);
