@@ -1282,4 +1282,7 @@ TEST_F(SerialFirmwareUpdate, TheChosenPackageReachesTheControllerOverTheSerialLi
     EXPECT_EQ(Memory(0x08000000, newer[1].size()), newer[1]);
     EXPECT_EQ(clock.pauses, (std::vector<std::uint32_t>{1000}));
     EXPECT_GE(identifications, 2) << "identified before the choice and again after the update";
+    // The session was left closed: the next operation identifies the
+    // controller's new software on a new connection.
+    EXPECT_EQ(GetGestSessionComm()->GetSession(nullptr)->GetState(), CSessionComm::kClosed);
 }
