@@ -156,6 +156,7 @@ int CFirmwareUpdater::UpdateFirmware(const CDevBinaireDevice* base, const CDevBi
             trace->Parameter("FichFWBase", QString());
         }
         identify(*identity);
+        m_env.session.MarkForIdentification();
 
         const struct {
             const CDevBinaireDevice* binary;

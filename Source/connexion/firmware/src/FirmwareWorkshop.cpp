@@ -74,6 +74,11 @@ void CWorkshopFirmwareSession::Close()
         session->Close();
 }
 
+void CWorkshopFirmwareSession::MarkForIdentification()
+{
+    Close();
+}
+
 std::vector<FirmwareLanEntry> CWorkshopFirmwareLan::Entries()
 {
     std::vector<FirmwareLanEntry> entries;

@@ -28,6 +28,11 @@ public:
         std::lock_guard lock(m_lock);
         return m_lines;
     }
+    void Clear()
+    {
+        std::lock_guard lock(m_lock);
+        m_lines.clear();
+    }
     // The lines that are one of `kinds` ("60", "sleep 5000"...), in order.
     std::vector<std::string> Only(const std::vector<std::string>& kinds) const;
     int Count(const std::string& line) const;
@@ -131,6 +136,7 @@ public:
     void SetIP(std::uint32_t address) override { ip = address; }
     int Open() override;
     void Close() override { m_log.Add("close session"); }
+    void MarkForIdentification() override { m_log.Add("mark for identification"); }
     bool ethernet = false;
     bool opens = true;
     QString peerName = QStringLiteral("12345678654321");

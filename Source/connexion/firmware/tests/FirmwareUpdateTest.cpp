@@ -143,6 +143,37 @@ TEST_F(FirmwareUpdateTest, AnExtensionLoadsItsSectionUnlessTheSessionCannotOpen)
     EXPECT_TRUE(trace.Has("report:0"));
 }
 
+// After the base step, loaded or not, the controller is identified again and
+// the next operation (here the extension's opening) starts from a fresh
+// identification.
+TEST_F(FirmwareUpdateTest, AfterTheBaseStepTheNextOperationIdentifiesTheControllerAgain)
+{
+    Identify(false, 1, 2, 0);
+    identity.statusFlags = 0x04;
+    identity.extension2 = &extension;
+    identity.extension2Versions[9] = 1;
+    const auto base = BasePackage(1, 3);
+    const auto extensionPackage = ExtensionPackage(1, 3, 0);
+    FirmwareEnvironment environment = Environment();
+    environment.identify = [this](CIdentiteCible&) {
+        log.Add("identify");
+        return int(CIdentiteCible::kIdentified);
+    };
+    const Lines kinds = {"24", "identify", "mark for identification", "open session", "65"};
+    for (const bool withBase : {true, false}) {
+        SCOPED_TRACE(withBase ? "with a base package" : "extension alone");
+        log.Clear();
+        CFirmwareUpdater updater(environment);
+        EXPECT_EQ(updater.UpdateFirmware(withBase ? base.get() : nullptr, extensionPackage.get(), nullptr, &identity,
+                                         &trace),
+                  1);
+        Lines expected = {"identify", "mark for identification", "open session", "65", "identify", "identify"};
+        if (withBase)
+            expected.insert(expected.begin(), "24");
+        EXPECT_EQ(log.Only(kinds), expected);
+    }
+}
+
 class FirmwareEthernetTest : public FirmwareTest {
 protected:
     FirmwareEthernetTest()

@@ -176,7 +176,8 @@ int CFirmwareUpdate::Update(CDevBinaireDevice* base, CDevBinaireDevice* slot2, C
     CWorkshopFirmwareSession session;
     CWorkshopFirmwareLan lan(GetDiscoveryClient());
     CIhmFirmwareProgressUi progress(GetAppMainWnd());
-    FirmwareEnvironment environment{bridge, session, lan, progress, SystemFirmwareClock(), 0, {}};
+    IFirmwareClock& clock = m_services.clock ? *m_services.clock : SystemFirmwareClock();
+    FirmwareEnvironment environment{bridge, session, lan, progress, clock, 0, {}};
     environment.languageIndex = GetBaseAppState() ? GetBaseAppState()->GetLanguageIndex() : 0;
     if (m_services.identify)
         environment.identify = m_services.identify;

@@ -11,15 +11,22 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include <atomic>
 #include <thread>
 
+#include "CommLinkContext.h"
+#include "DevTestSupport.h"
+#include "dev/DevModeFonc.h"
 #include "dialogs/IhmDiagnostiquePages.h"
 #include "dialogs/IhmDiagnostiqueSheet.h"
 #include "dialogs/IhmDlgAttenteProgress.h"
+#include "dialogs/IhmDlgAttenteProgressMAJFirmware.h"
+#include "dialogs/IhmDlgChoixFirmware.h"
+#include "firmware/FirmwareEnvironment.h"
 #include "dialogs/IhmDlgComConfigK7.h"
 #include "dialogs/IhmDlgCompilation.h"
 #include "dialogs/IhmDlgOptionEcriture.h"
@@ -1272,3 +1279,180 @@ TEST_F(BatchOnWorkshop, TheStatusReportAndThePortTaskUseTheWindowsServices)
 }
 
 }  // namespace
+
+namespace {
+
+// Waits that pass at once: each pause moves the clock, a worker's event is
+// looked at without waiting (the dialog then runs until the worker ends).
+class SteppedFirmwareClock : public IFirmwareClock {
+public:
+    std::uint32_t TickCount() override { return now; }
+    void Sleep(std::uint32_t milliseconds) override
+    {
+        pauses.push_back(milliseconds);
+        now += milliseconds;
+    }
+    bool WaitEvent(k52::platform::Event& event, std::uint32_t) override
+    {
+        return event.Wait(std::chrono::milliseconds(0));
+    }
+    std::uint32_t now = 1000;
+    std::vector<std::uint32_t> pauses;
+};
+
+// The window connected to the emulator on a pseudo-terminal as serial port
+// COM3, the emulated controller identified as a plain base of software
+// 1.2.03 whose firmware packages are found in a temporary program folder.
+struct SerialFirmwareUpdate : ConnectedWorkshop {
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadLibraries());
+        ASSERT_TRUE(workshop->Frame() || workshop->Create());
+        emulator.emplace(k52emu::EmulatorOptions{});
+        ASSERT_TRUE(emulator->StartPty()) << emulator->Error();
+        emulator->WithState([](k52emu::ControllerState& state) {
+            state.Store(AddressSpace::Base, k52emu::kProductRange, {4, 'S', 'R', '3', 'B', '2', '6', '1', ' '});
+        });
+        config.WriteIni("[SerialPorts]\nCOM3=" + emulator->PtyPath() + "\n");
+        CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
+        session->SetLinkKind(kCommLinkSerial);
+        session->SetPortCom(QStringLiteral("COM3"));
+        loader = Frame().GetCurrentDllChargeur();
+        ASSERT_NE(loader, nullptr);
+        loader->SetErrorDisplay(1);
+
+        controller.name = QStringLiteral("VX 12");
+        CDevModeFonc& mode = controller.AddOperatingMode();
+        mode.number = 2;
+        mode.firmwareName = QStringLiteral("FWT");
+        mode.baseFirmware[0] = 1;
+        DES_K7& record = controller.Record();
+        record.HardwareCode = 7;
+        record.VersBootLoad = 1;
+        record.IdceBootLoad = 2;
+        record.VersFW = 1;
+        record.IdceFW = 2;
+        controller.SetCommVariant(0);
+        SetExeDirectoryOverride(programFolder.path());
+
+        CFirmwareUpdate& firmware = *workshop->FirmwareUpdate();
+        firmware.Services().clock = &clock;
+        firmware.Services().identify = [this](CIdentiteCible& target) {
+            ++identifications;
+            target.base = &controller;
+            // Boot loader and firmware both at 1.2.03.
+            target.baseVersions = {};
+            for (const std::size_t at : {6, 9}) {
+                target.baseVersions[at] = 1;
+                target.baseVersions[at + 1] = 2;
+                target.baseVersions[at + 2] = 3;
+            }
+            target.statusFlags = 0x04;  // no language probe, the question asked
+            target.runningState = 22;
+            return static_cast<int>(CIdentiteCible::kIdentified);
+        };
+    }
+    ~SerialFirmwareUpdate() override
+    {
+        SetExeDirectoryOverride(QString());
+        if (workshop && workshop->FirmwareUpdate())
+            workshop->FirmwareUpdate()->Services().clock = nullptr;
+    }
+
+    // A package of sections 1 to 4 of version 1.2.`revision`, each section
+    // `bytes` of its own pattern, named as the search for this controller
+    // in language 0 expects.
+    std::vector<Bytes> WritePackage(std::uint8_t revision, std::size_t bytes)
+    {
+        std::vector<Bytes> payloads;
+        Bytes package;
+        for (int section = 1; section <= 4; ++section) {
+            Bytes payload(bytes);
+            for (std::size_t i = 0; i < bytes; ++i)
+                payload[i] = static_cast<std::uint8_t>(section * 37 + i * 11 + revision);
+            const Bytes written = Section(Header(7, 2, 1, 2, revision), payload);
+            package.insert(package.end(), written.begin(), written.end());
+            payloads.push_back(payload);
+        }
+        QFile file(programFolder.filePath(
+            QStringLiteral("FWT/FWT_1_A_%1_7_2_0ABCDEFGHI.bk7").arg(revision, 2, 10, QLatin1Char('0'))));
+        QDir(programFolder.path()).mkpath(QStringLiteral("FWT"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(package.data()), static_cast<qint64>(package.size()));
+        return payloads;
+    }
+    Bytes Memory(std::uint32_t address, std::size_t count)
+    {
+        Bytes bytes;
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            const k52emu::Bytes read = state.Read(AddressSpace::Base, address, count);
+            bytes.assign(read.begin(), read.end());
+        });
+        return bytes;
+    }
+
+    QTemporaryDir programFolder;
+    SteppedFirmwareClock clock;
+    CDevVexa controller;
+    CDllK52DC46* loader = nullptr;
+    int identifications = 0;
+};
+
+}  // namespace
+
+// End to end over the serial link: the firmware command's choice dialog
+// lists the program folder's packages, its OK sends the chosen one's boot
+// loader and firmware through the real bridge, converter, loader and serial
+// stand-in to the emulated controller, which stores each where the loader
+// writes it.
+TEST_F(SerialFirmwareUpdate, TheChosenPackageReachesTheControllerOverTheSerialLink)
+{
+    const std::vector<Bytes> older = WritePackage(4, 300);
+    const std::vector<Bytes> newer = WritePackage(9, 700);
+    QStringList listed;
+    int progressRuns = 0;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        if (auto* progress = dynamic_cast<CIhmDlgAttenteProgressMAJFirmware*>(&dialog)) {
+            ++progressRuns;
+            QElapsedTimer guard;  // a hang guard only
+            guard.start();
+            while (progress->result() == 0 && guard.elapsed() < 60000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                progress->OnTimer();
+            }
+            return progress->result();
+        }
+        auto& choice = dynamic_cast<CIhmDlgChoixFirmware&>(dialog);
+        auto* list = choice.Item<QListWidget>(CIhmDlgChoixFirmware::kControllerList);
+        for (int row = 0; row < list->count(); ++row)
+            listed << list->item(row)->text();
+        list->setCurrentRow(1);
+        QTest::mouseClick(choice.Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+        return choice.result();
+    });
+    host.Answer(k52::platform::kAnswerYes);
+    EXPECT_TRUE(Run(kCmdUpdateFirmware));
+
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("1.2.04"), QStringLiteral("1.2.09")}));
+    // The confirmation names the controller's software and the package's;
+    // the notice tells the success.
+    QStringList shown;
+    for (const auto& box : host.shown())
+        shown << box.text;
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("1.2.03"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("1.2.09"))) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], Text(38210));
+    EXPECT_EQ(host.unused(), 0u);
+    // Without a daughter board the boot loader then the firmware, each under
+    // the progress dialog unless its worker ended first, then the pause
+    // before the dialog closes.
+    EXPECT_LE(progressRuns, 2);
+    EXPECT_EQ(Memory(0x08110000, newer[0].size()), newer[0]);
+    EXPECT_EQ(Memory(0x08000000, newer[1].size()), newer[1]);
+    EXPECT_EQ(clock.pauses, (std::vector<std::uint32_t>{1000}));
+    EXPECT_GE(identifications, 2) << "identified before the choice and again after the update";
+    // The session was left closed: the next operation identifies the
+    // controller's new software on a new connection.
+    EXPECT_EQ(GetGestSessionComm()->GetSession(nullptr)->GetState(), CSessionComm::kClosed);
+}

@@ -52,6 +52,9 @@ public:
     // 1 when the link is open.
     virtual int Open() = 0;
     virtual void Close() = 0;
+    // The next operation identifies the controller again, whatever the
+    // bridge kept of the software it had before the update.
+    virtual void MarkForIdentification() = 0;
 };
 
 // One controller of the Ethernet list.

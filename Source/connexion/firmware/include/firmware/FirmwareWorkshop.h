@@ -31,6 +31,9 @@ public:
     void SetIP(std::uint32_t address) override;
     int Open() override;
     void Close() override;
+    // Closes the session: its next opening is a new connection, which
+    // identifies the controller and sets the bridge's settings for it.
+    void MarkForIdentification() override;
 
 private:
     static CSessionComm* Session();

@@ -10,6 +10,7 @@
 
 class CDevBinaireDevice;
 class CIdentiteCible;
+class IFirmwareClock;
 class CIhmMainFrame;
 class CInstruAcqUnit;
 
@@ -36,6 +37,9 @@ struct FirmwareServices {
     std::function<int(CDevBinaireDevice* base, CDevBinaireDevice* slot2, CDevBinaireDevice* slot3,
                       const CIdentiteCible&)>
         updateFirmware;
+    // Every wait and pause of the default transfer; the system clock when
+    // not given.
+    IFirmwareClock* clock = nullptr;
 };
 
 class CFirmwareUpdate {
