@@ -8,9 +8,11 @@
 
 #include <pugixml.hpp>
 
+#include "doc/DocProgramConfig.h"
 #include "frame/InstruFrame.h"
 #include "instru/InstruSession.h"
 #include "instru/cmd/InstruCmdUser.h"
+#include "instru/elements/ElementFields.h"
 #include "instru/elements/InstruTraceInstall.h"
 #include "instru/exec/InstruExec.h"
 #include "instru/exec/InstruMessages.h"
@@ -48,6 +50,10 @@ TraceSteps StepsIn(const QString& path)
         }
     return steps;
 }
+
+// The trace shows the stored form of "no macro password" in clear; it must
+// be the form the document stores.
+static_assert(kStoredNoMacroPassword == kDocNoMacroPassword);
 
 // The header bytes of the program table that the trace does not carry: the
 // protection password (a secret) and the label mode and text.
