@@ -17,6 +17,7 @@
 #include "automation/AutomationNames.h"
 #include "connexion/IdentiteCible.h"
 #include "dll/DllK52DC46.h"
+#include "instru/cmd/InstruCmdBase.h"
 #include "instru/exec/InstruExec.h"
 #include "platform/CodePage1252Qt.h"
 
@@ -243,6 +244,8 @@ int CInstruComServeur::setTime(const QList<int>& clock, int destination, int& Cr
     for (int i = 0; i < kClockBytes; ++i)
         block[std::size_t(i)] = std::uint8_t(clock.at(i) & 0xFF);
     std::int32_t code = 0;
+    // No method shows a message: the bridge's error boxes are off for the call.
+    const CInstruErrorDisplayOff silent(*loader);
     return Answer(loader->WriteHeure(std::uint32_t(destination), block.data(), &code) != 0, Cr, kCrInternal);
 }
 
@@ -252,9 +255,12 @@ int CInstruComServeur::getTime(int destination, QList<int>& clock, int& Cr)
     if (!CallerAllowed())
         return kFalse;
     CDllK52DC46* loader = m_workshop.LoaderWithoutDocument();
+    if (!loader)
+        return Answer(false, Cr, kCrInternal);
     std::array<std::uint8_t, kClockBuffer> block{};
     std::int32_t code = 0;
-    if (!loader || loader->ReadHeure(std::uint32_t(destination), block.data(), &code) == 0)
+    const CInstruErrorDisplayOff silent(*loader);
+    if (loader->ReadHeure(std::uint32_t(destination), block.data(), &code) == 0)
         return Answer(false, Cr, kCrInternal);
     for (int i = 0; i < kClockBytes; ++i)
         clock << (i == kDeriveIndex ? int(std::int8_t(block[std::size_t(i)])) : int(block[std::size_t(i)]));
@@ -267,9 +273,12 @@ int CInstruComServeur::getVIR(QList<int>& versions, int& Cr)
     if (!CallerAllowed())
         return kFalse;
     CDllK52DC46* loader = m_workshop.LoaderWithoutDocument();
+    if (!loader)
+        return Answer(false, Cr, kCrInternal);
     IdentiteRecord identity{};
     std::int32_t code = 0;
-    if (!loader || loader->ReadIdentiteCible(kIdentityDestination, identity.data(), &code) == 0)
+    const CInstruErrorDisplayOff silent(*loader);
+    if (loader->ReadIdentiteCible(kIdentityDestination, identity.data(), &code) == 0)
         return Answer(false, Cr, kCrInternal);
     for (const int first : {kVersionsFirst, kVersionsSecond})
         for (int i = 0; i < kVersionsCount; ++i)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include "AutomationFakes.h"
 #include "PrivateBus.h"
 #include "WorkshopFixture.h"
 #include "automation/AutomationNames.h"
@@ -17,60 +18,6 @@
 #include "automation/InstruComServeur.h"
 
 namespace {
-
-class FakeWorkshop : public IAutomationWorkshop {
-public:
-    LinkAnswer ReadLink(const QString& name, std::int32_t& value) override
-    {
-        calls << QStringLiteral("read %1").arg(name);
-        if (!hasDocument)
-            return LinkAnswer::NoDocument;
-        const auto found = links.find(name);
-        if (found == links.end())
-            return LinkAnswer::NoLink;
-        value = found->second;
-        return LinkAnswer::Done;
-    }
-    LinkAnswer ForceLink(const QString& name, int mode, std::int32_t value) override
-    {
-        calls << QStringLiteral("force %1 %2 %3").arg(name).arg(mode).arg(value);
-        if (!hasDocument)
-            return LinkAnswer::NoDocument;
-        return links.count(name) ? LinkAnswer::Done : LinkAnswer::NoLink;
-    }
-    bool OpenProgram(const QString& path) override
-    {
-        calls << QStringLiteral("open %1").arg(path);
-        return opens;
-    }
-    CDllK52DC46* LoaderWithoutDocument() override { return nullptr; }
-    void CloseWorkshop() override { calls << QStringLiteral("close"); }
-
-    bool hasDocument = true;
-    bool opens = true;
-    std::map<QString, std::int32_t> links{{QStringLiteral("LEVEL"), 17}};
-    QStringList calls;
-};
-
-class FakeDiscovery : public IAutomationDiscovery {
-public:
-    bool RequestTable(QByteArray& table) override
-    {
-        table = this->table;
-        return answers;
-    }
-    bool SendSearchLabel(const QByteArray& label) override
-    {
-        labels << label;
-        return answers;
-    }
-    bool SendNotify() override { return answers; }
-    bool LaunchDiagnostic() override { return answers; }
-
-    bool answers = true;
-    QByteArray table;
-    QList<QByteArray> labels;
-};
 
 struct Signature {
     QString in;

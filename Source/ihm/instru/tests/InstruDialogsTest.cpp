@@ -101,6 +101,26 @@ TEST_F(InstruWorkshop, RecordingSettingsBrowseForTheFolder)
     EXPECT_EQ(session.GetFolder(QString()), chosen.path() + u'/');
 }
 
+TEST_F(InstruWorkshop, RecordingSettingsNeverTakeAnEmptyFolder)
+{
+    const QString before = session.GetFolder(QString());
+    ASSERT_FALSE(before.isEmpty()) << "the session always answers a folder";
+    // A chooser that says OK but hands back no folder changes nothing.
+    k52::ui::SetFolderChooser([](k52::ui::FolderChoice& choice) {
+        choice.folder.clear();
+        return true;
+    });
+    CIhmInstruParam dialog(session);
+    dialog.Initialise();
+    dialog.OnCommand(CIhmInstruParam::kBrowse);
+    EXPECT_EQ(dialog.Item<QLineEdit>(CIhmInstruParam::kFolder)->text(), before);
+    dialog.Item<QCheckBox>(8769)->setChecked(true);
+    dialog.OnCommand(k52::ui::kIdOk);
+    EXPECT_EQ(dialog.result(), k52::ui::kIdOk);
+    EXPECT_EQ(session.GetFolder(QString()), before);
+    EXPECT_EQ(session.GetOptions() & kInstruRawResultFile, kInstruRawResultFile);
+}
+
 TEST_F(InstruWorkshop, ScenarioSettingsChooseAnExistingFile)
 {
     CIhmInstruPlay dialog(executor);

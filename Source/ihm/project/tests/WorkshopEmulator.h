@@ -124,9 +124,7 @@ struct ConnectedWorkshop : WorkshopFixture {
         emulator.emplace(k52emu::EmulatorOptions{});
         if (!emulator->Start())
             return nullptr;
-        emulator->WithState([](k52emu::ControllerState& state) {
-            state.Store(k52emu::AddressSpace::Base, k52emu::kProductRange, {4, 'S', 'R', '3', 'B', '2', '6', '1', ' '});
-        });
+        emulator->WithState(StoreProductRange);
         ConnexionServices services = GetConnexionServices();
         services.nowSeconds = [this] { return timers.nowMs / 1000; };
         SetConnexionServices(services);
@@ -142,6 +140,11 @@ struct ConnectedWorkshop : WorkshopFixture {
         return loader;
     }
     static constexpr std::uint32_t kLoopback = 0x0100007F;
+    // The product range the workshop's controllers answer with.
+    static void StoreProductRange(k52emu::ControllerState& state)
+    {
+        state.Store(k52emu::AddressSpace::Base, k52emu::kProductRange, {4, 'S', 'R', '3', 'B', '2', '6', '1', ' '});
+    }
 
     linktest::TempConfig config;
     SteppedTimers timers;

@@ -38,7 +38,7 @@ constexpr ElementField kConfigurationFields[] = {
     {"ModFonc", 210, 1, FieldForm::Unsigned},
     {"LockIHM", 211, 1, FieldForm::Unsigned},
     {"PwdPar", 212, 2, FieldForm::Unsigned, kFieldSecretNonZero},
-    {"PwdMacro", 214, 2, FieldForm::Unsigned, kFieldSecretNonZero},
+    {"PwdMacro", 214, 2, FieldForm::Unsigned, kFieldSecretStoredPassword},
     {"Cycle", 216, 2, FieldForm::Unsigned},
     {"Chien_gde_on", 218, 1, FieldForm::Unsigned},
     {"PwmFreq", 219, 1, FieldForm::Unsigned},

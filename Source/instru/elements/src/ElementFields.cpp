@@ -54,6 +54,10 @@ bool IsMasked(const uint8_t* bytes, const ElementField& field)
         return std::any_of(bytes, bytes + field.width, [](uint8_t b) { return b != 0; });
     if (field.flags & kFieldSecretSet)
         return IsTextSet(bytes, field.width);
+    if (field.flags & kFieldSecretStoredPassword) {
+        const uint32_t stored = LoadUnsigned(bytes, field.width);
+        return stored != 0 && stored != kStoredNoMacroPassword;
+    }
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "ElementTestSupport.h"
 
 #include "instru/elements/ConfigurationElement.h"
+#include "instru/elements/ElementFields.h"
 #include "instru/elements/ScenarioReaders.h"
 
 #include <array>
@@ -127,6 +128,17 @@ TEST_F(ConfigurationElementTest, SecretsAreMaskedAndNeverReadBack)
         EXPECT_EQ(std::string(node.child("ParamCarteFille").text().get()) == kInstruMaskedText, c.masked);
         std::array<uint8_t, kConfigurationRecordBytes> read{};
         EXPECT_FALSE(ReadConfigurationElement(node, read.data()));
+    }
+    // The stored macro password shows only when it says "none".
+    const struct {
+        uint16_t stored;
+        const char* shown;
+    } kPasswords[] = {{0, "0"}, {kStoredNoMacroPassword, "23845"}, {0x1234, kInstruMaskedText}};
+    for (const auto& password : kPasswords) {
+        SCOPED_TRACE(password.stored);
+        record[214] = static_cast<uint8_t>(password.stored);
+        record[215] = static_cast<uint8_t>(password.stored >> 8);
+        EXPECT_STREQ(Find(Trace(record.data(), true), "CONFIGURATION").child("PwdMacro").text().get(), password.shown);
     }
 }
 

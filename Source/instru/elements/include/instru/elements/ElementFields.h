@@ -35,7 +35,14 @@ enum : uint8_t {
     kFieldPlain = 0,
     kFieldSecretNonZero = 1,  // masked when any byte is not 0 (a password number)
     kFieldSecretSet = 2,      // masked when the text is set (neither empty nor never written)
+    // The program table's stored macro password: masked unless it is 0 or the
+    // stored form of no password, which tell nothing and belong to every
+    // program without one, so that a recorded write stays replayable.
+    kFieldSecretStoredPassword = 4,
 };
+
+// The stored (scrambled) form of "no macro password" in a program table.
+inline constexpr uint16_t kStoredNoMacroPassword = 0x5D25;
 
 struct ElementField {
     const char* name;

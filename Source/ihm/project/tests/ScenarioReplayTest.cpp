@@ -1,0 +1,153 @@
+// A recorded program write replayed: the window writes its program to the
+// controller emulator over the real loader, converter and link while the
+// trace session records the loader's orders; the scenario executor then
+// replays that trace against a fresh emulator, where the same program lands.
+#include "WorkshopEmulator.h"
+
+#include <atomic>
+
+#include <pugixml.hpp>
+
+#include "doc/DocProgramConfig.h"
+#include "frame/InstruFrame.h"
+#include "instru/InstruSession.h"
+#include "instru/cmd/InstruCmdUser.h"
+#include "instru/elements/ElementFields.h"
+#include "instru/elements/InstruTraceInstall.h"
+#include "instru/exec/InstruExec.h"
+#include "instru/exec/InstruMessages.h"
+
+namespace {
+
+using k52emu::AddressSpace;
+
+std::atomic<std::uint32_t> g_commandsRun{0};
+std::atomic<bool> g_ended{false};
+
+void RunEnded(std::uint32_t commandsRun, std::intptr_t)
+{
+    g_commandsRun = commandsRun;
+    g_ended = true;
+}
+
+// The outermost steps of a trace file, and those of them that name no
+// command.
+struct TraceSteps {
+    int all = -1;
+    int withoutCommand = 0;
+};
+TraceSteps StepsIn(const QString& path)
+{
+    pugi::xml_document document;
+    TraceSteps steps;
+    if (!document.load_file(path.toStdString().c_str()))
+        return steps;
+    steps.all = 0;
+    for (const pugi::xml_node& logs : document.child("OSTRANE").children("LOGS"))
+        for (const pugi::xml_node& step : logs.children("Log")) {
+            ++steps.all;
+            steps.withoutCommand += step.child("COMMANDE") ? 0 : 1;
+        }
+    return steps;
+}
+
+// The trace shows the stored form of "no macro password" in clear; it must
+// be the form the document stores.
+static_assert(kStoredNoMacroPassword == kDocNoMacroPassword);
+
+// The header bytes of the program table that the trace does not carry: the
+// protection password (a secret) and the label mode and text.
+constexpr std::uint32_t kUntracedHeaderBegin = 469;
+constexpr std::uint32_t kUntracedHeaderEnd = 496;
+
+struct ScenarioReplay : CatalogueConnectedWorkshop {
+    ~ScenarioReplay() override
+    {
+        executor.Stop();
+        executor.WaitForEnd();
+        CInstruExec::Install(nullptr);
+        SetInstruConnexionServices(nullptr);
+    }
+    // The program image as the emulated controller stores it.
+    k52emu::Bytes StoredProgram()
+    {
+        return emulator->Read(AddressSpace::Base, k52emu::kAliasedBegin,
+                              k52emu::kAliasedEnd - k52emu::kAliasedBegin);
+    }
+    // A fresh controller behind the same link: the emulator's memory as it
+    // starts, identifying as `controller`.
+    void FreshController(const CDevVexa& controller)
+    {
+        emulator->WithState([](k52emu::ControllerState& state) {
+            state = k52emu::ControllerState();
+            StoreProductRange(state);
+        });
+        IdentifyAs(controller);
+        emulator->ClearLog();
+    }
+    // Runs the scenario with this thread serving the window, as the program
+    // does, until the executor's worker has ended.
+    int Replay(const QString& path)
+    {
+        executor.SetFrame(workshop->InstruFrame());
+        SetInstruConnexionServices(dynamic_cast<IInstruConnexionServices*>(workshop->InstruFrame()));
+        CInstruExec::Install(&executor);
+        executor.SetScenarioFile(path);
+        g_ended = false;
+        if (executor.Start(&RunEnded, 0) != CInstruExec::Clean)
+            return -1;
+        QElapsedTimer guard;  // a hang guard only; nothing here depends on time
+        guard.start();
+        while (!g_ended && guard.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        executor.WaitForEnd();
+        return executor.GetResult();
+    }
+
+    CInstruExec executor;
+};
+
+}  // namespace
+
+TEST_F(ScenarioReplay, ARecordedProgramWriteReplayedLandsTheSameProgram)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    IdentifyAs(controller);
+    const k52emu::Bytes blank = StoredProgram();
+
+    // Record the loader's orders around the window's program write.
+    const QString trace = folder.filePath(QStringLiteral("write.Log"));
+    {
+        CInstruTraceInstall recorder([this] { return userFolder.path(); });
+        recorder.Session().SetOptions(kInstruLoaderOrder | kInstruRawResultFile);
+        ASSERT_EQ(recorder.Session().StartRecording(trace), 0) << recorder.Session().LastError().toStdString();
+        BasePushSilentMode(1);
+        const long written = SendFromExecutor(Frame(), kInstruMsgUploadProgram);
+        BasePopSilentMode();
+        recorder.Session().StopRecording();
+        ASSERT_EQ(written, 0) << Shown().join(u'|').toStdString();
+    }
+    const k52emu::Bytes written = StoredProgram();
+    ASSERT_TRUE(written != blank) << "the write reached the controller";
+    const TraceSteps steps = StepsIn(trace);
+    ASSERT_GT(steps.all, 0) << "the trace holds the loader's orders";
+
+    FreshController(controller);
+    ASSERT_TRUE(StoredProgram() == blank) << "a fresh controller holds no program";
+    const int result = Replay(trace);
+    // The plug-in listing traces its whole list after its reads, in a step
+    // of its own that names no command: that step fails, the others run.
+    EXPECT_EQ(steps.withoutCommand, 1);
+    EXPECT_EQ(result, steps.withoutCommand ? CInstruExec::StepFailed : CInstruExec::Clean)
+        << Shown().join(u'|').toStdString();
+    EXPECT_EQ(g_commandsRun.load(), std::uint32_t(steps.all - steps.withoutCommand));
+
+    k52emu::Bytes replayed = StoredProgram();
+    k52emu::Bytes expected = written;
+    for (std::uint32_t i = kUntracedHeaderBegin; i < kUntracedHeaderEnd; ++i)
+        replayed[k52emu::kConfigTable - k52emu::kAliasedBegin + i] = expected[k52emu::kConfigTable - k52emu::kAliasedBegin + i] = 0;
+    EXPECT_TRUE(replayed == expected) << "the replay wrote the same program";
+}
