@@ -9,6 +9,7 @@ namespace k52::ui {
 
 namespace {
 const char* const kCommandProperty = "k52CommandId";
+const char* const kToldEachUpdateProperty = "k52ToldEachUpdate";
 }
 
 bool CommandTarget::Execute(unsigned id) const
@@ -39,6 +40,11 @@ void SetActionCommand(QAction* action, unsigned id)
 unsigned ActionCommand(const QAction* action)
 {
     return action ? action->property(kCommandProperty).toUInt() : 0;
+}
+
+void SetActionToldEachUpdate(QAction* action)
+{
+    action->setProperty(kToldEachUpdateProperty, true);
 }
 
 CommandTexts SplitCommandText(const QString& text)
@@ -76,12 +82,23 @@ void CommandRouter::UpdateAction(QAction* action) const
     const unsigned id = ActionCommand(action);
     if (id == 0 || action->menu())
         return;
+    // An action told at each update hears of the pass once, changed or not.
+    bool told = false;
+    QMetaObject::Connection listening;
+    const bool toldEachUpdate = action->property(kToldEachUpdateProperty).toBool();
+    if (toldEachUpdate)
+        listening = QObject::connect(action, &QAction::changed, [&told] { told = true; });
     const CommandState state = State(id);
     action->setEnabled(state.enabled);
     action->setCheckable(state.checked || state.radio || action->isCheckable());
     action->setChecked(state.checked || state.radio);
     if (state.text)
         action->setText(*state.text);
+    if (toldEachUpdate) {
+        QObject::disconnect(listening);
+        if (!told)
+            emit action->changed();
+    }
 }
 
 void CommandRouter::UpdateMenu(QMenu* menu) const
@@ -105,16 +122,30 @@ void CommandRouter::Attach(QMenu* menu) const
     });
 }
 
+void CommandRouter::UpdateWidgetActions(QWidget* widget) const
+{
+    QList<QWidget*> widgets = widget->findChildren<QWidget*>();
+    widgets.prepend(widget);
+    for (QWidget* each : widgets)
+        for (QAction* action : each->actions())
+            UpdateAction(action);
+}
+
 QTimer* CommandRouter::AttachIdleUpdate(QWidget* widget, int intervalMs) const
 {
     auto* timer = new QTimer(widget);
-    QObject::connect(timer, &QTimer::timeout, widget, [this, widget] {
-        QList<QWidget*> widgets = widget->findChildren<QWidget*>();
-        widgets.prepend(widget);
-        for (QWidget* each : widgets)
-            for (QAction* action : each->actions())
-                UpdateAction(action);
-    });
+    timer->setObjectName(QLatin1String(kIdleTimerName));
+    QObject::connect(timer, &QTimer::timeout, widget, [this, widget] { UpdateWidgetActions(widget); });
+    timer->start(intervalMs);
+    return timer;
+}
+
+QTimer* CommandRouter::AttachIdleUpdate(QWidget* widget, Route route, int intervalMs)
+{
+    auto* timer = new QTimer(widget);
+    timer->setObjectName(QLatin1String(kIdleTimerName));
+    QObject::connect(timer, &QTimer::timeout, widget,
+                     [router = CommandRouter(std::move(route)), widget] { router.UpdateWidgetActions(widget); });
     timer->start(intervalMs);
     return timer;
 }

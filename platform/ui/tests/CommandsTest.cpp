@@ -3,6 +3,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
 
 #include "UiTestApp.h"
 #include "platform/ui/Commands.h"
@@ -75,4 +79,49 @@ TEST(Commands, ACommandTextSplitsIntoPromptAndTooltip)
     EXPECT_EQ(SplitCommandText(QStringLiteral("Ouvre un fichier\nOuvrir")).tooltip, QStringLiteral("Ouvrir"));
     EXPECT_EQ(SplitCommandText(QStringLiteral("Ouvre un fichier\nOuvrir")).prompt, QStringLiteral("Ouvre un fichier"));
     EXPECT_EQ(SplitCommandText(QStringLiteral("Seul")).tooltip, QString());
+}
+
+// A widget's own route lives with its idle timer; an action told at each
+// update hears every pass, the others only their changes.
+TEST(Commands, AnIdleUpdateOverItsOwnRouteTellsEachPassToTheActionsThatAskIt)
+{
+    UiTestApp();
+    bool enabled = true;
+    auto target = std::make_shared<CommandTarget>();
+    target->OnUpdate(1, [&](CommandState& state) { state.enabled = enabled; });
+    auto widget = std::make_unique<QWidget>();
+    QAction* told = new QAction(widget.get());
+    QAction* plain = new QAction(widget.get());
+    SetActionCommand(told, 1);
+    SetActionCommand(plain, 1);
+    SetActionToldEachUpdate(told);
+    widget->addAction(told);
+    widget->addAction(plain);
+    int toldChanges = 0;
+    int plainChanges = 0;
+    QObject::connect(told, &QAction::changed, [&] { ++toldChanges; });
+    QObject::connect(plain, &QAction::changed, [&] { ++plainChanges; });
+    QTimer* idle = CommandRouter::AttachIdleUpdate(widget.get(), [target] {
+        return std::vector<const CommandTarget*>{target.get()};
+    });
+    EXPECT_EQ(idle->objectName(), QLatin1String(CommandRouter::kIdleTimerName));
+    std::weak_ptr<CommandTarget> alive = target;
+    target.reset();
+    ASSERT_FALSE(alive.expired()) << "the route is kept by the timer";
+
+    const struct {
+        bool enabled;
+        int toldChanges;
+        int plainChanges;
+    } passes[] = {{true, 1, 0}, {true, 2, 0}, {false, 3, 1}};
+    for (const auto& pass : passes) {
+        enabled = pass.enabled;
+        ASSERT_TRUE(QMetaObject::invokeMethod(idle, "timeout"));
+        EXPECT_EQ(told->isEnabled(), pass.enabled);
+        EXPECT_EQ(plain->isEnabled(), pass.enabled);
+        EXPECT_EQ(toldChanges, pass.toldChanges);
+        EXPECT_EQ(plainChanges, pass.plainChanges);
+    }
+    widget.reset();
+    EXPECT_TRUE(alive.expired()) << "and goes with it";
 }

@@ -136,8 +136,12 @@ ActiveChild CIhmMainFrame::GetActiveChild() const
 
 ActiveChild CIhmMainFrame::ActiveChildOfClient() const
 {
+    return ChildOfWindow(m_mdi->activeSubWindow());
+}
+
+ActiveChild CIhmMainFrame::ChildOfWindow(const QMdiSubWindow* window)
+{
     ActiveChild child;
-    QMdiSubWindow* window = m_mdi->activeSubWindow();
     if (!window)
         return child;
     child.frameCommands = dynamic_cast<const k52::ui::CommandTarget*>(window);
@@ -158,6 +162,17 @@ ActiveChild CIhmMainFrame::ActiveChildOfClient() const
         child.document = dynamic_cast<IFrameDocument*>(document);
     }
     return child;
+}
+
+QTimer* CIhmMainFrame::AttachChildBarIdleUpdate(QMdiSubWindow* child, QWidget* bar) const
+{
+    const QPointer<QMdiSubWindow> window(child);
+    const QPointer<const CIhmMainFrame> frame(this);
+    return k52::ui::CommandRouter::AttachIdleUpdate(bar, [window, frame] {
+        const ActiveChild own = ChildOfWindow(window.data());
+        return std::vector<const k52::ui::CommandTarget*>{own.viewCommands, own.documentCommands, own.frameCommands,
+                                                          frame.data(), frame ? frame->m_appCommands : nullptr};
+    });
 }
 
 void CIhmMainFrame::PostToActiveDocumentViews(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)

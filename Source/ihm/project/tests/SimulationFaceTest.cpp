@@ -31,6 +31,7 @@
 #include "sim/IhmFaceAvantView.h"
 #include "sim/IhmK5BarSimu.h"
 #include "sim/SharedWindowHost.h"
+#include "toolbars/IhmK5BarCartouche.h"
 #include "views/IhmEditFrame.h"
 
 namespace {
@@ -265,6 +266,45 @@ TEST_F(SimulationWorkshop, TheSimulationBarsSettingsAndItsClosing)
     ASSERT_TRUE(Run(kCmdModeEdition));
     EXPECT_TRUE(Frame().IsSimuBarWanted());
     EXPECT_FALSE(Visible(BarKind::Simulation));
+}
+
+// The title-block items follow the program's working mode on the window's
+// idle update: enabled and highlighted in edition, greyed and plain in
+// simulation, and a text drawn plain in edition is highlighted again.
+TEST_F(SimulationWorkshop, TheTitleBlockItemsFollowTheModeOnTheIdleUpdate)
+{
+    const std::uint32_t items[] = {33134, 32976, 32977, 32978, 32979, 42023};
+    CIhmEditFrame* frame = project->FindEditFrame();
+    ASSERT_TRUE(frame && frame->GetTitleBlockBar());
+    CIhmK5BarCartouche* bar = frame->GetTitleBlockBar();
+    QTimer* idle = bar->findChild<QTimer*>(QLatin1String(k52::ui::CommandRouter::kIdleTimerName),
+                                           Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(idle);
+    EXPECT_TRUE(idle->isActive());
+    const auto shows = [&](const char* situation, bool edition) {
+        SCOPED_TRACE(situation);
+        // One idle pass, as the event loop gives it.
+        ASSERT_TRUE(QMetaObject::invokeMethod(idle, "timeout"));
+        for (const std::uint32_t command : items) {
+            ASSERT_TRUE(bar->FindButton(command)) << command;
+            EXPECT_EQ(bar->FindButton(command)->isEnabled(), edition) << command;
+            EXPECT_EQ(bar->IsShownActive(command), std::optional<bool>(edition)) << command;
+        }
+    };
+    shows("edition", true);
+    bar->SetProgramName(QStringLiteral("POMPAGE"));
+    ASSERT_EQ(bar->IsShownActive(32976), std::optional<bool>(false));
+    shows("a name drawn plain in edition", true);
+
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    ASSERT_EQ(project->GetMode(), kDocModeSimulation);
+    shows("simulation", false);
+    bar->SetInfoText(0, QStringLiteral("EXT"));
+    ASSERT_EQ(bar->IsShownActive(32977), std::optional<bool>(true));
+    shows("a text drawn highlighted in simulation", false);
+
+    ASSERT_TRUE(Run(kCmdModeEdition));
+    shows("back to edition", true);
 }
 
 // Pause and power cut, from each state, against the simulated controller.

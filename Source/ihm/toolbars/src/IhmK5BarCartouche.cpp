@@ -99,7 +99,12 @@ void CIhmK5BarCartouche::UpdateItem(std::uint32_t command, bool highlighted)
 
 void CIhmK5BarCartouche::ApplyState(std::uint32_t command, bool enabled)
 {
-    if (CIhmQu2Button* button = FindButton(command))
+    CIhmQu2Button* button = FindButton(command);
+    // Told at every idle pass: drawn again only when the state or the look
+    // the texts left differs.
+    if (button && button->isEnabled() == enabled && IsShownActive(command) == std::optional<bool>(enabled))
+        return;
+    if (button)
         button->setEnabled(enabled);
     UpdateItem(command, enabled);
 }
@@ -118,6 +123,8 @@ bool CIhmK5BarCartouche::OnButtonsCreated()
             continue;
         auto* action = new QAction(button);
         k52::ui::SetActionCommand(action, command);
+        // A text set since the last pass may have drawn the other set.
+        k52::ui::SetActionToldEachUpdate(action);
         button->addAction(action);
         connect(action, &QAction::changed, this, [this, command, action] { ApplyState(command, action->isEnabled()); });
     }

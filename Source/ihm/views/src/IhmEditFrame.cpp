@@ -337,6 +337,8 @@ int CIhmEditFrame::EnsureTitleBlockBar()
         return -1;
     }
     m_layout->insertWidget(0, bar);
+    if (CIhmMainFrame* main = GetMainFrame())
+        main->AttachChildBarIdleUpdate(this, bar);
     bar->SetAuthor(QStringLiteral(" "));
     bar->SetVersion(0, 0);
     bar->ShowProgrammeLabel();

@@ -17,6 +17,7 @@
 
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 namespace k52::ui {
@@ -85,6 +86,11 @@ public:
     QMdiArea* MdiArea() const { return m_mdi; }
     k52::ui::MessageEntry& Messages() { return *m_messages; }
     const k52::ui::CommandRouter& Commands() const { return m_router; }
+    // The buttons of a bar that a child frame holds follow, on the idle
+    // update, the route of that frame (its view, document, itself), then the
+    // main frame and the application: each program's bar shows its own
+    // program's states, active or not.
+    QTimer* AttachChildBarIdleUpdate(QMdiSubWindow* child, QWidget* bar) const;
 
     // Connection of the current controller, on the user-interface thread.
     CSessionComm* GetCurrentSessionComm();
@@ -189,6 +195,7 @@ private:
     void InstallCommands();
     void RunMenuUpdaters();
     ActiveChild ActiveChildOfClient() const;
+    static ActiveChild ChildOfWindow(const QMdiSubWindow* window);
     int ToolIdAt(QWidget* widget) const;
     bool IsProjectFile(const QString& path) const;
     void PostToActiveDocumentViews(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);

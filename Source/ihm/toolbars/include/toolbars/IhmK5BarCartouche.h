@@ -39,7 +39,8 @@ public:
     // only.
     void UpdateForEditMode(bool editMode);
     // Each item follows its command's state as the frame's command update
-    // gives it to the item's action: enabled items show the active set.
+    // gives it to the item's action at each idle pass: enabled items show
+    // the active set, whatever a text drew since.
     bool OnButtonsCreated() override;
 
     const QString& GetAuthor() const { return m_author; }

@@ -52,6 +52,10 @@ private:
 // The id a menu item or bar button stands for (0: none).
 void SetActionCommand(QAction* action, unsigned id);
 unsigned ActionCommand(const QAction* action);
+// The action tells its changed signal at every update, even when its state
+// stayed: for items the bar draws again from their state each time, over a
+// look that something else drew in between.
+void SetActionToldEachUpdate(QAction* action);
 
 // A command text holds its status prompt and its tooltip, split at the
 // first line feed.
@@ -82,8 +86,16 @@ public:
     // The buttons of the widget and of its children are updated on an idle
     // timer; returns the timer.
     QTimer* AttachIdleUpdate(QWidget* widget, int intervalMs = 250) const;
+    // The same over a route of the widget's own (a bar of one child frame
+    // follows that frame's commands, active or not); the timer keeps the
+    // route.
+    static QTimer* AttachIdleUpdate(QWidget* widget, Route route, int intervalMs = 250);
+    // The object name of the idle update's timer.
+    static constexpr const char* kIdleTimerName = "k52IdleUpdate";
 
 private:
+    void UpdateWidgetActions(QWidget* widget) const;
+
     Route m_route;
 };
 
