@@ -276,10 +276,11 @@ TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab
 {
     QTemporaryDir data;
     SetUserDataFolderOverride(data.path() + u'/');
+    ASSERT_TRUE(Start());
+    // After the window, which installs its own library host.
     IconWritingHost library;
     IFctLibraryHost* previousLibrary = GetFctLibraryHost();
     SetFctLibraryHost(&library);
-    ASSERT_TRUE(Start());
 
     CFctMacro* pump = AddProjectMacro(*project, QStringLiteral("PUMP"), 5);
     auto* graphic = dynamic_cast<CGfxFonction*>(pump->CreateGfxFonction());
