@@ -15,7 +15,6 @@
 #include "app/BaseRessources.h"
 #include "app/SessionSettings.h"
 #include "base/BaseUserInteraction.h"
-#include "doc/PrintTemplates.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/DataExchange.h"
 
@@ -198,20 +197,10 @@ void CIhmDlgPreferences::Browse()
 
 void CIhmDlgPreferences::EditHeaderFooter()
 {
-    if (!m_headerFooter)
-        return;
-    std::array<QString, 6> cells;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        cells[i] = m_settings.templates[i];
-        ReplacePrintTokensWithFieldNames(cells[i]);
-    }
-    if (!m_headerFooter(cells))
-        return;
-    // Stored at once, whatever becomes of the preferences themselves.
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        ReplacePrintFieldNamesWithTokens(cells[i], false);
-        m_settings.templates[i] = cells[i];
-    }
+    // The run stores the templates at once, whatever becomes of the
+    // preferences themselves.
+    if (m_headerFooter)
+        m_headerFooter();
 }
 
 void CIhmDlgPreferences::OnOK()

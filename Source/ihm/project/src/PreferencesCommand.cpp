@@ -3,6 +3,7 @@
 #include "app/Languages.h"
 #include "app/OstraneApp.h"
 #include "app/SessionSettings.h"
+#include "base/BaseAppState.h"
 #include "base/BaseUserInteraction.h"
 #include "dialogs/IhmDlgPreferences.h"
 #include "dll/DllGestDll.h"
@@ -23,6 +24,7 @@ PreferencesContext ApplicationContext()
     if (!app)
         return context;
     context.settings = &app->Settings();
+    context.appState = GetBaseAppState();
     CLanguages* languages = app->Languages();
     if (languages) {
         context.interfaceLanguage = languages->GetInterfaceLanguage();
@@ -42,24 +44,14 @@ PreferencesContext ApplicationContext()
     return context;
 }
 
-// The default header and footer templates in the print subsystem's dialog;
-// its restore button shows the templates the program starts with.
-bool EditDefaultHeaderFooter(QWidget* parent, std::array<QString, 6>& cells, const QString& programFolder)
+// The factory templates the program starts with, which the header and
+// footer dialog's restore button shows.
+PrintCells FactoryHeaderFooter(const QString& programFolder)
 {
-    CIhmDlgPrintEnTete dialog(CIhmDlgPrintEnTete::kModeDefaults, parent);
-    dialog.SetRestoreSource([programFolder] {
-        PrintCells factory;
-        for (int i = 0; i < kPrintCellCount; ++i)
-            GetDefaultHeaderFooter(factory[static_cast<std::size_t>(i)], i, programFolder, nullptr);
-        return factory;
-    });
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        dialog.m_cells[i] = cells[i];
-    if (dialog.DoModal() != k52::ui::kIdOk)
-        return false;
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        cells[i] = dialog.m_cells[i];
-    return true;
+    PrintCells factory;
+    for (int i = 0; i < kPrintCellCount; ++i)
+        GetDefaultHeaderFooter(factory[static_cast<std::size_t>(i)], i, programFolder, nullptr);
+    return factory;
 }
 
 }  // namespace
@@ -79,9 +71,11 @@ bool RunPreferences(QWidget* parent, PreferencesContext& context)
     dialog.SetProgramFolder(context.programFolder);
     dialog.SetLanguageNames(context.languageNames);
     const QString programFolder = context.programFolder.isEmpty() ? GetExeDirectory() : context.programFolder;
-    dialog.SetHeaderFooterRun([&dialog, programFolder](std::array<QString, 6>& cells) {
-        return EditDefaultHeaderFooter(&dialog, cells, programFolder);
-    });
+    if (IBaseAppState* state = context.appState) {
+        dialog.SetHeaderFooterRun([state, &dialog, programFolder] {
+            EditDefaultHeaderFooter(*state, &dialog, FactoryHeaderFooter(programFolder));
+        });
+    }
     if (dialog.DoModal() != k52::ui::kIdOk)
         return false;
 

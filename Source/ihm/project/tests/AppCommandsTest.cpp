@@ -3,6 +3,7 @@
 // About box's component list.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include "print/IhmDlgPrintConfig.h"
 #include "print/IhmDlgPrintEnTete.h"
 #include "FakeAppState.h"
+#include "doc/IhmPrintInfo.h"
 #include "doc/PrintTemplates.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -249,6 +251,47 @@ TEST_F(AppFixture, PrintSetupsHeaderAndFooterRestoresTheApplicationsTemplates)
     QString expected = state.printTexts[2];
     ReplacePrintTokensWithFieldNames(expected);
     EXPECT_EQ(restored, expected);
+}
+
+// The sheets chosen in the print set-up are saved with the project: closed
+// and opened again, the set-up shows the same choice.
+TEST_F(AppFixture, PrintSetupsSheetsSurviveSavingAndOpening)
+{
+    ASSERT_TRUE(loaded);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    ASSERT_NE(project->GetPrintInfo()->m_nSheetsEdit, 4);
+    QVariant shown;
+    k52::ui::ModalHookScope hook([&shown](QDialog& dialog) {
+        auto* configuration = dynamic_cast<CIhmDlgPrintConfig*>(&dialog);
+        if (!configuration)
+            return k52::ui::kIdCancel;
+        auto* sheets = configuration->Item<QComboBox>(CIhmDlgPrintConfig::kSheetsEdit);
+        shown = sheets->currentData();
+        sheets->setCurrentIndex(sheets->findData(4));
+        configuration->Item<QPushButton>(k52::ui::kIdOk)->click();
+        return configuration->result();
+    });
+    Run(CAppFileCommands::kCmdFilePrintSetup);
+    ASSERT_EQ(project->GetPrintInfo()->m_nSheetsEdit, 4);
+
+    const QString path = settings.path() + QStringLiteral("/sheets.pk7");
+    k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+        choice.fileName = path;
+        return true;
+    });
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSaveAs));
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileClose));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Documents().empty());
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    k52::ui::SetFileChooser(nullptr);
+    CIhmFrameProjetDoc* reopened = Only();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->GetPrintInfo()->m_nSheetsEdit, 4);
+    shown = QVariant();
+    Run(CAppFileCommands::kCmdFilePrintSetup);
+    EXPECT_EQ(shown, QVariant(4)) << "the set-up shows the saved choice";
 }
 
 // The libraries of the program folder, loaded once for the process.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 
+#include "FakeAppState.h"
 #include "WorkshopFixture.h"
 #include "app/SessionSettings.h"
 #include "dialogs/IhmDlgPreferences.h"
@@ -32,6 +33,8 @@ struct PreferencesFixture : ::testing::Test {
         settings.controllerLanguage = 1;
         settings.thirdLanguage = 1;
         context.settings = &settings;
+        appState.printTexts = QStringList(settings.templates.begin(), settings.templates.end());
+        context.appState = &appState;
         context.interfaceLanguage = 0;
         context.programFolder = modules.path();
         context.languageNames = [](int index) {
@@ -78,6 +81,7 @@ struct PreferencesFixture : ::testing::Test {
     QTemporaryDir work;
     QString previousFolder;
     CSessionSettings settings;
+    FakeAppState appState;
     PreferencesContext context;
     std::vector<int> written;
     std::vector<int> reloaded;
@@ -142,7 +146,7 @@ TEST_F(PreferencesFixture, WorkingFolderChecks)
 // cancelled afterwards.
 TEST_F(PreferencesFixture, HeaderAndFooterRoundTripThroughTokens)
 {
-    settings.templates[0] = PrintToken(kPrintFieldTitle) + QStringLiteral(" x");
+    appState.printTexts[0] = PrintToken(kPrintFieldTitle) + QStringLiteral(" x");
     QString shown;
     k52::ui::ModalHookScope hook([&](QDialog& dialog) {
         if (auto* cells = dynamic_cast<CIhmDlgPrintEnTete*>(&dialog)) {
@@ -158,14 +162,14 @@ TEST_F(PreferencesFixture, HeaderAndFooterRoundTripThroughTokens)
     QString expected = PrintToken(kPrintFieldTitle) + QStringLiteral(" x");
     ReplacePrintTokensWithFieldNames(expected);
     EXPECT_EQ(shown, expected);
-    EXPECT_NE(shown, settings.templates[0]);
-    EXPECT_EQ(settings.templates[1], PrintToken(kPrintFieldTitle) + QStringLiteral(" x"));
+    EXPECT_NE(shown, appState.printTexts[0]);
+    EXPECT_EQ(appState.printTexts[1], PrintToken(kPrintFieldTitle) + QStringLiteral(" x"));
 }
 
 // The restore button of the default templates shows the factory ones.
 TEST_F(PreferencesFixture, HeaderAndFooterRestoreShowsTheFactoryTemplates)
 {
-    settings.templates[2] = QStringLiteral("x");
+    appState.printTexts[2] = QStringLiteral("x");
     QString shownAfterRestore;
     k52::ui::ModalHookScope hook([&](QDialog& dialog) {
         if (auto* cells = dynamic_cast<CIhmDlgPrintEnTete*>(&dialog)) {
@@ -180,7 +184,7 @@ TEST_F(PreferencesFixture, HeaderAndFooterRestoreShowsTheFactoryTemplates)
     QString factory = PrintToken(kPrintFieldPageNumber) + QStringLiteral(" / ") + PrintToken(kPrintFieldPageCount);
     ReplacePrintTokensWithFieldNames(factory);
     EXPECT_EQ(shownAfterRestore, factory);
-    EXPECT_EQ(settings.templates[2], QStringLiteral("x")) << "cancelled";
+    EXPECT_EQ(appState.printTexts[2], QStringLiteral("x")) << "cancelled";
 }
 
 // A new interface language is written for the next start with 38126; a

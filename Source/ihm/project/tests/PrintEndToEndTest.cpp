@@ -217,4 +217,47 @@ TEST_F(PrintEndToEnd, ThePreviewCommandShowsThePagesWithTheFramesFlagSetThenClea
     EXPECT_FALSE(Frame().IsPrintPreview());
 }
 
+// With no diagram view active (no sub-window active, the project still the
+// frame's current document), the frame prints and previews the project
+// through its program's edit view.
+TEST_F(PrintEndToEnd, WithoutAnActiveDiagramViewTheFramePrintsAndPreviewsTheProject)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) << "poppler-utils";
+    Place(kNot, 150, 100);
+    Choose().m_bMacros = false;
+    Frame().MdiArea()->setActiveSubWindow(nullptr);
+    Frame().SetCurrentDoc(project);
+    ASSERT_EQ(Frame().GetActiveChild().viewCommands, nullptr);
+    ASSERT_EQ(Frame().GetActiveDocument(), static_cast<IFrameDocument*>(project));
+    EXPECT_TRUE(State(kCmdPrint).enabled);
+    EXPECT_TRUE(State(kCmdPrintPreview).enabled);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("projet.pdf"));
+    bool previewShown = false;
+    bool flagWhileShown = false;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        if (auto* print = dynamic_cast<QPrintDialog*>(&dialog)) {
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        }
+        previewShown = dynamic_cast<QPrintPreviewDialog*>(&dialog) != nullptr;
+        flagWhileShown = Frame().IsPrintPreview();
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(Run(kCmdPrint));
+    ASSERT_EQ(PdfPageCount(file), 1) << "the program alone";
+    const QString text = PdfPageText(file, 1);
+    EXPECT_TRUE(text.contains(LoadResString(41273))) << text.toStdString();
+    EXPECT_TRUE(text.contains(project->GetProjectName())) << text.toStdString();
+
+    ASSERT_TRUE(Run(kCmdPrintPreview));
+    EXPECT_TRUE(previewShown);
+    EXPECT_TRUE(flagWhileShown);
+    EXPECT_FALSE(Frame().IsPrintPreview());
+}
+
 }  // namespace

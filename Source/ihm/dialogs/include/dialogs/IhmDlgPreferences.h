@@ -3,7 +3,6 @@
 // and simulation options travel through it hidden.
 #pragma once
 
-#include <array>
 #include <functional>
 
 #include <QString>
@@ -28,8 +27,8 @@ public:
     // Asks for a folder: in, the one to start from; out, the chosen one.
     // False when the user cancelled.
     using FolderChooser = std::function<bool(QString& folder, const QString& title)>;
-    // Edits the six templates (in field-name form); false on Cancel.
-    using HeaderFooterRun = std::function<bool(std::array<QString, 6>& cells)>;
+    // Edits the application's six default templates.
+    using HeaderFooterRun = std::function<void()>;
 
     // The options and default templates are read from and written to
     // `settings` directly.

@@ -9,6 +9,7 @@
 #include <QString>
 
 struct CSessionSettings;
+class IBaseAppState;
 class CIhmMainFrame;
 class QWidget;
 
@@ -17,6 +18,9 @@ inline constexpr unsigned kCmdPreferences = 32900;
 // What the command works on; the frame's command takes the application's.
 struct PreferencesContext {
     CSessionSettings* settings = nullptr;
+    // Holds the default header and footer templates; without it the
+    // preferences' header and footer button does nothing.
+    IBaseAppState* appState = nullptr;
     int interfaceLanguage = 0;
     // Stores the interface language for the next start.
     std::function<void(int)> writeInterfaceLanguage;
