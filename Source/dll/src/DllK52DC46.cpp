@@ -426,7 +426,15 @@ int CDllK52DC46::ListMetier(std::uint32_t destination, std::uint8_t* list, std::
             return m_converter->DecodeResponse(nullptr, &Area(), code, bytes, length, destination, out);
         };
     };
-    if (!Exchange(listing, destination, in, result, decode(10)))
+    // The list goes into the trace as an output of the exchange that
+    // completed it, so every traced step names its order and a replay runs
+    // it: the converter traces it with each version read, and an empty list,
+    // which needs no version read, is traced with the listing itself.
+    auto traceEmptyList = [list](IDllTraceUnit& unit) {
+        if (list[0] == 0)
+            unit.WriteFoncMet(dlltrace::kOutputs, 10, list, kMetierListBytes, true);
+    };
+    if (!Exchange(listing, destination, in, result, decode(10), traceEmptyList))
         return 0;
     const std::uint32_t count = list[0];
     for (std::uint32_t entry = 0; entry < count; ++entry) {
@@ -439,8 +447,6 @@ int CDllK52DC46::ListMetier(std::uint32_t destination, std::uint8_t* list, std::
         if (!Exchange({.code = 11, .requestBytes = 80000}, destination, version, result, decode(11)))
             return 0;
     }
-    if (CDllTraceScope unit(nullptr, dlltrace::kLoaderOrderUnit); unit)
-        unit->WriteFoncMet(dlltrace::kOutputs, 10, list, kMetierListBytes, true);
     return 1;
 }
 

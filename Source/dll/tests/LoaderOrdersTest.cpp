@@ -153,14 +153,31 @@ TEST_F(OrdersTest, StopTargetRepeatsAtMostThreeTimes)
     EXPECT_EQ(OrdersSent(28), 1);
 }
 
+// Every traced unit is a step a replay can run: its first entry is the
+// header that names the order, written with the unit's own kind (4 for a
+// loader order, 11 for the raw loader call inside it), never a section.
+void ExpectEveryUnitNamesItsOrder(const RecordingTrace& trace)
+{
+    for (std::size_t i = 0; i < trace.lines.size(); ++i)
+        if (trace.lines[i] == "open") {
+            const std::string first = i + 1 < trace.lines.size() ? trace.lines[i + 1] : std::string();
+            EXPECT_TRUE(first.rfind("4:", 0) == 0 || first.rfind("11:", 0) == 0)
+                << "a unit without its order's header:\n" << trace.Text();
+        }
+}
+
 TEST_F(OrdersTest, PlugInListing)
 {
     std::vector<std::uint8_t> list(2178, 0);
+    RecordingTrace& trace = Trace();
     Script(0, Answer(10, [](RespChargeur& a) { a.set_zonemetier(std::string(544, '\0')); }));
     EXPECT_EQ(bridge->ListMetier(5, list.data(), &result, &device), 1);
     EXPECT_EQ(result, 0);
     EXPECT_THAT(NewBoxes(), IsEmpty());
     EXPECT_EQ(Log().calls, 1) << "an empty list: the listing only";
+    EXPECT_TRUE(trace.Has("7:10:FONC_MET_K3=00")) << "the empty list, with the listing\n" << trace.Text();
+    ExpectEveryUnitNamesItsOrder(trace);
+    trace.lines.clear();
 
     // Three libraries in slots 0, 2 and 5 (little-endian directory).
     std::string directory(544, '\0');
@@ -180,6 +197,9 @@ TEST_F(OrdersTest, PlugInListing)
     EXPECT_EQ(Log().metierLengths[2], 2u * 256);
     EXPECT_EQ(Log().metierLengths[3], 5u * 256);
     EXPECT_EQ(list[4 + 8 + 4], 5) << "the version of the second library";
+    EXPECT_FALSE(trace.Has("7:10:FONC_MET_K3")) << "a listed library: the list goes with its version reads";
+    EXPECT_TRUE(trace.Has("7:11:FONC_MET_K3=03")) << trace.Text();
+    ExpectEveryUnitNamesItsOrder(trace);
 
     Steps({{0, listing.SerializeAsString()}, {0, version}, {10, version}});
     EXPECT_EQ(bridge->ListMetier(5, list.data(), &result, &device), 0);

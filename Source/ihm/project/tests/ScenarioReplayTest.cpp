@@ -137,13 +137,12 @@ TEST_F(ScenarioReplay, ARecordedProgramWriteReplayedLandsTheSameProgram)
 
     FreshController(controller);
     ASSERT_TRUE(StoredProgram() == blank) << "a fresh controller holds no program";
+    // Every recorded step names its command (the plug-in listing too), so
+    // the replay runs them all cleanly.
+    EXPECT_EQ(steps.withoutCommand, 0);
     const int result = Replay(trace);
-    // The plug-in listing traces its whole list after its reads, in a step
-    // of its own that names no command: that step fails, the others run.
-    EXPECT_EQ(steps.withoutCommand, 1);
-    EXPECT_EQ(result, steps.withoutCommand ? CInstruExec::StepFailed : CInstruExec::Clean)
-        << Shown().join(u'|').toStdString();
-    EXPECT_EQ(g_commandsRun.load(), std::uint32_t(steps.all - steps.withoutCommand));
+    EXPECT_EQ(result, CInstruExec::Clean) << Shown().join(u'|').toStdString();
+    EXPECT_EQ(g_commandsRun.load(), std::uint32_t(steps.all));
 
     k52emu::Bytes replayed = StoredProgram();
     k52emu::Bytes expected = written;
