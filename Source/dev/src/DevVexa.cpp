@@ -208,7 +208,11 @@ void CopyExtensionList(const CBaseGestObjet* source, CDevVexa* controller)
             continue;
         auto copy = std::make_unique<CDevExtension>();
         copy->CopyRecord(*original);
-        copy->position = ExtensionIndexToPosition(index++);
+        // An extension already in its place keeps it: the second place may
+        // be taken while the first stays empty.
+        const int next = ExtensionIndexToPosition(index++);
+        if (original->position != 2 && original->position != 3)
+            copy->position = next;
         controller->AddExtension(copy.release());
     }
 }

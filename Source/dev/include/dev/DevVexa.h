@@ -168,6 +168,6 @@ private:
 // than 514 bytes is skipped and changes nothing.
 void ReadProgPropertiesV514(CBaseBuffer& stream, std::span<std::uint8_t> programTableHeader);
 
-// Fresh copies of the source's extensions attached to the controller, in
-// positions 2, 3, then 0.
+// Fresh copies of the source's extensions attached to the controller; one
+// without place 2 or 3 takes 2, 3, then 0 by its rank in the list.
 void CopyExtensionList(const CBaseGestObjet* source, CDevVexa* controller);

@@ -5,12 +5,18 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "CodeImage.h"
 #include "ProgramTable.h"
 #include "base/BaseUserInteraction.h"
+#include "dev/DevCatalogue.h"
+#include "dev/DevExtension.h"
+#include "dev/DevServices.h"
+#include "dev/DevVexa.h"
 #include "dll/DllDC45.h"
+#include "doc/DocVersionChecks.h"
 #include "dll/DllGestDll.h"
 #include "project/AppFileCommands.h"
 #include "project/IhmFrameProjetDoc.h"
@@ -30,6 +36,64 @@ std::vector<std::uint8_t> DecompilerInput(const std::vector<std::uint8_t>& progr
     std::memcpy(input.data(), &count, sizeof count);
     std::memcpy(input.data() + sizeof count, program.data(), count);
     return input;
+}
+
+// The catalogue's reference of an extension block: eight spaces (or zeros)
+// mean no extension in that place.
+QString ExtensionReference(const ProgramExtensionBlock& block)
+{
+    char code[sizeof block.Code8];
+    std::memcpy(code, block.Code8, sizeof code);
+    QString reference = ReferenceToText(code);
+    while (reference.endsWith(u' '))
+        reference.chop(1);
+    return reference;
+}
+
+// The read's controller with the extensions the program was written for:
+// each one the catalogue knows is copied into its place with the settings
+// stored with the program; an unknown one is reported and left out.
+std::unique_ptr<CDevVexa> ControllerWithReadExtensions(const CDevVexa& description, const ProgramTableHeader& header)
+{
+    auto controller = std::make_unique<CDevVexa>();
+    controller->Assign(description);
+    while (CBaseObjet* attached = controller->GetHead()) {
+        controller->Remove(attached);
+        delete attached;
+    }
+    const struct {
+        const ProgramExtensionBlock& block;
+        int position;
+    } places[] = {{header.Ext1, 2}, {header.Ext2, 3}};
+    CDevCatalogue* catalogue = GetDevCatalogue();
+    for (const auto& place : places) {
+        const QString reference = ExtensionReference(place.block);
+        if (reference.isEmpty())
+            continue;
+        const auto* known = catalogue ? dynamic_cast<const CDevExtension*>(
+                                            catalogue->FindDevice(reference, kDevKindExtension))
+                                      : nullptr;
+        if (!known) {
+            // Named after its reference, with the versions stored beside it.
+            CDevExtension unknown;
+            unknown.name = reference;
+            const ProgramExtensionBlock& b = place.block;
+            DES_X_K5& r = unknown.Record();
+            r.HardwareVersion[0] = b.VersHd;
+            r.HardwareVersion[2] = b.RelHd;
+            r.SoftwareVersion[0] = b.VersFW;
+            r.SoftwareVersion[2] = b.RelFW;
+            ReportMissingCatalogueEntry(unknown, nullptr, place.position, 8);
+            continue;
+        }
+        auto copy = std::make_unique<CDevExtension>();
+        copy->CopyRecord(*known);
+        copy->position = place.position;
+        copy->SetCommSettings(place.block.InitXTCS);
+        copy->SetController(controller.get());
+        controller->AddExtension(copy.release());
+    }
+    return controller;
 }
 }  // namespace
 
@@ -62,6 +126,11 @@ int CReadFromController::BuildProgramFromController(const ControllerRead& read)
     std::uint16_t macroPassword = 0;
     std::memcpy(&macroPassword, read.program.data() + offsetof(ProgramTableHeader, PwdMacro), sizeof macroPassword);
     project.CheckMacroPassword(macroPassword);
+    ProgramTableHeader header{};
+    std::memcpy(&header, read.program.data(), std::min(sizeof header, sizeof(CodeImage::header)));
+    const std::unique_ptr<CDevVexa> controller = ControllerWithReadExtensions(*read.description, header);
+    if (!project.ApplyController(*controller, true))
+        return 0;
     CDllGestDll* libraries = GetGestDll();
     CDllDC45* decompiler = libraries ? libraries->GetDllDecompilateur() : nullptr;
     ProgramTable* table = project.GetProgramTable();

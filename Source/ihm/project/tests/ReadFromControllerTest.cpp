@@ -9,6 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
+
+#include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
 #include "dialogs/IhmDlgContructionProg.h"
 #include "dialogs/IhmDlgPasswordMacro.h"
@@ -439,6 +443,88 @@ TEST_F(ReadFromController, ARebuiltProgramAsksForItsMacroPasswordAfterTheConstru
         CIhmFrameProjetDoc* rebuilt = Only();
         ASSERT_TRUE(rebuilt) << Shown().join(u'|').toStdString();
         EXPECT_EQ(rebuilt->AreMacrosLocked(), c.locked);
+        rebuilt->SetModifiedFlag(false);
+        ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    }
+}
+
+// A rebuilt program takes the extensions it was written for: each reference
+// stored with it that the catalogue knows is attached in its own place with
+// the settings stored beside it; an unknown one is reported and left out.
+TEST_F(ReadFromController, ARebuiltProgramTakesTheCataloguesExtensionsOfTheRead)
+{
+    const QString path = folder.filePath(QStringLiteral("Extensions.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    const bool written = SaveWriteAndClose(path) && QFile::remove(path);
+    BasePopSilentMode();
+    ASSERT_TRUE(written);
+    DescribeAs(controller);
+    auto& services = Read().Services();
+    services.waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
+
+    constexpr std::uint32_t kFirst = 254;  // the first extension's block in the program's header
+    constexpr std::uint32_t kSecond = 377;
+    constexpr std::uint32_t kSettings = 20; // the settings inside a block
+    const QString unknown = QStringLiteral("K52ZZ999");
+    struct Case {
+        const char* first;  // references stored with the program; "" none
+        const char* second;
+        const char* at2;    // expected in the document's places; nullptr none
+        const char* at3;
+        bool reported;      // the unknown reference's message
+    };
+    const Case cases[] = {
+        {"K52XMB21", "K52XMB31", "K52XMB21", "K52XMB31", false},
+        {"", "K52XMB32", nullptr, "K52XMB32", false},
+        {"K52XMB22", "K52ZZ999", "K52XMB22", nullptr, true},
+        {"K52ZZ999", "", nullptr, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + "/" + c.second);
+        const auto block = [](const char* reference, std::uint8_t fill) {
+            k52emu::Bytes bytes(80, 0);
+            std::fill_n(bytes.begin(), 8, std::uint8_t{' '});
+            std::copy_n(reference, std::strlen(reference), bytes.begin());
+            std::fill_n(bytes.begin() + kSettings, kDevSettingsSize, fill);
+            return bytes;
+        };
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            state.Store(AddressSpace::Base, k52emu::kConfigTable + kFirst, block(c.first, 0x21));
+            state.Store(AddressSpace::Base, k52emu::kConfigTable + kSecond, block(c.second, 0x31));
+        });
+        const auto before = host.shown().size();
+        Read().ReadFromControllerCommand();
+        const QStringList shown = Shown().mid(static_cast<int>(before));
+        CIhmFrameProjetDoc* rebuilt = Only();
+        ASSERT_TRUE(rebuilt) << Shown().join(u'|').toStdString();
+        const CDevVexa* attached = rebuilt->GetController();
+        ASSERT_TRUE(attached);
+        const struct {
+            int position;
+            const char* reference;
+            std::uint8_t fill;
+        } places[] = {{2, c.at2, 0x21}, {3, c.at3, 0x31}};
+        for (const auto& place : places) {
+            SCOPED_TRACE(place.position);
+            const CDevExtension* extension = attached->FindExtensionAt(place.position);
+            ASSERT_EQ(extension != nullptr, place.reference != nullptr);
+            if (!extension)
+                continue;
+            EXPECT_EQ(extension->GetReference(), QString::fromLatin1(place.reference));
+            DevSettingsBlock settings;
+            settings.fill(place.fill);
+            EXPECT_EQ(extension->GetCommSettings(), settings);
+        }
+        const QString message = Text(37124).left(Text(37124).indexOf(u'%'));
+        const bool reported = std::any_of(shown.begin(), shown.end(), [&](const QString& text) {
+            return text.startsWith(message) && text.contains(unknown);
+        });
+        EXPECT_EQ(reported, c.reported) << shown.join(u'|').toStdString();
         rebuilt->SetModifiedFlag(false);
         ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
     }
