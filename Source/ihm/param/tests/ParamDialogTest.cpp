@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1199,6 +1200,27 @@ TEST_F(DisplayPageTest, TheNumbersFormatControlsResetTheExtremeValues)
     EXPECT_EQ(page.maximum, 999);
     EXPECT_EQ(minimumEdit->text(), QStringLiteral("-999"));
     EXPECT_EQ(page.Item<QSlider>(2238)->maximum(), 2);
+    auto* minimumShown = page.Item<QLabel>(2262);
+    auto* maximumShown = page.Item<QLabel>(2263);
+    ASSERT_TRUE(minimumShown && maximumShown);
+    EXPECT_EQ(minimumShown->text(), QStringLiteral("(=> -999)"));
+    EXPECT_EQ(maximumShown->text(), QStringLiteral("(=> 999)"));
+    page.Item<QSlider>(2238)->setValue(2);
+    EXPECT_EQ(minimumShown->text(), QStringLiteral("(=> -9.99)")) << "the decimals applied";
+    EXPECT_EQ(maximumShown->text(), QStringLiteral("(=> 9.99)"));
+    EXPECT_EQ(page.minimum, -999) << "decimals leave the extreme values";
+    EXPECT_EQ(page.Item<QGroupBox>(2245)->title(), QStringLiteral("Format d'affichage"));
+    EXPECT_EQ(page.Item<QGroupBox>(2240)->title(), QStringLiteral("Valeurs extrêmes"));
+    EXPECT_EQ(page.Item<QGroupBox>(2246)->title(), QStringLiteral("Mode d'affichage"));
+    EXPECT_EQ(page.Item<QGroupBox>(2247)->title(), QStringLiteral("Comportement"));
+    for (const auto& [id, text] : {std::pair{2241, "Nombre de chiffres affichables"},
+                                   std::pair{2243, "Nombre de décimales"}, std::pair{34088, "Minimum"},
+                                   std::pair{34089, "Maximum"}})
+        EXPECT_EQ(page.Item<QLabel>(id)->text(), QString::fromUtf8(text)) << id;
+    page.Item<QSlider>(2239)->setValue(1);
+    EXPECT_FALSE(page.GetDlgItem(2244)->isEnabled()) << "no decimals with one digit";
+    EXPECT_FALSE(page.GetDlgItem(2243)->isEnabled());
+    page.Item<QSlider>(2239)->setValue(3);
     page.Item<QCheckBox>(8704)->click();  // unsigned
     EXPECT_EQ(page.minimum, 0);
     minimumEdit->setText(QStringLiteral("-5"));
@@ -1214,6 +1236,10 @@ TEST_F(DisplayPageTest, TheNumbersFormatControlsResetTheExtremeValues)
     page.Item<QRadioButton>(34079)->setEnabled(true);
     page.Item<QRadioButton>(8691)->click();  // the year: no format to choose
     EXPECT_TRUE(page.Item<QSlider>(2239)->isHidden());
+    for (const int id : {2245, 2241, 2243, 2262, 2263})
+        EXPECT_TRUE(page.GetDlgItem(id)->isHidden()) << id << " belongs to a number only";
+    for (const int id : {2240, 34088, 34089, 8011})
+        EXPECT_FALSE(page.GetDlgItem(id)->isHidden()) << id << " shown for every value kind";
 }
 
 #include "ParamDialogTest.moc"
