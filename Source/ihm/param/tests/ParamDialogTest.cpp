@@ -2,6 +2,7 @@
 // real dialog made by the host, pages recording what reaches them, modal
 // runs answered through the modal hook.
 #include <deque>
+#include <map>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -971,6 +972,39 @@ QString StoredText(CFctBase& block, int* cell = nullptr)
     return display::DisplayLineToText(*params);
 }
 
+// The display screen as it is drawn: the paper of a cell of the first row
+// beside its character, and whether any of the cell's pixels has that ink.
+struct ScreenShot {
+    explicit ScreenShot(CIhmCtrlEditDisplay& screen) : editor(screen), image(screen.viewport()->grab().toImage()) {}
+    QRect Cell(int col) const { return editor.visualItemRect(editor.item(0, col)).intersected(image.rect()); }
+    // The colour most of the cell's pixels have: the character covers less.
+    QColor Paper(int col) const
+    {
+        std::map<QRgb, int> counts;
+        const QRect cell = Cell(col);
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                ++counts[image.pixel(x, y)];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        return most == counts.end() ? QColor() : QColor(most->first);
+    }
+    bool Inks(int col, const QColor& ink) const
+    {
+        const QRect cell = Cell(col);
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (QColor(image.pixel(x, y)) == ink)
+                    return true;
+        return false;
+    }
+    CIhmCtrlEditDisplay& editor;
+    QImage image;
+};
+
+const QColor kHighlight(252, 102, 12);
+const QColor kNavy(0, 0, 128);
+
 }  // namespace
 
 TEST_F(DisplayPageTest, TheScreenWarnsWhereItemsOverlap)
@@ -1008,6 +1042,11 @@ TEST_F(DisplayPageTest, TheScreenWarnsWhereItemsOverlap)
         EXPECT_EQ(!warning->isHidden(), c.warning != nullptr);
         if (c.warning)
             EXPECT_EQ(warning->text(), QString::fromUtf16(c.warning));
+        // Navy paper by default; an overlapping item is drawn inverted.
+        const ScreenShot shown(*page.GetEditor());
+        EXPECT_EQ(shown.Paper(c.currentCell), c.currentOverlaps ? kHighlight : kNavy) << c.currentCell;
+        EXPECT_TRUE(shown.Inks(c.currentCell, c.currentOverlaps ? kNavy : kHighlight)) << c.currentCell;
+        EXPECT_EQ(shown.Paper(17), kNavy) << "away from the items";
     }
 }
 
@@ -1095,11 +1134,15 @@ TEST_F(DisplayPageTest, TypingOnTheScreenEditsTheTextInTheSchemesColours)
         EXPECT_TRUE(page.text.startsWith(QStringLiteral("OLD"))) << page.text.toStdString();
         EXPECT_TRUE(page.text.endsWith(u'Z')) << page.text.toStdString();
 
-        const QColor paper = scheme == 1 ? QColor(255, 255, 255) : QColor(0, 0, 128);
-        const QColor highlight(252, 102, 12);
-        EXPECT_EQ(editor->item(0, 0)->background().color(), paper) << scheme;
-        EXPECT_EQ(editor->item(0, 2)->background().color(), paper) << scheme;
-        EXPECT_EQ(editor->item(0, 2)->foreground().color(), highlight) << scheme;
+        const QColor paper = scheme == 1 ? QColor(255, 255, 255) : kNavy;
+        // What the screen shows: the paper around the item, the item's
+        // characters in the highlight colour.
+        const ScreenShot shown(*editor);
+        for (const int col : {0, 2, 10})
+            EXPECT_EQ(shown.Paper(col), paper) << scheme << " cell " << col;
+        EXPECT_TRUE(shown.Inks(2, kHighlight)) << scheme;
+        EXPECT_FALSE(shown.Inks(0, kHighlight)) << scheme << " before the item";
+        EXPECT_FALSE(shown.Inks(10, kHighlight)) << scheme << " after the item";
     }
 }
 
