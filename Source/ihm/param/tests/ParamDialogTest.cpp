@@ -1095,6 +1095,7 @@ TEST_F(DisplayPageTest, OkInEditionWritesEveryCopySwitchedThroughTheList)
         page.SetScreenText(QStringLiteral("  BYE"));
         page.SelectBlock(5);  // outside the copies: ignored
         EXPECT_EQ(page.GetCurrentIndex(), 1);
+        const std::uint16_t countsBefore[] = {small.GetInstanceParamCount(), second.GetInstanceParamCount()};
         page.OnOK();
 
         int cell = -1;
@@ -1103,10 +1104,15 @@ TEST_F(DisplayPageTest, OkInEditionWritesEveryCopySwitchedThroughTheList)
             EXPECT_EQ(cell, 0);
             EXPECT_EQ(StoredText(second, &cell), QStringLiteral("BYE"));
             EXPECT_EQ(cell, 2);
+            // A text item is its characters and four cells of layout.
+            EXPECT_EQ(small.GetInstanceParamCount(), 5 + 4);
+            EXPECT_EQ(second.GetInstanceParamCount(), 3 + 4);
         } else {
             EXPECT_EQ(StoredText(small), QStringLiteral("OLD")) << "outside edition nothing is written";
             EXPECT_EQ(StoredText(second, &cell), QStringLiteral("OLD"));
             EXPECT_EQ(cell, 20);
+            EXPECT_EQ(small.GetInstanceParamCount(), countsBefore[0]);
+            EXPECT_EQ(second.GetInstanceParamCount(), countsBefore[1]);
         }
     }
 }
