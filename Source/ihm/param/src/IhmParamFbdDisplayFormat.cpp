@@ -79,8 +79,11 @@ void CIhmParamFbdDisplay32::CreateFormatControls(QVBoxLayout& layout)
     auto* decimalsSlider = new QSlider(Qt::Horizontal, this);
     auto* digitsEdit = new QLineEdit(this);
     auto* decimalsEdit = new QLineEdit(this);
+    // The edits only mirror the sliders: focus given to one goes to its slider.
     digitsEdit->setReadOnly(true);
     decimalsEdit->setReadOnly(true);
+    digitsEdit->setFocusProxy(digitsSlider);
+    decimalsEdit->setFocusProxy(decimalsSlider);
     add(kSignedCheck, numberSigned);
     add(kDigitsLabel, new QLabel(LoadShellString(kTextDigits), this));
     add(kDigitsSlider, digitsSlider);

@@ -1266,6 +1266,11 @@ TEST_F(DisplayPageTest, TheNumbersFormatControlsResetTheExtremeValues)
                                    std::pair{2243, "Nombre de décimales"}, std::pair{34088, "Minimum"},
                                    std::pair{34089, "Maximum"}})
         EXPECT_EQ(page.Item<QLabel>(id)->text(), QString::fromUtf8(text)) << id;
+    page.show();
+    for (const auto& [edit, slider] : {std::pair{2242, 2239}, std::pair{2244, 2238}}) {
+        page.GetDlgItem(edit)->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(page.focusWidget(), page.GetDlgItem(slider)) << edit << " hands its focus to its slider";
+    }
     page.Item<QSlider>(2239)->setValue(1);
     EXPECT_FALSE(page.GetDlgItem(2244)->isEnabled()) << "no decimals with one digit";
     EXPECT_FALSE(page.GetDlgItem(2243)->isEnabled());
