@@ -1174,6 +1174,7 @@ TEST_F(DisplayPageTest, TheDialogOfADisplayBlockEditsTheBlockItWasOpenedFor)
                 return 2;
             shown->SetDisplayBlocks({&small, &second});
             shown->SetScreenText(QStringLiteral(" EDIT"));
+            host.SetComment(QStringLiteral("first"));
             shown->SelectBlock(1);
             EXPECT_EQ(host.GetComment(), QStringLiteral("second"));
             shown->SetScreenText(QStringLiteral("SECOND"));
@@ -1187,13 +1188,15 @@ TEST_F(DisplayPageTest, TheDialogOfADisplayBlockEditsTheBlockItWasOpenedFor)
             EXPECT_EQ(cell, 1);
             EXPECT_EQ(StoredText(second), QStringLiteral("SECOND"));
             EXPECT_EQ(second.GetCommentString(), QStringLiteral("second"));
-            EXPECT_NE(small.GetCommentString(), QStringLiteral("second")) << "comments stay with their block";
+            EXPECT_EQ(small.GetCommentString(), QStringLiteral("first")) << "comments stay with their block";
             SetTextItem(small, Record({}), "ONE", 0);
             SetTextItem(second, Record({}), "TWO", 20);
         } else {
             EXPECT_EQ(StoredText(small, &cell), QStringLiteral("ONE")) << "Cancel writes no parameters";
             EXPECT_EQ(cell, 0);
             EXPECT_EQ(StoredText(second), QStringLiteral("TWO"));
+            EXPECT_EQ(small.GetCommentString(), QStringLiteral("first")) << "written at the switch, kept by Cancel";
+            EXPECT_EQ(second.GetCommentString(), QStringLiteral("second"));
         }
     }
 }
