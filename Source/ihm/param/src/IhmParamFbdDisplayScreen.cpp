@@ -190,6 +190,15 @@ void CIhmParamFbdDisplay32::ClickCell(int cell)
         StoreParams(*current.params);
     }
     RefreshScreen();
+    // The grid's current cell shows where the item now starts.
+    int column = 0;
+    int row = 0;
+    if (m_editor && SplitDisplayCell(startCell, column, row)) {
+        m_drawing = true;
+        m_editor->SetRow(row);
+        m_editor->SetCol(column);
+        m_drawing = false;
+    }
 }
 
 void CIhmParamFbdDisplay32::OnOK()

@@ -1057,14 +1057,19 @@ TEST_F(DisplayPageTest, AValueItemMovedOffTheScreenKeepsItsCell)
     page.LoadParams(*Record({0x80, 4, 2}));  // the time, five characters
     ASSERT_EQ(page.kind, 2);
     page.SetDisplayBlocks({&small});
+    page.EnsureInitialised();
+    CIhmCtrlEditDisplay* editor = page.GetEditor();
+    ASSERT_NE(editor, nullptr);
     page.ClickCell(70);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Erreur : l'élément à afficher déborde de l'écran."));
     EXPECT_EQ(page.startCell, 4);
+    EXPECT_EQ(std::pair(editor->GetRow(), editor->GetCol()), std::pair(0, 4)) << "the grid on the kept cell";
     page.ClickCell(67);
     EXPECT_EQ(page.startCell, 67);
     EXPECT_EQ(page.GetCopy(0)->Entries[1].Val, 67);
     EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(std::pair(editor->GetRow(), editor->GetCol()), std::pair(3, 13)) << "the grid on the new start";
 }
 
 TEST_F(DisplayPageTest, OkInEditionWritesEveryCopySwitchedThroughTheList)
