@@ -2,6 +2,8 @@
 // format (digits, decimals, sign) and its extreme values, shown and enabled
 // by the kind and the document's mode.
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -24,31 +26,79 @@ constexpr int kMaximumEdit = 8012;
 constexpr std::uint32_t kTextModifiable = 34081;
 constexpr std::uint32_t kTextSigned = 41590;
 constexpr std::uint32_t kTextRange = 37657;
+constexpr int kBehaviourGroup = 2247;
+constexpr int kFormatGroup = 2245;
+constexpr int kDigitsLabel = 2241;
+constexpr int kDecimalsLabel = 2243;
+constexpr int kExtremesGroup = 2240;
+constexpr int kMinimumLabel = 34088;
+constexpr int kMaximumLabel = 34089;
+constexpr int kMinimumShown = 2262;
+constexpr int kMaximumShown = 2263;
+constexpr std::uint32_t kTextBehaviour = 41993;
+constexpr std::uint32_t kTextFormat = 41989;
+constexpr std::uint32_t kTextDigits = 41990;
+constexpr std::uint32_t kTextDecimals = 41991;
+constexpr std::uint32_t kTextExtremes = 41992;
+constexpr std::uint32_t kTextMinimum = 41481;
+constexpr std::uint32_t kTextMaximum = 41482;
+
+// An extreme value as the controller shows it: with the decimals applied.
+QString ShownValue(int value, int decimals)
+{
+    if (decimals <= 0)
+        return QStringLiteral("(=> %1)").arg(value);
+    double scaled = value;
+    for (int i = 0; i < decimals; ++i)
+        scaled /= 10.0;
+    return QStringLiteral("(=> %1)").arg(scaled, 0, 'f', decimals);
+}
 
 }  // namespace
 
 void CIhmParamFbdDisplay32::CreateFormatControls(QVBoxLayout& layout)
 {
+    const auto group = [&](int id, std::uint32_t title) {
+        auto* box = new QGroupBox(LoadShellString(title), this);
+        SetControl(id, box);
+        layout.addWidget(box);
+        return new QVBoxLayout(box);
+    };
+    QVBoxLayout* into = nullptr;
     const auto add = [&](int id, QWidget* control) {
         SetControl(id, control);
-        layout.addWidget(control);
+        into->addWidget(control);
     };
+    into = group(kBehaviourGroup, kTextBehaviour);
     auto* modifiable = new QCheckBox(LoadShellString(kTextModifiable), this);
+    add(kModifiableCheck, modifiable);
+
+    into = group(kFormatGroup, kTextFormat);
     auto* numberSigned = new QCheckBox(LoadShellString(kTextSigned), this);
     auto* digitsSlider = new QSlider(Qt::Horizontal, this);
     auto* decimalsSlider = new QSlider(Qt::Horizontal, this);
     auto* digitsEdit = new QLineEdit(this);
     auto* decimalsEdit = new QLineEdit(this);
+    // The edits only mirror the sliders: focus given to one goes to its slider.
     digitsEdit->setReadOnly(true);
     decimalsEdit->setReadOnly(true);
-    add(kModifiableCheck, modifiable);
+    digitsEdit->setFocusProxy(digitsSlider);
+    decimalsEdit->setFocusProxy(decimalsSlider);
     add(kSignedCheck, numberSigned);
+    add(kDigitsLabel, new QLabel(LoadShellString(kTextDigits), this));
     add(kDigitsSlider, digitsSlider);
     add(kDigitsEdit, digitsEdit);
+    add(kDecimalsLabel, new QLabel(LoadShellString(kTextDecimals), this));
     add(kDecimalsSlider, decimalsSlider);
     add(kDecimalsEdit, decimalsEdit);
+
+    into = group(kExtremesGroup, kTextExtremes);
+    add(kMinimumLabel, new QLabel(LoadShellString(kTextMinimum), this));
     add(kMinimumEdit, new QLineEdit(this));
+    add(kMinimumShown, new QLabel(this));
+    add(kMaximumLabel, new QLabel(LoadShellString(kTextMaximum), this));
     add(kMaximumEdit, new QLineEdit(this));
+    add(kMaximumShown, new QLabel(this));
 
     const auto changedWithReset = [this] {
         UpdateData(true);
@@ -113,6 +163,8 @@ void CIhmParamFbdDisplay32::ExchangeFormat(bool save)
         Item<QLineEdit>(kDecimalsEdit)->setText(QString::number(decimals));
         Item<QLineEdit>(kMinimumEdit)->setText(QString::number(minimum));
         Item<QLineEdit>(kMaximumEdit)->setText(QString::number(maximum));
+        Item<QLabel>(kMinimumShown)->setText(ShownValue(minimum, decimals));
+        Item<QLabel>(kMaximumShown)->setText(ShownValue(maximum, decimals));
         m_previousMinimum = minimum;
         m_previousMaximum = maximum;
     }
@@ -152,14 +204,18 @@ void CIhmParamFbdDisplay32::UpdateFormatControls()
     const bool numeric = kind == kDisplayItemNumeric;
     if (!numeric)
         isSigned = 0;
-    for (const int id : {kSignedCheck, kDigitsSlider, kDigitsEdit, kDecimalsSlider, kDecimalsEdit}) {
+    for (const int id : {kFormatGroup, kSignedCheck, kDigitsLabel, kDigitsSlider, kDigitsEdit, kDecimalsLabel,
+                         kDecimalsSlider, kDecimalsEdit}) {
         GetDlgItem(id)->setVisible(numeric);
         GetDlgItem(id)->setEnabled(edition);
     }
-    GetDlgItem(kDecimalsSlider)->setEnabled(edition && digits > 1);
+    for (const int id : {kDecimalsLabel, kDecimalsSlider, kDecimalsEdit})
+        GetDlgItem(id)->setEnabled(edition && digits > 1);
     const bool extremes = descriptor && descriptor->extremeValues && m_modificationAllowed && edition;
-    for (const int id : {kMinimumEdit, kMaximumEdit}) {
+    for (const int id : {kExtremesGroup, kMinimumLabel, kMaximumLabel, kMinimumEdit, kMaximumEdit}) {
         GetDlgItem(id)->setVisible(kind > kDisplayItemCalibration);
         GetDlgItem(id)->setEnabled(extremes);
     }
+    for (const int id : {kMinimumShown, kMaximumShown})
+        GetDlgItem(id)->setVisible(numeric);
 }

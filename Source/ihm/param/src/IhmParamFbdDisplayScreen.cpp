@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QRadioButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -32,6 +33,8 @@ constexpr std::uint32_t kKindTexts[CFctFbdDisplayBase::kItemCount] = {
     34078, 34079, 34080, 34204, 41988, 38103, 38104, 38105, 38106, 38107, 38108, 38109, 41596, 41597, 41639};
 constexpr int kLastKindWithoutInput = 3;
 constexpr std::uint32_t kTextCurrentDisplay = 34261;
+constexpr int kKindGroup = 2246;
+constexpr std::uint32_t kTextKindGroup = 34082;
 
 std::unique_ptr<ParamBlock> CopyParams(CFctBase& block)
 {
@@ -187,6 +190,15 @@ void CIhmParamFbdDisplay32::ClickCell(int cell)
         StoreParams(*current.params);
     }
     RefreshScreen();
+    // The grid's current cell shows where the item now starts.
+    int column = 0;
+    int row = 0;
+    if (m_editor && SplitDisplayCell(startCell, column, row)) {
+        m_drawing = true;
+        m_editor->SetRow(row);
+        m_editor->SetCol(column);
+        m_drawing = false;
+    }
 }
 
 void CIhmParamFbdDisplay32::OnOK()
@@ -221,10 +233,14 @@ void CIhmParamFbdDisplay32::OnInitDialog()
     m_editor->setFont(QFont(QString::fromUtf16(display::kDisplayFontFamily), 14));
     SetControl(kScreenGrid, m_editor);
     layout->addWidget(m_editor);
+    auto* kindGroup = new QGroupBox(LoadShellString(kTextKindGroup), this);
+    SetControl(kKindGroup, kindGroup);
+    auto* kindLayout = new QVBoxLayout(kindGroup);
+    layout->addWidget(kindGroup);
     for (int i = 0; i < CFctFbdDisplayBase::kItemCount; ++i) {
-        auto* radio = new QRadioButton(LoadShellString(kKindTexts[i]), this);
+        auto* radio = new QRadioButton(LoadShellString(kKindTexts[i]), kindGroup);
         SetControl(kKindRadios[i], radio);
-        layout->addWidget(radio);
+        kindLayout->addWidget(radio);
         connect(radio, &QRadioButton::toggled, this, [this, i](bool on) {
             if (on && i != kind)
                 OnKindChosen(i);

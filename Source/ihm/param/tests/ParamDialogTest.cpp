@@ -2,10 +2,12 @@
 // real dialog made by the host, pages recording what reaches them, modal
 // runs answered through the modal hook.
 #include <deque>
+#include <map>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -970,6 +972,39 @@ QString StoredText(CFctBase& block, int* cell = nullptr)
     return display::DisplayLineToText(*params);
 }
 
+// The display screen as it is drawn: the paper of a cell of the first row
+// beside its character, and whether any of the cell's pixels has that ink.
+struct ScreenShot {
+    explicit ScreenShot(CIhmCtrlEditDisplay& screen) : editor(screen), image(screen.viewport()->grab().toImage()) {}
+    QRect Cell(int col) const { return editor.visualItemRect(editor.item(0, col)).intersected(image.rect()); }
+    // The colour most of the cell's pixels have: the character covers less.
+    QColor Paper(int col) const
+    {
+        std::map<QRgb, int> counts;
+        const QRect cell = Cell(col);
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                ++counts[image.pixel(x, y)];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        return most == counts.end() ? QColor() : QColor(most->first);
+    }
+    bool Inks(int col, const QColor& ink) const
+    {
+        const QRect cell = Cell(col);
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (QColor(image.pixel(x, y)) == ink)
+                    return true;
+        return false;
+    }
+    CIhmCtrlEditDisplay& editor;
+    QImage image;
+};
+
+const QColor kHighlight(252, 102, 12);
+const QColor kNavy(0, 0, 128);
+
 }  // namespace
 
 TEST_F(DisplayPageTest, TheScreenWarnsWhereItemsOverlap)
@@ -1007,6 +1042,11 @@ TEST_F(DisplayPageTest, TheScreenWarnsWhereItemsOverlap)
         EXPECT_EQ(!warning->isHidden(), c.warning != nullptr);
         if (c.warning)
             EXPECT_EQ(warning->text(), QString::fromUtf16(c.warning));
+        // Navy paper by default; an overlapping item is drawn inverted.
+        const ScreenShot shown(*page.GetEditor());
+        EXPECT_EQ(shown.Paper(c.currentCell), c.currentOverlaps ? kHighlight : kNavy) << c.currentCell;
+        EXPECT_TRUE(shown.Inks(c.currentCell, c.currentOverlaps ? kNavy : kHighlight)) << c.currentCell;
+        EXPECT_EQ(shown.Paper(17), kNavy) << "away from the items";
     }
 }
 
@@ -1017,14 +1057,19 @@ TEST_F(DisplayPageTest, AValueItemMovedOffTheScreenKeepsItsCell)
     page.LoadParams(*Record({0x80, 4, 2}));  // the time, five characters
     ASSERT_EQ(page.kind, 2);
     page.SetDisplayBlocks({&small});
+    page.EnsureInitialised();
+    CIhmCtrlEditDisplay* editor = page.GetEditor();
+    ASSERT_NE(editor, nullptr);
     page.ClickCell(70);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Erreur : l'élément à afficher déborde de l'écran."));
     EXPECT_EQ(page.startCell, 4);
+    EXPECT_EQ(std::pair(editor->GetRow(), editor->GetCol()), std::pair(0, 4)) << "the grid on the kept cell";
     page.ClickCell(67);
     EXPECT_EQ(page.startCell, 67);
     EXPECT_EQ(page.GetCopy(0)->Entries[1].Val, 67);
     EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(std::pair(editor->GetRow(), editor->GetCol()), std::pair(3, 13)) << "the grid on the new start";
 }
 
 TEST_F(DisplayPageTest, OkInEditionWritesEveryCopySwitchedThroughTheList)
@@ -1055,6 +1100,7 @@ TEST_F(DisplayPageTest, OkInEditionWritesEveryCopySwitchedThroughTheList)
         page.SetScreenText(QStringLiteral("  BYE"));
         page.SelectBlock(5);  // outside the copies: ignored
         EXPECT_EQ(page.GetCurrentIndex(), 1);
+        const std::uint16_t countsBefore[] = {small.GetInstanceParamCount(), second.GetInstanceParamCount()};
         page.OnOK();
 
         int cell = -1;
@@ -1063,10 +1109,15 @@ TEST_F(DisplayPageTest, OkInEditionWritesEveryCopySwitchedThroughTheList)
             EXPECT_EQ(cell, 0);
             EXPECT_EQ(StoredText(second, &cell), QStringLiteral("BYE"));
             EXPECT_EQ(cell, 2);
+            // A text item is its characters and four cells of layout.
+            EXPECT_EQ(small.GetInstanceParamCount(), 5 + 4);
+            EXPECT_EQ(second.GetInstanceParamCount(), 3 + 4);
         } else {
             EXPECT_EQ(StoredText(small), QStringLiteral("OLD")) << "outside edition nothing is written";
             EXPECT_EQ(StoredText(second, &cell), QStringLiteral("OLD"));
             EXPECT_EQ(cell, 20);
+            EXPECT_EQ(small.GetInstanceParamCount(), countsBefore[0]);
+            EXPECT_EQ(second.GetInstanceParamCount(), countsBefore[1]);
         }
     }
 }
@@ -1094,11 +1145,15 @@ TEST_F(DisplayPageTest, TypingOnTheScreenEditsTheTextInTheSchemesColours)
         EXPECT_TRUE(page.text.startsWith(QStringLiteral("OLD"))) << page.text.toStdString();
         EXPECT_TRUE(page.text.endsWith(u'Z')) << page.text.toStdString();
 
-        const QColor paper = scheme == 1 ? QColor(255, 255, 255) : QColor(0, 0, 128);
-        const QColor highlight(252, 102, 12);
-        EXPECT_EQ(editor->item(0, 0)->background().color(), paper) << scheme;
-        EXPECT_EQ(editor->item(0, 2)->background().color(), paper) << scheme;
-        EXPECT_EQ(editor->item(0, 2)->foreground().color(), highlight) << scheme;
+        const QColor paper = scheme == 1 ? QColor(255, 255, 255) : kNavy;
+        // What the screen shows: the paper around the item, the item's
+        // characters in the highlight colour.
+        const ScreenShot shown(*editor);
+        for (const int col : {0, 2, 10})
+            EXPECT_EQ(shown.Paper(col), paper) << scheme << " cell " << col;
+        EXPECT_TRUE(shown.Inks(2, kHighlight)) << scheme;
+        EXPECT_FALSE(shown.Inks(0, kHighlight)) << scheme << " before the item";
+        EXPECT_FALSE(shown.Inks(10, kHighlight)) << scheme << " after the item";
     }
 }
 
@@ -1124,6 +1179,7 @@ TEST_F(DisplayPageTest, TheDialogOfADisplayBlockEditsTheBlockItWasOpenedFor)
                 return 2;
             shown->SetDisplayBlocks({&small, &second});
             shown->SetScreenText(QStringLiteral(" EDIT"));
+            host.SetComment(QStringLiteral("first"));
             shown->SelectBlock(1);
             EXPECT_EQ(host.GetComment(), QStringLiteral("second"));
             shown->SetScreenText(QStringLiteral("SECOND"));
@@ -1137,13 +1193,15 @@ TEST_F(DisplayPageTest, TheDialogOfADisplayBlockEditsTheBlockItWasOpenedFor)
             EXPECT_EQ(cell, 1);
             EXPECT_EQ(StoredText(second), QStringLiteral("SECOND"));
             EXPECT_EQ(second.GetCommentString(), QStringLiteral("second"));
-            EXPECT_NE(small.GetCommentString(), QStringLiteral("second")) << "comments stay with their block";
+            EXPECT_EQ(small.GetCommentString(), QStringLiteral("first")) << "comments stay with their block";
             SetTextItem(small, Record({}), "ONE", 0);
             SetTextItem(second, Record({}), "TWO", 20);
         } else {
             EXPECT_EQ(StoredText(small, &cell), QStringLiteral("ONE")) << "Cancel writes no parameters";
             EXPECT_EQ(cell, 0);
             EXPECT_EQ(StoredText(second), QStringLiteral("TWO"));
+            EXPECT_EQ(small.GetCommentString(), QStringLiteral("first")) << "written at the switch, kept by Cancel";
+            EXPECT_EQ(second.GetCommentString(), QStringLiteral("second"));
         }
     }
 }
@@ -1199,6 +1257,32 @@ TEST_F(DisplayPageTest, TheNumbersFormatControlsResetTheExtremeValues)
     EXPECT_EQ(page.maximum, 999);
     EXPECT_EQ(minimumEdit->text(), QStringLiteral("-999"));
     EXPECT_EQ(page.Item<QSlider>(2238)->maximum(), 2);
+    auto* minimumShown = page.Item<QLabel>(2262);
+    auto* maximumShown = page.Item<QLabel>(2263);
+    ASSERT_TRUE(minimumShown && maximumShown);
+    EXPECT_EQ(minimumShown->text(), QStringLiteral("(=> -999)"));
+    EXPECT_EQ(maximumShown->text(), QStringLiteral("(=> 999)"));
+    page.Item<QSlider>(2238)->setValue(2);
+    EXPECT_EQ(minimumShown->text(), QStringLiteral("(=> -9.99)")) << "the decimals applied";
+    EXPECT_EQ(maximumShown->text(), QStringLiteral("(=> 9.99)"));
+    EXPECT_EQ(page.minimum, -999) << "decimals leave the extreme values";
+    EXPECT_EQ(page.Item<QGroupBox>(2245)->title(), QStringLiteral("Format d'affichage"));
+    EXPECT_EQ(page.Item<QGroupBox>(2240)->title(), QStringLiteral("Valeurs extrêmes"));
+    EXPECT_EQ(page.Item<QGroupBox>(2246)->title(), QStringLiteral("Mode d'affichage"));
+    EXPECT_EQ(page.Item<QGroupBox>(2247)->title(), QStringLiteral("Comportement"));
+    for (const auto& [id, text] : {std::pair{2241, "Nombre de chiffres affichables"},
+                                   std::pair{2243, "Nombre de décimales"}, std::pair{34088, "Minimum"},
+                                   std::pair{34089, "Maximum"}})
+        EXPECT_EQ(page.Item<QLabel>(id)->text(), QString::fromUtf8(text)) << id;
+    page.show();
+    for (const auto& [edit, slider] : {std::pair{2242, 2239}, std::pair{2244, 2238}}) {
+        page.GetDlgItem(edit)->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(page.focusWidget(), page.GetDlgItem(slider)) << edit << " hands its focus to its slider";
+    }
+    page.Item<QSlider>(2239)->setValue(1);
+    EXPECT_FALSE(page.GetDlgItem(2244)->isEnabled()) << "no decimals with one digit";
+    EXPECT_FALSE(page.GetDlgItem(2243)->isEnabled());
+    page.Item<QSlider>(2239)->setValue(3);
     page.Item<QCheckBox>(8704)->click();  // unsigned
     EXPECT_EQ(page.minimum, 0);
     minimumEdit->setText(QStringLiteral("-5"));
@@ -1214,6 +1298,10 @@ TEST_F(DisplayPageTest, TheNumbersFormatControlsResetTheExtremeValues)
     page.Item<QRadioButton>(34079)->setEnabled(true);
     page.Item<QRadioButton>(8691)->click();  // the year: no format to choose
     EXPECT_TRUE(page.Item<QSlider>(2239)->isHidden());
+    for (const int id : {2245, 2241, 2243, 2262, 2263})
+        EXPECT_TRUE(page.GetDlgItem(id)->isHidden()) << id << " belongs to a number only";
+    for (const int id : {2240, 34088, 34089, 8011})
+        EXPECT_FALSE(page.GetDlgItem(id)->isHidden()) << id << " shown for every value kind";
 }
 
 #include "ParamDialogTest.moc"

@@ -205,7 +205,18 @@ void CProjectCommandHost::ShowMacroView(CIhmProjetDoc& document, IDocMacroView* 
     if (!frame)
         return;
     CBaseObjet* block = macroBlock ? macroBlock->GetObject() : nullptr;
+    // The macro frame comes up as the window the user was working in:
+    // maximised when that one was, restored otherwise.
+    QMdiArea* area = frame->mdiArea();
+    QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+    const bool maximized = active && active != frame && active->isMaximized();
     frame->ShowMacro(dynamic_cast<k52::ui::View*>(view), dynamic_cast<CFctBase*>(block));
+    if (active && active != frame && frame->isVisible()) {
+        if (maximized)
+            frame->showMaximized();
+        else
+            frame->showNormal();
+    }
 }
 
 void CProjectCommandHost::ShowMacro(CIhmProjetDoc& document, IDocBlock* macroBlock)

@@ -227,6 +227,38 @@ TEST_F(MacroFrameWorkshop, TheBlockDialogsMacroButtonShowsTheMacro)
     EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), frame);
 }
 
+// The macro frame the button shows takes the state of the window the user
+// was in: maximised with a maximised edit frame, restored otherwise.
+TEST_F(MacroFrameWorkshop, TheMacroButtonShowsTheMacroAsTheEditFrameWasShown)
+{
+    CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5);
+    CQtFctHost fctHost(MakeBlockParamDialog);
+    SetFctHost(&fctHost);
+    CFctPageFactoryScope pages(&GetBlockPageFactory());
+    SetFctCompileHost(&project->GetCompileHost());
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto& host = dynamic_cast<CIhmDlgParam&>(dialog);
+        host.Sheet().SetActivePage(0);
+        host.Commun().Item<QPushButton>(CIhmParamCommun::kShowMacro)->click();
+        return dialog.result();
+    });
+    CIhmEditFrame* edit = project->FindEditFrame();
+    ASSERT_TRUE(edit);
+    for (const bool maximized : {true, false, true}) {
+        frame->hide();
+        if (maximized)
+            edit->showMaximized();
+        else
+            edit->showNormal();
+        Frame().MdiArea()->setActiveSubWindow(edit);
+        ASSERT_EQ(Frame().MdiArea()->activeSubWindow(), edit);
+        pump->ShowParamDialog(0);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(frame->isMaximized(), maximized) << maximized;
+    }
+    SetFctHost(nullptr);
+}
+
 // 42000 on two selected blocks makes macro 1 in one step, which the macro
 // frame shows; Undo gives the program back.
 TEST_F(MacroFrameWorkshop, CreatingAMacroFromTheSelectionShowsItInTheMacroFrame)
