@@ -153,6 +153,17 @@ TEST_F(MacroPackageWorkshop, ALibraryMacroExportedFromThePaletteIsImportedIntoAn
     ASSERT_TRUE(QFileInfo::exists(package));
     EXPECT_EQ(k52::package::MacroPackage::GetMacroLibraryPath(), packages.path());
 
+    // A failed export says where and forgets the remembered folder.
+    k52::ui::SetFolderChooser([&](k52::ui::FolderChoice& choice) {
+        choice.folder = package;  // a file: nothing can be written below it
+        return true;
+    });
+    host.Answer(kBaseIdOk);
+    EXPECT_EQ(palette->ExportMacro(wizard), k52::package::kPackageFailed);
+    EXPECT_TRUE(k52::package::MacroPackage::GetMacroLibraryPath().isEmpty());
+    EXPECT_TRUE(host.shown().back().text.contains(QStringLiteral("PUMP.mk7"))) << host.shown().back().text.toStdString();
+    k52::ui::SetFolderChooser(nullptr);
+
     // A second, empty library.
     const QString firstFolder = GetWizardFolder(QStringLiteral("PUMP"));
     CFctGestModele::Instance().RemoveWizard(wizard);
