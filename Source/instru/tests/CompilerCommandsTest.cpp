@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "dll/DllGestDll.h"
 #include "dll/DllTrace.h"
 #include "instru/InstruSession.h"
+#include "instru/InstruXmlDocument.h"
+#include "instru/elements/CompilerElements.h"
 #include "instru/elements/InstruDllTrace.h"
 #include "instru/exec/InstruExec.h"
 
@@ -31,29 +34,34 @@ protected:
         ASSERT_TRUE(holder);
         ASSERT_EQ(holder->GetDllModele()->Load(ProgramModule(K52_MODULE_MODLOG)), 1);
         ASSERT_EQ(holder->GetDllCompilateur()->Load(ProgramModule(K52_MODULE_COMPILATEUR)), 1);
+        ASSERT_EQ(holder->GetDllDecompilateur()->Load(ProgramModule(K52_MODULE_DECOMPILATEUR)), 1);
     }
     void TearDown() override
     {
         SetDllTraceSession(nullptr);
         DeleteGestDll();
     }
-};
 
-// The steps of the compiling orders, each recorded from a direct compile
-// through `RunCompile` and replayed as a scenario.
-TEST_F(RealCompilerTest, AReplayedCompileGivesTheImageOfTheDirectCompile)
-{
-    for (const std::uint32_t command : {kDc42CompileRemoving, kDc42CompileAccelerated, kDc42CompileOrdered}) {
-        SCOPED_TRACE(command);
-        CDllDC42& compiler = *GetGestDll()->GetDllCompilateur();
-        // An input through an inverter to an output, of the real block models.
+    // Compiles through `RunCompile`, recording the compile into `trace`: an
+    // input through an inverter to an output, of the real block models.
+    // The image; `result` the compiler's code (the figures of this small
+    // controller may be unknown: 90, the image complete all the same).
+    // `measured`: a controller whose capacities the compiler measures, so the
+    // image's header holds the segment sizes; such a record is not one of
+    // the catalogue, so a replayed step, which takes the catalogue's, would
+    // not measure them.
+    std::vector<std::uint8_t> RecordCompile(std::uint32_t command, const QString& trace, int& result,
+                                            bool measured = false)
+    {
         constexpr std::uint16_t kInput = 35, kNot = 23, kOutput = 38;
         auto models = reinterpret_cast<K5DC41_MODELE_LOGIQUE_FN>(
             dlsym(GetGestDll()->GetDllModele()->GetModuleHandle(), "K5DC41_MODELE_LOGIQUE"));
-        ASSERT_TRUE(models);
         compiler_test::ProgramBuilder builder(models);
         const int input = builder.Add(kInput), inverter = builder.Add(kNot), output = builder.Add(kOutput);
-        ASSERT_TRUE(input >= 0 && inverter >= 0 && output >= 0);
+        if (!models || input < 0 || inverter < 0 || output < 0) {
+            ADD_FAILURE() << "the real block models";
+            return {};
+        }
         builder.Link(input, 0, inverter, 0);
         builder.Link(inverter, 0, output, 0);
         // The ordered generation takes the order numbers as they stand.
@@ -67,46 +75,97 @@ TEST_F(RealCompilerTest, AReplayedCompileGivesTheImageOfTheDirectCompile)
         std::memset(header.Ext2.Code8, ' ', 8);
         DES_K7 controller{};
         std::strcpy(controller.NomK7, "K52");
+        controller.Compat = measured ? 1 : 0;
+        DES_MEM_K7& memory = controller.Memoire;
+        memory.TailleZoneParam = memory.TailleZoneVarIntBit = memory.TailleZoneVarIntMot = 10000;
+        memory.TailleZoneVarProgBit = memory.TailleZoneVarProgMot = memory.TailleZoneProg = memory.TailleZoneInit = 10000;
+        memory.VolAdrZoneParam = memory.VolAdrZoneVarIntBit = memory.VolAdrZoneVarIntMot = 2;
+        memory.VolAdrZoneVarProgBit = memory.VolAdrZoneVarProgMot = 2;
+        controller.Temps.IncrementCycleBaseK7 = 10;
+        controller.Temps.TpsNonDispoApp = 100;
+        controller.Temps.CategPerfK7 = 5;
 
-        // The direct compile, recorded: its trace is the scenario.
-        ScenarioFolder folder;
-        const QString trace = folder.Path(QStringLiteral("compile.Log"));
-        std::vector<std::uint8_t> direct(kDc42WorkAreaSize, 0xAA);
+        std::vector<std::uint8_t> image(kDc42WorkAreaSize, 0xAA);
         CompileResultRecord performance{};
-        int result = -1;
-        {
-            CInstruSession session;
-            session.SetOptions(kInstruCompiler);
-            ASSERT_EQ(session.StartRecording(trace), 0) << session.LastError().toStdString();
-            CInstruDllTrace recorder(session);
-            SetDllTraceSession(&recorder);
-            CompileParams params;
-            params.command = command;
-            params.program = &builder.table();
-            params.controller = &controller;
-            params.output = direct.data();
-            params.performance = &performance;
-            params.modelLibrary = GetGestDll()->GetDllModele()->GetModuleHandle();
-            params.result = &result;
-            compiler.RunCompile(params);
-            SetDllTraceSession(nullptr);
-            session.StopRecording();
-        }
-        ASSERT_EQ(result, 0);
-        ASSERT_NE(std::count(direct.begin(), direct.end(), 0), std::ptrdiff_t(direct.size())) << "the compile wrote an image";
+        CInstruSession session;
+        session.SetOptions(kInstruCompiler);
+        EXPECT_EQ(session.StartRecording(trace), 0) << session.LastError().toStdString();
+        CInstruDllTrace recorder(session);
+        SetDllTraceSession(&recorder);
+        CompileParams params;
+        params.command = command;
+        params.program = &builder.table();
+        params.controller = &controller;
+        params.output = image.data();
+        params.performance = &performance;
+        params.modelLibrary = GetGestDll()->GetDllModele()->GetModuleHandle();
+        params.result = &result;
+        GetGestDll()->GetDllCompilateur()->RunCompile(params);
+        SetDllTraceSession(nullptr);
+        session.StopRecording();
+        return image;
+    }
 
-        RecordingTrace replayTrace;
-        SetDllTraceSession(&replayTrace);
+    // Runs a scenario with `trace` as the bridges' trace session.
+    RunOutcome Replay(const QString& path, RecordingTrace& trace)
+    {
+        SetDllTraceSession(&trace);
         RecordingFrame frame;
         CInstruExec executor;
         executor.SetFrame(&frame);
-        const RunOutcome outcome = RunScenario(executor, trace);
+        const RunOutcome outcome = RunScenario(executor, path);
         SetDllTraceSession(nullptr);
+        return outcome;
+    }
+};
+
+// The steps of the compiling orders, each recorded from a direct compile
+// through `RunCompile` and replayed as a scenario.
+TEST_F(RealCompilerTest, AReplayedCompileGivesTheImageOfTheDirectCompile)
+{
+    for (const std::uint32_t command : {kDc42CompileRemoving, kDc42CompileAccelerated, kDc42CompileOrdered}) {
+        SCOPED_TRACE(command);
+        ScenarioFolder folder;
+        const QString trace = folder.Path(QStringLiteral("compile.Log"));
+        int result = -1;
+        const std::vector<std::uint8_t> direct = RecordCompile(command, trace, result);
+        ASSERT_TRUE(result == kDc42Ok || result == kDc42Capacity) << result;
+        ASSERT_NE(std::count(direct.begin(), direct.end(), 0), std::ptrdiff_t(direct.size())) << "the compile wrote an image";
+
+        RecordingTrace replayTrace;
+        const RunOutcome outcome = Replay(trace, replayTrace);
         EXPECT_EQ(outcome.result, CInstruExec::Clean);
         EXPECT_EQ(outcome.count, 1u);
         ASSERT_EQ(replayTrace.images.size(), 1u) << "the step reached the compiler";
         EXPECT_TRUE(replayTrace.images.front() == direct) << "the same image";
     }
+}
+
+// A decompile step rebuilds the blocks of a compiled image and frees them
+// all: under the leak checker of the sanitizer build, anything left makes
+// this test fail.
+TEST_F(RealCompilerTest, ADecompileStepRebuildsTheProgramAndFreesIt)
+{
+    ScenarioFolder folder;
+    int result = -1;
+    RecordCompile(kDc42CompileRemoving, folder.Path(QStringLiteral("compile.Log")), result, true);
+    ASSERT_TRUE(result == kDc42Ok || result == kDc42Capacity) << result;
+    pugi::xml_document compiled;
+    ASSERT_TRUE(LoadInstruXmlFile(compiled, folder.Path(QStringLiteral("compile.Log"))).ok());
+    const pugi::xml_node image =
+        compiled.find_node([](const pugi::xml_node& n) { return std::strcmp(n.name(), "IS42") == 0; });
+    ASSERT_TRUE(image);
+    std::ostringstream imageText;
+    image.print(imageText, "", pugi::format_raw);
+
+    const QString scenario = folder.Write(
+        QStringLiteral("decompile.xml"),
+        ScenarioText({LogOf(45, 2, QStringLiteral("RUN_DECOMPIL"), QString::fromStdString(imageText.str()))}));
+    RecordingTrace replayTrace;
+    const RunOutcome outcome = Replay(scenario, replayTrace);
+    EXPECT_EQ(outcome.result, CInstruExec::Clean);
+    EXPECT_EQ(outcome.count, 1u);
+    EXPECT_TRUE(replayTrace.Has(std::to_string(dlltrace::kResult) + ":0:IS41")) << replayTrace.Text();
 }
 
 }  // namespace
