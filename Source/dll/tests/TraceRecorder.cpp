@@ -15,7 +15,8 @@ std::string Hex(const std::uint8_t* bytes, std::size_t count)
 
 class RecordingUnit : public IDllTraceUnit {
 public:
-    explicit RecordingUnit(std::vector<std::string>& lines) : m_lines(lines) {}
+    RecordingUnit(std::vector<std::string>& lines, std::vector<std::vector<std::uint8_t>>& images)
+        : m_lines(lines), m_images(images) {}
     void WriteIS41(int kind, int code, const ProgramTable*) override { Add(kind, code, "IS41"); }
     void WriteDesK7(int kind, int code, const DES_K7*) override { Add(kind, code, "DES_K7"); }
     void WriteDesXK5(int kind, int code, const DES_X_K5* x) override
@@ -30,7 +31,14 @@ public:
     {
         Add(kind, code, std::string(name) + "=" + text.toStdString());
     }
-    void WriteIS42(int kind, int code, const void*) override { Add(kind, code, "IS42"); }
+    void WriteIS42(int kind, int code, const void* image) override
+    {
+        Add(kind, code, "IS42");
+        if (image) {
+            const auto* bytes = static_cast<const std::uint8_t*>(image);
+            m_images.emplace_back(bytes, bytes + kDc42WorkAreaSize);
+        }
+    }
     void WriteIS88(int kind, int code, const void*) override { Add(kind, code, "IS88"); }
     void WriteApplication(int kind, int code, const ProgramTable*, int entries, const char* name) override
     {
@@ -101,6 +109,7 @@ private:
         m_lines.push_back(std::to_string(kind) + ":" + std::to_string(code) + ":" + what);
     }
     std::vector<std::string>& m_lines;
+    std::vector<std::vector<std::uint8_t>>& m_images;
     int m_compare = 1;
 };
 
@@ -110,7 +119,7 @@ IDllTraceUnit* RecordingTrace::OpenUnit(int channelAsked)
 {
     channel = channelAsked;
     lines.push_back("open");
-    return new RecordingUnit(lines);
+    return new RecordingUnit(lines, images);
 }
 
 void RecordingTrace::CloseUnit(IDllTraceUnit* unit)

@@ -3,6 +3,7 @@
 // and "close" around each unit.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 class RecordingTrace : public IDllTraceSession {
 public:
     std::vector<std::string> lines;
+    // Every compiled image traced (IS42), the whole work area.
+    std::vector<std::vector<std::uint8_t>> images;
     int channel = 0;  // of the last unit opened
     bool keepAlive = false;
 

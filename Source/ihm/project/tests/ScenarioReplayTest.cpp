@@ -1,10 +1,14 @@
 // A recorded program write replayed: the window writes its program to the
 // controller emulator over the real loader, converter and link while the
 // trace session records the loader's orders; the scenario executor then
-// replays that trace against a fresh emulator, where the same program lands.
+// replays that trace against a fresh emulator, which receives the same
+// requests and stores the same program.
 #include "WorkshopEmulator.h"
 
+#include <algorithm>
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -51,14 +55,56 @@ TraceSteps StepsIn(const QString& path)
     return steps;
 }
 
-// The trace shows the stored form of "no macro password" in clear; it must
-// be the form the document stores.
-static_assert(kStoredNoMacroPassword == kDocNoMacroPassword);
-
 // The header bytes of the program table that the trace does not carry: the
 // protection password (a secret) and the label mode and text.
 constexpr std::uint32_t kUntracedHeaderBegin = 469;
 constexpr std::uint32_t kUntracedHeaderEnd = 496;
+
+// The requests of a log without the connection start. The recorded write
+// opens its connection through nested loader orders: the session-start
+// write, the status-word read, the product-range read and the identity read
+// that follows it. The replay runs outermost steps only, on a connection
+// already open, so those four are taken out on both sides.
+std::vector<k52emu::LogEntry> WithoutConnectionStart(std::vector<k52emu::LogEntry> log)
+{
+    const auto isA = [](k52emu::RequestKind kind, std::uint32_t address) {
+        return [=](const k52emu::LogEntry& entry) { return entry.kind == kind && entry.address == address; };
+    };
+    const auto start = std::find_if(log.begin(), log.end(), isA(k52emu::RequestKind::Write, k52emu::kSessionStart));
+    if (start == log.end())
+        return log;
+    auto status = std::next(start);
+    auto range = status == log.end() ? log.end() : std::next(status);
+    auto identity = range == log.end() ? log.end() : std::next(range);
+    if (identity == log.end() || !isA(k52emu::RequestKind::Read, k52emu::kStatusWord)(*status) ||
+        !isA(k52emu::RequestKind::Read, k52emu::kProductRange)(*range) ||
+        !isA(k52emu::RequestKind::Read, k52emu::kIdentity)(*identity))
+        return log;  // not the connection start: left in, so the comparison shows it
+    log.erase(start, std::next(identity));
+    return log;
+}
+
+// One line per request: its kind, address, count and payload, the untraced
+// header bytes of a program-table write blanked.
+std::vector<std::string> Requests(std::vector<k52emu::LogEntry> log)
+{
+    std::vector<std::string> lines;
+    for (k52emu::LogEntry& entry : log) {
+        if (entry.kind == k52emu::RequestKind::Write && entry.address == k52emu::kConfigTable)
+            for (std::uint32_t i = kUntracedHeaderBegin; i < kUntracedHeaderEnd && i < entry.payload.size(); ++i)
+                entry.payload[i] = 0;
+        std::string line = std::to_string(int(entry.kind)) + ' ' + std::to_string(entry.address) + ' ' +
+                           std::to_string(entry.count) + ' ';
+        for (std::uint8_t byte : entry.payload)
+            line += std::to_string(byte) + ',';
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The trace shows the stored form of "no macro password" in clear; it must
+// be the form the document stores.
+static_assert(kStoredNoMacroPassword == kDocNoMacroPassword);
 
 struct ScenarioReplay : CatalogueConnectedWorkshop {
     ~ScenarioReplay() override
@@ -120,6 +166,7 @@ TEST_F(ScenarioReplay, ARecordedProgramWriteReplayedLandsTheSameProgram)
 
     // Record the loader's orders around the window's program write.
     const QString trace = folder.filePath(QStringLiteral("write.Log"));
+    emulator->ClearLog();
     {
         CInstruTraceInstall recorder([this] { return userFolder.path(); });
         recorder.Session().SetOptions(kInstruLoaderOrder | kInstruRawResultFile);
@@ -130,6 +177,7 @@ TEST_F(ScenarioReplay, ARecordedProgramWriteReplayedLandsTheSameProgram)
         recorder.Session().StopRecording();
         ASSERT_EQ(written, 0) << Shown().join(u'|').toStdString();
     }
+    const std::vector<k52emu::LogEntry> recordedLog = emulator->Log();
     const k52emu::Bytes written = StoredProgram();
     ASSERT_TRUE(written != blank) << "the write reached the controller";
     const TraceSteps steps = StepsIn(trace);
@@ -143,6 +191,13 @@ TEST_F(ScenarioReplay, ARecordedProgramWriteReplayedLandsTheSameProgram)
     const int result = Replay(trace);
     EXPECT_EQ(result, CInstruExec::Clean) << Shown().join(u'|').toStdString();
     EXPECT_EQ(g_commandsRun.load(), std::uint32_t(steps.all));
+
+    // Every replayed request is the recorded one, in the same order; the
+    // recorded side did open its connection (the comparison would not be
+    // honest if nothing were taken out of it).
+    const std::vector<k52emu::LogEntry> recordedOrders = WithoutConnectionStart(recordedLog);
+    EXPECT_EQ(recordedOrders.size() + 4, recordedLog.size()) << "the recorded write opened its connection";
+    EXPECT_EQ(Requests(WithoutConnectionStart(emulator->Log())), Requests(recordedOrders));
 
     k52emu::Bytes replayed = StoredProgram();
     k52emu::Bytes expected = written;

@@ -15,6 +15,7 @@
 #include "instru/elements/PinElements.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -194,10 +195,16 @@ bool CInstruCmdDecompilation::Execute(IInstruFrame*) {
         return false;
     auto program = std::make_unique<ProgramTable>();
     std::memset(program.get(), 0, sizeof(ProgramTable));
+    // The decompiler takes a byte count followed by the image; the recorded
+    // step holds the image alone.
+    const std::uint32_t count = sizeof(CodeImage);
+    std::vector<std::uint8_t> binary(sizeof count + sizeof(CodeImage));
+    std::memcpy(binary.data(), &count, sizeof count);
+    std::memcpy(binary.data() + sizeof count, m_image.get(), sizeof(CodeImage));
     std::int32_t result = 0;
     {
         CInstruErrorDisplayOff quiet(*decompiler);
-        decompiler->Decompile(program.get(), m_image.get(), &result);
+        decompiler->Decompile(program.get(), binary.data(), &result);
     }
     FreeProgram(program.get());
     return true;
