@@ -857,6 +857,18 @@ TEST_F(ControllerCommands, TheSoftwareUpdateDecidesOrderConfirmationsAndMessages
 // stopped controller answered yes empties it again.
 using ControllerWrite = CatalogueConnectedWorkshop;
 
+// A transfer's wait shows only when the transfer outlasts its first check,
+// which depends on the machine's speed: under the hook it runs until the
+// transfer ends it, as it would on screen.
+int RunWaitToItsEnd(CIhmDlgAttenteProgress& wait)
+{
+    for (int tick = 0; tick < 1000000 && wait.result() == 0; ++tick) {
+        QCoreApplication::processEvents();
+        wait.OnTimer();
+    }
+    return wait.result();
+}
+
 TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
 {
     CIhmFrameProjetDoc* project = NewProject();
@@ -879,6 +891,8 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     QString typed;
     int dialogs = 0;
     k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&shown))
+            return RunWaitToItsEnd(*wait);
         auto* dialog = dynamic_cast<CIhmDlgPassword*>(&shown);
         if (!dialog)
             return int(k52::ui::kIdCancel);
@@ -929,6 +943,8 @@ TEST_F(ControllerWrite, TheMenuWriteTakesTheOptionsTypedInItsDialog)
     });
     QStringList dialogs;
     k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&shown))
+            return RunWaitToItsEnd(*wait);
         if (auto* results = dynamic_cast<CIhmDlgCompilation*>(&shown)) {
             dialogs << QStringLiteral("results");
             QTest::mouseClick(results->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
