@@ -68,6 +68,7 @@ void CProjectDocViews::SetViewsMode(int mode)
 {
     for (CIhmBaseView* view : DiagramViews())
         view->UpdateForMode(mode);
+    UpdateAnalogInputsForMode(mode);
 }
 
 void CProjectDocViews::HighlightFlaggedBlock()

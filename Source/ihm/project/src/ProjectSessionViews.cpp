@@ -47,31 +47,46 @@ void CProjectDocViews::SetClockDateFormat(int format)
         clock->SetDateFormat(format);
 }
 
-// The sliders follow the program's analogue inputs while they show.
+// The sliders of the project's edit frame follow the program's analogue
+// inputs while they show.
 void CProjectDocViews::RebuildAnalogInputSliders()
 {
-    CIhmSimuAiWnd* sliders = GetWorkshopAnalogInputs();
+    CIhmSimuAiWnd* sliders = GetAnalogInputs(m_document);
     if (sliders && sliders->isVisible())
         sliders->FillFromProgram(m_document);
 }
 
-bool CProjectCommandHost::IsAnalogInputsShown(CIhmProjetDoc&)
+// A session refills them, hidden until asked for in simulation; they go with
+// the simulation.
+void CProjectDocViews::UpdateAnalogInputsForMode(int mode)
 {
-    CIhmSimuAiWnd* sliders = GetWorkshopAnalogInputs();
+    CIhmSimuAiWnd* sliders = GetAnalogInputs(m_document);
+    if (!sliders)
+        return;
+    if (mode == kDocModeSimulation || mode == kDocModeDebug)
+        sliders->FillFromProgram(m_document);
+    if (mode != kDocModeSimulation && sliders->isVisible())
+        sliders->hide();
+}
+
+bool CProjectCommandHost::IsAnalogInputsShown(CIhmProjetDoc& document)
+{
+    CIhmSimuAiWnd* sliders = GetAnalogInputs(document);
     return sliders && sliders->isVisible();
 }
 
 void CProjectCommandHost::ShowAnalogInputs(CIhmProjetDoc& document, const QString& title)
 {
-    if (CIhmSimuAiWnd* sliders = GetWorkshopAnalogInputs()) {
+    if (CIhmSimuAiWnd* sliders = GetAnalogInputs(document)) {
         sliders->FillFromProgram(document);
         sliders->setWindowTitle(title);
         sliders->show();
+        sliders->raise();
     }
 }
 
-void CProjectCommandHost::HideAnalogInputs(CIhmProjetDoc&)
+void CProjectCommandHost::HideAnalogInputs(CIhmProjetDoc& document)
 {
-    if (CIhmSimuAiWnd* sliders = GetWorkshopAnalogInputs())
+    if (CIhmSimuAiWnd* sliders = GetAnalogInputs(document))
         sliders->hide();
 }

@@ -12,12 +12,12 @@
 #include "project/TargetRunControl.h"
 #include "project/WorkshopFrame.h"
 #include "sim/SharedWindowHost.h"
+#include "views/IhmEditFrame.h"
 
 namespace {
 constexpr std::uint16_t kTypeTimeProgram = 29;
 constexpr int kClockWindowId = 438;
 QPointer<CIhmWndMagneto> g_clock;
-QPointer<CIhmSimuAiWnd> g_analogInputs;
 }  // namespace
 
 std::vector<TimeEvent> CollectTimeEvents(CIhmProjetDoc& document)
@@ -80,15 +80,9 @@ QWidget* MakeWorkshopClockPlace()
     return new CSharedWindowHost(g_clock, kClockWindowId, QStringLiteral("simulatedTime"));
 }
 
-std::unique_ptr<CIhmSimuAiWnd> MakeWorkshopAnalogInputs()
+CIhmSimuAiWnd* GetAnalogInputs(CIhmProjetDoc& document)
 {
-    auto window = std::make_unique<CIhmSimuAiWnd>();
-    window->hide();
-    g_analogInputs = window.get();
-    return window;
-}
-
-CIhmSimuAiWnd* GetWorkshopAnalogInputs()
-{
-    return g_analogInputs;
+    auto* project = dynamic_cast<CIhmFrameProjetDoc*>(&document);
+    CIhmEditFrame* frame = project ? project->FindEditFrame() : nullptr;
+    return frame ? qobject_cast<CIhmSimuAiWnd*>(frame->GetAnalogInputWindow()) : nullptr;
 }

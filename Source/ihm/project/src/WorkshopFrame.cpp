@@ -296,7 +296,6 @@ bool CWorkshopFrameHost::Create()
     if (COstraneApp* app = GetOstraneApp())
         app->Documents().SetSimuCycleSender(&m_cycleSender);
     m_clock = MakeWorkshopClock(frame, *m_runControl);
-    m_analogInputs = MakeWorkshopAnalogInputs();
     m_frameHost->SetStopSimulatedClock([] {
         if (CIhmWndMagneto* clock = GetWorkshopClock())
             clock->DoAction(CIhmWndMagneto::kStop);
@@ -354,6 +353,7 @@ bool CWorkshopFrameHost::Create()
     files.derived = &m_derivedHost;
     SetDocFileServices(files);
     SetFctCompilerBridge(&m_compiler);
+    SetFctMonitoringBridge(&m_monitoring);
     SetDocCommandHost(&m_commandHost);
     // The device descriptions read the current project's controller.
     SetDevDocumentHost(&m_devHost);
@@ -400,6 +400,8 @@ void CWorkshopFrameHost::Destroy()
     SetFctCompileHost(nullptr);
     if (GetFctCompilerBridge() == &m_compiler)
         SetFctCompilerBridge(nullptr);
+    if (GetFctMonitoringBridge() == &m_monitoring)
+        SetFctMonitoringBridge(nullptr);
     DocFileServices files = GetDocFileServices();
     if (files.save == &m_services)
         files.save = nullptr;
@@ -426,7 +428,6 @@ void CWorkshopFrameHost::Destroy()
     m_firmware.reset();
     m_remotePanel.reset();
     m_clock.reset();
-    m_analogInputs.reset();
     m_runControl.reset();
     m_loaderOrders.reset();
     m_loaderIdentity.reset();

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QMdiArea>
+#include <QSlider>
 #include <QTest>
 
 #include "CatalogueWorkshop.h"
@@ -17,6 +18,8 @@
 #include "SimuInterface.h"
 #include "dev/DevVexa.h"
 #include "dll/DllDC43.h"
+#include "dll/DllGestDll.h"
+#include "fct/blocks/FctFbdInAna.h"
 #include "dll/DllK52DC46.h"
 #include "display/DisplayCodes.h"
 #include "frame/IhmMainFrame.h"
@@ -30,6 +33,7 @@
 #include "controls/IhmSpinButton.h"
 #include "sim/IhmFaceAvantView.h"
 #include "sim/IhmK5BarSimu.h"
+#include "sim/IhmSimuAiWnd.h"
 #include "sim/SharedWindowHost.h"
 #include "toolbars/IhmK5BarCartouche.h"
 #include "views/IhmEditFrame.h"
@@ -248,7 +252,7 @@ TEST_F(SimulationWorkshop, TheSimulationBarsSettingsAndItsClosing)
 
     // The analogue inputs of a program that has none: the message.
     ASSERT_TRUE(Run(kCmdSimuAnalogInputs));
-    CIhmSimuAiWnd* sliders = GetWorkshopAnalogInputs();
+    CIhmSimuAiWnd* sliders = GetAnalogInputs(*project);
     ASSERT_TRUE(sliders);
     EXPECT_TRUE(sliders->isVisible());
     ASSERT_TRUE(sliders->Message());
@@ -266,6 +270,62 @@ TEST_F(SimulationWorkshop, TheSimulationBarsSettingsAndItsClosing)
     ASSERT_TRUE(Run(kCmdModeEdition));
     EXPECT_TRUE(Frame().IsSimuBarWanted());
     EXPECT_FALSE(Visible(BarKind::Simulation));
+}
+
+// The analogue inputs of a simulated program are the edit frame's window:
+// refilled when the simulation starts, shown by the bar's button, a slider
+// moved sets the input the simulator reads, and leaving hides the window.
+TEST_F(SimulationWorkshop, TheEditFramesSlidersSetTheSimulatedAnalogueInputs)
+{
+    int offset = 0;
+    ASSERT_TRUE(project->GetController());
+    ASSERT_TRUE(project->GetController()->FindS16Input(offset)) << "the controller has analogue inputs";
+    // The block classes of the program, the analogue inputs' among them.
+    ASSERT_TRUE(BuildPalette());
+    CFctBase* block = PlaceBlock(*project, 33);  // voltage input, raw 0..4095
+    ASSERT_TRUE(dynamic_cast<CFctBaseInAna*>(block));
+    block->SetParamValue(0, offset + 2);  // its second analogue input: channel 1
+    constexpr int kChannel = 1;
+
+    CIhmEditFrame* frame = project->FindEditFrame();
+    ASSERT_TRUE(frame);
+    auto* sliders = qobject_cast<CIhmSimuAiWnd*>(frame->GetAnalogInputWindow());
+    ASSERT_TRUE(sliders) << "the frame's part is the sliders' window";
+    EXPECT_EQ(sliders->parent(), frame);
+    EXPECT_EQ(GetAnalogInputs(*project), sliders);
+    EXPECT_FALSE(sliders->isVisible());
+
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    ASSERT_EQ(project->GetMode(), kDocModeSimulation);
+    EXPECT_EQ(sliders->PanelCount(), 1) << "refilled for the simulation";
+    EXPECT_FALSE(sliders->isVisible()) << "until the bar's button asks for it";
+    ASSERT_TRUE(Run(kCmdSimuAnalogInputs));
+    EXPECT_TRUE(sliders->isVisible());
+    EXPECT_TRUE(sliders->windowTitle().contains(QStringLiteral("analogiques")));
+    ASSERT_EQ(sliders->PanelCount(), 1);
+    EXPECT_FALSE(sliders->Message());
+
+    // The input's word in the image the simulator takes its inputs from.
+    const auto input = [&] {
+        const std::uint8_t* image = GetGestDll()->GetDllMonitoring()->GetImage();
+        return image[4 + 2 * kChannel] << 8 | image[5 + 2 * kChannel];
+    };
+    QSlider* slider = sliders->Panel(0)->Slider();
+    const struct {
+        Qt::Key key;
+        int position;
+        int raw;
+        const char* physical;
+    } moves[] = {{Qt::Key_PageUp, 100, 409, "1.00"}, {Qt::Key_End, 1000, 4095, "10.00"}, {Qt::Key_Home, 0, 0, "0.00"}};
+    for (const auto& move : moves) {
+        QTest::keyClick(slider, move.key);
+        EXPECT_EQ(slider->value(), move.position);
+        EXPECT_EQ(input(), move.raw) << move.position;
+        EXPECT_EQ(sliders->Panel(0)->PhysicalText(), QString::fromLatin1(move.physical));
+    }
+
+    ASSERT_TRUE(Run(kCmdModeEdition));
+    EXPECT_FALSE(sliders->isVisible()) << "the simulation ended";
 }
 
 // The title-block items follow the program's working mode on the window's

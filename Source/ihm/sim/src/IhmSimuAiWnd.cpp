@@ -195,7 +195,9 @@ void CIhmSimuAiWnd::FillFromProgram(CIhmProjetDoc& document)
                 auto* analog = dynamic_cast<CFctBaseInAna*>(element);
                 if (!block || !analog || std::find(kTypes.begin(), kTypes.end(), block->GetType()) == kTypes.end())
                     continue;
-                const int parameter = block->GetEffectiveParamValue(kParamInput);
+                // The configured input, the one the block's slider writes
+                // and reads; the session never changes it.
+                const int parameter = block->GetParamValue(kParamInput);
                 int channel = (parameter & 0xFF) - 1;
                 if (!(parameter & kInputOffsetFlag))
                     channel -= offset;

@@ -4,10 +4,10 @@
 #include "views/IhmCloneView.h"
 #include "views/IhmEditView.h"
 #include "views/IhmLdParamView.h"
+#include "sim/IhmSimuAiWnd.h"
 
 namespace {
 constexpr int kSimulatedTimeWindowId = 438;
-constexpr int kAnalogInputTemplate = 359;
 
 QWidget* StandInWindow(const char* name, int id, QWidget* parent = nullptr)
 {
@@ -33,8 +33,12 @@ CEditFrameEntries CEditFrameEntries::Defaults()
         dialog->Initialise();
         return dialog;
     };
-    entries.analogInputWindow = [](QWidget* frame) {
-        return StandInWindow("analogInputs", kAnalogInputTemplate, frame);
+    // A window of its own over the frame, which owns it: a modeless tool
+    // window with a title, sized by its panels.
+    entries.analogInputWindow = [](QWidget* frame) -> QWidget* {
+        auto* window = new CIhmSimuAiWnd(frame);
+        window->setWindowFlag(Qt::Tool);
+        return window;
     };
     return entries;
 }

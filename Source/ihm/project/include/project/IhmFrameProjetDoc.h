@@ -67,6 +67,10 @@ public:
     std::vector<CIhmBaseView*> DiagramViews() const;
 
 private:
+    // The edit frame's analogue-input sliders refilled for a session and
+    // hidden outside simulation.
+    void UpdateAnalogInputsForMode(int mode);
+
     CIhmFrameProjetDoc& m_document;
 };
 

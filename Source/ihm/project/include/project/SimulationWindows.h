@@ -1,7 +1,7 @@
-// The workshop's simulation windows, made with the frame: the simulated-time
-// control (the session clock of a simulating project) and the analogue-input
-// sliders. Each edit frame gives the clock a place in its dialog bar 59451
-// (the frame shown last shows it); the sliders stand alone.
+// The workshop's simulation windows: the simulated-time control (the
+// session clock of a simulating project), made with the main frame, and the
+// analogue-input sliders of each edit frame. Each edit frame gives the clock
+// a place in its dialog bar 59451 (the frame shown last shows it).
 #pragma once
 
 #include <memory>
@@ -21,6 +21,5 @@ QWidget* MakeWorkshopClockPlace();
 // The switching times of a project's time-program blocks (macros included).
 std::vector<TimeEvent> CollectTimeEvents(CIhmProjetDoc& document);
 
-std::unique_ptr<CIhmSimuAiWnd> MakeWorkshopAnalogInputs();
-// The sliders the workshop made last, or null.
-CIhmSimuAiWnd* GetWorkshopAnalogInputs();
+// The analogue-input sliders of the project's edit frame, or null.
+CIhmSimuAiWnd* GetAnalogInputs(CIhmProjetDoc& document);

@@ -28,6 +28,7 @@
 #include "project/ControllerChooserHost.h"
 #include "project/ProjectCommandHost.h"
 #include "project/ProjectCompiler.h"
+#include "project/ProjectMonitoringBridge.h"
 #include "project/ProjectWaits.h"
 #include "project/WorkshopConnections.h"
 #include "project/ProjectDocTemplate.h"
@@ -131,6 +132,9 @@ private:
     // compiled with.
     CDocDerivedHost m_derivedHost;
     CProjectCompiler m_compiler;
+    // The monitoring image the blocks read and write (analogue inputs set by
+    // hand in simulation, parameters sent to the target).
+    CProjectMonitoringBridge m_monitoring;
     std::unique_ptr<CFrameDocHost> m_frameHost;
     std::unique_ptr<CControllerCommands> m_controllerCommands;
     std::unique_ptr<CCommSetup> m_commSetup;
@@ -142,7 +146,6 @@ private:
     std::unique_ptr<CTargetRunControl> m_runControl;
     std::unique_ptr<CRemoteFrontPanel> m_remotePanel;
     std::unique_ptr<CIhmWndMagneto> m_clock;
-    std::unique_ptr<CIhmSimuAiWnd> m_analogInputs;
     CLoaderSimuCycleSender m_cycleSender{[] { return CurrentWorkshopLoader(); }};
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;

@@ -31,8 +31,8 @@ struct CEditFrameEntries {
     // run action this way).
     std::function<void(QWidget* window, int action)> simulatedTimeAction;
 
-    // The program edit view, its clone, the block list and the function-bar
-    // dialog; empty windows with their ids for the simulated-time and
-    // analogue-input windows.
+    // The program edit view, its clone, the block list, the function-bar
+    // dialog and the analogue-input sliders; an empty window with its id for
+    // the simulated-time window.
     static CEditFrameEntries Defaults();
 };
