@@ -71,6 +71,7 @@ TEST(RessourcePicturesTest, LookupOrder)
     EXPECT_FALSE(noImages.HasImagesFolder());
     EXPECT_TRUE(none.LoadImageByName(QStringLiteral("bloc.png")).isNull());
     EXPECT_EQ(none.LoadBitmapById(357).size(), QSize(600, 368)) << "the built-in picture";
+    EXPECT_EQ(none.LoadBitmapById(137).size(), QSize(350, 223)) << "the front face's panel";
     EXPECT_TRUE(none.LoadBitmapById(361).isNull());
     EXPECT_TRUE(none.OpenAnimation(12).isEmpty());
     ResetPaintObjects();

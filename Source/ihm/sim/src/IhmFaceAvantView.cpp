@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <QFont>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +11,7 @@
 #include "display/DisplayCodes.h"
 #include "doc/DocTargetHosts.h"
 #include "doc/IhmProjetDoc.h"
+#include "gfx/GfxBitmap.h"
 #include "gfx/GfxDiagramView.h"
 #include "gfx/GfxNote.h"
 #include "gfx/GfxShapes.h"
@@ -33,13 +33,11 @@ constexpr int kKeyHeight = 26;
 struct KeyPlace {
     std::uint8_t bit;
     int left;
-    const char* label;
 };
-// Left to right as the panel shows them.
+// Left to right as the panel's picture shows them.
 constexpr KeyPlace kKeys[] = {
-    {CIhmFaceAvantView::kKeyA, 19, "A"},      {CIhmFaceAvantView::kKeyB, 72, "B"},
-    {CIhmFaceAvantView::kKeyMinus, 125, "-"}, {CIhmFaceAvantView::kKeyPlus, 179, "+"},
-    {CIhmFaceAvantView::kKeyEsc, 232, "ESC"}, {CIhmFaceAvantView::kKeyOk, 286, "OK"},
+    {CIhmFaceAvantView::kKeyA, 19},     {CIhmFaceAvantView::kKeyB, 72},   {CIhmFaceAvantView::kKeyMinus, 125},
+    {CIhmFaceAvantView::kKeyPlus, 179}, {CIhmFaceAvantView::kKeyEsc, 232}, {CIhmFaceAvantView::kKeyOk, 286},
 };
 
 // The face as its icon bar sees it: one pixel a unit, nothing scrolled;
@@ -104,10 +102,12 @@ CIhmFaceAvantView::CIhmFaceAvantView(QWidget* parent) : CIhmZoomView(parent), m_
     BuildFace();
 }
 
-// The display's text object and the keys' invisible squares, where the
-// panel's picture shows them.
+// The panel's picture, the display's text object over its window and the
+// keys' invisible squares over the keys it shows.
 void CIhmFaceAvantView::BuildFace()
 {
+    // Drawn whole: its dark parts are no transparent holes.
+    m_background.reset(CreateGfxBitmapRes({0, 0}, {kFaceWidth, kFaceHeight}, kFacePicture, false, 1));
     const QRect area = DisplayRect();
     m_display.reset(CreateGfxNote({area.left(), area.top()}, {area.width(), area.height()}, QString(), false, true));
     m_display->SetAutoSize(0);
@@ -120,6 +120,14 @@ void CIhmFaceAvantView::BuildFace()
 }
 
 CIhmFaceAvantView::~CIhmFaceAvantView() = default;
+
+QSize CIhmFaceAvantView::GetFaceSize() const
+{
+    BaseRect rect{0, 0, kFaceWidth, kFaceHeight};
+    if (m_background)
+        m_background->GetRect(rect);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
 
 void CIhmFaceAvantView::SetIconMask(std::uint32_t mask)
 {
@@ -373,27 +381,15 @@ void CIhmFaceAvantView::OnPaintViewport(QPaintEvent&)
     }
 }
 
-// The panel: its case, the display window and the six keys.
-void CIhmFaceAvantView::DrawFace(QPainter& painter) const
+// The panel's picture, over the case's colour where it is missing; the
+// keys' squares draw nothing.
+void CIhmFaceAvantView::DrawFace(QPainter& painter)
 {
     painter.fillRect(rect(), QColor(0xD8, 0xD8, 0xD0));
-    painter.setPen(QColor(0x60, 0x60, 0x60));
-    painter.drawRoundedRect(QRect(2, 2, kFaceWidth - 5, kFaceHeight - 5), 8, 8);
-    painter.fillRect(QRect(48, 34, 255, 132), QColor(0x40, 0x40, 0x40));
-    painter.fillRect(QRect(52, 38, 247, 124), QColor(0xA8, 0xC8, 0x98));
-    QFont labels = painter.font();
-    labels.setPixelSize(12);
-    labels.setBold(true);
-    painter.setFont(labels);
-    for (const KeyPlace& place : kKeys) {
-        const QRect key = KeyRect(place.bit);
-        painter.setPen(QColor(0x30, 0x30, 0x30));
-        painter.setBrush(QColor(0x58, 0x68, 0x80));
-        painter.drawRoundedRect(key.adjusted(1, 1, -1, -1), 4, 4);
-        painter.setPen(Qt::white);
-        painter.drawText(key, Qt::AlignCenter, QString::fromLatin1(place.label));
-    }
-    painter.setBrush(Qt::NoBrush);
+    k52::platform::QtDrawSurface surface(painter);
+    m_background->Draw(surface, m_iconView.get());
+    for (const auto& key : m_keySquares)
+        key->Draw(surface, m_iconView.get());
 }
 
 void CIhmFaceAvantView::DrawDisplay(QPainter& painter) const

@@ -6,15 +6,19 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
 #include "SimTestSupport.h"
+#include "controls/GfxPictoMaker.h"
+#include "controls/IhmColorManager.h"
 #include "display/DisplayCodes.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctPictures.h"
+#include "gfx/GfxBitmap.h"
 #include "gfx/GfxNote.h"
 #include "gfx/GfxShapes.h"
 #include "platform/gfx/QtPicture.h"
@@ -409,6 +413,82 @@ TEST(FaceIcons, TheIconBarShowsTheMaskOverAWhiteGround)
     view.SetDisplayContents(image.data(), image.size());
     drawn = view.grab().toImage();
     EXPECT_EQ(drawn.pixel(screenIcon + QPoint(10, 10)), qRgb(255, 255, 255));
+}
+
+}  // namespace
+
+namespace {
+
+// Picture 137 in green with the OK key in red; no other picture.
+class FacePictureResources : public IFctResources {
+public:
+    static constexpr QRgb kCase = qRgb(0x20, 0x90, 0x40);
+    static constexpr QRgb kKey = qRgb(0xC0, 0x30, 0x30);
+    explicit FacePictureResources(bool withPicture) : m_withPicture(withPicture) { SetFctResources(this); }
+    ~FacePictureResources() override { SetFctResources(nullptr); }
+    k52::platform::PictureHandle LoadPictureFile(const QString&) override { return {}; }
+    k52::platform::PictureHandle LoadBitmapResource(std::uint32_t number) override
+    {
+        if (number != 137 || !m_withPicture)
+            return {};
+        QImage image(350, 223, QImage::Format_RGB32);
+        image.fill(kCase);
+        QPainter(&image).fillRect(CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk), QColor(kKey));
+        return k52::platform::MakeQtPicture(image);
+    }
+
+private:
+    bool m_withPicture;
+};
+
+// The pictogram maker that draws the pictures of the program's resources.
+struct PaintObjects {
+    PaintObjects() { SetPaintObjects(&colours, &maker); }
+    ~PaintObjects() { ResetPaintObjects(); }
+    CIhmColorManager colours;
+    CGfxPictoMaker maker;
+};
+
+TEST(FacePicture, ThePanelIsPicture137UnderTheDisplayAndTheKeys)
+{
+    SimTestApp();
+    PaintObjects paint;
+    FacePictureResources resources(true);
+    CIhmFaceAvantView view;
+    view.show();
+    EXPECT_EQ(view.Background().GetResourceId(), 137u);
+    BaseRect place;
+    view.Background().GetRect(place);
+    EXPECT_EQ(place, (BaseRect{0, 0, 350, 223}));
+    EXPECT_EQ(view.GetFaceSize(), QSize(350, 223));
+
+    const auto text = Image({0x0041, 0x0041});
+    view.SetDisplayContents(text.data(), text.size());
+    const QImage drawn = view.grab().toImage();
+    ASSERT_EQ(drawn.size(), QSize(350, 223));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(349, 0), QPoint(0, 222), QPoint(349, 222)})
+        EXPECT_EQ(drawn.pixel(corner), FacePictureResources::kCase) << corner.x() << "," << corner.y();
+    // The keys' squares are invisible: the picture's key shows.
+    const QRect ok = CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk);
+    for (const QPoint inside : {ok.topLeft(), ok.center(), ok.bottomRight()})
+        EXPECT_EQ(drawn.pixel(inside), FacePictureResources::kKey) << inside.x() << "," << inside.y();
+    EXPECT_EQ(drawn.pixel(ok.left() - 1, ok.top()), FacePictureResources::kCase);
+    // The display's text lies over the picture, the rest of its window shows it.
+    const QRect firstCells(58, 42, 26, 30);
+    EXPECT_GT(DarkPixels(drawn, firstCells), 0) << "the two letters";
+    EXPECT_EQ(drawn.pixel(280, 110), FacePictureResources::kCase) << "a space of the last row";
+}
+
+TEST(FacePicture, WithoutItsPictureTheFaceIsThePlainCase)
+{
+    SimTestApp();
+    PaintObjects paint;
+    FacePictureResources resources(false);
+    CIhmFaceAvantView view;
+    view.show();
+    const QImage drawn = view.grab().toImage();
+    EXPECT_EQ(drawn.pixel(5, 5), qRgb(0xD8, 0xD8, 0xD0));
+    EXPECT_EQ(drawn.pixel(CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk).center()), qRgb(0xD8, 0xD8, 0xD0));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <memory>
 
+class CGfxBitmapRes;
 class CGfxCarre;
 class CGfxNote;
 class CIhmProjetDoc;
@@ -66,10 +67,13 @@ public:
     std::uint32_t IconMask() const { return m_iconMask; }
     // The status icons: one bar of ten, shown by the icon mask.
     const CGfxIconeBar& IconBar() const { return m_iconBar; }
-    // The face's graphic objects: the display's text and the keys' hit areas.
+    // The face's graphic objects: the panel's picture, the display's text and
+    // the keys' hit areas.
+    const CGfxBitmapRes& Background() const { return *m_background; }
     const CGfxNote& DisplayNote() const { return *m_display; }
     const CGfxCarre& KeySquare(int place) const { return *m_keySquares[static_cast<std::size_t>(place)]; }
-    QSize GetFaceSize() const { return {kFaceWidth, kFaceHeight}; }
+    // The panel picture's rectangle.
+    QSize GetFaceSize() const;
     QRect DisplayRect() const { return {58, 42, 235, 100}; }
     // The hit area of a key (its bit), empty for another value.
     static QRect KeyRect(std::uint8_t key);
@@ -97,6 +101,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // The panel's picture and its size.
+    static constexpr std::uint32_t kFacePicture = 137;
     static constexpr int kFaceWidth = 350;
     static constexpr int kFaceHeight = 223;
 
@@ -105,7 +111,7 @@ private:
     bool KeysAllowed(bool keyboard) const;
     void BuildDisplay();
     void BuildFace();
-    void DrawFace(QPainter& painter) const;
+    void DrawFace(QPainter& painter);
     void DrawDisplay(QPainter& painter) const;
     void DrawIcons(QPainter& painter);
     // The bar takes the mask; only the icons that change are repainted.
@@ -119,6 +125,7 @@ private:
     QString m_text;
     std::uint32_t m_iconMask = 0;
     CGfxIconeBar m_iconBar;
+    std::unique_ptr<CGfxBitmapRes> m_background;
     std::unique_ptr<CGfxNote> m_display;
     // Left to right: A, B, -, +, ESC, OK.
     std::array<std::unique_ptr<CGfxCarre>, 6> m_keySquares;
