@@ -436,6 +436,40 @@ TEST_F(ConfigMacroTest, MacroCreationRunsTheDialogAndKeepsWhatWasTyped)
     EXPECT_EQ(definition->GetIdentifier(), QStringLiteral("POMPE"));
 }
 
+// The macro view's properties run the dialog over the window; a library
+// macro's silent reconfiguration only checks, showing nothing, and lets an
+// identifier of the program pass.
+TEST_F(ConfigMacroTest, ThePropertiesAndTheSilentReconfigurationGoThroughTheDialog)
+{
+    ASSERT_TRUE(libraries);
+    CFctMacroDef* other = MakeMacro(200);
+    CFctMacroDef* definition = MakeMacro(400);
+    ASSERT_TRUE(other && definition);
+    other->SetIdentifier(QStringLiteral("POMPE"));
+    definition->SetIdentifier(QStringLiteral("POMPE"));
+    int shown = 0;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        ++shown;
+        auto* config = dynamic_cast<Dialog*>(&dialog);
+        if (!config)
+            return int(k52::ui::kIdCancel);
+        PasteIdentifier(*config, QStringLiteral("CUVE"));
+        QTest::keyClicks(&Name(*config), QStringLiteral("Cuve"));
+        QTest::mouseClick(config->Item<QPushButton>(Dialog::kOk), Qt::LeftButton);
+        return config->result();
+    });
+    EXPECT_TRUE(RunConfigMacroDialog(project, *definition, true, true));
+    EXPECT_EQ(shown, 0) << "nothing shown";
+    EXPECT_EQ(definition->GetIdentifier(), QStringLiteral("POMPE"));
+
+    const MacroPropertiesEntry& properties = GetMacroPropertiesEntry();
+    ASSERT_TRUE(properties) << "installed with the window";
+    EXPECT_TRUE(properties(*definition));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(definition->GetIdentifier(), QStringLiteral("CUVE"));
+    EXPECT_EQ(definition->GetMacroName(), QStringLiteral("Cuve"));
+}
+
 // The dialog ended by Cancel in the window undoes the creation.
 TEST_F(ConfigMacroTest, ACancelledCreationLeavesNoMacro)
 {
