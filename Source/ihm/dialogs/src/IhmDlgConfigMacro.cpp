@@ -26,9 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QStyle>
-#include <QTextBlock>
 
 #include <algorithm>
 #include <array>
