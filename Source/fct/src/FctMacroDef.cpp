@@ -201,6 +201,17 @@ void CFctMacroDef::BuildCustomPicture()
         m_customPictureBitmap = DrawIdentifier(m_customPictureBitmap, GetIdentifierLines(), false);
 }
 
+void CFctMacroDef::SetPictureIndex(int index)
+{
+    IFctDocument* document = GetActiveProjetDoc();
+    auto* graph = document ? dynamic_cast<CFctGraphe*>(document->GetBlockList()) : nullptr;
+    if (!graph)
+        return;
+    m_pictureIndex = index;
+    for (CFctMacro* macro : graph->CollectMacroInstances(this))
+        macro->SetPictureIndex(index);
+}
+
 void CFctMacroDef::SetIdentifier(const QString& text)
 {
     m_identifier = WithoutLineBreaks(text);

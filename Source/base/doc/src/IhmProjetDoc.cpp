@@ -6,6 +6,11 @@
 #include "dev/DevVexa.h"
 #include "doc/DocFctGraph.h"
 #include "doc/DocUndo.h"
+#include "fct/FctBase.h"
+#include "fct/FctBlocksOf.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
 #include "platform/CodePage1252Qt.h"
 
 #include <cstring>
@@ -50,6 +55,31 @@ CIhmProjetDoc::CIhmProjetDoc(std::unique_ptr<IDocGraph> graph, std::unique_ptr<I
     InitMembers();
 }
 
+namespace {
+
+void ReleaseBlockPictures(const CBaseGestObjet& list)
+{
+    for (CFctBase* block : BlocksOf(list)) {
+        block->SetPictureEntry(nullptr);
+        block->SetActivePictureEntry(nullptr);
+        if (auto* macro = dynamic_cast<CFctMacro*>(block))
+            ReleaseBlockPictures(macro->GetInnerList());
+    }
+}
+
+// The program's blocks and macro definitions let go of the pictures they
+// share with the pictures' section, which goes before the program does.
+void ReleaseSharedPictures(CFctGraphe& graph)
+{
+    ReleaseBlockPictures(graph);
+    for (CFctMacroDef* definition : graph.MacroDefs()) {
+        definition->SetPictureEntry(nullptr);
+        ReleaseBlockPictures(*definition);
+    }
+}
+
+}  // namespace
+
 CIhmProjetDoc::~CIhmProjetDoc()
 {
     // The monitor thread reads the description and the image: stop it first.
@@ -64,6 +94,8 @@ CIhmProjetDoc::~CIhmProjetDoc()
     m_image.reset();
     m_result.reset();
     m_metierVariables.clear();
+    if (auto* graph = dynamic_cast<CFctGraphe*>(m_graph ? m_graph->GetBlockList() : nullptr))
+        ReleaseSharedPictures(*graph);
     k52::platform::AppUnlock();
 }
 

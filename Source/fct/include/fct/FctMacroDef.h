@@ -119,6 +119,10 @@ public:
     QString GetIdentifierLines() const;
     int GetPictureIndex() const { return m_pictureIndex; }
     void SetPictureIndexValue(int index) { m_pictureIndex = index; }
+    // The picture index (255: the custom picture) for the definition and
+    // every macro block of the active program that uses it; nothing without
+    // an active program.
+    void SetPictureIndex(int index);
 
     // --- The definition's own view (not owned); the number of blocks.
     int SetMacroView(IFctMacroView* view);

@@ -23,6 +23,7 @@
 #include "project/ProjectWaits.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ScenarioMessages.h"
+#include "project/WorkshopConfigMacro.h"
 #include "project/WorkshopDocFrame.h"
 #include "sim/IhmFaceAvantRecord.h"
 #include "dialogs/ClockOrders.h"
@@ -225,6 +226,7 @@ bool CWorkshopFrameHost::Create()
     frame.SetApplicationCommands(&m_fileCommands);
     m_packageHost.Install();
     m_libraryHost.Install();
+    InstallConfigMacroDialogs();
     InstallWorkingModeCommands(frame);
     InstallPreferencesCommand(frame);
     InstallFrameEditCommands(frame);
@@ -365,6 +367,7 @@ void CWorkshopFrameHost::Destroy()
 {
     m_packageHost.Uninstall();
     m_libraryHost.Uninstall();
+    UninstallConfigMacroDialogs();
     DocServices services = GetDocServices();
     if (m_frameHost && services.mainFrame == m_frameHost.get())
         services.mainFrame = nullptr;

@@ -2,6 +2,8 @@
 // the macro frame back to the program when its macro went), the find
 // dialog's marker on the sheet, and the program and parameter views asked
 // from the macro frame, all in the workshop's window.
+#include "ConfigMacroAnswers.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -47,6 +49,8 @@ constexpr unsigned kCmdCreateMacro = 42000;
 constexpr std::uint32_t kNoViewKind = 0x10000000;
 
 struct FrameUndoFindWorkshop : CatalogueWorkshop {
+    // A new macro's configuration dialog names it and closes with OK.
+    k52::ui::ModalHookScope configMacroAnswers{AnswerConfigMacroWithOk};
     void SetUp() override
     {
         ASSERT_TRUE(loaded);

@@ -2,6 +2,8 @@
 // hides on its first view and while the macros are locked, lists the
 // program's macros sorted with the shown one selected, shows the chosen
 // macro, and leads back to the program.
+#include "ConfigMacroAnswers.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -46,6 +48,8 @@ public:
 };
 
 struct MacroFrameWorkshop : CatalogueWorkshop {
+    // A new macro's configuration dialog names it and closes with OK.
+    k52::ui::ModalHookScope configMacroAnswers{AnswerConfigMacroWithOk};
     void SetUp() override
     {
         ASSERT_TRUE(loaded);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CatalogueWorkshop.h"
+#include "ConfigMacroAnswers.h"
 
 #include "app/BlockLibraryRegistration.h"
 
@@ -158,4 +159,6 @@ struct MacroWorkshop : CatalogueWorkshop {
     IDocCommandHost* previousHost = nullptr;
     std::unique_ptr<MacroViewHost> viewHost;
     CIhmEditView* view = nullptr;
+    // A new macro's configuration dialog names it and closes with OK.
+    k52::ui::ModalHookScope configMacroAnswers{AnswerConfigMacroWithOk};
 };
