@@ -278,7 +278,12 @@ std::uint8_t* CDllDC43::LocateValue(std::uint8_t address, std::uint32_t index, i
     }
     if (kind != kWord && kind != kDoubleWord)
         return nullptr;
-    const std::uint64_t base = area == 0x00 ? 4 : area == 0x40 ? 36 : area == 0x60 ? 52 : 0;
+    // Only the three input and output areas have words in the image. Any other
+    // area (0xFF is what a block with no physical number asks for) would land on
+    // the bit bytes at the start, so it is refused.
+    if (area != 0x00 && area != 0x40 && area != 0x60)
+        return nullptr;
+    const std::uint64_t base = area == 0x00 ? 4 : area == 0x40 ? 36 : 52;
     const std::uint64_t offset = base + 2 * std::uint64_t{index};
     const std::uint64_t size = kind == kWord ? 2 : 4;
     if (offset + size > kImageSize)

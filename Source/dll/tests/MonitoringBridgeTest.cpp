@@ -132,10 +132,60 @@ TEST(MonitoringImageTest, ValuesLandWhereTheAreaCodedAddressSays)
     ASSERT_EQ(bridge.ReadImageValue(0x00, 2, CDllDC43::kDoubleWord, &value), 1);
     EXPECT_EQ(value, 66051);
 
-    ASSERT_EQ(bridge.WriteImageValue(0x21, 3, CDllDC43::kWord, 0xBEEF), 1);  // other areas count from 0
-    EXPECT_EQ(image[6], 0xBE);
     bridge.ClearImage();
-    EXPECT_EQ(image[6], 0);
+    EXPECT_EQ(image[36], 0);
+}
+
+// Words and double words of the three known areas land at their place; any
+// other area is refused and leaves the image as it was. 0xFF is the address a
+// block with no physical number (0 - 1) asks for: it must not reach the
+// digital input bytes at the start of the image.
+TEST(MonitoringImageTest, WordsOfKnownAreasLandAtTheirPlaceOthersAreRefused)
+{
+    struct Case {
+        std::uint8_t address;
+        std::uint32_t index;
+        int kind;
+        int offset;  // -1: refused
+    };
+    const Case cases[] = {
+        {0x00, 0, CDllDC43::kWord, 4},        {0x05, 1, CDllDC43::kWord, 6},
+        {0x40, 0, CDllDC43::kWord, 36},       {0x47, 2, CDllDC43::kDoubleWord, 40},
+        {0x60, 0, CDllDC43::kWord, 52},       {0x7F, 1, CDllDC43::kDoubleWord, 54},
+        {0x21, 3, CDllDC43::kWord, -1},       {0x20, 0, CDllDC43::kDoubleWord, -1},
+        {0x80, 0, CDllDC43::kWord, -1},       {0xA0, 0, CDllDC43::kWord, -1},
+        {0xC0, 0, CDllDC43::kDoubleWord, -1}, {0xFF, 0, CDllDC43::kWord, -1},
+        {0xFF, 0, CDllDC43::kDoubleWord, -1}, {0xFF, 0, CDllDC43::kBit, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "address " << int{c.address} << " index " << c.index);
+        CDllDC43 bridge;
+        // Inputs already set: a stray write would show on them.
+        ASSERT_EQ(bridge.WriteImageValue(0x00, 0, CDllDC43::kBit, 1), 1);
+        ASSERT_EQ(bridge.WriteImageValue(0x09, 0, CDllDC43::kBit, 1), 1);
+        const std::vector<std::uint8_t> before(bridge.GetImage(), bridge.GetImage() + CDllDC43::kImageSize);
+        const std::int32_t written = c.kind == CDllDC43::kDoubleWord ? 0x11223344 : 0x5566;
+        std::int32_t value = -1;
+        if (c.offset < 0) {
+            EXPECT_EQ(bridge.LocateValue(c.address, c.index, c.kind), nullptr);
+            EXPECT_EQ(bridge.WriteImageValue(c.address, c.index, c.kind, written), 0);
+            EXPECT_EQ(bridge.ReadImageValue(c.address, c.index, c.kind, &value), 0);
+            EXPECT_EQ(value, -1);
+            EXPECT_EQ(std::vector<std::uint8_t>(bridge.GetImage(), bridge.GetImage() + CDllDC43::kImageSize),
+                      before);
+            continue;
+        }
+        EXPECT_EQ(bridge.LocateValue(c.address, c.index, c.kind), bridge.GetImage() + c.offset);
+        ASSERT_EQ(bridge.WriteImageValue(c.address, c.index, c.kind, written), 1);
+        ASSERT_EQ(bridge.ReadImageValue(c.address, c.index, c.kind, &value), 1);
+        EXPECT_EQ(value, written);
+        std::vector<std::uint8_t> expected = before;
+        const int size = c.kind == CDllDC43::kDoubleWord ? 4 : 2;
+        for (int i = 0; i < size; ++i)
+            expected[c.offset + i] = static_cast<std::uint8_t>(written >> (8 * (size - 1 - i)));
+        EXPECT_EQ(std::vector<std::uint8_t>(bridge.GetImage(), bridge.GetImage() + CDllDC43::kImageSize),
+                  expected);
+    }
 }
 
 TEST(MonitoringImageTest, BitsByArea)

@@ -75,7 +75,8 @@ public:
 
     // The monitoring image. A value is addressed by an area-coded address
     // byte, an index and a kind; LocateValue gives its first byte (and the bit
-    // number of a bit), or null when it is not wholly inside the image.
+    // number of a bit), or null when its area is none of 0x00, 0x40 and 0x60
+    // or it is not wholly inside the image.
     void ClearImage() { m_image.fill(0); }
     std::uint8_t* LocateValue(std::uint8_t address, std::uint32_t index, int kind, int* bit = nullptr);
     int ReadImageValue(std::uint8_t address, std::uint32_t index, int kind, std::int32_t* value);

@@ -1,5 +1,7 @@
 #include "config/IhmConfigProgPage3.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -20,6 +22,19 @@ constexpr int kCellMargin = 2;
 QString FirstLine(std::uint32_t text)
 {
     return LoadShellString(text).section(QLatin1Char('\n'), 0, 0);
+}
+
+// The entries in index order, in one pass: a history may hold 65535 of them,
+// too many to look each index up in turn.
+std::vector<const CBaseHisto*> InIndexOrder(const CBaseGestHisto& history)
+{
+    std::vector<const CBaseHisto*> entries;
+    entries.reserve(history.Elements().size());
+    for (const CBaseObjet* element : history.Elements())
+        entries.push_back(static_cast<const CBaseHisto*>(element));
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const CBaseHisto* a, const CBaseHisto* b) { return a->GetIndex() < b->GetIndex(); });
+    return entries;
 }
 
 }  // namespace
@@ -43,12 +58,8 @@ void CIhmConfigProgPage3::LoadList(const std::vector<CBaseHisto::Texts>& history
 std::vector<CBaseHisto::Texts> CIhmConfigProgPage3::StoreList() const
 {
     std::vector<CBaseHisto::Texts> history;
-    for (std::uint16_t index = m_history.GetMinIndex(); index != 0 && index <= m_history.GetMaxIndex(); ++index) {
-        if (const CBaseHisto* entry = m_history.FindByIndex(index))
-            history.push_back(entry->GetTexts());
-        if (index == CBaseGestHisto::kMaxIndex)
-            break;
-    }
+    for (const CBaseHisto* entry : InIndexOrder(m_history))
+        history.push_back(entry->GetTexts());
     return history;
 }
 
@@ -87,15 +98,10 @@ void CIhmConfigProgPage3::OnInitPage()
         headers << LoadShellString(text);
     m_grid->setHorizontalHeaderLabels(headers);
     m_grid->horizontalHeader()->setFixedHeight(QFontMetrics(m_grid->font()).height() + 2 * kCellMargin);
-    int row = 0;
-    for (std::uint16_t index = m_history.GetMinIndex(); index != 0 && index <= m_history.GetMaxIndex(); ++index) {
-        if (const CBaseHisto* entry = m_history.FindByIndex(index)) {
-            m_grid->insertRow(row);
-            FillRow(row++, *entry);
-        }
-        if (index == CBaseGestHisto::kMaxIndex)
-            break;
-    }
+    const std::vector<const CBaseHisto*> entries = InIndexOrder(m_history);
+    m_grid->setRowCount(static_cast<int>(entries.size()));
+    for (std::size_t row = 0; row < entries.size(); ++row)
+        FillRow(static_cast<int>(row), *entries[row]);
     AddNewEntryRow();
     const std::array<int, 5> widths = ColumnWidths(m_grid->UsableWidth());
     for (int column = 0; column < kColumns; ++column)

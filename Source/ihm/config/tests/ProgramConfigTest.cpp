@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,7 +31,9 @@
 #include <QTest>
 
 #include "app/BaseRessources.h"
+#include "frame/FrameNeighbours.h"
 #include "frame/HelpPages.h"
+#include "frame/IhmMainFrame.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/IpAddressEdit.h"
 #include "platform/ui/ModalRun.h"
@@ -546,6 +549,29 @@ TEST_F(ConfigSheet, AnalogPageLoadsTheBlockAndStoresItsRules)
     EXPECT_EQ(data.extensions[0].settings, Sentinel({0x24, 5, 0, 0, 0}));
 }
 
+// The group boxes name the extension's inputs and outputs by their catalogue
+// labels cut before the first '-'; a label without one names nothing.
+TEST_F(ConfigSheet, AnalogGroupsTakeTheCatalogueLabelsUpToTheDash)
+{
+    DocProperties data = WithAnalog({0x24, 5, 0, 3, 1});
+    EXPECT_FALSE(Run(
+        data,
+        [](CIhmConfigProgSheet& sheet) {
+            ASSERT_TRUE(sheet.SetActivePage(5));
+            CIhmConfigExtAnaPage& page = sheet.Analog();
+            EXPECT_EQ(page.Item<QGroupBox>(8580)->title(), QStringLiteral("Sortie AQ1"));
+            EXPECT_EQ(page.Item<QGroupBox>(8579)->title(), QStringLiteral("Sortie AQ2 "));
+            EXPECT_EQ(page.Item<QGroupBox>(8581)->title(), QStringLiteral("Entrée IA1"));
+            EXPECT_EQ(page.Item<QGroupBox>(8582)->title(), QStringLiteral("Entrée "));
+            sheet.OnCommand(kIdCancel);
+        },
+        [](CIhmConfigProgSheet& sheet) {
+            CIhmConfigExtAnaPage& page = sheet.Analog();
+            page.m_outputLabels = {QStringLiteral("AQ1-0..10V-PWM"), QStringLiteral("AQ2 - PWM")};
+            page.m_inputLabels = {QStringLiteral("IA1-0..10V"), QStringLiteral("PT100")};
+        }));
+}
+
 // Never shown: a frequency beyond the list keeps the previous one, both
 // analog outputs store frequency and modes 0, the bytes after 4 pass.
 TEST_F(ConfigSheet, AnalogPageNeverShownStoresItsRecomputedBlock)
@@ -794,6 +820,36 @@ TEST_F(ConfigSheet, HistoryNewEntryRowInsertAndDelete)
     EXPECT_EQ(data.history[2][0], QStringLiteral("d3"));
 }
 
+// A history whose highest index is 65535 takes no new entry: Insert does
+// nothing, so the grid's numbers and the copy's entries stay together and a
+// later edit reaches the entry its row shows.
+TEST_F(ConfigSheet, HistoryInsertIntoAFullHistoryDoesNothing)
+{
+    DocProperties data = Sample();
+    data.history.assign(CBaseGestHisto::kMaxIndex, Entry("d"));
+    data.history[0][0] = QStringLiteral("first");
+    data.history[1][0] = QStringLiteral("second");
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        CIhmConfigProgPage3& page = sheet.History();
+        auto& grid = *page.Item<CIhmCtrlGrid>(CIhmConfigProgPage3::kGrid);
+        ASSERT_EQ(grid.rowCount(), int{CBaseGestHisto::kMaxIndex}) << "no new-entry row";
+        grid.SetFocusCell(1, 1);
+        page.OnCommand(CIhmConfigProgPage3::kInsert);
+        EXPECT_EQ(grid.rowCount(), int{CBaseGestHisto::kMaxIndex});
+        EXPECT_EQ(grid.CellText(1, 0), QStringLiteral("2"));
+        EXPECT_EQ(grid.CellText(1, 1), QStringLiteral("second"));
+        EXPECT_EQ(grid.CellText(grid.rowCount() - 1, 0), QStringLiteral("65535"));
+        EXPECT_FALSE(page.IsListModified());
+        Type(grid, 1, 1, QStringLiteral("edited"));
+        sheet.OnCommand(kIdOk);
+    }));
+    ASSERT_EQ(data.history.size(), std::size_t{CBaseGestHisto::kMaxIndex});
+    EXPECT_EQ(data.history[0][0], QStringLiteral("first"));
+    EXPECT_EQ(data.history[1][0], QStringLiteral("edited"));
+    EXPECT_EQ(data.history[2][0], QStringLiteral("d"));
+}
+
 TEST_F(ConfigSheet, HistoryCancelKeepsTheDocumentsHistory)
 {
     DocProperties data = Sample();
@@ -821,6 +877,32 @@ TEST_F(ConfigSheet, HistoryColumnsAndRowHeights)
         EXPECT_GT(grid.rowHeight(2), grid.rowHeight(0)) << "a long comment";
         sheet.OnCommand(kIdCancel);
     });
+}
+
+// The sheet's Help goes to the main frame's help with topic 10005: the
+// sheet's own page of the installed help.
+TEST_F(ConfigSheet, HelpOpensTheSheetsTopicThroughTheFrame)
+{
+    std::vector<QString> opened;
+    FrameNeighbours neighbours;
+    neighbours.helpOpener = [&](const QString& page) {
+        opened.push_back(page);
+        return true;
+    };
+    CIhmMainFrame frame(neighbours, {}, nullptr);
+    frame.SetProgramFolder(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    DocProperties data = Sample();
+    const DocProperties before = data;
+    EXPECT_FALSE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        sheet.OnCommand(k52::ui::kIdHelp);
+        EXPECT_TRUE(sheet.isVisible()) << "Help leaves the sheet open";
+        sheet.OnCommand(kIdCancel);
+    }));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(QFileInfo(opened[0]).fileName(), QStringLiteral("config.html"));
+    EXPECT_EQ(opened[0], HelpPageFor(QCoreApplication::applicationDirPath() + QStringLiteral("/K7Help/vexa_0/"),
+                                     10005));
+    EXPECT_TRUE(data.SameSettings(before));
 }
 
 TEST_F(ConfigSheet, CompileOptionDialogTicksTheAcceleratedOption)

@@ -27,10 +27,16 @@
 #include "fct/FctMacro.h"
 #include "frame/IhmMainFrame.h"
 #include "frame/MenuBuilder.h"
+#include "controls/IhmCtrlColorEdit.h"
 #include "gfx/GfxFonction.h"
+#include "gfx/GfxNote.h"
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxRect.h"
 #include "project/FrameEditCommands.h"
+#include "project/TargetRunControl.h"
+#include "project/WorkingMode.h"
+#include "platform/ui/ModalRun.h"
+#include "SimTestSupport.h"
 #include "project/ProgramEditViews.h"
 #include "gfx/IhmGrille.h"
 #include "views/IhmLdParamView.h"
@@ -172,6 +178,89 @@ TEST_F(FrameUndoFindWorkshop, UndoForgetsTheViewsFoundObjects)
     ASSERT_TRUE(Run(kCmdUndo));
     EXPECT_EQ(sheet->GetFoundObject(), nullptr);
     EXPECT_EQ(ActiveChild(), edit);
+}
+
+// While a free text is edited in place, Undo undoes the editor's typing and
+// leaves the program's steps alone; Redo does nothing.
+TEST_F(FrameUndoFindWorkshop, AnOpenInPlaceEditorTakesTheUndo)
+{
+    ASSERT_TRUE(PlaceOnSheet({200, 100}));
+    ASSERT_TRUE(Run(kCmdNumbersNone));
+    ASSERT_TRUE(Run(kCmdNumbersAll));
+    ASSERT_TRUE(Run(kCmdUndo));
+    ASSERT_TRUE(project->CanUndo() && project->CanRedo());
+    const QString undoName = project->GetUndoName();
+
+    CGfxTexte* text = CreateGfxTexte({300, 300}, {160, 40}, QStringLiteral("Avant"), false, true, 1, 0, 0xFFFFFF);
+    sheet->Objects().Add(text);
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    const BasePoint at = sheet->DocToClientPoint({310, 310}, 1);
+    sheet->OnLButtonDblClk(QPoint(at.x, at.y));
+    CIhmCtrlColorEdit* editor = sheet->GetEditCtrl();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Apres"));
+    ASSERT_EQ(editor->text(), QStringLiteral("Apres"));
+
+    EXPECT_TRUE(State(kCmdRedo).enabled);
+    ASSERT_TRUE(Run(kCmdRedo));
+    EXPECT_EQ(editor->text(), QStringLiteral("Apres"));
+    EXPECT_TRUE(project->CanRedo()) << "redo left for the diagram";
+    EXPECT_TRUE(State(kCmdUndo).enabled);
+    ASSERT_TRUE(Run(kCmdUndo));
+    ASSERT_TRUE(sheet->HasEditCtrl()) << "the editor stays open";
+    EXPECT_EQ(sheet->GetEditCtrl(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("Avant"));
+    EXPECT_EQ(project->GetUndoName(), undoName);
+    EXPECT_TRUE(project->CanRedo());
+    EXPECT_EQ(*text->TextTarget(), QStringLiteral("Avant")) << "nothing written back yet";
+}
+
+// The project made while a stub monitor thread is installed, so that it can
+// enter simulation.
+struct SimulatedUndoWorkshop : FrameUndoFindWorkshop {
+    void SetUp() override
+    {
+        monitors = std::make_unique<MonitorMaker<SessionMonitorStub>>();
+        FrameUndoFindWorkshop::SetUp();
+        if (HasFatalFailure())
+            return;
+        workshop->RunControl()->SetPause([](std::chrono::milliseconds) {});
+    }
+    void TearDown() override
+    {
+        if (project && project->GetMode() != kDocModeEdition)
+            Run(kCmdModeEdition);
+        FrameUndoFindWorkshop::TearDown();
+    }
+    std::unique_ptr<MonitorMaker<SessionMonitorStub>> monitors;
+    k52::ui::ModalHookScope compileResults{[](QDialog&) { return static_cast<int>(QDialog::Accepted); }};
+};
+
+// In simulation the frame's command update disables undo and redo, and the
+// commands sent anyway change nothing; back in edition both return.
+TEST_F(SimulatedUndoWorkshop, UndoAndRedoAreDisabledInSimulation)
+{
+    ASSERT_TRUE(PlaceOnSheet({200, 100}));
+    ASSERT_TRUE(Run(kCmdNumbersNone));
+    ASSERT_TRUE(Run(kCmdNumbersAll));
+    ASSERT_TRUE(Run(kCmdUndo));
+    ASSERT_TRUE(State(kCmdUndo).enabled && State(kCmdRedo).enabled);
+    const QString undoName = project->GetUndoName();
+
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    ASSERT_EQ(project->GetMode(), kDocModeSimulation)
+        << (host.shown().empty() ? std::string() : host.shown().back().text.toStdString());
+    for (const unsigned command : {kCmdUndo, kCmdRedo}) {
+        EXPECT_FALSE(State(command).enabled) << command;
+        Run(command);
+        EXPECT_EQ(project->GetMode(), kDocModeSimulation);
+    }
+    EXPECT_TRUE(project->CanUndo() && project->CanRedo()) << "the steps are kept";
+    EXPECT_EQ(project->GetUndoName(), undoName);
+
+    ASSERT_TRUE(Run(kCmdModeEdition));
+    EXPECT_TRUE(State(kCmdUndo).enabled);
+    EXPECT_TRUE(State(kCmdRedo).enabled);
 }
 
 // The block lists of the edit frame (its parameter view and its function

@@ -196,6 +196,38 @@ TEST_F(MacroFrameWorkshop, TheDocumentShowsTheChosenMacroInItsMacroView)
     EXPECT_EQ(frame->GetShownMacro(), pump);
 }
 
+// 42001 "Modifier les propriétés" on the shown macro: after the properties
+// dialog's OK the combo is filled again with the new texts; after Cancel it
+// stays as it was.
+TEST_F(MacroFrameWorkshop, ThePropertiesOkRefillsTheCombo)
+{
+    CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5);
+    AddMacro(QStringLiteral("ALARM"), 3);
+    ShowMacroInDocument(*project, *pump);
+    ASSERT_EQ(Frame().MdiArea()->activeSubWindow(), frame);
+    bool accept = false;
+    int asked = 0;
+    SetMacroPropertiesEntry([&](CFctMacroDef& definition) {
+        ++asked;
+        EXPECT_EQ(&definition, pump->GetMacroDef());
+        definition.SetIdentifier(QStringLiteral("WELL"));
+        definition.SetMacroName(QStringLiteral("deep"));
+        return accept;
+    });
+    ASSERT_TRUE(Frame().Commands().State(CIhmMacroFrame::kCmdProperties).enabled);
+    ASSERT_TRUE(Frame().Commands().Execute(CIhmMacroFrame::kCmdProperties));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("ALARM - M03"), QStringLiteral("PUMP - M05")}))
+        << "cancelled: not filled again";
+
+    accept = true;
+    ASSERT_TRUE(Frame().Commands().Execute(CIhmMacroFrame::kCmdProperties));
+    SetMacroPropertiesEntry({});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("ALARM - M03"), QStringLiteral("WELL - M05 - deep")}));
+    EXPECT_EQ(frame->MacroBar().Combo().currentText(), QStringLiteral("WELL - M05 - deep"));
+}
+
 // "Afficher la MACRO" on a macro block's dialog shows that macro in the
 // macro view and closes the dialog as OK.
 TEST_F(MacroFrameWorkshop, TheBlockDialogsMacroButtonShowsTheMacro)
