@@ -294,6 +294,11 @@ void CIhmMainFrame::InstallCommands()
         });
     }
     OnCommand(57665, [this] { close(); });
+    // Opening a project while a preview shows closes the preview first.
+    OnCommand(kCmdClosePreview, [this] {
+        if (m_printPreview && m_closePreview)
+            m_closePreview();
+    });
     OnCommand(42112, [this] { ZoomInActiveView(); });
     OnCommand(42113, [this] { ZoomOutActiveView(); });
     OnCommand(32790, [this] {

@@ -145,6 +145,19 @@ TEST_F(FrameFixture, ClosingDuringAPreviewOnlyClosesThePreview)
     EXPECT_TRUE(services.calls.empty());
 }
 
+TEST_F(FrameFixture, TheClosePreviewCommandClosesOnlyAShownPreview)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    int previewsClosed = 0;
+    frame->SetPreviewCloser([&] { ++previewsClosed; });
+    frame->Commands().Execute(CIhmMainFrame::kCmdClosePreview);
+    EXPECT_EQ(previewsClosed, 0);
+    frame->SetPrintPreview(true);
+    frame->Commands().Execute(CIhmMainFrame::kCmdClosePreview);
+    EXPECT_EQ(previewsClosed, 1);
+}
+
 TEST_F(FrameFixture, ANormalCloseGoesBackToEditionAndAsksModifiedDocuments)
 {
     auto frame = MakeFrame();

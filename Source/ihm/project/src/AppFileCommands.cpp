@@ -128,7 +128,7 @@ k52::ui::Document* CAppFileCommands::OpenDocumentFile(const QString& path)
         return nullptr;
     CIhmMainFrame* frame = GetMainFrame();
     if (frame && frame->IsPrintPreview())
-        frame->Commands().Execute(kCmdClosePreview);
+        frame->Commands().Execute(CIhmMainFrame::kCmdClosePreview);
     if (!CloseDocumentsForOpen())
         return nullptr;
     if (AppIsSilentMode() && !QFileInfo::exists(path))

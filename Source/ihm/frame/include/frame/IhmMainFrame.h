@@ -168,6 +168,7 @@ public:
     void SetFoundMarkerViewKind(std::uint32_t kind) { m_foundMarkerViewKind = kind; }
     void SetPrintPreview(bool preview) { m_printPreview = preview; }
     bool IsPrintPreview() const { return m_printPreview; }
+    static constexpr unsigned kCmdClosePreview = 0xE300;
     // Closes a print preview (the views set this).
     void SetPreviewCloser(std::function<void()> closer) { m_closePreview = std::move(closer); }
     void SetEndingSession(bool ending) { m_endingSession = ending; }

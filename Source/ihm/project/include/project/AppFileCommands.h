@@ -22,7 +22,6 @@ class CAppFileCommands : public k52::ui::CommandTarget {
 public:
     static constexpr unsigned kCmdFileNew = 57600;
     static constexpr unsigned kCmdFileOpen = 57601;
-    static constexpr unsigned kCmdClosePreview = 0xE300;
     static constexpr unsigned kCmdEditionMode = 32811;
     static constexpr unsigned kCmdEndRemotePanel = 32955;
     static constexpr unsigned kCmdRecipientDirectory = 42201;
