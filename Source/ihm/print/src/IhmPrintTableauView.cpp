@@ -363,13 +363,16 @@ int CIhmPrintTableauView::Run(QPainter* painter, int drawPage)
                 // A row never starts a page without the header row above it.
                 if (!pages.Fits(rowHeight + (headerPage == pages.CurrentPage() ? 0 : headerHeight)))
                     pages.BreakPage();
+                bool underHeader = false;
                 if (headerPage != pages.CurrentPage()) {
+                    underHeader = true;
                     headerPage = pages.Place(headerHeight);
                     extend(headerPage, pages.Top(), pages.Top() + headerHeight);
                     if (QPainter* target = on(headerPage))
                         DrawHeaderRow(*target, columns, pages.Top(), headerHeight);
                 }
-                const int page = pages.Place(rowHeight);
+                // A row taller than any page stays under its header row.
+                const int page = pages.Place(rowHeight, underHeader && headerHeight + rowHeight > m_nPageHeight);
                 extend(page, pages.Top(), pages.Top() + rowHeight);
                 if (QPainter* target = on(page))
                     DrawRow(*target, *block, category, columns, pages.Top(), rowHeight);

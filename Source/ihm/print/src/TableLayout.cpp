@@ -74,7 +74,7 @@ const std::vector<int>& TableItemOrder()
     return order;
 }
 
-int CTablePaginator::Place(int height)
+int CTablePaginator::Place(int height, bool stayOnPage)
 {
     m_startedPage = false;
     if (m_pageHeight <= 1) {
@@ -82,7 +82,7 @@ int CTablePaginator::Place(int height)
         m_y += height;
         return m_page;
     }
-    if (m_y > 0 && m_y + height > m_pageHeight) {
+    if (m_y > 0 && m_y + height > m_pageHeight && !stayOnPage) {
         ++m_page;
         m_y = 0;
     }

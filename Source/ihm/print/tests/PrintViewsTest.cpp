@@ -481,14 +481,20 @@ TEST_F(CoverTest, WideExtensionsShrinkTheFontNeverPastTwo)
 
 TEST_F(CoverTest, AnEmptyCommentDrawsNoTitleButKeepsItsRoom)
 {
-    CIhmPrintIntroductionView with(Content(40));
-    CIhmPrintIntroductionView without(Content(40, QString()));
-    const int pages = with.Paginate(QSizeF(700, 600));
-    EXPECT_EQ(without.Paginate(QSizeF(700, 600)), pages) << "the same pages either way";
-    EXPECT_TRUE(DrawPage(with, 1).Has(QStringLiteral("#41271")));
+    CIhmPrintIntroductionView with(Content(2));
+    CIhmPrintIntroductionView without(Content(2, QString()));
+    ASSERT_EQ(with.Paginate(QSizeF(700, 1000)), 1);
+    ASSERT_EQ(without.Paginate(QSizeF(700, 1000)), 1);
+    const Drawn commented = DrawPage(with, 1);
     const Drawn page = DrawPage(without, 1);
+    EXPECT_TRUE(commented.Has(QStringLiteral("#41271")));
     EXPECT_FALSE(page.Has(QStringLiteral("#41271")));
     EXPECT_TRUE(page.Has(QStringLiteral("#41270")));
+    // The history comes up by the comment's one line only: the title's
+    // room stays.
+    const double raised = commented.TopOf(QStringLiteral("#41272")) - page.TopOf(QStringLiteral("#41272"));
+    EXPECT_GT(raised, 0);
+    EXPECT_LT(raised, 20);
 }
 
 }  // namespace

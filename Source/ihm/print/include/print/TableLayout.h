@@ -35,7 +35,9 @@ public:
     // One that does not fit the rest of the page starts the next; one taller
     // than a page stands alone on its page and the next element starts a new
     // one. A page height not yet known (1 or less) puts everything on page 0.
-    int Place(int height);
+    // `stayOnPage` keeps it under what is there even when it does not fit
+    // (a row too tall for any page stays under its header row).
+    int Place(int height, bool stayOnPage = false);
     // Whether an element of height h fits the rest of the current page (any
     // element fits an empty page or a page of unknown height).
     bool Fits(int height) const { return m_pageHeight <= 1 || m_y == 0 || m_y + height <= m_pageHeight; }
