@@ -88,7 +88,7 @@ QImage PdfPageGrey(const QString& file, int page, const QString& folder)
 }
 
 // A rendered page against its reviewed reference in the tests' data: the
-// same size, and at most 1 % of the pixels off by more than a third of the
+// same size, and at most 0.5 % of the pixels off by more than a third of the
 // grey scale (fonts render a little differently from one machine to
 // another). On a difference the page and a map of the differing pixels are
 // left in the temporary folder, whose path the failure names.
@@ -119,7 +119,7 @@ QImage PdfPageGrey(const QString& file, int page, const QString& folder)
                 ++off;
                 differences.setPixel(x, y, qRgb(255, 0, 0));
             }
-    if (off * 100 > page.width() * page.height()) {
+    if (off * 200 > page.width() * page.height()) {
         keep(differences);
         return ::testing::AssertionFailure() << off << " pixels differ; page and differences left in "
                                              << kept.toStdString() << "-*.png";
@@ -297,8 +297,16 @@ TEST_F(PrintEndToEnd, TheCoverAndTheTablesPrintAroundTheProgram)
     ASSERT_FALSE(summary.isEmpty());
     EXPECT_TRUE(tableText.simplified().contains(summary.simplified())) << summary.toStdString();
 
-    EXPECT_TRUE(MatchesReference(PdfPageGrey(file, 1, folder.path()), QStringLiteral("cover")));
-    EXPECT_TRUE(MatchesReference(PdfPageGrey(file, cover + 2, folder.path()), QStringLiteral("tables")));
+    const bool coverMatches = MatchesReference(PdfPageGrey(file, 1, folder.path()), QStringLiteral("cover"));
+    const bool tablesMatch = MatchesReference(PdfPageGrey(file, cover + 2, folder.path()), QStringLiteral("tables"));
+    EXPECT_TRUE(coverMatches) << "cover page";
+    EXPECT_TRUE(tablesMatch) << "first table page";
+    if (!coverMatches || !tablesMatch) {
+        const QString kept = QDir::tempPath() + QStringLiteral("/k52-print.pdf");
+        QFile::remove(kept);
+        QFile::copy(file, kept);
+        ADD_FAILURE() << "the printout is left in " << kept.toStdString();
+    }
 }
 
 TEST_F(PrintEndToEnd, ThePrintOfAProgramViewDrawsItsBlocksAndLeavesTheScreenAsItWas)
