@@ -442,6 +442,13 @@ TEST_F(CoverTest, TheFirstHistoryRowNeverStartsAPageWithoutItsTitle)
         const int pages = view.Paginate(QSizeF(700, height));
         for (int page = 1; page <= pages; ++page) {
             ASSERT_NE(view.PageStart(page), (CIhmPrintIntroductionView::Start{12, 0})) << height;
+            // The first row lies within the page of its title, unless that
+            // title starts its page (then the row stays even when too tall).
+            const Drawn drawn = DrawPage(view, page);
+            if (drawn.Has(QStringLiteral("#41272")) && drawn.TopOf(QStringLiteral("#41272")) > drawn.Topmost()) {
+                ASSERT_TRUE(drawn.Has(QStringLiteral("change 1"))) << height;
+                EXPECT_LE(drawn.TopOf(QStringLiteral("change 1")), height) << height;
+            }
             if (view.PageStart(page).block == 11 && page > 1) {
                 const Drawn drawn = DrawPage(view, page);
                 if (drawn.Has(QStringLiteral("change 1"))) {
