@@ -3,11 +3,19 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "controls/GfxPictoMaker.h"
+#include "gfx/GfxDrawPrimitives.h"
+#include "platform/gfx/QtDrawSurface.h"
 #include "print/HeaderFooterPicture.h"
 #include "print/PrintLayout.h"
 
 namespace {
 
+// Pictures fitted with their proportions by height, shrunk only when larger
+// than the cell; left, centre and right cells aligned middle-left, centre
+// and middle-right.
+constexpr std::uint32_t kLogoFlags = 0x1A0000;
+constexpr int kLogoAlign[] = {3, 4, 5};
 constexpr int kCellFlags[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
 
 QRectF CellRect(const QRectF& box, int column)
@@ -48,20 +56,6 @@ void DrawCellText(QPainter& painter, const QString& text, const QRectF& cell, in
     painter.drawText(cell, align | Qt::AlignTop, shown);
 }
 
-// The picture scaled into the cell, keeping its shape, on white.
-void DrawCellPicture(QPainter& painter, const QImage& picture, const QRectF& cell, int column)
-{
-    if (picture.isNull() || cell.width() <= 0 || cell.height() <= 0)
-        return;
-    const QSizeF size = QSizeF(picture.size()).scaled(cell.size(), Qt::KeepAspectRatio);
-    const double x = column == 0 ? cell.left()
-        : column == 1            ? cell.center().x() - size.width() / 2
-                                 : cell.right() - size.width();
-    const QRectF target(x, cell.top(), size.width(), size.height());
-    painter.fillRect(target, Qt::white);
-    painter.drawImage(target, picture);
-}
-
 }  // namespace
 
 QFont CHeaderFooterPainter::Font()
@@ -82,8 +76,13 @@ double CHeaderFooterPainter::Measure(const PrintCells& templates, const PrintCel
     const QFontMetricsF metrics(Font(), &device);
     for (int i = first; i < first + 3; ++i) {
         m_pictures[i] = {};
+        m_paths[i].clear();
+        if (CGfxPictoMaker* maker = GetPictoMaker(); maker && m_arrLogos[i])
+            maker->DeleteBitmap(m_arrLogos[i]);
+        m_arrLogos[i] = {};
         if (IsPrintPictureCell(templates[i])) {
-            m_pictures[i] = LoadHeaderFooterPicture(ExtractPrintImagePath(templates[i]));
+            m_paths[i] = ExtractPrintImagePath(templates[i]);
+            m_pictures[i] = LoadHeaderFooterPicture(m_paths[i]);
             if (!m_pictures[i].isNull())
                 picture = std::max(picture, HeaderFooterPictureHeight(m_pictures[i].width(), m_pictures[i].height(),
                                                                       dpiY, cellWidth));
@@ -99,13 +98,46 @@ double CHeaderFooterPainter::Measure(const PrintCells& templates, const PrintCel
     return HeaderFooterBlockHeight(picture, text);
 }
 
+void CHeaderFooterPainter::Release()
+{
+    CGfxPictoMaker* maker = GetPictoMaker();
+    for (auto& logo : m_arrLogos) {
+        if (maker && logo)
+            maker->DeleteBitmap(logo);
+        logo = {};
+    }
+    m_pictures = {};
+    m_paths = {};
+}
+
+// Made for its cell once a printout, from the file the measure found to be a
+// regular picture file, then drawn on white.
+void CHeaderFooterPainter::DrawCellPicture(QPainter& painter, int cell, const QRectF& rect, int column)
+{
+    CGfxPictoMaker* maker = GetPictoMaker();
+    const QRect box = rect.toRect();
+    if (!maker || box.width() <= 0 || box.height() <= 0)
+        return;
+    if (!m_arrLogos[cell]) {
+        maker->SetFillColor(0xFFFFFF);
+        m_arrLogos[cell] =
+            maker->MakeBitmapFromFile(m_paths[cell], {0, 0, box.width(), box.height()}, 0, kLogoFlags, kLogoAlign[column]);
+    }
+    k52::platform::QtDrawSurface surface(painter, true);
+    const k52::platform::SurfaceColour background = surface.GetBackColour();
+    surface.SetBackColour(0xFFFFFF);
+    gfx::DrawPictoInRect(m_arrLogos[cell], surface, {box.left(), box.top(), box.right() + 1, box.bottom() + 1}, false,
+                         false, false, true);
+    surface.SetBackColour(background);
+}
+
 void CHeaderFooterPainter::DrawCells(QPainter& painter, const PrintCells& expanded, int first, const QRectF& textBox,
                                      const QRectF& pictureBox)
 {
     for (int column = 0; column < 3; ++column) {
         const int cell = first + column;
         if (!m_pictures[cell].isNull())
-            DrawCellPicture(painter, m_pictures[cell], CellRect(pictureBox, column), column);
+            DrawCellPicture(painter, cell, CellRect(pictureBox, column), column);
         else if (!expanded[cell].isEmpty())
             DrawCellText(painter, expanded[cell], CellRect(textBox, column), kCellFlags[column]);
     }

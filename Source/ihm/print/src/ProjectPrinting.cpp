@@ -6,11 +6,19 @@
 #include "frame/IhmMainFrame.h"
 #include "print/IhmDlgPrintConfig.h"
 #include "print/IhmDlgPrintEnTete.h"
+#include "print/IhmPrintIntroductionView.h"
+#include "print/IhmPrintTableauView.h"
 
-PrintoutSources DocumentPrintSources(const CIhmProjetDoc& document)
+PrintoutSources DocumentPrintSources(CIhmProjetDoc& document)
 {
     PrintoutSources sources;
     sources.macrosLocked = document.AreMacrosLocked();
+    sources.makeCover = [&document](double screenDpi) -> std::unique_ptr<IPrintPagedView> {
+        return std::make_unique<CIhmPrintIntroductionView>(DocumentCoverContent(document), screenDpi);
+    };
+    sources.makeTables = [&document](double screenDpi) -> std::unique_ptr<IPrintPagedView> {
+        return std::make_unique<CIhmPrintTableauView>(DocumentTableBlocks(document), screenDpi);
+    };
     sources.fields = [&document](unsigned page, unsigned count, const QDateTime& now) {
         return MakePrintPageFields(document, page, count, now);
     };

@@ -80,9 +80,14 @@ bool CProjectPrintout::OnPreparePrinting(k52::ui::PrintJob& job)
     // The cover and the tables count their pages once the page is known.
     if (info.m_bCoverPage || info.m_bSummaryTable)
         measure = true;
+    if (info.m_bCoverPage && !m_sources.cover && m_sources.makeCover)
+        m_cover = m_sources.makeCover(m_sources.screenDpi);
+    if (info.m_bSummaryTable && !m_sources.tables && m_sources.makeTables)
+        m_tables = m_sources.makeTables(m_sources.screenDpi);
     if (info.m_bSummaryTable && !info.m_bCoverPage && !info.m_bEditWindow && !info.m_bMacros
-        && !(m_sources.tables && m_sources.tables->HasContent())) {
+        && !(Tables() && Tables()->HasContent())) {
         MessageBoxIdStr(kTextNoTables, LoadResString(kTextPrintConfiguration), kBaseMbIconWarning);
+        Release();
         return false;
     }
     info.m_nCurrentSection = info.m_bCoverPage ? kPrintSectionCover
@@ -169,7 +174,7 @@ void CProjectPrintout::Measure(QPainter& painter)
                                    : QSizeF();
     CIhmPrintInfo& info = m_info;
     if (info.m_bCoverPage)
-        info.m_nCoverPages = m_sources.cover ? m_sources.cover->Paginate(screenPage) : 0;
+        info.m_nCoverPages = Cover() ? Cover()->Paginate(screenPage) : 0;
     if (info.m_bEditWindow && !info.m_bSkipEdit && UsesMeasuredGrid(info.m_nSheetsEdit) && m_sources.program) {
         const PageGrid grid = GridOf(*m_sources.program, info.m_nSheetsEdit, 0, 0,
                                      m_sources.program->GetPrintArea(info.m_nZoneEdit), device);
@@ -185,7 +190,7 @@ void CProjectPrintout::Measure(QPainter& painter)
         }
     }
     if (info.m_bSummaryTable)
-        info.m_nTablePages = m_sources.tables ? m_sources.tables->Paginate(screenPage) : 0;
+        info.m_nTablePages = Tables() ? Tables()->Paginate(screenPage) : 0;
     m_lastPage = info.GetTotalPageCount();
     m_measuredAtBegin = true;
 }
@@ -238,9 +243,9 @@ void CProjectPrintout::OnPrepareDC(QPainter& painter, k52::ui::PrintJob& job)
     int sheets = m_info.m_nSheetsEdit;
     int columns = 0, rows = 0, zone = m_info.m_nZoneEdit;
     if (section == kPrintSectionCover) {
-        m_page.paged = m_sources.cover;
+        m_page.paged = Cover();
     } else if (section == kPrintSectionTables) {
-        m_page.paged = m_sources.tables;
+        m_page.paged = Tables();
     } else if (section == kPrintSectionProgram) {
         m_page.diagram = m_sources.program;
         m_page.background = m_info.m_bBackgroundEdit;
@@ -332,4 +337,6 @@ void CProjectPrintout::Release()
     m_info.m_arrMacroColumns.clear();
     m_info.m_arrMacroRows.clear();
     m_page = Page{};
+    m_cover.reset();
+    m_tables.reset();
 }

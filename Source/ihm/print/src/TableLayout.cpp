@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+
+#include "base/BaseUserInteraction.h"
 
 namespace {
+
+constexpr std::uint32_t kTextNo = 38049;
+constexpr std::uint32_t kTextYes = 38061;
 
 const std::map<std::uint16_t, int>& TypeCategories()
 {
@@ -68,18 +74,20 @@ const std::vector<int>& TableItemOrder()
     return order;
 }
 
-int CTablePaginator::Place(int height)
+int CTablePaginator::Place(int height, bool stayOnPage)
 {
     m_startedPage = false;
     if (m_pageHeight <= 1) {
+        m_top = m_y;
         m_y += height;
         return m_page;
     }
-    if (m_y > 0 && m_y + height > m_pageHeight) {
+    if (m_y > 0 && m_y + height > m_pageHeight && !stayOnPage) {
         ++m_page;
         m_y = 0;
     }
     m_startedPage = m_y == 0;
+    m_top = m_y;
     const int page = m_page;
     m_y += height;
     // Taller than a page: alone on its page, the next element on a new one.
@@ -88,4 +96,27 @@ int CTablePaginator::Place(int height)
         m_y = 0;
     }
     return page;
+}
+
+void CTablePaginator::BreakPage()
+{
+    if (m_y == 0)
+        return;
+    ++m_page;
+    m_y = 0;
+}
+
+QString ModifColumnText(std::uint16_t type, bool modificationLocked)
+{
+    static const std::set<std::uint16_t> withFlag{5, 6, 8, 9, 10, 24, 29, 49, 82, 84, 90, 123};
+    if (!withFlag.contains(type))
+        return QStringLiteral("---");
+    return LoadResString(modificationLocked ? kTextNo : kTextYes);
+}
+
+QString PowerCutColumnText(std::uint16_t type, bool hasPowerCutParam, bool retentionOn)
+{
+    if (!hasPowerCutParam || type == 98)
+        return QStringLiteral("---");
+    return LoadResString(retentionOn ? kTextYes : kTextNo);
 }

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "base/BaseUserInteraction.h"
+#include "controls/GfxPictoMaker.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,12 @@ namespace {
 TEST(HeaderFooterPainterTest, PictureTextAndRuleOnThePage)
 {
     PrintTestApp();
+    // The pictures are made and drawn by the pictogram maker.
+    CGfxPictoMaker maker;
+    SetPaintObjects(nullptr, &maker);
+    struct Reset {
+        ~Reset() { ResetPaintObjects(); }
+    } reset;
     QTemporaryDir dir;
     const QString logo = dir.filePath(QStringLiteral("logo.png"));
     QImage red(60, 30, QImage::Format_RGB32);
@@ -259,6 +266,13 @@ TEST(HeaderFooterPainterTest, PictureTextAndRuleOnThePage)
         painter.DrawHeader(p, expanded, QRectF(0, 0, 900, 600), height, 100);
     }
     EXPECT_EQ(page.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(page.pixelColor(70, 10), QColor(Qt::white)) << "the picture keeps its size, at the left";
+    EXPECT_EQ(maker.GetKeptCount(), 1u) << "made once for its cell";
+    {
+        QPainter p(&page);
+        painter.DrawHeader(p, expanded, QRectF(0, 0, 900, 600), height, 100);
+    }
+    EXPECT_EQ(maker.GetKeptCount(), 1u) << "and drawn again from what was made";
     const int rule = static_cast<int>((height - kHeaderRuleAboveEdge) * 100);
     EXPECT_EQ(page.pixelColor(450, rule).value(), 0) << "the rule under the header";
     bool textDrawn = false;
@@ -284,6 +298,8 @@ TEST(HeaderFooterPainterTest, PictureTextAndRuleOnThePage)
     const double textOnly = painter.Measure(PrintCells{}, expanded, page, 300, false);
     EXPECT_GT(textOnly, 0.0);
     EXPECT_DOUBLE_EQ(painter.Measure(templates, expanded, page, 300, false), textOnly);
+    painter.Release();
+    EXPECT_EQ(maker.GetKeptCount(), 0u) << "the printout's pictures given back";
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // PDF tools; the preview command with the frame's preview flag.
 #include "MacroWorkshop.h"
 
+#include "base/BaseHisto.h"
+#include "doc/DocGraph.h"
 #include "doc/IhmPrintInfo.h"
+#include "fct/FctBase.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPrintDialog>
@@ -67,6 +71,60 @@ int DarkPixelsInBand(const QImage& image, double from, double to)
         for (int x = 0; x < image.width(); ++x)
             dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
     return dark;
+}
+
+// Page `page` rendered at 30 dots per inch, in grey.
+QImage PdfPageGrey(const QString& file, int page, const QString& folder)
+{
+    const QString number = QString::number(page);
+    const QString prefix = folder + QStringLiteral("/grey%1").arg(page);
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-gray"),
+                                               QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                                               QStringLiteral("-png"), QStringLiteral("-singlefile"), file, prefix});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// A rendered page against its reviewed reference in the tests' data: the
+// same size, and at most 0.5 % of the pixels off by more than a third of the
+// grey scale (fonts render a little differently from one machine to
+// another). On a difference the page and a map of the differing pixels are
+// left in the temporary folder, whose path the failure names.
+::testing::AssertionResult MatchesReference(const QImage& page, const QString& name)
+{
+    const QString reference = QStringLiteral(K52_PRINT_TEST_DATA "/") + name + QStringLiteral(".png");
+    const QImage expected = QImage(reference).convertToFormat(QImage::Format_Grayscale8);
+    const QString kept = QDir::tempPath() + QStringLiteral("/k52-print-") + name;
+    const auto keep = [&](const QImage& differences) {
+        page.save(kept + QStringLiteral("-actual.png"));
+        if (!differences.isNull())
+            differences.save(kept + QStringLiteral("-differences.png"));
+    };
+    if (page.isNull())
+        return ::testing::AssertionFailure() << "no rendered page";
+    if (expected.size() != page.size()) {
+        keep({});
+        return ::testing::AssertionFailure() << "size " << page.width() << " x " << page.height() << ", reference "
+                                             << expected.width() << " x " << expected.height() << "; page left in "
+                                             << kept.toStdString() << "-actual.png";
+    }
+    QImage differences(page.size(), QImage::Format_RGB32);
+    differences.fill(Qt::white);
+    int off = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (std::abs(qGray(page.pixel(x, y)) - qGray(expected.pixel(x, y))) > 85) {
+                ++off;
+                differences.setPixel(x, y, qRgb(255, 0, 0));
+            }
+    if (off * 200 > page.width() * page.height()) {
+        keep(differences);
+        return ::testing::AssertionFailure() << off << " pixels differ; page and differences left in "
+                                             << kept.toStdString() << "-*.png";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 struct PrintEndToEnd : MacroWorkshop {
@@ -166,6 +224,89 @@ TEST_F(PrintEndToEnd, ThePrintCommandPrintsTheProgramAndTheOpenMacroIntoTheChose
     k52::ui::ModalHookScope cancel([](QDialog&) { return k52::ui::kIdCancel; });
     Run(kCmdPrint);
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// The cover pages and the summary tables with the program: the page count
+// adds up the sections, the texts are on their pages, and a cover page and
+// a table page look as reviewed.
+TEST_F(PrintEndToEnd, TheCoverAndTheTablesPrintAroundTheProgram)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) << "poppler-utils";
+    constexpr std::uint16_t kTimeSwitch = 29;
+    CGfxObjet* timeSwitch = Place(kTimeSwitch, 150, 100);
+    Place(kNot, 150, 250);
+    ASSERT_TRUE(timeSwitch);
+    CFctBase* timeSwitchBlock = nullptr;
+    for (IDocBlock* block : project->GetDocGraph()->GetBlocks())
+        if (block->GetType() == kTimeSwitch)
+            timeSwitchBlock = dynamic_cast<CFctBase*>(block->GetObject());
+    ASSERT_TRUE(timeSwitchBlock);
+    timeSwitchBlock->SetComment(QStringLiteral("Arrosage"));
+    project->SetComment(QStringLiteral("Serre de Lyon : arrosage et ventilation."));
+    auto& history = dynamic_cast<CBaseGestHisto&>(project->GetHisto());
+    history.Add(new CBaseHisto(1, {QStringLiteral("01/02/2024"), QStringLiteral("Martin"), QStringLiteral("1.0"),
+                                   QStringLiteral("Première version")}));
+    history.Add(new CBaseHisto(2, {QStringLiteral("15/03/2024"), QStringLiteral("Durand"), QStringLiteral("1.1"),
+                                   QStringLiteral("Ventilation ajoutée")}));
+    CIhmPrintInfo& info = Choose();
+    info.m_bMacros = false;
+    info.m_bCoverPage = true;
+    info.m_bSummaryTable = true;
+    Frame().MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("projet.pdf"));
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto* print = dynamic_cast<QPrintDialog*>(&dialog);
+        if (!print)
+            return k52::ui::kIdCancel;
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(file);
+        print->printer()->setPageSize(QPageSize(QPageSize::A4));
+        print->printer()->setPageOrientation(QPageLayout::Portrait);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(Run(kCmdPrint));
+    const int cover = info.m_nCoverPages;
+    const int tables = info.m_nTablePages;
+    EXPECT_GE(cover, 1);
+    EXPECT_GE(tables, 1);
+    const int pages = cover + 1 + tables;
+    ASSERT_EQ(PdfPageCount(file), pages) << "the cover, the program, the tables";
+
+    for (int page = 1; page <= pages; ++page) {
+        QString packed = PdfPageText(file, page);
+        packed.remove(u' ');
+        EXPECT_TRUE(packed.contains(QStringLiteral("%1/%2").arg(page).arg(pages))) << page;
+    }
+    const QString first = PdfPageText(file, 1);
+    for (const QString& text : {LoadResString(41270), LoadResString(41271), LoadResString(41272),
+                                QStringLiteral("Première version"), QStringLiteral("Durand"),
+                                QStringLiteral("Serre de Lyon"), LoadResString(38130)})
+        EXPECT_TRUE(first.contains(text)) << text.toStdString() << "\n" << first.toStdString();
+    EXPECT_TRUE(PdfPageText(file, cover + 1).contains(LoadResString(41273)));
+    QString tableText;
+    for (int page = cover + 2; page <= pages; ++page)
+        tableText += PdfPageText(file, page);
+    for (const QString& text : {LoadResString(41278), LoadResString(36502), LoadResString(34005),
+                                LoadResString(34001), QStringLiteral("Arrosage")})
+        EXPECT_TRUE(tableText.contains(text)) << text.toStdString() << "\n" << tableText.toStdString();
+    // The time switch's parameter summary, as the block gives it.
+    const QString summary = timeSwitchBlock->GetParamSummary().split(u'\n').front().trimmed();
+    ASSERT_FALSE(summary.isEmpty());
+    EXPECT_TRUE(tableText.simplified().contains(summary.simplified())) << summary.toStdString();
+
+    const bool coverMatches = MatchesReference(PdfPageGrey(file, 1, folder.path()), QStringLiteral("cover"));
+    const bool tablesMatch = MatchesReference(PdfPageGrey(file, cover + 2, folder.path()), QStringLiteral("tables"));
+    EXPECT_TRUE(coverMatches) << "cover page";
+    EXPECT_TRUE(tablesMatch) << "first table page";
+    if (!coverMatches || !tablesMatch) {
+        const QString kept = QDir::tempPath() + QStringLiteral("/k52-print.pdf");
+        QFile::remove(kept);
+        QFile::copy(file, kept);
+        ADD_FAILURE() << "the printout is left in " << kept.toStdString();
+    }
 }
 
 TEST_F(PrintEndToEnd, ThePrintOfAProgramViewDrawsItsBlocksAndLeavesTheScreenAsItWas)

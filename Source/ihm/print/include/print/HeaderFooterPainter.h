@@ -10,6 +10,7 @@
 #include <array>
 
 #include "doc/PrintTemplates.h"
+#include "platform/Picture.h"
 
 class QPaintDevice;
 class QPainter;
@@ -32,11 +33,22 @@ public:
     void DrawFooter(QPainter& painter, const PrintCells& expanded, const QRectF& page, double height,
                     double textHeight, double dpiY);
 
-    void Release() { m_pictures = {}; }
+    CHeaderFooterPainter() = default;
+    ~CHeaderFooterPainter() { Release(); }
+    CHeaderFooterPainter(const CHeaderFooterPainter&) = delete;
+    CHeaderFooterPainter& operator=(const CHeaderFooterPainter&) = delete;
+
+    // Forgets the pictures of this printout.
+    void Release();
 
 private:
     void DrawCells(QPainter& painter, const PrintCells& expanded, int first, const QRectF& textBox,
                    const QRectF& pictureBox);
+    void DrawCellPicture(QPainter& painter, int cell, const QRectF& rect, int column);
 
+    // The pictures as measured, from regular files only, and as made for
+    // their cells by the pictogram maker, once a printout.
     std::array<QImage, kPrintCellCount> m_pictures;
+    std::array<QString, kPrintCellCount> m_paths;
+    std::array<k52::platform::PictureHandle, kPrintCellCount> m_arrLogos;
 };

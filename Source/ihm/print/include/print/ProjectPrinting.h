@@ -9,9 +9,9 @@ class CIhmProjetDoc;
 class QPrinter;
 class QWidget;
 
-// The fields of the document's pages and its macro lock; the views add
-// themselves as sources.
-PrintoutSources DocumentPrintSources(const CIhmProjetDoc& document);
+// The fields of the document's pages, its macro lock and the makers of its
+// cover and table views; the diagram views add themselves as sources.
+PrintoutSources DocumentPrintSources(CIhmProjetDoc& document);
 
 // False when there is no print information or the printout was cancelled.
 bool PrintDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QPrinter& printer, bool direct);

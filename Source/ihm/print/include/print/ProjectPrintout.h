@@ -9,6 +9,7 @@
 #include <QFont>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "doc/IhmPrintInfo.h"
@@ -23,6 +24,10 @@ struct PrintoutSources {
     bool macrosLocked = false;
     IPrintPagedView* cover = nullptr;
     IPrintPagedView* tables = nullptr;
+    // Without a view above, the hidden cover and table views are made when
+    // a printout that selects them is prepared, and dropped at its end.
+    std::function<std::unique_ptr<IPrintPagedView>(double screenDpi)> makeCover;
+    std::function<std::unique_ptr<IPrintPagedView>(double screenDpi)> makeTables;
     // The fields of a page (document name, project, author, version...).
     std::function<PrintPageFields(unsigned page, unsigned count, const QDateTime& now)> fields;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
@@ -63,12 +68,16 @@ private:
     void DrawTitle(QPainter& painter, const QString& title, const QPointF& at, double width) const;
     QFont TitleFont(QPaintDevice& device) const;
     void Release();
+    IPrintPagedView* Cover() const { return m_sources.cover ? m_sources.cover : m_cover.get(); }
+    IPrintPagedView* Tables() const { return m_sources.tables ? m_sources.tables : m_tables.get(); }
 
     CIhmPrintInfo& m_info;
     PrintoutSources m_sources;
     PrinterMetrics m_metrics;
     CHeaderFooterPainter m_headerFooter;
     Page m_page;
+    std::unique_ptr<IPrintPagedView> m_cover;
+    std::unique_ptr<IPrintPagedView> m_tables;
     int m_lastPage = 0;
     bool m_measuredAtBegin = false;
     bool m_refused = false;
