@@ -5,10 +5,10 @@
 // library given its plug-in block.
 #include "ReadFromControllerFixture.h"
 
-#include <QFile>
-
 #include <cstring>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include "DevTestSupport.h"
 #include "app/BlockLibraryRegistration.h"
