@@ -131,6 +131,9 @@ int CReadFromController::BuildProgramFromController(const ControllerRead& read)
     const std::unique_ptr<CDevVexa> controller = ControllerWithReadExtensions(*read.description, header);
     if (!project.ApplyController(*controller, true))
         return 0;
+    // The extensions' plug-in blocks from the workshop's libraries, before
+    // the program's own blocks come.
+    project.SyncMetierBlocks();
     CDllGestDll* libraries = GetGestDll();
     CDllDC45* decompiler = libraries ? libraries->GetDllDecompilateur() : nullptr;
     ProgramTable* table = project.GetProgramTable();

@@ -2,7 +2,7 @@
 // emulator over the real loader, then the project file the controller names,
 // reopened, given the controller's parameters or replaced by a program built
 // from the read, as scenarios against doubles of the document's side.
-#include "WorkshopEmulator.h"
+#include "ReadFromControllerFixture.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ProgramTable.h"
 #include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
 #include "dialogs/IhmDlgContructionProg.h"
@@ -34,35 +35,8 @@ namespace {
 
 using k52emu::AddressSpace;
 
-struct ReadFromController : CatalogueConnectedWorkshop {
-    CReadFromController& Read() { return *workshop->ReadFromController(); }
-    // The active project saved as `path`, written to the emulated controller
-    // and closed. The application's silent mode, which the frame enters
-    // around replayed messages, is not there without the application: the
-    // test holds it from here until it pops it.
-    bool SaveWriteAndClose(const QString& path)
-    {
-        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
-            choice.fileName = path;
-            return true;
-        });
-        const bool saved = Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
-        k52::ui::SetFileChooser(nullptr);
-        BasePushSilentMode(1);
-        const bool written = SendFromExecutor(Frame(), kInstruMsgUploadProgram) == 0;
-        return saved && written && workshop->FileCommands().CloseDocumentsForOpen() && Documents().empty();
-    }
-    // The read takes the controller for that one (its identity alone does
-    // not name a catalogue controller).
-    void DescribeAs(const CDevVexa& controller)
-    {
-        Read().Services().describeController = [&controller](const std::uint8_t*) {
-            auto description = std::make_unique<CDevVexa>();
-            description->Assign(controller);
-            return description;
-        };
-    }
-};
+// Where the controller keeps the packed cyclic program.
+constexpr std::uint32_t kProgramZone = 0x70000;
 
 TEST(StoredProjectPath, OnlyAProjectFileNamedInsideTheRecordIsTaken)
 {
@@ -548,6 +522,58 @@ TEST_F(ReadFromController, AProgramTheLoaderCannotReadLeavesNoDocument)
     const auto before = host.shown().size();
     Read().ReadFromControllerCommand();
     EXPECT_TRUE(Shown().mid(static_cast<int>(before)).join(u'|').contains(Text(37691))) << Shown().join(u'|').toStdString();
+    EXPECT_TRUE(Documents().empty());
+}
+
+// A code image the loader reads but the decompiler refuses: more blocks than
+// the workshop's program table holds. The decompiler's message is the only
+// one, and no document is left: the one made for the build goes without a
+// save question.
+TEST_F(ReadFromController, ACodeImageTheDecompilerRefusesLeavesNoDocument)
+{
+    constexpr std::uint16_t kNot = 23;
+    // Op-code, block number, input and output, two bytes each.
+    constexpr std::size_t kNotInstruction = 8;
+    CBlockLibraryRegistration registration;
+    const QString path = folder.filePath(QStringLiteral("Refused.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    CFctBase* block = CFctGestFonction::CreateFonction(kNot);
+    ASSERT_TRUE(block);
+    block->LoadModel();
+    block->TryCreateInstance();
+    static_cast<CFctGestFonction*>(project->GetBlockList())->InsertFonction(block, true, 0);
+    const bool written = SaveWriteAndClose(path) && QFile::remove(path);
+    BasePopSilentMode();
+    ASSERT_TRUE(written);
+
+    // The packed program as written: the one instruction, then the ending
+    // zero op-code. Repeated past the table's slots, it still reads.
+    k52emu::Bytes instruction;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        instruction = state.Read(AddressSpace::Base, kProgramZone, kNotInstruction + 2);
+    });
+    ASSERT_EQ(instruction.size(), kNotInstruction + 2);
+    ASSERT_NE(instruction[0] | instruction[1], 0);
+    ASSERT_EQ(instruction[kNotInstruction] | instruction[kNotInstruction + 1], 0) << "one instruction of 8 bytes";
+    instruction.resize(kNotInstruction);
+    k52emu::Bytes program;
+    for (int i = 0; i <= kProgramTableSlots; ++i)
+        program.insert(program.end(), instruction.begin(), instruction.end());
+    program.insert(program.end(), {0, 0});
+    emulator->WithState([&](k52emu::ControllerState& state) { state.Store(AddressSpace::Base, kProgramZone, program); });
+
+    DescribeAs(controller);
+    auto& services = Read().Services();
+    services.waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
+    const auto before = host.shown().size();
+    Read().ReadFromControllerCommand();
+    const QString refused = Text(37091).replace(QStringLiteral("%s"), Text(37083)).replace(QStringLiteral("%d"), QStringLiteral("60"));
+    EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{refused});
     EXPECT_TRUE(Documents().empty());
 }
 
