@@ -151,19 +151,26 @@ void AppendBigEndian32(QByteArray& out, std::uint32_t value)
 }
 
 // One firmware section: the 7-byte version header, the length, the data and
-// the checksum word that makes the section's sum zero.
-QByteArray FirmwareSection(std::uint8_t hardwareCode, std::uint8_t minor, const QByteArray& payload)
+// the checksum word that makes the section's sum zero. An Ethernet package's
+// data starts with the 16-bit offset where its sum starts (`start`, not 0).
+QByteArray FirmwareSection(std::uint8_t hardwareCode, std::uint8_t minor, const QByteArray& payload,
+                           std::uint8_t revision = 0, std::uint16_t start = 0)
 {
-    QByteArray data = payload;
+    QByteArray data;
+    if (start != 0)
+        data.append(char(start & 0xFF)).append(char(start >> 8));
+    data.append(payload);
+    while (start != 0 && data.size() < start + 1)
+        data.append(char(0x11));
     std::uint32_t sum = 0;
-    for (const char byte : payload)
-        sum += static_cast<std::uint8_t>(byte);
+    for (qsizetype i = start; i < data.size(); ++i)
+        sum += static_cast<std::uint8_t>(data[i]);
     const std::uint32_t check = 0u - sum;
     for (int i = 0; i < 4; ++i)
         data.append(char(check >> (8 * i)));
     QByteArray section;
     section.append(char(0x01)).append(char(0x02)).append(char(hardwareCode)).append(char(2));
-    section.append(char(1)).append(char(minor)).append(char(0));
+    section.append(char(1)).append(char(minor)).append(char(revision));
     AppendBigEndian32(section, static_cast<std::uint32_t>(data.size()));
     return section + data;
 }
@@ -187,6 +194,26 @@ void BinarySeeds()
         firmware += FirmwareSection(7, minor, QByteArray(8, char(0xA0 + minor)));
     Save("fuzz_binaries", "controller-firmware", firmware);
     Save("fuzz_binaries", "extension-firmware", QByteArray(1, char(2)) + FirmwareSection(9, 2, QByteArray("\1\2\3", 3)));
+}
+
+void FirmwarePackageSeeds()
+{
+    // The packages of the update tests: a controller's four sections, the
+    // same over Ethernet with the first Ethernet step's fifth, and an
+    // extension's, each after the reading choice, the status flags and a
+    // version summary at 1.2.0 (the package is 1.3).
+    QByteArray summary(24, char(0));
+    summary[6] = summary[9] = summary[18] = summary[21] = char(1);
+    summary[7] = summary[10] = summary[19] = summary[22] = char(2);
+    const auto prefix = [&](std::uint8_t choice) { return QByteArray(1, char(choice)) + char(0) + summary; };
+    for (const bool ethernet : {false, true}) {
+        QByteArray package = prefix(ethernet ? 1 | 2 | 4 : 4);
+        for (int i = 1; i <= (ethernet ? 5 : 4); ++i)
+            package += FirmwareSection(7, 3, QByteArray(6 + i, char(0xA0 + i)), static_cast<std::uint8_t>(i),
+                                       ethernet ? 2 : 0);
+        Save("fuzz_firmware_package", ethernet ? "ethernet" : "base", package);
+    }
+    Save("fuzz_firmware_package", "extension", prefix(8) + FirmwareSection(9, 3, QByteArray(5, char(0x55)), 1));
 }
 
 void ProjectSeeds()
@@ -255,6 +282,7 @@ int main(int argc, char** argv)
     DiscoverySeeds();
     CatalogueSeeds();
     BinarySeeds();
+    FirmwarePackageSeeds();
     ProjectSeeds();
     MacroPackageSeeds();
     return 0;

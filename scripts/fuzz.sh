@@ -26,7 +26,7 @@ rm -rf "$build/fuzz-seeds"
 
 for target in fuzz_ini_file fuzz_link_frame fuzz_trace_xml fuzz_label_file fuzz_object_loader \
     fuzz_discovery_datagram fuzz_catalogue fuzz_binaries fuzz_project_file \
-    fuzz_macro_package; do
+    fuzz_macro_package fuzz_firmware_package; do
     mkdir -p "$corpus/$target" "$findings/$target"
     echo "== $target: ${seconds}s"
     if ! "$bin/$target" -max_total_time="$seconds" -print_final_stats=1 \

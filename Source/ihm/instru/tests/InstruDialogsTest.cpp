@@ -6,6 +6,9 @@
 #include "InstruWorkshop.h"
 #include "ihminstru/IhmInstruParam.h"
 #include "ihminstru/IhmInstruPlay.h"
+#include "instru/cmd/CommandFactoryMap.h"
+#include "instru/cmd/InstruCmdBase.h"
+#include "instru/InstruStorage.h"
 #include "platform/ui/ModalRun.h"
 
 namespace {
@@ -72,6 +75,28 @@ TEST_F(InstruWorkshop, RecordingSettingsWriteExactlyTheShownBits)
     CIhmInstruParam dialog(session);
     dialog.Initialise();
     EXPECT_EQ(ShownOptions(dialog), kInstruMonitoring | kInstruLoaderCall);
+}
+
+TEST_F(InstruWorkshop, RecordingSettingsShowTheOptionsOfAnOptionsCommand)
+{
+    // A scenario's options command (user family, code 17) changes the trace
+    // session's options; the dialog opened afterwards shows exactly them.
+    session.SetOptions(0xFFFF);
+    const CommandFactoryMap factory;
+    const std::unique_ptr<CInstruCmdBase> command = factory.Create(31, 17, QStringLiteral("RECORD_OPTIONS"));
+    ASSERT_TRUE(command);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<DATA_IN><Options>520</Options></DATA_IN>"));
+    CInstruStorage storage;
+    ASSERT_EQ(command->Parse(document.first_child(), storage), 0);
+    ASSERT_TRUE(command->Execute(nullptr));
+    EXPECT_EQ(session.GetOptions(), 0x0208);
+
+    CIhmInstruParam dialog(session);
+    dialog.Initialise();
+    EXPECT_EQ(ShownOptions(dialog), 0x0208);
+    dialog.OnCommand(k52::ui::kIdOk);
+    EXPECT_EQ(session.GetOptions(), 0x0208);
 }
 
 TEST_F(InstruWorkshop, RecordingSettingsBrowseForTheFolder)

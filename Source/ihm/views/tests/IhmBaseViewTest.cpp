@@ -33,6 +33,7 @@
 #include "fct/FctBaseFonction.h"
 #include "fct/FctGfx.h"
 #include "fct/FctGraphe.h"
+#include "fct/blocks/FctFbdDisplay.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
@@ -1297,7 +1298,8 @@ constexpr std::uint16_t kAndType = 31;
 // The models of the sheet's block type and those the macros register.
 class SheetModels : public IFctModelSource {
 public:
-    void Provide(std::uint16_t type, const char* name, int inputs)
+    // `params` parameters "P1".. of words, the first of default `firstParam`.
+    void Provide(std::uint16_t type, const char* name, int inputs, int params = 0, std::int32_t firstParam = 0)
     {
         auto record = std::make_shared<BlockModelRecord>();
         std::memset(record.get(), 0, sizeof(BlockModelRecord));
@@ -1313,6 +1315,13 @@ public:
         std::strncpy(record->outputs[0].name, "O1R_S", sizeof(record->outputs[0].name) - 1);
         record->outputs[0].kind = kKindBit;
         record->outputCount = 1;
+        for (int i = 0; i < params; ++i) {
+            const std::string name = "P" + std::to_string(i + 1);
+            std::strncpy(record->parameters[i].name, name.c_str(), sizeof(record->parameters[i].name) - 1);
+            record->parameters[i].kind = kKindWord;
+            record->parameters[i].defaultValue = i == 0 ? firstParam : 0;
+        }
+        record->parameterCount = static_cast<std::uint8_t>(params);
         m_models[type] = record;
     }
     int GetModele(std::uint16_t type, BlockModelRecord* buffer) override
@@ -1554,6 +1563,39 @@ TEST_F(BlockViewFixture, PastedBlocksJoinTheProgramUnderNewNumbersWithTheirPinsN
     EXPECT_EQ(pastedLink->GetBends().back().Point(), pastedLink->GetDestination()->GetAnchorPoint());
     EXPECT_EQ(pastedLink->GetDestination()->GetIndex(), 1);
     EXPECT_EQ(StepNames().back(), viewtext::kUndoPaste);
+}
+
+TEST_F(BlockViewFixture, PastedDisplaysTakeTheParameterCountOfTheirLayout)
+{
+    // The 16- and 32-bit displays with the parameters of their layouts.
+    models.Provide(7, "DISPLAY", 2, 78, 64);
+    models.Provide(125, "DISPLAY", 2, 78, 64);
+    CFctGestFonction::RegisterFonctionClass(7, [] { return new CFctFbdDisplay; });
+    CFctGestFonction::RegisterFonctionClass(125, [] { return new CFctFbdDisplay32; });
+    for (const std::uint16_t type : {std::uint16_t{7}, std::uint16_t{125}}) {
+        SCOPED_TRACE(type);
+        CFctBase* block = NewBlock(type);
+        Program()->InsertFonction(block, true, 1);
+        CGfxFonction* graphic = Show(block, {200, 100});
+        // A number layout of 5 parameters while the block still counts all of them.
+        for (const auto& [index, value] : std::vector<std::pair<int, std::int32_t>>{{0, 0x80}, {1, 0}, {2, 48}, {3, 0x0300}})
+            block->SetParamValue(index, value);
+        ASSERT_EQ(block->GetInstanceParamCount(), 78);
+        view->ClearSelection(true, nullptr);
+        view->AddSelectionMark(graphic);
+        view->Selection().SetAnchor(graphic->GetTopLeft());
+        view->OnEditCopy();
+        view->ClearSelection(true, nullptr);
+        view->OnEditPaste();
+        ASSERT_EQ(Selected().size(), 1u);
+        auto* pasted = dynamic_cast<CGfxFonction*>(Selected().front());
+        ASSERT_NE(pasted, nullptr);
+        CFctBase* copy = pasted->GetGraphicBlock();
+        ASSERT_NE(copy, block);
+        EXPECT_EQ(copy->GetType(), type);
+        EXPECT_EQ(copy->GetInstanceParamCount(), 5);
+        EXPECT_EQ(copy->GetParamValue(2), 48);
+    }
 }
 
 // --- macros ------------------------------------------------------------------------------------
