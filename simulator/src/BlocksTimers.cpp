@@ -4,7 +4,7 @@
 #include "BlockSupport.h"
 #include "Blocks.h"
 
-namespace simu::blocks {
+namespace simu::blocks::K52_BLOCK_VARIANT {
 namespace {
 
 // ---- On/off delay ------------------------------------------------------------
@@ -337,4 +337,4 @@ void OneSecond()
     Write_Word(2, stamp);
 }
 
-}  // namespace simu::blocks
+}  // namespace simu::blocks::K52_BLOCK_VARIANT
