@@ -97,10 +97,36 @@ K52_HOT BitRef Bit_Of(std::uint32_t area, std::uint8_t k)
 }
 K52_HOT std::uint8_t* Item(std::uint8_t k) { return Operand_Pointer(Operand_Word(k)); }
 
+// Writes store only what changes: a value written again over itself changes
+// nothing, and a forced byte it leaves alone still holds its forced value.
 K52_HOT void Write_Bit_Ref(BitRef bit, bool v)
 {
-    *bit.byte = v ? (*bit.byte | bit.mask) : (*bit.byte & ~bit.mask);
+    const std::uint8_t now = *bit.byte, next = v ? (now | bit.mask) : (now & ~bit.mask);
+    if (next == now)
+        return;
+    *bit.byte = next;
     Wrote(bit.byte, 1);
+}
+K52_HOT void Write_Changed8(std::uint8_t* at, std::uint32_t v)
+{
+    if (Get8(at) == std::uint8_t(v))
+        return;
+    Put8(at, v);
+    Wrote(at, 1);
+}
+K52_HOT void Write_Changed16(std::uint8_t* at, std::uint32_t v)
+{
+    if (Get16(at) == std::uint16_t(v))
+        return;
+    Put16(at, v);
+    Wrote(at, 2);
+}
+K52_HOT void Write_Changed32(std::uint8_t* at, std::uint32_t v)
+{
+    if (Get32(at) == v)
+        return;
+    Put32(at, v);
+    Wrote(at, 4);
 }
 
 #include "OperandOperations.inc"
