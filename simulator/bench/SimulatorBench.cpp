@@ -188,7 +188,8 @@ void BM_PlainLoop(benchmark::State& state)
     PlainProgram program;
     unsigned i = 0;
     for (auto _ : state) {
-        program.bits[i % 8] = std::uint8_t(++i & 1);
+        ++i;
+        program.bits[i % 8] = std::uint8_t(i & 1);
         program.Cycle(i % 4 == 0);
     }
     state.counters["ns/block"] =

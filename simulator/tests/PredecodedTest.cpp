@@ -228,8 +228,9 @@ TEST_F(PredecodedTest, AProgramRewrittenBetweenCallsIsDecodedAgainBeforeItsNextC
         WriteBitAt(kBitArea, 1, false);
         DC44_SIMUFBD(2, nullptr);
         ExpectAll({Bit(1, 0), Bit(2, 1)}, predecoded ? "after, pre-decoded" : "after, checked");
-        if (predecoded)
+        if (predecoded) {
             EXPECT_EQ(Predecode_Report().decodes, decodes + 1);
+        }
     }
 }
 
