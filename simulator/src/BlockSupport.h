@@ -1,12 +1,22 @@
 // What the block functions share: time sources, first-cycle and warm-start
 // rules, and the time bases of the timers.
+//
+// Every Blocks*.cpp is compiled twice: as it stands, its functions in
+// simu::blocks::checked over the checked operand operations, and through
+// predecoded/ with K52_BLOCK_VARIANT set to predecoded, where the same names
+// find the operations over pre-decoded operands first. One text, two builds.
 #pragma once
 
 #include <cstdint>
 
 #include "Operands.h"
+#include "PredecodedOperands.h"
 
-namespace simu::blocks {
+#ifndef K52_BLOCK_VARIANT
+#define K52_BLOCK_VARIANT checked
+#endif
+
+namespace simu::blocks::K52_BLOCK_VARIANT {
 
 inline std::uint16_t Milliseconds() { return R16(kMilliseconds); }
 inline std::uint8_t MillisecondsLow() { return std::uint8_t(R16(kMilliseconds)); }
@@ -55,4 +65,4 @@ inline bool TimerUnit(std::uint8_t base, std::uint8_t& msStamp, std::uint8_t& se
     }
 }
 
-}  // namespace simu::blocks
+}  // namespace simu::blocks::K52_BLOCK_VARIANT

@@ -6,7 +6,7 @@
 #include "BlockSupport.h"
 #include "Blocks.h"
 
-namespace simu::blocks {
+namespace simu::blocks::K52_BLOCK_VARIANT {
 namespace {
 
 template <typename T>
@@ -179,4 +179,4 @@ void Join32()
     Write_Dword(4, high << 16 | low);
 }
 
-}  // namespace simu::blocks
+}  // namespace simu::blocks::K52_BLOCK_VARIANT

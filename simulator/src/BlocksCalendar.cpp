@@ -6,7 +6,7 @@
 #include "Blocks.h"
 #include "Clock.h"
 
-namespace simu::blocks {
+namespace simu::blocks::K52_BLOCK_VARIANT {
 namespace {
 
 // A moment to the minute, ordered as the clock compares date-times.
@@ -117,4 +117,4 @@ void TimeSwitch()
     Write_Bit(0, search.output);
 }
 
-}  // namespace simu::blocks
+}  // namespace simu::blocks::K52_BLOCK_VARIANT

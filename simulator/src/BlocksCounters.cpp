@@ -3,7 +3,7 @@
 #include "Blocks.h"
 #include "Memory.h"
 
-namespace simu::blocks {
+namespace simu::blocks::K52_BLOCK_VARIANT {
 
 void Counter()
 {
@@ -136,4 +136,4 @@ void Archive()
     Write_Edge_Bit(24, trigger);
 }
 
-}  // namespace simu::blocks
+}  // namespace simu::blocks::K52_BLOCK_VARIANT

@@ -3,7 +3,7 @@
 #include "BlockSupport.h"
 #include "Blocks.h"
 
-namespace simu::blocks {
+namespace simu::blocks::K52_BLOCK_VARIANT {
 
 void InitConstBit() { Write_Bit(0, Operand_Byte(2)); }
 void InitConstWord() { Write_Word(0, Operand_Word(2)); }
@@ -69,4 +69,4 @@ void ClearBit() { Write_Bit(0, 0); }
 // Its record byte is read and used for nothing.
 void IntegerIn() { (void)Read_Byte_At(2, 0); }
 
-}  // namespace simu::blocks
+}  // namespace simu::blocks::K52_BLOCK_VARIANT

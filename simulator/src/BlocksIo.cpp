@@ -4,7 +4,7 @@
 #include "BlockSupport.h"
 #include "Blocks.h"
 
-namespace simu::blocks {
+namespace simu::blocks::K52_BLOCK_VARIANT {
 namespace {
 
 // Input channel codes: bits 5-7 select the module, bits 0-4 the channel.
@@ -175,4 +175,4 @@ void IntegerOut()
     }
 }
 
-}  // namespace simu::blocks
+}  // namespace simu::blocks::K52_BLOCK_VARIANT

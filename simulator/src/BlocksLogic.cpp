@@ -2,12 +2,13 @@
 #include "BlockSupport.h"
 #include "Blocks.h"
 
-namespace simu::blocks {
+namespace simu::blocks::K52_BLOCK_VARIANT {
 namespace {
 
 enum class Gate { And, Nand, Or, Nor };
 
-void Gate4(Gate gate)
+template <Gate gate>
+void Gate4()
 {
     const bool a = Read_Bit(0), b = Read_Bit(2), c = Read_Bit(4), d = Read_Bit(6);
     bool out = gate == Gate::And || gate == Gate::Nand ? (a && b && c && d) : (a || b || c || d);
@@ -18,10 +19,10 @@ void Gate4(Gate gate)
 
 }  // namespace
 
-void And4() { Gate4(Gate::And); }
-void Nand4() { Gate4(Gate::Nand); }
-void Or4() { Gate4(Gate::Or); }
-void Nor4() { Gate4(Gate::Nor); }
+void And4() { Gate4<Gate::And>(); }
+void Nand4() { Gate4<Gate::Nand>(); }
+void Or4() { Gate4<Gate::Or>(); }
+void Nor4() { Gate4<Gate::Nor>(); }
 void Not() { Write_Bit(2, !Read_Bit(0)); }
 void Xor() { Write_Bit(4, Read_Bit(0) != Read_Bit(2)); }
 
@@ -156,4 +157,4 @@ void StepConvAnd2()
     Write_Edge_Bit(20, branch2);
 }
 
-}  // namespace simu::blocks
+}  // namespace simu::blocks::K52_BLOCK_VARIANT

@@ -6,7 +6,7 @@
 #include "Blocks.h"
 #include "Panel.h"
 
-namespace simu::blocks {
+namespace simu::blocks::K52_BLOCK_VARIANT {
 namespace {
 
 // Panel states that show the program's own screens.
@@ -69,4 +69,4 @@ void ModuleStatus()
     Write_Word(12, ErrorCode() & 0xFFFF);
 }
 
-}  // namespace simu::blocks
+}  // namespace simu::blocks::K52_BLOCK_VARIANT

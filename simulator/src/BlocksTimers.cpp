@@ -4,7 +4,7 @@
 #include "BlockSupport.h"
 #include "Blocks.h"
 
-namespace simu::blocks {
+namespace simu::blocks::K52_BLOCK_VARIANT {
 namespace {
 
 // ---- On/off delay ------------------------------------------------------------
@@ -31,7 +31,9 @@ bool DelayUnit(std::uint8_t base, std::uint16_t& msStamp, std::uint8_t& secondSt
     return unit;
 }
 
-void DelayBody(const DelayLayout& at)
+// The layout is a template argument: its offsets become constants.
+template <DelayLayout at>
+void DelayBody()
 {
     const bool input = Read_Bit(0);
     bool output = Read_Bit(at.output);
@@ -90,7 +92,8 @@ struct FlickerLayout {
 constexpr std::uint8_t kFlickerMsStamp = 16, kFlickerSecondStamp = 18, kFlickerState = 20,
                        kFlickerRecord = 22;
 
-void FlickerBody(const FlickerLayout& at)
+template <FlickerLayout at>
+void FlickerBody()
 {
     bool output = Read_Bit(at.output);
     std::int16_t on = Read_Word(at.onCount), off = Read_Word(at.offCount);
@@ -160,7 +163,8 @@ struct OneShotLayout {
 constexpr std::uint8_t kOneShotPrevious = 10, kOneShotStamp = 12, kOneShotSubCount = 14,
                        kOneShotRecord = 16;
 
-void OneShotBody(const OneShotLayout& at)
+template <OneShotLayout at>
+void OneShotBody()
 {
     const bool trigger = Read_Bit(0);
     const bool previous = Previous(kOneShotPrevious, trigger);
@@ -218,7 +222,8 @@ struct TotaliserLayout {
 };
 constexpr std::uint8_t kTotPrevious = 10, kTotStamp = 12, kTotAccumulated = 14, kTotRecord = 16;
 
-void TotaliserBody(const TotaliserLayout& at)
+template <TotaliserLayout at>
+void TotaliserBody()
 {
     const bool input = Read_Bit(0);
     const bool previous = Previous(kTotPrevious, input);
@@ -274,14 +279,14 @@ void TotaliserBody(const TotaliserLayout& at)
 
 }  // namespace
 
-void Delay() { DelayBody({4, 6, 8, 10, 12}); }
-void TimerAc2() { DelayBody({8, 10, 12, 4, 6}); }
-void Flicker() { FlickerBody({2, 4, 6, 8, 10, 12, 14}); }
-void TimerLi2() { FlickerBody({8, 10, 12, 14, 2, 4, 6}); }
-void OneShot() { OneShotBody({8, 4, 6}); }
-void TimerBh2() { OneShotBody({4, 6, 8}); }
-void Totaliser() { TotaliserBody({4, 6, 8}); }
-void Totaliser2() { TotaliserBody({6, 8, 4}); }
+void Delay() { DelayBody<DelayLayout{4, 6, 8, 10, 12}>(); }
+void TimerAc2() { DelayBody<DelayLayout{8, 10, 12, 4, 6}>(); }
+void Flicker() { FlickerBody<FlickerLayout{2, 4, 6, 8, 10, 12, 14}>(); }
+void TimerLi2() { FlickerBody<FlickerLayout{8, 10, 12, 14, 2, 4, 6}>(); }
+void OneShot() { OneShotBody<OneShotLayout{8, 4, 6}>(); }
+void TimerBh2() { OneShotBody<OneShotLayout{4, 6, 8}>(); }
+void Totaliser() { TotaliserBody<TotaliserLayout{4, 6, 8}>(); }
+void Totaliser2() { TotaliserBody<TotaliserLayout{6, 8, 4}>(); }
 
 void HourMeter()
 {
@@ -337,4 +342,4 @@ void OneSecond()
     Write_Word(2, stamp);
 }
 
-}  // namespace simu::blocks
+}  // namespace simu::blocks::K52_BLOCK_VARIANT

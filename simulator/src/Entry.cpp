@@ -5,6 +5,7 @@
 #include "Interpreter.h"
 #include "Memory.h"
 #include "Operands.h"
+#include "Predecoded.h"
 #include "SimuEntries.h"
 
 namespace {
@@ -46,13 +47,17 @@ std::int32_t DC44_SIMUFBD(std::uint32_t command, DllIdentity* identity)
     case kIdentity:
         FillDllIdentity(identity, 44, 1, 0);
         return 0;
-    case kInitialise:
+    case kInitialise: {
+        const simu::PreparedProgram program;
         simu::Decode_Forcing_List();
         simu::Initialise();
         return 0;
-    case kStep:
+    }
+    case kStep: {
+        const simu::PreparedProgram program;
         simu::Decode_Forcing_List();
         return simu::Step();
+    }
     case kTakeOverClock:
         simu::Take_Over_Clock();
         return 0;

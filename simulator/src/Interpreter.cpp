@@ -7,6 +7,7 @@
 
 #include "OpcodeTable.h"
 #include "Operands.h"
+#include "Predecoded.h"
 
 namespace simu {
 namespace {
@@ -102,6 +103,72 @@ bool CallPlugin(std::uint32_t k, std::uint32_t end)
     return after >= pos && after <= end;
 }
 
+void ApplyForcingIfWritten(bool forcing)
+{
+    if (forcing && g_forcingDirty) {
+        g_forcingDirty = false;
+        Forcing_Pass();
+    }
+}
+
+// The walk of a decoded segment: the same instructions, forcing passes and
+// end as the checked walk below. The position reaches the record once, where
+// the walk ends: no plug-in routine runs here to read it before.
+void Run_Decoded(const DecodedSegment& segment, bool forcing)
+{
+    for (const DecodedInstruction& instruction : segment.Instructions()) {
+        ApplyForcingIfWritten(forcing);
+        g_position = instruction.position;
+        g_decoded = instruction.operands;
+        instruction.function();
+    }
+    if (segment.SetsPosition())
+        SetPosition(segment.EndPosition());
+    if (segment.EndsBadly())
+        Raise(kBadInstruction);
+}
+
+void Run_Checked(std::uint32_t begin, bool forcing)
+{
+    const std::uint32_t end = begin + kSegmentSize;
+    std::uint32_t pos = begin;
+    for (;;) {
+        if (pos + 4 > end) {
+            // Either no opcode 0 before the end, or a header cut by it.
+            if (pos + 2 > end || Get16(Flash() + pos) != 0)
+                Raise(kBadInstruction);
+            break;
+        }
+        const std::uint16_t opcode = Get16(Flash() + pos);
+        if (opcode == 0)
+            break;
+        ApplyForcingIfWritten(forcing);
+        pos += 4;
+        SetPosition(pos);
+        if (opcode >= 0x8000) {
+            if (!CallPlugin(opcode - 0x8000u, end)) {
+                Raise(kBadInstruction);
+                break;
+            }
+            pos = R32(kInstructionPosition);
+            continue;
+        }
+        if (opcode >= kOpcodeCount) {
+            Raise(kBadInstruction);
+            break;
+        }
+        const OpcodeEntry& entry = kOpcodeTable[opcode];
+        if (pos + entry.length > end) {
+            Raise(kBadInstruction);
+            break;
+        }
+        if (entry.function)
+            entry.function();
+        pos += entry.length;
+        SetPosition(pos);
+    }
+}
+
 }  // namespace
 
 void Decode_Forcing_List()
@@ -138,7 +205,6 @@ void Clear_One_Shot_Forcing()
 
 void Execute_Segment(std::uint32_t begin)
 {
-    const std::uint32_t end = begin + kSegmentSize;
     const bool forcing = ForcingActive();
     if (forcing) {
         ForcedItem oneShot;
@@ -146,45 +212,10 @@ void Execute_Segment(std::uint32_t begin)
             MarkForced(oneShot);
         g_forcingDirty = true;
     }
-    std::uint32_t pos = begin;
-    for (;;) {
-        if (pos + 4 > end) {
-            // Either no opcode 0 before the end, or a header cut by it.
-            if (pos + 2 > end || Get16(Flash() + pos) != 0)
-                Raise(kBadInstruction);
-            break;
-        }
-        const std::uint16_t opcode = Get16(Flash() + pos);
-        if (opcode == 0)
-            break;
-        if (forcing && g_forcingDirty) {
-            g_forcingDirty = false;
-            Forcing_Pass();
-        }
-        pos += 4;
-        SetPosition(pos);
-        if (opcode >= 0x8000) {
-            if (!CallPlugin(opcode - 0x8000u, end)) {
-                Raise(kBadInstruction);
-                break;
-            }
-            pos = R32(kInstructionPosition);
-            continue;
-        }
-        if (opcode >= kOpcodeCount) {
-            Raise(kBadInstruction);
-            break;
-        }
-        const OpcodeEntry& entry = kOpcodeTable[opcode];
-        if (pos + entry.length > end) {
-            Raise(kBadInstruction);
-            break;
-        }
-        if (entry.function)
-            entry.function();
-        pos += entry.length;
-        SetPosition(pos);
-    }
+    if (const DecodedSegment* decoded = Prepared_Segment(begin))
+        Run_Decoded(*decoded, forcing);
+    else
+        Run_Checked(begin, forcing);
     if (forcing)
         Forcing_Pass();
     if (Donnees_Reseaux_Rafraichies == 1)

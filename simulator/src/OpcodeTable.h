@@ -12,6 +12,7 @@ using BlockFunction = void (*)();
 struct OpcodeEntry {
     BlockFunction function;  // null: the instruction only consumes its operands
     std::uint8_t length;     // operand bytes after the 4-byte header
+    BlockFunction predecoded;  // the same block over pre-decoded operands
 };
 
 inline constexpr std::uint16_t kOpcodeCount = 145;

@@ -37,104 +37,103 @@ inline std::uint8_t Operand_Byte(std::uint8_t k)
     const std::uint32_t at = Position() + k;
     return at < kFlashSize ? Flash()[at] : 0;
 }
-inline std::uint32_t Operand_Dword(std::uint8_t k)
-{
-    return Operand_Word(k) | std::uint32_t(Operand_Word(std::uint8_t(k + 2))) << 16;
-}
-
 // Bytes of the record that forced items occupy. A write there means the
 // forcing must be applied again before the next instruction; without such a
 // write the forced values still stand and the pass would change nothing.
 inline std::uint8_t g_forcedBytes[kRecordSize];
 inline bool g_forcingDirty = false;
+// The flag is only stored when set: a read-modify-write of it at every write
+// of a block would chain the block's writes through memory.
 K52_HOT void Wrote(const std::uint8_t* at, unsigned size)
 {
     const std::uint8_t* map = g_forcedBytes + (at - Rec());
+    std::uint8_t forced = 0;
     for (unsigned i = 0; i < size; ++i)
-        g_forcingDirty |= map[i] != 0;
+        forced |= map[i];
+    if (forced)
+        g_forcingDirty = true;
 }
 
 inline void Advance(std::uint8_t n) { SetPosition(g_position + n); }
 
-// The place in the interface record of data address a. An address outside its
-// area raises 0x400001F7 and lands on the area's first byte.
-K52_HOT std::uint8_t* Operand_Pointer(std::uint16_t a)
+// The place in the interface record of data address a, and whether it lies
+// inside its area; outside, the place is the area's first byte.
+struct ItemPlace {
+    std::uint32_t offset;
+    bool inside;
+};
+constexpr ItemPlace Item_Place(std::uint16_t a)
 {
-    if (a < 0x6000) {
-        if (a > kParameterZoneSize) {
-            Raise(kBadAddress);
-            return Rec() + kParameterZone;
-        }
-        return Rec() + kParameterZone + a;
-    }
+    if (a < 0x6000)
+        return a > kParameterZoneSize ? ItemPlace{kParameterZone, false} : ItemPlace{kParameterZone + a, true};
     const bool first = a < 0xB000;
     const std::uint32_t area = first ? kFirstDataArea : kSecondDataArea;
     const std::uint32_t d = a - (first ? 0x6000u : 0xB000u);
-    if (d > kDataAreaSize) {
+    return d > kDataAreaSize ? ItemPlace{area, false} : ItemPlace{area + d, true};
+}
+
+// An address outside its area raises 0x400001F7 and lands on the area's
+// first byte.
+K52_HOT std::uint8_t* Operand_Pointer(std::uint16_t a)
+{
+    const ItemPlace place = Item_Place(a);
+    if (!place.inside)
         Raise(kBadAddress);
-        return Rec() + area;
-    }
-    return Rec() + area + d;
+    return Rec() + place.offset;
 }
 
 inline std::uint8_t* BitByte(std::uint32_t area, std::uint16_t n) { return Rec() + area + n / 8; }
-inline bool Read_Bit(std::uint8_t k)
-{
-    const std::uint16_t n = Operand_Word(k);
-    return (*BitByte(kBitArea, n) >> (n % 8)) & 1;
-}
-inline void WriteBitAt(std::uint32_t area, std::uint16_t n, bool v)
-{
-    std::uint8_t* at = BitByte(area, n);
-    const std::uint8_t mask = std::uint8_t(1u << (n % 8));
-    *at = v ? (*at | mask) : (*at & ~mask);
-    Wrote(at, 1);
-}
-inline void Write_Bit(std::uint8_t k, std::uint32_t v) { WriteBitAt(kBitArea, Operand_Word(k), v != 0); }
-inline bool Read_Edge_Bit(std::uint8_t k)
-{
-    const std::uint16_t n = Operand_Word(k);
-    return (*BitByte(kEdgeArea, n) >> (n % 8)) & 1;
-}
-inline void Write_Edge_Bit(std::uint8_t k, std::uint32_t v) { WriteBitAt(kEdgeArea, Operand_Word(k), v != 0); }
-// n ordinary bits named by the operands at 0, 2, 4, ... into n bytes.
-inline void Read_Bits(std::uint8_t* buffer, std::uint8_t n)
-{
-    for (std::uint8_t i = 0; i < n; ++i)
-        buffer[i] = Read_Bit(std::uint8_t(2 * i));
-}
 
-K52_HOT std::uint8_t* Item(std::uint8_t k) { return Operand_Pointer(Operand_Word(k)); }
-inline std::uint8_t Read_Byte(std::uint8_t k) { return Get8(Item(k)); }
-inline std::int16_t Read_Word(std::uint8_t k) { return std::int16_t(Get16(Item(k))); }
-inline std::int32_t Read_Dword(std::uint8_t k) { return std::int32_t(Get32(Item(k))); }
-inline void Write_Byte(std::uint8_t k, std::uint32_t v)
+// The checked primitives: the operand word read from the flash image at the
+// position and its address checked at every access.
+struct BitRef {
+    std::uint8_t* byte;
+    std::uint8_t mask;
+};
+K52_HOT BitRef Bit_Of(std::uint32_t area, std::uint8_t k)
 {
-    std::uint8_t* at = Item(k);
+    const std::uint16_t n = Operand_Word(k);
+    return {BitByte(area, n), std::uint8_t(1u << (n % 8))};
+}
+K52_HOT std::uint8_t* Item(std::uint8_t k) { return Operand_Pointer(Operand_Word(k)); }
+
+// Writes store only what changes: a value written again over itself changes
+// nothing, and a forced byte it leaves alone still holds its forced value.
+K52_HOT void Write_Bit_Ref(BitRef bit, bool v)
+{
+    const std::uint8_t now = *bit.byte, next = v ? (now | bit.mask) : (now & ~bit.mask);
+    if (next == now)
+        return;
+    *bit.byte = next;
+    Wrote(bit.byte, 1);
+}
+K52_HOT void Write_Changed8(std::uint8_t* at, std::uint32_t v)
+{
+    if (Get8(at) == std::uint8_t(v))
+        return;
     Put8(at, v);
     Wrote(at, 1);
 }
-inline void Write_Word(std::uint8_t k, std::uint32_t v)
+K52_HOT void Write_Changed16(std::uint8_t* at, std::uint32_t v)
 {
-    std::uint8_t* at = Item(k);
+    if (Get16(at) == std::uint16_t(v))
+        return;
     Put16(at, v);
     Wrote(at, 2);
 }
-inline void Write_Dword(std::uint8_t k, std::uint32_t v)
+K52_HOT void Write_Changed32(std::uint8_t* at, std::uint32_t v)
 {
-    std::uint8_t* at = Item(k);
+    if (Get32(at) == v)
+        return;
     Put32(at, v);
     Wrote(at, 4);
 }
 
-inline std::uint8_t Read_Byte_At(std::uint8_t k, std::uint8_t i) { return Get8(Item(k) + i); }
-inline std::int16_t Read_Word_At(std::uint8_t k, std::uint8_t i) { return std::int16_t(Get16(Item(k) + i)); }
-inline std::int32_t Read_Dword_At(std::uint8_t k, std::uint8_t i) { return std::int32_t(Get32(Item(k) + i)); }
-inline void Write_Word_At(std::uint8_t k, std::uint8_t i, std::uint32_t v)
+#include "OperandOperations.inc"
+
+inline void WriteBitAt(std::uint32_t area, std::uint16_t n, bool v)
 {
-    std::uint8_t* at = Item(k) + i;
-    Put16(at, v);
-    Wrote(at, 2);
+    Write_Bit_Ref({BitByte(area, n), std::uint8_t(1u << (n % 8))}, v);
 }
 
 // Fills the operation table of the interface module with these operations
