@@ -127,7 +127,7 @@ struct ChoixMetierFixture : ::testing::Test {
         return text;
     }
 
-    static constexpr unsigned kCamCodes[2] = {2, 5};
+    static constexpr unsigned kCamCodes[2] = {2, 7};
     QTemporaryDir folder;
     k52::platform::ScriptedMessageHost host;
     k52::platform::MessageHostScope scope{host};

@@ -19,6 +19,7 @@
 #include "app/PluginBlocksService.h"
 #include "dialogs/IhmDlgChoixMetier.h"
 #include "dialogs/SmallDialogs.h"
+#include "dll/DllGestDll.h"
 #include "dll/DllGestMetier.h"
 #include "doc/DocMetierDefs.h"
 
@@ -168,6 +169,71 @@ TEST_F(PluginHostsFixture, StartUpUninstallsAndInstallsThroughTheChoiceDialog)
     installed.UnloadAll();
     EXPECT_TRUE(host.shown().empty());
     SetMetierCompatibility(IsDllMetierCompatible);
+}
+
+// The controller menu's lists run the choice dialog over the installed
+// libraries: the function bar's choice with its boxes, the controller's
+// libraries read-only with a row for one the workshop lacks.
+TEST_F(PluginHostsFixture, TheControllerMenusListsRunTheChoiceDialog)
+{
+    CPluginBlocksService plugins(qEnvironmentVariable("K52_PROGRAM_DIR") + u'/', [] { return 0; });
+    SetMetierCompatibility([](CDllMetier&) { return true; });
+    plugins.LoadAll(0);
+    ASSERT_NE(GetGestDll()->GetInstalledMetiers()->FindMetier(40415), nullptr);
+    ASSERT_TRUE(workshop->Create());
+    ControllerCommandServices& services = workshop->ControllerCommands()->Services();
+    ASSERT_TRUE(services.chooseMetiers);
+
+    MetierChoiceRequest request;
+    request.caption = 36182;
+    request.text = 36183;
+    request.entries = {{40422, true}, {40415, false}, {0xF001, true}, {40421, true}};
+    QStringList seen;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto& choice = dynamic_cast<CIhmDlgChoixMetier&>(dialog);
+        choice.show();
+        seen << choice.windowTitle() << QString::number(choice.GetColumnCount());
+        QTableWidget& list = choice.List();
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const std::uint16_t type = static_cast<std::uint16_t>(list.item(row, choice.GetColumnCount() == 5 ? 2 : 1)->text().toUInt());
+            seen << list.item(row, choice.GetColumnCount() == 5 ? 1 : 0)->text().left(7) + u' ' + QString::number(type);
+            // 40415 ticked, 40421 unticked.
+            if (choice.GetColumnCount() == 5 && (type == 40415 || type == 40421))
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                                  list.visualRect(list.model()->index(row, 0)).center());
+        }
+        QTest::mouseClick(choice.GetDlgItem(k52::ui::kIdOk), Qt::LeftButton);
+        return dialog.result();
+    });
+    const std::optional<std::vector<bool>> chosen = services.chooseMetiers(request);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, (std::vector<bool>{true, true, true, false})) << "a type without library keeps its choice";
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_EQ(seen[0], QStringLiteral("Liste des fonctions métiers disponibles"));
+    EXPECT_EQ(seen.size(), 5) << "three rows: " << seen.join(u'|').toStdString();
+
+    // The controller's list: no boxes, its unknown library in a row of its own.
+    seen.clear();
+    MetierChoiceRequest listed;
+    listed.caption = 36203;
+    listed.readOnly = true;
+    listed.entries = {{40422, true}};
+    listed.controllerTable.assign(4 + 2 * 8, 0);
+    listed.controllerTable[0] = 2;
+    listed.controllerTable[4] = 0xE6;  // 40422
+    listed.controllerTable[5] = 0x9D;
+    listed.controllerTable[12] = 0x50;  // 50000
+    listed.controllerTable[13] = 0xC3;
+    EXPECT_TRUE(services.chooseMetiers(listed));
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen.mid(0, 2), (QStringList{QStringLiteral("Liste des fonctions métiers disponibles dans le contrôleur"),
+                                           QStringLiteral("4")}));
+    QStringList rows = seen.mid(2);
+    std::sort(rows.begin(), rows.end(), [](const QString& a, const QString& b) { return a.right(5) < b.right(5); });
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral(" 40422"))) << rows[0].toStdString();
+    EXPECT_EQ(rows[1], QStringLiteral("Inconnu 50000"));
+    workshop->Destroy();
+    DeleteGestDll();
 }
 
 }  // namespace
