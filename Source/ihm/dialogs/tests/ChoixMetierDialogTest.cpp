@@ -271,7 +271,10 @@ TEST_F(ChoixMetierFixture, TicksFollowClicksAndTheButtons)
     for (int id : {Dlg::kAdd, Dlg::kRemove, Dlg::kCompatibility})
         EXPECT_FALSE(dialog.GetDlgItem(id)->isEnabled()) << "nothing selected: " << id;
 
-    // A double click on the name toggles; twice changes nothing.
+    // A double click on the name toggles; twice changes nothing. (A plain
+    // click first: a single click there ticks nothing.)
+    QTest::mouseClick(dialog.List().viewport(), Qt::LeftButton, {}, Cell(dialog, camRow, 1).center());
+    EXPECT_FALSE(dialog.IsRowTicked(camRow));
     QTest::mouseDClick(dialog.List().viewport(), Qt::LeftButton, {}, Cell(dialog, camRow, 1).center());
     EXPECT_TRUE(dialog.IsRowTicked(camRow));
     EXPECT_EQ(ticked, (std::vector<CDllMetier*>{level, cam}));
