@@ -59,7 +59,7 @@ void CDllInstallMetier::RunUninstallDialog()
     if (installed.empty())
         return;
     m_chosen.clear();
-    if (!m_host.ChooseMetiers(DllText(dlltext::kMetierUninstallTitle), DllText(dlltext::kMetierUninstallPrompt),
+    if (!m_host.ChooseMetiers(dlltext::kMetierUninstallTitle, dlltext::kMetierUninstallPrompt,
                               installed, m_chosen) ||
         m_chosen.empty())
         return;
@@ -86,7 +86,7 @@ void CDllInstallMetier::RunInstallDialog()
         return;
     }
     m_chosen = m_new.Metiers();
-    if (m_host.ChooseMetiers(DllText(dlltext::kMetierInstallTitle), DllText(dlltext::kMetierInstallPrompt),
+    if (m_host.ChooseMetiers(dlltext::kMetierInstallTitle, dlltext::kMetierInstallPrompt,
                              m_new.Metiers(), m_chosen)) {
         Install(m_chosen);
         DiscardNew();

@@ -8,6 +8,7 @@
 #include "DllFixture.h"
 #include "dll/DllGestMetier.h"
 #include "dll/DllInstallMetier.h"
+#include "dll/DllTexts.h"
 #include "fct/FctPictures.h"
 #include "fct/FctServices.h"
 
@@ -35,10 +36,10 @@ public:
         questions.push_back(question);
         return listAnswer;
     }
-    bool ChooseMetiers(const QString& title, const QString&, const std::vector<CDllMetier*>& offered,
+    bool ChooseMetiers(std::uint32_t title, std::uint32_t, const std::vector<CDllMetier*>& offered,
                        std::vector<CDllMetier*>& chosen) override
     {
-        titles << title;
+        titles << DllText(title);
         offeredCount = static_cast<int>(offered.size());
         if (chooseTypes) {
             chosen.clear();

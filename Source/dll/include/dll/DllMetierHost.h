@@ -19,11 +19,11 @@ public:
     // The list dialog: heading lines, then the lines; a question text (0
     // none) below them. True for OK.
     virtual bool ShowList(const QStringList& lines, std::uint32_t questionText) = 0;
-    // The choice dialog over `offered`; `chosen` comes in with the
-    // libraries selected at first and goes out with the user's choice.
-    // False when cancelled.
-    virtual bool ChooseMetiers(const QString& title, const QString& prompt, const std::vector<CDllMetier*>& offered,
-                               std::vector<CDllMetier*>& chosen) = 0;
+    // The choice dialog over `offered`, captioned and prompted by text
+    // numbers; `chosen` comes in with the libraries selected at first and
+    // goes out with the user's choice. False when cancelled.
+    virtual bool ChooseMetiers(std::uint32_t titleText, std::uint32_t promptText,
+                               const std::vector<CDllMetier*>& offered, std::vector<CDllMetier*>& chosen) = 0;
     // A folder with all its content; true when it is gone.
     virtual bool DeleteDirectoryTree(const QString& folder) = 0;
     // A folder tree moved to `destination`, which does not exist; true when done.
@@ -36,7 +36,7 @@ public:
 class CDllMetierSeams : public IDllMetierHost {
 public:
     bool ShowList(const QStringList& lines, std::uint32_t questionText) override;
-    bool ChooseMetiers(const QString&, const QString&, const std::vector<CDllMetier*>&,
+    bool ChooseMetiers(std::uint32_t, std::uint32_t, const std::vector<CDllMetier*>&,
                        std::vector<CDllMetier*>&) override
     {
         return false;

@@ -332,6 +332,11 @@ TEST(HelpPages, EveryShippedLanguageHasItsContentsAndPrintPage)
         const QString folder = QStringLiteral("%1/K7Help/vexa_%2/").arg(program).arg(language);
         EXPECT_TRUE(HelpPageFor(folder, 0).endsWith(QStringLiteral("index.html"))) << language;
         EXPECT_TRUE(HelpPageFor(folder, 10019).endsWith(QStringLiteral("print.html"))) << language;
+        // The macro configuration, the plug-in library list and the timer wizard.
+        for (const auto& [context, page] : {std::pair{10010, "macro-config.html"},
+                                            std::pair{10018, "plugin-libraries.html"},
+                                            std::pair{20000, "timer-wizard.html"}})
+            EXPECT_TRUE(HelpPageFor(folder, context).endsWith(QLatin1StringView(page))) << language << ' ' << context;
     }
 }
 

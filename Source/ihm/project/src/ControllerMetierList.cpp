@@ -6,6 +6,7 @@
 #include "connexion/ConnexionServices.h"
 #include "connexion/IdentiteCible.h"
 #include "dev/DevVexa.h"
+#include "dialogs/ChoixMetierTable.h"
 #include "dll/DllGestDll.h"
 #include "dll/DllGestMetier.h"
 #include "dll/DllK52DC46.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr std::uint32_t kDestMonitor = 5;
-constexpr std::size_t kFirstEntry = 4;
-constexpr std::size_t kEntryBytes = 8;
 
 // The connected controller through the current connection's loader.
 class CConnectedMetierSource : public IControllerMetierSource {
@@ -47,10 +46,10 @@ bool ReadControllerMetierList(std::vector<CDllMetier*>& list, ControllerMetierBu
     if (!device || !source.ListMetier(buffer.data(), result, *device))
         return false;
     // A count beyond what the buffer holds is kept in it but not read past its end.
-    const std::size_t count = std::min<std::size_t>(buffer[0], (buffer.size() - kFirstEntry) / kEntryBytes);
+    const std::span<const std::uint8_t> table(buffer);
+    const std::size_t count = ControllerMetierCount(table);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* entry = buffer.data() + kFirstEntry + i * kEntryBytes;
-        const auto type = static_cast<std::uint16_t>(entry[0] | entry[1] << 8);
+        const std::uint16_t type = ControllerMetierType(ControllerMetierEntry(table, i));
         if (CDllMetier* library = manager ? manager->FindMetier(type) : nullptr)
             list.push_back(library);
     }

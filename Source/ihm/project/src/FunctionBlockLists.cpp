@@ -2,7 +2,6 @@
 // controller, and those the function bar shows ("FMVis.ini").
 #include <QFile>
 
-#include "app/BaseRessources.h"
 #include "fct/FctGestModele.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/IniFile.h"
@@ -19,10 +18,10 @@ constexpr std::uint32_t kTextVisibleText = 36183;
 void CControllerCommands::ShowControllerFunctionBlocks()
 {
     MetierChoiceRequest request;
-    if (!m_services.readControllerMetierList || !m_services.readControllerMetierList(request.entries))
+    if (!m_services.readControllerMetierList || !m_services.readControllerMetierList(request))
         return;
-    request.caption = LoadShellString(kTextControllerListCaption);
-    request.text = LoadShellString(kTextControllerListText);
+    request.caption = kTextControllerListCaption;
+    request.text = kTextControllerListText;
     request.readOnly = true;
     if (m_services.chooseMetiers)
         m_services.chooseMetiers(request);
@@ -34,8 +33,8 @@ void CControllerCommands::ChooseVisibleFunctionBlocks()
     if (!libraries)
         return;
     MetierChoiceRequest request;
-    request.caption = LoadShellString(kTextVisibleCaption);
-    request.text = LoadShellString(kTextVisibleText);
+    request.caption = kTextVisibleCaption;
+    request.text = kTextVisibleText;
     for (int index = 0; index < libraries->GetLibraryCount(); ++index) {
         const std::uint16_t type = libraries->GetLibraryType(index);
         request.entries.push_back({type, IsPluginFunctionVisible(type)});

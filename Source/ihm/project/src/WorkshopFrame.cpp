@@ -200,10 +200,12 @@ CWorkshopFrameHost::CWorkshopFrameHost(MainFrameContext context)
     // Start-up loads the plug-in libraries before the main window exists: the
     // bridges and the check that refuses the libraries the document cannot use
     // must be there by then, or every library would be dropped as incompatible.
+    // Its installers ask their questions then too.
     DocServices services = GetDocServices();
     services.bridges = &m_bridges;
     SetDocServices(services);
     SetMetierCompatibility(IsDllMetierCompatible);
+    SetDllMetierHost(&m_metierHost);
 }
 
 CWorkshopFrameHost::~CWorkshopFrameHost()
@@ -256,16 +258,18 @@ bool CWorkshopFrameHost::Create()
     controller.chooseController = [this] { m_fileCommands.RunChoixModuleSheet(0, 0); };
     controller.runDiagnostic = [] { RunControllerDiagnostic(); };
     controller.runDataLogDialog = RunReadDatalogDialog;
-    controller.readControllerMetierList = [](std::vector<MetierChoiceEntry>& entries) {
+    controller.readControllerMetierList = [](MetierChoiceRequest& request) {
         std::vector<CDllMetier*> libraries;
         ControllerMetierBuffer buffer{};
         if (!ReadControllerMetierList(libraries, buffer))
             return false;
-        entries.clear();
+        request.entries.clear();
         for (const CDllMetier* library : libraries)
-            entries.push_back({library->GetType(), true});
+            request.entries.push_back({library->GetType(), true});
+        request.controllerTable.assign(buffer.begin(), buffer.end());
         return true;
     };
+    controller.chooseMetiers = RunMetierChoice;
     m_read = std::make_unique<CReadFromController>(frame, m_fileCommands);
     m_read->Install();
     m_commSetup = std::make_unique<CCommSetup>(frame);

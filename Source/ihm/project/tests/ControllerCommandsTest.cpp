@@ -546,8 +546,8 @@ TEST_F(ControllerCommands, TheVisibleLibrariesAreChosenAndKeptInTheUsersFile)
         return answer;
     };
     EXPECT_TRUE(Run(kCmdMetierInApplication));
-    EXPECT_EQ(asked.caption, Text(36182));
-    EXPECT_EQ(asked.text, Text(36183));
+    EXPECT_EQ(asked.caption, 36182u);
+    EXPECT_EQ(asked.text, 36183u);
     EXPECT_FALSE(asked.readOnly);
     std::vector<bool> preselected;
     for (const MetierChoiceEntry& entry : asked.entries)
@@ -569,14 +569,14 @@ TEST_F(ControllerCommands, TheVisibleLibrariesAreChosenAndKeptInTheUsersFile)
 
     // The controller's list is shown read-only when it could be read.
     asked = {};
-    Commands().Services().readControllerMetierList = [](std::vector<MetierChoiceEntry>& entries) {
-        entries = {{0xF002, true}};
+    Commands().Services().readControllerMetierList = [](MetierChoiceRequest& request) {
+        request.entries = {{0xF002, true}};
         return true;
     };
     EXPECT_TRUE(Run(kCmdMetierInController));
     EXPECT_TRUE(asked.readOnly);
-    EXPECT_EQ(asked.caption, Text(36203));
-    EXPECT_EQ(asked.text, Text(36202));
+    EXPECT_EQ(asked.caption, 36203u);
+    EXPECT_EQ(asked.text, 36202u);
     ASSERT_EQ(asked.entries.size(), 1u);
 
     SetFctPluginLibraries(nullptr);

@@ -51,13 +51,15 @@ struct MetierChoiceEntry {
     bool selected = false;
 };
 
-// The function-block choice dialog: caption, check-box text, the libraries;
-// read-only shows the list only.
+// The function-block choice dialog: caption and check-box text numbers, the
+// libraries; read-only shows the list only, with the controller's listing
+// (its libraries the workshop lacks get rows of their own).
 struct MetierChoiceRequest {
-    QString caption;
-    QString text;
+    std::uint32_t caption = 0;
+    std::uint32_t text = 0;
     std::vector<MetierChoiceEntry> entries;
     bool readOnly = false;
+    std::vector<std::uint8_t> controllerTable;
 };
 
 // The connected controller as the data-log command identifies it.
@@ -90,9 +92,9 @@ struct ControllerCommandServices {
     std::function<void()> chooseController;
     // The function-block dialog: the selection on OK, nothing on Cancel.
     std::function<std::optional<std::vector<bool>>(const MetierChoiceRequest&)> chooseMetiers;
-    // The connected controller's libraries among the workshop's; false when
-    // they could not be read.
-    std::function<bool(std::vector<MetierChoiceEntry>&)> readControllerMetierList;
+    // The connected controller's libraries among the workshop's, and its
+    // listing; false when they could not be read.
+    std::function<bool(MetierChoiceRequest&)> readControllerMetierList;
     // The connected controller, identified in detail; nothing when it cannot
     // be. By default the catalogue's description and the identity read.
     std::function<std::optional<IdentifiedController>()> identifyController;
