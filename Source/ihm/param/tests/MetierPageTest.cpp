@@ -130,7 +130,8 @@ TEST(MetierParamFields, ParametersAndParameterOutputsByEntry)
     WriteMetierField(*params, Entry(0, 3), 70000);
     EXPECT_EQ(params->Entries[kParamBlockPsBase + 2].Val, 70000) << "and is written as 32 bits";
     WriteMetierField(*params, Entry(0, 3, 5, 4), 0x9);
-    EXPECT_EQ(params->Entries[kParamBlockPsBase + 2].Val, (70000 & ~0xF0) | 0x90);
+    EXPECT_EQ(params->Entries[kParamBlockPsBase + 2].Val, (std::int16_t(70000) & ~0xF0) | 0x90)
+        << "a field of a PS is read from its 16 bits";
 
     // Characters: low byte of each, zeros skipped; written padded with zeros.
     const FctMetierEntry name = Entry(3, 0, 0, 0, 4);
