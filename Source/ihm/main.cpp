@@ -28,5 +28,5 @@ int main(int argc, char* argv[])
         endEveryLoop();
     });
     SetModuleChoiceWizard(&ModuleChoiceWindow());
-    return RunOstrane(MakeWorkshopFrame, {&GetBlockPageFactory(), MakeBlockParamDialog});
+    return RunOstrane(MakeWorkshopFrame, {&GetBlockPageFactory(), MakeBlockParamDialog, MakeMetierPage});
 }

@@ -546,7 +546,7 @@ int CFctMetierExt::ShowParamPages()
     ParamPageSet pages;
     pages.pages[0] = page.get();
     pages.count = 1;
-    if (dialog->RunPagesOnly(this, GetName(), pages) != 1)
+    if (dialog->RunMetierPages(this, GetName(), pages) != 1)
         return 0;
     page->StoreParams(*block);
     UpdateParamValues(block.get());

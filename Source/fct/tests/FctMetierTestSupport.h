@@ -26,6 +26,7 @@ public:
     {
         std::uint8_t* entry = &bytes[8 + 372 * std::size_t(k)];
         Entry(entry, name, param, ps);
+        entry[40] = static_cast<std::uint8_t>(options.size());
         for (std::size_t o = 0; o < options.size() && o < 8; ++o) {
             entry[41 + 33 * o] = options[o].first;
             Text(entry + 41 + 33 * o + 1, options[o].second);
@@ -45,9 +46,45 @@ public:
         return *this;
     }
 
+    // The bit field (position, width) of a choice or value entry.
+    MetierInfosBuilder& ChoiceBits(int k, std::uint8_t position, std::uint8_t width)
+    {
+        std::uint8_t* entry = &bytes[8 + 372 * std::size_t(k)];
+        entry[38] = position;
+        entry[39] = width;
+        return *this;
+    }
+    MetierInfosBuilder& ValueBits(int k, std::uint8_t position, std::uint8_t width)
+    {
+        std::uint8_t* entry = &bytes[9528 + 128 * std::size_t(k)];
+        entry[38] = position;
+        entry[39] = width;
+        return *this;
+    }
+    MetierInfosBuilder& ValueRange(int k, std::int32_t minimum, std::int32_t maximum, const char* unit = "")
+    {
+        std::uint8_t* entry = &bytes[9528 + 128 * std::size_t(k)];
+        Word(entry + 40, minimum);
+        Word(entry + 44, maximum);
+        std::memcpy(entry + 48, unit, std::min<std::size_t>(std::strlen(unit), 16));
+        return *this;
+    }
+    // Access byte of an entry of an area (its first byte's offset and size).
+    MetierInfosBuilder& Access(std::size_t area, std::size_t size, int k, std::uint8_t access)
+    {
+        bytes[area + size * std::size_t(k) + 32] = access;
+        return *this;
+    }
+
     std::vector<std::uint8_t> bytes;
 
 private:
+    static void Word(std::uint8_t* field, std::int32_t value)
+    {
+        const auto bits = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i)
+            field[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
     static void Text(std::uint8_t* field, const char* text) { std::memcpy(field, text, std::min<std::size_t>(std::strlen(text), 32)); }
     static void Entry(std::uint8_t* entry, const char* name, std::uint8_t param, std::uint8_t ps)
     {

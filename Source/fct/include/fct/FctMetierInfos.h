@@ -15,12 +15,21 @@ struct FctMetierEntry {
     int access = 0;
     int param = 0;   // 1-based parameter number, 0 = none
     int ps = 0;      // 1-based parameter-output number, 0 = none
-    int count = 1;   // characters of a character entry
+    int count = 1;   // characters of a character entry; 0 when the entry addresses nothing
+    // The bit field of a choice or value entry: position 1-based, width;
+    // either 0 means the whole 32-bit word.
+    int bitPosition = 0;
+    int bitWidth = 0;
+    int optionCount = 0;     // options in use, at most kOptionsPerChoice
+    std::int32_t minimum = 0;  // value entries only
+    std::int32_t maximum = 0;
+    QString unit;            // value entries only
+    QString title;           // the title of the entry's editor group
     struct Option {
         std::uint8_t value = 0;
         QString text;
     };
-    std::vector<Option> options;  // choice entries only
+    std::vector<Option> options;  // choice entries only: all eight as written
 };
 
 class FctMetierInfos {

@@ -294,6 +294,12 @@ public:
     virtual bool GetAutoInsert() const = 0;
     virtual bool GetShowComment() const = 0;
     virtual bool GetShowBlockNumber() const = 0;
+    // The pages of a plug-in extension block alone, under the first tab
+    // "Paramètres" and without help; as the pages alone without that.
+    virtual int RunMetierPages(CFctBase* block, const QString& title, ParamPageSet& pages)
+    {
+        return RunPagesOnly(block, title, pages);
+    }
     // The dialog of a plug-in block whose library brings its own page.
     virtual int RunForBlockWithLibraryPage(CFctBase* /*block*/, const QString& /*title*/,
                                            const FctMetierPage& /*page*/)

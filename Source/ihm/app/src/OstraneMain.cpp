@@ -155,7 +155,7 @@ int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialo
     CFctLibraryHostScope libraryHostScope(libraryHost);
     // The blocks' pictures by number and their picture files.
     CShellFctResources blockResources(ressources);
-    CQtFctHost blockHost(blockDialogs.makeDialog);
+    CQtFctHost blockHost(blockDialogs.makeDialog, blockDialogs.makeMetierPage);
     CFctHostScope blockHostScope(blockHost);
     CFctPageFactoryScope blockPagesScope(blockDialogs.pages);
     CBlockModelsService blockModels;

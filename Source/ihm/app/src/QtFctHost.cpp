@@ -23,3 +23,8 @@ std::unique_ptr<IFctParamDialog> CQtFctHost::CreateParamDialog()
 {
     return m_makeDialog ? m_makeDialog() : nullptr;
 }
+
+std::unique_ptr<IFctPage> CQtFctHost::CreateMetierPage(const std::uint8_t* infos)
+{
+    return m_makeMetierPage && infos ? m_makeMetierPage(infos) : nullptr;
+}

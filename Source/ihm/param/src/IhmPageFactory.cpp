@@ -2,6 +2,7 @@
 
 #include "fct/FctBase.h"
 #include "param/IhmDlgParam.h"
+#include "param/IhmDlgParamMetier.h"
 #include "param/IhmParamFbdDisplay32.h"
 #include "param/IhmValeurFbd.h"
 
@@ -47,4 +48,9 @@ CIhmPageFactory& GetBlockPageFactory()
 std::unique_ptr<IFctParamDialog> MakeBlockParamDialog()
 {
     return std::make_unique<CIhmDlgParam>();
+}
+
+std::unique_ptr<IFctPage> MakeMetierPage(const std::uint8_t* infos)
+{
+    return infos ? std::make_unique<CIhmDlgParamMetier>(infos) : nullptr;
 }

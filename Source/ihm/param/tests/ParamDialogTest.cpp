@@ -32,6 +32,7 @@
 #include "param/IhmParamMessage.h"
 #include "display/DisplayCodes.h"
 #include "display/DisplayTexts.h"
+#include "fct/FctGestFonction.h"
 #include "fct/blocks/FctFbdDisplay.h"
 #include "param/IhmValeurFbd.h"
 #include "platform/ScriptedMessageHost.h"
@@ -1120,6 +1121,61 @@ TEST_F(DisplayPageTest, OkInEditionWritesEveryCopySwitchedThroughTheList)
             EXPECT_EQ(second.GetInstanceParamCount(), countsBefore[1]);
         }
     }
+}
+
+TEST_F(DisplayPageTest, DisplayBlocksInsideMacrosAreReachedAndWritten)
+{
+    // A program holding a display block and a macro with another one inside.
+    CFctGestFonction program;
+    program.SetDocument(&document);
+    document.blockList = &program;
+    auto* top = new CFctFbdDisplay;
+    auto* macro = new MacroStub<201>;
+    auto* inner = new CFctFbdDisplay32;
+    for (CFctBase* block : {static_cast<CFctBase*>(top), static_cast<CFctBase*>(inner)}) {
+        ASSERT_EQ(block->LoadModel(), 1);
+        ASSERT_TRUE(block->TryCreateInstance());
+    }
+    program.AddFonction(top);
+    program.AddFonction(macro);
+    macro->inner.SetDocument(&document);
+    macro->inner.AddFonction(inner);
+    SetTextItem(*top, Record({}), "HAUT", 0);
+    SetTextItem(*inner, Record({}), "DEDANS", 40);
+
+    // Opened on the top block, the page offers the inner one and writes it.
+    {
+        CIhmParamFbdDisplay32 page;
+        page.SetFonction(top);
+        auto params = Record({});
+        top->GetCurrentParamValues(params.get());
+        page.LoadParams(*params);
+        page.EnsureInitialised();
+        ASSERT_EQ(page.GetCopyCount(), 2);
+        EXPECT_EQ(page.GetCurrentIndex(), 0);
+        page.SelectBlock(1);
+        EXPECT_EQ(page.text, QStringLiteral("DEDANS"));
+        page.SetScreenText(QStringLiteral("   MACRO"));
+        page.OnOK();
+        int cell = -1;
+        EXPECT_EQ(StoredText(*inner, &cell), QStringLiteral("MACRO"));
+        EXPECT_EQ(cell, 3);
+        EXPECT_EQ(StoredText(*top), QStringLiteral("HAUT"));
+    }
+    // Opened on the inner block, the page finds the program's other one.
+    {
+        CIhmParamFbdDisplay32 page;
+        page.SetFonction(inner);
+        auto params = Record({});
+        inner->GetCurrentParamValues(params.get());
+        page.LoadParams(*params);
+        page.EnsureInitialised();
+        ASSERT_EQ(page.GetCopyCount(), 2);
+        EXPECT_EQ(page.GetCurrentIndex(), 1) << "the inner block is the current one";
+        page.SelectBlock(0);
+        EXPECT_EQ(page.text, QStringLiteral("HAUT"));
+    }
+    document.blockList = &blockList;
 }
 
 TEST_F(DisplayPageTest, TypingOnTheScreenEditsTheTextInTheSchemesColours)

@@ -61,11 +61,13 @@ struct MainFrameContext {
 };
 using MainFrameFactory = std::function<std::unique_ptr<IMainWindowFrame>(const MainFrameContext&)>;
 
-// The blocks' dialogs, from the parameter pages' library: the page factory
-// and the parameter dialog. Without them blocks open no dialog.
+// The blocks' dialogs, from the parameter pages' library: the page factory,
+// the parameter dialog and the plug-in blocks' generic page. Without them
+// blocks open no dialog.
 struct BlockDialogs {
     IFctPageFactory* pages = nullptr;
     ParamDialogMaker makeDialog;
+    MetierPageMaker makeMetierPage;
 };
 
 // Without a factory a plain window stands in for the main frame.

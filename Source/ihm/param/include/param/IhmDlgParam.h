@@ -30,7 +30,7 @@ public:
     bool GetAutoInsert() const override { return m_commun.m_autoInsert != 0; }
     bool GetShowComment() const override { return m_commun.m_showComment != 0; }
     bool GetShowBlockNumber() const override { return m_commun.m_showBlockNumber != 0; }
-    int RunMetierPages(CFctBase* ignored, const QString& title, ParamPageSet& pages);
+    int RunMetierPages(CFctBase* ignored, const QString& title, ParamPageSet& pages) override;
 
     // The setters act on the sheet's first page (the common page of a
     // RunForBlock dialog); std::invalid_argument on an empty sheet.

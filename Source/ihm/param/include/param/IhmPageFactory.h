@@ -33,3 +33,6 @@ void RegisterTimeAndMessagePages(CIhmPageFactory& factory);
 // A factory with every page registered, and the parameter dialog.
 CIhmPageFactory& GetBlockPageFactory();
 std::unique_ptr<IFctParamDialog> MakeBlockParamDialog();
+// The generic page of a plug-in block over its library's parameter
+// description (null without one).
+std::unique_ptr<IFctPage> MakeMetierPage(const std::uint8_t* infos);
