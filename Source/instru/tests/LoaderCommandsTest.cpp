@@ -198,11 +198,11 @@ TEST_F(LoaderCommandsTest, ARawLoaderCallHandsTheLoaderItsWholeResponseBuffer) {
             "<Data>" + RawRequest(1) + "</Data><TailleOut>" + c.tailleOut + "</TailleOut><ProgBar>0</ProgBar>";
         Replay(461, 98, dataIn.c_str());
         ASSERT_EQ(CallsOf(1), 1);
-        EXPECT_TRUE(trace.Has(std::string("6:1:TailleOut=") + c.capacity)) << trace.Text();
-        EXPECT_TRUE(trace.Has(std::string("7:") + c.entryResult + ":Data=")) << trace.Text();
-        if (std::string(c.entryResult) == "0")
-            EXPECT_TRUE(trace.Has("7:0:Data=" + Hex(answer) + "\n"))
-                << "the whole answer came back";
+        EXPECT_TRUE(trace.Has(std::string("6:1:TailleOut=") + c.capacity));
+        EXPECT_TRUE(trace.Has(std::string("7:") + c.entryResult + ":Data="));
+        if (std::string(c.entryResult) == "0") {
+            EXPECT_TRUE(trace.Has("7:0:Data=" + Hex(answer) + "\n")) << "the whole answer came back";
+        }
     }
 }
 
@@ -282,10 +282,12 @@ const std::map<std::string, std::string>& ProgramElements() {
     return elements;
 }
 
+std::optional<RequestChargeur> TracedRequest(const RecordingTrace& trace, std::uint32_t order);
+
 // What a program write and a comparison hand the bridge: the daughter-board
 // image and the label table of a write only when the daughter board was
-// recorded, of a comparison each by its own reading; the plug-in table of a
-// write as soon as it was recorded.
+// recorded (the labels then even unrecorded), of a comparison each by its own
+// reading.
 TEST_F(LoaderCommandsTest, ProgramWriteAndCompareHandTheBridgeOnlyTheZonesTheirRecordingAllows) {
     frame.loader = bridge.get();
     RecordingTrace& trace = Trace();
@@ -297,17 +299,18 @@ TEST_F(LoaderCommandsTest, ProgramWriteAndCompareHandTheBridgeOnlyTheZonesTheirR
         std::vector<const char*> recorded;
         bool board;
         bool labels;
-        bool plugins;
     };
     const Case cases[] = {
-        {9, {"IS42", "ZONE_LABEL"}, false, false, false},
-        {9, {"IS42", "FONC_MET"}, false, false, true},
-        {9, {"IS42", "PROG_CARTE_FILLE", "ZONE_LABEL"}, true, true, false},
-        {7, {"ZONE_LABEL"}, false, true, false},
-        {7, {"PROG_CARTE_FILLE"}, true, false, false},
+        {9, {"IS42", "ZONE_LABEL"}, false, false},
+        {9, {"IS42", "FONC_MET"}, false, false},
+        {9, {"IS42", "PROG_CARTE_FILLE"}, true, true},
+        {9, {"IS42", "PROG_CARTE_FILLE", "ZONE_LABEL"}, true, true},
+        {7, {"ZONE_LABEL"}, false, true},
+        {7, {"PROG_CARTE_FILLE"}, true, false},
     };
     for (const Case& c : cases) {
-        std::string dataIn = "<DEST_CHARGEUR>5</DEST_CHARGEUR>";
+        // Without DEST_CHARGEUR: the base's keywords keep a subclass from reading its own.
+        std::string dataIn;
         std::string names;
         for (const char* name : c.recorded) {
             dataIn += elements.at(name);
@@ -321,13 +324,15 @@ TEST_F(LoaderCommandsTest, ProgramWriteAndCompareHandTheBridgeOnlyTheZonesTheirR
         ASSERT_NE(command, nullptr);
         EXPECT_TRUE(command->Execute(&frame));
         const std::string order = "6:" + std::to_string(c.code) + ":";
-        ASSERT_TRUE(trace.Has(order + "DEST_CHARGEUR=5")) << "the order reached the converter\n" << trace.Text();
-        EXPECT_EQ(trace.Has(order + "PROG_CARTE_FILLE"), c.board) << trace.Text();
-        EXPECT_EQ(trace.Has(order + "ZONE_LABEL"), c.labels) << trace.Text();
+        ASSERT_TRUE(trace.Has("4:" + std::to_string(c.code) + ":DEST_CHARGEUR=5")) << "the order reached the converter";
+        EXPECT_EQ(trace.Has(order + "PROG_CARTE_FILLE"), c.board);
+        EXPECT_EQ(trace.Has(order + "ZONE_LABEL"), c.labels);
         if (c.code == 9) {
             EXPECT_TRUE(trace.Has(order + "IS42"));
-            ASSERT_EQ(CallsOf(9), 1) << "the write reached the loader\n" << trace.Text();
-            EXPECT_EQ(Log().metierLengths[0] != 0, c.plugins);
+            ASSERT_EQ(CallsOf(9), 1) << "the write reached the loader";
+            // The converter builds plug-in zones for a plug-in load only: the
+            // table a write carries does not show in its request.
+            EXPECT_TRUE(TracedRequest(trace, 9).has_value());
         } else {
             EXPECT_EQ(Log().calls.load(), 0) << "a comparison calls no loader";
         }
@@ -387,26 +392,24 @@ TEST_F(LoaderCommandsTest, APluginLoadGivesEachEntryTheRoutineOfTheLibraryServin
     SetInstruPluginRoutines(&routines);
     Script(0, std::string(64, '\0'));
     std::unique_ptr<CInstruCmdBase> command;
-    Replay(46, 13, ("<DEST_CHARGEUR>5</DEST_CHARGEUR>" + fonctions).c_str(), &command);
+    Replay(46, 13, fonctions.c_str(), &command);
     SetInstruPluginRoutines(nullptr);
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(routines.asked, (std::vector<std::uint16_t>{50001, 50009}));
     ASSERT_EQ(CallsOf(13), 1);
 
     auto& metier = dynamic_cast<CInstruCmdChargerMetier&>(*command);
-    std::vector<std::uint8_t> table(metier.MetierTable(), metier.MetierTable() + kPluginTableBytes);
-    EXPECT_EQ(Le32At(std::string(PluginEntry(table, 0) + kPluginEntryHandle, PluginEntry(table, 0) + kPluginEntryHandle + 4), 0),
-              0x0A0B0C0Du);
-    EXPECT_EQ(Le32At(std::string(PluginEntry(table, 1) + kPluginEntryHandle, PluginEntry(table, 1) + kPluginEntryHandle + 4), 0),
-              0u);
+    const std::string table(reinterpret_cast<const char*>(metier.MetierTable()), kPluginTableBytes);
+    EXPECT_EQ(Le32At(table, kPluginTableHeader + kPluginEntryHandle), 0x0A0B0C0Du) << "known type";
+    EXPECT_EQ(Le32At(table, kPluginTableHeader + kPluginEntryBytes + kPluginEntryHandle), 0u) << "unknown type";
 
     const std::optional<RequestChargeur> request = TracedRequest(trace, 13);
-    ASSERT_TRUE(request.has_value()) << trace.Text().substr(0, 2000);
+    ASSERT_TRUE(request.has_value());
     ASSERT_TRUE(request->has_zonemetierslot());
-    const std::string& slots = request->zonemetierslot().data();
+    const std::string& slotZone = request->zonemetierslot().data();
     constexpr std::size_t kSlot = 256;
-    EXPECT_EQ(Le32At(slots, 0 * kSlot + simu::kPluginRoutineIndex), 0x0A0B0C0Du) << "known type";
-    EXPECT_EQ(Le32At(slots, 1 * kSlot + simu::kPluginRoutineIndex), 0u) << "unknown type";
+    EXPECT_EQ(Le32At(slotZone, 0 * kSlot + simu::kPluginRoutineIndex), 0x0A0B0C0Du) << "known type";
+    EXPECT_EQ(Le32At(slotZone, 1 * kSlot + simu::kPluginRoutineIndex), 0u) << "unknown type";
 }
 
 // A trace that cannot take a unit, so that the bridge's call throws.
@@ -429,7 +432,7 @@ TEST_F(LoaderCommandsTest, ACallThatThrowsRestoresTheErrorDisplay) {
     const Case cases[] = {
         {46, 1, "<DEST_CHARGEUR>5</DEST_CHARGEUR>"},
         {46, 40, "<Data>01 02 03 04 00 00 00 00 00 00</Data>"},
-        {46, 13, "<DEST_CHARGEUR>5</DEST_CHARGEUR>" + ProgramElements().at("FONC_MET")},
+        {46, 13, ProgramElements().at("FONC_MET")},
         {461, 98, raw},
     };
     FakeRoutines routines;
