@@ -82,6 +82,12 @@ CSessionComm* CGestSessionComm::GetSession(const void* key)
     return GetSessionRef(key).get();
 }
 
+CSessionComm* CGestSessionComm::FindSession(const void* key) const
+{
+    const auto found = m_sessions.find(key);
+    return found == m_sessions.end() ? nullptr : found->second.get();
+}
+
 IConnexionLoader* CGestSessionComm::GetDllChargeur(const void* key)
 {
     const std::shared_ptr<CSessionComm> session = GetSessionRef(key);
@@ -114,6 +120,11 @@ CGestSessionComm* GetGestSessionComm()
     if (!g_manager)
         g_manager = std::make_unique<CGestSessionComm>();
     return g_manager.get();
+}
+
+CSessionComm* FindSessionComm(const void* key)
+{
+    return g_manager ? g_manager->FindSession(key) : nullptr;
 }
 
 void DeleteGestSessionComm()

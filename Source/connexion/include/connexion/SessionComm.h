@@ -117,6 +117,8 @@ public:
     // differs, then the session of the key, made on first use.
     CSessionComm* GetSession(const void* key);
     std::shared_ptr<CSessionComm> GetSessionRef(const void* key);
+    // The session of the key when it exists: nothing made, none closed.
+    CSessionComm* FindSession(const void* key) const;
     IConnexionLoader* GetDllChargeur(const void* key);
     void CloseDocSession(const void* key);
     void CheckIdleSessions();
@@ -131,6 +133,9 @@ private:
 
 // The process's manager, made (with its idle check) on first use.
 CGestSessionComm* GetGestSessionComm();
+// The session of the key when the manager and it exist; for readers of the
+// link's state, which must neither make a session nor close another key's.
+CSessionComm* FindSessionComm(const void* key);
 // At exit: closes every session, forgets the timer and port tables.
 void DeleteGestSessionComm();
 void IdleSessionTimerProc(std::uint32_t id);

@@ -89,6 +89,7 @@ bool CWorkshopBars::Create(BarKind kind, ControlBar& bar)
         auto* strip = new CIhmK7BarZoomJauge;
         strip->LoadZoomBitmaps();
         strip->SetCommandSink(ExecuteFrameCommand);
+        strip->SetLinkSession(&m_linkSession);
         return Build(m_zoomGauge, strip, bar);
     }
     case BarKind::Simulation:

@@ -18,6 +18,7 @@
 #include "fct/FctMacro.h"
 #include "fct/FctWizardFolder.h"
 #include "shell/ProgramFolders.h"
+#include "WorkshopEmulator.h"
 #include "WorkshopFixture.h"
 #include "base/BaseBuffer.h"
 #include "dnd/IhmDragSource.h"
@@ -30,6 +31,8 @@
 #include "dev/DevBarreFonctions.h"
 #include "dev/DevBarre.h"
 #include "dev/DevBarrePersonnalisee.h"
+#include "controls/IhmK7Button.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/ControlBar.h"
 #include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmBarFct.h"
@@ -37,6 +40,8 @@
 #include "toolbars/IhmK7BarZoomJauge.h"
 #include "toolbars/IhmPaletteSource.h"
 #include "views/IhmEditView.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -369,4 +374,71 @@ TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab
     RemoveWizardFolder(GetWizardFolder(QStringLiteral("PUMP")));
     SetFctLibraryHost(previousLibrary);
     SetUserDataFolderOverride(QString());
+}
+
+namespace {
+
+// One pass of the window's command update over the bar, as the event loop
+// gives it.
+bool RunIdleUpdate(k52::ui::ControlBar* bar)
+{
+    QTimer* idle = bar ? bar->findChild<QTimer*>(QLatin1String(k52::ui::CommandRouter::kIdleTimerName),
+                                                  Qt::FindDirectChildrenOnly)
+                       : nullptr;
+    return idle && QMetaObject::invokeMethod(idle, "timeout");
+}
+
+}  // namespace
+
+// The strip's link button in the real window shows the session every
+// controller command goes through: the Ethernet button for the emulator's
+// link, checked once an order opened it, with the session's text; a click
+// closes the link and the button goes unchecked.
+TEST_F(ConnectedWorkshop, TheStripsLinkButtonFollowsTheControllersSessionAndAClickClosesIt)
+{
+    ASSERT_TRUE(LoadLibraries());
+    ASSERT_TRUE(workshop->Create());
+    auto* strip = BarOf<CIhmK7BarZoomJauge>(Frame(), BarKind::ZoomGauge);
+    ASSERT_NE(strip, nullptr);
+    k52::ui::ControlBar* bar = Frame().Bar(BarKind::ZoomGauge);
+    CIhmK7Button* ethernet = strip->EthernetButton();
+    CIhmK7Button* usb = strip->UsbButton();
+
+    // No session yet: reading the link makes none.
+    ASSERT_TRUE(RunIdleUpdate(bar));
+    EXPECT_EQ(FindSessionComm(nullptr), nullptr) << "the strip made a session";
+    EXPECT_FALSE(ethernet->isVisibleTo(strip));
+    EXPECT_TRUE(usb->isVisibleTo(strip));
+    EXPECT_EQ(usb->GetCheck(), 0);
+    EXPECT_TRUE(usb->toolTip().isEmpty());
+
+    CDllK52DC46* loader = ConnectToEmulator();
+    ASSERT_NE(loader, nullptr);
+    CSessionComm* session = FindSessionComm(nullptr);
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(session->GetState(), IDllLinkSession::kClosed);
+    ASSERT_TRUE(RunIdleUpdate(bar));
+    EXPECT_TRUE(ethernet->isVisibleTo(strip));
+    EXPECT_FALSE(usb->isVisibleTo(strip));
+    EXPECT_EQ(ethernet->GetCheck(), 0) << "set up, not connected";
+    EXPECT_EQ(ethernet->toolTip(), QStringLiteral("Emulator - IP: 127.0.0.1"));
+
+    // An order opens the link; the next pass shows it.
+    loader->SetErrorDisplay(0);
+    std::uint32_t status = 0;
+    std::int32_t result = -1;
+    ASSERT_EQ(loader->ReadStatus(kLoaderControllerOwn, &status, &result), 1) << result;
+    ASSERT_EQ(session->GetState(), IDllLinkSession::kOpen);
+    ASSERT_TRUE(RunIdleUpdate(bar));
+    EXPECT_TRUE(ethernet->isVisibleTo(strip));
+    EXPECT_EQ(ethernet->GetCheck(), 1);
+    EXPECT_EQ(ethernet->toolTip(), session->GetDisplayName());
+
+    QTest::mouseClick(ethernet, Qt::LeftButton);
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed) << "the click closes the link";
+    EXPECT_EQ(FindSessionComm(nullptr), session) << "closed, not forgotten";
+    ASSERT_TRUE(RunIdleUpdate(bar));
+    EXPECT_TRUE(ethernet->isVisibleTo(strip));
+    EXPECT_EQ(ethernet->GetCheck(), 0);
+    loader->WaitForWorkers();
 }

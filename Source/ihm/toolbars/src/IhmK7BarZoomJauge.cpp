@@ -2,8 +2,10 @@
 
 #include "controls/BarSupport.h"
 #include "controls/IhmK7Button.h"
+#include "platform/ui/Commands.h"
 #include "toolbars/ToolbarPictures.h"
 
+#include <QAction>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -62,6 +64,13 @@ bool CIhmK7BarZoomJauge::Create(QWidget* parent, int, unsigned)
         button->resize(button->FullSize());
         button->move(0, 0);
         connect(button.get(), &QAbstractButton::clicked, this, [this] { OnLinkButton(); });
+        // The window's command update of the button reads the session again
+        // at every pass: nothing tells the strip when a link opens or drops.
+        auto* action = new QAction(button.get());
+        k52::ui::SetActionCommand(action, command);
+        k52::ui::SetActionToldEachUpdate(action);
+        button->addAction(action);
+        connect(action, &QAction::changed, this, [this] { UpdateConnectionState(); });
         return button;
     };
     m_ethernet = makeButton(kCmdEthernet, kEthernetPicture);
@@ -172,9 +181,19 @@ void CIhmK7BarZoomJauge::UpdateConnectionState()
     CIhmK7Button* shown = m_sessionEthernet ? m_ethernet.get() : m_usb.get();
     CIhmK7Button* hidden = m_sessionEthernet ? m_usb.get() : m_ethernet.get();
     hidden->hide();
-    shown->SetCheck(m_sessionOpen ? 1 : 0);
-    shown->SetTooltipText(m_sessionText);
+    // Each pass of the command update comes here: draw only what changed.
+    const int checked = m_sessionOpen ? 1 : 0;
+    if (shown->GetCheck() != checked)
+        shown->SetCheck(checked);
+    if (shown->toolTip() != m_sessionText)
+        shown->SetTooltipText(m_sessionText);
     shown->show();
+}
+
+void CIhmK7BarZoomJauge::SetLinkSession(IIhmLinkSession* session)
+{
+    m_session = session;
+    UpdateConnectionState();
 }
 
 void CIhmK7BarZoomJauge::OnLinkButton()

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include "FrameTestSupport.h"
 #include "app/BaseRessources.h"
@@ -237,6 +238,43 @@ TEST_F(BarsFixture, ZoomClicksRunTheFramesZoomCommandsAndTheLinkButtonFollowsThe
 
     QTest::mouseClick(strip->UsbButton(), Qt::LeftButton);
     EXPECT_EQ(session.closed, 1);
+}
+
+// Nothing tells the strip when a link opens or drops: each pass of the
+// window's command update reads the session again.
+TEST_F(BarsFixture, TheLinkButtonsReadTheSessionAtEachCommandUpdate)
+{
+    auto* strip = new CIhmK7BarZoomJauge;
+    Place(*strip, 0xE842);
+    RecordingSession session;
+    session.state = 0;
+    strip->SetLinkSession(&session);
+    EXPECT_TRUE(strip->EthernetButton()->isVisibleTo(strip)) << "read when installed";
+    EXPECT_EQ(strip->EthernetButton()->GetCheck(), 0);
+    QTimer* idle = k52::ui::CommandRouter::AttachIdleUpdate(
+        strip, [] { return std::vector<const k52::ui::CommandTarget*>{}; });
+    const auto pass = [idle] { ASSERT_TRUE(QMetaObject::invokeMethod(idle, "timeout")); };
+
+    session.state = 2;
+    pass();
+    EXPECT_EQ(strip->EthernetButton()->GetCheck(), 1) << "opened";
+    EXPECT_EQ(strip->EthernetButton()->toolTip(), session.text);
+
+    session.ethernet = false;
+    session.state = 0;
+    session.text = QStringLiteral("COM3 (USB)");
+    pass();
+    EXPECT_FALSE(strip->EthernetButton()->isVisibleTo(strip));
+    EXPECT_TRUE(strip->UsbButton()->isVisibleTo(strip));
+    EXPECT_EQ(strip->UsbButton()->GetCheck(), 0);
+    EXPECT_EQ(strip->UsbButton()->toolTip(), session.text);
+
+    session.exists = false;
+    pass();
+    EXPECT_TRUE(strip->UsbButton()->isVisibleTo(strip)) << "no session: not Ethernet";
+    EXPECT_EQ(strip->UsbButton()->GetCheck(), 0);
+    EXPECT_TRUE(strip->UsbButton()->toolTip().isEmpty());
+    strip->SetLinkSession(nullptr);
 }
 
 namespace {

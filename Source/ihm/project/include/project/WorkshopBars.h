@@ -4,6 +4,7 @@
 
 #include "frame/FrameNeighbours.h"
 #include "ihminstru/IhmBarInstru.h"
+#include "project/WorkshopLinkSession.h"
 #include "toolbars/IhmBarDraw.h"
 #include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmBarFct.h"
@@ -54,6 +55,8 @@ private:
     QPointer<CIhmFaceAvantFrame> m_frontFace;
     QPointer<CIhmK5BarSimu> m_simulation;
     QPointer<CIhmBarInstru> m_instrumentation;
+    // What the zoom/gauge strip's link buttons show and close.
+    CWorkshopLinkSession m_linkSession;
 };
 
 // The states of the simulation bar's buttons (the frame's run control).

@@ -58,8 +58,10 @@ public:
 
     // Where zoom clicks go: the frame's command route.
     void SetCommandSink(CommandSink sink) { m_sink = std::move(sink); }
-    void SetLinkSession(IIhmLinkSession* session) { m_session = session; }
-    // Reads the session: which button shows, checked when open, its tooltip.
+    // The session the link buttons show (not owned), read at once.
+    void SetLinkSession(IIhmLinkSession* session);
+    // Reads the session: which button shows, checked when open, its tooltip;
+    // run by the window's command update of 42216 and 42217.
     void UpdateConnectionState();
     // A click on either link button closes the session.
     void OnLinkButton();
