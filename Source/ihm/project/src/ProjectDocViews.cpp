@@ -9,6 +9,7 @@
 #include "project/WorkshopBars.h"
 #include "sim/IhmFaceAvantView.h"
 #include "views/IhmBaseView.h"
+#include "views/IhmEditFrame.h"
 
 CProjectDocViews::CProjectDocViews(CIhmFrameProjetDoc& document)
     : CEditViewDiagramAutoHost(document), m_document(document)
@@ -88,4 +89,7 @@ void CProjectDocViews::ResetAfterSession()
         view->UpdateScrollLayout();
     if (CIhmFaceAvantView* face = GetFrontFaceView())
         face->ClearDisplay();
+    // What the session showed in the program's frame goes with it.
+    if (CIhmEditFrame* frame = m_document.FindEditFrame())
+        frame->UpdateBarsForMode(kDocModeEdition);
 }

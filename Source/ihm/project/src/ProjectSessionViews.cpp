@@ -80,7 +80,12 @@ void CProjectCommandHost::ShowAnalogInputs(CIhmProjetDoc& document, const QStrin
     if (CIhmSimuAiWnd* sliders = GetAnalogInputs(document)) {
         sliders->FillFromProgram(document);
         sliders->setWindowTitle(title);
+        const bool opening = !sliders->isVisible();
         sliders->show();
+        // It opens over the middle of the program's frame, its own frame
+        // measured once shown.
+        if (opening && sliders->parentWidget())
+            sliders->CentreOn(*sliders->parentWidget());
         sliders->raise();
     }
 }

@@ -14,6 +14,7 @@
 #include "gfx/GfxBitmap.h"
 #include "gfx/GfxDiagramView.h"
 #include "gfx/GfxNote.h"
+#include "gfx/GfxPictures.h"
 #include "gfx/GfxShapes.h"
 #include "gfx/IhmZoomMapping.h"
 #include "dnd/IhmTransfer.h"
@@ -86,8 +87,6 @@ void SetDisplayFont(CGfxNote& display, int dpi)
 CIhmFaceAvantView::CIhmFaceAvantView(QWidget* parent) : CIhmZoomView(parent), m_windowId(AllocateTransferWindowId())
 {
     setObjectName(QStringLiteral("FFV"));
-    setFixedSize(kFaceWidth, kFaceHeight);
-    SetScrollSizes(GetFaceSize(), GetFaceSize());
     // The view itself takes the clicks, its keys' squares in view pixels.
     Viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(true);
@@ -100,14 +99,20 @@ CIhmFaceAvantView::CIhmFaceAvantView(QWidget* parent) : CIhmZoomView(parent), m_
                      kFrontFaceIconBackground, true);
     m_iconBar.MoveTo(kFrontFaceIconBarOrigin);
     BuildFace();
+    setFixedSize(GetFaceSize());
+    SetScrollSizes(GetFaceSize(), GetFaceSize());
 }
 
 // The panel's picture, the display's text object over its window and the
 // keys' invisible squares over the keys it shows.
 void CIhmFaceAvantView::BuildFace()
 {
-    // Drawn whole: its dark parts are no transparent holes.
-    m_background.reset(CreateGfxBitmapRes({0, 0}, {kFaceWidth, kFaceHeight}, kFacePicture, false, 1));
+    // Drawn whole at its own size (the plain case's without it): its dark
+    // parts are no transparent holes.
+    QSize size = gfxpicture::GetResourceBitmapSize(kFacePicture);
+    if (size.isEmpty())
+        size = {kFaceWidth, kFaceHeight};
+    m_background.reset(CreateGfxBitmapRes({0, 0}, {size.width(), size.height()}, kFacePicture, false, 1));
     const QRect area = DisplayRect();
     m_display.reset(CreateGfxNote({area.left(), area.top()}, {area.width(), area.height()}, QString(), false, true));
     m_display->SetAutoSize(0);

@@ -106,7 +106,7 @@ void CIhmK5BarSimu::InitControls(std::function<void(unsigned)> command)
         const QString path = ToolbarPicturePath(kButtonPictures[i]);
         if (path.isEmpty()
             || !button->CreateWithFile(this, {0, 0, 0, 0}, static_cast<int>(id), path, Tooltip(id), kButtonFlags))
-            button->CreateWithText(this, {0, 0, 33, 33}, static_cast<int>(id), QString(), Tooltip(id), kButtonFlags);
+            button->CreateWithText(this, {0, 0, 33, 33}, static_cast<int>(id), Tooltip(id), Tooltip(id), kButtonFlags);
         button->setObjectName(QString::number(id));
         button->resize(button->FullSize());
         // Created at the left edge, then moved right: 34 pixels apart.

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include <QFont>
 #include <QPainter>
 
+#include "app/BaseRessources.h"
+#include "app/RessourcePictures.h"
 #include "base/BaseUserInteraction.h"
 
 namespace {
@@ -15,6 +16,10 @@ constexpr int kHeight = 60;
 const QColor kGround(0x00, 0x57, 0xA6);
 constexpr int kGlyphCount = 40;
 constexpr int kIconSize = 12;
+constexpr int kIconCount = 6;
+// The dot-matrix glyphs and the run-state icons, pictures of one row each.
+constexpr std::uint32_t kGlyphSheet = 4064;
+constexpr std::uint32_t kIconStrip = 4065;
 constexpr QPoint kIconAt{4, 6};
 constexpr int kLabelTop = 6;
 constexpr int kLabelLeft = 16;
@@ -35,53 +40,49 @@ QChar GlyphCharacter(int index)
     return QChar(kOthers[index - 36]);
 }
 
-// The dot-matrix glyphs: each character drawn in light dots on the ground.
-std::vector<QImage> MakeGlyphs()
+// The pieces of a picture strip laid side by side, all of one size; none
+// when the picture is missing or smaller than the strip.
+std::vector<QImage> CutStrip(std::uint32_t picture, QSize piece, int count)
+{
+    const CBaseRessources* ressources = GetBaseRessources();
+    const QImage strip = ressources ? CRessourcePictures(*ressources).LoadBitmapById(picture) : QImage();
+    std::vector<QImage> pieces;
+    if (strip.width() < piece.width() * count || strip.height() < piece.height())
+        return pieces;
+    for (int i = 0; i < count; ++i)
+        pieces.push_back(strip.copy(QRect(QPoint(piece.width() * i, 0), piece)));
+    return pieces;
+}
+
+// Without the glyph sheet the characters are written plainly on the ground.
+std::vector<QImage> WrittenGlyphs()
 {
     std::vector<QImage> glyphs;
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setPixelSize(18);
-    font.setBold(true);
     for (int i = 0; i < kGlyphCount; ++i) {
         QImage glyph(CIhmMagnetoDisplayWnd::kGlyphWidth, CIhmMagnetoDisplayWnd::kGlyphHeight,
                      QImage::Format_ARGB32_Premultiplied);
         glyph.fill(kGround);
         QPainter painter(&glyph);
-        painter.setFont(font);
-        painter.setPen(QColor(0xFF, 0xE0, 0x60));
+        painter.setPen(Qt::white);
         painter.drawText(glyph.rect(), Qt::AlignCenter, QString(GlyphCharacter(i)));
-        painter.end();
-        // Every other row dark: the dots of the matrix.
-        for (int y = 1; y < glyph.height(); y += 2)
-            for (int x = 0; x < glyph.width(); ++x)
-                glyph.setPixelColor(x, y, kGround);
         glyphs.push_back(glyph);
     }
     return glyphs;
 }
 
-// Stop, run, pause, fast forward, backwards, power cut.
+std::vector<QImage> MakeGlyphs()
+{
+    std::vector<QImage> glyphs = CutStrip(
+        kGlyphSheet, {CIhmMagnetoDisplayWnd::kGlyphWidth, CIhmMagnetoDisplayWnd::kGlyphHeight}, kGlyphCount);
+    return glyphs.empty() ? WrittenGlyphs() : glyphs;
+}
+
+// Stop, run, pause, fast forward, backwards, power cut; none drawn without
+// their picture.
 std::vector<QImage> MakeIcons()
 {
-    std::vector<QImage> icons;
-    for (int i = 0; i < 6; ++i) {
-        QImage icon(kIconSize, kIconSize, QImage::Format_ARGB32_Premultiplied);
-        icon.fill(Qt::transparent);
-        QPainter painter(&icon);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        switch (i) {
-        case 0: painter.drawRect(2, 2, 8, 8); break;
-        case 1: painter.drawPolygon(QPolygon({{2, 1}, {11, 6}, {2, 11}})); break;
-        case 2: painter.drawRect(2, 1, 3, 10); painter.drawRect(7, 1, 3, 10); break;
-        case 3: painter.drawPolygon(QPolygon({{0, 1}, {6, 6}, {0, 11}})); painter.drawPolygon(QPolygon({{6, 1}, {12, 6}, {6, 11}})); break;
-        case 4: painter.drawPolygon(QPolygon({{12, 1}, {6, 6}, {12, 11}})); painter.drawPolygon(QPolygon({{6, 1}, {0, 6}, {6, 11}})); break;
-        default: painter.drawPolygon(QPolygon({{7, 0}, {2, 7}, {6, 7}, {4, 12}, {10, 4}, {6, 4}})); break;
-        }
-        painter.end();
-        icons.push_back(icon);
-    }
+    std::vector<QImage> icons = CutStrip(kIconStrip, {kIconSize, kIconSize}, kIconCount);
+    icons.resize(kIconCount);
     return icons;
 }
 
@@ -206,7 +207,7 @@ void CIhmMagnetoDisplayWnd::paintEvent(QPaintEvent*)
     surface.drawRect(1, 1, kWidth - 3, kHeight - 3);
     m_drawn = FormatDateText(m_format, m_date);
     DrawCharacters(surface, m_drawn, QString());
-    surface.drawImage(kIconAt, m_icons[static_cast<std::size_t>(std::clamp(m_state, 0, 5))]);
+    surface.drawImage(kIconAt, m_icons[static_cast<std::size_t>(std::clamp(m_state, 0, kIconCount - 1))]);
     surface.setPen(Qt::white);
     const int widths[] = {m_format == 2 ? 80 : 48, 48, m_format == 2 ? 48 : 80, 48, 48, 48};
     int x = kLabelLeft;

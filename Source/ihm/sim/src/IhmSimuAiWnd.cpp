@@ -222,7 +222,7 @@ void CIhmSimuAiWnd::Fill(const std::vector<Input>& inputs)
         m_message->setAlignment(Qt::AlignCenter);
         m_message->setGeometry(0, 0, 310, 40);
         m_message->show();
-        resize(m_message->size());
+        ApplySizeLimits(m_message->width());
         return;
     }
     // Every simulable input gets its panel, beyond 48 too.
@@ -240,7 +240,7 @@ void CIhmSimuAiWnd::Fill(const std::vector<Input>& inputs)
     }
     m_view->resize(CIhmSimuAiSlider::kWidth, ContentHeight());
     m_view->show();
-    resize(CIhmSimuAiSlider::kWidth + kScrollBarWidth, VisibleHeight());
+    ApplySizeLimits(CIhmSimuAiSlider::kWidth + kScrollBarWidth);
     resizeEvent(nullptr);
     update();
 }
@@ -267,6 +267,22 @@ void CIhmSimuAiWnd::PollSliders()
         if (CFctBaseInAna* analog = m_slots[i].analog)
             analog->ForceSliderPosition(position, m_slots[i].channel);
     }
+}
+
+// The user sizes the window only in height, from the panels it shows at
+// first to all of them.
+void CIhmSimuAiWnd::ApplySizeLimits(int width)
+{
+    setMinimumSize(width, VisibleHeight());
+    setMaximumSize(width, ContentHeight());
+    resize(width, VisibleHeight());
+}
+
+void CIhmSimuAiWnd::CentreOn(const QWidget& frame)
+{
+    QRect placed = frameGeometry();
+    placed.moveCenter(QRect(frame.mapToGlobal(QPoint(0, 0)), frame.size()).center());
+    move(placed.topLeft());
 }
 
 int CIhmSimuAiWnd::ContentHeight() const

@@ -19,7 +19,7 @@ CIhmWndMagneto::CIhmWndMagneto(Links links, QWidget* parent)
 {
     setObjectName(QString::number(kChildId));
     resize(kWidth, kHeight);
-    m_strip->setGeometry(0, 0, 150, 60);
+    m_strip->move(0, 0);
     m_display->move(4, kDisplayTop + 6);
     m_strip->SetEventSink([this](int code) { OnChildEvent(code); });
     m_strip->SetCommandSink([this](unsigned command) {

@@ -128,4 +128,49 @@ TEST_F(SlidersTest, FourInputsShowThreePanelsAndScroll)
     EXPECT_TRUE(inputs[3]->writes.empty()) << "a position read is not written back";
 }
 
+// The user sizes the window only in height, between the panels it shows at
+// first and all of them; the message keeps its own size.
+TEST_F(SlidersTest, TheWindowsHeightGoesFromTheFirstPanelsToAll)
+{
+    constexpr int kWidth = CIhmSimuAiSlider::kWidth + 16;
+    constexpr int kPanel = CIhmSimuAiSlider::kHeight;
+    const struct {
+        int inputs;
+        QSize minimum, maximum;
+    } cases[] = {
+        {0, {310, 40}, {310, 40}},
+        {2, {kWidth, 2 * kPanel + 1}, {kWidth, 2 * kPanel + 1}},
+        {4, {kWidth, 3 * kPanel + 2}, {kWidth, 4 * kPanel + 3}},
+    };
+    std::vector<std::unique_ptr<FakeInput>> inputs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inputs);
+        std::vector<CIhmSimuAiWnd::Input> list;
+        for (int i = 0; i < c.inputs; ++i) {
+            inputs.push_back(std::make_unique<FakeInput>(kVoltage, 0));
+            list.push_back({inputs.back().get(), QStringLiteral("IA%1").arg(i + 1), i});
+        }
+        window.Fill(list);
+        window.show();
+        EXPECT_EQ(window.minimumSize(), c.minimum);
+        EXPECT_EQ(window.maximumSize(), c.maximum);
+        EXPECT_EQ(window.size(), c.minimum) << "it opens at its smallest";
+        window.resize(1000, 1000);
+        EXPECT_EQ(window.size(), c.maximum);
+        EXPECT_EQ(window.ScrollRange(), 0) << "all panels shown";
+    }
+}
+
+TEST_F(SlidersTest, ItOpensOverTheMiddleOfTheFrame)
+{
+    QWidget frame;
+    frame.setGeometry(100, 80, 900, 700);
+    frame.show();
+    window.Fill({});
+    window.show();
+    window.CentreOn(frame);
+    const QPoint middle = QRect(frame.mapToGlobal(QPoint(0, 0)), frame.size()).center();
+    EXPECT_LE((window.frameGeometry().center() - middle).manhattanLength(), 1);
+}
+
 }  // namespace

@@ -323,8 +323,10 @@ public:
     FaceIconResources() { SetFctResources(this); }
     ~FaceIconResources() override { SetFctResources(nullptr); }
     k52::platform::PictureHandle LoadPictureFile(const QString&) override { return {}; }
-    k52::platform::PictureHandle LoadBitmapResource(std::uint32_t) override
+    k52::platform::PictureHandle LoadBitmapResource(std::uint32_t number) override
     {
+        if (number == 137)
+            return {};  // the plain case under the icons
         QImage image(20, 19, QImage::Format_RGB32);
         image.fill(qRgb(40, 40, 160));
         image.setPixel(3, 3, qRgb(255, 255, 255));
@@ -424,14 +426,17 @@ class FacePictureResources : public IFctResources {
 public:
     static constexpr QRgb kCase = qRgb(0x20, 0x90, 0x40);
     static constexpr QRgb kKey = qRgb(0xC0, 0x30, 0x30);
-    explicit FacePictureResources(bool withPicture) : m_withPicture(withPicture) { SetFctResources(this); }
+    explicit FacePictureResources(bool withPicture, QSize size = {350, 223}) : m_withPicture(withPicture), m_size(size)
+    {
+        SetFctResources(this);
+    }
     ~FacePictureResources() override { SetFctResources(nullptr); }
     k52::platform::PictureHandle LoadPictureFile(const QString&) override { return {}; }
     k52::platform::PictureHandle LoadBitmapResource(std::uint32_t number) override
     {
         if (number != 137 || !m_withPicture)
             return {};
-        QImage image(350, 223, QImage::Format_RGB32);
+        QImage image(m_size, QImage::Format_RGB32);
         image.fill(kCase);
         QPainter(&image).fillRect(CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk), QColor(kKey));
         return k52::platform::MakeQtPicture(image);
@@ -439,14 +444,7 @@ public:
 
 private:
     bool m_withPicture;
-};
-
-// The pictogram maker that draws the pictures of the program's resources.
-struct PaintObjects {
-    PaintObjects() { SetPaintObjects(&colours, &maker); }
-    ~PaintObjects() { ResetPaintObjects(); }
-    CIhmColorManager colours;
-    CGfxPictoMaker maker;
+    QSize m_size;
 };
 
 TEST(FacePicture, ThePanelIsPicture137UnderTheDisplayAndTheKeys)
@@ -489,6 +487,39 @@ TEST(FacePicture, WithoutItsPictureTheFaceIsThePlainCase)
     const QImage drawn = view.grab().toImage();
     EXPECT_EQ(drawn.pixel(5, 5), qRgb(0xD8, 0xD8, 0xD0));
     EXPECT_EQ(drawn.pixel(CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk).center()), qRgb(0xD8, 0xD8, 0xD0));
+}
+
+// The face is as large as its picture, whatever its size; the bar holds it.
+TEST(FacePicture, TheFaceTakesItsPicturesSize)
+{
+    SimTestApp();
+    PaintObjects paint;
+    const struct {
+        bool withPicture;
+        QSize picture, face;
+    } cases[] = {
+        {true, {400, 260}, {400, 260}},
+        {true, {350, 223}, {350, 223}},
+        {false, {400, 260}, {350, 223}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withPicture);
+        FacePictureResources resources(c.withPicture, c.picture);
+        CIhmFaceAvantFrame frame;
+        CIhmFaceAvantView& view = *frame.GetView();
+        EXPECT_EQ(view.GetFaceSize(), c.face);
+        BaseRect place;
+        view.Background().GetRect(place);
+        EXPECT_EQ(place, (BaseRect{0, 0, c.face.width(), c.face.height()}));
+        EXPECT_EQ(view.size(), c.face);
+        EXPECT_EQ(frame.size(), c.face);
+        frame.show();
+        const QImage drawn = frame.grab().toImage();
+        ASSERT_EQ(drawn.size(), c.face);
+        if (c.withPicture)
+            EXPECT_EQ(drawn.pixel(c.face.width() - 1, c.face.height() - 1), FacePictureResources::kCase)
+                << "the picture's far corner";
+    }
 }
 
 }  // namespace

@@ -4,9 +4,15 @@
 
 #include <QApplication>
 
+#include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
+#include "app/BaseRessources.h"
+#include "app/RessourcePictures.h"
+#include "controls/GfxPictoMaker.h"
+#include "controls/IhmColorManager.h"
 #include "doc/DocHosts.h"
 #include "doc/DocTargetHosts.h"
 
@@ -84,4 +90,35 @@ public:
 
 private:
     DocServices m_saved = GetDocServices();
+};
+
+// The pictogram maker that draws the pictures of the program's resources.
+struct PaintObjects {
+    PaintObjects() { SetPaintObjects(&colours, &maker); }
+    ~PaintObjects() { ResetPaintObjects(); }
+    CIhmColorManager colours;
+    CGfxPictoMaker maker;
+};
+
+// The program's pictures as the shell serves them, over a program folder:
+// the built-in pictures by number, less the `missing` ones.
+class ProgramPictures {
+public:
+    explicit ProgramPictures(const QString& programFolder, std::set<std::uint32_t> missing = {})
+        : m_ressources(programFolder, CBaseRessources::ProfileReader{})
+    {
+        SetBaseRessources(&m_ressources);
+        SetPictoResourceSource([missing = std::move(missing)](std::uint32_t number) {
+            return missing.count(number) ? QImage() : LoadBuiltInPicture(number);
+        });
+    }
+    ~ProgramPictures()
+    {
+        SetPictoResourceSource({});
+        SetBaseRessources(nullptr);
+    }
+
+private:
+    PaintObjects m_paint;
+    CBaseRessources m_ressources;
 };

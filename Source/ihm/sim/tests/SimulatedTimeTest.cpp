@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QDir>
 
 #include <atomic>
 #include <thread>
 
 #include "base/BaseUserInteraction.h"
 #include "SimTestSupport.h"
+#include "controls/IhmQu2Button.h"
 #include "doc/IhmProjetDoc.h"
 #include "sim/IhmMagnetoControlWnd.h"
 #include "sim/IhmMagnetoDisplayWnd.h"
@@ -291,6 +293,131 @@ TEST_F(ClockWindowTest, TheMonitorAdjustsWhileTheWindowTicks)
     monitorThread.join();
     EXPECT_EQ(window->GetCyclesPerTick(), 10);
     EXPECT_FALSE(window->State().Get().endReached);
+}
+
+// --- the pictures of the display and the strip ------------------------------------------
+
+QImage Piece(const QImage& image, const QRect& area)
+{
+    return image.copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage BuiltIn(std::uint32_t number)
+{
+    return LoadBuiltInPicture(number).convertToFormat(QImage::Format_RGB32);
+}
+
+constexpr std::uint32_t kGlyphSheet = 4064;
+constexpr std::uint32_t kIconStrip = 4065;
+
+// Each character of the date is its glyph of the sheet at 16 (n + 1), 28,
+// and the run state its icon at 4, 6.
+TEST(ClockPictures, TheDisplayDrawsTheGlyphSheetAndTheStateIcon)
+{
+    SimTestApp();
+    ProgramPictures pictures(QDir::currentPath() + u'/');
+    const QImage sheet = BuiltIn(kGlyphSheet);
+    const QImage icons = BuiltIn(kIconStrip);
+    ASSERT_EQ(sheet.size(), QSize(40 * 16, 20));
+    ASSERT_EQ(icons.size(), QSize(6 * 12, 12));
+
+    CIhmMagnetoDisplayWnd display;
+    display.SetDateFormat(2);
+    display.SetDate(At(2025, 3, 10, 7, 59, 57));
+    display.TogglePause();
+    const QImage drawn = display.grab().toImage();
+    const QString text = QStringLiteral("2025/03/10 07:59:57");
+    for (qsizetype n = 0; n < text.size(); ++n) {
+        const int glyph = CIhmMagnetoDisplayWnd::GlyphIndex(text.at(n));
+        ASSERT_GE(glyph, 0);
+        EXPECT_EQ(Piece(drawn, {16 * static_cast<int>(n + 1), 28, 16, 20}), Piece(sheet, {16 * glyph, 0, 16, 20}))
+            << "character " << n;
+    }
+    EXPECT_EQ(Piece(drawn, {4, 6, 12, 12}), Piece(icons, {2 * 12, 0, 12, 12})) << "the pause icon";
+    display.TogglePowerCut();
+    EXPECT_EQ(Piece(display.grab().toImage(), {4, 6, 12, 12}), Piece(icons, {5 * 12, 0, 12, 12}))
+        << "the power cut's";
+}
+
+TEST(ClockPictures, WithoutThemTheCharactersAreWrittenAndNoIconIsDrawn)
+{
+    SimTestApp();
+    ProgramPictures pictures(QDir::currentPath() + u'/', {kGlyphSheet, kIconStrip});
+    CIhmMagnetoDisplayWnd display;
+    display.SetDate(At(2025, 3, 10, 7, 59, 57));
+    const QImage drawn = display.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = qRgb(0x00, 0x57, 0xA6);
+    const QImage written = Piece(drawn, {16, 28, 16, 20});
+    EXPECT_NE(written, Piece(BuiltIn(kGlyphSheet), {16, 0, 16, 20})) << "not the sheet's 1";
+    int inked = 0;
+    for (int y = 0; y < written.height(); ++y)
+        for (int x = 0; x < written.width(); ++x)
+            inked += written.pixel(x, y) != ground;
+    EXPECT_GT(inked, 0) << "the day's first digit, written";
+    for (int y = 6; y < 18; ++y)
+        for (int x = 4; x < 16; ++x)
+            ASSERT_EQ(drawn.pixel(x, y), ground) << x << "," << y;
+}
+
+// The strip's three buttons are their pictures (normal, pressed, hover,
+// disabled) where the window places them; without them, their captions.
+TEST(ClockPictures, TheStripsButtonsAreTheirPictures)
+{
+    SimTestApp();
+    SetBaseUserInteraction(&numbers);
+    const struct {
+        int id;
+        QPoint at;
+        std::uint32_t normal, pressed, disabled;
+        const char* tooltip;
+    } buttons[] = {
+        {CIhmMagnetoControlWnd::kClockButton, {19, 15}, 4131, 4132, 4133, "36294"},
+        {CIhmMagnetoControlWnd::kPauseButton, {76, 15}, 4070, 4071, 4072, "41210"},
+        {CIhmMagnetoControlWnd::kNextEventButton, {133, 15}, 4082, 4083, 4084, "41223"},
+    };
+    {
+        ProgramPictures pictures(QDir::currentPath() + u'/');
+        CIhmMagnetoControlWnd strip;
+        strip.show();
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.id);
+            CIhmQu2Button* button = strip.Button(b.id);
+            ASSERT_TRUE(button);
+            EXPECT_EQ(button->geometry(), QRect(b.at, BuiltIn(b.normal).size()));
+            EXPECT_TRUE(strip.rect().contains(button->geometry()));
+            EXPECT_EQ(button->toolTip(), QLatin1String(b.tooltip));
+            EXPECT_EQ(button->PictureOf(CIhmQu2Button::kNormal).convertToFormat(QImage::Format_RGB32), BuiltIn(b.normal));
+            EXPECT_EQ(button->PictureOf(CIhmQu2Button::kPressed).convertToFormat(QImage::Format_RGB32), BuiltIn(b.pressed));
+            EXPECT_EQ(button->PictureOf(CIhmQu2Button::kHover).convertToFormat(QImage::Format_RGB32), BuiltIn(b.normal));
+            EXPECT_EQ(button->PictureOf(CIhmQu2Button::kDisabled).convertToFormat(QImage::Format_RGB32),
+                      BuiltIn(b.disabled));
+        }
+        // What shows: the pause button disabled until the first run, then
+        // pressed while paused (on a bar of its symbol and between them).
+        const auto shows = [&](std::uint32_t picture) {
+            const QImage drawn = strip.grab().toImage();
+            for (const QPoint inside : {QPoint(15, 16), QPoint(20, 16)})
+                if (drawn.pixel(QPoint(76, 15) + inside) != BuiltIn(picture).pixel(inside))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(shows(4072));
+        strip.SetRunning();
+        EXPECT_TRUE(shows(4070));
+        strip.TogglePause();
+        EXPECT_TRUE(shows(4071));
+    }
+    ProgramPictures without(QDir::currentPath() + u'/', {4131, 4132, 4133, 4070, 4071, 4072, 4082, 4083, 4084});
+    CIhmMagnetoControlWnd strip;
+    for (const auto& b : buttons) {
+        CIhmQu2Button* button = strip.Button(b.id);
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->PictureOf(CIhmQu2Button::kNormal).isNull()) << "a caption over the plain pieces";
+        EXPECT_NE(button->size(), BuiltIn(b.normal).size());
+        EXPECT_EQ(button->pos(), b.at);
+        EXPECT_EQ(button->toolTip(), QLatin1String(b.tooltip));
+    }
+    SetBaseUserInteraction(nullptr);
 }
 
 }  // namespace

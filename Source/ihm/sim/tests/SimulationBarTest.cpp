@@ -3,8 +3,13 @@
 
 #include <QAbstractButton>
 #include "SimTestSupport.h"
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
+#include "base/BaseUserInteraction.h"
+#include "controls/IhmK7Button.h"
 #include "controls/IhmSpinButton.h"
 #include "sim/IhmK5BarSimu.h"
 
@@ -95,6 +100,61 @@ TEST_F(SimulationBarTest, SpinsClampAndGiveTheSettings)
     bar.RefreshSpins();
     EXPECT_EQ(period->GetPos(), 300);
     EXPECT_EQ(static_cast<QLineEdit*>(bar.Control(CIhmK5BarSimu::kCyclesEdit))->text(), QStringLiteral("7"));
+}
+
+// A command's text: its prompt, then its short text after a line feed.
+class CommandTexts : public IBaseUserInteraction {
+public:
+    CommandTexts() { SetBaseUserInteraction(this); }
+    ~CommandTexts() override { SetBaseUserInteraction(nullptr); }
+    QString LoadResString(uint32_t number) override { return QStringLiteral("Prompt %1\nShort %1").arg(number); }
+    int MessageBoxText(const QString&, uint32_t) override { return kBaseIdOk; }
+    void ShowDeletedFunctions(const QStringList&, bool) override {}
+};
+
+// The buttons' pictures are files of the program folder, named by their
+// texts; a button whose file is missing shows its command's short text.
+TEST(SimulationBarPictures, TheProgramFoldersFilesElseTheShortTexts)
+{
+    SimTestApp();
+    CommandTexts texts;
+    const QString shipped = QDir::currentPath() + QStringLiteral("/K7Images/Toolbars/");
+    const char* const files[] = {"SimuPause", "SimuCoupureSecteur", "SimuTimeProg", "SimuSynthese", "SimuEntreesAna"};
+    QTemporaryDir onlyPause;
+    ASSERT_TRUE(QDir().mkpath(onlyPause.path() + QStringLiteral("/K7Images/Toolbars")));
+    ASSERT_TRUE(QFile::copy(shipped + QStringLiteral("SimuPause.bmp"),
+                            onlyPause.path() + QStringLiteral("/K7Images/Toolbars/SimuPause.bmp")));
+    const struct {
+        const char* situation;
+        QString folder;
+        int withPicture;  // the first buttons that have theirs
+    } cases[] = {{"as shipped", QDir::currentPath() + u'/', 5}, {"only the pause picture", onlyPause.path() + u'/', 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        ProgramPictures pictures(c.folder);
+        CIhmK5BarSimu bar;
+        bar.InitControls({});
+        bar.show();
+        const QImage drawn = bar.grab().toImage();
+        for (std::size_t i = 0; i < CIhmK5BarSimu::kButtons.size(); ++i) {
+            const unsigned id = CIhmK5BarSimu::kButtons[i];
+            SCOPED_TRACE(id);
+            auto* button = qobject_cast<CIhmK7Button*>(bar.Control(static_cast<int>(id)));
+            ASSERT_TRUE(button);
+            EXPECT_FALSE(button->StatePicture(CIhmK7Button::kNormal).IsNull());
+            if (static_cast<int>(i) < c.withPicture) {
+                const QImage file(shipped + QString::fromLatin1(files[i]) + QStringLiteral(".bmp"));
+                ASSERT_EQ(file.size(), QSize(33, 33));
+                EXPECT_TRUE(button->Caption().isEmpty());
+                EXPECT_EQ(button->toolTip(), QStringLiteral("Short %1").arg(id));
+                EXPECT_EQ(button->FullSize(), file.size());
+                // The picture's middle, where the bar shows the button.
+                EXPECT_EQ(drawn.pixel(button->geometry().topLeft() + QPoint(11, 16)), file.pixel(11, 16));
+            } else {
+                EXPECT_EQ(button->Caption(), QStringLiteral("Short %1").arg(id));
+            }
+        }
+    }
 }
 
 }  // namespace

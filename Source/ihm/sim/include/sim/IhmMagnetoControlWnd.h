@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-class QAbstractButton;
+class CIhmQu2Button;
 
 class CIhmMagnetoControlWnd : public QWidget {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
     // Events to the parent.
     static constexpr int kEventPause = 3;
     static constexpr int kEventNextEvent = 8;
+    static constexpr int kWidth = 190;
+    static constexpr int kHeight = 60;
 
     explicit CIhmMagnetoControlWnd(QWidget* parent = nullptr);
 
@@ -34,7 +36,8 @@ public:
     void TogglePause();
     void TogglePowerCut();
     int GetState() const { return m_state; }
-    QAbstractButton* Button(int id) const;
+    // A button of the strip (the pause button shows pressed while checked).
+    CIhmQu2Button* Button(int id) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,7 +45,7 @@ protected:
 private:
     void OnClicked(int id);
 
-    std::map<int, QAbstractButton*> m_buttons;
+    std::map<int, CIhmQu2Button*> m_buttons;
     std::function<void(int)> m_event;
     std::function<void(unsigned)> m_command;
     int m_state = kStopped;

@@ -96,6 +96,8 @@ public:
     void Fill(const std::vector<Input>& inputs);
     void RefreshSliders();
     void PollSliders();
+    // Places the window over the middle of that frame.
+    void CentreOn(const QWidget& frame);
 
     int PanelCount() const { return static_cast<int>(m_panels.size()); }
     CIhmSimuAiSlider* Panel(int i) const { return m_panels[static_cast<std::size_t>(i)]; }
@@ -122,6 +124,8 @@ private:
     };
     void Clear();
     void MoveView(int offset);
+    // A fixed width; a height between the first panels and all of them.
+    void ApplySizeLimits(int width);
 
     QWidget* m_view;
     QScrollBar* m_scroll;
