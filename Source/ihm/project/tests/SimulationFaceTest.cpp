@@ -304,6 +304,10 @@ TEST_F(SimulationWorkshop, TheEditFramesSlidersSetTheSimulatedAnalogueInputs)
     EXPECT_TRUE(sliders->windowTitle().contains(QStringLiteral("analogiques")));
     ASSERT_EQ(sliders->PanelCount(), 1);
     EXPECT_FALSE(sliders->Message());
+    // Over the middle of the program's frame, as high as its one panel.
+    const QPoint middle = QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()).center();
+    EXPECT_LE((sliders->frameGeometry().center() - middle).manhattanLength(), 1);
+    EXPECT_EQ(sliders->minimumHeight(), sliders->maximumHeight());
 
     // The input's word in the image the simulator takes its inputs from.
     const auto input = [&] {
@@ -324,8 +328,13 @@ TEST_F(SimulationWorkshop, TheEditFramesSlidersSetTheSimulatedAnalogueInputs)
         EXPECT_EQ(sliders->Panel(0)->PhysicalText(), QString::fromLatin1(move.physical));
     }
 
+    // Leaving the simulation takes the frame's session bars with it.
+    frame->GetFunctionDialogBar()->show();
+    frame->GetMagnetoBar()->show();
     ASSERT_TRUE(Run(kCmdModeEdition));
     EXPECT_FALSE(sliders->isVisible()) << "the simulation ended";
+    EXPECT_FALSE(frame->GetFunctionDialogBar()->isVisible());
+    EXPECT_FALSE(frame->GetMagnetoBar()->isVisible());
 }
 
 // The title-block items follow the program's working mode on the window's
