@@ -113,14 +113,18 @@ void ApplyForcingIfWritten(bool forcing)
 
 // The walk of a decoded segment: the same instructions, forcing passes and
 // end as the checked walk below. The position reaches the record once, where
-// the walk ends: no plug-in routine runs here to read it before.
-void Run_Decoded(const DecodedSegment& segment, bool forcing)
+// the walk ends: no plug-in routine runs here to read it before, and the
+// blocks take it from their instruction. Without forcing the loop holds
+// nothing but the calls.
+template <bool forcing>
+void Run_Decoded(const DecodedSegment& segment)
 {
-    for (const DecodedInstruction& instruction : segment.Instructions()) {
+    for (const DecodedInstruction *instruction = segment.First(), *end = segment.End(); instruction != end;) {
         ApplyForcingIfWritten(forcing);
-        g_position = instruction.position;
-        g_decoded = instruction.operands;
-        instruction.function();
+        const DecodedInstruction* next = instruction->Next();
+        g_instruction = instruction;
+        instruction->function();
+        instruction = next;
     }
     if (segment.SetsPosition())
         SetPosition(segment.EndPosition());
@@ -213,7 +217,7 @@ void Execute_Segment(std::uint32_t begin)
         g_forcingDirty = true;
     }
     if (const DecodedSegment* decoded = Prepared_Segment(begin))
-        Run_Decoded(*decoded, forcing);
+        forcing ? Run_Decoded<true>(*decoded) : Run_Decoded<false>(*decoded);
     else
         Run_Checked(begin, forcing);
     if (forcing)

@@ -101,7 +101,9 @@ K52_HOT std::uint8_t* Item(std::uint8_t k) { return Operand_Pointer(Operand_Word
 // nothing, and a forced byte it leaves alone still holds its forced value.
 K52_HOT void Write_Bit_Ref(BitRef bit, bool v)
 {
-    const std::uint8_t now = *bit.byte, next = v ? (now | bit.mask) : (now & ~bit.mask);
+    // Without a branch on v: a block's output changing costs no misprediction.
+    const std::uint8_t now = *bit.byte;
+    const auto next = std::uint8_t((now & ~bit.mask) | (bit.mask & -std::uint8_t(v)));
     if (next == now)
         return;
     *bit.byte = next;
