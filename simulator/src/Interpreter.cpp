@@ -74,7 +74,8 @@ void Apply(const ForcedItem& item)
 
 void MarkForced(const ForcedItem& item)
 {
-    std::fill_n(g_forcedBytes + item.offset, item.size ? item.size : 1, 1);
+    for (unsigned i = 0; i < (item.size ? item.size : 1u); ++i)
+        Mark_Forced_Byte(item.offset + i);
 }
 
 bool DecodeOneShot(ForcedItem& item)
@@ -177,7 +178,7 @@ void Run_Checked(std::uint32_t begin, bool forcing)
 
 void Decode_Forcing_List()
 {
-    std::fill(std::begin(g_forcedBytes), std::end(g_forcedBytes), 0);
+    std::fill(std::begin(g_forcedBits), std::end(g_forcedBits), 0);
     g_forcedCount = 0;
     std::uint32_t w = 0;
     while (w < kForcingWords) {
