@@ -133,10 +133,14 @@ void Run_Decoded(const DecodedSegment& segment)
         Raise(kBadInstruction);
 }
 
+// The position reaches the record where the walk ends, and before a plug-in
+// routine, which reads and may move it; block functions take it from the
+// library's copy.
 void Run_Checked(std::uint32_t begin, bool forcing)
 {
     const std::uint32_t end = begin + kSegmentSize;
     std::uint32_t pos = begin;
+    bool moved = false;
     for (;;) {
         if (pos + 4 > end) {
             // Either no opcode 0 before the end, or a header cut by it.
@@ -149,13 +153,15 @@ void Run_Checked(std::uint32_t begin, bool forcing)
             break;
         ApplyForcingIfWritten(forcing);
         pos += 4;
-        SetPosition(pos);
+        g_position = pos;
+        moved = true;
         if (opcode >= 0x8000) {
+            SetPosition(pos);
             if (!CallPlugin(opcode - 0x8000u, end)) {
                 Raise(kBadInstruction);
-                break;
+                return;  // the record holds the position the routine left
             }
-            pos = R32(kInstructionPosition);
+            pos = g_position = R32(kInstructionPosition);
             continue;
         }
         if (opcode >= kOpcodeCount) {
@@ -170,8 +176,10 @@ void Run_Checked(std::uint32_t begin, bool forcing)
         if (entry.function)
             entry.function();
         pos += entry.length;
-        SetPosition(pos);
+        g_position = pos;
     }
+    if (moved)
+        SetPosition(g_position);
 }
 
 }  // namespace
