@@ -219,16 +219,23 @@ void Clear_One_Shot_Forcing()
 void Execute_Segment(std::uint32_t begin)
 {
     const bool forcing = ForcingActive();
+    bool anyForced = false;
     if (forcing) {
         ForcedItem oneShot;
-        if (DecodeOneShot(oneShot))
+        anyForced = g_forcedCount != 0;
+        if (DecodeOneShot(oneShot)) {
             MarkForced(oneShot);
+            anyForced = true;
+        }
         g_forcingDirty = true;
     }
+    // With nothing forced no write calls for a pass between instructions (and
+    // the first one would apply nothing): the walk looks for none.
+    const bool passes = forcing && anyForced;
     if (const DecodedSegment* decoded = Prepared_Segment(begin))
-        forcing ? Run_Decoded<true>(*decoded) : Run_Decoded<false>(*decoded);
+        passes ? Run_Decoded<true>(*decoded) : Run_Decoded<false>(*decoded);
     else
-        Run_Checked(begin, forcing);
+        Run_Checked(begin, passes);
     if (forcing)
         Forcing_Pass();
     if (Donnees_Reseaux_Rafraichies == 1)
