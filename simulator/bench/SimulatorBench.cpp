@@ -4,7 +4,10 @@
 // group, 30 ms cycle. Both walks are measured: the checked one (operands read
 // and checked at every access) and the pre-decoded one the library uses.
 // "x_plain_loop" is the cost per block over a plain C loop doing the same
-// block work; "sim_x_wall" is simulated time over wall time.
+// block work; "sim_x_wall" is simulated time over the process's time (the
+// target is 10,000). On a shared machine run it pinned to one core with
+// repetitions and read the medians:
+//   taskset -c 7 simulator_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -7,11 +7,13 @@ namespace {
 
 enum class Gate { And, Nand, Or, Nor };
 
+// Every input is read anyway: combined without branches, the gate costs no
+// misprediction when its inputs change.
 template <Gate gate>
 void Gate4()
 {
     const bool a = Read_Bit(0), b = Read_Bit(2), c = Read_Bit(4), d = Read_Bit(6);
-    bool out = gate == Gate::And || gate == Gate::Nand ? (a && b && c && d) : (a || b || c || d);
+    bool out = gate == Gate::And || gate == Gate::Nand ? (a & b & c & d) : (a | b | c | d);
     if (gate == Gate::Nand || gate == Gate::Nor)
         out = !out;
     Write_Bit(8, out);

@@ -16,7 +16,7 @@ constexpr std::uint8_t kDelayPrevious = 14, kDelayMsStamp = 16, kDelaySecondStam
 
 // A unit of the delay's time base; every unit moves the millisecond stamp on
 // by 100 and takes the clock second.
-bool DelayUnit(std::uint8_t base, std::uint16_t& msStamp, std::uint8_t& secondStamp)
+K52_HOT bool DelayUnit(std::uint8_t base, std::uint16_t& msStamp, std::uint8_t& secondStamp)
 {
     bool unit;
     switch (base) {

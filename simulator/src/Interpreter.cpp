@@ -74,7 +74,8 @@ void Apply(const ForcedItem& item)
 
 void MarkForced(const ForcedItem& item)
 {
-    std::fill_n(g_forcedBytes + item.offset, item.size ? item.size : 1, 1);
+    for (unsigned i = 0; i < (item.size ? item.size : 1u); ++i)
+        Mark_Forced_Byte(item.offset + i);
 }
 
 bool DecodeOneShot(ForcedItem& item)
@@ -113,14 +114,18 @@ void ApplyForcingIfWritten(bool forcing)
 
 // The walk of a decoded segment: the same instructions, forcing passes and
 // end as the checked walk below. The position reaches the record once, where
-// the walk ends: no plug-in routine runs here to read it before.
-void Run_Decoded(const DecodedSegment& segment, bool forcing)
+// the walk ends: no plug-in routine runs here to read it before, and the
+// blocks take it from their instruction. Without forcing the loop holds
+// nothing but the calls.
+template <bool forcing>
+void Run_Decoded(const DecodedSegment& segment)
 {
-    for (const DecodedInstruction& instruction : segment.Instructions()) {
+    for (const DecodedInstruction *instruction = segment.First(), *end = segment.End(); instruction != end;) {
         ApplyForcingIfWritten(forcing);
-        g_position = instruction.position;
-        g_decoded = instruction.operands;
-        instruction.function();
+        const DecodedInstruction* next = instruction->Next();  // known before the call returns
+        g_instruction = instruction;
+        instruction->function();
+        instruction = next;
     }
     if (segment.SetsPosition())
         SetPosition(segment.EndPosition());
@@ -128,10 +133,14 @@ void Run_Decoded(const DecodedSegment& segment, bool forcing)
         Raise(kBadInstruction);
 }
 
+// The position reaches the record where the walk ends, and before a plug-in
+// routine, which reads and may move it; block functions take it from the
+// library's copy.
 void Run_Checked(std::uint32_t begin, bool forcing)
 {
     const std::uint32_t end = begin + kSegmentSize;
     std::uint32_t pos = begin;
+    bool moved = false;
     for (;;) {
         if (pos + 4 > end) {
             // Either no opcode 0 before the end, or a header cut by it.
@@ -144,13 +153,15 @@ void Run_Checked(std::uint32_t begin, bool forcing)
             break;
         ApplyForcingIfWritten(forcing);
         pos += 4;
-        SetPosition(pos);
+        g_position = pos;
+        moved = true;
         if (opcode >= 0x8000) {
+            SetPosition(pos);
             if (!CallPlugin(opcode - 0x8000u, end)) {
                 Raise(kBadInstruction);
-                break;
+                return;  // the record holds the position the routine left
             }
-            pos = R32(kInstructionPosition);
+            pos = g_position = R32(kInstructionPosition);
             continue;
         }
         if (opcode >= kOpcodeCount) {
@@ -165,15 +176,17 @@ void Run_Checked(std::uint32_t begin, bool forcing)
         if (entry.function)
             entry.function();
         pos += entry.length;
-        SetPosition(pos);
+        g_position = pos;
     }
+    if (moved)
+        SetPosition(g_position);
 }
 
 }  // namespace
 
 void Decode_Forcing_List()
 {
-    std::fill(std::begin(g_forcedBytes), std::end(g_forcedBytes), 0);
+    std::fill(std::begin(g_forcedBits), std::end(g_forcedBits), 0);
     g_forcedCount = 0;
     std::uint32_t w = 0;
     while (w < kForcingWords) {
@@ -206,16 +219,23 @@ void Clear_One_Shot_Forcing()
 void Execute_Segment(std::uint32_t begin)
 {
     const bool forcing = ForcingActive();
+    bool anyForced = false;
     if (forcing) {
         ForcedItem oneShot;
-        if (DecodeOneShot(oneShot))
+        anyForced = g_forcedCount != 0;
+        if (DecodeOneShot(oneShot)) {
             MarkForced(oneShot);
+            anyForced = true;
+        }
         g_forcingDirty = true;
     }
+    // With nothing forced no write calls for a pass between instructions (and
+    // the first one would apply nothing): the walk looks for none.
+    const bool passes = forcing && anyForced;
     if (const DecodedSegment* decoded = Prepared_Segment(begin))
-        Run_Decoded(*decoded, forcing);
+        passes ? Run_Decoded<true>(*decoded) : Run_Decoded<false>(*decoded);
     else
-        Run_Checked(begin, forcing);
+        Run_Checked(begin, passes);
     if (forcing)
         Forcing_Pass();
     if (Donnees_Reseaux_Rafraichies == 1)

@@ -23,6 +23,8 @@ void Apply_Output_Fallbacks(IoModule module)
     const bool base = module == IoModule::Base;
     const std::uint32_t modes[2] = {R32(kOutputModes + 8 * m), R32(kOutputModes + 8 * m + 4)};
     const std::uint16_t mask = R16(kFallbackMasks + 2 * m), values = R16(kFallbackValues + 2 * m);
+    if (mask == 0)
+        return;  // no output falls back: every step below would leave the record as it is
     const std::uint32_t outputWord = kOutputWords[m];
     const std::uint32_t analogOutputs = outputWord + 2;
     const std::uint32_t fallbacks = kAnalogFallbacks[m];

@@ -2,6 +2,7 @@
 // the error and warning codes that the simulated controller raises.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,15 +30,25 @@ inline std::uint32_t Get32(const std::uint8_t* at)
            std::uint32_t(at[3]) << 24;
 }
 inline void Put8(std::uint8_t* at, std::uint32_t v) { *at = std::uint8_t(v); }
+// One store on a little-endian host; byte by byte elsewhere.
 inline void Put16(std::uint8_t* at, std::uint32_t v)
 {
-    at[0] = std::uint8_t(v);
-    at[1] = std::uint8_t(v >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto w = std::uint16_t(v);
+        std::memcpy(at, &w, 2);
+    } else {
+        at[0] = std::uint8_t(v);
+        at[1] = std::uint8_t(v >> 8);
+    }
 }
 inline void Put32(std::uint8_t* at, std::uint32_t v)
 {
-    Put16(at, v);
-    Put16(at + 2, v >> 16);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &v, 4);
+    } else {
+        Put16(at, v);
+        Put16(at + 2, v >> 16);
+    }
 }
 
 inline std::uint8_t R8(std::uint32_t off) { return Rec()[off]; }

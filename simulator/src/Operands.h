@@ -37,20 +37,20 @@ inline std::uint8_t Operand_Byte(std::uint8_t k)
     const std::uint32_t at = Position() + k;
     return at < kFlashSize ? Flash()[at] : 0;
 }
-// Bytes of the record that forced items occupy. A write there means the
-// forcing must be applied again before the next instruction; without such a
-// write the forced values still stand and the pass would change nothing.
-inline std::uint8_t g_forcedBytes[kRecordSize];
+// Bytes of the record that forced items occupy, one bit a byte. A write there
+// means the forcing must be applied again before the next instruction;
+// without such a write the forced values still stand and the pass would
+// change nothing. One byte more, for the window read at the record's end.
+inline std::uint8_t g_forcedBits[kRecordSize / 8 + 1];
 inline bool g_forcingDirty = false;
+inline void Mark_Forced_Byte(std::uint32_t offset) { g_forcedBits[offset / 8] |= std::uint8_t(1u << (offset % 8)); }
 // The flag is only stored when set: a read-modify-write of it at every write
 // of a block would chain the block's writes through memory.
 K52_HOT void Wrote(const std::uint8_t* at, unsigned size)
 {
-    const std::uint8_t* map = g_forcedBytes + (at - Rec());
-    std::uint8_t forced = 0;
-    for (unsigned i = 0; i < size; ++i)
-        forced |= map[i];
-    if (forced)
+    const auto offset = std::uint32_t(at - Rec());
+    const std::uint32_t window = Get16(g_forcedBits + offset / 8) >> (offset % 8);
+    if (window & ((1u << size) - 1))  // size <= 4: within the 16-bit window
         g_forcingDirty = true;
 }
 
@@ -101,7 +101,9 @@ K52_HOT std::uint8_t* Item(std::uint8_t k) { return Operand_Pointer(Operand_Word
 // nothing, and a forced byte it leaves alone still holds its forced value.
 K52_HOT void Write_Bit_Ref(BitRef bit, bool v)
 {
-    const std::uint8_t now = *bit.byte, next = v ? (now | bit.mask) : (now & ~bit.mask);
+    // Without a branch on v: a block's output changing costs no misprediction.
+    const std::uint8_t now = *bit.byte;
+    const auto next = std::uint8_t((now & ~bit.mask) | (bit.mask & -std::uint8_t(v)));
     if (next == now)
         return;
     *bit.byte = next;

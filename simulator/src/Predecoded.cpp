@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace simu {
 namespace {
@@ -13,6 +14,14 @@ DecodedOperand DecodeOperand(std::uint16_t word, bool& inside)
     const ItemPlace place = Item_Place(word);
     inside = place.inside;
     return {Rec() + place.offset, BitByte(kBitArea, word), std::uint8_t(1u << (word % 8))};
+}
+
+// An instruction with an operand outside its area runs its checked block,
+// kept in place of its operands, from the position the checked walk gives.
+void Run_Refused()
+{
+    g_position = g_instruction->position;
+    (*reinterpret_cast<const BlockFunction*>(g_instruction->Operands()))();
 }
 
 struct Program {
@@ -31,15 +40,24 @@ bool ProgramUnchanged()
 
 }  // namespace
 
+// An instruction as the walk found it, before the stream is laid out.
+struct DecodedSegment::Found {
+    DecodedInstruction instruction;
+    BlockFunction checked;     // the block of a refused instruction
+    std::uint32_t firstOperand;
+    std::uint32_t operands;    // none for a refused instruction
+};
+
 bool DecodedSegment::Decode(std::uint32_t begin)
 {
     *this = DecodedSegment{};
     begin_ = begin;
     const std::uint32_t end = begin + kSegmentSize;
     const std::uint8_t* flash = Flash();
-    std::vector<std::uint32_t> firstOperand;  // index into operands_, per instruction
     std::uint32_t pos = begin, read = begin;
     bool walked = false;
+    std::vector<Found> found;
+    std::vector<DecodedOperand> operands;
     for (;;) {
         if (pos + 4 > end) {
             endsBadly_ = pos + 2 > end || Get16(flash + pos) != 0;
@@ -72,25 +90,64 @@ bool DecodedSegment::Decode(std::uint32_t begin)
             // Every operand word, including the last byte of an odd length
             // read as a word: the segment ends before the flash image does.
             const unsigned words = (entry.length + 1u) / 2u;
+            const auto first = std::uint32_t(operands.size());
             bool refused = false;
-            firstOperand.push_back(std::uint32_t(operands_.size()));
             for (unsigned i = 0; i < words; ++i) {
                 bool inside = true;
-                operands_.push_back(DecodeOperand(Get16(flash + pos + 2 * i), inside));
+                operands.push_back(DecodeOperand(Get16(flash + pos + 2 * i), inside));
                 refused |= !inside;
             }
             read = std::max(read, pos + 2 * words);
             refused_ += refused;
-            instructions_.push_back({refused ? entry.function : entry.predecoded, pos, nullptr});
+            if (refused) {
+                operands.resize(first);
+                found.push_back({{Run_Refused, pos, 0}, entry.function, first, 0});
+            } else {
+                found.push_back({{entry.predecoded, pos, 0}, nullptr, first, words});
+            }
         }
         pos += entry.length;
         read = std::max(read, pos);
     }
-    for (std::size_t i = 0; i < instructions_.size(); ++i)
-        instructions_[i].operands = operands_.data() + firstOperand[i];
+    Lay_Out(found, operands);
     bytes_.assign(flash + begin, flash + read);
     runnable_ = true;
     return true;
+}
+
+void DecodedSegment::Lay_Out(std::vector<Found>& found, const std::vector<DecodedOperand>& operands)
+{
+    constexpr std::size_t kUnit = sizeof(std::uint64_t);
+    static_assert(sizeof(DecodedInstruction) % kUnit == 0 && alignof(DecodedInstruction) <= kUnit);
+    static_assert(alignof(DecodedOperand) <= kUnit && alignof(BlockFunction) <= kUnit);
+    std::size_t units = 0;
+    for (Found& f : found) {
+        const std::size_t bytes = sizeof(DecodedInstruction) +
+                                  (f.checked ? sizeof(BlockFunction) : f.operands * sizeof(DecodedOperand));
+        f.instruction.size = std::uint32_t((bytes + kUnit - 1) / kUnit * kUnit);
+        units += f.instruction.size / kUnit;
+    }
+    stream_.assign(units, 0);
+    std::uint64_t* at = stream_.data();
+    for (const Found& f : found) {
+        auto* instruction = new (at) DecodedInstruction(f.instruction);
+        if (f.checked)
+            new (instruction + 1) BlockFunction(f.checked);
+        auto* operand = reinterpret_cast<DecodedOperand*>(instruction + 1);
+        for (std::uint32_t w = 0; w < f.operands; ++w)
+            new (operand + w) DecodedOperand(operands[f.firstOperand + w]);
+        at += f.instruction.size / kUnit;
+    }
+}
+
+const DecodedInstruction* DecodedSegment::First() const
+{
+    return reinterpret_cast<const DecodedInstruction*>(stream_.data());
+}
+
+const DecodedInstruction* DecodedSegment::End() const
+{
+    return reinterpret_cast<const DecodedInstruction*>(stream_.data() + stream_.size());
 }
 
 bool DecodedSegment::Unchanged() const

@@ -13,12 +13,6 @@
 
 namespace simu {
 
-struct DecodedInstruction {
-    BlockFunction function;           // pre-decoded, or checked when refused
-    std::uint32_t position;           // flash offset of its first operand byte
-    const DecodedOperand* operands;   // one per operand word
-};
-
 class DecodedSegment {
 public:
     // Walks the segment at `begin` as Execute_Segment does. False when it
@@ -30,7 +24,9 @@ public:
 
     std::uint32_t Begin() const { return begin_; }
     bool Runnable() const { return runnable_; }
-    const std::vector<DecodedInstruction>& Instructions() const { return instructions_; }
+    // The instructions in walk order: from First() by Next() to End().
+    const DecodedInstruction* First() const;
+    const DecodedInstruction* End() const;
     // How the walk ends: an invalid instruction raises 0x400001FA; the
     // position last set, when the walk set one.
     bool EndsBadly() const { return endsBadly_; }
@@ -41,13 +37,15 @@ public:
     unsigned Refused() const { return refused_; }
 
 private:
+    struct Found;
+    void Lay_Out(std::vector<Found>& found, const std::vector<DecodedOperand>& operands);
+
     std::uint32_t begin_ = 0;
     bool runnable_ = false;
     bool endsBadly_ = false, setsPosition_ = false;
     std::uint32_t endPosition_ = 0;
     unsigned refused_ = 0;
-    std::vector<DecodedInstruction> instructions_;
-    std::vector<DecodedOperand> operands_;
+    std::vector<std::uint64_t> stream_;  // the instructions and their operands
     std::vector<std::uint8_t> bytes_;  // the flash bytes the walk read
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "OpcodeTable.h"
 #include "Operands.h"
 
 namespace simu {
@@ -13,29 +14,47 @@ namespace simu {
 // One operand word at an even offset of an instruction, in every reading a
 // block may give it: a data item, or a bit number (its byte in the bit area;
 // the edge bit of the same number lies kEdgeArea - kBitArea further).
+// Addresses rather than offsets: a block reaches an operand in one load.
 struct DecodedOperand {
     std::uint8_t* item;
     std::uint8_t* bit;
     std::uint8_t mask;
 };
 
-// The operands of the instruction running now.
-inline const DecodedOperand* g_decoded = nullptr;
+// An instruction of a decoded segment, followed in the same buffer by one
+// DecodedOperand per operand word, then by the next instruction: the walk
+// reads one stream in order.
+struct DecodedInstruction {
+    BlockFunction function;  // pre-decoded, or checked when refused
+    std::uint32_t position;  // flash offset of its first operand byte
+    std::uint32_t size;      // bytes to the next instruction
+    const DecodedOperand* Operands() const { return reinterpret_cast<const DecodedOperand*>(this + 1); }
+    const DecodedInstruction* Next() const
+    {
+        return reinterpret_cast<const DecodedInstruction*>(reinterpret_cast<const char*>(this) + size);
+    }
+};
+
+// The instruction running now.
+inline const DecodedInstruction* g_instruction = nullptr;
 
 }  // namespace simu
 
 namespace simu::blocks::predecoded {
 
+// The position of the instruction running now, for the blocks that name
+// flash offsets; the record's copy is written where the walk ends.
+K52_HOT std::uint32_t Position() { return g_instruction->position; }
 // Instructions were checked at load to lie whole inside their segment, so
 // their bytes are read without the flash bound.
-K52_HOT std::uint16_t Operand_Word(std::uint8_t k) { return Get16(Flash() + g_position + k); }
-K52_HOT std::uint8_t Operand_Byte(std::uint8_t k) { return Flash()[g_position + k]; }
+K52_HOT std::uint16_t Operand_Word(std::uint8_t k) { return Get16(Flash() + Position() + k); }
+K52_HOT std::uint8_t Operand_Byte(std::uint8_t k) { return Flash()[Position() + k]; }
 K52_HOT BitRef Bit_Of(std::uint32_t area, std::uint8_t k)
 {
-    const DecodedOperand& operand = g_decoded[k / 2];
+    const DecodedOperand& operand = g_instruction->Operands()[k / 2];
     return {operand.bit + (area - kBitArea), operand.mask};
 }
-K52_HOT std::uint8_t* Item(std::uint8_t k) { return g_decoded[k / 2].item; }
+K52_HOT std::uint8_t* Item(std::uint8_t k) { return g_instruction->Operands()[k / 2].item; }
 
 #include "OperandOperations.inc"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "OpcodeTable.h"
+#include "Predecoded.h"
 #include "SimTest.h"
 
 namespace simu::test {
@@ -79,6 +80,39 @@ TEST_F(InterpreterTest, AForcedWordIsCorrectedBeforeTheNextBlockReadsIt)
     Force({0x40, 0x10, 0x12, 0x34});
     RunCyclic(kRun);
     ExpectAll({Word(0x6020, 5)}, "not monitoring");
+}
+
+// A double word written over a forced byte, at every alignment of the write
+// and with the forced byte at each of its four bytes, on both walks: the
+// forcing is applied again before the next block copies the double word.
+TEST_F(InterpreterTest, ADoubleWordOverAForcedByteIsCorrectedBeforeTheNextBlock)
+{
+    constexpr std::uint16_t kInitConstDword = 69, kCopyDword = 126;
+    for (bool predecoded : {false, true}) {
+        for (std::uint16_t at = 0x6010; at < 0x6018; ++at) {
+            for (std::uint16_t k = 0; k < 4; ++k) {
+                SetUp();
+                Segment()
+                    .Add(kInitConstDword, {at, 0x2211, 0x4433})
+                    .Add(kCopyDword, {at, 0x6040})
+                    .Write(kCyclicSegment);
+                Force({0x20, std::uint8_t(at + k - 0x6000), 0x00, 0x5A});
+                Set_Predecoding(predecoded);
+                {
+                    const PreparedProgram prepared;  // the decoded walk runs while it is held
+                    if (predecoded) {
+                        EXPECT_TRUE(Predecode_Report().runnable);
+                    }
+                    RunCyclic(kRun | kMonitor);
+                }
+                Set_Predecoding(true);
+                std::uint32_t expected = 0x44332211;
+                expected = (expected & ~(0xFFu << 8 * k)) | 0x5Au << 8 * k;
+                ExpectAll({Dword(0x6040, std::int32_t(expected))},
+                          (predecoded ? "decoded, at " : "checked, at ") + std::to_string(at) + "+" + std::to_string(k));
+            }
+        }
+    }
 }
 
 TEST_F(InterpreterTest, ForcingEntriesCarryTheirValueMostSignificantByteFirst)
