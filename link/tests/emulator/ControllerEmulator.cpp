@@ -589,7 +589,7 @@ bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& fram
     entry.reply = reply;
     {
         std::lock_guard lock(mutex_);
-        log_.push_back(entry);
+        log_.push_back(std::move(entry));
         if (sink_)
             sink_(log_.back());
     }

@@ -121,10 +121,18 @@ std::optional<RequestData> SplitRequestData(const Bytes& data, bool isWrite)
 {
     if (data.size() < 7)
         return std::nullopt;
-    std::uint8_t sum = 0;
-    for (std::uint8_t byte : data)
-        sum = static_cast<std::uint8_t>(sum + byte);
-    if (sum != 0)
+    // Four sums side by side: one chain through every byte of a 2 KB block is slow.
+    std::uint32_t a = 0, b = 0, c = 0, d = 0;
+    std::size_t at = 0;
+    for (; at + 4 <= data.size(); at += 4) {
+        a += data[at];
+        b += data[at + 1];
+        c += data[at + 2];
+        d += data[at + 3];
+    }
+    for (; at < data.size(); ++at)
+        a += data[at];
+    if (static_cast<std::uint8_t>(a + b + c + d) != 0)
         return std::nullopt;
     RequestData split;
     split.address = (std::uint32_t{data[0]} << 24) | (std::uint32_t{data[1]} << 16) |
