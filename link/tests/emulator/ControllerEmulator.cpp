@@ -495,7 +495,10 @@ void ControllerEmulator::ServeFrames(Connection& connection)
                 break;
             if (!HandleRequest(connection, Bytes(pending.begin(), pending.begin() + total)))
                 return;
-            pending.erase(pending.begin(), pending.begin() + total);
+            if (pending.size() == total)
+                pending.clear(); // the usual case: one request at a time
+            else
+                pending.erase(pending.begin(), pending.begin() + total);
         }
     }
 }
@@ -515,18 +518,18 @@ std::optional<FaultRule> ControllerEmulator::TakeFault(RequestKind kind, std::ui
     return std::nullopt;
 }
 
-bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& frame)
+bool ControllerEmulator::HandleRequest(Connection& connection, Bytes frame)
 {
     LogEntry entry;
     entry.connection = connection.id;
-    entry.request = frame;
     std::optional<FaultRule> fault;
     Bytes message;
     {
         std::lock_guard lock(mutex_);
         const auto request = DecodeDeviceRequest(frame.data() + 2, frame.size() - 2);
+        entry.request = std::move(frame);
         const auto info = request ? Classify(request->code) : std::nullopt;
-        const auto data = info ? SplitRequestData(request->data, info->kind == RequestKind::Write) : std::nullopt;
+        auto data = info ? SplitRequestData(request->data, info->kind == RequestKind::Write) : std::nullopt;
         if (!data) {
             message = EncodePublicReply(kBadFrame);
         } else {
@@ -534,7 +537,6 @@ bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& fram
             entry.code = request->code;
             entry.address = data->address;
             entry.count = data->count;
-            entry.payload = data->payload;
             fault = TakeFault(info->kind, data->address);
             const std::optional<Fault> kind = fault ? std::optional(fault->fault) : std::nullopt;
             std::uint32_t product = request->product;
@@ -571,6 +573,7 @@ bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& fram
                 message = EncodePublicReply(kAccepted);
             else if (kind == Fault::PublicOk)
                 message = EncodePublicReply(kOk);
+            entry.payload = std::move(data->payload);
         }
     }
 

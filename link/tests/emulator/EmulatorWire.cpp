@@ -148,10 +148,12 @@ std::optional<RequestData> SplitRequestData(const Bytes& data, bool isWrite)
 Bytes EncodeDeviceReply(std::uint32_t product, std::uint32_t code, const Bytes& data)
 {
     Bytes device;
+    device.reserve(data.size() + 24);
     PutVarintField(device, 1, product);
     PutVarintField(device, 2, code);
     PutBytesField(device, 3, data);
     Bytes message;
+    message.reserve(device.size() + 8);
     PutBytesField(message, 1, device);
     return message;
 }
@@ -169,7 +171,10 @@ Bytes EncodePublicReply(std::uint32_t errorCode)
 
 Bytes Framed(const Bytes& message)
 {
-    Bytes frame{static_cast<std::uint8_t>(message.size()), static_cast<std::uint8_t>(message.size() >> 8)};
+    Bytes frame;
+    frame.reserve(message.size() + 2);
+    frame.push_back(static_cast<std::uint8_t>(message.size()));
+    frame.push_back(static_cast<std::uint8_t>(message.size() >> 8));
     frame.insert(frame.end(), message.begin(), message.end());
     return frame;
 }
