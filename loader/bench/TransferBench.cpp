@@ -1,8 +1,10 @@
 // A program write of the largest application to the controller emulator over
 // loopback, through the loader and the real link driver, in TCP and in TLS,
 // with the loader's fixed waits scaled to 0 (run by hand, never by CTest).
-// "x_bound" is the write's time over the loopback bound: the same requests
-// and replies, byte for byte in size, exchanged as plain TCP round trips.
+// "x_bound" is the write's median time over the loopback bound's: the same
+// requests and replies, byte for byte in size, exchanged as plain TCP round
+// trips right after each write. Run it pinned, with repetitions, e.g.
+//   taskset -c 5,6 loader_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
