@@ -201,6 +201,10 @@ int TlsChannel::Write(const unsigned char* buffer, std::size_t length)
         return callbacks_.send(callbacks_.user, buffer, length);
     if (!handshakeDone_)
         return kTlsErrNotReady;
+    // Records that a failed send left behind go first, as mbed TLS would
+    // send its own unsent record first.
+    if (!gathered_.empty() && !FlushGathered())
+        return MBEDTLS_ERR_NET_SEND_FAILED;
     std::size_t written = 0;
     gathering_ = true;
     while (written < length) {
@@ -240,17 +244,17 @@ int TlsChannel::PooledRandom(void* self, unsigned char* buffer, std::size_t leng
 bool TlsChannel::FlushGathered()
 {
     gathering_ = false;
-    bool sent = true;
-    for (std::size_t done = 0; done < gathered_.size();) {
+    std::size_t done = 0;
+    while (done < gathered_.size()) {
         const int n = callbacks_.send(callbacks_.user, gathered_.data() + done, gathered_.size() - done);
-        if (n <= 0) {
-            sent = false;
+        if (n <= 0)
             break;
-        }
         done += static_cast<std::size_t>(n);
     }
-    gathered_.clear();
-    return sent;
+    // What did not leave stays for the next write: the session has counted
+    // those records, the peer must still get them.
+    gathered_.erase(gathered_.begin(), gathered_.begin() + static_cast<std::ptrdiff_t>(done));
+    return gathered_.empty();
 }
 
 std::string TlsChannel::CipherSuite() const

@@ -76,7 +76,8 @@ private:
     static int BioRecv(void* self, unsigned char* buffer, std::size_t length);
     // The session's random source: the random callback's bytes, drawn in blocks.
     static int PooledRandom(void* self, unsigned char* buffer, std::size_t length);
-    // Sends the records a write gathered; false when the transport failed.
+    // Sends the records a write gathered; false when the transport failed
+    // (the unsent rest is kept for the next write).
     bool FlushGathered();
     void DropBuffered();
 
