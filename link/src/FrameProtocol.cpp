@@ -5,6 +5,7 @@
 
 #include <google/protobuf/io/coded_stream.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,6 +31,30 @@ void PutBigEndian(std::uint8_t* out, std::uint32_t value, int bytes)
 void AppendVarint(std::uint8_t*& out, std::uint32_t value)
 {
     out = CodedOutputStream::WriteVarint32ToArray(value, out);
+}
+
+// The 8-bit sum of the bytes, eight at a time (a block of a transfer is 2 KB,
+// summed for every request): the bytes at even and at odd positions of a word
+// are added in four 16-bit lanes, which hold 128 words before they are folded.
+std::uint8_t ByteSum(const std::uint8_t* bytes, std::size_t count)
+{
+    constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+    constexpr std::size_t kWordsPerFold = 128;
+    std::uint64_t total = 0;
+    std::size_t at = 0;
+    while (count - at >= 8) {
+        const std::size_t words = std::min((count - at) / 8, kWordsPerFold);
+        std::uint64_t lanes = 0;
+        for (std::size_t w = 0; w < words; ++w, at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at, 8);
+            lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
+        }
+        total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
+    }
+    for (; at < count; ++at)
+        total += bytes[at];
+    return static_cast<std::uint8_t>(total);
 }
 
 } // namespace
@@ -69,10 +94,7 @@ int BuildRequestMessage(const std::uint8_t* payload, std::uint32_t product, std:
     PutBigEndian(data + 4, count, 2);
     if (payloadBytes)
         std::memcpy(data + 6, payload, payloadBytes);
-    std::uint8_t sum = 0;
-    for (std::size_t i = 0; i < dataBytes - 1; ++i)
-        sum = static_cast<std::uint8_t>(sum + data[i]);
-    data[dataBytes - 1] = static_cast<std::uint8_t>(-sum);
+    data[dataBytes - 1] = static_cast<std::uint8_t>(-ByteSum(data, dataBytes - 1));
     return static_cast<int>(data + dataBytes - frame.data());
 }
 

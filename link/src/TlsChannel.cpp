@@ -3,7 +3,9 @@
 #include <mbedtls/net_sockets.h>
 #include <mbedtls/platform_util.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +17,10 @@ const int kCipherSuites[] = {
 };
 
 constexpr unsigned int kMinDhmBits = 2048;
+
+// What one receive may take from the transport: several records of the
+// negotiated 1024-byte fragments (a reply is a few of them).
+constexpr std::size_t kReadAheadBytes = 16 * 1024;
 
 void WipeString(std::string& text)
 {
@@ -79,6 +85,21 @@ void TlsChannel::Reset()
     credentials_.Wipe();
     credentialsLoaded_ = false;
     handshakeDone_ = false;
+    DropBuffered();
+}
+
+void TlsChannel::DropBuffered()
+{
+    // Session bytes: wiped like the rest of the session.
+    if (!readAhead_.empty())
+        mbedtls_platform_zeroize(readAhead_.data(), readAhead_.size());
+    readAheadBegin_ = readAheadEnd_ = 0;
+    gathering_ = false;
+    if (!gathered_.empty())
+        mbedtls_platform_zeroize(gathered_.data(), gathered_.size());
+    gathered_.clear();
+    mbedtls_platform_zeroize(randomPool_.data(), randomPool_.size());
+    randomLeft_ = 0;
 }
 
 int TlsChannel::LoadCredentials()
@@ -119,7 +140,7 @@ int TlsChannel::PrepareSession()
     mbedtls_ssl_conf_dhm_min_bitlen(&config_, kMinDhmBits);
     if (int error = mbedtls_ssl_conf_max_frag_len(&config_, MBEDTLS_SSL_MAX_FRAG_LEN_1024); error != 0)
         return error;
-    mbedtls_ssl_conf_rng(&config_, callbacks_.random, callbacks_.user);
+    mbedtls_ssl_conf_rng(&config_, PooledRandom, this);
     mbedtls_ssl_conf_ciphersuites(&config_, kCipherSuites);
     mbedtls_ssl_conf_ca_chain(&config_, &caChain_, nullptr);
     if (int error = mbedtls_ssl_conf_own_cert(&config_, &ownCert_, &ownKey_); error != 0)
@@ -140,6 +161,7 @@ int TlsChannel::Handshake()
     handshakeDone_ = false;
     mbedtls_ssl_free(&ssl_);
     mbedtls_ssl_init(&ssl_);
+    DropBuffered();
     if (int error = PrepareSession(); error != 0)
         return error;
 
@@ -179,16 +201,60 @@ int TlsChannel::Write(const unsigned char* buffer, std::size_t length)
         return callbacks_.send(callbacks_.user, buffer, length);
     if (!handshakeDone_)
         return kTlsErrNotReady;
+    // Records that a failed send left behind go first, as mbed TLS would
+    // send its own unsent record first.
+    if (!gathered_.empty() && !FlushGathered())
+        return MBEDTLS_ERR_NET_SEND_FAILED;
     std::size_t written = 0;
+    gathering_ = true;
     while (written < length) {
         const int result = mbedtls_ssl_write(&ssl_, buffer + written, length - written);
         if (result == MBEDTLS_ERR_SSL_WANT_READ || result == MBEDTLS_ERR_SSL_WANT_WRITE)
             continue;
-        if (result < 0)
+        if (result < 0) {
+            FlushGathered(); // the records made so far leave, as they would have one by one
             return result;
+        }
         written += static_cast<std::size_t>(result);
     }
-    return static_cast<int>(length);
+    return FlushGathered() ? static_cast<int>(length) : MBEDTLS_ERR_NET_SEND_FAILED;
+}
+
+int TlsChannel::PooledRandom(void* self, unsigned char* buffer, std::size_t length)
+{
+    auto* channel = static_cast<TlsChannel*>(self);
+    auto& pool = channel->randomPool_;
+    while (length > 0) {
+        if (channel->randomLeft_ == 0) {
+            if (channel->callbacks_.random(channel->callbacks_.user, pool.data(), pool.size()) != 0)
+                return -1;
+            channel->randomLeft_ = pool.size();
+        }
+        const std::size_t count = std::min(length, channel->randomLeft_);
+        unsigned char* from = pool.data() + (pool.size() - channel->randomLeft_);
+        std::memcpy(buffer, from, count);
+        mbedtls_platform_zeroize(from, count);
+        channel->randomLeft_ -= count;
+        buffer += count;
+        length -= count;
+    }
+    return 0;
+}
+
+bool TlsChannel::FlushGathered()
+{
+    gathering_ = false;
+    std::size_t done = 0;
+    while (done < gathered_.size()) {
+        const int n = callbacks_.send(callbacks_.user, gathered_.data() + done, gathered_.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    // What did not leave stays for the next write: the session has counted
+    // those records, the peer must still get them.
+    gathered_.erase(gathered_.begin(), gathered_.begin() + static_cast<std::ptrdiff_t>(done));
+    return gathered_.empty();
 }
 
 std::string TlsChannel::CipherSuite() const
@@ -201,7 +267,14 @@ std::string TlsChannel::CipherSuite() const
 
 int TlsChannel::BioSend(void* self, const unsigned char* buffer, std::size_t length)
 {
-    const ChannelCallbacks& callbacks = static_cast<TlsChannel*>(self)->callbacks_;
+    auto* channel = static_cast<TlsChannel*>(self);
+    if (length > INT_MAX)
+        length = INT_MAX;
+    if (channel->gathering_) {
+        channel->gathered_.insert(channel->gathered_.end(), buffer, buffer + length);
+        return static_cast<int>(length);
+    }
+    const ChannelCallbacks& callbacks = channel->callbacks_;
     const int sent = callbacks.send(callbacks.user, buffer, length);
     // mbed TLS reads 0 as "nothing sent yet, call again": an error must be negative.
     return sent > 0 ? sent : MBEDTLS_ERR_NET_SEND_FAILED;
@@ -209,8 +282,22 @@ int TlsChannel::BioSend(void* self, const unsigned char* buffer, std::size_t len
 
 int TlsChannel::BioRecv(void* self, unsigned char* buffer, std::size_t length)
 {
-    const ChannelCallbacks& callbacks = static_cast<TlsChannel*>(self)->callbacks_;
-    const int got = callbacks.recv(callbacks.user, buffer, length);
-    // A time-out is a hard error, never "want read": a silent peer ends the session.
-    return got < 0 ? MBEDTLS_ERR_NET_RECV_FAILED : got;
+    auto* channel = static_cast<TlsChannel*>(self);
+    if (channel->readAheadBegin_ == channel->readAheadEnd_) {
+        if (channel->readAhead_.empty())
+            channel->readAhead_.resize(kReadAheadBytes);
+        const ChannelCallbacks& callbacks = channel->callbacks_;
+        const int got = callbacks.recv(callbacks.user, channel->readAhead_.data(), channel->readAhead_.size());
+        // A time-out is a hard error, never "want read": a silent peer ends the session.
+        if (got < 0)
+            return MBEDTLS_ERR_NET_RECV_FAILED;
+        if (got == 0)
+            return 0;
+        channel->readAheadBegin_ = 0;
+        channel->readAheadEnd_ = std::min(static_cast<std::size_t>(got), channel->readAhead_.size());
+    }
+    const std::size_t count = std::min(length, channel->readAheadEnd_ - channel->readAheadBegin_);
+    std::memcpy(buffer, channel->readAhead_.data() + channel->readAheadBegin_, count);
+    channel->readAheadBegin_ += count;
+    return static_cast<int>(count);
 }

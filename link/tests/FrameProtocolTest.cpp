@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +67,32 @@ TEST(RequestFrame, NamedCodesReadBackThroughTheGeneratedSchema)
         for (char byte : data)
             sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(byte));
         EXPECT_EQ(sum, 0) << "checksum";
+    }
+}
+
+// The checksum is added by words: payloads around the word and fold sizes,
+// of bytes that fill the sums most (0xFF) and of a pattern, all check.
+TEST(RequestFrame, ChecksumOfEveryPayloadShape)
+{
+    for (std::size_t size : {0u, 1u, 2u, 7u, 8u, 9u, 1017u, 1018u, 1019u, 1026u, 2000u, 2048u, 4332u}) {
+        for (bool full : {true, false}) {
+            SCOPED_TRACE(std::to_string(size) + (full ? " bytes of 0xFF" : " bytes of a pattern"));
+            Bytes payload(size, 0xFF);
+            if (!full)
+                for (std::size_t i = 0; i < size; ++i)
+                    payload[i] = static_cast<std::uint8_t>(i * 31 + (i >> 7));
+            FrameBuffer frame;
+            const int length = BuildRequestMessage(payload.data(), 247, 16, 0xFFFFFFFF, static_cast<std::uint16_t>(size), frame);
+            ASSERT_GT(length, 0);
+            OSTRANE::SoftwareMessage message;
+            ASSERT_TRUE(message.ParseFromArray(frame.data() + 2, length - 2));
+            const std::string& data = message.vexasoftframe().data();
+            ASSERT_EQ(data.size(), size + 7);
+            std::uint8_t sum = 0;
+            for (char byte : data)
+                sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(byte));
+            EXPECT_EQ(sum, 0);
+        }
     }
 }
 

@@ -1,6 +1,10 @@
 // The TLS side of the link against openssl s_server, an independent peer, and
 // against the emulator's TLS server; the lifecycle of opens that fail.
 #include "link/CommLink.h"
+#include "link/DeviceExchange.h"
+#include "link/FrameProtocol.h"
+#include "link/RandomSource.h"
+#include "link/SocketTransport.h"
 #include "link/LinkSettings.h"
 #include "link/TlsChannel.h"
 
@@ -272,6 +276,60 @@ TEST_F(TlsLink, FailedOpensLeaveNothingBehind)
         ASSERT_EQ(Open(link, ctx), 0) << "cycle " << cycle;
         ASSERT_EQ(Close(link), 0);
     }
+}
+
+// A socket transport whose next sends can be made to fail.
+struct FailingSends {
+    SocketTransport socket;
+    int failures = 0;
+    int sends = 0;
+    static int Recv(void* self, unsigned char* buffer, std::size_t length)
+    {
+        return SocketTransport::Recv(&static_cast<FailingSends*>(self)->socket, buffer, length);
+    }
+    static int Send(void* self, const unsigned char* buffer, std::size_t length)
+    {
+        auto* transport = static_cast<FailingSends*>(self);
+        if (transport->failures > 0) {
+            --transport->failures;
+            return 0;
+        }
+        ++transport->sends;
+        return SocketTransport::Send(&transport->socket, buffer, length);
+    }
+};
+
+// A TLS write's records leave in one send; when that send fails, the session has
+// counted them all, so they go out ahead of the next write's and the session
+// goes on (a record left out would break it at the peer).
+TEST_F(TlsLink, RecordsOfAFailedSendGoOutBeforeTheNextWrite)
+{
+    k52emu::ControllerEmulator emulator(linktest::TlsOptions());
+    ASSERT_TRUE(emulator.Start()) << emulator.Error();
+    FailingSends transport;
+    ASSERT_TRUE(transport.socket.Connect(htonl(INADDR_LOOPBACK), emulator.Port(), 3000));
+    TlsCredentials credentials;
+    ASSERT_TRUE(LoadTlsCredentials(ReadTlsCredentialFiles(), credentials, nullptr));
+    TlsChannel channel;
+    channel.Configure(true, kPeerName, std::move(credentials),
+                      ChannelCallbacks{&transport, FailingSends::Recv, FailingSends::Send, GenerateRandom});
+    ASSERT_EQ(channel.Handshake(), 0);
+
+    Bytes first(2000, 0x11), second(2000, 0x22);
+    transport.failures = 1;
+    EXPECT_EQ(ExchangeWrite(channel, kProduct, DeviceArea::Base, 0x70000, 2000, first.data()), CommResult::Failure);
+    EXPECT_EQ(ExchangeWrite(channel, kProduct, DeviceArea::Base, 0x71000, 2000, second.data()), CommResult::Success);
+    // The second write took the first one's reply; the second reply follows.
+    FrameBuffer frame;
+    EXPECT_GT(ReadReplyFrame(channel, frame), 0);
+    EXPECT_EQ(emulator.Read(AddressSpace::Base, 0x70000, 2000), first);
+    EXPECT_EQ(emulator.Read(AddressSpace::Base, 0x71000, 2000), second);
+    EXPECT_EQ(emulator.Log().size(), 2u);
+
+    // A frame of two records in one send.
+    transport.sends = 0;
+    EXPECT_EQ(ExchangeWrite(channel, kProduct, DeviceArea::Base, 0x72000, 2000, second.data()), CommResult::Success);
+    EXPECT_EQ(transport.sends, 1);
 }
 
 // A peer that accepts and never answers the handshake: the handshake time-out

@@ -1,8 +1,10 @@
 // A program write of the largest application to the controller emulator over
 // loopback, through the loader and the real link driver, in TCP and in TLS,
 // with the loader's fixed waits scaled to 0 (run by hand, never by CTest).
-// "x_bound" is the write's time over the loopback bound: the same requests
-// and replies, byte for byte in size, exchanged as plain TCP round trips.
+// "x_bound" is the write's median time over the loopback bound's: the same
+// requests and replies, byte for byte in size, exchanged as plain TCP round
+// trips right after each write. Run it pinned, with repetitions, e.g.
+//   taskset -c 5,6 loader_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -12,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -128,53 +131,88 @@ bool ReceiveAll(int fd, std::vector<char>& buffer, std::size_t count)
     return true;
 }
 
-// Seconds for the exchanges as round trips over one loopback connection.
-double LoopbackBound(const std::vector<std::pair<std::size_t, std::size_t>>& exchanges, int repeats)
-{
-    std::uint16_t port = 0;
-    const int listener = Listener(port);
-    if (listener < 0)
-        return -1;
-    std::size_t largest = 1;
-    for (const auto& [request, reply] : exchanges)
-        largest = std::max({largest, request, reply});
-    std::thread server([&] {
-        const int fd = accept(listener, nullptr, nullptr);
+// The same exchanges as plain round trips over one loopback connection: a
+// thread answers each request's bytes with the reply's.
+class LoopbackReplay {
+public:
+    explicit LoopbackReplay(std::vector<std::pair<std::size_t, std::size_t>> exchanges)
+        : exchanges_(std::move(exchanges))
+    {
+        std::size_t largest = 1;
+        for (const auto& [request, reply] : exchanges_)
+            largest = std::max({largest, request, reply});
+        buffer_.assign(largest, 'x');
+        std::uint16_t port = 0;
+        listener_ = Listener(port);
+        if (listener_ < 0)
+            return;
+        server_ = std::thread([this, largest] {
+            const int fd = accept(listener_, nullptr, nullptr);
+            const int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            std::vector<char> buffer(largest);
+            for (bool open = true; open;)
+                for (const auto& [request, reply] : exchanges_)
+                    if (!(open = ReceiveAll(fd, buffer, request) && SendAll(fd, buffer, reply)))
+                        break;
+            close(fd);
+        });
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
         const int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        std::vector<char> buffer(largest);
-        for (int r = 0; r < repeats; ++r)
-            for (const auto& [request, reply] : exchanges)
-                if (!ReceiveAll(fd, buffer, request) || !SendAll(fd, buffer, reply))
-                    break;
-        close(fd);
-    });
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    std::vector<char> buffer(largest, 'x');
-    double seconds = -1;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const auto start = std::chrono::steady_clock::now();
-        bool ok = true;
-        for (int r = 0; r < repeats && ok; ++r)
-            for (const auto& [request, reply] : exchanges)
-                if (!(ok = SendAll(fd, buffer, request) && ReceiveAll(fd, buffer, reply)))
-                    break;
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        seconds = ok ? spent.count() / repeats : -1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd_);
+            fd_ = -1;
+        }
     }
-    close(fd);
-    server.join();
-    close(listener);
-    return seconds;
+    ~LoopbackReplay()
+    {
+        if (fd_ >= 0)
+            close(fd_); // the server's receive ends, then its loop
+        else if (listener_ >= 0)
+            shutdown(listener_, SHUT_RDWR); // no client came: the accept ends
+        if (server_.joinable())
+            server_.join();
+        if (listener_ >= 0)
+            close(listener_);
+    }
+
+    // Seconds for one pass of every exchange, or -1.
+    double Run()
+    {
+        if (fd_ < 0)
+            return -1;
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& [request, reply] : exchanges_)
+            if (!SendAll(fd_, buffer_, request) || !ReceiveAll(fd_, buffer_, reply))
+                return -1;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    std::vector<std::pair<std::size_t, std::size_t>> exchanges_;
+    std::vector<char> buffer_;
+    int listener_ = -1;
+    int fd_ = -1;
+    std::thread server_;
+};
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Argument: TLS (0/1).
+// Argument: TLS (0/1). After every timed write the loopback replay runs once,
+// untimed, so that both see the same load of a shared machine; the ratio is
+// of the medians.
 void BM_ProgramWrite(benchmark::State& state)
 {
     TransferRig rig(state.range(0) != 0);
@@ -186,8 +224,8 @@ void BM_ProgramWrite(benchmark::State& state)
     std::size_t bytes = 0;
     for (const auto& [request, reply] : exchanges)
         bytes += request + reply;
-    const double bound = LoopbackBound(exchanges, 20);
-    double total = 0;
+    LoopbackReplay replay(exchanges);
+    std::vector<double> writes, bounds;
     for (auto _ : state) {
         rig.ClearLog();
         const auto start = std::chrono::steady_clock::now();
@@ -198,13 +236,21 @@ void BM_ProgramWrite(benchmark::State& state)
             return;
         }
         state.SetIterationTime(spent.count());
-        total += spent.count();
+        writes.push_back(spent.count());
+        const double bound = replay.Run();
+        if (bound < 0) {
+            state.SkipWithError("the loopback replay failed");
+            return;
+        }
+        bounds.push_back(bound);
     }
+    const double bound = Median(bounds);
     state.counters["exchanges"] = double(exchanges.size());
     state.counters["bytes"] = double(bytes);
     state.counters["bound_ms"] = bound * 1000;
-    if (bound > 0 && state.iterations() > 0)
-        state.counters["x_bound"] = total / double(state.iterations()) / bound;
+    state.counters["median_ms"] = Median(writes) * 1000;
+    if (bound > 0)
+        state.counters["x_bound"] = Median(writes) / bound;
 }
 BENCHMARK(BM_ProgramWrite)->ArgName("tls")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

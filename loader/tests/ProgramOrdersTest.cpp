@@ -1,6 +1,8 @@
 // Program, configuration and function-block orders against the emulator.
 #include "EmulatedController.h"
 
+#include <mbedtls/sha256.h>
+
 #include <algorithm>
 
 namespace loadertest {
@@ -93,6 +95,30 @@ TEST_P(ProgramOrders, WrittenProgramReadsBackTheSame)
     EXPECT_EQ(B(response.zoneclientmodbustable()), app.client);
     EXPECT_EQ(B(response.zoneservermodbustable()), app.server);
     EXPECT_EQ(response.zonemetier().size(), 544u);
+}
+
+// Every request and reply of a whole program write, byte for byte as the
+// emulator logged them, over TCP and over TLS: the digest was taken of the
+// write as the link sent it before its transfers were made faster.
+TEST_P(ProgramOrders, AProgramWriteSendsTheBytesItAlwaysSent)
+{
+    StartEmulator(GetParam());
+    RequestChargeur write = Eth(9);
+    AddWriteZones(write, Application(), true);
+    ASSERT_EQ(Call(write), 0);
+    const std::vector<k52emu::LogEntry> log = emulator_->Log();
+    mbedtls_sha256_context sha;
+    mbedtls_sha256_init(&sha);
+    mbedtls_sha256_starts_ret(&sha, 0);
+    for (const k52emu::LogEntry& entry : log) {
+        mbedtls_sha256_update_ret(&sha, entry.request.data(), entry.request.size());
+        mbedtls_sha256_update_ret(&sha, entry.reply.data(), entry.reply.size());
+    }
+    Bytes digest(32);
+    mbedtls_sha256_finish_ret(&sha, digest.data());
+    mbedtls_sha256_free(&sha);
+    EXPECT_EQ(log.size(), 53u);
+    EXPECT_EQ(k52emu::ToHex(digest), "eee47f0e68ddc709f6813068a57bda6b0ab444fa94727ebedc2ebfd063454941");
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndTls, ProgramOrders, ::testing::Bool());

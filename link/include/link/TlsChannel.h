@@ -6,9 +6,11 @@
 #include <mbedtls/ssl.h>
 #include <mbedtls/x509_crt.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Transport and random source of a channel. The receive callback returns the
 // bytes received, 0 when the peer closed, -1 on an error or a time-out; the
@@ -72,6 +74,12 @@ private:
     int LoadCredentials();
     static int BioSend(void* self, const unsigned char* buffer, std::size_t length);
     static int BioRecv(void* self, unsigned char* buffer, std::size_t length);
+    // The session's random source: the random callback's bytes, drawn in blocks.
+    static int PooledRandom(void* self, unsigned char* buffer, std::size_t length);
+    // Sends the records a write gathered; false when the transport failed
+    // (the unsent rest is kept for the next write).
+    bool FlushGathered();
+    void DropBuffered();
 
     bool tlsOn_ = false;
     bool credentialsLoaded_ = false;
@@ -85,4 +93,18 @@ private:
     mbedtls_x509_crt caChain_;
     mbedtls_x509_crt ownCert_;
     mbedtls_pk_context ownKey_;
+    // The session reads a record's header, then its body: both come from one
+    // receive of what the transport holds, read ahead here.
+    std::vector<unsigned char> readAhead_;
+    std::size_t readAheadBegin_ = 0;
+    std::size_t readAheadEnd_ = 0;
+    // A frame larger than a fragment becomes several records: while a write
+    // runs they are gathered and leave in one send.
+    bool gathering_ = false;
+    std::vector<unsigned char> gathered_;
+    // Every record carries a fresh random IV: drawn from a pool filled by the
+    // random callback in blocks, not by one call per record. Each byte is
+    // handed out once and wiped from the pool.
+    std::array<unsigned char, 1024> randomPool_{};
+    std::size_t randomLeft_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <mbedtls/net_sockets.h>
 #include <mbedtls/pk.h>
+#include <mbedtls/platform_util.h>
 #include <mbedtls/ssl.h>
 #include <mbedtls/x509_crt.h>
 #include <netinet/in.h>
@@ -10,11 +11,13 @@
 #include <poll.h>
 #include <sys/random.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -45,15 +48,38 @@ std::optional<CodeInfo> Classify(std::uint32_t code)
     }
 }
 
-int Random(void*, unsigned char* buffer, std::size_t length)
+bool FillRandom(unsigned char* buffer, std::size_t length)
 {
     std::size_t filled = 0;
     while (filled < length) {
         const ssize_t got = getrandom(buffer + filled, length - filled, 0);
         if (got < 0 && errno != EINTR)
-            return -1;
+            return false;
         if (got > 0)
             filled += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Random bytes drawn from the system in blocks (each record's IV would
+// otherwise cost a system call), each handed out once and wiped.
+int Random(void*, unsigned char* buffer, std::size_t length)
+{
+    thread_local std::array<unsigned char, 1024> pool;
+    thread_local std::size_t left = 0;
+    while (length > 0) {
+        if (left == 0) {
+            if (!FillRandom(pool.data(), pool.size()))
+                return -1;
+            left = pool.size();
+        }
+        const std::size_t count = std::min(length, left);
+        unsigned char* from = pool.data() + (pool.size() - left);
+        std::memcpy(buffer, from, count);
+        mbedtls_platform_zeroize(from, count);
+        left -= count;
+        buffer += count;
+        length -= count;
     }
     return 0;
 }
@@ -64,20 +90,79 @@ bool WaitReadable(int fd, int ms)
     return poll(&pfd, 1, ms) > 0;
 }
 
-int BioSend(void* context, const unsigned char* buffer, std::size_t length)
+// Receives once; the socket's receive time-out (kPollMs) bounds the wait.
+// Bytes received, 0 when the peer closed, -1 on an error, -2 when nothing came.
+int ReceiveOnce(int fd, unsigned char* buffer, std::size_t length)
 {
-    const ssize_t sent = send(*static_cast<int*>(context), buffer, length, MSG_NOSIGNAL);
-    return sent < 0 ? MBEDTLS_ERR_NET_SEND_FAILED : static_cast<int>(sent);
-}
-
-int BioRecv(void* context, unsigned char* buffer, std::size_t length)
-{
-    const ssize_t got = recv(*static_cast<int*>(context), buffer, length, MSG_DONTWAIT);
+    const ssize_t got = recv(fd, buffer, length, 0);
     if (got < 0)
-        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? MBEDTLS_ERR_SSL_WANT_READ
-                                                                          : MBEDTLS_ERR_NET_RECV_FAILED;
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? -2 : -1;
     return static_cast<int>(got);
 }
+
+bool SendAll(int fd, const unsigned char* bytes, std::size_t length)
+{
+    for (std::size_t sent = 0; sent < length;) {
+        const ssize_t n = send(fd, bytes + sent, length - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The socket under a TLS session. It reads ahead what the socket holds, so that
+// a record's header and body come in one receive, and while a reply is being
+// written it gathers the reply's records for one send.
+struct SocketBio {
+    int fd = -1;
+    std::array<unsigned char, 17 * 1024> in{};
+    std::size_t inBegin = 0, inEnd = 0;
+    bool gathering = false;
+    Bytes out;
+
+    static int Send(void* context, const unsigned char* buffer, std::size_t length)
+    {
+        auto* bio = static_cast<SocketBio*>(context);
+        if (bio->gathering) {
+            bio->out.insert(bio->out.end(), buffer, buffer + length);
+            return static_cast<int>(length);
+        }
+        const ssize_t sent = send(bio->fd, buffer, length, MSG_NOSIGNAL);
+        return sent < 0 ? MBEDTLS_ERR_NET_SEND_FAILED : static_cast<int>(sent);
+    }
+
+    static int Recv(void* context, unsigned char* buffer, std::size_t length)
+    {
+        auto* bio = static_cast<SocketBio*>(context);
+        if (bio->inBegin == bio->inEnd) {
+            const int got = ReceiveOnce(bio->fd, bio->in.data(), bio->in.size());
+            if (got == -2)
+                return MBEDTLS_ERR_SSL_WANT_READ;
+            if (got < 0)
+                return MBEDTLS_ERR_NET_RECV_FAILED;
+            bio->inBegin = 0;
+            bio->inEnd = static_cast<std::size_t>(got);
+            if (got == 0)
+                return 0;
+        }
+        const std::size_t count = std::min(length, bio->inEnd - bio->inBegin);
+        std::memcpy(buffer, bio->in.data() + bio->inBegin, count);
+        bio->inBegin += count;
+        return static_cast<int>(count);
+    }
+
+    // Sends what was gathered; false when the socket refused it.
+    bool Flush()
+    {
+        gathering = false;
+        const bool sent = SendAll(fd, out.data(), out.size());
+        out.clear();
+        return sent;
+    }
+};
 
 const char* KindName(RequestKind kind)
 {
@@ -176,14 +261,13 @@ struct ControllerEmulator::Connection {
     int fd = -1;
     int id = 0;
     mbedtls_ssl_context* ssl = nullptr;
-    bool terminal = false; // the master side of a pseudo-terminal: read and write
+    bool terminal = false;    // the master side of a pseudo-terminal: read and write
+    SocketBio* bio = nullptr; // the session's transport, with ssl
 
     // Bytes received, 0 when the peer closed, -1 on an error, -2 when nothing came yet.
     int Recv(std::uint8_t* buffer, std::size_t length)
     {
         if (ssl) {
-            if (mbedtls_ssl_get_bytes_avail(ssl) == 0 && !WaitReadable(fd, kPollMs))
-                return -2;
             const int got = mbedtls_ssl_read(ssl, buffer, length);
             if (got == MBEDTLS_ERR_SSL_WANT_READ || got == MBEDTLS_ERR_SSL_WANT_WRITE)
                 return -2;
@@ -191,14 +275,20 @@ struct ControllerEmulator::Connection {
                 return 0;
             return got < 0 ? -1 : got;
         }
+        if (!terminal)
+            return ReceiveOnce(fd, buffer, length);
         if (!WaitReadable(fd, kPollMs))
             return -2;
-        const ssize_t got = terminal ? read(fd, buffer, length) : recv(fd, buffer, length, 0);
+        const ssize_t got = read(fd, buffer, length);
         return got < 0 ? -1 : static_cast<int>(got);
     }
 
     bool Send(const std::uint8_t* bytes, std::size_t length)
     {
+        if (!ssl && !terminal)
+            return SendAll(fd, bytes, length);
+        if (ssl)
+            bio->gathering = true; // the records of these bytes leave in one send
         std::size_t sent = 0;
         while (sent < length) {
             int result;
@@ -206,16 +296,14 @@ struct ControllerEmulator::Connection {
                 result = mbedtls_ssl_write(ssl, bytes + sent, length - sent);
                 if (result == MBEDTLS_ERR_SSL_WANT_READ || result == MBEDTLS_ERR_SSL_WANT_WRITE)
                     continue;
-            } else if (terminal) {
-                result = static_cast<int>(write(fd, bytes + sent, length - sent));
             } else {
-                result = static_cast<int>(send(fd, bytes + sent, length - sent, MSG_NOSIGNAL));
+                result = static_cast<int>(write(fd, bytes + sent, length - sent));
             }
             if (result <= 0)
-                return false;
+                break;
             sent += static_cast<std::size_t>(result);
         }
-        return true;
+        return ssl ? bio->Flush() && sent == length : sent == length;
     }
 };
 
@@ -342,6 +430,9 @@ void ControllerEmulator::Serve()
         // Replies inside TLS go out in several records: no waiting between them.
         const int noDelay = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        // Receives wait at most kPollMs, so that a stop is seen; no poll before each.
+        const timeval wait{0, kPollMs * 1000};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         ++connections_;
         ServeConnection(fd);
         close(fd);
@@ -351,7 +442,8 @@ void ControllerEmulator::Serve()
 void ControllerEmulator::ServeConnection(int fd)
 {
     Connection connection{fd, connections_, nullptr};
-    int bioFd = fd; // the TLS session's transport
+    auto bio = std::make_unique<SocketBio>();
+    bio->fd = fd;
     mbedtls_ssl_context ssl;
     mbedtls_ssl_init(&ssl);
     struct Cleanup {
@@ -362,14 +454,14 @@ void ControllerEmulator::ServeConnection(int fd)
     if (tls_) {
         if (mbedtls_ssl_setup(&ssl, &tls_->config) != 0)
             return;
-        mbedtls_ssl_set_bio(&ssl, &bioFd, BioSend, BioRecv, nullptr);
+        mbedtls_ssl_set_bio(&ssl, bio.get(), SocketBio::Send, SocketBio::Recv, nullptr);
         const auto limit = std::chrono::steady_clock::now() + kHandshakeLimit;
         int result;
+        // Each want-read has waited kPollMs in the receive.
         while ((result = mbedtls_ssl_handshake(&ssl)) == MBEDTLS_ERR_SSL_WANT_READ ||
                result == MBEDTLS_ERR_SSL_WANT_WRITE) {
             if (Stopping() || std::chrono::steady_clock::now() > limit)
                 return;
-            WaitReadable(fd, kPollMs);
         }
         if (result != 0)
             return;
@@ -379,6 +471,7 @@ void ControllerEmulator::ServeConnection(int fd)
         tlsInfo_.cipherSuite = suite ? suite : "";
         tlsInfo_.serverName = tls_->serverName;
         connection.ssl = &ssl;
+        connection.bio = bio.get();
     }
 
     ServeFrames(connection);
@@ -402,7 +495,10 @@ void ControllerEmulator::ServeFrames(Connection& connection)
                 break;
             if (!HandleRequest(connection, Bytes(pending.begin(), pending.begin() + total)))
                 return;
-            pending.erase(pending.begin(), pending.begin() + total);
+            if (pending.size() == total)
+                pending.clear(); // the usual case: one request at a time
+            else
+                pending.erase(pending.begin(), pending.begin() + total);
         }
     }
 }
@@ -422,18 +518,18 @@ std::optional<FaultRule> ControllerEmulator::TakeFault(RequestKind kind, std::ui
     return std::nullopt;
 }
 
-bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& frame)
+bool ControllerEmulator::HandleRequest(Connection& connection, Bytes frame)
 {
     LogEntry entry;
     entry.connection = connection.id;
-    entry.request = frame;
     std::optional<FaultRule> fault;
     Bytes message;
     {
         std::lock_guard lock(mutex_);
         const auto request = DecodeDeviceRequest(frame.data() + 2, frame.size() - 2);
+        entry.request = std::move(frame);
         const auto info = request ? Classify(request->code) : std::nullopt;
-        const auto data = info ? SplitRequestData(request->data, info->kind == RequestKind::Write) : std::nullopt;
+        auto data = info ? SplitRequestData(request->data, info->kind == RequestKind::Write) : std::nullopt;
         if (!data) {
             message = EncodePublicReply(kBadFrame);
         } else {
@@ -441,7 +537,6 @@ bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& fram
             entry.code = request->code;
             entry.address = data->address;
             entry.count = data->count;
-            entry.payload = data->payload;
             fault = TakeFault(info->kind, data->address);
             const std::optional<Fault> kind = fault ? std::optional(fault->fault) : std::nullopt;
             std::uint32_t product = request->product;
@@ -478,6 +573,7 @@ bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& fram
                 message = EncodePublicReply(kAccepted);
             else if (kind == Fault::PublicOk)
                 message = EncodePublicReply(kOk);
+            entry.payload = std::move(data->payload);
         }
     }
 
@@ -496,7 +592,7 @@ bool ControllerEmulator::HandleRequest(Connection& connection, const Bytes& fram
     entry.reply = reply;
     {
         std::lock_guard lock(mutex_);
-        log_.push_back(entry);
+        log_.push_back(std::move(entry));
         if (sink_)
             sink_(log_.back());
     }

@@ -122,7 +122,7 @@ private:
     void Serve();
     void ServeConnection(int fd);
     void ServeFrames(Connection& connection);
-    bool HandleRequest(Connection& connection, const Bytes& frame);
+    bool HandleRequest(Connection& connection, Bytes frame);
     std::optional<FaultRule> TakeFault(RequestKind kind, std::uint32_t address);
     bool Stopping() const;
     bool PauseMs(int ms) const;

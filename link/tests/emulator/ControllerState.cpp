@@ -1,6 +1,7 @@
 #include "ControllerState.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace k52emu {
 
@@ -12,6 +13,14 @@ ControllerState::ControllerState()
 std::uint64_t ControllerState::PageKey(AddressSpace space, std::uint32_t address)
 {
     return (static_cast<std::uint64_t>(space) << 32) | (address >> 12);
+}
+
+// Bytes from `address` to the end of its page, at most `left`: one page lookup
+// per span, not per byte.
+std::size_t ControllerState::PageSpan(std::uint32_t address, std::size_t left)
+{
+    const std::size_t toPageEnd = 0x1000 - (address & 0xFFF);
+    return left < toPageEnd ? left : toPageEnd;
 }
 
 bool ControllerState::Aliased(AddressSpace space, std::uint32_t address)
@@ -30,10 +39,12 @@ Bytes ControllerState::Read(AddressSpace space, std::uint32_t address, std::size
         return identity;
     }
     Bytes bytes(count, 0xFF);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t at = address + static_cast<std::uint32_t>(i);
+    for (std::size_t done = 0; done < count;) {
+        const std::uint32_t at = address + static_cast<std::uint32_t>(done);
+        const std::size_t span = PageSpan(at, count - done);
         if (const auto page = pages_.find(PageKey(space, at)); page != pages_.end())
-            bytes[i] = page->second[at & 0xFFF];
+            std::memcpy(bytes.data() + done, page->second.data() + (at & 0xFFF), span);
+        done += span;
     }
     return bytes;
 }
@@ -42,12 +53,14 @@ void ControllerState::Store(AddressSpace space, std::uint32_t address, const Byt
 {
     if (Aliased(space, address))
         space = AddressSpace::Base;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::uint32_t at = address + static_cast<std::uint32_t>(i);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::uint32_t at = address + static_cast<std::uint32_t>(done);
+        const std::size_t span = PageSpan(at, bytes.size() - done);
         auto [page, created] = pages_.try_emplace(PageKey(space, at));
         if (created)
             page->second.fill(0xFF);
-        page->second[at & 0xFFF] = bytes[i];
+        std::memcpy(page->second.data() + (at & 0xFFF), bytes.data() + done, span);
+        done += span;
     }
 }
 

@@ -101,6 +101,7 @@ public:
 private:
     using Page = std::array<std::uint8_t, 4096>;
     static std::uint64_t PageKey(AddressSpace space, std::uint32_t address);
+    static std::size_t PageSpan(std::uint32_t address, std::size_t left);
     void RunMailbox(const Bytes& command);
     void EraseApplication();
     std::uint16_t Entry16(const std::uint8_t* bytes) const;

@@ -121,10 +121,18 @@ std::optional<RequestData> SplitRequestData(const Bytes& data, bool isWrite)
 {
     if (data.size() < 7)
         return std::nullopt;
-    std::uint8_t sum = 0;
-    for (std::uint8_t byte : data)
-        sum = static_cast<std::uint8_t>(sum + byte);
-    if (sum != 0)
+    // Four sums side by side: one chain through every byte of a 2 KB block is slow.
+    std::uint32_t a = 0, b = 0, c = 0, d = 0;
+    std::size_t at = 0;
+    for (; at + 4 <= data.size(); at += 4) {
+        a += data[at];
+        b += data[at + 1];
+        c += data[at + 2];
+        d += data[at + 3];
+    }
+    for (; at < data.size(); ++at)
+        a += data[at];
+    if (static_cast<std::uint8_t>(a + b + c + d) != 0)
         return std::nullopt;
     RequestData split;
     split.address = (std::uint32_t{data[0]} << 24) | (std::uint32_t{data[1]} << 16) |
@@ -140,10 +148,12 @@ std::optional<RequestData> SplitRequestData(const Bytes& data, bool isWrite)
 Bytes EncodeDeviceReply(std::uint32_t product, std::uint32_t code, const Bytes& data)
 {
     Bytes device;
+    device.reserve(data.size() + 24);
     PutVarintField(device, 1, product);
     PutVarintField(device, 2, code);
     PutBytesField(device, 3, data);
     Bytes message;
+    message.reserve(device.size() + 8);
     PutBytesField(message, 1, device);
     return message;
 }
@@ -161,7 +171,10 @@ Bytes EncodePublicReply(std::uint32_t errorCode)
 
 Bytes Framed(const Bytes& message)
 {
-    Bytes frame{static_cast<std::uint8_t>(message.size()), static_cast<std::uint8_t>(message.size() >> 8)};
+    Bytes frame;
+    frame.reserve(message.size() + 2);
+    frame.push_back(static_cast<std::uint8_t>(message.size()));
+    frame.push_back(static_cast<std::uint8_t>(message.size() >> 8));
     frame.insert(frame.end(), message.begin(), message.end());
     return frame;
 }
