@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cstring>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "app/PluginBlocksService.h"
 #include "dialogs/IhmDlgAttenteProgress.h"
 #include "dialogs/IhmDlgCompilation.h"
+#include "dialogs/IhmDlgDiffVersion.h"
 #include "dialogs/IhmDlgOptionEcriture.h"
 #include "dev/DevExtension.h"
 #include "dll/DllGestMetier.h"
@@ -72,7 +74,9 @@ struct ReadPluginPrograms : ReadFromController {
         ASSERT_TRUE(level);
         ASSERT_TRUE(installed->FindMetier(kCam));
         ASSERT_TRUE(RegisterCatalogue());
-        level->GetModeleVersion(major, minor, build);
+        // The version the controller's slots give a library: the library's
+        // own version and index.
+        level->GetVersion(major, minor);
     }
     // The catalogue's descriptions and execution times in the model
     // library, as start-up registers them; once in a process, which the
@@ -139,9 +143,7 @@ struct ReadPluginPrograms : ReadFromController {
         block->LoadModel();
         block->TryCreateInstance();
         static_cast<CFctGestFonction*>(project->GetBlockList())->InsertFonction(block, true, 0);
-        std::uint8_t version = 0, index = 0;
-        level->GetVersion(version, index);
-        HoldLibraries({{kLevel, version, index}});
+        HoldLibraries({{kLevel, major, minor}});
         return project;
     }
 
@@ -207,7 +209,7 @@ struct ReadPluginPrograms : ReadFromController {
     std::optional<CPluginBlocksService> plugins;
     CDllGestMetier* installed = nullptr;
     CDllMetier* level = nullptr;
-    std::uint8_t major = 0, minor = 0, build = 0;
+    std::uint8_t major = 0, minor = 0;
 };
 
 using WritePluginPrograms = ReadPluginPrograms;
@@ -307,6 +309,53 @@ TEST_F(WritePluginPrograms, AProgramThatCannotBePackedIsReportedAndNotWritten)
     EXPECT_EQ(host.unused(), 0u);
 }
 
+// The write and the read compare a library with the same bytes of its slot:
+// a library the write finds current and leaves in the controller is current
+// for the next read (no version message, the program rebuilt); held at the
+// next index, the read lists it as newer in the controller and the write
+// lists it among the version differences.
+TEST_F(WritePluginPrograms, ALibraryTheWriteLeavesAsCurrentIsCurrentForTheRead)
+{
+    CDevVexa controller;
+    ASSERT_TRUE(WriteLevelProgram(controller)) << Shown().join(u'|').toStdString();
+    const auto before = host.shown().size();
+    Read().ReadFromControllerCommand();
+    EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{}) << Shown().join(u'|').toStdString();
+    CIhmFrameProjetDoc* rebuilt = Only();
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(BlocksOfType(*rebuilt, kLevel).size(), 1u);
+    rebuilt->SetModifiedFlag(false);
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+
+    HoldLibraries({{kLevel, major, std::uint8_t(minor + 1)}});
+    const auto second = host.shown().size();
+    Read().ReadFromControllerCommand();
+    EXPECT_EQ(Shown().mid(static_cast<int>(second)),
+              QStringList{Text(41752) + level->GetModeleName() + u',' + QString::number(kLevel) + u'\n' +
+                          Text(41754)});
+    rebuilt = Only();
+    ASSERT_TRUE(rebuilt);
+    // The workshop's and the controller's version of each library listed.
+    QStringList differences;
+    {
+        k52::ui::ModalHookScope hook([&](QDialog& shown) {
+            if (auto* results = dynamic_cast<CIhmDlgCompilation*>(&shown)) {
+                QTest::mouseClick(results->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+                return results->result();
+            }
+            if (auto* dialog = dynamic_cast<CIhmDlgDiffVersion*>(&shown)) {
+                auto* list = dialog->Item<QTreeWidget>(CIhmDlgDiffVersion::kList);
+                for (int i = 0; i < list->topLevelItemCount(); ++i)
+                    differences << list->topLevelItem(i)->text(1) + u'|' + list->topLevelItem(i)->text(2);
+            }
+            return int(k52::ui::kIdCancel);  // the libraries stay as they are
+        });
+        Run(32842);
+    }
+    EXPECT_EQ(differences, QStringList{QStringLiteral("%1.%2|%1.%3").arg(major).arg(minor).arg(minor + 1)});
+    rebuilt->SetModifiedFlag(false);
+}
+
 // Read back with its library in the controller at the workshop's version,
 // the level block comes back as a level block of the workshop's library; an
 // extension whose block, with the language's index, names a library gets a
@@ -322,7 +371,6 @@ TEST_F(ReadPluginPrograms, ThePluginBlocksOfAProgramReadBackAreTheWorkshopsLibra
 
     CDevVexa controller;
     ASSERT_TRUE(WriteLevelProgram(controller)) << Shown().join(u'|').toStdString();
-    HoldLibraries({{kLevel, major, minor}});
     // The program was written for that extension in the first place.
     emulator->WithState([](k52emu::ControllerState& state) {
         k52emu::Bytes block(80, 0);
