@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "dll/DllTrace.h"
@@ -112,6 +113,25 @@ void CDllDC46::ClearBuffers()
     Zero(a.zoneMessage);
     Zero(a.zoneParamCF);
     Zero(a.zoneLabels);
+}
+
+std::vector<std::uint8_t> CDllDC46::SaveMetierZones() const
+{
+    std::lock_guard guard(DllLock());
+    const LoaderExchangeArea& a = *m_area;
+    std::vector<std::uint8_t> zones(std::begin(a.zoneMetier), std::end(a.zoneMetier));
+    zones.insert(zones.end(), std::begin(a.zoneMetierSlot), std::end(a.zoneMetierSlot));
+    return zones;
+}
+
+void CDllDC46::RestoreMetierZones(const std::vector<std::uint8_t>& zones)
+{
+    std::lock_guard guard(DllLock());
+    LoaderExchangeArea& a = *m_area;
+    if (zones.size() != sizeof a.zoneMetier + sizeof a.zoneMetierSlot)
+        return;
+    std::memcpy(a.zoneMetier, zones.data(), sizeof a.zoneMetier);
+    std::memcpy(a.zoneMetierSlot, zones.data() + sizeof a.zoneMetier, sizeof a.zoneMetierSlot);
 }
 
 IDllLinkSession* CDllDC46::Session() const

@@ -191,6 +191,18 @@ bool CDocLoaderOrders::SaveToFile(int destination, const QString& path, const CD
     });
 }
 
+std::vector<std::uint8_t> CDocLoaderOrders::SaveMetierZones()
+{
+    CDllK52DC46* loader = Loader();
+    return loader ? loader->SaveMetierZones() : std::vector<std::uint8_t>();
+}
+
+void CDocLoaderOrders::RestoreMetierZones(const std::vector<std::uint8_t>& zones)
+{
+    if (CDllK52DC46* loader = Loader())
+        loader->RestoreMetierZones(zones);
+}
+
 bool CDocLoaderOrders::StartWriteProgrammeAsync(std::uint8_t* image, const CDevVexa& controller, bool withBoard,
                                                 const std::uint8_t* metierTable, int& status,
                                                 k52::platform::Event& done)

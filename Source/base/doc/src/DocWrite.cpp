@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -157,6 +158,24 @@ bool CIhmProjetDoc::FinishWrite(const DocWriteOptions& options)
     return true;
 }
 
+void CIhmProjetDoc::SaveBeforeWrite(std::uint8_t* image)
+{
+    // The save writes the files beside the project through the same compile
+    // and loader: it compiles again into the document's image and loads its
+    // own plug-in table, which holds only the libraries the workshop has a
+    // binary for. The write goes on with the image it prepared (protection,
+    // label mode) and the plug-in directory the controller holds.
+    const DocTargetServices& services = GetDocTargetServices();
+    const std::vector<std::uint8_t> prepared(image, image + kDocImageSize);
+    const std::vector<std::uint8_t> metierZones = services.orders->SaveMetierZones();
+    if (services.save)
+        services.save(*this);
+    else if (!GetPathName().isEmpty())
+        OnSaveDocument(GetPathName());
+    services.orders->RestoreMetierZones(metierZones);
+    std::copy(prepared.begin(), prepared.end(), image);
+}
+
 void CIhmProjetDoc::OnWriteCommand()
 {
     WriteToController(true);
@@ -287,12 +306,8 @@ bool CIhmProjetDoc::WriteToController(bool interactive)
     if (!WriteProtection(image, options.protect, options.password))
         return false;
     WriteLabelMode(image, options.withLabel);
-    if (options.saveFirst) {
-        if (services.save)
-            services.save(*this);
-        else if (!GetPathName().isEmpty())
-            OnSaveDocument(GetPathName());
-    }
+    if (options.saveFirst)
+        SaveBeforeWrite(image);
     if (services.writeProjectPath)
         services.writeProjectPath(*this, image);
     if (!silent && !firmwareUpdated && Ask(kTextProgramDestroyed, kTextConfirm, "\n\n") != kBaseIdYes)

@@ -134,6 +134,7 @@ bool FakeOrders::EraseSlot(int destination, std::uint16_t type, std::uint16_t ve
 bool FakeOrders::LoadMetier(int destination, const std::uint8_t* table, const CDevVexa&, int& result)
 {
     loadedMetier.assign(table, table + kPluginTableBytes);
+    metierZones.assign(table, table + kMetierZoneStandIn);
     return Log("LoadMetier", destination, result);
 }
 
@@ -198,6 +199,7 @@ bool FakeOrders::StartWriteProgrammeAsync(std::uint8_t* image, const CDevVexa&, 
 {
     log << QStringLiteral("StartWriteProgrammeAsync board %1 plugins %2").arg(withBoard).arg(metierTable != nullptr);
     writtenImage.assign(image, image + kDocImageSize);
+    writtenMetierZones = metierZones;
     status = writeStatus;
     done.Set();
     return true;

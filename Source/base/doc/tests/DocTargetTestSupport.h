@@ -86,6 +86,8 @@ public:
     bool ModifierLangue(int destination, std::uint8_t language, int& result) override;
     bool SaveToFile(int destination, const QString& path, const CDevVexa&, std::uint8_t language,
                     int& result) override;
+    std::vector<std::uint8_t> SaveMetierZones() override { return metierZones; }
+    void RestoreMetierZones(const std::vector<std::uint8_t>& zones) override { metierZones = zones; }
     bool StartWriteProgrammeAsync(std::uint8_t* image, const CDevVexa&, bool withBoard,
                                   const std::uint8_t* metierTable, int& status, k52::platform::Event& done) override;
     bool StartReadAndCompareAsync(int destination, std::uint8_t*, const CDevVexa&, bool withBoard, int& status,
@@ -116,8 +118,13 @@ public:
     int compareStatus = 40;
     int monitoringStatus = 0;
     DocClockRecord readClock{};
+    // The loader's plug-in zones: what a plug-in load to any destination
+    // leaves there (its table's first bytes stand for them).
+    static constexpr std::size_t kMetierZoneStandIn = 16;
+    std::vector<std::uint8_t> metierZones;
     // Captured.
     std::vector<std::uint8_t> writtenImage;
+    std::vector<std::uint8_t> writtenMetierZones;
     std::vector<std::uint8_t> loadedMetier;
     DocSummerTimeRecord summerTime{};
     std::vector<DocClockRecord> clocks;

@@ -102,6 +102,11 @@ public:
         c = 0;
     }
     QString GetModeleName() override { return name; }
+    void GetVersion(std::uint8_t& version, std::uint8_t& index) override
+    {
+        version = 0;
+        index = 0;
+    }
     QString name;
     std::uint8_t major, minor;
 };

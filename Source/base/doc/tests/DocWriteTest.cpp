@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -113,6 +114,41 @@ TEST_F(WriteTest, ImageHeaderAndRecordsOfAWrite)
     EXPECT_TRUE(orders.log.contains(QStringLiteral("Ordre74 1")));
     EXPECT_TRUE(sessionFrame.calls.contains(QStringLiteral("start 25")));
     EXPECT_EQ(BoxNumbers(ui), (std::vector<int>{38029, 38031}));
+}
+
+// The save before the write writes the project's own files through the same
+// compile and loader: it compiles again into the document's image and loads
+// its own plug-in table. The write still sends the image it prepared and
+// packs against the plug-in zones that the controller's listing left.
+TEST_F(WriteTest, TheSaveBeforeTheWriteLeavesWhatTheWritePrepared)
+{
+    ui.answers = {kBaseIdYes};  // 38029
+    auto doc = NewSessionDocument();
+    sessionDialogs.chooseOptions = [](DocWriteOptions& options) {
+        EXPECT_TRUE(options.saveFirst);
+        options.protect = true;
+        options.password = QStringLiteral("ABC123");
+    };
+    const std::vector<std::uint8_t> listed(FakeOrders::kMetierZoneStandIn, 0x5A);
+    orders.metierZones = listed;
+    targetServices.save = [this](CIhmProjetDoc& saved) {
+        orders.log << QStringLiteral("save");
+        std::fill_n(saved.GetImage(), kDocImageSize, std::uint8_t{0xFF});
+        const DocMetierTable table(0xFF);
+        int result = 0;
+        return orders.LoadMetier(7, table.Data(), *saved.GetController(), result);
+    };
+    SetDocTargetServices(targetServices);
+    EXPECT_TRUE(doc->WriteToController(true));
+
+    EXPECT_EQ(Tail(orders.log, QStringLiteral("save")).mid(0, 2),
+              (QStringList{QStringLiteral("save"), QStringLiteral("LoadMetier 7")}));
+    const std::vector<std::uint8_t>& image = orders.writtenImage;
+    ASSERT_EQ(image.size(), kDocImageSize);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image[469]), 6), "ABC123");
+    EXPECT_EQ(image[212] | image[213] << 8, 1);
+    EXPECT_EQ(image[477], 2) << "the label mode of the options";
+    EXPECT_EQ(orders.writtenMetierZones, listed);
 }
 
 TEST_F(WriteTest, NetworkSettingsLandByVariant)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <QString>
 
@@ -78,6 +79,12 @@ public:
     // Zeroes the zones of the area and empties the daughter-board record's
     // Modbus maps; the target data stays.
     void ClearBuffers();
+    // The plug-in directory and slot table of the area, which a program write
+    // packs against as the last plug-in listing or load left them: taken as
+    // one block, and put back after orders for another destination that
+    // rebuilt them (a block of another size is ignored).
+    std::vector<std::uint8_t> SaveMetierZones() const;
+    void RestoreMetierZones(const std::vector<std::uint8_t>& zones);
     // Frees every record of the daughter-board record's Modbus server map
     // (FreeMap1) or client map (FreeMap2) and empties it.
     void FreeMap1();

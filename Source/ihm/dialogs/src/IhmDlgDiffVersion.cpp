@@ -74,10 +74,12 @@ bool CIhmDlgDiffVersion::OnInitDialog()
         IDocPluginLibrary* library = bridges ? bridges->FindByType(SlotEntryType(entry)) : nullptr;
         if (!library)
             continue;
-        std::uint8_t major = 0, minor = 0, build = 0;
-        library->GetModeleVersion(major, minor, build);
+        // The library's own version and index, which the write compares
+        // with the controller's.
+        std::uint8_t version = 0, index = 0;
+        library->GetVersion(version, index);
         row->setText(0, library->GetModeleName());
-        row->setText(1, VersionText(major, minor));
+        row->setText(1, VersionText(version, index));
         row->setText(2, VersionText(entry[4], entry[5]));
     }
     k52::ui::SetControlText(*this, k52::ui::kIdOk, LoadShellString(kTextYes));

@@ -316,6 +316,11 @@ struct FakeLibrary : IDocPluginLibrary {
         build = 1;
     }
     QString GetModeleName() override { return QStringLiteral("CAME"); }
+    void GetVersion(std::uint8_t& version, std::uint8_t& index) override
+    {
+        version = 2;
+        index = 3;
+    }
 };
 
 struct FakeBridges : IDocBridges {
@@ -366,7 +371,7 @@ TEST_F(OperationDialogsFixture, VersionDifferencesListTheLibrariesAndAskBeforeEr
         return dialog.result();
     });
     EXPECT_FALSE(dialogs.ConfirmVersionDifferences(entries));
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("CAME|3.7|2.4"), QStringLiteral("||")}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("CAME|2.3|2.4"), QStringLiteral("||")}));
     EXPECT_EQ(host.shown().back().text, Text(37209));
     EXPECT_TRUE(dialogs.ConfirmVersionDifferences(entries));
     EXPECT_EQ(host.unused(), 0u);

@@ -44,6 +44,7 @@ constexpr std::size_t kSoftwareMinor = 10;
 // The controller's library list: the count, then 8-byte entries from byte 4.
 constexpr std::size_t kMetierEntriesStart = 4;
 constexpr std::size_t kMetierEntryBytes = 8;
+// An entry's bytes 4 and 5: the version and index of the library it holds.
 constexpr std::size_t kMetierVersionMajor = 4;
 constexpr std::size_t kMetierVersionMinor = 5;
 
@@ -97,8 +98,10 @@ bool CReadFromController::CheckLibraries(const std::uint8_t* list)
         const CDllMetier* library = WorkshopLibrary(type);
         if (!library)
             continue;
-        std::uint8_t major = 0, minor = 0, build = 0;
-        library->GetModeleVersion(major, minor, build);
+        // The library's version and index, which the write compares with the
+        // same two bytes of the slot and leaves there when they agree.
+        std::uint8_t major = 0, minor = 0;
+        library->GetVersion(major, minor);
         const std::uint8_t controllerMajor = entry[kMetierVersionMajor];
         const std::uint8_t controllerMinor = entry[kMetierVersionMinor];
         if (major == controllerMajor && minor == controllerMinor)

@@ -857,18 +857,6 @@ TEST_F(ControllerCommands, TheSoftwareUpdateDecidesOrderConfirmationsAndMessages
 // stopped controller answered yes empties it again.
 using ControllerWrite = CatalogueConnectedWorkshop;
 
-// A transfer's wait shows only when the transfer outlasts its first check,
-// which depends on the machine's speed: under the hook it runs until the
-// transfer ends it, as it would on screen.
-int RunWaitToItsEnd(CIhmDlgAttenteProgress& wait)
-{
-    for (int tick = 0; tick < 1000000 && wait.result() == 0; ++tick) {
-        QCoreApplication::processEvents();
-        wait.OnTimer();
-    }
-    return wait.result();
-}
-
 TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
 {
     CIhmFrameProjetDoc* project = NewProject();

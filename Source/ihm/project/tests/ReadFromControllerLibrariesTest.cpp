@@ -1,11 +1,20 @@
-// A program with plug-in blocks read back from the controller emulator with
-// the workshop's plug-in libraries loaded: the controller's libraries checked
-// against the workshop's before the read, the program's plug-in blocks made
-// from the workshop's libraries, and an extension whose block names a
-// library given its plug-in block.
+// A program with plug-in blocks written to the controller emulator and read
+// back with the workshop's plug-in libraries loaded: the save before a write
+// and a program the controller cannot take, the controller's libraries
+// checked against the workshop's before the read, the program's plug-in
+// blocks made from the workshop's libraries, and an extension whose block
+// names a library given its plug-in block.
 #include "ReadFromControllerFixture.h"
 
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -14,6 +23,10 @@
 #include "app/BlockLibraryRegistration.h"
 #include "app/DevModelLibrary.h"
 #include "app/PluginBlocksService.h"
+#include "dialogs/IhmDlgAttenteProgress.h"
+#include "dialogs/IhmDlgCompilation.h"
+#include "dialogs/IhmDlgDiffVersion.h"
+#include "dialogs/IhmDlgOptionEcriture.h"
 #include "dev/DevExtension.h"
 #include "dll/DllGestMetier.h"
 #include "dll/DllGestDll.h"
@@ -22,6 +35,7 @@
 #include "fct/FctMetier.h"
 #include "fct/FctServices.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ui/ModalRun.h"
 
 namespace {
 
@@ -37,6 +51,10 @@ constexpr std::uint32_t kSlotBytes = 256;
 constexpr std::size_t kSlotVersion = 4;
 // Where the controller keeps the packed cyclic program.
 constexpr std::uint32_t kProgramZone = 0x70000;
+// The protection of the program in the controller's configuration table:
+// its access code and password text.
+constexpr std::uint32_t kAccessCode = 212;
+constexpr std::uint32_t kPasswordText = 469;
 
 struct ReadPluginPrograms : ReadFromController {
     void SetUp() override
@@ -56,7 +74,9 @@ struct ReadPluginPrograms : ReadFromController {
         ASSERT_TRUE(level);
         ASSERT_TRUE(installed->FindMetier(kCam));
         ASSERT_TRUE(RegisterCatalogue());
-        level->GetModeleVersion(major, minor, build);
+        // The version the controller's slots give a library: the library's
+        // own version and index.
+        level->GetVersion(major, minor);
     }
     // The catalogue's descriptions and execution times in the model
     // library, as start-up registers them; once in a process, which the
@@ -107,37 +127,64 @@ struct ReadPluginPrograms : ReadFromController {
         });
     }
 
+    // A new project of one level block, on the controller `controller`
+    // describes. The library has no block binary: the controller holds it
+    // at the version of the workshop's library.
+    CIhmFrameProjetDoc* NewLevelProject(CDevVexa& controller)
+    {
+        CIhmFrameProjetDoc* project = NewProject();
+        if (!project)
+            return nullptr;
+        IdentifyAs(*project->GetController());
+        controller.Assign(*project->GetController());
+        CFctBase* block = CFctGestFonction::CreateFonction(kLevel);
+        if (!dynamic_cast<CFctMetier*>(block))
+            return nullptr;
+        block->LoadModel();
+        block->TryCreateInstance();
+        static_cast<CFctGestFonction*>(project->GetBlockList())->InsertFonction(block, true, 0);
+        HoldLibraries({{kLevel, major, minor}});
+        return project;
+    }
+
+    // Whether the controller holds a program: written ones start their
+    // cyclic zone with their first instruction, erased memory is 0xFF.
+    bool ControllerHoldsAProgram()
+    {
+        bool held = false;
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            held = state.Read(AddressSpace::Base, kProgramZone, 2) != k52emu::Bytes(2, 0xFF);
+        });
+        return held;
+    }
+
+    // The active project saved as `path` from the menu.
+    bool SaveAs(const QString& path)
+    {
+        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+            choice.fileName = path;
+            return true;
+        });
+        const bool saved = Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
+        k52::ui::SetFileChooser(nullptr);
+        return saved;
+    }
+
     // A program of one level block, never saved, written to the controller,
     // which holds the level library, then closed: the read finds no file
     // and rebuilds the program. The controller the read takes is
     // `controller`.
     bool WriteLevelProgram(CDevVexa& controller)
     {
-        CIhmFrameProjetDoc* project = NewProject();
+        CIhmFrameProjetDoc* project = NewLevelProject(controller);
         if (!project)
             return false;
-        IdentifyAs(*project->GetController());
-        controller.Assign(*project->GetController());
-        CFctBase* block = CFctGestFonction::CreateFonction(kLevel);
-        if (!dynamic_cast<CFctMetier*>(block))
-            return false;
-        block->LoadModel();
-        block->TryCreateInstance();
-        static_cast<CFctGestFonction*>(project->GetBlockList())->InsertFonction(block, true, 0);
-        // The library has no block binary: the controller must hold it at
-        // the version of the workshop's library.
-        std::uint8_t version = 0, index = 0;
-        level->GetVersion(version, index);
-        HoldLibraries({{kLevel, version, index}});
         const auto before = host.shown().size();
         BasePushSilentMode(1);
         SendFromExecutor(Frame(), kInstruMsgUploadProgram);
         BasePopSilentMode();
         // The message answers 0 whatever the write did: the controller tells.
-        bool written = host.shown().size() == before;
-        emulator->WithState([&](k52emu::ControllerState& state) {
-            written = written && state.Read(AddressSpace::Base, kProgramZone, 2) != k52emu::Bytes(2, 0xFF);
-        });
+        const bool written = host.shown().size() == before && ControllerHoldsAProgram();
         project->SetModifiedFlag(false);
         if (!workshop->FileCommands().CloseDocumentsForOpen())
             return false;
@@ -162,8 +209,152 @@ struct ReadPluginPrograms : ReadFromController {
     std::optional<CPluginBlocksService> plugins;
     CDllGestMetier* installed = nullptr;
     CDllMetier* level = nullptr;
-    std::uint8_t major = 0, minor = 0, build = 0;
+    std::uint8_t major = 0, minor = 0;
 };
+
+using WritePluginPrograms = ReadPluginPrograms;
+
+// The menu's write as a user runs it, the options set by `choose`; the
+// confirmation is answered yes. Whether the options were asked.
+bool WriteFromTheMenu(ReadPluginPrograms& fixture, const std::function<void(CIhmDlgOptionEcriture&)>& choose)
+{
+    bool asked = false;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&shown))
+            return RunWaitToItsEnd(*wait);
+        if (auto* results = dynamic_cast<CIhmDlgCompilation*>(&shown)) {
+            QTest::mouseClick(results->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+            return results->result();
+        }
+        auto* options = dynamic_cast<CIhmDlgOptionEcriture*>(&shown);
+        if (!options)
+            return int(k52::ui::kIdCancel);
+        asked = true;
+        choose(*options);
+        QTest::mouseClick(options->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+        return options->result();
+    });
+    fixture.host.Answer(k52::platform::kAnswerYes);  // the program in the controller is replaced
+    fixture.Run(32842);
+    return asked;
+}
+
+// Saved under a path, a program whose library the controller holds and the
+// workshop has no block binary for is written with the save before the write
+// (on by default). The save writes the project's own files through the same
+// compile and loader; the write still packs against the controller's library
+// and sends the image it prepared, so the protection typed in the options
+// reaches the controller.
+TEST_F(WritePluginPrograms, TheSaveBeforeTheWriteKeepsTheControllersLibraryAndTheTypedOptions)
+{
+    CDevVexa controller;
+    CIhmFrameProjetDoc* project = NewLevelProject(controller);
+    ASSERT_TRUE(project);
+    const QString path = folder.filePath(QStringLiteral("Level.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(QFile::remove(path));
+
+    // Replayed: silent, with the options' defaults.
+    BasePushSilentMode(1);
+    EXPECT_TRUE(project->WriteToController(false)) << Shown().join(u'|').toStdString();
+    BasePopSilentMode();
+    EXPECT_TRUE(QFile::exists(path)) << "saved before the write";
+    EXPECT_TRUE(ControllerHoldsAProgram());
+
+    // From the menu: protected by a typed password, the save left on.
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, kProgramZone, k52emu::Bytes(2, 0xFF));
+    });
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(WriteFromTheMenu(*this, [](CIhmDlgOptionEcriture& options) {
+        EXPECT_TRUE(options.Item<QCheckBox>(CIhmDlgOptionEcriture::kSaveBefore)->isChecked());
+        QTest::mouseClick(options.Item<QCheckBox>(CIhmDlgOptionEcriture::kProtect), Qt::LeftButton);
+        QTest::keyClicks(options.Item<QLineEdit>(CIhmDlgOptionEcriture::kPassword), QStringLiteral("a1b2c3"));
+        QTest::keyClicks(options.Item<QLineEdit>(CIhmDlgOptionEcriture::kConfirm), QStringLiteral("a1b2c3"));
+    }));
+    EXPECT_TRUE(QFile::exists(path)) << "saved before the write";
+    EXPECT_TRUE(ControllerHoldsAProgram()) << Shown().join(u'|').toStdString();
+    k52emu::Bytes protection, password;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        protection = state.Read(AddressSpace::Base, k52emu::kConfigTable + kAccessCode, 2);
+        password = state.Read(AddressSpace::Base, k52emu::kConfigTable + kPasswordText, 6);
+    });
+    EXPECT_NE(protection, (k52emu::Bytes{0, 0}));
+    EXPECT_EQ(password, (k52emu::Bytes{'a', '1', 'b', '2', 'c', '3'}));
+    EXPECT_EQ(host.unused(), 0u);
+}
+
+// A program whose library the controller does not hold, and the workshop has
+// no block binary to send, cannot be packed: the menu's write says so, the
+// replayed one fails (no box in silent mode), and the controller gets nothing.
+TEST_F(WritePluginPrograms, AProgramThatCannotBePackedIsReportedAndNotWritten)
+{
+    CDevVexa controller;
+    CIhmFrameProjetDoc* project = NewLevelProject(controller);
+    ASSERT_TRUE(project);
+    HoldLibraries({});
+    ASSERT_FALSE(ControllerHoldsAProgram());
+
+    const auto before = host.shown().size();
+    BasePushSilentMode(1);
+    EXPECT_FALSE(project->WriteToController(false));
+    BasePopSilentMode();
+    EXPECT_EQ(host.shown().size(), before);
+    EXPECT_FALSE(ControllerHoldsAProgram());
+
+    EXPECT_TRUE(WriteFromTheMenu(*this, [](CIhmDlgOptionEcriture&) {}));
+    EXPECT_TRUE(Shown().mid(static_cast<int>(before)).join(u'|').contains(Text(37691)))
+        << Shown().join(u'|').toStdString();
+    EXPECT_FALSE(ControllerHoldsAProgram());
+    EXPECT_EQ(host.unused(), 0u);
+}
+
+// The write and the read compare a library with the same bytes of its slot:
+// a library the write finds current and leaves in the controller is current
+// for the next read (no version message, the program rebuilt); held at the
+// next index, the read lists it as newer in the controller and the write
+// lists it among the version differences.
+TEST_F(WritePluginPrograms, ALibraryTheWriteLeavesAsCurrentIsCurrentForTheRead)
+{
+    CDevVexa controller;
+    ASSERT_TRUE(WriteLevelProgram(controller)) << Shown().join(u'|').toStdString();
+    const auto before = host.shown().size();
+    Read().ReadFromControllerCommand();
+    EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{}) << Shown().join(u'|').toStdString();
+    CIhmFrameProjetDoc* rebuilt = Only();
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(BlocksOfType(*rebuilt, kLevel).size(), 1u);
+    rebuilt->SetModifiedFlag(false);
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+
+    HoldLibraries({{kLevel, major, std::uint8_t(minor + 1)}});
+    const auto second = host.shown().size();
+    Read().ReadFromControllerCommand();
+    EXPECT_EQ(Shown().mid(static_cast<int>(second)),
+              QStringList{Text(41752) + level->GetModeleName() + u',' + QString::number(kLevel) + u'\n' +
+                          Text(41754)});
+    rebuilt = Only();
+    ASSERT_TRUE(rebuilt);
+    // The workshop's and the controller's version of each library listed.
+    QStringList differences;
+    {
+        k52::ui::ModalHookScope hook([&](QDialog& shown) {
+            if (auto* results = dynamic_cast<CIhmDlgCompilation*>(&shown)) {
+                QTest::mouseClick(results->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+                return results->result();
+            }
+            if (auto* dialog = dynamic_cast<CIhmDlgDiffVersion*>(&shown)) {
+                auto* list = dialog->Item<QTreeWidget>(CIhmDlgDiffVersion::kList);
+                for (int i = 0; i < list->topLevelItemCount(); ++i)
+                    differences << list->topLevelItem(i)->text(1) + u'|' + list->topLevelItem(i)->text(2);
+            }
+            return int(k52::ui::kIdCancel);  // the libraries stay as they are
+        });
+        Run(32842);
+    }
+    EXPECT_EQ(differences, QStringList{QStringLiteral("%1.%2|%1.%3").arg(major).arg(minor).arg(minor + 1)});
+    rebuilt->SetModifiedFlag(false);
+}
 
 // Read back with its library in the controller at the workshop's version,
 // the level block comes back as a level block of the workshop's library; an
@@ -180,7 +371,6 @@ TEST_F(ReadPluginPrograms, ThePluginBlocksOfAProgramReadBackAreTheWorkshopsLibra
 
     CDevVexa controller;
     ASSERT_TRUE(WriteLevelProgram(controller)) << Shown().join(u'|').toStdString();
-    HoldLibraries({{kLevel, major, minor}});
     // The program was written for that extension in the first place.
     emulator->WithState([](k52emu::ControllerState& state) {
         k52emu::Bytes block(80, 0);

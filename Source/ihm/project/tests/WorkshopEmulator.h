@@ -19,6 +19,7 @@
 #include "connexion/SessionComm.h"
 #include "dev/DevCatalogueK52.h"
 #include "dev/DevVexa.h"
+#include "dialogs/IhmDlgAttenteProgress.h"
 #include "dll/DllGestDll.h"
 #include "dll/DllK52DC46.h"
 #include "doc/DocLoaderOrders.h"
@@ -51,6 +52,18 @@ inline long SendFromExecutor(CIhmMainFrame& frame, unsigned message, const void*
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     executor.join();
     return answer.value_or(-1);
+}
+
+// A transfer's wait shows only when the transfer outlasts its first check,
+// which depends on the machine's speed: under the hook it runs until the
+// transfer ends it, as it would on screen.
+inline int RunWaitToItsEnd(CIhmDlgAttenteProgress& wait)
+{
+    for (int tick = 0; tick < 1000000 && wait.result() == 0; ++tick) {
+        QCoreApplication::processEvents();
+        wait.OnTimer();
+    }
+    return wait.result();
 }
 
 // Timers the test fires by moving their clock.

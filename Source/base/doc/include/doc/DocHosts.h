@@ -173,6 +173,9 @@ public:
     // Option bytes 1, 3 and 2 of its block model: major, minor and build.
     virtual void GetModeleVersion(std::uint8_t& major, std::uint8_t& minor, std::uint8_t& build) = 0;
     virtual QString GetModeleName() = 0;
+    // The version and index of the library itself, as a controller's slot
+    // holds them in its bytes 4 and 5.
+    virtual void GetVersion(std::uint8_t& version, std::uint8_t& index) = 0;
 };
 
 // The plug-in library manager and the simulator bridge.

@@ -54,6 +54,8 @@ public:
     bool ModifierLangue(int destination, std::uint8_t language, int& result) override;
     bool SaveToFile(int destination, const QString& path, const CDevVexa& controller, std::uint8_t language,
                     int& result) override;
+    std::vector<std::uint8_t> SaveMetierZones() override;
+    void RestoreMetierZones(const std::vector<std::uint8_t>& zones) override;
     bool StartWriteProgrammeAsync(std::uint8_t* image, const CDevVexa& controller, bool withBoard,
                                   const std::uint8_t* metierTable, int& status,
                                   k52::platform::Event& done) override;

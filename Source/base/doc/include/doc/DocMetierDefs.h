@@ -17,6 +17,7 @@ public:
         m_metier.GetModeleVersion(major, minor, build);
     }
     QString GetModeleName() override { return m_metier.GetModeleName(); }
+    void GetVersion(std::uint8_t& version, std::uint8_t& index) override { m_metier.GetVersion(version, index); }
 
 private:
     CDllMetier& m_metier;

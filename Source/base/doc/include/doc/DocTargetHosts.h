@@ -96,6 +96,12 @@ public:
     // image file, 7 the XML application file) into a file.
     virtual bool SaveToFile(int destination, const QString& path, const CDevVexa& controller, std::uint8_t language,
                             int& result) = 0;
+    // The loader's plug-in directory and slot table, which a program write
+    // packs against as the last plug-in listing or load left them (empty
+    // without a loader), and to put them back after orders for another
+    // destination rebuilt them.
+    virtual std::vector<std::uint8_t> SaveMetierZones() = 0;
+    virtual void RestoreMetierZones(const std::vector<std::uint8_t>& zones) = 0;
 
     // The long operations on loader workers; false when the worker did not
     // start. `status` and the buffers must stay valid until `done` is set.

@@ -405,6 +405,9 @@ private:
     bool CheckMailSettings(const CDevVexa& controller, bool forWrite, int& code);
     bool WriteMetierTable(const CDevVexa& target, class DocMetierTable& table);
     bool FinishWrite(const struct DocWriteOptions& options);
+    // The save a write asks for, which leaves the write's image and the
+    // loader's plug-in directory as the write prepared them.
+    void SaveBeforeWrite(std::uint8_t* image);
     bool StartSimulatedTarget();
     // The monitor's loader destination of the current session.
     int SessionDestination() const;
