@@ -15,6 +15,16 @@ function(k52_project_target target)
             target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
         endif()
     endif()
+    if(K52_SANITIZE_THREAD)
+        # Data races between the user-interface thread and the worker threads
+        # (monitor, link, simulator steps) stop the test that meets them.
+        target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=thread)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/ThreadSanitizerDefaults.cpp)
+        endif()
+    endif()
 endfunction()
 
 # A loadable module of the program folder: keeps its original name with ".so",
