@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/mman.h>
+
 namespace {
 
 constexpr std::size_t kPageSize = 4096;
@@ -47,9 +49,12 @@ void CopyIntoZeroed(const unsigned char* from, unsigned char* to, std::size_t si
 
 }  // namespace
 
+// Pages of its own, zero until written: a zeroing allocation would touch
+// every page of the record, most of which no model uses.
 BlockModelRecord* AllocateModelRecord()
 {
-    return static_cast<BlockModelRecord*>(std::calloc(1, sizeof(BlockModelRecord)));
+    void* pages = mmap(nullptr, sizeof(BlockModelRecord), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : static_cast<BlockModelRecord*>(pages);
 }
 
 bool FillModelRecord(std::uint16_t type, BlockModelRecord* record)
@@ -70,6 +75,7 @@ bool FillModelRecord(std::uint16_t type, BlockModelRecord* record)
 
 void FreeModelRecord(BlockModelRecord*& record)
 {
-    std::free(record);
+    if (record)
+        munmap(record, sizeof(BlockModelRecord));
     record = nullptr;
 }
