@@ -44,7 +44,7 @@ void Zero(std::uint8_t (&bytes)[N])
 
 }  // namespace
 
-CDllDC46::CDllDC46() : m_area(std::make_unique<LoaderExchangeArea>())
+CDllDC46::CDllDC46() : m_area(k52::platform::MakeZeroedRecord<LoaderExchangeArea>())
 {
     std::memset(m_area.get(), 0, offsetof(LoaderExchangeArea, programImage));
     m_area->carteFille.firstMap = &m_servers;

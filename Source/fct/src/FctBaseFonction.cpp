@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include <sys/mman.h>
+#include "platform/ZeroedPages.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ void CopyIntoZeroed(const unsigned char* from, unsigned char* to, std::size_t si
 // every page of the record, most of which no model uses.
 BlockModelRecord* AllocateModelRecord()
 {
-    void* pages = mmap(nullptr, sizeof(BlockModelRecord), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return pages == MAP_FAILED ? nullptr : static_cast<BlockModelRecord*>(pages);
+    return static_cast<BlockModelRecord*>(k52::platform::AllocateZeroedPages(sizeof(BlockModelRecord)));
 }
 
 bool FillModelRecord(std::uint16_t type, BlockModelRecord* record)
@@ -75,7 +74,6 @@ bool FillModelRecord(std::uint16_t type, BlockModelRecord* record)
 
 void FreeModelRecord(BlockModelRecord*& record)
 {
-    if (record)
-        munmap(record, sizeof(BlockModelRecord));
+    k52::platform::FreeZeroedPages(record, sizeof(BlockModelRecord));
     record = nullptr;
 }
