@@ -2,28 +2,22 @@
 // allocation writes every page at once; here a page is only touched (and
 // only then takes memory) when its part of the record is first used, which
 // for the fixed-size records sized for the largest case is a small part.
+// Freed pages are kept for the next record of the same size, the pages it
+// touched zeroed again: giving them back to the system on every free costs
+// more than keeping them.
 #pragma once
-
-#include <sys/mman.h>
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 namespace k52::platform {
 
 // Zeroed pages holding at least `size` bytes; nullptr when they cannot be had.
-inline void* AllocateZeroedPages(std::size_t size)
-{
-    void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return pages == MAP_FAILED ? nullptr : pages;
-}
-
-inline void FreeZeroedPages(void* pages, std::size_t size)
-{
-    if (pages)
-        munmap(pages, size);
-}
+void* AllocateZeroedPages(std::size_t size);
+// Pages from AllocateZeroedPages with the same `size`; null is ignored.
+void FreeZeroedPages(void* pages, std::size_t size);
 
 template <typename Record>
 struct ZeroedPagesDeleter {
