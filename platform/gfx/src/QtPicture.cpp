@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -79,8 +81,11 @@ std::optional<FileStamp> StampOf(const QString& path)
     if (path.startsWith(QLatin1StringView(":/")))
         return FileStamp{};
     struct stat status {};
-    if (stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
+    errno = 0;
+    if (path.isEmpty() || stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;  // errno tells why
+    if (!S_ISREG(status.st_mode))
+        return std::nullopt;  // errno 0: there, but not a file
     const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
     return FileStamp{status.st_dev, status.st_ino, status.st_size, ns(status.st_mtim), ns(status.st_ctim)};
 }
@@ -94,6 +99,10 @@ public:
     QImage Read(const QString& path)
     {
         const std::optional<FileStamp> stamp = StampOf(path);
+        // A missing file gives no picture (its rows cannot be checked), and
+        // the decoder would first try the name with every picture suffix.
+        if (!stamp && errno == ENOENT)
+            return {};
         if (!stamp)
             return DecodePictureFile(path);
         {

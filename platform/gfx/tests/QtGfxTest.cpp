@@ -137,6 +137,9 @@ TEST_F(QtGfxTest, PictureFilesReadAgainFollowTheirContentOnDisk)
 
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_TRUE(ReadPictureFile(path).isNull());
+    // A missing file gives no picture, even beside one named like it plus a suffix.
+    ASSERT_TRUE(Checker(3, 3).save(path + QStringLiteral(".png")));
+    EXPECT_TRUE(ReadPictureFile(path).isNull());
     {
         QFile damaged(path);
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
