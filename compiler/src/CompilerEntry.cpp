@@ -21,8 +21,15 @@ static_assert(std::endian::native == std::endian::little, "the image is written 
 
 // One compilation per process at a time: the working state is static.
 CompilationState g_state;
-GenerationState g_generation;
 ModelShapes g_shapes;
+
+// Made at the first generation: its arrays, megabytes with fields that
+// start non-zero, are not written at load in a process that never compiles.
+GenerationState& Generation()
+{
+    static GenerationState state;
+    return state;
+}
 
 struct ModelEntries {
     K5DC41_MODELE_LOGIQUE_FN logique = nullptr;
@@ -108,18 +115,18 @@ int Generate(const Arguments& args, const ModelEntries& entries, int warning)
     const DES_K7* controller = args.controller;
     const auto pageSize = static_cast<std::uint16_t>(controller ? controller->Memoire.TaillePageFlash & 0xFFFF : 0);
     const GenerationContext generation{*args.table, g_state.index, image, entries.logique, pageSize};
-    if (const int failed = GenerateCode(generation, g_generation))
+    if (const int failed = GenerateCode(generation, Generation()))
         return failed;
     if (!controller || controller->Compat == 0)
         return warning;
 
     g_shapes.Reset();
     ProgramFigures figures;
-    figures.counters = g_generation.counters;
-    figures.encodedCyclic = EncodedSegmentSize(image, CodeSegment::Cyclic, g_generation.cyclicWords,
+    figures.counters = Generation().counters;
+    figures.encodedCyclic = EncodedSegmentSize(image, CodeSegment::Cyclic, Generation().cyclicWords,
                                                controller->Memoire, g_shapes, entries.logique);
     figures.encodedInitialisation = EncodedSegmentSize(image, CodeSegment::Initialisation,
-                                                       g_generation.initialisationWords, controller->Memoire,
+                                                       Generation().initialisationWords, controller->Memoire,
                                                        g_shapes, entries.logique);
     const CapacityContext capacities{*args.table,
                                      g_state.index,

@@ -1,6 +1,7 @@
 #include "Registries.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +26,10 @@ struct ModelSlot {
     BlockModelRecord* owned = nullptr;        // the added copy, freed with the slot
     std::uint16_t type = 0;
     std::uint8_t origin = 0;                  // kOriginBuiltIn or kOriginAdded
+    // Byte range of `record` known to be zero, written as zeros without
+    // reading it (empty for added records).
+    std::uint32_t zeroFrom = 0;
+    std::uint32_t zeroTo = 0;
     bool used() const { return record != nullptr; }
 };
 
@@ -119,8 +124,13 @@ void AttachLibrary()
         const bool named = nextNames != names.end() && nextNames->type == model.type;
         BlockModelRecord& record = g_builtinRecords[index++];
         ExpandBuiltinModel(model, named ? &*nextNames : nullptr, record);
+        // The expansion writes parameter descriptors only below the count:
+        // the rest of the table stays as the zeroed storage left it.
+        const auto unusedParameters = static_cast<std::uint32_t>(
+            offsetof(BlockModelRecord, parameters) + record.parameterCount * sizeof(BlockPinDescriptor));
         g_models.Occupy(g_models.NextFree(),
-                        ModelSlot{&record, nullptr, model.type, kOriginBuiltIn});
+                        ModelSlot{&record, nullptr, model.type, kOriginBuiltIn, unusedParameters,
+                                  static_cast<std::uint32_t>(offsetof(BlockModelRecord, internalVariables))});
     }
     g_controllers.Clear();
     g_extensions.Clear();
@@ -172,7 +182,13 @@ int GetModel(std::uint16_t type, BlockModelRecord& out)
     const ModelSlot* slot = FindModel(type);
     if (!slot)
         return kDc41ModelAbsent;
-    std::memcpy(&out, slot->record, sizeof out);
+    // A built-in record is mostly the unused end of its parameter table, never
+    // written: reading it would only bring zero pages in, one fault each.
+    const auto* from = reinterpret_cast<const unsigned char*>(slot->record);
+    auto* to = reinterpret_cast<unsigned char*>(&out);
+    std::memcpy(to, from, slot->zeroFrom);
+    std::memset(to + slot->zeroFrom, 0, slot->zeroTo - slot->zeroFrom);
+    std::memcpy(to + slot->zeroTo, from + slot->zeroTo, sizeof out - slot->zeroTo);
     return kDc41Ok;
 }
 

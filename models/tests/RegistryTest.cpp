@@ -182,6 +182,38 @@ TEST_F(DeviceRegistryTest, ExecutionTimeTables)
     EXPECT_EQ(GetEntry(1, 5, entry), kDc41PerfAbsent);
 }
 
+// A get overwrites the whole of the caller's record, whatever it held: the
+// built-in records (whose unused parameter pages are written as zeros, not
+// read) and an added one that carries bytes beyond its counts.
+TEST_F(DeviceRegistryTest, GetModelOverwritesEveryByteOfTheCallersRecord)
+{
+    auto added = MakeModel(401, "BEYOND_COUNTS");
+    std::strcpy(added->parameters[0].name, "NULL");
+    std::strcpy(added->parameters[kBlockModelMaxParameters - 1].name, "NULL");
+    added->parameters[1000].defaultValue = 7;
+    ASSERT_EQ(AddModel(401, *added), kDc41Ok);
+
+    auto zeroed = ZeroRecord<BlockModelRecord>();
+    auto filled = ZeroRecord<BlockModelRecord>();
+    const auto same = [](const BlockModelRecord& a, const BlockModelRecord& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    int types = 0;
+    for (int type = 1; type <= 401; ++type) {
+        std::memset(zeroed.get(), 0, sizeof *zeroed);
+        std::memset(filled.get(), 0xA5, sizeof *filled);
+        const auto number = static_cast<std::uint16_t>(type);
+        const int result = GetModel(number, *zeroed);
+        ASSERT_EQ(GetModel(number, *filled), result) << type;
+        if (result != kDc41Ok)
+            continue;
+        ++types;
+        EXPECT_TRUE(same(*zeroed, *filled)) << "type " << type;
+    }
+    EXPECT_GT(types, 100);
+    EXPECT_TRUE(same(*filled, *added));
+}
+
 // The registries keep copies: the caller's buffer is its own again after an
 // add, and a get writes exactly one record.
 TEST_F(DeviceRegistryTest, AddsCopyAndGetsFillExactlyOneRecord)

@@ -45,12 +45,13 @@ void Zero(std::uint8_t (&bytes)[N])
 
 }  // namespace
 
-CDllDC46::CDllDC46() : m_area(std::make_unique<LoaderExchangeArea>())
+// The area starts as zeroed pages: every buffer is empty and the maps are
+// new, so nothing is cleared here (clearing would bring in every page of
+// buffers that only a transfer uses).
+CDllDC46::CDllDC46() : m_area(k52::platform::MakeZeroedRecord<LoaderExchangeArea>())
 {
-    std::memset(m_area.get(), 0, offsetof(LoaderExchangeArea, programImage));
     m_area->carteFille.firstMap = &m_servers;
     m_area->carteFille.secondMap = &m_clients;
-    ClearBuffers();
     m_area->constantOne = 1;
 }
 

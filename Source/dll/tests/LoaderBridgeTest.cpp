@@ -1,6 +1,7 @@
 // The loader bridge core: the one loader call and the texts of its results.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -248,6 +249,15 @@ TEST_F(LoaderBridgeTest, AreaAtConstructionLoadAndClear)
     LoaderExchangeArea& area = bridge->Area();
     EXPECT_EQ(area.constantOne, 1u);
     EXPECT_EQ(area.transferPermission, 0);
+    {
+        // Apart from the constant and the maps' places, every byte starts zero.
+        auto copy = std::make_unique<LoaderExchangeArea>(area);
+        copy->constantOne = 0;
+        copy->carteFille.firstMap = nullptr;
+        copy->carteFille.secondMap = nullptr;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(copy.get());
+        EXPECT_TRUE(std::all_of(bytes, bytes + sizeof *copy, [](unsigned char b) { return b == 0; }));
+    }
     area.targetData[5] = 7;
     area.zoneProg[3] = 9;
     area.zoneHeure[5] = 1;

@@ -4,6 +4,8 @@
 #include "FctGfxTestSupport.h"
 #include "FctStreamTestSupport.h"
 
+#include "fct/FctBase.h"
+#include "fct/FctBaseFonction.h"
 #include "fct/blocks/FctFbdLogic.h"
 #include "fct/blocks/FctFbdSfc.h"
 
@@ -180,6 +182,64 @@ TEST_F(FctStandardTest, ModelIsAskedOncePerTypeAndARefusalLeavesNoPins)
     EXPECT_EQ(refused->GetInputCount(), 0);
     EXPECT_EQ(refused->GetParamCount(), 0);
     EXPECT_EQ(refused->GetType(), 21);
+}
+
+// A record is filled with exactly the bytes the source gave, checked: pages
+// of the record that would hold only zeros are skipped, and nothing of an
+// earlier type's record shows through what a source leaves unwritten.
+class PartialModelSource : public IFctModelSource {
+public:
+    int GetModele(std::uint16_t type, BlockModelRecord* buffer) override
+    {
+        if (type == 40) {
+            std::memcpy(buffer, &full, sizeof full);
+            return 1;
+        }
+        buffer->typeCode = type;  // only the type: the rest stays as given
+        std::strcpy(buffer->name, "SHORT");
+        return 1;
+    }
+    BlockModelRecord full{};
+};
+
+TEST_F(FctStandardTest, FilledModelRecordsHoldTheSourcesBytesAndNothingElse)
+{
+    auto source = std::make_unique<PartialModelSource>();
+    BlockModelRecord& full = source->full;
+    std::strcpy(full.name, "SCATTERED");
+    full.typeCode = 40;
+    full.parameterCount = 3;
+    std::strcpy(full.parameters[0].name, "P1");
+    std::memset(full.parameters[1000].name, 'x', sizeof full.parameters[1000].name);  // no end inside
+    full.parameters[kBlockModelMaxParameters - 1].defaultValue = 9;
+    full.instanceFlag = 1;
+    BlockModelRecord expected = full;
+    ASSERT_TRUE(SanitizeModelRecord(expected));
+    SetFctModelSource(source.get());
+
+    BlockModelRecord* scattered = AllocateModelRecord();
+    BlockModelRecord* shortOne = AllocateModelRecord();
+    ASSERT_TRUE(scattered && shortOne);
+    EXPECT_TRUE(FillModelRecord(40, scattered));
+    EXPECT_EQ(std::memcmp(scattered, &expected, sizeof expected), 0);
+    EXPECT_EQ(scattered->parameters[1000].name[47], '\0');
+
+    EXPECT_TRUE(FillModelRecord(41, shortOne));
+    BlockModelRecord expectedShort{};
+    expectedShort.typeCode = 41;
+    std::strcpy(expectedShort.name, "SHORT");
+    EXPECT_EQ(std::memcmp(shortOne, &expectedShort, sizeof expectedShort), 0);
+
+    // Freed records come back zeroed for the next type.
+    FreeModelRecord(scattered);
+    EXPECT_EQ(scattered, nullptr);
+    BlockModelRecord* again = AllocateModelRecord();
+    ASSERT_NE(again, nullptr);
+    static const BlockModelRecord kZero{};
+    EXPECT_EQ(std::memcmp(again, &kZero, sizeof kZero), 0);
+    FreeModelRecord(again);
+    FreeModelRecord(shortOne);
+    SetFctModelSource(&models);
 }
 
 // Refuses every type and reports it as the model library's bridge does:

@@ -1,12 +1,19 @@
 #include "platform/gfx/QtPicture.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QtEndian>
 #include <QPainter>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace k52::platform {
 
@@ -43,6 +50,92 @@ bool BmpRowsComplete(const QString& path)
     return file.size() >= static_cast<qint64>(u32(10)) + stride * std::abs(height);
 }
 
+QImage DecodePictureFile(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAllocationLimit(kPictureAllocationLimitMb);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return {};
+    if (!BmpRowsComplete(path))
+        return {};
+    QImage image;
+    if (!reader.read(&image) || image.size() != size)
+        return {};
+    return image;
+}
+
+// What tells one content of a file from another without reading it.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+std::optional<FileStamp> StampOf(const QString& path)
+{
+    // The program's built-in pictures never change while it runs.
+    if (path.startsWith(QLatin1StringView(":/")))
+        return FileStamp{};
+    struct stat status {};
+    errno = 0;
+    if (path.isEmpty() || stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;  // errno tells why
+    if (!S_ISREG(status.st_mode))
+        return std::nullopt;  // errno 0: there, but not a file
+    const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    return FileStamp{status.st_dev, status.st_ino, status.st_size, ns(status.st_mtim), ns(status.st_ctim)};
+}
+
+// The bars and palettes read the same picture files again and again (one
+// read per button state): a file is decoded once while it stays the same on
+// disk. Images are shared until written, so a caller's change never reaches
+// the cache.
+class PictureFileCache {
+public:
+    QImage Read(const QString& path)
+    {
+        const std::optional<FileStamp> stamp = StampOf(path);
+        // A missing file gives no picture (its rows cannot be checked), and
+        // the decoder would first try the name with every picture suffix.
+        if (!stamp && errno == ENOENT)
+            return {};
+        if (!stamp)
+            return DecodePictureFile(path);
+        {
+            const std::lock_guard lock(m_lock);
+            const auto found = m_entries.constFind(path);
+            if (found != m_entries.constEnd() && found->stamp == *stamp)
+                return found->image;
+        }
+        QImage image = DecodePictureFile(path);
+        const std::lock_guard lock(m_lock);
+        const qsizetype bytes = image.sizeInBytes();
+        if (m_bytes + bytes > kMaxBytes) {
+            m_entries.clear();
+            m_bytes = 0;
+        }
+        if (const auto old = m_entries.constFind(path); old != m_entries.constEnd())
+            m_bytes -= old->image.sizeInBytes();
+        m_entries.insert(path, Entry{*stamp, image});
+        m_bytes += bytes;
+        return image;
+    }
+
+private:
+    static constexpr qsizetype kMaxBytes = 32 * 1024 * 1024;
+    struct Entry {
+        FileStamp stamp;
+        QImage image;
+    };
+    std::mutex m_lock;
+    QHash<QString, Entry> m_entries;
+    qsizetype m_bytes = 0;
+};
+
 }  // namespace
 
 PictureHandle MakeQtPicture(const QImage& image)
@@ -60,17 +153,8 @@ const QImage* GetQtImage(const PictureHandle& picture)
 
 QImage ReadPictureFile(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAllocationLimit(kPictureAllocationLimitMb);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
-        return {};
-    if (!BmpRowsComplete(path))
-        return {};
-    QImage image;
-    if (!reader.read(&image) || image.size() != size)
-        return {};
-    return image;
+    static PictureFileCache cache;
+    return cache.Read(path);
 }
 
 PictureHandle LoadPictureFile(const QString& path)

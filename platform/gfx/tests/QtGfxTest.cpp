@@ -110,6 +110,44 @@ TEST_F(QtGfxTest, DamagedAndOversizedPictureFilesGiveNoPicture)
     }
 }
 
+// Files read again are not decoded again while unchanged, yet a rewritten
+// file gives its new pixels and a caller's change to its copy stays its own.
+TEST_F(QtGfxTest, PictureFilesReadAgainFollowTheirContentOnDisk)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("picture.bmp"));
+    const auto write = [&path](char fill) {
+        QByteArray bytes = BmpHeader(4, 2, 0);
+        bytes.append(QByteArray(24, fill));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    write('\x10');
+    QImage first = ReadPictureFile(path);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.pixel(0, 0), qRgb(0x10, 0x10, 0x10));
+    first.setPixel(0, 0, qRgb(1, 2, 3));
+    EXPECT_EQ(ReadPictureFile(path).pixel(0, 0), qRgb(0x10, 0x10, 0x10));
+
+    write('\x20');  // same size, new content
+    EXPECT_EQ(ReadPictureFile(path).pixel(0, 0), qRgb(0x20, 0x20, 0x20));
+    EXPECT_EQ(LoadPictureFile(path).Width(), 4);
+
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(ReadPictureFile(path).isNull());
+    // A missing file gives no picture, even beside one named like it plus a suffix.
+    ASSERT_TRUE(Checker(3, 3).save(path + QStringLiteral(".png")));
+    EXPECT_TRUE(ReadPictureFile(path).isNull());
+    {
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(BmpHeader(4, 2, 20));
+    }
+    EXPECT_TRUE(ReadPictureFile(path).isNull());
+}
+
 TEST_F(QtGfxTest, SurfaceMeasuresAndDrawsTextsLinesAndPictures)
 {
     EXPECT_EQ(QtDrawSurface::DrawnFamily(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));

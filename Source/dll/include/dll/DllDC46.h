@@ -14,6 +14,7 @@
 
 #include "CommEntries.h"
 #include "LoaderExchangeArea.h"
+#include "platform/ZeroedPages.h"
 #include "dll/DllBase.h"
 #include "dll/DllTargetSettings.h"
 #include "dll/LoaderHost.h"
@@ -156,7 +157,8 @@ private:
     // The Modbus maps of the area's daughter-board record, which points at them.
     CarteFilleServerMap m_servers;
     CarteFilleClientMap m_clients;
-    std::unique_ptr<LoaderExchangeArea> m_area;
+    // Zero pages: the program image part is touched only by a transfer.
+    k52::platform::ZeroedPagesPtr<LoaderExchangeArea> m_area;
     K5dc46ChargeurEntry m_entry = nullptr;
     std::atomic<IDllLinkSession*> m_session{nullptr};
     mutable std::mutex m_sessionRefLock;

@@ -22,7 +22,9 @@
 
 // The model record of a type: a zeroed record filled by the model source and
 // checked (counts within the fixed arrays, names ended inside their fields).
-// Null when it cannot be had; the buffer is then freed again.
+// Null when it cannot be had; the buffer is then freed again. The record
+// given to FillModelRecord is one from AllocateModelRecord: the parts of the
+// model that are zero are not written into it.
 BlockModelRecord* AllocateModelRecord();
 bool FillModelRecord(std::uint16_t type, BlockModelRecord* record);
 void FreeModelRecord(BlockModelRecord*& record);

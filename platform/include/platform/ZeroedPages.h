@@ -1,0 +1,43 @@
+// Large records in pages of their own, zero until written. A zeroing
+// allocation writes every page at once; here a page is only touched (and
+// only then takes memory) when its part of the record is first used, which
+// for the fixed-size records sized for the largest case is a small part.
+// Freed pages are kept for the next record of the same size, the pages it
+// touched zeroed again: giving them back to the system on every free costs
+// more than keeping them.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+namespace k52::platform {
+
+// Zeroed pages holding at least `size` bytes; nullptr when they cannot be had.
+void* AllocateZeroedPages(std::size_t size);
+// Pages from AllocateZeroedPages with the same `size`; null is ignored.
+void FreeZeroedPages(void* pages, std::size_t size);
+
+template <typename Record>
+struct ZeroedPagesDeleter {
+    void operator()(Record* record) const { FreeZeroedPages(record, sizeof(Record)); }
+};
+
+template <typename Record>
+using ZeroedPagesPtr = std::unique_ptr<Record, ZeroedPagesDeleter<Record>>;
+
+// A record whose every byte is zero, as value-initialisation gives it;
+// throws std::bad_alloc as `new` does.
+template <typename Record>
+ZeroedPagesPtr<Record> MakeZeroedRecord()
+{
+    static_assert(std::is_trivially_default_constructible_v<Record> && std::is_trivially_destructible_v<Record>,
+                  "only plain records are made of zeroed pages");
+    void* pages = AllocateZeroedPages(sizeof(Record));
+    if (!pages)
+        throw std::bad_alloc();
+    return ZeroedPagesPtr<Record>(static_cast<Record*>(pages));
+}
+
+}  // namespace k52::platform

@@ -1,0 +1,117 @@
+#include "platform/ZeroedPages.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace k52::platform {
+namespace {
+
+// Freed pages kept per process; beyond this many, pages go back to the system.
+constexpr std::size_t kKeptAtMost = 256;
+constexpr std::uint64_t kPresent = std::uint64_t{1} << 63;
+constexpr std::uint64_t kSwapped = std::uint64_t{1} << 62;
+
+std::size_t PageSize()
+{
+    static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+// Zeroes every page of the block that was ever written; pages never touched
+// are zero already and stay untouched. The page map tells which pages hold
+// memory (present or swapped out); without it every page is zeroed.
+void ZeroTouchedPages(void* pages, std::size_t size)
+{
+    const std::size_t pageSize = PageSize();
+    const std::size_t count = (size + pageSize - 1) / pageSize;
+    std::vector<std::uint64_t> entries(count);
+    const int map = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    const auto first = reinterpret_cast<std::uintptr_t>(pages) / pageSize;
+    const auto wanted = static_cast<ssize_t>(count * sizeof(std::uint64_t));
+    const bool known = map >= 0 && pread(map, entries.data(), static_cast<std::size_t>(wanted),
+                                         static_cast<off_t>(first * sizeof(std::uint64_t))) == wanted;
+    if (map >= 0)
+        close(map);
+    if (!known) {
+        std::memset(pages, 0, size);
+        return;
+    }
+    auto* bytes = static_cast<unsigned char*>(pages);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (entries[i] & (kPresent | kSwapped))
+            std::memset(bytes + i * pageSize, 0, std::min(pageSize, size - i * pageSize));
+    }
+}
+
+struct KeptPages {
+    void* pages;
+    std::size_t size;
+};
+
+class PagePool {
+public:
+    void* Take(std::size_t size)
+    {
+        const std::lock_guard lock(m_lock);
+        for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
+            if (it->size == size) {
+                void* pages = it->pages;
+                m_kept.erase(std::next(it).base());
+                return pages;
+            }
+        }
+        return nullptr;
+    }
+
+    bool Keep(void* pages, std::size_t size)
+    {
+        {
+            const std::lock_guard lock(m_lock);
+            if (m_kept.size() >= kKeptAtMost)
+                return false;
+        }
+        ZeroTouchedPages(pages, size);
+        const std::lock_guard lock(m_lock);
+        m_kept.push_back({pages, size});
+        return true;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<KeptPages> m_kept;
+};
+
+// Never destroyed: records may be freed by static destructors at exit.
+PagePool& Pool()
+{
+    static auto* pool = new PagePool;
+    return *pool;
+}
+
+}  // namespace
+
+void* AllocateZeroedPages(std::size_t size)
+{
+    if (size == 0)
+        return nullptr;
+    if (void* kept = Pool().Take(size))
+        return kept;
+    void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : pages;
+}
+
+void FreeZeroedPages(void* pages, std::size_t size)
+{
+    if (!pages || size == 0)
+        return;
+    if (!Pool().Keep(pages, size))
+        munmap(pages, size);
+}
+
+}  // namespace k52::platform

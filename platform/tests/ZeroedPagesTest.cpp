@@ -1,0 +1,65 @@
+// Records in zeroed pages: every record given out reads as zero, also when
+// its pages were used and freed by an earlier record.
+#include "platform/ZeroedPages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace k52::platform;
+
+struct BigRecord {
+    unsigned char bytes[31 * 4096 + 123];
+};
+
+bool AllZero(const BigRecord& record)
+{
+    return std::all_of(std::begin(record.bytes), std::end(record.bytes), [](unsigned char b) { return b == 0; });
+}
+
+TEST(ZeroedPagesTest, RecordsReadAsZeroEvenWhenMadeOfFreedPages)
+{
+    struct Case {
+        const char* name;
+        std::size_t at;  // first byte written before the free
+        std::size_t length;
+    } cases[] = {
+        {"untouched", 0, 0},
+        {"first byte", 0, 1},
+        {"across a page edge", 4090, 20},
+        {"last byte", sizeof(BigRecord) - 1, 1},
+        {"every byte", 0, sizeof(BigRecord)},
+    };
+    for (const Case& c : cases) {
+        ZeroedPagesPtr<BigRecord> record = MakeZeroedRecord<BigRecord>();
+        ASSERT_TRUE(record) << c.name;
+        EXPECT_TRUE(AllZero(*record)) << c.name;
+        std::memset(record->bytes + c.at, 0xA5, c.length);
+        record.reset();
+        // The next record of the size takes the freed pages back.
+        ZeroedPagesPtr<BigRecord> again = MakeZeroedRecord<BigRecord>();
+        ASSERT_TRUE(again) << c.name;
+        EXPECT_TRUE(AllZero(*again)) << c.name;
+    }
+}
+
+TEST(ZeroedPagesTest, FreedPagesServeOnlyTheirOwnSize)
+{
+    void* small = AllocateZeroedPages(4096);
+    ASSERT_NE(small, nullptr);
+    std::memset(small, 0x5A, 4096);
+    FreeZeroedPages(small, 4096);
+    void* large = AllocateZeroedPages(3 * 4096);
+    ASSERT_NE(large, nullptr);
+    EXPECT_NE(large, small);
+    const auto* bytes = static_cast<const unsigned char*>(large);
+    EXPECT_TRUE(std::all_of(bytes, bytes + 3 * 4096, [](unsigned char b) { return b == 0; }));
+    FreeZeroedPages(large, 3 * 4096);
+    FreeZeroedPages(nullptr, 4096);
+    EXPECT_EQ(AllocateZeroedPages(0), nullptr);
+}
+
+}  // namespace
