@@ -379,9 +379,18 @@ bool CIhmMonitorThread::SendKeys()
         // Sent outside the lock: the user-interface thread queues meanwhile.
         const std::int64_t started = NowMs();
         std::int32_t code = m_nKeyCode.load();
-        m_nKeyResult.store(loader ? loader->ForceBouton(m_nDestinataire.load(), &key, &code) : 0);
+        const int destination = m_nDestinataire.load();
+        m_nKeyResult.store(loader ? loader->ForceBouton(destination, &key, &code) : 0);
         m_nKeyCode.store(code);
         sent = true;
+        // A controller reads its keys on its own while the next one waits;
+        // the simulated one runs only when stepped, so it takes one step per
+        // key: else a press and its release sent in one cycle never reach
+        // its panel.
+        if (m_nKeyResult.load() && IsSimulator(destination)) {
+            std::int32_t step = kRunSimuStart;
+            loader->RunSimu(destination, &step);
+        }
         while (NowMs() - started < kKeySpacingMs)
             SleepMs(kKeyPollMs);
     }

@@ -107,6 +107,45 @@ TEST_F(MonitorTest, QueuedKeysGoInOneCycleSpacedAndThatCycleReadsNothingElse)
     EXPECT_EQ(MonitorCycleCounter(), counter) << "a cycle that sent keys does not count";
 }
 
+// The simulated controller runs only when stepped: each key sent to it is
+// followed by one step, so a press and its release queued together both
+// reach its panel. A controller reads its keys by itself.
+TEST_F(MonitorTest, EachKeySentToTheSimulatorIsFollowedByOneStep)
+{
+    const struct {
+        int destination;
+        std::vector<std::string> orders;
+    } cases[] = {
+        {3, {"FORCE_BOUTON", "RUN_SIMU", "FORCE_BOUTON", "RUN_SIMU"}},
+        {4, {"FORCE_BOUTON", "RUN_SIMU", "FORCE_BOUTON", "RUN_SIMU"}},
+        {5, {"FORCE_BOUTON", "FORCE_BOUTON"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.destination);
+        FakeConnexionLoader fresh;
+        monitor.SetLoader(&fresh);
+        for (std::uint8_t key : {1, 0})
+            monitor.QueueButton(&key);
+        fresh.Answer("LIRE_DONNEES", 0, 10);
+        {
+            std::lock_guard guard(lock);
+            sleeps.clear();
+        }
+        // Two 100 ms pauses after each key, then the cycle's own sleep.
+        RunUntilSleep(5, c.destination, 1);
+        std::vector<std::string> keyOrders;
+        for (const std::string& order : fresh.Orders())
+            if (order == "FORCE_BOUTON" || order == "RUN_SIMU")
+                keyOrders.push_back(order);
+        keyOrders.resize(std::min(keyOrders.size(), c.orders.size()));
+        EXPECT_EQ(keyOrders, c.orders);
+        EXPECT_EQ(std::vector<std::uint8_t>(fresh.keys.begin(), fresh.keys.begin() + std::min<std::size_t>(2, fresh.keys.size())),
+                  (std::vector<std::uint8_t>{1, 0}));
+        monitor.StopAndWait();
+        monitor.SetLoader(&loader);
+    }
+}
+
 TEST_F(MonitorTest, APausedStartReadsOneFullImagePerSuspendedCycle)
 {
     CIhmMonitorThread::Timing realTime;

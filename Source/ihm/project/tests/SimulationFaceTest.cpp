@@ -5,6 +5,10 @@
 // cut stop and start the simulated controller.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include <QDialog>
 #include <QMdiArea>
 #include <QSlider>
@@ -17,6 +21,8 @@
 #include "MonitoringRecords.h"
 #include "SimuInterface.h"
 #include "dev/DevVexa.h"
+#include "connexion/ConnexionLoaderDC46.h"
+#include "connexion/IhmMonitorThread.h"
 #include "dll/DllDC43.h"
 #include "dll/DllGestDll.h"
 #include "fct/blocks/FctFbdInAna.h"
@@ -416,6 +422,156 @@ TEST_F(SimulationWorkshop, PauseAndPowerCutStopAndStartTheSimulator)
     EXPECT_TRUE(monitor->keys.empty());
     EXPECT_FALSE(State(kCmdSimuPause).enabled) << "neither running nor paused";
     EXPECT_TRUE(State(kCmdSimuPowerCut).checked);
+}
+
+// The monitor thread's sleeps, held by the test: the worker runs on to its
+// next sleep only when let, so the test thread and the worker never use the
+// simulator at the same time. Its clock moves by the sleeps.
+class SleepGate {
+public:
+    CIhmMonitorThread::Timing Timing()
+    {
+        CIhmMonitorThread::Timing timing;
+        timing.nowMs = [this] { return m_now.load(); };
+        timing.sleepMs = [this](std::uint32_t ms) { Sleep(ms); };
+        return timing;
+    }
+    // Lets the worker past `count` sleeps; true once it sleeps again.
+    bool Let(int count)
+    {
+        std::unique_lock guard(m_lock);
+        m_allowed += count;
+        m_changed.notify_all();
+        // Bounds a worker that ended instead of sleeping; no test waits for it.
+        return m_changed.wait_for(guard, std::chrono::seconds(30), [this] { return m_allowed == 0 && m_waiting; });
+    }
+    // From now on the worker sleeps no more: it can end.
+    void Open()
+    {
+        std::lock_guard guard(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    void Sleep(std::uint32_t ms)
+    {
+        m_now += ms;
+        std::unique_lock guard(m_lock);
+        m_waiting = true;
+        m_changed.notify_all();
+        m_changed.wait(guard, [this] { return m_allowed > 0 || m_open; });
+        if (m_allowed > 0)
+            --m_allowed;
+        m_waiting = false;
+    }
+
+    std::atomic<std::int64_t> m_now{1000};
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_allowed = 0;
+    bool m_waiting = false;
+    bool m_open = false;
+};
+
+// The simulated-time state as the monitor thread asks it: the settings'
+// cycles per step. (The workshop's clock takes them from the application
+// object, which these tests do without.)
+struct CyclesPerTick : IMonitorSimulatedTime {
+    void MagnetoAdjustTiming() override {}
+    int GetCyclesPerTick() override { return 10; }
+    bool IsAccelerated() override { return false; }
+};
+
+// A simulation on the workshop's own monitor thread, over the loader and
+// monitoring bridges of the program folder: the face reads what the worker
+// read, and its keys go through the worker's queue.
+struct MonitorThreadWorkshop : CatalogueWorkshop {
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(LibrariesLoaded());
+        ASSERT_TRUE(workshop->Create());
+        orders = std::make_unique<CConnexionLoaderDC46>(*GetGestDll()->GetDllChargeur(),
+                                                        GetGestDll()->GetDllMonitoring());
+        DocServices services = saved;
+        services.makeMonitor = [this] {
+            auto made = std::make_unique<CIhmMonitorThread>();
+            made->SetLoader(orders.get());
+            made->SetTiming(gate.Timing());
+            monitor = made.get();
+            return made;
+        };
+        SetDocServices(services);
+        CIhmMonitorThread::SetSimulatedTime(&cycles);
+        Run(CAppFileCommands::kCmdFileNew);
+        project = Only();
+        ASSERT_TRUE(project);
+        face = GetFrontFaceView();
+        ASSERT_TRUE(face);
+        ASSERT_TRUE(workshop->RunControl());
+        workshop->RunControl()->SetPause([](std::chrono::milliseconds) {});
+    }
+    void TearDown() override
+    {
+        gate.Open();
+        if (project && project->GetMode() != kDocModeEdition)
+            Run(kCmdModeEdition);
+        CIhmMonitorThread::SetSimulatedTime(GetWorkshopClock());
+        SetDocServices(saved);
+    }
+    // Worker cycles, each followed by what the user-interface thread's
+    // timers do: the document takes the data, the face refreshes.
+    void Cycles(int count, int sleepsEach = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(gate.Let(sleepsEach));
+            project->ProcessMonitorData();
+            face->OnRefreshTick();
+        }
+    }
+    k52::ui::ModalHookScope compileResults{[](QDialog&) { return static_cast<int>(QDialog::Accepted); }};
+
+    DocServices saved = GetDocServices();
+    SleepGate gate;
+    CyclesPerTick cycles;
+    std::unique_ptr<CConnexionLoaderDC46> orders;
+    CIhmMonitorThread* monitor = nullptr;
+    CIhmFrameProjetDoc* project = nullptr;
+    CIhmFaceAvantView* face = nullptr;
+};
+
+TEST_F(MonitorThreadWorkshop, TheFaceShowsWhatTheMonitorThreadReadsAndAClickReachesThePanel)
+{
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    ASSERT_EQ(project->GetMode(), kDocModeSimulation);
+    ASSERT_TRUE(monitor);
+    ASSERT_TRUE(monitor->IsRunning());
+    EXPECT_EQ(monitor->m_nDestinataire.load(), int(kSimulator));
+
+    ASSERT_NO_FATAL_FAILURE(Cycles(20));
+    ASSERT_TRUE(monitor->IsRunning()) << "no exchange failed";
+    const QString first = face->DisplayText();
+    EXPECT_EQ(first.toStdString(), PanelText().toStdString());
+    EXPECT_EQ(first.count(QChar(display::DisplayCodeToChar(0, false))), 0) << "the simulator ran: no unwritten cell";
+    EXPECT_FALSE(first.trimmed().isEmpty());
+
+    // A quick click: press and release are both queued before the worker's
+    // next cycle.
+    const QPoint ok = CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk).center();
+    QTest::mousePress(face, Qt::LeftButton, {}, ok);
+    QTest::mouseRelease(face, Qt::LeftButton, {}, ok);
+    // Two keys, each with two pauses, then the cycle's own sleep.
+    ASSERT_NO_FATAL_FAILURE(Cycles(1, 5));
+    ASSERT_NO_FATAL_FAILURE(Cycles(5));
+    EXPECT_FALSE(monitor->KeyTransferFailed());
+    EXPECT_EQ(face->DisplayText().toStdString(), PanelText().toStdString());
+    EXPECT_NE(face->DisplayText(), first) << "the panel went to its next screen";
+
+    gate.Open();
+    ASSERT_TRUE(Run(kCmdModeEdition));
+    EXPECT_EQ(project->GetMode(), kDocModeEdition);
+    EXPECT_TRUE(face->DisplayText().isEmpty());
 }
 
 // The remote front panel on a workshop whose controller answers, or not.
