@@ -226,6 +226,31 @@ void ReadClock(OrderContext& order)
     order.MarkPresent(Z::BinaireRecu);
 }
 
+// A clock write puts the record's time and date into the simulated clock
+// before the simulator takes it up; a byte of 255 leaves its field as it is.
+// A record that is no time and date (the zeroed record a simulation starts
+// with, a field out of its range, no record) leaves the clock as it is: the
+// simulator then only takes up its own clock, as the order always did.
+void StoreClock(const OrderContext& order)
+{
+    constexpr std::uint32_t kTimeBytes = 7;
+    constexpr std::uint8_t kKeep = 255;
+    // second, minute, hour, weekday (Monday 0), day, month, year - 2000
+    constexpr std::uint8_t kLowest[kTimeBytes] = {0, 0, 0, 0, 1, 1, 0};
+    constexpr std::uint8_t kHighest[kTimeBytes] = {59, 59, 23, 6, 31, 12, 99};
+    const std::uint8_t* in = order.Data(Z::Binaire2Send, kTimeBytes);
+    if (!in)
+        return;
+    for (std::uint32_t i = 0; i < kTimeBytes; ++i) {
+        if (in[i] != kKeep && (in[i] < kLowest[i] || in[i] > kHighest[i]))
+            return;
+    }
+    for (std::uint32_t i = 0; i < kTimeBytes; ++i) {
+        if (in[i] != kKeep)
+            Record()[simu::kClock + i] = in[i];
+    }
+}
+
 std::int32_t ReturnByte(OrderContext& order, std::uint8_t value)
 {
     OutZone& out = order.Out(Z::DataCmdCrRet);
@@ -298,6 +323,9 @@ std::int32_t RunSimulatorOrder(OrderContext& order)
         return kOk;
     case 29: ReadClock(order); return kOk;
     case 30:
+        StoreClock(order);
+        call(kSimuSaveClock);
+        return kOk;
     case 48: call(kSimuSaveClock); return kOk;
     case 34: {
         const int factor = order.CmdByte(0);

@@ -159,6 +159,46 @@ TEST_F(SimulatorTest, TheClockReadGivesTheSimulatedClockAndItsRules)
     EXPECT_TRUE(Simulator().commands.empty());
 }
 
+TEST_F(SimulatorTest, TheClockWriteSetsTheSimulatedClockThenTheSimulatorTakesItUp)
+{
+    const std::uint8_t before[7] = {0, 0, 0, 0, 1, 1, 1};
+    const auto write = [&](const Bytes& record) {
+        std::memcpy(K52dc37_Interface + simu::kClock, before, 7);
+        Simulator().commands.clear();
+        RequestChargeur request = Request(3, 30);
+        SetZone(request.mutable_binaire2send(), record);
+        return Call(request);
+    };
+    const auto clock = [] { return Bytes(K52dc37_Interface + simu::kClock, K52dc37_Interface + simu::kClock + 7); };
+
+    // 10 March 2025, a Monday, 07:59:57; rules and drift are not the clock's.
+    EXPECT_EQ(write({57, 59, 7, 0, 10, 3, 25, 3, 5, 2, 10, 5, 3, 0}), 0);
+    EXPECT_EQ(clock(), (Bytes{57, 59, 7, 0, 10, 3, 25}));
+    EXPECT_EQ(Simulator().commands, (std::vector<std::uint32_t>{3}));
+
+    EXPECT_EQ(write({255, 255, 9, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0}), 0);
+    EXPECT_EQ(clock(), (Bytes{0, 0, 9, 0, 1, 1, 1})) << "255 leaves a field as it is";
+
+    const struct {
+        Bytes record;
+        const char* what;
+    } notADate[] = {
+        {Bytes(14, 0), "the zeroed record a simulation starts with"},
+        {{60, 0, 0, 0, 1, 1, 25}, "second 60"},
+        {{0, 0, 24, 0, 1, 1, 25}, "hour 24"},
+        {{0, 0, 0, 7, 1, 1, 25}, "weekday 7"},
+        {{0, 0, 0, 0, 0, 1, 25}, "day 0"},
+        {{0, 0, 0, 0, 1, 13, 25}, "month 13"},
+        {{0, 0, 0, 0, 1, 1, 100}, "year 2100"},
+        {{0, 0, 0, 0, 1, 1}, "a short record"},
+    };
+    for (const auto& c : notADate) {
+        EXPECT_EQ(write(c.record), 0) << c.what;
+        EXPECT_EQ(clock(), Bytes(before, before + 7)) << c.what;
+        EXPECT_EQ(Simulator().commands, (std::vector<std::uint32_t>{3})) << c.what;
+    }
+}
+
 TEST_F(SimulatorTest, ScreenKeysTimeAndCycles)
 {
     for (int i = 0; i < 72; ++i) {

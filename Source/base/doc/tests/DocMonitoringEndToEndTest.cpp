@@ -150,6 +150,19 @@ TEST_F(MonitoringEndToEnd, TheScreenReadIsTheSimulatedPanel)
     EXPECT_EQ(screen.RunSegt, 1);
 }
 
+// The simulated clock takes the time written to it and reads it back.
+TEST_F(MonitoringEndToEnd, TheClockWrittenToTheSimulatorIsTheClockReadBack)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // 10 March 2025, a Monday, 07:59:57; the rest of the record is not the clock's.
+    const std::uint8_t written[14] = {57, 59, 7, 0, 10, 3, 25, 0, 0, 0, 0, 0, 0, 0};
+    std::int32_t result = -1;
+    ASSERT_EQ(loader.WriteHeure(kLoaderSimulator, written, &result), 1) << result;
+    std::uint8_t read[14] = {};
+    ASSERT_EQ(loader.ReadHeure(kLoaderSimulator, read, &result), 1) << result;
+    EXPECT_EQ(std::vector<std::uint8_t>(read, read + 7), std::vector<std::uint8_t>(written, written + 7));
+}
+
 }  // namespace
 
 namespace {
