@@ -317,7 +317,10 @@ void CIhmFaceAvantView::UpdateCursor(const QPoint& point, Qt::MouseButtons butto
 
 void CIhmFaceAvantView::HandleKey(int key, bool press, bool autoRepeat)
 {
-    if (press && autoRepeat)
+    // A held key repeats as release and press pairs: the key stays down,
+    // so neither queues anything (else the queue fills faster than the
+    // target takes keys).
+    if (autoRepeat)
         return;
     // The bar's visibility is its frame's to check.
     if (isHidden() || !KeysAllowed(true))
@@ -361,8 +364,7 @@ void CIhmFaceAvantView::keyPressEvent(QKeyEvent* event)
 
 void CIhmFaceAvantView::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!event->isAutoRepeat())
-        HandleKey(event->key(), false, false);
+    HandleKey(event->key(), false, event->isAutoRepeat());
 }
 
 // --- drawing -------------------------------------------------------------------------

@@ -141,7 +141,10 @@ TEST_F(FaceTest, MouseAndKeyboardKeysQueueTheirBits)
     using V = CIhmFaceAvantView;
     Click(V::kKeyA, Qt::LeftButton, true);
     Key(Qt::Key_Up, true);
-    Key(Qt::Key_Up, true, true);  // held: no second press
+    for (int repeat = 0; repeat < 3; ++repeat) {  // held: its repeats queue nothing
+        Key(Qt::Key_Up, false, true);
+        Key(Qt::Key_Up, true, true);
+    }
     Click(V::kKeyA, Qt::LeftButton, false);
     Key(Qt::Key_Up, false);
     EXPECT_EQ(monitor->keys, (std::vector<std::uint8_t>{0x20, 0x24, 0x04, 0x00}));
