@@ -22,9 +22,11 @@ namespace {
 constexpr int kColumns = 5;
 constexpr int kRows = 8;
 constexpr int kUnitsPerEm = 1024;
-// One cell of the matrix: a dot and the gap to the next one.
+// One cell of the matrix. Its dot fills it: at the display's size a cell is
+// about two pixels, too few for a gap, and a dot smaller than its cell left
+// whole rows out wherever the cells fell between pixels.
 constexpr int kPitch = 64;
-constexpr int kDot = 56;
+constexpr int kDot = kPitch;
 constexpr int kAdvance = (kColumns + 1) * kPitch;
 constexpr int kAscent = 7 * kPitch + kPitch;    // seven rows above the baseline and a gap
 constexpr int kDescent = kPitch + kPitch;       // the hanging row and a gap
