@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 namespace k52::platform {
 
@@ -75,19 +74,29 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-std::optional<FileStamp> StampOf(const QString& path)
+// What a path names: a file with its stamp, nothing, or something else
+// (not a regular file, or not readable); only a file is cached.
+struct PathStamp {
+    enum class Kind { File, Missing, Other };
+    Kind kind = Kind::Other;
+    FileStamp stamp;
+};
+
+PathStamp StampOf(const QString& path)
 {
     // The program's built-in pictures never change while it runs.
     if (path.startsWith(QLatin1StringView(":/")))
-        return FileStamp{};
+        return {PathStamp::Kind::File, {}};
+    if (path.isEmpty())
+        return {PathStamp::Kind::Missing, {}};
     struct stat status {};
-    errno = 0;
-    if (path.isEmpty() || stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;  // errno tells why
+    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {errno == ENOENT ? PathStamp::Kind::Missing : PathStamp::Kind::Other, {}};
     if (!S_ISREG(status.st_mode))
-        return std::nullopt;  // errno 0: there, but not a file
+        return {};
     const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-    return FileStamp{status.st_dev, status.st_ino, status.st_size, ns(status.st_mtim), ns(status.st_ctim)};
+    return {PathStamp::Kind::File,
+            FileStamp{status.st_dev, status.st_ino, status.st_size, ns(status.st_mtim), ns(status.st_ctim)}};
 }
 
 // The bars and palettes read the same picture files again and again (one
@@ -98,18 +107,19 @@ class PictureFileCache {
 public:
     QImage Read(const QString& path)
     {
-        const std::optional<FileStamp> stamp = StampOf(path);
+        const PathStamp found = StampOf(path);
         // A missing file gives no picture (its rows cannot be checked), and
         // the decoder would first try the name with every picture suffix.
-        if (!stamp && errno == ENOENT)
+        if (found.kind == PathStamp::Kind::Missing)
             return {};
-        if (!stamp)
+        if (found.kind == PathStamp::Kind::Other)
             return DecodePictureFile(path);
+        const FileStamp& stamp = found.stamp;
         {
             const std::lock_guard lock(m_lock);
-            const auto found = m_entries.constFind(path);
-            if (found != m_entries.constEnd() && found->stamp == *stamp)
-                return found->image;
+            const auto cached = m_entries.constFind(path);
+            if (cached != m_entries.constEnd() && cached->stamp == stamp)
+                return cached->image;
         }
         QImage image = DecodePictureFile(path);
         const std::lock_guard lock(m_lock);
@@ -120,7 +130,7 @@ public:
         }
         if (const auto old = m_entries.constFind(path); old != m_entries.constEnd())
             m_bytes -= old->image.sizeInBytes();
-        m_entries.insert(path, Entry{*stamp, image});
+        m_entries.insert(path, Entry{stamp, image});
         m_bytes += bytes;
         return image;
     }
