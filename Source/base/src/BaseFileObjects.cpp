@@ -5,20 +5,37 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+constexpr int64_t kReadWindow = 64 * 1024;
+}
+
 bool CBaseDiskFile::Open(const QString& path, Mode mode, QString* error)
 {
-    m_file.close();
+    Close();
     m_file.setFileName(path);
-    QIODevice::OpenMode flags = QIODevice::ReadOnly;
+    m_mode = mode;
+    QIODevice::OpenMode flags = QIODevice::ReadOnly | QIODevice::Unbuffered;
     if (mode == Mode::kReadWrite)
         flags = QIODevice::ReadWrite | QIODevice::ExistingOnly;
     else if (mode == Mode::kCreate)
         flags = QIODevice::ReadWrite | QIODevice::Truncate;
-    if (m_file.open(flags))
+    if (m_file.open(flags)) {
+        if (Reading())
+            m_length = m_file.size();
         return true;
+    }
     if (error)
         *error = m_file.errorString();
     return false;
+}
+
+void CBaseDiskFile::Close()
+{
+    m_file.close();
+    m_position = 0;
+    m_length = 0;
+    m_window.clear();
+    m_windowStart = 0;
 }
 
 void CBaseDiskFile::RequireOpen() const
@@ -27,13 +44,55 @@ void CBaseDiskFile::RequireOpen() const
         throw CBaseFileException(CBaseFileException::kNotOpen, m_file.fileName());
 }
 
+int64_t CBaseDiskFile::GetPosition() const
+{
+    return Reading() ? m_position : m_file.pos();
+}
+
+int64_t CBaseDiskFile::GetLength() const
+{
+    return Reading() && m_file.isOpen() ? m_length : m_file.size();
+}
+
 int64_t CBaseDiskFile::Read(uint8_t* buffer, int64_t count)
 {
     RequireOpen();
+    if (Reading())
+        return ReadThroughWindow(buffer, count);
     const qint64 got = m_file.read(reinterpret_cast<char*>(buffer), count);
     if (got < 0)
         throw CBaseFileException(CBaseFileException::kGeneric, m_file.fileName(), m_file.errorString());
     return got;
+}
+
+int64_t CBaseDiskFile::ReadThroughWindow(uint8_t* buffer, int64_t count)
+{
+    int64_t done = 0;
+    while (done < count) {
+        const int64_t offset = m_position - m_windowStart;
+        if (offset < 0 || offset >= m_window.size()) {
+            if (m_position >= m_length)
+                break;
+            m_window.resize(kReadWindow);
+            if (!m_file.seek(m_position))
+                throw CBaseFileException(CBaseFileException::kBadSeek, m_file.fileName(), m_file.errorString());
+            const qint64 got = m_file.read(m_window.data(), kReadWindow);
+            if (got < 0) {
+                m_window.clear();
+                throw CBaseFileException(CBaseFileException::kGeneric, m_file.fileName(), m_file.errorString());
+            }
+            m_window.resize(got);
+            m_windowStart = m_position;
+            if (got == 0)
+                break;  // shorter than when it was opened
+            continue;
+        }
+        const int64_t step = std::min<int64_t>(count - done, m_window.size() - offset);
+        std::memcpy(buffer + done, m_window.constData() + offset, static_cast<std::size_t>(step));
+        done += step;
+        m_position += step;
+    }
+    return done;
 }
 
 void CBaseDiskFile::Write(const uint8_t* bytes, int64_t count)
@@ -48,6 +107,10 @@ void CBaseDiskFile::Seek(int64_t position)
     RequireOpen();
     if (position < 0)
         throw CBaseFileException(CBaseFileException::kBadSeek, m_file.fileName());
+    if (Reading()) {
+        m_position = position;
+        return;
+    }
     if (!m_file.seek(position))
         throw CBaseFileException(CBaseFileException::kBadSeek, m_file.fileName(), m_file.errorString());
 }

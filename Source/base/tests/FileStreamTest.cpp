@@ -4,6 +4,7 @@
 
 #include "base/BaseException.h"
 #include "base/BaseFile.h"
+#include "base/BaseFileObjects.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +126,62 @@ TEST_F(FileStreamTest, ReadLineSplitsAtLineFeedsAndReportsTheEnd)
             EXPECT_EQ(stream.ReadLine(line), c.results[static_cast<std::size_t>(i)]) << i;
             EXPECT_EQ(line, c.lines[i]) << i;
         }
+    }
+}
+
+TEST_F(FileStreamTest, ADiskFileReadsTheSameBytesWhereverItSeeks)
+{
+    QByteArray bytes(200000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    const QString path = WriteFile("pattern.bin", bytes);
+    CBaseDiskFile file;
+    ASSERT_TRUE(file.Open(path, CBaseDiskFile::Mode::kRead, nullptr));
+    EXPECT_EQ(file.GetLength(), bytes.size());
+
+    struct Step {
+        int64_t at;
+        int64_t count;
+    };
+    // Within one stretch, across stretches, backwards, one whole pass, the end.
+    const Step steps[] = {{0, 10},      {65530, 20}, {5, 100000},     {131000, 2000},
+                          {0, 200000},  {199990, 50}, {200000, 4},     {250000, 4}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.at);
+        file.Seek(step.at);
+        QByteArray got(static_cast<int>(step.count), '\0');
+        const int64_t read = file.Read(reinterpret_cast<uint8_t*>(got.data()), step.count);
+        const QByteArray expected = bytes.mid(step.at, step.count);
+        EXPECT_EQ(read, expected.size());
+        EXPECT_EQ(got.left(static_cast<int>(read)), expected);
+        EXPECT_EQ(file.GetPosition(), step.at + read);
+    }
+
+    // Cut short by another program: reads past the new end find nothing.
+    QFile::resize(path, 1000);
+    file.Seek(150000);
+    uint8_t byte = 0;
+    EXPECT_EQ(file.Read(&byte, 1), 0);
+    EXPECT_EQ(ThrownCause([&] { file.Seek(-1); }), CBaseFileException::kBadSeek);
+    file.Close();
+    EXPECT_EQ(ThrownCause([&] { file.Read(&byte, 1); }), CBaseFileException::kNotOpen);
+}
+
+TEST_F(FileStreamTest, ManyLinesOfADiskFileReadAsTheyWereWritten)
+{
+    QStringList lines;
+    QByteArray bytes;
+    for (int i = 0; i < 5000; ++i) {
+        const QString line = QStringLiteral("line %1 ").arg(i) + QString(i % 700, QChar(u'a' + i % 26));
+        lines << line;
+        bytes += line.toLatin1() + '\n';
+    }
+    CBaseFile stream(false);
+    ASSERT_TRUE(stream.Open(WriteFile("many.txt", bytes)));
+    QString line;
+    for (int i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(stream.ReadLine(line), i + 1 < lines.size()) << i;
+        ASSERT_EQ(line, lines[i]) << i;
     }
 }
 

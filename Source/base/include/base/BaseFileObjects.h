@@ -33,17 +33,29 @@ public:
 
     int64_t Read(uint8_t* buffer, int64_t count) override;
     void Write(const uint8_t* bytes, int64_t count) override;
-    int64_t GetPosition() const override { return m_file.pos(); }
-    int64_t GetLength() const override { return m_file.size(); }
+    int64_t GetPosition() const override;
+    int64_t GetLength() const override;
     void Seek(int64_t position) override;
     void SetLength(int64_t length) override;
     bool IsOpen() const override { return m_file.isOpen(); }
-    void Close() override { m_file.close(); }
+    void Close() override;
     QString GetFilePath() const override { return m_file.fileName(); }
 
 private:
     void RequireOpen() const;
+    bool Reading() const { return m_mode == Mode::kRead; }
+    int64_t ReadThroughWindow(uint8_t* buffer, int64_t count);
+
     QFile m_file;
+    Mode m_mode = Mode::kRead;
+    // A file opened for reading is read through a window of its bytes: line
+    // readers step back after each line, which through the device's own
+    // buffer cost a seek, a size query and a fresh buffer per line. The
+    // length is taken once at opening.
+    int64_t m_position = 0;
+    int64_t m_length = 0;
+    QByteArray m_window;
+    int64_t m_windowStart = 0;
 };
 
 // A file in memory. Its storage grows by the given step (2048 bytes unless

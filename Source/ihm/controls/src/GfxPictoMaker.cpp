@@ -194,11 +194,17 @@ CGfxPictoMaker::Handle CGfxPictoMaker::BuildFromImage(QImage source, Source kind
     // The picture holds the rectangle from the origin.
     if (!FitsInPicture(rect.right, rect.bottom) || IsPictoRectEmpty(rect))
         return {};
+    const PictoRect place = FitRect(rect, {0, 0, source.width(), source.height()}, align, flags);
+    // An opaque resource picture that fills the whole picture as it is drawn
+    // would only be copied pixel for pixel.
+    if (kind == Source::Resource && !source.hasAlphaChannel() && place.left == 0 && place.top == 0 &&
+        place.Width() == source.width() && place.Height() == source.height() && rect.right == source.width() &&
+        rect.bottom == source.height())
+        return Keep(source.convertToFormat(QImage::Format_RGB32));
     QImage image = NewPicture(rect.right, rect.bottom, kind == Source::File ? ToQRgb(m_fillColour) : qRgb(0, 0, 0));
     QPainter painter(&image);
     if (gradient == 1 && kind != Source::Resource)
         DrawGradient(rect.left, rect.top, rect.right, rect.bottom, &painter);
-    const PictoRect place = FitRect(rect, {0, 0, source.width(), source.height()}, align, flags);
     if (!IsPictoRectEmpty(place))
         painter.drawImage(QRect(place.left, place.top, place.Width(), place.Height()), source);
     if (kind != Source::Resource)
@@ -238,6 +244,12 @@ CGfxPictoMaker::Handle CGfxPictoMaker::MakeBitmapFromHandle(const Handle& pictur
     if (!image)
         return {};
     return BuildFromImage(*image, Source::Handle, rect, gradient, flags, align);
+}
+
+CGfxPictoMaker::Handle CGfxPictoMaker::SharePicture(const Handle& picture)
+{
+    const QImage* image = k52::platform::GetQtImage(picture);
+    return image ? Keep(*image) : Handle{};
 }
 
 int CGfxPictoMaker::DrawBitmap(const Handle& picture, PictoRect target, int align, QPainter* painter, int gradient,

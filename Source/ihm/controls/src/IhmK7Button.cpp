@@ -1,5 +1,7 @@
 #include "controls/IhmK7Button.h"
 
+#include <algorithm>
+
 #include <QDragMoveEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,6 +43,12 @@ bool CIhmK7Button::BuildStatePictures(Make make)
 {
     ReleasePictures();
     for (std::size_t i = 0; i < kPasses.size(); ++i) {
+        // A state drawn as an earlier one shares its pixels.
+        const auto same = std::find(kPasses.begin(), kPasses.begin() + i, kPasses[i]);
+        if (same != kPasses.begin() + i) {
+            m_pictures[i] = m_maker.SharePicture(m_pictures[static_cast<std::size_t>(same - kPasses.begin())]);
+            continue;
+        }
         m_maker.SetEnabled(kPasses[i].first);
         m_maker.SetStyle(kPasses[i].second);
         m_pictures[i] = make();

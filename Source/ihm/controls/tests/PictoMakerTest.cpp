@@ -267,6 +267,61 @@ TEST_F(PictoMakerTest, BuildingCallsMakeKeptPicturesOrNothing)
     EXPECT_EQ(maker.DeleteBitmap(k52::platform::MakeQtPicture(scratch)), 0) << "not kept here";
 }
 
+TEST_F(PictoMakerTest, PicturesByNumberAreTheirPixelsOverBlack)
+{
+    CGfxPictoMaker maker;
+    QImage opaque(6, 4, QImage::Format_RGB888);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            opaque.setPixel(x, y, qRgb(40 * x, 60 * y, 7));
+    QImage halfSeen(6, 4, QImage::Format_ARGB32);
+    halfSeen.fill(qRgba(200, 100, 50, 128));
+    SetPictoResourceSource([&](std::uint32_t number) { return number == 1 ? opaque : halfSeen; });
+
+    struct Case {
+        const char* name;
+        std::uint32_t number;
+        PictoRect rect;
+    };
+    const Case cases[] = {
+        {"opaque, its own size", 1, {}},
+        {"opaque, in a larger picture", 1, {0, 0, 10, 8}},
+        {"opaque, moved in", 1, {2, 2, 8, 6}},
+        {"half transparent", 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage source = c.number == 1 ? opaque : halfSeen;
+        // What painting the source over black gives.
+        const PictoRect rect = c.rect.right ? c.rect : PictoRect{0, 0, 6, 4};
+        QImage expected(rect.right, rect.bottom, QImage::Format_RGB32);
+        expected.fill(qRgb(0, 0, 0));
+        QPainter painter(&expected);
+        const PictoRect place = FitRect(rect, {0, 0, 6, 4}, kAlignCentre, 0);
+        painter.drawImage(QRect(place.left, place.top, place.Width(), place.Height()), source);
+        painter.end();
+        const auto built = maker.MakeBitmapFromResource(c.number, c.rect, 0, 0, kAlignCentre);
+        ASSERT_TRUE(built);
+        EXPECT_EQ(k52::platform::GetQtImage(built)->convertToFormat(QImage::Format_RGB32), expected);
+    }
+    SetPictoResourceSource(nullptr);
+}
+
+TEST_F(PictoMakerTest, ASharedPictureIsKeptOnItsOwnAndCopiedWhenDrawnOn)
+{
+    CGfxPictoMaker maker;
+    const auto first = maker.MakeTextBitmap(QStringLiteral("OK"), {0, 0, 30, 12}, 1, 0);
+    ASSERT_TRUE(first);
+    const auto second = maker.SharePicture(first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(maker.IsKept(second));
+    EXPECT_EQ(*k52::platform::GetQtImage(second), *k52::platform::GetQtImage(first));
+    EXPECT_EQ(maker.DeleteBitmap(first), 1);
+    EXPECT_EQ(k52::platform::GetQtImage(second)->size(), QSize(30, 12)) << "outlives the first";
+    EXPECT_FALSE(maker.SharePicture({}));
+}
+
 TEST_F(PictoMakerTest, DrawBitmapPaintsFittedPicturesOrOnlyTheBackground)
 {
     CGfxPictoMaker maker;

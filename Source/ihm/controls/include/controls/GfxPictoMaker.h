@@ -47,6 +47,9 @@ public:
     Handle MakeBitmapFromResource(std::uint32_t id, PictoRect rect, int, std::uint32_t flags, int align);
     // From a copy of `picture`, which stays the caller's.
     Handle MakeBitmapFromHandle(const Handle& picture, PictoRect rect, int gradient, std::uint32_t flags, int align);
+    // A new kept picture with the pixels of `picture`, shared until either
+    // is drawn on; a null handle for none.
+    Handle SharePicture(const Handle& picture);
 
     // Paints the picture (kept or not) fitted into `target`; without picture
     // only the background and the frame: then 0, else 1.

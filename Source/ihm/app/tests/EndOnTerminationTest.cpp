@@ -1,0 +1,68 @@
+// Ending the workshop when the session asks: windows close and the loops
+// end, also when the request comes before start-up reached its main loop.
+#include "TestApplication.h"
+
+#include "app/EndOnTermination.h"
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Counts the passes of the event loop until it ends; a guard ends it with 1
+// should the request be lost.
+struct LoopWatch {
+    explicit LoopWatch(QApplication& app)
+    {
+        QObject::connect(&pass, &QTimer::timeout, [this] { ++passes; });
+        pass.start(0);
+        QObject::connect(&guard, &QTimer::timeout, &app, [] { QCoreApplication::exit(1); });
+        guard.setSingleShot(true);
+        guard.start(10000);
+    }
+    QTimer pass;
+    QTimer guard;
+    int passes = 0;
+};
+
+TEST(EndOnTermination, ARequestDuringStartUpEndsTheMainLoopAtItsFirstTurn)
+{
+    QApplication& app = TestApplication();
+    auto window = std::make_unique<QMainWindow>();
+    window->show();
+    // Start-up handles the request while processing events, outside any loop.
+    QCoreApplication::processEvents();
+    std::unique_ptr<QTimer> repeat(EndEveryLoop(app));
+    EXPECT_FALSE(window->isVisible());
+
+    auto later = std::make_unique<QMainWindow>();  // start-up goes on
+    later->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(later->isVisible());  // nothing ends before a loop runs
+
+    LoopWatch watch(app);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_LE(watch.passes, 2);  // not a whole repeat period of passes
+    EXPECT_FALSE(later->isVisible());
+}
+
+TEST(EndOnTermination, ARequestInsideTheLoopEndsItNow)
+{
+    QApplication& app = TestApplication();
+    auto window = std::make_unique<QMainWindow>();
+    window->show();
+    std::unique_ptr<QTimer> repeat;
+    QTimer::singleShot(0, &app, [&] { repeat.reset(EndEveryLoop(app)); });
+    LoopWatch watch(app);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_LE(watch.passes, 2);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(repeat);
+    EXPECT_EQ(repeat->interval(), 100);  // boxes opened while closing are ended in turn
+}
+
+}  // namespace
