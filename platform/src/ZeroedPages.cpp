@@ -23,6 +23,24 @@ std::size_t PageSize()
     return size;
 }
 
+// The process's page map, opened once per process (a forked child opens its
+// own: the one it inherits describes its parent); -1 when it cannot be read.
+int PageMap()
+{
+    static std::mutex lock;
+    static int map = -1;
+    static pid_t owner = 0;
+    const std::lock_guard guard(lock);
+    const pid_t self = getpid();
+    if (owner != self) {
+        if (map >= 0)
+            close(map);
+        map = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+        owner = self;
+    }
+    return map;
+}
+
 // Zeroes every page of the block that was ever written; pages never touched
 // are zero already and stay untouched. The page map tells which pages hold
 // memory (present or swapped out); without it every page is zeroed.
@@ -31,13 +49,11 @@ void ZeroTouchedPages(void* pages, std::size_t size)
     const std::size_t pageSize = PageSize();
     const std::size_t count = (size + pageSize - 1) / pageSize;
     std::vector<std::uint64_t> entries(count);
-    const int map = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    const int map = PageMap();
     const auto first = reinterpret_cast<std::uintptr_t>(pages) / pageSize;
     const auto wanted = static_cast<ssize_t>(count * sizeof(std::uint64_t));
     const bool known = map >= 0 && pread(map, entries.data(), static_cast<std::size_t>(wanted),
                                          static_cast<off_t>(first * sizeof(std::uint64_t))) == wanted;
-    if (map >= 0)
-        close(map);
     if (!known) {
         std::memset(pages, 0, size);
         return;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace k52::platform;
@@ -60,6 +63,30 @@ TEST(ZeroedPagesTest, FreedPagesServeOnlyTheirOwnSize)
     FreeZeroedPages(large, 3 * 4096);
     FreeZeroedPages(nullptr, 4096);
     EXPECT_EQ(AllocateZeroedPages(0), nullptr);
+}
+
+TEST(ZeroedPagesTest, AForkedChildZeroesThePagesItTouched)
+{
+    // The parent reads its page map before the fork.
+    FreeZeroedPages(AllocateZeroedPages(4096), 4096);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Pages mapped in the child alone: its parent's map knows nothing of them.
+        constexpr std::size_t kSize = 5 * 4096;
+        auto* pages = static_cast<unsigned char*>(AllocateZeroedPages(kSize));
+        if (!pages)
+            _exit(2);
+        std::memset(pages, 0xA5, kSize);
+        FreeZeroedPages(pages, kSize);
+        const auto* again = static_cast<const unsigned char*>(AllocateZeroedPages(kSize));
+        const bool zero = again == pages && std::all_of(again, again + kSize, [](unsigned char b) { return b == 0; });
+        _exit(zero ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
