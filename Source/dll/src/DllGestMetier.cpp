@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <QRegularExpression>
 
 #include "dll/DllTexts.h"
 #include "platform/MessageBox.h"
@@ -34,6 +33,14 @@ bool IsPlainFolder(const std::filesystem::path& path)
 {
     std::error_code error;
     return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::directory;
+}
+
+// "K7DC1A" and the library's five-digit type.
+bool IsLibraryFolderName(const QString& name)
+{
+    const QLatin1StringView prefix("K7DC1A");
+    return name.size() == prefix.size() + 5 && name.startsWith(prefix) &&
+           std::all_of(name.begin() + prefix.size(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 }  // namespace
@@ -69,12 +76,11 @@ int CDllGestMetier::LoadAll(bool registerModels)
     const std::filesystem::path folder = PathOf(GetFolder());
     if (!IsPlainFolder(folder))
         return 0;
-    static const QRegularExpression kName(QStringLiteral("^K7DC1A[0-9]{5}$"));
     std::vector<QString> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const QString name = QString::fromStdString(entry.path().filename().string());
-        if (kName.match(name).hasMatch() && IsPlainFolder(entry.path()))
+        if (IsLibraryFolderName(name) && IsPlainFolder(entry.path()))
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());

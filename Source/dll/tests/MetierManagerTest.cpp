@@ -114,6 +114,8 @@ TEST_F(MetierManagerTest, OnlyWellFormedFoldersLoad)
     fs::copy_file(fs::path(DLL_TEST_MODULE_DIR) / "metier_newer.so", Root() / "K7DC1A" / "K7DC1A50008.so");
     Place("metier_newer", QStringLiteral("K7DC1A5000X"));
     Place("metier_newer", QStringLiteral("k7dc1a50009"));
+    Place("metier_newer", QStringLiteral("K7DC1A500021"));
+    Place("metier_newer", QStringLiteral("K7DC1A5002"));
     fs::create_directory_symlink(Root() / "K7DC1A" / "K7DC1A50001", Root() / "K7DC1A" / "K7DC1A50010");
     fs::create_directories(Root() / "K7DC1A" / "K7DC1A50011");
     fs::create_symlink(Root() / "K7DC1A" / "K7DC1A50001" / "K7DC1A50001.so",

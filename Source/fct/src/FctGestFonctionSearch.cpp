@@ -81,12 +81,18 @@ void CollectFrom(CBaseObjet* graphic, CBaseGestObjet& out)
 
 std::vector<CFctBase*> Blocks(const CBaseGestObjet& list)
 {
-    std::vector<CFctBase*> blocks;
+    return BlocksOf(list);
+}
+
+// The first block of the list that matches, walking only as far as it.
+template <typename Match>
+CFctBase* FirstBlock(const CBaseGestObjet& list, Match matches)
+{
     for (CBaseObjet* element : list.Elements()) {
-        if (CFctBase* block = AsBlock(element))
-            blocks.push_back(block);
+        if (CFctBase* block = AsBlock(element); block && matches(*block))
+            return block;
     }
-    return blocks;
+    return nullptr;
 }
 
 bool SameNumber(std::uint16_t a, std::uint16_t b, std::uint16_t mask)
@@ -112,30 +118,22 @@ CFctBase* CFctGestFonction::FindFonction(std::uint16_t number, std::uint16_t mas
 
 CFctBase* CFctGestFonction::FindOtherFonction(std::uint16_t number, std::uint16_t mask, const CFctBase* except)
 {
-    for (CFctBase* block : Blocks(*this)) {
-        if (block != except && SameNumber(block->GetNumber(), number, mask))
-            return block;
-    }
-    return nullptr;
+    return FirstBlock(*this, [&](const CFctBase& block) {
+        return &block != except && SameNumber(block.GetNumber(), number, mask);
+    });
 }
 
 CFctBase* CFctGestFonction::FindByNumber(CBaseGestObjet& list, std::uint16_t number, std::uint16_t mask,
                                          std::uint32_t family)
 {
-    for (CFctBase* block : Blocks(list)) {
-        if (SameNumber(block->GetNumber(), number, mask) && (family == 0 || block->GetFamily() == family))
-            return block;
-    }
-    return nullptr;
+    return FirstBlock(list, [&](const CFctBase& block) {
+        return SameNumber(block.GetNumber(), number, mask) && (family == 0 || block.GetFamily() == family);
+    });
 }
 
 CFctBase* CFctGestFonction::FindByType(std::uint16_t type)
 {
-    for (CFctBase* block : Blocks(*this)) {
-        if (block->GetType() == type)
-            return block;
-    }
-    return nullptr;
+    return FirstBlock(*this, [type](const CFctBase& block) { return block.GetType() == type; });
 }
 
 void CFctGestFonction::CollectByType(CBaseGestObjet& out, std::uint16_t type)

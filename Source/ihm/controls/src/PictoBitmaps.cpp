@@ -170,18 +170,33 @@ QImage ScaleBitmap(const QImage& image, int width, int height)
     return CopyDib24ToImage(target);
 }
 
+namespace {
+
+QRgb GreyOf(QRgb pixel)
+{
+    if ((pixel & 0xFFFFFF) == 0xFFFFFF)
+        return qRgba(80, 80, 80, qAlpha(pixel));
+    const int grey = static_cast<int>(0.59 * qGreen(pixel) + 0.30 * qRed(pixel) + 0.11 * qBlue(pixel));
+    return qRgba(grey, grey, grey, qAlpha(pixel));
+}
+
+}  // namespace
+
 void MakeImageGrey(QImage& image)
 {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            if ((pixel & 0xFFFFFF) == 0xFFFFFF) {
-                image.setPixel(x, y, qRgba(80, 80, 80, qAlpha(pixel)));
-                continue;
-            }
-            const int grey = static_cast<int>(0.59 * qGreen(pixel) + 0.30 * qRed(pixel) + 0.11 * qBlue(pixel));
-            image.setPixel(x, y, qRgba(grey, grey, grey, qAlpha(pixel)));
+    // Pictures of 32 bits a pixel, stored as they are read, are rewritten in place.
+    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
+        const QRgb opaque = image.format() == QImage::Format_RGB32 ? 0xFF000000u : 0u;
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = GreyOf(row[x] | opaque) | opaque;
         }
+        return;
+    }
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, GreyOf(image.pixel(x, y)));
 }
 
 void TintImage(QImage& image, COLORREF key, COLORREF colour)

@@ -133,6 +133,37 @@ TEST_F(PictoMakerTest, FitRectPlacesTheSourceStepByStep)
     }
 }
 
+TEST_F(PictoMakerTest, GreyingGivesTheSamePixelsInEveryFormat)
+{
+    // White turns dark grey; other colours their weighted grey; alpha stays.
+    const QRgb colours[] = {qRgba(255, 255, 255, 255), qRgba(255, 255, 255, 90), qRgba(254, 255, 255, 255),
+                            qRgba(10, 200, 30, 255),   qRgba(0, 0, 0, 255),      qRgba(120, 60, 250, 140)};
+    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                      QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888};
+    for (const QImage::Format format : formats) {
+        SCOPED_TRACE(format);
+        QImage source(std::size(colours), 2, QImage::Format_ARGB32);
+        for (int x = 0; x < source.width(); ++x) {
+            source.setPixel(x, 0, colours[x]);
+            source.setPixel(x, 1, colours[std::size(colours) - 1 - x]);
+        }
+        QImage image = source.convertToFormat(format);
+        const QImage before = image;
+        MakeImageGrey(image);
+        ASSERT_EQ(image.format(), format);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = before.pixel(x, y);
+                const int grey = (pixel & 0xFFFFFF) == 0xFFFFFF
+                                     ? 80
+                                     : static_cast<int>(0.59 * qGreen(pixel) + 0.30 * qRed(pixel) + 0.11 * qBlue(pixel));
+                QImage expected(1, 1, format);
+                expected.setPixel(0, 0, qRgba(grey, grey, grey, qAlpha(pixel)));
+                EXPECT_EQ(image.pixel(x, y), expected.pixel(0, 0)) << x << "," << y;
+            }
+    }
+}
+
 TEST_F(PictoMakerTest, PixelRewritesAndAreaAveraging)
 {
     QImage grey = White(2, 1);
