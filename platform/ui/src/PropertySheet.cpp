@@ -1,5 +1,7 @@
 #include "platform/ui/PropertySheet.h"
 
+#include "platform/ui/StandardButtons.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -31,23 +33,21 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, bool wizar
     m_tabs->setVisible(!wizard);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    const auto addButton = [&](int id, const QString& text) {
-        auto* button = new QPushButton(text, this);
+    const auto addButton = [&](int id) {
+        auto* button = new QPushButton(StandardButtonText(id), this);
         buttons->addWidget(button);
         SetControl(id, button);
         return button;
     };
     if (wizard) {
-        addButton(kIdBack, QStringLiteral("< Précédent"));
-        addButton(kIdNext, QStringLiteral("Suivant >"));
-        addButton(kIdFinish, QStringLiteral("Terminer"));
-        addButton(kIdCancel, QStringLiteral("Annuler"));
+        for (int id : {kIdBack, kIdNext, kIdFinish, kIdCancel})
+            addButton(id);
     } else {
-        addButton(kIdOk, QStringLiteral("OK"));
-        addButton(kIdCancel, QStringLiteral("Annuler"));
-        addButton(kIdApply, QStringLiteral("Appliquer"))->setEnabled(false);
+        addButton(kIdOk);
+        addButton(kIdCancel);
+        addButton(kIdApply)->setEnabled(false);
     }
-    addButton(kIdHelp, QStringLiteral("Aide"))->hide();
+    addButton(kIdHelp)->hide();
     layout->addLayout(buttons);
     connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
         if (!SetActivePage(index))

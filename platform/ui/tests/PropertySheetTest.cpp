@@ -1,9 +1,12 @@
-// Property sheets and wizards drive their pages' hooks.
+// Property sheets and wizards drive their pages' hooks and show the system's own button texts.
 #include <gtest/gtest.h>
 
 #include "UiTestApp.h"
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/StandardButtons.h"
+
+#include <QPushButton>
 
 using namespace k52::ui;
 
@@ -76,4 +79,28 @@ TEST(PropertySheet, AWizardMovesWithBackNextAndEndsWithFinish)
     });
     EXPECT_EQ(wizard.DoModal(), kIdFinish);
     EXPECT_EQ(wizard.GetDlgItem(kIdOk), nullptr);
+}
+
+TEST(PropertySheet, ItsButtonsSayWhatTheSystemsOwnButtonsSay)
+{
+    UiTestApp();
+    // No translation of the toolkit is installed here: its English texts.
+    struct Case {
+        bool wizard;
+        int id;
+        const char* text;
+    } cases[] = {
+        {false, kIdOk, "OK"},          {false, kIdCancel, "Cancel"}, {false, kIdApply, "Apply"},
+        {false, kIdHelp, "Help"},      {true, kIdBack, "< &Back"},   {true, kIdNext, "&Next >"},
+        {true, kIdFinish, "&Finish"},  {true, kIdCancel, "Cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PropertySheet sheet(QStringLiteral("Config"), nullptr, c.wizard);
+        auto* button = qobject_cast<QPushButton*>(sheet.GetDlgItem(c.id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(button->text(), StandardButtonText(c.id));
+    }
+    EXPECT_TRUE(StandardButtonText(12345).isEmpty());
 }

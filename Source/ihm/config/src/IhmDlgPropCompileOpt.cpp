@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
+#include "platform/ui/StandardButtons.h"
 
 namespace {
 
@@ -23,10 +24,8 @@ CIhmDlgPropCompileOpt::CIhmDlgPropCompileOpt(QWidget* parent) : CIhmDlgHelp(kTem
     layout->addWidget(box);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (auto [id, text] : {std::pair{k52::ui::kIdOk, QStringLiteral("OK")},
-                            std::pair{k52::ui::kIdCancel, QStringLiteral("Annuler")},
-                            std::pair{kHiddenHelp, QString()}}) {
-        auto* button = new QPushButton(text, this);
+    for (int id : {k52::ui::kIdOk, k52::ui::kIdCancel, kHiddenHelp}) {
+        auto* button = new QPushButton(k52::ui::StandardButtonText(id), this);
         SetControl(id, button);
         buttons->addWidget(button);
     }

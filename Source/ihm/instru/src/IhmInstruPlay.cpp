@@ -7,6 +7,7 @@
 
 #include "instru/exec/InstruExec.h"
 #include "platform/ui/ModalRun.h"
+#include "platform/ui/StandardButtons.h"
 
 CIhmInstruPlay::CIhmInstruPlay(CInstruExec& executor, QWidget* parent)
     : CBaseDialog(kTemplate, parent), m_executor(executor)
@@ -28,9 +29,9 @@ CIhmInstruPlay::CIhmInstruPlay(CInstruExec& executor, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(k52::ui::StandardButtonText(k52::ui::kIdOk), this);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    auto* cancel = new QPushButton(k52::ui::StandardButtonText(k52::ui::kIdCancel), this);
     SetControl(k52::ui::kIdOk, ok);
     SetControl(k52::ui::kIdCancel, cancel);
     buttons->addWidget(ok);
