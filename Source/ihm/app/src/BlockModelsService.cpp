@@ -3,6 +3,7 @@
 #include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
 #include "fct/FctBlockTypes.h"
+#include "fct/FctBlocksOf.h"
 #include "fct/FctCatalogueTextes.h"
 #include "fct/FctGestModele.h"
 #include "fct/FctGestWizard.h"
@@ -11,6 +12,7 @@
 #include "fct/FctModelList.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 CBlockModelsService::CBlockModelsService()
@@ -54,9 +56,14 @@ bool CBlockNameCatalogueService::Load()
     // type the palette does not show takes them through a block made for the
     // time of the read; a type that no block class shows (the compiler's own)
     // reads its entry with its model's pins and keeps no texts.
-    CFctCatalogueTextes catalogue([&madeForTheRead](std::uint16_t type) -> CFctBase* {
-        if (CFctBase* model = CFctGestModele::Instance().FindByType(type))
-            return model;
+    // Every entry looks its type up: the model list is indexed once, the first
+    // model of a type kept as the list's own search finds it.
+    std::unordered_map<std::uint16_t, CFctBase*> models;
+    for (CFctBase* model : BlocksOf(CFctGestModele::Instance()))
+        models.emplace(model->GetType(), model);
+    CFctCatalogueTextes catalogue([&madeForTheRead, &models](std::uint16_t type) -> CFctBase* {
+        if (const auto found = models.find(type); found != models.end())
+            return found->second;
         std::unique_ptr<CFctBase> made;
         if (HasStandardBlockClass(type))
             made.reset(CFctGestFonction::CreateFonction(type));

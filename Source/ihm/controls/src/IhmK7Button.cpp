@@ -36,49 +36,60 @@ void CIhmK7Button::ReleasePictures()
             m_maker.DeleteBitmap(picture);
         picture = {};
     }
+    m_made = {};
+    m_make = nullptr;
 }
 
-template <typename Make>
-bool CIhmK7Button::BuildStatePictures(Make make)
+bool CIhmK7Button::BuildStatePictures(PictureMaker make)
 {
     ReleasePictures();
-    for (std::size_t i = 0; i < kPasses.size(); ++i) {
-        // A state drawn as an earlier one shares its pixels.
-        const auto same = std::find(kPasses.begin(), kPasses.begin() + i, kPasses[i]);
-        if (same != kPasses.begin() + i) {
-            m_pictures[i] = m_maker.SharePicture(m_pictures[static_cast<std::size_t>(same - kPasses.begin())]);
-            continue;
-        }
-        m_maker.SetEnabled(kPasses[i].first);
-        m_maker.SetStyle(kPasses[i].second);
-        m_pictures[i] = make();
+    m_make = std::move(make);
+    return !StatePicture(kNormal).IsNull();
+}
+
+const k52::platform::PictureHandle& CIhmK7Button::StatePicture(Picture which) const
+{
+    const auto i = static_cast<std::size_t>(which);
+    if (m_made[i] || !m_make)
+        return m_pictures[i];
+    m_made[i] = true;
+    // A state drawn as an earlier one shares its pixels.
+    const auto same = std::find(kPasses.begin(), kPasses.begin() + i, kPasses[i]);
+    if (same != kPasses.begin() + i) {
+        m_pictures[i] = m_maker.SharePicture(StatePicture(static_cast<Picture>(same - kPasses.begin())));
+        return m_pictures[i];
     }
+    m_maker.SetEnabled(kPasses[i].first);
+    m_maker.SetStyle(kPasses[i].second);
+    m_pictures[i] = m_make();
     m_maker.SetEnabled(1);
     m_maker.SetStyle(1);
-    return !m_pictures[kNormal].IsNull();
+    return m_pictures[i];
 }
 
 bool CIhmK7Button::MakeTextBitmaps(PictoRect rect, const QString&, std::uint32_t flags)
 {
-    BuildStatePictures([&] { return m_maker.MakeTextBitmap(m_caption, rect, 1, flags); });
+    BuildStatePictures([this, caption = m_caption, rect, flags] { return m_maker.MakeTextBitmap(caption, rect, 1, flags); });
     return true;
 }
 
 bool CIhmK7Button::MakeFileBitmaps(PictoRect rect, const QString& path, std::uint32_t flags)
 {
-    return BuildStatePictures([&] { return m_maker.MakeBitmapFromFile(path, rect, 1, flags, kAlignCentre); });
+    return BuildStatePictures(
+        [this, path, rect, flags] { return m_maker.MakeBitmapFromFile(path, rect, 1, flags, kAlignCentre); });
 }
 
 bool CIhmK7Button::MakeResourceBitmaps(PictoRect rect, std::uint32_t resource, std::uint32_t)
 {
     return BuildStatePictures(
-        [&] { return m_maker.MakeBitmapFromResource(resource, rect, 0, kResourceFlags, kAlignCentre); });
+        [this, resource, rect] { return m_maker.MakeBitmapFromResource(resource, rect, 0, kResourceFlags, kAlignCentre); });
 }
 
 bool CIhmK7Button::MakeHandleBitmaps(PictoRect rect, const k52::platform::PictureHandle& picture,
                                      std::uint32_t flags)
 {
-    return BuildStatePictures([&] { return m_maker.MakeBitmapFromHandle(picture, rect, 1, flags, kAlignCentre); });
+    return BuildStatePictures(
+        [this, picture, rect, flags] { return m_maker.MakeBitmapFromHandle(picture, rect, 1, flags, kAlignCentre); });
 }
 
 bool CIhmK7Button::Attach(QWidget* parent, int childId)
@@ -211,7 +222,7 @@ CIhmK7Button::Picture CIhmK7Button::ShownPicture() const
 
 void CIhmK7Button::paintEvent(QPaintEvent*)
 {
-    const QImage* image = k52::platform::GetQtImage(m_pictures[ShownPicture()]);
+    const QImage* image = k52::platform::GetQtImage(StatePicture(ShownPicture()));
     if (!image)
         return;
     QPainter painter(this);
@@ -329,9 +340,10 @@ bool CIhmK7ColorButton::CreateWithFile(QWidget* parent, PictoRect rect, int chil
 
 bool CIhmK7ColorButton::MakeColorBitmaps()
 {
-    const bool built = BuildStatePictures([&] {
-        return Maker().MakeTintedBitmapFromFile(m_colour, m_path, m_swatchRect, 1, m_swatchFlags, kAlignCentre);
-    });
+    const bool built = BuildStatePictures(
+        [this, colour = m_colour, path = m_path, rect = m_swatchRect, flags = m_swatchFlags] {
+            return Maker().MakeTintedBitmapFromFile(colour, path, rect, 1, flags, kAlignCentre);
+        });
     repaint();
     return built;
 }

@@ -102,6 +102,40 @@ TEST_F(K7ButtonTest, StatePicturesAndWhatIsShown)
     EXPECT_EQ(PictureAt(file, CIhmK7Button::kDisabled, 2, 2), QColor(80, 80, 80));
 }
 
+// A button whose pictogram maker the test can count.
+class CountedButton : public CIhmK7Button {
+public:
+    std::size_t Made() { return Maker().GetKeptCount(); }
+};
+
+TEST_F(K7ButtonTest, OnlyTheNormalPictureIsMadeUntilAnotherIsNeeded)
+{
+    CountedButton hidden;
+    ASSERT_TRUE(hidden.CreateWithFile(&parent, {}, 7, picture, QString(), 0x40006));
+    hidden.hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hidden.Made(), 1u);
+
+    // Shown disabled: the disabled picture is made for the painting, greyed.
+    CountedButton shown;
+    ASSERT_TRUE(shown.CreateWithFile(&parent, {}, 8, picture, QString(), 0x40006));
+    shown.setEnabled(false);
+    EXPECT_EQ(PixelShown(shown, 2, 2), QColor(80, 80, 80));
+    EXPECT_EQ(shown.Made(), 2u);
+    // The hover picture is the normal one's pixels, the pressed one its own style.
+    EXPECT_EQ(*k52::platform::GetQtImage(shown.StatePicture(CIhmK7Button::kHover)),
+              *k52::platform::GetQtImage(shown.StatePicture(CIhmK7Button::kNormal)));
+    EXPECT_EQ(shown.Made(), 3u);
+
+    // A new caption drops the pictures made for the old one.
+    CountedButton text;
+    ASSERT_TRUE(text.CreateWithText(&parent, {0, 0, 40, 20}, 9, QStringLiteral("A"), QString(), 0x40006));
+    const QImage before = *k52::platform::GetQtImage(text.StatePicture(CIhmK7Button::kDisabled));
+    text.SetCaptionAndTooltip({0, 0, 40, 20}, 9, QStringLiteral("WWW"), QString(), 0x40006);
+    EXPECT_EQ(text.Made(), 1u);
+    EXPECT_NE(*k52::platform::GetQtImage(text.StatePicture(CIhmK7Button::kDisabled)), before);
+}
+
 TEST_F(K7ButtonTest, MouseMessagesToTheParent)
 {
     CIhmK7Button button;

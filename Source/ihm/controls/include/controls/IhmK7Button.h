@@ -1,13 +1,15 @@
 // The button of the item bars: an owner-drawn push button whose face is one
 // of four state pictures (normal, pressed, hover, disabled) built by its own
 // pictogram maker from a caption, a picture file, a built-in picture or a
-// picture. It clips itself to a rectangular mask, so a bar can show only a
+// picture; the normal one at once, each other one when first shown or asked
+// for (most buttons of hidden bars never need theirs). It clips itself to a rectangular mask, so a bar can show only a
 // part of it, reports every mouse event to its parent as a numbered message
 // (ButtonMessages.h) and, once registered, reacts to drags passing over it.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include <QAbstractButton>
 
@@ -66,7 +68,7 @@ public:
     QSize FullSize() const { return m_fullSize; }
     QSize VisibleSize() const { return m_visibleSize; }
     const QString& Caption() const { return m_caption; }
-    const k52::platform::PictureHandle& StatePicture(Picture which) const { return m_pictures[which]; }
+    const k52::platform::PictureHandle& StatePicture(Picture which) const;
     const k52::platform::PictureHandle& ExtraPicture() const { return m_extra; }
     // The state picture that the button shows now.
     Picture ShownPicture() const;
@@ -74,9 +76,10 @@ public:
 protected:
     CGfxPictoMaker& Maker() { return m_maker; }
     void ReleasePictures();
-    // Builds the four passes with `make` (enabled and style set before each).
-    template <typename Make>
-    bool BuildStatePictures(Make make);
+    // Makes the pictures with `make` (enabled and style set before each
+    // state's call): the normal one now, the others when needed.
+    using PictureMaker = std::function<k52::platform::PictureHandle()>;
+    bool BuildStatePictures(PictureMaker make);
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -94,8 +97,11 @@ private:
     void FinishCreation(PictoRect rect, bool sizeFromRect, const QString& tooltip);
     void TrackHover(const QPoint& point);
 
-    CGfxPictoMaker m_maker;
-    std::array<k52::platform::PictureHandle, 4> m_pictures;
+    // The state pictures are made when first needed, also from const uses.
+    mutable CGfxPictoMaker m_maker;
+    mutable std::array<k52::platform::PictureHandle, 4> m_pictures;
+    mutable std::array<bool, 4> m_made{};
+    PictureMaker m_make;
     k52::platform::PictureHandle m_extra;
     QString m_caption;
     QSize m_fullSize{1, 1};
