@@ -120,8 +120,8 @@ int CIhmQu2Button::CreateWithText(QWidget* parent, int x, int y, COLORREF transp
     m_textColours.fill(textColour);
     m_transparent = transparent;
     GiveBackPictures();
-    for (QImage& image : m_images)
-        image = BuildTextBitmap(caption, textColour, transparent, kLeftCap, kMiddle, kRightCap, nullptr);
+    // Every state looks the same: one picture, shared.
+    m_images.fill(BuildTextBitmap(caption, textColour, transparent, kLeftCap, kMiddle, kRightCap, nullptr));
     ApplyShape();
     return 1;
 }
@@ -134,9 +134,19 @@ void CIhmQu2Button::SetTextAndColors(const PictureSet& set, const QString& capti
     m_hasSet = true;
     m_caption = caption;
     GiveBackPictures();
-    for (std::size_t i = 0; i < m_images.size(); ++i)
-        m_images[i] = BuildTextBitmap(caption, m_textColours[i], m_transparent, set[3 * i], set[3 * i + 1],
-                                      set[3 * i + 2], nullptr);
+    const auto sameLook = [&](std::size_t a, std::size_t b) {
+        return m_textColours[a] == m_textColours[b] && set[3 * a] == set[3 * b] && set[3 * a + 1] == set[3 * b + 1] &&
+               set[3 * a + 2] == set[3 * b + 2];
+    };
+    for (std::size_t i = 0; i < m_images.size(); ++i) {
+        // A state that looks like an earlier one shares its picture.
+        std::size_t earlier = 0;
+        while (earlier < i && !sameLook(earlier, i))
+            ++earlier;
+        m_images[i] = earlier < i ? m_images[earlier]
+                                  : BuildTextBitmap(caption, m_textColours[i], m_transparent, set[3 * i],
+                                                    set[3 * i + 1], set[3 * i + 2], nullptr);
+    }
     ApplyShape();
     if (m_bar)
         m_bar->RecalcLayout();
