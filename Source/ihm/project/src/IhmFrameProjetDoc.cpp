@@ -41,7 +41,7 @@ CIhmFrameProjetDoc::~CIhmFrameProjetDoc()
     // The project document's own steps run after this part is gone.
     SetViews(nullptr);
     // The simulated clock must not keep a document that is gone.
-    if (CIhmWndMagneto* clock = GetWorkshopClock())
+    if (CIhmWndMagneto* clock = FindWorkshopClock())
         clock->ForgetDocument(this);
     // The program model no longer works on this document.
     if (IFctDocument* model = dynamic_cast<IFctDocument*>(this); model && GetActiveProjetDoc() == model)

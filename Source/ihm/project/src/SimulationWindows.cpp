@@ -1,7 +1,5 @@
 #include "project/SimulationWindows.h"
 
-#include <QPointer>
-
 #include "app/OstraneApp.h"
 #include "dll/DllK52DC46.h"
 #include "fct/FctBase.h"
@@ -17,7 +15,7 @@
 namespace {
 constexpr std::uint16_t kTypeTimeProgram = 29;
 constexpr int kClockWindowId = 438;
-QPointer<CIhmWndMagneto> g_clock;
+CWorkshopClock* g_clock = nullptr;
 }  // namespace
 
 std::vector<TimeEvent> CollectTimeEvents(CIhmProjetDoc& document)
@@ -40,10 +38,23 @@ std::vector<TimeEvent> CollectTimeEvents(CIhmProjetDoc& document)
     return events;
 }
 
-std::unique_ptr<CIhmWndMagneto> MakeWorkshopClock(CIhmMainFrame& frame, CTargetRunControl& control)
+CWorkshopClock::CWorkshopClock(CIhmMainFrame& frame, CTargetRunControl& control) : m_frame(frame), m_control(control)
 {
+    g_clock = this;
+}
+
+CWorkshopClock::~CWorkshopClock()
+{
+    if (g_clock == this)
+        g_clock = nullptr;
+}
+
+CIhmWndMagneto* CWorkshopClock::Get()
+{
+    if (m_clock)
+        return m_clock.get();
     CIhmWndMagneto::Links links;
-    links.activeDocument = [&frame]() -> CIhmProjetDoc* {
+    links.activeDocument = [&frame = m_frame]() -> CIhmProjetDoc* {
         return dynamic_cast<CIhmFrameProjetDoc*>(frame.GetActiveDocument());
     };
     links.simuCycleCount = [] {
@@ -61,23 +72,32 @@ std::unique_ptr<CIhmWndMagneto> MakeWorkshopClock(CIhmMainFrame& frame, CTargetR
             loader->WriteNbrCycleSimu(static_cast<std::uint32_t>(destination), record, &result);
         }
     };
-    links.toggleSimuRunStop = [&control] { control.ToggleSimuRunStop(); };
-    links.command = [&frame](unsigned command) { frame.Commands().Execute(command); };
+    links.toggleSimuRunStop = [&control = m_control] { control.ToggleSimuRunStop(); };
+    links.command = [&frame = m_frame](unsigned command) { frame.Commands().Execute(command); };
     links.timePrograms = CollectTimeEvents;
-    auto clock = std::make_unique<CIhmWndMagneto>(std::move(links));
-    clock->hide();
-    g_clock = clock.get();
-    return clock;
+    m_clock = std::make_unique<CIhmWndMagneto>(std::move(links));
+    m_clock->hide();
+    return m_clock.get();
+}
+
+std::unique_ptr<CWorkshopClock> MakeWorkshopClock(CIhmMainFrame& frame, CTargetRunControl& control)
+{
+    return std::make_unique<CWorkshopClock>(frame, control);
 }
 
 CIhmWndMagneto* GetWorkshopClock()
 {
-    return g_clock;
+    return g_clock ? g_clock->Get() : nullptr;
+}
+
+CIhmWndMagneto* FindWorkshopClock()
+{
+    return g_clock ? g_clock->Made() : nullptr;
 }
 
 QWidget* MakeWorkshopClockPlace()
 {
-    return new CSharedWindowHost(g_clock, kClockWindowId, QStringLiteral("simulatedTime"));
+    return new CSharedWindowHost(GetWorkshopClock(), kClockWindowId, QStringLiteral("simulatedTime"));
 }
 
 CIhmSimuAiWnd* GetAnalogInputs(CIhmProjetDoc& document)

@@ -217,6 +217,20 @@ TEST_F(SimulationWorkshop, TheFaceShowsThePanelAndItsKeysReachIt)
 
 // The workshop's one clock shows in the bar 59451 of the project's edit
 // frame, and outlives it.
+using ClockWorkshop = CatalogueWorkshop;
+
+TEST_F(ClockWorkshop, TheWorkshopStartsWithoutItsClockAndTheFirstEditFrameMakesIt)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    ASSERT_TRUE(workshop->Create());
+    EXPECT_EQ(FindWorkshopClock(), nullptr);
+    Run(CAppFileCommands::kCmdFileNew);
+    CIhmWndMagneto* clock = FindWorkshopClock();
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(GetWorkshopClock(), clock) << "made once";
+}
+
 TEST_F(SimulationWorkshop, TheEditFrameShowsTheWorkshopsClockInItsBar)
 {
     auto* edit = qobject_cast<CIhmEditFrame*>(project->FindFrame(kViewEdit));
@@ -503,6 +517,9 @@ struct MonitorThreadWorkshop : CatalogueWorkshop {
             return made;
         };
         SetDocServices(services);
+        // The workshop's clock is the simulated time once made: made first,
+        // so that the test's own time source replaces it.
+        ASSERT_TRUE(GetWorkshopClock());
         CIhmMonitorThread::SetSimulatedTime(&cycles);
         Run(CAppFileCommands::kCmdFileNew);
         project = Only();

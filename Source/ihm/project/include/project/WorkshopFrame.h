@@ -145,7 +145,7 @@ private:
     CLoaderTargetRunOrders m_runOrders{[] { return CurrentWorkshopLoader(); }};
     std::unique_ptr<CTargetRunControl> m_runControl;
     std::unique_ptr<CRemoteFrontPanel> m_remotePanel;
-    std::unique_ptr<CIhmWndMagneto> m_clock;
+    std::unique_ptr<CWorkshopClock> m_clock;
     CLoaderSimuCycleSender m_cycleSender{[] { return CurrentWorkshopLoader(); }};
     // The loader orders and identity reads of the active project's session.
     std::unique_ptr<CDocLoaderOrders> m_loaderOrders;
