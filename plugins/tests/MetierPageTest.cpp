@@ -3,6 +3,7 @@
 // state is read back with command 6.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -107,6 +108,31 @@ ParamBlock CamWeek()
     block.Entries[1].Val = Step(18, 0, 0);
     block.Entries[43].Val = 9;  // out of range: day 0 is shown
     return block;
+}
+
+TEST_F(MetierPageTest, APageIsMadeOnItsFirstRequestNotWhenTheLibraryStarts)
+{
+    plugintest::EnsureApplication();
+    for (const char* name : {"K7DC1A40415", "K7DC1A40421", "K7DC1A40422"}) {
+        SCOPED_TRACE(name);
+        MetierModule& library = MetierModule::Get(name);
+        library.Call(kMetierClose);
+        const qsizetype widgets = QApplication::allWidgets().size();
+        ASSERT_EQ(library.Initialise(0), kMetierOk);
+        EXPECT_EQ(QApplication::allWidgets().size(), widgets) << "no widget made by the start";
+        MetierPageRecord first{};
+        MetierPageRecord again{};
+        MetierArgs args{};
+        args.command = kMetierPage;
+        args.page = &first;
+        ASSERT_EQ(library.Call(args), kMetierOk);
+        ASSERT_NE(first.page, nullptr);
+        EXPECT_GT(QApplication::allWidgets().size(), widgets);
+        args.page = &again;
+        ASSERT_EQ(library.Call(args), kMetierOk);
+        EXPECT_EQ(again.page, first.page) << "one page while the library is open";
+        library.Call(kMetierClose);
+    }
 }
 
 TEST_F(MetierPageTest, CamDayValidationAndSteps)

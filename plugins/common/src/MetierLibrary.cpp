@@ -154,13 +154,8 @@ int CMetierLibrary::MakePage()
 {
     if (m_pageMade)
         return kMetierNoPage;
-    // A process without widgets (a tool, a core test) gets the page on its
-    // first request once it has them.
-    if (HasWidgetApplication()) {
-        m_page = CreatePage();
-        if (!m_page)
-            return kMetierNoPage;
-    }
+    // The page is made on its first request (most sessions never open a
+    // block's settings), by then in a process with widgets.
     m_pageMade = true;
     return kMetierOk;
 }

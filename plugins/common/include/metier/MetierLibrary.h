@@ -63,7 +63,7 @@ public:
     QImage Picture(int id) const;
 
 protected:
-    // The block's page, made when a widget application runs.
+    // The block's page, made on its first request in a widget application.
     virtual CParamPage* CreatePage() = 0;
     // The print-out as a table (tabs and line feeds).
     virtual std::u16string PrintTable() const { return {}; }
