@@ -98,8 +98,7 @@ void TlsChannel::DropBuffered()
     if (!gathered_.empty())
         mbedtls_platform_zeroize(gathered_.data(), gathered_.size());
     gathered_.clear();
-    mbedtls_platform_zeroize(randomPool_.data(), randomPool_.size());
-    randomLeft_ = 0;
+    randomPool_.Wipe();
 }
 
 int TlsChannel::LoadCredentials()
@@ -223,22 +222,11 @@ int TlsChannel::Write(const unsigned char* buffer, std::size_t length)
 int TlsChannel::PooledRandom(void* self, unsigned char* buffer, std::size_t length)
 {
     auto* channel = static_cast<TlsChannel*>(self);
-    auto& pool = channel->randomPool_;
-    while (length > 0) {
-        if (channel->randomLeft_ == 0) {
-            if (channel->callbacks_.random(channel->callbacks_.user, pool.data(), pool.size()) != 0)
-                return -1;
-            channel->randomLeft_ = pool.size();
-        }
-        const std::size_t count = std::min(length, channel->randomLeft_);
-        unsigned char* from = pool.data() + (pool.size() - channel->randomLeft_);
-        std::memcpy(buffer, from, count);
-        mbedtls_platform_zeroize(from, count);
-        channel->randomLeft_ -= count;
-        buffer += count;
-        length -= count;
-    }
-    return 0;
+    const ChannelCallbacks& callbacks = channel->callbacks_;
+    const auto fill = [&callbacks](unsigned char* pool, std::size_t size) {
+        return callbacks.random(callbacks.user, pool, size) == 0;
+    };
+    return channel->randomPool_.Take(buffer, length, fill) ? 0 : -1;
 }
 
 bool TlsChannel::FlushGathered()

@@ -184,8 +184,9 @@ TEST_F(TlsLink, NothingBelowTls12NorDheGroupsBelow2048Bits)
         EXPECT_EQ(Open(link, linktest::LoopbackContext(server.port, true)), c.opens ? 0 : 4)
             << server.process.Output();
         EXPECT_EQ(link.IsOpen(), c.opens);
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(link.Channel().CipherSuite(), "TLS-RSA-WITH-AES-128-CBC-SHA");
+        }
         Close(link);
         const std::string output = server.process.StopAndCollect();
         EXPECT_NE(output.find("ClientHello"), std::string::npos) << "the refusal came from the handshake";

@@ -79,11 +79,6 @@ void CollectFrom(CBaseObjet* graphic, CBaseGestObjet& out)
     }
 }
 
-std::vector<CFctBase*> Blocks(const CBaseGestObjet& list)
-{
-    return BlocksOf(list);
-}
-
 // The first block of the list that matches, walking only as far as it.
 template <typename Match>
 CFctBase* FirstBlock(const CBaseGestObjet& list, Match matches)
@@ -138,7 +133,7 @@ CFctBase* CFctGestFonction::FindByType(std::uint16_t type)
 
 void CFctGestFonction::CollectByType(CBaseGestObjet& out, std::uint16_t type)
 {
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         if (block->GetType() == type)
             out.Add(block);
         if (block->GetFamily() == kFamilyMacro) {
@@ -150,7 +145,7 @@ void CFctGestFonction::CollectByType(CBaseGestObjet& out, std::uint16_t type)
 
 void CFctGestFonction::CollectByFamily(CBaseGestObjet& out, std::uint32_t family)
 {
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         const std::uint32_t own = block->GetFamily();
         if (family == 0 ? own != kFamilyMacro : own == family)
             out.Add(block);
@@ -159,7 +154,7 @@ void CFctGestFonction::CollectByFamily(CBaseGestObjet& out, std::uint32_t family
 
 void CFctGestFonction::CollectByBar(CBaseGestObjet& out, CBaseObjet* tab, bool standardBarTab)
 {
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         if (!block->HasOwner(tab))
             continue;
         if (block->GetFamily() == kFamilyUserBar && standardBarTab)
@@ -176,7 +171,7 @@ CFctBase* CFctGestFonction::FindByInputCell(const E_CNX* cell, int* index)
         return nullptr;
     if (m_preparedIndex)
         return m_preparedIndex->BlockWithInput(cell, index);
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         for (int i = 0; i < kInstanceMaxInputs; ++i) {
             if (block->GetInputCell(i) == cell) {
                 if (index)
@@ -192,7 +187,7 @@ CFctBase* CFctGestFonction::FindByOutputRecord(const S_CNX* record, int* index)
 {
     if (!record)
         return nullptr;
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         for (int i = 0; i < kInstanceMaxOutputs; ++i) {
             if (block->GetOutputRecord(i) == record) {
                 if (index)
@@ -208,7 +203,7 @@ CFctBase* CFctGestFonction::FindByPsRecord(const PS_CNX* record, int* index)
 {
     if (!record)
         return nullptr;
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         for (int i = 0; i < kInstanceMaxPs; ++i) {
             if (block->GetPsRecord(i) == record) {
                 if (index)
@@ -222,7 +217,7 @@ CFctBase* CFctGestFonction::FindByPsRecord(const PS_CNX* record, int* index)
 
 bool CFctGestFonction::FindOutputByName(const QString& name, int* index, CFctBase** found)
 {
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         for (int i = 0; i < kInstanceMaxOutputs && block->GetOutputRecord(i); ++i) {
             if (StoredNameIs(block->GetPinName(i, kPinGroupOutput), name)) {
                 if (index)
@@ -238,7 +233,7 @@ bool CFctGestFonction::FindOutputByName(const QString& name, int* index, CFctBas
 
 bool CFctGestFonction::FindPsByName(const QString& name, int* index, CFctBase** found)
 {
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         for (int i = 0; i < kInstanceMaxPs && block->GetPsRecord(i); ++i) {
             if (StoredNameIs(block->GetPinName(i, kPinGroupPs), name)) {
                 if (index)
@@ -268,7 +263,7 @@ bool MatchesSearchText(QString candidate, const QString& text, bool matchCase, b
 
 void CFctGestFonction::FindText(const QString& text, CBaseGestObjet& out, bool matchCase, bool wholeWord)
 {
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         for (const QString& candidate : {block->FormatNumber(), block->GetCommentText()}) {
             if (!MatchesSearchText(candidate, text, matchCase, wholeWord))
                 continue;
@@ -286,7 +281,7 @@ void CFctGestFonction::FindText(const QString& text, CBaseGestObjet& out, bool m
 
 CFctBase* CFctGestFonction::FindInExtList(std::uint16_t type, std::uint8_t index)
 {
-    for (CFctBase* block : Blocks(m_extList)) {
+    for (CFctBase* block : BlocksOf(m_extList)) {
         if (block->GetType() == type && static_cast<std::uint8_t>(block->GetParamValue(0)) == index)
             return block;
     }
@@ -297,7 +292,7 @@ void CFctGestFonction::PurgeExtList()
 {
     if (!m_document)
         return;
-    for (CFctBase* block : Blocks(m_extList)) {
+    for (CFctBase* block : BlocksOf(m_extList)) {
         const auto index = static_cast<std::uint8_t>(block->GetParamValue(0));
         if (m_document->FindMetierType(block->GetType(), index))
             continue;
@@ -310,31 +305,31 @@ void CFctGestFonction::PurgeExtList()
 
 void CFctGestFonction::ClearAllOutputValues()
 {
-    for (CFctBase* block : Blocks(*this))
+    for (CFctBase* block : BlocksOf(*this))
         block->ClearOutputValues();
 }
 
 void CFctGestFonction::CommitAllParamValues()
 {
-    for (CFctBase* block : Blocks(*this))
+    for (CFctBase* block : BlocksOf(*this))
         block->CommitParamValues();
 }
 
 bool CFctGestFonction::HasPendingChanges()
 {
-    const std::vector<CFctBase*> blocks = Blocks(*this);
+    const std::vector<CFctBase*> blocks = BlocksOf(*this);
     return std::any_of(blocks.begin(), blocks.end(), [](CFctBase* block) { return block->HasPendingChanges(); });
 }
 
 void CFctGestFonction::SetAllShowComment(bool on)
 {
-    for (CFctBase* block : Blocks(*this))
+    for (CFctBase* block : BlocksOf(*this))
         block->SetShowComment(on);
 }
 
 void CFctGestFonction::SetAllShowNumber(bool on)
 {
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         block->SetShowBlockNumber(on);
         block->NotifyGfxChanged();
     }
@@ -342,13 +337,13 @@ void CFctGestFonction::SetAllShowNumber(bool on)
 
 void CFctGestFonction::CallOnListNotifyAll()
 {
-    for (CFctBase* block : Blocks(*this))
+    for (CFctBase* block : BlocksOf(*this))
         block->OnListNotify();
 }
 
 void CFctGestFonction::NotifyAllViews()
 {
-    for (CFctBase* block : Blocks(*this))
+    for (CFctBase* block : BlocksOf(*this))
         block->NotifyViews(3, 1);
 }
 
@@ -367,7 +362,7 @@ CFctBase* CFctGestFonction::CloneFonction(CFctBase* block)
 
 int CFctGestFonction::CopyInto(CFctGestFonction& target)
 {
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         CFctBase* clone = CloneFonction(block);
         if (!clone)
             return 0;
@@ -383,7 +378,7 @@ void CFctGestFonction::RenumberBlocks()
 {
     std::uint16_t plain = 0;
     std::uint16_t macro = 1;
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         if (block->GetFamily() == kFamilyMacro) {
             block->SetNumber(static_cast<std::uint16_t>(macro++ << 8));
             block->RenumberInnerBlocks();
@@ -397,7 +392,7 @@ void CFctGestFonction::RenumberBlocks()
 void CFctGestFonction::BuildBitMoveMap()
 {
     m_bitMoves.clear();
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         for (int i = 0; i < kInstanceMaxInputs; ++i) {
             const E_CNX* cell = block->GetInputCell(i);
             if (cell && (cell->SourceS || cell->SourcePs)) {
@@ -414,7 +409,7 @@ void CFctGestFonction::AutoLabelConnexions()
     if (!m_document)
         return;
     m_labelCounter = 1;
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         for (CBaseObjet* graphic : SubscribersOfKind(block, kKindGfxFonction)) {
             for (IFctConnexionPoint* point : OutgoingPoints(graphic)) {
                 if (point->AcceptAutoLabel(QString::asprintf("L%02d", m_labelCounter)))
@@ -443,7 +438,7 @@ void CFctGestFonction::BuildAllLinks(const E_CNX* key, CBaseGestObjet* links, bo
     std::optional<CFctPreparedInputLookup> prepared;
     if (!key)
         prepared.emplace(*this);
-    for (CFctBase* block : Blocks(*this)) {
+    for (CFctBase* block : BlocksOf(*this)) {
         const int found = block->BuildLinks(target, this, key, false);
         if (intoDefinitions && block->GetFamily() == kFamilyMacro) {
             IFctBlockList* definition = block->GetDefinitionBlockList();

@@ -6,7 +6,8 @@
 #include <mbedtls/ssl.h>
 #include <mbedtls/x509_crt.h>
 
-#include <array>
+#include "link/RandomPool.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -102,9 +103,7 @@ private:
     // runs they are gathered and leave in one send.
     bool gathering_ = false;
     std::vector<unsigned char> gathered_;
-    // Every record carries a fresh random IV: drawn from a pool filled by the
-    // random callback in blocks, not by one call per record. Each byte is
-    // handed out once and wiped from the pool.
-    std::array<unsigned char, 1024> randomPool_{};
-    std::size_t randomLeft_ = 0;
+    // Every record carries a fresh random IV: drawn from a pool the random
+    // callback fills in blocks.
+    RandomPool randomPool_;
 };

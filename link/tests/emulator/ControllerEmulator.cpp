@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <mbedtls/net_sockets.h>
 #include <mbedtls/pk.h>
-#include <mbedtls/platform_util.h>
 #include <mbedtls/ssl.h>
 #include <mbedtls/x509_crt.h>
 #include <netinet/in.h>
@@ -21,6 +20,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "link/RandomPool.h"
 
 namespace k52emu {
 namespace {
@@ -61,27 +62,12 @@ bool FillRandom(unsigned char* buffer, std::size_t length)
     return true;
 }
 
-// Random bytes drawn from the system in blocks (each record's IV would
-// otherwise cost a system call), each handed out once and wiped.
+// Random bytes drawn from the system in blocks: each record's IV would
+// otherwise cost a system call.
 int Random(void*, unsigned char* buffer, std::size_t length)
 {
-    thread_local std::array<unsigned char, 1024> pool;
-    thread_local std::size_t left = 0;
-    while (length > 0) {
-        if (left == 0) {
-            if (!FillRandom(pool.data(), pool.size()))
-                return -1;
-            left = pool.size();
-        }
-        const std::size_t count = std::min(length, left);
-        unsigned char* from = pool.data() + (pool.size() - left);
-        std::memcpy(buffer, from, count);
-        mbedtls_platform_zeroize(from, count);
-        left -= count;
-        buffer += count;
-        length -= count;
-    }
-    return 0;
+    thread_local RandomPool pool;
+    return pool.Take(buffer, length, FillRandom) ? 0 : -1;
 }
 
 bool WaitReadable(int fd, int ms)

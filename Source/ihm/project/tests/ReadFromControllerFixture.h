@@ -13,11 +13,8 @@
 
 struct ReadFromController : CatalogueConnectedWorkshop {
     CReadFromController& Read() { return *workshop->ReadFromController(); }
-    // The active project saved as `path`, written to the emulated controller
-    // and closed. The application's silent mode, which the frame enters
-    // around replayed messages, is not there without the application: the
-    // test holds it from here until it pops it.
-    bool SaveWriteAndClose(const QString& path)
+    // The active project saved as `path` from the menu.
+    bool SaveAs(const QString& path)
     {
         k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
             choice.fileName = path;
@@ -25,6 +22,15 @@ struct ReadFromController : CatalogueConnectedWorkshop {
         });
         const bool saved = Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
         k52::ui::SetFileChooser(nullptr);
+        return saved;
+    }
+    // The active project saved as `path`, written to the emulated controller
+    // and closed. The application's silent mode, which the frame enters
+    // around replayed messages, is not there without the application: the
+    // test holds it from here until it pops it.
+    bool SaveWriteAndClose(const QString& path)
+    {
+        const bool saved = SaveAs(path);
         BasePushSilentMode(1);
         const bool written = SendFromExecutor(Frame(), kInstruMsgUploadProgram) == 0;
         return saved && written && workshop->FileCommands().CloseDocumentsForOpen() && Documents().empty();

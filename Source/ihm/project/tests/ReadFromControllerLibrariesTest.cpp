@@ -158,18 +158,6 @@ struct ReadPluginPrograms : ReadFromController {
         return held;
     }
 
-    // The active project saved as `path` from the menu.
-    bool SaveAs(const QString& path)
-    {
-        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
-            choice.fileName = path;
-            return true;
-        });
-        const bool saved = Run(CIhmFrameProjetDoc::kCmdFileSaveAs);
-        k52::ui::SetFileChooser(nullptr);
-        return saved;
-    }
-
     // A program of one level block, never saved, written to the controller,
     // which holds the level library, then closed: the read finds no file
     // and rebuilds the program. The controller the read takes is
