@@ -17,20 +17,31 @@ namespace {
 constexpr std::uint16_t kLastReservedType = 190;
 
 constexpr std::size_t kModelCapacity = 65065;
-constexpr std::uint8_t kOriginBuiltIn = 1;
-constexpr std::uint8_t kOriginAdded = 2;
 constexpr std::size_t kDeviceCapacity = 256;
 
+// An added record kept as its 4 KB blocks that hold a non-zero byte: most
+// of a model record is the unused end of its tables, and a full copy would
+// take (and a get would read) every page of it.
+struct SparseModel {
+    static constexpr std::size_t kBlock = 4096;
+    static constexpr std::size_t kBlocks = (sizeof(BlockModelRecord) + kBlock - 1) / kBlock;
+    static_assert(kBlocks <= 32, "one bit per block");
+
+    std::uint32_t blocksWithData = 0;
+    unsigned char* data = nullptr; // the blocks with data, in order
+
+    static std::size_t BlockSize(std::size_t index)
+    {
+        return std::min(kBlock, sizeof(BlockModelRecord) - index * kBlock);
+    }
+};
+
 struct ModelSlot {
-    const BlockModelRecord* record = nullptr; // built-in or `owned`
-    BlockModelRecord* owned = nullptr;        // the added copy, freed with the slot
-    std::uint16_t type = 0;
-    std::uint8_t origin = 0;                  // kOriginBuiltIn or kOriginAdded
-    // Byte range of `record` known to be zero, written as zeros without
-    // reading it (empty for added records).
-    std::uint32_t zeroFrom = 0;
-    std::uint32_t zeroTo = 0;
-    bool used() const { return record != nullptr; }
+    const BuiltinModel* builtin = nullptr;     // expanded at each get
+    const BuiltinModelNames* names = nullptr;  // of `builtin`, or nullptr
+    SparseModel* added = nullptr;              // owned, freed with the slot
+    std::uint16_t type = 0;                    // the record's own type code
+    bool used() const { return builtin != nullptr || added != nullptr; }
 };
 
 struct ControllerSlot {
@@ -52,10 +63,6 @@ struct ExecutionTimeSlot {
     bool used() const { return table != nullptr; }
 };
 
-// Zero-initialised: the pages of descriptors that no model uses are never
-// touched. Page-aligned so that each record (31 pages) starts on its own page.
-alignas(4096) BlockModelRecord g_builtinRecords[kBuiltinModelCount];
-
 SlotRegistry<ModelSlot, kModelCapacity> g_models;
 SlotRegistry<ControllerSlot, kDeviceCapacity> g_controllers;
 SlotRegistry<ExtensionSlot, kDeviceCapacity> g_extensions;
@@ -71,6 +78,58 @@ Record* CopyOf(const Record& source)
     return copy;
 }
 
+SparseModel* SparseCopyOf(const BlockModelRecord& record)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    auto* copy = static_cast<SparseModel*>(std::calloc(1, sizeof(SparseModel)));
+    if (!copy)
+        return nullptr;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < SparseModel::kBlocks; ++i) {
+        const unsigned char* block = bytes + i * SparseModel::kBlock;
+        const std::size_t size = SparseModel::BlockSize(i);
+        if (block[0] != 0 || std::memcmp(block, block + 1, size - 1) != 0) {
+            copy->blocksWithData |= std::uint32_t{1} << i;
+            kept += size;
+        }
+    }
+    copy->data = static_cast<unsigned char*>(std::malloc(kept ? kept : 1));
+    if (!copy->data) {
+        std::free(copy);
+        return nullptr;
+    }
+    unsigned char* to = copy->data;
+    for (std::size_t i = 0; i < SparseModel::kBlocks; ++i) {
+        if (copy->blocksWithData & (std::uint32_t{1} << i)) {
+            std::memcpy(to, bytes + i * SparseModel::kBlock, SparseModel::BlockSize(i));
+            to += SparseModel::BlockSize(i);
+        }
+    }
+    return copy;
+}
+
+void CopyOut(const SparseModel& model, BlockModelRecord& out)
+{
+    auto* to = reinterpret_cast<unsigned char*>(&out);
+    const unsigned char* from = model.data;
+    for (std::size_t i = 0; i < SparseModel::kBlocks; ++i) {
+        const std::size_t size = SparseModel::BlockSize(i);
+        if (model.blocksWithData & (std::uint32_t{1} << i)) {
+            std::memcpy(to + i * SparseModel::kBlock, from, size);
+            from += size;
+        } else {
+            std::memset(to + i * SparseModel::kBlock, 0, size);
+        }
+    }
+}
+
+void FreeSparse(SparseModel* model)
+{
+    if (model)
+        std::free(model->data);
+    std::free(model);
+}
+
 template <typename Slot, std::size_t Capacity, typename Free>
 void FreeAll(SlotRegistry<Slot, Capacity>& registry, Free free)
 {
@@ -80,8 +139,8 @@ void FreeAll(SlotRegistry<Slot, Capacity>& registry, Free free)
 
 ModelSlot* FindModel(std::uint16_t type)
 {
-    // By the type code inside the record, not the slot's number.
-    return g_models.Find([type](const ModelSlot& slot) { return slot.record->typeCode == type; });
+    // By the record's own type code (an add checks it is the number given).
+    return g_models.Find([type](const ModelSlot& slot) { return slot.type == type; });
 }
 
 ControllerSlot* FindController(std::int32_t key)
@@ -115,22 +174,15 @@ std::uint8_t ExtensionKey(const DES_X_K5& record)
 
 void AttachLibrary()
 {
+    // Built-in records are expanded into the caller's record at each get:
+    // kept expanded they would take 31 pages each, mostly zeros.
     const auto names = BuiltinModelNameTable();
     auto nextNames = names.begin();
-    std::size_t index = 0;
     for (const BuiltinModel& model : BuiltinModels()) {
         while (nextNames != names.end() && nextNames->type < model.type)
             ++nextNames;
         const bool named = nextNames != names.end() && nextNames->type == model.type;
-        BlockModelRecord& record = g_builtinRecords[index++];
-        ExpandBuiltinModel(model, named ? &*nextNames : nullptr, record);
-        // The expansion writes parameter descriptors only below the count:
-        // the rest of the table stays as the zeroed storage left it.
-        const auto unusedParameters = static_cast<std::uint32_t>(
-            offsetof(BlockModelRecord, parameters) + record.parameterCount * sizeof(BlockPinDescriptor));
-        g_models.Occupy(g_models.NextFree(),
-                        ModelSlot{&record, nullptr, model.type, kOriginBuiltIn, unusedParameters,
-                                  static_cast<std::uint32_t>(offsetof(BlockModelRecord, internalVariables))});
+        g_models.Occupy(g_models.NextFree(), ModelSlot{&model, named ? &*nextNames : nullptr, nullptr, model.type});
     }
     g_controllers.Clear();
     g_extensions.Clear();
@@ -139,7 +191,7 @@ void AttachLibrary()
 
 void DetachLibrary()
 {
-    FreeAll(g_models, [](ModelSlot& slot) { std::free(slot.owned); });
+    FreeAll(g_models, [](ModelSlot& slot) { FreeSparse(slot.added); });
     FreeAll(g_controllers, [](ControllerSlot& slot) { std::free(slot.record); });
     FreeAll(g_extensions, [](ExtensionSlot& slot) { std::free(slot.record); });
     FreeAll(g_executionTimes, [](ExecutionTimeSlot& slot) { std::free(slot.table); });
@@ -156,10 +208,10 @@ int AddModel(std::uint16_t type, const BlockModelRecord& record)
     ModelSlot* slot = g_models.NextFree();
     if (!slot)
         return kDc41Refused;
-    BlockModelRecord* copy = CopyOf(record);
+    SparseModel* copy = SparseCopyOf(record);
     if (!copy)
         return kDc41Refused;
-    g_models.Occupy(slot, ModelSlot{copy, copy, type, kOriginAdded});
+    g_models.Occupy(slot, ModelSlot{nullptr, nullptr, copy, type});
     return kDc41Ok;
 }
 
@@ -170,7 +222,7 @@ int RemoveModel(std::uint16_t type)
     ModelSlot* slot = FindModel(type);
     if (!slot)
         return kDc41ModelAbsent;
-    std::free(slot->owned);
+    FreeSparse(slot->added);
     g_models.Release(slot);
     return kDc41Ok;
 }
@@ -182,13 +234,13 @@ int GetModel(std::uint16_t type, BlockModelRecord& out)
     const ModelSlot* slot = FindModel(type);
     if (!slot)
         return kDc41ModelAbsent;
-    // A built-in record is mostly the unused end of its parameter table, never
-    // written: reading it would only bring zero pages in, one fault each.
-    const auto* from = reinterpret_cast<const unsigned char*>(slot->record);
-    auto* to = reinterpret_cast<unsigned char*>(&out);
-    std::memcpy(to, from, slot->zeroFrom);
-    std::memset(to + slot->zeroFrom, 0, slot->zeroTo - slot->zeroFrom);
-    std::memcpy(to + slot->zeroTo, from + slot->zeroTo, sizeof out - slot->zeroTo);
+    if (slot->added) {
+        CopyOut(*slot->added, out);
+    } else {
+        // The expansion writes only what differs from zero.
+        std::memset(&out, 0, sizeof out);
+        ExpandBuiltinModel(*slot->builtin, slot->names, out);
+    }
     return kDc41Ok;
 }
 

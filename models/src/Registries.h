@@ -2,8 +2,8 @@
 //
 // All state is static storage of the one loaded library. Each operation
 // answers a Dc41Result and changes nothing when it refuses. Added records are
-// owned copies, freed on remove and on unload; built-in models are referenced
-// in place and never copied or freed.
+// owned copies, freed on remove and on unload; built-in models are expanded
+// from their table into the caller's record at each get.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,8 @@
 
 namespace modlog {
 
-// Load: expands and registers the built-in models in type order, empties the
-// other registries. Unload: frees every owned copy.
+// Load: registers the built-in models in type order, empties the other
+// registries. Unload: frees every owned copy.
 void AttachLibrary();
 void DetachLibrary();
 

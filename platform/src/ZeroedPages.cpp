@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -41,10 +42,10 @@ int PageMap()
     return map;
 }
 
-// Zeroes every page of the block that was ever written; pages never touched
-// are zero already and stay untouched. The page map tells which pages hold
-// memory (present or swapped out); without it every page is zeroed.
-void ZeroTouchedPages(void* pages, std::size_t size)
+// Which pages of a block from AllocateZeroedPages were ever touched (hold
+// memory, present or swapped out), by the page map; empty when it cannot be
+// read. A page never touched is zero.
+std::vector<bool> TouchedPages(const void* pages, std::size_t size)
 {
     const std::size_t pageSize = PageSize();
     const std::size_t count = (size + pageSize - 1) / pageSize;
@@ -52,17 +53,46 @@ void ZeroTouchedPages(void* pages, std::size_t size)
     const int map = PageMap();
     const auto first = reinterpret_cast<std::uintptr_t>(pages) / pageSize;
     const auto wanted = static_cast<ssize_t>(count * sizeof(std::uint64_t));
-    const bool known = map >= 0 && pread(map, entries.data(), static_cast<std::size_t>(wanted),
-                                         static_cast<off_t>(first * sizeof(std::uint64_t))) == wanted;
-    if (!known) {
-        std::memset(pages, 0, size);
-        return;
-    }
+    if (map < 0 || pread(map, entries.data(), static_cast<std::size_t>(wanted),
+                         static_cast<off_t>(first * sizeof(std::uint64_t))) != wanted)
+        return {};
+    std::vector<bool> touched(count);
+    for (std::size_t i = 0; i < count; ++i)
+        touched[i] = (entries[i] & (kPresent | kSwapped)) != 0;
+    return touched;
+}
+
+// Calls visit(offset, length, touched) for each page of a block from
+// AllocateZeroedPages; false, visiting nothing, without the page map.
+template <typename Visit>
+bool VisitPages(const void* pages, std::size_t size, Visit visit)
+{
+    const std::vector<bool> touched = TouchedPages(pages, size);
+    if (touched.empty())
+        return false;
+    const std::size_t pageSize = PageSize();
+    for (std::size_t i = 0; i < touched.size(); ++i)
+        visit(i * pageSize, std::min(pageSize, size - i * pageSize), touched[i]);
+    return true;
+}
+
+// Zeroes every page of the block that was ever written; pages never touched
+// are zero already and stay untouched (without the page map every page is
+// zeroed).
+void ZeroTouchedPages(void* pages, std::size_t size)
+{
     auto* bytes = static_cast<unsigned char*>(pages);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (entries[i] & (kPresent | kSwapped))
-            std::memset(bytes + i * pageSize, 0, std::min(pageSize, size - i * pageSize));
-    }
+    const bool known = VisitPages(pages, size, [bytes](std::size_t offset, std::size_t length, bool touched) {
+        if (touched)
+            std::memset(bytes + offset, 0, length);
+    });
+    if (!known)
+        std::memset(pages, 0, size);
+}
+
+bool IsAllZero(const unsigned char* bytes, std::size_t size)
+{
+    return size == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0);
 }
 
 struct KeptPages {
@@ -120,6 +150,48 @@ void* AllocateZeroedPages(std::size_t size)
         return kept;
     void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return pages == MAP_FAILED ? nullptr : pages;
+}
+
+void CopyIntoZeroedPages(const void* from, void* to, std::size_t size)
+{
+    const auto* source = static_cast<const unsigned char*>(from);
+    auto* target = static_cast<unsigned char*>(to);
+    const std::size_t pageSize = PageSize();
+    const auto start = reinterpret_cast<std::uintptr_t>(to);
+    std::size_t offset = 0;
+    while (offset < size) {
+        const std::size_t pageEnd = (start + offset) / pageSize * pageSize + pageSize - start;
+        const std::size_t end = std::min(size, pageEnd);
+        if (!IsAllZero(source + offset, end - offset))
+            std::memcpy(target + offset, source + offset, end - offset);
+        offset = end;
+    }
+}
+
+void CopyOutOfZeroedPages(const void* from, void* to, std::size_t size)
+{
+    const auto* source = static_cast<const unsigned char*>(from);
+    auto* target = static_cast<unsigned char*>(to);
+    const bool known = VisitPages(from, size, [source, target](std::size_t offset, std::size_t length, bool touched) {
+        if (touched)
+            std::memcpy(target + offset, source + offset, length);
+        else
+            std::memset(target + offset, 0, length);
+    });
+    if (!known)
+        std::memcpy(to, from, size);
+}
+
+void CopyBetweenZeroedPages(const void* from, void* to, std::size_t size)
+{
+    const auto* source = static_cast<const unsigned char*>(from);
+    auto* target = static_cast<unsigned char*>(to);
+    const bool known = VisitPages(from, size, [source, target](std::size_t offset, std::size_t length, bool touched) {
+        if (touched && !IsAllZero(source + offset, length))
+            std::memcpy(target + offset, source + offset, length);
+    });
+    if (!known)
+        CopyIntoZeroedPages(from, to, size);
 }
 
 void FreeZeroedPages(void* pages, std::size_t size)

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +66,65 @@ TEST(ZeroedPagesTest, FreedPagesServeOnlyTheirOwnSize)
     FreeZeroedPages(large, 3 * 4096);
     FreeZeroedPages(nullptr, 4096);
     EXPECT_EQ(AllocateZeroedPages(0), nullptr);
+}
+
+long PageFaultsSoFar()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Copies out of and between records in zeroed pages give every byte, and
+// neither read nor write the pages that were never touched: a page read
+// takes memory for it as a write does. The records are of a size no other
+// test uses, all kept to the end: no freed (touched) pages come back.
+TEST(ZeroedPagesTest, CopiesTakeOnlyThePagesThatHoldData)
+{
+    struct FreshRecord {
+        unsigned char bytes[29 * 4096 + 7];
+    };
+    struct Case {
+        const char* name;
+        std::size_t at;
+        std::size_t length;
+        unsigned char value;
+    } cases[] = {
+        {"nothing written", 0, 0, 1},
+        {"first byte", 0, 1, 1},
+        {"across a page edge", 4090, 20, 7},
+        {"last byte", sizeof(FreshRecord) - 1, 1, 9},
+        {"a page written with zeros", 8192, 4096, 0},
+    };
+    auto out = std::make_unique<FreshRecord>();
+    std::vector<ZeroedPagesPtr<FreshRecord>> kept;
+    const auto fresh = [&kept] {
+        kept.push_back(MakeZeroedRecord<FreshRecord>());
+        return kept.back().get();
+    };
+    for (const Case& c : cases) {
+        FreshRecord* source = fresh();
+        std::memset(source->bytes + c.at, c.value, c.length);
+
+        std::memset(out->bytes, 0xA5, sizeof out->bytes);
+        long before = PageFaultsSoFar();
+        CopyOutOfZeroedPages(source, out.get(), sizeof(FreshRecord));
+        EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        EXPECT_EQ(std::memcmp(out->bytes, source->bytes, sizeof out->bytes), 0) << c.name;
+
+        FreshRecord* copy = fresh();
+        before = PageFaultsSoFar();
+        CopyBetweenZeroedPages(source, copy, sizeof(FreshRecord));
+        EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        EXPECT_EQ(std::memcmp(copy->bytes, source->bytes, sizeof copy->bytes), 0) << c.name;
+
+        // Into zeroed pages from an ordinary record, in memory already.
+        FreshRecord* fromOrdinary = fresh();
+        before = PageFaultsSoFar();
+        CopyIntoZeroedPages(out.get(), fromOrdinary, sizeof(FreshRecord));
+        EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        EXPECT_EQ(std::memcmp(fromOrdinary->bytes, source->bytes, sizeof out->bytes), 0) << c.name;
+    }
 }
 
 TEST(ZeroedPagesTest, AForkedChildZeroesThePagesItTouched)

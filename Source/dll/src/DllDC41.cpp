@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "dll/DllTexts.h"
+#include "fct/FctBaseFonction.h"
 #include "platform/MessageBox.h"
+#include "platform/ZeroedPages.h"
 
 namespace {
 
@@ -20,10 +22,11 @@ constexpr std::int32_t kExecutionTimeTableSize = sizeof(ExecutionTimeTable);
 // Pin kinds of the one input of each internal model: bit, word, double word.
 constexpr std::array<std::int32_t, 3> kInternalPinKinds = {kKindBit, kKindWord, kKindDword};
 
-std::array<BlockModelRecord, 3>& InternalModels()
+// In zeroed pages, of which each model takes one.
+std::array<k52::platform::ZeroedPagesPtr<BlockModelRecord>, 3>& InternalModels()
 {
-    static const auto models = std::make_unique<std::array<BlockModelRecord, 3>>();
-    return *models;
+    static std::array<k52::platform::ZeroedPagesPtr<BlockModelRecord>, 3> models;
+    return models;
 }
 
 void FillInternalModel(BlockModelRecord& record, std::uint16_t type, std::int32_t pinKind)
@@ -49,7 +52,9 @@ CDllDC41::~CDllDC41()
 
 const BlockModelRecord& CDllDC41::GetInternalModel(int i)
 {
-    return InternalModels().at(static_cast<std::size_t>(i));
+    static const BlockModelRecord notLoaded{};
+    const auto& model = InternalModels().at(static_cast<std::size_t>(i));
+    return model ? *model : notLoaded;
 }
 
 int CDllDC41::Load(const QString& path)
@@ -67,11 +72,17 @@ int CDllDC41::Load(const QString& path)
         Unload();
         return 0;
     }
+    // Each is made in the scratch record, which the library reads whole
+    // without taking new pages, and kept in zeroed pages.
+    BlockModelRecord* made = ModelScratchRecord();
+    if (!made)
+        return 0;
     auto& models = InternalModels();
-    for (std::size_t i = 0; i < models.size(); ++i)
-        FillInternalModel(models[i], kInternalModelTypes[i], kInternalPinKinds[i]);
     for (std::size_t i = 0; i < models.size(); ++i) {
-        if (!AddModele(kInternalModelTypes[i], &models[i]))
+        FillInternalModel(*made, kInternalModelTypes[i], kInternalPinKinds[i]);
+        models[i] = k52::platform::MakeZeroedRecord<BlockModelRecord>();
+        k52::platform::CopyIntoZeroedPages(made, models[i].get(), sizeof *made);
+        if (!AddModele(kInternalModelTypes[i], made))
             return 0;
     }
     return 1;

@@ -11,10 +11,12 @@
 #include <QRegularExpression>
 
 #include "dll/DllTexts.h"
+#include "fct/FctBaseFonction.h"
 #include "fct/FctPictures.h"
 #include "fct/FctServices.h"
 #include "platform/CodePage1252.h"
 #include "platform/MessageBox.h"
+#include "platform/ZeroedPages.h"
 #include "shell/FormatMessageText.h"
 
 using namespace k52::platform;
@@ -36,10 +38,7 @@ std::uint32_t GetMetierLanguage()
     return g_language;
 }
 
-CDllMetier::CDllMetier() : m_model(std::make_unique<BlockModelRecord>())
-{
-    std::memset(m_model.get(), 0, sizeof *m_model);
-}
+CDllMetier::CDllMetier() : m_model(k52::platform::MakeZeroedRecord<BlockModelRecord>()) {}
 
 CDllMetier::~CDllMetier()
 {
@@ -117,17 +116,24 @@ int CDllMetier::Initialise(std::uint32_t language)
 
 int CDllMetier::GetModele(bool registerModel)
 {
-    std::memset(m_model.get(), 0, sizeof *m_model);
+    // The library writes the whole record: into the scratch record, already
+    // in memory, then kept in zeroed pages, only those holding data touched.
+    BlockModelRecord* written = ModelScratchRecord();
+    if (!written)
+        return 0;
+    std::memset(written, 0, sizeof *written);
     MetierArgs args{};
     args.command = kMetierModel;
-    args.model = m_model.get();
-    if (Checked(args) != kMetierOk)
+    args.model = written;
+    const int result = Checked(args);
+    m_model = k52::platform::MakeZeroedRecord<BlockModelRecord>();
+    k52::platform::CopyIntoZeroedPages(written, m_model.get(), sizeof *written);
+    if (result != kMetierOk)
         return 0;
-    std::memcpy(&m_type, reinterpret_cast<const std::uint8_t*>(m_model.get()) + kMetierModelTypeOffset,
-                sizeof m_type);
+    std::memcpy(&m_type, reinterpret_cast<const std::uint8_t*>(written) + kMetierModelTypeOffset, sizeof m_type);
     if (registerModel) {
         if (IFctModelSource* models = GetFctModelSource())
-            models->AddModele(m_model.get());
+            models->AddModele(written);
     }
     return 1;
 }

@@ -18,6 +18,16 @@ namespace k52::platform {
 void* AllocateZeroedPages(std::size_t size);
 // Pages from AllocateZeroedPages with the same `size`; null is ignored.
 void FreeZeroedPages(void* pages, std::size_t size);
+// Copies `size` bytes into `to`, known to be zero, leaving every page of
+// `to` alone whose bytes would stay zero: such a page is never touched.
+void CopyIntoZeroedPages(const void* from, void* to, std::size_t size);
+// Copies a block from AllocateZeroedPages into any `to`, every byte of it:
+// pages of `from` never touched are zero and are not read (reading a page
+// takes memory for it as writing does).
+void CopyOutOfZeroedPages(const void* from, void* to, std::size_t size);
+// Copies between two blocks from AllocateZeroedPages, `to` still zero:
+// only touched pages of `from` are read, only non-zero ones written.
+void CopyBetweenZeroedPages(const void* from, void* to, std::size_t size);
 
 template <typename Record>
 struct ZeroedPagesDeleter {
@@ -38,6 +48,16 @@ ZeroedPagesPtr<Record> MakeZeroedRecord()
     if (!pages)
         throw std::bad_alloc();
     return ZeroedPagesPtr<Record>(static_cast<Record*>(pages));
+}
+
+// A copy, in zeroed pages, of a record that is itself in zeroed pages: only
+// the pages that hold data are read and written.
+template <typename Record>
+ZeroedPagesPtr<Record> CopyZeroedRecord(const Record& record)
+{
+    ZeroedPagesPtr<Record> copy = MakeZeroedRecord<Record>();
+    CopyBetweenZeroedPages(&record, copy.get(), sizeof(Record));
+    return copy;
 }
 
 }  // namespace k52::platform

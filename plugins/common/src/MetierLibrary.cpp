@@ -35,10 +35,9 @@ k52::platform::SurfaceRect Grown(k52::platform::SurfaceRect rect)
 CMetierLibrary::CMetierLibrary(MetierLibraryTraits traits)
     : m_traits(std::move(traits)),
       m_keyedModel(BuildKeyedModel(m_traits.shape)),
-      m_model(std::make_unique<BlockModelRecord>(*m_keyedModel)),
-      m_params(std::make_unique<ParamBlock>())
+      m_model(k52::platform::CopyZeroedRecord(*m_keyedModel)),
+      m_params(k52::platform::MakeZeroedRecord<ParamBlock>())
 {
-    std::memset(m_params.get(), 0, sizeof *m_params);
     m_infoWords.ownPage = 1;
     m_infoWords.ownSummary = 1;
 }
@@ -66,7 +65,7 @@ int CMetierLibrary::Run(const MetierArgs& args) noexcept
         case kMetierModel:
             if (!args.model)
                 return kMetierNullPointer;
-            std::memcpy(args.model, m_model.get(), sizeof *m_model);
+            k52::platform::CopyOutOfZeroedPages(m_model.get(), args.model, sizeof *m_model);
             return kMetierOk;
         case kMetierDescriptor:
             return Descriptor(args);
@@ -75,7 +74,7 @@ int CMetierLibrary::Run(const MetierArgs& args) noexcept
         case kMetierGetParams:
             if (!args.params)
                 return kMetierNullPointer;
-            std::memcpy(args.params, m_params.get(), sizeof *m_params);
+            k52::platform::CopyOutOfZeroedPages(m_params.get(), args.params, sizeof *m_params);
             return kMetierOk;
         case kMetierSetParams:
             if (!args.params)
@@ -123,8 +122,8 @@ int CMetierLibrary::Initialise(const MetierInfoWords* words)
     for (std::size_t i = 0; i < kDeclaredLanguages.size(); ++i) {
         if (kDeclaredLanguages[i] != i)
             continue;
-        BlockModelRecord copy = *m_keyedModel;
-        if (!ResolveModelNames(copy, MetierTextFile(TextFilePath(&kLibraryAnchor, static_cast<int>(i)))))
+        const auto copy = k52::platform::CopyZeroedRecord(*m_keyedModel);
+        if (!ResolveModelNames(*copy, MetierTextFile(TextFilePath(&kLibraryAnchor, static_cast<int>(i)))))
             return kMetierTextsFailed;
     }
     const std::filesystem::path path = TextFilePath(&kLibraryAnchor, Language());
@@ -133,7 +132,7 @@ int CMetierLibrary::Initialise(const MetierInfoWords* words)
     m_texts = MetierTextFile(path);
     // Names are resolved from the keyed model every time, so that a library
     // closed and initialised again finds its keys.
-    *m_model = *m_keyedModel;
+    m_model = k52::platform::CopyZeroedRecord(*m_keyedModel);
     return ResolveModelNames(*m_model, m_texts) ? kMetierOk : kMetierTextsFailed;
 }
 

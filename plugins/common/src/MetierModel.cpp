@@ -35,10 +35,9 @@ bool ResolveName(char (&field)[N], const MetierTextFile& texts)
 
 }  // namespace
 
-std::unique_ptr<BlockModelRecord> BuildKeyedModel(const MetierBlockShape& shape)
+k52::platform::ZeroedPagesPtr<BlockModelRecord> BuildKeyedModel(const MetierBlockShape& shape)
 {
-    auto model = std::make_unique<BlockModelRecord>();
-    std::memset(model.get(), 0, sizeof *model);
+    auto model = k52::platform::MakeZeroedRecord<BlockModelRecord>();
     SetName(model->name, "1");
     model->typeCode = shape.type;
     model->inputCount = static_cast<std::uint8_t>(shape.inputKinds.size());

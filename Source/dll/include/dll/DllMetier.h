@@ -15,6 +15,7 @@
 #include "dll/DllBase.h"
 #include "fct/FctDllMetier.h"
 #include "platform/Picture.h"
+#include "platform/ZeroedPages.h"
 
 namespace dlltext {
 inline constexpr std::uint32_t kMetierUnknown = 37076;     // "Erreur module fonction métier inconnu"
@@ -114,7 +115,7 @@ private:
     MetierEntry m_entry = nullptr;
     std::array<k52::platform::PictureHandle, kMetierPictureCount> m_pictures;
     std::uint32_t m_constructed = 1;
-    std::unique_ptr<BlockModelRecord> m_model;
+    k52::platform::ZeroedPagesPtr<BlockModelRecord> m_model;  // most of it zero, never touched
     MetierSimuRecord m_simuRecord{};
     std::map<std::uint32_t, std::vector<VariableRecord>> m_variables;
 };

@@ -28,6 +28,10 @@
 BlockModelRecord* AllocateModelRecord();
 bool FillModelRecord(std::uint16_t type, BlockModelRecord* record);
 void FreeModelRecord(BlockModelRecord*& record);
+// A record for a model source to write whole and to copy from, one per
+// thread and kept for the next use: being in memory already, writing and
+// reading it take no new pages. Null when it cannot be had.
+BlockModelRecord* ModelScratchRecord();
 
 // A point on a block's picture; (-1, -1): no fixed place.
 struct FctPinPoint {

@@ -81,9 +81,11 @@ private:
     int VariableTable(const MetierVariableTable* table) const;
 
     MetierLibraryTraits m_traits;
-    std::unique_ptr<BlockModelRecord> m_keyedModel;
-    std::unique_ptr<BlockModelRecord> m_model;
-    std::unique_ptr<ParamBlock> m_params;
+    // Records in zeroed pages: most of their bytes stay zero, and those
+    // pages are never touched.
+    k52::platform::ZeroedPagesPtr<BlockModelRecord> m_keyedModel;
+    k52::platform::ZeroedPagesPtr<BlockModelRecord> m_model;
+    k52::platform::ZeroedPagesPtr<ParamBlock> m_params;
     MetierInfoWords m_infoWords{};
     std::array<k52::platform::PictureHandle, kMetierPictureCount> m_pictures;
     MetierTextFile m_texts;

@@ -8,6 +8,7 @@
 
 #include "MetierEntries.h"
 #include "metier/MetierTexts.h"
+#include "platform/ZeroedPages.h"
 
 namespace metier {
 
@@ -33,7 +34,8 @@ inline constexpr std::size_t kMetierNameMax = 47;
 
 // The model with its names as keys: block "1", inputs "101".., outputs
 // "201".., the first 20 parameters "NULL".
-std::unique_ptr<BlockModelRecord> BuildKeyedModel(const MetierBlockShape& shape);
+// In zeroed pages: only the pages its fields take are touched.
+k52::platform::ZeroedPagesPtr<BlockModelRecord> BuildKeyedModel(const MetierBlockShape& shape);
 
 // Replaces every name that is a key by its text (cut to 47 bytes); empty
 // and "NULL" names are kept. False when a text is missing: the model is then
