@@ -1,5 +1,6 @@
 #include "platform/gfx/QtPicture.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
@@ -28,16 +29,12 @@ public:
 
 // The bitmap decoder fills rows missing at the end of a cut file instead of
 // failing: an uncompressed ".bmp" must hold all the rows its header claims.
-bool BmpRowsComplete(const QString& path)
+bool BmpRowsComplete(const QByteArray& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(34);
-    if (header.size() < 34 || !header.startsWith("BM"))
+    if (file.size() < 34 || !file.startsWith("BM"))
         return true;  // not a bitmap file: its own decoder checks it
-    const auto u32 = [&header](int at) { return qFromLittleEndian<quint32>(header.constData() + at); };
-    const auto u16 = [&header](int at) { return qFromLittleEndian<quint16>(header.constData() + at); };
+    const auto u32 = [&file](int at) { return qFromLittleEndian<quint32>(file.constData() + at); };
+    const auto u16 = [&file](int at) { return qFromLittleEndian<quint16>(file.constData() + at); };
     if (u32(14) < 40)
         return true;
     const quint32 compression = u32(30);
@@ -49,14 +46,22 @@ bool BmpRowsComplete(const QString& path)
     return file.size() >= static_cast<qint64>(u32(10)) + stride * std::abs(height);
 }
 
+// The file is read once, whole, and decoded from memory: the decoder alone
+// would open it, and the row check again.
 QImage DecodePictureFile(const QString& path)
 {
-    QImageReader reader(path);
+    constexpr qint64 kLargestFile = qint64{kPictureAllocationLimitMb} * 1024 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() > kLargestFile)
+        return {};
+    QBuffer bytes;
+    bytes.setData(file.readAll());
+    if (!BmpRowsComplete(bytes.data()) || !bytes.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&bytes);
     reader.setAllocationLimit(kPictureAllocationLimitMb);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
-        return {};
-    if (!BmpRowsComplete(path))
         return {};
     QImage image;
     if (!reader.read(&image) || image.size() != size)
