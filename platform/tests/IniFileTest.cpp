@@ -214,8 +214,9 @@ TEST(IniFileWrite, NamesWithOuterBlanksAndLookAlikeValuesRoundTrip)
         const std::string text = scratch.Read("x.ini");
         const bool otherKey = std::string(c.file).find("other") != std::string::npos;
         EXPECT_EQ(std::count(text.begin(), text.end(), '='), otherKey ? 2 : 1) << "one line per key: " << text;
-        if (otherKey)
+        if (otherKey) {
             EXPECT_EQ(back.GetString(u"S", u"other", u""), u"\u00E9t\u00E9");
+        }
     }
 }
 

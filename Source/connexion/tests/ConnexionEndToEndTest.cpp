@@ -159,8 +159,9 @@ TEST_P(SessionEndToEnd, EthernetSettingsChangeOnlyTheirBytesOfTheControllersTabl
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
         const bool patched = i == 477 || (i >= 478 && i < 496) || (i >= 585 && i <= 606);
-        if (!patched)
+        if (!patched) {
             EXPECT_EQ(after[i], before[i]) << "byte " << i;
+        }
     }
     EXPECT_EQ(std::string(after.begin() + 478, after.begin() + 496), "PUMP1             ");
     EXPECT_EQ(after[606], 1);

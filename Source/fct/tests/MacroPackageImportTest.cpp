@@ -134,8 +134,9 @@ protected:
         CIdentiteMacro identity;
         EXPECT_TRUE(identity.ReadFile(folder + QStringLiteral("/macid.mc3")));
         change(folder, identity);
-        if (writeIdentity && QFile::exists(folder + QStringLiteral("/macid.mc3")))
+        if (writeIdentity && QFile::exists(folder + QStringLiteral("/macid.mc3"))) {
             EXPECT_TRUE(identity.WriteFile(folder + QStringLiteral("/macid.mc3")));
+        }
         const QString path = Packages() + u'/' + name;
         QFile::remove(path);
         EXPECT_EQ(ZipFolder(folder, path), ZipResult::kOk);

@@ -191,8 +191,9 @@ TEST_F(PictureControlsTest, BitmapDrawsIntoItsDrawingRectangle)
         const QImage image = control.grab().toImage();
         const QPoint inside = c.expected.center();
         EXPECT_GT(PixelOf(image, inside.x(), inside.y()).blue(), 150);
-        if (c.expected.width() < 40)
+        if (c.expected.width() < 40) {
             EXPECT_EQ(PixelOf(image, 35, 25), PixelOf(empty, 35, 25)) << "nothing drawn outside the rectangle";
+        }
     }
 }
 

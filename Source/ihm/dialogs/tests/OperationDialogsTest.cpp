@@ -396,8 +396,9 @@ TEST(PathShortening, KeepsTheHeadAndAsManyTrailingDirectoriesAsFit)
         SCOPED_TRACE(c.path.toStdString());
         const QString shown = ShortenPath(c.path, 64);
         EXPECT_EQ(shown, c.shown);
-        if (!c.shown.startsWith(QString(70, u'n')))
+        if (!c.shown.startsWith(QString(70, u'n'))) {
             EXPECT_LE(shown.size(), 64);
+        }
     }
 }
 

@@ -87,8 +87,9 @@ TEST_F(GfxLinkTest, BlockPinsTakeSideKindStyleAndMaskFromTheBlock)
         const gfxpin::PinStyle style = gfxpin::StyleOfKind(s.kind);
         EXPECT_EQ(style.penWidth, 2);
         EXPECT_EQ(style.filled, s.filled);
-        if (s.filled)
+        if (s.filled) {
             EXPECT_EQ(style.fill, s.fill);
+        }
     }
 }
 

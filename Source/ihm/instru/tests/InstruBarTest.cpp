@@ -93,16 +93,18 @@ TEST_F(InstruWorkshop, TheBarShowsEightBlackFramedButtonsInOneColumn)
         ASSERT_NE(item->window, nullptr) << i;
         EXPECT_EQ(item->window->size(), QSize(33, 33)) << i;
         EXPECT_EQ(item->window->x(), bar->Item(0)->window->x()) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(item->window->y(), bar->Item(i - 1)->window->y()) << i;
+        }
     }
     const QImage picture = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
     // Black around the buttons: the corners and the gap below the last one.
     const QRect last = bar->Item(7)->window->geometry();
     EXPECT_EQ(QColor(picture.pixel(0, 0)), QColor(Qt::black));
     EXPECT_EQ(QColor(picture.pixel(picture.width() - 1, 0)), QColor(Qt::black));
-    if (last.bottom() + 1 < picture.height())
+    if (last.bottom() + 1 < picture.height()) {
         EXPECT_EQ(QColor(picture.pixel(last.center().x(), last.bottom() + 1)), QColor(Qt::black));
+    }
 
     const QImage reference(ReferencePath());
     if (reference.isNull() || qEnvironmentVariableIsSet("K52_WRITE_REFERENCE")) {

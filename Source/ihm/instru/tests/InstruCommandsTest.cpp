@@ -69,10 +69,12 @@ TEST_F(InstruWorkshop, StatesFollowTheSessionAndTheExecutor)
         if (execution != Execution::Idle)
             StartRun(execution == Execution::Paused);
         for (const Recording recording : {Recording::Stopped, Recording::Recording, Recording::Paused}) {
-            if (recording != Recording::Stopped)
+            if (recording != Recording::Stopped) {
                 ASSERT_EQ(session.StartRecording(QString()), 0) << session.LastError().toStdString();
-            if (recording == Recording::Paused)
+            }
+            if (recording == Recording::Paused) {
                 ASSERT_EQ(session.Pause(1), 0);
+            }
             for (const auto& [command, expected] : ExpectedStates(recording, execution)) {
                 SCOPED_TRACE(::testing::Message() << "command " << command << " recording " << int(recording)
                                                   << " execution " << int(execution));

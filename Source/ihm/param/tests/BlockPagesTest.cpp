@@ -660,8 +660,9 @@ TEST_F(BlockPagesTest, AnalogRangesFollowTheTerminalOfTheBlocksGraphicInTheEditV
 TEST_F(BlockPagesTest, ComparisonCodesLimitsAndComment)
 {
     for (int position = -1; position < 6; ++position)
-        if (position >= 0)
+        if (position >= 0) {
             EXPECT_EQ(CIhmParamFbdCompare32::PositionOfCode(CIhmParamFbdCompare32::CodeOfPosition(position)), position);
+        }
     EXPECT_EQ(CIhmParamFbdCompare32::CodeOfPosition(-1), 1);
     EXPECT_EQ(CIhmParamFbdCompare32::PositionOfCode(9), -1);
 
@@ -715,8 +716,9 @@ TEST_F(BlockPagesTest, PwmDenominatorRangeAndCarriedFields)
         EXPECT_FALSE(Find<QLineEdit>(page, 8001)->isEnabled());
         Type(page, 8002, c.typed);
         EXPECT_EQ(page.UpdateData(true), c.accepted);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(LastMessage().contains("100")) << "the range message comes first";
+        }
         page.StoreParams(*record);
         EXPECT_EQ(Value(*record, "P1_N0_SORTIE_PHYSIQUE"), 0x1234);
         EXPECT_EQ(record->Directive, 1);

@@ -248,8 +248,9 @@ TEST_F(ModbusPageTest, OutsideEditionTheListedControlsAreDisabled)
                                        Page::kIpAddress});
             for (const int id : ids)
                 EXPECT_FALSE(page.GetDlgItem(id)->isEnabled()) << type << " control " << id;
-            if (!serial)
+            if (!serial) {
                 EXPECT_TRUE(page.GetDlgItem(Page::kTriggeredRadio)->isEnabled()) << "request radios stay usable";
+            }
             return k52::ui::kIdCancel;
         });
     }

@@ -766,10 +766,12 @@ TEST(ParseTypedValue, DigitsWithOneLeadingMinus)
                          Case{"99999999999999999999999", true, 0}}) {
         std::int64_t value = 0;
         EXPECT_EQ(ParseTypedValue(QString::fromLatin1(c.text), value), c.ok) << c.text;
-        if (c.ok && c.value)
+        if (c.ok && c.value) {
             EXPECT_EQ(value, c.value) << c.text;
-        if (c.ok && std::strlen(c.text) > 12)
+        }
+        if (c.ok && std::strlen(c.text) > 12) {
             EXPECT_GT(value, 32767) << "too long reads as out of range";
+        }
     }
 }
 
@@ -1041,8 +1043,9 @@ TEST_F(DisplayPageTest, TheScreenWarnsWhereItemsOverlap)
         auto* warning = page.Item<QLabel>(CIhmParamFbdDisplay32::kOverlapLabel);
         ASSERT_NE(warning, nullptr);
         EXPECT_EQ(!warning->isHidden(), c.warning != nullptr);
-        if (c.warning)
+        if (c.warning) {
             EXPECT_EQ(warning->text(), QString::fromUtf16(c.warning));
+        }
         // Navy paper by default; an overlapping item is drawn inverted.
         const ScreenShot shown(*page.GetEditor());
         EXPECT_EQ(shown.Paper(c.currentCell), c.currentOverlaps ? kHighlight : kNavy) << c.currentCell;

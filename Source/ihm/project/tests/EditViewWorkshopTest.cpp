@@ -538,8 +538,9 @@ TEST_F(EditViewWorkshop, DroppedInputAndOutputBlocksJoinTheFreeTerminalTheyCover
     EXPECT_EQ(first->Rect().right, t1.right);
     EXPECT_TRUE(inputs[1]->IsConnected());
     const int param = first->GetGraphicBlock()->FindParam("N0_SORTIE_PHYSIQUE");
-    if (param >= 0)
+    if (param >= 0) {
         EXPECT_EQ(first->GetGraphicBlock()->GetParamValue(param) & 0x1F, inputs[1]->GetIndex() + 1);
+    }
     // The same place again: the taken terminal is passed over.
     auto [second, attachedSecond] = dropAt(kInputTor, between);
     EXPECT_EQ(attachedSecond, 1);

@@ -105,10 +105,12 @@ TEST_F(ModuleChoiceFixture, ChangingTheControllerOfAnOpenProgram)
         EXPECT_EQ(wizard.last.programType, static_cast<int>(kDocProgramFbd));
         EXPECT_EQ(wizard.last.startPage, 1);
         EXPECT_EQ(project->CanUndo(), c.step);
-        if (c.step)
+        if (c.step) {
             EXPECT_EQ(project->GetUndoName(), LoadResString(kTextChangeController));
-        if (c.choice >= 0)
+        }
+        if (c.choice >= 0) {
             EXPECT_EQ(project->GetController()->GetName(), controllers[c.choice]->GetName());
+        }
         EXPECT_EQ(board[0] == 0 && board[199] == 0, c.cleared);
         EXPECT_EQ(Documents().size(), 1u);
         // Leave the program for the next case.

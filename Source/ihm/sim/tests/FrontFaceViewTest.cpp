@@ -519,9 +519,10 @@ TEST(FacePicture, TheFaceTakesItsPicturesSize)
         frame.show();
         const QImage drawn = frame.grab().toImage();
         ASSERT_EQ(drawn.size(), c.face);
-        if (c.withPicture)
+        if (c.withPicture) {
             EXPECT_EQ(drawn.pixel(c.face.width() - 1, c.face.height() - 1), FacePictureResources::kCase)
                 << "the picture's far corner";
+        }
     }
 }
 

@@ -90,8 +90,9 @@ TEST(SimulatedClock, NextSwitchingTimes)
         SCOPED_TRACE(c.name);
         const std::optional<QDateTime> next = NextTimeEvent(c.shown, {c.event});
         EXPECT_EQ(next.has_value(), c.expected.isValid());
-        if (next && c.expected.isValid())
+        if (next && c.expected.isValid()) {
             EXPECT_EQ(*next, c.expected);
+        }
     }
     // The earliest of several.
     const auto both = NextTimeEvent(monday, {cases[3].event, cases[0].event});

@@ -60,8 +60,9 @@ TEST_F(SimulationBarTest, ButtonsStand34PixelsApartAndRunTheirCommands)
     for (const unsigned id : CIhmK5BarSimu::kButtons) {
         QWidget* button = bar.Control(static_cast<int>(id));
         ASSERT_TRUE(button) << id;
-        if (x >= 0)
+        if (x >= 0) {
             EXPECT_EQ(button->x() - x, 34) << id;
+        }
         x = button->x();
         static_cast<QAbstractButton*>(button)->click();
     }

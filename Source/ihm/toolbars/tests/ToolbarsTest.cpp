@@ -912,8 +912,9 @@ TEST_F(PaletteFixture, DropsAddWhatAUserTabLacksAndTheMacroTabTakesMacrosIntoThe
         ui.shown.clear();
         posted.clear();
         EXPECT_EQ(bar.OnDragEnter(data.get(), kKeyLeftButton, {5, 5}), c.entered) << c.name;
-        if (c.entered != kDropEffectNone)
+        if (c.entered != kDropEffectNone) {
             EXPECT_EQ(bar.OnDragOver(kKeyLeftButton, {6, 6}), c.entered) << c.name;
+        }
         bar.OnDrop(data.get(), kDropEffectCopy, {6, 6});
         std::vector<std::pair<std::int32_t, std::int32_t>> buttons;
         for (const auto& button : userTab->Boutons())

@@ -572,14 +572,18 @@ TEST_F(FormeFixture, AWidthCommandChecksOnlyItsItemAndEachStyleCommandIsOneNamed
             EXPECT_EQ(b->GetFillColour(), fillBefore);
             EXPECT_EQ(b->GetPenWidth(), widthBefore);
         }
-        if (c.command == formecmd::kApplyFillColour)
+        if (c.command == formecmd::kApplyFillColour) {
             EXPECT_EQ(b->GetFillColour(), 0x00FF00u);
-        if (c.command == formecmd::kApplyWidth)
+        }
+        if (c.command == formecmd::kApplyWidth) {
             EXPECT_EQ(b->GetPenWidth(), 1);
-        if (c.command == formecmd::kWidthTriple)
+        }
+        if (c.command == formecmd::kWidthTriple) {
             EXPECT_EQ(b->GetPenWidth(), 3);
-        if (c.command == formecmd::kBorder)
+        }
+        if (c.command == formecmd::kBorder) {
             EXPECT_FALSE(b->IsPenVisible());
+        }
     }
     EXPECT_EQ(steps->cancelled, 0);
 }

@@ -1170,8 +1170,9 @@ TEST_F(ViewFixture, PrintPreviewHidesTheEightBarsAndTheMenuAndPutsBackWhatWasSho
     EXPECT_FALSE(frame->IsPrintPreview());
     EXPECT_TRUE(window->isMaximized());
     for (BarKind kind : kinds)
-        if (frame->Bar(kind))
+        if (frame->Bar(kind)) {
             EXPECT_EQ(frame->Bar(kind)->isVisible(), kind != BarKind::Draw) << static_cast<int>(kind);
+        }
     EXPECT_TRUE(frame->menuBar()->isVisible());
 }
 
