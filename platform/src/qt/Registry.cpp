@@ -108,6 +108,20 @@ std::optional<QString> ReadText(QSettings& settings, const QString& section, con
     return value->toString();
 }
 
+// Whether the file would hold `value` as it holds `stored` already: bytes as
+// bytes, anything else as its text (the file holds text; a value written by
+// this process may still be cached as the number it was written as).
+bool SameInFile(const QVariant& stored, const QVariant& value)
+{
+    const bool storedBytes = stored.typeId() == QMetaType::QByteArray;
+    const bool valueBytes = value.typeId() == QMetaType::QByteArray;
+    if (storedBytes || valueBytes)
+        return storedBytes && valueBytes && stored.toByteArray() == value.toByteArray();
+    if (stored.typeId() == QMetaType::QStringList || !stored.canConvert<QString>() || !value.canConvert<QString>())
+        return false;
+    return stored.toString() == value.toString();
+}
+
 }  // namespace
 
 // The in-memory copy of one settings file, shared by its Registry objects.
@@ -273,7 +287,12 @@ bool Registry::Write(const QString& section, const QString& entry, const QVarian
         return false;
     std::lock_guard lock(file_->mutex);
     QSettings& settings = file_->settings;
-    settings.setValue(SettingsKey(settings, section, entry), value);
+    const QString key = SettingsKey(settings, section, entry);
+    // The same value again (a layout saved unchanged at each exit) leaves
+    // the file as it is.
+    if (settings.contains(key) && SameInFile(settings.value(key), value))
+        return true;
+    settings.setValue(key, value);
     file_->pending = true;
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -156,6 +158,51 @@ TEST_F(RegistryTest, ManyWritesThenExitGiveOneRewrite)
     QSettings file(path, QSettings::IniFormat);
     EXPECT_EQ(file.value(QStringLiteral("Bars/Bar9")).toInt(), 99);
     EXPECT_EQ(file.value(QStringLiteral("Lang")).toString(), QStringLiteral("3"));
+}
+
+// Values written again as the file holds them (a layout saved unchanged at
+// each exit) leave it as it is; one changed value rewrites it.
+TEST_F(RegistryTest, WritingWhatTheFileHoldsRewritesNothing)
+{
+    const QString section = QStringLiteral("DockStateK5-Bar0");
+    const auto open = [] { return Registry(QStringLiteral("Vexa"), QStringLiteral("Layouts"), QStringLiteral("1.4")); };
+    {
+        Registry first = open();
+        first.WriteInt(section, QStringLiteral("BarID"), 59432);
+        first.WriteString(section, QStringLiteral("Name"), QStringLiteral("Standard"));
+        first.WriteBinary(section, QStringLiteral("Place"), QByteArray("\x01\x00\x02", 3));
+    }
+
+    CountedRewrites counted;
+    {
+        // Read back from the file, as text: written again, in this process's types.
+        Registry again = open();
+        Registry::WriteGroup group(again);
+        again.WriteInt(section, QStringLiteral("barid"), 59432);
+        again.WriteString(section, QStringLiteral("Name"), QStringLiteral("Standard"));
+        again.WriteBinary(section, QStringLiteral("Place"), QByteArray("\x01\x00\x02", 3));
+        again.WriteString(section, QStringLiteral("BarID"), QStringLiteral("59432"));
+    }
+    EXPECT_EQ(counted.rewrites, 0);
+
+    struct Change {
+        const char* name;
+        std::function<void(Registry&)> write;
+    } changes[] = {
+        {"another number", [&](Registry& r) { r.WriteInt(section, QStringLiteral("BarID"), 59433); }},
+        {"the number as other text", [&](Registry& r) { r.WriteString(section, QStringLiteral("BarID"), QStringLiteral("059433")); }},
+        {"other bytes", [&](Registry& r) { r.WriteBinary(section, QStringLiteral("Place"), QByteArray("\x01", 1)); }},
+        {"bytes for a text", [&](Registry& r) { r.WriteBinary(section, QStringLiteral("Name"), QByteArray("Standard")); }},
+        {"a new value", [&](Registry& r) { r.WriteInt(section, QStringLiteral("Visible"), 0); }},
+    };
+    Registry changing = open();
+    for (const Change& change : changes) {
+        const int before = counted.rewrites;
+        change.write(changing);
+        ASSERT_TRUE(changing.Flush());
+        EXPECT_EQ(counted.rewrites, before + 1) << change.name;
+    }
+    EXPECT_EQ(changing.GetInt(section, QStringLiteral("BarID"), 0), 59433);
 }
 
 TEST_F(RegistryTest, AWriteGroupReachesTheFileInOneRewriteAtItsEnd)

@@ -30,6 +30,19 @@ void WriteOwnerOnly(const QString& path)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// A file of its own that holds these bytes already, for its owner's eyes
+// only: the session files are saved at every exit, mostly unchanged, and a
+// rewrite waits for the disk.
+bool HoldsAlready(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != bytes.size() ||
+        (info.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
 std::uint32_t ReadU32(CBaseFile& file)
 {
     std::uint32_t value = 0;
@@ -226,6 +239,8 @@ bool CSessionFiles::FailsAt(SessionFilesConfig::SaveStep step) const
 bool CSessionFiles::ReplaceWholeFile(const QString& path, const QByteArray& bytes, int openTries)
 {
     using Step = SessionFilesConfig::SaveStep;
+    if (HoldsAlready(path, bytes))
+        return true;
     CreateFolderPath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     m_createAttempts = 0;

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -291,6 +292,44 @@ TEST_F(SessionFilesTest, RecipientDirectoryRoundTripAndUnreadableFileKeptAside)
     EXPECT_TRUE(directory.entry.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(config.directoryPath));
     EXPECT_EQ(ReadAll(config.directoryPath + QStringLiteral(".bad")), foreign);
+}
+
+// Saved at every exit, a session file that already holds what would be
+// written, for its owner alone, is left in place; new contents or a file
+// others may read are written again.
+TEST_F(SessionFilesTest, AnUnchangedSessionFileIsNotWrittenAgain)
+{
+    const auto inode = [](const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    directory.entry = QStringLiteral("Dupont;0612345678");
+    CSessionFiles files(config);
+    files.SaveSettings(Defaults());
+    files.SaveRecipientDirectory();
+    const ino_t settingsFile = inode(config.settingsPath);
+    const ino_t bookFile = inode(config.directoryPath);
+    ASSERT_NE(settingsFile, ino_t{0});
+    ASSERT_NE(bookFile, ino_t{0});
+
+    files.SaveSettings(Defaults());
+    files.SaveRecipientDirectory();
+    EXPECT_EQ(inode(config.settingsPath), settingsFile);
+    EXPECT_EQ(inode(config.directoryPath), bookFile);
+
+    const QByteArray sameBook = ReadAll(config.directoryPath);
+    QFile::setPermissions(config.directoryPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    files.SaveRecipientDirectory();
+    EXPECT_NE(inode(config.directoryPath), bookFile);
+    EXPECT_EQ(ReadAll(config.directoryPath), sameBook);
+    EXPECT_EQ(QFileInfo(config.directoryPath).permissions() & QFile::ReadOther, 0);
+
+    directory.entry = QStringLiteral("Durand;0698765432");
+    const ino_t before = inode(config.directoryPath);
+    files.SaveRecipientDirectory();
+    EXPECT_NE(inode(config.directoryPath), before);
+    EXPECT_NE(ReadAll(config.directoryPath), sameBook);
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(SessionFilesTest, MissingOwnersLeaveTheirFilesAlone)
