@@ -5,12 +5,21 @@
 
 #include "app/EndOnTermination.h"
 #include "app/OstraneMain.h"
+#include "platform/StartupHeap.h"
 #include "param/IhmPageFactory.h"
 #include "project/ModuleChoiceWizard.h"
 #include "project/WorkshopFrame.h"
 
+namespace {
+
+// What start-up puts on the heap, with room to spare.
+constexpr std::size_t kStartUpHeap = 16 << 20;
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    k52::platform::PrepareHeapForStartUp(kStartUpHeap);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ostrane"));
     EndEveryLoopOnTermination(app);
