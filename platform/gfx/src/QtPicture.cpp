@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QtEndian>
@@ -46,19 +47,16 @@ bool BmpRowsComplete(const QByteArray& file)
     return file.size() >= static_cast<qint64>(u32(10)) + stride * std::abs(height);
 }
 
-// The file is read once, whole, and decoded from memory: the decoder alone
-// would open it, and the row check again.
-QImage DecodePictureFile(const QString& path)
+// Decodes `bytes` with the decoder of `format` alone, or, with an empty
+// format, with whichever decoder knows them.
+QImage DecodePicture(const QByteArray& bytes, const QByteArray& format)
 {
-    constexpr qint64 kLargestFile = qint64{kPictureAllocationLimitMb} * 1024 * 1024;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() > kLargestFile)
+    QBuffer device;
+    device.setData(bytes);
+    if (!device.open(QIODevice::ReadOnly))
         return {};
-    QBuffer bytes;
-    bytes.setData(file.readAll());
-    if (!BmpRowsComplete(bytes.data()) || !bytes.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&bytes);
+    QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAllocationLimit(kPictureAllocationLimitMb);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
@@ -67,6 +65,24 @@ QImage DecodePictureFile(const QString& path)
     if (!reader.read(&image) || image.size() != size)
         return {};
     return image;
+}
+
+// The file is read once, whole, and decoded from memory (the decoder alone
+// would open it, and the row check again). Its suffix names the decoder
+// first: finding one by content asks every decoder the toolkit has, and
+// loads each image plugin to do so.
+QImage DecodePictureFile(const QString& path)
+{
+    constexpr qint64 kLargestFile = qint64{kPictureAllocationLimitMb} * 1024 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() > kLargestFile)
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (!BmpRowsComplete(bytes))
+        return {};
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    QImage image = suffix.isEmpty() ? QImage() : DecodePicture(bytes, suffix);
+    return image.isNull() ? DecodePicture(bytes, {}) : image;
 }
 
 // What tells one content of a file from another without reading it.

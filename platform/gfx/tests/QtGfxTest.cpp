@@ -110,6 +110,28 @@ TEST_F(QtGfxTest, DamagedAndOversizedPictureFilesGiveNoPicture)
     }
 }
 
+// The suffix names the decoder tried first; a picture under another
+// format's suffix, or none, still reads by its contents.
+TEST_F(QtGfxTest, APictureReadsWhateverItsSuffixSays)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QImage checker = Checker(5, 3);
+    struct Case {
+        const char* name;
+        const char* format;
+    } cases[] = {
+        {"png.png", "PNG"}, {"png.bmp", "PNG"}, {"bmp.png", "BMP"}, {"bmp", "BMP"}, {"png.PNG", "PNG"},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder.filePath(QLatin1StringView(c.name));
+        ASSERT_TRUE(checker.save(path, c.format)) << c.name;
+        const QImage read = ReadPictureFile(path);
+        ASSERT_EQ(read.size(), checker.size()) << c.name;
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), checker) << c.name;
+    }
+}
+
 // Files read again are not decoded again while unchanged, yet a rewritten
 // file gives its new pixels and a caller's change to its copy stays its own.
 TEST_F(QtGfxTest, PictureFilesReadAgainFollowTheirContentOnDisk)

@@ -265,7 +265,8 @@ std::u16string CMetierLibrary::PageText(int key) const
 
 QImage CMetierLibrary::Picture(int id) const
 {
-    return QImage(QStringLiteral(":/%1/%2.png").arg(QLatin1String(m_traits.resourcePrefix)).arg(id));
+    return k52::platform::ReadPictureFile(
+        QStringLiteral(":/%1/%2.png").arg(QLatin1String(m_traits.resourcePrefix)).arg(id));
 }
 
 }  // namespace metier

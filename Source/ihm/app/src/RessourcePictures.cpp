@@ -129,7 +129,7 @@ QCursor CRessourcePictures::LoadCursorById(std::uint32_t number) const
     QString file = FindNumbered(number, {".cur"});
     if (file.isEmpty())
         file = BuiltIn("cursors", number, ".png");
-    const QPixmap picture = file.isEmpty() ? QPixmap() : QPixmap(file);
+    const QPixmap picture = file.isEmpty() ? QPixmap() : QPixmap::fromImage(k52::platform::ReadPictureFile(file));
     return picture.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(picture);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/BarSupport.h"
 #include "controls/IhmK7Button.h"
+#include "platform/gfx/QtPicture.h"
 #include "platform/ui/Commands.h"
 #include "toolbars/ToolbarPictures.h"
 
@@ -30,7 +31,7 @@ constexpr int kSessionOpen = 2;
 QImage LoadPicture(std::uint32_t text)
 {
     const QString path = ToolbarPicturePath(text);
-    return path.isEmpty() ? QImage() : QImage(path);
+    return path.isEmpty() ? QImage() : k52::platform::ReadPictureFile(path);
 }
 
 }  // namespace
