@@ -33,12 +33,12 @@ bool PrepareHeapForStartUp(std::size_t reserve)
     const std::uintptr_t huge = HugePageSize();
     if (huge == 0 || (huge & (huge - 1)) != 0 || reserve < huge || reserve > (std::size_t{1} << 30))
         return false;
-    if (mallopt(M_TOP_PAD, static_cast<int>(reserve)) != 1 || mallopt(M_MMAP_THRESHOLD, kHeapAllocationsUpTo) != 1)
-        return false;
     // One allocation larger than the free end of the heap makes it grow, by
     // the reserve on top.
     const std::size_t freeEnd = mallinfo2().keepcost;
     if (freeEnd >= kHeapAllocationsUpTo / 2)
+        return false;
+    if (mallopt(M_TOP_PAD, static_cast<int>(reserve)) != 1 || mallopt(M_MMAP_THRESHOLD, kHeapAllocationsUpTo) != 1)
         return false;
     const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
     void* volatile growth = std::malloc(freeEnd + 4096);

@@ -80,8 +80,7 @@ int CDllDC41::Load(const QString& path)
     auto& models = InternalModels();
     for (std::size_t i = 0; i < models.size(); ++i) {
         FillInternalModel(*made, kInternalModelTypes[i], kInternalPinKinds[i]);
-        models[i] = k52::platform::MakeZeroedRecord<BlockModelRecord>();
-        k52::platform::CopyIntoZeroedPages(made, models[i].get(), sizeof *made);
+        models[i] = k52::platform::ZeroedCopyOf(*made);
         if (!AddModele(kInternalModelTypes[i], made))
             return 0;
     }

@@ -126,8 +126,7 @@ int CDllMetier::GetModele(bool registerModel)
     args.command = kMetierModel;
     args.model = written;
     const int result = Checked(args);
-    m_model = k52::platform::MakeZeroedRecord<BlockModelRecord>();
-    k52::platform::CopyIntoZeroedPages(written, m_model.get(), sizeof *written);
+    m_model = k52::platform::ZeroedCopyOf(*written);
     if (result != kMetierOk)
         return 0;
     std::memcpy(&m_type, reinterpret_cast<const std::uint8_t*>(written) + kMetierModelTypeOffset, sizeof m_type);

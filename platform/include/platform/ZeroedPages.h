@@ -50,6 +50,16 @@ ZeroedPagesPtr<Record> MakeZeroedRecord()
     return ZeroedPagesPtr<Record>(static_cast<Record*>(pages));
 }
 
+// A copy, in zeroed pages, of a record in ordinary memory: only the pages
+// that hold a non-zero byte are written.
+template <typename Record>
+ZeroedPagesPtr<Record> ZeroedCopyOf(const Record& record)
+{
+    ZeroedPagesPtr<Record> copy = MakeZeroedRecord<Record>();
+    CopyIntoZeroedPages(&record, copy.get(), sizeof(Record));
+    return copy;
+}
+
 // A copy, in zeroed pages, of a record that is itself in zeroed pages: only
 // the pages that hold data are read and written.
 template <typename Record>
