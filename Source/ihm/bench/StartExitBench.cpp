@@ -1,8 +1,9 @@
 // Start and exit of the built program, offscreen, as whole processes: spawned
 // in a home of its own, told to close as a session does (SIGTERM) once it
 // handles that signal, reaped. The yardstick is a minimal Qt Widgets program
-// that shows its window and quits; "x_minimal" is the ratio of their mean
-// times (run by hand, never by CTest).
+// that shows its window and quits, run right after each run of the program so
+// that both see the same state of a shared machine: "x_minimal" is the median
+// of the pairs' ratios (run by hand, never by CTest).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -12,9 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,14 +56,36 @@ private:
     fs::path folder_;
 };
 
-bool CatchesTerm(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-    return false;
-}
+// Whether a process handles SIGTERM yet, from its status file. The file is
+// opened once and read again from its start at each look: the watcher shares
+// the machine with the program it watches, and should take little of it.
+class TermWatch {
+public:
+    explicit TermWatch(pid_t pid) : fd_(open(("/proc/" + std::to_string(pid) + "/status").c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~TermWatch()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    TermWatch(const TermWatch&) = delete;
+    TermWatch& operator=(const TermWatch&) = delete;
+
+    bool CatchesTerm()
+    {
+        if (fd_ < 0)
+            return false;
+        const ssize_t length = pread(fd_, buffer_, sizeof buffer_ - 1, 0);
+        if (length <= 0)
+            return false;
+        buffer_[length] = '\0';
+        const char* line = std::strstr(buffer_, "\nSigCgt:");
+        return line && (std::strtoull(line + 8, nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+
+private:
+    int fd_;
+    char buffer_[4096];
+};
 
 // One run: the seconds from spawn to reaping; negative when it failed.
 double RunOnce(const std::string& program, const Home& home, bool tellToClose)
@@ -85,10 +109,15 @@ double RunOnce(const std::string& program, const Home& home, bool tellToClose)
         return -1;
     if (tellToClose) {
         int status = 0;
-        while (!CatchesTerm(pid)) {
+        TermWatch watch(pid);
+        while (!watch.CatchesTerm()) {
             if (waitpid(pid, &status, WNOHANG) == pid)
                 return -1;  // ended before it could be told
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // The program installs its handler early in main and acts on the
+            // signal at its first event-loop turn, tens of milliseconds later:
+            // a look every 2 ms tells it in time and leaves it the processor
+            // when both share one.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         kill(pid, SIGTERM);
     }
@@ -98,41 +127,46 @@ double RunOnce(const std::string& program, const Home& home, bool tellToClose)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? spent.count() : -1;
 }
 
-double g_minimalSeconds = 0;
-
-void Measure(benchmark::State& state, const std::string& program, bool tellToClose, double* keep)
+double Median(std::vector<double> values)
 {
-    const Home home;
-    if (RunOnce(program, home, tellToClose) < 0) {  // the first run makes the settings
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The program and the yardstick in turn; the iteration's time is the one of
+// `program` (told to close when `tellToClose`).
+void Measure(benchmark::State& state, const std::string& program, bool tellToClose)
+{
+    const Home home, minimalHome;
+    // The first runs make the settings.
+    if (RunOnce(program, home, tellToClose) < 0 || RunOnce(K52_MINIMAL_WIDGETS, minimalHome, false) < 0) {
         state.SkipWithError(("cannot run " + program).c_str());
         return;
     }
-    double total = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         const double seconds = RunOnce(program, home, tellToClose);
-        if (seconds < 0) {
-            state.SkipWithError(("a run of " + program + " failed").c_str());
+        const double minimal = RunOnce(K52_MINIMAL_WIDGETS, minimalHome, false);
+        if (seconds < 0 || minimal <= 0) {
+            state.SkipWithError(("a run of " + program + " or of the yardstick failed").c_str());
             return;
         }
         state.SetIterationTime(seconds);
-        total += seconds;
+        ratios.push_back(seconds / minimal);
     }
-    const double mean = total / double(state.iterations());
-    if (keep)
-        *keep = mean;
-    if (g_minimalSeconds > 0)
-        state.counters["x_minimal"] = mean / g_minimalSeconds;
+    state.counters["x_minimal"] = Median(ratios);
 }
 
 void BM_MinimalWidgetsStartExit(benchmark::State& state)
 {
-    Measure(state, K52_MINIMAL_WIDGETS, false, &g_minimalSeconds);
+    Measure(state, K52_MINIMAL_WIDGETS, false);
 }
 BENCHMARK(BM_MinimalWidgetsStartExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_OstraneStartExit(benchmark::State& state)
 {
-    Measure(state, K52_OSTRANE, true, nullptr);
+    Measure(state, K52_OSTRANE, true);
 }
 BENCHMARK(BM_OstraneStartExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
