@@ -55,7 +55,10 @@ bool WaitForWorker(k52::platform::Event& done, int firstMilliseconds, const QStr
         done.Wait();
         return true;
     }
-    return animated ? waits->WaitWithAnimation(done, text) : waits->WaitWithProgress(done, text);
+    const bool shownToTheEnd = animated ? waits->WaitWithAnimation(done, text) : waits->WaitWithProgress(done, text);
+    // A wait window can close before the work ends (accepted from outside):
+    // only the event says the worker is done with what the caller owns.
+    return shownToTheEnd && done.Wait(std::chrono::milliseconds(0));
 }
 
 std::size_t SlotListCount(const DocSlotList& list)

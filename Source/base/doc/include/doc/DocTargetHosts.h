@@ -228,8 +228,11 @@ public:
     virtual void SetViewsMode(int mode) = 0;
     virtual void HighlightFlaggedBlock() = 0;
     // The simulated-clock window: a period from now to 7 days later, then
-    // action n (1 start, 3 stop and reset, 6 stop all timers).
+    // one of the clock actions below.
     virtual void ResetClockPeriod(CIhmProjetDoc& document) = 0;
+    static constexpr int kClockStart = 1;
+    static constexpr int kClockStopReset = 3;
+    static constexpr int kClockStopTimers = 6;
     virtual void ClockAction(int action) = 0;
     virtual void MacroViewCopyValues() = 0;
     // After a session: views relaid out, front face cleared, edition bars.
@@ -351,6 +354,8 @@ IDocSessionDialogs* GetSessionDialogs();
 const DocTargetServices& GetDocTargetServices();
 
 // The shared wait of a worker: wait `first` for the event, then the host's
-// wait dialog until the event is set or the user cancels. True when the
-// event was set; without a wait host it waits for the event.
+// wait dialog until the event is set or the user cancels. True only when the
+// event was set (a dialog closed otherwise counts as a cancel, after which the
+// caller still waits for the worker); without a wait host it waits for the
+// event.
 bool WaitForWorker(k52::platform::Event& done, int firstMilliseconds, const QString& text, bool animated);
