@@ -66,16 +66,38 @@ function(k52_test_header_donor)
         <gtest/gtest.h> <gmock/gmock.h> <functional> <map> <memory> <string> <vector>)
 endfunction()
 
+# Links a test or bench program with mold where it is installed. Such a program
+# needs no packed relocations, which mold writes without the C library's
+# version mark, so that the program would not load.
+function(k52_link_fast target)
+    if(NOT K52_LINKER_MOLD)
+        return()
+    endif()
+    get_target_property(options ${target} LINK_OPTIONS)
+    if(options)
+        list(REMOVE_ITEM options "LINKER:-z,pack-relative-relocs")
+        set_target_properties(${target} PROPERTIES LINK_OPTIONS "${options}")
+    endif()
+    target_link_options(${target} PRIVATE -fuse-ld=mold)
+endfunction()
+
 # A GoogleTest program whose cases CTest lists one by one.
 # Usage: k52_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2)
 function(k52_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    k52_link_fast(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     # Helpers every test may use (a full disk for one scope).
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/tests/support)
     k52_project_target(${name})
     k52_test_code(${name})
+    # Test files compile in batches: a batch loads the header image and parses
+    # Qt's and the project's headers once for several files, which is most of
+    # what one test file costs to compile.
+    set_target_properties(${name} PROPERTIES
+        UNITY_BUILD ${K52_UNITY}
+        UNITY_BUILD_BATCH_SIZE ${K52_TEST_BATCH_SIZE})
     # Every test file starts with the same heavy framework headers: parse them
     # once for the whole build (one header image of ~100 MB, not one per program).
     k52_test_header_donor()
@@ -97,6 +119,8 @@ function(k52_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     find_package(benchmark REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
+    k52_link_fast(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
     k52_project_target(${name})
 endfunction()
+

@@ -8,9 +8,6 @@
 namespace compiler_test {
 namespace {
 
-constexpr std::uint16_t kAnd4 = 2;
-constexpr std::uint16_t kTimeSwitch = 29;
-
 TEST(CapacityClassTest, QuotientRule)
 {
     struct Case {

@@ -7,11 +7,6 @@
 namespace compiler_test {
 namespace {
 
-constexpr std::uint16_t kAnd4 = 2;
-constexpr std::uint16_t kGain = 9;
-constexpr std::uint16_t kInConst = 49;
-constexpr std::uint16_t kMulDiv = 81;
-
 class CodeImageTest : public CompilerTest {
 protected:
     std::array<std::uint16_t, 7> HeaderSizes(const std::uint8_t* header) const

@@ -42,14 +42,24 @@ inline std::unique_ptr<DES_K7> RoomyController()
 struct TimeSpec {
     std::uint16_t type;
     std::uint32_t time;
-    std::uint8_t slots = 0;
+    std::uint8_t pluginSlots = 0;
 };
 
-// Block types of the SFC tests.
+// Block types of the model library that the tests compile.
+inline constexpr std::uint16_t kAlt = 1;
+inline constexpr std::uint16_t kAnd4 = 2;
+inline constexpr std::uint16_t kDisplay = 7;
+inline constexpr std::uint16_t kGain = 9;
+inline constexpr std::uint16_t kTimeSwitch = 29;
 inline constexpr std::uint16_t kResettableInitialStep = 42;
 inline constexpr std::uint16_t kInitialStep = 43;
 inline constexpr std::uint16_t kStep = 44;
 inline constexpr std::uint16_t kConvOr2 = 46;
+inline constexpr std::uint16_t kInConst = 49;
+inline constexpr std::uint16_t kMulDiv = 81;
+inline constexpr std::uint16_t kCamBlock = 82;
+inline constexpr std::uint16_t kTimerAc2 = 91;
+inline constexpr std::uint16_t kTimeSwitchUser = 350;
 
 class CompilerTest : public ::testing::Test {
 protected:
@@ -84,7 +94,7 @@ protected:
             ExecutionTimeEntry& entry = table->entries[table->entryCount++];
             entry.blockType = time.type;
             entry.executionTime = time.time;
-            entry.pluginSlots = time.slots;
+            entry.pluginSlots = time.pluginSlots;
         }
         const std::int32_t size = sizeof(ExecutionTimeTable);
         perf(kDc41RemovePerf, nullptr, nullptr, &key, nullptr, nullptr, nullptr);

@@ -7,9 +7,6 @@ namespace {
 
 using InitialisationTest = CompilerTest;
 
-constexpr std::uint16_t kAlt = 1;
-constexpr std::uint16_t kStep = 44;
-constexpr std::uint16_t kCamBlock = 82;
 constexpr int kBad = 0; // the initialisation cannot be expressed: 83
 
 // Op-codes by kind, in the columns neither, R, S, R and S.

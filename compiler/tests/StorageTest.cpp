@@ -6,11 +6,6 @@
 namespace compiler_test {
 namespace {
 
-constexpr std::uint16_t kAlt = 1;
-constexpr std::uint16_t kDisplay = 7;
-constexpr std::uint16_t kTimeSwitch = 29;
-constexpr std::uint16_t kTimeSwitchUser = 350;
-
 class StorageTest : public CompilerTest {
 protected:
     // Compiles with the order numbers given: block i gets `ranks[i]`.

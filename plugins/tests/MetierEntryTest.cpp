@@ -25,7 +25,7 @@ struct LibraryCase {
     std::uint8_t index;
     std::uint16_t simuSize;
     std::uint8_t minor;
-    std::uint8_t slots;
+    std::uint8_t pluginSlots;
     std::uint32_t value;
     std::uint8_t inputs, outputs;
     std::uint16_t parameters;
@@ -124,7 +124,7 @@ TEST_P(MetierEntryTest, IdentityModelAndDescriptors)
     EXPECT_EQ(descriptor.triple1, 1);
     EXPECT_EQ(descriptor.triple2, 0);
     EXPECT_EQ(descriptor.triple3, 0);
-    EXPECT_EQ(descriptor.pluginSlots, c.slots);
+    EXPECT_EQ(descriptor.pluginSlots, c.pluginSlots);
     EXPECT_EQ(descriptor.executionTime, c.value);
     args.descriptorIndex = 0x100;  // only the low byte counts
     ASSERT_EQ(Library().Call(args), kMetierOk);

@@ -10,7 +10,7 @@
 namespace simu::test {
 namespace {
 
-constexpr std::uint16_t kNot = 23, kCopyBit = 65, kSetBit = 39, kInitConstB = 12, kInitConstD = 14;
+constexpr std::uint16_t kSetBit = 39, kInitConstB = 12, kInitConstD = 14;
 
 class InterpreterTest : public SimTest {
 protected:

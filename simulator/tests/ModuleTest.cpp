@@ -7,20 +7,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "BuiltProgramFolder.h"
 #include "SimuEntries.h"
 #include "SimuInterface.h"
 
 namespace {
 
-std::string ProgramFile(const std::string& name)
-{
-    const char* dir = std::getenv("K52_PROGRAM_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
-}
-
 class Loaded {
 public:
-    explicit Loaded(const std::string& name) : handle_(dlopen(ProgramFile(name).c_str(), RTLD_NOW | RTLD_LOCAL))
+    explicit Loaded(const std::string& name) : handle_(dlopen(BuiltProgramFile(name).c_str(), RTLD_NOW | RTLD_LOCAL))
     {
         EXPECT_NE(handle_, nullptr) << name << ": " << dlerror();
     }

@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "BuiltProgramFolder.h"
 #include "SimuEntries.h"
 #include "SimuInterface.h"
 
 namespace {
-
-std::string ProgramFile(const std::string& name)
-{
-    const char* dir = std::getenv("K52_PROGRAM_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
-}
 
 enum Key : std::uint8_t { kNone = 0, kOk = 1, kEsc = 2, kUp = 4, kDown = 8 };
 
@@ -25,8 +20,8 @@ enum Key : std::uint8_t { kNone = 0, kOk = 1, kEsc = 2, kUp = 4, kDown = 8 };
 class Build {
 public:
     explicit Build(int language)
-        : interf_(dlopen(ProgramFile("K7dc4c_Interf.so").c_str(), RTLD_NOW | RTLD_LOCAL)),
-          build_(dlopen(ProgramFile("K7dc44_SimuFBD_" + std::to_string(language) + ".so").c_str(),
+        : interf_(dlopen(BuiltProgramFile("K7dc4c_Interf.so").c_str(), RTLD_NOW | RTLD_LOCAL)),
+          build_(dlopen(BuiltProgramFile("K7dc44_SimuFBD_" + std::to_string(language) + ".so").c_str(),
                         RTLD_NOW | RTLD_LOCAL))
     {
         if (!interf_ || !build_)

@@ -18,10 +18,10 @@ namespace {
 
 constexpr int kSteps = 100;          // entry calls of a run
 constexpr int kCyclesPerStep = 10;   // program cycles of each: 1000 in all
-constexpr std::uint16_t kNot = 23, kCopyBit = 65, kCopyWord = 67;
+constexpr std::uint16_t kCopyWord = 67;
 
 // Display and text registrations, which name flash positions.
-class RecordingPanel : public PanelHooks {
+class RegistrationLog : public PanelHooks {
 public:
     void Register_Display_Block(std::uint32_t operand) override { log.push_back(operand); }
     void Register_Text_Block(std::uint32_t operand, std::uint8_t block) override
@@ -102,7 +102,7 @@ protected:
     {
         K52dc37_Initialisation_Interface();
         Library_State() = LibraryState{};
-        RecordingPanel panel;
+        RegistrationLog panel;
         Set_Panel(&panel);
         Set_Predecoding(predecoded);
         std::mt19937 rng(52);

@@ -18,6 +18,9 @@
 
 namespace simu::test {
 
+// Opcodes several tests run.
+inline constexpr std::uint16_t kNot = 23, kCopyBit = 65;
+
 // Bytes of an instruction's operands; words little-endian.
 class Operands {
 public:

@@ -32,7 +32,7 @@ std::unique_ptr<Record> Filled()
 }
 
 template <typename Record>
-const std::uint8_t* Bytes(const Record& record)
+const std::uint8_t* RawBytes(const Record& record)
 {
     return reinterpret_cast<const std::uint8_t*>(&record);
 }
@@ -42,7 +42,7 @@ template <typename Record>
 void ExpectMoved(const std::vector<std::uint8_t>& old, const Record& record, std::size_t from, std::size_t to,
                  std::size_t length)
 {
-    EXPECT_EQ(std::memcmp(old.data() + from, Bytes(record) + to, length), 0)
+    EXPECT_EQ(std::memcmp(old.data() + from, RawBytes(record) + to, length), 0)
         << "old " << from << " -> new " << to << " (" << length << ")";
 }
 

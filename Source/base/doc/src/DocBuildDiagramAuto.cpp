@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kAnswerAsk = 13;
 constexpr int kLastMacroNumber = 127;
 
 // The program model's graph as the construction fills it.
@@ -180,7 +179,7 @@ void CIhmProjetDoc::BuildDiagramAuto()
     std::optional<ConstructionAutoInProgress> construction(std::in_place, this);
 
     int result = 0;
-    if (!CompileToImage(false, result, false, 0, true, kAnswerAsk) || CDllDC42::IsFatalError(result))
+    if (!CompileToImage(false, result, false, 0, true, CompileRequest::kAnswerAsk) || CDllDC42::IsFatalError(result))
         return;
     ProgramTable* table = GetProgramTable();
     if (!table)

@@ -20,7 +20,6 @@ constexpr std::uint32_t kTextReadOrWrite = 38035;
 constexpr int kStatusSame = 40;
 constexpr int kStatusParamsDiffer = 41;
 constexpr int kStatusContentsDiffer = 42;
-constexpr int kAnswerAsk = 13;
 
 }  // namespace
 
@@ -43,7 +42,7 @@ bool CIhmProjetDoc::CompareWithController(bool showIdentical, int destination)
     if (typeIndex >= 0 && static_cast<std::size_t>(typeIndex) < identity.size()
         && identity[typeIndex] == m_programType) {
         std::vector<std::uint8_t> image(kDocImageSize, 0);
-        CompileRequest request{0, image.data(), true, kTextCompileQuestion, true, kAnswerAsk, true};
+        CompileRequest request{0, image.data(), true, kTextCompileQuestion, true, CompileRequest::kAnswerAsk, true};
         if (!CompileProgram(request) || CDllDC42::IsFatalError(request.result))
             return false;
         k52::platform::Event done(k52::platform::Event::ResetMode::Manual);

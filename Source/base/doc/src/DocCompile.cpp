@@ -36,7 +36,6 @@ constexpr std::uint32_t kCmdCompileOther = 2;
 constexpr int kResultRefused = 20;
 constexpr int kResultPerformance = 90;
 constexpr int kResultNotRun = 91;
-constexpr int kAnswerAsk = 13;
 constexpr std::uint32_t kCmdCheckProgram = 32916;
 constexpr std::uint32_t kCmdCompare = 32928;
 constexpr int kOperationCompare = 5;
@@ -201,7 +200,7 @@ bool CIhmProjetDoc::CompileProgram(CompileRequest& request)
         if (GetProgramTable()->Header.Chien_gde_on) {
             const QString text = FormatText(LoadResString(kTextRaiseCycle),
                                             {QString::number(candidate), QString::number(baseMs)});
-            const int answer = request.answer == kAnswerAsk
+            const int answer = request.answer == CompileRequest::kAnswerAsk
                                    ? MessageBoxText(text, kBaseMbYesNo | kBaseMbIconQuestion)
                                    : request.answer;
             change = answer == kBaseIdYes;

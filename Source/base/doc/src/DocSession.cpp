@@ -28,9 +28,6 @@ constexpr int kOperationDebug = 14;
 constexpr int kResultPerformance = 90;
 constexpr int kMonitorPeriod = 1;  // 100 ms
 constexpr int kFirstDataPolls = 1000;
-constexpr int kClockStart = 1;
-constexpr int kClockStopReset = 3;
-constexpr int kClockStopTimers = 6;
 // The simulated clock runs at the PC's pace: the simulator takes the cycle
 // from the program and this value as a pure speed factor.
 constexpr std::uint8_t kSimuRealTime = 1;
@@ -88,7 +85,7 @@ bool CIhmProjetDoc::SetMode(int mode)
         SetSimuState(StartPaused() ? kDocSimuStopped : kDocSimuRunning);
         if (views) {
             views->ResetClockPeriod(*this);
-            views->ClockAction(kClockStart);
+            views->ClockAction(IDocSessionViews::kClockStart);
         }
         break;
     case kDocModeEdition:
@@ -98,8 +95,8 @@ bool CIhmProjetDoc::SetMode(int mode)
             if (!StopSession(kDocDestSimulator))
                 return false;
             if (views) {
-                views->ClockAction(kClockStopReset);
-                views->ClockAction(kClockStopTimers);
+                views->ClockAction(IDocSessionViews::kClockStopReset);
+                views->ClockAction(IDocSessionViews::kClockStopTimers);
             }
         }
         break;

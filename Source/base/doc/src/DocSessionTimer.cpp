@@ -13,7 +13,6 @@ namespace {
 constexpr int kStatusAcknowledged = 61;
 constexpr int kStatusAcknowledgedQuiet = 62;
 constexpr std::uint32_t kMsgEditFrameRun = 1071;
-constexpr int kClockStopReset = 3;
 constexpr std::uint8_t kStatusBlockRefreshOnly = 4;
 // The screen image's change indicator (its 32-bit status word's low byte).
 constexpr std::size_t kStatusBlockChangeOffset = 152;
@@ -156,7 +155,7 @@ bool CIhmProjetDoc::OnRunStateTimer()
             || !orders->Arret(kDocDestSimulator, result) || !orders->WriteHeure(kDocDestSimulator, clock, result))
             return false;
         if (views)
-            views->ClockAction(kClockStopReset);
+            views->ClockAction(IDocSessionViews::kClockStopReset);
     }
     if (m_lastRunState == kDocTargetStopped && state == kDocTargetRunning && m_simuState != kDocSimuStopped && views)
         views->PostEditFrameMessage(kMsgEditFrameRun, 2);

@@ -32,7 +32,6 @@ constexpr int kFaceAvantBarAfterWrite = 4;
 constexpr int kStartCode = 25;
 constexpr int kNoProgram = 17;
 constexpr int kStateReadFailedNoFirmware = 20;
-constexpr int kAnswerAsk = 13;
 
 int Ask(std::uint32_t first, std::uint32_t second, const char* separator)
 {
@@ -265,7 +264,7 @@ bool CIhmProjetDoc::WriteToController(bool interactive)
 
     // Compile.
     m_pendingCommand = kCmdWrite;
-    CompileRequest request{0, nullptr, true, 0, true, kAnswerAsk, true};
+    CompileRequest request{0, nullptr, true, 0, true, CompileRequest::kAnswerAsk, true};
     if (!CompileProgram(request) || CDllDC42::IsFatalError(request.result))
         return false;
     if (!silent)

@@ -1,13 +1,13 @@
 #include "install/DevInstall.h"
 
+#include "DevInstallTexts.h"
 #include "base/BaseUserInteraction.h"
 #include "dev/DevBinaire.h"
 
+using namespace dev_install;
+
 namespace {
 
-constexpr std::uint32_t kTextBinariesIncompatible = 37181;
-constexpr std::uint32_t kTextBinariesExtended = 37176;
-constexpr std::uint32_t kTextContinueQuestion = 37175;
 constexpr int kFirmwareSection = 2;
 
 }  // namespace

@@ -1,18 +1,11 @@
 #include "install/DevInstall.h"
 
+#include "DevInstallTexts.h"
 #include "base/BaseUserInteraction.h"
 #include "dev/DevCatalogueK52.h"
 #include "dev/DevVexa.h"
 
-namespace {
-
-constexpr std::uint32_t kTextUnsupportedCatalogue = 37166;
-constexpr std::uint32_t kTextUnknownError = 38051;
-constexpr std::uint32_t kTextControllersIncompatible = 37172;
-constexpr std::uint32_t kTextControllersExtended = 37173;
-constexpr std::uint32_t kTextInstallCatalogueQuestion = 37174;
-
-}  // namespace
+using namespace dev_install;
 
 CDevInstallCatalogue::CDevInstallCatalogue(const QString& programFolder, IDevInstallHost& host)
     : CDevInstallFolder(programFolder, QStringLiteral("K7CtlgNew"), QStringLiteral("K7Ctlg"), host)

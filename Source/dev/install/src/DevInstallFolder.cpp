@@ -1,5 +1,6 @@
 #include "install/DevInstall.h"
 
+#include "DevInstallTexts.h"
 #include "base/BaseUserInteraction.h"
 
 #include <filesystem>
@@ -9,14 +10,10 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace dev_install;
 
 namespace {
 
-constexpr std::uint32_t kTextIncompatibleTitle = 37177;
-constexpr std::uint32_t kTextExtendedTitle = 37178;
-constexpr std::uint32_t kTextContinueQuestion = 37175;
-constexpr std::uint32_t kTextInstallFailed = 37171;
-constexpr std::uint32_t kTextUnknownError = 38051;
 
 std::string Native(const QString& folder)
 {

@@ -15,8 +15,6 @@ using namespace k52::platform;
 
 namespace {
 
-constexpr uint32_t kGraphicPartSize = 8 + 2 * 16 + 1;
-
 template <typename Note>
 void ReadBack(Note& note, const std::vector<uint8_t>& bytes)
 {

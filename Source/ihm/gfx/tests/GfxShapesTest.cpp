@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kGraphicPartSize = 8 + 2 * 16 + 1;  // header, two rectangles, visible
-
 std::vector<uint8_t> Tail(const std::vector<uint8_t>& bytes)
 {
     return {bytes.begin() + kGraphicPartSize, bytes.end()};

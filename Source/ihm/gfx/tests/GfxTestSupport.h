@@ -153,6 +153,10 @@ struct GfxSheet {
     }
 };
 
+// Size of the graphic part every drawn object stores first: header, two
+// rectangles, visible flag.
+inline constexpr uint32_t kGraphicPartSize = 8 + 2 * 16 + 1;
+
 // The bytes an object writes on a storing stream.
 inline std::vector<uint8_t> StoredBytes(CBaseObjet& object)
 {

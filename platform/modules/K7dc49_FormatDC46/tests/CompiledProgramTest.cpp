@@ -9,12 +9,6 @@
 namespace compiler_test {
 namespace {
 
-constexpr std::uint16_t kAnd4 = 2;
-constexpr std::uint16_t kGain = 9;
-constexpr std::uint16_t kInConst = 49;
-constexpr std::uint16_t kMulDiv = 81;
-constexpr std::uint16_t kTimerAc2 = 91;
-
 class CompiledProgramTest : public CompilerTest {};
 
 TEST_F(CompiledProgramTest, PackedSizesAreTheEncodedSizes)

@@ -15,11 +15,6 @@
 namespace compiler_test {
 namespace {
 
-constexpr std::uint16_t kAnd4 = 2;
-constexpr std::uint16_t kGain = 9;
-constexpr std::uint16_t kInConst = 49;
-constexpr std::uint16_t kTimerAc2 = 91;
-
 std::uint32_t KindBytes(std::int32_t kind)
 {
     switch (kind) {

@@ -336,7 +336,8 @@ public:
         bool rebuild = true;            // rebuild the program and instance tables first
         std::uint32_t questionId = 0;   // shown with the compiler's errors
         bool questionFlag = false;      // ask 38021 on SFC warnings
-        int answer = 13;                // 13: ask; otherwise 6 yes or 7 no
+        static constexpr int kAnswerAsk = 13;
+        int answer = kAnswerAsk;        // otherwise 6 yes or 7 no
         bool animation = true;
     };
     // Enabled and checked states of a command.
