@@ -92,12 +92,6 @@ function(k52_add_gtest name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/tests/support)
     k52_project_target(${name})
     k52_test_code(${name})
-    # Test files compile in batches: a batch loads the header image and parses
-    # Qt's and the project's headers once for several files, which is most of
-    # what one test file costs to compile.
-    set_target_properties(${name} PROPERTIES
-        UNITY_BUILD ${K52_UNITY}
-        UNITY_BUILD_BATCH_SIZE ${K52_TEST_BATCH_SIZE})
     # Every test file starts with the same heavy framework headers: parse them
     # once for the whole build (one header image of ~100 MB, not one per program).
     k52_test_header_donor()
@@ -124,3 +118,79 @@ function(k52_add_benchmark name)
     k52_project_target(${name})
 endfunction()
 
+# Batches. Parsing the standard library's and Qt's headers (and, in a test, the
+# precompiled header image) costs most files more than compiling their own
+# code; a batch file includes up to K52_BATCH_SIZE files of one target and
+# parses those headers once. The batch files include their sources by paths
+# relative to themselves, so that the same batch in a fresh clone elsewhere
+# has the same text and the compiler cache finds it.
+# Left out: targets with K52_BATCHES set to OFF, generated files, and files
+# with SKIP_UNITY_BUILD_INCLUSION (they define names of file scope that their
+# siblings define too).
+function(k52_batch_target target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(batch_dir ${binary_dir}/${target}_batches)
+    set(pending)
+    set(content "")
+    set(index 0)
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.cpp$" OR source MATCHES "^\\$<")
+            continue()
+        endif()
+        # Source properties are looked up by full path: this runs from the top
+        # folder, not from the target's.
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE absolute)
+        get_source_file_property(generated ${absolute} DIRECTORY ${source_dir} GENERATED)
+        get_source_file_property(alone ${absolute} DIRECTORY ${source_dir} SKIP_UNITY_BUILD_INCLUSION)
+        if(generated OR alone)
+            continue()
+        endif()
+        list(APPEND pending ${absolute})
+        file(RELATIVE_PATH relative ${batch_dir} ${absolute})
+        string(APPEND content "#include \"${relative}\"\n")
+        list(LENGTH pending count)
+        if(count EQUAL K52_BATCH_SIZE)
+            k52_write_batch(${target} ${batch_dir} ${index} "${content}" "${pending}" ${source_dir})
+            math(EXPR index "${index} + 1")
+            set(pending)
+            set(content)
+        endif()
+    endforeach()
+    list(LENGTH pending count)
+    if(count GREATER 1)
+        k52_write_batch(${target} ${batch_dir} ${index} "${content}" "${pending}" ${source_dir})
+    endif()
+endfunction()
+
+function(k52_write_batch target batch_dir index content sources source_dir)
+    # Written only when its text changes, so that a new configuration
+    # rebuilds nothing.
+    file(CONFIGURE OUTPUT ${batch_dir}/batch_${index}.cpp CONTENT "${content}")
+    set_source_files_properties(${sources} DIRECTORY ${source_dir} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${batch_dir}/batch_${index}.cpp)
+endfunction()
+
+function(k52_collect_targets dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        k52_collect_targets(${sub} more)
+        list(APPEND targets ${more})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Called once every target exists.
+function(k52_batch_all_targets)
+    k52_collect_targets(${PROJECT_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(batches ${target} K52_BATCHES)
+        if(type MATCHES "^(STATIC_LIBRARY|MODULE_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+           AND NOT batches STREQUAL "OFF")
+            k52_batch_target(${target})
+        endif()
+    endforeach()
+endfunction()
