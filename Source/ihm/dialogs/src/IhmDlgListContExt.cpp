@@ -13,6 +13,7 @@
 #include "dev/DevServices.h"
 #include "dev/DevVexa.h"
 #include "dialogs/DeviceRows.h"
+#include "dialogs/DialogHelpers.h"
 #include "platform/ui/DataExchange.h"
 
 namespace {
@@ -78,12 +79,11 @@ bool CIhmDlgListContExt::OnInitDialog()
         titles << LoadShellString(number);
     m_list->setColumnCount(static_cast<int>(titles.size()));
     m_list->setHeaderLabels(titles);
-    for (int column = 0; column < static_cast<int>(std::size(kColumnWidths)); ++column)
-        m_list->setColumnWidth(column, kColumnWidths[column]);
     if (!IsExtensionMode())
         k52::ui::SetControlText(*this, kModeButton, LoadShellString(kTextModify));
 
     FillRows();
+    SetColumnWidthsFittingTexts(*m_list, kColumnWidths);
     if (!IsExtensionMode() && currentDevice && m_list->topLevelItemCount() > 0) {
         QTreeWidgetItem* match = nullptr;
         for (int row = 0; row < m_list->topLevelItemCount() && !match; ++row)
