@@ -106,10 +106,10 @@ void CIhmConfigProgPage3::OnInitPage()
     for (std::size_t row = 0; row < entries.size(); ++row)
         FillRow(static_cast<int>(row), *entries[row]);
     AddNewEntryRow();
-    std::array<int, 5> headers{};
+    std::array<int, 5> headerWidths{};
     for (int column = 1; column < kColumns; ++column)
-        headers[static_cast<std::size_t>(column)] = m_grid->horizontalHeader()->sectionSizeHint(column);
-    m_grid->setMinimumWidth(NarrowestUsableWidth(headers) + (m_grid->width() - m_grid->UsableWidth()));
+        headerWidths[static_cast<std::size_t>(column)] = m_grid->horizontalHeader()->sectionSizeHint(column);
+    m_grid->setMinimumWidth(NarrowestUsableWidth(headerWidths) + (m_grid->width() - m_grid->UsableWidth()));
     // The widths follow the grid's: it has its final size only once shown.
     m_grid->installEventFilter(this);
     SpreadColumns();

@@ -224,8 +224,9 @@ bool CIhmDlgCompilation::OnInitDialog()
         ladderGrid->hide();
         GetDlgItem(kLadderCaption)->hide();
     }
-    // The grid has its final width only once laid out: the columns follow it.
-    memory->installEventFilter(this);
+    // The grid has its final width only once laid out: the columns follow
+    // the width its cells have.
+    memory->viewport()->installEventFilter(this);
     const bool result = CIhmDlgHelp::OnInitDialog();
     adjustSize();
     return result;
@@ -236,10 +237,11 @@ bool CIhmDlgCompilation::OnInitDialog()
 void CIhmDlgCompilation::FitMemoryGridToTexts()
 {
     auto* memory = Item<CIhmCtrlFlexGrid>(kGridMemory);
-    memory->setColumnWidth(0, memory->sizeHintForColumn(0));
+    const QAbstractItemView& view = *memory;
+    memory->setColumnWidth(0, view.sizeHintForColumn(0));
     int values = 0;
     for (int c = 1; c < memory->columnCount(); ++c)
-        values = std::max(values, memory->sizeHintForColumn(c));
+        values = std::max(values, view.sizeHintForColumn(c));
     const int scrollBar = memory->verticalScrollBar()->isVisibleTo(memory)
         ? memory->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     memory->setMinimumWidth(memory->columnWidth(0) + values * (memory->columnCount() - 1) + scrollBar
@@ -250,7 +252,7 @@ void CIhmDlgCompilation::FitMemoryGridToTexts()
 bool CIhmDlgCompilation::eventFilter(QObject* watched, QEvent* event)
 {
     auto* memory = Item<CIhmCtrlFlexGrid>(kGridMemory);
-    if (watched == memory && event->type() == QEvent::Resize) {
+    if (watched == memory->viewport() && event->type() == QEvent::Resize) {
         memory->SpreadColumns();
         CopyColumnWidths(*memory, *Item<CIhmCtrlFlexGrid>(kGridLadder));
     }

@@ -83,7 +83,6 @@ bool CIhmDlgListContExt::OnInitDialog()
         k52::ui::SetControlText(*this, kModeButton, LoadShellString(kTextModify));
 
     FillRows();
-    SetColumnWidthsFittingTexts(*m_list, kColumnWidths);
     if (!IsExtensionMode() && currentDevice && m_list->topLevelItemCount() > 0) {
         QTreeWidgetItem* match = nullptr;
         for (int row = 0; row < m_list->topLevelItemCount() && !match; ++row)
@@ -114,6 +113,8 @@ bool CIhmDlgListContExt::OnInitDialog()
     if (m_mandatory)
         GetDlgItem(k52::ui::kIdCancel)->hide();
     m_list->InitOwnerDraw(kListScale, 0);
+    // After the owner-drawn header and font: they set the widths' needs.
+    SetColumnWidthsFittingTexts(*m_list, kColumnWidths);
     return true;
 }
 
