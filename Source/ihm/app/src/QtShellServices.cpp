@@ -62,6 +62,8 @@ namespace {
 // Share of the available area's width and height a main window takes when
 // no placement was saved: most of it, with the desktop still in sight.
 constexpr double kDefaultMainWindowShare = 0.9;
+// A saved window a quarter of which or more is on the area stays where it was.
+constexpr int kLeastSeenShare = 4;
 
 QRect SavedRect(const WindowPlacement& placement)
 {
@@ -109,8 +111,14 @@ QRect MainWindowRect(const QRect& saved, const QRect& available)
         rect.moveCenter(available.center());
         return rect;
     }
-    // Kept whole on the area: no larger than it, moved in where it leaves it.
+    // As saved, no larger than the area; moved onto it only when too little
+    // of it would be left to see and grab (a screen unplugged, a resolution
+    // lowered since the last run).
     QRect rect(saved.topLeft(), saved.size().boundedTo(available.size()));
+    const QRect seen = rect.intersected(available);
+    if (static_cast<qint64>(seen.width()) * seen.height() * kLeastSeenShare
+        >= static_cast<qint64>(rect.width()) * rect.height())
+        return rect;
     rect.moveLeft(std::clamp(rect.left(), available.left(), available.right() + 1 - rect.width()));
     rect.moveTop(std::clamp(rect.top(), available.top(), available.bottom() + 1 - rect.height()));
     return rect;

@@ -1,5 +1,6 @@
-// Where the main window opens: the rectangle of the last run kept on the
-// screen's available area, or most of that area on a first run.
+// Where the main window opens: the rectangle of the last run, brought onto
+// the screen's available area when little of it is there, or most of that
+// area on a first run.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -28,9 +29,10 @@ TEST(MainWindowPlacement, SavedRectangleKeptOnTheAvailableArea)
         {"first run on the right screen", {}, rightScreen, {1664, 51, 1152, 921}},
         {"saved inside: as saved", {100, 60, 800, 600}, screen, {100, 60, 800, 600}},
         {"saved on the right screen", {1700, 100, 900, 700}, rightScreen, {1700, 100, 900, 700}},
-        {"over the right edge: moved in", {1200, 100, 800, 600}, screen, {800, 100, 800, 600}},
-        {"above the panel: moved down", {100, 0, 800, 600}, underPanel, {100, 28, 800, 600}},
-        {"left of the area: moved in", {-500, 100, 800, 600}, screen, {0, 100, 800, 600}},
+        {"half over the right edge: as saved", {1200, 100, 800, 600}, screen, {1200, 100, 800, 600}},
+        {"mostly over the right edge: moved in", {1500, 100, 800, 600}, screen, {800, 100, 800, 600}},
+        {"mostly above the panel: moved down", {100, -500, 800, 600}, underPanel, {100, 28, 800, 600}},
+        {"mostly left of the area: moved in", {-700, 100, 800, 600}, screen, {0, 100, 800, 600}},
         {"larger than the area: its size", {0, 0, 2000, 1200}, screen, screen},
         {"on a screen gone since: brought back", {3000, 1500, 800, 600}, screen, {800, 400, 800, 600}},
     };

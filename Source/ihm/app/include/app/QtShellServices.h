@@ -34,8 +34,9 @@ public:
 // The 44-byte placement record on a window: its normal geometry and show state.
 void ApplyWindowPlacement(QWidget& window, const WindowPlacement& placement);
 // The same for the main window, which must open on a screen: its saved
-// rectangle kept within the screen's available area, or without one (an
-// empty rectangle) most of that area.
+// rectangle, moved onto the screen's available area when less than a
+// quarter of it is there, or without one (an empty rectangle) most of that
+// area.
 void ApplyMainWindowPlacement(QWidget& window, const WindowPlacement& placement);
 // Where the main window opens in `available`, the available area of the
 // screen of its saved rectangle `saved` (empty when none was saved).
