@@ -377,6 +377,12 @@ bool COstraneApp::InitInstance()
         WindowPlacement placement = m_settings.placement;
         if (placement.showCommand == 0 || placement.showCommand == 2)
             placement.showCommand = 1;
+        // No last run to take it from: an empty rectangle lets the frame
+        // take most of the screen.
+        if (!m_settingsRead) {
+            placement.right = placement.left;
+            placement.bottom = placement.top;
+        }
         frame->ApplyPlacement(placement);
         if (!frame->InitBarLayout())
             return FailAfterMainFrame();

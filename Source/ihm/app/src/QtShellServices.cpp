@@ -1,8 +1,12 @@
 #include "app/QtShellServices.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "app/IhmSplashWnd.h"
 
@@ -53,16 +57,80 @@ void CStandInMainFrame::Destroy()
     m_window.clear();
 }
 
-void ApplyWindowPlacement(QWidget& window, const WindowPlacement& placement)
+namespace {
+
+// Share of the available area's width and height a main window takes when
+// no placement was saved: most of it, with the desktop still in sight.
+constexpr double kDefaultMainWindowShare = 0.9;
+// A saved window a quarter of which or more is on the area stays where it was.
+constexpr int kLeastSeenShare = 4;
+
+QRect SavedRect(const WindowPlacement& placement)
 {
     const int width = placement.right - placement.left;
     const int height = placement.bottom - placement.top;
-    if (width > 0 && height > 0)
-        window.setGeometry(placement.left, placement.top, width, height);
+    return width > 0 && height > 0 ? QRect(placement.left, placement.top, width, height) : QRect();
+}
+
+void ShowPlaced(QWidget& window, const WindowPlacement& placement)
+{
     if (placement.showCommand == 3)
         window.showMaximized();
     else
         window.show();
+}
+
+// The available area of the screen that holds the rectangle's centre, else
+// of the primary screen (a screen unplugged since the last run).
+QRect AvailableAreaFor(const QRect& saved)
+{
+    QScreen* screen = saved.isValid() ? QGuiApplication::screenAt(saved.center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+}  // namespace
+
+void ApplyWindowPlacement(QWidget& window, const WindowPlacement& placement)
+{
+    const QRect saved = SavedRect(placement);
+    if (saved.isValid())
+        window.setGeometry(saved);
+    ShowPlaced(window, placement);
+}
+
+QRect MainWindowRect(const QRect& saved, const QRect& available)
+{
+    if (!available.isValid())
+        return saved;
+    if (!saved.isValid()) {
+        const QSize size(static_cast<int>(available.width() * kDefaultMainWindowShare),
+                         static_cast<int>(available.height() * kDefaultMainWindowShare));
+        QRect rect(QPoint(), size);
+        rect.moveCenter(available.center());
+        return rect;
+    }
+    // As saved, no larger than the area; moved onto it only when too little
+    // of it would be left to see and grab (a screen unplugged, a resolution
+    // lowered since the last run).
+    QRect rect(saved.topLeft(), saved.size().boundedTo(available.size()));
+    const QRect seen = rect.intersected(available);
+    if (static_cast<qint64>(seen.width()) * seen.height() * kLeastSeenShare
+        >= static_cast<qint64>(rect.width()) * rect.height())
+        return rect;
+    rect.moveLeft(std::clamp(rect.left(), available.left(), available.right() + 1 - rect.width()));
+    rect.moveTop(std::clamp(rect.top(), available.top(), available.bottom() + 1 - rect.height()));
+    return rect;
+}
+
+void ApplyMainWindowPlacement(QWidget& window, const WindowPlacement& placement)
+{
+    const QRect saved = SavedRect(placement);
+    const QRect rect = MainWindowRect(saved, AvailableAreaFor(saved));
+    if (rect.isValid())
+        window.setGeometry(rect);
+    ShowPlaced(window, placement);
 }
 
 WindowPlacement ReadWindowPlacement(const QWidget& window, WindowPlacement placement)
@@ -83,7 +151,7 @@ void CStandInMainFrame::ApplyPlacement(const WindowPlacement& placement)
     if (!m_window)
         return;
     m_placement = placement;
-    ApplyWindowPlacement(*m_window, placement);
+    ApplyMainWindowPlacement(*m_window, placement);
 }
 
 WindowPlacement CStandInMainFrame::GetPlacement()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRect>
+
 #include <deque>
 
 #include <unistd.h>
@@ -495,6 +497,26 @@ TEST_F(StartupTest, MinimisedOrHiddenPlacementOpensNormal)
         ASSERT_TRUE(objects->app->InitInstance());
         EXPECT_EQ(frame.applied.showCommand, 1) << shown;
         EXPECT_EQ(objects->app->Settings().placement.showCommand, shown) << "the stored value stays";
+    }
+}
+
+// The frame opens at the rectangle of the last run; on a first run it gets
+// none and chooses from the screen.
+TEST_F(StartupTest, TheFrameGetsTheSavedRectangleOrNone)
+{
+    files.stored.placement.left = 100;
+    files.stored.placement.top = 50;
+    files.stored.placement.right = 900;
+    files.stored.placement.bottom = 650;
+    for (bool read : {true, false}) {
+        files.read = read;
+        auto objects = Objects(All());
+        ASSERT_TRUE(objects->app->InitInstance());
+        const WindowPlacement& p = frame.applied;
+        if (read)
+            EXPECT_EQ(QRect(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1)), QRect(100, 50, 800, 600));
+        else
+            EXPECT_TRUE(p.right <= p.left && p.bottom <= p.top) << "an empty rectangle";
     }
 }
 

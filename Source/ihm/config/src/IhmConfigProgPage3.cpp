@@ -1,6 +1,9 @@
 #include "config/IhmConfigProgPage3.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <QEvent>
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -103,11 +106,49 @@ void CIhmConfigProgPage3::OnInitPage()
     for (std::size_t row = 0; row < entries.size(); ++row)
         FillRow(static_cast<int>(row), *entries[row]);
     AddNewEntryRow();
+    std::array<int, 5> headerWidths{};
+    for (int column = 1; column < kColumns; ++column)
+        headerWidths[static_cast<std::size_t>(column)] = m_grid->horizontalHeader()->sectionSizeHint(column);
+    m_grid->setMinimumWidth(NarrowestUsableWidth(headerWidths) + (m_grid->width() - m_grid->UsableWidth()));
+    // The widths follow the grid's: it has its final size only once shown.
+    m_grid->installEventFilter(this);
+    SpreadColumns();
+}
+
+bool CIhmConfigProgPage3::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::Resize)
+        SpreadColumns();
+    return CIhmPropertyPage::eventFilter(watched, event);
+}
+
+void CIhmConfigProgPage3::SpreadColumns()
+{
     const std::array<int, 5> widths = ColumnWidths(m_grid->UsableWidth());
     for (int column = 0; column < kColumns; ++column)
         m_grid->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     for (int r = 0; r < m_grid->rowCount(); ++r)
         FitRow(r);
+}
+
+int CIhmConfigProgPage3::NarrowestUsableWidth(const std::array<int, 5>& headerWidths)
+{
+    // The columns are shares of the width: the narrowest share that holds
+    // its header sets the least width, then the rest must hold its own.
+    constexpr double kShares[] = {0, 0.125, 0.2, 0.1};
+    int width = 0;
+    for (std::size_t column = 1; column < 4; ++column)
+        width = std::max(width, static_cast<int>(std::ceil((headerWidths[column] + 2) / kShares[column])));
+    const auto fits = [&](int w) {
+        const std::array<int, 5> widths = ColumnWidths(w);
+        for (std::size_t column = 1; column < widths.size(); ++column)
+            if (widths[column] < headerWidths[column])
+                return false;
+        return true;
+    };
+    while (!fits(width))
+        ++width;
+    return width;
 }
 
 void CIhmConfigProgPage3::FillRow(int row, const CBaseHisto& entry)

@@ -866,6 +866,9 @@ TEST_F(ConfigSheet, HistoryCancelKeepsTheDocumentsHistory)
 TEST_F(ConfigSheet, HistoryColumnsAndRowHeights)
 {
     EXPECT_EQ(CIhmConfigProgPage3::ColumnWidths(600), (std::array<int, 5>{0, 73, 118, 58, 345}));
+    // The least width whose columns hold given widths: the one that gave them.
+    EXPECT_EQ(CIhmConfigProgPage3::NarrowestUsableWidth({0, 73, 118, 58, 345}), 600);
+    EXPECT_EQ(CIhmConfigProgPage3::NarrowestUsableWidth({0, 73, 118, 58, 346}), 601) << "the comment column too";
     DocProperties data = Sample();
     data.history = {Entry("d1"), Entry("d2"), Entry("d3")};
     data.history[1][1] = QString(60, QLatin1Char('W'));

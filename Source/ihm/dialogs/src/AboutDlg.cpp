@@ -1,17 +1,21 @@
 #include "dialogs/AboutDlg.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
 #include "app/OstraneApp.h"
 #include "app/RessourcePictures.h"
 #include "controls/IhmAProposListCtrl.h"
+#include "dialogs/DialogHelpers.h"
 #include "dll/DllGestDll.h"
 #include "dll/DllGestMetier.h"
 #include "dll/DllMetier.h"
@@ -29,7 +33,6 @@ constexpr std::uint32_t kTextCatalogue = 34312;
 constexpr std::uint32_t kTextFunctionBar = 34334;
 constexpr std::uint32_t kTextOk = 36060;
 constexpr int kVersionWidth = 65;
-constexpr int kElementMargin = 83;
 // The program's own version.
 constexpr int kProgramVersion[] = {1, 4, 0, 9};
 
@@ -127,10 +130,24 @@ bool CAboutDlg::OnInitDialog()
     m_list->EnableOwnerDraw();
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({LoadShellString(kTextElement), LoadShellString(kTextVersion)});
-    m_list->setColumnWidth(0, m_list->viewport()->width() - kElementMargin);
-    m_list->setColumnWidth(1, kVersionWidth);
     // Each row goes on top of the list: the list reads in the reverse order.
     for (const AboutRow& row : CollectAboutRows())
         m_list->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{row.element, row.version}));
+    FitColumns();
     return true;
+}
+
+// The list is not laid out yet: the element column takes what the version
+// column leaves of the list's width at every size, and the list is made
+// wide enough for the longest name and version.
+void CAboutDlg::FitColumns()
+{
+    QHeaderView& header = *m_list->header();
+    const int version = std::max(kVersionWidth, ColumnTextWidth(*m_list, header, 1));
+    const int element = ColumnTextWidth(*m_list, header, 0);
+    header.setStretchLastSection(false);
+    header.setSectionResizeMode(0, QHeaderView::Stretch);
+    m_list->setColumnWidth(1, version);
+    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m_list->setMinimumWidth(element + version + scrollBar + 2 * m_list->frameWidth());
 }

@@ -1,11 +1,15 @@
 #include "dialogs/DialogHelpers.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QBoxLayout>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTreeView>
 #include <QWidget>
 
 #include "app/AppMessages.h"
@@ -87,4 +91,16 @@ void AddDialogButtons(QWidget& dialog, k52::ui::ControlRegistry& controls, QBoxL
         controls.SetControl(id, button);
         layout.addWidget(button);
     }
+}
+
+int ColumnTextWidth(const QAbstractItemView& view, const QHeaderView& header, int column)
+{
+    return std::max(view.sizeHintForColumn(column), header.sectionSizeHint(column));
+}
+
+void SetColumnWidthsFittingTexts(QTreeView& list, std::span<const int> widths)
+{
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column)
+        list.setColumnWidth(column, std::max(widths[static_cast<std::size_t>(column)],
+                                             ColumnTextWidth(list, *list.header(), column)));
 }

@@ -14,6 +14,7 @@
 #include "dev/DevVexa.h"
 #include "dialogs/ChoixModulePicture.h"
 #include "dialogs/DeviceRows.h"
+#include "dialogs/DialogHelpers.h"
 #include "platform/ui/PropertySheet.h"
 #include "shell/ProgramFolders.h"
 
@@ -53,8 +54,12 @@ void SetChoixModuleColumns(CIhmCtrlList& list)
         titles << LoadShellString(number);
     list.setColumnCount(kColumnCount);
     list.setHeaderLabels(titles);
-    for (int column = 0; column < kColumnCount; ++column)
-        list.setColumnWidth(column, kColumnWidths[column]);
+    FitChoixModuleColumns(list);
+}
+
+void FitChoixModuleColumns(CIhmCtrlList& list)
+{
+    SetColumnWidthsFittingTexts(list, kColumnWidths);
 }
 
 CIhmChoixModuleK52Page1::CIhmChoixModuleK52Page1(CDevCatalogue* catalogue, QWidget* parent)
@@ -188,6 +193,7 @@ void CIhmChoixModuleK52Page1::FillList()
             chosen = m_list->topLevelItem(row);
     if (!chosen && m_list->topLevelItemCount() > 0)
         chosen = m_list->topLevelItem(0);
+    FitChoixModuleColumns(*m_list);
     if (chosen) {
         m_list->setCurrentItem(chosen);
         chosen->setSelected(true);

@@ -230,6 +230,7 @@ void CIhmChoixModuleK52Page2::Fill()
         AddDeviceRow(*m_list, *extension);
         onlyNotContiguous = onlyNotContiguous && extension->GetCatalogueNumber() == 3;
     }
+    FitChoixModuleColumns(*m_list);
     const bool listed = m_list->topLevelItemCount() > 0;
     k52::ui::SetControlText(*this, kHeading, LoadShellString(listed && onlyNotContiguous ? kTextNotContiguous : kTextCompatible));
     ShowPlaces();

@@ -1,5 +1,6 @@
 #include "dialogs/IhmDlgCompilation.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -163,10 +165,15 @@ QString CIhmDlgCompilation::BuildWarnings(int& count) const
     return text;
 }
 
+void CopyColumnWidths(const CIhmCtrlFlexGrid& from, CIhmCtrlFlexGrid& to)
+{
+    for (int c = 0; c < from.GetCols() && c < to.GetCols(); ++c)
+        to.SetColWidth(c, from.GetColWidth(c));
+}
+
 void GreyLadderGrid(CIhmCtrlFlexGrid& ladder, const CIhmCtrlFlexGrid& memory)
 {
-    for (int c = 0; c < memory.GetCols() && c < ladder.GetCols(); ++c)
-        ladder.SetColWidth(c, memory.GetColWidth(c));
+    CopyColumnWidths(memory, ladder);
     for (int r = ladder.GetFixedRows(); r < ladder.GetRows(); ++r)
         for (int c = ladder.GetFixedCols(); c < ladder.GetCols(); ++c) {
             ladder.SetRow(r);
@@ -209,18 +216,47 @@ bool CIhmDlgCompilation::OnInitDialog()
     k52::ui::SetControlText(*this, kResultNote, m_nonConformity ? LoadShellString(kTextNonConforming) : QString());
 
     auto* memory = Item<CIhmCtrlFlexGrid>(kGridMemory);
-    memory->SpreadColumns();
+    FitMemoryGridToTexts();
     if (m_bLadder) {
-        for (int c = 0; c < memory->GetCols() && c < ladderGrid->GetCols(); ++c)
-            ladderGrid->SetColWidth(c, memory->GetColWidth(c));
+        CopyColumnWidths(*memory, *ladderGrid);
     } else {
         GreyLadderGrid(*ladderGrid, *memory);
         ladderGrid->hide();
         GetDlgItem(kLadderCaption)->hide();
     }
+    // The grid has its final width only once laid out: the columns follow
+    // the width its cells have.
+    memory->viewport()->installEventFilter(this);
     const bool result = CIhmDlgHelp::OnInitDialog();
     adjustSize();
     return result;
+}
+
+// The row titles set the first column's width, the widest value or heading
+// the others'; the grid is made wide enough to show them all.
+void CIhmDlgCompilation::FitMemoryGridToTexts()
+{
+    auto* memory = Item<CIhmCtrlFlexGrid>(kGridMemory);
+    const QAbstractItemView& view = *memory;
+    memory->setColumnWidth(0, view.sizeHintForColumn(0));
+    int values = 0;
+    for (int c = 1; c < memory->columnCount(); ++c)
+        values = std::max(values, view.sizeHintForColumn(c));
+    const int scrollBar = memory->verticalScrollBar()->isVisibleTo(memory)
+        ? memory->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    memory->setMinimumWidth(memory->columnWidth(0) + values * (memory->columnCount() - 1) + scrollBar
+                            + 2 * memory->frameWidth());
+    memory->SpreadColumns();
+}
+
+bool CIhmDlgCompilation::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* memory = Item<CIhmCtrlFlexGrid>(kGridMemory);
+    if (watched == memory->viewport() && event->type() == QEvent::Resize) {
+        memory->SpreadColumns();
+        CopyColumnWidths(*memory, *Item<CIhmCtrlFlexGrid>(kGridLadder));
+    }
+    return CIhmDlgHelp::eventFilter(watched, event);
 }
 
 void CIhmDlgCompilation::FillMemoryGrid()

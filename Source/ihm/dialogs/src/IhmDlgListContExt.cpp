@@ -13,6 +13,7 @@
 #include "dev/DevServices.h"
 #include "dev/DevVexa.h"
 #include "dialogs/DeviceRows.h"
+#include "dialogs/DialogHelpers.h"
 #include "platform/ui/DataExchange.h"
 
 namespace {
@@ -78,8 +79,6 @@ bool CIhmDlgListContExt::OnInitDialog()
         titles << LoadShellString(number);
     m_list->setColumnCount(static_cast<int>(titles.size()));
     m_list->setHeaderLabels(titles);
-    for (int column = 0; column < static_cast<int>(std::size(kColumnWidths)); ++column)
-        m_list->setColumnWidth(column, kColumnWidths[column]);
     if (!IsExtensionMode())
         k52::ui::SetControlText(*this, kModeButton, LoadShellString(kTextModify));
 
@@ -114,6 +113,8 @@ bool CIhmDlgListContExt::OnInitDialog()
     if (m_mandatory)
         GetDlgItem(k52::ui::kIdCancel)->hide();
     m_list->InitOwnerDraw(kListScale, 0);
+    // After the owner-drawn header and font: they set the widths' needs.
+    SetColumnWidthsFittingTexts(*m_list, kColumnWidths);
     return true;
 }
 

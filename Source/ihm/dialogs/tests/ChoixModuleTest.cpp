@@ -4,6 +4,8 @@
 // the window shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include "dev/DevExtension.h"
 #include "dev/DevServices.h"
 #include "dev/DevVexa.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/IhmChoixModuleK52.h"
 #include "dialogs/IhmChoixModuleK52Page1.h"
 #include "dialogs/IhmChoixModuleK52Page2.h"
@@ -173,7 +176,9 @@ TEST_F(ChoixModuleFixture, ControllerPageSelectionSortingAndButtons)
 
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Choix du contrôleur"));
     EXPECT_EQ(list.headerItem()->text(0), QStringLiteral("Type"));
-    EXPECT_EQ(list.columnWidth(1), 65);
+    // The reference column's width, widened where a reference would be cut.
+    EXPECT_EQ(list.columnWidth(1), std::max(65, ColumnTextWidth(list, *list.header(), 1)));
+    EXPECT_GE(list.columnWidth(1), list.fontMetrics().horizontalAdvance(QStringLiteral("51743133")));
     EXPECT_FALSE(sheet.GetDlgItem(k52::ui::kIdBack)->isVisible());
     EXPECT_TRUE(sheet.GetDlgItem(k52::ui::kIdNext)->isVisible());
     EXPECT_FALSE(sheet.GetDlgItem(k52::ui::kIdFinish)->isVisible());

@@ -142,7 +142,7 @@ void CMainFrameHost::ApplyPlacement(const WindowPlacement& placement)
     if (!m_frame)
         return;
     m_placement = placement;
-    ApplyWindowPlacement(*m_frame, placement);
+    ApplyMainWindowPlacement(*m_frame, placement);
 }
 
 WindowPlacement CMainFrameHost::GetPlacement()

@@ -189,8 +189,9 @@ void CProjectPrintout::Measure(QPainter& painter)
             info.m_arrMacroRows[i] = static_cast<unsigned>(grid.rows);
         }
     }
+    // Tables with nothing to list take no page, not an empty one.
     if (info.m_bSummaryTable)
-        info.m_nTablePages = Tables() ? Tables()->Paginate(screenPage) : 0;
+        info.m_nTablePages = Tables() && Tables()->HasContent() ? Tables()->Paginate(screenPage) : 0;
     m_lastPage = info.GetTotalPageCount();
     m_measuredAtBegin = true;
 }

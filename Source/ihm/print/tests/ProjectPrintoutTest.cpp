@@ -1,6 +1,7 @@
 // A project's printout on the print driver into PDF files, with stand-in
 // diagrams and paged views that record what they were asked to draw.
 #include "print/MemDC.h"
+#include "print/IhmPrintTableauView.h"
 #include "print/ProjectPrintout.h"
 
 #include <QApplication>
@@ -178,6 +179,19 @@ TEST_F(ProjectPrintoutTest, OnlyTheProgramOnOneSheetIsOnePageMeasuredNowhere)
     EXPECT_FALSE(info.m_bMacros);
     EXPECT_EQ(log.pages, QStringList{"program 1: 1 / 1"});
     EXPECT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+// A one-sheet program with the default choice (cover, program, tables)
+// whose tables list nothing: two pages, no empty third one.
+TEST_F(ProjectPrintoutTest, TablesWithNothingToListTakeNoPage)
+{
+    CIhmPrintTableauView nothingListed(PrintTableBlocks{});
+    sources.tables = &nothingListed;
+    cover.pages = 1;
+    EXPECT_TRUE(Print());
+    EXPECT_EQ(log.pages, (QStringList{"cover 1: 1 / 2", "program 1: 2 / 2"}));
+    EXPECT_EQ(PdfPageCount(pdf), 2);
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 

@@ -54,7 +54,11 @@ TEST(TableLayoutTest, ElementsFallOntoPages)
 
     CTablePaginator first(100);
     EXPECT_EQ(first.Place(250), 0) << "on the empty first page, alone";
+    EXPECT_EQ(first.PageCount(), 1) << "the page it leaves open is not counted";
     EXPECT_EQ(first.Place(10), 1);
+    EXPECT_EQ(first.PageCount(), 2);
+
+    EXPECT_EQ(CTablePaginator(100).PageCount(), 0) << "nothing placed, no page";
 
     CTablePaginator unknown(1);
     for (int i = 0; i < 50; ++i)

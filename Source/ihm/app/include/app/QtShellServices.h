@@ -33,6 +33,14 @@ public:
 
 // The 44-byte placement record on a window: its normal geometry and show state.
 void ApplyWindowPlacement(QWidget& window, const WindowPlacement& placement);
+// The same for the main window, which must open on a screen: its saved
+// rectangle, moved onto the screen's available area when less than a
+// quarter of it is there, or without one (an empty rectangle) most of that
+// area.
+void ApplyMainWindowPlacement(QWidget& window, const WindowPlacement& placement);
+// Where the main window opens in `available`, the available area of the
+// screen of its saved rectangle `saved` (empty when none was saved).
+QRect MainWindowRect(const QRect& saved, const QRect& available);
 // The window's placement; fields it does not hold are taken from `base`.
 WindowPlacement ReadWindowPlacement(const QWidget& window, WindowPlacement base);
 

@@ -3,6 +3,7 @@
 // can be inserted before a row and deleted. It works on its own copy.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "base/BaseHisto.h"
@@ -31,16 +32,20 @@ public:
     bool OnCommand(int id) override;
     // The column widths for a usable grid width.
     static std::array<int, 5> ColumnWidths(int usableWidth);
+    // The least usable width whose columns are at least as wide as given.
+    static int NarrowestUsableWidth(const std::array<int, 5>& columnWidths);
 
 protected:
     void CreateControls() override;
     void OnInitPage() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillRow(int row, const CBaseHisto& entry);
     void AddNewEntryRow();
     int NewEntryRow() const;
     std::uint16_t RowIndex(int row) const;
+    void SpreadColumns();
     void FitRow(int row);
     void OnEndEdit(int row, int column);
     void Insert();

@@ -34,6 +34,8 @@ protected:
     bool OnInitDialog() override;
 
 private:
+    void FitColumns();
+
     CIhmAProposListCtrl* m_list = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // Helpers of the dialogs: the integer field exchange, the non-zero range
-// check, text drawing and centring a window on the screen.
+// check, text drawing, centring a window on the screen and list columns
+// that show their texts whole.
 #pragma once
 
 #include <QRect>
@@ -7,9 +8,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <utility>
 
+class QAbstractItemView;
 class QBoxLayout;
+class QHeaderView;
+class QTreeView;
 class QPainter;
 class QWidget;
 
@@ -29,6 +34,13 @@ void DDV_NonZeroMinMax(k52::ui::DataExchange& exchange, long value, long minimum
 int DrawTextDC(QPainter& painter, const QString& text, const QRect& rectangle, int flags);
 // Moves the window, without resizing it, to the centre of the primary screen.
 void CenterWindowOnScreen(QWidget& window);
+
+// The narrowest width of a list column that shows its header and the
+// texts of its rows whole.
+int ColumnTextWidth(const QAbstractItemView& view, const QHeaderView& header, int column);
+// Gives each column its width, or more where its header or a row's text
+// would be cut: call it again once the rows are filled.
+void SetColumnWidthsFittingTexts(QTreeView& list, std::span<const int> widths);
 
 // Adds to `layout` one push button per {control number, text number},
 // registered with the dialog so that a click is the command of its number.

@@ -68,3 +68,5 @@ private:
 
 // The column titles and widths of both pages' lists.
 void SetChoixModuleColumns(CIhmCtrlList& list);
+// Widens the columns whose header or rows would be cut; after every fill.
+void FitChoixModuleColumns(CIhmCtrlList& list);

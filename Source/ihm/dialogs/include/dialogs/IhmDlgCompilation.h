@@ -43,11 +43,13 @@ public:
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(k52::ui::DataExchange& exchange) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The warnings' text and their number.
     QString BuildWarnings(int& count) const;
     void FillMemoryGrid();
+    void FitMemoryGridToTexts();
     std::uint32_t Field(int index) const;
 
     std::int32_t m_bLadder;
@@ -55,6 +57,8 @@ private:
     bool m_nonConformity = false;
 };
 
+// Gives `to` the column widths of `from`.
+void CopyColumnWidths(const CIhmCtrlFlexGrid& from, CIhmCtrlFlexGrid& to);
 // The other programming language's grid as the dialogs show it before
 // hiding it: the memory grid's column widths, its value cells greyed.
 void GreyLadderGrid(CIhmCtrlFlexGrid& ladder, const CIhmCtrlFlexGrid& memory);

@@ -49,7 +49,9 @@ public:
     int Y() const { return m_y; }
     // True when the last element began a page (a table repeats its header).
     bool StartedPage() const { return m_startedPage; }
-    int PageCount() const { return m_page + 1; }
+    // The pages holding something: a page that an element too tall for the
+    // last page left open, with nothing after it, is not printed.
+    int PageCount() const { return m_y > 0 ? m_page + 1 : m_page; }
 
 private:
     int m_pageHeight;
