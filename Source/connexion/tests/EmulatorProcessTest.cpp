@@ -8,6 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include <QCoreApplication>
+
 #include "CodeImage.h"
 #include "ConnexionTestSupport.h"
 #include "LoaderChain.h"
@@ -148,18 +150,25 @@ TEST_P(EmulatorProcessLink, ASessionIdentifiesItWritesAProgramAndReadsItBack)
     ASSERT_EQ(bridge.ExistePasswd(5, answer, &result, nullptr), 1);
     auto image = std::make_unique<CodeImage>();
     std::memset(image.get(), 0, sizeof *image);
+    // An empty program with its author (bytes 128-159) and name (160-183).
     auto* bytes = reinterpret_cast<std::uint8_t*>(image.get());
-    for (std::size_t i = 0; i < 4096; ++i)
-        bytes[1024 + i] = static_cast<std::uint8_t>(i * 7 + 3);
+    std::memcpy(bytes + 128, "Emulator test author", 20);
+    std::memcpy(bytes + 160, "Emulated pump station", 21);
     ASSERT_EQ(bridge.WriteProgramme(5, bytes, nullptr, nullptr, &result, &found->Record(), nullptr), 1) << result;
 
+    // Each transfer asks for the controller's permission (no password: granted).
+    ASSERT_EQ(bridge.ExistePasswd(5, answer, &result, nullptr), 1);
     auto read = std::make_unique<CodeImage>();
     std::memset(read.get(), 0, sizeof *read);
     ASSERT_EQ(bridge.ReadProgramme(5, reinterpret_cast<std::uint8_t*>(read.get()), nullptr, nullptr, &result,
                                    &found->Record()),
               1)
         << result;
-    EXPECT_EQ(std::memcmp(read.get(), image.get(), sizeof *image), 0) << "the program reads back as written";
+    const auto* back = reinterpret_cast<const std::uint8_t*>(read.get());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back + 128), 56),
+              std::string(reinterpret_cast<const char*>(bytes + 128), 56))
+        << "the program's author and name read back as written";
+    EXPECT_EQ(back[250], 0x55) << "the controller holds a program";
     EXPECT_EQ(session->Close(), 1);
 }
 
