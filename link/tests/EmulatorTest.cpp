@@ -164,7 +164,9 @@ TEST(K52emu, ServesAndLogsARead)
     const std::string logFile = ::testing::TempDir() + "k52emu-log.jsonl";
     std::remove(logFile.c_str());
     const std::uint16_t port = linktest::FreeLoopbackPort();
-    linktest::ChildProcess emu({K52_EMU_PROGRAM, "--port", std::to_string(port), "--seconds", "30", "--log", logFile});
+    // No discovery: the case runs beside others on the machine's own loopback.
+    linktest::ChildProcess emu({K52_EMU_PROGRAM, "--port", std::to_string(port), "--seconds", "30", "--log", logFile,
+                                "--discovery-port", "0"});
     ASSERT_TRUE(emu.WaitFor("listening on 127.0.0.1:" + std::to_string(port), std::chrono::seconds(10)))
         << emu.Output();
 

@@ -218,10 +218,10 @@ CDevBase* CreateDevFromIdentite(IConnexionLoader& loader, const std::uint8_t* id
     const std::uint8_t* code = CDllK52DC46::GetIdentityCode(identity, position);
     if (!code)
         return nullptr;
-    // The base's reference takes 7 bytes of the identity (the byte after it
-    // is the controller's own), an extension's 8.
+    // Every reference field holds 8 bytes, the base's too: the catalogue's
+    // references have 8 characters; a shorter one ends with a zero byte.
     char reference[8] = {};
-    std::memcpy(reference, code, position == 0 ? 7 : 8);
+    std::memcpy(reference, code, sizeof reference);
     CDevBase* found = FindDescription(ReferenceToText(reference), position);
     if (position != 0 || !found)
         return found;

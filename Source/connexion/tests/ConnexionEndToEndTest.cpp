@@ -1,15 +1,10 @@
 // A fresh session against the controller emulator through the real loader
 // bridge, format converter, loader and Ethernet link driver: it connects,
 // identifies the controller from its identity and ends the link.
-#include <dlfcn.h>
-
-#include <cstdlib>
 #include <optional>
 
-#include <QCoreApplication>
-
 #include "ConnexionTestSupport.h"
-#include "ModuleFiles.h"
+#include "LoaderChain.h"
 #include "TestSupport.h"
 #include "connexion/ConnexionLoaderDC46.h"
 #include "connexion/EthernetSettings.h"
@@ -20,24 +15,6 @@
 
 namespace {
 
-QString ProgramModule(const char* name)
-{
-    // The program folder: the tests run from it.
-    const char* folder = std::getenv("K52_PROGRAM_DIR");
-    return (folder ? QString::fromLocal8Bit(folder) : QCoreApplication::applicationDirPath()) + QLatin1Char('/')
-           + QString::fromLatin1(name)
-           + QStringLiteral(K52_MODULE_SUFFIX);
-}
-
-class EmulatorModules : public ILoaderModules {
-public:
-    void* GetModelLibrary() override { return model; }
-    void* GetSimulatorLibrary() override { return nullptr; }
-    void* GetCommLibrary(std::uint32_t) override { return driver; }
-    void* model = nullptr;
-    void* driver = nullptr;
-};
-
 // Over plain TCP and over TLS.
 class SessionEndToEnd : public ConnexionTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -46,16 +23,8 @@ protected:
         setenv("K52_LOADER_TIME_SCALE", "0.001", 1);
         emulator.emplace(GetParam() ? linktest::TlsOptions() : k52emu::EmulatorOptions{});
         ASSERT_TRUE(emulator->Start()) << emulator->Error();
-        modules.driver = dlopen(ProgramModule(K52_MODULE_COMM_ETHERNET).toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(modules.driver, nullptr) << dlerror();
-        modules.model = dlopen(ProgramModule(K52_MODULE_MODLOG).toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(modules.model, nullptr) << dlerror();
-        ASSERT_EQ(converter.Load(ProgramModule(K52_MODULE_FORMAT)), 1);
-        converter.SetModules(&modules);
-        bridge.SetModules(&modules);
-        ASSERT_EQ(bridge.Load(ProgramModule(K52_MODULE_CHARGEUR)), 1);
-        bridge.SetConverter(&converter);
-        bridge.SetErrorDisplay(0);
+        QString error;
+        ASSERT_TRUE(chain.Load(error)) << error.toStdString();
 
         std::memcpy(controller.PristineRecord().RefCtlg, "SR3B261", 7);
         controller.registrationFlag = 0;
@@ -71,10 +40,6 @@ protected:
         });
 
         ConnexionServices services = GetConnexionServices();
-        services.bindLoader = [this](const std::shared_ptr<CSessionComm>& session) -> IConnexionLoader* {
-            bridge.BindSession(std::static_pointer_cast<IDllLinkSession>(session));
-            return &orders;
-        };
         services.findDevice = [this](const QString& reference, std::uint32_t kind) -> CDevBase* {
             return kind == kDevKindVexa && reference == QStringLiteral("SR3B261") ? &controller : nullptr;
         };
@@ -84,14 +49,9 @@ protected:
     void TearDown() override
     {
         DeleteGestSessionComm();
-        bridge.Unload();
-        converter.Unload();
+        chain.Unload();
         if (emulator)
             emulator->Stop();
-        if (modules.driver)
-            dlclose(modules.driver);
-        if (modules.model)
-            dlclose(modules.model);
     }
 
     // 127.0.0.1, first octet in the lowest byte.
@@ -99,10 +59,7 @@ protected:
 
     linktest::TempConfig config;
     std::optional<k52emu::ControllerEmulator> emulator;
-    EmulatorModules modules;
-    CDllK52DC49 converter;
-    CDllK52DC46 bridge;
-    CConnexionLoaderDC46 orders{bridge, nullptr};
+    LoaderChain chain;
     CDevVexa controller;
 };
 
@@ -120,7 +77,7 @@ TEST_P(SessionEndToEnd, AFreshSessionConnectsAndIdentifiesTheController)
     ASSERT_EQ(session->Open(true, &found), 1);
     EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen);
     EXPECT_EQ(found, &controller);
-    EXPECT_EQ(bridge.TargetSettings().labelZoneBytes, kDllLabelZoneBytes);
+    EXPECT_EQ(chain.Bridge().TargetSettings().labelZoneBytes, kDllLabelZoneBytes);
     EXPECT_EQ(session->Close(), 1);
     EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
 }

@@ -91,6 +91,7 @@ DiscoveryServiceOptions LoopbackOptions()
     options.makeTransport = [] {
         UdpTransportSettings settings;
         settings.broadcastHost = kLoopbackBroadcast;
+        settings.loopbackHost = 0;  // loopback addresses stand for the LAN here
         return MakeUdpDiscoveryTransport(settings);
     };
     return options;

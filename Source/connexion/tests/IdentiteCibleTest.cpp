@@ -176,6 +176,23 @@ TEST_F(IdentificationTest, TheBaseSetsTheBridgeLabelZoneAndVariantTheExtensionsN
     EXPECT_TRUE(loader.reported.empty());
 }
 
+TEST_F(IdentificationTest, TheBaseReferenceIsTheWholeEightByteField)
+{
+    CDevVexa eight;
+    std::memcpy(eight.PristineRecord().RefCtlg, "51743133", 8);
+    eight.SelectOperatingMode(0);
+    eight.registrationFlag = 0;
+    ConnexionServices services = GetConnexionServices();
+    services.findDevice = [&](const QString& reference, std::uint32_t kind) -> CDevBase* {
+        return kind == kDevKindVexa && reference == eight.GetReference() ? &eight : nullptr;
+    };
+    SetConnexionServices(services);
+    std::memcpy(&loader.identity[18], "51743133", 8);
+    EXPECT_EQ(CreateDevFromIdentite(loader, loader.identity.data(), 0), &eight);
+    std::memcpy(&loader.identity[18], "5174313\0", 8);
+    EXPECT_EQ(CreateDevFromIdentite(loader, loader.identity.data(), 0), nullptr) << "seven characters name another";
+}
+
 TEST_F(IdentificationTest, TheMemoryDescriptionFollowsTheIdentityModeBytes)
 {
     DES_MEM_K7 record{};

@@ -23,8 +23,15 @@ status=$?
 [[ -f "$work/out.txt" ]] || fail "-o out.txt wrote no log"
 log="$(cat "$work/out.txt")"
 [[ "$(head -n 1 <<<"$log")" == "------" ]] || fail "the log does not start with the task header: $log"
-grep -qx "Mise à jour du firmware pour contrôleur K7 : x" <<<"$log" || fail "no firmware line in: $log"
-grep -qx "==> Exécution terminée avec succès." <<<"$log" || fail "no success line in: $log"
+# One language throughout, the workshop's: French, or English where the system's is.
+if grep -qx "Firmware update for K7 controller : x" <<<"$log"; then
+    grep -qx "Updating the controller." <<<"$log" || fail "no English title in: $log"
+    grep -qx "==> Task completed successfully." <<<"$log" || fail "no English success line in: $log"
+else
+    grep -qx "Mise à jour du firmware pour contrôleur K7 : x" <<<"$log" || fail "no firmware line in: $log"
+    grep -qx "Mise a jour du contrôleur." <<<"$log" || fail "no French title in: $log"
+    grep -qx "==> Exécution terminée avec succès." <<<"$log" || fail "no success line in: $log"
+fi
 [[ "$(stat -c %a "$work/out.txt")" == "600" ]] || fail "the log is readable by others"
 
 timeout 120 "$program" -c "$work/missing.pk7" >/dev/null 2>&1

@@ -150,6 +150,31 @@ struct SocketBio {
     }
 };
 
+// A listening TCP socket on address:port (network byte order address); the
+// port it got, or -1 with `error` set.
+int Listen(std::uint32_t host, std::uint16_t port, std::uint16_t& bound, std::string& error)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = host;
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        char text[INET_ADDRSTRLEN] = "?";
+        inet_ntop(AF_INET, &host, text, sizeof text);
+        error = std::string("cannot listen on ") + text + ": " + std::strerror(errno);
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    bound = ntohs(address.sin_port);
+    return fd;
+}
+
 const char* KindName(RequestKind kind)
 {
     switch (kind) {
@@ -308,23 +333,18 @@ bool ControllerEmulator::Start()
         if (!error_.empty())
             return false;
     }
-    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(options_.port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // loopback only
-    socklen_t length = sizeof address;
-    if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listenFd_, 4) != 0 || getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        error_ = std::string("cannot listen on 127.0.0.1: ") + std::strerror(errno);
-        if (listenFd_ >= 0)
-            close(listenFd_);
-        listenFd_ = -1;
+    listenFd_ = Listen(htonl(INADDR_LOOPBACK), options_.port, port_, error_); // loopback unless told otherwise
+    if (listenFd_ < 0)
         return false;
+    if (options_.alsoListenOn != 0) {
+        std::uint16_t samePort = 0;
+        otherListenFd_ = Listen(options_.alsoListenOn, port_, samePort, error_);
+        if (otherListenFd_ < 0) {
+            close(listenFd_);
+            listenFd_ = -1;
+            return false;
+        }
     }
-    port_ = ntohs(address.sin_port);
     deadline_ = std::chrono::steady_clock::now() + options_.lifetime;
     stop_ = false;
     thread_ = std::thread([this] { Serve(); });
@@ -375,10 +395,7 @@ void ControllerEmulator::Stop()
     stop_ = true;
     if (thread_.joinable())
         thread_.join();
-    if (listenFd_ >= 0)
-        close(listenFd_);
-    listenFd_ = -1;
-    for (int* fd : {&ptyMaster_, &ptyHold_}) {
+    for (int* fd : {&listenFd_, &otherListenFd_, &ptyMaster_, &ptyHold_}) {
         if (*fd >= 0)
             close(*fd);
         *fd = -1;
@@ -404,9 +421,11 @@ bool ControllerEmulator::PauseMs(int ms) const
 void ControllerEmulator::Serve()
 {
     while (!Stopping()) {
-        if (!WaitReadable(listenFd_, kPollMs))
+        pollfd listening[2] = {{listenFd_, POLLIN, 0}, {otherListenFd_, POLLIN, 0}};
+        if (poll(listening, otherListenFd_ >= 0 ? 2 : 1, kPollMs) <= 0)
             continue;
-        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = accept4((listening[0].revents & POLLIN) ? listenFd_ : otherListenFd_, nullptr, nullptr,
+                               SOCK_CLOEXEC);
         if (fd < 0)
             continue;
         if (refuseConnections_) {

@@ -27,6 +27,8 @@ struct EmulatorOptions {
     std::string keyFile;             // its key
     std::string caFile;              // authority that client certificates must chain to
     std::chrono::milliseconds lifetime{120000};
+    // Another address (network byte order) to listen on besides loopback; 0: none.
+    std::uint32_t alsoListenOn = 0;
 };
 
 enum class RequestKind { Read, Write, Other };
@@ -85,7 +87,8 @@ public:
     ControllerEmulator(const ControllerEmulator&) = delete;
     ControllerEmulator& operator=(const ControllerEmulator&) = delete;
 
-    // Listens on 127.0.0.1 and serves on a thread; false when it cannot listen
+    // Listens on 127.0.0.1 (and the other address given) and serves on a
+    // thread; false when it cannot listen
     // or the TLS credentials do not load (Error() says why).
     bool Start();
     // Serves on a pseudo-terminal instead (the peer of the serial library):
@@ -130,6 +133,7 @@ private:
     EmulatorOptions options_;
     std::string error_;
     int listenFd_ = -1;
+    int otherListenFd_ = -1; // on options_.alsoListenOn
     int ptyMaster_ = -1;
     int ptyHold_ = -1;
     std::string ptyPath_;

@@ -1,9 +1,18 @@
 #include "ControllerState.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace k52emu {
+namespace {
+
+// Places in the identity block.
+constexpr std::size_t kIdentificationBytes = 14;
+constexpr std::size_t kReferenceAt = 18;
+constexpr std::size_t kReferenceBytes = 8;
+
+} // namespace
 
 ControllerState::ControllerState()
 {
@@ -119,6 +128,8 @@ void ControllerState::LoadDefaultFixture()
     const char name[] = "12345678123456"; // identification text of the emulated controller
     for (std::size_t i = 0; i < identity.size(); ++i)
         identity[i] = i < sizeof name - 1 ? static_cast<std::uint8_t>(name[i]) : static_cast<std::uint8_t>(i);
+    // No reference until one is given: the field reads as an empty text.
+    std::fill(identity.begin() + kReferenceAt, identity.begin() + kReferenceAt + kReferenceBytes, 0);
     Store(AddressSpace::Base, kIdentity, identity);
     SetStateWord(0);
     SetWord(kStatusWord, 0);
@@ -135,6 +146,54 @@ void ControllerState::LoadDefaultFixture()
     Store(AddressSpace::Base, kProductRange, range);
     Store(AddressSpace::Base, kBootVersion, Bytes{1, 2, 0});
     Store(AddressSpace::Base, kBootLoaderVersion, Bytes{1, 0, 3});
+}
+
+void ControllerState::SetIdentity(const ControllerIdentity& given)
+{
+    Bytes identity = Read(AddressSpace::Base, kIdentity, kIdentityBytes);
+    auto put = [&](std::size_t at, const Version& version) { std::copy(version.begin(), version.end(), identity.begin() + at); };
+    for (std::size_t i = 0; i < kIdentificationBytes; ++i)
+        identity[i] = i < given.identification.size() ? static_cast<std::uint8_t>(given.identification[i]) : ' ';
+    for (std::size_t i = 0; i < kReferenceBytes; ++i)
+        identity[kReferenceAt + i] = i < given.reference.size() ? static_cast<std::uint8_t>(given.reference[i]) : 0;
+    put(27, given.hardware);
+    put(80, given.boot);
+    put(83, given.bootLoader);
+    put(86, given.firmware);
+    identity[89] = given.operatingMode;
+    std::fill(identity.begin() + 90, identity.begin() + 96, 0); // memory areas at their catalogue places
+    put(299, given.boardBoot);
+    put(302, given.boardBootLoader);
+    put(305, given.boardFirmware);
+    put(308, given.boardHardware);
+    std::fill(identity.begin() + 311, identity.end(), 0); // no particularity
+    Store(AddressSpace::Base, kIdentity, identity);
+
+    // The product range: kind 4, then the reference padded with spaces.
+    Bytes range(21, 0);
+    range[0] = 4;
+    for (std::size_t i = 0; i < kReferenceBytes; ++i)
+        range[1 + i] = i < given.reference.size() ? static_cast<std::uint8_t>(given.reference[i]) : ' ';
+    Store(AddressSpace::Base, kProductRange, range);
+    Store(AddressSpace::Base, kBootVersion, Bytes(given.boot.begin(), given.boot.end()));
+    Store(AddressSpace::Base, kBootLoaderVersion, Bytes(given.bootLoader.begin(), given.bootLoader.end()));
+}
+
+std::string ControllerState::EthernetLabel() const
+{
+    const Bytes bytes = Read(AddressSpace::Base, kConfigTable + kEthernetLabelOffset, kEthernetLabelBytes);
+    std::string label(bytes.begin(), bytes.end());
+    label = label.substr(0, label.find('\0'));
+    while (!label.empty() && label.back() == ' ')
+        label.pop_back();
+    return label;
+}
+
+void ControllerState::SetEthernetLabel(const std::string& label)
+{
+    Bytes bytes(kEthernetLabelBytes, ' ');
+    std::copy_n(label.begin(), std::min<std::size_t>(label.size(), kEthernetLabelBytes), bytes.begin());
+    Store(AddressSpace::Base, kConfigTable + kEthernetLabelOffset, bytes);
 }
 
 void ControllerState::ApplyWrite(AddressSpace space, std::uint32_t address, const Bytes& payload)

@@ -49,9 +49,25 @@ inline constexpr std::uint32_t kSelect = 0x100;       // extended area: daughter
 inline constexpr std::uint32_t kRelease = 0x200;
 inline constexpr std::uint32_t kBoardReady = 0x4000;      // state word bits
 inline constexpr std::uint32_t kExtensionReady = 0x10000;
+// The controller's Ethernet name in the configuration table: 18 characters,
+// padded with spaces.
+inline constexpr std::uint32_t kEthernetLabelOffset = 567;
+inline constexpr std::uint32_t kEthernetLabelBytes = 18;
 // The program zones that an Ethernet link writes through the extended area.
 inline constexpr std::uint32_t kAliasedBegin = 0x40000;
 inline constexpr std::uint32_t kAliasedEnd = 0xC0000;
+
+// Who the emulated controller says it is: its commercial reference and the
+// versions of its parts, each as major, minor and release.
+using Version = std::array<std::uint8_t, 3>;
+struct ControllerIdentity {
+    std::string reference;       // at most 8 characters
+    std::string identification;  // 14 characters: the name its certificate carries
+    std::uint8_t operatingMode = 2;
+    Version hardware{}, boot{}, bootLoader{}, firmware{};
+    // The communication board of a communicating controller.
+    Version boardHardware{}, boardBoot{}, boardBootLoader{}, boardFirmware{};
+};
 
 class ControllerState {
 public:
@@ -65,6 +81,11 @@ public:
     // the program mark, languages, clock, password guard, product range and
     // boot versions. Called by the constructor.
     void LoadDefaultFixture();
+    // The identity block, product range and boot versions of that controller.
+    void SetIdentity(const ControllerIdentity& identity);
+    // The Ethernet name, trailing spaces removed; and a new one.
+    std::string EthernetLabel() const;
+    void SetEthernetLabel(const std::string& label);
 
     Bytes Read(AddressSpace space, std::uint32_t address, std::size_t count) const;
     void Store(AddressSpace space, std::uint32_t address, const Bytes& bytes);

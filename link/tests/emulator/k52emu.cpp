@@ -1,14 +1,23 @@
-// k52emu: the controller emulator on a loopback port, for trying the link by
-// hand. Prints the port it listens on, serves until its lifetime ends or it
-// is interrupted, and can write its request log as JSON lines.
+// k52emu: one emulated controller of the delivered catalogue on a loopback
+// port, for trying the workshop and the link by hand. Prints the controller
+// it stands for and where it listens, answers LAN discovery, serves until its
+// lifetime ends or it is interrupted, and can write its request log as JSON
+// lines.
+#include "CatalogueControllers.h"
 #include "ControllerEmulator.h"
+#include "EmulatorDiscovery.h"
+
+#include <arpa/inet.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -19,11 +28,40 @@ void OnSignal(int) { interrupted = 1; }
 
 int Usage()
 {
-    std::cerr << "usage: k52emu [--port N] [--seconds N] [--log FILE]\n"
+    std::cerr << "usage: k52emu [--controller REFERENCE|NUMBER] [--list] [--label NAME]\n"
+                 "              [--port N] [--discovery-port N] [--interface NAME]\n"
+                 "              [--seconds N] [--log FILE]\n"
                  "              [--tls --cert FILE --key FILE --ca FILE | --pty]\n"
-                 "Serves an emulated K52 controller on 127.0.0.1 (default port 42424, 600 s),\n"
-                 "or on a pseudo-terminal for the serial library (--pty prints its path).\n";
+                 "Serves one controller of the catalogue (by default its first Ethernet\n"
+                 "controller; --list shows them with their numbers) on 127.0.0.1 (default\n"
+                 "port 42424, 600 s) and answers LAN discovery on loopback (default port\n"
+                 "35007; 0: no discovery), on interface NAME too when given; or serves on a\n"
+                 "pseudo-terminal for the serial library (--pty prints its path).\n";
     return 2;
+}
+
+bool ParseNumber(const char* text, long low, long high, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+std::string ProgramFolder()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : self.parent_path().string();
+}
+
+// The discovery numbers of the identification text: its first 7 digits and
+// the rest, as the workshop shows them ("%07d%06d").
+k52emu::DiscoveryIdentity DiscoveryNumbers(const std::string& identification)
+{
+    k52emu::DiscoveryIdentity identity;
+    identity.code8 = static_cast<std::uint32_t>(std::strtoul(identification.substr(0, 7).c_str(), nullptr, 10));
+    identity.productId = static_cast<std::uint32_t>(std::strtoul(identification.substr(7).c_str(), nullptr, 10));
+    return identity;
 }
 
 } // namespace
@@ -33,25 +71,39 @@ int main(int argc, char** argv)
     k52emu::EmulatorOptions options;
     options.port = 42424;
     options.lifetime = std::chrono::seconds(600);
-    std::string logFile;
-    bool pty = false;
+    k52emu::DiscoveryOptions discovery;
+    std::string logFile, choice, label = "K52EMU";
+    bool pty = false, list = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        long number = 0;
         if (arg == "--tls") {
             options.tls = true;
         } else if (arg == "--pty") {
             pty = true;
+        } else if (arg == "--list") {
+            list = true;
         } else if (hasValue && arg == "--port") {
-            const long port = std::strtol(argv[++i], nullptr, 10);
-            if (port < 0 || port > 65535)
+            if (!ParseNumber(argv[++i], 0, 65535, number))
                 return Usage();
-            options.port = static_cast<std::uint16_t>(port);
+            options.port = static_cast<std::uint16_t>(number);
+        } else if (hasValue && arg == "--discovery-port") {
+            if (!ParseNumber(argv[++i], 0, 65535, number))
+                return Usage();
+            discovery.port = static_cast<std::uint16_t>(number);
         } else if (hasValue && arg == "--seconds") {
-            const long seconds = std::strtol(argv[++i], nullptr, 10);
-            if (seconds <= 0 || seconds > 86400)
+            if (!ParseNumber(argv[++i], 1, 86400, number))
                 return Usage();
-            options.lifetime = std::chrono::seconds(seconds);
+            options.lifetime = std::chrono::seconds(number);
+        } else if (hasValue && arg == "--controller") {
+            choice = argv[++i];
+        } else if (hasValue && arg == "--label") {
+            label = argv[++i];
+            if (label.size() > k52emu::kEthernetLabelBytes)
+                return Usage();
+        } else if (hasValue && arg == "--interface") {
+            discovery.interfaceName = argv[++i];
         } else if (hasValue && arg == "--log") {
             logFile = argv[++i];
         } else if (hasValue && arg == "--cert") {
@@ -62,6 +114,33 @@ int main(int argc, char** argv)
             options.caFile = argv[++i];
         } else {
             return Usage();
+        }
+    }
+    if (pty && (options.tls || !discovery.interfaceName.empty()))
+        return Usage();
+
+    std::string error;
+    const std::vector<k52emu::CatalogueController> controllers = k52emu::ReadCatalogueControllers(ProgramFolder(), error);
+    if (controllers.empty()) {
+        std::cerr << "k52emu: " << error << "\n";
+        return 1;
+    }
+    if (list) {
+        for (std::size_t n = 0; n < controllers.size(); ++n)
+            std::printf("%zu %s %s%s\n", n + 1, controllers[n].reference.c_str(), controllers[n].name.c_str(),
+                        controllers[n].ethernet ? " (Ethernet)" : "");
+        return 0;
+    }
+    const k52emu::CatalogueController* controller = k52emu::ChooseController(controllers, choice, error);
+    if (!controller) {
+        std::cerr << "k52emu: " << error << "\n";
+        return 1;
+    }
+    if (!discovery.interfaceName.empty()) {
+        std::uint32_t broadcast = 0;
+        if (!k52emu::InterfaceAddresses(discovery.interfaceName, options.alsoListenOn, broadcast)) {
+            std::cerr << "k52emu: no IPv4 interface named " << discovery.interfaceName << "\n";
+            return 1;
         }
     }
 
@@ -75,25 +154,50 @@ int main(int argc, char** argv)
     }
 
     k52emu::ControllerEmulator emulator(options);
+    emulator.WithState([&](k52emu::ControllerState& state) {
+        state.SetIdentity(controller->identity);
+        state.SetEthernetLabel(label);
+    });
     if (log.is_open())
         emulator.SetLogSink([&log](const k52emu::LogEntry& entry) { log << k52emu::ToJsonLine(entry) << std::endl; });
-    if (pty && options.tls)
-        return Usage();
     if (!(pty ? emulator.StartPty() : emulator.Start())) {
         std::cerr << "k52emu: " << emulator.Error() << "\n";
         return 1;
     }
+    std::optional<k52emu::EmulatorDiscovery> answering;
+    if (!pty && discovery.port != 0) {
+        const k52emu::DiscoveryIdentity numbers = DiscoveryNumbers(controller->identity.identification);
+        discovery.identity.code8 = numbers.code8;
+        discovery.identity.productId = numbers.productId;
+        discovery.currentLabel = [&emulator] {
+            return emulator.WithState([](k52emu::ControllerState& state) { return state.EthernetLabel(); });
+        };
+        answering.emplace(discovery);
+        if (!answering->Start()) {
+            std::cerr << "k52emu: " << answering->Error() << "\n";
+            emulator.Stop();
+            return 1;
+        }
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    if (pty)
+    std::printf("k52emu controller %s %s, identification %s\n", controller->reference.c_str(),
+                controller->name.c_str(), controller->identity.identification.c_str());
+    if (pty) {
         std::printf("k52emu serving %s\n", emulator.PtyPath().c_str());
-    else
+    } else {
+        if (answering)
+            std::printf("k52emu discovery on 127.0.0.1:%u%s%s\n", discovery.port,
+                        discovery.interfaceName.empty() ? "" : " and ", discovery.interfaceName.c_str());
         std::printf("k52emu listening on 127.0.0.1:%u\n", emulator.Port());
+    }
     std::fflush(stdout);
 
     const auto end = std::chrono::steady_clock::now() + options.lifetime;
     while (!interrupted && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (answering)
+        answering->Stop();
     emulator.Stop();
     return 0;
 }

@@ -119,6 +119,8 @@ private:
         return !kill;
     }
 
+    // A send is refused only when the transport has no socket to send from:
+    // without a LAN address, the controllers of this machine are still reached.
     std::string HandleDiscoveryRequest(const zmq::message_t& message, bool& kill)
     {
         disc::Request request;
@@ -130,17 +132,17 @@ private:
         case disc::GET_TABLE:
             return m_table.ToMessage();
         case disc::SEND_SEARCH: {
-            const bool ok = request.has_prodtype() && !m_inUse.empty()
+            const bool ok = request.has_prodtype()
                             && m_transport->Broadcast(Search(request, m_own.productid(), m_own.code8(), true));
             return EncodeReply(ok, disc::ERREUR_SENDING_SEARCH);
         }
         case disc::SEND_NOTIFY: {
-            const bool ok = !m_inUse.empty() && m_transport->Broadcast(BuildDiscoveryDatagram(m_own, kNotify));
+            const bool ok = m_transport->Broadcast(BuildDiscoveryDatagram(m_own, kNotify));
             return EncodeReply(ok, disc::ERREUR_SENDING_NOTIFY);
         }
         case disc::ADD_VEXA: {
             if (!request.has_prodtype() || !request.has_ipaddress() || !request.has_portnumber()
-                || request.portnumber() == 0 || request.portnumber() > 0xFFFF || m_inUse.empty())
+                || request.portnumber() == 0 || request.portnumber() > 0xFFFF)
                 return EncodeReply(false, disc::ERREUR_ADDING_VEXA);
             const DiscoveryPeer destination{ReverseIPv4Bytes(request.ipaddress()),
                                             static_cast<std::uint16_t>(request.portnumber())};
@@ -158,7 +160,7 @@ private:
                                disc::ERREUR_DELETING_VEXA);
         case disc::SEND_SEARCH_TO_IP: {
             if (!request.has_prodtype() || !request.has_ipaddress() || !request.has_portnumber()
-                || request.portnumber() == 0 || request.portnumber() > 0xFFFF || m_inUse.empty())
+                || request.portnumber() == 0 || request.portnumber() > 0xFFFF)
                 return EncodeReply(false, disc::ERREUR_SENDING_SEARCH);
             const DiscoveryPeer destination{ReverseIPv4Bytes(request.ipaddress()),
                                             static_cast<std::uint16_t>(request.portnumber())};

@@ -2,6 +2,11 @@
 // address (a socket bound to a unicast address would hear no broadcast) and
 // sends: once per own address, naming that address as the source through
 // IP_PKTINFO. Manual additions on other ports get one such socket each.
+//
+// Controllers on this machine (the controller emulator) answer on loopback,
+// where they hold 127.0.0.1:35007 themselves: the workshop reaches them from
+// a socket of its own on 127.0.0.1 and a free port, which hears their answers,
+// and broadcasts to them on 127.255.255.255.
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -49,6 +54,11 @@ unsigned InterfaceOf(std::uint32_t host)
     return index;
 }
 
+bool IsLoopback(std::uint32_t host)
+{
+    return (host & 0xFFu) == 127;
+}
+
 int OpenSocket(std::uint32_t bindHost, std::uint16_t port)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -83,8 +93,9 @@ public:
     // keeps them: closing and reopening would lose datagrams in flight.
     void Open(const std::vector<std::uint32_t>& ownAddresses, const std::vector<std::uint16_t>& extraPorts) override
     {
+        OpenLoopback();
         if (ownAddresses.empty()) {
-            Close();
+            CloseLan();
             return;
         }
         m_own.clear();
@@ -108,13 +119,10 @@ public:
 
     void Close() override
     {
-        if (m_main >= 0)
-            ::close(m_main);
-        m_main = -1;
-        for (const auto& [port, fd] : m_extra)
-            ::close(fd);
-        m_extra.clear();
-        m_own.clear();
+        CloseLan();
+        if (m_loopback >= 0)
+            ::close(m_loopback);
+        m_loopback = -1;
     }
 
     std::vector<int> Descriptors() const override
@@ -124,6 +132,8 @@ public:
             descriptors.push_back(m_main);
         for (const auto& [port, fd] : m_extra)
             descriptors.push_back(fd);
+        if (m_loopback >= 0)
+            descriptors.push_back(m_loopback);
         return descriptors;
     }
 
@@ -139,21 +149,61 @@ public:
         datagram.resize(static_cast<std::size_t>(length));
         source.host = HostFormFromInAddr(from.sin_addr);
         source.port = ntohs(from.sin_port);
-        return true;
+        // What the loopback socket sent comes back to the main socket.
+        return !(m_loopback >= 0 && source == m_loopbackPeer);
     }
 
+    // Errors of single sends are not failures: only having no socket is.
     bool Broadcast(const std::string& datagram) override
     {
-        return SendFromEveryAddress(datagram, {m_settings.broadcastHost, m_settings.port});
+        const bool lan = SendFromEveryAddress(datagram, {m_settings.broadcastHost, m_settings.port});
+        const bool local = SendFromLoopback(datagram, {m_settings.loopbackBroadcastHost, m_settings.port});
+        return lan || local;
     }
 
     bool SendTo(const std::string& datagram, const DiscoveryPeer& destination) override
     {
+        if (m_loopback >= 0 && IsLoopback(destination.host))
+            return SendFromLoopback(datagram, destination);
         return SendFromEveryAddress(datagram, destination);
     }
 
 private:
-    // Errors of single sends are not failures: only having no socket is.
+    void OpenLoopback()
+    {
+        if (m_loopback >= 0 || m_settings.loopbackHost == 0)
+            return;
+        m_loopback = OpenSocket(m_settings.loopbackHost, 0);
+        sockaddr_in bound{};
+        socklen_t length = sizeof bound;
+        if (m_loopback >= 0 && ::getsockname(m_loopback, reinterpret_cast<sockaddr*>(&bound), &length) == 0)
+            m_loopbackPeer = {HostFormFromInAddr(bound.sin_addr), ntohs(bound.sin_port)};
+    }
+
+    void CloseLan()
+    {
+        if (m_main >= 0)
+            ::close(m_main);
+        m_main = -1;
+        for (const auto& [port, fd] : m_extra)
+            ::close(fd);
+        m_extra.clear();
+        m_own.clear();
+    }
+
+    bool SendFromLoopback(const std::string& datagram, const DiscoveryPeer& destination)
+    {
+        if (m_loopback < 0)
+            return false;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(destination.port);
+        to.sin_addr = InAddrFromHostForm(destination.host);
+        (void)::sendto(m_loopback, datagram.data(), datagram.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to),
+                       sizeof to);
+        return true;
+    }
+
     bool SendFromEveryAddress(const std::string& datagram, const DiscoveryPeer& destination)
     {
         if (m_main < 0 || m_own.empty())
@@ -193,6 +243,8 @@ private:
     UdpTransportSettings m_settings;
     std::vector<OwnAddress> m_own;
     int m_main = -1;
+    int m_loopback = -1;
+    DiscoveryPeer m_loopbackPeer;  // its address and free port
     std::map<std::uint16_t, int> m_extra;  // by manual port
 };
 

@@ -353,6 +353,9 @@ Outcome RunOstrane(const QString& home, const QStringList& arguments)
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The workshop speaks the system's language: the logs checked are French.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8"));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(home);
     process.start(QString::fromStdString((k52::platform::ProgramFolder() / "Ostrane").string()), arguments);

@@ -20,7 +20,8 @@ class IDiscoveryTransport {
 public:
     virtual ~IDiscoveryTransport() = default;
     // Sockets that hear port 35007 and the extra ports and send from each own
-    // address; an empty list closes them all.
+    // address; an empty list closes them, but for those that reach the
+    // controllers of this machine.
     virtual void Open(const std::vector<std::uint32_t>& ownAddresses, const std::vector<std::uint16_t>& extraPorts) = 0;
     virtual void Close() = 0;
     // What the poll waits on.
@@ -28,7 +29,8 @@ public:
     // One datagram of that descriptor, at most `capacity` bytes; false when
     // none could be read (or it was longer).
     virtual bool Receive(int descriptor, std::size_t capacity, std::string& datagram, DiscoveryPeer& source) = 0;
-    // Once from every own address; false when no socket is open.
+    // Once from every own address, and to the controllers of this machine;
+    // false when no socket is open.
     virtual bool Broadcast(const std::string& datagram) = 0;
     virtual bool SendTo(const std::string& datagram, const DiscoveryPeer& destination) = 0;
 };
@@ -43,5 +45,9 @@ struct UdpTransportSettings {
     std::uint32_t bindHost = 0;                 // 0.0.0.0
     std::uint32_t broadcastHost = 0xFFFFFFFFu;  // 255.255.255.255
     std::uint16_t port = 35007;
+    // Controllers on this machine: reached from this address on a free port
+    // (0: not reached), broadcast to on the loopback broadcast address.
+    std::uint32_t loopbackHost = 0x0100007Fu;           // 127.0.0.1
+    std::uint32_t loopbackBroadcastHost = 0xFFFFFF7Fu;  // 127.255.255.255
 };
 std::unique_ptr<IDiscoveryTransport> MakeUdpDiscoveryTransport(const UdpTransportSettings& settings = {});

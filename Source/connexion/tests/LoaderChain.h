@@ -1,0 +1,39 @@
+// The real chain behind a session: loader bridge, format converter, loader,
+// Ethernet link driver and block-model library, loaded from the program
+// folder, with the session services bound to it.
+#pragma once
+
+#include <QString>
+
+#include "connexion/ConnexionLoaderDC46.h"
+#include "dll/DllK52DC46.h"
+
+class CSessionComm;
+
+class LoaderChain {
+public:
+    // Loads the modules and binds the sessions to the bridge; false (with
+    // `error`) when a module does not load.
+    bool Load(QString& error);
+    void Unload();
+
+    CDllK52DC46& Bridge() { return m_bridge; }
+
+private:
+    class Modules : public ILoaderModules {
+    public:
+        void* GetModelLibrary() override { return model; }
+        void* GetSimulatorLibrary() override { return nullptr; }
+        void* GetCommLibrary(std::uint32_t) override { return driver; }
+        void* model = nullptr;
+        void* driver = nullptr;
+    };
+
+    Modules m_modules;
+    CDllK52DC49 m_converter;
+    CDllK52DC46 m_bridge;
+    CConnexionLoaderDC46 m_orders{m_bridge, nullptr};
+};
+
+// A module of the program folder (where the tests run).
+QString ProgramModule(const char* name);
