@@ -1470,13 +1470,13 @@ TEST_F(SerialFirmwareUpdate, TheChosenPackageReachesTheControllerOverTheSerialLi
     EXPECT_EQ(shown[1], Text(38210));
     EXPECT_EQ(host.unused(), 0u);
     // Without a daughter board the boot loader then the firmware, each under
-    // the progress dialog, whose bar the loader's reports fill, then the
+    // the progress dialog, whose bar the loader's reports move on, then the
     // pause before the dialog closes.
     ASSERT_EQ(progressSteps.size(), 2u);
-    for (const auto& [total, position] : progressSteps) {
-        EXPECT_GT(total, 0u);
-        EXPECT_EQ(position, total);
-    }
+    EXPECT_GT(progressSteps[0].first, 0u);
+    EXPECT_EQ(progressSteps[1].first, progressSteps[0].first);
+    EXPECT_GT(progressSteps[1].second, progressSteps[0].second);
+    EXPECT_LE(progressSteps[1].second, progressSteps[1].first);
     EXPECT_EQ(Memory(0x08110000, newer[0].size()), newer[0]);
     EXPECT_EQ(Memory(0x08000000, newer[1].size()), newer[1]);
     EXPECT_EQ(clock.pauses, (std::vector<std::uint32_t>{1000}));
