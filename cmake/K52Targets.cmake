@@ -90,6 +90,8 @@ function(k52_add_gtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     # Helpers every test may use (a full disk for one scope).
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/tests/support)
+    # User folders of its own for every test program.
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/tests/support/TestUserFolders.cpp)
     k52_project_target(${name})
     k52_test_code(${name})
     # Every test file starts with the same heavy framework headers: parse them

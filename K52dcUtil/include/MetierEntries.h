@@ -124,7 +124,7 @@ struct MetierArgs {
     std::uint32_t descriptorIndex;            // [7] command 3 (low byte)
     MetierPerfDescriptor* descriptor;         // [8] command 3
     BlockModelRecord* model;                  // [9] command 2
-    void* reserved10;                         // [10]
+    std::uint8_t* infos;                      // [10] command 4, the 17368-byte parameter description
     MetierInfoWords* infoWords;               // [11] commands 1 and 10
     MetierSimuRecord* simuRecord;             // [12] command 10
     MetierVariableTable* variables;           // [13] command 16

@@ -87,15 +87,18 @@ int CDllGestMetier::LoadAll(bool registerModels)
     for (const QString& name : names) {
         const QString library = GetFolder() + name + u'/' + name + QStringLiteral(".so");
         std::unique_ptr<CDllMetier> metier = CreateDllMetier(library, registerModels);
+        std::lock_guard guard(m_lock);
         if (!metier || FindMetier(metier->GetNumGene()))
             continue;  // the first library of a type wins; the bridge unloads itself
         Add(metier.release());
     }
+    std::lock_guard guard(m_lock);
     return GetCount() > 0 ? 1 : 0;
 }
 
 int CDllGestMetier::RemoveIncompatible(const MetierCompatibility& isCompatible, IDllMetierHost& host)
 {
+    std::lock_guard guard(m_lock);
     QStringList names;
     for (CDllMetier* metier : Metiers()) {
         if (isCompatible && isCompatible(*metier))
@@ -112,6 +115,7 @@ int CDllGestMetier::RemoveIncompatible(const MetierCompatibility& isCompatible, 
 
 void CDllGestMetier::UnloadAll()
 {
+    std::lock_guard guard(m_lock);
     for (CDllMetier* metier : Metiers())
         metier->Unload();
     DeleteAll();
@@ -119,6 +123,7 @@ void CDllGestMetier::UnloadAll()
 
 void CDllGestMetier::RemoveMetier(CDllMetier* metier)
 {
+    std::lock_guard guard(m_lock);
     if (!metier || !Remove(metier))
         return;
     metier->Unload();
@@ -127,6 +132,7 @@ void CDllGestMetier::RemoveMetier(CDllMetier* metier)
 
 CDllMetier* CDllGestMetier::FindMetier(std::uint16_t type) const
 {
+    std::lock_guard guard(m_lock);
     for (CBaseObjet* element : Elements()) {
         auto* metier = dynamic_cast<CDllMetier*>(element);
         if (metier && metier->GetNumGene() == type)
@@ -135,8 +141,18 @@ CDllMetier* CDllGestMetier::FindMetier(std::uint16_t type) const
     return nullptr;
 }
 
+std::optional<std::uint32_t> CDllGestMetier::FindSimuRoutine(std::uint16_t type) const
+{
+    std::lock_guard guard(m_lock);
+    const CDllMetier* metier = FindMetier(type);
+    if (!metier)
+        return std::nullopt;
+    return metier->GetSimuRecord().routine;
+}
+
 std::vector<CDllMetier*> CDllGestMetier::Metiers() const
 {
+    std::lock_guard guard(m_lock);
     std::vector<CDllMetier*> metiers;
     for (CBaseObjet* element : Elements()) {
         if (auto* metier = dynamic_cast<CDllMetier*>(element))

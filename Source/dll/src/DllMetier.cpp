@@ -259,10 +259,14 @@ int CDllMetier::GetDescripteur(int category, std::uint8_t* descriptor)
     return Checked(args, kMetierNoDescriptor);
 }
 
-int CDllMetier::ReadInfos4(std::uint8_t*)
+int CDllMetier::ReadInfos4(std::uint8_t* infos)
 {
-    // The libraries bring their own page: none has a parameter description.
-    return 0;
+    if (!infos)
+        return 0;
+    MetierArgs args{};
+    args.command = kMetierInfos;
+    args.infos = infos;
+    return Checked(args) == kMetierOk ? 1 : 0;
 }
 
 void CDllMetier::SetParams(const ParamBlock& block)

@@ -9,6 +9,7 @@
 #include "dll/DllGestMetier.h"
 #include "dll/DllInstallMetier.h"
 #include "dll/DllTexts.h"
+#include "fct/FctMetierInfos.h"
 #include "fct/FctPictures.h"
 #include "fct/FctServices.h"
 
@@ -285,6 +286,35 @@ TEST_F(MetierManagerTest, VariablesTravelInTheExchangeBuffer)
     none->ReadVariables(1);
     ASSERT_EQ(ShownTexts().size(), 1) << "no variable: code 0 reported";
     EXPECT_TRUE(ShownTexts()[0].startsWith(QStringLiteral("Erreur lors du chargement de la fonction métier")));
+}
+
+// A library without a page of its own describes its parameters (command 4);
+// one that does not answer the command is reported and gives nothing.
+TEST_F(MetierManagerTest, TheParameterDescriptionComesFromTheLibrary)
+{
+    Place("metier_infos", QStringLiteral("K7DC1A50009"));
+    Place("metier_good", QStringLiteral("K7DC1A50001"));
+    CDllGestMetier list(Folder());
+    list.LoadAll(false);
+    CDllMetier* described = list.FindMetier(50009);
+    ASSERT_NE(described, nullptr);
+    std::vector<std::uint8_t> infos(kMetierInfosSize, 0xCC);
+    ASSERT_EQ(described->ReadInfos4(infos.data()), 1);
+    const FctMetierInfos read(infos.data());
+    ASSERT_EQ(read.choices.size(), 1u);
+    EXPECT_EQ(read.choices[0].name, QStringLiteral("Mode"));
+    EXPECT_EQ(read.choices[0].param, 1);
+    ASSERT_EQ(read.choices[0].optionCount, 2);
+    EXPECT_EQ(read.choices[0].options[0].text, QStringLiteral("Arrêt"));
+    EXPECT_EQ(read.choices[0].options[1].text, QStringLiteral("Marche"));
+    EXPECT_TRUE(read.characters.empty());
+    EXPECT_TRUE(ShownTexts().isEmpty());
+    EXPECT_EQ(described->ReadInfos4(nullptr), 0);
+
+    CDllMetier* ownPage = list.FindMetier(50001);
+    ASSERT_NE(ownPage, nullptr);
+    EXPECT_EQ(ownPage->ReadInfos4(infos.data()), 0);
+    ASSERT_EQ(ShownTexts().size(), 1) << "the unknown command is reported";
 }
 
 TEST_F(MetierManagerTest, TheCamLibraryLoadsFromTheProgramFolder)

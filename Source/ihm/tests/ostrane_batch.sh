@@ -7,8 +7,10 @@ set -u
 program="$(realpath "$1")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# The user's own settings stay untouched.
-export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+# The user's own folders stay untouched.
+mkdir -p "$work/home" "$work/cache"
+export QT_QPA_PLATFORM=offscreen HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    XDG_CACHE_HOME="$work/cache"
 # The compilation writes "Erreur.txt" in the current folder: keep it out of the caller's.
 cd "$work" || exit 1
 

@@ -3,8 +3,13 @@
 # that it closes its window and exits with status 0 within a few seconds.
 # Usage: ostrane_closes.sh PATH_TO_OSTRANE
 set -u
-program="$1"
+program="$(realpath "$1")"
 export QT_QPA_PLATFORM=offscreen
+# The user's own folders stay untouched: the program writes its settings at exit.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 
 "$program" &
 pid=$!

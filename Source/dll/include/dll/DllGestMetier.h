@@ -1,9 +1,14 @@
 // The bridges of the plug-in libraries of one folder of the program folder:
 // "K7DC1A/" (installed) or "K7DC1ANew/" (delivered, waiting to be installed),
 // one sub-folder "K7DC1A<type>/" per library.
+//
+// The scenario worker looks libraries up while the user-interface thread may
+// load or remove them: the list's own operations hold its lock.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -45,6 +50,9 @@ public:
     void RemoveMetier(CDllMetier* metier);
 
     CDllMetier* FindMetier(std::uint16_t type) const;
+    // The simulation routine index of the library of a type, read under the
+    // list's lock (for threads other than the user interface's).
+    std::optional<std::uint32_t> FindSimuRoutine(std::uint16_t type) const;
     std::vector<CDllMetier*> Metiers() const;
     // The library's IFctDllMetier, or null.
     void* FindByType(std::uint16_t type) override;
@@ -57,6 +65,7 @@ public:
 private:
     QString m_programFolder;
     int m_folder = kInstalled;
+    mutable std::recursive_mutex m_lock;
 };
 
 // Start-up checks of the program folder: the uninstall marker (deleted, 1

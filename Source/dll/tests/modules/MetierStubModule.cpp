@@ -1,6 +1,6 @@
 // A plug-in library without Qt for the manager's tests: its block type,
-// model version, initialisation answer, simulation routine, descriptor and
-// variables are chosen when it is built.
+// model version, initialisation answer, simulation routine, descriptor,
+// variables and parameter description are chosen when it is built.
 #include <cstring>
 #include <memory>
 
@@ -90,10 +90,31 @@ STUB_EXPORT int K52DC1A_METIER(MetierArgs args)
     case kMetierPictures:
         args.pictures[0] = k52::platform::PictureHandle(std::make_shared<StubPicture>());
         return 0;
+#ifdef STUB_INFOS
+    // No page of its own: one choice entry of two options on parameter 1.
+    case kMetierInfos:
+        if (!args.infos)
+            return kMetierNullPointer;
+        std::memset(args.infos, 0, 17368);
+        args.infos[2] = 1;
+        std::strcpy(reinterpret_cast<char*>(args.infos + 8), "Mode");
+        args.infos[8 + 36] = 1;
+        args.infos[8 + 40] = 2;
+        args.infos[8 + 41] = 0;
+        std::strcpy(reinterpret_cast<char*>(args.infos + 8 + 42), "Arr\xEAt");
+        args.infos[8 + 41 + 33] = 1;
+        std::strcpy(reinterpret_cast<char*>(args.infos + 8 + 42 + 33), "Marche");
+        return 0;
+    case kMetierSimulation:
+        *args.infoWords = MetierInfoWords{0, 0, 0, 0, STUB_VARIABLES};
+        *args.simuRecord = MetierSimuRecord{5, 100, 1, 0};
+        return 0;
+#else
     case kMetierSimulation:
         *args.infoWords = MetierInfoWords{0, 1, 1, 0, STUB_VARIABLES};
         *args.simuRecord = MetierSimuRecord{5, 100, 1, 0};
         return 0;
+#endif
     case kMetierVariableTable:
         if (!args.variables)
             return kMetierUnknownCommand;

@@ -10,8 +10,9 @@ set -u
 # is set (and made) before the private bus, with what an activated program needs.
 if [[ -z "${K52_AUTOMATION_BUS:-}" ]]; then
     work="$(mktemp -d /tmp/ostrane-automation.XXXXXX)"
-    mkdir -p "$work/home" "$work/data/dbus-1/services" "$work/config"
+    mkdir -p "$work/home" "$work/data/dbus-1/services" "$work/config" "$work/cache"
     env QT_QPA_PLATFORM=offscreen K52_AUTOMATION_BUS="$work" HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+        XDG_CACHE_HOME="$work/cache" \
         dbus-run-session -- "$0" "$@"
     status=$?
     rm -rf "$work"

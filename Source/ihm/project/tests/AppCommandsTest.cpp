@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "AppCommandsFixture.h"
+#include "ProgramLibraries.h"
 #include "app/OstraneApp.h"
 #include "base/BaseUserInteraction.h"
 #include "controls/IhmAProposListCtrl.h"
@@ -294,22 +295,11 @@ TEST_F(AppFixture, PrintSetupsSheetsSurviveSavingAndOpening)
     EXPECT_EQ(shown, QVariant(4)) << "the set-up shows the saved choice";
 }
 
-// The libraries of the program folder, loaded once for the process.
-bool HolderLoaded()
-{
-    static const bool loaded = [] {
-        CDllGestDll* libraries = GetGestDll();
-        const QString folder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
-        return libraries && libraries->LoadAll(folder, static_cast<int>(folder.size()), 0) != 0;
-    }();
-    return loaded;
-}
-
 // The About box through its command: the program row first, then the
 // catalogues and the back-end libraries in reverse order; no converter.
 TEST_F(AppFixture, AboutListsTheComponentsProgramFirst)
 {
-    ASSERT_TRUE(HolderLoaded());
+    ASSERT_TRUE(LibrariesLoaded());
     ASSERT_TRUE(workshop->Create());
     // The plug-in block libraries as start-up loads them, for this test only:
     // a library is loaded once in a process.

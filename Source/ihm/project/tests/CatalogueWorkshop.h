@@ -2,6 +2,7 @@
 // folder, as the program loads them at start-up.
 #pragma once
 
+#include "ProgramLibraries.h"
 #include "WorkshopFixture.h"
 
 #include <optional>
@@ -15,18 +16,6 @@
 #include "fct/FctGestFonction.h"
 #include "fct/FctGestModele.h"
 #include "platform/ProgramFolder.h"
-
-// The libraries of the program folder, loaded once for the process as the
-// program does at start-up.
-inline bool LibrariesLoaded()
-{
-    static const bool loaded = [] {
-        CDllGestDll* libraries = GetGestDll();
-        const QString folder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
-        return libraries && libraries->LoadAll(folder, static_cast<int>(folder.size()), 0) != 0;
-    }();
-    return loaded;
-}
 
 struct CatalogueWorkshop : WorkshopFixture {
     CatalogueWorkshop()

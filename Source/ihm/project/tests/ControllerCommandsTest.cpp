@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "CommLinkContext.h"
+#include "app/ShellObjects.h"
 #include "DevTestSupport.h"
 #include "dev/DevModeFonc.h"
 #include "dialogs/IhmDiagnostiquePages.h"
@@ -470,9 +471,15 @@ TEST_F(ControllerCommands, ScenarioMessagesRunTheMenuCodeSilentlyOnTheUserInterf
 {
     std::vector<std::string> calls;
     bool silent = true;
-    // The application's silent mode, which the frame enters around these
-    // messages, is not there without the application: the test holds it.
-    BasePushSilentMode(1);
+    // The application, whose silent mode the frame enters around these
+    // messages; the test's message host and texts stay in place.
+    ShellEnvironment environment;
+    environment.programFolder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
+    environment.profileReader = [](const QString&, const QString&, const QString&, const QString& def) { return def; };
+    CShellObjects application(environment);
+    k52::platform::SetMessageHost(&host);
+    SetBaseUserInteraction(&shellTexts);
+    ASSERT_EQ(BaseIsSilentMode(), 0);
     auto& services = Commands().Services();
     services.stopTarget = [&](int notify) {
         silent = silent && BaseIsSilentMode();
@@ -491,6 +498,7 @@ TEST_F(ControllerCommands, ScenarioMessagesRunTheMenuCodeSilentlyOnTheUserInterf
     EXPECT_EQ(send(kInstruMsgStopTarget, nullptr), 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"start 25", "start 27", "stop 1"}));
     EXPECT_TRUE(silent);
+    EXPECT_EQ(BaseIsSilentMode(), 0) << "the frame leaves the silent mode after each message";
 
     // Erase without a question in silent mode.
     emulator->WithState([](k52emu::ControllerState& state) {
@@ -512,7 +520,6 @@ TEST_F(ControllerCommands, ScenarioMessagesRunTheMenuCodeSilentlyOnTheUserInterf
     EXPECT_EQ(send(kInstruMsgModifyParam, nullptr), 0);
     EXPECT_EQ(send(kInstruMsgRunTarget, nullptr), 0);
     EXPECT_EQ(calls.size(), 3u);
-    BasePopSilentMode();
 }
 
 // The libraries the function bar shows: pre-selected unless "FMVis.ini" says
@@ -1026,15 +1033,29 @@ TEST_F(ScenarioMessages, EachMessageRunsItsOperationOnTheWindow)
     EXPECT_EQ(built, 1);
     BasePopSilentMode();
 
-    // Closing the window answers a send in flight: the executor is free.
+    // Closing the window answers a send in flight: the window closes when
+    // the controller receives the stop order of the send's handler, and the
+    // executor, still waiting for the handler, is free at once.
+    emulator->ClearLog();
+    std::atomic<int> requestsBeforeClose{0};
+    emulator->SetLogSink([&](const k52emu::LogEntry&) {
+        if (requestsBeforeClose++ == 0)
+            Frame().Messages().BeginClosing();
+    });
     std::atomic<bool> done{false};
+    std::optional<long> answer = 0;
     std::thread executor([&] {
-        Frame().Messages().Send(kInstruMsgStopTarget, 0, 0);
+        answer = Frame().Messages().Send(kInstruMsgStopTarget, 0, 0);
         done = true;
     });
-    Frame().Messages().BeginClosing();
+    QElapsedTimer guard;  // a hang guard only
+    guard.start();
+    while (!done && guard.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     executor.join();
-    EXPECT_TRUE(done);
+    emulator->SetLogSink(nullptr);
+    EXPECT_GE(requestsBeforeClose, 1) << "the handler reached the controller";
+    EXPECT_EQ(answer, std::nullopt) << "answered by the close, not by the handler";
 }
 
 // The emulated controller identifies as a copy of the catalogue's first
@@ -1296,10 +1317,9 @@ public:
         pauses.push_back(milliseconds);
         now += milliseconds;
     }
-    bool WaitEvent(k52::platform::Event& event, std::uint32_t) override
-    {
-        return event.Wait(std::chrono::milliseconds(0));
-    }
+    // The first look at a load always finds it running, as on a real serial
+    // link: its progress dialog shows, whatever the machine's speed.
+    bool WaitEvent(k52::platform::Event&, std::uint32_t) override { return false; }
     std::uint32_t now = 1000;
     std::vector<std::uint32_t> pauses;
 };
@@ -1310,7 +1330,7 @@ public:
 struct SerialFirmwareUpdate : ConnectedWorkshop {
     void SetUp() override
     {
-        ASSERT_TRUE(LoadLibraries());
+        ASSERT_TRUE(LibrariesLoaded());
         ASSERT_TRUE(workshop->Frame() || workshop->Create());
         emulator.emplace(k52emu::EmulatorOptions{});
         ASSERT_TRUE(emulator->StartPty()) << emulator->Error();
@@ -1414,16 +1434,17 @@ TEST_F(SerialFirmwareUpdate, TheChosenPackageReachesTheControllerOverTheSerialLi
     const std::vector<Bytes> older = WritePackage(4, 300);
     const std::vector<Bytes> newer = WritePackage(9, 700);
     QStringList listed;
-    int progressRuns = 0;
+    // Each run of the progress dialog: its bar's range and final position.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> progressSteps;
     k52::ui::ModalHookScope hook([&](QDialog& dialog) {
         if (auto* progress = dynamic_cast<CIhmDlgAttenteProgressMAJFirmware*>(&dialog)) {
-            ++progressRuns;
             QElapsedTimer guard;  // a hang guard only
             guard.start();
             while (progress->result() == 0 && guard.elapsed() < 60000) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                 progress->OnTimer();
             }
+            progressSteps.emplace_back(progress->GetTotal(), progress->GetPosition());
             return progress->result();
         }
         auto& choice = dynamic_cast<CIhmDlgChoixFirmware&>(dialog);
@@ -1449,9 +1470,13 @@ TEST_F(SerialFirmwareUpdate, TheChosenPackageReachesTheControllerOverTheSerialLi
     EXPECT_EQ(shown[1], Text(38210));
     EXPECT_EQ(host.unused(), 0u);
     // Without a daughter board the boot loader then the firmware, each under
-    // the progress dialog unless its worker ended first, then the pause
-    // before the dialog closes.
-    EXPECT_LE(progressRuns, 2);
+    // the progress dialog, whose bar the loader's reports move on, then the
+    // pause before the dialog closes.
+    ASSERT_EQ(progressSteps.size(), 2u);
+    EXPECT_GT(progressSteps[0].first, 0u);
+    EXPECT_EQ(progressSteps[1].first, progressSteps[0].first);
+    EXPECT_GT(progressSteps[1].second, progressSteps[0].second);
+    EXPECT_LE(progressSteps[1].second, progressSteps[1].first);
     EXPECT_EQ(Memory(0x08110000, newer[0].size()), newer[0]);
     EXPECT_EQ(Memory(0x08000000, newer[1].size()), newer[1]);
     EXPECT_EQ(clock.pauses, (std::vector<std::uint32_t>{1000}));

@@ -25,7 +25,7 @@ namespace {
 
 TEST_F(ConnectedWorkshop, AnOrderOpensTheCurrentSessionAndTwoIdleMinutesCloseIt)
 {
-    ASSERT_TRUE(LoadLibraries());
+    ASSERT_TRUE(LibrariesLoaded());
     ASSERT_TRUE(workshop->Create());
     emulator.emplace(k52emu::EmulatorOptions{});
     ASSERT_TRUE(emulator->Start()) << emulator->Error();
@@ -68,7 +68,7 @@ struct ConfiguringList : CIhmDlgEthernetDiscovery {
 
 TEST_F(ConnectedWorkshop, ALabelSetThroughTheControllerDialogLandsInTheController)
 {
-    ASSERT_TRUE(LoadLibraries());
+    ASSERT_TRUE(LibrariesLoaded());
     ASSERT_TRUE(workshop->Create());
     emulator.emplace(k52emu::EmulatorOptions{});
     ASSERT_TRUE(emulator->Start()) << emulator->Error();

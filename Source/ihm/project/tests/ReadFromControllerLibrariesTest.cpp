@@ -78,19 +78,14 @@ struct ReadPluginPrograms : ReadFromController {
         // own version and index.
         level->GetVersion(major, minor);
     }
-    // The catalogue's descriptions and execution times in the model
-    // library, as start-up registers them; once in a process, which the
-    // library keeps them for.
+    // The catalogue's descriptions and execution times in the case's model
+    // library, as start-up registers them.
     bool RegisterCatalogue()
     {
-        static bool registered = false;
-        if (registered)
-            return true;
         CDevModelLibrary models;
         CDevModelLibraryScope scope(models);
         catalogue.Clear();
-        registered = catalogue.Load(QString(), true);
-        return registered;
+        return catalogue.Load(QString(), true);
     }
     ~ReadPluginPrograms() override
     {

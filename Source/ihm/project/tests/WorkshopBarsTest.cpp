@@ -107,12 +107,10 @@ TEST_F(WorkshopFixture, TheWindowShowsTheWorkshopsBars)
     EXPECT_EQ(second->window->GetCheck(), 1);
     ASSERT_NE(function->GetCurrentTab(), nullptr);
     EXPECT_EQ(function->GetCurrentTab()->displayPosition, 1);
-    // The palette follows with that tab's buttons.
+    // The palette follows with that tab (its buttons: PaletteWorkshop).
     auto* palette = BarOf<CIhmBarFBD>(Frame(), BarKind::Fbd);
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->GetCurrentTab(), function->GetCurrentTab());
-    for (unsigned i = 0; i < palette->GetItemCount(); ++i)
-        EXPECT_NE(palette->ObjectOf(palette->Item(i)->command), nullptr) << i;
 
     auto* strip = BarOf<CIhmK7BarZoomJauge>(Frame(), BarKind::ZoomGauge);
     ASSERT_NE(strip, nullptr);
@@ -196,6 +194,29 @@ struct RecordDrag : IIhmDragRunner {
 };
 
 }  // namespace
+
+// Each tab of the catalogue chosen with a click fills the palette with its
+// buttons, each giving a block of the block library.
+TEST_F(PaletteWorkshop, EachTabsButtonsGiveTheirBlocks)
+{
+    ASSERT_TRUE(Start());
+    const std::vector<CIhmToolBarItem*> tabs = Tabs(false);
+    ASSERT_FALSE(tabs.empty());
+    unsigned buttons = 0;
+    for (CIhmToolBarItem* tab : tabs) {
+        ChooseTab(*tab);
+        ASSERT_EQ(palette->GetCurrentTab(), function->GetCurrentTab());
+        for (unsigned i = 0; i < palette->GetItemCount(); ++i) {
+            CIhmToolBarItem* item = palette->Item(i);
+            if (!item->window)
+                continue;  // a separator
+            ++buttons;
+            EXPECT_NE(dynamic_cast<CFctBase*>(palette->ObjectOf(item->command)), nullptr)
+                << "tab " << function->GetCurrentTab()->displayPosition << ", item " << i;
+        }
+    }
+    EXPECT_GT(buttons, tabs.size()) << "the catalogue's tabs offer blocks";
+}
 
 TEST_F(PaletteWorkshop, ABlockDraggedFromThePaletteLandsInTheProgramWhereItIsDropped)
 {
@@ -396,7 +417,7 @@ bool RunIdleUpdate(k52::ui::ControlBar* bar)
 // closes the link and the button goes unchecked.
 TEST_F(ConnectedWorkshop, TheStripsLinkButtonFollowsTheControllersSessionAndAClickClosesIt)
 {
-    ASSERT_TRUE(LoadLibraries());
+    ASSERT_TRUE(LibrariesLoaded());
     ASSERT_TRUE(workshop->Create());
     auto* strip = BarOf<CIhmK7BarZoomJauge>(Frame(), BarKind::ZoomGauge);
     ASSERT_NE(strip, nullptr);

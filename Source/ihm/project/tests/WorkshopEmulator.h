@@ -14,6 +14,7 @@
 #include "FakeAppState.h"
 #include "TestSupport.h"
 #include "EmulatedIdentity.h"
+#include "ProgramLibraries.h"
 #include "WorkshopFixture.h"
 #include "connexion/ConnexionServices.h"
 #include "connexion/SessionComm.h"
@@ -104,16 +105,6 @@ public:
     std::uint32_t next = 1;
 };
 
-inline bool LoadLibraries()
-{
-    static const bool loaded = [] {
-        CDllGestDll* libraries = GetGestDll();
-        const QString folder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
-        return libraries && libraries->LoadAll(folder, static_cast<int>(folder.size()), 0) != 0;
-    }();
-    return loaded;
-}
-
 struct ConnectedWorkshop : WorkshopFixture {
     ConnectedWorkshop()
     {
@@ -132,7 +123,7 @@ struct ConnectedWorkshop : WorkshopFixture {
     // plain TCP; the loader bridge of that session, or null.
     CDllK52DC46* ConnectToEmulator()
     {
-        if (!LoadLibraries() || (!workshop->Frame() && !workshop->Create()))
+        if (!LibrariesLoaded() || (!workshop->Frame() && !workshop->Create()))
             return nullptr;
         emulator.emplace(k52emu::EmulatorOptions{});
         if (!emulator->Start())

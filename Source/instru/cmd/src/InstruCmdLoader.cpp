@@ -49,11 +49,8 @@ class CInstalledPluginRoutines final : public IInstruPluginRoutines {
 public:
     std::optional<std::uint32_t> FindRoutineIndex(std::uint16_t type) override {
         CDllGestDll* holder = GetGestDll();
-        CDllGestMetier* installed = holder ? holder->GetInstalledMetiers() : nullptr;
-        const CDllMetier* library = installed ? installed->FindMetier(type) : nullptr;
-        if (!library)
-            return std::nullopt;
-        return library->GetSimuRecord().routine;
+        const CDllGestMetier* installed = holder ? holder->GetInstalledMetiers() : nullptr;
+        return installed ? installed->FindSimuRoutine(type) : std::nullopt;
     }
 };
 

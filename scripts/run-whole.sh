@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Runs each test program once as one process, its cases in a shuffled order,
+# once per seed, and lists the cases that fail. CTest runs every case in a
+# process of its own; this run finds the cases that depend on what an earlier
+# case left behind in the process.
+#
+# Usage: scripts/run-whole.sh [program ...]
+#   With no program, every "*_tests" program of the program folder runs.
+#   K52_WHOLE_SEEDS: the shuffle seeds (default "1 2 3").
+#   K52_WHOLE_JOBS: how many programs run at once (default: the processor count).
+# Run it on a built tree (scripts/build.sh); the build folder is the one
+# scripts/build-dir.sh names. Exit status 1 when a case failed or a program
+# ended abnormally.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$("$root/scripts/build-dir.sh")"
+bin="$build/bin"
+seeds="${K52_WHOLE_SEEDS:-1 2 3}"
+jobs="${K52_WHOLE_JOBS:-$(nproc)}"
+
+programs=()
+if (($# > 0)); then
+    for name in "$@"; do
+        programs+=("$bin/$(basename "$name")")
+    done
+else
+    while IFS= read -r program; do
+        programs+=("$program")
+    done < <(find "$bin" -maxdepth 1 -type f -perm -u+x -name '*_tests' | sort)
+fi
+if ((${#programs[@]} == 0)); then
+    echo "run-whole: no test program in $bin (build first: scripts/build.sh)" >&2
+    exit 2
+fi
+for program in "${programs[@]}"; do
+    [[ -x "$program" ]] || { echo "run-whole: $program is not built" >&2; exit 2; }
+done
+
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+
+# One program, one seed: the log of the run and its exit status beside it.
+run_one() {
+    local program="$1" seed="$2" log="$3"
+    local status=0
+    (cd "$bin" && QT_QPA_PLATFORM=offscreen K52_PROGRAM_DIR="$bin" \
+        timeout --kill-after=30 1800 "$program" --gtest_shuffle --gtest_random_seed="$seed" \
+        --gtest_color=no) >"$log" 2>&1 || status=$?
+    echo "$status" >"$log.status"
+}
+export -f run_one
+export bin
+
+for program in "${programs[@]}"; do
+    for seed in $seeds; do
+        printf '%s\0%s\0%s\0' "$program" "$seed" "$logs/$(basename "$program").$seed.log"
+    done
+done | xargs -0 -n 3 -P "$jobs" bash -c 'run_one "$@"' run_one
+
+failed=0
+for program in "${programs[@]}"; do
+    name="$(basename "$program")"
+    for seed in $seeds; do
+        log="$logs/$name.$seed.log"
+        status="$(cat "$log.status")"
+        # The cases gtest lists as failed, once each (the summary repeats them).
+        cases="$(sed -n 's/^\[  FAILED  \] \([^ ]*\.[^ ,]*\).*/\1/p' "$log" | sort -u)"
+        if [[ -z "$cases" && "$status" == 0 ]]; then
+            continue
+        fi
+        failed=1
+        echo "== $name, seed $seed: exit status $status"
+        if [[ -n "$cases" ]]; then
+            sed 's/^/   failed: /' <<<"$cases"
+        fi
+        # A crash or a hang: the case that started and never ended.
+        last="$(sed -n 's/^\[ RUN      \] //p' "$log" | tail -n 1)"
+        if [[ -n "$last" ]] && ! grep -qF -e "[       OK ] $last " -e "[  FAILED  ] $last " -e "[  SKIPPED ] $last " "$log"; then
+            echo "   ended during: $last"
+        fi
+        if [[ -z "$cases" ]]; then
+            tail -n 20 "$log" | sed 's/^/   | /'
+        fi
+    done
+done
+if ((failed)); then
+    echo "run-whole: some cases fail when a program runs as one process (seeds: $seeds)"
+    exit 1
+fi
+echo "run-whole: ${#programs[@]} programs pass as one process with each seed ($seeds)"
