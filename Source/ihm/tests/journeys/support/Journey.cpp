@@ -393,16 +393,18 @@ void Workshop::Drag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt, Qt::
     const QPoint start = from->mapToGlobal(fromAt);
     const QPoint end = to->mapToGlobal(toAt);
     std::deque<std::function<void()>> events;
-    events.push_back([=] { Press(from, fromAt, modifiers); });
-    // Moves are sent to the window under the pointer, as the desktop does.
+    events.push_back([=, this] { Press(from, fromAt, modifiers); });
+    // Each move goes to the window under the pointer, as the desktop sends it.
     for (int step = 1; step <= kDragSteps; ++step) {
         const QPoint global = start + (end - start) * step / kDragSteps;
-        events.push_back([=] {
-            QWidget* under = step == kDragSteps ? to : from;
+        events.push_back([=, this] {
+            QWidget* under = WidgetAt(global);
+            if (!under)
+                under = from;
             MoveTo(under, under->mapFromGlobal(global), modifiers);
         });
     }
-    events.push_back([=] { Release(to, toAt, modifiers); });
+    events.push_back([=, this] { Release(to, toAt, modifiers); });
     d->Play(std::move(events));
 }
 
