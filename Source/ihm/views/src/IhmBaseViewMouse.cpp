@@ -21,7 +21,6 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <QScrollBar>
@@ -95,19 +94,6 @@ bool CIhmBaseView::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)
             OnLButtonDblClk(mouse->position().toPoint());
-        return true;
-    }
-    case QEvent::Wheel: {
-        // Ctrl with the wheel zooms as the zoom strip does; the plain wheel scrolls.
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        CIhmMainFrame* frame = MainFrame();
-        if (!(wheel->modifiers() & Qt::ControlModifier) || !frame || wheel->angleDelta().y() == 0)
-            return CIhmPrintView::eventFilter(watched, event);
-        setFocus(Qt::MouseFocusReason);
-        if (wheel->angleDelta().y() > 0)
-            frame->ZoomInActiveView();
-        else
-            frame->ZoomOutActiveView();
         return true;
     }
     default:

@@ -1,0 +1,103 @@
+// Journeys of a new program: the wizard makes it, the title block's
+// COMMUNICATION button opens the communication sheet, the wheel with Ctrl
+// and the zoom keys zoom the sheet and back.
+#include <QAbstractButton>
+#include <QDialog>
+#include <QImage>
+#include <QMainWindow>
+#include <QMdiArea>
+
+#include <gtest/gtest.h>
+
+#include "Journey.h"
+
+using journey::Workshop;
+
+namespace {
+
+// Clicks the button of the window that reads `text`; false when none shows.
+bool ClickButton(Workshop& workshop, QWidget& window, const QString& text)
+{
+    QWidget* button = workshop.WithText(text, &window);
+    if (!button || !button->isEnabled())
+        return false;
+    workshop.Click(button);
+    return true;
+}
+
+// File > New, then the wizard: the first controller, Next, then OK on the
+// extension page. True when the program's window shows.
+bool NewProgram(Workshop& workshop)
+{
+    bool finished = false;
+    workshop.WhenModalShows([&](QWidget& wizard) {
+        if (!ClickButton(workshop, wizard, QStringLiteral("Suivant")))
+            return;
+        if (!Workshop::WaitFor([&] { return workshop.WithText(QStringLiteral("OK"), &wizard) != nullptr; }))
+            return;
+        finished = ClickButton(workshop, wizard, QStringLiteral("OK"));
+    });
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Nouveau")});
+    return finished && workshop.ModalsAnswered() &&
+           Workshop::WaitFor([&] { return workshop.WithText(QStringLiteral("COMMUNICATION")) != nullptr; });
+}
+
+// The sheet: what lies under the middle of the window's document area.
+QWidget* Sheet(Workshop& workshop)
+{
+    QList<QMdiArea*> areas = workshop.Shown<QMdiArea>();
+    if (areas.isEmpty())
+        return nullptr;
+    QMdiArea* area = areas.front();
+    return Workshop::WidgetAt(area->mapToGlobal(area->rect().center()));
+}
+
+}  // namespace
+
+TEST(EditJourney, TheWizardMakesANewProgramWhoseWindowIsNamed)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        EXPECT_TRUE(workshop.Window().windowTitle().contains(QStringLiteral("Edition")))
+            << workshop.Window().windowTitle().toStdString();
+        EXPECT_NE(Sheet(workshop), nullptr);
+    }));
+}
+
+TEST(EditJourney, TheCommunicationButtonOpensTheCommunicationSheet)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        QString shown;
+        workshop.WhenModalShows([&](QWidget& sheet) {
+            shown = sheet.windowTitle();
+            ClickButton(workshop, sheet, QStringLiteral("Annuler"));
+        });
+        workshop.Click(workshop.WithText(QStringLiteral("COMMUNICATION")));
+        EXPECT_TRUE(workshop.ModalsAnswered()) << "no window opened";
+        EXPECT_FALSE(shown.isEmpty());
+    }));
+}
+
+TEST(EditJourney, CtrlWheelAndTheZoomKeysZoomTheSheetAndBack)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const QImage before = sheet->grab().toImage();
+        const QPoint middle = sheet->rect().center();
+
+        workshop.Wheel(sheet, middle, 1, Qt::ControlModifier);
+        const QImage zoomedIn = sheet->grab().toImage();
+        EXPECT_NE(zoomedIn, before) << "Ctrl with the wheel zooms in";
+        workshop.Wheel(sheet, middle, -1, Qt::ControlModifier);
+        EXPECT_EQ(sheet->grab().toImage(), before) << "and back";
+
+        workshop.Click(sheet, middle);
+        workshop.Key(Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_NE(sheet->grab().toImage(), before) << "Ctrl+minus zooms out";
+        workshop.Key(Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_EQ(sheet->grab().toImage(), before) << "Ctrl+plus zooms back";
+    }));
+}
