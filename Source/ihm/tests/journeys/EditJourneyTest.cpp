@@ -15,6 +15,9 @@ using journey::Workshop;
 
 namespace {
 
+// The title block's COMMUNICATION button, by its tooltip (its caption is drawn).
+const QString kCommunicationTip = QStringLiteral("Configuration de la communication du contrôleur");
+
 // Clicks the button of the window that reads `text`; false when none shows.
 bool ClickButton(Workshop& workshop, QWidget& window, const QString& text)
 {
@@ -39,7 +42,7 @@ bool NewProgram(Workshop& workshop)
     });
     workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Nouveau")});
     return finished && workshop.ModalsAnswered() &&
-           Workshop::WaitFor([&] { return workshop.WithText(QStringLiteral("COMMUNICATION")) != nullptr; });
+           Workshop::WaitFor([&] { return workshop.WithToolTip(kCommunicationTip) != nullptr; });
 }
 
 // The sheet: what lies under the middle of the window's document area.
@@ -73,7 +76,9 @@ TEST(EditJourney, TheCommunicationButtonOpensTheCommunicationSheet)
             shown = sheet.windowTitle();
             ClickButton(workshop, sheet, QStringLiteral("Annuler"));
         });
-        workshop.Click(workshop.WithText(QStringLiteral("COMMUNICATION")));
+        QWidget* communication = workshop.WithToolTip(kCommunicationTip);
+        ASSERT_NE(communication, nullptr);
+        workshop.Click(communication);
         EXPECT_TRUE(workshop.ModalsAnswered()) << "no window opened";
         EXPECT_FALSE(shown.isEmpty());
     }));
