@@ -82,9 +82,9 @@ function(k52_link_fast target)
 endfunction()
 
 # A GoogleTest program whose cases CTest lists one by one.
-# Usage: k52_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# Usage: k52_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS label ...])
 function(k52_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     k52_link_fast(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -98,6 +98,10 @@ function(k52_add_gtest name)
     # once for the whole build (one header image of ~100 MB, not one per program).
     k52_test_header_donor()
     target_precompile_headers(${name} REUSE_FROM k52_test_headers)
+    set(labels)
+    if(ARG_LABELS)
+        set(labels LABELS "${ARG_LABELS}")
+    endif()
     # Listing the cases runs the program: give a sanitized build on a busy
     # 2-core machine time for it.
     gtest_discover_tests(${name}
@@ -106,7 +110,8 @@ function(k52_add_gtest name)
         WORKING_DIRECTORY ${K52_PROGRAM_DIR}
         PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-            ENVIRONMENT_MODIFICATION "K52_PROGRAM_DIR=set:${K52_PROGRAM_DIR}")
+            ENVIRONMENT_MODIFICATION "K52_PROGRAM_DIR=set:${K52_PROGRAM_DIR}"
+            ${labels})
 endfunction()
 
 # A Google Benchmark program for speed and memory targets, run by hand (never by

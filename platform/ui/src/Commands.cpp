@@ -114,11 +114,19 @@ void CommandRouter::UpdateMenu(QMenu* menu) const
 void CommandRouter::Attach(QMenu* menu) const
 {
     QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] { UpdateMenu(menu); });
+    // A closed menu's state is that of its last opening: its shortcuts stay
+    // live, and the route decides at the key as it does at the menu.
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] {
+        for (QAction* action : menu->actions())
+            if (!action->menu() && !action->shortcuts().isEmpty())
+                action->setEnabled(true);
+    });
     QObject::connect(menu, &QMenu::triggered, menu, [this, menu](QAction* action) {
         // A submenu reports its items' triggers too: run each command once,
         // from the menu that holds it.
-        if (menu->actions().contains(action))
-            Execute(ActionCommand(action));
+        const unsigned id = ActionCommand(action);
+        if (menu->actions().contains(action) && State(id).enabled)
+            Execute(id);
     });
 }
 

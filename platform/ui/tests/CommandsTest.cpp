@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -71,6 +72,38 @@ TEST(Commands, AMenuIsUpdatedBeforeItOpensAndRunsItsItemsOnce)
     EXPECT_TRUE(handled->isChecked());
     EXPECT_FALSE(orphan->isEnabled());
     handled->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+// A menu opened while its command was disabled must not leave the command's
+// shortcut dead once the command is possible again (undo after a first
+// change); while it stays impossible the key runs nothing.
+TEST(Commands, AClosedMenusShortcutAsksTheRouteAtTheKey)
+{
+    UiTestApp();
+    Route route;
+    int runs = 0;
+    bool possible = false;
+    route.frame.OnCommand(1, [&] { ++runs; });
+    route.frame.OnUpdate(1, [&](CommandState& state) { state.enabled = possible; });
+    QMenu menu;
+    QAction* undo = menu.addAction(QStringLiteral("&Annuler\tCtrl+Z"));
+    undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    SetActionCommand(undo, 1);
+    QAction* plain = menu.addAction(QStringLiteral("sans touche"));
+    SetActionCommand(plain, 1);
+    route.router.Attach(&menu);
+
+    emit menu.aboutToShow();
+    EXPECT_FALSE(undo->isEnabled()) << "the open menu shows the state";
+    emit menu.aboutToHide();
+    EXPECT_TRUE(undo->isEnabled()) << "the key reaches the route";
+    EXPECT_FALSE(plain->isEnabled()) << "an item without a key keeps its look";
+
+    undo->trigger();
+    EXPECT_EQ(runs, 0) << "still impossible: nothing runs";
+    possible = true;
+    undo->trigger();
     EXPECT_EQ(runs, 1);
 }
 

@@ -4,6 +4,8 @@
 
 #include "frame/ChildFrame.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -168,11 +170,27 @@ QTimer* CIhmMainFrame::AttachChildBarIdleUpdate(QMdiSubWindow* child, QWidget* b
 {
     const QPointer<QMdiSubWindow> window(child);
     const QPointer<const CIhmMainFrame> frame(this);
-    return k52::ui::CommandRouter::AttachIdleUpdate(bar, [window, frame] {
+    const k52::ui::CommandRouter::Route route = [window, frame] {
         const ActiveChild own = ChildOfWindow(window.data());
         return std::vector<const k52::ui::CommandTarget*>{own.viewCommands, own.documentCommands, own.frameCommands,
                                                           frame.data(), frame ? frame->m_appCommands : nullptr};
-    });
+    };
+    // A click on a button that stands for a command runs it through the
+    // same route, when its state there allows it.
+    const auto router = std::make_shared<k52::ui::CommandRouter>(route);
+    for (QAbstractButton* button : bar->findChildren<QAbstractButton*>()) {
+        for (QAction* action : button->actions()) {
+            const unsigned id = k52::ui::ActionCommand(action);
+            if (id == 0)
+                continue;
+            connect(button, &QAbstractButton::clicked, bar, [router, id] {
+                if (router->State(id).enabled)
+                    router->Execute(id);
+            });
+            break;
+        }
+    }
+    return k52::ui::CommandRouter::AttachIdleUpdate(bar, route);
 }
 
 void CIhmMainFrame::PostToActiveDocumentViews(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
@@ -300,6 +318,16 @@ void CIhmMainFrame::InstallCommands()
             m_closePreview();
     });
     OnCommand(42112, [this] { ZoomInActiveView(); });
+    // The zoom strip's two commands on the usual keys as well.
+    const auto zoomKeys = [this](std::initializer_list<QKeySequence> keys, void (CIhmMainFrame::*zoom)()) {
+        auto* action = new QAction(this);
+        action->setShortcuts(QList<QKeySequence>(keys));
+        connect(action, &QAction::triggered, this, zoom);
+        addAction(action);
+    };
+    zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+             &CIhmMainFrame::ZoomInActiveView);
+    zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &CIhmMainFrame::ZoomOutActiveView);
     OnCommand(42113, [this] { ZoomOutActiveView(); });
     OnCommand(32790, [this] {
         ControlBar* fbd = Bar(BarKind::Fbd);

@@ -114,6 +114,14 @@ void CIhmFrameProjetDoc::UpdateFrameTexts()
     }
 }
 
+void CIhmFrameProjetDoc::SetTitle(const QString& title)
+{
+    const bool changed = title != DocumentBase::GetTitle();
+    DocumentBase::SetTitle(title);
+    if (CIhmEditFrame* frame = changed ? FindEditFrame() : nullptr)
+        frame->UpdateFrameTitle();
+}
+
 void CIhmFrameProjetDoc::SetModifiedFlag(bool modified)
 {
     const bool changed = modified != DocumentBase::IsModified();

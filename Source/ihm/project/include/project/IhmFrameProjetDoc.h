@@ -90,7 +90,8 @@ public:
     const QString& GetPathName() const override { return DocumentBase::GetPathName(); }
     void SetPathName(const QString& path) override { DocumentBase::SetPathName(path); }
     const QString& GetTitle() const override { return DocumentBase::GetTitle(); }
-    void SetTitle(const QString& title) override { DocumentBase::SetTitle(title); }
+    // The edit frame's title shows the document's at once (after Open too).
+    void SetTitle(const QString& title) override;
     bool IsModified() const override { return DocumentBase::IsModified(); }
     void SetModifiedFlag(bool modified = true) override;
 

@@ -1,0 +1,580 @@
+#include "Journey.h"
+
+#include <deque>
+#include <utility>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include "app/OstraneMain.h"
+#include "dnd/IhmDragSource.h"
+#include "param/IhmPageFactory.h"
+#include "project/ModuleChoiceWizard.h"
+#include "project/WorkshopFrame.h"
+
+namespace journey {
+namespace {
+
+// Far more than any step takes; reached only when a journey is broken.
+constexpr int kGuardMs = 60000;
+// Timestamps of our mouse events: presses further apart than this are never
+// taken for a double click, those of one double click are 20 ms apart.
+constexpr int kApartMs = 5000;
+constexpr int kWithinDoubleClickMs = 20;
+// Moves of a drag, enough for the desktop's drag distance at every step.
+constexpr int kDragSteps = 8;
+
+ulong g_timestamp = 1000;
+Qt::MouseButtons g_buttons;
+
+QWindow* WindowOf(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    if (!top->windowHandle())
+        top->winId();
+    return top->windowHandle();
+}
+
+void SendMouse(QWidget* widget, QPoint at, QEvent::Type type, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers, ulong timestamp)
+{
+    QWindow* window = WindowOf(widget);
+    const QPoint global = widget->mapToGlobal(at);
+    const QPointF local = window->mapFromGlobal(global);
+    if (type == QEvent::MouseButtonPress)
+        g_buttons |= button;
+    else if (type == QEvent::MouseButtonRelease)
+        g_buttons &= ~button;
+    qt_handleMouseEvent(window, local, global, g_buttons, type == QEvent::MouseMove ? Qt::NoButton : button,
+                        type, modifiers, static_cast<int>(timestamp));
+}
+
+QPoint CentreIfNull(QWidget* widget, QPoint at)
+{
+    return at.isNull() ? widget->rect().center() : at;
+}
+
+// The desktop's drag loop, played in the process: the pointer's moves and
+// its release, which the journey sends, become drag and drop events of the
+// widget under the pointer, as the desktop's drag would deliver them.
+class DesktopDrag : public IIhmDragRunner, public QObject {
+public:
+    explicit DesktopDrag(std::function<void()> takeRest) : m_takeRest(std::move(takeRest)) {}
+
+    void Run(QWidget* source, std::unique_ptr<QMimeData> data) override
+    {
+        (void)source;
+        m_data = std::move(data);
+        m_target = nullptr;
+        m_accepted = Qt::IgnoreAction;
+        QEventLoop loop;
+        m_loop = &loop;
+        qApp->installEventFilter(this);
+        // The rest of the gesture (moves and release) runs inside the loop;
+        // a gesture that has none ends the drag at once, with no drop.
+        m_takeRest();
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        guard.start(kGuardMs);
+        if (m_pendingRest)
+            QTimer::singleShot(0, &loop, std::exchange(m_pendingRest, {}));
+        else
+            loop.quit();
+        loop.exec();
+        qApp->removeEventFilter(this);
+        m_loop = nullptr;
+        m_data.reset();
+    }
+
+    void SetRest(std::function<void()> rest) { m_pendingRest = std::move(rest); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWindowType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            Over(static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            Drop(static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    static Qt::DropAction Proposed(Qt::KeyboardModifiers modifiers)
+    {
+        return modifiers & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction;
+    }
+
+    static QWidget* DropSiteAt(QPoint global)
+    {
+        for (QWidget* widget = Workshop::WidgetAt(global); widget; widget = widget->parentWidget())
+            if (widget->acceptDrops())
+                return widget;
+        return nullptr;
+    }
+
+    void Over(QMouseEvent* mouse)
+    {
+        const QPoint global = mouse->globalPosition().toPoint();
+        QWidget* site = DropSiteAt(global);
+        if (site != m_target) {
+            if (m_target) {
+                QDragLeaveEvent leave;
+                QApplication::sendEvent(m_target, &leave);
+            }
+            m_target = site;
+            m_accepted = Qt::IgnoreAction;
+            if (site) {
+                QDragEnterEvent enter(site->mapFromGlobal(global), Qt::CopyAction | Qt::MoveAction, m_data.get(),
+                                      mouse->buttons(), mouse->modifiers());
+                QApplication::sendEvent(site, &enter);
+                m_accepted = enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
+            }
+        }
+        if (!m_target)
+            return;
+        QDragMoveEvent move(m_target->mapFromGlobal(global), Qt::CopyAction | Qt::MoveAction, m_data.get(),
+                            mouse->buttons(), mouse->modifiers());
+        move.setDropAction(Proposed(mouse->modifiers()));
+        QApplication::sendEvent(m_target, &move);
+        m_accepted = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+    }
+
+    void Drop(QMouseEvent* mouse)
+    {
+        const QPoint global = mouse->globalPosition().toPoint();
+        if (m_target && m_accepted != Qt::IgnoreAction) {
+            QDropEvent drop(m_target->mapFromGlobal(global), Qt::CopyAction | Qt::MoveAction, m_data.get(),
+                            mouse->buttons(), mouse->modifiers());
+            drop.setDropAction(m_accepted);
+            QApplication::sendEvent(m_target, &drop);
+        } else if (m_target) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(m_target, &leave);
+        }
+        m_target = nullptr;
+        if (m_loop)
+            m_loop->quit();
+    }
+
+    std::function<void()> m_takeRest;
+    std::function<void()> m_pendingRest;
+    std::unique_ptr<QMimeData> m_data;
+    QWidget* m_target = nullptr;
+    Qt::DropAction m_accepted = Qt::IgnoreAction;
+    QEventLoop* m_loop = nullptr;
+};
+
+bool IsModalWindow(QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    return widget && widget->isWindow() && !qobject_cast<QMenu*>(widget) &&
+           (widget->isModal() || widget->windowModality() != Qt::NonModal);
+}
+
+QString ShownText(QWidget* widget)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return PlainText(button->text());
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        QString text = label->text();
+        if (Qt::mightBeRichText(text))
+            text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        return PlainText(text);
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(widget))
+        return PlainText(box->title());
+    return {};
+}
+
+}  // namespace
+
+QString PlainText(const QString& text)
+{
+    QString plain = text.section(u'\t', 0, 0);
+    plain.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return plain.replace(QStringLiteral("&&"), QStringLiteral("&")).trimmed();
+}
+
+// A gesture is a list of events; when one of them starts the desktop's drag
+// loop, the loop plays the rest, as the desktop delivers them to the drag.
+struct Workshop::Private : QObject {
+    std::deque<ModalAnswer> answers;
+    std::deque<std::function<void()>>* rest = nullptr;
+    std::unique_ptr<DesktopDrag> drag;
+
+    Private()
+    {
+        drag = std::make_unique<DesktopDrag>([this] {
+            if (!rest || rest->empty())
+                return;
+            auto remaining = std::make_shared<std::deque<std::function<void()>>>(std::move(*rest));
+            rest->clear();
+            drag->SetRest([this, remaining] { Play(std::move(*remaining)); });
+        });
+        SetDragRunner(drag.get());
+        qApp->installEventFilter(this);
+    }
+    ~Private() override
+    {
+        qApp->removeEventFilter(this);
+        SetDragRunner(nullptr);
+    }
+
+    void Play(std::deque<std::function<void()>> events)
+    {
+        auto* outer = rest;
+        while (!events.empty()) {
+            auto event = std::move(events.front());
+            events.pop_front();
+            rest = &events;
+            event();
+        }
+        rest = outer;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && IsModalWindow(watched) && !answers.empty()) {
+            auto* window = static_cast<QWidget*>(watched);
+            ModalAnswer answer = std::move(answers.front());
+            answers.pop_front();
+            // Answered inside the window's own loop, once it runs.
+            QTimer::singleShot(0, window, [window, answer] { answer(*window); });
+        }
+        return false;
+    }
+};
+
+Workshop::Workshop(QMainWindow& window, QString home)
+    : m_window(window), m_home(std::move(home)), d(std::make_unique<Private>())
+{
+}
+
+Workshop::~Workshop() = default;
+
+QList<QWidget*> Workshop::ShownWidgets(QWidget* within) const
+{
+    QList<QWidget*> shown;
+    const QWidgetList all = within ? within->findChildren<QWidget*>() : QApplication::allWidgets();
+    for (QWidget* widget : all)
+        if (widget->isVisible() && widget->window()->isVisible())
+            shown.append(widget);
+    return shown;
+}
+
+QWidget* Workshop::WithText(const QString& text, QWidget* within) const
+{
+    for (QWidget* widget : ShownWidgets(within))
+        if (ShownText(widget) == text)
+            return widget;
+    return nullptr;
+}
+
+QWidget* Workshop::WithToolTip(const QString& tip, QWidget* within) const
+{
+    for (QWidget* widget : ShownWidgets(within)) {
+        QString shown = widget->toolTip();
+        if (shown.isEmpty())
+            if (auto* button = qobject_cast<QToolButton*>(widget); button && button->defaultAction())
+                shown = button->defaultAction()->toolTip();
+        if (PlainText(shown) == tip)
+            return widget;
+    }
+    return nullptr;
+}
+
+QWidget* Workshop::WithAccessibleName(const QString& name, QWidget* within) const
+{
+    for (QWidget* widget : ShownWidgets(within))
+        if (widget->accessibleName() == name)
+            return widget;
+    return nullptr;
+}
+
+QWidget* Workshop::WidgetAt(QPoint global)
+{
+    // Popups and dialogs lie over the main window: the last shown window first.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWidget* top = *it;
+        if (!top->isVisible() || !top->geometry().contains(global))
+            continue;
+        if (QWidget* child = top->childAt(top->mapFromGlobal(global)))
+            return child;
+        return top;
+    }
+    return nullptr;
+}
+
+void Workshop::Press(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
+{
+    g_timestamp += kApartMs;
+    SendMouse(widget, CentreIfNull(widget, at), QEvent::MouseButtonPress, Qt::LeftButton, modifiers, g_timestamp);
+}
+
+void Workshop::MoveTo(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
+{
+    g_timestamp += kWithinDoubleClickMs;
+    SendMouse(widget, CentreIfNull(widget, at), QEvent::MouseMove, Qt::NoButton, modifiers, g_timestamp);
+}
+
+void Workshop::Release(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
+{
+    g_timestamp += kWithinDoubleClickMs;
+    SendMouse(widget, CentreIfNull(widget, at), QEvent::MouseButtonRelease, Qt::LeftButton, modifiers, g_timestamp);
+}
+
+void Workshop::Click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
+{
+    at = CentreIfNull(widget, at);
+    QPointer<QWidget> guard(widget);
+    d->Play({[=] {
+                 g_timestamp += kApartMs;
+                 SendMouse(widget, at, QEvent::MouseButtonPress, button, modifiers, g_timestamp);
+             },
+             [=] {
+                 g_timestamp += kWithinDoubleClickMs;
+                 if (guard)
+                     SendMouse(widget, at, QEvent::MouseButtonRelease, button, modifiers, g_timestamp);
+             }});
+}
+
+void Workshop::DoubleClick(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
+{
+    at = CentreIfNull(widget, at);
+    QPointer<QWidget> guard(widget);
+    // Qt itself makes the double click of the second press, as on a desktop.
+    const auto send = [=](QEvent::Type type, int after) {
+        return [=] {
+            g_timestamp += after;
+            if (guard)
+                SendMouse(widget, at, type, Qt::LeftButton, modifiers, g_timestamp);
+        };
+    };
+    d->Play({send(QEvent::MouseButtonPress, kApartMs), send(QEvent::MouseButtonRelease, kWithinDoubleClickMs),
+             send(QEvent::MouseButtonPress, kWithinDoubleClickMs),
+             send(QEvent::MouseButtonRelease, kWithinDoubleClickMs)});
+}
+
+void Workshop::Drag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt, Qt::KeyboardModifiers modifiers)
+{
+    fromAt = CentreIfNull(from, fromAt);
+    toAt = CentreIfNull(to, toAt);
+    const QPoint start = from->mapToGlobal(fromAt);
+    const QPoint end = to->mapToGlobal(toAt);
+    std::deque<std::function<void()>> events;
+    events.push_back([=, this] { Press(from, fromAt, modifiers); });
+    // Each move goes to the window under the pointer, as the desktop sends it.
+    for (int step = 1; step <= kDragSteps; ++step) {
+        const QPoint global = start + (end - start) * step / kDragSteps;
+        events.push_back([=, this] {
+            QWidget* under = WidgetAt(global);
+            if (!under)
+                under = from;
+            MoveTo(under, under->mapFromGlobal(global), modifiers);
+        });
+    }
+    events.push_back([=, this] { Release(to, toAt, modifiers); });
+    d->Play(std::move(events));
+}
+
+void Workshop::Wheel(QWidget* widget, QPoint at, int notches, Qt::KeyboardModifiers modifiers)
+{
+    at = CentreIfNull(widget, at);
+    const QPoint global = widget->mapToGlobal(at);
+    QWidget* under = WidgetAt(global);
+    if (!under)
+        return;
+    // Modifier keys go down first, so that the application's modifier state
+    // is that of the wheel event.
+    QWindow* window = WindowOf(under);
+    if (modifiers & Qt::ControlModifier)
+        QTest::keyPress(window, Qt::Key_Control, Qt::ControlModifier);
+    QWheelEvent wheel(under->mapFromGlobal(global), global, QPoint(), QPoint(0, 120 * notches), g_buttons, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(under, &wheel);
+    if (modifiers & Qt::ControlModifier)
+        QTest::keyRelease(window, Qt::Key_Control, Qt::NoModifier);
+}
+
+namespace {
+
+QWindow* KeyWindow(QMainWindow& main)
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return WindowOf(popup);
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return WindowOf(modal);
+    if (QWindow* focus = QGuiApplication::focusWindow())
+        return focus;
+    return WindowOf(&main);
+}
+
+}  // namespace
+
+void Workshop::Key(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(KeyWindow(m_window), static_cast<Qt::Key>(key), modifiers);
+}
+
+void Workshop::Type(const QString& text)
+{
+    for (const QChar c : text) {
+        const char latin = c.toLatin1();
+        if (latin)
+            QTest::keyClick(KeyWindow(m_window), latin);
+    }
+}
+
+QMenu* Workshop::OpenMenu(const QString& title)
+{
+    QMenuBar* bar = m_window.menuBar();
+    for (QAction* action : bar->actions()) {
+        if (!action->isVisible() || PlainText(action->text()) != title)
+            continue;
+        Click(bar, bar->actionGeometry(action).center());
+        QMenu* menu = action->menu();
+        if (menu && WaitFor([menu] { return menu->isVisible(); }))
+            return menu;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void Workshop::ChooseMenu(const QStringList& path)
+{
+    if (path.isEmpty())
+        return;
+    QMenu* menu = OpenMenu(path.front());
+    for (qsizetype i = 1; menu && i < path.size(); ++i) {
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && !action->isSeparator() && PlainText(action->text()) == path[i])
+                item = action;
+        if (!item)
+            return;
+        const QPoint at = menu->actionGeometry(item).center();
+        MoveTo(menu, at);
+        QMenu* sub = item->menu();
+        Click(menu, at);
+        menu = nullptr;
+        if (sub && WaitFor([sub] { return sub->isVisible(); }))
+            menu = sub;
+    }
+}
+
+void Workshop::WhenModalShows(ModalAnswer answer)
+{
+    d->answers.push_back(std::move(answer));
+}
+
+bool Workshop::ModalsAnswered() const
+{
+    return d->answers.empty();
+}
+
+QWidget* Workshop::ActiveModal()
+{
+    return QApplication::activeModalWidget();
+}
+
+bool Workshop::WaitFor(const std::function<bool()>& condition)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(5);
+    guard.start(kGuardMs);
+    loop.exec();
+    return condition();
+}
+
+bool RunWorkshop(const std::function<void(Workshop&)>& steps, const QString& locale)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return false;
+    // Settings and user data of this run only.
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toLocal8Bit());
+    qputenv("LC_ALL", (locale + QStringLiteral(".UTF-8")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    static int argc = 1;
+    static char name[] = "Ostrane";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ostrane"));
+    SetModuleChoiceWizard(&ModuleChoiceWindow());
+
+    IMainWindowFrame* frame = nullptr;
+    const MainFrameFactory makeFrame = [&frame](const MainFrameContext& context) {
+        std::unique_ptr<IMainWindowFrame> made = MakeWorkshopFrame(context);
+        frame = made.get();
+        return made;
+    };
+    bool ran = false;
+    // The steps start once the window shows and start-up asks nothing more.
+    QTimer starter;
+    starter.setInterval(5);
+    QObject::connect(&starter, &QTimer::timeout, [&] {
+        QWidget* window = frame ? frame->Window() : nullptr;
+        auto* main = qobject_cast<QMainWindow*>(window);
+        if (!main || !main->isVisible() || QApplication::activeModalWidget())
+            return;
+        starter.stop();
+        ran = true;
+        {
+            Workshop workshop(*main, home.path());
+            steps(workshop);
+        }
+        QCoreApplication::exit(0);
+    });
+    starter.start();
+    RunOstrane(makeFrame, {&GetBlockPageFactory(), MakeBlockParamDialog, MakeMetierPage});
+    SetModuleChoiceWizard(nullptr);
+    return ran;
+}
+
+}  // namespace journey
