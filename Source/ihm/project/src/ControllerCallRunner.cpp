@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "app/BaseRessources.h"
 #include "base/BaseUserInteraction.h"
 #include "dialogs/IhmDlgAttente.h"
 

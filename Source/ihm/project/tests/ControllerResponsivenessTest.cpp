@@ -5,6 +5,11 @@
 // throughout, and the wait dialog is on screen while the command waits.
 #include "WorkshopEmulator.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include <QAction>
@@ -14,7 +19,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTcpServer>
 #include <QTest>
 
 #include "LoopWatchdog.h"
@@ -48,6 +52,32 @@ bool WaitDialogShown()
                                     dynamic_cast<CIhmDlgAttenteProgress*>(window) || dynamic_cast<CIhmDlgAnim*>(window)))
             return true;
     return false;
+}
+
+// A loopback port where nothing listens: bound for a moment, then let go; 0
+// when none could be had.
+std::uint16_t EmptyLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(fd);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
+// A fault of the emulated controller on every request.
+k52emu::FaultRule OnEveryRequest(k52emu::Fault fault, int delayMs = 0)
+{
+    k52emu::FaultRule rule;
+    rule.fault = fault;
+    rule.delayMs = delayMs;
+    return rule;
 }
 
 // A menu item's text without its shortcut.
@@ -160,7 +190,7 @@ struct ClosedDialogs {
 // moment, and the wait dialog is on screen from 300 ms on.
 TEST_F(ControllerResponsiveness, EachControllerCommandLeavesTheWindowAnsweringWithItsWaitDialog)
 {
-    emulator->AddFault({.fault = k52emu::Fault::Delay, .delayMs = kSlowAnswerMs});
+    emulator->AddFault(OnEveryRequest(k52emu::Fault::Delay, kSlowAnswerMs));
     struct Case {
         const char* what;
         std::uint32_t item;  // the menu item's text
@@ -178,8 +208,9 @@ TEST_F(ControllerResponsiveness, EachControllerCommandLeavesTheWindowAnsweringWi
         const int before = Requests();
         ASSERT_TRUE(ChooseWatched(c.item));
         EXPECT_GT(Requests(), before) << "the command reached the controller";
-        if (!c.dialog.isEmpty())
+        if (!c.dialog.isEmpty()) {
             EXPECT_EQ(dialogs.names, QStringList{c.dialog});
+        }
         EXPECT_LT(watchdog.Longest(), 100ms);
         EXPECT_GT(watchdog.Checked(), 0) << "the command outlasted the moment its dialog must show";
         EXPECT_EQ(watchdog.WithoutDialog(), 0);
@@ -193,7 +224,7 @@ TEST_F(ControllerResponsiveness, EachControllerCommandLeavesTheWindowAnsweringWi
 // it neither opens the menu again nor starts the command a second time.
 TEST_F(ControllerResponsiveness, ASecondClickWhileACommandWaitsStartsNothing)
 {
-    emulator->AddFault({.fault = k52emu::Fault::Delay, .delayMs = kSlowAnswerMs});
+    emulator->AddFault(OnEveryRequest(k52emu::Fault::Delay, kSlowAnswerMs));
     ClosedDialogs dialogs;
     bool clickedAgain = false;
     bool menuOpenedAgain = false;
@@ -220,17 +251,15 @@ TEST_F(ControllerResponsiveness, ASecondClickWhileACommandWaitsStartsNothing)
 // answers throughout.
 TEST_F(ControllerResponsiveness, ASilentControllerOrAnEmptyPortFailsWithinTheLinksTimeOut)
 {
-    QTcpServer nothing;
-    ASSERT_TRUE(nothing.listen(QHostAddress::LocalHost));
-    const quint16 emptyPort = nothing.serverPort();
-    nothing.close();
+    const std::uint16_t emptyPort = EmptyLoopbackPort();
+    ASSERT_NE(emptyPort, 0);
 
     struct Case {
         const char* what;
         std::function<void()> arrange;
     };
     const Case cases[] = {
-        {"silent controller", [&] { emulator->AddFault({.fault = k52emu::Fault::NoReply}); }},
+        {"silent controller", [&] { emulator->AddFault(OnEveryRequest(k52emu::Fault::NoReply)); }},
         {"nothing listens", [&] { GetMapPortEthernet().SetTcpPort(kLoopback, emptyPort); }},
     };
     for (const Case& c : cases) {
@@ -264,7 +293,7 @@ TEST_F(ControllerResponsiveness, AWriteToASilentControllerLeavesTheProjectAsItWa
     CIhmFrameProjetDoc* project = Only();
     ASSERT_TRUE(project);
     const bool modifiedBefore = project->IsModified();
-    emulator->AddFault({.fault = k52emu::Fault::NoReply});
+    emulator->AddFault(OnEveryRequest(k52emu::Fault::NoReply));
 
     ClosedDialogs dialogs;
     host.Answer(k52::platform::kAnswerYes);  // should the program in the controller be replaced
