@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "TimeScale.h"
+
 namespace loader {
 namespace {
 constexpr std::uint32_t kLinkTimeoutMs = 7000;
@@ -18,7 +20,7 @@ void ApplyLinkParameters(const ComType& parameters, LoaderState& state)
         std::memcpy(link.PortCom, parameters.portcom, length);
         if (length < kCommPortNameMax)
             link.PortCom[length] = '\0';
-        link.TimeoutMs = kLinkTimeoutMs;
+        link.TimeoutMs = LinkTimeoutMs(kLinkTimeoutMs);
         link.ConditionComSouhaitees =
             parameters.has_conditioncomsouhaitees ? parameters.conditioncomsouhaitees : 0;
         link.SerialMode = kSerialModeTransfer;
@@ -27,7 +29,7 @@ void ApplyLinkParameters(const ComType& parameters, LoaderState& state)
         link.IpAddress = parameters.ipadress;
         link.TcpPort = parameters.has_tcpport ? static_cast<std::uint16_t>(parameters.tcpport & 0xFFFF)
                                               : kCommDefaultTcpPort;
-        link.TimeoutMs = kLinkTimeoutMs;
+        link.TimeoutMs = LinkTimeoutMs(kLinkTimeoutMs);
         link.TlsFlag = 0;
         link.PeerName = nullptr;
         if (parameters.sslpeername) {

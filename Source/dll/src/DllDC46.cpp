@@ -4,7 +4,9 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <optional>
 
+#include "dll/DllCallHost.h"
 #include "dll/DllTrace.h"
 
 namespace {
@@ -26,6 +28,8 @@ std::recursive_mutex& DllLock()
 thread_local const CDllDC46* t_servedBridge = nullptr;
 thread_local IDllLinkSession* t_servedSession = nullptr;
 thread_local int t_quietReports = 0;
+// How deep this thread holds the library lock through EnterDllLock.
+thread_local int t_lockDepth = 0;
 
 std::atomic<LoaderProgressFunction> g_loaderProgress{nullptr};
 std::atomic<LoaderProgressFunction> g_firmwareProgress{nullptr};
@@ -232,10 +236,12 @@ void CDllDC46::SetProgressCallbacks(LoaderProgressFunction loader, LoaderProgres
 void CDllDC46::EnterDllLock()
 {
     DllLock().lock();
+    ++t_lockDepth;
 }
 
 void CDllDC46::LeaveDllLock()
 {
+    --t_lockDepth;
     DllLock().unlock();
 }
 
@@ -281,16 +287,32 @@ std::int32_t CDllDC46::CallChargeur(std::uint32_t order, std::uint32_t destinati
     const std::uint32_t capacity = responseLength ? *responseLength : 0;
     std::int32_t result = kLoaderNoAnswer;
     if (EnsureSession(destination, order)) {
-        EnterDllLock();
-        IDllLinkSession* session = controller ? Session() : nullptr;
-        if (session && session->GetState() == IDllLinkSession::kOpen)
-            session->SetState(IDllLinkSession::kExchanging);
-        result = m_entry(request, requestLength, response, responseLength, progress,
-                         m_modules ? m_modules->GetModelLibrary() : nullptr,
-                         m_modules ? m_modules->GetSimulatorLibrary() : nullptr, commLibrary);
-        if (session && session->GetState() == IDllLinkSession::kExchanging)
-            session->SetState(IDllLinkSession::kOpen);
-        LeaveDllLock();
+        // The session this thread serves goes with the call to whichever
+        // thread runs it; the bound one is read there, under the lock.
+        IDllLinkSession* served = t_servedBridge == this ? t_servedSession : nullptr;
+        const auto exchange = [&] {
+            std::optional<ServedSession> serving;
+            if (served)
+                serving.emplace(*this, served);
+            EnterDllLock();
+            IDllLinkSession* session = controller ? Session() : nullptr;
+            if (session && session->GetState() == IDllLinkSession::kOpen)
+                session->SetState(IDllLinkSession::kExchanging);
+            result = m_entry(request, requestLength, response, responseLength, progress,
+                             m_modules ? m_modules->GetModelLibrary() : nullptr,
+                             m_modules ? m_modules->GetSimulatorLibrary() : nullptr, commLibrary);
+            if (session && session->GetState() == IDllLinkSession::kExchanging)
+                session->SetState(IDllLinkSession::kOpen);
+            LeaveDllLock();
+        };
+        // Only a controller keeps a caller waiting on the link. A caller that
+        // holds the lock keeps its call: another thread would wait for that
+        // lock for ever.
+        IDllCallHost* host = controller ? GetDllCallHost() : nullptr;
+        if (host && t_lockDepth == 0)
+            host->RunCall(exchange);
+        else
+            exchange();
         AfterCall(destination, result);
         // Nothing past the buffer is ever read, whatever length the loader wrote.
         if (responseLength && *responseLength > capacity)

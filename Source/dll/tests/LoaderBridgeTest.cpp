@@ -1,12 +1,14 @@
 // The loader bridge core: the one loader call and the texts of its results.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include <gmock/gmock.h>
 
 #include "LoaderFixture.h"
+#include "dll/DllCallHost.h"
 #include "dll/DllTexts.h"
 
 using ::testing::ElementsAre;
@@ -198,6 +200,70 @@ TEST_F(LoaderBridgeTest, CallsNeverOverlapAndNestWithoutDeadlock)
     EXPECT_EQ(Call(35, 3), 0);
     CDllDC46::LeaveDllLock();
     EXPECT_EQ(nest.depth, 2);
+}
+
+// A call host runs the controller's calls on a thread of its own (the
+// window's host keeps its loop going meanwhile): the session the caller
+// serves goes with the call; other destinations, and a caller holding the
+// lock, keep their calls.
+TEST_F(LoaderBridgeTest, TheCallHostRunsTheControllersCallsOnlyWhereItMay)
+{
+    struct ThreadHost : IDllCallHost {
+        void RunCall(const std::function<void()>& call) override
+        {
+            ++runs;
+            std::thread worker(call);
+            worker.join();
+        }
+        int runs = 0;
+    } host;
+    SetDllCallHost(&host);
+    LoadTestLoader();
+    bridge->BindSession(&session);
+    FakeSession served;
+    served.link.LinkKind = kCommLinkTcp;
+    struct Seen {
+        FakeSession* served;
+        std::thread::id thread;
+        int servedState = -1;
+    } seen{&served, {}, -1};
+    Script(
+        0, "",
+        [](void* context) {
+            auto* s = static_cast<Seen*>(context);
+            s->thread = std::this_thread::get_id();
+            s->servedState = s->served->GetState();
+        },
+        &seen);
+
+    struct Case {
+        const char* what;
+        std::uint32_t destination;
+        bool lockHeld;
+        bool onHost;
+    };
+    for (const Case& c : {Case{"controller", 5, false, true}, Case{"simulator", 3, false, false},
+                          Case{"lock held", 1, true, false}}) {
+        SCOPED_TRACE(c.what);
+        const int before = host.runs;
+        if (c.lockHeld)
+            CDllDC46::EnterDllLock();
+        EXPECT_EQ(Call(1, c.destination), 0);
+        if (c.lockHeld)
+            CDllDC46::LeaveDllLock();
+        EXPECT_EQ(host.runs - before, c.onHost ? 1 : 0);
+        EXPECT_EQ(seen.thread != std::this_thread::get_id(), c.onHost);
+    }
+
+    {
+        const CDllDC46::ServedSession serving(*bridge, &served);
+        EXPECT_EQ(Call(1, 5), 0);
+    }
+    EXPECT_NE(seen.thread, std::this_thread::get_id());
+    EXPECT_EQ(seen.servedState, IDllLinkSession::kExchanging) << "the served session, not the bound one";
+    EXPECT_EQ(Log().commLib, &modules.ethernet);
+    EXPECT_EQ(served.state, IDllLinkSession::kOpen);
+    SetDllCallHost(nullptr);
 }
 
 TEST_F(LoaderBridgeTest, ReportErrorTexts)

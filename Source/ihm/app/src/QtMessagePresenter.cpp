@@ -1,5 +1,6 @@
 #include "app/QtMessagePresenter.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -45,10 +46,23 @@ QMessageBox::Icon IconOf(std::uint32_t type)
 
 }  // namespace
 
+QWidget* CQtMessagePresenter::Owner(const Box& box) const
+{
+    if (!box.hasOwner || !m_owner)
+        return nullptr;
+    // The window in front, so that the box shows above it rather than
+    // beneath it where nobody sees it while it blocks the window.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return m_owner();
+}
+
 int CQtMessagePresenter::Show(const Box& box)
 {
-    QMessageBox dialog(IconOf(box.type), box.title, box.text, QMessageBox::NoButton,
-                       box.hasOwner && m_owner ? m_owner() : nullptr);
+    QMessageBox dialog(IconOf(box.type), box.title, box.text, QMessageBox::NoButton, Owner(box));
+    dialog.setWindowModality(Qt::ApplicationModal);
     const std::vector<ButtonSpec> buttons = ButtonsOf(box.type);
     for (const ButtonSpec& spec : buttons)
         dialog.addButton(spec.button);

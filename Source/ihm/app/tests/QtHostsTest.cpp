@@ -8,10 +8,15 @@
 #include <thread>
 
 #include "app/QtFctHost.h"
+#include "app/QtMessagePresenter.h"
 #include "app/QtWaitHost.h"
 
 #include <QCursor>
 #include <QDate>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -23,6 +28,40 @@ QApplication& App()
     static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
                                                          : new QApplication(argc, argv);
     return *app;
+}
+
+// A box goes above the window in front, never beneath it: a modal dialog
+// over the main window owns it; with none, the main window does.
+TEST(QtMessagePresenterTest, ABoxIsOwnedByTheWindowInFront)
+{
+    App();
+    QWidget main;
+    main.show();
+    CQtMessagePresenter presenter([&main] { return &main; });
+    IMessagePresenter::Box box;
+    box.text = QStringLiteral("Le contrôleur ne répond pas.");
+    box.hasOwner = true;
+    // Answers the box once it is up, noting its owner.
+    QWidget* owner = nullptr;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        owner = shown->parentWidget();
+        shown->button(QMessageBox::Ok)->click();
+    });
+    answer.start(1);
+
+    EXPECT_EQ(presenter.Show(box), k52::platform::kAnswerOk);
+    EXPECT_EQ(owner, &main);
+
+    QDialog front(&main);
+    front.setWindowModality(Qt::ApplicationModal);
+    front.show();
+    owner = nullptr;
+    EXPECT_EQ(presenter.Show(box), k52::platform::kAnswerOk);
+    EXPECT_EQ(owner, &front);
 }
 
 TEST(QtWaitHostTest, AnOrderOnAWorkerShowsTheDialogOnTheUiThread)

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "automation/AutomationNames.h"
 #include "connexion/IdentiteCible.h"
@@ -99,6 +101,8 @@ void CInstruComServeur::AbandonRuns()
 {
     for (const PendingRun& run : std::exchange(m_pendingRuns, {}))
         run.connection.send(run.call.createReply(QVariantList{kFalse, kCrEnded}));
+    for (const PendingDiagnostic& diagnostic : std::exchange(m_pendingDiagnostics, {}))
+        diagnostic.call.connection.send(diagnostic.call.call.createReply(QVariantList{kFalse, kCrEnded}));
 }
 
 void CInstruComServeur::RunEnded(std::uint32_t, std::intptr_t)
@@ -225,7 +229,31 @@ int CInstruComServeur::launchDiagnostic(int& Cr)
 {
     if (!CallerAllowed())
         return kFalse;
-    return Answer(m_discovery.LaunchDiagnostic(), Cr, kCrInternal);
+    if (!calledFromDBus())
+        return Answer(m_discovery.LaunchDiagnostic(), Cr, kCrInternal);
+    // The identification may show a message that waits for the user: the
+    // bus is served meanwhile, and the caller is answered when it ends or
+    // when its own time is up, whichever comes first.
+    setDelayedReply(true);
+    const quint64 serial = m_nextDiagnostic++;
+    m_pendingDiagnostics.push_back({serial, {connection(), message()}});
+    QTimer::singleShot(m_diagnosticAnswerMs, this, [this, serial] { AnswerDiagnostic(serial, false); });
+    QMetaObject::invokeMethod(
+        this, [this, serial] { AnswerDiagnostic(serial, m_discovery.LaunchDiagnostic()); }, Qt::QueuedConnection);
+    Cr = kCrDone;
+    return kOk;
+}
+
+void CInstruComServeur::AnswerDiagnostic(quint64 serial, bool identified)
+{
+    const auto pending = std::find_if(m_pendingDiagnostics.begin(), m_pendingDiagnostics.end(),
+                                      [serial](const PendingDiagnostic& call) { return call.serial == serial; });
+    if (pending == m_pendingDiagnostics.end())
+        return;
+    const PendingRun call = pending->call;
+    m_pendingDiagnostics.erase(pending);
+    call.connection.send(
+        call.call.createReply(QVariantList{identified ? kOk : kFalse, identified ? kCrDone : kCrInternal}));
 }
 
 int CInstruComServeur::setTime(const QList<int>& clock, int destination, int& Cr)

@@ -1,6 +1,7 @@
 // Recording stand-ins for what the automation methods act on.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include <QList>
@@ -56,9 +57,11 @@ public:
         return answers;
     }
     bool SendNotify() override { return answers; }
-    bool LaunchDiagnostic() override { return answers; }
+    bool LaunchDiagnostic() override { return diagnostic ? diagnostic() : answers; }
 
     bool answers = true;
+    // What the diagnostic does in place of answering at once.
+    std::function<bool()> diagnostic;
     QByteArray table;
     QList<QByteArray> labels;
 };

@@ -1,9 +1,12 @@
 // The automation service on a private session bus: its presence and
 // introspection, the caller check, and each method against fakes.
 #include <map>
+#include <optional>
 
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -205,6 +208,56 @@ TEST_F(AutomationService, ClockCallsCheckTheirArraysAndNeedALoader)
     const QVariantList versions = Answer(QStringLiteral("getVIR"));
     ASSERT_EQ(versions.size(), 3);
     EXPECT_EQ(versions[2], -3);
+}
+
+// The diagnostic's identification may show a message and wait for the user
+// in the window's loop: the bus is served meanwhile, and the caller gets its
+// answer when the message is closed, or as failed when its time is up first.
+TEST_F(AutomationService, ADiagnosticShowingAMessageLeavesTheBusServedAndAnswersWhenItEnds)
+{
+    ASSERT_TRUE(bus.IsUp());
+    ASSERT_TRUE(server.RegisterClassObjects());
+    // What the user does while the message is up; true: closes it.
+    std::function<bool()> whileShown;
+    int shown = 0;
+    discovery.diagnostic = [&] {
+        ++shown;
+        QEventLoop box;  // the message box's own loop
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &box, [&] {
+            if (whileShown())
+                box.quit();
+        });
+        tick.start(1);
+        box.exec();
+        return true;
+    };
+
+    std::optional<QDBusPendingCall> first;
+    bool asked = false;
+    QVariantList table;
+    bool answeredBeforeClose = true;
+    whileShown = [&] {
+        if (!asked) {
+            asked = true;
+            discovery.table = QByteArray("T");
+            table = Answer(QStringLiteral("getTableOstrane"));
+            answeredBeforeClose = first->isFinished();
+        }
+        return !table.isEmpty();
+    };
+    first = bus.Begin(QStringLiteral("launchDiagnostic"));
+    EXPECT_EQ(PrivateBus::Finish(*first).arguments(), (QVariantList{0, 0}));
+    EXPECT_EQ(table, (QVariantList{0, QByteArray("T"), 1})) << "another call is served while the message is up";
+    EXPECT_FALSE(answeredBeforeClose) << "the diagnostic is answered once the message is closed";
+
+    // A message left open past the caller's time: answered as failed, once.
+    server.Serveur().SetDiagnosticAnswerTime(50);
+    std::optional<QDBusPendingCall> late;
+    whileShown = [&] { return late && late->isFinished(); };
+    late = bus.Begin(QStringLiteral("launchDiagnostic"));
+    EXPECT_EQ(PrivateBus::Finish(*late).arguments(), (QVariantList{1, -3}));
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(AutomationService, CloseSoftwareAnswersBeforeTheWorkshopCloses)

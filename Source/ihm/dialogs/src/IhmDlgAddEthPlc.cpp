@@ -17,6 +17,7 @@
 #include "connexion/IPv4.h"
 #include "connexion/ParamComm.h"
 #include "discovery/DiscoveryClient.h"
+#include "dll/DllCallHost.h"
 #include "fct/FctServices.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
@@ -162,7 +163,8 @@ bool CIhmDlgAddEthPlc::ResolveAddress(std::uint32_t& address)
 {
     address = m_address;
     if (m_addressKind == 1) {
-        address = m_resolve ? m_resolve(m_hostName) : kUnknownHost;
+        // A name lookup may wait on the network: the window answers meanwhile.
+        RunDllCall([&] { address = m_resolve ? m_resolve(m_hostName) : kUnknownHost; });
         if (address == kUnknownHost) {
             Tell(LoadShellString(kTextUnresolved), k52::platform::kMbIconExclamation);
             return false;
@@ -178,7 +180,8 @@ bool CIhmDlgAddEthPlc::Search(std::uint32_t& address, bool& found)
     CFctWaitCursor wait;
     if (!ResolveAddress(address))
         return false;
-    found = m_search && m_search(address, static_cast<std::uint16_t>(m_discoveryPort), kSearchSeconds);
+    const auto discoveryPort = static_cast<std::uint16_t>(m_discoveryPort);
+    RunDllCall([&] { found = m_search && m_search(address, discoveryPort, kSearchSeconds); });
     return true;
 }
 

@@ -14,10 +14,11 @@
 #include "platform/Sync.h"
 #include "project/ControllerPassword.h"
 #include "project/ProjectWaits.h"
+#include "project/WindowWaits.h"
 
 namespace {
 constexpr std::int32_t kWorkerNotStarted = 17;
-constexpr auto kWaitBeforeDialog = std::chrono::milliseconds(100);
+constexpr int kWaitBeforeDialogMs = 100;
 
 CDllK52DC46* CurrentLoader()
 {
@@ -35,7 +36,7 @@ std::int32_t ReadProgramBehindWait(CDllK52DC46& loader, std::uint32_t destinatio
     if (!loader.Workers().StartReadProgrammeAsync(destination, buffer, &controller.Record(), nullptr, nullptr,
                                                   &result, &done))
         return kWorkerNotStarted;
-    if (!done.Wait(kWaitBeforeDialog)) {
+    if (!WaitWhileWindowAnswers(&done, kWaitBeforeDialogMs)) {
         if (wait) {
             wait(waitText, done);
         } else {

@@ -22,6 +22,8 @@
 #include "dll/DllK52DC46.h"
 #include "frame/IhmMainFrame.h"
 #include "project/ControllerCommands.h"
+#include "platform/Time.h"
+#include "project/WindowWaits.h"
 #include "project/UserCommandTrace.h"
 
 namespace {
@@ -52,6 +54,19 @@ public:
 private:
     bool m_entered;
 };
+
+// The update's pauses and first waits keep the window answering when it
+// makes them (the pause before closing, the daughter board's pause).
+class WindowFirmwareClock : public IFirmwareClock {
+public:
+    std::uint32_t TickCount() override { return k52::platform::TickCount(); }
+    void Sleep(std::uint32_t milliseconds) override { WaitWhileWindowAnswers(nullptr, static_cast<int>(milliseconds)); }
+    bool WaitEvent(k52::platform::Event& event, std::uint32_t milliseconds) override
+    {
+        return WaitWhileWindowAnswers(&event, static_cast<int>(milliseconds));
+    }
+};
+
 }  // namespace
 
 int CFirmwareUpdate::DownloadFirmware(const FirmwarePaths& given)
@@ -176,7 +191,8 @@ int CFirmwareUpdate::Update(CDevBinaireDevice* base, CDevBinaireDevice* slot2, C
     CWorkshopFirmwareSession session;
     CWorkshopFirmwareLan lan(GetDiscoveryClient());
     CIhmFirmwareProgressUi progress(GetAppMainWnd());
-    IFirmwareClock& clock = m_services.clock ? *m_services.clock : SystemFirmwareClock();
+    WindowFirmwareClock windowClock;
+    IFirmwareClock& clock = m_services.clock ? *m_services.clock : windowClock;
     FirmwareEnvironment environment{bridge, session, lan, progress, clock, 0, {}};
     environment.languageIndex = GetBaseAppState() ? GetBaseAppState()->GetLanguageIndex() : 0;
     if (m_services.identify)

@@ -22,6 +22,7 @@
 #include "project/ControllerPassword.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ProjectWaits.h"
+#include "project/WindowWaits.h"
 #include "project/UserCommandTrace.h"
 
 namespace {
@@ -38,7 +39,7 @@ constexpr std::uint32_t kTextLibrariesOlder = 41754;
 constexpr std::uint32_t kTextLibrariesNewer = 41753;
 constexpr std::uint32_t kTextMacroComment = 41655;
 constexpr std::uint16_t kFirstMacroType = 0xFB00;
-constexpr auto kWaitBeforeDialog = std::chrono::milliseconds(100);
+constexpr int kWaitBeforeDialogMs = 100;
 constexpr std::size_t kSoftwareMajor = 9;
 constexpr std::size_t kSoftwareMinor = 10;
 // The controller's library list: the count, then 8-byte entries from byte 4.
@@ -181,7 +182,8 @@ void CReadFromController::ReadFromControllerCommand()
                                                    static_cast<ILabelTable*>(read.labels), &readResult, &done))
         return;
     std::int32_t clockResult = kLoaderNoEntry;
-    if (loader->ReadHeure(kLoaderController, read.clock.data(), &clockResult) && !done.Wait(kWaitBeforeDialog)) {
+    if (loader->ReadHeure(kLoaderController, read.clock.data(), &clockResult) &&
+        !WaitWhileWindowAnswers(&done, kWaitBeforeDialogMs)) {
         if (m_services.waitDialog) {
             m_services.waitDialog(LoadResString(kTextReading), done);
         } else {

@@ -1,6 +1,5 @@
 #include "project/TargetRunControl.h"
 
-#include <thread>
 
 #include "base/BaseUserInteraction.h"
 #include "dll/DllK52DC46.h"
@@ -8,6 +7,7 @@
 #include "doc/DocTargetHosts.h"
 #include "fct/FctServices.h"
 #include "frame/IhmMainFrame.h"
+#include "project/WindowWaits.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/UserCommandTrace.h"
 
@@ -77,7 +77,9 @@ CTargetRunControl::CTargetRunControl(CIhmMainFrame& frame, ITargetRunOrders& ord
     : m_frame(frame), m_orders(orders), m_pause(std::move(pause))
 {
     if (!m_pause)
-        m_pause = [](std::chrono::milliseconds delay) { std::this_thread::sleep_for(delay); };
+        m_pause = [](std::chrono::milliseconds delay) {
+            WaitWhileWindowAnswers(nullptr, static_cast<int>(delay.count()));
+        };
 }
 
 CIhmFrameProjetDoc* CTargetRunControl::ActiveProject() const

@@ -17,6 +17,7 @@
 #include "ihminstru/InstruCommands.h"
 #include "instru/InstruSession.h"
 #include "dll/DllMetier.h"
+#include "project/ControllerCallRunner.h"
 #include "project/ControllerDiagnostic.h"
 #include "project/ControllerMetierList.h"
 #include "project/ControllerPassword.h"
@@ -40,6 +41,7 @@
 #include "platform/CodePage1252Qt.h"
 
 #include <cstring>
+#include <optional>
 #include "views/IhmViewRecord.h"
 
 namespace {
@@ -60,6 +62,24 @@ CFrameRefreshHost& RefreshHost()
 {
     static CFrameRefreshHost host;
     return host;
+}
+
+// The loader calls of the window's thread run on workers while the window
+// is shown: one window at a time, like the other hosts installed here.
+struct InstalledCallRunner {
+    InstalledCallRunner(const void* owner, std::function<QWidget*()> window)
+        : owner(owner), runner(std::move(window)), scope(runner)
+    {
+    }
+    const void* owner;
+    CControllerCallRunner runner;
+    CControllerCallRunnerScope scope;
+};
+
+std::optional<InstalledCallRunner>& CallRunner()
+{
+    static std::optional<InstalledCallRunner> installed;
+    return installed;
 }
 
 CIhmFrameProjetDoc* ActiveProject()
@@ -340,6 +360,7 @@ bool CWorkshopFrameHost::Create()
     m_loaderIdentity = std::make_unique<CDocLoaderIdentity>(CurrentWorkshopLoader);
 
     m_connections.Install();
+    CallRunner().emplace(this, [this]() -> QWidget* { return Window(); });
     SetWaitWindowMaker(MakeProjectWaitWindow);
     DocServices services = GetDocServices();
     services.mainFrame = m_frameHost.get();
@@ -392,6 +413,8 @@ void CWorkshopFrameHost::Destroy()
     if (&GetDllMetierHost() == &m_metierHost)
         SetDllMetierHost(nullptr);
     m_connections.Uninstall();
+    if (CallRunner() && CallRunner()->owner == this)
+        CallRunner().reset();
     SetWaitWindowMaker(nullptr);
     DocTargetServices target = GetDocTargetServices();
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {

@@ -1058,21 +1058,6 @@ TEST_F(ScenarioMessages, EachMessageRunsItsOperationOnTheWindow)
     EXPECT_EQ(answer, std::nullopt) << "answered by the close, not by the handler";
 }
 
-// The emulated controller identifies as a copy of the catalogue's first
-// choice, which every reference finds; null without a catalogue.
-std::unique_ptr<CDevVexa> IdentifyAsFirstChoice(CatalogueConnectedWorkshop& fixture)
-{
-    if (!FirstChoiceController())
-        return nullptr;
-    auto described = std::make_unique<CDevVexa>();
-    described->Assign(*FirstChoiceController());
-    ConnexionServices services = GetConnexionServices();
-    services.findDevice = [found = described.get()](const QString&, std::uint32_t) -> CDevBase* { return found; };
-    SetConnexionServices(services);
-    fixture.IdentifyAs(*described);
-    return described;
-}
-
 // The clock of the connected controller without a document: the controller
 // identified by its catalogue description (here the first choice's, with or
 // without a clock), the clock read at destination 5 and the program's clock
@@ -1081,7 +1066,7 @@ using ControllerClock = CatalogueConnectedWorkshop;
 
 TEST_F(ControllerClock, TheClockOfTheConnectedControllerGoesToTheDialog)
 {
-    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice(*this);
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice();
     ASSERT_TRUE(described);
     emulator->WithState([](k52emu::ControllerState& state) {
         state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
@@ -1119,7 +1104,7 @@ TEST_F(ControllerClock, TheClockOfTheConnectedControllerGoesToTheDialog)
 // emulated controller; what it then reads back is what was typed.
 TEST_F(ControllerClock, TheWriteButtonSetsTheControllersClockAndDrift)
 {
-    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice(*this);
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice();
     ASSERT_TRUE(described);
     described->hardClock = 1;
     k52emu::Bytes clockBefore;
@@ -1178,7 +1163,7 @@ TEST_F(ControllerClock, TheWriteButtonSetsTheControllersClockAndDrift)
 // once for the application page; without a link the sheet stays closed.
 TEST_F(ControllerClock, TheDiagnosticCommandShowsTheConnectedController)
 {
-    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice(*this);
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice();
     ASSERT_TRUE(described);
     struct Seen {
         int sheets = 0;
@@ -1246,7 +1231,7 @@ struct KeptWindowHost : IBatchHost {
 
 TEST_F(BatchOnWorkshop, TheStatusReportAndThePortTaskUseTheWindowsServices)
 {
-    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice(*this);
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice();
     ASSERT_TRUE(described);
     // The program's header in the controller's configuration table.
     emulator->WithState([](k52emu::ControllerState& state) {

@@ -206,6 +206,21 @@ struct CatalogueConnectedWorkshop : ConnectedWorkshop {
     // program.
     void IdentifyAs(const CDevVexa& controller) { IdentifyEmulatorAs(*emulator, controller, kDocProgramFbd); }
 
+    // The emulated controller identifies as a copy of the catalogue's first
+    // choice, which every reference finds; null without a catalogue.
+    std::unique_ptr<CDevVexa> IdentifyAsFirstChoice()
+    {
+        if (!FirstChoiceController())
+            return nullptr;
+        auto described = std::make_unique<CDevVexa>();
+        described->Assign(*FirstChoiceController());
+        ConnexionServices services = GetConnexionServices();
+        services.findDevice = [found = described.get()](const QString&, std::uint32_t) -> CDevBase* { return found; };
+        SetConnexionServices(services);
+        IdentifyAs(*described);
+        return described;
+    }
+
     CDevCatalogueK52 catalogue;
     bool catalogueLoaded = false;
     QTemporaryDir userFolder;

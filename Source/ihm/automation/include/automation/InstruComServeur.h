@@ -30,7 +30,12 @@ public:
 
     void SetUidLookup(UidLookup lookup) { m_uidOf = std::move(lookup); }
     void SetOwnUid(qint64 uid) { m_ownUid = uid; }
-    // Answers every run still waiting with -4 (the application ends).
+    // How long a bus caller of launchDiagnostic waits for the identification
+    // (and any message it shows) before it is answered as failed; the bus's
+    // own time-out for a call is 25 s.
+    static constexpr int kDiagnosticAnswerMs = 20000;
+    void SetDiagnosticAnswerTime(int ms) { m_diagnosticAnswerMs = ms; }
+    // Answers every run and diagnostic still waiting with -4 (the application ends).
     void AbandonRuns();
 
 public Q_SLOTS:
@@ -52,6 +57,8 @@ private:
     bool CallerAllowed();
     static void RunEnded(std::uint32_t commandsRun, std::intptr_t user);
     void AnswerRuns(int executorResult);
+    // Answers the diagnostic call `serial` with `identified`, once.
+    void AnswerDiagnostic(quint64 serial, bool identified);
 
     IAutomationWorkshop& m_workshop;
     IAutomationDiscovery& m_discovery;
@@ -63,6 +70,14 @@ private:
         QDBusMessage call;
     };
     std::vector<PendingRun> m_pendingRuns;
+    // The bus's diagnostic calls not yet answered, by serial.
+    struct PendingDiagnostic {
+        quint64 serial;
+        PendingRun call;
+    };
+    std::vector<PendingDiagnostic> m_pendingDiagnostics;
+    quint64 m_nextDiagnostic = 1;
+    int m_diagnosticAnswerMs = kDiagnosticAnswerMs;
 };
 
 // runScript's Cr for the executor's end result.
