@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "app/EndOnTermination.h"
+#include "app/IhmCommandLineInfo.h"
 #include "app/OstraneMain.h"
 #include "platform/StartupHeap.h"
 #include "param/IhmPageFactory.h"
@@ -19,6 +20,14 @@ constexpr std::size_t kStartUpHeap = 16 << 20;
 
 int main(int argc, char* argv[])
 {
+    // Answered on the terminal, without a display or a window.
+    QStringList words;
+    for (int index = 1; index < argc; ++index)
+        words << QString::fromLocal8Bit(argv[index]);
+    if (AsksForHelp(words)) {
+        PrintCommandLineHelp();
+        return 0;
+    }
     k52::platform::PrepareHeapForStartUp(kStartUpHeap);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ostrane"));

@@ -99,7 +99,20 @@ CommResult CommLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
     channel_.Configure(tlsOn, peerName, std::move(credentials),
                        ChannelCallbacks{&socket_, SocketTransport::Recv, SocketTransport::Send, random_});
     socket_.SetOperationTimeout(handshakeTimeoutMs_);
-    if (channel_.Handshake() != 0) {
+    int handshake = channel_.Handshake();
+    if (handshake != 0 && channel_.HandshakeFailedOnSplit()) {
+        // A controller that sends its certificate chain does not fit the
+        // 1024-byte fragments asked for: once more on a new connection,
+        // without asking for them.
+        channel_.AddTrace("TLS: the peer's handshake was split over 1024-byte fragments; connecting again "
+                          "without the fragment-length extension");
+        channel_.SetFragmentLengthAsked(false);
+        if (socket_.Connect(ctx->IpAddress, ctx->TcpPort, timeoutMs)) {
+            socket_.SetOperationTimeout(handshakeTimeoutMs_);
+            handshake = channel_.Handshake();
+        }
+    }
+    if (handshake != 0) {
         Drop();
         return CommResult::ConnectionFailed;
     }

@@ -65,6 +65,7 @@ void TlsChannel::Configure(bool tlsOn, std::string peerName, TlsCredentials cred
 {
     Reset();
     tlsOn_ = tlsOn;
+    askFragmentLength_ = true;
     peerName_ = std::move(peerName);
     credentials_ = std::move(credentials);
     callbacks_ = callbacks;
@@ -137,8 +138,10 @@ int TlsChannel::PrepareSession()
     // 2048 bits is within reach of an eavesdropper.
     mbedtls_ssl_conf_min_version(&config_, MBEDTLS_SSL_MAJOR_VERSION_3, MBEDTLS_SSL_MINOR_VERSION_3);
     mbedtls_ssl_conf_dhm_min_bitlen(&config_, kMinDhmBits);
-    if (int error = mbedtls_ssl_conf_max_frag_len(&config_, MBEDTLS_SSL_MAX_FRAG_LEN_1024); error != 0)
-        return error;
+    if (askFragmentLength_) {
+        if (int error = mbedtls_ssl_conf_max_frag_len(&config_, MBEDTLS_SSL_MAX_FRAG_LEN_1024); error != 0)
+            return error;
+    }
     mbedtls_ssl_conf_rng(&config_, PooledRandom, this);
     mbedtls_ssl_conf_ciphersuites(&config_, kCipherSuites);
     mbedtls_ssl_conf_ca_chain(&config_, &caChain_, nullptr);
@@ -158,6 +161,7 @@ int TlsChannel::Handshake()
     if (!tlsOn_)
         return 0;
     handshakeDone_ = false;
+    failedOnSplit_ = false;
     mbedtls_ssl_free(&ssl_);
     mbedtls_ssl_init(&ssl_);
     DropBuffered();
@@ -171,11 +175,22 @@ int TlsChannel::Handshake()
             break;
         if (result == MBEDTLS_ERR_SSL_WANT_READ || result == MBEDTLS_ERR_SSL_WANT_WRITE)
             continue; // our callbacks never ask for this; kept for other transports
+        // mbed TLS answers a handshake message longer than its record (a
+        // chain in 1024-byte fragments) with "feature unavailable".
+        if (hardErrors == 0 && askFragmentLength_ && result == MBEDTLS_ERR_SSL_FEATURE_UNAVAILABLE)
+            failedOnSplit_ = true;
         if (++hardErrors == 2)
             return result;
     }
     handshakeDone_ = true;
     return 0;
+}
+
+void TlsChannel::AddTrace(std::string line)
+{
+    trace_.push_back(std::move(line));
+    while (trace_.size() > kTraceLines)
+        trace_.pop_front();
 }
 
 int TlsChannel::Read(unsigned char* buffer, std::size_t capacity)

@@ -50,8 +50,10 @@ struct SServer {
     static std::vector<std::string> Arguments(std::uint16_t port, const std::string& serverStem,
                                               const std::string& ciphers, const std::vector<std::string>& extra)
     {
+        // A stem with its folder names credentials made by the test itself.
+        const std::string stem = serverStem.rfind('/', 0) == 0 ? serverStem : PkiFile(serverStem);
         std::vector<std::string> argv{"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
-                                      PkiFile(serverStem + ".pem"), "-key", PkiFile(serverStem + ".key"),
+                                      stem + ".pem", "-key", stem + ".key",
                                       "-verifyCAfile", PkiFile("ca.pem"), "-Verify", "2", "-verify_return_error",
                                       "-cipher", ciphers, "-no_tls1_3",
                                       // With 1024-byte fragments a session ticket would not fit one record.
@@ -95,6 +97,80 @@ bool Contains(const Bytes& haystack, const Bytes& needle)
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
 
+// The ClientHello messages that s_server -msg printed, as bytes, in order.
+std::vector<Bytes> ClientHellos(const std::string& output)
+{
+    std::vector<Bytes> hellos;
+    std::istringstream lines(output);
+    std::string line;
+    bool inHello = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("    ", 0) != 0) {
+            inHello = line.find("ClientHello") != std::string::npos;
+            if (inHello)
+                hellos.emplace_back();
+            continue;
+        }
+        if (inHello) {
+            const Bytes bytes = DumpedBytes(line);
+            hellos.back().insert(hellos.back().end(), bytes.begin(), bytes.end());
+        }
+    }
+    return hellos;
+}
+
+// The maximum fragment length extension asking for 1024 bytes: type 1,
+// length 1, code 2.
+bool AsksFor1024ByteFragments(const Bytes& hello)
+{
+    return Contains(hello, Bytes{0x00, 0x01, 0x00, 0x01, 0x02});
+}
+
+bool TracesARetry(const TlsChannel& channel)
+{
+    for (const std::string& line : channel.Trace())
+        if (line.find("without the fragment-length extension") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Server credentials of the controller's name that come with a chain: a
+// leaf signed by an intermediate authority under the test authority, and
+// the test authority's own leaf with the authority itself as its chain.
+class ChainedServers {
+public:
+    ChainedServers()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "k52chain-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+        const std::string dir = folder_.string();
+        const std::string ca = PkiFile("ca.pem"), caKey = PkiFile("ca.key");
+        const std::string commands =
+            "cd '" + dir + "' && "
+            "printf 'basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n' > ca.ext && "
+            "openssl req -new -newkey rsa:2048 -nodes -keyout intermediate.key -subj '/CN=K52 test intermediate' "
+            "-out intermediate.csr 2>/dev/null && "
+            "openssl x509 -req -in intermediate.csr -CA '" + ca + "' -CAkey '" + caKey + "' -CAcreateserial "
+            "-CAserial ca.srl -sha256 -days 30 -extfile ca.ext -out intermediate.pem 2>/dev/null && "
+            "openssl req -new -newkey rsa:2048 -nodes -keyout leaf.key -subj '/CN=" + std::string(kPeerName) + "' "
+            "-out leaf.csr 2>/dev/null && "
+            "openssl x509 -req -in leaf.csr -CA intermediate.pem -CAkey intermediate.key -CAcreateserial "
+            "-CAserial intermediate.srl -sha256 -days 30 -out leaf.pem 2>/dev/null";
+        made_ = std::system(commands.c_str()) == 0;
+    }
+    ~ChainedServers()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    bool Made() const { return made_; }
+    std::string File(const std::string& name) const { return (folder_ / name).string(); }
+
+private:
+    std::filesystem::path folder_;
+    bool made_ = false;
+};
+
 class TlsLink : public ::testing::Test {
 protected:
     linktest::TempConfig config;
@@ -121,6 +197,50 @@ TEST_F(TlsLink, OpensWithEachSuiteAgainstOpenSsl)
         Bytes sni{0x00, 0x0e};
         sni.insert(sni.end(), kPeerName, kPeerName + 14);
         EXPECT_TRUE(Contains(DumpedBytes(output), sni)) << "peer name sent as SNI";
+    }
+}
+
+// mbed TLS cannot put together a certificate chain split over the 1024-byte
+// fragments the link asks for: the link connects again once without asking,
+// says so in its trace, and verifies the chain. A single certificate still
+// goes with the extension.
+TEST_F(TlsLink, AServerSendingItsChainConnectsOnASecondHelloWithoutTheFragmentLength)
+{
+    SKIP_WITHOUT_OPENSSL();
+    ChainedServers chains;
+    ASSERT_TRUE(chains.Made());
+    struct Case {
+        const char* name;
+        std::string stem;
+        std::string chain;
+        bool retried;
+    };
+    const Case cases[] = {
+        {"leaf and intermediate", chains.File("leaf"), chains.File("intermediate.pem"), true},
+        {"leaf and root", "server", PkiFile("ca.pem"), true},
+        {"one certificate", "server", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> extra{"-naccept", "2"};
+        if (!c.chain.empty()) {
+            extra.push_back("-cert_chain");
+            extra.push_back(c.chain);
+        }
+        SServer server(c.stem, "AES128-SHA", extra);
+        ASSERT_TRUE(server.Ready()) << server.process.Output();
+        CommLink link;
+        EXPECT_EQ(Open(link, linktest::LoopbackContext(server.port, true)), 0) << server.process.Output();
+        EXPECT_EQ(link.Channel().CipherSuite(), "TLS-RSA-WITH-AES-128-CBC-SHA");
+        EXPECT_EQ(TracesARetry(link.Channel()), c.retried);
+        EXPECT_EQ(Close(link), 0);
+        const std::vector<Bytes> hellos = ClientHellos(server.process.StopAndCollect());
+        ASSERT_EQ(hellos.size(), c.retried ? 2u : 1u);
+        EXPECT_TRUE(AsksFor1024ByteFragments(hellos[0])) << "the first hello asks for 1024-byte fragments";
+        if (c.retried) {
+            EXPECT_FALSE(AsksFor1024ByteFragments(hellos[1])) << "the second one does not";
+        }
+
     }
 }
 

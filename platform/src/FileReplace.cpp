@@ -1,6 +1,8 @@
 #include "platform/FileReplace.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,8 @@
 #include <cctype>
 #include <chrono>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -21,17 +25,52 @@ constexpr std::size_t kTemporarySuffix = 6;  // mkstemp's XXXXXX
 // A temporary this old belongs to no save still running.
 constexpr auto kStaleAfter = std::chrono::minutes(1);
 
-bool WriteAll(int fd, std::string_view bytes)
+// The temporaries this process is writing now.
+struct InFlight {
+    std::mutex lock;
+    std::set<std::string> paths;
+};
+
+InFlight& Writing()
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    static InFlight inFlight;
+    return inFlight;
+}
+
+// Creates a temporary and marks it as being written in one step, so that
+// another thread's clean-up never sees it unmarked; unmarks it when the
+// replacement ends, finished or not.
+class WritingScope {
+public:
+    WritingScope(FileReplaceSink& steps, std::string& temporary)
+    {
+        std::lock_guard guard(Writing().lock);
+        m_fd = steps.Create(temporary);
+        if (m_fd >= 0) {
+            m_path = temporary;
+            Writing().paths.insert(m_path);
+        }
     }
-    return true;
+    ~WritingScope()
+    {
+        if (m_path.empty())
+            return;
+        std::lock_guard guard(Writing().lock);
+        Writing().paths.erase(m_path);
+    }
+    WritingScope(const WritingScope&) = delete;
+    WritingScope& operator=(const WritingScope&) = delete;
+    int Descriptor() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+};
+
+bool IsWrittenNow(const std::string& path)
+{
+    std::lock_guard guard(Writing().lock);
+    return Writing().paths.count(path) != 0;
 }
 
 mode_t CurrentUmask()
@@ -47,28 +86,45 @@ mode_t CurrentUmask()
     return 022;
 }
 
-bool IsTemporaryOf(const std::string& name, const std::string& target)
+bool AllAlphanumeric(std::string_view text)
 {
-    const std::size_t prefix = target.size() + kTemporaryMark.size();
-    if (name.size() != prefix + kTemporarySuffix || name.compare(0, target.size(), target) != 0
-        || name.compare(target.size(), kTemporaryMark.size(), kTemporaryMark) != 0)
-        return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) != 0; });
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
-void RemoveStaleTemporaries(const fs::path& path)
+// What a temporary's name says of it: not ours at all, ours from a process
+// (by its id), or ours in the older form without one.
+struct TemporaryName {
+    bool ours = false;
+    std::optional<pid_t> process;
+};
+
+TemporaryName ParseTemporaryName(const std::string& name, const std::string& target)
 {
-    std::error_code error;
-    const std::string target = path.filename().string();
-    const auto now = fs::file_time_type::clock::now();
-    for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
-        if (!IsTemporaryOf(entry.path().filename().string(), target) || !entry.is_regular_file(error))
-            continue;
-        const auto written = entry.last_write_time(error);
-        if (!error && now - written > kStaleAfter)
-            fs::remove(entry.path(), error);
-    }
+    const std::size_t prefix = target.size() + kTemporaryMark.size();
+    if (name.size() < prefix + kTemporarySuffix || name.compare(0, target.size(), target) != 0
+        || name.compare(target.size(), kTemporaryMark.size(), kTemporaryMark) != 0)
+        return {};
+    const std::string_view rest = std::string_view(name).substr(prefix);
+    if (rest.size() == kTemporarySuffix)
+        return {AllAlphanumeric(rest), std::nullopt};
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || rest.size() - dash - 1 != kTemporarySuffix
+        || !AllAlphanumeric(rest.substr(dash + 1)))
+        return {};
+    const std::string_view digits = rest.substr(0, dash);
+    if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return {};
+    return {true, static_cast<pid_t>(std::stol(std::string(digits)))};
+}
+
+bool ProcessIsGone(pid_t process)
+{
+    return ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
+std::string TemporaryTemplate(const fs::path& path)
+{
+    return path.string() + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
 }
 
 void SyncFolder(const fs::path& folder)
@@ -82,18 +138,77 @@ void SyncFolder(const fs::path& folder)
 
 }  // namespace
 
-bool ReplaceFileContents(const fs::path& requested, std::string_view bytes, std::optional<mode_t> mode)
+int FileReplaceSink::Create(std::string& pattern)
 {
+    return ::mkostemp(pattern.data(), O_CLOEXEC);
+}
+
+bool FileReplaceSink::Write(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool FileReplaceSink::Sync(int fd)
+{
+    return ::fsync(fd) == 0;
+}
+
+bool FileReplaceSink::Rename(const fs::path& from, const fs::path& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void RemoveStaleTemporaries(const fs::path& path)
+{
+    std::error_code error;
+    const std::string target = path.filename().string();
+    const auto now = fs::file_time_type::clock::now();
+    const pid_t self = ::getpid();
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
+        const TemporaryName name = ParseTemporaryName(entry.path().filename().string(), target);
+        if (!name.ours || !entry.is_regular_file(error))
+            continue;
+        const auto written = entry.last_write_time(error);
+        bool stale = !error && now - written > kStaleAfter;
+        if (name.process && *name.process == self)
+            stale = !IsWrittenNow(entry.path().string());
+        else if (name.process)
+            stale = stale || ProcessIsGone(*name.process);
+        if (stale)
+            fs::remove(entry.path(), error);
+    }
+}
+
+bool ReplaceFileContents(const fs::path& requested, std::string_view bytes, std::optional<mode_t> mode,
+                         FileReplaceSink* sink)
+{
+    FileReplaceSink direct;
+    FileReplaceSink& steps = sink ? *sink : direct;
     std::error_code error;
     // Write through a symbolic link to the file it names, not over the link.
     const fs::path path = fs::weakly_canonical(requested, error);
-    if (error)
+    if (error) {
+        errno = error.value();
         return false;
+    }
 
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode))
+        if (!S_ISREG(existing.st_mode)) {
+            errno = EINVAL;
             return false;
+        }
         if (!mode)
             mode = existing.st_mode & 07777;
     } else if (errno != ENOENT) {
@@ -103,15 +218,26 @@ bool ReplaceFileContents(const fs::path& requested, std::string_view bytes, std:
     }
 
     RemoveStaleTemporaries(path);
-    std::string temporary = path.string() + std::string(kTemporaryMark) + "XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary = TemporaryTemplate(path);
+    // Until the rename, the temporary is ours to finish: a kill in between
+    // leaves it for the next replacement or start to remove.
+    const WritingScope writing(steps, temporary);
+    const int fd = writing.Descriptor();
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, *mode) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    bool ok = steps.Write(fd, bytes) && ::fchmod(fd, *mode) == 0 && steps.Sync(fd);
+    int reason = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        reason = errno;
+    }
+    if (ok && !steps.Rename(temporary, path)) {
+        ok = false;
+        reason = errno;
+    }
     if (!ok) {
         ::unlink(temporary.c_str());
+        errno = reason;
         return false;
     }
     SyncFolder(path.parent_path());

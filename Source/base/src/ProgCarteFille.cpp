@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint16_t kSchema = 102;
 constexpr std::uint16_t kFirstSchemaWithFlags = 100;
+constexpr std::uint16_t kFirstSchemaWithModbus = 101;
 constexpr std::uint16_t kFirstSchemaWithPeriodic = 102;
 constexpr std::size_t kFtpPasswordEcho = 5;
 
@@ -343,6 +344,10 @@ void CProgCarteFille::Serialize(CBaseBuffer& stream)
     stream.ReadByte(datalog.ColumnSeparator);
     stream.ReadByte(datalog.DecimalSeparator);
     datalog.Check = ReadU16(stream);
+    // Schema 100 ends here: what follows is the next record of the project,
+    // and the image keeps the Modbus maps it had.
+    if (schema < kFirstSchemaWithModbus)
+        return;
 
     std::uint32_t entries = 0;
     stream.ReadDword(entries);

@@ -129,6 +129,37 @@ TEST(ProgCarteFilleTest, OlderSchemas)
     const std::uint32_t period101 = read101.Settings().Datalog.Period;
     EXPECT_EQ(period101, 60u);
 
+    // Schema 100 has neither the periodic flag nor the Modbus maps: the
+    // record ends after the data-log block, and the next record of the
+    // project is read as such.
+    CProgCarteFille noMaps;
+    Fill(noMaps);
+    noMaps.ModbusClients().clear();
+    noMaps.ModbusServers().clear();
+    QByteArray v100 = Store(noMaps);
+    v100.chop(8);  // the two empty map counts
+    v100[0] = 100;
+    v100.remove(3, 1);
+    const QByteArray nextRecord = QByteArray::fromHex("0300000007000000");
+    CProgCarteFille read100;
+    Fill(read100);
+    {
+        CBaseFile stream(false, true);
+        stream.CreateFileObject(CBaseFile::kDefaultGrowth);
+        stream.GetMemFile()->SetBytes(v100 + nextRecord);
+        read100.Serialize(stream);
+        std::uint32_t next = 0;
+        stream.ReadDword(next);
+        EXPECT_EQ(next, 3u);
+        stream.ReadDword(next);
+        EXPECT_EQ(next, 7u);
+        EXPECT_TRUE(stream.IsEnd());
+    }
+    const std::uint32_t period100 = read100.Settings().Datalog.Period;
+    EXPECT_EQ(period100, 60u);
+    EXPECT_EQ(read100.ModbusClients().size(), 1u);
+    EXPECT_EQ(read100.ModbusServers().size(), 1u);
+
     // Below schema 100 the record starts with the recipients: recipients,
     // messages and the e-mail settings, and nothing more.
     QByteArray old = bytes.mid(4);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,21 @@ public:
     // Frees the session, the certificates and the key.
     void Reset();
 
+    // Whether the handshake asks the peer for 1024-byte fragments: yes for
+    // every new link (Configure); a retry may turn it off.
+    void SetFragmentLengthAsked(bool asked) { askFragmentLength_ = asked; }
+    bool FragmentLengthAsked() const { return askFragmentLength_; }
+    // The last handshake failed because the peer split a handshake message
+    // (a certificate chain) over the asked fragments: mbed TLS cannot put
+    // such a message back together.
+    bool HandshakeFailedOnSplit() const { return failedOnSplit_; }
+
+    // Notable events of the channel's links, oldest first: the last
+    // kTraceLines of them, kept across links.
+    static constexpr std::size_t kTraceLines = 32;
+    void AddTrace(std::string line);
+    const std::deque<std::string>& Trace() const { return trace_; }
+
     bool TlsOn() const { return tlsOn_; }
     std::size_t ChunkSize() const { return tlsOn_ ? kTlsChunk : kPlainChunk; }
     // Name of the negotiated cipher suite, or "" (tests and diagnostics).
@@ -85,6 +101,9 @@ private:
     bool tlsOn_ = false;
     bool credentialsLoaded_ = false;
     bool handshakeDone_ = false;
+    bool askFragmentLength_ = true;
+    bool failedOnSplit_ = false;
+    std::deque<std::string> trace_;
     std::string peerName_;
     TlsCredentials credentials_;
     ChannelCallbacks callbacks_;

@@ -9,11 +9,14 @@
 #include "base/BaseUserInteraction.h"
 #include "base/ProgCarteFille.h"
 
+#include "platform/FileReplace.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -28,10 +31,10 @@ bool CIhmProjetDoc::StoreToFile(const QString& path, bool silent)
 {
     // The document is written into memory, then into a new file beside the
     // project that replaces it only once complete: a failure anywhere
-    // leaves the old project file as it was.
+    // leaves the old project file as it was, and a copy that a killed save
+    // left beside it goes at the next save.
     const QFileInfo target(path);
-    QSaveFile file(path);
-    if ((target.exists() && !target.isWritable()) || !file.open(QIODevice::WriteOnly)) {
+    if (target.exists() && !target.isWritable()) {
         if (!silent)
             MessageBoxIdStr(kDocTextAccessDenied, path, kBaseMbOk | kBaseMbIconError);
         return false;
@@ -41,22 +44,21 @@ bool CIhmProjetDoc::StoreToFile(const QString& path, bool silent)
         stream.CreateFileObject(CBaseFile::kDefaultGrowth);
         stream.SetName(path);
         // A refusal has said why.
-        if (!SerializeDocument(stream, !silent)) {
-            file.cancelWriting();
+        if (!SerializeDocument(stream, !silent))
             return false;
-        }
         const QByteArray bytes = stream.GetMemFile()->GetBytes();
         // The daughter board's passwords are stored in clear: such a project
         // is for its owner's eyes only. Others keep the rights they had.
+        std::optional<mode_t> mode;
         if (const CProgCarteFille* board = GetCarteFille(); board && board->HoldsPasswords())
-            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        if (file.write(bytes) != bytes.size() || !file.commit()) {
+            mode = 0600;
+        if (!k52::platform::ReplaceFileContents(std::filesystem::path(QFile::encodeName(path).toStdString()),
+                                                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), mode)) {
             if (!silent)
                 MessageBoxIdStr(kDocTextAccessDenied, path, kBaseMbOk | kBaseMbIconError);
             return false;
         }
     } catch (const CBaseError& error) {
-        file.cancelWriting();
         if (!silent) {
             QString text;
             error.GetErrorMessage(text);
@@ -65,7 +67,6 @@ bool CIhmProjetDoc::StoreToFile(const QString& path, bool silent)
         CleanupAfterLoadError();
         return false;
     } catch (...) {
-        file.cancelWriting();
         if (!silent)
             MessageBoxIdStr(kDocTextFileAccess, path, kBaseMbOk | kBaseMbIconError);
         return false;

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 
 const QByteArray kHeaderTail = QByteArray::fromHex("0200" "000004470000010004") + QByteArray(61, '\0');
@@ -394,6 +396,27 @@ TEST_F(DocFileTest, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(quiet->OnSaveDocument(path));
     ui.AppPopSilentMode();
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A save killed between its full copy and the rename left the copy beside
+// the project: the next save of the project removes it.
+TEST_F(DocFileTest, ACopyLeftByAKilledSaveGoesAtTheNextSave)
+{
+    auto doc = NewFileDocument();
+    const QString path = PathOf(QStringLiteral("Essai.pk7"));
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    const QString copy = path + QStringLiteral(".k52new-%1-Ab12Cd").arg(::getpid());
+    {
+        QFile left(copy);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write(ReadAll(path));
+    }
+    const QString unrelated = path + QStringLiteral(".backup");
+    QFile::copy(path, unrelated);
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(QFile::exists(unrelated));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.k52new-*")}, QDir::Files).isEmpty());
 }
 
 TEST_F(DocFileTest, DerivedFilesBesideTheProject)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include <QLoggingCategory>
 #include <zmq.hpp>
 
 #include "connexion/IPv4.h"
@@ -14,8 +15,14 @@
 
 namespace {
 
+// The service's progress lines, for whoever follows it: silent in a normal
+// run, on with QT_LOGGING_RULES="k52.discovery.debug=true".
+Q_LOGGING_CATEGORY(lcDiscovery, "k52.discovery", QtInfoMsg)
+
 void Say(const char* text)
 {
+    if (!lcDiscovery().isDebugEnabled())
+        return;
     std::fputs(text, stdout);
     std::fflush(stdout);
 }

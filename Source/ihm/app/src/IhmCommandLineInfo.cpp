@@ -1,11 +1,18 @@
 #include "app/IhmCommandLineInfo.h"
 
+#include <cstdio>
+
 #include <QCoreApplication>
 
+#include "LangTable.h"
 #include "app/BaseRessources.h"
+#include "app/PlatformServices.h"
 #include "base/BaseUserInteraction.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemLanguage.h"
+#include "shell/FormatMessageText.h"
 #include "shell/PathUtil.h"
+#include "shell/ProgramFolders.h"
 
 namespace {
 
@@ -21,7 +28,59 @@ constexpr std::array<ValueSwitch, 5> kValueSwitchOrder{{{CIhmCommandLineInfo::kS
                                                         {CIhmCommandLineInfo::kSwitchO, 3, "-o"},
                                                         {CIhmCommandLineInfo::kSwitchS, 4, "-s"}}};
 
+constexpr std::uint32_t kFirstHelpLine = 61010;
+constexpr std::uint32_t kLastHelpLine = 61019;
+constexpr std::uint32_t kHelpFolders = 61020;
+constexpr int kEnglish = 1;
+constexpr int kTextCapacity = 2048;
+
 }  // namespace
+
+bool AsksForHelp(const QStringList& words)
+{
+    for (const QString& word : words) {
+        if (word == QLatin1String("--help"))
+            return true;
+        if (word.size() > 1 && word.front() == u'-') {
+            const QChar first = word.at(1);
+            if (first == u'h' || first == u'H' || first == u'?')
+                return true;
+        }
+    }
+    return false;
+}
+
+QString CommandLineHelp(const std::function<QString(std::uint32_t)>& text, const QString& dataFolder)
+{
+    QString help;
+    for (std::uint32_t number = kFirstHelpLine; number <= kLastHelpLine; ++number)
+        help += text(number) + u'\n';
+    return help + FormatMessageText(text(kHelpFolders), {dataFolder}) + u'\n';
+}
+
+void PrintCommandLineHelp()
+{
+    const auto french = [](std::uint32_t number) {
+        const char16_t* found = FindLangText(kBuiltinFrenchTexts, number);
+        return found ? QString::fromUtf16(found) : QString();
+    };
+    std::unique_ptr<ILangModule> english;
+    if (CLanguages::SystemLanguageIndex(k52::platform::SystemLanguage()) != 0) {
+        QString error;
+        english = PlatformLangModuleLoader()(GetExeDirectory() + QStringLiteral("Lang_%1.so").arg(kEnglish), error);
+    }
+    const auto text = [&](std::uint32_t number) {
+        if (english && english->Entry()) {
+            char16_t buffer[kTextCapacity] = {};
+            if (english->Entry()(number, buffer, kTextCapacity) > 0)
+                return QString::fromUtf16(buffer);
+        }
+        return french(number);
+    };
+    const QByteArray bytes = CommandLineHelp(text, GetUserDataFolder()).toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
 
 CIhmCommandLineInfo::CIhmCommandLineInfo(IhmCommandLineContext context) : m_context(std::move(context)) {}
 

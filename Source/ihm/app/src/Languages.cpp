@@ -1,5 +1,9 @@
 #include "app/Languages.h"
 
+#include <utility>
+
+#include <QFileInfo>
+
 #include "app/BaseRessources.h"
 #include "app/MessageRoutine.h"
 #include "shell/FormatMessageText.h"
@@ -11,6 +15,13 @@ constexpr std::uint32_t kModuleLoadError = 37001;
 constexpr std::uint32_t kTitleText = 57344;
 constexpr std::uint32_t kFirstLanguageName = 34181;
 constexpr int kModuleOnlyLanguages = 6;
+constexpr int kFrench = 0;
+constexpr int kEnglish = 1;
+// The languages the workshop names, by their index.
+constexpr std::pair<QLocale::Language, int> kBuiltLanguages[] = {
+    {QLocale::French, 0},  {QLocale::English, 1}, {QLocale::German, 2},
+    {QLocale::Spanish, 3}, {QLocale::Italian, 4}, {QLocale::Portuguese, 5},
+};
 
 bool IsAcceptedInterfaceLanguage(unsigned index)
 {
@@ -30,19 +41,34 @@ CLanguages::~CLanguages() = default;
 
 int CLanguages::SystemLanguageIndex(QLocale::Language language)
 {
-    switch (language) {
-    case QLocale::German: return 2;
-    case QLocale::Spanish: return 3;
-    case QLocale::French: return 0;
-    case QLocale::Italian: return 4;
-    case QLocale::Portuguese: return 5;
-    default: return 1;
-    }
+    for (const auto& [known, index] : kBuiltLanguages)
+        if (known == language)
+            return index;
+    return kEnglish;
+}
+
+QLocale CLanguages::LocaleOf(int index)
+{
+    for (const auto& [language, known] : kBuiltLanguages)
+        if (known == index)
+            return QLocale(language);
+    // A language only its module knows: the session's own conventions.
+    return QLocale::system();
 }
 
 void CLanguages::InitSystemLanguage(QLocale::Language language)
 {
     m_system = SystemLanguageIndex(language);
+}
+
+int CLanguages::SessionLanguage() const
+{
+    // French is the program's own; another language needs its texts'
+    // module, and without one English serves rather than the French texts.
+    if (m_system == kFrench)
+        return m_system;
+    const QString module = m_ressources.GetProgramFolder() + QStringLiteral("Lang_%1.so").arg(m_system);
+    return QFileInfo::exists(module) ? m_system : kEnglish;
 }
 
 void CLanguages::LanguageSetting(bool write, int index)
@@ -53,7 +79,7 @@ void CLanguages::LanguageSetting(bool write, int index)
             m_message(m_ressources.LoadResString(kRegistryError), k52::platform::kMbOk);
         return;
     }
-    m_interface = m_system;
+    m_interface = SessionLanguage();
     const std::optional<QString> stored = m_registry.read ? m_registry.read() : std::nullopt;
     if (stored && !stored->isEmpty()) {
         // The leading unsigned decimal number of the value, as "%u" reads it.

@@ -1,11 +1,12 @@
 #include "app/SessionFiles.h"
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "base/BaseFile.h"
 #include "platform/MessageBox.h"
@@ -24,11 +25,37 @@ constexpr int kLegacyValues = 8;
 constexpr int kCreateTries = 7;
 constexpr int kFirstPausedTry = 4;
 constexpr int kReplaceNamesInAnyLanguage = 1;
+constexpr mode_t kOwnerOnly = 0600;
 
-void WriteOwnerOnly(const QString& path)
+std::filesystem::path NativePath(const QString& path)
 {
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
+
+// Tells whether a save got as far as creating its new file: only a file that
+// could not be created is tried again.
+class CreationWatch : public k52::platform::FileReplaceSink {
+public:
+    explicit CreationWatch(k52::platform::FileReplaceSink* inner) : m_inner(inner ? *inner : m_disk) {}
+    int Create(std::string& pattern) override
+    {
+        const int fd = m_inner.Create(pattern);
+        m_created = fd >= 0;
+        return fd;
+    }
+    bool Write(int fd, std::string_view bytes) override { return m_inner.Write(fd, bytes); }
+    bool Sync(int fd) override { return m_inner.Sync(fd); }
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override
+    {
+        return m_inner.Rename(from, to);
+    }
+    bool Created() const { return m_created; }
+
+private:
+    k52::platform::FileReplaceSink m_disk;
+    k52::platform::FileReplaceSink& m_inner;
+    bool m_created = false;
+};
 
 // A file of its own that holds these bytes already, for its owner's eyes
 // only: the session files are saved at every exit, mostly unchanged, and a
@@ -191,6 +218,8 @@ void CSessionFiles::ReadSessionSettingsBody(CBaseFile& file, std::uint32_t minor
 
 bool CSessionFiles::LoadSettings(CSessionSettings& settings)
 {
+    // Copies that a save ended before its rename left behind.
+    k52::platform::RemoveStaleTemporaries(NativePath(m_config.settingsPath));
     CBaseFile file(false);
     if (!file.Open(m_config.settingsPath) || file.IsEnd()) {
         file.Close();
@@ -205,6 +234,10 @@ bool CSessionFiles::LoadSettings(CSessionSettings& settings)
         matches = SaveOrLoadSessionFile(file, read);
         if (matches && file.HasReadPastEnd())
             throw std::invalid_argument("cut short");
+        // Bytes after a whole file are no part of it: the file is not ours
+        // as we wrote it.
+        if (matches && !file.IsEnd())
+            matches = false;
     } catch (const CBaseFileException& error) {
         QString text;
         error.GetErrorMessage(text);
@@ -231,38 +264,29 @@ bool CSessionFiles::LoadSettings(CSessionSettings& settings)
     return true;
 }
 
-bool CSessionFiles::FailsAt(SessionFilesConfig::SaveStep step) const
-{
-    return m_config.failStep && m_config.failStep(step);
-}
-
 bool CSessionFiles::ReplaceWholeFile(const QString& path, const QByteArray& bytes, int openTries)
 {
-    using Step = SessionFilesConfig::SaveStep;
     if (HoldsAlready(path, bytes))
         return true;
     CreateFolderPath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
     m_createAttempts = 0;
     bool written = false;
-    for (int attempt = 1; attempt <= openTries && !written; ++attempt) {
+    bool created = false;
+    int reason = 0;
+    for (int attempt = 1; attempt <= openTries && !written && !created; ++attempt) {
         if (attempt >= kFirstPausedTry && m_config.sleep)
             m_config.sleep(50 + (m_config.random ? m_config.random() : 0) % 150);
         ++m_createAttempts;
-        written = !FailsAt(Step::kOpen) && file.open(QIODevice::WriteOnly);
-    }
-    if (written) {
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        written = !FailsAt(Step::kWrite) && file.write(bytes) == bytes.size();
-        written = written && !FailsAt(Step::kCommit) && file.commit();
+        CreationWatch steps(m_config.sink);
+        const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        written = k52::platform::ReplaceFileContents(NativePath(path), content, kOwnerOnly, &steps);
+        reason = errno;
+        created = steps.Created();
     }
     if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        ShowFileError(QStringLiteral("%1: %2").arg(path, reason));
+        ShowFileError(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(reason))));
         return false;
     }
-    WriteOwnerOnly(path);
     return true;
 }
 
@@ -321,6 +345,7 @@ void CSessionFiles::LoadRecipientDirectory()
 {
     if (!m_config.directory)
         return;  // its owner is missing: the file stays as it is
+    k52::platform::RemoveStaleTemporaries(NativePath(m_config.directoryPath));
     CBaseFile file(false);
     if (!file.Open(m_config.directoryPath))
         return;
@@ -330,7 +355,7 @@ void CSessionFiles::LoadRecipientDirectory()
         readable = SerializeDirectoryHeader(file);
         if (readable) {
             m_config.directory->Serialize(file);
-            readable = !file.HasReadPastEnd();
+            readable = !file.HasReadPastEnd() && file.IsEnd();
         }
     } catch (const CBaseFileException& error) {
         readable = false;

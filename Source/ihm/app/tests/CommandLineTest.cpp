@@ -193,3 +193,34 @@ TEST(CommandLine, ProjectsOfCAreRecordedInOrderWithTheDataFolderInFront)
 }
 
 }  // namespace
+
+// Only -h, -H, --help and -? ask for the help, wherever they stand; no
+// switch of the workshop starts with h or ?, and plain words never do.
+TEST(CommandLine, HelpIsAskedOnlyByItsOwnSwitches)
+{
+    struct Case {
+        QStringList words;
+        bool help;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--help")}, true},
+        {{QStringLiteral("-h")}, true},
+        {{QStringLiteral("-H")}, true},
+        {{QStringLiteral("-?")}, true},
+        {{QStringLiteral("-c"), QStringLiteral("a.pk7"), QStringLiteral("-help")}, true},
+        {{QStringLiteral("-c"), QStringLiteral("h.pk7")}, false},
+        {{QStringLiteral("/home/user/h.pk7")}, false},
+        {{QStringLiteral("-INSTRU"), QStringLiteral("-")}, false},
+        {{QStringLiteral("--version")}, false},
+        {{}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AsksForHelp(c.words), c.help) << c.words.join(u' ').toStdString();
+
+    // One line per switch, then where relative paths start.
+    const QString help = CommandLineHelp([](std::uint32_t number) { return QString::number(number); },
+                                         QStringLiteral("/data/"));
+    EXPECT_EQ(help.split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{"61010", "61011", "61012", "61013", "61014", "61015", "61016", "61017", "61018", "61019",
+                           "61020"}));
+}

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -17,6 +18,8 @@
 #include "app/SessionFiles.h"
 #include "base/BaseDestinataire.h"
 #include "base/BaseFile.h"
+
+#include "StepEndingSink.h"
 
 namespace {
 
@@ -482,15 +485,16 @@ TEST_F(PhoneBookFileTest, AFailingWriteLeavesTheOldFileAsItWas)
 // for the user only, whatever the old file's mode was.
 TEST_F(SessionFilesTest, AFailureAtEachStepOfASaveLeavesTheOldFileAndIsReportedOnce)
 {
-    using Step = SessionFilesConfig::SaveStep;
+    using Step = StepEndingSink::Step;
     directory.entry = QStringLiteral("Dupont;0612345678");
     Write(config.settingsPath, "old settings");
     Write(config.directoryPath, "old book");
     QFile::setPermissions(config.settingsPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     QFile::setPermissions(config.directoryPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    for (const Step failing : {Step::kOpen, Step::kWrite, Step::kCommit}) {
+    for (const Step failing : {Step::kCreate, Step::kWrite, Step::kRename}) {
         SCOPED_TRACE(static_cast<int>(failing));
-        config.failStep = [failing](Step step) { return step == failing; };
+        StepEndingSink sink(failing, false);
+        config.sink = &sink;
         CSessionFiles files(config);
         messages.clear();
         files.SaveSettings(Defaults());
@@ -502,7 +506,7 @@ TEST_F(SessionFilesTest, AFailureAtEachStepOfASaveLeavesTheOldFileAndIsReportedO
         EXPECT_EQ(messages.size(), 1);
         EXPECT_EQ(QDir(data.path()).entryList(QDir::Files).size(), 1) << "no temporary file left";
     }
-    config.failStep = nullptr;
+    config.sink = nullptr;
     CSessionFiles files(config);
     files.SaveSettings(Defaults());
     files.SaveRecipientDirectory();
@@ -545,6 +549,75 @@ TEST_F(SessionFilesTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewFile)
         waitpid(child, &status, 0);
         const QByteArray now = ReadAll(config.directoryPath);
         EXPECT_TRUE(now == written[0] || now == written[1]) << now.size() << " bytes";
+    }
+}
+
+// A save killed between its full copy and the rename leaves the old file;
+// the next start removes the copy, recognisable by its name.
+TEST_F(SessionFilesTest, ACopyLeftByAKilledSaveGoesAtTheNextStart)
+{
+    directory.entry = QStringLiteral("Dupont;0612345678");
+    CSessionFiles first(config);
+    first.SaveSettings(Defaults());
+    first.SaveRecipientDirectory();
+    const QByteArray settingsBefore = ReadAll(config.settingsPath);
+    const QByteArray bookBefore = ReadAll(config.directoryPath);
+
+    StepEndingSink killed(StepEndingSink::Step::kRename, true);
+    config.sink = &killed;
+    CSessionSettings changed = Defaults();
+    changed.serialPort = QStringLiteral("COM9");
+    directory.entry = QStringLiteral("Martin;0700000000");
+    {
+        CSessionFiles dying(config);
+        EXPECT_THROW(dying.SaveSettings(changed), KilledHere);
+        EXPECT_THROW(dying.SaveRecipientDirectory(), KilledHere);
+    }
+    const auto copies = [](const QString& path) {
+        const QFileInfo info(path);
+        return QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral(".k52new-*")}, QDir::Files);
+    };
+    EXPECT_EQ(copies(config.settingsPath).size(), 1);
+    EXPECT_EQ(copies(config.directoryPath).size(), 1);
+    EXPECT_EQ(ReadAll(config.settingsPath), settingsBefore);
+    EXPECT_EQ(ReadAll(config.directoryPath), bookBefore);
+
+    config.sink = nullptr;
+    CSessionFiles next(config);
+    CSessionSettings settings = Defaults();
+    EXPECT_TRUE(next.LoadSettings(settings));
+    next.LoadRecipientDirectory();
+    EXPECT_TRUE(copies(config.settingsPath).isEmpty());
+    EXPECT_TRUE(copies(config.directoryPath).isEmpty());
+    EXPECT_EQ(directory.entry, QStringLiteral("Dupont;0612345678"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// Bytes after a whole session file: the file is set aside as a damaged one
+// and the user is told once.
+TEST_F(SessionFilesTest, BytesAfterAWholeFileSetItAsideWithOneWarning)
+{
+    directory.entry = QStringLiteral("Dupont;0612345678");
+    CSessionFiles files(config);
+    files.SaveSettings(Defaults());
+    files.SaveRecipientDirectory();
+    for (const QString& path : {config.settingsPath, config.directoryPath}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray longer = ReadAll(path) + QByteArray("tail");
+        Write(path, longer);
+        messages.clear();
+        CSessionFiles reading(config);
+        if (path == config.settingsPath) {
+            CSessionSettings settings = Defaults();
+            settings.serialPort = QStringLiteral("kept");
+            EXPECT_FALSE(reading.LoadSettings(settings));
+        } else {
+            reading.LoadRecipientDirectory();
+        }
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(ReadAll(path + QStringLiteral(".bad")), longer);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8("Erreur lors de l'accès au fichier : "))) << messages[0].toStdString();
     }
 }
 

@@ -153,11 +153,12 @@ TEST(LanguagesTest, RegistryValueChoosesTheLanguages)
         std::optional<QString> stored;
         int interface, controller, third;
     } cases[] = {
-        {QLocale::Portuguese, std::nullopt, 5, 5, 5},
+        // No module for Portuguese in the program folder: English.
+        {QLocale::Portuguese, std::nullopt, 1, 1, 1},
         {QLocale::Portuguese, QStringLiteral("5"), 1, 1, 1},
         {QLocale::French, QStringLiteral("9"), 9, 1, 1},
         {QLocale::French, QStringLiteral("3"), 3, 3, 3},
-        {QLocale::German, QString(), 2, 2, 2},
+        {QLocale::German, QString(), 1, 1, 1},
         {QLocale::German, QStringLiteral("abc"), 1, 1, 1},
         {QLocale::German, QStringLiteral("4;"), 4, 4, 4},
     };
@@ -170,6 +171,35 @@ TEST(LanguagesTest, RegistryValueChoosesTheLanguages)
         EXPECT_EQ(f.languages.GetControllerLanguage(), c.controller);
         EXPECT_EQ(f.languages.GetThirdLanguage(), c.third);
         EXPECT_EQ(f.ressources.GetOverrideFilePath(), kFolder + QStringLiteral("Lang_%1.ini").arg(c.interface));
+    }
+}
+
+// The first start follows the session's locale, a saved choice wins over
+// it, and a language whose texts the program folder lacks gives English.
+TEST(LanguagesTest, TheSessionLocaleUnlessAChoiceWasSaved)
+{
+    QTemporaryDir program;
+    const QString folder = program.path() + u'/';
+    QFile german(folder + QStringLiteral("Lang_2.so"));
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    struct Case {
+        const char* locale;
+        std::optional<QString> saved;
+        int interface;
+    } cases[] = {
+        {"fr_FR", std::nullopt, 0}, {"en_US", std::nullopt, 1}, {"C", std::nullopt, 1},
+        {"de_DE", std::nullopt, 2}, {"es_ES", std::nullopt, 1},
+        {"fr_FR", QStringLiteral("1"), 1}, {"en_US", QStringLiteral("0"), 0}, {"C", QStringLiteral("0"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.saved.value_or(QStringLiteral("none")).toStdString());
+        FakeProfile profile;
+        CBaseRessources ressources(folder, profile.Reader());
+        CLanguages languages(ressources, [](const QString&, QString&) { return std::unique_ptr<ILangModule>(); },
+                             {[&c] { return c.saved; }, [](const QString&) { return true; }});
+        languages.InitSystemLanguage(QLocale(QString::fromLatin1(c.locale)).language());
+        languages.LanguageSetting(false);
+        EXPECT_EQ(languages.GetInterfaceLanguage(), c.interface);
     }
 }
 

@@ -61,11 +61,14 @@ bool ApplyDatalogPeriodRule(DatalogPeriod& period, bool automation, bool zeroRul
     DatalogPeriodRanges limits;
     limits.daysMax = daysMax;
     if (zeroRule && period.weeks + period.days + period.hours + period.minutes == 0) {
-        if (automation)
+        // One hour for the user; one minute where automation may ask for
+        // less, and then both controls may come back down to 0.
+        if (automation) {
             period.minutes = 1;
-        else
+        } else {
             period.hours = 1;
-        limits.hoursMin = limits.minutesMin = 1;
+            limits.hoursMin = limits.minutesMin = 1;
+        }
     }
     if (7 * period.weeks + period.days == kMaxDays) {
         period.hours = period.minutes = 0;

@@ -300,25 +300,40 @@ SmtpSettings CIhmDlgConfigCommSMTP::BuildBlock(const SmtpSettings& base) const
     return block;
 }
 
+SmtpSettings CIhmDlgConfigCommSMTP::KeepUnsetFields(SmtpSettings block, const SmtpSettings& image) const
+{
+    const auto keep = [](std::uint8_t* field, const std::uint8_t* stored, std::size_t size, const QString& loaded,
+                         const QString& now) {
+        if (loaded.isEmpty() && now.isEmpty())
+            std::memcpy(field, stored, size);
+    };
+    keep(block.Server, image.Server, sizeof block.Server, m_loadedTexts[0], m_server);
+    keep(block.Login, image.Login, sizeof block.Login, m_loadedTexts[1], m_login);
+    keep(block.Password, image.Password, sizeof block.Password, m_loadedTexts[2], m_password);
+    if (image.Auth > kAuthOn && m_auth == m_loadedAuth)
+        block.Auth = image.Auth;
+    const int storedPort = image.TimeoutOrPort[0] | (image.TimeoutOrPort[1] << 8);
+    if (m_ethernet && (storedPort == 0 || storedPort == 0xFFFF) && m_port == m_loadedPort)
+        std::memcpy(block.TimeoutOrPort, image.TimeoutOrPort, sizeof block.TimeoutOrPort);
+    return block;
+}
+
 void CIhmDlgConfigCommSMTP::StoreSettings(CommPageContext& target)
 {
     CProgCarteFille* image = target.document ? target.document->GetCarteFille() : nullptr;
     if (!image)
         return;
-    // Fields the image never had show empty: unless the user changed
-    // something, they stay as the image holds them.
-    const bool edited = m_loadedTexts != std::array<QString, 3>{m_server, m_login, m_password} ||
-                        m_loadedPort != m_port || m_loadedAuth != m_auth;
-    if (edited) {
-        SmtpSettings current{};
-        image->GetSmtpSettings(current);
-        const SmtpSettings block = BuildBlock(current);
-        if (m_ethernet) {
-            if (image->CompareSmtpSettingsPort(block))
-                image->SetSmtpSettingsExtended(block, static_cast<std::uint16_t>(m_port), kSmtpTimeout);
-        } else if (image->CompareSmtpSettings(block)) {
-            image->SetSmtpSettings(block);
-        }
+    // The block as the page shows it replaces the image's when they differ,
+    // even untouched: an authentication byte 1 becomes 2.
+    SmtpSettings current{};
+    image->GetSmtpSettings(current);
+    const SmtpSettings block = BuildBlock(current);
+    const SmtpSettings compared = KeepUnsetFields(block, current);
+    if (m_ethernet) {
+        if (image->CompareSmtpSettingsPort(compared))
+            image->SetSmtpSettingsExtended(block, static_cast<std::uint16_t>(m_port), kSmtpTimeout);
+    } else if (image->CompareSmtpSettings(compared)) {
+        image->SetSmtpSettings(block);
     }
     if (m_sender != m_loadedSender)
         image->SetSmtpRecipient(m_sender);

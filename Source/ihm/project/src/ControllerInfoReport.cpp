@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::uint32_t kProgramBufferBytes = 361300;
 constexpr std::uint32_t kStateBytes = 32;
+constexpr std::uint32_t kTextStatusRequest = 61031;
 constexpr std::uint32_t kVersionSummaryBytes = 24;
 
 constexpr std::int32_t kStatusNoController = 20;
@@ -113,7 +114,7 @@ int CDevCommandLine::ReadControllerInfo()
     const auto errorLine = [this, source](std::int32_t code) {
         Write(QStringLiteral(" - ") + Text(kTextError) + QStringLiteral(" : ") + (source ? source->ErrorText(code) : QString()));
     };
-    Write(QStringLiteral("Demande Status\n"));
+    Write(Text(kTextStatusRequest) + u'\n');
     if (!source) {
         errorLine(0);
         return 0;

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include "app/BaseRessources.h"
+#include "app/Languages.h"
 #include "base/BaseUserInteraction.h"
 #include "platform/IniFile.h"
 #include "shell/PathUtil.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr std::uint32_t kTextOk = 36060;
+constexpr std::uint32_t kTextLoadingConfig = 61030;
 constexpr std::uint32_t kTextFileAccess = 37095;
 constexpr std::uint32_t kTextNoSuchFile = 37556;
 constexpr std::uint32_t kTextWritten = 38031;
@@ -76,7 +78,9 @@ bool IsPortNumber(const QString& value)
 
 QString BatchTimeStamp()
 {
-    const QLocale locale = QLocale::system();
+    // The report speaks the interface's language, its dates included.
+    const CBaseRessources* ressources = GetBaseRessources();
+    const QLocale locale = ressources ? CLanguages::LocaleOf(ressources->GetLanguageIndex()) : QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
     // The locale's long time format names the time zone: the log keeps the
     // date and the time with its seconds.
@@ -227,7 +231,7 @@ void CDevCommandLine::WriteTaskHeader()
 int CDevCommandLine::LoadConfigFile(const QString& value)
 {
     const QString path = UserPath(value);
-    Write(QStringLiteral("Chargement du fichier de configuration : ") + path + u'\n');
+    Write(Text(kTextLoadingConfig) + path + u'\n');
     if (!FileExists(path)) {
         Write(Text(kTextError) + QStringLiteral(" : ") + FormatText(Text(kTextNoSuchFile), {path}));
         return 0;

@@ -229,6 +229,48 @@ TEST_F(CommunicationWorkshop, TheSmtpPortShowsAndStoresAsTheVariantWants)
     }
 }
 
+TEST_F(CommunicationWorkshop, AnUntouchedSmtpPageWritesItsBlockWhereItDiffersFromTheImage)
+{
+    ASSERT_TRUE(loaded);
+    struct Case {
+        const char* name;
+        std::uint8_t storedAuth;
+        std::uint8_t expectedAuth;
+        bool step;
+    };
+    // The authentication byte 1 reads as on and is written as 2; a block
+    // the image never had (all 0xFF) stays as it is.
+    const Case cases[] = {{"authentication 1", 1, 2, true}, {"authentication 2", 2, 2, false},
+                          {"never set", 0xFF, 0xFF, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIhmFrameProjetDoc* project = EthernetProject();
+        ASSERT_TRUE(project);
+        SmtpSettings smtp{};
+        project->GetCarteFille()->GetSmtpSettings(smtp);
+        if (c.storedAuth != 0xFF) {
+            std::memset(smtp.Server, 0, sizeof smtp.Server);
+            std::memcpy(smtp.Server, "smtp.example.org", 16);
+            std::memset(smtp.Login, 0, sizeof smtp.Login);
+            std::memcpy(smtp.Login, "atelier", 7);
+            std::memset(smtp.Password, 0, sizeof smtp.Password);
+            std::memcpy(smtp.Password, "secret", 6);
+            const std::array<std::uint8_t, 4> port{0x4B, 0x02, 0x1E, 0x00};
+            std::memcpy(smtp.TimeoutOrPort, port.data(), port.size());
+        }
+        smtp.Auth = c.storedAuth;
+        project->GetCarteFille()->SetSmtpSettings(smtp);
+        ASSERT_TRUE(RunCommunication([&](CIhmDlgConfigCommCible& dialog) { dialog.OnCommand(k52::ui::kIdOk); }));
+        SmtpSettings after{};
+        project->GetCarteFille()->GetSmtpSettings(after);
+        EXPECT_EQ(after.Auth, c.expectedAuth);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(after.Login), 7), QByteArray(reinterpret_cast<const char*>(smtp.Login), 7));
+        EXPECT_EQ(project->CanUndo(), c.step);
+        workshop->DocTemplate()->Delete();
+        workshop->DocTemplate()->Create();
+    }
+}
+
 TEST_F(CommunicationWorkshop, TheSenderIsOneCheckedAdministratorWrittenOnlyAfterOk)
 {
     ASSERT_TRUE(loaded);

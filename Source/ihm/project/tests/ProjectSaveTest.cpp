@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "TestSupport.h"
 #include "CatalogueWorkshop.h"
@@ -345,7 +346,8 @@ struct Outcome {
     QString output;
 };
 
-Outcome RunOstrane(const QString& home, const QStringList& arguments)
+Outcome RunOstrane(const QString& home, const QStringList& arguments,
+                   const std::function<void(QProcessEnvironment&)>& adjust = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -356,6 +358,8 @@ Outcome RunOstrane(const QString& home, const QStringList& arguments)
     // The workshop speaks the system's language: the logs checked are French.
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8"));
+    if (adjust)
+        adjust(env);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(home);
     process.start(QString::fromStdString((k52::platform::ProgramFolder() / "Ostrane").string()), arguments);
@@ -371,6 +375,38 @@ Outcome RunOstrane(const QString& home, const QStringList& arguments)
 }
 
 }  // namespace batch
+
+// The help answers on the terminal, without a display, in the session's
+// language, and ends with status 0; every switch has its line.
+TEST(OstraneHelp, ListsTheSwitchesAndExits)
+{
+    QTemporaryDir home;
+    struct Case {
+        QString argument;
+        QString locale;
+        QString firstLine;
+    };
+    const Case cases[] = {
+        {QStringLiteral("--help"), QStringLiteral("fr_FR.UTF-8"), QStringLiteral("Utilisation : Ostrane [options] [projet.pk7]")},
+        {QStringLiteral("-h"), QStringLiteral("en_US.UTF-8"), QStringLiteral("Usage: Ostrane [options] [project.pk7]")},
+        {QStringLiteral("-?"), QStringLiteral("C"), QStringLiteral("Usage: Ostrane [options] [project.pk7]")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString() + " " + c.locale.toStdString());
+        const batch::Outcome help = batch::RunOstrane(home.path(), {c.argument}, [&c](QProcessEnvironment& env) {
+            for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                env.remove(QString::fromLatin1(name));
+            env.insert(QStringLiteral("LANG"), c.locale);
+        });
+        EXPECT_EQ(help.exitCode, 0);
+        const QStringList lines = help.output.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 11) << help.output.toStdString();
+        EXPECT_EQ(lines[0], c.firstLine);
+        for (const char* option : {"-c ", "-a ", "-f ", "-g ", "-s ", "-o ", "-INSTRU", "-e, -r, -w", "-h, --help, -?"})
+            EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^  ") + QRegularExpression::escape(QString::fromLatin1(option)))).size(), 1)
+                << option;
+    }
+}
 
 TEST_F(CatalogueWorkshop, TheProgramCompilesASavedProjectAndRunsATaskWithoutAWindow)
 {

@@ -104,8 +104,10 @@ std::int64_t SecondsBetween(const QDateTime& a, const QDateTime& b)
         const QDateTime startAfterA(QDate(yearA + 1, 1, 1), QTime(0, 0, 0));
         const QDateTime endBeforeB(QDate(yearB - 1, 12, 31), QTime(23, 59, 59));
         const QDateTime startOfB(QDate(yearB, 1, 1), QTime(0, 0, 0));
-        return WholeUnits(a.msecsTo(endOfA), 1000) + 3600 * WholeUnits(startAfterA.msecsTo(endBeforeB), 3600000)
-               + WholeUnits(startOfB.msecsTo(b), 1000);
+        // The years between count in whole hours of their span in seconds:
+        // their last second short of the hour is dropped, never rounded up.
+        const std::int64_t middleHours = WholeUnits(startAfterA.msecsTo(endBeforeB), 1000) / 3600;
+        return WholeUnits(a.msecsTo(endOfA), 1000) + 3600 * middleHours + WholeUnits(startOfB.msecsTo(b), 1000);
     }
     return WholeUnits(a.msecsTo(b), 1000);
 }

@@ -56,10 +56,14 @@ TEST(SimulatedClock, SecondsBetweenWithinAndAcrossYears)
     EXPECT_EQ(SecondsBetween(At(2025, 3, 3, 9, 0), At(2025, 3, 10, 9, 0)), 7 * 86400);
     EXPECT_EQ(SecondsBetween(At(2025, 12, 31, 23, 0), At(2026, 1, 1, 1, 0)), 7200);
     EXPECT_EQ(SecondsBetween(At(2025, 1, 1, 0, 0, 1), At(2025, 1, 1, 0, 0, 0)), -1);
-    // Across more than one boundary the year between counts in whole hours
-    // (to its 23:59:59), and the first year's seconds stop at 23:59:59.
+    // Across more than one boundary the years between count in whole hours
+    // of their span to 23:59:59 (one second short of the last hour, which is
+    // dropped), and the first year's seconds stop at 23:59:59.
     const std::int64_t across = SecondsBetween(At(2024, 12, 31, 23, 0), At(2026, 1, 1, 1, 0));
-    EXPECT_EQ(across, 3599 + 3600 * 8760 + 3600);
+    EXPECT_EQ(across, 3599 + 3600 * 8759 + 3600);
+    // Two years between, the first a leap year: 731 days less a second.
+    const std::int64_t twoBetween = SecondsBetween(At(2023, 12, 31, 23, 0), At(2026, 1, 1, 1, 0));
+    EXPECT_EQ(twoBetween, 3599 + 3600 * (731 * 24 - 1) + 3600);
 }
 
 TEST(SimulatedClock, NextSwitchingTimes)

@@ -68,3 +68,16 @@ private:
     std::uint32_t m_pending = 0;
     std::uint32_t m_given = 0;
 };
+
+// -h, -H, --help and -? anywhere on the command line: no switch of the
+// workshop starts with h or ?, so these only ask for the help.
+bool AsksForHelp(const QStringList& words);
+
+// The switches, one line each, and where relative paths start (`dataFolder`),
+// from the texts of `text`.
+QString CommandLineHelp(const std::function<QString(std::uint32_t)>& text, const QString& dataFolder);
+
+// Prints the help on standard output before any window or settings exist: in
+// French in a French session, else in English (the English texts' module
+// beside the program, the French ones when it is missing).
+void PrintCommandLineHelp();

@@ -39,10 +39,14 @@ public:
     ~CLanguages();
 
     static int SystemLanguageIndex(QLocale::Language language);
+    // The conventions (dates, times) that go with a language index.
+    static QLocale LocaleOf(int index);
     void InitSystemLanguage(QLocale::Language language = QLocale::system().language());
 
     // Read (write = false): the interface, controller and third languages
-    // from "Lang". Write: stores `index` with "%u"; a failure shows 37117.
+    // from "Lang"; without a stored choice, the session's language when the
+    // program has its texts, else English. Write: stores `index` with "%u";
+    // a failure shows 37117.
     void LanguageSetting(bool write, int index = 0);
 
     // Loads "Lang_%d.so" of the interface language as the language module
@@ -67,6 +71,9 @@ public:
     void SetProgramBaseName(const QString& name) { m_programBaseName = name; }
 
 private:
+    // The session's language, or English when its texts are missing.
+    int SessionLanguage() const;
+
     CBaseRessources& m_ressources;
     LangModuleLoader m_loader;
     LanguageRegistry m_registry;

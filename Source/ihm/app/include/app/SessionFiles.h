@@ -9,6 +9,7 @@
 
 #include "app/SessionSettings.h"
 #include "app/ShellNeighbours.h"
+#include "platform/FileReplace.h"
 
 class CBaseFile;
 
@@ -64,10 +65,9 @@ struct SessionFilesConfig {
     // The pause between two tries to create "Infos.env", and its randomness.
     std::function<void(int milliseconds)> sleep;
     std::function<int()> random;
-    // The file seam of the writers: answers true to make that step of a
-    // save fail as a full disk or a lost folder would.
-    enum class SaveStep { kOpen, kWrite, kCommit };
-    std::function<bool(SaveStep)> failStep;
+    // The file seam of the writers (the disk when null): tests fail a step
+    // of a save as a full disk would, or end the work there as a kill does.
+    k52::platform::FileReplaceSink* sink = nullptr;
 };
 
 class CSessionFiles : public ISessionFiles {
@@ -96,9 +96,9 @@ private:
     // old one), readable by the user only; false, reported once, leaves the
     // old file as it was.
     bool ReplaceWholeFile(const QString& path, const QByteArray& bytes, int openTries);
-    bool FailsAt(SessionFilesConfig::SaveStep step) const;
-    // Renames a file that could not be read to "<name>.bad" and reports it
-    // unless the reading already did.
+    // Renames a file that could not be read, or that holds more than one
+    // whole file, to "<name>.bad" and reports it unless the reading already
+    // did.
     void SetAside(const QString& path, const QString& fileName, bool reported);
     void ShowFileError(const QString& text);
     void ShowAccessError(const QString& fileName);

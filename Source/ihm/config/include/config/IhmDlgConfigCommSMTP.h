@@ -51,6 +51,11 @@ protected:
 private:
     // The block as the page would write it, on top of `base`.
     SmtpSettings BuildBlock(const SmtpSettings& base) const;
+    // For the comparison only: what the image never had (bytes 0xFF, an
+    // authentication byte above 2, no port) and the page left as it showed
+    // it counts as unchanged, so that closing the sheet with OK does not
+    // turn a block never set into an empty one.
+    SmtpSettings KeepUnsetFields(SmtpSettings block, const SmtpSettings& image) const;
     void OnRowChanged(int row);
     void TickOnly(int row);
     int FirstTickedRow() const;
@@ -64,7 +69,8 @@ private:
     // The sender's recipient index as loaded, then as validated.
     std::uint8_t m_loadedSender = 255;
     std::uint8_t m_sender = 255;
-    // The page's values as loaded: nothing is written unless they changed.
+    // The page's values as loaded: fields the image never had stay so
+    // unless they changed.
     std::array<QString, 3> m_loadedTexts;
     int m_loadedPort = kDefaultPort;
     int m_loadedAuth = 1;
