@@ -24,6 +24,8 @@ constexpr Glyph kAnalogueInputs[] = {G::None, G::Thermometer, G::Gauge, G::Tank,
 constexpr Glyph kDigitalOutputs[] = {G::None, G::Coil, G::Lamp, G::Motor, G::Valve,
                                      G::Bell, G::Heater, G::Fan, G::Pump, G::Shutter};
 constexpr std::span<const Glyph> kNoGlyphs;
+constexpr Glyph kLevelGlyph[] = {G::Tank};
+constexpr Glyph kPoolGlyph[] = {G::Pump};
 
 constexpr PictureRow kRows[] = {
     {1, Function, T::Function, "ALT", "", Toggle, kNoGlyphs},
@@ -130,6 +132,11 @@ constexpr PictureRow kRows[] = {
     {142, Exchange, T::Network, "MW", "OUT", None, kNoGlyphs},
     {143, Function, T::Network, "MOD", "", None, kNoGlyphs},
     {144, Function, T::Function, "LOG", "", None, kNoGlyphs},
+    // The blocks of the plug-in libraries, whose pictures the libraries
+    // carry (drawn from these rows by tools/draw_plugin_pictures).
+    {40415, Function, T::Function, "LVL", "", None, kLevelGlyph},
+    {40421, Function, T::Function, "FILT", "", None, kPoolGlyph},
+    {40422, Function, T::Function, "CAM", "", Clock, kNoGlyphs},
 };
 
 constexpr bool Drawn(std::uint16_t type)
