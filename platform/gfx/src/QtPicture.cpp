@@ -28,6 +28,14 @@ public:
     const QImage image;
 };
 
+class DrawnPictureData : public QtPictureData {
+public:
+    DrawnPictureData(QImage image, PictureDrawing drawing) : QtPictureData(std::move(image)), drawing(std::move(drawing))
+    {
+    }
+    const PictureDrawing drawing;
+};
+
 // The bitmap decoder fills rows missing at the end of a cut file instead of
 // failing: an uncompressed ".bmp" must hold all the rows its header claims.
 bool BmpRowsComplete(const QByteArray& file)
@@ -182,6 +190,24 @@ const QImage* GetQtImage(const PictureHandle& picture)
     return data ? &data->image : nullptr;
 }
 
+PictureHandle MakeDrawnPicture(int width, int height, PictureDrawing drawing)
+{
+    if (!drawing || width <= 0 || height <= 0)
+        return {};
+    QImage image = drawing(width, height);
+    if (image.isNull())
+        return {};
+    return PictureHandle(std::make_shared<DrawnPictureData>(std::move(image), std::move(drawing)));
+}
+
+QImage DrawPictureAt(const PictureHandle& picture, int width, int height)
+{
+    const auto* data = dynamic_cast<const DrawnPictureData*>(picture.Data());
+    if (!data || width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+        return {};
+    return data->drawing(width, height);
+}
+
 QImage ReadPictureFile(const QString& path)
 {
     static PictureFileCache cache;
@@ -202,7 +228,8 @@ PictureHandle RenderPicture(const PictureHandle& picture, int width, int height)
     target.fill(Qt::white);
     QPainter painter(&target);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(0, 0, width, height), *source);
+    const QImage drawn = DrawPictureAt(picture, width, height);
+    painter.drawImage(QRect(0, 0, width, height), drawn.isNull() ? *source : drawn);
     painter.end();
     return MakeQtPicture(target);
 }

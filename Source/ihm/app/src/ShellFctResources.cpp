@@ -1,5 +1,6 @@
 #include "app/ShellFctResources.h"
 
+#include "controls/BlockPictures.h"
 #include "platform/gfx/QtPicture.h"
 
 CShellFctResources::CShellFctResources(const CBaseRessources& ressources) : m_pictures(ressources)
@@ -14,10 +15,14 @@ CShellFctResources::~CShellFctResources()
 }
 
 // The picture cache keeps these for the whole run: copies, so that the
-// pictogram maker keeps nothing for them.
+// pictogram maker keeps nothing for them. A block picture that the images
+// folder does not hold is the program's own drawing of the block type.
 k52::platform::PictureHandle CShellFctResources::LoadPictureFile(const QString& fileName)
 {
-    return k52::platform::MakeQtPicture(m_pictures.LoadImageByName(fileName));
+    const QImage file = m_pictures.LoadImageByName(fileName);
+    if (file.isNull())
+        return block_pictures::MakePicture(fileName);
+    return k52::platform::MakeQtPicture(file);
 }
 
 k52::platform::PictureHandle CShellFctResources::LoadBitmapResource(std::uint32_t number)

@@ -26,6 +26,13 @@ bool FitsInPicture(int width, int height)
     return width > 0 && height > 0 && width <= static_cast<int>(kMaxDibSide) && height <= static_cast<int>(kMaxDibSide);
 }
 
+// The drawing of a drawn picture at a size; null for a bitmap or a size
+// that a picture cannot have.
+QImage DrawnAt(const k52::platform::PictureHandle& picture, int width, int height)
+{
+    return FitsInPicture(width, height) ? k52::platform::DrawPictureAt(picture, width, height) : QImage();
+}
+
 // A new picture of the building calls: 32 bits a pixel, no alpha.
 QImage NewPicture(int width, int height, QRgb fill)
 {
@@ -182,7 +189,7 @@ CGfxPictoMaker::Handle CGfxPictoMaker::MakeTextBitmap(const QString& text, Picto
 }
 
 CGfxPictoMaker::Handle CGfxPictoMaker::BuildFromImage(QImage source, Source kind, PictoRect rect, int gradient,
-                                                      std::uint32_t flags, int align)
+                                                      std::uint32_t flags, int align, const Handle* drawn)
 {
     if (source.isNull())
         return {};
@@ -205,8 +212,13 @@ CGfxPictoMaker::Handle CGfxPictoMaker::BuildFromImage(QImage source, Source kind
     QPainter painter(&image);
     if (gradient == 1 && kind != Source::Resource)
         DrawGradient(rect.left, rect.top, rect.right, rect.bottom, &painter);
-    if (!IsPictoRectEmpty(place))
-        painter.drawImage(QRect(place.left, place.top, place.Width(), place.Height()), source);
+    if (!IsPictoRectEmpty(place)) {
+        // A drawn picture is drawn again at the size it is shown at.
+        const QImage redrawn = drawn && (place.Width() != source.width() || place.Height() != source.height())
+                                   ? DrawnAt(*drawn, place.Width(), place.Height())
+                                   : QImage();
+        painter.drawImage(QRect(place.left, place.top, place.Width(), place.Height()), redrawn.isNull() ? source : redrawn);
+    }
     if (kind != Source::Resource)
         DrawFrame(rect.left, rect.top, rect.right, rect.bottom, &painter, flags);
     painter.end();
@@ -243,7 +255,7 @@ CGfxPictoMaker::Handle CGfxPictoMaker::MakeBitmapFromHandle(const Handle& pictur
     const QImage* image = k52::platform::GetQtImage(picture);
     if (!image)
         return {};
-    return BuildFromImage(*image, Source::Handle, rect, gradient, flags, align);
+    return BuildFromImage(*image, Source::Handle, rect, gradient, flags, align, &picture);
 }
 
 CGfxPictoMaker::Handle CGfxPictoMaker::SharePicture(const Handle& picture)
@@ -259,6 +271,15 @@ int CGfxPictoMaker::DrawBitmap(const Handle& picture, PictoRect target, int alig
         return 0;
     const int W = target.Width(), H = target.Height();
     const QImage* image = k52::platform::GetQtImage(picture);
+    // A drawn picture is drawn again at the size it takes in the target.
+    QImage redrawn;
+    if (image) {
+        const PictoRect fitted = FitRect(target, {0, 0, image->width(), image->height()}, align, kFitProportional);
+        if (fitted.Width() != image->width() || fitted.Height() != image->height())
+            redrawn = DrawnAt(picture, fitted.Width(), fitted.Height());
+        if (!redrawn.isNull())
+            image = &redrawn;
+    }
     const PictoRect source{0, 0, image ? image->width() : 0, image ? image->height() : 0};
     PictoRect canvas;
     const PictoRect place = FitRect(target, source, align, kFitProportional, &canvas);

@@ -11,6 +11,8 @@
 #include "gfx/GfxRect.h"
 #include "gfx/IhmZoomMapping.h"
 
+#include <algorithm>
+
 using namespace k52::platform;
 
 namespace {
@@ -71,6 +73,25 @@ void CGfxConnexion::LayoutLabel(IDrawSurface* surface, IGfxDiagramView* view, bo
         m_labelRect.left = m_labelRect.right - 110;
 }
 
+// The labels of the left and the right pins of a block face each other
+// inside it: each keeps to its own half of the block and ends in an ellipsis
+// where it is longer, so that no two labels of a block print over each other.
+BaseRect CGfxConnexion::LabelRectInOwnHalf() const
+{
+    BaseRect label = m_labelRect;
+    const CGfxObjet* graphic = GetBlockGraphic();
+    const char side = GetSide();
+    if (!graphic || gfx::IsRectEmpty(label) || (side != 'L' && side != 'R'))
+        return label;
+    const BaseRect& block = graphic->Rect();
+    const int middle = (block.left + block.right) / 2;
+    if (IsInput())
+        label.right = std::min(label.right, middle - 1);
+    else
+        label.left = std::max(label.left, middle + 1);
+    return label;
+}
+
 void CGfxConnexion::DrawLabel(IDrawSurface& surface, IGfxDiagramView* view)
 {
     const QString* text = GetText();
@@ -79,7 +100,7 @@ void CGfxConnexion::DrawLabel(IDrawSurface& surface, IGfxDiagramView* view)
         return;
     surface.SetFontTenths(view->GetTextFont());
     LayoutLabel(&surface, view, true);
-    BaseRect client = view->GetZoomMapping().DocToClientRect(m_labelRect, 1);
+    BaseRect client = view->GetZoomMapping().DocToClientRect(LabelRectInOwnHalf(), 1);
     SurfaceRect target = ToSurface(client);
     if (!surface.IsRectVisible(target))
         return;

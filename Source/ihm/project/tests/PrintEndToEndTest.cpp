@@ -2,6 +2,7 @@
 // window: the print command answered with a PDF file, read back with the
 // PDF tools; the preview command with the frame's preview flag.
 #include "MacroWorkshop.h"
+#include "ReferenceImage.h"
 
 #include "base/BaseHisto.h"
 #include "doc/DocGraph.h"
@@ -85,46 +86,6 @@ QImage PdfPageGrey(const QString& file, int page, const QString& folder)
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return {};
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
-}
-
-// A rendered page against its reviewed reference in the tests' data: the
-// same size, and at most 0.5 % of the pixels off by more than a third of the
-// grey scale (fonts render a little differently from one machine to
-// another). On a difference the page and a map of the differing pixels are
-// left in the temporary folder, whose path the failure names.
-::testing::AssertionResult MatchesReference(const QImage& page, const QString& name)
-{
-    const QString reference = QStringLiteral(K52_PRINT_TEST_DATA "/") + name + QStringLiteral(".png");
-    const QImage expected = QImage(reference).convertToFormat(QImage::Format_Grayscale8);
-    const QString kept = QDir::tempPath() + QStringLiteral("/k52-print-") + name;
-    const auto keep = [&](const QImage& differences) {
-        page.save(kept + QStringLiteral("-actual.png"));
-        if (!differences.isNull())
-            differences.save(kept + QStringLiteral("-differences.png"));
-    };
-    if (page.isNull())
-        return ::testing::AssertionFailure() << "no rendered page";
-    if (expected.size() != page.size()) {
-        keep({});
-        return ::testing::AssertionFailure() << "size " << page.width() << " x " << page.height() << ", reference "
-                                             << expected.width() << " x " << expected.height() << "; page left in "
-                                             << kept.toStdString() << "-actual.png";
-    }
-    QImage differences(page.size(), QImage::Format_RGB32);
-    differences.fill(Qt::white);
-    int off = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if (std::abs(qGray(page.pixel(x, y)) - qGray(expected.pixel(x, y))) > 85) {
-                ++off;
-                differences.setPixel(x, y, qRgb(255, 0, 0));
-            }
-    if (off * 200 > page.width() * page.height()) {
-        keep(differences);
-        return ::testing::AssertionFailure() << off << " pixels differ; page and differences left in "
-                                             << kept.toStdString() << "-*.png";
-    }
-    return ::testing::AssertionSuccess();
 }
 
 struct PrintEndToEnd : MacroWorkshop {
@@ -297,8 +258,10 @@ TEST_F(PrintEndToEnd, TheCoverAndTheTablesPrintAroundTheProgram)
     ASSERT_FALSE(summary.isEmpty());
     EXPECT_TRUE(tableText.simplified().contains(summary.simplified())) << summary.toStdString();
 
-    const bool coverMatches = MatchesReference(PdfPageGrey(file, 1, folder.path()), QStringLiteral("cover"));
-    const bool tablesMatch = MatchesReference(PdfPageGrey(file, cover + 2, folder.path()), QStringLiteral("tables"));
+    const bool coverMatches =
+        MatchesReference(PdfPageGrey(file, 1, folder.path()), QStringLiteral(K52_PRINT_TEST_DATA), QStringLiteral("cover"));
+    const bool tablesMatch = MatchesReference(PdfPageGrey(file, cover + 2, folder.path()), QStringLiteral(K52_PRINT_TEST_DATA),
+                                              QStringLiteral("tables"));
     EXPECT_TRUE(coverMatches) << "cover page";
     EXPECT_TRUE(tablesMatch) << "first table page";
     if (!coverMatches || !tablesMatch) {

@@ -68,7 +68,10 @@ public:
 
 private:
     enum class Source { File, Resource, Handle };
-    Handle BuildFromImage(QImage source, Source kind, PictoRect rect, int gradient, std::uint32_t flags, int align);
+    // `drawn`: the picture that `source` is the image of, when it may be a
+    // drawn one (drawn again at the size it is placed at).
+    Handle BuildFromImage(QImage source, Source kind, PictoRect rect, int gradient, std::uint32_t flags, int align,
+                          const Handle* drawn = nullptr);
     Handle Keep(const QImage& image);
     void DrawCaption(QPainter& painter, const QString& text, const PictoRect& rect, std::uint32_t flags) const;
 

@@ -134,6 +134,9 @@ public:
     CGfxGestLien* GetLinkList() const { return m_linkList; }
     CGfxConnexionValue* GetValueDisplay() const { return m_valueDisplay.get(); }
     const BaseRect& GetLabelRect() const { return m_labelRect; }
+    // The label rectangle kept to the pin's half of its block: where the
+    // label is drawn.
+    BaseRect LabelRectInOwnHalf() const;
     // The block, pin index and group a link or a view compares.
     struct LinkRef {
         CFctBase* block;

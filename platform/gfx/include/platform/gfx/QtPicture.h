@@ -7,12 +7,24 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 namespace k52::platform {
 
 // A picture holding a copy of the image; null for a null image.
 PictureHandle MakeQtPicture(const QImage& image);
 // The image of a picture made here, or null for any other picture.
 const QImage* GetQtImage(const PictureHandle& picture);
+
+// A picture drawn by code: the drawing gives the image at any size, so that
+// a picture shown larger or smaller than its own size is drawn again at that
+// size instead of having its pixels stretched. Its image (GetQtImage) is the
+// drawing at its own size; null when that is empty or the drawing gives none.
+using PictureDrawing = std::function<QImage(int width, int height)>;
+PictureHandle MakeDrawnPicture(int width, int height, PictureDrawing drawing);
+// The drawing of a drawn picture at width x height; null for any other
+// picture or an empty size.
+QImage DrawPictureAt(const PictureHandle& picture, int width, int height);
 
 // Picture files are outside data: their size is read from the header and
 // checked before any pixel is decoded, and the decoder's allocation is capped.

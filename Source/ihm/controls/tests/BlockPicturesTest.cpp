@@ -1,0 +1,153 @@
+// The drawn block pictures: every standard block type has its own, each of
+// its variants and its active state differ, picture file names resolve to
+// them, and a drawn picture shown larger is drawn again rather than
+// stretched.
+#include "controls/BlockPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QPainter>
+
+#include "ControlsTestSupport.h"
+#include "controls/GfxPictoMaker.h"
+#include "fct/FctBlockTypes.h"
+#include "platform/gfx/QtPicture.h"
+
+using namespace block_pictures;
+
+namespace {
+
+class BlockPicturesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ControlsTestApp(); }
+    void TearDown() override { ResetPaintObjects(); }
+};
+
+// The type whose picture a type shows: a former type is made as a block of
+// its successor, and shows its picture.
+std::uint16_t PictureTypeOf(const FctBlockTypeRow& row)
+{
+    return row.createdAs != 0 ? row.createdAs : row.type;
+}
+
+// The share of pixels that differ between two images of one size.
+double DifferentShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int different = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column)
+            different += x.pixel(column, row) != y.pixel(column, row);
+    return double(different) / (x.width() * x.height());
+}
+
+TEST_F(BlockPicturesTest, PictureFileNamesNameTheTypeVariantAndState)
+{
+    struct Row {
+        const char* name;
+        std::optional<PictureKey> key;
+    };
+    const Row rows[] = {
+        {"00002_0_0.bmp", PictureKey{2, 0, 0}},
+        {"00035_8_1.bmp", PictureKey{35, 8, 1}},
+        {"00038_ico.bmp", PictureKey{38, kIconVariant, 0}},
+        {"00038_ICO.BMP", PictureKey{38, kIconVariant, 0}},
+        {"65535_0_0.bmp", PictureKey{65535, 0, 0}},
+        {"00002_0_2.bmp", std::nullopt},     // no third state
+        {"00002_256_0.bmp", std::nullopt},   // a variant is one byte
+        {"0002_0_0.bmp", std::nullopt},      // five digits
+        {"99999_0_0.bmp", std::nullopt},     // beyond a type number
+        {"00002_0_0.png", std::nullopt},
+        {"../00002_0_0.bmp", std::nullopt},
+        {"00002_0_0.bmp.exe", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ParsePictureFileName(QString::fromLatin1(row.name)), row.key) << row.name;
+}
+
+TEST_F(BlockPicturesTest, EveryStandardTypeHasAPictureOfItsOwn)
+{
+    std::map<std::uint16_t, QImage> icons;
+    for (const FctBlockTypeRow& row : kFctBlockTypes) {
+        ASSERT_TRUE(HasPicture(row.type)) << row.type;
+        const QSize size = NaturalSize(row.type);
+        const QImage icon = Draw({row.type, kIconVariant, 0}, size.width(), size.height());
+        ASSERT_FALSE(icon.isNull()) << row.type;
+        icons.emplace(row.type, icon);
+    }
+    for (const FctBlockTypeRow& a : kFctBlockTypes)
+        for (const FctBlockTypeRow& b : kFctBlockTypes) {
+            if (a.type >= b.type)
+                continue;
+            const double share = DifferentShare(icons[a.type], icons[b.type]);
+            if (PictureTypeOf(a) == PictureTypeOf(b))
+                EXPECT_EQ(share, 0.0) << a.type << " and " << b.type << " are one type";
+            else
+                EXPECT_GT(share, 0.01) << a.type << " and " << b.type << " look alike";
+        }
+}
+
+TEST_F(BlockPicturesTest, VariantsAndActiveStatesDiffer)
+{
+    for (const FctBlockTypeRow& row : kFctBlockTypes) {
+        const QSize size = NaturalSize(row.type);
+        std::vector<QImage> seen;
+        for (int variant = 0; variant < row.pictures; ++variant) {
+            const QImage normal = Draw({row.type, variant, 0}, size.width(), size.height());
+            for (const QImage& other : seen)
+                EXPECT_GT(DifferentShare(normal, other), 0.01) << row.type << " variant " << variant;
+            seen.push_back(normal);
+            if (variant < row.activePictures) {
+                const QImage active = Draw({row.type, variant, 1}, size.width(), size.height());
+                EXPECT_GT(DifferentShare(normal, active), 0.1) << row.type << " variant " << variant;
+            }
+        }
+    }
+}
+
+TEST_F(BlockPicturesTest, OnlyBlockPictureNamesOfDrawnTypesMakePictures)
+{
+    const k52::platform::PictureHandle gate = MakePicture(QStringLiteral("00002_0_0.bmp"));
+    ASSERT_FALSE(gate.IsNull());
+    EXPECT_EQ(gate.Width(), 43);
+    EXPECT_EQ(gate.Height(), 43);
+    const k52::platform::PictureHandle step = MakePicture(QStringLiteral("00045_0_0.bmp"));
+    EXPECT_EQ(QSize(step.Width(), step.Height()), NaturalSize(45));
+    EXPECT_TRUE(MakePicture(QStringLiteral("00041_0_0.bmp")).IsNull());  // no block class
+    EXPECT_TRUE(MakePicture(QStringLiteral("Ctrl_Timers.bmp")).IsNull());
+}
+
+// A palette button and a block at 200 % take the picture at their size: the
+// drawing is made again there, so its edges stay sharp where a stretched
+// bitmap would blur them.
+TEST_F(BlockPicturesTest, ADrawnPictureIsDrawnAgainAtTheSizeItIsShownAt)
+{
+    const k52::platform::PictureHandle gate = MakePicture(QStringLiteral("00002_0_0.bmp"));
+    CGfxPictoMaker maker;
+    const k52::platform::PictureHandle shown = maker.MakeBitmapFromHandle(gate, {0, 0, 86, 86}, 0, PictoFlags::kFitProportional,
+                                                                                kAlignCentre);
+    const QImage* image = k52::platform::GetQtImage(shown);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->size(), QSize(86, 86));
+
+    // The maker lays a copied picture on black.
+    QImage redrawn(86, 86, QImage::Format_RGB32);
+    redrawn.fill(Qt::black);
+    {
+        QPainter painter(&redrawn);
+        painter.drawImage(0, 0, Draw({2, 0, 0}, 86, 86));
+    }
+    EXPECT_LT(DifferentShare(*image, redrawn), 0.001);
+
+    // A picture of pixels is still stretched.
+    const k52::platform::PictureHandle bitmap = k52::platform::MakeQtPicture(Draw({2, 0, 0}, 43, 43));
+    EXPECT_TRUE(k52::platform::DrawPictureAt(bitmap, 86, 86).isNull());
+}
+
+}  // namespace
