@@ -184,7 +184,7 @@ if(BUILD_TESTING)
     # A copy of the program folder runs with the build and the sources out of reach.
     add_test(NAME ProgramFolderRunsFromACopy
              COMMAND ${k52_tests}/program_folder_copy.sh ${K52_PROGRAM_DIR} ${K52_PROGRAM_MANIFEST}
-                     ${k52_tests}/data/Essai.pk7 ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+                     ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
 
     # One installation into a prefix of the build folder, checked from every side.
     set(k52_prefix ${CMAKE_BINARY_DIR}/install-test)

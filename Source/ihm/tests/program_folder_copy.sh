@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Copies the program folder (the entries listed in MANIFEST, one a line) to a
 # new place and runs the copy with the build and source folders out of reach:
-# it must start, load its modules and compile a project in batch.
-# Usage: program_folder_copy.sh PROGRAM_FOLDER MANIFEST PROJECT FOLDER_TO_HIDE...
+# it must start, load and start every back-end module (start-up ends at the
+# first that fails) and carry out a batch task.
+# Usage: program_folder_copy.sh PROGRAM_FOLDER MANIFEST FOLDER_TO_HIDE...
 set -u
 program_dir="$1"
 manifest="$2"
-project="$3"
-shift 3
+shift 2
 hidden=("$@")
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
@@ -33,12 +33,10 @@ done <"$manifest"
 
 "$here/origin_only.sh" "$copy" || fail "the copied program folder looks for libraries outside itself"
 
-mkdir -p "$work/projects" "$work/config" "$work/data"
-cp "$project" "$work/projects/Essai.pk7"
-touch -d '2 days ago' "$work/projects/Essai.pk7"
-cd "$work/projects" || exit 1
+mkdir -p "$work/run" "$work/config" "$work/data"
+cd "$work/run" || exit 1
 command=(timeout 120 env -u K52_PROGRAM_DIR QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config"
-    XDG_DATA_HOME="$work/data" "$copy/Ostrane" -c "$work/projects/Essai.pk7")
+    XDG_DATA_HOME="$work/data" "$copy/Ostrane" -f x -o "$work/run/log.txt")
 
 # In a mount namespace of its own, an empty folder covers each hidden one; where
 # the system allows no such namespace, the loader's own account of the folders
@@ -64,9 +62,7 @@ else
         fi
     done
 fi
-((status == 0)) || fail "the copy's batch compilation ended with status $status: $(cat "$work/out.txt")"
-[[ "$(head -n 1 Erreur.txt 2>/dev/null)" == "$work/projects/Essai.pk7" ]] ||
-    fail "no report of the compilation in Erreur.txt"
-[[ -n "$(find Essai.pk7 -newermt '1 day ago')" ]] ||
-    fail "the compiled project was not saved: the compiler did not run"
-echo "the copied program folder compiled the project"
+((status == 0)) || fail "the copy's batch task ended with status $status: $(cat "$work/out.txt")"
+grep -qx "==> Exécution terminée avec succès." log.txt 2>/dev/null ||
+    fail "the copy's batch task logged no success: $(cat log.txt 2>/dev/null)"
+echo "the copied program folder started its modules and ran a batch task"
