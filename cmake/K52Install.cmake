@@ -105,6 +105,18 @@ foreach(target IN LISTS k52_program_targets)
     endif()
 endforeach()
 
+# The program's files carry from the start the run path they are installed
+# with ($ORIGIN, or "$ORIGIN/../.." for a plug-in library in its own folder):
+# the build's program folder is the one installed, and no file gets the empty
+# entries (the current folder) that CMake pads a run path with to rewrite it.
+foreach(target IN LISTS k52_program_targets)
+    get_target_property(path ${target} INSTALL_RPATH)
+    if(NOT path)
+        set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    endif()
+    set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+endforeach()
+
 # The files the build writes into the program folder beside the targets, and
 # the targets that write them (the others are copied when configuring).
 set(k52_program_data_folders K7Ctlg K7Images K7Help)

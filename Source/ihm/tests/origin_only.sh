@@ -15,7 +15,7 @@ while IFS= read -r -d '' file; do
     IFS=: read -r -a entries <<<"$paths"
     for entry in "${entries[@]}"; do
         if [[ "$entry" != '$ORIGIN' && "$entry" != '$ORIGIN/'* ]]; then
-            echo "${file#"$folder"/} looks for libraries in $entry" >&2
+            echo "${file#"$folder"/} looks for libraries in ${entry:-the current folder (an empty entry)}" >&2
             bad=1
         fi
     done
