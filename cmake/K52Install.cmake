@@ -177,15 +177,17 @@ install(FILES ${K52_DESKTOP_DIR}/k52-workshop.xml DESTINATION share/mime/package
 # A direct install (no DESTDIR, where a package's own triggers do this) brings
 # the desktop's caches up to date, so that the file manager knows the project
 # type and opens it with the workshop at once.
+# The tools write their caches with the installer's umask: they run under 022.
 install(CODE [[
     if("$ENV{DESTDIR}" STREQUAL "")
         find_program(k52_update_mime update-mime-database)
         find_program(k52_update_desktop update-desktop-database)
+        set(k52_readable sh -c "umask 022 && exec \"$0\" \"$1\"")
         if(k52_update_mime)
-            execute_process(COMMAND ${k52_update_mime} "${CMAKE_INSTALL_PREFIX}/share/mime")
+            execute_process(COMMAND ${k52_readable} ${k52_update_mime} "${CMAKE_INSTALL_PREFIX}/share/mime")
         endif()
         if(k52_update_desktop)
-            execute_process(COMMAND ${k52_update_desktop} "${CMAKE_INSTALL_PREFIX}/share/applications")
+            execute_process(COMMAND ${k52_readable} ${k52_update_desktop} "${CMAKE_INSTALL_PREFIX}/share/applications")
         endif()
     endif()
 ]])
