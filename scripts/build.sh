@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures (once) and builds the workshop into build/; the program folder is build/bin/.
+# With target names (k52_program: the program folder alone), builds only those.
 # K52_SANITIZE=1 builds into build-sanitize/ with the address and undefined-behaviour
 # sanitizers; K52_BUILD_DIR and K52_CMAKE_ARGS choose another folder or extra options.
 set -euo pipefail
@@ -14,4 +15,6 @@ fi
 if [[ ! -f "$build/build.ninja" ]]; then
     cmake -S "$root" -B "$build" -G Ninja "${cmake_args[@]}" >/dev/null
 fi
-cmake --build "$build"
+targets=()
+(($# > 0)) && targets=(--target "$@")
+cmake --build "$build" "${targets[@]}"
