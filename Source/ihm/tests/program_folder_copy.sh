@@ -63,6 +63,6 @@ else
     done
 fi
 ((status == 0)) || fail "the copy's batch task ended with status $status: $(cat "$work/out.txt")"
-grep -qx "==> Exécution terminée avec succès." log.txt 2>/dev/null ||
+grep -qx -e "==> Exécution terminée avec succès." -e "==> Task completed successfully." log.txt 2>/dev/null ||
     fail "the copy's batch task logged no success: $(cat log.txt 2>/dev/null)"
 echo "the copied program folder started its modules and ran a batch task"

@@ -118,6 +118,12 @@ __attribute__((constructor(101))) void MoveUserFolders()
         setenv(variable, path.c_str(), 1);
     }
     std::atexit(RemoveTree);
+    // The expectations are the workshop's French texts: the session's own
+    // language must not choose another.
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    unsetenv("LANGUAGE");
 }
 
 bool IsWorkshopName(std::string name)

@@ -157,6 +157,9 @@ public:
     bool Broadcast(const std::string& datagram) override
     {
         const bool lan = SendFromEveryAddress(datagram, {m_settings.broadcastHost, m_settings.port});
+        // Where the network's broadcast is loopback's own, one search is enough.
+        if (m_settings.broadcastHost == m_settings.loopbackBroadcastHost)
+            return lan;
         const bool local = SendFromLoopback(datagram, {m_settings.loopbackBroadcastHost, m_settings.port});
         return lan || local;
     }
