@@ -81,6 +81,17 @@ function(k52_link_fast target)
     target_link_options(${target} PRIVATE -fuse-ld=mold)
 endfunction()
 
+# Definitions that hold a path of this checkout or of its build (test data, a
+# module or program to run) go on the files that use them, not on the target:
+# a path in a file's command line keeps the compiler cache from reusing its
+# object in a clone elsewhere, so only these few files compile again there.
+# Usage: k52_path_definitions(target FILES a.cpp b.cpp DEFINITIONS NAME="path" ...)
+function(k52_path_definitions target)
+    cmake_parse_arguments(ARG "" "" "FILES;DEFINITIONS" ${ARGN})
+    set_property(SOURCE ${ARG_FILES} TARGET_DIRECTORY ${target}
+        APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
+endfunction()
+
 # A GoogleTest program whose cases CTest lists one by one.
 # Usage: k52_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS label ...])
 function(k52_add_gtest name)
@@ -133,7 +144,7 @@ endfunction()
 # has the same text and the compiler cache finds it.
 # Left out: targets with K52_BATCHES set to OFF, generated files, and files
 # with SKIP_UNITY_BUILD_INCLUSION (they define names of file scope that their
-# siblings define too).
+# siblings define too) or with definitions of their own (k52_path_definitions).
 function(k52_batch_target target)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
@@ -151,12 +162,13 @@ function(k52_batch_target target)
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE absolute)
         get_source_file_property(generated ${absolute} DIRECTORY ${source_dir} GENERATED)
         get_source_file_property(alone ${absolute} DIRECTORY ${source_dir} SKIP_UNITY_BUILD_INCLUSION)
+        get_source_file_property(own_definitions ${absolute} DIRECTORY ${source_dir} COMPILE_DEFINITIONS)
         # A file that several targets compile stays a source of its own: the
         # mark that hides a batched file is the file's, not the target's.
         string(MD5 key "${absolute}")
         get_property(users GLOBAL PROPERTY K52_SOURCE_USERS_${key})
         list(LENGTH users user_count)
-        if(generated OR alone OR user_count GREATER 1)
+        if(generated OR alone OR own_definitions OR user_count GREATER 1)
             continue()
         endif()
         list(APPEND pending ${absolute})
