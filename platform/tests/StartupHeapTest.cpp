@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,9 @@ TEST(StartupHeapTest, TheHeapGrowsByItsReserveMarkedForHugePagesAndKeepsMegabyte
         GTEST_SKIP() << "no huge pages on this system";
     const int failed = InChild([]() -> int {
         constexpr std::size_t kReserve = 16 << 20;
+        // What the test program freed before (a large free end of the heap
+        // makes the preparation decline) goes back to the system first.
+        malloc_trim(0);
         if (!k52::platform::PrepareHeapForStartUp(kReserve))
             return 1;
         const HeapArea heap = ReadHeapArea();
