@@ -31,6 +31,8 @@ int main(int argc, char* argv[])
     k52::platform::PrepareHeapForStartUp(kStartUpHeap);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ostrane"));
+    // The desktop's shell matches the window to the installed entry (its icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("ostrane"));
     EndEveryLoopOnTermination(app);
     SetModuleChoiceWizard(&ModuleChoiceWindow());
     return RunOstrane(MakeWorkshopFrame, {&GetBlockPageFactory(), MakeBlockParamDialog, MakeMetierPage});

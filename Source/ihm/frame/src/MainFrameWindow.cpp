@@ -3,10 +3,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMimeData>
 #include <QToolButton>
 #include <QToolTip>
@@ -21,6 +21,14 @@
 #include "MainFrameInternal.h"
 
 using k52::ui::ControlBar;
+
+namespace {
+
+// Traces of the keys the print preview swallows: off unless asked for
+// (QT_LOGGING_RULES="k52.frame.preview.debug=true").
+Q_LOGGING_CATEGORY(PrintPreviewKeys, "k52.frame.preview", QtInfoMsg)
+
+}  // namespace
 
 int CIhmMainFrame::HelpContextForCommand(unsigned id) const
 {
@@ -171,9 +179,9 @@ bool CIhmMainFrame::eventFilter(QObject* watched, QEvent* event)
             m_neighbours.bars->FrontFaceKey(*key);
             // The print preview's views cannot take Ctrl+Tab: it is traced and swallowed.
             if (m_printPreview && event->type() == QEvent::KeyPress) {
-                qDebug().noquote() << "\nCONTROL";
+                qCDebug(PrintPreviewKeys).noquote() << "\nCONTROL";
                 if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
-                    qDebug().noquote() << " + TAB ! INTERDIT";
+                    qCDebug(PrintPreviewKeys).noquote() << " + TAB ! INTERDIT";
                     return true;
                 }
             }

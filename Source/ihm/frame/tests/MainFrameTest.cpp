@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolTip>
@@ -426,13 +427,17 @@ TEST_F(FrameFixture, InAPrintPreviewEveryKeyIsTracedAndCtrlTabSwallowed)
     const QtMessageHandler previous = qInstallMessageHandler(RecordDebugOutput);
     QTest::keyPress(edit, Qt::Key_A);  // no preview: no trace
     frame->SetPrintPreview(true);
+    QTest::keyPress(edit, Qt::Key_C);  // the trace is off in a normal run
+    EXPECT_TRUE(g_debugOutput.isEmpty()) << g_debugOutput.join(QLatin1Char('|')).toStdString();
+    QLoggingCategory::setFilterRules(QStringLiteral("k52.frame.preview.debug=true"));
     QTest::keyPress(edit, Qt::Key_B);
     QTest::keyPress(edit, Qt::Key_Tab, Qt::ControlModifier);
+    QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
     // B, then Ctrl (a key of its own), then Tab with Ctrl held.
     EXPECT_EQ(g_debugOutput, (QStringList{QStringLiteral("\nCONTROL"), QStringLiteral("\nCONTROL"),
                                           QStringLiteral("\nCONTROL"), QStringLiteral(" + TAB ! INTERDIT")}));
-    EXPECT_EQ(reached.pressed, (std::vector<int>{Qt::Key_A, Qt::Key_B, Qt::Key_Control}))
+    EXPECT_EQ(reached.pressed, (std::vector<int>{Qt::Key_A, Qt::Key_C, Qt::Key_B, Qt::Key_Control}))
         << "Tab with Ctrl never reached the control";
 }
 
