@@ -138,7 +138,9 @@ ActiveChild CIhmMainFrame::GetActiveChild() const
 
 ActiveChild CIhmMainFrame::ActiveChildOfClient() const
 {
-    return ChildOfWindow(m_mdi->activeSubWindow());
+    // The current one, not the active one: a click on a floating bar makes
+    // the bar the active window, and its commands still go to the program.
+    return ChildOfWindow(m_mdi->currentSubWindow());
 }
 
 ActiveChild CIhmMainFrame::ChildOfWindow(const QMdiSubWindow* window)
