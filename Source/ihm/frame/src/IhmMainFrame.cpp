@@ -138,9 +138,13 @@ ActiveChild CIhmMainFrame::GetActiveChild() const
 
 ActiveChild CIhmMainFrame::ActiveChildOfClient() const
 {
-    // The current one, not the active one: a click on a floating bar makes
-    // the bar the active window, and its commands still go to the program.
-    return ChildOfWindow(m_mdi->currentSubWindow());
+    QMdiSubWindow* window = m_mdi->activeSubWindow();
+    // A click on a floating bar makes the bar the active window, which
+    // leaves no active sub-window: the bar's commands still go to the
+    // program under it.
+    if (!window && !isActiveWindow())
+        window = m_mdi->currentSubWindow();
+    return ChildOfWindow(window);
 }
 
 ActiveChild CIhmMainFrame::ChildOfWindow(const QMdiSubWindow* window)
