@@ -9,6 +9,7 @@
 #include "doc/IhmPrintInfo.h"
 #include "fct/FctBase.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
