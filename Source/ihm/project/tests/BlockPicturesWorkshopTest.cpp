@@ -17,6 +17,7 @@
 #include "controls/IhmColorManager.h"
 #include "controls/IhmK7Button.h"
 #include "dev/DevBarre.h"
+#include "dev/DevCatalogueK52.h"
 #include "fct/FctBase.h"
 #include "fct/FctBlockTypes.h"
 #include "fct/FctPictures.h"
@@ -91,11 +92,15 @@ struct Button {
 
 }  // namespace
 
-// Off until the fixture loads the block-name catalogue: the buttons have
-// no names to show yet.
-TEST_F(PaletteLook, DISABLED_EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsTooltip)
+TEST_F(PaletteLook, EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsTooltip)
 {
     ASSERT_TRUE(BuildPalette());
+    // The names are checked against the version of the controller
+    // catalogue the program loads at start-up: loaded here for the case.
+    struct LoadedControllers {
+        ~LoadedControllers() { CDevCatalogueK52::GetDevCatalogue()->Clear(); }
+    } controllers;
+    ASSERT_TRUE(CDevCatalogueK52::GetDevCatalogue()->Load(QString(), false));
     CBlockNameCatalogueService names;
     ASSERT_TRUE(names.Load());
     ASSERT_NE(NewProject(), nullptr);
