@@ -123,10 +123,17 @@ QRegion QtDrawSurface::LogicalPaintRegion() const
     QRegion region;
     if (m_hasPaintRegion) {
         region = m_paintRegion;
+        region.translate(-m_origin.x, -m_origin.y);
     } else if (m_painter.device()) {
+        // The whole device, taken back through the painter's transform (the
+        // origin's move is part of it): a painter moved to draw one part of
+        // a larger page sees that part.
         region = QRegion(0, 0, m_painter.device()->width(), m_painter.device()->height());
+        bool invertible = false;
+        const QTransform toLogical = m_painter.worldTransform().inverted(&invertible);
+        if (invertible)
+            region = toLogical.map(region);
     }
-    region.translate(-m_origin.x, -m_origin.y);
     if (m_painter.hasClipping())
         region &= m_painter.clipRegion();
     return region;

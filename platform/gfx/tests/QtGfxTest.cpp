@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QDataStream>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace {
@@ -199,6 +200,33 @@ TEST_F(QtGfxTest, SurfaceMeasuresAndDrawsTextsLinesAndPictures)
     EXPECT_GT(InkedPixels(target.copy(0, 0, 60, 30)), 0);
     EXPECT_EQ(target.pixel(100, 40), qRgb(0, 0, 0));
     EXPECT_EQ(target.pixel(151, 5), qRgb(255, 0, 0));
+}
+
+// A painter moved to draw one part of a larger page into a buffer of that
+// part's size, clipped to it, as a view repaints the part that changed: what
+// lies in that part is visible, what lies elsewhere is not, wherever the
+// part is on the page.
+TEST_F(QtGfxTest, APainterMovedOntoAPartOfThePageSeesThatPart)
+{
+    const struct {
+        QPoint part;
+        SurfaceRect inside;
+        SurfaceRect outside;
+    } cases[] = {
+        {{0, 0}, {10, 10, 20, 20}, {120, 10, 130, 20}},
+        {{500, 300}, {510, 310, 520, 320}, {10, 10, 20, 20}},
+        {{-40, 700}, {-30, 710, -20, 720}, {500, 300, 510, 310}},
+    };
+    for (const auto& c : cases) {
+        QImage buffer(100, 50, QImage::Format_RGB32);
+        QPainter painter(&buffer);
+        painter.translate(-c.part);
+        painter.setClipRect(QRect(c.part, buffer.size()));
+        QtDrawSurface surface(painter);
+        EXPECT_TRUE(surface.IsRectVisible(c.inside)) << c.part.x() << "," << c.part.y();
+        EXPECT_FALSE(surface.IsRectVisible(c.outside)) << c.part.x() << "," << c.part.y();
+        EXPECT_EQ(surface.GetClipBox(), (SurfaceRect{c.part.x(), c.part.y(), c.part.x() + 100, c.part.y() + 50}));
+    }
 }
 
 TEST_F(QtGfxTest, DeliveredBlockPicturesHaveTheirSizes)

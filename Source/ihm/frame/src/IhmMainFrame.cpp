@@ -138,7 +138,13 @@ ActiveChild CIhmMainFrame::GetActiveChild() const
 
 ActiveChild CIhmMainFrame::ActiveChildOfClient() const
 {
-    return ChildOfWindow(m_mdi->activeSubWindow());
+    QMdiSubWindow* window = m_mdi->activeSubWindow();
+    // A click on a floating bar makes the bar the active window, which
+    // leaves no active sub-window: the bar's commands still go to the
+    // program under it.
+    if (!window && !isActiveWindow())
+        window = m_mdi->currentSubWindow();
+    return ChildOfWindow(window);
 }
 
 ActiveChild CIhmMainFrame::ChildOfWindow(const QMdiSubWindow* window)

@@ -2,6 +2,8 @@
 // a picture of its own with the block's name as tooltip, and the sheet draws
 // each block family as reviewed, at 50, 100 and 200 %.
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 #include <map>
@@ -15,6 +17,7 @@
 #include "controls/IhmColorManager.h"
 #include "controls/IhmK7Button.h"
 #include "dev/DevBarre.h"
+#include "dev/DevCatalogueK52.h"
 #include "fct/FctBase.h"
 #include "fct/FctBlockTypes.h"
 #include "fct/FctPictures.h"
@@ -89,11 +92,15 @@ struct Button {
 
 }  // namespace
 
-// Off until the fixture loads the block-name catalogue: the buttons have
-// no names to show yet.
-TEST_F(PaletteLook, DISABLED_EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsTooltip)
+TEST_F(PaletteLook, EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsTooltip)
 {
     ASSERT_TRUE(BuildPalette());
+    // The names are checked against the version of the controller
+    // catalogue the program loads at start-up: loaded here for the case.
+    struct LoadedControllers {
+        ~LoadedControllers() { CDevCatalogueK52::GetDevCatalogue()->Clear(); }
+    } controllers;
+    ASSERT_TRUE(CDevCatalogueK52::GetDevCatalogue()->Load(QString(), false));
     CBlockNameCatalogueService names;
     ASSERT_TRUE(names.Load());
     ASSERT_NE(NewProject(), nullptr);
@@ -148,14 +155,17 @@ struct SheetLook : MacroWorkshop {
 // pins, linked as a person would; the sheet drawn at each zoom is compared
 // with its reviewed rendering (K52_UPDATE_REFERENCES=1 writes them anew,
 // to be looked at before they are kept).
-// Off until the 200 % rendering has its reference: the fixture's view is
-// smaller than the region drawn at that zoom.
-TEST_F(SheetLook, DISABLED_EachBlockFamilyIsDrawnAsReviewedAtFiftyHundredAndTwoHundredPercent)
+TEST_F(SheetLook, EachBlockFamilyIsDrawnAsReviewedAtFiftyHundredAndTwoHundredPercent)
 {
     ASSERT_TRUE(libraries);
     ASSERT_NE(view, nullptr);
-    Frame().resize(1600, 1000);
+    // Large enough for the region at 200 %, with the bars around the view.
+    Frame().resize(1800, 1400);
     Frame().show();
+    // The program's window fills the frame, so the view shows the whole
+    // region at every zoom.
+    for (QMdiSubWindow* window : Frame().MdiArea()->subWindowList())
+        window->showMaximized();
     constexpr std::uint16_t kInput = 35, kTimer = 6, kCounter = 5, kOutput = 38, kKey = 55, kStep = 44,
                             kDivergence = 47, kExchange = 100, kAdd = 80, kSchmitt = 27;
     CGfxObjet* input = Place(kInput, 143, 132);
@@ -184,7 +194,9 @@ TEST_F(SheetLook, DISABLED_EachBlockFamilyIsDrawnAsReviewedAtFiftyHundredAndTwoH
         const BasePoint topLeft = view->DocToClientPoint({region.left, region.top}, 1);
         const BasePoint bottomRight = view->DocToClientPoint({region.right, region.bottom}, 1);
         const QRect area(QPoint(topLeft.x, topLeft.y), QPoint(bottomRight.x - 1, bottomRight.y - 1));
-        ASSERT_TRUE(view->rect().contains(area)) << name << ": the view shows the whole region";
+        ASSERT_TRUE(view->rect().contains(area)) << name << ": the view shows the whole region, " << area.left() << ","
+                                                 << area.top() << " " << area.width() << " x " << area.height() << " in "
+                                                 << view->width() << " x " << view->height();
         const QImage sheet = view->grab(area).toImage();
         if (update)
             sheet.save(references + u'/' + QLatin1String(name) + QStringLiteral(".png"));

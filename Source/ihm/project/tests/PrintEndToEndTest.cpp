@@ -9,6 +9,7 @@
 #include "doc/IhmPrintInfo.h"
 #include "fct/FctBase.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -330,6 +331,10 @@ TEST_F(PrintEndToEnd, WithoutAnActiveDiagramViewTheFramePrintsAndPreviewsTheProj
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) << "poppler-utils";
     Place(kNot, 150, 100);
     Choose().m_bMacros = false;
+    // The main window active with no sub-window active: while another
+    // window is active (a floating bar), the last sub-window stays current.
+    Frame().show();
+    QApplication::setActiveWindow(&Frame());
     Frame().MdiArea()->setActiveSubWindow(nullptr);
     Frame().SetCurrentDoc(project);
     ASSERT_EQ(Frame().GetActiveChild().viewCommands, nullptr);

@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSlider>
 #include <QWheelEvent>
 
 #include "base/BaseUserInteraction.h"
+#include "controls/ColorRef.h"
+#include "controls/GfxPictoMaker.h"
+#include "controls/IhmStatics.h"
 #include "dev/DevVexa.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctBase.h"
@@ -20,8 +22,8 @@ namespace {
 
 constexpr std::uint32_t kTextOutput = 41351;
 constexpr std::uint32_t kTextNoInput = 37656;
-const QColor kBlue(0x00, 0x57, 0xA6);  // 0xA65700 with red in the low byte
-const QColor kRed(0xFF, 0x00, 0x00);
+constexpr COLORREF kBlue = 0xA65700;  // red in the low byte: (0, 87, 166)
+constexpr COLORREF kRed = 0x0000FF;
 constexpr int kParamInput = 0;
 // The input number is the low byte of the block's first parameter; the bit
 // above it says the number already counts from the analogue inputs.
@@ -30,11 +32,13 @@ constexpr int kScrollBarWidth = 16;
 constexpr int kMinimumLeft = 10;
 constexpr int kMaximumLeft = 290;
 
-QLabel* Text(QWidget* parent, const QRect& place, Qt::Alignment alignment = Qt::AlignLeft)
+// A text of the panel: white, over the panel's gradient or its own colour.
+template <typename Label>
+Label* Text(QWidget* parent, const QRect& place)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new Label(parent);
     label->setGeometry(place);
-    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
 
@@ -64,28 +68,35 @@ CIhmSimuAiSlider::CIhmSimuAiSlider(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(kWidth, kHeight);
     setObjectName(QStringLiteral("565"));
-    m_group = Text(this, {4, 0, kWidth - 8, 16});
+    m_group = Text<CTransparentStatic>(this, {4, 0, kWidth - 8, 16});
     m_group->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider = new CIhmSlider(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("2238"));
     m_slider->setGeometry(kMinimumLeft, 18, kMaximumLeft - kMinimumLeft + 20, 20);
     m_slider->setRange(0, kPositions);
     m_slider->setPageStep(100);
-    m_slider->setStyleSheet(QStringLiteral("background: white;"));
-    m_unit = Text(this, {4, 40, 150, 14});
-    m_output = Text(this, {4, 58, 60, 14});
+    m_slider->SetColor(0xFFFFFF);
+    m_unit = Text<CTransparentStatic>(this, {4, 40, 150, 14});
+    m_output = Text<CTransparentStatic>(this, {4, 58, 60, 14});
     m_output->setText(LoadResString(kTextOutput));
-    m_physicalMin = Text(this, {kMinimumLeft, 40, 40, 14});
-    m_physicalMax = Text(this, {kMaximumLeft, 40, 40, 14});
-    m_trigger = Text(this, {kMinimumLeft, 40, 40, 14});
-    m_numericMin = Text(this, {kMinimumLeft + 60, 58, 50, 14});
-    m_numericMax = Text(this, {kMaximumLeft, 58, 40, 14});
-    m_physical = Text(this, {160, 40, 60, 14});
-    m_numeric = Text(this, {160, 58, 60, 14});
-    connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
-        UpdateTexts(position);
-        emit Moved();
-    });
+    m_physicalMin = Text<CTransparentStatic>(this, {kMinimumLeft, 40, 40, 14});
+    m_physicalMax = Text<CTransparentStatic>(this, {kMaximumLeft, 40, 40, 14});
+    m_trigger = Text<CTransparentStatic>(this, {kMinimumLeft, 40, 40, 14});
+    m_numericMin = Text<CTransparentStatic>(this, {kMinimumLeft + 60, 58, 50, 14});
+    m_numericMax = Text<CTransparentStatic>(this, {kMaximumLeft, 58, 40, 14});
+    m_physical = Text<CIhmEdit>(this, {160, 40, 60, 14});
+    m_numeric = Text<CIhmEdit>(this, {160, 58, 60, 14});
+    // The texts follow the thumb as it moves; the window, the slider's
+    // listener, writes the value.
+    connect(m_slider, &QSlider::valueChanged, this, &CIhmSimuAiSlider::UpdateTexts);
+}
+
+void CIhmSimuAiSlider::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    CGfxPictoMaker maker;
+    maker.SetStyle(1);
+    maker.DrawGradient(0, 0, width(), height(), &painter);
 }
 
 void CIhmSimuAiSlider::SetBlock(CFctBaseInAna* block, const QString& label)
@@ -141,14 +152,13 @@ void CIhmSimuAiSlider::UpdateTexts(int position)
     bool below = false;
     const std::int64_t numeric = NumericValueAt(m_scale, physical, below);
     m_numeric->setText(QString::number(numeric));
-    QPalette colours = m_numeric->palette();
-    colours.setColor(QPalette::WindowText, below ? kRed : kBlue);
-    m_numeric->setPalette(colours);
+    m_numeric->SetBackColor(below ? kRed : kBlue);
+    m_numeric->update();
 }
 
 QString CIhmSimuAiSlider::PhysicalText() const { return m_physical->text(); }
 QString CIhmSimuAiSlider::NumericText() const { return m_numeric->text(); }
-QColor CIhmSimuAiSlider::NumericColour() const { return m_numeric->palette().color(QPalette::WindowText); }
+QColor CIhmSimuAiSlider::NumericColour() const { return ColorRefToQColor(m_numeric->GetBackColor()); }
 bool CIhmSimuAiSlider::IsTriggerShown() const { return !m_trigger->isHidden(); }
 
 // --- the window ---------------------------------------------------------------------
@@ -234,7 +244,7 @@ void CIhmSimuAiWnd::Fill(const std::vector<Input>& inputs)
         panel->SetPosition(position);
         panel->move(0, static_cast<int>(i) * (CIhmSimuAiSlider::kHeight + 1));
         panel->show();
-        connect(panel, &CIhmSimuAiSlider::Moved, this, &CIhmSimuAiWnd::PollSliders);
+        panel->Slider()->SetListener(this);
         m_panels.push_back(panel);
         m_slots.push_back({input.analog, input.channel, position});
     }

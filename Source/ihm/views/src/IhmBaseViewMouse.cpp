@@ -462,6 +462,11 @@ void CIhmBaseView::OnLButtonUp(Qt::KeyboardModifiers, QPoint client)
         return;
     const BasePoint point = ToDoc(client);
     CGfxObjet* object = Objects().FindObjectAt(point);
+    // A terminal lies under the input or output block attached to it and
+    // comes first in the list: the click is for the block drawn over it.
+    if (object && object->GetKind() == gfxkind::kPlotES)
+        if (CGfxObjet* block = Objects().FindObjectAtOfKind(point, BaseKind::kGfxFonction))
+            object = block;
     if (!object)
         return;
     const std::uint32_t kind = object->GetKind();

@@ -456,6 +456,27 @@ TEST_F(ViewFixture, ClicksSelectShiftTogglesTerminalsReplaceBlocksAndTheRubberBa
     EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{a, b}));
 }
 
+// An input or output block sits over its terminal, which comes first in
+// the list: the click that sets the block's value in simulation is the
+// block's, not the terminal's.
+TEST_F(ViewFixture, AClickOnABlockOverItsTerminalIsTheBlocksValueChange)
+{
+    struct ValueBlock : TestGraphic {
+        using TestGraphic::TestGraphic;
+        void ApplyValueChange(int32_t value, int mode) override { changes.push_back({value, mode}); }
+        std::vector<std::pair<int32_t, int>> changes;
+    };
+    const BasePoint corner{kSheet.left - CGfxPlotES::kWidth, 300};
+    AddTerminal(corner);
+    auto* block = new ValueBlock(BaseKind::kGfxFonction, {corner.x + 12, corner.y, corner.x + 55, corner.y + 43});
+    view->Objects().Add(block);
+    Click({corner.x + 30, corner.y + 20});
+    EXPECT_EQ(block->changes, (std::vector<std::pair<int32_t, int>>{{0, kDocModeEdition}}));
+    // Beside the block the terminal alone takes the click.
+    Click({corner.x + 5, corner.y + 20});
+    EXPECT_EQ(block->changes.size(), 1u);
+}
+
 TEST_F(ViewFixture, TheSheetEdgeZonesResizeOneStepPerMoveAndRefuseWhatWouldCutAnObject)
 {
     view->SetSheetRect({121, 22, 1121, 522}, false);

@@ -12,12 +12,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "controls/IhmSlider.h"
+
 class CFctBase;
 class CFctBaseInAna;
 class CIhmProjetDoc;
 
+class CIhmEdit;
+class CTransparentStatic;
 class QScrollBar;
-class QSlider;
 
 // The block's scale: physical range, trigger (live zero), numeric range.
 struct AnalogScale {
@@ -52,28 +55,31 @@ public:
     QString NumericText() const;
     QColor NumericColour() const;
     bool IsTriggerShown() const;
-    QSlider* Slider() const { return m_slider; }
+    CIhmSlider* Slider() const { return m_slider; }
 
-signals:
-    void Moved();
+protected:
+    // The grey gradient the slider's channel shows too.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     CFctBaseInAna* m_block = nullptr;
     AnalogScale m_scale;
     QLabel* m_group;
-    QSlider* m_slider;
-    QLabel* m_unit;
-    QLabel* m_output;
-    QLabel* m_physicalMin;
-    QLabel* m_physicalMax;
-    QLabel* m_trigger;
-    QLabel* m_numericMin;
-    QLabel* m_numericMax;
-    QLabel* m_physical;
-    QLabel* m_numeric;
+    CIhmSlider* m_slider;
+    CTransparentStatic* m_unit;
+    CTransparentStatic* m_output;
+    CTransparentStatic* m_physicalMin;
+    CTransparentStatic* m_physicalMax;
+    CTransparentStatic* m_trigger;
+    CTransparentStatic* m_numericMin;
+    CTransparentStatic* m_numericMax;
+    CIhmEdit* m_physical;
+    CIhmEdit* m_numeric;
 };
 
-class CIhmSimuAiWnd : public QWidget {
+// Every panel's slider tells the window when it moved; the window then
+// reads all the positions.
+class CIhmSimuAiWnd : public QWidget, public ISliderListener {
     Q_OBJECT
 public:
     static constexpr int kSlots = 48;
@@ -96,6 +102,7 @@ public:
     void Fill(const std::vector<Input>& inputs);
     void RefreshSliders();
     void PollSliders();
+    void OnSliderMoved() override { PollSliders(); }
     // Places the window over the middle of that frame.
     void CentreOn(const QWidget& frame);
 
