@@ -71,7 +71,12 @@ for program in "${programs[@]}"; do
         failed=1
         echo "== $name, seed $seed: exit status $status"
         if [[ -n "$cases" ]]; then
-            sed 's/^/   failed: /' <<<"$cases"
+            # Each failed case with what it reported (its log goes with the run).
+            while IFS= read -r case; do
+                echo "   failed: $case"
+                awk -v run="[ RUN      ] $case" -v end="[  FAILED  ] $case " \
+                    '$0 == run {on = 1; next} on && index($0, end) == 1 {exit} on' "$log" | tail -n 12 | sed 's/^/   | /'
+            done <<<"$cases"
         fi
         # A crash or a hang: the case that started and never ended.
         last="$(sed -n 's/^\[ RUN      \] //p' "$log" | tail -n 1)"

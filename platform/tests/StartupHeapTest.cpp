@@ -58,12 +58,23 @@ bool HasHugePages()
     return static_cast<bool>(size >> bytes) && bytes > 0;
 }
 
-// Runs `body` in a child; its exit code tells the first check that failed.
+// Runs `body` in a fresh run of this program, whose heap is a starting
+// program's whatever earlier cases of this process did to theirs: the child
+// runs only the current case, which calls `body` at once and exits with its
+// code, the first check that failed.
 int InChild(int (*body)())
 {
-    const pid_t child = fork();
-    if (child == 0)
+    constexpr const char* kFreshChild = "K52_STARTUP_HEAP_CHILD";
+    if (std::getenv(kFreshChild))
         _exit(body());
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + '.' + info->name();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv(kFreshChild, "1", 1);
+        execl("/proc/self/exe", "platform_tests", filter.c_str(), static_cast<char*>(nullptr));
+        _exit(101);
+    }
     int status = -1;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;

@@ -223,6 +223,16 @@ void CIhmMonitorThread::SetClock(const MonitorClock& clock)
     m_ClockRead = clock;
 }
 
+void CIhmMonitorThread::ReadClock(IConnexionLoader& loader, int destination, std::int32_t& code)
+{
+    MonitorClock read{};
+    m_nClockResult.store(loader.ReadHeure(static_cast<std::uint32_t>(destination), read.data(), &code));
+    // A failed read leaves what it wrote half done: the clock shown stays
+    // the last one read whole.
+    if (m_nClockResult.load())
+        SetClock(read);
+}
+
 MonitorClock CIhmMonitorThread::GetClockToWriteRecord()
 {
     std::lock_guard guard(m_csClock);
@@ -408,11 +418,8 @@ void CIhmMonitorThread::RunCycle()
             std::int32_t code = m_nClockCode.load();
             m_nClockResult.store(loader->WriteHeure(destination, clock.data(), &code));
             m_bClockWritePending.store(0);
-            if (m_nClockResult.load()) {
-                MonitorClock read{};
-                m_nClockResult.store(loader->ReadHeure(destination, read.data(), &code));
-                SetClock(read);
-            }
+            if (m_nClockResult.load())
+                ReadClock(*loader, destination, code);
             m_nClockCode.store(code);
         }
         const bool keysSent = SendKeys();
@@ -455,11 +462,9 @@ void CIhmMonitorThread::RunCycle()
                 g_nMonitorCycle.fetch_add(1);
         }
         if (m_nClockResult.load() == 1 && IsSimulator(destination)) {
-            MonitorClock read{};
             std::int32_t code = m_nClockCode.load();
-            m_nClockResult.store(loader->ReadHeure(destination, read.data(), &code));
+            ReadClock(*loader, destination, code);
             m_nClockCode.store(code);
-            SetClock(read);
         }
     }
     const std::int64_t period = std::int64_t(std::max(1, m_nPeriod.load())) * 100;

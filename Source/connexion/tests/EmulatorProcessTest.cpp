@@ -106,8 +106,7 @@ TEST_F(EmulatorProcess, DiscoveryFindsItByBroadcastAndByAddress)
     EXPECT_EQ(text, QStringLiteral("PUMP STATION"));
     GetEntrySerialText(text, table, index);
     EXPECT_EQ(text, QString::fromLatin1(kIdentification)) << "the name its certificate carries";
-    GetEntryTypeText(text, table, index);
-    EXPECT_EQ(text, QStringLiteral("vexa"));
+    EXPECT_EQ(table.ligne(index).type(), disc::VEXA) << "it announces a controller";
     EXPECT_EQ(table.ligne_size(), 1) << "the workshop never lists itself";
 
     // The add-controller dialog's check: a search sent to the address.

@@ -197,8 +197,6 @@ disc::Entry Line(std::uint32_t host, const std::string& label, std::uint32_t typ
 
 TEST(EthPlcEntriesTest, AccessorsFormatTheEntries)
 {
-    RecordingInteraction interaction;
-    SetBaseUserInteraction(&interaction);
     disc::DiscoveryTable table;
     *table.add_ligne() = Line(0x1401A8C0, "PUMPSTATION12345   ");
     *table.add_ligne() = Line(0x1501A8C0, std::string("AB\0CD", 5), 1);
@@ -212,23 +210,12 @@ TEST(EthPlcEntriesTest, AccessorsFormatTheEntries)
     EXPECT_EQ(text, QStringLiteral("AB"));
     GetEntrySerialText(text, table, 0);
     EXPECT_EQ(text, QStringLiteral("1234567123456"));
-    EXPECT_EQ(GetEntryTypeText(text, table, 0), 1);
-    EXPECT_EQ(text, QStringLiteral("vexa"));
-    GetEntryTypeText(text, table, 1);
-    EXPECT_EQ(text, QStringLiteral("vexa soft"));
-    EXPECT_EQ(GetEntryTypeText(text, table, 2), 0);
-    EXPECT_TRUE(text.isEmpty());
 
     EXPECT_EQ(IsEntryStale(table, 0, 1015), 0);
     EXPECT_EQ(IsEntryStale(table, 0, 1016), 1);
     EXPECT_EQ(IsEntryStale(table, 2, 1600), 0);
     EXPECT_EQ(GetEntryIsManual(table, 2), 1);
     EXPECT_EQ(GetEntryHost(table, 3), 0u);
-
-    disc::Entry found;
-    EXPECT_EQ(FindEntryByLabelPart(table, found, QStringLiteral("A")), 1);
-    EXPECT_EQ(found.host(), 0x1501A8C0u);
-    EXPECT_EQ(FindEntryByLabelPart(table, found, QStringLiteral("pump")), 0);
 
     disc::DiscoveryTable twins;
     *twins.add_ligne() = Line(1, "SAME");
@@ -237,7 +224,6 @@ TEST(EthPlcEntriesTest, AccessorsFormatTheEntries)
     EXPECT_EQ(FindDuplicateEntries(twins, labels, hosts), 1);
     EXPECT_EQ(labels, 1);
     EXPECT_EQ(hosts, 0);
-    SetBaseUserInteraction(nullptr);
 }
 
 TEST(EthPlcListTest, TheCopyFollowsPublicationsOneAtATime)

@@ -207,6 +207,37 @@ TEST_F(MonitorTest, AFailedDataReadEndsTheLoopAtTheNextCycle)
     EXPECT_FALSE(monitor.IsRunning());
 }
 
+// The simulator's clock is read each cycle. A read that fails after
+// writing part of its record leaves the clock shown as last read whole,
+// reads the clock no more and ends the loop at the next cycle, as a failed
+// data read does.
+TEST_F(MonitorTest, AFailingClockReadKeepsTheLastClockAndEndsTheLoop)
+{
+    MonitorClock good{};
+    for (std::size_t i = 0; i < good.size(); ++i)
+        good[i] = static_cast<std::uint8_t>(i + 1);
+    int reads = 0;
+    loader.On("LIRE_HEURE", [&](std::int32_t& result, std::uint8_t* clock) {
+        ++reads;
+        if (reads == 1) {
+            std::memcpy(clock, good.data(), good.size());
+            result = 0;
+            return 1;
+        }
+        std::memset(clock, 0xEE, good.size() / 2);
+        result = 10;
+        return 0;
+    });
+    monitor.Start(3, 1, &device, false);
+    monitor.WaitUntilEnded();
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(monitor.m_nClockResult.load(), 0);
+    EXPECT_TRUE(monitor.IsStopRequested());
+    EXPECT_EQ(monitor.GetClock(), good);
+    monitor.StopAndWait();
+    EXPECT_FALSE(monitor.IsRunning());
+}
+
 TEST_F(MonitorTest, ForcingRefusedWithSixtyOneStaysUsableButSendsNoMore)
 {
     monitor.m_pDevice.store(&device);

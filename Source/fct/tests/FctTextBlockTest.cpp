@@ -8,7 +8,7 @@
 #include "fct/blocks/FctFbdText.h"
 #include "platform/gfx/QtDrawSurface.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 
 namespace {
@@ -201,7 +201,8 @@ QRect InkBounds(const QImage& image)
     return bounds;
 }
 
-// Drawing with the fonts of a (headless) application.
+// Drawing with the fonts of a (headless) application. A widget application:
+// the test plug-in's page, in a case of the same process, is a widget.
 class FctDetailsImageTest : public FctTextBlockTest {
 protected:
     static void SetUpTestSuite()
@@ -209,8 +210,8 @@ protected:
         static int argc = 1;
         static char name[] = "fct_tests";
         static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            static QGuiApplication application(argc, argv);
+        if (!QCoreApplication::instance())
+            static QApplication application(argc, argv);
     }
 };
 

@@ -205,8 +205,28 @@ class RealFolderGuard : public testing::EmptyTestEventListener {
     fs::file_time_type lastCheck_;
 };
 
+// The program moves into the user's folder at start-up: a case that starts
+// it leaves the process in its own temporary folder, gone when it ends. The
+// next case of the same process starts where the previous one started.
+class WorkingFolderGuard : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        std::error_code error;
+        start_ = fs::current_path(error);
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::error_code error;
+        if (!start_.empty() && fs::current_path(error) != start_)
+            fs::current_path(start_, error);
+    }
+
+    fs::path start_;
+};
+
 [[maybe_unused]] const bool kGuardInstalled = [] {
     testing::UnitTest::GetInstance()->listeners().Append(new RealFolderGuard);
+    testing::UnitTest::GetInstance()->listeners().Append(new WorkingFolderGuard);
     return true;
 }();
 

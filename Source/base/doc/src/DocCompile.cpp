@@ -75,6 +75,9 @@ bool IsUnset(std::uint8_t firstByte)
 
 void CIhmProjetDoc::PostPendingCommand()
 {
+    if (!m_recompileRequested)
+        return;
+    m_recompileRequested = false;
     if (IDocMainFrame* frame = GetDocServices().mainFrame; frame && m_pendingCommand)
         frame->PostCommand(m_pendingCommand);
 }

@@ -176,20 +176,30 @@ TEST_F(CompileTest, CompileOptionsChooseTheCheckCommand)
     }
 }
 
-TEST_F(CompileTest, CancelledWaitStopsTheCompilerAndPostsTheCommand)
+// A cancelled wait stops the compiler; the command that started the compile
+// runs again only when the accelerated mode was accepted meanwhile (the
+// recompile request, used once), never after the user's own cancel.
+TEST_F(CompileTest, CancelledWaitStopsTheCompilerAndPostsTheCommandOnlyForARecompile)
 {
-    auto doc = NewSessionDocument();
-    compiler.hang = true;
-    // The worker ends a while after the request: the compile waits for it
-    // before its buffers go away, and so sees the worker's own result.
-    compiler.slowStop = true;
-    waits.cancel = true;
-    int result = 0;
-    EXPECT_EQ(doc->CheckedCompile(result, doc->GetImage(), 32812), 1);
-    EXPECT_EQ(result, 53);
-    EXPECT_TRUE(compiler.stopRequested);
-    EXPECT_TRUE(sessionFrame.calls.contains(QStringLiteral("post 32812")));
-    EXPECT_EQ(compiler.commands.size(), 1u);  // nothing after the cancelled pass
+    for (const bool recompile : {false, true}) {
+        SCOPED_TRACE(recompile ? "recompile requested" : "cancelled by the user");
+        compiler = FakeCompiler{};
+        sessionFrame.calls.clear();
+        auto doc = NewSessionDocument();
+        compiler.hang = true;
+        // The worker ends a while after the request: the compile waits for it
+        // before its buffers go away, and so sees the worker's own result.
+        compiler.slowStop = true;
+        waits.cancel = true;
+        doc->SetRecompileRequested(recompile);
+        int result = 0;
+        EXPECT_EQ(doc->CheckedCompile(result, doc->GetImage(), 32812), 1);
+        EXPECT_EQ(result, 53);
+        EXPECT_TRUE(compiler.stopRequested);
+        EXPECT_EQ(sessionFrame.calls.count(QStringLiteral("post 32812")), recompile ? 1 : 0);
+        EXPECT_FALSE(doc->IsRecompileRequested());
+        EXPECT_EQ(compiler.commands.size(), 1u);  // nothing after the cancelled pass
+    }
 }
 
 TEST_F(CompileTest, CheckedCompileCodes)

@@ -2,15 +2,12 @@
 
 #include <set>
 
-#include "base/BaseUserInteraction.h"
 #include "connexion/IPv4.h"
 #include "discovery/DiscoveryClient.h"
 #include "discovery/DiscoveryDatagram.h"
 #include "platform/CodePage1252Qt.h"
 
 namespace {
-
-constexpr std::uint32_t kWorkshopTypeText = 128;
 
 const disc::Entry* At(const disc::DiscoveryTable& table, int index)
 {
@@ -55,24 +52,6 @@ int GetEntryLabel(QString& text, const disc::DiscoveryTable& table, int index)
     return 1;
 }
 
-int GetEntryTypeText(QString& text, const disc::DiscoveryTable& table, int index)
-{
-    const disc::Entry* entry = At(table, index);
-    if (!entry)
-        return 0;
-    switch (entry->type()) {
-    case disc::VEXA:
-        text = QStringLiteral("vexa");
-        return 1;
-    case disc::OSTRANE:
-        text = LoadResString(kWorkshopTypeText);
-        return 1;
-    default:
-        text.clear();
-        return 0;
-    }
-}
-
 int GetEntrySerialText(QString& text, const disc::DiscoveryTable& table, int index)
 {
     const disc::Entry* entry = At(table, index);
@@ -100,20 +79,6 @@ int IsEntryStale(const disc::DiscoveryTable& table, int index, std::int64_t now)
     if (!entry || entry->ajoutmanuel())
         return 0;
     return static_cast<double>(now) - static_cast<double>(entry->timestamp()) > CEthPlcList::kStaleSeconds ? 1 : 0;
-}
-
-int FindEntryByLabelPart(const disc::DiscoveryTable& table, disc::Entry& found, const QString& text)
-{
-    int matched = 0;
-    for (const disc::Entry& entry : table.ligne()) {
-        const QString label = k52::platform::DecodeCp1252(QByteArrayView(entry.label().data(),
-                                                                         static_cast<qsizetype>(entry.label().size())));
-        if (label.contains(text, Qt::CaseSensitive)) {
-            found.CopyFrom(entry);
-            matched = 1;
-        }
-    }
-    return matched;
 }
 
 int FindDuplicateEntries(const disc::DiscoveryTable& table, int& duplicateLabels, int& duplicateHosts)
@@ -203,11 +168,6 @@ int CEthPlcList::GetLabel(QString& text, int index) const
     return m_copy ? GetEntryLabel(text, *m_copy, index) : 0;
 }
 
-int CEthPlcList::GetTypeText(QString& text, int index) const
-{
-    return m_copy ? GetEntryTypeText(text, *m_copy, index) : 0;
-}
-
 int CEthPlcList::GetSerialText(QString& text, int index) const
 {
     return m_copy ? GetEntrySerialText(text, *m_copy, index) : 0;
@@ -226,11 +186,6 @@ int CEthPlcList::IsManual(int index) const
 int CEthPlcList::IsStale(int index, std::int64_t now) const
 {
     return m_copy ? IsEntryStale(*m_copy, index, now) : 0;
-}
-
-int CEthPlcList::FindByLabelPart(disc::Entry& found, const QString& text) const
-{
-    return m_copy ? FindEntryByLabelPart(*m_copy, found, text) : 0;
 }
 
 int CEthPlcList::FindDuplicates(int& duplicateLabels, int& duplicateHosts) const

@@ -54,18 +54,6 @@ QString FormatFirmwareVersion(const DevSectionHeader& header)
     return FormatFirmwareVersion(header.major, header.minor, header.revision);
 }
 
-const char* SectionHeaderElement(int section)
-{
-    const SectionNames* names = NamesOf(section);
-    return names ? names->header : nullptr;
-}
-
-const char* SectionDataElement(int section)
-{
-    const SectionNames* names = NamesOf(section);
-    return names ? names->data : nullptr;
-}
-
 void TracePart(IFirmwareTrace* trace, const FirmwarePart& part)
 {
     const SectionNames* names = NamesOf(part.section);

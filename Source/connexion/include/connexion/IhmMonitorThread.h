@@ -80,6 +80,8 @@ public:
     void SetStatusBlock(const std::uint8_t* in);
     MonitorClock GetClock() override;
     void SetClock(const MonitorClock& clock);
+    // One clock read into the clock shown; its result becomes the clock result.
+    void ReadClock(IConnexionLoader& loader, int destination, std::int32_t& code);
     MonitorClock GetClockToWriteRecord();
     void SetClockToWrite(const MonitorClock& clock) override;
     // Queues one front-panel key while keys go through.

@@ -139,8 +139,6 @@ void CIhmDlgAnim::AskQuestion()
     CIhmProjetDoc* document = CurrentDocument();
     if (answer == CIhmDlgCompilationLente::kYes) {
         const int warned = k52::platform::AppMessageBox(LoadShellString(kAcceleratedWarning), k52::platform::kMbOkCancel);
-        if (document)
-            document->SetSlowCompileQuestionAsked(true);
         if (warned == k52::ui::kIdOk) {
             if (document) {
                 document->SetCompileOption(kOptionAccepted);
@@ -156,7 +154,6 @@ void CIhmDlgAnim::AskQuestion()
     } else if (answer == CIhmDlgCompilationLente::kNo) {
         if (document) {
             document->SetCompileOption(kOptionRefused);
-            document->SetSlowCompileQuestionAsked(true);
             document->SetModifiedFlag();
         }
     } else {

@@ -168,12 +168,12 @@ TEST_F(WaitDialogs, EachSlowCompilationAnswerSetsTheDocumentOption)
         int answer;
         int warning;  // the answer to 37701, for Yes
         std::uint32_t option;
-        bool asked, recompile, cancelled;
+        bool recompile, cancelled;
     } cases[] = {
-        {CIhmDlgCompilationLente::kYes, kIdOk, 2, true, true, true},
-        {CIhmDlgCompilationLente::kYes, kIdCancel, 1, true, false, false},
-        {CIhmDlgCompilationLente::kNo, 0, 1, true, false, false},
-        {CIhmDlgCompilationLente::kCancelled, 0, 0, false, false, true},
+        {CIhmDlgCompilationLente::kYes, kIdOk, 2, true, true},
+        {CIhmDlgCompilationLente::kYes, kIdCancel, 1, false, false},
+        {CIhmDlgCompilationLente::kNo, 0, 1, false, false},
+        {CIhmDlgCompilationLente::kCancelled, 0, 0, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer * 10 + c.warning);
@@ -206,7 +206,6 @@ TEST_F(WaitDialogs, EachSlowCompilationAnswerSetsTheDocumentOption)
         const int result = dialog.DoModal();
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(document.GetCompileOption(), c.option);
-        EXPECT_EQ(document.IsSlowCompileQuestionAsked(), c.asked);
         EXPECT_EQ(document.IsRecompileRequested(), c.recompile);
         EXPECT_EQ(result, c.cancelled ? kIdCancel : kIdOk);
         EXPECT_EQ(stops, c.cancelled ? 1 : 0);

@@ -89,6 +89,56 @@ TEST_F(AppFixture, OpeningClosesWhatIsOpenAsksAndTraces)
         << text.toStdString();
 }
 
+// A script's open of a missing file in silent mode closes what is open,
+// answers null and shows nothing.
+TEST_F(AppFixture, ASilentOpenOfAMissingFileShowsNothing)
+{
+    ASSERT_TRUE(loaded);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    project->SetModifiedFlag(false);
+    const std::size_t before = host.shown().size();
+    const QString missing = settings.path() + QStringLiteral("/missing.pk7");
+    BasePushSilentMode(1);
+    EXPECT_EQ(workshop->FileCommands().OpenDocumentFile(missing), nullptr);
+    BasePopSilentMode();
+    EXPECT_EQ(host.shown().size(), before) << Texts(host.shown()).toStdString();
+    EXPECT_TRUE(Documents().empty()) << "what was open is closed first";
+}
+
+// A project whose body breaks off after its header makes the reader give
+// up half-way: the import reports it, adds no document, keeps the active
+// program and arranges the frames again afterwards.
+TEST_F(AppFixture, AnImportThatBreaksOffLeavesTheProgramAndTheArrangement)
+{
+    ASSERT_TRUE(loaded);
+    const QString saved = SavedProject(settings.path());
+    ASSERT_FALSE(saved.isEmpty());
+    QFile whole(saved);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString broken = settings.path() + QStringLiteral("/broken.pk7");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.left(bytes.size() / 3));
+    }
+    ASSERT_EQ(CIhmProjetDoc::ReadProjectFileHeader(broken), kDocProgramFbd) << "the header itself is whole";
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    const std::size_t before = host.shown().size();
+    k52::ui::SetFileChooser([&broken](k52::ui::FileChoice& choice) {
+        choice.fileName = broken;
+        return true;
+    });
+    Run(CAppFileCommands::kCmdImportProgram);
+    EXPECT_GT(host.shown().size(), before) << "the reader says what is wrong";
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Only(), project);
+    EXPECT_FALSE(project->IsImportDocument());
+    EXPECT_TRUE(CIhmFrameProjetDoc::IsFrameArrangement());
+}
+
 // A file that is not a program of the active document's type is refused
 // with 37235 and nothing is imported; a project of the same type opens as
 // an imported program, and the frame-arrangement flag is set again after.

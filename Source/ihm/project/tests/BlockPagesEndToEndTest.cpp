@@ -9,6 +9,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +20,7 @@
 
 #include "app/BlockLibraryRegistration.h"
 #include "app/QtFctHost.h"
+#include "base/BaseAbonne.h"
 #include "base/FctLabelTable.h"
 #include "base/ProgCarteFille.h"
 #include "controls/IhmCtrlEditDisplay.h"
@@ -24,12 +28,14 @@
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
 #include "fct/FctPages.h"
+#include "fct/FctServices.h"
 #include "param/IhmDlgParam.h"
 #include "param/IhmParamCommun.h"
 #include "param/IhmParamFbdDisplay32.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDatalogging.h"
 #include "param/IhmParamFbdTimeSwitch.h"
+#include "views/IhmEditView.h"
 
 namespace {
 
@@ -68,6 +74,18 @@ struct BlockPagesWorkshop : CatalogueWorkshop {
         for (int i = 1; i < block.GetInstanceParamCount(); ++i)
             cells.push_back(block.GetParamValue(i));
         return cells;
+    }
+    // The project at `path` opened by the Open command; null when it is not
+    // the one document then.
+    CIhmFrameProjetDoc* Open(const QString& path)
+    {
+        k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
+            choice.fileName = path;
+            return true;
+        });
+        const bool ran = Run(CAppFileCommands::kCmdFileOpen);
+        k52::ui::SetFileChooser(nullptr);
+        return ran ? Only() : nullptr;
     }
     static CFctBase* FindType(CIhmFrameProjetDoc& project, std::uint16_t type)
     {
@@ -209,15 +227,74 @@ TEST_F(BlockPagesWorkshop, ADisplayBlocksCommentAndTextSurviveSavingAndCancelCha
     EXPECT_EQ(saved.readAll(), bytes);
     saved.close();
 
-    k52::ui::SetFileChooser([path](k52::ui::FileChoice& choice) {
-        choice.fileName = path;
-        return true;
-    });
-    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
-    CIhmFrameProjetDoc* reopened = Only();
+    CIhmFrameProjetDoc* reopened = Open(path);
     ASSERT_TRUE(reopened);
     CFctBase* back = FindType(*reopened, kDisplayType);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetCommentString(), QStringLiteral("Niveau cuve"));
     EXPECT_EQ(DisplayText(*back), QStringLiteral("CUVE"));
+}
+
+// An input given a picture of its own on the common page of its dialog:
+// the "..." button chooses the image file, OK gives the block the picture
+// (index 255) and its 43 x 43 rendering, and the project carries the
+// image's bytes, so that it opens with the picture after the file is gone.
+TEST_F(BlockPagesWorkshop, AnInputGivenItsOwnPictureKeepsItInTheProject)
+{
+    constexpr std::uint16_t kInputType = 35;
+    constexpr int kOwnPicture = 255;
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("pompe.bmp"));
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(image.save(picture, "BMP"));
+
+    // On the sheet: the picture index is the block graphic's.
+    CFctBase* input = Place(*project, kInputType);
+    ASSERT_GT(input->GetPictureCount(), 1) << "a block that offers a picture choice";
+    CIhmEditView* view = FindMainEditView(*project);
+    ASSERT_NE(view, nullptr);
+    CBaseObjet* graphic = view->CreateBlockGraphic(input, 200, 100);
+    ASSERT_NE(graphic, nullptr);
+    input->LayoutConnexions(static_cast<CBaseAbonne*>(graphic));
+    view->AddGraphic(graphic);
+    bool previewed = false;
+    k52::ui::SetFileChooser([&picture](k52::ui::FileChoice& choice) {
+        choice.fileName = picture;
+        return true;
+    });
+    {
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto& host = dynamic_cast<CIhmDlgParam&>(dialog);
+            host.Sheet().SetActivePage(0);
+            CIhmParamCommun& common = host.Commun();
+            common.Item<QPushButton>(CIhmParamCommun::kChooseCustom)->click();
+            previewed = !common.Item<QLabel>(CIhmParamCommun::kCustomPreview)->pixmap().isNull();
+            host.OnCommand(k52::ui::kIdOk);
+            return dialog.result();
+        });
+        input->ShowParamDialog(0);
+    }
+    k52::ui::SetFileChooser(nullptr);
+    EXPECT_TRUE(previewed) << "the chosen picture shows in the page";
+    EXPECT_EQ(input->GetPictureIndex(), kOwnPicture);
+    ASSERT_NE(input->GetPictureEntry(), nullptr);
+    EXPECT_EQ(input->GetPictureEntry()->GetPictureName(), picture);
+    EXPECT_EQ(input->GetCustomPicture().Width(), 43);
+    EXPECT_EQ(input->GetCustomPicture().Height(), 43);
+
+    const QString path = folder.filePath(QStringLiteral("Picture.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(QFile::remove(picture));
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileClose));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Documents().empty());
+    CIhmFrameProjetDoc* reopened = Open(path);
+    ASSERT_TRUE(reopened);
+    CFctBase* back = FindType(*reopened, kInputType);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetPictureIndex(), kOwnPicture);
+    ASSERT_NE(back->GetPictureEntry(), nullptr);
+    EXPECT_EQ(back->GetPictureEntry()->GetPictureName(), picture);
+    EXPECT_FALSE(back->GetCustomPicture().IsNull()) << "drawn from the bytes the project carries";
 }

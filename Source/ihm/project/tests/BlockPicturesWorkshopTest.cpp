@@ -9,6 +9,7 @@
 #include <map>
 
 #include "MacroWorkshop.h"
+#include "BlockLook.h"
 #include "ReferenceImage.h"
 #include "app/BaseRessources.h"
 #include "app/BlockModelsService.h"
@@ -29,29 +30,6 @@
 #include "views/IhmEditView.h"
 
 namespace {
-
-// The blocks' pictures and names as the program installs them at start-up:
-// the pictogram maker, the picture files of the program folder (the drawn
-// pictures where there is none) and the block-name catalogue.
-struct BlockLook {
-    BlockLook()
-    {
-        if (!GetPictoMaker())
-            SetPaintObjects(&colours, &maker);
-        ressources.SetLanguage(0);
-        CFctPictureCache::Instance().Clear();
-    }
-    ~BlockLook()
-    {
-        CFctPictureCache::Instance().Clear();
-        if (GetPictoMaker() == &maker)
-            ResetPaintObjects();
-    }
-    CIhmColorManager colours;
-    CGfxPictoMaker maker;
-    CBaseRessources ressources{QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/', {}};
-    CShellFctResources blockResources{ressources};
-};
 
 // The share of pixels that differ between two images; 1 for two sizes.
 double DifferentShare(const QImage& a, const QImage& b)

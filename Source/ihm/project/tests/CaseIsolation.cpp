@@ -1,15 +1,34 @@
 // Every case of the program starts from the process state a starting program
 // has, whether it runs in a process of its own or after other cases in one:
-// what a case loaded into the process-wide library holder goes when it ends.
+// what a case loaded into the process-wide library holder goes when it ends,
+// and so do the macros it put into the macro library (the wizards, the macro
+// list and the buttons of the function bar's macro tab).
 #include <gtest/gtest.h>
 
+#include "dev/DevBarreFonctions.h"
 #include "dll/DllGestDll.h"
+#include "fct/FctGestModele.h"
+#include "fct/FctGestWizard.h"
+#include "fct/FctMacroList.h"
 
 namespace {
 
+void EmptyMacroLibrary()
+{
+    // The palette owns the wizards and takes them out of the catalogue.
+    CFctGestModele::Instance().ClearWizardList();
+    CFctGestWizard::Instance().RemoveAll();
+    CFctMacroList::Instance().RemoveAll();
+    GetDevBarreFonctions().FillMacroTab();
+}
+
 class CaseIsolation : public testing::EmptyTestEventListener {
     // After the fixture is gone, before the next case is made.
-    void OnTestEnd(const testing::TestInfo&) override { DeleteGestDll(); }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        EmptyMacroLibrary();
+        DeleteGestDll();
+    }
 };
 
 [[maybe_unused]] const bool kInstalled = [] {

@@ -1,11 +1,12 @@
 // The macro configuration dialog answered as a user who names a new macro
-// after its number ("M01" for macro 1) and presses OK; any other dialog is
-// cancelled. For the window tests that make macros and are about something
+// after its number ("M01" for macro 1) and presses OK; a wait dialog runs to
+// its end and any other dialog is cancelled. For the window tests that make macros and are about something
 // else.
 #pragma once
 
 #include "dialogs/IhmDlgConfigMacro.h"
 #include "fct/FctMacroDef.h"
+#include "WaitDialogRuns.h"
 #include "platform/ui/Dialog.h"
 
 #include <QDialog>
@@ -15,6 +16,8 @@
 
 inline int AnswerConfigMacroWithOk(QDialog& shown)
 {
+    if (IsWaitDialog(shown))
+        return shown.exec();
     auto* dialog = dynamic_cast<CIhmDlgConfigMacro*>(&shown);
     if (!dialog)
         return k52::ui::kIdCancel;

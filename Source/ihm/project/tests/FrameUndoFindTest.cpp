@@ -37,6 +37,7 @@
 #include "project/WorkingMode.h"
 #include "platform/ui/ModalRun.h"
 #include "SimTestSupport.h"
+#include "WaitDialogRuns.h"
 #include "project/ProgramEditViews.h"
 #include "gfx/IhmGrille.h"
 #include "views/IhmLdParamView.h"
@@ -233,7 +234,7 @@ struct SimulatedUndoWorkshop : FrameUndoFindWorkshop {
         FrameUndoFindWorkshop::TearDown();
     }
     std::unique_ptr<MonitorMaker<SessionMonitorStub>> monitors;
-    k52::ui::ModalHookScope compileResults{[](QDialog&) { return static_cast<int>(QDialog::Accepted); }};
+    k52::ui::ModalHookScope compileResults{AcceptingAllButWaits()};
 };
 
 // In simulation the frame's command update disables undo and redo, and the

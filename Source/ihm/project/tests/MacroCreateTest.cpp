@@ -13,6 +13,7 @@
 #include "project/WorkshopFrame.h"
 #include "platform/ui/ModalRun.h"
 #include "SimTestSupport.h"
+#include "WaitDialogRuns.h"
 #include "base/BaseFile.h"
 #include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
@@ -42,6 +43,16 @@ struct MacroCreateTest : MacroWorkshop {
         CFctMacro* macro = definition->CreateMacro(static_cast<std::uint8_t>(number));
         graph.InsertFonction(macro, false, 0);
     }
+    // A flow link between two steps: the first step's flow output to the
+    // second's flow input.
+    CGfxLien* FlowLink(CGfxObjet* from, CGfxObjet* to)
+    {
+        const auto flow = [](CGfxConnexion& pin) { return pin.GetPinKind() == kFlowPin; };
+        return LinkPins(FindPin(from, 0, flow), FindPin(to, 1, flow));
+    }
+    static constexpr std::uint16_t kStep = 44;
+    static constexpr int kFlowPin = 3;
+
     void SelectAllBlocks()
     {
         view->ClearSelection(false, nullptr);
@@ -99,6 +110,20 @@ const RefusalCase kRefusals[] = {
              t.view->AddSelectionMark(block);
      },
      macrotext::kTooManyOutputs},
+    {"a flow link leaving the selection",
+     [](MacroCreateTest& t) {
+         CGfxObjet* inside = t.Place(MacroCreateTest::kStep, 200, 100);
+         t.FlowLink(inside, t.Place(MacroCreateTest::kStep, 200, 300));
+         t.Select({inside});
+     },
+     macrotext::kIncompleteSfc},
+    {"a flow link entering the selection",
+     [](MacroCreateTest& t) {
+         CGfxObjet* inside = t.Place(MacroCreateTest::kStep, 200, 300);
+         t.FlowLink(t.Place(MacroCreateTest::kStep, 200, 100), inside);
+         t.Select({inside});
+     },
+     macrotext::kIncompleteSfc},
 };
 
 struct MacroRefusalTest : MacroCreateTest, ::testing::WithParamInterface<RefusalCase> {};
@@ -309,6 +334,46 @@ TEST_F(MacroCreateTest, ASilentCreationTakesTheNumberGivenWithoutDialog)
     EXPECT_NE(Definition(5), nullptr);
 }
 
+// A creation that the program refuses only when it builds the macro (the
+// number asked for is taken) leaves the program as it was: the links at the
+// edge reach the selected block again and no step is left to undo. Taking
+// the step back makes the blocks anew: they are found again by number.
+TEST_F(MacroCreateTest, ACreationThatYieldsNothingLeavesTheProgramWhole)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    AddBareMacro(5);
+    CGfxObjet* before = Place(kNot, 150, 200);
+    CGfxObjet* inside = Place(kNot, 300, 200);
+    CGfxObjet* after = Place(kNot, 450, 200);
+    ASSERT_TRUE(Link(before, inside) && Link(inside, after));
+    const auto numberOf = [](CGfxObjet* graphic) { return PinOf(graphic, 1, 0)->GetBlock()->GetNumber(); };
+    const std::uint16_t beforeNumber = numberOf(before);
+    const std::uint16_t insideNumber = numberOf(inside);
+    const std::uint16_t afterNumber = numberOf(after);
+    const int blocks = Program().GetCount();
+    const bool couldUndo = document->CanUndo();
+    const int links = CountOfKind(BaseKind::kGfxLien);
+
+    Select({inside});
+    EXPECT_EQ(CreateMacroFromSelection(*view, true, 5), nullptr);
+
+    EXPECT_EQ(Program().GetCount(), blocks);
+    EXPECT_EQ(static_cast<CFctGraphe&>(Program()).Macros().size(), 1u) << "only the macro that was there";
+    EXPECT_EQ(CountOfKind(BaseKind::kGfxLien), links);
+    EXPECT_EQ(document->CanUndo(), couldUndo) << "no step of the refused creation";
+    // The program's own wiring: the selected block is fed by the block
+    // before it and feeds the block after it.
+    CFctBase* first = Program().FindFonction(beforeNumber, 0xFFFF);
+    CFctBase* middle = Program().FindFonction(insideNumber, 0xFFFF);
+    CFctBase* last = Program().FindFonction(afterNumber, 0xFFFF);
+    ASSERT_TRUE(first && middle && last);
+    ASSERT_NE(middle->GetInputCell(0), nullptr);
+    EXPECT_EQ(middle->GetInputCell(0)->SourceS, first->GetOutputRecord(0));
+    ASSERT_NE(last->GetInputCell(0), nullptr);
+    EXPECT_EQ(last->GetInputCell(0)->SourceS, middle->GetOutputRecord(0));
+}
+
 }  // namespace
 
 // The whole path in the workshop's own window and host: 42000 on two linked
@@ -490,7 +555,7 @@ TEST_F(MacroEndToEndTest, InSimulationASwitchShowsTheRunningValues)
     view = FindMainEditView(*project);
     ASSERT_NE(view, nullptr);
     workshop->RunControl()->SetPause([](std::chrono::milliseconds) {});
-    k52::ui::ModalHookScope compileResults{[](QDialog&) { return static_cast<int>(QDialog::Accepted); }};
+    k52::ui::ModalHookScope compileResults{AcceptingAllButWaits()};
     const std::vector<CFctMacro*> macros = TwoMacrosOfOneDefinition();
     ASSERT_EQ(macros.size(), 2u);
     CFctMacroDef* definition = Definition(1);

@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,20 +98,28 @@ struct MacroWorkshop : CatalogueWorkshop {
         view->AddGraphic(graphic);
         return AsGfx(graphic);
     }
-    static CGfxConnexion* PinOf(CGfxObjet* graphic, int group, int index)
+    // The block's first pin of the group that `wanted` takes.
+    static CGfxConnexion* FindPin(CGfxObjet* graphic, int group, const std::function<bool(CGfxConnexion&)>& wanted)
     {
         CBaseGestObjet points;
         CollectAbonnes(graphic, points, 1, BaseKind::kGfxConnexion);
         for (CBaseObjet* element : points.Elements())
-            if (CGfxConnexion* pin = AsConnexion(element); pin && pin->GetGroup() == group && pin->GetIndex() == index)
+            if (CGfxConnexion* pin = AsConnexion(element); pin && pin->GetGroup() == group && wanted(*pin))
                 return pin;
         return nullptr;
+    }
+    static CGfxConnexion* PinOf(CGfxObjet* graphic, int group, int index)
+    {
+        return FindPin(graphic, group, [index](CGfxConnexion& pin) { return pin.GetIndex() == index; });
     }
     // Output 0 of one block to an input of another, bound in the program.
     CGfxLien* Link(CGfxObjet* from, CGfxObjet* to, int input = 0)
     {
-        CGfxConnexion* source = PinOf(from, 0, 0);
-        CGfxConnexion* destination = PinOf(to, 1, input);
+        return LinkPins(PinOf(from, 0, 0), PinOf(to, 1, input));
+    }
+    // A link from an output pin to an input pin, bound in the program.
+    CGfxLien* LinkPins(CGfxConnexion* source, CGfxConnexion* destination)
+    {
         EXPECT_TRUE(source && destination) << "pins of the blocks";
         if (!source || !destination)
             return nullptr;

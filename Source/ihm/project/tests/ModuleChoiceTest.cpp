@@ -4,10 +4,14 @@
 // of plug-in libraries present in the connected controller.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QGuiApplication>
 
 #include "AppCommandsFixture.h"
+#include "ProgramOfType.h"
 #include "base/BaseUserInteraction.h"
+#include "base/ProgCarteFille.h"
 #include "controls/IhmCtrlList.h"
 #include "dialogs/IhmChoixModuleK52.h"
 #include "dialogs/IhmChoixModuleK52Page1.h"
@@ -26,6 +30,8 @@ namespace {
 constexpr int kModeSimulation = 2;
 
 constexpr std::uint32_t kTextChangeController = 39019;
+constexpr std::uint32_t kTextLabelsRemoved = 10034;
+constexpr std::uint32_t kTextIncompatibleMode = 41001;
 
 using ModuleChoiceFixture = AppCommandsFixture;
 
@@ -118,6 +124,81 @@ TEST_F(ModuleChoiceFixture, ChangingTheControllerOfAnOpenProgram)
         ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
     }
     EXPECT_TRUE(host.shown().empty());
+}
+
+// A controller change asked for on a program of another type than the
+// function-block program (41001): No keeps the program on its controller;
+// Yes closes it and makes a new program on the chosen controller.
+TEST_F(ModuleChoiceFixture, AProgramOfAnotherTypeIsClosedOnlyWhenTheUserAgrees)
+{
+    ASSERT_TRUE(loaded);
+    const std::vector<CDevVexa*> controllers = Controllers();
+    ASSERT_GE(controllers.size(), 2u);
+    const CDevVexa* first = FirstChoiceController();
+    const CDevVexa* other = first == controllers[0] ? controllers[1] : controllers[0];
+    const QString incompatible = LoadResString(kTextIncompatibleMode);
+    wizard.Choose(first);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(TakeProgramType(*project, kLadderProgram));
+    project->SetModifiedFlag(false);
+
+    wizard.Choose(other);
+    host.Answer(kBaseIdNo);
+    ASSERT_TRUE(Run(kDocCmdModuleChoice + 1));
+    ASSERT_FALSE(host.shown().empty());
+    EXPECT_EQ(host.shown().back().text, incompatible);
+    ASSERT_EQ(Only(), project);
+    EXPECT_EQ(project->GetProgramType(), kLadderProgram);
+    EXPECT_EQ(project->GetController()->GetName(), first->GetName());
+
+    host.Answer(kBaseIdYes);
+    ASSERT_TRUE(Run(kDocCmdModuleChoice + 1));
+    EXPECT_EQ(host.shown().back().text, incompatible);
+    CIhmFrameProjetDoc* made = Only();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetProgramType(), static_cast<int>(kDocProgramFbd));
+    ASSERT_NE(made->GetController(), nullptr);
+    EXPECT_EQ(made->GetController()->GetName(), other->GetName());
+    EXPECT_TRUE(made->IsModified());
+}
+
+// Moving a program to a controller with the mobile-network variant removes
+// the equipment-label references from its messages and says so (10034);
+// a message without such a reference changes nothing and says nothing.
+TEST_F(ModuleChoiceFixture, LabelReferencesTheNewControllerCannotFillAreRemovedWithANotice)
+{
+    ASSERT_TRUE(loaded);
+    const std::vector<CDevVexa*> controllers = Controllers();
+    const auto gprs = std::find_if(controllers.begin(), controllers.end(),
+                                   [](const CDevVexa* controller) { return controller->IsGprsVariant(); });
+    ASSERT_NE(gprs, controllers.end()) << "a controller of the mobile-network variant in the catalogue";
+    const QString removed = LoadResString(kTextLabelsRemoved);
+    for (const bool withReference : {true, false}) {
+        SCOPED_TRACE(withReference ? "with a label reference" : "without");
+        wizard.Choose(*gprs);
+        CIhmFrameProjetDoc* project = NewProject();
+        ASSERT_TRUE(project);
+        CProgCarteFille* board = project->GetCarteFille();
+        ASSERT_TRUE(board);
+        MessageRecord& message = board->Messages().Messages[0];
+        board->Messages().MessageSlots[0] = 0;
+        const QByteArray body = withReference ? QByteArray("Alarme <plab/> pompe") : QByteArray("Alarme pompe");
+        std::memset(message.Body, 0, sizeof message.Body);
+        std::memcpy(message.Body, body.constData(), static_cast<std::size_t>(body.size()));
+        const std::size_t shownBefore = host.shown().size();
+
+        ASSERT_TRUE(Run(kDocCmdModuleChoice + 1));
+
+        const auto shown = std::vector(host.shown().begin() + static_cast<std::ptrdiff_t>(shownBefore), host.shown().end());
+        const auto notices = std::count_if(shown.begin(), shown.end(), [&](const auto& box) { return box.text == removed; });
+        EXPECT_EQ(notices, withReference ? 1 : 0);
+        const QByteArray now(reinterpret_cast<const char*>(message.Body));
+        EXPECT_EQ(now.contains("<plab/>"), false);
+        EXPECT_EQ(now.startsWith("Alarme"), true) << now.constData();
+        project->SetModifiedFlag(false);
+        ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    }
 }
 
 // A project naming a controller the catalogue lacks: the workshop's

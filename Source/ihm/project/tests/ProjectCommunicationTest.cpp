@@ -13,6 +13,7 @@
 #include <array>
 
 #include "CatalogueWorkshop.h"
+#include "MacroWorkshop.h"
 
 #include "app/BaseRessources.h"
 #include "base/BaseDestinataire.h"
@@ -27,6 +28,7 @@
 #include "config/IhmDlgConfigCommSMTP.h"
 #include "dev/DevVexa.h"
 #include "doc/DocCommands.h"
+#include "gfx/GfxFonction.h"
 
 namespace {
 
@@ -35,6 +37,21 @@ constexpr char kEthernetController[] = "51743133";
 constexpr char kGprsController[] = "51741123";
 
 using Sheet = CIhmDlgConfigCommCibleSheet;
+
+// Runs the communication command as the menu does; `edit` gets the dialog
+// shown, and answers it.
+bool RunCommunicationOf(CatalogueWorkshop& workshop, const std::function<void(CIhmDlgConfigCommCible&)>& edit)
+{
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto* communication = dynamic_cast<CIhmDlgConfigCommCible*>(&dialog);
+        if (!communication)
+            return static_cast<int>(k52::ui::kIdCancel);
+        communication->show();
+        edit(*communication);
+        return communication->result();
+    });
+    return workshop.Run(kDocCmdCommunicationTarget);
+}
 
 struct CommunicationWorkshop : CatalogueWorkshop {
     CIhmFrameProjetDoc* EthernetProject(const char* reference = kEthernetController)
@@ -49,15 +66,7 @@ struct CommunicationWorkshop : CatalogueWorkshop {
     // Runs the command; `edit` gets the dialog shown, and answers it.
     bool RunCommunication(const std::function<void(CIhmDlgConfigCommCible&)>& edit)
     {
-        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
-            auto* communication = dynamic_cast<CIhmDlgConfigCommCible*>(&dialog);
-            if (!communication)
-                return static_cast<int>(k52::ui::kIdCancel);
-            communication->show();
-            edit(*communication);
-            return communication->result();
-        });
-        return Run(kDocCmdCommunicationTarget);
+        return RunCommunicationOf(*this, edit);
     }
     static void Turn(CIhmDlgConfigCommCible& dialog, int position)
     {
@@ -425,6 +434,70 @@ TEST_F(CommunicationWorkshop, TheGprsDefaultsComeFromTheWorkshopsSettings)
     EXPECT_EQ(page.m_password, QStringLiteral("Tyrnwkqzvbhxmlse"));
     EXPECT_EQ(page.m_smsServer, QStringLiteral("+0000000000000"));
     SetBaseRessources(nullptr);
+}
+
+// The serial interface's mode decides which of the program's exchange
+// blocks (types 100 to 103) and serial Modbus client blocks (139 to 142)
+// the sheet shows crossed out once the dialog is confirmed: the exchange
+// blocks work with the interface on as a slave, the client blocks with it
+// on as a master, and neither with it off.
+struct CrossedOutWorkshop : MacroWorkshop {
+    static bool Crossed(CGfxObjet* graphic)
+    {
+        auto* block = dynamic_cast<CGfxFonction*>(graphic);
+        return block && block->IsCrossedOut();
+    }
+};
+
+TEST_F(CrossedOutWorkshop, TheSerialModeCrossesOutTheBlocksItLeavesWithoutUse)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    std::vector<CGfxObjet*> exchange, clients;
+    for (std::uint16_t type = 100; type <= 103; ++type)
+        exchange.push_back(Place(type, 200, 100 + (type - 100) * 80));
+    for (std::uint16_t type = 139; type <= 142; ++type)
+        clients.push_back(Place(type, 500, 100 + (type - 139) * 80));
+    for (CGfxObjet* graphic : exchange)
+        ASSERT_NE(dynamic_cast<CGfxFonction*>(graphic), nullptr);
+    for (CGfxObjet* graphic : clients)
+        ASSERT_NE(dynamic_cast<CGfxFonction*>(graphic), nullptr);
+    struct Case {
+        const char* what;
+        bool on;
+        bool master;
+        bool exchangeCrossed;
+        bool clientsCrossed;
+    };
+    const Case cases[] = {
+        {"on as a slave", true, false, false, true},
+        {"on as a master", true, true, true, false},
+        {"off", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Whatever the page warns of, the user goes on.
+        host.Answer(k52::platform::kAnswerOk);
+        ASSERT_TRUE(RunCommunicationOf(*this, [&](CIhmDlgConfigCommCible& dialog) {
+            CIhmDlgConfigCommModbus& modbus = dialog.Sheet().Modbus();
+            auto* interface = modbus.Item<QCheckBox>(CIhmDlgConfigCommModbus::kInterface);
+            if (interface->isChecked() != c.on)
+                interface->click();
+            auto* master = modbus.Item<QCheckBox>(CIhmDlgConfigCommModbus::kMaster);
+            if (c.on && master->isChecked() != c.master)
+                master->click();
+            dialog.OnCommand(k52::ui::kIdOk);
+        }));
+        QStringList shown;
+        for (const auto& box : host.shown())
+            shown << box.text;
+        const ProgramTableHeader& header = project->GetProgramTable()->Header;
+        ASSERT_EQ(header.MdbsActif, c.on ? 1 : 0) << shown.join(u'|').toStdString();
+        for (CGfxObjet* graphic : exchange)
+            EXPECT_EQ(Crossed(graphic), c.exchangeCrossed);
+        for (CGfxObjet* graphic : clients)
+            EXPECT_EQ(Crossed(graphic), c.clientsCrossed);
+    }
 }
 
 }  // namespace

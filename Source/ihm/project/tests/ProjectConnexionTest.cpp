@@ -55,8 +55,10 @@ TEST_F(ConnectedWorkshop, AnOrderOpensTheCurrentSessionAndTwoIdleMinutesCloseIt)
     loader->WaitForWorkers();
     EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen) << "keep-alives alone do not count as exchanges";
     timers.Advance(6000);
-    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+    // A keep-alive sent on a worker may still hold the session: the state
+    // is read once the workers are done.
     loader->WaitForWorkers();
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
 }
 
 // The LAN list's "Configurer" on the controller emulator: the settings read

@@ -20,6 +20,7 @@
 
 #include "MonitoringRecords.h"
 #include "SimuInterface.h"
+#include "WaitDialogRuns.h"
 #include "dev/DevVexa.h"
 #include "connexion/ConnexionLoaderDC46.h"
 #include "connexion/IhmMonitorThread.h"
@@ -31,6 +32,7 @@
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/ControlBar.h"
 #include "project/ProjectDocTemplate.h"
+#include "project/ControllerCommands.h"
 #include "project/RemoteFrontPanel.h"
 #include "project/SimulationWindows.h"
 #include "project/TargetRunControl.h"
@@ -39,6 +41,7 @@
 #include "controls/IhmSpinButton.h"
 #include "sim/IhmFaceAvantView.h"
 #include "sim/IhmK5BarSimu.h"
+#include "sim/IhmWndMagneto.h"
 #include "sim/IhmSimuAiWnd.h"
 #include "sim/SharedWindowHost.h"
 #include "toolbars/IhmK5BarCartouche.h"
@@ -159,7 +162,7 @@ struct SimulationWorkshop : CatalogueWorkshop {
     }
     bool Visible(BarKind kind) { return Frame().Bar(kind) && Frame().Bar(kind)->isVisibleTo(&Frame()); }
     // Entering simulation compiles and shows the results: closed with OK.
-    k52::ui::ModalHookScope compileResults{[](QDialog&) { return static_cast<int>(QDialog::Accepted); }};
+    k52::ui::ModalHookScope compileResults{AcceptingAllButWaits()};
 
     std::unique_ptr<MonitorMaker<SimulatorMonitor>> maker;
     CIhmFrameProjetDoc* project = nullptr;
@@ -438,6 +441,45 @@ TEST_F(SimulationWorkshop, PauseAndPowerCutStopAndStartTheSimulator)
     EXPECT_TRUE(State(kCmdSimuPowerCut).checked);
 }
 
+// The controller's stop and start, as a scenario sends them in simulation
+// (the menu items are off there): the stop halts the simulator and the
+// simulated time (its action 3); the start after it runs both again (the
+// simulated time's action 2); a start while it runs changes nothing.
+TEST_F(SimulationWorkshop, TheControllerStopAndStartRunTheSimulatorAndItsTime)
+{
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    project->OnViewTimer();
+    CIhmWndMagneto* clock = GetWorkshopClock();
+    ASSERT_TRUE(clock);
+    ASSERT_EQ(SimulatorMonitor::ReadState(), kDocTargetRunning);
+
+    ASSERT_TRUE(Run(kCmdStopController));
+    EXPECT_EQ(SimulatorMonitor::ReadState(), kDocTargetStopped);
+    EXPECT_FALSE(clock->State().Get().running);
+    EXPECT_EQ(Frame().GetLastRunState(), CIhmMainFrame::kRunStateUnknown);
+    // The edit view's timer: the document and the frame take the run state.
+    project->OnViewTimer();
+    ASSERT_EQ(project->GetLastRunState(), kDocTargetStopped);
+
+    for (const unsigned start : {kCmdRunWithReset, kCmdRunWithoutReset}) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(Run(kCmdStopController));
+        project->OnViewTimer();
+        ASSERT_EQ(SimulatorMonitor::ReadState(), kDocTargetStopped);
+        ASSERT_TRUE(Run(start));
+        EXPECT_EQ(SimulatorMonitor::ReadState(), kDocTargetRunning);
+        EXPECT_TRUE(clock->State().Get().running);
+        EXPECT_EQ(Frame().GetLastRunState(), CIhmMainFrame::kRunStateUnknown);
+        project->OnViewTimer();
+        EXPECT_EQ(project->GetLastRunState(), kDocTargetRunning);
+        // Running already: nothing is started again.
+        clock->DoAction(CIhmWndMagneto::kStop);
+        ASSERT_TRUE(Run(start));
+        EXPECT_FALSE(clock->State().Get().running) << "no second start";
+        clock->DoAction(CIhmWndMagneto::kRun);
+    }
+}
+
 // The monitor thread's sleeps, held by the test: the worker runs on to its
 // next sleep only when let, so the test thread and the worker never use the
 // simulator at the same time. Its clock moves by the sleeps.
@@ -547,7 +589,7 @@ struct MonitorThreadWorkshop : CatalogueWorkshop {
             face->OnRefreshTick();
         }
     }
-    k52::ui::ModalHookScope compileResults{[](QDialog&) { return static_cast<int>(QDialog::Accepted); }};
+    k52::ui::ModalHookScope compileResults{AcceptingAllButWaits()};
 
     DocServices saved = GetDocServices();
     SleepGate gate;

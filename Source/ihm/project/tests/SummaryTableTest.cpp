@@ -3,7 +3,14 @@
 // parameters or a comment, under the columns of a function-block program.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include <QHeaderView>
+#include <QImage>
+
+#include "BlockLook.h"
 #include "CatalogueWorkshop.h"
+#include "ProgramOfType.h"
 
 #include "app/BlockLibraryRegistration.h"
 #include "base/BaseUserInteraction.h"
@@ -82,4 +89,45 @@ TEST_F(SummaryTableWorkshop, TheCommandFillsTheFunctionBarWithTheBlocksToShow)
     EXPECT_EQ(list.columnCount(), 8);
     ASSERT_EQ(list.topLevelItemCount(), 1);
     EXPECT_EQ(list.FunctionAt(0), timeSwitch);
+}
+
+// The list's first column shows each block's picture for a function-block
+// program; for a program of another type nothing is drawn there.
+TEST_F(SummaryTableWorkshop, TheFirstColumnShowsPicturesOnlyForAFunctionBlockProgram)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    BlockLook look;
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(PlaceBlock(*project, kTimeSwitchType));
+    Frame().resize(1000, 700);
+    Frame().show();
+    ASSERT_TRUE(Run(kCmdSimuSummaryTable));
+    CIhmBlocBarreFonct* bar = Bar(*project);
+    ASSERT_TRUE(bar);
+    CIhmFonctUtilListCtrl& list = *bar->List();
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    list.clearSelection();
+    const auto firstCell = [&list] {
+        QRect cell = list.visualItemRect(list.topLevelItem(0));
+        cell.setLeft(list.header()->sectionViewportPosition(0));
+        cell.setWidth(list.header()->sectionSize(0));
+        return list.viewport()->grab(cell).toImage();
+    };
+    const auto colours = [](const QImage& image) {
+        std::set<QRgb> seen;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                seen.insert(image.pixel(x, y));
+        return seen.size();
+    };
+    const QImage fbd = firstCell();
+    ASSERT_FALSE(fbd.isNull());
+    EXPECT_GT(colours(fbd), 1u) << "the block's picture";
+
+    ASSERT_TRUE(TakeProgramType(*project, kLadderProgram));
+    const QImage ladder = firstCell();
+    ASSERT_EQ(ladder.size(), fbd.size());
+    EXPECT_EQ(colours(ladder), 1u) << "an empty cell";
 }

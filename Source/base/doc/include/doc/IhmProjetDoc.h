@@ -361,16 +361,16 @@ public:
     bool CheckControllerFirmware(const DocIdentity& identity, int& flag, bool interactive);
     bool CheckControllerProgramType(int& flag, bool interactive);
     std::uint32_t GetPendingCommand() const { return m_pendingCommand; }
-    // Posts the command that started the compile or the controller
-    // operation to the main window (after a cancel).
+    // After a cancelled compile: posts the command that started the compile
+    // or the controller operation to the main window when a recompile was
+    // requested (the accelerated mode accepted during the compile), so that
+    // the user's command runs again; a plain cancel posts nothing.
     void PostPendingCommand();
     // The compile host of the program model's own compiles over this document.
     IFctCompileHost& GetCompileHost() { return m_compileHost; }
     void SetCompileOption(std::uint32_t option) { m_compileOption = option; }
-    // The slow-compilation question: asked once; an accepted option asks for
-    // the program to be compiled again in the accelerated mode.
-    bool IsSlowCompileQuestionAsked() const { return m_slowCompileQuestionAsked; }
-    void SetSlowCompileQuestionAsked(bool asked) { m_slowCompileQuestionAsked = asked; }
+    // An accelerated mode accepted during a compile asks for the program to
+    // be compiled again in that mode.
     bool IsRecompileRequested() const { return m_recompileRequested; }
     void SetRecompileRequested(bool requested) { m_recompileRequested = requested; }
 
@@ -495,7 +495,6 @@ private:
     std::uint32_t m_saveWarning = 0;
     CBaseGestHisto m_histo;
     std::uint32_t m_compileOption = 2;
-    bool m_slowCompileQuestionAsked = false;
     bool m_recompileRequested = false;
     std::uint32_t m_pendingCommand = 0;
     bool m_postPendingCommand = false;

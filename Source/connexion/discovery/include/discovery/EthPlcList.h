@@ -15,13 +15,11 @@ class CDiscoveryClient;
 std::uint32_t GetEntryHost(const disc::DiscoveryTable& table, int index);
 // At most 18 bytes up to the first zero, Windows-1252, trimmed.
 int GetEntryLabel(QString& text, const disc::DiscoveryTable& table, int index);
-int GetEntryTypeText(QString& text, const disc::DiscoveryTable& table, int index);
 int GetEntrySerialText(QString& text, const disc::DiscoveryTable& table, int index);
 int GetEntryIsClockRef(const disc::DiscoveryTable& table, int index);
 int GetEntryIsManual(const disc::DiscoveryTable& table, int index);
 // Heard more than 15 s before `now`; manual entries never are.
 int IsEntryStale(const disc::DiscoveryTable& table, int index, std::int64_t now);
-int FindEntryByLabelPart(const disc::DiscoveryTable& table, disc::Entry& found, const QString& text);
 int FindDuplicateEntries(const disc::DiscoveryTable& table, int& duplicateLabels, int& duplicateHosts);
 
 class CEthPlcList {
@@ -46,12 +44,10 @@ public:
     std::uint32_t GetHost(int index) const;
     void GetIPText(QString& text, int index) const;
     int GetLabel(QString& text, int index) const;
-    int GetTypeText(QString& text, int index) const;
     int GetSerialText(QString& text, int index) const;
     int IsClockRef(int index) const;
     int IsManual(int index) const;
     int IsStale(int index, std::int64_t now) const;
-    int FindByLabelPart(disc::Entry& found, const QString& text) const;
     int FindDuplicates(int& duplicateLabels, int& duplicateHosts) const;
     int FindLabel(const QString& text);
     int FindHost(std::uint32_t host);

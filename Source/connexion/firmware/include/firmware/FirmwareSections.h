@@ -37,8 +37,5 @@ bool IsSectionReadable(const CDevBinaireDevice& binary, int section);
 // "%d.%d.%02d".
 QString FormatFirmwareVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t revision);
 QString FormatFirmwareVersion(const DevSectionHeader& header);
-// The names of a part's header and data elements in the update record.
-const char* SectionHeaderElement(int section);
-const char* SectionDataElement(int section);
 // The part's header and data under its names.
 void TracePart(IFirmwareTrace* trace, const FirmwarePart& part);
