@@ -58,6 +58,9 @@ bool HasHugePages()
     return static_cast<bool>(size >> bytes) && bytes > 0;
 }
 
+// A child's answer: the address space above its heap is taken.
+constexpr int kHeapCannotGrow = 77;
+
 // Runs `body` in a fresh run of this program, whose heap is a starting
 // program's whatever earlier cases of this process did to theirs: the child
 // runs only the current case, which calls `body` at once and exits with its
@@ -89,6 +92,11 @@ TEST(StartupHeapTest, TheHeapGrowsByItsReserveMarkedForHugePagesAndKeepsMegabyte
         // What the test program freed before (a large free end of the heap
         // makes the preparation decline) goes back to the system first.
         malloc_trim(0);
+        // Where a mapping sits right above the heap, it cannot grow in place
+        // and the preparation rightly declines: nothing to check then.
+        if (sbrk(2 * kReserve) == reinterpret_cast<void*>(-1))
+            return kHeapCannotGrow;
+        sbrk(-static_cast<std::intptr_t>(2 * kReserve));
         if (!k52::platform::PrepareHeapForStartUp(kReserve))
             return 1;
         const HeapArea heap = ReadHeapArea();
@@ -108,6 +116,8 @@ TEST(StartupHeapTest, TheHeapGrowsByItsReserveMarkedForHugePagesAndKeepsMegabyte
         std::free(block);
         return whole ? 0 : 6;
     });
+    if (failed == kHeapCannotGrow)
+        GTEST_SKIP() << "the heap cannot grow in place in this process";
     EXPECT_EQ(failed, 0);
 }
 
