@@ -69,23 +69,23 @@ TEST(EditJourney, TheWizardMakesANewProgramWhoseWindowIsNamed)
     }));
 }
 
-// Not yet passing: run by hand against the program, the click opens a window
-// that this answer does not close, and the journey waits for ever.
-TEST(EditJourney, DISABLED_TheCommunicationButtonOpensTheCommunicationSheet)
+TEST(EditJourney, TheCommunicationButtonOpensTheCommunicationSheet)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         ASSERT_TRUE(NewProgram(workshop));
         QString shown;
+        bool cancelled = false;
         workshop.WhenModalShows([&](QWidget& sheet) {
             shown = sheet.windowTitle();
-            if (!ClickButton(workshop, sheet, QStringLiteral("Annuler")))
-                workshop.Key(Qt::Key_Escape);
+            cancelled = ClickButton(workshop, sheet, QStringLiteral("Annuler"));
         });
         QWidget* communication = workshop.WithToolTip(kCommunicationTip);
         ASSERT_NE(communication, nullptr);
         workshop.Click(communication);
         EXPECT_TRUE(workshop.ModalsAnswered()) << "no window opened";
-        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown, kCommunicationTip);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(Workshop::ActiveModal(), nullptr) << "the sheet stayed open";
     }));
 }
 
