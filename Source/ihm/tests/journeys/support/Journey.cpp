@@ -54,10 +54,28 @@ QWindow* WindowOf(QWidget* widget)
     return top->windowHandle();
 }
 
+bool WaitUntil(const std::function<bool()>& condition);
+
+// The desktop's click to focus: a press in a window that may take the
+// keyboard makes it the active window, unless a modal window or a popup
+// holds the input (the keys then keep going where they went).
+void ActivateOnPress(QWindow* window)
+{
+    if (window == QGuiApplication::focusWindow() || QApplication::activePopupWidget() ||
+        (window->flags() & Qt::WindowDoesNotAcceptFocus) || window->type() == Qt::Popup)
+        return;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && WindowOf(modal) != window)
+        return;
+    window->requestActivate();
+    WaitUntil([window] { return QGuiApplication::focusWindow() == window; });
+}
+
 void SendMouse(QWidget* widget, QPoint at, QEvent::Type type, Qt::MouseButton button,
                Qt::KeyboardModifiers modifiers, ulong timestamp)
 {
     QWindow* window = WindowOf(widget);
+    if (type == QEvent::MouseButtonPress)
+        ActivateOnPress(window);
     const QPoint global = widget->mapToGlobal(at);
     const QPointF local = window->mapFromGlobal(global);
     if (type == QEvent::MouseButtonPress)
@@ -214,6 +232,11 @@ QString ShownText(QWidget* widget)
     if (auto* box = qobject_cast<QGroupBox*>(widget))
         return PlainText(box->title());
     return {};
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    return Workshop::WaitFor(condition);
 }
 
 }  // namespace
