@@ -3,6 +3,8 @@
 // menu's undo and redo with their keys.
 #include <QApplication>
 #include <QImage>
+#include <QHash>
+#include <QSet>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 
@@ -48,6 +50,40 @@ QPlainTextEdit* CommentBox(Workshop& workshop, QWidget& dialog)
     return boxes.isEmpty() ? nullptr : boxes.front();
 }
 
+QHash<QRgb, int> Histogram(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    return counts;
+}
+
+// The colours a gesture drew: those the image after shows far more of than
+// the image before, which showed little of them.
+QSet<QRgb> DrawnColours(const QImage& before, const QImage& after)
+{
+    constexpr int kSeen = 40;
+    const QHash<QRgb, int> old = Histogram(before);
+    QSet<QRgb> drawn;
+    const QHash<QRgb, int> now = Histogram(after);
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (it.value() - old.value(it.key()) >= kSeen && old.value(it.key()) * 4 < it.value())
+            drawn.insert(it.key());
+    return drawn;
+}
+
+// How many pixels of the image have one of the colours. Counting colours
+// rather than comparing pictures keeps the check true when a step scrolls.
+int Ink(const QImage& image, const QSet<QRgb>& colours)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += colours.contains(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
 }  // namespace
 
 TEST(GestureJourney, ADoubleClickOnAPlacedBlockOpensItsParametersAndKeepsWhatWasTyped)
@@ -83,5 +119,39 @@ TEST(GestureJourney, ADoubleClickOnAPlacedBlockOpensItsParametersAndKeepsWhatWas
         workshop.DoubleClick(sheet, kFirstPlace);
         ASSERT_TRUE(workshop.ModalsAnswered()) << "the second double click opened nothing";
         EXPECT_EQ(shownAgain, QStringLiteral("porte"));
+    }));
+}
+
+TEST(GestureJourney, UndoAndRedoTakeBackAndBringBackADroppedBlockByKeysAndByMenu)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const QImage empty = sheet->grab().toImage();
+        ASSERT_TRUE(PlaceBlock(workshop, *sheet, QStringLiteral("Et"), kFirstPlace));
+        const QImage placed = sheet->grab().toImage();
+        const QSet<QRgb> block = DrawnColours(empty, placed);
+        ASSERT_FALSE(block.isEmpty());
+        const int none = Ink(empty, block);
+        const int one = Ink(placed, block);
+        // The sheet after each step: the view may be a new one.
+        const auto shows = [&] {
+            QWidget* now = Sheet(workshop);
+            const int ink = now ? Ink(now->grab().toImage(), block) : none;
+            return ink - none > (one - none) / 2;
+        };
+        workshop.Click(sheet, QPoint(sheet->width() - 20, sheet->height() - 20));
+
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(shows()) << "Ctrl+Z left the block";
+        workshop.Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(shows()) << "Ctrl+Y did not bring it back";
+
+        workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Annuler Déposer")});
+        EXPECT_FALSE(shows()) << "Edition > Annuler left the block";
+        workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Rétablir Déposer")});
+        EXPECT_TRUE(shows()) << "Edition > Rétablir did not bring it back";
     }));
 }
