@@ -1,8 +1,12 @@
 // Journeys of the editing gestures: blocks dragged from the palette onto
 // the sheet, their parameters opened by a double click, and the Edit
 // menu's undo and redo with their keys.
+#include <algorithm>
+#include <optional>
+
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QHash>
 #include <QSet>
 #include <QMainWindow>
@@ -84,6 +88,71 @@ int Ink(const QImage& image, const QSet<QRgb>& colours)
     return count;
 }
 
+// A block as the person sees it placed: the part of the sheet its drop
+// changed, once it is no longer selected.
+struct PlacedBlock {
+    QImage before;
+    QImage after;
+    QRect box;
+};
+
+// Clicks an empty corner of the sheet, which clears the selection.
+void ClickEmptyCorner(Workshop& workshop, QWidget& sheet)
+{
+    workshop.Click(&sheet, QPoint(sheet.width() - 20, sheet.height() - 20));
+}
+
+std::optional<PlacedBlock> PlaceAndSee(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at)
+{
+    PlacedBlock placed;
+    placed.before = sheet.grab().toImage();
+    if (!PlaceBlock(workshop, sheet, name, at))
+        return std::nullopt;
+    ClickEmptyCorner(workshop, sheet);
+    placed.after = sheet.grab().toImage();
+    const int width = std::min(placed.before.width(), placed.after.width());
+    const int height = std::min(placed.before.height(), placed.after.height());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (placed.before.pixel(x, y) != placed.after.pixel(x, y))
+                placed.box |= QRect(x, y, 1, 1);
+    if (placed.box.isEmpty())
+        return std::nullopt;
+    return placed;
+}
+
+// The first changed point down the column: where a pin's mark starts.
+int FirstChangeInColumn(const PlacedBlock& placed, int x)
+{
+    for (int y = placed.box.top(); y <= placed.box.bottom(); ++y)
+        if (placed.before.pixel(x, y) != placed.after.pixel(x, y))
+            return y;
+    return placed.box.center().y();
+}
+
+// Outputs are the marks furthest right of a block, inputs furthest left.
+QPoint OutputPin(const PlacedBlock& placed)
+{
+    const int x = placed.box.right();
+    return {x - 2, FirstChangeInColumn(placed, x)};
+}
+
+QPoint FirstInputPin(const PlacedBlock& placed)
+{
+    const int x = placed.box.left();
+    return {x + 2, FirstChangeInColumn(placed, x) + 2};
+}
+
+// A line drawn through the point, give or take its pin's few pixels.
+bool DarkNear(const QImage& image, QPoint at)
+{
+    constexpr int kSlack = 3;
+    for (int dy = -kSlack; dy <= kSlack; ++dy)
+        if (image.valid(at.x(), at.y() + dy) && qGray(image.pixel(at.x(), at.y() + dy)) < 100)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 TEST(GestureJourney, ADoubleClickOnAPlacedBlockOpensItsParametersAndKeepsWhatWasTyped)
@@ -153,5 +222,50 @@ TEST(GestureJourney, UndoAndRedoTakeBackAndBringBackADroppedBlockByKeysAndByMenu
         EXPECT_FALSE(shows()) << "Edition > Annuler left the block";
         workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Rétablir Déposer")});
         EXPECT_TRUE(shows()) << "Edition > Rétablir did not bring it back";
+    }));
+}
+
+TEST(GestureJourney, ALinkDrawnFromPinToPinShowsOpensItsTextAndGoesAndComesBackWithUndoAndRedo)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const std::optional<PlacedBlock> first = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace);
+        ASSERT_TRUE(first);
+        const std::optional<PlacedBlock> second =
+            PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace + QPoint(200, 100));
+        ASSERT_TRUE(second);
+
+        const QPoint from = OutputPin(*first);
+        const QPoint to = FirstInputPin(*second);
+        workshop.Drag(sheet, from, sheet, to);
+        ClickEmptyCorner(workshop, *sheet);
+        // The link leaves the output straight to the right.
+        const QPoint onLink(from.x() + 20, from.y());
+        const auto linkShows = [&] {
+            QWidget* now = Sheet(workshop);
+            return now && DarkNear(now->grab().toImage(), onLink);
+        };
+        ASSERT_TRUE(linkShows()) << "no link drawn from the output";
+
+        QString title;
+        QString text;
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            title = dialog.windowTitle();
+            if (const QList<QLineEdit*> edits = workshop.Shown<QLineEdit>(&dialog); !edits.isEmpty())
+                text = edits.front()->text();
+            ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+        });
+        workshop.DoubleClick(sheet, onLink);
+        ASSERT_TRUE(workshop.ModalsAnswered()) << "the double click on the link opened nothing";
+        EXPECT_EQ(title, QStringLiteral("Modifier le texte du lien"));
+        EXPECT_FALSE(text.isEmpty()) << "the link's label";
+
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(linkShows()) << "Ctrl+Z left the link";
+        workshop.Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(linkShows()) << "Ctrl+Y did not bring the link back";
     }));
 }

@@ -460,7 +460,11 @@ QWindow* KeyWindow(QMainWindow& main)
         return WindowOf(modal);
     if (QWindow* focus = QGuiApplication::focusWindow())
         return focus;
-    return WindowOf(&main);
+    // A closed dialog leaves no window active; the desktop gives the
+    // keyboard back to the main window, as it does here.
+    QWindow* window = WindowOf(&main);
+    ActivateOnPress(window);
+    return window;
 }
 
 }  // namespace
