@@ -269,3 +269,70 @@ TEST(GestureJourney, ALinkDrawnFromPinToPinShowsOpensItsTextAndGoesAndComesBackW
         EXPECT_TRUE(linkShows()) << "Ctrl+Y did not bring the link back";
     }));
 }
+
+namespace {
+
+// The in-place editor the sheet shows over a text, if any.
+QLineEdit* InPlaceEditor(Workshop& workshop, QWidget& sheet)
+{
+    const QList<QLineEdit*> editors = workshop.Shown<QLineEdit>(&sheet);
+    return editors.isEmpty() ? nullptr : editors.front();
+}
+
+// What a double click on the text shows in its editor; Escape leaves it
+// unchanged.
+QString TextShownForEditing(Workshop& workshop, QWidget& sheet, QPoint at)
+{
+    workshop.DoubleClick(&sheet, at);
+    QLineEdit* editor = InPlaceEditor(workshop, sheet);
+    if (!editor)
+        return QStringLiteral("<no editor>");
+    const QString text = editor->text();
+    workshop.Key(Qt::Key_Escape);
+    return text;
+}
+
+}  // namespace
+
+TEST(GestureJourney, TheTextToolPlacesAVisibleTextThatEditingInPlaceChangesAndUndoBringsBack)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const QRect box(300, 300, 150, 40);
+        const auto boxPicture = [&] { return sheet->grab().toImage().copy(box); };
+        const QImage blank = boxPicture();
+
+        workshop.ChooseMenu({QStringLiteral("Dessin"), QStringLiteral("Texte")});
+        workshop.Drag(sheet, box.topLeft(), sheet, box.bottomRight());
+        QLineEdit* editor = InPlaceEditor(workshop, *sheet);
+        ASSERT_NE(editor, nullptr) << "no editor over the new text";
+        EXPECT_GE(editor->width(), box.width() / 2) << "the editor is too small to see";
+        workshop.Type(QStringLiteral("Bonjour"));
+        EXPECT_EQ(editor->text(), QStringLiteral("Bonjour"));
+        workshop.Key(Qt::Key_Return);
+        ClickEmptyCorner(workshop, *sheet);
+        EXPECT_EQ(InPlaceEditor(workshop, *sheet), nullptr);
+        const QImage typed = boxPicture();
+        EXPECT_NE(typed, blank) << "the text is not drawn";
+
+        const QPoint inText = box.center();
+        workshop.DoubleClick(sheet, inText);
+        editor = InPlaceEditor(workshop, *sheet);
+        ASSERT_NE(editor, nullptr) << "a double click on the text opened no editor";
+        EXPECT_EQ(editor->text(), QStringLiteral("Bonjour"));
+        workshop.Key(Qt::Key_End);
+        workshop.Type(QStringLiteral(" 2"));
+        workshop.Key(Qt::Key_Return);
+        ClickEmptyCorner(workshop, *sheet);
+        EXPECT_NE(boxPicture(), typed) << "the edited text is drawn as before";
+        EXPECT_EQ(TextShownForEditing(workshop, *sheet, inText), QStringLiteral("Bonjour 2"));
+
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(TextShownForEditing(workshop, *sheet, inText), QStringLiteral("Bonjour"));
+        workshop.Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(TextShownForEditing(workshop, *sheet, inText), QStringLiteral("Bonjour 2"));
+    }));
+}

@@ -61,6 +61,9 @@ bool WaitUntil(const std::function<bool()>& condition);
 // holds the input (the keys then keep going where they went).
 void ActivateOnPress(QWindow* window)
 {
+    // Activations the window system still holds (a closed popup's) land
+    // first, as they would have on a desktop long before this press.
+    QCoreApplication::processEvents();
     if (window == QGuiApplication::focusWindow() || QApplication::activePopupWidget() ||
         (window->flags() & Qt::WindowDoesNotAcceptFocus) || window->type() == Qt::Popup)
         return;
@@ -458,10 +461,13 @@ QWindow* KeyWindow(QMainWindow& main)
         return WindowOf(popup);
     if (QWidget* modal = QApplication::activeModalWidget())
         return WindowOf(modal);
-    if (QWindow* focus = QGuiApplication::focusWindow())
+    // Activations the window system still holds (a closed popup's) land
+    // first, as they would have on a desktop long before the next key.
+    QCoreApplication::processEvents();
+    if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible())
         return focus;
-    // A closed dialog leaves no window active; the desktop gives the
-    // keyboard back to the main window, as it does here.
+    // A closed dialog or menu leaves no shown window active; the desktop
+    // gives the keyboard back to the main window, as it does here.
     QWindow* window = WindowOf(&main);
     ActivateOnPress(window);
     return window;
