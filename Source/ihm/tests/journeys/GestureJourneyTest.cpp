@@ -1,6 +1,8 @@
 // Journeys of the editing gestures: blocks dragged from the palette onto
-// the sheet, their parameters opened by a double click, and the Edit
-// menu's undo and redo with their keys.
+// the sheet, linked pin to pin, their parameters and texts opened by a double
+// click, moved, selected with the rubber band, erased, cut, copied and
+// pasted, texts placed and edited in place, and undo and redo of each step
+// by the Edit menu and by their keys.
 #include <algorithm>
 #include <optional>
 
@@ -334,5 +336,81 @@ TEST(GestureJourney, TheTextToolPlacesAVisibleTextThatEditingInPlaceChangesAndUn
         EXPECT_EQ(TextShownForEditing(workshop, *sheet, inText), QStringLiteral("Bonjour"));
         workshop.Key(Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(TextShownForEditing(workshop, *sheet, inText), QStringLiteral("Bonjour 2"));
+    }));
+}
+
+TEST(GestureJourney, MoveRubberBandDeleteCutCopyAndPasteWorkByMouseKeysAndMenu)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const std::optional<PlacedBlock> placed = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace);
+        ASSERT_TRUE(placed);
+        const QSet<QRgb> ink = DrawnColours(placed->before, placed->after);
+        ASSERT_FALSE(ink.isEmpty());
+        const int none = Ink(placed->before, ink);
+        const int perBlock = Ink(placed->after, ink) - none;
+        ASSERT_GT(perBlock, 0);
+        // How many blocks the sheet shows, by their ink.
+        const auto blocks = [&] {
+            const int drawn = Ink(sheet->grab().toImage(), ink) - none;
+            return (drawn + perBlock / 2) / perBlock;
+        };
+        const auto shownAt = [&](const QRect& area) {
+            return Ink(sheet->grab().toImage().copy(area), ink) > perBlock / 2;
+        };
+
+        // Move: the block leaves its place for the one it is dropped on.
+        const QPoint offset(160, 0);
+        const QRect moved = placed->box.translated(offset);
+        workshop.Drag(sheet, placed->box.center(), sheet, placed->box.center() + offset);
+        ClickEmptyCorner(workshop, *sheet);
+        EXPECT_FALSE(shownAt(placed->box)) << "the block stayed";
+        EXPECT_TRUE(shownAt(moved)) << "the block is not where it was dropped";
+
+        // The rubber band around it selects it; Delete erases it; undo brings it back.
+        const auto rubberBand = [&] {
+            workshop.Drag(sheet, moved.topLeft() - QPoint(20, 20), sheet, moved.bottomRight() + QPoint(20, 20));
+        };
+        rubberBand();
+        workshop.Key(Qt::Key_Delete);
+        EXPECT_EQ(blocks(), 0) << "Delete left the block";
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(blocks(), 1);
+
+        // Copy and paste by the keys: a second block.
+        rubberBand();
+        workshop.Key(Qt::Key_C, Qt::ControlModifier);
+        workshop.Key(Qt::Key_V, Qt::ControlModifier);
+        ClickEmptyCorner(workshop, *sheet);
+        EXPECT_EQ(blocks(), 2) << "Ctrl+C, Ctrl+V";
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(blocks(), 1);
+
+        // Cut and paste by the keys, then by the menu.
+        rubberBand();
+        workshop.Key(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(blocks(), 0) << "Ctrl+X";
+        workshop.Key(Qt::Key_V, Qt::ControlModifier);
+        ClickEmptyCorner(workshop, *sheet);
+        EXPECT_EQ(blocks(), 1) << "Ctrl+V after Ctrl+X";
+
+        workshop.Key(Qt::Key_A, Qt::ControlModifier);
+        workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Couper")});
+        EXPECT_EQ(blocks(), 0) << "Edition > Couper";
+        workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Coller")});
+        ClickEmptyCorner(workshop, *sheet);
+        EXPECT_EQ(blocks(), 1) << "Edition > Coller";
+        // A paste by the menu steps 12 units down and right of the last one:
+        // the copy lies partly over the block, so its ink is counted, not
+        // its blocks.
+        const int inkOfOne = Ink(sheet->grab().toImage(), ink);
+        workshop.Key(Qt::Key_A, Qt::ControlModifier);
+        workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Copier")});
+        workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Coller")});
+        ClickEmptyCorner(workshop, *sheet);
+        EXPECT_GT(Ink(sheet->grab().toImage(), ink), inkOfOne + perBlock / 4) << "Edition > Copier, Coller";
     }));
 }
