@@ -414,3 +414,75 @@ TEST(GestureJourney, MoveRubberBandDeleteCutCopyAndPasteWorkByMouseKeysAndMenu)
         EXPECT_GT(Ink(sheet->grab().toImage(), ink), inkOfOne + perBlock / 4) << "Edition > Copier, Coller";
     }));
 }
+
+namespace {
+
+// The palette's tab of the title `tab`, scrolled into view and clicked;
+// true when its blocks show.
+bool OpenPaletteTab(Workshop& workshop, const QString& tab, const QString& oneOfItsBlocks)
+{
+    constexpr int kMostScrolls = 10;
+    for (int i = 0; i < kMostScrolls && !workshop.WithToolTip(tab); ++i) {
+        QWidget* right = workshop.WithToolTip(QStringLiteral("Défiler vers la droite"));
+        if (!right)
+            return false;
+        workshop.Click(right);
+    }
+    QWidget* title = workshop.WithToolTip(tab);
+    if (!title)
+        return false;
+    workshop.Click(title);
+    return Workshop::WaitFor([&] { return workshop.WithToolTip(oneOfItsBlocks) != nullptr; });
+}
+
+// The field that follows the label reading `label` in the window.
+QLineEdit* FieldAfter(Workshop& workshop, QWidget& window, const QString& label)
+{
+    bool seen = false;
+    for (QWidget* widget : workshop.ShownWidgets(&window)) {
+        if (auto* field = qobject_cast<QLineEdit*>(widget); field && seen)
+            return field;
+        if (widget == workshop.WithText(label, &window))
+            seen = true;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(GestureJourney, ACounterFromItsPaletteTabKeepsThePresetTypedInItsParameters)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const QString counter = QStringLiteral("Compteur");
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Temporisations et compteurs"), counter));
+        ASSERT_TRUE(PlaceBlock(workshop, *sheet, counter, kFirstPlace));
+
+        const QString preset = QStringLiteral("Présélection");
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            QLineEdit* field = FieldAfter(workshop, dialog, preset);
+            if (!field)
+                return;
+            workshop.Click(field);
+            workshop.Key(Qt::Key_A, Qt::ControlModifier);
+            workshop.Type(QStringLiteral("25"));
+            ClickButton(workshop, dialog, QStringLiteral("OK"));
+        });
+        workshop.DoubleClick(sheet, kFirstPlace);
+        ASSERT_TRUE(workshop.ModalsAnswered()) << "no parameter dialog opened";
+        EXPECT_EQ(Workshop::ActiveModal(), nullptr) << "OK left the dialog open";
+
+        QString shown;
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            if (QLineEdit* field = FieldAfter(workshop, dialog, preset))
+                shown = field->text();
+            ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+        });
+        workshop.DoubleClick(sheet, kFirstPlace);
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        EXPECT_EQ(shown, QStringLiteral("25"));
+    }));
+}
