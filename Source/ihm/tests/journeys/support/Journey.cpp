@@ -54,15 +54,13 @@ QWindow* WindowOf(QWidget* widget)
     return top->windowHandle();
 }
 
-bool WaitUntil(const std::function<bool()>& condition);
-
 // The desktop's click to focus: a press in a window that may take the
 // keyboard makes it the active window, unless a modal window or a popup
 // holds the input (the keys then keep going where they went).
-void ActivateOnPress(QWindow* window)
+void Activate(QWindow* window)
 {
     // Activations the window system still holds (a closed popup's) land
-    // first, as they would have on a desktop long before this press.
+    // first, as they would have on a desktop long before this step.
     QCoreApplication::processEvents();
     if (window == QGuiApplication::focusWindow() || QApplication::activePopupWidget() ||
         (window->flags() & Qt::WindowDoesNotAcceptFocus) || window->type() == Qt::Popup)
@@ -70,7 +68,7 @@ void ActivateOnPress(QWindow* window)
     if (QWidget* modal = QApplication::activeModalWidget(); modal && WindowOf(modal) != window)
         return;
     window->requestActivate();
-    WaitUntil([window] { return QGuiApplication::focusWindow() == window; });
+    Workshop::WaitFor([window] { return QGuiApplication::focusWindow() == window; });
 }
 
 void SendMouse(QWidget* widget, QPoint at, QEvent::Type type, Qt::MouseButton button,
@@ -78,7 +76,7 @@ void SendMouse(QWidget* widget, QPoint at, QEvent::Type type, Qt::MouseButton bu
 {
     QWindow* window = WindowOf(widget);
     if (type == QEvent::MouseButtonPress)
-        ActivateOnPress(window);
+        Activate(window);
     const QPoint global = widget->mapToGlobal(at);
     const QPointF local = window->mapFromGlobal(global);
     if (type == QEvent::MouseButtonPress)
@@ -235,11 +233,6 @@ QString ShownText(QWidget* widget)
     if (auto* box = qobject_cast<QGroupBox*>(widget))
         return PlainText(box->title());
     return {};
-}
-
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    return Workshop::WaitFor(condition);
 }
 
 }  // namespace
@@ -469,7 +462,7 @@ QWindow* KeyWindow(QMainWindow& main)
     // A closed dialog or menu leaves no shown window active; the desktop
     // gives the keyboard back to the main window, as it does here.
     QWindow* window = WindowOf(&main);
-    ActivateOnPress(window);
+    Activate(window);
     return window;
 }
 
