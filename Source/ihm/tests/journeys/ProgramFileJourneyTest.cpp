@@ -3,7 +3,6 @@
 // checking the program shows its result.
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,9 +68,19 @@ bool SameDrawing(const QImage& a, const QImage& b)
     return false;
 }
 
-// Draws two AND gates, saves the program, closes it and opens it again:
-// the sheet's drawing before and after, or nothing when a step failed.
-std::optional<std::pair<QImage, QImage>> DrawSaveCloseAndReopen(Workshop& workshop)
+// What a person sees along the journey that draws two AND gates, saves the
+// program, closes it and opens it again: the window's title after each step
+// and the sheet before and after.
+struct SavedAndReopened {
+    QString titleDrawn;
+    QString titleSaved;
+    QString titleOpened;
+    QImage drawn;
+    QImage reopened;
+};
+
+// The journey, or nothing when a step failed.
+std::optional<SavedAndReopened> DrawSaveCloseAndReopen(Workshop& workshop)
 {
     if (!NewProgram(workshop))
         return std::nullopt;
@@ -81,16 +90,19 @@ std::optional<std::pair<QImage, QImage>> DrawSaveCloseAndReopen(Workshop& worksh
     QWidget* andGate = workshop.WithToolTip(QStringLiteral("Et"));
     if (!sheet || !andGate)
         return std::nullopt;
+    SavedAndReopened seen;
     workshop.Drag(andGate, {}, sheet, QPoint(250, 200));
     workshop.Drag(andGate, {}, sheet, QPoint(450, 300));
     workshop.Click(sheet, QPoint(sheet->width() - 20, sheet->height() - 20));
-    const QImage drawn = sheet->grab().toImage();
+    seen.drawn = sheet->grab().toImage();
+    seen.titleDrawn = workshop.Window().windowTitle();
 
     const QString path = workshop.Home() + QStringLiteral("/essai");
     ChooseFile(workshop, path);
     workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
     if (!workshop.ModalsAnswered() || !QDir(workshop.Home()).exists(QStringLiteral("essai.pk7")))
         return std::nullopt;
+    seen.titleSaved = workshop.Window().windowTitle();
     workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Fermer")});
     if (!Workshop::WaitFor([&] { return !ShowsAProgram(workshop); }))
         return std::nullopt;
@@ -101,36 +113,39 @@ std::optional<std::pair<QImage, QImage>> DrawSaveCloseAndReopen(Workshop& worksh
     QWidget* reopened = Sheet(workshop);
     if (!reopened)
         return std::nullopt;
-    return std::make_pair(drawn, reopened->grab().toImage());
-}
-
-// Left of this lie the input terminals, which a reopened program draws one
-// pixel lower (a fault of their placement on load, not yet mended).
-constexpr int kSheetLeft = 125;
-
-QImage RightOfInputs(const QImage& image)
-{
-    return image.copy(kSheetLeft, 0, image.width() - kSheetLeft, image.height());
+    seen.titleOpened = workshop.Window().windowTitle();
+    seen.reopened = reopened->grab().toImage();
+    return seen;
 }
 
 }  // namespace
 
-TEST(ProgramFileJourney, ASavedProgramClosedAndOpenedAgainDrawsItsSheetAndBlocksTheSame)
+TEST(ProgramFileJourney, ASavedProgramClosedAndOpenedAgainLooksTheSameEverywhere)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        const auto drawings = DrawSaveCloseAndReopen(workshop);
-        ASSERT_TRUE(drawings);
-        EXPECT_TRUE(SameDrawing(RightOfInputs(drawings->first), RightOfInputs(drawings->second)));
+        const auto seen = DrawSaveCloseAndReopen(workshop);
+        ASSERT_TRUE(seen);
+        seen->drawn.save(QStringLiteral("/tmp/a2_drawn.png"));
+        seen->reopened.save(QStringLiteral("/tmp/a2_reopened.png"));
+        EXPECT_TRUE(SameDrawing(seen->drawn, seen->reopened));
     }));
 }
 
-// Not yet passing: the input terminals come back one pixel lower.
-TEST(ProgramFileJourney, DISABLED_ASavedProgramClosedAndOpenedAgainLooksTheSameEverywhere)
+// The window's title names the program's file once it has one, and marks
+// the changes not yet saved with a "*".
+TEST(ProgramFileJourney, TheWindowTitleNamesTheFileSavedAndOpenedAndMarksUnsavedChanges)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        const auto drawings = DrawSaveCloseAndReopen(workshop);
-        ASSERT_TRUE(drawings);
-        EXPECT_TRUE(SameDrawing(drawings->first, drawings->second));
+        const auto seen = DrawSaveCloseAndReopen(workshop);
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(seen->titleDrawn.contains(QStringLiteral("SansTitre1 - Edition*")))
+            << seen->titleDrawn.toStdString();
+        EXPECT_TRUE(seen->titleSaved.contains(QStringLiteral("essai.pk7 - Edition")))
+            << seen->titleSaved.toStdString();
+        EXPECT_FALSE(seen->titleSaved.contains(QLatin1Char('*'))) << seen->titleSaved.toStdString();
+        EXPECT_TRUE(seen->titleOpened.contains(QStringLiteral("essai.pk7 - Edition")))
+            << seen->titleOpened.toStdString();
+        EXPECT_FALSE(seen->titleOpened.contains(QLatin1Char('*'))) << seen->titleOpened.toStdString();
     }));
 }
 
