@@ -125,8 +125,6 @@ TEST(ProgramFileJourney, ASavedProgramClosedAndOpenedAgainLooksTheSameEverywhere
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         const auto seen = DrawSaveCloseAndReopen(workshop);
         ASSERT_TRUE(seen);
-        seen->drawn.save(QStringLiteral("/tmp/a2_drawn.png"));
-        seen->reopened.save(QStringLiteral("/tmp/a2_reopened.png"));
         EXPECT_TRUE(SameDrawing(seen->drawn, seen->reopened));
     }));
 }
