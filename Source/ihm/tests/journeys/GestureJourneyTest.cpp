@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -448,9 +449,25 @@ QLineEdit* FieldAfter(Workshop& workshop, QWidget& window, const QString& label)
     return nullptr;
 }
 
+// Types `text` over what the field holds.
+void TypeOver(Workshop& workshop, QLineEdit& field, const QString& text)
+{
+    workshop.Click(&field);
+    workshop.Key(Qt::Key_A, Qt::ControlModifier);
+    workshop.Type(text);
+}
+
+// Whether a person can type into the field.
+bool Editable(const QLineEdit* field)
+{
+    return field && field->isEnabled() && !field->isReadOnly();
+}
+
 }  // namespace
 
-TEST(GestureJourney, ACounterFromItsPaletteTabKeepsThePresetTypedInItsParameters)
+// The counter's pulse can be set only for a repetitive cycle: a click on
+// "Répétitif" opens its field to typing, and the dialog keeps what was typed.
+TEST(GestureJourney, ACounterFromItsPaletteTabKeepsThePresetAndTheRepetitivePulseTypedInItsParameters)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         ASSERT_TRUE(NewProgram(workshop));
@@ -462,27 +479,56 @@ TEST(GestureJourney, ACounterFromItsPaletteTabKeepsThePresetTypedInItsParameters
         ASSERT_TRUE(PlaceBlock(workshop, *sheet, counter, kFirstPlace));
 
         const QString preset = QStringLiteral("Présélection");
+        const QString pulse = QStringLiteral("Durée de l'impulsion");
+        const QString single = QStringLiteral("Unique");
+        const QString repetitive = QStringLiteral("Répétitif");
+        // Whether the pulse could be typed on opening and after each cycle
+        // was chosen.
+        bool repetitiveAtFirst = false;
+        bool pulseOpenAtFirst = true;
+        bool pulseOpenWhenRepetitive = false;
+        bool pulseOpenWhenSingle = true;
         workshop.WhenModalShows([&](QWidget& dialog) {
-            QLineEdit* field = FieldAfter(workshop, dialog, preset);
-            if (!field)
+            QLineEdit* presetField = FieldAfter(workshop, dialog, preset);
+            auto* repetitiveChoice = qobject_cast<QAbstractButton*>(workshop.WithText(repetitive, &dialog));
+            QWidget* singleChoice = workshop.WithText(single, &dialog);
+            if (!presetField || !repetitiveChoice || !singleChoice)
                 return;
-            workshop.Click(field);
-            workshop.Key(Qt::Key_A, Qt::ControlModifier);
-            workshop.Type(QStringLiteral("25"));
+            TypeOver(workshop, *presetField, QStringLiteral("25"));
+            repetitiveAtFirst = repetitiveChoice->isChecked();
+            pulseOpenAtFirst = Editable(FieldAfter(workshop, dialog, pulse));
+            workshop.Click(singleChoice);
+            pulseOpenWhenSingle = Editable(FieldAfter(workshop, dialog, pulse));
+            workshop.Click(repetitiveChoice);
+            QLineEdit* pulseField = FieldAfter(workshop, dialog, pulse);
+            pulseOpenWhenRepetitive = Editable(pulseField);
+            if (pulseOpenWhenRepetitive)
+                TypeOver(workshop, *pulseField, QStringLiteral("7"));
             ClickButton(workshop, dialog, QStringLiteral("OK"));
         });
         workshop.DoubleClick(sheet, kFirstPlace);
         ASSERT_TRUE(workshop.ModalsAnswered()) << "no parameter dialog opened";
         EXPECT_EQ(Workshop::ActiveModal(), nullptr) << "OK left the dialog open";
+        EXPECT_EQ(pulseOpenAtFirst, repetitiveAtFirst) << "the pulse on opening";
+        EXPECT_FALSE(pulseOpenWhenSingle) << "the pulse of a single cycle";
+        EXPECT_TRUE(pulseOpenWhenRepetitive) << "the pulse of a repetitive cycle";
 
-        QString shown;
+        QString shownPreset;
+        QString shownPulse;
+        bool stillRepetitive = false;
         workshop.WhenModalShows([&](QWidget& dialog) {
             if (QLineEdit* field = FieldAfter(workshop, dialog, preset))
-                shown = field->text();
+                shownPreset = field->text();
+            if (QLineEdit* field = FieldAfter(workshop, dialog, pulse); Editable(field))
+                shownPulse = field->text();
+            if (auto* choice = qobject_cast<QAbstractButton*>(workshop.WithText(repetitive, &dialog)))
+                stillRepetitive = choice->isChecked();
             ClickButton(workshop, dialog, QStringLiteral("Annuler"));
         });
         workshop.DoubleClick(sheet, kFirstPlace);
         ASSERT_TRUE(workshop.ModalsAnswered());
-        EXPECT_EQ(shown, QStringLiteral("25"));
+        EXPECT_EQ(shownPreset, QStringLiteral("25"));
+        EXPECT_TRUE(stillRepetitive);
+        EXPECT_EQ(shownPulse, QStringLiteral("7"));
     }));
 }

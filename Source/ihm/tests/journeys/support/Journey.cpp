@@ -1,10 +1,12 @@
 #include "Journey.h"
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,9 +90,17 @@ void SendMouse(QWidget* widget, QPoint at, QEvent::Type type, Qt::MouseButton bu
                         type, modifiers, static_cast<int>(timestamp));
 }
 
+// Where a person clicks a widget when the journey names no point: a check
+// box or a radio button on its mark and text, which alone take the click (a
+// layout may stretch the widget far past them, the rest is empty); anything
+// else in its middle.
 QPoint CentreIfNull(QWidget* widget, QPoint at)
 {
-    return at.isNull() ? widget->rect().center() : at;
+    if (!at.isNull())
+        return at;
+    if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget))
+        return {std::min(widget->width(), widget->sizeHint().width()) / 2, widget->height() / 2};
+    return widget->rect().center();
 }
 
 // The desktop's drag loop, played in the process: the pointer's moves and
