@@ -218,14 +218,15 @@ void DocTemplate::CloseDocument(Document* document)
         return;
     std::unique_ptr<Document> closing = std::move(*found);
     m_documents.erase(found);
-    // The frames go with their document.
+    // The frames go with their document, first: their views point into the
+    // document's objects until they are gone.
     std::vector<QPointer<QWidget>> frames;
     for (View* view : closing->GetViews())
         if (QWidget* frame = view->GetParentFrame())
             frames.emplace_back(frame);
-    closing.reset();
     for (const QPointer<QWidget>& frame : frames)
         delete frame.data();
+    closing.reset();
 }
 
 void DocTemplate::CloseAllDocuments()

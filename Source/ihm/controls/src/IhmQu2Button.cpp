@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 
 #include "app/BaseRessources.h"
@@ -283,14 +284,19 @@ void CIhmQu2Button::mouseMoveEvent(QMouseEvent* event)
 
 void CIhmQu2Button::mouseReleaseEvent(QMouseEvent* event)
 {
-    QAbstractButton::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mouseReleaseEvent(event);
         return;
+    }
     m_leftPressed = false;
-    // The grab may have been kept after the pointer left the shape.
+    // The grab ends before the click runs its command: a window that the
+    // command opens (a modal dialog) must get the pointer, not this button.
     releaseMouse();
     m_captured = false;
-    UpdateHover(event->position().toPoint());
+    QPointer<CIhmQu2Button> alive(this);
+    QAbstractButton::mouseReleaseEvent(event);
+    if (alive)
+        UpdateHover(event->position().toPoint());
 }
 
 void CIhmQu2Button::UpdateHover(const QPoint& point)

@@ -124,6 +124,15 @@ TEST_F(Qu2ToolBarTest, TheShapeLeavesOutTheTransparentBorder)
     EXPECT_EQ(clicks.count(), 1) << "released outside: no click";
     EXPECT_FALSE(button.IsCaptured());
 
+    // A click's command may open a modal window: the button has let go of
+    // the pointer by then, or the window could not be clicked.
+    bool heldAtClick = true;
+    QObject::connect(&button, &QAbstractButton::clicked,
+                     [&] { heldAtClick = QWidget::mouseGrabber() == &button || button.IsCaptured(); });
+    Mouse(&button, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+    Mouse(&button, QEvent::MouseButtonRelease, {10, 10}, Qt::NoButton);
+    EXPECT_FALSE(heldAtClick);
+
     CIhmQu2Button missing;
     EXPECT_EQ(missing.CreateWithBitmaps(&parent, 0, 0, 0xFF, 1, 5999, 0, 0, 0), 0);
     EXPECT_EQ(missing.CreateWithBitmaps(nullptr, 0, 0, 0xFF, 1, 5001, 0, 0, 0), 0);

@@ -26,6 +26,7 @@ namespace {
 QPointer<CIhmMainFrame> g_mainFrame;
 
 constexpr int kSessionIdleSeconds = 120;
+constexpr unsigned kCmdRedo = 57644;
 
 // Bars that stand in until their own classes exist: empty, always made.
 class CStandInBarKit : public IFrameBarKit {
@@ -335,6 +336,15 @@ void CIhmMainFrame::InstallCommands()
              &CIhmMainFrame::ZoomInActiveView);
     zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &CIhmMainFrame::ZoomOutActiveView);
     OnCommand(42113, [this] { ZoomOutActiveView(); });
+    // Redo's item reads Ctrl+Y while it can redo (its first caption says
+    // Ctrl+R, which stays): both keys redo, when the route allows it.
+    auto* redoKey = new QAction(this);
+    redoKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    connect(redoKey, &QAction::triggered, this, [this] {
+        if (m_router.State(kCmdRedo).enabled)
+            m_router.Execute(kCmdRedo);
+    });
+    addAction(redoKey);
     OnCommand(32790, [this] {
         ControlBar* fbd = Bar(BarKind::Fbd);
         ShowFunctionBars(!(fbd && fbd->isVisibleTo(this)));

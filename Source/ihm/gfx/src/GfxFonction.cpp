@@ -287,7 +287,7 @@ int CGfxFonction::EditParameters(int mode)
 {
     if (!m_block)
         return 0;
-    if (mode == 1)
+    if (mode == kWithDialog)
         m_block->ShowParamDialog(m_variant);
     m_block->RegisterPhysicalIo();
     m_block->NotifyGfxChanged();

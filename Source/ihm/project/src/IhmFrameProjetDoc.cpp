@@ -114,20 +114,31 @@ void CIhmFrameProjetDoc::UpdateFrameTexts()
     }
 }
 
+// The frame's title is set again whatever changed: the project's own steps
+// name the document and clear its flag behind these setters (a path names
+// the document after its file; a save clears the flag before the path is
+// set), so comparing with the state before would miss the change.
+void CIhmFrameProjetDoc::SetPathName(const QString& path)
+{
+    DocumentBase::SetPathName(path);
+    UpdateEditFrameTitle();
+}
+
 void CIhmFrameProjetDoc::SetTitle(const QString& title)
 {
-    const bool changed = title != DocumentBase::GetTitle();
     DocumentBase::SetTitle(title);
-    if (CIhmEditFrame* frame = changed ? FindEditFrame() : nullptr)
-        frame->UpdateFrameTitle();
+    UpdateEditFrameTitle();
 }
 
 void CIhmFrameProjetDoc::SetModifiedFlag(bool modified)
 {
-    const bool changed = modified != DocumentBase::IsModified();
     DocumentBase::SetModifiedFlag(modified);
-    // The edit frame's title carries the "*".
-    if (CIhmEditFrame* frame = changed ? FindEditFrame() : nullptr)
+    UpdateEditFrameTitle();
+}
+
+void CIhmFrameProjetDoc::UpdateEditFrameTitle()
+{
+    if (CIhmEditFrame* frame = FindEditFrame())
         frame->UpdateFrameTitle();
 }
 

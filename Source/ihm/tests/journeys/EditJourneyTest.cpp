@@ -12,52 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "Journey.h"
+#include "ProgramSteps.h"
 
 using journey::Workshop;
 
-namespace {
-
-// The title block's COMMUNICATION button, by its tooltip (its caption is drawn).
-const QString kCommunicationTip = QStringLiteral("Configuration de la communication du contrôleur");
-
-// Clicks the button of the window that reads `text`; false when none shows.
-bool ClickButton(Workshop& workshop, QWidget& window, const QString& text)
-{
-    QWidget* button = workshop.WithText(text, &window);
-    if (!button || !button->isEnabled())
-        return false;
-    workshop.Click(button);
-    return true;
-}
-
-// File > New, then the wizard: the first controller, Next, then OK on the
-// extension page. True when the program's window shows.
-bool NewProgram(Workshop& workshop)
-{
-    bool finished = false;
-    workshop.WhenModalShows([&](QWidget& wizard) {
-        if (!ClickButton(workshop, wizard, QStringLiteral("Suivant")))
-            return;
-        if (!Workshop::WaitFor([&] { return workshop.WithText(QStringLiteral("OK"), &wizard) != nullptr; }))
-            return;
-        finished = ClickButton(workshop, wizard, QStringLiteral("OK"));
-    });
-    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Nouveau")});
-    return finished && workshop.ModalsAnswered() &&
-           Workshop::WaitFor([&] { return workshop.WithToolTip(kCommunicationTip) != nullptr; });
-}
-
-// The sheet: what lies under the middle of the window's document area.
-QWidget* Sheet(Workshop& workshop)
-{
-    QList<QMdiArea*> areas = workshop.Shown<QMdiArea>();
-    if (areas.isEmpty())
-        return nullptr;
-    QMdiArea* area = areas.front();
-    return Workshop::WidgetAt(area->mapToGlobal(area->rect().center()));
-}
-
-}  // namespace
+using journey::ClickButton;
+using journey::CommunicationTitle;
+using journey::NewProgram;
+using journey::Sheet;
 
 TEST(EditJourney, TheWizardMakesANewProgramWhoseWindowIsNamed)
 {
@@ -69,23 +31,23 @@ TEST(EditJourney, TheWizardMakesANewProgramWhoseWindowIsNamed)
     }));
 }
 
-// Not yet passing: run by hand against the program, the click opens a window
-// that this answer does not close, and the journey waits for ever.
-TEST(EditJourney, DISABLED_TheCommunicationButtonOpensTheCommunicationSheet)
+TEST(EditJourney, TheCommunicationButtonOpensTheCommunicationSheet)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         ASSERT_TRUE(NewProgram(workshop));
         QString shown;
+        bool cancelled = false;
         workshop.WhenModalShows([&](QWidget& sheet) {
             shown = sheet.windowTitle();
-            if (!ClickButton(workshop, sheet, QStringLiteral("Annuler")))
-                workshop.Key(Qt::Key_Escape);
+            cancelled = ClickButton(workshop, sheet, QStringLiteral("Annuler"));
         });
-        QWidget* communication = workshop.WithToolTip(kCommunicationTip);
+        QWidget* communication = workshop.WithToolTip(CommunicationTitle());
         ASSERT_NE(communication, nullptr);
         workshop.Click(communication);
         EXPECT_TRUE(workshop.ModalsAnswered()) << "no window opened";
-        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown, CommunicationTitle());
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(Workshop::ActiveModal(), nullptr) << "the sheet stayed open";
     }));
 }
 

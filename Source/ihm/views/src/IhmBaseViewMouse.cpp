@@ -507,7 +507,9 @@ int CIhmBaseView::EditBlockParameters(CGfxFonction* block)
     if (!block)
         return 0;
     const int position = BeginUndo(viewtext::kUndoParameters);
-    const int result = block->EditParameters(Mode());
+    // A double click or the parameter window asks the user in every working
+    // mode: the block's dialog shows.
+    const int result = block->EditParameters(CGfxFonction::kWithDialog);
     EndUndo(position, result != 1);
     return result;
 }

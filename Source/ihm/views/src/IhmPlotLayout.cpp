@@ -175,6 +175,12 @@ void CIhmPlotLayout::PlaceColumn(const std::vector<CGfxPlotES*>& plots, const st
     for (CGfxPlotES* plot : plots) {
         BasePoint point{input ? 0 : m_view.GetGrille()->GetRect().right, y};
         EnsureSheetRoomFor(point, input);
+        // A terminal goes where it is put back on its edge after the program
+        // is read again, so that a reopened program looks as it was drawn.
+        // Grouped terminals are made anew at every layout, the one after a
+        // read included: their strip keeps its even spacing.
+        if (grouping == 0)
+            point = CornerOnEdge(point, input);
         if (moveAll || std::find(created.begin(), created.end(), plot) != created.end())
             MovePlotTo(plot, point);
         if (grouping != 0) {
@@ -343,12 +349,7 @@ void CIhmPlotLayout::PlacePlotOnEdge(CGfxPlotES* plot)
 {
     if (!plot)
         return;
-    const CIhmGrille& grid = *m_view.GetGrille();
-    BasePoint point = plot->GetTopLeft();
-    if (plot->IsInput())
-        grid.PlaceOnEdge(point, -kWidth, 0, CIhmGrille::kSideLeft);
-    else
-        grid.ClampToEdge(point, CIhmGrille::kSideRight);
+    const BasePoint point = CornerOnEdge(plot->GetTopLeft(), plot->IsInput());
     // A selected terminal moves with its frame.
     CGfxSelection* frame = plot->GetFrame();
     if (frame && !frame->IsPinned())
@@ -357,6 +358,16 @@ void CIhmPlotLayout::PlacePlotOnEdge(CGfxPlotES* plot)
         plot->MoveTo(point);
     if (CGfxObjet* block = FindGfxFonction(plot))
         plot->AlignBlockGraphic(block);
+}
+
+BasePoint CIhmPlotLayout::CornerOnEdge(BasePoint point, bool input) const
+{
+    const CIhmGrille& grid = *m_view.GetGrille();
+    if (input)
+        grid.PlaceOnEdge(point, -kWidth, 0, CIhmGrille::kSideLeft);
+    else
+        grid.ClampToEdge(point, CIhmGrille::kSideRight);
+    return point;
 }
 
 int CIhmPlotLayout::ComparePlotLabels(const CGfxPlotES& first, const CGfxPlotES& second)

@@ -26,6 +26,9 @@ constexpr BaseRect kSheet{121, 22, 611, 372};
 constexpr int kInputX = 121 - 55;
 constexpr int kOutputX = 611;
 constexpr int kFirstRow = 22 + 43;
+// Input terminals sit on grid nodes (pitch 11): their column starts at the
+// node nearest to the first row.
+constexpr int kFirstInputRow = 66;
 
 // The layout with the controller and file version the test gives.
 class FakeLayout : public CIhmPlotLayout {
@@ -190,7 +193,7 @@ TEST_F(PlotLayoutFixture, ControllerTerminalsLineBothEdgesRowByRowAndTheSheetGro
     ASSERT_EQ(inputs.size(), 8u);
     ASSERT_EQ(outputs.size(), 4u);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(At(inputs[i]), (BasePoint{kInputX, kFirstRow + 88 * i})) << i;
+        EXPECT_EQ(At(inputs[i]), (BasePoint{kInputX, kFirstInputRow + 88 * i})) << i;
         EXPECT_EQ(inputs[i]->GetName(), QStringLiteral("I%1-Text").arg(i + 1));
         EXPECT_EQ(inputs[i]->Rect().right - inputs[i]->Rect().left, 55);
         EXPECT_EQ(inputs[i]->Rect().bottom - inputs[i]->Rect().top, 43);
@@ -237,11 +240,11 @@ TEST_F(PlotLayoutFixture, ASecondLayoutKeepsMovedTerminalsUnlessTheFileIsOlderTh
         // The same terminals are found again, not made anew.
         EXPECT_EQ(fresh.layout.FindPlotES(0, 0, true), first) << c.version;
         EXPECT_EQ(fresh.layout.PlotVector().size(), 5u) << c.version;
-        EXPECT_EQ(At(first), (BasePoint{kInputX, c.kept ? 900 : kFirstRow})) << c.version;
+        EXPECT_EQ(At(first), (BasePoint{kInputX, c.kept ? 900 : kFirstInputRow})) << c.version;
         EXPECT_EQ(At(output), (BasePoint{kOutputX, c.kept ? 700 : kFirstRow + 88})) << c.version;
         // The others stand where they were put: nothing was pushed.
-        EXPECT_EQ(At(fresh.layout.FindPlotES(1, 0, true)), (BasePoint{kInputX, kFirstRow + 88})) << c.version;
-        EXPECT_EQ(At(fresh.layout.FindPlotES(2, 0, true)), (BasePoint{kInputX, kFirstRow + 176})) << c.version;
+        EXPECT_EQ(At(fresh.layout.FindPlotES(1, 0, true)), (BasePoint{kInputX, kFirstInputRow + 88})) << c.version;
+        EXPECT_EQ(At(fresh.layout.FindPlotES(2, 0, true)), (BasePoint{kInputX, kFirstInputRow + 176})) << c.version;
     }
 }
 
@@ -256,11 +259,11 @@ TEST_F(PlotLayoutFixture, ATerminalPlacedOnAnotherPushesItDownTheColumnAndTheShe
 
     CGfxPlotES* added = Layout().CreatePlot(7, 0, CIhmPlotLayout::DescriptorOf(Entry("IN")), true);
     EXPECT_EQ(At(added), (BasePoint{-55, -43}));
-    Layout().MovePlotTo(added, {kInputX, kFirstRow});
-    EXPECT_EQ(At(added), (BasePoint{kInputX, kFirstRow}));
-    EXPECT_EQ(At(i1), (BasePoint{kInputX, kFirstRow + 86}));
-    EXPECT_EQ(At(i2), (BasePoint{kInputX, kFirstRow + 88 + 86}));
-    EXPECT_EQ(At(i3), (BasePoint{kInputX, kFirstRow + 176 + 86}));
+    Layout().MovePlotTo(added, {kInputX, kFirstInputRow});
+    EXPECT_EQ(At(added), (BasePoint{kInputX, kFirstInputRow}));
+    EXPECT_EQ(At(i1), (BasePoint{kInputX, kFirstInputRow + 86}));
+    EXPECT_EQ(At(i2), (BasePoint{kInputX, kFirstInputRow + 88 + 86}));
+    EXPECT_EQ(At(i3), (BasePoint{kInputX, kFirstInputRow + 176 + 86}));
     // The label follows its terminal.
     EXPECT_EQ(LabelOf(i3)->Rect().top, i3->Rect().top);
 
@@ -299,10 +302,12 @@ TEST_F(PlotLayoutFixture, AGroupedExtensionIsSpaced54ApartInOnePinnedFrameAndThe
         EXPECT_EQ(grouped[i]->GetComment(), QStringLiteral("Ext 2:Module"));
         EXPECT_EQ(LabelOf(grouped[i])->GetNoteText(), QStringLiteral("X1I%1\nExt 2").arg(i + 1));
     }
-    // After the strip the column goes on one terminal height lower.
+    // After the strip the column goes on one terminal height lower, at the
+    // nearest grid node (446 is 40 × 11 + 6).
     const auto second = Column(true, 3);
     ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(At(second[0]), (BasePoint{kInputX, kFirstRow + 2 * 88 + 3 * 54 + 43}));
+    static_assert(kFirstRow + 2 * 88 + 3 * 54 + 43 == 446);
+    EXPECT_EQ(At(second[0]), (BasePoint{kInputX, 451}));
     EXPECT_EQ(second[0]->GetName(), QStringLiteral("X2I1-Text"));
     // Ungrouped outputs keep the 88 rows after the controller's.
     const auto outputs = Column(false, 2);
@@ -346,7 +351,7 @@ TEST_F(PlotLayoutFixture, ExtensionsAreCountedFromOneSkippedOnesIncludedAndOnlyP
     EXPECT_TRUE(Column(true, 2).empty());
     ASSERT_EQ(Column(true, 3).size(), 1u);
     EXPECT_EQ(Column(true, 3)[0]->GetName(), QStringLiteral("X2I1-Text"));
-    EXPECT_EQ(At(Column(true, 3)[0]), (BasePoint{kInputX, kFirstRow + 88}));
+    EXPECT_EQ(At(Column(true, 3)[0]), (BasePoint{kInputX, kFirstInputRow + 88}));
     // The only extension, in the second place, keeps its terminals.
     EXPECT_EQ(Column(false, 3).size(), 1u);
 }
@@ -432,7 +437,7 @@ TEST_F(PlotLayoutFixture, WideningTheSheetMovesOutputTerminalsWithTheirBlocksARe
     view.SetSheetRect(wider, false);
     EXPECT_EQ(At(output), (BasePoint{811, kFirstRow + 88}));
     EXPECT_EQ(At(block).x, 811);
-    EXPECT_EQ(At(input), (BasePoint{kInputX, kFirstRow}));
+    EXPECT_EQ(At(input), (BasePoint{kInputX, kFirstInputRow}));
 
     // Narrower than allowed from the narrowest sheet: nothing moves, and
     // the terminals keep their place in the routing mask.
@@ -482,6 +487,27 @@ TEST_F(PlotLayoutFixture, LoadedTerminalsGoBackOnTheirEdgesIntoTheListAndBehindT
     Layout().Clear();
     EXPECT_TRUE(Layout().PlotVector().empty());
     EXPECT_EQ(CountOfKind(gfxkind::kPlotES), 2);
+}
+
+// A program read again has its terminals put back on their edges: the ones
+// the layout placed are there already, so nothing moves, whatever the
+// sheet's top. (Grouped terminals are laid out anew after a read.)
+TEST_F(PlotLayoutFixture, TerminalsLaidOutStayWhereTheyArePutBackOnTheirEdgesAfterARead)
+{
+    for (const int top : {22, 30, 35}) {
+        LayoutView fresh;
+        fresh.SetSheetRect({kSheet.left, top, kSheet.right, top + 350}, false);
+        auto made = MakeController(8, 4);
+        AddExtension(*made, {.position = 2, .inputs = 3, .outputs = 2});
+        fresh.layout.controller = made.get();
+        fresh.layout.UpdatePlotsES(true);
+        ASSERT_EQ(fresh.layout.PlotVector().size(), 17u);
+        for (CGfxPlotES* plot : fresh.layout.PlotVector()) {
+            const BasePoint laidOut = At(plot);
+            fresh.layout.PlacePlotOnEdge(plot);
+            EXPECT_EQ(At(plot), laidOut) << "top " << top << ", " << plot->GetName().toStdString();
+        }
+    }
 }
 
 TEST_F(PlotLayoutFixture, DescriptorsKeepAtMostEightModelNamesAndMatchOnTheStoredOnes)

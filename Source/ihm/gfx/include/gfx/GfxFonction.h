@@ -54,8 +54,12 @@ public:
     // Clicks take the block's value: an input block without parameter
     // outputs, outside edition (mode 3).
     bool CanApplyValue(int mode) const;
-    // Mode 1 opens the block's parameters; the block then registers its
-    // physical input or output and refreshes its graphics. 0 without block.
+    // kWithDialog opens the block's parameter dialog first; in every mode
+    // the block then registers its physical input or output and refreshes
+    // its graphics. 0 without block. (The mode says whether to ask the user,
+    // not which working mode the document is in.)
+    static constexpr int kWithoutDialog = 0;
+    static constexpr int kWithDialog = 1;
     int EditParameters(int mode);
     BaseRect GetHighlightRect() const;
     // The red cross over the block while on; off brings the block's picture

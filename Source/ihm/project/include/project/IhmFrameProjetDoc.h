@@ -87,10 +87,11 @@ public:
     ~CIhmFrameProjetDoc() override;
 
     // --- one path, title and modified flag ---------------------------------------
+    // The edit frame's title follows each of them at once: the file's name
+    // after Open and Save, the "*" of unsaved changes.
     const QString& GetPathName() const override { return DocumentBase::GetPathName(); }
-    void SetPathName(const QString& path) override { DocumentBase::SetPathName(path); }
+    void SetPathName(const QString& path) override;
     const QString& GetTitle() const override { return DocumentBase::GetTitle(); }
-    // The edit frame's title shows the document's at once (after Open too).
     void SetTitle(const QString& title) override;
     bool IsModified() const override { return DocumentBase::IsModified(); }
     void SetModifiedFlag(bool modified = true) override;
@@ -142,6 +143,8 @@ public:
     ILabelTable* GetLabelImage() override { return &m_labelImage; }
 
 private:
+    void UpdateEditFrameTitle();
+
     CProjectDocViews m_projectViews{*this};
     std::unique_ptr<CDocCarteFilleImage> m_boardImage;
     CDocLabelTableImage m_labelImage{*GetLabelTable()};

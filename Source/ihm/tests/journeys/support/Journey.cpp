@@ -1,10 +1,12 @@
 #include "Journey.h"
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,10 +57,29 @@ QWindow* WindowOf(QWidget* widget)
     return top->windowHandle();
 }
 
+// The desktop's click to focus: a press in a window that may take the
+// keyboard makes it the active window, unless a modal window or a popup
+// holds the input (the keys then keep going where they went).
+void Activate(QWindow* window)
+{
+    // Activations the window system still holds (a closed popup's) land
+    // first, as they would have on a desktop long before this step.
+    QCoreApplication::processEvents();
+    if (window == QGuiApplication::focusWindow() || QApplication::activePopupWidget() ||
+        (window->flags() & Qt::WindowDoesNotAcceptFocus) || window->type() == Qt::Popup)
+        return;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && WindowOf(modal) != window)
+        return;
+    window->requestActivate();
+    Workshop::WaitFor([window] { return QGuiApplication::focusWindow() == window; });
+}
+
 void SendMouse(QWidget* widget, QPoint at, QEvent::Type type, Qt::MouseButton button,
                Qt::KeyboardModifiers modifiers, ulong timestamp)
 {
     QWindow* window = WindowOf(widget);
+    if (type == QEvent::MouseButtonPress)
+        Activate(window);
     const QPoint global = widget->mapToGlobal(at);
     const QPointF local = window->mapFromGlobal(global);
     if (type == QEvent::MouseButtonPress)
@@ -68,9 +90,17 @@ void SendMouse(QWidget* widget, QPoint at, QEvent::Type type, Qt::MouseButton bu
                         type, modifiers, static_cast<int>(timestamp));
 }
 
+// Where a person clicks a widget when the journey names no point: a check
+// box or a radio button on its mark and text, which alone take the click (a
+// layout may stretch the widget far past them, the rest is empty); anything
+// else in its middle.
 QPoint CentreIfNull(QWidget* widget, QPoint at)
 {
-    return at.isNull() ? widget->rect().center() : at;
+    if (!at.isNull())
+        return at;
+    if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget))
+        return {std::min(widget->width(), widget->sizeHint().width()) / 2, widget->height() / 2};
+    return widget->rect().center();
 }
 
 // The desktop's drag loop, played in the process: the pointer's moves and
@@ -435,9 +465,16 @@ QWindow* KeyWindow(QMainWindow& main)
         return WindowOf(popup);
     if (QWidget* modal = QApplication::activeModalWidget())
         return WindowOf(modal);
-    if (QWindow* focus = QGuiApplication::focusWindow())
+    // Activations the window system still holds (a closed popup's) land
+    // first, as they would have on a desktop long before the next key.
+    QCoreApplication::processEvents();
+    if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible())
         return focus;
-    return WindowOf(&main);
+    // A closed dialog or menu leaves no shown window active; the desktop
+    // gives the keyboard back to the main window, as it does here.
+    QWindow* window = WindowOf(&main);
+    Activate(window);
+    return window;
 }
 
 }  // namespace

@@ -73,6 +73,10 @@ public:
     // Puts the terminal back on its edge (inputs snapped to the grid) and
     // aligns its block graphic on it again.
     void PlacePlotOnEdge(CGfxPlotES* plot);
+    // Where a terminal's top-left corner lies on its edge, from a point at
+    // its height: an input's on the left edge at the nearest grid node, 55
+    // units left of it; an output's on the right edge.
+    BasePoint CornerOnEdge(BasePoint point, bool input) const;
     // 1 when the first name is greater, case-insensitive; else 0.
     static int ComparePlotLabels(const CGfxPlotES& first, const CGfxPlotES& second);
     // The terminal list in name order, ascending, case-insensitive.

@@ -1,0 +1,170 @@
+// Journeys of a program's life as a file and a compiled program: a drawn
+// program is saved, closed and opened again and its sheet looks the same;
+// checking the program shows its result.
+#include <algorithm>
+#include <optional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#include "Journey.h"
+#include "ProgramSteps.h"
+
+using journey::ClickButton;
+using journey::NewProgram;
+using journey::Sheet;
+using journey::Workshop;
+
+namespace {
+
+bool ShowsAProgram(Workshop& workshop)
+{
+    return workshop.Window().windowTitle().contains(QStringLiteral("Edition"));
+}
+
+// Answers the next file chooser by typing the path into its name field.
+void ChooseFile(Workshop& workshop, const QString& path)
+{
+    workshop.WhenModalShows([&workshop, path](QWidget& chooser) {
+        const QList<QLineEdit*> names = workshop.Shown<QLineEdit>(&chooser);
+        if (names.isEmpty()) {
+            workshop.Key(Qt::Key_Escape);
+            return;
+        }
+        workshop.Click(names.front());
+        workshop.Key(Qt::Key_A, Qt::ControlModifier);
+        workshop.Type(path);
+        // The chooser may offer its completions in a popup: closed first, so
+        // that Return takes the typed name.
+        if (QApplication::activePopupWidget())
+            workshop.Key(Qt::Key_Escape);
+        workshop.Key(Qt::Key_Return);
+    });
+}
+
+// The same drawing, up to a few pixels of scrolling and the scroll bars a
+// new window may show or not.
+bool SameDrawing(const QImage& a, const QImage& b)
+{
+    constexpr int kShift = 4;
+    constexpr int kBars = 30;
+    const int width = std::min(a.width(), b.width()) - kBars - 2 * kShift;
+    const int height = std::min(a.height(), b.height()) - kBars - 2 * kShift;
+    for (int dy = -kShift; dy <= kShift; ++dy)
+        for (int dx = -kShift; dx <= kShift; ++dx) {
+            bool same = true;
+            for (int y = kShift; same && y < kShift + height; ++y)
+                for (int x = kShift; same && x < kShift + width; ++x)
+                    same = a.pixel(x, y) == b.pixel(x + dx, y + dy);
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+// What a person sees along the journey that draws two AND gates, saves the
+// program, closes it and opens it again: the window's title after each step
+// and the sheet before and after.
+struct SavedAndReopened {
+    QString titleDrawn;
+    QString titleSaved;
+    QString titleOpened;
+    QImage drawn;
+    QImage reopened;
+};
+
+// The journey, or nothing when a step failed.
+std::optional<SavedAndReopened> DrawSaveCloseAndReopen(Workshop& workshop)
+{
+    if (!NewProgram(workshop))
+        return std::nullopt;
+    workshop.Window().resize(2600, 1000);
+    Workshop::WaitFor([&] { return workshop.Window().width() == 2600; });
+    QWidget* sheet = Sheet(workshop);
+    QWidget* andGate = workshop.WithToolTip(QStringLiteral("Et"));
+    if (!sheet || !andGate)
+        return std::nullopt;
+    SavedAndReopened seen;
+    workshop.Drag(andGate, {}, sheet, QPoint(250, 200));
+    workshop.Drag(andGate, {}, sheet, QPoint(450, 300));
+    workshop.Click(sheet, QPoint(sheet->width() - 20, sheet->height() - 20));
+    seen.drawn = sheet->grab().toImage();
+    seen.titleDrawn = workshop.Window().windowTitle();
+
+    const QString path = workshop.Home() + QStringLiteral("/essai");
+    ChooseFile(workshop, path);
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
+    if (!workshop.ModalsAnswered() || !QDir(workshop.Home()).exists(QStringLiteral("essai.pk7")))
+        return std::nullopt;
+    seen.titleSaved = workshop.Window().windowTitle();
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Fermer")});
+    if (!Workshop::WaitFor([&] { return !ShowsAProgram(workshop); }))
+        return std::nullopt;
+    ChooseFile(workshop, path + QStringLiteral(".pk7"));
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Ouvrir...")});
+    if (!workshop.ModalsAnswered() || !Workshop::WaitFor([&] { return ShowsAProgram(workshop); }))
+        return std::nullopt;
+    QWidget* reopened = Sheet(workshop);
+    if (!reopened)
+        return std::nullopt;
+    seen.titleOpened = workshop.Window().windowTitle();
+    seen.reopened = reopened->grab().toImage();
+    return seen;
+}
+
+}  // namespace
+
+TEST(ProgramFileJourney, ASavedProgramClosedAndOpenedAgainLooksTheSameEverywhere)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const auto seen = DrawSaveCloseAndReopen(workshop);
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(SameDrawing(seen->drawn, seen->reopened));
+    }));
+}
+
+// The window's title names the program's file once it has one, and marks
+// the changes not yet saved with a "*".
+TEST(ProgramFileJourney, TheWindowTitleNamesTheFileSavedAndOpenedAndMarksUnsavedChanges)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const auto seen = DrawSaveCloseAndReopen(workshop);
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(seen->titleDrawn.contains(QStringLiteral("SansTitre1 - Edition*")))
+            << seen->titleDrawn.toStdString();
+        EXPECT_TRUE(seen->titleSaved.contains(QStringLiteral("essai.pk7 - Edition")))
+            << seen->titleSaved.toStdString();
+        EXPECT_FALSE(seen->titleSaved.contains(QLatin1Char('*'))) << seen->titleSaved.toStdString();
+        EXPECT_TRUE(seen->titleOpened.contains(QStringLiteral("essai.pk7 - Edition")))
+            << seen->titleOpened.toStdString();
+        EXPECT_FALSE(seen->titleOpened.contains(QLatin1Char('*'))) << seen->titleOpened.toStdString();
+    }));
+}
+
+TEST(ProgramFileJourney, CheckingAProgramShowsItsResult)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        workshop.Window().resize(2600, 1000);
+        Workshop::WaitFor([&] { return workshop.Window().width() == 2600; });
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        workshop.Drag(workshop.WithToolTip(QStringLiteral("Et")), {}, sheet, QPoint(250, 200));
+        QString title;
+        workshop.WhenModalShows([&](QWidget& result) {
+            title = result.windowTitle();
+            if (!ClickButton(workshop, result, QStringLiteral("OK")) && !ClickButton(workshop, result, QStringLiteral("Fermer")))
+                workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Vérifier le programme")});
+        EXPECT_TRUE(workshop.ModalsAnswered()) << "checking showed nothing";
+        EXPECT_FALSE(title.isEmpty());
+        EXPECT_EQ(Workshop::ActiveModal(), nullptr);
+    }));
+}

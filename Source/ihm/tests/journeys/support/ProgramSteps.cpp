@@ -1,0 +1,48 @@
+#include "ProgramSteps.h"
+
+#include <QMdiArea>
+#include <QWidget>
+
+#include "Journey.h"
+
+namespace journey {
+
+QString CommunicationTitle()
+{
+    return QStringLiteral("Configuration de la communication du contrôleur");
+}
+
+bool ClickButton(Workshop& workshop, QWidget& window, const QString& text)
+{
+    QWidget* button = workshop.WithText(text, &window);
+    if (!button || !button->isEnabled())
+        return false;
+    workshop.Click(button);
+    return true;
+}
+
+bool NewProgram(Workshop& workshop)
+{
+    bool finished = false;
+    workshop.WhenModalShows([&](QWidget& wizard) {
+        if (!ClickButton(workshop, wizard, QStringLiteral("Suivant")))
+            return;
+        if (!Workshop::WaitFor([&] { return workshop.WithText(QStringLiteral("OK"), &wizard) != nullptr; }))
+            return;
+        finished = ClickButton(workshop, wizard, QStringLiteral("OK"));
+    });
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Nouveau")});
+    return finished && workshop.ModalsAnswered() &&
+           Workshop::WaitFor([&] { return workshop.WithToolTip(CommunicationTitle()) != nullptr; });
+}
+
+QWidget* Sheet(Workshop& workshop)
+{
+    QList<QMdiArea*> areas = workshop.Shown<QMdiArea>();
+    if (areas.isEmpty())
+        return nullptr;
+    QMdiArea* area = areas.front();
+    return Workshop::WidgetAt(area->mapToGlobal(area->rect().center()));
+}
+
+}  // namespace journey

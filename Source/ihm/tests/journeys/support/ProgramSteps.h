@@ -1,0 +1,28 @@
+// Steps that many journeys share, each made of real gestures only: making a
+// new program with the wizard, finding the sheet, answering a window by one
+// of its buttons.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace journey {
+
+class Workshop;
+
+// The title block's COMMUNICATION button shows this tooltip (its caption is
+// drawn), and the communication sheet this title.
+QString CommunicationTitle();
+
+// Clicks the enabled button of `window` that reads `text`; false when none shows.
+bool ClickButton(Workshop& workshop, QWidget& window, const QString& text);
+
+// File > New, then the wizard: the first controller, Next, then OK on the
+// extension page. True when the program's window shows.
+bool NewProgram(Workshop& workshop);
+
+// The sheet: what lies under the middle of the window's document area.
+QWidget* Sheet(Workshop& workshop);
+
+}  // namespace journey
