@@ -112,6 +112,10 @@ struct ControllerResponsiveness : CatalogueConnectedWorkshop {
     // whether it opened.
     QMenu* OpenMenu(std::uint32_t title)
     {
+        // A new menu bar (another document became active) shows once the
+        // window's loop has run: a person clicks the bar they see.
+        for (int round = 0; round < 100 && !Frame().menuBar()->isVisible(); ++round)
+            QCoreApplication::processEvents();
         QAction* top = TopMenu(title);
         if (!top || !top->menu())
             return nullptr;
@@ -294,8 +298,7 @@ TEST_F(ControllerResponsiveness, ASilentControllerOrAnEmptyPortFailsWithinTheLin
 // A write to a controller that never answers ends with the loader's message
 // and leaves the project as it was: its file holds the same bytes, and the
 // document has nothing new to save.
-// Off until its expectations are set against the real run (first run failed).
-TEST_F(ControllerResponsiveness, DISABLED_AWriteToASilentControllerLeavesTheProjectAsItWas)
+TEST_F(ControllerResponsiveness, AWriteToASilentControllerLeavesTheProjectAsItWas)
 {
     const QString path = SavedProject(QStringLiteral("plant.pk7"));
     ASSERT_FALSE(path.isEmpty());
@@ -304,7 +307,6 @@ TEST_F(ControllerResponsiveness, DISABLED_AWriteToASilentControllerLeavesTheProj
     const QByteArray before = file.readAll();
     file.close();
     ASSERT_NE(workshop->FileCommands().OpenDocumentFile(path), nullptr);
-    QCoreApplication::processEvents();  // the window shows the project's menus
     CIhmFrameProjetDoc* project = Only();
     ASSERT_TRUE(project);
     const bool modifiedBefore = project->IsModified();
