@@ -9,8 +9,12 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <string>
@@ -44,15 +48,25 @@ std::uint16_t FreeLoopbackPort(int type)
 // controller on its own ports; stopped with the test.
 class EmulatorProgram {
 public:
-    EmulatorProgram()
+    // `tls`: it speaks TLS with the test certificates, as a controller the
+    // workshop picks from the discovery list does.
+    explicit EmulatorProgram(bool tls = false)
     {
         tcpPort = FreeLoopbackPort(SOCK_STREAM);
         discoveryPort = FreeLoopbackPort(SOCK_DGRAM);
+        logPath = folder.filePath(QStringLiteral("requests.jsonl"));
+        QStringList arguments{QStringLiteral("--port"),  QString::number(tcpPort),
+                              QStringLiteral("--discovery-port"), QString::number(discoveryPort),
+                              QStringLiteral("--seconds"), QStringLiteral("300"),
+                              QStringLiteral("--log"), logPath};
+        if (tls)
+            arguments << QStringLiteral("--tls") << QStringLiteral("--cert") << Pki("server.pem")
+                      << QStringLiteral("--key") << Pki("server.key") << QStringLiteral("--ca") << Pki("ca.pem");
         process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/k52emu"));
-        process.setArguments({QStringLiteral("--port"), QString::number(tcpPort), QStringLiteral("--discovery-port"),
-                              QString::number(discoveryPort), QStringLiteral("--seconds"), QStringLiteral("300")});
+        process.setArguments(arguments);
         process.start();
     }
+    static QString Pki(const char* file) { return QStringLiteral(K52_TEST_PKI_DIR "/") + QString::fromLatin1(file); }
     ~EmulatorProgram()
     {
         process.terminate();
@@ -71,10 +85,19 @@ public:
         }
         return true;
     }
+    // The requests it has served, one JSON line each.
+    int Requests() const
+    {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count('\n')) : 0;
+    }
+
     std::uint16_t tcpPort = 0;
     std::uint16_t discoveryPort = 0;
 
 private:
+    QTemporaryDir folder;
+    QString logPath;
     QProcess process;
     QByteArray output;
 };
@@ -170,36 +193,86 @@ bool ClickRow(Workshop& workshop, QWidget& dialog, const QString& label)
     return true;
 }
 
+// Controller > Configure the connection > Ethernet: "Ajouter un contrôleur"
+// with the emulator's address and ports, then its row in the list and OK.
+// The step that went wrong, empty when none did.
+std::string AddAndChoose(Workshop& workshop, const EmulatorProgram& emulator)
+{
+    std::string missed = "the add dialog";
+    bool chosen = false;
+    workshop.WhenModalShows([&](QWidget& discovery) {
+        workshop.WhenModalShows([&](QWidget& add) {
+            missed = AddByAddress(workshop, add, emulator);
+            // A step that found nothing leaves the dialog: Escape closes it.
+            if (!missed.empty() || add.isVisible())
+                workshop.Key(Qt::Key_Escape);
+        });
+        if (QWidget* addButton = workshop.WithAccessibleName(QStringLiteral("Ajouter un contrôleur"), &discovery))
+            workshop.Click(addButton);
+        chosen = missed.empty() && ClickRow(workshop, discovery, QStringLiteral("K52EMU")) &&
+                 PressButtonReading(workshop, discovery, QStringLiteral("OK"));
+        if (!chosen)
+            workshop.Key(Qt::Key_Escape);
+    });
+    workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Configurer la connexion..."),
+                         QStringLiteral("Ethernet")});
+    if (!workshop.ModalsAnswered())
+        return "the connection dialog";
+    if (!missed.empty())
+        return missed;
+    return chosen ? std::string() : std::string("the controller's row in the list");
+}
+
 }  // namespace
 
-// Controller > Configure the connection > Ethernet: the controller is added
-// by its address and its own ports (the add dialog's search finds it on
-// them), shows in the list under its name, and is chosen.
+// The controller is added by its address and its own ports (the add
+// dialog's search finds it on them), shows in the list under its name, and
+// is chosen.
 TEST(ControllerJourney, AControllerAddedByAddressShowsInTheListUnderItsNameAndIsChosen)
 {
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
         EmulatorProgram emulator;
         ASSERT_TRUE(emulator.Listening());
-        std::string missed = "the add dialog";
-        bool chosen = false;
-        workshop.WhenModalShows([&](QWidget& discovery) {
-            workshop.WhenModalShows([&](QWidget& add) {
-                missed = AddByAddress(workshop, add, emulator);
-                // A step that found nothing leaves the dialog: Escape closes it.
-                if (!missed.empty() || add.isVisible())
-                    workshop.Key(Qt::Key_Escape);
-            });
-            if (QWidget* addButton = workshop.WithAccessibleName(QStringLiteral("Ajouter un contrôleur"), &discovery))
-                workshop.Click(addButton);
-            chosen = missed.empty() && ClickRow(workshop, discovery, QStringLiteral("K52EMU")) &&
-                     PressButtonReading(workshop, discovery, QStringLiteral("OK"));
-            if (!chosen)
+        EXPECT_EQ(AddAndChoose(workshop, emulator), "")
+            << "found no widget for this step, or the controller did not answer the search";
+    }));
+}
+
+// The controller chosen from the list is reached over TLS with certificates
+// made for the test: its diagnostic shows, with no error box, and the
+// requests reached it.
+TEST(ControllerJourney, TheChosenControllerAnswersItsDiagnosticOverTls)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        // The workshop's own credentials, as the user sets them.
+        QFile settings(workshop.Home() + QStringLiteral("/config/K52Comm.ini"));
+        ASSERT_TRUE(QDir().mkpath(workshop.Home() + QStringLiteral("/config")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QStringLiteral("[Link]\nTlsCaFile=%1\nTlsCertFile=%2\nTlsKeyFile=%3\n")
+                           .arg(EmulatorProgram::Pki("ca.pem"), EmulatorProgram::Pki("client.pem"),
+                                EmulatorProgram::Pki("client.key"))
+                           .toUtf8());
+        settings.close();
+        EmulatorProgram emulator(true);
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+
+        const int before = emulator.Requests();
+        QString shown;
+        bool errorBox = false;
+        workshop.WhenModalShows([&](QWidget& window) {
+            shown = window.windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+                errorBox = true;
+                shown = box->text();
+            }
+            if (!PressButtonReading(workshop, window, QStringLiteral("OK")))
                 workshop.Key(Qt::Key_Escape);
         });
-        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Configurer la connexion..."),
-                             QStringLiteral("Ethernet")});
-        ASSERT_TRUE(workshop.ModalsAnswered());
-        ASSERT_EQ(missed, "") << "found no widget for this step, or the controller did not answer the search";
-        ASSERT_TRUE(chosen) << "the list showed the controller under its name";
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Diagnostic du contrôleur")});
+        EXPECT_TRUE(workshop.ModalsAnswered());
+        EXPECT_FALSE(errorBox) << shown.toStdString();
+        EXPECT_FALSE(shown.isEmpty()) << "the diagnostic showed";
+        EXPECT_GT(emulator.Requests(), before) << "the diagnostic reached the controller on its own port";
     }));
 }
