@@ -228,7 +228,6 @@ TEST_F(ControllerResponsiveness, EachControllerCommandLeavesTheWindowAnsweringWi
         EXPECT_LT(watchdog.Longest(), 100ms);
         EXPECT_GT(watchdog.Checked(), 0) << "the command outlasted the moment its dialog must show";
         EXPECT_EQ(watchdog.WithoutDialog(), 0);
-
         QCoreApplication::processEvents();
         EXPECT_FALSE(WaitDialogShown()) << "the wait dialog goes with the command";
         EXPECT_EQ(Shown().mid(static_cast<int>(shownBefore)), c.notice ? QStringList{Text(c.notice)} : QStringList())
