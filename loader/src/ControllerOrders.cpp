@@ -2,6 +2,7 @@
 // clock, monitoring and forcing, front panel, sessions and data-log reads.
 #include "ControllerOrders.h"
 #include "ControllerMap.h"
+#include "TimeScale.h"
 #include "ZoneTransfers.h"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ std::int32_t BeginConnection(OrderContext& order, ControllerLink& link)
         const std::uint8_t start[4] = {0x14, 0, 0, 0x14};
         return link.Write(kMailboxAddress, 4, start, 2) == kConnectionFailed ? kConnectionFailed : kOk;
     }
-    ctx.TimeoutMs = kSessionOpenTimeoutMs;
+    ctx.TimeoutMs = LinkTimeoutMs(kSessionOpenTimeoutMs);
     if (const std::int32_t r = link.Open(0, ctx.TimeoutMs); r != kOk)
         return r;
     HoldMarker(ctx) = static_cast<std::uint8_t>(condition);

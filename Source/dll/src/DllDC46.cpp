@@ -5,6 +5,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "dll/DllCallHost.h"
 #include "dll/DllTrace.h"
@@ -30,6 +31,8 @@ thread_local IDllLinkSession* t_servedSession = nullptr;
 thread_local int t_quietReports = 0;
 // How deep this thread holds the library lock through EnterDllLock.
 thread_local int t_lockDepth = 0;
+// This thread's last loader call was refused: its session did not open.
+thread_local bool t_refusedUnopened = false;
 
 std::atomic<LoaderProgressFunction> g_loaderProgress{nullptr};
 std::atomic<LoaderProgressFunction> g_firmwareProgress{nullptr};
@@ -188,6 +191,11 @@ int CDllDC46::EnsureSession(std::uint32_t destination, std::uint32_t order)
     return session->Open(order != kKeepAliveOrder);
 }
 
+bool CDllDC46::TakeRefusedUnopened()
+{
+    return std::exchange(t_refusedUnopened, false);
+}
+
 void CDllDC46::AfterCall(std::uint32_t destination, std::int32_t result)
 {
     if (!IsControllerDestination(destination) || result != kLoaderNoAnswer)
@@ -286,7 +294,9 @@ std::int32_t CDllDC46::CallChargeur(std::uint32_t order, std::uint32_t destinati
     // 5 to 8. The session, then the entry under the lock.
     const std::uint32_t capacity = responseLength ? *responseLength : 0;
     std::int32_t result = kLoaderNoAnswer;
-    if (EnsureSession(destination, order)) {
+    const bool opened = EnsureSession(destination, order) != 0;
+    t_refusedUnopened = !opened;
+    if (opened) {
         // The session this thread serves goes with the call to whichever
         // thread runs it; the bound one is read there, under the lock.
         IDllLinkSession* served = t_servedBridge == this ? t_servedSession : nullptr;

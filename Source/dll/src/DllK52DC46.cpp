@@ -47,9 +47,12 @@ int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const C
     *result = m_converter ? m_converter->EncodeRequest(unit.get(), &Area(), GetParamComm(), request.data(),
                                                        &requestLength, order.code, destination, inputs)
                           : kLoaderNoConverter;
-    if (*result == kLoaderOk)
+    bool refusedUnopened = false;
+    if (*result == kLoaderOk) {
         *result = CallChargeur(order.code, destination, request.data(), requestLength, response.data(),
                                &responseLength, order.progress);
+        refusedUnopened = TakeRefusedUnopened();
+    }
     if (unit)
         unit->WriteReport(*result & 0xFF);
     if (reader && std::find(order.readOn.begin(), order.readOn.end(), *result) != order.readOn.end()) {
@@ -65,7 +68,7 @@ int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const C
             onSuccess(*unit.get());
         return 1;
     }
-    if (!order.silent) {
+    if (!order.silent && !refusedUnopened) {
         QString text;
         ReportError(*result, &text, 0);
         if (unit)

@@ -22,6 +22,7 @@ ControllerIdentity IdentityOf(CDevVexa& controller)
     identity.reference = controller.GetReference().toStdString();
     identity.identification = "12345678123456";
     identity.operatingMode = static_cast<std::uint8_t>(controller.GetSelectedMode());
+    identity.littleEndian = record.Memoire.Endian == 1;
     identity.hardware = {record.VersHard, record.IdceHard, record.RelHard};
     identity.boot = {record.VersBoot, record.IdceBoot, record.RelBoot};
     identity.bootLoader = {record.VersBootLoad, record.IdceBootLoad, record.RelBootLoad};

@@ -119,6 +119,15 @@ void ControllerState::SetStateWord(std::uint32_t value)
     Store(AddressSpace::Base, kStateWord, b);
 }
 
+void ControllerState::SetLittleEndianWords(bool little)
+{
+    const std::uint32_t state = StateWord();
+    const std::uint32_t status = Word(kStatusWord);
+    littleEndian_ = little;
+    SetStateWord(state);
+    SetWord(kStatusWord, status);
+}
+
 void ControllerState::LoadDefaultFixture()
 {
     pages_.clear();
@@ -177,6 +186,7 @@ void ControllerState::SetIdentity(const ControllerIdentity& given)
     Store(AddressSpace::Base, kProductRange, range);
     Store(AddressSpace::Base, kBootVersion, Bytes(given.boot.begin(), given.boot.end()));
     Store(AddressSpace::Base, kBootLoaderVersion, Bytes(given.bootLoader.begin(), given.bootLoader.end()));
+    SetLittleEndianWords(given.littleEndian);
 }
 
 std::string ControllerState::EthernetLabel() const

@@ -64,6 +64,8 @@ struct ControllerIdentity {
     std::string reference;       // at most 8 characters
     std::string identification;  // 14 characters: the name its certificate carries
     std::uint8_t operatingMode = 2;
+    // Its 16- and 32-bit fields little-endian (the catalogue's byte order 1).
+    bool littleEndian = false;
     Version hardware{}, boot{}, bootLoader{}, firmware{};
     // The communication board of a communicating controller.
     Version boardHardware{}, boardBoot{}, boardBootLoader{}, boardFirmware{};
@@ -98,7 +100,8 @@ public:
     // The 32-bit words, in the controller's byte order (big-endian unless set).
     std::uint32_t Word(std::uint32_t address) const;
     void SetWord(std::uint32_t address, std::uint32_t value);
-    void SetLittleEndianWords(bool little) { littleEndian_ = little; }
+    // The state and status words keep their values in the new order.
+    void SetLittleEndianWords(bool little);
 
     // The state word is stored in the other byte order than the controller's
     // 16-bit table fields: little-endian when those are big-endian (the rule

@@ -46,15 +46,20 @@ IDocSessionDialogs* GetSessionDialogs()
     return dynamic_cast<IDocSessionDialogs*>(GetDocServices().dialogs);
 }
 
+bool IDocWaits::WaitBeforeDialog(k52::platform::Event& done, int milliseconds)
+{
+    return done.Wait(std::chrono::milliseconds(milliseconds));
+}
+
 bool WaitForWorker(k52::platform::Event& done, int firstMilliseconds, const QString& text, bool animated)
 {
-    if (done.Wait(std::chrono::milliseconds(firstMilliseconds)))
-        return true;
     IDocWaits* waits = GetDocServices().waits;
     if (!waits) {
         done.Wait();
         return true;
     }
+    if (waits->WaitBeforeDialog(done, firstMilliseconds))
+        return true;
     const bool shownToTheEnd = animated ? waits->WaitWithAnimation(done, text) : waits->WaitWithProgress(done, text);
     // A wait window can close before the work ends (accepted from outside):
     // only the event says the worker is done with what the caller owns.

@@ -27,5 +27,6 @@ inline void IdentifyEmulatorAs(k52emu::ControllerEmulator& emulator, const CDevV
         controller.GetModeFirmwareVersion(identity[86], identity[87]);
         identity[CDocLoaderOrders::kProgramTypeIndex] = programType;
         state.Store(k52emu::AddressSpace::Base, k52emu::kIdentity, identity);
+        state.SetLittleEndianWords(record.Memoire.Endian == 1);
     });
 }

@@ -98,6 +98,10 @@ public:
     int EnsureSession(std::uint32_t destination, std::uint32_t order);
     // Closes the bound session after a controller call answered 10.
     void AfterCall(std::uint32_t destination, std::int32_t result);
+    // Whether this thread's last loader call was refused because its session
+    // could not be opened: the opening has told the user already, so the
+    // refused order does not say it a second time. Reading it clears it.
+    static bool TakeRefusedUnopened();
 
     // A session binds itself before use and unbinds itself when it goes
     // (under the library lock, so that no loader call is using it then).

@@ -34,6 +34,7 @@ constexpr std::uint32_t kTextLabel = 10008;
 constexpr std::uint32_t kTextNoController = 10010;
 constexpr std::uint32_t kTextSameLabel = 10032;
 constexpr std::uint32_t kTextSameIp = 10033;
+constexpr std::uint32_t kTextAddController = 10028;  // "Ajouter un contrôleur"
 // The removal's question and refusal have no text numbers.
 const QString kRemoveQuestion = QStringLiteral("Voulez vous vraiment supprimer ce controleur?");
 const QString kRemoveFailed = QStringLiteral("FAILED!");
@@ -112,6 +113,8 @@ bool CIhmDlgEthernetDiscovery::OnInitDialog()
     CIhmDlgHelp::OnInitDialog();
     auto* add = Item<QToolButton>(kAddIcon);
     add->setIcon(AddIcon());
+    // The picture says it; tools that read the screen aloud say its name.
+    add->setAccessibleName(LoadShellString(kTextAddController));
     add->show();
     CIhmCtrlList* list = List();
     list->setRootIsDecorated(false);

@@ -149,6 +149,12 @@ void CCommSetup::Install()
         list.SetChosen(QString(), address);
         if (list.DoModal() != k52::ui::kIdOk)
             return std::nullopt;
-        return EthernetChoice{list.GetChosenLabel(), list.GetChosenAddressNetwork(), list.GetChosenIdent(), tcpPort};
+        // The port chosen in the dialog: the one given when the controller
+        // was added there; the current one for the current controller.
+        const std::uint32_t chosen = list.GetChosenAddressNetwork();
+        std::uint16_t port = kDefaultTcpPort;
+        if (!GetMapPortEthernet().FindTcpPort(chosen, port) && chosen == ReverseIPv4Bytes(address))
+            port = tcpPort;
+        return EthernetChoice{list.GetChosenLabel(), chosen, list.GetChosenIdent(), port};
     };
 }

@@ -1,5 +1,6 @@
 #include "project/ControllerCallRunner.h"
 
+#include <algorithm>
 #include <thread>
 
 #include <QApplication>
@@ -71,11 +72,16 @@ void CControllerCallRunner::RunCall(const std::function<void()>& call)
         // (or a loop nested in it), never before it runs.
         QMetaObject::invokeMethod(this, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
+    if (!m_operationStart)
+        m_operationStart = std::chrono::steady_clock::now();
     QTimer dialogDelay;
     dialogDelay.setSingleShot(true);
     connect(&dialogDelay, &QTimer::timeout, this, &CControllerCallRunner::ShowDialog);
-    if (!m_dialog)
-        dialogDelay.start(kDialogDelayMs);
+    if (!m_dialog) {
+        const auto running = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                   *m_operationStart);
+        dialogDelay.start(std::max(0, kDialogDelayMs - static_cast<int>(running.count())));
+    }
     loop.exec();
     worker.join();
     if (--m_depth == 0) {
@@ -84,8 +90,10 @@ void CControllerCallRunner::RunCall(const std::function<void()>& call)
         // An operation makes its calls one after the other: the dialog stays
         // for the next one, and goes once the window's loop runs again.
         QTimer::singleShot(0, this, [this] {
-            if (m_depth == 0)
-                CloseDialog();
+            if (m_depth != 0)
+                return;
+            m_operationStart.reset();
+            CloseDialog();
         });
     }
 }

@@ -5,6 +5,7 @@
 #include "dialogs/IhmDlgAttenteProgress.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/Sync.h"
+#include "project/WindowWaits.h"
 
 bool CProjectWaits::WaitWithProgress(k52::platform::Event& done, const QString& text)
 {
@@ -23,6 +24,11 @@ bool CProjectWaits::WaitWithAnimation(k52::platform::Event& done, const QString&
     dialog.m_strText = text;
     dialog.m_hDone = &done;
     return dialog.DoModal() == k52::ui::kIdOk;
+}
+
+bool CProjectWaits::WaitBeforeDialog(k52::platform::Event& done, int milliseconds)
+{
+    return WaitWhileWindowAnswers(&done, milliseconds);
 }
 
 namespace {

@@ -1,13 +1,15 @@
 #include "project/TargetRunControl.h"
 
+#include <thread>
+
 
 #include "base/BaseUserInteraction.h"
+#include "dll/DllCallHost.h"
 #include "dll/DllK52DC46.h"
 #include "doc/DocCommands.h"
 #include "doc/DocTargetHosts.h"
 #include "fct/FctServices.h"
 #include "frame/IhmMainFrame.h"
-#include "project/WindowWaits.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/UserCommandTrace.h"
 
@@ -76,9 +78,10 @@ bool CLoaderTargetRunOrders::Stop(int destination, int& result)
 CTargetRunControl::CTargetRunControl(CIhmMainFrame& frame, ITargetRunOrders& orders, Pause pause)
     : m_frame(frame), m_orders(orders), m_pause(std::move(pause))
 {
+    // The controller settles in the operation's time: its wait dialog stays.
     if (!m_pause)
         m_pause = [](std::chrono::milliseconds delay) {
-            WaitWhileWindowAnswers(nullptr, static_cast<int>(delay.count()));
+            RunDllCall([delay] { std::this_thread::sleep_for(delay); });
         };
 }
 

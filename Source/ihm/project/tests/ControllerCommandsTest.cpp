@@ -24,6 +24,7 @@
 #include "dev/DevModeFonc.h"
 #include "dialogs/IhmDiagnostiquePages.h"
 #include "dialogs/IhmDiagnostiqueSheet.h"
+#include "dialogs/IhmDlgAnim.h"
 #include "dialogs/IhmDlgAttenteProgress.h"
 #include "dialogs/IhmDlgAttenteProgressMAJFirmware.h"
 #include "dialogs/IhmDlgChoixFirmware.h"
@@ -888,6 +889,9 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     k52::ui::ModalHookScope hook([&](QDialog& shown) {
         if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&shown))
             return RunWaitToItsEnd(*wait);
+        // The compilation's wait shows when it outlasts its first moment.
+        if (dynamic_cast<CIhmDlgAnim*>(&shown))
+            return shown.exec();
         auto* dialog = dynamic_cast<CIhmDlgPassword*>(&shown);
         if (!dialog)
             return int(k52::ui::kIdCancel);
@@ -940,6 +944,9 @@ TEST_F(ControllerWrite, TheMenuWriteTakesTheOptionsTypedInItsDialog)
     k52::ui::ModalHookScope hook([&](QDialog& shown) {
         if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&shown))
             return RunWaitToItsEnd(*wait);
+        // The compilation's wait shows when it outlasts its first moment.
+        if (dynamic_cast<CIhmDlgAnim*>(&shown))
+            return shown.exec();
         if (auto* results = dynamic_cast<CIhmDlgCompilation*>(&shown)) {
             dialogs << QStringLiteral("results");
             QTest::mouseClick(results->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);

@@ -38,6 +38,7 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t kMenuController = 35101;  // "Contrôle&ur"
 constexpr std::uint32_t kItemWrite = 35146;       // "&Ecrire vers le contrôleur"
+constexpr std::uint32_t kErrorFormat = 37039;     // "%s\n(erreur n° DC46_%d)"
 // The emulated controller's delay before each answer: every exchange then
 // outlasts the moment after which the wait dialog shows.
 constexpr int kSlowAnswerMs = 150;
@@ -111,6 +112,10 @@ struct ControllerResponsiveness : CatalogueConnectedWorkshop {
     // whether it opened.
     QMenu* OpenMenu(std::uint32_t title)
     {
+        // A new menu bar (another document became active) shows once the
+        // window's loop has run: a person clicks the bar they see.
+        for (int round = 0; round < 100 && !Frame().menuBar()->isVisible(); ++round)
+            QCoreApplication::processEvents();
         QAction* top = TopMenu(title);
         if (!top || !top->menu())
             return nullptr;
@@ -154,6 +159,13 @@ struct ControllerResponsiveness : CatalogueConnectedWorkshop {
         return text;
     }
 
+    // The loader's error box of a result: its text and number.
+    QString ErrorBoxText(std::int32_t code)
+    {
+        return Text(kErrorFormat).replace(QStringLiteral("%s"), ResultText(code)).replace(QStringLiteral("%d"),
+                                                                                         QString::number(code));
+    }
+
     LoopWatchdog watchdog{WaitDialogShown};
     std::unique_ptr<CDevVexa> described;
 };
@@ -188,25 +200,26 @@ struct ClosedDialogs {
 // Each command as the user chooses it from the menu, against a controller
 // slow to answer: the loop answers a posted event within 100 ms at every
 // moment, and the wait dialog is on screen from 300 ms on.
-// Off until its expectations are set against the real run (first run failed).
-TEST_F(ControllerResponsiveness, DISABLED_EachControllerCommandLeavesTheWindowAnsweringWithItsWaitDialog)
+TEST_F(ControllerResponsiveness, EachControllerCommandLeavesTheWindowAnsweringWithItsWaitDialog)
 {
     emulator->AddFault(OnEveryRequest(k52emu::Fault::Delay, kSlowAnswerMs));
     struct Case {
         const char* what;
         std::uint32_t item;  // the menu item's text
         QString dialog;      // the dialog the command ends in, if any
+        std::uint32_t notice;  // the notice it shows at its end, if any
     };
     const Case cases[] = {
-        {"clock", 35134, QStringLiteral("CIhmDlgReglageHorloge")},
-        {"diagnostic", 35066, QStringLiteral("CIhmDiagnostiqueSheet")},
-        {"run with reset", 35144, QString()},
-        {"stop", 35147, QString()},
+        {"clock", 35134, QStringLiteral("CIhmDlgReglageHorloge"), 0},
+        {"diagnostic", 35066, QStringLiteral("CIhmDiagnostiqueSheet"), 0},
+        {"run with reset", 35144, QString(), 38036},  // "Démarrage du contrôleur réussi."
+        {"stop", 35147, QString(), 38037},            // "Arrêt du contrôleur réussi."
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClosedDialogs dialogs;
         const int before = Requests();
+        const auto shownBefore = host.shown().size();
         ASSERT_TRUE(ChooseWatched(c.item));
         EXPECT_GT(Requests(), before) << "the command reached the controller";
         if (!c.dialog.isEmpty()) {
@@ -217,8 +230,9 @@ TEST_F(ControllerResponsiveness, DISABLED_EachControllerCommandLeavesTheWindowAn
         EXPECT_EQ(watchdog.WithoutDialog(), 0);
         QCoreApplication::processEvents();
         EXPECT_FALSE(WaitDialogShown()) << "the wait dialog goes with the command";
+        EXPECT_EQ(Shown().mid(static_cast<int>(shownBefore)), c.notice ? QStringList{Text(c.notice)} : QStringList())
+            << "no error, only the command's own notice";
     }
-    EXPECT_EQ(Shown(), QStringList());
 }
 
 // A second click while a command waits on the controller reaches nothing:
@@ -250,8 +264,7 @@ TEST_F(ControllerResponsiveness, ASecondClickWhileACommandWaitsStartsNothing)
 // nothing listens: the command ends with the loader's "no answer" message
 // within a few link time-outs, not after a blocked minute, and the window
 // answers throughout.
-// Off until its expectations are set against the real run (first run failed).
-TEST_F(ControllerResponsiveness, DISABLED_ASilentControllerOrAnEmptyPortFailsWithinTheLinksTimeOut)
+TEST_F(ControllerResponsiveness, ASilentControllerOrAnEmptyPortFailsWithinTheLinksTimeOut)
 {
     const std::uint16_t emptyPort = EmptyLoopbackPort();
     ASSERT_NE(emptyPort, 0);
@@ -273,7 +286,8 @@ TEST_F(ControllerResponsiveness, DISABLED_ASilentControllerOrAnEmptyPortFailsWit
         ASSERT_TRUE(ChooseWatched(35134));
         const auto took = std::chrono::steady_clock::now() - started;
         EXPECT_EQ(dialogs.names, QStringList()) << "no clock to show";
-        EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{ResultText(kLoaderNoAnswer)});
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{ErrorBoxText(kLoaderNoAnswer)})
+            << "one message, once: " << Shown().join(u'|').toStdString();
         // Connection, identification and their retries: a few time-outs.
         EXPECT_LT(took, 10 * std::chrono::milliseconds(kLinkTimeoutMs));
         EXPECT_LT(watchdog.Longest(), 100ms);
@@ -283,8 +297,7 @@ TEST_F(ControllerResponsiveness, DISABLED_ASilentControllerOrAnEmptyPortFailsWit
 // A write to a controller that never answers ends with the loader's message
 // and leaves the project as it was: its file holds the same bytes, and the
 // document has nothing new to save.
-// Off until its expectations are set against the real run (first run failed).
-TEST_F(ControllerResponsiveness, DISABLED_AWriteToASilentControllerLeavesTheProjectAsItWas)
+TEST_F(ControllerResponsiveness, AWriteToASilentControllerLeavesTheProjectAsItWas)
 {
     const QString path = SavedProject(QStringLiteral("plant.pk7"));
     ASSERT_FALSE(path.isEmpty());
@@ -302,7 +315,7 @@ TEST_F(ControllerResponsiveness, DISABLED_AWriteToASilentControllerLeavesTheProj
     host.Answer(k52::platform::kAnswerYes);  // should the program in the controller be replaced
     const auto shownBefore = host.shown().size();
     ASSERT_TRUE(ChooseWatched(kItemWrite));
-    EXPECT_TRUE(Shown().mid(static_cast<int>(shownBefore)).contains(ResultText(kLoaderNoAnswer)))
+    EXPECT_TRUE(Shown().mid(static_cast<int>(shownBefore)).contains(ErrorBoxText(kLoaderNoAnswer)))
         << Shown().join(u'|').toStdString();
     EXPECT_LT(watchdog.Longest(), 100ms);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

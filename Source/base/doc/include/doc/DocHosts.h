@@ -126,6 +126,10 @@ public:
     virtual ~IDocWaits() = default;
     virtual bool WaitWithProgress(k52::platform::Event& done, const QString& text) = 0;
     virtual bool WaitWithAnimation(k52::platform::Event& done, const QString& text) = 0;
+    // The moment before a wait dialog shows: waits up to `milliseconds` for
+    // the event; true when it is set. A window's host keeps its loop
+    // answering meanwhile.
+    virtual bool WaitBeforeDialog(k52::platform::Event& done, int milliseconds);
 };
 
 // The document's monitor thread: the cyclic exchange with the target.

@@ -7,7 +7,9 @@
 // new windows and answer as usual.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +22,9 @@ class QWidget;
 class CControllerCallRunner : public QObject, public IDllCallHost {
     Q_OBJECT
 public:
-    // How long a call runs before the wait dialog shows.
+    // How long an operation's calls run before the wait dialog shows. The
+    // calls an operation makes one after the other count as one: the time
+    // runs from the first, until the window's loop is idle again.
     static constexpr int kDialogDelayMs = 100;
     // Calls nested deeper (a timer's call while others wait for the loader)
     // run where they are asked.
@@ -43,6 +47,8 @@ private:
 
     std::function<QWidget*()> m_window;
     int m_depth = 0;
+    // When the operation's first call started; unset between operations.
+    std::optional<std::chrono::steady_clock::time_point> m_operationStart;
     // The modal window at the start of the outermost call: it is held off too.
     QPointer<QWidget> m_modalAtStart;
     CIhmDlgAttente* m_dialog = nullptr;

@@ -15,6 +15,8 @@ public:
     bool WaitWithProgress(k52::platform::Event& done, const QString& text) override;
     // False when the user cancelled the work.
     bool WaitWithAnimation(k52::platform::Event& done, const QString& text) override;
+    // The window repaints and runs its timers; the user's input waits.
+    bool WaitBeforeDialog(k52::platform::Event& done, int milliseconds) override;
 };
 
 // The wait window of the loader orders: the program's plain wait dialog.

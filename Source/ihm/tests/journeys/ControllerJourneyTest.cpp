@@ -1,0 +1,278 @@
+// Journeys with a controller on the network: `k52emu` runs as a program of
+// its own on free loopback ports, and the person reaches it through the
+// windows of the workshop only.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Journey.h"
+
+using journey::Workshop;
+
+namespace {
+
+// A loopback port of the kind that nothing holds now: bound for a moment,
+// then let go; 0 when none could be had.
+std::uint16_t FreeLoopbackPort(int type)
+{
+    const int fd = ::socket(AF_INET, type, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(fd);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
+// `k52emu` from the program folder (the application's), serving the catalogue's first Ethernet
+// controller on its own ports; stopped with the test.
+class EmulatorProgram {
+public:
+    // `tls`: it speaks TLS with the test certificates, as a controller the
+    // workshop picks from the discovery list does.
+    explicit EmulatorProgram(bool tls = false)
+    {
+        tcpPort = FreeLoopbackPort(SOCK_STREAM);
+        discoveryPort = FreeLoopbackPort(SOCK_DGRAM);
+        logPath = folder.filePath(QStringLiteral("requests.jsonl"));
+        QStringList arguments{QStringLiteral("--port"),  QString::number(tcpPort),
+                              QStringLiteral("--discovery-port"), QString::number(discoveryPort),
+                              QStringLiteral("--seconds"), QStringLiteral("300"),
+                              QStringLiteral("--log"), logPath};
+        if (tls)
+            arguments << QStringLiteral("--tls") << QStringLiteral("--cert") << Pki("server.pem")
+                      << QStringLiteral("--key") << Pki("server.key") << QStringLiteral("--ca") << Pki("ca.pem");
+        process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/k52emu"));
+        process.setArguments(arguments);
+        process.start();
+    }
+    static QString Pki(const char* file) { return QStringLiteral(K52_TEST_PKI_DIR "/") + QString::fromLatin1(file); }
+    ~EmulatorProgram()
+    {
+        process.terminate();
+        if (!process.waitForFinished(10000))
+            process.kill();
+    }
+    // Whether it listens: it says so on its output once it does.
+    bool Listening()
+    {
+        if (tcpPort == 0 || discoveryPort == 0 || !process.waitForStarted(10000))
+            return false;
+        while (!output.contains("listening on")) {
+            if (process.state() != QProcess::Running || !process.waitForReadyRead(10000))
+                return false;
+            output += process.readAllStandardOutput();
+        }
+        return true;
+    }
+    // The requests it has served, one JSON line each.
+    int Requests() const
+    {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count('\n')) : 0;
+    }
+
+    std::uint16_t tcpPort = 0;
+    std::uint16_t discoveryPort = 0;
+
+private:
+    QTemporaryDir folder;
+    QString logPath;
+    QProcess process;
+    QByteArray output;
+};
+
+// Clicks the button of the window that reads `text`; false when none shows.
+bool PressButtonReading(Workshop& workshop, QWidget& window, const QString& text)
+{
+    QWidget* button = workshop.WithText(text, &window);
+    if (!button || !button->isEnabled())
+        return false;
+    workshop.Click(button);
+    return true;
+}
+
+// The first text field a person sees to the right of a caption (a label, a
+// radio button, another field) on its row of the caption's window (the
+// window in front: windows behind it do not count).
+QWidget* FieldRightOf(QWidget* caption)
+{
+    if (!caption)
+        return nullptr;
+    QWidget* window = caption->window();
+    const QPoint middle = caption->mapTo(window, QPoint(caption->width(), caption->height() / 2));
+    for (int beyond = 2; beyond < 300; beyond += 3)
+        if (QWidget* found = window->childAt(middle + QPoint(beyond, 0)); qobject_cast<QLineEdit*>(found))
+            return found;
+    return nullptr;
+}
+
+// Clicks into a field, selects what it holds and types `text` over it.
+bool TypeInto(Workshop& workshop, QWidget* field, const QString& text)
+{
+    if (!qobject_cast<QLineEdit*>(field) || !field->isEnabled())
+        return false;
+    workshop.Click(field);
+    workshop.Key(Qt::Key_A, Qt::ControlModifier);
+    workshop.Type(text);
+    return true;
+}
+
+// The "Ajouter un contrôleur" dialog: the address 127.0.0.1 typed field by
+// field, the emulator's own ports, then OK. The step that found no widget,
+// empty when each did.
+std::string AddByAddress(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator)
+{
+    QWidget* byAddress = workshop.WithText(QStringLiteral("Adresse IP"), &dialog);
+    if (!byAddress)
+        return "the choice of an IP address";
+    workshop.Click(byAddress);
+    // The address control: four fields of one number each, left to right.
+    QWidget* field = FieldRightOf(byAddress);
+    for (const char* part : {"127", "0", "0", "1"}) {
+        if (!TypeInto(workshop, field, QString::fromLatin1(part)))
+            return std::string("the address field for ") + part;
+        field = FieldRightOf(field);
+    }
+    QWidget* custom = workshop.WithText(QStringLiteral("Utiliser des ports personnalisés"), &dialog);
+    if (!custom)
+        return "the custom ports box";
+    // On its box: the row beyond its text takes no click.
+    workshop.Click(custom, QPoint(custom->height() / 2, custom->height() / 2));
+    if (!TypeInto(workshop, FieldRightOf(workshop.WithText(QStringLiteral("Port TCP"), &dialog)),
+                  QString::number(emulator.tcpPort)))
+        return "the TCP port field";
+    if (!TypeInto(workshop, FieldRightOf(workshop.WithText(QStringLiteral("Port Discovery"), &dialog)),
+                  QString::number(emulator.discoveryPort)))
+        return "the discovery port field";
+    if (!PressButtonReading(workshop, dialog, QStringLiteral("OK")))
+        return "the OK button";
+    return {};
+}
+
+// The discovery list's row of a label, clicked; false when the list never
+// shows it.
+bool ClickRow(Workshop& workshop, QWidget& dialog, const QString& label)
+{
+    QTreeWidgetItem* row = nullptr;
+    QTreeWidget* list = nullptr;
+    const bool listed = Workshop::WaitFor([&] {
+        for (QTreeWidget* each : workshop.Shown<QTreeWidget>(&dialog)) {
+            const QList<QTreeWidgetItem*> found = each->findItems(label, Qt::MatchStartsWith);
+            if (!found.isEmpty()) {
+                list = each;
+                row = found.front();
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!listed)
+        return false;
+    workshop.Click(list->viewport(), list->visualItemRect(row).center());
+    return true;
+}
+
+// Controller > Configure the connection > Ethernet: "Ajouter un contrôleur"
+// with the emulator's address and ports, then its row in the list and OK.
+// The step that went wrong, empty when none did.
+std::string AddAndChoose(Workshop& workshop, const EmulatorProgram& emulator)
+{
+    std::string missed = "the add dialog";
+    bool chosen = false;
+    workshop.WhenModalShows([&](QWidget& discovery) {
+        workshop.WhenModalShows([&](QWidget& add) {
+            missed = AddByAddress(workshop, add, emulator);
+            // A step that found nothing leaves the dialog: Escape closes it.
+            if (!missed.empty() || add.isVisible())
+                workshop.Key(Qt::Key_Escape);
+        });
+        if (QWidget* addButton = workshop.WithAccessibleName(QStringLiteral("Ajouter un contrôleur"), &discovery))
+            workshop.Click(addButton);
+        chosen = missed.empty() && ClickRow(workshop, discovery, QStringLiteral("K52EMU")) &&
+                 PressButtonReading(workshop, discovery, QStringLiteral("OK"));
+        if (!chosen)
+            workshop.Key(Qt::Key_Escape);
+    });
+    workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Configurer la connexion..."),
+                         QStringLiteral("Ethernet")});
+    if (!workshop.ModalsAnswered())
+        return "the connection dialog";
+    if (!missed.empty())
+        return missed;
+    return chosen ? std::string() : std::string("the controller's row in the list");
+}
+
+}  // namespace
+
+// The controller is added by its address and its own ports (the add
+// dialog's search finds it on them), shows in the list under its name, and
+// is chosen.
+TEST(ControllerJourney, AControllerAddedByAddressShowsInTheListUnderItsNameAndIsChosen)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        EmulatorProgram emulator;
+        ASSERT_TRUE(emulator.Listening());
+        EXPECT_EQ(AddAndChoose(workshop, emulator), "")
+            << "found no widget for this step, or the controller did not answer the search";
+    }));
+}
+
+// The controller chosen from the list is reached over TLS with certificates
+// made for the test: its diagnostic shows, with no error box, and the
+// requests reached it.
+TEST(ControllerJourney, TheChosenControllerAnswersItsDiagnosticOverTls)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        // The workshop's own credentials, as the user sets them.
+        QFile settings(workshop.Home() + QStringLiteral("/config/K52Comm.ini"));
+        ASSERT_TRUE(QDir().mkpath(workshop.Home() + QStringLiteral("/config")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QStringLiteral("[Link]\nTlsCaFile=%1\nTlsCertFile=%2\nTlsKeyFile=%3\n")
+                           .arg(EmulatorProgram::Pki("ca.pem"), EmulatorProgram::Pki("client.pem"),
+                                EmulatorProgram::Pki("client.key"))
+                           .toUtf8());
+        settings.close();
+        EmulatorProgram emulator(true);
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+
+        const int before = emulator.Requests();
+        QString shown;
+        bool errorBox = false;
+        workshop.WhenModalShows([&](QWidget& window) {
+            shown = window.windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+                errorBox = true;
+                shown = box->text();
+            }
+            if (!PressButtonReading(workshop, window, QStringLiteral("OK")))
+                workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Diagnostic du contrôleur")});
+        EXPECT_TRUE(workshop.ModalsAnswered());
+        EXPECT_FALSE(errorBox) << shown.toStdString();
+        EXPECT_FALSE(shown.isEmpty()) << "the diagnostic showed";
+        EXPECT_GT(emulator.Requests(), before) << "the diagnostic reached the controller on its own port";
+    }));
+}
