@@ -92,6 +92,36 @@ function(k52_path_definitions target)
         APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
 endfunction()
 
+# pkg-config gives some folders as "-isystem <folder>". CMake's module files
+# them among the target's include folders on a first configuration and among
+# its compile options on the next ones, which moves them on the command line:
+# objects compiled in a tree configured again then miss the compiler cache in
+# a fresh clone. They go among the include folders every time.
+function(k52_settle_pkg_config_target target)
+    get_target_property(options ${target} INTERFACE_COMPILE_OPTIONS)
+    if(NOT options)
+        return()
+    endif()
+    get_target_property(folders ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    if(NOT folders)
+        set(folders)
+    endif()
+    set(kept)
+    set(folder_follows FALSE)
+    foreach(option IN LISTS options)
+        if(folder_follows)
+            list(APPEND folders ${option})
+            set(folder_follows FALSE)
+        elseif(option STREQUAL "-isystem")
+            set(folder_follows TRUE)
+        else()
+            list(APPEND kept ${option})
+        endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES
+        INTERFACE_COMPILE_OPTIONS "${kept}" INTERFACE_INCLUDE_DIRECTORIES "${folders}")
+endfunction()
+
 # A GoogleTest program whose cases CTest lists one by one.
 # Usage: k52_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS label ...])
 function(k52_add_gtest name)
