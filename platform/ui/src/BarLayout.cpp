@@ -102,8 +102,12 @@ bool LoadBarLayout(const LayoutStore& store, const QString& name, const std::vec
         if (floating || !bar->IsDockable()) {
             bar->FloatAt(point, orientation);
         } else if (auto* frame = qobject_cast<QMainWindow*>(bar->parentWidget())) {
+            const Qt::DockWidgetArea area = AreaOf(Bounded(store.Read(group, QStringLiteral("DockSide")), 0, 3, 0));
+            const bool wasFloating = bar->isFloating();
             bar->setFloating(false);
-            frame->addDockWidget(AreaOf(Bounded(store.Read(group, QStringLiteral("DockSide")), 0, 3, 0)), bar);
+            // A bar already docked on its side keeps its row there.
+            if (wasFloating || frame->dockWidgetArea(bar) != area)
+                frame->addDockWidget(area, bar);
         }
         bar->setVisible(Bounded(store.Read(group, QStringLiteral("Visible")), 0, 1, 1) != 0);
     }

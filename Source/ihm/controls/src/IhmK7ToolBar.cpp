@@ -142,8 +142,14 @@ bool CIhmK7ToolBar::CreateItems(bool create, QWidget* parent, int, unsigned)
         g_font.GiveToFirstBar(*this);
         show();
     }
-    for (auto& [key, item] : m_items)
+    for (auto& [key, item] : m_items) {
         CreateItemWindow(*item);
+        // The arrows scroll the row of every bar that has them.
+        if (item->window && IsScrollArrow(item->command)) {
+            const std::uint32_t command = item->command;
+            connect(item->window, &QAbstractButton::clicked, this, [this, command] { OnScrollCommand(command); });
+        }
+    }
     if (create)
         m_built = true;
     else
@@ -287,6 +293,22 @@ void CIhmK7ToolBar::LayoutHorizontal()
         if (rightArrow && rightArrow->window)
             rightArrow->window->setEnabled(full);
     }
+}
+
+QSize CIhmK7ToolBar::NaturalRowSize() const
+{
+    const unsigned filler = m_trailingPresent ? GetItemCount() - ArrowsOffset() - 1 : GetItemCount();
+    QSize size(0, 0);
+    for (const auto& [index, item] : m_items) {
+        if (!item || !item->window || index == filler || item->shown != 1)
+            continue;
+        size.rwidth() += item->width + m_spacing;
+        size.setHeight(std::max(size.height(), item->window->FullSize().height() + m_spacing));
+    }
+    // A row that ends exactly at its last item counts as full: one more
+    // pixel leaves nothing to scroll to.
+    size.rwidth() += 1;
+    return size;
 }
 
 void CIhmK7ToolBar::LayoutVertical()

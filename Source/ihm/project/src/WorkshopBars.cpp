@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QMainWindow>
 
 #include "app/OstraneApp.h"
 #include "controls/BarSupport.h"
@@ -50,6 +51,23 @@ void RouteItemCommands(CIhmK7ToolBar& bar)
     }
 }
 
+// The tab titles and the palette dock on rows of their own below the bars
+// of their side: the palette's blocks then never push another bar's buttons
+// out of a narrow window, and the titles read above the blocks they open.
+void StartOwnRow(ControlBar& bar)
+{
+    auto* window = qobject_cast<QMainWindow*>(bar.parentWidget());
+    if (!window || bar.isFloating())
+        return;
+    const Qt::DockWidgetArea area = window->dockWidgetArea(&bar);
+    if (area != Qt::TopDockWidgetArea && area != Qt::BottomDockWidgetArea)
+        return;
+    const bool shown = !bar.isHidden();
+    window->removeDockWidget(&bar);
+    window->addDockWidget(area, &bar, Qt::Vertical);
+    bar.setVisible(shown);
+}
+
 template <typename Bar>
 bool Build(QPointer<Bar>& slot, Bar* widget, ControlBar& bar)
 {
@@ -81,10 +99,16 @@ bool CWorkshopBars::Create(BarKind kind, ControlBar& bar)
         RouteItemCommands(*m_draw);
         return true;
     case BarKind::Function:
-        return Build(m_function, new CIhmBarFct(GetDevBarreFonctions(), GetDevBarrePersonnalisee()), bar);
+        if (!Build(m_function, new CIhmBarFct(GetDevBarreFonctions(), GetDevBarrePersonnalisee()), bar))
+            return false;
+        StartOwnRow(bar);
+        return true;
     case BarKind::Fbd:
         // The palette follows the function bar, made just before it.
-        return m_function && Build(m_palette, new CIhmBarFBD(*m_function, GetModelPaletteSource()), bar);
+        if (!m_function || !Build(m_palette, new CIhmBarFBD(*m_function, GetModelPaletteSource()), bar))
+            return false;
+        StartOwnRow(bar);
+        return true;
     case BarKind::ZoomGauge: {
         auto* strip = new CIhmK7BarZoomJauge;
         strip->LoadZoomBitmaps();

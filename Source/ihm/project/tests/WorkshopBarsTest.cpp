@@ -208,8 +208,8 @@ TEST_F(PaletteWorkshop, EachTabsButtonsGiveTheirBlocks)
         ASSERT_EQ(palette->GetCurrentTab(), function->GetCurrentTab());
         for (unsigned i = 0; i < palette->GetItemCount(); ++i) {
             CIhmToolBarItem* item = palette->Item(i);
-            if (!item->window)
-                continue;  // a separator
+            if (!item->window || CIhmK7ToolBar::IsScrollArrow(item->command))
+                continue;  // a separator or a scroll arrow
             ++buttons;
             EXPECT_NE(dynamic_cast<CFctBase*>(palette->ObjectOf(item->command)), nullptr)
                 << "tab " << function->GetCurrentTab()->displayPosition << ", item " << i;
@@ -286,8 +286,9 @@ TEST_F(PaletteWorkshop, ABlockDroppedOnAUserTabGetsItsButtonThereAndNothingEnter
     EXPECT_EQ(program->GetCount(), blocks);
     EXPECT_FALSE(project->IsLoadingTransfer());
     // The tab shows its new button; a second drop adds nothing.
-    ASSERT_GE(palette->GetItemCount(), 1u);
-    EXPECT_EQ(palette->ObjectOf(palette->Item(palette->GetItemCount() - 1)->command), model);
+    ASSERT_GE(palette->GetItemCount(), 1u + 2 * palette->ArrowsOffset());
+    const unsigned lastBlock = palette->GetItemCount() - 1 - palette->ArrowsOffset();
+    EXPECT_EQ(palette->ObjectOf(palette->Item(lastBlock)->command), model);
     const std::size_t buttons = tab->Boutons().size();
     EXPECT_EQ(palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5}), kDropEffectNone);
     palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6});

@@ -22,6 +22,7 @@
 #include "platform/ui/MessageEntry.h"
 
 #include <QCursor>
+#include <QDockWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -58,8 +59,10 @@ CIhmBarFBD::CIhmBarFBD(CIhmBarFct& functionBar, IIhmPaletteSource& source)
       m_menu(RunPopupMenu),
       m_poster(PostTabChange)
 {
-    EnableScrollArrows(false);
+    // The arrows reach the blocks that a narrow window leaves out.
+    EnableScrollArrows(true);
     EnableTrailingItem(false);
+    SetSizedToItems(true);
     SetBackground(SchemeColour(kFrameShadowColour));
 }
 
@@ -70,6 +73,11 @@ bool CIhmBarFBD::Create(QWidget* parent, int id, unsigned style)
     if (!CIhmK7ToolBar::Create(parent, id, style))
         return false;
     m_dropTarget.Register(this, this);
+    if (auto* dock = qobject_cast<QDockWidget*>(parent))
+        connect(dock, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+            if (floating)
+                FitFloatingBar();
+        });
     return true;
 }
 
@@ -111,7 +119,7 @@ bool CIhmBarFBD::GetItemDefinitions(ToolBarItemMap& items)
 void CIhmBarFBD::UpdateItemsState()
 {
     for (unsigned i = 0; i < GetItemCount(); ++i)
-        if (CIhmToolBarItem* item = Item(i))
+        if (CIhmToolBarItem* item = Item(i); item && !IsScrollArrow(item->command))
             EnableItem(i, m_source.IsAvailable(ObjectOf(item->command)));
 }
 
@@ -119,16 +127,26 @@ void CIhmBarFBD::Reload()
 {
     if (!IsBuilt())
         return;
+    // Another tab shows from its first block; the same one stays scrolled.
+    if (m_functionBar.GetCurrentTab() != m_tab)
+        ScrollToStart();
     CreateItems(false, parentWidget(), 0, 0);
     UpdateItemsState();
     for (unsigned i = 0; i < GetItemCount(); ++i) {
-        if (CIhmToolBarItem* item = Item(i); item && item->window) {
+        if (CIhmToolBarItem* item = Item(i); item && item->window && !IsScrollArrow(item->command)) {
             item->window->SetCheck(1);
             item->window->SetDragStartMode(1);
         }
     }
     update();
+    FitFloatingBar();
     ReconfigureOldMacro();
+}
+
+void CIhmBarFBD::FitFloatingBar()
+{
+    if (auto* dock = qobject_cast<QDockWidget*>(parentWidget()); dock && dock->isFloating())
+        dock->adjustSize();
 }
 
 void CIhmBarFBD::ReconfigureOldMacro()
@@ -151,7 +169,7 @@ CIhmK7Button* CIhmBarFBD::GetButtonWindow(std::uint32_t command) const
 {
     if (command < kFirstCommand || command > kLastCommand)
         return nullptr;
-    const CIhmToolBarItem* item = Item(command - kFirstCommand);
+    const CIhmToolBarItem* item = Item(ArrowsOffset() + command - kFirstCommand);
     return item ? item->window : nullptr;
 }
 

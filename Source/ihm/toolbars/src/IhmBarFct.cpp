@@ -40,6 +40,7 @@ CIhmBarFct::CIhmBarFct(CDevBarre& standard, CDevBarre& user)
 {
     EnableScrollArrows(true);
     EnableTrailingItem(true);
+    SetSizedToItems(true);
     SetBackground(SchemeColour(kFrameShadowColourAlt));
 }
 
@@ -87,20 +88,10 @@ bool CIhmBarFct::CreateItems(bool create, QWidget* parent, int id, unsigned styl
             continue;
         item->window->RegisterDropTarget();
         const std::uint32_t command = item->command;
-        connect(item->window, &QAbstractButton::clicked, this, [this, command] {
-            if (command == kScrollLeft || command == kScrollRight)
-                OnScrollCommand(command);
-            else
-                OnCommand(command);
-        });
+        if (!IsScrollArrow(command))
+            connect(item->window, &QAbstractButton::clicked, this, [this, command] { OnCommand(command); });
     }
     return true;
-}
-
-unsigned CIhmBarFct::ArrowsOffset() const
-{
-    const CIhmToolBarItem* first = Item(0);
-    return first && first->command == kScrollLeft ? 1 : 0;
 }
 
 CDevBarreFonctionsOnglet* CIhmBarFct::TabAt(int position) const
@@ -123,7 +114,7 @@ long CIhmBarFct::OnButtonMessage(unsigned message, std::uintptr_t childId, std::
     const auto command = static_cast<std::uint32_t>(childId);
     if (message == kMsgButtonHover) {
         if (lParam != 0 && (QApplication::mouseButtons() & Qt::LeftButton)) {
-            if (command == kScrollLeft || command == kScrollRight)
+            if (IsScrollArrow(command))
                 OnScrollCommand(command);
             else
                 OnCommand(command);

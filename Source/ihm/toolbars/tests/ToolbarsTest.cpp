@@ -1,8 +1,12 @@
 // The frame's bars in platform bars of a main frame: the drawing bar's
 // column, the standard bar's activity indicator and the zoom/gauge strip.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDockWidget>
+#include <QLayout>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -690,14 +694,17 @@ TEST_F(PaletteFixture, TheTabsButtonsBecomeOneItemPerVisibleMatch)
     Button(11, 2);  // a wizard button matches wizards only
 
     CIhmBarFBD& bar = Palette();
-    ASSERT_EQ(bar.GetItemCount(), 4u);
+    ASSERT_EQ(bar.GetItemCount(), 4u + 2u) << "the blocks between the scroll arrows";
+    EXPECT_EQ(bar.Item(0)->command, CIhmK7ToolBar::kScrollLeft);
+    EXPECT_EQ(bar.Item(5)->command, CIhmK7ToolBar::kScrollRight);
     const std::vector<QString> captions{"B13", "", "B11", ""};
     for (unsigned i = 0; i < 4; ++i) {
-        EXPECT_EQ(bar.Item(i)->command, 42061 + i);
-        EXPECT_EQ(bar.Item(i)->caption, captions[i]) << i;
-        EXPECT_EQ(bar.Item(i)->width, 43);
+        EXPECT_EQ(bar.Item(1 + i)->command, 42061 + i);
+        EXPECT_EQ(bar.Item(1 + i)->caption, captions[i]) << i;
+        EXPECT_EQ(bar.Item(1 + i)->width, 43);
+        EXPECT_EQ(bar.GetButtonWindow(42061 + i), bar.Item(1 + i)->window) << i;
     }
-    EXPECT_EQ(bar.Item(1)->tooltip, QStringLiteral("Bulle 500"));
+    EXPECT_EQ(bar.Item(2)->tooltip, QStringLiteral("Bulle 500"));
     EXPECT_FALSE(bar.GetButtonWindow(42061)->isEnabled());
     EXPECT_TRUE(bar.GetButtonWindow(42062)->isEnabled());
     EXPECT_FALSE(bar.GetButtonWindow(42064)->isEnabled());
@@ -706,14 +713,67 @@ TEST_F(PaletteFixture, TheTabsButtonsBecomeOneItemPerVisibleMatch)
     EXPECT_EQ(bar.GetButtonWindow(42060), nullptr);
 }
 
+// Whether the block's whole button shows on the bar.
+static bool WholeButtonShows(const CIhmToolBarItem& item)
+{
+    return item.window && !item.window->isHidden() && item.window->VisibleSize().width() == item.width;
+}
+
+// Docked narrower than its blocks, the palette shows the rest by its arrows;
+// it asks for the room of all of them, and floated it takes that room.
+TEST_F(PaletteFixture, ANarrowPaletteReachesEveryBlockByItsArrowsAndFloatsAtItsNaturalWidth)
+{
+    constexpr unsigned kBlocks = 9;
+    for (unsigned i = 0; i < kBlocks; ++i) {
+        source.Add(100 + static_cast<std::int32_t>(i), false);
+        Button(100 + static_cast<std::int32_t>(i), 0);
+    }
+    CIhmBarFBD& bar = Palette();
+    ASSERT_EQ(bar.GetItemCount(), kBlocks + 2);
+    const CIhmToolBarItem* left = bar.Item(0);
+    const CIhmToolBarItem* right = bar.Item(kBlocks + 1);
+    ASSERT_TRUE(left->window && right->window);
+    EXPECT_EQ(bar.sizeHint().width(), left->width + 1 + int(kBlocks) * 44 + right->width + 1 + 1)
+        << "one pixel past the last item: a row that ends there counts as full";
+
+    bar.resize(200, bar.height());
+    bar.RecalcLayout();  // the frame is not shown: no size message
+    std::set<unsigned> reached;
+    for (unsigned click = 0; click <= kBlocks; ++click) {
+        for (unsigned i = 1; i <= kBlocks; ++i)
+            if (WholeButtonShows(*bar.Item(i)))
+                reached.insert(i);
+        if (!right->window->isEnabled())
+            break;
+        QTest::mouseClick(right->window, Qt::LeftButton);
+    }
+    EXPECT_EQ(reached.size(), kBlocks) << "every block shown whole after the right arrow's clicks";
+    EXPECT_FALSE(WholeButtonShows(*bar.Item(1))) << "scrolled out";
+    EXPECT_TRUE(drags.records.empty()) << "an arrow scrolls, it drags nothing";
+    for (unsigned click = 0; click <= kBlocks && left->window->isEnabled(); ++click)
+        QTest::mouseClick(left->window, Qt::LeftButton);
+    EXPECT_EQ(bar.FirstVisible(), 0);
+    EXPECT_TRUE(WholeButtonShows(*bar.Item(1)));
+
+    auto* dock = qobject_cast<QDockWidget*>(bar.parentWidget());
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(true);
+    dock->show();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GE(bar.width(), bar.sizeHint().width());
+    for (unsigned i = 1; i <= kBlocks; ++i)
+        EXPECT_TRUE(WholeButtonShows(*bar.Item(i))) << "floating, block " << i;
+    EXPECT_FALSE(right->window->isEnabled()) << "nothing left to scroll to";
+}
+
 TEST_F(PaletteFixture, ATabOfSixtyMatchesShowsFiftyOneItemsInItsRange)
 {
     source.Add(7, false);
     for (int i = 0; i < 60; ++i)
         Button(7, 0);
     CIhmBarFBD& bar = Palette();
-    ASSERT_EQ(bar.GetItemCount(), 51u);
-    EXPECT_EQ(bar.Item(50)->command, 42111u);
+    ASSERT_EQ(bar.GetItemCount(), 51u + 2u) << "with the scroll arrows";
+    EXPECT_EQ(bar.Item(51)->command, 42111u);
 }
 
 TEST_F(PaletteFixture, AButtonDragsItsBlockFromThePaletteAndAFullUserTabTakesNoDrop)
@@ -816,7 +876,7 @@ TEST_F(PaletteFixture, TheMenuRemovesFromUserTabsAndDestroysLibraryMacrosOnlyWhe
     // The macro tab: removing asks first, No keeps everything.
     userTab->type = CDevBarreFonctionsOnglet::kMacros;
     bar.Reload();
-    ASSERT_EQ(bar.GetItemCount(), 1u);
+    ASSERT_EQ(bar.GetItemCount(), 1u + 2u);
     EXPECT_EQ(States(bar.BuildContextMenu(42061)),
               (std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {3, false}, {4, false}}))
         << "help greyed without a sheet";
@@ -993,7 +1053,7 @@ TEST_F(PaletteFixture, ReconfiguringALibraryMacroWritesItBackAndKeepsItsButtonsW
         source.dialogOk = c.dialogOk;
         source.configuredIdentifier = QString::fromLatin1(c.identifier);
         ui.answer = c.answer;
-        ASSERT_EQ(bar.GetItemCount(), 1u) << c.name;
+        ASSERT_EQ(bar.GetItemCount(), 1u + 2u) << c.name;
         EXPECT_EQ(States(bar.BuildContextMenu(42061)),
                   (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, false}, {4, false}}))
             << c.name;

@@ -77,12 +77,17 @@ public:
     void DeleteItems();
     // The scroll commands: one item to the left or the right.
     void OnScrollCommand(std::uint32_t command);
+    // Back to the first item, as a bar given other items shows them.
+    void ScrollToStart() { m_firstVisible = 0; }
 
     // Set by the derived bar before creation.
     void SetVertical(bool vertical) { m_vertical = vertical; }
     void EnableScrollArrows(bool enable) { m_arrowsEnabled = enable; }
     void EnableTrailingItem(bool enable) { m_trailingEnabled = enable; }
     void SetBackground(const QColor& colour) { m_background = colour; }
+    // A bar on a row of its own asks for the room of all its items: docked
+    // it shows what fits and scrolls to the rest, floating it shows them all.
+    void SetSizedToItems(bool sized) { m_sizedToItems = sized; }
     // Where the arrows' pictures are found ("K7Images\Toolbars\..."), the
     // program folder by default.
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
@@ -95,7 +100,15 @@ public:
     int Spacing() const { return m_spacing; }
     // What the last layout computed for the bar.
     QSize LayoutSize() const { return m_layoutSize; }
-    QSize sizeHint() const override { return m_layoutSize; }
+    // The last layout's size, or for a bar sized to its items their row.
+    QSize sizeHint() const override { return m_sizedToItems ? NaturalRowSize() : m_layoutSize; }
+    // The row that shows every item unscrolled and uncut: the sum of the
+    // items' widths and spacings (the filler excluded) and one pixel, by the
+    // tallest one.
+    QSize NaturalRowSize() const;
+    // Index of the first item the derived bar defined: 1 behind a left arrow.
+    unsigned ArrowsOffset() const { return m_arrowsPresent ? 1 : 0; }
+    static bool IsScrollArrow(std::uint32_t command) { return command == kScrollLeft || command == kScrollRight; }
 
     // The font of all bars, given to the first bar window only.
     static const QFont* SharedFont();
@@ -120,6 +133,7 @@ private:
     bool m_arrowsPresent = false;
     bool m_trailingEnabled = false;
     bool m_trailingPresent = false;
+    bool m_sizedToItems = false;
     int m_firstVisible = 0;
     bool m_built = false;
     unsigned m_rightArrow = 0;

@@ -105,6 +105,8 @@ private:
     // One old macro of the macro tab at a time: the tab's reload that the
     // reconfiguration posts goes on with the next.
     void ReconfigureOldMacro();
+    // A floating palette takes the size of its blocks, within the screen.
+    void FitFloatingBar();
 
     CIhmBarFct& m_functionBar;
     IIhmPaletteSource& m_source;

@@ -62,7 +62,6 @@ private:
         bool standard = false;
     };
     CDevBarreFonctionsOnglet* TabAt(int position) const;
-    unsigned ArrowsOffset() const;
 
     CDevBarre& m_standard;
     CDevBarre& m_user;

@@ -1,0 +1,205 @@
+// Journeys of the block palette at the window's first size: every block of
+// every tab can be reached, by the palette's scroll arrows where the row is
+// too narrow, and dragged onto the sheet; the palette's row leaves the
+// standard bar all its buttons.
+#include <algorithm>
+#include <set>
+
+#include <QImage>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#include "Journey.h"
+#include "ProgramSteps.h"
+#include "toolbars/IhmBarFBD.h"
+#include "dev/DevBarre.h"
+#include "toolbars/IhmBarFct.h"
+
+using journey::NewProgram;
+using journey::Sheet;
+using journey::Workshop;
+
+namespace {
+
+const QString kScrollRight = QStringLiteral("Défiler vers la droite");
+const QString kScrollLeft = QStringLiteral("Défiler vers la gauche");
+
+// The function bar's tab titles sit above the palette: of the arrows the
+// person sees, the upper one scrolls the titles, the lower one the blocks.
+QWidget* Arrow(Workshop& workshop, const QString& tip, bool palette)
+{
+    QWidget* chosen = nullptr;
+    for (QWidget* widget : workshop.ShownWidgets()) {
+        if (widget->toolTip() != tip)
+            continue;
+        const int y = widget->mapToGlobal(QPoint()).y();
+        if (!chosen || (palette ? y > chosen->mapToGlobal(QPoint()).y() : y < chosen->mapToGlobal(QPoint()).y()))
+            chosen = widget;
+    }
+    return chosen;
+}
+
+// A button that shows whole, not cut at the row's end.
+bool ShowsWhole(Workshop& workshop, QWidget* button)
+{
+    if (!button)
+        return false;
+    const QRect inParent = button->geometry();
+    return workshop.WidgetAt(button->mapToGlobal(button->rect().center())) == button
+        && inParent.right() < button->parentWidget()->width();
+}
+
+// Clicks the arrow until the button of the tooltip shows whole; false when
+// the arrow runs out first.
+bool ScrollUntilShown(Workshop& workshop, const QString& tip, bool palette)
+{
+    constexpr int kMostClicks = 60;
+    for (int i = 0; i < kMostClicks; ++i) {
+        if (ShowsWhole(workshop, workshop.WithToolTip(tip)))
+            return true;
+        QWidget* right = Arrow(workshop, kScrollRight, palette);
+        if (!right || !right->isEnabled())
+            return false;
+        workshop.Click(right);
+    }
+    return ShowsWhole(workshop, workshop.WithToolTip(tip));
+}
+
+// The function bar's tab of the title, scrolled into view and clicked;
+// true once the palette shows that tab.
+bool OpenTab(Workshop& workshop, const QString& title)
+{
+    if (!ScrollUntilShown(workshop, title, false))
+        return false;
+    workshop.Click(workshop.WithToolTip(title));
+    auto* tabs = workshop.Window().findChild<CIhmBarFct*>();
+    auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
+    return tabs && palette && Workshop::WaitFor([&] {
+        const CDevBarreFonctionsOnglet* tab = tabs->GetCurrentTab();
+        return tab && tab->tooltip == title && palette->GetCurrentTab() == tab;
+    });
+}
+
+}  // namespace
+
+// The block at the end of the palette's row, reached by its right arrow
+// until the arrow has nothing left to show.
+QWidget* LastBlock(Workshop& workshop)
+{
+    constexpr int kMostClicks = 60;
+    for (int i = 0; i < kMostClicks; ++i) {
+        QWidget* right = Arrow(workshop, kScrollRight, true);
+        if (!right || !right->isEnabled())
+            break;
+        workshop.Click(right);
+    }
+    QWidget* last = nullptr;
+    auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
+    for (QWidget* button : workshop.ShownWidgets(palette))
+        if (button->parentWidget() == palette && button->toolTip() != kScrollRight && button->toolTip() != kScrollLeft
+            && ShowsWhole(workshop, button) && (!last || button->x() > last->x()))
+            last = button;
+    return last;
+}
+
+// At the window's first size the timers and counters tab shows all its
+// blocks and the standard bar keeps all its buttons above the palette's row.
+// In a narrow window the calculation tab's blocks run past the palette's
+// end: its arrows bring in the last one, which is dragged onto the sheet.
+TEST(PaletteJourney, ABlockPastThePalettesEndIsReachedByItsArrowsAndPlacedOnTheSheet)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        QWidget* simulation = workshop.WithToolTip(QStringLiteral("Mode simulation"));
+        ASSERT_TRUE(ShowsWhole(workshop, simulation)) << "the standard bar keeps its last buttons";
+
+        ASSERT_TRUE(OpenTab(workshop, QStringLiteral("Temporisations et compteurs")));
+        for (const char* block : {"Compteur", "Compteur horaire", "Programmateur", "Compteur/decompteur"})
+            EXPECT_TRUE(ScrollUntilShown(workshop, QString::fromUtf8(block), true)) << block;
+
+        // The person narrows the window until the calculation tab's blocks
+        // no longer fit its width.
+        ASSERT_TRUE(OpenTab(workshop, QStringLiteral("Calcul et comparaison")));
+        constexpr int kNarrow = 360;
+        workshop.Window().resize(kNarrow, workshop.Window().height());
+        ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.Window().width() == kNarrow; }));
+        std::set<QString> shownAtFirst;
+        for (QWidget* button : workshop.ShownWidgets(workshop.Window().findChild<CIhmBarFBD*>()))
+            if (ShowsWhole(workshop, button))
+                shownAtFirst.insert(button->toolTip());
+        ASSERT_NE(Arrow(workshop, kScrollRight, true), nullptr);
+        ASSERT_TRUE(Arrow(workshop, kScrollRight, true)->isEnabled()) << "the tab's blocks run past the row's end";
+        QWidget* last = LastBlock(workshop);
+        ASSERT_NE(last, nullptr);
+        EXPECT_FALSE(shownAtFirst.contains(last->toolTip())) << "the last block lay past the row's end";
+        EXPECT_GE(last->mapToGlobal(QPoint()).y(), simulation->mapToGlobal(QPoint(0, simulation->height())).y())
+            << "the palette has a row of its own, below the standard bar";
+
+        const QImage before = sheet->grab().toImage();
+        workshop.Drag(last, {}, sheet, QPoint(250, 200));
+        EXPECT_NE(sheet->grab().toImage(), before) << last->toolTip().toStdString() << " is drawn on the sheet";
+    }));
+}
+
+// Every block of every tab of the palette can be seen whole, at the
+// window's first size and in a narrow window, at once or after the palette's
+// arrows; each tab opens on its first block.
+TEST(PaletteJourney, EveryBlockOfEveryTabIsReachable)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        auto* tabs = workshop.Window().findChild<CIhmBarFct*>();
+        auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
+        ASSERT_TRUE(tabs && palette);
+        std::vector<QString> titles;
+        for (unsigned i = 0; i < tabs->GetItemCount(); ++i)
+            if (const CIhmToolBarItem* tab = tabs->Item(i); tab->window && tabs->TabOf(tab->command))
+                titles.push_back(tab->tooltip);
+        ASSERT_GT(titles.size(), 3u);
+
+        // At the window's first width, then in a narrow window.
+        for (const int width : {workshop.Window().width(), 360}) {
+            workshop.Window().resize(width, workshop.Window().height());
+            ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.Window().width() == width; }));
+            int blocks = 0;
+            for (const QString& title : titles) {
+                ASSERT_TRUE(OpenTab(workshop, title)) << title.toStdString();
+                // What the tab holds, read from the palette after the click.
+                std::set<QString> expected;
+                QWidget* first = nullptr;
+                for (unsigned i = 0; i < palette->GetItemCount(); ++i) {
+                    const CIhmToolBarItem* item = palette->Item(i);
+                    if (!item->window || CIhmK7ToolBar::IsScrollArrow(item->command))
+                        continue;
+                    expected.insert(item->tooltip);
+                    first = first ? first : item->window;
+                }
+                if (first) {
+                    EXPECT_TRUE(ShowsWhole(workshop, first)) << title.toStdString() << ": opens on its first block";
+                }
+                std::set<QString> reached;
+                for (int click = 0; click <= int(expected.size()); ++click) {
+                    for (QWidget* button : workshop.ShownWidgets(palette))
+                        if (button->parentWidget() == palette && button->toolTip() != kScrollRight
+                            && button->toolTip() != kScrollLeft && ShowsWhole(workshop, button))
+                            reached.insert(button->toolTip());
+                    QWidget* right = Arrow(workshop, kScrollRight, true);
+                    if (!right || !right->isEnabled())
+                        break;
+                    workshop.Click(right);
+                }
+                std::vector<QString> missed;
+                std::set_difference(expected.begin(), expected.end(), reached.begin(), reached.end(),
+                                    std::back_inserter(missed));
+                EXPECT_TRUE(missed.empty()) << title.toStdString() << " at " << width << " px: " << missed.size()
+                                            << " never shown, the first "
+                                            << (missed.empty() ? std::string() : missed.front().toStdString());
+                blocks += int(expected.size());
+            }
+            EXPECT_GT(blocks, 20) << "the catalogue's tabs offer blocks";
+        }
+    }));
+}
