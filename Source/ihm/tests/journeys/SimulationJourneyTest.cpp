@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Journey.h"
+#include "ProgramSteps.h"
 
 using journey::Workshop;
 
@@ -15,7 +16,6 @@ using journey::Workshop;
 // helpers of these names too.
 namespace simulation_journey {
 
-const QString kCommunicationTip = QStringLiteral("Configuration de la communication du contrôleur");
 const QString kSimulationTip = QStringLiteral("Mode simulation");
 const QString kEditionTip = QStringLiteral("Mode édition");
 const QString kClockTip = QStringLiteral("Contrôleur de saut d'évènements TIME PROG");
@@ -23,33 +23,6 @@ const QString kAnalogInputsTip = QStringLiteral("Afficher/cacher les entrées an
 const QString kClockTitle = QStringLiteral("Saut d'événement Time Prog");
 const QString kAnalogInputsTitle = QStringLiteral("Entrées analogiques");
 const QString kNoAnalogInput = QStringLiteral("Il n'y a aucune entrée analogique \nsimulable dans le programme");
-
-// Clicks the button of the window that reads `text`; false when none shows.
-bool ClickButton(Workshop& workshop, QWidget& window, const QString& text)
-{
-    QWidget* button = workshop.WithText(text, &window);
-    if (!button || !button->isEnabled())
-        return false;
-    workshop.Click(button);
-    return true;
-}
-
-// File > New, then the wizard: the first controller, Next, then OK on the
-// extension page. True when the program's window shows.
-bool NewProgram(Workshop& workshop)
-{
-    bool finished = false;
-    workshop.WhenModalShows([&](QWidget& wizard) {
-        if (!ClickButton(workshop, wizard, QStringLiteral("Suivant")))
-            return;
-        if (!Workshop::WaitFor([&] { return workshop.WithText(QStringLiteral("OK"), &wizard) != nullptr; }))
-            return;
-        finished = ClickButton(workshop, wizard, QStringLiteral("OK"));
-    });
-    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Nouveau")});
-    return finished && workshop.ModalsAnswered() &&
-           Workshop::WaitFor([&] { return workshop.WithToolTip(kCommunicationTip) != nullptr; });
-}
 
 // The shown top-level window of that title, if any.
 QWidget* ShownWindow(const QString& title)
@@ -84,7 +57,7 @@ namespace sj = simulation_journey;
 TEST(SimulationJourney, TheSimulationBarOpensAndClosesTheClockAndTheAnalogueInputs)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(sj::NewProgram(workshop));
+        ASSERT_TRUE(journey::NewProgram(workshop));
         ASSERT_TRUE(sj::StartSimulation(workshop)) << "the simulation bar shows";
 
         // The floating bar is the active window when clicked: its commands
