@@ -20,11 +20,13 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Journey.h"
+#include "LoopWatchdog.h"
 #include "ProgramSteps.h"
 
 using journey::Workshop;
@@ -352,8 +354,14 @@ TEST(ControllerJourney, AWrittenProgramComparesEqualWithTheController)
 
         QStringList said;
         AnswerGoingOn(workshop, said);
+        // The window answers throughout the write, its own windows included.
+        LoopWatchdog watchdog{[] { return Workshop::ActiveModal() != nullptr; }};
+        watchdog.Begin();
         workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        watchdog.End();
+        EXPECT_GT(watchdog.Answered(), 0);
+        EXPECT_LT(watchdog.Longest(), std::chrono::milliseconds(100));
         const QStringList written = said;
         EXPECT_TRUE(written.contains(QStringLiteral("Ecriture dans le contrôleur réussie.")))
             << written.join(u'|').toStdString();
