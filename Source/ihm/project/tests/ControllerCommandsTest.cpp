@@ -886,12 +886,7 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     };
     QString typed;
     int dialogs = 0;
-    k52::ui::ModalHookScope hook([&](QDialog& shown) {
-        if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&shown))
-            return RunWaitToItsEnd(*wait);
-        // The compilation's wait shows when it outlasts its first moment.
-        if (dynamic_cast<CIhmDlgAnim*>(&shown))
-            return shown.exec();
+    k52::ui::ModalHookScope hook{RunningWaitsToTheirEnd([&](QDialog& shown) {
         auto* dialog = dynamic_cast<CIhmDlgPassword*>(&shown);
         if (!dialog)
             return int(k52::ui::kIdCancel);
@@ -903,7 +898,7 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
         QTest::keyClicks(dialog->Item<QLineEdit>(CIhmDlgPassword::kEdit), typed);
         QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
         return dialog->result();
-    });
+    })};
 
     typed = QStringLiteral("WRONG");
     EXPECT_TRUE(Run(32842));
@@ -941,12 +936,7 @@ TEST_F(ControllerWrite, TheMenuWriteTakesTheOptionsTypedInItsDialog)
         state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {0});
     });
     QStringList dialogs;
-    k52::ui::ModalHookScope hook([&](QDialog& shown) {
-        if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&shown))
-            return RunWaitToItsEnd(*wait);
-        // The compilation's wait shows when it outlasts its first moment.
-        if (dynamic_cast<CIhmDlgAnim*>(&shown))
-            return shown.exec();
+    k52::ui::ModalHookScope hook{RunningWaitsToTheirEnd([&](QDialog& shown) {
         if (auto* results = dynamic_cast<CIhmDlgCompilation*>(&shown)) {
             dialogs << QStringLiteral("results");
             QTest::mouseClick(results->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
@@ -965,7 +955,7 @@ TEST_F(ControllerWrite, TheMenuWriteTakesTheOptionsTypedInItsDialog)
         QTest::keyClicks(options->Item<QLineEdit>(CIhmDlgOptionEcriture::kConfirm), QStringLiteral("a1b2c3"));
         QTest::mouseClick(options->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
         return options->result();
-    });
+    })};
     host.Answer(k52::platform::kAnswerYes);  // the program in the controller is replaced
     EXPECT_TRUE(Run(32842));
     EXPECT_EQ(dialogs, (QStringList{QStringLiteral("results"), QStringLiteral("options")}));

@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "CatalogueWorkshop.h"
+#include "OstraneRun.h"
 
 #include "app/OstraneApp.h"
 #include "config/IhmConfigProgPage1.h"
@@ -336,45 +337,6 @@ TEST_F(WorkshopFixture, WithoutACatalogueThereIsNoFirstChoice)
 }
 
 }  // namespace
-
-// The built program, run as a script runs it: batch compilation and a batch
-// task, without a window, in a home of its own.
-namespace batch {
-
-struct Outcome {
-    int exitCode = -1;
-    QString output;
-};
-
-Outcome RunOstrane(const QString& home, const QStringList& arguments,
-                   const std::function<void(QProcessEnvironment&)>& adjust = {})
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The workshop speaks the system's language: the logs checked are French.
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8"));
-    if (adjust)
-        adjust(env);
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(home);
-    process.start(QString::fromStdString((k52::platform::ProgramFolder() / "Ostrane").string()), arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return outcome;
-    }
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    outcome.output = QString::fromUtf8(process.readAllStandardOutput());
-    return outcome;
-}
-
-}  // namespace batch
 
 // The help answers on the terminal, without a display, in the session's
 // language, and ends with status 0; every switch has its line.

@@ -202,9 +202,7 @@ using WritePluginPrograms = ReadPluginPrograms;
 bool WriteFromTheMenu(ReadPluginPrograms& fixture, const std::function<void(CIhmDlgOptionEcriture&)>& choose)
 {
     bool asked = false;
-    k52::ui::ModalHookScope hook([&](QDialog& shown) {
-        if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&shown))
-            return RunWaitToItsEnd(*wait);
+    k52::ui::ModalHookScope hook{RunningWaitsToTheirEnd([&](QDialog& shown) {
         if (auto* results = dynamic_cast<CIhmDlgCompilation*>(&shown)) {
             QTest::mouseClick(results->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
             return results->result();
@@ -216,7 +214,7 @@ bool WriteFromTheMenu(ReadPluginPrograms& fixture, const std::function<void(CIhm
         choose(*options);
         QTest::mouseClick(options->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
         return options->result();
-    });
+    })};
     fixture.host.Answer(k52::platform::kAnswerYes);  // the program in the controller is replaced
     fixture.Run(32842);
     return asked;

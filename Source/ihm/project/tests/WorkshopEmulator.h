@@ -13,6 +13,7 @@
 
 #include "FakeAppState.h"
 #include "TestSupport.h"
+#include "WaitDialogRuns.h"
 #include "EmulatedIdentity.h"
 #include "ProgramLibraries.h"
 #include "WorkshopFixture.h"
@@ -65,6 +66,18 @@ inline int RunWaitToItsEnd(CIhmDlgAttenteProgress& wait)
         wait.OnTimer();
     }
     return wait.result();
+}
+
+// The hook of a case that transfers: the transfer's wait runs to its end by
+// the test's timers, the other waits (the compilation's) as on screen, and
+// `answer` gets every other dialog.
+inline k52::ui::ModalHook RunningWaitsToTheirEnd(k52::ui::ModalHook answer)
+{
+    return [others = LeavingWaitsAlone(std::move(answer))](QDialog& shown) {
+        if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&shown))
+            return RunWaitToItsEnd(*wait);
+        return others(shown);
+    };
 }
 
 // Timers the test fires by moving their clock.

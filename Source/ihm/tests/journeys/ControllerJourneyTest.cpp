@@ -8,20 +8,26 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Journey.h"
+#include "LoopWatchdog.h"
+#include "ProgramSteps.h"
 
 using journey::Workshop;
 
@@ -50,7 +56,9 @@ class EmulatorProgram {
 public:
     // `tls`: it speaks TLS with the test certificates, as a controller the
     // workshop picks from the discovery list does.
-    explicit EmulatorProgram(bool tls = false)
+    // `controller`: its reference or number in the catalogue, the first
+    // Ethernet controller when empty.
+    explicit EmulatorProgram(bool tls = false, const QString& controller = {})
     {
         tcpPort = FreeLoopbackPort(SOCK_STREAM);
         discoveryPort = FreeLoopbackPort(SOCK_DGRAM);
@@ -62,6 +70,8 @@ public:
         if (tls)
             arguments << QStringLiteral("--tls") << QStringLiteral("--cert") << Pki("server.pem")
                       << QStringLiteral("--key") << Pki("server.key") << QStringLiteral("--ca") << Pki("ca.pem");
+        if (!controller.isEmpty())
+            arguments << QStringLiteral("--controller") << controller;
         process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/k52emu"));
         process.setArguments(arguments);
         process.start();
@@ -102,6 +112,19 @@ private:
     QByteArray output;
 };
 
+// The workshop's own credentials for the link, set in the user's link
+// settings as a user sets them: the certificates made for the test.
+bool UseTestCertificates(const Workshop& workshop)
+{
+    QFile settings(workshop.Home() + QStringLiteral("/config/K52Comm.ini"));
+    const QByteArray text = QStringLiteral("[Link]\nTlsCaFile=%1\nTlsCertFile=%2\nTlsKeyFile=%3\n")
+                                .arg(EmulatorProgram::Pki("ca.pem"), EmulatorProgram::Pki("client.pem"),
+                                     EmulatorProgram::Pki("client.key"))
+                                .toUtf8();
+    return QDir().mkpath(workshop.Home() + QStringLiteral("/config")) && settings.open(QIODevice::WriteOnly) &&
+           settings.write(text) == text.size();
+}
+
 // Clicks the button of the window that reads `text`; false when none shows.
 bool PressButtonReading(Workshop& workshop, QWidget& window, const QString& text)
 {
@@ -123,6 +146,19 @@ QWidget* FieldRightOf(QWidget* caption)
     const QPoint middle = caption->mapTo(window, QPoint(caption->width(), caption->height() / 2));
     for (int beyond = 2; beyond < 300; beyond += 3)
         if (QWidget* found = window->childAt(middle + QPoint(beyond, 0)); qobject_cast<QLineEdit*>(found))
+            return found;
+    return nullptr;
+}
+
+// The first text field a person sees below a caption, in its window.
+QWidget* FieldBelow(QWidget* caption)
+{
+    if (!caption)
+        return nullptr;
+    QWidget* window = caption->window();
+    const QPoint middle = caption->mapTo(window, QPoint(caption->width() / 2, caption->height()));
+    for (int beyond = 2; beyond < 100; beyond += 3)
+        if (QWidget* found = window->childAt(middle + QPoint(0, beyond)); qobject_cast<QLineEdit*>(found))
             return found;
     return nullptr;
 }
@@ -223,6 +259,39 @@ std::string AddAndChoose(Workshop& workshop, const EmulatorProgram& emulator)
     return chosen ? std::string() : std::string("the controller's row in the list");
 }
 
+// Answers every window a controller command opens as a person who goes on
+// does, and notes what each said (a box's text, another window's title): a
+// question yes, a window OK (the write's options without the save first, a
+// new program having no file), a file chooser closed; a wait or progress
+// window is left to close itself when its work ends.
+void AnswerGoingOn(Workshop& workshop, QStringList& said)
+{
+    workshop.WhenAnyModalShows([&workshop, &said](QWidget& window) {
+        if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+            said << box->text();
+            // The question's buttons read in English where the toolkit's own
+            // French texts are not installed.
+            if (!journey::ClickButton(workshop, window, QStringLiteral("Oui")) &&
+                !journey::ClickButton(workshop, window, QStringLiteral("Yes")) &&
+                !journey::ClickButton(workshop, window, QStringLiteral("OK")))
+                workshop.Key(Qt::Key_Escape);
+            return;
+        }
+        said << window.windowTitle();
+        if (qobject_cast<QFileDialog*>(&window)) {
+            workshop.Key(Qt::Key_Escape);
+            return;
+        }
+        if (!workshop.Shown<QProgressBar>(&window).isEmpty())
+            return;
+        if (auto* saveFirst = qobject_cast<QCheckBox*>(
+                workshop.WithText(QStringLiteral("Enregistrer les modifications avant l'écriture."), &window));
+            saveFirst && saveFirst->isChecked())
+            workshop.Click(saveFirst, QPoint(saveFirst->height() / 2, saveFirst->height() / 2));
+        journey::ClickButton(workshop, window, QStringLiteral("OK"));
+    });
+}
+
 }  // namespace
 
 // The controller is added by its address and its own ports (the add
@@ -244,15 +313,7 @@ TEST(ControllerJourney, AControllerAddedByAddressShowsInTheListUnderItsNameAndIs
 TEST(ControllerJourney, TheChosenControllerAnswersItsDiagnosticOverTls)
 {
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
-        // The workshop's own credentials, as the user sets them.
-        QFile settings(workshop.Home() + QStringLiteral("/config/K52Comm.ini"));
-        ASSERT_TRUE(QDir().mkpath(workshop.Home() + QStringLiteral("/config")));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(QStringLiteral("[Link]\nTlsCaFile=%1\nTlsCertFile=%2\nTlsKeyFile=%3\n")
-                           .arg(EmulatorProgram::Pki("ca.pem"), EmulatorProgram::Pki("client.pem"),
-                                EmulatorProgram::Pki("client.key"))
-                           .toUtf8());
-        settings.close();
+        ASSERT_TRUE(UseTestCertificates(workshop));
         EmulatorProgram emulator(true);
         ASSERT_TRUE(emulator.Listening());
         ASSERT_EQ(AddAndChoose(workshop, emulator), "");
@@ -274,5 +335,104 @@ TEST(ControllerJourney, TheChosenControllerAnswersItsDiagnosticOverTls)
         EXPECT_FALSE(errorBox) << shown.toStdString();
         EXPECT_FALSE(shown.isEmpty()) << "the diagnostic showed";
         EXPECT_GT(emulator.Requests(), before) << "the diagnostic reached the controller on its own port";
+    }));
+}
+
+// A new program is written to the controller from the menu, through its
+// options and its progress, then compared with what the controller holds:
+// the comparison finds them the same. The workshop reaches a controller on
+// the network over TLS only.
+TEST(ControllerJourney, AWrittenProgramComparesEqualWithTheController)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        // The controller the new program's wizard offers first.
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+        ASSERT_TRUE(journey::NewProgram(workshop));
+
+        QStringList said;
+        AnswerGoingOn(workshop, said);
+        // The window answers throughout the write, its own windows included.
+        LoopWatchdog watchdog{[] { return Workshop::ActiveModal() != nullptr; }};
+        watchdog.Begin();
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        watchdog.End();
+        EXPECT_GT(watchdog.Answered(), 0);
+        EXPECT_LT(watchdog.Longest(), std::chrono::milliseconds(100));
+        const QStringList written = said;
+        EXPECT_TRUE(written.contains(QStringLiteral("Ecriture dans le contrôleur réussie.")))
+            << written.join(u'|').toStdString();
+
+        said.clear();
+        workshop.ChooseMenu(
+            {QStringLiteral("Contrôleur"), QStringLiteral("Comparer les données du contrôleur avec le programme")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        EXPECT_TRUE(said.contains(
+            QStringLiteral("Le contenu de la fenêtre programme et celui du contrôleur sont identiques.")))
+            << said.join(u'|').toStdString() << "\nafter the write's windows: " << written.join(u'|').toStdString();
+    }));
+}
+
+// The clock's dialog shows the controller's time; hours and minutes typed
+// there and written reach the controller: the dialog opened again reads them
+// back from it.
+TEST(ControllerJourney, TheTimeWrittenFromTheClockDialogIsReadBackFromTheController)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true);
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+
+        const QString title = QStringLiteral("Réglage de l'horloge");
+        const auto field = [&workshop](QWidget& clock, const char* caption) {
+            return qobject_cast<QLineEdit*>(FieldBelow(workshop.WithText(QString::fromUtf8(caption), &clock)));
+        };
+        QStringList said;
+        // Other windows (an error, a wait) are noted, answered OK or left to end.
+        const auto answerOthers = [&](QWidget& window) {
+            said << window.windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+                said << box->text();
+                if (!PressButtonReading(workshop, window, QStringLiteral("OK")))
+                    workshop.Key(Qt::Key_Escape);
+            }
+        };
+        bool written = false;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (window.windowTitle() != title)
+                return answerOthers(window);
+            written = TypeInto(workshop, field(window, "Heures"), QStringLiteral("13")) &&
+                      TypeInto(workshop, field(window, "Minutes"), QStringLiteral("45")) &&
+                      TypeInto(workshop, field(window, "Secondes"), QStringLiteral("0")) &&
+                      PressButtonReading(workshop, window, QStringLiteral("Ecrire vers le contrôleur"));
+            if (!PressButtonReading(workshop, window, QStringLiteral("Annuler")))
+                workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Lire/Ecrire date et heure")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        ASSERT_TRUE(written) << "the clock's fields and its write button; " << said.join(u'|').toStdString();
+
+        QString hours;
+        QString minutes;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (window.windowTitle() != title)
+                return answerOthers(window);
+            if (QLineEdit* shown = field(window, "Heures"))
+                hours = shown->text();
+            if (QLineEdit* shown = field(window, "Minutes"))
+                minutes = shown->text();
+            if (!PressButtonReading(workshop, window, QStringLiteral("Annuler")))
+                workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Lire/Ecrire date et heure")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        EXPECT_EQ(hours.toInt(), 13) << said.join(u'|').toStdString();
+        EXPECT_EQ(minutes.toInt(), 45);
     }));
 }

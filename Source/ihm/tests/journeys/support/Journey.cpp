@@ -259,6 +259,7 @@ QString PlainText(const QString& text)
 // loop, the loop plays the rest, as the desktop delivers them to the drag.
 struct Workshop::Private : QObject {
     std::deque<ModalAnswer> answers;
+    ModalAnswer anyAnswer;
     std::deque<std::function<void()>>* rest = nullptr;
     std::unique_ptr<DesktopDrag> drag;
 
@@ -294,10 +295,13 @@ struct Workshop::Private : QObject {
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && IsModalWindow(watched) && !answers.empty()) {
+        if (event->type() == QEvent::Show && IsModalWindow(watched) && (!answers.empty() || anyAnswer)) {
             auto* window = static_cast<QWidget*>(watched);
-            ModalAnswer answer = std::move(answers.front());
-            answers.pop_front();
+            ModalAnswer answer = anyAnswer;
+            if (!answers.empty()) {
+                answer = std::move(answers.front());
+                answers.pop_front();
+            }
             // Answered inside the window's own loop, once it runs.
             QTimer::singleShot(0, window, [window, answer] { answer(*window); });
         }
@@ -533,6 +537,11 @@ void Workshop::ChooseMenu(const QStringList& path)
 void Workshop::WhenModalShows(ModalAnswer answer)
 {
     d->answers.push_back(std::move(answer));
+}
+
+void Workshop::WhenAnyModalShows(ModalAnswer answer)
+{
+    d->anyAnswer = std::move(answer);
 }
 
 bool Workshop::ModalsAnswered() const

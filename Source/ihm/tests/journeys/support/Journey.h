@@ -87,6 +87,11 @@ public:
     // --- Modal windows ---
     // Answers the next modal window that shows; several queue in order.
     void WhenModalShows(ModalAnswer answer);
+    // Answers each modal window that shows while no queued answer waits,
+    // until called with an empty answer: for a gesture whose windows depend
+    // on the machine (a wait shows only when the work outlasts its first
+    // moment), the answer looks at the window and leaves a wait alone.
+    void WhenAnyModalShows(ModalAnswer answer);
     // True when every queued answer ran.
     bool ModalsAnswered() const;
     // The modal window on top, if any.
