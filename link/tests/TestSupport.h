@@ -6,6 +6,7 @@
 #include "CommLinkContext.h"
 #include "ControllerEmulator.h"
 
+#include <sys/socket.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -60,7 +61,8 @@ private:
     std::string output_;
 };
 
-// A loopback port that was free a moment ago.
-std::uint16_t FreeLoopbackPort();
+// A loopback port of that socket type (SOCK_STREAM, SOCK_DGRAM) that nothing
+// held a moment ago: bound, read, then let go; 0 when none could be had.
+std::uint16_t FreeLoopbackPort(int type = SOCK_STREAM);
 
 } // namespace linktest

@@ -5,11 +5,6 @@
 // throughout, and the wait dialog is on screen while the command waits.
 #include "WorkshopEmulator.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 
 #include <QAction>
@@ -53,23 +48,6 @@ bool WaitDialogShown()
                                     dynamic_cast<CIhmDlgAttenteProgress*>(window) || dynamic_cast<CIhmDlgAnim*>(window)))
             return true;
     return false;
-}
-
-// A loopback port where nothing listens: bound for a moment, then let go; 0
-// when none could be had.
-std::uint16_t EmptyLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    ::close(fd);
-    return bound ? ntohs(address.sin_port) : 0;
 }
 
 // A fault of the emulated controller on every request.
@@ -266,7 +244,7 @@ TEST_F(ControllerResponsiveness, ASecondClickWhileACommandWaitsStartsNothing)
 // answers throughout.
 TEST_F(ControllerResponsiveness, ASilentControllerOrAnEmptyPortFailsWithinTheLinksTimeOut)
 {
-    const std::uint16_t emptyPort = EmptyLoopbackPort();
+    const std::uint16_t emptyPort = linktest::FreeLoopbackPort();
     ASSERT_NE(emptyPort, 0);
 
     struct Case {

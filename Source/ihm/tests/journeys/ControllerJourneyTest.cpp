@@ -1,10 +1,7 @@
 // Journeys with a controller on the network: `k52emu` runs as a program of
 // its own on free loopback ports, and the person reaches it through the
 // windows of the workshop only.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -28,27 +25,11 @@
 #include "Journey.h"
 #include "LoopWatchdog.h"
 #include "ProgramSteps.h"
+#include "TestSupport.h"
 
 using journey::Workshop;
 
 namespace {
-
-// A loopback port of the kind that nothing holds now: bound for a moment,
-// then let go; 0 when none could be had.
-std::uint16_t FreeLoopbackPort(int type)
-{
-    const int fd = ::socket(AF_INET, type, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    ::close(fd);
-    return bound ? ntohs(address.sin_port) : 0;
-}
 
 // `k52emu` from the program folder (the application's), serving the catalogue's first Ethernet
 // controller on its own ports; stopped with the test.
@@ -60,8 +41,8 @@ public:
     // Ethernet controller when empty.
     explicit EmulatorProgram(bool tls = false, const QString& controller = {})
     {
-        tcpPort = FreeLoopbackPort(SOCK_STREAM);
-        discoveryPort = FreeLoopbackPort(SOCK_DGRAM);
+        tcpPort = linktest::FreeLoopbackPort(SOCK_STREAM);
+        discoveryPort = linktest::FreeLoopbackPort(SOCK_DGRAM);
         logPath = folder.filePath(QStringLiteral("requests.jsonl"));
         QStringList arguments{QStringLiteral("--port"),  QString::number(tcpPort),
                               QStringLiteral("--discovery-port"), QString::number(discoveryPort),
