@@ -99,7 +99,7 @@ TEST_F(DeliveredPalette, EachTabOffersItsBlocksAndTheTimersTabTheTimerWizard)
         {QStringLiteral("LOGIQUE"), {{1, 2, 3, 21, 22, 23, 25, 28, 31}, {}}},
         {QStringLiteral("TEMPO"), {{5, 10, 29, 30}, {kTimerWizardId}}},
         {QStringLiteral("CALCUL"), {{4, 7, 9, 27, 32, 80, 81, 82, 83, 84, 85, 86, 88, 89}, {}}},
-        {QStringLiteral("ES"), {{33, 33, 35, 35, 37, 38, 39, 40}, {}}},
+        {QStringLiteral("ES"), {{33, 35, 37, 38, 39, 40}, {}}},
         {QStringLiteral("SFC"), {{42, 43, 44, 45, 46, 47, 48}, {}}},
         {QStringLiteral("DIVERS"), {{49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61}, {}}},
         {QStringLiteral("RESEAU"),
