@@ -19,7 +19,6 @@
 #include "fct/FctServices.h"
 #include "fct/FctWizard.h"
 #include "platform/ScriptedMessageHost.h"
-#include "shell/ProgramFolders.h"
 #include "toolbars/IhmPaletteSource.h"
 
 namespace {
