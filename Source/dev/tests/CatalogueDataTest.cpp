@@ -228,12 +228,15 @@ TEST_F(CatalogueData, StandardFunctionBar)
     bar.GetWarnings(warnings);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
     EXPECT_EQ(bar.versionMajor, 0);
-    // Every block type the factory creates is on exactly one tab.
+    // Every block type the factory creates is on exactly one tab, but for the
+    // former numbers made as another type (34 as 33, 36 as 35): a button of
+    // theirs would offer that type a second time.
+    const std::set<std::uint16_t> formerNumbers = {34, 36};
     for (std::uint16_t type : CreatableBlockTypes()) {
         const auto tabs = std::count_if(bar.Onglets().begin(), bar.Onglets().end(), [type](const auto& tab) {
             return tab->HasBouton(type, CDevBarreFonctionsOngletBouton::kFunction);
         });
-        EXPECT_EQ(tabs, 1) << "type " << type;
+        EXPECT_EQ(tabs, formerNumbers.contains(type) ? 0 : 1) << "type " << type;
     }
 }
 
