@@ -117,7 +117,9 @@ TEST(PaletteJourney, ABlockPastThePalettesEndIsReachedByItsArrowsAndPlacedOnTheS
         ASSERT_TRUE(ShowsWhole(workshop, simulation)) << "the standard bar keeps its last buttons";
 
         ASSERT_TRUE(OpenTab(workshop, QStringLiteral("Temporisations et compteurs")));
-        for (const char* block : {"Compteur", "Compteur horaire", "Programmateur", "Compteur/decompteur"})
+        // The timers come through their wizard's button.
+        for (const char* block :
+             {"Temporisateurs", "Compteur", "Compteur horaire", "Programmateur", "Compteur/decompteur"})
             EXPECT_TRUE(ScrollUntilShown(workshop, QString::fromUtf8(block), true)) << block;
 
         // The person narrows the window until the calculation tab's blocks
