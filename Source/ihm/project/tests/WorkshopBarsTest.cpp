@@ -25,6 +25,7 @@
 #include "dnd/IhmTransfer.h"
 #include "fct/FctBase.h"
 #include "fct/FctMacroList.h"
+#include "fct/FctWizard.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/IhmGrille.h"
@@ -196,7 +197,7 @@ struct RecordDrag : IIhmDragRunner {
 }  // namespace
 
 // Each tab of the catalogue chosen with a click fills the palette with its
-// buttons, each giving a block of the block library.
+// buttons, each giving a block of the block library or a wizard of blocks.
 TEST_F(PaletteWorkshop, EachTabsButtonsGiveTheirBlocks)
 {
     ASSERT_TRUE(Start());
@@ -211,7 +212,9 @@ TEST_F(PaletteWorkshop, EachTabsButtonsGiveTheirBlocks)
             if (!item->window || CIhmK7ToolBar::IsScrollArrow(item->command))
                 continue;  // a separator or a scroll arrow
             ++buttons;
-            EXPECT_NE(dynamic_cast<CFctBase*>(palette->ObjectOf(item->command)), nullptr)
+            // A block of the library, or a wizard that makes blocks (the timers').
+            CBaseObjet* object = palette->ObjectOf(item->command);
+            EXPECT_TRUE(dynamic_cast<CFctBase*>(object) || dynamic_cast<CFctBaseWizard*>(object))
                 << "tab " << function->GetCurrentTab()->displayPosition << ", item " << i;
         }
     }
