@@ -1,5 +1,6 @@
 #include "platform/StartupHeap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -41,9 +42,12 @@ bool PrepareHeapForStartUp(std::size_t reserve)
     if (mallopt(M_TOP_PAD, static_cast<int>(reserve)) != 1 || mallopt(M_MMAP_THRESHOLD, kHeapAllocationsUpTo) != 1)
         return false;
     const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    void* volatile growth = std::malloc(freeEnd + 4096);
-    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    // Larger than any chunk a starting program holds free (those would serve
+    // a small request without growing the heap), below the mapping threshold.
+    void* volatile growth = std::malloc(std::max<std::size_t>(freeEnd + 4096, kHeapAllocationsUpTo / 2));
+    // Its return may trim the heap's end back to the reserve: measured after.
     std::free(growth);
+    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
     const std::uintptr_t start = (before + huge - 1) & ~(huge - 1);
     const std::uintptr_t end = after & ~(huge - 1);
     return end > start && madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE) == 0;

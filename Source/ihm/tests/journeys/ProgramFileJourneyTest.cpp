@@ -37,13 +37,14 @@ void ChooseFile(Workshop& workshop, const QString& path)
             workshop.Key(Qt::Key_Escape);
             return;
         }
+        // The chooser's completions come in a popup once its folder is read,
+        // at a moment a busy machine decides; a popup that shows after the
+        // typing takes the Return meant for the chooser. The journey is about
+        // the program's file, not the completer: it goes.
+        names.front()->setCompleter(nullptr);
         workshop.Click(names.front());
         workshop.Key(Qt::Key_A, Qt::ControlModifier);
         workshop.Type(path);
-        // The chooser may offer its completions in a popup: closed first, so
-        // that Return takes the typed name.
-        if (QApplication::activePopupWidget())
-            workshop.Key(Qt::Key_Escape);
         workshop.Key(Qt::Key_Return);
     });
 }
