@@ -187,9 +187,12 @@ bool CIhmMainFrame::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    // The workshop comes to the front whenever the application is activated.
+    // The workshop comes to the front whenever the application is activated,
+    // but never over its own modal window: the activation a modal window
+    // brings would otherwise hide it where no window manager keeps it above.
     if (watched == qApp && event->type() == QEvent::ApplicationStateChange && isVisible()
-        && static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive)
+        && static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive
+        && !QApplication::activeModalWidget())
         raise();
     return QMainWindow::eventFilter(watched, event);
 }
