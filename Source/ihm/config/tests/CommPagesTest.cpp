@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "ConfigTestApp.h"
 #include "app/BaseRessources.h"
 #include "config/CommSettingsRecords.h"
 #include "config/CommunicationConfiguration.h"
@@ -35,15 +36,7 @@ using k52::ui::kIdOk;
 using Sheet = CIhmDlgConfigCommCibleSheet;
 using Modbus = CIhmDlgConfigCommModbus;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ihm_config_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                         : new QApplication(argc, argv);
-    return *app;
-}
+using config_test::App;
 
 struct CommFixture : ::testing::Test {
     CommFixture() { App(); }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 
+#include "ConfigTestApp.h"
 #include "CutTexts.h"
 #include "app/BaseRessources.h"
 #include "app/Languages.h"
@@ -28,15 +29,7 @@
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ihm_config_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                         : new QApplication(argc, argv);
-    return *app;
-}
+using config_test::App;
 
 // The texts of one interface language, from its module in the program
 // folder, as start-up loads them.

@@ -1,6 +1,7 @@
 // The program configuration sheet run headless: its tabs, the pages' members
 // given back whether or not a page was shown, Cancel without any check, and
 // the properties and display pages driven by their controls' numbers.
+#include "ConfigTestApp.h"
 #include "config/IhmConfigExtAnaPage.h"
 #include "config/IhmConfigExtEthPage.h"
 #include "config/IhmConfigExtPage.h"
@@ -43,15 +44,7 @@ namespace {
 using k52::ui::kIdCancel;
 using k52::ui::kIdOk;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ihm_config_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                         : new QApplication(argc, argv);
-    return *app;
-}
+using config_test::App;
 
 DocProperties Sample()
 {

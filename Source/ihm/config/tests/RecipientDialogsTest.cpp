@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ConfigTestApp.h"
 #include "app/BaseRessources.h"
 #include "config/IhmDlgAnnuaireDestinataire.h"
 #include "config/IhmDlgChoixDestControle.h"
@@ -24,15 +25,7 @@ using namespace k52::ui;
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ihm_config_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                         : new QApplication(argc, argv);
-    return *app;
-}
+using config_test::App;
 
 void AddRecipient(CBaseAnnuaireDestinataire& directory, std::uint8_t index, const QString& name,
                   std::uint8_t status = CBaseDestinataire::kUser)
