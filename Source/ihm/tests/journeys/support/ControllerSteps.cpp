@@ -1,0 +1,249 @@
+#include "ControllerSteps.h"
+
+#include <sys/socket.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTreeWidget>
+
+#include "Journey.h"
+#include "ProgramSteps.h"
+#include "TestSupport.h"
+
+namespace journey {
+
+EmulatorProgram::EmulatorProgram(bool tls, const QString& controller)
+{
+    tcpPort = linktest::FreeLoopbackPort(SOCK_STREAM);
+    discoveryPort = linktest::FreeLoopbackPort(SOCK_DGRAM);
+    logPath = folder.filePath(QStringLiteral("requests.jsonl"));
+    QStringList arguments{QStringLiteral("--port"),  QString::number(tcpPort),
+                          QStringLiteral("--discovery-port"), QString::number(discoveryPort),
+                          QStringLiteral("--seconds"), QStringLiteral("300"),
+                          QStringLiteral("--log"), logPath};
+    if (tls)
+        arguments << QStringLiteral("--tls") << QStringLiteral("--cert") << Pki("server.pem")
+                  << QStringLiteral("--key") << Pki("server.key") << QStringLiteral("--ca") << Pki("ca.pem");
+    if (!controller.isEmpty())
+        arguments << QStringLiteral("--controller") << controller;
+    process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/k52emu"));
+    process.setArguments(arguments);
+    process.start();
+}
+
+EmulatorProgram::~EmulatorProgram()
+{
+    process.terminate();
+    if (!process.waitForFinished(10000))
+        process.kill();
+}
+
+QString EmulatorProgram::Pki(const char* file)
+{
+    return QStringLiteral(K52_TEST_PKI_DIR "/") + QString::fromLatin1(file);
+}
+
+bool EmulatorProgram::Listening()
+{
+    if (tcpPort == 0 || discoveryPort == 0 || !process.waitForStarted(10000))
+        return false;
+    while (!output.contains("listening on")) {
+        if (process.state() != QProcess::Running || !process.waitForReadyRead(10000))
+            return false;
+        output += process.readAllStandardOutput();
+    }
+    return true;
+}
+
+int EmulatorProgram::Requests() const
+{
+    QFile log(logPath);
+    return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count('\n')) : 0;
+}
+// The workshop's own credentials for the link, set in the user's link
+// settings as a user sets them: the certificates made for the test.
+bool UseTestCertificates(const Workshop& workshop)
+{
+    QFile settings(workshop.Home() + QStringLiteral("/config/K52Comm.ini"));
+    const QByteArray text = QStringLiteral("[Link]\nTlsCaFile=%1\nTlsCertFile=%2\nTlsKeyFile=%3\n")
+                                .arg(EmulatorProgram::Pki("ca.pem"), EmulatorProgram::Pki("client.pem"),
+                                     EmulatorProgram::Pki("client.key"))
+                                .toUtf8();
+    return QDir().mkpath(workshop.Home() + QStringLiteral("/config")) && settings.open(QIODevice::WriteOnly) &&
+           settings.write(text) == text.size();
+}
+
+// Clicks the button of the window that reads `text`; false when none shows.
+bool PressButtonReading(Workshop& workshop, QWidget& window, const QString& text)
+{
+    QWidget* button = workshop.WithText(text, &window);
+    if (!button || !button->isEnabled())
+        return false;
+    workshop.Click(button);
+    return true;
+}
+
+// The first text field a person sees to the right of a caption (a label, a
+// radio button, another field) on its row of the caption's window (the
+// window in front: windows behind it do not count).
+QWidget* FieldRightOf(QWidget* caption)
+{
+    if (!caption)
+        return nullptr;
+    QWidget* window = caption->window();
+    const QPoint middle = caption->mapTo(window, QPoint(caption->width(), caption->height() / 2));
+    for (int beyond = 2; beyond < 300; beyond += 3)
+        if (QWidget* found = window->childAt(middle + QPoint(beyond, 0)); qobject_cast<QLineEdit*>(found))
+            return found;
+    return nullptr;
+}
+
+// The first text field a person sees below a caption, in its window.
+QWidget* FieldBelow(QWidget* caption)
+{
+    if (!caption)
+        return nullptr;
+    QWidget* window = caption->window();
+    const QPoint middle = caption->mapTo(window, QPoint(caption->width() / 2, caption->height()));
+    for (int beyond = 2; beyond < 100; beyond += 3)
+        if (QWidget* found = window->childAt(middle + QPoint(0, beyond)); qobject_cast<QLineEdit*>(found))
+            return found;
+    return nullptr;
+}
+
+// Clicks into a field, selects what it holds and types `text` over it.
+bool TypeInto(Workshop& workshop, QWidget* field, const QString& text)
+{
+    if (!qobject_cast<QLineEdit*>(field) || !field->isEnabled())
+        return false;
+    workshop.Click(field);
+    workshop.Key(Qt::Key_A, Qt::ControlModifier);
+    workshop.Type(text);
+    return true;
+}
+
+// The "Ajouter un contrôleur" dialog: the address 127.0.0.1 typed field by
+// field, the emulator's own ports, then OK. The step that found no widget,
+// empty when each did.
+std::string AddByAddress(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator)
+{
+    QWidget* byAddress = workshop.WithText(QStringLiteral("Adresse IP"), &dialog);
+    if (!byAddress)
+        return "the choice of an IP address";
+    workshop.Click(byAddress);
+    // The address control: four fields of one number each, left to right.
+    QWidget* field = FieldRightOf(byAddress);
+    for (const char* part : {"127", "0", "0", "1"}) {
+        if (!TypeInto(workshop, field, QString::fromLatin1(part)))
+            return std::string("the address field for ") + part;
+        field = FieldRightOf(field);
+    }
+    QWidget* custom = workshop.WithText(QStringLiteral("Utiliser des ports personnalisés"), &dialog);
+    if (!custom)
+        return "the custom ports box";
+    // On its box: the row beyond its text takes no click.
+    workshop.Click(custom, QPoint(custom->height() / 2, custom->height() / 2));
+    if (!TypeInto(workshop, FieldRightOf(workshop.WithText(QStringLiteral("Port TCP"), &dialog)),
+                  QString::number(emulator.tcpPort)))
+        return "the TCP port field";
+    if (!TypeInto(workshop, FieldRightOf(workshop.WithText(QStringLiteral("Port Discovery"), &dialog)),
+                  QString::number(emulator.discoveryPort)))
+        return "the discovery port field";
+    if (!PressButtonReading(workshop, dialog, QStringLiteral("OK")))
+        return "the OK button";
+    return {};
+}
+
+// The discovery list's row of a label, clicked; false when the list never
+// shows it.
+bool ClickRow(Workshop& workshop, QWidget& dialog, const QString& label)
+{
+    QTreeWidgetItem* row = nullptr;
+    QTreeWidget* list = nullptr;
+    const bool listed = Workshop::WaitFor([&] {
+        for (QTreeWidget* each : workshop.Shown<QTreeWidget>(&dialog)) {
+            const QList<QTreeWidgetItem*> found = each->findItems(label, Qt::MatchStartsWith);
+            if (!found.isEmpty()) {
+                list = each;
+                row = found.front();
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!listed)
+        return false;
+    workshop.Click(list->viewport(), list->visualItemRect(row).center());
+    return true;
+}
+
+// Controller > Configure the connection > Ethernet: "Ajouter un contrôleur"
+// with the emulator's address and ports, then its row in the list and OK.
+// The step that went wrong, empty when none did.
+std::string AddAndChoose(Workshop& workshop, const EmulatorProgram& emulator)
+{
+    std::string missed = "the add dialog";
+    bool chosen = false;
+    workshop.WhenModalShows([&](QWidget& discovery) {
+        workshop.WhenModalShows([&](QWidget& add) {
+            missed = AddByAddress(workshop, add, emulator);
+            // A step that found nothing leaves the dialog: Escape closes it.
+            if (!missed.empty() || add.isVisible())
+                workshop.Key(Qt::Key_Escape);
+        });
+        if (QWidget* addButton = workshop.WithAccessibleName(QStringLiteral("Ajouter un contrôleur"), &discovery))
+            workshop.Click(addButton);
+        chosen = missed.empty() && ClickRow(workshop, discovery, QStringLiteral("K52EMU")) &&
+                 PressButtonReading(workshop, discovery, QStringLiteral("OK"));
+        if (!chosen)
+            workshop.Key(Qt::Key_Escape);
+    });
+    workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Configurer la connexion..."),
+                         QStringLiteral("Ethernet")});
+    if (!workshop.ModalsAnswered())
+        return "the connection dialog";
+    if (!missed.empty())
+        return missed;
+    return chosen ? std::string() : std::string("the controller's row in the list");
+}
+
+// Answers every window a controller command opens as a person who goes on
+// does, and notes what each said (a box's text, another window's title): a
+// question yes, a window OK (the write's options without the save first, a
+// new program having no file), a file chooser closed; a wait or progress
+// window is left to close itself when its work ends.
+void AnswerGoingOn(Workshop& workshop, QStringList& said)
+{
+    workshop.WhenAnyModalShows([&workshop, &said](QWidget& window) {
+        if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+            said << box->text();
+            // The question's buttons read in English where the toolkit's own
+            // French texts are not installed.
+            if (!ClickButton(workshop, window, QStringLiteral("Oui")) &&
+                !ClickButton(workshop, window, QStringLiteral("Yes")) &&
+                !ClickButton(workshop, window, QStringLiteral("OK")))
+                workshop.Key(Qt::Key_Escape);
+            return;
+        }
+        said << window.windowTitle();
+        if (qobject_cast<QFileDialog*>(&window)) {
+            workshop.Key(Qt::Key_Escape);
+            return;
+        }
+        if (!workshop.Shown<QProgressBar>(&window).isEmpty())
+            return;
+        if (auto* saveFirst = qobject_cast<QCheckBox*>(
+                workshop.WithText(QStringLiteral("Enregistrer les modifications avant l'écriture."), &window));
+            saveFirst && saveFirst->isChecked())
+            workshop.Click(saveFirst, QPoint(saveFirst->height() / 2, saveFirst->height() / 2));
+        ClickButton(workshop, window, QStringLiteral("OK"));
+    });
+}
+
+}  // namespace journey

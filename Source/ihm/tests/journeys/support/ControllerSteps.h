@@ -1,0 +1,86 @@
+// Steps of the controller journeys: the controller emulator run as a program
+// of its own, and the controller dialogs filled in as a person fills them.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+
+namespace journey {
+
+class Workshop;
+
+// `k52emu` from the program folder (the application's), serving the catalogue's first Ethernet
+// controller on its own ports; stopped with the test.
+class EmulatorProgram {
+public:
+    // `tls`: it speaks TLS with the test certificates, as a controller the
+    // workshop picks from the discovery list does.
+    // `controller`: its reference or number in the catalogue, the first
+    // Ethernet controller when empty.
+    explicit EmulatorProgram(bool tls = false, const QString& controller = {});
+    ~EmulatorProgram();
+    // A file of the link's test certificates.
+    static QString Pki(const char* file);
+    // Whether it listens: it says so on its output once it does.
+    bool Listening();
+    // The requests it has served, one JSON line each.
+    int Requests() const;
+
+    std::uint16_t tcpPort = 0;
+    std::uint16_t discoveryPort = 0;
+
+private:
+    QTemporaryDir folder;
+    QString logPath;
+    QProcess process;
+    QByteArray output;
+};
+
+// The workshop's own credentials for the link, set in the user's link
+// settings as a user sets them: the certificates made for the test.
+bool UseTestCertificates(const Workshop& workshop);
+
+// Clicks the button of the window that reads `text`; false when none shows.
+bool PressButtonReading(Workshop& workshop, QWidget& window, const QString& text);
+
+// The first text field a person sees to the right of a caption (a label, a
+// radio button, another field) on its row of the caption's window (the
+// window in front: windows behind it do not count).
+QWidget* FieldRightOf(QWidget* caption);
+
+// The first text field a person sees below a caption, in its window.
+QWidget* FieldBelow(QWidget* caption);
+
+// Clicks into a field, selects what it holds and types `text` over it.
+bool TypeInto(Workshop& workshop, QWidget* field, const QString& text);
+
+// The "Ajouter un contrôleur" dialog: the address 127.0.0.1 typed field by
+// field, the emulator's own ports, then OK. The step that found no widget,
+// empty when each did.
+std::string AddByAddress(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator);
+
+// The discovery list's row of a label, clicked; false when the list never
+// shows it.
+bool ClickRow(Workshop& workshop, QWidget& dialog, const QString& label);
+
+// Controller > Configure the connection > Ethernet: "Ajouter un contrôleur"
+// with the emulator's address and ports, then its row in the list and OK.
+// The step that went wrong, empty when none did.
+std::string AddAndChoose(Workshop& workshop, const EmulatorProgram& emulator);
+
+// Answers every window a controller command opens as a person who goes on
+// does, and notes what each said (a box's text, another window's title): a
+// question yes, a window OK (the write's options without the save first, a
+// new program having no file), a file chooser closed; a wait or progress
+// window is left to close itself when its work ends.
+void AnswerGoingOn(Workshop& workshop, QStringList& said);
+
+}  // namespace journey
