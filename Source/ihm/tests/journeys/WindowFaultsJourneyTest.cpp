@@ -1,0 +1,64 @@
+// Journeys of faults a person meets around the windows: leaving the workshop
+// while a program is in simulation.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "Journey.h"
+#include "ProgramSteps.h"
+
+using journey::Workshop;
+
+// Named: the journeys compile in one batch, and the other journeys have
+// helpers of these names too.
+namespace window_faults_journey {
+
+const QString kSimulationTip = QStringLiteral("Mode simulation");
+const QString kAnalogInputsTip = QStringLiteral("Afficher/cacher les entrées analogiques");
+
+// A new program, in simulation: the mode button, then the simulation bar.
+bool NewProgramInSimulation(Workshop& workshop)
+{
+    if (!journey::NewProgram(workshop))
+        return false;
+    QWidget* simulation = workshop.WithToolTip(kSimulationTip);
+    if (!simulation)
+        return false;
+    workshop.Click(simulation);
+    return Workshop::WaitFor([&] { return workshop.WithToolTip(kAnalogInputsTip) != nullptr; });
+}
+
+// The message box's standard button: Qt's own text, in French where the
+// desktop holds Qt's translations.
+bool DoNotSave(Workshop& workshop, QWidget& box)
+{
+    return journey::ClickButton(workshop, box, QStringLiteral("Non")) ||
+           journey::ClickButton(workshop, box, QStringLiteral("No"));
+}
+
+}  // namespace window_faults_journey
+
+namespace wf = window_faults_journey;
+
+// File > Quit while the simulation runs: the program closes the document,
+// which leaves the simulation, and ends.
+TEST(WindowFaultsJourney, QuittingDuringTheSimulationEndsTheProgramCleanly)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(wf::NewProgramInSimulation(workshop));
+        // The new program is unsaved: the workshop asks, the person keeps nothing.
+        workshop.WhenAnyModalShows([&workshop](QWidget& box) { wf::DoNotSave(workshop, box); });
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Quitter")});
+        EXPECT_TRUE(Workshop::WaitFor([&] { return !workshop.Window().isVisible(); })) << "the main window closes";
+        workshop.WhenAnyModalShows({});
+    }));
+}
+
+// The program's loop can end with the document still in simulation (the
+// automation interface closing the workshop, the desktop's session ending,
+// here the journey's own end): the simulation's threads stop before the
+// libraries they read are unloaded, and the program ends.
+TEST(WindowFaultsJourney, EndingWhileADocumentSimulatesEndsTheProgramCleanly)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) { ASSERT_TRUE(wf::NewProgramInSimulation(workshop)); }));
+}
