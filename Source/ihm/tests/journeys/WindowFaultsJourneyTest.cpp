@@ -62,3 +62,24 @@ TEST(WindowFaultsJourney, EndingWhileADocumentSimulatesEndsTheProgramCleanly)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) { ASSERT_TRUE(wf::NewProgramInSimulation(workshop)); }));
 }
+
+// A dialog over the main window takes the pointer where it lies: the widget
+// under a point of the About box is the box's, whatever the order in which
+// the desktop lists its windows.
+TEST(WindowFaultsJourney, TheWidgetUnderAPointOfADialogIsTheDialogsNotTheWindowsBehindIt)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        bool seen = false;
+        workshop.WhenModalShows([&](QWidget& about) {
+            seen = true;
+            for (const QPoint& at : {about.rect().center(), QPoint(8, 8), QPoint(about.width() - 8, about.height() - 8)}) {
+                QWidget* under = Workshop::WidgetAt(about.mapToGlobal(at));
+                ASSERT_NE(under, nullptr);
+                EXPECT_EQ(under->window(), &about) << at.x() << "," << at.y();
+            }
+            workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("?"), QStringLiteral("A propos de vexa soft...")});
+        EXPECT_TRUE(Workshop::WaitFor([&] { return seen && !Workshop::ActiveModal(); }));
+    }));
+}
