@@ -83,3 +83,13 @@ TEST(WindowFaultsJourney, TheWidgetUnderAPointOfADialogIsTheDialogsNotTheWindows
         EXPECT_TRUE(Workshop::WaitFor([&] { return seen && !Workshop::ActiveModal(); }));
     }));
 }
+
+// The workshop started twice in one process, as a person starts it again:
+// the second window lays its bars out and enters simulation as the first.
+TEST(WindowFaultsJourney, TheWorkshopStartedAgainInTheSameProcessWorksAsTheFirstTime)
+{
+    for (int run = 0; run < 2; ++run)
+        ASSERT_TRUE(journey::RunWorkshop([run](Workshop& workshop) {
+            EXPECT_TRUE(wf::NewProgramInSimulation(workshop)) << "run " << run;
+        })) << "run " << run;
+}
