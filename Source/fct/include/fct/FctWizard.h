@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class CFctBase;
@@ -32,6 +33,8 @@ inline constexpr std::uint32_t kLoadModeEditView = 0x10000001;
 
 inline constexpr std::uint32_t kTextTimersTooltip = 41378;  // "Temporisateurs"
 inline constexpr std::uint32_t kTextTimersPicture = 42164;  // "Ctrl_Timers.bmp"
+// The file name that text gives: the program draws that picture itself.
+inline constexpr std::string_view kTimersPictureFile = "Ctrl_Timers.bmp";
 
 // A block graphic (kind 0x40000020) as the wizards reach its block.
 class IFctBlockGraphic {

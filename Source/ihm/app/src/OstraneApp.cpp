@@ -422,6 +422,13 @@ bool COstraneApp::InitInstance()
 
 int COstraneApp::ExitInstance()
 {
+    // A document may still simulate or debug when the loop ends without the
+    // window's close (the automation interface, the end of the desktop's
+    // session): its monitor thread reads through the libraries and the
+    // models that the steps below release, so it stops first.
+    if (m_neighbours.docTemplate)
+        m_neighbours.docTemplate->LeaveSessions();
+
     if (m_automationServer)
         RevokeInstruClassObjects();
 

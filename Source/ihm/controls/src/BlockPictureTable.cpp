@@ -1,6 +1,7 @@
 #include "BlockPictureTable.h"
 
 #include "fct/FctBlockTypes.h"
+#include "fct/FctWizard.h"
 
 #include <algorithm>
 #include <array>
@@ -139,6 +140,35 @@ constexpr PictureRow kRows[] = {
     {40422, Function, T::Function, "CAM", "", Clock, kNoGlyphs},
 };
 
+// The timer wizard makes the timers and totalisers: a timer body with a
+// clock face, unlike any one timer's signal figure.
+constexpr NamedPictureRow kNamedRows[] = {
+    {kTimersPictureFile, {0, Timer, T::Timer, "T\u03A3", "", Clock, kNoGlyphs}},
+};
+
+constexpr char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr bool SameFileName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+constexpr const PictureRow* NamedRow(std::string_view fileName)
+{
+    for (const NamedPictureRow& named : kNamedRows)
+        if (SameFileName(named.fileName, fileName))
+            return &named.row;
+    return nullptr;
+}
+
+// A picture the program asks for by name and the table does not draw would
+// be an empty button: a fault of the build.
+static_assert(NamedRow(kTimersPictureFile) != nullptr, "the timer wizard's picture needs a row in the picture table");
+
 constexpr bool Drawn(std::uint16_t type)
 {
     return std::any_of(std::begin(kRows), std::end(kRows), [type](const PictureRow& row) { return row.type == type; });
@@ -166,6 +196,16 @@ const PictureRow* FindRow(std::uint16_t type)
     const auto found = std::find_if(std::begin(kRows), std::end(kRows),
                                     [type](const PictureRow& row) { return row.type == type; });
     return found == std::end(kRows) ? nullptr : found;
+}
+
+std::span<const NamedPictureRow> NamedRows()
+{
+    return kNamedRows;
+}
+
+const PictureRow* FindNamedRow(std::string_view fileName)
+{
+    return NamedRow(fileName);
 }
 
 }  // namespace block_pictures

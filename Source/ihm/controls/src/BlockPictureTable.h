@@ -77,4 +77,13 @@ struct PictureRow {
 std::span<const PictureRow> Rows();
 const PictureRow* FindRow(std::uint16_t type);
 
+// Pictures the program asks for by a file name of their own rather than a
+// block type's (a wizard's palette button), drawn the same way.
+struct NamedPictureRow {
+    std::string_view fileName;  // matched without regard to case
+    PictureRow row;
+};
+std::span<const NamedPictureRow> NamedRows();
+const PictureRow* FindNamedRow(std::string_view fileName);
+
 }  // namespace block_pictures

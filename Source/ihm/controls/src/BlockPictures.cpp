@@ -483,32 +483,48 @@ QSize NaturalSize(std::uint16_t type)
     return row ? QSize(row->width, row->height) : QSize();
 }
 
-QImage Draw(const PictureKey& key, int width, int height)
+namespace {
+
+QImage DrawRow(const PictureRow& row, const PictureKey& key, int width, int height)
 {
-    const PictureRow* row = FindRow(key.type);
-    if (!row || width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0)
         return {};
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     // The picture keeps its proportions, centred in the size asked for.
-    const double scale = std::min(double(width) / row->width, double(height) / row->height);
-    painter.translate((width - row->width * scale) / 2, (height - row->height * scale) / 2);
+    const double scale = std::min(double(width) / row.width, double(height) / row.height);
+    painter.translate((width - row.width * scale) / 2, (height - row.height * scale) / 2);
     painter.scale(scale, scale);
-    DrawPicture(painter, *row, key, row->width, row->height);
+    DrawPicture(painter, row, key, row.width, row.height);
     painter.end();
     return image;
 }
 
+k52::platform::PictureHandle MakeDrawn(const PictureRow& row, const PictureKey& key)
+{
+    // The rows are the table's own, which lasts as long as the program.
+    return k52::platform::MakeDrawnPicture(row.width, row.height, [row = &row, key](int width, int height) {
+        return DrawRow(*row, key, width, height);
+    });
+}
+
+}  // namespace
+
+QImage Draw(const PictureKey& key, int width, int height)
+{
+    const PictureRow* row = FindRow(key.type);
+    return row ? DrawRow(*row, key, width, height) : QImage();
+}
+
 k52::platform::PictureHandle MakePicture(const QString& fileName)
 {
+    if (const PictureRow* named = FindNamedRow(fileName.toStdString()))
+        return MakeDrawn(*named, {});
     const std::optional<PictureKey> key = ParsePictureFileName(fileName);
-    if (!key || !HasPicture(key->type))
-        return {};
-    const QSize size = NaturalSize(key->type);
-    return k52::platform::MakeDrawnPicture(size.width(), size.height(),
-                                           [key = *key](int width, int height) { return Draw(key, width, height); });
+    const PictureRow* row = key ? FindRow(key->type) : nullptr;
+    return row ? MakeDrawn(*row, *key) : k52::platform::PictureHandle();
 }
 
 }  // namespace block_pictures

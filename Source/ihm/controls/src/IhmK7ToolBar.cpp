@@ -232,7 +232,9 @@ void CIhmK7ToolBar::MoveItem(CIhmToolBarItem* item, int x, int y)
 
 void CIhmK7ToolBar::LayoutHorizontal()
 {
-    if (!m_built || m_items.empty() || rect().isEmpty())
+    // The row needs a width only: a bar laid out before it has a height
+    // takes its height from here, and would otherwise never get one.
+    if (!m_built || m_items.empty() || width() <= 0)
         return;
     int W = width();
     int tallest = 0;

@@ -120,7 +120,28 @@ TEST_F(BlockPicturesTest, OnlyBlockPictureNamesOfDrawnTypesMakePictures)
     const k52::platform::PictureHandle step = MakePicture(QStringLiteral("00045_0_0.bmp"));
     EXPECT_EQ(QSize(step.Width(), step.Height()), NaturalSize(45));
     EXPECT_TRUE(MakePicture(QStringLiteral("00041_0_0.bmp")).IsNull());  // no block class
-    EXPECT_TRUE(MakePicture(QStringLiteral("Ctrl_Timers.bmp")).IsNull());
+    EXPECT_TRUE(MakePicture(QStringLiteral("Macro_Other.bmp")).IsNull());
+    EXPECT_TRUE(MakePicture(QStringLiteral("../Ctrl_Timers.bmp")).IsNull());
+}
+
+// The timer wizard's button asks for its picture by a name of its own: the
+// name resolves whatever its case, to a picture unlike any block type's.
+TEST_F(BlockPicturesTest, TheTimerWizardsPictureNameMakesAPictureOfItsOwn)
+{
+    for (const char* name : {"Ctrl_Timers.bmp", "CTRL_TIMERS.BMP"}) {
+        const k52::platform::PictureHandle wizard = MakePicture(QString::fromLatin1(name));
+        ASSERT_FALSE(wizard.IsNull()) << name;
+        EXPECT_EQ(QSize(wizard.Width(), wizard.Height()), QSize(43, 43)) << name;
+    }
+    const QImage wizard = k52::platform::DrawPictureAt(MakePicture(QStringLiteral("Ctrl_Timers.bmp")), 43, 43);
+    ASSERT_FALSE(wizard.isNull());
+    for (const FctBlockTypeRow& row : kFctBlockTypes) {
+        const QSize size = NaturalSize(row.type);
+        if (size != wizard.size())
+            continue;
+        EXPECT_GT(DifferentShare(wizard, Draw({row.type, kIconVariant, 0}, size.width(), size.height())), 0.01)
+            << "the wizard and type " << row.type << " look alike";
+    }
 }
 
 // A palette button and a block at 200 % take the picture at their size: the

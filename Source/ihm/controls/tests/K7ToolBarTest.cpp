@@ -118,6 +118,18 @@ TEST_F(K7ToolBarTest, ARowWithArrowsCutsTheLastItemAndScrolls)
     EXPECT_TRUE(left->window->isEnabled());
 }
 
+// A row bar that its window first gives a width and no height (a docked bar
+// before the dock's layout has run) still asks for its row's height.
+TEST_F(K7ToolBarTest, ARowFirstLaidOutWithoutHeightAsksForItsRowsHeight)
+{
+    auto bar = std::make_unique<TestBar>(std::vector<Definition>(4));
+    ASSERT_TRUE(bar->Create(&window, 0xE828, 0x10));
+    bar->resize(300, 0);
+    bar->RecalcLayout();
+    EXPECT_GE(bar->minimumHeight(), 33);
+    EXPECT_TRUE(Shown(*bar, 0));
+}
+
 TEST_F(K7ToolBarTest, AnExactFitFillsTheRowAndHidesTheFiller)
 {
     auto exact = Row(3, 102, false, true);

@@ -124,6 +124,11 @@ CIhmMainFrame::~CIhmMainFrame()
     qApp->removeEventFilter(this);
     // The child frames go after this part of the frame: no more news of them.
     disconnect(m_mdi, nullptr, this, nullptr);
+    // Nor is this the program's frame while its children go: a floating bar
+    // closed on its way out would ask it for the document in a client area
+    // already gone.
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
     m_messages->BeginClosing();
 }
 

@@ -36,6 +36,8 @@ constexpr std::uint32_t kTextInactive = 41867;
 constexpr std::uint32_t kTextActive = 41868;
 constexpr int kPreviewSize = 43;
 constexpr std::uint32_t kTextPictureFiles = 36017;
+// Lines of the picture list shown at once.
+constexpr int kPictureLinesShown = 3;
 
 // The check boxes' texts come through the resource store, 80 characters at most.
 QString CheckText(std::uint32_t number)
@@ -86,11 +88,8 @@ void CIhmParamCommun::BuildPictureControls(QLayout& layout)
 {
     auto* standard = new QGroupBox(this);
     auto* standardLayout = new QVBoxLayout(standard);
-    auto* list = new QListWidget(standard);
-    list->setFlow(QListView::LeftToRight);
-    list->setWrapping(false);
-    list->setViewMode(QListView::IconMode);
-    list->setMovement(QListView::Static);
+    auto* list = new CIhmOwnerDrawListBox(standard);
+    list->SetItemSource(this);
     standardLayout->addWidget(list);
     auto* standardRadio = new QRadioButton(standard);
     auto* customRadio = new QRadioButton(standard);
@@ -167,17 +166,16 @@ void CIhmParamCommun::ShowPictureChoice()
     Item<QRadioButton>(kCustomRadio)->setText(LoadShellString(kTextCustom));
     Item<QLabel>(kInactiveLabel)->setText(LoadShellString(kTextInactive));
     Item<QLabel>(kActiveLabel)->setText(LoadShellString(kTextActive));
-    auto* list = Item<QListWidget>(kPictureList);
-    const k52::platform::SurfaceSize size = m_block->GetSize();
-    const QSize item(std::max(size.cx, 1), std::max(size.cy, 1));
-    list->setIconSize(item);
-    list->setFixedHeight(item.height() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-    for (int i = 0; i < m_block->GetPictureCount(); ++i) {
-        auto* entry = new QListWidgetItem(list);
-        if (const QImage* image = k52::platform::GetQtImage(m_block->GetPicture(i)))
-            entry->setIcon(QIcon(QPixmap::fromImage(*image)));
-        entry->setSizeHint(item);
-    }
+    auto* list = Item<CIhmOwnerDrawListBox>(kPictureList);
+    // One picture a line, a tile as large as the block; the list shows a few
+    // lines and scrolls through the rest.
+    const QSize tile = GetTileSize();
+    const int count = m_block->GetPictureCount();
+    const int frame = 2 * list->frameWidth();
+    list->setFixedSize(tile.width() + frame + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                       std::min(count, kPictureLinesShown) * tile.height() + frame);
+    for (int i = 0; i < count; ++i)
+        list->AddItem();
     if (m_pictureIndex == kPictureIndexCustom) {
         m_pictureChoice = 1;
         list->setCurrentRow(0);
@@ -187,6 +185,18 @@ void CIhmParamCommun::ShowPictureChoice()
         m_pictureChoice = 0;
         list->setCurrentRow(m_pictureIndex);
     }
+}
+
+QSize CIhmParamCommun::GetTileSize() const
+{
+    const k52::platform::SurfaceSize size = m_block ? m_block->GetSize() : k52::platform::SurfaceSize{};
+    return {std::max(size.cx, 1), std::max(size.cy, 1)};
+}
+
+k52::platform::PictureHandle CIhmParamCommun::GetItemPicture(int index) const
+{
+    return m_block && index >= 0 && index < m_block->GetPictureCount() ? m_block->GetPicture(index)
+                                                                       : k52::platform::PictureHandle();
 }
 
 void CIhmParamCommun::ShowPreview(int id, const k52::platform::PictureHandle& picture)

@@ -25,6 +25,10 @@
 #include "app/QtFctHost.h"
 #include "gfx/GfxPictureSection.h"
 #include "controls/IhmCtrlEditDisplay.h"
+#include "controls/GfxPictoMaker.h"
+#include "controls/IhmColorManager.h"
+#include "controls/IhmOwnerDrawListBox.h"
+#include "platform/gfx/QtPicture.h"
 #include "param/IhmDlgParam.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDisplay32.h"
@@ -560,6 +564,59 @@ TEST_F(ParamDialogTest, PicturesChosenInTheCommonPage)
     });
     EXPECT_EQ(block.RunParamDialog(none, QString()), 1);
     EXPECT_EQ(block.pictureIndex, 2);
+}
+
+// A block type whose standard pictures are plain squares of three colours.
+class ColouredPictureBlock : public PictureBlock {
+public:
+    static constexpr QRgb kColours[] = {0xFFFFD700, 0xFF00C000, 0xFFFFFFFF};
+    k52::platform::PictureHandle GetPicture(int index) override
+    {
+        QImage square(GetSize().cx, GetSize().cy, QImage::Format_RGB32);
+        square.fill(kColours[index]);
+        return k52::platform::MakeQtPicture(square);
+    }
+};
+
+// The picture list draws each standard picture of the block in a line of its
+// own, as large as the block, outlined in black, the chosen one in red.
+TEST_F(ParamDialogTest, ThePictureListShowsEachStandardPictureInItsLine)
+{
+    ColouredPictureBlock block;
+    ASSERT_EQ(block.LoadModel(), 1);
+    ASSERT_TRUE(block.TryCreateInstance());
+    block.SetFamily(kFamilyStandard);
+    block.pictureIndex = 1;
+    // The program's pictogram maker paints the tiles.
+    CIhmColorManager colours;
+    CGfxPictoMaker maker;
+    SetPaintObjects(&colours, &maker);
+    struct Reset {
+        ~Reset() { ResetPaintObjects(); }
+    } reset;
+    ParamPageSet none;
+    bool checked = false;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto* list = AsHost(dialog).Commun().Item<CIhmOwnerDrawListBox>(CIhmParamCommun::kPictureList);
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(list->isVisible());
+        const int side = block.GetSize().cy;
+        EXPECT_EQ(list->viewport()->height(), 3 * side) << "three lines show";
+        const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int line = 0; line < 3; ++line) {
+            const QRect tile = list->visualRect(list->model()->index(line, 0));
+            EXPECT_EQ(tile.height(), side) << line;
+            EXPECT_EQ(shown.pixel(tile.center()), ColouredPictureBlock::kColours[line]) << "line " << line;
+            const QRgb outline = line == 1 ? qRgb(255, 0, 0) : qRgb(0, 0, 0);
+            EXPECT_EQ(shown.pixel(tile.topLeft()), outline) << "line " << line;
+        }
+        checked = true;
+        AsHost(dialog).OnCommand(kIdCancel);
+        return dialog.result();
+    });
+    block.RunParamDialog(none, QString());
+    EXPECT_TRUE(checked);
 }
 
 // A custom picture chosen from a file: its 43 x 43 preview, the block takes

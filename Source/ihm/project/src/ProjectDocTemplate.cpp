@@ -4,6 +4,7 @@
 #include <QMdiArea>
 
 #include "controls/IhmDialogBar.h"
+#include "doc/DocTargetHosts.h"
 #include "frame/MenuBuilder.h"
 #include "project/FrameEditCommands.h"
 #include "project/IhmFrameProjetDoc.h"
@@ -101,6 +102,25 @@ CIhmFrameProjetDoc* CProjectDocTemplate::NewProject()
 IShellDocument* CProjectDocTemplate::CreateNewDocument()
 {
     return NewProject();
+}
+
+// Without the questions and the refresh of leaving a session by the mode
+// buttons: the program is ending and its window has closed.
+void CProjectDocTemplate::LeaveSessions()
+{
+    if (!m_manager)
+        return;
+    for (k52::ui::Document* document : m_manager->GetDocuments()) {
+        auto* project = dynamic_cast<CIhmProjetDoc*>(document);
+        if (!project || project->GetMode() == kDocModeEdition)
+            continue;
+        project->StopTimers();
+        if (IDocTargetOrders* orders = GetDocTargetServices().orders) {
+            const int destination = project->GetMode() == kDocModeSimulation ? kDocDestSimulator : kDocDestController;
+            int result = 0;
+            orders->StopMonitoring(destination, project->GetController(), result);
+        }
+    }
 }
 
 void CProjectDocTemplate::Delete()

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include <cstdlib>
 #include <map>
 
 #include "MacroWorkshop.h"
@@ -44,6 +45,25 @@ double DifferentShare(const QImage& a, const QImage& b)
             different += x.pixel(column, row) != y.pixel(column, row);
     return double(different) / (x.width() * x.height());
 }
+
+// How many pixels inside the button's edges differ sharply from their left
+// neighbour. A button without a picture shows a face shaded from top to
+// bottom only; a picture's lines cross its rows.
+int SharpSteps(const QImage& image)
+{
+    constexpr int kEdge = 4;
+    constexpr int kSharp = 90;
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    int steps = 0;
+    for (int row = kEdge; row < pixels.height() - kEdge; ++row)
+        for (int column = kEdge + 1; column < pixels.width() - kEdge; ++column) {
+            const QColor a = pixels.pixelColor(column - 1, row);
+            const QColor b = pixels.pixelColor(column, row);
+            steps += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > kSharp;
+        }
+    return steps;
+}
+constexpr int kFewestStepsOfAPicture = 20;
 
 // The type whose picture a type shows: a former type is made as a block of
 // its successor.
@@ -90,6 +110,7 @@ TEST_F(PaletteLook, EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsToolt
 
     // Every tab of the catalogue, chosen with a click on its button.
     std::map<std::uint16_t, Button> blocks;
+    std::map<std::uint16_t, Button> wizards;
     for (unsigned i = 0; i < function->GetItemCount(); ++i) {
         CIhmToolBarItem* tab = function->Item(i);
         if (!tab->window || tab->command < CIhmBarFct::kFirstCommand || tab->command > CIhmBarFct::kLastCommand)
@@ -98,8 +119,17 @@ TEST_F(PaletteLook, EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsToolt
         QCoreApplication::sendPostedEvents();
         for (unsigned j = 0; j < palette->GetItemCount(); ++j) {
             CIhmToolBarItem* item = palette->Item(j);
+            if (!item->window)
+                continue;
+            if (auto* wizard = dynamic_cast<CFctBaseWizard*>(palette->ObjectOf(item->command))) {
+                const QString name = wizard->GetTooltip();
+                EXPECT_FALSE(name.isEmpty()) << "wizard " << wizard->GetWizardId();
+                EXPECT_EQ(item->window->toolTip(), name) << "wizard " << wizard->GetWizardId();
+                wizards[wizard->GetWizardId()] = {item->window->grab().toImage(), item->window->toolTip()};
+                continue;
+            }
             auto* block = dynamic_cast<CFctBase*>(palette->ObjectOf(item->command));
-            if (!block || !item->window || blocks.contains(block->GetType()))
+            if (!block || blocks.contains(block->GetType()))
                 continue;
             const QString name = block->GetName();
             EXPECT_FALSE(name.isEmpty()) << "type " << block->GetType();
@@ -119,6 +149,16 @@ TEST_F(PaletteLook, EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsToolt
                 EXPECT_GT(share, 0.01) << "the buttons of " << first.tooltip.toStdString() << " (" << a << ") and "
                                        << second.tooltip.toStdString() << " (" << b << ") look alike";
         }
+    // The timer wizard, on the timers tab, shows a picture unlike every
+    // block's (and unlike an empty button's) and its name.
+    ASSERT_TRUE(wizards.contains(kTimerWizardId)) << "the timers tab offers the timer wizard";
+    for (const auto& [id, wizard] : wizards) {
+        EXPECT_GT(SharpSteps(wizard.picture), kFewestStepsOfAPicture) << "wizard " << id << " shows no picture";
+        for (const auto& [type, block] : blocks)
+            EXPECT_GT(DifferentShare(wizard.picture, block.picture), 0.01)
+                << "the buttons of " << wizard.tooltip.toStdString() << " and " << block.tooltip.toStdString()
+                << " (" << type << ") look alike";
+    }
 }
 
 namespace {

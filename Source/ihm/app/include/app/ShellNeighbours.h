@@ -86,6 +86,11 @@ public:
     // A new empty document through the template (no file, visible); null
     // without template.
     virtual IShellDocument* CreateNewDocument() { return nullptr; }
+    // Ends the simulation or debugging session of every open document that
+    // is in one: its monitor thread, which reads the target through the
+    // libraries, stops and is joined, then the target stops monitoring.
+    // Called before anything the thread reads is released.
+    virtual void LeaveSessions() {}
     // Deletes the document manager with its templates, closing what is open.
     virtual void Delete() {}
 };

@@ -39,8 +39,9 @@ QSize NaturalSize(std::uint16_t type);
 QImage Draw(const PictureKey& key, int width, int height);
 
 // The drawn picture of a picture file name, at its own size and drawn again
-// at any other (platform MakeDrawnPicture); null for a name that is not a
-// block picture of a drawn type.
+// at any other (platform MakeDrawnPicture); null for a name that is neither
+// a block picture of a drawn type nor one the program asks for by a name
+// of its own (the timer wizard's "Ctrl_Timers.bmp").
 k52::platform::PictureHandle MakePicture(const QString& fileName);
 
 }  // namespace block_pictures

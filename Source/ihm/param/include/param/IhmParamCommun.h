@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "controls/IhmOwnerDrawListBox.h"
 #include "param/IhmPropPage.h"
 #include "platform/Picture.h"
 
@@ -13,7 +14,9 @@ class IFctPictureEntry;
 class QLayout;
 class QPlainTextEdit;
 
-class CIhmParamCommun : public CIhmPropPage {
+// The page is the picture list's item source: a tile of the block's size
+// for each standard picture of the block.
+class CIhmParamCommun : public CIhmPropPage, private IOwnerDrawItemSource {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 129;
@@ -64,6 +67,8 @@ protected:
 
 private:
     friend class CIhmDlgParam;
+    QSize GetTileSize() const override;
+    k52::platform::PictureHandle GetItemPicture(int index) const override;
     QString MacroIdentifier() const;
     void BuildPictureControls(QLayout& layout);
     void ShowPictureChoice();

@@ -20,6 +20,7 @@ public:
     // and an edit frame of the main window.
     void Create() override;
     IShellDocument* CreateNewDocument() override;
+    void LeaveSessions() override;
     void Delete() override;
 
     // Makes the document manager on first use (it becomes the program's),

@@ -29,6 +29,8 @@
 #include <QWindow>
 
 #include "app/OstraneMain.h"
+#include "controls/IhmK7ToolBar.h"
+#include "controls/IhmQu2ToolBar.h"
 #include "dnd/IhmDragSource.h"
 #include "param/IhmPageFactory.h"
 #include "project/ModuleChoiceWizard.h"
@@ -357,10 +359,20 @@ QWidget* Workshop::WithAccessibleName(const QString& name, QWidget* within) cons
 
 QWidget* Workshop::WidgetAt(QPoint global)
 {
-    // Popups and dialogs lie over the main window: the last shown window first.
+    // The desktop's stacking, which the list of windows does not keep: an
+    // open popup lies over everything, the modal window over the windows it
+    // blocks, a window that has a parent (dialog, floating bar) over the
+    // windows without one (the main window).
+    QWidgetList front;
+    for (QWidget* window : {QApplication::activePopupWidget(), QApplication::activeModalWidget()})
+        if (window)
+            front.append(window);
     const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        QWidget* top = *it;
+    for (bool owned : {true, false})
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+            if (((*it)->parentWidget() != nullptr) == owned && !front.contains(*it))
+                front.append(*it);
+    for (QWidget* top : std::as_const(front)) {
         if (!top->isVisible() || !top->geometry().contains(global))
             continue;
         if (QWidget* child = top->childAt(top->mapFromGlobal(global)))
@@ -620,6 +632,10 @@ bool RunWorkshop(const std::function<void(Workshop&)>& steps, const QString& loc
     starter.start();
     RunOstrane(makeFrame, {&GetBlockPageFactory(), MakeBlockParamDialog, MakeMetierPage});
     SetModuleChoiceWizard(nullptr);
+    // The bars' shared font goes to the first bar a program makes and lives
+    // as long as the process: the next run here makes its first bar again.
+    CIhmK7ToolBar::ResetSharedFont();
+    CIhmQu2ToolBar::ResetSharedFont();
     return ran;
 }
 

@@ -1,0 +1,95 @@
+// Journeys of faults a person meets around the windows: leaving the workshop
+// while a program is in simulation.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "Journey.h"
+#include "ProgramSteps.h"
+
+using journey::Workshop;
+
+// Named: the journeys compile in one batch, and the other journeys have
+// helpers of these names too.
+namespace window_faults_journey {
+
+const QString kSimulationTip = QStringLiteral("Mode simulation");
+const QString kAnalogInputsTip = QStringLiteral("Afficher/cacher les entrées analogiques");
+
+// A new program, in simulation: the mode button, then the simulation bar.
+bool NewProgramInSimulation(Workshop& workshop)
+{
+    if (!journey::NewProgram(workshop))
+        return false;
+    QWidget* simulation = workshop.WithToolTip(kSimulationTip);
+    if (!simulation)
+        return false;
+    workshop.Click(simulation);
+    return Workshop::WaitFor([&] { return workshop.WithToolTip(kAnalogInputsTip) != nullptr; });
+}
+
+// The message box's standard button: Qt's own text, in French where the
+// desktop holds Qt's translations.
+bool DoNotSave(Workshop& workshop, QWidget& box)
+{
+    return journey::ClickButton(workshop, box, QStringLiteral("Non")) ||
+           journey::ClickButton(workshop, box, QStringLiteral("No"));
+}
+
+}  // namespace window_faults_journey
+
+namespace wf = window_faults_journey;
+
+// File > Quit while the simulation runs: the program closes the document,
+// which leaves the simulation, and ends.
+TEST(WindowFaultsJourney, QuittingDuringTheSimulationEndsTheProgramCleanly)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(wf::NewProgramInSimulation(workshop));
+        // The new program is unsaved: the workshop asks, the person keeps nothing.
+        workshop.WhenAnyModalShows([&workshop](QWidget& box) { wf::DoNotSave(workshop, box); });
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Quitter")});
+        EXPECT_TRUE(Workshop::WaitFor([&] { return !workshop.Window().isVisible(); })) << "the main window closes";
+        workshop.WhenAnyModalShows({});
+    }));
+}
+
+// The program's loop can end with the document still in simulation (the
+// automation interface closing the workshop, the desktop's session ending,
+// here the journey's own end): the simulation's threads stop before the
+// libraries they read are unloaded, and the program ends.
+TEST(WindowFaultsJourney, EndingWhileADocumentSimulatesEndsTheProgramCleanly)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) { ASSERT_TRUE(wf::NewProgramInSimulation(workshop)); }));
+}
+
+// A dialog over the main window takes the pointer where it lies: the widget
+// under a point of the About box is the box's, whatever the order in which
+// the desktop lists its windows.
+TEST(WindowFaultsJourney, TheWidgetUnderAPointOfADialogIsTheDialogsNotTheWindowsBehindIt)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        bool seen = false;
+        workshop.WhenModalShows([&](QWidget& about) {
+            seen = true;
+            for (const QPoint& at : {about.rect().center(), QPoint(8, 8), QPoint(about.width() - 8, about.height() - 8)}) {
+                QWidget* under = Workshop::WidgetAt(about.mapToGlobal(at));
+                ASSERT_NE(under, nullptr);
+                EXPECT_EQ(under->window(), &about) << at.x() << "," << at.y();
+            }
+            workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("?"), QStringLiteral("A propos de vexa soft...")});
+        EXPECT_TRUE(Workshop::WaitFor([&] { return seen && !Workshop::ActiveModal(); }));
+    }));
+}
+
+// The workshop started twice in one process, as a person starts it again:
+// the second window lays its bars out and enters simulation as the first.
+TEST(WindowFaultsJourney, TheWorkshopStartedAgainInTheSameProcessWorksAsTheFirstTime)
+{
+    for (int run = 0; run < 2; ++run)
+        ASSERT_TRUE(journey::RunWorkshop([run](Workshop& workshop) {
+            EXPECT_TRUE(wf::NewProgramInSimulation(workshop)) << "run " << run;
+        })) << "run " << run;
+}
