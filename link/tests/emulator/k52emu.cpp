@@ -7,6 +7,7 @@
 #include "ControllerEmulator.h"
 #include "EmulatorDatalog.h"
 #include "EmulatorDiscovery.h"
+#include "EmulatorFirmware.h"
 
 #include <arpa/inet.h>
 #include <unistd.h>
@@ -178,6 +179,7 @@ int main(int argc, char** argv)
     emulator.WithState([&](k52emu::ControllerState& state) {
         state.SetIdentity(controller->identity);
         state.SetEthernetLabel(label);
+        k52emu::AcceptFirmwareLoads(state);
         if (!datalogFile.empty())
             k52emu::StoreDatalog(state, datalog);
     });
@@ -194,6 +196,9 @@ int main(int argc, char** argv)
         discovery.identity.productId = numbers.productId;
         discovery.currentLabel = [&emulator] {
             return emulator.WithState([](k52emu::ControllerState& state) { return state.EthernetLabel(); });
+        };
+        discovery.factoryState = [&emulator] {
+            return emulator.WithState([](k52emu::ControllerState& state) { return k52emu::UnderFactoryLabel(state); });
         };
         answering.emplace(discovery);
         if (!answering->Start()) {

@@ -5,11 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -60,14 +64,105 @@ QString Diagnostic()
     return QStringLiteral("Diagnostic du contrôleur");
 }
 
-// The window answered throughout an operation, with its own window on screen.
-void ExpectAnswering(const LoopWatchdog& watchdog)
+// Whether a window of the workshop's own (a dialog, a box) is on screen, as
+// the watchdog asks it at each moment of an operation past its first; and the
+// longest stretch of those moments without one (between two of an
+// operation's windows). The clock is only read.
+class WindowsOnScreen {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    bool Now()
+    {
+        bool shown = false;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            shown = shown || (window->isVisible() && qobject_cast<QDialog*>(window));
+        const Clock::time_point now = Clock::now();
+        if (!m_asked || shown)
+            m_lastShown = now;
+        m_asked = true;
+        m_longestWithout = std::max(m_longestWithout, now - m_lastShown);
+        return shown;
+    }
+    std::chrono::milliseconds LongestWithout() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_longestWithout);
+    }
+
+private:
+    bool m_asked = false;
+    Clock::time_point m_lastShown;
+    Clock::duration m_longestWithout{};
+};
+
+// The window answered throughout an operation, and one of its windows showed
+// within the first moments of each wait.
+void ExpectAnswering(const LoopWatchdog& watchdog, const WindowsOnScreen& windows)
 {
     EXPECT_GT(watchdog.Answered(), 0);
     EXPECT_LT(watchdog.Longest(), std::chrono::milliseconds(100));
-    EXPECT_EQ(watchdog.WithoutDialog(), 0) << "of " << watchdog.Checked() << " moments past the first";
+    EXPECT_LT(windows.LongestWithout(), std::chrono::milliseconds(300))
+        << watchdog.WithoutDialog() << " of " << watchdog.Checked() << " moments without a window";
 }
 
+
+// A version of a package's section: major, minor, revision.
+struct SectionVersion {
+    std::uint8_t major;
+    std::uint8_t minor;
+    std::uint8_t revision;
+};
+
+// One section of a firmware package for an Ethernet link: its version head
+// (kind, hardware code, operating mode, version, length), then data whose
+// first word says where the checksummed bytes start, and the checksum that
+// makes their sum 0.
+QByteArray FirmwareSection(std::uint8_t hardware, std::uint8_t mode, SectionVersion version, const QByteArray& content)
+{
+    QByteArray data("\x02\x00", 2);
+    data += content;
+    std::uint32_t sum = 0;
+    for (qsizetype i = 2; i < data.size(); ++i)
+        sum += static_cast<std::uint8_t>(data[i]);
+    const std::uint32_t checksum = 0u - sum;
+    for (int shift = 0; shift < 32; shift += 8)
+        data += static_cast<char>((checksum >> shift) & 0xFF);
+    QByteArray section;
+    for (const int byte : {0, 1, int(hardware), int(mode), int(version.major), int(version.minor), int(version.revision)})
+        section += static_cast<char>(byte);
+    const auto length = static_cast<std::uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        section += static_cast<char>((length >> shift) & 0xFF);
+    return section + data;
+}
+
+// A package put where the workshop looks for the controller's software (its
+// folder in the program folder), removed with the test.
+class FirmwarePackage {
+public:
+    FirmwarePackage(const QString& folder, const QString& name, const QByteArray& bytes)
+        : m_folder(QDir(QApplication::applicationDirPath()).filePath(folder)),
+          m_made(!QFileInfo::exists(m_folder)), m_path(QDir(m_folder).filePath(name))
+    {
+        QFile file(m_path);
+        m_written = QDir().mkpath(m_folder) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    ~FirmwarePackage()
+    {
+        QFile::remove(m_path);
+        if (m_made)
+            QDir().rmdir(m_folder);
+    }
+    FirmwarePackage(const FirmwarePackage&) = delete;
+    FirmwarePackage& operator=(const FirmwarePackage&) = delete;
+    bool Written() const { return m_written; }
+
+private:
+    QString m_folder;
+    bool m_made;
+    QString m_path;
+    bool m_written = false;
+};
 }  // namespace
 
 // A controller of the catalogue, as `k52emu --controller` makes it.
@@ -98,11 +193,12 @@ TEST_P(ControllerToolsDiscovery, TheSearchListsTheControllerAndTheWorkshopIdenti
         EmulatorProgram emulator(true, QString::fromLatin1(identity.choice), {QStringLiteral("--label"), label});
         ASSERT_TRUE(emulator.Listening());
 
-        LoopWatchdog watchdog{[] { return Workshop::ActiveModal() != nullptr; }};
+        WindowsOnScreen windows;
+        LoopWatchdog watchdog{[&windows] { return windows.Now(); }};
         watchdog.Begin();
         ASSERT_EQ(AddAndChoose(workshop, emulator), "");
         watchdog.End();
-        ExpectAnswering(watchdog);
+        ExpectAnswering(watchdog, windows);
 
         // The connection window again: the chosen controller is the one found
         // (its name shows in the chosen field once the list shows its
@@ -187,14 +283,15 @@ TEST(ControllerToolsJourney, TheDataLogReadFromTheControllerIsWrittenIntoCsvFile
             if (!typed || !PressButtonReading(workshop, window, QStringLiteral("OK")))
                 workshop.Key(Qt::Key_Escape);
         });
-        LoopWatchdog watchdog{[] { return Workshop::ActiveModal() != nullptr; }};
+        WindowsOnScreen windows;
+        LoopWatchdog watchdog{[&windows] { return windows.Now(); }};
         watchdog.Begin();
         workshop.ChooseMenu({QStringLiteral("Contrôleur"), title});
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         watchdog.End();
         workshop.WhenAnyModalShows({});
         ASSERT_TRUE(typed) << "the folder field of the data-log dialog; " << said.join(u'|').toStdString();
-        ExpectAnswering(watchdog);
+        ExpectAnswering(watchdog, windows);
 
         const QStringList files = QDir(into).entryList(QDir::Files, QDir::Name);
         ASSERT_EQ(files.size(), 2) << said.join(u'|').toStdString();
@@ -223,5 +320,70 @@ TEST(ControllerToolsJourney, TheDataLogReadFromTheControllerIsWrittenIntoCsvFile
         EXPECT_EQ(lines2[0], "DATE(DD/MM/YY);TIME(hh:mm:ss)" + flow + "\r");
         for (int row = 0; row < rows.size(); ++row)
             EXPECT_EQ(lines2[row + 1], rows[row].left(17) + flows[row] + "\r") << "row " << row + 1;
+    }));
+}
+
+// The controller's software is updated from a package made here, through the
+// firmware choice window (its one version chosen), the questions answered
+// yes and the progress window; the controller restarts, is found again on
+// the loopback, and the diagnostic then shows the new version.
+TEST(ControllerToolsJourney, TheFirmwareUpdateFromAPackageShowsTheNewVersionInTheDiagnostic)
+{
+    // The catalogue's first Ethernet controller (hardware code 3) in its
+    // operating mode 2, with its daughter board: boot loaders 1.1 and 3.1,
+    // software 1.4 and 3.1. The package brings software 1.5.07.
+    constexpr std::uint8_t kHardware = 3;
+    constexpr std::uint8_t kMode = 2;
+    const SectionVersion baseBootLoader{1, 1, 0};
+    const SectionVersion newSoftware{1, 5, 7};
+    const SectionVersion board{3, 1, 0};
+    QByteArray package;
+    for (const SectionVersion& version : {baseBootLoader, newSoftware, board, board, newSoftware})
+        package += FirmwareSection(kHardware, kMode, version, QByteArray(64, '\x5A'));
+
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        const FirmwarePackage placed(QStringLiteral("K7DC27"), QStringLiteral("K7DC27_1_5_07_3_2_0123456789.bk7"),
+                                     package);
+        ASSERT_TRUE(placed.Written());
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true);
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+        QStringList said;
+        const QString before =
+            ReadFromWindow(workshop, Diagnostic(), Diagnostic(), QStringLiteral("Version Release logiciel du contrôleur"), said);
+        EXPECT_EQ(before.toStdString(), "1.4.00/3.1.00");
+
+        const QString choice = QStringLiteral("Choix du logiciel du contrôleur");
+        QStringList offered;
+        bool progressShown = false;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (window.windowTitle() == choice)
+                for (QListWidget* list : workshop.Shown<QListWidget>(&window))
+                    for (int row = 0; row < list->count(); ++row)
+                        offered << list->item(row)->text();
+            AnswerWindowGoingOn(workshop, said, window);
+        });
+        // The update's own windows stay on screen between its loads; the
+        // progress window names the update.
+        WindowsOnScreen windows;
+        LoopWatchdog watchdog{[&] {
+            progressShown =
+                progressShown || workshop.WithText(QStringLiteral("Contrôleur : Mise à jour du logiciel")) != nullptr;
+            return windows.Now();
+        }};
+        watchdog.Begin();
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Mettre à jour le logiciel et la langue du contrôleur")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        watchdog.End();
+        workshop.WhenAnyModalShows({});
+        EXPECT_EQ(offered, QStringList{QStringLiteral("1.5.07")}) << said.join(u'|').toStdString();
+        EXPECT_TRUE(progressShown) << said.join(u'|').toStdString();
+        ExpectAnswering(watchdog, windows);
+
+        said.clear();
+        const QString after =
+            ReadFromWindow(workshop, Diagnostic(), Diagnostic(), QStringLiteral("Version Release logiciel du contrôleur"), said);
+        EXPECT_EQ(after.toStdString(), "1.5.07/3.1.00") << said.join(u'|').toStdString();
     }));
 }
