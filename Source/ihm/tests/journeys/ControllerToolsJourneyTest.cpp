@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -385,5 +386,39 @@ TEST(ControllerToolsJourney, TheFirmwareUpdateFromAPackageShowsTheNewVersionInTh
         const QString after =
             ReadFromWindow(workshop, Diagnostic(), Diagnostic(), QStringLiteral("Version Release logiciel du contrôleur"), said);
         EXPECT_EQ(after.toStdString(), "1.5.07/3.1.00") << said.join(u'|').toStdString();
+    }));
+}
+
+// The toolkit's own buttons speak the workshop's language: the question
+// before the controller is erased offers "Oui" and "Non", and "Non" leaves
+// it without another window.
+TEST(ControllerToolsJourney, AQuestionBoxOffersOuiAndNonInFrench)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true);
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+
+        QStringList said;
+        QStringList buttons;
+        int boxes = 0;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            auto* box = qobject_cast<QMessageBox*>(&window);
+            if (!box)
+                return AnswerWindowGoingOn(workshop, said, window);
+            ++boxes;
+            said << box->text();
+            for (QPushButton* button : workshop.Shown<QPushButton>(box))
+                buttons << PlainText(button->text());
+            if (!PressButtonReading(workshop, window, QStringLiteral("Non")))
+                workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Effacer le contenu du contrôleur")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("Non"), QStringLiteral("Oui")})) << said.join(u'|').toStdString();
+        EXPECT_EQ(boxes, 1) << said.join(u'|').toStdString();
     }));
 }
