@@ -22,6 +22,10 @@ TEST(EmulatorDatalog, ATextThatIsNoDataLogIsRefusedWithItsLine)
     std::string tooMany = kHeader;
     for (int channel = 1; channel <= 25; ++channel)
         tooMany += "C" + std::to_string(channel) + ";";
+    // One channel: records of 14 bytes.
+    std::string tooLong = std::string(kHeader) + "Level;\n";
+    for (std::size_t sample = 0; sample * 14 <= k52emu::kDatalogAreaMax; ++sample)
+        tooLong += "03/02/27;07:08:09;1\n";
     const Case cases[] = {
         {"", "the data log is empty"},
         {"DATE;TIME;Temp\r\n", "line 1"},
@@ -37,9 +41,10 @@ TEST(EmulatorDatalog, ATextThatIsNoDataLogIsRefusedWithItsLine)
         {header + "03/02/27;07:08:09;12,5;many\r\n", "line 2: channel 2"},
         {header + "03/02/27;07:08:09;12,5;1\r\n03/02/27;07:08:10;12,50;1\r\n", "line 3: channel 1"},
         {header + "03/02/27;07:08:09;12,123456;1\r\n", "line 2: channel 1"},
+        {tooLong, "line 449408: more samples"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 120));
         k52emu::EmulatedDatalog log;
         std::string error;
         EXPECT_FALSE(k52emu::ParseDatalogCsv(c.text, log, error));

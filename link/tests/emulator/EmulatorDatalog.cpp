@@ -90,6 +90,12 @@ std::string WithoutCarriageReturn(std::string line)
     return line;
 }
 
+// The head of the region, a record a sample, the region's end.
+std::size_t AreaSize(const EmulatedDatalog& log)
+{
+    return kRegionHead + log.samples.size() * (12 + 2 * log.channels.size()) + kRegionEnd;
+}
+
 } // namespace
 
 bool ParseDatalogCsv(const std::string& text, EmulatedDatalog& log, std::string& error)
@@ -154,6 +160,10 @@ bool ParseDatalogCsv(const std::string& text, EmulatedDatalog& log, std::string&
             sample.values.push_back(value);
         }
         log.samples.push_back(sample);
+        if (AreaSize(log) > kDatalogAreaMax) {
+            error = where + "more samples than a controller's data-log area holds";
+            return false;
+        }
     }
     return true;
 }

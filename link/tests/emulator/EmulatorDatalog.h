@@ -20,6 +20,8 @@ inline constexpr std::uint32_t kDatalogInfo = 0x4700000D;           // group off
 inline constexpr std::uint32_t kDatalogArea = 0x48200000;
 inline constexpr std::uint32_t kDatalogLabels = 0x48123000 + 2664; // 37 bytes a channel
 inline constexpr int kDatalogChannels = 24;
+// The largest data-log area a controller holds.
+inline constexpr std::size_t kDatalogAreaMax = 6291712;
 
 struct DatalogChannel {
     std::string label; // at most 24 characters
@@ -44,7 +46,8 @@ struct EmulatedDatalog {
 // channel ("Label" or "Label (unit)"), a trailing ";" allowed; then lines
 // "DD/MM/YY;hh:mm:ss;value;..." with a value for every channel, written
 // with the decimal comma where the channel has decimals. False with `error`
-// naming the line when the text is not such a log.
+// naming the line when the text is not such a log, or holds more samples
+// than a controller's data-log area.
 bool ParseDatalogCsv(const std::string& text, EmulatedDatalog& log, std::string& error);
 
 // Stores the log in the controller's memory, and the program mark: a
