@@ -1,12 +1,12 @@
 // Journeys with the controller's tools: `k52emu` runs as a program of its own
 // on free loopback ports, and the person reaches it through the windows of
-// the workshop only: the discovery list, the data-log reading and the
-// firmware update.
+// the workshop only: the discovery list, the data-log reading, the firmware
+// update, and the toolkit's own buttons in the workshop's language.
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
-#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
