@@ -170,12 +170,30 @@ void EmulatorDiscovery::CloseAll()
             close(fd);
     }
     networks_.clear();
+    hearingFactoryPort_ = false;
+    factorySocket_ = -1;
+}
+
+void EmulatorDiscovery::HearFactoryPort()
+{
+    if (hearingFactoryPort_ || networks_.empty() || options_.port == kDefaultDiscoveryPort || !options_.factoryState ||
+        !options_.factoryState())
+        return;
+    // Shared with the workshop's own sockets on that port; a port that
+    // cannot be shared is left alone.
+    std::string error;
+    const int fd = BoundSocket(htonl(0x7FFFFFFFu), kDefaultDiscoveryPort, error);
+    if (fd >= 0)
+        networks_.front().hearing.push_back(fd);
+    factorySocket_ = fd;
+    hearingFactoryPort_ = true;
 }
 
 void EmulatorDiscovery::Serve()
 {
     auto nextAnnounce = std::chrono::steady_clock::now();
     while (!stop_) {
+        HearFactoryPort();
         if (std::chrono::steady_clock::now() >= nextAnnounce) {
             for (const Network& network : networks_)
                 Announce(network);
@@ -258,7 +276,8 @@ void EmulatorDiscovery::HandleDatagram(const Network& network, int fd)
     const disc::Search& search = message.search();
     const std::string wanted = TrimmedRight(search.label());
     const DiscoveryIdentity identity = Identity();
-    if (search.type() != disc::VEXA || (!wanted.empty() && wanted != TrimmedRight(identity.label)))
+    if (search.type() != disc::VEXA || (!wanted.empty() && wanted != TrimmedRight(identity.label)) ||
+        (wanted.empty() && fd == factorySocket_))
         return;
     const std::string answer = DiscoveryAnswer(identity, network.address, false);
     if (sendto(network.unicast, answer.data(), answer.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&from),

@@ -29,7 +29,13 @@ struct DiscoveryOptions {
     // The controller's name as it stands now (the workshop may rename it);
     // identity.label when not given.
     std::function<std::string()> currentLabel;
+    // Whether the controller is in its factory state (just restarted on new
+    // software): it then hears searches on the default discovery port of the
+    // loopback too, where the workshop looks for it.
+    std::function<bool()> factoryState;
 };
+
+inline constexpr std::uint16_t kDefaultDiscoveryPort = 35007;
 
 // The IPv4 address and broadcast address of an interface, in network byte
 // order; false when it has no IPv4 address.
@@ -69,11 +75,15 @@ private:
     void HandleDatagram(const Network& network, int fd);
     void Announce(const Network& network);
     void CloseAll();
+    // Hears the default port once the controller is in its factory state.
+    void HearFactoryPort();
     DiscoveryIdentity Identity() const;
 
     DiscoveryOptions options_;
     std::string error_;
     std::vector<Network> networks_;
+    bool hearingFactoryPort_ = false;
+    int factorySocket_ = -1;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> answered_{0};

@@ -5,7 +5,9 @@
 // lines.
 #include "CatalogueControllers.h"
 #include "ControllerEmulator.h"
+#include "EmulatorDatalog.h"
 #include "EmulatorDiscovery.h"
+#include "EmulatorFirmware.h"
 
 #include <arpa/inet.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -30,13 +33,16 @@ int Usage()
 {
     std::cerr << "usage: k52emu [--controller REFERENCE|NUMBER] [--list] [--label NAME]\n"
                  "              [--port N] [--discovery-port N] [--interface NAME]\n"
-                 "              [--seconds N] [--log FILE]\n"
+                 "              [--seconds N] [--log FILE] [--datalog FILE]\n"
                  "              [--tls --cert FILE --key FILE --ca FILE | --pty]\n"
                  "Serves one controller of the catalogue (by default its first Ethernet\n"
                  "controller; --list shows them with their numbers) on 127.0.0.1 (default\n"
                  "port 42424, 600 s) and answers LAN discovery on loopback (default port\n"
                  "35007; 0: no discovery), on interface NAME too when given; or serves on a\n"
-                 "pseudo-terminal for the serial library (--pty prints its path).\n";
+                 "pseudo-terminal for the serial library (--pty prints its path).\n"
+                 "--datalog: the controller holds the data log of FILE, written as the\n"
+                 "workshop writes one read from a controller (DATE(DD/MM/YY);TIME(hh:mm:ss);\n"
+                 "then a column per channel, 24 at most; a line per sample).\n";
     return 2;
 }
 
@@ -72,7 +78,7 @@ int main(int argc, char** argv)
     options.port = 42424;
     options.lifetime = std::chrono::seconds(600);
     k52emu::DiscoveryOptions discovery;
-    std::string logFile, choice, label = "K52EMU";
+    std::string logFile, datalogFile, choice, label = "K52EMU";
     bool pty = false, list = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -104,6 +110,8 @@ int main(int argc, char** argv)
                 return Usage();
         } else if (hasValue && arg == "--interface") {
             discovery.interfaceName = argv[++i];
+        } else if (hasValue && arg == "--datalog") {
+            datalogFile = argv[++i];
         } else if (hasValue && arg == "--log") {
             logFile = argv[++i];
         } else if (hasValue && arg == "--cert") {
@@ -144,6 +152,20 @@ int main(int argc, char** argv)
         }
     }
 
+    k52emu::EmulatedDatalog datalog;
+    if (!datalogFile.empty()) {
+        std::ifstream in(datalogFile, std::ios::binary);
+        if (!in.is_open()) {
+            std::cerr << "k52emu: cannot read " << datalogFile << "\n";
+            return 1;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!k52emu::ParseDatalogCsv(text, datalog, error)) {
+            std::cerr << "k52emu: " << datalogFile << ": " << error << "\n";
+            return 1;
+        }
+    }
+
     std::ofstream log;
     if (!logFile.empty()) {
         log.open(logFile, std::ios::app);
@@ -157,6 +179,9 @@ int main(int argc, char** argv)
     emulator.WithState([&](k52emu::ControllerState& state) {
         state.SetIdentity(controller->identity);
         state.SetEthernetLabel(label);
+        k52emu::AcceptFirmwareLoads(state);
+        if (!datalogFile.empty())
+            k52emu::StoreDatalog(state, datalog);
     });
     if (log.is_open())
         emulator.SetLogSink([&log](const k52emu::LogEntry& entry) { log << k52emu::ToJsonLine(entry) << std::endl; });
@@ -171,6 +196,9 @@ int main(int argc, char** argv)
         discovery.identity.productId = numbers.productId;
         discovery.currentLabel = [&emulator] {
             return emulator.WithState([](k52emu::ControllerState& state) { return state.EthernetLabel(); });
+        };
+        discovery.factoryState = [&emulator] {
+            return emulator.WithState([](k52emu::ControllerState& state) { return k52emu::UnderFactoryLabel(state); });
         };
         answering.emplace(discovery);
         if (!answering->Start()) {

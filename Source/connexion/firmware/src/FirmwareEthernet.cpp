@@ -12,8 +12,9 @@ constexpr std::uint32_t kTextLoadFailed = 38230;
 constexpr std::uint32_t kRestartWaitMs = 70000;
 constexpr int kNoticeMs = 2000;
 constexpr std::size_t kFirmwareVersion = 9;
-constexpr int kProductIdDigits = 8;
-constexpr int kCodeDigits = 6;
+// The identification reads as the discovery list writes it: the code on 7
+// digits, then the product id.
+constexpr int kCodeDigits = 7;
 }  // namespace
 
 int InitialEthernetStep(std::uint8_t major, std::uint8_t minor, std::uint8_t revision)
@@ -52,8 +53,8 @@ int CFirmwareUpdater::UpdateFirmwareEthernet(const CDevBinaireDevice& binary, st
     // The identification always comes from the configuration, never from
     // what the LAN announces.
     const QString identification = m_env.session.PeerName();
-    const std::uint32_t productId = identification.left(kProductIdDigits).toUInt();
-    const std::uint32_t code8 = identification.mid(kProductIdDigits, kCodeDigits).toUInt();
+    const std::uint32_t code8 = identification.left(kCodeDigits).toUInt();
+    const std::uint32_t productId = identification.mid(kCodeDigits).toUInt();
     const std::uint32_t host = m_env.session.GetIP();
     std::uint16_t storedPort = 0;
     const std::uint32_t port =

@@ -11,8 +11,10 @@ const Lines kOrdersAndPauses = {"60", "24", "64", "63", "80", "81", "65", "67", 
                                 "set language 2"};
 constexpr std::uint32_t kControllerIp = 0x0A01A8C0;
 constexpr std::uint32_t kNewIp = 0x1401A8C0;
-constexpr std::uint32_t kProductId = 12345678;
-constexpr std::uint32_t kCode = 654321;
+// The identification 12345678654321 as the discovery list shows it: the
+// code on 7 digits, then the product id.
+constexpr std::uint32_t kProductId = 8654321;
+constexpr std::uint32_t kCode = 1234567;
 const std::string kLabel = "VXA 12345678654321";
 
 // The length of a package's section as the loader gets it.
@@ -210,7 +212,8 @@ TEST_F(FirmwareEthernetTest, Version101RunsTheBootLoadersThenTheFirmwareAndNeeds
     EXPECT_EQ(log.Only({"open session", "close session", "81", "24"}),
               (Lines{"close session", "open session", "81", "close session", "open session", "24", "close session"}));
     EXPECT_EQ(log.Only({"reconnection on", "search label " + kLabel, "reconnection off"}).front(), "reconnection on");
-    EXPECT_EQ(log.Count("delete by ids 12345678/654321"), 1);
+    // Its ids read from its identification as the discovery list writes them.
+    EXPECT_EQ(log.Count("delete by ids 8654321/1234567"), 1);
     EXPECT_EQ(session.ip, kNewIp);
     EXPECT_EQ(ui.notices, (std::vector<std::pair<uint32_t, int>>{{38210, 2000}}));
     EXPECT_EQ(progress.total, Length(*package, 1) + Length(*package, 2) + Length(*package, 3) + Length(*package, 4));

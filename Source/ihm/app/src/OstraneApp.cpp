@@ -1,4 +1,5 @@
 #include "app/OstraneApp.h"
+#include "app/ToolkitTranslations.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,6 +239,7 @@ bool COstraneApp::InitInstance()
     m_languages->InitSystemLanguage(env.systemLanguage);
     m_languages->LanguageSetting(false);
     m_languages->LoadLanguageDll();
+    InstallToolkitTranslations(m_languages->GetInterfaceLanguage());
     SetDevLanguageIndex(CatalogueLanguageIndex(m_languages->GetInterfaceLanguage(), GetCatalogueFolder()));
     LoadCursors();
     m_languages->LoadLanguageNames();

@@ -227,8 +227,12 @@ void CIhmFirmwareProgressUi::SetReconnection(bool on)
 
 void CIhmFirmwareProgressUi::Refresh()
 {
-    if (m_dialog)
+    // Shown through the pause before it closes: the person sees the update
+    // still at work.
+    if (m_dialog) {
+        m_dialog->show();
         m_dialog->repaint();
+    }
 }
 
 void CIhmFirmwareProgressUi::Close()

@@ -18,7 +18,7 @@
 
 namespace journey {
 
-EmulatorProgram::EmulatorProgram(bool tls, const QString& controller)
+EmulatorProgram::EmulatorProgram(bool tls, const QString& controller, const QStringList& more)
 {
     tcpPort = linktest::FreeLoopbackPort(SOCK_STREAM);
     discoveryPort = linktest::FreeLoopbackPort(SOCK_DGRAM);
@@ -32,6 +32,7 @@ EmulatorProgram::EmulatorProgram(bool tls, const QString& controller)
                   << QStringLiteral("--key") << Pki("server.key") << QStringLiteral("--ca") << Pki("ca.pem");
     if (!controller.isEmpty())
         arguments << QStringLiteral("--controller") << controller;
+    arguments << more;
     process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/k52emu"));
     process.setArguments(arguments);
     process.start();
@@ -220,30 +221,34 @@ std::string AddAndChoose(Workshop& workshop, const EmulatorProgram& emulator)
 // window is left to close itself when its work ends.
 void AnswerGoingOn(Workshop& workshop, QStringList& said)
 {
-    workshop.WhenAnyModalShows([&workshop, &said](QWidget& window) {
-        if (auto* box = qobject_cast<QMessageBox*>(&window)) {
-            said << box->text();
-            // The question's buttons read in English where the toolkit's own
-            // French texts are not installed.
-            if (!ClickButton(workshop, window, QStringLiteral("Oui")) &&
-                !ClickButton(workshop, window, QStringLiteral("Yes")) &&
-                !ClickButton(workshop, window, QStringLiteral("OK")))
-                workshop.Key(Qt::Key_Escape);
-            return;
-        }
-        said << window.windowTitle();
-        if (qobject_cast<QFileDialog*>(&window)) {
+    workshop.WhenAnyModalShows(
+        [&workshop, &said](QWidget& window) { AnswerWindowGoingOn(workshop, said, window); });
+}
+
+void AnswerWindowGoingOn(Workshop& workshop, QStringList& said, QWidget& window)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+        said << box->text();
+        // The question's buttons read in English where the toolkit's own
+        // French texts are not installed.
+        if (!ClickButton(workshop, window, QStringLiteral("Oui")) &&
+            !ClickButton(workshop, window, QStringLiteral("Yes")) &&
+            !ClickButton(workshop, window, QStringLiteral("OK")))
             workshop.Key(Qt::Key_Escape);
-            return;
-        }
-        if (!workshop.Shown<QProgressBar>(&window).isEmpty())
-            return;
-        if (auto* saveFirst = qobject_cast<QCheckBox*>(
-                workshop.WithText(QStringLiteral("Enregistrer les modifications avant l'écriture."), &window));
-            saveFirst && saveFirst->isChecked())
-            workshop.Click(saveFirst, QPoint(saveFirst->height() / 2, saveFirst->height() / 2));
-        ClickButton(workshop, window, QStringLiteral("OK"));
-    });
+        return;
+    }
+    said << window.windowTitle();
+    if (qobject_cast<QFileDialog*>(&window)) {
+        workshop.Key(Qt::Key_Escape);
+        return;
+    }
+    if (!workshop.Shown<QProgressBar>(&window).isEmpty())
+        return;
+    if (auto* saveFirst = qobject_cast<QCheckBox*>(
+            workshop.WithText(QStringLiteral("Enregistrer les modifications avant l'écriture."), &window));
+        saveFirst && saveFirst->isChecked())
+        workshop.Click(saveFirst, QPoint(saveFirst->height() / 2, saveFirst->height() / 2));
+    ClickButton(workshop, window, QStringLiteral("OK"));
 }
 
 }  // namespace journey

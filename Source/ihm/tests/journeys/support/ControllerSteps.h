@@ -25,7 +25,8 @@ public:
     // workshop picks from the discovery list does.
     // `controller`: its reference or number in the catalogue, the first
     // Ethernet controller when empty.
-    explicit EmulatorProgram(bool tls = false, const QString& controller = {});
+    // `more`: further switches (a data log to hold, ...).
+    explicit EmulatorProgram(bool tls = false, const QString& controller = {}, const QStringList& more = {});
     ~EmulatorProgram();
     // A file of the link's test certificates.
     static QString Pki(const char* file);
@@ -82,5 +83,8 @@ std::string AddAndChoose(Workshop& workshop, const EmulatorProgram& emulator);
 // new program having no file), a file chooser closed; a wait or progress
 // window is left to close itself when its work ends.
 void AnswerGoingOn(Workshop& workshop, QStringList& said);
+
+// One window answered as AnswerGoingOn answers it.
+void AnswerWindowGoingOn(Workshop& workshop, QStringList& said, QWidget& window);
 
 }  // namespace journey

@@ -1,0 +1,424 @@
+// Journeys with the controller's tools: `k52emu` runs as a program of its own
+// on free loopback ports, and the person reaches it through the windows of
+// the workshop only: the discovery list, the data-log reading, the firmware
+// update, and the toolkit's own buttons in the workshop's language.
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ControllerSteps.h"
+#include "Journey.h"
+#include "LoopWatchdog.h"
+#include "ProgramSteps.h"
+
+using namespace journey;
+
+namespace {
+
+// The text a window shows in the field of a caption: on its row, or below it.
+QString FieldOf(Workshop& workshop, QWidget& window, const QString& caption)
+{
+    QWidget* label = workshop.WithText(caption, &window);
+    QWidget* field = FieldRightOf(label);
+    if (!field)
+        field = FieldBelow(label);
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    return edit ? edit->text() : QString();
+}
+
+// Opens a window from the Controller menu and notes the text of a field of
+// it; every other window is answered as a person who goes on does.
+QString ReadFromWindow(Workshop& workshop, const QString& command, const QString& title, const QString& caption,
+                       QStringList& said)
+{
+    QString shown;
+    workshop.WhenAnyModalShows([&](QWidget& window) {
+        if (window.windowTitle() != title)
+            return AnswerWindowGoingOn(workshop, said, window);
+        shown = FieldOf(workshop, window, caption);
+        if (!PressButtonReading(workshop, window, QStringLiteral("OK")))
+            workshop.Key(Qt::Key_Escape);
+    });
+    workshop.ChooseMenu({QStringLiteral("Contrôleur"), command});
+    Workshop::WaitFor([] { return !Workshop::ActiveModal(); });
+    workshop.WhenAnyModalShows({});
+    return shown;
+}
+
+QString Diagnostic()
+{
+    return QStringLiteral("Diagnostic du contrôleur");
+}
+
+// Whether a window of the workshop's own (a dialog, a box) is on screen, as
+// the watchdog asks it at each moment of an operation past its first; and the
+// longest stretch of those moments without one (between two of an
+// operation's windows). The clock is only read.
+class WindowsOnScreen {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    bool Now()
+    {
+        bool shown = false;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            shown = shown || (window->isVisible() && qobject_cast<QDialog*>(window));
+        const Clock::time_point now = Clock::now();
+        if (!m_asked || shown)
+            m_lastShown = now;
+        m_asked = true;
+        m_longestWithout = std::max(m_longestWithout, now - m_lastShown);
+        return shown;
+    }
+    std::chrono::milliseconds LongestWithout() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_longestWithout);
+    }
+
+private:
+    bool m_asked = false;
+    Clock::time_point m_lastShown;
+    Clock::duration m_longestWithout{};
+};
+
+// The window answered throughout an operation, and one of its windows showed
+// within the first moments of each wait.
+void ExpectAnswering(const LoopWatchdog& watchdog, const WindowsOnScreen& windows)
+{
+    EXPECT_GT(watchdog.Answered(), 0);
+    EXPECT_LT(watchdog.Longest(), std::chrono::milliseconds(100));
+    EXPECT_LT(windows.LongestWithout(), std::chrono::milliseconds(300))
+        << watchdog.WithoutDialog() << " of " << watchdog.Checked() << " moments without a window";
+}
+
+
+// A version of a package's section: major, minor, revision.
+struct SectionVersion {
+    std::uint8_t major;
+    std::uint8_t minor;
+    std::uint8_t revision;
+};
+
+// One section of a firmware package for an Ethernet link: its version head
+// (kind, hardware code, operating mode, version, length), then data whose
+// first word says where the checksummed bytes start, and the checksum that
+// makes their sum 0.
+QByteArray FirmwareSection(std::uint8_t hardware, std::uint8_t mode, SectionVersion version, const QByteArray& content)
+{
+    QByteArray data("\x02\x00", 2);
+    data += content;
+    std::uint32_t sum = 0;
+    for (qsizetype i = 2; i < data.size(); ++i)
+        sum += static_cast<std::uint8_t>(data[i]);
+    const std::uint32_t checksum = 0u - sum;
+    for (int shift = 0; shift < 32; shift += 8)
+        data += static_cast<char>((checksum >> shift) & 0xFF);
+    QByteArray section;
+    for (const int byte : {0, 1, int(hardware), int(mode), int(version.major), int(version.minor), int(version.revision)})
+        section += static_cast<char>(byte);
+    const auto length = static_cast<std::uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        section += static_cast<char>((length >> shift) & 0xFF);
+    return section + data;
+}
+
+// A package put where the workshop looks for the controller's software (its
+// folder in the program folder), removed with the test.
+class FirmwarePackage {
+public:
+    FirmwarePackage(const QString& folder, const QString& name, const QByteArray& bytes)
+        : m_folder(QDir(QApplication::applicationDirPath()).filePath(folder)),
+          m_made(!QFileInfo::exists(m_folder)), m_path(QDir(m_folder).filePath(name))
+    {
+        QFile file(m_path);
+        m_written = QDir().mkpath(m_folder) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    ~FirmwarePackage()
+    {
+        QFile::remove(m_path);
+        if (m_made)
+            QDir().rmdir(m_folder);
+    }
+    FirmwarePackage(const FirmwarePackage&) = delete;
+    FirmwarePackage& operator=(const FirmwarePackage&) = delete;
+    bool Written() const { return m_written; }
+
+private:
+    QString m_folder;
+    bool m_made;
+    QString m_path;
+    bool m_written = false;
+};
+}  // namespace
+
+// A controller of the catalogue, as `k52emu --controller` makes it.
+struct Identity {
+    const char* choice;  // reference or number in its list; empty: the first Ethernet controller
+    const char* name;    // as the diagnostic names it
+    const char* caseName;
+};
+
+void PrintTo(const Identity& identity, std::ostream* out)
+{
+    *out << '"' << identity.choice << "\" " << identity.name;
+}
+
+class ControllerToolsDiscovery : public ::testing::TestWithParam<Identity> {};
+
+// The add dialog's search, on the discovery port the person types, finds
+// the emulator on the loopback; the list shows it under its name, and OK on
+// its row makes it the chosen controller (the connection window shows it
+// when opened again); the workshop then identifies it as the controller it
+// stands for.
+TEST_P(ControllerToolsDiscovery, TheSearchListsTheControllerAndTheWorkshopIdentifiesIt)
+{
+    const Identity identity = GetParam();
+    const QString label = (QStringLiteral("K52EMU ") + QString::fromLatin1(identity.choice)).trimmed();
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QString::fromLatin1(identity.choice), {QStringLiteral("--label"), label});
+        ASSERT_TRUE(emulator.Listening());
+
+        WindowsOnScreen windows;
+        LoopWatchdog watchdog{[&windows] { return windows.Now(); }};
+        watchdog.Begin();
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+        watchdog.End();
+        ExpectAnswering(watchdog, windows);
+
+        // The connection window again: the chosen controller is the one found
+        // (its name shows in the chosen field once the list shows its
+        // address).
+        QString chosenLabel;
+        QString listed;
+        workshop.WhenModalShows([&](QWidget& discovery) {
+            Workshop::WaitFor([&] {
+                const QList<QLineEdit*> fields = workshop.Shown<QLineEdit>(&discovery);
+                chosenLabel = fields.isEmpty() ? QString() : fields.front()->text().trimmed();
+                listed.clear();
+                for (QTreeWidget* list : workshop.Shown<QTreeWidget>(&discovery))
+                    for (int row = 0; row < list->topLevelItemCount(); ++row)
+                        listed += list->topLevelItem(row)->text(0).trimmed() + u'@' + list->topLevelItem(row)->text(2);
+                return !chosenLabel.isEmpty() && !listed.isEmpty();
+            });
+            workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Configurer la connexion..."),
+                             QStringLiteral("Ethernet")});
+        EXPECT_TRUE(workshop.ModalsAnswered());
+        EXPECT_EQ(chosenLabel.toStdString(), label.toStdString());
+        EXPECT_EQ(listed.toStdString(), (label + QStringLiteral("@127.0.0.1")).toStdString());
+
+        QStringList said;
+        EXPECT_EQ(
+            ReadFromWindow(workshop, Diagnostic(), Diagnostic(), QStringLiteral("Type de contrôleur"), said).toStdString(),
+            identity.name)
+            << said.join(u'|').toStdString();
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ControllerToolsDiscovery,
+                         ::testing::Values(Identity{"", "VX 12E", "FirstEthernet"},
+                                           Identity{"51741103", "VX 12", "ByReference"},
+                                           Identity{"51741123", "VX 12G", "Gprs"},
+                                           Identity{"3", "VX 12S", "ByNumber"}),
+                         [](const auto& info) { return std::string(info.param.caseName); });
+
+// The controller holds a data log of nine channels (the first with a
+// decimal, the ninth in the second group); the window's data-log reading,
+// into a folder typed in its dialog, writes one CSV file a group, whose rows
+// are the controller's, one by one.
+TEST(ControllerToolsJourney, TheDataLogReadFromTheControllerIsWrittenIntoCsvFilesRowByRow)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray header = "DATE(DD/MM/YY);TIME(hh:mm:ss);Temp (C);Level;C3;C4;C5;C6;C7;Pressure (bar);";
+    const QList<QByteArray> rows = {
+        "03/02/27;07:08:09;12,5;300;0;1;2;3;4;5",
+        "03/02/27;07:09:09;-1,5;-2;32767;-32768;0;0;0;0",
+        "04/02/27;23:59:59;0,0;7;7;7;7;7;7;7",
+    };
+    const QByteArray flow = ";Flow (l/h);";
+    const QList<QByteArray> flows = {";17", ";-4", ";0"};
+    QByteArray given = header.chopped(1) + flow + "\r\n";
+    for (int row = 0; row < rows.size(); ++row)
+        given += rows[row] + flows[row] + "\r\n";
+    const QString logPath = folder.filePath(QStringLiteral("datalog.csv"));
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly) && log.write(given) == given.size());
+    log.close();
+    const QString into = folder.filePath(QStringLiteral("read"));
+    ASSERT_TRUE(QDir().mkpath(into));
+
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, {}, {QStringLiteral("--datalog"), logPath});
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+
+        const QString title = QStringLiteral("Lire les Datalogs dans le contrôleur");
+        QStringList said;
+        bool typed = false;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (window.windowTitle() != title)
+                return AnswerWindowGoingOn(workshop, said, window);
+            // The folder: the one field a person can type into.
+            for (QLineEdit* field : workshop.Shown<QLineEdit>(&window))
+                if (!field->isReadOnly() && field->isEnabled())
+                    typed = TypeInto(workshop, field, into);
+            if (!typed || !PressButtonReading(workshop, window, QStringLiteral("OK")))
+                workshop.Key(Qt::Key_Escape);
+        });
+        WindowsOnScreen windows;
+        LoopWatchdog watchdog{[&windows] { return windows.Now(); }};
+        watchdog.Begin();
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), title});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        watchdog.End();
+        workshop.WhenAnyModalShows({});
+        ASSERT_TRUE(typed) << "the folder field of the data-log dialog; " << said.join(u'|').toStdString();
+        ExpectAnswering(watchdog, windows);
+
+        const QStringList files = QDir(into).entryList(QDir::Files, QDir::Name);
+        ASSERT_EQ(files.size(), 2) << said.join(u'|').toStdString();
+        // Named after the controller and the group, with the moment of the reading.
+        QString first;
+        QString second;
+        for (const QString& name : files)
+            (name.startsWith(QStringLiteral("K52EMU_1_8_")) ? first : second) = QDir(into).filePath(name);
+        ASSERT_FALSE(first.isEmpty());
+        EXPECT_TRUE(QFileInfo(second).fileName().startsWith(QStringLiteral("K52EMU_9_16_"))) << second.toStdString();
+        for (const QString& name : {first, second})
+            EXPECT_TRUE(said.join(u'\n').contains(QFileInfo(name).fileName())) << "the summary names each file";
+
+        QFile group1(first);
+        ASSERT_TRUE(group1.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines1 = group1.readAll().split('\n');
+        ASSERT_EQ(lines1.size(), rows.size() + 2) << "a header, a line a row, the end";
+        EXPECT_EQ(lines1[0], header + "\r");
+        for (int row = 0; row < rows.size(); ++row)
+            EXPECT_EQ(lines1[row + 1], rows[row] + "\r") << "row " << row + 1;
+
+        QFile group2(second);
+        ASSERT_TRUE(group2.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines2 = group2.readAll().split('\n');
+        ASSERT_EQ(lines2.size(), rows.size() + 2);
+        EXPECT_EQ(lines2[0], "DATE(DD/MM/YY);TIME(hh:mm:ss)" + flow + "\r");
+        for (int row = 0; row < rows.size(); ++row)
+            EXPECT_EQ(lines2[row + 1], rows[row].left(17) + flows[row] + "\r") << "row " << row + 1;
+    }));
+}
+
+// The controller's software is updated from a package made here, through the
+// firmware choice window (its one version chosen), the questions answered
+// yes and the progress window; the controller restarts, is found again on
+// the loopback, and the diagnostic then shows the new version.
+TEST(ControllerToolsJourney, TheFirmwareUpdateFromAPackageShowsTheNewVersionInTheDiagnostic)
+{
+    // The catalogue's first Ethernet controller (hardware code 3) in its
+    // operating mode 2, with its daughter board: boot loaders 1.1 and 3.1,
+    // software 1.4 and 3.1. The package brings software 1.5.07.
+    constexpr std::uint8_t kHardware = 3;
+    constexpr std::uint8_t kMode = 2;
+    const SectionVersion baseBootLoader{1, 1, 0};
+    const SectionVersion newSoftware{1, 5, 7};
+    const SectionVersion board{3, 1, 0};
+    QByteArray package;
+    for (const SectionVersion& version : {baseBootLoader, newSoftware, board, board, newSoftware})
+        package += FirmwareSection(kHardware, kMode, version, QByteArray(64, '\x5A'));
+
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        const FirmwarePackage placed(QStringLiteral("K7DC27"), QStringLiteral("K7DC27_1_5_07_3_2_0123456789.bk7"),
+                                     package);
+        ASSERT_TRUE(placed.Written());
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true);
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+        QStringList said;
+        const QString before =
+            ReadFromWindow(workshop, Diagnostic(), Diagnostic(), QStringLiteral("Version Release logiciel du contrôleur"), said);
+        EXPECT_EQ(before.toStdString(), "1.4.00/3.1.00");
+
+        const QString choice = QStringLiteral("Choix du logiciel du contrôleur");
+        QStringList offered;
+        bool progressShown = false;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (window.windowTitle() == choice)
+                for (QListWidget* list : workshop.Shown<QListWidget>(&window))
+                    for (int row = 0; row < list->count(); ++row)
+                        offered << list->item(row)->text();
+            AnswerWindowGoingOn(workshop, said, window);
+        });
+        // The update's own windows stay on screen between its loads; the
+        // progress window names the update.
+        WindowsOnScreen windows;
+        LoopWatchdog watchdog{[&] {
+            progressShown =
+                progressShown || workshop.WithText(QStringLiteral("Contrôleur : Mise à jour du logiciel")) != nullptr;
+            return windows.Now();
+        }};
+        watchdog.Begin();
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Mettre à jour le logiciel et la langue du contrôleur")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        watchdog.End();
+        workshop.WhenAnyModalShows({});
+        EXPECT_EQ(offered, QStringList{QStringLiteral("1.5.07")}) << said.join(u'|').toStdString();
+        EXPECT_TRUE(progressShown) << said.join(u'|').toStdString();
+        ExpectAnswering(watchdog, windows);
+
+        said.clear();
+        const QString after =
+            ReadFromWindow(workshop, Diagnostic(), Diagnostic(), QStringLiteral("Version Release logiciel du contrôleur"), said);
+        EXPECT_EQ(after.toStdString(), "1.5.07/3.1.00") << said.join(u'|').toStdString();
+    }));
+}
+
+// The toolkit's own buttons speak the workshop's language: the question
+// before the controller is erased offers "Oui" and "Non", and "Non" leaves
+// it without another window.
+TEST(ControllerToolsJourney, AQuestionBoxOffersOuiAndNonInFrench)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true);
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+
+        QStringList said;
+        QStringList buttons;
+        int boxes = 0;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            auto* box = qobject_cast<QMessageBox*>(&window);
+            if (!box)
+                return AnswerWindowGoingOn(workshop, said, window);
+            ++boxes;
+            said << box->text();
+            for (QPushButton* button : workshop.Shown<QPushButton>(box))
+                buttons << PlainText(button->text());
+            if (!PressButtonReading(workshop, window, QStringLiteral("Non")))
+                workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Effacer le contenu du contrôleur")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("Non"), QStringLiteral("Oui")})) << said.join(u'|').toStdString();
+        EXPECT_EQ(boxes, 1) << said.join(u'|').toStdString();
+    }));
+}
