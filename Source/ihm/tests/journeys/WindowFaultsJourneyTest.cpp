@@ -1,6 +1,7 @@
 // Journeys of faults a person meets around the windows: leaving the workshop
 // while a program is in simulation.
 #include <QApplication>
+#include <QMainWindow>
 
 #include <gtest/gtest.h>
 
