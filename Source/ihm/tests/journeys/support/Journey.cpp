@@ -201,6 +201,10 @@ private:
 
     void Drop(QMouseEvent* mouse)
     {
+        // The release ends the drag: as the desktop's drag does, input goes
+        // to the windows again before the drop is delivered, so that a
+        // window the drop opens (a wizard's dialog) takes its clicks.
+        qApp->removeEventFilter(this);
         const QPoint global = mouse->globalPosition().toPoint();
         if (m_target && m_accepted != Qt::IgnoreAction) {
             QDropEvent drop(m_target->mapFromGlobal(global), Qt::CopyAction | Qt::MoveAction, m_data.get(),
