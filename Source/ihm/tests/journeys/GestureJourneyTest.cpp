@@ -377,3 +377,95 @@ TEST(GestureJourney, ACounterFromItsPaletteTabKeepsThePresetAndTheRepetitivePuls
         EXPECT_EQ(shownPulse, QStringLiteral("7"));
     }));
 }
+
+namespace {
+
+// One choice in the timers' wizard and the block it gives, known by the
+// title of the parameters a double click on it opens.
+struct TimerChoice {
+    const char* radio;
+    bool externalSetpoint;
+    QPoint place;
+    const char* parameters;  // the title of the block's parameters
+};
+
+// Drops the timers' wizard at `at`, picks `choice` in its dialog (ticking
+// the external setpoint first when asked) and answers with `button`. Gives
+// whether the setpoint box could still be ticked once the choice was made.
+bool DropTimersWizard(Workshop& workshop, QWidget& sheet, const TimerChoice& choice, const QString& button,
+                      bool* setpointOpen = nullptr)
+{
+    bool answered = false;
+    workshop.WhenModalShows([&](QWidget& dialog) {
+        auto* setpoint = qobject_cast<QAbstractButton*>(workshop.WithText(QStringLiteral("Consigne externe"), &dialog));
+        QWidget* radio = workshop.WithText(QString::fromUtf8(choice.radio), &dialog);
+        if (!setpoint || !radio || dialog.windowTitle() != QStringLiteral("Temporisateurs"))
+            return;
+        if (choice.externalSetpoint)
+            workshop.Click(setpoint);
+        workshop.Click(radio);
+        if (setpointOpen)
+            *setpointOpen = setpoint->isEnabled();
+        answered = ClickButton(workshop, dialog, button);
+    });
+    PlaceBlock(workshop, sheet, QStringLiteral("Temporisateurs"), choice.place);
+    return answered && workshop.ModalsAnswered();
+}
+
+// The title of the parameters a double click on the point opens.
+QString ParametersTitle(Workshop& workshop, QWidget& sheet, QPoint at)
+{
+    QString title = QStringLiteral("<no dialog>");
+    workshop.WhenModalShows([&](QWidget& dialog) {
+        title = dialog.windowTitle();
+        ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+    });
+    workshop.DoubleClick(&sheet, at);
+    return title;
+}
+
+}  // namespace
+
+// The timers' button of the timers tab is a wizard: dropped on the sheet it
+// asks which of its five timers to make, with or without an external
+// setpoint (which the pulse timer does not take), and places that block;
+// Cancel places nothing.
+TEST(GestureJourney, TheTimersWizardDroppedOnTheSheetPlacesTheTimerChosenInItsDialog)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Temporisations et compteurs"), QStringLiteral("Temporisateurs")));
+
+        // Each choice gives its own block; with the setpoint box, the
+        // on-delay timer is another block than without. The pulse timer
+        // closes the box even when it was ticked before.
+        const TimerChoice choices[] = {
+            {"Fonction A-C : Temporisateur", false, {200, 150}, "Retard a la marche et a l'arret"},
+            {"Fonction A-C : Temporisateur", true, {400, 150}, "Temporisateur retard marche et arret"},
+            {"Fonction BW : Impulsion sur front", true, {200, 300}, "Impulsion sur front"},
+            {"Fonction Li/L : Clignoteur", false, {400, 300}, "Generateur d'impulsions cycliques"},
+            {"Fonction B/H : Temporisateur", true, {200, 450}, "Temporisateur a impulsion"},
+            {"Fonction Totalisateur", false, {400, 450}, "Totalisateur de comptage"},
+        };
+        for (const TimerChoice& choice : choices) {
+            SCOPED_TRACE(std::string(choice.radio) + (choice.externalSetpoint ? " with setpoint" : ""));
+            bool setpointOpen = false;
+            ASSERT_TRUE(DropTimersWizard(workshop, *sheet, choice, QStringLiteral("OK"), &setpointOpen));
+            ClickEmptyCorner(workshop, *sheet);
+            EXPECT_EQ(ParametersTitle(workshop, *sheet, choice.place), QString::fromUtf8(choice.parameters));
+            const bool pulse = QString::fromUtf8(choice.radio).contains(QStringLiteral("BW"));
+            EXPECT_EQ(setpointOpen, !pulse) << "the setpoint box";
+        }
+
+        // Cancel: the drop leaves the sheet as it was.
+        ClickEmptyCorner(workshop, *sheet);
+        const QImage before = sheet->grab().toImage();
+        const TimerChoice cancelled{"Fonction A-C : Temporisateur", false, {300, 600}, ""};
+        ASSERT_TRUE(DropTimersWizard(workshop, *sheet, cancelled, QStringLiteral("Annuler")));
+        ClickEmptyCorner(workshop, *sheet);
+        EXPECT_EQ(sheet->grab().toImage(), before) << "Cancel placed a block";
+    }));
+}
