@@ -315,7 +315,12 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
         ASSERT_TRUE(Workshop::WaitFor([&] { return !sj::OutputsRow(*face).isNull() && !sj::Output1ShownOn(*face); }))
             << "the front face shows output 1 off before the inputs are clicked";
 
+        const QPoint input1Out = Pins(program->input1, Side::Outputs).front();
+        ASSERT_FALSE(sj::ShownOn(*running, input1Out, false)) << "input 1 starts off";
         workshop.Click(running, program->input1.box.center());
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, input1Out, false); }))
+            << "a click on input 1 switches it on";
+        EXPECT_FALSE(sj::ShownOn(*running, gateOut, false)) << "the gate waits for its second input";
         workshop.Click(running, program->input2.box.center());
         EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, gateOut, false); }))
             << "both inputs on switch the gate's output on";
