@@ -10,8 +10,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QHash>
-#include <QSet>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 
@@ -19,141 +17,37 @@
 
 #include "Journey.h"
 #include "ProgramSteps.h"
+#include "SheetSteps.h"
 
 using journey::ClickButton;
 using journey::NewProgram;
 using journey::Sheet;
 using journey::Workshop;
+using journey::ClickEmptyCorner;
+using journey::DarkNear;
+using journey::DrawnColours;
+using journey::Editable;
+using journey::FieldAfter;
+using journey::FirstInputPin;
+using journey::Ink;
+using journey::OpenPaletteTab;
+using journey::OutputPin;
+using journey::PlaceAndSee;
+using journey::PlaceBlock;
+using journey::PlacedBlock;
+using journey::TypeOver;
+using journey::Widen;
 
 namespace {
 
 // Where the journeys put their first block on the sheet.
 constexpr QPoint kFirstPlace(250, 200);
 
-// The palette's blocks sit at the right end of the bars: the person widens
-// the window until they show.
-void Widen(Workshop& workshop)
-{
-    workshop.Window().resize(2600, 1000);
-    Workshop::WaitFor([&] { return workshop.Window().width() == 2600; });
-}
-
-// Drags the palette's block named `name` onto the sheet at `at`; true when
-// the sheet's drawing changed.
-bool PlaceBlock(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at)
-{
-    QWidget* button = workshop.WithToolTip(name);
-    if (!button)
-        return false;
-    const QImage before = sheet.grab().toImage();
-    workshop.Drag(button, {}, &sheet, at);
-    return sheet.grab().toImage() != before;
-}
-
 // The comment a block's parameter dialog shows on its common page.
 QPlainTextEdit* CommentBox(Workshop& workshop, QWidget& dialog)
 {
     const QList<QPlainTextEdit*> boxes = workshop.Shown<QPlainTextEdit>(&dialog);
     return boxes.isEmpty() ? nullptr : boxes.front();
-}
-
-QHash<QRgb, int> Histogram(const QImage& image)
-{
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    return counts;
-}
-
-// The colours a gesture drew: those the image after shows far more of than
-// the image before, which showed little of them.
-QSet<QRgb> DrawnColours(const QImage& before, const QImage& after)
-{
-    constexpr int kSeen = 40;
-    const QHash<QRgb, int> old = Histogram(before);
-    QSet<QRgb> drawn;
-    const QHash<QRgb, int> now = Histogram(after);
-    for (auto it = now.cbegin(); it != now.cend(); ++it)
-        if (it.value() - old.value(it.key()) >= kSeen && old.value(it.key()) * 4 < it.value())
-            drawn.insert(it.key());
-    return drawn;
-}
-
-// How many pixels of the image have one of the colours. Counting colours
-// rather than comparing pictures keeps the check true when a step scrolls.
-int Ink(const QImage& image, const QSet<QRgb>& colours)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += colours.contains(image.pixel(x, y)) ? 1 : 0;
-    return count;
-}
-
-// A block as the person sees it placed: the part of the sheet its drop
-// changed, once it is no longer selected.
-struct PlacedBlock {
-    QImage before;
-    QImage after;
-    QRect box;
-};
-
-// Clicks an empty corner of the sheet, which clears the selection.
-void ClickEmptyCorner(Workshop& workshop, QWidget& sheet)
-{
-    workshop.Click(&sheet, QPoint(sheet.width() - 20, sheet.height() - 20));
-}
-
-std::optional<PlacedBlock> PlaceAndSee(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at)
-{
-    PlacedBlock placed;
-    placed.before = sheet.grab().toImage();
-    if (!PlaceBlock(workshop, sheet, name, at))
-        return std::nullopt;
-    ClickEmptyCorner(workshop, sheet);
-    placed.after = sheet.grab().toImage();
-    const int width = std::min(placed.before.width(), placed.after.width());
-    const int height = std::min(placed.before.height(), placed.after.height());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (placed.before.pixel(x, y) != placed.after.pixel(x, y))
-                placed.box |= QRect(x, y, 1, 1);
-    if (placed.box.isEmpty())
-        return std::nullopt;
-    return placed;
-}
-
-// The first changed point down the column: where a pin's mark starts.
-int FirstChangeInColumn(const PlacedBlock& placed, int x)
-{
-    for (int y = placed.box.top(); y <= placed.box.bottom(); ++y)
-        if (placed.before.pixel(x, y) != placed.after.pixel(x, y))
-            return y;
-    return placed.box.center().y();
-}
-
-// Outputs are the marks furthest right of a block, inputs furthest left.
-QPoint OutputPin(const PlacedBlock& placed)
-{
-    const int x = placed.box.right();
-    return {x - 2, FirstChangeInColumn(placed, x)};
-}
-
-QPoint FirstInputPin(const PlacedBlock& placed)
-{
-    const int x = placed.box.left();
-    return {x + 2, FirstChangeInColumn(placed, x) + 2};
-}
-
-// A line drawn through the point, give or take its pin's few pixels.
-bool DarkNear(const QImage& image, QPoint at)
-{
-    constexpr int kSlack = 3;
-    for (int dy = -kSlack; dy <= kSlack; ++dy)
-        if (image.valid(at.x(), at.y() + dy) && qGray(image.pixel(at.x(), at.y() + dy)) < 100)
-            return true;
-    return false;
 }
 
 }  // namespace
@@ -416,55 +310,6 @@ TEST(GestureJourney, MoveRubberBandDeleteCutCopyAndPasteWorkByMouseKeysAndMenu)
     }));
 }
 
-namespace {
-
-// The palette's tab of the title `tab`, scrolled into view and clicked;
-// true when its blocks show.
-bool OpenPaletteTab(Workshop& workshop, const QString& tab, const QString& oneOfItsBlocks)
-{
-    constexpr int kMostScrolls = 10;
-    for (int i = 0; i < kMostScrolls && !workshop.WithToolTip(tab); ++i) {
-        QWidget* right = workshop.WithToolTip(QStringLiteral("Défiler vers la droite"));
-        if (!right)
-            return false;
-        workshop.Click(right);
-    }
-    QWidget* title = workshop.WithToolTip(tab);
-    if (!title)
-        return false;
-    workshop.Click(title);
-    return Workshop::WaitFor([&] { return workshop.WithToolTip(oneOfItsBlocks) != nullptr; });
-}
-
-// The field that follows the label reading `label` in the window.
-QLineEdit* FieldAfter(Workshop& workshop, QWidget& window, const QString& label)
-{
-    bool seen = false;
-    for (QWidget* widget : workshop.ShownWidgets(&window)) {
-        if (auto* field = qobject_cast<QLineEdit*>(widget); field && seen)
-            return field;
-        if (widget == workshop.WithText(label, &window))
-            seen = true;
-    }
-    return nullptr;
-}
-
-// Types `text` over what the field holds.
-void TypeOver(Workshop& workshop, QLineEdit& field, const QString& text)
-{
-    workshop.Click(&field);
-    workshop.Key(Qt::Key_A, Qt::ControlModifier);
-    workshop.Type(text);
-}
-
-// Whether a person can type into the field.
-bool Editable(const QLineEdit* field)
-{
-    return field && field->isEnabled() && !field->isReadOnly();
-}
-
-}  // namespace
-
 // The counter's pulse can be set only for a repetitive cycle: a click on
 // "Répétitif" opens its field to typing, and the dialog keeps what was typed.
 TEST(GestureJourney, ACounterFromItsPaletteTabKeepsThePresetAndTheRepetitivePulseTypedInItsParameters)
@@ -530,5 +375,97 @@ TEST(GestureJourney, ACounterFromItsPaletteTabKeepsThePresetAndTheRepetitivePuls
         EXPECT_EQ(shownPreset, QStringLiteral("25"));
         EXPECT_TRUE(stillRepetitive);
         EXPECT_EQ(shownPulse, QStringLiteral("7"));
+    }));
+}
+
+namespace {
+
+// One choice in the timers' wizard and the block it gives, known by the
+// title of the parameters a double click on it opens.
+struct TimerChoice {
+    const char* radio;
+    bool externalSetpoint;
+    QPoint place;
+    const char* parameters;  // the title of the block's parameters
+};
+
+// Drops the timers' wizard at `at`, picks `choice` in its dialog (ticking
+// the external setpoint first when asked) and answers with `button`. Gives
+// whether the setpoint box could still be ticked once the choice was made.
+bool DropTimersWizard(Workshop& workshop, QWidget& sheet, const TimerChoice& choice, const QString& button,
+                      bool* setpointOpen = nullptr)
+{
+    bool answered = false;
+    workshop.WhenModalShows([&](QWidget& dialog) {
+        auto* setpoint = qobject_cast<QAbstractButton*>(workshop.WithText(QStringLiteral("Consigne externe"), &dialog));
+        QWidget* radio = workshop.WithText(QString::fromUtf8(choice.radio), &dialog);
+        if (!setpoint || !radio || dialog.windowTitle() != QStringLiteral("Temporisateurs"))
+            return;
+        if (choice.externalSetpoint)
+            workshop.Click(setpoint);
+        workshop.Click(radio);
+        if (setpointOpen)
+            *setpointOpen = setpoint->isEnabled();
+        answered = ClickButton(workshop, dialog, button);
+    });
+    PlaceBlock(workshop, sheet, QStringLiteral("Temporisateurs"), choice.place);
+    return answered && workshop.ModalsAnswered();
+}
+
+// The title of the parameters a double click on the point opens.
+QString ParametersTitle(Workshop& workshop, QWidget& sheet, QPoint at)
+{
+    QString title = QStringLiteral("<no dialog>");
+    workshop.WhenModalShows([&](QWidget& dialog) {
+        title = dialog.windowTitle();
+        ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+    });
+    workshop.DoubleClick(&sheet, at);
+    return title;
+}
+
+}  // namespace
+
+// The timers' button of the timers tab is a wizard: dropped on the sheet it
+// asks which of its five timers to make, with or without an external
+// setpoint (which the pulse timer does not take), and places that block;
+// Cancel places nothing.
+TEST(GestureJourney, TheTimersWizardDroppedOnTheSheetPlacesTheTimerChosenInItsDialog)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Temporisations et compteurs"), QStringLiteral("Temporisateurs")));
+
+        // Each choice gives its own block; with the setpoint box, the
+        // on-delay timer is another block than without. The pulse timer
+        // closes the box even when it was ticked before.
+        const TimerChoice choices[] = {
+            {"Fonction A-C : Temporisateur", false, {200, 150}, "Retard a la marche et a l'arret"},
+            {"Fonction A-C : Temporisateur", true, {400, 150}, "Temporisateur retard marche et arret"},
+            {"Fonction BW : Impulsion sur front", true, {200, 300}, "Impulsion sur front"},
+            {"Fonction Li/L : Clignoteur", false, {400, 300}, "Generateur d'impulsions cycliques"},
+            {"Fonction B/H : Temporisateur", true, {200, 450}, "Temporisateur a impulsion"},
+            {"Fonction Totalisateur", false, {400, 450}, "Totalisateur de comptage"},
+        };
+        for (const TimerChoice& choice : choices) {
+            SCOPED_TRACE(std::string(choice.radio) + (choice.externalSetpoint ? " with setpoint" : ""));
+            bool setpointOpen = false;
+            ASSERT_TRUE(DropTimersWizard(workshop, *sheet, choice, QStringLiteral("OK"), &setpointOpen));
+            ClickEmptyCorner(workshop, *sheet);
+            EXPECT_EQ(ParametersTitle(workshop, *sheet, choice.place), QString::fromUtf8(choice.parameters));
+            const bool pulse = QString::fromUtf8(choice.radio).contains(QStringLiteral("BW"));
+            EXPECT_EQ(setpointOpen, !pulse) << "the setpoint box";
+        }
+
+        // Cancel: the drop leaves the sheet as it was.
+        ClickEmptyCorner(workshop, *sheet);
+        const QImage before = sheet->grab().toImage();
+        const TimerChoice cancelled{"Fonction A-C : Temporisateur", false, {300, 600}, ""};
+        ASSERT_TRUE(DropTimersWizard(workshop, *sheet, cancelled, QStringLiteral("Annuler")));
+        ClickEmptyCorner(workshop, *sheet);
+        EXPECT_EQ(sheet->grab().toImage(), before) << "Cancel placed a block";
     }));
 }

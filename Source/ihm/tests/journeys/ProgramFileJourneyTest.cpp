@@ -37,11 +37,6 @@ void ChooseFile(Workshop& workshop, const QString& path)
             workshop.Key(Qt::Key_Escape);
             return;
         }
-        // The chooser's completions come in a popup once its folder is read,
-        // at a moment a busy machine decides; a popup that shows after the
-        // typing takes the Return meant for the chooser. The journey is about
-        // the program's file, not the completer: it goes.
-        names.front()->setCompleter(nullptr);
         workshop.Click(names.front());
         workshop.Key(Qt::Key_A, Qt::ControlModifier);
         workshop.Type(path);
@@ -121,10 +116,7 @@ std::optional<SavedAndReopened> DrawSaveCloseAndReopen(Workshop& workshop)
 
 }  // namespace
 
-// Off for now: about one run in three, the file chooser opened for Save or
-// Open is never answered and the journey waits out its minute. The cause is
-// not found yet (the chooser's completer is not it).
-TEST(ProgramFileJourney, DISABLED_ASavedProgramClosedAndOpenedAgainLooksTheSameEverywhere)
+TEST(ProgramFileJourney, ASavedProgramClosedAndOpenedAgainLooksTheSameEverywhere)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         const auto seen = DrawSaveCloseAndReopen(workshop);
@@ -135,10 +127,7 @@ TEST(ProgramFileJourney, DISABLED_ASavedProgramClosedAndOpenedAgainLooksTheSameE
 
 // The window's title names the program's file once it has one, and marks
 // the changes not yet saved with a "*".
-// Off for now: about one run in three, the file chooser opened for Save or
-// Open is never answered and the journey waits out its minute. The cause is
-// not found yet (the chooser's completer is not it).
-TEST(ProgramFileJourney, DISABLED_TheWindowTitleNamesTheFileSavedAndOpenedAndMarksUnsavedChanges)
+TEST(ProgramFileJourney, TheWindowTitleNamesTheFileSavedAndOpenedAndMarksUnsavedChanges)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         const auto seen = DrawSaveCloseAndReopen(workshop);

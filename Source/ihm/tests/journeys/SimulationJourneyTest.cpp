@@ -1,15 +1,34 @@
 // Journeys of a program in simulation: the mode button starts it, and the
 // simulation bar's buttons open the simulated clock and the analogue
-// inputs' window, and close them again.
+// inputs' window, and close them again; a program drawn from the palette
+// runs, and a click on its inputs switches its output on the sheet and on
+// the controller's front face.
+#include <optional>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
 #include "Journey.h"
 #include "ProgramSteps.h"
+#include "SheetSteps.h"
 
+using journey::ClickButton;
+using journey::ClickEmptyCorner;
+using journey::FieldAfter;
+using journey::OpenPaletteTab;
+using journey::PlaceAndSee;
+using journey::PlacedBlock;
+using journey::Pins;
+using journey::Sheet;
+using journey::Side;
+using journey::TypeOver;
+using journey::Widen;
 using journey::Workshop;
 
 // Named: the journeys compile in one batch, and the other journeys have
@@ -78,6 +97,236 @@ TEST(SimulationJourney, TheSimulationBarOpensAndClosesTheClockAndTheAnalogueInpu
         EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownWindow(sj::kAnalogInputsTitle) == nullptr; }));
         workshop.Click(workshop.WithToolTip(sj::kClockTip));
         EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownWindow(sj::kClockTitle) == nullptr; }));
+        sj::StopSimulation(workshop);
+    }));
+}
+
+namespace simulation_journey {
+
+const QString kFaceTitle = QStringLiteral("Face Avant");
+const QString kTimers = QStringLiteral("Temporisateurs");
+const QString kOnDelay = QStringLiteral("Retard MARCHE");
+
+// Where the journey drops its blocks: the inputs on the terminals of I1 and
+// I2, the output on that of O1, which ties them to the controller's inputs
+// and output; the gate and the timer on the sheet between them.
+constexpr QPoint kInput1(90, 88);
+constexpr QPoint kInput2(90, 175);
+constexpr QPoint kOutput1(637, 88);
+constexpr QPoint kGatePlace(250, 250);
+constexpr QPoint kTimerPlace(420, 250);
+
+// The program the journey draws, as placed on the sheet.
+struct TimedProgram {
+    PlacedBlock input1;
+    PlacedBlock input2;
+    PlacedBlock gate;
+    PlacedBlock timer;
+    PlacedBlock output;
+};
+
+// Drops the timers' wizard and chooses the on-delay timer in its dialog.
+std::optional<PlacedBlock> PlaceOnDelayTimer(Workshop& workshop, QWidget& sheet, QPoint at)
+{
+    bool chosen = false;
+    workshop.WhenModalShows([&](QWidget& dialog) {
+        if (QWidget* timer = workshop.WithText(QStringLiteral("Fonction A-C : Temporisateur"), &dialog)) {
+            workshop.Click(timer);
+            chosen = ClickButton(workshop, dialog, QStringLiteral("OK"));
+        }
+    });
+    std::optional<PlacedBlock> placed = PlaceAndSee(workshop, sheet, kTimers, at);
+    return chosen && workshop.ModalsAnswered() ? placed : std::nullopt;
+}
+
+// Input 1 and input 2 into the AND gate, the gate into the timer, the timer
+// into output 1: each link dragged from an output pin to an input pin.
+std::optional<TimedProgram> DrawTimedProgram(Workshop& workshop, QWidget& sheet)
+{
+    TimedProgram program;
+    const auto place = [&](PlacedBlock& block, const QString& name, QPoint at) {
+        std::optional<PlacedBlock> placed = PlaceAndSee(workshop, sheet, name, at);
+        if (placed)
+            block = *placed;
+        return placed.has_value();
+    };
+    const QString input = QStringLiteral("Entree TOR");
+    const QString output = QStringLiteral("Sortie TOR");
+    const QString gate = QStringLiteral("Et");
+    if (!OpenPaletteTab(workshop, QStringLiteral("Entrees et sorties"), input) ||
+        !place(program.input1, input, kInput1) || !place(program.input2, input, kInput2) ||
+        !place(program.output, output, kOutput1))
+        return std::nullopt;
+    if (!OpenPaletteTab(workshop, QStringLiteral("Fonctions logiques"), gate) || !place(program.gate, gate, kGatePlace))
+        return std::nullopt;
+    if (!OpenPaletteTab(workshop, QStringLiteral("Temporisations et compteurs"), kTimers))
+        return std::nullopt;
+    std::optional<PlacedBlock> timer = PlaceOnDelayTimer(workshop, sheet, kTimerPlace);
+    if (!timer)
+        return std::nullopt;
+    program.timer = *timer;
+
+    const QList<QPoint> gateInputs = Pins(program.gate, Side::Inputs);
+    const QList<QPoint> timerInputs = Pins(program.timer, Side::Inputs);
+    const QList<QPoint> timerOutputs = Pins(program.timer, Side::Outputs);
+    const QList<QPoint> outputInputs = Pins(program.output, Side::Inputs);
+    const QList<QPoint> input1 = Pins(program.input1, Side::Outputs);
+    const QList<QPoint> input2 = Pins(program.input2, Side::Outputs);
+    const QList<QPoint> gateOutputs = Pins(program.gate, Side::Outputs);
+    if (gateInputs.size() < 2 || timerInputs.isEmpty() || timerOutputs.isEmpty() || outputInputs.isEmpty() ||
+        input1.isEmpty() || input2.isEmpty() || gateOutputs.isEmpty())
+        return std::nullopt;
+    workshop.Drag(&sheet, input1.front(), &sheet, gateInputs[0]);
+    workshop.Drag(&sheet, input2.front(), &sheet, gateInputs[1]);
+    workshop.Drag(&sheet, gateOutputs.front(), &sheet, timerInputs.front());
+    workshop.Drag(&sheet, timerOutputs.front(), &sheet, outputInputs.front());
+    ClickEmptyCorner(workshop, sheet);
+    return program;
+}
+
+// The on-delay the timer's parameters show, after typing `typed` into it
+// when given; OK keeps what was typed, Cancel leaves it.
+QString OnDelay(Workshop& workshop, QWidget& sheet, const PlacedBlock& timer, const QString& typed = {})
+{
+    QString shown = QStringLiteral("<no dialog>");
+    workshop.WhenModalShows([&](QWidget& dialog) {
+        QLineEdit* field = FieldAfter(workshop, dialog, kOnDelay);
+        if (!field) {
+            ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+            return;
+        }
+        if (!typed.isEmpty())
+            TypeOver(workshop, *field, typed);
+        shown = field->text();
+        ClickButton(workshop, dialog, typed.isEmpty() ? QStringLiteral("Annuler") : QStringLiteral("OK"));
+    });
+    workshop.DoubleClick(&sheet, timer.box.center());
+    return workshop.ModalsAnswered() ? shown : QStringLiteral("<no dialog>");
+}
+
+// A value shown ON in simulation: the link's value tag beside the pin is
+// drawn red, an OFF one grey.
+bool ShownOn(QWidget& sheet, QPoint pin, bool leftOfPin)
+{
+    constexpr int kTagWidth = 60;
+    constexpr int kTagHeight = 16;
+    constexpr int kEnoughRed = 40;
+    const QImage image = sheet.grab().toImage();
+    const QRect tag(leftOfPin ? pin.x() - kTagWidth : pin.x(), pin.y() - kTagHeight / 2, kTagWidth, kTagHeight);
+    int red = 0;
+    for (int y = tag.top(); y <= tag.bottom(); ++y)
+        for (int x = tag.left(); x <= tag.right(); ++x)
+            if (image.valid(x, y)) {
+                const QRgb pixel = image.pixel(x, y);
+                red += qRed(pixel) > 200 && qGreen(pixel) < 90 && qBlue(pixel) < 90 ? 1 : 0;
+            }
+    return red >= kEnoughRed;
+}
+
+// The front face's display, its outputs' row: the third of its four text
+// rows, left of the clock that the fourth row shows. Empty until the face
+// has drawn its display.
+QImage OutputsRow(QWidget& face)
+{
+    const QImage image = face.grab().toImage();
+    // The display is the box of its background colour.
+    const QRgb background = qRgb(168, 200, 152);
+    QRect display;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == background)
+                display |= QRect(x, y, 1, 1);
+    if (display.isEmpty())
+        return {};
+    const QImage row = image.copy(display.left(), display.top() + display.height() * 42 / 100,
+                                  display.width() * 6 / 10, display.height() * 19 / 100);
+    return row;
+}
+
+// The display marks an output that is on with a filled square in place of
+// its number: output 1's character is then a solid block of ink.
+bool Output1ShownOn(QWidget& face)
+{
+    const QImage row = OutputsRow(face);
+    const auto dark = [&](int x, int y) { return qGray(row.pixel(x, y)) < 80; };
+    // The first character: the first run of columns with ink.
+    QRect character;
+    for (int x = 0; x < row.width(); ++x) {
+        QRect column;
+        for (int y = 0; y < row.height(); ++y)
+            if (dark(x, y))
+                column |= QRect(x, y, 1, 1);
+        if (column.isEmpty() && !character.isEmpty())
+            break;
+        character |= column;
+    }
+    if (character.isEmpty())
+        return false;
+    for (int y = character.top(); y <= character.bottom(); ++y)
+        for (int x = character.left(); x <= character.right(); ++x)
+            if (!dark(x, y))
+                return false;
+    return true;
+}
+
+}  // namespace simulation_journey
+
+// New with the wizard; two inputs, an AND gate, the timers' wizard's on-delay
+// timer and an output from the palette, linked pin to pin; the timer's delay
+// typed in its parameters and shown again; the program checked; then in
+// simulation a click on each input switches them on, and once the timer's
+// delay has run on the simulator's clock the output shows on on the sheet and
+// on the controller's front face. The simulator has no single step: the
+// journey waits for what the window shows, never for a time.
+TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenItsInputsAreClicked)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const std::optional<sj::TimedProgram> program = sj::DrawTimedProgram(workshop, *sheet);
+        ASSERT_TRUE(program) << "a block or a link could not be drawn";
+
+        EXPECT_EQ(sj::OnDelay(workshop, *sheet, program->timer, QStringLiteral("5")), QStringLiteral("5"));
+        EXPECT_EQ(sj::OnDelay(workshop, *sheet, program->timer), QStringLiteral("5")) << "the delay typed is kept";
+
+        QString result;
+        workshop.WhenModalShows([&](QWidget& window) {
+            result = window.windowTitle();
+            if (!ClickButton(workshop, window, QStringLiteral("OK")))
+                ClickButton(workshop, window, QStringLiteral("Fermer"));
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Vérifier le programme")});
+        ASSERT_TRUE(workshop.ModalsAnswered()) << "checking showed nothing";
+        EXPECT_EQ(result, QStringLiteral("Résultats de compilation"));
+
+        workshop.ChooseMenu({QStringLiteral("Mode"), QStringLiteral("Simulation")});
+        ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.WithToolTip(sj::kAnalogInputsTip) != nullptr; }))
+            << "the simulation bar shows";
+        QWidget* face = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (face = sj::ShownWindow(sj::kFaceTitle)) != nullptr; }));
+        QWidget* running = Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        const QPoint gateOut = Pins(program->gate, Side::Outputs).front();
+        const QPoint outputIn = Pins(program->output, Side::Inputs).front();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !sj::ShownOn(*running, outputIn, true); }));
+        // The display starts with every output's mark, then shows the program's.
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !sj::OutputsRow(*face).isNull() && !sj::Output1ShownOn(*face); }))
+            << "the front face shows output 1 off before the inputs are clicked";
+
+        const QPoint input1Out = Pins(program->input1, Side::Outputs).front();
+        ASSERT_FALSE(sj::ShownOn(*running, input1Out, false)) << "input 1 starts off";
+        workshop.Click(running, program->input1.box.center());
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, input1Out, false); }))
+            << "a click on input 1 switches it on";
+        EXPECT_FALSE(sj::ShownOn(*running, gateOut, false)) << "the gate waits for its second input";
+        workshop.Click(running, program->input2.box.center());
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, gateOut, false); }))
+            << "both inputs on switch the gate's output on";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, outputIn, true); }))
+            << "the timer's delay runs out and switches the output on";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::Output1ShownOn(*face); })) << "the front face shows output 1 on";
         sj::StopSimulation(workshop);
     }));
 }

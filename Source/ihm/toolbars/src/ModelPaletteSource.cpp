@@ -384,9 +384,17 @@ public:
 
     CGfxObjet* CreateDragGraphic(CBaseObjet* object) override
     {
-        // Wizard graphics come with the diagram views.
-        auto* block = dynamic_cast<CFctBase*>(object);
-        return block ? dynamic_cast<CGfxObjet*>(block->CreateGfxFonction()) : nullptr;
+        // A block model drags its block's graphic; a wizard drags the square
+        // that stands for it, which the drop on a diagram expands through the
+        // wizard's dialog.
+        if (auto* block = dynamic_cast<CFctBase*>(object))
+            return dynamic_cast<CGfxObjet*>(block->CreateGfxFonction());
+        if (auto* wizard = dynamic_cast<CFctBaseWizard*>(object)) {
+            auto* graphic = new CGfxWizard;
+            graphic->SetWizardId(wizard->GetWizardId());
+            return graphic;
+        }
+        return nullptr;
     }
 };
 

@@ -203,6 +203,10 @@ private:
 
     void Drop(QMouseEvent* mouse)
     {
+        // The release ends the drag: as the desktop's drag does, input goes
+        // to the windows again before the drop is delivered, so that a
+        // window the drop opens (a wizard's dialog) takes its clicks.
+        qApp->removeEventFilter(this);
         const QPoint global = mouse->globalPosition().toPoint();
         if (m_target && m_accepted != Qt::IgnoreAction) {
             QDropEvent drop(m_target->mapFromGlobal(global), Qt::CopyAction | Qt::MoveAction, m_data.get(),
@@ -511,15 +515,28 @@ void Workshop::Type(const QString& text)
 
 QMenu* Workshop::OpenMenu(const QString& title)
 {
-    QMenuBar* bar = m_window.menuBar();
-    for (QAction* action : bar->actions()) {
-        if (!action->isVisible() || PlainText(action->text()) != title)
-            continue;
-        Click(bar, bar->actionGeometry(action).center());
-        QMenu* menu = action->menu();
-        if (menu && WaitFor([menu] { return menu->isVisible(); }))
+    // The frame builds a new menu bar when the program's situation changes
+    // (a program closed, a mode left), one turn of the event loop after the
+    // change the window already shows. A person only ever sees and clicks
+    // the new bar: what the window still holds to do lands first, and a
+    // bar replaced under the click is clicked again, once.
+    constexpr int kTries = 2;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        QCoreApplication::processEvents();
+        QMenuBar* bar = m_window.menuBar();
+        const QList<QAction*> headings = bar->actions();
+        const auto heading = std::find_if(headings.begin(), headings.end(), [&](QAction* action) {
+            return action->isVisible() && PlainText(action->text()) == title;
+        });
+        if (heading == headings.end() || !(*heading)->menu())
+            return nullptr;
+        QPointer<QMenu> menu = (*heading)->menu();
+        Click(bar, bar->actionGeometry(*heading).center());
+        if (WaitFor([&] { return !menu || menu->isVisible() || m_window.menuBar() != bar; }) && menu &&
+            menu->isVisible())
             return menu;
-        return nullptr;
+        if (m_window.menuBar() == bar)
+            return nullptr;
     }
     return nullptr;
 }

@@ -1,0 +1,219 @@
+#include "SheetSteps.h"
+
+#include <algorithm>
+
+#include <QHash>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QWidget>
+
+#include "Journey.h"
+
+namespace journey {
+
+void Widen(Workshop& workshop)
+{
+    workshop.Window().resize(2600, 1000);
+    Workshop::WaitFor([&] { return workshop.Window().width() == 2600; });
+}
+
+bool PlaceBlock(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at)
+{
+    QWidget* button = workshop.WithToolTip(name);
+    if (!button)
+        return false;
+    const QImage before = sheet.grab().toImage();
+    workshop.Drag(button, {}, &sheet, at);
+    return sheet.grab().toImage() != before;
+}
+
+namespace {
+
+QHash<QRgb, int> Histogram(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    return counts;
+}
+
+}  // namespace
+
+QSet<QRgb> DrawnColours(const QImage& before, const QImage& after)
+{
+    constexpr int kSeen = 40;
+    const QHash<QRgb, int> old = Histogram(before);
+    QSet<QRgb> drawn;
+    const QHash<QRgb, int> now = Histogram(after);
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (it.value() - old.value(it.key()) >= kSeen && old.value(it.key()) * 4 < it.value())
+            drawn.insert(it.key());
+    return drawn;
+}
+
+int Ink(const QImage& image, const QSet<QRgb>& colours)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += colours.contains(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+void ClickEmptyCorner(Workshop& workshop, QWidget& sheet)
+{
+    workshop.Click(&sheet, QPoint(sheet.width() - 20, sheet.height() - 20));
+}
+
+std::optional<PlacedBlock> PlaceAndSee(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at)
+{
+    PlacedBlock placed;
+    placed.before = sheet.grab().toImage();
+    if (!PlaceBlock(workshop, sheet, name, at))
+        return std::nullopt;
+    ClickEmptyCorner(workshop, sheet);
+    placed.after = sheet.grab().toImage();
+    const int width = std::min(placed.before.width(), placed.after.width());
+    const int height = std::min(placed.before.height(), placed.after.height());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (placed.before.pixel(x, y) != placed.after.pixel(x, y))
+                placed.box |= QRect(x, y, 1, 1);
+    if (placed.box.isEmpty())
+        return std::nullopt;
+    return placed;
+}
+
+namespace {
+
+// The first changed point down the column: where a pin's mark starts.
+int FirstChangeInColumn(const PlacedBlock& placed, int x)
+{
+    for (int y = placed.box.top(); y <= placed.box.bottom(); ++y)
+        if (placed.before.pixel(x, y) != placed.after.pixel(x, y))
+            return y;
+    return placed.box.center().y();
+}
+
+}  // namespace
+
+QPoint OutputPin(const PlacedBlock& placed)
+{
+    const int x = placed.box.right();
+    return {x - 2, FirstChangeInColumn(placed, x)};
+}
+
+QPoint FirstInputPin(const PlacedBlock& placed)
+{
+    const int x = placed.box.left();
+    return {x + 2, FirstChangeInColumn(placed, x) + 2};
+}
+
+namespace {
+
+bool Changed(const PlacedBlock& placed, int x, int y)
+{
+    return placed.before.pixel(x, y) != placed.after.pixel(x, y);
+}
+
+// A column of the block's body: its changes run longer than any pin mark.
+bool BodyColumn(const PlacedBlock& placed, int x)
+{
+    constexpr int kBodyRun = 20;
+    int run = 0;
+    for (int y = placed.box.top(); y <= placed.box.bottom(); ++y) {
+        run = Changed(placed, x, y) ? run + 1 : 0;
+        if (run >= kBodyRun)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QList<QPoint> Pins(const PlacedBlock& placed, Side side)
+{
+    // An output's mark points away from the block: its tip is the box's
+    // outer column. An input's points into the block: its tip is the first
+    // column drawn outside the body; further out a zigzag mark's turns
+    // would read as pins of their own.
+    int x = placed.box.right();
+    if (side == Side::Inputs) {
+        int body = placed.box.left();
+        while (body <= placed.box.right() && !BodyColumn(placed, body))
+            ++body;
+        x = body - 1;
+        const auto drawn = [&](int column) {
+            for (int y = placed.box.top(); y <= placed.box.bottom(); ++y)
+                if (Changed(placed, column, y))
+                    return true;
+            return false;
+        };
+        while (x > placed.box.left() && !drawn(x))
+            --x;
+    }
+    QList<QPoint> pins;
+    int start = -1;
+    for (int y = placed.box.top(); y <= placed.box.bottom() + 1; ++y) {
+        const bool on = y <= placed.box.bottom() && Changed(placed, x, y);
+        if (on && start < 0)
+            start = y;
+        if (!on && start >= 0) {
+            pins.append({x, (start + y - 1) / 2});
+            start = -1;
+        }
+    }
+    return pins;
+}
+
+bool DarkNear(const QImage& image, QPoint at)
+{
+    constexpr int kSlack = 3;
+    for (int dy = -kSlack; dy <= kSlack; ++dy)
+        if (image.valid(at.x(), at.y() + dy) && qGray(image.pixel(at.x(), at.y() + dy)) < 100)
+            return true;
+    return false;
+}
+
+bool OpenPaletteTab(Workshop& workshop, const QString& tab, const QString& oneOfItsBlocks)
+{
+    constexpr int kMostScrolls = 10;
+    for (int i = 0; i < kMostScrolls && !workshop.WithToolTip(tab); ++i) {
+        QWidget* right = workshop.WithToolTip(QStringLiteral("Défiler vers la droite"));
+        if (!right)
+            return false;
+        workshop.Click(right);
+    }
+    QWidget* title = workshop.WithToolTip(tab);
+    if (!title)
+        return false;
+    workshop.Click(title);
+    return Workshop::WaitFor([&] { return workshop.WithToolTip(oneOfItsBlocks) != nullptr; });
+}
+
+QLineEdit* FieldAfter(Workshop& workshop, QWidget& window, const QString& label)
+{
+    bool seen = false;
+    for (QWidget* widget : workshop.ShownWidgets(&window)) {
+        if (auto* field = qobject_cast<QLineEdit*>(widget); field && seen)
+            return field;
+        if (widget == workshop.WithText(label, &window))
+            seen = true;
+    }
+    return nullptr;
+}
+
+void TypeOver(Workshop& workshop, QLineEdit& field, const QString& text)
+{
+    workshop.Click(&field);
+    workshop.Key(Qt::Key_A, Qt::ControlModifier);
+    workshop.Type(text);
+}
+
+bool Editable(const QLineEdit* field)
+{
+    return field && field->isEnabled() && !field->isReadOnly();
+}
+
+}  // namespace journey

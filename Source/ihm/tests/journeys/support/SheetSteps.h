@@ -1,0 +1,73 @@
+// Steps on a program's sheet, made of real gestures only, and what a person
+// sees of them: blocks taken from the palette's tabs and dropped, where a
+// placed block shows its pins, the ink a drawing leaves, the fields of a
+// block's parameter window.
+#pragma once
+
+#include <optional>
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QSet>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace journey {
+
+class Workshop;
+
+// The palette's blocks sit at the right end of the bars: the person widens
+// the window until they show.
+void Widen(Workshop& workshop);
+
+// The palette's tab of the title `tab`, scrolled into view and clicked;
+// true when its block `oneOfItsBlocks` shows.
+bool OpenPaletteTab(Workshop& workshop, const QString& tab, const QString& oneOfItsBlocks);
+
+// Drags the palette's block named `name` onto the sheet at `at`; true when
+// the sheet's drawing changed.
+bool PlaceBlock(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at);
+
+// Clicks an empty corner of the sheet, which clears the selection.
+void ClickEmptyCorner(Workshop& workshop, QWidget& sheet);
+
+// A block as the person sees it placed: the part of the sheet its drop
+// changed, once it is no longer selected.
+struct PlacedBlock {
+    QImage before;
+    QImage after;
+    QRect box;
+};
+std::optional<PlacedBlock> PlaceAndSee(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at);
+
+// Outputs are the marks furthest right of a block, inputs furthest left.
+QPoint OutputPin(const PlacedBlock& placed);
+QPoint FirstInputPin(const PlacedBlock& placed);
+// Every pin mark of one side of a block, top to bottom: the tips of the
+// marks that stand off the block's body, a point of each a press hits.
+enum class Side { Inputs, Outputs };
+QList<QPoint> Pins(const PlacedBlock& placed, Side side);
+
+// A line drawn through the point, give or take its pin's few pixels.
+bool DarkNear(const QImage& image, QPoint at);
+
+// The colours a gesture drew: those the image after shows far more of than
+// the image before, which showed little of them.
+QSet<QRgb> DrawnColours(const QImage& before, const QImage& after);
+// How many pixels of the image have one of the colours. Counting colours
+// rather than comparing pictures keeps the check true when a step scrolls.
+int Ink(const QImage& image, const QSet<QRgb>& colours);
+
+// The field that follows the label reading `label` in the window.
+QLineEdit* FieldAfter(Workshop& workshop, QWidget& window, const QString& label);
+// Types `text` over what the field holds.
+void TypeOver(Workshop& workshop, QLineEdit& field, const QString& text);
+// Whether a person can type into the field.
+bool Editable(const QLineEdit* field);
+
+}  // namespace journey
