@@ -114,6 +114,9 @@ TEST_F(ConnectedWorkshop, ALabelSetThroughTheControllerDialogLandsInTheControlle
     ASSERT_GT(table.size(), kEthNewLabelOffset + kEthLabelBytes);
     EXPECT_EQ(std::string(table.begin() + kEthNewLabelOffset, table.begin() + kEthNewLabelOffset + 11), "Pompe2 nord");
     EXPECT_NE(table[kEthLabelChangeFlagOffset], 0) << "the controller is told to take the new label";
+    std::string label;
+    emulator->WithState([&](k52emu::ControllerState& state) { label = state.EthernetLabel(); });
+    EXPECT_EQ(label, "Pompe2 nord") << "the controller took it as its name";
     if (CDllK52DC46* loader = Frame().GetCurrentDllChargeur())
         loader->WaitForWorkers();
 }
