@@ -22,6 +22,15 @@ struct Application {
     }
 };
 
+// The application whose table announces no new Ethernet name: a controller
+// takes an announced name as its own, so its table reads back with it.
+Application KeepingTheName()
+{
+    Application app;
+    app.table[k52emu::kEthernetLabelChangeOffset] = 0;
+    return app;
+}
+
 void AddWriteZones(RequestChargeur& request, const Application& app, bool extensions)
 {
     SetZone(request.mutable_zoneinit(), app.init);
@@ -60,7 +69,7 @@ class ProgramOrders : public EmulatedController, public ::testing::WithParamInte
 TEST_P(ProgramOrders, WrittenProgramReadsBackTheSame)
 {
     StartEmulator(GetParam());
-    const Application app;
+    const Application app = KeepingTheName();
     RequestChargeur write = Eth(9);
     AddWriteZones(write, app, true);
     ASSERT_EQ(Call(write), 0);
@@ -185,6 +194,7 @@ TEST_F(EmulatedController, EraseProgramPatchesTheTable)
 {
     Bytes table(847, 0x33);
     table[250] = 0x55;
+    table[k52emu::kEthernetLabelChangeOffset] = 0;  // no new name announced
     State([&](ControllerState& s) { s.Store(AddressSpace::Base, k52emu::kConfigTable, table); });
     RequestChargeur erase = Eth(8);
     SetLength(erase.mutable_zonetabconf(), 847);
@@ -258,7 +268,7 @@ TEST_F(EmulatedController, EraseSlotRanges)
 // The same application over the serial stand-in and a pseudo-terminal.
 TEST_F(SerialController, WrittenProgramReadsBackTheSame)
 {
-    const Application app;
+    const Application app = KeepingTheName();
     RequestChargeur write = Ser(9);
     AddWriteZones(write, app, true);
     ASSERT_EQ(Call(write), 0);

@@ -25,6 +25,13 @@ std::int32_t* NewKeepAliveResult()
     return &places.emplace_back(0);
 }
 
+// The session this thread is about to send a keep-alive on. The loader
+// bridge opens the session on the calling thread before each call, with a
+// touch for every order but the keep-alive, and the keep-alive's call then
+// starts (state 3) on that same thread; a real exchange that runs on another
+// thread starts there with nothing noted, so it counts as use.
+thread_local const CSessionComm* t_keepAliveOf = nullptr;
+
 }  // namespace
 
 CSessionComm::CSessionComm(int idleTimeoutSeconds)
@@ -69,6 +76,7 @@ IConnexionLoader* CSessionComm::OwnLoader()
 
 int CSessionComm::Open(bool touch, CDevVexa** device)
 {
+    t_keepAliveOf = touch ? nullptr : this;
     if (GetState() != kClosed) {
         if (touch)
             Touch();
@@ -123,6 +131,13 @@ int CSessionComm::SendKeepAlive()
     return 1;
 }
 
+void CSessionComm::SetState(int state)
+{
+    if (state == kExchanging)
+        m_exchangeIsUse.store(t_keepAliveOf != this);
+    m_state.store(state);
+}
+
 void CSessionComm::StampTime()
 {
     const std::int64_t now = ConnexionNow();
@@ -147,7 +162,10 @@ std::int64_t CSessionComm::GetIdleSeconds()
 {
     switch (GetState()) {
     case kClosed: return 0;
-    case kExchanging: Touch(); return 0;
+    case kExchanging:
+        if (m_exchangeIsUse.load())
+            Touch();
+        return 0;
     default: return ConnexionNow() - m_lastExchange.load();
     }
 }

@@ -114,13 +114,16 @@ TEST_P(SessionEndToEnd, EthernetSettingsChangeOnlyTheirBytesOfTheControllersTabl
         after = state.Read(k52emu::AddressSpace::Base, k52emu::kConfigTable, k52emu::kConfigTableBytes);
     });
     ASSERT_EQ(after.size(), before.size());
+    // The controller takes the new name the flag announces as its own.
+    const auto isName = [](std::size_t i) { return i >= kEthBlockOffset && i < kEthBlockOffset + kEthLabelBytes; };
     for (std::size_t i = 0; i < after.size(); ++i) {
         const bool patched = i == 477 || (i >= 478 && i < 496) || (i >= 585 && i <= 606);
-        if (!patched) {
+        if (!patched && !isName(i)) {
             EXPECT_EQ(after[i], before[i]) << "byte " << i;
         }
     }
     EXPECT_EQ(std::string(after.begin() + 478, after.begin() + 496), "PUMP1             ");
+    EXPECT_NE(after[477], 0) << "the controller is told to take the new name";
     EXPECT_EQ(after[606], 1);
 
     // The current addresses come from the status block: set them as the
@@ -133,7 +136,7 @@ TEST_P(SessionEndToEnd, EthernetSettingsChangeOnlyTheirBytesOfTheControllersTabl
     EXPECT_EQ(read.ipAddress, 0xC0A80114u);
     EXPECT_EQ(read.modeByte, 1u);
     EXPECT_EQ(read.timeout, 10);
-    EXPECT_EQ(read.name, QString(kEthLabelBytes, QChar('Q')));
+    EXPECT_EQ(read.name.trimmed(), QStringLiteral("PUMP1")) << "the name written is read back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SessionEndToEnd, ::testing::Values(false, true),

@@ -1,4 +1,5 @@
 #include <condition_variable>
+#include <functional>
 #include <thread>
 
 #include <QCoreApplication>
@@ -79,6 +80,44 @@ TEST_F(SessionTest, ASessionInsideALoaderCallIsNeverIdle)
     EXPECT_EQ(session->GetIdleSeconds(), 0);
     EXPECT_EQ(session->GetState(), IDllLinkSession::kExchanging);
     EXPECT_EQ(loader.Count("FIN_CONNECTION"), 0);
+}
+
+// As the loader bridge runs one call on the calling thread: the session
+// opened (touched for every order but the keep-alive), the call in progress
+// (state 3) while `during` runs, then back to open.
+void BridgeCall(CSessionComm& session, bool keepAlive, const std::function<void()>& during)
+{
+    ASSERT_EQ(session.Open(!keepAlive), 1);
+    session.SetState(IDllLinkSession::kExchanging);
+    during();
+    session.SetState(IDllLinkSession::kOpen);
+}
+
+// An idle check that meets a keep-alive in progress leaves the session's
+// idle time as it was: keep-alives alone close the session after two
+// minutes even when every check but the last meets one. A real exchange in
+// progress counts as use however long it lasts.
+TEST_F(SessionTest, AKeepAliveInProgressIsNoUseARealExchangeInProgressIs)
+{
+    CSessionComm* session = OpenSession(nullptr);
+    for (int second = 5; second <= 120; second += 5) {
+        timers.Advance(5000);
+        BridgeCall(*session, true, [&] { EXPECT_EQ(session->GetIdleSeconds(), 0) << "inside a call"; });
+    }
+    EXPECT_EQ(session->GetIdleSeconds(), 120) << "the keep-alives were no use";
+    timers.Advance(5000);
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed) << "the first check past 120 s closes it";
+
+    session = OpenSession(nullptr);
+    // A real exchange on a worker thread (the window's call runner): the
+    // bridge opened the session on the user-interface thread.
+    ASSERT_EQ(session->Open(true), 1);
+    std::thread([&] { session->SetState(IDllLinkSession::kExchanging); }).join();
+    timers.Advance(300000);
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kExchanging) << "never closed inside a call";
+    EXPECT_EQ(session->GetIdleSeconds(), 0);
+    session->SetState(IDllLinkSession::kOpen);
+    EXPECT_EQ(session->GetIdleSeconds(), 0) << "the long exchange was use";
 }
 
 TEST_F(SessionTest, AFailedOpenEndsTheConnectionAndAnswersZero)

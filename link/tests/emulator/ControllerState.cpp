@@ -219,6 +219,8 @@ void ControllerState::ApplyWrite(AddressSpace space, std::uint32_t address, cons
         return;
     }
     Store(space, address, payload);
+    if (space == AddressSpace::Base || Aliased(space, address))
+        TakePendingLabel(address, payload.size());
     if (space == AddressSpace::Base && address == kMailbox && !payload.empty()) {
         RunMailbox(payload);
     } else if (space == AddressSpace::Extended && address == kPrepareWriteCommand && payload == Bytes{4}) {
@@ -231,6 +233,18 @@ void ControllerState::ApplyWrite(AddressSpace space, std::uint32_t address, cons
         std::snprintf(note, sizeof note, "command address 0x%08X, %zu bytes", address, payload.size());
         notes_.push_back(note);
     }
+}
+
+void ControllerState::TakePendingLabel(std::uint32_t address, std::size_t count)
+{
+    const std::uint32_t begin = kConfigTable + kEthernetLabelChangeOffset;
+    const std::uint32_t end = kConfigTable + kEthernetNewLabelOffset + kEthernetLabelBytes;
+    if (address >= end || address + count <= begin)
+        return;
+    if (Read(AddressSpace::Base, begin, 1).front() == 0)
+        return;
+    Store(AddressSpace::Base, kConfigTable + kEthernetLabelOffset,
+          Read(AddressSpace::Base, kConfigTable + kEthernetNewLabelOffset, kEthernetLabelBytes));
 }
 
 void ControllerState::EraseApplication()

@@ -53,6 +53,10 @@ inline constexpr std::uint32_t kExtensionReady = 0x10000;
 // padded with spaces.
 inline constexpr std::uint32_t kEthernetLabelOffset = 567;
 inline constexpr std::uint32_t kEthernetLabelBytes = 18;
+// A new name the workshop writes, and the flag that tells the controller to
+// take it: the controller then answers with it as its name.
+inline constexpr std::uint32_t kEthernetLabelChangeOffset = 477;
+inline constexpr std::uint32_t kEthernetNewLabelOffset = 478;
 // The program zones that an Ethernet link writes through the extended area.
 inline constexpr std::uint32_t kAliasedBegin = 0x40000;
 inline constexpr std::uint32_t kAliasedEnd = 0xC0000;
@@ -127,6 +131,9 @@ private:
     static std::uint64_t PageKey(AddressSpace space, std::uint32_t address);
     static std::size_t PageSpan(std::uint32_t address, std::size_t left);
     void RunMailbox(const Bytes& command);
+    // A write that reached the new name or its flag: with the flag set the
+    // new name becomes the controller's name.
+    void TakePendingLabel(std::uint32_t address, std::size_t count);
     void EraseApplication();
     std::uint16_t Entry16(const std::uint8_t* bytes) const;
 

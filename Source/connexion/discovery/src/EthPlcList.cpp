@@ -235,3 +235,8 @@ void ShutdownEthPlcList()
     }
     ShutDown() = true;
 }
+
+void ReopenEthPlcList()
+{
+    ShutDown() = false;
+}

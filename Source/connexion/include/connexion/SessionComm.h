@@ -34,7 +34,9 @@ public:
     // --- what the loader bridge asks
     std::uint32_t GetLinkKind() const override { return m_params.GetLinkKind(); }
     int GetState() const override { return m_state.load(); }
-    void SetState(int state) override { m_state.store(state); }
+    // Entering a loader call (3) notes whether the call counts as use: every
+    // call does but the keep-alive (see GetIdleSeconds).
+    void SetState(int state) override;
     CommLinkContext* GetParamComm() override { return m_params.Link(); }
     int Open(bool refresh) override { return Open(refresh, nullptr); }
     // Opens the link when closed and identifies the controller (its
@@ -48,6 +50,9 @@ public:
     int SendKeepAlive();
     void StampTime();
     void Touch();
+    // 0 while closed or inside a loader call; a real exchange in progress
+    // also counts as use, however long it lasts. The keep-alive never does:
+    // a session that only sends keep-alives closes when idle.
     std::int64_t GetIdleSeconds();
     int GetIdleTimeout() const { return m_idleTimeout; }
     void StartKeepAlive();
@@ -74,6 +79,8 @@ private:
 
     std::atomic<std::uint32_t> m_keepAliveTimer{0};
     std::atomic<int> m_state{kClosed};
+    // Whether the loader call in progress (state 3) is a real exchange.
+    std::atomic<bool> m_exchangeIsUse{true};
     std::atomic<std::int64_t> m_openingTime{0};
     std::atomic<std::int64_t> m_lastExchange{0};
     CParamComm m_params;

@@ -40,6 +40,8 @@ CConnexionStartup::CConnexionStartup() : m_timers(std::make_unique<k52::platform
     SetDllProgressHost(&GetProgressState());
     CDllDC42::SetProgressFunction(AskSlowCompilationHandOver);
     InitComPortList();
+    // The last run's shut-down closed discovery for good: this run opens it again.
+    ReopenEthPlcList();
 }
 
 CConnexionStartup::~CConnexionStartup()

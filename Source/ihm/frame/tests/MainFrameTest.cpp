@@ -1,6 +1,7 @@
 // Creation, bar layout, closing and the services of the main frame.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -360,16 +361,43 @@ TEST_F(FrameFixture, TheSlotGaugeOfABarShowsItsTooltipOnlyWithADocument)
     EXPECT_EQ(GetAppMainWnd(), frame.get());
 }
 
+// Holds back the calls queued to the frame's message entry, noting each:
+// a send that reached it waits for an answer the window never gives.
+struct SendHolder : QObject {
+    std::atomic<int> held{0};
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MetaCall)
+            return false;
+        ++held;
+        return true;
+    }
+};
+
 TEST_F(FrameFixture, ClosingTheFrameFreesAWorkerWaitingOnASend)
 {
     auto frame = MakeFrame();
     ASSERT_TRUE(frame->OnCreate());
-    frame->Messages().SetHandler(kMsgFirstScripted, [](std::uintptr_t, std::intptr_t) { return 1L; });
+    bool handled = false;
+    frame->Messages().SetHandler(kMsgFirstScripted, [&handled](std::uintptr_t, std::intptr_t) {
+        handled = true;
+        return 1L;
+    });
+    SendHolder holder;
+    frame->Messages().installEventFilter(&holder);
     auto answer = std::async(std::launch::async, [&] { return frame->Messages().Send(kMsgFirstScripted); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the worker waits: nothing pumps
+    // The send is in flight once its call reached the window's queue.
+    QElapsedTimer guard;  // a hang guard only
+    guard.start();
+    while (holder.held == 0 && guard.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(holder.held, 1);
+    EXPECT_NE(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the worker waits";
     frame->close();
-    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(answer.get(), std::nullopt);
+    EXPECT_FALSE(handled);
+    frame->Messages().removeEventFilter(&holder);
 }
 
 TEST_F(FrameFixture, ZoomStepsStayWithinTheLevelsAndShowOnTheBar)

@@ -7,6 +7,8 @@
 
 #include "app/OstraneApp.h"
 #include "controls/BarSupport.h"
+#include "controls/IhmK7ToolBar.h"
+#include "controls/IhmQu2ToolBar.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/Commands.h"
 #include "project/SimulationSettings.h"
@@ -252,4 +254,11 @@ void CWorkshopBars::ShowZoom(int percent)
 {
     if (m_zoomGauge)
         m_zoomGauge->SetZoom(static_cast<unsigned>(std::max(percent, 0)));
+}
+
+void ResetBarsProcessState()
+{
+    CIhmK7ToolBar::ResetSharedFont();
+    CIhmQu2ToolBar::ResetSharedFont();
+    CIhmBarStandard::ResetIndicator();
 }

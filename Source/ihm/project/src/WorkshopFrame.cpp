@@ -462,6 +462,7 @@ void CWorkshopFrameHost::Destroy()
     m_loaderOrders.reset();
     m_loaderIdentity.reset();
     CMainFrameHost::Destroy();
+    ResetBarsProcessState();
 }
 
 IBatchRoad* CWorkshopFrameHost::BatchRoad()

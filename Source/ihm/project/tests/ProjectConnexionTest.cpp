@@ -51,14 +51,19 @@ TEST_F(ConnectedWorkshop, AnOrderOpensTheCurrentSessionAndTwoIdleMinutesCloseIt)
     EXPECT_EQ(loader->ReadStatus(kLoaderControllerOwn, &status, &result), 1) << result;
     EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen);
 
-    timers.Advance(119000);
-    loader->WaitForWorkers();
-    EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen) << "keep-alives alone do not count as exchanges";
-    timers.Advance(6000);
-    // A keep-alive sent on a worker may still hold the session: the state
-    // is read once the workers are done.
-    loader->WaitForWorkers();
-    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+    // A second at a time: the keep-alive a step sends on a worker ends
+    // before the next step's idle check, which would otherwise meet it in
+    // progress and leave the session open for that check.
+    const auto advanceSeconds = [&](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            timers.Advance(1000);
+            loader->WaitForWorkers();
+        }
+    };
+    advanceSeconds(120);
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen) << "two minutes are not yet more than two minutes";
+    advanceSeconds(5);
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed) << "keep-alives alone do not count as exchanges";
 }
 
 // The LAN list's "Configurer" on the controller emulator: the settings read
@@ -109,6 +114,9 @@ TEST_F(ConnectedWorkshop, ALabelSetThroughTheControllerDialogLandsInTheControlle
     ASSERT_GT(table.size(), kEthNewLabelOffset + kEthLabelBytes);
     EXPECT_EQ(std::string(table.begin() + kEthNewLabelOffset, table.begin() + kEthNewLabelOffset + 11), "Pompe2 nord");
     EXPECT_NE(table[kEthLabelChangeFlagOffset], 0) << "the controller is told to take the new label";
+    std::string label;
+    emulator->WithState([&](k52emu::ControllerState& state) { label = state.EthernetLabel(); });
+    EXPECT_EQ(label, "Pompe2 nord") << "the controller took it as its name";
     if (CDllK52DC46* loader = Frame().GetCurrentDllChargeur())
         loader->WaitForWorkers();
 }

@@ -61,5 +61,8 @@ private:
 
 // The process's list, created (and discovery started) on first use.
 CEthPlcList* GetEthPlcList();
-// At exit: Shutdown, then the list is deleted; nothing re-creates it.
+// At exit: Shutdown, then the list is deleted; nothing re-creates it until
+// the workshop starts again in the same process (as the journey tests do).
 void ShutdownEthPlcList();
+// At start: a list shut down by an earlier run of the workshop may be made again.
+void ReopenEthPlcList();

@@ -65,3 +65,10 @@ void SetSimulationBarStates(SimulationBarStates states);
 
 // The view of the front-face bar the workshop's frame made last, or null.
 CIhmFaceAvantView* GetFrontFaceView();
+
+// The bar font (given to the first bar made) and the activity indicator's
+// state belong to the process, not to a window: when the window goes, a
+// window made next (the workshop run again in one process, as tests do)
+// starts from them as the first did. The standard bar takes its first
+// layout from the indicator's first change.
+void ResetBarsProcessState();
