@@ -21,6 +21,12 @@
 #include "ProgramSteps.h"
 
 using journey::ClickButton;
+using journey::FirstInputPin;
+using journey::OpenPaletteTab;
+using journey::OutputPin;
+using journey::PlaceAndSee;
+using journey::PlacedBlock;
+using journey::Widen;
 using journey::NewProgram;
 using journey::Sheet;
 using journey::Workshop;
@@ -29,14 +35,6 @@ namespace {
 
 // Where the journeys put their first block on the sheet.
 constexpr QPoint kFirstPlace(250, 200);
-
-// The palette's blocks sit at the right end of the bars: the person widens
-// the window until they show.
-void Widen(Workshop& workshop)
-{
-    workshop.Window().resize(2600, 1000);
-    Workshop::WaitFor([&] { return workshop.Window().width() == 2600; });
-}
 
 // Drags the palette's block named `name` onto the sheet at `at`; true when
 // the sheet's drawing changed.
@@ -91,59 +89,10 @@ int Ink(const QImage& image, const QSet<QRgb>& colours)
     return count;
 }
 
-// A block as the person sees it placed: the part of the sheet its drop
-// changed, once it is no longer selected.
-struct PlacedBlock {
-    QImage before;
-    QImage after;
-    QRect box;
-};
-
 // Clicks an empty corner of the sheet, which clears the selection.
 void ClickEmptyCorner(Workshop& workshop, QWidget& sheet)
 {
     workshop.Click(&sheet, QPoint(sheet.width() - 20, sheet.height() - 20));
-}
-
-std::optional<PlacedBlock> PlaceAndSee(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at)
-{
-    PlacedBlock placed;
-    placed.before = sheet.grab().toImage();
-    if (!PlaceBlock(workshop, sheet, name, at))
-        return std::nullopt;
-    ClickEmptyCorner(workshop, sheet);
-    placed.after = sheet.grab().toImage();
-    const int width = std::min(placed.before.width(), placed.after.width());
-    const int height = std::min(placed.before.height(), placed.after.height());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (placed.before.pixel(x, y) != placed.after.pixel(x, y))
-                placed.box |= QRect(x, y, 1, 1);
-    if (placed.box.isEmpty())
-        return std::nullopt;
-    return placed;
-}
-
-// The first changed point down the column: where a pin's mark starts.
-int FirstChangeInColumn(const PlacedBlock& placed, int x)
-{
-    for (int y = placed.box.top(); y <= placed.box.bottom(); ++y)
-        if (placed.before.pixel(x, y) != placed.after.pixel(x, y))
-            return y;
-    return placed.box.center().y();
-}
-
-// Outputs are the marks furthest right of a block, inputs furthest left.
-QPoint OutputPin(const PlacedBlock& placed)
-{
-    const int x = placed.box.right();
-    return {x - 2, FirstChangeInColumn(placed, x)};
-}
-
-QPoint FirstInputPin(const PlacedBlock& placed)
-{
-    const int x = placed.box.left();
-    return {x + 2, FirstChangeInColumn(placed, x) + 2};
 }
 
 // A line drawn through the point, give or take its pin's few pixels.
@@ -417,24 +366,6 @@ TEST(GestureJourney, MoveRubberBandDeleteCutCopyAndPasteWorkByMouseKeysAndMenu)
 }
 
 namespace {
-
-// The palette's tab of the title `tab`, scrolled into view and clicked;
-// true when its blocks show.
-bool OpenPaletteTab(Workshop& workshop, const QString& tab, const QString& oneOfItsBlocks)
-{
-    constexpr int kMostScrolls = 10;
-    for (int i = 0; i < kMostScrolls && !workshop.WithToolTip(tab); ++i) {
-        QWidget* right = workshop.WithToolTip(QStringLiteral("Défiler vers la droite"));
-        if (!right)
-            return false;
-        workshop.Click(right);
-    }
-    QWidget* title = workshop.WithToolTip(tab);
-    if (!title)
-        return false;
-    workshop.Click(title);
-    return Workshop::WaitFor([&] { return workshop.WithToolTip(oneOfItsBlocks) != nullptr; });
-}
 
 // The field that follows the label reading `label` in the window.
 QLineEdit* FieldAfter(Workshop& workshop, QWidget& window, const QString& label)
