@@ -188,3 +188,25 @@ TEST(ControllerJourney, AWriteToAControllerOfAnotherReferenceSaysWhyItStops)
             << said.join(u'|').toStdString();
     }));
 }
+
+// The controller chosen once the program is open is the one the program's
+// write reaches.
+TEST(ControllerJourney, AControllerChosenAfterTheProgramOpensReceivesItsWrite)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+
+        QStringList said;
+        AnswerGoingOn(workshop, said);
+        // The bar's write button, as a person who just chose the controller reaches it.
+        workshop.Click(workshop.WithToolTip(QStringLiteral("Ecrire dans le contrôleur")));
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        EXPECT_TRUE(said.contains(QStringLiteral("Ecriture dans le contrôleur réussie.")))
+            << said.join(u'|').toStdString();
+    }));
+}
