@@ -94,10 +94,11 @@ TEST(MonitoringJourney, AnInputForcedFromTheDiagramChangesTheOutputTheController
                    mj::Part(workshop, outputBox) == before;
         })) << "the monitoring reads the controller";
         watchdog.End();
-        // The monitoring's start and the forcing still exchange with the
-        // controller on the window's thread: the loop answers, but not yet
-        // always within 100 ms on a loaded machine. Their longest waits are
-        // recorded until those exchanges move to a worker.
+        // The monitoring's start still checks the password, reads the
+        // controller's identity and compiles for its comparison on the
+        // window's thread: the loop answers, but not yet always within
+        // 100 ms on a loaded machine. Its longest wait is recorded until those
+        // steps move to a worker.
         EXPECT_GT(watchdog.Answered(), 0);
         ::testing::Test::RecordProperty("monitoring_start_longest_ms", static_cast<int>(watchdog.Longest().count()));
         watchdog.Begin();
@@ -111,7 +112,7 @@ TEST(MonitoringJourney, AnInputForcedFromTheDiagramChangesTheOutputTheController
             << "the forcing reached the controller";
         EXPECT_TRUE(changed) << "the output drew its new value; windows: " << said.join(u'|').toStdString();
         EXPECT_GT(watchdog.Answered(), 0);
-        ::testing::Test::RecordProperty("forcing_longest_ms", static_cast<int>(watchdog.Longest().count()));
+        EXPECT_LT(watchdog.Longest(), std::chrono::milliseconds(100)) << "while the forcing goes";
 
         // Back to edition: the monitoring ends before the workshop does.
         AnswerGoingOn(workshop, said);
