@@ -67,12 +67,15 @@ TEST(MonitoringJourney, AnInputForcedFromTheDiagramChangesTheOutputTheController
 
         QStringList said;
         AnswerGoingOn(workshop, said);
-        LoopWatchdog watchdog{[] { return Workshop::ActiveModal() != nullptr; }};
+        // A window shows while the write works, until its result is read.
+        LoopWatchdog watchdog{[&said] { return Workshop::ActiveModal() != nullptr || said.contains(mj::kWritten); }};
         watchdog.Begin();
         workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         watchdog.End();
         ASSERT_TRUE(said.contains(mj::kWritten)) << said.join(u'|').toStdString();
+        EXPECT_GT(watchdog.Checked(), 0);
+        EXPECT_EQ(watchdog.WithoutDialog(), 0) << "the write's windows show throughout";
         EXPECT_GT(watchdog.Answered(), 0);
         EXPECT_LT(watchdog.Longest(), std::chrono::milliseconds(100));
 
