@@ -30,11 +30,12 @@ const QString kWritten = QStringLiteral("Ecriture dans le contrôleur réussie."
 constexpr std::uint32_t kForcingBits = 0x10000;
 constexpr std::uint32_t kForcingWords = 0x20000;
 
-// The part of the sheet inside a box, as it shows now.
+// The part of the sheet inside a box, as it shows now (only that part is
+// drawn: a whole sheet's drawing would hold the window's loop itself).
 QImage Part(Workshop& workshop, const QRect& box)
 {
     QWidget* sheet = Sheet(workshop);
-    return sheet ? sheet->grab().toImage().copy(box) : QImage();
+    return sheet ? sheet->grab(box).toImage() : QImage();
 }
 
 }  // namespace monitoring_journey
