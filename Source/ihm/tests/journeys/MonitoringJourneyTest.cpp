@@ -98,11 +98,11 @@ TEST(MonitoringJourney, AnInputForcedFromTheDiagramChangesTheOutputTheController
                    mj::Part(workshop, outputBox) == before;
         })) << "the monitoring reads the controller";
         watchdog.End();
-        // The monitoring's start still checks the password, reads the
-        // controller's identity and compiles for its comparison on the
-        // window's thread: the loop answers, but not yet always within
-        // 100 ms on a loaded machine. Its longest wait is recorded until those
-        // steps move to a worker.
+        // The switch into monitoring still does its own work on the window's
+        // thread (the comparison's compilation, the mode's views, menus and
+        // bars): its controller exchanges run on a worker and the loop
+        // answers, but not always within 100 ms on a loaded machine. Its
+        // longest wait is recorded until that work moves off the window.
         EXPECT_GT(watchdog.Answered(), 0);
         ::testing::Test::RecordProperty("monitoring_start_longest_ms", static_cast<int>(watchdog.Longest().count()));
         watchdog.Begin();
