@@ -147,15 +147,18 @@ std::int32_t Languages(OrderContext& order, ControllerLink& link, bool modify)
     }
 }
 
+// The workshop's forcing request carries its 8 bytes in DataCmdCr and nothing
+// in Binaire2Send: the controller then gets the request itself.
 std::int32_t Forcing(OrderContext& order, ControllerLink& link)
 {
     if (!State().controllerMonitoring)
         return kBusy;
+    const Z sent = order.Has(Z::Binaire2Send) ? Z::Binaire2Send : Z::DataCmdCr;
     switch (order.CmdByte(1)) {
-    case 1: return WriteZone(order, link, Z::Binaire2Send, kForcingBits, 2);
+    case 1: return WriteZone(order, link, sent, kForcingBits, 2);
     case 2:
     case 3:
-    case 4: return WriteZone(order, link, Z::Binaire2Send, kForcingWords, 3);
+    case 4: return WriteZone(order, link, sent, kForcingWords, 3);
     default: return kStatusF7;
     }
 }

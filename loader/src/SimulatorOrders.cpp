@@ -3,13 +3,12 @@
 #include "OrderContext.h"
 #include "SimuEntries.h"
 #include "SimuInterface.h"
+#include "SimulatorForcing.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
-#include <vector>
 
 namespace loader {
 namespace {
@@ -123,93 +122,15 @@ std::int32_t Language(const OrderContext& order, bool modify)
     }
 }
 
-// A forcing request of the workshop: width code, mode, the target's
-// auxiliary word (most significant byte first), then the value's bytes.
-constexpr std::uint32_t kForceRecordBytes = 8;
-enum ForceMode : std::uint8_t { kForceOnce = 1, kForceHold = 2, kForceRelease = 3, kForceReleaseAll = 4 };
-
-// The simulator's entry for a request: type and target, then the value from
-// its most significant byte (two bytes, four for a double word).
-std::vector<std::uint8_t> ForcingEntry(const std::uint8_t* request)
-{
-    const std::uint8_t type = request[0] == 4 ? 0x60 : request[0] == 2 ? 0x40 : 0xE0;
-    const std::uint16_t target = static_cast<std::uint16_t>(((request[2] << 8) | request[3]) & 0x1FFF);
-    std::vector<std::uint8_t> entry{static_cast<std::uint8_t>(type | (target >> 8)),
-                                    static_cast<std::uint8_t>(target & 0xFF), request[4], request[5]};
-    if (type == 0x60) {
-        entry.push_back(request[6]);
-        entry.push_back(request[7]);
-    }
-    return entry;
-}
-
-// The held entries of the forcing list, each as its bytes.
-std::vector<std::vector<std::uint8_t>> ReadForcingList()
-{
-    std::vector<std::vector<std::uint8_t>> entries;
-    std::uint32_t w = 0;
-    while (w + 4 <= simu::kForcingWords) {
-        const std::uint8_t type = static_cast<std::uint8_t>(IS164_ForcageVerrou[w] & 0xE0);
-        const std::uint32_t size = type == 0x60 ? 6 : 4;
-        if (w + size > simu::kForcingWords)
-            break;
-        if (type == 0xE0 || type == 0x20 || type == 0x40 || type == 0x60) {
-            std::vector<std::uint8_t> entry(size);
-            for (std::uint32_t i = 0; i < size; ++i)
-                entry[i] = static_cast<std::uint8_t>(IS164_ForcageVerrou[w + i]);
-            entries.push_back(std::move(entry));
-        }
-        w += size;
-    }
-    return entries;
-}
-
-// Writes the entries back packed from word 0; the rest of the list is empty.
-// False when they do not fit (the list stays as it was).
-bool WriteForcingList(const std::vector<std::vector<std::uint8_t>>& entries)
-{
-    std::uint32_t words = 0;
-    for (const auto& entry : entries)
-        words += static_cast<std::uint32_t>(entry.size());
-    if (words > simu::kForcingWords)
-        return false;
-    std::fill(std::begin(IS164_ForcageVerrou), std::end(IS164_ForcageVerrou), std::uint16_t{0});
-    std::uint32_t w = 0;
-    for (const auto& entry : entries)
-        for (std::uint8_t byte : entry)
-            IS164_ForcageVerrou[w++] = byte;
-    return true;
-}
-
-bool SameTarget(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
-{
-    return a[0] == b[0] && a[1] == b[1];
-}
-
-// Once: the one-shot entry; held: into the forcing list in place of the
-// target's entry; released: out of it; all released: the list emptied.
+// A forcing request goes into the simulator's forcing list or one-shot entry.
 std::int32_t Force(const OrderContext& order)
 {
     const std::uint8_t* request = order.Data(Z::DataCmdCr, kForceRecordBytes);
     if (!request || order.Len(Z::DataCmdCr) < kForceRecordBytes)
         return kBadArgument;
-    const std::vector<std::uint8_t> entry = ForcingEntry(request);
-    std::vector<std::vector<std::uint8_t>> entries = ReadForcingList();
-    switch (request[1]) {
-    case kForceOnce:
-        std::fill(std::begin(IS164_ForcageFuj), std::end(IS164_ForcageFuj), std::uint8_t{0});
-        std::copy(entry.begin(), entry.end(), IS164_ForcageFuj);
-        return kOk;
-    case kForceHold:
-    case kForceRelease:
-        std::erase_if(entries, [&](const auto& held) { return SameTarget(held, entry); });
-        if (request[1] == kForceHold)
-            entries.push_back(entry);
-        return WriteForcingList(entries) ? kOk : kBadArgument;
-    case kForceReleaseAll:
-        WriteForcingList({});
-        IS164_ForcageFuj[0] = 0;
-        return kOk;
+    switch (ApplyForcing(request, IS164_ForcageVerrou, IS164_ForcageFuj)) {
+    case ForcingResult::Applied: return kOk;
+    case ForcingResult::ListFull: return kBadArgument;
     default: return kStatusF7;
     }
 }

@@ -27,6 +27,7 @@ ControllerIdentity IdentityOf(CDevVexa& controller)
     identity.boot = {record.VersBoot, record.IdceBoot, record.RelBoot};
     identity.bootLoader = {record.VersBootLoad, record.IdceBootLoad, record.RelBootLoad};
     controller.GetModeFirmwareVersion(identity.firmware[0], identity.firmware[1]);
+    identity.dataBitBytes = (record.Memoire.TailleZoneVarProgBit + 7) / 8;
     if (controller.IsCommunicating()) {
         identity.boardHardware = {record.VersHardFille, record.IdceHardFille, record.RelHardFille};
         identity.boardBoot = {record.VersBootFille, record.IdceBootFille, record.RelBootFille};

@@ -325,8 +325,30 @@ ControllerEmulator::~ControllerEmulator()
     Stop();
 }
 
+// The written program runs when a simulator build is given.
+bool ControllerEmulator::LoadRunner()
+{
+    if (options_.simulatorModule.empty() || runner_)
+        return true;
+    auto runner = std::make_unique<ProgramRunner>();
+    if (!runner->Load(options_.simulatorModule, error_))
+        return false;
+    std::lock_guard lock(mutex_);
+    runner->Attach(state_);
+    runner_ = std::move(runner);
+    return true;
+}
+
+std::uint64_t ControllerEmulator::CyclesRun()
+{
+    std::lock_guard lock(mutex_);
+    return runner_ ? runner_->CyclesRun() : 0;
+}
+
 bool ControllerEmulator::Start()
 {
+    if (!LoadRunner())
+        return false;
     if (options_.tls) {
         tls_ = std::make_unique<TlsServer>();
         error_ = tls_->Load(options_);
@@ -353,6 +375,8 @@ bool ControllerEmulator::Start()
 
 bool ControllerEmulator::StartPty()
 {
+    if (!LoadRunner())
+        return false;
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master)) {
         error_ = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
@@ -560,6 +584,8 @@ bool ControllerEmulator::HandleRequest(Connection& connection, Bytes frame)
                 else if (kind == Fault::CountZero)
                     count = 0;
                 Bytes reply{static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count)};
+                if (runner_)
+                    runner_->BeforeRead(state_, info->space, data->address, count);
                 const Bytes bytes = state_.Read(info->space, data->address, count);
                 reply.insert(reply.end(), bytes.begin(), bytes.end());
                 message = EncodeDeviceReply(product, code, reply);

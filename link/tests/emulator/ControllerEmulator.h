@@ -6,6 +6,7 @@
 
 #include "ControllerState.h"
 #include "EmulatorWire.h"
+#include "ProgramRunner.h"
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +30,9 @@ struct EmulatorOptions {
     std::chrono::milliseconds lifetime{120000};
     // Another address (network byte order) to listen on besides loopback; 0: none.
     std::uint32_t alsoListenOn = 0;
+    // The simulator build that runs the written program (a full path); none:
+    // the controller holds its program but runs nothing.
+    std::string simulatorModule;
 };
 
 enum class RequestKind { Read, Write, Other };
@@ -99,6 +103,8 @@ public:
     void Stop();
     std::uint16_t Port() const { return port_; }
     const std::string& Error() const { return error_; }
+    // Cycles the written program has run since it last started (0: none, or no simulator).
+    std::uint64_t CyclesRun();
 
     void AddFault(const FaultRule& rule);
     void ClearFaults();
@@ -128,6 +134,7 @@ private:
     bool HandleRequest(Connection& connection, Bytes frame);
     std::optional<FaultRule> TakeFault(RequestKind kind, std::uint32_t address);
     bool Stopping() const;
+    bool LoadRunner();
     bool PauseMs(int ms) const;
 
     EmulatorOptions options_;
@@ -152,6 +159,7 @@ private:
     std::function<void(const LogEntry&)> sink_;
     struct TlsServer;
     std::unique_ptr<TlsServer> tls_;
+    std::unique_ptr<ProgramRunner> runner_;
 };
 
 } // namespace k52emu

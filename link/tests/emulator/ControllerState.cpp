@@ -187,6 +187,7 @@ void ControllerState::SetIdentity(const ControllerIdentity& given)
     Store(AddressSpace::Base, kBootVersion, Bytes(given.boot.begin(), given.boot.end()));
     Store(AddressSpace::Base, kBootLoaderVersion, Bytes(given.bootLoader.begin(), given.bootLoader.end()));
     SetLittleEndianWords(given.littleEndian);
+    dataBitBytes_ = given.dataBitBytes;
 }
 
 std::string ControllerState::EthernetLabel() const

@@ -73,6 +73,8 @@ struct ControllerIdentity {
     Version hardware{}, boot{}, bootLoader{}, firmware{};
     // The communication board of a communicating controller.
     Version boardHardware{}, boardBoot{}, boardBootLoader{}, boardFirmware{};
+    // Bytes of the program's data bits that start the monitoring's data zone.
+    std::uint32_t dataBitBytes = 128;
 };
 
 class ControllerState {
@@ -123,6 +125,9 @@ public:
     // (the erase mailboxes have erased the program already).
     void SetPrepareErasesApplication(bool erases) { prepareErasesApplication_ = erases; }
     bool Monitoring() const { return monitoring_; }
+    // Bytes of the program's data bits that start the monitoring's data zone.
+    std::uint32_t DataBitBytes() const { return dataBitBytes_; }
+    void SetDataBitBytes(std::uint32_t bytes) { dataBitBytes_ = bytes; }
     // Mailbox commands and command addresses seen without a built-in meaning.
     const std::vector<std::string>& Notes() const { return notes_; }
 
@@ -146,6 +151,7 @@ private:
     std::optional<AddressSpace> selected_;
     Bytes extensionIdentity_;
     bool monitoring_ = false;
+    std::uint32_t dataBitBytes_ = ControllerIdentity{}.dataBitBytes;
 };
 
 } // namespace k52emu

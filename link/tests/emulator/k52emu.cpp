@@ -175,6 +175,8 @@ int main(int argc, char** argv)
         }
     }
 
+    // The controller runs what is written to it with the workshop's simulator.
+    options.simulatorModule = ProgramFolder() + "/K7dc44_SimuFBD_0.so";
     k52emu::ControllerEmulator emulator(options);
     emulator.WithState([&](k52emu::ControllerState& state) {
         state.SetIdentity(controller->identity);

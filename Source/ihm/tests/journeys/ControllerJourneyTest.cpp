@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QAbstractItemView>
+#include <QAbstractItemModel>
+#include <cstdio>
 
 #include <chrono>
 #include <string>
@@ -160,5 +163,50 @@ TEST(ControllerJourney, TheTimeWrittenFromTheClockDialogIsReadBackFromTheControl
         workshop.WhenAnyModalShows({});
         EXPECT_EQ(hours.toInt(), 13) << said.join(u'|').toStdString();
         EXPECT_EQ(minutes.toInt(), 45);
+    }));
+}
+
+// The controller `k52emu` serves by default (the catalogue's first Ethernet
+// controller) is not the one a new program is made for (the wizard's first):
+// the write stops, and says why in words.
+TEST(ControllerJourney, AWriteToAControllerOfAnotherReferenceSaysWhyItStops)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true);
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+        ASSERT_TRUE(journey::NewProgram(workshop));
+
+        QStringList said;
+        AnswerGoingOn(workshop, said);
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        EXPECT_TRUE(said.contains(
+            QStringLiteral("Le contrôleur connecté n'est pas celui du programme : ses références diffèrent.")))
+            << said.join(u'|').toStdString();
+    }));
+}
+
+// The controller chosen once the program is open is the one the program's
+// write reaches.
+TEST(ControllerJourney, AControllerChosenAfterTheProgramOpensReceivesItsWrite)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+
+        QStringList said;
+        AnswerGoingOn(workshop, said);
+        // The bar's write button, as a person who just chose the controller reaches it.
+        workshop.Click(workshop.WithToolTip(QStringLiteral("Ecrire dans le contrôleur")));
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        EXPECT_TRUE(said.contains(QStringLiteral("Ecriture dans le contrôleur réussie.")))
+            << said.join(u'|').toStdString();
     }));
 }

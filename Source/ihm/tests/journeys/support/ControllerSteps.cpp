@@ -67,6 +67,19 @@ int EmulatorProgram::Requests() const
     QFile log(logPath);
     return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count('\n')) : 0;
 }
+int EmulatorProgram::WritesAt(std::uint32_t address) const
+{
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray entry = "\"kind\":\"write\"";
+    const QByteArray at = "\"address\":" + QByteArray::number(address) + ",";
+    int count = 0;
+    for (const QByteArray& line : log.readAll().split('\n'))
+        count += line.contains(entry) && line.contains(at) ? 1 : 0;
+    return count;
+}
+
 // The workshop's own credentials for the link, set in the user's link
 // settings as a user sets them: the certificates made for the test.
 bool UseTestCertificates(const Workshop& workshop)

@@ -34,6 +34,8 @@ public:
     bool Listening();
     // The requests it has served, one JSON line each.
     int Requests() const;
+    // The writes it has served at that address.
+    int WritesAt(std::uint32_t address) const;
 
     std::uint16_t tcpPort = 0;
     std::uint16_t discoveryPort = 0;

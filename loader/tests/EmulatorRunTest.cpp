@@ -1,0 +1,246 @@
+// The emulated controller runs what is written to it: programs compiled by
+// K7dc42_Compilateur go through the converter, the loader and the link driver
+// into the emulator, which runs them with the simulator build; the
+// monitoring's data reads see the outputs follow the inputs forced through
+// the same path, and a stopped controller's values stay as they were.
+#include "CommEntries.h"
+#include "CompilerFixture.h"
+#include "Converter.h"
+#include "MonitoringRecords.h"
+#include "TestSupport.h"
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::uint16_t kAnd4 = 2;
+constexpr std::uint16_t kNot = 23;
+constexpr std::uint16_t kInTor = 35;
+constexpr std::uint16_t kOutTor = 38;
+constexpr std::uint32_t kController = 5;
+
+// Loader orders of the run.
+enum Order : std::uint32_t {
+    kWriteProgram = 9,
+    kStartMonitoring = 14,
+    kReadMonitoringData = 20,
+    kForce = 21,
+    kRun = 27,
+    kStop = 28,
+};
+
+// Forcing request: width code (bit), mode (held), the target, the value.
+constexpr std::uint8_t kBitWidth = 1;
+constexpr std::uint8_t kHold = 2;
+
+class EmulatorRun : public compiler_test::CompilerTest {
+public:
+    // An input block on base input `channel`: its output is the forced link.
+    int Input(int channel)
+    {
+        const int block = program().Add(kInTor);
+        program().block(block).P_FCT[0].Cnx->ValInit = channel;
+        return block;
+    }
+    // A block of that type fed, input after input, by output 0 of `from`.
+    int Gate(std::uint16_t type, const std::vector<int>& from)
+    {
+        const int block = program().Add(type);
+        for (std::size_t i = 0; i < from.size(); ++i)
+            program().Link(from[i], 0, block, static_cast<int>(i));
+        return block;
+    }
+    // An output block on base output 1, fed by output 0 of `from`.
+    void Output(int from)
+    {
+        const int block = program().Add(kOutTor);
+        program().block(block).P_FCT[0].Cnx->ValInit = 1;
+        program().Link(from, 0, block, 0);
+    }
+
+protected:
+    void SetUp() override
+    {
+        CompilerTest::SetUp();
+        setenv("K52_LOADER_TIME_SCALE", "0.001", 1);
+        loader_ = dlopen(K52_LOADER_MODULE, RTLD_NOW | RTLD_LOCAL);
+        driver_ = dlopen(K52_LINK_MODULE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_TRUE(loader_ && driver_) << dlerror();
+        entry_ = reinterpret_cast<K5dc46ChargeurEntry>(dlsym(loader_, "K5DC46_CHARGEUR"));
+        controller_ = compiler_test::RoomyController();
+        k52emu::EmulatorOptions options;
+        options.lifetime = std::chrono::seconds(60);
+        options.simulatorModule = K52_SIMULATOR_MODULE;
+        emulator_ = std::make_unique<k52emu::ControllerEmulator>(options);
+        emulator_->WithState([this](k52emu::ControllerState& state) {
+            state.SetDataBitBytes((controller_->Memoire.TailleZoneVarProgBit + 7) / 8);
+        });
+        ASSERT_TRUE(emulator_->Start()) << emulator_->Error();
+        area_ = std::make_unique<LoaderExchangeArea>();
+        std::memset(area_.get(), 0, sizeof *area_);
+        target_ = std::make_unique<TargetData>();
+        program().table().Header.Cycle = 1;
+        RegisterTimes(5, {{kAnd4, 10}, {kNot, 10}, {kInTor, 10}, {kOutTor, 10}});
+    }
+    void TearDown() override
+    {
+        if (emulator_)
+            emulator_->Stop();
+        if (loader_)
+            dlclose(loader_);
+        if (driver_)
+            dlclose(driver_);
+    }
+
+    // Builds the order's request through the converter, runs it in the
+    // loader and spreads its response over the target data.
+    std::int32_t RunOrder(std::uint32_t order, std::vector<std::uint8_t> data = {})
+    {
+        const CommLinkContext link = linktest::LoopbackContext(emulator_->Port());
+        dc49::EncodeInputs in;
+        in.programImage = workArea_.data();
+        in.device = controller_.get();
+        in.modelLibrary = models_.handle();
+        in.data = data.empty() ? nullptr : data.data();
+        in.dataLength = static_cast<std::uint32_t>(data.size());
+        std::vector<std::uint8_t> request(1u << 20);
+        std::uint32_t length = static_cast<std::uint32_t>(request.size());
+        if (const std::int32_t built = dc49::EncodeRequest(*area_, &link, order, kController, in, request.data(), &length);
+            built != 0)
+            return 1000 + built;
+        std::vector<std::uint8_t> response(1u << 20);
+        std::uint32_t responseLength = static_cast<std::uint32_t>(response.size());
+        const std::int32_t result = entry_(request.data(), length, response.data(), &responseLength, nullptr,
+                                           models_.handle(), nullptr, driver_);
+        if (result != 0 || order != kReadMonitoringData)
+            return result;
+        dc49::DecodeOutputs out;
+        out.targetData = reinterpret_cast<std::uint8_t*>(target_.get());
+        return dc49::DecodeResponse(*area_, order, kController, response.data(), responseLength, out);
+    }
+
+    std::uint16_t Cell(int block) { return program().block(block).S_FCT[0].Cnx->Dplct; }
+
+    // Compiles, writes, starts the monitoring and runs the controller.
+    void Start()
+    {
+        ASSERT_EQ(Run(kDc42Compile), kDc42Ok);
+        ASSERT_EQ(RunOrder(kWriteProgram), 0);
+        ASSERT_EQ(RunOrder(kStartMonitoring), 0);
+        ASSERT_EQ(RunOrder(kRun), 0);
+    }
+
+    std::int32_t Force(std::uint16_t cell, bool on)
+    {
+        return RunOrder(kForce, {kBitWidth, kHold, static_cast<std::uint8_t>(cell >> 8), static_cast<std::uint8_t>(cell),
+                                 0, static_cast<std::uint8_t>(on), 0, 0});
+    }
+
+    // The cell's value as the monitoring reads it; -1 when the read fails or
+    // does not carry it.
+    int Monitored(std::uint16_t cell)
+    {
+        if (RunOrder(kReadMonitoringData) != 0 || cell >= kTargetBitEntries || !target_->ValBit[cell])
+            return -1;
+        return static_cast<int>(target_->Bit[cell]);
+    }
+
+    std::unique_ptr<k52emu::ControllerEmulator> emulator_;
+    std::unique_ptr<LoaderExchangeArea> area_;
+    std::unique_ptr<TargetData> target_;
+    void* loader_ = nullptr;
+    void* driver_ = nullptr;
+    K5dc46ChargeurEntry entry_ = nullptr;
+};
+
+// A small program: its two inputs and the block whose output drives output 1.
+struct Program {
+    int first = -1;
+    int second = -1;
+    int driver = -1;
+};
+
+// The inputs forced, the output then expected.
+struct Forced {
+    bool first;
+    bool second;
+    int output;
+};
+
+struct RunCase {
+    std::string name;
+    std::function<Program(EmulatorRun&)> build;
+    std::vector<Forced> steps;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramRuns : public EmulatorRun, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(ProgramRuns, TheOutputFollowsTheForcedInputs)
+{
+    const Program built = GetParam().build(*this);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const Forced& step : GetParam().steps) {
+        ASSERT_EQ(Force(Cell(built.first), step.first), 0);
+        if (built.second >= 0)
+            ASSERT_EQ(Force(Cell(built.second), step.second), 0);
+        EXPECT_EQ(Monitored(Cell(built.driver)), step.output)
+            << "inputs " << step.first << step.second << ", after " << emulator_->CyclesRun() << " cycles";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallPrograms, ProgramRuns,
+    ::testing::Values(
+        RunCase{"InputToOutput",
+                [](EmulatorRun& run) {
+                    const int in = run.Input(1);
+                    run.Output(in);
+                    return Program{in, -1, in};
+                },
+                {{true, false, 1}, {false, false, 0}, {true, false, 1}}},
+        RunCase{"And",
+                [](EmulatorRun& run) {
+                    const int a = run.Input(1), b = run.Input(2);
+                    const int gate = run.Gate(kAnd4, {a, b});
+                    run.Output(gate);
+                    return Program{a, b, gate};
+                },
+                {{false, false, 0}, {true, false, 0}, {true, true, 1}, {false, true, 0}}},
+        RunCase{"Not",
+                [](EmulatorRun& run) {
+                    const int in = run.Input(1);
+                    const int inverter = run.Gate(kNot, {in});
+                    run.Output(inverter);
+                    return Program{in, -1, inverter};
+                },
+                {{false, false, 1}, {true, false, 0}, {false, false, 1}}}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+// Stopped, the controller runs nothing: a forced input no longer reaches the
+// output, whose value stays; run again, it follows once more.
+TEST_F(EmulatorRun, AStoppedControllerKeepsItsValues)
+{
+    const int in = Input(1);
+    const int inverter = Gate(kNot, {in});
+    Output(inverter);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(Force(Cell(in), false), 0);
+    ASSERT_EQ(Monitored(Cell(inverter)), 1);
+
+    ASSERT_EQ(RunOrder(kStop), 0);
+    const std::uint64_t cycles = emulator_->CyclesRun();
+    ASSERT_EQ(Force(Cell(in), true), 0);
+    EXPECT_EQ(Monitored(Cell(inverter)), 1) << "the value froze";
+    EXPECT_EQ(emulator_->CyclesRun(), cycles) << "no cycle ran";
+
+    ASSERT_EQ(RunOrder(kRun), 0);
+    EXPECT_EQ(Monitored(Cell(inverter)), 0);
+}
+
+} // namespace
