@@ -29,8 +29,6 @@
 #include <QWindow>
 
 #include "app/OstraneMain.h"
-#include "controls/IhmK7ToolBar.h"
-#include "controls/IhmQu2ToolBar.h"
 #include "dnd/IhmDragSource.h"
 #include "param/IhmPageFactory.h"
 #include "project/ModuleChoiceWizard.h"
@@ -649,10 +647,6 @@ bool RunWorkshop(const std::function<void(Workshop&)>& steps, const QString& loc
     starter.start();
     RunOstrane(makeFrame, {&GetBlockPageFactory(), MakeBlockParamDialog, MakeMetierPage});
     SetModuleChoiceWizard(nullptr);
-    // The bars' shared font goes to the first bar a program makes and lives
-    // as long as the process: the next run here makes its first bar again.
-    CIhmK7ToolBar::ResetSharedFont();
-    CIhmQu2ToolBar::ResetSharedFont();
     return ran;
 }
 
