@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "app/MessageRoutine.h"
@@ -44,6 +45,16 @@ QMessageBox::Icon IconOf(std::uint32_t type)
     }
 }
 
+// A window shown without taking the front (the wait window of a controller
+// call) closes by itself when its call ends: a box it owned would go with it,
+// so its own owner takes the box.
+QWidget* LastingWindow(QWidget* window)
+{
+    while (window && window->testAttribute(Qt::WA_ShowWithoutActivating))
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return window;
+}
+
 }  // namespace
 
 QWidget* CQtMessagePresenter::Owner(const Box& box) const
@@ -52,22 +63,26 @@ QWidget* CQtMessagePresenter::Owner(const Box& box) const
         return nullptr;
     // The window in front, so that the box shows above it rather than
     // beneath it where nobody sees it while it blocks the window.
-    if (QWidget* modal = QApplication::activeModalWidget())
+    if (QWidget* modal = LastingWindow(QApplication::activeModalWidget()))
         return modal;
-    if (QWidget* active = QApplication::activeWindow())
+    if (QWidget* active = LastingWindow(QApplication::activeWindow()))
         return active;
     return m_owner();
 }
 
 int CQtMessagePresenter::Show(const Box& box)
 {
-    QMessageBox dialog(IconOf(box.type), box.title, box.text, QMessageBox::NoButton, Owner(box));
-    dialog.setWindowModality(Qt::ApplicationModal);
+    // On the heap: should its owner still go while it shows, the box goes
+    // with it and the answer is the close box's.
+    QPointer<QMessageBox> dialog = new QMessageBox(IconOf(box.type), box.title, box.text, QMessageBox::NoButton, Owner(box));
+    dialog->setWindowModality(Qt::ApplicationModal);
     const std::vector<ButtonSpec> buttons = ButtonsOf(box.type);
     for (const ButtonSpec& spec : buttons)
-        dialog.addButton(spec.button);
-    dialog.exec();
-    const QMessageBox::StandardButton chosen = dialog.standardButton(dialog.clickedButton());
+        dialog->addButton(spec.button);
+    dialog->exec();
+    const QMessageBox::StandardButton chosen =
+        dialog ? dialog->standardButton(dialog->clickedButton()) : QMessageBox::NoButton;
+    delete dialog.data();
     for (const ButtonSpec& spec : buttons)
         if (spec.button == chosen)
             return spec.answer;

@@ -64,6 +64,43 @@ TEST(QtMessagePresenterTest, ABoxIsOwnedByTheWindowInFront)
     EXPECT_EQ(owner, &front);
 }
 
+// A wait window that never takes the front closes by itself when its call
+// ends, maybe while a box shows: the box belongs to the window beneath it and
+// stays until it is answered.
+TEST(QtMessagePresenterTest, AWaitWindowClosingWhileABoxShowsLeavesTheBoxToItsOwner)
+{
+    App();
+    QWidget main;
+    main.show();
+    auto* wait = new QDialog(&main);
+    wait->setAttribute(Qt::WA_ShowWithoutActivating);
+    wait->setWindowModality(Qt::ApplicationModal);
+    wait->show();
+    CQtMessagePresenter presenter([&main] { return &main; });
+    IMessagePresenter::Box box;
+    box.text = QStringLiteral("Effacer le contenu du contrôleur ?");
+    box.type = k52::platform::kMbYesNo;
+    box.hasOwner = true;
+    QWidget* owner = nullptr;
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        if (wait) {  // the call ends under the box
+            owner = shown->parentWidget();
+            delete wait;
+            wait = nullptr;
+            return;
+        }
+        shown->button(QMessageBox::No)->click();
+    });
+    steps.start(1);
+
+    EXPECT_EQ(presenter.Show(box), k52::platform::kAnswerNo) << "answered by the person, not lost with the wait window";
+    EXPECT_EQ(owner, &main);
+}
+
 TEST(QtWaitHostTest, AnOrderOnAWorkerShowsTheDialogOnTheUiThread)
 {
     App();
