@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 class CFctGraphe;
@@ -42,6 +43,8 @@ inline constexpr std::uint32_t kTextMacroTooManyOutputs = 37680;
 inline constexpr std::uint32_t kTextMacroParamSummary = 41632;  // "voir blocs M%02dBXX"
 inline constexpr std::uint32_t kProgramBlockLimit = 2048;
 inline constexpr std::uint32_t kTextMacroPicture = 42165;      // "Macro_New.bmp"
+// The file name that text gives: the program draws that picture itself.
+inline constexpr std::string_view kMacroPictureFile = "Macro_New.bmp";
 inline constexpr std::uint32_t kBitmapMacro = 4146;
 
 // A definition record that no reader may trust (descriptor sizes, pin

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
+#include "LangTable.h"
 #include "TestApplication.h"
 #include "app/BaseRessources.h"
 #include "app/RessourcePictures.h"
 #include "app/ShellFctResources.h"
 #include "controls/GfxPictoMaker.h"
 #include "controls/IhmColorManager.h"
+#include "platform/Path.h"
+#include "platform/ProgramFolder.h"
 #include "platform/gfx/QtPicture.h"
 
 namespace {
@@ -121,6 +128,51 @@ TEST(RessourcePicturesTest, PicturesThroughTheMakerAndForTheBlocks)
     EXPECT_EQ(GetFctResources(), nullptr);
     CFctPictureCache::Instance().Clear();
     EXPECT_EQ(maker.GetKeptCount(), 0u);
+    ResetPaintObjects();
+}
+
+// Every picture the program asks for by a name in its texts, as the built
+// program finds it: a bar's picture is a file of the program folder, a name
+// without a folder is a block or wizard picture, from the images folder or
+// drawn by the program. A name that resolves to nothing would be an empty
+// button or a block without its picture.
+TEST(RessourcePicturesTest, EveryPictureTheTextsNameResolvesInTheBuiltProgram)
+{
+    TestApplication();
+    CIhmColorManager colours;
+    CGfxPictoMaker maker;
+    SetPaintObjects(&colours, &maker);
+    InstallBuiltInPictures();
+    const QString folder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
+    CBaseRessources ressources(folder, {});
+    ressources.SetLanguage(0);
+    CShellFctResources blockResources(ressources);
+
+    std::vector<std::uint32_t> named;
+    for (std::size_t i = 0; i < kBuiltinFrenchTexts.count; ++i) {
+        const LangText& entry = kBuiltinFrenchTexts.texts[i];
+        const QString text = QString::fromUtf16(entry.text);
+        if (!text.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) &&
+            !text.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive))
+            continue;
+        named.push_back(entry.number);
+        if (text.contains(u'\\')) {
+            const auto file = k52::platform::FindInFolder(folder.toStdString(), QString(text).replace(u'\\', u'/').toStdString());
+            ASSERT_TRUE(file.has_value()) << entry.number << " " << text.toStdString();
+            EXPECT_FALSE(QImage(QString::fromStdString(file->string())).isNull()) << entry.number << " " << text.toStdString();
+        } else {
+            const k52::platform::PictureHandle picture = blockResources.LoadPictureFile(text);
+            EXPECT_FALSE(picture.IsNull()) << entry.number << " " << text.toStdString();
+        }
+    }
+    // The timer wizard's and the macro blocks' pictures are among them.
+    EXPECT_NE(std::find(named.begin(), named.end(), 42164u), named.end());
+    EXPECT_NE(std::find(named.begin(), named.end(), 42165u), named.end());
+
+    // The controller choice wizard's pictures, named by the wizard's pages.
+    for (const char* name : {"K7Ctlg/image_presentation_controleur.bmp", "K7Ctlg/fond_select_controleur.bmp"})
+        EXPECT_FALSE(QImage(folder + QString::fromLatin1(name)).isNull()) << name;
+    CFctPictureCache::Instance().Clear();
     ResetPaintObjects();
 }
 

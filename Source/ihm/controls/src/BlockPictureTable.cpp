@@ -1,6 +1,7 @@
 #include "BlockPictureTable.h"
 
 #include "fct/FctBlockTypes.h"
+#include "fct/FctMacroDef.h"
 #include "fct/FctWizard.h"
 
 #include <algorithm>
@@ -141,9 +142,11 @@ constexpr PictureRow kRows[] = {
 };
 
 // The timer wizard makes the timers and totalisers: a timer body with a
-// clock face, unlike any one timer's signal figure.
+// clock face, unlike any one timer's signal figure. A macro block shows the
+// standard macro picture with its identifier written on it.
 constexpr NamedPictureRow kNamedRows[] = {
     {kTimersPictureFile, {0, Timer, T::Timer, "T\u03A3", "", Clock, kNoGlyphs}},
+    {kMacroPictureFile, {0, Macro, T::Sequence, "", "", None, kNoGlyphs}},
 };
 
 constexpr char LowerAscii(char c)
@@ -157,17 +160,17 @@ constexpr bool SameFileName(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
-constexpr const PictureRow* NamedRow(std::string_view fileName)
+constexpr const NamedPictureRow* NamedRow(std::string_view fileName)
 {
-    for (const NamedPictureRow& named : kNamedRows)
-        if (SameFileName(named.fileName, fileName))
-            return &named.row;
-    return nullptr;
+    const auto found = std::find_if(std::begin(kNamedRows), std::end(kNamedRows),
+                                    [fileName](const NamedPictureRow& named) { return SameFileName(named.fileName, fileName); });
+    return found == std::end(kNamedRows) ? nullptr : found;
 }
 
 // A picture the program asks for by name and the table does not draw would
-// be an empty button: a fault of the build.
+// be an empty button or a block without its picture: a fault of the build.
 static_assert(NamedRow(kTimersPictureFile) != nullptr, "the timer wizard's picture needs a row in the picture table");
+static_assert(NamedRow(kMacroPictureFile) != nullptr, "the macro picture needs a row in the picture table");
 
 constexpr bool Drawn(std::uint16_t type)
 {
@@ -205,7 +208,8 @@ std::span<const NamedPictureRow> NamedRows()
 
 const PictureRow* FindNamedRow(std::string_view fileName)
 {
-    return NamedRow(fileName);
+    const NamedPictureRow* named = NamedRow(fileName);
+    return named ? &named->row : nullptr;
 }
 
 }  // namespace block_pictures

@@ -25,6 +25,8 @@ enum class Outline : std::uint8_t {
     ResetStep,  // initial step with reset: double frame, R corner
     OrBranch,   // single bar of an OR divergence or convergence
     AndBranch,  // double bar of an AND divergence or convergence
+    Macro,      // dark box with blocks in it; its identifier is written
+                // over the lower part in white
 };
 
 // Line figures drawn under the symbol: signal shapes of timers and inputs.

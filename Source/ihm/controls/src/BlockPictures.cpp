@@ -389,6 +389,21 @@ QRectF DrawBody(QPainter& painter, const PictureRow& row, const Colours& colours
         }
         return {};
     }
+    case Outline::Macro: {
+        // Dark whatever the state, so that the white identifier reads; three
+        // small blocks along the top tell a block made of blocks.
+        painter.setBrush(colours.line == ColourOf(row.tint) ? colours.line : colours.fill);
+        painter.drawRoundedRect(frame, 4, 4);
+        painter.setPen(QPen(kWhite, 1.2));
+        painter.setBrush(Qt::NoBrush);
+        const double side = 7;
+        const double y = frame.top() + 3;
+        for (const double x : {frame.left() + 4, frame.center().x() - side / 2, frame.right() - 4 - side})
+            painter.drawRect(QRectF(x, y, side, side - 1));
+        painter.drawLine(QPointF(frame.left() + 4 + side, y + 3), QPointF(frame.center().x() - side / 2, y + 3));
+        painter.drawLine(QPointF(frame.center().x() + side / 2, y + 3), QPointF(frame.right() - 4 - side, y + 3));
+        return {};
+    }
     }
     return frame;
 }

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include <QPainter>
 
 #include "ControlsTestSupport.h"
 #include "controls/GfxPictoMaker.h"
 #include "fct/FctBlockTypes.h"
+#include "fct/FctMacroDef.h"
+#include "fct/FctWizard.h"
 #include "platform/gfx/QtPicture.h"
 
 using namespace block_pictures;
@@ -124,23 +127,32 @@ TEST_F(BlockPicturesTest, OnlyBlockPictureNamesOfDrawnTypesMakePictures)
     EXPECT_TRUE(MakePicture(QStringLiteral("../Ctrl_Timers.bmp")).IsNull());
 }
 
-// The timer wizard's button asks for its picture by a name of its own: the
-// name resolves whatever its case, to a picture unlike any block type's.
-TEST_F(BlockPicturesTest, TheTimerWizardsPictureNameMakesAPictureOfItsOwn)
+// The timer wizard's button and the macro blocks ask for their pictures by
+// names of their own: each name resolves whatever its case, to a picture
+// unlike any block type's and unlike the other's.
+TEST_F(BlockPicturesTest, EachPictureAskedForByANameOfItsOwnIsAPictureOfItsOwn)
 {
-    for (const char* name : {"Ctrl_Timers.bmp", "CTRL_TIMERS.BMP"}) {
-        const k52::platform::PictureHandle wizard = MakePicture(QString::fromLatin1(name));
-        ASSERT_FALSE(wizard.IsNull()) << name;
-        EXPECT_EQ(QSize(wizard.Width(), wizard.Height()), QSize(43, 43)) << name;
-    }
-    const QImage wizard = k52::platform::DrawPictureAt(MakePicture(QStringLiteral("Ctrl_Timers.bmp")), 43, 43);
-    ASSERT_FALSE(wizard.isNull());
-    for (const FctBlockTypeRow& row : kFctBlockTypes) {
-        const QSize size = NaturalSize(row.type);
-        if (size != wizard.size())
-            continue;
-        EXPECT_GT(DifferentShare(wizard, Draw({row.type, kIconVariant, 0}, size.width(), size.height())), 0.01)
-            << "the wizard and type " << row.type << " look alike";
+    const QString names[] = {QString::fromLatin1(kTimersPictureFile.data(), kTimersPictureFile.size()),
+                             QString::fromLatin1(kMacroPictureFile.data(), kMacroPictureFile.size())};
+    std::vector<QImage> seen;
+    for (const QString& name : names) {
+        for (const QString& spelling : {name, name.toUpper(), name.toLower()}) {
+            const k52::platform::PictureHandle picture = MakePicture(spelling);
+            ASSERT_FALSE(picture.IsNull()) << spelling.toStdString();
+            EXPECT_EQ(QSize(picture.Width(), picture.Height()), QSize(43, 43)) << spelling.toStdString();
+        }
+        const QImage picture = k52::platform::DrawPictureAt(MakePicture(name), 43, 43);
+        ASSERT_FALSE(picture.isNull()) << name.toStdString();
+        for (const FctBlockTypeRow& row : kFctBlockTypes) {
+            const QSize size = NaturalSize(row.type);
+            if (size != picture.size())
+                continue;
+            EXPECT_GT(DifferentShare(picture, Draw({row.type, kIconVariant, 0}, size.width(), size.height())), 0.01)
+                << name.toStdString() << " and type " << row.type << " look alike";
+        }
+        for (const QImage& other : seen)
+            EXPECT_GT(DifferentShare(picture, other), 0.1) << name.toStdString();
+        seen.push_back(picture);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "dialogs/IhmChoixModuleK52Page2.h"
 #include "dialogs/ModuleTypeFilter.h"
 #include "platform/ui/ModalRun.h"
+#include "shell/ProgramFolders.h"
 
 namespace {
 
@@ -358,6 +359,31 @@ TEST_F(ChoixModuleFixture, SheetMovesAndResults)
     EXPECT_NE(presetSheet.Page2()->GetExtensions()[0].get(), attached);
     EXPECT_EQ(presetSheet.Page2()->GetExtensions()[0]->GetReference(), QStringLiteral("K52XMB21"));
     EXPECT_EQ(presetSheet.Page2()->PlacesInUse(), 1);
+}
+
+// Every picture the catalogue names for a choice category is a picture of
+// the catalogue folder, and the categories' pictures differ: the places show
+// the module, not only its name.
+TEST_F(ChoixModuleFixture, EveryCategoryPictureTheCatalogueNamesIsInTheCatalogueFolder)
+{
+    ASSERT_TRUE(loaded);
+    std::vector<QImage> seen;
+    int categories = 0;
+    for (CBaseObjet* object : catalogue.Categories().Elements()) {
+        const auto* category = dynamic_cast<const CDevGroupe*>(object);
+        if (!category)
+            continue;
+        ++categories;
+        for (const QString& name : {category->firstPicture, category->secondPicture}) {
+            ASSERT_FALSE(name.isEmpty()) << category->title.toStdString();
+            const QImage picture(GetCatalogueFolder() + name);
+            ASSERT_FALSE(picture.isNull()) << name.toStdString();
+            for (const QImage& other : seen)
+                EXPECT_NE(picture, other) << name.toStdString();
+            seen.push_back(picture);
+        }
+    }
+    EXPECT_GT(categories, 0);
 }
 
 // The wizard as the window runs it: a controller and one extension chosen

@@ -14,6 +14,7 @@
 #include "ReferenceImage.h"
 #include "app/BaseRessources.h"
 #include "app/BlockModelsService.h"
+#include "app/QtLibraryHost.h"
 #include "app/ShellFctResources.h"
 #include "controls/GfxPictoMaker.h"
 #include "controls/IhmColorManager.h"
@@ -23,12 +24,16 @@
 #include "fct/FctBase.h"
 #include "fct/FctBlockTypes.h"
 #include "fct/FctPictures.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
 #include "fct/FctWizard.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gfx/QtPicture.h"
 #include "platform/ui/ControlBar.h"
 #include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmBarFct.h"
 #include "views/IhmEditView.h"
+#include "views/IhmEditViewMacroCreate.h"
 
 namespace {
 
@@ -220,4 +225,47 @@ TEST_F(SheetLook, EachBlockFamilyIsDrawnAsReviewedAtFiftyHundredAndTwoHundredPer
             sheet.save(references + u'/' + QLatin1String(name) + QStringLiteral(".png"));
         EXPECT_TRUE(MatchesReference(sheet, references, QLatin1String(name))) << name;
     }
+}
+
+// A macro made of blocks on the sheet shows the standard macro picture with
+// its identifier written on it, not the default block's picture.
+TEST_F(SheetLook, AMacroShowsTheStandardMacroPictureWithItsIdentifier)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    CGfxObjet* first = Place(kNot, 200, 100);
+    CGfxObjet* second = Place(kAnd, 320, 100);
+    ASSERT_TRUE(first && second);
+    Link(first, second);
+    Select({first, second});
+    CGfxObjet* made = CreateMacroFromSelection(*view, true, 0);
+    ASSERT_NE(made, nullptr);
+    auto* macro = dynamic_cast<CFctMacro*>(static_cast<CGfxFonction*>(made)->GetGraphicBlock());
+    ASSERT_NE(macro, nullptr);
+    CFctMacroDef* definition = macro->GetMacroDef();
+    ASSERT_NE(definition, nullptr);
+    // The workshop's painter writes the identifier.
+    CQtLibraryHost host;
+    CFctLibraryHostScope painting(host);
+    definition->SetIdentifier(QStringLiteral("AB"));
+    definition->BuildPicture();
+
+    const k52::platform::PictureHandle shown = macro->GetIconBitmap();
+    ASSERT_FALSE(shown.IsNull());
+    EXPECT_EQ(shown, definition->GetPictureBitmap()) << "the standard macro picture, not the default";
+    // The identifier is drawn on a copy of the picture: an image of its own.
+    const QImage* drawn = k52::platform::GetQtImage(shown);
+    ASSERT_NE(drawn, nullptr);
+    const QImage picture = drawn->convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(43, 43));
+    const QImage byDefault =
+        k52::platform::DrawPictureAt(CFctPictureCache::Instance().GetTypeBitmap(kBitmapDefaultBlock, 0), 43, 43)
+            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(DifferentShare(picture, byDefault), 0.1);
+    // The identifier is written in white on the dark body.
+    int white = 0;
+    for (int y = 20; y < 43; ++y)
+        for (int x = 0; x < 43; ++x)
+            white += (picture.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    EXPECT_GT(white, 20) << "the identifier shows";
 }

@@ -224,7 +224,20 @@ bool CIhmK5BarSimu::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// The bar's colour, with the spin rows on banded ground.
+namespace {
+
+// `colour` taken `share` of the way to white. Unlike QColor::lighter, which
+// scales and so leaves black black, it lightens every colour of a scheme.
+QColor TowardsWhite(const QColor& colour, double share)
+{
+    const auto mix = [share](float channel) { return channel + (1.0f - channel) * static_cast<float>(share); };
+    return QColor::fromRgbF(mix(colour.redF()), mix(colour.greenF()), mix(colour.blueF()));
+}
+
+}  // namespace
+
+// The bar's colour, with the spin rows on banded ground: the scheme's colour
+// is black, and the bands keep the rows apart on it.
 void CIhmK5BarSimu::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -233,8 +246,8 @@ void CIhmK5BarSimu::paintEvent(QPaintEvent*)
     const int spinRows = m_mode == kDebugging ? 1 : 2;
     for (int row = 0; row < spinRows; ++row) {
         QLinearGradient band(0, row * kRowHeight, 0, row * kRowHeight + kRowHeight - 1);
-        band.setColorAt(0, ground.lighter(130));
-        band.setColorAt(1, ground.darker(115));
+        band.setColorAt(0, TowardsWhite(ground, 0.28));
+        band.setColorAt(1, TowardsWhite(ground, 0.12));
         painter.fillRect(QRect(0, row * kRowHeight, width(), kRowHeight - 1), band);
     }
 }

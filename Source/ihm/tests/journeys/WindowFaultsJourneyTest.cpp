@@ -1,7 +1,10 @@
 // Journeys of faults a person meets around the windows: leaving the workshop
-// while a program is in simulation.
+// while a program is in simulation, the title in each mode, the simulation
+// bar under an open menu.
 #include <QApplication>
+#include <QImage>
 #include <QMainWindow>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -93,4 +96,62 @@ TEST(WindowFaultsJourney, TheWorkshopStartedAgainInTheSameProcessWorksAsTheFirst
         ASSERT_TRUE(journey::RunWorkshop([run](Workshop& workshop) {
             EXPECT_TRUE(wf::NewProgramInSimulation(workshop)) << "run " << run;
         })) << "run " << run;
+}
+
+// The title names the program and its edit window in every mode: entering
+// simulation by the Mode menu and leaving it again changes nothing in it.
+TEST(WindowFaultsJourney, TheTitleNamesTheProgramAndItsEditWindowInEveryMode)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        const QString editing = workshop.Window().windowTitle();
+        EXPECT_TRUE(editing.contains(QStringLiteral("SansTitre1 - Edition"))) << editing.toStdString();
+
+        workshop.ChooseMenu({QStringLiteral("Mode"), QStringLiteral("Simulation")});
+        ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.WithToolTip(wf::kAnalogInputsTip) != nullptr; }))
+            << "the simulation bar shows";
+        EXPECT_EQ(workshop.Window().windowTitle(), editing) << "in simulation";
+
+        workshop.ChooseMenu({QStringLiteral("Mode"), QStringLiteral("Edition")});
+        ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.WithToolTip(wf::kAnalogInputsTip) == nullptr; }))
+            << "the simulation bar goes";
+        EXPECT_EQ(workshop.Window().windowTitle(), editing) << "back in edition";
+    }));
+}
+
+namespace window_faults_journey {
+
+// The share of an image's pixels that are black.
+double BlackShare(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    qsizetype black = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            black += (pixels.pixel(x, y) & 0xFFFFFF) == 0;
+    return pixels.isNull() ? 1.0 : double(black) / (double(pixels.width()) * pixels.height());
+}
+
+}  // namespace window_faults_journey
+
+// The floating simulation bar under the open File menu: its ground is the
+// scheme's black, and its spin rows stand on lighter bands, so that most of
+// it is not black (it was four fifths black).
+TEST(WindowFaultsJourney, TheSimulationBarShowsItsRowsOnTheirBandsUnderTheOpenFileMenu)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(wf::NewProgramInSimulation(workshop));
+        QWidget* button = workshop.WithToolTip(wf::kAnalogInputsTip);
+        ASSERT_NE(button, nullptr);
+        QWidget* bar = button->parentWidget();
+        ASSERT_NE(bar, nullptr);
+
+        QMenu* file = workshop.OpenMenu(QStringLiteral("Fichier"));
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return file->isVisible(); }));
+        const QImage under = bar->grab().toImage();
+        EXPECT_LT(wf::BlackShare(under), 0.5) << "black share " << wf::BlackShare(under);
+        workshop.Key(Qt::Key_Escape);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return !file->isVisible(); }));
+    }));
 }
