@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -49,6 +50,8 @@ public:
         m_checked = 0;
         m_withoutDialog = 0;
         m_answered = 0;
+        m_quietSince.reset();
+        m_longestQuiet = {};
     }
     void End() { m_running = false; }
 
@@ -59,6 +62,13 @@ public:
     int Answered() const { return m_answered; }
     int Checked() const { return m_checked; }
     int WithoutDialog() const { return m_withoutDialog; }
+    // The longest stretch past `dialogAfter` with no dialog on screen: an
+    // operation of several steps may wait briefly before each step's own
+    // dialog, as long as no stretch reaches the time a dialog is due in.
+    std::chrono::milliseconds LongestWithoutDialog() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_longestQuiet);
+    }
     std::chrono::milliseconds dialogAfter{300};
 
 protected:
@@ -77,8 +87,14 @@ protected:
         }
         if (now - m_started >= dialogAfter) {
             ++m_checked;
-            if (!m_dialogShown())
+            if (m_dialogShown()) {
+                m_quietSince.reset();
+            } else {
                 ++m_withoutDialog;
+                if (!m_quietSince)
+                    m_quietSince = now;
+                m_longestQuiet = std::max(m_longestQuiet, now - *m_quietSince);
+            }
         }
         return true;
     }
@@ -100,4 +116,6 @@ private:
     int m_checked = 0;
     int m_withoutDialog = 0;
     int m_answered = 0;
+    std::optional<Clock::time_point> m_quietSince;
+    Clock::duration m_longestQuiet{};
 };

@@ -76,7 +76,9 @@ TEST(MonitoringJourney, AnInputForcedFromTheDiagramChangesTheOutputTheController
         watchdog.End();
         ASSERT_TRUE(said.contains(mj::kWritten)) << said.join(u'|').toStdString();
         EXPECT_GT(watchdog.Checked(), 0);
-        EXPECT_EQ(watchdog.WithoutDialog(), 0) << "the write's windows show throughout";
+        // Each step of the write (compilation, exchanges, the write itself)
+        // waits its first moments before showing its own window.
+        EXPECT_LT(watchdog.LongestWithoutDialog(), watchdog.dialogAfter) << "the write's windows show throughout";
         EXPECT_GT(watchdog.Answered(), 0);
         EXPECT_LT(watchdog.Longest(), std::chrono::milliseconds(100));
 
