@@ -77,6 +77,8 @@ TEST(MonitoringJourney, AnInputForcedFromTheDiagramChangesTheOutputTheController
         watchdog.End();
         ASSERT_TRUE(said.contains(mj::kWritten)) << said.join(u'|').toStdString();
         EXPECT_GT(watchdog.Checked(), 0);
+        // Each step of the write (compilation, exchanges, the write itself)
+        // waits its first moments before showing its own window.
         EXPECT_EQ(watchdog.WithoutDialog(), 0) << "the write's windows show throughout";
         EXPECT_GT(watchdog.Answered(), 0);
         EXPECT_LT(watchdog.Longest(), std::chrono::milliseconds(100));
@@ -99,13 +101,11 @@ TEST(MonitoringJourney, AnInputForcedFromTheDiagramChangesTheOutputTheController
                    mj::Part(workshop, outputBox) == before;
         })) << "the monitoring reads the controller";
         watchdog.End();
-        // The switch into monitoring still does its own work on the window's
-        // thread (the comparison's compilation, the mode's views, menus and
-        // bars): its controller exchanges run on a worker and the loop
-        // answers, but not always within 100 ms on a loaded machine. Its
-        // longest wait is recorded until that work moves off the window.
+        // The switch into monitoring, its first drawing of the whole sheet
+        // included, leaves the loop free within the window's 100 ms.
         EXPECT_GT(watchdog.Answered(), 0);
         ::testing::Test::RecordProperty("monitoring_start_longest_ms", static_cast<int>(watchdog.Longest().count()));
+        EXPECT_LT(watchdog.Longest(), std::chrono::milliseconds(100)) << "while monitoring starts";
         watchdog.Begin();
         const int forcings = emulator.WritesAt(mj::kForcingWords) + emulator.WritesAt(mj::kForcingBits);
         // The input block clicked in monitoring forces its value the other way.

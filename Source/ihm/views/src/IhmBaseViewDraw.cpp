@@ -1,6 +1,8 @@
-// Drawing of the diagram view: the sheet and its objects into an image the
-// size of the painted area, copied to the window at once so that nothing
-// flickers, then the drag and rubber-band outlines over it.
+// Drawing of the diagram view: the sheet and its objects straight into the
+// window's own buffer, which is shown at once (nothing flickers), then the
+// drag and rubber-band outlines over it. The sheet's drawing first fills all
+// of the painted area; an image of our own, filled and copied on each paint,
+// held the window's loop tens of milliseconds on a wide window.
 #include "views/IhmBaseView.h"
 
 #include "base/BaseException.h"
@@ -13,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPaintEvent>
@@ -80,11 +81,9 @@ void CIhmBaseView::OnPaintViewport(QPaintEvent& event)
     if (area.isEmpty())
         return;
     const QPoint scroll = GetScrollPosition();
-    QImage buffer(area.size(), QImage::Format_RGB32);
-    buffer.fill(ColourOf(m_outsideColour));
     try {
-        QPainter painter(&buffer);
-        painter.translate(-area.topLeft() - scroll);
+        QPainter painter(Viewport());
+        painter.translate(-scroll);
         const QRect clip = area.translated(scroll);
         painter.setClipRect(clip);
         DrawSheet(painter, clip);
@@ -96,7 +95,6 @@ void CIhmBaseView::OnPaintViewport(QPaintEvent& event)
         ReportDrawFailure(QString::fromLocal8Bit(error.what()));
     }
     QPainter window(Viewport());
-    window.drawImage(area.topLeft(), buffer);
     m_overlay.Paint(window);
 }
 
