@@ -115,6 +115,22 @@ void CControllerCallRunner::CloseDialog()
 {
     if (!m_dialog)
         return;
+    // A box the operation showed last (a notice that it is done) may have
+    // taken the dialog as its owner where the window system made the dialog
+    // the active window: deleting the dialog would delete the box under its
+    // own loop. The dialog goes once the box has.
+    for (QObject* child : m_dialog->children()) {
+        auto* window = qobject_cast<QWidget*>(child);
+        if (!window || !window->isWindow() || !window->isVisible())
+            continue;
+        connect(window, &QObject::destroyed, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (m_depth == 0)
+                    CloseDialog();
+            });
+        });
+        return;
+    }
     m_dialog->Close();
     delete m_dialog;
     m_dialog = nullptr;
