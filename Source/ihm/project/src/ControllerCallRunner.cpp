@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include "app/BaseRessources.h"
-#include "base/BaseUserInteraction.h"
 #include "dialogs/IhmDlgAttente.h"
 
 namespace {
@@ -48,7 +47,9 @@ CControllerCallRunner::~CControllerCallRunner()
 
 bool CControllerCallRunner::RunsOnWorker() const
 {
-    if (QThread::currentThread() != thread() || m_depth >= kMaxDepth || BaseIsSilentMode())
+    // Silence only keeps a call's error boxes off (the write reads the
+    // controller's settings so): the window still waits on the controller.
+    if (QThread::currentThread() != thread() || m_depth >= kMaxDepth)
         return false;
     const QWidget* window = m_window ? m_window() : nullptr;
     return window && window->isVisible();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -488,5 +489,55 @@ TEST(ControllerToolsJourney, StopThenRunFromTheMenuChangeTheStateTheDiagnosticRe
             << started.join(u'|').toStdString();
         said.clear();
         EXPECT_EQ(RunState(workshop, said).toStdString(), "Marche") << said.join(u'|').toStdString();
+    }));
+}
+
+// A write to a controller that answers every request late (later than the
+// window may ever wait, so a request made on the window's thread shows as a
+// stall): its progress
+// window shows the transfer to its end and offers no way out of it (a
+// program half-written to the controller would be worse than the wait), so
+// the Escape a person presses there ends nothing; the window answers
+// throughout, the write succeeds, the program in the window is left as it
+// was, and the next write succeeds too.
+TEST(ControllerToolsJourney, AWriteToASlowControllerRunsToItsEndThroughItsProgressAndTheNextWriteSucceeds)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"), {QStringLiteral("--delay-ms"), QStringLiteral("150")});
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        const QString titleBefore = workshop.Window().windowTitle();
+
+        QStringList said;
+        int progressWindows = 0;
+        bool cancelOffered = false;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (LabelsOf(workshop, window).startsWith(QStringLiteral("Ecriture vers le contrôleur en cours"))) {
+                ++progressWindows;
+                for (QPushButton* button : workshop.Shown<QPushButton>(&window))
+                    cancelOffered = cancelOffered || PlainText(button->text()) == QStringLiteral("Annuler");
+                workshop.Key(Qt::Key_Escape);
+            }
+            AnswerWindowGoingOn(workshop, said, window);
+        });
+        WindowsOnScreen windows;
+        LoopWatchdog watchdog{[&windows] { return windows.Now(); }};
+        watchdog.Begin();
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        watchdog.End();
+        workshop.WhenAnyModalShows({});
+        EXPECT_EQ(progressWindows, 1) << said.join(u'|').toStdString();
+        EXPECT_FALSE(cancelOffered);
+        ExpectAnswering(watchdog, windows);
+        EXPECT_TRUE(said.contains(QStringLiteral("Ecriture dans le contrôleur réussie.")))
+            << said.join(u'|').toStdString();
+        EXPECT_EQ(workshop.Window().windowTitle().toStdString(), titleBefore.toStdString());
+
+        const QStringList again = CommandGoingOn(workshop, QStringLiteral("Ecrire vers le contrôleur"));
+        EXPECT_TRUE(again.contains(QStringLiteral("Ecriture dans le contrôleur réussie.")))
+            << again.join(u'|').toStdString();
     }));
 }
