@@ -33,7 +33,7 @@ int Usage()
 {
     std::cerr << "usage: k52emu [--controller REFERENCE|NUMBER] [--list] [--label NAME]\n"
                  "              [--port N] [--discovery-port N] [--interface NAME]\n"
-                 "              [--seconds N] [--log FILE] [--datalog FILE]\n"
+                 "              [--seconds N] [--log FILE] [--datalog FILE] [--delay-ms N]\n"
                  "              [--tls --cert FILE --key FILE --ca FILE | --pty]\n"
                  "Serves one controller of the catalogue (by default its first Ethernet\n"
                  "controller; --list shows them with their numbers) on 127.0.0.1 (default\n"
@@ -42,7 +42,9 @@ int Usage()
                  "pseudo-terminal for the serial library (--pty prints its path).\n"
                  "--datalog: the controller holds the data log of FILE, written as the\n"
                  "workshop writes one read from a controller (DATE(DD/MM/YY);TIME(hh:mm:ss);\n"
-                 "then a column per channel, 24 at most; a line per sample).\n";
+                 "then a column per channel, 24 at most; a line per sample).\n"
+                 "--delay-ms: every answer comes N ms (60000 at most) after its request, as\n"
+                 "from a slow link.\n";
     return 2;
 }
 
@@ -80,6 +82,7 @@ int main(int argc, char** argv)
     k52emu::DiscoveryOptions discovery;
     std::string logFile, datalogFile, choice, label = "K52EMU";
     bool pty = false, list = false;
+    long delayMs = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -102,6 +105,9 @@ int main(int argc, char** argv)
             if (!ParseNumber(argv[++i], 1, 86400, number))
                 return Usage();
             options.lifetime = std::chrono::seconds(number);
+        } else if (hasValue && arg == "--delay-ms") {
+            if (!ParseNumber(argv[++i], 0, 60000, delayMs))
+                return Usage();
         } else if (hasValue && arg == "--controller") {
             choice = argv[++i];
         } else if (hasValue && arg == "--label") {
@@ -185,6 +191,12 @@ int main(int argc, char** argv)
         if (!datalogFile.empty())
             k52emu::StoreDatalog(state, datalog);
     });
+    if (delayMs > 0) {
+        k52emu::FaultRule slow;
+        slow.fault = k52emu::Fault::Delay;
+        slow.delayMs = static_cast<int>(delayMs);
+        emulator.AddFault(slow);
+    }
     if (log.is_open())
         emulator.SetLogSink([&log](const k52emu::LogEntry& entry) { log << k52emu::ToJsonLine(entry) << std::endl; });
     if (!(pty ? emulator.StartPty() : emulator.Start())) {

@@ -237,7 +237,11 @@ int CInstruComServeur::launchDiagnostic(int& Cr)
     setDelayedReply(true);
     const quint64 serial = m_nextDiagnostic++;
     m_pendingDiagnostics.push_back({serial, {connection(), message()}});
-    QTimer::singleShot(m_diagnosticAnswerMs, this, [this, serial] { AnswerDiagnostic(serial, false); });
+    auto expired = [this, serial] { AnswerDiagnostic(serial, false); };
+    if (m_answerTimer)
+        m_answerTimer(kDiagnosticAnswerMs, expired);
+    else
+        QTimer::singleShot(kDiagnosticAnswerMs, this, expired);
     QMetaObject::invokeMethod(
         this, [this, serial] { AnswerDiagnostic(serial, m_discovery.LaunchDiagnostic()); }, Qt::QueuedConnection);
     Cr = kCrDone;

@@ -5,7 +5,9 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
-#include <QEventLoop>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QDir>
 #include <QTemporaryDir>
@@ -212,52 +214,69 @@ TEST_F(AutomationService, ClockCallsCheckTheirArraysAndNeedALoader)
 
 // The diagnostic's identification may show a message and wait for the user
 // in the window's loop: the bus is served meanwhile, and the caller gets its
-// answer when the message is closed, or as failed when its time is up first.
+// answer once the user closes the message, or as failed when its own time is
+// up first (the time given by a clock of the test's), once.
 TEST_F(AutomationService, ADiagnosticShowingAMessageLeavesTheBusServedAndAnswersWhenItEnds)
 {
     ASSERT_TRUE(bus.IsUp());
     ASSERT_TRUE(server.RegisterClassObjects());
-    // What the user does while the message is up; true: closes it.
-    std::function<bool()> whileShown;
+    std::vector<std::function<void()>> timesUp;
+    server.Serveur().SetDiagnosticAnswerTimer([&](int ms, std::function<void()> expired) {
+        EXPECT_EQ(ms, CInstruComServeur::kDiagnosticAnswerMs);
+        timesUp.push_back(std::move(expired));
+    });
+    // What the user does while the message is up, from its own loop.
+    std::function<void(QMessageBox&)> whileShown;
     int shown = 0;
     discovery.diagnostic = [&] {
         ++shown;
-        QEventLoop box;  // the message box's own loop
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, &box, [&] {
-            if (whileShown())
-                box.quit();
-        });
-        tick.start(1);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ostrane"), QStringLiteral("The target device does not respond."),
+                        QMessageBox::Ok);
+        QTimer::singleShot(0, &box, [&] { whileShown(box); });
         box.exec();
         return true;
     };
+    const auto clickOk = [](QMessageBox& box) {
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        ASSERT_TRUE(ok && ok->isVisible());
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    };
 
     std::optional<QDBusPendingCall> first;
-    bool asked = false;
     QVariantList table;
     bool answeredBeforeClose = true;
-    whileShown = [&] {
-        if (!asked) {
-            asked = true;
-            discovery.table = QByteArray("T");
-            table = Answer(QStringLiteral("getTableOstrane"));
-            answeredBeforeClose = first->isFinished();
-        }
-        return !table.isEmpty();
+    whileShown = [&](QMessageBox& box) {
+        discovery.table = QByteArray("T");
+        table = Answer(QStringLiteral("getTableOstrane"));
+        answeredBeforeClose = first->isFinished();
+        clickOk(box);
     };
     first = bus.Begin(QStringLiteral("launchDiagnostic"));
     EXPECT_EQ(PrivateBus::Finish(*first).arguments(), (QVariantList{0, 0}));
     EXPECT_EQ(table, (QVariantList{0, QByteArray("T"), 1})) << "another call is served while the message is up";
     EXPECT_FALSE(answeredBeforeClose) << "the diagnostic is answered once the message is closed";
+    ASSERT_EQ(timesUp.size(), 1u);
+    timesUp.front()();  // its time passes once it was answered: nothing more
 
-    // A message left open past the caller's time: answered as failed, once.
-    server.Serveur().SetDiagnosticAnswerTime(50);
+    // A message left open past the caller's time: answered as failed while
+    // it is still up, and not again when it is closed.
     std::optional<QDBusPendingCall> late;
-    whileShown = [&] { return late && late->isFinished(); };
+    QVariantList lateAnswer;
+    bool upWhenAnswered = false;
+    whileShown = [&](QMessageBox& box) {
+        ASSERT_EQ(timesUp.size(), 2u);
+        timesUp.back()();
+        lateAnswer = PrivateBus::Finish(*late).arguments();
+        upWhenAnswered = box.isVisible();
+        clickOk(box);
+    };
     late = bus.Begin(QStringLiteral("launchDiagnostic"));
-    EXPECT_EQ(PrivateBus::Finish(*late).arguments(), (QVariantList{1, -3}));
+    PrivateBus::Finish(*late);
+    EXPECT_EQ(lateAnswer, (QVariantList{1, -3}));
+    EXPECT_TRUE(upWhenAnswered);
     EXPECT_EQ(shown, 2);
+    EXPECT_EQ(Answer(QStringLiteral("getTableOstrane")), (QVariantList{0, QByteArray("T"), 1}))
+        << "the bus is served after both";
 }
 
 TEST_F(AutomationService, CloseSoftwareAnswersBeforeTheWorkshopCloses)

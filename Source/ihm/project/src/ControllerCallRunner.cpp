@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include "app/BaseRessources.h"
-#include "base/BaseUserInteraction.h"
 #include "dialogs/IhmDlgAttente.h"
 
 namespace {
@@ -48,7 +47,9 @@ CControllerCallRunner::~CControllerCallRunner()
 
 bool CControllerCallRunner::RunsOnWorker() const
 {
-    if (QThread::currentThread() != thread() || m_depth >= kMaxDepth || BaseIsSilentMode())
+    // Silence only keeps a call's error boxes off (the write reads the
+    // controller's settings so): the window still waits on the controller.
+    if (QThread::currentThread() != thread() || m_depth >= kMaxDepth)
         return false;
     const QWidget* window = m_window ? m_window() : nullptr;
     return window && window->isVisible();
@@ -115,6 +116,22 @@ void CControllerCallRunner::CloseDialog()
 {
     if (!m_dialog)
         return;
+    // A box the operation showed last (a notice that it is done) may have
+    // taken the dialog as its owner where the window system made the dialog
+    // the active window: deleting the dialog would delete the box under its
+    // own loop. The dialog goes once the box has.
+    for (QObject* child : m_dialog->children()) {
+        auto* window = qobject_cast<QWidget*>(child);
+        if (!window || !window->isWindow() || !window->isVisible())
+            continue;
+        connect(window, &QObject::destroyed, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (m_depth == 0)
+                    CloseDialog();
+            });
+        });
+        return;
+    }
     m_dialog->Close();
     delete m_dialog;
     m_dialog = nullptr;

@@ -1,15 +1,18 @@
 // Journeys with the controller's tools: `k52emu` runs as a program of its own
 // on free loopback ports, and the person reaches it through the windows of
 // the workshop only: the discovery list, the data-log reading, the firmware
-// update, and the toolkit's own buttons in the workshop's language.
+// update, run and stop, a write cancelled, and the toolkit's own buttons in
+// the workshop's language.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -164,6 +167,43 @@ private:
     QString m_path;
     bool m_written = false;
 };
+// The texts of a window's labels, joined: what a notice says.
+QString LabelsOf(Workshop& workshop, QWidget& window)
+{
+    QStringList texts;
+    for (QLabel* label : workshop.Shown<QLabel>(&window))
+        if (!label->text().trimmed().isEmpty())
+            texts << label->text().trimmed();
+    return texts.join(u' ');
+}
+
+// A Controller menu command whose windows are answered as a person who goes
+// on does, each notice's words noted too; the window answers throughout.
+QStringList CommandGoingOn(Workshop& workshop, const QString& command)
+{
+    QStringList said;
+    workshop.WhenAnyModalShows([&](QWidget& window) {
+        const QString labels = LabelsOf(workshop, window);
+        if (!qobject_cast<QMessageBox*>(&window) && !labels.isEmpty())
+            said << labels;
+        AnswerWindowGoingOn(workshop, said, window);
+    });
+    WindowsOnScreen windows;
+    LoopWatchdog watchdog{[&windows] { return windows.Now(); }};
+    watchdog.Begin();
+    workshop.ChooseMenu({QStringLiteral("Contrôleur"), command});
+    EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+    watchdog.End();
+    workshop.WhenAnyModalShows({});
+    EXPECT_GT(watchdog.Answered(), 0) << command.toStdString();
+    EXPECT_LT(watchdog.Longest(), std::chrono::milliseconds(100)) << command.toStdString();
+    return said;
+}
+
+QString RunState(Workshop& workshop, QStringList& said)
+{
+    return ReadFromWindow(workshop, Diagnostic(), Diagnostic(), QStringLiteral("Etat du contrôleur"), said);
+}
 }  // namespace
 
 // A controller of the catalogue, as `k52emu --controller` makes it.
@@ -420,5 +460,84 @@ TEST(ControllerToolsJourney, AQuestionBoxOffersOuiAndNonInFrench)
         buttons.sort();
         EXPECT_EQ(buttons, (QStringList{QStringLiteral("Non"), QStringLiteral("Oui")})) << said.join(u'|').toStdString();
         EXPECT_EQ(boxes, 1) << said.join(u'|').toStdString();
+    }));
+}
+
+// After a write, the controller is stopped and run again from the Controller
+// menu: each order says it succeeded, and the diagnostic then reads the state
+// the controller itself reports.
+TEST(ControllerToolsJourney, StopThenRunFromTheMenuChangeTheStateTheDiagnosticReads)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        const QStringList written = CommandGoingOn(workshop, QStringLiteral("Ecrire vers le contrôleur"));
+        ASSERT_TRUE(written.contains(QStringLiteral("Ecriture dans le contrôleur réussie.")))
+            << written.join(u'|').toStdString();
+
+        const QStringList stopped = CommandGoingOn(workshop, QStringLiteral("Arrêt du contrôleur"));
+        EXPECT_TRUE(stopped.join(u'|').contains(QStringLiteral("Arrêt du contrôleur réussi.")))
+            << stopped.join(u'|').toStdString();
+        QStringList said;
+        EXPECT_EQ(RunState(workshop, said).toStdString(), "Arrêt") << said.join(u'|').toStdString();
+
+        const QStringList started = CommandGoingOn(workshop, QStringLiteral("Marche du contrôleur sans RAZ"));
+        EXPECT_TRUE(started.join(u'|').contains(QStringLiteral("Démarrage du contrôleur réussi.")))
+            << started.join(u'|').toStdString();
+        said.clear();
+        EXPECT_EQ(RunState(workshop, said).toStdString(), "Marche") << said.join(u'|').toStdString();
+    }));
+}
+
+// A write to a controller that answers every request late (later than the
+// window may ever wait, so a request made on the window's thread shows as a
+// stall): its progress
+// window shows the transfer to its end and offers no way out of it (a
+// program half-written to the controller would be worse than the wait), so
+// the Escape a person presses there ends nothing; the window answers
+// throughout, the write succeeds, the program in the window is left as it
+// was, and the next write succeeds too.
+TEST(ControllerToolsJourney, AWriteToASlowControllerRunsToItsEndThroughItsProgressAndTheNextWriteSucceeds)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"), {QStringLiteral("--delay-ms"), QStringLiteral("150")});
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        const QString titleBefore = workshop.Window().windowTitle();
+
+        QStringList said;
+        int progressWindows = 0;
+        bool cancelOffered = false;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (LabelsOf(workshop, window).startsWith(QStringLiteral("Ecriture vers le contrôleur en cours"))) {
+                ++progressWindows;
+                for (QPushButton* button : workshop.Shown<QPushButton>(&window))
+                    cancelOffered = cancelOffered || PlainText(button->text()) == QStringLiteral("Annuler");
+                workshop.Key(Qt::Key_Escape);
+            }
+            AnswerWindowGoingOn(workshop, said, window);
+        });
+        WindowsOnScreen windows;
+        LoopWatchdog watchdog{[&windows] { return windows.Now(); }};
+        watchdog.Begin();
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        watchdog.End();
+        workshop.WhenAnyModalShows({});
+        EXPECT_EQ(progressWindows, 1) << said.join(u'|').toStdString();
+        EXPECT_FALSE(cancelOffered);
+        ExpectAnswering(watchdog, windows);
+        EXPECT_TRUE(said.contains(QStringLiteral("Ecriture dans le contrôleur réussie.")))
+            << said.join(u'|').toStdString();
+        EXPECT_EQ(workshop.Window().windowTitle().toStdString(), titleBefore.toStdString());
+
+        const QStringList again = CommandGoingOn(workshop, QStringLiteral("Ecrire vers le contrôleur"));
+        EXPECT_TRUE(again.contains(QStringLiteral("Ecriture dans le contrôleur réussie.")))
+            << again.join(u'|').toStdString();
     }));
 }

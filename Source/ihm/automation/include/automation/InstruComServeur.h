@@ -34,7 +34,10 @@ public:
     // (and any message it shows) before it is answered as failed; the bus's
     // own time-out for a call is 25 s.
     static constexpr int kDiagnosticAnswerMs = 20000;
-    void SetDiagnosticAnswerTime(int ms) { m_diagnosticAnswerMs = ms; }
+    // Calls `expired` once `ms` have passed: a timer of the window's loop,
+    // unless a test gives a clock of its own.
+    using AnswerTimer = std::function<void(int ms, std::function<void()> expired)>;
+    void SetDiagnosticAnswerTimer(AnswerTimer timer) { m_answerTimer = std::move(timer); }
     // Answers every run and diagnostic still waiting with -4 (the application ends).
     void AbandonRuns();
 
@@ -77,7 +80,7 @@ private:
     };
     std::vector<PendingDiagnostic> m_pendingDiagnostics;
     quint64 m_nextDiagnostic = 1;
-    int m_diagnosticAnswerMs = kDiagnosticAnswerMs;
+    AnswerTimer m_answerTimer;
 };
 
 // runScript's Cr for the executor's end result.
