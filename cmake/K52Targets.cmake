@@ -52,18 +52,31 @@ function(k52_test_code target)
     target_compile_options(${target} PRIVATE -Og -g1 -fPIC)
 endfunction()
 
-# The target whose precompiled test headers every test program reuses. Its flags
-# are those of a test program, so that the compiler accepts the image everywhere.
-function(k52_test_header_donor)
-    if(TARGET k52_test_headers)
+# The standard headers every precompiled header image holds.
+set(K52_STD_HEADERS <functional> <map> <memory> <string> <vector>)
+# Qt's most used headers: parsing them costs a file that includes them some
+# seconds, more than compiling the file's own code.
+set(K52_QT_CORE_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
+    <QtCore/QFile> <QtCore/QDir> <QtCore/QFileInfo> <QtCore/QTimer> <QtCore/QDateTime> <QtCore/QVariant>)
+set(K52_QT_WIDGETS_HEADERS ${K52_QT_CORE_HEADERS} <QtGui/QPainter> <QtGui/QImage> <QtGui/QMouseEvent>
+    <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel> <QtWidgets/QLineEdit>
+    <QtWidgets/QPushButton> <QtWidgets/QCheckBox> <QtWidgets/QRadioButton> <QtWidgets/QComboBox>
+    <QtWidgets/QBoxLayout> <QtWidgets/QGridLayout> <QtWidgets/QGroupBox> <QtWidgets/QMdiArea>
+    <QtWidgets/QMdiSubWindow> <QtWidgets/QMainWindow> <QtWidgets/QMessageBox> <QtWidgets/QHeaderView>)
+
+# A target whose precompiled test headers test programs reuse: `name` links
+# `qt` (empty: no Qt) and precompiles `headers` with the test frameworks. Its
+# flags are those of a test program, so that the compiler accepts the image
+# everywhere.
+function(k52_test_header_donor name qt)
+    if(TARGET ${name})
         return()
     endif()
-    add_executable(k52_test_headers ${PROJECT_SOURCE_DIR}/cmake/TestHeaders.cpp)
-    target_link_libraries(k52_test_headers PRIVATE GTest::gtest GTest::gmock)
-    k52_project_target(k52_test_headers)
-    k52_test_code(k52_test_headers)
-    target_precompile_headers(k52_test_headers PRIVATE
-        <gtest/gtest.h> <gmock/gmock.h> <functional> <map> <memory> <string> <vector>)
+    add_executable(${name} ${PROJECT_SOURCE_DIR}/cmake/TestHeaders.cpp)
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${qt})
+    k52_project_target(${name})
+    k52_test_code(${name})
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${K52_STD_HEADERS} ${ARGN})
 endfunction()
 
 # Links a test or bench program with mold where it is installed. Such a program
@@ -136,9 +149,12 @@ function(k52_add_gtest name)
     k52_project_target(${name})
     k52_test_code(${name})
     # Every test file starts with the same heavy framework headers: parse them
-    # once for the whole build (one header image of ~100 MB, not one per program).
-    k52_test_header_donor()
+    # once for the whole build (one header image of ~100 MB, not one per
+    # program). A program that uses Qt takes an image with Qt's headers once
+    # every target exists (k52_precompile_qt_headers).
+    k52_test_header_donor(k52_test_headers "")
     target_precompile_headers(${name} REUSE_FROM k52_test_headers)
+    set_target_properties(${name} PROPERTIES K52_TEST_PROGRAM ON)
     set(labels)
     if(ARG_LABELS)
         set(labels LABELS "${ARG_LABELS}")
@@ -236,9 +252,107 @@ function(k52_collect_targets dir out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# Whether `target` uses `library`'s headers: it links it, or a library whose
+# interface carries it.
+function(k52_links target library out)
+    get_target_property(linked ${target} LINK_LIBRARIES)
+    k52_interfaces_carry("${linked}" ${library} result)
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Whether one of `libraries`, or a library of their interfaces, is `library`.
+function(k52_interfaces_carry libraries library out)
+    set(result FALSE)
+    foreach(each IN LISTS libraries)
+        # A static library's private libraries are linked, their headers not used.
+        if(each MATCHES "^\\$<LINK_ONLY:" OR NOT each)
+            continue()
+        endif()
+        if(each STREQUAL library)
+            set(result TRUE)
+            break()
+        endif()
+        if(NOT TARGET ${each})
+            continue()
+        endif()
+        get_property(known GLOBAL PROPERTY K52_CARRIES_${each}_${library} SET)
+        if(NOT known)
+            get_target_property(interface ${each} INTERFACE_LINK_LIBRARIES)
+            k52_interfaces_carry("${interface}" ${library} carried)
+            set_property(GLOBAL PROPERTY K52_CARRIES_${each}_${library} ${carried})
+        endif()
+        get_property(carried GLOBAL PROPERTY K52_CARRIES_${each}_${library})
+        if(carried)
+            set(result TRUE)
+            break()
+        endif()
+    endforeach()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Qt's headers, parsed once per program or library instead of once per file:
+# a test program reuses the image of the test programs that link as much of
+# Qt; a library or program of the product builds its own, with its own flags.
+function(k52_precompile_qt_headers target)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|MODULE_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+        return()
+    endif()
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(test ${target} K52_TEST_PROGRAM)
+    if(own AND NOT test)
+        return()
+    endif()
+    k52_links(${target} Qt6::Widgets widgets)
+    k52_links(${target} Qt6::Core core)
+    if(test)
+        if(widgets)
+            k52_test_header_donor(k52_qt_widgets_test_headers Qt6::Widgets ${K52_QT_WIDGETS_HEADERS})
+            set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM k52_qt_widgets_test_headers)
+        elseif(core)
+            k52_test_header_donor(k52_qt_core_test_headers Qt6::Core ${K52_QT_CORE_HEADERS})
+            set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM k52_qt_core_test_headers)
+        endif()
+        return()
+    endif()
+    # Making an image of its own costs a library about what parsing the
+    # headers costs five files: it pays from about eight (Qt's widgets) or
+    # ten (Qt's core, lighter to parse).
+    k52_compile_units(${target} units)
+    if(widgets AND units GREATER_EQUAL 8)
+        target_precompile_headers(${target} PRIVATE ${K52_QT_WIDGETS_HEADERS})
+    elseif(core AND NOT widgets AND units GREATER_EQUAL 10)
+        target_precompile_headers(${target} PRIVATE ${K52_QT_CORE_HEADERS})
+    endif()
+endfunction()
+
+# How many files the compiler runs on for `target`: its batches, the files
+# left out of them, and the moc's one.
+function(k52_compile_units target out)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(units 0)
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.(cpp|cc)$" OR source MATCHES "^\\$<")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE absolute)
+        get_source_file_property(included ${absolute} DIRECTORY ${source_dir} HEADER_FILE_ONLY)
+        if(NOT included)
+            math(EXPR units "${units} + 1")
+        endif()
+    endforeach()
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+        math(EXPR units "${units} + 1")
+    endif()
+    set(${out} ${units} PARENT_SCOPE)
+endfunction()
+
 # Called once every target exists.
 function(k52_batch_all_targets)
     k52_collect_targets(${PROJECT_SOURCE_DIR} targets)
+
     foreach(target IN LISTS targets)
         get_target_property(sources ${target} SOURCES)
         get_target_property(source_dir ${target} SOURCE_DIR)
@@ -257,5 +371,9 @@ function(k52_batch_all_targets)
            AND NOT batches STREQUAL "OFF")
             k52_batch_target(${target})
         endif()
+    endforeach()
+    # Once batched, a target's files are known as the compiler will see them.
+    foreach(target IN LISTS targets)
+        k52_precompile_qt_headers(${target})
     endforeach()
 endfunction()
