@@ -255,9 +255,14 @@ TEST_F(FctCatalogueTextesTest, DeliveredCatalogueNamesEveryBuiltInType)
         catalogue.SetExpectedVersion(major, minor);
         EXPECT_EQ(catalogue.Load(folder + QLatin1StringView(language)), 1) << language << LastMessage().toStdString();
     }
+    // The palette tells types apart by name: no two share one.
+    std::map<QString, std::uint16_t> named;
     for (const auto& [type, block] : blocks) {
         EXPECT_EQ(block->given, 2) << type;
-        EXPECT_FALSE(block->text1.section(u';', 0, 0).isEmpty()) << type;
+        const QString name = block->text1.section(u';', 0, 0);
+        EXPECT_FALSE(name.isEmpty()) << type;
+        const auto [first, added] = named.emplace(name, type);
+        EXPECT_TRUE(added) << type << " has the name of " << first->second << ": " << name.toStdString();
         if (block->GetInputCount() > 0) {
             EXPECT_EQ(block->text2.count(u';') + 1, block->GetInputCount()) << type;
         }
