@@ -74,8 +74,8 @@ void CGfxConnexion::LayoutLabel(IDrawSurface* surface, IGfxDiagramView* view, bo
 }
 
 // The labels of the left and the right pins of a block face each other
-// inside it: each keeps to its own half of the block and ends in an ellipsis
-// where it is longer, so that no two labels of a block print over each other.
+// inside it: each keeps to its own half of the block, so that no two labels
+// of a block print over each other.
 BaseRect CGfxConnexion::LabelRectInOwnHalf() const
 {
     BaseRect label = m_labelRect;
@@ -100,7 +100,13 @@ void CGfxConnexion::DrawLabel(IDrawSurface& surface, IGfxDiagramView* view)
         return;
     surface.SetFontTenths(view->GetTextFont());
     LayoutLabel(&surface, view, true);
-    BaseRect client = view->GetZoomMapping().DocToClientRect(LabelRectInOwnHalf(), 1);
+    // A label longer than its half of the block is left out rather than cut:
+    // cut to a few units it showed as a bare "...". The pin's tooltip still
+    // gives it whole.
+    const BaseRect room = LabelRectInOwnHalf();
+    if (room.right - room.left < m_labelRect.right - m_labelRect.left)
+        return;
+    BaseRect client = view->GetZoomMapping().DocToClientRect(room, 1);
     SurfaceRect target = ToSurface(client);
     if (!surface.IsRectVisible(target))
         return;

@@ -2,6 +2,8 @@
 // a picture of its own with the block's name as tooltip, and the sheet draws
 // each block family as reviewed, at 50, 100 and 200 %.
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -27,7 +29,9 @@
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctWizard.h"
+#include "gfx/GfxConnexion.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gfx/QtDrawSurface.h"
 #include "platform/gfx/QtPicture.h"
 #include "platform/ui/ControlBar.h"
 #include "toolbars/IhmBarFBD.h"
@@ -224,6 +228,74 @@ TEST_F(SheetLook, EachBlockFamilyIsDrawnAsReviewedAtFiftyHundredAndTwoHundredPer
         if (update)
             sheet.save(references + u'/' + QLatin1String(name) + QStringLiteral(".png"));
         EXPECT_TRUE(MatchesReference(sheet, references, QLatin1String(name))) << name;
+    }
+}
+
+namespace {
+
+// A surface that keeps each text drawn with the width of the text in the
+// font it was drawn with, against the width of the box it was drawn in.
+class TextRecordingSurface : public k52::platform::QtDrawSurface {
+public:
+    using QtDrawSurface::QtDrawSurface;
+    struct Drawn {
+        QString text;
+        int textWidth;
+        int boxWidth;
+    };
+    int DrawTextInRect(std::u16string_view text, k52::platform::SurfaceRect& rect, unsigned format) override
+    {
+        if (format & k52::platform::kTextCalcRect)  // measured, not drawn
+            return QtDrawSurface::DrawTextInRect(text, rect, format);
+        const QString shown = QString::fromUtf16(text.data(), qsizetype(text.size()));
+        drawn.push_back({shown, QFontMetrics(Painter().font()).horizontalAdvance(shown), rect.Width()});
+        return QtDrawSurface::DrawTextInRect(text, rect, format);
+    }
+    std::vector<Drawn> drawn;
+};
+
+}  // namespace
+
+// The pins of a timer and a counter carry the labels of the block-name
+// catalogue. At every zoom a label is drawn whole in its half of the block,
+// or not at all: never cut down to an ellipsis.
+TEST_F(SheetLook, PinLabelsAreDrawnWholeOrNotAtAll)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    // The names are read as at start-up: over the palette's models and the
+    // controller catalogue.
+    ASSERT_TRUE(BuildPalette());
+    struct LoadedControllers {
+        ~LoadedControllers() { CDevCatalogueK52::GetDevCatalogue()->Clear(); }
+    } controllers;
+    ASSERT_TRUE(CDevCatalogueK52::GetDevCatalogue()->Load(QString(), false));
+    CBlockNameCatalogueService names;
+    ASSERT_TRUE(names.Load());
+    constexpr std::uint16_t kTimer = 6, kCounter = 5;
+    for (const std::uint16_t type : {kTimer, kCounter}) {
+        CGfxObjet* block = Place(type, 200, 150);
+        ASSERT_NE(block, nullptr) << type;
+        CBaseGestObjet pins;
+        CollectAbonnes(block, pins, 1, BaseKind::kGfxConnexion);
+        int labelled = 0;
+        for (const int level : {2, 5, 9}) {
+            view->SetZoomLevel(level);
+            QImage image(1600, 1200, QImage::Format_RGB32);
+            QPainter painter(&image);
+            TextRecordingSurface surface(painter);
+            for (CBaseObjet* element : pins.Elements()) {
+                CGfxConnexion* pin = AsConnexion(element);
+                ASSERT_NE(pin, nullptr);
+                const QString* label = pin->GetText();
+                labelled += label && !label->isEmpty();
+                pin->Draw(surface, view);
+            }
+            for (const auto& text : surface.drawn)
+                EXPECT_LE(text.textWidth, text.boxWidth)
+                    << "type " << type << " at level " << level << ": \"" << text.text.toStdString() << "\" cut";
+        }
+        EXPECT_GT(labelled, 0) << "type " << type << " has labelled pins";
     }
 }
 
