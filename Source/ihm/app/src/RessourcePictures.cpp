@@ -39,6 +39,14 @@ QString BuiltIn(const char* kind, std::uint32_t number, const char* extension)
     return QFileInfo::exists(path) ? path : QString();
 }
 
+// An icon file, read with the size checks of every picture file; null when
+// there is none or it holds no picture.
+QIcon IconFromFile(const QString& path)
+{
+    const QImage image = k52::platform::ReadPictureFile(path);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
 }  // namespace
 
 QString CRessourcePictures::FindNumbered(std::uint32_t number, std::initializer_list<const char*> extensions) const
@@ -106,22 +114,17 @@ k52::platform::PictureHandle CRessourcePictures::LoadImageHandleByName(const QSt
 
 QIcon CRessourcePictures::LoadIconById(std::uint32_t number) const
 {
-    const QString file = FindNumbered(number, {".ico"});
-    if (!file.isEmpty())
-        return QIcon(file);
+    // A damaged file counts as none: the built-in icon stands in, as for pictures.
+    if (const QIcon file = IconFromFile(FindNumbered(number, {".ico"})); !file.isNull())
+        return file;
     const QString builtIn = BuiltIn("icons", number, ".png");
     return builtIn.isEmpty() ? QIcon() : QIcon(builtIn);
 }
 
 QIcon CRessourcePictures::LoadAppIcon() const
 {
-    const QString file = m_ressources.GetProgramFolder() + QStringLiteral("IconK7.ico");
-    if (QFileInfo(file).isFile()) {
-        QIcon icon(file);
-        if (!icon.isNull())
-            return icon;
-    }
-    return LoadIconById(kAppIcon);
+    const QIcon file = IconFromFile(m_ressources.GetProgramFolder() + QStringLiteral("IconK7.ico"));
+    return file.isNull() ? LoadIconById(kAppIcon) : file;
 }
 
 QCursor CRessourcePictures::LoadCursorById(std::uint32_t number) const

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -185,15 +188,60 @@ TEST(RessourcePicturesTest, IconsAndAnimations)
     QDir().mkpath(folder + QStringLiteral("K7Images/K7Images_Lang_ALL"));
     QFile(folder + QStringLiteral("K7Images/K7Images_Lang_ALL/0007.gif")).open(QIODevice::WriteOnly);
     Picture(folder + QStringLiteral("IconK7.ico"), Qt::blue);
+    // Damaged icons: one the program also has built in, one it has not.
+    for (const char* name : {"K7Images/K7Images_Lang_ALL/0198.ico", "K7Images/K7Images_Lang_ALL/0044.ico"}) {
+        QFile damaged(folder + QLatin1String(name));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("\0\0\1\0 not an icon");
+    }
 
     CBaseRessources ressources(folder, {});
     ressources.SetLanguage(2);
     CRessourcePictures pictures(ressources);
-    EXPECT_FALSE(pictures.LoadIconById(42).isNull());
+    EXPECT_EQ(pictures.LoadIconById(42).pixmap(4, 3).toImage().pixelColor(1, 1), QColor(Qt::green));
     EXPECT_TRUE(pictures.LoadIconById(43).isNull());
+    EXPECT_EQ(pictures.LoadIconById(198).pixmap(32, 32).toImage(),
+              QIcon(QStringLiteral(":/k52/icons/0198.png")).pixmap(32, 32).toImage()) << "damaged: the built-in one";
+    EXPECT_TRUE(pictures.LoadIconById(44).isNull()) << "damaged, none built in";
     EXPECT_FALSE(pictures.LoadAppIcon().isNull());
     EXPECT_EQ(pictures.OpenAnimation(7), folder + QStringLiteral("K7Images/K7Images_Lang_ALL/0007.gif"));
     EXPECT_TRUE(pictures.OpenAnimation(8).isEmpty());
+}
+
+// The application's icon: "IconK7.ico" of the program folder when it holds a
+// picture, else our own built-in icon 1060; a damaged file is passed over.
+TEST(RessourcePicturesTest, TheApplicationIconIsTheProgramFoldersElseOurOwn)
+{
+    TestApplication();
+    const auto drawn = [](const QIcon& icon) {
+        return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage builtIn = drawn(QIcon(QStringLiteral(":/k52/icons/1060.png")));
+    ASSERT_FALSE(builtIn.isNull()) << "icon 1060 is built in";
+    EXPECT_NE(builtIn.pixelColor(16, 16), builtIn.pixelColor(4, 16)) << "a picture, not a plain square";
+
+    enum class File { None, BluePicture, Damaged };
+    const std::pair<const char*, File> cases[] = {
+        {"no file", File::None}, {"a picture", File::BluePicture}, {"a damaged file", File::Damaged}};
+    for (const auto& [name, file] : cases) {
+        QTemporaryDir program;
+        const QString folder = program.path() + u'/';
+        const QString path = folder + QStringLiteral("IconK7.ico");
+        if (file == File::BluePicture)
+            Picture(path, Qt::blue);
+        if (file == File::Damaged) {
+            QFile damaged(path);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+            damaged.write("ICO not a picture");
+        }
+        CBaseRessources ressources(folder, {});
+        const QIcon icon = CRessourcePictures(ressources).LoadAppIcon();
+        ASSERT_FALSE(icon.isNull()) << name;
+        if (file == File::BluePicture)
+            EXPECT_EQ(drawn(icon).pixelColor(1, 1), QColor(Qt::blue)) << name;
+        else
+            EXPECT_EQ(drawn(icon), builtIn) << name;
+    }
 }
 
 }  // namespace

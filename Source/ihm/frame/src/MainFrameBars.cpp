@@ -2,7 +2,10 @@
 // bars that follow the working mode.
 #include "frame/IhmMainFrame.h"
 
+#include <QApplication>
+
 #include "app/BaseRessources.h"
+#include "app/RessourcePictures.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/BarLayout.h"
 #include "platform/ui/ControlBar.h"
@@ -59,6 +62,9 @@ bool CIhmMainFrame::OnCreate()
 
     BuildMenus();
     setWindowTitle(Text(128));
+    // The application's icon: this window's, and every dialog's that has none of its own.
+    if (const CBaseRessources* ressources = GetBaseRessources())
+        QApplication::setWindowIcon(CRessourcePictures(*ressources).LoadAppIcon());
     return true;
 }
 

@@ -6,7 +6,10 @@
 #include <thread>
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +21,7 @@
 #include <QTest>
 
 #include "FrameTestSupport.h"
+#include "app/BaseRessources.h"
 #include "app/OstraneApp.h"
 #include "app/ShellObjects.h"
 #include "frame/HelpPages.h"
@@ -69,6 +73,39 @@ TEST_F(FrameFixture, OnlyTheStandardSimulationAndFrontFaceBarsCanFailCreation)
     EXPECT_EQ(frame->Bar(BarKind::Simulation)->BarId(), 0xE82C);
     EXPECT_EQ(frame->Bar(BarKind::Draw)->windowTitle(), QStringLiteral("Dessin"));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("vexa soft"));
+}
+
+// The frame's creation gives the application its icon, which the frame and the
+// dialogs it opens show: "IconK7.ico" of the program folder, else our own.
+TEST_F(FrameFixture, TheFrameAndItsDialogsShowTheApplicationIcon)
+{
+    const auto drawn = [](const QWidget& window) {
+        return window.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage ownIcon = QIcon(QStringLiteral(":/k52/icons/1060.png")).pixmap(32, 32).toImage()
+                               .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(ownIcon.isNull());
+    CBaseRessources* const previous = GetBaseRessources();
+    QTemporaryDir program;
+    const QString folder = program.path() + u'/';
+    CBaseRessources ressources(folder, {});
+    SetBaseRessources(&ressources);
+
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    EXPECT_EQ(drawn(*frame), ownIcon) << "no IconK7.ico: our own";
+    EXPECT_EQ(drawn(QDialog(frame.get())), ownIcon);
+
+    QImage file(32, 32, QImage::Format_RGB32);
+    file.fill(Qt::blue);
+    ASSERT_TRUE(file.save(folder + QStringLiteral("IconK7.ico")));
+    frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    EXPECT_EQ(drawn(*frame).pixelColor(16, 16), QColor(Qt::blue)) << "the program folder's";
+    EXPECT_EQ(drawn(QDialog(frame.get())).pixelColor(16, 16), QColor(Qt::blue));
+
+    SetBaseRessources(previous);
+    QApplication::setWindowIcon(QIcon());
 }
 
 TEST_F(FrameFixture, InitialLayoutFloatsTheBarsAndHidesWhatIsNotWanted)

@@ -31,9 +31,10 @@ public:
     // all-languages one; null without images folder or file.
     QImage LoadImageByName(const QString& fileName) const;
     k52::platform::PictureHandle LoadImageHandleByName(const QString& fileName) const;
-    // "%04lu.ico" of the all-languages folder, then of the language's.
+    // "%04lu.ico" of the all-languages folder, then of the language's; else
+    // the built-in icon; null if none. A file that holds no picture counts as none.
     QIcon LoadIconById(std::uint32_t number) const;
-    // "IconK7.ico" of the program folder, else built-in icon 1060.
+    // "IconK7.ico" of the program folder, else icon 1060 (our own built in).
     QIcon LoadAppIcon() const;
     // "%04lu.cur" of the all-languages folder, then of the language's; else
     // the built-in cursor; the arrow when there is none.
