@@ -188,11 +188,11 @@ bool CIhmMainFrame::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // The workshop comes to the front whenever the application is activated,
-    // but never over its own modal window: the activation a modal window
-    // brings would otherwise hide it where no window manager keeps it above.
+    // but never over its own modal window or open menu: the activation these
+    // bring would otherwise hide them where no window manager keeps them above.
     if (watched == qApp && event->type() == QEvent::ApplicationStateChange && isVisible()
         && static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive
-        && !QApplication::activeModalWidget())
+        && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
         raise();
     return QMainWindow::eventFilter(watched, event);
 }

@@ -8,14 +8,15 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +107,54 @@ TEST_F(FrameFixture, TheFrameAndItsDialogsShowTheApplicationIcon)
 
     SetBaseRessources(previous);
     QApplication::setWindowIcon(QIcon());
+}
+
+// When the application is activated the frame comes to the front, but not
+// over its own open menu or modal window: where no window manager keeps these
+// above it, the raised frame would hide them (a click on a menu title that
+// activated the application opened its menu under the frame).
+TEST_F(FrameFixture, ActivationRaisesTheFrameButNotOverItsOpenMenuOrModalWindow)
+{
+    struct RaiseCounter : QObject {
+        int raised = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            raised += event->type() == QEvent::ZOrderChange;
+            return false;
+        }
+    };
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    frame->show();
+    RaiseCounter counter;
+    frame->installEventFilter(&counter);
+    const auto activate = [] {
+        QApplicationStateChangeEvent active(Qt::ApplicationActive);
+        QCoreApplication::sendEvent(qApp, &active);
+    };
+
+    activate();
+    EXPECT_EQ(counter.raised, 1) << "nothing open: raised";
+
+    QMenu menu(frame.get());
+    menu.addAction(QStringLiteral("New"));
+    menu.popup(frame->mapToGlobal(QPoint(10, 10)));
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    activate();
+    EXPECT_EQ(counter.raised, 1) << "a menu open: not raised";
+    EXPECT_TRUE(menu.isVisible());
+    menu.close();
+
+    QDialog modal(frame.get());
+    modal.setModal(true);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    activate();
+    EXPECT_EQ(counter.raised, 1) << "a modal window open: not raised";
+    modal.close();
+
+    activate();
+    EXPECT_EQ(counter.raised, 2) << "all closed: raised again";
 }
 
 TEST_F(FrameFixture, InitialLayoutFloatsTheBarsAndHidesWhatIsNotWanted)
