@@ -239,7 +239,9 @@ TEST_F(SheetLook, EachBlockFamilyIsDrawnAsReviewedAtFiftyHundredAndTwoHundredPer
         const QImage sheet = view->grab(area).toImage();
         if (update)
             sheet.save(references + u'/' + QLatin1String(name) + QStringLiteral(".png"));
-        EXPECT_TRUE(MatchesReference(sheet, references, QLatin1String(name))) << name;
+        // The pin labels cover less than half a percent of the sheet: a
+        // tighter share, so that labels lost or moved show up.
+        EXPECT_TRUE(MatchesReference(sheet, references, QLatin1String(name), 0.001)) << name;
     }
 }
 
