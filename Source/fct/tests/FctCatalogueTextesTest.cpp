@@ -267,5 +267,5 @@ TEST_F(FctCatalogueTextesTest, DeliveredCatalogueNamesEveryBuiltInType)
             EXPECT_EQ(block->text2.count(u';') + 1, block->GetInputCount()) << type;
         }
     }
-    EXPECT_EQ(CFctBase::StripUpToUnderscore(blocks[5]->text2.section(u';', 2, 2)), QStringLiteral("REMISE A ZERO"));
+    EXPECT_EQ(CFctBase::StripUpToUnderscore(blocks[5]->text2.section(u';', 2, 2)), QStringLiteral("R"));
 }

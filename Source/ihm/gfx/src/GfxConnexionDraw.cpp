@@ -2,6 +2,7 @@
 // block, its links (an output draws its list) and its value box.
 #include "gfx/GfxConnexion.h"
 
+#include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
 #include "fct/FctServices.h"
 #include "gfx/GfxConnexionValue.h"
@@ -74,21 +75,44 @@ void CGfxConnexion::LayoutLabel(IDrawSurface* surface, IGfxDiagramView* view, bo
 }
 
 // The labels of the left and the right pins of a block face each other
-// inside it: each keeps to its own half of the block, so that no two labels
-// of a block print over each other.
-BaseRect CGfxConnexion::LabelRectInOwnHalf() const
+// inside it: each keeps to its own half of the block. A label above or below
+// the block runs from its pin towards the next pin of that side, an input's
+// to the right and an output's to the left, and stops short of it or of the
+// block's edge. So no two labels of a block print over each other.
+BaseRect CGfxConnexion::LabelRoom() const
 {
     BaseRect label = m_labelRect;
     const CGfxObjet* graphic = GetBlockGraphic();
-    const char side = GetSide();
-    if (!graphic || gfx::IsRectEmpty(label) || (side != 'L' && side != 'R'))
+    if (!graphic || gfx::IsRectEmpty(label))
         return label;
     const BaseRect& block = graphic->Rect();
-    const int middle = (block.left + block.right) / 2;
+    const char side = GetSide();
+    if (side == 'L' || side == 'R') {
+        const int middle = (block.left + block.right) / 2;
+        if (IsInput())
+            label.right = std::min(label.right, middle - 1);
+        else
+            label.left = std::max(label.left, middle + 1);
+        return label;
+    }
+    int right = block.right;
+    int left = block.left;
+    CBaseGestObjet pins;
+    CollectAbonnes(const_cast<CGfxObjet*>(graphic), pins, 1, BaseKind::kGfxConnexion);
+    for (CBaseObjet* element : pins.Elements()) {
+        const CGfxConnexion* pin = AsConnexion(element);
+        if (!pin || pin == this || pin->GetSide() != side)
+            continue;
+        const BaseRect& other = pin->Rect();
+        if (other.left > m_rect.left)
+            right = std::min(right, other.left - 1);
+        else if (other.right < m_rect.right)
+            left = std::max(left, other.right + 1);
+    }
     if (IsInput())
-        label.right = std::min(label.right, middle - 1);
+        label.right = std::min(label.right, right);
     else
-        label.left = std::max(label.left, middle + 1);
+        label.left = std::max(label.left, left);
     return label;
 }
 
@@ -100,19 +124,22 @@ void CGfxConnexion::DrawLabel(IDrawSurface& surface, IGfxDiagramView* view)
         return;
     surface.SetFontTenths(view->GetTextFont());
     LayoutLabel(&surface, view, true);
-    // A label longer than its half of the block is left out rather than cut:
-    // cut to a few units it showed as a bare "...". The pin's tooltip still
-    // gives it whole.
-    const BaseRect room = LabelRectInOwnHalf();
-    if (room.right - room.left < m_labelRect.right - m_labelRect.left)
+    const BaseRect room = LabelRoom();
+    if (gfx::IsRectEmpty(room))
         return;
-    BaseRect client = view->GetZoomMapping().DocToClientRect(room, 1);
-    SurfaceRect target = ToSurface(client);
+    SurfaceRect target = ToSurface(view->GetZoomMapping().DocToClientRect(room, 1));
     if (!surface.IsRectVisible(target))
+        return;
+    // A label is drawn whole or not at all: cut to its room it showed as a
+    // bare "...". The pin's tooltip still gives it.
+    constexpr unsigned kFormat = kTextSingleLine;
+    SurfaceRect measured{};
+    surface.DrawTextInRect(gfx::TextView(m_label.GetNoteText()), measured, kFormat | kTextCalcRect);
+    if (measured.Width() > target.Width())
         return;
     surface.SetBackgroundMode(false);
     surface.SetColour(0x000000);
-    surface.DrawTextInRect(gfx::TextView(m_label.GetNoteText()), target, kTextEndEllipsis | kTextSingleLine);
+    surface.DrawTextInRect(gfx::TextView(m_label.GetNoteText()), target, kFormat);
 }
 
 void CGfxConnexion::Draw(IDrawSurface& surface, IGfxDiagramView* view)

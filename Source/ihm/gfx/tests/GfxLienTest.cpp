@@ -10,6 +10,7 @@
 #include "fct/FctMacroDef.h"
 #include "gfx/GfxConnexionValue.h"
 #include "gfx/GfxLoader.h"
+#include "gfx/GfxRect.h"
 #include "gfx/IhmMasque.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,61 @@ TEST_F(GfxLinkTest, LabelsComeFromTheBlockAndKeepClearOfTheSheetEdge)
     output->LayoutLabel(&canvas.surface, &sheet.view, true);
     EXPECT_EQ(output->GetLabelRect().left, output->GetLabelRect().right - 110);
     canvas.Finish();
+}
+
+// A label above or below the block runs from its pin towards the next pin
+// of its side, an input's to the right and an output's to the left, up to
+// that pin or the block's edge; it is drawn there when it fits, else not at
+// all. (A plug-in block labels its pins with their model names.)
+TEST_F(GfxLinkTest, ALabelAboveOrBelowTheBlockKeepsToItsStretchOfTheBlock)
+{
+    // Five outputs below make the block 65 units wide.
+    model.Input("I1U_B", kKindToken).Input("I2U_C", kKindToken);
+    for (const char* name : {"O1D_Q", "O2D_R", "O3D_S", "O4D_T", "O5D_U"})
+        model.Output(name, kKindToken);
+    blocks.push_back(NewBlock(kFamilyPlugin));
+    CGfxFonction* graphic = Show(*blocks.back(), {100, 100});
+    const BaseRect block = graphic->Rect();
+    ASSERT_EQ(block.right - block.left, 65);
+    CGfxConnexion* first = Pin(graphic, kPinGroupInput, 1);
+    CGfxConnexion* second = Pin(graphic, kPinGroupInput, 2);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first->GetSide(), 'U');
+    GfxCanvas canvas(400, 300);
+    const auto room = [&](CGfxConnexion* pin) {
+        pin->SetLabelText(*pin->GetText());
+        pin->LayoutLabel(&canvas.surface, &sheet.view, true);
+        return pin->LabelRoom();
+    };
+    const BaseRect firstRoom = room(first);
+    EXPECT_EQ(firstRoom.left, first->Rect().right + 5);
+    EXPECT_EQ(firstRoom.right, second->Rect().left - 1);
+    const BaseRect lastRoom = room(second);
+    EXPECT_EQ(lastRoom.left, second->Rect().right + 5);
+    EXPECT_EQ(lastRoom.right, block.right);
+    // An output's label stops short of the output on its left.
+    for (int index = 2; index <= 5; ++index) {
+        CGfxConnexion* output = Pin(graphic, kPinGroupOutput, index);
+        ASSERT_NE(output, nullptr);
+        ASSERT_EQ(output->GetSide(), 'D');
+        EXPECT_GE(room(output).left, Pin(graphic, kPinGroupOutput, index - 1)->Rect().right + 1) << index;
+        EXPECT_EQ(room(output).right, output->Rect().left - 5) << index;
+    }
+
+    // Drawn: the last input's short label shows in its stretch; the first's,
+    // longer than its five units, not at all.
+    const auto inked = [](const QImage& image, const BaseRect& area) {
+        int dark = 0;
+        for (int y = std::max(area.top, 0); y < std::min(area.bottom, image.height()); ++y)
+            for (int x = std::max(area.left, 0); x < std::min(area.right, image.width()); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    first->Draw(canvas.surface, &sheet.view);
+    second->Draw(canvas.surface, &sheet.view);
+    const QImage image = canvas.Finish();
+    EXPECT_GT(inked(image, lastRoom), 0) << "the last input's label";
+    EXPECT_EQ(inked(image, firstRoom), 0) << "the first input's label";
 }
 
 TEST_F(GfxLinkTest, APlugInPinShowsItsModelNameAfterTheFirstUnderscore)

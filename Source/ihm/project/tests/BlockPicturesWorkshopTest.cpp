@@ -8,8 +8,10 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 #include "MacroWorkshop.h"
 #include "BlockLook.h"
@@ -173,19 +175,29 @@ TEST_F(PaletteLook, EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsToolt
 namespace {
 
 struct SheetLook : MacroWorkshop {
+    ~SheetLook() override { CDevCatalogueK52::GetDevCatalogue()->Clear(); }
+    // The block names and pin labels, read as at start-up: over the
+    // palette's models and the controller catalogue, whose version the
+    // names catalogue must carry.
+    bool LoadBlockNames()
+    {
+        CBlockNameCatalogueService names;
+        return BuildPalette() && CDevCatalogueK52::GetDevCatalogue()->Load(QString(), false) && names.Load();
+    }
     BlockLook look;
 };
 
 }  // namespace
 
-// One block of each family, with the labels a timer and a counter give their
-// pins, linked as a person would; the sheet drawn at each zoom is compared
-// with its reviewed rendering (K52_UPDATE_REFERENCES=1 writes them anew,
-// to be looked at before they are kept).
+// One block of each family, with the pin labels of the name catalogue as a
+// person sees them, linked as a person would; the sheet drawn at each zoom
+// is compared with its reviewed rendering (K52_UPDATE_REFERENCES=1 writes
+// them anew, to be looked at before they are kept).
 TEST_F(SheetLook, EachBlockFamilyIsDrawnAsReviewedAtFiftyHundredAndTwoHundredPercent)
 {
     ASSERT_TRUE(libraries);
     ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(LoadBlockNames());
     // Large enough for the region at 200 %, with the bars around the view.
     Frame().resize(1800, 1400);
     Frame().show();
@@ -227,76 +239,154 @@ TEST_F(SheetLook, EachBlockFamilyIsDrawnAsReviewedAtFiftyHundredAndTwoHundredPer
         const QImage sheet = view->grab(area).toImage();
         if (update)
             sheet.save(references + u'/' + QLatin1String(name) + QStringLiteral(".png"));
-        EXPECT_TRUE(MatchesReference(sheet, references, QLatin1String(name))) << name;
+        // The pin labels cover less than half a percent of the sheet: a
+        // tighter share, so that labels lost or moved show up.
+        EXPECT_TRUE(MatchesReference(sheet, references, QLatin1String(name), 0.001)) << name;
     }
 }
 
 namespace {
 
-// A surface that keeps each text drawn with the width of the text in the
-// font it was drawn with, against the width of the box it was drawn in.
+// A surface that keeps each text drawn, with the width of the text in the
+// font it was drawn with against the width of the box it was drawn in, and
+// the rectangle its ink covers.
 class TextRecordingSurface : public k52::platform::QtDrawSurface {
 public:
     using QtDrawSurface::QtDrawSurface;
     struct Drawn {
         QString text;
         int textWidth;
-        int boxWidth;
+        QRect box;
+        QRect ink;
     };
     int DrawTextInRect(std::u16string_view text, k52::platform::SurfaceRect& rect, unsigned format) override
     {
         if (format & k52::platform::kTextCalcRect)  // measured, not drawn
             return QtDrawSurface::DrawTextInRect(text, rect, format);
         const QString shown = QString::fromUtf16(text.data(), qsizetype(text.size()));
-        drawn.push_back({shown, QFontMetrics(Painter().font()).horizontalAdvance(shown), rect.Width()});
+        const QFontMetrics metrics(Painter().font());
+        const QRect box(rect.left, rect.top, rect.Width(), rect.Height());
+        // Drawn from the top left corner of the box: the baseline lies the
+        // font's ascent below its top.
+        const QRect ink = metrics.tightBoundingRect(shown).translated(box.left(), box.top() + metrics.ascent());
+        drawn.push_back({shown, metrics.horizontalAdvance(shown), box, ink});
         return QtDrawSurface::DrawTextInRect(text, rect, format);
     }
     std::vector<Drawn> drawn;
 };
 
+// The standard block types a person can place, each once: a former type is
+// made as its successor.
+std::vector<std::uint16_t> PlaceableTypes()
+{
+    std::vector<std::uint16_t> types;
+    for (const FctBlockTypeRow& row : kFctBlockTypes)
+        if (row.createdAs == 0)
+            types.push_back(row.type);
+    return types;
+}
+
+struct PinsOfABlock {
+    QRect block;  // in the view's client coordinates
+    struct Pin {
+        char side;
+        QString label;
+        QRect stub;
+    };
+    std::vector<Pin> pins;
+    std::vector<TextRecordingSurface::Drawn> labels;
+};
+
+constexpr std::pair<int, const char*> kZooms[] = {{2, "50 %"}, {5, "100 %"}, {9, "200 %"}};
+
+// The pins of a placed block drawn at the zoom level, with the labels they
+// drew.
+PinsOfABlock DrawPins(CIhmEditView& view, CGfxObjet* block, int level)
+{
+    view.SetZoomLevel(level);
+    const auto client = [&view](const BaseRect& rect) {
+        const BaseRect r = view.GetZoomMapping().DocToClientRect(rect, 1);
+        return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    };
+    PinsOfABlock drawn;
+    drawn.block = client(block->Rect());
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    TextRecordingSurface surface(painter);
+    CBaseGestObjet pins;
+    CollectAbonnes(block, pins, 1, BaseKind::kGfxConnexion);
+    for (CBaseObjet* element : pins.Elements()) {
+        CGfxConnexion* pin = AsConnexion(element);
+        if (!pin)
+            continue;
+        const QString* label = pin->GetText();
+        drawn.pins.push_back({pin->GetSide(), label ? *label : QString(), client(pin->Rect())});
+        pin->Draw(surface, &view);
+    }
+    drawn.labels = surface.drawn;
+    return drawn;
+}
+
 }  // namespace
 
-// The pins of a timer and a counter carry the labels of the block-name
-// catalogue. At every zoom a label is drawn whole in its half of the block,
-// or not at all: never cut down to an ellipsis.
+// Every block type's pin labels, on all four sides and at every zoom, are
+// drawn whole or not at all, never cut down to an ellipsis, and a drawn
+// label keeps to the block's width, crosses no pin and no other label.
 TEST_F(SheetLook, PinLabelsAreDrawnWholeOrNotAtAll)
 {
     ASSERT_TRUE(libraries);
     ASSERT_NE(view, nullptr);
-    // The names are read as at start-up: over the palette's models and the
-    // controller catalogue.
-    ASSERT_TRUE(BuildPalette());
-    struct LoadedControllers {
-        ~LoadedControllers() { CDevCatalogueK52::GetDevCatalogue()->Clear(); }
-    } controllers;
-    ASSERT_TRUE(CDevCatalogueK52::GetDevCatalogue()->Load(QString(), false));
-    CBlockNameCatalogueService names;
-    ASSERT_TRUE(names.Load());
-    constexpr std::uint16_t kTimer = 6, kCounter = 5;
-    for (const std::uint16_t type : {kTimer, kCounter}) {
-        CGfxObjet* block = Place(type, 200, 150);
-        ASSERT_NE(block, nullptr) << type;
-        CBaseGestObjet pins;
-        CollectAbonnes(block, pins, 1, BaseKind::kGfxConnexion);
-        int labelled = 0;
-        for (const int level : {2, 5, 9}) {
-            view->SetZoomLevel(level);
-            QImage image(1600, 1200, QImage::Format_RGB32);
-            QPainter painter(&image);
-            TextRecordingSurface surface(painter);
-            for (CBaseObjet* element : pins.Elements()) {
-                CGfxConnexion* pin = AsConnexion(element);
-                ASSERT_NE(pin, nullptr);
-                const QString* label = pin->GetText();
-                labelled += label && !label->isEmpty();
-                pin->Draw(surface, view);
+    ASSERT_TRUE(LoadBlockNames());
+    int placed = 0;
+    for (const std::uint16_t type : PlaceableTypes()) {
+        CGfxObjet* block = Place(type, 400, 300);
+        if (!block)
+            continue;
+        ++placed;
+        for (const auto& [level, zoom] : kZooms) {
+            const PinsOfABlock drawn = DrawPins(*view, block, level);
+            for (const auto& label : drawn.labels) {
+                const std::string where = "type " + std::to_string(type) + " at " + zoom + ": \"" + label.text.toStdString() + "\"";
+                EXPECT_LE(label.textWidth, label.box.width()) << where << " cut";
+                EXPECT_GE(label.ink.left(), drawn.block.left()) << where << " left of the block";
+                EXPECT_LE(label.ink.right(), drawn.block.right()) << where << " right of the block";
+                for (const auto& pin : drawn.pins)
+                    EXPECT_FALSE(label.ink.intersects(pin.stub)) << where << " over a pin";
+                for (const auto& other : drawn.labels)
+                    EXPECT_TRUE(&other == &label || !label.ink.intersects(other.ink))
+                        << where << " over \"" << other.text.toStdString() << "\"";
             }
-            for (const auto& text : surface.drawn)
-                EXPECT_LE(text.textWidth, text.boxWidth)
-                    << "type " << type << " at level " << level << ": \"" << text.text.toStdString() << "\" cut";
         }
-        EXPECT_GT(labelled, 0) << "type " << type << " has labelled pins";
     }
+    EXPECT_GT(placed, 100) << "the library's block types";
+}
+
+// The labels the name catalogue gives the pins on the left and the right of
+// a block are short enough to show, whole, at 100 and 200 %.
+TEST_F(SheetLook, EverySidePinLabelOfTheCatalogueShowsAtHundredAndTwoHundredPercent)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(LoadBlockNames());
+    int labelled = 0;
+    for (const std::uint16_t type : PlaceableTypes()) {
+        CGfxObjet* block = Place(type, 400, 300);
+        if (!block)
+            continue;
+        for (const auto& [level, zoom] : {kZooms[1], kZooms[2]}) {
+            const PinsOfABlock drawn = DrawPins(*view, block, level);
+            for (const auto& pin : drawn.pins) {
+                if (pin.label.isEmpty() || (pin.side != 'L' && pin.side != 'R'))
+                    continue;
+                ++labelled;
+                const bool shown = std::any_of(drawn.labels.begin(), drawn.labels.end(),
+                                               [&](const auto& label) { return label.text == pin.label; });
+                EXPECT_TRUE(shown) << "type " << type << " at " << zoom << ": \"" << pin.label.toStdString()
+                                   << "\" left out";
+            }
+        }
+    }
+    EXPECT_GT(labelled, 0) << "the catalogue labels pins";
 }
 
 // A macro made of blocks on the sheet shows the standard macro picture with

@@ -10,11 +10,13 @@
 #include <cstdlib>
 
 // A rendering against its reviewed reference `folder`/`name`.png: the same
-// size, and at most 0.5 % of the pixels off by more than a third of the
-// grey scale (fonts render a little differently from one machine to
-// another). On a difference the rendering and a map of the differing pixels
-// are left in the temporary folder, whose path the failure names.
-inline ::testing::AssertionResult MatchesReference(const QImage& page, const QString& folder, const QString& name)
+// size, and at most a share of the pixels (0.5 % unless told) off by more
+// than a third of the grey scale (fonts render a little differently from one
+// machine to another). On a difference the rendering and a map of the
+// differing pixels are left in the temporary folder, whose path the failure
+// names.
+inline ::testing::AssertionResult MatchesReference(const QImage& page, const QString& folder, const QString& name,
+                                                   double toleratedShare = 0.005)
 {
     const QString reference = folder + u'/' + name + QStringLiteral(".png");
     const QImage expected = QImage(reference).convertToFormat(QImage::Format_Grayscale8);
@@ -41,7 +43,7 @@ inline ::testing::AssertionResult MatchesReference(const QImage& page, const QSt
                 ++off;
                 differences.setPixel(x, y, qRgb(255, 0, 0));
             }
-    if (off * 200 > page.width() * page.height()) {
+    if (off > toleratedShare * page.width() * page.height()) {
         keep(differences);
         return ::testing::AssertionFailure() << off << " pixels differ; rendering and differences left in "
                                              << kept.toStdString() << "-*.png";

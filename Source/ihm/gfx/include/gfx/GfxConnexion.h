@@ -134,9 +134,10 @@ public:
     CGfxGestLien* GetLinkList() const { return m_linkList; }
     CGfxConnexionValue* GetValueDisplay() const { return m_valueDisplay.get(); }
     const BaseRect& GetLabelRect() const { return m_labelRect; }
-    // The label rectangle kept to the pin's half of its block: where the
-    // label is drawn.
-    BaseRect LabelRectInOwnHalf() const;
+    // The label rectangle kept to the pin's share of its block: its half for
+    // a pin on the left or the right, the stretch up to the next pin of its
+    // side for a pin above or below. The label is drawn there when it fits.
+    BaseRect LabelRoom() const;
     // The block, pin index and group a link or a view compares.
     struct LinkRef {
         CFctBase* block;
