@@ -194,18 +194,18 @@ PictureHandle MakeDrawnPicture(int width, int height, PictureDrawing drawing)
 {
     if (!drawing || width <= 0 || height <= 0)
         return {};
-    QImage image = drawing(width, height);
+    QImage image = drawing(width, height, {});
     if (image.isNull())
         return {};
     return PictureHandle(std::make_shared<DrawnPictureData>(std::move(image), std::move(drawing)));
 }
 
-QImage DrawPictureAt(const PictureHandle& picture, int width, int height)
+QImage DrawPictureAt(const PictureHandle& picture, int width, int height, std::span<const QRect> keepClear)
 {
     const auto* data = dynamic_cast<const DrawnPictureData*>(picture.Data());
     if (!data || width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide)
         return {};
-    return data->drawing(width, height);
+    return data->drawing(width, height, keepClear);
 }
 
 QImage ReadPictureFile(const QString& path)

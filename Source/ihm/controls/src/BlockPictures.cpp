@@ -5,12 +5,16 @@
 #include "controls/BlockPictures.h"
 
 #include "BlockPictureTable.h"
+#include "FreeRoom.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "platform/gfx/QtPicture.h"
 
@@ -44,11 +48,9 @@ Colours ColoursOf(const PictureRow& row, bool active)
     return {tint, kWhite, tint.darker(140)};
 }
 
-// Text as a filled outline, as large as fits in `box`, centred in it.
-void FitText(QPainter& painter, const QString& text, const QRectF& box, const QColor& colour)
+// Text as a filled outline, its lines centred under each other.
+QPainterPath TextPath(const QString& text)
 {
-    if (text.isEmpty() || box.isEmpty())
-        return;
     QFont font(QStringLiteral("Liberation Sans"));
     font.setBold(true);
     font.setPixelSize(100);
@@ -60,6 +62,15 @@ void FitText(QPainter& painter, const QString& text, const QRectF& box, const QC
         const QRectF bounds = line.boundingRect();
         path.addPath(line.translated(-bounds.center().x(), i * 110.0));
     }
+    return path;
+}
+
+// Text as a filled outline, as large as fits in `box`, centred in it.
+void FitText(QPainter& painter, const QString& text, const QRectF& box, const QColor& colour)
+{
+    if (text.isEmpty() || box.isEmpty())
+        return;
+    const QPainterPath path = TextPath(text);
     const QRectF bounds = path.boundingRect();
     if (bounds.isEmpty())
         return;
@@ -416,22 +427,44 @@ void DrawExchangeArrows(QPainter& painter, const QRectF& box)
     painter.drawLine(At(box, 0.1, 0.7), At(box, 0.25, 0.9));
 }
 
-void DrawPicture(QPainter& painter, const PictureRow& row, const PictureKey& key, double w, double h)
+QString ToQString(std::string_view text)
 {
-    const Colours colours = ColoursOf(row, key.state == 1);
-    const QRectF free = DrawBody(painter, row, colours, w, h);
-    if (free.isEmpty())
-        return;
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colours.ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
+// What the body shows inside: its symbol, caption, figure or glyph, laid out
+// in the room the outline leaves free.
+struct Content {
+    Glyph glyph = Glyph::None;
+    QString badge;  // the number of a variant the table gives no glyph
+    QString symbol;
+    QString caption;
+    bool lower = false;  // a figure, a glyph or the exchange arrows under the symbol
+
+    bool SymbolOnly() const { return !lower && caption.isEmpty() && badge.isEmpty() && !symbol.isEmpty(); }
+};
+
+Content ContentOf(const PictureRow& row, const PictureKey& key)
+{
+    Content content;
     const int variant = std::max(key.variant, 0);
-    const Glyph glyph = variant < static_cast<int>(row.variants.size()) ? row.variants[variant] : Glyph::None;
-    // A variant that the table gives no glyph shows its number.
-    const QString badge = variant > 0 && glyph == Glyph::None ? QString::number(variant + 1) : QString();
-    const QString symbol = QString::fromUtf8(row.symbol.data(), qsizetype(row.symbol.size()));
-    const QString caption = QString::fromUtf8(row.caption.data(), qsizetype(row.caption.size()));
-    const bool lower = row.figure != Figure::None || glyph != Glyph::None || row.outline == Outline::Exchange;
+    content.glyph = variant < static_cast<int>(row.variants.size()) ? row.variants[variant] : Glyph::None;
+    if (variant > 0 && content.glyph == Glyph::None)
+        content.badge = QString::number(variant + 1);
+    content.symbol = ToQString(row.symbol);
+    content.caption = ToQString(row.caption);
+    content.lower = row.figure != Figure::None || content.glyph != Glyph::None || row.outline == Outline::Exchange;
+    return content;
+}
+
+constexpr double kContentPen = 1.8;
+
+void DrawContent(QPainter& painter, const PictureRow& row, const Content& content, const Colours& colours,
+                 const QRectF& free, double pen = kContentPen)
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colours.ink, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const auto& [glyph, badge, symbol, caption, lower] = content;
 
     QRectF top = free;
     QRectF bottom;
@@ -459,6 +492,113 @@ void DrawPicture(QPainter& painter, const PictureRow& row, const PictureKey& key
         DrawGlyph(painter, glyph, bottom, colours.ink);
     else
         DrawFigure(painter, row.figure, bottom);
+}
+
+void DrawPicture(QPainter& painter, const PictureRow& row, const PictureKey& key, double w, double h)
+{
+    const Colours colours = ColoursOf(row, key.state == 1);
+    const QRectF free = DrawBody(painter, row, colours, w, h);
+    if (!free.isEmpty())
+        DrawContent(painter, row, ContentOf(row, key), colours, free);
+}
+
+// The room the outline of the picture at its own size leaves for its
+// content: the outline is drawn on a scratch image to learn it.
+QRectF NaturalContentRoom(const PictureRow& row)
+{
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    return DrawBody(painter, row, ColoursOf(row, false), row.width, row.height);
+}
+
+bool SquareFramed(Outline outline)
+{
+    switch (outline) {
+    case Outline::Gate:
+    case Outline::NegGate:
+    case Outline::Exchange:
+    case Outline::Step:
+    case Outline::InitStep:
+    case Outline::ResetStep:
+    case Outline::OrBranch:
+    case Outline::AndBranch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The picture of a block whose pin labels are written over it: a frame of
+// the family's colour round the whole block, light ground under the labels,
+// and the symbol, smaller, in the largest room the labels leave. A picture
+// whose outline is its symbol (the steps and branches) shows in that room
+// whole. Nothing is drawn inside a label's box.
+QImage DrawUnderTexts(const PictureRow& row, const PictureKey& key, int width, int height,
+                      std::span<const QRect> keepClear)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kWhite);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRegion clear(image.rect());
+    for (const QRect& text : keepClear)
+        clear -= text;
+    painter.setClipRegion(clear);
+    // Drawn in the picture's own units, as the picture is.
+    const double unit = std::min(double(width) / row.width, double(height) / row.height);
+    painter.scale(unit, unit);
+    // The symbol keeps a unit of air from the labels, at least a pixel.
+    std::vector<QRectF> taken;
+    for (const QRect& text : keepClear) {
+        const QRectF box(text.left() / unit, text.top() / unit, text.width() / unit, text.height() / unit);
+        const double air = std::max(1.0, 1.0 / unit);
+        taken.push_back(box.adjusted(-air, -air, air, air));
+    }
+
+    const bool active = key.state == 1;
+    const Colours colours = ColoursOf(row, active);
+    const double m = kPen / 2 + 0.5;
+    const QRectF frame(m, m, width / unit - 2 * m, height / unit - 2 * m);
+    painter.setPen(QPen(colours.line, kPen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    if (SquareFramed(row.outline))
+        painter.drawRect(frame);
+    else
+        painter.drawRoundedRect(frame, 5, 5);
+    if (row.outline == Outline::InitStep || row.outline == Outline::ResetStep) {
+        painter.setPen(QPen(colours.line, 1));
+        painter.drawRect(frame.adjusted(2.5, 2.5, -2.5, -2.5));
+    }
+
+    const QRectF area = frame.adjusted(kPen, kPen, -kPen, -kPen);
+    const QRectF natural = NaturalContentRoom(row);
+    const Content content = ContentOf(row, key);
+    const bool whole = natural.isEmpty();
+    const QSizeF shape = whole ? QSizeF(row.width, row.height)
+                               : content.SymbolOnly() ? TextPath(content.symbol).boundingRect().size()
+                                                      : natural.size();
+    // Never larger than on the picture itself.
+    const double ownScale = whole ? 1.0 : std::min(natural.width() / shape.width(), natural.height() / shape.height());
+    const QRectF box = FitShape(LargestFreeRoom(area, taken, shape), shape, ownScale);
+    if (box.width() * unit < 3 || box.height() * unit < 3)
+        return image;  // no room for a symbol that could be made out
+    const double scale = box.width() / shape.width();
+    painter.translate(box.topLeft());
+    painter.scale(scale, scale);
+    if (whole) {
+        DrawPicture(painter, row, key, row.width, row.height);
+        return image;
+    }
+    const QRectF room(QPointF(0, 0), shape);
+    if (active) {
+        // An active block's content lies on its family colour.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colours.fill);
+        painter.drawRoundedRect(room.adjusted(-2, -2, 2, 2), 3, 3);
+    }
+    // Its lines stay at least a pixel and a half wide, however small.
+    DrawContent(painter, row, content, colours, room, std::max(kContentPen, 1.5 / (unit * scale)));
+    return image;
 }
 
 }  // namespace
@@ -500,10 +640,12 @@ QSize NaturalSize(std::uint16_t type)
 
 namespace {
 
-QImage DrawRow(const PictureRow& row, const PictureKey& key, int width, int height)
+QImage DrawRow(const PictureRow& row, const PictureKey& key, int width, int height, std::span<const QRect> keepClear)
 {
     if (width <= 0 || height <= 0)
         return {};
+    if (!keepClear.empty())
+        return DrawUnderTexts(row, key, width, height, keepClear);
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -520,9 +662,10 @@ QImage DrawRow(const PictureRow& row, const PictureKey& key, int width, int heig
 k52::platform::PictureHandle MakeDrawn(const PictureRow& row, const PictureKey& key)
 {
     // The rows are the table's own, which lasts as long as the program.
-    return k52::platform::MakeDrawnPicture(row.width, row.height, [row = &row, key](int width, int height) {
-        return DrawRow(*row, key, width, height);
-    });
+    return k52::platform::MakeDrawnPicture(row.width, row.height,
+                                           [row = &row, key](int width, int height, std::span<const QRect> keepClear) {
+                                               return DrawRow(*row, key, width, height, keepClear);
+                                           });
 }
 
 }  // namespace
@@ -530,7 +673,7 @@ k52::platform::PictureHandle MakeDrawn(const PictureRow& row, const PictureKey& 
 QImage Draw(const PictureKey& key, int width, int height)
 {
     const PictureRow* row = FindRow(key.type);
-    return row ? DrawRow(*row, key, width, height) : QImage();
+    return row ? DrawRow(*row, key, width, height, {}) : QImage();
 }
 
 k52::platform::PictureHandle MakePicture(const QString& fileName)

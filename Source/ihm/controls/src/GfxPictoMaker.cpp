@@ -28,9 +28,10 @@ bool FitsInPicture(int width, int height)
 
 // The drawing of a drawn picture at a size; null for a bitmap or a size
 // that a picture cannot have.
-QImage DrawnAt(const k52::platform::PictureHandle& picture, int width, int height)
+QImage DrawnAt(const k52::platform::PictureHandle& picture, int width, int height,
+               std::span<const QRect> keepClear = {})
 {
-    return FitsInPicture(width, height) ? k52::platform::DrawPictureAt(picture, width, height) : QImage();
+    return FitsInPicture(width, height) ? k52::platform::DrawPictureAt(picture, width, height, keepClear) : QImage();
 }
 
 // A new picture of the building calls: 32 bits a pixel, no alpha.
@@ -256,6 +257,24 @@ CGfxPictoMaker::Handle CGfxPictoMaker::MakeBitmapFromHandle(const Handle& pictur
     if (!image)
         return {};
     return BuildFromImage(*image, Source::Handle, rect, gradient, flags, align, &picture);
+}
+
+CGfxPictoMaker::Handle CGfxPictoMaker::MakeBitmapUnderTexts(const Handle& picture, PictoRect rect,
+                                                            std::span<const QRect> texts, std::uint32_t flags)
+{
+    if (IsPictoRectEmpty(rect) || !FitsInPicture(rect.right, rect.bottom))
+        return {};
+    QImage drawn = DrawnAt(picture, rect.Width(), rect.Height(), texts);
+    if (drawn.isNull())
+        return {};
+    if (!m_enabled)
+        MakeImageGrey(drawn);
+    QImage image = NewPicture(rect.right, rect.bottom, ToQRgb(m_fillColour));
+    QPainter painter(&image);
+    painter.drawImage(rect.left, rect.top, drawn);
+    DrawFrame(rect.left, rect.top, rect.right, rect.bottom, &painter, flags);
+    painter.end();
+    return Keep(image);
 }
 
 CGfxPictoMaker::Handle CGfxPictoMaker::SharePicture(const Handle& picture)

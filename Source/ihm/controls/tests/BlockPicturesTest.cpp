@@ -11,6 +11,7 @@
 
 #include <QPainter>
 
+#include "../src/FreeRoom.h"
 #include "ControlsTestSupport.h"
 #include "controls/GfxPictoMaker.h"
 #include "fct/FctBlockTypes.h"
@@ -181,6 +182,64 @@ TEST_F(BlockPicturesTest, ADrawnPictureIsDrawnAgainAtTheSizeItIsShownAt)
     // A picture of pixels is still stretched.
     const k52::platform::PictureHandle bitmap = k52::platform::MakeQtPicture(Draw({2, 0, 0}, 43, 43));
     EXPECT_TRUE(k52::platform::DrawPictureAt(bitmap, 86, 86).isNull());
+}
+
+// The room a figure takes beside texts: the largest copy of its shape that
+// overlaps none of them, inside the area.
+TEST_F(BlockPicturesTest, TheLargestFreeRoomHoldsTheFigureLargestBesideTheTexts)
+{
+    const QRectF area(0, 0, 40, 60);
+    // Two columns of texts with a narrow strip between them, the left one
+    // lower than the right one.
+    const QRectF leftColumn(0, 14, 17, 36);
+    const QRectF rightColumn(23, 0, 17, 50);
+    struct Case {
+        const char* what;
+        std::vector<QRectF> taken;
+        QSizeF figure;
+        QRectF room;
+    };
+    const Case cases[] = {
+        {"nothing taken: the whole area", {}, {1, 1}, area},
+        {"a square figure above the lower column", {leftColumn, rightColumn}, {1, 1}, QRectF(0, 0, 23, 14)},
+        {"a tall figure in the strip between them", {leftColumn, rightColumn}, {1, 8}, QRectF(17, 0, 6, 60)},
+        {"a long figure under both columns", {leftColumn, rightColumn}, {5, 1}, QRectF(0, 50, 40, 10)},
+        {"everything taken: no room", {area}, {1, 1}, QRectF()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LargestFreeRoom(area, c.taken, c.figure), c.room) << c.what;
+    // The figure, centred, as large as the room holds it or as it is allowed.
+    EXPECT_EQ(FitShape(QRectF(0, 0, 40, 10), {2, 1}, 100), QRectF(10, 0, 20, 10));
+    EXPECT_EQ(FitShape(QRectF(0, 0, 40, 10), {2, 1}, 2), QRectF(18, 4, 4, 2));
+    EXPECT_TRUE(FitShape(QRectF(), {2, 1}, 2).isEmpty());
+}
+
+// A block picture drawn as the ground of texts fills the whole rectangle,
+// whatever its proportions, leaves each text's box plain white in both its
+// states, and still draws its symbol in the room beside them. A picture of
+// pixels cannot be laid out so.
+TEST_F(BlockPicturesTest, APictureUnderTextsLeavesTheirBoxesPlainWhite)
+{
+    const std::vector<QRect> texts{QRect(4, 8, 16, 13), QRect(4, 22, 16, 13), QRect(26, 5, 12, 13), QRect(26, 16, 12, 13)};
+    for (const int state : {0, 1}) {
+        const k52::platform::PictureHandle counter = MakePicture(QStringLiteral("00005_0_%1.bmp").arg(state));
+        CGfxPictoMaker maker;
+        const QImage* image = k52::platform::GetQtImage(maker.MakeBitmapUnderTexts(counter, {0, 0, 43, 54}, texts, 0));
+        ASSERT_NE(image, nullptr) << state;
+        ASSERT_EQ(image->size(), QSize(43, 54));
+        for (const QRect& text : texts)
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                for (int x = text.left(); x <= text.right(); ++x)
+                    ASSERT_EQ(image->pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << state << " at " << x << "," << y;
+        int ink = 0;
+        for (int y = 36; y < 50; ++y)
+            for (int x = 5; x < 38; ++x)
+                ink += qGray(image->pixel(x, y)) < 160;
+        EXPECT_GT(ink, 10) << "the symbol shows below the texts, state " << state;
+    }
+    CGfxPictoMaker maker;
+    const k52::platform::PictureHandle bitmap = k52::platform::MakeQtPicture(Draw({5, 0, 0}, 43, 43));
+    EXPECT_TRUE(maker.MakeBitmapUnderTexts(bitmap, {0, 0, 43, 54}, texts, 0).IsNull());
 }
 
 }  // namespace

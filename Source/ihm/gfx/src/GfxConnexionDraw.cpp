@@ -116,30 +116,42 @@ BaseRect CGfxConnexion::LabelRoom() const
     return label;
 }
 
-void CGfxConnexion::DrawLabel(IDrawSurface& surface, IGfxDiagramView* view)
+namespace {
+
+constexpr unsigned kLabelFormat = kTextSingleLine;
+
+}  // namespace
+
+std::optional<SurfaceRect> CGfxConnexion::LabelTextBox(IDrawSurface& surface, IGfxDiagramView* view)
 {
     const QString* text = GetText();
     SetLabelText(text ? *text : QString());
-    if (m_label.GetNoteText().isEmpty())
-        return;
+    if (!view || m_label.GetNoteText().isEmpty())
+        return std::nullopt;
     surface.SetFontTenths(view->GetTextFont());
     LayoutLabel(&surface, view, true);
     const BaseRect room = LabelRoom();
     if (gfx::IsRectEmpty(room))
-        return;
-    SurfaceRect target = ToSurface(view->GetZoomMapping().DocToClientRect(room, 1));
-    if (!surface.IsRectVisible(target))
-        return;
+        return std::nullopt;
+    const SurfaceRect target = ToSurface(view->GetZoomMapping().DocToClientRect(room, 1));
     // A label is drawn whole or not at all: cut to its room it showed as a
     // bare "...". The pin's tooltip still gives it.
-    constexpr unsigned kFormat = kTextSingleLine;
     SurfaceRect measured{};
-    surface.DrawTextInRect(gfx::TextView(m_label.GetNoteText()), measured, kFormat | kTextCalcRect);
+    surface.DrawTextInRect(gfx::TextView(m_label.GetNoteText()), measured, kLabelFormat | kTextCalcRect);
     if (measured.Width() > target.Width())
+        return std::nullopt;
+    return SurfaceRect{target.left, target.top, target.left + measured.Width(), target.top + measured.Height()};
+}
+
+void CGfxConnexion::DrawLabel(IDrawSurface& surface, IGfxDiagramView* view)
+{
+    const std::optional<SurfaceRect> box = LabelTextBox(surface, view);
+    if (!box || !surface.IsRectVisible(*box))
         return;
+    SurfaceRect target = *box;
     surface.SetBackgroundMode(false);
     surface.SetColour(0x000000);
-    surface.DrawTextInRect(gfx::TextView(m_label.GetNoteText()), target, kFormat);
+    surface.DrawTextInRect(gfx::TextView(m_label.GetNoteText()), target, kLabelFormat);
 }
 
 void CGfxConnexion::Draw(IDrawSurface& surface, IGfxDiagramView* view)

@@ -22,6 +22,8 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
+#include <vector>
 
 using namespace k52::platform;
 
@@ -36,12 +38,14 @@ constexpr uint32_t kBoundOutputOnTerminal = gfxmask::kBoundOutputOnTerminal;
 constexpr char kNotConnected[] = "NON_CONNECTEE";
 constexpr int kEditionMode = 3;
 
-// A rendered picture and the client size it was rendered at; the source is
-// kept so that its key stays the same picture.
+// A rendered picture, the client size it was rendered at and the label
+// boxes it was laid out around; the source is kept so that its key stays
+// the same picture.
 struct CachedPicture {
     PictureHandle source;
     PictureHandle rendered;
     SurfaceSize size;
+    std::vector<QRect> labels;
 };
 using PictureCache = std::map<const IPictureData*, CachedPicture>;
 
@@ -331,11 +335,25 @@ void CGfxFonction::Draw(IDrawSurface& surface, IGfxDiagramView* view)
         SurfaceBrushScope brush(surface, {SurfaceBrush::kSolid, kDependencyFill, {}});
         surface.DrawRectangle({h.left, h.top, h.right, h.bottom});
     }
-    DrawPicture(surface, client);
+    DrawPicture(surface, client, LabelBoxes(surface, view, client));
     DrawExecutionOrder(surface, view, client);
 }
 
-void CGfxFonction::DrawPicture(IDrawSurface& surface, const SurfaceRect& client)
+std::vector<QRect> CGfxFonction::LabelBoxes(IDrawSurface& surface, IGfxDiagramView* view,
+                                            const SurfaceRect& client)
+{
+    std::vector<QRect> boxes;
+    CBaseGestObjet pins;
+    CollectAbonnes(this, pins, 1, BaseKind::kGfxConnexion);
+    for (CBaseObjet* element : pins.Elements()) {
+        CGfxConnexion* pin = AsConnexion(element);
+        if (const std::optional<SurfaceRect> box = pin ? pin->LabelTextBox(surface, view) : std::nullopt)
+            boxes.emplace_back(box->left - client.left, box->top - client.top, box->Width(), box->Height());
+    }
+    return boxes;
+}
+
+void CGfxFonction::DrawPicture(IDrawSurface& surface, const SurfaceRect& client, std::vector<QRect> labels)
 {
     CGfxPictoMaker* maker = GetPictoMaker();
     if (!maker || m_picture.IsNull())
@@ -344,7 +362,7 @@ void CGfxFonction::DrawPicture(IDrawSurface& surface, const SurfaceRect& client)
     PictureCache& cache = Cache(physical);
     const SurfaceSize size{client.Width(), client.Height()};
     auto found = cache.find(m_picture.Data());
-    if (found != cache.end() && found->second.size != size) {
+    if (found != cache.end() && (found->second.size != size || found->second.labels != labels)) {
         maker->DeleteBitmap(found->second.rendered);
         cache.erase(found);
         found = cache.end();
@@ -352,12 +370,18 @@ void CGfxFonction::DrawPicture(IDrawSurface& surface, const SurfaceRect& client)
     if (found == cache.end()) {
         const int style = maker->GetStyle();
         maker->SetStyle(0);
-        const PictureHandle rendered = maker->MakeBitmapFromHandle(
-            m_picture, {0, 0, size.cx, size.cy}, 1, physical ? kRenderFlagsPhysicalOutput : kRenderFlags, 0);
+        const PictoRect rect{0, 0, size.cx, size.cy};
+        const std::uint32_t flags = physical ? kRenderFlagsPhysicalOutput : kRenderFlags;
+        // A block whose pins write their labels over it has its picture laid
+        // out around them, so that they read on plain light ground; a
+        // picture that cannot be (a picture file) is drawn as any other.
+        PictureHandle rendered = labels.empty() ? PictureHandle() : maker->MakeBitmapUnderTexts(m_picture, rect, labels, flags);
+        if (rendered.IsNull())
+            rendered = maker->MakeBitmapFromHandle(m_picture, rect, 1, flags, 0);
         maker->SetStyle(style);
         if (rendered.IsNull())
             return;  // the next drawing tries again
-        found = cache.emplace(m_picture.Data(), CachedPicture{m_picture, rendered, size}).first;
+        found = cache.emplace(m_picture.Data(), CachedPicture{m_picture, rendered, size, std::move(labels)}).first;
     }
     gfx::DrawPictoInRect(found->second.rendered, surface, client, false, false, false, false);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 
 #include "MacroWorkshop.h"
@@ -258,6 +259,7 @@ public:
         int textWidth;
         QRect box;
         QRect ink;
+        QRect textBox;  // the text's own box: its width and the font's height
     };
     int DrawTextInRect(std::u16string_view text, k52::platform::SurfaceRect& rect, unsigned format) override
     {
@@ -269,7 +271,8 @@ public:
         // Drawn from the top left corner of the box: the baseline lies the
         // font's ascent below its top.
         const QRect ink = metrics.tightBoundingRect(shown).translated(box.left(), box.top() + metrics.ascent());
-        drawn.push_back({shown, metrics.horizontalAdvance(shown), box, ink});
+        const int width = metrics.horizontalAdvance(shown);
+        drawn.push_back({shown, width, box, ink, QRect(box.topLeft(), QSize(width, metrics.height()))});
         return QtDrawSurface::DrawTextInRect(text, rect, format);
     }
     std::vector<Drawn> drawn;
@@ -430,4 +433,89 @@ TEST_F(SheetLook, AMacroShowsTheStandardMacroPictureWithItsIdentifier)
         for (int x = 0; x < 43; ++x)
             white += (picture.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
     EXPECT_GT(white, 20) << "the identifier shows";
+}
+
+namespace {
+
+// The block graphic alone, its picture without its pins and their labels,
+// drawn at the zoom level on a ground that no picture has.
+QImage DrawPictureOf(CIhmEditView& view, CGfxObjet* block, int level)
+{
+    view.SetZoomLevel(level);
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 255));
+    QPainter painter(&image);
+    k52::platform::QtDrawSurface surface(painter);
+    block->Draw(surface, &view);
+    return image;
+}
+
+// The darkest and the lightest grey of the pixels of `area`.
+std::pair<int, int> GreyRange(const QImage& image, const QRect& area)
+{
+    int darkest = 255, lightest = 0;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            darkest = std::min(darkest, grey);
+            lightest = std::max(lightest, grey);
+        }
+    return {darkest, lightest};
+}
+
+// Black text reads on a ground at least this light (grey levels of 255)...
+constexpr int kLightGround = 200;
+// ... that is one colour: symbol ink or a gradient under a label shows as a
+// spread of greys.
+constexpr int kPlainSpread = 12;
+
+}  // namespace
+
+// Every block type whose pins show labels, at each zoom where they show: the
+// picture beneath each label is plain light ground, no symbol ink and no dark
+// body, so the black label reads; and at 100 and 200 % the picture still
+// draws its symbol in the room the labels leave.
+TEST_F(SheetLook, LabelledBlocksKeepTheirLabelsOnPlainLightGround)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(LoadBlockNames());
+    std::set<std::uint16_t> labelled;
+    for (const std::uint16_t type : PlaceableTypes()) {
+        CGfxObjet* block = Place(type, 400, 300);
+        if (!block)
+            continue;
+        for (const auto& [level, zoom] : kZooms) {
+            const PinsOfABlock drawn = DrawPins(*view, block, level);
+            if (drawn.labels.empty())
+                continue;
+            labelled.insert(type);
+            const QImage picture = DrawPictureOf(*view, block, level);
+            const std::string where = "type " + std::to_string(type) + " at " + zoom;
+            for (const auto& label : drawn.labels) {
+                const auto [darkest, lightest] = GreyRange(picture, label.textBox);
+                EXPECT_GE(darkest, kLightGround) << where << ": dark ground under \"" << label.text.toStdString() << "\"";
+                EXPECT_LE(lightest - darkest, kPlainSpread)
+                    << where << ": ink under \"" << label.text.toStdString() << "\"";
+            }
+            // The symbol: dark ink inside the block, away from its frame and
+            // outside the labels. At 50 % the labels may leave it no room.
+            if (level == kZooms[0].first)
+                continue;
+            const int frame = drawn.block.width() / 10;
+            const QRect inner = drawn.block.adjusted(frame, frame, -frame, -frame);
+            int ink = 0;
+            for (int y = inner.top(); y <= inner.bottom(); ++y)
+                for (int x = inner.left(); x <= inner.right(); ++x) {
+                    const bool underLabel = std::any_of(drawn.labels.begin(), drawn.labels.end(), [&](const auto& label) {
+                        return label.textBox.contains(x, y);
+                    });
+                    ink += !underLabel && qGray(picture.pixel(x, y)) < 150;
+                }
+            EXPECT_GE(ink, drawn.block.width() / 2) << where << ": no symbol";
+        }
+    }
+    for (const std::uint16_t type : {5, 6, 80})
+        EXPECT_TRUE(labelled.contains(type)) << "type " << type << " shows labels";
 }

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include "controls/PictoBitmaps.h"
@@ -47,6 +49,13 @@ public:
     Handle MakeBitmapFromResource(std::uint32_t id, PictoRect rect, int, std::uint32_t flags, int align);
     // From a copy of `picture`, which stays the caller's.
     Handle MakeBitmapFromHandle(const Handle& picture, PictoRect rect, int gradient, std::uint32_t flags, int align);
+    // A drawn picture drawn to fill the whole rectangle as the ground of the
+    // texts that will be written over it at `texts` (boxes in the
+    // rectangle), which its figure keeps out of, with the frame of `flags`;
+    // a null handle for a picture that is not drawn by code or an empty
+    // rectangle.
+    Handle MakeBitmapUnderTexts(const Handle& picture, PictoRect rect, std::span<const QRect> texts,
+                                std::uint32_t flags);
     // A new kept picture with the pixels of `picture`, shared until either
     // is drawn on; a null handle for none.
     Handle SharePicture(const Handle& picture);

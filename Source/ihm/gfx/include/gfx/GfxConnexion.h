@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 struct E_CNX;
 struct S_CNX;
@@ -138,6 +139,11 @@ public:
     // a pin on the left or the right, the stretch up to the next pin of its
     // side for a pin above or below. The label is drawn there when it fits.
     BaseRect LabelRoom() const;
+    // The box, in the view's client coordinates, that the label's text is
+    // written in when the pin is drawn: its room's top left corner and the
+    // text's size. None when the pin shows no label.
+    std::optional<k52::platform::SurfaceRect> LabelTextBox(k52::platform::IDrawSurface& surface,
+                                                           IGfxDiagramView* view);
     // The block, pin index and group a link or a view compares.
     struct LinkRef {
         CFctBase* block;

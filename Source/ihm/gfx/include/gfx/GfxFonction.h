@@ -10,6 +10,10 @@
 #include "gfx/GfxForme.h"
 #include "platform/Picture.h"
 
+#include <QRect>
+
+#include <vector>
+
 class CFctBase;
 
 class CGfxFonction : public TGfxFctObject<CGfxForme>, public IFctBlockGraphic, public IFctGfxPictureIndex {
@@ -76,7 +80,12 @@ public:
 private:
     void Invalidate();
     void TakePicture(bool active);
-    void DrawPicture(k52::platform::IDrawSurface& surface, const k52::platform::SurfaceRect& client);
+    // The boxes the labels of the block's pins are written in, relative to
+    // the block's client rectangle.
+    std::vector<QRect> LabelBoxes(k52::platform::IDrawSurface& surface, IGfxDiagramView* view,
+                                  const k52::platform::SurfaceRect& client);
+    void DrawPicture(k52::platform::IDrawSurface& surface, const k52::platform::SurfaceRect& client,
+                     std::vector<QRect> labels);
     void DrawExecutionOrder(k52::platform::IDrawSurface& surface, IGfxDiagramView* view,
                             const k52::platform::SurfaceRect& client);
 

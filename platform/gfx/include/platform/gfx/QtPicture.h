@@ -5,9 +5,11 @@
 #include "platform/Picture.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <functional>
+#include <span>
 
 namespace k52::platform {
 
@@ -20,11 +22,14 @@ const QImage* GetQtImage(const PictureHandle& picture);
 // a picture shown larger or smaller than its own size is drawn again at that
 // size instead of having its pixels stretched. Its image (GetQtImage) is the
 // drawing at its own size; null when that is empty or the drawing gives none.
-using PictureDrawing = std::function<QImage(int width, int height)>;
+// `keepClear` lists the boxes of the image where texts will be written over
+// it: a drawing that can lays itself out around them and leaves them plain
+// ground; an empty list asks for the picture as it is.
+using PictureDrawing = std::function<QImage(int width, int height, std::span<const QRect> keepClear)>;
 PictureHandle MakeDrawnPicture(int width, int height, PictureDrawing drawing);
 // The drawing of a drawn picture at width x height; null for any other
 // picture or an empty size.
-QImage DrawPictureAt(const PictureHandle& picture, int width, int height);
+QImage DrawPictureAt(const PictureHandle& picture, int width, int height, std::span<const QRect> keepClear = {});
 
 // Picture files are outside data: their size is read from the header and
 // checked before any pixel is decoded, and the decoder's allocation is capped.
