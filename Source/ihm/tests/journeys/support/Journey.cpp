@@ -28,11 +28,14 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <gtest/gtest.h>
+
 #include "app/OstraneMain.h"
 #include "dnd/IhmDragSource.h"
 #include "param/IhmPageFactory.h"
 #include "project/ModuleChoiceWizard.h"
 #include "project/WorkshopFrame.h"
+#include "WaitDialogRuns.h"
 
 namespace journey {
 namespace {
@@ -250,6 +253,48 @@ QString ShownText(QWidget* widget)
     return {};
 }
 
+// A wait window closes itself when its work ends; every other modal window
+// waits for a person.
+bool IsWait(QWidget& window)
+{
+    auto* dialog = qobject_cast<QDialog*>(&window);
+    return dialog && IsWaitDialog(*dialog);
+}
+
+// What a person reads on a window: its title and its texts.
+std::string WhatItSays(QWidget& window)
+{
+    QStringList words{window.windowTitle()};
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        if (widget->isVisible() && !qobject_cast<QAbstractButton*>(widget))
+            if (const QString text = ShownText(widget); !text.isEmpty())
+                words << text;
+    words.removeAll(QString());
+    return words.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A modal window that no step answers holds the journey in its loop until
+// the test's time-out: the journey fails at once, naming what the window
+// says, and the window goes (rejected), so that the journey runs to its end.
+void FailAndDismiss(QWidget& window, const char* why)
+{
+    ADD_FAILURE() << why << ": " << WhatItSays(window);
+    if (auto* dialog = qobject_cast<QDialog*>(&window))
+        dialog->done(QDialog::Rejected);
+    else
+        window.close();
+}
+
+// Checked inside the window's own loop once it runs: a window that closes
+// at once (or that its answer closed) is no fault.
+void FailIfStillShown(QWidget& window, const char* why)
+{
+    QTimer::singleShot(0, &window, [window = QPointer<QWidget>(&window), why] {
+        if (window && window->isVisible())
+            FailAndDismiss(*window, why);
+    });
+}
+
 }  // namespace
 
 QString PlainText(const QString& text)
@@ -299,15 +344,27 @@ struct Workshop::Private : QObject {
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && IsModalWindow(watched) && (!answers.empty() || anyAnswer)) {
-            auto* window = static_cast<QWidget*>(watched);
-            ModalAnswer answer = anyAnswer;
-            if (!answers.empty()) {
-                answer = std::move(answers.front());
-                answers.pop_front();
-            }
-            // Answered inside the window's own loop, once it runs.
-            QTimer::singleShot(0, window, [window, answer] { answer(*window); });
+        if (event->type() != QEvent::Show || !IsModalWindow(watched))
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        // A wait shows only when its work outlasts its first moment, which
+        // depends on the machine: it never takes the answer queued for the
+        // window after it.
+        const bool wait = IsWait(*window);
+        if (!answers.empty() && !wait) {
+            ModalAnswer answer = std::move(answers.front());
+            answers.pop_front();
+            // Answered inside the window's own loop, once it runs; a window
+            // its answer leaves open would wait for nobody.
+            QTimer::singleShot(0, window, [window = QPointer<QWidget>(window), answer] {
+                answer(*window);
+                if (window)
+                    FailIfStillShown(*window, "a window that its step answered stayed open");
+            });
+        } else if (anyAnswer) {
+            QTimer::singleShot(0, window, [window, answer = anyAnswer] { answer(*window); });
+        } else if (!wait) {
+            FailIfStillShown(*window, "a window showed that no step of the journey answers");
         }
         return false;
     }

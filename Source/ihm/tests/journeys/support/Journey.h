@@ -85,7 +85,14 @@ public:
     QMenu* OpenMenu(const QString& title);
 
     // --- Modal windows ---
-    // Answers the next modal window that shows; several queue in order.
+    // A modal window that shows with no answer waiting for it, or that its
+    // answer leaves open, fails the journey at once (naming what it says)
+    // and is closed, so that the journey ends rather than wait for nobody.
+    // Wait windows, which close themselves when their work ends, are left
+    // alone.
+    //
+    // Answers the next modal window that shows; several queue in order. A
+    // wait window never takes a queued answer.
     void WhenModalShows(ModalAnswer answer);
     // Answers each modal window that shows while no queued answer waits,
     // until called with an empty answer: for a gesture whose windows depend
