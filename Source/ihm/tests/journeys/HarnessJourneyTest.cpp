@@ -95,3 +95,21 @@ TEST(HarnessJourney, AnAnswerThatLeavesItsBoxOpenFailsTheJourneyNamingItsText)
         EXPECT_EQ(Workshop::ActiveModal(), nullptr);
     }));
 }
+
+// A run sets the user's folders and locale for the workshop, and gives the
+// program back those it found when it ends: the next case runs in its own
+// folders, not in the run's removed ones.
+TEST(HarnessJourney, ARunGivesBackTheFoldersAndTheLocaleItFound)
+{
+    const char* const names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "LC_ALL"};
+    QList<QByteArray> before;
+    for (const char* name : names)
+        before << (qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray("<unset>"));
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        EXPECT_EQ(qgetenv("HOME"), workshop.Home().toLocal8Bit());
+        EXPECT_EQ(qgetenv("LC_ALL"), "fr_FR.UTF-8");
+    }));
+    for (qsizetype i = 0; i < before.size(); ++i)
+        EXPECT_EQ(qEnvironmentVariableIsSet(names[i]) ? qgetenv(names[i]) : QByteArray("<unset>"), before[i])
+            << names[i];
+}

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -657,11 +660,44 @@ bool Workshop::WaitFor(const std::function<bool()>& condition)
     return condition();
 }
 
+namespace {
+
+// The variables a run sets, given back as they were when it ends: the next
+// case of the program finds its own folders and locale, not the removed
+// folders of this run.
+class RunEnvironment {
+public:
+    RunEnvironment()
+    {
+        for (const char* name : kNames)
+            m_before.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    }
+    ~RunEnvironment()
+    {
+        for (std::size_t i = 0; i < std::size(kNames); ++i)
+            if (m_before[i])
+                qputenv(kNames[i], *m_before[i]);
+            else
+                qunsetenv(kNames[i]);
+    }
+    RunEnvironment(const RunEnvironment&) = delete;
+    RunEnvironment& operator=(const RunEnvironment&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "LC_ALL"};
+    std::vector<std::optional<QByteArray>> m_before;
+};
+
+}  // namespace
+
 bool RunWorkshop(const std::function<void(Workshop&)>& steps, const QString& locale)
 {
+    const RunEnvironment environment;
     QTemporaryDir home;
     if (!home.isValid())
         return false;
+    // No button held down from an earlier run's gesture cut short.
+    g_buttons = {};
     // Settings and user data of this run only.
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());

@@ -24,7 +24,8 @@ class Workshop;
 
 // Starts the workshop for a user of the locale ("fr_FR": the program's own
 // texts), runs `steps` once its main window shows, then ends the program
-// without saving. False when the window never showed.
+// without saving. False when the window never showed. The user's folders and
+// locale it sets for the run are given back as they were when it ends.
 bool RunWorkshop(const std::function<void(Workshop&)>& steps, const QString& locale = QStringLiteral("fr_FR"));
 
 // What the next gesture opens as a modal window (dialog, message box, file
