@@ -179,11 +179,14 @@ bool CWorkshopBars::BuildSimulationBar(ControlBar& bar)
         if (document && document->GetMode() == IShellDocument::kModeSimulation)
             frame->SetSimuBarWanted(false);
     });
-    // The buttons take their commands' states with the bar's other items.
+    // The buttons take their commands' states with the bar's other items, at
+    // every pass: the bar's own states change with the simulation (its start
+    // ends after the bar shows) while the command's action may stay as it was.
     for (const unsigned command : CIhmK5BarSimu::kButtons) {
         QWidget* button = simulation->Control(static_cast<int>(command));
         auto* action = new QAction(button);
         k52::ui::SetActionCommand(action, command);
+        k52::ui::SetActionToldEachUpdate(action);
         button->addAction(action);
         QPointer<CIhmK5BarSimu> owner(simulation);
         QObject::connect(action, &QAction::changed, button, [owner, action, command] {

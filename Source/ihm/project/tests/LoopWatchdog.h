@@ -64,6 +64,7 @@ public:
         m_checked = 0;
         m_withoutDialog = 0;
         m_withoutDialogSince.reset();
+        m_longestWithoutDialog = {};
         m_answered = 0;
     }
     void End() { m_running = false; }
@@ -75,6 +76,12 @@ public:
     int Answered() const { return m_answered; }
     int Checked() const { return m_checked; }
     int WithoutDialog() const { return m_withoutDialog; }
+    // The longest stretch past `dialogAfter` with no dialog on screen (one
+    // window giving way to the next makes a short one).
+    std::chrono::milliseconds LongestWithoutDialog() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_longestWithoutDialog);
+    }
     std::chrono::milliseconds dialogAfter{300};
 
 protected:
@@ -103,7 +110,9 @@ protected:
                 if (!m_withoutDialogSince)
                     m_withoutDialogSince = std::pair{now, RunQueueWait()};
                 const Clock::duration starved = RunQueueWait() - m_withoutDialogSince->second;
-                if (now - m_withoutDialogSince->first - starved > kBetweenWindows)
+                const Clock::duration without = now - m_withoutDialogSince->first - starved;
+                m_longestWithoutDialog = std::max(m_longestWithoutDialog, without);
+                if (without > kBetweenWindows)
                     ++m_withoutDialog;
             }
         }
@@ -145,5 +154,6 @@ private:
     int m_withoutDialog = 0;
     // Since when no dialog shows, and the window's thread's run-queue time then.
     std::optional<std::pair<Clock::time_point, Clock::duration>> m_withoutDialogSince;
+    Clock::duration m_longestWithoutDialog{};
     int m_answered = 0;
 };

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QMdiArea>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
 
@@ -293,6 +294,39 @@ TEST_F(SimulationWorkshop, TheSimulationBarsSettingsAndItsClosing)
     ASSERT_TRUE(Run(kCmdModeEdition));
     EXPECT_TRUE(Frame().IsSimuBarWanted());
     EXPECT_FALSE(Visible(BarKind::Simulation));
+}
+
+// The simulation bar's buttons take the simulation's states at each idle
+// pass, also when their commands' actions stay as they were: the simulation
+// starts after its bar shows, and a button greyed at the bar's first pass
+// stayed greyed.
+TEST_F(SimulationWorkshop, TheSimulationBarsButtonsFollowTheSimulationOnEachIdlePass)
+{
+    k52::ui::ControlBar* frameBar = Frame().Bar(BarKind::Simulation);
+    auto* bar = qobject_cast<CIhmK5BarSimu*>(frameBar->widget());
+    ASSERT_TRUE(bar);
+    QTimer* idle = frameBar->findChild<QTimer*>(QLatin1String(k52::ui::CommandRouter::kIdleTimerName),
+                                                Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(idle);
+    Frame().SetSimuBarWanted(true);
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    QWidget* analogInputs = bar->Control(static_cast<int>(kCmdSimuAnalogInputs));
+    ASSERT_TRUE(analogInputs);
+
+    // The simulation not started yet, then started: the command's action is
+    // the same at both passes.
+    bool started = false;
+    SetSimulationBarStates([&started](unsigned, k52::ui::CommandState& state) { state.enabled = started; });
+    const auto frameStates = qScopeGuard([this] {
+        SetSimulationBarStates([this](unsigned command, k52::ui::CommandState& state) {
+            control->UpdateSimulationCommand(command, state);
+        });
+    });
+    ASSERT_TRUE(QMetaObject::invokeMethod(idle, "timeout"));
+    EXPECT_FALSE(analogInputs->isEnabled());
+    started = true;
+    ASSERT_TRUE(QMetaObject::invokeMethod(idle, "timeout"));
+    EXPECT_TRUE(analogInputs->isEnabled());
 }
 
 // The analogue inputs of a simulated program are the edit frame's window:

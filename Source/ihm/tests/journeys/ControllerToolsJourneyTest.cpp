@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -69,46 +68,25 @@ QString Diagnostic()
 }
 
 // Whether a window of the workshop's own (a dialog, a box) is on screen, as
-// the watchdog asks it at each moment of an operation past its first; and the
-// longest stretch of those moments without one (between two of an
-// operation's windows). The clock is only read.
-class WindowsOnScreen {
-public:
-    using Clock = std::chrono::steady_clock;
-
-    bool Now()
-    {
-        bool shown = false;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            shown = shown || (window->isVisible() && qobject_cast<QDialog*>(window));
-        const Clock::time_point now = Clock::now();
-        if (!m_asked || shown)
-            m_lastShown = now;
-        m_asked = true;
-        m_longestWithout = std::max(m_longestWithout, now - m_lastShown);
-        return shown;
-    }
-    std::chrono::milliseconds LongestWithout() const
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(m_longestWithout);
-    }
-
-private:
-    bool m_asked = false;
-    Clock::time_point m_lastShown;
-    Clock::duration m_longestWithout{};
-};
+// the watchdog asks it at each moment of an operation past its first.
+bool DialogOnScreen()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && qobject_cast<QDialog*>(window))
+            return true;
+    return false;
+}
 
 // The window answered throughout an operation, and one of its windows showed
-// within the first moments of each wait.
-void ExpectAnswering(const LoopWatchdog& watchdog, const WindowsOnScreen& windows)
+// within the first moments of each wait: no stretch between two of its
+// windows reached 300 ms.
+void ExpectAnswering(const LoopWatchdog& watchdog)
 {
     EXPECT_GT(watchdog.Answered(), 0);
     EXPECT_LT(watchdog.Longest(), std::chrono::milliseconds(100));
-    EXPECT_LT(windows.LongestWithout(), std::chrono::milliseconds(300))
+    EXPECT_LT(watchdog.LongestWithoutDialog(), std::chrono::milliseconds(300))
         << watchdog.WithoutDialog() << " of " << watchdog.Checked() << " moments without a window";
 }
-
 
 // A version of a package's section: major, minor, revision.
 struct SectionVersion {
@@ -188,8 +166,7 @@ QStringList CommandGoingOn(Workshop& workshop, const QString& command)
             said << labels;
         AnswerWindowGoingOn(workshop, said, window);
     });
-    WindowsOnScreen windows;
-    LoopWatchdog watchdog{[&windows] { return windows.Now(); }};
+    LoopWatchdog watchdog{DialogOnScreen};
     watchdog.Begin();
     workshop.ChooseMenu({QStringLiteral("Contrôleur"), command});
     EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
@@ -234,12 +211,11 @@ TEST_P(ControllerToolsDiscovery, TheSearchListsTheControllerAndTheWorkshopIdenti
         EmulatorProgram emulator(true, QString::fromLatin1(identity.choice), {QStringLiteral("--label"), label});
         ASSERT_TRUE(emulator.Listening());
 
-        WindowsOnScreen windows;
-        LoopWatchdog watchdog{[&windows] { return windows.Now(); }};
+        LoopWatchdog watchdog{DialogOnScreen};
         watchdog.Begin();
         ASSERT_EQ(AddAndChoose(workshop, emulator), "");
         watchdog.End();
-        ExpectAnswering(watchdog, windows);
+        ExpectAnswering(watchdog);
 
         // The connection window again: the chosen controller is the one found
         // (its name shows in the chosen field once the list shows its
@@ -324,15 +300,14 @@ TEST(ControllerToolsJourney, TheDataLogReadFromTheControllerIsWrittenIntoCsvFile
             if (!typed || !PressButtonReading(workshop, window, QStringLiteral("OK")))
                 workshop.Key(Qt::Key_Escape);
         });
-        WindowsOnScreen windows;
-        LoopWatchdog watchdog{[&windows] { return windows.Now(); }};
+        LoopWatchdog watchdog{DialogOnScreen};
         watchdog.Begin();
         workshop.ChooseMenu({QStringLiteral("Contrôleur"), title});
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         watchdog.End();
         workshop.WhenAnyModalShows({});
         ASSERT_TRUE(typed) << "the folder field of the data-log dialog; " << said.join(u'|').toStdString();
-        ExpectAnswering(watchdog, windows);
+        ExpectAnswering(watchdog);
 
         const QStringList files = QDir(into).entryList(QDir::Files, QDir::Name);
         ASSERT_EQ(files.size(), 2) << said.join(u'|').toStdString();
@@ -407,11 +382,10 @@ TEST(ControllerToolsJourney, TheFirmwareUpdateFromAPackageShowsTheNewVersionInTh
         });
         // The update's own windows stay on screen between its loads; the
         // progress window names the update.
-        WindowsOnScreen windows;
         LoopWatchdog watchdog{[&] {
             progressShown =
                 progressShown || workshop.WithText(QStringLiteral("Contrôleur : Mise à jour du logiciel")) != nullptr;
-            return windows.Now();
+            return DialogOnScreen();
         }};
         watchdog.Begin();
         workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Mettre à jour le logiciel et la langue du contrôleur")});
@@ -420,7 +394,7 @@ TEST(ControllerToolsJourney, TheFirmwareUpdateFromAPackageShowsTheNewVersionInTh
         workshop.WhenAnyModalShows({});
         EXPECT_EQ(offered, QStringList{QStringLiteral("1.5.07")}) << said.join(u'|').toStdString();
         EXPECT_TRUE(progressShown) << said.join(u'|').toStdString();
-        ExpectAnswering(watchdog, windows);
+        ExpectAnswering(watchdog);
 
         said.clear();
         const QString after =
@@ -522,8 +496,7 @@ TEST(ControllerToolsJourney, AWriteToASlowControllerRunsToItsEndThroughItsProgre
             }
             AnswerWindowGoingOn(workshop, said, window);
         });
-        WindowsOnScreen windows;
-        LoopWatchdog watchdog{[&windows] { return windows.Now(); }};
+        LoopWatchdog watchdog{DialogOnScreen};
         watchdog.Begin();
         workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
@@ -531,7 +504,7 @@ TEST(ControllerToolsJourney, AWriteToASlowControllerRunsToItsEndThroughItsProgre
         workshop.WhenAnyModalShows({});
         EXPECT_EQ(progressWindows, 1) << said.join(u'|').toStdString();
         EXPECT_FALSE(cancelOffered);
-        ExpectAnswering(watchdog, windows);
+        ExpectAnswering(watchdog);
         EXPECT_TRUE(said.contains(QStringLiteral("Ecriture dans le contrôleur réussie.")))
             << said.join(u'|').toStdString();
         EXPECT_EQ(workshop.Window().windowTitle().toStdString(), titleBefore.toStdString());

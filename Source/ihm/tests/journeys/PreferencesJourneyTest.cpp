@@ -12,6 +12,7 @@
 
 #include "Journey.h"
 #include "ProgramSteps.h"
+#include "SimulationSteps.h"
 #include "sim/IhmFaceAvantView.h"
 
 using journey::Workshop;
@@ -131,9 +132,7 @@ TEST(PreferencesJourney, EnglishChosenIsStoredForTheNextStartAndTheSimulatorSpea
 
         // The simulated controller's panel: OK opens its menu, in English.
         ASSERT_TRUE(journey::NewProgram(workshop));
-        QWidget* simulation = workshop.WithToolTip(QStringLiteral("Mode simulation"));
-        ASSERT_NE(simulation, nullptr);
-        workshop.Click(simulation);
+        ASSERT_TRUE(journey::StartSimulation(workshop));
         CIhmFaceAvantView* face = nullptr;
         ASSERT_TRUE(Workshop::WaitFor([&] {
             face = workshop.Window().findChild<CIhmFaceAvantView*>();
@@ -146,7 +145,7 @@ TEST(PreferencesJourney, EnglishChosenIsStoredForTheNextStartAndTheSimulatorSpea
         EXPECT_FALSE(pj::PanelText(*face).contains(QStringLiteral("MARCHE/ARRET")));
 
         // Back to edition before the program ends: the panel's reads stop.
-        workshop.Click(workshop.WithToolTip(QStringLiteral("Mode édition")));
+        EXPECT_TRUE(journey::StopSimulation(workshop));
         EXPECT_TRUE(Workshop::WaitFor([&] { return !face->isVisible(); }));
     }));
 }

@@ -17,8 +17,11 @@
 #include "Journey.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
+#include "SimulationSteps.h"
 
+using journey::AnalogInputsTip;
 using journey::ClickButton;
+using journey::ClickWhenEnabled;
 using journey::ClickEmptyCorner;
 using journey::FieldAfter;
 using journey::OpenPaletteTab;
@@ -35,10 +38,7 @@ using journey::Workshop;
 // helpers of these names too.
 namespace simulation_journey {
 
-const QString kSimulationTip = QStringLiteral("Mode simulation");
-const QString kEditionTip = QStringLiteral("Mode édition");
 const QString kClockTip = QStringLiteral("Contrôleur de saut d'évènements TIME PROG");
-const QString kAnalogInputsTip = QStringLiteral("Afficher/cacher les entrées analogiques");
 const QString kClockTitle = QStringLiteral("Saut d'événement Time Prog");
 const QString kAnalogInputsTitle = QStringLiteral("Entrées analogiques");
 const QString kNoAnalogInput = QStringLiteral("Il n'y a aucune entrée analogique \nsimulable dans le programme");
@@ -52,23 +52,6 @@ QWidget* ShownWindow(const QString& title)
     return nullptr;
 }
 
-// The mode button, then the simulation bar once it shows.
-bool StartSimulation(Workshop& workshop)
-{
-    QWidget* simulation = workshop.WithToolTip(kSimulationTip);
-    if (!simulation)
-        return false;
-    workshop.Click(simulation);
-    return Workshop::WaitFor([&] { return workshop.WithToolTip(kAnalogInputsTip) != nullptr; });
-}
-
-// Back to edition: the simulation bar goes.
-void StopSimulation(Workshop& workshop)
-{
-    workshop.Click(workshop.WithToolTip(kEditionTip));
-    EXPECT_TRUE(Workshop::WaitFor([&] { return workshop.WithToolTip(kAnalogInputsTip) == nullptr; }));
-}
-
 }  // namespace simulation_journey
 
 namespace sj = simulation_journey;
@@ -77,27 +60,27 @@ TEST(SimulationJourney, TheSimulationBarOpensAndClosesTheClockAndTheAnalogueInpu
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         ASSERT_TRUE(journey::NewProgram(workshop));
-        ASSERT_TRUE(sj::StartSimulation(workshop)) << "the simulation bar shows";
+        ASSERT_TRUE(journey::StartSimulation(workshop)) << "the simulation bar shows, its buttons alive";
 
         // The floating bar is the active window when clicked: its commands
         // still reach the program.
-        workshop.Click(workshop.WithToolTip(sj::kAnalogInputsTip));
+        ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(AnalogInputsTip())));
         QWidget* sliders = nullptr;
         ASSERT_TRUE(Workshop::WaitFor([&] { return (sliders = sj::ShownWindow(sj::kAnalogInputsTitle)) != nullptr; }))
             << "the analogue inputs' window opens";
         // A new program has no analogue input: the window says so.
         EXPECT_NE(workshop.WithText(sj::kNoAnalogInput, sliders), nullptr);
 
-        workshop.Click(workshop.WithToolTip(sj::kClockTip));
+        ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(sj::kClockTip)));
         ASSERT_TRUE(Workshop::WaitFor([&] { return sj::ShownWindow(sj::kClockTitle) != nullptr; }))
             << "the simulated clock opens";
 
         // Each button closes what it opened.
-        workshop.Click(workshop.WithToolTip(sj::kAnalogInputsTip));
+        ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(AnalogInputsTip())));
         EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownWindow(sj::kAnalogInputsTitle) == nullptr; }));
-        workshop.Click(workshop.WithToolTip(sj::kClockTip));
+        ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(sj::kClockTip)));
         EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownWindow(sj::kClockTitle) == nullptr; }));
-        sj::StopSimulation(workshop);
+        EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }
 
@@ -302,8 +285,7 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
         EXPECT_EQ(result, QStringLiteral("Résultats de compilation"));
 
         workshop.ChooseMenu({QStringLiteral("Mode"), QStringLiteral("Simulation")});
-        ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.WithToolTip(sj::kAnalogInputsTip) != nullptr; }))
-            << "the simulation bar shows";
+        ASSERT_TRUE(journey::SimulationStarted(workshop)) << "the simulation bar shows, its buttons alive";
         QWidget* face = nullptr;
         ASSERT_TRUE(Workshop::WaitFor([&] { return (face = sj::ShownWindow(sj::kFaceTitle)) != nullptr; }));
         QWidget* running = Sheet(workshop);
@@ -327,6 +309,6 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
         EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, outputIn, true); }))
             << "the timer's delay runs out and switches the output on";
         EXPECT_TRUE(Workshop::WaitFor([&] { return sj::Output1ShownOn(*face); })) << "the front face shows output 1 on";
-        sj::StopSimulation(workshop);
+        EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }

@@ -10,6 +10,7 @@
 
 #include "Journey.h"
 #include "ProgramSteps.h"
+#include "SimulationSteps.h"
 
 using journey::Workshop;
 
@@ -17,19 +18,10 @@ using journey::Workshop;
 // helpers of these names too.
 namespace window_faults_journey {
 
-const QString kSimulationTip = QStringLiteral("Mode simulation");
-const QString kAnalogInputsTip = QStringLiteral("Afficher/cacher les entrées analogiques");
-
 // A new program, in simulation: the mode button, then the simulation bar.
 bool NewProgramInSimulation(Workshop& workshop)
 {
-    if (!journey::NewProgram(workshop))
-        return false;
-    QWidget* simulation = workshop.WithToolTip(kSimulationTip);
-    if (!simulation)
-        return false;
-    workshop.Click(simulation);
-    return Workshop::WaitFor([&] { return workshop.WithToolTip(kAnalogInputsTip) != nullptr; });
+    return journey::NewProgram(workshop) && journey::StartSimulation(workshop);
 }
 
 // The message box's standard button: Qt's own text, in French where the
@@ -108,12 +100,11 @@ TEST(WindowFaultsJourney, TheTitleNamesTheProgramAndItsEditWindowInEveryMode)
         EXPECT_TRUE(editing.contains(QStringLiteral("SansTitre1 - Edition"))) << editing.toStdString();
 
         workshop.ChooseMenu({QStringLiteral("Mode"), QStringLiteral("Simulation")});
-        ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.WithToolTip(wf::kAnalogInputsTip) != nullptr; }))
-            << "the simulation bar shows";
+        ASSERT_TRUE(journey::SimulationStarted(workshop)) << "the simulation bar shows, its buttons alive";
         EXPECT_EQ(workshop.Window().windowTitle(), editing) << "in simulation";
 
         workshop.ChooseMenu({QStringLiteral("Mode"), QStringLiteral("Edition")});
-        ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.WithToolTip(wf::kAnalogInputsTip) == nullptr; }))
+        ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.WithToolTip(journey::AnalogInputsTip()) == nullptr; }))
             << "the simulation bar goes";
         EXPECT_EQ(workshop.Window().windowTitle(), editing) << "back in edition";
     }));
@@ -141,7 +132,7 @@ TEST(WindowFaultsJourney, TheSimulationBarShowsItsRowsOnTheirBandsUnderTheOpenFi
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         ASSERT_TRUE(wf::NewProgramInSimulation(workshop));
-        QWidget* button = workshop.WithToolTip(wf::kAnalogInputsTip);
+        QWidget* button = workshop.WithToolTip(journey::AnalogInputsTip());
         ASSERT_NE(button, nullptr);
         QWidget* bar = button->parentWidget();
         ASSERT_NE(bar, nullptr);

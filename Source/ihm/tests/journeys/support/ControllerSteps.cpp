@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -53,13 +54,21 @@ QString EmulatorProgram::Pki(const char* file)
 bool EmulatorProgram::Listening()
 {
     if (tcpPort == 0 || discoveryPort == 0 || !process.waitForStarted(10000))
-        return false;
+        return Failed();
     while (!output.contains("listening on")) {
         if (process.state() != QProcess::Running || !process.waitForReadyRead(10000))
-            return false;
+            return Failed();
         output += process.readAllStandardOutput();
     }
     return true;
+}
+
+bool EmulatorProgram::Failed()
+{
+    qWarning().noquote() << "k52emu on ports" << tcpPort << discoveryPort << "does not listen:" << process.errorString()
+                         << "; its output:" << output + process.readAllStandardOutput()
+                         << "; its errors:" << process.readAllStandardError();
+    return false;
 }
 
 int EmulatorProgram::Requests() const

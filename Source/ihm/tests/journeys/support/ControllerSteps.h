@@ -41,6 +41,9 @@ public:
     std::uint16_t discoveryPort = 0;
 
 private:
+    // Says why it does not listen (its own words among them); false.
+    bool Failed();
+
     QTemporaryDir folder;
     QString logPath;
     QProcess process;

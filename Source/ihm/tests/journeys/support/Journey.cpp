@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,11 +31,14 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <gtest/gtest.h>
+
 #include "app/OstraneMain.h"
 #include "dnd/IhmDragSource.h"
 #include "param/IhmPageFactory.h"
 #include "project/ModuleChoiceWizard.h"
 #include "project/WorkshopFrame.h"
+#include "WaitDialogRuns.h"
 
 namespace journey {
 namespace {
@@ -250,6 +256,48 @@ QString ShownText(QWidget* widget)
     return {};
 }
 
+// A wait window closes itself when its work ends; every other modal window
+// waits for a person.
+bool IsWait(QWidget& window)
+{
+    auto* dialog = qobject_cast<QDialog*>(&window);
+    return dialog && IsWaitDialog(*dialog);
+}
+
+// What a person reads on a window: its title and its texts.
+std::string WhatItSays(QWidget& window)
+{
+    QStringList words{window.windowTitle()};
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        if (widget->isVisible() && !qobject_cast<QAbstractButton*>(widget))
+            if (const QString text = ShownText(widget); !text.isEmpty())
+                words << text;
+    words.removeAll(QString());
+    return words.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A modal window that no step answers holds the journey in its loop until
+// the test's time-out: the journey fails at once, naming what the window
+// says, and the window goes (rejected), so that the journey runs to its end.
+void FailAndDismiss(QWidget& window, const char* why)
+{
+    ADD_FAILURE() << why << ": " << WhatItSays(window);
+    if (auto* dialog = qobject_cast<QDialog*>(&window))
+        dialog->done(QDialog::Rejected);
+    else
+        window.close();
+}
+
+// Checked inside the window's own loop once it runs: a window that closes
+// at once (or that its answer closed) is no fault.
+void FailIfStillShown(QWidget& window, const char* why)
+{
+    QTimer::singleShot(0, &window, [window = QPointer<QWidget>(&window), why] {
+        if (window && window->isVisible())
+            FailAndDismiss(*window, why);
+    });
+}
+
 }  // namespace
 
 QString PlainText(const QString& text)
@@ -299,15 +347,27 @@ struct Workshop::Private : QObject {
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && IsModalWindow(watched) && (!answers.empty() || anyAnswer)) {
-            auto* window = static_cast<QWidget*>(watched);
-            ModalAnswer answer = anyAnswer;
-            if (!answers.empty()) {
-                answer = std::move(answers.front());
-                answers.pop_front();
-            }
-            // Answered inside the window's own loop, once it runs.
-            QTimer::singleShot(0, window, [window, answer] { answer(*window); });
+        if (event->type() != QEvent::Show || !IsModalWindow(watched))
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        // A wait shows only when its work outlasts its first moment, which
+        // depends on the machine: it never takes the answer queued for the
+        // window after it.
+        const bool wait = IsWait(*window);
+        if (!answers.empty() && !wait) {
+            ModalAnswer answer = std::move(answers.front());
+            answers.pop_front();
+            // Answered inside the window's own loop, once it runs; a window
+            // its answer leaves open would wait for nobody.
+            QTimer::singleShot(0, window, [window = QPointer<QWidget>(window), answer] {
+                answer(*window);
+                if (window)
+                    FailIfStillShown(*window, "a window that its step answered stayed open");
+            });
+        } else if (anyAnswer) {
+            QTimer::singleShot(0, window, [window, answer = anyAnswer] { answer(*window); });
+        } else if (!wait) {
+            FailIfStillShown(*window, "a window showed that no step of the journey answers");
         }
         return false;
     }
@@ -600,11 +660,44 @@ bool Workshop::WaitFor(const std::function<bool()>& condition)
     return condition();
 }
 
+namespace {
+
+// The variables a run sets, given back as they were when it ends: the next
+// case of the program finds its own folders and locale, not the removed
+// folders of this run.
+class RunEnvironment {
+public:
+    RunEnvironment()
+    {
+        for (const char* name : kNames)
+            m_before.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    }
+    ~RunEnvironment()
+    {
+        for (std::size_t i = 0; i < std::size(kNames); ++i)
+            if (m_before[i])
+                qputenv(kNames[i], *m_before[i]);
+            else
+                qunsetenv(kNames[i]);
+    }
+    RunEnvironment(const RunEnvironment&) = delete;
+    RunEnvironment& operator=(const RunEnvironment&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "LC_ALL"};
+    std::vector<std::optional<QByteArray>> m_before;
+};
+
+}  // namespace
+
 bool RunWorkshop(const std::function<void(Workshop&)>& steps, const QString& locale)
 {
+    const RunEnvironment environment;
     QTemporaryDir home;
     if (!home.isValid())
         return false;
+    // No button held down from an earlier run's gesture cut short.
+    g_buttons = {};
     // Settings and user data of this run only.
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());

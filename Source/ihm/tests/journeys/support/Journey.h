@@ -24,7 +24,8 @@ class Workshop;
 
 // Starts the workshop for a user of the locale ("fr_FR": the program's own
 // texts), runs `steps` once its main window shows, then ends the program
-// without saving. False when the window never showed.
+// without saving. False when the window never showed. The user's folders and
+// locale it sets for the run are given back as they were when it ends.
 bool RunWorkshop(const std::function<void(Workshop&)>& steps, const QString& locale = QStringLiteral("fr_FR"));
 
 // What the next gesture opens as a modal window (dialog, message box, file
@@ -85,7 +86,14 @@ public:
     QMenu* OpenMenu(const QString& title);
 
     // --- Modal windows ---
-    // Answers the next modal window that shows; several queue in order.
+    // A modal window that shows with no answer waiting for it, or that its
+    // answer leaves open, fails the journey at once (naming what it says)
+    // and is closed, so that the journey ends rather than wait for nobody.
+    // Wait windows, which close themselves when their work ends, are left
+    // alone.
+    //
+    // Answers the next modal window that shows; several queue in order. A
+    // wait window never takes a queued answer.
     void WhenModalShows(ModalAnswer answer);
     // Answers each modal window that shows while no queued answer waits,
     // until called with an empty answer: for a gesture whose windows depend
