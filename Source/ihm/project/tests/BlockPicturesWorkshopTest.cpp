@@ -22,7 +22,6 @@
 #include "controls/IhmColorManager.h"
 #include "controls/IhmK7Button.h"
 #include "dev/DevBarre.h"
-#include "dev/DevCatalogueK52.h"
 #include "fct/FctBase.h"
 #include "fct/FctBlockTypes.h"
 #include "fct/FctPictures.h"
@@ -103,11 +102,7 @@ TEST_F(PaletteLook, EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsToolt
 {
     ASSERT_TRUE(BuildPalette());
     // The names are checked against the version of the controller
-    // catalogue the program loads at start-up: loaded here for the case.
-    struct LoadedControllers {
-        ~LoadedControllers() { CDevCatalogueK52::GetDevCatalogue()->Clear(); }
-    } controllers;
-    ASSERT_TRUE(CDevCatalogueK52::GetDevCatalogue()->Load(QString(), false));
+    // catalogue the program loads at start-up: the fixture's.
     CBlockNameCatalogueService names;
     ASSERT_TRUE(names.Load());
     ASSERT_NE(NewProject(), nullptr);
@@ -266,10 +261,6 @@ TEST_F(SheetLook, PinLabelsAreDrawnWholeOrNotAtAll)
     // The names are read as at start-up: over the palette's models and the
     // controller catalogue.
     ASSERT_TRUE(BuildPalette());
-    struct LoadedControllers {
-        ~LoadedControllers() { CDevCatalogueK52::GetDevCatalogue()->Clear(); }
-    } controllers;
-    ASSERT_TRUE(CDevCatalogueK52::GetDevCatalogue()->Load(QString(), false));
     CBlockNameCatalogueService names;
     ASSERT_TRUE(names.Load());
     constexpr std::uint16_t kTimer = 6, kCounter = 5;
