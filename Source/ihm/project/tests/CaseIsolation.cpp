@@ -2,11 +2,13 @@
 // has, whether it runs in a process of its own or after other cases in one:
 // what a case loaded into the process-wide library holder goes when it ends,
 // and so do the macros it put into the macro library (the wizards, the macro
-// list and the buttons of the function bar's macro tab).
+// list and the buttons of the function bar's macro tab) and what the block
+// types share (their models, families and the block-name catalogue's texts).
 #include <gtest/gtest.h>
 
 #include "dev/DevBarreFonctions.h"
 #include "dll/DllGestDll.h"
+#include "fct/FctBlockTypes.h"
 #include "fct/FctGestModele.h"
 #include "fct/FctGestWizard.h"
 #include "fct/FctMacroList.h"
@@ -27,6 +29,7 @@ class CaseIsolation : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo&) override
     {
         EmptyMacroLibrary();
+        ResetStandardBlockTypes();
         DeleteGestDll();
     }
 };
