@@ -74,8 +74,10 @@ for program in "${programs[@]}"; do
             # Each failed case with what it reported (its log goes with the run).
             while IFS= read -r case; do
                 echo "   failed: $case"
-                awk -v run="[ RUN      ] $case" -v end="[  FAILED  ] $case " \
-                    '$0 == run {on = 1; next} on && index($0, end) == 1 {exit} on' "$log" | tail -n 12 | sed 's/^/   | /'
+                # A parameterised case's end line goes on with ", where GetParam() = ...".
+                awk -v run="[ RUN      ] $case" -v end="[  FAILED  ] $case" \
+                    '$0 == run {on = 1; next} on && (index($0, end " ") == 1 || index($0, end ",") == 1) {exit} on' \
+                    "$log" | tail -n 12 | sed 's/^/   | /'
             done <<<"$cases"
         fi
         # A crash or a hang: the case that started and never ended.

@@ -27,7 +27,12 @@ using k52emu::Bytes;
 struct ScriptedPeer {
     std::vector<Bytes> segments;
     bool closeAfter = false;
+    // How long the exchange waits for bytes: short where the peer falls
+    // silent and the wait runs out; a peer that sends whole replies gets a
+    // long one, a guard only, so that a busy machine does not fail it.
+    int waitMs = 300;
 };
+constexpr int kWholeReplyGuardMs = 10000;
 
 // Runs `exchange` on a channel over one end of a socket pair while the peer
 // script plays on the other end. `askedLengths` records every receive size.
@@ -71,7 +76,7 @@ CommResult RunAgainst(const ScriptedPeer& peer, Exchange exchange, std::vector<s
     };
     SocketTransport socket;
     socket.Adopt(fds[0]);
-    socket.SetOperationTimeout(300);
+    socket.SetOperationTimeout(peer.waitMs);
     Recording recording{&socket, askedLengths};
     TlsChannel channel;
     channel.Configure(false, {}, {}, ChannelCallbacks{&recording, Recording::Recv, Recording::Send, nullptr});
@@ -153,7 +158,7 @@ TEST(ReceiveAndJudge, WriteOutcomesByReply)
     const Bytes payload{1, 2, 3, 4};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RunAgainst(ScriptedPeer{{c.reply}},
+        EXPECT_EQ(RunAgainst(ScriptedPeer{{c.reply}, false, kWholeReplyGuardMs},
                              [&](TlsChannel& channel) {
                                  return ExchangeWrite(channel, 247, DeviceArea::Base, 0x5000, 4, payload.data());
                              }),
@@ -166,7 +171,7 @@ TEST(ReceiveAndJudge, PlainReadsAskAtMost2048BytesAndNeverPastTheBuffer)
     const Bytes reply = Reply(3000, 3000);
     std::vector<std::size_t> asked;
     Bytes destination(3000);
-    EXPECT_EQ(RunAgainst(ScriptedPeer{{reply}},
+    EXPECT_EQ(RunAgainst(ScriptedPeer{{reply}, false, kWholeReplyGuardMs},
                          [&](TlsChannel& channel) {
                              return ExchangeRead(channel, 247, DeviceArea::Base, 0x60000, 3000, destination.data());
                          },

@@ -29,6 +29,10 @@ protected:
     void Open(const char* name, const ParamBlock& block, std::uint32_t language = 0)
     {
         plugintest::EnsureApplication();
+        // The library of an earlier page of the case is closed too: the
+        // next case finds every library as the process loaded it.
+        if (m_library)
+            m_library->Call(kMetierClose);
         m_library = &MetierModule::Get(name);
         m_library->Call(kMetierClose);
         ASSERT_EQ(m_library->Initialise(language), kMetierOk);

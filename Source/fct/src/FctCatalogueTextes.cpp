@@ -1,7 +1,7 @@
 #include "fct/FctCatalogueTextes.h"
 
 #include "dev/DevCatalogueFile.h"
-#include "dev/DevCatalogueK52.h"
+#include "dev/DevCatalogue.h"
 #include "dev/DevServices.h"
 #include "fct/FctBase.h"
 #include "shell/ProgramFolders.h"
@@ -51,9 +51,12 @@ int CFctCatalogueTextes::Load(const QString& givenPath)
                              ? GetCatalogueFolder() + QString::fromLatin1(kFileFormat).arg(GetDevLanguageIndex())
                              : givenPath;
     if (!m_versionGiven) {
-        const CDevCatalogueK52* controllers = CDevCatalogueK52::GetDevCatalogue();
-        m_expectedMajor = controllers->versionMajor;
-        m_expectedMinor = controllers->versionMinor;
+        // The controller catalogue read before is the process's: asking the
+        // K52 catalogue for itself would make one, empty, where another is
+        // installed or none was read.
+        const CDevCatalogue* controllers = GetDevCatalogue();
+        m_expectedMajor = controllers ? controllers->versionMajor : kUnknownVersion;
+        m_expectedMinor = controllers ? controllers->versionMinor : kUnknownVersion;
     }
     const bool read = k52::dev::RunCatalogueLoad(*this, path, [&] {
         k52::dev::DevFileRemover copy;

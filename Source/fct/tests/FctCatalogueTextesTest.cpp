@@ -4,6 +4,8 @@
 
 #include "K52Entries.h"
 #include "dev/DevCatalogueFile.h"
+#include "dev/DevCatalogueK52.h"
+#include "dev/DevServices.h"
 #include "dev/DevEncrypt.h"
 #include "dev/DevTempFolder.h"
 #include "fct/FctCatalogueTextes.h"
@@ -16,6 +18,8 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -177,6 +181,38 @@ TEST_F(FctCatalogueTextesTest, BadEntriesStopReadingWithTheirErrorType)
     auto catalogue = MakeCatalogue();
     catalogue->Load(Deliver(kHeader + "251 Source Titre\nO1R_V\n999 X Y\n"));
     EXPECT_EQ(blocks[251]->given, 1);
+}
+
+// Without a version given, the names expect the version of the controller
+// catalogue the process has read; before one is there, none matches, and the
+// read makes no controller catalogue of its own.
+TEST_F(FctCatalogueTextesTest, TheExpectedVersionIsThatOfTheProcessControllerCatalogue)
+{
+    const QByteArray text = kHeader + "251 Source Source_de_valeur\nO1R_Valeur\nFIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n";
+    const auto read = [&] {
+        CFctCatalogueTextes catalogue([this](std::uint16_t type) -> CFctBase* {
+            const auto found = blocks.find(type);
+            return found == blocks.end() ? nullptr : found->second.get();
+        });
+        const int result = catalogue.Load(Deliver(text));
+        return std::pair{result, catalogue.lastErrorCode};
+    };
+    struct Installed {
+        explicit Installed(CDevCatalogue* catalogue) { SetDevCatalogue(catalogue); }
+        ~Installed() { SetDevCatalogue(nullptr); }
+    };
+
+    SetDevCatalogue(nullptr);
+    EXPECT_EQ(read(), (std::pair{0, 7})) << "no controller catalogue read yet";
+    EXPECT_EQ(GetDevCatalogue(), nullptr);
+
+    CDevCatalogueK52 controllers;
+    const Installed installed(&controllers);
+    for (const auto& [major, minor, result] : {std::tuple{1, 2, 1}, std::tuple{1, 3, 0}}) {
+        controllers.versionMajor = std::uint16_t(major);
+        controllers.versionMinor = std::uint16_t(minor);
+        EXPECT_EQ(read().first, result) << major << "." << minor;
+    }
 }
 
 TEST_F(FctCatalogueTextesTest, MissingScrambledFileIsReportedByItsName)

@@ -90,6 +90,9 @@ COstraneApp::~COstraneApp()
     if (GetBaseUserInteraction() == &m_userInteraction)
         SetBaseUserInteraction(nullptr);
     k52::platform::SetSilentMode(false);
+    // Batch output came with this run's command line: boxes asked later are
+    // not appended to its error file.
+    k52::platform::SetBatchOutput(false);
 }
 
 void COstraneApp::PushSilentMode(int silent)

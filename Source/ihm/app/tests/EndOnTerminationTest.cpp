@@ -24,6 +24,10 @@ struct LoopWatch {
         guard.setSingleShot(true);
         guard.start(10000);
     }
+    // The last window closed in the loop asked for a quit of its own, still
+    // queued when the loop has ended: left there, it would end the first
+    // loop of a later case in the process, and every loop after it.
+    ~LoopWatch() { QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit); }
     QTimer pass;
     QTimer guard;
     int passes = 0;

@@ -575,6 +575,14 @@ TEST_F(StartupTest, BatchCompilationRunsAfterTheBlockNamesAndEndsTheProgram)
         EXPECT_EQ(objects->app->ExitInstance(), compiles ? 0 : 1);
         EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
     }
+
+    // The error file was that run's: the next application's first box is shown.
+    commandLine.info = {};
+    newCatalogue.waiting = true;
+    auto next = Objects(All());
+    ASSERT_TRUE(next->app->InitInstance());
+    ASSERT_FALSE(presenter.shown.empty());
+    EXPECT_EQ(presenter.shown[0].text, QString::fromUtf8("Détection d'un nouveau catalogue à installer."));
 }
 
 TEST_F(StartupTest, MissingServicesAreSkippedAndNamedOnce)

@@ -25,7 +25,6 @@
 #include "controls/IhmColorManager.h"
 #include "controls/IhmK7Button.h"
 #include "dev/DevBarre.h"
-#include "dev/DevCatalogueK52.h"
 #include "fct/FctBase.h"
 #include "fct/FctBlockTypes.h"
 #include "fct/FctPictures.h"
@@ -106,11 +105,7 @@ TEST_F(PaletteLook, EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsToolt
 {
     ASSERT_TRUE(BuildPalette());
     // The names are checked against the version of the controller
-    // catalogue the program loads at start-up: loaded here for the case.
-    struct LoadedControllers {
-        ~LoadedControllers() { CDevCatalogueK52::GetDevCatalogue()->Clear(); }
-    } controllers;
-    ASSERT_TRUE(CDevCatalogueK52::GetDevCatalogue()->Load(QString(), false));
+    // catalogue the program loads at start-up: the fixture's.
     CBlockNameCatalogueService names;
     ASSERT_TRUE(names.Load());
     ASSERT_NE(NewProject(), nullptr);
@@ -176,14 +171,13 @@ TEST_F(PaletteLook, EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsToolt
 namespace {
 
 struct SheetLook : MacroWorkshop {
-    ~SheetLook() override { CDevCatalogueK52::GetDevCatalogue()->Clear(); }
     // The block names and pin labels, read as at start-up: over the
-    // palette's models and the controller catalogue, whose version the
-    // names catalogue must carry.
+    // palette's models and the fixture's controller catalogue, whose
+    // version the names catalogue must carry.
     bool LoadBlockNames()
     {
         CBlockNameCatalogueService names;
-        return BuildPalette() && CDevCatalogueK52::GetDevCatalogue()->Load(QString(), false) && names.Load();
+        return BuildPalette() && names.Load();
     }
     BlockLook look;
 };
