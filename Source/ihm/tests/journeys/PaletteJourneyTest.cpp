@@ -1,10 +1,14 @@
 // Journeys of the block palette at the window's first size: every block of
 // every tab can be reached, by the palette's scroll arrows where the row is
 // too narrow, and dragged onto the sheet; the palette's row leaves the
-// standard bar all its buttons.
+// standard bar all its buttons. Floated off the frame and docked back, the
+// palette still gives its blocks to the sheet.
 #include <algorithm>
+#include <optional>
 #include <set>
 
+#include <QCoreApplication>
+#include <QDockWidget>
 #include <QImage>
 #include <QMainWindow>
 
@@ -12,11 +16,14 @@
 
 #include "Journey.h"
 #include "ProgramSteps.h"
+#include "SheetSteps.h"
 #include "toolbars/IhmBarFBD.h"
 #include "dev/DevBarre.h"
 #include "toolbars/IhmBarFct.h"
 
 using journey::NewProgram;
+using journey::PlaceAndSee;
+using journey::PlacedBlock;
 using journey::Sheet;
 using journey::Workshop;
 
@@ -203,5 +210,105 @@ TEST(PaletteJourney, EveryBlockOfEveryTabIsReachable)
             }
             EXPECT_GT(blocks, 20) << "the catalogue's tabs offer blocks";
         }
+    }));
+}
+
+namespace {
+
+const QString kAnd = QStringLiteral("Et");
+// The button at the end of a bar's title that floats the bar, and docks it
+// back where the bar draws its own title.
+const QString kFloatButton = QStringLiteral("Détacher");
+
+// The bar that holds the widget: the palette's bar for one of its blocks.
+QDockWidget* BarOf(QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (auto* bar = qobject_cast<QDockWidget*>(widget))
+            return bar;
+    return nullptr;
+}
+
+// The window's layout after a bar left or joined it lands first: the person
+// looks at the window as it shows now.
+void LetTheLayoutLand()
+{
+    QCoreApplication::processEvents();
+}
+
+// A point of the sheet that no other window covers, where the person drops
+// a block: the first of a grid of the sheet's points the sheet lies under.
+std::optional<QPoint> UncoveredPoint(QWidget& sheet, QPoint from)
+{
+    LetTheLayoutLand();
+    constexpr int kStep = 50;
+    for (int y = from.y(); y < sheet.height() - kStep; y += kStep)
+        for (int x = from.x(); x < sheet.width() - kStep; x += kStep)
+            if (Workshop::WidgetAt(sheet.mapToGlobal(QPoint(x, y))) == &sheet)
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The person floats the palette's bar by the button of its title, drags the
+// AND block from the floating bar onto the sheet, docks the bar back (its
+// own button where it draws its title, else a double click on the title the
+// desktop gives it) and drags a block from the docked bar again. A block let
+// go over the floating bar, where it lies over the sheet, stays off the sheet.
+TEST(PaletteJourney, ABlockDraggedFromTheFloatingPaletteAndAgainOnceItIsDockedBackLandsOnTheSheet)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        QDockWidget* bar = BarOf(workshop.WithToolTip(kAnd));
+        ASSERT_NE(bar, nullptr) << "the palette shows the AND block";
+        ASSERT_FALSE(bar->isFloating());
+
+        QWidget* floatButton = workshop.WithAccessibleName(kFloatButton, bar);
+        ASSERT_NE(floatButton, nullptr) << "the palette's title has a float button";
+        workshop.Click(floatButton);
+        ASSERT_TRUE(Workshop::WaitFor([bar] { return bar->isFloating() && bar->isVisible(); }));
+        QWidget* block = workshop.WithToolTip(kAnd);
+        ASSERT_NE(block, nullptr) << "the floating palette shows the AND block";
+        EXPECT_EQ(block->window(), bar) << "the AND block is on the floating bar";
+
+        // Let go over the bar where it lies over the sheet, the block stays
+        // off the sheet: the bar is in front.
+        LetTheLayoutLand();
+        const QRect sheetOnScreen(sheet->mapToGlobal(QPoint()), sheet->size());
+        const QRect barOverSheet = sheetOnScreen & bar->geometry();
+        ASSERT_FALSE(barOverSheet.isEmpty()) << "the bar floats over the sheet";
+        const QImage before = sheet->grab().toImage();
+        workshop.Drag(block, {}, bar, bar->mapFromGlobal(barOverSheet.bottomRight() - QPoint(5, 5)));
+        EXPECT_TRUE(sheet->grab().toImage() == before) << "a block let go over the floating bar went to the sheet";
+
+        // Let go where the sheet shows, the block lands there.
+        const std::optional<QPoint> first = UncoveredPoint(*sheet, QPoint(250, 200));
+        ASSERT_TRUE(first);
+        const std::optional<PlacedBlock> fromFloating = PlaceAndSee(workshop, *sheet, kAnd, *first);
+        ASSERT_TRUE(fromFloating) << "no block dropped from the floating palette";
+        EXPECT_TRUE(fromFloating->box.contains(*first)) << "the block lies where it was dropped";
+
+        // Docked back: the bar's own float button when it draws its title,
+        // else the desktop's title bar.
+        if (QWidget* own = workshop.WithAccessibleName(kFloatButton, bar))
+            workshop.Click(own);
+        else
+            workshop.DoubleClickTitleBar(bar);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !bar->isFloating() && bar->isVisible(); }))
+            << "the palette did not dock back";
+        block = workshop.WithToolTip(kAnd);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->window(), &workshop.Window()) << "the AND block is on the docked bar";
+
+        const std::optional<QPoint> second =
+            UncoveredPoint(*sheet, QPoint(fromFloating->box.right() + 100, fromFloating->box.top()));
+        ASSERT_TRUE(second);
+        const std::optional<PlacedBlock> fromDocked = PlaceAndSee(workshop, *sheet, kAnd, *second);
+        ASSERT_TRUE(fromDocked) << "no block dropped from the docked palette";
+        EXPECT_TRUE(fromDocked->box.contains(*second));
+        EXPECT_FALSE(fromDocked->box.intersects(fromFloating->box)) << "the second block is one of its own";
     }));
 }

@@ -494,8 +494,34 @@ void Workshop::DoubleClick(QWidget* widget, QPoint at, Qt::KeyboardModifiers mod
              send(QEvent::MouseButtonRelease, kWithinDoubleClickMs)});
 }
 
+void Workshop::DoubleClickTitleBar(QWidget* window)
+{
+    window = window->window();
+    // The desktop draws the title in the window's frame, just above the
+    // window's own area, and tells the window of clicks there as events of
+    // its frame (offscreen there is no frame to see, the events still come).
+    const QPoint global(window->geometry().center().x(), window->geometry().top() - 1);
+    // The double click may take the window away (a bar docked back).
+    const QPointer<QWindow> handle = WindowOf(window);
+    const QPointF local = handle->mapFromGlobal(global);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons held, int after) {
+        g_timestamp += after;
+        if (handle)
+            qt_handleMouseEvent(handle, local, global, held, Qt::LeftButton, type, Qt::NoModifier,
+                                static_cast<int>(g_timestamp));
+    };
+    // The window system, not Qt, tells a double click on a frame.
+    send(QEvent::NonClientAreaMouseButtonPress, Qt::LeftButton, kApartMs);
+    send(QEvent::NonClientAreaMouseButtonRelease, Qt::NoButton, kWithinDoubleClickMs);
+    send(QEvent::NonClientAreaMouseButtonDblClick, Qt::LeftButton, kWithinDoubleClickMs);
+    send(QEvent::NonClientAreaMouseButtonRelease, Qt::NoButton, kWithinDoubleClickMs);
+}
+
 void Workshop::Drag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt, Qt::KeyboardModifiers modifiers)
 {
+    // What the window still holds to do (a layout after a bar left it)
+    // lands first: the person aims at what the screen shows.
+    QCoreApplication::processEvents();
     fromAt = CentreIfNull(from, fromAt);
     toAt = CentreIfNull(to, toAt);
     const QPoint start = from->mapToGlobal(fromAt);

@@ -73,6 +73,9 @@ public:
     // Press, move in steps, release; where the press starts a drag and drop
     // the moves and the drop run inside the desktop's drag loop.
     void Drag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt, Qt::KeyboardModifiers modifiers = {});
+    // Double-clicks the title bar the desktop draws above a window of ours
+    // (a floating bar): the frame's own area, outside the window's widgets.
+    void DoubleClickTitleBar(QWidget* window);
     // Turns the wheel by `notches` (positive: away from the user).
     void Wheel(QWidget* widget, QPoint at, int notches, Qt::KeyboardModifiers modifiers = {});
 
