@@ -20,9 +20,15 @@ IdRegistry& Registry()
     return *registry;
 }
 
+// An id no live object holds: after the counter restarts (tests) or wraps,
+// a new object must not take the registry entry of one still alive.
 uint32_t TakeNewId()
 {
-    return ++Registry().counter;
+    IdRegistry& registry = Registry();
+    do {
+        ++registry.counter;
+    } while (registry.counter == 0 || registry.map.contains(registry.counter));
+    return registry.counter;
 }
 
 void Register(uint32_t id, CBaseObjet* object)

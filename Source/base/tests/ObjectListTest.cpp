@@ -49,6 +49,23 @@ TEST_F(ObjectListTest, IdsCountFromOneAndAreNeverReused)
     EXPECT_EQ(CBaseObjet::FindById(4), nullptr);
 }
 
+TEST_F(ObjectListTest, AfterTheCounterRestartsANewObjectSkipsTheIdsOfLiveOnes)
+{
+    Item first;
+    Item second;
+    const std::size_t live = CBaseObjet::GetLiveObjectCount();
+    ResetObjectIdsForTests();
+    {
+        Item next;
+        EXPECT_EQ(next.GetId(), 3u);
+        EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), live + 1);
+    }
+    // The live objects are still found by their ids and counted.
+    EXPECT_EQ(CBaseObjet::FindById(1), &first);
+    EXPECT_EQ(CBaseObjet::FindById(2), &second);
+    EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), live);
+}
+
 TEST_F(ObjectListTest, AnObjectRecordIsKindThenIdAndItsPositionIsRecordedUnlessZero)
 {
     Item first(0x40000001);

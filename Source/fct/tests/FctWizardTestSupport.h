@@ -219,8 +219,7 @@ protected:
         for (auto& graphic : graphics)
             graphic.reset();
         CFctGestModele::Instance().Clear();
-        CFctGestModele::Instance().ClearWizardList();
-        CFctGestWizard::Instance().RemoveAll();
+        DeleteAllWizards();
         CFctMacroList::Instance().RemoveAll();
         ClearObjectCreators();
         SetFctLibraryHost(nullptr);
@@ -233,6 +232,14 @@ protected:
     }
 
     QString Root() const { return GetWizardLibraryRoot(); }
+
+    // The catalogue does not own its wizards, the palette deletes them: the
+    // wizards a case loaded and never gave the palette are handed over first.
+    static void DeleteAllWizards()
+    {
+        CFctGestModele::Instance().SyncWizards();
+        CFctGestModele::Instance().ClearWizardList();
+    }
 
     // The function bar with only its macro tab (id 9), the palette as its
     // wizard catalogue: where exported macros are listed.

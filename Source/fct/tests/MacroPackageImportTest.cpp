@@ -146,8 +146,7 @@ protected:
     // A library of its own for the next imports.
     void SwitchToEmptyLibrary(const QString& name)
     {
-        CFctGestModele::Instance().ClearWizardList();
-        CFctGestWizard::Instance().RemoveAll();
+        DeleteAllWizards();
         CFctMacroList::Instance().RemoveAll();
         SetUserDataFolderOverride(scratch.filePath(name) + u'/');
         QDir().mkpath(GetWizardLibraryRoot());

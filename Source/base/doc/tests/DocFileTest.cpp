@@ -54,7 +54,8 @@ void Populate(CIhmProjetDoc& doc)
 TEST_F(DocFileTest, SavedFileStartsWithTheHeaderAndReadsBackByteForByte)
 {
     // Records carry the ids of live objects: both documents number theirs
-    // from the same start.
+    // from the same start, the first one gone before the second is read
+    // (a new object never takes the id of a live one).
     ResetObjectIdsForTests();
     auto doc = NewFileDocument();
     Populate(*doc);
@@ -65,6 +66,7 @@ TEST_F(DocFileTest, SavedFileStartsWithTheHeaderAndReadsBackByteForByte)
     EXPECT_EQ(bytes.left(23), Tag("HALVORN_K7"));
     EXPECT_EQ(bytes.mid(23, 72), kHeaderTail);
 
+    doc.reset();
     ResetObjectIdsForTests();
     auto [read, opened] = Open(first);
     ASSERT_TRUE(opened);

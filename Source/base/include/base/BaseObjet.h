@@ -63,6 +63,6 @@ private:
     uint32_t m_kind = 0;
 };
 
-// Restarts the id counter for a test: the next object takes id 1. Objects
-// still alive keep their ids.
+// Restarts the id counter for a test: the next object takes the smallest id
+// from 1 that no live object holds. Objects still alive keep their ids.
 void ResetObjectIdsForTests();
