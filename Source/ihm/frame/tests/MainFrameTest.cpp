@@ -561,14 +561,13 @@ TEST_F(FrameFixture, WhenSizingEndsTheActiveDocumentsViewsAreRedrawn)
     ASSERT_TRUE(frame->OnCreate());
     child.document = &document;
     frame->show();
-    QTest::qWait(CIhmMainFrame::kSizeMoveSettleMs * 2);
+    // Showing sizes the frame too: its own redraw comes first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document.redraws.empty(); }, 5000));
     document.redraws.clear();
     for (int width : {700, 720, 740})
         frame->resize(width, 500);  // one gesture, one redraw after it
-    QElapsedTimer waited;
-    waited.start();
-    while (document.redraws.empty() && waited.elapsed() < 5000)
-        QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document.redraws.empty(); }, 5000)) << "no redraw after sizing";
+    // Time for a second redraw, which a gesture counted twice would bring.
     QTest::qWait(CIhmMainFrame::kSizeMoveSettleMs * 2);
     EXPECT_EQ(document.redraws, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
@@ -582,10 +581,14 @@ TEST_F(FrameFixture, MinimisedChildrenStayInsideTheClientAreaWhenItShrinks)
     QMdiSubWindow* window = frame->MdiArea()->addSubWindow(new QLabel(QStringLiteral("vue")));
     window->show();
     window->showMinimized();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, 5000));
+    const QWidget* viewport = frame->MdiArea()->viewport();
+    const int heightBefore = viewport->height();
     frame->resize(500, 400);
-    QTest::qWait(50);
-    const QRect client = frame->MdiArea()->viewport()->rect();
+    // The new size reaches the client area through the window system's events.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewport->height() < heightBefore; }, 5000)) << "the client area kept its size";
+    QTest::qWaitFor([&] { return viewport->rect().contains(window->geometry()); }, 5000);
+    const QRect client = viewport->rect();
     EXPECT_TRUE(client.contains(window->geometry())) << "minimised child at " << window->geometry().x() << ","
                                                      << window->geometry().y() << " outside the client area "
                                                      << client.width() << "x" << client.height();

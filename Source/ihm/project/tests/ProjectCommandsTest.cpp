@@ -354,18 +354,23 @@ TEST_F(CommandsFixture, WaitingForAWorkerKeepsTheWindowAliveUntilItEnds)
 {
     ASSERT_TRUE(workshop->Create());
     ASSERT_NE(GetDocServices().waits, nullptr);
+    // The worker ends only once the window is up: it cannot end within the
+    // first wait, however the threads are scheduled.
+    k52::platform::Event windowShown(k52::platform::Event::ResetMode::Manual);
     QString shownText;
-    k52::ui::ModalHookScope modal([&shownText](QDialog& dialog) {
+    k52::ui::ModalHookScope modal([&shownText, &windowShown](QDialog& dialog) {
         if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&dialog))
             shownText = wait->Item<QLabel>(CIhmDlgAttenteProgress::kText)->text();
+        windowShown.Set();
         return dialog.exec();
     });
 
     k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
     bool served = false;
     QTimer::singleShot(0, [&served] { served = true; });
-    std::thread worker([&done] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::thread worker([&done, &windowShown] {
+        // The bound only keeps a broken wait from hanging the case.
+        EXPECT_TRUE(windowShown.Wait(std::chrono::seconds(60))) << "no wait window was shown";
         done.Set();
     });
     EXPECT_TRUE(WaitForWorker(done, 10, QStringLiteral("Ecriture vers le contrôleur en cours..."), false));
