@@ -48,6 +48,19 @@ void RecordCompletion(std::int32_t total, std::uint32_t position, std::uint32_t 
         ++g_completions;
 }
 void LoaderProgress(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) {}
+
+// Keeps the loader's call inside until the case lets it go.
+struct HeldCall {
+    Event inside{Event::ResetMode::Manual};
+    Event released{Event::ResetMode::Manual};
+};
+void HoldInside(void* context)
+{
+    auto* held = static_cast<HeldCall*>(context);
+    held->inside.Set();
+    // The bound only keeps a broken case from hanging.
+    held->released.Wait(std::chrono::seconds(60));
+}
 void FirmwareProgress(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) {}
 
 class LoaderJoinsTest : public ConverterLoaderTest {
@@ -134,10 +147,14 @@ TEST_F(LoaderJoinsTest, KeepAliveServesTheSessionThatAskedEvenWhenAnotherIsBound
     auto asking = std::make_shared<FakeSession>();
     FakeSession other;
     bridge->BindSession(std::shared_ptr<IDllLinkSession>(asking));
-    Script(kLoaderNoAnswer, Answer(71), nullptr, nullptr, 100);
+    HeldCall held;
+    Script(kLoaderNoAnswer, Answer(71), &HoldInside, &held);
     auto kept = std::make_shared<std::int32_t>(-1);
     ASSERT_EQ(bridge->Workers().StartKeepAliveAsync(5, kept.get()), 1);
+    const bool inside = held.inside.Wait(kWait);
     bridge->BindSession(&other);
+    held.released.Set();
+    ASSERT_TRUE(inside) << "the keep-alive never reached the loader";
     bridge->WaitForWorkers();
     EXPECT_EQ(*kept, kLoaderNoAnswer);
     EXPECT_EQ(asking->closes, 1) << "a 10 closes the session that asked";
