@@ -24,7 +24,9 @@ namespace {
 
 void EmptyMacroLibrary()
 {
-    // The palette owns the wizards and takes them out of the catalogue.
+    // The palette owns the wizards and takes them out of the catalogue; those
+    // a case loaded into the catalogue alone go to the palette first.
+    CFctGestModele::Instance().SyncWizards();
     CFctGestModele::Instance().ClearWizardList();
     CFctGestWizard::Instance().RemoveAll();
     CFctMacroList::Instance().RemoveAll();
