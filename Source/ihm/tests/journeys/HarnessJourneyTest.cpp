@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
@@ -112,4 +113,49 @@ TEST(HarnessJourney, ARunGivesBackTheFoldersAndTheLocaleItFound)
     for (qsizetype i = 0; i < before.size(); ++i)
         EXPECT_EQ(qEnvironmentVariableIsSet(names[i]) ? qgetenv(names[i]) : QByteArray("<unset>"), before[i])
             << names[i];
+}
+
+namespace harness_journey {
+
+// A window that paints its colour; a change of the colour alone asks for no
+// repaint, as a value changed in a program that forgets to redraw it.
+class Swatch : public QWidget {
+public:
+    QColor colour = Qt::red;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+};
+
+bool Filled(const QImage& image, QColor colour)
+{
+    if (image.isNull())
+        return false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != colour)
+                return false;
+    return true;
+}
+
+}  // namespace harness_journey
+
+// What a journey reads of the screen is the frame the window last flushed:
+// a change nobody repainted does not show there until the window repaints,
+// while a new paint of the widget shows it at once.
+TEST(HarnessJourney, TheScreenShowsTheLastFlushedFrameNotANewPaint)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop&) {
+        hj::Swatch swatch;
+        swatch.resize(40, 30);
+        swatch.show();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return hj::Filled(journey::OnScreen(swatch), Qt::red); }));
+        swatch.colour = Qt::blue;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(hj::Filled(journey::OnScreen(swatch), Qt::red)) << "nothing repainted the window";
+        EXPECT_TRUE(hj::Filled(swatch.grab().toImage(), Qt::blue)) << "a new paint shows the change";
+        EXPECT_TRUE(hj::Filled(journey::OnScreen(swatch, QRect(5, 5, 10, 10)), Qt::red));
+        swatch.update();
+        EXPECT_TRUE(Workshop::WaitFor([&] { return hj::Filled(journey::OnScreen(swatch), Qt::blue); }));
+    }));
 }

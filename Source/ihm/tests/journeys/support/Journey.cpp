@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -684,6 +685,19 @@ bool Workshop::WaitFor(const std::function<bool()>& condition)
     guard.start(kGuardMs);
     loop.exec();
     return condition();
+}
+
+QImage OnScreen(QWidget& widget, QRect within)
+{
+    QWidget* top = widget.window();
+    QScreen* screen = top->screen();
+    if (!screen || !top->windowHandle() || !widget.isVisible())
+        return {};
+    const QRect part = within.isNull() ? widget.rect() : within.intersected(widget.rect());
+    if (part.isEmpty())
+        return {};
+    const QPoint origin = widget.mapTo(top, part.topLeft());
+    return screen->grabWindow(top->winId(), origin.x(), origin.y(), part.width(), part.height()).toImage();
 }
 
 namespace {

@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -122,5 +124,12 @@ private:
 // The text a person reads on an action or a button: mnemonic marks and a
 // trailing shortcut removed.
 QString PlainText(const QString& text);
+
+// What the screen shows of a widget: the frame its window last flushed,
+// cut to the widget (or to `within`, in the widget's coordinates). A value
+// the program changed without repainting does not show here, as it does not
+// on a person's screen; QWidget::grab() would paint it anew and hide that.
+// Null when the window has not been shown yet.
+QImage OnScreen(QWidget& widget, QRect within = {});
 
 }  // namespace journey
