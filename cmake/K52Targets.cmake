@@ -40,7 +40,8 @@ function(k52_add_module name)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
     # A module's static state must go with dlclose: GNU "unique" symbols would
     # keep it loaded, and a reload would find the state of the previous load.
-    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+    # Only GCC makes them; clang (the fuzz build) neither does nor knows the flag.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
     k52_project_target(${name})
 endfunction()
 
