@@ -91,7 +91,7 @@ int CloseCorridors(std::vector<CorridorGraphic>& graphics, int sheetLeft, int ga
             continue;
         }
         const int width = runStart ? x - *runStart : 0;
-        if (2 * width > 3 * gap) {
+        if (runStart && 2 * width > 3 * gap) {
             const int shift = hooks.snap ? hooks.snap(width - gap) : width - gap;
             for (std::size_t i = 0; i < graphics.size(); ++i) {
                 if (!considered[i])
