@@ -108,7 +108,6 @@ int CInstruCmdLoaderProgram::ParseOwn(const pugi::xml_node& element, CInstruStor
 }
 
 namespace {
-const std::uint8_t* Bytes(const CodeImage& image) { return reinterpret_cast<const std::uint8_t*>(&image); }
 std::uint8_t* Bytes(CodeImage& image) { return reinterpret_cast<std::uint8_t*>(&image); }
 }  // namespace
 
