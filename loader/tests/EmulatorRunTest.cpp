@@ -187,8 +187,9 @@ TEST_P(ProgramRuns, TheOutputFollowsTheForcedInputs)
     ASSERT_NO_FATAL_FAILURE(Start());
     for (const Forced& step : GetParam().steps) {
         ASSERT_EQ(Force(Cell(built.first), step.first), 0);
-        if (built.second >= 0)
+        if (built.second >= 0) {
             ASSERT_EQ(Force(Cell(built.second), step.second), 0);
+        }
         EXPECT_EQ(Monitored(Cell(built.driver)), step.output)
             << "inputs " << step.first << step.second << ", after " << emulator_->CyclesRun() << " cycles";
     }
