@@ -587,9 +587,9 @@ TEST_F(FrameFixture, MinimisedChildrenStayInsideTheClientAreaWhenItShrinks)
     frame->resize(500, 400);
     // The new size reaches the client area through the window system's events.
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewport->height() < heightBefore; }, 5000)) << "the client area kept its size";
-    QTest::qWaitFor([&] { return viewport->rect().contains(window->geometry()); }, 5000);
+    const bool inside = QTest::qWaitFor([&] { return viewport->rect().contains(window->geometry()); }, 5000);
     const QRect client = viewport->rect();
-    EXPECT_TRUE(client.contains(window->geometry())) << "minimised child at " << window->geometry().x() << ","
+    EXPECT_TRUE(inside && client.contains(window->geometry())) << "minimised child at " << window->geometry().x() << ","
                                                      << window->geometry().y() << " outside the client area "
                                                      << client.width() << "x" << client.height();
 }
