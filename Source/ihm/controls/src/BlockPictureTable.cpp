@@ -167,10 +167,15 @@ constexpr const NamedPictureRow* NamedRow(std::string_view fileName)
     return found == std::end(kNamedRows) ? nullptr : found;
 }
 
+constexpr bool HasNamedRow(std::string_view fileName)
+{
+    return NamedRow(fileName) != nullptr;
+}
+
 // A picture the program asks for by name and the table does not draw would
 // be an empty button or a block without its picture: a fault of the build.
-static_assert(NamedRow(kTimersPictureFile) != nullptr, "the timer wizard's picture needs a row in the picture table");
-static_assert(NamedRow(kMacroPictureFile) != nullptr, "the macro picture needs a row in the picture table");
+static_assert(HasNamedRow(kTimersPictureFile), "the timer wizard's picture needs a row in the picture table");
+static_assert(HasNamedRow(kMacroPictureFile), "the macro picture needs a row in the picture table");
 
 constexpr bool Drawn(std::uint16_t type)
 {
