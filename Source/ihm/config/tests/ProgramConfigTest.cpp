@@ -927,7 +927,7 @@ TEST(ProgramConfigHelp, BothLanguagesHaveTheSheetsPages)
 {
     App();
     const QString help = QCoreApplication::applicationDirPath() + QStringLiteral("/K7Help/");
-    for (const QString language : {QStringLiteral("vexa_0"), QStringLiteral("vexa_1")}) {
+    for (const QString& language : {QStringLiteral("vexa_0"), QStringLiteral("vexa_1")}) {
         EXPECT_EQ(QFileInfo(HelpPageFor(help + language, 10005)).fileName(), QStringLiteral("config.html"))
             << language.toStdString();
         EXPECT_EQ(QFileInfo(HelpPageFor(help + language, 10011)).fileName(), QStringLiteral("compile.html"))

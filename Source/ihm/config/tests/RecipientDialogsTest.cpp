@@ -23,7 +23,7 @@
 
 using namespace k52::ui;
 
-namespace {
+namespace recipient_dialogs_test {
 
 using config_test::App;
 
@@ -41,8 +41,8 @@ void AddRecipient(CBaseAnnuaireDestinataire& directory, std::uint8_t index, cons
 // What the nested recipient dialog is answered with; every field left
 // unset keeps what the dialog shows.
 struct Answer {
-    QString name;
-    QString phone;
+    QString name{};
+    QString phone{};
     int type = -1;
     bool cancel = false;
 };
@@ -105,6 +105,7 @@ private:
 };
 
 }  // namespace
+using namespace recipient_dialogs_test;
 
 TEST_F(RecipientDialogs, AFullDirectoryRefusesCreateWithoutADialog)
 {
