@@ -18,8 +18,11 @@ QString basePathOverride;
 std::mutex rewriteMutex;
 Registry::Rewrite rewriteOverride;
 
+}  // namespace
+
 // QSettings rewrites its file from the event loop soon after each change; here
 // the pending values wait for the end of a write group or the file's last user.
+// Outside the anonymous namespace: Registry::File holds one.
 class DeferredSettings final : public QSettings {
 public:
     explicit DeferredSettings(const QString& file) : QSettings(file, QSettings::IniFormat) {}
@@ -30,6 +33,8 @@ protected:
         return event->type() == QEvent::UpdateRequest ? true : QSettings::event(event);
     }
 };
+
+namespace {
 
 // QSettings writes a temporary file and renames it over the old one.
 bool RewriteFile(QSettings& settings)

@@ -15,7 +15,7 @@
 
 using namespace k52::ui;
 
-namespace {
+namespace dialog_test {
 class FieldsDialog : public Dialog {
 public:
     FieldsDialog() : Dialog(100)
@@ -51,6 +51,7 @@ struct DialogFixture : ::testing::Test {
     k52::platform::MessageHostScope scope{host};
 };
 }  // namespace
+using namespace dialog_test;
 
 TEST_F(DialogFixture, FieldsFillTheControlsAndComeBackOnOk)
 {

@@ -11,7 +11,7 @@
 
 using namespace k52::ui;
 
-namespace {
+namespace documents_test {
 class TextDocument : public Document {
 public:
     bool OnOpenDocument(const QString& path) override { return !path.contains(QStringLiteral("bad")); }
@@ -98,6 +98,7 @@ struct DocumentsFixture : ::testing::Test {
     k52::platform::MessageHostScope scope{host};
 };
 }  // namespace
+using namespace documents_test;
 
 TEST_F(DocumentsFixture, OpeningMakesTheFrameUpdatesItsViewsAndRemembersTheFile)
 {
