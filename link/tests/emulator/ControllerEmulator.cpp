@@ -99,7 +99,10 @@ bool SendAll(int fd, const unsigned char* bytes, std::size_t length)
     return true;
 }
 
-// The socket under a TLS session. It reads ahead what the socket holds, so that
+}  // namespace
+
+// The socket under a TLS session (outside the anonymous namespace: a
+// Connection points to one). It reads ahead what the socket holds, so that
 // a record's header and body come in one receive, and while a reply is being
 // written it gathers the reply's records for one send.
 struct SocketBio {
@@ -149,6 +152,8 @@ struct SocketBio {
         return sent;
     }
 };
+
+namespace {
 
 // A listening TCP socket on address:port (network byte order address); the
 // port it got, or -1 with `error` set.
