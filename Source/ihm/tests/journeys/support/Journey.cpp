@@ -110,9 +110,12 @@ QPoint CentreIfNull(QWidget* widget, QPoint at)
     return widget->rect().center();
 }
 
+}  // namespace
+
 // The desktop's drag loop, played in the process: the pointer's moves and
 // its release, which the journey sends, become drag and drop events of the
 // widget under the pointer, as the desktop's drag would deliver them.
+// Outside the anonymous namespace: Workshop::Private holds one.
 class DesktopDrag : public IIhmDragRunner, public QObject {
 public:
     explicit DesktopDrag(std::function<void()> takeRest) : m_takeRest(std::move(takeRest)) {}
@@ -234,6 +237,8 @@ private:
     Qt::DropAction m_accepted = Qt::IgnoreAction;
     QEventLoop* m_loop = nullptr;
 };
+
+namespace {
 
 bool IsModalWindow(QObject* object)
 {
