@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-namespace {
+namespace doc_sections_test {
 
 QByteArray StoreWith(const std::function<void(CBaseBuffer&)>& write, std::uint8_t family = 4,
                      std::uint8_t version = 71)
@@ -49,6 +49,7 @@ protected:
 };
 
 }  // namespace
+using namespace doc_sections_test;
 
 TEST_F(DocSectionsTest, PrintInformationRecord)
 {
