@@ -8,7 +8,7 @@
 #include "DatalogTestSupport.h"
 #include "datalog/DatalogReader.h"
 
-namespace {
+namespace datalog_reader_test {
 class FakeDatalogController : public IDatalogController {
 public:
     int ReadEtat(std::int32_t* value) override
@@ -85,6 +85,7 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
 }
 }  // namespace
+using namespace datalog_reader_test;
 
 class DatalogReaderTest : public ::testing::Test {
 protected:

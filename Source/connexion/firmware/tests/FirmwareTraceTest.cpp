@@ -4,9 +4,10 @@
 #include "dev/DevBinaire.h"
 #include "firmware/FirmwareWorkshop.h"
 
-namespace {
+namespace firmware_trace_test {
 class FirmwareTraceTest : public TraceTest {};
 }  // namespace
+using namespace firmware_trace_test;
 
 TEST_F(FirmwareTraceTest, TheRecordGoesIntoTheDownloadCommandsUnitByKind)
 {
