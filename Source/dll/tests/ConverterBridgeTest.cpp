@@ -13,7 +13,7 @@
 
 #include <QTemporaryDir>
 
-namespace {
+namespace converter_bridge_test {
 
 class FakeLabels : public ILabelTable {
 public:
@@ -190,8 +190,9 @@ TEST_F(ConverterBridgeTest, MissingConverterIs16)
 }
 
 }  // namespace
+using namespace converter_bridge_test;
 
-namespace {
+namespace converter_bridge_test {
 
 class FakeCarteFille : public ICarteFilleConfig {
 public:
