@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace fct_gfx_test {
 
 class FctGfxTest : public FctTest {
 protected:
@@ -43,6 +43,7 @@ protected:
 };
 
 }  // namespace
+using namespace fct_gfx_test;
 
 TEST_F(FctGfxTest, ConnexionsArePlacedAroundTheGraphicAndNumberedBySide)
 {

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+namespace fct_message_test {
 
 QByteArray BodyBytes(const CFctMessageFBD& message)
 {
@@ -49,6 +49,7 @@ protected:
 };
 
 }  // namespace
+using namespace fct_message_test;
 
 TEST_F(FctMessageTest, FreshPartsAndTheBlocksThatOwnThem)
 {

@@ -12,7 +12,7 @@
 #include <map>
 #include <memory>
 
-namespace {
+namespace fct_metier_module_test {
 
 template <typename Function>
 Function* Entry(k52::platform::Module& module, const char* name)
@@ -130,6 +130,7 @@ protected:
 };
 
 }  // namespace
+using namespace fct_metier_module_test;
 
 TEST_F(FctMetierModuleTest, BlocksTakeModelPicturesAndSlotsFromTheLibrary)
 {

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace {
+namespace fct_metier_test {
 
 constexpr std::uint16_t kPluginType = 0x9001;
 
@@ -55,6 +55,7 @@ protected:
 };
 
 }  // namespace
+using namespace fct_metier_test;
 
 // --- Definitions, model, pictures ---------------------------------------------
 

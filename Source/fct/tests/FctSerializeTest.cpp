@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace fct_serialize_test {
 
 // Two inputs, one output, one parameter, one parameter output.
 TestModel CounterModel(std::uint16_t type)
@@ -106,6 +106,7 @@ protected:
 };
 
 }  // namespace
+using namespace fct_serialize_test;
 
 // --- Round trips and the exact record ------------------------------------------------
 
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Media, FctRoundTripTest, ::testing::Values(Medium::kFil
 
 // --- Version gates -------------------------------------------------------------------------
 
-namespace {
+namespace fct_serialize_test {
 
 // The record of a block without pins or parameters as a file of that header
 // holds it, with the gated items present or not.

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace {
+namespace fct_texts_test {
 
 template <std::uint16_t N>
 class LabelledBlock : public TestBlock<N> {
@@ -62,6 +62,7 @@ protected:
 };
 
 }  // namespace
+using namespace fct_texts_test;
 
 // --- Size ----------------------------------------------------------------
 
@@ -178,7 +179,7 @@ TEST_F(FctTextsTest, LabelsAreCutFromTheTypeListByModelName)
     EXPECT_EQ(CFctBase::StripUpToUnderscore(QStringLiteral("plain")), QStringLiteral("plain"));
 }
 
-namespace {
+namespace fct_texts_test {
 
 template <std::uint16_t N>
 class SummaryBlock : public LabelledBlock<N> {
@@ -428,7 +429,7 @@ TEST_F(FctTextsTest, LowerSecondCharAndBitmapExceptionTexts)
 
 // --- Pictures from files -----------------------------------------------------
 
-namespace {
+namespace fct_texts_test {
 
 // The shell's resources over one folder: picture files by name, resource
 // bitmaps as "%04u.bmp".

@@ -2,7 +2,7 @@
 // process-wide switches.
 #include "FctTestSupport.h"
 
-namespace {
+namespace fct_usage_test {
 
 constexpr std::uint16_t kType = 220;
 constexpr std::uint16_t kOtherType = 221;
@@ -35,6 +35,7 @@ protected:
 };
 
 }  // namespace
+using namespace fct_usage_test;
 
 TEST_F(FctUsageTest, BuildMakesOneRecordPerTypeForFbdPrograms)
 {
@@ -164,7 +165,7 @@ TEST_F(FctUsageTest, ResetClearsRestrictionsAndKeepsCounts)
     EXPECT_TRUE(Usage().Conditions().empty());
 }
 
-namespace {
+namespace fct_usage_test {
 // A document that records its bars-frozen flag.
 class FreezableDocument : public FakeDocument {
 public:
