@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace nesting_test {
 
 // The names written as <Nom> of every Log under `parent`, depth first.
 void CollectLogs(const pugi::xml_node& parent, std::vector<std::string>& out, int depth = 0)
@@ -43,6 +43,7 @@ protected:
 };
 
 }  // namespace
+using namespace nesting_test;
 
 TEST_F(NestingTest, OuterClosedFirstHoldsTheOthersEachOnce)
 {

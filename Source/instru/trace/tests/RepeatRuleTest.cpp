@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace {
+namespace repeat_rule_test {
 
 class RepeatRuleTest : public TraceTest {
 protected:
@@ -42,6 +42,7 @@ protected:
 };
 
 }  // namespace
+using namespace repeat_rule_test;
 
 TEST_F(RepeatRuleTest, SecondIdenticalArrayOfASectionIsDots)
 {

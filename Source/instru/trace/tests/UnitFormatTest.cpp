@@ -3,7 +3,7 @@
 
 #include <functional>
 
-namespace {
+namespace unit_format_test {
 
 class UnitFormatTest : public TraceTest {
 protected:
@@ -41,6 +41,7 @@ protected:
 };
 
 }  // namespace
+using namespace unit_format_test;
 
 TEST_F(UnitFormatTest, LoaderOrderWithTwoInputs)
 {

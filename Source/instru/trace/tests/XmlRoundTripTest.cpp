@@ -10,7 +10,7 @@
 
 #include <fstream>
 
-namespace {
+namespace xml_round_trip_test {
 
 class XmlRoundTripTest : public TraceTest {
 protected:
@@ -35,6 +35,7 @@ protected:
 const std::string kRecordBytes = "\xE9\x80\xFF\x0Dz";
 
 }  // namespace
+using namespace xml_round_trip_test;
 
 TEST_F(XmlRoundTripTest, OddCharactersComeBackUnchanged)
 {
