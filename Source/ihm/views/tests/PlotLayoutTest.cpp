@@ -20,7 +20,7 @@
 
 #include <cstring>
 
-namespace {
+namespace plot_layout_test {
 
 constexpr BaseRect kSheet{121, 22, 611, 372};
 constexpr int kInputX = 121 - 55;
@@ -182,6 +182,7 @@ struct PlotLayoutFixture : ::testing::Test {
 };
 
 }  // namespace
+using namespace plot_layout_test;
 
 TEST_F(PlotLayoutFixture, ControllerTerminalsLineBothEdgesRowByRowAndTheSheetGrows)
 {

@@ -19,7 +19,7 @@
 #include "gfx/GfxGestSelection.h"
 #include "gfx/IhmDragRect.h"
 
-namespace {
+namespace ihm_transfer_record_test {
 
 constexpr std::uint32_t kWindow = 0x1234;
 
@@ -81,6 +81,7 @@ struct TransferFixture : FrameFixture {
 };
 
 }  // namespace
+using namespace ihm_transfer_record_test;
 
 TEST_F(TransferFixture, ARecordCarriesItsLengthHeaderSourceAndDragRectanglesOnlyInDrags)
 {
@@ -246,7 +247,7 @@ TEST(DragRectRecord, RoundTripsAndRefusesACountBeyondItsBytes)
     EXPECT_TRUE(refused.Records().empty());
 }
 
-namespace {
+namespace ihm_transfer_record_test {
 struct RecordingDrops : IIhmDropHandler {
     std::vector<std::string> calls;
     std::uint32_t keys = 0;
