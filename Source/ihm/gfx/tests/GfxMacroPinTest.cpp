@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace gfx_macro_pin_test {
 
 class OpenDefinitionsHost : public RecordingAppHost {
 public:
@@ -53,6 +53,7 @@ protected:
 };
 
 }  // namespace
+using namespace gfx_macro_pin_test;
 
 TEST_F(GfxMacroPinTest, BindingMakesTheDefaultNameOnce)
 {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ihm_masque_test {
 
 struct MasqueTest : ::testing::Test {
     CIhmMasque mask;
@@ -17,6 +17,7 @@ struct MasqueTest : ::testing::Test {
 };
 
 }  // namespace
+using namespace ihm_masque_test;
 
 TEST_F(MasqueTest, ARectangleCoversItsCornerCellsInclusive)
 {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ihm_zoom_grille_test {
 
 CIhmZoomMapping AtLevel(int level, BasePoint scroll = {})
 {
@@ -17,6 +17,7 @@ CIhmZoomMapping AtLevel(int level, BasePoint scroll = {})
 }
 
 }  // namespace
+using namespace ihm_zoom_grille_test;
 
 TEST(IhmZoom, LevelsRatiosAndScaling)
 {
@@ -61,7 +62,7 @@ TEST(IhmZoomMapping, ConversionsTruncateAtEachStep)
     EXPECT_EQ(doubled.ClientToLogicalPoint({0, 0}), (BasePoint{100, 50}));
 }
 
-namespace {
+namespace ihm_zoom_grille_test {
 
 struct GrilleTest : ::testing::Test {
     CIhmGrille grid;
