@@ -12,7 +12,7 @@
 #include "app/RessourcePictures.h"
 #include "controls/GfxPictoMaker.h"
 
-namespace {
+namespace splash_wnd_test {
 
 // Texts of the program's own table, and a picture of our choosing.
 struct SplashFixture : ::testing::Test {
@@ -48,6 +48,7 @@ struct SplashFixture : ::testing::Test {
 };
 
 }  // namespace
+using namespace splash_wnd_test;
 
 TEST_F(SplashFixture, ShowsPicture357WithTheVersionAtItsBottomRight)
 {

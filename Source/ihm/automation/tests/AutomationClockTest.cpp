@@ -8,7 +8,7 @@
 #include "LoaderFixture.h"
 #include "automation/InstruComServeur.h"
 
-namespace {
+namespace automation_clock_test {
 
 // The loader's answer to `order`, with `zone` in the field `put` fills.
 std::string LoaderAnswer(std::uint32_t order, const std::string& zone = {},
@@ -44,6 +44,7 @@ protected:
 };
 
 }  // namespace
+using namespace automation_clock_test;
 
 TEST_F(AutomationClock, SetTimeSendsTheLowByteOfEachValueToTheDestination)
 {

@@ -7,7 +7,7 @@
 #include "automation/AutomationServer.h"
 #include "automation/InstruComServeur.h"
 
-namespace {
+namespace automation_run_test {
 
 class NoWorkshop : public IAutomationWorkshop {
 public:
@@ -63,6 +63,7 @@ struct AutomationRun : ::testing::Test {
 };
 
 }  // namespace
+using namespace automation_run_test;
 
 TEST_F(AutomationRun, TheServiceAnswersDuringARunThenTheRunAnswers)
 {

@@ -12,7 +12,7 @@
 #include "controls/ColorRef.h"
 #include "fct/blocks/FctMessageFBD.h"
 
-namespace {
+namespace edit_msg_test {
 
 constexpr int kEditorId = 1211;
 
@@ -88,6 +88,7 @@ protected:
 };
 
 }  // namespace
+using namespace edit_msg_test;
 
 TEST_F(EditMsgTest, SetUpGivesTwentyColumnsOfEightRowsInTheMessageColours)
 {

@@ -14,7 +14,7 @@
 #include "controls/InterfaceColours.h"
 #include "platform/ui/Dialog.h"
 
-namespace {
+namespace grid_test {
 
 constexpr int kGridId = 1157;
 
@@ -54,6 +54,7 @@ QPoint CellCentre(const CIhmCtrlFlexGrid& grid, int row, int col)
 }
 
 }  // namespace
+using namespace grid_test;
 
 TEST_F(GridTest, SelectionAndFillStyle)
 {

@@ -11,7 +11,7 @@
 #include "RecordingParent.h"
 #include "platform/gfx/QtPicture.h"
 
-namespace {
+namespace k7_button_test {
 
 using Message = RecordingParent::Message;
 
@@ -44,6 +44,7 @@ QColor PictureAt(const CIhmK7Button& button, CIhmK7Button::Picture which, int x,
 }
 
 }  // namespace
+using namespace k7_button_test;
 
 TEST_F(K7ButtonTest, SizesAndMasks)
 {

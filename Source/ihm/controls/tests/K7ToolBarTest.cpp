@@ -10,7 +10,7 @@
 #include "app/BaseRessources.h"
 #include "platform/ui/ControlBar.h"
 
-namespace {
+namespace k7_tool_bar_test {
 
 struct Definition {
     int width = 33, height = 33;
@@ -77,6 +77,7 @@ protected:
 };
 
 }  // namespace
+using namespace k7_tool_bar_test;
 
 TEST_F(K7ToolBarTest, ARowWithArrowsCutsTheLastItemAndScrolls)
 {

@@ -11,7 +11,7 @@
 #include "RecordingParent.h"
 #include "controls/InterfaceColours.h"
 
-namespace {
+namespace list_test {
 
 class ListTest : public ::testing::Test {
 protected:
@@ -29,6 +29,7 @@ protected:
 };
 
 }  // namespace
+using namespace list_test;
 
 TEST_F(ListTest, FontsFollowTheScales)
 {

@@ -12,7 +12,7 @@
 #include "controls/IhmColorManager.h"
 #include "platform/gfx/QtPicture.h"
 
-namespace {
+namespace picto_maker_test {
 
 const QColor kWhite(255, 255, 255);
 const QColor kGreyStart(57, 59, 61);
@@ -50,6 +50,7 @@ Ink BrightInk(const QImage& image)
 }
 
 }  // namespace
+using namespace picto_maker_test;
 
 TEST_F(PictoMakerTest, GradientsAndFramesPaintTheirRowsAndLines)
 {

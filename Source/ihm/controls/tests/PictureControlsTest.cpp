@@ -15,7 +15,7 @@
 #include "fct/FctPictures.h"
 #include "platform/gfx/QtPicture.h"
 
-namespace {
+namespace picture_controls_test {
 
 using k52::platform::PictureHandle;
 
@@ -83,6 +83,7 @@ struct TileSource : IOwnerDrawItemSource {
 };
 
 }  // namespace
+using namespace picture_controls_test;
 
 TEST_F(PictureControlsTest, ListBoxTilesAreOutlinedRedOnlyWhenChosen)
 {

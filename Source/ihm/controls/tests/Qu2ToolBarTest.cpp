@@ -23,7 +23,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/ControlBar.h"
 
-namespace {
+namespace qu2_tool_bar_test {
 
 constexpr std::uint32_t kCommand = 36170;  // a text with a prompt and a tooltip
 const QRgb kTransparent = qRgb(255, 0, 0);
@@ -88,6 +88,7 @@ void Mouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButtons bu
 }
 
 }  // namespace
+using namespace qu2_tool_bar_test;
 
 TEST_F(Qu2ToolBarTest, TheShapeLeavesOutTheTransparentBorder)
 {

@@ -14,7 +14,7 @@
 #include "ControlsTestSupport.h"
 #include "RecordingParent.h"
 
-namespace {
+namespace small_controls_test {
 
 struct CountingListener : ISliderListener {
     void OnSliderMoved() override { ++calls; }
@@ -46,6 +46,7 @@ bool Bold(const QImage& image, const QRect& cell, const QImage& normalImage, con
 }
 
 }  // namespace
+using namespace small_controls_test;
 
 TEST(Slider, TellsTheListenerOnlyOfChanges)
 {

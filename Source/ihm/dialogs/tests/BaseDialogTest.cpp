@@ -19,7 +19,7 @@
 
 using namespace k52::ui;
 
-namespace {
+namespace base_dialog_test {
 // A derived dialog with a value field, Cancel and Help; it may route the
 // presses of its controls.
 class ValueDialog : public CIhmDlgHelp {
@@ -67,6 +67,7 @@ struct BaseDialogFixture : ::testing::Test {
     k52::platform::MessageHostScope scope{host};
 };
 }  // namespace
+using namespace base_dialog_test;
 
 TEST_F(BaseDialogFixture, TheDefaultTemplateAndClearFields)
 {

@@ -21,7 +21,7 @@
 
 using namespace k52::ui;
 
-namespace {
+namespace controller_dialogs_test {
 struct FakeClockOrders : IClockOrders {
     bool WriteHeure(int destination, const ClockRecord& clock) override
     {
@@ -67,6 +67,7 @@ void Type(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 }  // namespace
+using namespace controller_dialogs_test;
 
 TEST_F(ControllerDialogsFixture, ClockCorrectsWhatTheControllerHoldsAndFollowsTheDateFormat)
 {

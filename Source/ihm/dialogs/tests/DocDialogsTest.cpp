@@ -18,7 +18,7 @@
 
 using namespace k52::ui;
 
-namespace {
+namespace doc_dialogs_test {
 struct DocDialogsFixture : ::testing::Test {
     DocDialogsFixture() { DialogTestApp(); }
     k52::platform::ScriptedMessageHost host;
@@ -36,6 +36,7 @@ QStringList ShownLines(QDialog& shown)
     return lines;
 }
 }  // namespace
+using namespace doc_dialogs_test;
 
 TEST_F(DocDialogsFixture, TheListShowsTheLinesAndGivesBackTheUsersAnswer)
 {

@@ -30,7 +30,7 @@
 
 using namespace k52::ui;
 
-namespace {
+namespace operation_dialogs_test {
 struct OperationDialogsFixture : ::testing::Test {
     OperationDialogsFixture() { DialogTestApp(); }
     k52::platform::ScriptedMessageHost host;
@@ -114,6 +114,7 @@ bool ImageHasColour(const QImage& image, QRgb colour)
     return false;
 }
 }  // namespace
+using namespace operation_dialogs_test;
 
 TEST_F(OperationDialogsFixture, CompileResultsFillTheMemoryGridFromTheReport)
 {
@@ -201,7 +202,7 @@ TEST_F(OperationDialogsFixture, CompileVerdictIsUpperCasedAndTheCheckBoxComesBac
     EXPECT_TRUE(hide) << "closing without OK keeps the option";
 }
 
-namespace {
+namespace operation_dialogs_test {
 struct WriteCase {
     const char* name;
     bool protect;
@@ -307,7 +308,7 @@ TEST_F(OperationDialogsFixture, WriteOptionsShowTheCallersStateAndGiveBackTheCho
     }
 }
 
-namespace {
+namespace operation_dialogs_test {
 struct FakeLibrary : IDocPluginLibrary {
     void GetModeleVersion(std::uint8_t& major, std::uint8_t& minor, std::uint8_t& build) override
     {

@@ -20,7 +20,7 @@
 
 using namespace k52::ui;
 
-namespace {
+namespace small_dialogs_test {
 struct SmallDialogFixture : ::testing::Test {
     SmallDialogFixture() { DialogTestApp(); }
     ~SmallDialogFixture() override { SetUserTabSource(nullptr); }
@@ -28,6 +28,7 @@ struct SmallDialogFixture : ::testing::Test {
     k52::platform::MessageHostScope scope{host};
 };
 }  // namespace
+using namespace small_dialogs_test;
 
 TEST_F(SmallDialogFixture, AListWithOnlyACaptionIsEmptyWithoutHeader)
 {

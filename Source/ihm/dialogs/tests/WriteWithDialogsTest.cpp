@@ -19,7 +19,7 @@
 
 using namespace k52::ui;
 
-namespace {
+namespace write_with_dialogs_test {
 class WriteWithDialogs : public DocTargetTest {
 protected:
     void SetUp() override
@@ -41,6 +41,7 @@ void Protect(CIhmDlgOptionEcriture& dialog, const QString& password)
     QTest::keyClicks(dialog.Item<QLineEdit>(CIhmDlgOptionEcriture::kConfirm), password);
 }
 }  // namespace
+using namespace write_with_dialogs_test;
 
 TEST_F(WriteWithDialogs, TheProtectionTypedReachesTheWrittenImage)
 {

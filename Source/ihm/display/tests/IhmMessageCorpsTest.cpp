@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace {
+namespace ihm_message_corps_test {
 
 int g_order = 0;
 int Order()
@@ -43,6 +43,7 @@ protected:
 };
 
 }  // namespace
+using namespace ihm_message_corps_test;
 
 TEST_F(IhmMessageCorpsTest, PlaceholdersAndTags)
 {

@@ -17,7 +17,7 @@
 
 using namespace k52::ui;
 
-namespace {
+namespace doc_template_test {
 class ProjectDocument : public Document, public IImportableDocument {
 public:
     bool OnOpenDocument(const QString&) override { return true; }
@@ -92,6 +92,7 @@ QStringList Patterns(const FileChoice& choice)
     return patterns;
 }
 }  // namespace
+using namespace doc_template_test;
 
 TEST_F(TemplateFixture, OpenListsFourFiltersAndSaveTwoWithTheProjectSuffix)
 {
@@ -175,7 +176,7 @@ TEST_F(TemplateFixture, ImportHidesTheSideFramesShowsTheEditFramesAndMarksTheDoc
     EXPECT_FALSE(static_cast<ProjectDocument*>(later)->imported);
 }
 
-namespace {
+namespace doc_template_test {
 class RecordingServices : public IFrameServices {
 public:
     std::vector<QString> opened;

@@ -10,7 +10,7 @@
 #include "platform/ui/Documents.h"
 #include "platform/ui/MessageEntry.h"
 
-namespace {
+namespace frame_doc_host_test {
 class TwoTemplateManager : public k52::ui::DocManager {
 public:
     bool DoPromptFileName(QString&, std::uint32_t, unsigned, bool, k52::ui::DocTemplate*) override { return false; }
@@ -47,6 +47,7 @@ struct FrameDocHostFixture : ::testing::Test {
     }
 };
 }  // namespace
+using namespace frame_doc_host_test;
 
 TEST_F(FrameDocHostFixture, TheGaugeAndTheCurrentDocumentGoToTheFrame)
 {

@@ -16,7 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-namespace {
+namespace menu_test {
 QStringList Titles(const QWidget& menu)
 {
     QStringList titles;
@@ -69,6 +69,7 @@ struct MenuFixture : ::testing::Test {
     }
 };
 }  // namespace
+using namespace menu_test;
 
 TEST(MenuTables, HoldTheTopRowsTheDirectoryAndTheirItems)
 {
@@ -245,7 +246,7 @@ TEST_F(MenuFixture, ACommandWithoutHandlerIsDisabledAndBarCommandsShowTheirState
     EXPECT_EQ(frame->Bar(BarKind::Draw)->isVisibleTo(frame.get()), !shown);
 }
 
-namespace {
+namespace menu_test {
 class RoutedDocument : public k52::ui::Document, public FakeDocument {
 public:
     bool OnOpenDocument(const QString&) override { return true; }

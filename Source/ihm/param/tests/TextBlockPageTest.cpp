@@ -15,7 +15,7 @@
 
 using Page = CIhmParamFbdTexte;
 
-namespace {
+namespace text_block_page_test {
 
 constexpr std::uint16_t kTextType = 98;
 constexpr std::uint16_t kAnalogInputType = 33;
@@ -141,6 +141,7 @@ protected:
 };
 
 }  // namespace
+using namespace text_block_page_test;
 
 TEST(TextBlockZone, EncodingTable)
 {

@@ -17,7 +17,7 @@
 using Summary = CIhmParamFbdTimeSwitch;
 using DatePage = CIhmParamFbdTimeSwJour;
 
-namespace {
+namespace time_switch_pages_test {
 
 constexpr std::uint16_t kTimeSwitchType = 29;
 
@@ -107,6 +107,7 @@ protected:
 };
 
 }  // namespace
+using namespace time_switch_pages_test;
 
 TEST_F(TimeSwitchPagesTest, CamsAreWrittenIntoTheCellsAndReadBack)
 {

@@ -18,7 +18,7 @@
 #include "param/IhmParamFbdTimeSwitch.h"
 #include "param/IhmParamFbdTimers.h"
 
-namespace {
+namespace timer_pages_test {
 
 struct Entry {
     const char* name;
@@ -49,6 +49,7 @@ constexpr std::int32_t kLeft = -77;
 class TimerPagesTest : public DialogPageTest {};
 
 }  // namespace
+using namespace timer_pages_test;
 
 TEST(TimerHelpers, UnitCodesAndBounds)
 {
@@ -195,7 +196,7 @@ TEST_F(TimerPagesTest, LoadAndStoreWithoutWidgets)
     SetActiveProjetDoc(&netDoc);
 }
 
-namespace {
+namespace timer_pages_test {
 
 TestModel DelayModel()
 {

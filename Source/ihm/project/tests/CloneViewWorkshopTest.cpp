@@ -23,7 +23,7 @@
 #include "views/IhmCloneView.h"
 #include "views/IhmEditFrame.h"
 
-namespace {
+namespace clone_view_workshop_test {
 
 // Where the source view kind sits in a transfer record: size, instance,
 // main window, the 7 header bytes, source window.
@@ -102,6 +102,7 @@ struct PaintSpy : QObject {
 };
 
 }  // namespace
+using namespace clone_view_workshop_test;
 
 TEST_F(SplitWorkshop, TheSplitFramesCloneEditsTheDiagramAndIsNeverSaved)
 {

@@ -57,7 +57,7 @@
 #include "fct/FctGestModele.h"
 #include "shell/ProgramFolders.h"
 
-namespace {
+namespace controller_commands_test {
 
 using k52emu::AddressSpace;
 constexpr std::uint32_t kAccessCode = 212;
@@ -1286,8 +1286,9 @@ TEST_F(BatchOnWorkshop, TheStatusReportAndThePortTaskUseTheWindowsServices)
 }
 
 }  // namespace
+using namespace controller_commands_test;
 
-namespace {
+namespace controller_commands_test {
 
 // Waits that pass at once: each pause moves the clock, a worker's event is
 // looked at without waiting (the dialog then runs until the worker ends).

@@ -24,7 +24,7 @@
 #include <QTemporaryDir>
 
 
-namespace {
+namespace macro_create_test {
 
 struct MacroCreateTest : MacroWorkshop {
     std::uint32_t Steps() { return document->GetUndo()->GetStepCounter(); }
@@ -375,6 +375,7 @@ TEST_F(MacroCreateTest, ACreationThatYieldsNothingLeavesTheProgramWhole)
 }
 
 }  // namespace
+using namespace macro_create_test;
 
 // The whole path in the workshop's own window and host: 42000 on two linked
 // blocks, Save As, Open, and Undo of a creation in the project read back.

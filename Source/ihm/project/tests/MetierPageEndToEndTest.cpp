@@ -17,7 +17,7 @@
 #include "param/IhmDlgParamMetier.h"
 #include "param/IhmPageFactory.h"
 
-namespace {
+namespace metier_page_end_to_end_test {
 
 constexpr std::uint16_t kPluginType = 0x9003;
 
@@ -99,6 +99,7 @@ struct MetierPageWorkshop : CatalogueWorkshop {
 };
 
 }  // namespace
+using namespace metier_page_end_to_end_test;
 
 TEST_F(MetierPageWorkshop, ThePluginBlocksDialogShowsItsPageAndOkStoresTheValue)
 {

@@ -21,7 +21,7 @@
 #include "instru/exec/InstruExec.h"
 #include "instru/exec/InstruMessages.h"
 
-namespace {
+namespace scenario_replay_test {
 
 using k52emu::AddressSpace;
 
@@ -154,6 +154,7 @@ struct ScenarioReplay : CatalogueConnectedWorkshop {
 };
 
 }  // namespace
+using namespace scenario_replay_test;
 
 TEST_F(ScenarioReplay, ARecordedProgramWriteReplayedLandsTheSameProgram)
 {

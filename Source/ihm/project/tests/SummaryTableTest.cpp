@@ -21,7 +21,7 @@
 #include "views/IhmBlocBarreFonct.h"
 #include "views/IhmEditPanes.h"
 
-namespace {
+namespace summary_table_test {
 
 constexpr std::uint16_t kTimeSwitchType = 29;
 constexpr std::uint32_t kTextNoParameters = 38129;
@@ -54,6 +54,7 @@ struct SummaryTableWorkshop : CatalogueWorkshop {
 };
 
 }  // namespace
+using namespace summary_table_test;
 
 TEST_F(SummaryTableWorkshop, TheCommandFillsTheFunctionBarWithTheBlocksToShow)
 {

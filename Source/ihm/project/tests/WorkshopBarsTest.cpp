@@ -44,7 +44,7 @@
 
 #include <QTimer>
 
-namespace {
+namespace workshop_bars_test {
 
 template <typename Bar>
 Bar* BarOf(CIhmMainFrame& frame, BarKind kind)
@@ -86,6 +86,7 @@ std::vector<CGfxFonction*> BlockGraphics(CIhmBaseView& view)
 }
 
 }  // namespace
+using namespace workshop_bars_test;
 
 TEST_F(WorkshopFixture, TheWindowShowsTheWorkshopsBars)
 {
@@ -126,7 +127,7 @@ TEST_F(WorkshopFixture, TheWindowShowsTheWorkshopsBars)
     EXPECT_NE(QColor(picture.pixel(gauge.left() + 2 + inside * 3 / 4, gauge.center().y())), fill);
 }
 
-namespace {
+namespace workshop_bars_test {
 
 // The window with the palette built, on a new project.
 struct PaletteWorkshop : CatalogueWorkshop {
@@ -401,7 +402,7 @@ TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab
     SetUserDataFolderOverride(QString());
 }
 
-namespace {
+namespace workshop_bars_test {
 
 // One pass of the window's command update over the bar, as the event loop
 // gives it.

@@ -43,7 +43,7 @@
 #include "toolbars/IhmK5BarMacro.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
 
-namespace {
+namespace toolbars_test {
 
 // A main frame with its doubles, and the pictures of the program folder.
 struct BarsFixture : FrameFixture {
@@ -104,6 +104,7 @@ struct RecordingSession : IIhmLinkSession {
 };
 
 }  // namespace
+using namespace toolbars_test;
 
 TEST_F(BarsFixture, TheDrawingBarIsAColumnOfTwentyThreeItemsWithItsChoicesPaired)
 {
@@ -281,7 +282,7 @@ TEST_F(BarsFixture, TheLinkButtonsReadTheSessionAtEachCommandUpdate)
     strip->SetLinkSession(nullptr);
 }
 
-namespace {
+namespace toolbars_test {
 
 // Two standard tabs and user tabs 10000-10002, the user ones renamable.
 struct TabBars {
@@ -466,7 +467,7 @@ TEST(MacroBar, OwnsItsComboBox)
     EXPECT_EQ(bar.Combo().parentWidget(), &bar);
 }
 
-namespace {
+namespace toolbars_test {
 
 // Palette models and wizards by number, each with its own object.
 struct FakePalette : IIhmPaletteSource {
@@ -824,7 +825,7 @@ TEST_F(PaletteFixture, AButtonDragsItsBlockFromThePaletteAndAFullUserTabTakesNoD
     EXPECT_EQ(bar.OnDragEnter(&other, kKeyLeftButton, {5, 5}), kDropEffectNone);
 }
 
-namespace {
+namespace toolbars_test {
 struct RecordingUi : IBaseUserInteraction {
     QStringList shown;
     std::vector<std::uint32_t> types;
