@@ -1,13 +1,19 @@
 // Writes the first inputs of every fuzz target with the workshop's own
 // writers: fuzz_seeds <folder> makes <folder>/<target>/<seed>.
 #include "FuzzDocHosts.h"
+#include "FuzzSessionHosts.h"
 
 #include "base/BaseFile.h"
+#include "base/BaseGestObjet.h"
 #include "dev/DevVexa.h"
 #include "discovery/DiscoveryDatagram.h"
 #include "base/FctLabelXMLFile.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
+#include "fct/FctMacroList.h"
+#include "fct/FctWizard.h"
+#include "instru/InstruAcqUnit.h"
+#include "instru/InstruSession.h"
 #include "instru/InstruXmlText.h"
 #include "link/FrameProtocol.h"
 #include "package/IdentiteMacro.h"
@@ -21,6 +27,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <string>
 
 namespace {
@@ -265,6 +273,116 @@ void MacroPackageSeeds()
     QFile::remove(package);
 }
 
+void ScenarioSeeds()
+{
+    // A recording of user commands, a comment and a loader order, as the
+    // workshop traces them: a trace replays as a scenario.
+    const QString folder = g_root + QStringLiteral("/fuzz_scenario_commands");
+    QDir().mkpath(folder);
+    CInstruSession session;
+    session.SetOptions(kInstruUserCommand | kInstruLoaderOrder);
+    if (session.StartRecording(folder + QStringLiteral("/recorded.xml")) != 0) {
+        std::fprintf(stderr, "cannot record: %s\n", qPrintable(session.LastError()));
+        return;
+    }
+    const auto user = [&](int code, const std::function<void(CInstruAcqUnit&)>& write) {
+        if (CInstruAcqUnit* unit = session.OpenUnit(kTraceUserCommand)) {
+            unit->TraceStep(kTraceUserCommand, code);
+            write(*unit);
+            session.CloseUnit(unit);
+        }
+    };
+    user(1, [](CInstruAcqUnit& unit) { unit.WriteText(kTraceDataIn, 0, QStringLiteral("/tmp/Pompe \u00E9t\u00E9.pk7"), "PK5_FILE"); });
+    user(10, [](CInstruAcqUnit& unit) { unit.WriteUShort(kTraceDataIn, 10, 25, "Tps100Ms"); });
+    user(16, [](CInstruAcqUnit& unit) { unit.WriteText(kTraceDataIn, 16, QStringLiteral("appel.xml"), "NomFichier"); });
+    user(3, [](CInstruAcqUnit&) {});
+    user(9, [](CInstruAcqUnit&) {});
+    if (CInstruAcqUnit* unit = session.OpenUnit(kTraceComment)) {
+        unit->WriteLine(QStringLiteral("checked by hand"), 1);
+        session.CloseUnit(unit);
+    }
+    if (CInstruAcqUnit* unit = session.OpenUnit(kTraceLoaderOrder)) {
+        const std::uint8_t bytes[8] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77};
+        unit->TraceStep(kTraceLoaderOrder, 20);
+        unit->WriteDestChargeur(kTraceDataIn, 20, 1);
+        unit->WriteBytes(kTraceDataIn, 20, bytes, sizeof bytes, "V");
+        session.CloseUnit(unit);
+    }
+    session.StopRecording();
+}
+
+// A transfer record as the diagram editor writes one: size, instance, main
+// window, the short header, source window, source kind and purpose, then a
+// selection of the blocks and the blocks themselves.
+QByteArray TransferRecord(std::uint32_t medium, std::uint8_t purpose)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CBaseGestObjet selection;
+    selection.Add(CFctGestFonction::CreateFonction(11));
+    const auto write = [&](CBaseBuffer& stream, std::uint32_t size) {
+        stream.WriteDword(size);
+        stream.WriteDword(0);
+        stream.WriteDword(0x1234);
+        stream.WriteShortHeader();
+        stream.WriteDword(0x5678);
+        stream.WriteDword(0x10000001);
+        stream.WriteByte(purpose);
+        selection.Serialize(stream);
+        for (CBaseObjet* block : selection.Elements())
+            block->Serialize(stream);
+    };
+    CBaseBufferTaille counter(medium);
+    write(counter, 0);
+    const std::uint32_t size = counter.GetCount();
+    QByteArray record(static_cast<qsizetype>(size), '\0');
+    CBaseBuffer writer(true, medium);
+    writer.Attach(record.data(), size);
+    write(writer, size);
+    selection.DeleteAll();
+    return record;
+}
+
+void TransferSeeds()
+{
+    Save("fuzz_clipboard_header", "copy", TransferRecord(128, 0x81));
+    Save("fuzz_clipboard_header", "drag", TransferRecord(128, 0x80));
+    Save("fuzz_wizard_body", "data.dat", TransferRecord(kWizardBodyMedium, kDragPurposeWizard));
+}
+
+void SessionSeeds()
+{
+    // Both files as the workshop writes them at exit, behind the byte that
+    // chooses the reader.
+    const QString folder = g_root + QStringLiteral("/session-files");
+    QDir().mkpath(folder);
+    CBaseAnnuaireDestinataire book;
+    for (const auto& [name, phone] : {std::pair{QStringLiteral("\u00C9lodie"), QStringLiteral("06 12 34 56 78")},
+                                      std::pair{QStringLiteral("Paul"), QString()}}) {
+        auto* recipient = new CBaseDestinataire;
+        recipient->SetIndex(static_cast<std::uint8_t>(book.GetCount()));
+        recipient->SetName(name);
+        recipient->SetPhone(phone);
+        recipient->SetStatus(2);
+        book.Add(recipient);
+    }
+    CAppRecipientDirectory directory(book);
+    CSessionFiles files(fuzz::SessionConfig(folder, directory));
+    CSessionSettings settings;
+    settings.userFolder = folder + QStringLiteral("/K7User/");
+    settings.serialPort = QStringLiteral("COM3");
+    settings.templates[0] = QStringLiteral("&[Page] / &[Pages]");
+    files.SaveSettings(settings);
+    files.SaveRecipientDirectory();
+    book.DeleteAll();
+    for (const auto& [name, choice] : {std::pair{"Infos.env", char(1)}, std::pair{"PhoneBook.ak7", char(0)}}) {
+        QFile file(folder + u'/' + QString::fromLatin1(name));
+        if (!file.open(QIODevice::ReadOnly))
+            std::fprintf(stderr, "cannot read %s\n", name);
+        Save("fuzz_session_files", name, QByteArray(1, choice) + file.readAll());
+    }
+    QDir(folder).removeRecursively();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -285,5 +403,8 @@ int main(int argc, char** argv)
     FirmwarePackageSeeds();
     ProjectSeeds();
     MacroPackageSeeds();
+    ScenarioSeeds();
+    TransferSeeds();
+    SessionSeeds();
     return 0;
 }
