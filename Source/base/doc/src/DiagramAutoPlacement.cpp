@@ -82,22 +82,28 @@ int CloseCorridors(std::vector<CorridorGraphic>& graphics, int sheetLeft, int ga
         right = std::max(right, graphic.rect.right);
 
     std::vector<bool> considered(graphics.size(), true);
-    std::optional<int> runStart;
+    // The first free line of the run that reaches x (GCC cannot follow an
+    // optional through the loop and warns of a read it never makes).
+    bool inRun = false;
+    int runStart = 0;
     int closed = 0;
     for (int x = sheetLeft; x <= right; x += kCorridorStep) {
         if (!hooks.lineOccupied(x)) {
-            if (!runStart)
+            if (!inRun)
                 runStart = x;
+            inRun = true;
             continue;
         }
-        const int width = runStart ? x - *runStart : 0;
-        if (runStart && 2 * width > 3 * gap) {
+        if (!inRun)
+            continue;  // no free line before this one: no corridor ends here
+        const int width = x - runStart;
+        if (2 * width > 3 * gap) {
             const int shift = hooks.snap ? hooks.snap(width - gap) : width - gap;
             for (std::size_t i = 0; i < graphics.size(); ++i) {
                 if (!considered[i])
                     continue;
                 CorridorGraphic& graphic = graphics[i];
-                if (graphic.rect.left < *runStart || graphic.staysPut) {
+                if (graphic.rect.left < runStart || graphic.staysPut) {
                     considered[i] = false;
                     continue;
                 }
@@ -112,7 +118,7 @@ int CloseCorridors(std::vector<CorridorGraphic>& graphics, int sheetLeft, int ga
             // The line that ended the corridor went left with its graphics.
             x -= std::max(shift, 0);
         }
-        runStart.reset();
+        inRun = false;
     }
     return closed;
 }
