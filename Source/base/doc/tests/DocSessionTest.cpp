@@ -209,8 +209,9 @@ TEST_F(SessionTest, MonitorDataRefreshesChangedValuesOncePerNewData)
 }
 
 // The monitoring library writes the values only: the document learns which
-// it changed and redraws those alone, once. A forced value is left to its
-// forcing, and an input without a source never asks for a redraw.
+// it changed and redraws those alone, once, with each new image and after a
+// single step. A forced value is left to its forcing, and an input without a
+// source never asks for a redraw.
 TEST_F(SessionTest, MonitorDataRedrawsTheValuesTheConversionChanged)
 {
     auto doc = InMode(kDocModeSimulation);
@@ -233,11 +234,13 @@ TEST_F(SessionTest, MonitorDataRedrawsTheValuesTheConversionChanged)
         const char* name;
         std::int32_t output0, output2, elapsedValue;
         std::vector<QString> updates;
+        int simuStep = 0;  // 2: a single step ended, with or without new data
     };
     const Tick ticks[] = {
         {"the gate's output and the timer's value change", 1, 1, 5, {"7 0 0", "7 2 0", "8 1 0"}},
         {"nothing changes", 1, 1, 5, {}},
         {"the timer's value alone changes", 1, 0, 6, {"7 2 0"}},
+        {"a single step while paused", 0, 0, 7, {"7 0 0", "7 2 0", "8 1 0"}, 2},
     };
     for (const Tick& tick : ticks) {
         SCOPED_TRACE(tick.name);
@@ -247,7 +250,8 @@ TEST_F(SessionTest, MonitorDataRedrawsTheValuesTheConversionChanged)
             elapsed.ValCur = tick.elapsedValue;
         };
         graph.updates.clear();
-        monitor->newData = 1;
+        monitor->simuStep = tick.simuStep;
+        monitor->newData = tick.simuStep == 0 ? 1 : 0;
         doc->ProcessMonitorData();
         EXPECT_EQ(graph.updates, tick.updates);
         EXPECT_EQ(gate.S_FCT[0].Cnx->Etat, 4);
