@@ -7,6 +7,7 @@
 #include "doc/DocTargetHosts.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -38,10 +39,58 @@ void ForEachValueState(ProgramTable& table, Visit visit)
     }
 }
 
+// An input's state is its source's; an input without a source never
+// changes, so it counts as refreshed.
 std::int32_t InputState(const BlockInstance& instance, int index)
 {
     const E_CNX* cell = instance.E_FCT[index].Cnx;
-    return cell && cell->SourceS ? cell->SourceS->Etat : 0;
+    if (cell && cell->SourceS)
+        return cell->SourceS->Etat;
+    if (cell && cell->SourcePs)
+        return cell->SourcePs->Etat;
+    return kCellStateCreated;
+}
+
+// Calls `visit` with the value and state words of every output and
+// parameter output of the instance table, in table order.
+template <typename Table, typename Visit>
+void ForEachMonitoredValue(Table& table, Visit visit)
+{
+    for (auto* instance : table.Instances) {
+        if (!instance)
+            continue;
+        const int outputs = std::min<int>(instance->Nb_s, kInstanceMaxOutputs);
+        for (int i = 0; i < outputs; ++i) {
+            if (auto* cell = instance->S_FCT[i].Cnx)
+                visit(cell->Val, cell->Etat);
+        }
+        const int psOutputs = std::min<int>(instance->Nb_ps, kInstanceMaxPs);
+        for (int i = 0; i < psOutputs; ++i) {
+            if (auto* cell = instance->PS_FCT[i].Cnx)
+                visit(cell->ValCur, cell->Etat);
+        }
+    }
+}
+
+std::vector<std::int32_t> MonitoredValues(const ProgramTable& table)
+{
+    std::vector<std::int32_t> values;
+    ForEachMonitoredValue(table, [&](std::int32_t value, std::int32_t) { values.push_back(value); });
+    return values;
+}
+
+// The conversion of the monitored data writes the values only: a value it
+// changed is marked stale here, so that the refresh below redraws it. A
+// forced value (1, 2) keeps its state; its forcing draws it.
+void MarkChangedValuesStale(ProgramTable& table, const std::vector<std::int32_t>& before)
+{
+    std::size_t next = 0;
+    ForEachMonitoredValue(table, [&](std::int32_t value, std::int32_t& state) {
+        const bool changed = next >= before.size() || before[next] != value;
+        ++next;
+        if (changed && state != 1 && state != 2)
+            state = 3;
+    });
 }
 
 }  // namespace
@@ -186,13 +235,17 @@ void CIhmProjetDoc::ProcessMonitorData()
     IDocSessionViews* views = GetSessionViews(*this);
     if (monitor->GetStatus().dataValid) {
         monitor->GetData(image);
-        if (IDocTargetOrders* orders = GetDocTargetServices().orders; orders && m_controller)
+        if (IDocTargetOrders* orders = GetDocTargetServices().orders; orders && m_controller) {
+            const std::vector<std::int32_t> before = MonitoredValues(*table);
             orders->ReadDataParam(SessionDestination(), *table, image, *m_controller);
+            MarkChangedValuesStale(*table, before);
+        }
         if (views)
             views->MacroViewCopyValues();
     }
     // Refresh every pin whose value changed, then mark the stale ones fresh:
-    // an input shares its source output's state word.
+    // an input shares its source output's state word. A parameter output
+    // (a timer's or counter's running value) refreshes as an output does.
     auto changed = [](std::int32_t state) { return state != 2 && state != 4; };
     for (BlockInstance* instance : table->Instances) {
         if (!instance)
@@ -208,16 +261,17 @@ void CIhmProjetDoc::ProcessMonitorData()
             if (cell && changed(cell->Etat))
                 graph->UpdateBlockFromMonitor(*instance, 0, i);
         }
-    }
-    for (BlockInstance* instance : table->Instances) {
-        if (!instance)
-            continue;
-        const int outputs = std::min<int>(instance->Nb_s, kInstanceMaxOutputs);
-        for (int i = 0; i < outputs; ++i) {
-            if (S_CNX* cell = instance->S_FCT[i].Cnx; cell && cell->Etat == 3)
-                cell->Etat = 4;
+        const int psOutputs = std::min<int>(instance->Nb_ps, kInstanceMaxPs);
+        for (int i = 0; i < psOutputs; ++i) {
+            const PS_CNX* cell = instance->PS_FCT[i].Cnx;
+            if (cell && changed(cell->Etat))
+                graph->UpdateBlockFromMonitor(*instance, 2, i);
         }
     }
+    ForEachMonitoredValue(*table, [](std::int32_t, std::int32_t& state) {
+        if (state == 3)
+            state = 4;
+    });
 }
 
 bool CIhmProjetDoc::RefreshFrontPanel(bool previousLink)

@@ -208,6 +208,59 @@ TEST_F(SessionTest, MonitorDataRefreshesChangedValuesOncePerNewData)
     EXPECT_TRUE(sessionFrame.calls.contains(QStringLiteral("stop clock")));
 }
 
+// The monitoring library writes the values only: the document learns which
+// it changed and redraws those alone, once, with each new image and after a
+// single step. A forced value is left to its forcing, and an input without a
+// source never asks for a redraw.
+TEST_F(SessionTest, MonitorDataRedrawsTheValuesTheConversionChanged)
+{
+    auto doc = InMode(kDocModeSimulation);
+    FakeSessionGraph& graph = SessionGraph(*doc);
+    BlockInstance& gate = graph.AddInstance(0, 7, {4, 4, 2});
+    PS_CNX elapsed{};
+    elapsed.Etat = 4;
+    gate.PS_FCT[0].Cnx = &elapsed;
+    gate.Nb_ps = 1;
+    BlockInstance& sink = graph.AddInstance(1, 8, {});
+    E_CNX linked{};
+    linked.SourceS = gate.S_FCT[0].Cnx;
+    E_CNX unlinked{};
+    sink.E_FCT[0].Cnx = &linked;
+    sink.E_FCT[1].Cnx = &unlinked;
+    sink.Nb_e = 2;
+    monitor->status.dataValid = true;
+
+    struct Tick {
+        const char* name;
+        std::int32_t output0, output2, elapsedValue;
+        std::vector<QString> updates;
+        int simuStep = 0;  // 2: a single step ended, with or without new data
+    };
+    const Tick ticks[] = {
+        {"the gate's output and the timer's value change", 1, 1, 5, {"7 0 0", "7 2 0", "8 1 0"}},
+        {"nothing changes", 1, 1, 5, {}},
+        {"the timer's value alone changes", 1, 0, 6, {"7 2 0"}},
+        {"a single step while paused", 0, 0, 7, {"7 0 0", "7 2 0", "8 1 0"}, 2},
+    };
+    for (const Tick& tick : ticks) {
+        SCOPED_TRACE(tick.name);
+        orders.convert = [&](ProgramTable&) {
+            gate.S_FCT[0].Cnx->Val = tick.output0;
+            gate.S_FCT[2].Cnx->Val = tick.output2;
+            elapsed.ValCur = tick.elapsedValue;
+        };
+        graph.updates.clear();
+        monitor->simuStep = tick.simuStep;
+        monitor->newData = tick.simuStep == 0 ? 1 : 0;
+        doc->ProcessMonitorData();
+        EXPECT_EQ(graph.updates, tick.updates);
+        EXPECT_EQ(gate.S_FCT[0].Cnx->Etat, 4);
+        EXPECT_EQ(gate.S_FCT[1].Cnx->Etat, 4);
+        EXPECT_EQ(gate.S_FCT[2].Cnx->Etat, 2) << "a forced value keeps its state";
+        EXPECT_EQ(elapsed.Etat, 4);
+    }
+}
+
 TEST_F(SessionTest, SimulatedProgramThatStopsByItselfIsTakenBackStopped)
 {
     auto doc = InMode(kDocModeSimulation);

@@ -234,9 +234,11 @@ void FakeOrders::SetMonitoringErrorDisplay(bool on)
     log << QStringLiteral("SetMonitoringErrorDisplay %1").arg(on);
 }
 
-bool FakeOrders::ReadDataParam(int destination, ProgramTable&, std::uint8_t*, const CDevVexa&)
+bool FakeOrders::ReadDataParam(int destination, ProgramTable& table, std::uint8_t*, const CDevVexa&)
 {
     int result = 0;
+    if (convert)
+        convert(table);
     return Log("ReadDataParam", destination, result);
 }
 

@@ -108,6 +108,8 @@ public:
 
     QStringList log;
     std::set<QString> failing;  // order names that fail
+    // What the monitoring library's conversion writes into the instance values.
+    std::function<void(ProgramTable&)> convert;
     int targetState = kDocTargetStopped;
     int readEtatFailure = 0;    // non-zero: ReadEtat fails with this code
     int confProgResult = 0;

@@ -101,7 +101,12 @@ bool CIhmWndMagneto::GetSimulatedClock(QDateTime& date) const
 
 void CIhmWndMagneto::SetAcceleration(std::uint32_t count)
 {
-    m_state.Update([count](CSimulatedTimeState::Snapshot& s) { s.coefficient = count; });
+    // The session's own count goes to the simulator: the steps start afresh.
+    m_state.Update([count](CSimulatedTimeState::Snapshot& s) {
+        s.coefficient = count;
+        s.cyclesSent = 0;
+    });
+    m_state.RestartPacing();
     if (m_links.sendSimuCycleCount)
         m_links.sendSimuCycleCount();
 }
@@ -151,11 +156,13 @@ int CIhmWndMagneto::DoAction(int code)
         SetAcceleration(1);
         return 0;
     case kPause:
+        m_state.RestartPacing();
         m_timer.isActive() ? m_timer.stop() : m_timer.start();
         m_strip->TogglePause();
         m_display->TogglePause();
         return 0;
     case kPowerCut:
+        m_state.RestartPacing();
         m_timer.isActive() ? m_timer.stop() : m_timer.start();
         m_strip->TogglePowerCut();
         m_display->TogglePowerCut();
@@ -208,6 +215,7 @@ void CIhmWndMagneto::OnChildEvent(int code)
     if (code == CIhmMagnetoControlWnd::kEventNextEvent) {
         NextEvent();
     } else if (code == CIhmMagnetoControlWnd::kEventPause) {
+        m_state.RestartPacing();
         m_display->TogglePause();
         m_timer.isActive() ? m_timer.stop() : m_timer.start();
         if (m_links.toggleSimuRunStop)

@@ -1,5 +1,7 @@
 #include "sim/SimulatedTime.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "fct/FctTimeProg.h"
@@ -200,6 +202,14 @@ void CSimulatedTimeState::Update(const std::function<void(Snapshot&)>& change)
     change(m_state);
 }
 
+void CSimulatedTimeState::RestartPacing()
+{
+    Update([](Snapshot& s) {
+        s.lastStepMs = -1;
+        s.owedMs = 0;
+    });
+}
+
 int CSimulatedTimeState::MagnetoAdjustTiming(const SimulatedTimeLinks& links)
 {
     Snapshot state = Get();
@@ -212,7 +222,6 @@ int CSimulatedTimeState::MagnetoAdjustTiming(const SimulatedTimeLinks& links)
         return 0;
     }
     const std::int64_t left = SecondsBetween(clock, state.periodEnd) * 1000;
-    const std::int64_t f = state.cyclesPerStep;
     const std::int64_t g = state.cyclePeriodMs;
     const std::int64_t h = state.coefficient;
     Update([h](Snapshot& s) { s.coefficientInUse = static_cast<std::uint32_t>(h); });
@@ -220,17 +229,55 @@ int CSimulatedTimeState::MagnetoAdjustTiming(const SimulatedTimeLinks& links)
     // the step by; in 64 bits the product cannot overflow.
     if (g <= 0 || h <= 0)
         return 1;
+    const std::int64_t now = links.nowMs ? links.nowMs() : SteadyMs();
+    const std::int64_t f = PacedCycles(state, now);
     const std::int64_t step = f * g * h;
     if (step > left) {
         std::int64_t cycles = f;
         const std::int64_t fitting = left / (g * h);
-        if (fitting >= 1 && fitting <= 255 && fitting < f) {
+        if (fitting >= 1 && fitting <= kMaxCyclesPerStep && fitting < f) {
             cycles = fitting;
             Update([fitting](Snapshot& s) { s.cyclesPerStep = static_cast<int>(fitting); });
         }
-        if (links.send)
-            links.send(static_cast<int>(cycles), static_cast<std::uint32_t>(h));
+        Send(links, static_cast<int>(cycles), static_cast<std::uint32_t>(h));
         return 1;
     }
+    if (f != (state.cyclesSent != 0 ? state.cyclesSent : state.cyclesPerStep))
+        Send(links, static_cast<int>(f), static_cast<std::uint32_t>(h));
     return step == left ? 0 : 1;
+}
+
+std::int64_t CSimulatedTimeState::SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t CSimulatedTimeState::PacedCycles(const Snapshot& state, std::int64_t now)
+{
+    // A step runs the wall time since the step before, in whole cycles of
+    // the controller; the rest is owed to the next step. The simulator runs
+    // each cycle `coefficient` times over, so accelerated time stays so.
+    const std::int64_t cycleMs = state.cyclePeriodMs;
+    std::int64_t cycles = state.cyclesPerStep;
+    std::int64_t owed = 0;
+    const std::int64_t gap = now - state.lastStepMs;
+    if (state.lastStepMs >= 0 && gap >= 0 && gap <= kLongestCatchUpMs) {
+        const std::int64_t due = gap + state.owedMs;
+        cycles = std::clamp<std::int64_t>(due / cycleMs, 1, kMaxCyclesPerStep);
+        owed = std::clamp<std::int64_t>(due - cycles * cycleMs, -kLongestCatchUpMs, kLongestCatchUpMs);
+    }
+    cycles = std::clamp<std::int64_t>(cycles, 1, kMaxCyclesPerStep);
+    Update([now, owed](Snapshot& s) {
+        s.lastStepMs = now;
+        s.owedMs = owed;
+    });
+    return cycles;
+}
+
+void CSimulatedTimeState::Send(const SimulatedTimeLinks& links, int cycles, std::uint32_t coefficient)
+{
+    Update([cycles](Snapshot& s) { s.cyclesSent = cycles; });
+    if (links.send)
+        links.send(cycles, coefficient);
 }

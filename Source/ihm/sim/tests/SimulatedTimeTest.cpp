@@ -146,6 +146,60 @@ TEST(SimulatedClock, TrimmingTheCyclesToThePeriodsEnd)
     EXPECT_EQ(stopped.MagnetoAdjustTiming({}), 1) << "not running";
 }
 
+// Each step runs the wall time since the step before, whatever the monitor's
+// cycles take: a cycle of 100 ms sleep and 30 ms of exchanges gets 13 cycles
+// of 10 ms, what is left over goes to the next step, and a gap longer than a
+// catch-up (a pause) starts afresh with the session's count.
+TEST(SimulatedClock, TheStepsKeepToTheWallClock)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> stepsAtMs;
+        std::uint32_t coefficient;
+        std::vector<int> sent;
+        std::int64_t simulatedMs;  // run by the steps after the first
+    };
+    const Case cases[] = {
+        {"steps every 130 ms", {0, 130, 260, 390}, 1, {13}, 390},
+        {"steps every 105 ms", {0, 105, 210, 315, 420}, 1, {11, 10, 11}, 420},
+        {"accelerated twice", {0, 100, 200}, 2, {}, 400},
+        {"a pause between", {0, 130, 5130, 5260}, 1, {13, 10, 13}, 360},
+        {"steps closer than a cycle", {0, 4, 8}, 1, {1}, 20},
+        {"a long gap caught up in one step", {0, 1900}, 1, {190}, 1900},
+    };
+    const QDateTime start = At(2025, 3, 3, 9, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSimulatedTimeState state;
+        state.Update([&](CSimulatedTimeState::Snapshot& s) {
+            s.running = true;
+            s.cyclesPerStep = 10;
+            s.cyclePeriodMs = 10;
+            s.coefficient = c.coefficient;
+            s.periodStart = start;
+            s.periodEnd = start.addDays(7);
+        });
+        std::int64_t now = 0;
+        int inSimulator = 10;
+        std::vector<int> sent;
+        SimulatedTimeLinks links{[&] { return start; },
+                                 [&](int cycles, std::uint32_t) {
+                                     sent.push_back(cycles);
+                                     inSimulator = cycles;
+                                 },
+                                 [&] { return now; }};
+        std::int64_t simulated = 0;
+        for (std::size_t i = 0; i < c.stepsAtMs.size(); ++i) {
+            now = c.stepsAtMs[i];
+            EXPECT_EQ(state.MagnetoAdjustTiming(links), 1);
+            if (i > 0)
+                simulated += std::int64_t{inSimulator} * 10 * c.coefficient;
+        }
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(simulated, c.simulatedMs);
+    }
+}
+
 struct ClockWindowTest : ::testing::Test {
     ClockWindowTest()
     {

@@ -3,9 +3,12 @@
 // inputs' window, and close them again; a program drawn from the palette
 // runs, and a click on its inputs switches its output on the sheet and on
 // the controller's front face.
+#include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "Journey.h"
+#include "sim/IhmMagnetoDisplayWnd.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
 #include "SimulationSteps.h"
@@ -187,23 +191,56 @@ QString OnDelay(Workshop& workshop, QWidget& sheet, const PlacedBlock& timer, co
     return workshop.ModalsAnswered() ? shown : QStringLiteral("<no dialog>");
 }
 
-// A value shown ON in simulation: the link's value tag beside the pin is
-// drawn red, an OFF one grey.
-bool ShownOn(QWidget& sheet, QPoint pin, bool leftOfPin)
+// The pixels of the value tag beside a pin, as the screen shows it, that
+// `count` counts.
+int TagPixels(QWidget& sheet, QPoint pin, bool leftOfPin, const std::function<bool(QRgb)>& count)
 {
     constexpr int kTagWidth = 60;
     constexpr int kTagHeight = 16;
-    constexpr int kEnoughRed = 40;
-    const QImage image = sheet.grab().toImage();
     const QRect tag(leftOfPin ? pin.x() - kTagWidth : pin.x(), pin.y() - kTagHeight / 2, kTagWidth, kTagHeight);
-    int red = 0;
-    for (int y = tag.top(); y <= tag.bottom(); ++y)
-        for (int x = tag.left(); x <= tag.right(); ++x)
-            if (image.valid(x, y)) {
-                const QRgb pixel = image.pixel(x, y);
-                red += qRed(pixel) > 200 && qGreen(pixel) < 90 && qBlue(pixel) < 90 ? 1 : 0;
-            }
-    return red >= kEnoughRed;
+    const QImage image = journey::OnScreen(sheet, tag);
+    int counted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            counted += count(image.pixel(x, y)) ? 1 : 0;
+    return counted;
+}
+
+constexpr int kEnoughTag = 40;
+
+bool OnRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+}
+
+bool OffGrey(QRgb pixel)
+{
+    const QColor grey(0x9C, 0x9E, 0x9F);
+    return std::abs(qRed(pixel) - grey.red()) < 12 && std::abs(qGreen(pixel) - grey.green()) < 12 &&
+           std::abs(qBlue(pixel) - grey.blue()) < 12;
+}
+
+// A value shown ON in simulation: the link's value tag beside the pin is
+// drawn red, an OFF one grey; read from the screen, as last painted.
+bool ShownOn(QWidget& sheet, QPoint pin, bool leftOfPin)
+{
+    return TagPixels(sheet, pin, leftOfPin, OnRed) >= kEnoughTag;
+}
+
+// A value tag, ON or OFF, shows beside the pin.
+bool TagShown(QWidget& sheet, QPoint pin, bool leftOfPin)
+{
+    return TagPixels(sheet, pin, leftOfPin, [](QRgb pixel) { return OnRed(pixel) || OffGrey(pixel); }) >= kEnoughTag;
+}
+
+// The date the simulated clock's display shows, in its window opened by the
+// simulation bar's clock button; invalid while that window is not shown.
+QDateTime SimulatedClockShown(Workshop& workshop)
+{
+    QWidget* window = ShownWindow(kClockTitle);
+    const QList<CIhmMagnetoDisplayWnd*> displays =
+        window ? workshop.Shown<CIhmMagnetoDisplayWnd>(window) : QList<CIhmMagnetoDisplayWnd*>();
+    return displays.isEmpty() ? QDateTime() : displays.front()->GetDate();
 }
 
 // The front face's display, its outputs' row: the third of its four text
@@ -255,12 +292,16 @@ bool Output1ShownOn(QWidget& face)
 }  // namespace simulation_journey
 
 // New with the wizard; two inputs, an AND gate, the timers' wizard's on-delay
-// timer and an output from the palette, linked pin to pin; the timer's delay
-// typed in its parameters and shown again; the program checked; then in
-// simulation a click on each input switches them on, and once the timer's
-// delay has run on the simulator's clock the output shows on on the sheet and
-// on the controller's front face. The simulator has no single step: the
-// journey waits for what the window shows, never for a time.
+// timer of 5 s and an output from the palette, linked pin to pin; the timer's
+// delay typed in its parameters and shown again; the program checked; then in
+// simulation, with the simulated clock's window open, a click on each input
+// switches them on on the screen; the output stays off on the screen while
+// the delay runs on the simulator's clock and shows on once it has run, on
+// the sheet and on the controller's front face; input 1 clicked off again
+// switches the output off on the screen; back in edition the sheet shows no
+// value. Every value is read from the screen as last painted, and time only
+// from the simulated clock: the journey waits for what the window shows,
+// never for a time.
 TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenItsInputsAreClicked)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
@@ -271,8 +312,9 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
         const std::optional<sj::TimedProgram> program = sj::DrawTimedProgram(workshop, *sheet);
         ASSERT_TRUE(program) << "a block or a link could not be drawn";
 
-        EXPECT_EQ(sj::OnDelay(workshop, *sheet, program->timer, QStringLiteral("5")), QStringLiteral("5"));
-        EXPECT_EQ(sj::OnDelay(workshop, *sheet, program->timer), QStringLiteral("5")) << "the delay typed is kept";
+        // In tenths of a second: 5 s.
+        EXPECT_EQ(sj::OnDelay(workshop, *sheet, program->timer, QStringLiteral("50")), QStringLiteral("50"));
+        EXPECT_EQ(sj::OnDelay(workshop, *sheet, program->timer), QStringLiteral("50")) << "the delay typed is kept";
 
         QString result;
         workshop.WhenModalShows([&](QWidget& window) {
@@ -288,27 +330,55 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
         ASSERT_TRUE(journey::SimulationStarted(workshop)) << "the simulation bar shows, its buttons alive";
         QWidget* face = nullptr;
         ASSERT_TRUE(Workshop::WaitFor([&] { return (face = sj::ShownWindow(sj::kFaceTitle)) != nullptr; }));
+        ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(sj::kClockTip)));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::SimulatedClockShown(workshop).isValid(); }))
+            << "the simulated clock shows its date";
         QWidget* running = Sheet(workshop);
         ASSERT_NE(running, nullptr);
+        const QPoint input1Out = Pins(program->input1, Side::Outputs).front();
         const QPoint gateOut = Pins(program->gate, Side::Outputs).front();
         const QPoint outputIn = Pins(program->output, Side::Inputs).front();
-        ASSERT_TRUE(Workshop::WaitFor([&] { return !sj::ShownOn(*running, outputIn, true); }));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::TagShown(*running, outputIn, true); }))
+            << "the output's value shows";
+        EXPECT_FALSE(sj::ShownOn(*running, outputIn, true)) << "the output starts off";
         // The display starts with every output's mark, then shows the program's.
         ASSERT_TRUE(Workshop::WaitFor([&] { return !sj::OutputsRow(*face).isNull() && !sj::Output1ShownOn(*face); }))
             << "the front face shows output 1 off before the inputs are clicked";
 
-        const QPoint input1Out = Pins(program->input1, Side::Outputs).front();
         ASSERT_FALSE(sj::ShownOn(*running, input1Out, false)) << "input 1 starts off";
         workshop.Click(running, program->input1.box.center());
         EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, input1Out, false); }))
             << "a click on input 1 switches it on";
         EXPECT_FALSE(sj::ShownOn(*running, gateOut, false)) << "the gate waits for its second input";
         workshop.Click(running, program->input2.box.center());
-        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, gateOut, false); }))
-            << "both inputs on switch the gate's output on";
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, gateOut, false); }))
+            << "both inputs on switch the gate's output on, on the screen";
+
+        // The clock shows whole seconds: 2 s after the second the gate came
+        // on in, the delay has run at least 1 s, many refresh periods, and
+        // less than its 5 s until 4 s after it.
+        const QDateTime gateOn = sj::SimulatedClockShown(workshop);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::SimulatedClockShown(workshop) >= gateOn.addSecs(2); }));
+        if (sj::SimulatedClockShown(workshop) < gateOn.addSecs(4))
+            EXPECT_FALSE(sj::ShownOn(*running, outputIn, true)) << "the output waits for the delay";
+        EXPECT_TRUE(sj::ShownOn(*running, gateOut, false)) << "the gate stays on, on the screen";
         EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, outputIn, true); }))
-            << "the timer's delay runs out and switches the output on";
+            << "the timer's delay runs out and switches the output on, on the screen";
+        EXPECT_GE(gateOn.secsTo(sj::SimulatedClockShown(workshop)), 4) << "the delay ran on the simulator's clock";
         EXPECT_TRUE(Workshop::WaitFor([&] { return sj::Output1ShownOn(*face); })) << "the front face shows output 1 on";
+
+        workshop.Click(running, program->input1.box.center());
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            return !sj::ShownOn(*running, input1Out, false) && !sj::ShownOn(*running, outputIn, true);
+        })) << "input 1 clicked off switches the output off, on the screen";
+        EXPECT_FALSE(sj::ShownOn(*running, gateOut, false)) << "and the gate";
+
         EXPECT_TRUE(journey::StopSimulation(workshop));
+        QWidget* edited = Sheet(workshop);
+        ASSERT_NE(edited, nullptr);
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            return !sj::TagShown(*edited, input1Out, false) && !sj::TagShown(*edited, gateOut, false) &&
+                   !sj::TagShown(*edited, outputIn, true);
+        })) << "back in edition the sheet shows no value";
     }));
 }

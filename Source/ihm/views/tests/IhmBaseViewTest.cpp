@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QtEndian>
@@ -28,6 +29,7 @@
 #include "base/BaseUserInteraction.h"
 #include "doc/DocGraph.h"
 #include "doc/IhmProjetDoc.h"
+#include "doc/DocTargetHosts.h"
 #include "fct/FctServices.h"
 #include "frame/IhmMainFrame.h"
 #include "fct/FctBaseFonction.h"
@@ -39,6 +41,7 @@
 #include "fct/FctMacroDef.h"
 #include "fct/FctServices.h"
 #include "gfx/GfxConnexion.h"
+#include "gfx/GfxConnexionValue.h"
 #include "gfx/GfxFactory.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxKinds.h"
@@ -60,6 +63,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -155,10 +159,19 @@ struct PlayingRunner : IIhmDragRunner {
 
 constexpr BaseRect kSheet{121, 22, 1121, 722};
 
+// A project document whose mode a test sets, without starting a session.
+class ModeDoc : public CIhmProjetDoc {
+public:
+    using CIhmProjetDoc::CIhmProjetDoc;
+    int GetMode() const override { return mode; }
+    int mode = kDocModeEdition;
+};
+
 struct ViewFixture : FrameFixture {
     NumberTexts texts;
     RecordingUndo* undo = nullptr;
     std::unique_ptr<CIhmProjetDoc> doc;
+    ModeDoc* modeDoc = nullptr;
     std::unique_ptr<CIhmMainFrame> frame;
     TestView* view = nullptr;
     QMdiSubWindow* window = nullptr;
@@ -171,7 +184,9 @@ struct ViewFixture : FrameFixture {
         RegisterGfxObjectCreators();
         auto history = std::make_unique<RecordingUndo>();
         undo = history.get();
-        doc = std::make_unique<CIhmProjetDoc>(nullptr, std::move(history));
+        auto made = std::make_unique<ModeDoc>(nullptr, std::move(history));
+        modeDoc = made.get();
+        doc = std::move(made);
         SetActiveProjetDoc(doc.get());
         SetDragRunner(&runner);
         frame = MakeFrame();
@@ -1480,6 +1495,82 @@ struct BlockViewFixture : ViewFixture {
 };
 
 }  // namespace
+
+namespace {
+
+// The regions the window paints, as its paint events carry them.
+class PaintedRegions : public QObject {
+public:
+    explicit PaintedRegions(QWidget& widget) : m_widget(widget) { widget.installEventFilter(this); }
+    ~PaintedRegions() override { m_widget.removeEventFilter(this); }
+    // Lets the window paint what waits; the union of what it painted.
+    QRegion Painted()
+    {
+        for (int i = 0; i < 200 && m_painted.isEmpty(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        return std::exchange(m_painted, QRegion());
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == &m_widget && event->type() == QEvent::Paint)
+            m_painted |= static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QWidget& m_widget;
+    QRegion m_painted;
+};
+
+}  // namespace
+
+// The monitor's notice of a changed value, as the document sends it for the
+// output it marked stale and for the input the output feeds, repaints the
+// value tags of that link and the block whose state changed: not the rest of
+// the sheet, and not the whole window.
+TEST_F(BlockViewFixture, AMonitoredValueChangeRepaintsOnlyWhatShowsIt)
+{
+    CGfxFonction* a = Place({200, 100});
+    CGfxFonction* b = Place({420, 100});
+    CGfxFonction* far = Place({600, 500});
+    ASSERT_NE(Link(a, b), nullptr);
+    modeDoc->mode = kDocModeSimulation;
+    PaintedRegions paints(*view->Viewport());
+    view->Viewport()->update();
+    ASSERT_FALSE(paints.Painted().isEmpty()) << "the sheet draws its value tags";
+
+    BlockInstance* source = a->GetGraphicBlock()->GetInstance();
+    BlockInstance* sink = b->GetGraphicBlock()->GetInstance();
+    IDocSessionGraph* graph = GetSessionGraph(*doc);
+    ASSERT_TRUE(source && sink && graph);
+    source->S_FCT[0].Cnx->Val = 1;
+    source->S_FCT[0].Cnx->Etat = 3;
+    graph->UpdateBlockFromMonitor(*source, 0, 0);
+    graph->UpdateBlockFromMonitor(*sink, 1, 0);
+    const QRegion painted = paints.Painted();
+
+    const auto client = [&](const BaseRect& r) {
+        const BaseRect c = view->DocToClientRect(r, 1);
+        return QRect(QPoint(c.left, c.top), QPoint(c.right - 1, c.bottom - 1));
+    };
+    BaseRect outputTag{}, inputTag{};
+    ASSERT_TRUE(Pin(a, 0)->GetValueDisplay() && Pin(b, 1)->GetValueDisplay());
+    Pin(a, 0)->GetValueDisplay()->GetBoundingRect(outputTag, 0);
+    Pin(b, 1)->GetValueDisplay()->GetBoundingRect(inputTag, 0);
+    ASSERT_FALSE(gfx::IsRectEmpty(outputTag) || gfx::IsRectEmpty(inputTag)) << "the tags are drawn";
+    const auto covered = [&](const QRect& r) { return (QRegion(r) - painted).isEmpty(); };
+    EXPECT_TRUE(covered(client(outputTag))) << "the output's tag";
+    EXPECT_TRUE(covered(client(inputTag))) << "the tag of the input it feeds";
+    EXPECT_TRUE(covered(client(a->Rect()))) << "the block whose output changed";
+    EXPECT_FALSE(painted.intersects(client(far->Rect()))) << "a block the value does not reach";
+    int area = 0;
+    for (const QRect& part : painted)
+        area += part.width() * part.height();
+    EXPECT_LT(area, view->Viewport()->width() * view->Viewport()->height() / 10) << "never the whole window";
+}
 
 TEST_F(BlockViewFixture, DependencyDisplayShowsWhatDependsOnTheClickedBlockOrLinkOrTheSelection)
 {

@@ -52,6 +52,8 @@ struct SimulatedTimeLinks {
     std::function<QDateTime()> clock;
     // Sends cycles per step and the coefficient to the simulator.
     std::function<void(int cycles, std::uint32_t coefficient)> send;
+    // The wall clock in milliseconds (none: the steady clock).
+    std::function<std::int64_t()> nowMs;
 };
 
 // The state of the simulated time, shared by the user-interface thread and
@@ -68,16 +70,38 @@ public:
         QDateTime periodStart;
         QDateTime periodEnd;
         bool endReached = false;
+        // Keeping to the wall clock: when the last step was taken (-1: the
+        // next one starts afresh), the wall time owed to or by the steps
+        // (ms), and the cycles last sent (0: the session's own count).
+        std::int64_t lastStepMs = -1;
+        std::int64_t owedMs = 0;
+        int cyclesSent = 0;
     };
 
     Snapshot Get() const;
     void Update(const std::function<void(Snapshot&)>& change);
 
     // On the monitor thread before each simulator step: 1 when it may go on,
-    // 0 at the end of the period.
+    // 0 at the end of the period. Each step runs the simulated time that
+    // passed on the wall clock since the step before, so that the simulated
+    // clock keeps to the wall clock whatever the exchanges and the sleeps of
+    // the monitor's cycles take.
     int MagnetoAdjustTiming(const SimulatedTimeLinks& links);
+    // The next step starts afresh: after a run, a stop or a pause, the time
+    // spent without steps is not owed.
+    void RestartPacing();
+
+    // A gap between two steps longer than this is a pause, not a delay.
+    static constexpr std::int64_t kLongestCatchUpMs = 2000;
+    // The simulator takes its cycles per step in one byte.
+    static constexpr std::int64_t kMaxCyclesPerStep = 255;
 
 private:
+    static std::int64_t SteadyMs();
+    // The cycles of the next step, from the wall time since the last one.
+    std::int64_t PacedCycles(const Snapshot& state, std::int64_t now);
+    void Send(const SimulatedTimeLinks& links, int cycles, std::uint32_t coefficient);
+
     mutable std::mutex m_lock;
     Snapshot m_state;
 };
