@@ -301,8 +301,13 @@ TEST(MonitoringJourney, ClicksOnTheInputsForceTheControllerAndTheDiagramFollowsI
         EXPECT_EQ(mj::Value(records[1]), 1);
         EXPECT_EQ(mj::Value(records[2]), 0);
 
+        // Leaving debugging releases every value forced in the controller.
         workshop.Click(workshop.WithToolTip(QStringLiteral("Mode édition")));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         workshop.WhenAnyModalShows({});
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            const QList<QByteArray> all = mj::ForcingRecords(emulator);
+            return all.size() == 4 && all[3].size() > 1 && all[3][1] == 4;
+        })) << "a release of every forced value";
     }));
 }
