@@ -8,8 +8,12 @@ std::int32_t ReadZone(OrderContext& order, ControllerLink& link, LoaderZone zone
                       int attempts, int kind)
 {
     OutZone& out = order.Out(zone);
+    // An empty zone is read without a transfer: the controller is not asked
+    // for nothing.
     const std::int32_t result =
-        link.Read(address, static_cast<std::uint32_t>(out.bytes.size()), out.bytes.data(), attempts, kind);
+        out.bytes.empty()
+            ? kOk
+            : link.Read(address, static_cast<std::uint32_t>(out.bytes.size()), out.bytes.data(), attempts, kind);
     if (result == kOk)
         order.MarkPresent(zone);
     return result;

@@ -173,4 +173,20 @@ TEST_F(EmulatedController, ClockWritesTakeTheirBytesFromBinaire2Send)
 }
 
 } // namespace
+// A parameter read of a program without parameters asks the controller for
+// nothing; one with parameters reads them in one request.
+TEST_F(EmulatedController, AnEmptyParameterReadSendsNoRequest)
+{
+    for (const std::uint32_t length : {0u, 6u}) {
+        SCOPED_TRACE(length);
+        const std::size_t before = emulator_->Log().size();
+        RequestChargeur request = Eth(72);
+        request.mutable_zoneparam()->set_len(length);
+        RespChargeur response;
+        EXPECT_EQ(Call(request, &response), 0);
+        EXPECT_EQ(response.zoneparam().size(), length);
+        EXPECT_EQ(emulator_->Log().size() - before, length == 0 ? 0u : 1u);
+    }
+}
+
 } // namespace loadertest

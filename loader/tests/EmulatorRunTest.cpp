@@ -244,4 +244,24 @@ TEST_F(EmulatorRun, AStoppedControllerKeepsItsValues)
     EXPECT_EQ(Monitored(Cell(inverter)), 0);
 }
 
+// Written and never run, the program shows its initial values, not the
+// controller's erased memory (which would read every bit on).
+TEST_F(EmulatorRun, AProgramNeverRunShowsItsInitialValues)
+{
+    const int a = Input(1), b = Input(2);
+    const int gate = Gate(kAnd4, {a, b});
+    Output(gate);
+    ASSERT_EQ(Run(kDc42Compile), kDc42Ok);
+    ASSERT_EQ(RunOrder(kWriteProgram), 0);
+    ASSERT_EQ(RunOrder(kStartMonitoring), 0);
+    for (const int block : {a, b, gate})
+        EXPECT_EQ(Monitored(Cell(block)), 0) << "block " << block;
+    EXPECT_EQ(emulator_->CyclesRun(), 0u) << "no cycle ran";
+
+    ASSERT_EQ(RunOrder(kRun), 0);
+    ASSERT_EQ(Force(Cell(a), true), 0);
+    ASSERT_EQ(Force(Cell(b), true), 0);
+    EXPECT_EQ(Monitored(Cell(gate)), 1) << "run, it computes";
+}
+
 } // namespace

@@ -37,6 +37,12 @@ bool LoaderChain::Load(QString& error)
     }
     m_bridge.SetConverter(&m_converter);
     m_bridge.SetErrorDisplay(0);
+    if (m_monitoring.Load(ProgramModule(K52_MODULE_MONITORING)) != 1) {
+        error = QStringLiteral("the monitoring library does not load");
+        return false;
+    }
+    m_monitoring.SetLoaderSource([this] { return &m_bridge.MonitoringLoader(); });
+    m_monitoring.SetErrorDisplay(0);
 
     ConnexionServices services = GetConnexionServices();
     services.bindLoader = [this](const std::shared_ptr<CSessionComm>& session) -> IConnexionLoader* {
@@ -49,6 +55,7 @@ bool LoaderChain::Load(QString& error)
 
 void LoaderChain::Unload()
 {
+    m_monitoring.Unload();
     m_bridge.Unload();
     m_converter.Unload();
     for (void** module : {&m_modules.driver, &m_modules.model}) {

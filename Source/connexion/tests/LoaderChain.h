@@ -1,11 +1,12 @@
 // The real chain behind a session: loader bridge, format converter, loader,
-// Ethernet link driver and block-model library, loaded from the program
+// Ethernet link driver, monitoring library and block-model library, loaded from the program
 // folder, with the session services bound to it.
 #pragma once
 
 #include <QString>
 
 #include "connexion/ConnexionLoaderDC46.h"
+#include "dll/DllDC43.h"
 #include "dll/DllK52DC46.h"
 
 class CSessionComm;
@@ -18,6 +19,8 @@ public:
     void Unload();
 
     CDllK52DC46& Bridge() { return m_bridge; }
+    // The orders a session's users send through the bridge.
+    IConnexionLoader& Orders() { return m_orders; }
 
 private:
     class Modules : public ILoaderModules {
@@ -32,7 +35,8 @@ private:
     Modules m_modules;
     CDllK52DC49 m_converter;
     CDllK52DC46 m_bridge;
-    CConnexionLoaderDC46 m_orders{m_bridge, nullptr};
+    CDllDC43 m_monitoring;
+    CConnexionLoaderDC46 m_orders{m_bridge, &m_monitoring};
 };
 
 // A module of the program folder (where the tests run).

@@ -26,6 +26,9 @@ protected:
                 if (stopAfterSleeps && sleeps.size() >= stopAfterSleeps)
                     monitor.m_nRun.store(0);
             }
+            // The document's view timer takes the image while the worker sleeps.
+            if (documentTakes.load())
+                monitor.TakeNewData();
             now += ms;
         };
         monitor.SetTiming(timing);
@@ -61,6 +64,7 @@ protected:
     std::mutex lock;
     std::vector<std::uint32_t> sleeps;
     std::size_t stopAfterSleeps = 0;
+    std::atomic<bool> documentTakes{false};
 };
 
 TEST_F(MonitorTest, ACycleSleepsWhatIsLeftOfItsPeriodButNeverLessThanATenth)
@@ -186,6 +190,41 @@ TEST_F(MonitorTest, ADebuggingReadOfCodeNinetyRefreshesTheWholeImage)
         EXPECT_EQ(image[kMonitorZoneBytes - 1], 0xAB);
         EXPECT_EQ(image[kMonitorZoneBytes], code == 90 ? 0xAB : 0);
         EXPECT_EQ(image[kMonitorImageBytes - 1], code == 90 ? 0xAB : 0);
+    }
+}
+
+// Debugging at the refresh period: one data image per cycle, each read as
+// the monitoring read and its parameter read once, the cycle sleeping the
+// rest of its period; an image the document has not taken holds the next
+// read back, so the controller never serves more than the screen shows.
+TEST_F(MonitorTest, DebuggingReadsOneImagePerPeriodAndNoneWhileTheLastIsUntaken)
+{
+    for (const bool takes : {true, false}) {
+        SCOPED_TRACE(takes);
+        FakeConnexionLoader fresh;
+        monitor.SetLoader(&fresh);
+        documentTakes.store(takes);
+        fresh.On("LIRE_DONNEES_MONITORING", [this](std::int32_t& result, std::uint8_t*) {
+            now += 40;
+            result = 0;
+            return 1;
+        });
+        {
+            std::lock_guard guard(lock);
+            sleeps.clear();
+        }
+        constexpr std::size_t kCycles = 6;
+        RunUntilSleep(kCycles, 1, 3);
+        EXPECT_EQ(fresh.Count("LIRE_DONNEES"), 1) << "the whole image, once at the start";
+        // The first cycle finds the start's image untaken.
+        const int reads = takes ? int(kCycles) - 1 : 0;
+        EXPECT_EQ(fresh.Count("LIRE_DONNEES_MONITORING"), reads);
+        EXPECT_EQ(fresh.Count("ORDRE_72"), reads);
+        EXPECT_EQ(fresh.Count("ORDRE_73"), 0);
+        EXPECT_EQ(fresh.Count("LIRE_ECRAN"), int(kCycles)) << "one screen per cycle";
+        for (const std::uint32_t ms : Sleeps())
+            EXPECT_GE(ms, 300u - 40u) << "a cycle lasts the period";
+        monitor.SetLoader(&loader);
     }
 }
 

@@ -183,10 +183,24 @@ void ProgramRunner::BeforeRead(ControllerState& state, AddressSpace space, std::
 {
     if (!simulator_ || !BaseMemory(space, address) || count == 0 || address != kMonitoringData)
         return;
+    // A stopped controller shows the values its program has: those it had
+    // when it stopped, or, for a program it never ran, its initial values.
     if (state.Running())
         Run(state);
-    if (started_)
-        Publish(state);
+    else if (programChanged_ || !started_)
+        Initialise(state);
+    Publish(state);
+}
+
+void ProgramRunner::Initialise(ControllerState& state)
+{
+    Simulator& simulator = *simulator_;
+    PlaceProgram(state);
+    *simulator.subCycles = kPanelSubCycles;
+    simulator.Call(kInitialise);
+    programChanged_ = parametersChanged_ = false;
+    started_ = true;
+    cyclesRun_ = 0;
 }
 
 void ProgramRunner::Run(ControllerState& state)
@@ -196,12 +210,7 @@ void ProgramRunner::Run(ControllerState& state)
     const auto now = std::chrono::steady_clock::now();
     std::uint32_t cycles = 1;
     if (programChanged_ || !started_) {
-        PlaceProgram(state);
-        *simulator.subCycles = kPanelSubCycles;
-        simulator.Call(kInitialise);
-        programChanged_ = parametersChanged_ = false;
-        started_ = true;
-        cyclesRun_ = 0;
+        Initialise(state);
     } else {
         if (parametersChanged_) {
             const std::uint32_t length = std::min(written_[kParametersIndex], kParameters.size);

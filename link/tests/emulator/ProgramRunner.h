@@ -8,7 +8,7 @@
 // data is read, the program runs the cycles that the time since the last read
 // holds (one at least) and its data bits, data bytes and parameters are
 // stored where the monitoring reads them. A stopped controller runs nothing:
-// its values stay as they were. Forcing requests go to the simulator's forcing
+// its values stay as they were, the initial values of a program it never ran. Forcing requests go to the simulator's forcing
 // list. Plug-in blocks do not run (no plug-in library is loaded).
 #pragma once
 
@@ -49,6 +49,8 @@ private:
     struct Simulator;
     bool OnWrite(AddressSpace space, std::uint32_t address, const Bytes& payload);
     void PlaceProgram(const ControllerState& state);
+    // Places the program and sets its initial values, without a cycle.
+    void Initialise(ControllerState& state);
     void Run(ControllerState& state);
     void Publish(ControllerState& state) const;
 

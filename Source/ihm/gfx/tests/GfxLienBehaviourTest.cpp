@@ -191,6 +191,44 @@ TEST_F(GfxLinkTest, AValueClickOnAnInputBlockForcesItsFirstPin)
     EXPECT_TRUE(graphics.notified.empty());
 }
 
+// An input block of the controller in debugging: a click on it forces its
+// own output's variable, held, to the other way of the value the monitoring
+// last gave it; the next click reads the value again, so it undoes the first.
+TEST_F(GfxLinkTest, AClickInDebuggingForcesTheBlocksOwnVariableTheOtherWayOfItsValue)
+{
+    constexpr std::uint16_t kInputType = 243;
+    TestModel inputModel{"ENT"};
+    inputModel.Output("O1R_S", kKindBit);
+    models.Provide(kInputType, inputModel);
+    PictureBlock<kInputType> input;
+    input.SetFamily(kFamilyStandard);
+    ASSERT_EQ(input.LoadModel(), 1);
+    ASSERT_TRUE(input.TryCreateInstance());
+    SetFctGraphics(&graphics);
+    CGfxFonction* graphic = Show(input, {20, 20});
+    ActivateDocument(kFctModeDebug);
+    document.blockList = &program;
+    S_CNX& output = *input.GetOutputRecord(0);
+    output.Dplct = 0x0105;
+
+    const struct {
+        std::int32_t monitored;  // the value the controller's data gave the output
+        std::uint8_t forced;
+    } clicks[] = {{0, 1}, {1, 0}, {0, 1}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.monitored);
+        output.Val = click.monitored;
+        monitor.forced.clear();
+        graphic->ApplyValueChange(0, kFctModeDebug);
+        ASSERT_EQ(monitor.forced.size(), 1u);
+        const FctForceRecord expected{0, 2, 0x01, 0x05, 0, click.forced, 0, 0};
+        EXPECT_EQ(monitor.forced[0], expected) << "held, on the block's own variable";
+        EXPECT_EQ(output.Val, click.forced);
+    }
+    placed.erase(std::remove(placed.begin(), placed.end(), graphic), placed.end());
+    delete graphic;
+}
+
 // --- Value boxes and link texts -----------------------------------------------------------
 
 TEST_F(GfxLinkTest, ValueTextsByKind)

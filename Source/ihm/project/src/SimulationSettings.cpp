@@ -1,5 +1,7 @@
 #include "project/SimulationSettings.h"
 
+#include <algorithm>
+
 #include "app/OstraneApp.h"
 #include "dll/DllK52DC46.h"
 #include "doc/DocTargetHosts.h"
@@ -49,6 +51,17 @@ void ReadSimulationSettings(CIhmMainFrame& frame)
     }
     if (IDocSessionMonitor* monitor = GetSessionMonitor(*document))
         monitor->SetRefreshPeriod(settings.period / 100);
+}
+
+void ApplyMonitorRefreshPeriod(CIhmMainFrame& frame)
+{
+    auto* document = dynamic_cast<CIhmFrameProjetDoc*>(frame.GetActiveDocument());
+    CActiveDocuments* documents = Documents();
+    IDocSessionMonitor* monitor = document ? GetSessionMonitor(*document) : nullptr;
+    if (!documents || !monitor)
+        return;
+    constexpr int kTenthMs = 100;
+    monitor->SetRefreshPeriod(std::max(1, documents->GetMonitorRefreshPeriod() / kTenthMs));
 }
 
 int CLoaderSimuCycleSender::WriteNbrCycleSimu(int destination, const SimuCycleRecord& record)

@@ -1,10 +1,12 @@
 // Journeys of a program that runs in the controller: `k52emu`, a program of
 // its own on free loopback ports, runs what the window wrote to it, and the
 // diagram in monitoring shows the values it reads back.
+#include <QCheckBox>
 #include <QImage>
 #include <QWidget>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -31,12 +33,11 @@ const QString kWritten = QStringLiteral("Ecriture dans le contrôleur réussie."
 constexpr std::uint32_t kForcingBits = 0x10000;
 constexpr std::uint32_t kForcingWords = 0x20000;
 
-// The part of the sheet inside a box, as it shows now (only that part is
-// drawn: a whole sheet's drawing would hold the window's loop itself).
+// The part of the sheet inside a box, as the screen shows it.
 QImage Part(Workshop& workshop, const QRect& box)
 {
     QWidget* sheet = Sheet(workshop);
-    return sheet ? sheet->grab(box).toImage() : QImage();
+    return sheet ? OnScreen(*sheet, box) : QImage();
 }
 
 }  // namespace monitoring_journey
@@ -124,5 +125,189 @@ TEST(MonitoringJourney, AnInputForcedFromTheDiagramChangesTheOutputTheController
         workshop.Click(workshop.WithToolTip(QStringLiteral("Mode édition")));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         workshop.WhenAnyModalShows({});
+    }));
+}
+
+namespace monitoring_journey {
+
+const QString kGate = QStringLiteral("Et");
+const QString kRunAfterWrite =
+    QStringLiteral("Après chargement, mode \"marche du contrôleur avec RAZ des valeurs sauvegardées\".");
+
+// Where the journey drops its blocks: the inputs on the terminals of I1 and
+// I2, the output on that of O1, the gate on the sheet between them.
+constexpr QPoint kInput1(90, 88);
+constexpr QPoint kInput2(90, 175);
+constexpr QPoint kOutput1(637, 88);
+constexpr QPoint kGatePlace(330, 250);
+
+// Input 1 and input 2 into the AND gate, the gate into output 1, as placed
+// and linked on the sheet.
+struct GateProgram {
+    PlacedBlock input1;
+    PlacedBlock input2;
+    PlacedBlock gate;
+    PlacedBlock output;
+};
+
+std::optional<GateProgram> DrawGateProgram(Workshop& workshop, QWidget& sheet)
+{
+    GateProgram program;
+    const auto place = [&](PlacedBlock& block, const QString& name, QPoint at) {
+        std::optional<PlacedBlock> placed = PlaceAndSee(workshop, sheet, name, at);
+        if (placed)
+            block = *placed;
+        return placed.has_value();
+    };
+    if (!OpenPaletteTab(workshop, kInputsAndOutputs, kDigitalInput) || !place(program.input1, kDigitalInput, kInput1) ||
+        !place(program.input2, kDigitalInput, kInput2) || !place(program.output, kDigitalOutput, kOutput1))
+        return std::nullopt;
+    if (!OpenPaletteTab(workshop, QStringLiteral("Fonctions logiques"), kGate) ||
+        !place(program.gate, kGate, kGatePlace))
+        return std::nullopt;
+    const QList<QPoint> gateInputs = Pins(program.gate, Side::Inputs);
+    const QList<QPoint> gateOutputs = Pins(program.gate, Side::Outputs);
+    const QList<QPoint> input1 = Pins(program.input1, Side::Outputs);
+    const QList<QPoint> input2 = Pins(program.input2, Side::Outputs);
+    const QList<QPoint> output = Pins(program.output, Side::Inputs);
+    if (gateInputs.size() < 2 || gateOutputs.isEmpty() || input1.isEmpty() || input2.isEmpty() || output.isEmpty())
+        return std::nullopt;
+    workshop.Drag(&sheet, input1.front(), &sheet, gateInputs[0]);
+    workshop.Drag(&sheet, input2.front(), &sheet, gateInputs[1]);
+    workshop.Drag(&sheet, gateOutputs.front(), &sheet, output.front());
+    ClickEmptyCorner(workshop, sheet);
+    return program;
+}
+
+// A value shown ON: the link's value tag beside the pin is drawn red, an OFF
+// one grey; read from what the screen shows.
+bool ShownOn(QWidget& sheet, QPoint pin, bool leftOfPin)
+{
+    constexpr int kTagWidth = 60;
+    constexpr int kTagHeight = 16;
+    constexpr int kEnoughRed = 40;
+    const QRect tag(leftOfPin ? pin.x() - kTagWidth : pin.x(), pin.y() - kTagHeight / 2, kTagWidth, kTagHeight);
+    const QImage image = OnScreen(sheet, tag);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            red += qRed(pixel) > 200 && qGreen(pixel) < 90 && qBlue(pixel) < 90 ? 1 : 0;
+        }
+    return red >= kEnoughRed;
+}
+
+// The forcing records the controller received, in order: byte 1 the mode,
+// bytes 2 and 3 the variable named, the value's low byte in byte 5.
+QList<QByteArray> ForcingRecords(const EmulatorProgram& emulator)
+{
+    QList<QByteArray> records = emulator.PayloadsWrittenAt(kForcingBits);
+    records += emulator.PayloadsWrittenAt(kForcingWords);
+    return records;
+}
+
+std::uint16_t Variable(const QByteArray& record)
+{
+    return record.size() < 4 ? 0xFFFF
+                             : static_cast<std::uint16_t>(static_cast<std::uint8_t>(record[2]) << 8 |
+                                                          static_cast<std::uint8_t>(record[3]));
+}
+
+int Value(const QByteArray& record)
+{
+    return record.size() < 6 ? -1 : static_cast<std::uint8_t>(record[5]);
+}
+
+}  // namespace monitoring_journey
+
+// Two inputs into an AND gate into an output, written to the controller; in
+// debugging, each click on an input forces it the other way in the
+// controller, and the diagram shows what the controller's program makes of
+// it: the gate and the output on only with both inputs on. The records the
+// controller received name the clicked inputs.
+TEST(MonitoringJourney, ClicksOnTheInputsForceTheControllerAndTheDiagramFollowsItsProgram)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const std::optional<mj::GateProgram> program = mj::DrawGateProgram(workshop, *sheet);
+        ASSERT_TRUE(program) << "a block or a link could not be drawn";
+
+        // Written with the option that starts the controller after the write.
+        QStringList said;
+        bool runAfter = false;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (auto* option = qobject_cast<QCheckBox*>(workshop.WithText(mj::kRunAfterWrite, &window))) {
+                if (!option->isChecked())
+                    workshop.Click(option, QPoint(option->height() / 2, option->height() / 2));
+                runAfter = option->isChecked();
+            }
+            AnswerWindowGoingOn(workshop, said, window);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        ASSERT_TRUE(said.contains(mj::kWritten)) << said.join(u'|').toStdString();
+        EXPECT_TRUE(runAfter) << "the write's options offer to start the controller";
+
+        workshop.Click(workshop.WithToolTip(mj::kDebugMode));
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        QWidget* running = Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        const QPoint input1 = Pins(program->input1, Side::Outputs).front();
+        const QPoint input2 = Pins(program->input2, Side::Outputs).front();
+        const QPoint gate = Pins(program->gate, Side::Outputs).front();
+        const QPoint output = Pins(program->output, Side::Inputs).front();
+        // Some of the controller's answers are in: nothing is on.
+        const int served = emulator.Requests();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return emulator.Requests() > served + 6; }));
+        EXPECT_FALSE(mj::ShownOn(*running, input1, false));
+        EXPECT_FALSE(mj::ShownOn(*running, gate, false));
+        EXPECT_FALSE(mj::ShownOn(*running, output, true));
+
+        workshop.Click(running, program->input1.box.center());
+        EXPECT_TRUE(Workshop::WaitFor([&] { return mj::ShownOn(*running, input1, false); }))
+            << "a click on input 1 shows it on";
+        const int afterFirst = emulator.Requests();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return emulator.Requests() > afterFirst + 6; }));
+        EXPECT_FALSE(mj::ShownOn(*running, gate, false)) << "the gate waits for its second input";
+        EXPECT_FALSE(mj::ShownOn(*running, output, true));
+
+        workshop.Click(running, program->input2.box.center());
+        EXPECT_TRUE(Workshop::WaitFor([&] { return mj::ShownOn(*running, input2, false); }));
+        EXPECT_TRUE(Workshop::WaitFor([&] { return mj::ShownOn(*running, gate, false); }))
+            << "both inputs on switch the gate on";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return mj::ShownOn(*running, output, true); }))
+            << "and the output it feeds";
+
+        workshop.Click(running, program->input1.box.center());
+        EXPECT_TRUE(Workshop::WaitFor([&] { return !mj::ShownOn(*running, input1, false); }))
+            << "a second click on input 1 switches it off";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return !mj::ShownOn(*running, output, true); }))
+            << "and the output with it";
+        EXPECT_TRUE(mj::ShownOn(*running, input2, false)) << "input 2 stays on";
+
+        const QList<QByteArray> records = mj::ForcingRecords(emulator);
+        ASSERT_EQ(records.size(), 3);
+        EXPECT_EQ(mj::Variable(records[0]), mj::Variable(records[2])) << "the first and third name input 1";
+        EXPECT_NE(mj::Variable(records[0]), mj::Variable(records[1])) << "the second names input 2";
+        EXPECT_EQ(mj::Value(records[0]), 1);
+        EXPECT_EQ(mj::Value(records[1]), 1);
+        EXPECT_EQ(mj::Value(records[2]), 0);
+
+        // Leaving debugging releases every value forced in the controller.
+        workshop.Click(workshop.WithToolTip(QStringLiteral("Mode édition")));
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            const QList<QByteArray> all = mj::ForcingRecords(emulator);
+            return all.size() == 4 && all[3].size() > 1 && all[3][1] == 4;
+        })) << "a release of every forced value";
     }));
 }

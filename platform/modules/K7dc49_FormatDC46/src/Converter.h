@@ -58,6 +58,10 @@ inline constexpr std::size_t kByteOrderByte = 0;
 inline constexpr std::size_t kDataBitBytes = 4;
 // The paged parameter read moves this many bytes per page.
 inline constexpr std::uint32_t kParamPageBytes = 2048;
+// The byte of the configuration table by which a controller says it holds a
+// program, and that mark.
+inline constexpr std::size_t kProgramMarkOffset = 250;
+inline constexpr std::uint8_t kProgramMark = 0x55;
 // The plug-in list: a count byte, then 8-byte entries from byte 4 (number,
 // then bytes 4 and 5 the controller's version and release of the library).
 inline constexpr std::uint32_t kMetierListHeader = 4;

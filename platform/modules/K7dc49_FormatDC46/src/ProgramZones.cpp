@@ -11,12 +11,11 @@ namespace {
 
 using namespace k52::packer;
 
-// The byte of the configuration table by which a controller says it holds a
-// program. Every packed program carries it: without it the controller the
-// program was written to would answer that it holds none, and could never be
-// read back or compared.
-constexpr std::size_t kProgramMarkOffset = 250;
-constexpr std::uint8_t kProgramMark = 0x55;
+// Every packed program carries the program mark of its configuration table:
+// without it the controller the program was written to would answer that it
+// holds none, and could never be read back or compared.
+using layout::kProgramMark;
+using layout::kProgramMarkOffset;
 
 // The plug-in directory as the packer reads it: little-endian entries.
 std::array<std::uint8_t, 2 * kDirectoryEntries> Directory(const LoaderExchangeArea& area)

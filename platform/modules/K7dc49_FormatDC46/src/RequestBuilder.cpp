@@ -1,15 +1,18 @@
 // Building a loader request: the order, its destination, the link for a
 // controller, the order's data and the zones the shared table names for it.
 #include <algorithm>
+#include <cstddef>
 #include <array>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "CodeImage.h"
 #include "CodePacker.h"
 #include "Converter.h"
 #include "MonitoringRecords.h"
+#include "ProgramTable.h"
 #include "ZoneAccess.h"
 
 namespace dc49 {
@@ -210,6 +213,40 @@ std::uint32_t DataAreaBytes(const DES_K7* device)
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, kTargetDataBytes));
 }
 
+// The sizes of the program the controller holds, from the configuration
+// table the area holds (the program last written, compared or read); none
+// when that table carries no program.
+std::optional<CodeSizes> ProgramSizes(const LoaderExchangeArea& area)
+{
+    if (area.zoneTabConf[layout::kProgramMarkOffset] != layout::kProgramMark)
+        return std::nullopt;
+    CodeSizes sizes;
+    std::memcpy(&sizes, area.zoneTabConf + offsetof(ProgramTableHeader, TailleProg), sizeof sizes);
+    return sizes;
+}
+
+// What a monitoring read of the data zone needs: the program's data bits,
+// and its data bytes, which follow the controller's whole bit area. Without a
+// program, the controller's whole data zone.
+std::uint32_t MonitoredDataBytes(const LoaderExchangeArea& area, const DES_K7* device)
+{
+    const std::uint32_t whole = DataAreaBytes(device);
+    const std::optional<CodeSizes> sizes = ProgramSizes(area);
+    if (!device || !sizes)
+        return whole;
+    const std::uint32_t needed = sizes->TailleMotProg == 0 ? (std::uint32_t(sizes->TailleBitProg) + 7) / 8
+                                                           : DataBitBytes(device) + sizes->TailleMotProg;
+    return std::min(needed, whole);
+}
+
+// What a monitoring read of the parameter zone needs: the program's
+// parameter bytes; without a program, the zone's `whole` length.
+std::uint32_t MonitoredParamBytes(const LoaderExchangeArea& area, std::uint32_t whole)
+{
+    const std::optional<CodeSizes> sizes = ProgramSizes(area);
+    return sizes ? std::min<std::uint32_t>(sizes->TailleParam, whole) : whole;
+}
+
 // The parts of the 14-byte clock record (as order 29 reads it) that the clock
 // writes send: the time, the summer-time rules, the drift correction.
 struct ClockRecordPart {
@@ -339,14 +376,18 @@ std::int32_t EncodeRequest(LoaderExchangeArea& area, const CommLinkContext* link
                 length = layout::kParamPageBytes;
             }
         }
+        // The refresh of a monitored controller reads the parameters its
+        // program has, not the whole zone.
+        if (order == 72 && rule.zone == LoaderZone::ZoneParam && IsController(destination))
+            length = MonitoredParamBytes(area, length);
         MutableRequestZone(request, rule.zone)->set_len(length);
     });
     if (result != kDc49Ok)
         return result;
 
     switch (order) {
-    case 19:
-    case 20: request.set_sizezonedata(DataAreaBytes(in.device)); break;
+    case 19: request.set_sizezonedata(DataAreaBytes(in.device)); break;
+    case 20: request.set_sizezonedata(MonitoredDataBytes(area, in.device)); break;
     case 62:
         if (!in.data)
             return kDc49BadArgument;

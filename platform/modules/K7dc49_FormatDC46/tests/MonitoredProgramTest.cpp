@@ -2,6 +2,7 @@
 // library: parameters modified in the workshop land at the addresses the
 // compiler gave them, and what a data read brings back reaches the blocks
 // whose addresses the compiler gave.
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Converter.h"
 #include "DC46_Msg.pb.h"
 #include "Monitor.h"
+#include "ProgramTable.h"
 #include "TargetTables.h"
 
 namespace compiler_test {
@@ -133,6 +135,83 @@ TEST_F(MonitoredProgramTest, ValuesTravelByTheCompilersAddresses)
     EXPECT_EQ(ps.ValCur, 4321);
     EXPECT_EQ(bitOut.Val, 1);
     EXPECT_EQ(wordOut.Val, value);
+}
+
+// A monitoring refresh asks for what the controller's program needs, as the
+// configuration table of the area tells its sizes: the data bits, the data
+// bytes after the controller's bit area, the parameter bytes. Without a
+// program in the table, the whole zones.
+TEST_F(MonitoredProgramTest, ARefreshReadsWhatTheProgramsSizesNeed)
+{
+    controller_ = RoomyController();
+    const std::uint32_t bitArea = (controller_->Memoire.TailleZoneVarProgBit + 7) / 8;
+    dc49::EncodeInputs in;
+    in.device = controller_.get();
+    const std::uint32_t wholeData = Encode(19, in).sizezonedata();
+    ASSERT_GT(wholeData, bitArea);
+    const struct {
+        const char* name;
+        bool program;
+        CodeSizes sizes;
+        std::uint32_t data;
+        std::uint32_t parameters;
+    } cases[] = {
+        {"no program", false, {0, 0, 6, 3, 0, 0, 0}, wholeData, 16384},
+        {"bits only", true, {0, 0, 6, 3, 0, 0, 0}, 1, 6},
+        {"nine bits", true, {0, 0, 0, 9, 0, 0, 0}, 2, 0},
+        {"bits and bytes", true, {0, 0, 40, 3, 10, 5, 7}, bitArea + 10, 40},
+        {"beyond the controller", true, {0, 0, 60000, 3, 60000, 0, 0}, wholeData, 16384},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(area_->zoneTabConf, 0, sizeof area_->zoneTabConf);
+        std::memcpy(area_->zoneTabConf + offsetof(ProgramTableHeader, TailleProg), &c.sizes, sizeof c.sizes);
+        area_->zoneTabConf[250] = c.program ? 0x55 : 0;
+        EXPECT_EQ(Encode(20, in).sizezonedata(), c.data);
+        EXPECT_EQ(Encode(72, in).zoneparam().len(), c.parameters);
+        EXPECT_EQ(Encode(19, in).sizezonedata(), wholeData) << "the first read takes the whole image";
+    }
+}
+
+// A compiled program written through the converter: the refresh sized by its
+// sizes still brings its outputs' values back to its blocks.
+TEST_F(MonitoredProgramTest, ASizedRefreshCarriesTheCompiledProgramsValues)
+{
+    controller_ = RoomyController();
+    RegisterTimes(5, {{kAnd4, 10}, {kGain, 10}, {kInConst, 10}});
+    program().table().Header.Cycle = 1;
+    const int constant = program().Add(kInConst);
+    const int gain = program().Add(kGain);
+    program().LinkPs(constant, 0, gain, 1);
+    const int and4 = program().Add(kAnd4);
+    ASSERT_EQ(Run(kDc42Compile), kDc42Ok);
+    dc49::EncodeInputs in;
+    in.device = controller_.get();
+    in.programImage = workArea_.data();
+    in.modelLibrary = models_.handle();
+    Encode(9, in);
+
+    const S_CNX& bitOut = *program().block(and4).S_FCT[0].Cnx;
+    const S_CNX& wordOut = *program().block(gain).S_FCT[0].Cnx;
+    in.programImage = nullptr;
+    const std::uint32_t size = Encode(20, in).sizezonedata();
+    const std::uint32_t bitBytes = (controller_->Memoire.TailleZoneVarProgBit + 7) / 8;
+    ASSERT_GT(size, bitBytes + wordOut.Dplct) << "the program's data bytes are read";
+    ASSERT_LE(size, 2048u) << "one request";
+    std::string data(size, '\0');
+    data[bitOut.Dplct / 8] = static_cast<char>(1 << (bitOut.Dplct % 8));
+    data[bitBytes + wordOut.Dplct] = 77;
+    RespChargeur answer;
+    answer.set_cr(0);
+    answer.set_ordre(20);
+    answer.set_zonedata(data);
+    std::vector<std::uint8_t> target(kTargetDataBytes);
+    ASSERT_EQ(Decode(20, answer, target.data()), 0);
+    ASSERT_EQ(monitoring::Monitor(kDc43ReadDataParam, nullptr, &program().table(), nullptr, nullptr, nullptr,
+                                  target.data()),
+              monitoring::kOk);
+    EXPECT_EQ(bitOut.Val, 1);
+    EXPECT_EQ(wordOut.Val & 0xFF, 77);
 }
 
 TEST(TargetTables, PagedParameterReadsJoinUp)

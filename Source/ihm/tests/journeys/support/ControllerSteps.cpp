@@ -89,6 +89,27 @@ int EmulatorProgram::WritesAt(std::uint32_t address) const
     return count;
 }
 
+QList<QByteArray> EmulatorProgram::PayloadsWrittenAt(std::uint32_t address) const
+{
+    QList<QByteArray> payloads;
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return payloads;
+    const QByteArray entry = "\"kind\":\"write\"";
+    const QByteArray at = "\"address\":" + QByteArray::number(address) + ",";
+    const QByteArray payload = "\"payload\":\"";
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const qsizetype start = line.indexOf(payload);
+        if (!line.contains(entry) || !line.contains(at) || start < 0)
+            continue;
+        const qsizetype from = start + payload.size();
+        const qsizetype end = line.indexOf('"', from);
+        if (end > from)
+            payloads.append(QByteArray::fromHex(line.mid(from, end - from)));
+    }
+    return payloads;
+}
+
 // The workshop's own credentials for the link, set in the user's link
 // settings as a user sets them: the certificates made for the test.
 bool UseTestCertificates(const Workshop& workshop)

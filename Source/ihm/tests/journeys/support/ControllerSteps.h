@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ public:
     int Requests() const;
     // The writes it has served at that address.
     int WritesAt(std::uint32_t address) const;
+    // What each write it served at that address carried, in the order served.
+    QList<QByteArray> PayloadsWrittenAt(std::uint32_t address) const;
 
     std::uint16_t tcpPort = 0;
     std::uint16_t discoveryPort = 0;
