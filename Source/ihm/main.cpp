@@ -6,6 +6,7 @@
 #include "app/EndOnTermination.h"
 #include "app/IhmCommandLineInfo.h"
 #include "app/OstraneMain.h"
+#include "app/WorkshopApplication.h"
 #include "platform/StartupHeap.h"
 #include "param/IhmPageFactory.h"
 #include "project/ModuleChoiceWizard.h"
@@ -29,11 +30,11 @@ int main(int argc, char* argv[])
         return 0;
     }
     k52::platform::PrepareHeapForStartUp(kStartUpHeap);
-    QApplication app(argc, argv);
+    CWorkshopApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ostrane"));
     // The desktop's shell matches the window to the installed entry (its icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrane"));
-    EndEveryLoopOnTermination(app);
+    EndSessionOnTermination(app);
     SetModuleChoiceWizard(&ModuleChoiceWindow());
     return RunOstrane(MakeWorkshopFrame, {&GetBlockPageFactory(), MakeBlockParamDialog, MakeMetierPage});
 }

@@ -1,47 +1,105 @@
 #include "app/EndOnTermination.h"
 
-#include "platform/TerminationSignals.h"
+#include <cstdio>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
+#include "app/OstraneApp.h"
+#include "app/WorkshopApplication.h"
+#include "platform/TerminationSignals.h"
+#include "platform/ui/Documents.h"
+
 namespace {
 
-constexpr int kRepeatMs = 100;
+// Between two looks at what still stands in the way: a loop that unwinds
+// needs a few turns.
+constexpr int kRetryMs = 20;
 
-bool InEventLoop()
+QPointer<QTimer> g_ending;
+
+int LoopLevel()
 {
-    return QThread::currentThread()->loopLevel() > 0;
+    return QThread::currentThread()->loopLevel();
 }
 
-void CloseWindowsAndQuit()
+// Closes the menu or modal window on top; false when none is open.
+bool CloseOneOnTop()
 {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return true;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        return true;
+    }
+    return false;
+}
+
+// Said once, before the documents close.
+void ReportUnsavedDocuments()
+{
+    k52::ui::DocManager* manager = k52::ui::GetDocManager();
+    if (!manager)
+        return;
+    for (k52::ui::Document* document : manager->GetDocuments()) {
+        if (!document || !document->IsModified())
+            continue;
+        const QString name = document->GetPathName().isEmpty() ? document->GetTitle() : document->GetPathName();
+        std::fprintf(stderr, "Ostrane: the session is ending; the unsaved changes of %s are not saved.\n",
+                     qUtf8Printable(name));
+    }
+}
+
+// One step towards the end; true once the main loop was told to end.
+bool StepTowardsTheEnd()
+{
+    // Start-up is still running its own work: the main loop's first turn
+    // carries on.
+    if (LoopLevel() == 0)
+        return false;
+    if (CloseOneOnTop())
+        return false;
+    // A loop opened inside the main one, or a handler that serves events while
+    // it waits (a simulation starting, a worker stopping), returns first: the
+    // work under way finishes before its windows and documents go.
+    if (LoopLevel() > 1 || EventDeliveryDepth() > 1)
+        return false;
+    ReportUnsavedDocuments();
     QApplication::closeAllWindows();
     QCoreApplication::quit();
+    return true;
 }
 
 }  // namespace
 
-QTimer* EndEveryLoop(QApplication& app)
+QTimer* EndSession(QApplication& app)
 {
-    CloseWindowsAndQuit();
-    // Quitting ends only a running loop. Inside a loop, the request is
-    // repeated for boxes opened while closing; before the first loop (the
-    // request came while start-up processed its events) a zero-time timer
-    // waits for any loop's first turn instead of a whole period.
-    auto* repeat = new QTimer(&app);
-    QObject::connect(repeat, &QTimer::timeout, repeat, [repeat] {
-        if (!InEventLoop())
-            return;
-        CloseWindowsAndQuit();
-        repeat->setInterval(kRepeatMs);
+    if (g_ending)
+        return g_ending;
+    // Never popped: the program is ending.
+    AppPushSilentMode(1);
+    auto* steps = new QTimer(&app);
+    g_ending = steps;
+    steps->setInterval(kRetryMs);
+    QObject::connect(steps, &QTimer::timeout, steps, [steps] {
+        if (StepTowardsTheEnd())
+            steps->stop();
     });
-    repeat->start(InEventLoop() ? kRepeatMs : 0);
-    return repeat;
+    if (StepTowardsTheEnd())
+        return steps;
+    steps->start();
+    return steps;
 }
 
-void EndEveryLoopOnTermination(QApplication& app)
+void EndSessionOnTermination(QApplication& app)
 {
-    k52::platform::OnTerminationSignal(&app, [&app] { EndEveryLoop(app); });
+    k52::platform::OnTerminationSignal(&app, [&app] { EndSession(app); });
 }

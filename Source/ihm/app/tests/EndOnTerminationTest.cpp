@@ -40,7 +40,7 @@ TEST(EndOnTermination, ARequestDuringStartUpEndsTheMainLoopAtItsFirstTurn)
     window->show();
     // Start-up handles the request while processing events, outside any loop.
     QCoreApplication::processEvents();
-    std::unique_ptr<QTimer> repeat(EndEveryLoop(app));
+    std::unique_ptr<QTimer> repeat(EndSession(app));
     EXPECT_FALSE(window->isVisible());
 
     auto later = std::make_unique<QMainWindow>();  // start-up goes on
@@ -60,13 +60,12 @@ TEST(EndOnTermination, ARequestInsideTheLoopEndsItNow)
     auto window = std::make_unique<QMainWindow>();
     window->show();
     std::unique_ptr<QTimer> repeat;
-    QTimer::singleShot(0, &app, [&] { repeat.reset(EndEveryLoop(app)); });
+    QTimer::singleShot(0, &app, [&] { repeat.reset(EndSession(app)); });
     LoopWatch watch(app);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_LE(watch.passes, 2);
     EXPECT_FALSE(window->isVisible());
     ASSERT_TRUE(repeat);
-    EXPECT_EQ(repeat->interval(), 100);  // boxes opened while closing are ended in turn
 }
 
 }  // namespace

@@ -1,0 +1,172 @@
+// The workshop ended while a program runs in it, as a program of its own:
+// told to end by the desktop's session (SIGTERM at logout), or its main
+// window closed, while it simulates or debugs a program. Every time the
+// simulator and the monitor thread stop first and the program ends with
+// status 0. The program is brought into simulation or debugging through its
+// own automation interface, on a private session bus.
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "ControllerSteps.h"
+#include "NetworkNamespaceCase.h"
+#include "PrivateBus.h"
+#include "WorkshopProcess.h"
+
+namespace {
+
+// Two inputs, an AND gate, an on-delay timer and an output, saved by the
+// workshop; made for the controller the emulator serves first.
+const QString kProgram = QStringLiteral(K52_ENDING_PROGRAM);
+constexpr int kSimulatorDestination = 3;
+constexpr int kControllerDestination = 1;
+// The simulated clock's seconds field.
+constexpr int kClockSeconds = 0;
+constexpr int kClockYear = 6;
+constexpr int kBoundMs = 120000;
+// Between two readings of the clock.
+constexpr int kPollMs = 50;
+
+QCoreApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "ihm_app_process_tests";
+    static char* argv[] = {name, nullptr};
+    static auto* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+const QVariantList kDone{0, 0};
+
+QString StartProgram(int destination)
+{
+    return ScenarioLog(31, 8, QStringLiteral("START_PROG"),
+                       QStringLiteral("<DEST_CHARGEUR>%1</DEST_CHARGEUR>").arg(destination));
+}
+
+// The seconds of the clock that the target of `destination` keeps, as the
+// workshop reads it; -1 when it cannot.
+int ClockSeconds(WorkshopProcess& workshop, int destination)
+{
+    const QVariantList answer = workshop.Call(QStringLiteral("getTime"), {destination});
+    if (answer.size() != 3 || answer[0].toInt() != 0)
+        return -1;
+    const QList<int> clock = qdbus_cast<QList<int>>(answer[1]);
+    return clock.size() > kClockSeconds ? clock[kClockSeconds] : -1;
+}
+
+// The simulator was given its clock: its date is set.
+bool ClockSet(WorkshopProcess& workshop)
+{
+    const QVariantList answer = workshop.Call(QStringLiteral("getTime"), {kSimulatorDestination});
+    const QList<int> clock = answer.size() == 3 ? qdbus_cast<QList<int>>(answer[1]) : QList<int>{};
+    return clock.size() > kClockYear && clock[kClockYear] != 0;
+}
+
+// The target's clock moves: the simulator (or the controller) runs and the
+// workshop reads it.
+bool ClockRuns(WorkshopProcess& workshop, int destination)
+{
+    const int first = ClockSeconds(workshop, destination);
+    const QDeadlineTimer deadline(kBoundMs);
+    while (!deadline.hasExpired()) {
+        const int now = ClockSeconds(workshop, destination);
+        if (first >= 0 && now >= 0 && now != first)
+            return true;
+        QThread::msleep(kPollMs);
+    }
+    return false;
+}
+
+// The workshop started on its own, the program opened and simulated.
+::testing::AssertionResult Simulating(WorkshopProcess& workshop)
+{
+    if (!workshop.Serving())
+        return ::testing::AssertionFailure() << "it never served its automation methods: " << workshop.HowItEnded().toStdString();
+    const QVariantList opened = workshop.Call(QStringLiteral("openProgram"), {kProgram});
+    if (opened != kDone)
+        return ::testing::AssertionFailure() << "openProgram answered " << QVariant(opened).toString().toStdString();
+    const QVariantList started = workshop.RunScenario({StartProgram(kSimulatorDestination)});
+    if (started != kDone)
+        return ::testing::AssertionFailure() << "the simulation's scenario answered " << QVariant(started).toString().toStdString();
+    if (!ClockRuns(workshop, kSimulatorDestination))
+        return ::testing::AssertionFailure() << "the simulated clock does not run";
+    return ::testing::AssertionSuccess();
+}
+
+struct EndingWorkshop : ::testing::Test {
+    EndingWorkshop() { App(); }
+    PrivateBus bus;
+};
+
+// Each run starts the program anew: a fault of the end shows in some runs
+// only, as it did at a desktop's logout.
+struct EndingRun : EndingWorkshop, ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(EndingRun, TheSessionsEndWhileSimulatingEndsTheProgramWithStatusZero)
+{
+    ASSERT_TRUE(bus.IsUp());
+    WorkshopProcess workshop(bus.Address());
+    ASSERT_TRUE(Simulating(workshop));
+    workshop.Signal(SIGTERM);
+    ASSERT_TRUE(workshop.Ended()) << workshop.HowItEnded().toStdString();
+    EXPECT_TRUE(workshop.EndedWithStatusZero()) << workshop.HowItEnded().toStdString();
+}
+
+// Told to end while the simulation is still starting: the simulator has
+// its clock, the workshop waits for the first data (and serves its events
+// meanwhile, this method's calls among them). The start finishes before the
+// windows and the document go.
+TEST_P(EndingRun, TheSessionsEndWhileTheSimulationStartsEndsTheProgramWithStatusZero)
+{
+    ASSERT_TRUE(bus.IsUp());
+    WorkshopProcess workshop(bus.Address());
+    ASSERT_TRUE(workshop.Serving()) << workshop.HowItEnded().toStdString();
+    ASSERT_EQ(workshop.Call(QStringLiteral("openProgram"), {kProgram}), kDone);
+    QDBusPendingCall starting = workshop.BeginScenario({StartProgram(kSimulatorDestination)});
+    // A run where the start ended before its clock was seen still ends the
+    // program in simulation.
+    while (!starting.isFinished() && !ClockSet(workshop))
+        ;
+    workshop.Signal(SIGTERM);
+    starting.waitForFinished();
+    ASSERT_TRUE(workshop.Ended()) << workshop.HowItEnded().toStdString();
+    EXPECT_TRUE(workshop.EndedWithStatusZero()) << workshop.HowItEnded().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Twenty, EndingRun, ::testing::Range(0, 20));
+
+// A second signal while the first is being served, as a session that
+// insists sends it, changes nothing.
+TEST_F(EndingWorkshop, ASecondSignalWhileEndingChangesNothing)
+{
+    ASSERT_TRUE(bus.IsUp());
+    WorkshopProcess workshop(bus.Address());
+    ASSERT_TRUE(Simulating(workshop));
+    workshop.Signal(SIGTERM);
+    workshop.Signal(SIGINT);
+    workshop.Signal(SIGHUP);
+    ASSERT_TRUE(workshop.Ended()) << workshop.HowItEnded().toStdString();
+    EXPECT_TRUE(workshop.EndedWithStatusZero()) << workshop.HowItEnded().toStdString();
+}
+
+// The main window closed while simulating (what its close button and the
+// automation's closeSoftware both do): the program leaves the simulation
+// and ends with status 0.
+TEST_F(EndingWorkshop, ClosingTheMainWindowWhileSimulatingEndsTheProgramWithStatusZero)
+{
+    ASSERT_TRUE(bus.IsUp());
+    WorkshopProcess workshop(bus.Address());
+    ASSERT_TRUE(Simulating(workshop));
+    EXPECT_EQ(workshop.Call(QStringLiteral("closeSoftware")), QVariantList{0});
+    ASSERT_TRUE(workshop.Ended()) << workshop.HowItEnded().toStdString();
+    EXPECT_TRUE(workshop.EndedWithStatusZero()) << workshop.HowItEnded().toStdString();
+}

@@ -1,0 +1,60 @@
+// The workshop started as a program of its own, as a person or the desktop
+// starts it: `Ostrane -INSTRU` from the program folder, on the test's private
+// session bus and in folders of its own, driven through its automation
+// methods and told to end as the desktop tells it.
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+class WorkshopProcess {
+public:
+    // Starts the program on the bus at `busAddress`.
+    explicit WorkshopProcess(const QString& busAddress);
+    ~WorkshopProcess();
+    WorkshopProcess(const WorkshopProcess&) = delete;
+    WorkshopProcess& operator=(const WorkshopProcess&) = delete;
+
+    // Whether it serves its automation methods: it owns their bus name. False
+    // when it ended first or never did.
+    bool Serving();
+    // A method of the automation interface; its answers, or the error's
+    // text as the only element when the call failed.
+    QVariantList Call(const QString& method, const QVariantList& arguments = {});
+    // Runs a scenario made of these logs (one `<Log>` each) and gives its
+    // answer (hr, Cr).
+    QVariantList RunScenario(const QStringList& logs);
+    // The same, its answer left to come.
+    QDBusPendingCall BeginScenario(const QStringList& logs);
+
+    // Sends it a signal, as the desktop's session does at logout (SIGTERM).
+    void Signal(int number);
+    // Waits for its end; false when it did not end within the bound.
+    bool Ended();
+    // How it ended: "status N" or the signal that killed it, with what it
+    // wrote on its error output.
+    QString HowItEnded() const;
+    bool EndedWithStatusZero() const;
+
+    // Its home folder, with its settings and data folders.
+    QString Home() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QDBusConnection m_bus{QString()};
+    QString m_busName;
+    int m_scenarios = 0;
+
+    // The scenario's file; empty when it could not be written.
+    QString WriteScenario(const QStringList& logs);
+    QDBusMessage MethodCall(const QString& method, const QVariantList& arguments) const;
+};
+
+// One log of a scenario: a command of the workshop's command layer.
+QString ScenarioLog(int family, int code, const QString& name, const QString& dataIn = {});
