@@ -36,6 +36,16 @@ template <DelayLayout at>
 void DelayBody()
 {
     const bool input = Read_Bit(0);
+    // Most runs: no reset, the input steady and the output already following
+    // it. Nothing is timed, and of all the block writes only the stamps can
+    // change: the rest would write back what it holds.
+    if (!FirstCycle() && !Read_Bit(2) && Read_Edge_Bit(kDelayPrevious) == input && Read_Bit(at.output) == input) {
+        for (std::uint8_t k : {at.onCount, at.offCount, at.onPreset, at.offPreset})
+            Check_Address(k);
+        Write_Word(kDelayMsStamp, Milliseconds());
+        Write_Byte(kDelaySecondStamp, ClockSecond());
+        return;
+    }
     bool output = Read_Bit(at.output);
     std::int16_t on = Read_Word(at.onCount), off = Read_Word(at.offCount);
     const std::int16_t onPreset = Read_Word(at.onPreset), offPreset = Read_Word(at.offPreset);

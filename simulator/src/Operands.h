@@ -96,6 +96,9 @@ K52_HOT BitRef Bit_Of(std::uint32_t area, std::uint8_t k)
     return {BitByte(area, n), std::uint8_t(1u << (n % 8))};
 }
 K52_HOT std::uint8_t* Item(std::uint8_t k) { return Operand_Pointer(Operand_Word(k)); }
+// The address check of an item's read, for a block that needs no value of it:
+// an address outside its area raises its error all the same.
+inline void Check_Address(std::uint8_t k) { Operand_Pointer(Operand_Word(k)); }
 
 // Writes store only what changes: a value written again over itself changes
 // nothing, and a forced byte it leaves alone still holds its forced value.

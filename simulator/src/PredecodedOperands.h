@@ -55,6 +55,8 @@ K52_HOT BitRef Bit_Of(std::uint32_t area, std::uint8_t k)
     return {operand.bit + (area - kBitArea), operand.mask};
 }
 K52_HOT std::uint8_t* Item(std::uint8_t k) { return g_instruction->Operands()[k / 2].item; }
+// Every address was found inside its area when the program was decoded.
+inline void Check_Address(std::uint8_t) {}
 
 #include "OperandOperations.inc"
 

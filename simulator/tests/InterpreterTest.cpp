@@ -179,6 +179,41 @@ TEST_F(InterpreterTest, AStrayAddressLetsTheBlockGoOnAndStopsTheProgramAtTheCycl
     EXPECT_EQ(Status() & (kRun | kFault), kFault);
 }
 
+// A delay with nothing to time and a counter below its preset leave most of
+// their items unread; a stray address among them still raises.
+TEST_F(InterpreterTest, ASteadyDelayOrCounterStillRaisesForAStrayItemItLeavesUnread)
+{
+    constexpr std::uint16_t kDelay = 6, kCounter = 5, kStray = 0x4001;
+    struct Row {
+        const char* name;
+        std::uint16_t opcode;
+        int strayOperand;
+    };
+    const Row rows[] = {
+        {"delay, on count", kDelay, 3},       {"delay, off count", kDelay, 4},
+        {"delay, on preset", kDelay, 5},      {"delay, off preset", kDelay, 6},
+        {"counter, pulse count", kCounter, 5}, {"counter, stamp", kCounter, 9},
+    };
+    for (const Row& row : rows) {
+        // Delay: input, reset, output, on, off, on preset, off preset, edge,
+        // ms stamp, second stamp, record. Counter: up, down, reset, output,
+        // value, pulses, preset, edges, stamp, record.
+        std::vector<std::uint16_t> words =
+            row.opcode == kDelay
+                ? std::vector<std::uint16_t>{0, 1, 2, 0x6000, 0x6002, 0x6004, 0x6006, 3, 0x6008, 0x600A, 0x0100}
+                : std::vector<std::uint16_t>{0, 1, 2, 3, 0x6000, 0x6002, 0x6004, 4, 5, 0x6006, 0x0100};
+        words[std::size_t(row.strayOperand)] = kStray;
+        Operands operands;
+        for (std::uint16_t w : words)
+            operands.Word(w);
+        K52dc37_Initialisation_Interface();
+        SetAll({Word(0x6004, 5)});  // the counter's preset, out of reach
+        Segment().Add(row.opcode, operands).Write(kCyclicSegment);
+        RunCyclic();  // not a first cycle, every input off
+        EXPECT_EQ(ErrorCode(), kBadAddress) << row.name;
+    }
+}
+
 void RegisteredRoutine()
 {
     // Operands: input bit, output bit, parameter record, word variable.
