@@ -59,6 +59,7 @@ void CIhmDlgAttente::Close()
         QGuiApplication::restoreOverrideCursor();
         m_cursorSet = false;
     }
-    showMinimized();
+    // Hidden, never minimised: a desktop that minimises a window with its
+    // owner would take the main window down with it.
     hide();
 }

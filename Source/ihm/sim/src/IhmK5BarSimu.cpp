@@ -65,11 +65,17 @@ void CIhmK5BarSimu::InitControls(std::function<void(unsigned)> command)
     const QString whiteText = QStringLiteral("color: white; background: transparent;");
     m_periodLabel = new QLabel(LoadResString(kTextPeriod), this);
     m_cyclesLabel = new QLabel(LoadResString(kTextCycles), this);
+    // The labels read whole: the fields stand right of the longer one.
+    int labelWidth = kEditX - 6;
     for (QLabel* label : {m_periodLabel.data(), m_cyclesLabel.data()}) {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setStyleSheet(whiteText);
-        label->setGeometry(2, 0, kEditX - 6, kControlHeight);
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
     }
+    const int editX = labelWidth + 6;
+    for (QLabel* label : {m_periodLabel.data(), m_cyclesLabel.data()})
+        label->setGeometry(2, 0, labelWidth, kControlHeight);
+    setMinimumWidth(std::max(kBarWidth, editX + kEditWidth + kSpinWidth + 4));
     const QString editStyle = QStringLiteral("color: white; background: %1;").arg(SchemeColour(kColourBands).name());
     m_periodEdit = new QLineEdit(this);
     m_cyclesEdit = new QLineEdit(this);
@@ -90,8 +96,8 @@ void CIhmK5BarSimu::InitControls(std::function<void(unsigned)> command)
         s.edit->setObjectName(QString::number(s.editId));
         s.spin->setObjectName(QString::number(s.spinId));
         s.edit->setStyleSheet(editStyle);
-        s.edit->setGeometry(kEditX, 0, kEditWidth, kControlHeight);
-        s.spin->setGeometry(kEditX + kEditWidth, 0, kSpinWidth, kControlHeight);
+        s.edit->setGeometry(editX, 0, kEditWidth, kControlHeight);
+        s.spin->setGeometry(editX + kEditWidth, 0, kSpinWidth, kControlHeight);
         s.spin->SetBuddy(s.edit);
         s.spin->SetRange32(s.minimum, s.maximum);
         s.spin->SetPos(s.position);
@@ -162,7 +168,7 @@ void CIhmK5BarSimu::SetMode(int mode, int programType)
         if (id == kCmdPause || id == kCmdPowerCut)
             button->setEnabled(!debugging);
         if (id == kCmdPause && !debugging)
-            button->setChecked(false);
+            button->SetCheck(0);
     }
 }
 
@@ -203,8 +209,10 @@ void CIhmK5BarSimu::UpdateButton(unsigned command, bool enabled, bool checked)
     for (CIhmK7Button* button : m_buttons) {
         if (button && button->objectName().toUInt() == command) {
             button->setEnabled(enabled);
-            button->setCheckable(true);
-            button->setChecked(checked);
+            // The button draws its pressed picture while checked: a paused
+            // simulation shows its pause button held down.
+            if (button->GetCheck() != (checked ? 1 : 0))
+                button->SetCheck(checked ? 1 : 0);
         }
     }
 }

@@ -228,7 +228,9 @@ void CIhmSimuAiWnd::Fill(const std::vector<Input>& inputs)
     Clear();
     if (inputs.empty()) {
         m_view->hide();
-        m_message = new QLabel(LoadResString(kTextNoInput), this);
+        // White on the window's black, as the panels' texts.
+        m_message = new CTransparentStatic(this);
+        m_message->setText(LoadResString(kTextNoInput));
         m_message->setAlignment(Qt::AlignCenter);
         m_message->setGeometry(0, 0, 310, 40);
         m_message->show();

@@ -18,6 +18,8 @@ CIhmWndMagneto::CIhmWndMagneto(Links links, QWidget* parent)
       m_strip(new CIhmMagnetoControlWnd(this))
 {
     setObjectName(QString::number(kChildId));
+    // Its children are placed by hand: whatever holds it shows it whole.
+    setMinimumSize(kWidth, kHeight);
     resize(kWidth, kHeight);
     m_strip->move(0, 0);
     m_display->move(4, kDisplayTop + 6);

@@ -10,7 +10,7 @@ CSharedWindowHost::CSharedWindowHost(QWidget* guest, int childId, const QString&
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_guest)
-        setMinimumSize(m_guest->sizeHint().expandedTo(QSize(120, 40)));
+        setMinimumSize(m_guest->sizeHint().expandedTo(m_guest->minimumSize()).expandedTo(QSize(120, 40)));
     else
         setMinimumSize(120, 40);
     TakeGuest();

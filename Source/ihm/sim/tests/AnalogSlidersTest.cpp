@@ -2,6 +2,8 @@
 // program's inputs, their scrolling, and the writes of moved sliders only.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "SimTestSupport.h"
 #include <QScrollBar>
 #include <QSlider>
@@ -87,6 +89,8 @@ TEST_F(SlidersTest, NoInputShowsTheMessage)
     ASSERT_TRUE(window.Message());
     EXPECT_EQ(window.PanelCount(), 0);
     EXPECT_EQ(window.VisibleHeight(), 40);
+    // It reads on the window's black ground: light letters, not a black strip.
+    EXPECT_GT(window.Message()->palette().color(QPalette::WindowText).lightness(), 200);
 }
 
 TEST_F(SlidersTest, FourInputsShowThreePanelsAndScroll)

@@ -71,6 +71,20 @@ TEST_F(SimulationBarTest, ButtonsStand34PixelsApartAndRunTheirCommands)
     EXPECT_FALSE(bar.Control(1295)->isEnabled());
 }
 
+// The pause button shows the simulation's state: held down while paused,
+// up while it runs, and up again when a new simulation starts.
+TEST_F(SimulationBarTest, ThePauseButtonIsDrawnPressedWhileTheSimulationIsPaused)
+{
+    auto* pause = static_cast<CIhmK7Button*>(bar.Control(1295));
+    bar.UpdateButton(1295, true, true);
+    EXPECT_EQ(pause->ShownPicture(), CIhmK7Button::kPressed) << "paused";
+    bar.UpdateButton(1295, true, false);
+    EXPECT_EQ(pause->ShownPicture(), CIhmK7Button::kNormal) << "running";
+    bar.UpdateButton(1295, true, true);
+    bar.SetMode(2, 2);
+    EXPECT_EQ(pause->ShownPicture(), CIhmK7Button::kNormal) << "a new simulation";
+}
+
 TEST_F(SimulationBarTest, SpinsClampAndGiveTheSettings)
 {
     CIhmSpinButton* period = bar.Spin(CIhmK5BarSimu::kPeriodSpin);
