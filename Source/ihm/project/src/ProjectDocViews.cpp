@@ -6,6 +6,7 @@
 #include "doc/DocGraph.h"
 #include "fct/FctBase.h"
 #include "project/ProgramEditViews.h"
+#include "project/SimulationSettings.h"
 #include "project/WorkshopBars.h"
 #include "sim/IhmFaceAvantView.h"
 #include "views/IhmBaseView.h"
@@ -70,6 +71,10 @@ void CProjectDocViews::SetViewsMode(int mode)
     for (CIhmBaseView* view : DiagramViews())
         view->UpdateForMode(mode);
     UpdateAnalogInputsForMode(mode);
+    // Whatever entered the mode (its button, a write's option, a scenario),
+    // the session's monitor thread refreshes at the mode's period.
+    if (mode != kDocModeEdition)
+        ApplyMonitorRefreshPeriod(m_document);
 }
 
 void CProjectDocViews::HighlightFlaggedBlock()

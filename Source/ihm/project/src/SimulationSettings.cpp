@@ -53,11 +53,10 @@ void ReadSimulationSettings(CIhmMainFrame& frame)
         monitor->SetRefreshPeriod(settings.period / 100);
 }
 
-void ApplyMonitorRefreshPeriod(CIhmMainFrame& frame)
+void ApplyMonitorRefreshPeriod(CIhmProjetDoc& document)
 {
-    auto* document = dynamic_cast<CIhmFrameProjetDoc*>(frame.GetActiveDocument());
     CActiveDocuments* documents = Documents();
-    IDocSessionMonitor* monitor = document ? GetSessionMonitor(*document) : nullptr;
+    IDocSessionMonitor* monitor = GetSessionMonitor(document);
     if (!documents || !monitor)
         return;
     constexpr int kTenthMs = 100;

@@ -68,8 +68,6 @@ int SetWorkingMode(CIhmMainFrame& frame, unsigned command)
         ReadSimulationSettings(frame);
     if (!document->SetMode(target))
         return 0;
-    if (target != kDocModeEdition)
-        ApplyMonitorRefreshPeriod(frame);
     if (target == kDocModeEdition) {
         frame.SetTargetRunState(CIhmMainFrame::kIndicatorNone);
         frame.ShowFaceAvantBar(false);

@@ -9,6 +9,7 @@
 
 class CDllK52DC46;
 class CIhmMainFrame;
+class CIhmProjetDoc;
 
 struct SimulationBarSettings {
     int period = 100;  // milliseconds
@@ -25,10 +26,11 @@ void SetSimulationDocuments(CActiveDocuments* documents);
 
 void ReadSimulationSettings(CIhmMainFrame& frame);
 
-// The active document's monitor thread takes the refresh period of the mode
-// the document is in: the debugging period while debugging, the simulation's
-// while simulating (a thread starts at 100 ms, whatever the setting).
-void ApplyMonitorRefreshPeriod(CIhmMainFrame& frame);
+// The document's monitor thread takes the refresh period of the mode the
+// active document is in: the debugging period while debugging, the
+// simulation's while simulating (a thread starts at 100 ms, whatever the
+// setting).
+void ApplyMonitorRefreshPeriod(CIhmProjetDoc& document);
 
 // The cycles per step go to the simulator through a loader bridge.
 class CLoaderSimuCycleSender : public ISimuCycleSender {
