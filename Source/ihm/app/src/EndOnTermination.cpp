@@ -88,14 +88,16 @@ QTimer* EndSession(QApplication& app)
     AppPushSilentMode(1);
     auto* steps = new QTimer(&app);
     g_ending = steps;
-    steps->setInterval(kRetryMs);
     QObject::connect(steps, &QTimer::timeout, steps, [steps] {
         if (StepTowardsTheEnd())
             steps->stop();
+        else if (LoopLevel() > 0)
+            steps->setInterval(kRetryMs);
     });
     if (StepTowardsTheEnd())
         return steps;
-    steps->start();
+    // Before the main loop, its first turn carries on at once.
+    steps->start(LoopLevel() == 0 ? 0 : kRetryMs);
     return steps;
 }
 

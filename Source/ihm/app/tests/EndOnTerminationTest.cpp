@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -40,17 +41,17 @@ TEST(EndOnTermination, ARequestDuringStartUpEndsTheMainLoopAtItsFirstTurn)
     window->show();
     // Start-up handles the request while processing events, outside any loop.
     QCoreApplication::processEvents();
-    std::unique_ptr<QTimer> repeat(EndSession(app));
-    EXPECT_FALSE(window->isVisible());
-
+    std::unique_ptr<QTimer> ending(EndSession(app));
     auto later = std::make_unique<QMainWindow>();  // start-up goes on
     later->show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(later->isVisible());  // nothing ends before a loop runs
+    EXPECT_TRUE(window->isVisible());  // nothing ends before a loop runs
+    EXPECT_TRUE(later->isVisible());
 
     LoopWatch watch(app);
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_LE(watch.passes, 2);  // not a whole repeat period of passes
+    EXPECT_LE(watch.passes, 2);  // not a whole retry period of passes
+    EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(later->isVisible());
 }
 
@@ -66,6 +67,30 @@ TEST(EndOnTermination, ARequestInsideTheLoopEndsItNow)
     EXPECT_LE(watch.passes, 2);
     EXPECT_FALSE(window->isVisible());
     ASSERT_TRUE(repeat);
+}
+
+// A modal window open when the request comes (a question, a dialog) is
+// refused first: its loop returns to the code that opened it, which goes on;
+// then the windows close and the main loop ends.
+TEST(EndOnTermination, AModalWindowIsRefusedFirstThenTheWindowsClose)
+{
+    QApplication& app = TestApplication();
+    auto window = std::make_unique<QMainWindow>();
+    window->show();
+    QDialog question(window.get());
+    std::unique_ptr<QTimer> ending;
+    int answer = -1;
+    bool windowShownAfterTheAnswer = false;
+    QTimer::singleShot(0, &app, [&] {
+        QTimer::singleShot(0, &app, [&] { ending.reset(EndSession(app)); });
+        answer = question.exec();
+        windowShownAfterTheAnswer = window->isVisible();
+    });
+    LoopWatch watch(app);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(answer, QDialog::Rejected);
+    EXPECT_TRUE(windowShownAfterTheAnswer) << "the code that asked goes on before the windows close";
+    EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST(WindowFaultsJourney, QuittingDuringTheSimulationEndsTheProgramCleanly)
         EXPECT_TRUE(Workshop::WaitFor([&] { return !workshop.Window().isVisible(); })) << "the main window closes";
         workshop.WhenAnyModalShows({});
     }));
+    EXPECT_EQ(journey::LastWorkshopStatus(), 0) << "the status the program ends with";
 }
 
 // The program's loop can end with the document still in simulation (the
@@ -57,6 +58,7 @@ TEST(WindowFaultsJourney, QuittingDuringTheSimulationEndsTheProgramCleanly)
 TEST(WindowFaultsJourney, EndingWhileADocumentSimulatesEndsTheProgramCleanly)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) { ASSERT_TRUE(wf::NewProgramInSimulation(workshop)); }));
+    EXPECT_EQ(journey::LastWorkshopStatus(), 0) << "the status the program ends with";
 }
 
 // A dialog over the main window takes the pointer where it lies: the widget

@@ -1,9 +1,9 @@
 // The workshop ended while a program runs in it, as a program of its own:
 // told to end by the desktop's session (SIGTERM at logout), or its main
-// window closed, while it simulates or debugs a program. Every time the
+// window closed, while it simulates a program. Every time the
 // simulator and the monitor thread stop first and the program ends with
-// status 0. The program is brought into simulation or debugging through its
-// own automation interface, on a private session bus.
+// status 0. The program is brought into simulation through its own
+// automation interface, on a private session bus.
 #include <signal.h>
 
 #include <QCoreApplication>
@@ -14,18 +14,15 @@
 
 #include <gtest/gtest.h>
 
-#include "ControllerSteps.h"
-#include "NetworkNamespaceCase.h"
 #include "PrivateBus.h"
 #include "WorkshopProcess.h"
 
 namespace {
 
 // Two inputs, an AND gate, an on-delay timer and an output, saved by the
-// workshop; made for the controller the emulator serves first.
+// workshop.
 const QString kProgram = QStringLiteral(K52_ENDING_PROGRAM);
 constexpr int kSimulatorDestination = 3;
-constexpr int kControllerDestination = 1;
 // The simulated clock's seconds field.
 constexpr int kClockSeconds = 0;
 constexpr int kClockYear = 6;

@@ -733,6 +733,9 @@ private:
     std::vector<std::optional<QByteArray>> m_before;
 };
 
+// What RunOstrane returned at the end of the last run.
+int g_lastStatus = -1;
+
 }  // namespace
 
 bool RunWorkshop(const std::function<void(Workshop&)>& steps, const QString& locale)
@@ -783,9 +786,14 @@ bool RunWorkshop(const std::function<void(Workshop&)>& steps, const QString& loc
         QCoreApplication::exit(0);
     });
     starter.start();
-    RunOstrane(makeFrame, {&GetBlockPageFactory(), MakeBlockParamDialog, MakeMetierPage});
+    g_lastStatus = RunOstrane(makeFrame, {&GetBlockPageFactory(), MakeBlockParamDialog, MakeMetierPage});
     SetModuleChoiceWizard(nullptr);
     return ran;
+}
+
+int LastWorkshopStatus()
+{
+    return g_lastStatus;
 }
 
 }  // namespace journey

@@ -29,6 +29,9 @@ class Workshop;
 // without saving. False when the window never showed. The user's folders and
 // locale it sets for the run are given back as they were when it ends.
 bool RunWorkshop(const std::function<void(Workshop&)>& steps, const QString& locale = QStringLiteral("fr_FR"));
+// The status with which the program of the last RunWorkshop ended: what the
+// process would have ended with.
+int LastWorkshopStatus();
 
 // What the next gesture opens as a modal window (dialog, message box, file
 // chooser) is answered by this; it runs inside the window's own loop.
