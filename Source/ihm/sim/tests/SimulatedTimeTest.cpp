@@ -136,7 +136,7 @@ TEST(SimulatedClock, TrimmingTheCyclesToThePeriodsEnd)
             s.periodEnd = end;
         });
         std::vector<int> sent;
-        SimulatedTimeLinks links{[&] { return c.clock; }, [&](int cycles, std::uint32_t) { sent.push_back(cycles); }};
+        SimulatedTimeLinks links{[&] { return c.clock; }, [&](int cycles, std::uint32_t) { sent.push_back(cycles); }, {}};
         EXPECT_EQ(state.MagnetoAdjustTiming(links), c.result);
         EXPECT_EQ(state.Get().cyclesPerStep, c.cyclesAfter);
         EXPECT_EQ(sent, c.sent);
