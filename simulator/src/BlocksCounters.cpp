@@ -10,7 +10,10 @@ void Counter()
     const bool up = Read_Bit(0), down = Read_Bit(2);
     // Most runs of a counter that has not reached its preset: no input moved,
     // no reset, the output off. Then nothing it writes changes.
-    if (!FirstCycle() && Read_Edge_Bit(14) == up && Read_Edge_Bit(16) == down && !Read_Bit(6) && !Read_Bit(4)) {
+    // Every condition is read and combined into one branch.
+    const bool still = !FirstCycle() & (Read_Edge_Bit(14) == up) & (Read_Edge_Bit(16) == down) & !Read_Bit(6) &
+                       !Read_Bit(4);
+    if (still) {
         const std::int16_t value = Read_Word(8), preset = Read_Word(12);
         const bool reached = Read_Byte_At(20, 2) == 1 ? value <= 0 : value >= preset;
         if (!reached) {

@@ -39,7 +39,11 @@ void DelayBody()
     // Most runs: no reset, the input steady and the output already following
     // it. Nothing is timed, and of all the block writes only the stamps can
     // change: the rest would write back what it holds.
-    if (!FirstCycle() && !Read_Bit(2) && Read_Edge_Bit(kDelayPrevious) == input && Read_Bit(at.output) == input) {
+    // One branch on all four conditions (every read is taken anyway): fewer
+    // places for the branch predictor to miss as the blocks differ.
+    const bool steady = !FirstCycle() & !Read_Bit(2) & (Read_Edge_Bit(kDelayPrevious) == input) &
+                        (Read_Bit(at.output) == input);
+    if (steady) {
         for (std::uint8_t k : {at.onCount, at.offCount, at.onPreset, at.offPreset})
             Check_Address(k);
         Write_Word(kDelayMsStamp, Milliseconds());

@@ -40,6 +40,7 @@ void CBaseGestObjet::ClearElements()
         DeleteAll();
     else
         m_elements.clear();
+    Changed();
 }
 
 void CBaseGestObjet::CopyFrom(const CBaseObjet& source)
@@ -71,6 +72,7 @@ void CBaseGestObjet::DeleteAll()
     while (!m_elements.empty()) {
         CBaseObjet* element = m_elements.front();
         m_elements.pop_front();
+        Changed();
         delete element;
     }
 }
@@ -104,7 +106,10 @@ CBasePos CBaseGestObjet::Add(CBaseObjet* object)
 CBasePos CBaseGestObjet::AppendElement(CBaseObjet* object)
 {
     m_elements.push_back(object);
-    return CBasePos(std::prev(m_elements.end()));
+    const Iterator last = std::prev(m_elements.end());
+    if (m_indexValid)
+        m_firstOf.emplace(object, last);  // an earlier occurrence stays first
+    return CBasePos(last);
 }
 
 void CBaseGestObjet::AppendSerialiseList(const CBaseSerialiseList& list)
@@ -117,6 +122,7 @@ void CBaseGestObjet::AppendSerialiseList(const CBaseSerialiseList& list)
 
 void CBaseGestObjet::AppendList(const CBaseGestObjet& other)
 {
+    Changed();
     if (&other == this) {
         const std::list<CBaseObjet*> copy = m_elements;
         m_elements.insert(m_elements.end(), copy.begin(), copy.end());
@@ -127,6 +133,7 @@ void CBaseGestObjet::AppendList(const CBaseGestObjet& other)
 
 void CBaseGestObjet::RemoveList(const CBaseGestObjet& other)
 {
+    Changed();
     if (&other == this) {
         m_elements.clear();
         return;
@@ -143,6 +150,7 @@ bool CBaseGestObjet::Remove(CBaseObjet* object)
     if (!position)
         return false;
     m_elements.erase(position.m_it);
+    Changed();
     return true;
 }
 
@@ -179,6 +187,7 @@ CBaseObjet* CBaseGestObjet::GetHead() const
 void CBaseGestObjet::RemoveAll()
 {
     m_elements.clear();
+    Changed();
 }
 
 CBasePos CBaseGestObjet::Find(const CBaseObjet* object)
@@ -188,9 +197,23 @@ CBasePos CBaseGestObjet::Find(const CBaseObjet* object)
 
 CBasePos CBaseGestObjet::FindPosition(const CBaseObjet* object, CBasePos start)
 {
-    auto it = start ? start.m_it : m_elements.begin();
-    it = std::find(it, m_elements.end(), object);
+    const Iterator it = start ? std::find(start.m_it, m_elements.end(), object) : FindFirst(object);
     return it == m_elements.end() ? CBasePos() : CBasePos(it);
+}
+
+CBaseGestObjet::Iterator CBaseGestObjet::FindFirst(const CBaseObjet* object)
+{
+    constexpr std::size_t kIndexedFrom = 32;  // below, a walk costs less than the index
+    if (m_elements.size() < kIndexedFrom)
+        return std::find(m_elements.begin(), m_elements.end(), object);
+    if (!m_indexValid) {
+        m_firstOf.clear();
+        for (auto it = m_elements.begin(); it != m_elements.end(); ++it)
+            m_firstOf.emplace(*it, it);
+        m_indexValid = true;
+    }
+    const auto found = m_firstOf.find(object);
+    return found == m_firstOf.end() ? m_elements.end() : found->second;
 }
 
 void CBaseGestObjet::CollectOfKind(CBaseGestObjet& destination, uint32_t kind) const
@@ -220,6 +243,7 @@ void CBaseGestObjet::SortList(int order, const Comparison& comparison)
                 std::swap(*i, *j);
         }
     }
+    Changed();
 }
 
 CBasePos CBaseGestObjet::MoveBefore(CBaseObjet* object, CBaseObjet* other)
@@ -231,6 +255,7 @@ CBasePos CBaseGestObjet::MoveBefore(CBaseObjet* object, CBaseObjet* other)
     if (from == to)
         return from;
     m_elements.splice(to.m_it, m_elements, from.m_it);
+    Changed();
     return from;  // splice keeps the node, so the position stays valid
 }
 
@@ -238,11 +263,15 @@ void CBaseGestObjet::MoveToEndInOrder(CBaseGestObjet& other)
 {
     if (&other == this)
         return;
+    // Each move may change which occurrence comes first: the walk finds its
+    // way without the index, which is dropped once at the end.
+    std::list<CBaseObjet*>& to = other.m_elements;
     for (CBaseObjet* element : m_elements) {
-        CBasePos position = other.Find(element);
-        if (position)
-            other.m_elements.splice(other.m_elements.end(), other.m_elements, position.m_it);
+        const auto it = std::find(to.begin(), to.end(), element);
+        if (it != to.end())
+            to.splice(to.end(), to, it);
     }
+    other.Changed();
 }
 
 void CBaseGestObjet::SubscribeAll(CBaseObjet* publisher, bool subscribe)

@@ -32,7 +32,7 @@ CBaseObjet* CBaseLoadContext::Detach(uint32_t storedId)
     auto ids = m_storedIdsOf.find(object);
     if (ids != m_storedIdsOf.end()) {
         auto& list = ids->second;
-        list.erase(std::remove(list.begin(), list.end(), storedId), list.end());
+        list.removeAll(storedId);
         if (list.empty())
             m_storedIdsOf.erase(ids);
     }

@@ -8,6 +8,7 @@
 #include "base/BaseGestObjet.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <memory>
@@ -103,7 +104,8 @@ private:
         uint64_t order = 0;
     };
     std::unordered_map<uint32_t, Entry> m_objects;
-    std::unordered_map<const CBaseObjet*, std::vector<uint32_t>> m_storedIdsOf;
+    // An object nearly always has one stored id: held in place, not allocated.
+    std::unordered_map<const CBaseObjet*, QVarLengthArray<uint32_t, 2>> m_storedIdsOf;
     uint64_t m_nextOrder = 0;
     std::vector<uint32_t> m_createdOrder;  // new ids, never reused
     std::unordered_set<uint32_t> m_created;

@@ -243,16 +243,17 @@ CBaseObjet* LoadObject(CBaseBuffer& stream, uint32_t& storedId)
 
     object->Serialize(stream);
 
-    if (auto* subscribers = dynamic_cast<CBaseListAbonne*>(object); subscribers && owned) {
+    // Only the two kinds of unresolved list stay owned here.
+    if (owned && kind == BaseKind::kListAbonne) {
+        auto subscribers = std::unique_ptr<CBaseListAbonne>(static_cast<CBaseListAbonne*>(owned.release()));
         const uint32_t publisherId = subscribers->GetPublisherId();
-        context.subscriberLists.Put(publisherId, std::unique_ptr<CBaseListAbonne>(
-                                                     static_cast<CBaseListAbonne*>(owned.release())));
+        context.subscriberLists.Put(publisherId, std::move(subscribers));
         return object;
     }
-    if (auto* members = dynamic_cast<CBaseSerialiseList*>(object); members && owned) {
+    if (owned && kind == BaseKind::kSerialiseList) {
+        auto members = std::unique_ptr<CBaseSerialiseList>(static_cast<CBaseSerialiseList*>(owned.release()));
         const uint32_t ownerId = members->GetOwnerId();
-        context.memberLists.Put(ownerId, std::unique_ptr<CBaseSerialiseList>(
-                                             static_cast<CBaseSerialiseList*>(owned.release())));
+        context.memberLists.Put(ownerId, std::move(members));
         return object;
     }
     context.Register(storedId, object);

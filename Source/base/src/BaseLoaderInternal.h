@@ -2,6 +2,7 @@
 // context and the texts of the load messages.
 #pragma once
 
+#include "BaseClassCast.h"
 #include "BaseLoadContext.h"
 #include "base/BaseDocument.h"
 #include "base/BaseLoader.h"
@@ -25,7 +26,7 @@ inline CBaseLoadContext& Context()
 
 inline IBaseBlock* AsBlock(CBaseObjet* object)
 {
-    return dynamic_cast<IBaseBlock*>(object);
+    return CachedCast<IBaseBlock>(object);
 }
 
 inline bool IsSupervision()

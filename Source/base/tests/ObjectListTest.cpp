@@ -242,6 +242,67 @@ TEST_F(ObjectListTest, MoveBeforeAndMoveToEndInOrder)
     EXPECT_EQ(ElementsOf(sheet), (std::vector<CBaseObjet*>{&b, &d, &c, &a}));
 }
 
+// A long list finds its elements through an index that every change of the
+// list must keep right: after each step, Find answers the first occurrence
+// (or none) exactly as a walk of the elements does, and Add adds only what is
+// absent.
+TEST_F(ObjectListTest, ALongListFindsTheFirstOccurrenceAfterEveryKindOfChange)
+{
+    std::vector<std::unique_ptr<Item>> items;
+    for (int i = 0; i < 80; ++i)
+        items.push_back(std::make_unique<Item>(0x20000099, i));
+    const auto item = [&](int i) { return items[std::size_t(i)].get(); };
+    CBaseGestObjet list;
+    CBaseGestObjet other;
+    const auto expectFindsAsAWalkDoes = [&](const char* step) {
+        for (const auto& candidate : items) {
+            const CBasePos found = list.Find(candidate.get());
+            CBasePos walk = list.GetHeadPosition();
+            CBasePos first;
+            for (CBasePos at = walk; at; walk = at) {
+                if (list.GetNext(at) == candidate.get()) {
+                    first = walk;
+                    break;
+                }
+            }
+            ASSERT_TRUE(found == first) << step << ", element " << candidate->value;
+        }
+    };
+    for (int i = 0; i < 60; ++i)
+        list.Add(item(i));
+    list.Add(item(5));  // present: not added again
+    EXPECT_EQ(list.GetCount(), 60);
+    expectFindsAsAWalkDoes("after adds");
+    list.SetAllowDuplicates(true);
+    list.Add(item(7));
+    list.Add(item(70));
+    expectFindsAsAWalkDoes("after adds of duplicates");
+    list.Remove(item(7));  // the first occurrence goes; the second is found now
+    expectFindsAsAWalkDoes("after a remove");
+    list.MoveBefore(item(70), item(0));
+    expectFindsAsAWalkDoes("after a move");
+    list.SortList(0, [](CBaseObjet* a, CBaseObjet* b) {
+        return static_cast<Item*>(a)->value < static_cast<Item*>(b)->value ? 1 : 0;
+    });
+    expectFindsAsAWalkDoes("after a sort");
+    for (int i = 40; i < 50; ++i)
+        other.Add(item(i));
+    list.RemoveList(other);
+    expectFindsAsAWalkDoes("after a list removed");
+    list.AppendList(other);
+    expectFindsAsAWalkDoes("after a list appended");
+    other.Add(item(75));
+    other.MoveToEndInOrder(list);
+    expectFindsAsAWalkDoes("after moves to the end");
+    list.RemoveAll();
+    expectFindsAsAWalkDoes("after emptying");
+    for (int i = 79; i >= 0; --i)
+        list.Add(item(i));
+    expectFindsAsAWalkDoes("after filling again");
+    list.CopyFrom(other);
+    expectFindsAsAWalkDoes("after a copy");
+}
+
 TEST_F(ObjectListTest, AppendAndRemoveListsChangeNoOwnership)
 {
     Item a, b, c;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 class CBaseSerialiseList;
@@ -94,11 +95,20 @@ protected:
     CBasePos AppendElement(CBaseObjet* object);
 
 private:
+    using Iterator = std::list<CBaseObjet*>::iterator;
     void ClearElements();
+    // Every change of the elements but an append drops the index of a long list.
+    void Changed() { m_indexValid = false; }
+    Iterator FindFirst(const CBaseObjet* object);
 
     bool m_ownsChildren = false;
     bool m_allowDuplicates = false;
     std::list<CBaseObjet*> m_elements;
+    // A long list finds an element through its first occurrence here, built
+    // when first needed and kept up to date by appends: a list filled by
+    // Add, which looks for the element first, then grows in linear time.
+    std::unordered_map<const CBaseObjet*, Iterator> m_firstOf;
+    bool m_indexValid = false;
 };
 
 // The member-list record of a CBaseGestObjet: owner id, count and one id per
