@@ -169,11 +169,17 @@ TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindo
         ASSERT_TRUE(journey::StartSimulation(workshop));
         QWidget* pause = workshop.WithToolTip(sw::kPauseTip);
         ASSERT_NE(pause, nullptr);
-        // The bar shows the pause: its button held down, then up again.
+        // The bar shows the pause: its button held down, then up again (seen
+        // with the pointer away, which lights the button it lies over).
+        QWidget* away = workshop.WithToolTip(journey::AnalogInputsTip());
+        ASSERT_NE(away, nullptr);
+        workshop.MoveTo(away, away->rect().center());
         const QImage running = journey::OnScreen(*pause);
         ASSERT_TRUE(journey::ClickWhenEnabled(workshop, pause)) << "pause";
+        workshop.MoveTo(away, away->rect().center());
         EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*pause) != running; })) << "shown paused";
         ASSERT_TRUE(journey::ClickWhenEnabled(workshop, pause)) << "and go on";
+        workshop.MoveTo(away, away->rect().center());
         EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*pause) == running; })) << "shown running";
         EXPECT_TRUE(Workshop::WaitFor([&] { return pause->isEnabled() && !Workshop::ActiveModal(); }));
 
