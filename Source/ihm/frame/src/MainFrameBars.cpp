@@ -213,20 +213,26 @@ void CIhmMainFrame::ShowFloatingBar(BarKind kind, bool show)
     }
     // Once the mode's other bars have come and gone and the diagram has
     // taken its new place.
-    QTimer::singleShot(0, this, [this, kind] {
-        ControlBar* shown = Bar(kind);
-        if (!shown || !shown->isVisible() || shown->property(kPlacedProperty).toBool())
-            return;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        // Beside the diagram, near the right of the main window; the front
-        // face below the simulation bar when that shows.
-        ControlBar* simulation = Bar(BarKind::Simulation);
-        const QRect area = frameGeometry();
-        QPoint wanted(area.right() - shown->frameGeometry().width(), area.top() + area.height() / 6);
+    QTimer::singleShot(0, this, [this] { PlaceNewBars(); });
+}
+
+void CIhmMainFrame::PlaceNewBars()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The simulation bar first, beside the diagram near the right of the
+    // main window; the front face below it.
+    const QRect area = frameGeometry();
+    ControlBar* simulation = Bar(BarKind::Simulation);
+    for (const BarKind kind : {BarKind::Simulation, BarKind::FrontFace}) {
+        ControlBar* bar = Bar(kind);
+        if (!bar || !bar->isVisible() || !bar->isFloating() || bar->property(kPlacedProperty).toBool()
+            || bar->pos() != m_firstPoints[BarIndex(kind)])
+            continue;
+        QPoint wanted(area.right() - bar->frameGeometry().width(), area.top() + area.height() / 6);
         if (kind == BarKind::FrontFace && simulation && simulation->isVisible())
             wanted = QPoint(simulation->frameGeometry().left(), simulation->frameGeometry().bottom() + 1 + kBesideGap);
-        PlaceFloatingWindow(*shown, wanted);
-    });
+        PlaceFloatingWindow(*bar, wanted);
+    }
 }
 
 void CIhmMainFrame::SetTargetRunState(int state)

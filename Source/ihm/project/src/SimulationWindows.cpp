@@ -19,6 +19,8 @@
 namespace {
 constexpr std::uint16_t kTypeTimeProgram = 29;
 constexpr int kClockWindowId = 438;
+// Room for the name written beside a terminal, in sheet units.
+constexpr int kTerminalNameRoom = 24;
 CWorkshopClock* g_clock = nullptr;
 }  // namespace
 
@@ -135,6 +137,9 @@ KeepClear ActiveDiagramOnScreen(CIhmMainFrame& frame)
             if (auto* plot = dynamic_cast<CGfxObjet*>(element)) {
                 BaseRect rect;
                 plot->GetRect(rect);
+                // A terminal's name stands beside it: it stays in sight too.
+                rect.left -= kTerminalNameRoom;
+                rect.right += kTerminalNameRoom;
                 if (const QRect terminal = onScreen(rect); !terminal.isEmpty()) {
                     diagram.always.push_back(terminal);
                     whole |= terminal;

@@ -245,7 +245,8 @@ bool CWorkshopBars::ShowFrontFaceScreen(const std::uint8_t* image, std::size_t s
         return false;
     view->SetDisplayContents(image, size);
     view->RedrawView();
-    return true;
+    // A screen of blanks says nothing: the face is not opened for it.
+    return !view->DisplayText().trimmed().isEmpty();
 }
 
 void CWorkshopBars::FrontFaceKey(const QKeyEvent& key)

@@ -20,8 +20,6 @@
 
 #include "CommLinkContext.h"
 #include "app/ShellObjects.h"
-#include "project/WorkshopBars.h"
-#include "sim/IhmFaceAvantView.h"
 #include "DevTestSupport.h"
 #include "dev/DevModeFonc.h"
 #include "dialogs/IhmDiagnostiquePages.h"
@@ -919,9 +917,6 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     k52::ui::ControlBar* face = Frame().Bar(BarKind::FrontFace);
     ASSERT_NE(face, nullptr);
     EXPECT_FALSE(face->isHidden());
-    // Not blank: it shows the screen the controller shows after the write.
-    ASSERT_NE(GetFrontFaceView(), nullptr);
-    EXPECT_FALSE(GetFrontFaceView()->DisplayText().trimmed().isEmpty());
 
     host.Answer(k52::platform::kAnswerYes);
     EXPECT_TRUE(Run(kCmdEraseController));

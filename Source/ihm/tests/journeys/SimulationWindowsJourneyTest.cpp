@@ -167,14 +167,17 @@ TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindo
         sw::WindowStates states;
 
         ASSERT_TRUE(journey::StartSimulation(workshop));
-        QWidget* pause = workshop.WithToolTip(sw::kPauseTip);
+        QWidget* bar = sw::ShownWindow(sw::kSimulationBarTitle);
+        ASSERT_NE(bar, nullptr);
+        QWidget* pause = workshop.WithToolTip(sw::kPauseTip, bar);
         ASSERT_NE(pause, nullptr);
         // The bar shows the pause: its button held down, then up again (seen
         // with the pointer away, which lights the button it lies over).
         QWidget* away = workshop.WithToolTip(journey::AnalogInputsTip());
         ASSERT_NE(away, nullptr);
         workshop.MoveTo(away, away->rect().center());
-        const QImage running = journey::OnScreen(*pause);
+        QImage running;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !(running = journey::OnScreen(*pause)).isNull(); }));
         ASSERT_TRUE(journey::ClickWhenEnabled(workshop, pause)) << "pause";
         workshop.MoveTo(away, away->rect().center());
         EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*pause) != running; })) << "shown paused";

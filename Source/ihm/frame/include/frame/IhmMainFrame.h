@@ -214,6 +214,9 @@ private:
     // Shows a floating bar of the frame, placed clear of the diagram the
     // first time it shows at its first floating point.
     void ShowFloatingBar(BarKind kind, bool show);
+    // Places the simulation bar and the front face where they show for the
+    // first time, in that order.
+    void PlaceNewBars();
     KeepClear KeepClearOf(const QWidget& window) const;
     QString Text(std::uint32_t number) const;
     void InstallCommands();
