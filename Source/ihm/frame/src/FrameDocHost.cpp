@@ -72,5 +72,11 @@ void CFrameDocHost::PostCommand(std::uint32_t command)
 
 void CFrameDocHost::ShowFaceAvantBar(int code)
 {
-    m_frame.ShowFaceAvantBar(code != 0);
+    // The document's write asks for the face (code 4): it shows the screen
+    // the controller shows, never a blank one.
+    constexpr int kAfterWrite = 4;
+    if (code == kAfterWrite)
+        m_frame.ShowFaceAvantBarAfterWrite();
+    else
+        m_frame.ShowFaceAvantBar(code != 0);
 }

@@ -3,9 +3,14 @@
 #include "frame/IhmMainFrame.h"
 
 #include <QApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
 
 #include "app/BaseRessources.h"
 #include "app/RessourcePictures.h"
+#include "dll/DllK52DC46.h"
+#include "frame/FreePlace.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/BarLayout.h"
 #include "platform/ui/ControlBar.h"
@@ -70,11 +75,14 @@ bool CIhmMainFrame::OnCreate()
 
 bool CIhmMainFrame::InitBarLayout()
 {
-    const auto floatBar = [](ControlBar* bar, QPoint point) {
+    const auto floatBar = [this](ControlBar* bar, QPoint point) {
         if (!bar)
             return;
         bar->SetDockable(false);
         bar->FloatAt(point, Qt::Vertical);
+        for (std::size_t i = 0; i < m_bars.size(); ++i)
+            if (m_bars[i] == bar)
+                m_firstPoints[i] = point;
     };
     if (ControlBar* draw = Bar(BarKind::Draw))
         draw->hide();
@@ -127,9 +135,104 @@ void CIhmMainFrame::ShowStandardBar(bool show)
 
 int CIhmMainFrame::ShowFaceAvantBar(bool show)
 {
-    if (ControlBar* bar = Bar(BarKind::FrontFace))
-        bar->setVisible(show);
+    ShowFloatingBar(BarKind::FrontFace, show);
     return m_neighbours.bars->IsFrontFaceRefreshing() ? 1 : 0;
+}
+
+int CIhmMainFrame::ShowFaceAvantBarAfterWrite()
+{
+    constexpr std::size_t kScreenBytes = 156;
+    constexpr std::uint32_t kDestController = 1;
+    std::array<std::uint8_t, kScreenBytes> screen{};
+    bool read = false;
+    if (m_readScreen) {
+        read = m_readScreen(screen.data(), screen.size());
+    } else if (CDllK52DC46* loader = GetCurrentDllChargeur()) {
+        std::int32_t code = 0;
+        read = loader->ReadEcran(kDestController, screen.data(), &code) != 0;
+    }
+    if (read && m_neighbours.bars->ShowFrontFaceScreen(screen.data(), screen.size()))
+        ShowFloatingBar(BarKind::FrontFace, true);
+    return m_neighbours.bars->IsFrontFaceRefreshing() ? 1 : 0;
+}
+
+namespace {
+// Set on a floating window once it has a place: it keeps it from then on.
+const char* const kPlacedProperty = "k52Placed";
+// Room between a window and the one it opens beside.
+constexpr int kBesideGap = 8;
+}  // namespace
+
+QPoint CIhmMainFrame::Beside(const QWidget& neighbour)
+{
+    const QRect frame = neighbour.frameGeometry();
+    return {frame.right() + 1 + kBesideGap, frame.top()};
+}
+
+KeepClear CIhmMainFrame::KeepClearOf(const QWidget& window) const
+{
+    KeepClear keepClear = m_keepClear ? m_keepClear() : KeepClear{};
+    if (QMenuBar* menus = menuBar(); menus && menus->isVisible())
+        keepClear.always.emplace_back(menus->mapToGlobal(QPoint(0, 0)), menus->size());
+    // The workshop's other windows that float over the main window: its
+    // bars and panels.
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != &window && other != this && other->isVisible() && !other->isMinimized()
+            && other->windowType() == Qt::Tool)
+            keepClear.always.push_back(other->frameGeometry());
+    return keepClear;
+}
+
+void CIhmMainFrame::PlaceFloatingWindow(QWidget& window, QPoint wanted)
+{
+    if (!window.isVisible() || !window.isWindow() || window.property(kPlacedProperty).toBool())
+        return;
+    window.setProperty(kPlacedProperty, true);
+    QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
+        return;
+    // The frame the desktop draws around it counts: it too must be on the
+    // screen and clear of the rest (a window's move places its frame).
+    window.move(FreePlace(window.frameGeometry().size(), screen->availableGeometry(), KeepClearOf(window), wanted));
+}
+
+void CIhmMainFrame::ShowFloatingBar(BarKind kind, bool show)
+{
+    ControlBar* bar = Bar(kind);
+    if (!bar)
+        return;
+    bar->setVisible(show);
+    if (!show || !bar->isFloating())
+        return;
+    // A bar that a stored layout or the person moved keeps its place.
+    if (bar->pos() != m_firstPoints[BarIndex(kind)]) {
+        bar->setProperty(kPlacedProperty, true);
+        return;
+    }
+    // Once the mode's other bars have come and gone and the diagram has
+    // taken its new place.
+    QTimer::singleShot(0, this, [this] { PlaceNewBars(); });
+}
+
+void CIhmMainFrame::PlaceNewBars()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The simulation bar first, beside the diagram near the right of the
+    // main window; the front face below it.
+    const QRect area = frameGeometry();
+    ControlBar* simulation = Bar(BarKind::Simulation);
+    for (const BarKind kind : {BarKind::Simulation, BarKind::FrontFace}) {
+        ControlBar* bar = Bar(kind);
+        if (!bar || !bar->isVisible() || !bar->isFloating() || bar->property(kPlacedProperty).toBool()
+            || bar->pos() != m_firstPoints[BarIndex(kind)])
+            continue;
+        QPoint wanted(area.right() - bar->frameGeometry().width(), area.top() + area.height() / 6);
+        if (kind == BarKind::FrontFace && simulation && simulation->isVisible())
+            wanted = QPoint(simulation->frameGeometry().left(), simulation->frameGeometry().bottom() + 1 + kBesideGap);
+        PlaceFloatingWindow(*bar, wanted);
+    }
 }
 
 void CIhmMainFrame::SetTargetRunState(int state)
@@ -180,8 +283,7 @@ void CIhmMainFrame::ShowSimuBar(int mode, int)
         m_simuBarsShown = true;
         const IFrameDocument* document = GetActiveDocument();
         m_neighbours.bars->SetSimuMode(mode, document ? document->GetProgramType() : 2);
-        if (bar)
-            bar->setVisible(IsSimuBarWanted());
+        ShowFloatingBar(BarKind::Simulation, IsSimuBarWanted());
     }
 }
 

@@ -192,8 +192,14 @@ bool CIhmMainFrame::eventFilter(QObject* watched, QEvent* event)
     // bring would otherwise hide them where no window manager keeps them above.
     if (watched == qApp && event->type() == QEvent::ApplicationStateChange && isVisible()
         && static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive
-        && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+        && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
         raise();
+        // Its floating bars stay in front of it where no window manager
+        // keeps them there.
+        for (QWidget* floating : QApplication::topLevelWidgets())
+            if (floating != this && floating->isVisible() && floating->windowType() == Qt::Tool)
+                floating->raise();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

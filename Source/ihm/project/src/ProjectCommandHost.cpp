@@ -11,6 +11,7 @@
 #include "dev/DevVexa.h"
 #include "doc/IhmPrintInfo.h"
 #include "frame/IhmMainFrame.h"
+#include "platform/ui/ControlBar.h"
 #include "project/AppFileCommands.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ProgramEditViews.h"
@@ -168,9 +169,21 @@ void CProjectCommandHost::UpdateMessageModes(CIhmProjetDoc& document)
 
 void CProjectCommandHost::ToggleEditFrameBar(CIhmProjetDoc& document, std::uint32_t bar)
 {
-    if (CIhmFrameProjetDoc* project = WindowDocument(document))
-        if (CIhmEditFrame* frame = project->FindEditFrame())
-            frame->ToggleBar(bar);
+    CIhmFrameProjetDoc* project = WindowDocument(document);
+    CIhmEditFrame* frame = project ? project->FindEditFrame() : nullptr;
+    if (!frame)
+        return;
+    frame->ToggleBar(bar);
+    // The time-program window opens whole, beside the simulation bar that
+    // opened it, on the screen.
+    k52::ui::ControlBar* clock = frame->GetMagnetoBar();
+    CIhmMainFrame* main = GetMainFrame();
+    if (!clock || !main || static_cast<std::uint32_t>(clock->BarId()) != bar || !clock->isVisible())
+        return;
+    clock->adjustSize();
+    const k52::ui::ControlBar* simulation = main->Bar(BarKind::Simulation);
+    main->PlaceFloatingWindow(*clock, simulation && simulation->isVisible() ? CIhmMainFrame::Beside(*simulation)
+                                                                            : main->frameGeometry().center());
 }
 
 void CProjectCommandHost::FillMacroCombo(CIhmProjetDoc& document)

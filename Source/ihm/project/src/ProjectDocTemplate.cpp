@@ -1,5 +1,7 @@
 #include "project/ProjectDocTemplate.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QFile>
 #include <QMdiArea>
 
@@ -40,6 +42,32 @@ QWidget* PlaceFrame(std::unique_ptr<Frame> frame, k52::ui::Document& document)
     return placed;
 }
 
+// The close box of a floating bar's frame hides the bar, as the workshop's
+// frame decides (the bar itself ignores being closed): the box is the title
+// bar's button where the bar draws its own frame, and the desktop's close
+// request where the desktop draws it.
+class HideOnFrameClose : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* bar = static_cast<k52::ui::ControlBar*>(watched);
+        if (event->type() != QEvent::Close || !bar->isFloating())
+            return false;
+        bar->hide();
+        return true;
+    }
+};
+
+void CloseByOwnButton(k52::ui::ControlBar& bar)
+{
+    if (auto* close = bar.findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
+        QObject::connect(close, &QAbstractButton::clicked, &bar, &QWidget::hide);
+    bar.installEventFilter(new HideOnFrameClose(&bar));
+}
+
 QWidget* MakeEditFrame(k52::ui::Document& document)
 {
     CEditFrameEntries entries = CEditFrameEntries::Defaults();
@@ -53,8 +81,10 @@ QWidget* MakeEditFrame(k52::ui::Document& document)
     QWidget* frame = PlaceFrame(std::make_unique<CIhmEditFrame>(std::move(entries)), document);
     if (auto* edit = qobject_cast<CIhmEditFrame*>(frame))
         for (k52::ui::ControlBar* bar : {edit->GetMagnetoBar(), edit->GetFunctionDialogBar()})
-            if (auto* dialogBar = dynamic_cast<CIhmDialogBar*>(bar))
+            if (auto* dialogBar = dynamic_cast<CIhmDialogBar*>(bar)) {
                 dialogBar->SetFrameHost(&FrameDialogBarHost());
+                CloseByOwnButton(*dialogBar);
+            }
     return frame;
 }
 

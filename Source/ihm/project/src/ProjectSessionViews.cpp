@@ -1,5 +1,6 @@
 // The front face as a project's session drives it: the screen images the
 // monitor thread read, and the cleared face once the session ends.
+#include "frame/IhmMainFrame.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ProjectCommandHost.h"
 #include "project/WorkshopBars.h"
@@ -82,10 +83,16 @@ void CProjectCommandHost::ShowAnalogInputs(CIhmProjetDoc& document, const QStrin
         sliders->setWindowTitle(title);
         const bool opening = !sliders->isVisible();
         sliders->show();
-        // It opens over the middle of the program's frame, its own frame
-        // measured once shown.
-        if (opening && sliders->parentWidget())
-            sliders->CentreOn(*sliders->parentWidget());
+        // It opens near the middle of the program's frame, its own frame
+        // measured once shown, beside the diagram where there is room; then
+        // it stays where the person puts it.
+        CIhmMainFrame* main = GetMainFrame();
+        if (opening && main && sliders->parentWidget()) {
+            const QWidget& frame = *sliders->parentWidget();
+            QRect wanted = sliders->frameGeometry();
+            wanted.moveCenter(QRect(frame.mapToGlobal(QPoint(0, 0)), frame.size()).center());
+            main->PlaceFloatingWindow(*sliders, wanted.topLeft());
+        }
         sliders->raise();
     }
 }

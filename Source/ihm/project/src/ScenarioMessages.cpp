@@ -51,7 +51,7 @@ void InstallScenarioMessages(CIhmMainFrame& frame, ScenarioMessageTargets target
     });
     messages.SetHandler(kInstruMsgUploadProgram, withProject([&frame](CIhmFrameProjetDoc& document) {
                             if (document.WriteToController(false))
-                                frame.ShowFaceAvantBar(true);
+                                frame.ShowFaceAvantBarAfterWrite();
                         }));
     messages.SetHandler(kInstruMsgStartProgram, [&frame](std::uintptr_t, std::intptr_t lParam) -> long {
         if (const auto* record = RecordOf<InstruDestinationMessage>(lParam)) {

@@ -10,11 +10,17 @@
 #include "project/TargetRunControl.h"
 #include "project/WorkshopFrame.h"
 #include "sim/SharedWindowHost.h"
+#include "gfx/GfxGestObjet.h"
+#include "gfx/GfxObjet.h"
+#include "gfx/IhmGrille.h"
 #include "views/IhmEditFrame.h"
+#include "views/IhmEditView.h"
 
 namespace {
 constexpr std::uint16_t kTypeTimeProgram = 29;
 constexpr int kClockWindowId = 438;
+// Room for the name written beside a terminal, in sheet units.
+constexpr int kTerminalNameRoom = 24;
 CWorkshopClock* g_clock = nullptr;
 }  // namespace
 
@@ -105,4 +111,41 @@ CIhmSimuAiWnd* GetAnalogInputs(CIhmProjetDoc& document)
     auto* project = dynamic_cast<CIhmFrameProjetDoc*>(&document);
     CIhmEditFrame* frame = project ? project->FindEditFrame() : nullptr;
     return frame ? qobject_cast<CIhmSimuAiWnd*>(frame->GetAnalogInputWindow()) : nullptr;
+}
+
+KeepClear ActiveDiagramOnScreen(CIhmMainFrame& frame)
+{
+    auto* document = dynamic_cast<CIhmFrameProjetDoc*>(frame.GetActiveDocument());
+    CIhmEditFrame* editFrame = document ? document->FindEditFrame() : nullptr;
+    auto* view = editFrame ? dynamic_cast<CIhmEditView*>(editFrame->GetFirstPane()) : nullptr;
+    if (!view || !view->isVisible())
+        return {};
+    QWidget* viewport = view->Viewport();
+    const QRect shown(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    const auto onScreen = [&](const BaseRect& rect) {
+        const BaseRect client = view->DocToClientRect(rect, 1);
+        return QRect(viewport->mapToGlobal(QPoint(client.left, client.top)),
+                     QSize(client.right - client.left, client.bottom - client.top)) &
+               shown;
+    };
+    KeepClear diagram;
+    // The sheet and its terminals make one block: what lies beside it is
+    // free, what lies between its terminals is the program's.
+    QRect whole = onScreen(view->GetGrille()->GetRect());
+    if (CGfxGestObjet* plots = view->GetPlotList())
+        for (CBaseObjet* element : plots->Elements())
+            if (auto* plot = dynamic_cast<CGfxObjet*>(element)) {
+                BaseRect rect;
+                plot->GetRect(rect);
+                // A terminal's name stands beside it: it stays in sight too.
+                rect.left -= kTerminalNameRoom;
+                rect.right += kTerminalNameRoom;
+                if (const QRect terminal = onScreen(rect); !terminal.isEmpty()) {
+                    diagram.always.push_back(terminal);
+                    whole |= terminal;
+                }
+            }
+    if (!whole.isEmpty())
+        diagram.rather.push_back(whole);
+    return diagram;
 }

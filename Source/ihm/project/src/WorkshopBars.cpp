@@ -237,6 +237,18 @@ bool CWorkshopBars::IsFrontFaceRefreshing()
     return m_frontFace && m_frontFace->IsRefreshing();
 }
 
+bool CWorkshopBars::ShowFrontFaceScreen(const std::uint8_t* image, std::size_t size)
+{
+    constexpr std::uint16_t kNoScreen = 0xFF00;
+    CIhmFaceAvantView* view = m_frontFace ? m_frontFace->GetView() : nullptr;
+    if (!view || !image || size < CIhmFaceAvantView::kScreenBytes || (image[0] | image[1] << 8) >= kNoScreen)
+        return false;
+    view->SetDisplayContents(image, size);
+    view->RedrawView();
+    // A screen of blanks says nothing: the face is not opened for it.
+    return !view->DisplayText().trimmed().isEmpty();
+}
+
 void CWorkshopBars::FrontFaceKey(const QKeyEvent& key)
 {
     if (m_frontFace)

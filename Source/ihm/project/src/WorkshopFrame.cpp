@@ -24,6 +24,7 @@
 #include "project/ProjectWaits.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "project/ScenarioMessages.h"
+#include "project/SimulationWindows.h"
 #include "project/WorkshopConfigMacro.h"
 #include "project/WorkshopDocFrame.h"
 #include "sim/IhmFaceAvantRecord.h"
@@ -269,6 +270,8 @@ bool CWorkshopFrameHost::Create()
         auto* project = dynamic_cast<CIhmFrameProjetDoc*>(document);
         SetFctCompileHost(project ? &project->GetCompileHost() : nullptr);
     });
+    // The simulation's windows open beside the diagram, not over it.
+    frame.SetKeepClearSource([&frame] { return ActiveDiagramOnScreen(frame); });
     m_firmware = std::make_unique<CFirmwareUpdate>(frame);
     m_firmware->Install();
     m_frameHost = std::make_unique<CWorkshopDocFrame>(frame, *m_firmware);
@@ -424,8 +427,10 @@ void CWorkshopFrameHost::Destroy()
     }
     if (GetDocCommandHost() == &m_commandHost)
         SetDocCommandHost(nullptr);
-    if (CIhmMainFrame* frame = Frame())
+    if (CIhmMainFrame* frame = Frame()) {
         frame->SetActiveDocumentListener(nullptr);
+        frame->SetKeepClearSource(nullptr);
+    }
     SetActiveProjetDoc(nullptr);
     SetFctCompileHost(nullptr);
     if (GetFctCompilerBridge() == &m_compiler)

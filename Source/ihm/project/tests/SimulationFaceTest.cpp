@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QScopeGuard>
 #include <QSlider>
+#include <QScreen>
 #include <QTest>
 
 #include "CatalogueWorkshop.h"
@@ -361,9 +362,9 @@ TEST_F(SimulationWorkshop, TheEditFramesSlidersSetTheSimulatedAnalogueInputs)
     EXPECT_TRUE(sliders->windowTitle().contains(QStringLiteral("analogiques")));
     ASSERT_EQ(sliders->PanelCount(), 1);
     EXPECT_FALSE(sliders->Message());
-    // Over the middle of the program's frame, as high as its one panel.
-    const QPoint middle = QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()).center();
-    EXPECT_LE((sliders->frameGeometry().center() - middle).manhattanLength(), 1);
+    // On the screen, near the program's frame, clear of its diagram where
+    // there is room; as high as its one panel.
+    EXPECT_TRUE(sliders->screen()->availableGeometry().contains(sliders->frameGeometry()));
     EXPECT_EQ(sliders->minimumHeight(), sliders->maximumHeight());
 
     // The input's word in the image the simulator takes its inputs from.

@@ -22,6 +22,7 @@
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
 #include "SimulationSteps.h"
+#include "TimedProgramSteps.h"
 
 using journey::AnalogInputsTip;
 using journey::ClickButton;
@@ -91,105 +92,6 @@ TEST(SimulationJourney, TheSimulationBarOpensAndClosesTheClockAndTheAnalogueInpu
 namespace simulation_journey {
 
 const QString kFaceTitle = QStringLiteral("Face Avant");
-const QString kTimers = QStringLiteral("Temporisateurs");
-const QString kOnDelay = QStringLiteral("Retard MARCHE");
-
-// Where the journey drops its blocks: the inputs on the terminals of I1 and
-// I2, the output on that of O1, which ties them to the controller's inputs
-// and output; the gate and the timer on the sheet between them.
-constexpr QPoint kInput1(90, 88);
-constexpr QPoint kInput2(90, 175);
-constexpr QPoint kOutput1(637, 88);
-constexpr QPoint kGatePlace(250, 250);
-constexpr QPoint kTimerPlace(420, 250);
-
-// The program the journey draws, as placed on the sheet.
-struct TimedProgram {
-    PlacedBlock input1;
-    PlacedBlock input2;
-    PlacedBlock gate;
-    PlacedBlock timer;
-    PlacedBlock output;
-};
-
-// Drops the timers' wizard and chooses the on-delay timer in its dialog.
-std::optional<PlacedBlock> PlaceOnDelayTimer(Workshop& workshop, QWidget& sheet, QPoint at)
-{
-    bool chosen = false;
-    workshop.WhenModalShows([&](QWidget& dialog) {
-        if (QWidget* timer = workshop.WithText(QStringLiteral("Fonction A-C : Temporisateur"), &dialog)) {
-            workshop.Click(timer);
-            chosen = ClickButton(workshop, dialog, QStringLiteral("OK"));
-        }
-    });
-    std::optional<PlacedBlock> placed = PlaceAndSee(workshop, sheet, kTimers, at);
-    return chosen && workshop.ModalsAnswered() ? placed : std::nullopt;
-}
-
-// Input 1 and input 2 into the AND gate, the gate into the timer, the timer
-// into output 1: each link dragged from an output pin to an input pin.
-std::optional<TimedProgram> DrawTimedProgram(Workshop& workshop, QWidget& sheet)
-{
-    TimedProgram program;
-    const auto place = [&](PlacedBlock& block, const QString& name, QPoint at) {
-        std::optional<PlacedBlock> placed = PlaceAndSee(workshop, sheet, name, at);
-        if (placed)
-            block = *placed;
-        return placed.has_value();
-    };
-    const QString input = QStringLiteral("Entree TOR");
-    const QString output = QStringLiteral("Sortie TOR");
-    const QString gate = QStringLiteral("Et");
-    if (!OpenPaletteTab(workshop, QStringLiteral("Entrees et sorties"), input) ||
-        !place(program.input1, input, kInput1) || !place(program.input2, input, kInput2) ||
-        !place(program.output, output, kOutput1))
-        return std::nullopt;
-    if (!OpenPaletteTab(workshop, QStringLiteral("Fonctions logiques"), gate) || !place(program.gate, gate, kGatePlace))
-        return std::nullopt;
-    if (!OpenPaletteTab(workshop, QStringLiteral("Temporisations et compteurs"), kTimers))
-        return std::nullopt;
-    std::optional<PlacedBlock> timer = PlaceOnDelayTimer(workshop, sheet, kTimerPlace);
-    if (!timer)
-        return std::nullopt;
-    program.timer = *timer;
-
-    const QList<QPoint> gateInputs = Pins(program.gate, Side::Inputs);
-    const QList<QPoint> timerInputs = Pins(program.timer, Side::Inputs);
-    const QList<QPoint> timerOutputs = Pins(program.timer, Side::Outputs);
-    const QList<QPoint> outputInputs = Pins(program.output, Side::Inputs);
-    const QList<QPoint> input1 = Pins(program.input1, Side::Outputs);
-    const QList<QPoint> input2 = Pins(program.input2, Side::Outputs);
-    const QList<QPoint> gateOutputs = Pins(program.gate, Side::Outputs);
-    if (gateInputs.size() < 2 || timerInputs.isEmpty() || timerOutputs.isEmpty() || outputInputs.isEmpty() ||
-        input1.isEmpty() || input2.isEmpty() || gateOutputs.isEmpty())
-        return std::nullopt;
-    workshop.Drag(&sheet, input1.front(), &sheet, gateInputs[0]);
-    workshop.Drag(&sheet, input2.front(), &sheet, gateInputs[1]);
-    workshop.Drag(&sheet, gateOutputs.front(), &sheet, timerInputs.front());
-    workshop.Drag(&sheet, timerOutputs.front(), &sheet, outputInputs.front());
-    ClickEmptyCorner(workshop, sheet);
-    return program;
-}
-
-// The on-delay the timer's parameters show, after typing `typed` into it
-// when given; OK keeps what was typed, Cancel leaves it.
-QString OnDelay(Workshop& workshop, QWidget& sheet, const PlacedBlock& timer, const QString& typed = {})
-{
-    QString shown = QStringLiteral("<no dialog>");
-    workshop.WhenModalShows([&](QWidget& dialog) {
-        QLineEdit* field = FieldAfter(workshop, dialog, kOnDelay);
-        if (!field) {
-            ClickButton(workshop, dialog, QStringLiteral("Annuler"));
-            return;
-        }
-        if (!typed.isEmpty())
-            TypeOver(workshop, *field, typed);
-        shown = field->text();
-        ClickButton(workshop, dialog, typed.isEmpty() ? QStringLiteral("Annuler") : QStringLiteral("OK"));
-    });
-    workshop.DoubleClick(&sheet, timer.box.center());
-    return workshop.ModalsAnswered() ? shown : QStringLiteral("<no dialog>");
-}
 
 // The pixels of the value tag beside a pin, as the screen shows it, that
 // `count` counts.
@@ -248,7 +150,7 @@ QDateTime SimulatedClockShown(Workshop& workshop)
 // has drawn its display.
 QImage OutputsRow(QWidget& face)
 {
-    const QImage image = face.grab().toImage();
+    const QImage image = journey::OnScreen(face);
     // The display is the box of its background colour.
     const QRgb background = qRgb(168, 200, 152);
     QRect display;
@@ -309,12 +211,12 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
         Widen(workshop);
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
-        const std::optional<sj::TimedProgram> program = sj::DrawTimedProgram(workshop, *sheet);
+        const std::optional<journey::TimedProgram> program = journey::DrawTimedProgram(workshop, *sheet);
         ASSERT_TRUE(program) << "a block or a link could not be drawn";
 
         // In tenths of a second: 5 s.
-        EXPECT_EQ(sj::OnDelay(workshop, *sheet, program->timer, QStringLiteral("50")), QStringLiteral("50"));
-        EXPECT_EQ(sj::OnDelay(workshop, *sheet, program->timer), QStringLiteral("50")) << "the delay typed is kept";
+        EXPECT_EQ(journey::OnDelay(workshop, *sheet, program->timer, QStringLiteral("50")), QStringLiteral("50"));
+        EXPECT_EQ(journey::OnDelay(workshop, *sheet, program->timer), QStringLiteral("50")) << "the delay typed is kept";
 
         QString result;
         workshop.WhenModalShows([&](QWidget& window) {

@@ -76,6 +76,9 @@ public:
     virtual void FrontFaceKey(const QKeyEvent& key) = 0;
     // The zoom percentage shown on the zoom/gauge bar.
     virtual void ShowZoom(int percent) = 0;
+    // The front face shows a screen image read from the controller; false
+    // when the image carries no screen (the face keeps what it showed).
+    virtual bool ShowFrontFaceScreen(const std::uint8_t*, std::size_t) { return false; }
 };
 
 // The function-bar catalogue.

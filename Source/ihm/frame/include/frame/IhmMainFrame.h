@@ -12,6 +12,7 @@
 
 #include "base/BaseObjet.h"
 #include "frame/FrameNeighbours.h"
+#include "frame/FreePlace.h"
 #include "frame/MenuBuilder.h"
 #include "platform/ui/Commands.h"
 
@@ -98,6 +99,24 @@ public:
 
     void ShowStandardBar(bool show);
     int ShowFaceAvantBar(bool show);
+    // After a write to the controller: the front face opens showing the
+    // controller's screen, read once; it never opens blank, so without a
+    // screen it stays as it was.
+    int ShowFaceAvantBarAfterWrite();
+    // Reads the controller's screen image (156 bytes); by default through
+    // the current connection's loader. Tests give their own.
+    using ScreenReader = std::function<bool(std::uint8_t* screen, std::size_t size)>;
+    void SetControllerScreenReader(ScreenReader reader) { m_readScreen = std::move(reader); }
+    // What the floating windows must leave in sight when they open by
+    // themselves: the active diagram's terminals and sheet, on the screen.
+    void SetKeepClearSource(std::function<KeepClear()> source) { m_keepClear = std::move(source); }
+    // Moves a floating window that nobody placed yet to where it covers
+    // neither the menu bar, the diagram nor the windows already open, on the
+    // screen, as near `wanted` as it can; a window the person (or a stored
+    // layout) placed keeps its place. Shown windows only.
+    void PlaceFloatingWindow(QWidget& window, QPoint wanted);
+    // Where a window opens beside another: right of it, else below it.
+    static QPoint Beside(const QWidget& neighbour);
     void SetTargetRunState(int state);
     void UpdateStandardBarMode(int mode);
     void ShowFunctionBars(bool show);
@@ -192,6 +211,13 @@ protected:
 
 private:
     bool CreateBar(BarKind kind, int id, const QString& caption, unsigned style, Qt::DockWidgetArea area);
+    // Shows a floating bar of the frame, placed clear of the diagram the
+    // first time it shows at its first floating point.
+    void ShowFloatingBar(BarKind kind, bool show);
+    // Places the simulation bar and the front face where they show for the
+    // first time, in that order.
+    void PlaceNewBars();
+    KeepClear KeepClearOf(const QWidget& window) const;
     QString Text(std::uint32_t number) const;
     void InstallCommands();
     void RunMenuUpdaters();
@@ -226,6 +252,11 @@ private:
     std::function<void()> m_savePlacement;
     std::function<std::vector<IFrameDocument*>()> m_documents;
     std::function<void(int)> m_exit;
+    std::function<KeepClear()> m_keepClear;
+    ScreenReader m_readScreen;
+    // The floating points the bars are given before any stored layout: a bar
+    // still there was never placed.
+    std::array<QPoint, 8> m_firstPoints{};
     // Restarted by each move and resize: the end of moving or sizing.
     QTimer m_sizeMoveEnd;
     IFrameDocument* m_currentDoc = nullptr;

@@ -5,6 +5,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+#include <QRect>
+
+#include "frame/FreePlace.h"
 
 #include "sim/IhmSimuAiWnd.h"
 #include "sim/IhmWndMagneto.h"
@@ -46,3 +51,9 @@ std::vector<TimeEvent> CollectTimeEvents(CIhmProjetDoc& document);
 
 // The analogue-input sliders of the project's edit frame, or null.
 CIhmSimuAiWnd* GetAnalogInputs(CIhmProjetDoc& document);
+
+// The active project's diagram as the screen shows it, cut to the part of
+// its view on screen (nothing without one): its terminals, which the windows
+// that open by themselves during a simulation never cover, and the sheet
+// with them, which they leave in sight where the screen has room.
+KeepClear ActiveDiagramOnScreen(CIhmMainFrame& frame);

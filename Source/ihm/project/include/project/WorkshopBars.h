@@ -33,6 +33,7 @@ public:
     bool IsFrontFaceRefreshing() override;
     void FrontFaceKey(const QKeyEvent& key) override;
     void ShowZoom(int percent) override;
+    bool ShowFrontFaceScreen(const std::uint8_t* image, std::size_t size) override;
 
     CIhmBarStandard* Standard() const { return m_standard; }
     CIhmBarDraw* Draw() const { return m_draw; }

@@ -1,0 +1,203 @@
+// Journeys of the windows that a simulation opens over the main window: the
+// simulation bar and the front face open beside the diagram's terminals, the
+// time-program window opens whole on the screen and closes by its own
+// button, the analogue inputs' window says what it has; and nothing they do
+// minimises or hides the main window.
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QMainWindow>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include "Journey.h"
+#include "ProgramSteps.h"
+#include "SimulationSteps.h"
+#include "TimedProgramSteps.h"
+#include "WindowSteps.h"
+
+using journey::Workshop;
+
+// Named: the journeys compile in one batch, and the other journeys have
+// helpers of these names too.
+namespace simulation_windows_journey {
+
+const QString kPauseTip = QStringLiteral("Pause");
+const QString kClockTip = QStringLiteral("Contrôleur de saut d'évènements TIME PROG");
+const QString kClockTitle = QStringLiteral("Saut d'événement Time Prog");
+const QString kFaceTitle = QStringLiteral("Face Avant");
+const QString kSimulationBarTitle = QStringLiteral("Barre de simulation/debugging");
+const QString kAnalogInputsTitle = QStringLiteral("Entrées analogiques");
+
+// The shown top-level window of that title, if any.
+QWidget* ShownWindow(const QString& title)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == title)
+            return window;
+    return nullptr;
+}
+
+// Every change of a window's state (minimised, maximised, ...) of the
+// workshop's windows, as the desktop is told of them. A desktop minimises a
+// window's owner with it: a workshop window that minimises takes the main
+// window down.
+class WindowStates : public QObject {
+public:
+    WindowStates() { qApp->installEventFilter(this); }
+    ~WindowStates() override { qApp->removeEventFilter(this); }
+    WindowStates(const WindowStates&) = delete;
+    WindowStates& operator=(const WindowStates&) = delete;
+
+    QStringList minimised;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowStateChange && window && window->isWindow() &&
+            (window->windowState() & Qt::WindowMinimized))
+            minimised << (window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                           : window->windowTitle());
+        return false;
+    }
+};
+
+// The terminals of the diagram as the main window last showed them: the
+// pixels of their dark bodies on the sheet, on the screen. Floating windows
+// are windows of their own: the main window's picture shows what they cover.
+QList<QPoint> TerminalsOnScreen(QWidget& sheet)
+{
+    const QImage shown = journey::OnScreen(sheet);
+    QList<QPoint> points;
+    for (int y = 0; y < shown.height(); y += 2)
+        for (int x = 0; x < shown.width(); x += 2) {
+            const QRgb pixel = shown.pixel(x, y);
+            const int red = qRed(pixel), green = qGreen(pixel), blue = qBlue(pixel);
+            // The terminals' grey gradient, from (57, 59, 61) to (44, 45, 47).
+            if (red >= 42 && red <= 60 && green >= red && green - red <= 3 && blue >= green && blue - green <= 3)
+                points << sheet.mapToGlobal(QPoint(x, y));
+        }
+    return points;
+}
+
+// The light pixels of what the screen shows of a window: letters on black.
+int LightPixels(QWidget& window)
+{
+    const QImage shown = journey::OnScreen(window);
+    int light = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            light += qGray(shown.pixel(x, y)) > 160 ? 1 : 0;
+    return light;
+}
+
+}  // namespace simulation_windows_journey
+
+namespace sw = simulation_windows_journey;
+
+// Entering simulation at the window's first size: the simulation bar and
+// the front face open where they cover none of the diagram's terminals; the
+// time-program window opens wholly on the screen; the analogue inputs'
+// window of a program without analogue input says so, legibly.
+TEST(SimulationWindowsJourney, TheSimulationsWindowsOpenBesideTheDiagramAndWholeOnTheScreen)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        // The sheet, found before the simulation's windows may lie over it.
+        QWidget* sheet = journey::Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        QWidget* bar = nullptr;
+        QWidget* face = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            bar = sw::ShownWindow(sw::kSimulationBarTitle);
+            face = sw::ShownWindow(sw::kFaceTitle);
+            return bar && face;
+        }));
+        ASSERT_TRUE(sheet->isVisible());
+        QList<QPoint> terminals;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !(terminals = sw::TerminalsOnScreen(*sheet)).isEmpty(); }))
+            << "the sheet shows its terminals";
+        // They take their places once the main window has laid the mode out.
+        const auto covering = [&](QWidget* window) {
+            for (const QPoint& terminal : terminals)
+                if (window->frameGeometry().contains(terminal))
+                    return true;
+            return false;
+        };
+        for (QWidget* window : {bar, face})
+            EXPECT_TRUE(Workshop::WaitFor([&] {
+                terminals = sw::TerminalsOnScreen(*sheet);
+                return !covering(window);
+            })) << window->windowTitle().toStdString() << " covers a terminal";
+
+        ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kClockTip)));
+        QWidget* clock = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (clock = sw::ShownWindow(sw::kClockTitle)) != nullptr; }));
+        const QRect screen = clock->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(clock->frameGeometry()))
+            << "the time-program window lies on the screen: " << clock->frameGeometry().x() << ","
+            << clock->frameGeometry().y() << " " << clock->frameGeometry().width() << "x"
+            << clock->frameGeometry().height();
+        EXPECT_FALSE(clock->frameGeometry().intersects(workshop.Window().menuWidget()->geometry().translated(
+            workshop.Window().mapToGlobal(QPoint(0, 0)))))
+            << "nor over the menus";
+
+        ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(journey::AnalogInputsTip())));
+        QWidget* sliders = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (sliders = sw::ShownWindow(sw::kAnalogInputsTitle)) != nullptr; }));
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sw::LightPixels(*sliders) > 100; }))
+            << "the window's message reads on its black ground";
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}
+
+// Pausing the simulation and going on, closing the time-program window by
+// its own button and closing a notice: the main window keeps its state, and
+// no window of the workshop minimises (the desktop would take the main
+// window with it).
+TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindowAsItWas)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        QMainWindow& main = workshop.Window();
+        const Qt::WindowStates before = main.windowState();
+        sw::WindowStates states;
+
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        QWidget* bar = sw::ShownWindow(sw::kSimulationBarTitle);
+        ASSERT_NE(bar, nullptr);
+        QWidget* pause = workshop.WithToolTip(sw::kPauseTip, bar);
+        ASSERT_NE(pause, nullptr);
+        // The bar shows the pause: its button held down, then up again (seen
+        // with the pointer away, which lights the button it lies over).
+        QWidget* away = workshop.WithToolTip(journey::AnalogInputsTip());
+        ASSERT_NE(away, nullptr);
+        workshop.MoveTo(away, away->rect().center());
+        QImage running;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !(running = journey::OnScreen(*pause)).isNull(); }));
+        ASSERT_TRUE(journey::ClickWhenEnabled(workshop, pause)) << "pause";
+        workshop.MoveTo(away, away->rect().center());
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*pause) != running; })) << "shown paused";
+        ASSERT_TRUE(journey::ClickWhenEnabled(workshop, pause)) << "and go on";
+        workshop.MoveTo(away, away->rect().center());
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*pause) == running; })) << "shown running";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return pause->isEnabled() && !Workshop::ActiveModal(); }));
+
+        ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kClockTip)));
+        QWidget* clock = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (clock = sw::ShownWindow(sw::kClockTitle)) != nullptr; }));
+        journey::CloseByItsFrame(workshop, *clock);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sw::ShownWindow(sw::kClockTitle) == nullptr; }))
+            << "its close button closes it";
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+
+        EXPECT_TRUE(journey::CheckProgram(workshop)) << "a notice shows and is closed";
+
+        EXPECT_EQ(main.windowState(), before);
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_TRUE(states.minimised.isEmpty()) << states.minimised.join(u',').toStdString();
+    }));
+}
