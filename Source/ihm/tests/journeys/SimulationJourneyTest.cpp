@@ -261,8 +261,9 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
         // less than its 5 s until 4 s after it.
         const QDateTime gateOn = sj::SimulatedClockShown(workshop);
         ASSERT_TRUE(Workshop::WaitFor([&] { return sj::SimulatedClockShown(workshop) >= gateOn.addSecs(2); }));
-        if (sj::SimulatedClockShown(workshop) < gateOn.addSecs(4))
+        if (sj::SimulatedClockShown(workshop) < gateOn.addSecs(4)) {
             EXPECT_FALSE(sj::ShownOn(*running, outputIn, true)) << "the output waits for the delay";
+        }
         EXPECT_TRUE(sj::ShownOn(*running, gateOut, false)) << "the gate stays on, on the screen";
         EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, outputIn, true); }))
             << "the timer's delay runs out and switches the output on, on the screen";
