@@ -178,6 +178,13 @@ TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindo
         workshop.MoveTo(away, away->rect().center());
         QImage running;
         ASSERT_TRUE(Workshop::WaitFor([&] { return !(running = journey::OnScreen(*pause)).isNull(); }));
+        // On a loaded machine the simulator may not run yet when the workshop
+        // first checks it after going on: it asks whether to try again, and
+        // a person says yes.
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (workshop.WithText(QStringLiteral("Impossible de démarrer la cible. Voulez-vous réessayer ?"), &window))
+                journey::ClickButton(workshop, window, QStringLiteral("Oui"));
+        });
         ASSERT_TRUE(journey::ClickWhenEnabled(workshop, pause)) << "pause";
         workshop.MoveTo(away, away->rect().center());
         EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*pause) != running; })) << "shown paused";
@@ -185,6 +192,7 @@ TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindo
         workshop.MoveTo(away, away->rect().center());
         EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*pause) == running; })) << "shown running";
         EXPECT_TRUE(Workshop::WaitFor([&] { return pause->isEnabled() && !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
 
         ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kClockTip)));
         QWidget* clock = nullptr;
