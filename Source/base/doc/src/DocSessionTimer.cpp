@@ -18,27 +18,6 @@ constexpr std::uint8_t kStatusBlockRefreshOnly = 4;
 // The screen image's change indicator (its 32-bit status word's low byte).
 constexpr std::size_t kStatusBlockChangeOffset = 152;
 
-// Calls `visit` with the state word of every output and parameter output of
-// the instance table (an input's state is its source output's).
-template <typename Visit>
-void ForEachValueState(ProgramTable& table, Visit visit)
-{
-    for (BlockInstance* instance : table.Instances) {
-        if (!instance)
-            continue;
-        const int outputs = std::min<int>(instance->Nb_s, kInstanceMaxOutputs);
-        for (int i = 0; i < outputs; ++i) {
-            if (S_CNX* cell = instance->S_FCT[i].Cnx)
-                visit(cell->Etat);
-        }
-        const int psOutputs = std::min<int>(instance->Nb_ps, kInstanceMaxPs);
-        for (int i = 0; i < psOutputs; ++i) {
-            if (PS_CNX* cell = instance->PS_FCT[i].Cnx)
-                visit(cell->Etat);
-        }
-    }
-}
-
 // An input's state is its source's; an input without a source never
 // changes, so it counts as refreshed.
 std::int32_t InputState(const BlockInstance& instance, int index)
@@ -70,6 +49,14 @@ void ForEachMonitoredValue(Table& table, Visit visit)
                 visit(cell->ValCur, cell->Etat);
         }
     }
+}
+
+// Calls `visit` with the state word of every output and parameter output of
+// the instance table (an input's state is its source output's).
+template <typename Visit>
+void ForEachValueState(ProgramTable& table, Visit visit)
+{
+    ForEachMonitoredValue(table, [&](std::int32_t, std::int32_t& state) { visit(state); });
 }
 
 std::vector<std::int32_t> MonitoredValues(const ProgramTable& table)
