@@ -2,7 +2,7 @@
 // context and the texts of the load messages.
 #pragma once
 
-#include "BaseClassCast.h"
+#include "base/BaseClassCast.h"
 #include "BaseLoadContext.h"
 #include "base/BaseDocument.h"
 #include "base/BaseLoader.h"
