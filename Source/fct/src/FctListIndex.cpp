@@ -5,33 +5,47 @@
 #include "fct/FctBlocksOf.h"
 #include "fct/FctGestFonction.h"
 
+#include <algorithm>
+#include <functional>
+
 CFctListIndex::CFctListIndex(const CBaseGestObjet& list, Cells cells)
 {
-    for (CFctBase* block : BlocksOf(list)) {
-        m_byNumber.emplace(block->GetNumber(), block);
+    const std::vector<CFctBase*> blocks = BlocksOf(list);
+    m_byNumber.reserve(blocks.size());
+    for (CFctBase* block : blocks) {
+        m_byNumber.push_back({block->GetNumber(), block});
         CFctBase*& sameLowByte = m_byLowByte[block->GetNumber() & 0xFF];
         sameLowByte = sameLowByte ? sameLowByte : block;
         for (int i = 0; cells == Cells::kIndexed && i < kInstanceMaxInputs; ++i) {
             if (const E_CNX* cell = block->GetInputCell(i))
-                m_byInputCell.emplace(cell, std::pair{block, i});
+                m_byInputCell.push_back({cell, block, i});
         }
     }
+    std::stable_sort(m_byNumber.begin(), m_byNumber.end(),
+                     [](const NumberEntry& a, const NumberEntry& b) { return a.number < b.number; });
+    std::stable_sort(m_byInputCell.begin(), m_byInputCell.end(), [](const CellEntry& a, const CellEntry& b) {
+        return std::less<const E_CNX*>()(a.cell, b.cell);
+    });
 }
 
 CFctBase* CFctListIndex::BlockNumbered(std::uint16_t number) const
 {
-    const auto found = m_byNumber.find(number);
-    return found == m_byNumber.end() ? nullptr : found->second;
+    const auto found = std::lower_bound(m_byNumber.begin(), m_byNumber.end(), number,
+                                        [](const NumberEntry& entry, std::uint16_t n) { return entry.number < n; });
+    return found != m_byNumber.end() && found->number == number ? found->block : nullptr;
 }
 
 CFctBase* CFctListIndex::BlockWithInput(const E_CNX* cell, int* index) const
 {
-    const auto found = m_byInputCell.find(cell);
-    if (found == m_byInputCell.end())
+    const auto found =
+        std::lower_bound(m_byInputCell.begin(), m_byInputCell.end(), cell, [](const CellEntry& entry, const E_CNX* c) {
+            return std::less<const E_CNX*>()(entry.cell, c);
+        });
+    if (found == m_byInputCell.end() || found->cell != cell)
         return nullptr;
     if (index)
-        *index = found->second.second;
-    return found->second.first;
+        *index = found->input;
+    return found->block;
 }
 
 CFctPreparedInputLookup::CFctPreparedInputLookup(CFctGestFonction& list)

@@ -5,8 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
-#include <utility>
+#include <vector>
 
 class CBaseGestObjet;
 class CFctBase;
@@ -30,9 +29,20 @@ public:
     CFctBase* BlockWithInput(const E_CNX* cell, int* index) const;
 
 private:
-    std::unordered_map<std::uint16_t, CFctBase*> m_byNumber;
+    // Sorted by key, list order kept among equal keys: the first of a key is
+    // the one a scan finds. Two allocations per index, none per block.
+    struct NumberEntry {
+        std::uint16_t number;
+        CFctBase* block;
+    };
+    struct CellEntry {
+        const E_CNX* cell;
+        CFctBase* block;
+        int input;
+    };
+    std::vector<NumberEntry> m_byNumber;
     std::array<CFctBase*, 256> m_byLowByte{};
-    std::unordered_map<const E_CNX*, std::pair<CFctBase*, int>> m_byInputCell;
+    std::vector<CellEntry> m_byInputCell;
 };
 
 // While it lives, the list's searches by input cell answer from an index of
