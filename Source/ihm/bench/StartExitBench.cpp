@@ -3,7 +3,8 @@
 // handles that signal, reaped. The yardstick is a minimal Qt Widgets program
 // that shows its window and quits, run right after each run of the program so
 // that both see the same state of a shared machine: "x_minimal" is the median
-// of the pairs' ratios (run by hand, never by CTest).
+// of the pairs' ratios, "x_best" the best run's over the yardstick's best, and
+// "best_ms" / "minimal_best_ms" those best runs (run by hand, never by CTest).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -145,6 +146,7 @@ void Measure(benchmark::State& state, const std::string& program, bool tellToClo
         return;
     }
     std::vector<double> ratios;
+    double best = 0, minimalBest = 0;
     for (auto _ : state) {
         const double seconds = RunOnce(program, home, tellToClose);
         const double minimal = RunOnce(K52_MINIMAL_WIDGETS, minimalHome, false);
@@ -154,8 +156,15 @@ void Measure(benchmark::State& state, const std::string& program, bool tellToClo
         }
         state.SetIterationTime(seconds);
         ratios.push_back(seconds / minimal);
+        best = best == 0 ? seconds : std::min(best, seconds);
+        minimalBest = minimalBest == 0 ? minimal : std::min(minimalBest, minimal);
     }
     state.counters["x_minimal"] = Median(ratios);
+    if (minimalBest > 0) {
+        state.counters["x_best"] = best / minimalBest;
+        state.counters["best_ms"] = best * 1000;
+        state.counters["minimal_best_ms"] = minimalBest * 1000;
+    }
 }
 
 void BM_MinimalWidgetsStartExit(benchmark::State& state)
