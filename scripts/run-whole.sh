@@ -4,10 +4,13 @@
 # process of its own; this run finds the cases that depend on what an earlier
 # case left behind in the process.
 #
-# Usage: scripts/run-whole.sh [program ...]
+# Usage: scripts/run-whole.sh [--random COUNT] [program ...]
 #   With no program, every "*_tests" program of the program folder runs.
-#   K52_WHOLE_SEEDS: the shuffle seeds (default "1 2 3").
-#   K52_WHOLE_JOBS: how many programs run at once (default: the processor count).
+#   --random COUNT: COUNT shuffle seeds drawn at random for this run (default 5);
+#     the seeds used are printed first, so that a failing one can be run again.
+#   K52_WHOLE_SEEDS: these shuffle seeds instead of random ones ("7" repeats a run).
+#   K52_WHOLE_JOBS: how many programs run at once (default 2: the machine is
+#     shared, and a loaded machine is what the runs should meet anyway).
 # Run it on a built tree (scripts/build.sh); the build folder is the one
 # scripts/build-dir.sh names. Exit status 1 when a case failed or a program
 # ended abnormally.
@@ -15,8 +18,21 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$("$root/scripts/build-dir.sh")"
 bin="$build/bin"
-seeds="${K52_WHOLE_SEEDS:-1 2 3}"
-jobs="${K52_WHOLE_JOBS:-$(nproc)}"
+jobs="${K52_WHOLE_JOBS:-2}"
+count=5
+if (($# > 0)) && [[ "$1" == --random ]]; then
+    [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || { echo "run-whole: --random takes a count of seeds" >&2; exit 2; }
+    count="$2"
+    shift 2
+fi
+if [[ -n "${K52_WHOLE_SEEDS:-}" ]]; then
+    seeds="$K52_WHOLE_SEEDS"
+else
+    # gtest takes seeds from 1 to 99999; each run meets orders no run met before.
+    seeds="$(shuf -i 1-99999 -n "$count" | tr '\n' ' ')"
+    seeds="${seeds% }"
+fi
+echo "run-whole: seeds $seeds (K52_WHOLE_SEEDS=\"$seeds\" repeats them)"
 
 programs=()
 if (($# > 0)); then

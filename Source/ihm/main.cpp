@@ -1,8 +1,11 @@
 // Ostrane: the workshop's program. The application shell starts every
 // subsystem, runs the message loop and shuts down; the program also ends
 // when the session asks it to (logout, Ctrl-C in its terminal).
+#include <optional>
+
 #include <QApplication>
 
+#include "app/BatchDisplay.h"
 #include "app/EndOnTermination.h"
 #include "app/IhmCommandLineInfo.h"
 #include "app/OstraneMain.h"
@@ -30,7 +33,11 @@ int main(int argc, char* argv[])
         return 0;
     }
     k52::platform::PrepareHeapForStartUp(kStartUpHeap);
+    // A batch task runs without a display too; the platform chosen for it
+    // is not handed down to the programs the workshop starts.
+    std::optional<BatchPlatformScope> batchPlatform(std::in_place, words);
     CWorkshopApplication app(argc, argv);
+    batchPlatform.reset();
     QApplication::setApplicationName(QStringLiteral("Ostrane"));
     // The desktop's shell matches the window to the installed entry (its icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrane"));

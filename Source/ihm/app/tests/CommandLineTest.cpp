@@ -1,11 +1,14 @@
 // The workshop's command line: words in, option values, flags, the words the
 // base receives and the missing-value messages out.
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/BatchDisplay.h"
 #include "app/IhmCommandLineInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/ScriptedMessageHost.h"
@@ -223,4 +226,44 @@ TEST(CommandLine, HelpIsAskedOnlyByItsOwnSwitches)
     EXPECT_EQ(help.split(u'\n', Qt::SkipEmptyParts),
               (QStringList{"61010", "61011", "61012", "61013", "61014", "61015", "61016", "61017", "61018", "61019",
                            "61020"}));
+}
+
+// A batch task falls back on the offscreen platform, after the display its
+// environment names; the window of an interactive run, and a platform the
+// user chose, are left to the toolkit.
+TEST(CommandLine, ABatchTaskRunsWithoutADisplay)
+{
+    struct Case {
+        QStringList words;
+        std::map<std::string, QByteArray> environment;
+        QByteArray platforms;
+    };
+    const QStringList compile{QStringLiteral("-c"), QStringLiteral("a.pk7")};
+    const Case cases[] = {
+        {compile, {}, "offscreen"},
+        {compile, {{"DISPLAY", ":0"}}, "xcb;offscreen"},
+        {compile, {{"WAYLAND_DISPLAY", "wayland-0"}}, "wayland;offscreen"},
+        {compile, {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}, "xcb;wayland;offscreen"},
+        {compile,
+         {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}},
+         "wayland;xcb;offscreen"},
+        {compile, {{"QT_QPA_PLATFORM", "xcb"}}, ""},
+        {{QStringLiteral("-S"), QStringLiteral("status.txt")}, {}, "offscreen"},
+        {{QStringLiteral("-a"), QStringLiteral("p.pk7"), QStringLiteral("-o"), QStringLiteral("log")}, {}, "offscreen"},
+        {{QStringLiteral("-f"), QStringLiteral("fw")}, {}, "offscreen"},
+        {{QStringLiteral("-g"), QStringLiteral("port.ini")}, {}, "offscreen"},
+        // No task: the window opens, or the missing value is shown in a box.
+        {{QStringLiteral("-o"), QStringLiteral("log")}, {}, ""},
+        {{QStringLiteral("-s")}, {}, ""},
+        {{QStringLiteral("-s"), QStringLiteral("-INSTRU")}, {}, ""},
+        {{QStringLiteral("a.pk7")}, {}, ""},
+        {{}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto variable = [&c](const char* name) {
+            const auto found = c.environment.find(name);
+            return found == c.environment.end() ? QByteArray() : found->second;
+        };
+        EXPECT_EQ(BatchPlatformList(c.words, variable), c.platforms) << c.words.join(u' ').toStdString();
+    }
 }

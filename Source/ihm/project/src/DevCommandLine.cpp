@@ -99,6 +99,7 @@ CDevCommandLine::CDevCommandLine(BatchTaskContext context) : m_context(std::move
 
 CDevCommandLine::~CDevCommandLine()
 {
+    CloseStatusFile();
     CloseFile();
 }
 
@@ -158,15 +159,16 @@ int CDevCommandLine::Run()
         }
     }
     if (!OptionValue(kStatusFile).isEmpty()) {
-        // The report goes to its own file; an open output file is closed.
-        SetOutput(OptionValue(kStatusFile), 1);
+        // The report goes to its own file; the output file keeps its copy.
+        OpenStatusFile(OptionValue(kStatusFile));
         WriteTaskHeader();
         Write(Text(kTitleStatus) + u'\n');
-        if (!after(ReadControllerInfo())) {
+        const bool reported = after(ReadControllerInfo());
+        CloseStatusFile();
+        if (!reported) {
             Finish(1);
             return 0;
         }
-        SetOutput(QString(), 0);
     }
     Finish(0);
     return last;
@@ -176,6 +178,7 @@ int CDevCommandLine::Finish(int code)
 {
     if (!m_active)
         return code;
+    CloseStatusFile();
     SetOutput(QString(), 0);
     if (m_context.host && m_context.host->HasMainWindow()) {
         m_context.host->PopSilentMode();
@@ -192,6 +195,33 @@ void CDevCommandLine::CloseFile()
     m_file = -1;
 }
 
+void CDevCommandLine::CloseStatusFile()
+{
+    if (m_statusFile >= 0)
+        ::close(m_statusFile);
+    m_statusFile = -1;
+    m_reporting = false;
+}
+
+// Creates the folders of the path and opens it as a plain file, never through
+// a shell, user-only when created; -1 when it cannot be opened.
+int CDevCommandLine::OpenLogFile(const QString& path) const
+{
+    const QString full = IsAbsolutePath(path) ? path : m_context.dataFolder + path;
+    QString folder = full;
+    TruncateToFolder(folder);
+    if (!folder.isEmpty())
+        MakePrivateFolders(folder);
+    return ::open(QFile::encodeName(full).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+}
+
+void CDevCommandLine::OpenStatusFile(const QString& path)
+{
+    CloseStatusFile();
+    m_reporting = true;
+    m_statusFile = OpenLogFile(path);
+}
+
 void CDevCommandLine::SetOutput(const QString& path, int open)
 {
     if (!open) {
@@ -204,19 +234,21 @@ void CDevCommandLine::SetOutput(const QString& path, int open)
     m_lost = false;
     if (path.isEmpty())
         return;
-    const QString full = IsAbsolutePath(path) ? path : m_context.dataFolder + path;
-    QString folder = full;
-    TruncateToFolder(folder);
-    if (!folder.isEmpty())
-        MakePrivateFolders(folder);
-    // Opened as a plain file, never through a shell; user-only when created.
-    m_file = ::open(QFile::encodeName(full).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    m_file = OpenLogFile(path);
     m_lost = m_file < 0;
 }
 
 void CDevCommandLine::Write(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
+    if (m_reporting) {
+        // The report: its file and the output file, never the console.
+        if (m_statusFile >= 0)
+            WriteAll(m_statusFile, bytes);
+        if (m_file >= 0)
+            WriteAll(m_file, bytes);
+        return;
+    }
     if (m_file >= 0)
         WriteAll(m_file, bytes);
     else if (!m_lost)

@@ -300,7 +300,7 @@ TEST_F(BatchTasks, TheProgramTask)
     }
 }
 
-TEST_F(BatchTasks, TheStatusReportHasItsOwnFileAndTheLogFilesAreUserOnly)
+TEST_F(BatchTasks, TheReportHasItsOwnFileTheOutputFileACopyAndBothAreUserOnly)
 {
     Road road(data);
     road.Value(CDevCommandLine::kFirmware) = QStringLiteral("fw");
@@ -308,10 +308,12 @@ TEST_F(BatchTasks, TheStatusReportHasItsOwnFileAndTheLogFilesAreUserOnly)
     road.Value(CDevCommandLine::kStatusFile) = data + QStringLiteral("status/st.txt");
     EXPECT_EQ(road.Run(), 0) << "no controller here";
     EXPECT_TRUE(road.console.isEmpty());
+    const QString report = Header("Lecture des informations contrôleur.") + "Demande Status\n - Erreur : " + kFailure;
+    // The output file logs every task, the report included.
     EXPECT_EQ(ReadAll(data + "logs/new/out.txt"),
-              Header("Mise a jour du contrôleur.") + "Mise à jour du firmware pour contrôleur K7 : fw\n" + kSuccess);
-    EXPECT_EQ(ReadAll(data + "status/st.txt"),
-              Header("Lecture des informations contrôleur.") + "Demande Status\n - Erreur : " + kFailure);
+              Header("Mise a jour du contrôleur.") + "Mise à jour du firmware pour contrôleur K7 : fw\n" + kSuccess +
+                  report);
+    EXPECT_EQ(ReadAll(data + "status/st.txt"), report);
     for (const char* path : {"logs/new/out.txt", "status/st.txt"}) {
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(data + path).constData(), &info), 0);
@@ -335,6 +337,14 @@ TEST_F(BatchTasks, TheStatusReportHasItsOwnFileAndTheLogFilesAreUserOnly)
     lost.Value(CDevCommandLine::kOutputFile) = QStringLiteral("blocked/out.txt");
     EXPECT_EQ(lost.Run(), 1);
     EXPECT_TRUE(lost.console.isEmpty());
+
+    // A report file that cannot be written: the output file still holds the report.
+    Road lostReport(data);
+    lostReport.Value(CDevCommandLine::kOutputFile) = QStringLiteral("out3.txt");
+    lostReport.Value(CDevCommandLine::kStatusFile) = QStringLiteral("blocked/st.txt");
+    EXPECT_EQ(lostReport.Run(), 0);
+    EXPECT_EQ(ReadAll(data + "out3.txt"), report);
+    EXPECT_TRUE(lostReport.console.isEmpty());
 }
 
 TEST_F(BatchTasks, FinishRemovesTheFrameOnceAndPopsSilentMode)

@@ -28,7 +28,13 @@ TEST_F(CatalogueWorkshop, TheCheckCommandShowsTheCompileResultsAndKeepsTheHideOp
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
     FakeAppState appState;
-    SetBaseAppState(&appState);
+    // The case's state goes with the case however it ends: the fixture
+    // closes the project afterwards, and its close reads the state.
+    struct AppStateScope {
+        explicit AppStateScope(IBaseAppState* state) : previous(GetBaseAppState()) { SetBaseAppState(state); }
+        ~AppStateScope() { SetBaseAppState(previous); }
+        IBaseAppState* previous;
+    } appStateScope(&appState);
     IBaseAppState* state = &appState;
 
     int shown = 0;
@@ -36,8 +42,11 @@ TEST_F(CatalogueWorkshop, TheCheckCommandShowsTheCompileResultsAndKeepsTheHideOp
     QString usedParameters;
     k52::ui::ModalHookScope hook([&](QDialog& dialog) {
         auto* results = dynamic_cast<CIhmDlgCompilation*>(&dialog);
+        // A compilation that outlasts the first wait shows its wait window,
+        // which closes itself when the compiler ends: cancelled here, it
+        // would stop the check before its results.
         if (!results)
-            return static_cast<int>(k52::ui::kIdCancel);
+            return dialog.exec();
         ++shown;
         verdict = k52::ui::ControlText(*results, CIhmDlgCompilation::kVerdict);
         usedParameters = results->Item<CIhmCtrlFlexGrid>(CIhmDlgCompilation::kGridMemory)->GetTextMatrix(1, 1);
@@ -55,6 +64,5 @@ TEST_F(CatalogueWorkshop, TheCheckCommandShowsTheCompileResultsAndKeepsTheHideOp
     std::memcpy(&parameters, record + 4, sizeof parameters);
     EXPECT_EQ(usedParameters, QString::number(parameters));
     EXPECT_TRUE(state->GetHideCompileResults());
-    SetBaseAppState(nullptr);
 }
 }  // namespace

@@ -32,11 +32,7 @@ constexpr int kPollMs = 50;
 
 QCoreApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "ihm_app_process_tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QCoreApplication(argc, argv);
-    return *app;
+    return ProcessTestApplication();
 }
 
 const QVariantList kDone{0, 0};

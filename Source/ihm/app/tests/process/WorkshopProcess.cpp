@@ -143,6 +143,15 @@ QString WorkshopProcess::HowItEnded() const
     return how;
 }
 
+QCoreApplication& ProcessTestApplication()
+{
+    static int argc = 1;
+    static char name[] = "ihm_app_process_tests";
+    static char* argv[] = {name, nullptr};
+    static auto* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
 QString ScenarioLog(int family, int code, const QString& name, const QString& dataIn)
 {
     QString log = QStringLiteral("<Log><COMMANDE><BLOC_DC>%1</BLOC_DC><Num>%2</Num><Nom>%3</Nom></COMMANDE>")

@@ -56,5 +56,10 @@ private:
     QDBusMessage MethodCall(const QString& method, const QVariantList& arguments) const;
 };
 
+// The test program's application object, created at the first call (its
+// program folder is the workshop's); the cases of every file share it.
+class QCoreApplication;
+QCoreApplication& ProcessTestApplication();
+
 // One log of a scenario: a command of the workshop's command layer.
 QString ScenarioLog(int family, int code, const QString& name, const QString& dataIn = {});

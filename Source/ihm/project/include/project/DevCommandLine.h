@@ -3,7 +3,8 @@
 // user program written into the controller (A) and a report of the
 // controller's identity, versions, state and program settings (S). Each task
 // is logged to standard output or to the output file (O); the report goes to
-// its own status file. The first failed task ends the run; the main frame is
+// its own status file, and the output file keeps a copy of it as of every
+// task's log. The first failed task ends the run; the main frame is
 // then removed so that the program ends.
 #pragma once
 
@@ -66,12 +67,20 @@ private:
     const QString& OptionValue(int index) const;
     QString UserPath(const QString& path) const;
     void CloseFile();
+    // The report's own file, from the report's header to its closing line.
+    void OpenStatusFile(const QString& path);
+    void CloseStatusFile();
+    int OpenLogFile(const QString& path) const;
 
     BatchTaskContext m_context;
     bool m_active = false;
     int m_file = -1;
     // A log file that could not be opened loses its texts.
     bool m_lost = false;
+    // While the report is written: its file (-1 when it could not be
+    // opened: the report is then lost, but for the output file's copy).
+    bool m_reporting = false;
+    int m_statusFile = -1;
 };
 
 // The header's time: the long date of the user's locale, then the time with

@@ -1,0 +1,219 @@
+// The batch compilation and the batch tasks run by a script where no display
+// exists: no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM. The program
+// is started as a process of its own; its exit status is the script's answer.
+// The serial example of README.md is run as the README gives it, against
+// `k52emu` on a pseudo-terminal.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "WorkshopProcess.h"
+
+namespace {
+
+// Generous for a loaded 2-core machine; a healthy run needs a fraction.
+constexpr int kRunBoundMs = 300000;
+
+const QString kProgram = QStringLiteral(K52_ENDING_PROGRAM);
+const QString kReadme = QStringLiteral(K52_README);
+
+QString ProgramFolder()
+{
+    return ProcessTestApplication().applicationDirPath();
+}
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool WriteText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// The environment of a terminal without a display, the home `home`: the
+// settings under ~/.config, the data under ~/.local/share. The logs are
+// checked in French.
+QProcessEnvironment WithoutDisplay(const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                             "XDG_CACHE_HOME", "XDG_SESSION_TYPE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8"));
+    return environment;
+}
+
+struct Ended {
+    int status = -1;  // -1: killed, or still running at the bound
+    QString output;
+    QString errors;
+};
+
+Ended RunToEnd(QProcess& process)
+{
+    Ended ended;
+    if (!process.waitForFinished(kRunBoundMs)) {
+        process.kill();
+        process.waitForFinished();
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        ended.status = process.exitCode();
+    }
+    ended.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    ended.errors = QString::fromLocal8Bit(process.readAllStandardError()).right(4000);
+    return ended;
+}
+
+Ended RunOstrane(const QString& home, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(WithoutDisplay(home));
+    process.setWorkingDirectory(home);
+    process.start(ProgramFolder() + QStringLiteral("/Ostrane"), arguments);
+    return RunToEnd(process);
+}
+
+TEST(BatchWithoutDisplay, TheCompilationEndsWithItsStatus)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString project = home.filePath(QStringLiteral("Essai.pk7"));
+    ASSERT_TRUE(QFile::copy(kProgram, project));
+    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+    struct Case {
+        QString project;
+        int status;
+    };
+    const Case cases[] = {{project, 0}, {home.filePath(QStringLiteral("Missing.pk7")), 1}};
+    for (const Case& c : cases) {
+        const Ended ended = RunOstrane(home.path(), {QStringLiteral("-c"), c.project});
+        EXPECT_EQ(ended.status, c.status) << c.project.toStdString() << "\n" << ended.errors.toStdString();
+        // The messages of the compilation, its project's path first.
+        EXPECT_TRUE(ReadText(home.filePath(QStringLiteral("Erreur.txt"))).contains(c.project))
+            << c.project.toStdString();
+    }
+}
+
+// `k52emu` on a pseudo-terminal, started with the README's arguments;
+// stopped with the test.
+class EmulatorOnTerminal {
+public:
+    explicit EmulatorOnTerminal(const QStringList& arguments)
+    {
+        m_process.start(ProgramFolder() + QStringLiteral("/k52emu"), arguments);
+    }
+    ~EmulatorOnTerminal()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(30000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    // The terminal it serves, once it says so; empty when it never does.
+    QString Device()
+    {
+        static const QRegularExpression serving(QStringLiteral("k52emu serving (\\S+)\n"));
+        if (!m_process.waitForStarted(kRunBoundMs))
+            return {};
+        for (;;) {
+            if (const auto found = serving.match(QString::fromUtf8(m_output)); found.hasMatch())
+                return found.captured(1);
+            if (m_process.state() != QProcess::Running || !m_process.waitForReadyRead(kRunBoundMs))
+                return {};
+            m_output += m_process.readAllStandardOutput();
+        }
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// The README's serial example: the indented lines after the paragraph that
+// introduces `k52emu --pty`, without their comments.
+QStringList ReadmeSerialExample()
+{
+    const QStringList lines = ReadText(kReadme).split(u'\n');
+    qsizetype index = 0;
+    while (index < lines.size() && !lines[index].contains(QLatin1String("`k52emu --pty` serves")))
+        ++index;
+    while (index < lines.size() && !lines[index].startsWith(QLatin1String("    ")))
+        ++index;
+    QStringList example;
+    static const QRegularExpression comment(QStringLiteral("\\s+#\\s.*$"));
+    for (; index < lines.size() && lines[index].startsWith(QLatin1String("    ")); ++index)
+        example << lines[index].mid(4).remove(comment);
+    return example;
+}
+
+// A user who tried the secure link first, then started the workshop once:
+// K52Comm.ini holds the README's [Link] section, then the serial table the
+// workshop wrote for the machine's own serial device.
+const QByteArray kSettingsBefore =
+    "[Link]\nTlsCaFile=/tmp/k52pki/ca.pem\n\n[SerialPorts]\nCOM1=/dev/ttyS0\n";
+
+TEST(BatchWithoutDisplay, TheReadmeSerialExampleReportsTheEmulator)
+{
+    const QStringList example = ReadmeSerialExample();
+    ASSERT_GE(example.size(), 3) << "no serial example in " << kReadme.toStdString();
+    ASSERT_TRUE(example.front().startsWith(QLatin1String("build/bin/k52emu ")));
+    ASSERT_TRUE(example.back().contains(QLatin1String("build/bin/Ostrane ")));
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".config")));
+    ASSERT_TRUE(WriteText(home.filePath(QStringLiteral(".config/K52Comm.ini")), kSettingsBefore));
+
+    // The emulator's line, started here to learn its terminal (the next
+    // line of the example takes the path it printed).
+    QStringList emulatorArguments = example.front().split(u' ', Qt::SkipEmptyParts);
+    emulatorArguments.removeFirst();
+    emulatorArguments.removeAll(QStringLiteral("&"));
+    EmulatorOnTerminal emulator(emulatorArguments);
+    const QString device = emulator.Device();
+    ASSERT_FALSE(device.isEmpty());
+
+    QString script;
+    for (qsizetype index = 1; index < example.size(); ++index) {
+        QString line = example[index];
+        if (line.startsWith(QLatin1String("pty=")))
+            line = QStringLiteral("pty=") + device;
+        line.replace(QLatin1String("build/bin/"), ProgramFolder() + u'/');
+        script += line + u'\n';
+    }
+    QProcess shell;
+    shell.setProcessEnvironment(WithoutDisplay(home.path()));
+    shell.setWorkingDirectory(home.path());
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
+    const Ended ended = RunToEnd(shell);
+    ASSERT_EQ(ended.status, 0) << script.toStdString() << ended.errors.toStdString();
+
+    const QString log = ReadText(home.filePath(QStringLiteral("log.txt")));
+    const QString status = ReadText(home.filePath(QStringLiteral("status.txt")));
+    EXPECT_EQ(ended.output.trimmed(), QStringLiteral("0")) << log.toStdString() << status.toStdString()
+                                                           << ended.errors.toStdString();
+    const QString succeeded = QStringLiteral("\n==> Exécution terminée avec succès.\n");
+    EXPECT_TRUE(status.contains(QStringLiteral("\nLecture des informations contrôleur.\nDemande Status\n")))
+        << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("\nType de contrôleur : "))) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(succeeded)) << status.toStdString();
+    // The log holds both tasks: the port chosen, then the report.
+    EXPECT_TRUE(log.contains(QStringLiteral("\nPort COM :\nCOM9\nOK\n"))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(status)) << log.toStdString();
+    // The workshop's own entry stays as it was.
+    EXPECT_TRUE(ReadText(home.filePath(QStringLiteral(".config/K52Comm.ini")))
+                    .contains(QLatin1String("COM1=/dev/ttyS0\n")));
+}
+
+}  // namespace
