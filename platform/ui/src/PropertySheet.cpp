@@ -140,9 +140,22 @@ bool PropertySheet::OnCommand(int id)
     }
 }
 
+QSize PropertySheet::LargestPageSize() const
+{
+    QSize largest(0, 0);
+    for (const PropertyPage* page : m_pages)
+        largest = largest.expandedTo(page->sizeHint()).expandedTo(page->minimumSizeHint());
+    return largest;
+}
+
 bool PropertySheet::OnInitDialog()
 {
     Dialog::OnInitDialog();
+    // Every page is measured before the sheet shows: turning to a page made
+    // later must not widen the sheet and move the tabs under the pointer.
+    for (PropertyPage* page : m_pages)
+        page->PreparePage();
+    m_stack->setMinimumSize(LargestPageSize());
     SetActivePage(GetPage(m_start) ? m_start : 0);
     return true;
 }

@@ -23,6 +23,7 @@
 #include "dev/DevBarre.h"
 #include "toolbars/IhmBarDraw.h"
 #include "toolbars/IhmBarFct.h"
+#include "platform/gfx/QtPicture.h"
 #include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmPaletteSource.h"
 #include "toolbars/MacroSheetBackup.h"
@@ -1173,4 +1174,31 @@ TEST_F(PaletteFixture, MacrosOfAnOlderFormatAreReconfiguredSilentlyOnceWhenTheMa
     bar.Reload();
     EXPECT_EQ(source.exported.size(), 2);
     SetBaseUserInteraction(nullptr);
+}
+
+// A block picture larger than a palette row (a step with its pins above and
+// below) is shown whole and smaller, keeping its proportions; one that fits
+// is shown as it is.
+TEST(PalettePictures, APictureLargerThanItsRowIsShrunkWholeOneThatFitsIsKept)
+{
+    QImage tall(43, 76, QImage::Format_RGB32);
+    tall.fill(Qt::white);
+    // A band along the top: it must survive the fitting, not be cut.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < tall.width(); ++x)
+            tall.setPixelColor(x, y, Qt::black);
+    const k52::platform::PictureHandle picture = k52::platform::MakeQtPicture(tall);
+    const k52::platform::PictureHandle fitted = CIhmBarFBD::FittedToRow(picture);
+    ASSERT_TRUE(fitted);
+    EXPECT_LE(fitted.Height(), CIhmBarFBD::kPictureRoom);
+    EXPECT_LE(fitted.Width(), CIhmBarFBD::kPictureRoom);
+    EXPECT_NEAR(double(fitted.Width()) / fitted.Height(), 43.0 / 76.0, 0.05);
+    const QImage* shown = k52::platform::GetQtImage(fitted);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LT(shown->pixelColor(shown->width() / 2, 0).lightness(), 128) << "the top row is cut";
+
+    QImage small(30, 30, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    const k52::platform::PictureHandle fits = k52::platform::MakeQtPicture(small);
+    EXPECT_EQ(CIhmBarFBD::FittedToRow(fits), fits);
 }
