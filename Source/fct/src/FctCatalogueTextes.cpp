@@ -155,7 +155,9 @@ void CFctCatalogueTextes::ReadChoices(QString& text1)
 
 void CFctCatalogueTextes::ReadTabNames()
 {
+    // A catalogue that names no tab leaves the bar its own names.
     m_tabNames.clear();
+    SetFctTabNames({});
     if (!NextLine() && CurrentLine().isEmpty())
         return;
     // Whatever else follows the block names is not this reader's.

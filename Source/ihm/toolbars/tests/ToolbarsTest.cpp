@@ -23,6 +23,7 @@
 #include "dev/DevBarre.h"
 #include "toolbars/IhmBarDraw.h"
 #include "toolbars/IhmBarFct.h"
+#include "fct/FctTabNames.h"
 #include "platform/gfx/QtPicture.h"
 #include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmPaletteSource.h"
@@ -308,6 +309,31 @@ struct TabBars {
 };
 
 }  // namespace
+
+// The standard tabs show the names and tooltips that the language's block
+// names give them by id; a tab the language does not name, and the user's
+// tabs, keep their own.
+TEST_F(BarsFixture, TheFunctionBarShowsTheStandardTabsInTheWorkshopsLanguage)
+{
+    TabBars tabs;
+    SetFctTabNames({{1, {QStringLiteral("LOGIC"), QStringLiteral("Logic functions")}},
+                    {10000, {QStringLiteral("USER"), QStringLiteral("Not a standard tab")}}});
+    struct Reset {
+        ~Reset() { ResetFctTabNames(); }
+    } reset;
+    auto* bar = new CIhmBarFct(tabs.standard, tabs.user);
+    Place(*bar, 0xE840);
+    bar->resize(400, 40);
+    bar->RecalcLayout();
+    ASSERT_EQ(bar->GetItemCount(), 5u + 3u);
+    EXPECT_EQ(bar->Item(1)->caption, QStringLiteral("LOGIC"));
+    EXPECT_EQ(bar->Item(1)->tooltip, QStringLiteral("Logic functions"));
+    ASSERT_NE(bar->Item(1)->window, nullptr);
+    EXPECT_EQ(bar->Item(1)->window->accessibleName(), QStringLiteral("LOGIC")) << "the drawn caption is its name";
+    EXPECT_EQ(bar->Item(2)->caption, QStringLiteral("ANA"));
+    EXPECT_EQ(bar->Item(3)->caption, QStringLiteral("TAB 1")) << "a user's tab keeps the name it was given";
+    EXPECT_EQ(tabs.standard.FindOnglet(1)->name, QStringLiteral("TOR")) << "the catalogue's own name is kept";
+}
 
 TEST_F(BarsFixture, TheFunctionBarSelectsRenamesAndScrollsItsTabs)
 {
