@@ -31,6 +31,9 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, bool wizar
     layout->addWidget(m_tabs);
     layout->addWidget(m_stack);
     m_tabs->setVisible(!wizard);
+    // Every page's title stays in sight: the sheet is as wide as its tabs,
+    // never hiding some behind scroll arrows.
+    m_tabs->setUsesScrollButtons(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     const auto addButton = [&](int id) {
