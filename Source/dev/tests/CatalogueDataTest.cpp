@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -237,6 +238,44 @@ TEST_F(CatalogueData, StandardFunctionBar)
             return tab->HasBouton(type, CDevBarreFonctionsOngletBouton::kFunction);
         });
         EXPECT_EQ(tabs, formerNumbers.contains(type) ? 0 : 1) << "type " << type;
+    }
+}
+
+
+// The English device texts name every reference the French ones name, with
+// texts of their own: the English workshop's controller wizard reads English.
+TEST_F(CatalogueData, TheEnglishDeviceTextsNameEveryReferenceInEnglish)
+{
+    struct Texts {
+        QString name, longName, description, inputs;
+    };
+    const auto read = [](unsigned language) {
+        SetDevLanguageIndex(language);
+        std::map<QString, Texts> texts;
+        CDevCatalogueK52 catalogue;
+        EXPECT_TRUE(catalogue.Load(QString(), false)) << "language " << language;
+        SetDevLanguageIndex(0);
+        for (CBaseObjet* object : catalogue.Elements())
+            if (auto* device = dynamic_cast<CDevBase*>(object))
+                texts[device->GetReference()] = {device->GetName(), device->GetLongName(), device->GetDescription(false),
+                                                 device->GetIoLabel(0, true)};
+        catalogue.Clear();
+        return texts;
+    };
+    const std::map<QString, Texts> french = read(0);
+    const std::map<QString, Texts> english = read(1);
+    ASSERT_FALSE(french.empty());
+    ASSERT_EQ(english.size(), french.size());
+    for (const auto& [reference, frenchTexts] : french) {
+        SCOPED_TRACE(reference.toStdString());
+        ASSERT_TRUE(english.contains(reference));
+        const Texts& englishTexts = english.at(reference);
+        EXPECT_EQ(englishTexts.name, frenchTexts.name) << "a reference's short name is the same in every language";
+        EXPECT_FALSE(englishTexts.description.trimmed().isEmpty());
+        EXPECT_EQ(englishTexts.inputs.isEmpty(), frenchTexts.inputs.isEmpty());
+        EXPECT_FALSE(englishTexts.description.contains(QStringLiteral("CONTROLEUR"), Qt::CaseInsensitive))
+            << englishTexts.description.toStdString();
+        EXPECT_FALSE(englishTexts.inputs.contains(QStringLiteral("Entree"))) << englishTexts.inputs.toStdString();
     }
 }
 

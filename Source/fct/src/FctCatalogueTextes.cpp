@@ -4,6 +4,7 @@
 #include "dev/DevCatalogue.h"
 #include "dev/DevServices.h"
 #include "fct/FctBase.h"
+#include "fct/FctTabNames.h"
 #include "shell/ProgramFolders.h"
 
 namespace {
@@ -12,6 +13,12 @@ const QString kSection = QStringLiteral("CATALOGUE_DES_NOMS_DE_FONCTIONS_STANDAR
 const QString kEnd = QStringLiteral("FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS");
 const QString kChoices = QStringLiteral("CHOIX");
 const QString kChoicesEnd = QStringLiteral("FIN_CHOIX");
+// After the block names, optionally: the language's names of the function
+// bar's standard tabs, one line "id NAME TOOLTIP" each.
+const QString kTabSection = QStringLiteral("CATALOGUE_DES_NOMS_D_ONGLETS");
+const QString kTabEnd = QStringLiteral("FIN_CATALOGUE_DES_NOMS_D_ONGLETS");
+// The function bar's own limit on a tab name.
+constexpr qsizetype kMaxTabName = 8;
 // No line of the catalogue comes near this; a longer one is refused.
 constexpr qsizetype kMaxLineLength = 4096;
 
@@ -83,8 +90,10 @@ void CFctCatalogueTextes::ReadEntries()
         const QString line = CurrentLine();
         QString first;
         const bool more = GetToken(CurrentLine(), first, false);
-        if (first.toUpper() == kEnd)
+        if (first.toUpper() == kEnd) {
+            ReadTabNames();
             return;
+        }
         if (!notAtEnd)
             ThrowUnexpectedString(first, kEnd, GetTokenCounter());
         // The type is checked before it is used to find anything.
@@ -142,4 +151,39 @@ void CFctCatalogueTextes::ReadChoices(QString& text1)
         // Nothing may follow the text.
         text1 += u'\n' + choice + u';' + NextToken(false, false);
     }
+}
+
+void CFctCatalogueTextes::ReadTabNames()
+{
+    // A catalogue that names no tab leaves the bar its own names.
+    m_tabNames.clear();
+    SetFctTabNames({});
+    if (!NextLine() && CurrentLine().isEmpty())
+        return;
+    // Whatever else follows the block names is not this reader's.
+    if (FirstKeyword(CurrentLine()) != kTabSection)
+        return;
+    FctTabNames names;
+    for (;;) {
+        const bool notAtEnd = NextLine();
+        const QString line = CurrentLine();
+        QString first;
+        const bool more = GetToken(CurrentLine(), first, false);
+        if (first.toUpper() == kTabEnd)
+            break;
+        if (!notAtEnd)
+            ThrowUnexpectedString(first, kTabEnd, GetTokenCounter());
+        const std::uint32_t id = more ? ParseCatalogueNumber(first) : 0;
+        if (id == 0 || id > 0x7FFFFFFF)
+            ThrowBadString(line, GetTokenCounter());
+        FctTabName tab;
+        tab.name = NextToken(true, true).replace(u'_', u' ');
+        tab.tooltip = NextToken(false, false).replace(u'_', u' ');
+        if (tab.name.size() > kMaxTabName)
+            ThrowStringTooLong(tab.name, static_cast<std::int32_t>(kMaxTabName));
+        if (!names.emplace(static_cast<int>(id), std::move(tab)).second)
+            ThrowBadString(line, GetTokenCounter());
+    }
+    m_tabNames = names;
+    SetFctTabNames(std::move(names));
 }

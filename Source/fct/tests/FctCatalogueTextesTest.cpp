@@ -71,6 +71,7 @@ protected:
     void TearDown() override
     {
         k52::platform::SetMessageHost(nullptr);
+        ResetFctTabNames();
         FctTest::TearDown();
     }
 
@@ -147,6 +148,39 @@ TEST_F(FctCatalogueTextesTest, EntriesGiveNamesChoicesAndLabelsToTheirTypes)
     EXPECT_EQ(blocks[252]->text2, QStringLiteral("I1L_A;I2L_B_C"));
     EXPECT_TRUE(blocks[252]->text3.isEmpty());
     EXPECT_FALSE(PlainCopyLeft());
+    EXPECT_TRUE(catalogue->TabNames().empty()) << "no tab section";
+}
+
+// The names of the function bar's standard tabs follow the block names; the
+// last read sets the process's table, which the bar shows.
+TEST_F(FctCatalogueTextesTest, TabSectionNamesTheStandardTabsInTheLanguage)
+{
+    const QByteArray text = kHeader +
+                            "251 Source Source_de_valeur\n"
+                            "O1R_Valeur\n"
+                            "FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n"
+                            "CATALOGUE_DES_NOMS_D_ONGLETS\n"
+                            "1 logic Logic_functions\n"
+                            "7 NET_IO Network_and_Modbus\n"
+                            "FIN_CATALOGUE_DES_NOMS_D_ONGLETS\n";
+    ResetFctTabNames();
+    auto catalogue = MakeCatalogue();
+    ASSERT_EQ(catalogue->Load(Deliver(text)), 1) << LastMessage().toStdString();
+    EXPECT_EQ(blocks[251]->given, 1);
+    ASSERT_EQ(catalogue->TabNames().size(), 2u);
+    const FctTabName* logic = FindFctTabName(1);
+    ASSERT_NE(logic, nullptr);
+    EXPECT_EQ(logic->name, QStringLiteral("LOGIC"));
+    EXPECT_EQ(logic->tooltip, QStringLiteral("Logic functions"));
+    ASSERT_NE(FindFctTabName(7), nullptr);
+    EXPECT_EQ(FindFctTabName(7)->name, QStringLiteral("NET IO"));
+    EXPECT_EQ(FindFctTabName(2), nullptr);
+
+    // A catalogue without the section leaves the bar its own names.
+    auto plain = MakeCatalogue();
+    ASSERT_EQ(plain->Load(Deliver(kHeader + "FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n")), 1);
+    EXPECT_EQ(FindFctTabName(1), nullptr);
+    ResetFctTabNames();
 }
 
 TEST_F(FctCatalogueTextesTest, BadEntriesStopReadingWithTheirErrorType)
@@ -168,6 +202,16 @@ TEST_F(FctCatalogueTextesTest, BadEntriesStopReadingWithTheirErrorType)
                           "FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n", 7, "La version"},
         {"file ends inside the list", kHeader + "251 S T\nO1R_V\n", 1, ""},
         {"endless label line", kHeader + "251 S T\n" + QByteArray(100000, 'O') + "\n", 6, ""},
+        {"tab without tooltip", kHeader + "FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\nCATALOGUE_DES_NOMS_D_ONGLETS\n"
+                                          "1 LOGIC\nFIN_CATALOGUE_DES_NOMS_D_ONGLETS\n", 0, ""},
+        {"tab id not a number", kHeader + "FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\nCATALOGUE_DES_NOMS_D_ONGLETS\n"
+                                          "X LOGIC Tip\nFIN_CATALOGUE_DES_NOMS_D_ONGLETS\n", 0, "X LOGIC Tip"},
+        {"tab named twice", kHeader + "FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\nCATALOGUE_DES_NOMS_D_ONGLETS\n"
+                                      "1 A Tip\n1 B Tip\nFIN_CATALOGUE_DES_NOMS_D_ONGLETS\n", 0, "1 B Tip"},
+        {"tab name over 8 characters", kHeader + "FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\nCATALOGUE_DES_NOMS_D_ONGLETS\n"
+                                                 "1 NINELETTR Tip\nFIN_CATALOGUE_DES_NOMS_D_ONGLETS\n", 6, ""},
+        {"tab section not ended", kHeader + "FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\nCATALOGUE_DES_NOMS_D_ONGLETS\n"
+                                            "1 A Tip\n", 1, ""},
     };
     for (const Case& c : cases) {
         auto catalogue = MakeCatalogue();
@@ -304,4 +348,88 @@ TEST_F(FctCatalogueTextesTest, DeliveredCatalogueNamesEveryBuiltInType)
         }
     }
     EXPECT_EQ(CFctBase::StripUpToUnderscore(blocks[5]->text2.section(u';', 2, 2)), QStringLiteral("R"));
+}
+
+namespace {
+
+// The pin model names of a label list ("I1L_Count;I2L_" gives "I1L;I2L").
+QStringList PinKeys(const QString& labels)
+{
+    QStringList keys;
+    for (const QString& token : labels.split(u';', Qt::SkipEmptyParts))
+        keys << token.section(u'_', 0, 0);
+    return keys;
+}
+
+}  // namespace
+
+// Each language's catalogue, read on its own, names the same types with the
+// same pins and the same standard tabs: nothing falls back to French in the
+// English workshop, and every line is in the reader's grammar (it loads).
+TEST_F(FctCatalogueTextesTest, TheFrenchAndEnglishCataloguesHaveTheSameKeys)
+{
+    const ModLogModels models;
+    ASSERT_TRUE(models.IsBound());
+    const QString folder = qEnvironmentVariable("K52_PROGRAM_DIR", QStringLiteral(".")) + QStringLiteral("/K7Ctlg/");
+    const auto [major, minor] = DeliveredVersion(folder + QStringLiteral("K7dc15_ctlg.tk7"));
+    ASSERT_NE(major, CBaseCatalogue::kUnknownVersion);
+
+    struct Read {
+        std::map<std::uint16_t, std::unique_ptr<CatalogueBlock>> blocks;
+        FctTabNames tabs;
+    };
+    const auto readLanguage = [&](const char* file) {
+        Read read;
+        auto record = std::make_unique<BlockModelRecord>();
+        for (unsigned type = 1; type <= 190; ++type) {
+            *record = {};
+            if (models.Get(static_cast<std::uint16_t>(type), *record))
+                read.blocks[static_cast<std::uint16_t>(type)] = std::make_unique<CatalogueBlock>(type, *record);
+        }
+        CFctCatalogueTextes catalogue([&read](std::uint16_t type) -> CFctBase* {
+            const auto found = read.blocks.find(type);
+            return found == read.blocks.end() ? nullptr : found->second.get();
+        });
+        catalogue.SetExpectedVersion(major, minor);
+        EXPECT_EQ(catalogue.Load(folder + QLatin1StringView(file)), 1) << file << ": " << LastMessage().toStdString();
+        read.tabs = catalogue.TabNames();
+        return read;
+    };
+    const Read french = readLanguage("K7TxtCls_0.tk7");
+    const Read english = readLanguage("K7TxtCls_1.tk7");
+    ResetFctTabNames();
+
+    for (const auto& [type, frenchBlock] : french.blocks) {
+        const CatalogueBlock& englishBlock = *english.blocks.at(type);
+        SCOPED_TRACE(type);
+        EXPECT_EQ(englishBlock.given, frenchBlock->given);
+        if (frenchBlock->given == 0)
+            continue;
+        const QString name = englishBlock.text1.section(u';', 0, 0);
+        const QString title = englishBlock.text1.section(u';', 1, 1).section(u'\n', 0, 0);
+        EXPECT_FALSE(name.trimmed().isEmpty());
+        EXPECT_FALSE(title.trimmed().isEmpty());
+        EXPECT_EQ(englishBlock.text1.count(u'\n'), frenchBlock->text1.count(u'\n')) << "the same choices";
+        EXPECT_EQ(PinKeys(englishBlock.text2), PinKeys(frenchBlock->text2));
+        EXPECT_EQ(PinKeys(englishBlock.text3), PinKeys(frenchBlock->text3));
+        // A pin the French catalogue labels is labelled in English too.
+        const QStringList frenchLabels = (frenchBlock->text2 + u';' + frenchBlock->text3).split(u';');
+        const QStringList englishLabels = (englishBlock.text2 + u';' + englishBlock.text3).split(u';');
+        for (qsizetype i = 0; i < frenchLabels.size(); ++i) {
+            EXPECT_EQ(CFctBase::StripUpToUnderscore(englishLabels[i]).isEmpty(),
+                      CFctBase::StripUpToUnderscore(frenchLabels[i]).isEmpty())
+                << frenchLabels[i].toStdString() << " / " << englishLabels[i].toStdString();
+        }
+    }
+    // The AND block, the commonest in a tooltip, is named in English.
+    EXPECT_EQ(english.blocks.at(2)->text1.section(u';', 0, 0), QStringLiteral("And"));
+
+    ASSERT_FALSE(french.tabs.empty());
+    ASSERT_EQ(english.tabs.size(), french.tabs.size());
+    for (const auto& [id, frenchTab] : french.tabs) {
+        ASSERT_TRUE(english.tabs.contains(id)) << id;
+        EXPECT_FALSE(english.tabs.at(id).name.trimmed().isEmpty()) << id;
+        EXPECT_FALSE(english.tabs.at(id).tooltip.trimmed().isEmpty()) << id;
+    }
+    EXPECT_EQ(english.tabs.at(1).name, QStringLiteral("LOGIC"));
 }

@@ -31,6 +31,9 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, bool wizar
     layout->addWidget(m_tabs);
     layout->addWidget(m_stack);
     m_tabs->setVisible(!wizard);
+    // Every page's title stays in sight: the sheet is as wide as its tabs,
+    // never hiding some behind scroll arrows.
+    m_tabs->setUsesScrollButtons(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     const auto addButton = [&](int id) {
@@ -140,9 +143,22 @@ bool PropertySheet::OnCommand(int id)
     }
 }
 
+QSize PropertySheet::LargestPageSize() const
+{
+    QSize largest(0, 0);
+    for (const PropertyPage* page : m_pages)
+        largest = largest.expandedTo(page->sizeHint()).expandedTo(page->minimumSizeHint());
+    return largest;
+}
+
 bool PropertySheet::OnInitDialog()
 {
     Dialog::OnInitDialog();
+    // Every page is measured before the sheet shows: turning to a page made
+    // later must not widen the sheet and move the tabs under the pointer.
+    for (PropertyPage* page : m_pages)
+        page->PreparePage();
+    m_stack->setMinimumSize(LargestPageSize());
     SetActivePage(GetPage(m_start) ? m_start : 0);
     return true;
 }

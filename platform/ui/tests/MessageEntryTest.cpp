@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QThread>
 
 #include "UiTestApp.h"
@@ -53,22 +54,76 @@ TEST(MessageEntry, AWorkersSendRunsOnTheWindowThreadInsideTheWrapper)
     EXPECT_EQ(entry.Send(152), std::nullopt);  // no handler
 }
 
+namespace {
+
+// Holds the entry's queued calls as they arrive on the window's thread; the
+// callback says whether the call is dropped there.
+class CallGate : public QObject {
+public:
+    explicit CallGate(std::function<bool()> arrived) : m_arrived(std::move(arrived)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::MetaCall && m_arrived();
+    }
+
+private:
+    std::function<bool()> m_arrived;
+};
+
+// A worker's send, answered or not; the worker is let go when the test gives
+// up on it, so a sender left waiting fails the test instead of hanging it.
+struct WorkerSend {
+    std::atomic<bool> done = false;
+    std::optional<long> result;
+};
+
+}  // namespace
+
+// The window closes while a worker waits for its call: the worker is woken
+// with no answer whether the call is then never run (the window went first)
+// or runs after the closing began (its handler is then not called).
 TEST(MessageEntry, ClosingAnswersAWaitingWorkerAndEveryLaterSend)
 {
     UiTestApp();
-    auto entry = std::make_unique<MessageEntry>();
-    std::atomic<bool> handled = false;
-    entry->SetHandler(150, [&](std::uintptr_t, std::intptr_t) {
-        handled = true;
-        return 1L;
-    });
-    auto answer = std::async(std::launch::async, [&] { return entry->Send(150); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the worker waits: nothing pumps
-    entry->BeginClosing();
-    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    EXPECT_EQ(answer.get(), std::nullopt);
-    EXPECT_EQ(entry->Send(150), std::nullopt);
-    entry.reset();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(handled);
+    for (const bool callStillRuns : {false, true}) {
+        SCOPED_TRACE(callStillRuns ? "the call runs after the closing" : "the call never runs");
+        auto entry = std::make_unique<MessageEntry>();
+        std::atomic<bool> handled = false;
+        entry->SetHandler(150, [&](std::uintptr_t, std::intptr_t) {
+            handled = true;
+            return 1L;
+        });
+        bool arrived = false;
+        // The worker's call is held as it reaches the window: the worker is
+        // waiting for it by then.
+        CallGate gate([&] {
+            arrived = true;
+            entry->BeginClosing();
+            return !callStillRuns;
+        });
+        entry->installEventFilter(&gate);
+
+        auto send = std::make_shared<WorkerSend>();
+        MessageEntry* target = entry.get();
+        std::thread worker([send, target] {
+            send->result = target->Send(150);
+            send->done = true;
+        });
+        PumpUntil([&] { return arrived; });
+        ASSERT_TRUE(arrived) << "the worker's call never reached the window";
+        PumpUntil([&] { return send->done.load(); });
+        if (!send->done) {
+            worker.detach();
+            FAIL() << "the closing left the worker waiting";
+        }
+        worker.join();
+        EXPECT_EQ(send->result, std::nullopt);
+        EXPECT_EQ(entry->Send(150), std::nullopt);
+        entry->removeEventFilter(&gate);
+        entry.reset();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(handled);
+    }
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/StandardButtons.h"
 
+#include <QEvent>
 #include <QPushButton>
 
 using namespace k52::ui;
@@ -103,4 +104,62 @@ TEST(PropertySheet, ItsButtonsSayWhatTheSystemsOwnButtonsSay)
         EXPECT_EQ(button->text(), StandardButtonText(c.id));
     }
     EXPECT_TRUE(StandardButtonText(12345).isEmpty());
+}
+
+namespace {
+// A page that makes its controls only when asked: `width` wide once made.
+class LazyPage : public PropertyPage {
+public:
+    LazyPage(const QString& name, int width) : PropertyPage(name), m_width(width) {}
+    void PreparePage() override
+    {
+        if (made)
+            return;
+        made = true;
+        auto* field = new QPushButton(QStringLiteral("x"), this);
+        field->setMinimumSize(m_width, 40);
+        field->move(0, 0);
+        setMinimumSize(m_width, 40);
+    }
+    bool OnSetActive() override
+    {
+        PreparePage();
+        return true;
+    }
+    bool made = false;
+
+private:
+    int m_width;
+};
+}  // namespace
+
+// Pages that make their controls late are measured before the sheet shows:
+// the sheet has the largest page's size on every page, and its tabs stay put.
+TEST(PropertySheet, KeepsTheLargestPagesSizeOnEveryPage)
+{
+    UiTestApp();
+    PropertySheet sheet(QStringLiteral("Sheet"));
+    LazyPage narrow(QStringLiteral("Narrow"), 200);
+    LazyPage wide(QStringLiteral("Wide"), 600);
+    LazyPage middle(QStringLiteral("Middle"), 400);
+    for (LazyPage* page : {&narrow, &wide, &middle})
+        sheet.AddPage(page);
+    std::vector<QSize> sizes;
+    ModalHookScope hook([&](QDialog& shown) {
+        shown.show();
+        for (int page : {0, 2, 1, 0}) {
+            sheet.SetActivePage(page);
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QApplication::processEvents();
+            sizes.push_back(shown.size());
+        }
+        shown.reject();
+        return shown.result();
+    });
+    sheet.DoModal();
+    EXPECT_TRUE(narrow.made && wide.made && middle.made);
+    ASSERT_EQ(sizes.size(), 4u);
+    EXPECT_GE(sizes[0].width(), 600) << "the first page shown already has the widest page's room";
+    for (const QSize& size : sizes)
+        EXPECT_EQ(size, sizes[0]);
 }

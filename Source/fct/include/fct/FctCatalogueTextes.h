@@ -5,6 +5,7 @@
 
 #include "dev/BaseCatalogue.h"
 #include "fct/FctModelList.h"
+#include "fct/FctTabNames.h"
 
 #include <QString>
 
@@ -35,6 +36,10 @@ public:
     // Parses the open file; catalogue errors are thrown.
     void ReadEntries();
 
+    // The standard tabs' names that the last read gave (also handed to the
+    // process's table); empty when the file names no tab.
+    const FctTabNames& TabNames() const { return m_tabNames; }
+
 private:
     // The next significant line; type 6 for a line longer than any entry.
     bool NextLine();
@@ -42,9 +47,12 @@ private:
     QString ReadLabelLine();
     // The choice lines up to "FIN_CHOIX", each appended as "\n" CHOICE ";" TEXT.
     void ReadChoices(QString& text1);
+    // The optional tab section after the block names.
+    void ReadTabNames();
 
     BlockLookup m_lookup;
     std::uint16_t m_expectedMajor = kUnknownVersion;
     std::uint16_t m_expectedMinor = kUnknownVersion;
     bool m_versionGiven = false;
+    FctTabNames m_tabNames;
 };

@@ -131,6 +131,10 @@ void ApplyMainWindowPlacement(QWidget& window, const WindowPlacement& placement)
     if (rect.isValid())
         window.setGeometry(rect);
     ShowPlaced(window, placement);
+    // The keyboard works from the first key: without a window manager no
+    // window is given the focus unless it asks for it.
+    window.raise();
+    window.activateWindow();
 }
 
 WindowPlacement ReadWindowPlacement(const QWidget& window, WindowPlacement placement)

@@ -132,15 +132,51 @@ TEST(QtWaitHostTest, NestedWaitsCloseWithTheLastAndAnExtraCloseIsHarmless)
     EXPECT_EQ(host.ShownText(), QStringLiteral("again"));
 }
 
+// A wait window that only counts the windows made and the texts shown.
+class CountedWaitWindow : public IWaitWindow {
+public:
+    explicit CountedWaitWindow(int& shown) : m_shown(shown) {}
+    void SetText(const QString& text) override { m_text = text; }
+    QString Text() const override { return m_text; }
+    void ShowCentered() override { ++m_shown; }
+    void Close() override {}
+    bool IsShown() const override { return true; }
+
+private:
+    int& m_shown;
+    QString m_text;
+};
+
 TEST(QtWaitHostTest, CallsQueuedForAHostThatIsGoneAreDropped)
 {
     App();
+    int made = 0;
+    int shown = 0;
+    SetWaitWindowMaker([&](QWidget*) {
+        ++made;
+        return std::make_unique<CountedWaitWindow>(shown);
+    });
+    struct MakerReset {
+        ~MakerReset() { SetWaitWindowMaker(nullptr); }
+    } reset;
+
+    // While the host lives, a worker's call runs on the UI thread's next turn.
+    {
+        CQtWaitHost host;
+        std::thread([&host] { host.ShowWait(QStringLiteral("alive")); }).join();
+        QApplication::processEvents();
+        ASSERT_EQ(made, 1) << "the queued call runs while its host lives";
+        ASSERT_EQ(shown, 1);
+    }
+    // Once it is gone, the call queued just before runs no more.
     {
         CQtWaitHost host;
         std::thread([&host] { host.ShowWait(QStringLiteral("late")); }).join();
     }
-    QApplication::processEvents();  // nothing left to run
-    SUCCEED();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(made, 1) << "a call queued for a host that is gone made a window";
+    EXPECT_EQ(shown, 1) << "a call queued for a host that is gone showed a window";
 }
 
 // The blocks' wait cursor lasts as long as their scope; nested scopes

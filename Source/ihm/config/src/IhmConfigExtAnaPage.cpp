@@ -97,7 +97,9 @@ void CIhmConfigExtAnaPage::StoreSettings(DevSettingsBlock& block)
 
 void CIhmConfigExtAnaPage::Recompute()
 {
-    if (auto* list = Item<QComboBox>(kFrequency))
+    // The list mirrors the member only once the page was shown: made ahead
+    // of that to measure the sheet, it is still empty.
+    if (auto* list = IsWindowCreated() ? Item<QComboBox>(kFrequency) : nullptr)
         m_pwmFrequency = list->currentIndex() + 1;
     int modes = m_output1 + 2 * m_output2;
     if (modes == 0)

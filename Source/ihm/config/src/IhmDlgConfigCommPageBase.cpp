@@ -20,12 +20,20 @@ void CIhmDlgConfigCommPageBase::UpdateControls()
 
 void CIhmDlgConfigCommPageBase::SetDevice(const CDevVexa*) {}
 
+void CIhmDlgConfigCommPageBase::PreparePage()
+{
+    if (!m_controlsMade) {
+        m_controlsMade = true;
+        CreateControls();
+    }
+}
+
 bool CIhmDlgConfigCommPageBase::OnSetActive()
 {
     if (!m_created) {
         m_created = true;
         setWindowTitle(GetTitle());
-        CreateControls();
+        PreparePage();
         OnInitPage();
         Exchange(false);
     }

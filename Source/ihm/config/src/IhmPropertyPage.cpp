@@ -14,11 +14,19 @@ CIhmPropertyPage::CIhmPropertyPage(int templateId, std::uint32_t captionId, QWid
 {
 }
 
+void CIhmPropertyPage::PreparePage()
+{
+    if (!m_controlsMade) {
+        m_controlsMade = true;
+        CreateControls();
+    }
+}
+
 bool CIhmPropertyPage::OnSetActive()
 {
     if (!m_created) {
         m_created = true;
-        CreateControls();
+        PreparePage();
         OnInitPage();
         UpdateData(false);
     }

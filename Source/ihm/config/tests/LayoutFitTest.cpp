@@ -14,6 +14,9 @@
 #include "app/BaseRessources.h"
 #include "app/Languages.h"
 #include "app/PlatformServices.h"
+#include "config/IhmConfigExtAnaPage.h"
+#include "config/IhmConfigExtEthPage.h"
+#include "config/IhmConfigExtPage.h"
 #include "config/IhmConfigProgSheet.h"
 #include "config/ProgramConfiguration.h"
 #include "dev/DevCatalogueK52.h"
@@ -115,7 +118,22 @@ const Window kWindows[] = {
                           QStringLiteral("Arrosage")}};
          CIhmConfigProgSheet sheet;
          LoadProgramConfiguration(sheet, data, DocPropertiesPage::kGeneral, nullptr);
-         RunShown(sheet, [&] { CheckEveryPage(sheet, check); });
+         // Every kind of extension page too, as a controller with all its
+         // extensions opens the sheet.
+         sheet.AddExtensionPage(sheet.Analog());
+         sheet.AddExtensionPage(sheet.Ethernet(2));
+         sheet.AddExtensionPage(sheet.Modbus(3));
+         // The sheet keeps the size it opened with on every page: its tabs
+         // stay where a click aimed them.
+         RunShown(sheet, [&] {
+             QSize opened;
+             CheckEveryPage(sheet, [&](QWidget& window, const QString& what) {
+                 check(window, what);
+                 if (!opened.isValid())
+                     opened = window.size();
+                 EXPECT_EQ(window.size(), opened) << what.toStdString();
+             });
+         });
      }},
     {"controller wizard",
      [](const Check& check) {

@@ -31,3 +31,11 @@ bool PlaceInBar(QWidget& content, QWidget* parent)
         content.setParent(parent);
     return true;
 }
+
+void ShowToolTipsInactive(QWidget& bar)
+{
+    // Qt wakes a tooltip only over an active window or one with this flag.
+    bar.setAttribute(Qt::WA_AlwaysShowToolTips);
+    if (QWidget* window = bar.window())
+        window->setAttribute(Qt::WA_AlwaysShowToolTips);
+}

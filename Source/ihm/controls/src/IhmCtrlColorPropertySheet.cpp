@@ -27,12 +27,30 @@ bool CIhmCtrlColorTab::eventFilter(QObject* watched, QEvent* event)
 void CIhmCtrlColorTab::Paint(QTabBar& tabs) const
 {
     const ShellColours& colours = InterfaceColours();
+    const QColor light = colours.buttonFace.lighter(150);
+    const QColor shadow = colours.buttonFace.darker(160);
     QPainter painter(&tabs);
     painter.fillRect(tabs.rect(), colours.buttonFace);
-    painter.setPen(colours.windowText);
+    const int current = tabs.currentIndex();
+    const int bottom = tabs.rect().bottom();
+    // The edge the pages stand on, open under the open page's tab.
+    painter.setPen(light);
+    painter.drawLine(0, bottom, tabs.width() - 1, bottom);
     for (int i = 0; i < tabs.count(); ++i) {
-        const QRect item = tabs.tabRect(i);
+        const bool open = i == current;
+        // Every tab has its raised frame; the open page's stands higher and
+        // wider than the others and joins the page below it.
+        const QRect item = open ? tabs.tabRect(i) : tabs.tabRect(i).adjusted(2, 2, -2, 0);
         painter.fillRect(item, colours.buttonFace);
+        painter.setPen(light);
+        painter.drawLine(item.left(), item.bottom() - (open ? 0 : 1), item.left(), item.top() + 2);
+        painter.drawLine(item.left() + 2, item.top(), item.right() - 2, item.top());
+        painter.setPen(shadow);
+        painter.drawLine(item.right(), item.top() + 2, item.right(), item.bottom() - (open ? 0 : 1));
+        QFont font = tabs.font();
+        font.setBold(open);
+        painter.setFont(font);
+        painter.setPen(colours.windowText);
         painter.drawText(item, Qt::AlignCenter | Qt::TextSingleLine, tabs.tabText(i).left(kMaxTabText));
     }
 }

@@ -125,6 +125,9 @@ bool CIhmK7Button::CreateWithText(QWidget* parent, PictoRect rect, int childId, 
     if (!Attach(parent, childId))
         return false;
     m_caption = caption;
+    // The caption is drawn, not held as text: it is the button's name for
+    // whoever reads the screen by its widgets.
+    setAccessibleName(caption);
     MakeTextBitmaps(rect, caption, flags);
     FinishCreation(rect, true, tooltip);
     return true;
@@ -174,6 +177,7 @@ void CIhmK7Button::SetCaptionAndTooltip(PictoRect rect, int, const QString& capt
                                         std::uint32_t flags)
 {
     m_caption = caption;
+    setAccessibleName(caption);
     MakeTextBitmaps(rect, caption, flags);
     UpdateRegion(&rect);
     m_fullSize = QSize(rect.Width(), rect.Height());

@@ -411,3 +411,10 @@ void CIhmK7ToolBar::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(event->rect(), m_background.isValid() ? m_background : palette().color(QPalette::Button));
 }
+
+void CIhmK7ToolBar::showEvent(QShowEvent* event)
+{
+    // Shown once it sits in its window, docked or floating.
+    ShowToolTipsInactive(*this);
+    QWidget::showEvent(event);
+}

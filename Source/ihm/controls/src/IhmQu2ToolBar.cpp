@@ -212,3 +212,10 @@ void CIhmQu2ToolBar::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(event->rect(), m_background.isValid() ? m_background : palette().color(QPalette::Button));
 }
+
+void CIhmQu2ToolBar::showEvent(QShowEvent* event)
+{
+    // Shown once it sits in its window, docked or floating.
+    ShowToolTipsInactive(*this);
+    QWidget::showEvent(event);
+}

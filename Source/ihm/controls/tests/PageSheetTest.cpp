@@ -103,7 +103,7 @@ TEST(PageSheet, RunsModallyAndAppliesTypedFields)
     EXPECT_EQ(sheet.second.applied, QStringLiteral("FFF8"));
 }
 
-TEST(PageSheet, StaticsTakeThePageColoursAndTabsAreAlike)
+TEST(PageSheet, StaticsTakeThePageColoursAndTheOpenPagesTabIsMarked)
 {
     ControlsTestApp();
     TestSheet sheet;
@@ -124,8 +124,18 @@ TEST(PageSheet, StaticsTakeThePageColoursAndTabsAreAlike)
     const QRect selected = tabs.tabRect(0);
     const QRect other = tabs.tabRect(1);
     ASSERT_EQ(selected.size(), other.size());
-    EXPECT_EQ(shown.copy(selected), shown.copy(other));
-    EXPECT_EQ(shown.pixelColor(selected.topLeft() + QPoint(1, 1)), colours.buttonFace);
+    EXPECT_NE(shown.copy(selected), shown.copy(other)) << "nothing tells the open page's tab from the other";
+    // Both tabs are framed and filled with the page colour.
+    EXPECT_EQ(shown.pixelColor(selected.center() + QPoint(0, selected.height() / 2 - 2)), colours.buttonFace);
+    EXPECT_NE(shown.pixelColor(selected.left(), selected.center().y()), colours.buttonFace) << "the open tab's frame";
+    EXPECT_NE(shown.pixelColor(other.left() + 2, other.center().y()), colours.buttonFace) << "the other tab's frame";
+    EXPECT_EQ(shown.pixelColor(other.left(), other.top()), colours.buttonFace) << "the other tab stands lower";
+
+    // Opening the other page moves the mark.
+    sheet.SetActivePage(1);
+    const QImage turned = tabs.grab().toImage();
+    EXPECT_NE(turned.copy(other), shown.copy(other)) << "the second tab is marked once open";
+    EXPECT_EQ(turned.pixelColor(selected.left(), selected.top()), colours.buttonFace) << "the first tab stands lower";
 }
 
 TEST(PageSheet, TabAreaEndsAboveTheFirstVisibleButton)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -246,6 +247,15 @@ void CIhmDlgCompilation::FitMemoryGridToTexts()
         ? memory->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     memory->setMinimumWidth(memory->columnWidth(0) + values * (memory->columnCount() - 1) + scrollBar
                             + 2 * memory->frameWidth());
+    // Tall enough for every row: the last ones (the program's estimated
+    // duration) must not wait behind the grid's edge for a scroll.
+    int rows = 0;
+    for (int r = 0; r < memory->rowCount(); ++r)
+        rows += memory->rowHeight(r);
+    const int header = memory->horizontalHeader()->isVisibleTo(memory) ? memory->horizontalHeader()->sizeHint().height() : 0;
+    const int horizontalBar = memory->horizontalScrollBar()->isVisibleTo(memory)
+        ? memory->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    memory->setMinimumHeight(std::max(memory->minimumHeight(), header + rows + horizontalBar + 2 * memory->frameWidth()));
     memory->SpreadColumns();
 }
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 
+#include <QApplication>
+#include <QEvent>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -66,6 +68,7 @@ struct CompileRun {
     bool resultNoteShown = false;
     QString resultNote;
     int height = 0;
+    int rowsBehindTheEdge = 0;
     std::uint32_t usedColours[8]{};
     QString cells[8][3];
     QImage image;
@@ -96,6 +99,13 @@ CompileRun RunCompile(CIhmDocDialogs& dialogs, const Report& report, std::uint16
             run.usedColours[r] = colour.red() | (colour.green() << 8) | (colour.blue() << 16);
         }
         run.image = grid->grab().toImage();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QRect row = grid->visualRect(grid->model()->index(r, 0));
+            if (row.bottom() >= grid->viewport()->height())
+                ++run.rowsBehindTheEdge;
+        }
         if (tick)
             QTest::mouseClick(dialog.Item<QCheckBox>(CIhmDlgCompilation::kDoNotShow), Qt::LeftButton);
         QTest::mouseClick(dialog.Item<QPushButton>(kIdOk), Qt::LeftButton);
@@ -138,6 +148,7 @@ TEST_F(OperationDialogsFixture, CompileResultsFillTheMemoryGridFromTheReport)
     EXPECT_EQ(run.cells[7][2], QStringLiteral("40"));
     EXPECT_EQ(run.usedColours[6], 0xFF0000u) << "the estimated duration in blue";
     EXPECT_FALSE(run.resultNoteShown) << "neither warning nor non-conformity";
+    EXPECT_EQ(run.rowsBehindTheEdge, 0) << "every row shows at the opening size, the last one too";
 }
 
 TEST_F(OperationDialogsFixture, CompileStatusesColourTheUsedCellsAndExplainRed)

@@ -19,6 +19,7 @@
 #include "fct/FctWizardFolder.h"
 #include "package/MacroPackage.h"
 #include "frame/IhmMainFrame.h"
+#include "platform/gfx/QtPicture.h"
 #include "platform/ui/MessageEntry.h"
 
 #include <QCursor>
@@ -86,6 +87,21 @@ std::uint32_t CIhmBarFBD::GetTargetKind()
     return kDndKindPalette;
 }
 
+k52::platform::PictureHandle CIhmBarFBD::FittedToRow(const k52::platform::PictureHandle& picture)
+{
+    // A picture taller or wider than a palette row (a step with its pins
+    // above and below it) is drawn smaller, whole, instead of cut by the row.
+    const int width = picture.Width();
+    const int height = picture.Height();
+    if (width <= kPictureRoom && height <= kPictureRoom)
+        return picture;
+    const double scale = std::min(double(kPictureRoom) / width, double(kPictureRoom) / height);
+    const int fittedWidth = std::max(1, static_cast<int>(width * scale));
+    const int fittedHeight = std::max(1, static_cast<int>(height * scale));
+    k52::platform::PictureHandle fitted = k52::platform::RenderPicture(picture, fittedWidth, fittedHeight);
+    return fitted ? fitted : picture;
+}
+
 bool CIhmBarFBD::GetItemDefinitions(ToolBarItemMap& items)
 {
     m_objects.clear();
@@ -108,7 +124,7 @@ bool CIhmBarFBD::GetItemDefinitions(ToolBarItemMap& items)
             item->width = item->height = kItemSize;
             item->caption = entry.caption;
             item->tooltip = entry.tooltip;
-            item->bitmap = entry.picture;
+            item->bitmap = FittedToRow(entry.picture);
             m_objects[command] = entry.object;
             items[index++] = std::move(item);
         }

@@ -3,6 +3,7 @@
 #include "app/BaseRessources.h"
 #include "dev/DevBarre.h"
 #include "dialogs/SmallDialogs.h"
+#include "fct/FctTabNames.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageEntry.h"
@@ -59,6 +60,12 @@ bool CIhmBarFct::GetItemDefinitions(ToolBarItemMap& items)
             item->command = command;
             item->caption = tab->name;
             item->tooltip = tab->tooltip;
+            // A standard tab shows its name in the workshop's language when
+            // the block-name catalogue gives one.
+            if (const FctTabName* translated = standard ? FindFctTabName(tab->id) : nullptr) {
+                item->caption = translated->name;
+                item->tooltip = translated->tooltip;
+            }
             item->width = kItemWidth;
             item->height = kItemHeight;
             tab->displayPosition = static_cast<std::int32_t>(index);

@@ -23,6 +23,8 @@
 #include "dev/DevBarre.h"
 #include "toolbars/IhmBarDraw.h"
 #include "toolbars/IhmBarFct.h"
+#include "fct/FctTabNames.h"
+#include "platform/gfx/QtPicture.h"
 #include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmPaletteSource.h"
 #include "toolbars/MacroSheetBackup.h"
@@ -307,6 +309,31 @@ struct TabBars {
 };
 
 }  // namespace
+
+// The standard tabs show the names and tooltips that the language's block
+// names give them by id; a tab the language does not name, and the user's
+// tabs, keep their own.
+TEST_F(BarsFixture, TheFunctionBarShowsTheStandardTabsInTheWorkshopsLanguage)
+{
+    TabBars tabs;
+    SetFctTabNames({{1, {QStringLiteral("LOGIC"), QStringLiteral("Logic functions")}},
+                    {10000, {QStringLiteral("USER"), QStringLiteral("Not a standard tab")}}});
+    struct Reset {
+        ~Reset() { ResetFctTabNames(); }
+    } reset;
+    auto* bar = new CIhmBarFct(tabs.standard, tabs.user);
+    Place(*bar, 0xE840);
+    bar->resize(400, 40);
+    bar->RecalcLayout();
+    ASSERT_EQ(bar->GetItemCount(), 5u + 3u);
+    EXPECT_EQ(bar->Item(1)->caption, QStringLiteral("LOGIC"));
+    EXPECT_EQ(bar->Item(1)->tooltip, QStringLiteral("Logic functions"));
+    ASSERT_NE(bar->Item(1)->window, nullptr);
+    EXPECT_EQ(bar->Item(1)->window->accessibleName(), QStringLiteral("LOGIC")) << "the drawn caption is its name";
+    EXPECT_EQ(bar->Item(2)->caption, QStringLiteral("ANA"));
+    EXPECT_EQ(bar->Item(3)->caption, QStringLiteral("TAB 1")) << "a user's tab keeps the name it was given";
+    EXPECT_EQ(tabs.standard.FindOnglet(1)->name, QStringLiteral("TOR")) << "the catalogue's own name is kept";
+}
 
 TEST_F(BarsFixture, TheFunctionBarSelectsRenamesAndScrollsItsTabs)
 {
@@ -1173,4 +1200,31 @@ TEST_F(PaletteFixture, MacrosOfAnOlderFormatAreReconfiguredSilentlyOnceWhenTheMa
     bar.Reload();
     EXPECT_EQ(source.exported.size(), 2);
     SetBaseUserInteraction(nullptr);
+}
+
+// A block picture larger than a palette row (a step with its pins above and
+// below) is shown whole and smaller, keeping its proportions; one that fits
+// is shown as it is.
+TEST(PalettePictures, APictureLargerThanItsRowIsShrunkWholeOneThatFitsIsKept)
+{
+    QImage tall(43, 76, QImage::Format_RGB32);
+    tall.fill(Qt::white);
+    // A band along the top: it must survive the fitting, not be cut.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < tall.width(); ++x)
+            tall.setPixelColor(x, y, Qt::black);
+    const k52::platform::PictureHandle picture = k52::platform::MakeQtPicture(tall);
+    const k52::platform::PictureHandle fitted = CIhmBarFBD::FittedToRow(picture);
+    ASSERT_TRUE(fitted);
+    EXPECT_LE(fitted.Height(), CIhmBarFBD::kPictureRoom);
+    EXPECT_LE(fitted.Width(), CIhmBarFBD::kPictureRoom);
+    EXPECT_NEAR(double(fitted.Width()) / fitted.Height(), 43.0 / 76.0, 0.05);
+    const QImage* shown = k52::platform::GetQtImage(fitted);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LT(shown->pixelColor(shown->width() / 2, 0).lightness(), 128) << "the top row is cut";
+
+    QImage small(30, 30, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    const k52::platform::PictureHandle fits = k52::platform::MakeQtPicture(small);
+    EXPECT_EQ(CIhmBarFBD::FittedToRow(fits), fits);
 }

@@ -43,6 +43,7 @@ public:
     virtual void UpdateControls();
     virtual void SetDevice(const CDevVexa* controller);
 
+    void PreparePage() override;
     bool OnSetActive() override;
     // The page's controls exist (it was shown once).
     bool IsWindowCreated() const { return m_created; }
@@ -64,4 +65,5 @@ protected:
 
 private:
     bool m_created = false;
+    bool m_controlsMade = false;
 };

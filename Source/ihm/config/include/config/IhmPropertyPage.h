@@ -23,6 +23,7 @@ public:
     // The page's controls exist and show the members.
     bool IsWindowCreated() const { return m_created; }
 
+    void PreparePage() override;
     bool OnSetActive() override;
     // Reads the controls back into the members, with their checks.
     bool OnKillActive() override;
@@ -47,4 +48,5 @@ private:
     std::uint32_t m_captionNumber;
     int m_cancelled = 0;
     bool m_created = false;
+    bool m_controlsMade = false;
 };

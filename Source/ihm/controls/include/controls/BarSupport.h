@@ -24,6 +24,11 @@ private:
     std::unique_ptr<QFont> m_font;
 };
 
+// The bar's tooltips show whether or not its window is the active one: a
+// desktop without a window manager activates no window, and a floating bar
+// is rarely the active window where there is one.
+void ShowToolTipsInactive(QWidget& bar);
+
 // A platform bar takes `content` as its widget; any other parent holds it as
 // a child. False without parent.
 bool PlaceInBar(QWidget& content, QWidget* parent);

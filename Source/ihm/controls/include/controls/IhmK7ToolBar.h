@@ -118,6 +118,7 @@ public:
     long OnButtonMessage(unsigned message, std::uintptr_t childId, std::intptr_t lParam) override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

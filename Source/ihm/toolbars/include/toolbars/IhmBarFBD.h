@@ -25,6 +25,10 @@ public:
     static constexpr std::uint32_t kFirstCommand = 42061;
     static constexpr std::uint32_t kLastCommand = 42111;
     static constexpr int kItemSize = 43;
+    // The room a block's picture has inside a palette row's frame.
+    static constexpr int kPictureRoom = kItemSize - 4;
+    // The picture as the row shows it: smaller when it would not fit.
+    static k52::platform::PictureHandle FittedToRow(const k52::platform::PictureHandle& picture);
     static constexpr int kMaxUserTabButtons = 32;
     static constexpr std::int32_t kButtonWizard = 2;
     static constexpr std::uint32_t kHighlightColour = 0xFCFF00;

@@ -33,6 +33,10 @@ public:
     void SetModified(bool modified = true);
     bool IsModified() const { return m_modified; }
 
+    // Makes the page's controls ahead of its first showing, for a page that
+    // otherwise makes them then: the sheet measures every page before it
+    // shows, so that it keeps one size whichever page is open.
+    virtual void PreparePage() {}
     // The page is about to show; false keeps the previous page.
     virtual bool OnSetActive() { return true; }
     // The page is about to be left; false keeps it (a check failed).
@@ -83,6 +87,9 @@ public:
 protected:
     // The tabs, for sheets that paint them themselves.
     QTabBar* TabBar() const { return m_tabs; }
+    // The room of the largest page, measured once every page is prepared;
+    // the pages' area keeps at least this size from then on.
+    QSize LargestPageSize() const;
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;

@@ -1,0 +1,140 @@
+// Journeys of what a person reads in the workshop's own language and of the
+// property sheets' tabs: the English workshop names its palette's tabs and
+// its blocks in English, and the program configuration sheet keeps its tabs
+// where they are while its pages are opened one after the other.
+#include <map>
+#include <vector>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include "Journey.h"
+#include "ProgramSteps.h"
+#include "toolbars/IhmBarFBD.h"
+#include "toolbars/IhmBarFct.h"
+
+using journey::ClickButton;
+using journey::NewProgram;
+using journey::Workshop;
+
+namespace {
+
+// A new program through the English wizard: its first controller, then OK.
+bool NewEnglishProgram(Workshop& workshop)
+{
+    bool finished = false;
+    workshop.WhenModalShows([&](QWidget& wizard) {
+        if (!ClickButton(workshop, wizard, QStringLiteral("Next >")))
+            return;
+        if (!Workshop::WaitFor([&] { return workshop.WithText(QStringLiteral("OK"), &wizard) != nullptr; }))
+            return;
+        finished = ClickButton(workshop, wizard, QStringLiteral("OK"));
+    });
+    workshop.ChooseMenu({QStringLiteral("File"), QStringLiteral("New")});
+    return finished && workshop.ModalsAnswered() && Workshop::WaitFor([&] {
+        auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
+        return palette && palette->isVisible() && palette->GetItemCount() > 0;
+    });
+}
+
+// The tooltip shown on screen, if any.
+QString ShownToolTip()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->inherits("QTipLabel"))
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                return label->text();
+    return {};
+}
+
+}  // namespace
+
+// With English as the system's language the function bar's tabs read
+// English, French names show nowhere, and the pointer resting on the AND
+// block of the palette shows its English name.
+TEST(LanguageJourney, TheEnglishWorkshopNamesItsTabsAndBlocksInEnglish)
+{
+    ASSERT_TRUE(journey::RunWorkshop(
+        [](Workshop& workshop) {
+            ASSERT_TRUE(NewEnglishProgram(workshop));
+            for (const char* name : {"LOGIC", "TIMERS", "MATHS", "IO", "SFC", "MISC", "NETWORK", "MODELS", "MACROS"})
+                EXPECT_NE(workshop.WithAccessibleName(QString::fromLatin1(name)), nullptr) << name;
+            for (const char* french : {"LOGIQUE", "TEMPO", "CALCUL", "DIVERS", "RESEAU", "MODELES"})
+                EXPECT_EQ(workshop.WithAccessibleName(QString::fromLatin1(french)), nullptr) << french;
+
+            // The logic tab, clicked by its title, shows the AND block.
+            QWidget* logic = workshop.WithAccessibleName(QStringLiteral("LOGIC"));
+            ASSERT_NE(logic, nullptr);
+            workshop.Click(logic);
+            auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
+            ASSERT_NE(palette, nullptr);
+            QWidget* andBlock = nullptr;
+            ASSERT_TRUE(Workshop::WaitFor([&] {
+                andBlock = workshop.WithToolTip(QStringLiteral("And"), palette);
+                return andBlock != nullptr;
+            })) << "the AND block goes by its English name";
+            EXPECT_EQ(workshop.WithToolTip(QStringLiteral("Et"), palette), nullptr);
+
+            // Resting the pointer on it brings its tooltip up.
+            workshop.MoveTo(andBlock, {});
+            workshop.MoveTo(andBlock, andBlock->rect().center() + QPoint(1, 1));
+            EXPECT_TRUE(Workshop::WaitFor([] { return ShownToolTip() == QStringLiteral("And"); }))
+                << "tooltip shown: " << ShownToolTip().toStdString();
+        },
+        QStringLiteral("en_GB")));
+}
+
+// The program configuration sheet opens at the size of its largest page:
+// turning to each page in turn leaves every tab title where it was on the
+// screen, so a click aimed at a title lands on it.
+TEST(SheetJourney, TheProgramSheetsTabTitlesStayPutWhileItsPagesAreOpened)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        bool walked = false;
+        workshop.WhenModalShows([&](QWidget& sheet) {
+            QList<QTabBar*> bars = workshop.Shown<QTabBar>(&sheet);
+            ASSERT_FALSE(bars.isEmpty());
+            QTabBar& tabs = *bars.front();
+            ASSERT_GT(tabs.count(), 3);
+            const auto titlesOnScreen = [&tabs] {
+                std::vector<QRect> places;
+                for (int i = 0; i < tabs.count(); ++i)
+                    places.push_back(QRect(tabs.mapToGlobal(tabs.tabRect(i).topLeft()), tabs.tabRect(i).size()));
+                return places;
+            };
+            const std::vector<QRect> opened = titlesOnScreen();
+            const QSize size = sheet.size();
+            // Each page in turn, then back to the first, by a click on its title.
+            std::vector<int> order;
+            for (int i = 1; i < tabs.count(); ++i)
+                order.push_back(i);
+            order.push_back(0);
+            for (int page : order) {
+                const QRect aimed = opened[static_cast<std::size_t>(page)];
+                const QRect title(tabs.mapFromGlobal(aimed.topLeft()), aimed.size());
+                const QImage before = journey::OnScreen(tabs, title);
+                workshop.Click(&tabs, title.center());
+                ASSERT_TRUE(Workshop::WaitFor([&] { return tabs.currentIndex() == page; }))
+                    << "the click aimed at title " << page << " opened page " << tabs.currentIndex();
+                // The open page's title is marked on the screen.
+                EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(tabs, title) != before; }))
+                    << "nothing on screen marks page " << page << " as open";
+                QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QApplication::processEvents();
+                EXPECT_EQ(sheet.size(), size) << "page " << page;
+                EXPECT_TRUE(titlesOnScreen() == opened) << "the titles moved when page " << page << " opened";
+            }
+            walked = true;
+            if (!ClickButton(workshop, sheet, QStringLiteral("Annuler")))
+                workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Propriétés...")});
+        EXPECT_TRUE(workshop.ModalsAnswered());
+        EXPECT_TRUE(walked);
+    }));
+}
