@@ -33,12 +33,6 @@ std::int32_t K52_COMM(std::uint32_t product, std::uint32_t command, void* out,
                       std::uint32_t count, std::uint32_t address, std::uint8_t* buffer);
 using K52CommEntry = decltype(&K52_COMM);
 
-// Optional beside K52_COMM, callable from any thread: with `abort` not 0 the
-// command waiting on the network ends at once and every command fails until
-// it is called again with 0.
-void K52_COMM_ABORT(std::int32_t abort);
-using K52CommAbortEntry = decltype(&K52_COMM_ABORT);
-
 // One loader order: the request bytes, the response buffer with its capacity
 // in *respLen (the length written on return), the progress function and the
 // dlopen handles of the block models, the simulator build and the
