@@ -5,8 +5,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
-#include <QUdpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -20,6 +26,42 @@ using namespace journey;
 namespace {
 
 const QString kWorking = QStringLiteral("Travail en cours... Veuillez patientez.");
+
+// A datagram socket on a loopback port of its own that reads nothing and
+// answers nothing: an address where no controller answers a search.
+class SilentAddress {
+public:
+    SilentAddress()
+    {
+        m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd >= 0 && bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~SilentAddress()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    SilentAddress(const SilentAddress&) = delete;
+    SilentAddress& operator=(const SilentAddress&) = delete;
+
+    // Whether a search has reached it.
+    bool Reached() const
+    {
+        pollfd waiting{m_fd, POLLIN, 0};
+        return poll(&waiting, 1, 0) > 0;
+    }
+
+    std::uint16_t port = 0;
+
+private:
+    int m_fd = -1;
+};
 
 // Watches for the wait window while a command runs. Once `ready` says the
 // work waits on the network, presses the window's Cancel as a person does;
@@ -137,8 +179,8 @@ TEST(CancelJourney, CancelOnASilentAddressTestEndsTheSearchAndTheNextTestWorks)
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
         EmulatorProgram emulator;
         ASSERT_TRUE(emulator.Listening());
-        QUdpSocket silent;
-        ASSERT_TRUE(silent.bind(QHostAddress::LocalHost, 0));
+        SilentAddress silent;
+        ASSERT_NE(silent.port, 0);
 
         QStringList boxes;
         QStringList windows;
@@ -150,11 +192,11 @@ TEST(CancelJourney, CancelOnASilentAddressTestEndsTheSearchAndTheNextTestWorks)
         workshop.WhenModalShows([&](QWidget& discovery) {
             workshop.WhenModalShows([&](QWidget& add) {
                 QPointer<QWidget> addDialog(&add);
-                missed = FillAddress(workshop, add, emulator.tcpPort, silent.localPort());
+                missed = FillAddress(workshop, add, emulator.tcpPort, silent.port);
                 if (missed.empty()) {
                     // Ready once the search reached the silent address.
                     WaitCanceller canceller(
-                        workshop, [&silent] { return silent.hasPendingDatagrams(); }, [] { return 0; });
+                        workshop, [&silent] { return silent.Reached(); }, [] { return 0; });
                     if (!PressButtonReading(workshop, add, QStringLiteral("Tester")))
                         missed = "the test button";
                     Workshop::WaitFor([&canceller] { return canceller.gone; });
