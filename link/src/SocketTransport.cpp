@@ -1,5 +1,7 @@
 #include "link/SocketTransport.h"
 
+#include "link/LinkAbort.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -52,6 +54,10 @@ bool SocketTransport::Connect(std::uint32_t ipNetworkOrder, std::uint16_t port, 
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
+    if (!WatchLinkDescriptor(fd)) {
+        ::close(fd);
+        return false;
+    }
 
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
@@ -64,8 +70,9 @@ bool SocketTransport::Connect(std::uint32_t ipNetworkOrder, std::uint16_t port, 
     // exchange is a small request awaiting its answer (TLS adds records of its
     // own): without TCP_NODELAY each one would wait for the delayed ACK.
     const int noDelay = 1;
-    if (!connected || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+    if (!connected || LinkAborted() || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay) != 0) {
+        UnwatchLinkDescriptor(fd);
         ::close(fd);
         return false;
     }
@@ -80,6 +87,7 @@ bool SocketTransport::Close()
         return true;
     const int fd = fd_;
     fd_ = -1;
+    UnwatchLinkDescriptor(fd);
     // On Linux the descriptor is released even when close reports an error.
     return ::close(fd) == 0;
 }
@@ -102,7 +110,7 @@ bool SocketTransport::ApplyTimeout(int fd, int option, std::uint32_t timeoutMs, 
 int SocketTransport::Recv(void* user, unsigned char* buffer, std::size_t length)
 {
     auto* self = static_cast<SocketTransport*>(user);
-    if (self->fd_ < 0 || !ApplyTimeout(self->fd_, SO_RCVTIMEO, self->timeoutMs_, self->receiveTimeoutMs_))
+    if (self->fd_ < 0 || LinkAborted() || !ApplyTimeout(self->fd_, SO_RCVTIMEO, self->timeoutMs_, self->receiveTimeoutMs_))
         return -1;
     ssize_t got;
     do {
@@ -114,7 +122,7 @@ int SocketTransport::Recv(void* user, unsigned char* buffer, std::size_t length)
 int SocketTransport::Send(void* user, const unsigned char* buffer, std::size_t length)
 {
     auto* self = static_cast<SocketTransport*>(user);
-    if (self->fd_ < 0 || !ApplyTimeout(self->fd_, SO_SNDTIMEO, self->timeoutMs_, self->sendTimeoutMs_))
+    if (self->fd_ < 0 || LinkAborted() || !ApplyTimeout(self->fd_, SO_SNDTIMEO, self->timeoutMs_, self->sendTimeoutMs_))
         return 0;
     ssize_t sent;
     do {

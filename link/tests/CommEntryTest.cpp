@@ -9,9 +9,15 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 namespace {
+
+// The module's entry beside K52_COMM that aborts its exchanges from another thread.
+using K52CommAbortEntry = void (*)(std::int32_t abort);
 
 using k52emu::AddressSpace;
 using k52emu::Bytes;
@@ -25,6 +31,8 @@ protected:
         ASSERT_NE(module_, nullptr) << dlerror();
         comm_ = reinterpret_cast<K52CommEntry>(dlsym(module_, "K52_COMM"));
         ASSERT_NE(comm_, nullptr);
+        abort_ = reinterpret_cast<K52CommAbortEntry>(dlsym(module_, "K52_COMM_ABORT"));
+        ASSERT_NE(abort_, nullptr);
     }
     static void TearDownTestSuite()
     {
@@ -51,10 +59,12 @@ protected:
 
     static void* module_;
     static K52CommEntry comm_;
+    static K52CommAbortEntry abort_;
 };
 
 void* CommEntry::module_ = nullptr;
 K52CommEntry CommEntry::comm_ = nullptr;
+K52CommAbortEntry CommEntry::abort_ = nullptr;
 
 TEST_F(CommEntry, IdentityChecksAndCommandsWithoutALink)
 {
@@ -160,6 +170,44 @@ TEST_F(CommEntry, SilentAndDeadPeers)
     Bytes payload{1, 2};
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(Call(kCommWriteBase, nullptr, 2, 0x7000, payload.data()), 0) << "dead socket, no SIGPIPE";
+}
+
+// A read that waits on a controller which never answers ends as soon as
+// another thread aborts the link, long before its time-out; until resumed
+// nothing reaches the network, and once resumed the link opens again.
+TEST_F(CommEntry, AnAbortEndsTheWaitAtOnceAndRefusesUntilResumed)
+{
+    k52emu::ControllerEmulator emulator;
+    emulator.AddFault({k52emu::RequestKind::Read, std::nullopt, 1, 1, k52emu::Fault::NoReply, 0});
+    Open(emulator);
+    std::promise<std::int32_t> read;
+    std::future<std::int32_t> result = read.get_future();
+    std::thread waiting([&read] {
+        Bytes status(4);
+        // A minute: the time-out must not be what ends it.
+        read.set_value(Call(kCommReadBase, nullptr, 4, k52emu::kStatusWord, status.data(), nullptr, 60000));
+    });
+    // The request is with the controller, which keeps silent.
+    while (emulator.Log().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    abort_(1);
+    // Bounds a freeze only: ended by the abort it returns at once, ended by
+    // its time-out only after the minute.
+    const bool ended = result.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the read still waited on the controller after the abort";
+    waiting.join();
+    EXPECT_NE(result.get(), 0);
+
+    Call(kCommClose);
+    CommLinkContext ctx = linktest::LoopbackContext(emulator.Port());
+    const int connectionsBefore = emulator.Connections();
+    EXPECT_NE(Call(kCommOpen, &ctx), 0) << "refused while aborted";
+    abort_(0);
+    EXPECT_EQ(Call(kCommOpen, &ctx), 0) << "opens again once resumed";
+    Bytes status(4);
+    EXPECT_EQ(Call(kCommReadBase, nullptr, 4, k52emu::kStatusWord, status.data()), 0);
+    emulator.Stop();
+    EXPECT_EQ(emulator.Connections(), connectionsBefore + 1) << "nothing reached the network while aborted";
 }
 
 } // namespace

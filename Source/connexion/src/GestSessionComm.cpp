@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "connexion/ConnexionServices.h"
+#include "dll/DllCallHost.h"
 #include "platform/UiTimers.h"
 
 namespace {
@@ -72,8 +73,10 @@ std::shared_ptr<CSessionComm> CGestSessionComm::GetSessionRef(const void* key)
         CloseDocSession(m_lastKey);
     m_lastKey = key;
     std::shared_ptr<CSessionComm>& session = m_sessions[key];
-    if (!session)
+    if (!session) {
         session = std::make_shared<CSessionComm>(kIdleTimeoutSeconds);
+        session->m_cancelled.store(m_cancelled.load());
+    }
     return session;
 }
 
@@ -113,6 +116,32 @@ void CGestSessionComm::CheckIdleSessions()
             idle.push_back(session);
     for (const auto& session : idle)
         session->Close();
+}
+
+void CGestSessionComm::CancelExchanges()
+{
+    m_cancelled.store(true);
+    SetDllExchangesCancelled(true);
+    for (const auto& [key, session] : m_sessions)
+        session->m_cancelled.store(true);
+    AbortDllLinks(true);
+}
+
+void CGestSessionComm::EndCancel()
+{
+    if (!m_cancelled.exchange(false))
+        return;
+    // Closed while the links still refuse: the end of the connection sends
+    // nothing and waits on nothing, and the next command opens a new one.
+    std::vector<std::shared_ptr<CSessionComm>> cancelled;
+    for (const auto& [key, session] : m_sessions)
+        cancelled.push_back(session);
+    for (const auto& session : cancelled)
+        session->Close();
+    for (const auto& session : cancelled)
+        session->m_cancelled.store(false);
+    AbortDllLinks(false);
+    SetDllExchangesCancelled(false);
 }
 
 CGestSessionComm* GetGestSessionComm()

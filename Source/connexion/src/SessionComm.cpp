@@ -76,6 +76,8 @@ IConnexionLoader* CSessionComm::OwnLoader()
 
 int CSessionComm::Open(bool touch, CDevVexa** device)
 {
+    if (IsCancelled() && GetState() == kClosed)
+        return 0;
     t_keepAliveOf = touch ? nullptr : this;
     if (GetState() != kClosed) {
         if (touch)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "ConnexionTestSupport.h"
+#include "dll/DllCallHost.h"
 
 namespace {
 
@@ -258,6 +259,82 @@ TEST_F(SessionTest, AKeepAliveThatFindsNoControllerClosesItsSessionAndTheTimerGo
     QCoreApplication::processEvents();
     EXPECT_FALSE(timers.timers.count(timer));
     EXPECT_FALSE(GetMapTimerSession().Find(timer));
+}
+
+}  // namespace
+
+namespace {
+
+// The person gave the operation up: the links are told at once, no closed
+// session opens (nothing is sent), and once the operation's calls have ended
+// the open sessions are closed while the links still refuse, then the links
+// serve the next operation, which opens afresh.
+class CancelTest : public SessionTest {
+protected:
+    CancelTest()
+    {
+        SetDllLinkAbort([this](bool abort) {
+            links.push_back(abort ? "abort after " + std::to_string(loader.Orders().size())
+                                  : "resume after " + std::to_string(loader.Orders().size()));
+        });
+    }
+    ~CancelTest() override { SetDllLinkAbort({}); }
+
+    std::vector<std::string> links;
+};
+
+TEST_F(CancelTest, AnOpenSessionIsClosedOnlyOnceTheOperationEndsThenTheNextOpensAfresh)
+{
+    CSessionComm* session = OpenSession(nullptr);
+    loader.ClearLog();
+    manager->CancelExchanges();
+    EXPECT_EQ(links, std::vector<std::string>{"abort after 0"});
+    EXPECT_TRUE(session->IsCancelled());
+    EXPECT_TRUE(manager->ExchangesCancelled());
+    EXPECT_TRUE(DllCallCancelled()) << "what the calls meet now is reported to nobody";
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen) << "the worker's call may still use it";
+    EXPECT_EQ(session->Open(true), 1) << "the calls of an open session end at the refusing link";
+
+    manager->EndCancel();
+    EXPECT_EQ(loader.Orders(), std::vector<std::string>{"FIN_CONNECTION"});
+    EXPECT_EQ(links, (std::vector<std::string>{"abort after 0", "resume after 1"}))
+        << "closed before the links serve again";
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+    EXPECT_EQ(session->GetKeepAliveTimerId(), 0u);
+    EXPECT_FALSE(session->IsCancelled());
+    EXPECT_FALSE(DllCallCancelled());
+
+    loader.ClearLog();
+    EXPECT_EQ(session->Open(true), 1);
+    EXPECT_EQ(loader.Orders().front(), "DEBUT_CONNECTION");
+}
+
+TEST_F(CancelTest, NoClosedSessionOpensWhileCancelledThoseMadeMeanwhileIncluded)
+{
+    CSessionComm* closed = manager->GetSession(&KeyA);
+    manager->CancelExchanges();
+    EXPECT_EQ(closed->Open(true), 0);
+    CSessionComm* made = manager->GetSession(&KeyB);
+    EXPECT_TRUE(made->IsCancelled());
+    EXPECT_EQ(made->Open(true), 0);
+    EXPECT_TRUE(loader.Orders().empty()) << "nothing sent";
+    // A keep-alive's timer of a closed session sends nothing either.
+    timers.Advance(CSessionComm::kKeepAliveMs);
+    EXPECT_TRUE(loader.Orders().empty());
+
+    manager->EndCancel();
+    EXPECT_TRUE(loader.Orders().empty()) << "nothing to end";
+    EXPECT_EQ(made->Open(true), 1);
+}
+
+TEST_F(CancelTest, EndingWithoutACancelTouchesNothing)
+{
+    CSessionComm* session = OpenSession(nullptr);
+    loader.ClearLog();
+    manager->EndCancel();
+    EXPECT_TRUE(loader.Orders().empty());
+    EXPECT_TRUE(links.empty());
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen);
 }
 
 }  // namespace

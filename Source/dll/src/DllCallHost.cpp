@@ -2,8 +2,14 @@
 
 #include <atomic>
 
+#include <mutex>
+
 namespace {
 std::atomic<IDllCallHost*> g_callHost{nullptr};
+std::atomic<bool> g_exchangesCancelled{false};
+std::mutex g_linkAbortLock;
+std::function<void(bool)> g_linkAbort;
+thread_local int t_unstoppable = 0;
 }
 
 void SetDllCallHost(IDllCallHost* host)
@@ -16,10 +22,54 @@ IDllCallHost* GetDllCallHost()
     return g_callHost.load();
 }
 
-void RunDllCall(const std::function<void()>& call)
+bool RunDllCall(const std::function<void()>& call)
 {
-    if (IDllCallHost* host = g_callHost.load())
-        host->RunCall(call);
-    else
+    IDllCallHost* host = g_callHost.load();
+    if (!host) {
         call();
+        return true;
+    }
+    host->RunCall(call);
+    return !host->IsCancelled();
+}
+
+bool DllCallCancelled()
+{
+    if (g_exchangesCancelled.load())
+        return true;
+    const IDllCallHost* host = g_callHost.load();
+    return host && host->IsCancelled();
+}
+
+void SetDllExchangesCancelled(bool cancelled)
+{
+    g_exchangesCancelled.store(cancelled);
+}
+
+void SetDllLinkAbort(std::function<void(bool abort)> abort)
+{
+    std::lock_guard guard(g_linkAbortLock);
+    g_linkAbort = std::move(abort);
+}
+
+void AbortDllLinks(bool abort)
+{
+    std::lock_guard guard(g_linkAbortLock);
+    if (g_linkAbort)
+        g_linkAbort(abort);
+}
+
+CDllUnstoppableWork::CDllUnstoppableWork()
+{
+    ++t_unstoppable;
+}
+
+CDllUnstoppableWork::~CDllUnstoppableWork()
+{
+    --t_unstoppable;
+}
+
+bool DllWorkUnstoppable()
+{
+    return t_unstoppable > 0;
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "dll/DllDC46.h"
+#include "dll/DllCallHost.h"
 #include "dll/DllTexts.h"
 #include "platform/MessageBox.h"
 
@@ -56,7 +57,8 @@ int CDllDC46::ReportError(std::int32_t code, QString* text, std::uint32_t extraT
         message = FormatMessageText(message, {LinkName(GetParamComm())});
     if (text)
         *text = WithExtraText(message, extraText);
-    if (ReportsQuiet())
+    // Failures that follow the person's cancel are no news to them.
+    if (ReportsQuiet() || DllCallCancelled())
         return 0;
     return ShowError(kErrorFormat, message, code, extraText, k52::platform::kMbOk | k52::platform::kMbIconStop);
 }

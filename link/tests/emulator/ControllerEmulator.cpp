@@ -436,13 +436,20 @@ bool ControllerEmulator::Stopping() const
     return stop_ || std::chrono::steady_clock::now() >= deadline_;
 }
 
-bool ControllerEmulator::PauseMs(int ms) const
+bool ControllerEmulator::PauseMs(int ms, int peerFd) const
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
         if (Stopping())
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
+        if (peerFd < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
+            continue;
+        }
+        // A peer that hung up gets no answer: the next connection is served.
+        pollfd peer{peerFd, POLLRDHUP, 0};
+        if (poll(&peer, 1, std::min(ms, 10)) > 0 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+            return false;
     }
     return true;
 }
@@ -626,8 +633,11 @@ bool ControllerEmulator::HandleRequest(Connection& connection, Bytes frame)
         reply[1] = 0xFF;
     }
     entry.reply = reply;
+    std::optional<LogEntry> answered;
     {
         std::lock_guard lock(mutex_);
+        if (replySink_)
+            answered = entry;
         log_.push_back(std::move(entry));
         if (sink_)
             sink_(log_.back());
@@ -636,9 +646,14 @@ bool ControllerEmulator::HandleRequest(Connection& connection, Bytes frame)
     bool keepOpen = true;
     bool sent = true;
     if (fault && kind == Fault::Delay)
-        keepOpen = PauseMs(fault->delayMs);
+        keepOpen = PauseMs(fault->delayMs, connection.terminal ? -1 : connection.fd);
     if (!fault || SendsWholeReply(kind)) {
         sent = keepOpen && connection.Send(reply.data(), reply.size());
+        if (sent && answered) {
+            std::lock_guard lock(mutex_);
+            if (replySink_)
+                replySink_(*answered);
+        }
     } else if (kind == Fault::CloseBeforeReply) {
         keepOpen = false;
     } else if (kind == Fault::CloseInsideReply) {
@@ -693,6 +708,12 @@ void ControllerEmulator::SetLogSink(std::function<void(const LogEntry&)> sink)
 {
     std::lock_guard lock(mutex_);
     sink_ = std::move(sink);
+}
+
+void ControllerEmulator::SetReplySink(std::function<void(const LogEntry&)> sink)
+{
+    std::lock_guard lock(mutex_);
+    replySink_ = std::move(sink);
 }
 
 } // namespace k52emu

@@ -125,6 +125,9 @@ public:
     TlsSessionInfo LastTlsSession() const;
     // Called with every entry as it is logged (k52emu --log); under the lock.
     void SetLogSink(std::function<void(const LogEntry&)> sink);
+    // Called with an entry once its whole answer went out (k52emu
+    // --replies); under the lock.
+    void SetReplySink(std::function<void(const LogEntry&)> sink);
 
 private:
     struct Connection;
@@ -135,7 +138,8 @@ private:
     std::optional<FaultRule> TakeFault(RequestKind kind, std::uint32_t address);
     bool Stopping() const;
     bool LoadRunner();
-    bool PauseMs(int ms) const;
+    // False when stopping, or when the peer of `peerFd` (none: -1) hung up.
+    bool PauseMs(int ms, int peerFd = -1) const;
 
     EmulatorOptions options_;
     std::string error_;
@@ -157,6 +161,7 @@ private:
     std::vector<std::pair<FaultRule, int>> faults_; // rule, matching requests seen
     TlsSessionInfo tlsInfo_;
     std::function<void(const LogEntry&)> sink_;
+    std::function<void(const LogEntry&)> replySink_;
     struct TlsServer;
     std::unique_ptr<TlsServer> tls_;
     std::unique_ptr<ProgramRunner> runner_;

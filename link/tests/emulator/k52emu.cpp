@@ -33,7 +33,8 @@ int Usage()
 {
     std::cerr << "usage: k52emu [--controller REFERENCE|NUMBER] [--list] [--label NAME]\n"
                  "              [--port N] [--discovery-port N] [--interface NAME]\n"
-                 "              [--seconds N] [--log FILE] [--datalog FILE] [--delay-ms N]\n"
+                 "              [--seconds N] [--log FILE] [--replies FILE]\n"
+                 "              [--datalog FILE] [--delay-ms N [--delay-times N]]\n"
                  "              [--tls --cert FILE --key FILE --ca FILE | --pty]\n"
                  "Serves one controller of the catalogue (by default its first Ethernet\n"
                  "controller; --list shows them with their numbers) on 127.0.0.1 (default\n"
@@ -43,8 +44,11 @@ int Usage()
                  "--datalog: the controller holds the data log of FILE, written as the\n"
                  "workshop writes one read from a controller (DATE(DD/MM/YY);TIME(hh:mm:ss);\n"
                  "then a column per channel, 24 at most; a line per sample).\n"
+                 "--replies: a JSON line per answer once it is sent (--log has a line per\n"
+                 "request as it comes, its answer settled but maybe not sent yet).\n"
                  "--delay-ms: every answer comes N ms (60000 at most) after its request, as\n"
-                 "from a slow link.\n";
+                 "from a slow link (not sent when the workshop hangs up meanwhile);\n"
+                 "--delay-times: only the first N answers come late.\n";
     return 2;
 }
 
@@ -80,9 +84,10 @@ int main(int argc, char** argv)
     options.port = 42424;
     options.lifetime = std::chrono::seconds(600);
     k52emu::DiscoveryOptions discovery;
-    std::string logFile, datalogFile, choice, label = "K52EMU";
+    std::string logFile, repliesFile, datalogFile, choice, label = "K52EMU";
     bool pty = false, list = false;
     long delayMs = 0;
+    long delayTimes = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -105,6 +110,9 @@ int main(int argc, char** argv)
             if (!ParseNumber(argv[++i], 1, 86400, number))
                 return Usage();
             options.lifetime = std::chrono::seconds(number);
+        } else if (hasValue && arg == "--delay-times") {
+            if (!ParseNumber(argv[++i], 1, 1000000, delayTimes))
+                return Usage();
         } else if (hasValue && arg == "--delay-ms") {
             if (!ParseNumber(argv[++i], 0, 60000, delayMs))
                 return Usage();
@@ -120,6 +128,8 @@ int main(int argc, char** argv)
             datalogFile = argv[++i];
         } else if (hasValue && arg == "--log") {
             logFile = argv[++i];
+        } else if (hasValue && arg == "--replies") {
+            repliesFile = argv[++i];
         } else if (hasValue && arg == "--cert") {
             options.certFile = argv[++i];
         } else if (hasValue && arg == "--key") {
@@ -195,7 +205,18 @@ int main(int argc, char** argv)
         k52emu::FaultRule slow;
         slow.fault = k52emu::Fault::Delay;
         slow.delayMs = static_cast<int>(delayMs);
+        slow.times = static_cast<int>(delayTimes);
         emulator.AddFault(slow);
+    }
+    std::ofstream replies;
+    if (!repliesFile.empty()) {
+        replies.open(repliesFile, std::ios::app);
+        if (!replies) {
+            std::cerr << "k52emu: cannot write " << repliesFile << "\n";
+            return 1;
+        }
+        emulator.SetReplySink(
+            [&replies](const k52emu::LogEntry& entry) { replies << k52emu::ToJsonLine(entry) << std::endl; });
     }
     if (log.is_open())
         emulator.SetLogSink([&log](const k52emu::LogEntry& entry) { log << k52emu::ToJsonLine(entry) << std::endl; });

@@ -4,6 +4,7 @@
 #include "base/BaseAppState.h"
 #include "base/BaseUserInteraction.h"
 #include "dev/DevVexa.h"
+#include "dll/DllCallHost.h"
 #include "dll/DllDC42.h"
 #include "doc/DocTargetHosts.h"
 #include "doc/DocTargetRecords.h"
@@ -325,7 +326,9 @@ bool CIhmProjetDoc::WriteToController(bool interactive)
     const std::uint8_t* metierData = metiers && metiers->Count() ? metiers->Data() : nullptr;
     if (!orders->StartWriteProgrammeAsync(image, *target, withBoard, metierData, status, done))
         return false;
-    // The write cannot be interrupted: a closed dialog still waits for it.
+    // The write cannot be interrupted: its window says so, and a closed
+    // dialog still waits for it.
+    CDllUnstoppableWork unstoppable;
     if (!WaitForWorker(done, 10, LoadResString(kTextWriting), false))
         done.Wait();
     return status == 0 && FinishWrite(options);

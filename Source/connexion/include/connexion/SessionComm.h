@@ -44,6 +44,9 @@ public:
     // 1 when the link is open.
     int Open(bool touch, CDevVexa** device);
     int Close() override;
+    // While cancelled the session opens no link: a closed session stays
+    // closed, and the failures of its exchanges are not reported.
+    bool IsCancelled() const { return m_cancelled.load(); }
 
     // Binds this session to the loader bridge; its orders, or null.
     IConnexionLoader* GetDllChargeur();
@@ -89,6 +92,8 @@ private:
     // The orders this session was last bound to.
     std::atomic<IConnexionLoader*> m_loader{nullptr};
     std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_cancelled{false};
+    friend class CGestSessionComm;
     // Where the keep-alive worker leaves its code: it may outlive the session.
     std::int32_t* m_keepAliveResult;
 };
@@ -129,11 +134,21 @@ public:
     IConnexionLoader* GetDllChargeur(const void* key);
     void CloseDocSession(const void* key);
     void CheckIdleSessions();
+    // The person gave up the controller operation in progress: every session
+    // opens no link, the links' waits on the network end at once and their
+    // exchanges fail, unreported.
+    void CancelExchanges();
+    // Once the operation's calls have ended (user-interface thread): the
+    // sessions it cancelled are closed, with nothing more sent, and the
+    // links serve the next operation.
+    void EndCancel();
+    bool ExchangesCancelled() const { return m_cancelled.load(); }
     const void* LastKey() const { return m_lastKey; }
     std::size_t SessionCount() const { return m_sessions.size(); }
 
 private:
     std::map<const void*, std::shared_ptr<CSessionComm>> m_sessions;
+    std::atomic<bool> m_cancelled{false};
     std::uint32_t m_idleTimer = 0;
     const void* m_lastKey = nullptr;
 };

@@ -12,6 +12,10 @@ public:
     // Runs `call` to its end, on whichever thread the host chooses, and
     // returns once it has ended.
     virtual void RunCall(const std::function<void()>& call) = 0;
+    // Whether the person gave up the operation the calls belong to; any
+    // thread may ask. The operation's work ends at its next step and tells
+    // nobody of the failures that follow.
+    virtual bool IsCancelled() const { return false; }
 };
 
 // Installs `host` (null: none) for calls made from now on.
@@ -20,5 +24,31 @@ IDllCallHost* GetDllCallHost();
 
 // Runs `call` through the installed host, else on this thread: for other
 // calls that may wait on the network as long (a name lookup, a search for a
-// controller). `call` must not touch the window.
-void RunDllCall(const std::function<void()>& call);
+// controller). `call` must not touch the window. False when the person gave
+// the operation up meanwhile: what the call found is then of no use.
+bool RunDllCall(const std::function<void()>& call);
+
+// Whether the person gave up the controller operation in progress: the
+// installed host's operation, or the connection sessions' exchanges.
+bool DllCallCancelled();
+
+// Set by the connection sessions while their exchanges are given up: what
+// the operation's calls meet then is reported to nobody.
+void SetDllExchangesCancelled(bool cancelled);
+
+// How the communication libraries' exchanges are aborted (true: a wait on
+// the network ends at once and what follows fails) or allowed again; the
+// workshop installs it, none does nothing. Any thread.
+void SetDllLinkAbort(std::function<void(bool abort)> abort);
+void AbortDllLinks(bool abort);
+
+// While one lives, the work the waits of this thread show cannot be
+// stopped (a transfer that sends bytes to the controller).
+class CDllUnstoppableWork {
+public:
+    CDllUnstoppableWork();
+    ~CDllUnstoppableWork();
+    CDllUnstoppableWork(const CDllUnstoppableWork&) = delete;
+    CDllUnstoppableWork& operator=(const CDllUnstoppableWork&) = delete;
+};
+bool DllWorkUnstoppable();

@@ -49,6 +49,8 @@ bool SearchHostOnLan(std::uint32_t address, std::uint16_t discoveryPort, int sec
     while (std::chrono::steady_clock::now() < end) {
         if (client.IsHostKnown(address))
             return true;
+        if (DllCallCancelled())
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return client.IsHostKnown(address);
@@ -164,7 +166,9 @@ bool CIhmDlgAddEthPlc::ResolveAddress(std::uint32_t& address)
     address = m_address;
     if (m_addressKind == 1) {
         // A name lookup may wait on the network: the window answers meanwhile.
-        RunDllCall([&] { address = m_resolve ? m_resolve(m_hostName) : kUnknownHost; });
+        // Given up by the person: nothing to say.
+        if (!RunDllCall([&] { address = m_resolve ? m_resolve(m_hostName) : kUnknownHost; }))
+            return false;
         if (address == kUnknownHost) {
             Tell(LoadShellString(kTextUnresolved), k52::platform::kMbIconExclamation);
             return false;
@@ -181,8 +185,7 @@ bool CIhmDlgAddEthPlc::Search(std::uint32_t& address, bool& found)
     if (!ResolveAddress(address))
         return false;
     const auto discoveryPort = static_cast<std::uint16_t>(m_discoveryPort);
-    RunDllCall([&] { found = m_search && m_search(address, discoveryPort, kSearchSeconds); });
-    return true;
+    return RunDllCall([&] { found = m_search && m_search(address, discoveryPort, kSearchSeconds); });
 }
 
 void CIhmDlgAddEthPlc::Test()

@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
 #include "app/BaseRessources.h"
 #include "base/BaseUserInteraction.h"
+
+namespace {
+constexpr std::uint32_t kWaitCancelText = 36016;  // "Annuler"
+}
 
 CIhmDlgAttente::CIhmDlgAttente(std::uint32_t textNumber, QWidget* owner) : CBaseDialog(kTemplate, owner)
 {
@@ -24,14 +29,32 @@ bool CIhmDlgAttente::OnInitDialog()
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     auto* text = new QLabel(m_strText, this);
     text->setAlignment(Qt::AlignCenter);
-    auto* cancel = new QPushButton(this);
+    auto* cancel = new QPushButton(LoadShellString(kWaitCancelText), this);
     cancel->hide();
     SetControl(kText, text);
     SetControl(k52::ui::kIdCancel, cancel);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(icon);
-    layout->addWidget(text, 1);
+    auto* column = new QVBoxLayout;
+    column->addWidget(text, 1);
+    column->addWidget(cancel, 0, Qt::AlignHCenter);
+    layout->addLayout(column, 1);
     return CBaseDialog::OnInitDialog();
+}
+
+void CIhmDlgAttente::SetCancel(std::function<void()> cancel)
+{
+    m_cancel = std::move(cancel);
+    if (auto* button = Item<QPushButton>(k52::ui::kIdCancel))
+        button->setVisible(static_cast<bool>(m_cancel));
+    adjustSize();
+}
+
+void CIhmDlgAttente::OnCancel()
+{
+    // Without a way to stop the work the window stays until the work ends.
+    if (m_cancel)
+        m_cancel();
 }
 
 void CIhmDlgAttente::SetText(const QString& text)

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
@@ -11,6 +12,10 @@
 #include "platform/CodePage1252Qt.h"
 
 CIhmDlgAttenteProgress* g_pDlgAttenteProgress = nullptr;
+
+namespace {
+constexpr std::uint32_t kProgressCancelText = 36016;  // "Annuler"
+}
 
 CIhmDlgAttenteProgress::CIhmDlgAttenteProgress(QWidget* parent, const char* text)
     : CIhmDlgAttenteProgress(parent, text ? k52::platform::DecodeCp1252(QByteArrayView(text)) : QString())
@@ -51,6 +56,17 @@ bool CIhmDlgAttenteProgress::OnInitDialog()
     layout->addWidget(text);
     layout->addWidget(m_bar);
     layout->addWidget(warning);
+    if (m_unstoppable) {
+        auto* notice = new QLabel(LoadShellString(kNoStopNotice), this);
+        notice->setAlignment(Qt::AlignCenter);
+        SetControl(kNoStop, notice);
+        layout->addWidget(notice);
+    }
+    if (m_cancel) {
+        auto* cancel = new QPushButton(LoadShellString(kProgressCancelText), this);
+        SetControl(kCancel, cancel);
+        layout->addWidget(cancel, 0, Qt::AlignHCenter);
+    }
     // From now on the loader's progress reaches this window.
     GetProgressState().AttachDialog();
     m_timer.start();
@@ -79,8 +95,32 @@ void CIhmDlgAttenteProgress::ShowProgress()
         m_bar->update();
 }
 
+void CIhmDlgAttenteProgress::SetCancel(std::function<void()> cancel)
+{
+    m_cancel = std::move(cancel);
+}
+
+void CIhmDlgAttenteProgress::OnCancel()
+{
+    if (!m_cancel || m_cancelled)
+        return;
+    m_cancelled = true;
+    if (auto* button = Item<QPushButton>(kCancel))
+        button->setEnabled(false);
+    // The worker's calls end at once: the window goes with the event, not
+    // before, since what the worker fills belongs to the caller till then.
+    m_cancel();
+}
+
 void CIhmDlgAttenteProgress::OnTimer()
 {
+    if (m_cancelled) {
+        if (m_hDone && m_hDone->Wait(std::chrono::milliseconds(0))) {
+            m_timer.stop();
+            EndDialog(k52::ui::kIdCancel);
+        }
+        return;
+    }
     if (m_bDone) {
         if (--m_nCountdown <= 0) {
             m_timer.stop();

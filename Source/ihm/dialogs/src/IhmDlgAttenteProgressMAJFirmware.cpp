@@ -55,6 +55,10 @@ CIhmDlgAttenteProgressMAJFirmware* CIhmDlgAttenteProgressMAJFirmware::Current()
     return CurrentDialog();
 }
 
+namespace {
+constexpr std::uint32_t kFirmwareNoStopText = 41239;  // "Un transfert commencé ne peut pas être interrompu."
+}
+
 bool CIhmDlgAttenteProgressMAJFirmware::OnInitDialog()
 {
     QGuiApplication::restoreOverrideCursor();
@@ -80,6 +84,10 @@ bool CIhmDlgAttenteProgressMAJFirmware::OnInitDialog()
     layout->addWidget(m_animation);
     layout->addWidget(m_bar);
     layout->addWidget(warning);
+    // Nothing stops the update once it sends: the person is told so.
+    auto* noStop = new QLabel(LoadShellString(kFirmwareNoStopText), this);
+    noStop->setAlignment(Qt::AlignCenter);
+    layout->addWidget(noStop);
     ShowBar(false);
     m_timer.start();
     return CBaseDialog::OnInitDialog();

@@ -128,6 +128,54 @@ TEST_F(WaitDialogs, TheProgressDialogEndsTenTicksAfterItsEventWithItsBarFull)
     QTest::keyClick(&dialog, Qt::Key_Escape);  // never cancels
 }
 
+// A read's progress has a Cancel: it (or Escape) asks once, and the window
+// ends with the worker's event, as cancelled; a write's has none and says
+// it cannot be stopped: Escape leaves it to the end of the transfer.
+TEST_F(WaitDialogs, AReadsProgressCancelsOnceAndEndsWithTheWorkAWritesSaysItCannotBeStopped)
+{
+    struct Row {
+        const char* name;
+        bool unstoppable;
+        bool byEscape;
+    };
+    for (const Row row : {Row{"read, its Cancel", false, false}, Row{"read, Escape", false, true},
+                          Row{"write, Escape", true, true}}) {
+        SCOPED_TRACE(row.name);
+        CIhmDlgAttenteProgress dialog(nullptr, "Lecture");
+        Event done(Event::ResetMode::Manual);
+        dialog.m_hDone = &done;
+        int cancels = 0;
+        if (row.unstoppable)
+            dialog.SetUnstoppable();
+        else
+            dialog.SetCancel([&cancels] { ++cancels; });
+        ModalHookScope hook([&](QDialog& shown) {
+            auto& d = static_cast<CIhmDlgAttenteProgress&>(shown);
+            auto* cancel = d.Item<QPushButton>(CIhmDlgAttenteProgress::kCancel);
+            auto* notice = d.Item<QLabel>(CIhmDlgAttenteProgress::kNoStop);
+            EXPECT_EQ(cancel != nullptr, !row.unstoppable);
+            EXPECT_EQ(notice != nullptr, row.unstoppable);
+            if (notice)
+                EXPECT_EQ(notice->text(), QStringLiteral("Un transfert commencé ne peut pas être interrompu."));
+            for (int twice = 0; twice < 2; ++twice) {
+                if (row.byEscape || !cancel)
+                    QTest::keyClick(&d, Qt::Key_Escape);
+                else if (cancel->isEnabled())
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+            EXPECT_EQ(cancels, row.unstoppable ? 0 : 1) << "asked once";
+            d.OnTimer();
+            EXPECT_EQ(d.result(), 0) << "stays until the work ends";
+            done.Set();
+            for (int tick = 0; tick < 20 && d.result() == 0; ++tick)
+                d.OnTimer();
+            return d.result();
+        });
+        EXPECT_EQ(dialog.DoModal(), row.unstoppable ? kIdOk : kIdCancel);
+        EXPECT_EQ(dialog.WasCancelled(), !row.unstoppable);
+    }
+}
+
 TEST_F(WaitDialogs, CancelAsksTheCompilationToStopAndEndsOnlyWithTheWork)
 {
     CIhmDlgAnim dialog(nullptr, true, true);

@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include "app/BaseRessources.h"
+#include "connexion/SessionComm.h"
 #include "dialogs/IhmDlgAttente.h"
 
 namespace {
@@ -38,7 +40,19 @@ bool IsInput(QEvent::Type type)
 }
 }  // namespace
 
-CControllerCallRunner::CControllerCallRunner(std::function<QWidget*()> window) : m_window(std::move(window)) {}
+CControllerCallRunner::Cancellation CControllerCallRunner::SessionCancellation()
+{
+    return {[] { GetGestSessionComm()->CancelExchanges(); },
+            [] {
+                if (CGestSessionComm* sessions = GetGestSessionComm())
+                    sessions->EndCancel();
+            }};
+}
+
+CControllerCallRunner::CControllerCallRunner(std::function<QWidget*()> window, Cancellation cancellation)
+    : m_window(std::move(window)), m_cancellation(std::move(cancellation))
+{
+}
 
 CControllerCallRunner::~CControllerCallRunner()
 {
@@ -91,24 +105,51 @@ void CControllerCallRunner::RunCall(const std::function<void()>& call)
         // An operation makes its calls one after the other: the dialog stays
         // for the next one, and goes once the window's loop runs again.
         QTimer::singleShot(0, this, [this] {
-            if (m_depth != 0)
-                return;
-            m_operationStart.reset();
-            CloseDialog();
+            if (m_depth == 0)
+                EndOperation();
         });
+    }
+}
+
+void CControllerCallRunner::EndOperation()
+{
+    m_operationStart.reset();
+    CloseDialog();
+    if (!m_cancelled.load())
+        return;
+    if (m_cancellation.end)
+        m_cancellation.end();
+    m_cancelled.store(false);
+}
+
+void CControllerCallRunner::Cancel()
+{
+    if (m_depth == 0 || m_cancelled.exchange(true))
+        return;
+    if (m_cancellation.cancel)
+        m_cancellation.cancel();
+    // The person sees the wait end now; the worker's call ends on its own,
+    // and the window's input waits for it as before.
+    if (m_dialog) {
+        m_dialog->SetCancel({});
+        m_dialog->Close();
     }
 }
 
 void CControllerCallRunner::ShowDialog()
 {
-    if (m_depth == 0 || m_dialog)
+    if (m_depth == 0 || m_dialog || m_cancelled.load())
         return;
-    m_dialog = new CIhmDlgAttente(0, m_window ? m_window() : nullptr);
+    // Over the modal window the call came from, if any: a window behind a
+    // modal one takes no click, and its Cancel must.
+    QWidget* owner = m_modalAtStart ? m_modalAtStart.data() : (m_window ? m_window() : nullptr);
+    m_dialog = new CIhmDlgAttente(0, owner);
     m_dialog->SetText(LoadShellString(kTextWorking));
     // Never the window in front that message boxes take as their owner: a
     // box must not go with the dialog. The input filter holds the window off.
     m_dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     m_dialog->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    m_dialog->SetCancel([this] { Cancel(); });
     m_dialog->ShowCentered();
 }
 
@@ -133,7 +174,7 @@ void CControllerCallRunner::CloseDialog()
         return;
     }
     m_dialog->Close();
-    delete m_dialog;
+    delete m_dialog.data();
     m_dialog = nullptr;
 }
 
@@ -144,12 +185,30 @@ bool CControllerCallRunner::eventFilter(QObject* watched, QEvent* event)
     // Only the user's (or the window system's) closes: code may close its own windows.
     if (event->type() == QEvent::Close && !event->spontaneous())
         return false;
-    // Windows the call opened (its message boxes) answer; the wait dialog
-    // and everything that was there before it do not.
     const QWidget* window = static_cast<QWidget*>(watched)->window();
-    const bool opened = window != m_dialog && window != m_modalAtStart && window == QApplication::activeModalWidget();
+    // Windows the call opened (its message boxes) answer; of the wait
+    // dialog, its Cancel and its close box; everything that was there before
+    // it does not, but Escape there stops the wait the person sees.
+    const bool opened = window != m_dialog.data() && window != m_modalAtStart.data()
+                        && window == QApplication::activeModalWidget();
     if (opened)
         return false;
+    const bool waitShown = m_dialog && m_dialog->isVisible();
+    if (waitShown && window == m_dialog.data()) {
+        if (event->type() == QEvent::Close) {
+            Cancel();
+            event->ignore();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease
+            && event->type() != QEvent::ShortcutOverride && event->type() != QEvent::Shortcut)
+            return false;
+    }
+    if (waitShown && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        Cancel();
+        return true;
+    }
     event->ignore();
     return true;
 }

@@ -1,8 +1,12 @@
 #include "project/ProjectWaits.h"
 
+#include <QTimer>
+
+#include "connexion/SessionComm.h"
 #include "dialogs/IhmDlgAnim.h"
 #include "dialogs/IhmDlgAttente.h"
 #include "dialogs/IhmDlgAttenteProgress.h"
+#include "dll/DllCallHost.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/Sync.h"
 #include "project/WindowWaits.h"
@@ -13,8 +17,20 @@ bool CProjectWaits::WaitWithProgress(k52::platform::Event& done, const QString& 
         return true;
     CIhmDlgAttenteProgress dialog(GetAppMainWnd(), text);
     dialog.m_hDone = &done;
-    return dialog.DoModal() == k52::ui::kIdOk;
+    if (DllWorkUnstoppable())
+        dialog.SetUnstoppable();
+    else
+        dialog.SetCancel([] { GetGestSessionComm()->CancelExchanges(); });
+    const bool shown = dialog.DoModal() == k52::ui::kIdOk;
+    // The worker has ended; the caller still ends the operation, telling
+    // nobody of its failures. Once the window's loop runs again the
+    // cancelled sessions close and the next operation starts afresh.
+    if (dialog.WasCancelled())
+        QTimer::singleShot(0, [] { GetGestSessionComm()->EndCancel(); });
+    return shown && !dialog.WasCancelled();
 }
+
+
 
 bool CProjectWaits::WaitWithAnimation(k52::platform::Event& done, const QString& text)
 {

@@ -1,14 +1,40 @@
 #include "project/WorkshopConnections.h"
 
+#include <dlfcn.h>
+
 #include "connexion/ConnexionLoaderDC46.h"
 #include "connexion/ConnexionServices.h"
 #include "connexion/IdentiteCible.h"
 #include "connexion/IhmMonitorThread.h"
 #include "connexion/SessionComm.h"
 #include "dev/DevVexa.h"
+#include "dll/DllCallHost.h"
 #include "dll/DllGestDll.h"
 #include "dll/DllK52DC46.h"
 #include "doc/DocTargetHosts.h"
+
+namespace {
+
+// The communication libraries' optional entry that ends their exchanges
+// from another thread (1) or allows them again (0).
+using CommAbortEntry = void (*)(std::int32_t abort);
+
+void AbortCommLibraries(bool abort)
+{
+    CDllGestDll* libraries = GetGestDll();
+    if (!libraries)
+        return;
+    for (CDllBase* library : {static_cast<CDllBase*>(libraries->GetDllCommEthernet()),
+                              static_cast<CDllBase*>(libraries->GetDllCommSerial())}) {
+        void* module = library ? library->GetModuleHandle() : nullptr;
+        if (!module)
+            continue;
+        if (const auto entry = reinterpret_cast<CommAbortEntry>(dlsym(module, "K52_COMM_ABORT")))
+            entry(abort ? 1 : 0);
+    }
+}
+
+}  // namespace
 
 CWorkshopConnections::CWorkshopConnections() = default;
 
@@ -42,6 +68,7 @@ void CWorkshopConnections::Install()
     };
     services.currentLoader = []() -> IConnexionLoader* { return GetGestSessionComm()->GetDllChargeur(nullptr); };
     SetConnexionServices(services);
+    SetDllLinkAbort(AbortCommLibraries);
 
     DocServices documents = GetDocServices();
     documents.sessions = this;
@@ -71,6 +98,7 @@ void CWorkshopConnections::Uninstall()
         target.describeTarget = nullptr;
         SetDocTargetServices(target);
         SetConnexionServices({});
+        SetDllLinkAbort({});
     }
 }
 

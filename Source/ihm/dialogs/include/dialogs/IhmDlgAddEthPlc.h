@@ -54,10 +54,11 @@ protected:
 
 private:
     void ApplyRules();
-    // The address to search, or false after the name service's refusal.
+    // The address to search, or false after the name service's refusal or
+    // when the person gave the lookup up.
     bool ResolveAddress(std::uint32_t& address);
     // Reads the controls, resolves and searches the controller; false when
-    // a check or the name service refused.
+    // a check or the name service refused, or the person gave the search up.
     bool Search(std::uint32_t& address, bool& found);
     void Test();
 

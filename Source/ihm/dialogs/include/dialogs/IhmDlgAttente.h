@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "dialogs/BaseDialog.h"
 
@@ -20,11 +21,16 @@ public:
     void ShowCentered();
     // The arrow cursor back; the window goes with the object.
     void Close();
+    // Shows the Cancel button; it, Escape and the close box call `cancel`
+    // (none: the button hides again and nothing ends the wait).
+    void SetCancel(std::function<void()> cancel);
 
 protected:
     bool OnInitDialog() override;
+    void OnCancel() override;
 
 private:
     QString m_strText;
+    std::function<void()> m_cancel;
     bool m_cursorSet = false;
 };

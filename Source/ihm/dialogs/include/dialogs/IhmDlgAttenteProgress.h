@@ -1,8 +1,10 @@
 // The transfer dialog: the operation's text, a progress bar and a retry
-// warning, fed by the loader's progress through the progress state. It
-// cannot be cancelled: it ends a second after the transfer's event is set,
-// its bar full.
+// warning, fed by the loader's progress through the progress state. It ends
+// a second after the transfer's event is set, its bar full. A read may be
+// given a Cancel; a write cannot be stopped once bytes go out, and says so.
 #pragma once
+
+#include <functional>
 
 #include <QTimer>
 
@@ -27,6 +29,9 @@ public:
     static constexpr int kTicksAfterDone = 10;
     static constexpr std::uint32_t kDefaultText = 41230;
     static constexpr std::uint32_t kRetryWarning = 41238;
+    static constexpr std::uint32_t kNoStopNotice = 41239;
+    static constexpr int kCancel = 2;
+    static constexpr int kNoStop = 8572;
 
     // The text in 8-bit characters, or null for the default text.
     CIhmDlgAttenteProgress(QWidget* parent, const char* text);
@@ -36,6 +41,13 @@ public:
     // The transfer's completion event, set by the caller (not owned).
     k52::platform::Event* m_hDone = nullptr;
 
+    // Before it shows: a Cancel button that (like Escape and the close box)
+    // calls `cancel` once; the window then goes as soon as the event is set.
+    void SetCancel(std::function<void()> cancel);
+    // Before it shows: the line that says the transfer cannot be stopped.
+    void SetUnstoppable() { m_unstoppable = true; }
+    bool WasCancelled() const { return m_cancelled; }
+
     // One tick of the 100 ms timer.
     void OnTimer();
     QTimer& Timer() { return m_timer; }
@@ -44,8 +56,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    // Nothing ends it but the transfer.
-    void OnCancel() override {}
+    // Nothing ends it but the transfer, or its Cancel when it has one.
+    void OnCancel() override;
     void OnOK() override {}
 
 private:
@@ -56,6 +68,9 @@ private:
     QString m_strWarning;
     int m_nCountdown = 0;
     bool m_bDone = false;
+    std::function<void()> m_cancel;
+    bool m_cancelled = false;
+    bool m_unstoppable = false;
     CIhmCtrlProgress* m_bar = nullptr;
     QTimer m_timer;
 };

@@ -5,8 +5,16 @@
 // call until it ends: a second click starts no second operation, and nothing
 // the call relies on is closed under it. Message boxes the call shows are
 // new windows and answer as usual.
+//
+// The wait dialog's Cancel (its close box, or Escape) gives the operation
+// up: the sessions are told at once, so that a wait on the network ends and
+// the operation's further calls end without an exchange and without an
+// error box; the dialog goes at once and does not come back for the
+// operation. Once the operation's calls have ended, the sessions are closed
+// and the next operation starts afresh.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -30,12 +38,25 @@ public:
     // run where they are asked.
     static constexpr int kMaxDepth = 4;
 
+    // What a Cancel tells the rest of the workshop: `cancel` at once,
+    // `end` once the operation's calls have ended.
+    struct Cancellation {
+        std::function<void()> cancel;
+        std::function<void()> end;
+    };
+    // The connection sessions' cancellation.
+    static Cancellation SessionCancellation();
+
     // `window`: the main window, null when there is none; calls made while
     // it is not shown (batch tasks, start-up) run where they are asked.
-    explicit CControllerCallRunner(std::function<QWidget*()> window);
+    explicit CControllerCallRunner(std::function<QWidget*()> window,
+                                   Cancellation cancellation = SessionCancellation());
     ~CControllerCallRunner() override;
 
     void RunCall(const std::function<void()>& call) override;
+    bool IsCancelled() const override { return m_cancelled.load(); }
+    // The wait dialog's Cancel: the operation in progress is given up.
+    void Cancel();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,14 +65,20 @@ private:
     bool RunsOnWorker() const;
     void ShowDialog();
     void CloseDialog();
+    // The operation's calls have ended: the next one starts afresh.
+    void EndOperation();
 
     std::function<QWidget*()> m_window;
+    Cancellation m_cancellation;
+    // Read by workers and by the calls' code on any thread.
+    std::atomic<bool> m_cancelled{false};
     int m_depth = 0;
     // When the operation's first call started; unset between operations.
     std::optional<std::chrono::steady_clock::time_point> m_operationStart;
     // The modal window at the start of the outermost call: it is held off too.
     QPointer<QWidget> m_modalAtStart;
-    CIhmDlgAttente* m_dialog = nullptr;
+    // Owned; it may belong to the modal window at the start, which could go first.
+    QPointer<CIhmDlgAttente> m_dialog;
 };
 
 // Installs the runner as the loader calls' host for its lifetime.

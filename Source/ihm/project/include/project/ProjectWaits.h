@@ -1,8 +1,10 @@
 // The wait dialogs of the project's controller operations: while a worker
 // runs, a modal dialog keeps the user-interface thread serving events (a
 // worker's message box reaches the screen, the frame repaints) and closes
-// itself once the worker's event is set: the transfer dialog with its
-// progress bar, or the work dialog whose Cancel gives the work up.
+// itself once the worker's event is set: the progress dialog of a
+// controller operation, whose Cancel ends the worker's exchanges at once;
+// that of a write, which cannot be stopped and says so; or the work dialog
+// whose Cancel gives the work up.
 #pragma once
 
 #include <memory>
@@ -12,6 +14,8 @@
 
 class CProjectWaits : public IDocWaits {
 public:
+    // False when the person cancelled the operation; a transfer that cannot
+    // be stopped has no Cancel and says so.
     bool WaitWithProgress(k52::platform::Event& done, const QString& text) override;
     // False when the user cancelled the work.
     bool WaitWithAnimation(k52::platform::Event& done, const QString& text) override;

@@ -24,10 +24,12 @@ EmulatorProgram::EmulatorProgram(bool tls, const QString& controller, const QStr
     tcpPort = linktest::FreeLoopbackPort(SOCK_STREAM);
     discoveryPort = linktest::FreeLoopbackPort(SOCK_DGRAM);
     logPath = folder.filePath(QStringLiteral("requests.jsonl"));
+    repliesPath = folder.filePath(QStringLiteral("replies.jsonl"));
     QStringList arguments{QStringLiteral("--port"),  QString::number(tcpPort),
                           QStringLiteral("--discovery-port"), QString::number(discoveryPort),
                           QStringLiteral("--seconds"), QStringLiteral("300"),
-                          QStringLiteral("--log"), logPath};
+                          QStringLiteral("--log"), logPath,
+                          QStringLiteral("--replies"), repliesPath};
     if (tls)
         arguments << QStringLiteral("--tls") << QStringLiteral("--cert") << Pki("server.pem")
                   << QStringLiteral("--key") << Pki("server.key") << QStringLiteral("--ca") << Pki("ca.pem");
@@ -74,6 +76,12 @@ bool EmulatorProgram::Failed()
 int EmulatorProgram::Requests() const
 {
     QFile log(logPath);
+    return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count('\n')) : 0;
+}
+
+int EmulatorProgram::Replies() const
+{
+    QFile log(repliesPath);
     return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count('\n')) : 0;
 }
 int EmulatorProgram::WritesAt(std::uint32_t address) const
@@ -177,6 +185,15 @@ bool TypeInto(Workshop& workshop, QWidget* field, const QString& text)
 // empty when each did.
 std::string AddByAddress(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator)
 {
+    if (std::string missed = FillAddress(workshop, dialog, emulator.tcpPort, emulator.discoveryPort); !missed.empty())
+        return missed;
+    if (!PressButtonReading(workshop, dialog, QStringLiteral("OK")))
+        return "the OK button";
+    return {};
+}
+
+std::string FillAddress(Workshop& workshop, QWidget& dialog, std::uint16_t tcpPort, std::uint16_t discoveryPort)
+{
     QWidget* byAddress = workshop.WithText(QStringLiteral("Adresse IP"), &dialog);
     if (!byAddress)
         return "the choice of an IP address";
@@ -194,13 +211,11 @@ std::string AddByAddress(Workshop& workshop, QWidget& dialog, const EmulatorProg
     // On its box: the row beyond its text takes no click.
     workshop.Click(custom, QPoint(custom->height() / 2, custom->height() / 2));
     if (!TypeInto(workshop, FieldRightOf(workshop.WithText(QStringLiteral("Port TCP"), &dialog)),
-                  QString::number(emulator.tcpPort)))
+                  QString::number(tcpPort)))
         return "the TCP port field";
     if (!TypeInto(workshop, FieldRightOf(workshop.WithText(QStringLiteral("Port Discovery"), &dialog)),
-                  QString::number(emulator.discoveryPort)))
+                  QString::number(discoveryPort)))
         return "the discovery port field";
-    if (!PressButtonReading(workshop, dialog, QStringLiteral("OK")))
-        return "the OK button";
     return {};
 }
 

@@ -35,6 +35,8 @@ public:
     bool Listening();
     // The requests it has served, one JSON line each.
     int Requests() const;
+    // The answers it has sent whole, one JSON line each.
+    int Replies() const;
     // The writes it has served at that address.
     int WritesAt(std::uint32_t address) const;
     // What each write it served at that address carried, in the order served.
@@ -49,6 +51,7 @@ private:
 
     QTemporaryDir folder;
     QString logPath;
+    QString repliesPath;
     QProcess process;
     QByteArray output;
 };
@@ -75,6 +78,10 @@ bool TypeInto(Workshop& workshop, QWidget* field, const QString& text);
 // field, the emulator's own ports, then OK. The step that found no widget,
 // empty when each did.
 std::string AddByAddress(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator);
+
+// The same dialog's address 127.0.0.1 and custom ports typed in, nothing
+// pressed. The step that found no widget, empty when each did.
+std::string FillAddress(Workshop& workshop, QWidget& dialog, std::uint16_t tcpPort, std::uint16_t discoveryPort);
 
 // The discovery list's row of a label, clicked; false when the list never
 // shows it.

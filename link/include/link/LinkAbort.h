@@ -1,0 +1,18 @@
+// Lets another thread give up the link's exchanges. A user who stops an
+// operation must not wait for the controller's answer or a connect's
+// time-out: the descriptors a wait may block on are known here, and shutting
+// them down wakes that wait at once. Until resumed, every connect, send and
+// receive fails without touching the network.
+#pragma once
+
+// Notes a descriptor a wait may block on; false (nothing noted) while
+// aborted, and the caller then gives up.
+bool WatchLinkDescriptor(int fd);
+// Forgets it; called before the descriptor is closed, so that an abort never
+// shuts down a number the system has handed out again.
+void UnwatchLinkDescriptor(int fd);
+bool LinkAborted();
+// Any thread: shuts down every watched descriptor and refuses what follows.
+void AbortLink();
+// The link may be used again (its descriptors were closed meanwhile).
+void ResumeLink();
