@@ -1,18 +1,22 @@
 // Journeys of a new program: the wizard makes it, the title block's
 // COMMUNICATION button opens the communication sheet, the wheel with Ctrl
 // and the zoom keys zoom the sheet and back.
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QImage>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include "Journey.h"
 #include "ProgramSteps.h"
+#include "SheetSteps.h"
 
 using journey::Workshop;
 
@@ -51,23 +55,62 @@ TEST(EditJourney, TheCommunicationButtonOpensTheCommunicationSheet)
     }));
 }
 
+namespace edit_journey {
+
+// The width on the screen of what carries the colours: how large the sheet
+// draws what has them.
+int InkWidth(const QImage& image, const QSet<QRgb>& colours)
+{
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (colours.contains(image.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
+}  // namespace edit_journey
+
+// A block's size on the screen follows the zoom: Ctrl+minus and Ctrl+wheel
+// toward the user draw it smaller, Ctrl+plus and Ctrl+wheel away draw it as
+// large as before.
 TEST(EditJourney, CtrlWheelAndTheZoomKeysZoomTheSheet)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         ASSERT_TRUE(NewProgram(workshop));
+        journey::Widen(workshop);
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
-        const QPoint middle = sheet->rect().center();
-        workshop.Click(sheet, middle);
-        // Each gesture changes the drawing of the sheet.
-        const auto changes = [&](const std::function<void()>& gesture) {
-            const QImage before = sheet->grab().toImage();
+        const std::optional<journey::PlacedBlock> placed =
+            journey::PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), QPoint(250, 200));
+        ASSERT_TRUE(placed);
+        const QSet<QRgb> ink = journey::DrawnColours(placed->before, placed->after);
+        ASSERT_FALSE(ink.isEmpty());
+        // The block's width as the screen shows it once the gesture drew.
+        const auto widthAfter = [&](const std::function<void()>& gesture, int former) {
             gesture();
-            return sheet->grab().toImage() != before;
+            int width = 0;
+            Workshop::WaitFor([&] {
+                const QImage seen = journey::OnScreen(*sheet);
+                width = seen.isNull() ? 0 : edit_journey::InkWidth(seen, ink);
+                return width > 0 && width != former;
+            });
+            return width;
         };
-        EXPECT_TRUE(changes([&] { workshop.Wheel(sheet, middle, 1, Qt::ControlModifier); })) << "Ctrl+wheel in";
-        EXPECT_TRUE(changes([&] { workshop.Wheel(sheet, middle, -1, Qt::ControlModifier); })) << "Ctrl+wheel out";
-        EXPECT_TRUE(changes([&] { workshop.Key(Qt::Key_Minus, Qt::ControlModifier); })) << "Ctrl+minus";
-        EXPECT_TRUE(changes([&] { workshop.Key(Qt::Key_Plus, Qt::ControlModifier); })) << "Ctrl+plus";
+        const int full = edit_journey::InkWidth(journey::OnScreen(*sheet), ink);
+        ASSERT_GT(full, 0);
+        const QPoint middle = sheet->rect().center();
+        const int smaller = widthAfter([&] { workshop.Key(Qt::Key_Minus, Qt::ControlModifier); }, full);
+        EXPECT_LT(smaller, full) << "Ctrl+minus";
+        EXPECT_GT(smaller, 0) << "Ctrl+minus left no block on the screen";
+        EXPECT_EQ(widthAfter([&] { workshop.Key(Qt::Key_Plus, Qt::ControlModifier); }, smaller), full)
+            << "Ctrl+plus";
+        const int wheeled = widthAfter([&] { workshop.Wheel(sheet, middle, -1, Qt::ControlModifier); }, full);
+        EXPECT_LT(wheeled, full) << "Ctrl+wheel toward the user";
+        EXPECT_EQ(widthAfter([&] { workshop.Wheel(sheet, middle, 1, Qt::ControlModifier); }, wheeled), full)
+            << "Ctrl+wheel away";
     }));
 }

@@ -469,3 +469,73 @@ TEST(GestureJourney, TheTimersWizardDroppedOnTheSheetPlacesTheTimerChosenInItsDi
         EXPECT_EQ(sheet->grab().toImage(), before) << "Cancel placed a block";
     }));
 }
+
+// A move and a parameter change are each one step of the history: undo
+// takes the block back to where it was and its comment back to what it
+// was, redo brings each again; what the sheet shows is read from the screen.
+TEST(GestureJourney, UndoAndRedoTakeBackAndBringBackAMoveAndAParameterChange)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const std::optional<PlacedBlock> placed = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace);
+        ASSERT_TRUE(placed);
+        const QSet<QRgb> ink = DrawnColours(placed->before, placed->after);
+        ASSERT_FALSE(ink.isEmpty());
+        const int perBlock = Ink(placed->after.copy(placed->box), ink) - Ink(placed->before.copy(placed->box), ink);
+        ASSERT_GT(perBlock, 0);
+        const QPoint offset(200, 120);
+        const QRect moved = placed->box.translated(offset);
+        // Whether the screen shows the block in the area; the view may be a
+        // new one after a step.
+        const auto shownAt = [&](const QRect& area) {
+            QWidget* now = Sheet(workshop);
+            return now && Workshop::WaitFor([&] {
+                       const QImage seen = journey::OnScreen(*now, area);
+                       return !seen.isNull() && Ink(seen, ink) > perBlock / 2;
+                   });
+        };
+
+        workshop.Drag(sheet, placed->box.center(), sheet, placed->box.center() + offset);
+        ClickEmptyCorner(workshop, *sheet);
+        ASSERT_TRUE(shownAt(moved)) << "the block is not where it was dropped";
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(shownAt(placed->box)) << "Ctrl+Z did not take the block back";
+        EXPECT_FALSE(shownAt(moved)) << "Ctrl+Z left the block where it was moved";
+        workshop.Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(shownAt(moved)) << "Ctrl+Y did not move the block again";
+
+        // The comment typed in the block's parameters, then undone and redone.
+        const auto comment = [&](const QString& typed) {
+            QString shown = QStringLiteral("<no dialog>");
+            workshop.WhenModalShows([&](QWidget& dialog) {
+                QPlainTextEdit* box = CommentBox(workshop, dialog);
+                if (!box) {
+                    ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+                    return;
+                }
+                shown = box->toPlainText();
+                if (typed.isEmpty()) {
+                    ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+                    return;
+                }
+                workshop.Click(box->viewport());
+                workshop.Type(typed);
+                ClickButton(workshop, dialog, QStringLiteral("OK"));
+            });
+            QWidget* now = Sheet(workshop);
+            if (now)
+                workshop.DoubleClick(now, moved.center());
+            return shown;
+        };
+        EXPECT_EQ(comment(QStringLiteral("porte")), QString());
+        EXPECT_EQ(comment({}), QStringLiteral("porte"));
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(comment({}), QString()) << "Ctrl+Z kept the comment";
+        workshop.Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(comment({}), QStringLiteral("porte")) << "Ctrl+Y did not bring the comment back";
+        EXPECT_TRUE(shownAt(moved)) << "the parameter steps moved the block";
+    }));
+}

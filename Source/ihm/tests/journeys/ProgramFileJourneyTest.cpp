@@ -160,7 +160,8 @@ TEST(ProgramFileJourney, CheckingAProgramShowsItsResult)
         });
         workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Vérifier le programme")});
         EXPECT_TRUE(workshop.ModalsAnswered()) << "checking showed nothing";
-        EXPECT_FALSE(title.isEmpty());
+        // The results window itself, not a message in its place.
+        EXPECT_EQ(title, QStringLiteral("Résultats de compilation"));
         EXPECT_EQ(Workshop::ActiveModal(), nullptr);
     }));
 }

@@ -516,11 +516,23 @@ std::vector<CGfxObjet*> CIhmBaseView::WatchedObjects(CGfxSelection* frame)
     return watched;
 }
 
+CGfxObjet* CIhmBaseView::TopObjectAt(BasePoint point)
+{
+    // A terminal lies under the input or output block placed on it, and a
+    // link's hit bounds may reach over the block it starts from; both come
+    // earlier in the list. The person points at the block drawn on top.
+    CGfxObjet* object = Objects().FindObjectAt(point);
+    if (object && (object->GetKind() == gfxkind::kPlotES || object->GetKind() == BaseKind::kGfxLien))
+        if (CGfxObjet* block = Objects().FindObjectAtOfKind(point, BaseKind::kGfxFonction))
+            return block;
+    return object;
+}
+
 CGfxObjet* CIhmBaseView::HitObjectAt(BasePoint point)
 {
     EndInPlaceEdit();
     for (;;) {
-        CGfxObjet* object = Objects().FindObjectAt(point);
+        CGfxObjet* object = TopObjectAt(point);
         if (!object || object->GetKind() != gfxkind::kObjFound)
             return object;
         RemoveFoundMarks(object);

@@ -170,9 +170,10 @@ void CIhmBaseView::OnEditCut()
     if (Selection().GetCount() == 0 || IsTerminalSelection())
         return;
     const int position = BeginUndo(viewtext::kUndoCut);
-    if (GetDragSource()->CopyToClipboard(Selection(), m_windowId, kTransferCut) == 1)
-        DeleteSelection(true);
-    EndUndo(position, false);
+    // A cut that removed nothing leaves no step to undo.
+    const bool removed = GetDragSource()->CopyToClipboard(Selection(), m_windowId, kTransferCut) == 1 &&
+                         DeleteSelection(true);
+    EndUndo(position, !removed);
 }
 
 void CIhmBaseView::OnEditPaste()
@@ -211,9 +212,11 @@ void CIhmBaseView::EraseSelection()
         document->OnProgramChanged();
         position = document->BeginUndoStep(viewtext::kUndoErase);
     }
-    DeleteSelection(false);
+    // An erase that removed nothing (only terminals selected, or nothing)
+    // leaves no step to undo.
+    const bool removed = DeleteSelection(false);
     if (document) {
-        document->EndUndoStep(position, false);
+        document->EndUndoStep(position, !removed);
         document->RedrawViews(true, false);
     }
 }
@@ -239,7 +242,7 @@ void CIhmBaseView::OnEraseLinkRoute()
     UpdateWithTwin();
 }
 
-void CIhmBaseView::DeleteSelection(bool cut)
+bool CIhmBaseView::DeleteSelection(bool cut)
 {
     BaseRect area = SelectionArea();
     std::vector<CGfxSelection*> keptTerminals;
@@ -285,7 +288,9 @@ void CIhmBaseView::DeleteSelection(bool cut)
     }
     for (CGfxSelection* frame : keptTerminals)
         Selection().Add(frame);
-    for (CGfxLien* link : GetMarkedLinks()) {
+    const std::vector<CGfxLien*> markedLinks = GetMarkedLinks();
+    const bool removed = !gathered.empty() || !markedLinks.empty();
+    for (CGfxLien* link : markedLinks) {
         area = gfx::UnionRect(area, link->GetBoundsWithTexts());
         Objects().Remove(link);
         delete link;
@@ -312,6 +317,7 @@ void CIhmBaseView::DeleteSelection(bool cut)
     if (lastMacros)
         MessageBoxId(cut ? viewtext::kLastMacrosCut : viewtext::kLastMacrosErased, kBaseMbOk | kBaseMbIconWarning);
     UpdateWithTwin();
+    return removed;
 }
 
 // --- select all, groups, drawing order ----------------------------------------------------

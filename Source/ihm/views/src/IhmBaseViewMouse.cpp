@@ -82,7 +82,7 @@ bool CIhmBaseView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ToolTip: {
         // The text of the object under the pointer, asked for when shown.
         auto* help = static_cast<QHelpEvent*>(event);
-        CGfxObjet* object = Objects().FindObjectAt(ToDoc(help->pos()));
+        CGfxObjet* object = TopObjectAt(ToDoc(help->pos()));
         const QString* text = object && object->GetKind() != gfxkind::kObjFound ? object->GetText() : nullptr;
         if (text && !text->isEmpty())
             QToolTip::showText(help->globalPos(), *text, Viewport());
@@ -461,12 +461,7 @@ void CIhmBaseView::OnLButtonUp(Qt::KeyboardModifiers, QPoint client)
     if (!GetProjetDoc())
         return;
     const BasePoint point = ToDoc(client);
-    CGfxObjet* object = Objects().FindObjectAt(point);
-    // A terminal lies under the input or output block attached to it and
-    // comes first in the list: the click is for the block drawn over it.
-    if (object && object->GetKind() == gfxkind::kPlotES)
-        if (CGfxObjet* block = Objects().FindObjectAtOfKind(point, BaseKind::kGfxFonction))
-            object = block;
+    CGfxObjet* object = TopObjectAt(point);
     if (!object)
         return;
     const std::uint32_t kind = object->GetKind();
@@ -484,7 +479,7 @@ void CIhmBaseView::OnLButtonUp(Qt::KeyboardModifiers, QPoint client)
 void CIhmBaseView::OnLButtonDblClk(QPoint client)
 {
     const int mode = Mode();
-    CGfxObjet* object = Objects().FindObjectAt(ToDoc(client));
+    CGfxObjet* object = TopObjectAt(ToDoc(client));
     if (auto* text = dynamic_cast<CGfxTexte*>(object);
         text && object->GetKind() == gfxkind::kTexte && mode == kDocModeEdition) {
         const k52::platform::SurfaceFont font = GetTextFont();

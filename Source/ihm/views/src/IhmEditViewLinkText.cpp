@@ -22,7 +22,7 @@ void CIhmEditView::OnLButtonDblClk(QPoint client)
 {
     if (!GetProjetDoc())
         return;
-    CGfxObjet* object = Objects().FindObjectAt(ToDoc(client));
+    CGfxObjet* object = TopObjectAt(ToDoc(client));
     if (object && Mode() == kDocModeEdition && object->GetKind() == BaseKind::kGfxLien) {
         if (CGfxLien* link = AsLien(object))
             EditLinkText(link);

@@ -281,8 +281,10 @@ void CIhmMacroFrame::FillMacroCombo()
         combo.insertItem(at, text, QVariant::fromValue<int>(macro->GetNumber()));
     }
     combo.setMaxVisibleItems(kDropDownRows);
-    if (combo.count() == 0)
+    if (combo.count() == 0) {
+        UpdateMacroTitle();
         return;
+    }
     CFctBase* shown = GetShownMacro();
     if (!shown || std::find(macros.begin(), macros.end(), shown) == macros.end()) {
         shown = macros.front();
@@ -291,6 +293,24 @@ void CIhmMacroFrame::FillMacroCombo()
             m_entries.showMacro(shown);
     }
     combo.setCurrentIndex(combo.findText(MacroComboText(*shown), Qt::MatchExactly));
+    UpdateMacroTitle();
+}
+
+void CIhmMacroFrame::UpdateMacroTitle()
+{
+    // The program's name, then the macro's: the main window shows this
+    // title while the frame is maximised, as it shows the program's own.
+    QString title = LoadShellString(kTextTitle);
+    if (m_document && !m_document->GetTitle().isEmpty())
+        title = m_document->GetTitle() + QStringLiteral(" - ") + title;
+    auto* macro = dynamic_cast<CFctMacro*>(GetShownMacro());
+    if (const CFctMacroDef* definition = macro ? macro->GetMacroDef() : nullptr) {
+        const QString name =
+            definition->GetMacroName().isEmpty() ? definition->GetIdentifier() : definition->GetMacroName();
+        if (!name.trimmed().isEmpty())
+            title += QLatin1Char(' ') + name.trimmed();
+    }
+    setWindowTitle(title);
 }
 
 void CIhmMacroFrame::OnSelectMacro(int index)

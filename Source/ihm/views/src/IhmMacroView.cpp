@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -510,9 +511,21 @@ void CIhmMacroView::EnsureContentVisible()
         return;
     const BasePoint shift{sheet.left + kMarginRight - content.left, sheet.top + kMarginBottom - content.top};
     if (shift.x != 0 || shift.y != 0) {
+        // A graphic carries its followers (a block its pins, comment and
+        // number; a pin its links): only those that follow none of the
+        // moved graphics are moved, or the followers would move twice and
+        // leave their blocks.
+        std::set<CBaseObjet*> carried;
+        for (CBaseObjet* element : Objects().Elements()) {
+            if (!moves(element))
+                continue;
+            CBaseGestObjet followers;
+            CollectAbonnes(element, followers, 1, 0);
+            carried.insert(followers.Elements().begin(), followers.Elements().end());
+        }
         std::vector<CGfxObjet*> moved;
         for (CBaseObjet* element : Objects().Elements())
-            if (moves(element) && element->GetKind() != BaseKind::kGfxLien)
+            if (moves(element) && element->GetKind() != BaseKind::kGfxLien && !carried.count(element))
                 if (CGfxObjet* graphic = AsGfx(element))
                     moved.push_back(graphic);
         for (CGfxObjet* graphic : moved)

@@ -350,12 +350,14 @@ void CIhmPlotLayout::PlacePlotOnEdge(CGfxPlotES* plot)
     if (!plot)
         return;
     const BasePoint point = CornerOnEdge(plot->GetTopLeft(), plot->IsInput());
-    // A selected terminal moves with its frame.
-    CGfxSelection* frame = plot->GetFrame();
-    if (frame && !frame->IsPinned())
-        frame->MoveTo(point);
-    else
-        plot->MoveTo(point);
+    // The terminal goes to its corner itself (its block and label follow);
+    // a frame around it is fitted again. Moving the terminal through its
+    // frame would move it by the frame's own move, which is off whenever
+    // the frame was not exactly around it, as after a project was read
+    // again with the terminal selected.
+    plot->MoveTo(point);
+    if (CGfxSelection* frame = plot->GetFrame(); frame && !frame->IsPinned())
+        frame->FitTo(plot->Rect());
     if (CGfxObjet* block = FindGfxFonction(plot))
         plot->AlignBlockGraphic(block);
 }

@@ -472,9 +472,9 @@ TEST_F(ViewFixture, ClicksSelectShiftTogglesTerminalsReplaceBlocksAndTheRubberBa
 }
 
 // An input or output block sits over its terminal, which comes first in
-// the list: the click that sets the block's value in simulation is the
-// block's, not the terminal's.
-TEST_F(ViewFixture, AClickOnABlockOverItsTerminalIsTheBlocksValueChange)
+// the list: the click that sets the block's value in simulation, selects
+// and erases is the block's, not the terminal's.
+TEST_F(ViewFixture, AClickOnABlockOverItsTerminalIsTheBlocks)
 {
     struct ValueBlock : TestGraphic {
         using TestGraphic::TestGraphic;
@@ -487,9 +487,22 @@ TEST_F(ViewFixture, AClickOnABlockOverItsTerminalIsTheBlocksValueChange)
     view->Objects().Add(block);
     Click({corner.x + 30, corner.y + 20});
     EXPECT_EQ(block->changes, (std::vector<std::pair<int32_t, int>>{{0, kDocModeEdition}}));
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{block}));
     // Beside the block the terminal alone takes the click.
     Click({corner.x + 5, corner.y + 20});
     EXPECT_EQ(block->changes.size(), 1u);
+    const std::vector<CGfxObjet*> terminalOnly = Selected();
+    ASSERT_EQ(terminalOnly.size(), 1u);
+    EXPECT_EQ(terminalOnly.front()->GetKind(), gfxkind::kPlotES);
+
+    // Selected by a click and erased, the block goes and its terminal stays.
+    Click({corner.x + 30, corner.y + 20});
+    undo->steps.clear();
+    view->EraseSelection();
+    EXPECT_FALSE(view->Objects().Find(block));
+    EXPECT_TRUE(view->Objects().Find(terminalOnly.front()));
+    ASSERT_EQ(undo->steps.size(), 1u);
+    EXPECT_FALSE(undo->steps[0].cancelled);
 }
 
 TEST_F(ViewFixture, TheSheetEdgeZonesResizeOneStepPerMoveAndRefuseWhatWouldCutAnObject)
@@ -618,7 +631,8 @@ TEST_F(ViewFixture, HeldArrowsMoveInGrowingStepsTerminalsOnlyVerticallyAndDelete
     ASSERT_EQ(undo->steps.size(), 1u);
     EXPECT_EQ(undo->steps[0].name, viewtext::kUndoErase);
     EXPECT_TRUE(undo->steps[0].closed);
-    EXPECT_FALSE(undo->steps[0].cancelled);
+    // Nothing went: the history offers nothing to undo.
+    EXPECT_TRUE(undo->steps[0].cancelled);
 }
 
 TEST_F(ViewFixture, ABlockStopsAtItsNeighbour)
@@ -745,6 +759,12 @@ TEST_F(ViewFixture, EraseKeepsTerminalsSelectAllFallsBackOnTerminalsAndEnablingN
     EXPECT_FALSE(view->Objects().Find(shape));
     EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{terminal}));
     EXPECT_EQ(StepNames(), (std::vector<std::uint32_t>{viewtext::kUndoErase}));
+    EXPECT_FALSE(undo->steps[0].cancelled);
+    // The terminal alone is never erased, and leaves no step to undo.
+    view->EraseSelection();
+    EXPECT_TRUE(view->Objects().Find(terminal));
+    ASSERT_EQ(undo->steps.size(), 2u);
+    EXPECT_TRUE(undo->steps[1].cancelled);
 
     view->ClearSelection(true, nullptr);
     view->OnSelectAll();

@@ -511,6 +511,33 @@ TEST_F(PlotLayoutFixture, TerminalsLaidOutStayWhereTheyArePutBackOnTheirEdgesAft
     }
 }
 
+// A selected terminal whose frame is not exactly around it (as a program
+// read again with the terminal selected gives it) stays on its edge with
+// its block; the frame is fitted around it again.
+TEST_F(PlotLayoutFixture, ASelectedTerminalPutBackOnItsEdgeStaysWithItsBlockWhereverItsFrameWas)
+{
+    Use(MakeController(1, 1));
+    Layout().UpdatePlotsES(true);
+    for (CGfxPlotES* plot : {Column(true, 0).at(0), Column(false, 0).at(0)}) {
+        TestGraphic* block = AttachBlock(plot);
+        plot->AlignBlockGraphic(block);
+        const BasePoint laidOut = At(plot);
+        const BaseRect blockRect = block->Rect();
+        CGfxSelection* frame = view.AddSelectionMark(plot);
+        ASSERT_EQ(plot->GetFrame(), frame);
+        frame->SetTopLeft({frame->Rect().left + 25, frame->Rect().top});
+        Layout().PlacePlotOnEdge(plot);
+        EXPECT_EQ(At(plot), laidOut) << plot->GetName().toStdString();
+        EXPECT_EQ(block->Rect(), blockRect) << plot->GetName().toStdString();
+        const BaseRect around = frame->Rect();
+        const BaseRect inside = plot->Rect();
+        EXPECT_GT(inside.left - around.left, 0) << plot->GetName().toStdString();
+        EXPECT_EQ(inside.left - around.left, around.right - inside.right) << plot->GetName().toStdString();
+        EXPECT_EQ(inside.top - around.top, around.bottom - inside.bottom) << plot->GetName().toStdString();
+        view.ClearSelection(true, nullptr);
+    }
+}
+
 TEST_F(PlotLayoutFixture, DescriptorsKeepAtMostEightModelNamesAndMatchOnTheStoredOnes)
 {
     DES_ES entry = Entry("IN", {"A", "B"});

@@ -287,7 +287,10 @@ public:
     void ActivateViewFrame();
 
     // --- objects and selection ---------------------------------------------------------
-    // The first object under the point (found markers there are removed).
+    // The object under the point: the first of the list, except that a block
+    // graphic wins over a terminal or a link found under it.
+    CGfxObjet* TopObjectAt(BasePoint point);
+    // The object under the point as above (found markers there are removed).
     CGfxObjet* HitObjectAt(BasePoint point);
     int RemoveFoundMarks(CGfxObjet* object);
     CGfxSelection* AddSelectionMark(CGfxObjet* object);
@@ -355,7 +358,9 @@ public:
     // The current link forgets its bends and is routed afresh, in an
     // "Effacer" step.
     void OnEraseLinkRoute();
-    void DeleteSelection(bool cut);
+    // Deletes what the selection holds (terminals stay); true when anything
+    // left the sheet.
+    bool DeleteSelection(bool cut);
     void OnSelectAll();
     void OnAlign(unsigned command);
     void OnDistribute(unsigned command);

@@ -81,6 +81,8 @@ public:
     // One entry per macro block: "ID - Mnn" or "ID - Mnn - name", sorted,
     // the shown macro's entry selected.
     void FillMacroCombo() override;
+    // The title names the program and the macro shown.
+    void UpdateMacroTitle();
     void ClearMacroCombo() override;
 
 protected:

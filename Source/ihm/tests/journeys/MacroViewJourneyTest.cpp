@@ -1,0 +1,151 @@
+// Journeys of the macro view: a macro made from blocks selected on the
+// program's sheet shows its content in its own view as the program's view
+// showed those blocks, pins on their blocks and links between them, read
+// from what the screen shows; its window names the program and the macro.
+#include <optional>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "Journey.h"
+#include "ProgramSteps.h"
+#include "SheetSteps.h"
+
+using journey::ClickButton;
+using journey::ClickEmptyCorner;
+using journey::FieldAfter;
+using journey::NewProgram;
+using journey::OnScreen;
+using journey::OpenPaletteTab;
+using journey::PlaceAndSee;
+using journey::PlacedBlock;
+using journey::Pins;
+using journey::Sheet;
+using journey::Side;
+using journey::TypeOver;
+using journey::Widen;
+using journey::Workshop;
+
+namespace macro_journey {
+
+const QString kGate = QStringLiteral("Et");
+const QString kOrGate = QStringLiteral("Ou");
+const QString kMacroName = QStringLiteral("Porte");
+const QString kIdentifier = QStringLiteral("PT");
+constexpr QPoint kGatePlace(250, 250);
+constexpr QPoint kOrPlace(450, 280);
+
+// Ink, not paper: what a drawing leaves whatever the grid's dots under it.
+bool Ink(QRgb pixel)
+{
+    return qGray(pixel) < 110;
+}
+
+// Where the picture's ink shows in the image, as the same pattern: the
+// offset at which nearly every ink pixel of the picture falls on ink of the
+// image and nearly every paper pixel on paper. None when it shows nowhere.
+std::optional<QPoint> FindDrawing(const QImage& image, const QImage& picture)
+{
+    QList<QPoint> ink;
+    QList<QPoint> paper;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            (Ink(picture.pixel(x, y)) ? ink : paper).append({x, y});
+    if (ink.size() < 50)
+        return std::nullopt;
+    const int allowed = ink.size() / 50;
+    for (int top = 0; top + picture.height() <= image.height(); ++top)
+        for (int left = 0; left + picture.width() <= image.width(); ++left) {
+            int misses = 0;
+            for (const QPoint& p : ink)
+                if (!Ink(image.pixel(left + p.x(), top + p.y())) && ++misses > allowed)
+                    break;
+            if (misses > allowed)
+                continue;
+            int extra = 0;
+            for (const QPoint& p : paper)
+                if (Ink(image.pixel(left + p.x(), top + p.y())) && ++extra > allowed)
+                    break;
+            if (extra <= allowed)
+                return QPoint(left, top);
+        }
+    return std::nullopt;
+}
+
+}  // namespace macro_journey
+
+namespace mvj = macro_journey;
+
+// An AND gate linked into an OR gate, both taken by the rubber band and made
+// a macro (Ctrl+M): the macro's view draws the two gates, their pins and the
+// link between them exactly as the program's view drew them, and names the
+// program and the macro; Tools > Show the MACRO shows them so again.
+TEST(MacroViewJourney, AMacroMadeFromASelectionShowsItsBlocksPinsAndLinksAsTheProgramDid)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        // The program's name, as the main window's title shows it: "...
+        // - [name - Edition]".
+        const QString program =
+            workshop.Window().windowTitle().section(u'[', 1).section(QStringLiteral(" - "), 0, 0);
+        ASSERT_FALSE(program.isEmpty()) << workshop.Window().windowTitle().toStdString();
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Fonctions logiques"), mvj::kGate));
+        const std::optional<PlacedBlock> gate = PlaceAndSee(workshop, *sheet, mvj::kGate, mvj::kGatePlace);
+        const std::optional<PlacedBlock> orGate = PlaceAndSee(workshop, *sheet, mvj::kOrGate, mvj::kOrPlace);
+        ASSERT_TRUE(gate && orGate);
+        const QList<QPoint> from = Pins(*gate, Side::Outputs);
+        const QList<QPoint> into = Pins(*orGate, Side::Inputs);
+        ASSERT_FALSE(from.isEmpty() || into.isEmpty());
+        workshop.Drag(sheet, from.front(), sheet, into.front());
+        ClickEmptyCorner(workshop, *sheet);
+
+        // The two gates and their link as the program's view shows them.
+        const QRect content = gate->box.united(orGate->box);
+        QImage drawn;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !(drawn = OnScreen(*sheet, content)).isNull(); }));
+
+        const QPoint margin(20, 20);
+        workshop.Drag(sheet, content.topLeft() - margin, sheet, content.bottomRight() + margin);
+        QString asked;
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            asked = dialog.windowTitle();
+            // The identifier is asked for first, then the name.
+            if (const QList<QPlainTextEdit*> identifier = workshop.Shown<QPlainTextEdit>(&dialog);
+                !identifier.isEmpty()) {
+                workshop.Click(identifier.front()->viewport());
+                workshop.Type(mvj::kIdentifier);
+            }
+            if (QLineEdit* name = FieldAfter(workshop, dialog, QStringLiteral("Nom de la MACRO")))
+                TypeOver(workshop, *name, mvj::kMacroName);
+            ClickButton(workshop, dialog, QStringLiteral("OK"));
+        });
+        workshop.Key(Qt::Key_M, Qt::ControlModifier);
+        ASSERT_TRUE(workshop.ModalsAnswered()) << "Ctrl+M asked nothing";
+        EXPECT_EQ(asked, QStringLiteral("Configuration de la MACRO"));
+
+        // The macro's view: what now lies under the middle of the window.
+        QWidget* macroSheet = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (macroSheet = Sheet(workshop)) && macroSheet != sheet; }))
+            << "no macro view showed";
+        QImage shown;
+        std::optional<QPoint> found;
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            shown = OnScreen(*macroSheet);
+            return !shown.isNull() && (found = mvj::FindDrawing(shown, drawn)).has_value();
+        })) << "the macro's view does not draw the gates, their pins and their link as the program did";
+
+        const QString title = workshop.Window().windowTitle();
+        EXPECT_TRUE(title.contains(mvj::kMacroName)) << title.toStdString();
+        EXPECT_TRUE(title.contains(program)) << title.toStdString();
+    }));
+}

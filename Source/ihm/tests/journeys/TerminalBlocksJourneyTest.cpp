@@ -1,0 +1,223 @@
+// Journeys of the input and output blocks placed on the sheet's terminals:
+// they act as the blocks they are. A double click opens their parameters,
+// linked or not; Delete erases them, undo puts them back on their terminal
+// and redo takes them off again, with the Edit menu naming each step.
+#include <optional>
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "Journey.h"
+#include "ProgramSteps.h"
+#include "SheetSteps.h"
+
+using journey::ClickButton;
+using journey::ClickEmptyCorner;
+using journey::NewProgram;
+using journey::OnScreen;
+using journey::OpenPaletteTab;
+using journey::PlaceAndSee;
+using journey::PlacedBlock;
+using journey::Pins;
+using journey::Sheet;
+using journey::Side;
+using journey::Widen;
+using journey::Workshop;
+
+namespace terminal_journey {
+
+const QString kInputsAndOutputs = QStringLiteral("Entrees et sorties");
+const QString kInput = QStringLiteral("Entree TOR");
+const QString kOutput = QStringLiteral("Sortie TOR");
+const QString kGate = QStringLiteral("Et");
+
+// The terminals of I1 and I2 on the left edge of a new program's sheet, of
+// O1 and O2 on its right edge; the gate between them.
+constexpr QPoint kInput1(90, 88);
+constexpr QPoint kInput2(90, 175);
+constexpr QPoint kOutput1(637, 88);
+constexpr QPoint kOutput2(637, 175);
+constexpr QPoint kGatePlace(330, 250);
+
+std::optional<PlacedBlock> Place(Workshop& workshop, QWidget& sheet, const QString& tab, const QString& name,
+                                 QPoint at)
+{
+    if (!OpenPaletteTab(workshop, tab, name))
+        return std::nullopt;
+    return PlaceAndSee(workshop, sheet, name, at);
+}
+
+// The title of the window a double click at the point opens, closed by
+// Cancel; empty when none opens.
+QString DoubleClickOpens(Workshop& workshop, QWidget& sheet, QPoint at)
+{
+    QString title;
+    workshop.WhenModalShows([&](QWidget& dialog) {
+        title = dialog.windowTitle();
+        ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+    });
+    workshop.DoubleClick(&sheet, at);
+    if (!workshop.ModalsAnswered()) {
+        // Nothing opened: the waiting answer must not take a later window.
+        workshop.WhenModalShows({});
+        return {};
+    }
+    return title;
+}
+
+// The Edit menu's undo and redo items as the person reads them, "-" for
+// one that cannot be chosen.
+struct History {
+    QString undo;
+    QString redo;
+};
+
+History ReadHistory(Workshop& workshop)
+{
+    History history{QStringLiteral("<no menu>"), QStringLiteral("<no menu>")};
+    QMenu* menu = workshop.OpenMenu(QStringLiteral("Edition"));
+    if (!menu)
+        return history;
+    for (QAction* action : menu->actions()) {
+        const QString text = journey::PlainText(action->text());
+        const QString read = action->isEnabled() ? text : QStringLiteral("-");
+        if (text.startsWith(QStringLiteral("Annuler")))
+            history.undo = read;
+        else if (text.startsWith(QStringLiteral("Rétablir")))
+            history.redo = read;
+    }
+    workshop.Key(Qt::Key_Escape);
+    Workshop::WaitFor([menu] { return !menu->isVisible(); });
+    return history;
+}
+
+// Whether the screen shows the block where it was placed: the sheet there
+// as it was right after the drop (so on its terminal), and not as before.
+bool ShownInPlace(QWidget& sheet, const PlacedBlock& block)
+{
+    const QImage now = OnScreen(sheet, block.box);
+    return now == block.after.copy(block.box);
+}
+
+bool GoneFromPlace(QWidget& sheet, const PlacedBlock& block)
+{
+    const QImage now = OnScreen(sheet, block.box);
+    return now == block.before.copy(block.box);
+}
+
+}  // namespace terminal_journey
+
+namespace tj = terminal_journey;
+
+// Inputs on I1 and I2, outputs on O1 and O2; I2 and O1 linked through an
+// AND gate. A double click on each opens that block's parameters, whether
+// links leave it or not.
+TEST(TerminalBlocksJourney, ADoubleClickOnABlockOnATerminalOpensItsParametersLinkedOrNot)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const auto input1 = tj::Place(workshop, *sheet, tj::kInputsAndOutputs, tj::kInput, tj::kInput1);
+        const auto input2 = tj::Place(workshop, *sheet, tj::kInputsAndOutputs, tj::kInput, tj::kInput2);
+        const auto output1 = tj::Place(workshop, *sheet, tj::kInputsAndOutputs, tj::kOutput, tj::kOutput1);
+        const auto output2 = tj::Place(workshop, *sheet, tj::kInputsAndOutputs, tj::kOutput, tj::kOutput2);
+        const auto gate = tj::Place(workshop, *sheet, QStringLiteral("Fonctions logiques"), tj::kGate, tj::kGatePlace);
+        ASSERT_TRUE(input1 && input2 && output1 && output2 && gate);
+
+        const QList<QPoint> gateInputs = Pins(*gate, Side::Inputs);
+        const QList<QPoint> gateOutputs = Pins(*gate, Side::Outputs);
+        const QList<QPoint> fromInput2 = Pins(*input2, Side::Outputs);
+        const QList<QPoint> intoOutput1 = Pins(*output1, Side::Inputs);
+        ASSERT_FALSE(gateInputs.isEmpty() || gateOutputs.isEmpty() || fromInput2.isEmpty() || intoOutput1.isEmpty());
+        workshop.Drag(sheet, fromInput2.front(), sheet, gateInputs.front());
+        workshop.Drag(sheet, gateOutputs.front(), sheet, intoOutput1.front());
+        ClickEmptyCorner(workshop, *sheet);
+
+        const struct {
+            const char* what;
+            const PlacedBlock& block;
+        } blocks[] = {
+            {"the unlinked input on I1", *input1},
+            {"the linked input on I2", *input2},
+            {"the linked output on O1", *output1},
+            {"the unlinked output on O2", *output2},
+        };
+        for (const auto& each : blocks) {
+            SCOPED_TRACE(each.what);
+            const QString title = tj::DoubleClickOpens(workshop, *sheet, each.block.box.center());
+            EXPECT_FALSE(title.isEmpty()) << "no parameters opened";
+            EXPECT_EQ(Workshop::ActiveModal(), nullptr);
+            ClickEmptyCorner(workshop, *sheet);
+        }
+    }));
+}
+
+// The block on I1 clicked and erased leaves the terminal empty; undo puts
+// it back on its terminal, redo erases it again, and the Edit menu names
+// each step as it stands. Delete on a terminal alone erases nothing and
+// offers nothing to undo.
+TEST(TerminalBlocksJourney, DeleteUndoAndRedoOfABlockOnATerminalKeepTheHistoryTrue)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const auto input = tj::Place(workshop, *sheet, tj::kInputsAndOutputs, tj::kInput, tj::kInput1);
+        ASSERT_TRUE(input);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return tj::ShownInPlace(*sheet, *input); }));
+        const tj::History placed = tj::ReadHistory(workshop);
+        EXPECT_EQ(placed.undo, QStringLiteral("Annuler Déposer"));
+
+        workshop.Click(sheet, input->box.center());
+        workshop.Key(Qt::Key_Delete);
+        ClickEmptyCorner(workshop, *sheet);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return tj::GoneFromPlace(*sheet, *input); })) << "Delete left the block";
+        const tj::History erased = tj::ReadHistory(workshop);
+        EXPECT_EQ(erased.undo, QStringLiteral("Annuler Effacer"));
+        EXPECT_EQ(erased.redo, QStringLiteral("-"));
+
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        QWidget* now = Sheet(workshop);
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return tj::ShownInPlace(*now, *input); }))
+            << "Ctrl+Z did not put the block back on its terminal";
+        const tj::History undone = tj::ReadHistory(workshop);
+        EXPECT_EQ(undone.undo, QStringLiteral("Annuler Déposer"));
+        EXPECT_EQ(undone.redo, QStringLiteral("Rétablir Effacer"));
+
+        workshop.Key(Qt::Key_Y, Qt::ControlModifier);
+        now = Sheet(workshop);
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return tj::GoneFromPlace(*now, *input); })) << "Ctrl+Y left the block";
+        const tj::History redone = tj::ReadHistory(workshop);
+        EXPECT_EQ(redone.undo, QStringLiteral("Annuler Effacer"));
+        EXPECT_EQ(redone.redo, QStringLiteral("-"));
+
+        // Back again, then moved off its terminal by a drag: the block
+        // answers the drag as any block does.
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        now = Sheet(workshop);
+        ASSERT_NE(now, nullptr);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return tj::ShownInPlace(*now, *input); }));
+        const QPoint inward(200, 150);
+        workshop.Drag(now, input->box.center(), now, input->box.center() + inward);
+        ClickEmptyCorner(workshop, *now);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return !tj::ShownInPlace(*now, *input); })) << "the drag left the block";
+        const QString moved = tj::ReadHistory(workshop).undo;
+        EXPECT_EQ(moved, QStringLiteral("Annuler Déplacer"));
+
+        // The empty terminal of I2 selected and Delete pressed: terminals
+        // stay, and the history offers nothing new to undo.
+        workshop.Click(now, tj::kInput2);
+        workshop.Key(Qt::Key_Delete);
+        ClickEmptyCorner(workshop, *now);
+        EXPECT_EQ(tj::ReadHistory(workshop).undo, moved);
+    }));
+}
