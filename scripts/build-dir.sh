@@ -5,6 +5,8 @@ if [[ -n "${K52_BUILD_DIR:-}" ]]; then
     echo "$K52_BUILD_DIR"
 elif [[ "${K52_SANITIZE:-0}" == 1 ]]; then
     echo "$root/build-sanitize"
+elif [[ "${K52_SANITIZE:-0}" == thread ]]; then
+    echo "$root/build-thread"
 else
     echo "$root/build"
 fi

@@ -87,6 +87,10 @@ TEST(StartupHeapTest, TheHeapGrowsByItsReserveMarkedForHugePagesAndKeepsMegabyte
 {
     if (!HasHugePages())
         GTEST_SKIP() << "no huge pages on this system";
+#if defined(__SANITIZE_ADDRESS__)
+    // The preparation rightly declines there: the C library's heap serves no allocation.
+    GTEST_SKIP() << "the address sanitizer's allocator serves malloc, not the C library's heap";
+#endif
     const int failed = InChild([]() -> int {
         constexpr std::size_t kReserve = 16 << 20;
         // What the test program freed before (a large free end of the heap

@@ -144,9 +144,10 @@ TEST_F(ProgCarteFilleOperationsTest, UpdateMessageModes)
             image.Messages().Messages[26].Kind = before[k];
             image.Messages().Messages[3].Kind = before[k];
             image.UpdateMessageModes();
-            EXPECT_EQ(image.Messages().Messages[24].Kind, c.after[k]) << c.toFile << c.periodic << " kind " << before[k];
-            EXPECT_EQ(image.Messages().Messages[26].Kind, c.after[k]);
-            EXPECT_EQ(image.Messages().Messages[3].Kind, before[k]);
+            EXPECT_EQ(std::uint32_t{image.Messages().Messages[24].Kind}, c.after[k])
+                << c.toFile << c.periodic << " kind " << before[k];
+            EXPECT_EQ(std::uint32_t{image.Messages().Messages[26].Kind}, c.after[k]);
+            EXPECT_EQ(std::uint32_t{image.Messages().Messages[3].Kind}, before[k]);
         }
     }
 }
@@ -182,12 +183,12 @@ TEST_F(ProgCarteFilleOperationsTest, ReplaceLabelTags)
     plain.Copy(image, true);
     const CarteFilleController other{false};
     EXPECT_EQ(plain.ReplaceLabelTags(&other), 0);
-    EXPECT_EQ(plain.Messages().Messages[0].Kind, 2u);
+    EXPECT_EQ(std::uint32_t{plain.Messages().Messages[0].Kind}, 2u);
     EXPECT_EQ(BodyOf(plain, 0).left(10), QByteArray("A<plab/>B", 10));
 
     const CarteFilleController gprs{true};
     EXPECT_EQ(image.ReplaceLabelTags(&gprs), 1);
-    EXPECT_EQ(image.Messages().Messages[0].Kind, 1u);
+    EXPECT_EQ(std::uint32_t{image.Messages().Messages[0].Kind}, 1u);
     EXPECT_EQ(BodyOf(image, 0).left(21), QByteArray("A" + QByteArray(18, ' ') + "B" + '\0'));
     // The blanks and white space at the end go.
     EXPECT_EQ(BodyOf(image, 1).left(7), QByteArray("valeur\0", 7));
@@ -344,8 +345,8 @@ TEST_F(ProgCarteFilleOperationsTest, RecipientsFromAndAgainstTheDirectory)
     AddRecipient(accented, QStringLiteral("Élodie"), 2, QStringLiteral("06 12"), QStringLiteral("e@b.fr"));
     image.RecipientsFromDirectory(accented);
     EXPECT_EQ(static_cast<std::uint8_t>(image.Recipients().Recipients[0].Name[0]), 0xC9);
-    EXPECT_EQ(image.Recipients().Recipients[0].Status, 2u);
-    EXPECT_EQ(image.Recipients().Recipients[1].Status, 255u);
+    EXPECT_EQ(std::uint32_t{image.Recipients().Recipients[0].Status}, 2u);
+    EXPECT_EQ(std::uint32_t{image.Recipients().Recipients[1].Status}, 255u);
     EXPECT_EQ(image.CompareWithDirectory(accented), 0);
     accented.GetAt(0)->SetName(QStringLiteral("élodie"));
     EXPECT_EQ(image.CompareWithDirectory(accented), 0);

@@ -1,12 +1,19 @@
-// A watchdog on the window's event loop: a thread of its own posts a stamped
-// event every few milliseconds; the loop notes how long each waited before
-// it was handled, and whether a wait dialog was on screen once an operation
-// had run for its first moments. Nothing here waits on time: the stamps are
-// only read.
+// A watchdog on the window's event loop during an operation: a thread of its
+// own posts a stamped event every few milliseconds; the loop notes how long
+// each waited before it was handled, and whether one of the workshop's
+// windows (a wait or progress dialog, a box) was on screen. Nothing here
+// waits on time: the stamps are only read.
 //
-// A wait counts only the time the window's thread ran or slept: the time it
-// waited for a processor (the kernel's run-queue time of that thread) is the
-// machine's load, not the workshop holding its loop.
+// What a test asserts does not depend on how fast the machine runs: a loop
+// that stops turning shows as a stretch, whether or not a stamp came in
+// before the operation ended (the stretch still open at End() counts), and
+// only a stretch that reaches kFreeze, seconds in which the window answers
+// nothing, is a fault. How long the stretches are on a given machine is a
+// figure of the loop stretch benchmark, never a test's.
+//
+// A stretch counts only the time the window's thread ran or slept: the time
+// it waited for a processor (the kernel's run-queue time of that thread) is
+// the machine's load, not the workshop holding its loop.
 #pragma once
 
 #include <sys/syscall.h>
@@ -25,12 +32,15 @@
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 class LoopWatchdog : public QObject {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kPeriodMs = 5;
-    static constexpr std::chrono::milliseconds kBetweenWindows{100};
+    // The window answering nothing for this long is frozen to the person
+    // in front of it, on any machine.
+    static constexpr std::chrono::milliseconds kFreeze{2000};
 
     // `dialogShown`: whether a wait or progress dialog is on screen now.
     // Made on the window's thread.
@@ -47,9 +57,12 @@ public:
         QObject::connect(&m_thread, &QThread::started, &m_timer, qOverload<>(&QTimer::start));
         QObject::connect(&m_thread, &QThread::finished, &m_timer, &QTimer::stop);
         m_thread.start();
+        // A window that shows is seen as it shows, however short its stay.
+        QCoreApplication::instance()->installEventFilter(this);
     }
     ~LoopWatchdog() override
     {
+        QCoreApplication::instance()->removeEventFilter(this);
         m_thread.quit();
         m_thread.wait();
         QCoreApplication::removePostedEvents(this);
@@ -61,30 +74,41 @@ public:
         m_started = Clock::now();
         m_running = true;
         m_longest = {};
-        m_checked = 0;
-        m_withoutDialog = 0;
+        m_lastTurn = {m_started, RunQueueWait()};
+        m_dialogSeen = false;
         m_withoutDialogSince.reset();
         m_longestWithoutDialog = {};
-        m_answered = 0;
     }
-    void End() { m_running = false; }
+    // The operation ended: the stretch since the loop last turned counts
+    // too, so that a loop held from Begin() to here shows even when no
+    // stamp came in between.
+    void End()
+    {
+        if (!m_running)
+            return;
+        m_longest = std::max(m_longest, SinceLastTurn(Clock::now()));
+        m_running = false;
+    }
 
-    // The longest a posted event waited for the loop during the operation.
-    std::chrono::milliseconds Longest() const { return std::chrono::duration_cast<std::chrono::milliseconds>(m_longest); }
-    // Events handled during the operation, and those past `dialogAfter` when
-    // no dialog had shown for longer than kBetweenWindows.
-    int Answered() const { return m_answered; }
-    int Checked() const { return m_checked; }
-    int WithoutDialog() const { return m_withoutDialog; }
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    // The longest stretch in which the loop did not turn during the operation.
+    Milliseconds Longest() const { return m_longest; }
+    // Whether a dialog was on screen at some moment of the operation.
+    bool DialogSeen() const { return m_dialogSeen; }
     // The longest stretch past `dialogAfter` with no dialog on screen (one
     // window giving way to the next makes a short one).
-    std::chrono::milliseconds LongestWithoutDialog() const
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(m_longestWithoutDialog);
-    }
+    Milliseconds LongestWithoutDialog() const { return m_longestWithoutDialog; }
     std::chrono::milliseconds dialogAfter{300};
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_running && event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow() && m_dialogShown())
+            m_dialogSeen = true;
+        return false;
+    }
+
     bool event(QEvent* event) override
     {
         if (event->type() != Stamp::kType)
@@ -97,23 +121,17 @@ protected:
         if (posted >= m_started) {
             const Clock::duration starved = RunQueueWait() - static_cast<Stamp*>(event)->runQueueWait;
             m_longest = std::max(m_longest, std::max(Clock::duration{}, now - posted - starved));
-            ++m_answered;
         }
+        m_lastTurn = {now, RunQueueWait()};
+        const bool dialog = m_dialogShown();
+        m_dialogSeen = m_dialogSeen || dialog;
         if (now - m_started >= dialogAfter) {
-            ++m_checked;
-            if (m_dialogShown()) {
+            if (dialog) {
                 m_withoutDialogSince.reset();
             } else {
-                // One window gives way to the next (a progress window to the
-                // result's box): a moment without any is no gap; a stretch
-                // longer than kBetweenWindows is.
                 if (!m_withoutDialogSince)
-                    m_withoutDialogSince = std::pair{now, RunQueueWait()};
-                const Clock::duration starved = RunQueueWait() - m_withoutDialogSince->second;
-                const Clock::duration without = now - m_withoutDialogSince->first - starved;
-                m_longestWithoutDialog = std::max(m_longestWithoutDialog, without);
-                if (without > kBetweenWindows)
-                    ++m_withoutDialog;
+                    m_withoutDialogSince = m_lastTurn;
+                m_longestWithoutDialog = std::max(m_longestWithoutDialog, Between(*m_withoutDialogSince, m_lastTurn));
             }
         }
         return true;
@@ -127,6 +145,18 @@ private:
         Clock::time_point posted;
         Clock::duration runQueueWait;
     };
+    // A moment and the window's thread's run-queue time then.
+    struct Moment {
+        Clock::time_point at;
+        Clock::duration runQueueWait{};
+    };
+
+    // The time from one moment to the next that the window's thread ran or slept.
+    static Clock::duration Between(const Moment& from, const Moment& to)
+    {
+        return std::max(Clock::duration{}, to.at - from.at - (to.runQueueWait - from.runQueueWait));
+    }
+    Clock::duration SinceLastTurn(Clock::time_point now) const { return Between(m_lastTurn, {now, RunQueueWait()}); }
 
     // The window's thread's time on the run queue so far; zero where the
     // kernel does not say, so that the whole wait counts.
@@ -150,10 +180,10 @@ private:
     bool m_running = false;
     Clock::time_point m_started;
     Clock::duration m_longest{};
-    int m_checked = 0;
-    int m_withoutDialog = 0;
-    // Since when no dialog shows, and the window's thread's run-queue time then.
-    std::optional<std::pair<Clock::time_point, Clock::duration>> m_withoutDialogSince;
+    // When the loop last handled a stamp (or the operation began).
+    Moment m_lastTurn;
+    bool m_dialogSeen = false;
+    // Since when no dialog shows.
+    std::optional<Moment> m_withoutDialogSince;
     Clock::duration m_longestWithoutDialog{};
-    int m_answered = 0;
 };

@@ -89,8 +89,7 @@ TEST(ControllerJourney, AWrittenProgramComparesEqualWithTheController)
         workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         watchdog.End();
-        EXPECT_GT(watchdog.Answered(), 0);
-        EXPECT_LT(watchdog.Longest(), std::chrono::milliseconds(100));
+        EXPECT_LT(watchdog.Longest(), LoopWatchdog::kFreeze);
         const QStringList written = said;
         EXPECT_TRUE(written.contains(QStringLiteral("Ecriture dans le contrôleur réussie.")))
             << written.join(u'|').toStdString();

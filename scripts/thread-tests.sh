@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The thread sanitizer over the code whose threads meet: the link, the connection and its
+# monitor thread, the communication module, the loader, the plug-in libraries and their
+# list, and on the window's side the controller commands, the monitoring and their
+# journeys. Builds only those test programs into build-thread/ (the project's own code is
+# instrumented; cmake/ThreadSanitizerDefaults.cpp holds the settings and the suppressions)
+# and runs their tests through CTest; a data race fails the test that meets it.
+# Arguments go to ctest. Run by hand, never by CI.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export K52_SANITIZE=thread
+build="$("$root/scripts/build-dir.sh")"
+"$root/scripts/build.sh" link_tests connexion_tests monitoring_tests k7dc47_comm_tests loader_tests dll_tests \
+    ihm_project_tests ihm_journey_tests
+
+export QT_QPA_PLATFORM=offscreen
+run() {
+    ctest --test-dir "$build/$1" --output-on-failure --timeout 600 -j "$(nproc)" "${@:2}"
+}
+status=0
+for folder in link/tests Source/connexion/tests platform/modules/K7dc43_Monitoring/tests \
+    platform/modules/K7dc47_Comm/tests loader/tests Source/dll/tests; do
+    run "$folder" "$@" || status=1
+done
+# The window's programs: only the cases that drive the controller or the monitoring.
+for folder in Source/ihm/project/tests Source/ihm/tests/journeys; do
+    run "$folder" -R 'Controller|Monitoring|LoopWatchdog' "$@" || status=1
+done
+exit "$status"
