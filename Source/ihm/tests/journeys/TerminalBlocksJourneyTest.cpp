@@ -43,12 +43,11 @@ constexpr QPoint kOutput1(637, 88);
 constexpr QPoint kOutput2(637, 175);
 constexpr QPoint kGatePlace(330, 250);
 
-std::optional<PlacedBlock> Place(Workshop& workshop, QWidget& sheet, const QString& tab, const QString& name,
-                                 QPoint at)
+// Opens the palette's inputs and outputs tab (once: opening it again
+// rebuilds its buttons under the pointer).
+bool OpenInputsAndOutputs(Workshop& workshop)
 {
-    if (!OpenPaletteTab(workshop, tab, name))
-        return std::nullopt;
-    return PlaceAndSee(workshop, sheet, name, at);
+    return OpenPaletteTab(workshop, kInputsAndOutputs, kInput);
 }
 
 // The title of the window a double click at the point opens, closed by
@@ -95,18 +94,28 @@ History ReadHistory(Workshop& workshop)
     return history;
 }
 
+// The same colours pixel by pixel, whatever the two images' formats.
+bool SamePicture(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF))
+                return false;
+    return true;
+}
+
 // Whether the screen shows the block where it was placed: the sheet there
 // as it was right after the drop (so on its terminal), and not as before.
 bool ShownInPlace(QWidget& sheet, const PlacedBlock& block)
 {
-    const QImage now = OnScreen(sheet, block.box);
-    return now == block.after.copy(block.box);
+    return SamePicture(OnScreen(sheet, block.box), block.after.copy(block.box));
 }
 
 bool GoneFromPlace(QWidget& sheet, const PlacedBlock& block)
 {
-    const QImage now = OnScreen(sheet, block.box);
-    return now == block.before.copy(block.box);
+    return SamePicture(OnScreen(sheet, block.box), block.before.copy(block.box));
 }
 
 }  // namespace terminal_journey
@@ -123,11 +132,13 @@ TEST(TerminalBlocksJourney, ADoubleClickOnABlockOnATerminalOpensItsParametersLin
         Widen(workshop);
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
-        const auto input1 = tj::Place(workshop, *sheet, tj::kInputsAndOutputs, tj::kInput, tj::kInput1);
-        const auto input2 = tj::Place(workshop, *sheet, tj::kInputsAndOutputs, tj::kInput, tj::kInput2);
-        const auto output1 = tj::Place(workshop, *sheet, tj::kInputsAndOutputs, tj::kOutput, tj::kOutput1);
-        const auto output2 = tj::Place(workshop, *sheet, tj::kInputsAndOutputs, tj::kOutput, tj::kOutput2);
-        const auto gate = tj::Place(workshop, *sheet, QStringLiteral("Fonctions logiques"), tj::kGate, tj::kGatePlace);
+        ASSERT_TRUE(tj::OpenInputsAndOutputs(workshop));
+        const auto input1 = PlaceAndSee(workshop, *sheet, tj::kInput, tj::kInput1);
+        const auto input2 = PlaceAndSee(workshop, *sheet, tj::kInput, tj::kInput2);
+        const auto output1 = PlaceAndSee(workshop, *sheet, tj::kOutput, tj::kOutput1);
+        const auto output2 = PlaceAndSee(workshop, *sheet, tj::kOutput, tj::kOutput2);
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Fonctions logiques"), tj::kGate));
+        const auto gate = PlaceAndSee(workshop, *sheet, tj::kGate, tj::kGatePlace);
         ASSERT_TRUE(input1 && input2 && output1 && output2 && gate);
 
         const QList<QPoint> gateInputs = Pins(*gate, Side::Inputs);
@@ -169,7 +180,8 @@ TEST(TerminalBlocksJourney, DeleteUndoAndRedoOfABlockOnATerminalKeepTheHistoryTr
         Widen(workshop);
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
-        const auto input = tj::Place(workshop, *sheet, tj::kInputsAndOutputs, tj::kInput, tj::kInput1);
+        ASSERT_TRUE(tj::OpenInputsAndOutputs(workshop));
+        const auto input = PlaceAndSee(workshop, *sheet, tj::kInput, tj::kInput1);
         ASSERT_TRUE(input);
         ASSERT_TRUE(Workshop::WaitFor([&] { return tj::ShownInPlace(*sheet, *input); }));
         const tj::History placed = tj::ReadHistory(workshop);
