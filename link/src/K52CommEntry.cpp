@@ -18,3 +18,8 @@ K52_COMM(std::uint32_t product, std::uint32_t command, void* out, CommLinkContex
 {
     return TheLink().Command(product, command, out, ctx, timeoutMs, mode, count, address, buffer);
 }
+
+extern "C" __attribute__((visibility("default"))) std::int32_t K52_COMM_CAUSE(char* detail, std::uint32_t capacity)
+{
+    return TheLink().Cause().CopyOut(detail, capacity);
+}
