@@ -181,10 +181,12 @@ CommResult CommLink::ReopenIfPeerClosed()
     const Peer peer = peer_;
     Drop();
     cause_.Clear();
-    const CommResult result = Connect(peer);
-    if (result == CommResult::Success)
-        peer_ = peer;
-    return result;
+    // A controller that stays away fails the exchange as a dead connection
+    // does; the cause tells the rest.
+    if (Connect(peer) != CommResult::Success)
+        return CommResult::Failure;
+    peer_ = peer;
+    return CommResult::Success;
 }
 
 CommResult CommLink::Close()

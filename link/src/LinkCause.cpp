@@ -1,6 +1,7 @@
 #include "link/LinkCause.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 std::int32_t LinkCause::CopyOut(char* detail, std::uint32_t capacity) const
@@ -23,6 +24,9 @@ std::string EndpointText(std::uint32_t ipNetworkOrder, std::uint16_t port)
 {
     unsigned char bytes[4];
     std::memcpy(bytes, &ipNetworkOrder, sizeof bytes);
-    return std::to_string(bytes[0]) + '.' + std::to_string(bytes[1]) + '.' + std::to_string(bytes[2]) + '.'
-           + std::to_string(bytes[3]) + ':' + std::to_string(port);
+    // snprintf, not std::to_string: the latter's digit table is a unique
+    // symbol that would keep the module from ever being unloaded.
+    char text[24];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", bytes[0], bytes[1], bytes[2], bytes[3], port);
+    return text;
 }

@@ -232,7 +232,7 @@ TEST(LinkCause, AConnectionTheControllerClosedIsOpenedAgainOnce)
         EXPECT_EQ(restarted.Log().size(), 2u);
 
         // Gone for good: the exchange fails and says why.
-        EXPECT_EQ(ReadStatus(link), ToInt(CommResult::ConnectionFailed));
+        EXPECT_EQ(ReadStatus(link), ToInt(CommResult::Failure));
         EXPECT_EQ(link.Cause().Code(), kCommCauseNothingListens);
     }
 }
