@@ -1,6 +1,4 @@
 // The texts of the loader's results.
-#include <dlfcn.h>
-
 #include <cstring>
 
 #include "CommEntries.h"
@@ -71,8 +69,8 @@ std::uint32_t CauseTextOf(std::int32_t cause)
 // person; empty when the library has none to give.
 QString LinkCauseText(ILoaderModules* modules, const CommLinkContext* link)
 {
-    void* library = modules && link ? modules->GetCommLibrary(link->LinkKind) : nullptr;
-    auto entry = library ? reinterpret_cast<K52CommCauseEntry>(dlsym(library, "K52_COMM_CAUSE")) : nullptr;
+    auto entry = modules && link ? reinterpret_cast<K52CommCauseEntry>(modules->GetCommCauseEntry(link->LinkKind))
+                                 : nullptr;
     if (!entry)
         return {};
     char detail[1024] = {};
