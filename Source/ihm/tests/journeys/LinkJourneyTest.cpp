@@ -3,6 +3,7 @@
 // controller that restarts between two commands. `k52emu` runs as a program
 // of its own; the person acts through the workshop's windows only.
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 
@@ -179,4 +180,28 @@ TEST(LinkJourney, AFailedLinkNamesItsCauseInTheBox)
                         text.simplified().toUtf8().constData());
         }));
     }
+}
+
+// The serial port of a new workshop is COM1; mapped to a device that is not
+// there, a controller command tells so at once, naming the port, the device
+// and the settings file, and sends nothing anywhere.
+TEST(LinkJourney, ASerialPortWithoutItsDeviceIsToldAtOnce)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(QDir().mkpath(workshop.Home() + QStringLiteral("/config")));
+        QFile settings(SettingsFile(workshop));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[SerialPorts]\nCOM1=/dev/k52-no-such-device\n");
+        settings.close();
+
+        const Shown shown = RunCommand(workshop, kDiagnostic);
+        ASSERT_FALSE(shown.boxes.isEmpty()) << "no box told the failure";
+        const QString text = shown.boxes.first();
+        for (const QString& expected : {QStringLiteral("Le port série COM1"),
+                                        QStringLiteral("/dev/k52-no-such-device"), SettingsFile(workshop)})
+            EXPECT_TRUE(text.contains(expected)) << text.toStdString() << "\nlacks: " << expected.toStdString();
+        std::printf("[ figure ] serial device missing: wait window after %lld ms, box after %lld ms: %s\n",
+                    static_cast<long long>(shown.untilWait.count()), static_cast<long long>(shown.untilBox.count()),
+                    text.simplified().toUtf8().constData());
+    }));
 }
