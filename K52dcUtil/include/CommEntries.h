@@ -33,6 +33,29 @@ std::int32_t K52_COMM(std::uint32_t product, std::uint32_t command, void* out,
                       std::uint32_t count, std::uint32_t address, std::uint8_t* buffer);
 using K52CommEntry = decltype(&K52_COMM);
 
+// Why the link last failed, in terms a person can act on. A failed open (or
+// an exchange that had to open the link again) records its cause; the next
+// open clears it.
+enum : std::int32_t {
+    kCommCauseNone = 0,
+    kCommCauseNothingListens = 1,     // detail: address:port
+    kCommCausePeerNotTls = 2,         // detail: address:port, settings file
+    kCommCauseCertificateUntrusted = 3, // detail: address:port, settings file
+    kCommCauseNameDiffers = 4,        // detail: address:port, expected name
+    kCommCauseCredentials = 5,        // detail: the credential file, settings file
+    kCommCauseNoAnswer = 6,           // detail: address:port
+    kCommCausePeerRefused = 7,        // detail: address:port, settings file
+    kCommCauseDeviceMissing = 8,      // detail: port, device, settings file
+    kCommCauseDeviceNotOpened = 9,    // detail: port, device, system's reason
+    kCommCauseKeyExposed = 10,        // detail: the key file, settings file
+};
+
+// The cause of the last failure and its subjects: the fields of `detail`,
+// separated by line feeds, NUL-terminated and cut to `capacity` bytes. An
+// optional entry of the communication libraries.
+std::int32_t K52_COMM_CAUSE(char* detail, std::uint32_t capacity);
+using K52CommCauseEntry = decltype(&K52_COMM_CAUSE);
+
 // One loader order: the request bytes, the response buffer with its capacity
 // in *respLen (the length written on return), the progress function and the
 // dlopen handles of the block models, the simulator build and the

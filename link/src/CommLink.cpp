@@ -7,6 +7,10 @@
 #include "link/LinkSettings.h"
 #include "link/RandomSource.h"
 
+#include <mbedtls/error.h>
+#include <mbedtls/x509.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -80,23 +84,44 @@ CommResult CommLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
 {
     if (open_)
         return CommResult::Success; // the first record fixes the peer for the link's life
+    cause_.Clear();
     if (!ctx)
         return CommResult::ConnectionFailed;
-    if (!socket_.Connect(ctx->IpAddress, ctx->TcpPort, timeoutMs))
-        return CommResult::ConnectionFailed;
+    // TLS when the record asks for it and the user has set the secure link
+    // up; a controller reached without those settings speaks plain TCP.
+    Peer peer{ctx->IpAddress, ctx->TcpPort, ctx->TlsFlag != 0 && TlsSettingsPresent(), PeerNameOf(*ctx), timeoutMs};
+    const CommResult result = Connect(peer);
+    if (result == CommResult::Success)
+        peer_ = std::move(peer);
+    return result;
+}
 
-    const bool tlsOn = ctx->TlsFlag != 0;
-    const std::string peerName = PeerNameOf(*ctx);
+CommResult CommLink::Connect(const Peer& peer)
+{
+    const std::string endpoint = EndpointText(peer.ip, peer.port);
+    const std::string settingsFile = LinkSettingsFile().string();
     TlsCredentials credentials;
-    std::string problem;
-    // Refused before anything is sent: no name means no name check.
-    if (tlsOn && (peerName.empty() || !LoadTlsCredentials(ReadTlsCredentialFiles(), credentials, &problem))) {
-        if (!problem.empty())
+    if (peer.tls) {
+        // Refused before anything is sent: no name means no name check.
+        if (peer.name.empty()) {
+            cause_.Set(kCommCauseNameDiffers, {endpoint, ""});
+            return CommResult::ConnectionFailed;
+        }
+        std::string problem;
+        CredentialFailure failure;
+        if (!LoadTlsCredentials(ReadTlsCredentialFiles(), credentials, &problem, &failure)) {
             std::fprintf(stderr, "%s\n", problem.c_str());
-        Drop();
+            cause_.Set(failure.keyExposed ? kCommCauseKeyExposed : kCommCauseCredentials,
+                       {failure.file.string(), settingsFile});
+            return CommResult::ConnectionFailed;
+        }
+    }
+    if (!socket_.Connect(peer.ip, peer.port, peer.timeoutMs)) {
+        const int error = socket_.LastError();
+        cause_.Set(error == ETIMEDOUT ? kCommCauseNoAnswer : kCommCauseNothingListens, {endpoint});
         return CommResult::ConnectionFailed;
     }
-    channel_.Configure(tlsOn, peerName, std::move(credentials),
+    channel_.Configure(peer.tls, peer.name, std::move(credentials),
                        ChannelCallbacks{&socket_, SocketTransport::Recv, SocketTransport::Send, random_});
     socket_.SetOperationTimeout(handshakeTimeoutMs_);
     int handshake = channel_.Handshake();
@@ -107,16 +132,60 @@ CommResult CommLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
         channel_.AddTrace("TLS: the peer's handshake was split over 1024-byte fragments; connecting again "
                           "without the fragment-length extension");
         channel_.SetFragmentLengthAsked(false);
-        if (socket_.Connect(ctx->IpAddress, ctx->TcpPort, timeoutMs)) {
+        if (socket_.Connect(peer.ip, peer.port, peer.timeoutMs)) {
             socket_.SetOperationTimeout(handshakeTimeoutMs_);
             handshake = channel_.Handshake();
         }
     }
     if (handshake != 0) {
+        ClassifyHandshakeFailure(handshake, peer);
         Drop();
         return CommResult::ConnectionFailed;
     }
     open_ = true;
+    return CommResult::Success;
+}
+
+void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer)
+{
+    const std::string endpoint = EndpointText(peer.ip, peer.port);
+    const std::string settingsFile = LinkSettingsFile().string();
+    const std::uint32_t flags = channel_.VerifyFlags();
+    if (error == MBEDTLS_ERR_X509_CERT_VERIFY_FAILED || flags != 0) {
+        // A name that differs is the more precise cause when both are found.
+        if (flags & MBEDTLS_X509_BADCERT_CN_MISMATCH)
+            cause_.Set(kCommCauseNameDiffers, {endpoint, peer.name});
+        else
+            cause_.Set(kCommCauseCertificateUntrusted, {endpoint, settingsFile});
+        return;
+    }
+    if (error == MBEDTLS_ERR_SSL_FATAL_ALERT_MESSAGE) {
+        cause_.Set(kCommCausePeerRefused, {endpoint, settingsFile});
+        return;
+    }
+    const int transportError = socket_.LastError();
+    if (transportError == ETIMEDOUT) {
+        cause_.Set(kCommCauseNoAnswer, {endpoint});
+        return;
+    }
+    // Bytes that are no TLS record, or a peer that drops the connection at
+    // the client's hello: the controller speaks plain TCP.
+    cause_.Set(kCommCausePeerNotTls, {endpoint, settingsFile});
+}
+
+CommResult CommLink::ReopenIfPeerClosed()
+{
+    if (!socket_.PeerClosed())
+        return CommResult::Success;
+    channel_.AddTrace("the controller closed the connection; connecting again");
+    const Peer peer = peer_;
+    Drop();
+    cause_.Clear();
+    // A controller that stays away fails the exchange as a dead connection
+    // does; the cause tells the rest.
+    if (Connect(peer) != CommResult::Success)
+        return CommResult::Failure;
+    peer_ = peer;
     return CommResult::Success;
 }
 
@@ -143,6 +212,8 @@ CommResult CommLink::Read(std::uint32_t product, DeviceArea area, std::uint32_t 
 {
     if (!open_)
         return CommResult::Failure;
+    if (const CommResult reopened = ReopenIfPeerClosed(); reopened != CommResult::Success)
+        return reopened;
     socket_.SetOperationTimeout(timeoutMs);
     return ExchangeRead(channel_, product, area, address, count, destination);
 }
@@ -152,6 +223,8 @@ CommResult CommLink::Write(std::uint32_t product, DeviceArea area, std::uint32_t
 {
     if (!open_)
         return CommResult::Failure;
+    if (const CommResult reopened = ReopenIfPeerClosed(); reopened != CommResult::Success)
+        return reopened;
     socket_.SetOperationTimeout(timeoutMs);
     return ExchangeWrite(channel_, product, area, address, count, source);
 }

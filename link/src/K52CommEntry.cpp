@@ -30,3 +30,8 @@ extern "C" __attribute__((visibility("default"))) void K52_COMM_ABORT(std::int32
     else
         ResumeLink();
 }
+
+extern "C" __attribute__((visibility("default"))) std::int32_t K52_COMM_CAUSE(char* detail, std::uint32_t capacity)
+{
+    return TheLink().Cause().CopyOut(detail, capacity);
+}

@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kSettingsFile = "K52Comm.ini";
 constexpr const char16_t* kSection = u"Link";
+constexpr const char16_t* kCredentialKeys[] = {u"TlsCaFile", u"TlsCertFile", u"TlsKeyFile"};
+constexpr const char* kDefaultCredentialFolder = "tls";
 // A PEM certificate chain or key is a few kilobytes; anything far larger is not one.
 constexpr std::uintmax_t kMaxCredentialFileBytes = 256 * 1024;
 
@@ -46,6 +48,21 @@ std::filesystem::path UserConfigFolder()
     return std::filesystem::current_path();
 }
 
+std::filesystem::path LinkSettingsFile()
+{
+    return UserConfigFolder() / kSettingsFile;
+}
+
+bool TlsSettingsPresent()
+{
+    const auto settings = k52::platform::IniFile::Read(LinkSettingsFile());
+    for (const char16_t* key : kCredentialKeys)
+        if (!settings.GetString(kSection, key, u"").empty())
+            return true;
+    std::error_code error;
+    return std::filesystem::is_directory(UserConfigFolder() / kDefaultCredentialFolder, error);
+}
+
 TlsCredentialFiles ReadTlsCredentialFiles()
 {
     const std::filesystem::path folder = UserConfigFolder();
@@ -72,11 +89,14 @@ std::string KeyFileExposure(const std::filesystem::path& keyFile)
            + " can be read by other users; set its mode to 0600 (chmod 600 " + keyFile.string() + ").";
 }
 
-bool LoadTlsCredentials(const TlsCredentialFiles& files, TlsCredentials& credentials, std::string* problem)
+bool LoadTlsCredentials(const TlsCredentialFiles& files, TlsCredentials& credentials, std::string* problem,
+                        CredentialFailure* failure)
 {
     if (std::string exposure = KeyFileExposure(files.keyFile); !exposure.empty()) {
         if (problem)
             *problem = std::move(exposure);
+        if (failure)
+            *failure = {files.keyFile, true};
         credentials.Wipe();
         return false;
     }
@@ -86,6 +106,15 @@ bool LoadTlsCredentials(const TlsCredentialFiles& files, TlsCredentials& credent
     credentials.keyPem = ReadTextFile(files.keyFile, kMaxCredentialFileBytes, key);
     if (ca && cert && key)
         return true;
+    const std::filesystem::path& missing = !ca ? files.caFile : !cert ? files.certFile : files.keyFile;
+    if (failure)
+        *failure = {missing, false};
+    if (problem) {
+        std::error_code error;
+        *problem = std::filesystem::exists(missing, error)
+                       ? "the file " + missing.string() + " cannot be read"
+                       : "the file " + missing.string() + " does not exist";
+    }
     credentials.Wipe();
     return false;
 }

@@ -186,6 +186,15 @@ int TlsChannel::Handshake()
     return 0;
 }
 
+std::uint32_t TlsChannel::VerifyFlags() const
+{
+    if (!tlsOn_)
+        return 0;
+    const std::uint32_t flags = mbedtls_ssl_get_verify_result(&ssl_);
+    // mbed TLS answers all ones when no certificate was checked.
+    return flags == static_cast<std::uint32_t>(-1) ? 0 : flags;
+}
+
 void TlsChannel::AddTrace(std::string line)
 {
     trace_.push_back(std::move(line));

@@ -1,10 +1,12 @@
 // The texts of the loader's results.
 #include <cstring>
 
+#include "CommEntries.h"
 #include "dll/DllDC46.h"
 #include "dll/DllCallHost.h"
 #include "dll/DllTexts.h"
 #include "platform/MessageBox.h"
+#include "shell/FormatMessageText.h"
 
 namespace {
 
@@ -46,6 +48,45 @@ QString LinkName(const CommLinkContext* link)
     return QString::fromLatin1(link->PortCom, static_cast<qsizetype>(strnlen(link->PortCom, kCommPortNameMax)));
 }
 
+// The texts of the link's own causes, by cause code (CommEntries.h).
+std::uint32_t CauseTextOf(std::int32_t cause)
+{
+    switch (cause) {
+    case kCommCauseNothingListens: return 61150;
+    case kCommCausePeerNotTls: return 61151;
+    case kCommCauseCertificateUntrusted: return 61152;
+    case kCommCauseNameDiffers: return 61153;
+    case kCommCauseCredentials: return 61154;
+    case kCommCauseNoAnswer: return 61155;
+    case kCommCausePeerRefused: return 61156;
+    case kCommCauseDeviceMissing: return 61157;
+    case kCommCauseDeviceNotOpened: return 61158;
+    case kCommCauseKeyExposed: return 61159;
+    default: return 0;
+    }
+}
+
+// The link library's own account of why the link failed, worded for the
+// person; empty when the library has none to give.
+QString LinkCauseText(ILoaderModules* modules, const CommLinkContext* link)
+{
+    auto entry = modules && link ? reinterpret_cast<K52CommCauseEntry>(modules->GetCommCauseEntry(link->LinkKind))
+                                 : nullptr;
+    if (!entry)
+        return {};
+    char detail[1024] = {};
+    const std::uint32_t textNumber = CauseTextOf(entry(detail, sizeof detail));
+    if (textNumber == 0)
+        return {};
+    const QStringList fields = QString::fromUtf8(detail).split(u'\n');
+    auto field = [&](qsizetype index) { return index < fields.size() ? fields[index] : QString(); };
+    const QString text = DllText(textNumber);
+    // The key's path is named twice: in the refusal and in the command that mends it.
+    if (textNumber == 61159)
+        return FormatMessageText(text, {field(0), field(0), field(1)});
+    return FormatMessageText(text, {field(0), field(1), field(2)});
+}
+
 }  // namespace
 
 int CDllDC46::ReportError(std::int32_t code, QString* text, std::uint32_t extraText)
@@ -55,6 +96,11 @@ int CDllDC46::ReportError(std::int32_t code, QString* text, std::uint32_t extraT
     QString message = DllText(TextOf(code));
     if (code == 86)
         message = FormatMessageText(message, {LinkName(GetParamComm())});
+    // A link failure that the link library could explain is told by its cause.
+    if (code == 86 || code == 10) {
+        if (const QString cause = LinkCauseText(GetModules(), GetParamComm()); !cause.isEmpty())
+            message = cause;
+    }
     if (text)
         *text = WithExtraText(message, extraText);
     // Failures that follow the person's cancel are no news to them.

@@ -130,6 +130,12 @@ void* CDllGestDll::GetCommLibrary(std::uint32_t linkKind)
     return m_commSerial->GetModuleHandle();
 }
 
+void* CDllGestDll::GetCommCauseEntry(std::uint32_t linkKind)
+{
+    return reinterpret_cast<void*>(linkKind != kCommLinkSerial ? m_commEthernet->CauseEntry()
+                                                               : m_commSerial->CauseEntry());
+}
+
 CDllGestDll* GetGestDll()
 {
     if (!g_holder) {

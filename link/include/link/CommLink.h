@@ -4,11 +4,13 @@
 
 #include "link/CommResult.h"
 #include "link/FrameProtocol.h"
+#include "link/LinkCause.h"
 #include "link/SocketTransport.h"
 #include "link/TlsChannel.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct CommLinkContext;
 
@@ -33,9 +35,27 @@ public:
 
     bool IsOpen() const { return open_; }
     const TlsChannel& Channel() const { return channel_; }
+    // Why the last open failed (kCommCauseNone after a success).
+    const LinkCause& Cause() const { return cause_; }
 
 private:
+    // What an open was asked for: kept so that a connection the controller
+    // closed (a restart) can be opened again as it was.
+    struct Peer {
+        std::uint32_t ip = 0;
+        std::uint16_t port = 0;
+        bool tls = false;
+        std::string name;
+        std::uint32_t timeoutMs = 0;
+    };
+
     CommResult Open(const CommLinkContext* ctx, std::uint32_t timeoutMs);
+    CommResult Connect(const Peer& peer);
+    // Records why the handshake `error` failed.
+    void ClassifyHandshakeFailure(int error, const Peer& peer);
+    // Before an exchange on a held link: when the controller closed the
+    // connection meanwhile, a new one is opened, once.
+    CommResult ReopenIfPeerClosed();
     CommResult Close();
     CommResult Read(std::uint32_t product, DeviceArea area, std::uint32_t timeoutMs, std::uint16_t count,
                     std::uint32_t address, std::uint8_t* destination);
@@ -45,6 +65,8 @@ private:
 
     RandomSource random_;
     bool open_ = false;
+    Peer peer_;
+    LinkCause cause_;
     std::uint32_t handshakeTimeoutMs_ = kDefaultHandshakeTimeoutMs;
     SocketTransport socket_;
     TlsChannel channel_;

@@ -17,16 +17,30 @@ struct TlsCredentialFiles {
 // The user's config folder: $XDG_CONFIG_HOME, else ~/.config.
 std::filesystem::path UserConfigFolder();
 
+// The settings file itself: K52Comm.ini in the user's config folder.
+std::filesystem::path LinkSettingsFile();
+
+// Whether the link is to speak TLS: section [Link] of the settings names one
+// of its credential files, or the default folder tls/ exists beside the
+// settings file. Without either the link is plain TCP.
+bool TlsSettingsPresent();
+
 // Reads the settings; a missing file or key gives the defaults tls/ca.pem,
 // tls/client.pem and tls/client.key.
 TlsCredentialFiles ReadTlsCredentialFiles();
 
+// Which credential file failed to load, and whether it was refused for its mode.
+struct CredentialFailure {
+    std::filesystem::path file;
+    bool keyExposed = false;
+};
+
 // Reads the three files; false when one is missing, unreadable or too large,
 // or when the key file can be read by group or others (then `problem`, when
-// given, names the file and the mode to set). The caller owns (and wipes)
-// what was read.
+// given, names the file and what is wrong with it; `failure`, when given,
+// tells the same for the person). The caller owns (and wipes) what was read.
 bool LoadTlsCredentials(const TlsCredentialFiles& files, TlsCredentials& credentials,
-                        std::string* problem = nullptr);
+                        std::string* problem = nullptr, CredentialFailure* failure = nullptr);
 
 // The refusal of a private key file that group or others can read; empty
 // when the mode is private or the file is missing.

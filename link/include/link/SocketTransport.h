@@ -30,6 +30,12 @@ public:
     // descriptor is released anyway).
     bool Close();
     bool IsOpen() const { return fd_ >= 0; }
+    // The errno of the last failed connect, receive or send (ETIMEDOUT when a
+    // connect or a receive ran out of time); 0 after a success.
+    int LastError() const { return lastError_; }
+    // Whether the peer has closed or reset the connection while nothing was
+    // asked of it (a controller that restarted); does not wait.
+    bool PeerClosed() const;
     int Descriptor() const { return fd_; }
 
     // Time-out of every following send and receive; 0 means the default.
@@ -49,6 +55,7 @@ private:
     static constexpr std::uint32_t kNotApplied = 0;
 
     int fd_ = -1;
+    int lastError_ = 0;
     std::uint32_t timeoutMs_ = kDefaultOperationTimeoutMs;
     // The time-outs the descriptor holds: set again only when they change, not
     // before every send and receive.

@@ -74,6 +74,9 @@ public:
     // (a certificate chain) over the asked fragments: mbed TLS cannot put
     // such a message back together.
     bool HandshakeFailedOnSplit() const { return failedOnSplit_; }
+    // The certificate checks that failed in the last handshake
+    // (MBEDTLS_X509_BADCERT_* bits); 0 when they passed or did not run.
+    std::uint32_t VerifyFlags() const;
 
     // Notable events of the channel's links, oldest first: the last
     // kTraceLines of them, kept across links.

@@ -530,6 +530,11 @@ void ControllerEmulator::ServeFrames(Connection& connection)
         if (got <= 0)
             return;
         pending.insert(pending.end(), chunk, chunk + got);
+        // A message begins with a field tag, whose field number is never 0:
+        // bytes that do not (a TLS client's hello on a plain controller) are
+        // no frame, and the connection is dropped as a controller does.
+        if (pending.size() >= 3 && (pending[2] >> 3) == 0)
+            return;
         while (pending.size() >= 2) {
             const std::size_t total = 2u + (pending[0] | (pending[1] << 8));
             if (pending.size() < total)

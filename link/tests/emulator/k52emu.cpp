@@ -254,11 +254,17 @@ int main(int argc, char** argv)
                         discovery.interfaceName.empty() ? "" : " and ", discovery.interfaceName.c_str());
         std::printf("k52emu listening on 127.0.0.1:%u\n", emulator.Port());
     }
+    // Said at start: a first-time user otherwise meets a controller that is gone.
+    const long long lifetime = std::chrono::duration_cast<std::chrono::seconds>(options.lifetime).count();
+    std::printf("k52emu stops by itself after %lld s (--seconds N, up to 86400, to keep it longer; "
+                "Ctrl+C stops it now)\n", lifetime);
     std::fflush(stdout);
 
     const auto end = std::chrono::steady_clock::now() + options.lifetime;
     while (!interrupted && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!interrupted)
+        std::printf("k52emu stopped: its %lld s are over\n", lifetime);
     if (answering)
         answering->Stop();
     emulator.Stop();

@@ -20,6 +20,8 @@ public:
     int Init(DllIdentity* identity) override;
     // Every code reads "Erreur inconnue", in format 37218.
     virtual int ReportError(int code, std::uint32_t extraText = 0);
+    // The library's K52_COMM_CAUSE, or null when it is not loaded or has none.
+    K52CommCauseEntry CauseEntry() { return reinterpret_cast<K52CommCauseEntry>(FindEntry("K52_COMM_CAUSE")); }
 
 protected:
     CDllDC47() = default;

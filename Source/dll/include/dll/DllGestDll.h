@@ -68,6 +68,7 @@ private:
     void* GetModelLibrary() override { return m_modele->GetModuleHandle(); }
     void* GetSimulatorLibrary() override { return m_simu->GetModuleHandle(); }
     void* GetCommLibrary(std::uint32_t linkKind) override;
+    void* GetCommCauseEntry(std::uint32_t linkKind) override;
 
     // Load then, when it loaded, Init with the shared identity record.
     static int LoadAndInit(CDllBase& bridge, const QString& path, DllIdentity& identity);

@@ -37,6 +37,9 @@ public:
     virtual void* GetSimulatorLibrary() = 0;
     // The communication library of a link kind (0 serial or USB, else Ethernet).
     virtual void* GetCommLibrary(std::uint32_t linkKind) = 0;
+    // The optional entry K52_COMM_CAUSE of that library (why its link last
+    // failed); null when the library has none.
+    virtual void* GetCommCauseEntry(std::uint32_t /*linkKind*/) { return nullptr; }
 };
 
 // Progress callbacks of transfers: (total, position, attempt, mode).

@@ -6,8 +6,10 @@
 #include "CommLinkContext.h"
 #include "DllIdentity.h"
 #include "link/DeviceExchange.h"
+#include "link/LinkSettings.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -55,13 +57,25 @@ CommResult SerialLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
 {
     if (open_)
         return CommResult::Success;
+    cause_.Clear();
     if (!ctx)
         return CommResult::ConnectionFailed;
     // The port name: at most 8 characters (byte 12 of the field is the loader's).
     const std::string name(ctx->PortCom, strnlen(ctx->PortCom, kCommPortNameMax));
     const auto device = ResolveSerialPort(name);
-    if (!device || !tty_.Open(*device))
+    const std::string settingsFile = LinkSettingsFile().string();
+    // Told at once: a port that names no device, or a device that is gone,
+    // is never waited for.
+    std::error_code missing;
+    if (!device || !std::filesystem::exists(*device, missing)) {
+        // "-": the port is not in the table at all.
+        cause_.Set(kCommCauseDeviceMissing, {name, device ? device->string() : std::string("-"), settingsFile});
         return CommResult::ConnectionFailed;
+    }
+    if (!tty_.Open(*device)) {
+        cause_.Set(kCommCauseDeviceNotOpened, {name, device->string(), std::strerror(tty_.LastError())});
+        return CommResult::ConnectionFailed;
+    }
     tty_.SetOperationTimeout(timeoutMs);
     channel_.Configure(false, {}, TlsCredentials{}, ChannelCallbacks{&tty_, TtyTransport::Recv, TtyTransport::Send, NoRandom});
     if (channel_.Handshake() != 0) {

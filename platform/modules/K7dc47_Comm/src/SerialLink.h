@@ -6,6 +6,7 @@
 
 #include "link/CommResult.h"
 #include "link/FrameProtocol.h"
+#include "link/LinkCause.h"
 #include "link/TlsChannel.h"
 
 #include <cstdint>
@@ -16,6 +17,8 @@ class SerialLink {
 public:
     std::int32_t Command(std::uint32_t product, std::uint32_t command, void* out, const CommLinkContext* ctx,
                          std::uint32_t timeoutMs, std::uint32_t count, std::uint32_t address, std::uint8_t* buffer);
+    // Why the last open failed (kCommCauseNone after a success).
+    const LinkCause& Cause() const { return cause_; }
 
 private:
     CommResult Open(const CommLinkContext* ctx, std::uint32_t timeoutMs);
@@ -24,6 +27,7 @@ private:
                         std::uint16_t count, std::uint32_t address, std::uint8_t* buffer);
 
     bool open_ = false;
+    LinkCause cause_;
     TtyTransport tty_;
     TlsChannel channel_; // without TLS: the terminal itself
 };

@@ -28,10 +28,13 @@ bool TtyTransport::Open(const std::filesystem::path& device)
 {
     Close();
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        lastError_ = errno;
         return false;
+    }
     termios settings{};
     if (!isatty(fd) || tcgetattr(fd, &settings) != 0) {
+        lastError_ = errno ? errno : ENOTTY;
         ::close(fd);
         return false;
     }
@@ -41,9 +44,11 @@ bool TtyTransport::Open(const std::filesystem::path& device)
     cfsetispeed(&settings, B115200);
     cfsetospeed(&settings, B115200);
     if (tcsetattr(fd, TCSANOW, &settings) != 0) {
+        lastError_ = errno;
         ::close(fd);
         return false;
     }
+    lastError_ = 0;
     tcflush(fd, TCIOFLUSH);
     fd_ = fd;
     return true;

@@ -19,6 +19,8 @@ public:
     bool Open(const std::filesystem::path& device);
     bool Close();
     bool IsOpen() const { return fd_ >= 0; }
+    // The errno of the last failed Open; 0 after a success.
+    int LastError() const { return lastError_; }
     void SetOperationTimeout(std::uint32_t timeoutMs);
 
     static int Recv(void* user, unsigned char* buffer, std::size_t length);
@@ -26,5 +28,6 @@ public:
 
 private:
     int fd_ = -1;
+    int lastError_ = 0;
     int timeoutMs_ = 7000;
 };

@@ -70,6 +70,38 @@ TEST_F(SerialComm, OnlyPortsOfTheTableOpen)
     }
 }
 
+// A port that names no device, or a device that is not there, is refused at
+// once with the port, the device and the settings file to mend; a device
+// that is there but is no terminal with the system's reason.
+TEST_F(SerialComm, AFailedOpenNamesThePortAndItsDevice)
+{
+    auto cause = reinterpret_cast<K52CommCauseEntry>(dlsym(module_, "K52_COMM_CAUSE"));
+    ASSERT_NE(cause, nullptr);
+    config_.WriteIni("[SerialPorts]\nCOM3=" + emulator_.PtyPath() + "\nCOM4=/dev/k52-no-such-device\nCOM5=" +
+                     (config_.Folder() / "K52Comm.ini").string() + "\n");
+    const std::string settings = (config_.Folder() / "K52Comm.ini").string();
+    struct Row {
+        const char* port;
+        std::int32_t cause;
+        std::string detail;
+    };
+    const Row rows[] = {
+        {"COM4", kCommCauseDeviceMissing, "COM4\n/dev/k52-no-such-device\n" + settings},
+        {"COM9", kCommCauseDeviceMissing, "COM9\n-\n" + settings},
+        {"COM5", kCommCauseDeviceNotOpened, "COM5\n" + settings + "\n"},
+        {"COM3", kCommCauseNone, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        CommLinkContext ctx = Context(row.port);
+        EXPECT_EQ(Call(kCommOpen, &ctx), row.cause == kCommCauseNone ? 0 : 4);
+        char detail[512];
+        EXPECT_EQ(cause(detail, sizeof detail), row.cause);
+        EXPECT_EQ(std::string(detail).rfind(row.detail, 0), 0u) << detail;
+    }
+    EXPECT_EQ(Call(kCommClose, nullptr), 0);
+}
+
 TEST_F(SerialComm, FramesOverTheTerminal)
 {
     CommLinkContext ctx = Context("com3");

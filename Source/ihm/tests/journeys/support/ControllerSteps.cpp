@@ -48,6 +48,22 @@ EmulatorProgram::~EmulatorProgram()
         process.kill();
 }
 
+void EmulatorProgram::Stop()
+{
+    process.terminate();
+    if (!process.waitForFinished(10000))
+        process.kill();
+    process.waitForFinished(10000);
+}
+
+bool EmulatorProgram::Restart()
+{
+    Stop();
+    output.clear();
+    process.start();
+    return Listening();
+}
+
 QString EmulatorProgram::Pki(const char* file)
 {
     return QStringLiteral(K52_TEST_PKI_DIR "/") + QString::fromLatin1(file);

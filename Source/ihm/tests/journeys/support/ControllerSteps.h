@@ -33,6 +33,11 @@ public:
     static QString Pki(const char* file);
     // Whether it listens: it says so on its output once it does.
     bool Listening();
+    // Stops the program, as a controller switched off; it no longer listens.
+    void Stop();
+    // Stops the program and starts it again on the same ports, as a
+    // controller restarts; true once it listens again.
+    bool Restart();
     // The requests it has served, one JSON line each.
     int Requests() const;
     // The answers it has sent whole, one JSON line each.

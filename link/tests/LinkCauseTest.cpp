@@ -1,0 +1,240 @@
+// What the link tells of its failures, and how it chooses plain or secure:
+// one row per cause a person meets, against the emulator, a listener that
+// never answers, and openssl s_server; a controller that restarts between two
+// exchanges is reached again.
+#include "link/CommLink.h"
+#include "link/LinkSettings.h"
+
+#include "CommEntries.h"
+#include "ControllerEmulator.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace causetest {
+
+using linktest::kPeerName;
+using linktest::kProduct;
+using linktest::PkiFile;
+
+std::int32_t Open(CommLink& link, CommLinkContext ctx)
+{
+    return link.Command(kProduct, kCommOpen, nullptr, &ctx, 3000, 0, 0, 0, nullptr);
+}
+
+std::int32_t ReadStatus(CommLink& link)
+{
+    std::uint8_t status[4] = {};
+    return link.Command(kProduct, kCommReadBase, nullptr, nullptr, 3000, 3, 4, k52emu::kStatusWord, status);
+}
+
+// A loopback listener that accepts in its backlog and never says a word.
+struct SilentPeer {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::uint16_t port = 0;
+    SilentPeer()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 4) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~SilentPeer() { close(fd); }
+};
+
+struct CauseRow {
+    const char* name;
+    // Sets the peer up and answers the link record to open; `config` is the
+    // test's own settings folder, with the test credentials in [Link].
+    std::function<CommLinkContext(linktest::TempConfig& config, std::shared_ptr<void>& peer)> arrange;
+    std::int32_t cause;
+    // A text that the cause's fields must hold (the subject the person acts on).
+    std::function<std::string(const linktest::TempConfig& config, const CommLinkContext& ctx)> subject;
+};
+
+std::string Endpoint(const CommLinkContext& ctx) { return EndpointText(ctx.IpAddress, ctx.TcpPort); }
+std::string SettingsFile(const linktest::TempConfig& config) { return (config.Folder() / "K52Comm.ini").string(); }
+
+CommLinkContext StartEmulator(std::shared_ptr<void>& peer, const k52emu::EmulatorOptions& options, bool tls,
+                              const char* name = kPeerName)
+{
+    auto emulator = std::make_shared<k52emu::ControllerEmulator>(options);
+    const bool started = emulator->Start();
+    EXPECT_TRUE(started) << emulator->Error();
+    peer = emulator;
+    return linktest::LoopbackContext(emulator->Port(), tls, name);
+}
+
+const CauseRow kCauseRows[] = {
+    {"nothing listens at the port",
+     [](linktest::TempConfig&, std::shared_ptr<void>&) {
+         return linktest::LoopbackContext(linktest::FreeLoopbackPort(), true);
+     },
+     kCommCauseNothingListens, [](const linktest::TempConfig&, const CommLinkContext& ctx) { return Endpoint(ctx); }},
+    {"a plain controller where TLS is set up",
+     [](linktest::TempConfig&, std::shared_ptr<void>& peer) { return StartEmulator(peer, {}, true); },
+     kCommCausePeerNotTls, [](const linktest::TempConfig& config, const CommLinkContext&) { return SettingsFile(config); }},
+    {"a certificate from a foreign authority",
+     [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
+         return StartEmulator(peer, linktest::TlsOptions("foreign-server"), true);
+     },
+     kCommCauseCertificateUntrusted,
+     [](const linktest::TempConfig& config, const CommLinkContext&) { return SettingsFile(config); }},
+    {"a certificate with another name",
+     [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
+         return StartEmulator(peer, linktest::TlsOptions("other-server"), true);
+     },
+     kCommCauseNameDiffers, [](const linktest::TempConfig&, const CommLinkContext&) { return std::string(kPeerName); }},
+    {"credentials named but missing",
+     [](linktest::TempConfig& config, std::shared_ptr<void>& peer) {
+         config.UseCredentials(PkiFile("ca.pem"), (config.Folder() / "nowhere.pem").string(), PkiFile("client.key"));
+         return StartEmulator(peer, linktest::TlsOptions(), true);
+     },
+     kCommCauseCredentials,
+     [](const linktest::TempConfig& config, const CommLinkContext&) { return (config.Folder() / "nowhere.pem").string(); }},
+    {"a controller that accepts and never answers",
+     [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
+         auto silent = std::make_shared<SilentPeer>();
+         peer = silent;
+         return linktest::LoopbackContext(silent->port, true);
+     },
+     kCommCauseNoAnswer, [](const linktest::TempConfig&, const CommLinkContext& ctx) { return Endpoint(ctx); }},
+};
+
+TEST(LinkCause, EachFailureNamesItsCauseAndItsSubject)
+{
+    for (const CauseRow& row : kCauseRows) {
+        SCOPED_TRACE(row.name);
+        linktest::TempConfig config;
+        std::shared_ptr<void> peer;
+        const CommLinkContext ctx = row.arrange(config, peer);
+        CommLink link;
+        // Bounds the wait on the silent peer; the emulator answers long before.
+        link.SetHandshakeTimeout(1500);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Open(link, ctx), ToInt(CommResult::ConnectionFailed));
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_FALSE(link.IsOpen());
+        EXPECT_EQ(link.Cause().Code(), row.cause);
+        char detail[512];
+        EXPECT_EQ(link.Cause().CopyOut(detail, sizeof detail), row.cause);
+        EXPECT_NE(std::string(detail).find(row.subject(config, ctx)), std::string::npos) << detail;
+        // A figure for the reader, never a verdict.
+        std::printf("[ figure ] %s: cause %d after %lld ms\n", row.name, row.cause,
+                    static_cast<long long>(elapsed.count()));
+    }
+}
+
+TEST(LinkCause, AKeyOthersCanReadIsTheCauseWithItsPath)
+{
+    linktest::TempConfig config;
+    const std::filesystem::path key = config.Folder() / "client.key";
+    std::filesystem::copy_file(PkiFile("client.key"), key);
+    std::filesystem::permissions(key, std::filesystem::perms(0644));
+    config.UseCredentials(PkiFile("ca.pem"), PkiFile("client.pem"), key.string());
+    k52emu::ControllerEmulator emulator(linktest::TlsOptions());
+    ASSERT_TRUE(emulator.Start()) << emulator.Error();
+    CommLink link;
+    EXPECT_EQ(Open(link, linktest::LoopbackContext(emulator.Port(), true)), ToInt(CommResult::ConnectionFailed));
+    EXPECT_EQ(link.Cause().Code(), kCommCauseKeyExposed);
+    ASSERT_EQ(link.Cause().Fields().size(), 2u);
+    EXPECT_EQ(link.Cause().Fields()[0], key.string());
+    EXPECT_EQ(link.Cause().Fields()[1], (config.Folder() / "K52Comm.ini").string());
+    emulator.Stop();
+    EXPECT_EQ(emulator.Connections(), 0); // refused before anything is sent
+}
+
+// The record asks for TLS whenever it names the controller; the settings
+// decide: plain TCP without them, TLS with them, never the one for the other.
+TEST(LinkCause, TheSettingsChoosePlainOrSecure)
+{
+    struct Row {
+        const char* name;
+        const char* ini;        // nullptr: the test credentials in [Link]
+        bool tlsFolder;         // a folder tls/ beside the settings file
+        bool emulatorTls;
+        std::int32_t openResult;
+        bool channelTls;
+    };
+    const Row rows[] = {
+        {"no settings file: plain", "", false, false, 0, false},
+        {"a [SerialPorts] section alone: plain", "[SerialPorts]\nCOM1=/dev/null\n", false, false, 0, false},
+        {"credentials in [Link]: TLS", nullptr, false, true, 0, true},
+        {"credentials in [Link], a plain controller: refused", nullptr, false, false, 4, false},
+        {"a tls/ folder without its files: refused, not plain", "", true, false, 4, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        linktest::TempConfig config;
+        if (row.ini) {
+            std::filesystem::remove(config.Folder() / "K52Comm.ini");
+            if (*row.ini)
+                config.WriteIni(row.ini);
+        }
+        if (row.tlsFolder)
+            std::filesystem::create_directory(config.Folder() / "tls");
+        k52emu::ControllerEmulator emulator(row.emulatorTls ? linktest::TlsOptions() : k52emu::EmulatorOptions{});
+        ASSERT_TRUE(emulator.Start()) << emulator.Error();
+        CommLink link;
+        ASSERT_EQ(Open(link, linktest::LoopbackContext(emulator.Port(), true)), row.openResult);
+        if (row.openResult == 0) {
+            EXPECT_EQ(link.Channel().TlsOn(), row.channelTls);
+            EXPECT_EQ(ReadStatus(link), 0);
+            EXPECT_EQ(link.Cause().Code(), kCommCauseNone);
+        }
+        emulator.Stop();
+    }
+}
+
+// The controller restarts (same port, a new process in real life) while the
+// link is held: the next exchange opens a new connection once and succeeds;
+// a controller that stays away fails that exchange with its cause.
+TEST(LinkCause, AConnectionTheControllerClosedIsOpenedAgainOnce)
+{
+    for (bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "tls" : "plain");
+        linktest::TempConfig config;
+        if (!tls)
+            std::filesystem::remove(config.Folder() / "K52Comm.ini");
+        k52emu::EmulatorOptions options = tls ? linktest::TlsOptions() : k52emu::EmulatorOptions{};
+        auto first = std::make_unique<k52emu::ControllerEmulator>(options);
+        ASSERT_TRUE(first->Start()) << first->Error();
+        const std::uint16_t port = first->Port();
+        CommLink link;
+        ASSERT_EQ(Open(link, linktest::LoopbackContext(port, true)), 0);
+        ASSERT_EQ(ReadStatus(link), 0);
+
+        first->Stop();
+        first.reset();
+        options.port = port;
+        k52emu::ControllerEmulator restarted(options);
+        ASSERT_TRUE(restarted.Start()) << restarted.Error();
+        EXPECT_EQ(ReadStatus(link), 0);
+        EXPECT_EQ(link.Channel().TlsOn(), tls);
+        EXPECT_EQ(ReadStatus(link), 0);
+        restarted.Stop();
+        EXPECT_EQ(restarted.Connections(), 1);
+        EXPECT_EQ(restarted.Log().size(), 2u);
+
+        // Gone for good: the exchange fails and says why.
+        EXPECT_EQ(ReadStatus(link), ToInt(CommResult::Failure));
+        EXPECT_EQ(link.Cause().Code(), kCommCauseNothingListens);
+    }
+}
+
+} // namespace causetest
