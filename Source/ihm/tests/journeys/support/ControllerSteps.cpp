@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -175,7 +176,7 @@ bool TypeInto(Workshop& workshop, QWidget* field, const QString& text)
 // The "Ajouter un contrôleur" dialog: the address 127.0.0.1 typed field by
 // field, the emulator's own ports, then OK. The step that found no widget,
 // empty when each did.
-std::string AddByAddress(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator)
+std::string TypeAddressAndPorts(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator)
 {
     QWidget* byAddress = workshop.WithText(QStringLiteral("Adresse IP"), &dialog);
     if (!byAddress)
@@ -199,6 +200,24 @@ std::string AddByAddress(Workshop& workshop, QWidget& dialog, const EmulatorProg
     if (!TypeInto(workshop, FieldRightOf(workshop.WithText(QStringLiteral("Port Discovery"), &dialog)),
                   QString::number(emulator.discoveryPort)))
         return "the discovery port field";
+    return {};
+}
+
+std::string AddByAddress(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator)
+{
+    if (std::string missed = TypeAddressAndPorts(workshop, dialog, emulator); !missed.empty())
+        return missed;
+    if (!PressButtonReading(workshop, dialog, QStringLiteral("OK")))
+        return "the OK button";
+    return {};
+}
+
+std::string AddByAddressThenTest(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator)
+{
+    if (std::string missed = TypeAddressAndPorts(workshop, dialog, emulator); !missed.empty())
+        return missed;
+    if (!PressButtonReading(workshop, dialog, QStringLiteral("Tester")))
+        return "the Test button";
     if (!PressButtonReading(workshop, dialog, QStringLiteral("OK")))
         return "the OK button";
     return {};
@@ -278,6 +297,13 @@ void AnswerWindowGoingOn(Workshop& workshop, QStringList& said, QWidget& window)
             !ClickButton(workshop, window, QStringLiteral("Yes")) &&
             !ClickButton(workshop, window, QStringLiteral("OK")))
             workshop.Key(Qt::Key_Escape);
+        return;
+    }
+    // A notice: what it says is noted, and it closes by itself.
+    if (workshop.WithAccessibleName(QStringLiteral("Information"), &window)) {
+        for (QLabel* label : workshop.Shown<QLabel>(&window))
+            if (!label->text().isEmpty())
+                said << label->text();
         return;
     }
     said << window.windowTitle();
