@@ -226,7 +226,7 @@ TEST(EthPlcEntriesTest, AccessorsFormatTheEntries)
     EXPECT_EQ(hosts, 0);
 }
 
-TEST(EthPlcListTest, TheCopyFollowsPublicationsOneAtATime)
+TEST(EthPlcListTest, TheCopyFollowsThePublications)
 {
     FakeDiscoveryNetwork network;
     network.SetAddresses({0x0200007F});
@@ -259,6 +259,40 @@ TEST(EthPlcListTest, TheCopyFollowsPublicationsOneAtATime)
     list.Shutdown();
     EXPECT_EQ(list.Copy(), nullptr);
     EXPECT_FALSE(client.HasSockets());
+}
+
+// The list opened after the service has published several tables shows the
+// newest at once, not the first of the pile (a controller heard since would
+// show only after a few refreshes, and one gone would show again).
+TEST(EthPlcListTest, AListOpenedLateShowsTheNewestPublication)
+{
+    FakeDiscoveryNetwork network;
+    network.SetAddresses({0x0200007F});
+    DiscoveryServiceOptions options = network.Options();
+    options.pollTimeout = std::chrono::minutes(10);
+    CDiscoveryClient client(options);
+    CEthPlcList list(client);
+    const auto heard = [&](std::uint32_t productId, std::uint32_t host) {
+        disc::Entry entry = Line(host, "PLC");
+        entry.set_productid(productId);
+        network.Deliver(BuildDiscoveryDatagram(entry, kNotify), {host, 35007});
+        // A request is served in a pass after the one that read the datagram
+        // and published the table.
+        for (int pass = 0; pass < 5000; ++pass) {
+            client.SendNotify();
+            std::lock_guard guard(network.lock);
+            if (network.inbox.empty())
+                break;
+        }
+        client.SendNotify();
+    };
+    for (std::uint32_t controller = 1; controller <= 3; ++controller)
+        heard(controller, 0x1401A8C0 + (controller << 24));
+
+    list.Clear();
+    EXPECT_EQ(list.Fetch(), 3);
+    EXPECT_EQ(list.FetchCount(), -1);
+    list.Shutdown();
 }
 
 }  // namespace

@@ -124,6 +124,11 @@ int CEthPlcList::FetchCount()
     disc::DiscoveryTable received;
     if (!m_client.ReceivePublished(received))
         return -1;
+    // The service publishes every quiet second, read or not: while no list
+    // was open, publications piled up, and the oldest of them would show a
+    // network of minutes ago. The newest is what the network holds now.
+    for (disc::DiscoveryTable newer; m_client.ReceivePublished(newer);)
+        received.Swap(&newer);
     m_copy->Swap(&received);
     return m_copy->ligne_size();
 }

@@ -71,6 +71,10 @@ int OpenSocket(std::uint32_t bindHost, std::uint16_t port)
         ::close(fd);
         return -1;
     }
+    // Another workshop or a controller emulator on this machine holds the
+    // port too: whichever of the two sharing options it set, the port is
+    // shared (broadcasts reach every holder).
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
     ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
     ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &one, sizeof one);
     sockaddr_in address{};

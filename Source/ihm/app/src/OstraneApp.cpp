@@ -77,6 +77,11 @@ COstraneApp::COstraneApp(CShellObjects& objects) : m_objects(objects)
     k52::platform::SetMessageHost(m_messageHost.get());
     SetBaseUserInteraction(&m_userInteraction);
     m_messages = std::make_unique<CAppMessages>([](std::uint32_t number) { return LoadShellString(number); });
+    m_messages->SetTitle([this] { return GetAppTitle(); });
+    // Notices show where boxes show: not where no one sees a box.
+    if (objects.Environment().presenter)
+        m_userInteraction.SetNoticeRunner(
+            [this](std::uint32_t number, int milliseconds) { m_messages->ShowSplashMessage(number, milliseconds); });
     // The five batch-task values start empty for every run.
     for (QString& text : m_objects.commandLineTexts)
         text.clear();

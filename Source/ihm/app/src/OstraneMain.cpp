@@ -24,6 +24,7 @@
 #include "app/QtFctHost.h"
 #include "app/QtLibraryHost.h"
 #include "app/QtMessagePresenter.h"
+#include "app/WindowPlacement.h"
 #include "app/QtShellServices.h"
 #include "app/QtWaitHost.h"
 #include "app/SessionFiles.h"
@@ -92,6 +93,10 @@ private:
 int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialogs)
 {
     SettingsKey settingsKey;
+    // Every dialog opens inside the screen and shows its caption whole.
+    CWindowPlacement placement;
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(&placement);
     std::unique_ptr<IMainWindowFrame> frame;
     CQtMessagePresenter presenter([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "app/FrontWindow.h"
 #include "app/MessageRoutine.h"
 
 namespace {
@@ -45,16 +46,6 @@ QMessageBox::Icon IconOf(std::uint32_t type)
     }
 }
 
-// A window shown without taking the front (the wait window of a controller
-// call) closes by itself when its call ends: a box it owned would go with it,
-// so its own owner takes the box.
-QWidget* LastingWindow(QWidget* window)
-{
-    while (window && window->testAttribute(Qt::WA_ShowWithoutActivating))
-        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    return window;
-}
-
 }  // namespace
 
 QWidget* CQtMessagePresenter::Owner(const Box& box) const
@@ -63,11 +54,7 @@ QWidget* CQtMessagePresenter::Owner(const Box& box) const
         return nullptr;
     // The window in front, so that the box shows above it rather than
     // beneath it where nobody sees it while it blocks the window.
-    if (QWidget* modal = LastingWindow(QApplication::activeModalWidget()))
-        return modal;
-    if (QWidget* active = LastingWindow(QApplication::activeWindow()))
-        return active;
-    return m_owner();
+    return FrontWindow(m_owner());
 }
 
 int CQtMessagePresenter::Show(const Box& box)

@@ -26,3 +26,11 @@ void CShellUserInteraction::ShowDeletedFunctions(const QStringList& texts, bool 
     }
     k52::platform::AppMessageBox(lines.join(u'\n'), k52::platform::kMbOk | k52::platform::kMbIconStop);
 }
+
+void CShellUserInteraction::ShowSplashMessage(uint32_t number, int milliseconds)
+{
+    if (m_notice)
+        m_notice(number, milliseconds);
+    else
+        k52::platform::AppMessageBox(LoadShellString(number), k52::platform::kMbOk | k52::platform::kMbIconInformation);
+}

@@ -5,14 +5,18 @@
 #include <thread>
 #include <vector>
 
+#include <QLabel>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include "RecordingPresenter.h"
 #include "TestApplication.h"
 #include "app/AppMessages.h"
 #include "app/BaseRessources.h"
 #include "app/IhmDlgSplash.h"
+#include "app/ShellUserInteraction.h"
 #include "dll/DllDC46.h"
 
 namespace {
@@ -120,6 +124,71 @@ TEST(AppMessagesTest, SplashMessageClosesItselfWithOk)
     EXPECT_EQ(interval, 1500);
     EXPECT_TRUE(active);
     EXPECT_EQ(result, QDialog::Accepted);
+}
+
+// The notice shows above the window in front, with the information icon,
+// and its timer, started with the notice's delay, closes it.
+TEST(AppMessagesTest, TheNoticeShowsAboveTheWindowInFrontAndItsTimerClosesIt)
+{
+    TestApplication();
+    Fixture f;
+    QWidget front;
+    front.setWindowTitle(QStringLiteral("front"));
+    front.show();
+
+    struct Seen {
+        int delay = -1;
+        QWidget* owner = nullptr;
+        QString text;
+        QString icon;
+        bool iconDrawn = false;
+        bool closed = false;
+    };
+    std::vector<Seen> seen;
+    f.messages.SetNoticeTimer([&](int milliseconds, std::function<void()> elapsed) {
+        seen.emplace_back().delay = milliseconds;
+        QTimer::singleShot(0, [&seen, elapsed] {
+            auto* notice = qobject_cast<CIhmDlgSplash*>(QApplication::activeModalWidget());
+            ASSERT_NE(notice, nullptr);
+            Seen& now = seen.back();
+            now.owner = notice->parentWidget() ? notice->parentWidget()->window() : nullptr;
+            now.text = notice->GetText();
+            now.icon = notice->Icon()->accessibleName();
+            now.iconDrawn = !notice->Icon()->pixmap().isNull() && notice->Icon()->isVisible();
+            elapsed();  // the delay has passed
+            now.closed = !notice->isVisible() && notice->result() == QDialog::Accepted;
+        });
+    });
+    for (int delay : {0, 2000}) {
+        front.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+        f.messages.ShowSplashMessage(38119, delay);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].delay, 1500);
+    EXPECT_EQ(seen[1].delay, 2000);
+    for (const Seen& notice : seen) {
+        EXPECT_EQ(notice.owner, &front);
+        EXPECT_EQ(notice.text, QStringLiteral("ON"));
+        EXPECT_EQ(notice.icon, QStringLiteral("Information"));
+        EXPECT_TRUE(notice.iconDrawn);
+        EXPECT_TRUE(notice.closed);
+    }
+    EXPECT_TRUE(f.presenter.shown.empty()) << "a notice is no message box";
+}
+
+// The object model's notice reaches the shell's notice, never a box.
+TEST(AppMessagesTest, TheModelsNoticeIsNoBox)
+{
+    Fixture f;
+    CShellUserInteraction interaction;
+    std::vector<std::pair<std::uint32_t, int>> notices;
+    interaction.SetNoticeRunner([&](std::uint32_t number, int milliseconds) { notices.emplace_back(number, milliseconds); });
+    SetBaseUserInteraction(&interaction);
+    ShowSplashMessage(38031, 2000);
+    SetBaseUserInteraction(nullptr);
+    EXPECT_EQ(notices, (std::vector<std::pair<std::uint32_t, int>>{{38031, 2000}}));
+    EXPECT_TRUE(f.presenter.shown.empty());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <functional>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 
 #include "ConfigTestApp.h"
 #include "CutTexts.h"
@@ -21,7 +23,20 @@
 #include "config/ProgramConfiguration.h"
 #include "dev/DevCatalogueK52.h"
 #include "dev/DevServices.h"
+#include "connexion/IdentiteCible.h"
+#include "dev/DevBinaire.h"
+#include "dev/DevVexa.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/ClockOrders.h"
+#include "dialogs/DiagnosticOrders.h"
+#include "app/WindowPlacement.h"
+#include "dialogs/IhmDiagnostiqueSheet.h"
+#include "dialogs/IhmDlgAttenteProgressMAJFirmware.h"
+#include "dialogs/IhmDlgChoixFirmware.h"
+#include "dialogs/IhmDlgOptionEcriture.h"
+#include "dialogs/IhmDlgReadDatalog.h"
+#include "dialogs/IhmDlgReglageHorloge.h"
+#include "doc/DocTargetHosts.h"
 #include "dialogs/IhmChoixModuleK52.h"
 #include "dialogs/IhmDlgCompilation.h"
 #include "dialogs/IhmDlgListContExt.h"
@@ -88,6 +103,53 @@ std::array<std::uint32_t, 25> CompileReport()
             200000, 0, 10, 80, 0, 1500000, 9000000, 10};
 }
 
+// A controller that takes every clock written.
+struct AcceptingClock : IClockOrders {
+    bool WriteHeure(int, const ClockRecord&) override { return true; }
+    bool WriteHeureDerive(int, const ClockRecord&) override { return true; }
+};
+
+// A controller of the catalogue that answers the diagnostic with an empty
+// program.
+struct AnsweringController : IDiagnosticOrders {
+    int Identify(CIdentiteCible& identity) override
+    {
+        identity.base = base;
+        identity.runningState = 1;
+        return 0;
+    }
+    int GetErrorDisplay() const override { return display; }
+    void SetErrorDisplay(int value) override { display = value; }
+    std::int32_t ReadConfProg(std::uint8_t*) override { return 0; }
+    QString ReportError(std::int32_t) override { return {}; }
+    bool HasMainFrame() const override { return true; }
+    bool CheckTargetPassword() override { return true; }
+    std::int32_t ReadProgram(std::uint8_t*, const CDevVexa&, const QString&, QWidget*) override { return 0; }
+    bool ListMetier(DocSlotList& list, const CDevVexa&) override
+    {
+        list = {};
+        return true;
+    }
+    CDevVexa* base = nullptr;
+    int display = 1;
+};
+
+// The catalogue's first Ethernet controller, else its first.
+CDevVexa* SomeController(CDevCatalogueK52& catalogue)
+{
+    CDevVexa* first = nullptr;
+    for (CBaseObjet* object : catalogue.Elements()) {
+        auto* controller = dynamic_cast<CDevVexa*>(object);
+        if (!controller)
+            continue;
+        if (controller->IsEthernetVariant())
+            return controller;
+        if (!first)
+            first = controller;
+    }
+    return first;
+}
+
 struct Window {
     const char* name;
     std::function<void(const Check&)> open;
@@ -148,6 +210,68 @@ const Window kWindows[] = {
          });
          SetDevCatalogue(nullptr);
      }},
+    {"clock",
+     [](const Check& check) {
+         AcceptingClock controller;
+         CIhmDlgReglageHorloge dialog(5, controller);
+         RunShown(dialog, [&] { check(dialog, QString()); });
+     }},
+    {"data logs",
+     [](const Check& check) {
+         DatalogSettings settings{};
+         settings.Channels1to8 = 0xFF;
+         settings.Channels9to16 = 0xFF;
+         settings.Channels17to24 = 0xFF;
+         CIhmDlgReadDatalog dialog;
+         dialog.SetSettings(settings, 0);
+         dialog.SetBaseName(QStringLiteral("Pompes de la station"));
+         dialog.SetDirectory(QStringLiteral("/home/marie/Documents"));
+         RunShown(dialog, [&] { check(dialog, QString()); });
+     }},
+    {"diagnostic",
+     [](const Check& check) {
+         CDevCatalogueK52 catalogue;
+         ASSERT_TRUE(catalogue.Load(QString(), false));
+         SetDevCatalogue(&catalogue);
+         AnsweringController controller;
+         controller.base = SomeController(catalogue);
+         ASSERT_NE(controller.base, nullptr);
+         CIhmDiagnostiqueSheet sheet(controller);
+         // The sheet's own run: it identifies the controller, then shows.
+         k52::ui::ModalHookScope hook([&](QDialog& shown) {
+             CheckEveryPage(sheet, check);
+             shown.reject();
+             return shown.result();
+         });
+         sheet.DoModal();
+         SetDevCatalogue(nullptr);
+     }},
+    {"write options",
+     [](const Check& check) {
+         DocWriteOptions options;
+         options.dataLogResetOffered = true;
+         CIhmDlgOptionEcriture dialog;
+         dialog.SetOptions(options);
+         RunShown(dialog, [&] { check(dialog, QString()); });
+     }},
+    {"firmware",
+     [](const Check& check) {
+         CDevCatalogueK52 catalogue;
+         ASSERT_TRUE(catalogue.Load(QString(), false));
+         CDevVexa* controller = SomeController(catalogue);
+         ASSERT_NE(controller, nullptr);
+         CIdentiteCible identity;
+         identity.base = controller;
+         CIhmDlgChoixFirmware choice;
+         choice.SetOperatingModes(&controller->OperatingModes());
+         choice.SetIdentity(&identity);
+         choice.SetFinder([](const DevFirmwareRequest&, bool, DevBinaryLink) {
+             return std::vector<std::unique_ptr<CDevBinaireDevice>>{};
+         });
+         RunShown(choice, [&] { check(choice, QStringLiteral("choice")); });
+         CIhmDlgAttenteProgressMAJFirmware progress(nullptr, QString());
+         RunShown(progress, [&] { check(progress, QStringLiteral("progress")); });
+     }},
     {"controller list",
      [](const Check& check) {
          CDevCatalogueK52 catalogue;
@@ -160,6 +284,25 @@ const Window kWindows[] = {
      }},
 };
 
+constexpr int kScreenHeight = 1000;
+constexpr int kPanelHeight = 40;
+constexpr int kTitleBarHeight = 30;
+
+// The texts that show an ampersand where a key mark was meant: the caption
+// (a title bar draws "&" as it stands) and labels with no field to lead to.
+QStringList LiteralAmpersands(QWidget& window)
+{
+    const auto marks = [](const QString& text) { return QString(text).remove(QStringLiteral("&&")).contains(u'&'); };
+    QStringList found;
+    if (window.windowTitle().contains(u'&'))
+        found << QStringLiteral("caption: ") + window.windowTitle();
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisibleTo(&window) && label->textFormat() != Qt::RichText && !label->buddy()
+            && marks(label->text()))
+            found << QStringLiteral("label: ") + label->text();
+    return found;
+}
+
 class LayoutFit : public ::testing::TestWithParam<std::tuple<int, std::size_t>> {};
 
 TEST_P(LayoutFit, NoTextIsCut)
@@ -171,12 +314,21 @@ TEST_P(LayoutFit, NoTextIsCut)
     InterfaceLanguage texts(language);
     ASSERT_TRUE(texts.Loaded());
     const Window& window = kWindows[index];
+    // As the program places its windows.
+    CWindowPlacement placement;
+    qApp->installEventFilter(&placement);
     int checked = 0;
     window.open([&](QWidget& shown, const QString& what) {
         ShowLaidOut(shown);
         ++checked;
         const std::vector<CutText> cuts = FindCutTexts(shown);
         EXPECT_TRUE(cuts.empty()) << window.name << ' ' << what.toStdString() << ":\n" << DescribeCutTexts(cuts);
+        const std::string where = std::string(window.name) + ' ' + what.toStdString();
+        EXPECT_EQ(LiteralAmpersands(shown).join(u'|').toStdString(), "") << where;
+        EXPECT_GE(shown.width(), CaptionWidth(shown)) << where << ": the caption \""
+                                                      << shown.windowTitle().toStdString() << "\" is cut";
+        // A screen of 1000 pixels, less a panel and the window's title bar.
+        EXPECT_LE(shown.frameGeometry().height(), kScreenHeight - kPanelHeight - kTitleBarHeight) << where;
     });
     EXPECT_GT(checked, 0) << window.name << " was never shown";
 }

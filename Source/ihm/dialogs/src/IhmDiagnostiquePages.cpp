@@ -1,6 +1,9 @@
 #include "dialogs/IhmDiagnostiquePages.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -64,6 +67,19 @@ CIhmCtrlFlexGrid* AddGrid(CIhmCtrlColorPropertyPage& page, QGridLayout& layout, 
     return grid;
 }
 
+// Each column as wide as its widest text, and the grid as wide as its
+// columns: a value cut in its middle reads as another value.
+void FitColumns(CIhmCtrlFlexGrid& grid)
+{
+    grid.resizeColumnsToContents();
+    int width = 2 * grid.frameWidth();
+    for (int column = 0; column < grid.columnCount(); ++column)
+        width += grid.columnWidth(column);
+    if (grid.verticalHeader()->isVisible())
+        width += grid.verticalHeader()->width();
+    grid.setMinimumWidth(std::max(grid.minimumWidth(), width));
+}
+
 void SetCell(CIhmCtrlFlexGrid& grid, int row, int col, const QString& text)
 {
     grid.SetTextMatrix(row, col, text);
@@ -105,6 +121,7 @@ bool CIhmDiagnostiqueMaterielPage::OnSetActive()
     if (!m_filled) {
         m_filled = true;
         Fill();
+        FitColumns(*Item<CIhmCtrlFlexGrid>(kExtensions));
     }
     return true;
 }
@@ -195,6 +212,7 @@ bool CIhmDiagnostiqueApplicationPage::OnSetActive()
         if (!m_sheet.m_bApplicationRead)
             m_sheet.ReadApplication();
         Fill();
+        FitColumns(*Item<CIhmCtrlFlexGrid>(kMemory));
     }
     return true;
 }

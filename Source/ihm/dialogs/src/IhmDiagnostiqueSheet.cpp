@@ -3,6 +3,7 @@
 #include <QTabBar>
 
 #include "app/BaseRessources.h"
+#include "app/WindowPlacement.h"
 #include "dev/DevVexa.h"
 #include "dialogs/DiagnosticValues.h"
 #include "dialogs/DialogHelpers.h"
@@ -116,8 +117,16 @@ bool CIhmDiagnostiqueSheet::OnInitDialog()
     setWindowTitle(LoadShellString(kTextTitle));
     HideApplyButton();
     HideCancelButton();
-    CenterWindowOnScreen(*this);
     return true;
+}
+
+void CIhmDiagnostiqueSheet::showEvent(QShowEvent* event)
+{
+    CIhmCtrlColorPropertySheet::showEvent(event);
+    // Before it shows, the sheet does not know its size yet: centred then,
+    // it reached below the screen's bottom.
+    CenterWindowOnScreen(*this);
+    KeepInsideScreen(*this);
 }
 
 bool CIhmDiagnostiqueSheet::OnCommand(int id)

@@ -57,7 +57,8 @@ bool SearchHostOnLan(std::uint32_t address, std::uint16_t discoveryPort, int sec
 }
 
 CIhmDlgAddEthPlc::CIhmDlgAddEthPlc(QWidget* parent)
-    : CIhmDlgHelp(kTemplate, parent), m_resolve(ResolveHostName), m_search(SearchHostOnLan)
+    : CIhmDlgHelp(kTemplate, parent), m_resolve(ResolveHostName), m_search(SearchHostOnLan),
+      m_register(RegisterHostOnLan)
 {
     SetHelpId(kHelpTopic);
     auto* grid = new QGridLayout(this);
@@ -95,8 +96,19 @@ void CIhmDlgAddEthPlc::SetNetwork(NameResolver resolver, HostSearch search)
     m_search = std::move(search);
 }
 
+bool RegisterHostOnLan(std::uint32_t address, std::uint16_t discoveryPort)
+{
+    return GetDiscoveryClient().AddController(std::string(), 0, 0, 0, discoveryPort, address);
+}
+
+void CIhmDlgAddEthPlc::SetRegistration(HostRegistration registration)
+{
+    m_register = std::move(registration);
+}
+
 bool CIhmDlgAddEthPlc::OnInitDialog()
 {
+    m_found = 0;
     m_addressKind = 0;
     m_customPorts = 0;
     m_address = 0;
@@ -213,5 +225,11 @@ void CIhmDlgAddEthPlc::OnOK()
     const std::uint32_t network = ReverseIPv4Bytes(address);
     GetMapPortEthernet().SetTcpPort(network, static_cast<std::uint16_t>(m_tcpPort));
     GetMapPortEthernet().SetDiscoveryPort(network, static_cast<std::uint16_t>(m_discoveryPort));
+    // Kept in the list as added by hand: a controller on a port of its own
+    // is not heard announcing itself, and would leave the list once its
+    // answer grew old.
+    if (m_register)
+        m_register(address, static_cast<std::uint16_t>(m_discoveryPort));
+    m_found = address;
     EndDialog(k52::ui::kIdOk);
 }

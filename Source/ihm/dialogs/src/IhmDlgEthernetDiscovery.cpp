@@ -369,7 +369,19 @@ void CIhmDlgEthernetDiscovery::ConfigureController(const QString& label, const Q
 void CIhmDlgEthernetDiscovery::AddController()
 {
     CIhmDlgAddEthPlc dialog(this);
-    dialog.DoModal();
+    if (dialog.DoModal() == k52::ui::kIdOk)
+        ChooseAdded(dialog.GetFoundAddress());
+}
+
+void CIhmDlgEthernetDiscovery::ChooseAdded(std::uint32_t address)
+{
+    if (address == 0)
+        return;
+    // The controller just added is the one the person means to use: OK
+    // takes it, and its row gives it its name once the list shows it.
+    List()->clearSelection();
+    m_chosenIdent.clear();
+    SetChosen(QString(), address);
 }
 
 int CIhmDlgEthernetDiscovery::ChooseContextEntry(const std::vector<int>& entries, const QPoint& global)

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/BaseRessources.h"
+#include "app/WindowPlacement.h"
 #include "dialogs/IhmDlgAttenteProgress.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ModalRun.h"
@@ -91,6 +92,8 @@ bool CIhmDlgReadDatalog::OnInitDialog()
         range->setEnabled(enabled);
         if (enabled)
             m_fileNames[static_cast<std::size_t>(group)] = DatalogFileName(m_baseName, code);
+        // The name shows whole: its end alone ("_DD_HH_MM_SS.csv") names no file.
+        name->setMinimumWidth(FieldWidthFor(*name, DatalogFileName(m_baseName, code)));
     }
     auto* directory = new QLineEdit(this);
     auto* browse = new QPushButton(QStringLiteral("..."), this);

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 
 #include "app/BaseRessources.h"
 #include "frame/IhmMainFrame.h"
@@ -64,6 +66,9 @@ CIhmDlgReglageHorloge::CIhmDlgReglageHorloge(int destination, IClockOrders& orde
                                   std::pair{kTextSeconds, kSecond}}) {
         auto* label = new QLabel(timeGroup);
         auto* edit = new QLineEdit(timeGroup);
+        // The caption's "&" marks the key that reaches its field, as a
+        // person reads it (underlined), never as a literal ampersand.
+        label->setBuddy(edit);
         SetControl(static_cast<int>(caption), label);
         SetControl(field, edit);
         timeLayout->addWidget(label, 0, column);
@@ -152,6 +157,19 @@ bool CIhmDlgReglageHorloge::OnInitDialog()
     SetControlText(*this, k52::ui::kIdCancel, LoadShellString(kTextCancel));
     SetControlText(*this, kWrite, LoadShellString(kTextWrite));
     SetControlText(*this, kHelpButton, LoadShellString(kTextHelp));
+    // The buttons share the row with the fields' columns: each keeps the
+    // width of its text.
+    for (int id : {int(k52::ui::kIdCancel), int(kWrite), int(kHelpButton)})
+        if (auto* button = Item<QPushButton>(id)) {
+            // Measured in the font and style it shows with, with the
+            // style's margin on both sides of the text.
+            button->ensurePolished();
+            const QStyle* style = button->style();
+            const int margins = 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                                + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            const QString text = QString(button->text()).remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            button->setMinimumWidth(button->fontMetrics().horizontalAdvance(text) + margins);
+        }
     auto* picker = Item<QDateEdit>(kDate);
     picker->setDateRange(QDate(kFirstYear, 1, 1), QDate(kLastYear, 12, 31));
     SetPickerDate();

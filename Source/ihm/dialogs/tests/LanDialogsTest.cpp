@@ -271,9 +271,17 @@ TEST_F(LanFixture, TheAddDialogResolvesSearchesAndMapsBothPorts)
     EXPECT_EQ(host.shown()[1].text, QStringLiteral("FAILED"));
     EXPECT_EQ(dialog.result(), 0);
 
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> registered;
+    dialog.SetRegistration([&](std::uint32_t address, std::uint16_t port) {
+        registered.emplace_back(address, port);
+        return true;
+    });
     answers = true;
     dialog.OnCommand(kIdOk);
     EXPECT_EQ(dialog.result(), kIdOk);
+    // Kept as added by hand, under the address the name stood for.
+    EXPECT_EQ(registered, (std::vector<std::pair<std::uint32_t, std::uint16_t>>{{0x0A000063u, 5021}}));
+    EXPECT_EQ(dialog.GetFoundAddress(), 0x0A000063u);
     ASSERT_EQ(searched.size(), 2u);
     EXPECT_EQ(searched[1], (std::pair<std::uint32_t, std::uint16_t>{0x0A000063u, 5021}));
     std::uint16_t port = 0;
@@ -281,6 +289,28 @@ TEST_F(LanFixture, TheAddDialogResolvesSearchesAndMapsBothPorts)
     EXPECT_EQ(port, 5020);
     ASSERT_TRUE(GetMapPortEthernet().FindDiscoveryPort(0x6300000Au, port));
     EXPECT_EQ(port, 5021);
+}
+
+// A controller just added is the chosen one even with another row selected;
+// its row, once listed, names it, and OK keeps it.
+TEST_F(LanFixture, AControllerAddedBecomesTheChosenOne)
+{
+    entries = {{QStringLiteral("Pompe"), QStringLiteral("10.0.0.1"), 100}};
+    auto dialog = MakeList();
+    dialog->Refresh();
+    Select(*dialog, 0);
+    dialog->ChooseAdded(0x7F000001u);
+    EXPECT_EQ(dialog->GetChosenAddress(), 0x7F000001u);
+    EXPECT_TRUE(dialog->GetChosenLabel().isEmpty());
+
+    entries.push_back({QStringLiteral("K52EMU"), QStringLiteral("127.0.0.1"), 100, true, false, QStringLiteral("E1")});
+    dialog->Refresh();
+    EXPECT_EQ(dialog->GetChosenLabel(), QStringLiteral("K52EMU"));
+    EXPECT_EQ(dialog->GetChosenIdent(), QStringLiteral("E1"));
+    dialog->OnCommand(kIdOk);
+    EXPECT_EQ(dialog->result(), kIdOk);
+    EXPECT_EQ(dialog->GetChosenAddressNetwork(), 0x0100007Fu);
+    EXPECT_EQ(dialog->GetChosenLabel(), QStringLiteral("K52EMU"));
 }
 
 TEST_F(LanFixture, ClearingTheCustomPortsPutsTheDefaultsBack)

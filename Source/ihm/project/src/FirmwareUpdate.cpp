@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QFile>
+#include <QWidget>
 
 #include "CommLinkContext.h"
 #include "app/OstraneApp.h"
@@ -199,5 +201,13 @@ int CFirmwareUpdate::Update(CDevBinaireDevice* base, CDevBinaireDevice* slot2, C
         environment.identify = m_services.identify;
     CFirmwareTraceUnit trace(m_traceUnit, kUserCmdLoadFirmware);
     CIdentiteCible identity = target;
-    return CFirmwareUpdater(environment).UpdateFirmware(base, slot2, slot3, &identity, &trace);
+    const int result = CFirmwareUpdater(environment).UpdateFirmware(base, slot2, slot3, &identity, &trace);
+    // The update's windows were in front until they went, and left none
+    // there: the main window takes the front again, as before the update,
+    // where the person reads on.
+    if (QWidget* window = GetAppMainWnd(); window && window->isVisible() && !QApplication::activeModalWidget()) {
+        window->raise();
+        window->activateWindow();
+    }
+    return result;
 }

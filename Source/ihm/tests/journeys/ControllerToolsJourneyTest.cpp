@@ -85,6 +85,18 @@ void ExpectAnswering(const LoopWatchdog& watchdog)
     EXPECT_LT(watchdog.LongestWithoutDialog(), LoopWatchdog::kFreeze) << "without a window";
 }
 
+// The windows that were minimised while it listened, by title.
+struct MinimisedWindows : QObject {
+    QStringList titles;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange)
+            if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow() && window->isMinimized())
+                titles << window->windowTitle();
+        return false;
+    }
+};
+
 // A version of a package's section: major, minor, revision.
 struct SectionVersion {
     std::uint8_t major;
@@ -384,13 +396,23 @@ TEST(ControllerToolsJourney, TheFirmwareUpdateFromAPackageShowsTheNewVersionInTh
             return DialogOnScreen();
         }};
         watchdog.Begin();
+        MinimisedWindows minimised;
+        qApp->installEventFilter(&minimised);
         workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Mettre à jour le logiciel et la langue du contrôleur")});
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        qApp->removeEventFilter(&minimised);
         watchdog.End();
+        // A desktop minimises the main window with any window of its own
+        // that minimises itself.
+        EXPECT_EQ(minimised.titles.join(u'|').toStdString(), "");
         workshop.WhenAnyModalShows({});
         EXPECT_EQ(offered, QStringList{QStringLiteral("1.5.07")}) << said.join(u'|').toStdString();
         EXPECT_TRUE(progressShown) << said.join(u'|').toStdString();
         ExpectAnswering(watchdog);
+        // The main window stays as it was, in front, where the person reads on.
+        EXPECT_TRUE(workshop.Window().isVisible());
+        EXPECT_FALSE(workshop.Window().isMinimized());
+        EXPECT_TRUE(Workshop::WaitFor([&] { return workshop.Window().isActiveWindow(); }));
 
         said.clear();
         const QString after =

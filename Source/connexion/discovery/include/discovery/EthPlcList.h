@@ -33,7 +33,8 @@ public:
     // Clear, KILL, stop the service, drop the copy.
     void Shutdown();
     int Fetch();
-    // Takes at most one waiting publication: its count, or -1 when none.
+    // Takes every waiting publication and keeps the newest: its count, or -1
+    // when none was waiting.
     int FetchCount();
     void Clear();
 

@@ -56,6 +56,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Centred once its pages have given it its size, inside the screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool Identify();

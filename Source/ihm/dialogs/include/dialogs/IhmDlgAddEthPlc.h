@@ -35,8 +35,16 @@ public:
     // within the seconds given.
     using HostSearch = std::function<bool(std::uint32_t address, std::uint16_t discoveryPort, int seconds)>;
 
+    // Keeps a controller that answered in the discovery list as one added by
+    // hand (its address first octet most significant).
+    using HostRegistration = std::function<bool(std::uint32_t address, std::uint16_t discoveryPort)>;
+
     explicit CIhmDlgAddEthPlc(QWidget* parent = nullptr);
     void SetNetwork(NameResolver resolver, HostSearch search);
+    void SetRegistration(HostRegistration registration);
+    // After OK: the address of the controller that answered (first octet
+    // most significant, a host name resolved); 0 before.
+    std::uint32_t GetFoundAddress() const { return m_found; }
 
     int m_addressKind = 0;  // 0 IP address, 1 host name
     int m_customPorts = 0;
@@ -64,8 +72,12 @@ private:
 
     NameResolver m_resolve;
     HostSearch m_search;
+    HostRegistration m_register;
+    std::uint32_t m_found = 0;
 };
 
 // Asks the discovery service to search the address and waits until its
 // table knows the host or the seconds have passed.
 bool SearchHostOnLan(std::uint32_t address, std::uint16_t discoveryPort, int seconds);
+// Asks the discovery service to keep the address as added by hand.
+bool RegisterHostOnLan(std::uint32_t address, std::uint16_t discoveryPort);

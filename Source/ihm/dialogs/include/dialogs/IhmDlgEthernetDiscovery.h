@@ -70,6 +70,9 @@ public:
     void OnContextEntry(int entry);
     // Takes the selected row as the chosen controller.
     void ChooseSelectedRow();
+    // The controller at that address (first octet most significant) becomes
+    // the chosen one, whatever row was selected.
+    void ChooseAdded(std::uint32_t address);
 
     bool OnCommand(int id) override;
 
@@ -80,7 +83,8 @@ protected:
     // Reads the controller's settings, runs the controller Ethernet dialog
     // on them and writes them back after OK.
     virtual void ConfigureController(const QString& label, const QString& ipText, const QString& ident);
-    // The add-controller dialog, run modally.
+    // The add-controller dialog, run modally; a controller added becomes the
+    // chosen one.
     virtual void AddController();
     // The menu at the point; the chosen entry or 0.
     virtual int ChooseContextEntry(const std::vector<int>& entries, const QPoint& global);

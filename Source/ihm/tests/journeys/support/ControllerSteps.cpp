@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -197,15 +198,11 @@ bool TypeInto(Workshop& workshop, QWidget* field, const QString& text)
 }
 
 // The "Ajouter un contrôleur" dialog: the address 127.0.0.1 typed field by
-// field, the emulator's own ports, then OK. The step that found no widget,
-// empty when each did.
-std::string AddByAddress(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator)
+// field and the emulator's own ports. The step that found no widget, empty
+// when each did.
+std::string TypeAddressAndPorts(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator)
 {
-    if (std::string missed = FillAddress(workshop, dialog, emulator.tcpPort, emulator.discoveryPort); !missed.empty())
-        return missed;
-    if (!PressButtonReading(workshop, dialog, QStringLiteral("OK")))
-        return "the OK button";
-    return {};
+    return FillAddress(workshop, dialog, emulator.tcpPort, emulator.discoveryPort);
 }
 
 std::string FillAddress(Workshop& workshop, QWidget& dialog, std::uint16_t tcpPort, std::uint16_t discoveryPort)
@@ -232,6 +229,26 @@ std::string FillAddress(Workshop& workshop, QWidget& dialog, std::uint16_t tcpPo
     if (!TypeInto(workshop, FieldRightOf(workshop.WithText(QStringLiteral("Port Discovery"), &dialog)),
                   QString::number(discoveryPort)))
         return "the discovery port field";
+    return {};
+}
+
+std::string AddByAddress(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator)
+{
+    if (std::string missed = TypeAddressAndPorts(workshop, dialog, emulator); !missed.empty())
+        return missed;
+    if (!PressButtonReading(workshop, dialog, QStringLiteral("OK")))
+        return "the OK button";
+    return {};
+}
+
+std::string AddByAddressThenTest(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator)
+{
+    if (std::string missed = TypeAddressAndPorts(workshop, dialog, emulator); !missed.empty())
+        return missed;
+    if (!PressButtonReading(workshop, dialog, QStringLiteral("Tester")))
+        return "the Test button";
+    if (!PressButtonReading(workshop, dialog, QStringLiteral("OK")))
+        return "the OK button";
     return {};
 }
 
@@ -309,6 +326,13 @@ void AnswerWindowGoingOn(Workshop& workshop, QStringList& said, QWidget& window)
             !ClickButton(workshop, window, QStringLiteral("Yes")) &&
             !ClickButton(workshop, window, QStringLiteral("OK")))
             workshop.Key(Qt::Key_Escape);
+        return;
+    }
+    // A notice: what it says is noted, and it closes by itself.
+    if (workshop.WithAccessibleName(QStringLiteral("Information"), &window)) {
+        for (QLabel* label : workshop.Shown<QLabel>(&window))
+            if (!label->text().isEmpty())
+                said << label->text();
         return;
     }
     said << window.windowTitle();

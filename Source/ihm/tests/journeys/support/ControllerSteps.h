@@ -83,6 +83,11 @@ bool TypeInto(Workshop& workshop, QWidget* field, const QString& text);
 // field, the emulator's own ports, then OK. The step that found no widget,
 // empty when each did.
 std::string AddByAddress(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator);
+// The same, with Test pressed before OK (what Test shows is the caller's to
+// answer).
+std::string AddByAddressThenTest(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator);
+// The address and the emulator's ports typed into that dialog; nothing pressed.
+std::string TypeAddressAndPorts(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator);
 
 // The same dialog's address 127.0.0.1 and custom ports typed in, nothing
 // pressed. The step that found no widget, empty when each did.
