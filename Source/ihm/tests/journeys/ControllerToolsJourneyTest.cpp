@@ -380,7 +380,6 @@ TEST(ControllerToolsJourney, TheFirmwareUpdateFromAPackageShowsTheNewVersionInTh
 
         const QString choice = QStringLiteral("Choix du logiciel du contrôleur");
         QStringList offered;
-        bool progressShown = false;
         workshop.WhenAnyModalShows([&](QWidget& window) {
             if (window.windowTitle() == choice)
                 for (QListWidget* list : workshop.Shown<QListWidget>(&window))
@@ -388,13 +387,10 @@ TEST(ControllerToolsJourney, TheFirmwareUpdateFromAPackageShowsTheNewVersionInTh
                         offered << list->item(row)->text();
             AnswerWindowGoingOn(workshop, said, window);
         });
-        // The update's own windows stay on screen between its loads; the
-        // progress window names the update.
-        LoopWatchdog watchdog{[&] {
-            progressShown =
-                progressShown || workshop.WithText(QStringLiteral("Contrôleur : Mise à jour du logiciel")) != nullptr;
-            return DialogOnScreen();
-        }};
+        // The update's own windows stay on screen between its loads. (Its
+        // progress window shows only for a load that outlasts the window's
+        // delay, which a fast machine may never see: nothing is asserted on it.)
+        LoopWatchdog watchdog{[&] { return DialogOnScreen(); }};
         watchdog.Begin();
         MinimisedWindows minimised;
         qApp->installEventFilter(&minimised);
@@ -407,7 +403,6 @@ TEST(ControllerToolsJourney, TheFirmwareUpdateFromAPackageShowsTheNewVersionInTh
         EXPECT_EQ(minimised.titles.join(u'|').toStdString(), "");
         workshop.WhenAnyModalShows({});
         EXPECT_EQ(offered, QStringList{QStringLiteral("1.5.07")}) << said.join(u'|').toStdString();
-        EXPECT_TRUE(progressShown) << said.join(u'|').toStdString();
         ExpectAnswering(watchdog);
         // The main window stays as it was, in front, where the person reads on.
         EXPECT_TRUE(workshop.Window().isVisible());
