@@ -9,11 +9,23 @@ FctTabNames& Table()
     return table;
 }
 
+unsigned& Generation()
+{
+    static unsigned generation = 0;
+    return generation;
+}
+
 }  // namespace
 
 void SetFctTabNames(FctTabNames names)
 {
     Table() = std::move(names);
+    ++Generation();
+}
+
+unsigned FctTabNamesGeneration()
+{
+    return Generation();
 }
 
 const FctTabName* FindFctTabName(int id)
@@ -25,4 +37,5 @@ const FctTabName* FindFctTabName(int id)
 void ResetFctTabNames()
 {
     Table().clear();
+    ++Generation();
 }

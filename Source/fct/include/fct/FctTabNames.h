@@ -21,3 +21,6 @@ void SetFctTabNames(FctTabNames names);
 const FctTabName* FindFctTabName(int id);
 // Empties the table (tests).
 void ResetFctTabNames();
+// Counts the changes of the table: a bar built before the names were read
+// sees that it must name its tabs again.
+unsigned FctTabNamesGeneration();

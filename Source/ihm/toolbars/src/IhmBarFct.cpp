@@ -48,6 +48,7 @@ CIhmBarFct::CIhmBarFct(CDevBarre& standard, CDevBarre& user)
 bool CIhmBarFct::GetItemDefinitions(ToolBarItemMap& items)
 {
     m_entries.clear();
+    m_namesGeneration = FctTabNamesGeneration();
     m_positions.assign(m_standard.Onglets().size() + m_user.Onglets().size(), 0);
     unsigned index = 0;
     const auto add = [&](CDevBarre& bar, bool standard) {
@@ -181,4 +182,17 @@ void CIhmBarFct::OnRightButton(std::uint32_t command)
     tab->SetBulle(tooltip);
     CreateItems(false, parentWidget(), 0, 0);
     SelectItem(tab->id);
+}
+
+void CIhmBarFct::showEvent(QShowEvent* event)
+{
+    // The frame builds the bar before start-up reads the block names, which
+    // give the standard tabs their names in the workshop's language.
+    if (IsBuilt() && m_namesGeneration != FctTabNamesGeneration()) {
+        const CDevBarreFonctionsOnglet* current = GetCurrentTab();
+        CreateItems(false, parentWidget(), 0, 0);
+        if (current)
+            SelectItem(current->id);
+    }
+    CIhmK7ToolBar::showEvent(event);
 }

@@ -55,6 +55,10 @@ public:
     void SetTabRenamer(TabRenamer renamer) { m_renamer = std::move(renamer); }
     void SetTabSelectionPoster(TabSelectionPoster poster) { m_poster = std::move(poster); }
 
+protected:
+    // Names the tabs again when the language's names came after the bar was built.
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct Entry {
         CDevBarreFonctionsOnglet* tab = nullptr;
@@ -71,4 +75,5 @@ private:
     PopupMenuRunner m_menu;
     TabRenamer m_renamer;
     TabSelectionPoster m_poster;
+    unsigned m_namesGeneration = 0;  // of the tab names the items were built with
 };
