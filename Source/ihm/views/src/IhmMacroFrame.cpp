@@ -282,7 +282,9 @@ void CIhmMacroFrame::FillMacroCombo()
     }
     combo.setMaxVisibleItems(kDropDownRows);
     if (combo.count() == 0) {
-        UpdateMacroTitle();
+        // The macro shown before may be gone (an undone creation): only the
+        // graph's own macros are read.
+        UpdateMacroTitle(nullptr);
         return;
     }
     CFctBase* shown = GetShownMacro();
@@ -293,17 +295,17 @@ void CIhmMacroFrame::FillMacroCombo()
             m_entries.showMacro(shown);
     }
     combo.setCurrentIndex(combo.findText(MacroComboText(*shown), Qt::MatchExactly));
-    UpdateMacroTitle();
+    UpdateMacroTitle(shown);
 }
 
-void CIhmMacroFrame::UpdateMacroTitle()
+void CIhmMacroFrame::UpdateMacroTitle(CFctBase* shown)
 {
     // The program's name, then the macro's: the main window shows this
     // title while the frame is maximised, as it shows the program's own.
     QString title = LoadShellString(kTextTitle);
     if (m_document && !m_document->GetTitle().isEmpty())
         title = m_document->GetTitle() + QStringLiteral(" - ") + title;
-    auto* macro = dynamic_cast<CFctMacro*>(GetShownMacro());
+    auto* macro = dynamic_cast<CFctMacro*>(shown);
     if (const CFctMacroDef* definition = macro ? macro->GetMacroDef() : nullptr) {
         const QString name =
             definition->GetMacroName().isEmpty() ? definition->GetIdentifier() : definition->GetMacroName();

@@ -82,7 +82,7 @@ public:
     // the shown macro's entry selected.
     void FillMacroCombo() override;
     // The title names the program and the macro shown.
-    void UpdateMacroTitle();
+    void UpdateMacroTitle(CFctBase* shown);
     void ClearMacroCombo() override;
 
 protected:
