@@ -155,8 +155,9 @@ TEST_F(WaitDialogs, AReadsProgressCancelsOnceAndEndsWithTheWorkAWritesSaysItCann
             auto* notice = d.Item<QLabel>(CIhmDlgAttenteProgress::kNoStop);
             EXPECT_EQ(cancel != nullptr, !row.unstoppable);
             EXPECT_EQ(notice != nullptr, row.unstoppable);
-            if (notice)
+            if (notice) {
                 EXPECT_EQ(notice->text(), QStringLiteral("Un transfert commencé ne peut pas être interrompu."));
+            }
             for (int twice = 0; twice < 2; ++twice) {
                 if (row.byEscape || !cancel)
                     QTest::keyClick(&d, Qt::Key_Escape);
