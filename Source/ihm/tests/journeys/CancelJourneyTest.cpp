@@ -27,8 +27,9 @@ namespace {
 
 const QString kWorking = QStringLiteral("Travail en cours... Veuillez patientez.");
 
-// A datagram socket on a loopback port of its own that reads nothing and
-// answers nothing: an address where no controller answers a search.
+// A datagram socket on a loopback address of its own (no emulator of any
+// journey lives there, and none announces itself from it) that reads nothing
+// and answers nothing: an address where no controller answers a search.
 class SilentAddress {
 public:
     SilentAddress()
@@ -36,7 +37,7 @@ public:
         m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_addr.s_addr = htonl(kHost);
         socklen_t length = sizeof address;
         if (m_fd >= 0 && bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
             getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
@@ -57,6 +58,8 @@ public:
         return poll(&waiting, 1, 0) > 0;
     }
 
+    static constexpr std::uint32_t kHost = 0x7F000002;
+    static inline const QString kHostText = QStringLiteral("127.0.0.2");
     std::uint16_t port = 0;
 
 private:
@@ -192,7 +195,7 @@ TEST(CancelJourney, CancelOnASilentAddressTestEndsTheSearchAndTheNextTestWorks)
         workshop.WhenModalShows([&](QWidget& discovery) {
             workshop.WhenModalShows([&](QWidget& add) {
                 QPointer<QWidget> addDialog(&add);
-                missed = FillAddress(workshop, add, emulator.tcpPort, silent.port);
+                missed = FillAddress(workshop, add, emulator.tcpPort, silent.port, SilentAddress::kHostText);
                 if (missed.empty()) {
                     // Ready once the search reached the silent address.
                     WaitCanceller canceller(
@@ -206,12 +209,10 @@ TEST(CancelJourney, CancelOnASilentAddressTestEndsTheSearchAndTheNextTestWorks)
                     afterCancel = boxes;
                 }
                 if (missed.empty()) {
-                    // The controller's own discovery port: the search finds it.
-                    if (!TypeInto(workshop,
-                                  FieldRightOf(workshop.WithText(QStringLiteral("Port Discovery"), &add)),
-                                  QString::number(emulator.discoveryPort)) ||
-                        !PressButtonReading(workshop, add, QStringLiteral("Tester")))
-                        missed = "the discovery port or the test button, the second time";
+                    // The controller's own address and ports: the search finds it.
+                    missed = FillAddress(workshop, add, emulator.tcpPort, emulator.discoveryPort);
+                    if (missed.empty() && !PressButtonReading(workshop, add, QStringLiteral("Tester")))
+                        missed = "the test button, the second time";
                 }
                 if (addDialog && addDialog->isVisible())
                     workshop.Key(Qt::Key_Escape);

@@ -176,8 +176,17 @@ TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindo
         QWidget* away = workshop.WithToolTip(journey::AnalogInputsTip());
         ASSERT_NE(away, nullptr);
         workshop.MoveTo(away, away->rect().center());
+        // The running look is that of the enabled button: on a loaded machine
+        // the bar may still show it greyed while the simulator starts. Read
+        // once the window shows the same twice in a row.
+        ASSERT_TRUE(Workshop::WaitFor([&] { return pause->isEnabled(); }));
         QImage running;
-        ASSERT_TRUE(Workshop::WaitFor([&] { return !(running = journey::OnScreen(*pause)).isNull(); }));
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            const QImage now = journey::OnScreen(*pause);
+            const bool steady = !now.isNull() && now == running;
+            running = now;
+            return steady;
+        }));
         // On a loaded machine the simulator may not run yet when the workshop
         // first checks it after going on: it asks whether to try again, and
         // a person says yes.

@@ -205,7 +205,8 @@ std::string TypeAddressAndPorts(Workshop& workshop, QWidget& dialog, const Emula
     return FillAddress(workshop, dialog, emulator.tcpPort, emulator.discoveryPort);
 }
 
-std::string FillAddress(Workshop& workshop, QWidget& dialog, std::uint16_t tcpPort, std::uint16_t discoveryPort)
+std::string FillAddress(Workshop& workshop, QWidget& dialog, std::uint16_t tcpPort, std::uint16_t discoveryPort,
+                        const QString& address)
 {
     QWidget* byAddress = workshop.WithText(QStringLiteral("Adresse IP"), &dialog);
     if (!byAddress)
@@ -213,16 +214,18 @@ std::string FillAddress(Workshop& workshop, QWidget& dialog, std::uint16_t tcpPo
     workshop.Click(byAddress);
     // The address control: four fields of one number each, left to right.
     QWidget* field = FieldRightOf(byAddress);
-    for (const char* part : {"127", "0", "0", "1"}) {
-        if (!TypeInto(workshop, field, QString::fromLatin1(part)))
-            return std::string("the address field for ") + part;
+    for (const QString& part : address.split(u'.')) {
+        if (!TypeInto(workshop, field, part))
+            return "the address field for " + part.toStdString();
         field = FieldRightOf(field);
     }
     QWidget* custom = workshop.WithText(QStringLiteral("Utiliser des ports personnalisés"), &dialog);
     if (!custom)
         return "the custom ports box";
-    // On its box: the row beyond its text takes no click.
-    workshop.Click(custom, QPoint(custom->height() / 2, custom->height() / 2));
+    // On its box: the row beyond its text takes no click. Once ticked, it
+    // stays so when the dialog is filled in again.
+    if (auto* box = qobject_cast<QCheckBox*>(custom); !box || !box->isChecked())
+        workshop.Click(custom, QPoint(custom->height() / 2, custom->height() / 2));
     if (!TypeInto(workshop, FieldRightOf(workshop.WithText(QStringLiteral("Port TCP"), &dialog)),
                   QString::number(tcpPort)))
         return "the TCP port field";

@@ -89,9 +89,10 @@ std::string AddByAddressThenTest(Workshop& workshop, QWidget& dialog, const Emul
 // The address and the emulator's ports typed into that dialog; nothing pressed.
 std::string TypeAddressAndPorts(Workshop& workshop, QWidget& dialog, const EmulatorProgram& emulator);
 
-// The same dialog's address 127.0.0.1 and custom ports typed in, nothing
-// pressed. The step that found no widget, empty when each did.
-std::string FillAddress(Workshop& workshop, QWidget& dialog, std::uint16_t tcpPort, std::uint16_t discoveryPort);
+// The same dialog's address (127.0.0.1 unless told) and custom ports typed
+// in, nothing pressed. The step that found no widget, empty when each did.
+std::string FillAddress(Workshop& workshop, QWidget& dialog, std::uint16_t tcpPort, std::uint16_t discoveryPort,
+                        const QString& address = QStringLiteral("127.0.0.1"));
 
 // The discovery list's row of a label, clicked; false when the list never
 // shows it.
