@@ -137,9 +137,12 @@ function(k52_settle_pkg_config_target target)
 endfunction()
 
 # A GoogleTest program whose cases CTest lists one by one.
-# Usage: k52_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS label ...])
+# Usage: k52_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS label ...]
+#                      [ALONE Suite.Case ...])
+# The ALONE cases run with no other test beside them: they hold something all
+# tests share (a fixed port of the machine).
 function(k52_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ALONE" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     k52_link_fast(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -162,14 +165,32 @@ function(k52_add_gtest name)
     endif()
     # Listing the cases runs the program: give a sanitized build on a busy
     # 2-core machine time for it.
+    set(others)
+    if(ARG_ALONE)
+        list(JOIN ARG_ALONE ":" alone)
+        set(others TEST_FILTER "-${alone}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${K52_PROGRAM_DIR}
+        ${others}
         PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
             ENVIRONMENT_MODIFICATION "K52_PROGRAM_DIR=set:${K52_PROGRAM_DIR}"
             ${labels})
+    if(ARG_ALONE)
+        gtest_discover_tests(${name}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            WORKING_DIRECTORY ${K52_PROGRAM_DIR}
+            TEST_FILTER "${alone}"
+            PROPERTIES
+                ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                ENVIRONMENT_MODIFICATION "K52_PROGRAM_DIR=set:${K52_PROGRAM_DIR}"
+                RUN_SERIAL TRUE
+                ${labels})
+    endif()
 endfunction()
 
 # A Google Benchmark program for speed and memory targets, run by hand (never by
