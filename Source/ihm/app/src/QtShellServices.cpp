@@ -1,7 +1,5 @@
 #include "app/QtShellServices.h"
 
-#include <algorithm>
-
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -9,6 +7,7 @@
 #include <QScreen>
 
 #include "app/IhmSplashWnd.h"
+#include "app/WindowPlacement.h"
 
 CQtFonts::CQtFonts()
 {
@@ -119,9 +118,7 @@ QRect MainWindowRect(const QRect& saved, const QRect& available)
     if (static_cast<qint64>(seen.width()) * seen.height() * kLeastSeenShare
         >= static_cast<qint64>(rect.width()) * rect.height())
         return rect;
-    rect.moveLeft(std::clamp(rect.left(), available.left(), available.right() + 1 - rect.width()));
-    rect.moveTop(std::clamp(rect.top(), available.top(), available.bottom() + 1 - rect.height()));
-    return rect;
+    return PlaceInside(rect, available);
 }
 
 void ApplyMainWindowPlacement(QWidget& window, const WindowPlacement& placement)
