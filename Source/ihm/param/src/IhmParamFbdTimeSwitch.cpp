@@ -88,7 +88,7 @@ void CIhmParamFbdTimeSwitch::LoadParams(ParamBlock /*params*/)
         m_cams.push_back(std::make_unique<CIhmParamFbdTimeSwTaquet>(entry));
     const BlockInstance* instance = m_block->GetInstance();
     m_modificationAllowed = instance && instance->TypeDirective == 0 ? 1 : 0;
-    if (IsInitialised())
+    if (AreControlsMade())
         for (const auto& cam : m_cams)
             AddRow(*cam);
 }
@@ -162,6 +162,16 @@ void CIhmParamFbdTimeSwitch::OnInitDialog()
     std::fill(std::begin(m_sortDescending), std::end(m_sortDescending), 1);
 }
 
+bool CIhmParamFbdTimeSwitch::OnSetActive()
+{
+    CIhmParamPropPage::OnSetActive();
+    m_filling = true;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        RefreshRow(*m_list->topLevelItem(i));
+    m_filling = false;
+    return true;
+}
+
 CIhmParamFbdTimeSwTaquet* CIhmParamFbdTimeSwitch::CamOf(const QTreeWidgetItem& row)
 {
     return reinterpret_cast<CIhmParamFbdTimeSwTaquet*>(row.data(0, Qt::UserRole).value<quintptr>());
@@ -212,7 +222,9 @@ CIhmParamFbdTimeSwTaquet* CIhmParamFbdTimeSwitch::NewCam(int number)
     if (!entry)
         return nullptr;
     m_cams.push_back(std::make_unique<CIhmParamFbdTimeSwTaquet>(*entry));
-    if (IsInitialised())
+    // The date page adds cams before this page may have shown: its list
+    // follows as soon as it exists.
+    if (AreControlsMade())
         AddRow(*m_cams.back());
     return m_cams.back().get();
 }

@@ -13,9 +13,21 @@ bool CIhmPropPage::UpdateData(bool save)
 {
     if (save && m_cancelled)
         return true;
-    if (!m_initialised)
+    // A page made ahead but never shown keeps its fields as LoadParams gave
+    // them; its controls still follow the fields.
+    if (save ? !IsInitialised() : !m_made)
         return true;
     return DoDataExchange(save);
+}
+
+void CIhmPropPage::PreparePage()
+{
+    if (m_made)
+        return;
+    m_made = true;
+    m_making = true;
+    OnInitDialog();
+    m_making = false;
 }
 
 bool CIhmPropPage::OnSetActive()
@@ -28,8 +40,13 @@ void CIhmPropPage::EnsureInitialised()
 {
     if (m_initialised)
         return;
+    const bool madeAhead = m_made;
+    PreparePage();
     m_initialised = true;
-    OnInitDialog();
+    // Another page may have set this page's fields through the host since
+    // its controls were made.
+    if (madeAhead)
+        UpdateData(false);
 }
 
 QWidget* CIhmPropPage::GetDlgItem(int id) const

@@ -410,6 +410,32 @@ TEST_F(ParamDialogTest, PagesReachTheCommonPageThroughTheHost)
     EXPECT_EQ(block->GetCommentString(), QStringLiteral("old")) << "common page never shown: read back as put in";
 }
 
+// Every page's controls are made before the dialog shows; a page turned to
+// later still shows what another page gave it through the host meanwhile,
+// and OK then keeps that, not what its controls held when they were made.
+TEST_F(ParamDialogTest, APageMadeAheadShowsWhatAnotherPageSetMeanwhile)
+{
+    auto block = MakeBlock<kType>();
+    RecordingPage page("page", log);
+    ParamPageSet pages = Pages({&page});
+    bool madeAhead = false;
+    bool shownChecked = false;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        CIhmDlgParam& host = AsHost(dialog);
+        auto* showComment = host.Commun().Item<QCheckBox>(CIhmParamCommun::kShowComment);
+        madeAhead = showComment != nullptr && !host.Commun().IsInitialised();
+        page.SetHostShowComment(1);
+        host.Sheet().SetActivePage(0);
+        shownChecked = showComment && showComment->isChecked();
+        host.OnCommand(kIdOk);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QString()), 1);
+    EXPECT_TRUE(madeAhead) << "the common page's controls exist before it shows";
+    EXPECT_TRUE(shownChecked);
+    EXPECT_TRUE(block->GetShowComment());
+}
+
 TEST_F(ParamDialogTest, CommentsAreNormalisedAndWrappedLinesStoredWithBreaks)
 {
     auto block = MakeBlock<kType>();

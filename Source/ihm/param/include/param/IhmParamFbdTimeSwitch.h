@@ -42,6 +42,8 @@ public:
     void SetState(int state) override;
     void SetDocMode(int mode) { m_docMode = mode; }
     void OnOK() override { UpdateData(true); }
+    // The date page may have changed the cams since the list was made.
+    bool OnSetActive() override;
 
     // The cams, in list order.
     const std::vector<std::unique_ptr<CIhmParamFbdTimeSwTaquet>>& Cams() const { return m_cams; }

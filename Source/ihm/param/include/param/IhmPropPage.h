@@ -1,7 +1,9 @@
 // The bases of the pages of a block's dialogs. A page is created on the
-// block's side and handed to the dialog; it is initialised the first time
-// it shows, and a page never shown keeps (and stores) what LoadParams gave
-// it. Load, store and check work on fields only, never on widgets.
+// block's side and handed to the dialog; its controls are made (and filled
+// from its fields) before the sheet shows, so that the sheet can keep the
+// size of its largest page. A page counts as initialised from the first time
+// it shows: a page never shown keeps (and stores) what LoadParams gave it.
+// Load, store and check work on fields only, never on widgets.
 #pragma once
 
 #include <map>
@@ -35,13 +37,21 @@ public:
     // Cancel only marks the page: a saving exchange then does nothing.
     void OnCancel() override { m_cancelled = 1; }
     bool IsCancelled() const { return m_cancelled != 0; }
-    bool IsInitialised() const { return m_initialised; }
+    // Shown at least once (or being made: the page's own making code reads
+    // and writes its controls as on its first showing).
+    bool IsInitialised() const { return m_initialised || m_making; }
+    // The controls exist (made ahead of the first showing, or by it).
+    bool AreControlsMade() const { return m_made; }
     int GetDocMode() const { return m_docMode; }
 
-    // Fields to controls (false) or back (true); a saving exchange on a
-    // cancelled page does nothing. False when a check failed.
+    // Fields to controls (false, once the controls are made) or back (true,
+    // once the page has shown); a saving exchange on a cancelled page does
+    // nothing. False when a check failed.
     bool UpdateData(bool save);
 
+    // Makes the controls and fills them from the fields, without counting the
+    // page as shown.
+    void PreparePage() override;
     bool OnSetActive() override;
     // Initialises the page now (tests and hosts that show it themselves).
     void EnsureInitialised();
@@ -51,7 +61,8 @@ public:
     Control* Item(int id) const { return qobject_cast<Control*>(GetDlgItem(id)); }
 
 protected:
-    // Records the document mode (edition without document).
+    // Makes the page's controls and fills them from the fields, once; records
+    // the document mode (edition without document).
     virtual void OnInitDialog();
     virtual bool DoDataExchange(bool /*save*/) { return true; }
     void SetControl(int id, QWidget* control) { m_controls[id] = control; }
@@ -61,6 +72,8 @@ protected:
     int m_docMode = kModeEdition;
 
 private:
+    bool m_made = false;
+    bool m_making = false;
     bool m_initialised = false;
     std::map<int, QWidget*> m_controls;
 };
