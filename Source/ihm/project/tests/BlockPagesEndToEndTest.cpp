@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include "CatalogueWorkshop.h"
@@ -297,4 +298,61 @@ TEST_F(BlockPagesWorkshop, AnInputGivenItsOwnPictureKeepsItInTheProject)
     ASSERT_NE(back->GetPictureEntry(), nullptr);
     EXPECT_EQ(back->GetPictureEntry()->GetPictureName(), picture);
     EXPECT_FALSE(back->GetCustomPicture().IsNull()) << "drawn from the bytes the project carries";
+}
+
+// A block's dialog keeps one size whichever of its pages is open: every page
+// is made before the dialog shows, so the page area is that of the largest
+// page (an input's common page, with its picture list, is taller than the
+// input's own page, which opens first), no page is cut, and the tab titles
+// stay where the pointer found them. Each block's tabs are clicked in turn,
+// their places read before and after each click.
+TEST_F(BlockPagesWorkshop, EveryBlockSheetKeepsOneSizeAndItsTabTitlesStayInPlace)
+{
+    struct Case {
+        std::uint16_t type;
+        const char* name;
+    };
+    const Case cases[] = {
+        {3, "boolean"},   {5, "counter"},       {6, "timer"},          {7, "display"},     {29, "time switch"},
+        {98, "text"},     {125, "large display"}, {144, "data logging"}, {100, "network"}, {135, "Modbus client"},
+        {35, "input"},    {33, "analog input"}, {1, "alternate"},    {82, "cam"},             {90, "totaliser"},
+        {4, "compare"},   {9, "gain"},          {97, "min max"},     {83, "archive"},         {24, "timer bh"},
+        {8, "timer li"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFctBase* block = Place(*project, c.type);
+        ASSERT_NE(block, nullptr);
+        int pages = 0;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto& host = dynamic_cast<CIhmDlgParam&>(dialog);
+            dialog.show();
+            QCoreApplication::processEvents();
+            QTabBar* tabs = host.Sheet().Tabs();
+            pages = tabs->count();
+            const auto places = [&] {
+                std::vector<QRect> rects;
+                for (int i = 0; i < tabs->count(); ++i)
+                    rects.emplace_back(tabs->mapTo(&dialog, tabs->tabRect(i).topLeft()), tabs->tabRect(i).size());
+                return rects;
+            };
+            const std::vector<QRect> before = places();
+            const QSize sheet = host.Sheet().size();
+            for (int i = 0; i < pages; ++i) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+                QCoreApplication::processEvents();
+                EXPECT_EQ(host.Sheet().GetActiveIndex(), i);
+                EXPECT_EQ(places(), before) << "after opening page " << i;
+                EXPECT_EQ(host.Sheet().size(), sheet) << "after opening page " << i;
+                // The page area holds the page whole: nothing of it is cut.
+                const QWidget* page = host.Sheet().GetPage(i);
+                EXPECT_GE(page->width(), page->minimumSizeHint().width()) << "page " << i;
+                EXPECT_GE(page->height(), page->minimumSizeHint().height()) << "page " << i;
+            }
+            host.OnCommand(k52::ui::kIdCancel);
+            return dialog.result();
+        });
+        block->ShowParamDialog(0);
+        EXPECT_GE(pages, 2) << "the common page and the block's own";
+    }
 }

@@ -1,0 +1,205 @@
+// Journeys of a block's parameter dialog: its tabs stay where the pointer
+// found them whichever page is open, and a parameter changed by OK goes and
+// comes back with undo and redo, the Edit menu naming the step.
+#include <vector>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRect>
+#include <QStringList>
+#include <QTabBar>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "Journey.h"
+#include "ProgramSteps.h"
+#include "SheetSteps.h"
+
+using journey::ClickButton;
+using journey::FieldAfter;
+using journey::NewProgram;
+using journey::OpenPaletteTab;
+using journey::PlaceBlock;
+using journey::Sheet;
+using journey::TypeOver;
+using journey::Widen;
+using journey::Workshop;
+
+namespace parameter_journey {
+
+const QString kCounterTab = QStringLiteral("Temporisations et compteurs");
+const QString kCounter = QStringLiteral("Compteur");
+const QString kPreset = QStringLiteral("Présélection");
+constexpr QPoint kPlace(250, 200);
+
+// The Edit menu's undo and redo items as the person reads them, "-" for
+// one that cannot be chosen.
+struct History {
+    QString undo;
+    QString redo;
+};
+
+History ReadHistory(Workshop& workshop)
+{
+    History history{QStringLiteral("<no menu>"), QStringLiteral("<no menu>")};
+    QMenu* menu = workshop.OpenMenu(QStringLiteral("Edition"));
+    if (!menu)
+        return history;
+    for (QAction* action : menu->actions()) {
+        const QString text = journey::PlainText(action->text());
+        const QString read = action->isEnabled() ? text : QStringLiteral("-");
+        if (text.startsWith(QStringLiteral("Annuler")))
+            history.undo = read;
+        else if (text.startsWith(QStringLiteral("Rétablir")))
+            history.redo = read;
+    }
+    workshop.Key(Qt::Key_Escape);
+    Workshop::WaitFor([menu] { return !menu->isVisible(); });
+    return history;
+}
+
+// Where each tab title of the bar lies on the screen.
+std::vector<QRect> TabPlaces(const QTabBar& tabs)
+{
+    std::vector<QRect> places;
+    for (int i = 0; i < tabs.count(); ++i)
+        places.emplace_back(tabs.mapToGlobal(tabs.tabRect(i).topLeft()), tabs.tabRect(i).size());
+    return places;
+}
+
+// The preset the counter's dialog shows, read on its own page; the dialog
+// is then closed by Cancel. Empty when no dialog opened.
+QString ShownPreset(Workshop& workshop, QWidget& sheet)
+{
+    QString shown;
+    workshop.WhenModalShows([&](QWidget& dialog) {
+        if (QLineEdit* field = FieldAfter(workshop, dialog, kPreset))
+            shown = field->text();
+        ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+    });
+    workshop.DoubleClick(&sheet, kPlace);
+    EXPECT_TRUE(workshop.ModalsAnswered()) << "no parameter dialog opened";
+    return shown;
+}
+
+}  // namespace parameter_journey
+
+using namespace parameter_journey;
+
+TEST(ParameterJourney, TheTabsStayInPlaceAndAChangedParameterGoesAndComesBackWithUndoAndRedo)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(OpenPaletteTab(workshop, kCounterTab, kCounter));
+        ASSERT_TRUE(PlaceBlock(workshop, *sheet, kCounter, kPlace));
+        const History placed = ReadHistory(workshop);
+
+        // Each tab clicked in turn: every title stays where it was.
+        QString original;
+        int tabCount = 0;
+        std::vector<std::vector<QRect>> placesAfterEachClick;
+        std::vector<QRect> placesAtFirst;
+        bool typed = false;
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            const QList<QTabBar*> bars = workshop.Shown<QTabBar>(&dialog);
+            if (bars.isEmpty())
+                return;
+            QTabBar& tabs = *bars.front();
+            tabCount = tabs.count();
+            placesAtFirst = TabPlaces(tabs);
+            int parameters = -1;
+            for (int i = 0; i < tabs.count(); ++i) {
+                workshop.Click(&tabs, tabs.tabRect(i).center());
+                Workshop::WaitFor([&] { return tabs.currentIndex() == i; });
+                placesAfterEachClick.push_back(TabPlaces(tabs));
+                if (tabs.tabText(i) == QStringLiteral("Paramètres"))
+                    parameters = i;
+            }
+            if (parameters < 0)
+                return;
+            workshop.Click(&tabs, tabs.tabRect(parameters).center());
+            QLineEdit* field = FieldAfter(workshop, dialog, kPreset);
+            if (!field)
+                return;
+            original = field->text();
+            TypeOver(workshop, *field, QStringLiteral("25"));
+            typed = true;
+            ClickButton(workshop, dialog, QStringLiteral("OK"));
+        });
+        workshop.DoubleClick(sheet, kPlace);
+        ASSERT_TRUE(workshop.ModalsAnswered()) << "no parameter dialog opened";
+        ASSERT_TRUE(typed) << "no preset field on a page called Paramètres";
+        EXPECT_EQ(Workshop::ActiveModal(), nullptr) << "OK left the dialog open";
+        EXPECT_GE(tabCount, 2);
+        for (std::size_t i = 0; i < placesAfterEachClick.size(); ++i)
+            EXPECT_EQ(placesAfterEachClick[i], placesAtFirst) << "the tab titles moved when page " << i << " opened";
+        ASSERT_NE(original, QStringLiteral("25"));
+
+        const History changed = ReadHistory(workshop);
+        EXPECT_EQ(changed.undo, QStringLiteral("Annuler Paramètres"));
+        EXPECT_EQ(changed.redo, QStringLiteral("-"));
+
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        const History undone = ReadHistory(workshop);
+        EXPECT_EQ(undone.undo, placed.undo) << "Ctrl+Z goes back to the drop";
+        EXPECT_EQ(undone.redo, QStringLiteral("Rétablir Paramètres"));
+
+        workshop.Key(Qt::Key_Y, Qt::ControlModifier);
+        const History redone = ReadHistory(workshop);
+        EXPECT_EQ(redone.undo, QStringLiteral("Annuler Paramètres"));
+        EXPECT_EQ(redone.redo, QStringLiteral("-"));
+        QWidget* now = Sheet(workshop);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(ShownPreset(workshop, *now), QStringLiteral("25")) << "Ctrl+Y brought the change back";
+    }));
+}
+
+// An input's common page, with its picture list, is taller than the input's
+// own page, which opens first: the dialog is sized for it before it shows,
+// so turning to it shows it whole and moves no tab title.
+TEST(ParameterJourney, AnInputsDialogShowsEachPageWholeAndItsTabsStayInPlace)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const QString input = QStringLiteral("Entree TOR");
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Entrees et sorties"), input));
+        ASSERT_TRUE(PlaceBlock(workshop, *sheet, input, kPlace));
+
+        std::vector<QRect> placesAtFirst;
+        std::vector<std::vector<QRect>> placesAfterEachClick;
+        QStringList cut;
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            const QList<QTabBar*> bars = workshop.Shown<QTabBar>(&dialog);
+            if (!bars.isEmpty()) {
+                QTabBar& tabs = *bars.front();
+                placesAtFirst = TabPlaces(tabs);
+                for (int i = 0; i < tabs.count(); ++i) {
+                    workshop.Click(&tabs, tabs.tabRect(i).center());
+                    Workshop::WaitFor([&] { return tabs.currentIndex() == i; });
+                    placesAfterEachClick.push_back(TabPlaces(tabs));
+                    // What the open page shows lies inside the dialog.
+                    for (QWidget* shown : workshop.ShownWidgets(&dialog)) {
+                        const QRect where(shown->mapTo(&dialog, QPoint(0, 0)), shown->size());
+                        if (!dialog.rect().contains(where))
+                            cut << tabs.tabText(i) + QStringLiteral(": ") + shown->metaObject()->className();
+                    }
+                }
+            }
+            ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+        });
+        workshop.DoubleClick(sheet, kPlace);
+        ASSERT_TRUE(workshop.ModalsAnswered()) << "no parameter dialog opened";
+        EXPECT_GE(placesAtFirst.size(), 2u);
+        for (std::size_t i = 0; i < placesAfterEachClick.size(); ++i)
+            EXPECT_EQ(placesAfterEachClick[i], placesAtFirst) << "the tab titles moved when page " << i << " opened";
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+    }));
+}
