@@ -4,6 +4,7 @@
 // from what it reads has the drawn program's blocks, block by block.
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstdint>
@@ -184,7 +185,8 @@ TEST(ReadBackJourney, AProgramReadBackFromTheControllerHasTheDrawnBlocksParamete
             return std::find(values.begin(), values.end(), rb::kDelay.toInt()) != values.end();
         });
         ASSERT_NE(timer, drawn->end()) << *drawn;
-        const CIhmProjetDoc* drawnDocument = rb::ShownDocument(workshop);
+        // The drawn program's sheet: gone once its document is closed.
+        const QPointer<QWidget> drawnSheet(sheet);
 
         const QStringList written = rb::Run(workshop, QStringLiteral("Ecrire vers le contrôleur"));
         ASSERT_TRUE(written.contains(rb::kWritten)) << written.join(u'|').toStdString();
@@ -194,7 +196,7 @@ TEST(ReadBackJourney, AProgramReadBackFromTheControllerHasTheDrawnBlocksParamete
         EXPECT_GT(emulator.Requests(), beforeRead) << "the read reached the controller";
         // The drawn program closed; the one the window shows now was built
         // from what the controller holds.
-        ASSERT_NE(rb::ShownDocument(workshop), drawnDocument) << read.join(u'|').toStdString();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return drawnSheet.isNull(); })) << read.join(u'|').toStdString();
         const std::optional<rb::Blocks> readBack = rb::ShownProgram(workshop);
         ASSERT_TRUE(readBack) << "no program shows after the read; " << read.join(u'|').toStdString();
         EXPECT_EQ(*readBack, *drawn) << "read back:" << *readBack << "\ndrawn:" << *drawn << "\nwindows: "
