@@ -20,16 +20,33 @@ CQuitWithMainWindow::~CQuitWithMainWindow()
 
 bool CQuitWithMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched != m_mainWindow)
+        return false;
     // The window's own handler decides whether the close goes ahead (it may
-    // ask about unsaved changes, or be cancelled): the outcome is looked at
-    // once the event was handled.
-    if (watched == m_mainWindow && event->type() == QEvent::Close)
-        QMetaObject::invokeMethod(this, &CQuitWithMainWindow::QuitIfClosed, Qt::QueuedConnection);
+    // ask about unsaved changes, or leave the simulation and serve events
+    // meanwhile): a close that went ahead hides the window once handled. A
+    // hide of the desktop's own (the window minimised) is no close.
+    switch (event->type()) {
+    case QEvent::Close:
+        m_closeAsked = true;
+        break;
+    case QEvent::Show:
+        m_closeAsked = false;
+        break;
+    case QEvent::Hide:
+        if (m_closeAsked && !event->spontaneous())
+            QMetaObject::invokeMethod(this, &CQuitWithMainWindow::Quit, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
     return false;
 }
 
-void CQuitWithMainWindow::QuitIfClosed()
+void CQuitWithMainWindow::Quit()
 {
+    // Unconditionally: another window that refuses its close does not keep
+    // the program running once its main window has gone.
     if (m_mainWindow && !m_mainWindow->isVisible())
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }

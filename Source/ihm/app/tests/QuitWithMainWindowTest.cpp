@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -22,39 +23,67 @@ constexpr int kStillRunning = 7;
 // is served before the test ends the loop.
 constexpr int kTurnsAfterSteps = 5;
 
-void EndLoopAfter(int turns)
+// The turns are posted to `context`: when the loop ended before them, they
+// go with it and never reach the loop of a later case.
+void EndLoopAfter(QObject* context, int turns)
 {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [turns] {
+        context,
+        [context, turns] {
             if (turns == 0)
                 QCoreApplication::exit(kStillRunning);
             else
-                EndLoopAfter(turns - 1);
+                EndLoopAfter(context, turns - 1);
         },
         Qt::QueuedConnection);
 }
+
+// The toolkit's own quit, caught before the application handles it: handled,
+// it would mark the application as closing for the cases after this one.
+// The loop ends with 0 as it would have.
+struct QuitCatcher : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit)
+            return false;
+        QCoreApplication::exit(0);
+        return true;
+    }
+};
 
 // Runs the application's loop: `steps` on its first turn, then a few more
 // turns. 0 when the program was told to end meanwhile.
 int RunLoop(const std::function<void()>& steps)
 {
-    QTimer::singleShot(0, QCoreApplication::instance(), [steps] {
+    QuitCatcher catcher;
+    QCoreApplication::instance()->installEventFilter(&catcher);
+    QObject turns;
+    QTimer::singleShot(0, &turns, [steps, &turns] {
         steps();
-        EndLoopAfter(kTurnsAfterSteps);
+        EndLoopAfter(&turns, kTurnsAfterSteps);
     });
-    return QApplication::exec();
+    const int ended = QApplication::exec();
+    QCoreApplication::instance()->removeEventFilter(&catcher);
+    return ended;
 }
 
 // A main window that may refuse its close, as the workshop's frame does when
 // the person cancels the question about unsaved changes.
+// It may also serve events before it lets the close go ahead, as the frame
+// does while it leaves the simulation.
 class MainWindow : public QMainWindow {
 public:
     bool refuseClose = false;
+    bool serveEventsFirst = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
+        if (serveEventsFirst) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         if (refuseClose)
             event->ignore();
         else
@@ -122,13 +151,23 @@ TEST_F(QuitWithMainWindowTest, AFloatingWindowClosedWhileTheMainWindowIsHiddenOr
 
 TEST_F(QuitWithMainWindowTest, TheMainWindowsCloseEndsTheProgramUnlessTheWindowRefusesIt)
 {
-    const std::pair<bool, int> cases[] = {{false, 0}, {true, kStillRunning}};
-    for (const auto& [refuse, ended] : cases) {
-        main.refuseClose = refuse;
+    struct Case {
+        const char* what;
+        bool refuse;
+        bool serveEventsFirst;
+        int ended;
+    };
+    const Case cases[] = {{"accepted", false, false, 0},
+                          {"accepted after serving events", false, true, 0},
+                          {"refused", true, false, kStillRunning},
+                          {"refused after serving events", true, true, kStillRunning}};
+    for (const Case& c : cases) {
+        main.refuseClose = c.refuse;
+        main.serveEventsFirst = c.serveEventsFirst;
         main.show();
         CQuitWithMainWindow guard(main);
         // A floating window still shown does not keep the program running.
         Floating floating;
-        EXPECT_EQ(RunLoop([&] { main.close(); }), ended) << (refuse ? "refused" : "accepted");
+        EXPECT_EQ(RunLoop([&] { main.close(); }), c.ended) << c.what;
     }
 }

@@ -24,10 +24,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // After a close event was handled: the main window that accepted it is
-    // hidden, and the program ends.
-    void QuitIfClosed();
+    // Once the main window that accepted its close is hidden.
+    void Quit();
 
     QPointer<QWidget> m_mainWindow;
+    // A close came that the window has not refused yet.
+    bool m_closeAsked = false;
     bool m_previousRule = true;
 };

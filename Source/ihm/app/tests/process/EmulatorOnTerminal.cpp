@@ -30,6 +30,12 @@ QStringList EmulatorOnTerminal::Logged(const QStringList& arguments, const QStri
     return arguments + QStringList{QStringLiteral("--log"), logPath};
 }
 
+void EmulatorOnTerminal::Stop()
+{
+    m_process.kill();
+    m_process.waitForFinished(kStopBoundMs);
+}
+
 QString EmulatorOnTerminal::Device()
 {
     static const QRegularExpression serving(QStringLiteral("k52emu serving (\\S+)\n"));

@@ -24,6 +24,8 @@ public:
     QString Device();
     // Whether it still runs: it was not wedged or killed by what it served.
     bool Running() const { return m_process.state() == QProcess::Running; }
+    // Stops it at once, as a controller switched off or unplugged.
+    void Stop();
     // What it said on its outputs so far.
     QString Said();
 

@@ -126,25 +126,33 @@ QString Answer(const QVariantList& answer)
     return ::testing::AssertionSuccess();
 }
 
-struct EndingWhileDebugging : ::testing::TestWithParam<int> {
+// The emulator's arguments: the program's controller on a terminal, its
+// requests logged at `log`.
+QStringList EmulatorArguments(const QString& log)
+{
+    return EmulatorOnTerminal::Logged({QStringLiteral("--pty"), QStringLiteral("--controller"), kController,
+                                       QStringLiteral("--seconds"), QStringLiteral("3600")},
+                                      log);
+}
+
+struct EndingWhileDebugging : ::testing::Test {
     EndingWhileDebugging() { ProcessTestApplication(); }
     PrivateBus bus;
     QTemporaryDir folder;
+    const QString log = folder.filePath(QStringLiteral("requests.jsonl"));
+    EmulatorOnTerminal emulator{EmulatorArguments(log)};
 };
-
-}  // namespace
 
 // Each run starts the program and the emulator anew: a fault of the end
 // shows in some runs only.
-TEST_P(EndingWhileDebugging, TheSessionsEndWhileDebuggingEndsTheProgramWithStatusZero)
+struct EndingWhileDebuggingRun : EndingWhileDebugging, ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(EndingWhileDebuggingRun, TheSessionsEndWhileDebuggingEndsTheProgramWithStatusZero)
 {
     ASSERT_TRUE(bus.IsUp());
     ASSERT_TRUE(folder.isValid());
-    const QString log = folder.filePath(QStringLiteral("requests.jsonl"));
-    EmulatorOnTerminal emulator(EmulatorOnTerminal::Logged(
-        {QStringLiteral("--pty"), QStringLiteral("--controller"), kController, QStringLiteral("--seconds"),
-         QStringLiteral("3600")},
-        log));
     const QString device = emulator.Device();
     ASSERT_FALSE(device.isEmpty()) << emulator.Said().toStdString();
 
@@ -161,4 +169,20 @@ TEST_P(EndingWhileDebugging, TheSessionsEndWhileDebuggingEndsTheProgramWithStatu
     EXPECT_TRUE(emulator.Running()) << emulator.Said().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Twenty, EndingWhileDebugging, ::testing::Range(0, 20));
+INSTANTIATE_TEST_SUITE_P(Twenty, EndingWhileDebuggingRun, ::testing::Range(0, 20));
+
+// The controller switched off or unplugged while the workshop monitors it,
+// then the session ends: the program still ends with status 0.
+TEST_F(EndingWhileDebugging, TheSessionsEndAfterTheControllerWentAwayEndsTheProgramWithStatusZero)
+{
+    ASSERT_TRUE(bus.IsUp());
+    ASSERT_TRUE(folder.isValid());
+    const QString device = emulator.Device();
+    ASSERT_FALSE(device.isEmpty()) << emulator.Said().toStdString();
+    WorkshopProcess workshop(bus.Address(), Home(device));
+    ASSERT_TRUE(Debugging(workshop, log)) << emulator.Said().toStdString();
+    emulator.Stop();
+    workshop.Signal(SIGTERM);
+    ASSERT_TRUE(workshop.Ended()) << workshop.HowItEnded().toStdString();
+    EXPECT_TRUE(workshop.EndedWithStatusZero()) << workshop.HowItEnded().toStdString();
+}
