@@ -74,7 +74,10 @@ bool StepTowardsTheEnd()
         return false;
     ReportUnsavedDocuments();
     QApplication::closeAllWindows();
-    QCoreApplication::quit();
+    // Unconditionally: a quit request is cancelled by any window that
+    // refuses its close, and the program would then stay, deaf to the
+    // session's later signals.
+    QCoreApplication::exit(0);
     return true;
 }
 

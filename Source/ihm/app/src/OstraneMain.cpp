@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "app/WindowPlacement.h"
 #include "app/QtShellServices.h"
 #include "app/QtWaitHost.h"
+#include "app/QuitWithMainWindow.h"
 #include "app/SessionFiles.h"
 #include "app/StartupInstallers.h"
 #include "app/ShellFctResources.h"
@@ -204,6 +206,11 @@ int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialo
         scenarioExecutor->SetFrame(frame->InstruFrame());
         SetInstruConnexionServices(dynamic_cast<IInstruConnexionServices*>(frame->InstruFrame()));
         QTimer::singleShot(0, QApplication::instance(), [&app] { app.ReportMissingServices(); });
+        // Only the main window's close ends the program: not a floating
+        // window closed while the main window is hidden.
+        std::optional<CQuitWithMainWindow> quitWithMainWindow;
+        if (QWidget* window = frame->Window())
+            quitWithMainWindow.emplace(*window);
         QApplication::exec();
     }
     // Stops a run still going (its worker released from the window, then joined).

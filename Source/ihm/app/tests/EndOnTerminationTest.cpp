@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QMainWindow>
 #include <QTimer>
@@ -91,6 +92,24 @@ TEST(EndOnTermination, AModalWindowIsRefusedFirstThenTheWindowsClose)
     EXPECT_EQ(answer, QDialog::Rejected);
     EXPECT_TRUE(windowShownAfterTheAnswer) << "the code that asked goes on before the windows close";
     EXPECT_FALSE(window->isVisible());
+}
+
+// A window that refuses its close (the frame whose close is cancelled, a
+// window busy with its work) does not keep the program running: the session
+// is ending, and what is unsaved was reported.
+TEST(EndOnTermination, AWindowThatRefusesItsCloseStillLetsTheLoopEnd)
+{
+    struct Refusing : QMainWindow {
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    };
+    QApplication& app = TestApplication();
+    auto window = std::make_unique<Refusing>();
+    window->show();
+    std::unique_ptr<QTimer> ending;
+    QTimer::singleShot(0, &app, [&] { ending.reset(EndSession(app)); });
+    LoopWatch watch(app);
+    EXPECT_EQ(QApplication::exec(), 0) << "the loop ended by the guard";
+    EXPECT_LE(watch.passes, 2);
 }
 
 }  // namespace

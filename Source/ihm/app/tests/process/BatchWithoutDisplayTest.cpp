@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EmulatorOnTerminal.h"
 #include "WorkshopProcess.h"
 
 namespace {
@@ -104,41 +105,6 @@ TEST(BatchWithoutDisplay, TheCompilationEndsWithItsStatus)
             << c.project.toStdString();
     }
 }
-
-// `k52emu` on a pseudo-terminal, started with the README's arguments;
-// stopped with the test.
-class EmulatorOnTerminal {
-public:
-    explicit EmulatorOnTerminal(const QStringList& arguments)
-    {
-        m_process.start(ProgramFolder() + QStringLiteral("/k52emu"), arguments);
-    }
-    ~EmulatorOnTerminal()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(30000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-    // The terminal it serves, once it says so; empty when it never does.
-    QString Device()
-    {
-        static const QRegularExpression serving(QStringLiteral("k52emu serving (\\S+)\n"));
-        if (!m_process.waitForStarted(kRunBoundMs))
-            return {};
-        for (;;) {
-            if (const auto found = serving.match(QString::fromUtf8(m_output)); found.hasMatch())
-                return found.captured(1);
-            if (m_process.state() != QProcess::Running || !m_process.waitForReadyRead(kRunBoundMs))
-                return {};
-            m_output += m_process.readAllStandardOutput();
-        }
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
 
 // The README's serial example: the indented lines after the paragraph that
 // introduces `k52emu --pty`, without their comments.

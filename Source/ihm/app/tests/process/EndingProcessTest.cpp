@@ -37,12 +37,6 @@ QCoreApplication& App()
 
 const QVariantList kDone{0, 0};
 
-QString StartProgram(int destination)
-{
-    return ScenarioLog(31, 8, QStringLiteral("START_PROG"),
-                       QStringLiteral("<DEST_CHARGEUR>%1</DEST_CHARGEUR>").arg(destination));
-}
-
 // The seconds of the clock that the target of `destination` keeps, as the
 // workshop reads it; -1 when it cannot.
 int ClockSeconds(WorkshopProcess& workshop, int destination)
@@ -85,7 +79,7 @@ bool ClockRuns(WorkshopProcess& workshop, int destination)
     const QVariantList opened = workshop.Call(QStringLiteral("openProgram"), {kProgram});
     if (opened != kDone)
         return ::testing::AssertionFailure() << "openProgram answered " << QVariant(opened).toString().toStdString();
-    const QVariantList started = workshop.RunScenario({StartProgram(kSimulatorDestination)});
+    const QVariantList started = workshop.RunScenario({StartProgramLog(kSimulatorDestination)});
     if (started != kDone)
         return ::testing::AssertionFailure() << "the simulation's scenario answered " << QVariant(started).toString().toStdString();
     if (!ClockRuns(workshop, kSimulatorDestination))
@@ -124,7 +118,7 @@ TEST_P(EndingRun, TheSessionsEndWhileTheSimulationStartsEndsTheProgramWithStatus
     WorkshopProcess workshop(bus.Address());
     ASSERT_TRUE(workshop.Serving()) << workshop.HowItEnded().toStdString();
     ASSERT_EQ(workshop.Call(QStringLiteral("openProgram"), {kProgram}), kDone);
-    QDBusPendingCall starting = workshop.BeginScenario({StartProgram(kSimulatorDestination)});
+    QDBusPendingCall starting = workshop.BeginScenario({StartProgramLog(kSimulatorDestination)});
     // A run where the start ended before its clock was seen still ends the
     // program in simulation.
     while (!starting.isFinished() && !ClockSet(workshop))

@@ -6,7 +6,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
 
@@ -23,7 +25,7 @@ constexpr int kPollMs = 20;
 
 }  // namespace
 
-WorkshopProcess::WorkshopProcess(const QString& busAddress)
+WorkshopProcess::WorkshopProcess(const QString& busAddress, const HomeFiles& files)
 {
     static int started = 0;
     m_busName = QStringLiteral("ending-client-%1").arg(++started);
@@ -43,6 +45,15 @@ WorkshopProcess::WorkshopProcess(const QString& busAddress)
     // In files: a pipe that nobody reads would hold the program once full.
     m_process.setStandardOutputFile(m_home.filePath(QStringLiteral("output.txt")));
     m_process.setStandardErrorFile(m_home.filePath(QStringLiteral("errors.txt")));
+    for (const auto& [path, content] : files) {
+        const QString where = m_home.filePath(path);
+        QFile file(where);
+        if (!QDir().mkpath(QFileInfo(where).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
+            file.write(content) != content.size()) {
+            m_notStarted = QStringLiteral("not started: %1 could not be written").arg(where);
+            return;
+        }
+    }
     m_process.start();
 }
 
@@ -57,7 +68,7 @@ WorkshopProcess::~WorkshopProcess()
 
 bool WorkshopProcess::Serving()
 {
-    if (!m_process.waitForStarted(kStartBoundMs) || !m_bus.isConnected())
+    if (!m_notStarted.isEmpty() || !m_process.waitForStarted(kStartBoundMs) || !m_bus.isConnected())
         return false;
     const QDeadlineTimer deadline(kStartBoundMs);
     while (!deadline.hasExpired()) {
@@ -131,6 +142,8 @@ bool WorkshopProcess::EndedWithStatusZero() const
 QString WorkshopProcess::HowItEnded() const
 {
     QString how;
+    if (!m_notStarted.isEmpty())
+        return m_notStarted;
     if (m_process.state() != QProcess::NotRunning)
         how = QStringLiteral("still running");
     else if (m_process.exitStatus() == QProcess::CrashExit)
@@ -161,4 +174,10 @@ QString ScenarioLog(int family, int code, const QString& name, const QString& da
     if (!dataIn.isNull())
         log += QStringLiteral("<DATA_IN>%1</DATA_IN>").arg(dataIn);
     return log + QStringLiteral("</Log>");
+}
+
+QString StartProgramLog(int destination)
+{
+    return ScenarioLog(31, 8, QStringLiteral("START_PROG"),
+                       QStringLiteral("<DEST_CHARGEUR>%1</DEST_CHARGEUR>").arg(destination));
 }

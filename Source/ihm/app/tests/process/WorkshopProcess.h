@@ -7,15 +7,21 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
 
+// Files written into the program's home before it starts: the path under the
+// home ("config/K52Comm.ini" is its link settings file), then the content.
+using HomeFiles = QList<QPair<QString, QByteArray>>;
+
 class WorkshopProcess {
 public:
-    // Starts the program on the bus at `busAddress`.
-    explicit WorkshopProcess(const QString& busAddress);
+    // Starts the program on the bus at `busAddress`, its home holding `files`.
+    explicit WorkshopProcess(const QString& busAddress, const HomeFiles& files = {});
     ~WorkshopProcess();
     WorkshopProcess(const WorkshopProcess&) = delete;
     WorkshopProcess& operator=(const WorkshopProcess&) = delete;
@@ -50,6 +56,8 @@ private:
     QDBusConnection m_bus{QString()};
     QString m_busName;
     int m_scenarios = 0;
+    // Why the program was not started (a home file that could not be written).
+    QString m_notStarted;
 
     // The scenario's file; empty when it could not be written.
     QString WriteScenario(const QStringList& logs);
@@ -63,3 +71,7 @@ QCoreApplication& ProcessTestApplication();
 
 // One log of a scenario: a command of the workshop's command layer.
 QString ScenarioLog(int family, int code, const QString& name, const QString& dataIn = {});
+
+// The scenario's command that starts the program at a destination: 3 the
+// simulator, 5 the controller (debugging).
+QString StartProgramLog(int destination);

@@ -1,0 +1,205 @@
+// A program drawn in the window, written to the controller and read back
+// from it through the menu: `k52emu`, a program of its own on free loopback
+// ports, holds what the workshop wrote, and the program the workshop builds
+// from what it reads has the drawn program's blocks, block by block.
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ControllerSteps.h"
+#include "Journey.h"
+#include "ProgramSteps.h"
+#include "SheetSteps.h"
+#include "TimedProgramSteps.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctBase.h"
+#include "fct/FctBlocksOf.h"
+#include "fct/FctGestFonction.h"
+#include "frame/IhmMainFrame.h"
+
+using journey::Workshop;
+using namespace journey;
+
+// Named: the journeys compile in one batch, and the other journeys have
+// helpers of these names too.
+namespace read_back_journey {
+
+const QString kWritten = QStringLiteral("Ecriture dans le contrôleur réussie.");
+// Not the timer's default: a delay that only the write can have given the
+// controller.
+const QString kDelay = QStringLiteral("7");
+
+// What feeds an input: the source block's number and its output's index.
+struct Source {
+    std::uint16_t block = 0;
+    int output = -1;
+    friend bool operator==(const Source&, const Source&) = default;
+};
+
+// A block as the program holds it: its type, its programmed parameters and
+// where each of its inputs comes from.
+struct Block {
+    std::uint16_t type = 0;
+    std::vector<std::int32_t> parameters;
+    // The values the block's parameter outputs start with (a timer's delay).
+    std::vector<std::int32_t> parameterOutputs;
+    std::vector<std::optional<Source>> inputs;
+    friend bool operator==(const Block&, const Block&) = default;
+};
+
+// The program's blocks by number.
+using Blocks = std::map<std::uint16_t, Block>;
+
+void PrintTo(const Block& block, std::ostream* out)
+{
+    *out << "type " << block.type << ", parameters [";
+    for (std::int32_t value : block.parameters)
+        *out << ' ' << value;
+    *out << " ], parameter outputs [";
+    for (std::int32_t value : block.parameterOutputs)
+        *out << ' ' << value;
+    *out << " ], inputs [";
+    for (const std::optional<Source>& input : block.inputs) {
+        if (input)
+            *out << " B" << input->block << '.' << input->output;
+        else
+            *out << " -";
+    }
+    *out << " ]";
+}
+
+std::ostream& operator<<(std::ostream& out, const Blocks& blocks)
+{
+    for (const auto& [number, block] : blocks) {
+        out << "\n  B" << number << ": ";
+        PrintTo(block, &out);
+    }
+    return out;
+}
+
+// The source of an input: the block whose output record it reads.
+std::optional<Source> SourceOf(const E_CNX* cell, const std::vector<CFctBase*>& blocks)
+{
+    if (!cell || !cell->SourceS)
+        return std::nullopt;
+    for (CFctBase* block : blocks) {
+        const BlockInstance* instance = block->GetInstance();
+        for (int output = 0; instance && output < instance->Nb_s; ++output)
+            if (block->GetOutputRecord(output) == cell->SourceS)
+                return Source{block->GetNumber(), output};
+    }
+    return Source{};
+}
+
+// The document of the program the window shows.
+CIhmProjetDoc* ShownDocument(Workshop& workshop)
+{
+    auto* frame = dynamic_cast<CIhmMainFrame*>(&workshop.Window());
+    return frame ? dynamic_cast<CIhmProjetDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+// The blocks of the program the window shows, read from its document.
+std::optional<Blocks> ShownProgram(Workshop& workshop)
+{
+    CIhmProjetDoc* document = ShownDocument(workshop);
+    auto* list = document ? dynamic_cast<CFctGestFonction*>(document->GetBlockList()) : nullptr;
+    if (!list)
+        return std::nullopt;
+    const std::vector<CFctBase*> blocks = BlocksOf(*list);
+    Blocks program;
+    for (CFctBase* block : blocks) {
+        const BlockInstance* instance = block->GetInstance();
+        Block seen;
+        seen.type = block->GetType();
+        for (int i = 0; i < block->GetInstanceParamCount(); ++i)
+            seen.parameters.push_back(block->GetParamValue(i));
+        for (int i = 0; instance && i < instance->Nb_ps; ++i)
+            seen.parameterOutputs.push_back(block->GetPsValue(i));
+        for (int i = 0; instance && i < instance->Nb_e; ++i)
+            seen.inputs.push_back(SourceOf(block->GetInputCell(i), blocks));
+        program[block->GetNumber()] = seen;
+    }
+    return program;
+}
+
+// The program is written, or read, from the menu; the windows that show are
+// answered as a person who goes on does, the question whether to save the
+// drawn program before the read closes it answered No.
+QStringList Run(Workshop& workshop, const QString& command)
+{
+    QStringList said;
+    workshop.WhenAnyModalShows([&workshop, &said](QWidget& window) {
+        auto* box = qobject_cast<QMessageBox*>(&window);
+        if (box && box->text().contains(QStringLiteral("enregistrer"), Qt::CaseInsensitive)) {
+            said << box->text();
+            if (ClickButton(workshop, window, QStringLiteral("Non")) || ClickButton(workshop, window, QStringLiteral("No")))
+                return;
+        }
+        AnswerWindowGoingOn(workshop, said, window);
+    });
+    workshop.ChooseMenu({QStringLiteral("Contrôleur"), command});
+    EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+    workshop.WhenAnyModalShows({});
+    return said;
+}
+
+}  // namespace read_back_journey
+
+namespace rb = read_back_journey;
+
+// Two inputs on I1 and I2, an AND gate, an on-delay timer with a delay of
+// its own and an output on O1 are drawn, written to the controller, and
+// read back through the menu into a new program: the same blocks, with the
+// same types, parameters and links.
+TEST(ReadBackJourney, AProgramReadBackFromTheControllerHasTheDrawnBlocksParametersAndLinks)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        // The controller a new program is made for: the wizard's first.
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const std::optional<TimedProgram> drawing = DrawTimedProgram(workshop, *sheet);
+        ASSERT_TRUE(drawing) << "a block or a link could not be drawn";
+        ASSERT_EQ(OnDelay(workshop, *sheet, drawing->timer, rb::kDelay), rb::kDelay);
+        const std::optional<rb::Blocks> drawn = rb::ShownProgram(workshop);
+        ASSERT_TRUE(drawn);
+        ASSERT_EQ(drawn->size(), 5u) << *drawn;
+        // The delay typed is among what the comparison covers.
+        const auto timer = std::find_if(drawn->begin(), drawn->end(), [](const auto& numbered) {
+            const std::vector<std::int32_t>& values = numbered.second.parameterOutputs;
+            return std::find(values.begin(), values.end(), rb::kDelay.toInt()) != values.end();
+        });
+        ASSERT_NE(timer, drawn->end()) << *drawn;
+        // The drawn program's sheet: gone once its document is closed.
+        const QPointer<QWidget> drawnSheet(sheet);
+
+        const QStringList written = rb::Run(workshop, QStringLiteral("Ecrire vers le contrôleur"));
+        ASSERT_TRUE(written.contains(rb::kWritten)) << written.join(u'|').toStdString();
+
+        const int beforeRead = emulator.Requests();
+        const QStringList read = rb::Run(workshop, QStringLiteral("Lire dans le contrôleur"));
+        EXPECT_GT(emulator.Requests(), beforeRead) << "the read reached the controller";
+        // The drawn program closed; the one the window shows now was built
+        // from what the controller holds.
+        ASSERT_TRUE(Workshop::WaitFor([&] { return drawnSheet.isNull(); })) << read.join(u'|').toStdString();
+        const std::optional<rb::Blocks> readBack = rb::ShownProgram(workshop);
+        ASSERT_TRUE(readBack) << "no program shows after the read; " << read.join(u'|').toStdString();
+        EXPECT_EQ(*readBack, *drawn) << "read back:" << *readBack << "\ndrawn:" << *drawn << "\nwindows: "
+                                     << read.join(u'|').toStdString();
+    }));
+}
