@@ -14,9 +14,15 @@ extern "C" const char* __tsan_default_options()
     return "die_after_fork=0";
 }
 
-// The C library guards its time-zone state with an internal lock the
-// sanitizer cannot see; Qt's local-time conversions reach it from any thread.
+// Third-party code the sanitizer cannot see into, as it is not built with it:
+// - tzset_internal: the C library guards its time-zone state with an internal
+//   lock; Qt's local-time conversions reach it from any thread.
+// - libzmq: a message's buffer, allocated and filled by ZeroMQ on the sending
+//   thread, reaches the receiving one through its lock-free pipes between its
+//   own threads (the discovery service and its clients). Its own calls to the
+//   C library are not watched; the project's code around it still is.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:tzset_internal\n";
+    return "race:tzset_internal\n"
+           "called_from_lib:libzmq.so.5\n";
 }
