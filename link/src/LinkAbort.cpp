@@ -15,10 +15,15 @@ struct Watched {
     std::atomic<bool> aborted{false};
 };
 
+// Built before anything of the module runs (constant initialisation), so it
+// goes after the module's link at unload or exit: the link's destructor closes
+// an open connection, which unwatches its descriptor here. A local static made
+// at the first connection went first, and that close used it freed.
+constinit Watched g_watched;
+
 Watched& State()
 {
-    static Watched state;
-    return state;
+    return g_watched;
 }
 
 } // namespace

@@ -98,6 +98,22 @@ TEST_F(CommEntry, SerialLinkRecordIsRefusedWhateverTheCommand)
     EXPECT_EQ(emulator.Connections(), 0);
 }
 
+// The module unloaded while its link is open closes the connection on the
+// way out; the list of watched descriptors it then leaves must still be
+// there (the sanitizers report a use after free otherwise).
+TEST(CommEntryUnload, AnOpenLinkClosesWhenTheModuleIsUnloaded)
+{
+    k52emu::ControllerEmulator emulator;
+    ASSERT_TRUE(emulator.Start()) << emulator.Error();
+    void* module = dlopen(K52_COMM_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto comm = reinterpret_cast<K52CommEntry>(dlsym(module, "K52_COMM"));
+    ASSERT_NE(comm, nullptr);
+    CommLinkContext ctx = linktest::LoopbackContext(emulator.Port());
+    EXPECT_EQ(comm(kProduct, kCommOpen, nullptr, &ctx, 2000, 3, 0, 0, nullptr), 0);
+    EXPECT_EQ(dlclose(module), 0);
+}
+
 TEST_F(CommEntry, ClosedPortFailsTheOpen)
 {
     CommLinkContext ctx = linktest::LoopbackContext(linktest::FreeLoopbackPort());

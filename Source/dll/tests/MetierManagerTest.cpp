@@ -1,9 +1,12 @@
 // The plug-in library manager over stub libraries and the cam library: what
 // loads, what is refused and said, descriptors, variables, and the start-up
 // installers with their dialogs answered from a script.
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "DllFixture.h"
 #include "dll/DllGestMetier.h"
@@ -346,6 +349,46 @@ TEST_F(MetierManagerTest, TheCamLibraryLoadsFromTheProgramFolder)
     EXPECT_EQ(text[0], u'C') << "text 11009 of the French file";
     list.UnloadAll();
     EXPECT_EQ(list.GetCount(), 0);
+}
+
+// The scenario worker looks a library's simulation routine up while the
+// user-interface thread loads and unloads the list. Without the list's lock
+// the thread sanitizer reports the race here (and a plain build may read a
+// freed library).
+TEST_F(MetierManagerTest, AnotherThreadLooksUpWhileTheListLoadsAndUnloads)
+{
+    Place("metier_good", QStringLiteral("K7DC1A50001"));
+    CDllGestMetier list(Folder());
+    std::atomic<bool> stop{false};
+    std::atomic<int> lookups{0};
+    std::atomic<int> wrongAnswers{0};
+    std::thread worker([&] {
+        while (!stop.load()) {
+            const std::optional<std::uint32_t> routine = list.FindSimuRoutine(50001);
+            if (routine && *routine != 5)
+                ++wrongAnswers;
+            ++lookups;
+        }
+    });
+    // Each round starts once the worker has looked up again, so that its
+    // lookups fall between the list's changes, not only before them.
+    const auto waitForLookup = [&] {
+        const int seen = lookups.load();
+        while (lookups.load() == seen)
+            std::this_thread::yield();
+    };
+    int loaded = 0;
+    for (int round = 0; round < 20; ++round) {
+        waitForLookup();
+        loaded += list.LoadAll(false);
+        waitForLookup();
+        list.UnloadAll();
+    }
+    stop = true;
+    worker.join();
+    EXPECT_EQ(loaded, 20);
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(wrongAnswers.load(), 0);
 }
 
 class MetierInstallTest : public MetierManagerTest {

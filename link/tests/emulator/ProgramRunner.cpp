@@ -98,7 +98,15 @@ ProgramRunner::~ProgramRunner() = default;
 bool ProgramRunner::Load(const std::string& module, std::string& error)
 {
     auto simulator = std::make_unique<Simulator>();
+#ifdef __SANITIZE_THREAD__
+    // A thread-sanitized build depends on the sanitizer's runtime, which cannot
+    // start again in a namespace of its own: the build joins the program's, and
+    // shares its data with any other copy in the process. The emulator program
+    // runs one controller, so the journeys that start it are unaffected.
+    simulator->handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+#else
     simulator->handle = dlmopen(LM_ID_NEWLM, module.c_str(), RTLD_NOW | RTLD_LOCAL);
+#endif
     if (!simulator->handle) {
         const char* why = dlerror();
         error = "cannot load the simulator " + module + ": " + (why ? why : "?");
