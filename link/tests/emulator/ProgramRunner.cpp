@@ -98,7 +98,15 @@ ProgramRunner::~ProgramRunner() = default;
 bool ProgramRunner::Load(const std::string& module, std::string& error)
 {
     auto simulator = std::make_unique<Simulator>();
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's runtime cannot start a second time in a new
+    // namespace (its shadow memory is the process's): the sanitized build
+    // loads the simulator beside the host, which k52emu, a process of its
+    // own, does not share with any other controller anyway.
+    simulator->handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+#else
     simulator->handle = dlmopen(LM_ID_NEWLM, module.c_str(), RTLD_NOW | RTLD_LOCAL);
+#endif
     if (!simulator->handle) {
         const char* why = dlerror();
         error = "cannot load the simulator " + module + ": " + (why ? why : "?");
