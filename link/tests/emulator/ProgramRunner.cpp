@@ -179,8 +179,10 @@ void ProgramRunner::PlaceProgram(const ControllerState& state)
         // simulated controller of the workshop gets them.
         const std::uint32_t length = std::min(written_[i], zone.size);
         const Bytes bytes = state.Read(AddressSpace::Base, zone.address, length);
-        std::memcpy(area, bytes.data(), length);
-        std::memset(area + length, 0, zone.size - length);
+        // A zone never written reads as no bytes at all (no buffer to copy from).
+        const std::size_t copied = std::min<std::size_t>(bytes.size(), length);
+        std::copy_n(bytes.begin(), copied, area);
+        std::memset(area + copied, 0, zone.size - copied);
     }
     const Bytes table = state.Read(AddressSpace::Base, kConfigTable, kConfigTableBytes);
     std::memcpy(record + simu::kConfiguration, table.data(), table.size());
