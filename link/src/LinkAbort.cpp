@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace {
@@ -15,15 +16,16 @@ struct Watched {
     std::atomic<bool> aborted{false};
 };
 
-// Built before anything of the module runs (constant initialisation), so it
-// goes after the module's link at unload or exit: the link's destructor closes
-// an open connection, which unwatches its descriptor here. A local static made
-// at the first connection went first, and that close used it freed.
-constinit Watched g_watched;
-
+// Never destroyed: a link held in a static object closes, and so unwatches,
+// its descriptor during static destruction, which may come after this file's
+// own (the communication library's one link is built before its first
+// connection builds this). The list gives its buffer back whenever it
+// empties, so nothing stays behind when the library is unloaded.
 Watched& State()
 {
-    return g_watched;
+    alignas(Watched) static unsigned char storage[sizeof(Watched)];
+    static Watched* state = new (storage) Watched;
+    return *state;
 }
 
 } // namespace
@@ -43,6 +45,8 @@ void UnwatchLinkDescriptor(int fd)
     Watched& state = State();
     std::lock_guard guard(state.lock);
     std::erase(state.descriptors, fd);
+    if (state.descriptors.empty())
+        std::vector<int>().swap(state.descriptors);
 }
 
 bool LinkAborted()

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace k52::platform {
@@ -26,20 +28,43 @@ std::size_t PageSize()
 
 // The process's page map, opened once per process (a forked child opens its
 // own: the one it inherits describes its parent); -1 when it cannot be read.
+// Its state lives in static storage and is never destroyed, so that static
+// destructors may still read it; ClosePageMap gives the descriptor back.
+struct PageMapState {
+    std::mutex lock;
+    int map = -1;
+    pid_t owner = 0;
+};
+
+PageMapState& PageMapHolder()
+{
+    alignas(PageMapState) static unsigned char storage[sizeof(PageMapState)];
+    static PageMapState* state = new (storage) PageMapState;
+    return *state;
+}
+
 int PageMap()
 {
-    static std::mutex lock;
-    static int map = -1;
-    static pid_t owner = 0;
-    const std::lock_guard guard(lock);
+    PageMapState& state = PageMapHolder();
+    const std::lock_guard guard(state.lock);
     const pid_t self = getpid();
-    if (owner != self) {
-        if (map >= 0)
-            close(map);
-        map = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-        owner = self;
+    if (state.owner != self) {
+        if (state.map >= 0)
+            close(state.map);
+        state.map = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+        state.owner = self;
     }
-    return map;
+    return state.map;
+}
+
+void ClosePageMap()
+{
+    PageMapState& state = PageMapHolder();
+    const std::lock_guard guard(state.lock);
+    if (state.map >= 0 && state.owner == getpid())
+        close(state.map);
+    state.map = -1;
+    state.owner = 0;
 }
 
 // Which pages of a block from AllocateZeroedPages were ever touched (hold
@@ -105,10 +130,12 @@ public:
     void* Take(std::size_t size)
     {
         const std::lock_guard lock(m_lock);
-        for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
-            if (it->size == size) {
-                void* pages = it->pages;
-                m_kept.erase(std::next(it).base());
+        for (std::size_t i = m_count; i-- > 0;) {
+            if (m_kept[i].size == size) {
+                void* pages = m_kept[i].pages;
+                std::copy(m_kept.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                          m_kept.begin() + static_cast<std::ptrdiff_t>(m_count), m_kept.begin() + static_cast<std::ptrdiff_t>(i));
+                --m_count;
                 return pages;
             }
         }
@@ -119,26 +146,58 @@ public:
     {
         {
             const std::lock_guard lock(m_lock);
-            if (m_kept.size() >= kKeptAtMost)
+            if (m_closed || m_count >= kKeptAtMost)
                 return false;
         }
         ZeroTouchedPages(pages, size);
         const std::lock_guard lock(m_lock);
-        m_kept.push_back({pages, size});
+        if (m_closed || m_count >= kKeptAtMost)
+            return false;
+        m_kept[m_count++] = {pages, size};
         return true;
+    }
+
+    // Gives every kept block back to the system; blocks freed afterwards go
+    // back at once.
+    void Close()
+    {
+        const std::lock_guard lock(m_lock);
+        m_closed = true;
+        for (std::size_t i = 0; i < m_count; ++i)
+            munmap(m_kept[i].pages, m_kept[i].size);
+        m_count = 0;
     }
 
 private:
     std::mutex m_lock;
-    std::vector<KeptPages> m_kept;
+    // A fixed table, not a container on the heap: nothing of the pool is lost
+    // when the code holding it is unloaded.
+    std::array<KeptPages, kKeptAtMost> m_kept{};
+    std::size_t m_count = 0;
+    bool m_closed = false;
 };
 
-// Never destroyed: records may be freed by static destructors at exit.
+// Never destroyed: records may be freed by static destructors at exit, and
+// then go straight back to the system.
 PagePool& Pool()
 {
-    static auto* pool = new PagePool;
+    alignas(PagePool) static unsigned char storage[sizeof(PagePool)];
+    static PagePool* pool = new (storage) PagePool;
     return *pool;
 }
+
+// A plug-in library links its own copy of this code, with its own pool and
+// page map: when the library is unloaded (or the program ends) both go back
+// to the system, or every load of a library would lose the kept pages and a
+// descriptor for good.
+struct PoolCloser {
+    ~PoolCloser()
+    {
+        Pool().Close();
+        ClosePageMap();
+    }
+};
+const PoolCloser g_poolCloser;
 
 }  // namespace
 

@@ -391,6 +391,32 @@ TEST_F(MetierManagerTest, AnotherThreadLooksUpWhileTheListLoadsAndUnloads)
     EXPECT_EQ(wrongAnswers.load(), 0);
 }
 
+// A library reads its records through its own copy of the zeroed-pages code:
+// unloading it must give back that copy's descriptor and kept pages (the
+// sanitized build reports the pages' bookkeeping as a leak otherwise).
+TEST_F(MetierManagerTest, UnloadingTheCamLibraryGivesBackWhatItsRecordsHeld)
+{
+    const fs::path programFolder = fs::path(qEnvironmentVariable("K52_PROGRAM_DIR").toStdString());
+    const fs::path target = Root() / "K7DC1A" / "K7DC1A40422";
+    fs::create_directories(target);
+    for (const auto& entry : fs::directory_iterator(programFolder / "K7DC1A" / "K7DC1A40422"))
+        fs::copy_file(entry.path(), target / entry.path().filename());
+    fs::copy_file(programFolder / "K7dc4c_Interf.so", Root() / "K7dc4c_Interf.so");
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto loadAndUnload = [this] {
+        CDllGestMetier list(Folder());
+        ASSERT_EQ(list.LoadAll(false), 1) << ShownTexts().join(u'\n').toStdString();
+        list.UnloadAll();
+    };
+    loadAndUnload();
+    const auto before = openDescriptors();
+    for (int i = 0; i < 3; ++i)
+        loadAndUnload();
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 class MetierInstallTest : public MetierManagerTest {
 protected:
     // The start-up order of the application: the uninstall dialog after the

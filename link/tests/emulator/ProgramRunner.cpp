@@ -98,11 +98,11 @@ ProgramRunner::~ProgramRunner() = default;
 bool ProgramRunner::Load(const std::string& module, std::string& error)
 {
     auto simulator = std::make_unique<Simulator>();
-#ifdef __SANITIZE_THREAD__
-    // A thread-sanitized build depends on the sanitizer's runtime, which cannot
-    // start again in a namespace of its own: the build joins the program's, and
-    // shares its data with any other copy in the process. The emulator program
-    // runs one controller, so the journeys that start it are unaffected.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer's runtime cannot start a second time in a new namespace
+    // (its shadow memory is the process's): a sanitized build loads the
+    // simulator beside the host, which k52emu, a process of its own, does not
+    // share with any other controller anyway.
     simulator->handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
 #else
     simulator->handle = dlmopen(LM_ID_NEWLM, module.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -179,8 +179,10 @@ void ProgramRunner::PlaceProgram(const ControllerState& state)
         // simulated controller of the workshop gets them.
         const std::uint32_t length = std::min(written_[i], zone.size);
         const Bytes bytes = state.Read(AddressSpace::Base, zone.address, length);
-        std::memcpy(area, bytes.data(), length);
-        std::memset(area + length, 0, zone.size - length);
+        // A zone never written reads as no bytes at all (no buffer to copy from).
+        const std::size_t copied = std::min<std::size_t>(bytes.size(), length);
+        std::copy_n(bytes.begin(), copied, area);
+        std::memset(area + copied, 0, zone.size - copied);
     }
     const Bytes table = state.Read(AddressSpace::Base, kConfigTable, kConfigTableBytes);
     std::memcpy(record + simu::kConfiguration, table.data(), table.size());

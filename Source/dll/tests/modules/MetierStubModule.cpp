@@ -38,20 +38,22 @@ public:
 
 std::uint32_t g_lastExchange[8] = {};
 
-BlockModelRecord& Model()
+// Held in the library's own storage: a record on the heap would stay behind,
+// unreachable, once the manager unloads the library.
+const BlockModelRecord& Model()
 {
-    static BlockModelRecord* model = [] {
-        auto* record = new BlockModelRecord{};
-        std::strcpy(record->name, "STUB " STUB_NAME);
-        record->typeCode = STUB_TYPE;
-        record->origin = kBlockModelOriginPlugin;
-        record->option1 = STUB_INTERFACE_MAJOR;
-        record->option2 = 0;
-        record->option3 = STUB_INTERFACE_MINOR;
-        record->instanceFlag = 1;
+    static const BlockModelRecord model = [] {
+        BlockModelRecord record{};
+        std::strcpy(record.name, "STUB " STUB_NAME);
+        record.typeCode = STUB_TYPE;
+        record.origin = kBlockModelOriginPlugin;
+        record.option1 = STUB_INTERFACE_MAJOR;
+        record.option2 = 0;
+        record.option3 = STUB_INTERFACE_MINOR;
+        record.instanceFlag = 1;
         return record;
     }();
-    return *model;
+    return model;
 }
 
 }  // namespace
