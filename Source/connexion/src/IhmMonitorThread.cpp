@@ -119,7 +119,12 @@ bool CIhmMonitorThread::Start(int destination, int period, const CDevVexa* devic
     m_nDataPeriod.store(1);
     m_nEtatPeriod.store(10);
     m_nFullPeriod.store(40);
-    m_nEtat.store(kDocTargetStopped);
+    {
+        // A read still on its way answers for the run before this start.
+        std::lock_guard guard(m_etatLock);
+        m_etatReadShown = m_etatReadsStarted;
+        m_nEtat.store(kDocTargetStopped);
+    }
     m_nNewData.store(0);
     m_nStepRequest.store(0);
     m_bSkipData.store(0);
@@ -262,14 +267,28 @@ void CIhmMonitorThread::QueueButton(const std::uint8_t* key)
     m_KeyQueue.push_back(*key);
 }
 
+// The worker and the window both read the run state, and their reads may
+// overlap: the answer of the read that started last stays. A worker's read
+// that started before the window's order and ended after the window's own
+// read would otherwise show the state from before the order (a run the
+// window just ordered read as stopped).
 int CIhmMonitorThread::ReadEtat()
 {
     IConnexionLoader* loader = Loader();
     std::uint8_t scratch[32] = {};
     std::int32_t state = m_nEtat.load();
+    std::uint64_t number = 0;
+    {
+        std::lock_guard guard(m_etatLock);
+        number = ++m_etatReadsStarted;
+    }
     const int result = loader ? loader->ReadEtat(m_nDestinataire.load(), scratch, sizeof scratch, &state) : 0;
-    m_nEtat.store(state);
-    m_nEtatResult.store(result);
+    std::lock_guard guard(m_etatLock);
+    if (number > m_etatReadShown) {
+        m_etatReadShown = number;
+        m_nEtat.store(state);
+        m_nEtatResult.store(result);
+    }
     return result;
 }
 

@@ -400,4 +400,47 @@ TEST_F(MonitorTest, KeysQueueWhileAKeyIsBeingSent)
     EXPECT_EQ(loader.keys[1], 2);
 }
 
+// The worker's read of the run state is on its way when the window orders a
+// run and reads the state itself: the worker's answer, from before the
+// order, ends last and must not hide the window's.
+TEST_F(MonitorTest, TheRunStateOfTheReadThatStartedLastStays)
+{
+    std::mutex gate;
+    std::condition_variable changed;
+    bool workerReading = false;
+    bool windowRead = false;
+    const auto window = std::this_thread::get_id();
+    loader.On("ETAT", [&](std::int32_t& state, std::uint8_t*) {
+        if (std::this_thread::get_id() == window) {
+            state = kDocTargetRunning;
+            return 1;
+        }
+        std::unique_lock hold(gate);
+        workerReading = true;
+        changed.notify_all();
+        changed.wait(hold, [&] { return windowRead; });
+        state = kDocTargetStopped;
+        return 1;
+    });
+    std::thread worker([this] { monitor.ReadEtat(); });
+    {
+        std::unique_lock hold(gate);
+        changed.wait(hold, [&] { return workerReading; });
+    }
+    monitor.ReadEtat();
+    EXPECT_EQ(monitor.GetStatus().targetState, kDocTargetRunning);
+    {
+        std::lock_guard hold(gate);
+        windowRead = true;
+    }
+    changed.notify_all();
+    worker.join();
+    EXPECT_EQ(monitor.GetStatus().targetState, kDocTargetRunning) << "the older read's stop stays hidden";
+
+    // A read that starts after both answers again.
+    Takes("ETAT", 0, 1, kDocTargetStopped);
+    monitor.ReadEtat();
+    EXPECT_EQ(monitor.GetStatus().targetState, kDocTargetStopped);
+}
+
 }  // namespace

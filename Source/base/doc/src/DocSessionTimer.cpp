@@ -168,6 +168,10 @@ bool CIhmProjetDoc::OnRunStateTimer()
         frame->SetTargetRunState(s.targetState);
     if (m_mode != kDocModeSimulation)
         return true;
+    // The state read during the person's order may be the one before it:
+    // the simulation's state is taken again once the order has ended.
+    if (m_runOrdersUnderWay > 0)
+        return true;
     const int state = s.targetState;
     if (state == kDocTargetRunning && monitor->GetSimuStep() == 0 && m_simuState == kDocSimuStopped)
         SetSimuState(kDocSimuRunning);

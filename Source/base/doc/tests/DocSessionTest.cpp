@@ -282,6 +282,38 @@ TEST_F(SessionTest, SimulatedProgramThatStopsByItselfIsTakenBackStopped)
     EXPECT_TRUE(sessionFrame.calls.contains(QStringLiteral("run 22")));
 }
 
+// The person pauses and goes on before the timer ticks in between: the
+// state it reads while the go-on's order waits is still the pause's. That
+// stop is not the program's own: the order's start stands.
+TEST_F(SessionTest, AStopReadWhileThePersonsRunOrderWaitsIsNotTheProgramsOwn)
+{
+    auto doc = InMode(kDocModeSimulation);
+    monitor->status.running = true;
+    monitor->status.targetState = kDocTargetRunning;
+    EXPECT_TRUE(doc->OnRunStateTimer());
+    doc->SetSimuState(kDocSimuRunning);
+    orders.log.clear();
+    views.calls.clear();
+
+    doc->BeginRunOrder();
+    doc->BeginRunOrder();
+    doc->EndRunOrder();
+    monitor->status.targetState = kDocTargetStopped;
+    EXPECT_TRUE(doc->OnRunStateTimer());
+    EXPECT_TRUE(orders.log.isEmpty()) << orders.log.join(u',').toStdString();
+    EXPECT_FALSE(views.calls.contains(QStringLiteral("ClockAction 3")));
+    doc->EndRunOrder();
+
+    // Once the order ended the timer reads the state after it again.
+    monitor->status.targetState = kDocTargetRunning;
+    EXPECT_TRUE(doc->OnRunStateTimer());
+    EXPECT_TRUE(orders.log.isEmpty()) << orders.log.join(u',').toStdString();
+    EXPECT_EQ(doc->GetLastRunState(), kDocTargetRunning);
+    monitor->status.targetState = kDocTargetStopped;
+    EXPECT_TRUE(doc->OnRunStateTimer());
+    EXPECT_TRUE(orders.log.contains(QStringLiteral("Arret 3"))) << "a stop of its own is taken back again";
+}
+
 TEST_F(SessionTest, TimerStepsOverTheLinkStatus)
 {
     struct Case {

@@ -171,6 +171,11 @@ private:
     k52::platform::Event m_EndEvent{k52::platform::Event::ResetMode::Automatic};
     std::mutex m_stateLock;
     std::condition_variable m_stateChanged;
+    // The run-state reads, numbered as they start, and the number of the one
+    // whose answer m_nEtat holds (both under m_etatLock).
+    std::uint64_t m_etatReadsStarted = 0;
+    std::uint64_t m_etatReadShown = 0;
+    std::mutex m_etatLock;
     bool m_workerEnded = true;
 
     std::thread m_thread;

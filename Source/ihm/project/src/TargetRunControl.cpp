@@ -27,6 +27,20 @@ constexpr int kDestLadderSimulator = 4;
 constexpr int kClockPause = 4;
 constexpr int kClockPowerCut = 5;
 
+// The person's order to the simulated target, from its first order to the
+// state read after it: the document's view timer leaves the simulation's
+// state alone meanwhile.
+class CRunOrder {
+public:
+    explicit CRunOrder(CIhmProjetDoc& document) : m_document(document) { m_document.BeginRunOrder(); }
+    ~CRunOrder() { m_document.EndRunOrder(); }
+    CRunOrder(const CRunOrder&) = delete;
+    CRunOrder& operator=(const CRunOrder&) = delete;
+
+private:
+    CIhmProjetDoc& m_document;
+};
+
 }  // namespace
 
 bool CLoaderTargetRunOrders::Start(int kind, int destination, int& result)
@@ -169,6 +183,7 @@ void CTargetRunControl::ToggleSimuRunStop()
     CIhmFrameProjetDoc* document = ActiveProject();
     if (!document || document->GetMode() != kDocModeSimulation)
         return;
+    const CRunOrder order(*document);
     if (document->GetSimuState() == kDocSimuStopped) {
         document->SetSimuState(kDocSimuRunning);
         StartTarget(kStartWithoutReset, false);
@@ -192,6 +207,7 @@ void CTargetRunControl::SimulatePowerCut()
     CIhmFrameProjetDoc* document = ActiveProject();
     if (!document || document->GetMode() != kDocModeSimulation)
         return;
+    const CRunOrder order(*document);
     if (document->GetSimuState() != kDocSimuPaused) {
         // The run-state timer keeps writing the frame's last run state while
         // the power is off: the state at the cut is kept here as well.

@@ -187,13 +187,9 @@ TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindo
             running = now;
             return steady;
         }));
-        // On a loaded machine the simulator may not run yet when the workshop
-        // first checks it after going on: it asks whether to try again, and
-        // a person says yes.
-        workshop.WhenAnyModalShows([&](QWidget& window) {
-            if (workshop.WithText(QStringLiteral("Impossible de démarrer la cible. Voulez-vous réessayer ?"), &window))
-                journey::ClickButton(workshop, window, QStringLiteral("Oui"));
-        });
+        // Going on starts the simulator at once: no question whether to try
+        // again shows (a stop read before the order must not stop it again),
+        // and the button comes back up, enabled, however slow the machine.
         ASSERT_TRUE(journey::ClickWhenEnabled(workshop, pause)) << "pause";
         workshop.MoveTo(away, away->rect().center());
         EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*pause) != running; })) << "shown paused";
@@ -201,7 +197,6 @@ TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindo
         workshop.MoveTo(away, away->rect().center());
         EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*pause) == running; })) << "shown running";
         EXPECT_TRUE(Workshop::WaitFor([&] { return pause->isEnabled() && !Workshop::ActiveModal(); }));
-        workshop.WhenAnyModalShows({});
 
         ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kClockTip)));
         QWidget* clock = nullptr;

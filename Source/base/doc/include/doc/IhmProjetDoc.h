@@ -104,6 +104,16 @@ public:
     int GetMode() const override { return m_mode; }
     int GetSimuState() const { return m_simuState; }
     void SetSimuState(int state);
+    // The person's run or stop order of the simulated target is under way
+    // (counted: orders may nest). Its waits let the view timer tick, and the
+    // state the timer reads then may predate the order: a stop read before a
+    // go-on would count as the program stopping by itself and stop it again.
+    void BeginRunOrder() { ++m_runOrdersUnderWay; }
+    void EndRunOrder()
+    {
+        if (m_runOrdersUnderWay > 0)
+            --m_runOrdersUnderWay;
+    }
     int GetProgramType() const override { return static_cast<int>(m_programType); }
     int GetLastRunState() const { return m_lastRunState; }
     std::uint32_t GetCompileOption() const { return m_compileOption; }
@@ -480,6 +490,7 @@ private:
     CFctLabelTable m_labels;
     std::map<std::uint32_t, MetierVariables> m_metierVariables;
     int m_lastRunState = kDocTargetStopped;
+    int m_runOrdersUnderWay = 0;
     std::array<std::uint8_t, 6> m_summerTime{};
     std::unique_ptr<IDocGraph> m_graph;
     std::unique_ptr<std::array<std::uint8_t, kDocImageSize>> m_image;
