@@ -2,7 +2,9 @@
 // program's sheet shows its content in its own view as the program's view
 // showed those blocks, pins on their blocks and links between them, read
 // from what the screen shows.
+#include <map>
 #include <optional>
+#include <utility>
 
 #include <QImage>
 #include <QLineEdit>
@@ -90,6 +92,64 @@ QImage BlockDrawing(QWidget& sheet, const PlacedBlock& block)
     return OnScreen(sheet, body);
 }
 
+// The program's sheet with an AND gate linked into an OR gate, both as the
+// screen shows them, then the two made a macro by the rubber band and
+// Ctrl+M; the macro's view is what lies under the middle of the window.
+struct TwoGateMacro {
+    QWidget* sheet = nullptr;
+    PlacedBlock gate;
+    PlacedBlock orGate;
+    QWidget* macroSheet = nullptr;
+    QString asked;
+};
+
+void MakeTwoGateMacro(Workshop& workshop, TwoGateMacro& made)
+{
+    ASSERT_TRUE(NewProgram(workshop));
+    Widen(workshop);
+    made.sheet = Sheet(workshop);
+    ASSERT_NE(made.sheet, nullptr);
+    QWidget& sheet = *made.sheet;
+    // The logic tab shows first.
+    ASSERT_NE(workshop.WithToolTip(kGate), nullptr);
+    const std::optional<PlacedBlock> gate = PlaceAndSee(workshop, sheet, kGate, kGatePlace);
+    const std::optional<PlacedBlock> orGate = PlaceAndSee(workshop, sheet, kOrGate, kOrPlace);
+    ASSERT_TRUE(gate && orGate);
+    made.gate = *gate;
+    made.orGate = *orGate;
+    const QList<QPoint> from = Pins(*gate, Side::Outputs);
+    const QList<QPoint> into = Pins(*orGate, Side::Inputs);
+    ASSERT_FALSE(from.isEmpty() || into.isEmpty());
+    workshop.Drag(&sheet, from.front(), &sheet, into.front());
+    ClickEmptyCorner(workshop, sheet);
+}
+
+// The rubber band around both gates, then Ctrl+M answered with an
+// identifier and a name.
+void MakeMacroOfBoth(Workshop& workshop, TwoGateMacro& made)
+{
+    QWidget& sheet = *made.sheet;
+    const QRect content = made.gate.box.united(made.orGate.box);
+    const QPoint margin(20, 20);
+    workshop.Drag(&sheet, content.topLeft() - margin, &sheet, content.bottomRight() + margin);
+    workshop.WhenModalShows([&](QWidget& dialog) {
+        made.asked = dialog.windowTitle();
+        // The identifier is asked for first, then the name.
+        if (const QList<QPlainTextEdit*> identifier = workshop.Shown<QPlainTextEdit>(&dialog);
+            !identifier.isEmpty()) {
+            workshop.Click(identifier.front()->viewport());
+            workshop.Type(kIdentifier);
+        }
+        if (QLineEdit* name = FieldAfter(workshop, dialog, QStringLiteral("Nom de la MACRO")))
+            TypeOver(workshop, *name, kMacroName);
+        ClickButton(workshop, dialog, QStringLiteral("OK"));
+    });
+    workshop.Key(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(workshop.ModalsAnswered()) << "Ctrl+M asked nothing";
+    ASSERT_TRUE(Workshop::WaitFor([&] { return (made.macroSheet = Sheet(workshop)) && made.macroSheet != &sheet; }))
+        << "no macro view showed";
+}
+
 }  // namespace macro_journey
 
 namespace mvj = macro_journey;
@@ -97,67 +157,170 @@ namespace mvj = macro_journey;
 // An AND gate linked into an OR gate, both taken by the rubber band and made
 // a macro (Ctrl+M): the macro's view draws the two gates, their pins and the
 // ends of the link between them as the program's view drew them, as far
-// apart.
+// apart; the main window's title names the program and the macro while its
+// view shows, and the program again once the program's view is back.
 TEST(MacroViewJourney, AMacroMadeFromASelectionShowsItsBlocksPinsAndLinksAsTheProgramDid)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(NewProgram(workshop));
-        Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
-        ASSERT_NE(sheet, nullptr);
-        // The logic tab shows first; a click on its title again would
-        // rebuild its buttons under the pointer.
-        ASSERT_NE(workshop.WithToolTip(mvj::kGate), nullptr);
-        const std::optional<PlacedBlock> gate = PlaceAndSee(workshop, *sheet, mvj::kGate, mvj::kGatePlace);
-        const std::optional<PlacedBlock> orGate = PlaceAndSee(workshop, *sheet, mvj::kOrGate, mvj::kOrPlace);
-        ASSERT_TRUE(gate && orGate);
-        const QList<QPoint> from = Pins(*gate, Side::Outputs);
-        const QList<QPoint> into = Pins(*orGate, Side::Inputs);
-        ASSERT_FALSE(from.isEmpty() || into.isEmpty());
-        workshop.Drag(sheet, from.front(), sheet, into.front());
-        ClickEmptyCorner(workshop, *sheet);
-
+        mvj::TwoGateMacro made;
+        mvj::MakeTwoGateMacro(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
         // The two gates as the program's view shows them, with their pins
         // and the ends of the link between them.
-        const QRect content = gate->box.united(orGate->box);
-        const QImage gateDrawn = mvj::BlockDrawing(*sheet, *gate);
-        const QImage orDrawn = mvj::BlockDrawing(*sheet, *orGate);
+        const QImage gateDrawn = mvj::BlockDrawing(*made.sheet, made.gate);
+        const QImage orDrawn = mvj::BlockDrawing(*made.sheet, made.orGate);
         ASSERT_FALSE(gateDrawn.isNull() || orDrawn.isNull());
+        const QString programTitle = workshop.Window().windowTitle();
 
-        const QPoint margin(20, 20);
-        workshop.Drag(sheet, content.topLeft() - margin, sheet, content.bottomRight() + margin);
-        QString asked;
-        workshop.WhenModalShows([&](QWidget& dialog) {
-            asked = dialog.windowTitle();
-            // The identifier is asked for first, then the name.
-            if (const QList<QPlainTextEdit*> identifier = workshop.Shown<QPlainTextEdit>(&dialog);
-                !identifier.isEmpty()) {
-                workshop.Click(identifier.front()->viewport());
-                workshop.Type(mvj::kIdentifier);
-            }
-            if (QLineEdit* name = FieldAfter(workshop, dialog, QStringLiteral("Nom de la MACRO")))
-                TypeOver(workshop, *name, mvj::kMacroName);
-            ClickButton(workshop, dialog, QStringLiteral("OK"));
-        });
-        workshop.Key(Qt::Key_M, Qt::ControlModifier);
-        ASSERT_TRUE(workshop.ModalsAnswered()) << "Ctrl+M asked nothing";
-        EXPECT_EQ(asked, QStringLiteral("Configuration de la MACRO"));
+        mvj::MakeMacroOfBoth(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        EXPECT_EQ(made.asked, QStringLiteral("Configuration de la MACRO"));
 
-        // The macro's view: what now lies under the middle of the window.
-        QWidget* macroSheet = nullptr;
-        ASSERT_TRUE(Workshop::WaitFor([&] { return (macroSheet = Sheet(workshop)) && macroSheet != sheet; }))
-            << "no macro view showed";
         // Each gate drawn as in the program, the two as far apart.
         std::optional<QPoint> gateFound;
         std::optional<QPoint> orFound;
-        const QPoint apart = orGate->box.topLeft() - gate->box.topLeft();
+        const QPoint apart = made.orGate.box.topLeft() - made.gate.box.topLeft();
         EXPECT_TRUE(Workshop::WaitFor([&] {
-            const QImage shown = OnScreen(*macroSheet);
+            const QImage shown = OnScreen(*made.macroSheet);
             if (shown.isNull())
                 return false;
             gateFound = mvj::FindDrawing(shown, gateDrawn);
             orFound = gateFound ? mvj::FindDrawing(shown, orDrawn) : std::nullopt;
             return gateFound && orFound && *orFound - *gateFound == apart;
         })) << "the macro's view does not draw the gates and their pins as the program did";
+
+        // The title names what shows: the program's file and the macro.
+        const QString macroTitle = workshop.Window().windowTitle();
+        EXPECT_TRUE(macroTitle.contains(QStringLiteral("MACRO")) && macroTitle.contains(mvj::kMacroName))
+            << macroTitle.toStdString();
+        const QString program = programTitle.section(QStringLiteral(" - "), -2, -2).section(u'[', -1);
+        ASSERT_FALSE(program.isEmpty()) << programTitle.toStdString();
+        EXPECT_TRUE(macroTitle.contains(program)) << macroTitle.toStdString() << " / " << program.toStdString();
+
+        QWidget* programView = workshop.WithText(QStringLiteral("Vue programme"));
+        ASSERT_NE(programView, nullptr);
+        workshop.Click(programView);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return workshop.Window().windowTitle() == programTitle; }))
+            << workshop.Window().windowTitle().toStdString();
+    }));
+}
+
+namespace macro_journey {
+
+// The zooms a view steps through, smallest first, as the ratio by which it
+// draws; a view opens at 1:1.
+struct Ratio {
+    int numerator;
+    int denominator;
+};
+constexpr Ratio kZooms[] = {{1, 10}, {1, 4}, {1, 2}, {2, 3}, {3, 4}, {1, 1}, {5, 4}, {3, 2}, {7, 4}, {2, 1}};
+constexpr int kOpeningZoom = 5;
+
+int Scaled(int length, Ratio ratio)
+{
+    return length * ratio.numerator / ratio.denominator;
+}
+
+// The block's place at the zoom, a few pixels wider for the rounding of
+// its parts, its number label below it left out.
+QRect ScaledBody(const PlacedBlock& block, Ratio ratio)
+{
+    constexpr int kLabelHeight = 16;
+    constexpr int kRounding = 2;
+    const QRect box = block.box;
+    return QRect(QPoint(Scaled(box.left(), ratio), Scaled(box.top(), ratio)),
+                 QPoint(Scaled(box.right(), ratio), Scaled(box.bottom() - kLabelHeight, ratio)))
+        .adjusted(-kRounding, -kRounding, kRounding, kRounding);
+}
+
+// The sheet as the screen shows it once it drew anew after the gesture.
+QImage ShownAfter(Workshop& workshop, QWidget& sheet, int key)
+{
+    const QImage before = OnScreen(sheet);
+    workshop.Key(key, Qt::ControlModifier);
+    QImage after;
+    Workshop::WaitFor([&] {
+        after = OnScreen(sheet);
+        return !after.isNull() && after != before;
+    });
+    return after;
+}
+
+// The levels, in the order the keys reach them from 1:1: down to the
+// smallest with Ctrl+minus, then up to the largest with Ctrl+plus.
+QList<int> LevelsStepped()
+{
+    QList<int> levels;
+    for (int level = kOpeningZoom - 1; level >= 0; --level)
+        levels << level;
+    for (int level = 1; level < static_cast<int>(std::size(kZooms)); ++level)
+        levels << level;
+    return levels;
+}
+
+int KeyTo(int level, int from)
+{
+    return level < from ? Qt::Key_Minus : Qt::Key_Plus;
+}
+
+}  // namespace macro_journey
+
+// At each zoom the views offer, the macro's view draws each gate, its pins
+// and the ends of their link as the program's view draws them at that
+// zoom, as far apart as the zoom makes them. Below a quarter a gate is a
+// few pixels, too small to tell a pin from its block.
+TEST(MacroViewJourney, AtEveryZoomTheMacroViewDrawsItsBlocksAsTheProgramDoes)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::TwoGateMacro made;
+        mvj::MakeTwoGateMacro(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+
+        // The program's view at each zoom: each gate's drawing there.
+        std::map<int, std::pair<QImage, QImage>> drawn;
+        int level = mvj::kOpeningZoom;
+        for (int next : mvj::LevelsStepped()) {
+            const QImage shown = mvj::ShownAfter(workshop, *made.sheet, mvj::KeyTo(next, level));
+            level = next;
+            const mvj::Ratio ratio = mvj::kZooms[level];
+            drawn[level] = {shown.copy(mvj::ScaledBody(made.gate, ratio)), shown.copy(mvj::ScaledBody(made.orGate, ratio))};
+        }
+        // Back to 1:1 for the rubber band.
+        while (level > mvj::kOpeningZoom) {
+            mvj::ShownAfter(workshop, *made.sheet, Qt::Key_Minus);
+            --level;
+        }
+
+        mvj::MakeMacroOfBoth(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !OnScreen(*made.macroSheet).isNull(); }));
+
+        const QPoint apart = made.orGate.box.topLeft() - made.gate.box.topLeft();
+        level = mvj::kOpeningZoom;
+        for (int next : mvj::LevelsStepped()) {
+            const QImage shown = mvj::ShownAfter(workshop, *made.macroSheet, mvj::KeyTo(next, level));
+            level = next;
+            const mvj::Ratio ratio = mvj::kZooms[level];
+            if (ratio.numerator * 4 < ratio.denominator)
+                continue;
+            const auto& [gateDrawn, orDrawn] = drawn[level];
+            const std::optional<QPoint> gateFound = mvj::FindDrawing(shown, gateDrawn);
+            const std::optional<QPoint> orFound = mvj::FindDrawing(shown, orDrawn);
+            EXPECT_TRUE(gateFound && orFound)
+                << "zoom " << ratio.numerator << "/" << ratio.denominator << ": the macro's view "
+                << (gateFound ? "" : "does not draw the AND gate as the program does ")
+                << (orFound ? "" : "does not draw the OR gate as the program does");
+            if (gateFound && orFound) {
+                const QPoint seen = *orFound - *gateFound;
+                const QPoint expected(mvj::Scaled(apart.x(), ratio), mvj::Scaled(apart.y(), ratio));
+                EXPECT_LE((seen - expected).manhattanLength(), 3)
+                    << "zoom " << ratio.numerator << "/" << ratio.denominator << ": the gates lie apart by ("
+                    << seen.x() << ", " << seen.y() << "), not (" << expected.x() << ", " << expected.y() << ")";
+            }
+        }
     }));
 }
