@@ -223,16 +223,17 @@ int Scaled(int length, Ratio ratio)
     return length * ratio.numerator / ratio.denominator;
 }
 
-// The block's place at the zoom, a few pixels wider for the rounding of
-// its parts, its number label below it left out.
+// The block's place at the zoom, its pins included whatever the rounding
+// of its parts, its number label below it left out (it reads otherwise
+// inside a macro).
 QRect ScaledBody(const PlacedBlock& block, Ratio ratio)
 {
     constexpr int kLabelHeight = 16;
-    constexpr int kRounding = 2;
+    constexpr int kRounding = 6;
     const QRect box = block.box;
     return QRect(QPoint(Scaled(box.left(), ratio), Scaled(box.top(), ratio)),
                  QPoint(Scaled(box.right(), ratio), Scaled(box.bottom() - kLabelHeight, ratio)))
-        .adjusted(-kRounding, -kRounding, kRounding, kRounding);
+        .adjusted(-kRounding, -kRounding, kRounding, 0);
 }
 
 // The sheet as the screen shows it once it drew anew after the gesture.

@@ -32,7 +32,7 @@ QLabel* ShownTooltip()
 
 }  // namespace tooltip_journey
 
-namespace tj = tooltip_journey;
+namespace tipj = tooltip_journey;
 
 // The logic tab's title clicked while that tab is open leaves its buttons as
 // they are; the pointer then comes onto the AND button from outside it and
@@ -42,7 +42,7 @@ TEST(TooltipJourney, APaletteButtonUnderThePointerShowsItsTooltipOnTheScreen)
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         ASSERT_TRUE(NewProgram(workshop));
         journey::Widen(workshop);
-        const QPointer<QWidget> gate = workshop.WithToolTip(tj::kGate);
+        const QPointer<QWidget> gate = workshop.WithToolTip(tipj::kGate);
         ASSERT_FALSE(gate.isNull()) << "the logic tab shows first";
 
         // The open tab clicked again: its buttons stay the ones shown.
@@ -64,9 +64,9 @@ TEST(TooltipJourney, APaletteButtonUnderThePointerShowsItsTooltipOnTheScreen)
             workshop.MoveTo(gate, gate->rect().center() + step);
 
         QLabel* tip = nullptr;
-        ASSERT_TRUE(Workshop::WaitFor([&] { return (tip = tj::ShownTooltip()) != nullptr; }))
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (tip = tipj::ShownTooltip()) != nullptr; }))
             << "no tooltip showed for the button under the pointer";
-        EXPECT_EQ(tip->text(), tj::kGate);
+        EXPECT_EQ(tip->text(), tipj::kGate);
         // What the screen shows of it: its paper and the ink of its text.
         QSet<QRgb> colours;
         EXPECT_TRUE(Workshop::WaitFor([&] {

@@ -91,7 +91,7 @@ TEST(ZoomJourney, TheStripsZoomButtonsDrawABlockAtEachZoomsScale)
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
         const std::optional<journey::PlacedBlock> placed =
-            journey::PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), QPoint(120, 100));
+            journey::PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), QPoint(250, 200));
         ASSERT_TRUE(placed);
         const QSet<QRgb> ink = journey::DrawnColours(placed->before, placed->after);
         ASSERT_FALSE(ink.isEmpty());
