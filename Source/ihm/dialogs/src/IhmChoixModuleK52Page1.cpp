@@ -37,11 +37,10 @@ constexpr std::uint32_t kSupplyTexts[] = {41929, 41930, 41931, 41932, 41933};
 constexpr std::uint32_t kIoTexts[] = {41935, 41936};
 
 // The type boxes name our controller lines (seventh character of the
-// reference) and their finishes; only the first two lines are offered.
-const QString kTypeLabels[] = {QStringLiteral("Vexa autonomes"), QStringLiteral("Vexa communicants"),
-                               QStringLiteral("Vexa modulaires")};
-const QString kFinishLabels[] = {QStringLiteral("Relais"), QStringLiteral("Statique"), QStringLiteral("Transistor"),
-                                 QStringLiteral("Analogique")};
+// reference) and their finishes, in the workshop's language; only the first
+// two lines are offered.
+constexpr std::uint32_t kTypeTexts[] = {61060, 61061, 61062};
+constexpr std::uint32_t kFinishTexts[] = {61063, 61064, 61065, 61066};
 
 constexpr char kPresentationPicture[] = "image_presentation_controleur.bmp";
 
@@ -100,11 +99,11 @@ CIhmChoixModuleK52Page1::CIhmChoixModuleK52Page1(CDevCatalogue* catalogue, QWidg
         place(AddBox(kIoBoxes[i], LoadShellString(kIoTexts[i])), i + 1, 1);
     place(AddBox(kDisplayWith, LoadShellString(41938)), 1, 2);
     place(AddBox(kDisplayWithout, LoadShellString(41939)), 2, 2);
-    place(AddBox(kTypeFirst, kTypeLabels[0]), 1, 3);
-    place(AddBox(kTypeSecond, kTypeLabels[1]), 2, 3);
-    place(AddBox(kTypeThird, kTypeLabels[2]), 3, 3);
+    place(AddBox(kTypeFirst, LoadShellString(kTypeTexts[0])), 1, 3);
+    place(AddBox(kTypeSecond, LoadShellString(kTypeTexts[1])), 2, 3);
+    place(AddBox(kTypeThird, LoadShellString(kTypeTexts[2])), 3, 3);
     for (int i = 0; i < 4; ++i)
-        place(AddBox(kFinishBoxes[i], kFinishLabels[i]), i + 1, 4);
+        place(AddBox(kFinishBoxes[i], LoadShellString(kFinishTexts[i])), i + 1, 4);
     place(AddBox(kTypeOthers, LoadShellString(kTextOthers)), 4, 3);
 
     // Only the 24 V, 26 I/O range with display exists: the other supply,

@@ -83,6 +83,7 @@ CIhmMainFrame::CIhmMainFrame(FrameNeighbours neighbours, FrameAppFlags flags, k5
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
         if (m_activeDocumentListener)
             m_activeDocumentListener(GetActiveDocument());
+        FollowCurrentChildTitle();
     });
     setAcceptDrops(true);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
@@ -130,6 +131,46 @@ CIhmMainFrame::~CIhmMainFrame()
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
     m_messages->BeginClosing();
+}
+
+void CIhmMainFrame::FollowCurrentChildTitle()
+{
+    QMdiSubWindow* child = m_mdi->currentSubWindow();
+    if (child != m_titledChild) {
+        for (const QMetaObject::Connection& connection : m_titleConnections)
+            disconnect(connection);
+        m_titleConnections.clear();
+        m_titledChild = child;
+        if (child)
+            m_titleConnections = {
+                connect(child, &QWidget::windowTitleChanged, this, &CIhmMainFrame::ScheduleTitleUpdate),
+                connect(child, &QMdiSubWindow::windowStateChanged, this, &CIhmMainFrame::ScheduleTitleUpdate)};
+    }
+    ScheduleTitleUpdate();
+}
+
+void CIhmMainFrame::ScheduleTitleUpdate()
+{
+    if (m_titleUpdatePending)
+        return;
+    m_titleUpdatePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_titleUpdatePending = false;
+            UpdateTitle();
+        },
+        Qt::QueuedConnection);
+}
+
+void CIhmMainFrame::UpdateTitle()
+{
+    QString title = Text(128);
+    const QMdiSubWindow* child = m_mdi->currentSubWindow();
+    if (child && child->isVisible() && child->isMaximized() && !child->windowTitle().isEmpty())
+        title = QStringLiteral("%1 - [%2]").arg(title, child->windowTitle());
+    if (windowTitle() != title)
+        setWindowTitle(title);
 }
 
 QString CIhmMainFrame::Text(std::uint32_t number) const

@@ -72,6 +72,31 @@ TEST(LanguageJourney, TheEnglishWorkshopNamesItsTabsAndBlocksInEnglish)
         QStringLiteral("en_GB")));
 }
 
+// The English wizard names the controller lines of its type boxes in
+// English, as the rest of its page.
+TEST(LanguageJourney, TheEnglishWizardNamesTheControllerLinesInEnglish)
+{
+    ASSERT_TRUE(journey::RunWorkshop(
+        [](Workshop& workshop) {
+            QStringList english;
+            QStringList french;
+            workshop.WhenModalShows([&](QWidget& wizard) {
+                for (const char* name : {"Vexa stand-alone", "Vexa communicating"})
+                    if (workshop.WithText(QString::fromLatin1(name), &wizard))
+                        english << QString::fromLatin1(name);
+                for (const char* name : {"Vexa autonomes", "Vexa communicants"})
+                    if (workshop.WithText(QString::fromLatin1(name), &wizard))
+                        french << QString::fromLatin1(name);
+                ClickButton(workshop, wizard, QStringLiteral("Cancel"));
+            });
+            workshop.ChooseMenu({QStringLiteral("File"), QStringLiteral("New")});
+            ASSERT_TRUE(workshop.ModalsAnswered()) << "File > New showed no wizard";
+            EXPECT_EQ(english, (QStringList{QStringLiteral("Vexa stand-alone"), QStringLiteral("Vexa communicating")}));
+            EXPECT_TRUE(french.isEmpty()) << french.join(u',').toStdString();
+        },
+        QStringLiteral("en_GB")));
+}
+
 // The program configuration sheet opens at the size of its largest page:
 // turning to each page in turn leaves every tab title where it was on the
 // screen, so a click aimed at a title lands on it.

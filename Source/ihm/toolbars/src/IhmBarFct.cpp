@@ -113,8 +113,12 @@ void CIhmBarFct::OnCommand(std::uint32_t command)
 {
     if (command < kFirstCommand || command > kLastCommand)
         return;
-    if (CDevBarreFonctionsOnglet* tab = TabAt(static_cast<int>(command - kFirstCommand)); tab && m_poster)
-        m_poster(tab->id);
+    CDevBarreFonctionsOnglet* tab = TabAt(static_cast<int>(command - kFirstCommand));
+    // The tab already open stays as it is: selecting it again would rebuild
+    // the palette's buttons under the pointer that is about to use them.
+    if (!tab || tab == GetCurrentTab() || !m_poster)
+        return;
+    m_poster(tab->id);
 }
 
 long CIhmBarFct::OnButtonMessage(unsigned message, std::uintptr_t childId, std::intptr_t lParam)

@@ -409,6 +409,29 @@ TEST_F(BarsFixture, TheFunctionBarSelectsRenamesAndScrollsItsTabs)
     EXPECT_EQ(bar->FirstVisible(), static_cast<int>(bar->GetItemCount()) - 4);
 }
 
+// The open tab's button, clicked or passed over with the button held, asks
+// for nothing: the frame would rebuild the palette's buttons for it.
+TEST_F(BarsFixture, TheOpenTabClickedAgainSelectsNothing)
+{
+    TabBars tabs;
+    auto* bar = new CIhmBarFct(tabs.standard, tabs.user);
+    std::vector<std::int32_t> posted;
+    bar->SetTabSelectionPoster([&posted](std::int32_t id) { posted.push_back(id); });
+    Place(*bar, 0xE840);
+    bar->SelectItem(10000);
+    ASSERT_EQ(bar->GetCurrentTab()->id, 10000);
+
+    QTest::mouseClick(bar->Item(3)->window, Qt::LeftButton);
+    QTest::mousePress(bar->Item(3)->window, Qt::LeftButton);
+    bar->OnButtonMessage(kMsgButtonHover, 42030 + 2, PackPoint({3, 3}));
+    QTest::mouseRelease(bar->Item(3)->window, Qt::LeftButton);
+    EXPECT_TRUE(posted.empty()) << "the open tab asked to be selected again";
+
+    // Another tab still asks for itself.
+    QTest::mouseClick(bar->Item(1)->window, Qt::LeftButton);
+    EXPECT_EQ(posted, std::vector<std::int32_t>{1});
+}
+
 TEST_F(BarsFixture, ATabCommandReachesTheFrameAsTheTabSelectionMessage)
 {
     TabBars tabs;

@@ -4,6 +4,7 @@
 #include "base/BaseAbonne.h"
 #include "base/BaseDocument.h"
 #include "base/BaseUserInteraction.h"
+#include "doc/DocCommands.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctBlocksOf.h"
 #include "fct/FctLien.h"
@@ -312,6 +313,10 @@ CGfxObjet* BuildMacroFromObjects(CIhmBaseView& view, std::vector<CGfxObjet*> obj
         TakeBackStep(view, *document);
         return nullptr;
     }
+    // The macro's frame showed it before the dialog named it: its list and
+    // title take the name now.
+    if (IDocCommandHost* host = GetDocCommandHost())
+        host->FillMacroCombo(*document);
     if (shownInView) {
         macroBlock->SyncInnerParams();
         macroBlock->CopyInnerInputSources();

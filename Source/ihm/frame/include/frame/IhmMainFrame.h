@@ -6,8 +6,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include "base/BaseObjet.h"
@@ -234,6 +237,14 @@ private:
     void SaveDockState();
     // Once the user stopped moving or sizing the frame.
     void OnSizeMoveEnded();
+    // The window's title: the program's name, followed, while a child frame
+    // fills the client area, by that frame's title in brackets, as the
+    // desktop's multiple-document windows show it. The client area's own
+    // handling puts the program's bare name back when one maximised child
+    // gives way to another, so the title is set once that handling is over.
+    void FollowCurrentChildTitle();
+    void ScheduleTitleUpdate();
+    void UpdateTitle();
 
     FrameNeighbours m_neighbours;
     FrameAppFlags m_flags;
@@ -259,6 +270,9 @@ private:
     std::array<QPoint, 8> m_firstPoints{};
     // Restarted by each move and resize: the end of moving or sizing.
     QTimer m_sizeMoveEnd;
+    QPointer<QMdiSubWindow> m_titledChild;
+    std::vector<QMetaObject::Connection> m_titleConnections;
+    bool m_titleUpdatePending = false;
     IFrameDocument* m_currentDoc = nullptr;
     const IFrameDocument* m_lastSeenByController = nullptr;
     const IFrameDocument* m_lastSeenByDirectory = nullptr;
