@@ -136,6 +136,19 @@ function(k52_settle_pkg_config_target target)
         INTERFACE_COMPILE_OPTIONS "${kept}" INTERFACE_INCLUDE_DIRECTORIES "${folders}")
 endfunction()
 
+# The user folders every test program runs in, compiled once for all of them:
+# an object library, so that its start-up code is linked into each program
+# even though no test names a symbol of it.
+function(k52_test_user_folders)
+    if(TARGET k52_test_user_folders)
+        return()
+    endif()
+    add_library(k52_test_user_folders OBJECT ${PROJECT_SOURCE_DIR}/platform/tests/support/TestUserFolders.cpp)
+    target_link_libraries(k52_test_user_folders PRIVATE GTest::gtest)
+    k52_project_target(k52_test_user_folders)
+    k52_test_code(k52_test_user_folders)
+endfunction()
+
 # A GoogleTest program whose cases CTest lists one by one.
 # Usage: k52_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS label ...]
 #                      [ALONE Suite.Case ...])
@@ -149,7 +162,8 @@ function(k52_add_gtest name)
     # Helpers every test may use (a full disk for one scope).
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/tests/support)
     # User folders of its own for every test program.
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/tests/support/TestUserFolders.cpp)
+    k52_test_user_folders()
+    target_link_libraries(${name} PRIVATE k52_test_user_folders)
     k52_project_target(${name})
     k52_test_code(${name})
     # Every test file starts with the same heavy framework headers: parse them
