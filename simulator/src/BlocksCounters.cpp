@@ -5,23 +5,12 @@
 
 namespace simu::blocks::K52_BLOCK_VARIANT {
 
-void Counter()
+namespace {
+
+// A counter that counts, resets, reaches its preset or pulses. Kept out of
+// line: the still runs in Counter() then hold no registers for it.
+[[gnu::noinline]] void CounterMoving(const bool up, const bool down)
 {
-    const bool up = Read_Bit(0), down = Read_Bit(2);
-    // Most runs of a counter that has not reached its preset: no input moved,
-    // no reset, the output off. Then nothing it writes changes.
-    // Every condition is read and combined into one branch.
-    const bool still = !FirstCycle() & (Read_Edge_Bit(14) == up) & (Read_Edge_Bit(16) == down) & !Read_Bit(6) &
-                       !Read_Bit(4);
-    if (still) {
-        const std::int16_t value = Read_Word(8), preset = Read_Word(12);
-        const bool reached = Read_Byte_At(20, 2) == 1 ? value <= 0 : value >= preset;
-        if (!reached) {
-            Check_Address(10);
-            Check_Address(18);
-            return;
-        }
-    }
     const bool previousUp = Previous(14, up), previousDown = Previous(16, down);
     bool output = Read_Bit(6);
     std::int16_t value = Read_Word(8), pulses = Read_Word(10);
@@ -68,6 +57,28 @@ void Counter()
     Write_Word(10, std::uint16_t(pulses));
     Write_Bit(6, output);
     Write_Byte(18, stamp);
+}
+
+}  // namespace
+
+void Counter()
+{
+    const bool up = Read_Bit(0), down = Read_Bit(2);
+    // Most runs of a counter that has not reached its preset: no input moved,
+    // no reset, the output off. Then nothing it writes changes.
+    // Every condition is read and combined into one branch.
+    const bool still = !FirstCycle() & (Read_Edge_Bit(14) == up) & (Read_Edge_Bit(16) == down) & !Read_Bit(6) &
+                       !Read_Bit(4);
+    if (still) {
+        const std::int16_t value = Read_Word(8), preset = Read_Word(12);
+        const bool reached = Read_Byte_At(20, 2) == 1 ? value <= 0 : value >= preset;
+        if (!reached) {
+            Check_Address(10);
+            Check_Address(18);
+            return;
+        }
+    }
+    CounterMoving(up, down);
 }
 
 void UpDownCounter()

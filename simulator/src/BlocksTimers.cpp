@@ -31,25 +31,11 @@ K52_HOT bool DelayUnit(std::uint8_t base, std::uint16_t& msStamp, std::uint8_t& 
     return unit;
 }
 
-// The layout is a template argument: its offsets become constants.
+// A delay that resets, times or follows a changed input. Kept out of line:
+// the steady runs below then hold no registers for it.
 template <DelayLayout at>
-void DelayBody()
+[[gnu::noinline]] void DelayMoving(const bool input)
 {
-    const bool input = Read_Bit(0);
-    // Most runs: no reset, the input steady and the output already following
-    // it. Nothing is timed, and of all the block writes only the stamps can
-    // change: the rest would write back what it holds.
-    // One branch on all four conditions (every read is taken anyway): fewer
-    // places for the branch predictor to miss as the blocks differ.
-    const bool steady = !FirstCycle() & !Read_Bit(2) & (Read_Edge_Bit(kDelayPrevious) == input) &
-                        (Read_Bit(at.output) == input);
-    if (steady) {
-        for (std::uint8_t k : {at.onCount, at.offCount, at.onPreset, at.offPreset})
-            Check_Address(k);
-        Write_Word(kDelayMsStamp, Milliseconds());
-        Write_Byte(kDelaySecondStamp, ClockSecond());
-        return;
-    }
     bool output = Read_Bit(at.output);
     std::int16_t on = Read_Word(at.onCount), off = Read_Word(at.offCount);
     const std::int16_t onPreset = Read_Word(at.onPreset), offPreset = Read_Word(at.offPreset);
@@ -97,6 +83,28 @@ void DelayBody()
     Write_Word(at.offCount, std::uint16_t(off));
     Write_Word(kDelayMsStamp, msStamp);
     Write_Byte(kDelaySecondStamp, secondStamp);
+}
+
+// The layout is a template argument: its offsets become constants.
+template <DelayLayout at>
+void DelayBody()
+{
+    const bool input = Read_Bit(0);
+    // Most runs: no reset, the input steady and the output already following
+    // it. Nothing is timed, and of all the block writes only the stamps can
+    // change: the rest would write back what it holds.
+    // One branch on all four conditions (every read is taken anyway): fewer
+    // places for the branch predictor to miss as the blocks differ.
+    const bool steady = !FirstCycle() & !Read_Bit(2) & (Read_Edge_Bit(kDelayPrevious) == input) &
+                        (Read_Bit(at.output) == input);
+    if (!steady) {
+        DelayMoving<at>(input);
+        return;
+    }
+    for (std::uint8_t k : {at.onCount, at.offCount, at.onPreset, at.offPreset})
+        Check_Address(k);
+    Write_Word(kDelayMsStamp, Milliseconds());
+    Write_Byte(kDelaySecondStamp, ClockSecond());
 }
 
 // ---- Blinker -------------------------------------------------------------------

@@ -187,6 +187,7 @@ void Run_Checked(std::uint32_t begin, bool forcing)
 void Decode_Forcing_List()
 {
     std::fill(std::begin(g_forcedBits), std::end(g_forcedBits), 0);
+    g_anyForcedByte = false;
     g_forcedCount = 0;
     std::uint32_t w = 0;
     while (w < kForcingWords) {

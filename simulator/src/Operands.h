@@ -43,11 +43,19 @@ inline std::uint8_t Operand_Byte(std::uint8_t k)
 // change nothing. One byte more, for the window read at the record's end.
 inline std::uint8_t g_forcedBits[kRecordSize / 8 + 1];
 inline bool g_forcingDirty = false;
-inline void Mark_Forced_Byte(std::uint32_t offset) { g_forcedBits[offset / 8] |= std::uint8_t(1u << (offset % 8)); }
+// Whether any byte is marked: without forcing, a write looks no further.
+inline bool g_anyForcedByte = false;
+inline void Mark_Forced_Byte(std::uint32_t offset)
+{
+    g_forcedBits[offset / 8] |= std::uint8_t(1u << (offset % 8));
+    g_anyForcedByte = true;
+}
 // The flag is only stored when set: a read-modify-write of it at every write
 // of a block would chain the block's writes through memory.
 K52_HOT void Wrote(const std::uint8_t* at, unsigned size)
 {
+    if (!g_anyForcedByte)
+        return;
     const auto offset = std::uint32_t(at - Rec());
     const std::uint32_t window = Get16(g_forcedBits + offset / 8) >> (offset % 8);
     if (window & ((1u << size) - 1))  // size <= 4: within the 16-bit window
