@@ -13,7 +13,7 @@ DecodedOperand DecodeOperand(std::uint16_t word, bool& inside)
 {
     const ItemPlace place = Item_Place(word);
     inside = place.inside;
-    return {Rec() + place.offset, BitByte(kBitArea, word), std::uint8_t(1u << (word % 8))};
+    return {std::uint16_t(place.offset), std::uint16_t(kBitArea + word / 8), std::uint8_t(1u << (word % 8))};
 }
 
 // An instruction with an operand outside its area runs its checked block,

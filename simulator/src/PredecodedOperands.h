@@ -14,12 +14,15 @@ namespace simu {
 // One operand word at an even offset of an instruction, in every reading a
 // block may give it: a data item, or a bit number (its byte in the bit area;
 // the edge bit of the same number lies kEdgeArea - kBitArea further).
-// Addresses rather than offsets: a block reaches an operand in one load.
+// Offsets in the record, which is smaller than 64 KiB: six bytes an operand
+// keep the decoded program small enough to stay near the core.
 struct DecodedOperand {
-    std::uint8_t* item;
-    std::uint8_t* bit;
+    std::uint16_t item;
+    std::uint16_t bit;
     std::uint8_t mask;
 };
+static_assert(kRecordSize <= 0x10000 && kBitArea + 0xFFFF / 8 + (kEdgeArea - kBitArea) < kRecordSize,
+              "every decoded place fits in 16 bits");
 
 // An instruction of a decoded segment, followed in the same buffer by one
 // DecodedOperand per operand word, then by the next instruction: the walk
@@ -52,9 +55,9 @@ K52_HOT std::uint8_t Operand_Byte(std::uint8_t k) { return Flash()[Position() + 
 K52_HOT BitRef Bit_Of(std::uint32_t area, std::uint8_t k)
 {
     const DecodedOperand& operand = g_instruction->Operands()[k / 2];
-    return {operand.bit + (area - kBitArea), operand.mask};
+    return {Rec() + operand.bit + (area - kBitArea), operand.mask};
 }
-K52_HOT std::uint8_t* Item(std::uint8_t k) { return g_instruction->Operands()[k / 2].item; }
+K52_HOT std::uint8_t* Item(std::uint8_t k) { return Rec() + g_instruction->Operands()[k / 2].item; }
 // Every address was found inside its area when the program was decoded.
 inline void Check_Address(std::uint8_t) {}
 
