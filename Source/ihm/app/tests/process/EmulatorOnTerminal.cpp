@@ -1,6 +1,7 @@
 #include "EmulatorOnTerminal.h"
 
-#include <QCoreApplication>
+#include "WorkshopProcess.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -14,7 +15,9 @@ constexpr int kStopBoundMs = 30000;
 
 EmulatorOnTerminal::EmulatorOnTerminal(const QStringList& arguments)
 {
-    m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/k52emu"), arguments);
+    // The emulator may be a fixture's member, made before the fixture's own
+    // constructor makes the test's application.
+    m_process.start(ProcessTestApplication().applicationDirPath() + QStringLiteral("/k52emu"), arguments);
 }
 
 EmulatorOnTerminal::~EmulatorOnTerminal()
