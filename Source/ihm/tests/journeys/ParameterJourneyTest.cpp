@@ -19,9 +19,11 @@
 
 using journey::ClickButton;
 using journey::FieldAfter;
+using journey::History;
 using journey::NewProgram;
 using journey::OpenPaletteTab;
 using journey::PlaceBlock;
+using journey::ReadHistory;
 using journey::Sheet;
 using journey::TypeOver;
 using journey::Widen;
@@ -34,31 +36,6 @@ const QString kCounter = QStringLiteral("Compteur");
 const QString kPreset = QStringLiteral("Présélection");
 constexpr QPoint kPlace(250, 200);
 
-// The Edit menu's undo and redo items as the person reads them, "-" for
-// one that cannot be chosen.
-struct History {
-    QString undo;
-    QString redo;
-};
-
-History ReadHistory(Workshop& workshop)
-{
-    History history{QStringLiteral("<no menu>"), QStringLiteral("<no menu>")};
-    QMenu* menu = workshop.OpenMenu(QStringLiteral("Edition"));
-    if (!menu)
-        return history;
-    for (QAction* action : menu->actions()) {
-        const QString text = journey::PlainText(action->text());
-        const QString read = action->isEnabled() ? text : QStringLiteral("-");
-        if (text.startsWith(QStringLiteral("Annuler")))
-            history.undo = read;
-        else if (text.startsWith(QStringLiteral("Rétablir")))
-            history.redo = read;
-    }
-    workshop.Key(Qt::Key_Escape);
-    Workshop::WaitFor([menu] { return !menu->isVisible(); });
-    return history;
-}
 
 // Where each tab title of the bar lies on the screen.
 std::vector<QRect> TabPlaces(const QTabBar& tabs)

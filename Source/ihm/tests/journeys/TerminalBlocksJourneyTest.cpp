@@ -68,31 +68,6 @@ QString DoubleClickOpens(Workshop& workshop, QWidget& sheet, QPoint at)
     return title;
 }
 
-// The Edit menu's undo and redo items as the person reads them, "-" for
-// one that cannot be chosen.
-struct History {
-    QString undo;
-    QString redo;
-};
-
-History ReadHistory(Workshop& workshop)
-{
-    History history{QStringLiteral("<no menu>"), QStringLiteral("<no menu>")};
-    QMenu* menu = workshop.OpenMenu(QStringLiteral("Edition"));
-    if (!menu)
-        return history;
-    for (QAction* action : menu->actions()) {
-        const QString text = journey::PlainText(action->text());
-        const QString read = action->isEnabled() ? text : QStringLiteral("-");
-        if (text.startsWith(QStringLiteral("Annuler")))
-            history.undo = read;
-        else if (text.startsWith(QStringLiteral("Rétablir")))
-            history.redo = read;
-    }
-    workshop.Key(Qt::Key_Escape);
-    Workshop::WaitFor([menu] { return !menu->isVisible(); });
-    return history;
-}
 
 // The same colours pixel by pixel, whatever the two images' formats.
 bool SamePicture(const QImage& a, const QImage& b)
@@ -184,14 +159,14 @@ TEST(TerminalBlocksJourney, DeleteUndoAndRedoOfABlockOnATerminalKeepTheHistoryTr
         const auto input = PlaceAndSee(workshop, *sheet, tj::kInput, tj::kInput1);
         ASSERT_TRUE(input);
         ASSERT_TRUE(Workshop::WaitFor([&] { return tj::ShownInPlace(*sheet, *input); }));
-        const tj::History placed = tj::ReadHistory(workshop);
+        const journey::History placed = journey::ReadHistory(workshop);
         EXPECT_EQ(placed.undo, QStringLiteral("Annuler Déposer"));
 
         workshop.Click(sheet, input->box.center());
         workshop.Key(Qt::Key_Delete);
         ClickEmptyCorner(workshop, *sheet);
         EXPECT_TRUE(Workshop::WaitFor([&] { return tj::GoneFromPlace(*sheet, *input); })) << "Delete left the block";
-        const tj::History erased = tj::ReadHistory(workshop);
+        const journey::History erased = journey::ReadHistory(workshop);
         EXPECT_EQ(erased.undo, QStringLiteral("Annuler Effacer"));
         EXPECT_EQ(erased.redo, QStringLiteral("-"));
 
@@ -200,7 +175,7 @@ TEST(TerminalBlocksJourney, DeleteUndoAndRedoOfABlockOnATerminalKeepTheHistoryTr
         ASSERT_NE(now, nullptr);
         EXPECT_TRUE(Workshop::WaitFor([&] { return tj::ShownInPlace(*now, *input); }))
             << "Ctrl+Z did not put the block back on its terminal";
-        const tj::History undone = tj::ReadHistory(workshop);
+        const journey::History undone = journey::ReadHistory(workshop);
         EXPECT_EQ(undone.undo, QStringLiteral("Annuler Déposer"));
         EXPECT_EQ(undone.redo, QStringLiteral("Rétablir Effacer"));
 
@@ -208,7 +183,7 @@ TEST(TerminalBlocksJourney, DeleteUndoAndRedoOfABlockOnATerminalKeepTheHistoryTr
         now = Sheet(workshop);
         ASSERT_NE(now, nullptr);
         EXPECT_TRUE(Workshop::WaitFor([&] { return tj::GoneFromPlace(*now, *input); })) << "Ctrl+Y left the block";
-        const tj::History redone = tj::ReadHistory(workshop);
+        const journey::History redone = journey::ReadHistory(workshop);
         EXPECT_EQ(redone.undo, QStringLiteral("Annuler Effacer"));
         EXPECT_EQ(redone.redo, QStringLiteral("-"));
 
@@ -222,7 +197,7 @@ TEST(TerminalBlocksJourney, DeleteUndoAndRedoOfABlockOnATerminalKeepTheHistoryTr
         workshop.Drag(now, input->box.center(), now, input->box.center() + inward);
         ClickEmptyCorner(workshop, *now);
         EXPECT_TRUE(Workshop::WaitFor([&] { return !tj::ShownInPlace(*now, *input); })) << "the drag left the block";
-        const QString moved = tj::ReadHistory(workshop).undo;
+        const QString moved = journey::ReadHistory(workshop).undo;
         EXPECT_EQ(moved, QStringLiteral("Annuler Déplacer"));
 
         // The empty terminal of I2 selected and Delete pressed: terminals
@@ -230,6 +205,6 @@ TEST(TerminalBlocksJourney, DeleteUndoAndRedoOfABlockOnATerminalKeepTheHistoryTr
         workshop.Click(now, tj::kInput2);
         workshop.Key(Qt::Key_Delete);
         ClickEmptyCorner(workshop, *now);
-        EXPECT_EQ(tj::ReadHistory(workshop).undo, moved);
+        EXPECT_EQ(journey::ReadHistory(workshop).undo, moved);
     }));
 }

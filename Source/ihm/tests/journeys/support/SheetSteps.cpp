@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMainWindow>
 #include <QWidget>
 
@@ -214,6 +215,25 @@ void TypeOver(Workshop& workshop, QLineEdit& field, const QString& text)
 bool Editable(const QLineEdit* field)
 {
     return field && field->isEnabled() && !field->isReadOnly();
+}
+
+History ReadHistory(Workshop& workshop)
+{
+    History history{QStringLiteral("<no menu>"), QStringLiteral("<no menu>")};
+    QMenu* menu = workshop.OpenMenu(QStringLiteral("Edition"));
+    if (!menu)
+        return history;
+    for (QAction* action : menu->actions()) {
+        const QString text = journey::PlainText(action->text());
+        const QString read = action->isEnabled() ? text : QStringLiteral("-");
+        if (text.startsWith(QStringLiteral("Annuler")))
+            history.undo = read;
+        else if (text.startsWith(QStringLiteral("Rétablir")))
+            history.redo = read;
+    }
+    workshop.Key(Qt::Key_Escape);
+    Workshop::WaitFor([menu] { return !menu->isVisible(); });
+    return history;
 }
 
 }  // namespace journey

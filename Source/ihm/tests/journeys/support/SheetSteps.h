@@ -70,4 +70,12 @@ void TypeOver(Workshop& workshop, QLineEdit& field, const QString& text);
 // Whether a person can type into the field.
 bool Editable(const QLineEdit* field);
 
+// The Edit menu's undo and redo items as the person reads them, "-" for
+// one that cannot be chosen.
+struct History {
+    QString undo;
+    QString redo;
+};
+History ReadHistory(Workshop& workshop);
+
 }  // namespace journey
