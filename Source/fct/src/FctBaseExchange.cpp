@@ -237,6 +237,15 @@ void CFctBase::DispatchOutputValues(OutputValueBlock* values, ParamPageSet& page
     UpdateOutputValues(values);
 }
 
+int CFctBase::EditParams(std::uint8_t pictureIndex)
+{
+    // The blocks' own dialog code answers nothing: the answer is noted where
+    // every page dialog runs.
+    m_paramDialogCancelled = false;
+    ShowParamDialog(pictureIndex);
+    return m_paramDialogCancelled ? 2 : 1;
+}
+
 int CFctBase::RunParamDialog(ParamPageSet& pages, const QString& title)
 {
     if (m_obsolete)
@@ -255,6 +264,8 @@ int CFctBase::RunParamDialog(ParamPageSet& pages, const QString& title)
     }
 
     const int answer = dialog->RunForBlock(this, title, pages);
+    if (answer == 2)
+        m_paramDialogCancelled = true;
     if (answer != 1)
         return answer;
 

@@ -340,6 +340,40 @@ TEST_F(FctParamBlockTest, TheParamDialogAppliesPagesOnOk)
     EXPECT_EQ(host.script.runs, runs) << "no dialog for an obsolete type";
 }
 
+// A block whose parameter dialog runs its pages, as the block classes' do.
+template <std::uint16_t N>
+class PagedBlock : public TestBlock<N> {
+public:
+    void ShowParamDialog(std::uint8_t) override
+    {
+        ScriptedPage page;
+        ParamPageSet pages;
+        pages.pages[0] = &page;
+        pages.count = 1;
+        this->RunParamDialog(pages, QStringLiteral("Titre"));
+    }
+};
+
+// The person's answer reaches whoever asked for the dialog, so that a
+// cancelled dialog leaves no undo step behind; a block whose dialog code
+// gives no answer counts as answered.
+TEST_F(FctParamBlockTest, EditingTheParamsTellsWhetherThePersonCancelled)
+{
+    ActivateDocument(kFctModeEdition);
+    PagedBlock<kType> paged;
+    ASSERT_EQ(paged.LoadModel(), 1);
+    ASSERT_TRUE(paged.TryCreateInstance());
+    host.script.answer = 2;
+    EXPECT_EQ(paged.EditParams(255), 2);
+    host.script.answer = 1;
+    EXPECT_EQ(paged.EditParams(255), 1) << "an earlier Cancel is not remembered";
+    EXPECT_EQ(host.script.runs, 2);
+
+    auto silent = MakeBlock<kType>();
+    host.script.answer = 2;
+    EXPECT_EQ(silent->EditParams(255), 1);
+}
+
 TEST_F(FctParamBlockTest, TheValuesDialogForcesChangedOutputsOnLine)
 {
     ActivateDocument(kFctModeSimulation);

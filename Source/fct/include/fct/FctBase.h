@@ -430,6 +430,9 @@ public:
     int GetOutputValues(OutputValueBlock* values) const;
     int ForcePinValue(int index, int group, int mode, std::int32_t value, int imageIndex);
     int RunParamDialog(ParamPageSet& pages, const QString& title);
+    // The block's parameter dialog as the person answers it: 2 when they
+    // cancelled it, 1 otherwise (also for a block whose dialog gives no answer).
+    int EditParams(std::uint8_t pictureIndex);
     int RunValuesDialog(ParamPageSet& pages, const QString& title);
     // Copies of run-time values between a block and its twin inside a macro.
     void CopyInstanceValues(const CFctBase& source);
@@ -482,6 +485,8 @@ private:
     BlockInstance* m_instance = nullptr;
     bool m_forbidden = false;
     bool m_obsolete = false;
+    // Set when the person cancels a parameter dialog of this block.
+    bool m_paramDialogCancelled = false;
     std::uint32_t m_offered = 1;
     std::uint32_t m_removed = 0;
     std::int32_t m_lastActive = -1;

@@ -291,8 +291,9 @@ int CGfxFonction::EditParameters(int mode)
 {
     if (!m_block)
         return 0;
-    if (mode == kWithDialog)
-        m_block->ShowParamDialog(m_variant);
+    // A cancelled dialog changed nothing: the caller drops its undo step.
+    if (mode == kWithDialog && m_block->EditParams(m_variant) == 2)
+        return 2;
     m_block->RegisterPhysicalIo();
     m_block->NotifyGfxChanged();
     return 1;

@@ -1,6 +1,7 @@
 // Journeys of a block's parameter dialog: its tabs stay where the pointer
-// found them whichever page is open, and a parameter changed by OK goes and
-// comes back with undo and redo, the Edit menu naming the step.
+// found them whichever page is open, a parameter changed by OK goes and
+// comes back with undo and redo, the Edit menu naming the step, and a change
+// given up by Cancel leaves neither the value nor a step behind.
 #include <vector>
 
 #include <QAction>
@@ -35,7 +36,6 @@ const QString kCounterTab = QStringLiteral("Temporisations et compteurs");
 const QString kCounter = QStringLiteral("Compteur");
 const QString kPreset = QStringLiteral("Présélection");
 constexpr QPoint kPlace(250, 200);
-
 
 // Where each tab title of the bar lies on the screen.
 std::vector<QRect> TabPlaces(const QTabBar& tabs)
@@ -133,6 +133,43 @@ TEST(ParameterJourney, TheTabsStayInPlaceAndAChangedParameterGoesAndComesBackWit
         QWidget* now = Sheet(workshop);
         ASSERT_NE(now, nullptr);
         EXPECT_EQ(ShownPreset(workshop, *now), QStringLiteral("25")) << "Ctrl+Y brought the change back";
+    }));
+}
+
+// A preset typed and then given up by Cancel: the block keeps its preset and
+// the Edit menu still offers to undo the drop, not a parameter change.
+TEST(ParameterJourney, AChangeGivenUpByCancelLeavesNoUndoStep)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(OpenPaletteTab(workshop, kCounterTab, kCounter));
+        ASSERT_TRUE(PlaceBlock(workshop, *sheet, kCounter, kPlace));
+        const History placed = ReadHistory(workshop);
+        const QString original = ShownPreset(workshop, *sheet);
+        ASSERT_FALSE(original.isEmpty());
+        EXPECT_EQ(ReadHistory(workshop).undo, placed.undo) << "a dialog opened and cancelled left a step";
+
+        bool typed = false;
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            QLineEdit* field = FieldAfter(workshop, dialog, kPreset);
+            if (!field)
+                return;
+            TypeOver(workshop, *field, original == QStringLiteral("31") ? QStringLiteral("32") : QStringLiteral("31"));
+            typed = true;
+            ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+        });
+        workshop.DoubleClick(sheet, kPlace);
+        ASSERT_TRUE(workshop.ModalsAnswered()) << "no parameter dialog opened";
+        ASSERT_TRUE(typed) << "no preset field";
+        EXPECT_EQ(Workshop::ActiveModal(), nullptr) << "no error box follows a Cancel";
+
+        const History after = ReadHistory(workshop);
+        EXPECT_EQ(after.undo, placed.undo) << "Cancel left a step in the Edit menu";
+        EXPECT_EQ(after.redo, placed.redo);
+        EXPECT_EQ(ShownPreset(workshop, *sheet), original) << "Cancel kept the typed preset";
     }));
 }
 

@@ -489,9 +489,10 @@ void CIhmBaseView::OnLButtonDblClk(QPoint client)
     auto* block = dynamic_cast<CGfxFonction*>(object);
     if (!block || block->CanApplyValue(mode))
         return;
-    if (EditBlockParameters(block) == 1)
+    const int answer = EditBlockParameters(block);
+    if (answer == 1)
         InvalidateObject(block);
-    else
+    else if (answer == 0)
         MessageBoxId(viewtext::kNoParamDialog, kBaseMbOk | kBaseMbIconError);
     if (CIhmProjetDoc* document = GetProjetDoc())
         document->RedrawViews(true, false);
