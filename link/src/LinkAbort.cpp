@@ -1,11 +1,12 @@
 #include "link/LinkAbort.h"
 
+#include "platform/NeverDestroyed.h"
+
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <new>
 #include <vector>
 
 namespace {
@@ -23,9 +24,7 @@ struct Watched {
 // empties, so nothing stays behind when the library is unloaded.
 Watched& State()
 {
-    alignas(Watched) static unsigned char storage[sizeof(Watched)];
-    static Watched* state = new (storage) Watched;
-    return *state;
+    return k52::platform::NeverDestroyed<Watched>();
 }
 
 } // namespace

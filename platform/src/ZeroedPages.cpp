@@ -1,5 +1,7 @@
 #include "platform/ZeroedPages.h"
 
+#include "platform/NeverDestroyed.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <vector>
 
 namespace k52::platform {
@@ -38,9 +39,7 @@ struct PageMapState {
 
 PageMapState& PageMapHolder()
 {
-    alignas(PageMapState) static unsigned char storage[sizeof(PageMapState)];
-    static PageMapState* state = new (storage) PageMapState;
-    return *state;
+    return NeverDestroyed<PageMapState>();
 }
 
 int PageMap()
@@ -181,9 +180,7 @@ private:
 // then go straight back to the system.
 PagePool& Pool()
 {
-    alignas(PagePool) static unsigned char storage[sizeof(PagePool)];
-    static PagePool* pool = new (storage) PagePool;
-    return *pool;
+    return NeverDestroyed<PagePool>();
 }
 
 // A plug-in library links its own copy of this code, with its own pool and
