@@ -1,10 +1,12 @@
 // Journeys of the macro view: a macro made from blocks selected on the
 // program's sheet shows its content in its own view as the program's view
-// showed those blocks, pins on their blocks and links between them, read
-// from what the screen shows.
+// showed those blocks, pins on their blocks and links between them, at
+// every zoom the view offers, read from what the screen shows.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QImage>
 #include <QLineEdit>
@@ -49,35 +51,93 @@ bool Ink(QRgb pixel)
     return qGray(pixel) < 110;
 }
 
+// The ink of an image, pixel by pixel, row after row; with a reach, a
+// pixel counts as ink when ink lies within that many pixels of it.
+std::vector<bool> InkOf(const QImage& image, int reach = 0)
+{
+    const int width = image.width();
+    const int height = image.height();
+    std::vector<bool> ink(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (Ink(image.pixel(x, y)))
+                for (int dy = std::max(0, y - reach); dy <= std::min(height - 1, y + reach); ++dy)
+                    for (int dx = std::max(0, x - reach); dx <= std::min(width - 1, x + reach); ++dx)
+                        ink[std::size_t(dy) * std::size_t(width) + std::size_t(dx)] = true;
+    return ink;
+}
+
+// How a picture's pattern lies on an image at one offset: the picture's
+// ink pixels that fall on paper (misses) and its paper pixels that fall on
+// ink (extra), out of its ink pixels.
+struct Match {
+    QPoint at;
+    int ink = 0;
+    int misses = 0;
+    int extra = 0;
+};
+
 // Where the picture's ink shows in the image, as the same pattern: the
-// offset at which nearly every ink pixel of the picture falls on ink of the
-// image, and most paper pixels on paper (links from the macro's own inputs
-// and outputs may reach the pins). None when it shows nowhere.
-std::optional<QPoint> FindDrawing(const QImage& image, const QImage& picture)
+// first offset among `window` (every offset where the picture fits when
+// null) at which nearly every ink pixel of the picture falls on ink of the
+// image (all but one in `missShare`), and most paper pixels on paper (links
+// from the macro's own inputs and outputs may reach the pins). The parts of
+// the picture in `ignored` (texts that read otherwise in the image) count
+// as neither. None when it shows nowhere, or when the picture holds too
+// little ink to be told apart; `closest` then tells how near it came. With
+// a reach, ink and paper count as such within that many pixels: the same
+// drawing at another place rounds its edges to other pixels at a zoom that
+// does not divide its positions.
+std::optional<QPoint> FindDrawing(const QImage& image, const QImage& picture, const QList<QRect>& ignored = {},
+                                  QRect window = {}, int missShare = 50, Match* closest = nullptr, int reach = 0)
 {
     QList<QPoint> ink;
     QList<QPoint> paper;
+    const std::vector<bool> inkNear = InkOf(picture, reach);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            (Ink(picture.pixel(x, y)) ? ink : paper).append({x, y});
-    if (ink.size() < 50)
+            if (std::none_of(ignored.begin(), ignored.end(), [&](const QRect& r) { return r.contains(x, y); })) {
+                if (Ink(picture.pixel(x, y)))
+                    ink.append({x, y});
+                else if (!inkNear[std::size_t(y) * std::size_t(picture.width()) + std::size_t(x)])
+                    paper.append({x, y});
+            }
+    Match best{{}, int(ink.size()), int(ink.size()) + 1, 0};
+    const auto tell = qScopeGuard([&] {
+        if (closest)
+            *closest = best;
+    });
+    constexpr int kLeastInk = 8;
+    if (ink.size() < kLeastInk)
         return std::nullopt;
-    const int allowed = ink.size() / 50;
+    const std::vector<bool> shown = InkOf(image);
+    const std::vector<bool> shownNear = reach > 0 ? InkOf(image, reach) : shown;
+    const auto at = [&](const std::vector<bool>& ink, int x, int y) {
+        return bool(ink[std::size_t(y) * std::size_t(image.width()) + std::size_t(x)]);
+    };
+    const QRect fits(0, 0, image.width() - picture.width() + 1, image.height() - picture.height() + 1);
+    window = window.isNull() ? fits : window.intersected(fits);
+    const int allowed = ink.size() / missShare;
     const int allowedExtra = ink.size() / 8;
-    for (int top = 0; top + picture.height() <= image.height(); ++top)
-        for (int left = 0; left + picture.width() <= image.width(); ++left) {
+    for (int top = window.top(); top <= window.bottom(); ++top)
+        for (int left = window.left(); left <= window.right(); ++left) {
             int misses = 0;
             for (const QPoint& p : ink)
-                if (!Ink(image.pixel(left + p.x(), top + p.y())) && ++misses > allowed)
+                if (!at(shownNear, left + p.x(), top + p.y()) && ++misses > allowed && misses >= best.misses)
                     break;
-            if (misses > allowed)
+            if (misses > allowed) {
+                if (misses < best.misses)
+                    best = {QPoint(left, top), best.ink, misses, 0};
                 continue;
+            }
             int extra = 0;
             for (const QPoint& p : paper)
-                if (Ink(image.pixel(left + p.x(), top + p.y())) && ++extra > allowedExtra)
+                if (at(shown, left + p.x(), top + p.y()) && ++extra > allowedExtra)
                     break;
             if (extra <= allowedExtra)
                 return QPoint(left, top);
+            if (misses < best.misses)
+                best = {QPoint(left, top), best.ink, misses, extra};
         }
     return std::nullopt;
 }
@@ -150,6 +210,164 @@ void MakeMacroOfBoth(Workshop& workshop, TwoGateMacro& made)
         << "no macro view showed";
 }
 
+
+// The zoom levels a view offers, smallest first, as the ratio of a length
+// on the screen to the same length at 1:1; a new view shows 1:1.
+struct Ratio {
+    int numerator;
+    int denominator;
+};
+constexpr Ratio kZoomLevels[] = {{1, 10}, {1, 4}, {1, 2}, {2, 3}, {3, 4}, {1, 1}, {5, 4}, {3, 2}, {7, 4}, {2, 1}};
+constexpr int kLevelCount = int(std::size(kZoomLevels));
+constexpr int kFirstLevel = 5;
+
+int Scaled(int length, Ratio ratio)
+{
+    return length * ratio.numerator / ratio.denominator;
+}
+
+// A box of the sheet seen at 1:1 as the zoom shows it, `slack` pixels
+// wider on each side for the rounding of its edges.
+QRect Scaled(const QRect& box, Ratio ratio, int slack)
+{
+    return QRect(QPoint(Scaled(box.left(), ratio) - slack, Scaled(box.top(), ratio) - slack),
+                 QPoint(Scaled(box.right() + 1, ratio) + slack, Scaled(box.bottom() + 1, ratio) + slack));
+}
+
+// The number label under a block as the zoom shows it: the label reads
+// otherwise inside a macro and may be a little wider than the block.
+QRect LabelBand(const PlacedBlock& block, Ratio ratio)
+{
+    constexpr int kLabelHeight = 16;
+    const int wider = block.box.width() / 3;
+    const QRect band(QPoint(block.box.left() - wider, block.box.bottom() - kLabelHeight),
+                     QPoint(block.box.right() + wider, block.box.bottom()));
+    return Scaled(band, ratio, 3);
+}
+
+// One zoom step by the keys a person presses; true once the screen shows
+// the sheet drawn anew.
+bool ZoomStep(Workshop& workshop, QWidget& sheet, int key)
+{
+    const QImage before = OnScreen(sheet);
+    workshop.Key(key, Qt::ControlModifier);
+    return Workshop::WaitFor([&] {
+        const QImage now = OnScreen(sheet);
+        return !now.isNull() && now != before;
+    });
+}
+
+// The body of a block, pins included, without its number label: inside a
+// macro the label reads otherwise.
+QRect Body(const PlacedBlock& block)
+{
+    constexpr int kLabelHeight = 16;
+    return block.box.adjusted(0, 0, 0, -kLabelHeight);
+}
+
+// What the program's view shows at one zoom: each gate, and the link
+// between them with the gates and their labels left out; each piece with
+// where it lies from the first gate.
+struct Piece {
+    QImage picture;
+    QList<QRect> ignored;
+    QPoint fromGate;
+};
+struct ContentDrawing {
+    Piece gate;
+    Piece orGate;
+    Piece link;
+};
+
+ContentDrawing ContentAt(QWidget& sheet, const TwoGateMacro& made, Ratio ratio)
+{
+    const QRect gate = Scaled(Body(made.gate), ratio, 1);
+    const QRect orGate = Scaled(Body(made.orGate), ratio, 1);
+    const QRect content = Scaled(made.gate.box.united(made.orGate.box), ratio, 2);
+    ContentDrawing drawing{{OnScreen(sheet, gate), {}, {}},
+                           {OnScreen(sheet, orGate), {}, orGate.topLeft() - gate.topLeft()},
+                           {OnScreen(sheet, content), {}, content.topLeft() - gate.topLeft()}};
+    for (const QRect& left : {gate, orGate})
+        drawing.link.ignored.append(left.translated(-content.topLeft()));
+    for (const PlacedBlock* block : {&made.gate, &made.orGate})
+        drawing.link.ignored.append(LabelBand(*block, ratio).translated(-content.topLeft()));
+    return drawing;
+}
+
+// The program's view at every zoom, from the smallest up, reached by
+// Ctrl+minus and Ctrl+plus; it is left at 1:1.
+std::vector<ContentDrawing> ProgramAtEveryZoom(Workshop& workshop, const TwoGateMacro& made)
+{
+    QWidget& sheet = *made.sheet;
+    std::vector<ContentDrawing> drawings;
+    for (int level = kFirstLevel; level > 0; --level)
+        if (!ZoomStep(workshop, sheet, Qt::Key_Minus))
+            return {};
+    for (int level = 0; level < kLevelCount; ++level) {
+        if (level > 0 && !ZoomStep(workshop, sheet, Qt::Key_Plus))
+            return {};
+        drawings.push_back(ContentAt(sheet, made, kZoomLevels[level]));
+    }
+    for (int level = kLevelCount - 1; level > kFirstLevel; --level)
+        if (!ZoomStep(workshop, sheet, Qt::Key_Minus))
+            return {};
+    return drawings;
+}
+
+// Where the screen shows the content as the program's view drew it: the
+// first gate anywhere, the second gate and the link where they lie from it
+// give or take the rounding of a pixel at that zoom. Empty when a piece
+// does not show; `why` then says which, and how near it came.
+std::optional<QPoint> FindContent(const QImage& shown, const ContentDrawing& content, std::string& why,
+                                  std::optional<QPoint> gateNear = std::nullopt)
+{
+    constexpr int kMissShare = 50;
+    constexpr int kRounding = 2;
+    Match closest;
+    const auto near = [&](QPoint at) {
+        return QRect(at - QPoint(kRounding, kRounding), QSize(2 * kRounding + 1, 2 * kRounding + 1));
+    };
+    const std::optional<QPoint> gate = FindDrawing(shown, content.gate.picture, {}, gateNear ? near(*gateNear) : QRect(),
+                                                   kMissShare, &closest, 1);
+    const auto tell = [&](const char* piece) {
+        why = std::string(piece) + " (at best " + std::to_string(closest.misses) + " of its " +
+              std::to_string(closest.ink) + " ink pixels on paper, " +
+              std::to_string(closest.extra) + " of its paper pixels on ink)";
+    };
+    if (!gate) {
+        tell("the AND gate");
+        return std::nullopt;
+    }
+    for (const auto& [piece, name] : {std::pair{&content.orGate, "the OR gate"}, std::pair{&content.link, "the link"}})
+        if (!FindDrawing(shown, piece->picture, piece->ignored, near(*gate + piece->fromGate), kMissShare, &closest, 1)) {
+            tell(name);
+            return std::nullopt;
+        }
+    return gate;
+}
+
+// Ink the screen shows outside the sheet's paper (the white of the sheet),
+// further out than the macro's own input and output marks on its edges:
+// a link or a pin drawn off the sheet.
+int InkOffTheSheet(const QImage& shown, Ratio ratio)
+{
+    QRect paper;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+                paper |= QRect(x, y, 1, 1);
+    if (paper.isEmpty())
+        return shown.width() * shown.height();
+    constexpr int kEdgeMarks = 12;
+    const int reach = Scaled(kEdgeMarks, ratio) + 4;
+    const QRect allowed = paper.adjusted(-reach, -reach, reach, reach);
+    int off = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            off += !allowed.contains(x, y) && Ink(shown.pixel(x, y)) ? 1 : 0;
+    return off;
+}
+
 }  // namespace macro_journey
 
 namespace mvj = macro_journey;
@@ -207,3 +425,60 @@ TEST(MacroViewJourney, AMacroMadeFromASelectionShowsItsBlocksPinsAndLinksAsThePr
     }));
 }
 
+
+
+// The same macro's view at every zoom it offers, reached by Ctrl+minus and
+// Ctrl+plus as a person zooms: at each one it draws the two gates, their
+// pins and the link between them as the program's view drew them at that
+// zoom, nothing of them off its sheet, and the title names the program and
+// the macro throughout.
+TEST(MacroViewJourney, TheMacrosViewDrawsItsContentAsTheProgramDidAtEveryZoom)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::TwoGateMacro made;
+        mvj::MakeTwoGateMacro(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        const std::vector<mvj::ContentDrawing> program = mvj::ProgramAtEveryZoom(workshop, made);
+        ASSERT_EQ(int(program.size()), mvj::kLevelCount) << "the program's view did not zoom through every level";
+        const QString programTitle = workshop.Window().windowTitle();
+        const QString programName = programTitle.section(QStringLiteral(" - "), -2, -2).section(u'[', -1);
+        ASSERT_FALSE(programName.isEmpty()) << programTitle.toStdString();
+
+        mvj::MakeMacroOfBoth(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        QWidget& macroSheet = *made.macroSheet;
+        // At 1:1, where it first shows, the content may lie anywhere on
+        // the sheet; the zoom then scales its place with it.
+        std::string why;
+        std::optional<QPoint> atFirstZoom;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            const QImage shown = OnScreen(macroSheet);
+            return !shown.isNull() &&
+                   (atFirstZoom = mvj::FindContent(shown, program[std::size_t(mvj::kFirstLevel)], why));
+        })) << "the macro's view does not draw " << why << " as the program did at 1:1";
+        // The gate's picture was taken a pixel beyond its body.
+        const QPoint gateBody = *atFirstZoom + QPoint(1, 1);
+        for (int level = mvj::kFirstLevel; level > 0; --level)
+            ASSERT_TRUE(mvj::ZoomStep(workshop, macroSheet, Qt::Key_Minus)) << "Ctrl+minus at level " << level;
+        for (int level = 0; level < mvj::kLevelCount; ++level) {
+            const mvj::Ratio ratio = mvj::kZoomLevels[level];
+            SCOPED_TRACE(testing::Message() << "zoom " << ratio.numerator << "/" << ratio.denominator);
+            if (level > 0)
+                ASSERT_TRUE(mvj::ZoomStep(workshop, macroSheet, Qt::Key_Plus));
+            const QPoint gateNear =
+                QPoint(mvj::Scaled(gateBody.x(), ratio), mvj::Scaled(gateBody.y(), ratio)) - QPoint(1, 1);
+            QImage shown;
+            EXPECT_TRUE(Workshop::WaitFor([&] {
+                shown = OnScreen(macroSheet);
+                return !shown.isNull() && mvj::FindContent(shown, program[std::size_t(level)], why, gateNear);
+            })) << "the macro's view does not draw " << why << " as the program did";
+            EXPECT_EQ(mvj::InkOffTheSheet(shown, ratio), 0) << "something is drawn off the macro's sheet";
+            const QString title = workshop.Window().windowTitle();
+            EXPECT_TRUE(title.contains(QStringLiteral("MACRO")) && title.contains(mvj::kMacroName) &&
+                        title.contains(programName))
+                << title.toStdString();
+        }
+    }));
+}

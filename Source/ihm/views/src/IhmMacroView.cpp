@@ -528,6 +528,13 @@ void CIhmMacroView::EnsureContentVisible()
             if (moves(element) && element->GetKind() != BaseKind::kGfxLien && !carried.count(element))
                 if (CGfxObjet* graphic = AsGfx(element))
                     moved.push_back(graphic);
+        // A link between two moved pins hears of both moves: it takes its
+        // bends along as a whole instead of being bent at each end in turn,
+        // so the content keeps the routes it was drawn with.
+        for (CBaseObjet* element : Objects().Elements())
+            if (CGfxLien* link = element->GetKind() == BaseKind::kGfxLien ? AsLien(element) : nullptr)
+                if (carried.count(link->GetSource()) && carried.count(link->GetDestination()))
+                    link->SetMoveTogether();
         for (CGfxObjet* graphic : moved)
             graphic->Offset(shift);
     }
