@@ -286,10 +286,12 @@ void CIhmProjetDoc::ReleaseSlotsMetier(int count)
     m_controller->SetUsedSlotsMetier(std::max(0, used - count));
 }
 
+// The gauge shows the slots while a program is open, and the zoom strip's
+// buttons come with it.
 void CIhmProjetDoc::ShowSlotsMetier()
 {
     if (IDocMainFrame* frame = GetDocServices().mainFrame)
-        frame->SetJauge(GetNbSlotsMetier(), GetNbSlotsMetier() - GetFreeSlotsMetier(), 0);
+        frame->SetJauge(GetNbSlotsMetier(), GetNbSlotsMetier() - GetFreeSlotsMetier(), 1);
 }
 
 void CIhmProjetDoc::OnProgramChanged()

@@ -114,7 +114,7 @@ TEST_F(ProjetDocTest, PluginSlots)
     frame.calls.clear();
     doc->OnProgramChanged();
     EXPECT_TRUE(doc->IsChangedSinceCompile());
-    EXPECT_EQ(frame.calls, QStringList{"gauge 4 1 0"});
+    EXPECT_EQ(frame.calls, QStringList{"gauge 4 1 1"});
     doc->SetToolbarFrozen(true);
     frame.calls.clear();
     doc->OnProgramChanged();
