@@ -255,6 +255,10 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
         workshop.Click(running, program->input2.box.center());
         ASSERT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, gateOut, false); }))
             << "both inputs on switch the gate's output on, on the screen";
+        // The frame that first shows the gate on was drawn in one refresh
+        // with the output: however late the window read it, an output that
+        // did not wait would show on there too.
+        EXPECT_FALSE(sj::ShownOn(*running, outputIn, true)) << "the output waits for the delay";
 
         // The clock shows whole seconds: 2 s after the second the gate came
         // on in, the delay has run at least 1 s, many refresh periods, and
@@ -265,9 +269,13 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
             EXPECT_FALSE(sj::ShownOn(*running, outputIn, true)) << "the output waits for the delay";
         }
         EXPECT_TRUE(sj::ShownOn(*running, gateOut, false)) << "the gate stays on, on the screen";
-        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, outputIn, true); }))
-            << "the timer's delay runs out and switches the output on, on the screen";
-        EXPECT_GE(gateOn.secsTo(sj::SimulatedClockShown(workshop)), 4) << "the delay ran on the simulator's clock";
+        // The clock as the frame that first shows the output on shows it.
+        QDateTime outputOn;
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            outputOn = sj::SimulatedClockShown(workshop);
+            return sj::ShownOn(*running, outputIn, true);
+        })) << "the timer's delay runs out and switches the output on, on the screen";
+        EXPECT_GE(gateOn.secsTo(outputOn), 4) << "the delay ran on the simulator's clock";
         EXPECT_TRUE(Workshop::WaitFor([&] { return sj::Output1ShownOn(*face); })) << "the front face shows output 1 on";
 
         workshop.Click(running, program->input1.box.center());
