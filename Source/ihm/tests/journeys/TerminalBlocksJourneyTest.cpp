@@ -1,12 +1,15 @@
 // Journeys of the input and output blocks placed on the sheet's terminals:
 // they act as the blocks they are. A double click opens their parameters,
-// linked or not; Delete erases them, undo puts them back on their terminal
-// and redo takes them off again, with the Edit menu naming each step.
+// linked or not, and so does their context menu's parameter window; Delete
+// erases them, undo puts them back on their terminal and redo takes them off
+// again, with the Edit menu naming each step.
 #include <optional>
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -68,6 +71,36 @@ QString DoubleClickOpens(Workshop& workshop, QWidget& sheet, QPoint at)
     return title;
 }
 
+
+// Right-clicks the point and chooses the item that reads `item` in the
+// context menu that opens there, as a person does: the button is let go
+// over the menu, then the item clicked. The menu runs its own loop from the
+// press on, so both happen inside it once it shows. False when no menu
+// offered the item.
+bool ChooseFromContextMenu(Workshop& workshop, QWidget& sheet, QPoint at, const QString& item)
+{
+    bool chosen = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        watch.stop();
+        workshop.Release(menu, menu->mapFromGlobal(sheet.mapToGlobal(at)), {}, Qt::RightButton);
+        for (QAction* action : menu->actions())
+            if (action->isEnabled() && journey::PlainText(action->text()) == item) {
+                chosen = true;
+                workshop.Click(menu, menu->actionGeometry(action).center());
+                return;
+            }
+        workshop.Key(Qt::Key_Escape);
+    });
+    watch.start();
+    workshop.Press(&sheet, at, {}, Qt::RightButton);
+    watch.stop();
+    return chosen;
+}
 
 // The same colours pixel by pixel, whatever the two images' formats.
 bool SamePicture(const QImage& a, const QImage& b)
@@ -206,5 +239,41 @@ TEST(TerminalBlocksJourney, DeleteUndoAndRedoOfABlockOnATerminalKeepTheHistoryTr
         workshop.Key(Qt::Key_Delete);
         ClickEmptyCorner(workshop, *now);
         EXPECT_EQ(journey::ReadHistory(workshop).undo, moved);
+    }));
+}
+
+// A right click on an input on I1 and on an output on O1 opens the block's
+// context menu; its parameter window opens that block's parameters, the
+// same as a double click on it.
+TEST(TerminalBlocksJourney, TheContextMenuOfABlockOnATerminalOpensItsParameters)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(tj::OpenInputsAndOutputs(workshop));
+        const auto input = PlaceAndSee(workshop, *sheet, tj::kInput, tj::kInput1);
+        const auto output = PlaceAndSee(workshop, *sheet, tj::kOutput, tj::kOutput1);
+        ASSERT_TRUE(input && output);
+        for (const PlacedBlock* block : {&*input, &*output}) {
+            SCOPED_TRACE(block == &*input ? "the input on I1" : "the output on O1");
+            const QString byDoubleClick = tj::DoubleClickOpens(workshop, *sheet, block->box.center());
+            ASSERT_FALSE(byDoubleClick.isEmpty()) << "a double click opened no parameters";
+            QString byMenu;
+            workshop.WhenModalShows([&](QWidget& dialog) {
+                byMenu = dialog.windowTitle();
+                ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+            });
+            EXPECT_TRUE(tj::ChooseFromContextMenu(workshop, *sheet, block->box.center(),
+                                                  QStringLiteral("Fenêtre de paramétrage")))
+                << "the context menu offers no parameter window";
+            EXPECT_TRUE(workshop.ModalsAnswered()) << "the parameter window did not open";
+            if (!workshop.ModalsAnswered())
+                workshop.WhenModalShows({});
+            EXPECT_EQ(byMenu, byDoubleClick);
+            EXPECT_EQ(Workshop::ActiveModal(), nullptr);
+            ClickEmptyCorner(workshop, *sheet);
+        }
     }));
 }

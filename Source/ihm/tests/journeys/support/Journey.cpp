@@ -450,10 +450,10 @@ QWidget* Workshop::WidgetAt(QPoint global)
     return nullptr;
 }
 
-void Workshop::Press(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
+void Workshop::Press(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
     g_timestamp += kApartMs;
-    SendMouse(widget, CentreIfNull(widget, at), QEvent::MouseButtonPress, Qt::LeftButton, modifiers, g_timestamp);
+    SendMouse(widget, CentreIfNull(widget, at), QEvent::MouseButtonPress, button, modifiers, g_timestamp);
 }
 
 void Workshop::MoveTo(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
@@ -462,10 +462,10 @@ void Workshop::MoveTo(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifier
     SendMouse(widget, CentreIfNull(widget, at), QEvent::MouseMove, Qt::NoButton, modifiers, g_timestamp);
 }
 
-void Workshop::Release(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
+void Workshop::Release(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
     g_timestamp += kWithinDoubleClickMs;
-    SendMouse(widget, CentreIfNull(widget, at), QEvent::MouseButtonRelease, Qt::LeftButton, modifiers, g_timestamp);
+    SendMouse(widget, CentreIfNull(widget, at), QEvent::MouseButtonRelease, button, modifiers, g_timestamp);
 }
 
 void Workshop::Click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)

@@ -72,9 +72,11 @@ public:
     void Click(QWidget* widget, QPoint at = {}, Qt::KeyboardModifiers modifiers = {},
                Qt::MouseButton button = Qt::LeftButton);
     void DoubleClick(QWidget* widget, QPoint at = {}, Qt::KeyboardModifiers modifiers = {});
-    void Press(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = {});
+    void Press(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = {},
+               Qt::MouseButton button = Qt::LeftButton);
     void MoveTo(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = {});
-    void Release(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = {});
+    void Release(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = {},
+                 Qt::MouseButton button = Qt::LeftButton);
     // Press, move in steps, release; where the press starts a drag and drop
     // the moves and the drop run inside the desktop's drag loop.
     void Drag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt, Qt::KeyboardModifiers modifiers = {});
