@@ -55,52 +55,22 @@ TEST(EditJourney, TheCommunicationButtonOpensTheCommunicationSheet)
     }));
 }
 
-namespace edit_journey {
-
-// The width on the screen of what carries the colours: how large the sheet
-// draws what has them.
-int InkWidth(const QImage& image, const QSet<QRgb>& colours)
-{
-    int left = image.width();
-    int right = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (colours.contains(image.pixel(x, y))) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return right < left ? 0 : right - left + 1;
-}
-
-}  // namespace edit_journey
-
 // A block's size on the screen follows the zoom: Ctrl+minus and Ctrl+wheel
 // toward the user draw it smaller, Ctrl+plus and Ctrl+wheel away draw it as
 // large as before.
 TEST(EditJourney, CtrlWheelAndTheZoomKeysZoomTheSheet)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(NewProgram(workshop));
-        journey::Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
-        ASSERT_NE(sheet, nullptr);
-        const std::optional<journey::PlacedBlock> placed =
-            journey::PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), QPoint(250, 200));
-        ASSERT_TRUE(placed);
-        const QSet<QRgb> ink = journey::DrawnColours(placed->before, placed->after);
-        ASSERT_FALSE(ink.isEmpty());
+        const std::optional<journey::SheetWithGate> made = journey::NewSheetWithGate(workshop, QPoint(250, 200));
+        ASSERT_TRUE(made) << "no gate was placed on a new program's sheet";
+        QWidget* sheet = made->sheet;
+        const QSet<QRgb>& ink = made->ink;
         // The block's width as the screen shows it once the gesture drew.
         const auto widthAfter = [&](const std::function<void()>& gesture, int former) {
             gesture();
-            int width = 0;
-            Workshop::WaitFor([&] {
-                const QImage seen = journey::OnScreen(*sheet);
-                width = seen.isNull() ? 0 : edit_journey::InkWidth(seen, ink);
-                return width > 0 && width != former;
-            });
-            return width;
+            return journey::InkWidthOnceChanged(*sheet, ink, former);
         };
-        const int full = edit_journey::InkWidth(journey::OnScreen(*sheet), ink);
+        const int full = journey::InkWidth(journey::OnScreen(*sheet), ink);
         ASSERT_GT(full, 0);
         const QPoint middle = sheet->rect().center();
         const int smaller = widthAfter([&] { workshop.Key(Qt::Key_Minus, Qt::ControlModifier); }, full);

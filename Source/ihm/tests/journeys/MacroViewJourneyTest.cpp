@@ -465,8 +465,9 @@ TEST(MacroViewJourney, TheMacrosViewDrawsItsContentAsTheProgramDidAtEveryZoom)
         for (int level = 0; level < mvj::kLevelCount; ++level) {
             const mvj::Ratio ratio = mvj::kZoomLevels[level];
             SCOPED_TRACE(testing::Message() << "zoom " << ratio.numerator << "/" << ratio.denominator);
-            if (level > 0)
+            if (level > 0) {
                 ASSERT_TRUE(mvj::ZoomStep(workshop, macroSheet, Qt::Key_Plus));
+            }
             const QPoint gateNear =
                 QPoint(mvj::Scaled(gateBody.x(), ratio), mvj::Scaled(gateBody.y(), ratio)) - QPoint(1, 1);
             QImage shown;

@@ -53,6 +53,17 @@ bool OpenInputsAndOutputs(Workshop& workshop)
     return OpenPaletteTab(workshop, kInputsAndOutputs, kInput);
 }
 
+// A new program's sheet, the palette on its inputs and outputs tab; null
+// when a step failed.
+QWidget* NewSheetWithInputsAndOutputs(Workshop& workshop)
+{
+    if (!NewProgram(workshop))
+        return nullptr;
+    Widen(workshop);
+    QWidget* sheet = Sheet(workshop);
+    return sheet && OpenInputsAndOutputs(workshop) ? sheet : nullptr;
+}
+
 // The title of the window a double click at the point opens, closed by
 // Cancel; empty when none opens.
 QString DoubleClickOpens(Workshop& workshop, QWidget& sheet, QPoint at)
@@ -136,11 +147,8 @@ namespace tj = terminal_journey;
 TEST(TerminalBlocksJourney, ADoubleClickOnABlockOnATerminalOpensItsParametersLinkedOrNot)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(NewProgram(workshop));
-        Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
+        QWidget* sheet = tj::NewSheetWithInputsAndOutputs(workshop);
         ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(tj::OpenInputsAndOutputs(workshop));
         const auto input1 = PlaceAndSee(workshop, *sheet, tj::kInput, tj::kInput1);
         const auto input2 = PlaceAndSee(workshop, *sheet, tj::kInput, tj::kInput2);
         const auto output1 = PlaceAndSee(workshop, *sheet, tj::kOutput, tj::kOutput1);
@@ -184,11 +192,8 @@ TEST(TerminalBlocksJourney, ADoubleClickOnABlockOnATerminalOpensItsParametersLin
 TEST(TerminalBlocksJourney, DeleteUndoAndRedoOfABlockOnATerminalKeepTheHistoryTrue)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(NewProgram(workshop));
-        Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
+        QWidget* sheet = tj::NewSheetWithInputsAndOutputs(workshop);
         ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(tj::OpenInputsAndOutputs(workshop));
         const auto input = PlaceAndSee(workshop, *sheet, tj::kInput, tj::kInput1);
         ASSERT_TRUE(input);
         ASSERT_TRUE(Workshop::WaitFor([&] { return tj::ShownInPlace(*sheet, *input); }));
@@ -248,11 +253,8 @@ TEST(TerminalBlocksJourney, DeleteUndoAndRedoOfABlockOnATerminalKeepTheHistoryTr
 TEST(TerminalBlocksJourney, TheContextMenuOfABlockOnATerminalOpensItsParameters)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(NewProgram(workshop));
-        Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
+        QWidget* sheet = tj::NewSheetWithInputsAndOutputs(workshop);
         ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(tj::OpenInputsAndOutputs(workshop));
         const auto input = PlaceAndSee(workshop, *sheet, tj::kInput, tj::kInput1);
         const auto output = PlaceAndSee(workshop, *sheet, tj::kOutput, tj::kOutput1);
         ASSERT_TRUE(input && output);

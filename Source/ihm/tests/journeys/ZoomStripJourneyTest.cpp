@@ -68,20 +68,6 @@ bool ClickPicture(Workshop& workshop, const QImage& picture)
     return true;
 }
 
-// The width on the screen of what carries the colours.
-int InkWidth(const QImage& image, const QSet<QRgb>& colours)
-{
-    int left = image.width();
-    int right = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (colours.contains(image.pixel(x, y))) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return right < left ? 0 : right - left + 1;
-}
-
 }  // namespace zoom_strip_journey
 
 namespace zsj = zoom_strip_journey;
@@ -95,32 +81,19 @@ TEST(ZoomStripJourney, TheStripsZoomPicturesDrawTheSheetOneStepSmallerOrLarger)
         const QImage zoomOut = zsj::StripPicture(QStringLiteral("But_Moins_Zoom.bmp"));
         const QImage zoomIn = zsj::StripPicture(QStringLiteral("But_Plus_Zoom.bmp"));
         ASSERT_FALSE(zoomOut.isNull() || zoomIn.isNull()) << "the program folder holds no zoom pictures";
-        ASSERT_TRUE(journey::NewProgram(workshop));
-        journey::Widen(workshop);
-        QWidget* sheet = journey::Sheet(workshop);
-        ASSERT_NE(sheet, nullptr);
-        const std::optional<journey::PlacedBlock> placed =
-            journey::PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), QPoint(250, 200));
-        ASSERT_TRUE(placed);
-        const QSet<QRgb> ink = journey::DrawnColours(placed->before, placed->after);
-        ASSERT_FALSE(ink.isEmpty());
+        const std::optional<journey::SheetWithGate> made = journey::NewSheetWithGate(workshop, QPoint(250, 200));
+        ASSERT_TRUE(made) << "no gate was placed on a new program's sheet";
+        QWidget* sheet = made->sheet;
+        const QSet<QRgb>& ink = made->ink;
         int full = 0;
         ASSERT_TRUE(Workshop::WaitFor([&] {
             const QImage seen = journey::OnScreen(*sheet);
-            return !seen.isNull() && (full = zsj::InkWidth(seen, ink)) > 0;
+            return !seen.isNull() && (full = journey::InkWidth(seen, ink)) > 0;
         }));
 
         // The block's width on the screen once a click on the picture drew.
         const auto widthAfterClickOn = [&](const QImage& picture, int former) {
-            if (!zsj::ClickPicture(workshop, picture))
-                return -1;
-            int width = 0;
-            Workshop::WaitFor([&] {
-                const QImage seen = journey::OnScreen(*sheet);
-                width = seen.isNull() ? 0 : zsj::InkWidth(seen, ink);
-                return width > 0 && width != former;
-            });
-            return width;
+            return zsj::ClickPicture(workshop, picture) ? journey::InkWidthOnceChanged(*sheet, ink, former) : -1;
         };
         // A length drawn at a zoom, give or take the rounding of its ends.
         const auto near = [](int width, int expected) { return std::abs(width - expected) <= 2; };

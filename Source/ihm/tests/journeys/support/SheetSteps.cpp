@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "Journey.h"
+#include "ProgramSteps.h"
 
 namespace journey {
 
@@ -60,6 +61,46 @@ int Ink(const QImage& image, const QSet<QRgb>& colours)
         for (int x = 0; x < image.width(); ++x)
             count += colours.contains(image.pixel(x, y)) ? 1 : 0;
     return count;
+}
+
+int InkWidth(const QImage& image, const QSet<QRgb>& colours)
+{
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (colours.contains(image.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
+std::optional<SheetWithGate> NewSheetWithGate(Workshop& workshop, QPoint at)
+{
+    if (!NewProgram(workshop))
+        return std::nullopt;
+    Widen(workshop);
+    SheetWithGate made{Sheet(workshop), {}};
+    const std::optional<PlacedBlock> placed =
+        made.sheet ? PlaceAndSee(workshop, *made.sheet, QStringLiteral("Et"), at) : std::nullopt;
+    if (!placed)
+        return std::nullopt;
+    made.ink = DrawnColours(placed->before, placed->after);
+    if (made.ink.isEmpty())
+        return std::nullopt;
+    return made;
+}
+
+int InkWidthOnceChanged(QWidget& sheet, const QSet<QRgb>& colours, int former)
+{
+    int width = 0;
+    Workshop::WaitFor([&] {
+        const QImage seen = OnScreen(sheet);
+        width = seen.isNull() ? 0 : InkWidth(seen, colours);
+        return width > 0 && width != former;
+    });
+    return width;
 }
 
 void ClickEmptyCorner(Workshop& workshop, QWidget& sheet)

@@ -62,6 +62,20 @@ QSet<QRgb> DrawnColours(const QImage& before, const QImage& after);
 // How many pixels of the image have one of the colours. Counting colours
 // rather than comparing pictures keeps the check true when a step scrolls.
 int Ink(const QImage& image, const QSet<QRgb>& colours);
+// The width on the screen of what carries the colours: how large the sheet
+// draws what has them.
+int InkWidth(const QImage& image, const QSet<QRgb>& colours);
+// A new program's sheet, the window widened, with an AND gate placed at
+// `at`: the sheet and the colours the gate is drawn in. Nothing when a
+// step failed.
+struct SheetWithGate {
+    QWidget* sheet = nullptr;
+    QSet<QRgb> ink;
+};
+std::optional<SheetWithGate> NewSheetWithGate(Workshop& workshop, QPoint at);
+// The width on the screen of what carries the colours once the sheet no
+// longer shows it `former` pixels wide (after a zoom); 0 when it never does.
+int InkWidthOnceChanged(QWidget& sheet, const QSet<QRgb>& colours, int former);
 
 // The field that follows the label reading `label` in the window.
 QLineEdit* FieldAfter(Workshop& workshop, QWidget& window, const QString& label);
