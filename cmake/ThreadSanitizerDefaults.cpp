@@ -1,17 +1,41 @@
 // Built into every executable of a thread-sanitized build: what the
-// sanitizer's runtime reads before the program starts.
+// sanitizer's runtime reads before the program starts, and how the program
+// starts a child program under it.
+
+#include <dlfcn.h>
+#include <sched.h>
+#include <sys/types.h>
+
+#include <cstdarg>
 
 // Qt's QProcess starts a program through a clone that shares the parent's
-// memory until the child runs exec (vfork semantics, in Qt's own uninstrumented
-// code). The runtime then takes the parent for a child forked from several
-// threads and, by default, kills it at its next new thread: the tests that
-// start the controller emulator or a checker program would die there. The
-// child's calls ran on the parent's record of its own thread, so a report
-// in a program after such a start is read with that in mind (CTest runs each
-// case in a process of its own, which keeps it to the cases that start one).
-extern "C" const char* __tsan_default_options()
+// memory and thread record until the child runs exec (vfork semantics). The
+// runtime's clone handler then prepares the child for a life after a fork
+// of a program with several threads, in that shared memory: it takes the
+// parent's other threads for gone, and from then on ignores every access
+// and lock of the parent's calling thread and keeps its reports back. A
+// race that thread meets after its first QProcess::start went unseen, and
+// its locks no longer ordered the other threads' accesses, which the
+// sanitizer then reported as races that are none. Here such a clone is made
+// an ordinary fork (the child gets a copy of the memory, execs or fails as
+// before, and reports its failure through Qt's pipe): the runtime sees a
+// fork and keeps the parent as it was. Threads (CLONE_THREAD) are untouched.
+extern "C" int clone(int (*start)(void*), void* stack, int flags, void* argument, ...)
 {
-    return "die_after_fork=0";
+    // The kernel's optional arguments; the runtime's handler takes all three too.
+    va_list optional;
+    va_start(optional, argument);
+    pid_t* parentTid = va_arg(optional, pid_t*);
+    void* tls = va_arg(optional, void*);
+    pid_t* childTid = va_arg(optional, pid_t*);
+    va_end(optional);
+    using Clone = int (*)(int (*)(void*), void*, int, void*, ...);
+    // The next definition: the runtime's, which then calls the C library's.
+    static const auto next = reinterpret_cast<Clone>(dlsym(RTLD_NEXT, "clone"));
+    const bool sharedMemoryChild = (flags & CLONE_VM) && (flags & CLONE_VFORK) && !(flags & CLONE_THREAD);
+    if (sharedMemoryChild)
+        flags &= ~(CLONE_VM | CLONE_VFORK);
+    return next(start, stack, flags, argument, parentTid, tls, childTid);
 }
 
 // Third-party code the sanitizer cannot see into, as it is not built with it:
