@@ -45,8 +45,22 @@ extern "C" int clone(int (*start)(void*), void* stack, int flags, void* argument
 //   thread, reaches the receiving one through its lock-free pipes between its
 //   own threads (the discovery service and its clients). Its own calls to the
 //   C library are not watched; the project's code around it still is.
+// - Qt and GLib: Qt passes events, queued calls, implicitly shared strings
+//   and arrays between threads under its own locks and reference counts
+//   (atomic operations and futexes in its uninstrumented code), so the
+//   blocks its own code allocates, copies and frees on one thread and
+//   another looked unordered: every event a worker posts, every string a
+//   worker's result shares with the window. Their calls into the C library
+//   (allocation, copies) are not watched; their locks that go through it
+//   still order the threads, and the project's code is watched as before.
+//   What the project hands to another thread through Qt's queue carries its
+//   own order (platform/ThreadHandOff.h).
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:tzset_internal\n"
-           "called_from_lib:libzmq.so.5\n";
+           "called_from_lib:libzmq.so.5\n"
+           "called_from_lib:libQt6Core.so.6\n"
+           "called_from_lib:libQt6Gui.so.6\n"
+           "called_from_lib:libQt6Widgets.so.6\n"
+           "called_from_lib:libglib-2.0.so.0\n";
 }
