@@ -3,10 +3,14 @@
 // starts a child program under it.
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdarg>
+#include <cstddef>
 
 // Qt's QProcess starts a program through a clone that shares the parent's
 // memory and thread record until the child runs exec (vfork semantics). The
@@ -50,17 +54,65 @@ extern "C" int clone(int (*start)(void*), void* stack, int flags, void* argument
 //   (atomic operations and futexes in its uninstrumented code), so the
 //   blocks its own code allocates, copies and frees on one thread and
 //   another looked unordered: every event a worker posts, every string a
-//   worker's result shares with the window. Their calls into the C library
+//   worker's result shares with the window, and Qt Gui's own thread pool
+//   that converts large images in parts. Their calls into the C library
 //   (allocation, copies) are not watched; their locks that go through it
 //   still order the threads, and the project's code is watched as before.
 //   What the project hands to another thread through Qt's queue carries its
 //   own order (platform/ThreadHandOff.h).
-extern "C" const char* __tsan_default_suppressions()
+//   The runtime stops a program that unloads a library named so: Qt Gui and
+//   Qt Widgets are named only where the program is linked with them, not
+//   where a plug-in library brings them in and takes them away again.
+
+namespace {
+
+// Whether `name` is in the program's memory map as it starts. Read while
+// the runtime starts, so neither watched nor calling into the C library.
+__attribute__((no_sanitize_thread)) bool MappedAtStart(const char* name)
 {
-    return "race:tzset_internal\n"
-           "called_from_lib:libzmq.so.5\n"
-           "called_from_lib:libQt6Core.so.6\n"
-           "called_from_lib:libQt6Gui.so.6\n"
-           "called_from_lib:libQt6Widgets.so.6\n"
-           "called_from_lib:libglib-2.0.so.0\n";
+    std::size_t length = 0;
+    while (name[length] != 0)
+        ++length;
+    const int maps = static_cast<int>(syscall(SYS_openat, AT_FDCWD, "/proc/self/maps", O_RDONLY | O_CLOEXEC));
+    if (maps < 0)
+        return false;
+    // The chunk read last, after the end of the one before it, so that a
+    // name across two reads is still found.
+    static char window[8192];
+    std::size_t kept = 0;
+    bool found = false;
+    while (!found) {
+        const long got = syscall(SYS_read, maps, window + kept, sizeof window / 2);
+        if (got <= 0)
+            break;
+        const std::size_t filled = kept + static_cast<std::size_t>(got);
+        for (std::size_t at = 0; !found && at + length <= filled; ++at) {
+            std::size_t same = 0;
+            while (same < length && window[at + same] == name[same])
+                ++same;
+            found = same == length;
+        }
+        kept = filled < length ? filled : length - 1;
+        for (std::size_t i = 0; i < kept; ++i)
+            window[i] = window[filled - kept + i];
+    }
+    syscall(SYS_close, maps);
+    return found;
+}
+
+}  // namespace
+
+extern "C" __attribute__((no_sanitize_thread)) const char* __tsan_default_suppressions()
+{
+    const bool linkedWithWidgets = MappedAtStart("/libQt6Gui.so.6") && MappedAtStart("/libQt6Widgets.so.6");
+    return linkedWithWidgets ? "race:tzset_internal\n"
+                               "called_from_lib:libzmq.so.5\n"
+                               "called_from_lib:libQt6Core.so.6\n"
+                               "called_from_lib:libglib-2.0.so.0\n"
+                               "called_from_lib:libQt6Gui.so.6\n"
+                               "called_from_lib:libQt6Widgets.so.6\n"
+                             : "race:tzset_internal\n"
+                               "called_from_lib:libzmq.so.5\n"
+                               "called_from_lib:libQt6Core.so.6\n"
+                               "called_from_lib:libglib-2.0.so.0\n";
 }
