@@ -636,8 +636,6 @@ TEST_F(OrdersTest, MessagesAndSettingsReadAloneReachTheConfiguration)
     EXPECT_EQ(board.stored.paramCF[458], 9);
 }
 
-}  // namespace
-
 // The window reads the run state or the clock while a worker reads the
 // program: both orders convert through the bridge's one exchange area, one
 // conversion at a time, and each gets its own answer whole.
@@ -663,3 +661,5 @@ TEST_F(OrdersTest, OrdersFromTwoThreadsAtOnceEachGetTheirAnswer)
     worker.join();
     EXPECT_EQ(answered.load(), 2 * kRounds);
 }
+
+}  // namespace
