@@ -10,6 +10,7 @@
 
 #include "dev/DevCatalogue.h"
 #include "dev/DevServices.h"
+#include "platform/ThreadHandOff.h"
 
 namespace {
 
@@ -76,5 +77,5 @@ void RunOnConnexionUiThread(std::function<void()> call)
         call();
         return;
     }
-    QMetaObject::invokeMethod(UiContext().get(), std::move(call), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(UiContext().get(), k52::platform::HandedOver(std::move(call)), Qt::QueuedConnection);
 }

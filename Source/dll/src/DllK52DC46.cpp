@@ -44,9 +44,12 @@ int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const C
     std::uint32_t requestLength = order.requestBytes;
     std::uint32_t responseLength = order.responseBytes;
 
-    *result = m_converter ? m_converter->EncodeRequest(unit.get(), &Area(), GetParamComm(), request.data(),
-                                                       &requestLength, order.code, destination, inputs)
-                          : kLoaderNoConverter;
+    {
+        const auto area = LockArea();
+        *result = m_converter ? m_converter->EncodeRequest(unit.get(), &Area(), GetParamComm(), request.data(),
+                                                           &requestLength, order.code, destination, inputs)
+                              : kLoaderNoConverter;
+    }
     bool refusedUnopened = false;
     if (*result == kLoaderOk) {
         *result = CallChargeur(order.code, destination, request.data(), requestLength, response.data(),
@@ -56,6 +59,7 @@ int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const C
     if (unit)
         unit->WriteReport(*result & 0xFF);
     if (reader && std::find(order.readOn.begin(), order.readOn.end(), *result) != order.readOn.end()) {
+        const auto area = LockArea();
         *result = reader(response.data(), responseLength);
         if (*result == kUndecodable && unit)
             unit->WriteString(dlltrace::kMessage, order.code, QString::fromLatin1(kTraceDeserialise), "ERREUR");

@@ -221,16 +221,19 @@ int CDllK52DC46::CompareProgramme(std::uint32_t destination, std::uint8_t* image
     in.labelTable = labels;
     std::vector<std::uint8_t> request(40000);
     std::uint32_t requestLength = static_cast<std::uint32_t>(request.size());
-    *result = m_converter ? m_converter->EncodeRequest(unit.get(), &Area(), GetParamComm(), request.data(),
-                                                       &requestLength, 7, destination, in)
-                          : kLoaderNoConverter;
-    // No loader call: the converter compares the inputs with the last read.
-    if (*result == kLoaderOk) {
-        ConverterOutputs out;
-        out.programImage = image;
-        out.carteFille = carteFille;
-        out.labelTable = labels;
-        *result = m_converter->DecodeResponse(unit.get(), &Area(), 7, nullptr, 0, destination, out);
+    {
+        const auto area = LockArea();
+        *result = m_converter ? m_converter->EncodeRequest(unit.get(), &Area(), GetParamComm(), request.data(),
+                                                           &requestLength, 7, destination, in)
+                              : kLoaderNoConverter;
+        // No loader call: the converter compares the inputs with the last read.
+        if (*result == kLoaderOk) {
+            ConverterOutputs out;
+            out.programImage = image;
+            out.carteFille = carteFille;
+            out.labelTable = labels;
+            *result = m_converter->DecodeResponse(unit.get(), &Area(), 7, nullptr, 0, destination, out);
+        }
     }
     if (*result == kLoaderNotForDestination)
         *result = 40;

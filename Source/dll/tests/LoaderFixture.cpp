@@ -14,12 +14,14 @@ FakeSession::FakeSession()
 
 int FakeSession::Open(bool refresh)
 {
+    std::lock_guard guard(lock);
     opens.push_back(refresh);
     return openResult;
 }
 
 int FakeSession::Close()
 {
+    std::lock_guard guard(lock);
     ++closes;
     state = kClosed;
     return 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     std::vector<bool> opens;  // the refresh flag of each Open
     int closes = 0;
     CommLinkContext link{};
+    // Orders from two threads may open the session at once.
+    std::mutex lock;
 };
 
 class FakeModules : public ILoaderModules {

@@ -1,8 +1,10 @@
 // The loader orders over the scripted test loader and the real converter.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -632,6 +634,32 @@ TEST_F(OrdersTest, MessagesAndSettingsReadAloneReachTheConfiguration)
     EXPECT_EQ(block[3000], 0) << "a shorter answer: the rest of the zone is cleared";
     EXPECT_EQ(board.stored.contacts[0], 0x33);
     EXPECT_EQ(board.stored.paramCF[458], 9);
+}
+
+// The window reads the run state or the clock while a worker reads the
+// program: both orders convert through the bridge's one exchange area, one
+// conversion at a time, and each gets its own answer whole.
+TEST_F(OrdersTest, OrdersFromTwoThreadsAtOnceEachGetTheirAnswer)
+{
+    Script(0, Answer(1, [](RespChargeur& a) { a.set_datacmdcrret(std::string(8, '\2')); }));
+    std::uint8_t alone[32] = {};
+    ASSERT_EQ(bridge->ReadEtat(5, alone, sizeof alone, &result), 1);
+    const std::int32_t aloneResult = result;
+    constexpr int kRounds = 40;
+    std::atomic<int> answered{0};
+    const auto reads = [&] {
+        for (int i = 0; i < kRounds; ++i) {
+            std::uint8_t state[32] = {};
+            std::int32_t code = -1;
+            if (bridge->ReadEtat(5, state, sizeof state, &code) == 1 && code == aloneResult &&
+                std::equal(state, state + sizeof state, alone))
+                ++answered;
+        }
+    };
+    std::thread worker(reads);
+    reads();
+    worker.join();
+    EXPECT_EQ(answered.load(), 2 * kRounds);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QThread>
 
+#include "platform/ThreadHandOff.h"
+
 namespace k52::ui {
 
 struct MessageEntry::Pending {
@@ -93,9 +95,9 @@ std::optional<long> MessageEntry::Send(unsigned message, std::uintptr_t wParam, 
             return std::nullopt;
         m_pending.push_back(pending);
     }
-    QMetaObject::invokeMethod(this, [this, pending, message, wParam, lParam] {
+    QMetaObject::invokeMethod(this, k52::platform::HandedOver([this, pending, message, wParam, lParam] {
         Finish(pending, Dispatch(message, wParam, lParam));
-    }, Qt::QueuedConnection);
+    }), Qt::QueuedConnection);
     // Only the shared record is touched from here on: the entry may be gone.
     std::unique_lock lock(pending->mutex);
     pending->done.wait(lock, [&] { return pending->finished; });
@@ -104,8 +106,9 @@ std::optional<long> MessageEntry::Send(unsigned message, std::uintptr_t wParam, 
 
 void MessageEntry::Post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    QMetaObject::invokeMethod(this, [this, message, wParam, lParam] { Dispatch(message, wParam, lParam); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, k52::platform::HandedOver([this, message, wParam, lParam] { Dispatch(message, wParam, lParam); }),
+        Qt::QueuedConnection);
 }
 
 }  // namespace k52::ui

@@ -73,6 +73,11 @@ public:
                               int progressKind);
 
     LoaderExchangeArea& Area() { return *m_area; }
+    // The converter keeps an order's state in the area, and orders may come
+    // from two threads at once (a program read on a worker while the window
+    // reads the clock): each conversion of a request or of an answer holds
+    // this, never a loader call, which may wait long for the controller.
+    std::unique_lock<std::recursive_mutex> LockArea() { return std::unique_lock(m_areaLock); }
     // The connected controller's settings, as its identification left them.
     DllTargetSettings& TargetSettings() { return m_targetSettings; }
     // The target-data block: values read by the monitoring and parameter orders.
@@ -163,6 +168,7 @@ private:
     CarteFilleClientMap m_clients;
     // Zero pages: the program image part is touched only by a transfer.
     k52::platform::ZeroedPagesPtr<LoaderExchangeArea> m_area;
+    std::recursive_mutex m_areaLock;
     K5dc46ChargeurEntry m_entry = nullptr;
     std::atomic<IDllLinkSession*> m_session{nullptr};
     mutable std::mutex m_sessionRefLock;

@@ -4,6 +4,8 @@
 #include <QProgressDialog>
 #include <QThread>
 
+#include "platform/ThreadHandOff.h"
+
 namespace {
 
 WaitWindowMaker& Maker()
@@ -51,7 +53,7 @@ void CQtWaitHost::OnUiThread(std::function<void()> call)
     if (QThread::currentThread() == m_context->thread())
         call();
     else
-        QMetaObject::invokeMethod(m_context.get(), std::move(call), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_context.get(), k52::platform::HandedOver(std::move(call)), Qt::QueuedConnection);
 }
 
 void CQtWaitHost::ShowWait(const QString& text)

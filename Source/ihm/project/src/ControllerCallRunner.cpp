@@ -14,6 +14,7 @@
 #include "app/BaseRessources.h"
 #include "connexion/SessionComm.h"
 #include "dialogs/IhmDlgAttente.h"
+#include "platform/ThreadHandOff.h"
 
 namespace {
 constexpr std::uint32_t kTextWorking = 36267;  // "Travail en cours... Veuillez patientez."
@@ -85,7 +86,7 @@ void CControllerCallRunner::RunCall(const std::function<void()>& call)
         call();
         // Queued: the loop ends when its thread sees this, inside the loop
         // (or a loop nested in it), never before it runs.
-        QMetaObject::invokeMethod(this, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, k52::platform::HandedOver([&loop] { loop.quit(); }), Qt::QueuedConnection);
     });
     if (!m_operationStart)
         m_operationStart = std::chrono::steady_clock::now();

@@ -1,5 +1,5 @@
 // A watchdog on the window's event loop during an operation: a thread of its
-// own posts a stamped event every few milliseconds; the loop notes how long
+// own posts a stamped call every few milliseconds; the loop notes how long
 // each waited before it was handled, and whether one of the workshop's
 // windows (a wait or progress dialog, a box) was on screen. Nothing here
 // waits on time: the stamps are only read.
@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/ThreadHandOff.h"
+
 class LoopWatchdog : public QObject {
 public:
     using Clock = std::chrono::steady_clock;
@@ -52,10 +54,18 @@ public:
         m_timer.moveToThread(&m_thread);
         m_timer.setInterval(kPeriodMs);
         QObject::connect(&m_timer, &QTimer::timeout, &m_poster, [this] {
-            QCoreApplication::postEvent(this, new Stamp(Clock::now(), RunQueueWait()));
+            const Clock::time_point at = Clock::now();
+            const Clock::duration waited = RunQueueWait();
+            QMetaObject::invokeMethod(
+                this, k52::platform::HandedOver([this, at, waited] { OnStamp(at, waited); }), Qt::QueuedConnection);
         });
         QObject::connect(&m_thread, &QThread::started, &m_timer, qOverload<>(&QTimer::start));
-        QObject::connect(&m_thread, &QThread::finished, &m_timer, &QTimer::stop);
+        // The poster's last act: the window's thread, once the poster has
+        // ended, deletes what the poster used (this connection included).
+        QObject::connect(&m_thread, &QThread::finished, &m_timer, [this] {
+            m_timer.stop();
+            k52::platform::HandOffRelease(&m_thread);
+        });
         m_thread.start();
         // A window that shows is seen as it shows, however short its stay.
         QCoreApplication::instance()->installEventFilter(this);
@@ -65,6 +75,7 @@ public:
         QCoreApplication::instance()->removeEventFilter(this);
         m_thread.quit();
         m_thread.wait();
+        k52::platform::HandOffAcquire(&m_thread);
         QCoreApplication::removePostedEvents(this);
     }
 
@@ -109,17 +120,17 @@ protected:
         return false;
     }
 
-    bool event(QEvent* event) override
+private:
+    // A stamp posted at `posted`, when the window's thread had waited
+    // `runQueueWait` for a processor, is handled now.
+    void OnStamp(Clock::time_point posted, Clock::duration runQueueWait)
     {
-        if (event->type() != Stamp::kType)
-            return QObject::event(event);
         if (!m_running)
-            return true;
+            return;
         const Clock::time_point now = Clock::now();
-        const Clock::time_point posted = static_cast<Stamp*>(event)->posted;
         // Events posted before the operation started say nothing about it.
         if (posted >= m_started) {
-            const Clock::duration starved = RunQueueWait() - static_cast<Stamp*>(event)->runQueueWait;
+            const Clock::duration starved = RunQueueWait() - runQueueWait;
             m_longest = std::max(m_longest, std::max(Clock::duration{}, now - posted - starved));
         }
         m_lastTurn = {now, RunQueueWait()};
@@ -134,17 +145,8 @@ protected:
                 m_longestWithoutDialog = std::max(m_longestWithoutDialog, Between(*m_withoutDialogSince, m_lastTurn));
             }
         }
-        return true;
     }
 
-private:
-    struct Stamp : QEvent {
-        static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 52);
-        Stamp(Clock::time_point at, Clock::duration waitedForProcessor)
-            : QEvent(kType), posted(at), runQueueWait(waitedForProcessor) {}
-        Clock::time_point posted;
-        Clock::duration runQueueWait;
-    };
     // A moment and the window's thread's run-queue time then.
     struct Moment {
         Clock::time_point at;

@@ -151,8 +151,16 @@ CIhmBaseView::~CIhmBaseView()
     Selection().SetOwnsChildren(true);
     Selection().DeleteAll();
     Objects().SetRedrawFlag(false);
+    // The view goes whole: the mask is not kept for the objects that stay a
+    // moment longer, as keeping it reads them, and a pin may then still
+    // name a block that its function took along.
+    Objects().SetMaskFlag(false);
     ReleaseOwnedBlocks(Objects(), GetKind());
-    for (CBaseObjet* object : std::vector<CBaseObjet*>(Objects().Elements().begin(), Objects().Elements().end()))
+    // The links first: a link lets go of the pins at its ends, which must
+    // still be there; a function then takes its own pins with it.
+    std::vector<CBaseObjet*> objects(Objects().Elements().begin(), Objects().Elements().end());
+    std::stable_partition(objects.begin(), objects.end(), [](CBaseObjet* object) { return AsLien(object); });
+    for (CBaseObjet* object : objects)
         if (Objects().Find(object))
             delete object;
     Objects().RemoveAll();
