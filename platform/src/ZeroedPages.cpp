@@ -119,6 +119,22 @@ bool IsAllZero(const unsigned char* bytes, std::size_t size)
     return size == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0);
 }
 
+// Calls visit(offset, length) for each part of a block that lies in one page
+// of the memory at `at`, in order.
+template <typename Visit>
+void VisitPagesOf(const void* at, std::size_t size, Visit visit)
+{
+    const std::size_t pageSize = PageSize();
+    const auto start = reinterpret_cast<std::uintptr_t>(at);
+    std::size_t offset = 0;
+    while (offset < size) {
+        const std::size_t pageEnd = (start + offset) / pageSize * pageSize + pageSize - start;
+        const std::size_t end = std::min(size, pageEnd);
+        visit(offset, end - offset);
+        offset = end;
+    }
+}
+
 struct KeptPages {
     void* pages;
     std::size_t size;
@@ -212,16 +228,31 @@ void CopyIntoZeroedPages(const void* from, void* to, std::size_t size)
 {
     const auto* source = static_cast<const unsigned char*>(from);
     auto* target = static_cast<unsigned char*>(to);
-    const std::size_t pageSize = PageSize();
-    const auto start = reinterpret_cast<std::uintptr_t>(to);
-    std::size_t offset = 0;
-    while (offset < size) {
-        const std::size_t pageEnd = (start + offset) / pageSize * pageSize + pageSize - start;
-        const std::size_t end = std::min(size, pageEnd);
-        if (!IsAllZero(source + offset, end - offset))
-            std::memcpy(target + offset, source + offset, end - offset);
-        offset = end;
-    }
+    VisitPagesOf(to, size, [&](std::size_t offset, std::size_t length) {
+        if (!IsAllZero(source + offset, length))
+            std::memcpy(target + offset, source + offset, length);
+    });
+}
+
+void MoveIntoZeroedPages(void* from, void* to, std::size_t size)
+{
+    auto* source = static_cast<unsigned char*>(from);
+    auto* target = static_cast<unsigned char*>(to);
+    VisitPagesOf(to, size, [&](std::size_t offset, std::size_t length) {
+        if (IsAllZero(source + offset, length))
+            return;
+        std::memcpy(target + offset, source + offset, length);
+        std::memset(source + offset, 0, length);
+    });
+}
+
+void ZeroWrittenParts(void* block, std::size_t size)
+{
+    auto* bytes = static_cast<unsigned char*>(block);
+    VisitPagesOf(block, size, [&](std::size_t offset, std::size_t length) {
+        if (!IsAllZero(bytes + offset, length))
+            std::memset(bytes + offset, 0, length);
+    });
 }
 
 void CopyOutOfZeroedPages(const void* from, void* to, std::size_t size)

@@ -75,8 +75,8 @@ long PageFaultsSoFar()
     return usage.ru_minflt;
 }
 
-// Copies out of and between records in zeroed pages give every byte, and
-// neither read nor write the pages that were never touched: a page read
+// Copies out of, into and between records in zeroed pages give every byte,
+// and neither read nor write the pages that were never touched: a page read
 // takes memory for it as a write does. The records are of a size no other
 // test uses, all kept to the end: no freed (touched) pages come back.
 TEST(ZeroedPagesTest, CopiesTakeOnlyThePagesThatHoldData)
@@ -124,6 +124,21 @@ TEST(ZeroedPagesTest, CopiesTakeOnlyThePagesThatHoldData)
         CopyIntoZeroedPages(out.get(), fromOrdinary, sizeof(FreshRecord));
         EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
         EXPECT_EQ(std::memcmp(fromOrdinary->bytes, source->bytes, sizeof out->bytes), 0) << c.name;
+
+        // Moved out of a working record, which is left zero for its next use.
+        FreshRecord* moved = fresh();
+        before = PageFaultsSoFar();
+        MoveIntoZeroedPages(out.get(), moved, sizeof(FreshRecord));
+        EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        EXPECT_EQ(std::memcmp(moved->bytes, source->bytes, sizeof out->bytes), 0) << c.name;
+        EXPECT_TRUE(std::all_of(std::begin(out->bytes), std::end(out->bytes), [](unsigned char b) { return b == 0; }))
+            << c.name;
+
+        // A working record given up is zeroed where it was written.
+        std::memset(out->bytes + c.at, 0xA5, c.length);
+        ZeroWrittenParts(out.get(), sizeof(FreshRecord));
+        EXPECT_TRUE(std::all_of(std::begin(out->bytes), std::end(out->bytes), [](unsigned char b) { return b == 0; }))
+            << c.name;
     }
 }
 

@@ -143,19 +143,23 @@ int CDllMetier::LoadBitmaps()
     args.command = kMetierPictures;
     args.pictures = m_pictures.data();
     const int result = Checked(args);
-    // The program's own pictures of the type win over the library's.
-    const auto replace = [this](int slot, int index, int set) {
-        if (m_pictures[static_cast<std::size_t>(slot)].IsNull())
-            return;
-        if (PictureHandle own = CFctPictureCache::LoadBlockBitmap(m_type, index, set))
-            m_pictures[static_cast<std::size_t>(slot)] = own;
-    };
-    for (int i = 0; i < kMetierPicturesPerSet; ++i) {
-        replace(i, i, 0);
-        replace(kSecondSet + i, i, 1);
-    }
-    replace(kMetierPictureExtra, -1, 0);
+    // The program's own pictures of the type win over the library's; each is
+    // looked for when the picture is first asked for, not at start-up.
+    m_ownPictureLooked.fill(false);
     return result == kMetierOk ? 1 : 0;
+}
+
+PictureHandle CDllMetier::PictureOfSlot(int slot, int index, int set)
+{
+    const auto at = static_cast<std::size_t>(slot);
+    if (!m_ownPictureLooked[at]) {
+        m_ownPictureLooked[at] = true;
+        if (!m_pictures[at].IsNull()) {
+            if (PictureHandle own = CFctPictureCache::LoadBlockBitmap(m_type, index, set))
+                m_pictures[at] = own;
+        }
+    }
+    return m_pictures[at];
 }
 
 int CDllMetier::LoadMetier(bool registerModel)
@@ -338,17 +342,17 @@ void CDllMetier::DrawParamPrint(IDrawSurface& dc, const SurfaceRect& rect)
 
 PictureHandle CDllMetier::GetBitmap(int i)
 {
-    return i >= 0 && i < kMetierPicturesPerSet ? m_pictures[static_cast<std::size_t>(i)] : PictureHandle{};
+    return i >= 0 && i < kMetierPicturesPerSet ? PictureOfSlot(i, i, 0) : PictureHandle{};
 }
 
 PictureHandle CDllMetier::GetBitmapSet1(int i)
 {
-    return i >= 0 && i < kMetierPicturesPerSet ? m_pictures[static_cast<std::size_t>(kSecondSet + i)] : PictureHandle{};
+    return i >= 0 && i < kMetierPicturesPerSet ? PictureOfSlot(kSecondSet + i, i, 1) : PictureHandle{};
 }
 
 PictureHandle CDllMetier::GetBitmapExtra()
 {
-    return m_pictures[kMetierPictureExtra];
+    return PictureOfSlot(kMetierPictureExtra, -1, 0);
 }
 
 std::vector<CDllMetier::VariableRecord>& CDllMetier::VariablesOf(std::uint32_t key)

@@ -163,14 +163,17 @@ TEST_F(MetierManagerTest, ThePicturesOfTheProgramReplaceTheLibrarys)
     SetFctResources(&files);
     CDllGestMetier list(Folder());
     list.LoadAll(false);
-    SetFctResources(nullptr);
     ASSERT_EQ(list.GetCount(), 1);
+    // Looked for when first asked for, not while the libraries load.
+    EXPECT_TRUE(files.asked.isEmpty()) << files.asked.join(u' ').toStdString();
     CDllMetier* metier = list.Metiers()[0];
     EXPECT_EQ(metier->GetBitmap(0).Width(), 43) << "the program's file";
-    // Only the library's non-null pictures are looked for.
-    EXPECT_EQ(files.asked, QStringList{QStringLiteral("50001_0_0.bmp")});
+    EXPECT_EQ(metier->GetBitmap(0).Width(), 43) << "the program's file, kept";
+    // Only the library's non-null pictures are looked for, each once.
     EXPECT_TRUE(metier->GetBitmap(1).IsNull());
     EXPECT_TRUE(metier->GetBitmapExtra().IsNull());
+    EXPECT_EQ(files.asked, QStringList{QStringLiteral("50001_0_0.bmp")});
+    SetFctResources(nullptr);
 }
 
 TEST_F(MetierManagerTest, TheFirstLibraryOfATypeWins)

@@ -24,6 +24,19 @@ BlockModelRecord* ModelScratchRecord()
     return scratch.get();
 }
 
+namespace {
+
+// The working record of FillModelRecord, one per thread: zero between uses.
+BlockModelRecord* ZeroScratchRecord()
+{
+    thread_local std::unique_ptr<BlockModelRecord, FreeRecord> scratch;
+    if (!scratch)
+        scratch.reset(static_cast<BlockModelRecord*>(std::calloc(1, sizeof(BlockModelRecord))));
+    return scratch.get();
+}
+
+}  // namespace
+
 // Pages of its own, zero until written: a zeroing allocation would touch
 // every page of the record, most of which no model uses.
 BlockModelRecord* AllocateModelRecord()
@@ -34,15 +47,26 @@ BlockModelRecord* AllocateModelRecord()
 bool FillModelRecord(std::uint16_t type, BlockModelRecord* record)
 {
     IFctModelSource* source = GetFctModelSource();
-    BlockModelRecord* scratch = ModelScratchRecord();
+    BlockModelRecord* scratch = ZeroScratchRecord();
     if (!record || !source || !scratch)
         return false;
-    // What a source leaves unwritten stays zero, as in a fresh record.
-    std::memset(scratch, 0, sizeof *scratch);
+    // What a source leaves unwritten stays zero, as in a fresh record: the
+    // record is zero before each use, and only what a source wrote into it is
+    // zeroed again after (whatever the outcome), not the whole record each time.
+    struct ZeroAgain {
+        BlockModelRecord* scratch;
+        bool moved = false;
+        ~ZeroAgain()
+        {
+            if (!moved)
+                k52::platform::ZeroWrittenParts(scratch, sizeof *scratch);
+        }
+    } zeroAgain{scratch};
     // A record from a plug-in library is outside data.
     if (source->GetModele(type, scratch) != 1 || !SanitizeModelRecord(*scratch))
         return false;
-    k52::platform::CopyIntoZeroedPages(scratch, record, sizeof *record);
+    k52::platform::MoveIntoZeroedPages(scratch, record, sizeof *record);
+    zeroAgain.moved = true;
     return true;
 }
 

@@ -195,6 +195,10 @@ public:
             std::memcpy(buffer, &full, sizeof full);
             return 1;
         }
+        if (type == 42) {
+            std::memset(buffer, 0xAB, sizeof *buffer);  // what a refusing library may leave
+            return 0;
+        }
         buffer->typeCode = type;  // only the type: the rest stays as given
         std::strcpy(buffer->name, "SHORT");
         return 1;
@@ -229,6 +233,16 @@ TEST_F(FctStandardTest, FilledModelRecordsHoldTheSourcesBytesAndNothingElse)
     expectedShort.typeCode = 41;
     std::strcpy(expectedShort.name, "SHORT");
     EXPECT_EQ(std::memcmp(shortOne, &expectedShort, sizeof expectedShort), 0);
+
+    // Nor what a refused type left behind.
+    BlockModelRecord* refused = AllocateModelRecord();
+    BlockModelRecord* afterRefusal = AllocateModelRecord();
+    ASSERT_TRUE(refused && afterRefusal);
+    EXPECT_FALSE(FillModelRecord(42, refused));
+    EXPECT_TRUE(FillModelRecord(41, afterRefusal));
+    EXPECT_EQ(std::memcmp(afterRefusal, &expectedShort, sizeof expectedShort), 0);
+    FreeModelRecord(refused);
+    FreeModelRecord(afterRefusal);
 
     // Freed records come back zeroed for the next type.
     FreeModelRecord(scattered);

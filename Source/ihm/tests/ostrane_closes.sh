@@ -16,10 +16,14 @@ pid=$!
 
 running() { kill -0 "$pid" 2>/dev/null; }
 
-# Ready once it catches SIGTERM itself: bit 14 (signal 15) of its caught-signal mask.
+# Ready once it catches SIGTERM itself: bit 14 (signal 15) of its caught-signal
+# mask, read once the shell's child runs the program (before, the mask is the
+# shell's, whose handlers the program does not keep).
 ready=0
 for ((i = 0; i < 200; i++)); do
-    caught="$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)"
+    caught=""
+    [[ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == "$program" ]] &&
+        caught="$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)"
     if [[ -n "$caught" ]] && (((16#$caught >> 14) & 1)); then
         ready=1
         break

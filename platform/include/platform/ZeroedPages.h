@@ -21,6 +21,13 @@ void FreeZeroedPages(void* pages, std::size_t size);
 // Copies `size` bytes into `to`, known to be zero, leaving every page of
 // `to` alone whose bytes would stay zero: such a page is never touched.
 void CopyIntoZeroedPages(const void* from, void* to, std::size_t size);
+// The same copy from a working record kept zero between its uses: every
+// part of `from` that held data is zeroed again once copied, the rest of it
+// neither read twice nor written.
+void MoveIntoZeroedPages(void* from, void* to, std::size_t size);
+// Zeroes the parts of `block` that hold data, writing nothing where it is
+// zero already.
+void ZeroWrittenParts(void* block, std::size_t size);
 // Copies a block from AllocateZeroedPages into any `to`, every byte of it:
 // pages of `from` never touched are zero and are not read (reading a page
 // takes memory for it as writing does).

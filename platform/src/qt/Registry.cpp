@@ -70,9 +70,16 @@ QString StoredName(const QStringList& existing, const QString& wanted)
 // case, with `settings` left at the top level.
 QString SettingsKey(QSettings& settings, const QString& section, const QString& entry)
 {
+    const QStringList parts =
+        QString(section).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // A value stored under these very names is the one the search below would
+    // find, each exact name winning over another case: listing the groups and
+    // keys of a large file for every value costs far more than this look.
+    const QString exact = parts.isEmpty() ? entry : parts.join(QLatin1Char('/')) + QLatin1Char('/') + entry;
+    if (settings.contains(exact))
+        return exact;
     QString group;
-    for (const QString& part : QString(section).replace(QLatin1Char('\\'), QLatin1Char('/'))
-                                   .split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    for (const QString& part : parts) {
         settings.beginGroup(group);
         const QString stored = StoredName(settings.childGroups(), part);
         settings.endGroup();

@@ -103,6 +103,9 @@ private:
     // The entry with every other field zero but those `fill` sets; codes
     // other than 0 go to ReportError unless `quiet` lists them.
     int Call(MetierArgs args);
+    // The picture of a slot: the library's, or the program's own picture of
+    // the type (`index`, `set`) in its place when one exists.
+    k52::platform::PictureHandle PictureOfSlot(int slot, int index, int set);
     int Checked(MetierArgs args, int quiet = -1);
     std::vector<std::uint32_t> Collect(std::uint32_t value, std::uint32_t key);
     void Distribute(const std::vector<std::uint32_t>& buffer, std::uint32_t key);
@@ -114,6 +117,8 @@ private:
     std::vector<std::uint32_t> m_variableSizes;
     MetierEntry m_entry = nullptr;
     std::array<k52::platform::PictureHandle, kMetierPictureCount> m_pictures;
+    // Whether the program's own picture was looked for in place of each.
+    std::array<bool, kMetierPictureCount> m_ownPictureLooked{};
     std::uint32_t m_constructed = 1;
     k52::platform::ZeroedPagesPtr<BlockModelRecord> m_model;  // most of it zero, never touched
     MetierSimuRecord m_simuRecord{};
