@@ -208,6 +208,15 @@ void* AllocateZeroedPages(std::size_t size)
     return pages == MAP_FAILED ? nullptr : pages;
 }
 
+bool VisitTouchedPages(const void* pages, std::size_t size,
+                       const std::function<void(std::size_t offset, std::size_t length)>& visit)
+{
+    return VisitPages(pages, size, [&visit](std::size_t offset, std::size_t length, bool touched) {
+        if (touched)
+            visit(offset, length);
+    });
+}
+
 void CopyIntoZeroedPages(const void* from, void* to, std::size_t size)
 {
     const auto* source = static_cast<const unsigned char*>(from);
