@@ -63,6 +63,20 @@ void BM_OpenLargeProject(benchmark::State& state)
 }
 BENCHMARK(BM_OpenLargeProject)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The close of a project just read: its blocks, records and cells freed.
+void BM_CloseLargeProject(benchmark::State& state)
+{
+    LargeProject project(static_cast<int>(state.range(0)));
+    const QByteArray bytes = project.Save();
+    for (auto _ : state) {
+        std::unique_ptr<CFctGraphe> loaded = project.ReadProgram(bytes);
+        const auto start = std::chrono::steady_clock::now();
+        loaded.reset();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_CloseLargeProject)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_SaveLargeProject(benchmark::State& state)
 {
     LargeProject project(static_cast<int>(state.range(0)));
