@@ -1,9 +1,8 @@
 // Speed of opening, closing and saving the largest program a controller
 // holds, as a project: 1008 blocks, 992 of them in four macros of 248 (a list
 // holds at most 255 blocks), chained through the program. Targets: open in
-// 10 ms and save in 5 ms on a quiet machine, growing linearly; the close no
-// slower than the open. "x_reading_bytes" compares an open with one
-// pass over the file's bytes.
+// 10 ms and save in 5 ms on a quiet machine, growing linearly.
+// "x_reading_bytes" compares an open with one pass over the file's bytes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
