@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -68,17 +69,23 @@ using LinkKey = std::tuple<std::uint16_t, std::uint8_t, std::uint8_t, std::uint1
 std::vector<LinkKey> ListLinks(CFctGestFonction& list)
 {
     const CFctPreparedInputLookup prepared(list);
-    std::vector<LinkKey> links;
+    // The visit captures one pointer: small enough for the function object
+    // to hold without an allocation per block.
+    struct Collected {
+        std::vector<LinkKey> links;
+        const CFctListIndex& index;
+        std::uint16_t source = 0;
+    } collected{{}, prepared.Index()};
     for (CFctBase* block : BlocksOf(list)) {
-        const std::uint16_t number = block->GetNumber();
-        block->VisitOutputLinks(&list, [&](std::uint8_t pin, std::uint8_t group, CFctBase& destination,
-                                           std::uint8_t input) {
+        collected.source = block->GetNumber();
+        block->VisitOutputLinks(&list, [&collected](std::uint8_t pin, std::uint8_t group, CFctBase& destination,
+                                                    std::uint8_t input) {
             const std::uint16_t destinationNumber = destination.GetNumber();
-            if (!IsInvertedInput(prepared.Index(), destinationNumber, input))
-                links.emplace_back(number, pin, group, destinationNumber, input);
+            if (!IsInvertedInput(collected.index, destinationNumber, input))
+                collected.links.emplace_back(collected.source, pin, group, destinationNumber, input);
         });
     }
-    return links;
+    return std::move(collected.links);
 }
 
 CFctLien* MakeLink(const LinkKey& key)
