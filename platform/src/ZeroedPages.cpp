@@ -13,6 +13,17 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define K52_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define K52_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef K52_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace k52::platform {
 namespace {
 
@@ -214,14 +225,39 @@ const PoolCloser g_poolCloser;
 
 }  // namespace
 
+namespace {
+
+// A record in these pages may hold the only pointers to blocks on the heap:
+// the leak checker, which reads the heap, the stacks and the globals, is
+// told to read the pages of a live record too.
+void* Registered(void* pages, [[maybe_unused]] std::size_t size)
+{
+#ifdef K52_LEAK_CHECKED
+    if (pages)
+        __lsan_register_root_region(pages, size);
+#endif
+    return pages;
+}
+
+}  // namespace
+
 void* AllocateZeroedPages(std::size_t size)
 {
     if (size == 0)
         return nullptr;
     if (void* kept = Pool().Take(size))
-        return kept;
+        return Registered(kept, size);
     void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return pages == MAP_FAILED ? nullptr : pages;
+    return Registered(pages == MAP_FAILED ? nullptr : pages, size);
+}
+
+bool VisitTouchedPages(const void* pages, std::size_t size,
+                       const std::function<void(std::size_t offset, std::size_t length)>& visit)
+{
+    return VisitPages(pages, size, [&visit](std::size_t offset, std::size_t length, bool touched) {
+        if (touched)
+            visit(offset, length);
+    });
 }
 
 void CopyIntoZeroedPages(const void* from, void* to, std::size_t size)
@@ -285,6 +321,9 @@ void FreeZeroedPages(void* pages, std::size_t size)
 {
     if (!pages || size == 0)
         return;
+#ifdef K52_LEAK_CHECKED
+    __lsan_unregister_root_region(pages, size);
+#endif
     if (!Pool().Keep(pages, size))
         munmap(pages, size);
 }

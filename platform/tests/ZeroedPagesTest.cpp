@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -12,6 +13,17 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define K52_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define K52_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef K52_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -165,5 +177,38 @@ TEST(ZeroedPagesTest, AForkedChildZeroesThePagesItTouched)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+#ifdef K52_LEAK_CHECKED
+struct Holder {
+    unsigned char before[5 * 4096];
+    void* held;
+};
+
+// The block's address is left nowhere but in the record: not in this
+// function's frame nor in a register the caller keeps.
+[[gnu::noinline]] void HoldOnlyThere(Holder& record)
+{
+    record.held = std::malloc(48);
+}
+
+[[gnu::noinline]] void OverwriteTheStack()
+{
+    volatile unsigned char scratch[4096];
+    for (unsigned char& byte : const_cast<unsigned char(&)[4096]>(scratch))
+        byte = 0;
+}
+
+// A record in zeroed pages may hold the only pointer to a heap block (a
+// block's record holds its cells): while the record lives, that block is no
+// leak.
+TEST(ZeroedPagesTest, HeapBlocksHeldOnlyByALiveRecordAreNoLeak)
+{
+    ZeroedPagesPtr<Holder> record = MakeZeroedRecord<Holder>();
+    HoldOnlyThere(*record);
+    OverwriteTheStack();
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    std::free(record->held);
+}
+#endif
 
 }  // namespace

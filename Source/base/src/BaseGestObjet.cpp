@@ -71,8 +71,8 @@ void CBaseGestObjet::DeleteAll()
     // that looks at this list never finds itself in it.
     while (!m_elements.empty()) {
         CBaseObjet* element = m_elements.front();
+        Unindex(m_elements.begin());
         m_elements.pop_front();
-        Changed();
         delete element;
     }
 }
@@ -107,8 +107,8 @@ CBasePos CBaseGestObjet::AppendElement(CBaseObjet* object)
 {
     m_elements.push_back(object);
     const Iterator last = std::prev(m_elements.end());
-    if (m_indexValid)
-        m_firstOf.emplace(object, last);  // an earlier occurrence stays first
+    if (m_indexValid && !m_firstOf.emplace(object, last).second)
+        m_indexedDuplicates = true;  // an earlier occurrence stays first
     return CBasePos(last);
 }
 
@@ -149,8 +149,8 @@ bool CBaseGestObjet::Remove(CBaseObjet* object)
     CBasePos position = Find(object);
     if (!position)
         return false;
+    Unindex(position.m_it);
     m_elements.erase(position.m_it);
-    Changed();
     return true;
 }
 
@@ -208,12 +208,32 @@ CBaseGestObjet::Iterator CBaseGestObjet::FindFirst(const CBaseObjet* object)
         return std::find(m_elements.begin(), m_elements.end(), object);
     if (!m_indexValid) {
         m_firstOf.clear();
+        m_indexedDuplicates = false;
         for (auto it = m_elements.begin(); it != m_elements.end(); ++it)
-            m_firstOf.emplace(*it, it);
+            m_indexedDuplicates |= !m_firstOf.emplace(*it, it).second;
         m_indexValid = true;
     }
     const auto found = m_firstOf.find(object);
     return found == m_firstOf.end() ? m_elements.end() : found->second;
+}
+
+void CBaseGestObjet::Unindex(Iterator erased)
+{
+    if (!m_indexValid)
+        return;
+    const auto entry = m_firstOf.find(*erased);
+    if (entry == m_firstOf.end() || entry->second != erased) {
+        Changed();
+        return;
+    }
+    // Only a list that holds an element twice has a later occurrence to
+    // take the first one's place.
+    const Iterator next =
+        m_indexedDuplicates ? std::find(std::next(erased), m_elements.end(), *erased) : m_elements.end();
+    if (next == m_elements.end())
+        m_firstOf.erase(entry);
+    else
+        entry->second = next;
 }
 
 void CBaseGestObjet::CollectOfKind(CBaseGestObjet& destination, uint32_t kind) const

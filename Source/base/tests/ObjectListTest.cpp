@@ -5,6 +5,8 @@
 #include "base/BaseGestObjet.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -279,6 +281,10 @@ TEST_F(ObjectListTest, ALongListFindsTheFirstOccurrenceAfterEveryKindOfChange)
     expectFindsAsAWalkDoes("after adds of duplicates");
     list.Remove(item(7));  // the first occurrence goes; the second is found now
     expectFindsAsAWalkDoes("after a remove");
+    list.Remove(item(7));  // then the last one
+    expectFindsAsAWalkDoes("after the last occurrence removed");
+    list.Remove(item(30));
+    expectFindsAsAWalkDoes("after a remove of an element held once");
     list.MoveBefore(item(70), item(0));
     expectFindsAsAWalkDoes("after a move");
     list.SortList(0, [](CBaseObjet* a, CBaseObjet* b) {
@@ -355,6 +361,44 @@ TEST_F(ObjectListTest, DeleteAllDeletesEachElementOnce)
     list.DeleteAll();
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(CBaseObjet::FindById(id), nullptr);
+}
+
+// Deleting a long owning list, each element looks the list over as it goes
+// (a block leaving its program does): it no longer finds itself, and finds
+// every element still to be deleted.
+TEST_F(ObjectListTest, ElementsDeletedWithTheirListFindWhatIsLeftOfIt)
+{
+    struct Looking : Item {
+        CBaseGestObjet* list = nullptr;
+        std::vector<Looking*>* left = nullptr;
+        std::vector<std::string>* faults = nullptr;
+        ~Looking() override
+        {
+            std::erase(*left, this);
+            if (list->Find(this))
+                faults->push_back("finds itself: " + std::to_string(value));
+            for (Looking* other : *left) {
+                if (!list->Find(other))
+                    faults->push_back(std::to_string(value) + " misses " + std::to_string(other->value));
+            }
+        }
+    };
+    std::vector<Looking*> left;
+    std::vector<std::string> faults;
+    CBaseGestObjet list(true);
+    for (int i = 0; i < 50; ++i) {
+        auto* element = new Looking;
+        element->value = i;
+        element->list = &list;
+        element->left = &left;
+        element->faults = &faults;
+        left.push_back(element);
+        list.Add(element);
+    }
+    ASSERT_TRUE(list.Find(left.front()));  // the index is made while the list is whole
+    list.DeleteAll();
+    EXPECT_TRUE(left.empty());
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST_F(ObjectListTest, ArraySortsByLeftOrTopAndKeepsEqualOnesInOrder)

@@ -1,8 +1,8 @@
-// Speed of opening and saving the largest program a controller holds, as a
-// project: 1008 blocks, 992 of them in four macros of 248 (a list holds at
-// most 255 blocks), chained through the program. Targets: open and save each
-// under 20 ms, growing linearly. "x_reading_bytes" compares an open with one
-// pass over the file's bytes.
+// Speed of opening, closing and saving the largest program a controller
+// holds, as a project: 1008 blocks, 992 of them in four macros of 248 (a list
+// holds at most 255 blocks), chained through the program. Targets: open in
+// 10 ms and save in 5 ms on a quiet machine, growing linearly.
+// "x_reading_bytes" compares an open with one pass over the file's bytes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -62,6 +62,20 @@ void BM_OpenLargeProject(benchmark::State& state)
     state.counters["x_reading_bytes"] = openNs / static_cast<double>(state.iterations()) / ReadingNs(bytes);
 }
 BENCHMARK(BM_OpenLargeProject)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The close of a project just read: its blocks, records and cells freed.
+void BM_CloseLargeProject(benchmark::State& state)
+{
+    LargeProject project(static_cast<int>(state.range(0)));
+    const QByteArray bytes = project.Save();
+    for (auto _ : state) {
+        std::unique_ptr<CFctGraphe> loaded = project.ReadProgram(bytes);
+        const auto start = std::chrono::steady_clock::now();
+        loaded.reset();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_CloseLargeProject)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveLargeProject(benchmark::State& state)
 {

@@ -7,8 +7,10 @@
 #include "base/BaseUserInteraction.h"
 #include "fct/FctModeFonc.h"
 #include "platform/CodePage1252.h"
+#include "platform/ZeroedPages.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -290,9 +292,13 @@ bool CFctBase::TryCreateInstance()
 {
     if (m_instance)
         FreeInstance();
-    m_instance = static_cast<BlockInstance*>(std::calloc(1, sizeof(BlockInstance)));
+    // The record is sized for the largest block; a block uses its first
+    // entries and a few fields at the end. In pages zero until written, the
+    // rest of it is never touched, by this allocation or by its free.
+    m_instance = static_cast<BlockInstance*>(k52::platform::AllocateZeroedPages(sizeof(BlockInstance)));
     if (!m_instance)
         return false;
+    m_instanceInPages = true;
     InitInstance();
     m_ownInstance = true;
     return true;
@@ -384,6 +390,8 @@ bool CFctBase::AttachInstance(BlockInstance* record)
         return false;
     if (m_instance && m_instance != record)
         FreeInstance();
+    if (m_instance != record)
+        m_instanceInPages = false;
     m_instance = record;
 
     std::free(record->ObjectId);
@@ -412,6 +420,18 @@ bool CFctBase::AttachInstance(BlockInstance* record)
     return true;
 }
 
+namespace {
+
+void FreeParamCell(ParamEntry& entry)
+{
+    if (entry.Cnx) {
+        std::free(entry.Cnx);
+        entry.Cnx = nullptr;
+    }
+}
+
+}  // namespace
+
 void CFctBase::FreeCells(BlockInstance& record)
 {
     // Every cell of the fixed arrays, whatever the counts say now: text and
@@ -431,9 +451,26 @@ void CFctBase::FreeCells(BlockInstance& record)
         std::free(entry.Cnx);
         entry.Cnx = nullptr;
     }
-    for (ParamEntry& entry : record.P_FCT) {
-        std::free(entry.Cnx);
-        entry.Cnx = nullptr;
+    // The parameter cells fill most of the record: in a record of zeroed
+    // pages only the pages ever touched can hold one, and reading the others
+    // would give them memory.
+    constexpr std::size_t kCellAt = offsetof(BlockInstance, P_FCT) + offsetof(ParamEntry, Cnx);
+    constexpr std::size_t kStride = sizeof(ParamEntry);
+    const bool visited =
+        m_instanceInPages && &record == m_instance &&
+        k52::platform::VisitTouchedPages(&record, sizeof record, [&record](std::size_t offset, std::size_t length) {
+            // The entries whose cell pointer lies in [offset, offset + length).
+            const std::size_t end = offset + length;
+            if (end <= kCellAt)
+                return;
+            std::size_t first = offset <= kCellAt ? 0 : (offset - kCellAt + kStride - 1) / kStride;
+            const std::size_t last = std::min<std::size_t>((end - kCellAt + kStride - 1) / kStride, kInstanceMaxParameters);
+            for (; first < last; ++first)
+                FreeParamCell(record.P_FCT[first]);
+        });
+    if (!visited) {
+        for (ParamEntry& entry : record.P_FCT)
+            FreeParamCell(entry);
     }
 }
 
@@ -443,8 +480,12 @@ void CFctBase::FreeInstance()
         return;
     FreeCells(*m_instance);
     std::free(m_instance->ObjectId);
-    std::free(m_instance);
+    if (m_instanceInPages)
+        k52::platform::FreeZeroedPages(m_instance, sizeof(BlockInstance));
+    else
+        std::free(m_instance);
     m_instance = nullptr;
+    m_instanceInPages = false;
 }
 
 std::uint16_t CFctBase::GetInstanceParamCount() const

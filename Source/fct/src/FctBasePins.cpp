@@ -361,43 +361,69 @@ IFctDocument* CFctBase::Disconnect(int index, int group, const E_CNX* key)
     return document;
 }
 
-int CFctBase::BuildLinks(CBaseGestObjet& links, IFctBlockList* blocks, const E_CNX* key, bool withInputs)
-{
-    if (!m_instance || !blocks)
-        return 0;
-    const std::uint16_t number = GetNumber();
+namespace {
 
-    // Outputs (group 0), then parameter outputs (group 2).
+// Walks the connections from a block's outputs, then parameter outputs; with
+// a key, only that input cell's, stopping there (true when it was found).
+template <typename Visit>
+bool WalkOutputCells(CFctBase& block, const BlockInstance& record, const E_CNX* key, Visit visit)
+{
     for (const int group : {kPinGroupOutput, kPinGroupPs}) {
-        const int pins = group == kPinGroupOutput ? std::min<int>(m_instance->Nb_s, kInstanceMaxOutputs)
-                                                  : std::min<int>(m_instance->Nb_ps, kInstanceMaxPs);
+        const int pins = group == kPinGroupOutput ? std::min<int>(record.Nb_s, kInstanceMaxOutputs)
+                                                  : std::min<int>(record.Nb_ps, kInstanceMaxPs);
         for (int i = 0; i < pins; ++i) {
             std::uint8_t count = 0;
             E_CNX* const* destinations = nullptr;
             if (group == kPinGroupOutput) {
-                if (S_CNX* record = GetOutputRecord(i)) {
-                    count = record->Nb_e;
-                    destinations = record->Dest;
+                if (S_CNX* output = block.GetOutputRecord(i)) {
+                    count = output->Nb_e;
+                    destinations = output->Dest;
                 }
-            } else if (PS_CNX* record = GetPsRecord(i)) {
-                count = record->Nb_e;
-                destinations = record->Dest;
+            } else if (PS_CNX* output = block.GetPsRecord(i)) {
+                count = output->Nb_e;
+                destinations = output->Dest;
             }
             const int used = std::min<int>(count, kInstanceMaxDestinations);
             for (int d = 0; d < used; ++d) {
                 E_CNX* cell = destinations[d];
                 if (key && cell != key)
                     continue;
-                int input = 0;
-                if (CFctBase* owner = blocks->FindByInputCell(cell, &input)) {
-                    links.Add(new CFctLien(number, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(group),
-                                           owner->GetNumber(), static_cast<std::uint8_t>(input)));
-                }
+                visit(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(group), cell);
                 if (key)
-                    return 1;
+                    return true;
             }
         }
     }
+    return false;
+}
+
+}  // namespace
+
+void CFctBase::VisitOutputLinks(IFctBlockList* blocks, const OutputLinkVisit& visit)
+{
+    if (!m_instance || !blocks)
+        return;
+    WalkOutputCells(*this, *m_instance, nullptr, [&](std::uint8_t pin, std::uint8_t group, E_CNX* cell) {
+        int input = 0;
+        if (CFctBase* owner = blocks->FindByInputCell(cell, &input))
+            visit(pin, group, *owner, static_cast<std::uint8_t>(input));
+    });
+}
+
+int CFctBase::BuildLinks(CBaseGestObjet& links, IFctBlockList* blocks, const E_CNX* key, bool withInputs)
+{
+    if (!m_instance || !blocks)
+        return 0;
+    const std::uint16_t number = GetNumber();
+
+    const bool found =
+        WalkOutputCells(*this, *m_instance, key, [&](std::uint8_t pin, std::uint8_t group, E_CNX* cell) {
+            int input = 0;
+            if (CFctBase* owner = blocks->FindByInputCell(cell, &input))
+                links.Add(new CFctLien(number, pin, group, owner->GetNumber(), static_cast<std::uint8_t>(input)));
+        });
+    if (found)
+        return 1;
 
     if (!withInputs)
         return 0;

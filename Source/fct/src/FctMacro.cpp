@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -53,35 +53,44 @@ void FreeOwnCells(BlockInstance& record)
 
 // Links whose destination input has a stored name beginning with "INV"
 // (inverted inputs) are the blocks' own business.
-bool IsInvertedInputLink(const CFctLien& link, const CFctListIndex& list)
+bool IsInvertedInput(const CFctListIndex& list, std::uint16_t destinationNumber, std::uint8_t input)
 {
-    CFctBase* destination = list.BlockNumbered(link.m_destinationNumber);
-    const char* name = destination ? destination->GetPinName(link.m_destinationPin, kPinGroupInput) : nullptr;
+    CFctBase* destination = list.BlockNumbered(destinationNumber);
+    const char* name = destination ? destination->GetPinName(input, kPinGroupInput) : nullptr;
     return name && std::strncmp(name, "INV", 3) == 0;
 }
 
+// A connection by its ends: source number, pin and group, destination
+// number and input.
 using LinkKey = std::tuple<std::uint16_t, std::uint8_t, std::uint8_t, std::uint16_t, std::uint8_t>;
 
-LinkKey KeyOf(const CFctLien& link)
-{
-    return {link.m_sourceNumber, link.m_sourcePin, link.m_sourceGroup, link.m_destinationNumber,
-            link.m_destinationPin};
-}
-
-// The links among the blocks of a list, inverted inputs left out.
-std::vector<CFctLien*> ListLinks(CFctGestFonction& list, CBaseGestObjet& holder)
+// The connections among the blocks of a list, inverted inputs left out, in
+// the order the blocks list them.
+std::vector<LinkKey> ListLinks(CFctGestFonction& list)
 {
     const CFctPreparedInputLookup prepared(list);
-    for (CFctBase* block : BlocksOf(list))
-        block->BuildLinks(holder, &list, nullptr, false);
-    // The holder has nothing but the links just made.
-    std::vector<CFctLien*> links;
-    for (CBaseObjet* element : holder.Elements()) {
-        auto* link = static_cast<CFctLien*>(element);
-        if (!IsInvertedInputLink(*link, prepared.Index()))
-            links.push_back(link);
+    // The visit captures one pointer: small enough for the function object
+    // to hold without an allocation per block.
+    struct Collected {
+        std::vector<LinkKey> links;
+        const CFctListIndex& index;
+        std::uint16_t source = 0;
+    } collected{{}, prepared.Index()};
+    for (CFctBase* block : BlocksOf(list)) {
+        collected.source = block->GetNumber();
+        block->VisitOutputLinks(&list, [&collected](std::uint8_t pin, std::uint8_t group, CFctBase& destination,
+                                                    std::uint8_t input) {
+            const std::uint16_t destinationNumber = destination.GetNumber();
+            if (!IsInvertedInput(collected.index, destinationNumber, input))
+                collected.links.emplace_back(collected.source, pin, group, destinationNumber, input);
+        });
     }
-    return links;
+    return std::move(collected.links);
+}
+
+CFctLien* MakeLink(const LinkKey& key)
+{
+    return new CFctLien(std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key));
 }
 
 }  // namespace
@@ -398,48 +407,48 @@ void CFctMacro::BuildInnerLinks()
     const auto underMacro = [high](std::uint16_t number) {
         return static_cast<std::uint16_t>(high | (number & kNumberMaskBlock));
     };
-    // The holders take freshly made links only: no search for one already there.
-    CBaseGestObjet innerHolder;
-    innerHolder.SetOwnsChildren(true);
-    innerHolder.SetAllowDuplicates(true);
-    CBaseGestObjet definitionHolder;
-    definitionHolder.SetOwnsChildren(true);
-    definitionHolder.SetAllowDuplicates(true);
-    const std::vector<CFctLien*> inner = ListLinks(m_inner, innerHolder);
-    const std::vector<CFctLien*> wanted = ListLinks(*m_definition, definitionHolder);
-
-    const auto normalised = [&](const CFctLien& link) {
-        LinkKey key = KeyOf(link);
+    // Only the links that differ become objects: a macro that matches its
+    // definition, as one just read does, makes none.
+    const std::vector<LinkKey> inner = ListLinks(m_inner);
+    const std::vector<LinkKey> wanted = ListLinks(*m_definition);
+    const auto normalised = [&](LinkKey key) {
         std::get<0>(key) = underMacro(std::get<0>(key));
         std::get<3>(key) = underMacro(std::get<3>(key));
         return key;
     };
-    std::multiset<LinkKey> innerKeys;
-    for (CFctLien* link : inner)
-        innerKeys.insert(normalised(*link));
-    std::multiset<LinkKey> wantedKeys;
-    for (CFctLien* link : wanted)
-        wantedKeys.insert(normalised(*link));
+    const auto sortedNormalised = [&](const std::vector<LinkKey>& links) {
+        std::vector<LinkKey> keys;
+        keys.reserve(links.size());
+        for (const LinkKey& key : links)
+            keys.push_back(normalised(key));
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const std::vector<LinkKey> innerKeys = sortedNormalised(inner);
+    const std::vector<LinkKey> wantedKeys = sortedNormalised(wanted);
 
     CBaseGestObjet drop;
+    drop.SetOwnsChildren(true);
     drop.SetAllowDuplicates(true);
-    for (CFctLien* link : inner) {
-        if (!wantedKeys.count(normalised(*link)))
-            drop.Add(link);
+    for (const LinkKey& link : inner) {
+        if (!std::binary_search(wantedKeys.begin(), wantedKeys.end(), normalised(link)))
+            drop.Add(MakeLink(link));
     }
-    m_inner.ConnectLinks(drop, false);
-    drop.RemoveAll();
+    if (drop.GetCount() != 0)
+        m_inner.ConnectLinks(drop, false);
 
     CBaseGestObjet add;
+    add.SetOwnsChildren(true);
     add.SetAllowDuplicates(true);
-    for (CFctLien* link : wanted) {
-        if (innerKeys.count(normalised(*link)))
+    for (const LinkKey& link : wanted) {
+        if (std::binary_search(innerKeys.begin(), innerKeys.end(), normalised(link)))
             continue;
-        link->MoveUnder(high);
-        add.Add(link);
+        CFctLien* made = MakeLink(link);
+        made->MoveUnder(high);
+        add.Add(made);
     }
-    m_inner.ConnectLinks(add, true);
-    add.RemoveAll();
+    if (add.GetCount() != 0)
+        m_inner.ConnectLinks(add, true);
 }
 
 // --- Names kept while the model is rebuilt -----------------------------------------------------

@@ -7,6 +7,8 @@
 #include "base/BaseDocument.h"
 #include "base/BaseLoader.h"
 #include "fct/FctBlocksOf.h"
+#include "fct/FctMacro.h"
+#include "platform/ZeroedPages.h"
 
 #include <QFile>
 
@@ -15,6 +17,7 @@
 #include <map>
 #include <cstring>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -746,6 +749,30 @@ TEST_F(FctGrapheTest, LargeMacrosRoundTripThroughAFile)
         const std::vector<BlockPicture> after = Picture(loaded);
         ASSERT_EQ(after.size(), before.size());
         EXPECT_TRUE(after == before);
+    }
+}
+
+// A block's instance record is sized for the largest block; one read from a
+// file takes memory only for the few pages its pins and fields lie in.
+TEST_F(FctGrapheTest, BlocksReadFromAFileTakeMemoryOnlyForThePartsOfTheirRecordsTheyUse)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    BuildChainedMacros(2, 8);
+    ASSERT_EQ(graph->InitProgramTable(&document), 1);
+    const std::unique_ptr<CFctGraphe> read = ReadProgram(StoreGraph(*graph));
+    std::vector<CFctBase*> blocks = BlocksOf(*read);
+    for (CFctMacro* macro : read->Macros()) {
+        const std::vector<CFctBase*> inner = BlocksOf(macro->GetInnerList());
+        blocks.insert(blocks.end(), inner.begin(), inner.end());
+    }
+    ASSERT_EQ(blocks.size(), 19u);
+    const std::size_t pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t recordPages = (sizeof(BlockInstance) + pageSize - 1) / pageSize;
+    for (CFctBase* block : blocks) {
+        std::size_t touched = 0;
+        ASSERT_TRUE(k52::platform::VisitTouchedPages(block->GetInstance(), sizeof(BlockInstance),
+                                                     [&](std::size_t, std::size_t) { ++touched; }));
+        EXPECT_LE(touched, 4u) << "block " << block->GetNumber() << " of " << recordPages << " pages";
     }
 }
 

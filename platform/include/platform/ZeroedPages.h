@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -18,6 +19,11 @@ namespace k52::platform {
 void* AllocateZeroedPages(std::size_t size);
 // Pages from AllocateZeroedPages with the same `size`; null is ignored.
 void FreeZeroedPages(void* pages, std::size_t size);
+// Calls visit(offset, length) for each page of a block from
+// AllocateZeroedPages that was ever touched; every other page is zero and is
+// best left unread. False, visiting nothing, when that cannot be known.
+bool VisitTouchedPages(const void* pages, std::size_t size,
+                       const std::function<void(std::size_t offset, std::size_t length)>& visit);
 // Copies `size` bytes into `to`, known to be zero, leaving every page of
 // `to` alone whose bytes would stay zero: such a page is never touched.
 void CopyIntoZeroedPages(const void* from, void* to, std::size_t size);

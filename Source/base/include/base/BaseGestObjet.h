@@ -100,6 +100,10 @@ private:
     // Every change of the elements but an append drops the index of a long list.
     void Changed() { m_indexValid = false; }
     Iterator FindFirst(const CBaseObjet* object);
+    // Keeps the index in step as the first occurrence of an element, at
+    // `erased`, is about to leave the list: deleting a long list element by
+    // element, each destructor looking for itself, then stays linear.
+    void Unindex(Iterator erased);
 
     bool m_ownsChildren = false;
     bool m_allowDuplicates = false;
@@ -109,6 +113,7 @@ private:
     // Add, which looks for the element first, then grows in linear time.
     std::unordered_map<const CBaseObjet*, Iterator> m_firstOf;
     bool m_indexValid = false;
+    bool m_indexedDuplicates = false;  // the index met an element twice
 };
 
 // The member-list record of a CBaseGestObjet: owner id, count and one id per

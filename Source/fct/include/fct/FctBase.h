@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CBaseAbonne;
@@ -393,6 +394,13 @@ public:
     bool HasInputKind3() const;
     // Appends one CFctLien per connection; 1 when the keyed cell was found.
     int BuildLinks(CBaseGestObjet& links, IFctBlockList* blocks, const E_CNX* key, bool withInputs);
+    // The connections from this block's outputs, then its parameter outputs,
+    // to inputs of blocks of `blocks`, in the order BuildLinks lists them,
+    // without making a link object for each: visit(pin, group, destination,
+    // input).
+    using OutputLinkVisit = std::function<void(std::uint8_t pin, std::uint8_t group, CFctBase& destination,
+                                               std::uint8_t input)>;
+    void VisitOutputLinks(IFctBlockList* blocks, const OutputLinkVisit& visit);
 
     // --- Type usage.
     std::uint32_t GetTypeUsageCount();
@@ -483,6 +491,7 @@ private:
     k52::platform::PictureHandle m_customPicture;
     k52::platform::PictureHandle m_customActivePicture;
     BlockInstance* m_instance = nullptr;
+    bool m_instanceInPages = false;  // made here in zeroed pages, not adopted
     bool m_forbidden = false;
     bool m_obsolete = false;
     // Set when the person cancels a parameter dialog of this block.

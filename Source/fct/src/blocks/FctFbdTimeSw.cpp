@@ -222,12 +222,18 @@ void CFctFbdTimeSw::FreeProgramParams()
     if (!record)
         return;
     for (int i = kModelParams; i < kInstanceMaxParameters; ++i) {
+        // Only entries that hold something are written: the record's pages
+        // take memory when written.
         ParamEntry& entry = record->P_FCT[i];
-        if (IsOwnName(*this, entry.Nom))
-            std::free(entry.Nom);
-        entry.Nom = nullptr;
-        std::free(entry.Cnx);
-        entry.Cnx = nullptr;
+        if (entry.Nom) {
+            if (IsOwnName(*this, entry.Nom))
+                std::free(entry.Nom);
+            entry.Nom = nullptr;
+        }
+        if (entry.Cnx) {
+            std::free(entry.Cnx);
+            entry.Cnx = nullptr;
+        }
     }
     record->Nb_p = kModelParams;
 }
