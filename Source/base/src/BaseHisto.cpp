@@ -142,6 +142,14 @@ CBasePos CBaseGestHisto::Add(CBaseObjet* object)
     return AppendElement(entry);
 }
 
+CBasePos CBaseGestHisto::AppendInOrder(CBaseHisto* entry)
+{
+    if (!entry || GetCount() >= kMaxIndex)
+        return {};
+    entry->SetIndex(static_cast<uint16_t>(GetCount() + 1));
+    return AppendElement(entry);
+}
+
 bool CBaseGestHisto::Remove(CBaseObjet* object)
 {
     const CBaseHisto* given = object ? dynamic_cast<CBaseHisto*>(object) : nullptr;

@@ -67,6 +67,24 @@ TEST_F(HistoTest, AddRefusesIndexZeroAndAFullHistory)
     EXPECT_FALSE(CBaseGestHisto().Remove(&beyond));
 }
 
+// The page's list is filled this way from the document: 65535 entries
+// numbered as they come, whatever index they held, and no more.
+TEST_F(HistoTest, AppendInOrderNumbersEntriesAsTheyComeUntilTheHistoryIsFull)
+{
+    EXPECT_TRUE(history.AppendInOrder(new CBaseHisto(9, {"a", "", "", ""})));
+    EXPECT_TRUE(history.AppendInOrder(new CBaseHisto(0, {"b", "", "", ""})));
+    EXPECT_FALSE(history.AppendInOrder(nullptr));
+    EXPECT_EQ(Entries(), (E{{1, "a"}, {2, "b"}}));
+
+    while (history.GetCount() < CBaseGestHisto::kMaxIndex)
+        ASSERT_TRUE(history.AppendInOrder(new CBaseHisto));
+    EXPECT_EQ(history.GetMaxIndex(), CBaseGestHisto::kMaxIndex);
+    EXPECT_EQ(history.FindByIndex(CBaseGestHisto::kMaxIndex), history.Elements().back());
+    CBaseHisto more(1);
+    EXPECT_FALSE(history.AppendInOrder(&more));
+    EXPECT_EQ(history.GetCount(), int{CBaseGestHisto::kMaxIndex});
+}
+
 TEST_F(HistoTest, CopyRenumbersInAscendingIndexOrder)
 {
     CBaseGestHisto source;

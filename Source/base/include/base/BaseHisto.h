@@ -49,6 +49,10 @@ public:
     // Removes and deletes the entry at the given entry's index, moving later
     // entries down.
     bool Remove(CBaseObjet* entry) override;
+    // Appends an entry to a history being filled in index order from empty:
+    // it takes the index after the count, with no look for the highest index,
+    // so that filling a full history takes linear time. Refuses a full history.
+    CBasePos AppendInOrder(CBaseHisto* entry);
 
     uint16_t GetMaxIndex() const;
     uint16_t GetMinIndex() const;

@@ -49,11 +49,10 @@ CIhmConfigProgPage3::~CIhmConfigProgPage3() { m_history.DeleteAll(); }
 void CIhmConfigProgPage3::LoadList(const std::vector<CBaseHisto::Texts>& history)
 {
     m_history.DeleteAll();
-    std::uint16_t index = 0;
     for (const CBaseHisto::Texts& texts : history) {
-        if (index == CBaseGestHisto::kMaxIndex)
+        if (m_history.GetCount() == CBaseGestHisto::kMaxIndex)
             break;
-        m_history.Add(new CBaseHisto(++index, texts));
+        m_history.AppendInOrder(new CBaseHisto(0, texts));
     }
     m_modified = 0;
 }
