@@ -590,7 +590,7 @@ TEST_F(EditViewWorkshop, ABlockATerminalDoesNotListMovesInwardsWithItsMessage)
 
 namespace {
 // Plays the drag's drop on the view at a point instead of the platform's loop.
-struct DropOnView : IIhmDragRunner {
+struct DropOnEditView : IIhmDragRunner {
     CIhmEditView* target = nullptr;
     QPoint at;
     bool dropped = false;
@@ -615,7 +615,7 @@ TEST_F(EditViewWorkshop, AnInputBlockDraggedOntoATerminalIsAttachedAtTheDrop)
     ASSERT_NE(terminal, nullptr);
     // The catalogue's own terminal, listing the connection kind "TOR".
     CGfxFonction* block = Place(kInputTor, {400, 400});
-    DropOnView runner;
+    DropOnEditView runner;
     runner.target = view;
     SetDragRunner(&runner);
     // Grabbed at its middle, dropped with its middle over the terminal's edge.
