@@ -38,7 +38,7 @@
 #include "param/IhmParamFbdTimeSwitch.h"
 #include "views/IhmEditView.h"
 
-namespace {
+namespace block_pages_end_to_end_test {
 
 constexpr std::uint16_t kPagesTimeSwitchType = 29;
 constexpr std::uint16_t kDataloggingType = 144;
@@ -111,7 +111,8 @@ struct BlockPagesWorkshop : CatalogueWorkshop {
     CIhmFrameProjetDoc* project = nullptr;
 };
 
-}  // namespace
+}  // namespace block_pages_end_to_end_test
+using namespace block_pages_end_to_end_test;
 
 TEST_F(BlockPagesWorkshop, CamsLabelsAndChannelsSurviveSavingAndOpening)
 {

@@ -56,7 +56,7 @@
 #include "views/IhmEditViewFeedback.h"
 #include "views/IhmEditViewMacroCreate.h"
 
-namespace {
+namespace edit_view_workshop_test {
 
 constexpr std::uint16_t kNot = 23;
 constexpr std::uint16_t kInputTor = 35;
@@ -172,7 +172,8 @@ struct EditViewWorkshop : CatalogueWorkshop {
     std::vector<QPoint> jumps;
 };
 
-}  // namespace
+}  // namespace edit_view_workshop_test
+using namespace edit_view_workshop_test;
 
 // --- the diagram of a new project, end to end ------------------------------------------
 
