@@ -149,6 +149,24 @@ function(k52_test_user_folders)
     k52_test_code(k52_test_user_folders)
 endfunction()
 
+# Fixtures and doubles that several test or bench programs share, compiled once
+# for all of them with the test programs' flags and header images. An object
+# library, so that each program links every object as if it were one of its
+# own files (some register with GoogleTest at start-up and are named by no test).
+# Usage: k52_add_test_support(name SOURCES a.cpp b.cpp LIBS lib1 lib2)
+function(k52_add_test_support name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+        PRIVATE ${CMAKE_SOURCE_DIR}/platform/tests/support)
+    k52_project_target(${name})
+    k52_test_code(${name})
+    k52_test_header_donor(k52_test_headers "")
+    target_precompile_headers(${name} REUSE_FROM k52_test_headers)
+    set_target_properties(${name} PROPERTIES K52_TEST_PROGRAM ON)
+endfunction()
+
 # A GoogleTest program whose cases CTest lists one by one.
 # Usage: k52_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS label ...]
 #                      [ALONE Suite.Case ...])

@@ -12,7 +12,7 @@
 namespace compiler {
 namespace {
 
-struct Frame {
+struct AcceleratedFrame {
     int block;
     int nextEntry;
 };
@@ -71,7 +71,7 @@ public:
             return kDc42Stopped;
         Enter(root);
         while (!stack_.empty()) {
-            const Frame frame = stack_.back();
+            const AcceleratedFrame frame = stack_.back();
             BlockInstance& block = index_.block(frame.block);
             if (frame.nextEntry >= UpstreamCount(block)) {
                 block.Comp_traite = 0;
@@ -113,14 +113,14 @@ private:
     {
         index_.block(block).Comp_traite = 1;
         visited_[static_cast<std::size_t>(block)] = true;
-        stack_.push_back(Frame{block, 0});
+        stack_.push_back(AcceleratedFrame{block, 0});
     }
 
     const ProgramIndex& index_;
     WalkControl& control_;
     Mode mode_;
     std::vector<bool> visited_;
-    std::vector<Frame> stack_;
+    std::vector<AcceleratedFrame> stack_;
 };
 
 // True for the entries the numbering follows.

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint16_t kLastBuiltInType = 190;  // higher types are plug-in blocks
 constexpr int kMaxPluginTypes = 99;
-constexpr std::uint16_t kTypeTimeSwitch = 29;    // "TIME_SW"
+constexpr std::uint16_t kCapacityTypeTimeSwitch = 29;    // "TIME_SW"
 
 // The distinct plug-in types of the table (a list of at most 99).
 class PluginTypes {
@@ -103,7 +103,7 @@ void MeasureCycle(const CapacityContext& context)
             total = 0;
             break;
         }
-        const std::int64_t runs = block.NumGene == kTypeTimeSwitch ? TimeSwitchRuns(block) : 1;
+        const std::int64_t runs = block.NumGene == kCapacityTypeTimeSwitch ? TimeSwitchRuns(block) : 1;
         total += std::int64_t{entry.executionTime} * runs;
     }
     cycle.PerfAppli = Saturate(total);

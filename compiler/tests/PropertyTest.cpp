@@ -11,9 +11,9 @@ namespace {
 
 using CompilerPropertyTest = CompilerTest;
 
-constexpr int kStepTokenIn1 = 1;
-constexpr int kStepTokenIn2 = 2;
-constexpr int kStepTokenOut = 1;
+constexpr int kPropertyStepTokenIn1 = 1;
+constexpr int kPropertyStepTokenIn2 = 2;
+constexpr int kPropertyStepTokenOut = 1;
 
 struct Link {
     int from;
@@ -58,8 +58,8 @@ std::vector<Link> BuildRandomProgram(ProgramBuilder& p, std::mt19937& rng, bool 
             chain.push_back(p.Add(kStep));
         for (std::size_t i = 0; i < chain.size(); ++i) {
             const int next = chain[(i + 1) % chain.size()];
-            p.Link(chain[i], kStepTokenOut, next, kStepTokenIn1);
-            links.push_back({chain[i], next, kStepTokenIn1});
+            p.Link(chain[i], kPropertyStepTokenOut, next, kPropertyStepTokenIn1);
+            links.push_back({chain[i], next, kPropertyStepTokenIn1});
             if (chance(0.5)) { // a transition fed by a plain block
                 const int s = plain[std::uniform_int_distribution<std::size_t>(0, plain.size() - 1)(rng)];
                 p.Link(s, 0, chain[i], 0);
@@ -74,9 +74,9 @@ std::vector<Link> BuildRandomProgram(ProgramBuilder& p, std::mt19937& rng, bool 
             }
             if (!acyclic && chance(0.2)) { // a second token link
                 const int other = chain[std::uniform_int_distribution<std::size_t>(0, chain.size() - 1)(rng)];
-                if (!p.block(other).E_FCT[kStepTokenIn2].Cnx->SourceS) {
-                    p.Link(chain[i], kStepTokenOut, other, kStepTokenIn2);
-                    links.push_back({chain[i], other, kStepTokenIn2});
+                if (!p.block(other).E_FCT[kPropertyStepTokenIn2].Cnx->SourceS) {
+                    p.Link(chain[i], kPropertyStepTokenOut, other, kPropertyStepTokenIn2);
+                    links.push_back({chain[i], other, kPropertyStepTokenIn2});
                 }
             }
         }

@@ -18,7 +18,7 @@ using Z = LoaderZone;
 enum SimuCommand : std::uint32_t { kSimuInit = 1, kSimuStep = 2, kSimuSaveClock = 3 };
 
 constexpr std::uint8_t kSubCycles = 9;
-constexpr std::uint32_t kLanguageCount = 10;
+constexpr std::uint32_t kSimulatorLanguageCount = 10;
 constexpr std::uint32_t kScreenCells = 72;
 constexpr std::uint32_t kScreenAnswer = LoaderZoneSize::kScreen;
 constexpr std::uint32_t kInputsRecord = 68;
@@ -106,7 +106,7 @@ void BuildScreen(OrderContext& order)
 std::int32_t Language(const OrderContext& order, bool modify)
 {
     const int index = order.CmdByte(0);
-    if (index < 0 || index >= static_cast<int>(kLanguageCount))
+    if (index < 0 || index >= static_cast<int>(kSimulatorLanguageCount))
         return kBadArgument;
     std::uint8_t* states = Record() + simu::kLanguageStates;
     switch (states[index]) {
@@ -115,7 +115,7 @@ std::int32_t Language(const OrderContext& order, bool modify)
     case 1:
         if (!modify)
             return kLanguageInactive;
-        std::replace(states, states + kLanguageCount, std::uint8_t{2}, std::uint8_t{1});
+        std::replace(states, states + kSimulatorLanguageCount, std::uint8_t{2}, std::uint8_t{1});
         states[index] = 2;
         return kOk;
     default: return kBadArgument;

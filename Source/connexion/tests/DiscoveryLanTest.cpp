@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::uint32_t kOwnA = 0x0200007F;  // 127.0.0.2
-constexpr std::uint32_t kOwnB = 0x0300007F;  // 127.0.0.3
+constexpr std::uint32_t kLanOwnA = 0x0200007F;  // 127.0.0.2
+constexpr std::uint32_t kLanOwnB = 0x0300007F;  // 127.0.0.3
 constexpr std::uint32_t kPeerHost = 0x0900007F;  // 127.0.0.9
 constexpr std::uint32_t kLoopbackBroadcast = 0xFFFFFF7F;  // 127.255.255.255
 
@@ -87,7 +87,7 @@ std::string PeerDatagram(std::uint32_t productId, const std::string& label, int 
 DiscoveryServiceOptions LoopbackOptions()
 {
     DiscoveryServiceOptions options;
-    options.listAddresses = [] { return std::vector<std::uint32_t>{kOwnA, kOwnB}; };
+    options.listAddresses = [] { return std::vector<std::uint32_t>{kLanOwnA, kLanOwnB}; };
     options.makeTransport = [] {
         UdpTransportSettings settings;
         settings.broadcastHost = kLoopbackBroadcast;
@@ -119,13 +119,13 @@ TEST(DiscoveryLanTest, PeersAreHeardOwnDatagramsIgnoredAndTheOwnLabelAnswered)
     ASSERT_EQ(client.Start(), 1);
     ASSERT_TRUE(client.SendNotify());  // the sockets are open once this is answered
     const int peer = Bound(kPeerHost, 0);
-    const int own = Bound(kOwnB, 0);
+    const int own = Bound(kLanOwnB, 0);
 
-    SendFrom(own, PeerDatagram(50, "SELF", kNotify), kOwnA, 35007);
-    SendFrom(peer, PeerDatagram(60, "ostrane", kSearch), kOwnA, 35007);
-    SendFrom(peer, PeerDatagram(61, "", kSearch), kOwnA, 35007);
-    SendFrom(peer, PeerDatagram(62, "OSTRANE", kSearch), kOwnA, 35007);
-    SendFrom(peer, PeerDatagram(70, "PEER", kNotify), kOwnA, 35007);
+    SendFrom(own, PeerDatagram(50, "SELF", kNotify), kLanOwnA, 35007);
+    SendFrom(peer, PeerDatagram(60, "ostrane", kSearch), kLanOwnA, 35007);
+    SendFrom(peer, PeerDatagram(61, "", kSearch), kLanOwnA, 35007);
+    SendFrom(peer, PeerDatagram(62, "OSTRANE", kSearch), kLanOwnA, 35007);
+    SendFrom(peer, PeerDatagram(70, "PEER", kNotify), kLanOwnA, 35007);
     disc::DiscoveryTable table;
     ASSERT_TRUE(PublishedWith(client, 1, table));
     EXPECT_EQ(table.ligne(0).productid(), 70u);
@@ -140,7 +140,7 @@ TEST(DiscoveryLanTest, PeersAreHeardOwnDatagramsIgnoredAndTheOwnLabelAnswered)
         EXPECT_EQ(answer.productid(), 999u);
         sources.push_back(source);
     }
-    EXPECT_EQ(sources, (std::vector<std::uint32_t>{kOwnA, kOwnB}));
+    EXPECT_EQ(sources, (std::vector<std::uint32_t>{kLanOwnA, kLanOwnB}));
     EXPECT_TRUE(NothingWaiting(peer));
     EXPECT_TRUE(client.Kill());
     ::close(peer);
@@ -162,7 +162,7 @@ TEST(DiscoveryLanTest, NotifiesLeaveFromEveryOwnAddressAndAdditionsBecomeManual)
         EXPECT_EQ(notify.notify().label(), "OSTRANE");
         sources.push_back(source);
     }
-    EXPECT_EQ(sources, (std::vector<std::uint32_t>{kOwnA, kOwnB}));
+    EXPECT_EQ(sources, (std::vector<std::uint32_t>{kLanOwnA, kLanOwnB}));
     // A unicast to port 35007 goes to one socket bound there: the service's.
     ::close(listener);
 
@@ -173,7 +173,7 @@ TEST(DiscoveryLanTest, NotifiesLeaveFromEveryOwnAddressAndAdditionsBecomeManual)
     std::uint32_t source = 0;
     ASSERT_TRUE(ReceiveOn(peer, search, source));
     EXPECT_EQ(search.productid(), 1u);
-    SendFrom(peer, PeerDatagram(80, "ADDED", kSearchResp), kOwnA, 35007);
+    SendFrom(peer, PeerDatagram(80, "ADDED", kSearchResp), kLanOwnA, 35007);
     disc::DiscoveryTable table;
     ASSERT_TRUE(PublishedWith(client, 1, table));
     EXPECT_TRUE(table.ligne(0).ajoutmanuel());

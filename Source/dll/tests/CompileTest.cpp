@@ -24,9 +24,9 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using k52::platform::Event;
 
-namespace {
+namespace compile_test {
 
-constexpr auto kWait = std::chrono::seconds(10);
+constexpr auto kCompileWait = std::chrono::seconds(10);
 
 void ProgressFunction() {}
 
@@ -60,7 +60,7 @@ protected:
         EXPECT_EQ(m_compiler.StartCompile(command, table, &m_controller, &m_extension, second, &m_extension,
                                           m_output.data(), m_performance, &result, &done, progress),
                   1);
-        EXPECT_TRUE(done.Wait(kWait));
+        EXPECT_TRUE(done.Wait(kCompileWait));
         return result;
     }
 
@@ -129,7 +129,7 @@ TEST_F(CompileTest, StopRequestEndsTheCompilationWith53)
     ASSERT_TRUE(dlltest::WaitPolling(10000));
     EXPECT_FALSE(done.Wait(std::chrono::milliseconds(20)));
     m_compiler.RequestStop();
-    ASSERT_TRUE(done.Wait(kWait));
+    ASSERT_TRUE(done.Wait(kCompileWait));
     EXPECT_EQ(result, 53);
     EXPECT_EQ(CDllDC42::IsFatalError(result), 1);
     EXPECT_EQ(m_compiler.ReportError(result), k52::platform::kAnswerOk);
@@ -172,8 +172,8 @@ TEST_F(CompileTest, BackToBackStartsEachCompileTheirOwnArguments)
     ASSERT_EQ(m_compiler.StartCompile(kDc42Check, second.get(), &m_controller, &m_extension, nullptr, nullptr,
                                       otherOutput.data(), m_performance, &secondResult, &secondDone, false),
               1);
-    ASSERT_TRUE(firstDone.Wait(kWait));
-    ASSERT_TRUE(secondDone.Wait(kWait));
+    ASSERT_TRUE(firstDone.Wait(kCompileWait));
+    ASSERT_TRUE(secondDone.Wait(kCompileWait));
     EXPECT_EQ(firstResult, 0);
     EXPECT_EQ(secondResult, 0);
 
@@ -268,7 +268,8 @@ TEST_F(CompileReportTest, TextsFormatsAndQuestion)
     EXPECT_EQ(Boxes()[1].type & k52::platform::kMbButtonMask, k52::platform::kMbYesNo);
 }
 
-}  // namespace
+}  // namespace compile_test
+using namespace compile_test;
 
 // The trace session behind the bridges' interface: the compiler's arguments
 // and results become elements of a well-formed trace that reads back.

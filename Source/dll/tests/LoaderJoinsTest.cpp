@@ -21,9 +21,9 @@ using k52::platform::Event;
 
 namespace {
 
-constexpr auto kWait = std::chrono::seconds(10);
+constexpr auto kJoinWait = std::chrono::seconds(10);
 
-std::string Answer(std::uint32_t order)
+std::string JoinAnswer(std::uint32_t order)
 {
     RespChargeur answer;
     answer.set_cr(0);
@@ -47,7 +47,7 @@ void RecordCompletion(std::int32_t total, std::uint32_t position, std::uint32_t 
     if (total == 1 && position == 1 && attempt == 0 && mode == 1)
         ++g_completions;
 }
-void LoaderProgress(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) {}
+void JoinLoaderProgress(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) {}
 
 // Keeps the loader's call inside until the case lets it go.
 struct HeldCall {
@@ -61,7 +61,7 @@ void HoldInside(void* context)
     // The bound only keeps a broken case from hanging.
     held->released.Wait(std::chrono::seconds(60));
 }
-void FirmwareProgress(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) {}
+void JoinFirmwareProgress(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) {}
 
 class LoaderJoinsTest : public ConverterLoaderTest {
 protected:
@@ -69,7 +69,7 @@ protected:
     {
         ConverterLoaderTest::SetUp();
         bridge->Workers().SetProgressCallback(&RecordCompletion);
-        CDllDC46::SetProgressCallbacks(&LoaderProgress, &FirmwareProgress);
+        CDllDC46::SetProgressCallbacks(&JoinLoaderProgress, &JoinFirmwareProgress);
         g_completions = 0;
     }
     void TearDown() override
@@ -84,20 +84,20 @@ protected:
 
 TEST_F(LoaderJoinsTest, WorkerWritesTheProgramToTheOwnControllerThroughTheBridge)
 {
-    Script(0, Answer(9));
+    Script(0, JoinAnswer(9));
     bridge->Area().transferPermission = 1;
     auto image = std::make_unique<CodeImage>();
     std::memset(image.get(), 0, sizeof *image);
     ASSERT_EQ(bridge->Workers().StartWriteProgrammeAsync(image.get(), &device, nullptr, nullptr, &result, &done,
                                                          nullptr),
               1);
-    ASSERT_TRUE(done.Wait(kWait));
+    ASSERT_TRUE(done.Wait(kJoinWait));
     bridge->WaitForWorkers();
     EXPECT_EQ(result, 0);
     ASSERT_EQ(Log().calls.load(), 1);
     EXPECT_EQ(Log().orders[0], 9u);
     EXPECT_EQ(Log().destinations[0], 5u);
-    EXPECT_EQ(Log().progress, reinterpret_cast<void*>(&LoaderProgress));
+    EXPECT_EQ(Log().progress, reinterpret_cast<void*>(&JoinLoaderProgress));
     EXPECT_EQ(g_completions.load(), 1);
 }
 
@@ -110,11 +110,11 @@ TEST_F(LoaderJoinsTest, FirmwareWorkersSendTheImageWithItsOptionAndTake11AsDone)
     const std::uint8_t image[] = {3, 0, 0, 0, 0xAA, 0xBB, 0xCC};
     for (const Case& c : {Case{0, 24}, Case{1, 63}, Case{6, 82}}) {
         SCOPED_TRACE(c.order);
-        Script(kLoaderNotForDestination, Answer(c.order));
+        Script(kLoaderNotForDestination, JoinAnswer(c.order));
         done.Reset();
         result = -1;
         ASSERT_EQ(bridge->Workers().StartFirmwareAsync(image, 0, 7, &result, &done, c.kind), 1);
-        ASSERT_TRUE(done.Wait(kWait));
+        ASSERT_TRUE(done.Wait(kJoinWait));
         bridge->WaitForWorkers();
         EXPECT_EQ(result, 0);
         ASSERT_EQ(Log().calls.load(), 1);
@@ -122,7 +122,7 @@ TEST_F(LoaderJoinsTest, FirmwareWorkersSendTheImageWithItsOptionAndTake11AsDone)
         EXPECT_EQ(Log().destinations[0], 5u);
         EXPECT_EQ(Log().dataLengths[0], 1u) << "the option byte";
         EXPECT_EQ(Log().binaryLengths[0], 3u) << "the image";
-        EXPECT_EQ(Log().progress, reinterpret_cast<void*>(&FirmwareProgress));
+        EXPECT_EQ(Log().progress, reinterpret_cast<void*>(&JoinFirmwareProgress));
     }
     EXPECT_EQ(g_completions.load(), 0) << "firmware workers leave the progress alone";
     EXPECT_THAT(NewBoxes(), IsEmpty());
@@ -131,7 +131,7 @@ TEST_F(LoaderJoinsTest, FirmwareWorkersSendTheImageWithItsOptionAndTake11AsDone)
 TEST_F(LoaderJoinsTest, FailingFirmwareOrderIsReportedOnceWithTheLoaderTextAndTraced)
 {
     RecordingTrace& trace = Trace();
-    Script(kLoaderNoAnswer, Answer(60));
+    Script(kLoaderNoAnswer, JoinAnswer(60));
     const std::uint8_t image[] = {1, 0, 0, 0, 0x55};
     EXPECT_EQ(bridge->FirmwareOrders().LoadBootloaderBase(5, image, &result), 0);
     EXPECT_EQ(result, kLoaderNoAnswer);
@@ -148,10 +148,10 @@ TEST_F(LoaderJoinsTest, KeepAliveServesTheSessionThatAskedEvenWhenAnotherIsBound
     FakeSession other;
     bridge->BindSession(std::shared_ptr<IDllLinkSession>(asking));
     HeldCall held;
-    Script(kLoaderNoAnswer, Answer(71), &HoldInside, &held);
+    Script(kLoaderNoAnswer, JoinAnswer(71), &HoldInside, &held);
     auto kept = std::make_shared<std::int32_t>(-1);
     ASSERT_EQ(bridge->Workers().StartKeepAliveAsync(5, kept.get()), 1);
-    const bool inside = held.inside.Wait(kWait);
+    const bool inside = held.inside.Wait(kJoinWait);
     bridge->BindSession(&other);
     held.released.Set();
     ASSERT_TRUE(inside) << "the keep-alive never reached the loader";
@@ -183,7 +183,7 @@ TEST_F(LoaderJoinsTest, KeepAliveOfASessionGoneMeanwhileSendsNothing)
 
 TEST_F(LoaderJoinsTest, DeletingTheBridgeWaitsForAWorkerInsideTheLoader)
 {
-    Script(0, Answer(71), nullptr, nullptr, 200);
+    Script(0, JoinAnswer(71), nullptr, nullptr, 200);
     auto asking = std::make_shared<FakeSession>();
     bridge->BindSession(std::shared_ptr<IDllLinkSession>(asking));
     auto kept = std::make_shared<std::int32_t>(-1);
@@ -228,7 +228,7 @@ TEST_F(MonitoringJoinTest, WriteParamSendsTheFilledBlockWhileOtherLoaderCallsWai
 {
     RivalCall rival;
     rival.bridge = bridge.get();
-    Script(0, Answer(17), &StartRival, &rival, 100);
+    Script(0, JoinAnswer(17), &StartRival, &rival, 100);
     ASSERT_EQ(monitoring.WriteParam(DataArgs()), 1);
     ASSERT_TRUE(rival.order.valid());
     EXPECT_EQ(rival.order.get(), 1);
@@ -242,7 +242,7 @@ TEST_F(MonitoringJoinTest, WriteParamSendsTheFilledBlockWhileOtherLoaderCallsWai
 
 TEST_F(MonitoringJoinTest, FailingLoaderWriteShowsOnlyTheMonitoringBoxOutsideTheLock)
 {
-    Script(kLoaderNoAnswer, Answer(17));
+    Script(kLoaderNoAnswer, JoinAnswer(17));
     EXPECT_EQ(monitoring.WriteParam(DataArgs()), 0);
     EXPECT_EQ(result, kLoaderNoAnswer);
     const QStringList boxes = NewBoxes();
@@ -250,7 +250,7 @@ TEST_F(MonitoringJoinTest, FailingLoaderWriteShowsOnlyTheMonitoringBoxOutsideThe
     EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("(erreur n° DC43_10)"))) << boxes[0].toStdString();
     // The lock is free again: a loader order from this thread's rival runs.
     std::int32_t other = -1;
-    Script(0, Answer(83));
+    Script(0, JoinAnswer(83));
     EXPECT_EQ(std::async(std::launch::async, [&] { return bridge->Ordre83(3, &other); }).get(), 1);
 }
 

@@ -21,7 +21,7 @@
 #include <tuple>
 #include <utility>
 
-namespace {
+namespace fct_catalogue_textes_test {
 
 // A block of any type number that records the texts the catalogue gives it.
 class CatalogueBlock : public CFctBase {
@@ -118,7 +118,8 @@ private:
 
 const QByteArray kHeader = "$ test $\nCATALOGUEK5 DATE 01/12/2026 VERSION 1.2\nCATALOGUE_DES_NOMS_DE_FONCTIONS_STANDARD\n";
 
-}  // namespace
+}  // namespace fct_catalogue_textes_test
+using namespace fct_catalogue_textes_test;
 
 TEST_F(FctCatalogueTextesTest, EntriesGiveNamesChoicesAndLabelsToTheirTypes)
 {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-namespace {
+namespace fct_force_test {
 
-constexpr std::uint16_t kType = 240;
+constexpr std::uint16_t kForceType = 240;
 constexpr std::uint16_t kDigitalInput = 35;
 constexpr std::uint16_t kTimer = 5;
 
@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         FctTest::SetUp();
-        for (std::uint16_t type : {kType, kDigitalInput, kTimer, std::uint16_t{37}, std::uint16_t{61}})
+        for (std::uint16_t type : {kForceType, kDigitalInput, kTimer, std::uint16_t{37}, std::uint16_t{61}})
             models.Provide(type, KindsModel());
     }
 
@@ -49,12 +49,13 @@ protected:
     }
 };
 
-}  // namespace
+}  // namespace fct_force_test
+using namespace fct_force_test;
 
 TEST_F(FctForceTest, ForceRecordsCarryWidthModeAuxAndValue)
 {
     ActivateDocument(kFctModeDebug);
-    auto block = MakeBlock<kType>();
+    auto block = MakeBlock<kForceType>();
     struct Case {
         int output;
         std::int32_t value;
@@ -98,7 +99,7 @@ TEST_F(FctForceTest, ModesActOnTheStateAsTheyShould)
     };
     ActivateDocument(kFctModeSimulation);
     for (const Case& c : cases) {
-        auto block = MakeBlock<kType>();
+        auto block = MakeBlock<kForceType>();
         block->GetOutputRecord(1)->Dplct = 0x0102;
         block->SetPinState(1, kPinGroupOutput, c.stateBefore);
         monitor.forced.clear();
@@ -108,7 +109,7 @@ TEST_F(FctForceTest, ModesActOnTheStateAsTheyShould)
         EXPECT_EQ(monitor.forced.size(), c.sent ? 1u : 0u) << c.label;
     }
     // A mode-3 record carries no value bytes.
-    auto block = MakeBlock<kType>();
+    auto block = MakeBlock<kForceType>();
     block->GetOutputRecord(1)->Dplct = 0x0102;
     monitor.forced.clear();
     ASSERT_EQ(block->ForcePinValue(1, kPinGroupOutput, 3, 7, 0), 1);
@@ -118,7 +119,7 @@ TEST_F(FctForceTest, ModesActOnTheStateAsTheyShould)
 
 TEST_F(FctForceTest, ReleasingAllForcingGoesThroughTheDocument)
 {
-    auto block = MakeBlock<kType>();
+    auto block = MakeBlock<kForceType>();
     EXPECT_EQ(block->ForcePinValue(0, kPinGroupOutput, 4, 0, 0), 0) << "no document";
     ActivateDocument(kFctModeDebug);
     EXPECT_EQ(block->ForcePinValue(0, kPinGroupOutput, 4, 0, 0), 1);
@@ -136,7 +137,7 @@ TEST_F(FctForceTest, NothingIsSentWhileForcingIsOffOrRefused)
     for (const Case& c : cases) {
         monitor.forcingEnabled = c.enabled;
         monitor.lastStatus = c.status;
-        auto block = MakeBlock<kType>();
+        auto block = MakeBlock<kForceType>();
         EXPECT_EQ(block->ForcePinValue(1, kPinGroupOutput, 2, 12, 0), 0);
         EXPECT_EQ(block->GetPinValue(1, kPinGroupOutput), 12) << "the local value stays";
         EXPECT_EQ(block->GetPinState(1, kPinGroupOutput), 2);
@@ -148,7 +149,7 @@ TEST_F(FctForceTest, AForcingFlagClearedByTheSendLeavesStateThree)
 {
     ActivateDocument(kFctModeSimulation);
     monitor.clearFlagOnForce = true;
-    auto block = MakeBlock<kType>();
+    auto block = MakeBlock<kForceType>();
     EXPECT_EQ(block->ForcePinValue(1, kPinGroupOutput, 2, 12, 0), 1);
     EXPECT_EQ(block->GetPinState(1, kPinGroupOutput), 3);
 }
@@ -185,8 +186,8 @@ TEST_F(FctForceTest, ModeFiveWritesTheImageInSimulationOfImageTypes)
 TEST_F(FctForceTest, ForcingAnInputWritesItsSource)
 {
     ActivateDocument(kFctModeDebug);
-    auto source = MakeBlock<kType>(2);
-    auto block = MakeBlock<kType>(3);
+    auto source = MakeBlock<kForceType>(2);
+    auto block = MakeBlock<kForceType>(3);
     block->SetInputSourceOutput(source->GetOutputRecord(1), 0);
     block->SetInputSourcePs(source->GetPsRecord(0), 1);
 
@@ -210,11 +211,11 @@ TEST_F(FctForceTest, ABlockInsideAMacroGivesItsTwinTheForcedValue)
     macro.SetNumber(0x0300);
     FakeBlockList inner;
     macro.innerList = &inner;
-    auto twin = MakeBlock<kType>(0x0301);
+    auto twin = MakeBlock<kForceType>(0x0301);
     inner.blocks = {twin.get()};
     blockList.blocks = {&macro};
 
-    auto block = MakeBlock<kType>(0x0301);
+    auto block = MakeBlock<kForceType>(0x0301);
     block->GetPsRecord(0)->ValInit = 100;
     block->ForcePinValue(0, kPinGroupPs, 1, 17, 0);
     EXPECT_EQ(twin->GetPsNewValue(0), 17);
@@ -237,7 +238,7 @@ TEST_F(FctForceTest, PendingChangesIgnoreBitsAboveTheParameterWidth)
         {5, 0x00001234, 0x00011234, true},   // kind 6: 32 bits
     };
     for (const Case& c : cases) {
-        auto block = MakeBlock<kType>();
+        auto block = MakeBlock<kForceType>();
         block->CommitParamValues();
         P_CNX* cell = block->GetInstance()->P_FCT[c.param].Cnx;
         cell->ValInit = c.init;
@@ -245,7 +246,7 @@ TEST_F(FctForceTest, PendingChangesIgnoreBitsAboveTheParameterWidth)
         EXPECT_EQ(block->HasPendingChanges(), c.pending) << c.param << " " << c.current;
     }
 
-    auto block = MakeBlock<kType>();
+    auto block = MakeBlock<kForceType>();
     block->CommitParamValues();
     EXPECT_FALSE(block->HasPendingChanges());
     block->GetPsRecord(0)->ValCur = block->GetPsRecord(0)->ValInit + 0x10000;
@@ -276,7 +277,7 @@ TEST_F(FctForceTest, PhysicalIoIsRegisteredByBankAndIndex)
     relay->SetFamily(0x1006);
     relay->SetParamValue(0, 3);
     relay->RegisterPhysicalIo();
-    auto other = MakeBlock<kType>();
+    auto other = MakeBlock<kForceType>();
     other->SetParamValue(0, 3);
     other->RegisterPhysicalIo();
     auto analogueOut = MakeBlock<61>();
@@ -293,7 +294,7 @@ TEST_F(FctForceTest, PhysicalIoIsRegisteredByBankAndIndex)
 
 TEST_F(FctForceTest, PhysicalOutputNumberAndRetention)
 {
-    auto block = MakeBlock<kType>();
+    auto block = MakeBlock<kForceType>();
     EXPECT_FALSE(block->HasPhysicalOutput());
     std::int32_t value = -1;
     EXPECT_EQ(block->ReadPhysicalOutput(&value, 1), 0);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace fct_param_block_test {
 
-constexpr std::uint16_t kType = 230;
+constexpr std::uint16_t kParamBlockType = 230;
 constexpr std::uint16_t kText = 98;
 constexpr std::uint16_t kAnalogue = 33;
 
@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         FctTest::SetUp();
-        for (std::uint16_t type : {kType, kText, kAnalogue})
+        for (std::uint16_t type : {kParamBlockType, kText, kAnalogue})
             models.Provide(type, ParamModel());
     }
 
@@ -57,11 +57,12 @@ protected:
     }
 };
 
-}  // namespace
+}  // namespace fct_param_block_test
+using namespace fct_param_block_test;
 
 TEST_F(FctParamBlockTest, WithoutDocumentNothingIsFilledOrTaken)
 {
-    auto block = MakeBlock<kType>();
+    auto block = MakeBlock<kParamBlockType>();
     auto params = std::make_unique<ParamBlock>();
     EXPECT_EQ(block->GetParamValues(params.get(), false), 0);
     EXPECT_EQ(params->Entries[0].Nom, nullptr);
@@ -73,7 +74,7 @@ TEST_F(FctParamBlockTest, WithoutDocumentNothingIsFilledOrTaken)
 TEST_F(FctParamBlockTest, FillingTakesNamesValuesConnectionsAndTheDirective)
 {
     ActivateDocument(kFctModeEdition);
-    auto block = MakeBlock<kType>();
+    auto block = MakeBlock<kParamBlockType>();
     S_CNX source{};
     block->SetInputSourceOutput(&source, 1);
     block->GetInstance()->Nb_p = 3;
@@ -167,7 +168,7 @@ TEST_F(FctParamBlockTest, EditionTakesBackOnlyMatchingEntries)
          1, [](CFctBase& b) { EXPECT_EQ(b.GetInstance()->TypeDirective, 1u); }},
     };
     for (const Case& c : cases) {
-        auto block = MakeBlock<kType>();
+        auto block = MakeBlock<kParamBlockType>();
         auto params = Filled(*block);
         c.edit(*params, *block);
         EXPECT_EQ(block->UpdateParamValues(params.get()), c.changed) << c.label;
@@ -180,7 +181,7 @@ TEST_F(FctParamBlockTest, TheTextBlockRecomputesItsCountInEdition)
 {
     ActivateDocument(kFctModeEdition);
     auto text = MakeBlock<kText>();
-    auto other = MakeBlock<kType>();
+    auto other = MakeBlock<kParamBlockType>();
     text->UpdateParamValues(Filled(*text).get());
     other->UpdateParamValues(Filled(*other).get());
     EXPECT_EQ(text->updateParamCountCalls, 1);
@@ -202,7 +203,7 @@ TEST_F(FctParamBlockTest, OnLineValuesAreSentToTheTarget)
         bridge.writeParamDestinations.clear();
         monitor.image[0] = 0xAB;
         bridge.imageFirstByteWritten = 0xCD;
-        auto block = MakeBlock<kType>();
+        auto block = MakeBlock<kParamBlockType>();
         auto params = Filled(*block);
         params->Entries[1].Val = 123;
         params->Entries[kParamBlockPsBase].Val = 456;
@@ -234,7 +235,7 @@ TEST_F(FctParamBlockTest, OnLineValuesAreSentToTheTarget)
 TEST_F(FctParamBlockTest, OnLineEntriesMatchStoredNamesAsText)
 {
     ActivateDocument(kFctModeDebug);
-    auto block = MakeBlock<kType>();
+    auto block = MakeBlock<kParamBlockType>();
     auto params = Filled(*block);
     char copy[] = "P2_VALEUR";
     params->Entries[1].Nom = copy;  // a plug-in hands back its own copy
@@ -269,11 +270,11 @@ TEST_F(FctParamBlockTest, ABlockInsideAMacroUpdatesItsTwin)
     macro.SetNumber(0x0200);
     FakeBlockList inner;
     macro.innerList = &inner;
-    auto twin = MakeBlock<kType>(0x0205);
+    auto twin = MakeBlock<kParamBlockType>(0x0205);
     inner.blocks = {twin.get()};
     blockList.blocks = {&macro};
 
-    auto block = MakeBlock<kType>(0x0205);
+    auto block = MakeBlock<kParamBlockType>(0x0205);
     auto params = Filled(*block);
     params->Entries[4].Val = 44;
     block->UpdateParamValues(params.get());
@@ -285,7 +286,7 @@ TEST_F(FctParamBlockTest, TheTraceUnitIsClosedOnEveryPath)
 {
     ActivateDocument(kFctModeEdition);
     trace.enabledKinds = {kFctTraceUserCommand};
-    auto block = MakeBlock<kType>(0x0012);
+    auto block = MakeBlock<kParamBlockType>(0x0012);
     auto params = Filled(*block);
 
     block->UpdateParamValues(params.get());
@@ -293,7 +294,7 @@ TEST_F(FctParamBlockTest, TheTraceUnitIsClosedOnEveryPath)
     EXPECT_EQ(trace.closedUnits[0], (std::vector<std::string>{"Id_IHM=18", "NumGene=230", "FCTMET_DES_PARAM"}));
 
     block->UpdateParamValues(nullptr);  // early way out: no block
-    TestBlock<kType> noRecord;
+    TestBlock<kParamBlockType> noRecord;
     noRecord.UpdateParamValues(params.get());  // early way out: no record
     EXPECT_EQ(trace.opened, 3);
     EXPECT_EQ(trace.closed, 3);
@@ -306,7 +307,7 @@ TEST_F(FctParamBlockTest, TheTraceUnitIsClosedOnEveryPath)
 TEST_F(FctParamBlockTest, TheParamDialogAppliesPagesOnOk)
 {
     ActivateDocument(kFctModeEdition);
-    auto block = MakeBlock<kType>();
+    auto block = MakeBlock<kParamBlockType>();
     ScriptedPage page;
     page.paramsToStore = {{0, 15}};
     ParamPageSet pages;
@@ -360,7 +361,7 @@ public:
 TEST_F(FctParamBlockTest, EditingTheParamsTellsWhetherThePersonCancelled)
 {
     ActivateDocument(kFctModeEdition);
-    PagedBlock<kType> paged;
+    PagedBlock<kParamBlockType> paged;
     ASSERT_EQ(paged.LoadModel(), 1);
     ASSERT_TRUE(paged.TryCreateInstance());
     host.script.answer = 2;
@@ -369,7 +370,7 @@ TEST_F(FctParamBlockTest, EditingTheParamsTellsWhetherThePersonCancelled)
     EXPECT_EQ(paged.EditParams(255), 1) << "an earlier Cancel is not remembered";
     EXPECT_EQ(host.script.runs, 2);
 
-    auto silent = MakeBlock<kType>();
+    auto silent = MakeBlock<kParamBlockType>();
     host.script.answer = 2;
     EXPECT_EQ(silent->EditParams(255), 1);
 }
@@ -377,7 +378,7 @@ TEST_F(FctParamBlockTest, EditingTheParamsTellsWhetherThePersonCancelled)
 TEST_F(FctParamBlockTest, TheValuesDialogForcesChangedOutputsOnLine)
 {
     ActivateDocument(kFctModeSimulation);
-    auto block = MakeBlock<kType>();
+    auto block = MakeBlock<kParamBlockType>();
     block->StorePinValue(0, kPinGroupOutput, 4, false);
     ScriptedPage page;
     page.valuesToStore = {{0, 9}};

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-namespace {
+namespace fct_pins_test {
 
-constexpr std::uint16_t kType = 210;
+constexpr std::uint16_t kPinsType = 210;
 constexpr std::uint16_t kMacroType = 0xFB02;
 
 TestModel GateModel()
@@ -26,12 +26,12 @@ protected:
     void SetUp() override
     {
         FctTest::SetUp();
-        models.Provide(kType, GateModel());
+        models.Provide(kPinsType, GateModel());
     }
 
-    std::unique_ptr<TestBlock<kType>> MakeBlock(std::uint16_t number)
+    std::unique_ptr<TestBlock<kPinsType>> MakeBlock(std::uint16_t number)
     {
-        auto block = std::make_unique<TestBlock<kType>>();
+        auto block = std::make_unique<TestBlock<kPinsType>>();
         block->SetFamily(kFamilyStandard);
         EXPECT_EQ(block->LoadModel(), 1);
         EXPECT_TRUE(block->TryCreateInstance());
@@ -48,7 +48,8 @@ protected:
     }
 };
 
-}  // namespace
+}  // namespace fct_pins_test
+using namespace fct_pins_test;
 
 TEST(FctPinNames, SidesAndNumbersAreReadFromModelNames)
 {

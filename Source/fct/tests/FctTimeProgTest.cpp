@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <memory>
 
-namespace {
+namespace fct_time_prog_test {
 
-constexpr std::uint16_t kType = 250;
+constexpr std::uint16_t kTimeProgType = 250;
 
 class FctTimeProgTest : public FctTest {
 protected:
@@ -18,7 +18,7 @@ protected:
         TestModel model("HORLOGE");
         for (int i = 0; i < 24; ++i)
             model.Param(QByteArray("P").append(QByteArray::number(i + 1)).append("_X").constData());
-        models.Provide(kType, model);
+        models.Provide(kTimeProgType, model);
         ASSERT_EQ(block.LoadModel(), 1);
         ASSERT_TRUE(block.TryCreateInstance());
     }
@@ -35,10 +35,11 @@ protected:
         return list;
     }
 
-    TestBlock<kType> block;
+    TestBlock<kTimeProgType> block;
 };
 
-}  // namespace
+}  // namespace fct_time_prog_test
+using namespace fct_time_prog_test;
 
 TEST_F(FctTimeProgTest, AYearlyEventIsReadAfterTheWeeklyOnes)
 {

@@ -275,7 +275,7 @@ TEST(CommandServices, AbsentServicesFailTheStep) {
 
 namespace {
 
-class FakeRoutines : public IInstruPluginRoutines {
+class FakeParseRoutines : public IInstruPluginRoutines {
 public:
     std::optional<std::uint32_t> FindRoutineIndex(std::uint16_t type) override {
         if (type == 50001)
@@ -303,7 +303,7 @@ TEST(LoaderMetier, EntriesTakeTheRoutineOfTheLibraryThatServesTheirType) {
     setType(1, 50009, 3);
     setType(2, 50001, 0);  // beyond the count: untouched
 
-    FakeRoutines routines;
+    FakeParseRoutines routines;
     SetInstruPluginRoutines(&routines);
     command.Execute(nullptr);  // no loader bridge here: the table is filled all the same
     EXPECT_EQ(HandleOf(table, 0), 7u);

@@ -21,7 +21,7 @@ namespace disc = k52::discovery;
 constexpr char kMagic[] = "Dkq7";
 constexpr std::size_t kMagicBytes = 4;
 constexpr std::size_t kMaxDatagram = 4000;
-constexpr int kPollMs = 100;
+constexpr int kDiscoveryPollMs = 100;
 
 // The `host` field: the first octet in the lowest byte.
 std::uint32_t HostField(std::uint32_t networkOrder)
@@ -209,7 +209,7 @@ void EmulatorDiscovery::Serve()
                 owners.push_back(&network);
             }
         }
-        if (poll(fds.data(), fds.size(), kPollMs) <= 0)
+        if (poll(fds.data(), fds.size(), kDiscoveryPollMs) <= 0)
             continue;
         for (std::size_t i = 0; i < fds.size(); ++i)
             if (fds[i].revents & POLLIN)

@@ -7,7 +7,7 @@ namespace {
 // major, minor and revision.
 constexpr std::size_t kVersionInHead = 4;
 constexpr std::uint32_t kBaseFirmwareInIdentity = 86;
-constexpr std::size_t kIdentificationBytes = 14;
+constexpr std::size_t kFirmwareIdentificationBytes = 14;
 
 // Where each part's version shows in the identity block.
 struct Part {
@@ -46,7 +46,7 @@ void AcceptFirmwareLoads(ControllerState& state)
 
 std::string FactoryLabel(const ControllerState& state)
 {
-    const Bytes identification = state.Read(AddressSpace::Base, kIdentity, kIdentificationBytes);
+    const Bytes identification = state.Read(AddressSpace::Base, kIdentity, kFirmwareIdentificationBytes);
     return std::string(kFactoryLabelPrefix) + ' ' + std::string(identification.begin(), identification.end());
 }
 

@@ -16,7 +16,7 @@ struct FakeDocument : IShellDocument {
     bool imported;
 };
 
-struct FakeFrame : IShellFrame {
+struct FakeShellFrame : IShellFrame {
     IShellDocument* GetActiveChildDocument() override { return active; }
     IShellDocument* GetCurrentDoc() override { return current; }
     std::vector<IShellDocument*> GetDocuments() override { return documents; }
@@ -47,7 +47,7 @@ TEST(ActiveDocumentTest, WorkersGetTheRememberedDocument)
     EXPECT_EQ(documents.GetActiveDocMode(), 3);
 
     FakeDocument child(2, 2), remembered(1, 2), imported(3, 2, true);
-    FakeFrame frame;
+    FakeShellFrame frame;
     frame.active = &child;
     frame.current = &remembered;
     frame.documents = {&imported, &remembered};
@@ -70,7 +70,7 @@ TEST(ActiveDocumentTest, RefreshPeriodsAndCycles)
 {
     CSessionSettings settings;
     CActiveDocuments documents(settings);
-    FakeFrame frame;
+    FakeShellFrame frame;
     documents.SetFrame(&frame);
     FakeDocument debugging(1, 2), simulating(2, 2), ladder(2, 1);
 

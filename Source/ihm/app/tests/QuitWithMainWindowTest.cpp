@@ -15,7 +15,7 @@
 #include "TestApplication.h"
 #include "app/QuitWithMainWindow.h"
 
-namespace {
+namespace quit_with_main_window_test {
 
 // What the loop ends with when the program was not told to end.
 constexpr int kStillRunning = 7;
@@ -112,7 +112,8 @@ struct QuitWithMainWindowTest : ::testing::Test, WithApplication {
     MainWindow main;
 };
 
-}  // namespace
+}  // namespace quit_with_main_window_test
+using namespace quit_with_main_window_test;
 
 // The toolkit left to itself ends the program when the last visible window
 // without a parent closes: with the main window hidden, a floating window's

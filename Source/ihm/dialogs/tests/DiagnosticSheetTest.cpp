@@ -18,9 +18,9 @@
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/ModalRun.h"
 
-namespace {
+namespace diagnostic_sheet_test {
 
-QString Text(std::uint32_t number)
+QString SheetText(std::uint32_t number)
 {
     return LoadShellString(number);
 }
@@ -154,7 +154,8 @@ struct DiagnosticSheet : ::testing::Test {
     bool opened = false;
 };
 
-}  // namespace
+}  // namespace diagnostic_sheet_test
+using namespace diagnostic_sheet_test;
 
 TEST_F(DiagnosticSheet, ANoLinkOrARefusedStatusKeepsItClosedAndReportsTheCode)
 {
@@ -187,7 +188,7 @@ TEST_F(DiagnosticSheet, AProgramlessConfigurationIsToldAndTheSheetStillOpens)
 {
     orders.confCode = 17;
     EXPECT_EQ(Run([](CIhmDiagnostiqueSheet& sheet) {
-                  EXPECT_EQ(sheet.windowTitle(), Text(36021));
+                  EXPECT_EQ(sheet.windowTitle(), SheetText(36021));
                   EXPECT_FALSE(sheet.GetDlgItem(k52::ui::kIdCancel)->isVisibleTo(&sheet));
                   EXPECT_FALSE(sheet.GetDlgItem(k52::ui::kIdApply)->isVisibleTo(&sheet));
               }),
@@ -206,10 +207,10 @@ TEST_F(DiagnosticSheet, ThePagesFollowTheCommunicationVariant)
         QStringList tabs;
     };
     const Case cases[] = {
-        {0, {Text(36297), Text(36298)}},
-        {1, {Text(36297), Text(36298), Text(41980)}},
-        {6, {Text(36297), Text(36298), Text(41980)}},
-        {3, {Text(36297), Text(36298), Text(10006)}},
+        {0, {SheetText(36297), SheetText(36298)}},
+        {1, {SheetText(36297), SheetText(36298), SheetText(41980)}},
+        {6, {SheetText(36297), SheetText(36298), SheetText(41980)}},
+        {3, {SheetText(36297), SheetText(36298), SheetText(10006)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
@@ -217,8 +218,8 @@ TEST_F(DiagnosticSheet, ThePagesFollowTheCommunicationVariant)
         QStringList tabs;
         Run([&](CIhmDiagnostiqueSheet& sheet) {
             tabs = Tabs(sheet);
-            EXPECT_EQ(sheet.m_nTabGPRS, c.tabs.contains(Text(41980)) ? 2 : -1);
-            EXPECT_EQ(sheet.m_nTabTCPIP, c.tabs.contains(Text(10006)) ? 2 : -1);
+            EXPECT_EQ(sheet.m_nTabGPRS, c.tabs.contains(SheetText(41980)) ? 2 : -1);
+            EXPECT_EQ(sheet.m_nTabTCPIP, c.tabs.contains(SheetText(10006)) ? 2 : -1);
         });
         EXPECT_EQ(tabs, c.tabs);
     }
@@ -241,7 +242,7 @@ TEST_F(DiagnosticSheet, TheHardwarePageShowsStateCodeVersionsAndExtensions)
         orders.extensionVersions[i] = static_cast<std::uint8_t>(30 + i);
     }
     const Case cases[] = {
-        {0, (1u << 26) | (1u << 30), nullptr, Text(38052), false, QStringLiteral("10.11.12")},
+        {0, (1u << 26) | (1u << 30), nullptr, SheetText(38052), false, QStringLiteral("10.11.12")},
         {2, (1u << 26) | (1u << 30) | 5, &extension, QStringLiteral("5"), true, QStringLiteral("10.11.12/22.23.24")},
     };
     for (const Case& c : cases) {
@@ -251,7 +252,7 @@ TEST_F(DiagnosticSheet, TheHardwarePageShowsStateCodeVersionsAndExtensions)
         orders.extension2 = c.extension;
         Run([&](CIhmDiagnostiqueSheet& sheet) {
             auto& page = *sheet.m_PageMateriel;
-            EXPECT_EQ(Value(page, CIhmDiagnostiqueMaterielPage::kRunState), Text(38044));
+            EXPECT_EQ(Value(page, CIhmDiagnostiqueMaterielPage::kRunState), SheetText(38044));
             EXPECT_EQ(Value(page, CIhmDiagnostiqueMaterielPage::kErrorCode), c.code);
             EXPECT_EQ(Value(page, CIhmDiagnostiqueMaterielPage::kController), QStringLiteral("K52-26R"));
             EXPECT_EQ(Value(page, CIhmDiagnostiqueMaterielPage::kOutputs), QStringLiteral("26 E/S"));
@@ -264,11 +265,11 @@ TEST_F(DiagnosticSheet, TheHardwarePageShowsStateCodeVersionsAndExtensions)
             EXPECT_EQ(middle == QColor(255, 128, 0), c.amber) << middle.name().toStdString();
             auto* grid = page.Item<CIhmCtrlFlexGrid>(CIhmDiagnostiqueMaterielPage::kExtensions);
             ASSERT_EQ(grid->GetRows(), 3);
-            EXPECT_EQ(grid->GetTextMatrix(1, 1), c.extension ? QStringLiteral("XT-E/S") : Text(38088));
+            EXPECT_EQ(grid->GetTextMatrix(1, 1), c.extension ? QStringLiteral("XT-E/S") : SheetText(38088));
             EXPECT_EQ(grid->GetTextMatrix(1, 2), c.extension ? QStringLiteral("30.31.32") : QString());
             EXPECT_EQ(grid->GetTextMatrix(1, 3), c.extension ? QStringLiteral("39.40.41") : QString());
             EXPECT_EQ(grid->GetTextMatrix(1, 4), c.extension ? QStringLiteral("33.34.35") : QString());
-            EXPECT_EQ(grid->GetTextMatrix(2, 1), Text(38088));
+            EXPECT_EQ(grid->GetTextMatrix(2, 1), SheetText(38088));
             EXPECT_EQ(grid->GetTextMatrix(2, 2), QString());
         });
     }
@@ -279,7 +280,7 @@ TEST_F(DiagnosticSheet, AnUndescribedControllerShowsUnknownsAndSaysSo)
     orders.base = nullptr;
     orders.identifyResult = CIdentiteCible::kNoBase;
     Run([&](CIhmDiagnostiqueSheet& sheet) {
-        EXPECT_EQ(Tabs(sheet), (QStringList{Text(36297), Text(36298)}));
+        EXPECT_EQ(Tabs(sheet), (QStringList{SheetText(36297), SheetText(36298)}));
         for (int id : {CIhmDiagnostiqueMaterielPage::kController, CIhmDiagnostiqueMaterielPage::kInputs,
                        CIhmDiagnostiqueMaterielPage::kOutputs})
             EXPECT_EQ(Value(*sheet.m_PageMateriel, id), QStringLiteral("?"));
@@ -287,7 +288,7 @@ TEST_F(DiagnosticSheet, AnUndescribedControllerShowsUnknownsAndSaysSo)
         EXPECT_EQ(Value(*sheet.m_PageApplication, CIhmDiagnostiqueApplicationPage::kCycle), QStringLiteral("?"));
     });
     EXPECT_TRUE(orders.confDisplays.empty()) << "no configuration read without a description";
-    EXPECT_EQ(Shown(), QStringList{Text(37120)});
+    EXPECT_EQ(Shown(), QStringList{SheetText(37120)});
     EXPECT_EQ(orders.reads, 0);
 }
 
@@ -324,11 +325,11 @@ TEST_F(DiagnosticSheet, TheApplicationIsReadOnceWhicheverPageComesFirst)
             EXPECT_EQ(Value(application, Page::kProject), QStringLiteral("Pompe"));
             EXPECT_EQ(Value(application, Page::kAuthor), QStringLiteral("Dupont"));
             EXPECT_EQ(Value(application, Page::kVersion), QStringLiteral("2.7"));
-            EXPECT_EQ(Value(application, Page::kFrontPanel), Text(41586));
-            EXPECT_EQ(Value(application, Page::kPassword), Text(38061));
-            EXPECT_EQ(Value(application, Page::kWatchdog), Text(38213));
-            EXPECT_EQ(Value(application, Page::kInputFilter), Text(38170));
-            EXPECT_EQ(Value(application, Page::kCycle), QStringLiteral("4 x 10 ") + Text(38020));
+            EXPECT_EQ(Value(application, Page::kFrontPanel), SheetText(41586));
+            EXPECT_EQ(Value(application, Page::kPassword), SheetText(38061));
+            EXPECT_EQ(Value(application, Page::kWatchdog), SheetText(38213));
+            EXPECT_EQ(Value(application, Page::kInputFilter), SheetText(38170));
+            EXPECT_EQ(Value(application, Page::kCycle), QStringLiteral("4 x 10 ") + SheetText(38020));
             auto* memory = application.Item<CIhmCtrlFlexGrid>(Page::kMemory);
             EXPECT_EQ(memory->GetTextMatrix(1, 1), QStringLiteral("300"));
             EXPECT_EQ(memory->GetTextMatrix(1, 2), QStringLiteral("1000"));
@@ -343,7 +344,7 @@ TEST_F(DiagnosticSheet, TheApplicationIsReadOnceWhicheverPageComesFirst)
         });
         EXPECT_EQ(orders.reads, 1);
         EXPECT_EQ(orders.passwordChecks, 1);
-        EXPECT_EQ(orders.waitText, Text(41236));
+        EXPECT_EQ(orders.waitText, SheetText(41236));
     }
 }
 
@@ -364,7 +365,7 @@ TEST_F(DiagnosticSheet, ARefusedOrFailedReadLeavesUnknowns)
         // The version check tells the user through the program's host: none here.
         {"older controller", 0, true, 0, {}, {}, QStringLiteral("?")},
         {"password", 2, false, 0, {}, {}, QStringLiteral("?")},
-        {"no program", 2, true, 17, {Text(37055)}, {}, QStringLiteral("-113 dBm")},
+        {"no program", 2, true, 17, {SheetText(37055)}, {}, QStringLiteral("-113 dBm")},
         {"other code", 2, true, 12, {}, {12}, QStringLiteral("-113 dBm")},
     };
     controller.Record().VersFW = 2;
@@ -380,7 +381,7 @@ TEST_F(DiagnosticSheet, ARefusedOrFailedReadLeavesUnknowns)
             EXPECT_EQ(Value(*sheet.m_PageApplication, CIhmDiagnostiqueApplicationPage::kProject),
                       QStringLiteral("?"));
             EXPECT_EQ(Value(*sheet.m_PageApplication, CIhmDiagnostiqueApplicationPage::kCycle),
-                      QStringLiteral("? x 10 ") + Text(38020));
+                      QStringLiteral("? x 10 ") + SheetText(38020));
             sheet.SetActivePage(2);
             EXPECT_EQ(Value(*sheet.m_PageGPRS, CIhmDiagnostiqueGPRSPage::kSignal), c.signal);
         });

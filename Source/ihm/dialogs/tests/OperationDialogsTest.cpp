@@ -335,7 +335,7 @@ struct FakeLibrary : IDocPluginLibrary {
     }
 };
 
-struct FakeBridges : IDocBridges {
+struct FakeOperationBridges : IDocBridges {
     IDocPluginLibrary* FindByType(std::uint16_t type) override { return type == 500 ? &library : nullptr; }
     int GetInterfaceVersion(DllIdentity&) override { return 0; }
     bool IsOldExtensionFirmware(const CDevExtension&, const DocVersionSummary&) override { return false; }
@@ -356,7 +356,7 @@ struct BridgesScope {
 
 TEST_F(OperationDialogsFixture, VersionDifferencesListTheLibrariesAndAskBeforeErasing)
 {
-    FakeBridges bridges;
+    FakeOperationBridges bridges;
     BridgesScope scope(&bridges);
     const std::vector<DocSlotEntry> entries{{500 & 0xFF, 500 >> 8, 0, 0, 2, 4, 1, 0}, {0x58, 0x02, 0, 0, 1, 0, 1, 0}};
     QStringList rows;

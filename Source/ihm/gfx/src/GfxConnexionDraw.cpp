@@ -18,7 +18,7 @@ using namespace k52::platform;
 
 namespace {
 
-SurfaceRect ToSurface(const BaseRect& r)
+SurfaceRect ToDrawSurface(const BaseRect& r)
 {
     return {r.left, r.top, r.right, r.bottom};
 }
@@ -36,7 +36,7 @@ void CGfxConnexion::DrawStub(IDrawSurface& surface, IGfxDiagramView* view)
     const CIhmZoomMapping& mapping = view->GetZoomMapping();
     BaseRect client = mapping.DocToClientRect(m_rect, 1);
     ApplyKindStyle();
-    gfx::DrawRectOrEllipse(surface, ToSurface(client), m_shape, 1, m_hollow, m_penVisible, m_penColour, m_fillColour);
+    gfx::DrawRectOrEllipse(surface, ToDrawSurface(client), m_shape, 1, m_hollow, m_penVisible, m_penColour, m_fillColour);
     const int half = mapping.Zoom().Scale(m_penWidth) / 2;
     client.left += half;
     client.top += half;
@@ -133,7 +133,7 @@ std::optional<SurfaceRect> CGfxConnexion::LabelTextBox(IDrawSurface& surface, IG
     const BaseRect room = LabelRoom();
     if (gfx::IsRectEmpty(room))
         return std::nullopt;
-    const SurfaceRect target = ToSurface(view->GetZoomMapping().DocToClientRect(room, 1));
+    const SurfaceRect target = ToDrawSurface(view->GetZoomMapping().DocToClientRect(room, 1));
     // A label is drawn whole or not at all: cut to its room it showed as a
     // bare "...". The pin's tooltip still gives it.
     SurfaceRect measured{};

@@ -40,7 +40,7 @@ private:
 };
 
 constexpr uint32_t kNumberMaskMacroPart = 0xFF00;
-constexpr uint32_t kNumberMaskLow = 0xFF;
+constexpr uint32_t kForceNumberMaskLow = 0xFF;
 
 }  // namespace
 
@@ -146,7 +146,7 @@ void CGfxConnexion::NotifyBlock(int code)
     if (view && view->GetViewKind() == BaseKind::kSupervisionView) {
         CFctBase* macro = program->FindFonction(number, kNumberMaskMacroPart);
         IFctBlockList* inner = macro ? macro->GetInnerBlockList() : nullptr;
-        if (CFctBase* twin = inner ? inner->FindFonction(number & kNumberMaskLow, kNumberMaskLow) : nullptr)
+        if (CFctBase* twin = inner ? inner->FindFonction(number & kForceNumberMaskLow, kForceNumberMaskLow) : nullptr)
             twin->NotifyViews(code, 1);
         return;
     }
@@ -158,6 +158,6 @@ void CGfxConnexion::NotifyBlock(int code)
     if (!definition || IsInput())
         return;
     if (const CFctLienExterne* pin =
-            definition->FindPin(GetGroup(), GetIndex(), static_cast<uint8_t>(number & kNumberMaskLow)))
+            definition->FindPin(GetGroup(), GetIndex(), static_cast<uint8_t>(number & kForceNumberMaskLow)))
         macro->ResetConnexion(pin->m_pinGroup, pin->m_macroPin);
 }

@@ -36,7 +36,7 @@ QString FontFace(const SurfaceFont& font)
     return QString::fromUtf16(font.family.data(), static_cast<qsizetype>(font.family.size()));
 }
 
-SurfaceRect ToSurface(const BaseRect& r)
+SurfaceRect ToValueSurface(const BaseRect& r)
 {
     return {r.left, r.top, r.right, r.bottom};
 }
@@ -148,7 +148,7 @@ void CGfxConnexionValue::Draw(IDrawSurface& surface, IGfxDiagramView* view)
     const int32_t value = m_pin->GetValue();
     const BoxColours colours = ColoursFor(m_pin->GetState(), kind, value);
     const CIhmZoomMapping& mapping = view->GetZoomMapping();
-    SurfaceRect client = ToSurface(mapping.DocToClientRect(m_box, 1));
+    SurfaceRect client = ToValueSurface(mapping.DocToClientRect(m_box, 1));
     const BasePoint corner = mapping.DocToClientPointNoScroll({5, 5});
     const SurfaceFont base = view->GetTextFont();
     surface.SetFontTenths({base.family, view->GetValueTextSize(), base.weight});
@@ -228,7 +228,7 @@ void CGfxLienText::Draw(IDrawSurface& surface, IGfxDiagramView* view)
     m_note.SetText(LabelText());
     Layout(&surface, view, true);
     const CIhmZoomMapping& mapping = view->GetZoomMapping();
-    SurfaceRect client = ToSurface(mapping.DocToClientRect(m_placed, 1));
+    SurfaceRect client = ToValueSurface(mapping.DocToClientRect(m_placed, 1));
     if (gfx::IsRectEmpty(m_placed) || !surface.IsRectVisible(client))
         return;
     const BasePoint grow = mapping.DocToClientPointNoScroll({1, 1});

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint8_t kFirstArchiveWithoutPadding = 40;
+constexpr uint8_t kSelectionFirstArchiveWithoutPadding = 40;
 constexpr int kPasteStep = 12;
 constexpr int kWholeDepth = 0xFFFF;
 
@@ -60,7 +60,7 @@ bool CGfxGestSelection::Serialize(CBaseBuffer& stream)
         members.Serialize(stream);
         return true;
     }
-    const bool padded = stream.GetFormatVersion() < kFirstArchiveWithoutPadding;
+    const bool padded = stream.GetFormatVersion() < kSelectionFirstArchiveWithoutPadding;
     stream.RequireBytes(2 + 3 * 4 + 1 + (padded ? 2 : 0));
     uint16_t count = 0;
     stream.ReadWord(count);  // the frames come back through the member-list record

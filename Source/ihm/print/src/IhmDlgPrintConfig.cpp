@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::uint32_t kTextTitle = 36061, kTextOk = 36060, kTextCancel = 36016, kTextCoverPage = 36408,
+constexpr std::uint32_t kTextTitle = 36061, kTextOk = 36060, kTextConfigCancel = 36016, kTextCoverPage = 36408,
                         kTextMacros = 41650, kTextEditWindow = 36062, kTextZone = 36064, kTextAll = 36065,
                         kTextVisible = 36066, kTextSelection = 36071, kTextBackground = 36070,
                         kTextSupervision = 36063, kTextSummaryTable = 36067, kTextHeaderFooter = 36069,
@@ -117,7 +117,7 @@ bool CIhmDlgPrintConfig::OnInitDialog()
     setWindowTitle(LoadShellString(kTextTitle));
     const std::pair<int, std::uint32_t> captions[] = {
         {k52::ui::kIdOk, kTextOk},
-        {k52::ui::kIdCancel, kTextCancel},
+        {k52::ui::kIdCancel, kTextConfigCancel},
         {kCoverPage, kTextCoverPage},
         {kMacros, kTextMacros},
         {kEditWindow, kTextEditWindow},

@@ -24,7 +24,7 @@ constexpr int kSmallestDevicesFont = 2;
 constexpr int kDeviceGap = 10;
 // Measures an empty history comment: a line with ascenders and descenders.
 const QString kSampleLine = QStringLiteral("Tj0l");
-const QColor kHeaderFill(0, 0x5F, 0xAC);
+const QColor kIntroductionHeaderFill(0, 0x5F, 0xAC);
 
 struct HistoryColumnSpec {
     std::uint32_t header;
@@ -204,7 +204,7 @@ void CIhmPrintIntroductionView::DrawHistoryHeader(QPainter& painter, const std::
     int x = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const QRect cell(x, y, columns[i].width + 1, height);
-        painter.fillRect(cell, kHeaderFill);
+        painter.fillRect(cell, kIntroductionHeaderFill);
         painter.setPen(Qt::white);
         const int align = i == kCommentColumn ? Qt::AlignLeft : Qt::AlignHCenter;
         DrawTextDC(painter, columns[i].header, cell.adjusted(0, 1, 0, 0), align | Qt::AlignTop | Qt::TextSingleLine);

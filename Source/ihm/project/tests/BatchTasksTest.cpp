@@ -20,7 +20,7 @@ namespace {
 
 using k52::platform::ScriptedMessageHost;
 
-struct FakeHost : IBatchHost {
+struct FakeBatchHost : IBatchHost {
     bool HasMainWindow() override { return exists; }
     void HideMainWindow() override { ++hidden; }
     void PushSilentMode() override { ++silent; }
@@ -55,7 +55,7 @@ struct FakeProject : IBatchProject {
     bool compileRuns = true;
     bool removedBlocks = false;
     bool writeSucceeds = true;
-    FakeHost* host = nullptr;
+    FakeBatchHost* host = nullptr;
     QStringList saved;
     std::vector<int> writes;  // the silent depth at each write
 };
@@ -105,7 +105,7 @@ struct Road {
 
     std::array<QString, 5> texts;
     BatchTaskContext context;
-    FakeHost host;
+    FakeBatchHost host;
     FakeProjects projects;
     FakeComm comm;
     QString console;
@@ -351,7 +351,7 @@ TEST_F(BatchTasks, FinishRemovesTheFrameOnceAndPopsSilentMode)
 {
     std::array<QString, 5> texts;
     texts[CDevCommandLine::kFirmware] = QStringLiteral("fw");
-    FakeHost host;
+    FakeBatchHost host;
     BatchTaskContext context;
     context.texts = &texts;
     context.host = &host;

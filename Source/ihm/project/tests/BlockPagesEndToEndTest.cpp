@@ -38,9 +38,9 @@
 #include "param/IhmParamFbdTimeSwitch.h"
 #include "views/IhmEditView.h"
 
-namespace {
+namespace block_pages_end_to_end_test {
 
-constexpr std::uint16_t kTimeSwitchType = 29;
+constexpr std::uint16_t kPagesTimeSwitchType = 29;
 constexpr std::uint16_t kDataloggingType = 144;
 constexpr std::uint16_t kDisplayType = 7;
 
@@ -111,11 +111,12 @@ struct BlockPagesWorkshop : CatalogueWorkshop {
     CIhmFrameProjetDoc* project = nullptr;
 };
 
-}  // namespace
+}  // namespace block_pages_end_to_end_test
+using namespace block_pages_end_to_end_test;
 
 TEST_F(BlockPagesWorkshop, CamsLabelsAndChannelsSurviveSavingAndOpening)
 {
-    CFctBase* timeSwitch = Place(*project, kTimeSwitchType);
+    CFctBase* timeSwitch = Place(*project, kPagesTimeSwitchType);
     ASSERT_NE(timeSwitch->GetInstance(), nullptr);
     Edit<CIhmParamFbdTimeSwJour>(*timeSwitch, [](CIhmParamFbdTimeSwJour& page) {
         page.Item<QPushButton>(CIhmParamFbdTimeSwJour::kNewButton)->click();
@@ -143,7 +144,7 @@ TEST_F(BlockPagesWorkshop, CamsLabelsAndChannelsSurviveSavingAndOpening)
     EXPECT_EQ(logging->GetParamValue(0), 9);
     ASSERT_TRUE(logging->IsInputConnected(1)) << "its first value is logged";
 
-    CFctBase* copy = Place(*project, kTimeSwitchType);
+    CFctBase* copy = Place(*project, kPagesTimeSwitchType);
     copy->CopyFrom(*timeSwitch);
     EXPECT_EQ(Cells(*copy), cams);
 
@@ -153,7 +154,7 @@ TEST_F(BlockPagesWorkshop, CamsLabelsAndChannelsSurviveSavingAndOpening)
     ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
     CIhmFrameProjetDoc* reopened = Only();
     ASSERT_TRUE(reopened);
-    CFctBase* back = FindType(*reopened, kTimeSwitchType);
+    CFctBase* back = FindType(*reopened, kPagesTimeSwitchType);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Cells(*back), cams);
     std::vector<LABEL_RECORD> records(static_cast<std::size_t>(GetLabelSectionSize(kLabelDatalog)));

@@ -56,7 +56,7 @@
 #include "views/IhmEditViewFeedback.h"
 #include "views/IhmEditViewMacroCreate.h"
 
-namespace {
+namespace edit_view_workshop_test {
 
 constexpr std::uint16_t kNot = 23;
 constexpr std::uint16_t kInputTor = 35;
@@ -172,7 +172,8 @@ struct EditViewWorkshop : CatalogueWorkshop {
     std::vector<QPoint> jumps;
 };
 
-}  // namespace
+}  // namespace edit_view_workshop_test
+using namespace edit_view_workshop_test;
 
 // --- the diagram of a new project, end to end ------------------------------------------
 
@@ -590,7 +591,7 @@ TEST_F(EditViewWorkshop, ABlockATerminalDoesNotListMovesInwardsWithItsMessage)
 
 namespace {
 // Plays the drag's drop on the view at a point instead of the platform's loop.
-struct DropOnView : IIhmDragRunner {
+struct DropOnEditView : IIhmDragRunner {
     CIhmEditView* target = nullptr;
     QPoint at;
     bool dropped = false;
@@ -615,7 +616,7 @@ TEST_F(EditViewWorkshop, AnInputBlockDraggedOntoATerminalIsAttachedAtTheDrop)
     ASSERT_NE(terminal, nullptr);
     // The catalogue's own terminal, listing the connection kind "TOR".
     CGfxFonction* block = Place(kInputTor, {400, 400});
-    DropOnView runner;
+    DropOnEditView runner;
     runner.target = view;
     SetDragRunner(&runner);
     // Grabbed at its middle, dropped with its middle over the terminal's edge.

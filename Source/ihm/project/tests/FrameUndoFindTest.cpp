@@ -50,8 +50,8 @@
 
 namespace {
 
-constexpr unsigned kCmdUndo = 57643;
-constexpr unsigned kCmdRedo = 57644;
+constexpr unsigned kFindCmdUndo = 57643;
+constexpr unsigned kFindCmdRedo = 57644;
 constexpr unsigned kCmdCreateMacro = 42000;
 constexpr std::uint32_t kNoViewKind = 0x10000000;
 
@@ -132,7 +132,7 @@ TEST_F(FrameUndoFindWorkshop, UndoAndRedoShowTheSameMacroAgain)
     ASSERT_EQ(ActiveChild(), macroFrame);
     ASSERT_TRUE(Run(kCmdNumbersNone));
 
-    for (const unsigned command : {kCmdUndo, kCmdRedo}) {
+    for (const unsigned command : {kFindCmdUndo, kFindCmdRedo}) {
         ASSERT_TRUE(Run(command)) << command;
         ASSERT_EQ(graph->Macros().size(), 2u);
         CFctMacro* shown = ShownMacro();
@@ -161,7 +161,7 @@ TEST_F(FrameUndoFindWorkshop, UndoingTheMacroCreationTakesTheMacroFrameAway)
     ASSERT_TRUE(macroFrame->isVisible());
     ASSERT_EQ(ActiveChild(), macroFrame);
 
-    ASSERT_TRUE(Run(kCmdUndo));
+    ASSERT_TRUE(Run(kFindCmdUndo));
     EXPECT_TRUE(graph->Macros().empty());
     EXPECT_FALSE(macroFrame->isVisible());
     EXPECT_EQ(macroFrame->GetActiveView(), macroFrame->GetFirstView());
@@ -176,7 +176,7 @@ TEST_F(FrameUndoFindWorkshop, UndoForgetsTheViewsFoundObjects)
     ASSERT_TRUE(graphic);
     sheet->SetFoundObject(graphic);
     ASSERT_TRUE(Run(kCmdNumbersNone));
-    ASSERT_TRUE(Run(kCmdUndo));
+    ASSERT_TRUE(Run(kFindCmdUndo));
     EXPECT_EQ(sheet->GetFoundObject(), nullptr);
     EXPECT_EQ(ActiveChild(), edit);
 }
@@ -188,7 +188,7 @@ TEST_F(FrameUndoFindWorkshop, AnOpenInPlaceEditorTakesTheUndo)
     ASSERT_TRUE(PlaceOnSheet({200, 100}));
     ASSERT_TRUE(Run(kCmdNumbersNone));
     ASSERT_TRUE(Run(kCmdNumbersAll));
-    ASSERT_TRUE(Run(kCmdUndo));
+    ASSERT_TRUE(Run(kFindCmdUndo));
     ASSERT_TRUE(project->CanUndo() && project->CanRedo());
     const QString undoName = project->GetUndoName();
 
@@ -202,12 +202,12 @@ TEST_F(FrameUndoFindWorkshop, AnOpenInPlaceEditorTakesTheUndo)
     QTest::keyClicks(editor, QStringLiteral("Apres"));
     ASSERT_EQ(editor->text(), QStringLiteral("Apres"));
 
-    EXPECT_TRUE(State(kCmdRedo).enabled);
-    ASSERT_TRUE(Run(kCmdRedo));
+    EXPECT_TRUE(State(kFindCmdRedo).enabled);
+    ASSERT_TRUE(Run(kFindCmdRedo));
     EXPECT_EQ(editor->text(), QStringLiteral("Apres"));
     EXPECT_TRUE(project->CanRedo()) << "redo left for the diagram";
-    EXPECT_TRUE(State(kCmdUndo).enabled);
-    ASSERT_TRUE(Run(kCmdUndo));
+    EXPECT_TRUE(State(kFindCmdUndo).enabled);
+    ASSERT_TRUE(Run(kFindCmdUndo));
     ASSERT_TRUE(sheet->HasEditCtrl()) << "the editor stays open";
     EXPECT_EQ(sheet->GetEditCtrl(), editor);
     EXPECT_EQ(editor->text(), QStringLiteral("Avant"));
@@ -244,14 +244,14 @@ TEST_F(SimulatedUndoWorkshop, UndoAndRedoAreDisabledInSimulation)
     ASSERT_TRUE(PlaceOnSheet({200, 100}));
     ASSERT_TRUE(Run(kCmdNumbersNone));
     ASSERT_TRUE(Run(kCmdNumbersAll));
-    ASSERT_TRUE(Run(kCmdUndo));
-    ASSERT_TRUE(State(kCmdUndo).enabled && State(kCmdRedo).enabled);
+    ASSERT_TRUE(Run(kFindCmdUndo));
+    ASSERT_TRUE(State(kFindCmdUndo).enabled && State(kFindCmdRedo).enabled);
     const QString undoName = project->GetUndoName();
 
     ASSERT_TRUE(Run(kCmdModeSimulation));
     ASSERT_EQ(project->GetMode(), kDocModeSimulation)
         << (host.shown().empty() ? std::string() : host.shown().back().text.toStdString());
-    for (const unsigned command : {kCmdUndo, kCmdRedo}) {
+    for (const unsigned command : {kFindCmdUndo, kFindCmdRedo}) {
         EXPECT_FALSE(State(command).enabled) << command;
         Run(command);
         EXPECT_EQ(project->GetMode(), kDocModeSimulation);
@@ -260,8 +260,8 @@ TEST_F(SimulatedUndoWorkshop, UndoAndRedoAreDisabledInSimulation)
     EXPECT_EQ(project->GetUndoName(), undoName);
 
     ASSERT_TRUE(Run(kCmdModeEdition));
-    EXPECT_TRUE(State(kCmdUndo).enabled);
-    EXPECT_TRUE(State(kCmdRedo).enabled);
+    EXPECT_TRUE(State(kFindCmdUndo).enabled);
+    EXPECT_TRUE(State(kFindCmdRedo).enabled);
 }
 
 // The block lists of the edit frame (its parameter view and its function
@@ -279,7 +279,7 @@ TEST_F(FrameUndoFindWorkshop, TheBlockListsFollowTheProgramReadBack)
     Frame().MdiArea()->setActiveSubWindow(edit);
     ASSERT_TRUE(Run(kCmdEditClear));
     ASSERT_EQ(project->GetDocGraph()->GetBlocks().size(), 1u);
-    for (const auto& [command, rows] : {std::pair{kCmdUndo, 2}, std::pair{kCmdRedo, 1}}) {
+    for (const auto& [command, rows] : {std::pair{kFindCmdUndo, 2}, std::pair{kFindCmdRedo, 1}}) {
         ASSERT_TRUE(Run(command)) << command;
         std::vector<CFctBase*> blocks;
         for (IDocBlock* block : project->GetDocGraph()->GetBlocks())

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr unsigned kCmdUndo = 57643;
+constexpr unsigned kCommunicationCmdUndo = 57643;
 constexpr char kEthernetController[] = "51743133";
 constexpr char kGprsController[] = "51741123";
 
@@ -128,7 +128,7 @@ TEST_F(CommunicationWorkshop, AnFtpHostAloneIsOneStepThatUndoTakesBack)
     EXPECT_EQ(FtpHost(*project), QStringLiteral("ftp.example.org"));
     EXPECT_TRUE(project->IsModified());
     EXPECT_EQ(State(kDocCmdUndo).text.value_or(QString()), QStringLiteral("&Annuler COMMUNICATION\tCtrl+Z"));
-    ASSERT_TRUE(Run(kCmdUndo));
+    ASSERT_TRUE(Run(kCommunicationCmdUndo));
     CIhmFrameProjetDoc* restored = Only();
     ASSERT_TRUE(restored);
     EXPECT_TRUE(FtpHost(*restored).isEmpty());

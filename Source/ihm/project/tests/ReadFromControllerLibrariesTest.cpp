@@ -50,7 +50,7 @@ constexpr std::uint32_t kSlotTable = 0x90000;
 constexpr std::uint32_t kSlotBytes = 256;
 constexpr std::size_t kSlotVersion = 4;
 // Where the controller keeps the packed cyclic program.
-constexpr std::uint32_t kProgramZone = 0x70000;
+constexpr std::uint32_t kLibrariesProgramZone = 0x70000;
 // The protection of the program in the controller's configuration table:
 // its access code and password text.
 constexpr std::uint32_t kAccessCode = 212;
@@ -148,7 +148,7 @@ struct ReadPluginPrograms : ReadFromController {
     {
         bool held = false;
         emulator->WithState([&](k52emu::ControllerState& state) {
-            held = state.Read(AddressSpace::Base, kProgramZone, 2) != k52emu::Bytes(2, 0xFF);
+            held = state.Read(AddressSpace::Base, kLibrariesProgramZone, 2) != k52emu::Bytes(2, 0xFF);
         });
         return held;
     }
@@ -244,7 +244,7 @@ TEST_F(WritePluginPrograms, TheSaveBeforeTheWriteKeepsTheControllersLibraryAndTh
 
     // From the menu: protected by a typed password, the save left on.
     emulator->WithState([](k52emu::ControllerState& state) {
-        state.Store(AddressSpace::Base, kProgramZone, k52emu::Bytes(2, 0xFF));
+        state.Store(AddressSpace::Base, kLibrariesProgramZone, k52emu::Bytes(2, 0xFF));
     });
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_TRUE(WriteFromTheMenu(*this, [](CIhmDlgOptionEcriture& options) {

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kWidth = 348;
-constexpr int kHeight = 60;
+constexpr int kDisplayWidth = 348;
+constexpr int kDisplayHeight = 60;
 // The ground: 0xA65700 with red in the low byte.
 const QColor kGround(0x00, 0x57, 0xA6);
 constexpr int kGlyphCount = 40;
@@ -110,8 +110,8 @@ QString FormatDateText(int format, const QDateTime& date)
 CIhmMagnetoDisplayWnd::CIhmMagnetoDisplayWnd(QWidget* parent)
     : QWidget(parent), m_glyphs(MakeGlyphs()), m_icons(MakeIcons())
 {
-    setFixedSize(kWidth, kHeight);
-    m_surface = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    setFixedSize(kDisplayWidth, kDisplayHeight);
+    m_surface = QImage(kDisplayWidth, kDisplayHeight, QImage::Format_ARGB32_Premultiplied);
     m_surface.fill(kGround);
 }
 
@@ -202,9 +202,9 @@ void CIhmMagnetoDisplayWnd::paintEvent(QPaintEvent*)
     QPainter surface(&m_surface);
     surface.fillRect(m_surface.rect(), kGround);
     surface.setPen(kGround.lighter(150));
-    surface.drawRect(0, 0, kWidth - 1, kHeight - 1);
+    surface.drawRect(0, 0, kDisplayWidth - 1, kDisplayHeight - 1);
     surface.setPen(kGround.darker(150));
-    surface.drawRect(1, 1, kWidth - 3, kHeight - 3);
+    surface.drawRect(1, 1, kDisplayWidth - 3, kDisplayHeight - 3);
     m_drawn = FormatDateText(m_format, m_date);
     DrawCharacters(surface, m_drawn, QString());
     surface.drawImage(kIconAt, m_icons[static_cast<std::size_t>(std::clamp(m_state, 0, kIconCount - 1))]);

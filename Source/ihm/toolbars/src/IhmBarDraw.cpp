@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kFrameShadowColourAlt = 7;
+constexpr int kDrawFrameShadowColourAlt = 7;
 constexpr int kItemHeight = 33;
 
 enum class Layout { Full, SharesRow, Beside };
@@ -20,7 +20,7 @@ struct DrawItem {
 constexpr std::uint32_t kFirstUntextedCommand = 32932;
 constexpr std::uint32_t kLastUntextedCommand = 32934;
 
-constexpr DrawItem kItems[] = {
+constexpr DrawItem kDrawItems[] = {
     {32793, 42166, Layout::Full},      {32794, 42167, Layout::Full},   {32795, 42168, Layout::Full},
     {32902, 42169, Layout::Full},      {32912, 42170, Layout::Full},   {32796, 42171, Layout::SharesRow},
     {32932, 42186, Layout::Beside},    {32797, 42172, Layout::SharesRow}, {32933, 42186, Layout::Beside},
@@ -50,7 +50,7 @@ CIhmBarDraw::CIhmBarDraw()
     SetVertical(true);
     EnableScrollArrows(false);
     EnableTrailingItem(false);
-    SetBackground(SchemeColour(kFrameShadowColourAlt));
+    SetBackground(SchemeColour(kDrawFrameShadowColourAlt));
 }
 
 CIhmK7Button* CIhmBarDraw::CreateItemButton(std::uint32_t command)
@@ -63,7 +63,7 @@ CIhmK7Button* CIhmBarDraw::CreateItemButton(std::uint32_t command)
 bool CIhmBarDraw::GetItemDefinitions(ToolBarItemMap& items)
 {
     unsigned index = 0;
-    for (const DrawItem& definition : kItems) {
+    for (const DrawItem& definition : kDrawItems) {
         auto item = std::make_unique<CIhmToolBarItem>();
         item->command = definition.command;
         item->file = ToolbarPicturePath(definition.picture);

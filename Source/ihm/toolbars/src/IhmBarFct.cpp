@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kFrameShadowColourAlt = 7;
+constexpr int kFctFrameShadowColourAlt = 7;
 constexpr std::uint32_t kTextRename = 36605;
 
 bool RunRenameDialog(int id, QString& name, QString& tooltip)
@@ -42,7 +42,7 @@ CIhmBarFct::CIhmBarFct(CDevBarre& standard, CDevBarre& user)
     EnableScrollArrows(true);
     EnableTrailingItem(true);
     SetSizedToItems(true);
-    SetBackground(SchemeColour(kFrameShadowColourAlt));
+    SetBackground(SchemeColour(kFctFrameShadowColourAlt));
 }
 
 bool CIhmBarFct::GetItemDefinitions(ToolBarItemMap& items)

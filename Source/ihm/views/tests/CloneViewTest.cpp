@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr BaseRect kSheet{121, 22, 1121, 722};
+constexpr BaseRect kCloneSheet{121, 22, 1121, 722};
 constexpr unsigned kRectangleTool = 32794;
 // Where the source view kind sits in a transfer record: size, instance,
 // main window, the 7 header bytes, source window.
@@ -106,7 +106,7 @@ struct CloneFixture : FrameFixture {
         split->show();
         frame->MdiArea()->setActiveSubWindow(split);
         master->OnInitialUpdate();
-        master->SetSheetRect(kSheet, false);
+        master->SetSheetRect(kCloneSheet, false);
         clone = new CIhmCloneView(master);
         split->Split(clone);
         clone->OnInitialUpdate();
@@ -206,7 +206,7 @@ TEST_F(CloneFixture, SelectingInOnePaneFramesInBothAndTheSheetIsOne)
     const QImage after = master->Viewport()->grab().toImage();
     EXPECT_NE(before, after) << "the frame drawn in the master's pane";
 
-    BaseRect wider = kSheet;
+    BaseRect wider = kCloneSheet;
     wider.right += 200;
     clone->SetSheetRect(wider, false);
     EXPECT_EQ(master->GetGrille()->GetRect().right, wider.right);

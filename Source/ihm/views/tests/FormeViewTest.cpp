@@ -32,7 +32,7 @@
 #include "controls/IhmK7Button.h"
 #include "views/IhmFormeView.h"
 
-namespace {
+namespace forme_view_test {
 
 // Message texts are their numbers; the boxes shown are kept.
 class ShapeTexts : public IBaseUserInteraction {
@@ -77,7 +77,7 @@ public:
     }
 };
 
-constexpr BaseRect kSheet{121, 22, 1121, 722};
+constexpr BaseRect kFormeSheet{121, 22, 1121, 722};
 
 // The shell of the program folder (its bar pictures); the cursors are set
 // as start-up loads them, 907 told apart from the arrow.
@@ -123,7 +123,7 @@ struct FormeFixture : FrameFixture {
         sub->show();
         frame->MdiArea()->setActiveSubWindow(sub);
         view->OnInitialUpdate();
-        view->SetSheetRect(kSheet, false);
+        view->SetSheetRect(kFormeSheet, false);
     }
     ~FormeFixture() override
     {
@@ -237,7 +237,8 @@ struct PictureChooser {
     }
 };
 
-}  // namespace
+}  // namespace forme_view_test
+using namespace forme_view_test;
 
 // --- tools and shapes ---------------------------------------------------------------
 
@@ -272,7 +273,7 @@ TEST_F(FormeFixture, OnlyProgramsOfTheOldestFamilyFitTheirSheetToTheWindowAfterL
     CBaseBuffer stream(false, kBaseMediumFile);
     stream.SetFamily(2);
     view->PostLoad(stream);
-    EXPECT_EQ(view->GetGrille()->GetRect(), kSheet);
+    EXPECT_EQ(view->GetGrille()->GetRect(), kFormeSheet);
     stream.SetFamily(1);
     view->PostLoad(stream);
     const BaseRect fitted = view->GetGrille()->GetRect();
@@ -389,19 +390,19 @@ TEST_F(FormeFixture, AltStopsTheSnappingOfThePressAndOfTheMoves)
     EXPECT_EQ(view->Overlay().Find(0)->kind, k52::ui::FeedbackShape::kDottedEllipse);
     EXPECT_EQ(view->GetShapeTrackRect(), (BaseRect{from.x, from.y, to.x, to.y}));
     // Off the sheet the track stays and the pointer shows the refusal.
-    Move({kSheet.right + 40, to.y}, Qt::AltModifier);
+    Move({kFormeSheet.right + 40, to.y}, Qt::AltModifier);
     EXPECT_EQ(view->GetShapeTrackRect(), (BaseRect{from.x, from.y, to.x, to.y}));
     EXPECT_EQ(Cursor(), Qt::ForbiddenCursor);
-    Release({kSheet.right + 40, to.y}, Qt::AltModifier);
+    Release({kFormeSheet.right + 40, to.y}, Qt::AltModifier);
     EXPECT_EQ(ShapesOf<CGfxEllipse>().back()->Rect(), (BaseRect{from.x, from.y, to.x, to.y}));
     EXPECT_EQ(view->Overlay().Find(0), nullptr);
     EXPECT_EQ(Cursor(), Qt::ArrowCursor);
 
     // A press off the sheet leaves the tool armed.
     view->Execute(formecmd::kLine);
-    Press({kSheet.left - 30, 300});
+    Press({kFormeSheet.left - 30, 300});
     EXPECT_EQ(*view->GetDrawingTool(), formecmd::kLine);
-    Release({kSheet.left - 30, 300});
+    Release({kFormeSheet.left - 30, 300});
 }
 
 TEST_F(FormeFixture, APictureThatDoesNotFitIsRefusedWith37211AndChoosingAgainDisarms)
@@ -417,7 +418,7 @@ TEST_F(FormeFixture, APictureThatDoesNotFitIsRefusedWith37211AndChoosingAgainDis
     EXPECT_EQ(*view->GetDrawingTool(), formecmd::kPicture);
 
     // Near the right edge the picture sticks out.
-    const BasePoint late{kSheet.right - 100, 300};
+    const BasePoint late{kFormeSheet.right - 100, 300};
     Press(late, Qt::AltModifier);
     EXPECT_EQ(Cursor(), Qt::ForbiddenCursor);
     EXPECT_EQ(view->GetShapeTrackRect(), (BaseRect{late.x, late.y, late.x + 200, late.y + 150}));
@@ -681,12 +682,12 @@ TEST_F(FormeFixture, TheTopRightHandleOfARisingLineMovesItsUpperEnd)
 TEST_F(FormeFixture, AResizePastTheSheetEdgeLeavesThatShapeWithoutAStep)
 {
     CGfxCarre* inside = AddRectangle({300, 100, 340, 140});
-    CGfxCarre* nearEdge = AddRectangle({kSheet.right - 60, 200, kSheet.right - 20, 240});
+    CGfxCarre* nearEdge = AddRectangle({kFormeSheet.right - 60, 200, kFormeSheet.right - 20, 240});
     view->AddSelectionMark(inside);
     view->AddSelectionMark(nearEdge);
     DragHandle(inside, kHandleBottomRight, {30, 10});
     EXPECT_EQ(inside->Rect(), (BaseRect{300, 100, 370, 150}));
-    EXPECT_EQ(nearEdge->Rect(), (BaseRect{kSheet.right - 60, 200, kSheet.right - 20, 240}));
+    EXPECT_EQ(nearEdge->Rect(), (BaseRect{kFormeSheet.right - 60, 200, kFormeSheet.right - 20, 240}));
     EXPECT_EQ(steps->names, std::vector<std::uint32_t>{formetext::kUndoResize});
 }
 

@@ -65,7 +65,7 @@
 #include <string>
 #include <utility>
 
-namespace {
+namespace ihm_base_view_test {
 
 // Texts are their numbers, so that a test reads which message was shown.
 class NumberTexts : public IBaseUserInteraction {
@@ -157,7 +157,7 @@ struct PlayingRunner : IIhmDragRunner {
     }
 };
 
-constexpr BaseRect kSheet{121, 22, 1121, 722};
+constexpr BaseRect kBaseViewSheet{121, 22, 1121, 722};
 
 // A project document whose mode a test sets, without starting a session.
 class ModeDoc : public CIhmProjetDoc {
@@ -214,7 +214,7 @@ struct ViewFixture : FrameFixture {
         sub->show();
         frame->MdiArea()->setActiveSubWindow(sub);
         made->OnInitialUpdate();
-        made->SetSheetRect(kSheet, false);
+        made->SetSheetRect(kBaseViewSheet, false);
         return made;
     }
 
@@ -282,7 +282,8 @@ struct ViewFixture : FrameFixture {
     }
 };
 
-}  // namespace
+}  // namespace ihm_base_view_test
+using namespace ihm_base_view_test;
 
 // --- sheet and state --------------------------------------------------------------------
 
@@ -419,7 +420,7 @@ TEST_F(ViewFixture, DrawingShowsOutsideSheetObjectsInOrderAndTheSelectionOnlyInT
 
     // The grid shows its lines when on (every two pitches, left of the node).
     view->OnToggleGrid();
-    const BasePoint line{kSheet.left + 43, kSheet.top + 200};
+    const BasePoint line{kBaseViewSheet.left + 43, kBaseViewSheet.top + 200};
     EXPECT_EQ(PixelAt(line), QColor(225, 226, 228));
     view->OnToggleGrid();
     EXPECT_EQ(PixelAt(line), QColor(255, 255, 255));
@@ -445,7 +446,7 @@ TEST_F(ViewFixture, ClicksSelectShiftTogglesTerminalsReplaceBlocksAndTheRubberBa
 {
     CGfxCarre* a = AddShape({300, 100, 340, 140});
     CGfxCarre* b = AddShape({400, 100, 440, 140});
-    CGfxPlotES* terminal = AddTerminal({kSheet.left - CGfxPlotES::kWidth, 300});
+    CGfxPlotES* terminal = AddTerminal({kBaseViewSheet.left - CGfxPlotES::kWidth, 300});
     Click({310, 110});
     EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{a}));
     EXPECT_EQ(runner.runs, 0);  // a click in place drags nothing
@@ -453,7 +454,7 @@ TEST_F(ViewFixture, ClicksSelectShiftTogglesTerminalsReplaceBlocksAndTheRubberBa
     EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{a, b}));
     Click({410, 110}, Qt::ShiftModifier);
     EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{a}));
-    Click({kSheet.left - 20, 310}, Qt::ShiftModifier);
+    Click({kBaseViewSheet.left - 20, 310}, Qt::ShiftModifier);
     EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{terminal}));
 
     // Rubber band: without Shift it replaces, with Shift it adds.
@@ -481,7 +482,7 @@ TEST_F(ViewFixture, AClickOnABlockOverItsTerminalIsTheBlocks)
         void ApplyValueChange(int32_t value, int mode) override { changes.push_back({value, mode}); }
         std::vector<std::pair<int32_t, int>> changes;
     };
-    const BasePoint corner{kSheet.left - CGfxPlotES::kWidth, 300};
+    const BasePoint corner{kBaseViewSheet.left - CGfxPlotES::kWidth, 300};
     AddTerminal(corner);
     auto* block = new ValueBlock(BaseKind::kGfxFonction, {corner.x + 12, corner.y, corner.x + 55, corner.y + 43});
     view->Objects().Add(block);
@@ -617,7 +618,7 @@ TEST_F(ViewFixture, HeldArrowsMoveInGrowingStepsTerminalsOnlyVerticallyAndDelete
     EXPECT_LT(shape->Rect().left, before.left);
 
     view->ClearSelection(true, nullptr);
-    CGfxPlotES* terminal = AddTerminal({kSheet.left - CGfxPlotES::kWidth, 300});
+    CGfxPlotES* terminal = AddTerminal({kBaseViewSheet.left - CGfxPlotES::kWidth, 300});
     view->AddSelectionMark(terminal);
     const BaseRect t = terminal->Rect();
     QTest::keyClick(view, Qt::Key_Right);
@@ -670,7 +671,7 @@ TEST_F(ViewFixture, AlignAndDistributeMoveWhatMayMoveAndSayWhatMayNot)
     view->OnAlign(viewcmd::kAlignRight);
     // Off the sheet: the first is the reference at the sheet's edge.
     view->ClearSelection(true, nullptr);
-    CGfxCarre* edge = AddShape({kSheet.left + 2, 500, kSheet.left + 42, 540});
+    CGfxCarre* edge = AddShape({kBaseViewSheet.left + 2, 500, kBaseViewSheet.left + 42, 540});
     CGfxCarre* wide = AddShape({600, 600, 700, 640});
     view->AddSelectionMark(edge);
     view->AddSelectionMark(wide);
@@ -752,7 +753,7 @@ TEST_F(ViewFixture, GroupsMergeUngroupGivesFramesBackAndTheDrawingOrderKeepsRela
 TEST_F(ViewFixture, EraseKeepsTerminalsSelectAllFallsBackOnTerminalsAndEnablingNeedsTheEditingFlag)
 {
     CGfxCarre* shape = AddShape({300, 100, 340, 140});
-    CGfxPlotES* terminal = AddTerminal({kSheet.left - CGfxPlotES::kWidth, 300});
+    CGfxPlotES* terminal = AddTerminal({kBaseViewSheet.left - CGfxPlotES::kWidth, 300});
     view->AddSelectionMark(shape);
     view->AddSelectionMark(terminal);
     view->EraseSelection();
@@ -1348,7 +1349,7 @@ TEST_F(ViewFixture, TheZoomDisplayCommandsShowTheViewsZoom)
 
 // --- blocks of the program on the sheet ----------------------------------------------------
 
-namespace {
+namespace ihm_base_view_test {
 
 constexpr std::uint16_t kAndType = 31;
 
@@ -1514,7 +1515,8 @@ struct BlockViewFixture : ViewFixture {
     }
 };
 
-}  // namespace
+}  // namespace ihm_base_view_test
+using namespace ihm_base_view_test;
 
 namespace {
 
@@ -1733,7 +1735,7 @@ TEST_F(BlockViewFixture, PastedDisplaysTakeTheParameterCountOfTheirLayout)
 
 // --- macros ------------------------------------------------------------------------------------
 
-namespace {
+namespace ihm_base_view_test {
 
 // Blocks and macros of the program on the sheet: each definition holds one
 // AND block whose first input and output it exposes.
@@ -1772,7 +1774,8 @@ struct MacroViewFixture : BlockViewFixture {
     }
 };
 
-}  // namespace
+}  // namespace ihm_base_view_test
+using namespace ihm_base_view_test;
 
 TEST_F(MacroViewFixture, CopyAndCutRefuseAMacroWhoseDefinitionIsNotTheProgramsOneSound)
 {
@@ -2034,13 +2037,13 @@ TEST_F(BlockViewFixture, DroppedWizardsExpandOnlyFromThisProgramAndNeverAMacroIn
 
 TEST_F(ViewFixture, ACopyOfTerminalsIsRefusedAtEnterOverAndDrop)
 {
-    CGfxPlotES* terminal = AddTerminal({kSheet.left - CGfxPlotES::kWidth, 300});
+    CGfxPlotES* terminal = AddTerminal({kBaseViewSheet.left - CGfxPlotES::kWidth, 300});
     view->AddSelectionMark(terminal);
     view->Selection().SetAnchor(terminal->GetTopLeft());
     runner.target = nullptr;
     view->GetDragSource()->StartDrag(view->Selection(), view, view->GetWindowHandle(), kDragDepthView);
     auto data = MakeTransferMimeData(runner.record);
-    const QPoint at = Client({kSheet.left - 20, 400});
+    const QPoint at = Client({kBaseViewSheet.left - 20, 400});
     const int objects = view->Objects().GetCount();
 
     EXPECT_EQ(view->OnDragEnter(data.get(), kKeyControl, at), kDropEffectNone);  // enter

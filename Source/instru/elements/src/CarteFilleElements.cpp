@@ -65,12 +65,12 @@ constexpr ElementField kLabelFields[] = {
 constexpr const char* kEventParts[] = {"lblEventEvent", "lblEventData1", "lblEventData2"};
 constexpr size_t kLabelRecordBytes = sizeof(LABEL_RECORD);
 
-const uint8_t* Bytes(const void* record)
+const uint8_t* CarteFilleBytes(const void* record)
 {
     return static_cast<const uint8_t*>(record);
 }
 
-uint8_t* Bytes(void* record)
+uint8_t* CarteFilleBytes(void* record)
 {
     return static_cast<uint8_t*>(record);
 }
@@ -154,7 +154,7 @@ template <class Record>
 void AppendMap(std::vector<uint8_t>& bytes, const CarteFilleMap<Record>* map)
 {
     const auto append = [&bytes](const void* data, size_t size) {
-        bytes.insert(bytes.end(), Bytes(data), Bytes(data) + size);
+        bytes.insert(bytes.end(), CarteFilleBytes(data), CarteFilleBytes(data) + size);
     };
     const uint32_t count = map ? static_cast<uint32_t>(map->size()) : UINT32_MAX;
     append(&count, sizeof count);
@@ -171,7 +171,7 @@ void AppendMap(std::vector<uint8_t>& bytes, const CarteFilleMap<Record>* map)
 // entries, records included, so that a changed Modbus record is seen.
 std::vector<uint8_t> ComparedImage(const CarteFilleData& image)
 {
-    std::vector<uint8_t> bytes(Bytes(&image), Bytes(&image) + offsetof(CarteFilleData, alignment));
+    std::vector<uint8_t> bytes(CarteFilleBytes(&image), CarteFilleBytes(&image) + offsetof(CarteFilleData, alignment));
     AppendMap(bytes, image.firstMap);
     AppendMap(bytes, image.secondMap);
     return bytes;
@@ -259,13 +259,13 @@ void WriteProgCarteFille(CInstruAcqUnit& unit, int kind, int code, const CarteFi
 
 void WriteZoneContact(CInstruAcqUnit& unit, int kind, int code, const RecipientZone* zone, const char* name)
 {
-    WriteZone(unit, kind, code, Bytes(zone), sizeof(RecipientZone), kTagZoneContact, name ? name : "ZONE_CONTACT",
+    WriteZone(unit, kind, code, CarteFilleBytes(zone), sizeof(RecipientZone), kTagZoneContact, name ? name : "ZONE_CONTACT",
               kContactLayout, true);
 }
 
 void WriteZoneMessage(CInstruAcqUnit& unit, int kind, int code, const MessageZone* zone, const char* name)
 {
-    WriteZone(unit, kind, code, Bytes(zone), sizeof(MessageZone), kTagZoneMessage, name ? name : "ZONE_MESSAGE",
+    WriteZone(unit, kind, code, CarteFilleBytes(zone), sizeof(MessageZone), kTagZoneMessage, name ? name : "ZONE_MESSAGE",
               kMessageLayout, false);
 }
 
@@ -290,19 +290,19 @@ void WriteSettings(CInstruAcqUnit& unit, int kind, int code, const uint8_t* bloc
 
 void WriteSmtpServer(CInstruAcqUnit& unit, int kind, int code, const SmtpSettings* block, const char* name)
 {
-    WriteSettings(unit, kind, code, Bytes(block), sizeof *block, kTagSmtpServer, name ? name : "SMTP_SERVER",
+    WriteSettings(unit, kind, code, CarteFilleBytes(block), sizeof *block, kTagSmtpServer, name ? name : "SMTP_SERVER",
                   kSmtpFields);
 }
 
 void WriteFtpServer(CInstruAcqUnit& unit, int kind, int code, const FtpSettings* block, const char* name)
 {
-    WriteSettings(unit, kind, code, Bytes(block), sizeof *block, kTagFtpServer, name ? name : "FTP_SERVEUR",
+    WriteSettings(unit, kind, code, CarteFilleBytes(block), sizeof *block, kTagFtpServer, name ? name : "FTP_SERVEUR",
                   kFtpFields);
 }
 
 void WriteDatalogServer(CInstruAcqUnit& unit, int kind, int code, const DatalogSettings* block, const char* name)
 {
-    WriteSettings(unit, kind, code, Bytes(block), sizeof *block, kTagDatalogServer, name ? name : "DTLG_SERVEUR",
+    WriteSettings(unit, kind, code, CarteFilleBytes(block), sizeof *block, kTagDatalogServer, name ? name : "DTLG_SERVEUR",
                   kDatalogFields);
 }
 
@@ -331,7 +331,7 @@ void WriteModbusMap(CInstruAcqUnit& unit, int kind, int code, const CarteFilleMa
 void WriteModbusClients(CInstruAcqUnit& unit, int kind, int code, const CarteFilleClientMap* map, const char* name)
 {
     WriteModbusMap(unit, kind, code, map, name ? name : "MODBUS_MAP_CLIENTS", [&](const ModbusClientRecord& record) {
-        WriteInline(unit, code, "CliModbus", Bytes(&record), kClientFields);
+        WriteInline(unit, code, "CliModbus", CarteFilleBytes(&record), kClientFields);
     });
 }
 
@@ -405,29 +405,29 @@ bool ReadProgCarteFilleElement(const pugi::xml_node& node, CarteFilleData& image
 
 bool ReadZoneContactElement(const pugi::xml_node& node, RecipientZone& zone)
 {
-    return ReadZone(node, Bytes(&zone), kContactLayout, kCarteFilleRecipients + 2,
+    return ReadZone(node, CarteFilleBytes(&zone), kContactLayout, kCarteFilleRecipients + 2,
                     [](const uint8_t* z) { return static_cast<size_t>(z[0]); });
 }
 
 bool ReadZoneMessageElement(const pugi::xml_node& node, MessageZone& zone)
 {
-    return ReadZone(node, Bytes(&zone), kMessageLayout, kCarteFilleMessages + 2,
+    return ReadZone(node, CarteFilleBytes(&zone), kMessageLayout, kCarteFilleMessages + 2,
                     [](const uint8_t*) { return static_cast<size_t>(kCarteFilleMessages); });
 }
 
 bool ReadSmtpServerElement(const pugi::xml_node& node, SmtpSettings& block)
 {
-    return ReadFieldElement(node, Bytes(&block), kSmtpFields);
+    return ReadFieldElement(node, CarteFilleBytes(&block), kSmtpFields);
 }
 
 bool ReadFtpServerElement(const pugi::xml_node& node, FtpSettings& block)
 {
-    return ReadFieldElement(node, Bytes(&block), kFtpFields);
+    return ReadFieldElement(node, CarteFilleBytes(&block), kFtpFields);
 }
 
 bool ReadDatalogServerElement(const pugi::xml_node& node, DatalogSettings& block)
 {
-    return ReadFieldElement(node, Bytes(&block), kDatalogFields);
+    return ReadFieldElement(node, CarteFilleBytes(&block), kDatalogFields);
 }
 
 bool ReadModbusClientsElement(const pugi::xml_node& node, CarteFilleClientMap& map)
@@ -435,7 +435,7 @@ bool ReadModbusClientsElement(const pugi::xml_node& node, CarteFilleClientMap& m
     map.clear();
     for (const pugi::xml_node& child : ChildNodes(node)) {
         auto record = std::make_unique<ModbusClientRecord>();
-        if (!IsElementNamed(child, "CliModbus") || !ReadFieldElement(child, Bytes(record.get()), kClientFields))
+        if (!IsElementNamed(child, "CliModbus") || !ReadFieldElement(child, CarteFilleBytes(record.get()), kClientFields))
             return false;
         const uint32_t key = record->BlockId;
         map[key] = std::move(record);

@@ -49,7 +49,7 @@ constexpr ElementField kIncrCycle{"IncrCycle", 96, 4, FieldForm::Unsigned};
 constexpr uint32_t kTailleProgOffset = 234;
 constexpr uint32_t kTailleInitOffset = 236;
 
-uint16_t LoadU16(const uint8_t* bytes)
+uint16_t CompilerLoadU16(const uint8_t* bytes)
 {
     uint16_t value;
     std::memcpy(&value, bytes, 2);
@@ -60,15 +60,15 @@ uint16_t LoadU16(const uint8_t* bytes)
 // by the writer and refused by the reader.
 size_t SegmentWords(const CodeImage& image, uint32_t offset)
 {
-    return LoadU16(image.header + offset);
+    return CompilerLoadU16(image.header + offset);
 }
 
-uint8_t* Bytes(void* record)
+uint8_t* CompilerBytes(void* record)
 {
     return static_cast<uint8_t*>(record);
 }
 
-const uint8_t* Bytes(const void* record)
+const uint8_t* CompilerBytes(const void* record)
 {
     return static_cast<const uint8_t*>(record);
 }
@@ -90,7 +90,7 @@ void WriteIS42(CInstruAcqUnit& unit, int kind, int code, const CodeImage* image,
     writer.NextChild();
     unit.WriteString(kTraceInside, code, HexDWordsCompact(image->cyclic, prog), "Prog");
     writer.NextChild();
-    WriteParam(unit, kTraceInside, code, Bytes(&image->parameterCount),
+    WriteParam(unit, kTraceInside, code, CompilerBytes(&image->parameterCount),
                sizeof image->parameterCount + sizeof image->reserved + sizeof image->parameters);
 }
 
@@ -100,7 +100,7 @@ void WriteParam(CInstruAcqUnit& unit, int kind, int code, const uint8_t* block, 
     if (!writer.IsOpen() || !block || size < kParamHeaderBytes)
         return;
     const size_t room = (size - kParamHeaderBytes) / kDataDesBytes;
-    const size_t count = std::min<size_t>(LoadU16(block), room);
+    const size_t count = std::min<size_t>(CompilerLoadU16(block), room);
     WriteCountedList(writer, "NbDataDes", count, "DATADES", block + kParamHeaderBytes, kDataDesBytes, kDataDesFields);
 }
 
@@ -111,10 +111,10 @@ void WriteIS88(CInstruAcqUnit& unit, int kind, int code, const CompileResultReco
         return;
     for (const PerfGroup& group : kPerfGroups) {
         writer.NextChild();
-        WriteFieldElement(unit, kTraceInside, code, Bytes(record) + group.offset, group.name, group.fields);
+        WriteFieldElement(unit, kTraceInside, code, CompilerBytes(record) + group.offset, group.name, group.fields);
     }
     writer.NextChild();
-    WriteField(unit, code, Bytes(record), kIncrCycle);
+    WriteField(unit, code, CompilerBytes(record), kIncrCycle);
 }
 
 bool ReadIS42Element(const pugi::xml_node& node, CodeImage& image)
@@ -131,7 +131,7 @@ bool ReadIS42Element(const pugi::xml_node& node, CodeImage& image)
         !IsElementNamed(children[2], "Prog") || !ReadHexDWordsCompact(children[2], image.cyclic, prog))
         return false;
     return IsElementNamed(children[3], "PARAM") &&
-           ReadParamElement(children[3], Bytes(&image.parameterCount),
+           ReadParamElement(children[3], CompilerBytes(&image.parameterCount),
                             sizeof image.parameterCount + sizeof image.reserved + sizeof image.parameters);
 }
 
@@ -164,8 +164,8 @@ bool ReadIS88Element(const pugi::xml_node& node, CompileResultRecord& record)
     for (size_t i = 0; i < std::size(kPerfGroups); ++i) {
         const PerfGroup& group = kPerfGroups[i];
         if (!IsElementNamed(children[i], group.name) ||
-            !ReadFieldElement(children[i], Bytes(&record) + group.offset, group.fields))
+            !ReadFieldElement(children[i], CompilerBytes(&record) + group.offset, group.fields))
             return false;
     }
-    return ReadFields(children, std::size(kPerfGroups), Bytes(&record), std::span(&kIncrCycle, 1));
+    return ReadFields(children, std::size(kPerfGroups), CompilerBytes(&record), std::span(&kIncrCycle, 1));
 }

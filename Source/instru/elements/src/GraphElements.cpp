@@ -219,12 +219,12 @@ std::vector<FunctionSummary> StoredSummaries(CInstruAcqUnit& unit, int tag)
     return summaries;
 }
 
-bool ReadU8(const pugi::xml_node& node, const char* name, uint8_t& value)
+bool GraphReadU8(const pugi::xml_node& node, const char* name, uint8_t& value)
 {
     return IsElementNamed(node, name) && ReadUInt8(node, value);
 }
 
-bool ReadU16(const pugi::xml_node& node, const char* name, uint16_t& value)
+bool GraphReadU16(const pugi::xml_node& node, const char* name, uint16_t& value)
 {
     return IsElementNamed(node, name) && ReadUInt16(node, value);
 }
@@ -237,9 +237,9 @@ void ForgetLinks(LinkMap& links, BlockInstance* record)
 bool ReadFonctionInto(const pugi::xml_node& node, BlockInstance& f, UpstreamBuffer& upstream, LinkMap& links)
 {
     const std::vector<pugi::xml_node> c = ChildNodes(node);
-    if (c.size() <= 15 || !ReadU16(c[0], "Id_IHM", f.Id_IHM) || !ReadU16(c[1], "NumGene", f.NumGene) ||
-        !ReadU8(c[2], "Nb_e", f.Nb_e) || !ReadU8(c[3], "Nb_s", f.Nb_s) || !ReadU8(c[4], "Nb_ps", f.Nb_ps) ||
-        !ReadU16(c[5], "Nb_p", f.Nb_p))
+    if (c.size() <= 15 || !GraphReadU16(c[0], "Id_IHM", f.Id_IHM) || !GraphReadU16(c[1], "NumGene", f.NumGene) ||
+        !GraphReadU8(c[2], "Nb_e", f.Nb_e) || !GraphReadU8(c[3], "Nb_s", f.Nb_s) || !GraphReadU8(c[4], "Nb_ps", f.Nb_ps) ||
+        !GraphReadU16(c[5], "Nb_p", f.Nb_p))
         return false;
     upstream.Id_IHM = f.Id_IHM;
     if (f.Nb_e > kInstanceMaxInputs || f.Nb_s > kInstanceMaxOutputs || f.Nb_ps > kInstanceMaxPs ||
@@ -276,11 +276,11 @@ bool ReadFonctionInto(const pugi::xml_node& node, BlockInstance& f, UpstreamBuff
     const bool ok = IsElementNamed(c[k], "ViDep") &&
                     ReadHexWordsSeparated(c[k], f.ViDep, kInstanceMaxInternalVariables, nullptr, nullptr) &&
                     IsElementNamed(c[k + 1], "BLOCS_AMONTS") && ReadBlocsAmontsElement(c[k + 1], upstream) &&
-                    ReadU8(c[k + 2], "Vers", f.Vers) && ReadU8(c[k + 3], "Rel", f.Rel) &&
+                    GraphReadU8(c[k + 2], "Vers", f.Vers) && GraphReadU8(c[k + 3], "Rel", f.Rel) &&
                     IsElementNamed(c[k + 4], "Rang_gene") && ReadUInt32(c[k + 4], rank) &&
-                    ReadU8(c[k + 5], "Terminal", f.Terminal) && ReadU8(c[k + 6], "Verif_sfc", f.Verif_sfc) &&
-                    ReadU8(c[k + 7], "Comp_traite", f.Comp_traite) && ReadU8(c[k + 8], "Valid_gene", f.Valid_gene) &&
-                    ReadU8(c[k + 9], "TypeDirective", directive);
+                    GraphReadU8(c[k + 5], "Terminal", f.Terminal) && GraphReadU8(c[k + 6], "Verif_sfc", f.Verif_sfc) &&
+                    GraphReadU8(c[k + 7], "Comp_traite", f.Comp_traite) && GraphReadU8(c[k + 8], "Valid_gene", f.Valid_gene) &&
+                    GraphReadU8(c[k + 9], "TypeDirective", directive);
     f.Rang_gene = static_cast<int32_t>(rank);
     f.TypeDirective = directive;
     return ok;
