@@ -161,8 +161,11 @@ TEST_F(EmulatorFaults, RefusedConnections)
 
 TEST(K52emu, ServesAndLogsARead)
 {
-    const std::string logFile = ::testing::TempDir() + "k52emu-log.jsonl";
-    std::remove(logFile.c_str());
+    // A folder of this run's own: another test program running meanwhile
+    // writes its emulator's log elsewhere.
+    const linktest::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string logFile = (folder.Path() / "k52emu-log.jsonl").string();
     const std::uint16_t port = linktest::FreeLoopbackPort();
     // No discovery: the case runs beside others on the machine's own loopback.
     linktest::ChildProcess emu({K52_EMU_PROGRAM, "--port", std::to_string(port), "--seconds", "30", "--log", logFile,

@@ -41,23 +41,29 @@ k52emu::EmulatorOptions TlsOptions(const std::string& serverStem)
     return options;
 }
 
-TempConfig::TempConfig()
+TempFolder::TempFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "k52link-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-    UseCredentials(PkiFile("ca.pem"), PkiFile("client.pem"), PkiFile("client.key"));
+    if (mkdtemp(pattern.data()))
+        folder_ = pattern;
 }
 
-TempConfig::~TempConfig()
+TempFolder::~TempFolder()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    if (!folder_.empty())
+        std::filesystem::remove_all(folder_, ignored);
+}
+
+TempConfig::TempConfig()
+{
+    setenv("XDG_CONFIG_HOME", folder_.Path().c_str(), 1);
+    UseCredentials(PkiFile("ca.pem"), PkiFile("client.pem"), PkiFile("client.key"));
 }
 
 void TempConfig::WriteIni(const std::string& text)
 {
-    std::ofstream(folder_ / "K52Comm.ini") << text;
+    std::ofstream(folder_.Path() / "K52Comm.ini") << text;
 }
 
 void TempConfig::UseCredentials(const std::string& ca, const std::string& cert, const std::string& key)

@@ -27,18 +27,32 @@ CommLinkContext LoopbackContext(std::uint16_t port, bool tls = false, const char
 // Emulator options for TLS with the server certificate `serverStem`.pem/.key.
 k52emu::EmulatorOptions TlsOptions(const std::string& serverStem = "server");
 
+// A fresh folder of this process alone under the temporary folder, removed
+// with what it holds when destroyed: test programs run side by side (other
+// checkouts, other seeds of the same program) never share a file there.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
 // XDG_CONFIG_HOME pointed at a fresh folder holding K52Comm.ini, which names
 // the test authority and client credentials unless the caller overrides them.
 class TempConfig {
 public:
     TempConfig();
-    ~TempConfig();
-    const std::filesystem::path& Folder() const { return folder_; }
+    const std::filesystem::path& Folder() const { return folder_.Path(); }
     void WriteIni(const std::string& text);
     void UseCredentials(const std::string& ca, const std::string& cert, const std::string& key);
 
 private:
-    std::filesystem::path folder_;
+    TempFolder folder_;
 };
 
 // A child process with its standard output on a pipe; terminated when destroyed.

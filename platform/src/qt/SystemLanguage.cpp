@@ -1,10 +1,20 @@
 #include "platform/SystemLanguage.h"
 
+#include <QByteArray>
+
 namespace k52::platform {
 
 QLocale::Language SystemLanguage()
 {
-    return QLocale::system().language();
+    // Read from the session's settings each time, in the order that decides
+    // the language of messages: Qt's system locale is read once and kept for
+    // the process's whole life, whatever a later start within it meets.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            return QLocale(QString::fromLocal8Bit(value)).language();
+    }
+    return QLocale::C;
 }
 
 int PrimaryLanguageId(QLocale::Language language)

@@ -3,6 +3,9 @@
 
 #include <signal.h>
 
+#include <optional>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -28,7 +31,49 @@ TEST(SystemLanguage, MapsLanguagesToThePrimaryIdentifiersOfTheLanguageTables)
     EXPECT_EQ(PrimaryLanguageId(QLocale::Portuguese), 0x16);
     EXPECT_EQ(PrimaryLanguageId(QLocale::English), 0x09);
     EXPECT_EQ(PrimaryLanguageId(QLocale::Japanese), 0);
-    EXPECT_EQ(SystemLanguage(), QLocale::system().language());
+}
+
+// The workshop may start more than once in one process; each start reads
+// the session's language as it stands then, after Qt has read its own
+// system locale once and for all.
+TEST(SystemLanguage, FollowsTheSessionsSettingsAsTheyStandWhenAsked)
+{
+    constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<QByteArray>> before;
+    for (const char* name : kNames)
+        before.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    (void)QLocale::system();
+
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        QLocale::Language expected;
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", "fr_FR.UTF-8", "it_IT.UTF-8", QLocale::German},
+        {nullptr, "fr_FR.UTF-8", "en_GB.UTF-8", QLocale::French},
+        {"", "es_ES", "en_GB.UTF-8", QLocale::Spanish},
+        {nullptr, nullptr, "it_IT.UTF-8@euro", QLocale::Italian},
+        {nullptr, nullptr, "en_GB.UTF-8", QLocale::English},
+        {nullptr, nullptr, nullptr, QLocale::C},
+    };
+    for (const Case& c : cases) {
+        const char* values[] = {c.all, c.messages, c.lang};
+        for (std::size_t i = 0; i < std::size(kNames); ++i)
+            if (values[i])
+                qputenv(kNames[i], values[i]);
+            else
+                qunsetenv(kNames[i]);
+        EXPECT_EQ(SystemLanguage(), c.expected) << (c.all ? c.all : "-") << ' ' << (c.messages ? c.messages : "-")
+                                                << ' ' << (c.lang ? c.lang : "-");
+    }
+
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+        if (before[i])
+            qputenv(kNames[i], *before[i]);
+        else
+            qunsetenv(kNames[i]);
 }
 
 TEST(TerminationSignals, ASignalRunsTheHandlerInTheEventLoopInsteadOfKilling)

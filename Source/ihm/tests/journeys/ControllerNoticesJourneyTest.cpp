@@ -23,6 +23,7 @@
 
 #include "ControllerSteps.h"
 #include "Journey.h"
+#include "NetworkNamespaceCase.h"
 #include "ProgramSteps.h"
 
 using namespace journey;
@@ -171,9 +172,13 @@ void AnswerAndLookAtNotices(Workshop& workshop, QStringList& said, std::vector<N
 }  // namespace
 
 // Another workshop holds the discovery port; an emulator started after the
-// workshop is listed at the list's first opening.
+// workshop is listed at the list's first opening. The case runs in a network
+// of its own: its emulator answers on the workshop's own discovery port, and
+// every workshop of another test program running meanwhile on this machine
+// would list that controller too, in place of the emulator it looks for.
 TEST(ControllerNoticesJourney, TheListShowsAControllerAtItsFirstOpeningWhileAnotherListenerSharesThePort)
 {
+    RUN_IN_NAMESPACE();
     OtherListener other;
     ASSERT_TRUE(other.Bound()) << "the port cannot be shared on this machine";
     const QString label = OwnLabel();

@@ -4,6 +4,7 @@
 // update, run and stop, a write cancelled, and the toolkit's own buttons in
 // the workshop's language.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -17,6 +18,11 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -127,12 +133,40 @@ QByteArray FirmwareSection(std::uint8_t hardware, std::uint8_t mode, SectionVers
     return section + data;
 }
 
+// Held while a case keeps a file of its own in the program folder. Test
+// programs run side by side from one program folder (other shuffle seeds,
+// parallel CTest runs): without it one removes the package under the
+// other's update. A lock of the system's, let go if the program dies.
+class ProgramFolderLock {
+public:
+    explicit ProgramFolderLock(const QString& name)
+    {
+        const QByteArray folder = QApplication::applicationDirPath().toUtf8();
+        const QString key = QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
+        const QString path = QDir::temp().filePath(QStringLiteral("k52-%1-%2.lock").arg(key, name));
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~ProgramFolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ProgramFolderLock(const ProgramFolderLock&) = delete;
+    ProgramFolderLock& operator=(const ProgramFolderLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 // A package put where the workshop looks for the controller's software (its
 // folder in the program folder), removed with the test.
 class FirmwarePackage {
 public:
     FirmwarePackage(const QString& folder, const QString& name, const QByteArray& bytes)
-        : m_folder(QDir(QApplication::applicationDirPath()).filePath(folder)),
+        : m_lock(folder), m_folder(QDir(QApplication::applicationDirPath()).filePath(folder)),
           m_made(!QFileInfo::exists(m_folder)), m_path(QDir(m_folder).filePath(name))
     {
         QFile file(m_path);
@@ -149,6 +183,7 @@ public:
     bool Written() const { return m_written; }
 
 private:
+    ProgramFolderLock m_lock;
     QString m_folder;
     bool m_made;
     QString m_path;
