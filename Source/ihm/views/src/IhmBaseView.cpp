@@ -151,6 +151,9 @@ CIhmBaseView::~CIhmBaseView()
     Selection().SetOwnsChildren(true);
     Selection().DeleteAll();
     Objects().SetRedrawFlag(false);
+    // Nor is the routing mask kept while the graphics go: they go in any
+    // order, and a pin's block may already have gone with its own graphic.
+    Objects().SetMaskFlag(false);
     ReleaseOwnedBlocks(Objects(), GetKind());
     for (CBaseObjet* object : std::vector<CBaseObjet*>(Objects().Elements().begin(), Objects().Elements().end()))
         if (Objects().Find(object))
