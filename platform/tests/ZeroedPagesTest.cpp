@@ -117,23 +117,26 @@ TEST(ZeroedPagesTest, CopiesTakeOnlyThePagesThatHoldData)
         std::memset(out->bytes, 0xA5, sizeof out->bytes);
         long before = PageFaultsSoFar();
         CopyOutOfZeroedPages(source, out.get(), sizeof(FreshRecord));
-        if (kPageFaultsCount)
+        if (kPageFaultsCount) {
             EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        }
         EXPECT_EQ(std::memcmp(out->bytes, source->bytes, sizeof out->bytes), 0) << c.name;
 
         FreshRecord* copy = fresh();
         before = PageFaultsSoFar();
         CopyBetweenZeroedPages(source, copy, sizeof(FreshRecord));
-        if (kPageFaultsCount)
+        if (kPageFaultsCount) {
             EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        }
         EXPECT_EQ(std::memcmp(copy->bytes, source->bytes, sizeof copy->bytes), 0) << c.name;
 
         // Into zeroed pages from an ordinary record, in memory already.
         FreshRecord* fromOrdinary = fresh();
         before = PageFaultsSoFar();
         CopyIntoZeroedPages(out.get(), fromOrdinary, sizeof(FreshRecord));
-        if (kPageFaultsCount)
+        if (kPageFaultsCount) {
             EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        }
         EXPECT_EQ(std::memcmp(fromOrdinary->bytes, source->bytes, sizeof out->bytes), 0) << c.name;
     }
 }
