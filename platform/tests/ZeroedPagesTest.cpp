@@ -91,6 +91,14 @@ long PageFaultsSoFar()
 // and neither read nor write the pages that were never touched: a page read
 // takes memory for it as a write does. The records are of a size no other
 // test uses, all kept to the end: no freed (touched) pages come back.
+// The address sanitizer's shadow memory takes page faults of its own as
+// the copies run: there the count says nothing of the pages copied.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPageFaultsCount = false;
+#else
+constexpr bool kPageFaultsCount = true;
+#endif
+
 TEST(ZeroedPagesTest, CopiesTakeOnlyThePagesThatHoldData)
 {
     struct FreshRecord {
@@ -121,20 +129,26 @@ TEST(ZeroedPagesTest, CopiesTakeOnlyThePagesThatHoldData)
         std::memset(out->bytes, 0xA5, sizeof out->bytes);
         long before = PageFaultsSoFar();
         CopyOutOfZeroedPages(source, out.get(), sizeof(FreshRecord));
-        EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        if (kPageFaultsCount) {
+            EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        }
         EXPECT_EQ(std::memcmp(out->bytes, source->bytes, sizeof out->bytes), 0) << c.name;
 
         FreshRecord* copy = fresh();
         before = PageFaultsSoFar();
         CopyBetweenZeroedPages(source, copy, sizeof(FreshRecord));
-        EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        if (kPageFaultsCount) {
+            EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        }
         EXPECT_EQ(std::memcmp(copy->bytes, source->bytes, sizeof copy->bytes), 0) << c.name;
 
         // Into zeroed pages from an ordinary record, in memory already.
         FreshRecord* fromOrdinary = fresh();
         before = PageFaultsSoFar();
         CopyIntoZeroedPages(out.get(), fromOrdinary, sizeof(FreshRecord));
-        EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        if (kPageFaultsCount) {
+            EXPECT_LT(PageFaultsSoFar() - before, 8) << c.name;
+        }
         EXPECT_EQ(std::memcmp(fromOrdinary->bytes, source->bytes, sizeof out->bytes), 0) << c.name;
 
         // Moved out of a working record, which is left zero for its next use.

@@ -1,6 +1,7 @@
 #include "connexion/IhmMonitorThread.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 
@@ -12,6 +13,10 @@
 #include "dll/DllTrace.h"
 
 namespace {
+
+// The loader sends the front panel's keys as a record of 8 bytes: the keys
+// held in its first byte, the rest zero.
+using KeyRecord = std::array<std::uint8_t, 8>;
 
 std::atomic<std::uint32_t> g_nMonitorCycle{0};
 std::atomic<IMonitorSimulatedTime*> g_simulatedTime{nullptr};
@@ -374,9 +379,9 @@ void CIhmMonitorThread::ThreadProc()
         RunCycle();
     }
     IConnexionLoader* loader = Loader();
-    const std::uint8_t release = 0;
+    const KeyRecord release{};
     std::int32_t code = m_nKeyCode.load();
-    m_nKeyResult.store(loader ? loader->ForceBouton(m_nDestinataire.load(), &release, &code) : 0);
+    m_nKeyResult.store(loader ? loader->ForceBouton(m_nDestinataire.load(), release.data(), &code) : 0);
     m_nKeyCode.store(code);
     m_bStarted.store(0);
     SignalEnd();
@@ -409,7 +414,8 @@ bool CIhmMonitorThread::SendKeys()
         const std::int64_t started = NowMs();
         std::int32_t code = m_nKeyCode.load();
         const int destination = m_nDestinataire.load();
-        m_nKeyResult.store(loader ? loader->ForceBouton(destination, &key, &code) : 0);
+        const KeyRecord record{key};
+        m_nKeyResult.store(loader ? loader->ForceBouton(destination, record.data(), &code) : 0);
         m_nKeyCode.store(code);
         sent = true;
         // A controller reads its keys on its own while the next one waits;

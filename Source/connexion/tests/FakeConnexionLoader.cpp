@@ -106,7 +106,9 @@ int FakeConnexionLoader::ForceBouton(std::uint32_t, const std::uint8_t* key, std
 {
     {
         std::lock_guard guard(m_lock);
-        keys.push_back(*key);
+        // The whole record, as the real loader reads it.
+        keyRecords.emplace_back(key, key + kKeyRecordBytes);
+        keys.push_back(key[0]);
     }
     return Run("FORCE_BOUTON", result, nullptr);
 }

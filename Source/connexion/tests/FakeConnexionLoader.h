@@ -90,7 +90,11 @@ public:
 
     int errorDisplay = 1;
     std::vector<std::int32_t> reported;
+    // The front panel's keys: the first byte of each record sent, and the
+    // records of kKeyRecordBytes bytes.
+    static constexpr std::size_t kKeyRecordBytes = 8;
     std::vector<std::uint8_t> keys;
+    std::vector<std::vector<std::uint8_t>> keyRecords;
     std::vector<std::uint8_t> conditions;
     QString productRange;
     std::vector<std::uint8_t> identity = std::vector<std::uint8_t>(361, 0);

@@ -103,6 +103,9 @@ TEST_F(MonitorTest, QueuedKeysGoInOneCycleSpacedAndThatCycleReadsNothingElse)
     // Two 100 ms pauses after each key, then the cycle's own sleep.
     RunUntilSleep(7, 3, 1);
     EXPECT_EQ(loader.keys, (std::vector<std::uint8_t>{7, 8, 9, 0})) << "key 0 after the loop";
+    for (const std::vector<std::uint8_t>& record : loader.keyRecords)
+        EXPECT_EQ(std::vector<std::uint8_t>(record.begin() + 1, record.end()), std::vector<std::uint8_t>(7, 0))
+            << "a key record holds the keys in its first byte only";
     ASSERT_EQ(sentAt.size(), 4u);
     EXPECT_GE(sentAt[1] - sentAt[0], 180);
     EXPECT_GE(sentAt[2] - sentAt[1], 180);

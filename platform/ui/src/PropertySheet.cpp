@@ -2,6 +2,8 @@
 
 #include "platform/ui/StandardButtons.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -14,6 +16,12 @@ PropertyPage::PropertyPage(const QString& caption, QWidget* parent)
     : QWidget(parent), ControlRegistry(static_cast<QObject&>(*this))
 {
     setWindowTitle(caption);
+}
+
+PropertyPage::~PropertyPage()
+{
+    if (m_sheet)
+        m_sheet->ForgetPage(*this);
 }
 
 void PropertyPage::SetModified(bool modified)
@@ -58,12 +66,32 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, bool wizar
     });
 }
 
+PropertySheet::~PropertySheet()
+{
+    for (PropertyPage* page : m_pages)
+        page->m_sheet = nullptr;
+}
+
 void PropertySheet::AddPage(PropertyPage* page)
 {
     page->m_sheet = this;
     m_pages.push_back(page);
     m_stack->addWidget(page);
     m_tabs->addTab(page->windowTitle());
+}
+
+void PropertySheet::ForgetPage(const PropertyPage& page)
+{
+    const auto found = std::find(m_pages.begin(), m_pages.end(), &page);
+    if (found == m_pages.end())
+        return;
+    const int index = static_cast<int>(found - m_pages.begin());
+    m_pages.erase(found);
+    m_tabs->removeTab(index);
+    if (m_active == index)
+        m_active = -1;
+    else if (m_active > index)
+        --m_active;
 }
 
 PropertyPage* PropertySheet::GetPage(int index) const

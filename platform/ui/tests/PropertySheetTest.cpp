@@ -8,6 +8,9 @@
 
 #include <QEvent>
 #include <QPushButton>
+#include <QTabBar>
+
+#include <memory>
 
 using namespace k52::ui;
 
@@ -162,4 +165,39 @@ TEST(PropertySheet, KeepsTheLargestPagesSizeOnEveryPage)
     EXPECT_GE(sizes[0].width(), 600) << "the first page shown already has the widest page's room";
     for (const QSize& size : sizes)
         EXPECT_EQ(size, sizes[0]);
+}
+
+// Pages belong to whoever made them: one deleted while its sheet lives
+// leaves the sheet (its tab, the active index, what Cancel reaches), and one
+// that outlives its sheet is a page of no sheet.
+TEST(PropertySheet, APageDeletedFirstLeavesTheSheetAndAPageLeftBehindHasNoSheet)
+{
+    UiTestApp();
+    std::vector<std::string> log;
+    auto sheet = std::make_unique<PropertySheet>(QStringLiteral("Config"));
+    auto* a = new RecordingPage(QStringLiteral("A"), log);
+    auto* b = new RecordingPage(QStringLiteral("B"), log);
+    auto* c = new RecordingPage(QStringLiteral("C"), log);
+    for (RecordingPage* page : {a, b, c})
+        sheet->AddPage(page);
+    sheet->Initialise();
+    ASSERT_TRUE(sheet->SetActivePage(2));
+    delete b;
+    ASSERT_EQ(sheet->GetPageCount(), 2);
+    EXPECT_EQ(sheet->GetPage(1), c);
+    EXPECT_EQ(sheet->GetActivePage(), c);
+    const auto* tabs = sheet->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("C"));
+    log.clear();
+    sheet->OnCommand(kIdCancel);
+    EXPECT_EQ(log, (std::vector<std::string>{"A cancel", "C cancel"}));
+
+    const std::unique_ptr<RecordingPage> kept(c);
+    kept->setParent(nullptr);
+    sheet.reset();
+    EXPECT_EQ(kept->GetSheet(), nullptr);
+    kept->SetModified();
+    EXPECT_TRUE(kept->IsModified());
 }

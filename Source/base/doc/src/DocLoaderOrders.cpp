@@ -6,6 +6,7 @@
 #include "dll/DllLoaderWorkers.h"
 #include "platform/CodePage1252Qt.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -122,8 +123,13 @@ bool CDocLoaderOrders::WriteHeureEte(int destination, const DocSummerTimeRecord&
 
 bool CDocLoaderOrders::WriteHeure(int destination, const DocClockRecord& clock, int& result)
 {
+    // The loader is given the whole clock record, as the summer time order
+    // gives it (the clock, then the summer time and the drift), of which this
+    // order sends the clock; its trace reads all of it.
+    DocSummerTimeRecord whole{};
+    std::copy(clock.begin(), clock.end(), whole.begin());
     return Run(result, [&](CDllK52DC46& l, std::int32_t* code) {
-        return l.WriteHeure(Destination(destination), clock.data(), code);
+        return l.WriteHeure(Destination(destination), whole.data(), code);
     });
 }
 

@@ -114,10 +114,16 @@ protected:
         m_bar.EndEdgeResize(true);
     }
 
+public:
+    // The bar's own part is gone: the holder, hidden as the bar's widgets
+    // go, no longer asks it anything.
+    void BarGoing() { m_barGoing = true; }
+
+protected:
     // The mouse taken away mid-drag: the size stays.
     void hideEvent(QHideEvent* event) override
     {
-        if (m_bar.Model().IsResizing()) {
+        if (!m_barGoing && m_bar.Model().IsResizing()) {
             releaseMouse();
             m_bar.EndEdgeResize(false);
         }
@@ -128,6 +134,7 @@ private:
     QPoint BarPoint(QMouseEvent* event) const { return mapTo(&m_bar, event->position().toPoint()); }
 
     CIhmDialogBar& m_bar;
+    bool m_barGoing = false;
 };
 
 // The resize line, a halftone band over the frame.
@@ -160,6 +167,11 @@ CIhmDialogBar::CIhmDialogBar(QWidget* parent)
             m_model.SetDockSide(0);
         ShowCaptionWhenDocked();
     });
+}
+
+CIhmDialogBar::~CIhmDialogBar()
+{
+    static_cast<ClientHolder*>(m_client)->BarGoing();
 }
 
 void CIhmDialogBar::ShowCaptionWhenDocked()

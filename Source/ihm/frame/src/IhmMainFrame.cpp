@@ -125,6 +125,12 @@ CIhmMainFrame::~CIhmMainFrame()
     qApp->removeEventFilter(this);
     // The child frames go after this part of the frame: no more news of them.
     disconnect(m_mdi, nullptr, this, nullptr);
+    // Nor of the followed child's title and state: closing a minimised or
+    // maximised child changes its state, and the slot would run on a frame
+    // already taken down to its base class.
+    for (const QMetaObject::Connection& connection : m_titleConnections)
+        disconnect(connection);
+    m_titleConnections.clear();
     // Nor is this the program's frame while its children go: a floating bar
     // closed on its way out would ask it for the document in a client area
     // already gone.

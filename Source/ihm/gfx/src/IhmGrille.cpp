@@ -8,6 +8,7 @@
 #include "gfx/IhmZoomMapping.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -51,9 +52,12 @@ bool CIhmGrille::Serialize(CBaseBuffer& stream)
     BaseRect sheet;
     stream.ReadRect(sheet);
     if (version < kFirstArchiveWithSheetMargin) {
-        const int32_t width = sheet.right - sheet.left;
+        // The edges come from the file: their distance, and the right edge
+        // moved with the sheet, may not fit a coordinate.
+        const int64_t width = int64_t{sheet.right} - sheet.left;
         sheet.left = kSheetLeft;
-        sheet.right = kSheetLeft + width;
+        sheet.right = static_cast<int32_t>(std::clamp<int64_t>(kSheetLeft + width, std::numeric_limits<int32_t>::min(),
+                                                                std::numeric_limits<int32_t>::max()));
     }
     stream.Skip(1);
     QString imageFile;

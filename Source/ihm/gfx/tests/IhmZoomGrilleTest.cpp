@@ -4,6 +4,8 @@
 #include "base/BaseBuffer.h"
 #include "gfx/GfxBitmap.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace ihm_zoom_grille_test {
@@ -162,6 +164,20 @@ TEST_F(GrilleTest, TheStoredFormAcrossArchiveVersions)
     EXPECT_EQ(read->GetRect(), (BaseRect{121, 100, 611, 450}));
     EXPECT_FALSE(read->IsGridVisible());
     EXPECT_TRUE(atEnd);
+    // Edges further apart than a coordinate reaches: the moved sheet ends
+    // at the last coordinate, with the same left edge.
+    const struct { int32_t left, right, movedRight; } wide[] = {
+        {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()},
+        {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()},
+        {-100, std::numeric_limits<int32_t>::max() - 200, std::numeric_limits<int32_t>::max()}};
+    for (const auto& c : wide) {
+        std::vector<uint8_t> record = Le32({7, 7});
+        record.push_back(0);
+        Append(record, Le32({c.left, 0, c.right, 300}));
+        record.insert(record.end(), {0, 0xFF, 0, 0});
+        read = Read(record, 45, atEnd);
+        EXPECT_EQ(read->GetRect(), (BaseRect{121, 0, c.movedRight, 300})) << c.left << ".." << c.right;
+    }
 
     // Version 39 carries extra fields on both sides of the name.
     std::vector<uint8_t> v39 = Le32({7, 7});

@@ -68,10 +68,10 @@ TEST_F(MessagePageTest, TheSixTypeCodesAreStoredAndReadBack)
         const ParamBlock before = *params;
         page->StoreParams(*params);
         EXPECT_EQ(std::memcmp(&before, params.get(), sizeof before), 0) << "the parameters are never touched";
-        EXPECT_EQ(message.GetRecord().Kind, c.type);
+        EXPECT_EQ(std::uint32_t{message.GetRecord().Kind}, c.type);
         MessageRecord stored{};
         netDoc.carte.GetMessage(2, stored);
-        EXPECT_EQ(stored.Kind, c.type) << "event 3's message";
+        EXPECT_EQ(std::uint32_t{stored.Kind}, c.type) << "event 3's message";
         auto again = OpenPage(*block, c.firstFlag, c.secondFlag, 1, false);
         EXPECT_EQ(again->Transport(), c.transport);
     }
@@ -180,7 +180,7 @@ TEST_F(MessagePageTest, WithoutAValidNumberTheCheckAsks)
     for (int index = 0; index < 27; ++index) {
         MessageRecord stored{};
         netDoc.carte.GetMessage(index, stored);
-        EXPECT_NE(stored.Kind, 1u) << "nothing written: " << index;
+        EXPECT_NE(std::uint32_t{stored.Kind}, 1u) << "nothing written: " << index;
     }
     // A number chosen since (by the event page) is valid.
     message.SetRememberedValue(4);

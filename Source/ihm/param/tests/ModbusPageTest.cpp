@@ -321,7 +321,7 @@ TEST_F(ModbusPageTest, AnEthernetBlockRegistersItsServerAndRequest)
     ASSERT_EQ(Carte().ModbusServers().size(), 1u);
     const ModbusClientRecord expected{33, Carte().ModbusServers().begin()->first, 0x10, 3, 16};
     EXPECT_TRUE(CompareModbusBlock(Carte().FindModbusBlock(33), &expected));
-    EXPECT_EQ(Carte().ModbusServers().begin()->second->Address, 0x0A000102u);
+    EXPECT_EQ(std::uint32_t{Carte().ModbusServers().begin()->second->Address}, 0x0A000102u);
 
     // Opening again loads the record; a second block on the same server shares it.
     RunDialog<Page>(*block, [&](CIhmDlgParam&, Page& page) {
@@ -336,7 +336,7 @@ TEST_F(ModbusPageTest, AnEthernetBlockRegistersItsServerAndRequest)
         return k52::ui::kIdOk;
     });
     EXPECT_EQ(Carte().ModbusServers().size(), 1u);
-    EXPECT_EQ(Carte().FindModbusBlock(34)->ServerId, Carte().FindModbusBlock(33)->ServerId);
+    EXPECT_EQ(std::uint32_t{Carte().FindModbusBlock(34)->ServerId}, std::uint32_t{Carte().FindModbusBlock(33)->ServerId});
 }
 
 TEST_F(ModbusPageTest, ALabelServerIsPaddedAndFoundAgainByItsRegister)
@@ -352,8 +352,8 @@ TEST_F(ModbusPageTest, ALabelServerIsPaddedAndFoundAgainByItsRegister)
     const ModbusServerRecord& server = *Carte().ModbusServers().begin()->second;
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(server.Label), 24),
               QByteArray("Pompe             ") + QByteArray(6, '\0'));
-    EXPECT_EQ(server.Address, 0u);
-    EXPECT_EQ(Carte().FindModbusBlock(17)->Address, 1024u) << "XBOUT 50-2";
+    EXPECT_EQ(std::uint32_t{server.Address}, 0u);
+    EXPECT_EQ(std::uint32_t{Carte().FindModbusBlock(17)->Address}, 1024u) << "XBOUT 50-2";
     RunDialog<Page>(*block, [&](CIhmDlgParam&, Page& page) {
         EXPECT_TRUE(page.Item<QRadioButton>(kEthernetLabel)->isChecked());
         EXPECT_EQ(page.RegisterIndex(), 1);

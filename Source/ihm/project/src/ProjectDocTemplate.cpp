@@ -1,6 +1,7 @@
 #include "project/ProjectDocTemplate.h"
 
 #include <QAbstractButton>
+#include <QDockWidget>
 #include <QEvent>
 #include <QFile>
 #include <QMdiArea>
@@ -53,8 +54,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* bar = static_cast<k52::ui::ControlBar*>(watched);
-        if (event->type() != QEvent::Close || !bar->isFloating())
+        // Events still come while the bar's destructor runs, when it is no
+        // longer a dock widget: asked, not assumed.
+        auto* bar = qobject_cast<QDockWidget*>(watched);
+        if (event->type() != QEvent::Close || !bar || !bar->isFloating())
             return false;
         bar->hide();
         return true;

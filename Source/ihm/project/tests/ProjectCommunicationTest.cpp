@@ -392,7 +392,7 @@ TEST_F(CommunicationWorkshop, TheDataLogPeriodIsBoundedAndATriggerChangeIsStored
     // Never shown: the period comes back within 31 days, silently.
     ASSERT_TRUE(RunCommunication([&](CIhmDlgConfigCommCible& dialog) { dialog.OnCommand(k52::ui::kIdOk); }));
     image.GetDatalogSettings(datalog);
-    EXPECT_EQ(datalog.Period, 44640u);
+    EXPECT_EQ(std::uint32_t{datalog.Period}, 44640u);
     EXPECT_TRUE(host.shown().empty());
 
     // Shown: nine weeks typed and left tell the correction; the trigger
@@ -413,7 +413,7 @@ TEST_F(CommunicationWorkshop, TheDataLogPeriodIsBoundedAndATriggerChangeIsStored
     ASSERT_EQ(host.shown().size(), 1u);
     EXPECT_EQ(host.shown()[0].text, LoadShellString(34252));
     image.GetDatalogSettings(datalog);
-    EXPECT_EQ(datalog.Period, 40320u);
+    EXPECT_EQ(std::uint32_t{datalog.Period}, 40320u);
     EXPECT_EQ(image.datalogPeriodic, 0);
     EXPECT_EQ(datalog.FileName[0], 0);
 }

@@ -466,7 +466,7 @@ TEST_F(CatalogueWorkshop, AModbusClientsServerAndRequestTravelInTheProject)
     const auto check = [](CProgCarteFille& carte) {
         ASSERT_EQ(carte.ModbusServers().size(), 1u);
         const ModbusServerRecord& server = *carte.ModbusServers().begin()->second;
-        EXPECT_EQ(server.Address, 0x0A000102u);
+        EXPECT_EQ(std::uint32_t{server.Address}, 0x0A000102u);
         for (const std::uint32_t id : {32u, 33u}) {
             const ModbusClientRecord* request = carte.FindModbusBlock(id);
             ASSERT_NE(request, nullptr) << id;

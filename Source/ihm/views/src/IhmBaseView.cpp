@@ -94,6 +94,23 @@ void ReleaseOwnedBlocks(CGfxGestVue& objects, std::uint32_t viewKind)
                     list->RemoveFonction(block);
 }
 
+// Deletes every graphic of the list: the links first, which let go of the
+// pins they join while these are still there, then the rest. The routing
+// mask is not kept meanwhile: a pin's block may already have gone with its
+// own graphic. A graphic may take others with it, hence the Find.
+void DeleteAllGraphics(CGfxGestVue& objects)
+{
+    const bool keptMask = objects.GetMaskFlag();
+    objects.SetMaskFlag(false);
+    const std::vector<CBaseObjet*> graphics(objects.Elements().begin(), objects.Elements().end());
+    for (const bool links : {true, false})
+        for (CBaseObjet* object : graphics)
+            if (objects.Find(object) && (object->GetKind() == BaseKind::kGfxLien) == links)
+                delete object;
+    objects.RemoveAll();
+    objects.SetMaskFlag(keptMask);
+}
+
 }  // namespace
 
 CIhmBaseView* FindViewByWindowId(std::uint32_t id)
@@ -156,14 +173,7 @@ CIhmBaseView::~CIhmBaseView()
     // name a block that its function took along.
     Objects().SetMaskFlag(false);
     ReleaseOwnedBlocks(Objects(), GetKind());
-    // The links first: a link lets go of the pins at its ends, which must
-    // still be there; a function then takes its own pins with it.
-    std::vector<CBaseObjet*> objects(Objects().Elements().begin(), Objects().Elements().end());
-    std::stable_partition(objects.begin(), objects.end(), [](CBaseObjet* object) { return AsLien(object); });
-    for (CBaseObjet* object : objects)
-        if (Objects().Find(object))
-            delete object;
-    Objects().RemoveAll();
+    DeleteAllGraphics(Objects());
     Objects().SetView(nullptr);
 }
 
@@ -661,10 +671,7 @@ void CIhmBaseView::ClearView()
     Gesture().foundObject = nullptr;
     Gesture().contextObject = nullptr;
     ReleaseOwnedBlocks(Objects(), GetKind());
-    for (CBaseObjet* object : std::vector<CBaseObjet*>(Objects().Elements().begin(), Objects().Elements().end()))
-        if (Objects().Find(object))
-            delete object;
-    Objects().RemoveAll();
+    DeleteAllGraphics(Objects());
     Objects().GetMasque().Clear();
     ResetEditState();
     Viewport()->update();

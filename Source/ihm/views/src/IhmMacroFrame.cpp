@@ -84,7 +84,14 @@ CIhmMacroFrame::CIhmMacroFrame(CMacroFrameEntries entries) : m_entries(std::move
     });
 }
 
-CIhmMacroFrame::~CIhmMacroFrame() = default;
+CIhmMacroFrame::~CIhmMacroFrame()
+{
+    // The views go with the frame's widgets, after this part of the frame:
+    // their going must no longer reach it.
+    if (m_stack)
+        for (int i = 0; i < m_stack->count(); ++i)
+            disconnect(m_stack->widget(i), nullptr, this, nullptr);
+}
 
 bool CIhmMacroFrame::Create(k52::ui::Document& document)
 {

@@ -39,6 +39,7 @@ public:
     static constexpr unsigned kStyleSizeDynamic = 0x0004;
 
     explicit CIhmDialogBar(QWidget* parent = nullptr);
+    ~CIhmDialogBar() override;
 
     // The bar takes `hosted` (owned from then on) and its size; false
     // without frame or hosted window.

@@ -41,5 +41,7 @@ protected:
 private:
     QPointer<CIhmFaceAvantView> m_view;
     QToolButton* m_item = nullptr;
-    QPointer<k52::ui::ControlBar> m_bar;
+    // Held as a plain widget: the bar's events still reach the filter while
+    // its destructor runs, when it is a bar no longer.
+    QPointer<QWidget> m_bar;
 };

@@ -27,6 +27,8 @@ class PropertyPage : public QWidget, public ControlRegistry {
     Q_OBJECT
 public:
     explicit PropertyPage(const QString& caption, QWidget* parent = nullptr);
+    // A page its owner deletes while the sheet lives leaves the sheet.
+    ~PropertyPage() override;
 
     PropertySheet* GetSheet() const { return m_sheet; }
     // Enables Apply on the sheet while a page has changes.
@@ -63,6 +65,8 @@ class PropertySheet : public Dialog {
     Q_OBJECT
 public:
     explicit PropertySheet(const QString& caption, QWidget* parent = nullptr, bool wizard = false);
+    // Pages taken out of the sheet before it goes outlive it, sheetless.
+    ~PropertySheet() override;
 
     // The sheet does not own the page's lifetime beyond its own: pages are
     // children of the sheet once added.
@@ -95,6 +99,9 @@ protected:
     void OnCancel() override;
 
 private:
+    friend class PropertyPage;
+    void ForgetPage(const PropertyPage& page);
+
     bool m_wizard;
     std::vector<PropertyPage*> m_pages;
     int m_active = -1;
