@@ -34,6 +34,10 @@ QString ProgramFolder()
     return qEnvironmentVariable("K52_PROGRAM_DIR", QCoreApplication::applicationDirPath());
 }
 
+// Between two looks at the discovery service's publications: a look never
+// waits, and a spinning case would take a core from the programs it waits for.
+constexpr auto kPollPause = std::chrono::milliseconds(10);
+
 // The entry heard from 127.0.0.1 in the next publications; false when none
 // came within a bound that only a failing case reaches.
 bool HeardFromLoopback(CDiscoveryClient& client, disc::DiscoveryTable& table, int& index)
@@ -44,7 +48,7 @@ bool HeardFromLoopback(CDiscoveryClient& client, disc::DiscoveryTable& table, in
             for (index = 0; index < table.ligne_size(); ++index)
                 if (GetEntryHost(table, index) == kLoopbackHost)
                     return true;
-        std::this_thread::yield();
+        std::this_thread::sleep_for(kPollPause);
     }
     return false;
 }
@@ -115,7 +119,7 @@ TEST_F(EmulatorProcess, DiscoveryFindsItByBroadcastAndByAddress)
     ASSERT_TRUE(client.SendSearchToIp(kLoopbackAddress, 0));
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!client.IsHostKnown(kLoopbackAddress) && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::yield();
+        std::this_thread::sleep_for(kPollPause);
     EXPECT_TRUE(client.IsHostKnown(kLoopbackAddress));
     EXPECT_TRUE(client.Kill());
 }
@@ -206,11 +210,13 @@ TEST_F(EmulatorProcess, EachControllerSwitchIsIdentifiedAsThatController)
         disc::DiscoveryTable table;
         int index = -1;
         QString label;
+        // The label as the controller keeps it, without its trailing space.
+        const QString expected = QString::fromStdString("EMU " + c.choice).trimmed();
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (label != QString::fromStdString("EMU " + c.choice) && std::chrono::steady_clock::now() < giveUp)
+        while (label != expected && std::chrono::steady_clock::now() < giveUp)
             if (HeardFromLoopback(client, table, index))
                 GetEntryLabel(label, table, index);
-        EXPECT_EQ(label, QString::fromStdString("EMU " + c.choice).trimmed());
+        EXPECT_EQ(label, expected) << emulator->Output();
 
         CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
         GetMapPortEthernet().SetTcpPort(kLoopbackHost, port);
@@ -220,7 +226,7 @@ TEST_F(EmulatorProcess, EachControllerSwitchIsIdentifiedAsThatController)
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->GetReference(), c.reference);
         CIdentiteCible identity;
-        EXPECT_EQ(identity.Read(), 0) << "identified, and its software fits its description";
+        EXPECT_EQ(identity.Read(), 0) << "identified, and its software fits its description; " << emulator->Output();
         EXPECT_EQ(identity.base, found);
         session->Close();
         emulator->StopAndCollect();

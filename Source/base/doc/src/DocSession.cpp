@@ -9,6 +9,7 @@
 #include "platform/Sync.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <chrono>
@@ -65,6 +66,9 @@ bool CIhmProjetDoc::SetMode(int mode)
     }
     if (views)
         views->LeaveParamView();
+    // A start serves events while it waits for the first data; a view tick
+    // then must not take the old mode for the session's.
+    const QScopedValueRollback changing(m_modeChanging, true);
     SetSimuState(kDocSimuNone);
     switch (mode) {
     case kDocModeDebug:

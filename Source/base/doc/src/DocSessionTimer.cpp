@@ -84,6 +84,9 @@ void MarkChangedValuesStale(ProgramTable& table, const std::vector<std::int32_t>
 
 void CIhmProjetDoc::OnViewTimer()
 {
+    // The session that is starting has its first tick once its mode is set.
+    if (m_modeChanging)
+        return;
     if (m_mode == kDocModeEdition) {
         StopTimers();
         return;

@@ -138,6 +138,30 @@ TEST_F(SessionTest, StartSimulationOrders)
     }
 }
 
+// On a loaded machine the view timer's first tick comes while the start
+// still waits for the monitor's first data, the document not yet in its new
+// mode: the simulation it is starting keeps its monitor and its timer.
+TEST_F(SessionTest, AViewTickWhileTheSimulationStartsLeavesItRunning)
+{
+    auto doc = NewSessionDocument();
+    monitor->status.firstData = false;
+    bool ticked = false;
+    monitor->onStatusRead = [&] {
+        if (ticked || !monitor->calls.contains(QStringLiteral("ReadRunState")))
+            return;
+        ticked = true;
+        doc->OnViewTimer();
+        monitor->status.firstData = true;
+    };
+    ASSERT_TRUE(doc->SetMode(kDocModeSimulation));
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(doc->GetMode(), kDocModeSimulation);
+    EXPECT_FALSE(monitor->calls.contains(QStringLiteral("StopAndWait"))) << monitor->calls.join(u',').toStdString();
+    EXPECT_FALSE(views.calls.contains(QStringLiteral("StopViewTimer"))) << views.calls.join(u',').toStdString();
+    EXPECT_TRUE(monitor->IsRunning());
+    EXPECT_FALSE(orders.errorDisplay) << "the session's error display stays off";
+}
+
 TEST_F(SessionTest, CompileFailureEndsTheSimulationStart)
 {
     compiler.passes = {{52, {}}};

@@ -152,7 +152,12 @@ public:
     void StopAndWait() override;
     void SetHalted(bool halted) override { this->halted = halted; }
     void SetTargetStopped(bool stopped) override { targetStopped = stopped; }
-    DocMonitorStatus GetStatus() override { return status; }
+    DocMonitorStatus GetStatus() override
+    {
+        if (onStatusRead)
+            onStatusRead();
+        return status;
+    }
     void SetDestination(int destination) override { this->destination = destination; }
     bool Start(int destination, int period, const CDevVexa*, bool paused) override;
     void Suspend() override { calls << QStringLiteral("Suspend"); }
@@ -174,6 +179,8 @@ public:
     void SetClockToWrite(const DocMonitorClock& record) override { clockWritten.push_back(record); }
 
     DocMonitorStatus status;
+    // Runs at each status read, before the status is given.
+    std::function<void()> onStatusRead;
     std::vector<std::uint8_t> keys;
     bool keyFailed = false;
     int refreshPeriod = 0;

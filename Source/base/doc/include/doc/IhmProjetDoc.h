@@ -497,6 +497,8 @@ private:
     std::unique_ptr<std::array<std::uint8_t, kDocResultSize>> m_result;
     std::unique_ptr<CDevVexa> m_controller;
     int m_mode = kDocModeEdition;
+    // Set while SetMode moves between modes: m_mode is still the mode being left.
+    bool m_modeChanging = false;
     bool m_import = false;
     std::unique_ptr<IDocUndo> m_undo;
     bool m_zeroImageOnSave = false;

@@ -37,54 +37,63 @@ QCoreApplication& App()
 
 const QVariantList kDone{0, 0};
 
-// The seconds of the clock that the target of `destination` keeps, as the
-// workshop reads it; -1 when it cannot.
-int ClockSeconds(WorkshopProcess& workshop, int destination)
+// The seconds field of a getTime answer; -1 when the clock was not read.
+int ClockSeconds(const QVariantList& answer)
 {
-    const QVariantList answer = workshop.Call(QStringLiteral("getTime"), {destination});
     if (answer.size() != 3 || answer[0].toInt() != 0)
         return -1;
     const QList<int> clock = qdbus_cast<QList<int>>(answer[1]);
     return clock.size() > kClockSeconds ? clock[kClockSeconds] : -1;
 }
 
+QVariantList ReadClock(WorkshopProcess& workshop, int destination)
+{
+    return workshop.Call(QStringLiteral("getTime"), {destination});
+}
+
 // The simulator was given its clock: its date is set.
 bool ClockSet(WorkshopProcess& workshop)
 {
-    const QVariantList answer = workshop.Call(QStringLiteral("getTime"), {kSimulatorDestination});
+    const QVariantList answer = ReadClock(workshop, kSimulatorDestination);
     const QList<int> clock = answer.size() == 3 ? qdbus_cast<QList<int>>(answer[1]) : QList<int>{};
     return clock.size() > kClockYear && clock[kClockYear] != 0;
 }
 
 // The target's clock moves: the simulator (or the controller) runs and the
-// workshop reads it.
-bool ClockRuns(WorkshopProcess& workshop, int destination)
+// workshop reads it. The bound only ends a frozen program's wait.
+::testing::AssertionResult ClockRuns(WorkshopProcess& workshop, int destination)
 {
-    const int first = ClockSeconds(workshop, destination);
+    const QVariantList first = ReadClock(workshop, destination);
+    QVariantList last = first;
     const QDeadlineTimer deadline(kBoundMs);
     while (!deadline.hasExpired()) {
-        const int now = ClockSeconds(workshop, destination);
-        if (first >= 0 && now >= 0 && now != first)
-            return true;
+        last = ReadClock(workshop, destination);
+        if (ClockSeconds(first) >= 0 && ClockSeconds(last) >= 0 && ClockSeconds(last) != ClockSeconds(first))
+            return ::testing::AssertionSuccess();
         QThread::msleep(kPollMs);
     }
-    return false;
+    return ::testing::AssertionFailure() << "the simulated clock does not run: getTime answered "
+                                         << AnswerText(first).toStdString() << " at first, "
+                                         << AnswerText(last).toStdString() << " " << kBoundMs / 1000 << " s later";
 }
 
-// The workshop started on its own, the program opened and simulated.
+// The workshop started on its own, the program opened and simulated. A
+// failure tells how the workshop stands and what it wrote on its errors.
 ::testing::AssertionResult Simulating(WorkshopProcess& workshop)
 {
     if (!workshop.Serving())
         return ::testing::AssertionFailure() << "it never served its automation methods: " << workshop.HowItEnded().toStdString();
-    const QVariantList opened = workshop.Call(QStringLiteral("openProgram"), {kProgram});
-    if (opened != kDone)
-        return ::testing::AssertionFailure() << "openProgram answered " << QVariant(opened).toString().toStdString();
-    const QVariantList started = workshop.RunScenario({StartProgramLog(kSimulatorDestination)});
-    if (started != kDone)
-        return ::testing::AssertionFailure() << "the simulation's scenario answered " << QVariant(started).toString().toStdString();
-    if (!ClockRuns(workshop, kSimulatorDestination))
-        return ::testing::AssertionFailure() << "the simulated clock does not run";
-    return ::testing::AssertionSuccess();
+    ::testing::AssertionResult simulating = ::testing::AssertionSuccess();
+    if (const QVariantList opened = workshop.Call(QStringLiteral("openProgram"), {kProgram}); opened != kDone)
+        simulating = ::testing::AssertionFailure() << "openProgram answered " << AnswerText(opened).toStdString();
+    else if (const QVariantList started = workshop.RunScenario({StartProgramLog(kSimulatorDestination)});
+             started != kDone)
+        simulating = ::testing::AssertionFailure() << "the simulation's scenario answered " << AnswerText(started).toStdString();
+    else
+        simulating = ClockRuns(workshop, kSimulatorDestination);
+    if (!simulating)
+        simulating << "; the workshop: " << workshop.HowItEnded().toStdString();
+    return simulating;
 }
 
 struct EndingWorkshop : ::testing::Test {
@@ -120,12 +129,17 @@ TEST_P(EndingRun, TheSessionsEndWhileTheSimulationStartsEndsTheProgramWithStatus
     ASSERT_EQ(workshop.Call(QStringLiteral("openProgram"), {kProgram}), kDone);
     QDBusPendingCall starting = workshop.BeginScenario({StartProgramLog(kSimulatorDestination)});
     // A run where the start ended before its clock was seen still ends the
-    // program in simulation.
-    while (!starting.isFinished() && !ClockSet(workshop))
-        ;
+    // program in simulation. The bound only ends a frozen program's wait.
+    const QDeadlineTimer deadline(kBoundMs);
+    bool startSeen = false;
+    while (!startSeen && !deadline.hasExpired())
+        startSeen = starting.isFinished() || ClockSet(workshop);
+    ASSERT_TRUE(startSeen) << "the simulation neither ended its start nor set its clock; the workshop: "
+                           << workshop.HowItEnded().toStdString();
     workshop.Signal(SIGTERM);
     starting.waitForFinished();
-    ASSERT_TRUE(workshop.Ended()) << workshop.HowItEnded().toStdString();
+    ASSERT_TRUE(workshop.Ended()) << "the scenario answered " << AnswerText(starting.reply().arguments()).toStdString()
+                                  << "; the workshop: " << workshop.HowItEnded().toStdString();
     EXPECT_TRUE(workshop.EndedWithStatusZero()) << workshop.HowItEnded().toStdString();
 }
 

@@ -100,11 +100,6 @@ QList<char> MailboxOrders(const QString& log)
     return orders;
 }
 
-QString Answer(const QVariantList& answer)
-{
-    return QVariant(answer).toStringList().join(u',');
-}
-
 // The workshop started on its own with the program opened, written to the
 // controller on the emulator's terminal and monitored there.
 ::testing::AssertionResult Debugging(WorkshopProcess& workshop, const QString& log)
@@ -113,14 +108,14 @@ QString Answer(const QVariantList& answer)
         return ::testing::AssertionFailure() << "it never served its automation methods: " << workshop.HowItEnded().toStdString();
     const QString program = workshop.Home() + u'/' + kProgramCopy;
     if (const QVariantList opened = workshop.Call(QStringLiteral("openProgram"), {program}); opened != kDone)
-        return ::testing::AssertionFailure() << "openProgram answered " << Answer(opened).toStdString();
+        return ::testing::AssertionFailure() << "openProgram answered " << AnswerText(opened).toStdString();
     if (const QVariantList written = workshop.RunScenario({SetPortLog(), WriteProgramLog()}); written != kDone)
-        return ::testing::AssertionFailure() << "the write's scenario answered " << Answer(written).toStdString();
+        return ::testing::AssertionFailure() << "the write's scenario answered " << AnswerText(written).toStdString();
     const QList<LoggedRequest> written = ReadRequestLog(log);
     if (std::none_of(written.begin(), written.end(), [](const LoggedRequest& request) { return request.kind == "write"; }))
         return ::testing::AssertionFailure() << "the program was not written to the controller";
     if (const QVariantList started = workshop.RunScenario({StartProgramLog(kControllerDestination)}); started != kDone)
-        return ::testing::AssertionFailure() << "the debugging's scenario answered " << Answer(started).toStdString();
+        return ::testing::AssertionFailure() << "the debugging's scenario answered " << AnswerText(started).toStdString();
     if (!MonitoringRefreshes(log, ReadRequestLog(log).size()))
         return ::testing::AssertionFailure() << "the monitoring does not read the controller period after period";
     return ::testing::AssertionSuccess();

@@ -3,12 +3,14 @@
 #include <signal.h>
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QThread>
 
@@ -22,6 +24,37 @@ constexpr int kCallBoundMs = 120000;
 constexpr int kEndBoundMs = 120000;
 // How often the bus is asked whether the program owns its name yet.
 constexpr int kPollMs = 20;
+
+// The lines of `text` in their first order, each once; one said more than
+// once carries its count (the offscreen platform repeats its notices).
+QString Condensed(const QString& text)
+{
+    QStringList order;
+    QHash<QString, int> times;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
+        if (times[line]++ == 0)
+            order << line;
+    QString condensed;
+    for (const QString& line : order)
+        condensed += times[line] > 1 ? QStringLiteral("%1 (%2 times)\n").arg(line).arg(times[line]) : line + u'\n';
+    return condensed;
+}
+
+QString ValueText(const QVariant& value)
+{
+    if (value.canConvert<QDBusArgument>()) {
+        const QDBusArgument argument = value.value<QDBusArgument>();
+        if (argument.currentType() != QDBusArgument::ArrayType)
+            return QStringLiteral("(%1)").arg(argument.currentSignature());
+        QStringList items;
+        argument.beginArray();
+        while (!argument.atEnd())
+            items << ValueText(argument.asVariant());
+        argument.endArray();
+        return u'[' + items.join(QStringLiteral(", ")) + u']';
+    }
+    return value.toString();
+}
 
 }  // namespace
 
@@ -152,8 +185,16 @@ QString WorkshopProcess::HowItEnded() const
         how = QStringLiteral("status %1").arg(m_process.exitCode());
     QFile errors(m_home.filePath(QStringLiteral("errors.txt")));
     if (errors.open(QIODevice::ReadOnly))
-        how += QStringLiteral("; its errors:\n") + QString::fromLocal8Bit(errors.readAll().right(4000));
+        how += QStringLiteral("; its errors:\n") + Condensed(QString::fromLocal8Bit(errors.readAll())).right(8000);
     return how;
+}
+
+QString AnswerText(const QVariantList& answer)
+{
+    QStringList parts;
+    for (const QVariant& value : answer)
+        parts << ValueText(value);
+    return parts.join(QStringLiteral(", "));
 }
 
 QCoreApplication& ProcessTestApplication()

@@ -42,8 +42,9 @@ public:
     void Signal(int number);
     // Waits for its end; false when it did not end within the bound.
     bool Ended();
-    // How it ended: "status N" or the signal that killed it, with what it
-    // wrote on its error output.
+    // How it ended: "status N", the signal that killed it or "still
+    // running", with what it wrote on its error output (a line said again
+    // and again shown once, with its count).
     QString HowItEnded() const;
     bool EndedWithStatusZero() const;
 
@@ -63,6 +64,10 @@ private:
     QString WriteScenario(const QStringList& logs);
     QDBusMessage MethodCall(const QString& method, const QVariantList& arguments) const;
 };
+
+// An answer of the automation methods as text, arrays included:
+// "0, [12, 30, 8], 0".
+QString AnswerText(const QVariantList& answer);
 
 // The test program's application object, created at the first call (its
 // program folder is the workshop's); the cases of every file share it.
