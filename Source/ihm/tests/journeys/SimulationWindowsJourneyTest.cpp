@@ -4,6 +4,7 @@
 // button, the analogue inputs' window says what it has; and nothing they do
 // minimises or hides the main window.
 #include <QApplication>
+#include <QColor>
 #include <QEvent>
 #include <QImage>
 #include <QMainWindow>
@@ -93,6 +94,18 @@ int LightPixels(QWidget& window)
     return light;
 }
 
+// Whether a button's picture shows in colour: a disabled button draws it
+// in greys, and the screen may still show that look a while after the
+// button was enabled.
+bool InColour(const QImage& shown)
+{
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (QColor(shown.pixel(x, y)).hsvSaturation() > 128)
+                return true;
+    return false;
+}
+
 }  // namespace simulation_windows_journey
 
 namespace sw = simulation_windows_journey;
@@ -176,14 +189,15 @@ TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindo
         QWidget* away = workshop.WithToolTip(journey::AnalogInputsTip());
         ASSERT_NE(away, nullptr);
         workshop.MoveTo(away, away->rect().center());
-        // The running look is that of the enabled button: on a loaded machine
-        // the bar may still show it greyed while the simulator starts. Read
-        // once the window shows the same twice in a row.
+        // The running look is that of the enabled button, its picture in
+        // colour: on a loaded machine the screen may still show it greyed
+        // a while after the simulator started, the same frame twice and
+        // more. Read once the window shows the coloured look twice in a row.
         ASSERT_TRUE(Workshop::WaitFor([&] { return pause->isEnabled(); }));
         QImage running;
         ASSERT_TRUE(Workshop::WaitFor([&] {
             const QImage now = journey::OnScreen(*pause);
-            const bool steady = !now.isNull() && now == running;
+            const bool steady = !now.isNull() && sw::InColour(now) && now == running;
             running = now;
             return steady;
         }));
