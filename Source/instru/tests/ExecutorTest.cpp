@@ -225,6 +225,36 @@ TEST_F(ExecutorTest, StartDuringARunIsRefusedWithoutTouchingIt) {
     EXPECT_EQ(frame.Sends().size(), 2u);
 }
 
+// Runs answered, and next starts the client went for; an answer lingers
+// until its client goes for the next start, then a little more, as a
+// completion on a loaded machine may.
+std::atomic<int> g_answered{0};
+std::atomic<int> g_nextStarts{0};
+void AnswerAndLinger(std::uint32_t, std::intptr_t) {
+    const int run = ++g_answered;
+    while (g_nextStarts < run)
+        std::this_thread::yield();
+    for (int i = 0; i < 1000; ++i)
+        std::this_thread::yield();
+}
+
+// A client answered starts its next scenario at once, as the automation's
+// clients do: the run that answered is not in its way.
+TEST_F(ExecutorTest, AStartRightAfterTheAnswerIsAccepted) {
+    frame.handler = [](unsigned, std::intptr_t) -> std::optional<long> { return 0L; };
+    executor.SetScenarioFile(folder.Write(QStringLiteral("a.xml"), ScenarioText({kCompile})));
+    g_answered = 0;
+    g_nextStarts = 0;
+    for (int run = 1; run <= 50; ++run) {
+        ASSERT_EQ(executor.Start(&AnswerAndLinger, 0), 0) << "run " << run;
+        while (g_answered < run)
+            std::this_thread::yield();
+        g_nextStarts = run;
+    }
+    executor.WaitForEnd();
+    EXPECT_EQ(executor.GetResult(), 0);
+}
+
 bool g_calledBack = false;
 void MarkCalledBack(std::uint32_t, std::intptr_t) { g_calledBack = true; }
 

@@ -138,7 +138,11 @@ void CInstruExec::Run(QString path, Completion completion, std::intptr_t user, I
 
     const int stop = m_stop.load();
     m_state.store(Idle);
+    // The run is over before its answer goes out: a client that starts its
+    // next scenario as soon as it is answered is not refused, its start
+    // joining this thread's last step (a completion queues its answer and
+    // never waits for the window).
+    m_workerRunning.store(false);
     if (stop != kStopSilently && completion)
         completion(count, user);
-    m_workerRunning.store(false);
 }
