@@ -1,5 +1,8 @@
 // The frame's recorder and player commands: their states over every pair of
 // trace-session and executor states, and the bar driven in the real window.
+#include <atomic>
+#include <thread>
+
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QTest>
@@ -207,26 +210,36 @@ TEST(InstruReports, EndReportsByResult)
     }
 }
 
-TEST_F(InstruWorkshop, ARefusedStartShowsItsResult)
+TEST_F(InstruWorkshop, PlayWhileTheRunBeforeStillHandsOverItsReportStartsTheNextRun)
 {
     ASSERT_TRUE(CreateAutomationWindow());
-    // A run whose worker is still finishing (its report not yet returned)
-    // refuses the next start although its state is already idle.
-    std::mutex reportLock;
-    std::unique_lock holdReport(reportLock);
-    static std::mutex* held = nullptr;
-    held = &reportLock;
+    // The run before is idle, its worker still in its report (which queues
+    // its answer and never waits for the window) when play is chosen: the
+    // start waits for that worker's last step and runs, with no refusal.
+    static std::atomic<bool> played{false};
+    static std::atomic<bool> reporting{false};
+    played = false;
+    reporting = false;
     gate.Open();
     executor.SetScenarioFile(WaitingScenario());
-    ASSERT_EQ(executor.Start([](std::uint32_t, std::intptr_t) { std::lock_guard wait(*held); }, 0), 0);
-    while (executor.GetState() != CInstruExec::Idle)
+    ASSERT_EQ(executor.Start(
+                  [](std::uint32_t, std::intptr_t) {
+                      reporting = true;
+                      while (!played)
+                          std::this_thread::yield();
+                  },
+                  0),
+              0);
+    while (!reporting)
         std::this_thread::yield();
+    ASSERT_EQ(executor.GetState(), CInstruExec::Idle);
+    gate.Close();  // the next run waits at its first sleep
+    played = true;
     Run(42012);
-    holdReport.unlock();
+    EXPECT_TRUE(host.shown().empty()) << "no refusal shown";
+    EXPECT_NE(executor.GetState(), CInstruExec::Idle) << "the next run started";
+    gate.Open();
     executor.WaitForEnd();
-    ASSERT_EQ(host.shown().size(), 1u);
-    EXPECT_EQ(host.shown()[0].text, QStringLiteral("Erreur interne recontrée avant de pouvoir exécuter le scénario"));
-    EXPECT_EQ(host.shown()[0].type & k52::platform::kMbIconMask, k52::platform::kMbIconStop);
 }
 
 TEST_F(InstruWorkshop, ClosingTheWindowStopsARecording)
