@@ -14,16 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define K52_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define K52_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef K52_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "platform/LeakChecked.h"
 
 namespace {
 
