@@ -4,6 +4,9 @@
 #include <map>
 #include <memory>
 
+#include <vector>
+
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -25,6 +28,10 @@ IUiTimerService* GetUiTimerService()
 
 struct QtUiTimerService::Timers {
     std::map<std::uint32_t, std::unique_ptr<QTimer>> byId;
+    // Killed timers waiting for the loop to delete them; the loop may never
+    // turn again (a kill at the program's end), so the service frees what is
+    // left of them when it goes.
+    std::vector<QPointer<QTimer>> killed;
     std::uint32_t nextId = 1;
 };
 
@@ -32,6 +39,8 @@ QtUiTimerService::QtUiTimerService() : m_timers(new Timers) {}
 
 QtUiTimerService::~QtUiTimerService()
 {
+    for (const QPointer<QTimer>& timer : m_timers->killed)
+        delete timer.data();
     delete m_timers;
 }
 
@@ -68,6 +77,8 @@ bool QtUiTimerService::KillTimer(std::uint32_t id)
     timer->stop();
     timer->disconnect();
     timer->deleteLater();
+    std::erase_if(m_timers->killed, [](const QPointer<QTimer>& each) { return each.isNull(); });
+    m_timers->killed.emplace_back(timer);
     return true;
 }
 

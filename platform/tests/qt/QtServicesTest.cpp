@@ -1,4 +1,5 @@
-// The smaller Qt services: code page on Qt strings, system language, signals.
+// The smaller Qt services: code page on Qt strings, system language, signals,
+// timers of the window's thread.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include "platform/CodePage1252Qt.h"
 #include "platform/SystemLanguage.h"
 #include "platform/TerminationSignals.h"
+#include "platform/UiTimers.h"
 
 using namespace k52::platform;
 
@@ -93,4 +95,39 @@ TEST(TerminationSignals, ASignalRunsTheHandlerInTheEventLoopInsteadOfKilling)
 
     EXPECT_EQ(app.exec(), 0);
     EXPECT_EQ(handled, 1);
+}
+
+// A killed timer is freed once, whether the loop deletes it or the service
+// does when it goes: at the program's end the sessions kill their timers
+// after the loop's last turn, and a procedure may kill its own timer and end
+// the loop. Under the address checker a timer freed twice fails the case.
+TEST(QtUiTimerService, AKilledTimerIsFreedOnceWhetherOrNotTheLoopTurnsAgain)
+{
+    int argc = 1;
+    char name[] = "platform_qt_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    for (const bool loopTurns : {false, true}) {
+        SCOPED_TRACE(loopTurns ? "the loop turns after the kill" : "no turn after the kill");
+        QtUiTimerService service;
+        const std::uint32_t id = service.SetTimer(0, 1000, [](std::uint32_t) {});
+        ASSERT_NE(id, 0u);
+        EXPECT_TRUE(service.KillTimer(id));
+        EXPECT_FALSE(service.KillTimer(id)) << "killed once";
+        if (loopTurns)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Killed from its own procedure, which ends the loop.
+    QtUiTimerService service;
+    int fired = 0;
+    service.SetTimer(0, 0, [&](std::uint32_t own) {
+        ++fired;
+        EXPECT_TRUE(service.KillTimer(own));
+        app.quit();
+    });
+    QTimer::singleShot(10000, &app, [&] { app.exit(1); });
+    EXPECT_EQ(app.exec(), 0);
+    EXPECT_EQ(fired, 1);
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSessionManager>
 #include <QStatusBar>
@@ -137,6 +138,8 @@ CIhmMainFrame::~CIhmMainFrame()
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
     m_messages->BeginClosing();
+    for (const QPointer<QMenuBar>& bar : m_replacedBars)
+        delete bar.data();
 }
 
 void CIhmMainFrame::FollowCurrentChildTitle()

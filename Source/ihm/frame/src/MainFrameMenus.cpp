@@ -47,7 +47,13 @@ void CIhmMainFrame::BuildMenus(int mode, std::uint32_t viewKind)
             connect(each, &QMenu::hovered, this, &CIhmMainFrame::TrackMenuCommand);
         }
     }
-    setMenuBar(bar);  // the previous bar is deleted
+    // The previous bar may be the one whose command runs now: Qt deletes it
+    // once the loop turns.
+    if (auto* previous = qobject_cast<QMenuBar*>(menuWidget()); previous && previous != bar) {
+        std::erase_if(m_replacedBars, [](const QPointer<QMenuBar>& each) { return each.isNull(); });
+        m_replacedBars.emplace_back(previous);
+    }
+    setMenuBar(bar);
     RunMenuUpdaters();
 }
 

@@ -23,6 +23,7 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMenuBar;
 
 namespace k52::ui {
 class ControlBar;
@@ -277,6 +278,9 @@ private:
     const IFrameDocument* m_lastSeenByController = nullptr;
     const IFrameDocument* m_lastSeenByDirectory = nullptr;
     MenuPresence m_presence{true, true, true, true, true};
+    // Bars replaced by a rebuild: Qt deletes them when the loop turns again,
+    // which it may not do (the program's end); the frame frees what is left.
+    std::vector<QPointer<QMenuBar>> m_replacedBars;
     QString m_programFolder;
     int m_languageIndex = 0;
     int m_lastRunState = kRunStateUnknown;
