@@ -4,11 +4,10 @@
 #include <map>
 #include <memory>
 
-#include <vector>
-
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
+
+#include "platform/LaterDeletes.h"
 
 namespace k52::platform {
 
@@ -29,9 +28,8 @@ IUiTimerService* GetUiTimerService()
 struct QtUiTimerService::Timers {
     std::map<std::uint32_t, std::unique_ptr<QTimer>> byId;
     // Killed timers waiting for the loop to delete them; the loop may never
-    // turn again (a kill at the program's end), so the service frees what is
-    // left of them when it goes.
-    std::vector<QPointer<QTimer>> killed;
+    // turn again (a kill at the program's end).
+    k52::platform::LaterDeletes killed;
     std::uint32_t nextId = 1;
 };
 
@@ -39,8 +37,6 @@ QtUiTimerService::QtUiTimerService() : m_timers(new Timers) {}
 
 QtUiTimerService::~QtUiTimerService()
 {
-    for (const QPointer<QTimer>& timer : m_timers->killed)
-        delete timer.data();
     delete m_timers;
 }
 
@@ -77,8 +73,7 @@ bool QtUiTimerService::KillTimer(std::uint32_t id)
     timer->stop();
     timer->disconnect();
     timer->deleteLater();
-    std::erase_if(m_timers->killed, [](const QPointer<QTimer>& each) { return each.isNull(); });
-    m_timers->killed.emplace_back(timer);
+    m_timers->killed.Follow(timer);
     return true;
 }
 

@@ -138,8 +138,7 @@ CIhmMainFrame::~CIhmMainFrame()
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
     m_messages->BeginClosing();
-    for (const QPointer<QMenuBar>& bar : m_replacedBars)
-        delete bar.data();
+    m_replacedBars.FreeNow();
 }
 
 void CIhmMainFrame::FollowCurrentChildTitle()

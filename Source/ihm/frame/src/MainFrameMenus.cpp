@@ -49,10 +49,8 @@ void CIhmMainFrame::BuildMenus(int mode, std::uint32_t viewKind)
     }
     // The previous bar may be the one whose command runs now: Qt deletes it
     // once the loop turns.
-    if (auto* previous = qobject_cast<QMenuBar*>(menuWidget()); previous && previous != bar) {
-        std::erase_if(m_replacedBars, [](const QPointer<QMenuBar>& each) { return each.isNull(); });
-        m_replacedBars.emplace_back(previous);
-    }
+    if (auto* previous = qobject_cast<QMenuBar*>(menuWidget()); previous && previous != bar)
+        m_replacedBars.Follow(previous);
     setMenuBar(bar);
     RunMenuUpdaters();
 }

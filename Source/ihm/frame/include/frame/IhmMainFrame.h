@@ -17,13 +17,13 @@
 #include "frame/FrameNeighbours.h"
 #include "frame/FreePlace.h"
 #include "frame/MenuBuilder.h"
+#include "platform/LaterDeletes.h"
 #include "platform/ui/Commands.h"
 
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QMenuBar;
 
 namespace k52::ui {
 class ControlBar;
@@ -280,7 +280,7 @@ private:
     MenuPresence m_presence{true, true, true, true, true};
     // Bars replaced by a rebuild: Qt deletes them when the loop turns again,
     // which it may not do (the program's end); the frame frees what is left.
-    std::vector<QPointer<QMenuBar>> m_replacedBars;
+    k52::platform::LaterDeletes m_replacedBars;
     QString m_programFolder;
     int m_languageIndex = 0;
     int m_lastRunState = kRunStateUnknown;
