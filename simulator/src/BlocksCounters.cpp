@@ -59,22 +59,35 @@ namespace {
     Write_Byte(18, stamp);
 }
 
+// A counter held at its preset outside pulse mode, with no input moved and no
+// reset: each run arms its pulse again, so the pulse count stays 0, the stamp
+// takes the present time and the output is on unless the pulse has no length.
+K52_HOT void CounterHeld()
+{
+    Write_Word(10, 0);
+    Write_Bit(6, Read_Word_At(20, 0) > 0);
+    Write_Byte(18, MillisecondsLow());
+}
+
 }  // namespace
 
 void Counter()
 {
     const bool up = Read_Bit(0), down = Read_Bit(2);
-    // Most runs of a counter that has not reached its preset: no input moved,
-    // no reset, the output off. Then nothing it writes changes.
-    // Every condition is read and combined into one branch.
-    const bool still = !FirstCycle() & (Read_Edge_Bit(14) == up) & (Read_Edge_Bit(16) == down) & !Read_Bit(6) &
-                       !Read_Bit(4);
-    if (still) {
+    // Most runs: no input moved and no reset. Every such condition is read
+    // and combined into one branch.
+    const bool quiet = !FirstCycle() & (Read_Edge_Bit(14) == up) & (Read_Edge_Bit(16) == down) & !Read_Bit(4);
+    if (quiet) {
         const std::int16_t value = Read_Word(8), preset = Read_Word(12);
         const bool reached = Read_Byte_At(20, 2) == 1 ? value <= 0 : value >= preset;
-        if (!reached) {
+        if (!reached && !Read_Bit(6)) {
+            // Below its preset with the output off: nothing it writes changes.
             Check_Address(10);
             Check_Address(18);
+            return;
+        }
+        if (reached && Read_Byte_At(20, 3) == 0) {
+            CounterHeld();
             return;
         }
     }
