@@ -5,6 +5,13 @@
 // simu::blocks::checked over the checked operand operations, and through
 // predecoded/ with K52_BLOCK_VARIANT set to predecoded, where the same names
 // find the operations over pre-decoded operands first. One text, two builds.
+//
+// A block is written `K52_BLOCK(Name) { ... }`. The checked build makes it
+// `void Name()`, its operands found from the library's position. The
+// pre-decoded build makes it `void Name(const DecodedInstruction*)`: it keeps
+// the instruction it is handed in g_instruction for the operand operations
+// and runs its body inlined, so they take the instruction from the register
+// it came in, not from the memory the walk has just written.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +21,16 @@
 
 #ifndef K52_BLOCK_VARIANT
 #define K52_BLOCK_VARIANT checked
+#define K52_BLOCK(name) void name()
+#else
+#define K52_BLOCK(name)                                       \
+    [[gnu::always_inline]] static inline void Body_##name();  \
+    void name(const DecodedInstruction* instruction)          \
+    {                                                         \
+        g_instruction = instruction;                          \
+        Body_##name();                                        \
+    }                                                         \
+    static inline void Body_##name()
 #endif
 
 namespace simu::blocks::K52_BLOCK_VARIANT {

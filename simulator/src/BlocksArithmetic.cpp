@@ -68,7 +68,7 @@ void WriteD(std::uint8_t k, std::int64_t v) { Write_Dword(k, std::uint32_t(v)); 
 
 }  // namespace
 
-void Compare()
+K52_BLOCK(Compare)
 {
     if (!Read_Bit(0))
         return;
@@ -76,7 +76,7 @@ void Compare()
     Write_Bit(6, Compares<std::int16_t>(Read_Byte(8), Read_Word(2), b));
 }
 
-void Compare32()
+K52_BLOCK(Compare32)
 {
     if (!Read_Bit(0))
         return;
@@ -84,7 +84,7 @@ void Compare32()
     Write_Bit(6, Compares<std::int32_t>(Read_Byte(8), Read_Dword(2), b));
 }
 
-void Schmitt()
+K52_BLOCK(Schmitt)
 {
     if (!Read_Bit(0))
         return;
@@ -99,7 +99,7 @@ void Schmitt()
     Write_Bit(8, out);
 }
 
-void ZoneCmp()
+K52_BLOCK(ZoneCmp)
 {
     if (!Read_Bit(0))
         return;
@@ -109,7 +109,7 @@ void ZoneCmp()
     Write_Bit(8, inside ? mode1 : !mode1);
 }
 
-void MinMax()
+K52_BLOCK(MinMax)
 {
     const std::int16_t x = Read_Word(2);
     std::int16_t max = Read_Word(4), min = Read_Word(6);
@@ -127,12 +127,12 @@ void MinMax()
     Write_Word(6, std::uint16_t(min));
 }
 
-void AddSub() { Arithmetic<std::int16_t>(false, ReadW, WriteW); }
-void MulDiv() { Arithmetic<std::int16_t>(true, ReadW, WriteW); }
-void AddSub32() { Arithmetic<std::int32_t>(false, ReadD, WriteD); }
-void MulDiv32() { Arithmetic<std::int32_t>(true, ReadD, WriteD); }
+K52_BLOCK(AddSub) { Arithmetic<std::int16_t>(false, ReadW, WriteW); }
+K52_BLOCK(MulDiv) { Arithmetic<std::int16_t>(true, ReadW, WriteW); }
+K52_BLOCK(AddSub32) { Arithmetic<std::int32_t>(false, ReadD, WriteD); }
+K52_BLOCK(MulDiv32) { Arithmetic<std::int32_t>(true, ReadD, WriteD); }
 
-void Gain()
+K52_BLOCK(Gain)
 {
     std::int32_t denominator = Read_Word_At(6, 2);
     if (denominator == 0) {
@@ -147,16 +147,16 @@ void Gain()
     Write_Word(4, std::uint32_t(y > upper ? upper : (y < lower ? lower : y)));
 }
 
-void Multiplexer() { Write_Word(6, std::uint16_t(Read_Word(Read_Bit(0) ? 4 : 2))); }
+K52_BLOCK(Multiplexer) { Write_Word(6, std::uint16_t(Read_Word(Read_Bit(0) ? 4 : 2))); }
 
-void WordToBits()
+K52_BLOCK(WordToBits)
 {
     const std::uint16_t w = std::uint16_t(Read_Word(0));
     for (std::uint8_t i = 0; i < 16; ++i)
         Write_Bit(std::uint8_t(2 + 2 * i), (w >> i) & 1);
 }
 
-void BitsToWord()
+K52_BLOCK(BitsToWord)
 {
     std::uint8_t bits[16];
     Read_Bits(bits, 16);
@@ -166,14 +166,14 @@ void BitsToWord()
     Write_Word(32, w);
 }
 
-void Split32()
+K52_BLOCK(Split32)
 {
     const std::uint32_t d = std::uint32_t(Read_Dword(0));
     Write_Word(2, d & 0xFFFF);
     Write_Word(4, d >> 16);
 }
 
-void Join32()
+K52_BLOCK(Join32)
 {
     const std::uint32_t high = std::uint16_t(Read_Word(2)), low = std::uint16_t(Read_Word(0));
     Write_Dword(4, high << 16 | low);

@@ -90,7 +90,7 @@ struct Search {
 
 }  // namespace
 
-void TimeSwitch()
+K52_BLOCK(TimeSwitch)
 {
     const std::uint8_t* c = Clock_Bytes();
     Search search{At(c[kYear], c[kMonth], c[kDay], c[kHour], c[kMinute]),

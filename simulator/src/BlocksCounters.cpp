@@ -71,7 +71,7 @@ K52_HOT void CounterHeld()
 
 }  // namespace
 
-void Counter()
+K52_BLOCK(Counter)
 {
     const bool up = Read_Bit(0), down = Read_Bit(2);
     // Most runs: no input moved and no reset. Every such condition is read
@@ -94,7 +94,7 @@ void Counter()
     CounterMoving(up, down);
 }
 
-void UpDownCounter()
+K52_BLOCK(UpDownCounter)
 {
     const bool up = Read_Bit(0), down = Read_Bit(2);
     const std::int16_t preset = Read_Word(8);
@@ -115,7 +115,7 @@ void UpDownCounter()
     Write_Bit(10, value >= preset);
 }
 
-void Count32()
+K52_BLOCK(Count32)
 {
     const bool count = Read_Bit(0);
     const bool previous = Previous(10, count);
@@ -130,7 +130,7 @@ void Count32()
     Write_Edge_Bit(10, count);
 }
 
-void CamBloc()
+K52_BLOCK(CamBloc)
 {
     const bool up = Read_Bit(0), down = Read_Bit(2);
     const bool previousUp = Previous(24, up), previousDown = Previous(26, down);
@@ -154,7 +154,7 @@ void CamBloc()
     Write_Edge_Bit(26, down);
 }
 
-void Archive()
+K52_BLOCK(Archive)
 {
     const bool trigger = Read_Bit(0);
     const bool previous = Previous(24, trigger);

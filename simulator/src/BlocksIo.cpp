@@ -67,7 +67,7 @@ std::uint16_t FilteredAnalogInput(std::uint8_t record)
 
 }  // namespace
 
-void InTor()
+K52_BLOCK(InTor)
 {
     const std::uint8_t filter = Read_Byte_At(4, 1);
     bool value = RawDigitalInput(Read_Byte_At(4, 0));
@@ -82,7 +82,7 @@ void InTor()
         Write_Byte(2, output == value || counter > filter ? 1 : counter + 1);
 }
 
-void InAnaF()
+K52_BLOCK(InAnaF)
 {
     std::int64_t value = FilteredAnalogInput(2);
     if (Read_Byte_At(2, 4) == 1) {
@@ -92,7 +92,7 @@ void InAnaF()
     Write_Word(0, std::uint32_t(value));
 }
 
-void InAnaI()
+K52_BLOCK(InAnaI)
 {
     std::int64_t value = FilteredAnalogInput(4);
     const std::uint32_t code = ErrorCode();
@@ -121,7 +121,7 @@ void InAnaI()
     Write_Bit(2, fault);
 }
 
-void OutPwm()
+K52_BLOCK(OutPwm)
 {
     const std::uint8_t code = Read_Byte_At(2, 0);
     const std::int32_t maximum = Read_Word_At(2, 1);
@@ -139,7 +139,7 @@ void OutPwm()
     }
 }
 
-void OutTor()
+K52_BLOCK(OutTor)
 {
     const bool value = Read_Bit(0);
     const std::uint8_t code = Read_Byte(2);
@@ -161,7 +161,7 @@ void OutTor()
     W16(word, value ? old | mask : old & ~mask);
 }
 
-void IntegerOut()
+K52_BLOCK(IntegerOut)
 {
     std::uint16_t value = std::uint16_t(Read_Word(0));
     if (value > 1000)

@@ -21,14 +21,14 @@ void Gate4()
 
 }  // namespace
 
-void And4() { Gate4<Gate::And>(); }
-void Nand4() { Gate4<Gate::Nand>(); }
-void Or4() { Gate4<Gate::Or>(); }
-void Nor4() { Gate4<Gate::Nor>(); }
-void Not() { Write_Bit(2, !Read_Bit(0)); }
-void Xor() { Write_Bit(4, Read_Bit(0) != Read_Bit(2)); }
+K52_BLOCK(And4) { Gate4<Gate::And>(); }
+K52_BLOCK(Nand4) { Gate4<Gate::Nand>(); }
+K52_BLOCK(Or4) { Gate4<Gate::Or>(); }
+K52_BLOCK(Nor4) { Gate4<Gate::Nor>(); }
+K52_BLOCK(Not) { Write_Bit(2, !Read_Bit(0)); }
+K52_BLOCK(Xor) { Write_Bit(4, Read_Bit(0) != Read_Bit(2)); }
 
-void Boolean()
+K52_BLOCK(Boolean)
 {
     const unsigned index = Read_Bit(0) + 2 * Read_Bit(2) + 4 * Read_Bit(4) + 8 * Read_Bit(6);
     bool out = (std::uint16_t(Read_Word_At(10, 0)) >> index) & 1;
@@ -37,7 +37,7 @@ void Boolean()
     Write_Bit(8, out);
 }
 
-void Alt()
+K52_BLOCK(Alt)
 {
     const bool trigger = Read_Bit(0);
     const bool previous = Previous(6, trigger);
@@ -50,7 +50,7 @@ void Alt()
     Write_Bit(4, out);
 }
 
-void SetReset()
+K52_BLOCK(SetReset)
 {
     const bool set = Read_Bit(0), reset = Read_Bit(2);
     if (!set && !reset)
@@ -58,7 +58,7 @@ void SetReset()
     Write_Bit(4, Read_Byte_At(6, 0) == 1 ? set : !reset);
 }
 
-void Pulse()
+K52_BLOCK(Pulse)
 {
     const bool input = Read_Bit(0);
     const bool previous = Previous(4, input);
@@ -89,10 +89,10 @@ void PlainStep(bool initialToken)
 
 }  // namespace
 
-void InitialStep() { PlainStep(true); }
-void Step() { PlainStep(false); }
+K52_BLOCK(InitialStep) { PlainStep(true); }
+K52_BLOCK(Step) { PlainStep(false); }
 
-void ResetableInitialStep()
+K52_BLOCK(ResetableInitialStep)
 {
     std::uint8_t in[5];
     Read_Bits(in, 5);  // initialise, leaving, entering, entering, token
@@ -109,7 +109,7 @@ void ResetableInitialStep()
     Write_Bit(12, in[0]);
 }
 
-void StepDivOr2()
+K52_BLOCK(StepDivOr2)
 {
     std::uint8_t in[6];
     Read_Bits(in, 6);  // leaving 1, leaving 2, entering, entering, reset, token
@@ -125,21 +125,21 @@ void StepDivOr2()
     Write_Bit(14, pass2);
 }
 
-void ConvOr2()
+K52_BLOCK(ConvOr2)
 {
     std::uint8_t in[4];
     Read_Bits(in, 4);
     Write_Bit(8, in[0] || in[1] || in[2] || in[3]);
 }
 
-void DivAnd2()
+K52_BLOCK(DivAnd2)
 {
     const bool out = Read_Bit(0) || Read_Bit(2);
     Write_Bit(4, out);
     Write_Bit(6, out);
 }
 
-void StepConvAnd2()
+K52_BLOCK(StepConvAnd2)
 {
     std::uint8_t in[6];
     Read_Bits(in, 6);  // transition, branch 1 inputs, branch 2 inputs, reset

@@ -31,13 +31,13 @@ bool RecordInZone(std::uint8_t k) { return Operand_Word(k) < kParameterZoneSize;
 
 }  // namespace
 
-void Display()
+K52_BLOCK(Display)
 {
     if (Read_Bit(0) && RecordInZone(4))
         Panel().Register_Display_Block(Position() + 4);
 }
 
-void Text()
+K52_BLOCK(Text)
 {
     if (Read_Bit(0) && !Read_Bit(2) && RecordInZone(12)) {
         const std::uint8_t blockNumber = Flash()[Position() - 2];
@@ -45,18 +45,18 @@ void Text()
     }
 }
 
-void KeyA() { Key(0x20); }
-void KeyB() { Key(0x10); }
-void KeyEsc() { Key(0x02); }
-void KeyOk() { Key(0x01); }
-void KeyPlus() { Key(0x04); }
-void KeyMinus() { Key(0x08); }
+K52_BLOCK(KeyA) { Key(0x20); }
+K52_BLOCK(KeyB) { Key(0x10); }
+K52_BLOCK(KeyEsc) { Key(0x02); }
+K52_BLOCK(KeyOk) { Key(0x01); }
+K52_BLOCK(KeyPlus) { Key(0x04); }
+K52_BLOCK(KeyMinus) { Key(0x08); }
 
-void Backlight() { IS204_Backlight[0] = Read_Bit(0); }
+K52_BLOCK(Backlight) { IS204_Backlight[0] = Read_Bit(0); }
 
-void SummerTime() { Write_Bit(0, R32(kSummerState) == 0); }
+K52_BLOCK(SummerTime) { Write_Bit(0, R32(kSummerState) == 0); }
 
-void ModuleStatus()
+K52_BLOCK(ModuleStatus)
 {
     const bool second = R8(kSecondCycle) == 1;
     Write_Bit(0, StatusHas(kFault));

@@ -301,16 +301,16 @@ void TotaliserBody()
 
 }  // namespace
 
-void Delay() { DelayBody<DelayLayout{4, 6, 8, 10, 12}>(); }
-void TimerAc2() { DelayBody<DelayLayout{8, 10, 12, 4, 6}>(); }
-void Flicker() { FlickerBody<FlickerLayout{2, 4, 6, 8, 10, 12, 14}>(); }
-void TimerLi2() { FlickerBody<FlickerLayout{8, 10, 12, 14, 2, 4, 6}>(); }
-void OneShot() { OneShotBody<OneShotLayout{8, 4, 6}>(); }
-void TimerBh2() { OneShotBody<OneShotLayout{4, 6, 8}>(); }
-void Totaliser() { TotaliserBody<TotaliserLayout{4, 6, 8}>(); }
-void Totaliser2() { TotaliserBody<TotaliserLayout{6, 8, 4}>(); }
+K52_BLOCK(Delay) { DelayBody<DelayLayout{4, 6, 8, 10, 12}>(); }
+K52_BLOCK(TimerAc2) { DelayBody<DelayLayout{8, 10, 12, 4, 6}>(); }
+K52_BLOCK(Flicker) { FlickerBody<FlickerLayout{2, 4, 6, 8, 10, 12, 14}>(); }
+K52_BLOCK(TimerLi2) { FlickerBody<FlickerLayout{8, 10, 12, 14, 2, 4, 6}>(); }
+K52_BLOCK(OneShot) { OneShotBody<OneShotLayout{8, 4, 6}>(); }
+K52_BLOCK(TimerBh2) { OneShotBody<OneShotLayout{4, 6, 8}>(); }
+K52_BLOCK(Totaliser) { TotaliserBody<TotaliserLayout{4, 6, 8}>(); }
+K52_BLOCK(Totaliser2) { TotaliserBody<TotaliserLayout{6, 8, 4}>(); }
 
-void HourMeter()
+K52_BLOCK(HourMeter)
 {
     const bool enable = Read_Bit(0);
     std::int16_t hours = Read_Word(6), minutes = Read_Word(8);
@@ -348,7 +348,7 @@ void HourMeter()
     Write_Word(8, std::uint16_t(minutes));
 }
 
-void OneSecond()
+K52_BLOCK(OneSecond)
 {
     std::uint16_t stamp = std::uint16_t(Read_Word(2));
     bool output = Read_Bit(0);

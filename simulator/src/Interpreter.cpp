@@ -123,8 +123,7 @@ void Run_Decoded(const DecodedSegment& segment)
     for (const DecodedInstruction *instruction = segment.First(), *end = segment.End(); instruction != end;) {
         ApplyForcingIfWritten(forcing);
         const DecodedInstruction* next = instruction->Next();  // known before the call returns
-        g_instruction = instruction;
-        instruction->function();
+        instruction->function(instruction);
         instruction = next;
     }
     if (segment.SetsPosition())

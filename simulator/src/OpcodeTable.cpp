@@ -10,7 +10,8 @@ namespace {
 
 struct Row {
     std::uint16_t opcode;
-    BlockFunction function, predecoded;
+    BlockFunction function;
+    DecodedBlockFunction predecoded;
     std::uint8_t length;
 };
 

@@ -8,11 +8,14 @@
 namespace simu {
 
 using BlockFunction = void (*)();
+// The same block over pre-decoded operands, handed its decoded instruction.
+struct DecodedInstruction;
+using DecodedBlockFunction = void (*)(const DecodedInstruction*);
 
 struct OpcodeEntry {
     BlockFunction function;  // null: the instruction only consumes its operands
     std::uint8_t length;     // operand bytes after the 4-byte header
-    BlockFunction predecoded;  // the same block over pre-decoded operands
+    DecodedBlockFunction predecoded;
 };
 
 inline constexpr std::uint16_t kOpcodeCount = 145;

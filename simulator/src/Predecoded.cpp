@@ -18,10 +18,10 @@ DecodedOperand DecodeOperand(std::uint16_t word, bool& inside)
 
 // An instruction with an operand outside its area runs its checked block,
 // kept in place of its operands, from the position the checked walk gives.
-void Run_Refused()
+void Run_Refused(const DecodedInstruction* instruction)
 {
-    g_position = g_instruction->position;
-    (*reinterpret_cast<const BlockFunction*>(g_instruction->Operands()))();
+    g_position = instruction->position;
+    (*reinterpret_cast<const BlockFunction*>(instruction->Operands()))();
 }
 
 struct Program {

@@ -28,7 +28,7 @@ static_assert(kRecordSize <= 0x10000 && kBitArea + 0xFFFF / 8 + (kEdgeArea - kBi
 // DecodedOperand per operand word, then by the next instruction: the walk
 // reads one stream in order.
 struct DecodedInstruction {
-    BlockFunction function;  // pre-decoded, or checked when refused
+    DecodedBlockFunction function;  // pre-decoded, or the runner of a refused one
     std::uint32_t position;  // flash offset of its first operand byte
     std::uint32_t size;      // bytes to the next instruction
     const DecodedOperand* Operands() const { return reinterpret_cast<const DecodedOperand*>(this + 1); }
@@ -38,7 +38,8 @@ struct DecodedInstruction {
     }
 };
 
-// The instruction running now.
+// The instruction running now: each pre-decoded block keeps here the one it
+// is handed (BlockSupport.h).
 inline const DecodedInstruction* g_instruction = nullptr;
 
 }  // namespace simu
