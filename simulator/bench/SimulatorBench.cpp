@@ -58,7 +58,9 @@ struct PlainProgram {
                 blocks.push_back({kGroupOrder[j], {InputOf(g, j, 0), InputOf(g, j, 1), InputOf(g, j, 2), InputOf(g, j, 3)},
                                   Output(g, j)});
     }
-    __attribute__((noinline)) void Cycle(bool tick)
+    // On a boundary of its own: placed wherever the link put it, the same loop
+    // ran from 1.8 to 2.7 ns a block as the rest of the program changed.
+    __attribute__((noinline, aligned(64))) void Cycle(bool tick)
     {
         for (PlainBlock& b : blocks) {
             const bool a = bits[b.in[0]], c = bits[b.in[1]], d = bits[b.in[2]], e = bits[b.in[3]];
@@ -118,7 +120,27 @@ BENCHMARK(BM_PlainLoop);
 
 // ---- The simulator ----------------------------------------------------------------
 
-// Whole entry calls of 100 cycles, as the workshop drives the library.
+// One entry call of 100 cycles with the inputs changed before it, as the
+// workshop drives the library.
+void SimulatedStep(unsigned step)
+{
+    ToggleInputs(step);
+    DC44_SIMUFBD(2, nullptr);
+}
+// The timed calls: out of line, so that an instruction count can name them
+// (README).
+[[gnu::noinline]] void TimedStep(unsigned step)
+{
+    SimulatedStep(step);
+}
+
+// Calls run before the timed ones. The program's counters count the delays'
+// edges and reach their preset after about 80 calls; from then on every
+// counter holds it, a dearer cycle than before. Run into that steady state
+// first, the timed calls cost the same whatever their number, so a short
+// instruction count and a long timed run measure the same cycle.
+constexpr unsigned kSteadyStateSteps = 100;
+
 // Arguments: pre-decoded (0/1), forcing entries.
 void BM_SimulatedCycles(benchmark::State& state)
 {
@@ -127,11 +149,12 @@ void BM_SimulatedCycles(benchmark::State& state)
     SetForcingEntries(int(state.range(1)));
     NbrCycleSimu = 100;
     Coeff_Acceleration = 1;
-    std::uint64_t cycles = 0;
     unsigned step = 0;
+    while (step < kSteadyStateSteps)
+        SimulatedStep(++step);
+    std::uint64_t cycles = 0;
     for (auto _ : state) {
-        ToggleInputs(++step);
-        DC44_SIMUFBD(2, nullptr);
+        TimedStep(++step);
         cycles += 100;
     }
     if (!StatusHas(kRun))
