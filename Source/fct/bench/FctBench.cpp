@@ -17,6 +17,17 @@
 
 namespace {
 
+// The program's blocks: a macro counts as the blocks inside it.
+int CountProgramBlocks(CFctGraphe& graph)
+{
+    int count = 0;
+    for (CFctBase* block : BlocksOf(graph)) {
+        auto* macro = dynamic_cast<CFctMacro*>(block);
+        count += macro ? macro->GetInnerList().GetCount() : 1;
+    }
+    return count;
+}
+
 // The fixture of the macro tests, made and torn down by hand.
 class LargeProject : public FctMacroTest {
 public:
@@ -34,18 +45,8 @@ public:
     using FctMacroTest::ReadProgram;
 
     QByteArray Save() { return WriteStream(Medium::kFile, [&](CBaseBuffer& s) { graph->Serialize(s); }); }
+    int Blocks() { return CountProgramBlocks(*graph); }
 };
-
-// The program's blocks: a macro counts as the blocks inside it.
-int CountProgramBlocks(CFctGraphe& graph)
-{
-    int count = 0;
-    for (CFctBase* block : BlocksOf(graph)) {
-        auto* macro = dynamic_cast<CFctMacro*>(block);
-        count += macro ? macro->GetInnerList().GetCount() : 1;
-    }
-    return count;
-}
 
 // Nanoseconds of one pass over the bytes (the anchor of the open).
 double ReadingNs(const QByteArray& bytes)
@@ -76,7 +77,7 @@ void BM_OpenLargeProject(benchmark::State& state)
     const double meanNs = openNs / static_cast<double>(state.iterations());
     state.counters["file_KiB"] = bytes.size() / 1024.0;
     state.counters["x_reading_bytes"] = meanNs / ReadingNs(bytes);
-    state.counters["us_per_block"] = meanNs / 1000.0 / CountProgramBlocks(*project.ReadProgram(bytes));
+    state.counters["us_per_block"] = meanNs / 1000.0 / project.Blocks();
 }
 BENCHMARK(BM_OpenLargeProject)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -86,17 +87,15 @@ void BM_CloseLargeProject(benchmark::State& state)
     LargeProject project(static_cast<int>(state.range(0)));
     const QByteArray bytes = project.Save();
     double closeNs = 0;
-    int blocks = 0;
     for (auto _ : state) {
         std::unique_ptr<CFctGraphe> loaded = project.ReadProgram(bytes);
-        blocks = CountProgramBlocks(*loaded);
         const auto start = std::chrono::steady_clock::now();
         loaded.reset();
         const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(ns / 1e9);
         closeNs += ns;
     }
-    state.counters["us_per_block"] = closeNs / static_cast<double>(state.iterations()) / 1000.0 / blocks;
+    state.counters["us_per_block"] = closeNs / static_cast<double>(state.iterations()) / 1000.0 / project.Blocks();
 }
 BENCHMARK(BM_CloseLargeProject)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
