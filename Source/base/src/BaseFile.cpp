@@ -156,10 +156,11 @@ uint32_t CBaseFile::ReadRaw(void* buffer, uint32_t count)
 
 uint32_t CBaseFile::ReadTyped(uint8_t* dest, uint32_t count, int)
 {
-    uint8_t bytes[8];
-    const uint32_t wanted = count <= sizeof bytes ? count : sizeof bytes;
-    const uint32_t got = ReadRaw(bytes, wanted);
-    std::memcpy(dest, bytes, got);
+    // A typed field is at most 8 bytes, read straight into place: a short
+    // read leaves the bytes it did not reach as they were.
+    constexpr uint32_t kLargestField = 8;
+    const uint32_t wanted = count <= kLargestField ? count : kLargestField;
+    const auto got = static_cast<uint32_t>(File().Read(dest, wanted));
     if (got < count)
         MarkReadPastEnd();
     return got;

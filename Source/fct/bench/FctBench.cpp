@@ -2,7 +2,9 @@
 // holds, as a project: 1008 blocks, 992 of them in four macros of 248 (a list
 // holds at most 255 blocks), chained through the program. Targets: open in
 // 10 ms and save in 5 ms on a quiet machine, growing linearly.
-// "x_reading_bytes" compares an open with one pass over the file's bytes.
+// "x_reading_bytes" compares an open with one pass over the file's bytes;
+// "us_per_block" (the program's blocks, macros' inner ones included) stays
+// flat from one size to the next while the work grows linearly.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,8 +12,21 @@
 #include <numeric>
 
 #include "FctMacroTestSupport.h"
+#include "fct/FctBlocksOf.h"
+#include "fct/FctMacro.h"
 
 namespace {
+
+// The program's blocks: a macro counts as the blocks inside it.
+int CountProgramBlocks(CFctGraphe& graph)
+{
+    int count = 0;
+    for (CFctBase* block : BlocksOf(graph)) {
+        auto* macro = dynamic_cast<CFctMacro*>(block);
+        count += macro ? macro->GetInnerList().GetCount() : 1;
+    }
+    return count;
+}
 
 // The fixture of the macro tests, made and torn down by hand.
 class LargeProject : public FctMacroTest {
@@ -30,6 +45,7 @@ public:
     using FctMacroTest::ReadProgram;
 
     QByteArray Save() { return WriteStream(Medium::kFile, [&](CBaseBuffer& s) { graph->Serialize(s); }); }
+    int Blocks() { return CountProgramBlocks(*graph); }
 };
 
 // Nanoseconds of one pass over the bytes (the anchor of the open).
@@ -58,8 +74,10 @@ void BM_OpenLargeProject(benchmark::State& state)
         state.SetIterationTime(ns / 1e9);
         openNs += ns;
     }
+    const double meanNs = openNs / static_cast<double>(state.iterations());
     state.counters["file_KiB"] = bytes.size() / 1024.0;
-    state.counters["x_reading_bytes"] = openNs / static_cast<double>(state.iterations()) / ReadingNs(bytes);
+    state.counters["x_reading_bytes"] = meanNs / ReadingNs(bytes);
+    state.counters["us_per_block"] = meanNs / 1000.0 / project.Blocks();
 }
 BENCHMARK(BM_OpenLargeProject)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -68,14 +86,18 @@ void BM_CloseLargeProject(benchmark::State& state)
 {
     LargeProject project(static_cast<int>(state.range(0)));
     const QByteArray bytes = project.Save();
+    double closeNs = 0;
     for (auto _ : state) {
         std::unique_ptr<CFctGraphe> loaded = project.ReadProgram(bytes);
         const auto start = std::chrono::steady_clock::now();
         loaded.reset();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ns / 1e9);
+        closeNs += ns;
     }
+    state.counters["us_per_block"] = closeNs / static_cast<double>(state.iterations()) / 1000.0 / project.Blocks();
 }
-BENCHMARK(BM_CloseLargeProject)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseLargeProject)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveLargeProject(benchmark::State& state)
 {

@@ -430,27 +430,30 @@ void FreeParamCell(ParamEntry& entry)
     }
 }
 
+// A pin's owned name and its cell; most of the fixed entries hold neither.
+template <typename Entry>
+void FreePinEntry(Entry& entry)
+{
+    if (entry.Nom)
+        FreeText(entry.Nom);
+    if (entry.Cnx) {
+        std::free(entry.Cnx);
+        entry.Cnx = nullptr;
+    }
+}
+
 }  // namespace
 
 void CFctBase::FreeCells(BlockInstance& record)
 {
     // Every cell of the fixed arrays, whatever the counts say now: text and
     // display blocks change their counts after the cells were made.
-    for (InputEntry& entry : record.E_FCT) {
-        FreeText(entry.Nom);
-        std::free(entry.Cnx);
-        entry.Cnx = nullptr;
-    }
-    for (OutputEntry& entry : record.S_FCT) {
-        FreeText(entry.Nom);
-        std::free(entry.Cnx);
-        entry.Cnx = nullptr;
-    }
-    for (PsEntry& entry : record.PS_FCT) {
-        FreeText(entry.Nom);
-        std::free(entry.Cnx);
-        entry.Cnx = nullptr;
-    }
+    for (InputEntry& entry : record.E_FCT)
+        FreePinEntry(entry);
+    for (OutputEntry& entry : record.S_FCT)
+        FreePinEntry(entry);
+    for (PsEntry& entry : record.PS_FCT)
+        FreePinEntry(entry);
     // The parameter cells fill most of the record: in a record of zeroed
     // pages only the pages ever touched can hold one, and reading the others
     // would give them memory.

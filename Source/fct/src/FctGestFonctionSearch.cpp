@@ -454,6 +454,17 @@ void CFctGestFonction::BuildAllLinks(const E_CNX* key, CBaseGestObjet* links, bo
 // Each link is checked against both blocks before any cell is touched.
 void CFctGestFonction::ConnectLinks(CBaseGestObjet& links, bool connect)
 {
+    std::vector<FctLinkEnds> ends;
+    ends.reserve(static_cast<std::size_t>(links.GetCount()));
+    for (CBaseObjet* element : links.Elements()) {
+        if (element && element->GetKind() == kKindLien)
+            ends.push_back(static_cast<const CFctLien*>(element)->Ends());
+    }
+    ConnectLinkEnds(ends, connect);
+}
+
+void CFctGestFonction::ConnectLinkEnds(const std::vector<FctLinkEnds>& links, bool connect)
+{
     // Every search for a link end looks in the list first: its blocks are
     // indexed once; a number it lacks goes to the wider search.
     const CFctListIndex own(*this);
@@ -461,20 +472,17 @@ void CFctGestFonction::ConnectLinks(CBaseGestObjet& links, bool connect)
         CFctBase* block = own.BlockNumbered(number);
         return block ? block : FindLinkEnd(number);
     };
-    for (CBaseObjet* element : std::vector<CBaseObjet*>(links.Elements().begin(), links.Elements().end())) {
-        if (!element || element->GetKind() != kKindLien)
-            continue;
-        const auto* link = static_cast<const CFctLien*>(element);
-        CFctBase* source = end(link->m_sourceNumber);
-        CFctBase* destination = end(link->m_destinationNumber);
+    for (const FctLinkEnds& link : links) {
+        CFctBase* source = end(link.sourceNumber);
+        CFctBase* destination = end(link.destinationNumber);
         if (!source || !destination)
             continue;
-        E_CNX* cell = destination->GetInputCell(link->m_destinationPin);
+        E_CNX* cell = destination->GetInputCell(link.destinationPin);
         if (!cell)
             continue;
-        const int pin = link->m_sourcePin;
-        const int input = link->m_destinationPin;
-        if (link->m_sourceGroup == kPinGroupOutput) {
+        const int pin = link.sourcePin;
+        const int input = link.destinationPin;
+        if (link.sourceGroup == kPinGroupOutput) {
             if (!source->GetOutputRecord(pin))
                 continue;
             source->Disconnect(pin, kPinGroupOutput, cell);
@@ -483,7 +491,7 @@ void CFctGestFonction::ConnectLinks(CBaseGestObjet& links, bool connect)
                 if (S_CNX* record = source->AddOutputDestination(cell, pin))
                     destination->SetInputSourceOutput(record, input);
             }
-        } else if (link->m_sourceGroup == kPinGroupPs) {
+        } else if (link.sourceGroup == kPinGroupPs) {
             if (!source->GetPsRecord(pin))
                 continue;
             source->Disconnect(pin, kPinGroupPs, cell);

@@ -234,7 +234,7 @@ void CFctGraphe::PostLoad(CBaseBuffer& stream)
     }
     // The links of the program name macro pins, which are the inner blocks'
     // cells: the macros take their inner blocks before the links are made.
-    // (A macro's post-load runs once: it forgets its inner list's id.)
+    // (The loader's own pass over the blocks then finds each macro done.)
     for (CFctMacro* macro : Macros())
         macro->PostLoad(stream);
     CFctGestFonction::PostLoad(stream);

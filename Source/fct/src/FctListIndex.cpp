@@ -16,16 +16,22 @@ CFctListIndex::CFctListIndex(const CBaseGestObjet& list, Cells cells)
         m_byNumber.push_back({block->GetNumber(), block});
         CFctBase*& sameLowByte = m_byLowByte[block->GetNumber() & 0xFF];
         sameLowByte = sameLowByte ? sameLowByte : block;
-        for (int i = 0; cells == Cells::kIndexed && i < kInstanceMaxInputs; ++i) {
-            if (const E_CNX* cell = block->GetInputCell(i))
+        // A block's input cells are its first Nb_e entries.
+        const BlockInstance* record = cells == Cells::kIndexed ? block->GetInstance() : nullptr;
+        const int inputs = record ? std::min<int>(record->Nb_e, kInstanceMaxInputs) : 0;
+        for (int i = 0; i < inputs; ++i) {
+            if (const E_CNX* cell = record->E_FCT[i].Cnx)
                 m_byInputCell.push_back({cell, block, i});
         }
     }
-    std::stable_sort(m_byNumber.begin(), m_byNumber.end(),
-                     [](const NumberEntry& a, const NumberEntry& b) { return a.number < b.number; });
-    std::stable_sort(m_byInputCell.begin(), m_byInputCell.end(), [](const CellEntry& a, const CellEntry& b) {
-        return std::less<const E_CNX*>()(a.cell, b.cell);
-    });
+    // Blocks are mostly listed by number and their cells made in that
+    // order: a list already in order is left as it is.
+    const auto byNumber = [](const NumberEntry& a, const NumberEntry& b) { return a.number < b.number; };
+    if (!std::is_sorted(m_byNumber.begin(), m_byNumber.end(), byNumber))
+        std::stable_sort(m_byNumber.begin(), m_byNumber.end(), byNumber);
+    const auto byCell = [](const CellEntry& a, const CellEntry& b) { return std::less<const E_CNX*>()(a.cell, b.cell); };
+    if (!std::is_sorted(m_byInputCell.begin(), m_byInputCell.end(), byCell))
+        std::stable_sort(m_byInputCell.begin(), m_byInputCell.end(), byCell);
 }
 
 CFctBase* CFctListIndex::BlockNumbered(std::uint16_t number) const

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <tuple>
 #include <utility>
 
 namespace {
@@ -60,19 +59,15 @@ bool IsInvertedInput(const CFctListIndex& list, std::uint16_t destinationNumber,
     return name && std::strncmp(name, "INV", 3) == 0;
 }
 
-// A connection by its ends: source number, pin and group, destination
-// number and input.
-using LinkKey = std::tuple<std::uint16_t, std::uint8_t, std::uint8_t, std::uint16_t, std::uint8_t>;
-
 // The connections among the blocks of a list, inverted inputs left out, in
 // the order the blocks list them.
-std::vector<LinkKey> ListLinks(CFctGestFonction& list)
+std::vector<FctLinkEnds> ListLinks(CFctGestFonction& list)
 {
     const CFctPreparedInputLookup prepared(list);
     // The visit captures one pointer: small enough for the function object
     // to hold without an allocation per block.
     struct Collected {
-        std::vector<LinkKey> links;
+        std::vector<FctLinkEnds> links;
         const CFctListIndex& index;
         std::uint16_t source = 0;
     } collected{{}, prepared.Index()};
@@ -82,15 +77,10 @@ std::vector<LinkKey> ListLinks(CFctGestFonction& list)
                                                     std::uint8_t input) {
             const std::uint16_t destinationNumber = destination.GetNumber();
             if (!IsInvertedInput(collected.index, destinationNumber, input))
-                collected.links.emplace_back(collected.source, pin, group, destinationNumber, input);
+                collected.links.push_back({collected.source, pin, group, destinationNumber, input});
         });
     }
     return std::move(collected.links);
-}
-
-CFctLien* MakeLink(const LinkKey& key)
-{
-    return new CFctLien(std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key));
 }
 
 }  // namespace
@@ -404,51 +394,43 @@ void CFctMacro::BuildInnerLinks()
     if (!m_definition)
         return;
     const std::uint16_t high = GetNumber() & kNumberMaskMacro;
-    const auto underMacro = [high](std::uint16_t number) {
-        return static_cast<std::uint16_t>(high | (number & kNumberMaskBlock));
+    // Both ends under this macro's number, as its inner blocks are numbered.
+    const auto underMacro = [high](FctLinkEnds link) {
+        link.sourceNumber = static_cast<std::uint16_t>(high | (link.sourceNumber & kNumberMaskBlock));
+        link.destinationNumber = static_cast<std::uint16_t>(high | (link.destinationNumber & kNumberMaskBlock));
+        return link;
     };
-    // Only the links that differ become objects: a macro that matches its
-    // definition, as one just read does, makes none.
-    const std::vector<LinkKey> inner = ListLinks(m_inner);
-    const std::vector<LinkKey> wanted = ListLinks(*m_definition);
-    const auto normalised = [&](LinkKey key) {
-        std::get<0>(key) = underMacro(std::get<0>(key));
-        std::get<3>(key) = underMacro(std::get<3>(key));
-        return key;
-    };
-    const auto sortedNormalised = [&](const std::vector<LinkKey>& links) {
-        std::vector<LinkKey> keys;
+    const auto sortedUnderMacro = [&](const std::vector<FctLinkEnds>& links) {
+        std::vector<FctLinkEnds> keys;
         keys.reserve(links.size());
-        for (const LinkKey& key : links)
-            keys.push_back(normalised(key));
+        for (const FctLinkEnds& link : links)
+            keys.push_back(underMacro(link));
         std::sort(keys.begin(), keys.end());
         return keys;
     };
-    const std::vector<LinkKey> innerKeys = sortedNormalised(inner);
-    const std::vector<LinkKey> wantedKeys = sortedNormalised(wanted);
+    // Only the links that differ are undone or made: a macro that matches
+    // its definition changes nothing.
+    const std::vector<FctLinkEnds> inner = ListLinks(m_inner);
+    const std::vector<FctLinkEnds> wanted = ListLinks(*m_definition);
+    const std::vector<FctLinkEnds> innerKeys = sortedUnderMacro(inner);
+    const std::vector<FctLinkEnds> wantedKeys = sortedUnderMacro(wanted);
 
-    CBaseGestObjet drop;
-    drop.SetOwnsChildren(true);
-    drop.SetAllowDuplicates(true);
-    for (const LinkKey& link : inner) {
-        if (!std::binary_search(wantedKeys.begin(), wantedKeys.end(), normalised(link)))
-            drop.Add(MakeLink(link));
+    std::vector<FctLinkEnds> drop;
+    for (const FctLinkEnds& link : inner) {
+        if (!std::binary_search(wantedKeys.begin(), wantedKeys.end(), underMacro(link)))
+            drop.push_back(link);
     }
-    if (drop.GetCount() != 0)
-        m_inner.ConnectLinks(drop, false);
+    if (!drop.empty())
+        m_inner.ConnectLinkEnds(drop, false);
 
-    CBaseGestObjet add;
-    add.SetOwnsChildren(true);
-    add.SetAllowDuplicates(true);
-    for (const LinkKey& link : wanted) {
-        if (std::binary_search(innerKeys.begin(), innerKeys.end(), normalised(link)))
-            continue;
-        CFctLien* made = MakeLink(link);
-        made->MoveUnder(high);
-        add.Add(made);
+    std::vector<FctLinkEnds> add;
+    for (const FctLinkEnds& link : wanted) {
+        const FctLinkEnds made = underMacro(link);
+        if (!std::binary_search(innerKeys.begin(), innerKeys.end(), made))
+            add.push_back(made);
     }
-    if (add.GetCount() != 0)
-        m_inner.ConnectLinks(add, true);
+    if (!add.empty())
+        m_inner.ConnectLinkEnds(add, true);
 }
 
 // --- Names kept while the model is rebuilt -----------------------------------------------------
@@ -518,11 +500,16 @@ bool CFctMacro::Serialize(CBaseBuffer& stream)
     CFctBase::Serialize(stream);
     stream.ReadDword(m_storedDefinitionId);
     stream.ReadDword(m_storedInnerListId);
+    m_postLoadDue = true;
     return true;
 }
 
 void CFctMacro::PostLoad(CBaseBuffer& stream)
 {
+    // The graph post-loads its macros before its links, the loader then
+    // every block: the second call finds the macro done.
+    if (!std::exchange(m_postLoadDue, false))
+        return;
     // Connection points of files below this version are placed anew in the
     // views that show the macro.
     if (stream.GetFormatVersion() < kFirstStoredConnexionsVersion)

@@ -227,18 +227,37 @@ void CFctMacroDef::TakeBlocksFromMacro(CFctMacro* from)
 void CFctMacroDef::ApplyStoredLinks()
 {
     CBaseGestObjet& links = GetLinkList();
-    // The links wait in the own list until the definition has blocks.
-    for (CBaseObjet* element : fct_stream::TakeLoadedList(m_storedViewId, &links)) {
-        if (dynamic_cast<CFctLien*>(element))
-            links.Add(element);
-    }
+    const std::vector<CBaseObjet*> stored = fct_stream::TakeLoadedList(m_storedViewId, &links);
     const auto* first = dynamic_cast<CFctBase*>(GetHead());
-    if (!first || links.GetCount() == 0)
+    if (!first) {
+        // The links wait in the own list until the definition has blocks.
+        for (CBaseObjet* element : stored) {
+            if (dynamic_cast<CFctLien*>(element))
+                links.Add(element);
+        }
         return;
-    // The blocks share one high byte, whatever the writer's blocks had.
+    }
+    // The blocks share one high byte, whatever the writer's blocks had. The
+    // links read now go once their ends are taken, with those that waited.
+    std::vector<FctLinkEnds> ends;
+    const auto take = [&](CBaseObjet* element) {
+        auto* link = dynamic_cast<CFctLien*>(element);
+        if (!link || link->GetKind() != kKindLien)
+            return;
+        link->MoveUnder(first->GetNumber());
+        ends.push_back(link->Ends());
+    };
     for (CBaseObjet* element : links.Elements())
-        static_cast<CFctLien*>(element)->MoveUnder(first->GetNumber());
-    ConnectLinks(links, true);
+        take(element);
+    std::vector<std::unique_ptr<CFctLien>> read;
+    for (CBaseObjet* element : stored) {
+        if (auto* link = dynamic_cast<CFctLien*>(element)) {
+            read.emplace_back(link);
+            take(link);
+        }
+    }
+    if (!ends.empty())
+        ConnectLinkEnds(ends, true);
     links.DeleteAll();
 }
 

@@ -3,6 +3,7 @@
 #include "FctMacroTestSupport.h"
 #include "FctStreamTestSupport.h"
 
+#include "base/BaseAbonne.h"
 #include "base/BaseBuffer.h"
 #include "base/BaseLoader.h"
 
@@ -661,6 +662,40 @@ TEST_F(FctMacroLinksTest, FilesAndTransfersBringTheInnerLinksBack)
         // Blocks, lists and links that the load made are all gone with them.
         EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), alive);
     }
+}
+
+// Counts the number notices a block sends the graphic showing its number.
+class NumberNotices : public CBaseAbonne {
+public:
+    NumberNotices() { SetKind(kKindGfxNumBlock); }
+    int Notify(CBaseObjet* publisher, int event, const void* payload, std::uint32_t size) override
+    {
+        if (event == kBlockEventNumber)
+            ++count;
+        return CBaseAbonne::Notify(publisher, event, payload, size);
+    }
+    int count = 0;
+};
+
+TEST_F(FctMacroLinksTest, EachMacroOfAProgramReadFromAFileIsPostLoadedOnce)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctMacroDef* definition = MakeLinkedDefinition(1);
+    AddMacro(definition, 1);
+    CFctMacro* second = AddMacro(definition, 2);
+    const std::uint32_t innerId = second->GetInnerList().CFctGestFonction::FindFonction(3, kNumberMaskBlock)->GetId();
+    const QByteArray bytes = WriteStream(Medium::kFile, [&](CBaseBuffer& s) { graph->Serialize(s); });
+
+    // The post-load puts a macro's inner blocks under its number: one
+    // notice for a block read under the number it had.
+    NumberNotices notices;
+    const std::unique_ptr<CFctGraphe> loaded =
+        ReadProgram(bytes, [&] { SubscribeAbonne(FindLoadedObject(innerId), &notices); });
+    EXPECT_EQ(notices.count, 1);
+    const std::vector<CFctMacro*> macros = loaded->Macros();
+    ASSERT_EQ(macros.size(), 2u);
+    for (CFctMacro* macro : macros)
+        ExpectLinks(macro->GetInnerList(), "read");
 }
 
 TEST_F(FctMacroLinksTest, APastedCopyOfAProgramMacroSharesItsDefinition)

@@ -12,6 +12,7 @@
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,8 +158,9 @@ protected:
         }
     }
 
-    // The program of a file written from a graph (needs the loader's creators).
-    std::unique_ptr<CFctGraphe> ReadProgram(const QByteArray& bytes)
+    // The program of a file written from a graph (needs the loader's
+    // creators); beforePostLoad runs once the records are read.
+    std::unique_ptr<CFctGraphe> ReadProgram(const QByteArray& bytes, const std::function<void()>& beforePostLoad = {})
     {
         auto loaded = std::make_unique<CFctGraphe>();
         loaded->SetDocument(&document);
@@ -167,6 +169,8 @@ protected:
         document.blockList = loaded.get();  // the document holds the program read
         ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& s) {
             LoadObjects(s, 0, &target);
+            if (beforePostLoad)
+                beforePostLoad();
             PostLoadObjects(s);
         });
         document.blockList = graph;

@@ -25,13 +25,21 @@ Interface* CachedCast(CBaseObjet* object)
         bool found;
         std::ptrdiff_t offset;  // from the CBaseObjet part to the interface
     };
-    // One table per thread: loads on different threads never share it.
+    // One table per thread: loads on different threads never share it. A
+    // pass over a list asks mostly about one class after another: the last
+    // answer is kept in front of the table.
     thread_local std::map<std::pair<const std::type_info*, std::ptrdiff_t>, Answer> answers;
-    auto it = answers.find(key);
-    if (it == answers.end()) {
-        Interface* cast = dynamic_cast<Interface*>(object);
-        const Answer answer{cast != nullptr, cast ? reinterpret_cast<char*>(cast) - base : 0};
-        it = answers.emplace(key, answer).first;
+    thread_local std::pair<const std::type_info*, std::ptrdiff_t> lastKey{nullptr, 0};
+    thread_local Answer last{false, 0};
+    if (key != lastKey) {
+        auto it = answers.find(key);
+        if (it == answers.end()) {
+            Interface* cast = dynamic_cast<Interface*>(object);
+            const Answer answer{cast != nullptr, cast ? reinterpret_cast<char*>(cast) - base : 0};
+            it = answers.emplace(key, answer).first;
+        }
+        lastKey = key;
+        last = it->second;
     }
-    return it->second.found ? reinterpret_cast<Interface*>(base + it->second.offset) : nullptr;
+    return last.found ? reinterpret_cast<Interface*>(base + last.offset) : nullptr;
 }

@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 class CFctBase;
 class CFctLien;
+struct FctLinkEnds;
 class CFctListIndex;
 class CFctPreparedInputLookup;
 
@@ -145,6 +147,9 @@ public:
     // --- Links between the blocks of the list.
     void BuildAllLinks(const E_CNX* key, CBaseGestObjet* links, bool intoDefinitions);
     void ConnectLinks(CBaseGestObjet& links, bool connect);
+    // The same for connections named by their ends alone, with no link
+    // object made for each.
+    void ConnectLinkEnds(const std::vector<FctLinkEnds>& links, bool connect);
     CBaseGestObjet& GetLinkList() { return m_links; }
 
     // --- The program table.

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <compare>
 #include <cstdint>
 
 class CBaseBuffer;
@@ -14,6 +15,17 @@ class CBaseBuffer;
 inline constexpr std::uint32_t kKindLien = 0x20000010;
 inline constexpr std::uint32_t kKindLienExterne = 0x20000019;
 inline constexpr std::uint8_t kLienNoGroup = 255;
+
+// A connection by its ends alone, in the order links sort by: source
+// number, pin and group, destination number and input.
+struct FctLinkEnds {
+    std::uint16_t sourceNumber = 0;
+    std::uint8_t sourcePin = 0;
+    std::uint8_t sourceGroup = kLienNoGroup;
+    std::uint16_t destinationNumber = 0;
+    std::uint8_t destinationPin = 0;
+    auto operator<=>(const FctLinkEnds&) const = default;
+};
 
 class CFctLien : public CBaseObjet {
 public:
@@ -27,6 +39,10 @@ public:
     // Both ends keep their low byte and take the given high byte (a macro's
     // number, or that of a definition's blocks).
     void MoveUnder(std::uint16_t high);
+    FctLinkEnds Ends() const
+    {
+        return {m_sourceNumber, m_sourcePin, m_sourceGroup, m_destinationNumber, m_destinationPin};
+    }
 
     std::uint16_t m_sourceNumber = 0;       // full number of the source block
     std::uint8_t m_sourcePin = 0;           // output or parameter-output index

@@ -118,6 +118,7 @@ private:
     std::vector<SDescESMac> m_savedNames;
     std::uint32_t m_storedDefinitionId = 0;
     std::uint32_t m_storedInnerListId = 0;
+    bool m_postLoadDue = false;  // read and not yet post-loaded
     CFctMacroDef* m_definition = nullptr;
     CFctGestFonction m_inner;
     std::vector<std::uint16_t> m_innerTypes;
