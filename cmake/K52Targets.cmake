@@ -95,6 +95,29 @@ function(k52_link_fast target)
     target_link_options(${target} PRIVATE -fuse-ld=mold)
 endfunction()
 
+# The dynamic loader looks every symbol a program and its libraries name up
+# in the libraries in the order the program names them, and most of the
+# names a window program binds at start (its classes' virtual functions and
+# type information, and what every library calls in the standard library)
+# are in the C++ standard library and Qt's: naming those first, ahead of
+# the rarely named libraries the link order would put there, spares each
+# lookup the others' tables (a tenth of what the loader does before main).
+# `libraries` are Qt targets the program links anyway. Left out when a
+# sanitizer's runtime, which must come first, is linked.
+function(k52_look_up_first target)
+    if(K52_SANITIZE OR K52_SANITIZE_THREAD OR K52_FUZZ)
+        return()
+    endif()
+    set(files)
+    foreach(library IN LISTS ARGN)
+        list(APPEND files "$<TARGET_LINKER_FILE:${library}>")
+    endforeach()
+    # Link options come before the program's objects on the command line,
+    # where no reference to these libraries is known yet: they are named
+    # there whether needed or not (they are, by the program's own links).
+    target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed" -lstdc++ ${files} "LINKER:--pop-state")
+endfunction()
+
 # Definitions that hold a path of this checkout or of its build (test data, a
 # module or program to run) go on the files that use them, not on the target:
 # a path in a file's command line keeps the compiler cache from reusing its

@@ -140,23 +140,29 @@ void VisitPagesOf(const void* at, std::size_t size, Visit visit)
 struct KeptPages {
     void* pages;
     std::size_t size;
+    bool written;  // freed once the program's end began: not zeroed yet
 };
 
 class PagePool {
 public:
     void* Take(std::size_t size)
     {
-        const std::lock_guard lock(m_lock);
-        for (std::size_t i = m_count; i-- > 0;) {
-            if (m_kept[i].size == size) {
-                void* pages = m_kept[i].pages;
-                std::copy(m_kept.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                          m_kept.begin() + static_cast<std::ptrdiff_t>(m_count), m_kept.begin() + static_cast<std::ptrdiff_t>(i));
-                --m_count;
-                return pages;
+        KeptPages taken{};
+        {
+            const std::lock_guard lock(m_lock);
+            for (std::size_t i = m_count; i-- > 0;) {
+                if (m_kept[i].size == size) {
+                    taken = m_kept[i];
+                    std::copy(m_kept.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                              m_kept.begin() + static_cast<std::ptrdiff_t>(m_count), m_kept.begin() + static_cast<std::ptrdiff_t>(i));
+                    --m_count;
+                    break;
+                }
             }
         }
-        return nullptr;
+        if (taken.written)
+            ZeroTouchedPages(taken.pages, taken.size);
+        return taken.pages;
     }
 
     bool Keep(void* pages, std::size_t size)
@@ -165,23 +171,40 @@ public:
             const std::lock_guard lock(m_lock);
             if (m_closed || m_count >= kKeptAtMost)
                 return false;
+            if (m_ending) {
+                m_kept[m_count++] = {pages, size, true};
+                return true;
+            }
         }
         ZeroTouchedPages(pages, size);
         const std::lock_guard lock(m_lock);
         if (m_closed || m_count >= kKeptAtMost)
             return false;
-        m_kept[m_count++] = {pages, size};
+        m_kept[m_count++] = {pages, size, false};
         return true;
     }
 
+    // From the program's end on, freed blocks are kept unzeroed, and Close
+    // leaves the kept ones to the system.
+    void End()
+    {
+        const std::lock_guard lock(m_lock);
+        m_ending = true;
+    }
+
     // Gives every kept block back to the system; blocks freed afterwards go
-    // back at once.
+    // back at once. Once the program's end began, the process is about to
+    // go and the system takes every page back with it, at once: unmapping
+    // block by block (each a shootdown of the other threads' mappings) would
+    // only delay that.
     void Close()
     {
         const std::lock_guard lock(m_lock);
         m_closed = true;
-        for (std::size_t i = 0; i < m_count; ++i)
-            munmap(m_kept[i].pages, m_kept[i].size);
+        if (!m_ending) {
+            for (std::size_t i = 0; i < m_count; ++i)
+                munmap(m_kept[i].pages, m_kept[i].size);
+        }
         m_count = 0;
     }
 
@@ -192,6 +215,7 @@ private:
     std::array<KeptPages, kKeptAtMost> m_kept{};
     std::size_t m_count = 0;
     bool m_closed = false;
+    bool m_ending = false;
 };
 
 // Never destroyed: records may be freed by static destructors at exit, and
@@ -240,6 +264,11 @@ void* AllocateZeroedPages(std::size_t size)
         return Registered(kept, size);
     void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return Registered(pages == MAP_FAILED ? nullptr : pages, size);
+}
+
+void BeginProgramEnd()
+{
+    Pool().End();
 }
 
 bool VisitTouchedPages(const void* pages, std::size_t size,

@@ -159,28 +159,63 @@ TEST(ZeroedPagesTest, CopiesTakeOnlyThePagesThatHoldData)
     }
 }
 
+// The exit status of `body` run in a forked child, or -1 when the child did
+// not end by itself.
+template <typename Body>
+int ExitStatusInChild(Body body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        _exit(body());
+    int status = -1;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 TEST(ZeroedPagesTest, AForkedChildZeroesThePagesItTouched)
 {
     // The parent reads its page map before the fork.
     FreeZeroedPages(AllocateZeroedPages(4096), 4096);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Pages mapped in the child alone: its parent's map knows nothing of them.
-        constexpr std::size_t kSize = 5 * 4096;
-        auto* pages = static_cast<unsigned char*>(AllocateZeroedPages(kSize));
-        if (!pages)
-            _exit(2);
-        std::memset(pages, 0xA5, kSize);
-        FreeZeroedPages(pages, kSize);
-        const auto* again = static_cast<const unsigned char*>(AllocateZeroedPages(kSize));
-        const bool zero = again == pages && std::all_of(again, again + kSize, [](unsigned char b) { return b == 0; });
-        _exit(zero ? 0 : 1);
-    }
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ExitStatusInChild([] {
+                  // Pages mapped in the child alone: its parent's map knows nothing of them.
+                  constexpr std::size_t kSize = 5 * 4096;
+                  auto* pages = static_cast<unsigned char*>(AllocateZeroedPages(kSize));
+                  if (!pages)
+                      return 2;
+                  std::memset(pages, 0xA5, kSize);
+                  FreeZeroedPages(pages, kSize);
+                  const auto* again = static_cast<const unsigned char*>(AllocateZeroedPages(kSize));
+                  const bool zero =
+                      again == pages && std::all_of(again, again + kSize, [](unsigned char b) { return b == 0; });
+                  return zero ? 0 : 1;
+              }),
+              0);
+}
+
+TEST(ZeroedPagesTest, AtTheProgramsEndFreedPagesAreLeftAsTheyAreYetRecordsStillReadZero)
+{
+    // In a child of its own: the pool of this process stays as it is.
+    EXPECT_EQ(ExitStatusInChild([] {
+                  constexpr std::size_t kSize = 5 * 4096;
+                  auto* pages = static_cast<unsigned char*>(AllocateZeroedPages(kSize));
+                  if (!pages)
+                      return 2;
+                  BeginProgramEnd();
+                  std::memset(pages + 4090, 0xA5, 20);
+                  FreeZeroedPages(pages, kSize);
+                  // Not zeroed at the free: the pages stay mapped, as written,
+                  // for the system to take back with the process.
+                  const bool leftAsWritten = pages[4090] == 0xA5 && pages[4109] == 0xA5;
+                  // A record made of them again is zeroed when given out.
+                  const auto* again = static_cast<const unsigned char*>(AllocateZeroedPages(kSize));
+                  const bool zero =
+                      again == pages && std::all_of(again, again + kSize, [](unsigned char b) { return b == 0; });
+                  return leftAsWritten && zero ? 0 : 1;
+              }),
+              0);
 }
 
 #ifdef K52_LEAK_CHECKED

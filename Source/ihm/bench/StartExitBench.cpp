@@ -1,5 +1,6 @@
-// Start and exit of the built program, offscreen, as whole processes: spawned
-// in a home of its own, told to close as a session does (SIGTERM) once it
+// Start and exit of the built program as whole processes, offscreen and, when
+// DISPLAY names an X server, on it (the xcb platform a person's start uses):
+// spawned in a home of its own, told to close as a session does (SIGTERM) once it
 // handles that signal, reaped. The yardstick is a minimal Qt Widgets program
 // that shows its window and quits, run right after each run of the program so
 // that both see the same state of a shared machine: "x_minimal" is the median
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -32,7 +34,7 @@ namespace {
 // settings, later runs read and rewrite them as a user's session does.
 class Home {
 public:
-    Home()
+    explicit Home(std::string platform) : platform_(std::move(platform))
     {
         std::string pattern = (fs::temp_directory_path() / "k52-start-XXXXXX").string();
         folder_ = mkdtemp(pattern.data());
@@ -49,11 +51,12 @@ public:
         env.push_back("HOME=" + folder_.string());
         env.push_back("XDG_DATA_HOME=" + (folder_ / "data").string());
         env.push_back("XDG_CONFIG_HOME=" + (folder_ / "config").string());
-        env.push_back("QT_QPA_PLATFORM=offscreen");
+        env.push_back("QT_QPA_PLATFORM=" + platform_);
         return env;
     }
 
 private:
+    std::string platform_;
     fs::path folder_;
 };
 
@@ -135,11 +138,15 @@ double Median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The program and the yardstick in turn; the iteration's time is the one of
-// `program` (told to close when `tellToClose`).
-void Measure(benchmark::State& state, const std::string& program, bool tellToClose)
+// The program and the yardstick in turn on Qt's `platform`; the iteration's
+// time is the one of `program` (told to close when `tellToClose`).
+void Measure(benchmark::State& state, const std::string& program, bool tellToClose, const std::string& platform)
 {
-    const Home home, minimalHome;
+    if (platform == "xcb" && !std::getenv("DISPLAY")) {
+        state.SkipWithError("DISPLAY names no X server to start on");
+        return;
+    }
+    const Home home(platform), minimalHome(platform);
     // The first runs make the settings.
     if (RunOnce(program, home, tellToClose) < 0 || RunOnce(K52_MINIMAL_WIDGETS, minimalHome, false) < 0) {
         state.SkipWithError(("cannot run " + program).c_str());
@@ -169,14 +176,28 @@ void Measure(benchmark::State& state, const std::string& program, bool tellToClo
 
 void BM_MinimalWidgetsStartExit(benchmark::State& state)
 {
-    Measure(state, K52_MINIMAL_WIDGETS, false);
+    Measure(state, K52_MINIMAL_WIDGETS, false, "offscreen");
 }
 BENCHMARK(BM_MinimalWidgetsStartExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_OstraneStartExit(benchmark::State& state)
 {
-    Measure(state, K52_OSTRANE, true);
+    Measure(state, K52_OSTRANE, true, "offscreen");
 }
 BENCHMARK(BM_OstraneStartExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same pair on the X server of DISPLAY: connecting to it, its fonts and
+// the window's first mapping are part of what a person waits for.
+void BM_MinimalWidgetsStartExitX(benchmark::State& state)
+{
+    Measure(state, K52_MINIMAL_WIDGETS, false, "xcb");
+}
+BENCHMARK(BM_MinimalWidgetsStartExitX)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_OstraneStartExitX(benchmark::State& state)
+{
+    Measure(state, K52_OSTRANE, true, "xcb");
+}
+BENCHMARK(BM_OstraneStartExitX)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

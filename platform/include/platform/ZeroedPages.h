@@ -19,6 +19,11 @@ namespace k52::platform {
 void* AllocateZeroedPages(std::size_t size);
 // Pages from AllocateZeroedPages with the same `size`; null is ignored.
 void FreeZeroedPages(void* pages, std::size_t size);
+// For the program's end: pages freed from now on are kept as they are, not
+// zeroed for records that will most likely never come (a block given out
+// again is zeroed first), and the kept pages go back to the system with the
+// process, all at once, rather than block by block at exit.
+void BeginProgramEnd();
 // Calls visit(offset, length) for each page of a block from
 // AllocateZeroedPages that was ever touched; every other page is zero and is
 // best left unread. False, visiting nothing, when that cannot be known.

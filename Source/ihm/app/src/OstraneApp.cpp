@@ -12,6 +12,7 @@
 #include "app/RessourcePictures.h"
 #include "app/ShellObjects.h"
 #include "dev/DevServices.h"
+#include "platform/ZeroedPages.h"
 #include "shell/PathUtil.h"
 #include "shell/ProgramFolders.h"
 
@@ -432,6 +433,10 @@ bool COstraneApp::InitInstance()
 
 int COstraneApp::ExitInstance()
 {
+    // The program ends: the records freed below (block models, libraries)
+    // are no longer zeroed for records that will not come.
+    k52::platform::BeginProgramEnd();
+
     // A document may still simulate or debug when the loop ends without the
     // window's close (the automation interface, the end of the desktop's
     // session): its monitor thread reads through the libraries and the
