@@ -96,6 +96,11 @@ int CDiscoveryClient::Start()
 
 bool CDiscoveryClient::Request(const disc::Request& request, std::string& reply)
 {
+    return Exchange(request, &reply);
+}
+
+bool CDiscoveryClient::Exchange(const disc::Request& request, std::string* reply)
+{
     std::string encoded;
     if (!request.SerializeToString(&encoded))
         return false;
@@ -104,12 +109,16 @@ bool CDiscoveryClient::Request(const disc::Request& request, std::string& reply)
         return false;
     try {
         m_req->send(zmq::buffer(encoded), zmq::send_flags::none);
+        if (!reply) {
+            m_replyPending = true;
+            return true;
+        }
         zmq::message_t answer;
         if (!m_req->recv(answer, zmq::recv_flags::none)) {
             ReplaceReq();
             return false;
         }
-        reply.assign(static_cast<const char*>(answer.data()), answer.size());
+        reply->assign(static_cast<const char*>(answer.data()), answer.size());
         return true;
     } catch (const zmq::error_t&) {
         return false;
@@ -144,19 +153,7 @@ bool CDiscoveryClient::TakePendingReply()
 
 bool CDiscoveryClient::PostSearch()
 {
-    std::string encoded;
-    if (!SearchForAll().SerializeToString(&encoded))
-        return false;
-    std::lock_guard guard(m_lock);
-    if (!m_req || !TakePendingReply())
-        return false;
-    try {
-        m_req->send(zmq::buffer(encoded), zmq::send_flags::none);
-        m_replyPending = true;
-        return true;
-    } catch (const zmq::error_t&) {
-        return false;
-    }
+    return Exchange(SearchForAll(), nullptr);
 }
 
 bool CDiscoveryClient::RequestOk(const disc::Request& request)

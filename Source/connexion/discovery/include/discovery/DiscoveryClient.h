@@ -71,6 +71,9 @@ public:
 
 private:
     bool Request(const disc::Request& request, std::string& reply);
+    // Sends the request and, with `reply`, waits for its answer; without,
+    // leaves the answer owed.
+    bool Exchange(const disc::Request& request, std::string* reply);
     bool RequestOk(const disc::Request& request);
     void OpenReq();
     // A new REQ socket in place of one left waiting for an answer.
