@@ -207,6 +207,28 @@ TEST_F(ServiceTest, TheAddressCountDecidesTheRebuild)
     EXPECT_FALSE(client->AddController("", 0, 0, 0, 4000, 0x7F000009));
 }
 
+TEST_F(ServiceTest, APostedSearchIsBroadcastAndTheRequestsAfterItGetTheirOwnAnswers)
+{
+    ASSERT_TRUE(client->PostSearch());
+    ASSERT_TRUE(client->PostSearch()) << "a second post takes the first one's answer";
+    EXPECT_FALSE(client->DeleteController(0x1501A8C0)) << "not the search's answer";
+    EXPECT_TRUE(client->SendNotify());
+
+    const auto sent = network.SentDatagrams();
+    ASSERT_EQ(sent.size(), 6u);  // two searches and a notify, once per own address each
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(sent[i].broadcast);
+        EXPECT_TRUE(Decoded(sent[i].datagram).has_search());
+    }
+    EXPECT_TRUE(Decoded(sent[4].datagram).has_notify());
+
+    // Closed with an answer still owed: started again, the client asks afresh.
+    ASSERT_TRUE(client->PostSearch());
+    client->Close();
+    ASSERT_EQ(client->Start(), 1);
+    EXPECT_TRUE(client->SendNotify());
+}
+
 TEST_F(ServiceTest, FloodsAndLongLabelsStayWithinTheCaps)
 {
     network.Deliver(Datagram(3, std::string(3900, 'L'), kSearchResp), kPeer);

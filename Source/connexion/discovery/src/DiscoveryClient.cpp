@@ -16,6 +16,15 @@ disc::Request MakeRequest(disc::requestType type)
     return request;
 }
 
+// A search for every controller, of any type.
+disc::Request SearchForAll()
+{
+    disc::Request request = MakeRequest(disc::SEND_SEARCH);
+    request.set_label("");
+    request.set_prodtype(0);
+    return request;
+}
+
 std::uint32_t PortOrDefault(std::uint32_t port)
 {
     return port == 0 ? kDiscoveryPort : port;
@@ -87,27 +96,64 @@ int CDiscoveryClient::Start()
 
 bool CDiscoveryClient::Request(const disc::Request& request, std::string& reply)
 {
+    return Exchange(request, &reply);
+}
+
+bool CDiscoveryClient::Exchange(const disc::Request& request, std::string* reply)
+{
     std::string encoded;
     if (!request.SerializeToString(&encoded))
         return false;
     std::lock_guard guard(m_lock);
-    if (!m_req)
+    if (!m_req || !TakePendingReply())
         return false;
     try {
         m_req->send(zmq::buffer(encoded), zmq::send_flags::none);
+        if (!reply) {
+            m_replyPending = true;
+            return true;
+        }
         zmq::message_t answer;
         if (!m_req->recv(answer, zmq::recv_flags::none)) {
-            // No answer in time: a REQ socket cannot send again before it has
-            // received, so it is replaced.
-            m_req.reset();
-            OpenReq();
+            ReplaceReq();
             return false;
         }
-        reply.assign(static_cast<const char*>(answer.data()), answer.size());
+        reply->assign(static_cast<const char*>(answer.data()), answer.size());
         return true;
     } catch (const zmq::error_t&) {
         return false;
     }
+}
+
+void CDiscoveryClient::ReplaceReq()
+{
+    // No answer in time: a REQ socket cannot send again before it has
+    // received, so it is replaced.
+    m_replyPending = false;
+    m_req.reset();
+    OpenReq();
+}
+
+bool CDiscoveryClient::TakePendingReply()
+{
+    if (!m_replyPending)
+        return true;
+    try {
+        zmq::message_t ignored;
+        if (!m_req->recv(ignored, zmq::recv_flags::none)) {
+            ReplaceReq();
+            return true;
+        }
+        m_replyPending = false;
+        return true;
+    } catch (const zmq::error_t&) {
+        return false;
+    }
+}
+
+bool CDiscoveryClient::PostSearch()
+{
+    return Exchange(SearchForAll(), nullptr);
 }
 
 bool CDiscoveryClient::RequestOk(const disc::Request& request)
@@ -120,6 +166,7 @@ bool CDiscoveryClient::RequestOk(const disc::Request& request)
 
 void CDiscoveryClient::CloseSockets()
 {
+    m_replyPending = false;
     m_req.reset();
     m_sub.reset();
 }
@@ -162,10 +209,7 @@ void CDiscoveryClient::Close()
 
 bool CDiscoveryClient::SendSearch()
 {
-    disc::Request request = MakeRequest(disc::SEND_SEARCH);
-    request.set_label("");
-    request.set_prodtype(0);
-    return RequestOk(request);
+    return RequestOk(SearchForAll());
 }
 
 bool CDiscoveryClient::SendSearchLabel(const std::string& label, std::uint32_t, std::uint32_t productId,

@@ -144,6 +144,11 @@ bool CEthPlcList::SendSearch()
     return m_client.SendSearch();
 }
 
+bool CEthPlcList::PostSearch()
+{
+    return m_client.PostSearch();
+}
+
 int CEthPlcList::DeleteEntry(int index)
 {
     if (!m_copy)

@@ -13,8 +13,9 @@
 
 void CShellConnections::BroadcastFirstSearch()
 {
+    // The window is up: the service broadcasts while the program goes on.
     if (CEthPlcList* list = GetEthPlcList())
-        list->SendSearch();
+        list->PostSearch();
 }
 
 void CShellConnections::DeleteSessionManager()

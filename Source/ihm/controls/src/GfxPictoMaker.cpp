@@ -145,7 +145,8 @@ void CGfxPictoMaker::DrawFrame(int left, int top, int right, int bottom, QPainte
 void CGfxPictoMaker::DrawCaption(QPainter& painter, const QString& text, const PictoRect& rect,
                                  std::uint32_t flags) const
 {
-    if (IsPictoRectEmpty(rect))
+    // No caption draws nothing: the font is not even loaded for it.
+    if (IsPictoRectEmpty(rect) || text.isEmpty())
         return;
     if (m_font)
         painter.setFont(*m_font);

@@ -47,6 +47,14 @@ bool CIhmK7Button::BuildStatePictures(PictureMaker make)
     return !StatePicture(kNormal).IsNull();
 }
 
+void CIhmK7Button::BuildStatePicturesWhenShown(PictureMaker make)
+{
+    ReleasePictures();
+    m_make = std::move(make);
+    if (isVisible())
+        StatePicture(kNormal);
+}
+
 const k52::platform::PictureHandle& CIhmK7Button::StatePicture(Picture which) const
 {
     const auto i = static_cast<std::size_t>(which);
@@ -69,7 +77,10 @@ const k52::platform::PictureHandle& CIhmK7Button::StatePicture(Picture which) co
 
 bool CIhmK7Button::MakeTextBitmaps(PictoRect rect, const QString&, std::uint32_t flags)
 {
-    BuildStatePictures([this, caption = m_caption, rect, flags] { return m_maker.MakeTextBitmap(caption, rect, 1, flags); });
+    // A caption's picture is all drawn (a gradient, a font's first use):
+    // the buttons of bars hidden at start never pay for it.
+    BuildStatePicturesWhenShown(
+        [this, caption = m_caption, rect, flags] { return m_maker.MakeTextBitmap(caption, rect, 1, flags); });
     return true;
 }
 
@@ -108,7 +119,7 @@ void CIhmK7Button::FinishCreation(PictoRect rect, bool sizeFromRect, const QStri
     QSize size(rect.Width(), rect.Height());
     if (!sizeFromRect) {
         PictoRect own{};
-        m_maker.GetBitmapRect(m_pictures[kNormal], &own);
+        m_maker.GetBitmapRect(StatePicture(kNormal), &own);
         size = QSize(own.Width(), own.Height());
     }
     const PictoRect region{0, 0, size.width(), size.height()};
@@ -165,7 +176,7 @@ void CIhmK7Button::UpdateRegion(const PictoRect* rect)
 {
     QSize size = rect ? QSize(rect->Width(), rect->Height()) : QSize();
     if (size.width() <= 0 || size.height() <= 0) {
-        const auto& normal = m_pictures[kNormal];
+        const auto& normal = StatePicture(kNormal);
         size = normal ? QSize(normal.Width(), normal.Height()) : QSize(5, 5);
     }
     m_visibleSize = rect ? QSize(rect->Width(), rect->Height()) : QSize();
@@ -222,6 +233,13 @@ CIhmK7Button::Picture CIhmK7Button::ShownPicture() const
     if (isDown() || m_checked)
         return kPressed;
     return kNormal;
+}
+
+void CIhmK7Button::showEvent(QShowEvent* event)
+{
+    // Made as the button comes into sight, before its first painting.
+    StatePicture(kNormal);
+    QAbstractButton::showEvent(event);
 }
 
 void CIhmK7Button::paintEvent(QPaintEvent*)

@@ -137,6 +137,24 @@ TEST_F(K7ButtonTest, OnlyTheNormalPictureIsMadeUntilAnotherIsNeeded)
     EXPECT_NE(*k52::platform::GetQtImage(text.StatePicture(CIhmK7Button::kDisabled)), before);
 }
 
+TEST_F(K7ButtonTest, ACaptionIsDrawnOnlyOnceTheButtonIsShown)
+{
+    QWidget hiddenBar;
+    CountedButton text;
+    ASSERT_TRUE(text.CreateWithText(&hiddenBar, {0, 0, 40, 20}, 9, QStringLiteral("A"), QString(), 0x40006));
+    EXPECT_EQ(text.size(), QSize(40, 20));
+    EXPECT_EQ(text.Made(), 0u) << "a bar out of sight draws no caption";
+
+    hiddenBar.show();
+    EXPECT_EQ(text.Made(), 1u) << "made as it shows, before it paints";
+    const QImage shown = *k52::platform::GetQtImage(text.StatePicture(CIhmK7Button::kNormal));
+
+    // The same caption made at once on a button already in sight.
+    CIhmK7Button visible;
+    ASSERT_TRUE(visible.CreateWithText(&parent, {0, 0, 40, 20}, 10, QStringLiteral("A"), QString(), 0x40006));
+    EXPECT_EQ(*k52::platform::GetQtImage(visible.StatePicture(CIhmK7Button::kNormal)), shown);
+}
+
 TEST_F(K7ButtonTest, MouseMessagesToTheParent)
 {
     CIhmK7Button button;

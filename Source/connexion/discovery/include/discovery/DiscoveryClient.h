@@ -42,6 +42,10 @@ public:
     void Close();
 
     bool SendSearch();
+    // The same search without waiting for the service's answer, which the
+    // next request takes first (or closing drops): the caller goes on while
+    // the service thread broadcasts. False when it could not be sent.
+    bool PostSearch();
     bool SendSearchLabel(const std::string& label, std::uint32_t productType, std::uint32_t productId,
                          std::uint32_t code8, std::uint32_t port);
     // `address` first octet most significant; port 0 means 35007.
@@ -67,8 +71,16 @@ public:
 
 private:
     bool Request(const disc::Request& request, std::string& reply);
+    // Sends the request and, with `reply`, waits for its answer; without,
+    // leaves the answer owed.
+    bool Exchange(const disc::Request& request, std::string* reply);
     bool RequestOk(const disc::Request& request);
     void OpenReq();
+    // A new REQ socket in place of one left waiting for an answer.
+    void ReplaceReq();
+    // Receives the answer to a posted request, if one is owed; false when
+    // the socket is gone.
+    bool TakePendingReply();
     void CloseSockets();
 
     DiscoveryServiceOptions m_options;
@@ -76,6 +88,8 @@ private:
     std::mutex m_lock;
     std::unique_ptr<zmq::context_t> m_context;
     std::unique_ptr<zmq::socket_t> m_req;
+    // A posted request's answer is still owed to m_req.
+    bool m_replyPending = false;
     std::unique_ptr<zmq::socket_t> m_sub;
     std::unique_ptr<CDiscoveryThreadRecord> m_record;
 };

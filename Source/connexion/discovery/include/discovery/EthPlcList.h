@@ -39,6 +39,8 @@ public:
     void Clear();
 
     bool SendSearch();
+    // The search without waiting for the service's answer.
+    bool PostSearch();
     int DeleteEntry(int index);
     void DeleteByProdId(std::uint32_t code8, std::uint32_t productId);
 

@@ -1,9 +1,10 @@
 // The button of the item bars: an owner-drawn push button whose face is one
 // of four state pictures (normal, pressed, hover, disabled) built by its own
 // pictogram maker from a caption, a picture file, a built-in picture or a
-// picture; the normal one at once, each other one when first shown or asked
-// for (most buttons of hidden bars never need theirs). It clips itself to a rectangular mask, so a bar can show only a
-// part of it, reports every mouse event to its parent as a numbered message
+// picture; the normal one at once (a caption's once the button is shown),
+// each other one when first shown or asked for (most buttons of hidden bars
+// never need theirs). It clips itself to a rectangular mask, so a bar can
+// show only a part of it, reports every mouse event to its parent as a numbered message
 // (ButtonMessages.h) and, once registered, reacts to drags passing over it.
 #pragma once
 
@@ -80,7 +81,11 @@ protected:
     // state's call): the normal one now, the others when needed.
     using PictureMaker = std::function<k52::platform::PictureHandle()>;
     bool BuildStatePictures(PictureMaker make);
+    // The same, the normal picture too made only once the button is shown
+    // (at once when it already is) or asked for.
+    void BuildStatePicturesWhenShown(PictureMaker make);
 
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
