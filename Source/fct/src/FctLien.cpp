@@ -40,8 +40,9 @@ bool CFctLien::Serialize(CBaseBuffer& stream)
 
 void CFctLien::MoveUnder(std::uint16_t high)
 {
-    m_sourceNumber = static_cast<std::uint16_t>((high & 0xFF00) | (m_sourceNumber & 0x00FF));
-    m_destinationNumber = static_cast<std::uint16_t>((high & 0xFF00) | (m_destinationNumber & 0x00FF));
+    const FctLinkEnds moved = Ends().Under(high);
+    m_sourceNumber = moved.sourceNumber;
+    m_destinationNumber = moved.destinationNumber;
 }
 
 CFctLienExterne::CFctLienExterne(CBaseObjet* definition) : m_definition(definition)

@@ -393,13 +393,9 @@ void CFctMacro::BuildInnerLinks()
 {
     if (!m_definition)
         return;
-    const std::uint16_t high = GetNumber() & kNumberMaskMacro;
     // Both ends under this macro's number, as its inner blocks are numbered.
-    const auto underMacro = [high](FctLinkEnds link) {
-        link.sourceNumber = static_cast<std::uint16_t>(high | (link.sourceNumber & kNumberMaskBlock));
-        link.destinationNumber = static_cast<std::uint16_t>(high | (link.destinationNumber & kNumberMaskBlock));
-        return link;
-    };
+    const std::uint16_t high = GetNumber();
+    const auto underMacro = [high](const FctLinkEnds& link) { return link.Under(high); };
     const auto sortedUnderMacro = [&](const std::vector<FctLinkEnds>& links) {
         std::vector<FctLinkEnds> keys;
         keys.reserve(links.size());

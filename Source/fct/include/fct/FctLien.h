@@ -25,6 +25,16 @@ struct FctLinkEnds {
     std::uint16_t destinationNumber = 0;
     std::uint8_t destinationPin = 0;
     auto operator<=>(const FctLinkEnds&) const = default;
+
+    // Both ends keep their low byte and take the given high byte (a macro's
+    // number, or that of a definition's blocks).
+    FctLinkEnds Under(std::uint16_t high) const
+    {
+        FctLinkEnds moved = *this;
+        moved.sourceNumber = static_cast<std::uint16_t>((high & 0xFF00) | (sourceNumber & 0x00FF));
+        moved.destinationNumber = static_cast<std::uint16_t>((high & 0xFF00) | (destinationNumber & 0x00FF));
+        return moved;
+    }
 };
 
 class CFctLien : public CBaseObjet {
