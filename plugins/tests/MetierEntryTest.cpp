@@ -14,6 +14,9 @@
 #include "PluginTestSupport.h"
 #include "platform/Module.h"
 #include "platform/Picture.h"
+#include "platform/gfx/QtPicture.h"
+
+#include <QImage>
 
 namespace {
 
@@ -219,6 +222,35 @@ TEST_P(MetierEntryTest, CommandsAndTheirFailures)
     EXPECT_EQ(Library().Call(args), kMetierNullPointer) << "no buffer";
     args.command = kMetierMeasurePrint;
     EXPECT_EQ(Library().Call(args), kMetierNullPointer) << "no surface";
+}
+
+// The pictures handed over at start are decoded only where they are drawn:
+// what is drawn then is the library's own picture file, pixel for pixel.
+TEST_P(MetierEntryTest, PicturesDrawTheLibrarysPictureFiles)
+{
+    ASSERT_EQ(Library().Initialise(0), kMetierOk);
+    std::array<k52::platform::PictureHandle, kMetierPictureCount> pictures;
+    MetierArgs args{};
+    args.command = kMetierPictures;
+    args.pictures = pictures.data();
+    ASSERT_EQ(Library().Call(args), kMetierOk);
+    const QString folder = QStringLiteral(K52_PLUGIN_SOURCE_DIR "/%1/res/").arg(QLatin1String(GetParam().name));
+    const struct {
+        int slot;
+        const char* file;
+    } drawn[] = {{0, "7000.png"}, {16, "7000.png"}, {kMetierPictureExtra, "7005.png"}};
+    for (const auto& picture : drawn) {
+        const QImage expected(folder + QLatin1String(picture.file));
+        ASSERT_FALSE(expected.isNull()) << picture.file;
+        EXPECT_EQ(pictures[picture.slot].Width(), expected.width()) << picture.slot;
+        EXPECT_EQ(pictures[picture.slot].Height(), expected.height()) << picture.slot;
+        const QImage* image = k52::platform::GetQtImage(pictures[picture.slot]);
+        ASSERT_NE(image, nullptr) << picture.slot;
+        EXPECT_EQ(image->convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32))
+            << picture.slot;
+    }
+    // The active picture is a picture of its own, even where it looks the same.
+    EXPECT_FALSE(pictures[0] == pictures[16]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, MetierEntryTest, ::testing::ValuesIn(kLibraries),

@@ -18,14 +18,20 @@
 
 namespace k52::platform {
 
-namespace {
+// Pictures made in one module (a plug-in library) are read in another: their
+// types are named outside any unnamed namespace, so that the modules' own
+// copies of them are told the same by name.
+namespace qtpicture {
 
 class QtPictureData : public IPictureData {
 public:
-    explicit QtPictureData(QImage image) : image(std::move(image)) {}
-    int Width() const override { return image.width(); }
-    int Height() const override { return image.height(); }
-    const QImage image;
+    explicit QtPictureData(QImage image) : m_image(std::move(image)) {}
+    int Width() const override { return Image().width(); }
+    int Height() const override { return Image().height(); }
+    virtual const QImage& Image() const { return m_image; }
+
+private:
+    const QImage m_image;
 };
 
 class DrawnPictureData : public QtPictureData {
@@ -35,6 +41,31 @@ public:
     }
     const PictureDrawing drawing;
 };
+
+// A picture file decoded when its size or pixels are first asked for, from
+// whichever thread asks first.
+class PictureOnUseData : public QtPictureData {
+public:
+    explicit PictureOnUseData(QString path) : QtPictureData(QImage()), m_path(std::move(path)) {}
+    const QImage& Image() const override
+    {
+        std::call_once(m_decoded, [this] { m_decodedImage = ReadPictureFile(m_path); });
+        return m_decodedImage;
+    }
+
+private:
+    const QString m_path;
+    mutable std::once_flag m_decoded;
+    mutable QImage m_decodedImage;
+};
+
+}  // namespace qtpicture
+
+namespace {
+
+using qtpicture::DrawnPictureData;
+using qtpicture::PictureOnUseData;
+using qtpicture::QtPictureData;
 
 // The bitmap decoder fills rows missing at the end of a cut file instead of
 // failing: an uncompressed ".bmp" must hold all the rows its header claims.
@@ -187,7 +218,7 @@ PictureHandle MakeQtPicture(const QImage& image)
 const QImage* GetQtImage(const PictureHandle& picture)
 {
     const auto* data = dynamic_cast<const QtPictureData*>(picture.Data());
-    return data ? &data->image : nullptr;
+    return data ? &data->Image() : nullptr;
 }
 
 PictureHandle MakeDrawnPicture(int width, int height, PictureDrawing drawing)
@@ -217,6 +248,24 @@ QImage ReadPictureFile(const QString& path)
 PictureHandle LoadPictureFile(const QString& path)
 {
     return MakeQtPicture(ReadPictureFile(path));
+}
+
+PictureHandle LoadPictureFileOnUse(const QString& path)
+{
+    // Only the header is read now: a file that names no picture of a
+    // readable size gives none at once.
+    const auto headerSize = [&path](const QByteArray& format) {
+        QImageReader reader(path, format);
+        reader.setAutoDetectImageFormat(format.isEmpty());
+        return reader.size();
+    };
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    QSize size = suffix.isEmpty() ? QSize() : headerSize(suffix);
+    if (!size.isValid())
+        size = headerSize({});
+    if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return {};
+    return PictureHandle(std::make_shared<PictureOnUseData>(path));
 }
 
 PictureHandle RenderPicture(const PictureHandle& picture, int width, int height)

@@ -64,6 +64,13 @@ TEST_F(QtGfxTest, PicturesLoadRenderAndSaveAsBmp)
     EXPECT_NE(GetQtImage(block)->pixel(20, 20), qRgb(255, 255, 255));
 
     EXPECT_TRUE(LoadPictureFile(folder.filePath(QStringLiteral("absent.bmp"))).IsNull());
+    // Read on use: the same pixels, decoded once however often they are asked for.
+    const PictureHandle onUse = LoadPictureFileOnUse(path);
+    ASSERT_NE(GetQtImage(onUse), nullptr);
+    EXPECT_EQ(*GetQtImage(onUse), *GetQtImage(loaded));
+    EXPECT_EQ(GetQtImage(onUse), GetQtImage(onUse));
+    EXPECT_EQ(GetPictureSize(RenderPicture(onUse, 43, 43)), (SurfaceSize{43, 43}));
+    EXPECT_TRUE(LoadPictureFileOnUse(folder.filePath(QStringLiteral("absent.bmp"))).IsNull());
     EXPECT_TRUE(RenderPicture({}, 43, 43).IsNull());
     EXPECT_TRUE(RenderPicture(picture, 0, 43).IsNull());
     EXPECT_FALSE(SavePictureAsBmp({}, folder.filePath(QStringLiteral("none.bmp"))));
@@ -93,12 +100,13 @@ TEST_F(QtGfxTest, DamagedAndOversizedPictureFilesGiveNoPicture)
         const char* name;
         QByteArray bytes;
         bool readable;
+        bool headerReadable;  // a picture read on use is refused at once
     } cases[] = {
-        {"whole.bmp", BmpHeader(4, 2, 24), true},
-        {"truncated.bmp", BmpHeader(4, 2, 20), false},
-        {"too_wide.bmp", BmpHeader(70000, 1, 12), false},
-        {"huge.bmp", BmpHeader(60000, 60000, 12), false},
-        {"not_a_picture.bmp", QByteArray("hello"), false},
+        {"whole.bmp", BmpHeader(4, 2, 24), true, true},
+        {"truncated.bmp", BmpHeader(4, 2, 20), false, true},
+        {"too_wide.bmp", BmpHeader(70000, 1, 12), false, false},
+        {"huge.bmp", BmpHeader(60000, 60000, 12), false, false},
+        {"not_a_picture.bmp", QByteArray("hello"), false, false},
     };
     for (const Case& c : cases) {
         const QString path = folder.filePath(QLatin1StringView(c.name));
@@ -108,6 +116,10 @@ TEST_F(QtGfxTest, DamagedAndOversizedPictureFilesGiveNoPicture)
         file.close();
         EXPECT_EQ(!ReadPictureFile(path).isNull(), c.readable) << c.name;
         EXPECT_EQ(!LoadPictureFile(path).IsNull(), c.readable) << c.name;
+        const PictureHandle onUse = LoadPictureFileOnUse(path);
+        EXPECT_EQ(!onUse.IsNull(), c.headerReadable) << c.name;
+        EXPECT_EQ(GetPictureSize(onUse), (c.readable ? SurfaceSize{4, 2} : SurfaceSize{0, 0})) << c.name;
+        EXPECT_EQ(GetQtImage(onUse) && !GetQtImage(onUse)->isNull(), c.readable) << c.name;
     }
 }
 

@@ -138,14 +138,18 @@ int CMetierLibrary::Initialise(const MetierInfoWords* words)
 
 int CMetierLibrary::LoadPictures()
 {
-    const QImage first = Picture(kFirstBitmap);
-    const QImage extra = Picture(kExtraBitmap);
-    if (first.isNull() || extra.isNull())
+    // Most sessions draw a library's block in a few places or none: its
+    // pictures are decoded where they are first drawn.
+    const auto onUse = [this](int id) { return k52::platform::LoadPictureFileOnUse(PicturePath(id)); };
+    k52::platform::PictureHandle first = onUse(kFirstBitmap);
+    k52::platform::PictureHandle active = onUse(kFirstBitmap);
+    k52::platform::PictureHandle extra = onUse(kExtraBitmap);
+    if (first.IsNull() || active.IsNull() || extra.IsNull())
         return kMetierPicturesFailed;
     m_pictures.fill({});
-    m_pictures[0] = k52::platform::MakeQtPicture(first);
-    m_pictures[16] = k52::platform::MakeQtPicture(first);
-    m_pictures[kMetierPictureExtra] = k52::platform::MakeQtPicture(extra);
+    m_pictures[0] = std::move(first);
+    m_pictures[16] = std::move(active);
+    m_pictures[kMetierPictureExtra] = std::move(extra);
     return kMetierOk;
 }
 
@@ -263,10 +267,14 @@ std::u16string CMetierLibrary::PageText(int key) const
     return {};
 }
 
+QString CMetierLibrary::PicturePath(int id) const
+{
+    return QStringLiteral(":/%1/%2.png").arg(QLatin1String(m_traits.resourcePrefix)).arg(id);
+}
+
 QImage CMetierLibrary::Picture(int id) const
 {
-    return k52::platform::ReadPictureFile(
-        QStringLiteral(":/%1/%2.png").arg(QLatin1String(m_traits.resourcePrefix)).arg(id));
+    return k52::platform::ReadPictureFile(PicturePath(id));
 }
 
 }  // namespace metier

@@ -71,6 +71,7 @@ protected:
 private:
     int Initialise(const MetierInfoWords* words);
     int LoadPictures();
+    QString PicturePath(int id) const;
     int MakePage();
     int Descriptor(const MetierArgs& args) const;
     int Page(MetierPageRecord* record);

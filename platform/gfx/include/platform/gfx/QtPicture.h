@@ -42,6 +42,11 @@ inline constexpr int kPictureAllocationLimitMb = 256;
 QImage ReadPictureFile(const QString& path);
 // The same, as a picture.
 PictureHandle LoadPictureFile(const QString& path);
+// The same, its pixels decoded when the picture's size or image is first
+// asked for: for pictures that may never be drawn. Null at once when the
+// file's header gives no picture of a readable size; a file damaged past its
+// header gives an empty image on first use.
+PictureHandle LoadPictureFileOnUse(const QString& path);
 // A new picture of width x height with the picture drawn stretched into it;
 // null for a null picture or an empty size.
 PictureHandle RenderPicture(const PictureHandle& picture, int width, int height);
