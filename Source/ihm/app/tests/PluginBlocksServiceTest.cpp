@@ -12,6 +12,9 @@
 #include "fct/FctDllMetier.h"
 #include "fct/FctServices.h"
 #include "platform/ScriptedMessageHost.h"
+#include "platform/gfx/QtPicture.h"
+
+#include <QImage>
 
 namespace {
 
@@ -65,6 +68,36 @@ TEST_F(PluginBlocksServiceTest, TheLibrariesOfTheProgramFolderBecomeThePluginMan
     EXPECT_EQ(table->entryCount, 3u);
     DeleteGestDll();
     EXPECT_EQ(GetFctPluginManager(), nullptr) << "the holder takes its list back";
+}
+
+// The program draws the pictures each library made: the block's picture, its
+// active one and its palette icon, decoded by the time they are drawn.
+TEST_F(PluginBlocksServiceTest, TheProgramDrawsThePicturesOfEachLibrary)
+{
+    CPluginBlocksService service(qEnvironmentVariable("K52_PROGRAM_DIR") + u'/', [] { return 1; });
+    service.LoadAll(1);
+    IFctPluginManager* manager = GetFctPluginManager();
+    ASSERT_NE(manager, nullptr);
+    for (std::uint16_t type : {40422, 40415, 40421}) {
+        auto* library = static_cast<IFctDllMetier*>(manager->FindByType(type));
+        ASSERT_NE(library, nullptr) << type;
+        const struct {
+            const char* name;
+            k52::platform::PictureHandle picture;
+        } pictures[] = {{"block", library->GetBitmap(0)},
+                        {"active", library->GetBitmapSet1(0)},
+                        {"icon", library->GetBitmapExtra()}};
+        for (const auto& [name, picture] : pictures) {
+            const QImage* image = k52::platform::GetQtImage(picture);
+            ASSERT_NE(image, nullptr) << type << ' ' << name;
+            EXPECT_EQ(image->size(), QSize(86, 86)) << type << ' ' << name;
+            int inked = 0;
+            for (int y = 0; y < image->height(); ++y)
+                for (int x = 0; x < image->width(); ++x)
+                    inked += qAlpha(image->pixel(x, y)) != 0 && image->pixel(x, y) != qRgb(255, 255, 255);
+            EXPECT_GT(inked, 0) << type << ' ' << name << ": the block is drawn";
+        }
+    }
 }
 
 TEST_F(PluginBlocksServiceTest, WithoutTheDocumentsCheckNoLibraryIsKept)
