@@ -1,6 +1,7 @@
 // Creation, bar layout, closing and the services of the main frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -68,7 +69,15 @@ TEST_F(FrameFixture, OnlyTheStandardSimulationAndFrontFaceBarsCanFailCreation)
     bars = FakeBarKit();
     auto frame = MakeFrame();
     ASSERT_TRUE(frame->OnCreate());
-    EXPECT_EQ(bars.created.size(), 8u);
+    // The drawing and instrumentation bars, hidden at start, when they first show.
+    EXPECT_EQ(bars.created.size(), 6u);
+    for (const BarKind kind : {BarKind::Draw, BarKind::Instrumentation}) {
+        EXPECT_EQ(std::count(bars.created.begin(), bars.created.end(), kind), 0) << static_cast<int>(kind);
+        frame->Bar(kind)->show();
+        frame->Bar(kind)->hide();
+        frame->Bar(kind)->show();
+        EXPECT_EQ(std::count(bars.created.begin(), bars.created.end(), kind), 1) << static_cast<int>(kind);
+    }
     frame->OnCreate();  // no bar is made twice
     EXPECT_EQ(bars.created.size(), 8u);
     EXPECT_EQ(frame->Bar(BarKind::Simulation)->BarId(), 0xE82C);
