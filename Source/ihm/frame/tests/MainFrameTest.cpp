@@ -209,11 +209,16 @@ TEST_F(FrameFixture, AStoredLayoutIsCheckedAppliedAndWrittenOnCloseOnly)
         frame->close();
         EXPECT_EQ(store.Read(QStringLiteral("DockStateK5-Summary"), QStringLiteral("Bars")), 8);
     }
+    // The drawing bar is made when it first shows: by the stored layout here.
+    const auto drawBarsMade = [this] { return std::count(bars.created.begin(), bars.created.end(), BarKind::Draw); };
+    const auto madeBefore = drawBarsMade();
     auto restored = MakeFrame();
     ASSERT_TRUE(restored->OnCreate());
+    EXPECT_EQ(drawBarsMade(), madeBefore);
     restored->InitBarLayout();
     EXPECT_TRUE(restored->Bar(BarKind::Draw)->isVisibleTo(restored.get()));
     EXPECT_EQ(restored->Bar(BarKind::Draw)->pos(), QPoint(300, 310));
+    EXPECT_EQ(drawBarsMade(), madeBefore + 1);
 
     for (int bars : {256, -1}) {
         if (bars < 0)
@@ -222,8 +227,10 @@ TEST_F(FrameFixture, AStoredLayoutIsCheckedAppliedAndWrittenOnCloseOnly)
             store.Write(QStringLiteral("DockStateK5-Summary"), QStringLiteral("Bars"), bars);
         auto ignored = MakeFrame();
         ASSERT_TRUE(ignored->OnCreate());
+        const auto made = drawBarsMade();
         ignored->InitBarLayout();
         EXPECT_FALSE(ignored->Bar(BarKind::Draw)->isVisibleTo(ignored.get()));
+        EXPECT_EQ(drawBarsMade(), made) << "hidden, not made";
         EXPECT_EQ(ignored->Bar(BarKind::Draw)->pos(), QPoint(50, 100));
     }
 }
