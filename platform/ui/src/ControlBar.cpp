@@ -14,6 +14,29 @@ void ControlBar::SetBarId(int id)
     setObjectName(QStringLiteral("bar%1").arg(id));
 }
 
+void ControlBar::BuildOnFirstShow(std::function<void()> build)
+{
+    m_pendingBuild = std::move(build);
+}
+
+void ControlBar::BuildNow()
+{
+    if (!m_pendingBuild)
+        return;
+    // Taken out first: the contents' making may show the bar.
+    const std::function<void()> build = std::move(m_pendingBuild);
+    m_pendingBuild = nullptr;
+    build();
+}
+
+void ControlBar::setVisible(bool visible)
+{
+    // The contents are there before the bar takes its size and first frame.
+    if (visible)
+        BuildNow();
+    QDockWidget::setVisible(visible);
+}
+
 void ControlBar::SetDockable(bool dockable)
 {
     m_dockable = dockable;

@@ -23,18 +23,28 @@ ControlBar* CIhmMainFrame::Bar(BarKind kind) const
     return m_bars[BarIndex(kind)];
 }
 
-bool CIhmMainFrame::CreateBar(BarKind kind, int id, const QString& caption, unsigned style, Qt::DockWidgetArea area)
+bool CIhmMainFrame::CreateBar(BarKind kind, int id, const QString& caption, unsigned style, Qt::DockWidgetArea area,
+                              BarBuild build)
 {
     ControlBar*& bar = m_bars[BarIndex(kind)];
     if (bar)
         return true;  // never made twice
     bar = new ControlBar(id, caption, style, this);
     bar->ResetBuilt();
+    if (build != BarBuild::Now)
+        bar->hide();  // not shown docked with the window, to be floated and hidden then
     addDockWidget(area, bar);
     m_router.AttachIdleUpdate(bar);
-    const bool created = m_neighbours.bars->Create(kind, *bar);
-    bar->SetBuilt(created);
-    return created;
+    const auto create = [this, kind, bar] {
+        const bool created = m_neighbours.bars->Create(kind, *bar);
+        bar->SetBuilt(created);
+        return created;
+    };
+    if (build != BarBuild::WhenShown)
+        return create();
+    // Its buttons and pictures cost the start nothing until it shows.
+    bar->BuildOnFirstShow([create] { create(); });
+    return true;
 }
 
 bool CIhmMainFrame::OnCreate()
@@ -57,11 +67,17 @@ bool CIhmMainFrame::OnCreate()
     CreateBar(BarKind::Fbd, kBarFbd, QString(), 0x00002000, Qt::TopDockWidgetArea);
     ShowFunctionBars(false);
 
-    CreateBar(BarKind::Draw, kBarDraw, Text(41967), 0x02000001, Qt::LeftDockWidgetArea);
-    if (!CreateBar(BarKind::Simulation, kBarSimulation, Text(34200), 0x10400007, Qt::RightDockWidgetArea))
+    // Bars hidden at start: the command bars are made when they first show;
+    // the simulation bar and the front face, whose failure stops the start
+    // and whose state the sessions set while they are hidden, now.
+    CreateBar(BarKind::Draw, kBarDraw, Text(41967), 0x02000001, Qt::LeftDockWidgetArea, BarBuild::WhenShown);
+    if (!CreateBar(BarKind::Simulation, kBarSimulation, Text(34200), 0x10400007, Qt::RightDockWidgetArea,
+                   BarBuild::NowHidden))
         return false;
     Bar(BarKind::Simulation)->SetDockable(false);
-    CreateBar(BarKind::Instrumentation, kBarInstrumentation, Text(41789), 0x02000001, Qt::RightDockWidgetArea);
+    // The automation's instrumentation bar shows with the window.
+    CreateBar(BarKind::Instrumentation, kBarInstrumentation, Text(41789), 0x02000001, Qt::RightDockWidgetArea,
+              m_flags.automation ? BarBuild::Now : BarBuild::WhenShown);
     if (!CreateBar(BarKind::FrontFace, kBarFrontFace, Text(38005), 0x40000001, Qt::RightDockWidgetArea))
         return false;
 
@@ -103,10 +119,14 @@ bool CIhmMainFrame::InitBarLayout()
     ShowFunctionBars(false);
     ShowSimuBar(3, 1);
     if (ControlBar* instrumentation = Bar(BarKind::Instrumentation)) {
-        if (m_flags.automation)
+        if (m_flags.automation) {
+            // Made to show when first asked, the automation not known then.
+            if (instrumentation->IsBuildPending())
+                instrumentation->show();
             instrumentation->AddStyle(0x5000);
-        else
+        } else {
             instrumentation->hide();
+        }
     }
     for (BarKind kind : {BarKind::Draw, BarKind::Simulation})
         if (ControlBar* bar = Bar(kind))

@@ -1,6 +1,7 @@
 // Creation, bar layout, closing and the services of the main frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -68,7 +69,15 @@ TEST_F(FrameFixture, OnlyTheStandardSimulationAndFrontFaceBarsCanFailCreation)
     bars = FakeBarKit();
     auto frame = MakeFrame();
     ASSERT_TRUE(frame->OnCreate());
-    EXPECT_EQ(bars.created.size(), 8u);
+    // The drawing and instrumentation bars, hidden at start, when they first show.
+    EXPECT_EQ(bars.created.size(), 6u);
+    for (const BarKind kind : {BarKind::Draw, BarKind::Instrumentation}) {
+        EXPECT_EQ(std::count(bars.created.begin(), bars.created.end(), kind), 0) << static_cast<int>(kind);
+        frame->Bar(kind)->show();
+        frame->Bar(kind)->hide();
+        frame->Bar(kind)->show();
+        EXPECT_EQ(std::count(bars.created.begin(), bars.created.end(), kind), 1) << static_cast<int>(kind);
+    }
     frame->OnCreate();  // no bar is made twice
     EXPECT_EQ(bars.created.size(), 8u);
     EXPECT_EQ(frame->Bar(BarKind::Simulation)->BarId(), 0xE82C);
@@ -200,11 +209,16 @@ TEST_F(FrameFixture, AStoredLayoutIsCheckedAppliedAndWrittenOnCloseOnly)
         frame->close();
         EXPECT_EQ(store.Read(QStringLiteral("DockStateK5-Summary"), QStringLiteral("Bars")), 8);
     }
+    // The drawing bar is made when it first shows: by the stored layout here.
+    const auto drawBarsMade = [this] { return std::count(bars.created.begin(), bars.created.end(), BarKind::Draw); };
+    const auto madeBefore = drawBarsMade();
     auto restored = MakeFrame();
     ASSERT_TRUE(restored->OnCreate());
+    EXPECT_EQ(drawBarsMade(), madeBefore);
     restored->InitBarLayout();
     EXPECT_TRUE(restored->Bar(BarKind::Draw)->isVisibleTo(restored.get()));
     EXPECT_EQ(restored->Bar(BarKind::Draw)->pos(), QPoint(300, 310));
+    EXPECT_EQ(drawBarsMade(), madeBefore + 1);
 
     for (int bars : {256, -1}) {
         if (bars < 0)
@@ -213,8 +227,10 @@ TEST_F(FrameFixture, AStoredLayoutIsCheckedAppliedAndWrittenOnCloseOnly)
             store.Write(QStringLiteral("DockStateK5-Summary"), QStringLiteral("Bars"), bars);
         auto ignored = MakeFrame();
         ASSERT_TRUE(ignored->OnCreate());
+        const auto made = drawBarsMade();
         ignored->InitBarLayout();
         EXPECT_FALSE(ignored->Bar(BarKind::Draw)->isVisibleTo(ignored.get()));
+        EXPECT_EQ(drawBarsMade(), made) << "hidden, not made";
         EXPECT_EQ(ignored->Bar(BarKind::Draw)->pos(), QPoint(50, 100));
     }
 }

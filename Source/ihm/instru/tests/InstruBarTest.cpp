@@ -117,7 +117,8 @@ TEST_F(InstruWorkshop, TheBarShowsEightBlackFramedButtonsInOneColumn)
 TEST_F(InstruWorkshop, TheBarIsHiddenOutsideAutomationMode)
 {
     ASSERT_TRUE(CreateAutomationWindow(false));
-    ASSERT_NE(InstruBar(Frame()), nullptr);
+    ASSERT_NE(Frame().Bar(BarKind::Instrumentation), nullptr);
+    EXPECT_EQ(InstruBar(Frame()), nullptr) << "its buttons are made when it first shows";
     EXPECT_FALSE(Frame().Bar(BarKind::Instrumentation)->isVisibleTo(&Frame()));
     // Nor does the View command show it.
     Run(42017);

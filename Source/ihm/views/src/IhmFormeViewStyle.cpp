@@ -199,6 +199,9 @@ void CIhmFormeView::UpdateColorButtons()
 {
     CIhmMainFrame* frame = MainFrame();
     k52::ui::ControlBar* bar = frame ? frame->Bar(BarKind::Draw) : nullptr;
+    // A bar not shown yet is made now: it shows these colours when it does.
+    if (bar)
+        bar->BuildNow();
     auto* toolbar = bar ? bar->findChild<CIhmK7ToolBar*>() : nullptr;
     if (!toolbar)
         return;

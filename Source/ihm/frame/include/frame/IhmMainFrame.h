@@ -214,7 +214,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool CreateBar(BarKind kind, int id, const QString& caption, unsigned style, Qt::DockWidgetArea area);
+    // A bar hidden at start is made hidden (not shown docked with the window
+    // first), its contents now or when it first shows.
+    enum class BarBuild { Now, NowHidden, WhenShown };
+    bool CreateBar(BarKind kind, int id, const QString& caption, unsigned style, Qt::DockWidgetArea area,
+                   BarBuild build = BarBuild::Now);
     // Shows a floating bar of the frame, placed clear of the diagram the
     // first time it shows at its first floating point.
     void ShowFloatingBar(BarKind kind, bool show);

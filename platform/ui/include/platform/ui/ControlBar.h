@@ -1,9 +1,12 @@
 // A bar of a frame window: a dock widget known by its number, docked on any
 // side or floating at a point in a given orientation, dockable or not, with
 // the "built" flag that its owner clears before creating its contents.
+// A bar hidden at start may have its contents made when it first shows.
 #pragma once
 
 #include <QDockWidget>
+
+#include <functional>
 
 namespace k52::ui {
 
@@ -22,6 +25,16 @@ public:
     void SetBuilt(bool built) { m_built = built; }
     void ResetBuilt() { m_built = false; }
 
+    // Makes the contents by `build` when the bar is first shown (or when
+    // BuildNow asks first) rather than now. The bar must be hidden
+    // explicitly: a bar that shows with its window is not told.
+    void BuildOnFirstShow(std::function<void()> build);
+    // Makes the contents still to be made; nothing once they are.
+    void BuildNow();
+    bool IsBuildPending() const { return static_cast<bool>(m_pendingBuild); }
+
+    void setVisible(bool visible) override;
+
     void SetDockable(bool dockable);
     bool IsDockable() const { return m_dockable; }
     // Floats the bar with its top-left corner at `point`.
@@ -37,6 +50,7 @@ private:
     bool m_dockable = true;
     Qt::Orientation m_orientation = Qt::Horizontal;
     QPoint m_floatingPoint;
+    std::function<void()> m_pendingBuild;
 };
 
 }  // namespace k52::ui
