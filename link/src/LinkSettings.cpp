@@ -3,8 +3,8 @@
 #include "link/TlsChannel.h"
 
 #include "platform/IniFile.h"
-#include "platform/Path.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -39,7 +39,14 @@ std::filesystem::path Resolve(const std::filesystem::path& folder, const std::fi
 
 } // namespace
 
-using k52::platform::UserConfigFolder;
+std::filesystem::path UserConfigFolder()
+{
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".config";
+    return std::filesystem::current_path();
+}
 
 std::filesystem::path LinkSettingsFile()
 {

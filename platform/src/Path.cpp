@@ -1,7 +1,6 @@
 #include "platform/Path.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "CaseFold.h"
@@ -129,15 +128,6 @@ std::optional<fs::path> FindPath(std::string_view storedPath)
     if (found)
         found = found->lexically_relative(".");
     return found;
-}
-
-fs::path UserConfigFolder()
-{
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".config";
-    return fs::current_path();
 }
 
 }  // namespace k52::platform

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/Path.h"
+#include "link/LinkSettings.h"
 #include "platform/TtyPorts.h"
 
 namespace {
@@ -38,7 +38,7 @@ PresentPorts ReadPresentPorts()
         Environment& env = Env();
         std::lock_guard guard(env.lock);
         root = env.sysfsRoot;
-        ini = env.aliasIni.empty() ? k52::platform::UserConfigFolder() / "K52Comm.ini" : env.aliasIni;
+        ini = env.aliasIni.empty() ? UserConfigFolder() / "K52Comm.ini" : env.aliasIni;
     }
     PresentPorts present;
     for (const auto& alias : k52::platform::AssignSerialPortAliases(ini, k52::platform::ListTtyDevices(root))) {

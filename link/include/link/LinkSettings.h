@@ -14,6 +14,9 @@ struct TlsCredentialFiles {
     std::filesystem::path keyFile;
 };
 
+// The user's config folder: $XDG_CONFIG_HOME, else ~/.config.
+std::filesystem::path UserConfigFolder();
+
 // The settings file itself: K52Comm.ini in the user's config folder.
 std::filesystem::path LinkSettingsFile();
 

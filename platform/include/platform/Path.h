@@ -39,8 +39,4 @@ std::optional<std::filesystem::path> ResolveInFolder(const std::filesystem::path
 // path, each component matched ignoring case. Empty when there is none.
 std::optional<std::filesystem::path> FindPath(std::string_view storedPath);
 
-// The user's config folder: $XDG_CONFIG_HOME when it is absolute, else
-// ~/.config, else the working folder.
-std::filesystem::path UserConfigFolder();
-
 }  // namespace k52::platform

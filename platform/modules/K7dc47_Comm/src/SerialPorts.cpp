@@ -1,7 +1,7 @@
 #include "SerialPorts.h"
 
+#include "link/LinkSettings.h"
 #include "platform/IniFile.h"
-#include "platform/Path.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ std::optional<std::filesystem::path> ResolveSerialPort(std::string_view portName
             return std::nullopt;
         key += static_cast<char16_t>(c);
     }
-    const auto settings = k52::platform::IniFile::Read(k52::platform::UserConfigFolder() / "K52Comm.ini");
+    const auto settings = k52::platform::IniFile::Read(UserConfigFolder() / "K52Comm.ini");
     const std::u16string device = settings.GetString(u"SerialPorts", key, u"");
     std::string path;
     for (char16_t c : device) {
