@@ -77,21 +77,31 @@ public:
         return CFctBase::IsUnavailable() || fct_modbus::IsLinkUnavailable(Com);
     }
     int IsConfigured() override { return this->GetEffectiveParamValue(0) != kModbusNoRange; }
-    void FillRangeChoices(RangeChoiceList& list) override { FillFromTable(list, s_rows); }
-    void FillSecondChoices(RangeChoiceList& list) override { FillFromTable(list, s_second); }
+    void FillRangeChoices(RangeChoiceList& list) override { FillFromTable(list, Rows()); }
+    void FillSecondChoices(RangeChoiceList& list) override { FillFromTable(list, SecondRows()); }
 
     int GetLabelSectionType() const override { return NetworkSectionType(Kind, true); }
     int GetComNumber() const override { return Com; }
     void UpdatePicture() override
     {
-        this->SetPictureIndex(fct_modbus::PictureOfCode(s_rows.data(), this->GetRangeChoiceCount(),
+        this->SetPictureIndex(fct_modbus::PictureOfCode(Rows().data(), this->GetRangeChoiceCount(),
                                                         static_cast<std::int16_t>(this->GetParamValue(0))));
     }
-    const RangeChoice_s* GetRangeChoices() const override { return s_rows.data(); }
+    const RangeChoice_s* GetRangeChoices() const override { return Rows().data(); }
 
 private:
-    static inline const std::array<RangeChoice_s, kModbusRangeRows> s_rows = MakeModbusRangeRows(Kind);
-    static inline const std::vector<RangeChoice_s> s_second = MakeModbusSecondRows(Kind);
+    // Built when a block of the kind first shows its tables, not when the
+    // program loads: most programs have no Modbus client block.
+    static const std::array<RangeChoice_s, kModbusRangeRows>& Rows()
+    {
+        static const std::array<RangeChoice_s, kModbusRangeRows> rows = MakeModbusRangeRows(Kind);
+        return rows;
+    }
+    static const std::vector<RangeChoice_s>& SecondRows()
+    {
+        static const std::vector<RangeChoice_s> rows = MakeModbusSecondRows(Kind);
+        return rows;
+    }
 };
 
 #define K52_FCT_MODBUS_CLIENT(Class, Type, Kind, Com) \

@@ -36,11 +36,16 @@ public:
         return NetworkSectionType(Kind, false);
     }
     int GetComNumber() const override { return Com; }
-    const RangeChoice_s* GetRangeChoices() const override { return s_rows.data(); }
-    void FillRangeChoices(RangeChoiceList& list) override { FillFromTable(list, s_rows); }
+    const RangeChoice_s* GetRangeChoices() const override { return Rows().data(); }
+    void FillRangeChoices(RangeChoiceList& list) override { FillFromTable(list, Rows()); }
 
 private:
-    static inline const std::array<RangeChoice_s, kRows> s_rows = MakeNetworkVariableRows<kRows>(Kind);
+    // Built on first use, as the Modbus clients' tables.
+    static const std::array<RangeChoice_s, kRows>& Rows()
+    {
+        static const std::array<RangeChoice_s, kRows> rows = MakeNetworkVariableRows<kRows>(Kind);
+        return rows;
+    }
 };
 
 #define K52_FCT_NETWORK_VARIABLE(Class, Type, Kind, Com) \
