@@ -16,6 +16,7 @@
 #include "app/CatalogueService.h"
 #include "app/ConnexionStartup.h"
 #include "app/DevModelLibrary.h"
+#include "app/FontDatabaseWarmUp.h"
 #include "app/IhmCommandLineInfo.h"
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
@@ -94,6 +95,9 @@ private:
 
 int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialogs)
 {
+    // Built while the shell's objects, the settings and the libraries load;
+    // the splash's text is the first to need it.
+    CFontDatabaseWarmUp fontDatabase;
     SettingsKey settingsKey;
     // Every dialog opens inside the screen and shows its caption whole.
     CWindowPlacement placement;
@@ -125,7 +129,7 @@ int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialo
     if (!frame)
         frame = std::make_unique<CStandInMainFrame>(frameContext.title);
     CQtFonts fonts;
-    CSplashWindowService splash;
+    CSplashWindowService splash([&fontDatabase] { fontDatabase.Join(); });
     SessionFilesConfig files;
     files.settingsPath = GetUserDataFolder() + QStringLiteral("Infos.env");
     files.directoryPath = GetUserDataFolder() + QStringLiteral("K7User/PhoneBook.ak7");

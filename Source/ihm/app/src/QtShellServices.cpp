@@ -162,6 +162,8 @@ WindowPlacement CStandInMainFrame::GetPlacement()
 
 void CSplashWindowService::Show()
 {
+    if (m_beforeFirstText)
+        m_beforeFirstText();
     CIhmSplashWnd::EnableSplashScreen(true);
     CIhmSplashWnd::ShowSplashScreen(nullptr);
 }

@@ -2,6 +2,7 @@
 // window that stands in for the main frame until the frame is built.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -23,12 +24,20 @@ private:
     std::map<QString, int> m_ids;
 };
 
-// The splash window of start-up.
+// The splash window of start-up. `beforeFirstText` runs before the splash
+// is made: what its text needs and another thread prepares is waited for there.
 class CSplashWindowService : public ISplashWindow {
 public:
+    explicit CSplashWindowService(std::function<void()> beforeFirstText = {})
+        : m_beforeFirstText(std::move(beforeFirstText))
+    {
+    }
     void Show() override;
     void Hide() override;
     bool IsShowing() override;
+
+private:
+    std::function<void()> m_beforeFirstText;
 };
 
 // The 44-byte placement record on a window: its normal geometry and show state.
