@@ -104,7 +104,8 @@ bool LoadBarLayout(const LayoutStore& store, const QString& name, const std::vec
         } else if (auto* frame = qobject_cast<QMainWindow*>(bar->parentWidget())) {
             const Qt::DockWidgetArea area = AreaOf(Bounded(store.Read(group, QStringLiteral("DockSide")), 0, 3, 0));
             const bool wasFloating = bar->isFloating();
-            bar->setFloating(false);
+            if (wasFloating)
+                bar->setFloating(false);
             // A bar already docked on its side keeps its row there.
             if (wasFloating || frame->dockWidgetArea(bar) != area)
                 frame->addDockWidget(area, bar);

@@ -49,7 +49,10 @@ void ControlBar::FloatAt(const QPoint& point, Qt::Orientation orientation)
 {
     m_orientation = orientation;
     m_floatingPoint = point;
-    setFloating(true);
+    // Floating again would take the bar from its window and back (a flicker
+    // on screen and a new native window) for the same place.
+    if (!isFloating())
+        setFloating(true);
     move(point);
     setFeatures(orientation == Qt::Vertical ? features() | QDockWidget::DockWidgetVerticalTitleBar
                                             : features() & ~QDockWidget::DockWidgetVerticalTitleBar);

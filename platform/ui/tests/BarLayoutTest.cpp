@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include <QEvent>
 #include <QMainWindow>
 
 #include "UiTestApp.h"
@@ -23,6 +24,19 @@ public:
     }
     void Write(const QString& group, const QString& name, int value) override { values[{group, name}] = value; }
     std::map<std::pair<QString, QString>, int> values;
+};
+
+// Counts the times a widget leaves the screen or changes parent.
+class HideCounter : public QObject {
+public:
+    explicit HideCounter(QWidget& watched) { watched.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::ParentChange)
+            ++count;
+        return false;
+    }
+    int count = 0;
 };
 }  // namespace
 
@@ -87,4 +101,34 @@ TEST(BarLayout, OutOfRangeValuesAreBoundedAndUnknownBarsSkipped)
     ASSERT_TRUE(LoadBarLayout(store, QStringLiteral("L"), {bar}));
     EXPECT_TRUE(bar->isFloating());
     EXPECT_EQ(bar->pos(), QPoint(0, 40));
+}
+
+TEST(BarLayout, RestoringTheLayoutTheBarsAlreadyHaveNeverTakesThemOffTheScreen)
+{
+    // At start the frame has placed its bars as they were stored: the
+    // restore must not hide and re-show them (a flicker on screen).
+    UiTestApp();
+    QMainWindow frame;
+    auto* docked = new ControlBar(0xE828, QString(), 0, &frame);
+    auto* floating = new ControlBar(0xE82A, QStringLiteral("Dessin"), 0, &frame);
+    frame.addDockWidget(Qt::TopDockWidgetArea, docked);
+    frame.addDockWidget(Qt::LeftDockWidgetArea, floating);
+    floating->FloatAt(QPoint(50, 100), Qt::Vertical);
+    frame.show();
+    floating->show();
+    MemoryStore store;
+    SaveBarLayout(store, QStringLiteral("L"), {docked, floating});
+
+    HideCounter dockedEvents(*docked);
+    HideCounter floatingEvents(*floating);
+    ASSERT_TRUE(LoadBarLayout(store, QStringLiteral("L"), {docked, floating}));
+    EXPECT_EQ(dockedEvents.count, 0);
+    EXPECT_EQ(floatingEvents.count, 0);
+    EXPECT_EQ(frame.dockWidgetArea(docked), Qt::TopDockWidgetArea);
+    EXPECT_FALSE(docked->isFloating());
+    EXPECT_TRUE(docked->isVisible());
+    EXPECT_TRUE(floating->isFloating());
+    EXPECT_TRUE(floating->isVisible());
+    EXPECT_EQ(floating->pos(), QPoint(50, 100));
+    EXPECT_EQ(floating->Orientation(), Qt::Vertical);
 }
