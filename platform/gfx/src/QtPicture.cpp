@@ -25,18 +25,24 @@ namespace qtpicture {
 
 class QtPictureData : public IPictureData {
 public:
-    explicit QtPictureData(QImage image) : m_image(std::move(image)) {}
     int Width() const override { return Image().width(); }
     int Height() const override { return Image().height(); }
-    virtual const QImage& Image() const { return m_image; }
+    virtual const QImage& Image() const = 0;
+};
+
+class DecodedPictureData : public QtPictureData {
+public:
+    explicit DecodedPictureData(QImage image) : m_image(std::move(image)) {}
+    const QImage& Image() const override { return m_image; }
 
 private:
     const QImage m_image;
 };
 
-class DrawnPictureData : public QtPictureData {
+class DrawnPictureData : public DecodedPictureData {
 public:
-    DrawnPictureData(QImage image, PictureDrawing drawing) : QtPictureData(std::move(image)), drawing(std::move(drawing))
+    DrawnPictureData(QImage image, PictureDrawing drawing)
+        : DecodedPictureData(std::move(image)), drawing(std::move(drawing))
     {
     }
     const PictureDrawing drawing;
@@ -46,23 +52,24 @@ public:
 // whichever thread asks first.
 class PictureOnUseData : public QtPictureData {
 public:
-    explicit PictureOnUseData(QString path) : QtPictureData(QImage()), m_path(std::move(path)) {}
+    explicit PictureOnUseData(QString path) : m_path(std::move(path)) {}
     const QImage& Image() const override
     {
-        std::call_once(m_decoded, [this] { m_decodedImage = ReadPictureFile(m_path); });
-        return m_decodedImage;
+        std::call_once(m_decoded, [this] { m_image = ReadPictureFile(m_path); });
+        return m_image;
     }
 
 private:
     const QString m_path;
     mutable std::once_flag m_decoded;
-    mutable QImage m_decodedImage;
+    mutable QImage m_image;
 };
 
 }  // namespace qtpicture
 
 namespace {
 
+using qtpicture::DecodedPictureData;
 using qtpicture::DrawnPictureData;
 using qtpicture::PictureOnUseData;
 using qtpicture::QtPictureData;
@@ -86,6 +93,20 @@ bool BmpRowsComplete(const QByteArray& file)
     return file.size() >= static_cast<qint64>(u32(10)) + stride * std::abs(height);
 }
 
+// A size that a picture may have here.
+bool IsReadableSize(const QSize& size)
+{
+    return size.isValid() && !size.isEmpty() && size.width() <= kMaxPictureSide && size.height() <= kMaxPictureSide;
+}
+
+// The decoder that a file's suffix names, tried before any other: finding
+// one by content asks every decoder the toolkit has, and loads each image
+// plugin to do so.
+QByteArray SuffixFormat(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower().toLatin1();
+}
+
 // Decodes `bytes` with the decoder of `format` alone, or, with an empty
 // format, with whichever decoder knows them.
 QImage DecodePicture(const QByteArray& bytes, const QByteArray& format)
@@ -98,7 +119,7 @@ QImage DecodePicture(const QByteArray& bytes, const QByteArray& format)
     reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAllocationLimit(kPictureAllocationLimitMb);
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+    if (!IsReadableSize(size))
         return {};
     QImage image;
     if (!reader.read(&image) || image.size() != size)
@@ -107,9 +128,7 @@ QImage DecodePicture(const QByteArray& bytes, const QByteArray& format)
 }
 
 // The file is read once, whole, and decoded from memory (the decoder alone
-// would open it, and the row check again). Its suffix names the decoder
-// first: finding one by content asks every decoder the toolkit has, and
-// loads each image plugin to do so.
+// would open it, and the row check again); its suffix names the decoder first.
 QImage DecodePictureFile(const QString& path)
 {
     constexpr qint64 kLargestFile = qint64{kPictureAllocationLimitMb} * 1024 * 1024;
@@ -119,7 +138,7 @@ QImage DecodePictureFile(const QString& path)
     const QByteArray bytes = file.readAll();
     if (!BmpRowsComplete(bytes))
         return {};
-    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    const QByteArray suffix = SuffixFormat(path);
     QImage image = suffix.isEmpty() ? QImage() : DecodePicture(bytes, suffix);
     return image.isNull() ? DecodePicture(bytes, {}) : image;
 }
@@ -212,7 +231,7 @@ PictureHandle MakeQtPicture(const QImage& image)
 {
     if (image.isNull())
         return {};
-    return PictureHandle(std::make_shared<QtPictureData>(image));
+    return PictureHandle(std::make_shared<DecodedPictureData>(image));
 }
 
 const QImage* GetQtImage(const PictureHandle& picture)
@@ -259,11 +278,11 @@ PictureHandle LoadPictureFileOnUse(const QString& path)
         reader.setAutoDetectImageFormat(format.isEmpty());
         return reader.size();
     };
-    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    const QByteArray suffix = SuffixFormat(path);
     QSize size = suffix.isEmpty() ? QSize() : headerSize(suffix);
     if (!size.isValid())
         size = headerSize({});
-    if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+    if (!IsReadableSize(size))
         return {};
     return PictureHandle(std::make_shared<PictureOnUseData>(path));
 }
