@@ -1,5 +1,7 @@
 #include "platform/ui/ControlBar.h"
 
+#include <QCoreApplication>
+
 namespace k52::ui {
 
 ControlBar::ControlBar(int id, const QString& caption, unsigned style, QWidget* parent)
@@ -27,6 +29,8 @@ void ControlBar::BuildNow()
     const std::function<void()> build = std::move(m_pendingBuild);
     m_pendingBuild = nullptr;
     build();
+    // Floated while it was empty, it takes its contents' size when it shows.
+    m_fitOnShow = isFloating();
 }
 
 void ControlBar::setVisible(bool visible)
@@ -35,6 +39,13 @@ void ControlBar::setVisible(bool visible)
     if (visible)
         BuildNow();
     QDockWidget::setVisible(visible);
+    if (visible && m_fitOnShow) {
+        m_fitOnShow = false;
+        // The contents lay themselves out once they have a size; a window
+        // keeps a larger size through adjustSize.
+        QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+        resize(sizeHint());
+    }
 }
 
 void ControlBar::SetDockable(bool dockable)

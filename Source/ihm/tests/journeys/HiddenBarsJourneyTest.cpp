@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QSet>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Journey.h"
@@ -60,6 +62,12 @@ TEST(HiddenBarsJourney, TheDrawingBarShowsItsButtonsWhenFirstChosen)
         for (QAbstractButton* button : bar->findChildren<QAbstractButton*>())
             if (button->isVisible() && button->parentWidget() != bar && !button->toolTip().isEmpty())
                 buttons.push_back(button);
+        // The floating bar is as wide as its buttons: no empty strip beside them.
+        int rightmost = 0;
+        for (QAbstractButton* button : buttons)
+            rightmost = std::max(rightmost, button->mapTo(bar, QPoint(button->width(), 0)).x());
+        EXPECT_LE(bar->width() - rightmost, 8) << "an empty strip " << bar->width() - rightmost << " pixels wide";
+
         QStringList captions;
         for (QAbstractButton* button : buttons)
             captions.push_back(button->toolTip());

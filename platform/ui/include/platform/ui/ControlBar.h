@@ -51,6 +51,7 @@ private:
     Qt::Orientation m_orientation = Qt::Horizontal;
     QPoint m_floatingPoint;
     std::function<void()> m_pendingBuild;
+    bool m_fitOnShow = false;
 };
 
 }  // namespace k52::ui
