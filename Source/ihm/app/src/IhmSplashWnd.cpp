@@ -1,10 +1,13 @@
 #include "app/IhmSplashWnd.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QMainWindow>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTimerEvent>
 
 #include "app/BaseRessources.h"
@@ -59,8 +62,25 @@ bool CIhmSplashWnd::ShowSplashScreen(QWidget* parent)
         return false;
     g_current = new CIhmSplashWnd(std::move(picture), parent);
     g_current->show();
-    g_current->repaint();
+    g_current->WaitUntilPainted();
     return true;
+}
+
+void CIhmSplashWnd::WaitUntilPainted()
+{
+    // Start-up goes on without turning the event loop, so the splash must be
+    // on the screen before show returns. A display without a window manager
+    // exposes it within show, which paints it; a window manager maps it a
+    // little later, so only the window system's events are handled until it
+    // has (no input, no timers, no sockets), for a bounded time.
+    constexpr QEventLoop::ProcessEventsFlags kWindowSystemOnly =
+        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    const QDeadlineTimer deadline(kExposeWaitMs);
+    while (!m_painted && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(kWindowSystemOnly);
+        if (!m_painted)
+            QThread::usleep(kExposePollUs);
+    }
 }
 
 void CIhmSplashWnd::HideSplashScreen()
@@ -124,6 +144,7 @@ QRect CIhmSplashWnd::VersionRect() const
 
 void CIhmSplashWnd::paintEvent(QPaintEvent*)
 {
+    m_painted = true;
     QPainter painter(this);
     painter.drawImage(0, 0, m_picture);
     painter.setFont(m_font);

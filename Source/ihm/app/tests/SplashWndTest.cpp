@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,40 @@ TEST_F(SplashFixture, ShowsPicture357WithTheVersionAtItsBottomRight)
             white = shown.pixelColor(x, y) == Qt::white;
     EXPECT_TRUE(white) << "the version is drawn in white";
     EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::darkBlue));
+}
+
+// Counts the paints the splash gets.
+class SplashPaints : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<CIhmSplashWnd*>(watched))
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(SplashFixture, ShowingItPaintsItOnceAndPutsThePictureAndVersionOnTheScreen)
+{
+    SplashPaints paints;
+    qApp->installEventFilter(&paints);
+    ASSERT_TRUE(CIhmSplashWnd::ShowSplashScreen());
+    qApp->removeEventFilter(&paints);
+    EXPECT_EQ(paints.count, 1) << "the picture was drawn again with nothing changed";
+
+    // What the screen shows, as last put there: no event was handled since.
+    CIhmSplashWnd* splash = CIhmSplashWnd::Current();
+    ASSERT_TRUE(splash);
+    const QImage shown = splash->screen()->grabWindow(splash->winId()).toImage();
+    ASSERT_EQ(shown.size(), QSize(300, 200));
+    EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::darkBlue));
+    const QRect text = splash->VersionRect();
+    bool white = false;
+    for (int y = text.top(); y <= text.bottom() && !white; ++y)
+        for (int x = text.left(); x <= text.right() && !white; ++x)
+            white = shown.pixelColor(x, y) == Qt::white;
+    EXPECT_TRUE(white) << "the version is not on the screen";
 }
 
 TEST_F(SplashFixture, OneAtATimeAndOnlyWhenEnabled)

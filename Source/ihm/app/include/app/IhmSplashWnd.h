@@ -16,6 +16,9 @@ class CIhmSplashWnd : public QWidget {
 public:
     static constexpr std::uint32_t kPicture = 357;
     static constexpr int kLifetimeMs = 1000;
+    // How long show waits for a window manager to put the splash on the screen.
+    static constexpr int kExposeWaitMs = 500;
+    static constexpr unsigned long kExposePollUs = 500;
 
     // Where the picture comes from: by default the resources' picture lookup.
     using PictureLoader = std::function<QImage(std::uint32_t number)>;
@@ -45,8 +48,10 @@ protected:
 private:
     CIhmSplashWnd(QImage picture, QWidget* owner);
     void CenterOnOwner(QWidget* owner);
+    void WaitUntilPainted();
 
     QImage m_picture;
     QFont m_font;
     QBasicTimer m_timer;  // timer 1
+    bool m_painted = false;
 };
