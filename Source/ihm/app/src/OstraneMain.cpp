@@ -16,7 +16,7 @@
 #include "app/CatalogueService.h"
 #include "app/ConnexionStartup.h"
 #include "app/DevModelLibrary.h"
-#include "app/FontDatabaseWarmUp.h"
+#include "app/StartupWarmUp.h"
 #include "app/IhmCommandLineInfo.h"
 #include "app/LibraryHolderService.h"
 #include "app/OstraneApp.h"
@@ -95,9 +95,11 @@ private:
 
 int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialogs)
 {
-    // Built while the shell's objects, the settings and the libraries load;
-    // the splash's text is the first to need it.
-    CFontDatabaseWarmUp fontDatabase;
+    // Made while the shell's objects, the settings and the libraries load:
+    // the font database, which the splash's text needs first, and the session
+    // bus connection, which the first window's show needs.
+    CStartupWarmUp fontDatabase(&CStartupWarmUp::BuildFontDatabase);
+    CStartupWarmUp sessionBus(CStartupWarmUp::OpenSessionBusForAccessibility());
     SettingsKey settingsKey;
     // Every dialog opens inside the screen and shows its caption whole.
     CWindowPlacement placement;

@@ -5,13 +5,15 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 
+#include "PrivateBus.h"
 #include "TestApplication.h"
-#include "app/FontDatabaseWarmUp.h"
+#include "app/StartupWarmUp.h"
 #include "app/IhmSplashWnd.h"
 #include "app/QtShellServices.h"
 
-namespace font_database_warm_up_test {
+namespace startup_warm_up_test {
 
 // Work that holds the worker until the test lets it go.
 struct HeldWork {
@@ -21,7 +23,7 @@ struct HeldWork {
     std::atomic<bool> done = false;
     std::thread::id ranOn;
 
-    CFontDatabaseWarmUp::Work Work()
+    CStartupWarmUp::Work Work()
     {
         return [this] {
             ranOn = std::this_thread::get_id();
@@ -32,13 +34,13 @@ struct HeldWork {
     }
 };
 
-}  // namespace font_database_warm_up_test
-using namespace font_database_warm_up_test;
+}  // namespace startup_warm_up_test
+using namespace startup_warm_up_test;
 
-TEST(FontDatabaseWarmUp, WorksBesideItsStarterAndJoinReturnsOnceTheWorkIsDone)
+TEST(StartupWarmUp, WorksBesideItsStarterAndJoinReturnsOnceTheWorkIsDone)
 {
     HeldWork held;
-    CFontDatabaseWarmUp warmUp(held.Work());
+    CStartupWarmUp warmUp(held.Work());
     // The starter goes on while the work is held: the work is not done in line.
     held.started.get_future().wait();
     EXPECT_NE(held.ranOn, std::this_thread::get_id());
@@ -49,18 +51,18 @@ TEST(FontDatabaseWarmUp, WorksBesideItsStarterAndJoinReturnsOnceTheWorkIsDone)
     warmUp.Join();  // a second call returns at once
 }
 
-TEST(FontDatabaseWarmUp, ItsEndWaitsForWorkNeverJoined)
+TEST(StartupWarmUp, ItsEndWaitsForWorkNeverJoined)
 {
     HeldWork held;
     {
-        CFontDatabaseWarmUp warmUp(held.Work());
+        CStartupWarmUp warmUp(held.Work());
         held.started.get_future().wait();
         held.release.set_value();
     }
     EXPECT_TRUE(held.done);
 }
 
-TEST(FontDatabaseWarmUp, TheSplashWaitsForWhatItsTextNeedsBeforeItIsMade)
+TEST(StartupWarmUp, TheSplashWaitsForWhatItsTextNeedsBeforeItIsMade)
 {
     TestApplication();
     int calls = 0;
@@ -82,4 +84,31 @@ TEST(FontDatabaseWarmUp, TheSplashWaitsForWhatItsTextNeedsBeforeItIsMade)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CIhmSplashWnd::SetPictureLoader({});
     CIhmSplashWnd::EnableSplashScreen(false);
+}
+
+TEST(StartupWarmUp, TheSessionBusOpenedBesideStartUpServesTheWindowsThread)
+{
+    TestApplication();
+    PrivateBus bus;
+    ASSERT_TRUE(bus.IsUp());
+    QString openedBeside;
+    {
+        CStartupWarmUp warmUp([&] { openedBeside = QDBusConnection::sessionBus().baseService(); });
+    }
+    ASSERT_FALSE(openedBeside.isEmpty()) << "the worker reached no bus";
+    // The window's thread gets the connection the worker made, not one of its own.
+    EXPECT_EQ(QDBusConnection::sessionBus().baseService(), openedBeside);
+}
+
+TEST(StartupWarmUp, OnlyWindowSystemsWhoseAccessibilityUsesTheSessionBusOpenIt)
+{
+    const struct {
+        const char* platform;
+        bool opens;
+    } cases[] = {{"xcb", true}, {"wayland", true}, {"wayland-egl", true}, {"offscreen", false}, {"minimal", false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CStartupWarmUp::WindowSystemUsesSessionBus(QString::fromLatin1(c.platform)), c.opens) << c.platform;
+    TestApplication();
+    // The tests' own window system: no bus opened at start.
+    EXPECT_FALSE(CStartupWarmUp::OpenSessionBusForAccessibility());
 }
