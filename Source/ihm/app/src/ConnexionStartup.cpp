@@ -11,6 +11,11 @@
 #include "dll/DllProgress.h"
 #include "platform/UiTimers.h"
 
+void CShellConnections::StartDiscovery()
+{
+    (void)GetEthPlcList();
+}
+
 void CShellConnections::BroadcastFirstSearch()
 {
     // The window is up: the service broadcasts while the program goes on.

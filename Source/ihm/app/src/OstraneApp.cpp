@@ -340,6 +340,14 @@ bool COstraneApp::InitInstance()
         m_oleLock = true;
     }
 
+    // A run that goes on to show the window starts LAN discovery now: the
+    // service's threads start beside the making of the window, and the
+    // first search goes once the window is up.
+    const bool endsBeforeTheWindow = !commandLine.compileProjects.isEmpty() ||
+                                     (commandLine.startedByCom && !m_automationServer);
+    if (m_neighbours.connections && !endsBeforeTheWindow)
+        m_neighbours.connections->StartDiscovery();
+
     IMainFrame* frame = Need(m_neighbours.mainFrame, "main frame");
     if (frame && !frame->Create()) {
         if (models)

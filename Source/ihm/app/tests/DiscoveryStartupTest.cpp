@@ -29,7 +29,7 @@ int BindDiscoveryPort(bool reuse)
     return fd;
 }
 
-TEST(DiscoveryStartupTest, OneSearchAfterStartUpAndNoSocketLeftAfterExit)
+TEST(DiscoveryStartupTest, TheServiceStartsEarlyThenOneSearchAfterStartUpAndNoSocketLeftAfterExit)
 {
     RUN_IN_NAMESPACE();
     const int listener = BindDiscoveryPort(true);
@@ -45,6 +45,9 @@ TEST(DiscoveryStartupTest, OneSearchAfterStartUpAndNoSocketLeftAfterExit)
 
     CShellConnections connections;
     IConnections& shell = connections;
+    // The service starts while the window is made; the search waits for the window.
+    shell.StartDiscovery();
+    EXPECT_NE(GetDiscoveryClient().ServiceRecord(), nullptr);
     shell.BroadcastFirstSearch();
     char buffer[512];
     const ssize_t got = ::recv(listener, buffer, sizeof buffer, 0);

@@ -177,6 +177,7 @@ struct FakeBatch : IBatchRoad {
 
 struct FakeConnections : IConnections {
     Log* log;
+    void StartDiscovery() override { log->append(QStringLiteral("connections.StartDiscovery")); }
     void BroadcastFirstSearch() override { log->append(QStringLiteral("connections.BroadcastFirstSearch")); }
     void DeleteSessionManager() override { log->append(QStringLiteral("connections.DeleteSessionManager")); }
     void ShutdownEthernetList() override { log->append(QStringLiteral("connections.ShutdownEthernetList")); }
@@ -322,6 +323,7 @@ TEST_F(StartupTest, StartsAndStopsInOrder)
         QStringLiteral("recent.Load(4)"),
         QStringLiteral("template.Create"),
         QStringLiteral("commandLine.Parse"),
+        QStringLiteral("connections.StartDiscovery"),
         QStringLiteral("frame.Create"),
         QStringLiteral("catalogue.Load"),
         QStringLiteral("models.BuildPalette"),
@@ -445,6 +447,7 @@ TEST_F(StartupTest, ComStartWithoutAutomationSettingEndsAfterTheCatalogues)
     EXPECT_TRUE(objects->app->InitInstance());
     EXPECT_EQ(From(QStringLiteral("names.Load")),
               (Log{QStringLiteral("names.Load"), QStringLiteral("frame.AcceptDroppedFiles"), QStringLiteral("frame.Destroy")}));
+    EXPECT_FALSE(log.contains(QStringLiteral("connections.StartDiscovery"))) << "no window, no discovery";
     EXPECT_FALSE(objects->app->HasMainWindow());
     objects->app->ExitInstance();
     EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
@@ -572,6 +575,7 @@ TEST_F(StartupTest, BatchCompilationRunsAfterTheBlockNamesAndEndsTheProgram)
         EXPECT_EQ(From(QStringLiteral("names.Load")),
                   (Log{QStringLiteral("names.Load"), QStringLiteral("batch.CompileProjects(a.pk7,b.pk7)"),
                        QStringLiteral("splash.Hide"), QStringLiteral("frame.Destroy")}));
+        EXPECT_FALSE(log.contains(QStringLiteral("connections.StartDiscovery"))) << "a batch compilation is offline";
         EXPECT_EQ(objects->app->ExitInstance(), compiles ? 0 : 1);
         EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
     }

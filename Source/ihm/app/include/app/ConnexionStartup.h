@@ -16,6 +16,7 @@ class QtUiTimerService;
 class CShellConnections : public IConnections {
 public:
     // Creates the Ethernet controller list (starting discovery) and sends a search.
+    void StartDiscovery() override;
     void BroadcastFirstSearch() override;
     void DeleteSessionManager() override;
     void ShutdownEthernetList() override;

@@ -169,7 +169,9 @@ public:
 class IConnections {
 public:
     virtual ~IConnections() = default;
-    virtual void BroadcastFirstSearch() = 0;  // creates the list and its discovery
+    // Creates the list, whose discovery service starts listening; no search yet.
+    virtual void StartDiscovery() = 0;
+    virtual void BroadcastFirstSearch() = 0;  // creates the list and its discovery when not yet done
     virtual void DeleteSessionManager() = 0;
     virtual void ShutdownEthernetList() = 0;
     virtual void CloseDiscoveryClient() = 0;
