@@ -48,6 +48,31 @@ PresentPorts ReadPresentPorts()
     return present;
 }
 
+void AppendPortNames(QStringList& list, std::vector<int> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    for (int number : numbers)
+        list.append(QStringLiteral("COM%1").arg(number));
+}
+
+void DecorateListUsb(QStringList& list, const QStringList& deviceNames)
+{
+    for (const QString& device : deviceNames) {
+        QString port = device;
+        const qsizetype open = device.indexOf(QLatin1Char('('));
+        const qsizetype close = device.indexOf(QLatin1Char(')'));
+        if (open >= 0 && close > open)
+            port = device.mid(open + 1, close - open - 1);
+        for (QString& entry : list) {
+            if (!device.contains(entry) || !entry.contains(port))
+                continue;
+            if (IsMakerAdapterName(device))
+                entry += QStringLiteral(" (USB)");
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 void SetComPortEnvironment(const std::filesystem::path& sysfsRoot, const std::filesystem::path& aliasIni)
@@ -71,10 +96,7 @@ bool IsMakerAdapterName(const QString& friendlyName)
 
 void ListComPorts(QStringList& list)
 {
-    std::vector<int> numbers = ReadPresentPorts().numbers;
-    std::sort(numbers.begin(), numbers.end());
-    for (int number : numbers)
-        list.append(QStringLiteral("COM%1").arg(number));
+    AppendPortNames(list, ReadPresentPorts().numbers);
 }
 
 int AddUniquePort(QStringList& list, const QString& name)
@@ -106,27 +128,16 @@ QString DecoratePortUsb(const QString& name)
 
 void DecoratePortListUsb(QStringList& list)
 {
-    for (const QString& device : ListComDeviceNames()) {
-        QString port = device;
-        const qsizetype open = device.indexOf(QLatin1Char('('));
-        const qsizetype close = device.indexOf(QLatin1Char(')'));
-        if (open >= 0 && close > open)
-            port = device.mid(open + 1, close - open - 1);
-        for (QString& entry : list) {
-            if (!device.contains(entry) || !entry.contains(port))
-                continue;
-            if (IsMakerAdapterName(device))
-                entry += QStringLiteral(" (USB)");
-            break;
-        }
-    }
+    DecorateListUsb(list, ListComDeviceNames());
 }
 
 void RefreshComPortList(QStringList& list)
 {
+    // One reading of the devices for the names and their decoration.
+    PresentPorts present = ReadPresentPorts();
     list.clear();
-    ListComPorts(list);
-    DecoratePortListUsb(list);
+    AppendPortNames(list, std::move(present.numbers));
+    DecorateListUsb(list, present.friendlyNames);
 }
 
 void InitComPortList()
