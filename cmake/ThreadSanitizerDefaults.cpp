@@ -111,6 +111,9 @@ extern "C" __attribute__((no_sanitize_thread)) const char* __tsan_default_suppre
                                "called_from_lib:libglib-2.0.so.0\n"
                                "called_from_lib:libQt6Gui.so.6\n"
                                "called_from_lib:libQt6Widgets.so.6\n"
+                               // Qt Gui's own needs: the session bus's Qt side and libdbus.
+                               "called_from_lib:libQt6DBus.so.6\n"
+                               "called_from_lib:libdbus-1.so.3\n"
                              : "race:tzset_internal\n"
                                "called_from_lib:libzmq.so.5\n"
                                "called_from_lib:libQt6Core.so.6\n"
