@@ -86,13 +86,11 @@ k52::platform::PictureHandle CRessourcePictures::MakeById(CGfxPictoMaker& maker,
 
 QSize CRessourcePictures::GetBitmapSizeById(std::uint32_t number) const
 {
-    CGfxPictoMaker local;
-    const CGfxPictoMaker& maker = GetPictoMaker() ? *GetPictoMaker() : local;
     for (const QString& candidate : NumberedBitmapFiles(number)) {
-        if (const QSize size = maker.GetFilePictureSize(candidate); !size.isEmpty())
+        if (const QSize size = CGfxPictoMaker::GetFilePictureSize(candidate); !size.isEmpty())
             return size;
     }
-    return maker.GetResourcePictureSize(number);
+    return CGfxPictoMaker::GetResourcePictureSize(number);
 }
 
 k52::platform::PictureHandle CRessourcePictures::MakeByName(CGfxPictoMaker& maker, const QString& fileName) const

@@ -256,13 +256,13 @@ CGfxPictoMaker::Handle CGfxPictoMaker::MakeBitmapFromResource(std::uint32_t id, 
 
 // With an empty rectangle a picture takes its source's size whatever the
 // flags and alignment: only a size that no picture can have builds none.
-QSize CGfxPictoMaker::GetFilePictureSize(const QString& path) const
+QSize CGfxPictoMaker::GetFilePictureSize(const QString& path)
 {
     const QSize size = k52::platform::ReadPictureFileSize(path);
     return FitsInPicture(size.width(), size.height()) ? size : QSize(0, 0);
 }
 
-QSize CGfxPictoMaker::GetResourcePictureSize(std::uint32_t id) const
+QSize CGfxPictoMaker::GetResourcePictureSize(std::uint32_t id)
 {
     if (!g_resources)
         return {0, 0};

@@ -51,8 +51,8 @@ public:
     // The size MakeBitmapFromFile and MakeBitmapFromResource give a picture
     // with an empty rectangle (the source's own), read without decoding the
     // picture where its source allows; (0, 0) when they would build none.
-    QSize GetFilePictureSize(const QString& path) const;
-    QSize GetResourcePictureSize(std::uint32_t id) const;
+    static QSize GetFilePictureSize(const QString& path);
+    static QSize GetResourcePictureSize(std::uint32_t id);
     // From a copy of `picture`, which stays the caller's.
     Handle MakeBitmapFromHandle(const Handle& picture, PictoRect rect, int gradient, std::uint32_t flags, int align);
     // A drawn picture drawn to fill the whole rectangle as the ground of the
