@@ -1,6 +1,7 @@
 #include "fct/FctBaseFonction.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,25 @@ bool FillModelRecord(std::uint16_t type, BlockModelRecord* record)
     k52::platform::MoveIntoZeroedPages(scratch, record, sizeof *record);
     zeroAgain.moved = true;
     return true;
+}
+
+std::optional<FctPinCounts> ReadModelPinCounts(std::uint16_t type)
+{
+    IFctModelSource* source = GetFctModelSource();
+    BlockModelRecord* record = ModelScratchRecord();
+    if (!source || !record)
+        return std::nullopt;
+    // Only the record's head is read: it starts zero, as a fresh record
+    // would, whatever the source leaves unwritten there. The rest is the
+    // source's to write whole or not, and is never read.
+    constexpr std::size_t kHead = offsetof(BlockModelRecord, parameterCount) + sizeof record->parameterCount;
+    static_assert(offsetof(BlockModelRecord, inputCount) < kHead && offsetof(BlockModelRecord, outputCount) < kHead &&
+                  offsetof(BlockModelRecord, psCount) < kHead);
+    std::memset(record, 0, kHead);
+    // The same check as a record filled for a block, on the fields it reads.
+    if (source->GetModele(type, record) != 1 || !IsModelRecordUsable(*record))
+        return std::nullopt;
+    return FctPinCounts{record->inputCount, record->outputCount, record->psCount};
 }
 
 void FreeModelRecord(BlockModelRecord*& record)

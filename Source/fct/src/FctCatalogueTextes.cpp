@@ -35,7 +35,10 @@ QString FirstKeyword(const QString& line)
 
 CFctCatalogueTextes::CFctCatalogueTextes() : m_lookup(GetFctModelListLookup()) {}
 
-CFctCatalogueTextes::CFctCatalogueTextes(BlockLookup lookup) : m_lookup(std::move(lookup)) {}
+CFctCatalogueTextes::CFctCatalogueTextes(BlockLookup lookup, PinCountLookup withoutBlock)
+    : m_lookup(std::move(lookup)), m_withoutBlock(std::move(withoutBlock))
+{
+}
 
 void CFctCatalogueTextes::SetExpectedVersion(std::uint16_t major, std::uint16_t minor)
 {
@@ -98,17 +101,24 @@ void CFctCatalogueTextes::ReadEntries()
             ThrowUnexpectedString(first, kEnd, GetTokenCounter());
         // The type is checked before it is used to find anything.
         const std::uint32_t number = more ? ParseCatalogueNumber(first) : 0;
-        CFctBase* block = number != 0 && number <= 0xFFFF && m_lookup ? m_lookup(static_cast<std::uint16_t>(number)) : nullptr;
-        if (!block)
+        const bool typeNumber = number != 0 && number <= 0xFFFF;
+        const auto type = static_cast<std::uint16_t>(number);
+        CFctBase* block = typeNumber && m_lookup ? m_lookup(type) : nullptr;
+        std::optional<FctPinCounts> pins;
+        if (block)
+            pins = FctPinCounts{block->GetInputCount(), block->GetOutputCount(), block->GetPsCount()};
+        else if (typeNumber && m_withoutBlock)
+            pins = m_withoutBlock(type);
+        if (!pins)
             ThrowBadString(line, GetTokenCounter());
 
         QString text1 = NextToken(true, false);
         text1 += u';' + NextToken(false, false);
         QString text2;
         QString text3;
-        if (block->GetInputCount() > 0)
+        if (pins->inputs > 0)
             text2 = ReadLabelLine();
-        if (block->GetOutputCount() + block->GetPsCount() > 0)
+        if (pins->outputs + pins->ps > 0)
             text3 = ReadLabelLine();
 
         notAtEnd = NextLine();
@@ -117,7 +127,8 @@ void CFctCatalogueTextes::ReadEntries()
             notAtEnd = NextLine();
         }
         text1.replace(u'_', u' ');
-        block->SetCatalogueTexts(text1, text2, text3);
+        if (block)
+            block->SetCatalogueTexts(text1, text2, text3);
     }
 }
 

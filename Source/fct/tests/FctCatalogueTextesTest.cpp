@@ -9,6 +9,7 @@
 #include "dev/DevEncrypt.h"
 #include "dev/DevTempFolder.h"
 #include "fct/FctCatalogueTextes.h"
+#include "fct/FctModelBlock.h"
 #include "platform/Module.h"
 #include "platform/ScriptedMessageHost.h"
 
@@ -18,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -150,6 +152,82 @@ TEST_F(FctCatalogueTextesTest, EntriesGiveNamesChoicesAndLabelsToTheirTypes)
     EXPECT_TRUE(blocks[252]->text3.isEmpty());
     EXPECT_FALSE(PlainCopyLeft());
     EXPECT_TRUE(catalogue->TabNames().empty()) << "no tab section";
+}
+
+// A type that no block takes the texts of is read by its model's pin
+// counts: its label lines are passed over, its texts kept by no one, and the
+// entries after it read as they are; a type without either is an error.
+TEST_F(FctCatalogueTextesTest, ATypeWithoutABlockIsReadByItsModelsPinCounts)
+{
+    models.Provide(300, TestModel("INNER").Input("I1L").Input("I2L").Output("O1R").Ps("P1R"));
+    models.Provide(301, TestModel("SILENT"));
+    models.Provide(302, TestModel("DRIVER").Output("O1R"));
+    const auto make = [this] {
+        auto catalogue = std::make_unique<CFctCatalogueTextes>(
+            [this](std::uint16_t type) -> CFctBase* {
+                const auto found = blocks.find(type);
+                return found == blocks.end() ? nullptr : found->second.get();
+            },
+            ReadModelPinCounts);
+        catalogue->SetExpectedVersion(1, 2);
+        return catalogue;
+    };
+    const QByteArray text = kHeader +
+                            "300 Interne Bloc_interne\n"
+                            "I1L_A I2L_B\n"
+                            "O1R_S P1R_P\n"
+                            "301 Muet Sans_broches\n"
+                            "302 Pilote Une_sortie\n"
+                            "O1R_Pilote\n"
+                            "CHOIX\n"
+                            "A Choix_A\n"
+                            "FIN_CHOIX\n"
+                            "251 Source Source_de_valeur\n"
+                            "O1R_Valeur\n"
+                            "FIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n";
+    EXPECT_EQ(make()->Load(Deliver(text)), 1);
+    EXPECT_TRUE(messages.shown().empty()) << LastMessage().toStdString();
+    EXPECT_EQ(blocks[251]->text1, QStringLiteral("Source;Source de valeur"));
+    EXPECT_EQ(blocks[251]->text3, QStringLiteral("O1R_Valeur"));
+
+    auto unknown = make();
+    EXPECT_EQ(unknown->Load(Deliver(kHeader + "303 Inconnu Sans_modele\nFIN_CATALOGUE_DES_NOMS_DE_FONCTIONS\n")), 0);
+    EXPECT_EQ(unknown->lastErrorCode, 0);
+    EXPECT_TRUE(LastMessage().contains(QStringLiteral("303 Inconnu Sans_modele"))) << LastMessage().toStdString();
+}
+
+// The counts read without a block are those a block holding the type's
+// record reports: what the source leaves unwritten reads zero, as in a fresh
+// record, even right after a type that wrote it; a record whose counts no
+// block can hold gives none, as no such block can be made.
+TEST_F(FctCatalogueTextesTest, PinCountsWithoutABlockAreThoseOfAFreshRecord)
+{
+    struct PartialSource : IFctModelSource {
+        int GetModele(std::uint16_t type, BlockModelRecord* record) override
+        {
+            if (type == 1 || type == 3) {
+                record->inputCount = 3;
+                record->outputCount = 2;
+                record->psCount = type == 3 ? 200 : 1;
+            }
+            return type <= 3 ? 1 : 0;  // type 2: found, nothing written
+        }
+    } source;
+    SetFctModelSource(&source);
+    const struct Case {
+        std::uint16_t type;
+        std::optional<FctPinCounts> counts;
+    } cases[] = {{1, FctPinCounts{3, 2, 1}}, {2, FctPinCounts{}}, {3, std::nullopt}, {4, std::nullopt}};
+    for (const Case& c : cases) {
+        CFctModelBlock block(c.type);
+        const bool made = block.LoadModel() == 1;
+        EXPECT_EQ(made, c.counts.has_value()) << c.type;
+        const std::optional<FctPinCounts> counts = ReadModelPinCounts(c.type);
+        EXPECT_EQ(counts, c.counts) << c.type;
+        if (made && counts)
+            EXPECT_EQ(*counts, (FctPinCounts{block.GetInputCount(), block.GetOutputCount(), block.GetPsCount()})) << c.type;
+    }
+    SetFctModelSource(&models);
 }
 
 // The names of the function bar's standard tabs follow the block names; the

@@ -74,14 +74,19 @@ using qtpicture::DrawnPictureData;
 using qtpicture::PictureOnUseData;
 using qtpicture::QtPictureData;
 
+// The bytes of a file's start that BmpRowsComplete reads.
+constexpr qint64 kBmpHeadBytes = 34;
+
 // The bitmap decoder fills rows missing at the end of a cut file instead of
 // failing: an uncompressed ".bmp" must hold all the rows its header claims.
-bool BmpRowsComplete(const QByteArray& file)
+// `head` is the file's start (at least kBmpHeadBytes of it when it has them),
+// `fileSize` the length of the whole file.
+bool BmpRowsComplete(const QByteArray& head, qint64 fileSize)
 {
-    if (file.size() < 34 || !file.startsWith("BM"))
+    if (head.size() < kBmpHeadBytes || !head.startsWith("BM"))
         return true;  // not a bitmap file: its own decoder checks it
-    const auto u32 = [&file](int at) { return qFromLittleEndian<quint32>(file.constData() + at); };
-    const auto u16 = [&file](int at) { return qFromLittleEndian<quint16>(file.constData() + at); };
+    const auto u32 = [&head](int at) { return qFromLittleEndian<quint32>(head.constData() + at); };
+    const auto u16 = [&head](int at) { return qFromLittleEndian<quint16>(head.constData() + at); };
     if (u32(14) < 40)
         return true;
     const quint32 compression = u32(30);
@@ -90,7 +95,7 @@ bool BmpRowsComplete(const QByteArray& file)
     const qint64 width = static_cast<qint32>(u32(18));
     const qint64 height = static_cast<qint32>(u32(22));
     const qint64 stride = (std::abs(width) * u16(28) + 31) / 32 * 4;
-    return file.size() >= static_cast<qint64>(u32(10)) + stride * std::abs(height);
+    return fileSize >= static_cast<qint64>(u32(10)) + stride * std::abs(height);
 }
 
 // A size that a picture may have here.
@@ -127,20 +132,52 @@ QImage DecodePicture(const QByteArray& bytes, const QByteArray& format)
     return image;
 }
 
+// No picture file is read beyond this length.
+constexpr qint64 kLargestFile = qint64{kPictureAllocationLimitMb} * 1024 * 1024;
+
 // The file is read once, whole, and decoded from memory (the decoder alone
 // would open it, and the row check again); its suffix names the decoder first.
 QImage DecodePictureFile(const QString& path)
 {
-    constexpr qint64 kLargestFile = qint64{kPictureAllocationLimitMb} * 1024 * 1024;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() > kLargestFile)
         return {};
     const QByteArray bytes = file.readAll();
-    if (!BmpRowsComplete(bytes))
+    if (!BmpRowsComplete(bytes, bytes.size()))
         return {};
     const QByteArray suffix = SuffixFormat(path);
     QImage image = suffix.isEmpty() ? QImage() : DecodePicture(bytes, suffix);
     return image.isNull() ? DecodePicture(bytes, {}) : image;
+}
+
+// The size the header of the open device claims to the decoder of `format`
+// alone, or to whichever decoder knows it with an empty format.
+QSize HeaderSize(QIODevice& device, const QByteArray& format)
+{
+    device.seek(0);
+    QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
+    return reader.size();
+}
+
+// What DecodePictureFile checks before it decodes a pixel, in its order: the
+// file's length, the rows of an uncompressed ".bmp", and the header's size
+// to the suffix's decoder, then to any decoder.
+QSize DecodedPictureFileSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestFile)
+        return {};
+    if (!BmpRowsComplete(file.peek(kBmpHeadBytes), file.size()))
+        return {};
+    const QByteArray suffix = SuffixFormat(path);
+    if (!suffix.isEmpty()) {
+        const QSize size = HeaderSize(file, suffix);
+        if (IsReadableSize(size))
+            return size;
+    }
+    const QSize size = HeaderSize(file, {});
+    return IsReadableSize(size) ? size : QSize();
 }
 
 // What tells one content of a file from another without reading it.
@@ -214,6 +251,22 @@ public:
         return image;
     }
 
+    // The size of the image Read would give, taken from the cache when it
+    // holds the file as it is now, else from the file's header.
+    QSize Size(const QString& path)
+    {
+        const PathStamp found = StampOf(path);
+        if (found.kind == PathStamp::Kind::Missing)
+            return {};
+        if (found.kind == PathStamp::Kind::File) {
+            const std::lock_guard lock(m_lock);
+            const auto cached = m_entries.constFind(path);
+            if (cached != m_entries.constEnd() && cached->stamp == found.stamp)
+                return cached->image.isNull() ? QSize() : cached->image.size();
+        }
+        return DecodedPictureFileSize(path);
+    }
+
 private:
     static constexpr qsizetype kMaxBytes = 32 * 1024 * 1024;
     struct Entry {
@@ -224,6 +277,12 @@ private:
     QHash<QString, Entry> m_entries;
     qsizetype m_bytes = 0;
 };
+
+PictureFileCache& FileCache()
+{
+    static PictureFileCache cache;
+    return cache;
+}
 
 }  // namespace
 
@@ -260,8 +319,12 @@ QImage DrawPictureAt(const PictureHandle& picture, int width, int height, std::s
 
 QImage ReadPictureFile(const QString& path)
 {
-    static PictureFileCache cache;
-    return cache.Read(path);
+    return FileCache().Read(path);
+}
+
+QSize ReadPictureFileSize(const QString& path)
+{
+    return FileCache().Size(path);
 }
 
 PictureHandle LoadPictureFile(const QString& path)
@@ -273,15 +336,13 @@ PictureHandle LoadPictureFileOnUse(const QString& path)
 {
     // Only the header is read now: a file that names no picture of a
     // readable size gives none at once.
-    const auto headerSize = [&path](const QByteArray& format) {
-        QImageReader reader(path, format);
-        reader.setAutoDetectImageFormat(format.isEmpty());
-        return reader.size();
-    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     const QByteArray suffix = SuffixFormat(path);
-    QSize size = suffix.isEmpty() ? QSize() : headerSize(suffix);
+    QSize size = suffix.isEmpty() ? QSize() : HeaderSize(file, suffix);
     if (!size.isValid())
-        size = headerSize({});
+        size = HeaderSize(file, {});
     if (!IsReadableSize(size))
         return {};
     return PictureHandle(std::make_shared<PictureOnUseData>(path));

@@ -114,7 +114,11 @@ TEST_F(QtGfxTest, DamagedAndOversizedPictureFilesGiveNoPicture)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.bytes);
         file.close();
+        // From the header before the file is ever decoded, then from the decoded picture.
+        const QSize size = c.readable ? QSize(4, 2) : QSize();
+        EXPECT_EQ(ReadPictureFileSize(path), size) << c.name << ", header";
         EXPECT_EQ(!ReadPictureFile(path).isNull(), c.readable) << c.name;
+        EXPECT_EQ(ReadPictureFileSize(path), size) << c.name << ", decoded";
         EXPECT_EQ(!LoadPictureFile(path).IsNull(), c.readable) << c.name;
         const PictureHandle onUse = LoadPictureFileOnUse(path);
         EXPECT_EQ(!onUse.IsNull(), c.headerReadable) << c.name;
@@ -139,6 +143,7 @@ TEST_F(QtGfxTest, APictureReadsWhateverItsSuffixSays)
     for (const Case& c : cases) {
         const QString path = folder.filePath(QLatin1StringView(c.name));
         ASSERT_TRUE(checker.save(path, c.format)) << c.name;
+        EXPECT_EQ(ReadPictureFileSize(path), checker.size()) << c.name << ", header";
         const QImage read = ReadPictureFile(path);
         ASSERT_EQ(read.size(), checker.size()) << c.name;
         EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), checker) << c.name;
@@ -175,12 +180,16 @@ TEST_F(QtGfxTest, PictureFilesReadAgainFollowTheirContentOnDisk)
     // A missing file gives no picture, even beside one named like it plus a suffix.
     ASSERT_TRUE(Checker(3, 3).save(path + QStringLiteral(".png")));
     EXPECT_TRUE(ReadPictureFile(path).isNull());
+    EXPECT_FALSE(ReadPictureFileSize(path).isValid());
     {
         QFile damaged(path);
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
         damaged.write(BmpHeader(4, 2, 20));
     }
     EXPECT_TRUE(ReadPictureFile(path).isNull());
+    EXPECT_FALSE(ReadPictureFileSize(path).isValid());
+    ASSERT_TRUE(Checker(6, 5).save(path, "BMP"));
+    EXPECT_EQ(ReadPictureFileSize(path), QSize(6, 5)) << "the file as it is now, not as it was read";
 }
 
 TEST_F(QtGfxTest, SurfaceMeasuresAndDrawsTextsLinesAndPictures)

@@ -14,11 +14,13 @@
 #include "base/BaseBuffer.h"
 #include "fct/FctBase.h"
 #include "fct/FctBlockTypes.h"
+#include "fct/FctModelList.h"
 #include "fct/FctPages.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The model record of a type: a zeroed record filled by the model source and
 // checked (counts within the fixed arrays, names ended inside their fields).
@@ -28,6 +30,10 @@
 BlockModelRecord* AllocateModelRecord();
 bool FillModelRecord(std::uint16_t type, BlockModelRecord* record);
 void FreeModelRecord(BlockModelRecord*& record);
+// The pin counts that a block holding the type's model record reports,
+// asked of the model source without a block or a record of its own; none
+// when FillModelRecord gives no record.
+std::optional<FctPinCounts> ReadModelPinCounts(std::uint16_t type);
 // A record for a model source to write whole and to copy from, one per
 // thread and kept for the next use: being in memory already, writing and
 // reading it take no new pages. Null when it cannot be had.

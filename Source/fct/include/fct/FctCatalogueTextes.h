@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class CFctBase;
 
@@ -20,10 +21,13 @@ public:
 
     // The model list's block of a type, or null when the list has none.
     using BlockLookup = FctModelListLookup;
+    // The pin counts of a type that has no block to take its texts (which
+    // are then read and dropped), or none when the type is unknown.
+    using PinCountLookup = std::function<std::optional<FctPinCounts>(std::uint16_t type)>;
 
     // Over the process's model list.
     CFctCatalogueTextes();
-    explicit CFctCatalogueTextes(BlockLookup lookup);
+    explicit CFctCatalogueTextes(BlockLookup lookup, PinCountLookup withoutBlock = {});
 
     // The version the header must carry: the controller catalogue's. Without
     // it, the version of the process's controller catalogue is taken.
@@ -51,6 +55,7 @@ private:
     void ReadTabNames();
 
     BlockLookup m_lookup;
+    PinCountLookup m_withoutBlock;
     std::uint16_t m_expectedMajor = kUnknownVersion;
     std::uint16_t m_expectedMinor = kUnknownVersion;
     bool m_versionGiven = false;

@@ -1,7 +1,7 @@
 // A block that is nothing but its type's model record: no pictures, no
 // texts of its own. It stands in wherever a block of a type is needed for
 // its pins alone (a consumer of an exposed output while a macro definition
-// is checked, a catalogue entry of a type that no block class shows).
+// is checked).
 #pragma once
 
 #include "fct/FctBase.h"

@@ -7,6 +7,15 @@
 
 class CFctBase;
 
+// The pins of a type as its blocks count them: inputs, outputs and
+// parameter outputs.
+struct FctPinCounts {
+    std::uint8_t inputs = 0;
+    std::uint8_t outputs = 0;
+    std::uint8_t ps = 0;
+    friend bool operator==(const FctPinCounts&, const FctPinCounts&) = default;
+};
+
 // The model list's block of a type, or null.
 using FctModelListLookup = std::function<CFctBase*(std::uint16_t type)>;
 void SetFctModelListLookup(FctModelListLookup lookup);

@@ -6,6 +6,7 @@
 
 #include "platform/DrawSurface.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -21,6 +22,13 @@ public:
     virtual k52::platform::PictureHandle LoadPictureFile(const QString& fileName) = 0;
     // A bitmap of the resource module by number; null when there is none.
     virtual k52::platform::PictureHandle LoadBitmapResource(std::uint32_t number) = 0;
+    // Its pixel size, (0, 0) for none; resources that can read it without
+    // making the bitmap say so here.
+    virtual QSize GetBitmapResourceSize(std::uint32_t number)
+    {
+        const k52::platform::PictureHandle bitmap = LoadBitmapResource(number);
+        return {bitmap.Width(), bitmap.Height()};
+    }
 };
 
 // The process's resources (not owned); null: no picture at all.

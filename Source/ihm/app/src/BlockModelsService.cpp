@@ -2,16 +2,17 @@
 
 #include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
+#include "fct/FctBaseFonction.h"
 #include "fct/FctBlockTypes.h"
 #include "fct/FctBlocksOf.h"
 #include "fct/FctCatalogueTextes.h"
 #include "fct/FctGestModele.h"
 #include "fct/FctGestWizard.h"
 #include "fct/FctMacroList.h"
-#include "fct/FctModelBlock.h"
 #include "fct/FctModelList.h"
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -55,25 +56,27 @@ bool CBlockNameCatalogueService::Load()
     // The texts belong to the type, whichever of its blocks takes them: a
     // type the palette does not show takes them through a block made for the
     // time of the read; a type that no block class shows (the compiler's own)
-    // reads its entry with its model's pins and keeps no texts.
+    // keeps no texts, and only its model's pin counts are read for its entry.
     // Every entry looks its type up: the model list is indexed once, the first
     // model of a type kept as the list's own search finds it.
     std::unordered_map<std::uint16_t, CFctBase*> models;
     for (CFctBase* model : BlocksOf(CFctGestModele::Instance()))
         models.emplace(model->GetType(), model);
-    CFctCatalogueTextes catalogue([&madeForTheRead, &models](std::uint16_t type) -> CFctBase* {
+    const auto takesTheTexts = [&madeForTheRead, &models](std::uint16_t type) -> CFctBase* {
         if (const auto found = models.find(type); found != models.end())
             return found->second;
-        std::unique_ptr<CFctBase> made;
-        if (HasStandardBlockClass(type))
-            made.reset(CFctGestFonction::CreateFonction(type));
-        else if (auto model = std::make_unique<CFctModelBlock>(type); model->LoadModel())
-            made = std::move(model);
+        if (!HasStandardBlockClass(type))
+            return nullptr;
+        std::unique_ptr<CFctBase> made(CFctGestFonction::CreateFonction(type));
         CFctBase* block = made.get();
         if (made)
             madeForTheRead.push_back(std::move(made));
         return block;
-    });
+    };
+    const auto withoutClass = [](std::uint16_t type) -> std::optional<FctPinCounts> {
+        return HasStandardBlockClass(type) ? std::nullopt : ReadModelPinCounts(type);
+    };
+    CFctCatalogueTextes catalogue(takesTheTexts, withoutClass);
     const bool loaded = catalogue.Load() == 1;
     for (const std::unique_ptr<CFctBase>& block : madeForTheRead)
         block->FreeModel();

@@ -308,7 +308,7 @@ bool COstraneApp::InitInstance()
     if (IDocTemplate* docTemplate = Need(m_neighbours.docTemplate, "document template"))
         docTemplate->Create();
     // Only its size is kept, for the bars and the pictogram maker.
-    m_objects.bitmap543Size = CRessourcePictures(ressources).LoadBitmapById(kBarPicture).size();
+    m_objects.bitmap543Size = CRessourcePictures(ressources).GetBitmapSizeById(kBarPicture);
 
     CommandLineInfo commandLine;
     if (ICommandLine* parser = Need(m_neighbours.commandLine, "command line"))

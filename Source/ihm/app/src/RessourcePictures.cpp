@@ -65,18 +65,32 @@ QString CRessourcePictures::FindNumbered(std::uint32_t number, std::initializer_
     return {};
 }
 
+std::vector<QString> CRessourcePictures::NumberedBitmapFiles(std::uint32_t number) const
+{
+    if (!m_ressources.HasImagesFolder())
+        return {};
+    const int language = m_ressources.GetLanguageIndex();
+    return {m_ressources.GetImagesFolder(-1) + Numbered(number, ".bmp"),
+            m_ressources.GetImagesFolder(language) + Numbered(number, ".bmp"),
+            m_ressources.GetImagesFolder(language) + Numbered(number, ".png")};
+}
+
 k52::platform::PictureHandle CRessourcePictures::MakeById(CGfxPictoMaker& maker, std::uint32_t number) const
 {
-    if (m_ressources.HasImagesFolder()) {
-        const int language = m_ressources.GetLanguageIndex();
-        for (const QString& candidate : {m_ressources.GetImagesFolder(-1) + Numbered(number, ".bmp"),
-                                         m_ressources.GetImagesFolder(language) + Numbered(number, ".bmp"),
-                                         m_ressources.GetImagesFolder(language) + Numbered(number, ".png")}) {
-            if (auto picture = maker.MakeBitmapFromFile(candidate, {}, 0, kPictureFlags, kAlignCentre))
-                return picture;
-        }
+    for (const QString& candidate : NumberedBitmapFiles(number)) {
+        if (auto picture = maker.MakeBitmapFromFile(candidate, {}, 0, kPictureFlags, kAlignCentre))
+            return picture;
     }
     return maker.MakeBitmapFromResource(number, {}, 0, kPictureFlags, kAlignCentre);
+}
+
+QSize CRessourcePictures::GetBitmapSizeById(std::uint32_t number) const
+{
+    for (const QString& candidate : NumberedBitmapFiles(number)) {
+        if (const QSize size = CGfxPictoMaker::GetFilePictureSize(candidate); !size.isEmpty())
+            return size;
+    }
+    return CGfxPictoMaker::GetResourcePictureSize(number);
 }
 
 k52::platform::PictureHandle CRessourcePictures::MakeByName(CGfxPictoMaker& maker, const QString& fileName) const
@@ -148,7 +162,13 @@ QImage LoadBuiltInPicture(std::uint32_t number)
     return path.isEmpty() ? QImage() : k52::platform::ReadPictureFile(path);
 }
 
+QSize GetBuiltInPictureSize(std::uint32_t number)
+{
+    const QString path = BuiltIn("pictures", number, ".png");
+    return path.isEmpty() ? QSize() : k52::platform::ReadPictureFileSize(path);
+}
+
 void InstallBuiltInPictures()
 {
-    SetPictoResourceSource(LoadBuiltInPicture);
+    SetPictoResourceSource(LoadBuiltInPicture, GetBuiltInPictureSize);
 }

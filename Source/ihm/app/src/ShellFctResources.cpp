@@ -29,3 +29,8 @@ k52::platform::PictureHandle CShellFctResources::LoadBitmapResource(std::uint32_
 {
     return k52::platform::MakeQtPicture(m_pictures.LoadBitmapById(number));
 }
+
+QSize CShellFctResources::GetBitmapResourceSize(std::uint32_t number)
+{
+    return m_pictures.GetBitmapSizeById(number);
+}

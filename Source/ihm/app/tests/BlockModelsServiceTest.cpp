@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include "K52Entries.h"
 #include "app/BlockLibraryRegistration.h"
 #include "app/BlockModelsService.h"
@@ -16,7 +18,10 @@
 #include "dll/DllDC41.h"
 #include "dll/DllGestDll.h"
 #include "fct/FctBase.h"
+#include "fct/FctBaseFonction.h"
+#include "fct/FctBlockTypes.h"
 #include "fct/FctGestModele.h"
+#include "fct/FctModelBlock.h"
 #include "fct/FctModelList.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ScriptedMessageHost.h"
@@ -84,6 +89,47 @@ TEST(BlockModelsServiceTest, ThePaletteIsBuiltNamedAndFreedInStartUpOrder)
     DeleteGestDll();
     SetUserDataFolderOverride(QString());
     SetBaseUserInteraction(nullptr);
+}
+
+// A type that no block class shows is read in the block-name catalogue by
+// its model's pin counts alone: for every type number, those counts are the
+// ones a block holding the type's model reports, and a type without a model
+// has none, as no such block can be made.
+TEST(BlockModelsServiceTest, PinCountsWithoutABlockAreThoseABlockOfTheTypeReports)
+{
+    k52::platform::ScriptedMessageHost host;
+    k52::platform::MessageHostScope messages(host);
+    CDllDC41* models = GetGestDll()->GetDllModele();
+    const auto module = k52::platform::ProgramFolder() / kDc41ModuleFile;
+    ASSERT_EQ(models->Load(QString::fromStdString(module.string())), 1);
+    models->SetErrorDisplay(0);  // a type without a model is asked about on purpose
+    CBlockLibraryRegistration registration;
+
+    int withModel = 0;
+    int withPins = 0;
+    for (std::uint32_t type = 1; type <= 0xFFFF; ++type) {
+        if (HasStandardBlockClass(static_cast<std::uint16_t>(type)))
+            continue;
+        CFctModelBlock block(static_cast<std::uint16_t>(type));
+        const std::optional<FctPinCounts> expected =
+            block.LoadModel() ? std::optional(FctPinCounts{block.GetInputCount(), block.GetOutputCount(), block.GetPsCount()})
+                              : std::nullopt;
+        const std::optional<FctPinCounts> counts = ReadModelPinCounts(static_cast<std::uint16_t>(type));
+        ASSERT_EQ(counts.has_value(), expected.has_value()) << "type " << type;
+        if (!expected)
+            continue;
+        ++withModel;
+        withPins += expected->inputs + expected->outputs + expected->ps > 0;
+        EXPECT_EQ(counts->inputs, expected->inputs) << "type " << type;
+        EXPECT_EQ(counts->outputs, expected->outputs) << "type " << type;
+        EXPECT_EQ(counts->ps, expected->ps) << "type " << type;
+    }
+    // The library's own types without a block class are among them, most with pins.
+    EXPECT_GE(withModel, 30);
+    EXPECT_GE(withPins, 20);
+    for (const auto& shown : host.shown())
+        ADD_FAILURE() << shown.text.toStdString() << " type " << shown.type;
+    DeleteGestDll();
 }
 
 }  // namespace

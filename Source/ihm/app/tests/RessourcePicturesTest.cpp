@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
@@ -84,6 +86,80 @@ TEST(RessourcePicturesTest, LookupOrder)
     EXPECT_EQ(none.LoadBitmapById(137).size(), QSize(350, 223)) << "the front face's panel";
     EXPECT_TRUE(none.LoadBitmapById(361).isNull());
     EXPECT_TRUE(none.OpenAnimation(12).isEmpty());
+    ResetPaintObjects();
+}
+
+// A picture's size is read from the headers of the files it would be made
+// from, in the same order: each place a picture by number comes from gives
+// its own size (each fixture picture has its own), and a file that would
+// not make a picture passes to the next place as it does for the picture.
+TEST(RessourcePicturesTest, ThePictureSizeIsTheSizeOfThePictureThatWouldBeMade)
+{
+    TestApplication();
+    InstallBuiltInPictures();
+    QTemporaryDir program;
+    const QString folder = program.path() + u'/';
+    const QString all = folder + QStringLiteral("K7Images/K7Images_Lang_ALL/");
+    const QString french = folder + QStringLiteral("K7Images/K7Images_Lang_0/");
+    const auto picture = [](const QString& path, QSize size, const char* format = nullptr) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(path, format)) << path.toStdString();
+    };
+    const auto damaged = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    picture(all + QStringLiteral("0357.bmp"), {5, 3});
+    picture(french + QStringLiteral("0357.bmp"), {9, 9});
+    picture(french + QStringLiteral("0358.bmp"), {6, 4});
+    picture(french + QStringLiteral("0358.png"), {9, 9});
+    picture(french + QStringLiteral("0359.png"), {7, 5});
+    picture(all + QStringLiteral("0362.bmp"), {8, 2}, "PNG");  // read by its contents
+    // Damaged: no picture, a ".bmp" cut short of its rows, each passed over.
+    damaged(all + QStringLiteral("0137.bmp"), "BM not a picture");
+    QImage cut(10, 10, QImage::Format_RGB888);
+    cut.fill(Qt::red);
+    QByteArray cutBytes;
+    {
+        QBuffer buffer(&cutBytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(cut.save(&buffer, "BMP"));
+    }
+    damaged(all + QStringLiteral("0363.bmp"), cutBytes.left(cutBytes.size() - 40));
+    picture(french + QStringLiteral("0363.png"), {3, 11});
+    damaged(french + QStringLiteral("0364.png"), "\x89PNG not a picture");
+
+    CBaseRessources ressources(folder, {});
+    ressources.SetLanguage(0);
+    ASSERT_TRUE(ressources.HasImagesFolder());
+    const CRessourcePictures pictures(ressources);
+    CShellFctResources blockResources(ressources);
+    const struct Case {
+        std::uint32_t number;
+        QSize size;
+        const char* from;
+    } cases[] = {
+        {357, {5, 3}, "the all-languages file before the language's"},
+        {358, {6, 4}, "the language's .bmp before its .png"},
+        {359, {7, 5}, "the language's .png"},
+        {362, {8, 2}, "a picture under another format's suffix"},
+        {137, {350, 223}, "the built-in picture past a damaged file"},
+        {363, {3, 11}, "the next file past a cut one"},
+        {364, {0, 0}, "none: a damaged file and nothing built in"},
+        {361, {0, 0}, "none at all"},
+    };
+    for (const Case& c : cases) {
+        // The size first, while no picture of the number was ever decoded.
+        const QSize size = pictures.GetBitmapSizeById(c.number);
+        EXPECT_EQ(size, c.size) << c.number << ": " << c.from;
+        EXPECT_EQ(size, pictures.LoadBitmapById(c.number).size()) << c.number << ": " << c.from;
+        EXPECT_EQ(blockResources.GetBitmapResourceSize(c.number), size) << c.number;
+        const auto made = blockResources.LoadBitmapResource(c.number);
+        EXPECT_EQ(QSize(made.Width(), made.Height()), size) << c.number;
+    }
     ResetPaintObjects();
 }
 

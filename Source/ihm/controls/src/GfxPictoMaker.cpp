@@ -15,6 +15,7 @@ namespace {
 CIhmColorManager* g_colours = nullptr;
 CGfxPictoMaker* g_maker = nullptr;
 PictoResourceSource g_resources;
+PictoResourceSizeSource g_resourceSizes;
 
 QColor ToQColor(COLORREF colour)
 {
@@ -44,9 +45,10 @@ QImage NewPicture(int width, int height, QRgb fill)
 
 }  // namespace
 
-void SetPictoResourceSource(PictoResourceSource source)
+void SetPictoResourceSource(PictoResourceSource source, PictoResourceSizeSource size)
 {
     g_resources = std::move(source);
+    g_resourceSizes = g_resources ? std::move(size) : PictoResourceSizeSource();
 }
 
 void SetPaintObjects(CIhmColorManager* colours, CGfxPictoMaker* maker)
@@ -71,6 +73,7 @@ void ResetPaintObjects()
     g_colours = nullptr;
     g_maker = nullptr;
     g_resources = nullptr;
+    g_resourceSizes = nullptr;
 }
 
 CGfxPictoMaker::~CGfxPictoMaker() = default;
@@ -249,6 +252,22 @@ CGfxPictoMaker::Handle CGfxPictoMaker::MakeBitmapFromResource(std::uint32_t id, 
     if (!g_resources)
         return {};
     return BuildFromImage(g_resources(id), Source::Resource, rect, 0, flags, align);
+}
+
+// With an empty rectangle a picture takes its source's size whatever the
+// flags and alignment: only a size that no picture can have builds none.
+QSize CGfxPictoMaker::GetFilePictureSize(const QString& path)
+{
+    const QSize size = k52::platform::ReadPictureFileSize(path);
+    return FitsInPicture(size.width(), size.height()) ? size : QSize(0, 0);
+}
+
+QSize CGfxPictoMaker::GetResourcePictureSize(std::uint32_t id)
+{
+    if (!g_resources)
+        return {0, 0};
+    const QSize size = g_resourceSizes ? g_resourceSizes(id) : g_resources(id).size();
+    return FitsInPicture(size.width(), size.height()) ? size : QSize(0, 0);
 }
 
 CGfxPictoMaker::Handle CGfxPictoMaker::MakeBitmapFromHandle(const Handle& picture, PictoRect rect, int gradient,

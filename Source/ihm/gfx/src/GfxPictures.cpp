@@ -173,7 +173,8 @@ PictureHandle LoadResourceBitmap(std::uint32_t number, std::vector<QRgb>* palett
 
 QSize GetResourceBitmapSize(std::uint32_t number)
 {
-    return GetBitmapSize(LoadResourceBitmap(number));
+    IFctResources* resources = GetFctResources();
+    return resources ? resources->GetBitmapResourceSize(number) : QSize(0, 0);
 }
 
 QSize GetBitmapSize(const PictureHandle& bitmap)

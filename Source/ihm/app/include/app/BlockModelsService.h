@@ -25,6 +25,7 @@ class CBlockNameCatalogueService : public IBlockNameCatalogue {
 public:
     // The current language's catalogue; its errors are shown by the reader.
     // A type that the palette does not show is read through a block made
-    // for the time of the read.
+    // for the time of the read, or, when no block class shows it, through
+    // its model's pin counts alone.
     bool Load() override;
 };

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include "platform/Picture.h"
@@ -23,6 +25,9 @@ public:
     // interface language's folder; else the built-in picture; null if none.
     // Built by the pictogram maker at the picture's own size.
     QImage LoadBitmapById(std::uint32_t number) const;
+    // The size of that picture, from the headers of the same files in the
+    // same order, no picture decoded; (0, 0) when there is none.
+    QSize GetBitmapSizeById(std::uint32_t number) const;
     // The same picture kept by the process's pictogram maker, for owners that
     // keep it and give it back with CBaseRessources::DeleteBitmap; null
     // without maker.
@@ -43,6 +48,8 @@ public:
     QString OpenAnimation(std::uint32_t number) const;
 
 private:
+    // The files a picture by number is looked for in, in order.
+    std::vector<QString> NumberedBitmapFiles(std::uint32_t number) const;
     k52::platform::PictureHandle MakeById(CGfxPictoMaker& maker, std::uint32_t number) const;
     k52::platform::PictureHandle MakeByName(CGfxPictoMaker& maker, const QString& fileName) const;
     // The first "%04lu" file of an extension, all languages first.
@@ -53,5 +60,7 @@ private:
 
 // The program's built-in picture of a number; null when there is none.
 QImage LoadBuiltInPicture(std::uint32_t number);
+// Its size, read from its header; invalid when there is none.
+QSize GetBuiltInPictureSize(std::uint32_t number);
 // Makes the built-in pictures the pictogram maker's pictures by number.
 void InstallBuiltInPictures();

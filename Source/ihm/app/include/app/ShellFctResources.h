@@ -15,6 +15,7 @@ public:
 
     k52::platform::PictureHandle LoadPictureFile(const QString& fileName) override;
     k52::platform::PictureHandle LoadBitmapResource(std::uint32_t number) override;
+    QSize GetBitmapResourceSize(std::uint32_t number) override;
 
 private:
     CRessourcePictures m_pictures;

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include "controls/PictoBitmaps.h"
@@ -47,6 +48,11 @@ public:
     Handle MakeTintedBitmapFromFile(COLORREF colour, const QString& path, PictoRect rect, int gradient,
                                     std::uint32_t flags, int align);
     Handle MakeBitmapFromResource(std::uint32_t id, PictoRect rect, int, std::uint32_t flags, int align);
+    // The size MakeBitmapFromFile and MakeBitmapFromResource give a picture
+    // with an empty rectangle (the source's own), read without decoding the
+    // picture where its source allows; (0, 0) when they would build none.
+    static QSize GetFilePictureSize(const QString& path);
+    static QSize GetResourcePictureSize(std::uint32_t id);
     // From a copy of `picture`, which stays the caller's.
     Handle MakeBitmapFromHandle(const Handle& picture, PictoRect rect, int gradient, std::uint32_t flags, int align);
     // A drawn picture drawn to fill the whole rectangle as the ground of the
@@ -95,9 +101,12 @@ private:
 };
 
 // The built-in pictures by number (the program's resources), installed by
-// the shell; none: pictures by number cannot be built.
+// the shell; none: pictures by number cannot be built. `size` gives the size
+// of the source's picture without decoding it; without it the picture is
+// decoded for its size.
 using PictoResourceSource = std::function<QImage(std::uint32_t number)>;
-void SetPictoResourceSource(PictoResourceSource source);
+using PictoResourceSizeSource = std::function<QSize(std::uint32_t number)>;
+void SetPictoResourceSource(PictoResourceSource source, PictoResourceSizeSource size = {});
 
 // The process's colour manager and pictogram maker, built and deleted with
 // the shell's objects (not owned here). Without a colour manager the

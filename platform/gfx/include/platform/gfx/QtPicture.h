@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -47,6 +48,12 @@ PictureHandle LoadPictureFile(const QString& path);
 // file's header gives no picture of a readable size; a file damaged past its
 // header gives an empty image on first use.
 PictureHandle LoadPictureFileOnUse(const QString& path);
+// The size of the image ReadPictureFile gives, without decoding it: from
+// that image when it was read and the file has not changed since, else from
+// the file's length and header, checked as ReadPictureFile checks them
+// before it decodes; invalid when those give no picture. A file damaged past
+// its header still has its header's size here.
+QSize ReadPictureFileSize(const QString& path);
 // A new picture of width x height with the picture drawn stretched into it;
 // null for a null picture or an empty size.
 PictureHandle RenderPicture(const PictureHandle& picture, int width, int height);
