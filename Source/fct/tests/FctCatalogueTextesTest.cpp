@@ -224,8 +224,9 @@ TEST_F(FctCatalogueTextesTest, PinCountsWithoutABlockAreThoseOfAFreshRecord)
         EXPECT_EQ(made, c.counts.has_value()) << c.type;
         const std::optional<FctPinCounts> counts = ReadModelPinCounts(c.type);
         EXPECT_EQ(counts, c.counts) << c.type;
-        if (made && counts)
+        if (made && counts) {
             EXPECT_EQ(*counts, (FctPinCounts{block.GetInputCount(), block.GetOutputCount(), block.GetPsCount()})) << c.type;
+        }
     }
     SetFctModelSource(&models);
 }
