@@ -160,17 +160,12 @@ QSize HeaderSize(QIODevice& device, const QByteArray& format)
     return reader.size();
 }
 
-// What DecodePictureFile checks before it decodes a pixel, in its order: the
-// file's length, the rows of an uncompressed ".bmp", and the header's size
-// to the suffix's decoder, then to any decoder.
-QSize DecodedPictureFileSize(const QString& path)
+// The readable size the open file's header claims to the decoder its suffix
+// names, then to any decoder, as DecodePictureFile asks them; invalid when
+// neither gives one.
+QSize ReadableHeaderSize(QFile& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestFile)
-        return {};
-    if (!BmpRowsComplete(file.peek(kBmpHeadBytes), file.size()))
-        return {};
-    const QByteArray suffix = SuffixFormat(path);
+    const QByteArray suffix = SuffixFormat(file.fileName());
     if (!suffix.isEmpty()) {
         const QSize size = HeaderSize(file, suffix);
         if (IsReadableSize(size))
@@ -178,6 +173,18 @@ QSize DecodedPictureFileSize(const QString& path)
     }
     const QSize size = HeaderSize(file, {});
     return IsReadableSize(size) ? size : QSize();
+}
+
+// What DecodePictureFile checks before it decodes a pixel, in its order: the
+// file's length, the rows of an uncompressed ".bmp", and the header's size.
+QSize DecodedPictureFileSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestFile)
+        return {};
+    if (!BmpRowsComplete(file.peek(kBmpHeadBytes), file.size()))
+        return {};
+    return ReadableHeaderSize(file);
 }
 
 // What tells one content of a file from another without reading it.
@@ -337,13 +344,7 @@ PictureHandle LoadPictureFileOnUse(const QString& path)
     // Only the header is read now: a file that names no picture of a
     // readable size gives none at once.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray suffix = SuffixFormat(path);
-    QSize size = suffix.isEmpty() ? QSize() : HeaderSize(file, suffix);
-    if (!size.isValid())
-        size = HeaderSize(file, {});
-    if (!IsReadableSize(size))
+    if (!file.open(QIODevice::ReadOnly) || !ReadableHeaderSize(file).isValid())
         return {};
     return PictureHandle(std::make_shared<PictureOnUseData>(path));
 }
