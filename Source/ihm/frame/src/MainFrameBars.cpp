@@ -78,7 +78,8 @@ bool CIhmMainFrame::OnCreate()
     // The automation's instrumentation bar shows with the window.
     CreateBar(BarKind::Instrumentation, kBarInstrumentation, Text(41789), 0x02000001, Qt::RightDockWidgetArea,
               m_flags.automation ? BarBuild::Now : BarBuild::WhenShown);
-    if (!CreateBar(BarKind::FrontFace, kBarFrontFace, Text(38005), 0x40000001, Qt::RightDockWidgetArea))
+    if (!CreateBar(BarKind::FrontFace, kBarFrontFace, Text(38005), 0x40000001, Qt::RightDockWidgetArea,
+                   BarBuild::NowHidden))
         return false;
 
     BuildMenus();

@@ -189,6 +189,15 @@ TEST_F(FrameFixture, InitialLayoutFloatsTheBarsAndHidesWhatIsNotWanted)
     for (BarKind kind : {BarKind::Draw, BarKind::Simulation, BarKind::Instrumentation, BarKind::FrontFace,
                          BarKind::Function, BarKind::Fbd})
         EXPECT_FALSE(Visible(*frame, kind)) << static_cast<int>(kind);
+    // Hidden at start, the floating bars have no window of their own (a
+    // native window made and put away costs the start) until they first show.
+    for (BarKind kind : {BarKind::Draw, BarKind::Simulation, BarKind::Instrumentation, BarKind::FrontFace})
+        EXPECT_EQ(frame->Bar(kind)->windowHandle(), nullptr) << static_cast<int>(kind);
+    frame->ShowFaceAvantBar(true);
+    k52::ui::ControlBar* face = frame->Bar(BarKind::FrontFace);
+    EXPECT_TRUE(Visible(*frame, BarKind::FrontFace));
+    EXPECT_TRUE(face->isFloating());
+    EXPECT_NE(face->windowHandle(), nullptr);
 
     auto automation = MakeFrame({true, false, false});
     ASSERT_TRUE(automation->OnCreate());

@@ -914,9 +914,11 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     BasePopSilentMode();
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(written()) << Shown().join(u'|').toStdString();
+    // The emulated controller has no screen to show after the write: the
+    // front face is not opened on a blank one.
     k52::ui::ControlBar* face = Frame().Bar(BarKind::FrontFace);
     ASSERT_NE(face, nullptr);
-    EXPECT_FALSE(face->isHidden());
+    EXPECT_TRUE(face->isHidden());
 
     host.Answer(k52::platform::kAnswerYes);
     EXPECT_TRUE(Run(kCmdEraseController));
