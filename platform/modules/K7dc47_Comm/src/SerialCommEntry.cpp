@@ -2,6 +2,7 @@
 #include "SerialLink.h"
 
 #include "CommEntries.h"
+#include "link/LinkAbort.h"
 
 namespace {
 
@@ -18,6 +19,17 @@ K52_COMM(std::uint32_t product, std::uint32_t command, void* out, CommLinkContex
          std::uint32_t /*mode*/, std::uint32_t count, std::uint32_t address, std::uint8_t* buffer)
 {
     return TheLink().Command(product, command, out, ctx, timeoutMs, count, address, buffer);
+}
+
+// The optional entry beside K52_COMM, callable from any thread: with `abort`
+// not 0 the command waiting on the line ends at once and every command
+// fails until it is called again with 0.
+extern "C" __attribute__((visibility("default"))) void K52_COMM_ABORT(std::int32_t abort)
+{
+    if (abort != 0)
+        AbortLink();
+    else
+        ResumeLink();
 }
 
 extern "C" __attribute__((visibility("default"))) std::int32_t K52_COMM_CAUSE(char* detail, std::uint32_t capacity)

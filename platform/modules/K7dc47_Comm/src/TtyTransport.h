@@ -1,6 +1,7 @@
 // A serial or USB terminal under the controller frames: raw 8N1 at 115200
 // baud, and the receive and send callbacks of the channel, each bounded by
-// the operation time-out with poll(2).
+// the operation time-out with poll(2) and ended at once by an abort of the
+// link (an event descriptor of its own, polled beside the terminal).
 #pragma once
 
 #include <cstddef>
@@ -15,7 +16,8 @@ public:
     ~TtyTransport() { Close(); }
 
     // Opens the device (never as the controlling terminal) and sets it raw;
-    // false when it does not open or is no terminal.
+    // false when it does not open, is no terminal or the link is aborted
+    // (ECANCELED).
     bool Open(const std::filesystem::path& device);
     bool Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -28,6 +30,7 @@ public:
 
 private:
     int fd_ = -1;
+    int wake_ = -1;  // readable once the link is aborted
     int lastError_ = 0;
     int timeoutMs_ = 7000;
 };

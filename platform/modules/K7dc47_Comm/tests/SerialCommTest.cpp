@@ -8,7 +8,10 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -122,6 +125,43 @@ TEST_F(SerialComm, FramesOverTheTerminal)
     EXPECT_EQ(Call(kCommReadBase, &ctx, 4, 0x5000, identity.data()), 1) << "closed";
     ASSERT_EQ(Call(kCommOpen, &ctx), 0) << "the terminal opens again";
     EXPECT_EQ(Call(kCommReadBase, &ctx, 4, 0x5000, identity.data()), 0);
+}
+
+// A read that waits on a controller which never answers ends as soon as
+// another thread aborts the link, long before its time-out; until resumed
+// the terminal does not open again, and once resumed it does.
+TEST_F(SerialComm, AnAbortEndsTheWaitOnTheLineAtOnceAndRefusesUntilResumed)
+{
+    const auto abort = reinterpret_cast<void (*)(std::int32_t)>(dlsym(module_, "K52_COMM_ABORT"));
+    ASSERT_NE(abort, nullptr);
+    emulator_.AddFault({k52emu::RequestKind::Read, std::nullopt, 1, 1, k52emu::Fault::NoReply, 0});
+    CommLinkContext ctx = Context("COM3");
+    ASSERT_EQ(Call(kCommOpen, &ctx), 0);
+    std::promise<std::int32_t> read;
+    std::future<std::int32_t> result = read.get_future();
+    std::thread waiting([&] {
+        Bytes status(4);
+        // A minute: the time-out must not be what ends it.
+        read.set_value(comm_(247, kCommReadBase, nullptr, &ctx, 60000, 3, 4, k52emu::kStatusWord, status.data()));
+    });
+    // The request is with the controller, which keeps silent.
+    while (emulator_.Log().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    abort(1);
+    // Bounds a freeze only: ended by the abort it returns at once, ended by
+    // its time-out only after the minute.
+    const bool ended = result.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the read still waited on the line after the abort";
+    waiting.join();
+    EXPECT_NE(result.get(), 0);
+
+    EXPECT_EQ(Call(kCommClose, &ctx), 0);
+    EXPECT_NE(Call(kCommOpen, &ctx), 0) << "refused while aborted";
+    abort(0);
+    ASSERT_EQ(Call(kCommOpen, &ctx), 0) << "opens again once resumed";
+    Bytes status(4);
+    EXPECT_EQ(Call(kCommReadBase, &ctx, 4, k52emu::kStatusWord, status.data()), 0);
+    EXPECT_EQ(Call(kCommClose, &ctx), 0);
 }
 
 } // namespace
