@@ -9,10 +9,8 @@
 
 #include <dlfcn.h>
 
-#include <chrono>
 #include <cstring>
-#include <future>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -201,23 +199,13 @@ TEST_F(CommEntry, AnAbortEndsTheWaitAtOnceAndRefusesUntilResumed)
     k52emu::ControllerEmulator emulator;
     emulator.AddFault({k52emu::RequestKind::Read, std::nullopt, 1, 1, k52emu::Fault::NoReply, 0});
     Open(emulator);
-    std::promise<std::int32_t> read;
-    std::future<std::int32_t> result = read.get_future();
-    std::thread waiting([&read] {
-        Bytes status(4);
-        // A minute: the time-out must not be what ends it.
-        read.set_value(Call(kCommReadBase, nullptr, 4, k52emu::kStatusWord, status.data(), nullptr, 60000));
-    });
-    // The request is with the controller, which keeps silent.
-    while (emulator.Log().empty())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    abort_(1);
-    // Bounds a freeze only: ended by the abort it returns at once, ended by
-    // its time-out only after the minute.
-    const bool ended = result.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    EXPECT_TRUE(ended) << "the read still waited on the controller after the abort";
-    waiting.join();
-    EXPECT_NE(result.get(), 0);
+    Bytes status(4);
+    // A minute: the time-out must not be what ends it.
+    const std::optional<std::int32_t> read = linktest::ResultOfCallEndedByAbort(
+        emulator, [&] { return Call(kCommReadBase, nullptr, 4, k52emu::kStatusWord, status.data(), nullptr, 60000); },
+        [] { abort_(1); });
+    ASSERT_TRUE(read.has_value()) << "the read still waited on the controller after the abort";
+    EXPECT_NE(*read, 0);
 
     Call(kCommClose);
     CommLinkContext ctx = linktest::LoopbackContext(emulator.Port());
@@ -225,7 +213,6 @@ TEST_F(CommEntry, AnAbortEndsTheWaitAtOnceAndRefusesUntilResumed)
     EXPECT_NE(Call(kCommOpen, &ctx), 0) << "refused while aborted";
     abort_(0);
     EXPECT_EQ(Call(kCommOpen, &ctx), 0) << "opens again once resumed";
-    Bytes status(4);
     EXPECT_EQ(Call(kCommReadBase, nullptr, 4, k52emu::kStatusWord, status.data()), 0);
     emulator.Stop();
     EXPECT_EQ(emulator.Connections(), connectionsBefore + 1) << "nothing reached the network while aborted";

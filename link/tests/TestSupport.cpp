@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <thread>
 
 namespace linktest {
 
@@ -156,6 +158,22 @@ std::uint16_t FreeLoopbackPort(int type)
                        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     close(fd);
     return bound ? ntohs(address.sin_port) : 0;
+}
+
+std::optional<std::int32_t> ResultOfCallEndedByAbort(const k52emu::ControllerEmulator& emulator,
+                                                     const std::function<std::int32_t()>& call,
+                                                     const std::function<void()>& abort)
+{
+    std::promise<std::int32_t> done;
+    std::future<std::int32_t> result = done.get_future();
+    std::thread waiting([&] { done.set_value(call()); });
+    // The request is with the controller, which keeps silent.
+    while (emulator.Log().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    abort();
+    const bool ended = result.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    waiting.join();
+    return ended ? std::optional<std::int32_t>(result.get()) : std::nullopt;
 }
 
 } // namespace linktest

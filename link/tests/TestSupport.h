@@ -10,7 +10,10 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,5 +81,14 @@ private:
 // A loopback port of that socket type (SOCK_STREAM, SOCK_DGRAM) that nothing
 // held a moment ago: bound, read, then let go; 0 when none could be had.
 std::uint16_t FreeLoopbackPort(int type = SOCK_STREAM);
+
+// Runs `call` (an exchange with a controller told to keep silent) on a thread
+// of its own; once the emulator has its request, `abort` aborts the link.
+// Gives the call's result when it ended after that, none when it still
+// waited 30 s later: its own time-out must be far longer, so that only the
+// abort can have ended it (the bound catches a freeze, it times nothing).
+std::optional<std::int32_t> ResultOfCallEndedByAbort(const k52emu::ControllerEmulator& emulator,
+                                                     const std::function<std::int32_t()>& call,
+                                                     const std::function<void()>& abort);
 
 } // namespace linktest

@@ -8,10 +8,8 @@
 
 #include <dlfcn.h>
 
-#include <chrono>
 #include <cstring>
-#include <future>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -137,29 +135,18 @@ TEST_F(SerialComm, AnAbortEndsTheWaitOnTheLineAtOnceAndRefusesUntilResumed)
     emulator_.AddFault({k52emu::RequestKind::Read, std::nullopt, 1, 1, k52emu::Fault::NoReply, 0});
     CommLinkContext ctx = Context("COM3");
     ASSERT_EQ(Call(kCommOpen, &ctx), 0);
-    std::promise<std::int32_t> read;
-    std::future<std::int32_t> result = read.get_future();
-    std::thread waiting([&] {
-        Bytes status(4);
-        // A minute: the time-out must not be what ends it.
-        read.set_value(comm_(247, kCommReadBase, nullptr, &ctx, 60000, 3, 4, k52emu::kStatusWord, status.data()));
-    });
-    // The request is with the controller, which keeps silent.
-    while (emulator_.Log().empty())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    abort(1);
-    // Bounds a freeze only: ended by the abort it returns at once, ended by
-    // its time-out only after the minute.
-    const bool ended = result.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    EXPECT_TRUE(ended) << "the read still waited on the line after the abort";
-    waiting.join();
-    EXPECT_NE(result.get(), 0);
+    Bytes status(4);
+    // A minute: the time-out must not be what ends it.
+    const std::optional<std::int32_t> read = linktest::ResultOfCallEndedByAbort(
+        emulator_, [&] { return comm_(247, kCommReadBase, nullptr, &ctx, 60000, 3, 4, k52emu::kStatusWord, status.data()); },
+        [&] { abort(1); });
+    ASSERT_TRUE(read.has_value()) << "the read still waited on the line after the abort";
+    EXPECT_NE(*read, 0);
 
     EXPECT_EQ(Call(kCommClose, &ctx), 0);
     EXPECT_NE(Call(kCommOpen, &ctx), 0) << "refused while aborted";
     abort(0);
     ASSERT_EQ(Call(kCommOpen, &ctx), 0) << "opens again once resumed";
-    Bytes status(4);
     EXPECT_EQ(Call(kCommReadBase, &ctx, 4, k52emu::kStatusWord, status.data()), 0);
     EXPECT_EQ(Call(kCommClose, &ctx), 0);
 }
