@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "connexion/SessionComm.h"
 #include "dialogs/IhmDiagnostiqueSheet.h"
 #include "dialogs/IhmDlgReglageHorloge.h"
 #include "project/ControllerCommands.h"
@@ -168,6 +169,44 @@ TEST_F(ControllerResponsiveness, AWriteToASilentControllerLeavesTheProjectAsItWa
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(project->IsModified(), modifiedBefore);
+}
+
+// Cancel on the wait for a controller that never answers over a serial
+// line: the command ends there, and nothing more reaches the line (the
+// connection's close sends nothing while the link is given up), so the
+// window is the person's again at once, not after the line's time-outs.
+TEST_F(ControllerResponsiveness, CancellingTheWaitOnASilentSerialControllerSendsNothingMore)
+{
+    emulator.emplace(k52emu::EmulatorOptions{});
+    ASSERT_TRUE(emulator->StartPty()) << emulator->Error();
+    emulator->WithState(StoreProductRange);
+    config.WriteIni("[SerialPorts]\nCOM3=" + emulator->PtyPath() + "\n");
+    CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
+    session->SetLinkKind(kCommLinkSerial);
+    session->SetPortCom(QStringLiteral("COM3"));
+    emulator->AddFault(OnEveryRequest(k52emu::Fault::NoReply));
+
+    ClosedDialogs dialogs;
+    int requestsAtCancel = -1;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* wait = dynamic_cast<CIhmDlgAttente*>(window);
+            auto* button = wait && wait->isVisible() ? wait->Item<QPushButton>(k52::ui::kIdCancel) : nullptr;
+            if (requestsAtCancel >= 0 || !button || !button->isVisible() || Requests() == 0)
+                continue;
+            requestsAtCancel = Requests();
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    cancel.start(5);
+    ASSERT_TRUE(ChooseWatched(35144));  // run with reset
+    cancel.stop();
+    ASSERT_GE(requestsAtCancel, 1) << "the wait dialog showed with its Cancel while the request waited";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Requests(), requestsAtCancel) << "nothing reached the line after the Cancel";
+    EXPECT_FALSE(WaitDialogShown());
+    EXPECT_LT(watchdog.Longest(), LoopWatchdog::kFreeze);
 }
 
 }  // namespace
