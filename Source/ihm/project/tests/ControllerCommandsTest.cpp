@@ -45,6 +45,7 @@
 #include "platform/ui/ModalRun.h"
 #include "project/CommSetup.h"
 #include "project/ControllerCommands.h"
+#include "sim/IhmFaceAvantView.h"
 #include "project/ControllerPassword.h"
 #include "project/FirmwareUpdate.h"
 #include "project/AppFileCommands.h"
@@ -865,6 +866,9 @@ TEST_F(ControllerCommands, TheSoftwareUpdateDecidesOrderConfirmationsAndMessages
 // stopped controller answered yes empties it again.
 using ControllerWrite = CatalogueConnectedWorkshop;
 
+// Where the controller keeps the screen of its front panel.
+constexpr std::uint32_t kFrontPanelScreen = 0x6000;
+
 TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
 {
     CIhmFrameProjetDoc* project = NewProject();
@@ -907,6 +911,16 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
 
     typed = QStringLiteral("K52PWD");
     dialogs = 0;
+    // The screen the controller shows once written (its front panel memory:
+    // cells of a character and a bank), which the face opens on.
+    emulator->WithState([](k52emu::ControllerState& state) {
+        k52emu::Bytes screen(CIhmFaceAvantView::kScreenBytes, 0);
+        for (int cell = 0; cell < CIhmFaceAvantView::kCells; ++cell)
+            screen[2 * cell] = ' ';
+        for (int cell = 0; cell < 3; ++cell)
+            screen[2 * cell] = static_cast<std::uint8_t>("RUN"[cell]);
+        state.Store(AddressSpace::Base, kFrontPanelScreen, screen);
+    });
     // The application's silent mode, which the frame enters around replayed
     // messages, is not there without the application: the test holds it.
     BasePushSilentMode(1);
@@ -914,11 +928,12 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     BasePopSilentMode();
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(written()) << Shown().join(u'|').toStdString();
-    // The emulated controller has no screen to show after the write: the
-    // front face is not opened on a blank one.
     k52::ui::ControlBar* face = Frame().Bar(BarKind::FrontFace);
     ASSERT_NE(face, nullptr);
-    EXPECT_TRUE(face->isHidden());
+    EXPECT_TRUE(face->isVisibleTo(&Frame())) << "the face opens on the controller's screen";
+    const auto* view = face->findChild<CIhmFaceAvantView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->DisplayText().startsWith(QStringLiteral("RUN"))) << view->DisplayText().toStdString();
 
     host.Answer(k52::platform::kAnswerYes);
     EXPECT_TRUE(Run(kCmdEraseController));
