@@ -25,10 +25,7 @@ K52_COMM(std::uint32_t product, std::uint32_t command, void* out, CommLinkContex
 // fails until it is called again with 0.
 extern "C" __attribute__((visibility("default"))) void K52_COMM_ABORT(std::int32_t abort)
 {
-    if (abort != 0)
-        AbortLink();
-    else
-        ResumeLink();
+    ApplyLinkAbortEntry(abort);
 }
 
 extern "C" __attribute__((visibility("default"))) std::int32_t K52_COMM_CAUSE(char* detail, std::uint32_t capacity)

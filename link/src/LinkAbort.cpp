@@ -94,3 +94,11 @@ void ResumeLink()
 {
     State().aborted.store(false);
 }
+
+void ApplyLinkAbortEntry(std::int32_t abort)
+{
+    if (abort != 0)
+        AbortLink();
+    else
+        ResumeLink();
+}

@@ -7,6 +7,8 @@
 // touching the network or the line.
 #pragma once
 
+#include <cstdint>
+
 // Notes a descriptor a wait may block on; false (nothing noted) while
 // aborted, and the caller then gives up.
 bool WatchLinkDescriptor(int fd);
@@ -22,3 +24,6 @@ bool LinkAborted();
 void AbortLink();
 // The link may be used again (its descriptors were closed meanwhile).
 void ResumeLink();
+// The communication libraries' optional entry K52_COMM_ABORT: aborts the
+// link for a value other than 0, resumes it for 0.
+void ApplyLinkAbortEntry(std::int32_t abort);

@@ -15,8 +15,9 @@ class QtUiTimerService;
 
 class CShellConnections : public IConnections {
 public:
-    // Creates the Ethernet controller list (starting discovery) and sends a search.
+    // Creates the Ethernet controller list, whose discovery service starts.
     void StartDiscovery() override;
+    // Creates the list when not yet done and sends a search.
     void BroadcastFirstSearch() override;
     void DeleteSessionManager() override;
     void ShutdownEthernetList() override;

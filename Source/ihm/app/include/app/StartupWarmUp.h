@@ -7,9 +7,9 @@
 #pragma once
 
 #include <functional>
+#include <thread>
 
 #include <QString>
-#include <thread>
 
 class CStartupWarmUp {
 public:
