@@ -89,6 +89,9 @@ public:
     // the program mark, languages, clock, password guard, product range and
     // boot versions. Called by the constructor.
     void LoadDefaultFixture();
+    // No program: the application memory blank and the program mark cleared,
+    // as the erase order leaves a controller.
+    void EraseApplication();
     // The identity block, product range and boot versions of that controller.
     void SetIdentity(const ControllerIdentity& identity);
     // The Ethernet name, trailing spaces removed; and a new one.
@@ -139,7 +142,6 @@ private:
     // A write that reached the new name or its flag: with the flag set the
     // new name becomes the controller's name.
     void TakePendingLabel(std::uint32_t address, std::size_t count);
-    void EraseApplication();
     std::uint16_t Entry16(const std::uint8_t* bytes) const;
 
     std::map<std::uint64_t, Page> pages_;

@@ -130,7 +130,8 @@ void NoteWindows(Workshop& workshop, QStringList& boxes, QStringList& windows)
 // The controller's first answer comes half a minute late. The person starts
 // the diagnostic and, while it waits, presses Cancel: the wait window goes
 // while the controller still holds its answer, nothing else shows, and the
-// diagnostic asked again reaches the controller and shows.
+// diagnostic asked again reaches the controller, says that it holds no
+// program, and shows.
 TEST(CancelJourney, CancelOnASlowDiagnosticEndsTheWaitBeforeTheAnswerAndTheNextCommandWorks)
 {
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
@@ -167,7 +168,7 @@ TEST(CancelJourney, CancelOnASlowDiagnosticEndsTheWaitBeforeTheAnswerAndTheNextC
         workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Diagnostic du contrôleur")});
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         workshop.WhenAnyModalShows({});
-        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(boxes, QStringList{kNoProgram}) << boxes.join(u'|').toStdString();
         EXPECT_FALSE(windows.isEmpty()) << "the diagnostic showed";
         EXPECT_GT(emulator.Replies(), answered) << "the controller answered the next diagnostic";
     }));

@@ -37,8 +37,9 @@ TEST(ControllerJourney, AControllerAddedByAddressShowsInTheListUnderItsNameAndIs
 }
 
 // The controller chosen from the list is reached over TLS with certificates
-// made for the test: its diagnostic shows, with no error box, and the
-// requests reached it.
+// made for the test: its diagnostic reads the controller through and shows,
+// with no box but the information that the new controller holds no program,
+// and the requests reached it.
 TEST(ControllerJourney, TheChosenControllerAnswersItsDiagnosticOverTls)
 {
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
@@ -48,21 +49,25 @@ TEST(ControllerJourney, TheChosenControllerAnswersItsDiagnosticOverTls)
         ASSERT_EQ(AddAndChoose(workshop, emulator), "");
 
         const int before = emulator.Requests();
-        QString shown;
-        bool errorBox = false;
-        workshop.WhenModalShows([&](QWidget& window) {
-            shown = window.windowTitle();
+        QStringList windows;
+        QStringList boxes;
+        QList<QMessageBox::Icon> icons;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
             if (auto* box = qobject_cast<QMessageBox*>(&window)) {
-                errorBox = true;
-                shown = box->text();
+                boxes << box->text();
+                icons << box->icon();
+            } else {
+                windows << window.windowTitle();
             }
             if (!PressButtonReading(workshop, window, QStringLiteral("OK")))
                 workshop.Key(Qt::Key_Escape);
         });
         workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Diagnostic du contrôleur")});
-        EXPECT_TRUE(workshop.ModalsAnswered());
-        EXPECT_FALSE(errorBox) << shown.toStdString();
-        EXPECT_FALSE(shown.isEmpty()) << "the diagnostic showed";
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        EXPECT_EQ(boxes, QStringList{kNoProgram}) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        EXPECT_EQ(windows, QStringList{QStringLiteral("Diagnostic du contrôleur")}) << windows.join(u'|').toStdString();
         EXPECT_GT(emulator.Requests(), before) << "the diagnostic reached the controller on its own port";
     }));
 }

@@ -73,7 +73,8 @@ QString SettingsFile(const Workshop& workshop) { return workshop.Home() + QStrin
 
 // The same controller command reaches the emulator over plain TCP when the
 // user has set no secure link up, and over TLS when the settings name the
-// credentials: the diagnostic shows, no box, and the requests reached it.
+// credentials: the diagnostic shows, with no box but the one saying that the
+// controller holds no program, and the requests reached it.
 TEST(LinkJourney, PlainAndSecureLinksBothReachTheControllerAsTheSettingsSay)
 {
     for (const bool secure : {false, true}) {
@@ -88,7 +89,7 @@ TEST(LinkJourney, PlainAndSecureLinksBothReachTheControllerAsTheSettingsSay)
 
             const int before = emulator.Requests();
             const Shown shown = RunCommand(workshop, kDiagnostic);
-            EXPECT_TRUE(shown.boxes.isEmpty()) << shown.boxes.join(u'|').toStdString();
+            EXPECT_EQ(shown.boxes, QStringList{kNoProgram}) << shown.boxes.join(u'|').toStdString();
             EXPECT_FALSE(shown.windows.isEmpty()) << "the diagnostic showed";
             EXPECT_GT(emulator.Requests(), before) << "the diagnostic reached the controller";
         }));
@@ -96,7 +97,8 @@ TEST(LinkJourney, PlainAndSecureLinksBothReachTheControllerAsTheSettingsSay)
 }
 
 // The controller restarts between two commands: the second command opens a
-// new connection by itself and succeeds, with no box.
+// new connection by itself and succeeds, with no box but the one saying that
+// the controller holds no program.
 TEST(LinkJourney, AControllerRestartedBetweenTwoCommandsAnswersTheSecondWithNoBox)
 {
     for (const bool secure : {false, true}) {
@@ -110,11 +112,11 @@ TEST(LinkJourney, AControllerRestartedBetweenTwoCommandsAnswersTheSecondWithNoBo
             ASSERT_EQ(AddAndChoose(workshop, emulator), "");
 
             const Shown first = RunCommand(workshop, kDiagnostic);
-            ASSERT_TRUE(first.boxes.isEmpty()) << first.boxes.join(u'|').toStdString();
+            ASSERT_EQ(first.boxes, QStringList{kNoProgram}) << first.boxes.join(u'|').toStdString();
             ASSERT_TRUE(emulator.Restart());
             const int before = emulator.Requests();
             const Shown second = RunCommand(workshop, kDiagnostic);
-            EXPECT_TRUE(second.boxes.isEmpty()) << second.boxes.join(u'|').toStdString();
+            EXPECT_EQ(second.boxes, QStringList{kNoProgram}) << second.boxes.join(u'|').toStdString();
             EXPECT_FALSE(second.windows.isEmpty()) << "the diagnostic showed";
             EXPECT_GT(emulator.Requests(), before) << "the restarted controller was asked";
         }));

@@ -203,3 +203,23 @@ TEST(ReadBackJourney, AProgramReadBackFromTheControllerHasTheDrawnBlocksParamete
                                      << read.join(u'|').toStdString();
     }));
 }
+
+// A controller fresh from the factory holds no program: reading it from the
+// menu says so, and no program opens.
+TEST(ReadBackJourney, ReadingAControllerThatHoldsNoProgramSaysSoAndOpensNothing)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+
+        const int beforeRead = emulator.Requests();
+        const QStringList read = rb::Run(workshop, QStringLiteral("Lire dans le contrôleur"));
+        EXPECT_GT(emulator.Requests(), beforeRead) << "the read reached the controller";
+        // The loader's own report: the text, then its error number.
+        ASSERT_EQ(read.size(), 1) << read.join(u'|').toStdString();
+        EXPECT_TRUE(read.front().startsWith(kNoProgram)) << read.front().toStdString();
+        EXPECT_EQ(rb::ShownDocument(workshop), nullptr) << "a program opened";
+    }));
+}

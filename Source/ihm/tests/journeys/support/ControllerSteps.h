@@ -61,6 +61,11 @@ private:
     QByteArray output;
 };
 
+// What the workshop says of a controller that holds no program, as `k52emu`
+// starts: the diagnostic tells it in a box before its own window shows, and a
+// read tells it instead of opening a program.
+inline const QString kNoProgram = QStringLiteral("La cible ne contient pas de programme.");
+
 // The workshop's own credentials for the link, set in the user's link
 // settings as a user sets them: the certificates made for the test.
 bool UseTestCertificates(const Workshop& workshop);
