@@ -168,10 +168,8 @@ bool FillContextMenu(QMenu& menu, int objectType, std::uint32_t filterFlags, con
             action->setProperty(kBorrowedProperty, true);
             action->setEnabled(sub->menuAction()->isEnabled());
         } else {
-            const QString caption =
-                item.caption ? texts(item.caption) : QString::fromUtf16(item.text ? item.text : u"");
             // The bar's items carry the shortcuts; a context menu only shows them.
-            k52::ui::SetActionCommand(menu.addAction(caption), item.id);
+            k52::ui::SetActionCommand(menu.addAction(texts(item.caption)), item.id);
         }
     }
     return true;

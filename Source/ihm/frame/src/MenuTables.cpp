@@ -249,8 +249,14 @@ const SubmenuEntry kDirectory[] = {
 static_assert(std::size(kDirectory) == 23);
 
 // Captions of the context menus, taken from the menu bar's texts; the
-// parameter-window and forcing commands have texts of their own.
+// parameter-window and forcing commands have texts of their own, since the
+// bar has no item of theirs.
 constexpr std::uint32_t kSep = 0;
+constexpr std::uint32_t kTextParameterWindow = 61070;
+constexpr std::uint32_t kTextForceOnce = 61071;
+constexpr std::uint32_t kTextForceHold = 61072;
+constexpr std::uint32_t kTextRelease = 61073;
+constexpr std::uint32_t kTextReleaseAll = 61074;
 const ContextItem kErase = {57632, 35045, 0};
 const ContextItem kCopy = {57634, 35043, 0};
 const ContextItem kCut = {57635, 35042, 0};
@@ -263,11 +269,11 @@ const ContextItem kShowMacro = {42002, 35208, 0};
 const ContextItem kSaveMacro = {42004, 35209, 0};
 const ContextItem kGroup = {32809, 35032, 0};
 const ContextItem kUngroup = {32810, 35033, 0};
-const ContextItem kParameters = {32834, 0, 0, u"&Fenêtre de paramétrage"};
-const ContextItem kForceOnce = {32890, 0, 0, u"Força&ge fugitif"};
-const ContextItem kForceHold = {32891, 0, 0, u"Forçage et &maintien"};
-const ContextItem kRelease = {32892, 0, 0, u"&Relâcher"};
-const ContextItem kReleaseAll = {32893, 0, 0, u"Relâcher &tout"};
+const ContextItem kParameters = {32834, kTextParameterWindow, 0};
+const ContextItem kForceOnce = {32890, kTextForceOnce, 0};
+const ContextItem kForceHold = {32891, kTextForceHold, 0};
+const ContextItem kRelease = {32892, kTextRelease, 0};
+const ContextItem kReleaseAll = {32893, kTextReleaseAll, 0};
 const ContextItem kSeparatorItem = {0, kSep, 0};
 constexpr ContextItem Borrow(std::uint32_t code, std::uint32_t mask = 0) { return {0, code, mask}; }
 

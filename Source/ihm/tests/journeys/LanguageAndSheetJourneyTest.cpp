@@ -3,6 +3,7 @@
 // its blocks in English, and the program configuration sheet keeps its tabs
 // where they are while its pages are opened one after the other.
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <QApplication>
@@ -13,11 +14,18 @@
 
 #include "Journey.h"
 #include "ProgramSteps.h"
+#include "SheetSteps.h"
+#include "SimulationSteps.h"
 #include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmBarFct.h"
 
 using journey::ClickButton;
 using journey::NewProgram;
+using journey::OpenContextMenu;
+using journey::PlaceAndSee;
+using journey::PlacedBlock;
+using journey::Sheet;
+using journey::Widen;
 using journey::Workshop;
 
 namespace {
@@ -68,6 +76,38 @@ TEST(LanguageJourney, TheEnglishWorkshopNamesItsTabsAndBlocksInEnglish)
             })) << "the AND block goes by its English name";
             EXPECT_EQ(workshop.WithToolTip(QStringLiteral("Et"), palette), nullptr);
 
+        },
+        QStringLiteral("en_GB")));
+}
+
+// A block's context menu reads English in the English workshop: in
+// edition, with its parameter window, and in simulation, with the forcing
+// commands as well.
+TEST(LanguageJourney, TheEnglishWorkshopsContextMenusReadEnglish)
+{
+    ASSERT_TRUE(journey::RunWorkshop(
+        [](Workshop& workshop) {
+            ASSERT_TRUE(NewEnglishProgram(workshop));
+            Widen(workshop);
+            QWidget* sheet = Sheet(workshop);
+            ASSERT_NE(sheet, nullptr);
+            const std::optional<PlacedBlock> gate = PlaceAndSee(workshop, *sheet, QStringLiteral("And"), {330, 250});
+            ASSERT_TRUE(gate) << "the AND block could not be placed";
+
+            const QStringList editing = OpenContextMenu(workshop, *sheet, gate->box.center()).items;
+            ASSERT_FALSE(editing.isEmpty()) << "no context menu opened";
+            EXPECT_EQ(editing.front(), QStringLiteral("Parameter window")) << editing.join(u'|').toStdString();
+
+            workshop.ChooseMenu({QStringLiteral("Mode"), QStringLiteral("Simulation")});
+            ASSERT_TRUE(Workshop::WaitFor([&] {
+                const QWidget* analogInputs = workshop.WithToolTip(QStringLiteral("Show/hide the analogue inputs"));
+                return analogInputs && analogInputs->isEnabled();
+            })) << "the simulation did not start";
+            const QStringList simulating = OpenContextMenu(workshop, *sheet, gate->box.center()).items;
+            EXPECT_EQ(simulating, (QStringList{QStringLiteral("Parameter window"), QStringLiteral("Momentary forcing"),
+                                               QStringLiteral("Force and hold"), QStringLiteral("Release"),
+                                               QStringLiteral("Release all")}))
+                << simulating.join(u'|').toStdString();
         },
         QStringLiteral("en_GB")));
 }

@@ -5,11 +5,7 @@
 // again, with the Edit menu naming each step.
 #include <optional>
 
-#include <QAction>
-#include <QApplication>
 #include <QImage>
-#include <QMenu>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -82,36 +78,6 @@ QString DoubleClickOpens(Workshop& workshop, QWidget& sheet, QPoint at)
     return title;
 }
 
-
-// Right-clicks the point and chooses the item that reads `item` in the
-// context menu that opens there, as a person does: the button is let go
-// over the menu, then the item clicked. The menu runs its own loop from the
-// press on, so both happen inside it once it shows. False when no menu
-// offered the item.
-bool ChooseFromContextMenu(Workshop& workshop, QWidget& sheet, QPoint at, const QString& item)
-{
-    bool chosen = false;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        watch.stop();
-        workshop.Release(menu, menu->mapFromGlobal(sheet.mapToGlobal(at)), {}, Qt::RightButton);
-        for (QAction* action : menu->actions())
-            if (action->isEnabled() && journey::PlainText(action->text()) == item) {
-                chosen = true;
-                workshop.Click(menu, menu->actionGeometry(action).center());
-                return;
-            }
-        workshop.Key(Qt::Key_Escape);
-    });
-    watch.start();
-    workshop.Press(&sheet, at, {}, Qt::RightButton);
-    watch.stop();
-    return chosen;
-}
 
 // The same colours pixel by pixel, whatever the two images' formats.
 bool SamePicture(const QImage& a, const QImage& b)
@@ -267,8 +233,9 @@ TEST(TerminalBlocksJourney, TheContextMenuOfABlockOnATerminalOpensItsParameters)
                 byMenu = dialog.windowTitle();
                 ClickButton(workshop, dialog, QStringLiteral("Annuler"));
             });
-            EXPECT_TRUE(tj::ChooseFromContextMenu(workshop, *sheet, block->box.center(),
-                                                  QStringLiteral("Fenêtre de paramétrage")))
+            EXPECT_TRUE(journey::OpenContextMenu(workshop, *sheet, block->box.center(),
+                                                 QStringLiteral("Fenêtre de paramétrage"))
+                            .chosen)
                 << "the context menu offers no parameter window";
             EXPECT_TRUE(workshop.ModalsAnswered()) << "the parameter window did not open";
             if (!workshop.ModalsAnswered())

@@ -38,12 +38,11 @@ inline constexpr std::uint32_t kKeyDrawing = 22;
 
 // A context-menu record: command id, caption text number, mask. Id 0 with
 // caption 0 is a separator; id 0 with a caption borrows the submenu of that
-// code from the menu bar. A caption number 0 on a command takes `text`.
+// code from the menu bar.
 struct ContextItem {
     std::uint32_t id;
     std::uint32_t caption;
     std::uint32_t mask;
-    const char16_t* text = nullptr;
 };
 // The items of an object type; empty for a type without a table.
 std::span<const ContextItem> ContextItems(int objectType);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <QAction>
+#include <QApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMainWindow>
+#include <QTimer>
 #include <QWidget>
 
 #include "Journey.h"
@@ -232,6 +235,38 @@ bool OpenPaletteTab(Workshop& workshop, const QString& tab, const QString& oneOf
         return false;
     workshop.Click(title);
     return Workshop::WaitFor([&] { return workshop.WithToolTip(oneOfItsBlocks) != nullptr; });
+}
+
+ContextMenuSeen OpenContextMenu(Workshop& workshop, QWidget& sheet, QPoint at, const QString& choose)
+{
+    ContextMenuSeen seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        watch.stop();
+        workshop.Release(menu, menu->mapFromGlobal(sheet.mapToGlobal(at)), {}, Qt::RightButton);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            seen.items << PlainText(action->text());
+            if (!chosen && !choose.isEmpty() && action->isEnabled() && seen.items.back() == choose)
+                chosen = action;
+        }
+        if (!chosen) {
+            workshop.Key(Qt::Key_Escape);
+            return;
+        }
+        seen.chosen = true;
+        workshop.Click(menu, menu->actionGeometry(chosen).center());
+    });
+    watch.start();
+    workshop.Press(&sheet, at, {}, Qt::RightButton);
+    watch.stop();
+    return seen;
 }
 
 QLineEdit* FieldAfter(Workshop& workshop, QWidget& window, const QString& label)

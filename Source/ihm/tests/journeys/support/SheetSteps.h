@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QRgb>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 class QLineEdit;
@@ -76,6 +77,20 @@ std::optional<SheetWithGate> NewSheetWithGate(Workshop& workshop, QPoint at);
 // The width on the screen of what carries the colours once the sheet no
 // longer shows it `former` pixels wide (after a zoom); 0 when it never does.
 int InkWidthOnceChanged(QWidget& sheet, const QSet<QRgb>& colours, int former);
+
+// What the context menu a right press on the sheet at `at` opened: its
+// items as the person reads them (mnemonics dropped, in order), and whether
+// the item asked for was chosen.
+struct ContextMenuSeen {
+    QStringList items;
+    bool chosen = false;
+};
+// Right-clicks the point as a person does: the button is let go over the
+// menu, then the enabled item that reads `choose` is clicked; without such
+// an item (or with `choose` empty) the menu is closed with Escape. The menu
+// runs its own loop from the press on, so all of it happens inside that
+// loop once the menu shows.
+ContextMenuSeen OpenContextMenu(Workshop& workshop, QWidget& sheet, QPoint at, const QString& choose = {});
 
 // The field that follows the label reading `label` in the window.
 QLineEdit* FieldAfter(Workshop& workshop, QWidget& window, const QString& label);
