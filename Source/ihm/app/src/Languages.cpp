@@ -6,6 +6,7 @@
 
 #include "app/BaseRessources.h"
 #include "app/MessageRoutine.h"
+#include "platform/ui/DataExchange.h"
 #include "shell/FormatMessageText.h"
 
 namespace {
@@ -13,6 +14,12 @@ namespace {
 constexpr std::uint32_t kRegistryError = 37117;
 constexpr std::uint32_t kModuleLoadError = 37001;
 constexpr std::uint32_t kTitleText = 57344;
+// The platform's own texts: the standard checks of dialog fields and the
+// question to save a document.
+constexpr std::uint32_t kTextBadInteger = 61710;
+constexpr std::uint32_t kTextIntegerRange = 61711;
+constexpr std::uint32_t kTextMostCharacters = 61712;
+constexpr std::uint32_t kTextAskToSave = 61713;
 constexpr std::uint32_t kFirstLanguageName = 34181;
 constexpr int kModuleOnlyLanguages = 6;
 constexpr int kFrench = 0;
@@ -118,6 +125,9 @@ void CLanguages::LoadLanguageDll()
     QString title;
     m_ressources.LoadString(m_ressources.GetModule(), kTitleText, title, 2048);
     m_title = title.isEmpty() ? m_programBaseName : title;
+    k52::ui::SetStandardTexts({m_ressources.LoadResString(kTextBadInteger), m_ressources.LoadResString(kTextIntegerRange),
+                               m_ressources.LoadResString(kTextMostCharacters),
+                               m_ressources.LoadResString(kTextAskToSave)});
 }
 
 void CLanguages::LoadLanguageNames()

@@ -8,6 +8,7 @@
 #include "app/BaseRessources.h"
 #include "app/Languages.h"
 #include "app/MessageRoutine.h"
+#include "platform/ui/DataExchange.h"
 
 namespace {
 
@@ -287,6 +288,9 @@ TEST(ProgramFolderTextsTest, OverrideFileAndModulesOnDisk)
     EXPECT_EQ(ressources.LoadResString(38120), QStringLiteral("OFF"));
     EXPECT_EQ(ressources.LoadResString(38061), QStringLiteral("Yes"));
     EXPECT_EQ(ressources.LoadResString(57344), QStringLiteral("vexa soft"));
+    // The platform's own checks and questions follow the module.
+    EXPECT_EQ(k52::ui::GetStandardTexts().askToSave, QStringLiteral("Save changes to %1?"));
+    EXPECT_EQ(k52::ui::GetStandardTexts().intRange, QStringLiteral("Enter a whole number between %1 and %2."));
 
     stored = QStringLiteral("0");  // no Lang_0.so in this folder
     languages.LanguageSetting(false);
@@ -295,6 +299,7 @@ TEST(ProgramFolderTextsTest, OverrideFileAndModulesOnDisk)
     EXPECT_EQ(messages[0], QStringLiteral("Erreur lors du chargement de la DLL ") + programFolder
                                + QStringLiteral("Lang_0.so"));
     EXPECT_EQ(ressources.LoadResString(38061), QStringLiteral("Oui"));
+    EXPECT_EQ(k52::ui::GetStandardTexts().askToSave, QStringLiteral("Enregistrer les modifications de %1 ?"));
 }
 
 }  // namespace
