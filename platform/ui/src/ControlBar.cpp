@@ -1,6 +1,7 @@
 #include "platform/ui/ControlBar.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 
 namespace k52::ui {
 
@@ -44,7 +45,11 @@ void ControlBar::setVisible(bool visible)
         // The contents lay themselves out once they have a size; a window
         // keeps a larger size through adjustSize.
         QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
-        resize(sizeHint());
+        QSize fitted = sizeHint();
+        // No larger than the screen, its frame included.
+        if (const QScreen* shownOn = screen(); shownOn && isWindow())
+            fitted = fitted.boundedTo(shownOn->availableGeometry().size() - (frameGeometry().size() - size()));
+        resize(fitted);
     }
 }
 

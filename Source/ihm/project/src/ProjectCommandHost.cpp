@@ -174,16 +174,26 @@ void CProjectCommandHost::ToggleEditFrameBar(CIhmProjetDoc& document, std::uint3
     if (!frame)
         return;
     frame->ToggleBar(bar);
+    CIhmMainFrame* main = GetMainFrame();
+    if (!main)
+        return;
     // The time-program window opens whole, beside the simulation bar that
     // opened it, on the screen.
     k52::ui::ControlBar* clock = frame->GetMagnetoBar();
-    CIhmMainFrame* main = GetMainFrame();
-    if (!clock || !main || static_cast<std::uint32_t>(clock->BarId()) != bar || !clock->isVisible())
-        return;
-    clock->adjustSize();
-    const k52::ui::ControlBar* simulation = main->Bar(BarKind::Simulation);
-    main->PlaceFloatingWindow(*clock, simulation && simulation->isVisible() ? CIhmMainFrame::Beside(*simulation)
-                                                                            : main->frameGeometry().center());
+    if (clock && static_cast<std::uint32_t>(clock->BarId()) == bar && clock->isVisible()) {
+        clock->adjustSize();
+        const k52::ui::ControlBar* simulation = main->Bar(BarKind::Simulation);
+        main->PlaceFloatingWindow(*clock, simulation && simulation->isVisible() ? CIhmMainFrame::Beside(*simulation)
+                                                                                : main->frameGeometry().center());
+    }
+    // The summary table opens near the middle of the program's frame, beside
+    // the diagram where there is room.
+    k52::ui::ControlBar* summary = frame->GetFunctionDialogBar();
+    if (summary && static_cast<std::uint32_t>(summary->BarId()) == bar && summary->isVisible()) {
+        QRect wanted = summary->frameGeometry();
+        wanted.moveCenter(QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()).center());
+        main->PlaceFloatingWindow(*summary, wanted.topLeft());
+    }
 }
 
 void CProjectCommandHost::FillMacroCombo(CIhmProjetDoc& document)

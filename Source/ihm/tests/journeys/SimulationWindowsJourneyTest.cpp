@@ -3,12 +3,14 @@
 // time-program window opens whole on the screen and closes by its own
 // button, the analogue inputs' window says what it has; and nothing they do
 // minimises or hides the main window.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
 #include <QImage>
 #include <QMainWindow>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,8 @@ const QString kClockTitle = QStringLiteral("Saut d'événement Time Prog");
 const QString kFaceTitle = QStringLiteral("Face Avant");
 const QString kSimulationBarTitle = QStringLiteral("Barre de simulation/debugging");
 const QString kAnalogInputsTitle = QStringLiteral("Entrées analogiques");
+const QString kSummaryTip = QStringLiteral("Tableau de synthèse");
+const QString kSummaryTitle = QStringLiteral("Blocs fonctionnels");
 
 // The shown top-level window of that title, if any.
 QWidget* ShownWindow(const QString& title)
@@ -225,5 +229,43 @@ TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindo
         EXPECT_EQ(main.windowState(), before);
         EXPECT_TRUE(main.isVisible());
         EXPECT_TRUE(states.minimised.isEmpty()) << states.minimised.join(u',').toStdString();
+    }));
+}
+
+// The summary table asked for in simulation opens on the screen, clear of
+// the program's menus, wide enough to show every column of its list (or as
+// wide as a screen too narrow for them); asked for again it closes.
+TEST(SimulationWindowsJourney, TheSummaryTableOpensWithEveryColumnItsScreenAllows)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kSummaryTip)));
+        QWidget* table = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (table = sw::ShownWindow(sw::kSummaryTitle)) != nullptr; }));
+        const QRect frame = table->frameGeometry();
+        const QRect screen = table->screen()->availableGeometry();
+        const auto describe = [&frame] {
+            return std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " + std::to_string(frame.width()) +
+                   "x" + std::to_string(frame.height());
+        };
+        EXPECT_TRUE(screen.contains(frame)) << "on the screen: " << describe();
+        QMainWindow& main = workshop.Window();
+        EXPECT_FALSE(frame.intersects(main.menuWidget()->geometry().translated(main.mapToGlobal(QPoint(0, 0)))))
+            << "clear of the menus: " << describe();
+
+        const QList<QAbstractItemView*> lists = table->findChildren<QAbstractItemView*>();
+        ASSERT_FALSE(lists.isEmpty());
+        QAbstractItemView& list = *lists.front();
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            const bool columnsShow = list.horizontalScrollBar()->maximum() == 0 || frame.width() >= screen.width();
+            return list.isVisible() && columnsShow && list.viewport()->height() > 80;
+        })) << "every column shows, with room for rows: the list's view is " << list.viewport()->width() << "x"
+            << list.viewport()->height() << ", " << list.horizontalScrollBar()->maximum() << " pixels to scroll, "
+            << describe();
+
+        ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kSummaryTip)));
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sw::ShownWindow(sw::kSummaryTitle) == nullptr; }));
+        EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }

@@ -55,12 +55,16 @@ bool CIhmBlocBarreFonct::OnInitDialog()
     m_list->InitColumns(CIhmFonctUtilListCtrl::kFullSet);
     m_list->InitOwnerDraw(kListScale, kHeaderScale);
     lower();
-    const int width = std::min(ScreenWidth(*this), m_list->GetTotalWidth() + kColumnsMargin);
-    setGeometry(0, 0, width, kHeight);
+    setGeometry(QRect(QPoint(0, 0), sizeHint()));
     // A hidden parent holds back the resize event until it shows.
     FitList();
     show();
     return true;
+}
+
+QSize CIhmBlocBarreFonct::sizeHint() const
+{
+    return {std::min(ScreenWidth(*this), m_list->GetTotalWidth() + kColumnsMargin), kHeight};
 }
 
 void CIhmBlocBarreFonct::resizeEvent(QResizeEvent* event)

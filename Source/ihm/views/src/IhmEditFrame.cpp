@@ -107,11 +107,12 @@ bool CIhmEditFrame::CreateBars()
     }
     functions->setEnabled(true);
     // Both float at the frame's origin, out of sight until a mode or a
-    // command shows them.
+    // command shows them at the size of what they host.
     for (CIhmDialogBar* bar : {m_magnetoBar, m_functionBar}) {
         bar->AddStyle(kFloatStyle);
         bar->FloatAt(QPoint(0, 0), Qt::Horizontal);
         bar->hide();
+        bar->FitContentsOnNextShow();
     }
     return true;
 }

@@ -27,6 +27,9 @@ public:
     explicit CIhmBlocBarreFonct(QWidget* parent = nullptr);
 
     CIhmFonctUtilListCtrl* List() const { return m_list; }
+    // As wide as the list's columns within the screen, kHeight high: the
+    // size it takes at its start, and the one its floating bar opens at.
+    QSize sizeHint() const override;
 
     // The rows become the blocks, in their order, numbered from 1. For a
     // function-block program the columns are titled "Symbole" and "Num Bloc"

@@ -35,6 +35,11 @@ public:
 
     void setVisible(bool visible) override;
 
+    // A floating bar takes the size its contents ask for when it next
+    // shows (a window fitted by the toolkit gets two thirds of the screen
+    // at most); later it keeps the size the person gives it.
+    void FitContentsOnNextShow() { m_fitOnShow = true; }
+
     void SetDockable(bool dockable);
     bool IsDockable() const { return m_dockable; }
     // Floats the bar with its top-left corner at `point`.
