@@ -149,8 +149,13 @@ bool CIhmProjetDoc::FinishWrite(const DocWriteOptions& options)
         return false;
     if (options.resetDataLogs && !orders->Ordre74(kDocDestController, result))
         return false;
-    if (options.monitoring && !SetMode(kDocModeDebug))
-        return false;
+    if (options.monitoring) {
+        const int old = GetMode();
+        if (!SetMode(kDocModeDebug))
+            return false;
+        if (auto* frame = GetSessionFrame())
+            frame->ShowWorkingMode(old, kDocModeDebug);
+    }
     if (options.run) {
         if (auto* frame = GetSessionFrame())
             frame->StartController(kStartCode);

@@ -302,6 +302,10 @@ public:
     bool PrepareControllerOperation(int operation) override;
     bool DownloadFirmware() override;
     void StartController(int code) override { calls << QStringLiteral("start %1").arg(code); }
+    void ShowWorkingMode(int oldMode, int newMode) override
+    {
+        calls << QStringLiteral("mode %1 to %2").arg(oldMode).arg(newMode);
+    }
     void ShowFaceAvantBar(int code) override { calls << QStringLiteral("face bar %1").arg(code); }
     void StopSimulatedClock() override { calls << QStringLiteral("stop clock"); }
     std::set<int> refused;  // controller operations refused

@@ -68,18 +68,24 @@ int SetWorkingMode(CIhmMainFrame& frame, unsigned command)
         ReadSimulationSettings(frame);
     if (!document->SetMode(target))
         return 0;
-    if (target == kDocModeEdition) {
+    ShowWorkingMode(frame, old, target);
+    return 1;
+}
+
+void ShowWorkingMode(CIhmMainFrame& frame, int oldMode, int newMode)
+{
+    if (newMode == kDocModeEdition) {
         frame.SetTargetRunState(CIhmMainFrame::kIndicatorNone);
         frame.ShowFaceAvantBar(false);
     } else {
         frame.ShowFaceAvantBar(true);
     }
-    frame.RebuildMenusForMode(target);
-    frame.UpdateFunctionBarsForMode(old, target);
-    frame.UpdateStandardBarMode(target);
-    document->RedrawViews(true, false);
-    frame.ShowSimuBar(target, 0);
-    return 1;
+    frame.RebuildMenusForMode(newMode);
+    frame.UpdateFunctionBarsForMode(oldMode, newMode);
+    frame.UpdateStandardBarMode(newMode);
+    if (CIhmFrameProjetDoc* document = ActiveProject(frame))
+        document->RedrawViews(true, false);
+    frame.ShowSimuBar(newMode, 0);
 }
 
 void UpdateWorkingModeCommand(CIhmMainFrame& frame, unsigned command, k52::ui::CommandState& state)

@@ -322,6 +322,7 @@ bool CWorkshopFrameHost::Create()
         m_runControl->UpdateSimulationCommand(command, state);
     });
     m_frameHost->SetStartController([this](int kind) { m_runControl->StartTarget(kind, true); });
+    m_frameHost->SetShowWorkingMode([&frame](int oldMode, int newMode) { ShowWorkingMode(frame, oldMode, newMode); });
     if (COstraneApp* app = GetOstraneApp())
         app->Documents().SetSimuCycleSender(&m_cycleSender);
     m_clock = MakeWorkshopClock(frame, *m_runControl);

@@ -1,6 +1,7 @@
 // Journeys of a program that runs in the controller: `k52emu`, a program of
 // its own on free loopback ports, runs what the window wrote to it, and the
 // diagram in monitoring shows the values it reads back.
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QWidget>
@@ -16,6 +17,7 @@
 #include "LoopWatchdog.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
+#include "toolbars/IhmBarFBD.h"
 
 using journey::Workshop;
 using namespace journey;
@@ -306,5 +308,53 @@ TEST(MonitoringJourney, ClicksOnTheInputsForceTheControllerAndTheDiagramFollowsI
             const QList<QByteArray> all = mj::ForcingRecords(emulator);
             return all.size() == 4 && all[3].size() > 1 && all[3][1] == 4;
         })) << "a release of every forced value";
+    }));
+}
+
+// A write with the option that goes on debugging brings the window into
+// debugging as the mode button does: the simulation and debugging bar shows
+// and the palette goes; back in edition the palette returns.
+TEST(MonitoringJourney, AWriteThatGoesOnDebuggingShowsTheDebuggingBarAsTheModeButtonDoes)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+        ASSERT_TRUE(NewProgram(workshop));
+        auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
+        ASSERT_TRUE(palette && palette->isVisible());
+        const auto debuggingBar = [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->windowTitle() == QStringLiteral("Barre de simulation/debugging"))
+                    return window;
+            return static_cast<QWidget*>(nullptr);
+        };
+        ASSERT_EQ(debuggingBar(), nullptr);
+
+        QStringList said;
+        bool debugAfter = false;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (auto* option = qobject_cast<QCheckBox*>(
+                    workshop.WithText(QStringLiteral("Après chargement, mode \"debugging\"."), &window))) {
+                if (!option->isChecked())
+                    workshop.Click(option, QPoint(option->height() / 2, option->height() / 2));
+                debugAfter = option->isChecked();
+            }
+            AnswerWindowGoingOn(workshop, said, window);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        ASSERT_TRUE(said.contains(mj::kWritten)) << said.join(u'|').toStdString();
+        ASSERT_TRUE(debugAfter) << "the write's options offer to go on debugging";
+
+        EXPECT_TRUE(Workshop::WaitFor([&] { return debuggingBar() != nullptr; })) << "the debugging bar shows";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return !palette->isVisible(); })) << "the palette goes";
+
+        workshop.Click(workshop.WithToolTip(QStringLiteral("Mode édition")));
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        EXPECT_TRUE(Workshop::WaitFor([&] { return palette->isVisible() && debuggingBar() == nullptr; }))
+            << "back in edition the palette returns and the bar goes";
     }));
 }

@@ -255,6 +255,9 @@ public:
     virtual bool PrepareControllerOperation(int operation) = 0;
     virtual bool DownloadFirmware() = 0;
     virtual void StartController(int code) = 0;
+    // The frame follows a mode the document entered by itself (a write
+    // that goes on debugging): bars, menus, front face.
+    virtual void ShowWorkingMode(int oldMode, int newMode) = 0;
     virtual void ShowFaceAvantBar(int code) = 0;
     virtual void StopSimulatedClock() = 0;
 };

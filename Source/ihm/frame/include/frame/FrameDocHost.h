@@ -36,8 +36,8 @@ public:
     // check and the software update (they need the dialogs).
     bool PrepareControllerOperation(int) override { return false; }
     bool DownloadFirmware() override { return false; }
-    // The controller's start and the simulated clock's stop, as the
-    // workshop sets them; nothing without.
+    // The controller's start, the simulated clock's stop and the frame's
+    // side of a mode change, as the workshop sets them; nothing without.
     void StartController(int code) override
     {
         if (m_startController)
@@ -48,7 +48,13 @@ public:
         if (m_stopSimulatedClock)
             m_stopSimulatedClock();
     }
+    void ShowWorkingMode(int oldMode, int newMode) override
+    {
+        if (m_showWorkingMode)
+            m_showWorkingMode(oldMode, newMode);
+    }
     void SetStartController(std::function<void(int)> start) { m_startController = std::move(start); }
+    void SetShowWorkingMode(std::function<void(int, int)> show) { m_showWorkingMode = std::move(show); }
     void SetStopSimulatedClock(std::function<void()> stop) { m_stopSimulatedClock = std::move(stop); }
     // Code 4 shows the front-face bar, 0 hides it.
     void ShowFaceAvantBar(int code) override;
@@ -57,4 +63,5 @@ private:
     CIhmMainFrame& m_frame;
     std::function<void(int)> m_startController;
     std::function<void()> m_stopSimulatedClock;
+    std::function<void(int, int)> m_showWorkingMode;
 };

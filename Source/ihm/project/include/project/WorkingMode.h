@@ -18,6 +18,12 @@ int ModeOfCommand(unsigned command);
 // Without an active document the frame returns to its edition bars.
 int SetWorkingMode(CIhmMainFrame& frame, unsigned command);
 
+// The frame's side of a mode the active document has just entered: the
+// front face, the menus, the function and standard bars, the blocks drawn
+// again and the simulation bar. A write that goes on debugging enters the
+// mode by itself and then asks the frame for this.
+void ShowWorkingMode(CIhmMainFrame& frame, int oldMode, int newMode);
+
 // The state of a mode command: the current mode's is checked; the others
 // are open only from edition or back to it; nothing without a document or
 // for an imported one or the front panel's. In edition the simulation and
