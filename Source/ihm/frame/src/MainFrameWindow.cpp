@@ -47,13 +47,10 @@ QString CIhmMainFrame::HelpFolder() const
 
 void CIhmMainFrame::ShowHelp(int context)
 {
+    // Help missing from the program folder, or no viewer to show it, is
+    // said, as for a help file a library names.
     const QString page = HelpPageFor(HelpFolder(), context);
-    if (page.isEmpty())
-        return;
-    if (m_neighbours.helpOpener)
-        m_neighbours.helpOpener(page);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    ShowHelpFile(page.isEmpty() ? HelpFolder() + QStringLiteral("index.html") : page);
 }
 
 void CIhmMainFrame::ShowHelpFile(const QString& path)

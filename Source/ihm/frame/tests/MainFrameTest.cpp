@@ -410,6 +410,33 @@ TEST_F(FrameFixture, HelpOpensTheContentsOrTheMappedPageAndReportsAMissingFile)
     EXPECT_EQ(host.shown()[0].text, QStringLiteral("Erreur lors de l'accès au fichier : /nowhere/aide.html"));
 }
 
+// Help that cannot show says so rather than doing nothing: no viewer to open
+// the page, or no help for the workshop's language in the program folder.
+TEST_F(FrameFixture, HelpThatCannotShowIsReported)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("K7Help/vexa_0"));
+    const QString help = folder.path() + QStringLiteral("/K7Help/vexa_0/");
+    QFile page(help + QStringLiteral("index.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+
+    FrameNeighbours neighbours;
+    neighbours.helpOpener = [](const QString&) { return false; };
+    CIhmMainFrame frame(neighbours, {}, nullptr);
+    frame.SetProgramFolder(folder.path() + QLatin1Char('/'));
+    frame.ShowHelp(0);
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown()[0].text, QStringLiteral("Erreur lors de l'accès au fichier : ") + help +
+                                        QStringLiteral("index.html"));
+
+    ASSERT_TRUE(QFile::remove(help + QStringLiteral("index.html")));
+    frame.ShowHelp(10019);
+    ASSERT_EQ(host.shown().size(), 2u);
+    EXPECT_EQ(host.shown()[1].text, QStringLiteral("Erreur lors de l'accès au fichier : ") + help +
+                                        QStringLiteral("index.html"));
+}
+
 TEST_F(FrameFixture, AWorkersScriptedCommandRunsSilentlyOnTheUiThread)
 {
     QTemporaryDir program;
