@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace {
@@ -65,6 +66,21 @@ TEST(ControllerState, MailboxAndCommandAddresses)
     state.ApplyWrite(AddressSpace::Extended, 0x300, {0, 0x14});
     EXPECT_EQ(state.Read(AddressSpace::Extended, 0x300, 2), Bytes(2, 0xFF)) << "handled by the hook";
     EXPECT_EQ(seen, 1);
+}
+
+// A fresh controller's clock reads as a real date and time in the layout of
+// the workshop's clock record, its weekday that of its date.
+TEST(ControllerState, TheFreshClockIsADateAndTimeOfTheClockRecord)
+{
+    using namespace std::chrono;
+    const ControllerState state;
+    const Bytes clock = state.Read(AddressSpace::Base, k52emu::kClock, 7);
+    EXPECT_LT(clock[0], 60) << "seconds";
+    EXPECT_LT(clock[1], 60) << "minutes";
+    EXPECT_LT(clock[2], 24) << "hours";
+    const year_month_day date{year{2000 + clock[6]}, month{clock[5]}, day{clock[4]}};
+    ASSERT_TRUE(date.ok()) << int(clock[4]) << "/" << int(clock[5]) << "/" << int(clock[6]);
+    EXPECT_EQ(weekday{sys_days{date}}.iso_encoding() - 1, clock[3]) << "weekday from Monday = 0";
 }
 
 TEST(ControllerState, SelectionsAliasesAndTheSerialPreparation)
@@ -143,7 +159,7 @@ TEST_F(EmulatorFaults, RulesByRequest)
     Bytes payload{9};
     emulator.AddFault({k52emu::RequestKind::Write, std::nullopt, 0, 1, k52emu::Fault::PublicRejected, 0});
     EXPECT_EQ(link.Command(kProduct, kCommWriteBase, nullptr, nullptr, 2000, 3, 1, 0x1000, payload.data()), 4);
-    EXPECT_EQ(emulator.Read(AddressSpace::Base, 0x1000, 1), Bytes{0x26}) << "a refused write stores nothing";
+    EXPECT_EQ(emulator.Read(AddressSpace::Base, 0x1000, 1), Bytes{0}) << "a refused write stores nothing";
 
     emulator.AddFault({std::nullopt, std::nullopt, 0, 1, k52emu::Fault::OversizeLength, 0});
     EXPECT_EQ(ReadStatus(status), 1);

@@ -146,7 +146,10 @@ void ControllerState::LoadDefaultFixture()
     config[kProgramMarkOffset] = kProgramMark;
     Store(AddressSpace::Base, kConfigTable, config);
     Store(AddressSpace::Base, kLanguages, Bytes{2, 1, 0, 0, 0, 0, 0, 0, 0, 0});
-    Store(AddressSpace::Base, kClock, Bytes{0x26, 0x12, 0x12, 0x06, 0x14, 0x30, 0x00});
+    // The clock as the workshop's records hold it: seconds, minutes, hours,
+    // weekday from Monday = 0, day, month, year from 2000 (Saturday
+    // 12/12/2026 14:30:00).
+    Store(AddressSpace::Base, kClock, Bytes{0, 30, 14, 5, 12, 12, 26});
     Store(AddressSpace::Base, kSummerTime, Bytes{3, 5, 2, 10, 5, 3});
     Store(AddressSpace::Base, kClockDrift, Bytes{0});
     Store(AddressSpace::Base, kPasswordGuard, Bytes{0, 0});
