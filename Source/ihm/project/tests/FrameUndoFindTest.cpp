@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -461,6 +464,26 @@ TEST_F(FindFixture, ClosingTheDialogRemovesTheMarkerFromTheSheet)
     EXPECT_EQ(Frame().GetFoundMarker(), nullptr);
     EXPECT_EQ(Frame().GetFoundMarkerViewKind(), kNoViewKind);
     EXPECT_EQ(RedPixels(where), 0);
+}
+
+// Cancel, Escape and the close box each close the dialog for good: it goes,
+// and Find opens a new one.
+TEST_F(FindFixture, CancelEscapeAndTheCloseBoxEachCloseTheDialog)
+{
+    const std::function<void(CIhmDlgFind&)> closers[] = {
+        [](CIhmDlgFind& dialog) { QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton); },
+        [](CIhmDlgFind& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+        [](CIhmDlgFind& dialog) { dialog.close(); },
+    };
+    for (const auto& closeIt : closers) {
+        QPointer<CIhmDlgFind> dialog = OpenFind();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->isVisible());
+        closeIt(*dialog);
+        EXPECT_TRUE(!dialog || !dialog->isVisible()) << "the dialog stays on the screen";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull()) << "the closed dialog is kept";
+    }
 }
 
 // The function-block bar hidden while a result is marked: the marker and

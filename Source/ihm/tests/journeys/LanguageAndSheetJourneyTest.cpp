@@ -112,6 +112,31 @@ TEST(LanguageJourney, TheEnglishWorkshopsContextMenusReadEnglish)
         QStringLiteral("en_GB")));
 }
 
+// The find window of the English workshop reads English, as the rest of
+// the desktop it takes its language from.
+TEST(LanguageJourney, TheEnglishWorkshopsFindWindowReadsEnglish)
+{
+    ASSERT_TRUE(journey::RunWorkshop(
+        [](Workshop& workshop) {
+            ASSERT_TRUE(NewEnglishProgram(workshop));
+            workshop.ChooseMenu({QStringLiteral("Edit"), QStringLiteral("Find...")});
+            QWidget* find = nullptr;
+            ASSERT_TRUE(Workshop::WaitFor([&] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (window->isVisible() && window->windowTitle() == QStringLiteral("Find"))
+                        find = window;
+                return find != nullptr;
+            })) << "no window titled Find showed";
+            for (const char* text : {"Find what:", "Match whole word only", "Match case", "Find Next", "Cancel"})
+                EXPECT_NE(workshop.WithText(QString::fromLatin1(text), find), nullptr) << text;
+            for (const char* french : {"Rechercher :", "Respecter la casse", "Suivant", "Annuler"})
+                EXPECT_EQ(workshop.WithText(QString::fromUtf8(french), find), nullptr) << french;
+            ASSERT_TRUE(ClickButton(workshop, *find, QStringLiteral("Cancel")));
+            EXPECT_TRUE(Workshop::WaitFor([&] { return !find->isVisible(); }));
+        },
+        QStringLiteral("en_GB")));
+}
+
 // The English wizard names the controller lines of its type boxes in
 // English, as the rest of its page.
 TEST(LanguageJourney, TheEnglishWizardNamesTheControllerLinesInEnglish)

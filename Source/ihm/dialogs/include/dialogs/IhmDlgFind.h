@@ -21,6 +21,7 @@ public:
     QCheckBox* MatchCaseBox() const { return m_matchCase; }
     QCheckBox* WholeWordBox() const { return m_wholeWord; }
     QPushButton* FindNextButton() const { return m_findNext; }
+    QPushButton* CancelButton() const { return m_cancel; }
 
 signals:
     void FindNext();
@@ -35,5 +36,6 @@ private:
     QCheckBox* m_matchCase = nullptr;
     QCheckBox* m_wholeWord = nullptr;
     QPushButton* m_findNext = nullptr;
+    QPushButton* m_cancel = nullptr;
     bool m_closing = false;
 };
