@@ -4,7 +4,17 @@
 
 namespace {
 constexpr uint32_t kTextBlockTooSmall = 37199;
+// The platform's own file error texts, each with the file's name for %1.
+constexpr uint32_t kTextEndOfFile = 61730;
+constexpr uint32_t kTextBadSeek = 61731;
+constexpr uint32_t kTextNotOpen = 61732;
+
+QString FileErrorText(uint32_t number, const QString& fileName)
+{
+    const QString text = LoadResString(number);
+    return text.isEmpty() ? fileName : text.arg(fileName);
 }
+}  // namespace
 
 bool CBaseException::GetErrorMessage(QString& text) const
 {
@@ -32,13 +42,13 @@ bool CBaseFileException::GetErrorMessage(QString& text) const
 {
     switch (m_cause) {
     case kEndOfFile:
-        text = QStringLiteral("Fin de fichier inattendue : %1").arg(m_fileName);
+        text = FileErrorText(kTextEndOfFile, m_fileName);
         break;
     case kBadSeek:
-        text = QStringLiteral("Positionnement impossible dans le fichier : %1").arg(m_fileName);
+        text = FileErrorText(kTextBadSeek, m_fileName);
         break;
     case kNotOpen:
-        text = QStringLiteral("Fichier non ouvert : %1").arg(m_fileName);
+        text = FileErrorText(kTextNotOpen, m_fileName);
         break;
     case kGeneric:
         text = m_systemText.isEmpty() ? m_fileName

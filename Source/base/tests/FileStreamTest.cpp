@@ -84,6 +84,27 @@ TEST_F(FileStreamTest, StringAtTheEndIsEmptyButAStringCutShortThrowsEndOfFile)
     }
 }
 
+// A file error reads in the workshop's language, the file named in it; with
+// no text for it, the file's name alone.
+TEST_F(FileStreamTest, AFileErrorTellsItsCauseInTheWorkshopsLanguage)
+{
+    ui.texts[61730] = QStringLiteral("Unexpected end of file: %1");
+    ui.texts[61731] = QStringLiteral("Cannot move within the file: %1");
+    const struct {
+        CBaseFileException::Cause cause;
+        const char* expected;
+    } rows[] = {
+        {CBaseFileException::kEndOfFile, "Unexpected end of file: a.pk7"},
+        {CBaseFileException::kBadSeek, "Cannot move within the file: a.pk7"},
+        {CBaseFileException::kNotOpen, "a.pk7"},
+    };
+    for (const auto& row : rows) {
+        QString text;
+        EXPECT_TRUE(CBaseFileException(row.cause, QStringLiteral("a.pk7")).GetErrorMessage(text));
+        EXPECT_EQ(text.toStdString(), row.expected);
+    }
+}
+
 TEST_F(FileStreamTest, UnreadBeforeTheStartThrowsBadSeek)
 {
     const QString path = WriteFile("six.bin", Bytes({1, 2, 3, 4, 5, 6}));
