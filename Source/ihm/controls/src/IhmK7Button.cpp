@@ -44,6 +44,8 @@ bool CIhmK7Button::BuildStatePictures(PictureMaker make)
 {
     ReleasePictures();
     m_make = std::move(make);
+    // A button on the screen shows its new pictures.
+    update();
     return !StatePicture(kNormal).IsNull();
 }
 
@@ -51,6 +53,7 @@ void CIhmK7Button::BuildStatePicturesWhenShown(PictureMaker make)
 {
     ReleasePictures();
     m_make = std::move(make);
+    update();
     if (isVisible())
         StatePicture(kNormal);
 }

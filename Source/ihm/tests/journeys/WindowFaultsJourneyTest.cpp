@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ControllerSteps.h"
 #include "Journey.h"
 #include "ProgramSteps.h"
 #include "SimulationSteps.h"
+#include "controls/IhmK7Button.h"
+
+#include <algorithm>
 
 using journey::Workshop;
 
@@ -146,5 +150,49 @@ TEST(WindowFaultsJourney, TheSimulationBarShowsItsRowsOnTheirBandsUnderTheOpenFi
         EXPECT_LT(wf::BlackShare(under), 0.5) << "black share " << wf::BlackShare(under);
         workshop.Key(Qt::Key_Escape);
         EXPECT_TRUE(Workshop::WaitFor([&] { return !file->isVisible(); }));
+    }));
+}
+
+// In the new program's wizard, an extension added to the controller shows
+// at once in its place on the screen, its picture in the place's frame.
+TEST(WindowFaultsJourney, AnExtensionAddedInTheWizardShowsInItsPlaceAtOnce)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        bool added = false;
+        bool shown = false;
+        workshop.WhenModalShows([&](QWidget& wizard) {
+            if (!journey::ClickButton(workshop, wizard, QStringLiteral("Suivant")))
+                return;
+            // The three places, left to right: the controller's, 1.N and 2.N.
+            QList<CIhmK7Button*> places;
+            Workshop::WaitFor([&] {
+                places.clear();
+                for (CIhmK7Button* button : workshop.Shown<CIhmK7Button>(&wizard))
+                    places << button;
+                return places.size() >= 3;
+            });
+            if (places.size() < 3)
+                return;
+            std::sort(places.begin(), places.end(), [](const QWidget* a, const QWidget* b) {
+                return a->mapToGlobal(QPoint(0, 0)).x() < b->mapToGlobal(QPoint(0, 0)).x();
+            });
+            CIhmK7Button& first = *places[1];
+            // The empty place as the screen shows it once the page is drawn.
+            QImage empty;
+            Workshop::WaitFor([&] {
+                const QImage now = journey::OnScreen(first);
+                const bool steady = !now.isNull() && now == empty;
+                empty = now;
+                return steady;
+            });
+            added = journey::ClickRow(workshop, wizard, QStringLiteral("XAN 31")) &&
+                    journey::ClickButton(workshop, wizard, QStringLiteral("Ajouter"));
+            shown = added && Workshop::WaitFor([&] { return journey::OnScreen(first) != empty; });
+            journey::ClickButton(workshop, wizard, QStringLiteral("Annuler"));
+        });
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Nouveau")});
+        EXPECT_TRUE(workshop.ModalsAnswered());
+        EXPECT_TRUE(added) << "the extension's row or the add button was not found";
+        EXPECT_TRUE(shown) << "the screen still shows the place empty";
     }));
 }
