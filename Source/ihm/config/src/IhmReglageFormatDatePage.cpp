@@ -108,25 +108,30 @@ void CIhmReglageFormatDatePage::CreateControls()
     SetControl(kChange, change);
     layout->addWidget(change);
     auto* grid = new QGridLayout;
-    const auto label = [&](int id, std::uint32_t text, int row, int column) {
+    const auto label = [&](int id, std::uint32_t text, int row, int column, int columns = 1) {
         auto* control = new QLabel(LoadShellString(text), this);
         SetControl(id, control);
-        grid->addWidget(control, row, column);
+        grid->addWidget(control, row, column, 1, columns);
     };
     const auto list = [&](int id, int row, int column) {
         auto* control = new QComboBox(this);
+        // Filled once the sheet has its size: each list then widens to
+        // its longest entry.
+        control->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         SetControl(id, control);
         grid->addWidget(control, row, column);
         return control;
     };
     label(kZoneText, 38182, 0, 0);
     auto* zone = list(kZone, 0, 1);
-    label(kSummerText, 36129, 1, 0);
+    // The two headings run over the whole grid: in its first column they
+    // would leave the lists too little room for their entries.
+    label(kSummerText, 36129, 1, 0, 4);
     label(kSummerSundayText, 36131, 2, 0);
     label(kSummerMonthText, 38104, 2, 2);
     auto* summerSunday = list(kSummerSunday, 2, 1);
     auto* summerMonth = list(kSummerMonth, 2, 3);
-    label(kWinterText, 36130, 3, 0);
+    label(kWinterText, 36130, 3, 0, 4);
     label(kWinterSundayText, 36131, 4, 0);
     label(kWinterMonthText, 38104, 4, 2);
     auto* winterSunday = list(kWinterSunday, 4, 1);

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -469,6 +471,34 @@ TEST_F(ConfigSheet, DatePageMatchesZonesAndPresets)
         EXPECT_EQ(data.summerTime, c.stored);
         EXPECT_EQ(data.dateFormat, 1);
     }
+}
+
+// The date page's lists are wide enough for their longest entry: "dernier
+// dimanche" reads whole, not cut at the list's arrow.
+TEST_F(ConfigSheet, DatePageListsShowTheirLongestEntryWhole)
+{
+    DocProperties data = Sample();
+    EXPECT_TRUE(Run(
+        data,
+        [](CIhmConfigProgSheet& sheet) {
+            CIhmReglageFormatDatePage& page = sheet.DateFormat();
+            // Laid out as the event loop lays a shown page out.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (int id : {8451, 8260, 8261, 8263, 8269}) {
+                auto* list = page.Item<QComboBox>(id);
+                ASSERT_NE(list, nullptr) << id;
+                QStyleOptionComboBox option;
+                option.initFrom(list);
+                option.frame = true;
+                const QRect field =
+                    list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+                for (int i = 0; i < list->count(); ++i)
+                    EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), field.width())
+                        << id << ": " << list->itemText(i).toStdString();
+            }
+            sheet.OnCommand(kIdOk);
+        },
+        [](CIhmConfigProgSheet& sheet) { sheet.DateFormat().m_changeSupported = 1; }, DocPropertiesPage::kDate));
 }
 
 TEST_F(ConfigSheet, DatePageWithoutChangeSupportShowsOnlyTheFormat)
