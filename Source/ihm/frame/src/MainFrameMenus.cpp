@@ -118,6 +118,11 @@ void CIhmMainFrame::TrackMenuCommand(QAction* action)
     if (id == 0)
         return;
     m_trackedCommand = id;
+    // The menu also hands the window its item's status tip, after this
+    // signal: the prompt is that tip, or the tip would clear the prompt.
+    const QString prompt = k52::ui::SplitCommandText(Text(id)).prompt;
+    if (action->statusTip() != prompt)
+        action->setStatusTip(prompt);
     ShowCommandPrompt(id);
 }
 

@@ -3,6 +3,9 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
+#include <QStatusBar>
 
 #include "FrameTestSupport.h"
 #include "app/BaseRessources.h"
@@ -130,6 +133,36 @@ TEST_F(MenuFixture, WithoutDocumentTheBarHoldsFileControllerAndHelp)
     EXPECT_EQ(Titles(*automation->menuBar()),
               (QStringList{QStringLiteral("&Fichier"), QStringLiteral("&Affichage"), QStringLiteral("Contrôle&ur"),
                            QStringLiteral("&?")}));
+}
+
+// The pointer over a menu item shows the item's prompt in the status bar,
+// and it stays there while the item is under the pointer.
+TEST_F(MenuFixture, AMenuItemUnderThePointerShowsItsPromptInTheStatusBar)
+{
+    auto frame = MakeFrame();
+    frame->OnCommand(57601, [] {});  // an item a person can choose
+    frame->show();
+    QMenu* file = TopMenu(*frame->menuBar(), QStringLiteral("&Fichier"));
+    ASSERT_TRUE(file);
+    // Opened from the bar, as a person opens it: its items' status tips then
+    // reach the window too.
+    QMenuBar& bar = *frame->menuBar();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(file->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QAction* open = FindCommand(*file, 57601);
+    ASSERT_TRUE(open);
+    // A menu takes the pointer's moves once it has moved far enough, or
+    // often enough, since the menu opened.
+    const QRect item = file->actionGeometry(open);
+    for (int step = 0; step < 8; ++step) {
+        const QPoint at(item.left() + 2 + step * (item.width() / 10), item.center().y());
+        QMouseEvent move(QEvent::MouseMove, at, file->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(file, &move);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(file->activeAction(), open);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("Ouvre un programme existant"));
+    file->close();
 }
 
 TEST_F(MenuFixture, AnImportedDocumentHasNoModeNorDrawingButKeepsCloseAndPrint)
