@@ -134,6 +134,11 @@ void CIhmCtrlList::SetFirstColumnShading(bool shading)
     viewport()->update();
 }
 
+QAbstractItemDelegate* CIhmCtrlList::MakeRowDelegate()
+{
+    return new ListDelegate(*this);
+}
+
 void CIhmCtrlList::InitOwnerDraw(int listScale, int headerScale)
 {
     const QString face = DefaultGuiFont().family().isEmpty() ? QStringLiteral("MS Serif") : DefaultGuiFont().family();
@@ -156,7 +161,7 @@ void CIhmCtrlList::InitOwnerDraw(int listScale, int headerScale)
         m_header->setFont(*m_headerFont);
     m_header->SetOwnerDrawn(true);
     if (!m_ownerDrawn) {
-        setItemDelegate(new ListDelegate(*this));
+        setItemDelegate(MakeRowDelegate());
         m_ownerDrawn = true;
     }
     doItemsLayout();

@@ -28,7 +28,12 @@ CFctMacro* MacroOf(CBaseObjet* graphic) { return dynamic_cast<CFctMacro*>(BlockO
 
 CIhmViewGridCtrl::CIhmViewGridCtrl(QWidget* parent) : CIhmCtrlList(parent)
 {
-    setItemDelegate(new CIhmViewGridDelegate(this));
+    setItemDelegate(MakeRowDelegate());
+}
+
+QAbstractItemDelegate* CIhmViewGridCtrl::MakeRowDelegate()
+{
+    return new CIhmViewGridDelegate(this);
 }
 
 CBaseObjet* CIhmViewGridCtrl::GraphicOf(const QTreeWidgetItem& row)

@@ -7,6 +7,7 @@
 #include "dialogs/IhmWizardMacro.h"
 #include "dialogs/IhmWizardTimer.h"
 #include "fct/FctLien.h"
+#include "platform/gfx/QtPicture.h"
 #include "platform/ui/ModalRun.h"
 
 #include <QPushButton>
@@ -75,6 +76,16 @@ TEST_F(WizardMacroDialogTest, TwoMacrosGiveTwoRenamedRowsAndTheSecondIsHandedOve
         const QColor highlight = dialog.List().palette().color(QPalette::Highlight);
         EXPECT_EQ(picture.pixelColor(nameX, chosen.center().y()), highlight);
         EXPECT_NE(picture.pixelColor(nameX, other.center().y()), highlight);
+        // The icon column shows each macro's picture, drawn over its cell.
+        for (int i = 0; i < dialog.List().topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = dialog.List().topLevelItem(i);
+            auto* macro = dynamic_cast<CFctMacro*>(BlockOfGraphic(CIhmViewGridCtrl::GraphicOf(*row)));
+            ASSERT_NE(macro, nullptr);
+            const QImage* own = k52::platform::GetQtImage(macro->GetPicture(macro->GetPictureIndex()));
+            ASSERT_TRUE(own && !own->isNull()) << "the test's macro has a picture";
+            const QRect cell = dialog.List().visualRect(dialog.List().indexFromItem(row, 0));
+            EXPECT_EQ(picture.copy(cell), own->scaled(cell.size()).convertToFormat(picture.format())) << i;
+        }
     }
     ASSERT_EQ(receiver.GetCount(), 1);
     CBaseObjet* graphic = receiver.Elements().front();

@@ -64,6 +64,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // What draws the rows once they are owner-drawn; a list that draws its
+    // rows its own way gives its own.
+    virtual QAbstractItemDelegate* MakeRowDelegate();
 
 private:
     void Tell(unsigned message, QMouseEvent& event);

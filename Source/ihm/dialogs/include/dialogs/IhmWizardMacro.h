@@ -19,6 +19,10 @@ public:
     explicit CIhmViewGridCtrl(QWidget* parent = nullptr);
     // The block graphic of a row (the row's item data).
     static CBaseObjet* GraphicOf(const QTreeWidgetItem& row);
+
+protected:
+    // Its rows draw the macro's picture and name, owner-drawn or not.
+    QAbstractItemDelegate* MakeRowDelegate() override;
 };
 
 // Draws a row of the choice as the list's owner-drawn rows.
