@@ -176,6 +176,10 @@ int CFctGestModele::Build()
     }
 
     SyncWizards();
+    // The main frame filled the macro tab when it was made, before the
+    // palette listed the library's macros: it lists them now, or the macros
+    // saved in an earlier run would be missing from it.
+    bar.FillMacroTab();
 
     int result = 1;
     auto makeTemplate = [&result](std::unique_ptr<CFctBase>& slot, auto* created) {

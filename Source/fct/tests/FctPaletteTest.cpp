@@ -141,7 +141,13 @@ TEST_F(FctPaletteTest, BuildFollowsTheBarAndThePlugins)
     EXPECT_EQ(timer->CountBlocks(), 4);
     EXPECT_EQ(timer->GetTooltip(), QStringLiteral("Temporisateurs"));
     EXPECT_EQ(palette.GetOrCreateWizard(kTimerWizardId, 2), timer);
-    EXPECT_NE(palette.FindWizard(kFirstWizardId), nullptr);
+    CFctBaseWizard* library = palette.FindWizard(kFirstWizardId);
+    ASSERT_NE(library, nullptr);
+    // The library's macro is on the macro tab, as after its saving in an
+    // earlier run; the timer is not.
+    EXPECT_TRUE(macros->HasBouton(kFirstWizardId, Bouton::kWizard));
+    EXPECT_TRUE(library->HasOwner(macros));
+    EXPECT_FALSE(macros->HasBouton(kTimerWizardId, Bouton::kWizard));
 
     // The plug-in no tab lists is put on the special tab and reported once.
     EXPECT_TRUE(special->HasBouton(kPluginB, Bouton::kFunctionModel));
