@@ -30,6 +30,7 @@
 #include "app/QtWaitHost.h"
 #include "app/QuitWithMainWindow.h"
 #include "app/SessionFiles.h"
+#include "app/UserBarAdapter.h"
 #include "app/StartupInstallers.h"
 #include "app/StartupWarmUp.h"
 #include "app/ShellFctResources.h"
@@ -144,6 +145,9 @@ int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialo
     files.directory = &phoneBook;
     CPrintTokensAdapter printTokens;
     files.printTokens = &printTokens;
+    // Without the user bar the settings file is never written.
+    CUserBarAdapter userBar;
+    files.userBar = &userBar;
     CSessionFiles sessionFiles(files);
     // The wait dialog outlives the libraries, whose orders show it.
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });

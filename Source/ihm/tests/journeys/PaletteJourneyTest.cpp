@@ -57,18 +57,21 @@ bool ShowsWhole(Workshop& workshop, QWidget* button)
         && inParent.right() < button->parentWidget()->width();
 }
 
-// Clicks the arrow until the button of the tooltip shows whole; false when
-// the arrow runs out first.
+// Clicks an arrow until the button of the tooltip shows whole: the right
+// one, then, when it runs out (the button lies to the left of what the row
+// shows), the left one; false when both run out first.
 bool ScrollUntilShown(Workshop& workshop, const QString& tip, bool palette)
 {
     constexpr int kMostClicks = 60;
-    for (int i = 0; i < kMostClicks; ++i) {
-        if (ShowsWhole(workshop, workshop.WithToolTip(tip)))
-            return true;
-        QWidget* right = Arrow(workshop, kScrollRight, palette);
-        if (!right || !right->isEnabled())
-            return false;
-        workshop.Click(right);
+    for (const QString& arrow : {kScrollRight, kScrollLeft}) {
+        for (int i = 0; i < kMostClicks; ++i) {
+            if (ShowsWhole(workshop, workshop.WithToolTip(tip)))
+                return true;
+            QWidget* button = Arrow(workshop, arrow, palette);
+            if (!button || !button->isEnabled())
+                break;
+            workshop.Click(button);
+        }
     }
     return ShowsWhole(workshop, workshop.WithToolTip(tip));
 }

@@ -10,9 +10,13 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QDirIterator>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "PrivateBus.h"
 #include "WorkshopProcess.h"
@@ -170,4 +174,47 @@ TEST_F(EndingWorkshop, ClosingTheMainWindowWhileSimulatingEndsTheProgramWithStat
     EXPECT_EQ(workshop.Call(QStringLiteral("closeSoftware")), QVariantList{0});
     ASSERT_TRUE(workshop.Ended()) << workshop.HowItEnded().toStdString();
     EXPECT_TRUE(workshop.EndedWithStatusZero()) << workshop.HowItEnded().toStdString();
+}
+
+// A session's end writes the settings file, with the user tabs of the
+// function bar at its end, and the next start in the same home reads it
+// back (the file it writes then is the same).
+TEST_F(EndingWorkshop, TheSettingsFileIsWrittenAtTheEndAndReadAtTheNextStart)
+{
+    ASSERT_TRUE(bus.IsUp());
+    const auto settingsOf = [](const QString& home) {
+        QDirIterator found(home, {QStringLiteral("Infos.env")}, QDir::Files, QDirIterator::Subdirectories);
+        if (!found.hasNext())
+            return std::pair<QString, QByteArray>{};
+        const QString path = found.next();
+        QFile file(path);
+        return std::pair<QString, QByteArray>{path.mid(home.size() + 1),
+                                              file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
+    };
+    std::pair<QString, QByteArray> first;
+    QString firstHome;
+    {
+        WorkshopProcess workshop(bus.Address());
+        ASSERT_TRUE(workshop.Serving()) << workshop.HowItEnded().toStdString();
+        workshop.Signal(SIGTERM);
+        ASSERT_TRUE(workshop.Ended()) << workshop.HowItEnded().toStdString();
+        EXPECT_TRUE(workshop.EndedWithStatusZero()) << workshop.HowItEnded().toStdString();
+        first = settingsOf(workshop.Home());
+        firstHome = workshop.Home();
+    }
+    ASSERT_FALSE(first.second.isEmpty()) << "no settings file written at the end";
+    const QByteArray tab = QByteArrayLiteral("T\0A\0B\0 \0" "6\0");
+    EXPECT_TRUE(first.second.contains(tab) || first.second.contains("TAB 6")) << "the user tabs follow the settings";
+
+    WorkshopProcess again(bus.Address(), {{first.first, first.second}});
+    ASSERT_TRUE(again.Serving()) << again.HowItEnded().toStdString();
+    again.Signal(SIGTERM);
+    ASSERT_TRUE(again.Ended()) << again.HowItEnded().toStdString();
+    // The user folder it names lies in each run's own home.
+    const auto stored = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    QByteArray expected = first.second;
+    expected.replace(stored(firstHome), stored(again.Home()));
+    EXPECT_TRUE(settingsOf(again.Home()).second == expected) << "the settings read back are written as they were";
 }
