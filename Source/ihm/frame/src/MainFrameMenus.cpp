@@ -123,12 +123,7 @@ void CIhmMainFrame::TrackMenuCommand(QAction* action)
     const QString prompt = k52::ui::SplitCommandText(Text(id)).prompt;
     if (action->statusTip() != prompt)
         action->setStatusTip(prompt);
-    ShowCommandPrompt(id);
-}
-
-void CIhmMainFrame::ShowCommandPrompt(unsigned id)
-{
-    statusBar()->showMessage(k52::ui::SplitCommandText(Text(id)).prompt);
+    statusBar()->showMessage(prompt);
 }
 
 void CIhmMainFrame::ShowCommandPrompt(unsigned id, const QWidget* control)

@@ -164,11 +164,9 @@ public:
     QString HelpFolder() const;
 
     QString TooltipText(int id) const;
-    // The status bar shows the prompt of a command (the text before its
-    // line feed), or nothing.
-    void ShowCommandPrompt(unsigned id);
-    // The same for a control of a bar: when the command has no prompt, the
-    // frame holding the control gives its own text, if any.
+    // The status bar shows the prompt of a bar control's command (the text
+    // before its line feed); when the command has none, the frame holding
+    // the control gives its own text, if any.
     void ShowCommandPrompt(unsigned id, const QWidget* control);
     void ClearCommandPrompt();
     // The property that gives a bar's control its tooltip number.
