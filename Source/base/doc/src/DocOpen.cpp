@@ -103,6 +103,9 @@ bool CIhmProjetDoc::OnOpenDocument(const QString& path)
         SetBusy(wasBusy);
         if (!restored)
             return false;
+        // The frames show once restored, and the slots gauge with its zoom
+        // buttons comes with them, as after every change of the program.
+        ShowSlotsMetier();
         if (!m_import)
             frame->ShowFunctionBars(true);
     }

@@ -633,6 +633,11 @@ TEST_F(DocFileTest, ViewsAndFrameAroundOpenAndSave)
         EXPECT_EQ(frame.current, read.get());
         EXPECT_EQ(readViews.calls.first(), QStringLiteral("restore 0"));
         EXPECT_EQ(frame.calls.contains(QStringLiteral("bars 1")), restores);
+        // The slots gauge, with the zoom strip's buttons, shows with the frames.
+        const bool gaugeShown = std::any_of(frame.calls.begin(), frame.calls.end(), [](const QString& call) {
+            return call.startsWith(QStringLiteral("gauge ")) && call.endsWith(QStringLiteral(" 1"));
+        });
+        EXPECT_EQ(gaugeShown, restores);
         EXPECT_EQ(readViews.calls.contains(QStringLiteral("cross 0")), restores);  // crosses cleared
         read->SetViews(nullptr);
     }
