@@ -1,6 +1,8 @@
 // The frame's menu bar, its updaters, the recent files and the context menus.
 #include "frame/IhmMainFrame.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,8 +36,10 @@ void CIhmMainFrame::BuildMenus(int mode, std::uint32_t viewKind)
     m_presence = FillMenuBar(*bar, situation, [this](std::uint32_t number) { return Text(number); });
     m_presence.view = situation.viewKind != kViewFrontFace && situation.viewKind != kViewPreview
                       && situation.mode == IShellDocument::kModeEdition;
-    if (QMenu* file = FindSubmenuByString(*bar, 35092, [this](std::uint32_t number) { return Text(number); }))
+    if (QMenu* file = FindSubmenuByString(*bar, 35092, [this](std::uint32_t number) { return Text(number); })) {
         ShowRecentFiles(*file);
+        connect(file, &QMenu::aboutToShow, this, [this, file] { ShowRecentFiles(*file); });
+    }
     for (QAction* top : bar->actions()) {
         QMenu* menu = top->menu();
         if (!menu)
@@ -49,9 +53,15 @@ void CIhmMainFrame::BuildMenus(int mode, std::uint32_t viewKind)
     }
     // The previous bar may be the one whose command runs now: Qt deletes it
     // once the loop turns.
-    if (auto* previous = qobject_cast<QMenuBar*>(menuWidget()); previous && previous != bar)
+    auto* previous = qobject_cast<QMenuBar*>(menuWidget());
+    const bool hiddenByUs = previous && previous->isHidden() && previous->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (previous && previous != bar)
         m_replacedBars.Follow(previous);
     setMenuBar(bar);
+    // Shown at once rather than when the loop turns: a program frame
+    // maximised before then finds no bar to hold its system menu and buttons,
+    // and keeps them nowhere.
+    bar->setVisible(!hiddenByUs);
     RunMenuUpdaters();
 }
 
@@ -93,23 +103,46 @@ void CIhmMainFrame::RunMenuUpdaters()
     }
 }
 
+// The recent files stand where the menu's "Recent file" item stands, which
+// stays, greyed, while the list is empty. Each open adds to the list after the
+// bar was built, so the entries are laid out again each time the menu opens.
 void CIhmMainFrame::ShowRecentFiles(QMenu& file)
 {
+    static const char* const kRecentEntry = "k52RecentEntry";
+    const auto isRecent = [](const QAction* action) {
+        const unsigned id = k52::ui::ActionCommand(action);
+        return id >= kFirstRecentFile && id < kFirstRecentFile + kRecentFileCount;
+    };
     const QList<QAction*> actions = file.actions();
-    const auto placeholder = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
-        return k52::ui::ActionCommand(action) == kFirstRecentFile;
-    });
+    const auto first = std::find_if(actions.begin(), actions.end(), isRecent);
+    if (first == actions.end())
+        return;
+    const auto after = std::find_if_not(first, actions.end(), isRecent);
+    QAction* const before = after == actions.end() ? nullptr : *after;
+
+    QAction* placeholder = nullptr;
+    for (QAction* action : file.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (action->property(kRecentEntry).toBool())
+            delete action;
+        else if (k52::ui::ActionCommand(action) == kFirstRecentFile)
+            placeholder = action;
+    }
     const k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles();
-    if (placeholder == actions.end() || !recent || recent->Files().isEmpty())
-        return;  // the placeholder stays, greyed
-    const QStringList files = recent->Files();
-    for (int i = 0; i < files.size(); ++i) {
+    const QStringList files = recent ? recent->Files() : QStringList();
+    if (files.isEmpty()) {
+        if (placeholder && !file.actions().contains(placeholder))
+            file.insertAction(before, placeholder);
+        return;
+    }
+    if (placeholder)
+        file.removeAction(placeholder);
+    for (int i = 0; i < files.size() && i < static_cast<int>(kRecentFileCount); ++i) {
         auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files.at(i))),
                                   &file);
+        entry->setProperty(kRecentEntry, true);
         k52::ui::SetActionCommand(entry, kFirstRecentFile + i);
-        file.insertAction(*placeholder, entry);
+        file.insertAction(before, entry);
     }
-    file.removeAction(*placeholder);
 }
 
 void CIhmMainFrame::TrackMenuCommand(QAction* action)

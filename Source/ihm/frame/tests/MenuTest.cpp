@@ -330,6 +330,33 @@ TEST_F(MenuFixture, CommandsGoThroughTheActiveViewAndDocumentOfTheClientArea)
     EXPECT_EQ(view->messages, std::vector<unsigned>{kMsgRefreshViews});
 }
 
+// Opening a program closes the one before: its closing builds a new bar, and
+// the new program's frame is maximised before the loop turns.
+TEST_F(MenuFixture, AMaximisedProgramKeepsItsButtonsInTheMenuBarWhateverBarItMeets)
+{
+    auto frame = MakeFrame();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const auto buttonsShown = [&](QMdiSubWindow& child) {
+        QWidget* buttons = frame->menuBar()->cornerWidget(Qt::TopRightCorner);
+        return buttons && buttons == child.maximizedButtonsWidget() && buttons->isVisible()
+               && frame->menuBar()->cornerWidget(Qt::TopLeftCorner) == child.maximizedSystemMenuIconWidget();
+    };
+
+    frame->BuildMenus();
+    QMdiSubWindow* program = frame->MdiArea()->addSubWindow(new QWidget);
+    program->showMaximized();
+    frame->MdiArea()->setActiveSubWindow(program);
+    frame->BuildMenus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(buttonsShown(*program));
+
+    frame->BuildMenus();
+    frame->BuildMenus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(buttonsShown(*program)) << "rebuilding the bar keeps them";
+}
+
 TEST_F(MenuFixture, RecentFilesTakeThePlaceOfTheirItemWhichIsGreyedWhileEmpty)
 {
     ListManager manager;
@@ -340,12 +367,30 @@ TEST_F(MenuFixture, RecentFilesTakeThePlaceOfTheirItemWhichIsGreyedWhileEmpty)
     ASSERT_TRUE(placeholder);
     frame->Commands().UpdateMenu(file);
     EXPECT_FALSE(placeholder->isEnabled());
+    const int exitRow = Titles(*file).indexOf(QStringLiteral("&Quitter"));
+
+    // Files opened after the bar was built show the next time the menu opens.
     manager.RecentFiles().Add(QStringLiteral("/p/un.pk7"));
     manager.RecentFiles().Add(QStringLiteral("/p/deux.pk7"));
-    frame->BuildMenus();
-    file = TopMenu(*frame->menuBar(), QStringLiteral("&Fichier"));
+    Q_EMIT file->aboutToShow();
     EXPECT_EQ(FindCommand(*file, 57616)->text(), QStringLiteral("&1 /p/deux.pk7"));
     EXPECT_EQ(FindCommand(*file, 57617)->text(), QStringLiteral("&2 /p/un.pk7"));
     EXPECT_FALSE(Titles(*file).contains(QStringLiteral("Fichier récent")));
+    EXPECT_EQ(Titles(*file).indexOf(QStringLiteral("&Quitter")), exitRow + 1) << "in the item's place";
+
+    manager.RecentFiles().Remove(0);
+    Q_EMIT file->aboutToShow();
+    EXPECT_EQ(FindCommand(*file, 57616)->text(), QStringLiteral("&1 /p/un.pk7"));
+    EXPECT_FALSE(FindCommand(*file, 57617));
+    manager.RecentFiles().Remove(0);
+    Q_EMIT file->aboutToShow();
+    EXPECT_EQ(FindCommand(*file, 57616), placeholder);
+    EXPECT_FALSE(placeholder->isEnabled());
+    EXPECT_EQ(Titles(*file).indexOf(QStringLiteral("&Quitter")), exitRow);
+
+    manager.RecentFiles().Add(QStringLiteral("/p/trois.pk7"));
+    frame->BuildMenus();
+    file = TopMenu(*frame->menuBar(), QStringLiteral("&Fichier"));
+    EXPECT_EQ(FindCommand(*file, 57616)->text(), QStringLiteral("&1 /p/trois.pk7"));
     k52::ui::SetDocManager(nullptr);
 }

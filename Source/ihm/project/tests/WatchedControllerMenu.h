@@ -74,10 +74,12 @@ struct WatchedControllerMenu : CatalogueConnectedWorkshop {
     // whether it opened.
     QMenu* OpenMenu(std::uint32_t title)
     {
-        // A new menu bar (another document became active) shows once the
-        // window's loop has run: a person clicks the bar they see.
-        for (int round = 0; round < 100 && !Frame().menuBar()->isVisible(); ++round)
+        // A person clicks once the window's loop has run: what the last
+        // command posted is done, and the bar they see is shown.
+        int round = 0;
+        do
             QCoreApplication::processEvents();
+        while (++round < 100 && !Frame().menuBar()->isVisible());
         QAction* top = TopMenu(title);
         if (!top || !top->menu())
             return nullptr;

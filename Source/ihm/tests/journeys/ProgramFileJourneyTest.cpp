@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 using journey::ClickButton;
 using journey::NewProgram;
+using journey::OnScreen;
 using journey::Sheet;
 using journey::Workshop;
 
@@ -163,5 +165,40 @@ TEST(ProgramFileJourney, CheckingAProgramShowsItsResult)
         // The results window itself, not a message in its place.
         EXPECT_EQ(title, QStringLiteral("Résultats de compilation"));
         EXPECT_EQ(Workshop::ActiveModal(), nullptr);
+    }));
+}
+
+// The program chosen from the recent files takes the place of the one shown;
+// its maximised frame keeps its buttons (minimise, restore, close) at the
+// right of the menu bar, as the first one had them.
+TEST(ProgramFileJourney, AProgramOpenedFromTheRecentFilesKeepsItsFrameButtonsInTheMenuBar)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        const auto frameButtons = [&]() -> QWidget* {
+            QWidget* corner = workshop.Window().menuBar()->cornerWidget(Qt::TopRightCorner);
+            return corner && corner->isVisible() ? corner : nullptr;
+        };
+        ASSERT_TRUE(Workshop::WaitFor([&] { return frameButtons() != nullptr; }));
+        const QString path = workshop.Home() + QStringLiteral("/essai.pk7");
+        ChooseFile(workshop, path);
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        ASSERT_TRUE(QDir(workshop.Home()).exists(QStringLiteral("essai.pk7")));
+
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("1 ") + path});
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            return workshop.Window().windowTitle().contains(QStringLiteral("[essai.pk7 - Edition]"));
+        })) << workshop.Window().windowTitle().toStdString();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return frameButtons() != nullptr; }))
+            << "the reopened program's frame has no buttons in the menu bar";
+        // Drawn where the person looks: more than the bar's plain ground.
+        const QImage seen = OnScreen(*frameButtons());
+        ASSERT_FALSE(seen.isNull());
+        bool drawn = false;
+        for (int y = 0; y < seen.height() && !drawn; ++y)
+            for (int x = 0; x < seen.width() && !drawn; ++x)
+                drawn = seen.pixel(x, y) != seen.pixel(0, 0);
+        EXPECT_TRUE(drawn);
     }));
 }
