@@ -351,8 +351,11 @@ TEST_F(MenuFixture, AMaximisedProgramKeepsItsButtonsInTheMenuBarWhateverBarItMee
     QCoreApplication::processEvents();
     EXPECT_TRUE(buttonsShown(*program));
 
+    // A change of controller or of mode builds the bar again while the frame
+    // stays active: nothing activates it again to show them.
     frame->BuildMenus();
     frame->BuildMenus();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the replaced bars go
     QCoreApplication::processEvents();
     EXPECT_TRUE(buttonsShown(*program)) << "rebuilding the bar keeps them";
 }
