@@ -1,6 +1,7 @@
 #include "controls/IhmQu2Button.h"
 
 #include <QBitmap>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPointer>
@@ -294,9 +295,14 @@ void CIhmQu2Button::mouseReleaseEvent(QMouseEvent* event)
     releaseMouse();
     m_captured = false;
     QPointer<CIhmQu2Button> alive(this);
+    const QPoint pointerBefore = QCursor::pos();
     QAbstractButton::mouseReleaseEvent(event);
-    if (alive)
-        UpdateHover(event->position().toPoint());
+    if (!alive)
+        return;
+    // The command may have run a dialog, and the pointer have left while the
+    // person answered it: the hover follows the pointer then.
+    const QPoint pointerAfter = QCursor::pos();
+    UpdateHover(pointerAfter == pointerBefore ? event->position().toPoint() : mapFromGlobal(pointerAfter));
 }
 
 void CIhmQu2Button::UpdateHover(const QPoint& point)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDir>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -133,6 +134,14 @@ TEST_F(Qu2ToolBarTest, TheShapeLeavesOutTheTransparentBorder)
     Mouse(&button, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
     Mouse(&button, QEvent::MouseButtonRelease, {10, 10}, Qt::NoButton);
     EXPECT_FALSE(heldAtClick);
+    // The pointer left while the person answered that window: the button
+    // neither takes the pointer back nor shows itself under it.
+    QObject::connect(&button, &QAbstractButton::clicked,
+                     [&] { QCursor::setPos(button.mapToGlobal(QPoint(200, 200))); });
+    Mouse(&button, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+    Mouse(&button, QEvent::MouseButtonRelease, {10, 10}, Qt::NoButton);
+    EXPECT_FALSE(button.IsHovering());
+    EXPECT_FALSE(button.IsCaptured());
 
     CIhmQu2Button missing;
     EXPECT_EQ(missing.CreateWithBitmaps(&parent, 0, 0, 0xFF, 1, 5999, 0, 0, 0), 0);
