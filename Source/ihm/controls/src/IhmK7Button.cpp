@@ -42,10 +42,7 @@ void CIhmK7Button::ReleasePictures()
 
 bool CIhmK7Button::BuildStatePictures(PictureMaker make)
 {
-    ReleasePictures();
-    m_make = std::move(make);
-    // A button on the screen shows its new pictures.
-    update();
+    BuildStatePicturesWhenShown(std::move(make));
     return !StatePicture(kNormal).IsNull();
 }
 
@@ -53,6 +50,7 @@ void CIhmK7Button::BuildStatePicturesWhenShown(PictureMaker make)
 {
     ReleasePictures();
     m_make = std::move(make);
+    // A button on the screen shows its new pictures.
     update();
     if (isVisible())
         StatePicture(kNormal);

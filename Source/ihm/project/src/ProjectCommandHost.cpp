@@ -177,10 +177,12 @@ void CProjectCommandHost::ToggleEditFrameBar(CIhmProjetDoc& document, std::uint3
     CIhmMainFrame* main = GetMainFrame();
     if (!main)
         return;
+    const auto opened = [bar](const k52::ui::ControlBar* window) {
+        return window && static_cast<std::uint32_t>(window->BarId()) == bar && window->isVisible();
+    };
     // The time-program window opens whole, beside the simulation bar that
     // opened it, on the screen.
-    k52::ui::ControlBar* clock = frame->GetMagnetoBar();
-    if (clock && static_cast<std::uint32_t>(clock->BarId()) == bar && clock->isVisible()) {
+    if (k52::ui::ControlBar* clock = frame->GetMagnetoBar(); opened(clock)) {
         clock->adjustSize();
         const k52::ui::ControlBar* simulation = main->Bar(BarKind::Simulation);
         main->PlaceFloatingWindow(*clock, simulation && simulation->isVisible() ? CIhmMainFrame::Beside(*simulation)
@@ -188,8 +190,7 @@ void CProjectCommandHost::ToggleEditFrameBar(CIhmProjetDoc& document, std::uint3
     }
     // The summary table opens near the middle of the program's frame, beside
     // the diagram where there is room.
-    k52::ui::ControlBar* summary = frame->GetFunctionDialogBar();
-    if (summary && static_cast<std::uint32_t>(summary->BarId()) == bar && summary->isVisible()) {
+    if (k52::ui::ControlBar* summary = frame->GetFunctionDialogBar(); opened(summary)) {
         QRect wanted = summary->frameGeometry();
         wanted.moveCenter(QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()).center());
         main->PlaceFloatingWindow(*summary, wanted.topLeft());

@@ -217,6 +217,28 @@ int Value(const QByteArray& record)
     return record.size() < 6 ? -1 : static_cast<std::uint8_t>(record[5]);
 }
 
+// Controller > Write to the controller, with the write's option of that text
+// ticked and every other window answered so that the write goes on.
+struct Written {
+    QStringList said;
+    bool optionTicked = false;
+};
+Written WriteWithOption(Workshop& workshop, const QString& option)
+{
+    Written written;
+    workshop.WhenAnyModalShows([&](QWidget& window) {
+        if (auto* box = qobject_cast<QCheckBox*>(workshop.WithText(option, &window))) {
+            if (!box->isChecked())
+                workshop.Click(box, QPoint(box->height() / 2, box->height() / 2));
+            written.optionTicked = box->isChecked();
+        }
+        AnswerWindowGoingOn(workshop, written.said, window);
+    });
+    workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
+    EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+    return written;
+}
+
 }  // namespace monitoring_journey
 
 // Two inputs into an AND gate into an output, written to the controller; in
@@ -240,20 +262,9 @@ TEST(MonitoringJourney, ClicksOnTheInputsForceTheControllerAndTheDiagramFollowsI
         ASSERT_TRUE(program) << "a block or a link could not be drawn";
 
         // Written with the option that starts the controller after the write.
-        QStringList said;
-        bool runAfter = false;
-        workshop.WhenAnyModalShows([&](QWidget& window) {
-            if (auto* option = qobject_cast<QCheckBox*>(workshop.WithText(mj::kRunAfterWrite, &window))) {
-                if (!option->isChecked())
-                    workshop.Click(option, QPoint(option->height() / 2, option->height() / 2));
-                runAfter = option->isChecked();
-            }
-            AnswerWindowGoingOn(workshop, said, window);
-        });
-        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
-        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
-        ASSERT_TRUE(said.contains(mj::kWritten)) << said.join(u'|').toStdString();
-        EXPECT_TRUE(runAfter) << "the write's options offer to start the controller";
+        const mj::Written written = mj::WriteWithOption(workshop, mj::kRunAfterWrite);
+        ASSERT_TRUE(written.said.contains(mj::kWritten)) << written.said.join(u'|').toStdString();
+        EXPECT_TRUE(written.optionTicked) << "the write's options offer to start the controller";
 
         workshop.Click(workshop.WithToolTip(mj::kDebugMode));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
@@ -324,29 +335,13 @@ TEST(MonitoringJourney, AWriteThatGoesOnDebuggingShowsTheDebuggingBarAsTheModeBu
         ASSERT_TRUE(NewProgram(workshop));
         auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
         ASSERT_TRUE(palette && palette->isVisible());
-        const auto debuggingBar = [] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->isVisible() && window->windowTitle() == QStringLiteral("Barre de simulation/debugging"))
-                    return window;
-            return static_cast<QWidget*>(nullptr);
-        };
+        const auto debuggingBar = [] { return ShownWindow(QStringLiteral("Barre de simulation/debugging")); };
         ASSERT_EQ(debuggingBar(), nullptr);
 
-        QStringList said;
-        bool debugAfter = false;
-        workshop.WhenAnyModalShows([&](QWidget& window) {
-            if (auto* option = qobject_cast<QCheckBox*>(
-                    workshop.WithText(QStringLiteral("Après chargement, mode \"debugging\"."), &window))) {
-                if (!option->isChecked())
-                    workshop.Click(option, QPoint(option->height() / 2, option->height() / 2));
-                debugAfter = option->isChecked();
-            }
-            AnswerWindowGoingOn(workshop, said, window);
-        });
-        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
-        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
-        ASSERT_TRUE(said.contains(mj::kWritten)) << said.join(u'|').toStdString();
-        ASSERT_TRUE(debugAfter) << "the write's options offer to go on debugging";
+        const mj::Written written =
+            mj::WriteWithOption(workshop, QStringLiteral("Après chargement, mode \"debugging\"."));
+        ASSERT_TRUE(written.said.contains(mj::kWritten)) << written.said.join(u'|').toStdString();
+        ASSERT_TRUE(written.optionTicked) << "the write's options offer to go on debugging";
 
         EXPECT_TRUE(Workshop::WaitFor([&] { return debuggingBar() != nullptr; })) << "the debugging bar shows";
         EXPECT_TRUE(Workshop::WaitFor([&] { return !palette->isVisible(); })) << "the palette goes";

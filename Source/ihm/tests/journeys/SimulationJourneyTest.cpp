@@ -48,15 +48,6 @@ const QString kClockTitle = QStringLiteral("Saut d'événement Time Prog");
 const QString kAnalogInputsTitle = QStringLiteral("Entrées analogiques");
 const QString kNoAnalogInput = QStringLiteral("Il n'y a aucune entrée analogique \nsimulable dans le programme");
 
-// The shown top-level window of that title, if any.
-QWidget* ShownWindow(const QString& title)
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->windowTitle() == title)
-            return window;
-    return nullptr;
-}
-
 }  // namespace simulation_journey
 
 namespace sj = simulation_journey;
@@ -71,20 +62,20 @@ TEST(SimulationJourney, TheSimulationBarOpensAndClosesTheClockAndTheAnalogueInpu
         // still reach the program.
         ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(AnalogInputsTip())));
         QWidget* sliders = nullptr;
-        ASSERT_TRUE(Workshop::WaitFor([&] { return (sliders = sj::ShownWindow(sj::kAnalogInputsTitle)) != nullptr; }))
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (sliders = journey::ShownWindow(sj::kAnalogInputsTitle)) != nullptr; }))
             << "the analogue inputs' window opens";
         // A new program has no analogue input: the window says so.
         EXPECT_NE(workshop.WithText(sj::kNoAnalogInput, sliders), nullptr);
 
         ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(sj::kClockTip)));
-        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::ShownWindow(sj::kClockTitle) != nullptr; }))
+        ASSERT_TRUE(Workshop::WaitFor([&] { return journey::ShownWindow(sj::kClockTitle) != nullptr; }))
             << "the simulated clock opens";
 
         // Each button closes what it opened.
         ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(AnalogInputsTip())));
-        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownWindow(sj::kAnalogInputsTitle) == nullptr; }));
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::ShownWindow(sj::kAnalogInputsTitle) == nullptr; }));
         ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(sj::kClockTip)));
-        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownWindow(sj::kClockTitle) == nullptr; }));
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::ShownWindow(sj::kClockTitle) == nullptr; }));
         EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }
@@ -139,7 +130,7 @@ bool TagShown(QWidget& sheet, QPoint pin, bool leftOfPin)
 // simulation bar's clock button; invalid while that window is not shown.
 QDateTime SimulatedClockShown(Workshop& workshop)
 {
-    QWidget* window = ShownWindow(kClockTitle);
+    QWidget* window = journey::ShownWindow(kClockTitle);
     const QList<CIhmMagnetoDisplayWnd*> displays =
         window ? workshop.Shown<CIhmMagnetoDisplayWnd>(window) : QList<CIhmMagnetoDisplayWnd*>();
     return displays.isEmpty() ? QDateTime() : displays.front()->GetDate();
@@ -231,7 +222,7 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
         workshop.ChooseMenu({QStringLiteral("Mode"), QStringLiteral("Simulation")});
         ASSERT_TRUE(journey::SimulationStarted(workshop)) << "the simulation bar shows, its buttons alive";
         QWidget* face = nullptr;
-        ASSERT_TRUE(Workshop::WaitFor([&] { return (face = sj::ShownWindow(sj::kFaceTitle)) != nullptr; }));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (face = journey::ShownWindow(sj::kFaceTitle)) != nullptr; }));
         ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(sj::kClockTip)));
         ASSERT_TRUE(Workshop::WaitFor([&] { return sj::SimulatedClockShown(workshop).isValid(); }))
             << "the simulated clock shows its date";

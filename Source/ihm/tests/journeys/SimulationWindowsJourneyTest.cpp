@@ -35,15 +35,6 @@ const QString kAnalogInputsTitle = QStringLiteral("Entrées analogiques");
 const QString kSummaryTip = QStringLiteral("Tableau de synthèse");
 const QString kSummaryTitle = QStringLiteral("Blocs fonctionnels");
 
-// The shown top-level window of that title, if any.
-QWidget* ShownWindow(const QString& title)
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->windowTitle() == title)
-            return window;
-    return nullptr;
-}
-
 // Every change of a window's state (minimised, maximised, ...) of the
 // workshop's windows, as the desktop is told of them. A desktop minimises a
 // window's owner with it: a workshop window that minimises takes the main
@@ -129,8 +120,8 @@ TEST(SimulationWindowsJourney, TheSimulationsWindowsOpenBesideTheDiagramAndWhole
         QWidget* bar = nullptr;
         QWidget* face = nullptr;
         ASSERT_TRUE(Workshop::WaitFor([&] {
-            bar = sw::ShownWindow(sw::kSimulationBarTitle);
-            face = sw::ShownWindow(sw::kFaceTitle);
+            bar = journey::ShownWindow(sw::kSimulationBarTitle);
+            face = journey::ShownWindow(sw::kFaceTitle);
             return bar && face;
         }));
         ASSERT_TRUE(sheet->isVisible());
@@ -152,7 +143,7 @@ TEST(SimulationWindowsJourney, TheSimulationsWindowsOpenBesideTheDiagramAndWhole
 
         ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kClockTip)));
         QWidget* clock = nullptr;
-        ASSERT_TRUE(Workshop::WaitFor([&] { return (clock = sw::ShownWindow(sw::kClockTitle)) != nullptr; }));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (clock = journey::ShownWindow(sw::kClockTitle)) != nullptr; }));
         const QRect screen = clock->screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(clock->frameGeometry()))
             << "the time-program window lies on the screen: " << clock->frameGeometry().x() << ","
@@ -164,7 +155,7 @@ TEST(SimulationWindowsJourney, TheSimulationsWindowsOpenBesideTheDiagramAndWhole
 
         ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(journey::AnalogInputsTip())));
         QWidget* sliders = nullptr;
-        ASSERT_TRUE(Workshop::WaitFor([&] { return (sliders = sw::ShownWindow(sw::kAnalogInputsTitle)) != nullptr; }));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (sliders = journey::ShownWindow(sw::kAnalogInputsTitle)) != nullptr; }));
         EXPECT_TRUE(Workshop::WaitFor([&] { return sw::LightPixels(*sliders) > 100; }))
             << "the window's message reads on its black ground";
         EXPECT_TRUE(journey::StopSimulation(workshop));
@@ -184,7 +175,7 @@ TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindo
         sw::WindowStates states;
 
         ASSERT_TRUE(journey::StartSimulation(workshop));
-        QWidget* bar = sw::ShownWindow(sw::kSimulationBarTitle);
+        QWidget* bar = journey::ShownWindow(sw::kSimulationBarTitle);
         ASSERT_NE(bar, nullptr);
         QWidget* pause = workshop.WithToolTip(sw::kPauseTip, bar);
         ASSERT_NE(pause, nullptr);
@@ -218,9 +209,9 @@ TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindo
 
         ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kClockTip)));
         QWidget* clock = nullptr;
-        ASSERT_TRUE(Workshop::WaitFor([&] { return (clock = sw::ShownWindow(sw::kClockTitle)) != nullptr; }));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (clock = journey::ShownWindow(sw::kClockTitle)) != nullptr; }));
         journey::CloseByItsFrame(workshop, *clock);
-        EXPECT_TRUE(Workshop::WaitFor([&] { return sw::ShownWindow(sw::kClockTitle) == nullptr; }))
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::ShownWindow(sw::kClockTitle) == nullptr; }))
             << "its close button closes it";
         EXPECT_TRUE(journey::StopSimulation(workshop));
 
@@ -242,7 +233,7 @@ TEST(SimulationWindowsJourney, TheSummaryTableOpensWithEveryColumnItsScreenAllow
         ASSERT_TRUE(journey::StartSimulation(workshop));
         ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kSummaryTip)));
         QWidget* table = nullptr;
-        ASSERT_TRUE(Workshop::WaitFor([&] { return (table = sw::ShownWindow(sw::kSummaryTitle)) != nullptr; }));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (table = journey::ShownWindow(sw::kSummaryTitle)) != nullptr; }));
         const QRect frame = table->frameGeometry();
         const QRect screen = table->screen()->availableGeometry();
         const auto describe = [&frame] {
@@ -265,7 +256,7 @@ TEST(SimulationWindowsJourney, TheSummaryTableOpensWithEveryColumnItsScreenAllow
             << describe();
 
         ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kSummaryTip)));
-        EXPECT_TRUE(Workshop::WaitFor([&] { return sw::ShownWindow(sw::kSummaryTitle) == nullptr; }));
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::ShownWindow(sw::kSummaryTitle) == nullptr; }));
         EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }

@@ -705,6 +705,14 @@ QImage OnScreen(QWidget& widget, QRect within)
     return screen->grabWindow(top->winId(), origin.x(), origin.y(), part.width(), part.height()).toImage();
 }
 
+QWidget* ShownWindow(const QString& title)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == title)
+            return window;
+    return nullptr;
+}
+
 namespace {
 
 // The variables a run sets, given back as they were when it ends: the next

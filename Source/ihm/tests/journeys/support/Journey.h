@@ -137,4 +137,7 @@ QString PlainText(const QString& text);
 // Null when the window has not been shown yet.
 QImage OnScreen(QWidget& widget, QRect within = {});
 
+// The shown top-level window of that title, if any.
+QWidget* ShownWindow(const QString& title);
+
 }  // namespace journey
