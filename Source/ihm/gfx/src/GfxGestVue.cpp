@@ -9,6 +9,7 @@
 #include "gfx/GfxRect.h"
 #include "gfx/IhmDragRect.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -112,7 +113,7 @@ void CGfxGestVue::ReAddObjectToMasque(CGfxObjet* graphic)
         ReAddOverlapping(graphic);
 }
 
-void CGfxGestVue::RestoreCells(const BaseRect& rect, const CGfxObjet* leaving)
+void CGfxGestVue::RestoreCells(const BaseRect& rect, const std::vector<CGfxObjet*>& leaving)
 {
     // The removal rule clears bits that neighbours share: the cells are
     // emptied and refilled from every other graphic that covers one of them.
@@ -127,7 +128,7 @@ void CGfxGestVue::RestoreCells(const BaseRect& rect, const CGfxObjet* leaving)
     const int pitch = zone->GetPitch();
     for (CBaseObjet* element : Elements()) {
         CGfxObjet* other = AsGfx(element);
-        if (!other || other == leaving)
+        if (!other || std::find(leaving.begin(), leaving.end(), other) != leaving.end())
             continue;
         const uint32_t kind = other->GetMaskKind();
         if (kind == 0 || gfx::IsRectEmpty(other->Rect()))
@@ -148,7 +149,17 @@ void CGfxGestVue::RemoveObjectFromMasque(CGfxObjet* graphic)
         return;
     const uint32_t kind = graphic->GetMaskKind();
     m_masque.RemoveRect(graphic->Rect(), kind);
-    RestoreCells(graphic->Rect(), graphic);
+    RestoreCells(graphic->Rect(), {graphic});
+}
+
+void CGfxGestVue::RemoveGraphicsFromMasque(const std::vector<CGfxObjet*>& leaving)
+{
+    if (KeepsNoMask())
+        return;
+    for (CGfxObjet* graphic : leaving)
+        m_masque.RemoveRect(graphic->Rect(), graphic->GetMaskKind());
+    for (CGfxObjet* graphic : leaving)
+        RestoreCells(graphic->Rect(), leaving);
 }
 
 void CGfxGestVue::RemoveGraphicFromMasque(CGfxObjet* graphic)

@@ -5,6 +5,7 @@
 // by the Edit menu and by their keys.
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +24,7 @@ using journey::ClickButton;
 using journey::NewProgram;
 using journey::Sheet;
 using journey::Workshop;
+using journey::ChangedBox;
 using journey::ClickEmptyCorner;
 using journey::DarkNear;
 using journey::DrawnColours;
@@ -307,6 +309,132 @@ TEST(GestureJourney, MoveRubberBandDeleteCutCopyAndPasteWorkByMouseKeysAndMenu)
         workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Coller")});
         ClickEmptyCorner(workshop, *sheet);
         EXPECT_GT(Ink(sheet->grab().toImage(), ink), inkOfOne + perBlock / 4) << "Edition > Copier, Coller";
+    }));
+}
+
+namespace {
+
+// What the screen shows of the sheet once its drawing settles.
+QImage Settled(QWidget& sheet)
+{
+    QImage image;
+    QImage last;
+    Workshop::WaitFor([&] {
+        last = image;
+        image = journey::OnScreen(sheet);
+        return !image.isNull() && image == last;
+    });
+    return image;
+}
+
+// A new program's sheet with an AND gate linked into a second one below
+// and right of it, nothing selected.
+struct LinkedGates {
+    QWidget* sheet = nullptr;
+    PlacedBlock first;
+    PlacedBlock second;
+};
+std::optional<LinkedGates> PlaceLinkedGates(Workshop& workshop)
+{
+    if (!NewProgram(workshop))
+        return std::nullopt;
+    Widen(workshop);
+    QWidget* sheet = Sheet(workshop);
+    if (!sheet)
+        return std::nullopt;
+    const std::optional<PlacedBlock> first = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace);
+    const std::optional<PlacedBlock> second =
+        first ? PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace + QPoint(200, 100)) : std::nullopt;
+    if (!second)
+        return std::nullopt;
+    workshop.Drag(sheet, OutputPin(*first), sheet, FirstInputPin(*second));
+    ClickEmptyCorner(workshop, *sheet);
+    return LinkedGates{sheet, *first, *second};
+}
+
+// Where the image shows the colour within the columns: the smallest
+// rectangle that holds all of it.
+QRect PlaceOf(const QImage& image, QRgb colour, int left, int right)
+{
+    QRect place;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(left, 0); x <= std::min(right, image.width() - 1); ++x)
+            if (image.pixel(x, y) == colour)
+                place |= QRect(x, y, 1, 1);
+    return place;
+}
+
+std::string Corners(const QRect& r)
+{
+    return "(" + std::to_string(r.left()) + ", " + std::to_string(r.top()) + ")-(" + std::to_string(r.right()) +
+           ", " + std::to_string(r.bottom()) + ")";
+}
+
+}  // namespace
+
+// A selected block is framed by itself, not with the links that leave it,
+// and the marks around it go with it when it moves: nothing stays drawn
+// where it was.
+TEST(GestureJourney, TheMarksOfAMovedLinkedBlockStayAroundIt)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<LinkedGates> gates = PlaceLinkedGates(workshop);
+        ASSERT_TRUE(gates);
+        QWidget& sheet = *gates->sheet;
+        const QRect box = gates->first.box;
+        constexpr int kAround = 12;
+
+        const QImage plain = Settled(sheet);
+        // The pointer comes onto the block, which it frames, then clicks.
+        workshop.MoveTo(&sheet, box.center());
+        workshop.Click(&sheet, box.center());
+        const QRect marked = ChangedBox(plain, Settled(sheet));
+        EXPECT_FALSE(marked.isEmpty()) << "the click showed no mark on the block";
+        EXPECT_TRUE(box.adjusted(-kAround, -kAround, kAround, kAround).contains(marked))
+            << "the marks of the selected block reach out to " << Corners(marked);
+
+        const QPoint offset(0, 200);
+        workshop.Drag(&sheet, box.center(), &sheet, box.center() + offset);
+        const QImage moved = Settled(sheet);
+        ClickEmptyCorner(workshop, sheet);
+        const QRect left = ChangedBox(Settled(sheet), moved);
+        const QRect movedBox = box.translated(offset);
+        EXPECT_FALSE(left.isEmpty()) << "the moved block showed no mark";
+        EXPECT_TRUE(movedBox.adjusted(-kAround, -kAround, kAround, kAround).contains(left))
+            << "marks drawn away from the moved block, at " << Corners(left);
+    }));
+}
+
+// The arrows step the selected block, linked or not, and the frame drawn
+// around the block under the pointer goes with it.
+TEST(GestureJourney, TheArrowsStepASelectedLinkedBlockAndTheFrameUnderThePointerGoesWithIt)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<LinkedGates> gates = PlaceLinkedGates(workshop);
+        ASSERT_TRUE(gates);
+        QWidget& sheet = *gates->sheet;
+        const QRect box = gates->first.box;
+        // The colour of the selection's frame and of the frame around the
+        // block under the pointer.
+        const QRgb frameColour = qRgb(0x00, 0xFF, 0xFC);
+        const int left = box.left() - 12;
+        const int right = box.right() + 12;
+
+        const QImage atRest = Settled(sheet);
+        workshop.MoveTo(&sheet, box.center());
+        workshop.Click(&sheet, box.center());
+        const QRect framed = PlaceOf(Settled(sheet), frameColour, left, right);
+        ASSERT_FALSE(framed.isEmpty()) << "no frame around the selected block";
+
+        for (int press = 0; press < 4; ++press)
+            workshop.Key(Qt::Key_Down);
+        const QRect framedAfter = PlaceOf(Settled(sheet), frameColour, left, right);
+        ClickEmptyCorner(workshop, sheet);
+        const QRect changed = ChangedBox(atRest, Settled(sheet));
+        ASSERT_FALSE(changed.isEmpty()) << "the arrows did not move the block";
+        EXPECT_GT(changed.bottom(), box.bottom()) << "the block did not go down";
+        EXPECT_GT(framedAfter.top(), framed.top()) << "the frames stayed where the block was";
+        EXPECT_EQ(framedAfter.size(), framed.size()) << "a frame stayed behind the block at " << Corners(framedAfter);
     }));
 }
 

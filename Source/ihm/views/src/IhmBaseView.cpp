@@ -521,13 +521,13 @@ std::vector<CGfxSelection*> CIhmBaseView::SelectedFrames()
     return frames;
 }
 
-std::vector<CGfxObjet*> CIhmBaseView::WatchedObjects(CGfxSelection* frame)
+std::vector<CGfxObjet*> CIhmBaseView::WatchedObjects(CGfxSelection* frame, int depth)
 {
     std::vector<CGfxObjet*> watched;
     if (!frame)
         return watched;
     CBaseGestObjet followers;
-    CollectAbonnes(frame, followers, gfx::kDirectFollowers, 0);
+    CollectAbonnes(frame, followers, depth, 0);
     for (CBaseObjet* follower : followers.Elements())
         if (CGfxObjet* graphic = AsGfx(follower))
             watched.push_back(graphic);
@@ -585,7 +585,7 @@ CGfxSelection* CIhmBaseView::AddSelectionMark(CGfxObjet* object)
 {
     GfxDrawAttributes attributes;
     object->GetDrawAttributes(attributes);
-    CGfxSelection* frame = NewGfxSelection(&attributes, CGfxSelection::kFollowersAndNext);
+    CGfxSelection* frame = NewGfxSelection(&attributes, CGfxSelection::kGraphicAndPins);
     frame->AttachTo(object);
     Selection().Add(frame);
     InvalidateDocRect(frame->Rect(), true);

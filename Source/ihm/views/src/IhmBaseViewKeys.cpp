@@ -32,6 +32,10 @@ bool IsArrow(int key)
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
+// What moving a frame moves: its graphic and what follows the graphic
+// (a block's pins); links only reroute.
+constexpr int kMovedDepth = 2;
+
 constexpr std::uint32_t kBoundBlockBits = 0x40000 | 0x80000;
 constexpr std::uint32_t kLinkBits = 0x40004000;
 
@@ -134,14 +138,14 @@ bool CIhmBaseView::CanStepFrame(CGfxSelection* frame, const BaseRect& rect, int 
             if (!gfx::IsRectEmpty(strip) && m_grille.ExceedsSheet(strip))
                 return false;
     }
-    // The moved objects' own cells do not block them: they leave the mask
-    // while the strips are tested.
+    // The moved objects' own cells do not block them: the graphic and its
+    // pins, which share the cells at its edges with the strips, leave the
+    // mask while the strips are tested.
     std::vector<CGfxObjet*> movedGraphics;
-    for (CGfxObjet* graphic : WatchedObjects(frame))
+    for (CGfxObjet* graphic : WatchedObjects(frame, kMovedDepth))
         if (graphic->GetMaskKind() != 0 && Objects().Find(graphic))
             movedGraphics.push_back(graphic);
-    for (CGfxObjet* graphic : movedGraphics)
-        Objects().RemoveGraphicFromMasque(graphic);
+    Objects().RemoveGraphicsFromMasque(movedGraphics);
     CGfxObjet* moved = frame->GetFollower();
     bool free = true;
     for (const BaseRect& strip : strips) {
@@ -170,7 +174,7 @@ bool CIhmBaseView::MoveSelectionBy(int dx, int dy)
         if (frame->GetFollowersMaskKinds() & kBoundBlockBits)
             continue;
         BaseRect rect{};
-        frame->GetFollowersRect(rect, 2);
+        frame->GetFollowersRect(rect, kMovedDepth);
         if (gfx::IsRectEmpty(rect) || !CanStepFrame(frame, rect, dx, dy, terminals))
             continue;
         BaseRect before{};

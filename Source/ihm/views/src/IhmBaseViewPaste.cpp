@@ -403,7 +403,7 @@ void CIhmBaseView::InsertDroppedWizards(CGfxGestSelection& list)
                     object->MoveTo(wizard->GetTopLeft());
                     GfxDrawAttributes attributes;
                     object->GetDrawAttributes(attributes);
-                    CGfxSelection* made = NewGfxSelection(&attributes, CGfxSelection::kFollowersAndNext);
+                    CGfxSelection* made = NewGfxSelection(&attributes, CGfxSelection::kGraphicAndPins);
                     made->AttachTo(object);
                     list.Add(made);
                 }

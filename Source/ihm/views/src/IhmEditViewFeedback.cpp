@@ -232,9 +232,12 @@ void CIhmEditFeedback::ForgetHighlight()
 
 void CIhmEditFeedback::PaintHighlight(QPainter& painter)
 {
-    const ProgramFeedback& program = Program();
+    ProgramFeedback& program = Program();
     if (!program.block || program.blockView != &m_view || !m_view.Objects().Find(program.block))
         return;
+    // A block moved under the pointer takes its frame along; the frame is
+    // cleared later where it was last drawn.
+    program.blockRect = program.block->Rect();
     const std::uint32_t bgr = kHighlightColour;
     QPen pen(QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF), kHighlightWidth);
     painter.setPen(pen);

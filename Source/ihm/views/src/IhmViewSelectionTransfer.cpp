@@ -13,7 +13,7 @@ public:
     {
         GfxDrawAttributes attributes;
         graphic.GetDrawAttributes(attributes);
-        CGfxSelection* frame = NewGfxSelection(&attributes, CGfxSelection::kFollowersAndNext);
+        CGfxSelection* frame = NewGfxSelection(&attributes, CGfxSelection::kGraphicAndPins);
         frame->AttachTo(&graphic);
         return frame;
     }

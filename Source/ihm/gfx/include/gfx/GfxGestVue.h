@@ -7,6 +7,7 @@
 #include "gfx/IhmMasque.h"
 
 #include <cstdint>
+#include <vector>
 #include <unordered_map>
 
 class CIhmDragRect;
@@ -50,6 +51,9 @@ public:
     // RemoveObjectFromMasque, then the overlapping graphics are re-added.
     void RemoveGraphicFromMasque(CGfxObjet* graphic);
     void ReAddOverlapping(CGfxObjet* graphic);
+    // Graphics that leave together, as a block with its pins: none of them
+    // puts its bits back into the cells of another.
+    void RemoveGraphicsFromMasque(const std::vector<CGfxObjet*>& leaving);
     // Empties the mask and adds every element, under the wait cursor; empties
     // the overlap map. Nothing without a view.
     void RebuildMasque();
@@ -72,8 +76,8 @@ public:
 private:
     bool KeepsNoMask() const;
     // Sets the cells under the rectangle back to what the graphics other than
-    // `leaving` put there.
-    void RestoreCells(const BaseRect& rect, const CGfxObjet* leaving);
+    // the leaving ones put there.
+    void RestoreCells(const BaseRect& rect, const std::vector<CGfxObjet*>& leaving);
 
     IGfxDiagramView* m_view = nullptr;
     bool m_redraw = true;

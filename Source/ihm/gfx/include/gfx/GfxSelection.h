@@ -25,6 +25,10 @@ public:
     static constexpr int kHandleSize = 6;
     // FrameBoundingRect's depth for the direct followers plus one level below.
     static constexpr int kFollowersAndNext = 4094;
+    // The measuring depth of a frame put around one graphic: the graphic and
+    // what follows it directly (a block's pins), not the links that follow
+    // those, which would frame half the sheet with the block.
+    static constexpr int kGraphicAndPins = 1;
 
     // Kind 0x40000010, ordinary style without handles, colour 8 of the
     // current colour scheme.

@@ -111,6 +111,18 @@ void ClickEmptyCorner(Workshop& workshop, QWidget& sheet)
     workshop.Click(&sheet, QPoint(sheet.width() - 20, sheet.height() - 20));
 }
 
+QRect ChangedBox(const QImage& before, const QImage& after)
+{
+    QRect box;
+    const int width = std::min(before.width(), after.width());
+    const int height = std::min(before.height(), after.height());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 std::optional<PlacedBlock> PlaceAndSee(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at)
 {
     PlacedBlock placed;
@@ -119,12 +131,7 @@ std::optional<PlacedBlock> PlaceAndSee(Workshop& workshop, QWidget& sheet, const
         return std::nullopt;
     ClickEmptyCorner(workshop, sheet);
     placed.after = sheet.grab().toImage();
-    const int width = std::min(placed.before.width(), placed.after.width());
-    const int height = std::min(placed.before.height(), placed.after.height());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (placed.before.pixel(x, y) != placed.after.pixel(x, y))
-                placed.box |= QRect(x, y, 1, 1);
+    placed.box = ChangedBox(placed.before, placed.after);
     if (placed.box.isEmpty())
         return std::nullopt;
     return placed;

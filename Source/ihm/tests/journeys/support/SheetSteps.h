@@ -37,6 +37,10 @@ bool PlaceBlock(Workshop& workshop, QWidget& sheet, const QString& name, QPoint 
 // Clicks an empty corner of the sheet, which clears the selection.
 void ClickEmptyCorner(Workshop& workshop, QWidget& sheet);
 
+// The smallest rectangle that holds every pixel the two images differ in;
+// empty when they are alike.
+QRect ChangedBox(const QImage& before, const QImage& after);
+
 // A block as the person sees it placed: the part of the sheet its drop
 // changed, once it is no longer selected.
 struct PlacedBlock {

@@ -15,6 +15,7 @@
 #include "frame/IhmDocTemplate.h"
 #include "frame/MenuBuilder.h"
 #include "gfx/GfxDiagramView.h"
+#include "gfx/GfxEvents.h"
 #include "gfx/IhmGrille.h"
 #include "platform/ui/FeedbackOverlay.h"
 #include "views/IhmPrintView.h"
@@ -486,7 +487,7 @@ private:
     FrameMove TryMoveFrame(CGfxSelection* frame, BasePoint delta);
     bool CanStepFrame(CGfxSelection* frame, const BaseRect& rect, int dx, int dy, bool terminal);
     std::vector<CGfxSelection*> SelectedFrames();
-    std::vector<CGfxObjet*> WatchedObjects(CGfxSelection* frame);
+    std::vector<CGfxObjet*> WatchedObjects(CGfxSelection* frame, int depth = gfx::kDirectFollowers);
     // Attaches the stream to the record and reads its header and source:
     // false when the format or the source is refused here.
     bool ReadRecordSource(QByteArray& block, CBaseBuffer& stream);
