@@ -150,6 +150,12 @@ QString CFctMacro::GetName()
     return m_definition->GetMacroName().isEmpty() ? m_definition->GetIdentifier() : m_definition->GetMacroName();
 }
 
+void CFctMacro::SetPictureIndex(int index)
+{
+    m_pictureIndex = index;
+    CFctBase::SetPictureIndex(index);
+}
+
 int CFctMacro::GetPictureIndex()
 {
     return m_definition ? m_definition->GetPictureIndex() : m_pictureIndex;

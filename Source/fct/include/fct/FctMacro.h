@@ -57,7 +57,8 @@ public:
     PS_CNX* AddPsDestination(E_CNX* cell, int i) override;
     IFctDocument* Disconnect(int index, int group, const E_CNX* key) override;
     BlockModelRecord* GetModel() const override;
-    void SetPictureIndex(int index) override { m_pictureIndex = index; }
+    // Kept for a macro without definition; the graphics take the picture anew.
+    void SetPictureIndex(int index) override;
     void RenumberInnerBlocks() override;
     IFctBlockList* GetInnerBlockList() override { return &m_inner; }
     IFctBlockList* GetDefinitionBlockList() override;

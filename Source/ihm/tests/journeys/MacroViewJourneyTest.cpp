@@ -368,6 +368,41 @@ int InkOffTheSheet(const QImage& shown, Ratio ratio)
     return off;
 }
 
+// The macro block's picture as the program's sheet shows it around `near`:
+// the box of its fill, the colour that covers most of the area that is
+// neither paper nor the black of links and pins.
+QRect MacroPicture(const QImage& shown, const QRect& near)
+{
+    std::map<QRgb, int> counts;
+    const QRect area = near.intersected(shown.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (const QRgb pixel = shown.pixel(x, y); qGray(pixel) < 110 && qGray(pixel) > 20)
+                ++counts[pixel];
+    if (counts.empty())
+        return {};
+    const QRgb fill =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (shown.pixel(x, y) == fill)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The light pixels of the lower half of the picture, where the macro's
+// identifier is written.
+int IdentifierInk(const QImage& shown, const QRect& picture)
+{
+    int light = 0;
+    for (int y = picture.center().y(); y <= picture.bottom(); ++y)
+        for (int x = picture.left(); x <= picture.right(); ++x)
+            light += qGray(shown.pixel(x, y)) > 180 ? 1 : 0;
+    return light;
+}
+
 }  // namespace macro_journey
 
 namespace mvj = macro_journey;
@@ -481,5 +516,56 @@ TEST(MacroViewJourney, TheMacrosViewDrawsItsContentAsTheProgramDidAtEveryZoom)
                         title.contains(programName))
                 << title.toStdString();
         }
+    }));
+}
+
+// The macro's block on the program's sheet shows the macro's identifier on
+// its picture once the macro is made, and again once the program is saved
+// and opened anew.
+TEST(MacroViewJourney, TheMacrosBlockShowsItsIdentifierBeforeAndAfterTheProgramIsSavedAndOpened)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::TwoGateMacro made;
+        mvj::MakeTwoGateMacro(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        mvj::MakeMacroOfBoth(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        QWidget* programView = workshop.WithText(QStringLiteral("Vue programme"));
+        ASSERT_NE(programView, nullptr);
+        workshop.Click(programView);
+        const QRect content = made.gate.box.united(made.orGate.box).adjusted(-20, -20, 20, 20);
+        // The identifier as the program's sheet shows it, unselected.
+        const auto identifierShown = [&](const char* when) {
+            QWidget* sheet = Sheet(workshop);
+            if (!sheet)
+                return false;
+            ClickEmptyCorner(workshop, *sheet);
+            QImage shown;
+            QRect picture;
+            const bool drawn = Workshop::WaitFor([&] {
+                shown = OnScreen(*sheet);
+                picture = shown.isNull() ? QRect() : mvj::MacroPicture(shown, content);
+                return picture.width() > 20 && mvj::IdentifierInk(shown, picture) > 0;
+            });
+            EXPECT_TRUE(drawn) << "the macro's block shows no identifier " << when << " (its picture "
+                               << picture.width() << " x " << picture.height() << ")";
+            return drawn;
+        };
+        identifierShown("once made");
+
+        const QString path = workshop.Home() + QStringLiteral("/macro");
+        journey::ChooseFile(workshop, path);
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Fermer")});
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !workshop.Window().windowTitle().contains(QStringLiteral("macro.pk7")); }));
+        journey::ChooseFile(workshop, path + QStringLiteral(".pk7"));
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Ouvrir...")});
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.Window().windowTitle().contains(QStringLiteral("macro.pk7")); }))
+            << workshop.Window().windowTitle().toStdString();
+        identifierShown("once opened again");
     }));
 }

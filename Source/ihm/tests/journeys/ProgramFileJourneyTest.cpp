@@ -17,6 +17,7 @@
 #include "Journey.h"
 #include "ProgramSteps.h"
 
+using journey::ChooseFile;
 using journey::ClickButton;
 using journey::NewProgram;
 using journey::OnScreen;
@@ -28,22 +29,6 @@ namespace {
 bool ShowsAProgram(Workshop& workshop)
 {
     return workshop.Window().windowTitle().contains(QStringLiteral("Edition"));
-}
-
-// Answers the next file chooser by typing the path into its name field.
-void ChooseFile(Workshop& workshop, const QString& path)
-{
-    workshop.WhenModalShows([&workshop, path](QWidget& chooser) {
-        const QList<QLineEdit*> names = workshop.Shown<QLineEdit>(&chooser);
-        if (names.isEmpty()) {
-            workshop.Key(Qt::Key_Escape);
-            return;
-        }
-        workshop.Click(names.front());
-        workshop.Key(Qt::Key_A, Qt::ControlModifier);
-        workshop.Type(path);
-        workshop.Key(Qt::Key_Return);
-    });
 }
 
 // The same drawing, up to a few pixels of scrolling and the scroll bars a

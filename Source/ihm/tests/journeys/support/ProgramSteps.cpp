@@ -1,5 +1,6 @@
 #include "ProgramSteps.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QWidget>
 
@@ -43,6 +44,21 @@ QWidget* Sheet(Workshop& workshop)
         return nullptr;
     QMdiArea* area = areas.front();
     return Workshop::WidgetAt(area->mapToGlobal(area->rect().center()));
+}
+
+void ChooseFile(Workshop& workshop, const QString& path)
+{
+    workshop.WhenModalShows([&workshop, path](QWidget& chooser) {
+        const QList<QLineEdit*> names = workshop.Shown<QLineEdit>(&chooser);
+        if (names.isEmpty()) {
+            workshop.Key(Qt::Key_Escape);
+            return;
+        }
+        workshop.Click(names.front());
+        workshop.Key(Qt::Key_A, Qt::ControlModifier);
+        workshop.Type(path);
+        workshop.Key(Qt::Key_Return);
+    });
 }
 
 }  // namespace journey

@@ -25,4 +25,7 @@ bool NewProgram(Workshop& workshop);
 // The sheet: what lies under the middle of the window's document area.
 QWidget* Sheet(Workshop& workshop);
 
+// Answers the next file chooser by typing the path into its name field.
+void ChooseFile(Workshop& workshop, const QString& path);
+
 }  // namespace journey
