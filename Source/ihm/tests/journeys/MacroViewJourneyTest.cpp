@@ -184,12 +184,11 @@ void MakeTwoGateMacro(Workshop& workshop, TwoGateMacro& made)
     ClickEmptyCorner(workshop, sheet);
 }
 
-// The rubber band around both gates, then Ctrl+M answered with an
-// identifier and a name.
-void MakeMacroOfBoth(Workshop& workshop, TwoGateMacro& made)
+// The rubber band around what `content` holds, then Ctrl+M answered with
+// an identifier and a name.
+void MakeMacroOf(Workshop& workshop, TwoGateMacro& made, const QRect& content)
 {
     QWidget& sheet = *made.sheet;
-    const QRect content = made.gate.box.united(made.orGate.box);
     const QPoint margin(20, 20);
     workshop.Drag(&sheet, content.topLeft() - margin, &sheet, content.bottomRight() + margin);
     workshop.WhenModalShows([&](QWidget& dialog) {
@@ -208,6 +207,11 @@ void MakeMacroOfBoth(Workshop& workshop, TwoGateMacro& made)
     ASSERT_TRUE(workshop.ModalsAnswered()) << "Ctrl+M asked nothing";
     ASSERT_TRUE(Workshop::WaitFor([&] { return (made.macroSheet = Sheet(workshop)) && made.macroSheet != &sheet; }))
         << "no macro view showed";
+}
+
+void MakeMacroOfBoth(Workshop& workshop, TwoGateMacro& made)
+{
+    MakeMacroOf(workshop, made, made.gate.box.united(made.orGate.box));
 }
 
 
@@ -567,5 +571,27 @@ TEST(MacroViewJourney, TheMacrosBlockShowsItsIdentifierBeforeAndAfterTheProgramI
         ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.Window().windowTitle().contains(QStringLiteral("macro.pk7")); }))
             << workshop.Window().windowTitle().toStdString();
         identifierShown("once opened again");
+    }));
+}
+
+// A macro made of the AND gate alone: the link that fed the OR gate leaves
+// the macro, and the macro's view draws it from the gate to the macro's
+// output on the sheet's edge, nothing of it off the sheet.
+TEST(MacroViewJourney, ALinkLeavingTheMacroEndsOnItsOutputAtTheSheetsEdge)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::TwoGateMacro made;
+        mvj::MakeTwoGateMacro(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        mvj::MakeMacroOf(workshop, made, made.gate.box);
+        if (testing::Test::HasFatalFailure())
+            return;
+        int off = 0;
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            const QImage shown = OnScreen(*made.macroSheet);
+            off = shown.isNull() ? -1 : mvj::InkOffTheSheet(shown, {1, 1});
+            return off == 0;
+        })) << off << " pixels of ink off the macro's sheet";
     }));
 }

@@ -354,6 +354,7 @@ void CIhmMacroView::UpdatePinConnexions()
 {
     if (!m_definition)
         return;
+    std::vector<CGfxLien*> made;
     for (CFctLienExterne* pin : m_definition->Pins()) {
         const bool input = pin->m_pinGroup == kPinGroupInput;
         CGfxMacroConnexion* point =
@@ -371,11 +372,15 @@ void CIhmMacroView::UpdatePinConnexions()
             source->CreateLinkList();
         if (CGfxLien* link = CreateGfxLien(source, destination, false)) {
             Objects().Add(link);
-            // A link is stored by its route: one without bends would not read back.
-            link->Route(1);
+            made.push_back(link);
         }
     }
     CheckPinLimits();
+    // Routed once the points stand on the sheet's edges: a route drawn to
+    // where they were made runs off the sheet. A link is stored by its
+    // route: one without bends would not read back.
+    for (CGfxLien* link : made)
+        link->ResetRoute(1);
 }
 
 std::vector<MacroViewLink> CIhmMacroView::CollectBlockLinks()
