@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <vector>
+
 #include "controls/ButtonMessages.h"
 #include "controls/ColorRef.h"
 #include "controls/Draw3dRect.h"
@@ -118,6 +120,8 @@ CIhmCtrlList::CIhmCtrlList(QWidget* parent) : QTreeWidget(parent)
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
+    // A column is as narrow as its list asks, as a list control's is.
+    header()->setMinimumSectionSize(1);
 }
 
 CIhmCtrlList::~CIhmCtrlList() = default;
@@ -154,8 +158,16 @@ void CIhmCtrlList::InitOwnerDraw(int listScale, int headerScale)
         setFont(*m_listFont);
     }
     if (!m_header) {
+        // The header drawn here takes the columns over as they were sized.
+        std::vector<int> widths;
+        for (int column = 0; column < header()->count(); ++column)
+            widths.push_back(header()->sectionSize(column));
+        const int narrowest = header()->minimumSectionSize();
         m_header = new CIhmCtrlHeader(this);
+        m_header->setMinimumSectionSize(narrowest);
         setHeader(m_header);
+        for (int column = 0; column < static_cast<int>(widths.size()); ++column)
+            setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     }
     if (m_headerFont)
         m_header->setFont(*m_headerFont);

@@ -88,9 +88,10 @@ TEST(DroppedViewRecords, AreReadWithinTheStreamAndLeaveNothing)
     }
 }
 
-// The list of the view: eight columns at (10, 10); resizing below 20
-// pixels leaves it an empty rectangle without failure. As a diagram view
-// its sheet is the empty rectangle at (10, 10) in the button-face colour.
+// The list of the view: eight columns of their set's widths at (10, 10);
+// resizing below 20 pixels leaves it an empty rectangle without failure. As
+// a diagram view its sheet is the empty rectangle at (10, 10) in the
+// button-face colour.
 TEST(LdParamView, ListPlacedInsideAndTitlesOfAnFbdProgram)
 {
     App();
@@ -103,6 +104,10 @@ TEST(LdParamView, ListPlacedInsideAndTitlesOfAnFbdProgram)
     CIhmFonctUtilListCtrl* list = view.List();
     EXPECT_EQ(list->columnCount(), 8);
     EXPECT_EQ(list->geometry().topLeft(), QPoint(10, 10));
+    // Each column as wide as its set says, under the header drawn here.
+    const int widths[] = {45, 140, 55, 260, 180, 45, 180, 180};
+    for (int column = 0; column < 8; ++column)
+        EXPECT_EQ(list->columnWidth(column), widths[column]) << "column " << column;
     view.FillList({});
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_EQ(list->columnCount(), 8);
