@@ -231,8 +231,11 @@ void CGfxFonction::NotifyChanged(int depth, uint32_t value)
 {
     if (!m_block)
         return;
-    const bool changed = m_block->GetOverallState() == kOverallStateChanged ||
-                         (m_block->HasActivePicture(m_variant) && m_block->UpdateActiveState() != 0);
+    // The picture follows the value even while the block counts as changed
+    // anyway (a value forced or left stale by a session): asked first, the
+    // state would keep a picture that no longer matches the value.
+    const bool activeChanged = m_block->HasActivePicture(m_variant) && m_block->UpdateActiveState() != 0;
+    const bool changed = m_block->GetOverallState() == kOverallStateChanged || activeChanged;
     if (!changed)
         return;
     Invalidate();

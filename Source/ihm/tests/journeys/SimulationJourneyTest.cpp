@@ -284,3 +284,55 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
         })) << "back in edition the sheet shows no value";
     }));
 }
+
+// An input clicked on in simulation shows its active picture; back in
+// edition, and in the next simulation where it starts off again, it shows
+// its picture at rest, as before.
+TEST(SimulationJourney, AnInputClickedOnInSimulationLooksAtRestOnceTheSimulationEnds)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const std::optional<journey::TimedProgram> program = journey::DrawTimedProgram(workshop, *sheet);
+        ASSERT_TRUE(program) << "a block or a link could not be drawn";
+        ClickEmptyCorner(workshop, *sheet);
+        // The input's body, left of its pin and above its number.
+        const QRect box = program->input1.box;
+        const QRect body(box.topLeft(), QSize(box.width() * 2 / 3, box.height() / 2));
+        const auto seen = [&] {
+            QWidget* now = Sheet(workshop);
+            QImage image;
+            QImage last;
+            Workshop::WaitFor([&] {
+                last = image;
+                image = now ? journey::OnScreen(*now, body) : QImage();
+                return !image.isNull() && image == last;
+            });
+            return image;
+        };
+        const QImage atRest = seen();
+        ASSERT_FALSE(atRest.isNull());
+
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        QWidget* running = Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        const QPoint input1Out = Pins(program->input1, Side::Outputs).front();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::TagShown(*running, input1Out, false); }));
+        workshop.Click(running, program->input1.box.center());
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, input1Out, false); }))
+            << "a click on input 1 switches it on";
+        EXPECT_TRUE(seen() != atRest) << "the input on shows its active picture";
+
+        ASSERT_TRUE(journey::StopSimulation(workshop));
+        EXPECT_TRUE(seen() == atRest) << "back in edition the input shows its picture at rest";
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        running = Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::TagShown(*running, input1Out, false); }));
+        EXPECT_FALSE(sj::ShownOn(*running, input1Out, false)) << "input 1 starts off again";
+        EXPECT_TRUE(seen() == atRest) << "the input off shows its picture at rest";
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}
