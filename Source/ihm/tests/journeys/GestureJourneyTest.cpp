@@ -438,6 +438,44 @@ TEST(GestureJourney, TheArrowsStepASelectedLinkedBlockAndTheFrameUnderThePointer
     }));
 }
 
+// A block's comment shows folded, its fold icon alone under the block; a
+// click on the icon unfolds it, showing its text, and a second click folds
+// it again.
+TEST(GestureJourney, AClickOnACommentsFoldIconShowsItsTextAndASecondOneHidesIt)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(PlaceBlock(workshop, *sheet, QStringLiteral("Et"), kFirstPlace));
+        ClickEmptyCorner(workshop, *sheet);
+        const QImage bare = Settled(*sheet);
+
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            QPlainTextEdit* comment = CommentBox(workshop, dialog);
+            if (comment) {
+                workshop.Click(comment->viewport());
+                workshop.Type(QStringLiteral("porte du garage"));
+            }
+            ClickButton(workshop, dialog, QStringLiteral("OK"));
+        });
+        workshop.DoubleClick(sheet, kFirstPlace);
+        ASSERT_TRUE(workshop.ModalsAnswered()) << "no parameter dialog opened";
+        ClickEmptyCorner(workshop, *sheet);
+        const QImage folded = Settled(*sheet);
+        const QRect icon = ChangedBox(bare, folded);
+        ASSERT_FALSE(icon.isEmpty()) << "the folded comment shows no icon";
+
+        workshop.Click(sheet, icon.center());
+        const QImage unfolded = Settled(*sheet);
+        const QRect text = ChangedBox(folded, unfolded);
+        EXPECT_GT(text.width(), icon.width() + 20) << "the click on the icon showed no text: " << Corners(text);
+        workshop.Click(sheet, icon.center());
+        EXPECT_TRUE(Settled(*sheet) == folded) << "the second click did not fold the comment again";
+    }));
+}
+
 // The counter's pulse can be set only for a repetitive cycle: a click on
 // "Répétitif" opens its field to typing, and the dialog keeps what was typed.
 TEST(GestureJourney, ACounterFromItsPaletteTabKeepsThePresetAndTheRepetitivePulseTypedInItsParameters)

@@ -7,10 +7,12 @@
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctGfx.h"
 #include "frame/IhmMainFrame.h"
+#include "gfx/GfxComment.h"
 #include "gfx/GfxConnexion.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxLien.h"
 #include "gfx/GfxNote.h"
+#include "gfx/GfxNumBlock.h"
 #include "gfx/GfxPlotES.h"
 #include "platform/ui/CursorJump.h"
 #include "gfx/GfxKinds.h"
@@ -496,6 +498,22 @@ void CIhmBaseView::OnLButtonDblClk(QPoint client)
         MessageBoxId(viewtext::kNoParamDialog, kBaseMbOk | kBaseMbIconError);
     if (CIhmProjetDoc* document = GetProjetDoc())
         document->RedrawViews(true, false);
+}
+
+bool CIhmBaseView::ToggleCommentAt(CGfxObjet* object, QPoint client)
+{
+    auto* comment = dynamic_cast<CGfxComment*>(object);
+    if (!comment || !comment->HitToggle({client.x(), client.y()}, this))
+        return false;
+    BaseRect before{};
+    comment->GetBoundingRect(before, 0);
+    comment->SetUnfolded(!comment->IsUnfolded());
+    if (CFctBase* block = BlockOfGraphic(comment->GetFollowedGraphic()))
+        block->NotifyGfxChanged();
+    constexpr int kAround = 5;
+    InvalidateDocRect({before.left - kAround, before.top - kAround, before.right + kAround, before.bottom + kAround},
+                      true);
+    return true;
 }
 
 int CIhmBaseView::EditBlockParameters(CGfxFonction* block)

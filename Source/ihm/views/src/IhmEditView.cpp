@@ -189,6 +189,8 @@ void CIhmEditView::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client)
 {
     if (!GetProjetDoc())
         return;
+    if (ToggleCommentAt(TopObjectAt(ToDoc(client)), client))
+        return;
     if (Mode() == kDocModeEdition && OnLButtonDownShape(ToDoc(client), modifiers))
         return;
     CIhmBaseView::OnLButtonDown(modifiers, client);

@@ -23,6 +23,8 @@ void CIhmEditView::OnLButtonDblClk(QPoint client)
     if (!GetProjetDoc())
         return;
     CGfxObjet* object = TopObjectAt(ToDoc(client));
+    if (ToggleCommentAt(object, client))
+        return;
     if (object && Mode() == kDocModeEdition && object->GetKind() == BaseKind::kGfxLien) {
         if (CGfxLien* link = AsLien(object))
             EditLinkText(link);

@@ -329,6 +329,9 @@ public:
     // The block's parameter dialog in one undo step (cancelled unless it
     // answers 1); its answer.
     int EditBlockParameters(CGfxFonction* block);
+    // Folds or unfolds a block's comment whose fold icon lies under the
+    // point (window coordinates); false, with nothing done, elsewhere.
+    bool ToggleCommentAt(CGfxObjet* object, QPoint client);
     // The block the parameter window (32834) opens on: the one selected in
     // edition, the one right-clicked otherwise; null when none.
     CGfxFonction* ParameterWindowBlock();
