@@ -55,6 +55,13 @@ SurfaceRect ToSurface(const QRect& rect)
     return {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
 }
 
+// The symbol as the screen shows it: its black, the pictures' see-through
+// colour, leaves the paper white.
+void DrawSymbol(IPrintTableBlock& block, k52::platform::IDrawSurface& surface, const QRect& cell)
+{
+    gfx::DrawPictoInRect(block.Symbol(), surface, ToSurface(cell), true, false, false, false);
+}
+
 }  // namespace
 
 CIhmPrintTableauView::CIhmPrintTableauView(PrintTableBlocks blocks, double screenDpi)
@@ -205,8 +212,7 @@ void CIhmPrintTableauView::DrawRow(QPainter& painter, IPrintTableBlock& block, i
             break;
         case 3: {
             k52::platform::QtDrawSurface surface(painter, true);
-            gfx::DrawPictoInRect(block.Symbol(), surface, ToSurface(cell.adjusted(-2, -1, 2, 3)), false, false,
-                                 false, true);
+            DrawSymbol(block, surface, cell.adjusted(-2, -1, 2, 3));
             break;
         }
         case 4: {
@@ -278,7 +284,7 @@ void CIhmPrintTableauView::DrawDetailBox(QPainter& painter, IPrintTableBlock& bl
     {
         const QRect symbol = cell(block.Symbol().Width());
         k52::platform::QtDrawSurface surface(painter, true);
-        gfx::DrawPictoInRect(block.Symbol(), surface, ToSurface(symbol), false, false, false, true);
+        DrawSymbol(block, surface, symbol);
     }
     DrawTextDC(painter, block.FunctionName(), cell(name.width() + 10), Qt::AlignCenter | Qt::TextSingleLine);
     if (!block.Comment().isEmpty())

@@ -9,7 +9,9 @@
 
 #include "PrintTestApp.h"
 #include "base/BaseUserInteraction.h"
+#include "controls/GfxPictoMaker.h"
 #include "dev/DevServices.h"
+#include "platform/gfx/QtPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +122,7 @@ struct FakeBlock : IPrintTableBlock {
     bool IsMacro() const override { return macro; }
     QString NumberLabel() const override { return number; }
     QString IoLabel(bool input) const override { return input ? QStringLiteral("I1") : QStringLiteral("Q1"); }
-    k52::platform::PictureHandle Symbol() override { return {}; }
+    k52::platform::PictureHandle Symbol() override { return symbol; }
     QString FunctionName() override { return QStringLiteral("fn ") + number; }
     QString ModifText() override { return QStringLiteral("---"); }
     QString PowerCutText() override { return QStringLiteral("---"); }
@@ -153,6 +155,7 @@ struct FakeBlock : IPrintTableBlock {
     QString summary = QStringLiteral("summary");
     int summaryHeight = 20;
     QString comment;
+    k52::platform::PictureHandle symbol;
 };
 
 class PrintViewsTest : public ::testing::Test {
@@ -260,6 +263,41 @@ TEST_F(PrintViewsTest, ColumnsOfEachTable)
     EXPECT_EQ(columns[1].width, 40) << "the symbol column: its minimum, nothing added";
     EXPECT_EQ(columns[2].width, 104) << "the function column: its minimum + 4";
     EXPECT_EQ(columns[5].width, 154) << "the parameters: the 150 minimum over a 60-wide summary, + 4";
+}
+
+// A symbol is printed as the screen shows it: its black, the pictures' see-
+// through colour, leaves the paper white.
+TEST_F(PrintViewsTest, ASymbolsSeeThroughBlackLeavesThePaperWhite)
+{
+    CGfxPictoMaker maker;
+    SetPaintObjects(nullptr, &maker);
+    const auto blackOnPage = [](const k52::platform::PictureHandle& symbol) {
+        PrintTableBlocks made;
+        made.push_back(std::make_unique<FakeBlock>(12, QStringLiteral("B04")));
+        static_cast<FakeBlock&>(*made.back()).symbol = symbol;
+        CIhmPrintTableauView view(std::move(made));
+        view.Paginate(QSizeF(800, 1000));
+        QImage page(800, 1000, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            view.DrawPage(painter, 1);
+        }
+        int black = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                black += page.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+        return black;
+    };
+    const auto filled = [](Qt::GlobalColor colour) {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(colour);
+        return k52::platform::MakeQtPicture(image);
+    };
+    const int paper = blackOnPage(filled(Qt::white));
+    const int seeThrough = blackOnPage(filled(Qt::black));
+    SetPaintObjects(nullptr, nullptr);
+    EXPECT_LT(seeThrough - paper, 40) << "the symbol's black was printed";
 }
 
 TEST_F(PrintViewsTest, ALongTableRepeatsItsHeaderRowOnEveryPage)
