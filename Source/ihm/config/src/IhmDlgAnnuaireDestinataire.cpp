@@ -24,6 +24,7 @@ constexpr int kListWidth = 593;
 constexpr std::uint32_t kTextCreate = 41417;
 constexpr std::uint32_t kTextModify = 41422;
 constexpr std::uint32_t kTextDelete = 38080;
+constexpr std::uint32_t kTextOk = 36060;
 constexpr std::uint32_t kTextCancel = 36016;
 constexpr std::uint32_t kTextCaption = 41915;
 constexpr std::uint32_t kTextExplanation = 41415;
@@ -68,6 +69,7 @@ bool CIhmDlgAnnuaireDestinataire::OnInitDialog()
     k52::ui::SetControlText(*this, kCreate, LoadShellString(kTextCreate));
     k52::ui::SetControlText(*this, kModify, LoadShellString(kTextModify));
     k52::ui::SetControlText(*this, kDelete, LoadShellString(kTextDelete));
+    k52::ui::SetControlText(*this, k52::ui::kIdOk, LoadShellString(kTextOk));
     k52::ui::SetControlText(*this, k52::ui::kIdCancel, LoadShellString(kTextCancel));
     setWindowTitle(LoadShellString(kTextCaption));
     QString explanation = LoadShellString(kTextExplanation);

@@ -272,6 +272,25 @@ TEST_F(RecipientDialogs, ContractWithoutDocumentEditsOnlyTheDirectory)
     EXPECT_EQ(application.GetCount(), 0);
 }
 
+// Every button of the directory reads what it does, OK included.
+TEST_F(RecipientDialogs, EveryButtonOfTheDirectoryReadsItsCommand)
+{
+    CBaseAnnuaireDestinataire application;
+    QStringList captions;
+    QString ok;
+    ModalHookScope look([&](QDialog& shown) {
+        for (const QPushButton* button : shown.findChildren<QPushButton*>())
+            captions << button->text();
+        if (const auto* button = qobject_cast<QPushButton*>(dynamic_cast<CIhmDlgAnnuaireDestinataire&>(shown).GetDlgItem(kIdOk)))
+            ok = button->text();
+        return static_cast<int>(kIdCancel);
+    });
+    RunRecipientDirectory(application, nullptr);
+    EXPECT_FALSE(captions.isEmpty());
+    EXPECT_FALSE(captions.contains(QString())) << captions.join(u'|').toStdString();
+    EXPECT_EQ(ok, LoadShellString(36060));
+}
+
 TEST_F(RecipientDialogs, ChoiceAddsUpToTheMaximumAndMovesRows)
 {
     CBaseAnnuaireDestinataire program;
