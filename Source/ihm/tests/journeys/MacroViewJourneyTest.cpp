@@ -407,6 +407,23 @@ int IdentifierInk(const QImage& shown, const QRect& picture)
     return light;
 }
 
+// The program saved as "macro.pk7" in the home folder, closed and opened
+// again: its program's window shows.
+void SaveCloseAndOpen(Workshop& workshop)
+{
+    const QString path = workshop.Home() + QStringLiteral("/macro");
+    const auto shown = [&] { return workshop.Window().windowTitle().contains(QStringLiteral("macro.pk7")); };
+    journey::ChooseFile(workshop, path);
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
+    ASSERT_TRUE(workshop.ModalsAnswered());
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Fermer")});
+    ASSERT_TRUE(Workshop::WaitFor([&] { return !shown(); }));
+    journey::ChooseFile(workshop, path + QStringLiteral(".pk7"));
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Ouvrir...")});
+    ASSERT_TRUE(workshop.ModalsAnswered());
+    ASSERT_TRUE(Workshop::WaitFor(shown)) << workshop.Window().windowTitle().toStdString();
+}
+
 }  // namespace macro_journey
 
 namespace mvj = macro_journey;
@@ -559,17 +576,9 @@ TEST(MacroViewJourney, TheMacrosBlockShowsItsIdentifierBeforeAndAfterTheProgramI
         };
         identifierShown("once made");
 
-        const QString path = workshop.Home() + QStringLiteral("/macro");
-        journey::ChooseFile(workshop, path);
-        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
-        ASSERT_TRUE(workshop.ModalsAnswered());
-        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Fermer")});
-        ASSERT_TRUE(Workshop::WaitFor([&] { return !workshop.Window().windowTitle().contains(QStringLiteral("macro.pk7")); }));
-        journey::ChooseFile(workshop, path + QStringLiteral(".pk7"));
-        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Ouvrir...")});
-        ASSERT_TRUE(workshop.ModalsAnswered());
-        ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.Window().windowTitle().contains(QStringLiteral("macro.pk7")); }))
-            << workshop.Window().windowTitle().toStdString();
+        mvj::SaveCloseAndOpen(workshop);
+        if (testing::Test::HasFatalFailure())
+            return;
         identifierShown("once opened again");
     }));
 }
@@ -593,5 +602,36 @@ TEST(MacroViewJourney, ALinkLeavingTheMacroEndsOnItsOutputAtTheSheetsEdge)
             off = shown.isNull() ? -1 : mvj::InkOffTheSheet(shown, {1, 1});
             return off == 0;
         })) << off << " pixels of ink off the macro's sheet";
+    }));
+}
+
+// Renumbering the blocks of a program opened with a macro leaves the person
+// in the program's window: the macro's window, never shown yet, stays
+// behind.
+TEST(MacroViewJourney, RenumberingAProgramWithAMacroStaysInTheProgramsWindow)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::TwoGateMacro made;
+        mvj::MakeTwoGateMacro(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        mvj::MakeMacroOfBoth(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        QWidget* programView = workshop.WithText(QStringLiteral("Vue programme"));
+        ASSERT_NE(programView, nullptr);
+        workshop.Click(programView);
+        mvj::SaveCloseAndOpen(workshop);
+        if (testing::Test::HasFatalFailure())
+            return;
+        ASSERT_FALSE(workshop.Window().windowTitle().contains(QStringLiteral("MACRO")));
+
+        workshop.ChooseMenu({QStringLiteral("Outils"), QStringLiteral("Renuméroter les fonctions")});
+        // The renumbering is a change: the title marks it.
+        ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.Window().windowTitle().endsWith(QStringLiteral("*]")); }))
+            << workshop.Window().windowTitle().toStdString();
+        const QString title = workshop.Window().windowTitle();
+        EXPECT_TRUE(title.contains(QStringLiteral("Edition")) && !title.contains(QStringLiteral("MACRO")))
+            << "the renumbering showed " << title.toStdString();
     }));
 }

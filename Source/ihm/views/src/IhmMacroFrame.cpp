@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QScopedValueRollback>
 #include <QMdiArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -241,7 +242,7 @@ void CIhmMacroFrame::ShowMacro(k52::ui::View* view, CFctBase* macro)
         ShowRunningValues(view);
     SwitchToView(view);
     FillMacroCombo();
-    if (view && view != m_firstView) {
+    if (view && view != m_firstView && !m_quietShow) {
         show();
         if (mdiArea())
             mdiArea()->setActiveSubWindow(this);
@@ -298,6 +299,9 @@ void CIhmMacroFrame::FillMacroCombo()
     if (!shown || std::find(macros.begin(), macros.end(), shown) == macros.end()) {
         shown = macros.front();
         m_shownMacro = shown;
+        // Filling the list only chooses the macro the view will show: the
+        // user stays in the window he works in.
+        const QScopedValueRollback quiet(m_quietShow, !isVisible());
         if (m_entries.showMacro)
             m_entries.showMacro(shown);
     }

@@ -106,6 +106,9 @@ private:
     bool m_firstViewKnown = false;
     k52::ui::View* m_firstView = nullptr;
     CFctBase* m_shownMacro = nullptr;
+    // Set while filling the list picks the macro a hidden frame will show:
+    // the frame then stays hidden.
+    bool m_quietShow = false;
 };
 
 // The combo text of a macro block.
