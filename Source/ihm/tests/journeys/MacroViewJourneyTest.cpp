@@ -407,6 +407,21 @@ int IdentifierInk(const QImage& shown, const QRect& picture)
     return light;
 }
 
+// The two gates made a macro, then back to the program's view by its
+// button.
+void MakeMacroOfBothAndGoBack(Workshop& workshop, TwoGateMacro& made)
+{
+    MakeTwoGateMacro(workshop, made);
+    if (testing::Test::HasFatalFailure())
+        return;
+    MakeMacroOfBoth(workshop, made);
+    if (testing::Test::HasFatalFailure())
+        return;
+    QWidget* programView = workshop.WithText(QStringLiteral("Vue programme"));
+    ASSERT_NE(programView, nullptr);
+    workshop.Click(programView);
+}
+
 // The program saved as "macro.pk7" in the home folder, closed and opened
 // again: its program's window shows.
 void SaveCloseAndOpen(Workshop& workshop)
@@ -547,15 +562,9 @@ TEST(MacroViewJourney, TheMacrosBlockShowsItsIdentifierBeforeAndAfterTheProgramI
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         mvj::TwoGateMacro made;
-        mvj::MakeTwoGateMacro(workshop, made);
+        mvj::MakeMacroOfBothAndGoBack(workshop, made);
         if (testing::Test::HasFatalFailure())
             return;
-        mvj::MakeMacroOfBoth(workshop, made);
-        if (testing::Test::HasFatalFailure())
-            return;
-        QWidget* programView = workshop.WithText(QStringLiteral("Vue programme"));
-        ASSERT_NE(programView, nullptr);
-        workshop.Click(programView);
         const QRect content = made.gate.box.united(made.orGate.box).adjusted(-20, -20, 20, 20);
         // The identifier as the program's sheet shows it, unselected.
         const auto identifierShown = [&](const char* when) {
@@ -612,15 +621,9 @@ TEST(MacroViewJourney, RenumberingAProgramWithAMacroStaysInTheProgramsWindow)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         mvj::TwoGateMacro made;
-        mvj::MakeTwoGateMacro(workshop, made);
+        mvj::MakeMacroOfBothAndGoBack(workshop, made);
         if (testing::Test::HasFatalFailure())
             return;
-        mvj::MakeMacroOfBoth(workshop, made);
-        if (testing::Test::HasFatalFailure())
-            return;
-        QWidget* programView = workshop.WithText(QStringLiteral("Vue programme"));
-        ASSERT_NE(programView, nullptr);
-        workshop.Click(programView);
         mvj::SaveCloseAndOpen(workshop);
         if (testing::Test::HasFatalFailure())
             return;
