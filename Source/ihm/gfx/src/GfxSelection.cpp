@@ -270,9 +270,11 @@ void CGfxSelection::AttachToList(CBaseGestObjet& list)
     m_style = kStyleFrame;
     m_handles = false;
     UnsubscribeAllAbonnes(this);
+    // Whatever list holds them, the frame goes around the graphics.
     BaseRect rect{};
-    if (auto* graphics = dynamic_cast<CGfxGestObjet*>(&list))
-        graphics->GetBoundingRect(rect, 0);
+    for (CBaseObjet* member : list.Elements())
+        if (CGfxObjet* graphic = AsGfx(member))
+            graphic->GetBoundingRect(rect, 0);
     FitTo(rect);
     const std::vector<CBaseObjet*> members(list.Elements().begin(), list.Elements().end());
     for (CBaseObjet* member : members)

@@ -19,6 +19,7 @@
 #include "Journey.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
+#include "TimedProgramSteps.h"
 
 using journey::ClickButton;
 using journey::NewProgram;
@@ -473,6 +474,33 @@ TEST(GestureJourney, AClickOnACommentsFoldIconShowsItsTextAndASecondOneHidesIt)
         EXPECT_GT(text.width(), icon.width() + 20) << "the click on the icon showed no text: " << Corners(text);
         workshop.Click(sheet, icon.center());
         EXPECT_TRUE(Settled(*sheet) == folded) << "the second click did not fold the comment again";
+    }));
+}
+
+// Two blocks taken by the rubber band and grouped: the group's frame goes
+// around both, and the blocks look as before, the timer's pin names over
+// its picture.
+TEST(GestureJourney, GroupedBlocksAreFramedTogetherAndLookAsBefore)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const std::optional<journey::TimedProgram> program = journey::DrawTimedProgram(workshop, *sheet);
+        ASSERT_TRUE(program) << "a block or a link could not be drawn";
+        ClickEmptyCorner(workshop, *sheet);
+        const QRect both = program->gate.box.united(program->timer.box);
+        const QImage before = Settled(*sheet);
+
+        workshop.Drag(sheet, both.topLeft() - QPoint(15, 15), sheet, both.bottomRight() + QPoint(15, 15));
+        workshop.ChooseMenu({QStringLiteral("Outils"), QStringLiteral("Grouper")});
+        const QRect framed = ChangedBox(before, Settled(*sheet));
+        EXPECT_TRUE(framed.contains(program->gate.box.center()) && framed.contains(program->timer.box.center()) &&
+                    both.adjusted(-30, -30, 30, 30).contains(framed))
+            << "the group's frame is at " << Corners(framed);
+        ClickEmptyCorner(workshop, *sheet);
+        EXPECT_TRUE(Settled(*sheet) == before) << "the grouped blocks look otherwise: " << Corners(ChangedBox(before, Settled(*sheet)));
     }));
 }
 

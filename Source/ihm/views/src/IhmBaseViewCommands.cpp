@@ -344,8 +344,14 @@ void CIhmBaseView::OnGroup()
             for (CGfxObjet* graphic : WatchedObjects(frame))
                 if (!gathered.Find(graphic))
                     gathered.Add(graphic);
-        for (CBaseObjet* graphic : gathered.Elements())
-            Objects().MoveToEnd(graphic, true);
+        // Drawn last, each with what follows it: a block's pins and their
+        // names stay over its picture.
+        CBaseGestObjet drawn;
+        for (CBaseObjet* graphic : gathered.Elements()) {
+            drawn.Add(graphic);
+            CollectAbonnes(graphic, drawn, kWholeDepth, 0);
+        }
+        MoveToEndInOrder(drawn, true);
         // Former groups dissolve into the new one: out of the group list,
         // the clearing deletes them with the other frames.
         for (CGfxSelection* frame : SelectedFrames())
@@ -392,11 +398,17 @@ void CIhmBaseView::OnFrontBack(unsigned command)
     CBaseGestObjet followers;
     for (CGfxSelection* frame : SelectedFrames())
         CollectAbonnes(frame, followers, kWholeDepth, 0);
+    InvalidateDocRect(MoveToEndInOrder(followers, front), true);
+    EndUndo(position, false);
+}
+
+BaseRect CIhmBaseView::MoveToEndInOrder(CBaseGestObjet& objects, bool front)
+{
     // In list order for the front, reversed for the back, so that moving
     // each to its end keeps their order among themselves.
     std::vector<CGfxObjet*> ordered;
     for (CBaseObjet* element : Objects().Elements())
-        if (followers.Find(element) && element->GetKind() != gfxkind::kPlotES)
+        if (objects.Find(element) && element->GetKind() != gfxkind::kPlotES)
             ordered.push_back(AsGfx(element));
     if (!front)
         std::reverse(ordered.begin(), ordered.end());
@@ -405,8 +417,7 @@ void CIhmBaseView::OnFrontBack(unsigned command)
         Objects().MoveToEnd(graphic, front);
         area = gfx::UnionRect(area, graphic->Rect());
     }
-    InvalidateDocRect(area, true);
-    EndUndo(position, false);
+    return area;
 }
 
 // --- align and distribute ------------------------------------------------------------------

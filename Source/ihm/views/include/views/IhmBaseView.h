@@ -491,6 +491,10 @@ private:
     bool CanStepFrame(CGfxSelection* frame, const BaseRect& rect, int dx, int dy, bool terminal);
     std::vector<CGfxSelection*> SelectedFrames();
     std::vector<CGfxObjet*> WatchedObjects(CGfxSelection* frame, int depth = gfx::kDirectFollowers);
+    // Moves the objects of the list found in the view to its tail (front) or
+    // head, keeping their order among themselves (terminals stay); the area
+    // they cover.
+    BaseRect MoveToEndInOrder(CBaseGestObjet& objects, bool front);
     // Attaches the stream to the record and reads its header and source:
     // false when the format or the source is refused here.
     bool ReadRecordSource(QByteArray& block, CBaseBuffer& stream);
