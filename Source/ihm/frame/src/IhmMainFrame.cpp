@@ -373,6 +373,7 @@ void CIhmMainFrame::InstallCommands()
         });
     }
     OnCommand(57665, [this] { close(); });
+    InstallWindowCommands();
     // Opening a project while a preview shows closes the preview first.
     OnCommand(kCmdClosePreview, [this] {
         if (m_printPreview && m_closePreview)

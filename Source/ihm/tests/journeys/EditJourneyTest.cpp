@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -82,5 +83,31 @@ TEST(EditJourney, CtrlWheelAndTheZoomKeysZoomTheSheet)
         EXPECT_LT(wheeled, full) << "Ctrl+wheel toward the user";
         EXPECT_EQ(widthAfter([&] { workshop.Wheel(sheet, middle, 1, Qt::ControlModifier); }, wheeled), full)
             << "Ctrl+wheel away";
+    }));
+}
+
+// The Window menu lays the program's window out: Cascade and Tile restore
+// it from its maximised state into the document area, and it can be
+// maximised again.
+TEST(EditJourney, TheWindowMenuCascadesAndTilesTheProgramsWindow)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        QMdiArea* area = workshop.Window().findChild<QMdiArea*>();
+        ASSERT_NE(area, nullptr);
+        QMdiSubWindow* program = area->activeSubWindow();
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return program->isMaximized(); }));
+        const QRect inside = area->viewport()->rect();
+        for (const QString& command : {QStringLiteral("Cascade"), QStringLiteral("Mosaïque")}) {
+            program->showMaximized();
+            workshop.ChooseMenu({QStringLiteral("Fenêtre"), command});
+            EXPECT_TRUE(Workshop::WaitFor([&] { return !program->isMaximized(); }))
+                << command.toStdString() << " left the window maximised";
+            EXPECT_TRUE(inside.contains(program->geometry()) && program->width() > inside.width() / 2)
+                << command.toStdString() << " placed the window at " << program->geometry().x() << ", "
+                << program->geometry().y() << " sized " << program->width() << " x " << program->height();
+            EXPECT_EQ(area->activeSubWindow(), program);
+        }
     }));
 }

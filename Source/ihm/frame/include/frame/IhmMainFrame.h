@@ -226,6 +226,8 @@ private:
     KeepClear KeepClearOf(const QWidget& window) const;
     QString Text(std::uint32_t number) const;
     void InstallCommands();
+    // Cascade, tile and arrange icons of the Window menu.
+    void InstallWindowCommands();
     void RunMenuUpdaters();
     ActiveChild ActiveChildOfClient() const;
     static ActiveChild ChildOfWindow(const QMdiSubWindow* window);
