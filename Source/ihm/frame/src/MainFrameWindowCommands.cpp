@@ -15,35 +15,33 @@ constexpr unsigned kCmdArrangeIcons = 57649;
 constexpr unsigned kCmdCascade = 57650;
 constexpr unsigned kCmdTile = 57651;
 
-// Minimised windows side by side from the bottom-left corner, in the order
-// they were made.
+// The shown windows that are minimised, or those that are not, in the
+// order they were made.
+QList<QMdiSubWindow*> Shown(QMdiArea& area, bool minimised)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder))
+        if (window->isVisible() && window->isMinimized() == minimised)
+            windows << window;
+    return windows;
+}
+
+// Minimised windows side by side from the bottom-left corner.
 void ArrangeMinimised(QMdiArea& area)
 {
     int x = 0;
     const int bottom = area.viewport()->height();
-    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {
-        if (!window->isVisible() || !window->isMinimized())
-            continue;
+    for (QMdiSubWindow* window : Shown(area, true)) {
         window->move(x, bottom - window->height());
         x += window->width();
     }
-}
-
-// The shown windows that are not minimised, in the order they were made.
-QList<QMdiSubWindow*> Arranged(QMdiArea& area)
-{
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder))
-        if (window->isVisible() && !window->isMinimized())
-            windows << window;
-    return windows;
 }
 
 // Each window one title bar lower and further right than the one before,
 // as large as the area leaves them, the active one on top.
 void Cascade(QMdiArea& area)
 {
-    const QList<QMdiSubWindow*> windows = Arranged(area);
+    const QList<QMdiSubWindow*> windows = Shown(area, false);
     if (windows.isEmpty())
         return;
     QMdiSubWindow* active = area.activeSubWindow();

@@ -145,11 +145,8 @@ void CGfxGestVue::RestoreCells(const BaseRect& rect, const std::vector<CGfxObjet
 
 void CGfxGestVue::RemoveObjectFromMasque(CGfxObjet* graphic)
 {
-    if (!graphic || KeepsNoMask())
-        return;
-    const uint32_t kind = graphic->GetMaskKind();
-    m_masque.RemoveRect(graphic->Rect(), kind);
-    RestoreCells(graphic->Rect(), {graphic});
+    if (graphic)
+        RemoveGraphicsFromMasque({graphic});
 }
 
 void CGfxGestVue::RemoveGraphicsFromMasque(const std::vector<CGfxObjet*>& leaving)

@@ -347,6 +347,15 @@ CGfxSelection* NewGfxSelection(const GfxDrawAttributes* attributes, int depth)
     return frame;
 }
 
+CGfxSelection* NewFrameAround(CGfxObjet& graphic)
+{
+    GfxDrawAttributes attributes;
+    graphic.GetDrawAttributes(attributes);
+    CGfxSelection* frame = NewGfxSelection(&attributes, CGfxSelection::kGraphicAndPins);
+    frame->AttachTo(&graphic);
+    return frame;
+}
+
 CGfxSelection* CreateGfxSelection(BasePoint point, BasePoint size, const GfxDrawAttributes& attributes, int depth)
 {
     CGfxSelection* frame = NewGfxSelection(&attributes, depth);

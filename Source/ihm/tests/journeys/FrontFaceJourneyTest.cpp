@@ -105,12 +105,10 @@ namespace ff = front_face_journey;
 TEST(FrontFaceJourney, TheFaceShowsTheControllersInputsAndOutputsAndTheOutputComingOn)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(journey::NewProgram(workshop));
-        journey::Widen(workshop);
-        QWidget* sheet = journey::Sheet(workshop);
-        ASSERT_NE(sheet, nullptr);
-        const std::optional<journey::TimedProgram> program = journey::DrawTimedProgram(workshop, *sheet);
-        ASSERT_TRUE(program) << "a block or a link could not be drawn";
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        QWidget* sheet = drawn->sheet;
+        const journey::TimedProgram* program = &drawn->program;
         EXPECT_EQ(journey::OnDelay(workshop, *sheet, program->timer, QStringLiteral("5")), QStringLiteral("5"));
         ASSERT_TRUE(journey::CheckProgram(workshop));
 

@@ -483,12 +483,10 @@ TEST(GestureJourney, AClickOnACommentsFoldIconShowsItsTextAndASecondOneHidesIt)
 TEST(GestureJourney, GroupedBlocksAreFramedTogetherAndLookAsBefore)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(NewProgram(workshop));
-        Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
-        ASSERT_NE(sheet, nullptr);
-        const std::optional<journey::TimedProgram> program = journey::DrawTimedProgram(workshop, *sheet);
-        ASSERT_TRUE(program) << "a block or a link could not be drawn";
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        QWidget* sheet = drawn->sheet;
+        const journey::TimedProgram* program = &drawn->program;
         ClickEmptyCorner(workshop, *sheet);
         const QRect both = program->gate.box.united(program->timer.box);
         const QImage before = Settled(*sheet);

@@ -169,12 +169,10 @@ TEST(ReadBackJourney, AProgramReadBackFromTheControllerHasTheDrawnBlocksParamete
         ASSERT_TRUE(emulator.Listening());
         ASSERT_EQ(AddAndChoose(workshop, emulator), "");
 
-        ASSERT_TRUE(NewProgram(workshop));
-        Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
-        ASSERT_NE(sheet, nullptr);
-        const std::optional<TimedProgram> drawing = DrawTimedProgram(workshop, *sheet);
-        ASSERT_TRUE(drawing) << "a block or a link could not be drawn";
+        const std::optional<journey::TimedSheet> made = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(made) << "no new program, or a block or a link could not be drawn";
+        QWidget* sheet = made->sheet;
+        const TimedProgram* drawing = &made->program;
         ASSERT_EQ(OnDelay(workshop, *sheet, drawing->timer, rb::kDelay), rb::kDelay);
         const std::optional<rb::Blocks> drawn = rb::ShownProgram(workshop);
         ASSERT_TRUE(drawn);

@@ -198,12 +198,10 @@ bool Output1ShownOn(QWidget& face)
 TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenItsInputsAreClicked)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(journey::NewProgram(workshop));
-        Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
-        ASSERT_NE(sheet, nullptr);
-        const std::optional<journey::TimedProgram> program = journey::DrawTimedProgram(workshop, *sheet);
-        ASSERT_TRUE(program) << "a block or a link could not be drawn";
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        QWidget* sheet = drawn->sheet;
+        const journey::TimedProgram* program = &drawn->program;
 
         // In tenths of a second: 5 s.
         EXPECT_EQ(journey::OnDelay(workshop, *sheet, program->timer, QStringLiteral("50")), QStringLiteral("50"));
@@ -291,12 +289,10 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
 TEST(SimulationJourney, AnInputClickedOnInSimulationLooksAtRestOnceTheSimulationEnds)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(journey::NewProgram(workshop));
-        Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
-        ASSERT_NE(sheet, nullptr);
-        const std::optional<journey::TimedProgram> program = journey::DrawTimedProgram(workshop, *sheet);
-        ASSERT_TRUE(program) << "a block or a link could not be drawn";
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        QWidget* sheet = drawn->sheet;
+        const journey::TimedProgram* program = &drawn->program;
         ClickEmptyCorner(workshop, *sheet);
         // The input's body, left of its pin and above its number.
         const QRect box = program->input1.box;

@@ -583,10 +583,7 @@ int CIhmBaseView::RemoveFoundMarks(CGfxObjet* object)
 
 CGfxSelection* CIhmBaseView::AddSelectionMark(CGfxObjet* object)
 {
-    GfxDrawAttributes attributes;
-    object->GetDrawAttributes(attributes);
-    CGfxSelection* frame = NewGfxSelection(&attributes, CGfxSelection::kGraphicAndPins);
-    frame->AttachTo(object);
+    CGfxSelection* frame = NewFrameAround(*object);
     Selection().Add(frame);
     InvalidateDocRect(frame->Rect(), true);
     return frame;

@@ -401,11 +401,7 @@ void CIhmBaseView::InsertDroppedWizards(CGfxGestSelection& list)
             if (wizard->Instantiate(expanded) == 1 && expanded.GetCount() == 1) {
                 if (CGfxObjet* object = AsGfx(expanded.GetHead())) {
                     object->MoveTo(wizard->GetTopLeft());
-                    GfxDrawAttributes attributes;
-                    object->GetDrawAttributes(attributes);
-                    CGfxSelection* made = NewGfxSelection(&attributes, CGfxSelection::kGraphicAndPins);
-                    made->AttachTo(object);
-                    list.Add(made);
+                    list.Add(NewFrameAround(*object));
                 }
                 expanded.RemoveAll();
             } else {

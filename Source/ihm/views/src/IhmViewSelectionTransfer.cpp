@@ -11,11 +11,7 @@ class CIhmViewSelectionTransfer : public IIhmSelectionTransfer {
 public:
     CBaseObjet* CreateFrameFor(CGfxObjet& graphic) override
     {
-        GfxDrawAttributes attributes;
-        graphic.GetDrawAttributes(attributes);
-        CGfxSelection* frame = NewGfxSelection(&attributes, CGfxSelection::kGraphicAndPins);
-        frame->AttachTo(&graphic);
-        return frame;
+        return NewFrameAround(graphic);
     }
     void CollectDragRects(CGfxGestSelection& selection, BaseRect& bounds, CIhmDragRect* drags, int depth) override
     {

@@ -103,5 +103,8 @@ private:
 // A frame with the attributes (ordinary without handles when null) and the
 // depth it measures its graphic with.
 CGfxSelection* NewGfxSelection(const GfxDrawAttributes* attributes, int depth);
+// A frame made from the graphic's drawing attributes and attached to it: it
+// measures the graphic with its pins (kGraphicAndPins).
+CGfxSelection* NewFrameAround(CGfxObjet& graphic);
 // The same, moved to the point and given the size.
 CGfxSelection* CreateGfxSelection(BasePoint point, BasePoint size, const GfxDrawAttributes& attributes, int depth);

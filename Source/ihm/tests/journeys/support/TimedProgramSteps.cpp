@@ -1,5 +1,7 @@
 #include "TimedProgramSteps.h"
 
+#include <utility>
+
 #include <QLineEdit>
 #include <QWidget>
 
@@ -37,6 +39,18 @@ std::optional<PlacedBlock> PlaceOnDelayTimer(Workshop& workshop, QWidget& sheet,
 }
 
 }  // namespace
+
+std::optional<TimedSheet> NewTimedProgram(Workshop& workshop)
+{
+    if (!NewProgram(workshop))
+        return std::nullopt;
+    Widen(workshop);
+    QWidget* sheet = Sheet(workshop);
+    std::optional<TimedProgram> program = sheet ? DrawTimedProgram(workshop, *sheet) : std::nullopt;
+    if (!program)
+        return std::nullopt;
+    return TimedSheet{sheet, std::move(*program)};
+}
 
 std::optional<TimedProgram> DrawTimedProgram(Workshop& workshop, QWidget& sheet)
 {

@@ -31,6 +31,14 @@ struct TimedProgram {
 // drawn.
 std::optional<TimedProgram> DrawTimedProgram(Workshop& workshop, QWidget& sheet);
 
+// A new program from the wizard, the window widened for the palette, and
+// the program drawn on its sheet; none when a step failed.
+struct TimedSheet {
+    QWidget* sheet = nullptr;
+    TimedProgram program;
+};
+std::optional<TimedSheet> NewTimedProgram(Workshop& workshop);
+
 // The on-delay the timer's parameters show, after typing `typed` into it
 // when given; OK keeps what was typed, Cancel leaves it.
 QString OnDelay(Workshop& workshop, QWidget& sheet, const PlacedBlock& timer, const QString& typed = {});
