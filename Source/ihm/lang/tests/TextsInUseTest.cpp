@@ -82,13 +82,14 @@ struct TextUse {
 // named constant, looked up in the calling file, then in the headers it
 // includes, then anywhere (class constants of one header may give one name
 // a control number in one class and a text number in another). Besides,
-// every constant named as a text (kText..., kDocText...) in the range of the
-// message numbers, whichever function it is handed to.
+// every constant named as a text (kText..., kDocText...) or as an undo
+// step's name (kUndo..., shown in the Edit menu) in the range of the message
+// numbers, whichever function it is handed to.
 std::vector<TextUse> TextsInUse()
 {
     static const QRegularExpression loaderCall(QStringLiteral(
         R"(\b(?:LoadResString|LoadShellString|MessageBoxId|MessageBoxIdStr|DllText)\s*\(\s*(?:\w+::)*(\w+)\s*[,)+])"));
-    static const QRegularExpression namedText(QStringLiteral(R"(\bk(?:[A-Z][a-z]+)?Text[A-Z]\w*\s*=\s*(\d+)\b)"));
+    static const QRegularExpression namedText(QStringLiteral(R"(\bk(?:(?:[A-Z][a-z]+)?Text|Undo)[A-Z]\w*\s*=\s*(\d+)\b)"));
     // Below the messages, control numbers and sizes share the names; text numbers fit in 16 bits.
     constexpr std::uint32_t kFirstMessageNumber = 10000;
     constexpr std::uint32_t kNumberLimit = 65536;
