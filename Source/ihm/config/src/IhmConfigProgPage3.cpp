@@ -19,6 +19,7 @@ namespace {
 constexpr int kColumns = 5;
 constexpr std::uint32_t kHeaders[] = {34257, 36004, 36005, 36006};
 const QString kSample = QStringLiteral("Tj0l");
+const QString kSampleDate = QStringLiteral("00/00/0000");
 constexpr int kCellMargin = 2;
 
 // A text's button label: its first line.
@@ -90,25 +91,29 @@ void CIhmConfigProgPage3::CreateControls()
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(m_grid, &CIhmCtrlGrid::endEdit, this, &CIhmConfigProgPage3::OnEndEdit);
-}
 
-void CIhmConfigProgPage3::OnInitPage()
-{
     m_grid->setColumnCount(kColumns);
     QStringList headers{QStringLiteral("#")};
     for (std::uint32_t text : kHeaders)
         headers << LoadShellString(text);
     m_grid->setHorizontalHeaderLabels(headers);
     m_grid->horizontalHeader()->setFixedHeight(QFontMetrics(m_grid->font()).height() + 2 * kCellMargin);
+    // Set before the sheet measures its pages, so that it opens wide enough
+    // for this one: each column holds its title, and the date column a date.
+    std::array<int, 5> leastWidths{};
+    for (int column = 1; column < kColumns; ++column)
+        leastWidths[static_cast<std::size_t>(column)] = m_grid->horizontalHeader()->sectionSizeHint(column);
+    leastWidths[1] = std::max(leastWidths[1], m_grid->CellWidthFor(kSampleDate));
+    m_grid->setMinimumWidth(NarrowestUsableWidth(leastWidths) + (m_grid->width() - m_grid->UsableWidth()));
+}
+
+void CIhmConfigProgPage3::OnInitPage()
+{
     const std::vector<const CBaseHisto*> entries = InIndexOrder(m_history);
     m_grid->setRowCount(static_cast<int>(entries.size()));
     for (std::size_t row = 0; row < entries.size(); ++row)
         FillRow(static_cast<int>(row), *entries[row]);
     AddNewEntryRow();
-    std::array<int, 5> headerWidths{};
-    for (int column = 1; column < kColumns; ++column)
-        headerWidths[static_cast<std::size_t>(column)] = m_grid->horizontalHeader()->sectionSizeHint(column);
-    m_grid->setMinimumWidth(NarrowestUsableWidth(headerWidths) + (m_grid->width() - m_grid->UsableWidth()));
     // The widths follow the grid's: it has its final size only once shown.
     m_grid->installEventFilter(this);
     SpreadColumns();

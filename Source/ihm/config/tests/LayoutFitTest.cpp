@@ -87,11 +87,12 @@ void RunShown(k52::ui::Dialog& dialog, const std::function<void()>& look)
     dialog.DoModal();
 }
 
-// Every page of the sheet in turn.
+// Every page of the sheet in turn: a page that refuses to be left would
+// leave the next ones unseen.
 void CheckEveryPage(k52::ui::PropertySheet& sheet, const Check& check)
 {
     for (int page = 0; page < sheet.GetPageCount(); ++page) {
-        sheet.SetActivePage(page);
+        ASSERT_TRUE(sheet.SetActivePage(page)) << "page " << page - 1 << " kept the sheet";
         check(sheet, QStringLiteral("page %1").arg(page));
     }
 }
@@ -176,26 +177,32 @@ const Window kWindows[] = {
          DocProperties data;
          data.title = QStringLiteral("Serre");
          data.author = QStringLiteral("Marie");
+         data.cycle = 1;  // the one factor a sheet without a controller allows
          data.history = {{QStringLiteral("12/05/2024"), QStringLiteral("Marie"), QStringLiteral("1.2"),
                           QStringLiteral("Arrosage")}};
-         CIhmConfigProgSheet sheet;
-         LoadProgramConfiguration(sheet, data, DocPropertiesPage::kGeneral, nullptr);
-         // Every kind of extension page too, as a controller with all its
-         // extensions opens the sheet.
-         sheet.AddExtensionPage(sheet.Analog());
-         sheet.AddExtensionPage(sheet.Ethernet(2));
-         sheet.AddExtensionPage(sheet.Modbus(3));
-         // The sheet keeps the size it opened with on every page: its tabs
-         // stay where a click aimed them.
-         RunShown(sheet, [&] {
-             QSize opened;
-             CheckEveryPage(sheet, [&](QWidget& window, const QString& what) {
-                 check(window, what);
-                 if (!opened.isValid())
-                     opened = window.size();
-                 EXPECT_EQ(window.size(), opened) << what.toStdString();
+         // A controller without extensions opens the sheet with its five
+         // pages; one with all of them adds every kind of extension page.
+         for (bool extensions : {false, true}) {
+             CIhmConfigProgSheet sheet;
+             LoadProgramConfiguration(sheet, data, DocPropertiesPage::kGeneral, nullptr);
+             if (extensions) {
+                 sheet.AddExtensionPage(sheet.Analog());
+                 sheet.AddExtensionPage(sheet.Ethernet(2));
+                 sheet.AddExtensionPage(sheet.Modbus(3));
+             }
+             // The sheet keeps the size it opened with on every page: its
+             // tabs stay where a click aimed them.
+             RunShown(sheet, [&] {
+                 QSize opened;
+                 CheckEveryPage(sheet, [&](QWidget& window, const QString& page) {
+                     const QString what = page + (extensions ? QStringLiteral(" with extensions") : QString());
+                     check(window, what);
+                     if (!opened.isValid())
+                         opened = window.size();
+                     EXPECT_EQ(window.size(), opened) << what.toStdString();
+                 });
              });
-         });
+         }
      }},
     {"controller wizard",
      [](const Check& check) {

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 
 CIhmCtrlGrid::CIhmCtrlGrid(QWidget* parent) : QTableWidget(parent)
 {
@@ -52,6 +53,16 @@ void CIhmCtrlGrid::SetFocusCell(int row, int column)
 int CIhmCtrlGrid::UsableWidth() const
 {
     return width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+int CIhmCtrlGrid::CellWidthFor(const QString& text) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    // As the view measures its columns: the cell's own width and the grid line.
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() + (showGrid() ? 1 : 0);
 }
 
 void CIhmCtrlGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

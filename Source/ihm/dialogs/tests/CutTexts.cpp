@@ -117,9 +117,13 @@ private:
         if (text.isEmpty())
             return;
         // The style's least button width is room, not a need of the text.
+        // A button as wide as its own size hint shows its label whole: a
+        // button that is not a default one has no default frame to leave
+        // room for, and its hint asks for less than the margins on both sides.
         const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button);
         const int icon = button.icon().isNull() ? 0 : button.iconSize().width() + 4;
-        Add(button, text, button.fontMetrics().horizontalAdvance(text) + icon + 2 * margin, button.width());
+        const int needed = button.fontMetrics().horizontalAdvance(text) + icon + 2 * margin;
+        Add(button, text, std::min(needed, button.sizeHint().width()), button.width());
     }
 
     void CheckCombo(const QComboBox& combo)

@@ -19,6 +19,8 @@ public:
     void SetFocusCell(int row, int column);
     // The width left for the columns: the grid's less the vertical bar's.
     int UsableWidth() const;
+    // The least column width that shows the text whole in a cell.
+    int CellWidthFor(const QString& text) const;
 
 signals:
     void endEdit(int row, int column);
