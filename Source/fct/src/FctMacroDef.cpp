@@ -32,15 +32,6 @@ void WritePinName(char (&name)[kPinNameSize], const char* format, int number)
     std::memcpy(name, buffer, sizeof(buffer));
 }
 
-// The label part of a model pin name: what follows "I1L_" or "O2R_".
-QString ModelPinLabel(const char* name)
-{
-    if (!name)
-        return {};
-    const char* underscore = std::strchr(name, '_');
-    return QString::fromLatin1(underscore ? underscore + 1 : name);
-}
-
 bool SamePin(const CFctLienExterne& a, const CFctLienExterne& b)
 {
     return a.m_pinGroup == b.m_pinGroup && a.m_innerPin == b.m_innerPin &&
@@ -343,16 +334,23 @@ QString CFctMacroDef::GetInnerPinLabel(const CFctLienExterne& pin)
     CFctBase* block = FindPinBlock(pin);
     if (!block)
         return {};
+    // The block's own label of the pin, in the workshop's language; the
+    // model's names are the controller's internal ones.
+    QString label;
     switch (pin.m_pinGroup) {
     case kPinGroupInput:
-        return ModelPinLabel(block->GetInputModelName(pin.m_innerPin));
+        block->GetInputLabel(pin.m_innerPin, label);
+        break;
     case kPinGroupOutput:
-        return ModelPinLabel(block->GetOutputModelName(pin.m_innerPin));
+        block->GetOutputLabel(pin.m_innerPin, label);
+        break;
     case kPinGroupPs:
-        return ModelPinLabel(block->GetPsModelName(pin.m_innerPin));
+        block->GetPsLabel(pin.m_innerPin, label);
+        break;
     default:
-        return {};
+        break;
     }
+    return label;
 }
 
 QString CFctMacroDef::GetInputLabel(int i)

@@ -72,6 +72,13 @@ public:
     void SetPictureIndex(int index) override { pictureIndex = index; }
     QString GetName() override { return {}; }
     QString GetChoiceName(std::uint8_t) override { return {}; }
+    // The pins' labels as a type's texts give them: the model's own names.
+    void GetInputLabels(QString& text) override { text = PinNames(&CFctBase::GetInputModelName, this->GetInputCount()); }
+    void GetOutputLabels(QString& text) override
+    {
+        text = PinNames(&CFctBase::GetOutputModelName, this->GetOutputCount()) + u';' +
+               PinNames(&CFctBase::GetPsModelName, this->GetPsCount());
+    }
 
     void UpdateParamCount(const ParamBlock&) override { ++updateParamCountCalls; }
     IFctBlockList* GetInnerBlockList() override { return innerList; }
@@ -91,6 +98,15 @@ public:
     int innerRenumbers = 0;
 
 private:
+    QString PinNames(const char* (CFctBase::*name)(int) const, int count) const
+    {
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            if (const char* pin = (this->*name)(i))
+                names << QString::fromLatin1(pin);
+        return names.join(u';');
+    }
+
     static void Cleanup()
     {
         TestBlock<N> block;

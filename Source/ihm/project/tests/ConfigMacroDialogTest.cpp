@@ -357,7 +357,8 @@ TEST_F(ConfigMacroTest, ColumnThreeNamesThePins)
     EXPECT_EQ(headerHeight, 18);
     const int first = definition->FindPinBlock(*input)->GetNumber();
     const int second = definition->FindPinBlock(*output)->GetNumber();
-    EXPECT_EQ(rows, (QStringList{QString::asprintf("1|B%02d I1L|", first), QString::asprintf("1|B%02d O1R|Sortie", second)}));
+    // The gates show no labels on their pins.
+    EXPECT_EQ(rows, (QStringList{QString::asprintf("1|B%02d |", first), QString::asprintf("1|B%02d |Sortie", second)}));
     EXPECT_FALSE(blockEditable);
     ASSERT_EQ(result, k52::ui::kIdOk);
     EXPECT_EQ(input->m_label, QStringLiteral("Marche"));

@@ -19,6 +19,7 @@
 #include "views/IhmMacroFrame.h"
 #include "toolbars/IhmK5BarMacro.h"
 
+#include <memory>
 #include <QComboBox>
 #include <QDialog>
 #include <QTemporaryDir>
@@ -243,14 +244,24 @@ TEST_F(MacroCreateTest, AMacroTakesTheSelectionAndTheEdgeLinksReachItsPins)
 }
 
 // The configuration's pin grids: one row per macro pin in the definition's
-// order, the inner block and its pin's label beside the macro pin's name; a
-// pin whose inner block is missing is not listed.
+// order, the inner block and its pin's label (as the block shows it, not the
+// model's own name of the pin) beside the macro pin's name; a pin whose
+// inner block is missing is not listed.
 TEST_F(MacroCreateTest, TheConfigurationGridsListTheInnerBlocksOfThePins)
 {
+    constexpr std::uint16_t kDelay = 6;  // pins IN and R, outputs Q...
     ASSERT_TRUE(libraries);
     ASSERT_NE(view, nullptr);
-    CGfxObjet* a = Place(kNot, 300, 200);
-    CGfxObjet* b = Place(kNot, 400, 200);
+    CGfxObjet* a = Place(kDelay, 300, 200);
+    CGfxObjet* b = Place(kDelay, 400, 200);
+    // The type's labels, as the English catalogue gives them; its model
+    // names the pins "I1L_COMMANDE" and "O1R_SORTIE".
+    CFctBase* delay = CFctGestFonction::CreateFonction(kDelay);
+    delay->SetCatalogueTexts({}, QStringLiteral("I1L_IN;I2L_R"), QStringLiteral("O1R_Q;O3R_T1"));
+    struct ForgetLabels {
+        std::unique_ptr<CFctBase> type;
+        ~ForgetLabels() { type->SetCatalogueTexts({}, {}, {}); }
+    } forget{std::unique_ptr<CFctBase>(delay)};
     Link(Place(kNot, 150, 200), a);
     Link(a, b);
     Link(b, Place(kNot, 600, 200));
@@ -279,8 +290,8 @@ TEST_F(MacroCreateTest, TheConfigurationGridsListTheInnerBlocksOfThePins)
     EXPECT_EQ(outputs[0].number, QStringLiteral("1"));
     EXPECT_EQ(outputs[0].name, QStringLiteral("Pompe"));
     // The input is the first inner block's, the output the second's.
-    EXPECT_EQ(inputs[0].block, QStringLiteral("B00 I1L"));
-    EXPECT_EQ(outputs[0].block, QStringLiteral("B01 O1R"));
+    EXPECT_EQ(inputs[0].block, QStringLiteral("B00 IN"));
+    EXPECT_EQ(outputs[0].block, QStringLiteral("B01 Q"));
 }
 
 // The uniqueness check of the configuration's OK: the identifier lines of
