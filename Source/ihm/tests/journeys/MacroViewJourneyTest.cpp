@@ -21,6 +21,7 @@
 #include "Journey.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
+#include "TimedProgramSteps.h"
 
 using journey::ClickButton;
 using journey::ClickEmptyCorner;
@@ -189,8 +190,10 @@ void MakeTwoGateMacro(Workshop& workshop, TwoGateMacro& made)
 void MakeMacroOf(Workshop& workshop, TwoGateMacro& made, const QRect& content)
 {
     QWidget& sheet = *made.sheet;
+    // Pressed below and right of the content: the links that feed it come
+    // from the left and could lie under its top-left corner.
     const QPoint margin(20, 20);
-    workshop.Drag(&sheet, content.topLeft() - margin, &sheet, content.bottomRight() + margin);
+    workshop.Drag(&sheet, content.bottomRight() + margin, &sheet, content.topLeft() - margin);
     workshop.WhenModalShows([&](QWidget& dialog) {
         made.asked = dialog.windowTitle();
         // The identifier is asked for first, then the name.
@@ -439,6 +442,22 @@ void SaveCloseAndOpen(Workshop& workshop)
     ASSERT_TRUE(Workshop::WaitFor(shown)) << workshop.Window().windowTitle().toStdString();
 }
 
+// The vertical runs of ink that cross every row of `rows` within
+// `columns`: each run one line, however many pixels wide its pen.
+int VerticalRuns(const QImage& shown, const QRect& area)
+{
+    int runs = 0;
+    bool inRun = false;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool full = true;
+        for (int y = area.top(); y <= area.bottom() && full; ++y)
+            full = Ink(shown.pixel(x, y));
+        runs += full && !inRun ? 1 : 0;
+        inRun = full;
+    }
+    return runs;
+}
+
 }  // namespace macro_journey
 
 namespace mvj = macro_journey;
@@ -637,4 +656,47 @@ TEST(MacroViewJourney, RenumberingAProgramWithAMacroStaysInTheProgramsWindow)
         EXPECT_TRUE(title.contains(QStringLiteral("Edition")) && !title.contains(QStringLiteral("MACRO")))
             << "the renumbering showed " << title.toStdString();
     }));
+}
+
+// The timed program's gate and timer made a macro, in the program as drawn
+// and in the program saved and opened again: the links from I1 and I2 into
+// the macro's two inputs go down side by side, each on its own line, never
+// on one line that would show the two inputs joined.
+TEST(MacroViewJourney, TheLinksIntoANewMacrosInputsRunOnLinesOfTheirOwn)
+{
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened again" : "as drawn");
+        ASSERT_TRUE(journey::RunWorkshop([reopened](Workshop& workshop) {
+            const std::optional<journey::TimedSheet> timed = journey::NewTimedProgram(workshop);
+            ASSERT_TRUE(timed);
+            mvj::TwoGateMacro made;
+            made.sheet = timed->sheet;
+            if (reopened) {
+                mvj::SaveCloseAndOpen(workshop);
+                if (testing::Test::HasFatalFailure())
+                    return;
+                made.sheet = Sheet(workshop);
+                ASSERT_NE(made.sheet, nullptr);
+            }
+            const journey::TimedProgram& program = timed->program;
+            const QRect content = program.gate.box.united(program.timer.box);
+            mvj::MakeMacroOf(workshop, made, content);
+            if (testing::Test::HasFatalFailure())
+                return;
+            QWidget* programView = workshop.WithText(QStringLiteral("Vue programme"));
+            ASSERT_NE(programView, nullptr);
+            workshop.Click(programView);
+            ASSERT_TRUE(Workshop::WaitFor([&] { return Sheet(workshop) == made.sheet; }));
+            // Below I2 and above the macro, left of its middle: only the two
+            // links going down cross the whole band.
+            const QRect band(QPoint(program.input2.box.right() + 3, program.input2.box.bottom() + 3),
+                             QPoint(content.center().x(), program.gate.box.top() - 3));
+            int runs = 0;
+            EXPECT_TRUE(Workshop::WaitFor([&] {
+                const QImage shown = OnScreen(*made.sheet);
+                runs = shown.isNull() ? -1 : mvj::VerticalRuns(shown, band);
+                return runs == 2;
+            })) << runs << " lines go down into the macro";
+        }));
+    }
 }

@@ -89,6 +89,15 @@ CGfxConnexion* PinOfGraphic(CGfxObjet* graphic, int group, int index)
 }
 
 // The pin of the macro block that stands for the inside pin of a record.
+// Gives the pins of a pin's block their ranks along their sides; a program
+// read from a file has them unranked.
+void NumberPinsOfBlock(CIhmBaseView& view, const CGfxConnexion& pin)
+{
+    CFctBase* block = pin.GetBlock();
+    if (CBaseAbonne* graphic = block ? block->FindGfxInView(view.GetKind()) : nullptr)
+        block->NumberConnexions(graphic);
+}
+
 CGfxConnexion* FindMacroPinFor(CGfxObjet* macroGraphic, CFctMacroDef& definition, const BoundaryLink& record)
 {
     const CFctLienExterne* pin = definition.FindPin(record.group, record.pin,
@@ -282,6 +291,10 @@ CGfxObjet* BuildMacroFromObjects(CIhmBaseView& view, std::vector<CGfxObjet*> obj
         record.link = nullptr;
         if (!outside || !pin)
             continue;
+        // Both ends ranked along their sides, as a dropped block's pins: the
+        // new links are staggered by rank and do not run into one another.
+        NumberPinsOfBlock(view, *outside);
+        macroBlock->NumberConnexions(macroGraphic);
         CGfxLien* link = record.incoming ? CreateGfxLien(outside, pin, true) : CreateGfxLien(pin, outside, true);
         if (!link)
             continue;
