@@ -48,6 +48,9 @@ bool DesktopChooser(FileChoice& choice)
                                      : choice.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (choice.folder)
         dialog.setOption(QFileDialog::ShowDirsOnly);
+    // The type list shows the program's own names, which often give their
+    // patterns already ("Picture files (*.bmp;*.jpg;*.gif)"), not these again.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(nameFilters);
     if (choice.selectedFilter >= 1 && choice.selectedFilter <= nameFilters.size())
         dialog.selectNameFilter(nameFilters.at(choice.selectedFilter - 1));

@@ -1,7 +1,9 @@
 // Modal runs and the file chooser go through hooks that tests answer.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 
 #include "UiTestApp.h"
 #include "platform/ui/ModalRun.h"
@@ -41,4 +43,25 @@ TEST(ModalRun, ASavedBareNameTakesTheDefaultSuffix)
     EXPECT_EQ(cancelled.fileName, QStringLiteral("avant"));
     SetFileChooser(nullptr);
     EXPECT_EQ(WithDefaultSuffix(QStringLiteral("a.pk5"), QStringLiteral("pk7")), QStringLiteral("a.pk5"));
+}
+
+// The desktop's chooser lists each type under the program's name for it,
+// its patterns not repeated after a name that gives them already.
+TEST(ModalRun, TheTypeListShowsTheProgramsNames)
+{
+    UiTestApp();
+    SetFileChooser(nullptr);
+    QStringList shown;
+    ModalHookScope scope([&](QDialog& dialog) {
+        for (QComboBox* types : dialog.findChildren<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < types->count(); ++i)
+                shown << types->itemText(i);
+        return int(QDialog::Rejected);
+    });
+    FileChoice choice;
+    choice.filters = {{QStringLiteral("Picture files (*.bmp;*.jpg;*.gif)"), QStringLiteral("*.bmp;*.jpg;*.gif")},
+                      {QStringLiteral("vexa soft document (.pk7)"), QStringLiteral("*.pk7")}};
+    EXPECT_FALSE(ChooseFile(choice));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Picture files (*.bmp;*.jpg;*.gif)"),
+                                  QStringLiteral("vexa soft document (.pk7)")}));
 }
