@@ -40,6 +40,8 @@ void CIhmMainFrame::BuildMenus(int mode, std::uint32_t viewKind)
         ShowRecentFiles(*file);
         connect(file, &QMenu::aboutToShow, this, [this, file] { ShowRecentFiles(*file); });
     }
+    if (QMenu* windows = FindSubmenuByString(*bar, 35108, [this](std::uint32_t number) { return Text(number); }))
+        connect(windows, &QMenu::aboutToShow, this, [this, windows] { ShowWindowList(*windows); });
     for (QAction* top : bar->actions()) {
         QMenu* menu = top->menu();
         if (!menu)

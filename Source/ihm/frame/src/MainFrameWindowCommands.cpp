@@ -1,10 +1,13 @@
 // The Window menu's commands of a frame of many documents: the program
 // windows in a cascade, side by side, or their minimised windows laid out
-// again along the bottom.
+// again along the bottom; and the list of the windows, to bring one to the
+// front.
 #include "frame/IhmMainFrame.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QStyle>
 
 #include <algorithm>
@@ -25,6 +28,9 @@ QList<QMdiSubWindow*> Shown(QMdiArea& area, bool minimised)
             windows << window;
     return windows;
 }
+
+// Marks the entries the list adds, to take them out at the next opening.
+const char* const kWindowEntry = "k52WindowEntry";
 
 // Minimised windows side by side from the bottom-left corner.
 void ArrangeMinimised(QMdiArea& area)
@@ -78,4 +84,36 @@ void CIhmMainFrame::InstallWindowCommands()
     // As the platform's frame: enabled while a document's window is active.
     for (unsigned id : {kCmdCascade, kCmdTile, kCmdArrangeIcons})
         OnUpdate(id, [this](k52::ui::CommandState& state) { state.enabled = m_mdi && m_mdi->activeSubWindow(); });
+}
+
+void CIhmMainFrame::ShowWindowList(QMenu& menu)
+{
+    for (QAction* action : menu.actions())
+        if (action->property(kWindowEntry).toBool())
+            delete action;
+    if (!m_mdi)
+        return;
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (window->isVisible())
+            windows << window;
+    if (windows.isEmpty())
+        return;
+    menu.addSeparator()->setProperty(kWindowEntry, true);
+    constexpr int kKeyedEntries = 9;  // "&1" to "&9"
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        ++number;
+        QString title = window->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* entry = menu.addAction(number <= kKeyedEntries ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                                                : QStringLiteral("%1 %2").arg(number).arg(title));
+        entry->setProperty(kWindowEntry, true);
+        entry->setCheckable(true);
+        entry->setChecked(window == m_mdi->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, shown = QPointer<QMdiSubWindow>(window)] {
+            if (shown && m_mdi)
+                m_mdi->setActiveSubWindow(shown);
+        });
+    }
 }

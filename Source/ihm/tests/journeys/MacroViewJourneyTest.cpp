@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -699,4 +700,54 @@ TEST(MacroViewJourney, TheLinksIntoANewMacrosInputsRunOnLinesOfTheirOwn)
             })) << runs << " lines go down into the macro";
         }));
     }
+}
+
+// With a macro made, the Window menu lists the program's window and the
+// macro's at its end, the one in front checked; choosing the other brings
+// it to the front.
+TEST(MacroViewJourney, TheWindowMenuListsTheProgramsWindowsAndBringsTheChosenOneToTheFront)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::TwoGateMacro made;
+        mvj::MakeTwoGateMacro(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        mvj::MakeMacroOfBoth(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        const QString window = QStringLiteral("Fenêtre");
+        // Chooses the entry of the window whose title holds `wanted`, after
+        // reading which entry is checked.
+        const auto choose = [&](const QString& wanted, QString& checked) {
+            QMenu* menu = workshop.OpenMenu(window);
+            ASSERT_NE(menu, nullptr);
+            QAction* chosen = nullptr;
+            int entries = 0;
+            for (QAction* action : menu->actions()) {
+                const QString text = journey::PlainText(action->text());
+                if (!action->isVisible() || action->isSeparator() || !text.front().isDigit())
+                    continue;
+                ++entries;
+                if (action->isChecked())
+                    checked = text;
+                if (text.contains(wanted))
+                    chosen = action;
+            }
+            EXPECT_EQ(entries, 2) << "the program's window and the macro's";
+            ASSERT_NE(chosen, nullptr) << "no entry for " << wanted.toStdString();
+            const QPoint at = menu->actionGeometry(chosen).center();
+            workshop.MoveTo(menu, at);
+            workshop.Click(menu, at);
+        };
+        const auto inFront = [&](const QString& title) {
+            return Workshop::WaitFor([&] { return workshop.Window().windowTitle().contains(title); });
+        };
+        QString checked;
+        choose(QStringLiteral("Edition"), checked);
+        EXPECT_TRUE(checked.contains(QStringLiteral("MACRO"))) << checked.toStdString();
+        EXPECT_TRUE(inFront(QStringLiteral("Edition"))) << workshop.Window().windowTitle().toStdString();
+        choose(QStringLiteral("MACRO"), checked);
+        EXPECT_TRUE(checked.contains(QStringLiteral("Edition"))) << checked.toStdString();
+        EXPECT_TRUE(inFront(QStringLiteral("MACRO"))) << workshop.Window().windowTitle().toStdString();
+    }));
 }

@@ -228,6 +228,9 @@ private:
     void InstallCommands();
     // Cascade, tile and arrange icons of the Window menu.
     void InstallWindowCommands();
+    // The document windows at the end of the Window menu, the active one
+    // checked; choosing one brings it to the front.
+    void ShowWindowList(QMenu& menu);
     void RunMenuUpdaters();
     ActiveChild ActiveChildOfClient() const;
     static ActiveChild ChildOfWindow(const QMdiSubWindow* window);
