@@ -94,8 +94,15 @@ QRect AvailableAreaFor(const QRect& saved)
 void ApplyWindowPlacement(QWidget& window, const WindowPlacement& placement)
 {
     const QRect saved = SavedRect(placement);
-    if (saved.isValid())
+    if (saved.isValid()) {
+        // The saved rectangle is the window's normal place: a window
+        // maximised or minimised already is restored first, or it would keep
+        // its state at the size given, showing neither.
+        const Qt::WindowStates fitted = Qt::WindowMaximized | Qt::WindowMinimized;
+        if (window.windowState() & fitted)
+            window.setWindowState(window.windowState() & ~fitted);
         window.setGeometry(saved);
+    }
     ShowPlaced(window, placement);
 }
 

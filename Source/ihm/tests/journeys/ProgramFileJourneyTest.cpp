@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 
 #include <gtest/gtest.h>
@@ -185,5 +187,35 @@ TEST(ProgramFileJourney, AProgramOpenedFromTheRecentFilesKeepsItsFrameButtonsInT
             for (int x = 0; x < seen.width() && !drawn; ++x)
                 drawn = seen.pixel(x, y) != seen.pixel(0, 0);
         EXPECT_TRUE(drawn);
+    }));
+}
+
+// A saved program imported beside the program shown: its window, saved
+// maximised, fills the window's area as the other one does, its bottom edge
+// with its scroll bar in sight.
+TEST(ProgramFileJourney, AnImportedProgramsWindowFillsTheAreaAsItWasSaved)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        const QString path = workshop.Home() + QStringLiteral("/essai.pk7");
+        ChooseFile(workshop, path);
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
+        ASSERT_TRUE(workshop.ModalsAnswered());
+
+        ChooseFile(workshop, path);
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Importer..."), QStringLiteral("Application")});
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        auto* area = workshop.Window().findChild<QMdiArea*>();
+        ASSERT_NE(area, nullptr);
+        QMdiSubWindow* imported = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            imported = area->activeSubWindow();
+            return imported && imported->windowTitle().contains(QStringLiteral("(en import)"));
+        })) << workshop.Window().windowTitle().toStdString();
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            return imported->isMaximized() && imported->geometry() == area->viewport()->rect();
+        })) << "the imported program's window lies at (" << imported->x() << ", " << imported->y() << "), "
+            << imported->width() << " x " << imported->height() << " in an area of " << area->viewport()->width()
+            << " x " << area->viewport()->height();
     }));
 }
