@@ -31,6 +31,7 @@ namespace {
 constexpr std::uint32_t kTextCancel = 36016, kTextKindText = 36100, kTextKindLogo = 36101, kTextNewLine = 36102,
                         kTextBothKinds = 36104, kTextImages = 36017, kTooltipChoose = 34192,
                         kTooltipRemove = 34193;
+constexpr std::uint32_t kRemoveIcon = 300;
 struct ModeCaptions {
     std::uint32_t title, ok, restore;
 };
@@ -139,8 +140,11 @@ bool CIhmDlgPrintEnTete::OnInitDialog()
         else
             push->setIcon(icon);
     }
-    if (m_icons)
-        Item<QPushButton>(kRemovePicture)->setIcon(m_icons(300));
+    // Without its picture the button says what it does, as the field buttons do.
+    if (const QIcon remove = m_icons ? m_icons(kRemoveIcon) : QIcon(); remove.isNull())
+        Item<QPushButton>(kRemovePicture)->setText(LoadResString(kTooltipRemove));
+    else
+        Item<QPushButton>(kRemovePicture)->setIcon(remove);
     for (int id : {1096, 1103, 1104, 1105, 1123, 1125, 1108, 1110, 1109, kChoosePicture, kRemovePicture})
         GetDlgItem(id)->setToolTip(TooltipOf(id));
     for (int i = 0; i < kPrintCellCount; ++i) {

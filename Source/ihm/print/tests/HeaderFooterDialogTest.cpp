@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "PrintTestApp.h"
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -178,6 +179,30 @@ TEST_F(HeaderFooterDialogTest, DefaultsModeRestoresTheFactoryCellsAndStoresThem)
     EXPECT_TRUE(pictureReadOnly);
     EXPECT_EQ(state.printTexts, (QStringList{QStringLiteral("{36082:/p/Logo.bmp}"), QStringLiteral("{36401}"),
                                              QString(), QString(), QString(), QString()}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every button of the dialog shows what it does, with the icons the program
+// has or without any: a picture, else a caption.
+TEST_F(HeaderFooterDialogTest, EveryButtonShowsACaptionOrAPicture)
+{
+    for (const bool icons : {false, true}) {
+        auto dialog = std::make_unique<CIhmDlgPrintEnTete>(1);
+        if (icons)
+            dialog->SetIconSource([](std::uint32_t number) {
+                QPixmap drawn(16, 16);
+                drawn.fill(Qt::blue);
+                return number == 300 ? QIcon(drawn) : QIcon();
+            });
+        dialog->m_cells = {};
+        dialog->Initialise();
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            EXPECT_TRUE(!button->text().isEmpty() || !button->icon().isNull())
+                << (icons ? "with icons: " : "without icons: ") << "button " << button->toolTip().toStdString();
+    }
 }
 
 }  // namespace
