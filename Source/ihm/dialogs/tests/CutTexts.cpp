@@ -114,6 +114,9 @@ private:
     void CheckPushButton(const QPushButton& button)
     {
         const QString text = Shown(button.text());
+        // A button with neither caption nor picture tells nothing of what it does.
+        if (text.isEmpty() && button.icon().isNull())
+            m_cuts.push_back({Name(button), QStringLiteral("a button with no caption and no picture"), 1, 0});
         if (text.isEmpty())
             return;
         // The style's least button width is room, not a need of the text.

@@ -1,7 +1,8 @@
 // Finds the texts a laid-out window cuts: labels, buttons, group titles,
-// list columns and headers, tabs narrower than their text, and controls
-// that stick out of their parent. Sizes are read after layout and measured
-// with the widget's own font, as a person sees them on the screen.
+// list columns and headers, tabs narrower than their text, controls that
+// stick out of their parent, and buttons that show nothing. Sizes are read
+// after layout and measured with the widget's own font, as a person sees
+// them on the screen.
 #pragma once
 
 #include <string>
