@@ -38,8 +38,7 @@ public:
     explicit CIhmCtrlFlexGridDelegate(CIhmCtrlFlexGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const bool shown = m_grid.m_highLight == 1 || (m_grid.m_highLight == 2 && m_grid.hasFocus());
-        if (!shown || !m_grid.IsSelected(index.row(), index.column())) {
+        if (!m_grid.IsHighlighted(index.row(), index.column())) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -199,6 +198,12 @@ bool CIhmCtrlFlexGrid::IsSelected(int row, int col) const
 {
     return row >= std::min(m_row, m_rowSel) && row <= std::max(m_row, m_rowSel) && col >= std::min(m_col, m_colSel) &&
            col <= std::max(m_col, m_colSel);
+}
+
+bool CIhmCtrlFlexGrid::IsHighlighted(int row, int col) const
+{
+    const bool shown = m_highLight == 1 || (m_highLight == 2 && hasFocus());
+    return shown && row >= m_fixedRows && col >= m_fixedCols && IsSelected(row, col);
 }
 
 void CIhmCtrlFlexGrid::ForEachTarget(const std::function<void(QTableWidgetItem&)>& apply)

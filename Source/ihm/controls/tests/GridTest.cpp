@@ -130,6 +130,26 @@ TEST_F(GridTest, HighLightMouseCellAndClick)
     EXPECT_EQ(grid->GetCol(), 3);
 }
 
+// The selection shows in its colours on the cells of the table, never on
+// its headings: a dialog that leaves the current cell at (0, 0) shows no
+// dark corner.
+TEST_F(GridTest, TheHighlightLeavesTheHeadingsAlone)
+{
+    grid->SetHighLight(1);
+    grid->SetRow(0);
+    grid->SetCol(0);
+    grid->SetRowSel(2);
+    grid->SetColSel(2);
+    EXPECT_FALSE(grid->IsHighlighted(0, 0));
+    EXPECT_FALSE(grid->IsHighlighted(0, 2));
+    EXPECT_FALSE(grid->IsHighlighted(2, 0));
+    EXPECT_TRUE(grid->IsHighlighted(1, 1));
+    EXPECT_TRUE(grid->IsHighlighted(2, 2));
+    EXPECT_FALSE(grid->IsHighlighted(3, 3)) << "outside the selection";
+    grid->SetHighLight(0);
+    EXPECT_FALSE(grid->IsHighlighted(1, 1)) << "the highlight hidden";
+}
+
 TEST_F(GridTest, ArrowsMoveTheCurrentCellAndShiftTheSelectionEnd)
 {
     grid->SetRow(1);

@@ -93,6 +93,9 @@ public:
     void FitHeightToRows(k52::ui::Dialog& dialog, int controlId) const;
 
     bool IsSelected(int row, int col) const;
+    // Drawn in the selection's colours: selected while the highlight shows,
+    // and not a heading (the fixed rows and columns keep their own look).
+    bool IsHighlighted(int row, int col) const;
 
 signals:
     // To the parent: the click code, the grid's control id, the client point.
