@@ -127,7 +127,7 @@ void CGfxBitmapRes::Draw(IDrawSurface& surface, IGfxDiagramView* view)
     if (m_bitmap.IsNull())
         if (IFctResources* resources = GetFctResources())
             m_bitmap = resources->LoadBitmapResource(m_resourceId);
-    const BaseRect r = view->GetZoomMapping().DocToClientRect(m_rect, 1);
+    const BaseRect r = view->GetZoomMapping().DocToClientRectNoScroll(m_rect);
     gfx::DrawPictoInRect(m_bitmap, surface, {r.left, r.top, r.right, r.bottom}, true, false, false, m_option != 0);
 }
 

@@ -34,7 +34,7 @@ void CGfxConnexion::MakeValueDisplay()
 void CGfxConnexion::DrawStub(IDrawSurface& surface, IGfxDiagramView* view)
 {
     const CIhmZoomMapping& mapping = view->GetZoomMapping();
-    BaseRect client = mapping.DocToClientRect(m_rect, 1);
+    BaseRect client = mapping.DocToClientRectNoScroll(m_rect);
     ApplyKindStyle();
     gfx::DrawRectOrEllipse(surface, ToDrawSurface(client), m_shape, 1, m_hollow, m_penVisible, m_penColour, m_fillColour);
     const int half = mapping.Zoom().Scale(m_penWidth) / 2;
@@ -133,7 +133,7 @@ std::optional<SurfaceRect> CGfxConnexion::LabelTextBox(IDrawSurface& surface, IG
     const BaseRect room = LabelRoom();
     if (gfx::IsRectEmpty(room))
         return std::nullopt;
-    const SurfaceRect target = ToDrawSurface(view->GetZoomMapping().DocToClientRect(room, 1));
+    const SurfaceRect target = ToDrawSurface(view->GetZoomMapping().DocToClientRectNoScroll(room));
     // A label is drawn whole or not at all: cut to its room it showed as a
     // bare "...". The pin's tooltip still gives it.
     SurfaceRect measured{};

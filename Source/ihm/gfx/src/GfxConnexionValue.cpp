@@ -148,7 +148,7 @@ void CGfxConnexionValue::Draw(IDrawSurface& surface, IGfxDiagramView* view)
     const int32_t value = m_pin->GetValue();
     const BoxColours colours = ColoursFor(m_pin->GetState(), kind, value);
     const CIhmZoomMapping& mapping = view->GetZoomMapping();
-    SurfaceRect client = ToValueSurface(mapping.DocToClientRect(m_box, 1));
+    SurfaceRect client = ToValueSurface(mapping.DocToClientRectNoScroll(m_box));
     const BasePoint corner = mapping.DocToClientPointNoScroll({5, 5});
     const SurfaceFont base = view->GetTextFont();
     surface.SetFontTenths({base.family, view->GetValueTextSize(), base.weight});
@@ -228,7 +228,7 @@ void CGfxLienText::Draw(IDrawSurface& surface, IGfxDiagramView* view)
     m_note.SetText(LabelText());
     Layout(&surface, view, true);
     const CIhmZoomMapping& mapping = view->GetZoomMapping();
-    SurfaceRect client = ToValueSurface(mapping.DocToClientRect(m_placed, 1));
+    SurfaceRect client = ToValueSurface(mapping.DocToClientRectNoScroll(m_placed));
     if (gfx::IsRectEmpty(m_placed) || !surface.IsRectVisible(client))
         return;
     const BasePoint grow = mapping.DocToClientPointNoScroll({1, 1});

@@ -135,7 +135,7 @@ void CGfxGestLien::Draw(IDrawSurface& surface, IGfxDiagramView* view)
         return;
     const SurfacePen old = surface.SelectPen({SurfacePen::kSolid, kJunctionDotSize, dot});
     for (const BasePoint& junction : m_junctions) {
-        const BasePoint client = view->GetZoomMapping().DocToClientPoint(junction, 1);
+        const BasePoint client = view->GetZoomMapping().DocToClientPointNoScroll(junction);
         if (!surface.IsRectVisible({client.x, client.y, client.x + 1, client.y + 1}))
             continue;
         surface.DrawLine(client.x, client.y, client.x, client.y);

@@ -89,8 +89,8 @@ void CGfxLien::DrawVertices(IDrawSurface& surface, IGfxDiagramView* view, int of
         }
         if (from.kind == 1)
             continue;
-        const BasePoint ca = mapping.DocToClientPoint(a, 1);
-        const BasePoint cb = mapping.DocToClientPoint(b, 1);
+        const BasePoint ca = mapping.DocToClientPointNoScroll(a);
+        const BasePoint cb = mapping.DocToClientPointNoScroll(b);
         surface.DrawLine(ca.x, ca.y, cb.x, cb.y);
     }
 }
@@ -113,12 +113,12 @@ void CGfxLien::DrawHandles(IDrawSurface& surface, IGfxDiagramView* view)
     const BasePoint ends[2] = {flow ? BasePoint{sa.x, s.bottom + h} : BasePoint{s.right + h, sa.y},
                                flow ? BasePoint{da.x, d.top - h} : BasePoint{d.left - h, da.y}};
     for (const BasePoint& end : ends)
-        surface.DrawRectangle(Centred(mapping.DocToClientPoint(end, 1), kHandleSize));
+        surface.DrawRectangle(Centred(mapping.DocToClientPointNoScroll(end), kHandleSize));
     if (asLine && m_bends.size() > 2) {
         surface.SelectPen({SurfacePen::kSolid, 1, 0x000000});
         surface.SelectBrush(oldBrush);
         for (std::size_t i = 1; i + 1 < m_bends.size(); ++i)
-            surface.DrawRectangle(Centred(mapping.DocToClientPoint(m_bends[i].Point(), 1), kHandleSize));
+            surface.DrawRectangle(Centred(mapping.DocToClientPointNoScroll(m_bends[i].Point()), kHandleSize));
     }
     surface.SelectPen(oldPen);
     surface.SelectBrush(oldBrush);
@@ -140,7 +140,7 @@ void CGfxLien::DrawLink(IDrawSurface& surface, IGfxDiagramView* view)
     BaseRect bounds = m_rect;
     bounds.right += 1;
     bounds.bottom += 1;
-    const BaseRect client = mapping.DocToClientRect(bounds, 1);
+    const BaseRect client = mapping.DocToClientRectNoScroll(bounds);
     if (!surface.IsRectVisible({client.left, client.top, client.right, client.bottom}))
         return;
     UpdateColour();
@@ -151,11 +151,12 @@ void CGfxLien::DrawLink(IDrawSurface& surface, IGfxDiagramView* view)
     if (kind == gfxpin::kKindFlow) {
         std::vector<SurfacePoint> points;
         for (const CGfxJonctionType& vertex : m_vertices) {
-            const BasePoint c = mapping.DocToClientPoint(vertex.point, 1);
+            const BasePoint c = mapping.DocToClientPointNoScroll(vertex.point);
             points.push_back({c.x, c.y});
         }
-        const BasePoint scroll = mapping.GetScrollPosition();
-        const SurfacePoint oldOrigin = surface.SetBrushOrigin({-scroll.x, -scroll.y});
+        // The hatch keeps its place on the sheet: the surface is shifted by
+        // the scroll already.
+        const SurfacePoint oldOrigin = surface.SetBrushOrigin({0, 0});
         surface.SetBackColour(0xFFFFFF);
         surface.SetBackgroundMode(true);
         const SurfaceBrush oldBrush = surface.SelectBrush({SurfaceBrush::kPattern, m_penColour, kFlowPattern});

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -730,5 +731,38 @@ TEST(GestureJourney, UndoAndRedoTakeBackAndBringBackAMoveAndAParameterChange)
         workshop.Key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(comment({}), QString()) << "Ctrl+Z kept the comment";
         EXPECT_TRUE(shownAt(moved)) << "the parameter step moved the block";
+    }));
+}
+
+// The timed program scrolled down by the arrow of the sheet's scroll bar:
+// the gate, the timer and the link between them show as before, only
+// higher, with their pins, the timer's pin names and the link.
+TEST(GestureJourney, AScrolledSheetShowsItsBlocksPinsAndLinksAsBeforeOnlyHigher)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<journey::TimedSheet> timed = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(timed);
+        QWidget& sheet = *timed->sheet;
+        ClickEmptyCorner(workshop, sheet);
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* each : sheet.parentWidget()->findChildren<QScrollBar*>())
+            if (each->orientation() == Qt::Vertical && each->isVisible())
+                bar = each;
+        ASSERT_NE(bar, nullptr) << "the sheet shows no vertical scroll bar";
+        const QRect content = timed->program.gate.box.united(timed->program.timer.box);
+        const QImage before = journey::OnScreen(sheet, content);
+        ASSERT_FALSE(before.isNull());
+
+        const int start = bar->value();
+        workshop.Click(bar, QPoint(bar->width() / 2, bar->height() - bar->width() / 2));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return bar->value() > start; })) << "the arrow scrolled nothing";
+        // Found again at some height above, pixel for pixel.
+        bool found = false;
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            const QImage after = journey::OnScreen(sheet);
+            for (int up = 1; !found && up <= content.top(); ++up)
+                found = after.copy(content.translated(0, -up)) == before;
+            return found;
+        })) << "the scrolled sheet does not show the blocks and the link as before";
     }));
 }
