@@ -60,11 +60,19 @@ const char* FunctionParam()
     return IsFbdDocument() ? "P1" : "P4_OPTION_1";
 }
 
+// A framed group at a row of the page, holding its own rows: what is added
+// to `Inside` of it shows within its frame.
 QGroupBox* AddGroup(QWidget& page, QGridLayout& grid, int row, std::uint32_t text)
 {
     auto* group = new QGroupBox(LoadShellString(text), &page);
+    new QGridLayout(group);
     grid.addWidget(group, row, 0, 1, 6);
     return group;
+}
+
+QGridLayout& Inside(QGroupBox& group)
+{
+    return *static_cast<QGridLayout*>(group.layout());
 }
 
 }  // namespace
@@ -75,8 +83,9 @@ CIhmParamFbdTimer2::CIhmParamFbdTimer2(int mode, QWidget* parent)
     : CIhmParamTimerPage(kTemplate, parent), m_mode(mode)
 {
     auto* grid = new QGridLayout(this);
-    SetControl(kOutputGroup, AddGroup(*this, *grid, 0, kTextOutput));
-    m_flashGroup = AddRadios(*grid, 1, {kFlashModes[0], kFlashModes[1], kFlashModes[2]}, {41352, 41353, 41354});
+    QGroupBox* output = AddGroup(*this, *grid, 0, kTextOutput);
+    SetControl(kOutputGroup, output);
+    m_flashGroup = AddRadios(Inside(*output), 0, {kFlashModes[0], kFlashModes[1], kFlashModes[2]}, {41352, 41353, 41354});
     m_startGroup = AddRadios(*grid, 4, {kStarts[0], kStarts[1]}, {41357, 41358});
     for (int i = 0; i < 2; ++i)
         AddPicture(*grid, 4 + i, kStartPictures[i], kStartBitmaps[i], kFlasherWidth, kFlasherHeight);
@@ -160,10 +169,12 @@ CIhmParamFbdTimerAc::CIhmParamFbdTimerAc(QWidget* parent) : CIhmParamTimerPage(k
     m_off = TimerPreset(kSecondPresetIds, "O4R_PS2");
     auto* grid = new QGridLayout(this);
     auto* list = AddUnitList(*grid, 0, kUnitList, 7026, kTextUnitOther);
-    SetControl(8645, AddGroup(*this, *grid, 1, kTextOnDelay));
-    AddPreset(*grid, 2, m_on);
-    SetControl(8646, AddGroup(*this, *grid, 5, kTextOffDelay));
-    AddPreset(*grid, 6, m_off);
+    QGroupBox* onDelay = AddGroup(*this, *grid, 1, kTextOnDelay);
+    SetControl(8645, onDelay);
+    AddPreset(Inside(*onDelay), 0, m_on);
+    QGroupBox* offDelay = AddGroup(*this, *grid, 5, kTextOffDelay);
+    SetControl(8646, offDelay);
+    AddPreset(Inside(*offDelay), 0, m_off);
     AddCheck(*grid, 9, kRetention, kTextRetention);
     AddCheck(*grid, 10, kLocked, kLockedCheckText);
     connect(list, &QComboBox::activated, this, [this] { OnUnitChanged(); });
@@ -227,9 +238,10 @@ CIhmParamFbdTimerBh::CIhmParamFbdTimerBh(int mode, QWidget* parent)
     m_preset = TimerPreset(kBhPresetIds, "O2R_PS1");
     auto* grid = new QGridLayout(this);
     auto* list = AddUnitList(*grid, 0, kUnitList, 7027, kTextUnitOther);
-    SetControl(34010, AddGroup(*this, *grid, 1, kTextOutputBh));
-    AddCaption(*grid, 2, 0, kOnTimeStatic, kTextOnTime);
-    AddPreset(*grid, 3, m_preset);
+    QGroupBox* output = AddGroup(*this, *grid, 1, kTextOutputBh);
+    SetControl(34010, output);
+    AddCaption(Inside(*output), 0, 0, kOnTimeStatic, kTextOnTime);
+    AddPreset(Inside(*output), 1, m_preset);
     m_functionGroup = AddRadios(*grid, 6, {kFunctions[0], kFunctions[1]}, {34055, 34056});
     for (int i = 0; i < 2; ++i)
         AddPicture(*grid, 6 + i, kFunctionPictures[i], kFunctionBitmaps[i], kFunctionWidth, kFunctionHeight);
@@ -314,8 +326,9 @@ void CIhmParamFbdTimerBh::OnUnitChanged()
 CIhmParamFbdTimerBw::CIhmParamFbdTimerBw(QWidget* parent) : CIhmParamTimerPage(kTemplate, parent)
 {
     auto* grid = new QGridLayout(this);
-    SetControl(34026, AddGroup(*this, *grid, 0, kTextPulseWhen));
-    m_edgeGroup = AddRadios(*grid, 1, {kEdges[0], kEdges[1], kEdges[2]},
+    QGroupBox* pulse = AddGroup(*this, *grid, 0, kTextPulseWhen);
+    SetControl(34026, pulse);
+    m_edgeGroup = AddRadios(Inside(*pulse), 0, {kEdges[0], kEdges[1], kEdges[2]},
                             {std::uint32_t(kEdges[0]), std::uint32_t(kEdges[1]), std::uint32_t(kEdges[2])});
 }
 
@@ -361,11 +374,12 @@ CIhmParamFbdTimerLi::CIhmParamFbdTimerLi(QWidget* parent) : CIhmParamTimerPage(k
     m_count = TimerPreset(kCountIds, "O6R_PS3");
     auto* grid = new QGridLayout(this);
     auto* list = AddUnitList(*grid, 0, kUnitList, 7026, kTextUnitOther);
-    SetControl(8650, AddGroup(*this, *grid, 1, kTextOutputLi));
-    AddCaption(*grid, 2, 0, 8663, kTextOnTime);
-    AddPreset(*grid, 3, m_on);
-    AddCaption(*grid, 6, 0, 8664, kTextOffTime);
-    AddPreset(*grid, 7, m_off);
+    QGroupBox* output = AddGroup(*this, *grid, 1, kTextOutputLi);
+    SetControl(8650, output);
+    AddCaption(Inside(*output), 0, 0, 8663, kTextOnTime);
+    AddPreset(Inside(*output), 1, m_on);
+    AddCaption(Inside(*output), 4, 0, 8664, kTextOffTime);
+    AddPreset(Inside(*output), 5, m_off);
     m_startGroup = AddRadios(*grid, 10, {kStarts[0], kStarts[1]}, {41357, 41358});
     for (int i = 0; i < 2; ++i)
         AddPicture(*grid, 10 + i, kStartPictures[i], kStartBitmaps[i], kFlasherWidth, kFlasherHeight);

@@ -1,4 +1,7 @@
 #include <QButtonGroup>
+#include <QSizePolicy>
+
+#include <vector>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -94,6 +97,13 @@ void CIhmParamTimerPage::AddCaption(QGridLayout& grid, int row, int column, int 
 void CIhmParamTimerPage::AddPreset(QGridLayout& grid, int row, TimerPreset& preset)
 {
     const TimerPresetIds& ids = preset.ids;
+    // A preset that the unit shows as one value or as hours, minutes and
+    // seconds shows either in the same place: the value on the row of the
+    // three fields, under their captions. Both keep their room while hidden,
+    // so that the page, sized once, holds whichever the unit shows.
+    const bool split = !preset.IsSingleOnly();
+    const int valueRow = split ? row + 1 : row;
+    std::vector<QWidget*> made;
     const auto addEdit = [&](int id, int spinId, int column, int r) {
         auto* edit = new QLineEdit(this);
         auto* spin = new CIhmSpinButton(this);
@@ -102,19 +112,31 @@ void CIhmParamTimerPage::AddPreset(QGridLayout& grid, int row, TimerPreset& pres
         SetControl(spinId, spin);
         grid.addWidget(edit, r, column);
         grid.addWidget(spin, r, column + 1);
+        made.insert(made.end(), {edit, spin});
     };
-    addEdit(ids.single, ids.singleSpin, 0, row);
-    AddCaption(grid, row, 2, ids.rangeLabel, 0);
+    const auto addCaption = [&](int r, int column, int id, std::uint32_t text) {
+        AddCaption(grid, r, column, id, text);
+        made.push_back(GetDlgItem(id));
+    };
+    addEdit(ids.single, ids.singleSpin, 0, valueRow);
+    addCaption(valueRow, 2, ids.rangeLabel, 0);
     if (ids.unitLabel)
-        AddCaption(grid, row, 3, ids.unitLabel, 0);
-    if (preset.IsSingleOnly())
+        addCaption(valueRow, 3, ids.unitLabel, 0);
+    if (!split)
         return;
-    AddCaption(grid, row + 1, 0, ids.hoursLabel, kTextHours);
-    AddCaption(grid, row + 1, 2, ids.minutesLabel, kTextMinutes);
-    AddCaption(grid, row + 1, 4, ids.secondsLabel, kTextSeconds);
-    addEdit(ids.hours, ids.hoursSpin, 0, row + 2);
-    addEdit(ids.minutes, ids.minutesSpin, 2, row + 2);
-    addEdit(ids.seconds, ids.secondsSpin, 4, row + 2);
+    addCaption(row, 0, ids.hoursLabel, kTextHours);
+    addCaption(row, 2, ids.minutesLabel, kTextMinutes);
+    addCaption(row, 4, ids.secondsLabel, kTextSeconds);
+    addEdit(ids.hours, ids.hoursSpin, 0, valueRow);
+    addEdit(ids.minutes, ids.minutesSpin, 2, valueRow);
+    addEdit(ids.seconds, ids.secondsSpin, 4, valueRow);
+    for (QWidget* widget : made) {
+        if (!widget)
+            continue;
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+    }
     for (const int id : {ids.hours, ids.minutes, ids.seconds}) {
         connect(Item<QLineEdit>(id), &QLineEdit::editingFinished, this, [this] {
             // The bounds follow the hours and minutes just typed.

@@ -2,6 +2,7 @@
 // the H:M:S bounds, then the pages edited in their blocks' dialogs.
 #include <functional>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -267,6 +268,38 @@ TEST_F(TimerPagesTest, AnOutOfBoundsPresetKeepsTheDialogOpen)
     });
     EXPECT_EQ(block->GetPsValue(0), 25);
     EXPECT_EQ(block->GetParamValue(0), 2);
+}
+
+// The delay's dialog, laid out on the screen: each delay's fields stand
+// inside the frame titled with it, whole, in hours, minutes and seconds as
+// after a change of unit to the single value.
+TEST_F(TimerPagesTest, EachDelaysFieldsStandWholeInsideTheirFrame)
+{
+    auto block = MakeBlock(6, DelayModel());
+    RunDialog<CIhmParamFbdTimerAc>(*block, [&](CIhmDlgParam& host, CIhmParamFbdTimerAc& page) {
+        host.show();
+        const auto check = [&](const char* unit) {
+            QApplication::processEvents();
+            for (const auto& [preset, frame] : {std::pair{&page.OnDelay(), 8645}, std::pair{&page.OffDelay(), 8646}}) {
+                QWidget* group = page.GetDlgItem(frame);
+                ASSERT_NE(group, nullptr);
+                const TimerPresetIds& ids = preset->ids;
+                for (const int id : {ids.single, ids.hours, ids.minutes, ids.seconds}) {
+                    QWidget* field = page.GetDlgItem(id);
+                    if (!field || !field->isVisibleTo(&host))
+                        continue;
+                    const QRect inGroup(group->mapFromGlobal(field->mapToGlobal(QPoint(0, 0))), field->size());
+                    EXPECT_TRUE(group->rect().contains(inGroup)) << unit << ": field " << id << " outside its frame";
+                    EXPECT_GE(field->height(), field->minimumSizeHint().height()) << unit << ": field " << id
+                                                                                   << " squeezed";
+                }
+            }
+        };
+        check("hours, minutes and seconds");
+        QTest::keyClick(page.Item<QComboBox>(CIhmParamFbdTimerAc::kUnitList), Qt::Key_Down);
+        check("one value");
+        return k52::ui::kIdCancel;
+    });
 }
 
 TEST_F(TimerPagesTest, FlasherTimesAndFlashModes)
