@@ -56,30 +56,38 @@ CIhmParamMessage::CIhmParamMessage(QWidget* parent)
       m_recipientList(new CIhmCtrlAnnuaire(this))
 {
     auto* grid = new QGridLayout(this);
-    const auto add = [&](int id, QWidget* control, int row, int column, int rowSpan = 1, int columnSpan = 1) {
+    const auto add = [&](QGridLayout& into, int id, QWidget* control, int row, int column, int rowSpan = 1,
+                         int columnSpan = 1) {
         SetControl(id, control);
-        grid->addWidget(control, row, column, rowSpan, columnSpan);
+        into.addWidget(control, row, column, rowSpan, columnSpan);
         return control;
     };
     m_transportGroup = new QButtonGroup(this);
-    m_transportGroup->addButton(static_cast<QRadioButton*>(add(kFirstTransport, new QRadioButton(this), 0, 0)), 0);
-    m_transportGroup->addButton(static_cast<QRadioButton*>(add(kSecondTransport, new QRadioButton(this), 0, 1)), 1);
-    add(kRecipientsGroup, new QGroupBox(this), 1, 0, 1, 3);
-    add(kRecipientList, m_recipientList, 2, 0, 1, 2);
+    m_transportGroup->addButton(static_cast<QRadioButton*>(add(*grid, kFirstTransport, new QRadioButton(this), 0, 0)),
+                                0);
+    m_transportGroup->addButton(static_cast<QRadioButton*>(add(*grid, kSecondTransport, new QRadioButton(this), 0, 1)),
+                                1);
+    // Each group holds its fields within its frame.
+    auto* recipients = new QGroupBox(this);
+    auto* recipientsGrid = new QGridLayout(recipients);
+    add(*grid, kRecipientsGroup, recipients, 1, 0, 1, 3);
+    add(*recipientsGrid, kRecipientList, m_recipientList, 0, 0, 1, 2);
     auto* choose = new QPushButton(QStringLiteral("..."), this);
-    add(kRecipientsButton, choose, 2, 2);
-    add(kMessageGroup, new QGroupBox(this), 3, 0, 1, 3);
-    add(kVariableList, m_list, 4, 0, kDecimalLists, 1);
+    add(*recipientsGrid, kRecipientsButton, choose, 0, 2);
+    auto* message = new QGroupBox(this);
+    auto* messageGrid = new QGridLayout(message);
+    add(*grid, kMessageGroup, message, 2, 0, 1, 3);
+    add(*messageGrid, kVariableList, m_list, 0, 0, kDecimalLists, 1);
     for (int i = 0; i < kDecimalLists; ++i) {
         auto* list = new QComboBox(this);
         list->hide();
-        add(kFirstDecimalList + i, list, 4 + i, 1);
+        add(*messageGrid, kFirstDecimalList + i, list, i, 1);
         connect(list, &QComboBox::activated, this, [this] { OnDecimalChange(); });
     }
-    add(kSubjectCaption, new QLabel(this), 4 + kDecimalLists, 0);
-    add(kSubject, m_subjectEditor, 5 + kDecimalLists, 0, 1, 3);
-    add(kBodyCaption, new QLabel(this), 6 + kDecimalLists, 0);
-    add(kBody, m_bodyEditor, 7 + kDecimalLists, 0, 1, 3);
+    add(*messageGrid, kSubjectCaption, new QLabel(this), kDecimalLists, 0);
+    add(*messageGrid, kSubject, m_subjectEditor, 1 + kDecimalLists, 0, 1, 3);
+    add(*messageGrid, kBodyCaption, new QLabel(this), 2 + kDecimalLists, 0);
+    add(*messageGrid, kBody, m_bodyEditor, 3 + kDecimalLists, 0, 1, 3);
     m_subject.SetRectAndText({0, 0, kSubjectColumns, 1}, QString());
     m_body.SetRectAndText({0, 0, kMessageColumns, kMessageRows}, QString());
     connect(m_transportGroup, &QButtonGroup::idClicked, this, [this] { OnTransportClicked(); });

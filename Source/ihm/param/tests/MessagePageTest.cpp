@@ -186,3 +186,27 @@ TEST_F(MessagePageTest, WithoutAValidNumberTheCheckAsks)
     message.SetRememberedValue(4);
     EXPECT_EQ(page->CheckParams(), 1);
 }
+
+// The page laid out: the recipients' list and its button stand in the frame
+// titled with the recipients, the variables and the subject and body editors
+// in the frame of the message.
+TEST_F(MessagePageTest, EachGroupsFieldsStandInsideItsFrame)
+{
+    auto block = MakeEvent(6);
+    auto page = OpenPage(*block, 0, 1, 1);
+    page->resize(page->sizeHint());
+    page->show();
+    QApplication::processEvents();
+    const auto inside = [&](int frame, std::initializer_list<int> fields) {
+        QWidget* group = page->GetDlgItem(frame);
+        ASSERT_NE(group, nullptr);
+        for (const int id : fields) {
+            QWidget* field = page->GetDlgItem(id);
+            ASSERT_NE(field, nullptr);
+            const QRect inGroup(group->mapFromGlobal(field->mapToGlobal(QPoint(0, 0))), field->size());
+            EXPECT_TRUE(group->rect().contains(inGroup)) << "field " << id << " outside frame " << frame;
+        }
+    };
+    inside(Page::kRecipientsGroup, {Page::kRecipientList, Page::kRecipientsButton});
+    inside(Page::kMessageGroup, {Page::kVariableList, Page::kSubject, Page::kBody});
+}
