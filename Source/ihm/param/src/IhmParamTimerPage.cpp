@@ -1,13 +1,13 @@
 #include <QButtonGroup>
-#include <QSizePolicy>
-
-#include <vector>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSizePolicy>
+
+#include <vector>
 
 #include "app/BaseRessources.h"
 #include "controls/IhmCtrlBitmap.h"

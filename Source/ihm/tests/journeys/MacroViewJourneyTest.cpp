@@ -443,8 +443,8 @@ void SaveCloseAndOpen(Workshop& workshop)
     ASSERT_TRUE(Workshop::WaitFor(shown)) << workshop.Window().windowTitle().toStdString();
 }
 
-// The vertical runs of ink that cross every row of `rows` within
-// `columns`: each run one line, however many pixels wide its pen.
+// The vertical runs of ink that cross every row of `area`: each run one
+// line, however many pixels wide its pen.
 int VerticalRuns(const QImage& shown, const QRect& area)
 {
     int runs = 0;

@@ -88,7 +88,6 @@ CGfxConnexion* PinOfGraphic(CGfxObjet* graphic, int group, int index)
     return nullptr;
 }
 
-// The pin of the macro block that stands for the inside pin of a record.
 // Gives the pins of a pin's block their ranks along their sides; a program
 // read from a file has them unranked.
 void NumberPinsOfBlock(CIhmBaseView& view, const CGfxConnexion& pin)
@@ -98,6 +97,7 @@ void NumberPinsOfBlock(CIhmBaseView& view, const CGfxConnexion& pin)
         block->NumberConnexions(graphic);
 }
 
+// The pin of the macro block that stands for the inside pin of a record.
 CGfxConnexion* FindMacroPinFor(CGfxObjet* macroGraphic, CFctMacroDef& definition, const BoundaryLink& record)
 {
     const CFctLienExterne* pin = definition.FindPin(record.group, record.pin,
@@ -281,6 +281,10 @@ CGfxObjet* BuildMacroFromObjects(CIhmBaseView& view, std::vector<CGfxObjet*> obj
     view.ClearSelection(false, nullptr);
 
     CFctMacroDef* definition = macroBlock->GetMacroDef();
+    // The macro's pins and the outside pins they join ranked along their
+    // sides, as a dropped block's: the new links are staggered by rank and
+    // do not run into one another.
+    macroBlock->NumberConnexions(macroGraphic);
     for (BoundaryLink& record : boundary) {
         if (!definition || !view.Objects().Find(record.link))
             continue;
@@ -291,10 +295,7 @@ CGfxObjet* BuildMacroFromObjects(CIhmBaseView& view, std::vector<CGfxObjet*> obj
         record.link = nullptr;
         if (!outside || !pin)
             continue;
-        // Both ends ranked along their sides, as a dropped block's pins: the
-        // new links are staggered by rank and do not run into one another.
         NumberPinsOfBlock(view, *outside);
-        macroBlock->NumberConnexions(macroGraphic);
         CGfxLien* link = record.incoming ? CreateGfxLien(outside, pin, true) : CreateGfxLien(pin, outside, true);
         if (!link)
             continue;
