@@ -1,6 +1,10 @@
 #include "param/IhmParamBooleen.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
@@ -59,19 +63,19 @@ void CIhmParamBooleen::FillGrid()
     m_grid->SetCols(kOutputColumn + 1);
     m_grid->SetFixedRows(1);
     m_grid->SetFixedCols(kOutputColumn);
+    // Inputs 1 to 4 and the output are the block's pins 0 to 3 and 0.
     QString format;
     QString label;
-    for (int input = 1; input <= 4; ++input) {
+    for (int input = 0; input < kOutputColumn; ++input) {
+        label.clear();
         if (CFctBase* block = GetFonction())
             block->GetInputLabel(input, label);
         format += QStringLiteral("^") + label + QStringLiteral("|");
     }
     label.clear();
     if (CFctBase* block = GetFonction())
-        block->GetOutputLabel(1, label);
+        block->GetOutputLabel(0, label);
     m_grid->SetFormatString(format + QStringLiteral("^") + label);
-    for (int col = 1; col <= kOutputColumn; ++col)
-        m_grid->SetColWidth(col, m_grid->GetColWidth(0));
     for (int row = 1; row <= kCombinations; ++row) {
         const int combination = row - 1;
         const bool editable = IsEditable(combination);
@@ -88,6 +92,24 @@ void CIhmParamBooleen::FillGrid()
     }
     m_grid->SetRow(0);
     m_grid->SetCol(0);
+    SizeGrid();
+}
+
+void CIhmParamBooleen::SizeGrid()
+{
+    // The grid takes its place on the page and shows its five columns side
+    // by side, all as wide, each at least as wide as the first one's heading
+    // and digits.
+    const QFontMetrics metrics(font());
+    const int chrome = m_grid->verticalScrollBar()->sizeHint().width() + 2 * m_grid->frameWidth();
+    m_grid->resizeColumnToContents(0);
+    const int columns = kOutputColumn + 1;
+    const int width = std::max({m_grid->columnWidth(0), m_grid->fontMetrics().horizontalAdvance(QStringLiteral("0000")),
+                                (kGridWidthUnits * metrics.averageCharWidth() / 4 - chrome) / columns});
+    for (int col = 0; col < columns; ++col)
+        m_grid->setColumnWidth(col, width);
+    m_grid->setMinimumSize(columns * width + chrome, kGridHeightUnits * metrics.height() / 8);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void CIhmParamBooleen::OnGuardTick()

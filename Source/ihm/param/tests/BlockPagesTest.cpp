@@ -310,6 +310,29 @@ TEST_F(BlockPagesTest, BooleanWithoutConnectedInputsHasNoEditableRow)
     EXPECT_EQ(Value(*record, "P2"), 0);
 }
 
+TEST_F(BlockPagesTest, BooleanHeadingsNameItsFourInputsAndItsOutputAllInView)
+{
+    // A block whose pins are labelled A to D and Q.
+    models.Provide(3, TestModel("BOOLEAN").Input("I1L_A").Input("I2L_B").Input("I3L_C").Input("I4L_D").Output("O1R_Q"));
+    auto block = std::make_unique<TestBlock<3>>();
+    ASSERT_EQ(block->LoadModel(), 1);
+    auto record = Record({{"P1", 0}, {"P2", 1}});
+    CIhmParamBooleen page;
+    page.SetFonction(block.get());
+    Open(page, *record);
+    page.adjustSize();
+    page.show();
+    CIhmCtrlEditGrid* grid = page.Grid();
+    ASSERT_NE(grid, nullptr);
+    int col = 0;
+    for (const char* heading : {"A", "B", "C", "D", "Q"})
+        EXPECT_EQ(grid->GetTextMatrix(0, col++), heading) << col;
+    const int last = CIhmParamBooleen::kOutputColumn;
+    EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width())
+        << "the output column needs no sideways scrolling";
+    EXPECT_GE(grid->viewport()->height(), 9 * grid->rowHeight(1)) << "most of the table in view";
+}
+
 // --- Cam block -------------------------------------------------------------------
 
 namespace {

@@ -19,6 +19,9 @@ public:
     static constexpr std::uint32_t kFixedColour = 0x808080;
     static constexpr std::uint32_t kEditableInputColour = 0xC0C0C0;
     static constexpr int kGuardMs = 500;
+    // The grid's place on the page, in dialog units.
+    static constexpr int kGridWidthUnits = 216;
+    static constexpr int kGridHeightUnits = 171;
 
     CIhmParamBooleen();
     void LoadParams(ParamBlock params) override;
@@ -44,6 +47,7 @@ protected:
 
 private:
     void FillGrid();
+    void SizeGrid();
 
     CIhmCtrlEditGrid* m_grid = nullptr;
     std::uint8_t m_inputs[4] = {};
