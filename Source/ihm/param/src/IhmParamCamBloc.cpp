@@ -37,6 +37,36 @@ CIhmParamGridCtrl::CIhmParamGridCtrl(CIhmParamCamBloc& owner, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    const int outputColumn = fontMetrics().horizontalAdvance(Heading(kColumns - 1)) + kTextMargin;
+    setMinimumWidth(FirstColumnWidth() + (kColumns - 1) * outputColumn + verticalScrollBar()->sizeHint().width() +
+                    2 * frameWidth());
+}
+
+QString CIhmParamGridCtrl::Heading(int column)
+{
+    return column == 0 ? LoadShellString(kTextPosition)
+                       : LoadShellString(kTextOutput).replace(QStringLiteral("%d"), QString::number(column));
+}
+
+int CIhmParamGridCtrl::FirstColumnWidth() const
+{
+    return std::max(viewport()->width() / kColumns, fontMetrics().horizontalAdvance(Heading(0)) + kTextMargin);
+}
+
+int CIhmParamGridCtrl::ColumnLeft(int column) const
+{
+    if (column <= 0)
+        return 0;
+    const int first = FirstColumnWidth();
+    return first + (column - 1) * std::max(0, viewport()->width() - first) / (kColumns - 1);
+}
+
+int CIhmParamGridCtrl::ColumnAt(int x) const
+{
+    for (int column = 0; column < kColumns; ++column)
+        if (x >= ColumnLeft(column) && x < ColumnLeft(column + 1))
+            return column;
+    return -1;
 }
 
 void CIhmParamGridCtrl::SetStepsInUse(int steps)
@@ -57,7 +87,7 @@ int CIhmParamGridCtrl::TopIndex() const
 
 QPoint CIhmParamGridCtrl::CellCentre(int row, int column) const
 {
-    return {column * ColumnWidth() + ColumnWidth() / 2, (row - TopIndex()) * RowHeight() + RowHeight() / 2};
+    return {ColumnLeft(column) + ColumnWidth(column) / 2, (row - TopIndex()) * RowHeight() + RowHeight() / 2};
 }
 
 void CIhmParamGridCtrl::UpdateScrollRange()
@@ -77,7 +107,6 @@ void CIhmParamGridCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const int height = RowHeight();
-    const int width = ColumnWidth();
     const int used = StepsDrawn(m_stepsInUse);
     const QColor window = FromRgb(CIhmCtrlEditGrid::EditableColour());
     painter.setPen(FromRgb(kHeaderColour));
@@ -89,11 +118,10 @@ void CIhmParamGridCtrl::paintEvent(QPaintEvent*)
         if (item > used)
             background = FromRgb(kUnusedColour);
         for (int column = 0; column < kColumns; ++column) {
-            const QRect cell(column * width, top, width, height);
+            const QRect cell(ColumnLeft(column), top, ColumnWidth(column), height);
             QString text;
             if (item == 0)
-                text = column == 0 ? LoadShellString(kTextPosition)
-                                   : LoadShellString(kTextOutput).replace(QStringLiteral("%d"), QString::number(column));
+                text = Heading(column);
             else
                 text = column == 0 ? QString::number(item - 1)
                                    : QString::number((m_owner.steps[item - 1] >> (column - 1)) & 1);
@@ -108,11 +136,11 @@ void CIhmParamGridCtrl::paintEvent(QPaintEvent*)
 
 void CIhmParamGridCtrl::mousePressEvent(QMouseEvent* event)
 {
-    if (m_clicksAllowed && ColumnWidth() > 0) {
+    if (m_clicksAllowed) {
         const QPoint at = event->position().toPoint();
         const int row = at.y() / RowHeight() + TopIndex();
-        const int column = at.x() / ColumnWidth();
-        if (row > 0 && column > 0 && column < kColumns && row <= StepsDrawn(m_stepsInUse)) {
+        const int column = ColumnAt(at.x());
+        if (row > 0 && column > 0 && row <= StepsDrawn(m_stepsInUse)) {
             m_owner.ToggleCell(row - 1, column - 1);
             viewport()->update();
         }

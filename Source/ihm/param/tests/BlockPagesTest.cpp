@@ -393,6 +393,27 @@ TEST_F(BlockPagesTest, CamGridShowsTheStepsInUseAndTogglesTheirCells)
     EXPECT_EQ(Value(*record, "P1_RECUP_COUPURE_SECT"), 0);
 }
 
+TEST_F(BlockPagesTest, CamGridHeadingsStandWholeAndTheLastColumnTakesItsClicks)
+{
+    auto record = CamRecord(2);
+    CIhmParamCamBloc page;
+    Open(page, *record);
+    page.adjustSize();
+    page.show();
+    CIhmParamGridCtrl* grid = page.Grid();
+    ASSERT_NE(grid, nullptr);
+    const QFontMetrics metrics = grid->fontMetrics();
+    EXPECT_GE(grid->ColumnWidth(0), metrics.horizontalAdvance(LoadShellString(34254))) << "Position";
+    for (int column = 1; column < CIhmParamGridCtrl::kColumns; ++column)
+        EXPECT_GE(grid->ColumnWidth(column), metrics.horizontalAdvance(QStringLiteral("S8"))) << column;
+    EXPECT_LE(grid->ColumnLeft(CIhmParamGridCtrl::kColumns), grid->viewport()->width());
+
+    page.OnGuardTick();
+    const int rowMiddle = grid->RowHeight() + grid->RowHeight() / 2;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(grid->viewport()->width() - 3, rowMiddle));
+    EXPECT_EQ(page.steps[0], 0x0101 | 0x80) << "step 0, S8";
+}
+
 TEST_F(BlockPagesTest, CamCountIsClampedAtOkAndLockedOutsideEdition)
 {
     auto record = CamRecord(70);

@@ -21,13 +21,19 @@ public:
     static constexpr int kItems = 51;
     static constexpr std::uint32_t kHeaderColour = 0xC0C0C0;
     static constexpr std::uint32_t kUnusedColour = 0x808080;
+    static constexpr int kTextMargin = 8;
 
     CIhmParamGridCtrl(CIhmParamCamBloc& owner, QWidget* parent);
     void SetStepsInUse(int steps);
     int GetStepsInUse() const { return m_stepsInUse; }
     void SetClicksAllowed(bool allowed) { m_clicksAllowed = allowed; }
     int RowHeight() const;
-    int ColumnWidth() const { return viewport()->width() / kColumns; }
+    // The position column holds its heading whole; the eight output columns
+    // share the rest alike.
+    int ColumnLeft(int column) const;
+    int ColumnWidth(int column) const { return ColumnLeft(column + 1) - ColumnLeft(column); }
+    // The column under x in the viewport, or -1.
+    int ColumnAt(int x) const;
     int TopIndex() const;
     // The point of the middle of a cell, for the viewport.
     QPoint CellCentre(int row, int column) const;
@@ -39,6 +45,8 @@ protected:
 
 private:
     void UpdateScrollRange();
+    int FirstColumnWidth() const;
+    static QString Heading(int column);
 
     CIhmParamCamBloc& m_owner;
     int m_stepsInUse = 1;
