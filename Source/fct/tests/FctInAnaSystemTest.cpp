@@ -370,7 +370,7 @@ TEST_F(FctInAnaSystemTest, AnalogueAndSystemPages)
         bool givenBlock;
     };
     const Case cases[] = {
-        {1, "CIhmParamRemanence", false}, {83, "CIhmParamArchiveS", true}, {53, nullptr, false},
+        {1, "CIhmParamRemanence", false}, {83, "CIhmParamArchiveS", true}, {53, "CIhmParamFbdBacklight", false},
         {50, nullptr, false},             {87, nullptr, false},            {88, nullptr, false},
         {99, nullptr, false},             {33, "CIhmParamFbdInAnaF", true}, {106, "CIhmParamFbdInAnaF", true},
     };

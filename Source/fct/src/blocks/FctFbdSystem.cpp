@@ -12,6 +12,7 @@ namespace {
 
 // Parameter pages.
 constexpr std::string_view kPageArchiveS = "CIhmParamArchiveS";
+constexpr std::string_view kPageBacklight = "CIhmParamFbdBacklight";
 
 constexpr std::uint32_t kTextSeeDetails = 38206;
 
@@ -85,6 +86,11 @@ void CFctFbdArchiveS::ShowParamDialog(std::uint8_t index)
     FctPageSettings settings;
     settings.block = this;
     RunParamPages(index, {{kPageArchiveS, settings}});
+}
+
+void CFctFbdBackLight::ShowParamDialog(std::uint8_t index)
+{
+    RunParamPages(index, {{kPageBacklight, {}}});
 }
 
 QString CFctFbdQu2Com::GetParamSummary()

@@ -16,8 +16,12 @@ public:
     void ShowParamDialog(std::uint8_t index) override;
 };
 
-// Its parameters are edited on the common page only.
-K52_FCT_PLAIN_BLOCK(CFctFbdBackLight, 53);
+class CFctFbdBackLight : public CFctStandardFBD<53> {
+public:
+    // The keys that light the display and how long it stays lit.
+    void ShowParamDialog(std::uint8_t index) override;
+};
+
 K52_FCT_PLAIN_BLOCK(CFctFbdIn1Sec, 50);
 
 // The model of type 87 is a record of the program's own: the model library
