@@ -586,7 +586,11 @@ TEST_F(BlockPagesTest, AnalogInputFilterRangeAndScaling)
         CIhmParamFbdInAnaF page(lists);
         page.SetLabelTable(kFctVoltageAcquisitionTypes.data());
         Open(page, *record);
-        EXPECT_EQ(Find<QComboBox>(page, 1261)->currentIndex(), 254);
+        const QComboBox* frequencies = Find<QComboBox>(page, 1261);
+        EXPECT_EQ(frequencies->currentIndex(), 254);
+        EXPECT_EQ(Find<QLabel>(page, 1227)->text(),
+                  "(" + frequencies->itemText(254) + "..." + frequencies->itemText(0) + ")")
+            << "the range in the form of the other ranges, French in neither language";
         EXPECT_TRUE(Find<QCheckBox>(page, 8779)->isChecked());
         EXPECT_TRUE(Find<QRadioButton>(page, 1231)->isChecked());
         EXPECT_EQ(Find<QRadioButton>(page, 1231)->text(), LoadShellString(34156));
