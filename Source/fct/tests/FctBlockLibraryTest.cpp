@@ -118,6 +118,7 @@ TEST_F(FctBlockLibraryTest, PageSetsOfEveryClass)
         {33, {"CIhmParamFbdInAnaF", true, false}},
         {82, {"CIhmParamCamBloc", true, false}},
         {83, {"CIhmParamArchiveS", true, false}},
+        {53, {"CIhmParamFbdBacklight", false, false}},
         {84, {"CIhmParamFbdHSCounter", false, false}},
         {90, {"CIhmParamFbdTotalisateur", false, false}},
         {91, {"CIhmParamFbdTimer2", false, false}},
