@@ -5,12 +5,14 @@
 
 #include "doc/DocGraph.h"
 #include "fct/FctBase.h"
+#include "fct/FctMacroDef.h"
 #include "project/ProgramEditViews.h"
 #include "project/SimulationSettings.h"
 #include "project/WorkshopBars.h"
 #include "sim/IhmFaceAvantView.h"
 #include "views/IhmBaseView.h"
 #include "views/IhmEditFrame.h"
+#include "views/IhmMacroView.h"
 
 CProjectDocViews::CProjectDocViews(CIhmFrameProjetDoc& document)
     : CEditViewDiagramAutoHost(document), m_document(document)
@@ -57,6 +59,15 @@ CBaseObjet* CProjectDocViews::GetWindowObjectPart(std::uint32_t kind)
     for (CIhmBaseView* view : DiagramViews())
         if (view->GetViewKind() == kind)
             return view;
+    return nullptr;
+}
+
+IFctBlockList* CProjectDocViews::GetEditedMacroDef()
+{
+    for (CIhmBaseView* view : DiagramViews())
+        if (auto* macroView = dynamic_cast<CIhmMacroView*>(view))
+            if (CFctMacroDef* definition = macroView->GetMacroDef())
+                return definition;
     return nullptr;
 }
 

@@ -20,6 +20,12 @@
 #include <gtest/gtest.h>
 
 #include "Journey.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctBase.h"
+#include "fct/FctBlocksOf.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacroDef.h"
+#include "frame/IhmMainFrame.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
 #include "TimedProgramSteps.h"
@@ -749,5 +755,50 @@ TEST(MacroViewJourney, TheWindowMenuListsTheProgramsWindowsAndBringsTheChosenOne
         choose(QStringLiteral("MACRO"), checked);
         EXPECT_TRUE(checked.contains(QStringLiteral("Edition"))) << checked.toStdString();
         EXPECT_TRUE(inFront(QStringLiteral("MACRO"))) << workshop.Window().windowTitle().toStdString();
+    }));
+}
+
+namespace macro_journey {
+
+// The definitions of the macros of the program the window shows.
+std::vector<CFctMacroDef*> ShownMacroDefinitions(Workshop& workshop)
+{
+    auto* frame = dynamic_cast<CIhmMainFrame*>(&workshop.Window());
+    auto* document = frame ? dynamic_cast<CIhmProjetDoc*>(frame->GetActiveDocument()) : nullptr;
+    auto* graph = document ? dynamic_cast<CFctGraphe*>(document->GetBlockList()) : nullptr;
+    return graph ? graph->MacroDefs() : std::vector<CFctMacroDef*>{};
+}
+
+}  // namespace macro_journey
+
+// A NOT gate dragged from the palette into the macro's view joins the
+// macro, numbered under it; it is still inside once the program is saved
+// and opened again.
+TEST(MacroViewJourney, ABlockDroppedIntoTheMacrosViewJoinsTheMacro)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::TwoGateMacro made;
+        mvj::MakeTwoGateMacro(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        mvj::MakeMacroOfBoth(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        std::vector<CFctMacroDef*> definitions = mvj::ShownMacroDefinitions(workshop);
+        ASSERT_EQ(definitions.size(), 1u);
+        ASSERT_EQ(definitions.front()->GetCount(), 2);
+        const std::uint16_t macroNumber = std::uint16_t(AsBlock(definitions.front()->GetHead())->GetNumber() & 0xFF00);
+
+        ASSERT_TRUE(PlaceAndSee(workshop, *made.macroSheet, QStringLiteral("Non"), QPoint(300, 380)));
+        ASSERT_EQ(definitions.front()->GetCount(), 3) << "the dropped gate is not in the macro";
+        for (CBaseObjet* element : definitions.front()->Elements())
+            EXPECT_EQ(AsBlock(element)->GetNumber() & 0xFF00, macroNumber) << "a block numbered outside the macro";
+
+        mvj::SaveCloseAndOpen(workshop);
+        if (testing::Test::HasFatalFailure())
+            return;
+        definitions = mvj::ShownMacroDefinitions(workshop);
+        ASSERT_EQ(definitions.size(), 1u);
+        EXPECT_EQ(definitions.front()->GetCount(), 3) << "the dropped gate was lost with the save";
     }));
 }

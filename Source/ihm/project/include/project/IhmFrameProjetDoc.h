@@ -61,6 +61,9 @@ public:
     void RedrawWithClones() override { RedrawViews(true, false); }
     bool FrontFaceWantsEveryRefresh() override;
     void RebuildAnalogInputSliders() override;
+    // The definition the project's macro view shows: a block dropped there
+    // joins it.
+    IFctBlockList* GetEditedMacroDef() override;
     void ShowFrontFaceStatus(const std::vector<std::uint8_t>& status) override;
 
     // The project's diagram views, in the order the document holds them.
