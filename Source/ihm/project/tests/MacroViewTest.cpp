@@ -68,6 +68,15 @@ TEST_F(MacroViewTest, ALinkToAFreePointMakesAPinOfEveryMacroAndARefusalMakesNoth
     EXPECT_TRUE(DrawToInputPoint(*macroView, inputs[0]));
     EXPECT_EQ(definition->CountPins(kPinGroupInput), 1);
     EXPECT_EQ(macro->GetModel()->inputCount, 1);
+    // The macro's block on the program's sheet shows the new pin at once.
+    CBaseGestObjet graphics;
+    CollectAbonnes(macro, graphics, 1, BaseKind::kGfxFonction);
+    ASSERT_FALSE(graphics.Elements().empty());
+    CBaseGestObjet pins;
+    CollectAbonnes(graphics.Elements().front(), pins, 1, BaseKind::kGfxConnexion);
+    EXPECT_TRUE(std::any_of(pins.Elements().begin(), pins.Elements().end(), [](CBaseObjet* pin) {
+        return AsConnexion(pin)->IsInput() && AsConnexion(pin)->GetIndex() == 0 && AsConnexion(pin)->GetGestVue();
+    })) << "no input pin on the macro's block in the program's view";
 
     // A bound point takes no second link: nothing is created.
     CGfxMacroConnexion* bound = nullptr;

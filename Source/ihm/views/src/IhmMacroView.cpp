@@ -211,8 +211,11 @@ int CIhmMacroView::CompleteLink(CGfxConnexion* target)
         pin->m_macroPin = 0;
         if (m_definition->AddPin(pin)) {
             macroPoint->AttachExternalLink(pin);
-            for (CFctMacro* macro : MacrosUsingDefinition())
+            // Each macro block of the program shows the new pin at once.
+            for (CFctMacro* macro : MacrosUsingDefinition()) {
+                macro->RelayoutAllConnexions();
                 macro->NotifyViews(0xFFFF, 1);
+            }
         } else if (CGfxLien* link = macroPoint->GetFirstLink()) {
             delete link;  // the definition refused a 21st pin and said so
         }
