@@ -37,8 +37,9 @@ CIhmParamGridCtrl::CIhmParamGridCtrl(CIhmParamCamBloc& owner, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    m_positionWidth = fontMetrics().horizontalAdvance(Heading(0)) + kTextMargin;
     const int outputColumn = fontMetrics().horizontalAdvance(Heading(kColumns - 1)) + kTextMargin;
-    setMinimumWidth(FirstColumnWidth() + (kColumns - 1) * outputColumn + verticalScrollBar()->sizeHint().width() +
+    setMinimumWidth(m_positionWidth + (kColumns - 1) * outputColumn + verticalScrollBar()->sizeHint().width() +
                     2 * frameWidth());
 }
 
@@ -50,7 +51,7 @@ QString CIhmParamGridCtrl::Heading(int column)
 
 int CIhmParamGridCtrl::FirstColumnWidth() const
 {
-    return std::max(viewport()->width() / kColumns, fontMetrics().horizontalAdvance(Heading(0)) + kTextMargin);
+    return std::max(viewport()->width() / kColumns, m_positionWidth);
 }
 
 int CIhmParamGridCtrl::ColumnLeft(int column) const

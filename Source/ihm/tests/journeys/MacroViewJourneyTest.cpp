@@ -25,7 +25,6 @@
 #include "fct/FctBlocksOf.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacroDef.h"
-#include "frame/IhmMainFrame.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
 #include "TimedProgramSteps.h"
@@ -222,6 +221,14 @@ void MakeMacroOf(Workshop& workshop, TwoGateMacro& made, const QRect& content)
 void MakeMacroOfBoth(Workshop& workshop, TwoGateMacro& made)
 {
     MakeMacroOf(workshop, made, made.gate.box.united(made.orGate.box));
+}
+
+// The two gates placed and linked, then made a macro whose view shows.
+void MakeTwoGateMacroOfBoth(Workshop& workshop, TwoGateMacro& made)
+{
+    MakeTwoGateMacro(workshop, made);
+    if (!testing::Test::HasFatalFailure())
+        MakeMacroOfBoth(workshop, made);
 }
 
 
@@ -421,10 +428,7 @@ int IdentifierInk(const QImage& shown, const QRect& picture)
 // button.
 void MakeMacroOfBothAndGoBack(Workshop& workshop, TwoGateMacro& made)
 {
-    MakeTwoGateMacro(workshop, made);
-    if (testing::Test::HasFatalFailure())
-        return;
-    MakeMacroOfBoth(workshop, made);
+    MakeTwoGateMacroOfBoth(workshop, made);
     if (testing::Test::HasFatalFailure())
         return;
     QWidget* programView = workshop.WithText(QStringLiteral("Vue programme"));
@@ -715,10 +719,7 @@ TEST(MacroViewJourney, TheWindowMenuListsTheProgramsWindowsAndBringsTheChosenOne
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         mvj::TwoGateMacro made;
-        mvj::MakeTwoGateMacro(workshop, made);
-        if (testing::Test::HasFatalFailure())
-            return;
-        mvj::MakeMacroOfBoth(workshop, made);
+        mvj::MakeTwoGateMacroOfBoth(workshop, made);
         if (testing::Test::HasFatalFailure())
             return;
         const QString window = QStringLiteral("Fenêtre");
@@ -763,8 +764,7 @@ namespace macro_journey {
 // The definitions of the macros of the program the window shows.
 std::vector<CFctMacroDef*> ShownMacroDefinitions(Workshop& workshop)
 {
-    auto* frame = dynamic_cast<CIhmMainFrame*>(&workshop.Window());
-    auto* document = frame ? dynamic_cast<CIhmProjetDoc*>(frame->GetActiveDocument()) : nullptr;
+    CIhmProjetDoc* document = journey::ShownDocument(workshop);
     auto* graph = document ? dynamic_cast<CFctGraphe*>(document->GetBlockList()) : nullptr;
     return graph ? graph->MacroDefs() : std::vector<CFctMacroDef*>{};
 }
@@ -778,10 +778,7 @@ TEST(MacroViewJourney, ABlockDroppedIntoTheMacrosViewJoinsTheMacro)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         mvj::TwoGateMacro made;
-        mvj::MakeTwoGateMacro(workshop, made);
-        if (testing::Test::HasFatalFailure())
-            return;
-        mvj::MakeMacroOfBoth(workshop, made);
+        mvj::MakeTwoGateMacroOfBoth(workshop, made);
         if (testing::Test::HasFatalFailure())
             return;
         std::vector<CFctMacroDef*> definitions = mvj::ShownMacroDefinitions(workshop);

@@ -24,7 +24,6 @@
 #include "fct/FctBase.h"
 #include "fct/FctBlocksOf.h"
 #include "fct/FctGestFonction.h"
-#include "frame/IhmMainFrame.h"
 
 using journey::Workshop;
 using namespace journey;
@@ -98,13 +97,6 @@ std::optional<Source> SourceOf(const E_CNX* cell, const std::vector<CFctBase*>& 
                 return Source{block->GetNumber(), output};
     }
     return Source{};
-}
-
-// The document of the program the window shows.
-CIhmProjetDoc* ShownDocument(Workshop& workshop)
-{
-    auto* frame = dynamic_cast<CIhmMainFrame*>(&workshop.Window());
-    return frame ? dynamic_cast<CIhmProjetDoc*>(frame->GetActiveDocument()) : nullptr;
 }
 
 // The blocks of the program the window shows, read from its document.
@@ -218,6 +210,6 @@ TEST(ReadBackJourney, ReadingAControllerThatHoldsNoProgramSaysSoAndOpensNothing)
         // The loader's own report: the text, then its error number.
         ASSERT_EQ(read.size(), 1) << read.join(u'|').toStdString();
         EXPECT_TRUE(read.front().startsWith(kNoProgram)) << read.front().toStdString();
-        EXPECT_EQ(rb::ShownDocument(workshop), nullptr) << "a program opened";
+        EXPECT_EQ(ShownDocument(workshop), nullptr) << "a program opened";
     }));
 }

@@ -49,6 +49,8 @@ private:
     static QString Heading(int column);
 
     CIhmParamCamBloc& m_owner;
+    // The width the position column's heading needs, margins included.
+    int m_positionWidth = 0;
     int m_stepsInUse = 1;
     bool m_clicksAllowed = false;
 };

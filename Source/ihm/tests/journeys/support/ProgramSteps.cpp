@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include "Journey.h"
+#include "doc/IhmProjetDoc.h"
+#include "frame/IhmMainFrame.h"
 
 namespace journey {
 
@@ -59,6 +61,12 @@ void ChooseFile(Workshop& workshop, const QString& path)
         workshop.Type(path);
         workshop.Key(Qt::Key_Return);
     });
+}
+
+CIhmProjetDoc* ShownDocument(Workshop& workshop)
+{
+    auto* frame = dynamic_cast<CIhmMainFrame*>(&workshop.Window());
+    return frame ? dynamic_cast<CIhmProjetDoc*>(frame->GetActiveDocument()) : nullptr;
 }
 
 }  // namespace journey

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class CIhmProjetDoc;
 class QWidget;
 
 namespace journey {
@@ -24,6 +25,9 @@ bool NewProgram(Workshop& workshop);
 
 // The sheet: what lies under the middle of the window's document area.
 QWidget* Sheet(Workshop& workshop);
+
+// The document of the program the window shows; none without one.
+CIhmProjetDoc* ShownDocument(Workshop& workshop);
 
 // Answers the next file chooser by typing the path into its name field.
 void ChooseFile(Workshop& workshop, const QString& path);
