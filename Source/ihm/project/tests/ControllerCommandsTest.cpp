@@ -236,12 +236,14 @@ TEST_F(ControllerCommands, TheDocumentsControllerOperationsPassThroughThePasswor
             if (!dialog)
                 return int(k52::ui::kIdCancel);
             ++dialogs;
-            dialog->Initialise();
             if (dialogs > 1) {
                 EXPECT_EQ(dialog->Item<QLabel>(CIhmDlgPassword::kReason)->text(), Text(38226));
                 QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdCancel), Qt::LeftButton);
                 return dialog->result();
             }
+            // Shown as the command runs it: it says why it asks.
+            EXPECT_EQ(dialog->windowTitle(), Text(36035));
+            EXPECT_EQ(dialog->Item<QLabel>(CIhmDlgPassword::kReason)->text(), Text(38027));
             auto* edit = dialog->Item<QLineEdit>(CIhmDlgPassword::kEdit);
             EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
             QTest::keyClicks(edit, QString::fromLatin1(c.typed));
@@ -894,7 +896,6 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
         auto* dialog = dynamic_cast<CIhmDlgPassword*>(&shown);
         if (!dialog)
             return int(k52::ui::kIdCancel);
-        dialog->Initialise();
         if (++dialogs > 1) {
             QTest::mouseClick(dialog->Item<QPushButton>(k52::ui::kIdCancel), Qt::LeftButton);
             return dialog->result();

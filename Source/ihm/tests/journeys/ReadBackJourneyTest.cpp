@@ -2,6 +2,10 @@
 // from it through the menu: `k52emu`, a program of its own on free loopback
 // ports, holds what the workshop wrote, and the program the workshop builds
 // from what it reads has the drawn program's blocks, block by block.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -144,6 +148,44 @@ QStringList Run(Workshop& workshop, const QString& command)
     return said;
 }
 
+// The write's options with a password to protect the program: the box
+// ticked, the password typed twice, the save first left out; OK. The step
+// that found no widget, empty when each did.
+std::string ProtectWith(Workshop& workshop, QWidget& options, const QString& password)
+{
+    auto* protect = qobject_cast<QCheckBox*>(workshop.WithText(
+        QStringLiteral("Mot de passe de protection du programme : transfert de ou vers le PC ou vers la mémoire, "
+                       "debugging, configuration sur le contrôleur."),
+        &options));
+    if (!protect)
+        return "the protection box";
+    workshop.Click(protect, QPoint(protect->height() / 2, protect->height() / 2));
+    for (const QString& caption : {QStringLiteral("Indiquer le mot de passe"), QStringLiteral("Confirmer le mot de passe")})
+        if (!TypeInto(workshop, FieldRightOf(workshop.WithText(caption, &options)), password))
+            return "the field " + caption.toStdString();
+    if (auto* saveFirst = qobject_cast<QCheckBox*>(
+            workshop.WithText(QStringLiteral("Enregistrer les modifications avant l'écriture."), &options));
+        saveFirst && saveFirst->isChecked())
+        workshop.Click(saveFirst, QPoint(saveFirst->height() / 2, saveFirst->height() / 2));
+    if (!ClickButton(workshop, options, QStringLiteral("OK")))
+        return "the OK button";
+    return {};
+}
+
+// What a person reads on the password window: its title, then each text
+// shown on it (labels and buttons), in the order they were made.
+QStringList ReadOnPasswordWindow(Workshop& workshop, QWidget& window)
+{
+    QStringList read{window.windowTitle()};
+    for (QWidget* widget : workshop.ShownWidgets(&window)) {
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            read << label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            read << PlainText(button->text());
+    }
+    return read;
+}
+
 }  // namespace read_back_journey
 
 namespace rb = read_back_journey;
@@ -211,5 +253,82 @@ TEST(ReadBackJourney, ReadingAControllerThatHoldsNoProgramSaysSoAndOpensNothing)
         ASSERT_EQ(read.size(), 1) << read.join(u'|').toStdString();
         EXPECT_TRUE(read.front().startsWith(kNoProgram)) << read.front().toStdString();
         EXPECT_EQ(ShownDocument(workshop), nullptr) << "a program opened";
+    }));
+}
+
+// A program written with a password: reading it back asks for the password
+// in a window that says why it asks and, after a wrong one, that it was
+// wrong and which attempt this is; the right one reads the program.
+TEST(ReadBackJourney, AProtectedProgramIsReadBackOnceItsPasswordIsGivenInAWindowThatSaysWhy)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+        const std::optional<journey::TimedSheet> made = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(made) << "no new program, or a block or a link could not be drawn";
+        const std::optional<rb::Blocks> drawn = rb::ShownProgram(workshop);
+        ASSERT_TRUE(drawn);
+        const QPointer<QWidget> drawnSheet(made->sheet);
+        const QString password = QStringLiteral("K52PWD");
+
+        QStringList said;
+        std::string missed = "the write's options never showed";
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (workshop.WithText(QStringLiteral("Protection"), &window)) {
+                missed = rb::ProtectWith(workshop, window, password);
+                return;
+            }
+            AnswerWindowGoingOn(workshop, said, window);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Ecrire vers le contrôleur")});
+        ASSERT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        ASSERT_EQ(missed, "");
+        ASSERT_TRUE(said.contains(rb::kWritten)) << said.join(u'|').toStdString();
+
+        // Asked twice: a wrong password first, then the right one.
+        QList<QStringList> asked;
+        said.clear();
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            auto* box = qobject_cast<QMessageBox*>(&window);
+            if (box && box->text().contains(QStringLiteral("enregistrer"), Qt::CaseInsensitive)) {
+                ClickButton(workshop, window, QStringLiteral("Non")) || ClickButton(workshop, window, QStringLiteral("No"));
+                return;
+            }
+            const QList<QLineEdit*> fields = workshop.Shown<QLineEdit>(&window);
+            if (fields.size() == 1 && fields.front()->echoMode() == QLineEdit::Password) {
+                asked << rb::ReadOnPasswordWindow(workshop, window);
+                TypeInto(workshop, fields.front(), asked.size() == 1 ? QStringLiteral("WRONG1") : password);
+                ClickButton(workshop, window, QStringLiteral("OK"));
+                return;
+            }
+            AnswerWindowGoingOn(workshop, said, window);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Lire dans le contrôleur")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+
+        ASSERT_EQ(asked.size(), 2) << said.join(u'|').toStdString();
+        const QStringList first{QStringLiteral("Mot de passe"),
+                                QStringLiteral("Le programme du contrôleur est protégé par un mot de passe."),
+                                QStringLiteral("Tapez 6 caractères alphanumériques."),
+                                QStringLiteral("Indiquer le mot de passe"), QStringLiteral("OK"),
+                                QStringLiteral("Annuler")};
+        for (const QString& text : first)
+            EXPECT_TRUE(asked[0].contains(text)) << text.toStdString() << " not in: " << asked[0].join(u'|').toStdString();
+        EXPECT_TRUE(asked[1].contains(QStringLiteral("Mot de passe erroné."))) << asked[1].join(u'|').toStdString();
+        EXPECT_TRUE(std::any_of(asked[1].begin(), asked[1].end(),
+                                [](const QString& text) {
+                                    return text.startsWith(QStringLiteral("Indiquer le mot de passe")) &&
+                                           text.endsWith(QStringLiteral("(seconde tentative)"));
+                                }))
+            << asked[1].join(u'|').toStdString();
+
+        ASSERT_TRUE(Workshop::WaitFor([&] { return drawnSheet.isNull(); })) << said.join(u'|').toStdString();
+        const std::optional<rb::Blocks> readBack = rb::ShownProgram(workshop);
+        ASSERT_TRUE(readBack) << said.join(u'|').toStdString();
+        EXPECT_EQ(*readBack, *drawn);
     }));
 }
