@@ -5,6 +5,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "platform/ui/ChosenPrinter.h"
 #include "platform/ui/ModalRun.h"
 
 namespace k52::ui {
@@ -54,6 +55,7 @@ void PrintPreparedPages(IPrintable& printable, QPainter& painter, PrintJob& job)
 
 bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct)
 {
+    UseChosenPrinter(printer);
     PrintJob job;
     job.printer = &printer;
     job.direct = direct;
@@ -66,6 +68,7 @@ bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct)
             printable.OnCancelPrinting(job);
             return false;
         }
+        KeepChosenPrinter(printer);
         ApplyPageRange(printer, job);
     }
     QPainter painter;
@@ -80,6 +83,7 @@ bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct)
 
 void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::function<void(QDialog*)>& showing)
 {
+    UseChosenPrinter(printer);
     QPrintPreviewDialog dialog(&printer);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&printable](QPrinter* target) {
         PrintJob job;
@@ -98,7 +102,9 @@ void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::functi
     });
     if (showing)
         showing(&dialog);
+    // The preview's own page setup and orientation buttons choose too.
     RunModal(dialog);
+    KeepChosenPrinter(printer);
     if (showing)
         showing(nullptr);
 }

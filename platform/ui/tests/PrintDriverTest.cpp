@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -10,7 +12,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include "UiTestApp.h"
+#include "platform/ui/ChosenPrinter.h"
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/PrintDriver.h"
 
@@ -69,6 +74,7 @@ class PrintDriverTest : public ::testing::Test, WithApp {
 protected:
     PrintDriverTest()
     {
+        ForgetChosenPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
     }
@@ -132,6 +138,45 @@ TEST_F(PrintDriverTest, ThePreviewRunsTheSameLoopWhileItShows)
     EXPECT_EQ(shown, (QStringList{"on", "off"}));
     EXPECT_EQ(previewPages, 3);
     EXPECT_TRUE(printable.calls.contains(QStringLiteral("begin preview")));
+}
+
+// The paper and orientation confirmed in a print dialog are where the next
+// preview starts, on a printer of its own; a cancelled dialog chooses
+// nothing.
+TEST_F(PrintDriverTest, ThePageConfirmedInThePrintDialogIsWhereTheNextPreviewStarts)
+{
+    struct Case {
+        int answer;
+        QPageLayout::Orientation previewed;
+        QPageSize::PageSizeId paper;
+    };
+    for (const Case c : {Case{QDialog::Rejected, QPageLayout::Portrait, QPageSize::A4},
+                         Case{QDialog::Accepted, QPageLayout::Landscape, QPageSize::A5}}) {
+        SCOPED_TRACE(c.answer);
+        ForgetChosenPrinter();
+        QPrinter fresh;
+        fresh.setPageSize(QPageSize(QPageSize::A4));
+        {
+            ModalHookScope hook([&c](QDialog& dialog) {
+                if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+                    print->printer()->setPageSize(QPageSize(QPageSize::A5));
+                    print->printer()->setPageOrientation(QPageLayout::Landscape);
+                }
+                return c.answer;
+            });
+            RunPrintJob(printable, printer);
+        }
+        std::optional<QPageLayout> previewed;
+        ModalHookScope hook([&previewed](QDialog& dialog) {
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog))
+                previewed = preview->printer()->pageLayout();
+            return int(QDialog::Rejected);
+        });
+        RunPrintPreview(printable, fresh);
+        ASSERT_TRUE(previewed);
+        EXPECT_EQ(previewed->orientation(), c.previewed);
+        EXPECT_EQ(previewed->pageSize().id(), c.paper);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "app/BaseRessources.h"
 #include "doc/IhmPrintInfo.h"
+#include "platform/ui/ChosenPrinter.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ModalRun.h"
 
@@ -221,11 +222,13 @@ void CIhmDlgPrintConfig::RunPageSetup()
 bool CIhmDlgPrintConfig::RunPlatformPageSetup(std::array<double, 4>& margins)
 {
     QPrinter printer;
+    k52::ui::UseChosenPrinter(printer);
     printer.setPageMargins(QMarginsF(margins[0] / 100, margins[1] / 100, margins[2] / 100, margins[3] / 100),
                            QPageLayout::Millimeter);
     QPageSetupDialog dialog(&printer);
     if (k52::ui::RunModal(dialog) != QDialog::Accepted)
         return false;
+    k52::ui::KeepChosenPrinter(printer);
     const QMarginsF chosen = printer.pageLayout().margins(QPageLayout::Millimeter);
     margins = {chosen.left() * 100, chosen.top() * 100, chosen.right() * 100, chosen.bottom() * 100};
     return true;

@@ -1,10 +1,14 @@
 // Journeys of faults a person meets around the windows: leaving the workshop
 // while a program is in simulation, the title in each mode, the simulation
-// bar under an open menu.
+// bar under an open menu, the page chosen for printing.
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,8 @@
 #include "controls/IhmK7Button.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 using journey::Workshop;
 
@@ -194,5 +200,59 @@ TEST(WindowFaultsJourney, AnExtensionAddedInTheWizardShowsInItsPlaceAtOnce)
         EXPECT_TRUE(workshop.ModalsAnswered());
         EXPECT_TRUE(added) << "the extension's row or the add button was not found";
         EXPECT_TRUE(shown) << "the screen still shows the place empty";
+    }));
+}
+
+// A landscape page chosen in the print setup's page setup is the page the
+// print preview shows, and the page setup shows it again when reopened.
+TEST(WindowFaultsJourney, ALandscapePageChosenInThePageSetupIsThePagePreviewedAndShownAgain)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        const auto landscapeOf = [&workshop](QWidget& window) {
+            QWidget* landscape = workshop.WithText(QStringLiteral("Paysage"), &window);
+            return qobject_cast<QRadioButton*>(landscape ? landscape
+                                                         : workshop.WithText(QStringLiteral("Landscape"), &window));
+        };
+        const auto setUp = [&workshop](const std::function<void(QWidget&)>& onPageSetup) {
+            workshop.WhenModalShows([&workshop](QWidget& config) {
+                journey::ClickButton(workshop, config, QStringLiteral("Mise en page..."));
+                journey::ClickButton(workshop, config, QStringLiteral("OK"));
+            });
+            workshop.WhenModalShows(onPageSetup);
+            workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Configuration de l'impression...")});
+        };
+
+        bool chosen = false;
+        setUp([&](QWidget& pageSetup) {
+            QRadioButton* landscape = landscapeOf(pageSetup);
+            if (!landscape)
+                return;
+            workshop.Click(landscape, QPoint(landscape->height() / 2, landscape->height() / 2));
+            chosen = landscape->isChecked();
+            journey::ClickButton(workshop, pageSetup, QStringLiteral("OK"));
+        });
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        ASSERT_TRUE(chosen) << "no landscape choice on the page setup";
+
+        std::optional<QPageLayout::Orientation> previewed;
+        workshop.WhenModalShows([&](QWidget& window) {
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&window))
+                previewed = preview->printer()->pageLayout().orientation();
+            workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Aperçu avant impression")});
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        EXPECT_EQ(previewed, QPageLayout::Landscape);
+
+        bool shownAgain = false;
+        setUp([&](QWidget& pageSetup) {
+            QRadioButton* landscape = landscapeOf(pageSetup);
+            shownAgain = landscape && landscape->isChecked();
+            journey::ClickButton(workshop, pageSetup, QStringLiteral("Annuler")) ||
+                journey::ClickButton(workshop, pageSetup, QStringLiteral("Cancel"));
+        });
+        EXPECT_TRUE(workshop.ModalsAnswered());
+        EXPECT_TRUE(shownAgain) << "the page setup opened again in portrait";
     }));
 }
