@@ -237,7 +237,7 @@ void CIhmK7ToolBar::LayoutHorizontal()
     if (!m_built || m_items.empty() || width() <= 0)
         return;
     int W = width();
-    int tallest = 0;
+    int tallest = m_itemHeightFloor;
     for (const auto& [key, item] : m_items) {
         if (!item)
             return;
@@ -300,7 +300,7 @@ void CIhmK7ToolBar::LayoutHorizontal()
 QSize CIhmK7ToolBar::NaturalRowSize() const
 {
     const unsigned filler = m_trailingPresent ? GetItemCount() - ArrowsOffset() - 1 : GetItemCount();
-    QSize size(0, 0);
+    QSize size(0, m_itemHeightFloor > 0 ? m_itemHeightFloor + m_spacing : 0);
     for (const auto& [index, item] : m_items) {
         if (!item || !item->window || index == filler || item->shown != 1)
             continue;

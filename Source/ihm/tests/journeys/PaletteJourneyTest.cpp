@@ -1,7 +1,7 @@
 // Journeys of the block palette at the window's first size: every block of
 // every tab can be reached, by the palette's scroll arrows where the row is
 // too narrow, and dragged onto the sheet; the palette's row leaves the
-// standard bar all its buttons. Floated off the frame and docked back, the
+// standard bar all its buttons and keeps its height on an empty tab. Floated off the frame and docked back, the
 // palette still gives its blocks to the sheet.
 #include <algorithm>
 #include <optional>
@@ -213,6 +213,41 @@ TEST(PaletteJourney, EveryBlockOfEveryTabIsReachable)
             }
             EXPECT_GT(blocks, 20) << "the catalogue's tabs offer blocks";
         }
+    }));
+}
+
+// Going through every tab, the empty ones among them (a user's tab before
+// anything is put in it), the palette keeps its height: the sheet below it
+// stays where it is and does not jump at each click.
+TEST(PaletteJourney, AnEmptyTabKeepsThePalettesHeightAndTheSheetStaysInPlace)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        auto* tabs = workshop.Window().findChild<CIhmBarFct*>();
+        auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_TRUE(tabs && palette && sheet);
+        const auto landed = [&] {
+            QCoreApplication::processEvents();
+            return Workshop::WaitFor([&] { return palette->height() == palette->sizeHint().height(); });
+        };
+        ASSERT_TRUE(landed());
+        const int sheetTop = sheet->mapToGlobal(QPoint()).y();
+        int emptyTabs = 0;
+        for (unsigned i = 0; i < tabs->GetItemCount(); ++i) {
+            const CIhmToolBarItem* tab = tabs->Item(i);
+            if (!tab->window || !tabs->TabOf(tab->command))
+                continue;
+            const QString title = tab->tooltip;
+            ASSERT_TRUE(OpenTab(workshop, title)) << title.toStdString();
+            ASSERT_TRUE(landed()) << title.toStdString();
+            bool empty = true;
+            for (unsigned item = 0; item < palette->GetItemCount(); ++item)
+                empty = empty && (!palette->Item(item)->window || CIhmK7ToolBar::IsScrollArrow(palette->Item(item)->command));
+            emptyTabs += empty;
+            EXPECT_EQ(sheet->mapToGlobal(QPoint()).y(), sheetTop) << title.toStdString() << (empty ? " (empty)" : "");
+        }
+        EXPECT_GT(emptyTabs, 0) << "no empty tab to go through";
     }));
 }
 

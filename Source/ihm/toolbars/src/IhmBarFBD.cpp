@@ -64,6 +64,7 @@ CIhmBarFBD::CIhmBarFBD(CIhmBarFct& functionBar, IIhmPaletteSource& source)
     EnableScrollArrows(true);
     EnableTrailingItem(false);
     SetSizedToItems(true);
+    SetItemHeightFloor(kItemSize);
     SetBackground(SchemeColour(kFrameShadowColour));
 }
 

@@ -88,6 +88,10 @@ public:
     // A bar on a row of its own asks for the room of all its items: docked
     // it shows what fits and scrolls to the rest, floating it shows them all.
     void SetSizedToItems(bool sized) { m_sizedToItems = sized; }
+    // The row keeps at least this height of item, also when the items of
+    // the moment are lower or none: a palette whose tab is empty keeps its
+    // height, and the windows below it do not jump.
+    void SetItemHeightFloor(int height) { m_itemHeightFloor = height; }
     // Where the arrows' pictures are found ("K7Images\Toolbars\..."), the
     // program folder by default.
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
@@ -135,6 +139,7 @@ private:
     bool m_trailingEnabled = false;
     bool m_trailingPresent = false;
     bool m_sizedToItems = false;
+    int m_itemHeightFloor = 0;
     int m_firstVisible = 0;
     bool m_built = false;
     unsigned m_rightArrow = 0;
