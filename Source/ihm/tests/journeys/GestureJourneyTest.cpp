@@ -21,6 +21,7 @@
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
 #include "TimedProgramSteps.h"
+#include "toolbars/IhmBarFBD.h"
 
 using journey::ClickButton;
 using journey::NewProgram;
@@ -437,6 +438,30 @@ TEST(GestureJourney, TheArrowsStepASelectedLinkedBlockAndTheFrameUnderThePointer
         EXPECT_GT(changed.bottom(), box.bottom()) << "the block did not go down";
         EXPECT_GT(framedAfter.top(), framed.top()) << "the frames stayed where the block was";
         EXPECT_EQ(framedAfter.size(), framed.size()) << "a frame stayed behind the block at " << Corners(framedAfter);
+    }));
+}
+
+// The frame drawn around the block under the pointer goes when the pointer
+// leaves the sheet for the palette, as it goes when the pointer moves off
+// the block over the sheet.
+TEST(GestureJourney, TheFrameAroundTheBlockUnderThePointerGoesWhenThePointerLeavesTheSheet)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<LinkedGates> gates = PlaceLinkedGates(workshop);
+        ASSERT_TRUE(gates);
+        QWidget& sheet = *gates->sheet;
+        const QRect box = gates->first.box;
+        const QRgb frameColour = qRgb(0x00, 0xFF, 0xFC);
+        const int left = box.left() - 12;
+        const int right = box.right() + 12;
+        auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
+        ASSERT_TRUE(palette && palette->isVisible());
+
+        workshop.MoveTo(&sheet, box.center());
+        ASSERT_FALSE(PlaceOf(Settled(sheet), frameColour, left, right).isEmpty()) << "no frame under the pointer";
+        workshop.MoveTo(palette, QPoint(palette->width() / 2, palette->height() / 2));
+        const QRect leftBehind = PlaceOf(Settled(sheet), frameColour, left, right);
+        EXPECT_TRUE(leftBehind.isEmpty()) << "a frame stayed at " << Corners(leftBehind);
     }));
 }
 

@@ -230,6 +230,12 @@ void CIhmEditFeedback::ForgetHighlight()
     program.blockView = nullptr;
 }
 
+void CIhmEditFeedback::OnPointerLeft()
+{
+    if (Program().blockView == &m_view)
+        ForgetHighlight();
+}
+
 void CIhmEditFeedback::PaintHighlight(QPainter& painter)
 {
     ProgramFeedback& program = Program();

@@ -157,6 +157,9 @@ bool CIhmEditView::OnMouseWheel(Qt::KeyboardModifiers modifiers, int delta)
 
 bool CIhmEditView::eventFilter(QObject* watched, QEvent* event)
 {
+    // The frame of the block under the pointer goes with the pointer.
+    if (watched == Viewport() && event->type() == QEvent::Leave)
+        m_feedback->OnPointerLeft();
     // The wheel over the sheet zooms or scrolls here.
     if (watched == Viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);

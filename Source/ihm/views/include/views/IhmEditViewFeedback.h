@@ -52,6 +52,9 @@ public:
     bool RecordScroll();
     // Forgets the framed block (it is deleted or the view goes).
     void ForgetHighlight();
+    // The pointer left the view: a block of this view loses its frame, as
+    // it does when the pointer moves off it within the view.
+    void OnPointerLeft();
     // Paints the block frame over the view's picture.
     void PaintHighlight(QPainter& painter);
 
