@@ -60,8 +60,11 @@ void CIhmParamFbdCounter::OnInitDialog()
     Register(kCycleGroup, cycleBox);
     AddRadios({{kCycleSingle, 34242}, {kCycleRepeat, 34243}}, cycleColumn);
     AddLabel(kPulseLabel, LoadShellString(34052), cycleColumn);
-    AddSpinEdit(kPulseEdit, kPulseSpin, kPulseRange, 1, kPresetMaximum, cycleColumn);
-    AddLabel(kPulseUnit, LoadShellString(34247), cycleColumn);
+    // The unit on the field's row, after its range.
+    QHBoxLayout* pulseRow = AddRow(cycleColumn);
+    AddSpinEdit(kPulseEdit, kPulseSpin, kPulseRange, 1, kPresetMaximum, pulseRow);
+    AddLabel(kPulseUnit, LoadShellString(34247), pulseRow);
+    pulseRow->addStretch();
 
     AddCheck(kRetention, kTextRetention);
     AddLockedCheck();

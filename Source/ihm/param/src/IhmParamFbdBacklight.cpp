@@ -1,6 +1,7 @@
 #include "param/IhmParamFbdBacklight.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -40,8 +41,11 @@ void CIhmParamFbdBacklight::OnInitDialog()
     Register(34010, group);
     AddCheck(kEnabledCheck, 36346, column);
     AddLabel(kDurationLabel, LoadShellString(36345), column);
-    AddSpinEdit(kDurationEdit, kDurationSpin, kRangeLabel, 1, 30, column);
-    AddLabel(kSecondsLabel, LoadShellString(kTextSeconds), column);
+    // The unit on the field's row, after its range.
+    QHBoxLayout* durationRow = AddRow(column);
+    AddSpinEdit(kDurationEdit, kDurationSpin, kRangeLabel, 1, 30, durationRow);
+    AddLabel(kSecondsLabel, LoadShellString(kTextSeconds), durationRow);
+    durationRow->addStretch();
     for (std::size_t i = 0; i < kKeys.size(); ++i) {
         AddCheck(kKeys[i].check, kKeys[i].text, column);
         m_keyFlags[i] = (keyMask & kKeys[i].bit) ? 1 : 0;

@@ -104,10 +104,10 @@ QBoxLayout& CIhmParamFormPage::Column()
     return *m_column;
 }
 
-QHBoxLayout* CIhmParamFormPage::AddRow()
+QHBoxLayout* CIhmParamFormPage::AddRow(QBoxLayout* layout)
 {
     auto* row = new QHBoxLayout;
-    Column().addLayout(row);
+    (layout ? *layout : Column()).addLayout(row);
     return row;
 }
 

@@ -465,6 +465,37 @@ TEST_F(BlockPagesTest, CounterPulseFollowsTheCycleAndPresetStaysInRange)
     }
 }
 
+// A unit ("s", "x 100 ms") reads on its field's row, right of the field,
+// not on a line of its own below it.
+TEST_F(BlockPagesTest, AUnitStandsOnItsFieldsRowRightOfTheField)
+{
+    const auto check = [this](CIhmParamFormPage& page, ParamBlock& record, int editId, int unitId) {
+        Open(page, record);
+        page.adjustSize();
+        page.show();
+        auto* edit = Find<QWidget>(page, editId);
+        auto* unit = Find<QWidget>(page, unitId);
+        ASSERT_TRUE(edit && unit);
+        const QRect field(edit->mapTo(&page, QPoint()), edit->size());
+        const QRect label(unit->mapTo(&page, QPoint()), unit->size());
+        EXPECT_GT(label.left(), field.right());
+        EXPECT_TRUE(label.center().y() >= field.top() && label.center().y() <= field.bottom())
+            << "unit at y " << label.center().y() << ", field from " << field.top() << " to " << field.bottom();
+    };
+    {
+        SCOPED_TRACE("backlight");
+        auto record = Record({{"P1_TOUCHES_ACTIVES", 0x3F}, {"P2_MINUTERIE", 10}});
+        CIhmParamFbdBacklight page;
+        check(page, *record, CIhmParamFbdBacklight::kDurationEdit, 36136);
+    }
+    {
+        SCOPED_TRACE("counter");
+        auto record = Record({{"P1", 5}, {"P2", 9}, {"P3", 0}, {"P4_RECUP_COUPURE_SECT", 1}}, {{"O2R_PS1", 0}});
+        CIhmParamFbdCounter page;
+        check(page, *record, CIhmParamFbdCounter::kPulseEdit, CIhmParamFbdCounter::kPulseUnit);
+    }
+}
+
 TEST_F(BlockPagesTest, HourMeterHoursAndMinutesInTheirParameterOutputs)
 {
     auto record = Record({{"RECUP_COUPURE_SECT", 0}}, {{"O2R_PS1", 100}, {"O4R_PS2", 30}});

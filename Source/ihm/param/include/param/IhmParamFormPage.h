@@ -70,7 +70,8 @@ protected:
     virtual bool ExchangesWhenCancelled() const { return false; }
 
     QBoxLayout& Column();
-    QHBoxLayout* AddRow();
+    // A row at the end of the layout (the page's column by default).
+    QHBoxLayout* AddRow(QBoxLayout* layout = nullptr);
     void Register(int id, QWidget* control, QBoxLayout* layout = nullptr);
     QCheckBox* AddCheck(int id, std::uint32_t textId, QBoxLayout* layout = nullptr);
     QLabel* AddLabel(int id, const QString& text, QBoxLayout* layout = nullptr);
