@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
@@ -239,8 +240,15 @@ void CIhmParamFbdTexte::OnInitDialog()
     m_variables->setColumnCount(3);
     m_variables->setHeaderLabels(titles);
     m_variables->setRootIsDecorated(false);
-    for (int column = 0; column < 3; ++column)
+    int columnsWidth = 0;
+    for (int column = 0; column < 3; ++column) {
         m_variables->setColumnWidth(column, kColumnWidths[column]);
+        columnsWidth += kColumnWidths[column];
+    }
+    // Wide enough for its columns and a vertical scroll bar: the comments
+    // read without scrolling sideways.
+    m_variables->setMinimumWidth(columnsWidth + 2 * m_variables->frameWidth()
+                                 + m_variables->verticalScrollBar()->sizeHint().width());
     m_variables->InitOwnerDraw(1, 0);
     m_variables->header()->setSectionsClickable(true);
     IFctDocument* document = GetActiveProjetDoc();

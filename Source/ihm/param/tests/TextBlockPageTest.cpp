@@ -2,6 +2,7 @@
 // block's parameters by position, and the page on the program's text blocks.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTest>
 
 #include "PageTestSupport.h"
@@ -270,6 +271,25 @@ TEST_F(TextBlockPageTest, ValuesAreNumberedByTheirListRowAndOkWritesOnlyTheBlock
     auto untouched = std::make_unique<ParamBlock>();
     other->GetParamValues(untouched.get(), false);
     EXPECT_EQ(untouched->Entries[2].Val, 0) << "edits of another block are not applied";
+}
+
+// The variables list shows its three columns whole, the comments too,
+// without a sideways scroll.
+TEST_F(TextBlockPageTest, TheVariablesListShowsItsThreeColumnsWhole)
+{
+    CFctBase* shown = AddText(1);
+    Place(*shown, {});
+    RunDialog<Page>(*shown, [&](CIhmDlgParam& dialog, Page& page) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        CIhmCtrlList& list = *page.VariableList();
+        int columns = 0;
+        for (int column = 0; column < list.columnCount(); ++column)
+            columns += list.columnWidth(column);
+        EXPECT_EQ(list.columnCount(), 3);
+        EXPECT_GE(list.viewport()->width(), columns);
+        return k52::ui::kIdOk;
+    });
 }
 
 TEST_F(TextBlockPageTest, WithoutClockOnlyValuesAreOfferedAndMarksFollowTheSelection)
