@@ -32,6 +32,14 @@ bool ContainsRect(const BaseRect& outer, const BaseRect& inner)
            inner.bottom <= outer.bottom;
 }
 
+
+// A text box without width or height: its editor would take the text typed
+// into it out of sight, and no click would reach it again.
+bool IsTextBoxOfNoSize(unsigned command, const BaseRect& track)
+{
+    return command == formecmd::kTextBox && (track.left == track.right || track.top == track.bottom);
+}
+
 }  // namespace
 
 // --- the window's mouse ------------------------------------------------------------------
@@ -212,6 +220,14 @@ void CIhmFormeView::OnLButtonUpShape(Qt::KeyboardModifiers modifiers)
     CIhmFormeView& state = ShapeStateOwner();
     switch (GetEditState()) {
     case kEditDrawingShape:
+        // A click without a drag makes no text box: the tool stays chosen
+        // for the drag that gives the box its size.
+        if (IsTextBoxOfNoSize(state.m_drawingTool, state.m_shapeTrack)) {
+            Overlay().Remove(kShapeTrackKey);
+            Viewport()->releaseMouse();
+            SetEditState(kEditToolChosen);
+            break;
+        }
         SetEditState(kEditIdle);
         CreateShapeFromTrack(state.m_drawingTool);
         state.m_drawingTool = 0;

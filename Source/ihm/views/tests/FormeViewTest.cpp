@@ -498,6 +498,28 @@ TEST_F(FormeFixture, ATextBoxOpensTheInPlaceEditorWithAnEmptyTextAndTheNextPress
                                                          formetext::kUndoDrawShape}));
 }
 
+// A click with the text tool, without a drag, makes no box of no size whose
+// editor would take the typed text out of sight: the tool stays chosen, and
+// the drag that follows makes the box.
+TEST_F(FormeFixture, AClickWithTheTextToolMakesNoBoxAndTheToolWaitsForADrag)
+{
+    view->Execute(formecmd::kTextBox);
+    Press({330, 330});
+    Release({330, 330});
+    EXPECT_TRUE(ShapesOf<CGfxTexte>().empty());
+    EXPECT_FALSE(view->HasEditCtrl());
+    EXPECT_TRUE(steps->names.empty()) << "no undo step for nothing made";
+    EXPECT_EQ(view->GetEditState(), kEditToolChosen);
+    EXPECT_EQ(*view->GetDrawingTool(), formecmd::kTextBox);
+
+    Press({330, 330});
+    Move({440, 385});
+    Release({440, 385});
+    ASSERT_EQ(ShapesOf<CGfxTexte>().size(), 1u);
+    EXPECT_TRUE(view->HasEditCtrl());
+    EXPECT_EQ(*view->GetDrawingTool(), 0u);
+}
+
 // --- styling and resizing -------------------------------------------------------------
 
 TEST_F(FormeFixture, BorderTogglesAgainstTheFirstSelectedShapeForTheWholeSelection)
