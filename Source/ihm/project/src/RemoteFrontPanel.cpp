@@ -27,10 +27,12 @@ CIhmFrameProjetDoc* CRemoteFrontPanel::ActiveProject() const
 
 int CRemoteFrontPanel::StartRemoteFrontPanel()
 {
+    // Every document closes first, a modified one after the save question:
+    // closing it unasked would lose its changes. A cancel keeps it open and
+    // starts nothing.
+    if (!m_files.CloseDocumentsForOpen())
+        return 0;
     CFctWaitCursor wait;
-    // Every document closes without the save question.
-    if (k52::ui::DocManager* manager = m_templates.GetDocManager())
-        manager->CloseAllDocuments();
     CIhmFrameProjetDoc* document = ActiveProject();
     if (!document) {
         // The template owns the document: closing it is its only deletion.

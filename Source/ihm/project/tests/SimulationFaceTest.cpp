@@ -688,15 +688,26 @@ struct RemotePanelWorkshop : CatalogueWorkshop {
     const CDevVexa* controller = nullptr;
 };
 
-TEST_F(RemotePanelWorkshop, AModifiedProjectClosesUnaskedAndThePanelRunsUntilStopped)
+// A modified program is closed only after the save question: a cancel
+// keeps it and starts no panel; No closes it and the panel runs.
+TEST_F(RemotePanelWorkshop, AModifiedProjectAsksToBeSavedFirstAndThePanelRunsUntilStopped)
 {
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
     project->SetModifiedFlag();
     controller = FirstChoiceController();
     ASSERT_TRUE(controller);
+    host.Answer(kBaseIdCancel);
+    EXPECT_EQ(panel->StartRemoteFrontPanel(), 0);
+    ASSERT_EQ(host.shown().size(), 1u) << "the save question";
+    EXPECT_EQ(Only(), project) << "kept open with its changes";
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_FALSE(project->IsFrontPanelDocument());
+    EXPECT_FALSE(FaceShown()) << "no panel started";
+
+    host.Answer(kBaseIdNo);
     ASSERT_EQ(panel->StartRemoteFrontPanel(), 1);
-    EXPECT_TRUE(host.shown().empty()) << "no save question";
+    EXPECT_EQ(host.shown().size(), 2u) << "asked again";
     CIhmFrameProjetDoc* carrier = Only();
     ASSERT_TRUE(carrier);
     EXPECT_TRUE(carrier->IsFrontPanelDocument());
