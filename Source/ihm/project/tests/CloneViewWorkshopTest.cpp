@@ -154,7 +154,9 @@ TEST_F(SplitWorkshop, TheSplitFramesCloneEditsTheDiagramAndIsNeverSaved)
 TEST_F(SplitWorkshop, AnInvalidatedRectangleRepaintsTheOtherPaneOnlyWhileSplit)
 {
     ASSERT_TRUE(Start());
-    Frame().resize(800, 600);
+    // Room for the program window whole under the bars, the palette's row
+    // among them: a pane cut by the frame's edge is not painted there.
+    Frame().resize(1000, 800);
     Frame().show();
     frame->showNormal();
     frame->resize(600, 500);
