@@ -104,6 +104,12 @@ TEST_P(MetierEntryTest, IdentityModelAndDescriptors)
     EXPECT_STRNE(model->name, "1");
     EXPECT_GT(std::strlen(model->inputs[0].name), 0u);
     EXPECT_STRNE(model->inputs[0].name, "101");
+    // Each pin's name tells its number and side, as the workshop places the
+    // pins by them: "I1L_...", "O1R_...".
+    for (int i = 0; i < c.inputs; ++i)
+        EXPECT_EQ(std::string(model->inputs[i].name).rfind("I" + std::to_string(i + 1) + "L_", 0), 0u)
+            << model->inputs[i].name;
+    EXPECT_EQ(std::string(model->outputs[0].name).rfind("O1R_", 0), 0u) << model->outputs[0].name;
     EXPECT_STREQ(model->parameters[0].name, "NULL");
     EXPECT_STREQ(model->parameters[19].name, "NULL");
     EXPECT_STREQ(model->inputs[c.inputs].name, "");

@@ -4,6 +4,7 @@
 
 #include "ModuleFiles.h"
 #include "base/BaseGestObjet.h"
+#include "fct/FctGestModele.h"
 #include "fct/FctServices.h"
 
 namespace {
@@ -48,6 +49,8 @@ CDllGestDll::~CDllGestDll()
     m_chargeur->WaitForWorkers();
     if (GetFctPluginManager() == m_installedMetiers.get())
         SetFctPluginManager(nullptr);
+    if (GetFctPluginLibraries() == m_installedMetiers.get())
+        SetFctPluginLibraries(nullptr);
     m_installedMetiers.reset();
     m_newMetiers.reset();
     m_interf.reset();

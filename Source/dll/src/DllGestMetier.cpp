@@ -161,6 +161,31 @@ std::vector<CDllMetier*> CDllGestMetier::Metiers() const
     return metiers;
 }
 
+int CDllGestMetier::GetLibraryCount() const
+{
+    return static_cast<int>(Metiers().size());
+}
+
+std::uint16_t CDllGestMetier::GetLibraryType(int index) const
+{
+    const std::vector<CDllMetier*> metiers = Metiers();
+    return index >= 0 && index < static_cast<int>(metiers.size()) ? metiers[static_cast<std::size_t>(index)]->GetType()
+                                                                   : 0;
+}
+
+bool CDllGestMetier::IsLibraryVisible(int index) const
+{
+    const std::vector<CDllMetier*> metiers = Metiers();
+    return index >= 0 && index < static_cast<int>(metiers.size()) && metiers[static_cast<std::size_t>(index)]->IsVisible();
+}
+
+void CDllGestMetier::SetLibraryVisible(int index, bool visible)
+{
+    const std::vector<CDllMetier*> metiers = Metiers();
+    if (index >= 0 && index < static_cast<int>(metiers.size()))
+        metiers[static_cast<std::size_t>(index)]->SetVisible(visible);
+}
+
 void* CDllGestMetier::FindByType(std::uint16_t type)
 {
     CDllMetier* metier = FindMetier(type);

@@ -17,6 +17,7 @@
 #include "base/BaseGestObjet.h"
 #include "dll/DllMetier.h"
 #include "dll/DllMetierHost.h"
+#include "fct/FctGestModele.h"
 #include "fct/FctServices.h"
 
 namespace dlltext {
@@ -24,7 +25,7 @@ inline constexpr std::uint32_t kMetiersIncompatible = 37169;      // "Fonctions 
 inline constexpr std::uint32_t kMetiersIncompatibleList = 37170;  // "La version actuelle de vexa soft ne peut pas\nutiliser ..."
 }  // namespace dlltext
 
-class CDllGestMetier : public CBaseGestObjet, public IFctPluginManager {
+class CDllGestMetier : public CBaseGestObjet, public IFctPluginManager, public IFctPluginLibraries {
 public:
     enum Folder : int { kInstalled = 0, kNew = 1 };
 
@@ -56,6 +57,13 @@ public:
     std::vector<CDllMetier*> Metiers() const;
     // The library's IFctDllMetier, or null.
     void* FindByType(std::uint16_t type) override;
+
+    // The libraries in list order, as the palette and the function bar's
+    // choice of libraries see them.
+    int GetLibraryCount() const override;
+    std::uint16_t GetLibraryType(int index) const override;
+    bool IsLibraryVisible(int index) const override;
+    void SetLibraryVisible(int index, bool visible) override;
 
     // Merges the libraries' descriptors of the table's category into it:
     // a newer version replaces an entry of its type, a new type is added

@@ -63,6 +63,10 @@ public:
     // Major, minor and build of the model (bytes 0x1EFD7, 0x1EFD9, 0x1EFD8).
     void GetModeleVersion(std::uint8_t& major, std::uint8_t& minor, std::uint8_t& build) const;
     std::uint16_t GetNumGene() const { return m_type; }
+    // Whether the function bar shows the library's block (the user's choice
+    // in "FMVis.ini", read when the palette is built).
+    bool IsVisible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
     // The simulation routine's index at the shared simulator interface (0
     // when the library gave none) with its size value and index.
     const MetierSimuRecord& GetSimuRecord() const { return m_simuRecord; }
@@ -111,6 +115,7 @@ private:
     void Distribute(const std::vector<std::uint32_t>& buffer, std::uint32_t key);
 
     std::uint16_t m_type = 0;
+    bool m_visible = true;
     MetierSimuEntry m_simu = nullptr;
     std::uint32_t m_variableCount = 0;
     std::vector<std::uint32_t> m_variableIds;

@@ -2,6 +2,7 @@
 
 #include "dll/DllGestDll.h"
 #include "dll/DllInstallMetier.h"
+#include "fct/FctGestModele.h"
 #include "fct/FctServices.h"
 
 CPluginBlocksService::CPluginBlocksService(QString programFolder, std::function<int()> language)
@@ -52,6 +53,8 @@ void CPluginBlocksService::LoadAll(int flag)
     SetMetierLanguage(static_cast<std::uint32_t>(m_language ? m_language() : 0));
     installed->LoadAll(flag != 0);
     SetFctPluginManager(installed);
+    // The palette offers their blocks, the function bar's choice lists them.
+    SetFctPluginLibraries(installed);
     SetDevPluginLibraries(this);
 }
 

@@ -5,11 +5,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "app/PluginBlocksService.h"
 #include "dll/DllGestDll.h"
 #include "fct/FctDllMetier.h"
+#include "fct/FctGestModele.h"
 #include "fct/FctServices.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/gfx/QtPicture.h"
@@ -58,6 +61,17 @@ TEST_F(PluginBlocksServiceTest, TheLibrariesOfTheProgramFolderBecomeThePluginMan
         EXPECT_NE(page.widget, nullptr) << "the page of a widget application";
     }
     EXPECT_EQ(manager->FindByType(40423), nullptr);
+    // The palette and the function bar's choice list the same libraries.
+    IFctPluginLibraries* libraries = GetFctPluginLibraries();
+    ASSERT_NE(libraries, nullptr);
+    std::vector<std::uint16_t> listed;
+    for (int i = 0; i < libraries->GetLibraryCount(); ++i)
+        listed.push_back(libraries->GetLibraryType(i));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::uint16_t>{40415, 40421, 40422}));
+    libraries->SetLibraryVisible(0, false);
+    EXPECT_FALSE(libraries->IsLibraryVisible(0));
+    EXPECT_TRUE(libraries->IsLibraryVisible(1));
     EXPECT_TRUE(m_host.shown().empty());
     // The catalogue's tables take the three descriptors.
     ASSERT_EQ(GetDevPluginLibraries(), &service);
@@ -68,6 +82,7 @@ TEST_F(PluginBlocksServiceTest, TheLibrariesOfTheProgramFolderBecomeThePluginMan
     EXPECT_EQ(table->entryCount, 3u);
     DeleteGestDll();
     EXPECT_EQ(GetFctPluginManager(), nullptr) << "the holder takes its list back";
+    EXPECT_EQ(GetFctPluginLibraries(), nullptr);
 }
 
 // The program draws the pictures each library made: the block's picture, its
