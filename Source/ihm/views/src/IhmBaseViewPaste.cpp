@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStringList>
 
 #include <algorithm>
 #include <map>
@@ -320,6 +321,7 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
         }
     bool refusedInMacro = false;
     bool limitReached = false;
+    QStringList refused;
     for (CGfxObjet* graphic : FollowersOf(list, gfx::kDirectFollowers)) {
         auto* blockGraphic = dynamic_cast<CGfxFonction*>(graphic);
         CFctBase* block = blockGraphic ? blockGraphic->GetGraphicBlock() : nullptr;
@@ -348,6 +350,15 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
         // and its graphic shows what that gave it (number, comment).
         if (document) {
             CFctGestFonction::CheckFonctionAvailability(block, document, macroView);
+            // Refused by the program (no plug-in slot left, too many blocks
+            // or of its type): the reason is shown with the load messages and
+            // nothing of it stays, where it would stay unnumbered.
+            if (block->HasPendingError()) {
+                refused << block->GetPendingError();
+                block->SetPendingError(QString());
+                DeleteWithBlock(blockGraphic);
+                continue;
+            }
             block->NotifyGfxChanged();
         }
     }
@@ -356,6 +367,10 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
         MessageBoxId(viewtext::kMacroInMacro, kBaseMbOk | kBaseMbIconWarning);
     if (limitReached)
         MessageBoxId(viewtext::kMacroLimit, kBaseMbOk | kBaseMbIconWarning);
+    if (!refused.isEmpty()) {
+        MessageBoxText(refused.join(u'\n') + u'\n' + LoadResString(viewtext::kBlockDestroyed), kBaseMbOk | kBaseMbIconError);
+        result = 0;
+    }
     if (ReportLoadMessages(true) > 0)
         result = 0;
     // Definitions that came without an identifier are named before they stay.

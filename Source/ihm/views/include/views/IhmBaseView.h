@@ -71,6 +71,7 @@ inline constexpr std::uint32_t kOneLinkOnly = 37654;
 inline constexpr std::uint32_t kLinkNotOnPin = 37655;
 inline constexpr std::uint32_t kMacroInMacro = 37663;
 inline constexpr std::uint32_t kMacroLimit = 37669;
+inline constexpr std::uint32_t kBlockDestroyed = 37064;  // the function and its links will be destroyed
 inline constexpr std::uint32_t kProtectedMacroCopy = 37671;
 inline constexpr std::uint32_t kDuplicateMacroIds = 37676;
 inline constexpr std::uint32_t kProtectedMacroCut = 37682;
