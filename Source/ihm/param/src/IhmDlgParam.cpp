@@ -7,6 +7,8 @@
 #include "app/BaseRessources.h"
 #include "dialogs/DialogHelpers.h"
 #include "fct/FctBase.h"
+#include "fct/FctDllMetier.h"
+#include "param/IhmLibraryPage.h"
 #include "platform/ui/ModalRun.h"
 
 namespace {
@@ -75,14 +77,30 @@ void CIhmDlgParam::SetHelpForBlock(const CFctBase* block)
 
 int CIhmDlgParam::RunForBlock(CFctBase* block, const QString& title, ParamPageSet& pages)
 {
+    std::vector<k52::ui::PropertyPage*> list;
+    for (int i = 0; i < std::min<int>(pages.count, ParamPageSet::kMaxPages); ++i)
+        if (auto* page = dynamic_cast<k52::ui::PropertyPage*>(pages.pages[i]))
+            list.push_back(page);
+    return RunCommonAnd(block, title, list);
+}
+
+int CIhmDlgParam::RunForBlockWithLibraryPage(CFctBase* block, const QString& title, const FctMetierPage& page)
+{
+    auto* widget = static_cast<QWidget*>(page.widget);
+    if (!widget)
+        return RunCommonAnd(block, title, {});
+    CIhmLibraryPage libraryPage(*widget);
+    return RunCommonAnd(block, title, {&libraryPage});
+}
+
+int CIhmDlgParam::RunCommonAnd(CFctBase* block, const QString& title, const std::vector<k52::ui::PropertyPage*>& pages)
+{
     SetHelpForBlock(block);
     m_commun.SetBlock(block);
     if (block && HasChoosablePicture(*block))
         m_commun.m_pictureIndex = block->GetPictureIndex();
     std::vector<k52::ui::PropertyPage*> list{&m_commun};
-    for (int i = 0; i < std::min<int>(pages.count, ParamPageSet::kMaxPages); ++i)
-        if (auto* page = dynamic_cast<k52::ui::PropertyPage*>(pages.pages[i]))
-            list.push_back(page);
+    list.insert(list.end(), pages.begin(), pages.end());
     m_title = title;
     if (block)
         LoadCommunFromBlock(block);

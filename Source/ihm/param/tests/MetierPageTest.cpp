@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QStringList>
 #include <QTest>
+#include <QWidget>
 
 #include "FctMetierTestSupport.h"
 #include "FctTestSupport.h"
@@ -423,6 +425,67 @@ TEST_F(MetierDialogTest, ThePluginBlocksDialogShowsThePageAndOkStoresIntoTheBloc
     EXPECT_EQ(block->GetParamValue(2), 42);
 }
 
+namespace {
+
+// A page a library makes itself, with the hooks the workshop calls by name.
+class LibraryPageWidget : public QWidget {
+    Q_OBJECT
+public:
+    bool valid = true;
+    QStringList calls;
+public slots:
+    bool OnSetActive()
+    {
+        calls << QStringLiteral("active");
+        return true;
+    }
+    bool OnKillActive()
+    {
+        calls << QStringLiteral("check");
+        return valid;
+    }
+    void OnOK() { calls << QStringLiteral("ok"); }
+    void OnCancel() { calls << QStringLiteral("cancel"); }
+};
+
+}  // namespace
+
+// A library that makes its own page: the page shows behind the common page,
+// its check can keep the dialog open, OK reaches it, and once the dialog has
+// gone the library has its page back, hidden and without parent.
+TEST_F(MetierDialogTest, ALibrarysOwnPageShowsBehindTheCommonPageAndGoesBackToItsLibrary)
+{
+    LibraryPageWidget widget;
+    library.pageWidget = &widget;
+    library.descriptor.words[1] = 1;
+    std::unique_ptr<CFctMetier> block(CreateMetierFonction(kPluginType, &library));
+    ASSERT_EQ(block->LoadModel(), 1);
+    ASSERT_TRUE(block->TryCreateInstance());
+    block->SetGestFonction(&blockList);
+    bool shownInside = false;
+    bool keptOpen = false;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto& host = dynamic_cast<CIhmDlgParam&>(dialog);
+        dialog.show();
+        host.Sheet().SetActivePage(1);
+        shownInside = widget.isVisible() && dialog.isAncestorOf(&widget);
+        widget.valid = false;
+        host.OnCommand(k52::ui::kIdOk);
+        keptOpen = dialog.isVisible();
+        widget.valid = true;
+        host.OnCommand(k52::ui::kIdOk);
+        return dialog.result();
+    });
+    block->ShowParamDialog(0);
+    EXPECT_TRUE(shownInside) << "the library's page is not on the dialog";
+    EXPECT_TRUE(keptOpen) << "a refused check closed the dialog";
+    EXPECT_TRUE(widget.calls.contains(QStringLiteral("active")));
+    EXPECT_EQ(widget.calls.count(QStringLiteral("check")), 2);
+    EXPECT_EQ(widget.calls.count(QStringLiteral("ok")), 1);
+    EXPECT_EQ(widget.parentWidget(), nullptr);
+    EXPECT_FALSE(widget.isVisible());
+}
+
 TEST_F(MetierDialogTest, CancelGivesThePluginPageTheCommandWithoutTheFlag)
 {
     std::unique_ptr<CFctMetier> block(CreateMetierFonction(kPluginType, &library));
@@ -494,3 +557,5 @@ TEST_F(MetierDialogTest, TheHostMakesThePageOnlyWithItsMaker)
     EXPECT_EQ(blockHost.CreateMetierPage(nullptr), nullptr);
     EXPECT_EQ(CQtFctHost(MakeBlockParamDialog).CreateMetierPage(infos.data()), nullptr);
 }
+
+#include "MetierPageTest.moc"

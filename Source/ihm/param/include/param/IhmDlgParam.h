@@ -31,6 +31,8 @@ public:
     bool GetShowComment() const override { return m_commun.m_showComment != 0; }
     bool GetShowBlockNumber() const override { return m_commun.m_showBlockNumber != 0; }
     int RunMetierPages(CFctBase* ignored, const QString& title, ParamPageSet& pages) override;
+    // The common page, then the page the block's library made.
+    int RunForBlockWithLibraryPage(CFctBase* block, const QString& title, const FctMetierPage& page) override;
 
     // The setters act on the sheet's first page (the common page of a
     // RunForBlock dialog); std::invalid_argument on an empty sheet.
@@ -60,6 +62,8 @@ protected:
 
 private:
     int Run(const QString& title, const std::vector<k52::ui::PropertyPage*>& pages);
+    // The common page loaded from the block, in front of the block's pages.
+    int RunCommonAnd(CFctBase* block, const QString& title, const std::vector<k52::ui::PropertyPage*>& pages);
     void SetHelpForBlock(const CFctBase* block);
     void LoadCommunFromBlock(CFctBase* block);
     CIhmParamCommun& FirstPage() const;

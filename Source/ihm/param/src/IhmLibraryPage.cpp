@@ -1,0 +1,69 @@
+#include "param/IhmLibraryPage.h"
+
+#include <QMetaObject>
+#include <QVBoxLayout>
+
+CIhmLibraryPage::CIhmLibraryPage(QWidget& libraryPage, QWidget* parent)
+    : CIhmPropPage(0, parent), m_libraryPage(&libraryPage)
+{
+}
+
+CIhmLibraryPage::~CIhmLibraryPage()
+{
+    if (m_libraryPage) {
+        m_libraryPage->hide();
+        m_libraryPage->setParent(nullptr);
+    }
+}
+
+void CIhmLibraryPage::OnInitDialog()
+{
+    CIhmPropPage::OnInitDialog();
+    if (!m_libraryPage)
+        return;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_libraryPage->setParent(this);
+    layout->addWidget(m_libraryPage);
+    m_libraryPage->show();
+    // The library fills its texts and values when its page first becomes
+    // active: done now, the sheet measures the page as it will show.
+    Call("OnSetActive");
+}
+
+bool CIhmLibraryPage::Call(const char* hook, bool* answer)
+{
+    if (!m_libraryPage)
+        return false;
+    return answer ? QMetaObject::invokeMethod(m_libraryPage, hook, Qt::DirectConnection, Q_RETURN_ARG(bool, *answer))
+                  : QMetaObject::invokeMethod(m_libraryPage, hook, Qt::DirectConnection);
+}
+
+bool CIhmLibraryPage::OnSetActive()
+{
+    if (!CIhmPropPage::OnSetActive())
+        return false;
+    bool shown = true;
+    Call("OnSetActive", &shown);
+    return shown;
+}
+
+int CIhmLibraryPage::CheckParams()
+{
+    if (!IsInitialised())
+        return 1;
+    bool valid = true;
+    Call("OnKillActive", &valid);
+    return valid ? 1 : 0;
+}
+
+void CIhmLibraryPage::OnOK()
+{
+    Call("OnOK");
+}
+
+void CIhmLibraryPage::OnCancel()
+{
+    CIhmPropPage::OnCancel();
+    Call("OnCancel");
+}
