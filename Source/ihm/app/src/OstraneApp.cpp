@@ -466,6 +466,10 @@ int COstraneApp::ExitInstance()
         m_neighbours.sessionFiles->SaveRecipientDirectory();
     }
 
+    // Documents still open when the loop ended without the window's close
+    // go before what their blocks call (block models, plug-in libraries).
+    if (m_neighbours.docTemplate)
+        m_neighbours.docTemplate->CloseOpenDocuments();
     if (m_neighbours.blockModels)
         m_neighbours.blockModels->ReleaseAtExit();
     RemoveFonts();

@@ -94,6 +94,7 @@ struct FakeNames : IBlockNameCatalogue {
 struct FakeTemplate : IDocTemplate {
     Log* log;
     void Create() override { log->append(QStringLiteral("template.Create")); }
+    void CloseOpenDocuments() override { log->append(QStringLiteral("template.CloseOpenDocuments")); }
     void Delete() override { log->append(QStringLiteral("template.Delete")); }
 };
 
@@ -352,6 +353,7 @@ TEST_F(StartupTest, StartsAndStopsInOrder)
     const Log shutdown = {
         QStringLiteral("files.SaveSettings"),
         QStringLiteral("files.SaveRecipientDirectory"),
+        QStringLiteral("template.CloseOpenDocuments"),
         QStringLiteral("models.ReleaseAtExit"),
         QStringLiteral("fonts.Remove(Vav1.ttf)"),  // only the font that was added
         QStringLiteral("connections.DeleteSessionManager"),

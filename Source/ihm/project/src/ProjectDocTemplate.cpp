@@ -156,6 +156,12 @@ void CProjectDocTemplate::LeaveSessions()
     }
 }
 
+void CProjectDocTemplate::CloseOpenDocuments()
+{
+    if (m_manager)
+        m_manager->CloseAllDocuments();
+}
+
 void CProjectDocTemplate::Delete()
 {
     if (!m_manager)

@@ -91,6 +91,10 @@ public:
     // libraries, stops and is joined, then the target stops monitoring.
     // Called before anything the thread reads is released.
     virtual void LeaveSessions() {}
+    // Closes every document still open, without the save question (the
+    // session is ending): their blocks call the block models and the
+    // plug-in libraries as they go, which shut-down releases next.
+    virtual void CloseOpenDocuments() {}
     // Deletes the document manager with its templates, closing what is open.
     virtual void Delete() {}
 };

@@ -21,6 +21,7 @@ public:
     void Create() override;
     IShellDocument* CreateNewDocument() override;
     void LeaveSessions() override;
+    void CloseOpenDocuments() override;
     void Delete() override;
 
     // Makes the document manager on first use (it becomes the program's),
