@@ -1,16 +1,19 @@
 // Journeys of the block palette at the window's first size: every block of
 // every tab can be reached, by the palette's scroll arrows where the row is
 // too narrow, and dragged onto the sheet; the palette's row leaves the
-// standard bar all its buttons and keeps its height on an empty tab. Floated off the frame and docked back, the
+// standard bar all its buttons and keeps its height on an empty tab; a
+// plug-in library's block comes with its pins and its library's page. Floated off the frame and docked back, the
 // palette still gives its blocks to the sheet.
 #include <algorithm>
 #include <optional>
 #include <set>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QImage>
 #include <QMainWindow>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -348,5 +351,65 @@ TEST(PaletteJourney, ABlockDraggedFromTheFloatingPaletteAndAgainOnceItIsDockedBa
         ASSERT_TRUE(fromDocked) << "no block dropped from the docked palette";
         EXPECT_TRUE(fromDocked->box.contains(*second));
         EXPECT_FALSE(fromDocked->box.intersects(fromFloating->box)) << "the second block is one of its own";
+    }));
+}
+
+// The function models' tab offers the blocks of the delivered plug-in
+// libraries. The level block comes onto the sheet with its pins (after the
+// notice that no loadable binary is delivered with it), and a double click
+// opens the page its library makes, whose choice the block keeps.
+TEST(PaletteJourney, APluginBlockComesWithItsPinsAndOpensThePageOfItsLibrary)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        journey::Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const QString level = QStringLiteral("NIVEAU");
+        ASSERT_TRUE(journey::OpenPaletteTab(workshop, QStringLiteral("Modeles de fonctions"), level));
+
+        QString notice;
+        workshop.WhenModalShows([&](QWidget& box) {
+            if (auto* message = qobject_cast<QMessageBox*>(&box))
+                notice = message->text();
+            journey::ClickButton(workshop, box, QStringLiteral("OK"));
+        });
+        const std::optional<PlacedBlock> placed = PlaceAndSee(workshop, *sheet, level, QPoint(250, 250));
+        ASSERT_TRUE(placed) << "the level block did not come onto the sheet";
+        EXPECT_TRUE(workshop.ModalsAnswered());
+        EXPECT_TRUE(notice.contains(QStringLiteral("40415"))) << notice.toStdString();
+        // Its outputs, apart on the right; the inputs' marks join in one
+        // zigzag down the left side, where they cannot be counted apart.
+        EXPECT_EQ(journey::Pins(*placed, journey::Side::Outputs).size(), 3);
+
+        const QString typeA = QStringLiteral("Type A : hauteur");
+        const QString typeC = QStringLiteral("Type C : proportion");
+        const auto checked = [&workshop](QWidget& dialog, const QString& text) {
+            auto* choice = qobject_cast<QAbstractButton*>(workshop.WithText(text, &dialog));
+            return choice && choice->isChecked();
+        };
+        bool typeAFirst = false;
+        bool typeCOffered = false;
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            typeAFirst = checked(dialog, typeA);
+            if (QWidget* choice = workshop.WithText(typeC, &dialog)) {
+                typeCOffered = true;
+                workshop.Click(choice, QPoint(choice->height() / 2, choice->height() / 2));
+            }
+            journey::ClickButton(workshop, dialog, QStringLiteral("OK"));
+        });
+        workshop.DoubleClick(sheet, placed->box.center());
+        ASSERT_TRUE(workshop.ModalsAnswered()) << "no parameter window opened";
+        EXPECT_TRUE(typeAFirst) << "the library's page does not show its first type chosen";
+        ASSERT_TRUE(typeCOffered) << "the library's page does not show";
+
+        bool typeCKept = false;
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            typeCKept = checked(dialog, typeC);
+            journey::ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+        });
+        workshop.DoubleClick(sheet, placed->box.center());
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        EXPECT_TRUE(typeCKept);
     }));
 }
