@@ -177,6 +177,19 @@ TEST_F(CommFixture, StopBitsRuleTheParityBothWays)
     EXPECT_FALSE(page.GetDlgItem(Modbus::kParityNone)->isEnabled());
 }
 
+// A program whose interface is off opens with the serial settings greyed,
+// as switching it off greys them.
+TEST_F(CommFixture, AnInterfaceOffOpensWithItsSerialSettingsGreyed)
+{
+    target.header[kCommModbusEnabled] = 0;
+    auto dialog = Open(0);
+    dialog->show();
+    Modbus& page = dialog->Sheet().Modbus();
+    for (int id : {Modbus::kMaster, Modbus::kSlave, Modbus::kSpeed, Modbus::kStop1, Modbus::kStop2, Modbus::kParityEven,
+                   Modbus::kParityOdd, Modbus::kParityNone, Modbus::kRtu, Modbus::kAscii, Modbus::kTimeout})
+        EXPECT_FALSE(page.GetDlgItem(id)->isEnabled()) << id;
+}
+
 TEST_F(CommFixture, AnInterfaceSwitchedOffKeepsItsSerialSettings)
 {
     target.header[kCommModbusEnabled] = 1;

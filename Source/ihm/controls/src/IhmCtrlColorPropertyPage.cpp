@@ -44,8 +44,12 @@ void CIhmCtrlColorPropertyPage::ColourStatics()
         QPalette look = child->palette();
         for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
             look.setColor(role, colours.buttonFace);
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
-            look.setColor(role, colours.windowText);
+        // The text colour of an enabled static only: a disabled one keeps
+        // the greyed text, and so do the radios and checks of a disabled
+        // group, which take the group's colours.
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+                look.setColor(group, role, colours.windowText);
         child->setPalette(look);
     }
 }

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -136,6 +140,31 @@ TEST(PageSheet, StaticsTakeThePageColoursAndTheOpenPagesTabIsMarked)
     const QImage turned = tabs.grab().toImage();
     EXPECT_NE(turned.copy(other), shown.copy(other)) << "the second tab is marked once open";
     EXPECT_EQ(turned.pixelColor(selected.left(), selected.top()), colours.buttonFace) << "the first tab stands lower";
+}
+
+// A disabled static, and the radio of a disabled group, read greyed as the
+// style draws disabled text, not in the statics' colour.
+TEST(PageSheet, DisabledStaticsAndTheChoicesOfADisabledGroupReadGreyed)
+{
+    ControlsTestApp();
+    CIhmCtrlColorPropertyPage page(0, 0);
+    auto* layout = new QVBoxLayout(&page);
+    auto* label = new QLabel(QStringLiteral("Label"), &page);
+    auto* group = new QGroupBox(QStringLiteral("Group"), &page);
+    auto* radio = new QRadioButton(QStringLiteral("Choice"), group);
+    (new QVBoxLayout(group))->addWidget(radio);
+    layout->addWidget(label);
+    layout->addWidget(group);
+    page.show();
+    const QColor text = InterfaceColours().windowText;
+    EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), text);
+    label->setEnabled(false);
+    group->setEnabled(false);
+    const QColor greyed = QApplication::style()->standardPalette().color(QPalette::Disabled, QPalette::WindowText);
+    ASSERT_NE(greyed, text) << "the test needs two colours";
+    for (QWidget* widget : std::initializer_list<QWidget*>{label, group, radio})
+        EXPECT_NE(widget->palette().color(QPalette::Disabled, QPalette::WindowText), text)
+            << widget->metaObject()->className();
 }
 
 TEST(PageSheet, TabAreaEndsAboveTheFirstVisibleButton)
