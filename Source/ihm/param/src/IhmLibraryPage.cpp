@@ -10,6 +10,11 @@ CIhmLibraryPage::CIhmLibraryPage(QWidget& libraryPage, QWidget* parent)
 
 CIhmLibraryPage::~CIhmLibraryPage()
 {
+    // The page was made active when the dialog was built: a dialog that goes
+    // without OK or Cancel (destroyed by its owner) must still let the
+    // library drop the values it was editing.
+    if (IsInitialised() && !m_closeHeard)
+        Call("OnCancel");
     if (m_libraryPage) {
         m_libraryPage->hide();
         m_libraryPage->setParent(nullptr);
@@ -59,11 +64,13 @@ int CIhmLibraryPage::CheckParams()
 
 void CIhmLibraryPage::OnOK()
 {
+    m_closeHeard = true;
     Call("OnOK");
 }
 
 void CIhmLibraryPage::OnCancel()
 {
     CIhmPropPage::OnCancel();
+    m_closeHeard = true;
     Call("OnCancel");
 }

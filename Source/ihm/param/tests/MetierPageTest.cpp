@@ -482,8 +482,27 @@ TEST_F(MetierDialogTest, ALibrarysOwnPageShowsBehindTheCommonPageAndGoesBackToIt
     EXPECT_TRUE(widget.calls.contains(QStringLiteral("active")));
     EXPECT_EQ(widget.calls.count(QStringLiteral("check")), 2);
     EXPECT_EQ(widget.calls.count(QStringLiteral("ok")), 1);
+    EXPECT_FALSE(widget.calls.contains(QStringLiteral("cancel"))) << "an accepted page was also cancelled";
     EXPECT_EQ(widget.parentWidget(), nullptr);
     EXPECT_FALSE(widget.isVisible());
+}
+
+// A dialog that goes without OK or Cancel (its owner ends it) still tells the
+// library, which had made its page active, to drop what it was editing.
+TEST_F(MetierDialogTest, ALibrarysPageEndedWithoutOkOrCancelIsCancelled)
+{
+    LibraryPageWidget widget;
+    library.pageWidget = &widget;
+    library.descriptor.words[1] = 1;
+    std::unique_ptr<CFctMetier> block(CreateMetierFonction(kPluginType, &library));
+    ASSERT_EQ(block->LoadModel(), 1);
+    ASSERT_TRUE(block->TryCreateInstance());
+    block->SetGestFonction(&blockList);
+    k52::ui::ModalHookScope hook([&](QDialog&) { return int(k52::ui::kIdCancel); });
+    block->ShowParamDialog(0);
+    EXPECT_TRUE(widget.calls.contains(QStringLiteral("active")));
+    EXPECT_EQ(widget.calls.count(QStringLiteral("cancel")), 1);
+    EXPECT_EQ(widget.parentWidget(), nullptr);
 }
 
 TEST_F(MetierDialogTest, CancelGivesThePluginPageTheCommandWithoutTheFlag)

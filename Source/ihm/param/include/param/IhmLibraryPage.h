@@ -30,4 +30,6 @@ private:
     bool Call(const char* hook, bool* answer = nullptr);
 
     QPointer<QWidget> m_libraryPage;
+    // Whether the library heard how its page was closed (OK or Cancel).
+    bool m_closeHeard = false;
 };
