@@ -22,10 +22,22 @@ bool HasProjectExtension(const QString& path)
            suffix.compare(QLatin1String("pk5"), Qt::CaseInsensitive) == 0;
 }
 
-void ShowFileError(const CBaseError& error)
+void ShowFileError(const CBaseFileException& error)
 {
     QString text;
     error.GetErrorMessage(text);
+    MessageBoxText(text.left(kDocErrorTextMax), kBaseMbOk | kBaseMbIconError);
+}
+
+// A file whose content is damaged: the file-access message names the file,
+// the stream's own text says what was wrong in it.
+void ShowDamagedFileError(const QString& path, const CBaseError& error)
+{
+    QString cause;
+    error.GetErrorMessage(cause);
+    QString text = FormatText(LoadResString(kDocTextFileAccess), {path});
+    if (!cause.isEmpty())
+        text += QLatin1Char('\n') + cause;
     MessageBoxText(text.left(kDocErrorTextMax), kBaseMbOk | kBaseMbIconError);
 }
 
@@ -84,8 +96,11 @@ bool CIhmProjetDoc::OnOpenDocument(const QString& path)
         SetFileDateFrom(path);
         stream.Close();
         loaded = true;
-    } catch (const CBaseError& error) {
+    } catch (const CBaseFileException& error) {
         ShowFileError(error);
+        CleanupAfterLoadError();
+    } catch (const CBaseError& error) {
+        ShowDamagedFileError(path, error);
         CleanupAfterLoadError();
     } catch (...) {
         MessageBoxIdStr(kDocTextFileAccess, path, kBaseMbOk | kBaseMbIconError);

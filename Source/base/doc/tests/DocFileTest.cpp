@@ -156,6 +156,28 @@ TEST_F(DocFileTest, HeaderRejections)
     EXPECT_EQ(CIhmProjetDoc::ReadProjectFileHeader(PathOf(QStringLiteral("absent.pk7"))), 0u);
 }
 
+// A file cut short in its body is refused with one message that names the
+// file and says what was wrong, and nothing of it stays loaded.
+TEST_F(DocFileTest, AFileCutInItsBodyNamesItselfAndItsFault)
+{
+    auto doc = NewFileDocument();
+    const QString good = PathOf(QStringLiteral("good.pk7"));
+    ASSERT_TRUE(doc->OnSaveDocument(good));
+    const QByteArray bytes = ReadAll(good);
+    ui.texts[37201] = QStringLiteral("37201 Unexpected data");
+    for (int kept : {int(bytes.size()) - 1, int(bytes.size()) / 2}) {
+        SCOPED_TRACE(kept);
+        const QString path = PathOf(QStringLiteral("cut.pk7"));
+        WriteAll(path, bytes.left(kept));
+        ui.boxes.clear();
+        auto [read, opened] = Open(path);
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, QStringLiteral("37095 %1\n37201 Unexpected data").arg(path));
+        EXPECT_EQ(read->GetGraphe(), nullptr);
+    }
+}
+
 TEST_F(DocFileTest, OlderFormatVersionsReadThroughTheirOwnLayouts)
 {
     struct Case {
