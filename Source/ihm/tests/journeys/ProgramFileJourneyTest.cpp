@@ -219,3 +219,54 @@ TEST(ProgramFileJourney, AnImportedProgramsWindowFillsTheAreaAsItWasSaved)
             << " x " << area->viewport()->height();
     }));
 }
+
+namespace {
+
+QStringList TopMenus(Workshop& workshop)
+{
+    QStringList titles;
+    for (QAction* action : workshop.Window().menuBar()->actions())
+        if (action->isVisible() && action->menu())
+            titles << journey::PlainText(action->text());
+    return titles;
+}
+
+}  // namespace
+
+// The menu bar follows the program a person brings forward from the Window
+// menu: the program's own menus (its mode, its drawing tools) come back when
+// it takes over from an imported program, which has neither.
+TEST(ProgramFileJourney, TheMenusFollowTheProgramBroughtForwardFromTheWindowMenu)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        const QString path = workshop.Home() + QStringLiteral("/essai.pk7");
+        ChooseFile(workshop, path);
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        auto* area = workshop.Window().findChild<QMdiArea*>();
+        ASSERT_NE(area, nullptr);
+        QMdiSubWindow* program = area->activeSubWindow();
+        ASSERT_NE(program, nullptr);
+        const QString programEntry = QStringLiteral("1 ") + program->windowTitle();
+        const QStringList programMenus = TopMenus(workshop);
+        ASSERT_TRUE(programMenus.contains(QStringLiteral("Mode"))) << programMenus.join(u' ').toStdString();
+
+        ChooseFile(workshop, path);
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Importer..."), QStringLiteral("Application")});
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        ASSERT_TRUE(Workshop::WaitFor([&] { return area->activeSubWindow() && area->activeSubWindow() != program; }));
+        const QString importEntry = QStringLiteral("2 ") + area->activeSubWindow()->windowTitle();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !TopMenus(workshop).contains(QStringLiteral("Mode")); }))
+            << TopMenus(workshop).join(u' ').toStdString();
+
+        workshop.ChooseMenu({QStringLiteral("Fenêtre"), programEntry});
+        ASSERT_TRUE(Workshop::WaitFor([&] { return area->activeSubWindow() == program; }));
+        EXPECT_TRUE(Workshop::WaitFor([&] { return TopMenus(workshop) == programMenus; }))
+            << "the program brought forward shows the menus " << TopMenus(workshop).join(u' ').toStdString();
+
+        workshop.ChooseMenu({QStringLiteral("Fenêtre"), importEntry});
+        EXPECT_TRUE(Workshop::WaitFor([&] { return !TopMenus(workshop).contains(QStringLiteral("Mode")); }))
+            << "the imported program brought forward shows the menus " << TopMenus(workshop).join(u' ').toStdString();
+    }));
+}

@@ -31,6 +31,7 @@
 #include "views/IhmBlocBarreFonct.h"
 #include "views/IhmEditViewMacroCreate.h"
 #include "views/IhmLdParamView.h"
+#include "views/SubWindowActivation.h"
 
 namespace {
 constexpr std::uint32_t kTextInImport = 38125;
@@ -51,12 +52,10 @@ CIhmEditFrame::CIhmEditFrame(CEditFrameEntries entries) : m_entries(std::move(en
     setAttribute(Qt::WA_DeleteOnClose, false);
     InstallCommands();
     // The menus follow the active child frame.
-    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) {
-            RefreshModeBars();
-            if (CIhmBaseView* first = GetFirstPane())
-                first->UpdateScrollLayout();
-        }
+    OnSubWindowActivated(*this, [this] {
+        RefreshModeBars();
+        if (CIhmBaseView* first = GetFirstPane())
+            first->UpdateScrollLayout();
     });
 }
 

@@ -19,6 +19,7 @@
 #include "toolbars/IhmK5BarMacro.h"
 #include "views/IhmBaseView.h"
 #include "views/IhmEditFrame.h"
+#include "views/SubWindowActivation.h"
 
 namespace {
 const char* const kControlId = "k52ControlId";
@@ -79,10 +80,7 @@ CIhmMacroFrame::CIhmMacroFrame(CMacroFrameEntries entries) : m_entries(std::move
     OnCommand(kCmdProgramView, [this] { ActivateEditFrame(); });
     for (unsigned command : {kCmdCreateMacro, kCmdShowMacro, kCmdSaveMacro})
         OnUpdate(command, [](k52::ui::CommandState& state) { state.enabled = false; });
-    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
-            OnActivated();
-    });
+    OnSubWindowActivated(*this, [this] { OnActivated(); });
 }
 
 CIhmMacroFrame::~CIhmMacroFrame()
