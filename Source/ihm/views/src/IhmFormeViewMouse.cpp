@@ -270,6 +270,11 @@ void CIhmFormeView::CreateShapeFromTrack(unsigned command)
             MessageBoxId(formetext::kPictureOutside, kBaseMbOk);
         return;
     }
+    // The picture file was damaged or removed since it was chosen.
+    if (command == formecmd::kPicture && (r.left == r.right || r.top == r.bottom)) {
+        MessageBoxIdStr(formetext::kFileAccess, GetImagePath(), kBaseMbOk | kBaseMbIconError);
+        return;
+    }
     const int step = BeginUndo(formetext::kUndoDrawShape);
     const BasePoint topLeft{r.left, r.top};
     const BasePoint size{r.right - r.left, r.bottom - r.top};

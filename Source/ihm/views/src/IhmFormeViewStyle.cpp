@@ -223,6 +223,12 @@ void CIhmFormeView::OnInsertImage()
                        QStringLiteral("*.bmp;*.jpg;*.gif")}};
     if (!k52::ui::ChooseFile(choice))
         return;
+    // A file that holds no picture would be placed as an object of no size,
+    // out of sight and out of reach.
+    if (PictureFileSize(choice.fileName).isEmpty()) {
+        MessageBoxIdStr(formetext::kFileAccess, choice.fileName, kBaseMbOk | kBaseMbIconError);
+        return;
+    }
     SetImagePath(choice.fileName);
     OnDrawTool(formecmd::kPicture);
 }

@@ -452,6 +452,41 @@ TEST_F(FormeFixture, APictureThatDoesNotFitIsRefusedWith37211AndChoosingAgainDis
     EXPECT_TRUE(view->GetImagePath().endsWith(QStringLiteral("valve.bmp")));
 }
 
+// A file that holds no picture is refused when chosen, and a picture file
+// damaged after it was chosen places nothing: either would have made an
+// object of no size that no click reaches.
+TEST_F(FormeFixture, AFileWithoutAPictureIsRefusedAndPlacesNothing)
+{
+    PictureChooser chooser;
+    chooser.answer = WritePicture(folder, "pump.bmp", {40, 30});
+    chooser.Install();
+    view->Execute(formecmd::kPicture);
+    view->Execute(formecmd::kPicture);  // chosen again: disarmed
+    ASSERT_EQ(*view->GetDrawingTool(), 0u);
+
+    QFile junk(folder.filePath(QStringLiteral("junk.bmp")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(300, '\x5a'));
+    junk.close();
+    chooser.answer = junk.fileName();
+    view->Execute(formecmd::kPicture);
+    EXPECT_EQ(texts.boxes, std::vector<std::uint32_t>{formetext::kFileAccess});
+    EXPECT_EQ(*view->GetDrawingTool(), 0u) << "the tool was armed with no picture";
+    EXPECT_TRUE(view->GetImagePath().endsWith(QStringLiteral("pump.bmp")));
+
+    texts.boxes.clear();
+    chooser.answer = view->GetImagePath();
+    view->Execute(formecmd::kPicture);
+    ASSERT_EQ(*view->GetDrawingTool(), formecmd::kPicture);
+    ASSERT_TRUE(QFile::remove(chooser.answer));
+    Press({400, 300}, Qt::AltModifier);
+    Release({400, 300}, Qt::AltModifier);
+    EXPECT_EQ(texts.boxes, std::vector<std::uint32_t>{formetext::kFileAccess});
+    EXPECT_TRUE(ShapesOf<CGfxBitmap>().empty());
+    EXPECT_TRUE(steps->names.empty());
+    EXPECT_EQ(*view->GetDrawingTool(), 0u);
+}
+
 TEST_F(FormeFixture, APictureTooLargeToDecodeCountsAsUnreadable)
 {
     // A BMP header claiming 16000 x 16000 at 32 bits: 1 GB of pixels.

@@ -58,6 +58,7 @@ inline constexpr std::uint32_t kUndoResize = 39017;
 inline constexpr std::uint32_t kUndoBorder = 39028;
 inline constexpr std::uint32_t kPictureOutside = 37211;
 inline constexpr std::uint32_t kPictureFiles = 36017;
+inline constexpr std::uint32_t kFileAccess = 37095;  // "Erreur lors de l'accès au fichier : %s"
 }  // namespace formetext
 
 // Which selection handle the pointer rests on.
