@@ -85,7 +85,8 @@ std::vector<MacroConfigPinRow> CollectMacroConfigRows(CFctMacroDef& definition, 
         MacroConfigPinRow row;
         row.pin = pin;
         row.number = QString::number(rows.size() + 1);
-        row.block = QString::asprintf("B%02d ", block->GetNumber()) + definition.GetInnerPinLabel(*pin);
+        // The block's own number, without the macro's in the high byte.
+        row.block = QString::asprintf("B%02d ", block->GetNumber() & 0xFF) + definition.GetInnerPinLabel(*pin);
         row.name = pin->m_label;
         rows.push_back(row);
     }

@@ -292,6 +292,17 @@ TEST_F(MacroCreateTest, TheConfigurationGridsListTheInnerBlocksOfThePins)
     // The input is the first inner block's, the output the second's.
     EXPECT_EQ(inputs[0].block, QStringLiteral("B00 IN"));
     EXPECT_EQ(outputs[0].block, QStringLiteral("B01 Q"));
+    // Once made, the inner blocks carry the macro's number in their high
+    // byte; the rows still name each by its own number.
+    auto& graph = static_cast<CFctGraphe&>(Program());
+    ASSERT_EQ(graph.MacroDefs().size(), 1u);
+    CFctMacroDef& definition = *graph.MacroDefs().front();
+    const std::vector<MacroConfigPinRow> madeInputs = CollectMacroConfigRows(definition, false);
+    const std::vector<MacroConfigPinRow> madeOutputs = CollectMacroConfigRows(definition, true);
+    ASSERT_EQ(madeInputs.size(), 1u);
+    ASSERT_EQ(madeOutputs.size(), 1u);
+    EXPECT_EQ(madeInputs[0].block, QStringLiteral("B00 IN"));
+    EXPECT_EQ(madeOutputs[0].block, QStringLiteral("B01 Q"));
 }
 
 // The uniqueness check of the configuration's OK: the identifier lines of
