@@ -59,6 +59,7 @@ constexpr std::uint32_t kTextNumber = 38227;          // "N°"
 constexpr std::uint32_t kTextBlockAndName = 41630;    // "Bloc et nom"
 constexpr std::uint32_t kTextLabel = 36503;           // "Label"
 constexpr std::uint32_t kTextPictureFiles = 36017;    // "Fichiers images"
+constexpr std::uint32_t kTextFileAccess = 37095;      // "Erreur lors de l'accès au fichier : %s"
 constexpr std::uint32_t kTextHelpExists = 41784;      // "Un fichier d'aide personnalisée existe déjà."
 constexpr std::uint32_t kTextHelpDeleted = 41785;     // "Le fichier d'aide personnalisée existant ..."
 constexpr std::uint32_t kTextContinue = 38021;        // "Voulez-vous continuer ?"
@@ -534,12 +535,14 @@ void CIhmDlgConfigMacro::OnChoosePicture()
         return;
     }
     // The program's pictures decode the file as an image only. A file that
-    // holds none leaves the macro's picture as it was.
+    // holds none leaves the macro's picture as it was, and says so.
     IFctPictureStore* store = m_document ? m_document->GetPictureStore() : nullptr;
     IFctPictureEntry* entry = store ? store->FindOrLoad(choice.fileName) : nullptr;
     if (!m_definition || !entry || entry->MakeBlockBitmap().IsNull()) {
         if (!loaded)
             m_pictureChoice = 0;
+        if (store)
+            MessageBoxText(FormatText(LoadResString(kTextFileAccess), {choice.fileName}), kBaseMbOk | kBaseMbIconError);
         return;
     }
     m_definition->SetPictureEntry(entry);

@@ -19,6 +19,7 @@
 #include "shell/ProgramFolders.h"
 
 #include <QHeaderView>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -303,6 +304,33 @@ TEST_F(ConfigMacroTest, TheStandardPictureAfterACustomOneDeletesTheCustomBitmap)
     EXPECT_EQ(choosers, 2);
 }
 
+// A file that holds no picture says so and leaves the standard picture.
+TEST_F(ConfigMacroTest, AFileWithoutAPictureSaysSoAndKeepsTheStandardPicture)
+{
+    CFctMacroDef* definition = MakeMacro();
+    ASSERT_NE(definition, nullptr);
+    const QString junk = pictures.filePath(QStringLiteral("junk.bmp"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(500, '\x33'));
+    file.close();
+    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+        choice.fileName = junk;
+        return true;
+    });
+    const std::size_t boxes = host.shown().size();
+    bool standardChecked = false;
+    RunDialog(*definition, [&](Dialog& dialog) {
+        Click(dialog, Dialog::kPictureCustom);
+        standardChecked = dialog.Item<QRadioButton>(Dialog::kPictureStandard)->isChecked();
+        dialog.EndDialog(k52::ui::kIdCancel);
+    });
+    ASSERT_EQ(host.shown().size(), boxes + 1);
+    EXPECT_EQ(host.shown().back().text, FormatText(LoadResString(37095), {junk}));
+    EXPECT_TRUE(standardChecked);
+    EXPECT_EQ(definition->GetPictureEntry(), nullptr);
+}
+
 // The pin grids as they open: the hidden "#" column, the columns' share of
 // the group's width, the inner block and pin beside the macro pin's name;
 // a name typed into column 3 is the pin's after OK. Column 2 is not edited.
@@ -355,8 +383,10 @@ TEST_F(ConfigMacroTest, ColumnThreeNamesThePins)
     EXPECT_EQ(widths[2], expected[2]);
     EXPECT_EQ(widths[3], expected[3]);
     EXPECT_EQ(headerHeight, 18);
-    const int first = definition->FindPinBlock(*input)->GetNumber();
-    const int second = definition->FindPinBlock(*output)->GetNumber();
+    // Each inner block by its own number, without the macro's high byte.
+    const int first = definition->FindPinBlock(*input)->GetNumber() & 0xFF;
+    const int second = definition->FindPinBlock(*output)->GetNumber() & 0xFF;
+    ASSERT_GT(definition->FindPinBlock(*input)->GetNumber(), 0xFF);
     // The gates show no labels on their pins.
     EXPECT_EQ(rows, (QStringList{QString::asprintf("1|B%02d |", first), QString::asprintf("1|B%02d |Sortie", second)}));
     EXPECT_FALSE(blockEditable);
