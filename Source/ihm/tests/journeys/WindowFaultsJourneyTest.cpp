@@ -16,7 +16,13 @@
 #include "Journey.h"
 #include "ProgramSteps.h"
 #include "SimulationSteps.h"
+#include "base/BaseAbonne.h"
 #include "controls/IhmK7Button.h"
+#include "gfx/GfxEvents.h"
+#include "gfx/GfxKinds.h"
+#include "gfx/GfxNote.h"
+#include "gfx/GfxPlotES.h"
+#include "views/IhmEditView.h"
 
 #include <algorithm>
 #include <functional>
@@ -200,6 +206,47 @@ TEST(WindowFaultsJourney, AnExtensionAddedInTheWizardShowsInItsPlaceAtOnce)
         EXPECT_TRUE(workshop.ModalsAnswered());
         EXPECT_TRUE(added) << "the extension's row or the add button was not found";
         EXPECT_TRUE(shown) << "the screen still shows the place empty";
+    }));
+}
+
+// The labels of an extension's input terminals, its designation under each
+// input's name, stand whole in the margin left of the sheet, where a long
+// designation ran past the window's left edge.
+TEST(WindowFaultsJourney, TheLabelsOfAnExtensionsInputsStandWholeLeftOfTheSheet)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        bool added = false;
+        workshop.WhenModalShows([&](QWidget& wizard) {
+            if (!journey::ClickButton(workshop, wizard, QStringLiteral("Suivant")))
+                return;
+            added = journey::ClickRow(workshop, wizard, QStringLiteral("XAN 31")) &&
+                    journey::ClickButton(workshop, wizard, QStringLiteral("Ajouter"));
+            journey::ClickButton(workshop, wizard, QStringLiteral("OK"));
+        });
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Nouveau")});
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        ASSERT_TRUE(added) << "the extension's row or the add button was not found";
+        CIhmEditView* view = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            view = workshop.Window().findChild<CIhmEditView*>();
+            return view && view->GetPlotList();
+        }));
+        int extensionInputs = 0;
+        for (CBaseObjet* element : view->GetPlotList()->Elements()) {
+            auto* terminal = dynamic_cast<CGfxPlotES*>(element);
+            if (!terminal || !terminal->IsInput())
+                continue;
+            CBaseGestObjet notes;
+            CollectAbonnes(terminal, notes, gfx::kDirectFollowers, gfxkind::kNote);
+            ASSERT_EQ(notes.GetCount(), 1u) << terminal->GetName().toStdString();
+            auto* label = dynamic_cast<CGfxNote*>(notes.Elements().front());
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(label->Rect().left, 0) << "at " << label->Rect().left << " the label \"" << label->GetNoteText().toStdString()
+                                             << "\" starts left of the window's edge";
+            if (!terminal->GetComment().isEmpty())
+                ++extensionInputs;
+        }
+        EXPECT_EQ(extensionInputs, 2) << "the extension's two inputs";
     }));
 }
 
