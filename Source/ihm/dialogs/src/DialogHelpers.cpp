@@ -83,6 +83,30 @@ void CenterWindowOnScreen(QWidget& window)
     window.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
 }
 
+QPoint PlaceClearOf(const QRect& window, const QRect& inSight, const QRect& screen)
+{
+    constexpr int kGap = 8;
+    if (!window.intersects(inSight))
+        return window.topLeft();
+    const int left = std::clamp(window.left(), screen.left(), std::max(screen.left(), screen.right() + 1 - window.width()));
+    const int below = inSight.bottom() + 1 + kGap;
+    if (below + window.height() <= screen.bottom() + 1)
+        return {left, below};
+    const int above = inSight.top() - kGap - window.height();
+    return {left, std::max(screen.top(), above)};
+}
+
+void MoveClearOf(QWidget& window, const QRect& inSight)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect frame = window.frameGeometry();
+    const QPoint place = PlaceClearOf(frame, inSight, screen->availableGeometry());
+    if (place != frame.topLeft())
+        window.move(window.pos() + (place - frame.topLeft()));
+}
+
 void AddDialogButtons(QWidget& dialog, k52::ui::ControlRegistry& controls, QBoxLayout& layout,
                       std::initializer_list<std::pair<int, std::uint32_t>> buttons)
 {

@@ -14,6 +14,7 @@
 #include "app/ShellObjects.h"
 
 #include "DialogTestApp.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/SmallDialogs.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/ModalRun.h"
@@ -149,4 +150,31 @@ TEST_F(SmallDialogFixture, AListClosesTheSplashWindowFirst)
     EXPECT_EQ(splash.hidden, 1);
     CIhmDlgListBox second({QStringLiteral("Titre")});
     EXPECT_EQ(splash.hidden, 1);
+}
+
+// A window that covers what must stay in sight goes below it, or above it
+// where the screen ends below, within the screen's width; one that covers
+// nothing stays.
+TEST(PlaceClearOf, BelowElseAboveWithinTheScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    const QRect block(400, 300, 50, 40);     // bottom edge 339
+    const QRect lowBlock(400, 700, 50, 40);  // no room below it
+    struct Case {
+        const char* name;
+        QRect window;
+        QRect inSight;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"clear of it", QRect(600, 100, 200, 100), block, QPoint(600, 100)},
+        {"over it: below", QRect(350, 280, 200, 100), block, QPoint(350, 348)},
+        {"too tall for below: above, kept on the screen", QRect(350, 280, 200, 500), block, QPoint(350, 0)},
+        {"low block: above", QRect(350, 650, 200, 100), lowBlock, QPoint(350, 592)},
+        {"over it and past the screen's right edge", QRect(420, 280, 700, 100), block, QPoint(300, 348)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlaceClearOf(c.window, c.inSight, screen), c.expected);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "base/BaseUserInteraction.h"
 #include "controls/IhmDialogBar.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/IhmDlgFind.h"
 #include "doc/DocGraph.h"
 #include "fct/FctBase.h"
@@ -174,7 +175,21 @@ void ShowFoundObject(CIhmMainFrame& frame, CIhmFrameProjetDoc& document, CBaseOb
     }
 }
 
-void OnFindNext(CIhmMainFrame& frame, const CIhmDlgFind& dialog)
+// The find dialog steps aside when it covers the block it found.
+void KeepFoundObjectInSight(CIhmFrameProjetDoc& document, CBaseObjet* object, CIhmDlgFind& dialog)
+{
+    auto* graphic = dynamic_cast<CGfxObjet*>(object);
+    for (CIhmBaseView* view : DiagramViewsOf(document)) {
+        if (!graphic || !view->isVisible() || !view->Objects().Find(graphic))
+            continue;
+        const BaseRect r = view->DocToClientRect(graphic->Rect(), 1);
+        const QRect client(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+        MoveClearOf(dialog, QRect(view->Viewport()->mapToGlobal(client.topLeft()), client.size()));
+        return;
+    }
+}
+
+void OnFindNext(CIhmMainFrame& frame, CIhmDlgFind& dialog)
 {
     CIhmFrameProjetDoc* document = ActiveFrameProject(&frame);
     if (!document)
@@ -192,6 +207,7 @@ void OnFindNext(CIhmMainFrame& frame, const CIhmDlgFind& dialog)
         ReplaceFoundMarker(frame);
     if (answer == CBlockSearch::Answer::Found) {
         ShowFoundObject(frame, *document, shown);
+        KeepFoundObjectInSight(*document, shown, dialog);
         return;
     }
     HideFoundMarker(frame, *document);

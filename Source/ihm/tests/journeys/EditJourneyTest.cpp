@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QImage>
 #include <QMainWindow>
@@ -18,6 +19,10 @@
 #include "Journey.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
+#include "TimedProgramSteps.h"
+#include "frame/IhmMainFrame.h"
+#include "gfx/GfxObjet.h"
+#include "views/IhmEditView.h"
 
 using journey::Workshop;
 
@@ -109,5 +114,53 @@ TEST(EditJourney, TheWindowMenuCascadesAndTilesTheProgramsWindow)
                 << program->geometry().y() << " sized " << program->width() << " x " << program->height();
             EXPECT_EQ(area->activeSubWindow(), program);
         }
+    }));
+}
+
+// The find window steps aside from the block it found when it covered it,
+// so that the red frame around the block is in sight.
+TEST(EditJourney, TheFindWindowStepsAsideFromTheBlockItFound)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn);
+        auto* frame = dynamic_cast<CIhmMainFrame*>(&workshop.Window());
+        auto* view = workshop.Window().findChild<CIhmEditView*>();
+        ASSERT_TRUE(frame && view);
+        // The found block's red frame, on the screen.
+        const auto markerOnScreen = [&]() -> QRect {
+            auto* marker = dynamic_cast<CGfxObjet*>(frame->GetFoundMarker());
+            if (!marker || !marker->IsVisible())
+                return {};
+            const BaseRect r = view->DocToClientRect(marker->Rect(), 1);
+            return {view->Viewport()->mapToGlobal(QPoint(r.left, r.top)), QSize(r.right - r.left, r.bottom - r.top)};
+        };
+
+        workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Rechercher...")});
+        QWidget* find = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->windowTitle() == QStringLiteral("Rechercher"))
+                    find = window;
+            return find != nullptr;
+        }));
+        workshop.Type(QStringLiteral("B0"));
+        ASSERT_TRUE(ClickButton(workshop, *find, QStringLiteral("Suivant")));
+        QRect found;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !(found = markerOnScreen()).isEmpty(); }));
+
+        // The person puts the window over the block, then a new search
+        // (the case option changed) finds the same block first.
+        find->move(find->pos() + (found.center() - find->frameGeometry().center()));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return find->frameGeometry().intersects(found); }));
+        QWidget* matchCase = workshop.WithText(QStringLiteral("Respecter la casse"), find);
+        ASSERT_NE(matchCase, nullptr);
+        workshop.Click(matchCase, QPoint(matchCase->height() / 2, matchCase->height() / 2));
+        ASSERT_TRUE(ClickButton(workshop, *find, QStringLiteral("Suivant")));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return markerOnScreen() == found; }));
+        EXPECT_TRUE(Workshop::WaitFor([&] { return !find->frameGeometry().intersects(found); }))
+            << "the find window at (" << find->frameGeometry().x() << ", " << find->frameGeometry().y()
+            << ") still covers the block at (" << found.x() << ", " << found.y() << ")";
+        workshop.Key(Qt::Key_Escape);
     }));
 }

@@ -34,6 +34,12 @@ void DDV_NonZeroMinMax(k52::ui::DataExchange& exchange, long value, long minimum
 int DrawTextDC(QPainter& painter, const QString& text, const QRect& rectangle, int flags);
 // Moves the window, without resizing it, to the centre of the primary screen.
 void CenterWindowOnScreen(QWidget& window);
+// Where a window at `window` goes to leave `inSight` uncovered: unmoved when
+// it covers none of it, else just below it when it fits on the screen there,
+// else just above it, kept within the screen's width.
+QPoint PlaceClearOf(const QRect& window, const QRect& inSight, const QRect& screen);
+// Moves the window so, on the screen that shows it (rectangles global).
+void MoveClearOf(QWidget& window, const QRect& inSight);
 
 // The narrowest width of a list column that shows its header and the
 // texts of its rows whole.
