@@ -315,6 +315,10 @@ void CIhmDlgCompilation::FillMemoryGrid()
     grid->SetCellAlignment(kAlignCentre);
     grid->SetCellBackColor(kBlankCell);
     cell(7, 2, number(static_cast<std::uint32_t>(m_nCycleFactor * Field(kBaseCycle))));
+    // The results are read, not chosen: the current cell goes back to the
+    // headings, where no cell shows selected.
+    grid->SetRow(0);
+    grid->SetCol(0);
 }
 
 void CIhmDlgCompilation::DoDataExchange(k52::ui::DataExchange& exchange)

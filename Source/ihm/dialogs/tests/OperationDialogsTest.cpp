@@ -71,6 +71,7 @@ struct CompileRun {
     int rowsBehindTheEdge = 0;
     std::uint32_t usedColours[8]{};
     QString cells[8][3];
+    int highlightedCells = 0;
     QImage image;
 };
 
@@ -92,8 +93,10 @@ CompileRun RunCompile(CIhmDocDialogs& dialogs, const Report& report, std::uint16
         run.height = dialog.sizeHint().height();
         auto* grid = dialog.Item<CIhmCtrlFlexGrid>(CIhmDlgCompilation::kGridMemory);
         for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < 3; ++c) {
                 run.cells[r][c] = grid->GetTextMatrix(r, c);
+                run.highlightedCells += grid->IsHighlighted(r, c) ? 1 : 0;
+            }
         for (int r = 1; r < 8; ++r) {
             const QColor colour = grid->item(r, 1)->foreground().color();
             run.usedColours[r] = colour.red() | (colour.green() << 8) | (colour.blue() << 16);
@@ -149,6 +152,7 @@ TEST_F(OperationDialogsFixture, CompileResultsFillTheMemoryGridFromTheReport)
     EXPECT_EQ(run.usedColours[6], 0xFF0000u) << "the estimated duration in blue";
     EXPECT_FALSE(run.resultNoteShown) << "neither warning nor non-conformity";
     EXPECT_EQ(run.rowsBehindTheEdge, 0) << "every row shows at the opening size, the last one too";
+    EXPECT_EQ(run.highlightedCells, 0) << "a cell of the results reads as selected";
 }
 
 TEST_F(OperationDialogsFixture, CompileStatusesColourTheUsedCellsAndExplainRed)
