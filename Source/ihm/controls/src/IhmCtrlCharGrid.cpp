@@ -248,6 +248,11 @@ void CIhmCtrlCharGrid::FlushFrame()
 
 void CIhmCtrlCharGrid::keyPressEvent(QKeyEvent* event)
 {
+    // Escape stays the window's: the dialog that holds the editor cancels.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (!HasText() || m_dragging)
         return;

@@ -40,6 +40,11 @@ bool CIhmCtrlEditGrid::event(QEvent* event)
 
 void CIhmCtrlEditGrid::keyPressEvent(QKeyEvent* event)
 {
+    // Escape stays the window's: the dialog that holds the grid cancels.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
     CIhmCtrlFlexGrid::keyPressEvent(event);
     event->accept();
 }

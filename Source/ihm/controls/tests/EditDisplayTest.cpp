@@ -70,6 +70,19 @@ TEST_F(EditDisplayTest, SetUpGivesEighteenColumnsInTheDialogsRowsWithTheMemberCo
     EXPECT_EQ(six.GetRows(), 6);
 }
 
+// The editor takes the keys a person types into the display, not Escape:
+// that one cancels the window, as it does from any other control.
+TEST_F(EditDisplayTest, EscapeInTheEditorCancelsItsWindow)
+{
+    Fill(QStringLiteral("ABC"));
+    dialog.show();
+    Focus(dialog, *editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible()) << "the window stayed open";
+    EXPECT_EQ(dialog.result(), k52::ui::kIdCancel);
+    EXPECT_EQ(Row(0).left(3), QStringLiteral("ABC"));
+}
+
 TEST_F(EditDisplayTest, TypingStopsBeforeTheEditingLimit)
 {
     editor->SetEditLimit(10, 3);

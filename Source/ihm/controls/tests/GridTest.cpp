@@ -244,4 +244,10 @@ TEST(EditGrid, HeaderCellsAreNeverEditableAndKeysStay)
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QCoreApplication::sendEvent(grid, &tab);
     EXPECT_TRUE(tab.isAccepted());
+
+    // Escape is the window's: it cancels the dialog from the grid too.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), k52::ui::kIdCancel);
 }
