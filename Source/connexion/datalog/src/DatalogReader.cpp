@@ -108,6 +108,8 @@ DatalogReadOutcome ReadDatalogs(IDatalogController& controller, IDatalogReadUi& 
             notWritten();
             continue;
         }
+        // A folder typed in the dialog that does not exist yet is made.
+        QDir().mkpath(request.directory);
         const QString path = QDir(request.directory).filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -134,6 +134,18 @@ TEST_F(DatalogReaderTest, AStoppedControllerIsReadIntoOneFilePerEnabledGroup)
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("#40036\nplant_1_8_26_12_03_07_08_09.csv"));
 }
 
+// A folder typed that does not exist yet is made, as the person expects,
+// rather than losing the reading to "cannot be created".
+TEST_F(DatalogReaderTest, AFolderThatDoesNotExistYetIsMadeForTheFiles)
+{
+    request.directory = QDir(dir.path()).filePath(QStringLiteral("logs/december"));
+    const DatalogReadOutcome outcome = Read();
+    const QString path = QDir(request.directory).filePath(QStringLiteral("plant_1_8_26_12_03_07_08_09.csv"));
+    ASSERT_EQ(outcome.written, QStringList{path});
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(ui.Shown(40034));
+}
+
 TEST_F(DatalogReaderTest, ARunningControllerIsStoppedOnlyWhenTheUserAgrees)
 {
     controller.state = 21;
