@@ -149,6 +149,9 @@ bool CIhmWizardMacro::OnInitDialog()
         auto* row = new QTreeWidgetItem(m_list, {name, name});
         row->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(graphic)));
     }
+    // The first macro stands chosen: OK places it without a click on its row
+    // first (with no row chosen OK places nothing).
+    m_list->setCurrentItem(m_list->topLevelItem(0));
     return true;
 }
 

@@ -100,13 +100,36 @@ TEST_F(WizardMacroDialogTest, TwoMacrosGiveTwoRenamedRowsAndTheSecondIsHandedOve
     DisposeBlockGraphic(graphic);
 }
 
-TEST_F(WizardMacroDialogTest, OkWithoutARowCancelsAndHandsNothingOver)
+// The first macro stands chosen when the window opens: OK at once hands it
+// over. With its row unchosen (Ctrl and a click), OK cancels.
+TEST_F(WizardMacroDialogTest, OkAtOnceHandsTheFirstMacroOverAndWithoutARowCancels)
 {
     CFctWizardMacro* wizard = TwoMacroWizard({});
     ASSERT_NE(wizard, nullptr);
+    {
+        CBaseGestObjet receiver;
+        CIhmWizardMacro dialog(*wizard, receiver);
+        k52::ui::ModalHookScope hook([&](QDialog&) {
+            dialog.show();
+            QTest::mouseClick(dialog.Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+            return dialog.result();
+        });
+        EXPECT_EQ(dialog.DoModal(), k52::ui::kIdOk);
+        ASSERT_EQ(receiver.GetCount(), 1);
+        CBaseObjet* graphic = receiver.Elements().front();
+        auto* macro = dynamic_cast<CFctMacro*>(BlockOfGraphic(graphic));
+        ASSERT_TRUE(macro && macro->GetMacroDef());
+        EXPECT_EQ(macro->GetName(), QStringLiteral("Macro 1"));
+        receiver.RemoveAll();
+        DisposeBlockGraphic(graphic);
+    }
     CBaseGestObjet receiver;
     CIhmWizardMacro dialog(*wizard, receiver);
     k52::ui::ModalHookScope hook([&](QDialog&) {
+        dialog.show();
+        CIhmViewGridCtrl& list = dialog.List();
+        const QRect first = list.visualItemRect(list.topLevelItem(0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, first.center());
         QTest::mouseClick(dialog.Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
         return dialog.result();
     });

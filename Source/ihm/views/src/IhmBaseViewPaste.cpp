@@ -648,6 +648,13 @@ bool CIhmBaseView::DropData(const QMimeData* data, std::uint32_t effect, QPoint 
             return finish(false);
         }
         InsertDroppedWizards(*dropped);
+        if (dropped->GetCount() == 0) {
+            // A wizard whose window was cancelled: the drop made nothing,
+            // and leaves no step to undo nor a modified program.
+            DiscardLoaded(dropped);
+            EndUndo(position, true);
+            return finish(false);
+        }
         if (!ApplyMacroInsertionRules(*dropped)) {
             DiscardLoaded(dropped);
             EndUndo(position, false);

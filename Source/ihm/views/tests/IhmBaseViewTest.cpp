@@ -2014,16 +2014,21 @@ TEST_F(BlockViewFixture, DroppedWizardsExpandOnlyFromThisProgramAndNeverAMacroIn
         return found;
     };
 
-    // A macro wizard into a macro view: 37689, the wizard goes.
+    // A macro wizard into a macro view: 37689, the wizard goes, and the
+    // drop that made nothing says so.
     TestView* inside = AddView(kViewMacro);
-    ASSERT_TRUE(drop(inside, dragOut(1500, false)));
+    EXPECT_FALSE(drop(inside, dragOut(1500, false)));
     EXPECT_EQ(Shown(viewtext::kWizardMacroInMacro), 1);
     EXPECT_TRUE(kinds(inside).empty());
 
-    // A wizard of ours that gives no single object takes the drop's blocks.
+    // A wizard of ours that gives no single object takes the drop's blocks;
+    // the drop made nothing, so its step is cancelled.
     texts.shown.clear();
-    ASSERT_TRUE(drop(view, dragOut(7, true)));
+    undo->steps.clear();
+    EXPECT_FALSE(drop(view, dragOut(7, true)));
     EXPECT_TRUE(kinds(view).empty());
+    ASSERT_FALSE(undo->steps.empty());
+    EXPECT_TRUE(undo->steps.back().cancelled) << "a drop that made nothing left a step to undo";
 
     // Another instance's wizard is never expanded: it goes, the blocks stay.
     QByteArray foreign = dragOut(1500, true);
