@@ -183,7 +183,10 @@ void CIhmProjetDoc::SaveBeforeWrite(std::uint8_t* image)
 
 void CIhmProjetDoc::OnWriteCommand()
 {
-    WriteToController(true);
+    // A write that did not reach the controller shows no front face: it
+    // would only wait on the same unreachable controller again.
+    if (!WriteToController(true))
+        return;
     if (auto* frame = GetSessionFrame())
         frame->ShowFaceAvantBar(kFaceAvantBarAfterWrite);
 }

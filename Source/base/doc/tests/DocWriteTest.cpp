@@ -267,6 +267,25 @@ TEST_F(WriteTest, Refusals)
     }
 }
 
+// The write command shows the front face of the controller written to; a
+// write that did not reach it (here refused before any order) shows
+// nothing, where the front face would read an unreachable controller.
+TEST_F(WriteTest, TheWriteCommandShowsTheFrontFaceOnlyAfterAWrite)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "written");
+        orders = FakeOrders{};
+        sessionFrame.calls.clear();
+        sessionFrame.refused.clear();
+        if (refused)
+            sessionFrame.refused = {9};
+        ui.boxes.clear();
+        auto doc = NewSessionDocument(3);
+        doc->OnWriteCommand();
+        EXPECT_EQ(sessionFrame.calls.contains(QStringLiteral("face bar 4")), !refused) << sessionFrame.calls.join(u',').toStdString();
+    }
+}
+
 TEST_F(WriteTest, ProgramTypeAndFirmwareChecks)
 {
     // A controller without the program's software: not interactive fails
