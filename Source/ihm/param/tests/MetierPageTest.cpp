@@ -448,20 +448,31 @@ public slots:
     void OnCancel() { calls << QStringLiteral("cancel"); }
 };
 
+class LibraryPageDialogTest : public MetierDialogTest {
+protected:
+    // A plug-in block of the library, which makes its own page: `widget`.
+    std::unique_ptr<CFctMetier> BlockWithLibraryPage(LibraryPageWidget& widget)
+    {
+        library.pageWidget = &widget;
+        library.descriptor.words[1] = 1;
+        std::unique_ptr<CFctMetier> block(CreateMetierFonction(kPluginType, &library));
+        if (block->LoadModel() != 1 || !block->TryCreateInstance())
+            return nullptr;
+        block->SetGestFonction(&blockList);
+        return block;
+    }
+};
+
 }  // namespace
 
 // A library that makes its own page: the page shows behind the common page,
 // its check can keep the dialog open, OK reaches it, and once the dialog has
 // gone the library has its page back, hidden and without parent.
-TEST_F(MetierDialogTest, ALibrarysOwnPageShowsBehindTheCommonPageAndGoesBackToItsLibrary)
+TEST_F(LibraryPageDialogTest, ALibrarysOwnPageShowsBehindTheCommonPageAndGoesBackToItsLibrary)
 {
     LibraryPageWidget widget;
-    library.pageWidget = &widget;
-    library.descriptor.words[1] = 1;
-    std::unique_ptr<CFctMetier> block(CreateMetierFonction(kPluginType, &library));
-    ASSERT_EQ(block->LoadModel(), 1);
-    ASSERT_TRUE(block->TryCreateInstance());
-    block->SetGestFonction(&blockList);
+    std::unique_ptr<CFctMetier> block = BlockWithLibraryPage(widget);
+    ASSERT_NE(block, nullptr);
     bool shownInside = false;
     bool keptOpen = false;
     k52::ui::ModalHookScope hook([&](QDialog& dialog) {
@@ -489,15 +500,11 @@ TEST_F(MetierDialogTest, ALibrarysOwnPageShowsBehindTheCommonPageAndGoesBackToIt
 
 // A dialog that goes without OK or Cancel (its owner ends it) still tells the
 // library, which had made its page active, to drop what it was editing.
-TEST_F(MetierDialogTest, ALibrarysPageEndedWithoutOkOrCancelIsCancelled)
+TEST_F(LibraryPageDialogTest, ALibrarysPageEndedWithoutOkOrCancelIsCancelled)
 {
     LibraryPageWidget widget;
-    library.pageWidget = &widget;
-    library.descriptor.words[1] = 1;
-    std::unique_ptr<CFctMetier> block(CreateMetierFonction(kPluginType, &library));
-    ASSERT_EQ(block->LoadModel(), 1);
-    ASSERT_TRUE(block->TryCreateInstance());
-    block->SetGestFonction(&blockList);
+    std::unique_ptr<CFctMetier> block = BlockWithLibraryPage(widget);
+    ASSERT_NE(block, nullptr);
     k52::ui::ModalHookScope hook([&](QDialog&) { return int(k52::ui::kIdCancel); });
     block->ShowParamDialog(0);
     EXPECT_TRUE(widget.calls.contains(QStringLiteral("active")));

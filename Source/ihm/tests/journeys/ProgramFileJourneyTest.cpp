@@ -33,6 +33,22 @@ bool ShowsAProgram(Workshop& workshop)
     return workshop.Window().windowTitle().contains(QStringLiteral("Edition"));
 }
 
+// File > Save of a new program, the file chooser answered with the path.
+bool SaveAs(Workshop& workshop, const QString& path)
+{
+    ChooseFile(workshop, path);
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
+    return workshop.ModalsAnswered();
+}
+
+// File > Import... > Application of the saved program at the path.
+bool ImportApplication(Workshop& workshop, const QString& path)
+{
+    ChooseFile(workshop, path);
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Importer..."), QStringLiteral("Application")});
+    return workshop.ModalsAnswered();
+}
+
 // The same drawing, up to a few pixels of scrolling and the scroll bars a
 // new window may show or not.
 bool SameDrawing(const QImage& a, const QImage& b)
@@ -83,9 +99,7 @@ std::optional<SavedAndReopened> DrawSaveCloseAndReopen(Workshop& workshop)
     seen.titleDrawn = workshop.Window().windowTitle();
 
     const QString path = workshop.Home() + QStringLiteral("/essai");
-    ChooseFile(workshop, path);
-    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
-    if (!workshop.ModalsAnswered() || !QDir(workshop.Home()).exists(QStringLiteral("essai.pk7")))
+    if (!SaveAs(workshop, path) || !QDir(workshop.Home()).exists(QStringLiteral("essai.pk7")))
         return std::nullopt;
     seen.titleSaved = workshop.Window().windowTitle();
     workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Fermer")});
@@ -168,9 +182,7 @@ TEST(ProgramFileJourney, AProgramOpenedFromTheRecentFilesKeepsItsFrameButtonsInT
         };
         ASSERT_TRUE(Workshop::WaitFor([&] { return frameButtons() != nullptr; }));
         const QString path = workshop.Home() + QStringLiteral("/essai.pk7");
-        ChooseFile(workshop, path);
-        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
-        ASSERT_TRUE(workshop.ModalsAnswered());
+        ASSERT_TRUE(SaveAs(workshop, path));
         ASSERT_TRUE(QDir(workshop.Home()).exists(QStringLiteral("essai.pk7")));
 
         workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("1 ") + path});
@@ -198,13 +210,8 @@ TEST(ProgramFileJourney, AnImportedProgramsWindowFillsTheAreaAsItWasSaved)
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         ASSERT_TRUE(NewProgram(workshop));
         const QString path = workshop.Home() + QStringLiteral("/essai.pk7");
-        ChooseFile(workshop, path);
-        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
-        ASSERT_TRUE(workshop.ModalsAnswered());
-
-        ChooseFile(workshop, path);
-        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Importer..."), QStringLiteral("Application")});
-        ASSERT_TRUE(workshop.ModalsAnswered());
+        ASSERT_TRUE(SaveAs(workshop, path));
+        ASSERT_TRUE(ImportApplication(workshop, path));
         auto* area = workshop.Window().findChild<QMdiArea*>();
         ASSERT_NE(area, nullptr);
         QMdiSubWindow* imported = nullptr;
@@ -241,9 +248,7 @@ TEST(ProgramFileJourney, TheMenusFollowTheProgramBroughtForwardFromTheWindowMenu
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         ASSERT_TRUE(NewProgram(workshop));
         const QString path = workshop.Home() + QStringLiteral("/essai.pk7");
-        ChooseFile(workshop, path);
-        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
-        ASSERT_TRUE(workshop.ModalsAnswered());
+        ASSERT_TRUE(SaveAs(workshop, path));
         auto* area = workshop.Window().findChild<QMdiArea*>();
         ASSERT_NE(area, nullptr);
         QMdiSubWindow* program = area->activeSubWindow();
@@ -252,9 +257,7 @@ TEST(ProgramFileJourney, TheMenusFollowTheProgramBroughtForwardFromTheWindowMenu
         const QStringList programMenus = TopMenus(workshop);
         ASSERT_TRUE(programMenus.contains(QStringLiteral("Mode"))) << programMenus.join(u' ').toStdString();
 
-        ChooseFile(workshop, path);
-        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Importer..."), QStringLiteral("Application")});
-        ASSERT_TRUE(workshop.ModalsAnswered());
+        ASSERT_TRUE(ImportApplication(workshop, path));
         ASSERT_TRUE(Workshop::WaitFor([&] { return area->activeSubWindow() && area->activeSubWindow() != program; }));
         const QString importEntry = QStringLiteral("2 ") + area->activeSubWindow()->windowTitle();
         ASSERT_TRUE(Workshop::WaitFor([&] { return !TopMenus(workshop).contains(QStringLiteral("Mode")); }))
