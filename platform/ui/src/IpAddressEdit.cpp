@@ -47,6 +47,10 @@ void IpAddressEdit::SetAddress(std::uint32_t address)
 bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
+        // A field left above 255 shows the 255 the address takes, as the
+        // value read is never more.
+        if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->text().toInt() > 255)
+            field->setText(QStringLiteral("255"));
         // Moving between the control's own fields is not leaving it.
         QWidget* next = QApplication::focusWidget();
         if (!next || !isAncestorOf(next))
