@@ -122,6 +122,11 @@ void CProjectCommandHost::RefreshEditFrame(CIhmProjetDoc& document)
         if (CIhmEditFrame* edit = project->FindEditFrame()) {
             edit->RefreshParamView();
             FillSummaryBlockList(document);
+            // The restored program may stand on another controller: the
+            // title block names it, and the menus are those of its kind.
+            edit->UpdateInfoBarTexts(document.GetController());
+            edit->UpdateProgramHeaderTexts();
+            edit->RefreshModeBars();
         }
     }
     document.RedrawViews(true, false);

@@ -24,6 +24,9 @@
 #include "platform/ProgramFolder.h"
 #include "project/AppFileCommands.h"
 #include "project/ControllerMetierList.h"
+#include "project/UndoRedoCommand.h"
+#include "toolbars/IhmK5BarCartouche.h"
+#include "views/IhmEditFrame.h"
 
 namespace {
 
@@ -113,6 +116,15 @@ TEST_F(ModuleChoiceFixture, ChangingTheControllerOfAnOpenProgram)
         EXPECT_EQ(project->CanUndo(), c.step);
         if (c.step) {
             EXPECT_EQ(project->GetUndoName(), LoadResString(kTextChangeController));
+            // Undone, the title block names the first controller again.
+            CIhmEditFrame* edit = project->FindEditFrame();
+            ASSERT_TRUE(edit && edit->GetTitleBlockBar());
+            EXPECT_EQ(edit->GetTitleBlockBar()->GetProgramName(), controllers[c.choice]->GetName());
+            RunUndoRedo(*project, false);
+            EXPECT_EQ(project->GetController()->GetName(), first->GetName());
+            EXPECT_EQ(edit->GetTitleBlockBar()->GetProgramName(), first->GetName())
+                << "the title block still names the controller undone";
+            RunUndoRedo(*project, true);
         }
         if (c.choice >= 0) {
             EXPECT_EQ(project->GetController()->GetName(), controllers[c.choice]->GetName());
