@@ -1,6 +1,7 @@
 #include "platform/ui/ControlRegistry.h"
 
 #include <QAbstractButton>
+#include <QScopedValueRollback>
 
 #include "platform/ui/DataExchange.h"
 
@@ -29,6 +30,9 @@ int ControlRegistry::ControlId(const QWidget* control) const
 
 bool ControlRegistry::UpdateData(bool save)
 {
+    if (save && m_saving)
+        return false;
+    const QScopedValueRollback saving(m_saving, save || m_saving);
     DataExchange exchange(*this, save);
     try {
         DoDataExchange(exchange);

@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <utility>
+
 #include "UiTestApp.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/DataExchange.h"
@@ -104,6 +106,34 @@ TEST_F(DialogFixture, AFailedCheckShowsItsMessageFocusesTheControlAndKeepsTheDia
         EXPECT_EQ(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == dialog.GetDlgItem(c.control),
                   true);
     }
+}
+
+// A field left again while its check's message shows (the message takes
+// the focus) asks for a save during the save: it checks nothing, so the
+// refused value gives one message.
+TEST_F(DialogFixture, ASaveAskedForDuringASaveChecksNothing)
+{
+    struct LeftAgainHost : k52::platform::ScriptedMessageHost {
+        FieldsDialog* dialog = nullptr;
+        bool nestedResult = true;
+        int ShowMessageBox(const QString& text, unsigned type) override
+        {
+            if (FieldsDialog* leftAgain = std::exchange(dialog, nullptr))
+                nestedResult = leftAgain->UpdateData(true);
+            return ScriptedMessageHost::ShowMessageBox(text, type);
+        }
+    } leftAgain;
+    k52::platform::MessageHostScope nested(leftAgain);
+    FieldsDialog dialog;
+    dialog.Initialise();
+    dialog.Item<QLineEdit>(11)->setText(QStringLiteral("10"));
+    leftAgain.dialog = &dialog;
+    EXPECT_FALSE(dialog.UpdateData(true));
+    EXPECT_FALSE(leftAgain.nestedResult);
+    EXPECT_EQ(leftAgain.shown().size(), 1u);
+    // Once over, a save checks again.
+    EXPECT_FALSE(dialog.UpdateData(true));
+    EXPECT_EQ(leftAgain.shown().size(), 2u);
 }
 
 TEST_F(DialogFixture, EscapeCancels)

@@ -1,6 +1,7 @@
 #include "param/IhmPropPage.h"
 
 #include <QAbstractButton>
+#include <QScopedValueRollback>
 
 #include "app/BaseRessources.h"
 #include "fct/FctBase.h"
@@ -17,6 +18,11 @@ bool CIhmPropPage::UpdateData(bool save)
     // them; its controls still follow the fields.
     if (save ? !IsInitialised() : !m_made)
         return true;
+    // A field left again while its check's message shows (the message takes
+    // the focus) checks nothing: one message per refused value.
+    if (save && m_saving)
+        return false;
+    const QScopedValueRollback saving(m_saving, save || m_saving);
     return DoDataExchange(save);
 }
 

@@ -9,6 +9,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 #include "PageTestSupport.h"
 #include "controls/IhmCtrlList.h"
 #include "fct/blocks/FctFbdTimeSw.h"
@@ -284,6 +287,34 @@ TEST_F(TimeSwitchPagesTest, TheDatePageEditsOneCamAtATime)
         return k52::ui::kIdOk;
     });
     EXPECT_EQ(Cells(*block), (std::vector<int>{1, 1 + 0x40, 0, 0, 31, 8, 30, 1, 0x80 + 2 + 0x40, 0x1F, 0x77, 6, 0}));
+}
+
+// The refused hour's message takes the focus, and the field reports it was
+// left once more while the message shows: one message all the same.
+TEST_F(TimeSwitchPagesTest, AFieldLeftAgainWhileItsMessageShowsGivesOneMessage)
+{
+    struct LeftAgainHost : k52::platform::ScriptedMessageHost {
+        std::function<void()> onFirstBox;
+        int ShowMessageBox(const QString& text, unsigned type) override
+        {
+            if (auto leftAgain = std::exchange(onFirstBox, {}))
+                leftAgain();
+            return ScriptedMessageHost::ShowMessageBox(text, type);
+        }
+    } host;
+    k52::platform::MessageHostScope scope(host);
+    auto block = MakeTimeSwitch();
+    Program(*block, {Weekly(1, 0x1F, 0x7F, 6, 0)});
+    RunDialog<DatePage>(*block, [&](CIhmDlgParam&, DatePage& page) {
+        auto* hour = page.Item<QLineEdit>(DatePage::kHour);
+        hour->setText(QStringLiteral("25"));
+        host.onFirstBox = [hour] { emit hour->editingFinished(); };
+        emit hour->editingFinished();
+        hour->setText(QStringLiteral("6"));
+        return k52::ui::kIdCancel;
+    });
+    ASSERT_FALSE(host.shown().empty());
+    EXPECT_EQ(host.shown().size(), 1u) << "the range message showed again";
 }
 
 TEST_F(TimeSwitchPagesTest, NewCamsAndTheCalendar)

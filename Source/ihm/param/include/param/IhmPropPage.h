@@ -74,6 +74,7 @@ protected:
 private:
     bool m_made = false;
     bool m_making = false;
+    bool m_saving = false;
     bool m_initialised = false;
     std::map<int, QWidget*> m_controls;
 };

@@ -30,6 +30,8 @@ public:
 
     // Fields to controls (save = false) or back (save = true); false when a
     // check failed: the message was shown and the control has the focus.
+    // A save asked for while one runs (a field left again as its check's
+    // message takes the focus) checks nothing and answers false.
     bool UpdateData(bool save);
 
     // A command of a control, by its number; false when not handled.
@@ -41,6 +43,7 @@ protected:
 private:
     QObject& m_owner;
     std::map<int, QPointer<QWidget>> m_controls;
+    bool m_saving = false;
 };
 
 }  // namespace k52::ui
