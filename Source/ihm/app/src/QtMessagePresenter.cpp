@@ -1,6 +1,7 @@
 #include "app/QtMessagePresenter.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -9,6 +10,9 @@
 #include "app/MessageRoutine.h"
 
 namespace {
+
+// The title bar's icon and its three buttons, and a margin.
+constexpr int kTitleBarRoom = 140;
 
 struct ButtonSpec {
     QMessageBox::StandardButton button;
@@ -66,6 +70,13 @@ int CQtMessagePresenter::Show(const Box& box)
     const std::vector<ButtonSpec> buttons = ButtonsOf(box.type);
     for (const ButtonSpec& spec : buttons)
         dialog->addButton(spec.button);
+    // As wide as its title needs beside the title bar's icon and buttons: a
+    // short text ("FAILED") would leave a box whose title reads "...".
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+        const int titleWidth = dialog->fontMetrics().horizontalAdvance(box.title) + kTitleBarRoom;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
     dialog->exec();
     const QMessageBox::StandardButton chosen =
         dialog ? dialog->standardButton(dialog->clickedButton()) : QMessageBox::NoButton;

@@ -64,6 +64,34 @@ TEST(QtMessagePresenterTest, ABoxIsOwnedByTheWindowInFront)
     EXPECT_EQ(owner, &front);
 }
 
+// A box of a short text is still as wide as its title and the title bar's
+// buttons need, so that its title is read whole.
+TEST(QtMessagePresenterTest, ABoxOfAShortTextIsWideEnoughForItsTitle)
+{
+    App();
+    QWidget main;
+    main.show();
+    CQtMessagePresenter presenter([&main] { return &main; });
+    IMessagePresenter::Box box;
+    box.text = QStringLiteral("FAILED");
+    box.title = QStringLiteral("vexa soft - Ajouter un contrôleur");
+    box.hasOwner = true;
+    int width = 0;
+    int needed = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        width = shown->width();
+        needed = shown->fontMetrics().horizontalAdvance(box.title) + 100;
+        shown->button(QMessageBox::Ok)->click();
+    });
+    answer.start(1);
+    EXPECT_EQ(presenter.Show(box), k52::platform::kAnswerOk);
+    EXPECT_GE(width, needed);
+}
+
 // A wait window that never takes the front closes by itself when its call
 // ends, maybe while a box shows: the box belongs to the window beneath it and
 // stays until it is answered.
