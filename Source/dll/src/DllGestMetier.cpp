@@ -166,24 +166,28 @@ int CDllGestMetier::GetLibraryCount() const
     return static_cast<int>(Metiers().size());
 }
 
-std::uint16_t CDllGestMetier::GetLibraryType(int index) const
+CDllMetier* CDllGestMetier::MetierAt(int index) const
 {
     const std::vector<CDllMetier*> metiers = Metiers();
-    return index >= 0 && index < static_cast<int>(metiers.size()) ? metiers[static_cast<std::size_t>(index)]->GetType()
-                                                                   : 0;
+    return index >= 0 && index < static_cast<int>(metiers.size()) ? metiers[static_cast<std::size_t>(index)] : nullptr;
+}
+
+std::uint16_t CDllGestMetier::GetLibraryType(int index) const
+{
+    const CDllMetier* metier = MetierAt(index);
+    return metier ? metier->GetType() : 0;
 }
 
 bool CDllGestMetier::IsLibraryVisible(int index) const
 {
-    const std::vector<CDllMetier*> metiers = Metiers();
-    return index >= 0 && index < static_cast<int>(metiers.size()) && metiers[static_cast<std::size_t>(index)]->IsVisible();
+    const CDllMetier* metier = MetierAt(index);
+    return metier && metier->IsVisible();
 }
 
 void CDllGestMetier::SetLibraryVisible(int index, bool visible)
 {
-    const std::vector<CDllMetier*> metiers = Metiers();
-    if (index >= 0 && index < static_cast<int>(metiers.size()))
-        metiers[static_cast<std::size_t>(index)]->SetVisible(visible);
+    if (CDllMetier* metier = MetierAt(index))
+        metier->SetVisible(visible);
 }
 
 void* CDllGestMetier::FindByType(std::uint16_t type)

@@ -71,6 +71,9 @@ public:
     int MergeDescripteurs(ExecutionTimeTable& table);
 
 private:
+    // The library at a list index, or null out of range.
+    CDllMetier* MetierAt(int index) const;
+
     QString m_programFolder;
     int m_folder = kInstalled;
     mutable std::recursive_mutex m_lock;

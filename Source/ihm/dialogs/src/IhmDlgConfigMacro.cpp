@@ -495,7 +495,7 @@ bool CIhmDlgConfigMacro::IsValid()
     const MacroHelpOutcome outcome = ApplyMacroHelpStep(step);
     if (outcome.text == 0)
         return true;
-    MessageBoxText(FormatText(LoadResString(outcome.text), {outcome.argument}), kBaseMbOk | kBaseMbIconError);
+    MessageBoxIdStr(outcome.text, outcome.argument, kBaseMbOk | kBaseMbIconError);
     return false;
 }
 
@@ -542,7 +542,7 @@ void CIhmDlgConfigMacro::OnChoosePicture()
         if (!loaded)
             m_pictureChoice = 0;
         if (store)
-            MessageBoxText(FormatText(LoadResString(kTextFileAccess), {choice.fileName}), kBaseMbOk | kBaseMbIconError);
+            MessageBoxIdStr(kTextFileAccess, choice.fileName, kBaseMbOk | kBaseMbIconError);
         return;
     }
     m_definition->SetPictureEntry(entry);

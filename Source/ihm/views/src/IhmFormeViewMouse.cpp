@@ -32,12 +32,11 @@ bool ContainsRect(const BaseRect& outer, const BaseRect& inner)
            inner.bottom <= outer.bottom;
 }
 
-
-// A text box without width or height: its editor would take the text typed
-// into it out of sight, and no click would reach it again.
-bool IsTextBoxOfNoSize(unsigned command, const BaseRect& track)
+// A rectangle without width or height: a shape of it would be out of sight
+// and no click would reach it again.
+bool HasNoArea(const BaseRect& r)
 {
-    return command == formecmd::kTextBox && (track.left == track.right || track.top == track.bottom);
+    return r.left == r.right || r.top == r.bottom;
 }
 
 }  // namespace
@@ -220,9 +219,10 @@ void CIhmFormeView::OnLButtonUpShape(Qt::KeyboardModifiers modifiers)
     CIhmFormeView& state = ShapeStateOwner();
     switch (GetEditState()) {
     case kEditDrawingShape:
-        // A click without a drag makes no text box: the tool stays chosen
-        // for the drag that gives the box its size.
-        if (IsTextBoxOfNoSize(state.m_drawingTool, state.m_shapeTrack)) {
+        // A click without a drag makes no text box (its editor would take
+        // the text typed out of sight): the tool stays chosen for the drag
+        // that gives the box its size.
+        if (state.m_drawingTool == formecmd::kTextBox && HasNoArea(state.m_shapeTrack)) {
             Overlay().Remove(kShapeTrackKey);
             Viewport()->releaseMouse();
             SetEditState(kEditToolChosen);
@@ -271,7 +271,7 @@ void CIhmFormeView::CreateShapeFromTrack(unsigned command)
         return;
     }
     // The picture file was damaged or removed since it was chosen.
-    if (command == formecmd::kPicture && (r.left == r.right || r.top == r.bottom)) {
+    if (command == formecmd::kPicture && HasNoArea(r)) {
         MessageBoxIdStr(formetext::kFileAccess, GetImagePath(), kBaseMbOk | kBaseMbIconError);
         return;
     }
