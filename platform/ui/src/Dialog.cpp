@@ -3,7 +3,27 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ModalRun.h"
 
+#include <algorithm>
+
+#include <QPushButton>
+
 namespace k52::ui {
+
+namespace {
+
+// Enter presses OK, as in the system's dialogs, unless the dialog made
+// another button its default. Left alone, the toolkit would take the first
+// button after the focus: a "..." beside a field would be pressed for OK.
+void MakeOkTheDefaultButton(Dialog& dialog)
+{
+    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    if (std::any_of(buttons.begin(), buttons.end(), [](const QPushButton* button) { return button->isDefault(); }))
+        return;
+    if (auto* ok = qobject_cast<QPushButton*>(dialog.GetDlgItem(kIdOk)))
+        ok->setDefault(true);
+}
+
+}  // namespace
 
 Dialog::Dialog(int templateId, QWidget* parent) : QDialog(parent), ControlRegistry(static_cast<QObject&>(*this)), m_templateId(templateId) {}
 
@@ -13,6 +33,7 @@ void Dialog::Initialise()
         return;
     m_initialised = true;
     OnInitDialog();
+    MakeOkTheDefaultButton(*this);
 }
 
 int Dialog::DoModal()

@@ -111,6 +111,7 @@ bool PropertySheet::SetActivePage(int index)
     m_active = index;
     m_stack->setCurrentWidget(next);
     m_tabs->setCurrentIndex(index);
+    UpdateDefaultButton();
     return true;
 }
 
@@ -119,6 +120,18 @@ void PropertySheet::SetWizardButtons(bool back, bool next, bool finish)
     GetDlgItem(kIdBack)->setEnabled(back);
     GetDlgItem(kIdNext)->setEnabled(next);
     GetDlgItem(kIdFinish)->setEnabled(finish);
+    UpdateDefaultButton();
+}
+
+void PropertySheet::UpdateDefaultButton()
+{
+    // Enter presses OK, as in the system's sheets; in a wizard it goes on:
+    // Next while it shows, else Finish. A disabled default takes no Enter.
+    int id = kIdOk;
+    if (m_wizard)
+        id = GetDlgItem(kIdNext)->isHidden() ? kIdFinish : kIdNext;
+    if (auto* button = qobject_cast<QPushButton*>(GetDlgItem(id)))
+        button->setDefault(true);
 }
 
 bool PropertySheet::Apply()

@@ -146,3 +146,47 @@ TEST_F(DialogFixture, EscapeCancels)
     EXPECT_EQ(dialog.DoModal(), kIdCancel);
     EXPECT_EQ(dialog.name, QStringLiteral("abc"));
 }
+
+namespace dialog_test {
+// A field with a browse button made before OK, and optionally a Yes button
+// the dialog makes its own default.
+class BrowseDialog : public Dialog {
+public:
+    explicit BrowseDialog(bool yesIsDefault) : Dialog(101), field(new QLineEdit(this))
+    {
+        SetControl(20, field);
+        SetControl(21, new QPushButton(QStringLiteral("..."), this));
+        SetControl(kIdOk, new QPushButton(this));
+        SetControl(kIdCancel, new QPushButton(this));
+        auto* yes = new QPushButton(this);
+        SetControl(kIdYes, yes);
+        yes->setDefault(yesIsDefault);
+    }
+    bool OnCommand(int id) override
+    {
+        if (id == 21)
+            browsed = true;
+        if (id == kIdYes)
+            EndDialog(kIdYes);
+        return Dialog::OnCommand(id);
+    }
+    QLineEdit* field;
+    bool browsed = false;
+};
+}  // namespace dialog_test
+
+TEST_F(DialogFixture, EnterInAFieldPressesOkUnlessTheDialogChoseAnotherDefault)
+{
+    for (const bool yesIsDefault : {false, true}) {
+        SCOPED_TRACE(yesIsDefault ? "Yes is the default" : "no default chosen");
+        BrowseDialog dialog(yesIsDefault);
+        ModalHookScope hook([&](QDialog& shown) {
+            shown.show();
+            dialog.field->setFocus();
+            QTest::keyClick(dialog.field, Qt::Key_Return);
+            return shown.result();
+        });
+        EXPECT_EQ(dialog.DoModal(), yesIsDefault ? kIdYes : kIdOk);
+        EXPECT_FALSE(dialog.browsed);
+    }
+}

@@ -6,10 +6,14 @@
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/StandardButtons.h"
 
+#include <QCheckBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace k52::ui;
@@ -200,4 +204,77 @@ TEST(PropertySheet, APageDeletedFirstLeavesTheSheetAndAPageLeftBehindHasNoSheet)
     EXPECT_EQ(kept->GetSheet(), nullptr);
     kept->SetModified();
     EXPECT_TRUE(kept->IsModified());
+}
+
+namespace {
+// A page holding a check box, which lays out the wizard's buttons when shown.
+class ButtonsPage : public PropertyPage {
+public:
+    ButtonsPage(const QString& name, std::function<void(PropertySheet&)> layOut)
+        : PropertyPage(name), box(new QCheckBox(name, this)), m_layOut(std::move(layOut))
+    {
+    }
+    bool OnSetActive() override
+    {
+        m_layOut(*GetSheet());
+        return true;
+    }
+    QCheckBox* box;
+
+private:
+    std::function<void(PropertySheet&)> m_layOut;
+};
+
+void PressEnterIn(QWidget& field)
+{
+    field.setFocus();
+    QTest::keyClick(&field, Qt::Key_Return);
+}
+}  // namespace
+
+// Enter on a page presses OK, and in a wizard goes on (Next, else Finish)
+// whichever buttons the pages show: never Back, and nothing while Next is
+// disabled.
+TEST(PropertySheet, EnterPressesOkAndInAWizardGoesOn)
+{
+    UiTestApp();
+    PropertySheet sheet(QStringLiteral("Config"));
+    auto* page = new PropertyPage(QStringLiteral("A"));
+    auto* field = new QLineEdit(page);
+    sheet.AddPage(page);
+    sheet.Initialise();
+    sheet.show();
+    PressEnterIn(*field);
+    EXPECT_EQ(sheet.result(), kIdOk);
+
+    PropertySheet wizard(QStringLiteral("Assistant"), nullptr, true);
+    const auto show = [](PropertySheet& s, int id, bool shown) { s.GetDlgItem(id)->setVisible(shown); };
+    auto* first = new ButtonsPage(QStringLiteral("1"), [&](PropertySheet& s) {
+        show(s, kIdBack, false);
+        show(s, kIdFinish, false);
+        s.SetWizardButtons(false, true, false);
+    });
+    auto* second = new ButtonsPage(QStringLiteral("2"), [&](PropertySheet& s) {
+        show(s, kIdBack, true);
+        s.SetWizardButtons(true, true, false);
+    });
+    auto* last = new ButtonsPage(QStringLiteral("3"), [&](PropertySheet& s) {
+        show(s, kIdNext, false);
+        show(s, kIdFinish, true);
+        s.SetWizardButtons(true, false, true);
+    });
+    for (ButtonsPage* p : {first, second, last})
+        wizard.AddPage(p);
+    wizard.Initialise();
+    wizard.show();
+    PressEnterIn(*first->box);
+    ASSERT_EQ(wizard.GetActiveIndex(), 1);
+    wizard.SetWizardButtons(true, false, false);
+    PressEnterIn(*second->box);
+    EXPECT_EQ(wizard.GetActiveIndex(), 1) << "a disabled Next takes no Enter, and Back is never pressed";
+    wizard.SetWizardButtons(true, true, false);
+    PressEnterIn(*second->box);
+    ASSERT_EQ(wizard.GetActiveIndex(), 2);
+    PressEnterIn(*last->box);
+    EXPECT_EQ(wizard.result(), kIdFinish);
 }

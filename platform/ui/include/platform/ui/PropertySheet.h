@@ -80,7 +80,8 @@ public:
     // other pages are first activated when the user turns to them.
     void SetStartPage(int index) { m_start = index; }
     bool IsWizard() const { return m_wizard; }
-    // In a wizard: which of Back, Next and Finish are enabled.
+    // In a wizard: which of Back, Next and Finish are enabled; a page that
+    // shows or hides them calls this after, as Enter presses the one shown.
     void SetWizardButtons(bool back, bool next, bool finish);
 
     // Apply on every page that has changes; false when one refused.
@@ -101,6 +102,7 @@ protected:
 private:
     friend class PropertyPage;
     void ForgetPage(const PropertyPage& page);
+    void UpdateDefaultButton();
 
     bool m_wizard;
     std::vector<PropertyPage*> m_pages;
