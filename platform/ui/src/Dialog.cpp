@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace k52::ui {
@@ -16,8 +17,15 @@ namespace {
 // button after the focus: a "..." beside a field would be pressed for OK.
 void MakeOkTheDefaultButton(Dialog& dialog)
 {
+    // The buttons of a dialog laid inside this one (a sheet) are its own.
+    const auto ownDefault = [&dialog](const QPushButton* button) {
+        QWidget* owner = button->parentWidget();
+        while (owner && !qobject_cast<QDialog*>(owner))
+            owner = owner->parentWidget();
+        return button->isDefault() && owner == &dialog;
+    };
     const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
-    if (std::any_of(buttons.begin(), buttons.end(), [](const QPushButton* button) { return button->isDefault(); }))
+    if (std::any_of(buttons.begin(), buttons.end(), ownDefault))
         return;
     if (auto* ok = qobject_cast<QPushButton*>(dialog.GetDlgItem(kIdOk)))
         ok->setDefault(true);
@@ -60,6 +68,18 @@ bool Dialog::OnInitDialog()
 {
     UpdateData(false);
     return true;
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event)
+{
+    // A dialog laid inside another (a sheet in its host) leaves Enter to the
+    // window it is in, whose default button takes it: the toolkit's dialog
+    // would swallow the key for want of a default button of its own.
+    if (!isWindow() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Dialog::OnOK()

@@ -190,3 +190,24 @@ TEST_F(DialogFixture, EnterInAFieldPressesOkUnlessTheDialogChoseAnotherDefault)
         EXPECT_FALSE(dialog.browsed);
     }
 }
+
+// A dialog laid inside another, as a sheet in its host, with a hidden default
+// button of its own: Enter in one of its fields presses the host's OK.
+TEST_F(DialogFixture, EnterInADialogLaidInsideAnotherPressesTheHostsOk)
+{
+    BrowseDialog host(false);
+    auto* inner = new Dialog(102, &host);
+    inner->setWindowFlags(Qt::Widget);
+    auto* field = new QLineEdit(inner);
+    auto* innerOk = new QPushButton(inner);
+    innerOk->setDefault(true);
+    innerOk->hide();
+    ModalHookScope hook([&](QDialog& shown) {
+        shown.show();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        return shown.result();
+    });
+    EXPECT_EQ(host.DoModal(), kIdOk);
+    EXPECT_FALSE(host.browsed);
+}

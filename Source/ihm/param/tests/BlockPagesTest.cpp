@@ -904,6 +904,22 @@ TEST_F(BlockDialogsTest, TheConstantAndComparisonCommentsReachTheCommonPage)
     EXPECT_EQ(compare->GetParamValue(2), 5);
 }
 
+// Enter in a page's field presses the dialog's OK, and the typed value is kept.
+TEST_F(BlockDialogsTest, EnterInAPageFieldPressesOk)
+{
+    auto constant = MakeBlock(49, TestModel("CONSTANTE").Output("O1L_SORTIE", kKindWord).Ps("O1R_VALEUR"));
+    RunDialog<CIhmParamFbdInConst>(*constant, [&](CIhmDlgParam& host, CIhmParamFbdInConst& page) {
+        host.show();
+        QLineEdit* field = Find<QLineEdit>(page, CIhmParamFbdInConst::kValueEdit);
+        field->setFocus();
+        Type(page, CIhmParamFbdInConst::kValueEdit, "-12");
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(host.result(), k52::ui::kIdOk);
+        return 0;
+    });
+    EXPECT_EQ(ParamsOf(*constant)->Entries[kParamBlockPsBase].Val, -12);
+}
+
 TEST_F(BlockDialogsTest, ACounterBlockKeepsItsDialogOpenOnAPresetOutOfRange)
 {
     auto counter = MakeBlock(5, TestModel("COMPTEUR")

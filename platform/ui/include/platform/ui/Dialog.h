@@ -41,6 +41,7 @@ public:
     void reject() override { OnCancel(); }  // Escape and the close box
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     virtual bool OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
