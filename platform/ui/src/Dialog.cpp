@@ -72,10 +72,12 @@ bool Dialog::OnInitDialog()
 
 void Dialog::keyPressEvent(QKeyEvent* event)
 {
-    // A dialog laid inside another (a sheet in its host) leaves Enter to the
-    // window it is in, whose default button takes it: the toolkit's dialog
-    // would swallow the key for want of a default button of its own.
-    if (!isWindow() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    // A dialog laid inside another (a sheet in its host, a bar's panel)
+    // leaves Enter and Escape to the window it is in: the toolkit's dialog
+    // would swallow Enter for want of a visible default button, and end
+    // itself on Escape, leaving its host open with a hole where it was.
+    const int key = event->key();
+    if (!isWindow() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
         event->ignore();
         return;
     }

@@ -192,22 +192,27 @@ TEST_F(DialogFixture, EnterInAFieldPressesOkUnlessTheDialogChoseAnotherDefault)
 }
 
 // A dialog laid inside another, as a sheet in its host, with a hidden default
-// button of its own: Enter in one of its fields presses the host's OK.
-TEST_F(DialogFixture, EnterInADialogLaidInsideAnotherPressesTheHostsOk)
+// button of its own: Enter in one of its fields presses the host's OK, Escape
+// cancels the host, and the inner dialog never ends on its own.
+TEST_F(DialogFixture, EnterAndEscapeInADialogLaidInsideAnotherGoToTheHost)
 {
-    BrowseDialog host(false);
-    auto* inner = new Dialog(102, &host);
-    inner->setWindowFlags(Qt::Widget);
-    auto* field = new QLineEdit(inner);
-    auto* innerOk = new QPushButton(inner);
-    innerOk->setDefault(true);
-    innerOk->hide();
-    ModalHookScope hook([&](QDialog& shown) {
-        shown.show();
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_Return);
-        return shown.result();
-    });
-    EXPECT_EQ(host.DoModal(), kIdOk);
-    EXPECT_FALSE(host.browsed);
+    for (const auto& [key, result] : {std::pair{Qt::Key_Return, kIdOk}, std::pair{Qt::Key_Escape, kIdCancel}}) {
+        SCOPED_TRACE(key);
+        BrowseDialog host(false);
+        auto* inner = new Dialog(102, &host);
+        inner->setWindowFlags(Qt::Widget);
+        auto* field = new QLineEdit(inner);
+        auto* innerOk = new QPushButton(inner);
+        innerOk->setDefault(true);
+        innerOk->hide();
+        ModalHookScope hook([&](QDialog& shown) {
+            shown.show();
+            field->setFocus();
+            QTest::keyClick(field, key);
+            return shown.result();
+        });
+        EXPECT_EQ(host.DoModal(), result);
+        EXPECT_FALSE(host.browsed);
+        EXPECT_EQ(inner->result(), 0);
+    }
 }

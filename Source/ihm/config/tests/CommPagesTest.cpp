@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include "ConfigTestApp.h"
 #include "app/BaseRessources.h"
@@ -131,6 +132,23 @@ TEST_F(CommFixture, OkChecksEveryPageAndCancelRevertsThem)
     EXPECT_EQ(dialog->result(), kIdCancel);
     EXPECT_EQ(target.header, before);
     EXPECT_EQ(Shown().size(), 2);  // Cancel checks nothing
+}
+
+// Enter and Escape on a page act on the whole window: OK and Cancel, with
+// the sheet still in its place.
+TEST_F(CommFixture, EnterAndEscapeOnAPagePressOkAndCancel)
+{
+    for (const auto& [key, result] : {std::pair{Qt::Key_Return, kIdOk}, std::pair{Qt::Key_Escape, kIdCancel}}) {
+        SCOPED_TRACE(key);
+        auto dialog = Open(0);
+        dialog->show();
+        auto* box = dialog->Sheet().Modbus().Item<QCheckBox>(Modbus::kInterface);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        QTest::keyClick(box, key);
+        EXPECT_EQ(dialog->result(), result);
+        EXPECT_EQ(dialog->Sheet().result(), 0) << "the sheet inside never ends on its own";
+    }
 }
 
 TEST_F(CommFixture, TheSerialRecordIsNormalisedForTheControls)
