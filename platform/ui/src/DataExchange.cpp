@@ -71,6 +71,15 @@ QString ControlText(const ControlRegistry& dialog, int id)
     return control ? control->windowTitle() : QString();
 }
 
+void CheckWhenLeft(QLineEdit& field, QObject& context, std::function<void()> check)
+{
+    // The field still has the focus when Enter finished its editing.
+    QObject::connect(&field, &QLineEdit::editingFinished, &context, [&field, check = std::move(check)] {
+        if (!field.hasFocus())
+            check();
+    });
+}
+
 void SetControlText(ControlRegistry& dialog, int id, const QString& text)
 {
     QWidget* control = dialog.GetDlgItem(id);

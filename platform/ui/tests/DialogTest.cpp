@@ -216,3 +216,26 @@ TEST_F(DialogFixture, EnterAndEscapeInADialogLaidInsideAnotherGoToTheHost)
         EXPECT_EQ(inner->result(), 0);
     }
 }
+
+// A field checked when left: leaving it with Tab checks it once; Enter in it
+// leaves the check to OK, so a refused value gives one message either way.
+TEST_F(DialogFixture, AFieldCheckedWhenLeftGivesOneMessageForTabOrEnter)
+{
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        const std::size_t before = host.shown().size();
+        FieldsDialog dialog;
+        auto* count = dialog.Item<QLineEdit>(11);
+        CheckWhenLeft(*count, dialog, [&dialog] { dialog.UpdateData(true); });
+        ModalHookScope hook([&](QDialog& shown) {
+            shown.show();
+            QApplication::setActiveWindow(&shown);
+            count->setFocus();
+            count->setText(QStringLiteral("10"));
+            QTest::keyClick(count, key);
+            return shown.result();
+        });
+        EXPECT_EQ(dialog.DoModal(), 0);
+        EXPECT_EQ(host.shown().size(), before + 1);
+    }
+}

@@ -2,6 +2,7 @@
 // forcing of a link, driven as a user would.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +171,24 @@ TEST_F(ControllerDialogsFixture, ClockOkAndCancelWriteNothing)
         EXPECT_EQ(result, enter ? kIdOk : kIdCancel);
         EXPECT_TRUE(orders.log.empty());
     }
+}
+
+// Enter in an hour of 25: one range message, the dialog stays open.
+TEST_F(ControllerDialogsFixture, ClockEnterOnAValueOutOfRangeSaysSoOnce)
+{
+    CIhmDlgReglageHorloge dialog(5, orders);
+    dialog.SetClock(ReadClock());
+    ModalHookScope hook([&](QDialog& shown) {
+        shown.show();
+        QApplication::setActiveWindow(&shown);
+        auto* hour = dialog.Item<QLineEdit>(CIhmDlgReglageHorloge::kHour);
+        hour->setFocus();
+        Type(hour, QStringLiteral("25"));
+        QTest::keyClick(hour, Qt::Key_Return);
+        return shown.result();
+    });
+    EXPECT_EQ(dialog.DoModal(), 0);
+    EXPECT_EQ(host.shown().size(), 1u);
 }
 
 TEST_F(ControllerDialogsFixture, AnalogueForcingKeepsWithinItsFormAndBounds)

@@ -9,6 +9,7 @@
 
 #include "app/BaseRessources.h"
 #include "controls/IhmSpinButton.h"
+#include "platform/ui/DataExchange.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ QLineEdit* CIhmParamFormPage::AddEdit(int id, QBoxLayout* layout)
 {
     auto* edit = new QLineEdit(this);
     Register(id, edit, layout);
-    connect(edit, &QLineEdit::editingFinished, this, [this] { UpdateData(true); });
+    k52::ui::CheckWhenLeft(*edit, *this, [this] { UpdateData(true); });
     return edit;
 }
 

@@ -15,6 +15,7 @@
 #include "controls/SpinAcceleration.h"
 #include "param/IhmParamFbdTimers.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/DataExchange.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ void CIhmParamTimerPage::AddPreset(QGridLayout& grid, int row, TimerPreset& pres
         widget->setSizePolicy(policy);
     }
     for (const int id : {ids.hours, ids.minutes, ids.seconds}) {
-        connect(Item<QLineEdit>(id), &QLineEdit::editingFinished, this, [this] {
+        k52::ui::CheckWhenLeft(*Item<QLineEdit>(id), *this, [this] {
             // The bounds follow the hours and minutes just typed.
             if (UpdateData(true))
                 UpdateData(false);

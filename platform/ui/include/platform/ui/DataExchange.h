@@ -8,6 +8,9 @@
 
 #include <QString>
 
+class QLineEdit;
+class QObject;
+
 namespace k52::ui {
 
 class ControlRegistry;
@@ -59,6 +62,11 @@ void DDX_Radio(DataExchange& exchange, std::initializer_list<int> ids, int& valu
 void DDX_ListIndex(DataExchange& exchange, int id, int& value);
 void DDV_MinMaxInt(DataExchange& exchange, long value, long minimum, long maximum);
 void DDV_MaxChars(DataExchange& exchange, const QString& value, int maximum);
+
+// Checks a field's value once the person leaves it. Enter in the field is
+// left to the window's OK, whose check of every field would otherwise show a
+// refused value a second time.
+void CheckWhenLeft(QLineEdit& field, QObject& context, std::function<void()> check);
 
 // The control's text, and a way to set it, for any control with a text.
 QString ControlText(const ControlRegistry& dialog, int id);
