@@ -250,6 +250,14 @@ bool CIhmDlgParam::OnInitDialog()
 void CIhmDlgParam::OnOK()
 {
     const int count = m_sheet.GetPageCount();
+    // A value its field refuses (a minute of 99) keeps the dialog open, its
+    // message shown and the focus on it: OK by Enter comes with no field
+    // left, so no field check has run, and the block must not take it.
+    for (int i = 0; i < count; ++i) {
+        auto* page = dynamic_cast<CIhmPropPage*>(m_sheet.GetPage(i));
+        if (page && page->IsInitialised() && !page->UpdateData(true))
+            return;
+    }
     // Every page but the common page checks, all of them even after a
     // refusal; a value page refusing its rows keeps the dialog open too.
     bool accepted = true;

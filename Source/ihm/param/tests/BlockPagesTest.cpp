@@ -920,6 +920,30 @@ TEST_F(BlockDialogsTest, EnterInAPageFieldPressesOk)
     EXPECT_EQ(ParamsOf(*constant)->Entries[kParamBlockPsBase].Val, -12);
 }
 
+// Enter on a minute of 99: one range message, the dialog stays open, and
+// the block keeps its preset.
+TEST_F(BlockDialogsTest, EnterOnAValueItsFieldRefusesKeepsTheDialogAndTheBlock)
+{
+    auto meter = MakeBlock(10, TestModel("HORAMETRE")
+                                   .Input("I1L_COMMANDE", kKindBit)
+                                   .Output("O1L_SORTIE", kKindBit)
+                                   .Ps("O2R_PS1")
+                                   .Ps("O4R_PS2")
+                                   .Param("P1_RECUP_COUPURE_SECT"));
+    RunDialog<CIhmParamFbdHourMeter>(*meter, [&](CIhmDlgParam& host, CIhmParamFbdHourMeter& page) {
+        host.show();
+        QApplication::setActiveWindow(&host);
+        QLineEdit* minutes = Find<QLineEdit>(page, CIhmParamFbdHourMeter::kMinutesEdit);
+        minutes->setFocus();
+        Type(page, CIhmParamFbdHourMeter::kMinutesEdit, "99");
+        QTest::keyClick(minutes, Qt::Key_Return);
+        EXPECT_EQ(host.result(), 0);
+        EXPECT_EQ(Shown().size(), 1u);
+        return k52::ui::kIdCancel;
+    });
+    EXPECT_EQ(GetOutputParamValue("O4R", *ParamsOf(*meter)), 0);
+}
+
 TEST_F(BlockDialogsTest, ACounterBlockKeepsItsDialogOpenOnAPresetOutOfRange)
 {
     auto counter = MakeBlock(5, TestModel("COMPTEUR")
