@@ -641,7 +641,14 @@ bool CIhmDlgConfigMacro::eventFilter(QObject* watched, QEvent* event)
 {
     QWidget* identifier = GetDlgItem(kIdentifier);
     if (watched == identifier && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
+        // The identifier breaks its line itself: Enter there is the
+        // dialog's, which presses OK.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            keyPressEvent(press);
+            return true;
+        }
         m_lastKey = key == Qt::Key_Delete      ? MacroIdentifierKey::kDelete
                     : key == Qt::Key_Backspace ? MacroIdentifierKey::kBackspace
                                                : MacroIdentifierKey::kNone;

@@ -226,6 +226,23 @@ TEST_F(ConfigMacroTest, ASixthIdentifierCharacterGivesTwoLines)
     EXPECT_EQ(definition->GetIdentifierLines(), QStringLiteral("ABCDE\r\nF"));
 }
 
+// Enter in the identifier presses OK, as in any field of a dialog: it
+// never breaks the line itself.
+TEST_F(ConfigMacroTest, EnterInTheIdentifierPressesOk)
+{
+    ASSERT_TRUE(libraries);
+    CFctMacroDef* definition = MakeMacro();
+    ASSERT_NE(definition, nullptr);
+    const int result = RunDialog(*definition, [&](Dialog& dialog) {
+        QPlainTextEdit& edit = Identifier(dialog);
+        edit.clear();
+        QTest::keyClicks(&edit, QStringLiteral("ABCDEF"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, k52::ui::kIdOk);
+    EXPECT_EQ(definition->GetIdentifier(), QStringLiteral("ABCDEF"));
+}
+
 // The split as a table: the caret follows the break; a key that took the
 // break away takes its neighbour too.
 TEST(ConfigMacroIdentifier, ResplitKeepsTheCaretAndTheBreak)
