@@ -6,6 +6,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
 
 #include "platform/MessageBox.h"
 #include "platform/ui/Dialog.h"
@@ -20,6 +24,20 @@ StandardTexts& Texts()
                                QStringLiteral("Tapez au plus %1 caractères."),
                                QStringLiteral("Enregistrer les modifications de %1 ?")};
     return texts;
+}
+
+// The refusal last said, until the event loop turns.
+struct SaidRefusal {
+    QPointer<QWidget> control;
+    QString controlText;
+    QString text;
+    unsigned serial = 0;
+};
+
+std::optional<SaidRefusal>& LastRefusal()
+{
+    static std::optional<SaidRefusal> last;
+    return last;
 }
 
 // Optional blanks, a signed decimal number, optional blanks.
@@ -38,6 +56,26 @@ bool ParseInteger(const QString& text, int& value)
 void DataExchange::Fail() const
 {
     throw DataExchangeFailure{m_lastControl};
+}
+
+void DataExchange::Refuse(const QString& text) const
+{
+    QWidget* control = m_dialog.GetDlgItem(m_lastControl);
+    const QString controlText = ControlText(m_dialog, m_lastControl);
+    std::optional<SaidRefusal>& last = LastRefusal();
+    const bool said = last && control && last->control == control && last->controlText == controlText && last->text == text;
+    if (!said) {
+        ShowCheckMessage(text);
+        static unsigned serial = 0;
+        last = SaidRefusal{control, controlText, text, ++serial};
+        // Once the loop turns the person may act again: the same refusal is
+        // then said again.
+        QTimer::singleShot(0, [refusal = serial] {
+            if (LastRefusal() && LastRefusal()->serial == refusal)
+                LastRefusal().reset();
+        });
+    }
+    Fail();
 }
 
 const StandardTexts& GetStandardTexts()
@@ -69,15 +107,6 @@ QString ControlText(const ControlRegistry& dialog, int id)
     if (auto* button = qobject_cast<QAbstractButton*>(control))
         return button->text();
     return control ? control->windowTitle() : QString();
-}
-
-void CheckWhenLeft(QLineEdit& field, QObject& context, std::function<void()> check)
-{
-    // The field still has the focus when Enter finished its editing.
-    QObject::connect(&field, &QLineEdit::editingFinished, &context, [&field, check = std::move(check)] {
-        if (!field.hasFocus())
-            check();
-    });
 }
 
 void SetControlText(ControlRegistry& dialog, int id, const QString& text)
@@ -113,10 +142,8 @@ void DDX_Text(DataExchange& exchange, int id, int& value)
         SetControlText(exchange.GetDialog(), id, QString::number(value));
         return;
     }
-    if (!ParseInteger(ControlText(exchange.GetDialog(), id), value)) {
-        ShowCheckMessage(Texts().badInteger);
-        exchange.Fail();
-    }
+    if (!ParseInteger(ControlText(exchange.GetDialog(), id), value))
+        exchange.Refuse(Texts().badInteger);
 }
 
 void DDX_Check(DataExchange& exchange, int id, int& value)
@@ -171,16 +198,13 @@ void DDV_MinMaxInt(DataExchange& exchange, long value, long minimum, long maximu
 {
     if (!exchange.IsSaving() || (value >= minimum && value <= maximum))
         return;
-    ShowCheckMessage(Texts().intRange.arg(minimum).arg(maximum));
-    exchange.Fail();
+    exchange.Refuse(Texts().intRange.arg(minimum).arg(maximum));
 }
 
 void DDV_MaxChars(DataExchange& exchange, const QString& value, int maximum)
 {
-    if (exchange.IsSaving() && value.size() > maximum) {
-        ShowCheckMessage(Texts().maxChars.arg(maximum));
-        exchange.Fail();
-    }
+    if (exchange.IsSaving() && value.size() > maximum)
+        exchange.Refuse(Texts().maxChars.arg(maximum));
 }
 
 }  // namespace k52::ui

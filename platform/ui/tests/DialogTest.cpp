@@ -131,7 +131,8 @@ TEST_F(DialogFixture, ASaveAskedForDuringASaveChecksNothing)
     EXPECT_FALSE(dialog.UpdateData(true));
     EXPECT_FALSE(leftAgain.nestedResult);
     EXPECT_EQ(leftAgain.shown().size(), 1u);
-    // Once over, a save checks again.
+    // Once over and the loop turned, a save checks and says so again.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(dialog.UpdateData(true));
     EXPECT_EQ(leftAgain.shown().size(), 2u);
 }
@@ -217,8 +218,9 @@ TEST_F(DialogFixture, EnterAndEscapeInADialogLaidInsideAnotherGoToTheHost)
     }
 }
 
-// A field checked when left: leaving it with Tab checks it once; Enter in it
-// leaves the check to OK, so a refused value gives one message either way.
+// A field checked when its editing ends: Tab checks it once; Enter checks it
+// and then OK checks every field, and the refused value is said once. Once
+// the loop has turned, OK says it again.
 TEST_F(DialogFixture, AFieldCheckedWhenLeftGivesOneMessageForTabOrEnter)
 {
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
@@ -226,16 +228,19 @@ TEST_F(DialogFixture, AFieldCheckedWhenLeftGivesOneMessageForTabOrEnter)
         const std::size_t before = host.shown().size();
         FieldsDialog dialog;
         auto* count = dialog.Item<QLineEdit>(11);
-        CheckWhenLeft(*count, dialog, [&dialog] { dialog.UpdateData(true); });
+        QObject::connect(count, &QLineEdit::editingFinished, &dialog, [&dialog] { dialog.UpdateData(true); });
         ModalHookScope hook([&](QDialog& shown) {
             shown.show();
             QApplication::setActiveWindow(&shown);
             count->setFocus();
             count->setText(QStringLiteral("10"));
             QTest::keyClick(count, key);
+            EXPECT_EQ(host.shown().size(), before + 1);
+            QCoreApplication::processEvents();
+            dialog.OnCommand(kIdOk);
             return shown.result();
         });
         EXPECT_EQ(dialog.DoModal(), 0);
-        EXPECT_EQ(host.shown().size(), before + 1);
+        EXPECT_EQ(host.shown().size(), before + 2);
     }
 }

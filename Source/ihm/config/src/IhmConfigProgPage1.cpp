@@ -59,10 +59,8 @@ bool IsLabelCharacter(QChar c)
 // while the user can still change it.
 void DDV_Cp1252(k52::ui::DataExchange& exchange, const QString& value)
 {
-    if (exchange.IsSaving() && !k52::platform::FitsCp1252(value)) {
-        k52::ui::ShowCheckMessage(LoadShellString(kTextOutsideCodePage));
-        exchange.Fail();
-    }
+    if (exchange.IsSaving() && !k52::platform::FitsCp1252(value))
+        exchange.Refuse(LoadShellString(kTextOutsideCodePage));
 }
 
 }  // namespace
@@ -125,7 +123,7 @@ void CIhmConfigProgPage1::CreateControls()
     connect(label, &QLineEdit::textChanged, this, [label] { FilterLabel(*label); });
     // Leaving a field reads the controls, so its checks apply at once.
     for (int id : {kTitle, kAuthor, kVersionMajor, kVersionMinor})
-        k52::ui::CheckWhenLeft(*Item<QLineEdit>(id), *this, [this] { UpdateData(true); });
+        connect(Item<QLineEdit>(id), &QLineEdit::editingFinished, this, [this] { UpdateData(true); });
 }
 
 void CIhmConfigProgPage1::OnInitPage()

@@ -120,7 +120,7 @@ void CIhmConfigProgPage2::CreateControls()
         auto* caption = new QLabel(LoadShellString(text), frame);
         SetControl(textId, caption);
         group->addRow(caption, edit);
-        k52::ui::CheckWhenLeft(*edit, *this, [this] { UpdateData(true); });
+        connect(edit, &QLineEdit::editingFinished, this, [this] { UpdateData(true); });
     }
     auto* hint = new QLabel(LoadShellString(36009), frame);
     SetControl(kPasswordHint, hint);

@@ -50,10 +50,8 @@ void DDX_IntFormat(k52::ui::DataExchange& exchange, int id, int& value)
     // As the original reader did: a zero result must be written starting with "0".
     if (ok && parsed == 0 && !match.captured(1).startsWith(QLatin1Char('0')))
         ok = false;
-    if (!ok) {
-        k52::ui::ShowCheckMessage(k52::ui::GetStandardTexts().badInteger);
-        exchange.Fail();
-    }
+    if (!ok)
+        exchange.Refuse(k52::ui::GetStandardTexts().badInteger);
     value = parsed;
 }
 

@@ -101,7 +101,7 @@ CIhmDlgReglageHorloge::CIhmDlgReglageHorloge(int destination, IClockOrders& orde
     for (int id : {kHour, kMinute, kSecond, kDrift}) {
         auto* edit = Item<QLineEdit>(id);
         connect(edit, &QLineEdit::textEdited, this, [this] { OnTimeChanged(); });
-        k52::ui::CheckWhenLeft(*edit, *this, [this] {
+        connect(edit, &QLineEdit::editingFinished, this, [this] {
             if (m_bReady)
                 UpdateData(true);
         });

@@ -9,7 +9,6 @@
 
 #include "app/BaseRessources.h"
 #include "controls/IhmSpinButton.h"
-#include "platform/ui/DataExchange.h"
 
 namespace {
 
@@ -137,7 +136,7 @@ QLineEdit* CIhmParamFormPage::AddEdit(int id, QBoxLayout* layout)
 {
     auto* edit = new QLineEdit(this);
     Register(id, edit, layout);
-    k52::ui::CheckWhenLeft(*edit, *this, [this] { UpdateData(true); });
+    connect(edit, &QLineEdit::editingFinished, this, [this] { UpdateData(true); });
     return edit;
 }
 

@@ -15,7 +15,6 @@
 #include "controls/SpinAcceleration.h"
 #include "param/IhmParamFbdTimers.h"
 #include "platform/MessageBox.h"
-#include "platform/ui/DataExchange.h"
 
 namespace {
 
@@ -139,7 +138,7 @@ void CIhmParamTimerPage::AddPreset(QGridLayout& grid, int row, TimerPreset& pres
         widget->setSizePolicy(policy);
     }
     for (const int id : {ids.hours, ids.minutes, ids.seconds}) {
-        k52::ui::CheckWhenLeft(*Item<QLineEdit>(id), *this, [this] {
+        connect(Item<QLineEdit>(id), &QLineEdit::editingFinished, this, [this] {
             // The bounds follow the hours and minutes just typed.
             if (UpdateData(true))
                 UpdateData(false);

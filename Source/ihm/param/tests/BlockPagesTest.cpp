@@ -512,6 +512,23 @@ TEST_F(BlockPagesTest, HourMeterHoursAndMinutesInTheirParameterOutputs)
     EXPECT_EQ(GetOutputParamValue("O2R", *record), 100);
 }
 
+// A minute of 99 left with Tab: the field's check and the bounds that follow
+// the hours both read it, and it is refused with one message.
+TEST_F(BlockPagesTest, ATotaliserMinuteLeftOutOfRangeIsRefusedOnce)
+{
+    auto record = Record({{"P1", 5}, {"P2_UNITE", 3}, {"RECUP_COUPURE_SECT", 0}}, {{"O2R_PS1", 3725}});
+    CIhmParamFbdTotalisateur page;
+    Open(page, *record);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    QLineEdit* minutes = Find<QLineEdit>(page, CIhmParamFbdTotalisateur::kMinutesEdit);
+    minutes->setFocus();
+    Type(page, CIhmParamFbdTotalisateur::kMinutesEdit, "99");
+    const std::size_t before = messages.shown().size();
+    QTest::keyClick(minutes, Qt::Key_Tab);
+    EXPECT_EQ(messages.shown().size(), before + 1);
+}
+
 TEST_F(BlockPagesTest, GainDenominatorAndLimits)
 {
     auto record = Record({{"P1", 1}, {"P2", 0}, {"P3", 0}, {"P4", 10}, {"P5", -10}});

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -307,6 +308,7 @@ TEST_F(MetierPageTest, AnOutOfRangeValueKeepsThePreviousRowAndStoresNothing)
     EXPECT_EQ(page->Item<QListWidget>(Page::kParamList)->currentItem()->text(), QStringLiteral("DUREE"));
     EXPECT_EQ(page->GetKind(), MetierEntryKind::Value);
     EXPECT_EQ(Stored(*page)->Entries[2].Val, 30);
+    QCoreApplication::processEvents();  // OK comes as a later action
     EXPECT_EQ(page->CheckParams(), 0) << "OK is refused as well";
     EXPECT_EQ(messages.shown().size(), 2u);
 

@@ -8,9 +8,6 @@
 
 #include <QString>
 
-class QLineEdit;
-class QObject;
-
 namespace k52::ui {
 
 class ControlRegistry;
@@ -32,6 +29,10 @@ public:
     void PrepareControl(int id) { m_lastControl = id; }
     // Ends the exchange on the last control.
     [[noreturn]] void Fail() const;
+    // Says why the last control's value is refused, then ends the exchange.
+    // The same refusal met again before the event loop turns (a field's own
+    // check, then OK's check of every field, for one Enter) is not said twice.
+    [[noreturn]] void Refuse(const QString& text) const;
 
 private:
     ControlRegistry& m_dialog;
@@ -62,11 +63,6 @@ void DDX_Radio(DataExchange& exchange, std::initializer_list<int> ids, int& valu
 void DDX_ListIndex(DataExchange& exchange, int id, int& value);
 void DDV_MinMaxInt(DataExchange& exchange, long value, long minimum, long maximum);
 void DDV_MaxChars(DataExchange& exchange, const QString& value, int maximum);
-
-// Checks a field's value once the person leaves it. Enter in the field is
-// left to the window's OK, whose check of every field would otherwise show a
-// refused value a second time.
-void CheckWhenLeft(QLineEdit& field, QObject& context, std::function<void()> check);
 
 // The control's text, and a way to set it, for any control with a text.
 QString ControlText(const ControlRegistry& dialog, int id);
