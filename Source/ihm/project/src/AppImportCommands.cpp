@@ -5,6 +5,7 @@
 #include "app/ShellObjects.h"
 #include "base/BaseUserInteraction.h"
 #include "dev/DevBarreFonctions.h"
+#include "fct/FctGestModele.h"
 #include "fct/FctGestWizard.h"
 #include "fct/FctMacroList.h"
 #include "fct/FctServices.h"
@@ -88,6 +89,8 @@ void CAppFileCommands::OnImportMacro()
         if (objects)
             objects->lastMacroImportFolder = package->GetUserFolder();
         const std::uint16_t number = CFctGestWizard::Instance().LoadWizard(package->GetFolder());
+        // The macro tab shows the palette's wizards.
+        CFctGestModele::Instance().SyncWizards();
         CFctMacroList::Instance().Add(number, package->GetMacroName(), package->GetFolder());
         GetDevBarreFonctions().FillMacroTab();
         CIhmFrameProjetDoc* active = ActiveFrameProject();

@@ -5,9 +5,12 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "AppCommandsFixture.h"
 #include "ProgramLibraries.h"
@@ -18,6 +21,9 @@
 #include "dll/DllGestDll.h"
 #include "dll/DllGestMetier.h"
 #include "dll/DllMetier.h"
+#include "fct/FctGestModele.h"
+#include "fct/FctGestWizard.h"
+#include "fct/FctWizard.h"
 #include "fct/FctMacroList.h"
 #include "fct/FctServices.h"
 #include "instru/InstruSession.h"
@@ -232,6 +238,45 @@ TEST_F(AppFixture, ImportingAMacroPackageByItsResult)
         EXPECT_EQ(CFctMacroList::Instance().HasName(QStringLiteral("MACRO_T")), c.listed);
     }
     SetMacroPackageMaker(nullptr);
+    CFctMacroList::Instance().RemoveAll();
+}
+
+// An imported macro joins the palette the macro tab shows, as a macro saved
+// into the library does, without a restart.
+TEST_F(AppFixture, AnImportedMacroShowsOnTheMacroTab)
+{
+    ASSERT_TRUE(workshop->Create());
+    QTemporaryDir library;
+    const QString folder = library.filePath(QStringLiteral("K7WizardPUMPX"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto write = [&folder](const QString& name, const QByteArray& content) {
+        QFile file(folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    for (int language = 0; language < 10; ++language)
+        write(QStringLiteral("text_%1.ini").arg(language), "[COMMUN]\nTOOLTIP=tip\nTITLE=Pump\nID=PUMPX\nTYPE=FBD\n");
+    write(QStringLiteral("data.dat"), "x");
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(Qt::white);
+    ASSERT_TRUE(icon.save(folder + QStringLiteral("/icone.bmp"), "BMP"));
+    struct FolderPackage : ScriptedPackage {
+        QString GetMacroName() const override { return QStringLiteral("PUMPX"); }
+        QString GetFolder() const override { return folder; }
+        QString folder;
+    };
+    SetMacroPackageMaker([&folder]() -> std::unique_ptr<IMacroPackage> {
+        auto package = std::make_unique<FolderPackage>();
+        package->result = IMacroPackage::kImportedNew;
+        package->folder = folder;
+        return package;
+    });
+    Run(CAppFileCommands::kCmdImportMacro);
+    SetMacroPackageMaker(nullptr);
+    CFctWizardMacro* imported = CFctGestWizard::Instance().FindByName(QStringLiteral("PUMPX"));
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(CFctGestModele::Instance().FindWizard(imported->GetWizardId()), imported);
+    CFctGestModele::Instance().RemoveWizard(imported);
     CFctMacroList::Instance().RemoveAll();
 }
 
