@@ -125,11 +125,11 @@ void PropertySheet::SetWizardButtons(bool back, bool next, bool finish)
 
 void PropertySheet::UpdateDefaultButton()
 {
-    // Enter presses OK, as in the system's sheets; in a wizard it goes on:
-    // Next while it shows, else Finish. A disabled default takes no Enter.
-    int id = kIdOk;
-    if (m_wizard)
-        id = GetDlgItem(kIdNext)->isHidden() ? kIdFinish : kIdNext;
+    // A sheet's Enter presses OK as any dialog's; a wizard's goes on: Next
+    // while it shows, else Finish. A disabled default takes no Enter.
+    if (!m_wizard)
+        return;
+    const int id = GetDlgItem(kIdNext)->isHidden() ? kIdFinish : kIdNext;
     if (auto* button = qobject_cast<QPushButton*>(GetDlgItem(id)))
         button->setDefault(true);
 }

@@ -3,7 +3,6 @@
 #include <QTabBar>
 
 #include "app/BaseRessources.h"
-#include "param/IhmDlgParam.h"
 
 CIhmParamPropSheet::CIhmParamPropSheet(QWidget* parent) : CIhmCtrlColorPropertySheet(QString(), parent)
 {
@@ -51,17 +50,4 @@ void CIhmParamPropSheet::ApplyTitles()
     }
     setTab(2, third);
     setTab(3, kTextParams3);
-}
-
-void CIhmParamPropSheet::OnOK()
-{
-    if (auto* host = qobject_cast<k52::ui::Dialog*>(parentWidget()))
-        host->OnCommand(k52::ui::kIdOk);
-}
-
-void CIhmParamPropSheet::OnCancel()
-{
-    // Escape anywhere in the sheet cancels the host.
-    if (auto* host = qobject_cast<k52::ui::Dialog*>(parentWidget()))
-        host->OnCommand(k52::ui::kIdCancel);
 }

@@ -1,6 +1,7 @@
 // The sheet of a block's dialog, embedded in the host: its tab titles, or no
 // tab strip at all when a value page switches the titles off. Its own
-// buttons stay hidden; OK and Cancel (Escape) go to the host.
+// buttons stay hidden; Enter and Escape go to the host, as in any dialog
+// laid inside another.
 #pragma once
 
 #include "controls/IhmCtrlColorPropertySheet.h"
@@ -26,8 +27,6 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
 
 private:
     void ApplyTitles();
