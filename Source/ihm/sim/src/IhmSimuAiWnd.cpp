@@ -31,6 +31,9 @@ constexpr int kInputOffsetFlag = 0x100;
 constexpr int kScrollBarWidth = 16;
 constexpr int kMinimumLeft = 10;
 constexpr int kMaximumLeft = 290;
+constexpr int kScaleRow = 38;
+constexpr int kPhysicalRow = 56;
+constexpr int kNumericRow = 74;
 
 // A text of the panel: white, over the panel's gradient or its own colour.
 template <typename Label>
@@ -76,16 +79,19 @@ CIhmSimuAiSlider::CIhmSimuAiSlider(QWidget* parent) : QWidget(parent)
     m_slider->setRange(0, kPositions);
     m_slider->setPageStep(100);
     m_slider->SetColor(0xFFFFFF);
-    m_unit = Text<CTransparentStatic>(this, {4, 40, 150, 14});
-    m_output = Text<CTransparentStatic>(this, {4, 58, 60, 14});
+    // Three rows under the slider: the physical scale's bounds (and the
+    // trigger) under its ends, the physical value after its unit, the
+    // numeric value between its bounds after "Output".
+    m_physicalMin = Text<CTransparentStatic>(this, {kMinimumLeft, kScaleRow, 40, 14});
+    m_physicalMax = Text<CTransparentStatic>(this, {kMaximumLeft, kScaleRow, 40, 14});
+    m_trigger = Text<CTransparentStatic>(this, {kMinimumLeft, kScaleRow, 40, 14});
+    m_unit = Text<CTransparentStatic>(this, {4, kPhysicalRow, 150, 14});
+    m_physical = Text<CIhmEdit>(this, {160, kPhysicalRow, 60, 14});
+    m_output = Text<CTransparentStatic>(this, {4, kNumericRow, 60, 14});
     m_output->setText(LoadResString(kTextOutput));
-    m_physicalMin = Text<CTransparentStatic>(this, {kMinimumLeft, 40, 40, 14});
-    m_physicalMax = Text<CTransparentStatic>(this, {kMaximumLeft, 40, 40, 14});
-    m_trigger = Text<CTransparentStatic>(this, {kMinimumLeft, 40, 40, 14});
-    m_numericMin = Text<CTransparentStatic>(this, {kMinimumLeft + 60, 58, 50, 14});
-    m_numericMax = Text<CTransparentStatic>(this, {kMaximumLeft, 58, 40, 14});
-    m_physical = Text<CIhmEdit>(this, {160, 40, 60, 14});
-    m_numeric = Text<CIhmEdit>(this, {160, 58, 60, 14});
+    m_numericMin = Text<CTransparentStatic>(this, {kMinimumLeft + 60, kNumericRow, 50, 14});
+    m_numericMax = Text<CTransparentStatic>(this, {kMaximumLeft, kNumericRow, 40, 14});
+    m_numeric = Text<CIhmEdit>(this, {160, kNumericRow, 60, 14});
     // The texts follow the thumb as it moves; the window, the slider's
     // listener, writes the value.
     connect(m_slider, &QSlider::valueChanged, this, &CIhmSimuAiSlider::UpdateTexts);

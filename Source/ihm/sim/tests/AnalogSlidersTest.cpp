@@ -78,6 +78,42 @@ TEST(AnalogValues, PhysicalAndNumericValues)
     }
 }
 
+// Every text of a panel stands clear of the others: the scale's bounds under
+// the slider's ends, the unit and "Output" before their values.
+TEST(AnalogValues, APanelsTextsDoNotOverlap)
+{
+    SimTestApp();
+    for (const AnalogScale& scale : {kVoltage, kCurrent}) {
+        SCOPED_TRACE(scale.unit.toStdString());
+        CIhmSimuAiSlider panel;
+        panel.SetScale(scale);
+        panel.SetPosition(600);
+        panel.show();
+        struct Shown {
+            QString text;
+            QRect inked;
+        };
+        std::vector<Shown> shown;
+        for (const QLabel* label : panel.findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const int advance = label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_LE(advance, label->width()) << label->text().toStdString() << " is cut";
+            // A coloured value field shows its whole ground; a plain text only its letters.
+            const bool filled = label->autoFillBackground() || label->inherits("CIhmEdit");
+            QRect inked = label->geometry();
+            if (!filled)
+                inked.setWidth(std::min(advance, label->width()));
+            EXPECT_TRUE(panel.rect().contains(inked)) << label->text().toStdString();
+            for (const Shown& other : shown)
+                EXPECT_FALSE(other.inked.intersects(inked))
+                    << other.text.toStdString() << " over " << label->text().toStdString();
+            shown.push_back({label->text(), inked});
+        }
+        EXPECT_GE(shown.size(), 7u);
+    }
+}
+
 struct SlidersTest : ::testing::Test {
     QApplication& app = SimTestApp();
     CIhmSimuAiWnd window;

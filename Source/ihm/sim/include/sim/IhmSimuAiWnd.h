@@ -41,7 +41,7 @@ class CIhmSimuAiSlider : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 330;
-    static constexpr int kHeight = 80;
+    static constexpr int kHeight = 92;
     static constexpr int kPositions = 1000;
 
     explicit CIhmSimuAiSlider(QWidget* parent = nullptr);
