@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -73,6 +74,17 @@ bool StepTowardsTheEnd()
     if (LoopLevel() > 1 || EventDeliveryDepth() > 1)
         return false;
     ReportUnsavedDocuments();
+    // The main window first, as when the person closes it: its documents
+    // leave their modes before the floating bars close, so the bars'
+    // closing is not taken for the person hiding them.
+    // (Closing one may delete the other windows: they are looked up anew.)
+    QList<QPointer<QWidget>> mainWindows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(window))
+            mainWindows.append(window);
+    for (const QPointer<QWidget>& window : mainWindows)
+        if (window && window->isVisible())
+            window->close();
     QApplication::closeAllWindows();
     // Unconditionally: a quit request is cancelled by any window that
     // refuses its close, and the program would then stay, deaf to the

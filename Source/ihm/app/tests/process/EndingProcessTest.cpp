@@ -100,6 +100,27 @@ bool ClockSet(WorkshopProcess& workshop)
     return simulating;
 }
 
+// The settings file a run wrote in its home: its path there and its bytes.
+std::pair<QString, QByteArray> SettingsOf(const QString& home)
+{
+    QDirIterator found(home, {QStringLiteral("Infos.env")}, QDir::Files, QDirIterator::Subdirectories);
+    if (!found.hasNext())
+        return {};
+    const QString path = found.next();
+    QFile file(path);
+    return {path.mid(home.size() + 1), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
+}
+
+// The settings as another home's run writes them: the user folder they name
+// lies in each run's own home.
+QByteArray MovedHome(QByteArray settings, const QString& from, const QString& to)
+{
+    const auto stored = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    return settings.replace(stored(from), stored(to));
+}
+
 struct EndingWorkshop : ::testing::Test {
     EndingWorkshop() { App(); }
     PrivateBus bus;
@@ -182,15 +203,6 @@ TEST_F(EndingWorkshop, ClosingTheMainWindowWhileSimulatingEndsTheProgramWithStat
 TEST_F(EndingWorkshop, TheSettingsFileIsWrittenAtTheEndAndReadAtTheNextStart)
 {
     ASSERT_TRUE(bus.IsUp());
-    const auto settingsOf = [](const QString& home) {
-        QDirIterator found(home, {QStringLiteral("Infos.env")}, QDir::Files, QDirIterator::Subdirectories);
-        if (!found.hasNext())
-            return std::pair<QString, QByteArray>{};
-        const QString path = found.next();
-        QFile file(path);
-        return std::pair<QString, QByteArray>{path.mid(home.size() + 1),
-                                              file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
-    };
     std::pair<QString, QByteArray> first;
     QString firstHome;
     {
@@ -199,7 +211,7 @@ TEST_F(EndingWorkshop, TheSettingsFileIsWrittenAtTheEndAndReadAtTheNextStart)
         workshop.Signal(SIGTERM);
         ASSERT_TRUE(workshop.Ended()) << workshop.HowItEnded().toStdString();
         EXPECT_TRUE(workshop.EndedWithStatusZero()) << workshop.HowItEnded().toStdString();
-        first = settingsOf(workshop.Home());
+        first = SettingsOf(workshop.Home());
         firstHome = workshop.Home();
     }
     ASSERT_FALSE(first.second.isEmpty()) << "no settings file written at the end";
@@ -210,11 +222,34 @@ TEST_F(EndingWorkshop, TheSettingsFileIsWrittenAtTheEndAndReadAtTheNextStart)
     ASSERT_TRUE(again.Serving()) << again.HowItEnded().toStdString();
     again.Signal(SIGTERM);
     ASSERT_TRUE(again.Ended()) << again.HowItEnded().toStdString();
-    // The user folder it names lies in each run's own home.
-    const auto stored = [](const QString& text) {
-        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    };
-    QByteArray expected = first.second;
-    expected.replace(stored(firstHome), stored(again.Home()));
-    EXPECT_TRUE(settingsOf(again.Home()).second == expected) << "the settings read back are written as they were";
+    EXPECT_TRUE(SettingsOf(again.Home()).second == MovedHome(first.second, firstHome, again.Home()))
+        << "the settings read back are written as they were";
+}
+
+// The session's end closes every window, the simulation's floating bars
+// among them; that is not the person hiding the simulation bar, whose
+// wish the settings keep for the next simulation.
+TEST_F(EndingWorkshop, TheSessionsEndWhileSimulatingWritesTheSettingsAsTheyWere)
+{
+    ASSERT_TRUE(bus.IsUp());
+    std::pair<QString, QByteArray> settings;
+    QString firstHome;
+    {
+        // Its home goes with it: the next run keeps a user folder that still stands.
+        WorkshopProcess first(bus.Address());
+        ASSERT_TRUE(first.Serving()) << first.HowItEnded().toStdString();
+        first.Signal(SIGTERM);
+        ASSERT_TRUE(first.Ended()) << first.HowItEnded().toStdString();
+        settings = SettingsOf(first.Home());
+        firstHome = first.Home();
+    }
+    ASSERT_FALSE(settings.second.isEmpty()) << "no settings file written at the end";
+
+    WorkshopProcess simulating(bus.Address(), {{settings.first, settings.second}});
+    ASSERT_TRUE(Simulating(simulating));
+    simulating.Signal(SIGTERM);
+    ASSERT_TRUE(simulating.Ended()) << simulating.HowItEnded().toStdString();
+    EXPECT_TRUE(simulating.EndedWithStatusZero()) << simulating.HowItEnded().toStdString();
+    EXPECT_TRUE(SettingsOf(simulating.Home()).second == MovedHome(settings.second, firstHome, simulating.Home()))
+        << "ending while simulating changed the settings";
 }
