@@ -12,7 +12,9 @@
 #include "LoaderOrderCommon.h"
 #include "dll/DllTexts.h"
 #include "dll/DllTrace.h"
+#include "SimuInterface.h"
 #include "platform/MessageBox.h"
+#include "platform/Module.h"
 
 using namespace loaderorders;
 
@@ -364,6 +366,21 @@ CDllK52DC46::AnswerReader ProgramReader(CDllK52DC46& bridge, std::uint32_t order
     };
 }
 }  // namespace
+
+bool CDllK52DC46::DescribeSimulatedBase(int inputs, int outputs, int analogInputs)
+{
+    // The hardware lives in the shared simulator interface, which the
+    // simulator build links: looked up through the build's handle.
+    ILoaderModules* modules = GetModules();
+    void* simulator = modules ? modules->GetSimulatorLibrary() : nullptr;
+    auto* describe = reinterpret_cast<decltype(&K52dc37_Profil_Base)>(
+        k52::platform::Module::EntryOf(simulator, "K52dc37_Profil_Base"));
+    if (!describe)
+        return false;
+    const auto count = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
+    describe(count(inputs), count(outputs), count(analogInputs));
+    return true;
+}
 
 int CDllK52DC46::WriteProgramme(std::uint32_t destination, const std::uint8_t* image, ICarteFilleConfig* carteFille,
                                 ILabelTable* labels, std::int32_t* result, const DES_K7* device,

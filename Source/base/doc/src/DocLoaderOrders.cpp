@@ -109,6 +109,14 @@ bool CDocLoaderOrders::WriteProgramme(int destination, const std::uint8_t* image
                                       const CDevVexa& controller, const std::uint8_t* metierTable, int& result)
 {
     return Run(result, [&](CDllK52DC46& l, std::int32_t* code) {
+        // The simulated controller is the program's: its inputs, outputs and
+        // analogue inputs, those the analogue inputs' window numbers.
+        if (destination == kDocDestSimulator) {
+            const DES_K7& record = controller.Record();
+            int firstAnalogue = 0;
+            const int analogue = controller.FindS16Input(firstAnalogue) ? record.Nb_e - firstAnalogue : 0;
+            l.DescribeSimulatedBase(record.Nb_e, record.Nb_s, analogue);
+        }
         return l.WriteProgramme(Destination(destination), image, Board(withBoard), Labels(withBoard), code,
                                 &controller.Record(), metierTable);
     });

@@ -5,6 +5,8 @@
 // program does, and the screen read is the simulated panel's.
 #include "DocEndToEndSupport.h"
 
+#include <cstring>
+
 #include "MonitoringRecords.h"
 #include "connexion/ConnexionLoaderDC46.h"
 #include "connexion/IhmMonitorThread.h"
@@ -12,7 +14,7 @@
 
 namespace {
 
-constexpr std::uint16_t kCounter = 5, kNot = 23, kInTor = 35, kOutTor = 38;
+constexpr std::uint16_t kCounter = 5, kNot = 23, kInAna = 33, kInTor = 35, kOutTor = 38;
 
 class MonitoringEndToEnd : public SimulationEndToEnd {
 protected:
@@ -22,7 +24,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(monitoring.Load(ProgramModule(K52_MODULE_MONITORING)), 1);
         monitoring.SetLoaderSource([this] { return &loader.MonitoringLoader(); });
-        harness.RegisterTimes(5, {{kCounter, 10}, {kNot, 10}, {kInTor, 10}, {kOutTor, 10}});
+        harness.RegisterTimes(5, {{kCounter, 10}, {kNot, 10}, {kInAna, 10}, {kInTor, 10}, {kOutTor, 10}});
     }
     void TearDown() override
     {
@@ -148,6 +150,40 @@ TEST_F(MonitoringEndToEnd, TheScreenReadIsTheSimulatedPanel)
     }
     EXPECT_GT(written, 0) << "the panel shows something";
     EXPECT_EQ(screen.RunSegt, 1);
+}
+
+// A controller of eight inputs whose last two are analogue, and four
+// outputs: the simulated base is that controller. The analogue inputs'
+// window writes input 7 as the first analogue word of the image, input 8 as
+// the second; the program reads each on its own input.
+TEST_F(MonitoringEndToEnd, TheSimulatedBaseIsTheProgramsControllerAndReadsItsAnalogueInputs)
+{
+    compiler_test::ProgramBuilder& program = harness.program();
+    const int seventh = program.Add(kInAna);
+    program.block(seventh).P_FCT[0].Cnx->ValInit = 7;
+    const int eighth = program.Add(kInAna);
+    program.block(eighth).P_FCT[0].Cnx->ValInit = 8;
+    doc = Document(1);
+    DES_K7& controller = doc->GetController()->Record();
+    controller.Nb_e = 8;
+    controller.Nb_s = 4;
+    for (const int analogue : {6, 7}) {
+        controller.TabEK7[analogue].NbTypes = 2;
+        std::strcpy(controller.TabEK7[analogue].NomType[0], "TOR");
+        std::strcpy(controller.TabEK7[analogue].NomType[1], "S16");
+    }
+    ASSERT_TRUE(doc->SetMode(kDocModeSimulation));
+    EXPECT_EQ(K52dc37_Interface[simu::kBaseInputs], 8);
+    EXPECT_EQ(K52dc37_Interface[simu::kBaseOutputs], 4);
+    EXPECT_EQ(K52dc37_Interface[simu::kBaseAnalogInputs], 2);
+
+    ASSERT_EQ(monitoring.WriteImageValue(0x06, 0, CDllDC43::kWord, 1234), 1);
+    ASSERT_EQ(monitoring.WriteImageValue(0x07, 1, CDllDC43::kWord, 3000), 1);
+    std::int32_t result = -1;
+    ASSERT_EQ(loader.RunSimu(kLoaderSimulator, monitoring.GetImage(), &result), 1) << result;
+    ASSERT_NO_FATAL_FAILURE(ReadValues());
+    EXPECT_EQ(OutputOf(seventh), 1234);
+    EXPECT_EQ(OutputOf(eighth), 3000);
 }
 
 // The simulated clock takes the time written to it and reads it back.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "SimuEntries.h"
 #include "SimuInterface.h"
@@ -105,6 +106,20 @@ TEST_F(InterfTest, AProfileReplacesTheHardwarePresent)
     // The identity's single bytes win over the versions they overlap.
     const std::uint8_t expectedVersions[6] = {7, 2, 3, 7, 5, 6};
     EXPECT_EQ(std::memcmp(K52dc37_Interface + simu::kSecondExtensionVersions, expectedVersions, 6), 0);
+}
+
+// The program's controller gives the base its counts and leaves the rest of
+// the hardware as it was; more analogue inputs than inputs cannot be.
+TEST_F(InterfTest, TheBaseTakesItsCountsAndKeepsTheRest)
+{
+    for (const auto& [analogue, kept] : {std::pair{2, 2}, std::pair{20, 8}}) {
+        K52dc37_Profil_Base(8, 4, static_cast<std::uint8_t>(analogue));
+        DC37_Lecture_Identite_Hard();
+        EXPECT_EQ(K52dc37_Interface[simu::kBaseInputs], 8);
+        EXPECT_EQ(K52dc37_Interface[simu::kBaseOutputs], 4);
+        EXPECT_EQ(K52dc37_Interface[simu::kBaseAnalogInputs], kept);
+        EXPECT_EQ(DescHard1 & 0xF, 1u);
+    }
 }
 
 void RoutineA() {}
