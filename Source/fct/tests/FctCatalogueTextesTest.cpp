@@ -428,6 +428,13 @@ TEST_F(FctCatalogueTextesTest, DeliveredCatalogueNamesEveryBuiltInType)
         }
     }
     EXPECT_EQ(CFctBase::StripUpToUnderscore(blocks[5]->text2.section(u';', 2, 2)), QStringLiteral("R"));
+    // A comparison's page and its row in the parameter view name the two
+    // values it compares (inputs 2 and 3), as its automatic comment does.
+    for (const std::uint16_t compare : {std::uint16_t{4}, std::uint16_t{124}}) {
+        const QString& labels = blocks[compare]->text2;
+        EXPECT_EQ(CFctBase::StripUpToUnderscore(labels.section(u';', 1, 1)), QStringLiteral("V1")) << compare;
+        EXPECT_EQ(CFctBase::StripUpToUnderscore(labels.section(u';', 2, 2)), QStringLiteral("V2")) << compare;
+    }
 }
 
 namespace {
