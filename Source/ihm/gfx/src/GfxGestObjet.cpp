@@ -100,6 +100,15 @@ CGfxObjet* CGfxGestObjet::FindObjectAt(BasePoint point)
     return nullptr;
 }
 
+CGfxObjet* CGfxGestObjet::FindTopObjectAt(BasePoint point)
+{
+    const std::list<CBaseObjet*>& elements = Elements();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (CGfxObjet* graphic = AsGfx(*it); graphic && graphic->HitTest(point))
+            return graphic;
+    return nullptr;
+}
+
 CGfxObjet* CGfxGestObjet::FindObjectAtOfKind(BasePoint point, uint32_t kind)
 {
     for (CBaseObjet* element : Elements())

@@ -156,7 +156,7 @@ void CIhmEditFeedback::OnEditMouseMove(Qt::KeyboardModifiers modifiers, QPoint c
         return;
     }
     if (!IsLinkDrawing(state))
-        object = m_view.Objects().FindObjectAt(point);
+        object = m_view.TopObjectAt(point);
     if (!marked.empty() && state != kEditMovingSegment) {
         if (CGfxLien* link = AsLien(object); link && std::find(marked.begin(), marked.end(), link) != marked.end()) {
             std::array<BasePoint, 4> points{};

@@ -50,7 +50,7 @@ void CIhmFormeView::SetHandleCursor()
 void CIhmFormeView::SetMonitorCursor(BasePoint point)
 {
     bool acts = false;
-    CGfxObjet* object = Objects().FindObjectAt(point);
+    CGfxObjet* object = TopObjectAt(point);
     if (auto* block = dynamic_cast<CGfxFonction*>(object)) {
         const CFctBase* function = block->GetGraphicBlock();
         acts = function && function->GetFamily() == kStandardFamily && function->GetPsCount() == 0;

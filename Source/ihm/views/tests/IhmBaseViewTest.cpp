@@ -506,6 +506,24 @@ TEST_F(ViewFixture, AClickOnABlockOverItsTerminalIsTheBlocks)
     EXPECT_FALSE(undo->steps[0].cancelled);
 }
 
+// A frame drawn first and a block placed in it later: the list draws the
+// block over the frame, and the click is the block's. Of two drawings the
+// one drawn on top takes it; beside the block the frame is still there.
+TEST_F(ViewFixture, AClickTakesTheObjectDrawnOnTopOfAFreeDrawing)
+{
+    CGfxCarre* frameShape = AddShape({300, 100, 600, 400});
+    auto* block = new TestGraphic(BaseKind::kGfxFonction, {400, 200, 443, 243});
+    view->Objects().Add(block);
+    Click({420, 220});
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{block}));
+    Click({320, 120});
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{frameShape}));
+
+    CGfxCarre* inner = AddShape({500, 300, 560, 360});
+    Click({520, 320});
+    EXPECT_EQ(Selected(), (std::vector<CGfxObjet*>{inner}));
+}
+
 TEST_F(ViewFixture, TheSheetEdgeZonesResizeOneStepPerMoveAndRefuseWhatWouldCutAnObject)
 {
     view->SetSheetRect({121, 22, 1121, 522}, false);

@@ -37,6 +37,8 @@ public:
     virtual void MoveToEnd(CBaseObjet* object, bool toTail);
 
     CGfxObjet* FindObjectAt(BasePoint point);
+    // The last graphic whose hit test accepts the point: the one drawn on top.
+    CGfxObjet* FindTopObjectAt(BasePoint point);
     CGfxObjet* FindObjectAtOfKind(BasePoint point, uint32_t kind);
     void CollectAtOfKind(CBaseGestObjet& out, BasePoint point, uint32_t kind);
     // From the position, the next graphic that meets (or nests with) the

@@ -289,8 +289,9 @@ public:
     void ActivateViewFrame();
 
     // --- objects and selection ---------------------------------------------------------
-    // The object under the point: the first of the list, except that a block
-    // graphic wins over a terminal or a link found under it.
+    // The object under the point: the first of the list, except that what is
+    // drawn over a free drawing wins over it, and a block graphic wins over a
+    // terminal or a link found under it.
     CGfxObjet* TopObjectAt(BasePoint point);
     // The object under the point as above (found markers there are removed).
     CGfxObjet* HitObjectAt(BasePoint point);
