@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <QFile>
+
 #include "dll/DllTexts.h"
 #include "dll/DllTrace.h"
 
@@ -48,7 +50,8 @@ void TraceInputs(IDllTraceUnit& unit, std::uint32_t order, std::uint32_t destina
     if (in.data) {
         if (order == kFileOrder) {
             const char* path = reinterpret_cast<const char*>(in.data);
-            unit.WriteString(kIn, code, QString::fromLatin1(path, static_cast<qsizetype>(strnlen(path, in.dataLength))),
+            // The path as the system names files (see SaveToFile).
+            unit.WriteString(kIn, code, QFile::decodeName(QByteArray(path, static_cast<qsizetype>(strnlen(path, in.dataLength)))),
                              "FIC_BINAIRE");
         } else if (order >= 65 && order <= 67) {
             unit.WriteByte(kIn, code, TracedDeviceType(in.dataLength ? in.data[0] : 0), "TypeDevice");

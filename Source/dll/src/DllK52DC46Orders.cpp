@@ -6,13 +6,14 @@
 #include <filesystem>
 #include <vector>
 
+#include <QFile>
+
 #include "DC46_Msg.pb.h"
 #include "LoaderOrderCommon.h"
 #include "dll/DllK52DC46.h"
 #include "dll/DllTexts.h"
 #include "dll/DllTrace.h"
 #include "dll/DllWait.h"
-#include "platform/CodePage1252.h"
 #include "platform/MessageBox.h"
 
 using namespace loaderorders;
@@ -109,12 +110,14 @@ int CDllK52DC46::SaveToFile(std::uint32_t destination, const QString& path, std:
                             const DES_K7* device, std::uint8_t languageIndex)
 {
     Area().zoneLangues[0] = languageIndex;
+    // The loader opens the path as the system names files: the file-name
+    // encoding, which holds every letter a person may give a project.
+    const QByteArray bytes = QFile::encodeName(path);
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path(), ignored);
-    const std::string bytes = k52::platform::EncodeCp1252(path.toStdU16String());
+    std::filesystem::create_directories(std::filesystem::path(bytes.toStdString()).parent_path(), ignored);
     ConverterInputs in;
     in.device = device;
-    in.data = reinterpret_cast<const std::uint8_t*>(bytes.c_str());
+    in.data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     in.dataLength = static_cast<std::uint32_t>(bytes.size());
     return Exchange({.code = 62, .requestBytes = 1000000, .successOf11 = -1, .silent = true}, destination, in, result);
 }

@@ -91,6 +91,7 @@ TEST_F(ConverterBridgeTest, ProgramTransfersNeedAFreshPermission)
 TEST_F(ConverterBridgeTest, TraceOfTheArguments)
 {
     const char path[] = "/tmp/export/app.bin";
+    const char accented[] = "/tmp/\xC3\xA9t\xC3\xA9.bin";  // UTF-8, as the system names files
     const std::uint8_t digits[2] = {0x12, 0x34};
     const std::uint8_t bytes[3] = {1, 2, 3};
     struct Case {
@@ -100,6 +101,7 @@ TEST_F(ConverterBridgeTest, TraceOfTheArguments)
         const char* absent;
     } cases[] = {
         {62, {path, path + sizeof path - 1}, "6:62:FIC_BINAIRE=/tmp/export/app.bin", "Data="},
+        {62, {accented, accented + sizeof accented - 1}, "6:62:FIC_BINAIRE=/tmp/\xC3\xA9t\xC3\xA9.bin", "\xC3\x83"},
         {66, {2}, "6:66:TypeDevice=3", "Data="},
         {65, {1}, "6:65:TypeDevice=2", "Data="},
         {67, {9}, "6:67:TypeDevice=0", "Data="},

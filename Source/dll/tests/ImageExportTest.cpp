@@ -2,6 +2,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,6 +40,23 @@ TEST_F(ImageExportTest, ImageFileStartsWithItsSignature)
     const std::string bytes(std::istreambuf_iterator<char>(file), {});
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(0, 8), std::string("K7-GPRS\0", 8));
+}
+
+// The file lands under the very name asked for, whatever its letters: an
+// accented name, and one outside the Western code page.
+TEST_F(ImageExportTest, TheFileTakesTheNameAskedForWhateverItsLetters)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const QString& name : {QStringLiteral("Essai \u00E9t\u00E9/app.bin"), QStringLiteral("\u041D\u0430\u0441\u043E\u0441.bin")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = folder.filePath(name);
+        std::int32_t result = -1;
+        ASSERT_EQ(bridge->SaveToFile(kLoaderImageFile, path, &result, &device, 0), 1) << result;
+        EXPECT_TRUE(QFileInfo(path).isFile());
+    }
+    // Nothing else was written beside them.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
 }
 
 }  // namespace
