@@ -345,7 +345,9 @@ K7DC4C_API void K52dc37_Retirer_Routine(SimuRoutine routine);
 // The hardware that the next DC37_Lecture_Identite_Hard copies (tests, loader).
 K7DC4C_API void K52dc37_Profil_Materiel(const SimuHardwareProfile* profile);
 // The base's counts of inputs, outputs and analogue inputs (the last inputs)
-// in that hardware: the controller a program is written for (the workshop,
-// before it writes a program into the simulated controller).
-K7DC4C_API void K52dc37_Profil_Base(std::uint8_t inputs, std::uint8_t outputs, std::uint8_t analogInputs);
+// and its network (a SimuNetworkVariant) in that hardware: the controller a
+// program is written for (the workshop, before it writes a program into the
+// simulated controller).
+K7DC4C_API void K52dc37_Profil_Base(std::uint8_t inputs, std::uint8_t outputs, std::uint8_t analogInputs,
+                                    std::uint32_t network);
 }

@@ -367,7 +367,7 @@ CDllK52DC46::AnswerReader ProgramReader(CDllK52DC46& bridge, std::uint32_t order
 }
 }  // namespace
 
-bool CDllK52DC46::DescribeSimulatedBase(int inputs, int outputs, int analogInputs)
+bool CDllK52DC46::DescribeSimulatedBase(int inputs, int outputs, int analogInputs, SimulatedNetwork network)
 {
     // The hardware lives in the shared simulator interface, which the
     // simulator build links: looked up through the build's handle.
@@ -378,7 +378,10 @@ bool CDllK52DC46::DescribeSimulatedBase(int inputs, int outputs, int analogInput
     if (!describe)
         return false;
     const auto count = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
-    describe(count(inputs), count(outputs), count(analogInputs));
+    const std::uint32_t variant = network == SimulatedNetwork::Ethernet ? kSimuEthernet
+                                  : network == SimulatedNetwork::Gprs   ? kSimuGprs
+                                                                        : kSimuNoNetwork;
+    describe(count(inputs), count(outputs), count(analogInputs), variant);
     return true;
 }
 

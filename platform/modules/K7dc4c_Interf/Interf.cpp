@@ -288,12 +288,13 @@ void K52dc37_Profil_Materiel(const SimuHardwareProfile* profile)
     g_profile = profile ? *profile : DefaultProfile();
 }
 
-void K52dc37_Profil_Base(std::uint8_t inputs, std::uint8_t outputs, std::uint8_t analogInputs)
+void K52dc37_Profil_Base(std::uint8_t inputs, std::uint8_t outputs, std::uint8_t analogInputs, std::uint32_t network)
 {
     g_profile.baseInputs = inputs;
     g_profile.baseOutputs = outputs;
     // The analogue inputs are among the inputs: never more than they.
     g_profile.baseAnalogInputs = std::min(analogInputs, inputs);
+    g_profile.descHard = (g_profile.descHard & ~kSimuVariantMask) | (network & kSimuVariantMask);
 }
 
 std::uint32_t K52dc37_Enregistrer_Routine(SimuRoutine routine)

@@ -110,12 +110,17 @@ bool CDocLoaderOrders::WriteProgramme(int destination, const std::uint8_t* image
 {
     return Run(result, [&](CDllK52DC46& l, std::int32_t* code) {
         // The simulated controller is the program's: its inputs, outputs and
-        // analogue inputs, those the analogue inputs' window numbers.
+        // analogue inputs, those the analogue inputs' window numbers, and its
+        // network, which its panel's communication menu offers.
         if (destination == kDocDestSimulator) {
             const DES_K7& record = controller.Record();
             int firstAnalogue = 0;
             const int analogue = controller.FindS16Input(firstAnalogue) ? record.Nb_e - firstAnalogue : 0;
-            l.DescribeSimulatedBase(record.Nb_e, record.Nb_s, analogue);
+            using Network = CDllK52DC46::SimulatedNetwork;
+            const Network network = controller.IsEthernetVariant() ? Network::Ethernet
+                                    : controller.IsGprsVariant()   ? Network::Gprs
+                                                                   : Network::None;
+            l.DescribeSimulatedBase(record.Nb_e, record.Nb_s, analogue, network);
         }
         return l.WriteProgramme(Destination(destination), image, Board(withBoard), Labels(withBoard), code,
                                 &controller.Record(), metierTable);

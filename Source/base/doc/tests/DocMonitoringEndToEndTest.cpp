@@ -152,8 +152,8 @@ TEST_F(MonitoringEndToEnd, TheScreenReadIsTheSimulatedPanel)
     EXPECT_EQ(screen.RunSegt, 1);
 }
 
-// A controller of eight inputs whose last two are analogue, and four
-// outputs: the simulated base is that controller. The analogue inputs'
+// An Ethernet controller of eight inputs whose last two are analogue, and
+// four outputs: the simulated base is that controller. The analogue inputs'
 // window writes input 7 as the first analogue word of the image, input 8 as
 // the second; the program reads each on its own input.
 TEST_F(MonitoringEndToEnd, TheSimulatedBaseIsTheProgramsControllerAndReadsItsAnalogueInputs)
@@ -172,7 +172,9 @@ TEST_F(MonitoringEndToEnd, TheSimulatedBaseIsTheProgramsControllerAndReadsItsAna
         std::strcpy(controller.TabEK7[analogue].NomType[0], "TOR");
         std::strcpy(controller.TabEK7[analogue].NomType[1], "S16");
     }
+    doc->GetController()->SetCommVariant(kDevCommEthernet);
     ASSERT_TRUE(doc->SetMode(kDocModeSimulation));
+    EXPECT_EQ(DescHard1 & kSimuVariantMask, kSimuEthernet);
     EXPECT_EQ(K52dc37_Interface[simu::kBaseInputs], 8);
     EXPECT_EQ(K52dc37_Interface[simu::kBaseOutputs], 4);
     EXPECT_EQ(K52dc37_Interface[simu::kBaseAnalogInputs], 2);

@@ -70,9 +70,10 @@ public:
                        ILabelTable* labels, std::int32_t* result, const DES_K7* device, const void* metierTable);
     // The simulated controller's base as the next program written into the
     // simulator finds it: the counts of inputs, outputs and analogue inputs
-    // (the last inputs) of the program's controller. False without the
-    // simulator build, or one whose interface cannot take them.
-    bool DescribeSimulatedBase(int inputs, int outputs, int analogInputs);
+    // (the last inputs) and the network of the program's controller. False
+    // without the simulator build, or one whose interface cannot take them.
+    enum class SimulatedNetwork { None, Gprs, Ethernet };
+    bool DescribeSimulatedBase(int inputs, int outputs, int analogInputs, SimulatedNetwork network);
     int ReadProgramme(std::uint32_t destination, std::uint8_t* image, ICarteFilleConfig* carteFille,
                       ILabelTable* labels, std::int32_t* result, const DES_K7* device);
     int ReadAndCompare(std::uint32_t destination, const std::uint8_t* image, ICarteFilleConfig* carteFille,

@@ -108,16 +108,22 @@ TEST_F(InterfTest, AProfileReplacesTheHardwarePresent)
     EXPECT_EQ(std::memcmp(K52dc37_Interface + simu::kSecondExtensionVersions, expectedVersions, 6), 0);
 }
 
-// The program's controller gives the base its counts and leaves the rest of
-// the hardware as it was; more analogue inputs than inputs cannot be.
+// The program's controller gives the base its counts and its network and
+// leaves the rest of the hardware as it was; more analogue inputs than
+// inputs cannot be.
 TEST_F(InterfTest, TheBaseTakesItsCountsAndKeepsTheRest)
 {
-    for (const auto& [analogue, kept] : {std::pair{2, 2}, std::pair{20, 8}}) {
-        K52dc37_Profil_Base(8, 4, static_cast<std::uint8_t>(analogue));
+    struct Case {
+        std::uint8_t analogue, kept;
+        std::uint32_t network;
+    };
+    for (const Case& c : {Case{2, 2, kSimuEthernet}, Case{20, 8, kSimuNoNetwork}, Case{0, 0, kSimuGprs}}) {
+        K52dc37_Profil_Base(8, 4, c.analogue, c.network);
         DC37_Lecture_Identite_Hard();
         EXPECT_EQ(K52dc37_Interface[simu::kBaseInputs], 8);
         EXPECT_EQ(K52dc37_Interface[simu::kBaseOutputs], 4);
-        EXPECT_EQ(K52dc37_Interface[simu::kBaseAnalogInputs], kept);
+        EXPECT_EQ(K52dc37_Interface[simu::kBaseAnalogInputs], c.kept);
+        EXPECT_EQ(DescHard1 & kSimuVariantMask, c.network);
         EXPECT_EQ(DescHard1 & 0xF, 1u);
     }
 }
