@@ -350,4 +350,7 @@ K7DC4C_API void K52dc37_Profil_Materiel(const SimuHardwareProfile* profile);
 // simulated controller).
 K7DC4C_API void K52dc37_Profil_Base(std::uint8_t inputs, std::uint8_t outputs, std::uint8_t analogInputs,
                                     std::uint32_t network);
+// The counts of inputs and outputs of the first (1) or second (2) extension
+// in that hardware, when one is present.
+K7DC4C_API void K52dc37_Profil_Extension(std::uint8_t extension, std::uint8_t inputs, std::uint8_t outputs);
 }

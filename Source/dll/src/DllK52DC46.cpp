@@ -367,21 +367,26 @@ CDllK52DC46::AnswerReader ProgramReader(CDllK52DC46& bridge, std::uint32_t order
 }
 }  // namespace
 
-bool CDllK52DC46::DescribeSimulatedBase(int inputs, int outputs, int analogInputs, SimulatedNetwork network)
+bool CDllK52DC46::DescribeSimulatedHardware(const SimulatedHardware& hardware)
 {
     // The hardware lives in the shared simulator interface, which the
     // simulator build links: looked up through the build's handle.
     ILoaderModules* modules = GetModules();
     void* simulator = modules ? modules->GetSimulatorLibrary() : nullptr;
-    auto* describe = reinterpret_cast<decltype(&K52dc37_Profil_Base)>(
+    auto* describeBase = reinterpret_cast<decltype(&K52dc37_Profil_Base)>(
         k52::platform::Module::EntryOf(simulator, "K52dc37_Profil_Base"));
-    if (!describe)
+    auto* describeExtension = reinterpret_cast<decltype(&K52dc37_Profil_Extension)>(
+        k52::platform::Module::EntryOf(simulator, "K52dc37_Profil_Extension"));
+    if (!describeBase || !describeExtension)
         return false;
     const auto count = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
-    const std::uint32_t variant = network == SimulatedNetwork::Ethernet ? kSimuEthernet
-                                  : network == SimulatedNetwork::Gprs   ? kSimuGprs
-                                                                        : kSimuNoNetwork;
-    describe(count(inputs), count(outputs), count(analogInputs), variant);
+    const std::uint32_t variant = hardware.network == SimulatedNetwork::Ethernet ? kSimuEthernet
+                                  : hardware.network == SimulatedNetwork::Gprs   ? kSimuGprs
+                                                                                 : kSimuNoNetwork;
+    describeBase(count(hardware.inputs), count(hardware.outputs), count(hardware.analogInputs), variant);
+    for (std::uint8_t extension = 1; extension <= 2; ++extension)
+        describeExtension(extension, count(hardware.extensionInputs[extension - 1]),
+                          count(hardware.extensionOutputs[extension - 1]));
     return true;
 }
 

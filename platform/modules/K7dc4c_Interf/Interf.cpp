@@ -297,6 +297,17 @@ void K52dc37_Profil_Base(std::uint8_t inputs, std::uint8_t outputs, std::uint8_t
     g_profile.descHard = (g_profile.descHard & ~kSimuVariantMask) | (network & kSimuVariantMask);
 }
 
+void K52dc37_Profil_Extension(std::uint8_t extension, std::uint8_t inputs, std::uint8_t outputs)
+{
+    if (extension == 1) {
+        g_profile.firstExtensionInputs = inputs;
+        g_profile.firstExtensionOutputs = outputs;
+    } else if (extension == 2) {
+        g_profile.secondExtensionInputs = inputs;
+        g_profile.secondExtensionOutputs = outputs;
+    }
+}
+
 std::uint32_t K52dc37_Enregistrer_Routine(SimuRoutine routine)
 {
     if (!routine)

@@ -1,5 +1,6 @@
 #include "doc/DocLoaderOrders.h"
 
+#include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
 #include "dll/DllDC43.h"
 #include "dll/DllK52DC46.h"
@@ -18,6 +19,30 @@ constexpr std::size_t kClockAnswerBytes = 14;
 std::uint32_t Destination(int destination)
 {
     return static_cast<std::uint32_t>(destination);
+}
+
+// The simulated controller is the program's: its inputs, outputs and
+// analogue inputs, those the analogue inputs' window numbers, its network,
+// which its panel's communication menu offers, and its extensions.
+CDllK52DC46::SimulatedHardware SimulatedHardwareOf(const CDevVexa& controller)
+{
+    using Network = CDllK52DC46::SimulatedNetwork;
+    const DES_K7& record = controller.Record();
+    CDllK52DC46::SimulatedHardware hardware;
+    hardware.inputs = record.Nb_e;
+    hardware.outputs = record.Nb_s;
+    int firstAnalogue = 0;
+    hardware.analogInputs = controller.FindS16Input(firstAnalogue) ? record.Nb_e - firstAnalogue : 0;
+    hardware.network = controller.IsEthernetVariant() ? Network::Ethernet
+                       : controller.IsGprsVariant()   ? Network::Gprs
+                                                      : Network::None;
+    // Extensions sit in positions 2 and 3, after the base.
+    for (int i = 0; i < 2; ++i)
+        if (const CDevExtension* extension = controller.FindExtensionAt(i + 2)) {
+            hardware.extensionInputs[i] = extension->Record().Nb_e;
+            hardware.extensionOutputs[i] = extension->Record().Nb_s;
+        }
+    return hardware;
 }
 
 }  // namespace
@@ -109,19 +134,8 @@ bool CDocLoaderOrders::WriteProgramme(int destination, const std::uint8_t* image
                                       const CDevVexa& controller, const std::uint8_t* metierTable, int& result)
 {
     return Run(result, [&](CDllK52DC46& l, std::int32_t* code) {
-        // The simulated controller is the program's: its inputs, outputs and
-        // analogue inputs, those the analogue inputs' window numbers, and its
-        // network, which its panel's communication menu offers.
-        if (destination == kDocDestSimulator) {
-            const DES_K7& record = controller.Record();
-            int firstAnalogue = 0;
-            const int analogue = controller.FindS16Input(firstAnalogue) ? record.Nb_e - firstAnalogue : 0;
-            using Network = CDllK52DC46::SimulatedNetwork;
-            const Network network = controller.IsEthernetVariant() ? Network::Ethernet
-                                    : controller.IsGprsVariant()   ? Network::Gprs
-                                                                   : Network::None;
-            l.DescribeSimulatedBase(record.Nb_e, record.Nb_s, analogue, network);
-        }
+        if (destination == kDocDestSimulator)
+            l.DescribeSimulatedHardware(SimulatedHardwareOf(controller));
         return l.WriteProgramme(Destination(destination), image, Board(withBoard), Labels(withBoard), code,
                                 &controller.Record(), metierTable);
     });

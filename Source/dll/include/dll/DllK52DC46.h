@@ -68,12 +68,21 @@ public:
     int VerifPasswd(std::uint32_t destination, std::uint8_t* code, std::int32_t* result);
     int WriteProgramme(std::uint32_t destination, const std::uint8_t* image, ICarteFilleConfig* carteFille,
                        ILabelTable* labels, std::int32_t* result, const DES_K7* device, const void* metierTable);
-    // The simulated controller's base as the next program written into the
-    // simulator finds it: the counts of inputs, outputs and analogue inputs
-    // (the last inputs) and the network of the program's controller. False
-    // without the simulator build, or one whose interface cannot take them.
+    // The simulated controller as the next program written into the
+    // simulator finds it: the program's controller, its base's counts of
+    // inputs, outputs and analogue inputs (the last inputs), its network, and
+    // the counts of its extensions (0 where there is none). False without the
+    // simulator build, or one whose interface cannot take them.
     enum class SimulatedNetwork { None, Gprs, Ethernet };
-    bool DescribeSimulatedBase(int inputs, int outputs, int analogInputs, SimulatedNetwork network);
+    struct SimulatedHardware {
+        int inputs = 0;
+        int outputs = 0;
+        int analogInputs = 0;
+        SimulatedNetwork network = SimulatedNetwork::None;
+        int extensionInputs[2] = {};
+        int extensionOutputs[2] = {};
+    };
+    bool DescribeSimulatedHardware(const SimulatedHardware& hardware);
     int ReadProgramme(std::uint32_t destination, std::uint8_t* image, ICarteFilleConfig* carteFille,
                       ILabelTable* labels, std::int32_t* result, const DES_K7* device);
     int ReadAndCompare(std::uint32_t destination, const std::uint8_t* image, ICarteFilleConfig* carteFille,

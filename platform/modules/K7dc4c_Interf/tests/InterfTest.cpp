@@ -126,6 +126,20 @@ TEST_F(InterfTest, TheBaseTakesItsCountsAndKeepsTheRest)
         EXPECT_EQ(DescHard1 & kSimuVariantMask, c.network);
         EXPECT_EQ(DescHard1 & 0xF, 1u);
     }
+    // The extensions present take their own counts; an unknown one changes nothing.
+    K52dc37_Profil_Extension(1, 6, 4);
+    K52dc37_Profil_Extension(2, 10, 2);
+    K52dc37_Profil_Extension(3, 1, 1);
+    SimuHardwareProfile identities{};
+    identities.identity[1][0] = identities.identity[2][0] = '8';
+    K52dc37_Profil_Materiel(&identities);
+    K52dc37_Profil_Extension(1, 6, 4);
+    K52dc37_Profil_Extension(2, 10, 2);
+    DC37_Lecture_Identite_Hard();
+    EXPECT_EQ(K52dc37_Interface[simu::kFirstExtensionInputs], 6);
+    EXPECT_EQ(K52dc37_Interface[simu::kFirstExtensionOutputs], 4);
+    EXPECT_EQ(K52dc37_Interface[simu::kSecondExtensionInputs], 10);
+    EXPECT_EQ(K52dc37_Interface[simu::kSecondExtensionOutputs], 2);
 }
 
 void RoutineA() {}
