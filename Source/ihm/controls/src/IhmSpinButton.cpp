@@ -67,6 +67,18 @@ void CIhmSpinButton::SetPos(std::int32_t position)
         m_buddy->setText(QString::number(m_position));
 }
 
+std::int32_t CIhmSpinButton::ReadBuddyPos() const
+{
+    if (!m_buddy)
+        return m_position;
+    bool ok = false;
+    const qlonglong typed = m_buddy->text().trimmed().toLongLong(&ok);
+    if (!ok)
+        return m_position;
+    return static_cast<std::int32_t>(
+        std::clamp<qlonglong>(typed, std::min(m_minimum, m_maximum), std::max(m_minimum, m_maximum)));
+}
+
 std::uint32_t CIhmSpinButton::CurrentStep() const
 {
     const std::int64_t heldSeconds = (m_clock() - m_pressedAt) / 1000;
@@ -81,12 +93,7 @@ void CIhmSpinButton::Step(std::int64_t amount)
 {
     // The field's own text is the value to start from, as the user may
     // have typed it.
-    if (m_buddy) {
-        bool ok = false;
-        const int typed = m_buddy->text().toInt(&ok);
-        if (ok)
-            m_position = std::clamp(typed, std::min(m_minimum, m_maximum), std::max(m_minimum, m_maximum));
-    }
+    m_position = ReadBuddyPos();
     const std::int64_t low = std::min(m_minimum, m_maximum);
     const std::int64_t high = std::max(m_minimum, m_maximum);
     const std::int64_t towardMaximum = m_maximum >= m_minimum ? amount : -amount;

@@ -202,6 +202,11 @@ bool CWorkshopBars::BuildSimulationBar(ControlBar& bar)
             owner->UpdateButton(command, action->isEnabled(), action->isChecked());
         });
     }
+    // The bar's values apply as the person changes them.
+    simulation->OnSettingsChanged([] {
+        if (CIhmMainFrame* frame = GetMainFrame())
+            ReadSimulationSettings(*frame);
+    });
     m_simulation = simulation;
     QPointer<CIhmK5BarSimu> reader(simulation);
     SetSimulationSettingsReader([reader](SimulationBarSettings& settings) {

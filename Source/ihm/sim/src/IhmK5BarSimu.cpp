@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include "base/BaseUserInteraction.h"
 #include "controls/IhmK7Button.h"
@@ -102,6 +103,17 @@ void CIhmK5BarSimu::InitControls(std::function<void(unsigned)> command)
         s.spin->SetRange32(s.minimum, s.maximum);
         s.spin->SetPos(s.position);
         s.spin->SetAccel(s.accel);
+        // A value typed or stepped is the setting at once; once the field
+        // is left it shows the value in use, within the range.
+        connect(s.edit, &QLineEdit::textChanged, this, [this] {
+            if (!m_refreshing && m_changed)
+                m_changed();
+        });
+        QPointer<CIhmSpinButton> spin(s.spin);
+        connect(s.edit, &QLineEdit::editingFinished, this, [spin] {
+            if (spin)
+                spin->SetPos(spin->ReadBuddyPos());
+        });
     }
     m_periodLabel->setObjectName(QString::number(kPeriodLabel));
     m_cyclesLabel->setObjectName(QString::number(kCyclesLabel));
@@ -136,15 +148,18 @@ CIhmSpinButton* CIhmK5BarSimu::Spin(int id) const
 
 int CIhmK5BarSimu::GetSimulationSettings(int* period, int* cycles) const
 {
+    // As typed: the field may not have been left yet.
     if (period && m_periodSpin)
-        *period = m_periodSpin->GetPos();
+        *period = m_periodSpin->ReadBuddyPos();
     if (cycles && m_cyclesSpin)
-        *cycles = m_cyclesSpin->GetPos();
+        *cycles = m_cyclesSpin->ReadBuddyPos();
     return 1;
 }
 
 void CIhmK5BarSimu::RefreshSpins()
 {
+    // The session's own values coming back are no change of the person's.
+    const QScopedValueRollback refreshing(m_refreshing, true);
     if (m_periodSpin && m_source.period)
         m_periodSpin->SetPos(m_source.period());
     if (m_cyclesSpin && m_source.cycles)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "base/BaseUserInteraction.h"
 #include "controls/IhmK7Button.h"
@@ -115,6 +116,47 @@ TEST_F(SimulationBarTest, SpinsClampAndGiveTheSettings)
     bar.RefreshSpins();
     EXPECT_EQ(period->GetPos(), 300);
     EXPECT_EQ(static_cast<QLineEdit*>(bar.Control(CIhmK5BarSimu::kCyclesEdit))->text(), QStringLiteral("7"));
+}
+
+// What the person types is the setting, told at once: a value out of range
+// is the bound the bar uses, and the field shows it once left; the values
+// the session puts back in are not told as a change.
+TEST_F(SimulationBarTest, ATypedValueIsTheSettingToldAtOnceAndShownAsUsed)
+{
+    int told = 0;
+    bar.OnSettingsChanged([&told] { ++told; });
+    auto* period = static_cast<QLineEdit*>(bar.Control(CIhmK5BarSimu::kPeriodEdit));
+    auto* cycles = static_cast<QLineEdit*>(bar.Control(CIhmK5BarSimu::kCyclesEdit));
+    period->setFocus();
+    period->selectAll();
+    QTest::keyClicks(period, QStringLiteral("300"));
+    int p = -1, c = -1;
+    bar.GetSimulationSettings(&p, &c);
+    EXPECT_EQ(p, 300);
+    EXPECT_GT(told, 0);
+
+    period->selectAll();
+    QTest::keyClicks(period, QStringLiteral("5"));
+    bar.GetSimulationSettings(&p, &c);
+    EXPECT_EQ(p, 100) << "never below 100";
+    QTest::keyClick(period, Qt::Key_Return);
+    EXPECT_EQ(period->text(), QStringLiteral("100"));
+
+    cycles->setFocus();
+    cycles->selectAll();
+    QTest::keyClicks(cycles, QStringLiteral("999"));
+    QTest::keyClick(cycles, Qt::Key_Return);
+    bar.GetSimulationSettings(&p, &c);
+    EXPECT_EQ(c, 255);
+    EXPECT_EQ(cycles->text(), QStringLiteral("255"));
+
+    told = 0;
+    bar.SetSource({[] { return 500; }, [] { return 4; }});
+    bar.RefreshSpins();
+    EXPECT_EQ(told, 0);
+    bar.GetSimulationSettings(&p, &c);
+    EXPECT_EQ(p, 500);
+    EXPECT_EQ(c, 4);
 }
 
 // A command's text: its prompt, then its short text after a line feed.

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "Journey.h"
+#include "app/OstraneApp.h"
 #include "sim/IhmMagnetoDisplayWnd.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
@@ -47,6 +48,7 @@ const QString kClockTip = QStringLiteral("Contrôleur de saut d'évènements TIM
 const QString kClockTitle = QStringLiteral("Saut d'événement Time Prog");
 const QString kAnalogInputsTitle = QStringLiteral("Entrées analogiques");
 const QString kNoAnalogInput = QStringLiteral("Il n'y a aucune entrée analogique \nsimulable dans le programme");
+const QString kRefreshLabel = QStringLiteral("Période de rafraîchissement (ms)");
 
 }  // namespace simulation_journey
 
@@ -57,6 +59,20 @@ TEST(SimulationJourney, TheSimulationBarOpensAndClosesTheClockAndTheAnalogueInpu
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         ASSERT_TRUE(journey::NewProgram(workshop));
         ASSERT_TRUE(journey::StartSimulation(workshop)) << "the simulation bar shows, its buttons alive";
+
+        // A refresh period typed in the bar is the simulation's at once; one
+        // below the least is that least, and the field shows it once left.
+        QWidget* periodLabel = workshop.WithText(sj::kRefreshLabel);
+        ASSERT_NE(periodLabel, nullptr);
+        QLineEdit* period = FieldAfter(workshop, *periodLabel->window(), sj::kRefreshLabel);
+        ASSERT_NE(period, nullptr);
+        TypeOver(workshop, *period, QStringLiteral("2000"));
+        workshop.Key(Qt::Key_Return);
+        EXPECT_EQ(GetOstraneApp()->Documents().GetMonitorRefreshPeriod(), 2000);
+        TypeOver(workshop, *period, QStringLiteral("5"));
+        workshop.Key(Qt::Key_Return);
+        EXPECT_EQ(GetOstraneApp()->Documents().GetMonitorRefreshPeriod(), 100);
+        EXPECT_EQ(period->text(), QStringLiteral("100"));
 
         // The floating bar is the active window when clicked: its commands
         // still reach the program.

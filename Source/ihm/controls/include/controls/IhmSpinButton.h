@@ -38,6 +38,9 @@ public:
     bool IsWrap() const { return m_wrap; }
     void SetPos(std::int32_t position);
     std::int32_t GetPos() const { return m_position; }
+    // The position the field holds as typed, within the range; the last
+    // position when the field holds no number (or there is no field).
+    std::int32_t ReadBuddyPos() const;
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
     // An arrow pressed (+1 up, -1 down): one step; while it is held each

@@ -42,6 +42,8 @@ public:
     // its position, and 1.
     int GetSimulationSettings(int* period, int* cycles) const;
     void SetSource(Source source) { m_source = std::move(source); }
+    // Told whenever the person changes a value, by typing or by the arrows.
+    void OnSettingsChanged(std::function<void()> changed) { m_changed = std::move(changed); }
     void RefreshSpins();
     // The mode (1 debugging) and program type (2 function blocks).
     void SetMode(int mode, int programType);
@@ -77,6 +79,8 @@ private:
     Source m_source;
     QPointer<QWidget> m_bar;
     std::function<void()> m_hidden;
+    std::function<void()> m_changed;
+    bool m_refreshing = false;
     int m_mode = 0;
     int m_defaultHeight = 3 * kRowHeight;
 };
