@@ -534,33 +534,12 @@ std::vector<CGfxObjet*> CIhmBaseView::WatchedObjects(CGfxSelection* frame, int d
     return watched;
 }
 
-namespace {
-
-// The person's drawings: shapes, pictures and free texts.
-bool IsFreeDrawing(std::uint32_t kind)
-{
-    switch (kind) {
-    case gfxkind::kBitmap:
-    case gfxkind::kBitmapRes:
-    case gfxkind::kForme:
-    case gfxkind::kLigne:
-    case gfxkind::kEllipse:
-    case gfxkind::kCarre:
-    case gfxkind::kTexte:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
-
 CGfxObjet* CIhmBaseView::TopObjectAt(BasePoint point)
 {
     CGfxObjet* object = Objects().FindObjectAt(point);
     // A drawing comes earlier in the list than what was put over it later,
     // which the list draws on top: the person points at what is on top.
-    if (object && IsFreeDrawing(object->GetKind()))
+    if (object && gfxkind::IsFreeDrawing(object->GetKind()))
         object = Objects().FindTopObjectAt(point);
     // A terminal lies under the input or output block placed on it, and a
     // link's hit bounds may reach over the block it starts from; both come

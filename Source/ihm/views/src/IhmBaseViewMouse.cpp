@@ -40,19 +40,7 @@ constexpr std::uint32_t kHorizontalBandBlockers = 0xFF72FFFF;
 // Graphics that the user selects and moves as objects of the sheet.
 bool IsSelectableKind(std::uint32_t kind)
 {
-    switch (kind) {
-    case gfxkind::kBitmap:
-    case gfxkind::kBitmapRes:
-    case gfxkind::kForme:
-    case BaseKind::kGfxFonction:
-    case gfxkind::kLigne:
-    case gfxkind::kEllipse:
-    case gfxkind::kCarre:
-    case gfxkind::kTexte:
-        return true;
-    default:
-        return false;
-    }
+    return kind == BaseKind::kGfxFonction || gfxkind::IsFreeDrawing(kind);
 }
 
 bool CIhmBaseView::eventFilter(QObject* watched, QEvent* event)

@@ -20,4 +20,21 @@ inline constexpr uint32_t kObjFound = 0x40008000;
 inline constexpr uint32_t kTexte = 0x40020000;
 inline constexpr uint32_t kWizard = 0x40400000;
 
+// The person's own drawings: shapes, lines, pictures and free texts.
+inline constexpr bool IsFreeDrawing(uint32_t kind)
+{
+    switch (kind) {
+    case kBitmap:
+    case kBitmapRes:
+    case kForme:
+    case kLigne:
+    case kEllipse:
+    case kCarre:
+    case kTexte:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace gfxkind
