@@ -4,6 +4,7 @@
 #include "SimuEntries.h"
 #include "SimuInterface.h"
 #include "SimulatorForcing.h"
+#include "SimulatorScreen.h"
 
 #include <dlfcn.h>
 
@@ -19,8 +20,6 @@ enum SimuCommand : std::uint32_t { kSimuInit = 1, kSimuStep = 2, kSimuSaveClock 
 
 constexpr std::uint8_t kSubCycles = 9;
 constexpr std::uint32_t kSimulatorLanguageCount = 10;
-constexpr std::uint32_t kScreenCells = 72;
-constexpr std::uint32_t kScreenAnswer = LoaderZoneSize::kScreen;
 constexpr std::uint32_t kInputsRecord = 68;
 // The configuration table overlays the record up to the clock.
 constexpr std::uint32_t kConfigurationArea = simu::kClock - simu::kConfiguration;
@@ -35,11 +34,6 @@ std::uint32_t Load32(std::uint32_t offset)
 }
 void Store32(std::uint32_t offset, std::uint32_t value) { std::memcpy(Record() + offset, &value, 4); }
 void Store16(std::uint32_t offset, std::uint16_t value) { std::memcpy(Record() + offset, &value, 2); }
-void Put32Le(std::uint8_t* out, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 void SetStatus(std::uint32_t bits) { Store32(simu::kStatus, Load32(simu::kStatus) | bits); }
 void ClearStatus(std::uint32_t bits) { Store32(simu::kStatus, Load32(simu::kStatus) & ~bits); }
@@ -92,14 +86,8 @@ std::int32_t CopyInputs(const OrderContext& order)
 
 void BuildScreen(OrderContext& order)
 {
-    OutZone& out = order.Out(Z::DataCmdCrRet);
-    out.bytes.assign(kScreenAnswer, 0);
-    for (std::uint32_t cell = 0; cell < kScreenCells; ++cell) {
-        out.bytes[2 * cell] = IS144_Bank[cell];
-        out.bytes[2 * cell + 1] = IS144_Ecran[cell];
-    }
-    Put32Le(&out.bytes[145], Load32(simu::kPanelStatus));
-    Put32Le(&out.bytes[149], Load32(simu::kStatus));
+    const std::vector<std::uint8_t> screen = SimulatedScreen(IS144_Bank, IS144_Ecran, Record());
+    order.Out(Z::DataCmdCrRet).bytes.assign(screen.begin(), screen.end());
     order.MarkPresent(Z::DataCmdCrRet);
 }
 

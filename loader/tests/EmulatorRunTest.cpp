@@ -29,6 +29,8 @@ enum Order : std::uint32_t {
     kStartMonitoring = 14,
     kReadMonitoringData = 20,
     kForce = 21,
+    kPressKeys = 22,
+    kReadScreen = 23,
     kRun = 27,
     kStop = 28,
 };
@@ -149,6 +151,22 @@ protected:
         return static_cast<int>(target_->Bit[cell]);
     }
 
+    // The characters the front panel's memory holds after the last screen
+    // read, row after row: each cell's code (after its bank); "." for what
+    // is not a plain character.
+    std::string ScreenText() const
+    {
+        constexpr std::uint32_t kFrontPanel = 0x6000;
+        constexpr std::size_t kCells = 72;
+        const k52emu::Bytes cells = emulator_->Read(k52emu::AddressSpace::Base, kFrontPanel, 2 * kCells);
+        std::string text;
+        for (std::size_t i = 0; i < kCells; ++i) {
+            const int code = cells[2 * i + 1];
+            text += code >= 0x20 && code < 0x7F ? static_cast<char>(code) : '.';
+        }
+        return text;
+    }
+
     std::unique_ptr<k52emu::ControllerEmulator> emulator_;
     std::unique_ptr<LoaderExchangeArea> area_;
     std::unique_ptr<TargetData> target_;
@@ -262,6 +280,24 @@ TEST_F(EmulatorRun, AProgramNeverRunShowsItsInitialValues)
     ASSERT_EQ(Force(Cell(a), true), 0);
     ASSERT_EQ(Force(Cell(b), true), 0);
     EXPECT_EQ(Monitored(Cell(gate)), 1) << "run, it computes";
+}
+
+// The workshop's front face shows the controller's own panel: its home
+// screen, and its menu once OK is pressed and let go; a stopped program does
+// not run meanwhile.
+TEST_F(EmulatorRun, TheFrontPanelShowsThePanelAndAnswersItsKeys)
+{
+    Output(Input(1));
+    ASSERT_EQ(Run(kDc42Compile), kDc42Ok);
+    ASSERT_EQ(RunOrder(kWriteProgram), 0);
+    ASSERT_EQ(RunOrder(kReadScreen), 0);
+    EXPECT_NE(ScreenText().find("BASE"), std::string::npos) << ScreenText();
+    constexpr std::uint8_t kOkKey = 0x01;
+    ASSERT_EQ(RunOrder(kPressKeys, {kOkKey, 0, 0, 0, 0, 0, 0, 0}), 0);
+    ASSERT_EQ(RunOrder(kPressKeys, std::vector<std::uint8_t>(8, 0)), 0);
+    ASSERT_EQ(RunOrder(kReadScreen), 0);
+    EXPECT_NE(ScreenText().find("MENU"), std::string::npos) << ScreenText();
+    EXPECT_EQ(emulator_->CyclesRun(), 0u) << "no cycle of the program ran";
 }
 
 } // namespace

@@ -25,6 +25,7 @@ inline constexpr std::uint32_t kSummerTime = 0x2000;
 inline constexpr std::uint32_t kClockDrift = 0x3000;
 inline constexpr std::uint32_t kStateWord = 0x4000;
 inline constexpr std::uint32_t kStatusWord = 0x5000;
+inline constexpr std::uint32_t kFrontPanel = 0x6000;  // keys written, screen read
 inline constexpr std::uint32_t kMailbox = 0x7000;
 inline constexpr std::uint32_t kIdentity = 0x8000;
 inline constexpr std::uint32_t kIdentityBytes = 361;

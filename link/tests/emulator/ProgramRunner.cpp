@@ -8,6 +8,7 @@
 #include "SimuEntries.h"
 #include "SimuInterface.h"
 #include "SimulatorForcing.h"
+#include "SimulatorScreen.h"
 
 namespace k52emu {
 namespace {
@@ -71,6 +72,9 @@ struct ProgramRunner::Simulator {
     std::uint32_t* acceleration = nullptr;
     std::uint16_t* forcingList = nullptr;
     std::uint8_t* oneShot = nullptr;
+    std::uint8_t* screenBanks = nullptr;
+    std::uint8_t* screenCodes = nullptr;
+    std::uint8_t* keys = nullptr;
 
     ~Simulator()
     {
@@ -119,7 +123,9 @@ bool ProgramRunner::Load(const std::string& module, std::string& error)
         !simulator->Find("NbrCycleSimu", simulator->cyclesPerStep) ||
         !simulator->Find("Coeff_Acceleration", simulator->acceleration) ||
         !simulator->Find("IS164_ForcageVerrou", simulator->forcingList) ||
-        !simulator->Find("IS164_ForcageFuj", simulator->oneShot) || !*simulator->record || !*simulator->flash) {
+        !simulator->Find("IS164_ForcageFuj", simulator->oneShot) || !simulator->Find("IS144_Bank", simulator->screenBanks) ||
+        !simulator->Find("IS144_Ecran", simulator->screenCodes) || !simulator->Find("IS147_ToucheSim", simulator->keys) ||
+        !*simulator->record || !*simulator->flash) {
         error = "the simulator " + module + " lacks its entry or its interface";
         return false;
     }
@@ -129,12 +135,12 @@ bool ProgramRunner::Load(const std::string& module, std::string& error)
 
 void ProgramRunner::Attach(ControllerState& state)
 {
-    state.AddWriteHook([this](ControllerState&, AddressSpace space, std::uint32_t address, const Bytes& payload) {
-        return OnWrite(space, address, payload);
+    state.AddWriteHook([this](ControllerState& written, AddressSpace space, std::uint32_t address, const Bytes& payload) {
+        return OnWrite(written, space, address, payload);
     });
 }
 
-bool ProgramRunner::OnWrite(AddressSpace space, std::uint32_t address, const Bytes& payload)
+bool ProgramRunner::OnWrite(ControllerState& state, AddressSpace space, std::uint32_t address, const Bytes& payload)
 {
     const bool base = BaseMemory(space, address);
     if (space == AddressSpace::Extended && address == kPrepareWriteCommand) {
@@ -148,6 +154,15 @@ bool ProgramRunner::OnWrite(AddressSpace space, std::uint32_t address, const Byt
             written_.fill(0);
         if (payload[0] == kMailboxErase || payload[0] == kMailboxInitAndRun)
             programChanged_ = true;
+    } else if (address == kFrontPanel && simulator_ && !payload.empty()) {
+        // The keys held on the workshop's front face: the panel takes each
+        // press and each release in a pass of its own, as the simulated
+        // controller does.
+        *simulator_->keys = payload[0];
+        if (state.Running())
+            Run(state);
+        else
+            StepPanel(state);
     } else if ((address == kForcingBits || address == kForcingWords) && simulator_ &&
                payload.size() >= loader::kForceRecordBytes) {
         loader::ApplyForcing(payload.data(), simulator_->forcingList, simulator_->oneShot);
@@ -191,7 +206,19 @@ void ProgramRunner::PlaceProgram(const ControllerState& state)
 
 void ProgramRunner::BeforeRead(ControllerState& state, AddressSpace space, std::uint32_t address, std::size_t count)
 {
-    if (!simulator_ || !BaseMemory(space, address) || count == 0 || address != kMonitoringData)
+    if (!simulator_ || !BaseMemory(space, address) || count == 0)
+        return;
+    // The screen the workshop's front face shows: the panel's, the program
+    // running or not.
+    if (address == kFrontPanel) {
+        if (state.Running())
+            Run(state);
+        else
+            StepPanel(state);
+        PublishScreen(state);
+        return;
+    }
+    if (address != kMonitoringData)
         return;
     // A stopped controller shows the values its program has: those it had
     // when it stopped, or, for a program it never ran, its initial values.
@@ -236,7 +263,9 @@ void ProgramRunner::Run(ControllerState& state)
         cycles = static_cast<std::uint32_t>(std::clamp<std::int64_t>(elapsed / cycleMs, 1, kMostCyclesPerRead));
     }
     // Forcing works while the workshop monitors, as on the simulated controller.
-    const std::uint32_t status = Load32(record + simu::kStatus);
+    // A running controller runs its program; a panel pass of a stopped one
+    // cleared the bit.
+    const std::uint32_t status = Load32(record + simu::kStatus) | simu::kRun;
     Store32(record + simu::kStatus, state.Monitoring() ? status | simu::kMonitor : status & ~simu::kMonitor);
     *simulator.timeFactor = 1;
     *simulator.cyclesPerStep = static_cast<std::uint8_t>(cycles);
@@ -244,6 +273,24 @@ void ProgramRunner::Run(ControllerState& state)
     simulator.Call(kStep);
     cyclesRun_ += cycles;
     lastRun_ = now;
+}
+
+void ProgramRunner::StepPanel(ControllerState& state)
+{
+    if (programChanged_ || !started_)
+        Initialise(state);
+    Simulator& simulator = *simulator_;
+    std::uint8_t* record = *simulator.record;
+    Store32(record + simu::kStatus, Load32(record + simu::kStatus) & ~simu::kRun);
+    *simulator.cyclesPerStep = 1;
+    simulator.Call(kStep);
+}
+
+void ProgramRunner::PublishScreen(ControllerState& state) const
+{
+    const Simulator& simulator = *simulator_;
+    state.Store(AddressSpace::Base, kFrontPanel,
+                loader::SimulatedScreen(simulator.screenBanks, simulator.screenCodes, *simulator.record));
 }
 
 void ProgramRunner::Publish(ControllerState& state) const

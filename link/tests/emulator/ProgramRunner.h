@@ -47,12 +47,16 @@ public:
 
 private:
     struct Simulator;
-    bool OnWrite(AddressSpace space, std::uint32_t address, const Bytes& payload);
+    bool OnWrite(ControllerState& state, AddressSpace space, std::uint32_t address, const Bytes& payload);
     void PlaceProgram(const ControllerState& state);
     // Places the program and sets its initial values, without a cycle.
     void Initialise(ControllerState& state);
     void Run(ControllerState& state);
+    // One panel pass of a stopped controller: the keys, the menus and the
+    // screen move on, the program does not run.
+    void StepPanel(ControllerState& state);
     void Publish(ControllerState& state) const;
+    void PublishScreen(ControllerState& state) const;
 
     std::unique_ptr<Simulator> simulator_;
     // Bytes written into each program zone since it was last erased.
