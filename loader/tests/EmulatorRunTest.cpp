@@ -287,11 +287,19 @@ TEST_F(EmulatorRun, AProgramNeverRunShowsItsInitialValues)
 // not run meanwhile.
 TEST_F(EmulatorRun, TheFrontPanelShowsThePanelAndAnswersItsKeys)
 {
+    // A controller of eight inputs and four outputs: its panel lists them.
+    emulator_->WithState([](k52emu::ControllerState& state) {
+        k52emu::ControllerIdentity identity;
+        identity.base = {8, 4, 2, false};
+        state.SetIdentity(identity);
+    });
     Output(Input(1));
     ASSERT_EQ(Run(kDc42Compile), kDc42Ok);
     ASSERT_EQ(RunOrder(kWriteProgram), 0);
     ASSERT_EQ(RunOrder(kReadScreen), 0);
+    EXPECT_EQ(ScreenText().substr(0, 18), "12345678          ") << ScreenText();
     EXPECT_NE(ScreenText().find("BASE"), std::string::npos) << ScreenText();
+    EXPECT_NE(ScreenText().find("1234      "), std::string::npos) << ScreenText();
     constexpr std::uint8_t kOkKey = 0x01;
     ASSERT_EQ(RunOrder(kPressKeys, {kOkKey, 0, 0, 0, 0, 0, 0, 0}), 0);
     ASSERT_EQ(RunOrder(kPressKeys, std::vector<std::uint8_t>(8, 0)), 0);

@@ -65,6 +65,13 @@ inline constexpr std::uint32_t kAliasedEnd = 0xC0000;
 // Who the emulated controller says it is: its commercial reference and the
 // versions of its parts, each as major, minor and release.
 using Version = std::array<std::uint8_t, 3>;
+struct BaseHardware {
+    std::uint8_t inputs = 16;
+    std::uint8_t outputs = 10;
+    std::uint8_t analogInputs = 16;
+    bool ethernet = false;
+};
+
 struct ControllerIdentity {
     std::string reference;       // at most 8 characters
     std::string identification;  // 14 characters: the name its certificate carries
@@ -76,6 +83,9 @@ struct ControllerIdentity {
     Version boardHardware{}, boardBoot{}, boardBootLoader{}, boardFirmware{};
     // Bytes of the program's data bits that start the monitoring's data zone.
     std::uint32_t dataBitBytes = 128;
+    // Its base's inputs (the last `analogInputs` of them analogue) and
+    // outputs, and whether it has the Ethernet network: what its panel shows.
+    BaseHardware base;
 };
 
 class ControllerState {
@@ -131,6 +141,7 @@ public:
     bool Monitoring() const { return monitoring_; }
     // Bytes of the program's data bits that start the monitoring's data zone.
     std::uint32_t DataBitBytes() const { return dataBitBytes_; }
+    const BaseHardware& Base() const { return base_; }
     void SetDataBitBytes(std::uint32_t bytes) { dataBitBytes_ = bytes; }
     // Mailbox commands and command addresses seen without a built-in meaning.
     const std::vector<std::string>& Notes() const { return notes_; }
@@ -155,6 +166,7 @@ private:
     Bytes extensionIdentity_;
     bool monitoring_ = false;
     std::uint32_t dataBitBytes_ = ControllerIdentity{}.dataBitBytes;
+    BaseHardware base_;
 };
 
 } // namespace k52emu

@@ -75,6 +75,7 @@ struct ProgramRunner::Simulator {
     std::uint8_t* screenBanks = nullptr;
     std::uint8_t* screenCodes = nullptr;
     std::uint8_t* keys = nullptr;
+    decltype(&K52dc37_Profil_Base) describeBase = nullptr;
 
     ~Simulator()
     {
@@ -129,6 +130,10 @@ bool ProgramRunner::Load(const std::string& module, std::string& error)
         error = "the simulator " + module + " lacks its entry or its interface";
         return false;
     }
+    // The controller stood for gives the simulated base its inputs and
+    // outputs; a build without the entry keeps its own.
+    simulator->describeBase =
+        reinterpret_cast<decltype(simulator->describeBase)>(dlsym(simulator->handle, "K52dc37_Profil_Base"));
     simulator_ = std::move(simulator);
     return true;
 }
@@ -232,6 +237,11 @@ void ProgramRunner::BeforeRead(ControllerState& state, AddressSpace space, std::
 void ProgramRunner::Initialise(ControllerState& state)
 {
     Simulator& simulator = *simulator_;
+    if (simulator.describeBase) {
+        const BaseHardware& base = state.Base();
+        simulator.describeBase(base.inputs, base.outputs, base.analogInputs,
+                               base.ethernet ? kSimuEthernet : kSimuNoNetwork);
+    }
     PlaceProgram(state);
     *simulator.subCycles = kPanelSubCycles;
     simulator.Call(kInitialise);
