@@ -77,7 +77,7 @@ bool StepTowardsTheEnd()
     // The main window first, as when the person closes it: its documents
     // leave their modes before the floating bars close, so the bars'
     // closing is not taken for the person hiding them.
-    // (Closing one may delete the other windows: they are looked up anew.)
+    // (Closing one may delete another: each is held by a guarded pointer.)
     QList<QPointer<QWidget>> mainWindows;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (qobject_cast<QMainWindow*>(window))
