@@ -300,6 +300,7 @@ TEST_F(EmulatorRun, TheFrontPanelShowsThePanelAndAnswersItsKeys)
     EXPECT_EQ(ScreenText().substr(0, 18), "12345678          ") << ScreenText();
     EXPECT_NE(ScreenText().find("BASE"), std::string::npos) << ScreenText();
     EXPECT_NE(ScreenText().find("1234      "), std::string::npos) << ScreenText();
+    EXPECT_NE(ScreenText().find("14:30"), std::string::npos) << "the controller's clock: " << ScreenText();
     constexpr std::uint8_t kOkKey = 0x01;
     ASSERT_EQ(RunOrder(kPressKeys, {kOkKey, 0, 0, 0, 0, 0, 0, 0}), 0);
     ASSERT_EQ(RunOrder(kPressKeys, std::vector<std::uint8_t>(8, 0)), 0);

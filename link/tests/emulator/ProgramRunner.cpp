@@ -13,7 +13,7 @@
 namespace k52emu {
 namespace {
 
-enum SimulatorCommand : std::uint32_t { kInitialise = 1, kStep = 2 };
+enum SimulatorCommand : std::uint32_t { kInitialise = 1, kStep = 2, kTakeClock = 3 };
 
 // The program zones in the controller's memory and where the simulator takes
 // them: the plug-in slot records, the initial values, the program and the
@@ -38,6 +38,9 @@ constexpr std::uint16_t kDefaultCycleMs = 10;
 constexpr std::uint8_t kPanelSubCycles = 9;
 constexpr std::uint8_t kMailboxInitAndRun = 3;
 constexpr std::uint8_t kMailboxErase = 5;
+// Seconds, minutes, hours, weekday, day, month, year: the controller's and
+// the simulator's clock records alike.
+constexpr std::size_t kClockBytes = 7;
 
 // The base memory, or the extended area's alias of its program zones.
 bool BaseMemory(AddressSpace space, std::uint32_t address)
@@ -159,6 +162,8 @@ bool ProgramRunner::OnWrite(ControllerState& state, AddressSpace space, std::uin
             written_.fill(0);
         if (payload[0] == kMailboxErase || payload[0] == kMailboxInitAndRun)
             programChanged_ = true;
+    } else if (address == kClock && simulator_) {
+        TakeClock(payload);
     } else if (address == kFrontPanel && simulator_ && !payload.empty()) {
         // The keys held on the workshop's front face: the panel takes each
         // press and each release in a pass of its own, as the simulated
@@ -245,6 +250,8 @@ void ProgramRunner::Initialise(ControllerState& state)
     PlaceProgram(state);
     *simulator.subCycles = kPanelSubCycles;
     simulator.Call(kInitialise);
+    // The simulated clock is the controller's.
+    TakeClock(state.Read(AddressSpace::Base, kClock, kClockBytes));
     programChanged_ = parametersChanged_ = false;
     started_ = true;
     cyclesRun_ = 0;
@@ -283,6 +290,19 @@ void ProgramRunner::Run(ControllerState& state)
     simulator.Call(kStep);
     cyclesRun_ += cycles;
     lastRun_ = now;
+}
+
+void ProgramRunner::TakeClock(const Bytes& clock)
+{
+    // A field written as 255 keeps its value, as a clock write does.
+    constexpr std::uint8_t kKeep = 255;
+    if (clock.size() < kClockBytes)
+        return;
+    std::uint8_t* record = *simulator_->record;
+    for (std::size_t i = 0; i < kClockBytes; ++i)
+        if (clock[i] != kKeep)
+            record[simu::kClock + i] = clock[i];
+    simulator_->Call(kTakeClock);
 }
 
 void ProgramRunner::StepPanel(ControllerState& state)

@@ -55,6 +55,8 @@ private:
     // One panel pass of a stopped controller: the keys, the menus and the
     // screen move on, the program does not run.
     void StepPanel(ControllerState& state);
+    // The controller's clock record, written or read, into the simulator's.
+    void TakeClock(const Bytes& clock);
     void Publish(ControllerState& state) const;
     void PublishScreen(ControllerState& state) const;
 
