@@ -38,14 +38,27 @@ public:
     QMdiSubWindow* Child() const { return m_child; }
     void Restore() const
     {
-        // A macro frame that went back to its first view stays hidden.
-        if (!m_child || m_child->isHidden())
+        if (!m_child)
             return;
-        m_child->setWindowState(m_state);
+        // A macro frame that went back to its first view stays hidden; the
+        // frame shown in its place (the edit frame) takes its place, as
+        // large as it was.
+        QMdiSubWindow* child = m_child;
+        if (child->isHidden()) {
+            QMdiArea* area = child->mdiArea();
+            child = nullptr;
+            for (QMdiSubWindow* shown : area ? area->subWindowList(QMdiArea::ActivationHistoryOrder)
+                                             : QList<QMdiSubWindow*>{})
+                if (!shown->isHidden())
+                    child = shown;
+            if (!child)
+                return;
+        }
+        child->setWindowState(m_state);
         if (!(m_state & (Qt::WindowMaximized | Qt::WindowMinimized)))
-            m_child->setGeometry(m_geometry);
-        if (QMdiArea* area = m_child->mdiArea())
-            area->setActiveSubWindow(m_child);
+            child->setGeometry(m_geometry);
+        if (QMdiArea* area = child->mdiArea())
+            area->setActiveSubWindow(child);
     }
 
 private:

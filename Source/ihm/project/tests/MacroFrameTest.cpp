@@ -296,10 +296,12 @@ TEST_F(MacroFrameWorkshop, TheMacroButtonShowsTheMacroAsTheEditFrameWasShown)
 }
 
 // 42000 on two selected blocks makes macro 1 in one step, which the macro
-// frame shows; Undo gives the program back.
+// frame shows; Undo gives the program back, in the edit frame as the macro
+// frame stood (maximised), not at the edit frame's own small size.
 TEST_F(MacroFrameWorkshop, CreatingAMacroFromTheSelectionShowsItInTheMacroFrame)
 {
     CIhmEditFrame* edit = project->FindEditFrame();
+    edit->showMaximized();
     CIhmBaseView* sheet = edit->GetFirstPane();
     for (int x : {200, 300}) {
         CFctBase* block = CFctGestFonction::CreateFonction(31);
@@ -320,8 +322,14 @@ TEST_F(MacroFrameWorkshop, CreatingAMacroFromTheSelectionShowsItInTheMacroFrame)
     EXPECT_EQ(frame->GetShownMacro(), macros[0]);
     EXPECT_EQ(frame->MacroBar().Combo().count(), 1);
 
+    EXPECT_TRUE(frame->isMaximized());
+
     ASSERT_TRUE(Run(57643));
     EXPECT_TRUE(graph->Macros().empty()) << "Undo gives the blocks back";
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_TRUE(edit->isMaximized());
+    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), edit);
 }
 
 // From the sheet: 42002 shows the one selected macro in the macro frame,
