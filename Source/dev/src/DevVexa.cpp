@@ -106,6 +106,12 @@ bool CDevVexa::FindS16Input(int& index) const
     return false;
 }
 
+int CDevVexa::AnalogInputCount() const
+{
+    int firstAnalogue = 0;
+    return FindS16Input(firstAnalogue) ? m_record->Nb_e - firstAnalogue : 0;
+}
+
 bool CDevVexa::HasInputTypeWord(const char* word) const
 {
     for (int i = 0; i < Bounded(m_record->Nb_e); ++i)

@@ -368,6 +368,7 @@ TEST_F(DevVexaTest, InputsAndOutputs)
     int index = -1;
     EXPECT_TRUE(controller->FindS16Input(index));
     EXPECT_EQ(index, 1);
+    EXPECT_EQ(controller->AnalogInputCount(), 1);  // I2, the last of two
     EXPECT_FALSE(controller->HasPwmOutput());
     std::strcpy(controller->Record().TabSK7[1].NomType[0], "PWM");
     EXPECT_FALSE(controller->HasPwmOutput());  // the count says no type word
@@ -387,6 +388,7 @@ TEST_F(DevVexaTest, InputsAndOutputs)
     controller->Record().TabEK7[1].NbTypes = 0;
     EXPECT_FALSE(controller->FindS16Input(index));
     EXPECT_EQ(index, 250);
+    EXPECT_EQ(controller->AnalogInputCount(), 0);
 
     controller->SetUsedSlotsMetier(3);
     EXPECT_EQ(controller->GetFreeSlotsMetier(), -1);

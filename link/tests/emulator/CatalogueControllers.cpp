@@ -28,12 +28,9 @@ ControllerIdentity IdentityOf(CDevVexa& controller)
     identity.bootLoader = {record.VersBootLoad, record.IdceBootLoad, record.RelBootLoad};
     controller.GetModeFirmwareVersion(identity.firmware[0], identity.firmware[1]);
     identity.dataBitBytes = (record.Memoire.TailleZoneVarProgBit + 7) / 8;
-    // The inputs from the first "S16" one on are analogue.
-    int firstAnalogue = 0;
     identity.base.inputs = record.Nb_e;
     identity.base.outputs = record.Nb_s;
-    identity.base.analogInputs =
-        static_cast<std::uint8_t>(controller.FindS16Input(firstAnalogue) ? record.Nb_e - firstAnalogue : 0);
+    identity.base.analogInputs = static_cast<std::uint8_t>(controller.AnalogInputCount());
     identity.base.ethernet = controller.IsEthernetVariant();
     if (controller.IsCommunicating()) {
         identity.boardHardware = {record.VersHardFille, record.IdceHardFille, record.RelHardFille};

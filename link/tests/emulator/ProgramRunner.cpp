@@ -169,10 +169,7 @@ bool ProgramRunner::OnWrite(ControllerState& state, AddressSpace space, std::uin
         // press and each release in a pass of its own, as the simulated
         // controller does.
         *simulator_->keys = payload[0];
-        if (state.Running())
-            Run(state);
-        else
-            StepPanel(state);
+        Advance(state);
     } else if ((address == kForcingBits || address == kForcingWords) && simulator_ &&
                payload.size() >= loader::kForceRecordBytes) {
         loader::ApplyForcing(payload.data(), simulator_->forcingList, simulator_->oneShot);
@@ -221,10 +218,7 @@ void ProgramRunner::BeforeRead(ControllerState& state, AddressSpace space, std::
     // The screen the workshop's front face shows: the panel's, the program
     // running or not.
     if (address == kFrontPanel) {
-        if (state.Running())
-            Run(state);
-        else
-            StepPanel(state);
+        Advance(state);
         PublishScreen(state);
         return;
     }
@@ -303,6 +297,14 @@ void ProgramRunner::TakeClock(const Bytes& clock)
         if (clock[i] != kKeep)
             record[simu::kClock + i] = clock[i];
     simulator_->Call(kTakeClock);
+}
+
+void ProgramRunner::Advance(ControllerState& state)
+{
+    if (state.Running())
+        Run(state);
+    else
+        StepPanel(state);
 }
 
 void ProgramRunner::StepPanel(ControllerState& state)

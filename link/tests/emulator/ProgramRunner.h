@@ -52,6 +52,9 @@ private:
     // Places the program and sets its initial values, without a cycle.
     void Initialise(ControllerState& state);
     void Run(ControllerState& state);
+    // The program's cycles on a running controller, a panel pass on a
+    // stopped one.
+    void Advance(ControllerState& state);
     // One panel pass of a stopped controller: the keys, the menus and the
     // screen move on, the program does not run.
     void StepPanel(ControllerState& state);

@@ -31,8 +31,7 @@ CDllK52DC46::SimulatedHardware SimulatedHardwareOf(const CDevVexa& controller)
     CDllK52DC46::SimulatedHardware hardware;
     hardware.inputs = record.Nb_e;
     hardware.outputs = record.Nb_s;
-    int firstAnalogue = 0;
-    hardware.analogInputs = controller.FindS16Input(firstAnalogue) ? record.Nb_e - firstAnalogue : 0;
+    hardware.analogInputs = controller.AnalogInputCount();
     hardware.network = controller.IsEthernetVariant() ? Network::Ethernet
                        : controller.IsGprsVariant()   ? Network::Gprs
                                                       : Network::None;

@@ -74,6 +74,8 @@ public:
     bool HasPwmOutput() const;
     // The first input with the type word "S16"; false with the index Nb_e.
     bool FindS16Input(int& index) const;
+    // The analogue inputs: those from the first "S16" one on.
+    int AnalogInputCount() const;
     // Whether an input carries that type word (an acquisition type such as "0_10V").
     bool HasInputTypeWord(const char* word) const;
     // The first input, else output, whose name is `name`.
