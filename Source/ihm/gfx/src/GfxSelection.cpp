@@ -103,6 +103,7 @@ void CGfxSelection::MoveTo(BasePoint point)
         CGfxObjet::MoveTo(point);
         return;
     }
+    const int margin = GetMargin();
     CBaseGestObjet terminals;
     CollectAbonnes(this, terminals, gfx::kDirectFollowers, gfxkind::kPlotES);
     if (!terminals.Elements().empty()) {
@@ -119,8 +120,10 @@ void CGfxSelection::MoveTo(BasePoint point)
         } else {
             grille->ClampToEdge(point, CIhmGrille::kSideRight);
         }
+        // The edge is the terminal's place, not the frame's: a frame that
+        // also goes around the terminal's label starts left of it.
+        point.x -= terminal->Rect().left - (m_rect.left + margin);
     }
-    const int margin = GetMargin();
     CGfxObjet::MoveTo({point.x - margin, point.y - margin});
 }
 

@@ -105,6 +105,27 @@ TEST(GfxSelection, AFramedTerminalKeepsToItsSheetEdge)
         sheet.list.Remove(&terminal);
     }
 
+    // A frame that also goes around the terminal's label, beside it, still
+    // puts the terminal itself on the edge; the label keeps beside it.
+    for (const Case& c : cases) {
+        GfxSheet sheet;
+        sheet.view.grille.SetRect({100, 50, 1000, 800});
+        TestGraphic terminal(gfxkind::kPlotES, {100, 100, 155, 143});
+        terminal.maskKind = c.maskKind;
+        const bool input = c.maskKind == gfxmask::kInputTerminal;
+        TestGraphic label(gfxkind::kNote, input ? BaseRect{60, 100, 90, 115} : BaseRect{165, 100, 195, 115});
+        terminal.AddSubscriber(&label);
+        sheet.list.Add(&terminal);
+        std::unique_ptr<CGfxSelection> frame(NewGfxSelection(&kWithHandles, 1));
+        frame->AttachTo(&terminal);
+        frame->MoveTo(c.target);
+        const BasePoint edge{c.frameTopLeft.x + 6, c.frameTopLeft.y + 6};
+        EXPECT_EQ((BasePoint{terminal.Rect().left, terminal.Rect().top}), edge);
+        EXPECT_EQ(label.Rect().left - terminal.Rect().left, input ? -40 : 65);
+        sheet.list.Remove(&terminal);
+        UnsubscribeAbonne(&terminal, &label);
+    }
+
     // Outside a view list there is no edge to keep to: nothing moves.
     TestGraphic loose(gfxkind::kPlotES, {100, 100, 155, 143});
     loose.maskKind = gfxmask::kInputTerminal;
