@@ -24,6 +24,7 @@ constexpr std::uint32_t kNewPlugins = 38122;
 constexpr std::uint32_t kNewCatalogue = 38123;
 constexpr std::uint32_t kNewBinaries = 38124;
 constexpr std::uint32_t kMissingServices = 61000;
+constexpr std::uint32_t kAutomationFailed = 61001;
 constexpr std::uint32_t kBarPicture = 543;
 constexpr int kRecentFileCount = 4;
 const QString kFirstFont = QStringLiteral("K7PCnormalFont.ttf");
@@ -418,7 +419,12 @@ bool COstraneApp::InitInstance()
             automation->LockApplication();
         if (!automation->RegisterClassObjects()) {
             m_writeSettingsAtExit = false;
-            return FailAfterMainFrame();
+            // A server nobody can reach is a failed start, not a quiet one.
+            m_exitCodeFlag = true;
+            const bool failed = FailAfterMainFrame();
+            m_messages->MessageBoxIdStr(kAutomationFailed, automation->RegistrationFailure(),
+                                        k52::platform::kMbOk | k52::platform::kMbIconStop);
+            return failed;
         }
     }
 

@@ -115,6 +115,7 @@ struct FakeAutomation : IAutomation, IAutomationProfile {
     void LockApplication() override { log->append(QStringLiteral("automation.LockApplication")); }
     void UnlockApplication() override { log->append(QStringLiteral("automation.UnlockApplication")); }
     bool RegisterClassObjects() override { return log->append(QStringLiteral("automation.RegisterClassObjects")), registers; }
+    QString RegistrationFailure() const override { return registers ? QString() : QStringLiteral("no session bus"); }
     void RevokeClassObjects() override { log->append(QStringLiteral("automation.RevokeClassObjects")); }
     QString Read() override { return value; }
     void Write(const QString& v) override { log->append(QStringLiteral("profile.Write(%1)").arg(v)), value = v; }
@@ -466,8 +467,13 @@ TEST_F(StartupTest, ComStartWithAutomationSettingRegistersClassObjects)
               (Log{QStringLiteral("automation.LockApplication"), QStringLiteral("automation.RegisterClassObjects"),
                    QStringLiteral("frame.Destroy")}));
     EXPECT_FALSE(objects->app->WritesSettingsAtExit());
+    // The person who started it learns why nothing came up, and so does a
+    // script from the exit status.
+    ASSERT_EQ(presenter.shown.size(), 1u);
+    EXPECT_EQ(presenter.shown[0].text,
+              QString::fromUtf8("Le serveur d'automatisation n'a pas pu démarrer : no session bus."));
     log.clear();
-    objects->app->ExitInstance();
+    EXPECT_EQ(objects->app->ExitInstance(), 1);
     EXPECT_EQ(log.first(), QStringLiteral("automation.RevokeClassObjects"));
     EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -64,14 +65,20 @@ bool CAutomationServer::RegisterClassObjects()
     if (m_serving)
         return true;
     QDBusConnection bus = Bus();
+    const auto fail = [this, &bus](const QString& what) {
+        const QString cause = bus.lastError().message();
+        m_failure = cause.isEmpty() ? what : what + QStringLiteral(" (") + cause + QLatin1Char(')');
+        return false;
+    };
     if (!bus.isConnected())
-        return false;
+        return fail(QStringLiteral("no session bus"));
     if (!bus.registerObject(automation::kObjectPath, m_serveur.get(), QDBusConnection::ExportAllSlots))
-        return false;
+        return fail(QStringLiteral("the object cannot be served on the session bus"));
     if (!bus.registerService(automation::kBusName)) {
         bus.unregisterObject(automation::kObjectPath);
-        return false;
+        return fail(QStringLiteral("the name %1 is not free on the session bus").arg(automation::kBusName));
     }
+    m_failure.clear();
     m_serving = true;
     return true;
 }

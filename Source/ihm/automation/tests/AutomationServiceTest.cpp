@@ -99,6 +99,27 @@ TEST_F(AutomationService, TheServiceExistsOnlyWhileRegisteredWithTheThirteenMeth
     EXPECT_FALSE(Serving());
 }
 
+TEST_F(AutomationService, AFailedRegistrationSaysWhy)
+{
+    CAutomationServer unreachable{workshop, discovery, [] {
+        return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/k52-bus"), QStringLiteral("k52-nowhere"));
+    }};
+    EXPECT_FALSE(unreachable.RegisterClassObjects());
+    EXPECT_TRUE(unreachable.RegistrationFailure().startsWith(QStringLiteral("no session bus")))
+        << unreachable.RegistrationFailure().toStdString();
+    QDBusConnection::disconnectFromBus(QStringLiteral("k52-nowhere"));
+
+    // A second workshop on the same bus finds the name taken.
+    ASSERT_TRUE(bus.IsUp());
+    ASSERT_TRUE(server.RegisterClassObjects());
+    EXPECT_TRUE(server.RegistrationFailure().isEmpty());
+    CAutomationServer second{workshop, discovery, [this] { return bus.Client(); }};
+    EXPECT_FALSE(second.RegisterClassObjects());
+    EXPECT_FALSE(second.IsServing());
+    EXPECT_TRUE(second.RegistrationFailure().contains(automation::kBusName)) << second.RegistrationFailure().toStdString();
+    EXPECT_TRUE(Serving()) << "the first keeps its name";
+}
+
 TEST_F(AutomationService, ACallerOfAnotherUserIsRefusedBeforeAnythingRuns)
 {
     ASSERT_TRUE(bus.IsUp());

@@ -126,6 +126,9 @@ public:
     // Unlocks the application once, when automation objects are alive.
     virtual void UnlockApplication() = 0;
     virtual bool RegisterClassObjects() = 0;
+    // Why the last RegisterClassObjects failed, for the person who started
+    // the server; empty when nothing more is known.
+    virtual QString RegistrationFailure() const { return {}; }
     virtual void RevokeClassObjects() = 0;
 };
 

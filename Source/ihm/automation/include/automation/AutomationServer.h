@@ -31,6 +31,7 @@ public:
     void UnlockApplication() override { m_locked = false; }
     // Takes the bus name and serves the object; false when either fails.
     bool RegisterClassObjects() override;
+    QString RegistrationFailure() const override { return m_failure; }
     void RevokeClassObjects() override;
 
     bool IsLocked() const { return m_locked; }
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<CInstruComServeur> m_serveur;
     ConnectionSource m_bus;
     QString m_programPath;
+    QString m_failure;
     bool m_locked = false;
     bool m_serving = false;
 };
