@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 
@@ -25,15 +26,28 @@ public:
         std::erase_if(m_pending, [](const QPointer<QObject>& each) { return each.isNull(); });
         m_pending.emplace_back(object);
     }
+    // Follows `object`, just handed to deleteLater(), and keeps it alive
+    // until no loop runs inside another. Inside a modal dialog's loop the
+    // toolkit would delete it before that loop ends, under the feet of the
+    // menu or button whose handler opened the dialog and still runs.
+    // (With the widgets layer, which knows the dialogs.)
+    void FollowPastNestedLoops(QObject* object);
     // Deletes the followed objects the loop has not deleted yet.
     void FreeNow()
     {
+        QObject::disconnect(m_outerLoopWatch);
+        for (const QPointer<QObject>& object : std::exchange(m_waiting, {}))
+            delete object.data();
         for (const QPointer<QObject>& object : std::exchange(m_pending, {}))
             delete object.data();
     }
 
 private:
+    void DeleteWaiting();
+
     std::vector<QPointer<QObject>> m_pending;
+    std::vector<QPointer<QObject>> m_waiting;  // kept from a nested loop
+    QMetaObject::Connection m_outerLoopWatch;
 };
 
 }  // namespace k52::platform

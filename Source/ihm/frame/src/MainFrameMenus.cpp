@@ -53,13 +53,13 @@ void CIhmMainFrame::BuildMenus(int mode, std::uint32_t viewKind)
             connect(each, &QMenu::hovered, this, &CIhmMainFrame::TrackMenuCommand);
         }
     }
-    // The previous bar may be the one whose command runs now: Qt deletes it
-    // once the loop turns.
+    // The previous bar may be the one whose command runs now, perhaps with a
+    // question open: Qt deletes it once the outer loop turns.
     auto* previous = qobject_cast<QMenuBar*>(menuWidget());
     const bool hiddenByUs = previous && previous->isHidden() && previous->testAttribute(Qt::WA_WState_ExplicitShowHide);
-    if (previous && previous != bar)
-        m_replacedBars.Follow(previous);
     setMenuBar(bar);
+    if (previous && previous != bar)
+        m_replacedBars.FollowPastNestedLoops(previous);
     // Shown at once rather than when the loop turns: a program frame
     // maximised before then finds no bar to hold its system menu and buttons,
     // and keeps them nowhere.

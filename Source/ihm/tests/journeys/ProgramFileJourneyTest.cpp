@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,31 @@ TEST(ProgramFileJourney, TheWindowTitleNamesTheFileSavedAndOpenedAndMarksUnsaved
         EXPECT_TRUE(seen->titleOpened.contains(QStringLiteral("essai.pk7 - Edition")))
             << seen->titleOpened.toStdString();
         EXPECT_FALSE(seen->titleOpened.contains(QLatin1Char('*'))) << seen->titleOpened.toStdString();
+    }));
+}
+
+// Closing a changed program asks whether to save it. The menu that asked
+// still runs under the question, whose loop turns while a person reads it:
+// the menu bar made again meanwhile must not take the old one with it.
+TEST(ProgramFileJourney, AChangedProgramClosedWithoutSavingLeavesAWindowThatStillWorks)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        const QPointer<QMenuBar> asking = workshop.Window().menuBar();
+        bool askingBarLived = false;
+        workshop.WhenModalShows([&](QWidget& question) {
+            Workshop::WaitFor([&] { return asking.isNull() || workshop.Window().menuBar() != asking.data(); });
+            // What the question's own loop deletes as it turns while the
+            // person reads.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            askingBarLived = !asking.isNull();
+            ClickButton(workshop, question, QStringLiteral("Non"));
+        });
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Fermer")});
+        EXPECT_TRUE(workshop.ModalsAnswered());
+        EXPECT_TRUE(askingBarLived);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !ShowsAProgram(workshop); }));
+        ASSERT_TRUE(NewProgram(workshop)) << "the menus of the window without a program answer";
     }));
 }
 
