@@ -11,6 +11,7 @@
 #include "doc/DocTargetHosts.h"
 #include "doc/DocTargetRecords.h"
 #include "fct/FctCompileServices.h"
+#include "fct/FctServices.h"
 #include "platform/Sync.h"
 
 namespace {
@@ -37,6 +38,7 @@ constexpr int kResultRefused = 20;
 constexpr int kResultPerformance = 90;
 constexpr int kResultNotRun = 91;
 constexpr std::uint32_t kCmdCheckProgram = 32916;
+constexpr int kUserCommandCheck = 3;  // COMPIL_PROG
 constexpr std::uint32_t kCmdCompare = 32928;
 constexpr int kOperationCompare = 5;
 
@@ -318,9 +320,15 @@ void CIhmProjetDoc::ShowCompileResult(int result, bool forced)
 
 void CIhmProjetDoc::OnCheckProgram()
 {
+    // Recorded as the scenario's check of the program, with its result.
+    CFctTraceScope trace(kFctTraceUserCommand);
+    if (IFctTraceUnit* unit = trace.get())
+        unit->TraceStep(kFctTraceUserCommand, kUserCommandCheck);
     int result = 0;
     const int code = CheckedCompile(result, GetImage(), kCmdCheckProgram);
     ReportCompileCheck(code, result);
+    if (IFctTraceUnit* unit = trace.get())
+        unit->TraceStep(kFctTraceReport, result);
 }
 
 void CIhmProjetDoc::OnCompareCommand()

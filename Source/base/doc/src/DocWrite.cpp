@@ -9,6 +9,7 @@
 #include "doc/DocTargetHosts.h"
 #include "doc/DocTargetRecords.h"
 #include "doc/DocVersionChecks.h"
+#include "fct/FctServices.h"
 #include "platform/Sync.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ constexpr std::uint32_t kTextBadSmtp = 10029;
 constexpr std::uint32_t kTextBadFtp = 10030;
 
 constexpr std::uint32_t kCmdWrite = 32842;
+constexpr int kUserCommandWrite = 5;  // CHARGER_PROG
 constexpr int kOperationWrite = 9;
 constexpr int kFaceAvantBarAfterWrite = 4;
 constexpr int kStartCode = 25;
@@ -193,6 +195,10 @@ void CIhmProjetDoc::OnWriteCommand()
 
 bool CIhmProjetDoc::WriteToController(bool interactive)
 {
+    // Recorded as the scenario's write of the program.
+    CFctTraceScope trace(kFctTraceUserCommand);
+    if (IFctTraceUnit* unit = trace.get())
+        unit->TraceStep(kFctTraceUserCommand, kUserCommandWrite);
     const DocTargetServices& services = GetDocTargetServices();
     IDocTargetOrders* orders = services.orders;
     IDocLoaderBridge* loader = GetCurrentDllChargeur();

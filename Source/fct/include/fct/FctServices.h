@@ -326,6 +326,8 @@ public:
     virtual void CloseUnit(IFctTraceUnit* unit) = 0;
 };
 inline constexpr int kFctTraceUserCommand = 5;
+// The section that carries a command's result.
+inline constexpr int kFctTraceReport = 8;
 
 // What the shell gives blocks: the wait cursor, today's date, dialogs.
 // Texts by number and the message routine are those of the object model.

@@ -23,6 +23,7 @@
 
 namespace {
 constexpr int kStandardBarEdition = 3;
+constexpr int kUserCommandClose = 2;  // CLOSE_PROG
 
 }  // namespace
 
@@ -81,6 +82,9 @@ void CIhmFrameProjetDoc::OnCloseDocument()
 
 void CIhmFrameProjetDoc::OnFileClose()
 {
+    CFctTraceScope trace(kFctTraceUserCommand);
+    if (IFctTraceUnit* unit = trace.get())
+        unit->TraceStep(kFctTraceUserCommand, kUserCommandClose);
     SwitchToEdition();
     if (SaveModified())
         k52::ui::CloseDocumentLater(this);

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include <pugixml.hpp>
 
 #include "doc/DocProgramConfig.h"
@@ -205,4 +208,74 @@ TEST_F(ScenarioReplay, ARecordedProgramWriteReplayedLandsTheSameProgram)
     for (std::uint32_t i = kUntracedHeaderBegin; i < kUntracedHeaderEnd; ++i)
         replayed[k52emu::kConfigTable - k52emu::kAliasedBegin + i] = expected[k52emu::kConfigTable - k52emu::kAliasedBegin + i] = 0;
     EXPECT_TRUE(replayed == expected) << "the replay wrote the same program";
+}
+
+// A person checks the program and writes it from the window while the
+// session records the user commands; the recorded commands replayed write
+// the program again to a fresh controller.
+TEST_F(ScenarioReplay, TheWindowsCheckAndWriteAreRecordedAsUserCommandsThatReplay)
+{
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    IdentifyAs(controller);
+    const k52emu::Bytes blank = StoredProgram();
+
+    const QString trace = folder.filePath(QStringLiteral("commands.Log"));
+    {
+        CInstruTraceInstall recorder([this] { return userFolder.path(); });
+        ASSERT_EQ(recorder.Session().StartRecording(trace), 0) << recorder.Session().LastError().toStdString();
+        BasePushSilentMode(1);
+        EXPECT_TRUE(Run(32916));  // Controller > Check the program
+        EXPECT_TRUE(Run(32842));  // Controller > Write to the controller
+        BasePopSilentMode();
+        recorder.Session().StopRecording();
+    }
+    ASSERT_TRUE(StoredProgram() != blank) << Shown().join(u'|').toStdString();
+    QFile file(trace);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_EQ(text.count("COMPIL_PROG"), 1) << text.constData();
+    EXPECT_EQ(text.count("CHARGER_PROG"), 1) << text.constData();
+
+    FreshController(controller);
+    ASSERT_TRUE(StoredProgram() == blank);
+    // The window runs a scenario's commands silently, as the program does.
+    BasePushSilentMode(1);
+    const int replayed = Replay(trace);
+    BasePopSilentMode();
+    EXPECT_EQ(replayed, CInstruExec::Clean) << Shown().join(u'|').toStdString();
+    EXPECT_EQ(g_commandsRun.load(), 2u);
+    EXPECT_TRUE(StoredProgram() != blank) << "the replayed write reached the controller";
+}
+
+// Closing the program is one user command, from the File menu as from the
+// program window's own close button: a scenario replays one close.
+TEST_F(ScenarioReplay, ClosingTheProgramIsRecordedOnceWhicheverWayItCloses)
+{
+    for (const bool fromTheWindow : {false, true}) {
+        SCOPED_TRACE(fromTheWindow ? "window's close button" : "File > Close");
+        ASSERT_TRUE(NewProject());
+        const QString trace = folder.filePath(fromTheWindow ? QStringLiteral("window.Log") : QStringLiteral("menu.Log"));
+        {
+            CInstruTraceInstall recorder([this] { return userFolder.path(); });
+            ASSERT_EQ(recorder.Session().StartRecording(trace), 0);
+            BasePushSilentMode(1);
+            if (fromTheWindow) {
+                QMdiSubWindow* window = Frame().MdiArea()->activeSubWindow();
+                ASSERT_NE(window, nullptr);
+                window->close();
+            } else {
+                EXPECT_TRUE(Run(57602));
+            }
+            BasePopSilentMode();
+            QCoreApplication::sendPostedEvents();
+            recorder.Session().StopRecording();
+        }
+        EXPECT_EQ(Frame().GetActiveDocument(), nullptr) << "the program closed";
+        QFile file(trace);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().count("CLOSE_PROG"), 1);
+    }
 }

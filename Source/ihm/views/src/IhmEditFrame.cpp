@@ -466,13 +466,15 @@ void CIhmEditFrame::closeEvent(QCloseEvent* event)
 {
     // The program closes as a whole; its template destroys the frames.
     event->ignore();
+    // The document's own close command, which the scenario records: back
+    // to edition, the save question, then its template closes it.
+    if (m_document && m_document->Execute(kCmdFileClose))
+        return;
+    // A document without one is recorded, asked and closed the same way.
     CFctTraceScope trace(kFctTraceUserCommand);
     if (IFctTraceUnit* unit = trace.get())
         unit->TraceStep(kFctTraceUserCommand, kCloseStep);
-    // The document's own close command: back to edition, the save question,
-    // then its template closes it; a document without one is asked and
-    // closed the same way.
-    if (m_document && !m_document->Execute(kCmdFileClose) && m_document->SaveModified())
+    if (m_document && m_document->SaveModified())
         k52::ui::CloseDocumentLater(m_document);
 }
 
