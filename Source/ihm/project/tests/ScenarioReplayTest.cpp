@@ -153,6 +153,18 @@ struct ScenarioReplay : CatalogueConnectedWorkshop {
         return executor.GetResult();
     }
 
+    // A new program, the emulated controller identifying as the program's.
+    bool NewProgramOnItsController()
+    {
+        CIhmFrameProjetDoc* project = NewProject();
+        if (!project)
+            return false;
+        controller.Assign(*project->GetController());
+        IdentifyAs(controller);
+        return true;
+    }
+
+    CDevVexa controller;
     CInstruExec executor;
 };
 
@@ -161,11 +173,7 @@ using namespace scenario_replay_test;
 
 TEST_F(ScenarioReplay, ARecordedProgramWriteReplayedLandsTheSameProgram)
 {
-    CIhmFrameProjetDoc* project = NewProject();
-    ASSERT_TRUE(project);
-    CDevVexa controller;
-    controller.Assign(*project->GetController());
-    IdentifyAs(controller);
+    ASSERT_TRUE(NewProgramOnItsController());
     const k52emu::Bytes blank = StoredProgram();
 
     // Record the loader's orders around the window's program write.
@@ -215,11 +223,7 @@ TEST_F(ScenarioReplay, ARecordedProgramWriteReplayedLandsTheSameProgram)
 // the program again to a fresh controller.
 TEST_F(ScenarioReplay, TheWindowsCheckAndWriteAreRecordedAsUserCommandsThatReplay)
 {
-    CIhmFrameProjetDoc* project = NewProject();
-    ASSERT_TRUE(project);
-    CDevVexa controller;
-    controller.Assign(*project->GetController());
-    IdentifyAs(controller);
+    ASSERT_TRUE(NewProgramOnItsController());
     const k52emu::Bytes blank = StoredProgram();
 
     const QString trace = folder.filePath(QStringLiteral("commands.Log"));
