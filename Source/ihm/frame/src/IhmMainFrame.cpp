@@ -171,6 +171,16 @@ void CIhmMainFrame::ScheduleTitleUpdate()
         Qt::QueuedConnection);
 }
 
+void CIhmMainFrame::changeEvent(QEvent* event)
+{
+    // Qt gives the window its own title back when a maximised sub-window
+    // hides (the macro frame sent back by an undo): the title names the
+    // program shown again.
+    if (event->type() == QEvent::WindowTitleChange)
+        ScheduleTitleUpdate();
+    QMainWindow::changeEvent(event);
+}
+
 void CIhmMainFrame::UpdateTitle()
 {
     QString title = Text(128);

@@ -295,25 +295,39 @@ TEST_F(MacroFrameWorkshop, TheMacroButtonShowsTheMacroAsTheEditFrameWasShown)
     SetFctHost(nullptr);
 }
 
+// Two blocks drawn and selected in the maximised edit frame, then 42000.
+void MakeAMacroOfTwoBlocks(MacroFrameWorkshop& workshop, CIhmEditFrame* edit)
+{
+    edit->showMaximized();
+    CIhmBaseView* sheet = edit->GetFirstPane();
+    for (int x : {200, 300}) {
+        CFctBase* block = CFctGestFonction::CreateFonction(31);
+        workshop.graph->InsertFonction(block, true, 0);
+        auto* graphic = dynamic_cast<CGfxFonction*>(block->CreateGfxFonction());
+        graphic->MoveTo({x, 100});
+        sheet->Objects().Add(graphic);
+        sheet->AddSelectionMark(graphic);
+    }
+    workshop.Frame().MdiArea()->setActiveSubWindow(edit);
+    ASSERT_TRUE(workshop.State(42000).enabled);
+    ASSERT_TRUE(workshop.Run(42000));
+}
+
+// The window's title names the program shown in the edit frame.
+void ExpectTheTitleNamesTheProgram(MacroFrameWorkshop& workshop, CIhmEditFrame* edit)
+{
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(workshop.Frame().windowTitle().endsWith(QStringLiteral(" - [") + edit->windowTitle() + u']'))
+        << workshop.Frame().windowTitle().toStdString() << " / " << edit->windowTitle().toStdString();
+}
+
 // 42000 on two selected blocks makes macro 1 in one step, which the macro
 // frame shows; Undo gives the program back, in the edit frame as the macro
 // frame stood (maximised), not at the edit frame's own small size.
 TEST_F(MacroFrameWorkshop, CreatingAMacroFromTheSelectionShowsItInTheMacroFrame)
 {
     CIhmEditFrame* edit = project->FindEditFrame();
-    edit->showMaximized();
-    CIhmBaseView* sheet = edit->GetFirstPane();
-    for (int x : {200, 300}) {
-        CFctBase* block = CFctGestFonction::CreateFonction(31);
-        graph->InsertFonction(block, true, 0);
-        auto* graphic = dynamic_cast<CGfxFonction*>(block->CreateGfxFonction());
-        graphic->MoveTo({x, 100});
-        sheet->Objects().Add(graphic);
-        sheet->AddSelectionMark(graphic);
-    }
-    Frame().MdiArea()->setActiveSubWindow(edit);
-    ASSERT_TRUE(State(42000).enabled);
-    ASSERT_TRUE(Run(42000));
+    MakeAMacroOfTwoBlocks(*this, edit);
     const std::vector<CFctMacro*> macros = graph->Macros();
     ASSERT_EQ(macros.size(), 1u);
     EXPECT_EQ(macros[0]->GetNumber() >> 8, 1);
@@ -330,6 +344,24 @@ TEST_F(MacroFrameWorkshop, CreatingAMacroFromTheSelectionShowsItInTheMacroFrame)
     EXPECT_TRUE(edit->isVisible());
     EXPECT_TRUE(edit->isMaximized());
     EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), edit);
+    ExpectTheTitleNamesTheProgram(*this, edit);
+}
+
+// Back in the program view first, then Undo: the program stays in the
+// edit frame and the window's title keeps naming it.
+TEST_F(MacroFrameWorkshop, UndoingAMacroCreationFromTheProgramViewKeepsTheProgramInTheTitle)
+{
+    CIhmEditFrame* edit = project->FindEditFrame();
+    MakeAMacroOfTwoBlocks(*this, edit);
+    ASSERT_TRUE(Run(36137));  // the macro bar's "Program view"
+    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), edit);
+    ExpectTheTitleNamesTheProgram(*this, edit);
+
+    ASSERT_TRUE(Run(57643));
+    EXPECT_TRUE(graph->Macros().empty());
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), edit);
+    ExpectTheTitleNamesTheProgram(*this, edit);
 }
 
 // From the sheet: 42002 shows the one selected macro in the macro frame,
