@@ -54,9 +54,14 @@ public:
             if (!child)
                 return;
         }
-        child->setWindowState(m_state);
-        if (!(m_state & (Qt::WindowMaximized | Qt::WindowMinimized)))
-            child->setGeometry(m_geometry);
+        // A minimised macro frame (its close minimises it) hands the frame
+        // shown in its place nothing: that one keeps its own place.
+        const bool standsIn = child != m_child.data();
+        if (!(standsIn && (m_state & Qt::WindowMinimized))) {
+            child->setWindowState(m_state);
+            if (!(m_state & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                child->setGeometry(m_geometry);
+        }
         if (QMdiArea* area = child->mdiArea())
             area->setActiveSubWindow(child);
     }

@@ -313,12 +313,18 @@ void MakeAMacroOfTwoBlocks(MacroFrameWorkshop& workshop, CIhmEditFrame* edit)
     ASSERT_TRUE(workshop.Run(42000));
 }
 
-// The window's title names the program shown in the edit frame.
+// The window's title names the program of the maximised edit frame; the
+// frame's own title bar does when it is not maximised.
 void ExpectTheTitleNamesTheProgram(MacroFrameWorkshop& workshop, CIhmEditFrame* edit)
 {
     QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(workshop.Frame().windowTitle().endsWith(QStringLiteral(" - [") + edit->windowTitle() + u']'))
-        << workshop.Frame().windowTitle().toStdString() << " / " << edit->windowTitle().toStdString();
+    const QString title = workshop.Frame().windowTitle();
+    if (edit->isMaximized()) {
+        EXPECT_TRUE(title.endsWith(QStringLiteral(" - [") + edit->windowTitle() + u']'))
+            << title.toStdString() << " / " << edit->windowTitle().toStdString();
+    } else {
+        EXPECT_FALSE(title.contains(u'[')) << title.toStdString();
+    }
 }
 
 // 42000 on two selected blocks makes macro 1 in one step, which the macro
@@ -347,8 +353,19 @@ TEST_F(MacroFrameWorkshop, CreatingAMacroFromTheSelectionShowsItInTheMacroFrame)
     ExpectTheTitleNamesTheProgram(*this, edit);
 }
 
-// Back in the program view first, then Undo: the program stays in the
-// edit frame and the window's title keeps naming it.
+// Undo gives the program back in its edit frame, shown and active, not
+// minimised, with the window's title naming it.
+void ExpectUndoShowsTheProgram(MacroFrameWorkshop& workshop, CIhmEditFrame* edit)
+{
+    ASSERT_TRUE(workshop.Run(57643));
+    EXPECT_TRUE(workshop.graph->Macros().empty());
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(edit->isMinimized());
+    EXPECT_EQ(workshop.Frame().MdiArea()->activeSubWindow(), edit);
+    ExpectTheTitleNamesTheProgram(workshop, edit);
+}
+
+// Back in the program view first, then Undo.
 TEST_F(MacroFrameWorkshop, UndoingAMacroCreationFromTheProgramViewKeepsTheProgramInTheTitle)
 {
     CIhmEditFrame* edit = project->FindEditFrame();
@@ -356,12 +373,18 @@ TEST_F(MacroFrameWorkshop, UndoingAMacroCreationFromTheProgramViewKeepsTheProgra
     ASSERT_TRUE(Run(36137));  // the macro bar's "Program view"
     EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), edit);
     ExpectTheTitleNamesTheProgram(*this, edit);
+    ExpectUndoShowsTheProgram(*this, edit);
+}
 
-    ASSERT_TRUE(Run(57643));
-    EXPECT_TRUE(graph->Macros().empty());
-    EXPECT_TRUE(edit->isVisible());
-    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), edit);
-    ExpectTheTitleNamesTheProgram(*this, edit);
+// The macro frame closed (which minimises it), then Undo: the program's
+// edit frame is not minimised in its turn.
+TEST_F(MacroFrameWorkshop, UndoingAMacroCreationAfterClosingTheMacroFrameLeavesTheProgramShown)
+{
+    CIhmEditFrame* edit = project->FindEditFrame();
+    MakeAMacroOfTwoBlocks(*this, edit);
+    frame->close();
+    ASSERT_TRUE(frame->isMinimized());
+    ExpectUndoShowsTheProgram(*this, edit);
 }
 
 // From the sheet: 42002 shows the one selected macro in the macro frame,
