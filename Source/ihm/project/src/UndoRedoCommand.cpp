@@ -56,8 +56,8 @@ public:
         }
         // A minimised macro frame (its close minimises it) hands the frame
         // shown in its place nothing: that one keeps its own place.
-        const bool standsIn = child != m_child.data();
-        if (!(standsIn && (m_state & Qt::WindowMinimized))) {
+        const bool keepsItsOwnPlace = child != m_child.data() && (m_state & Qt::WindowMinimized);
+        if (!keepsItsOwnPlace) {
             child->setWindowState(m_state);
             if (!(m_state & (Qt::WindowMaximized | Qt::WindowMinimized)))
                 child->setGeometry(m_geometry);
