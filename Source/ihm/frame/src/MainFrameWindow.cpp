@@ -154,6 +154,14 @@ int CIhmMainFrame::ToolIdAt(QWidget* widget) const
     return 0;
 }
 
+bool CIhmMainFrame::IsKeyOfTheWorkshopWindow(const QWidget& target) const
+{
+    // The Escape that closes a menu or a message box, the text typed in a
+    // dialog, must not press the controller's keys as well.
+    const QWidget* window = target.window();
+    return window == this || (window->parentWidget() == this && window->windowType() == Qt::Tool);
+}
+
 bool CIhmMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
@@ -171,9 +179,11 @@ bool CIhmMainFrame::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         // Each key once: an ignored key goes up to the parents as the same event.
         const SeenKey seen{event, event->type(), key->key(), key->timestamp()};
-        if (qobject_cast<QWidget*>(watched) && !(seen == m_lastKey)) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (target && !(seen == m_lastKey)) {
             m_lastKey = seen;
-            m_neighbours.bars->FrontFaceKey(*key);
+            if (IsKeyOfTheWorkshopWindow(*target))
+                m_neighbours.bars->FrontFaceKey(*key);
             // The print preview's views cannot take Ctrl+Tab: it is traced and swallowed.
             if (m_printPreview && event->type() == QEvent::KeyPress) {
                 qCDebug(PrintPreviewKeys).noquote() << "\nCONTROL";

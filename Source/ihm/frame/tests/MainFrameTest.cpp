@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -367,16 +368,58 @@ TEST_F(FrameFixture, TheLoaderComesWithTheNullKeySession)
     EXPECT_EQ(bare.GetCurrentDllChargeur(), nullptr);
 }
 
-TEST_F(FrameFixture, AKeyInAnyChildReachesTheFrontFace)
+TEST_F(FrameFixture, AKeyOfTheWorkshopWindowReachesTheFrontFaceAndOneOfAMenuOrADialogDoesNot)
 {
     auto frame = MakeFrame();
     ASSERT_TRUE(frame->OnCreate());
-    auto* edit = new QLineEdit(frame->Bar(BarKind::Draw));
     frame->show();
-    frame->Bar(BarKind::Draw)->show();
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A);
-    EXPECT_EQ(bars.keys, (std::vector<int>{Qt::Key_A, Qt::Key_A}));  // press and release
+    k52::ui::ControlBar* draw = frame->Bar(BarKind::Draw);
+    draw->show();
+    auto* inBar = new QLineEdit(draw);
+    auto* dialog = new QDialog(frame.get());
+    auto* inDialog = new QLineEdit(dialog);
+    auto* menu = new QMenu(frame.get());
+    menu->addAction(QStringLiteral("Release"));
+
+    const std::vector<int> pressAndRelease{Qt::Key_A, Qt::Key_A};
+    // The Escape that closes a menu or a dialog would press the controller's
+    // ESC key too, and letters typed in a dialog its A and B keys.
+    const struct {
+        const char* where;
+        std::function<QWidget*()> focus;
+        Qt::Key key;
+        std::vector<int> reached;
+    } cases[] = {
+        {"a docked bar", [&] { return inBar; }, Qt::Key_A, pressAndRelease},
+        {"a floating bar",
+         [&] {
+             draw->setFloating(true);
+             draw->show();
+             return inBar;
+         },
+         Qt::Key_A, pressAndRelease},
+        {"a dialog of the window",
+         [&] {
+             dialog->show();
+             return inDialog;
+         },
+         Qt::Key_A, {}},
+        {"an open menu",
+         [&] {
+             dialog->hide();
+             menu->popup(frame->geometry().center());
+             return menu;
+         },
+         Qt::Key_Escape, {}},
+    };
+    for (const auto& typed : cases) {
+        SCOPED_TRACE(typed.where);
+        bars.keys.clear();
+        QWidget* target = typed.focus();
+        target->setFocus();
+        QTest::keyClick(target, typed.key);
+        EXPECT_EQ(bars.keys, typed.reached);
+    }
 }
 
 TEST_F(FrameFixture, HelpOpensTheContentsOrTheMappedPageAndReportsAMissingFile)

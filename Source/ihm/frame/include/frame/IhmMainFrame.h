@@ -236,6 +236,9 @@ private:
     ActiveChild ActiveChildOfClient() const;
     static ActiveChild ChildOfWindow(const QMdiSubWindow* window);
     int ToolIdAt(QWidget* widget) const;
+    // A key typed in this window or one of its floating bars, where the
+    // controller's front face takes it too; not one of a menu or a dialog.
+    bool IsKeyOfTheWorkshopWindow(const QWidget& target) const;
     bool IsProjectFile(const QString& path) const;
     void PostToActiveDocumentViews(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     std::vector<IFrameDocument*> OpenDocuments() const;
