@@ -380,25 +380,30 @@ void CDocFctGraph::NotifyAllViews()
 void CDocFctGraph::UpdateBlockFromMonitor(BlockInstance& instance, int list, int index)
 {
     // Value notice to the block's graphics; a pin's connection points redraw
-    // as well. A block inside a macro refreshes its copy drawn in the macro
-    // and the macro block's pin that shows it outside.
+    // as well. A block inside a macro refreshes its copy that the macro's
+    // view draws, when that view shows this macro, and the macro block's pin
+    // that shows it outside.
     constexpr int kNoticeValues = 2;
     constexpr int kNoPin = 255;
     CFctBase* block = m_graph->FindByInstance(&instance);
     if (!block)
         return;
+    const auto refresh = [&](CFctBase& shown) {
+        shown.NotifyViews(kNoticeValues, 1);
+        if (index != kNoPin)
+            shown.ResetConnexion(list, index);
+    };
     if (block->IsInMacro() && block->GetFamily() != kFamilyMacro) {
-        if (CFctBase* twin = block->FindMacroTwin())
-            twin->NotifyViews(kNoticeValues, 1);
         auto* macro = dynamic_cast<CFctMacro*>(m_graph->FindFonction(block->GetNumber(), kNumberMaskMacro));
         CFctMacroDef* definition = macro ? macro->GetMacroDef() : nullptr;
+        if (definition && macro->IsShownInMacroView())
+            if (CFctBase* drawn = definition->FindFonction(block->GetNumber(), kNumberMaskBlock))
+                refresh(*drawn);
         const auto low = static_cast<std::uint8_t>(block->GetNumber() & kNumberMaskBlock);
         if (const CFctLienExterne* pin = definition && index != kNoPin ? definition->FindPin(list, index, low) : nullptr)
             macro->ResetConnexion(pin->m_pinGroup, pin->m_macroPin);
     }
-    block->NotifyViews(kNoticeValues, 1);
-    if (index != kNoPin)
-        block->ResetConnexion(list, index);
+    refresh(*block);
 }
 
 IDocParamTarget* CDocFctGraph::FindParamTarget(std::uint16_t number, std::uint16_t mask)

@@ -5,6 +5,7 @@
 
 #include "doc/DocGraph.h"
 #include "fct/FctBase.h"
+#include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "project/ProgramEditViews.h"
 #include "project/SimulationSettings.h"
@@ -69,6 +70,20 @@ IFctBlockList* CProjectDocViews::GetEditedMacroDef()
             if (CFctMacroDef* definition = macroView->GetMacroDef())
                 return definition;
     return nullptr;
+}
+
+void CProjectDocViews::MacroViewCopyValues()
+{
+    // A macro view draws its definition's blocks: the macro it shows gives
+    // them its running values, or they keep those of the view's opening.
+    // The sources of its inputs too: the check of the definitions before the
+    // session cleared them, and the view shows its inputs' values through them.
+    for (CIhmBaseView* view : DiagramViews())
+        if (auto* macroView = dynamic_cast<CIhmMacroView*>(view))
+            if (CFctMacro* macro = macroView->GetShownMacro()) {
+                macro->CopyInnerInputSources();
+                macro->CopyInnerValues();
+            }
 }
 
 void CProjectDocViews::DropSearchMarks()

@@ -27,6 +27,7 @@
 #include "fct/FctMacroDef.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
+#include "SimulationSteps.h"
 #include "TimedProgramSteps.h"
 
 using journey::ClickButton;
@@ -797,5 +798,108 @@ TEST(MacroViewJourney, ABlockDroppedIntoTheMacrosViewJoinsTheMacro)
         definitions = mvj::ShownMacroDefinitions(workshop);
         ASSERT_EQ(definitions.size(), 1u);
         EXPECT_EQ(definitions.front()->GetCount(), 3) << "the dropped gate was lost with the save";
+    }));
+}
+
+namespace macro_journey {
+
+// Where a view shows values on: the box of its red, value tags and links
+// (off, they are grey). The macro's output, on, draws its link to the
+// sheet's right edge.
+QRect OnArea(QWidget& sheet)
+{
+    const QImage shown = OnScreen(sheet);
+    QRect area;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            if (qRed(pixel) > 200 && qGreen(pixel) < 90 && qBlue(pixel) < 90)
+                area |= QRect(x, y, 1, 1);
+        }
+    return area;
+}
+
+// A link from the macro's inputs through its gate to its output spans more.
+constexpr int kInputToOutput = 200;
+
+// The macro block's dialog, opened by a double-click, shows the macro's view
+// in front: the window's title names the macro, and the screen no longer
+// shows the program's `still` part, which the program never redraws.
+QWidget* ShowMacroFromItsBlock(Workshop& workshop, QWidget& programSheet, QPoint macroBlock, const QRect& still)
+{
+    const QImage program = OnScreen(programSheet, still);
+    const QPoint stillOnScreen = programSheet.mapToGlobal(still.topLeft());
+    workshop.WhenModalShows(
+        [&](QWidget& dialog) { ClickButton(workshop, dialog, QStringLiteral("Afficher la MACRO")); });
+    workshop.DoubleClick(&programSheet, macroBlock);
+    QWidget* macroSheet = nullptr;
+    const bool shown = workshop.ModalsAnswered() && Workshop::WaitFor([&] {
+        return workshop.Window().windowTitle().contains(QStringLiteral("MACRO")) &&
+               (macroSheet = Sheet(workshop)) && macroSheet != &programSheet &&
+               OnScreen(*macroSheet, QRect(macroSheet->mapFromGlobal(stillOnScreen), still.size())) != program;
+    });
+    return shown ? macroSheet : nullptr;
+}
+
+// "Vue programme" brings the program's view back in front.
+bool BackToTheProgram(Workshop& workshop, QWidget& programSheet)
+{
+    QWidget* button = workshop.WithText(QStringLiteral("Vue programme"));
+    if (!button)
+        return false;
+    workshop.Click(button);
+    return Workshop::WaitFor([&] { return Sheet(workshop) == &programSheet; });
+}
+
+}  // namespace macro_journey
+
+// The AND gate of a timed program made a macro, whose view stays the macro
+// frame's own once the program's view is back. In simulation, both inputs
+// clicked on: the macro's view, shown from the macro block's dialog, shows
+// the gate's input and output on, as the program shows them around the
+// macro; input 1 clicked off, the macro's view shows them off at its next
+// showing. Read from the screen as last painted.
+TEST(MacroViewJourney, TheMacrosViewShowsTheRunningValuesOfItsBlocksInSimulation)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        const journey::TimedProgram& program = drawn->program;
+        mvj::TwoGateMacro made;
+        made.sheet = drawn->sheet;
+        mvj::MakeMacroOf(workshop, made, program.gate.box);
+        if (testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(mvj::BackToTheProgram(workshop, *drawn->sheet));
+
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        QWidget* running = drawn->sheet;
+        const QPoint macroBlock = program.gate.box.center();
+        // The empty terminal below input 2's: the program never redraws it.
+        const QRect emptyTerminal =
+            program.input2.box.translated(0, program.input2.box.top() - program.input1.box.top());
+        workshop.Click(running, program.input1.box.center());
+        workshop.Click(running, program.input2.box.center());
+        ASSERT_TRUE(Workshop::WaitFor([&] { return mvj::OnArea(*running).width() >= mvj::kInputToOutput; }))
+            << "the inputs and the macro's output show on in the program";
+
+        QWidget* macroSheet = mvj::ShowMacroFromItsBlock(workshop, *running, macroBlock, emptyTerminal);
+        ASSERT_NE(macroSheet, nullptr) << "the macro's view did not show";
+        QRect allOn;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (allOn = mvj::OnArea(*macroSheet)).width() >= mvj::kInputToOutput; }))
+            << "the macro's view shows its gate off while the program runs it on";
+
+        ASSERT_TRUE(mvj::BackToTheProgram(workshop, *running));
+        workshop.Click(running, program.input1.box.center());
+        macroSheet = mvj::ShowMacroFromItsBlock(workshop, *running, macroBlock, emptyTerminal);
+        ASSERT_NE(macroSheet, nullptr) << "the macro's view did not show again";
+        // Input 2 stays on, by the sheet's left edge; the gate's output goes
+        // off, and its link to the macro's output with it.
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            const QRect on = mvj::OnArea(*macroSheet);
+            return on.isEmpty() || on.right() < allOn.right() - mvj::kInputToOutput / 2;
+        }))
+            << "the macro's view keeps input 1 and its gate's output on after input 1 went off";
+        EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }

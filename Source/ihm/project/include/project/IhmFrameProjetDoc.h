@@ -53,7 +53,8 @@ public:
     void HighlightFlaggedBlock() override;
     void ResetClockPeriod(CIhmProjetDoc& document) override;
     void ClockAction(int action) override;
-    void MacroViewCopyValues() override {}
+    // Each macro view's macro takes its inner blocks' values of the refresh.
+    void MacroViewCopyValues() override;
     // The views leave the session's mode and the front face is cleared.
     void ResetAfterSession() override;
     // The edit frame takes the message once the caller has returned.
