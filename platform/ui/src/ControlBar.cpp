@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace k52::ui {
 
@@ -37,8 +38,10 @@ void ControlBar::BuildNow()
 void ControlBar::setVisible(bool visible)
 {
     // The contents are there before the bar takes its size and first frame.
-    if (visible)
+    if (visible) {
         BuildNow();
+        KeepAboveItsWindow();
+    }
     QDockWidget::setVisible(visible);
     if (visible && m_fitOnShow) {
         m_fitOnShow = false;
@@ -51,6 +54,18 @@ void ControlBar::setVisible(bool visible)
             fitted = fitted.boundedTo(shownOn->availableGeometry().size() - (frameGeometry().size() - size()));
         resize(fitted);
     }
+}
+
+void ControlBar::KeepAboveItsWindow()
+{
+    // A floating bar's window stands in front of the window it was floated
+    // from; a frame that has since moved into another window (a document
+    // frame made on its own, then put in the main window) would leave it
+    // in front of none, and the main window would cover it.
+    QWindow* own = isWindow() ? windowHandle() : nullptr;
+    QWidget* frame = parentWidget() ? parentWidget()->window() : nullptr;
+    if (own && frame && frame->windowHandle() && own->transientParent() != frame->windowHandle())
+        own->setTransientParent(frame->windowHandle());
 }
 
 void ControlBar::SetDockable(bool dockable)

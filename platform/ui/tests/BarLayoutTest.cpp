@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QWindow>
 
 #include "UiTestApp.h"
 #include "platform/ui/BarLayout.h"
@@ -131,4 +132,29 @@ TEST(BarLayout, RestoringTheLayoutTheBarsAlreadyHaveNeverTakesThemOffTheScreen)
     EXPECT_TRUE(floating->isVisible());
     EXPECT_EQ(floating->pos(), QPoint(50, 100));
     EXPECT_EQ(floating->Orientation(), Qt::Vertical);
+}
+
+// A bar floated from a frame made on its own, which then moves into the main
+// window, shows again in front of the main window: in front of the frame's
+// former window only, the main window would cover it once clicked.
+TEST(BarLayout, AFloatingBarShowsInFrontOfTheWindowItsFrameNowBelongsTo)
+{
+    UiTestApp();
+    QMainWindow main;
+    main.show();
+    auto* frame = new QWidget;
+    frame->show();
+    auto* bar = new ControlBar(1, QStringLiteral("Function blocks"), 0, frame);
+    bar->setWidget(new QWidget);
+    bar->FloatAt(QPoint(0, 0), Qt::Horizontal);
+    bar->show();
+    ASSERT_NE(bar->windowHandle(), nullptr);
+    EXPECT_EQ(bar->windowHandle()->transientParent(), frame->windowHandle());
+
+    frame->hide();
+    main.setCentralWidget(frame);
+    frame->show();
+    bar->hide();
+    bar->show();
+    EXPECT_EQ(bar->windowHandle()->transientParent(), main.windowHandle());
 }

@@ -49,6 +49,8 @@ public:
     QPoint FloatingPoint() const { return m_floatingPoint; }
 
 private:
+    void KeepAboveItsWindow();
+
     int m_id;
     unsigned m_style;
     bool m_built = false;
