@@ -241,27 +241,35 @@ void CIhmProjetDoc::ProcessMonitorData()
     // an input shares its source output's state word. A parameter output
     // (a timer's or counter's running value) refreshes as an output does.
     auto changed = [](std::int32_t state) { return state != 2 && state != 4; };
+    bool anyChanged = false;
+    const auto update = [&](BlockInstance& instance, int list, int pin) {
+        graph->UpdateBlockFromMonitor(instance, list, pin);
+        anyChanged = true;
+    };
     for (BlockInstance* instance : table->Instances) {
         if (!instance)
             continue;
         const int inputs = std::min<int>(instance->Nb_e, kInstanceMaxInputs);
         for (int i = 0; i < inputs; ++i) {
             if (changed(InputState(*instance, i)))
-                graph->UpdateBlockFromMonitor(*instance, 1, i);
+                update(*instance, 1, i);
         }
         const int outputs = std::min<int>(instance->Nb_s, kInstanceMaxOutputs);
         for (int i = 0; i < outputs; ++i) {
             const S_CNX* cell = instance->S_FCT[i].Cnx;
             if (cell && changed(cell->Etat))
-                graph->UpdateBlockFromMonitor(*instance, 0, i);
+                update(*instance, 0, i);
         }
         const int psOutputs = std::min<int>(instance->Nb_ps, kInstanceMaxPs);
         for (int i = 0; i < psOutputs; ++i) {
             const PS_CNX* cell = instance->PS_FCT[i].Cnx;
             if (cell && changed(cell->Etat))
-                graph->UpdateBlockFromMonitor(*instance, 2, i);
+                update(*instance, 2, i);
         }
     }
+    // The lists of the blocks show their current values too.
+    if (anyChanged && views)
+        views->RedrawBlockLists();
     ForEachMonitoredValue(*table, [](std::int32_t, std::int32_t& state) {
         if (state == 3)
             state = 4;

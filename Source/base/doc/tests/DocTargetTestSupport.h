@@ -290,6 +290,7 @@ public:
         calls << QStringLiteral("Post %1 %2").arg(message).arg(value);
     }
     void RedrawWithClones() override { calls << QStringLiteral("RedrawWithClones"); }
+    void RedrawBlockLists() override { calls << QStringLiteral("RedrawBlockLists"); }
     bool FrontFaceWantsEveryRefresh() override { return false; }
     void ShowFrontFaceStatus(const std::vector<std::uint8_t>&) override { calls << QStringLiteral("FrontFace"); }
     QStringList calls;

@@ -86,6 +86,12 @@ void CProjectDocViews::MacroViewCopyValues()
             }
 }
 
+void CProjectDocViews::RedrawBlockLists()
+{
+    if (CIhmEditFrame* frame = m_document.FindEditFrame())
+        frame->RedrawBlockRows();
+}
+
 void CProjectDocViews::DropSearchMarks()
 {
     for (CIhmBaseView* view : DiagramViews())

@@ -260,3 +260,52 @@ TEST(SimulationWindowsJourney, TheSummaryTableOpensWithEveryColumnItsScreenAllow
         EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }
+
+// The timed program with a delay of 5 s, in simulation with its summary table
+// open: both inputs clicked on, the timer's running time grows in the
+// table's "Courante" column as the screen shows it, refresh after refresh,
+// where it kept the value the table opened with.
+TEST(SimulationWindowsJourney, TheSummaryTableShowsTheBlocksCurrentValuesAsTheyRun)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        const journey::TimedProgram& program = drawn->program;
+        // In tenths of a second.
+        ASSERT_EQ(journey::OnDelay(workshop, *drawn->sheet, program.timer, QStringLiteral("50")),
+                  QStringLiteral("50"));
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kSummaryTip)));
+        QWidget* table = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (table = journey::ShownWindow(sw::kSummaryTitle)) != nullptr; }));
+        const QList<QAbstractItemView*> lists = table->findChildren<QAbstractItemView*>();
+        ASSERT_FALSE(lists.isEmpty());
+        QAbstractItemView& list = *lists.front();
+        const QAbstractItemModel* rows = list.model();
+        ASSERT_NE(rows, nullptr);
+        int current = -1;
+        for (int column = 0; column < rows->columnCount(); ++column)
+            if (rows->headerData(column, Qt::Horizontal).toString() == QStringLiteral("Courante"))
+                current = column;
+        ASSERT_GE(current, 0) << "no column of current values";
+        // The column's cells, where the list lays them out.
+        QRect cells;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            cells |= list.visualRect(rows->index(row, current));
+        ASSERT_FALSE(cells.isEmpty());
+        QImage shown;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !(shown = journey::OnScreen(*list.viewport(), cells)).isNull(); }));
+        const QImage opened = shown;
+
+        QWidget* running = journey::Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        workshop.Click(running, program.input1.box.center());
+        workshop.Click(running, program.input2.box.center());
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*list.viewport(), cells) != opened; }))
+            << "the table keeps showing the values it opened with while the timer runs";
+        shown = journey::OnScreen(*list.viewport(), cells);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*list.viewport(), cells) != shown; }))
+            << "the table shows one refresh of the running timer, not the next";
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}

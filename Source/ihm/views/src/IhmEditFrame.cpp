@@ -292,6 +292,13 @@ void CIhmEditFrame::RedrawFunctionRow(const CFctBase* block)
         bar->RedrawBlock(block);
 }
 
+void CIhmEditFrame::RedrawBlockRows()
+{
+    RedrawFunctionRow(nullptr);
+    if (m_paramView && m_paramView->List())
+        m_paramView->List()->RedrawFunction(nullptr);
+}
+
 void CIhmEditFrame::RefreshModeBars()
 {
     CIhmMainFrame* main = GetMainFrame();

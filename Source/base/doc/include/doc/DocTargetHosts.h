@@ -235,6 +235,8 @@ public:
     static constexpr int kClockStopTimers = 6;
     virtual void ClockAction(int action) = 0;
     virtual void MacroViewCopyValues() = 0;
+    // The lists of the program's blocks show their current values anew.
+    virtual void RedrawBlockLists() = 0;
     // After a session: views relaid out, front face cleared, edition bars.
     virtual void ResetAfterSession() = 0;
     virtual void PostEditFrameMessage(std::uint32_t message, int value) = 0;

@@ -55,6 +55,7 @@ public:
     void ClockAction(int action) override;
     // Each macro view's macro takes its inner blocks' values of the refresh.
     void MacroViewCopyValues() override;
+    void RedrawBlockLists() override;
     // The views leave the session's mode and the front face is cleared.
     void ResetAfterSession() override;
     // The edit frame takes the message once the caller has returned.

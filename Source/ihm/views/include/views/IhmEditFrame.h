@@ -96,6 +96,9 @@ public:
     void RefreshParamView();
     // The function bar draws the block's row again (every row for null).
     void RedrawFunctionRow(const CFctBase* block);
+    // The function bar and the parameter view draw every row again: the
+    // blocks' current values changed.
+    void RedrawBlockRows();
     // The program's blocks outside macros, less those with nothing to show
     // (no parameters, empty comment), less the hidden inner blocks of
     // locked macros.
