@@ -27,10 +27,11 @@ public:
         m_pending.emplace_back(object);
     }
     // Follows `object`, just handed to deleteLater(), and keeps it alive
-    // until no loop runs inside another. Inside a modal dialog's loop the
-    // toolkit would delete it before that loop ends, under the feet of the
-    // menu or button whose handler opened the dialog and still runs.
-    // (With the widgets layer, which knows the dialogs.)
+    // until the program's loop waits with no dialog, menu or handler running.
+    // The toolkit would delete it in the next loop that turns, a modal
+    // dialog's or a wait's, under the feet of the menu or button whose
+    // handler retired it and still runs. (With the widgets layer, which
+    // knows the dialogs.)
     void FollowPastNestedLoops(QObject* object);
     // Deletes the followed objects the loop has not deleted yet.
     void FreeNow()

@@ -24,10 +24,10 @@ void LaterDeletes::FollowPastNestedLoops(QObject* object)
 {
     if (!object)
         return;
-    if (!InsideNestedLoop()) {
-        Follow(object);
-        return;
-    }
+    // The toolkit would delete the object in the next loop that turns, and
+    // the handler that retired it may still run: a menu's command that goes
+    // on to wait in a loop of its own, or to open a dialog. The object goes
+    // once the program's loop waits with none of that on the stack.
     QCoreApplication::removePostedEvents(object, QEvent::DeferredDelete);
     std::erase_if(m_waiting, [](const QPointer<QObject>& each) { return each.isNull(); });
     m_waiting.emplace_back(object);
@@ -35,7 +35,7 @@ void LaterDeletes::FollowPastNestedLoops(QObject* object)
     if (!dispatcher || m_outerLoopWatch)
         return;
     // The outer loop about to wait with nothing to do has nothing of the
-    // dialogs' handlers on the stack: the objects go at once.
+    // handlers on the stack: the objects go at once.
     m_outerLoopWatch = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [this] {
         if (!InsideNestedLoop())
             DeleteWaiting();

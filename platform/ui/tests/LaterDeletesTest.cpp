@@ -3,7 +3,11 @@
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include "UiTestApp.h"
@@ -38,7 +42,48 @@ TEST(LaterDeletes, AnObjectRetiredInsideADialogOutlivesItsLoopThenGoesWhenTheOut
     EXPECT_TRUE(retired.isNull());
 }
 
-TEST(LaterDeletes, OutsideAnyDialogTheLoopDeletesAtOnceAndTheOwnerFreesTheRest)
+// A menu's command that replaces the window's menu bar, the menu's own,
+// then waits in a loop of its own (for a controller, say): the bar lives
+// until the menu is done with the click, then goes once the loop idles.
+TEST(LaterDeletes, AMenuBarReplacedByItsMenusCommandOutlivesTheCommandsWaitingLoop)
+{
+    UiTestApp();
+    k52::platform::LaterDeletes deletes;
+    QMainWindow window;
+    auto* first = new QMenuBar;
+    QMenu* menu = first->addMenu(QStringLiteral("Controller"));
+    QAction* read = menu->addAction(QStringLiteral("Read"));
+    window.setMenuBar(first);
+    window.show();
+    QPointer<QMenuBar> replaced = first;
+    bool aliveAfterWaiting = false;
+    QObject::connect(read, &QAction::triggered, &window, [&] {
+        window.setMenuBar(new QMenuBar);  // the toolkit hands the old bar to deleteLater()
+        deletes.FollowPastNestedLoops(replaced.data());
+        QEventLoop waiting;
+        QTimer::singleShot(0, &waiting, [&] { QTimer::singleShot(0, &waiting, &QEventLoop::quit); });
+        waiting.exec();
+        aliveAfterWaiting = !replaced.isNull();
+    });
+    // The click comes from the program's loop, as a person's does.
+    QEventLoop program;
+    QTimer::singleShot(0, &program, [&] {
+        menu->popup(window.geometry().center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(read).center());
+        if (replaced)
+            QObject::connect(replaced.data(), &QObject::destroyed, &program, &QEventLoop::quit);
+        else
+            program.quit();
+    });
+    QTimer guard;  // a generous guard, never the expected path
+    QObject::connect(&guard, &QTimer::timeout, &program, &QEventLoop::quit);
+    guard.start(10000);
+    program.exec();
+    EXPECT_TRUE(aliveAfterWaiting) << "deleted in the command's loop, under the menu that runs it";
+    EXPECT_TRUE(replaced.isNull()) << "still there once the loop idled";
+}
+
+TEST(LaterDeletes, TheLoopDeletesOnceItIdlesAndTheOwnerFreesTheRest)
 {
     UiTestApp();
     QPointer<QObject> looped;
@@ -49,7 +94,12 @@ TEST(LaterDeletes, OutsideAnyDialogTheLoopDeletesAtOnceAndTheOwnerFreesTheRest)
         first->deleteLater();
         deletes.FollowPastNestedLoops(first);
         looped = first;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QEventLoop idle;
+        QObject::connect(first, &QObject::destroyed, &idle, &QEventLoop::quit);
+        QTimer guard;  // a generous guard, never the expected path
+        QObject::connect(&guard, &QTimer::timeout, &idle, &QEventLoop::quit);
+        guard.start(10000);
+        idle.exec();
         EXPECT_TRUE(looped.isNull());
         auto* second = new QObject;
         second->deleteLater();
