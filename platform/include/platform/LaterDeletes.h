@@ -47,7 +47,7 @@ private:
     void DeleteWaiting();
 
     std::vector<QPointer<QObject>> m_pending;
-    std::vector<QPointer<QObject>> m_waiting;  // kept from a nested loop
+    std::vector<QPointer<QObject>> m_waiting;  // kept until the loop idles
     QMetaObject::Connection m_outerLoopWatch;
 };
 

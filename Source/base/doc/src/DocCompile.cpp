@@ -321,14 +321,11 @@ void CIhmProjetDoc::ShowCompileResult(int result, bool forced)
 void CIhmProjetDoc::OnCheckProgram()
 {
     // Recorded as the scenario's check of the program, with its result.
-    CFctTraceScope trace(kFctTraceUserCommand);
-    if (IFctTraceUnit* unit = trace.get())
-        unit->TraceStep(kFctTraceUserCommand, kUserCommandCheck);
+    const CFctUserCommandTrace trace(kUserCommandCheck);
     int result = 0;
     const int code = CheckedCompile(result, GetImage(), kCmdCheckProgram);
     ReportCompileCheck(code, result);
-    if (IFctTraceUnit* unit = trace.get())
-        unit->TraceStep(kFctTraceReport, result);
+    trace.Report(result);
 }
 
 void CIhmProjetDoc::OnCompareCommand()

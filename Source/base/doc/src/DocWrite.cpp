@@ -196,9 +196,7 @@ void CIhmProjetDoc::OnWriteCommand()
 bool CIhmProjetDoc::WriteToController(bool interactive)
 {
     // Recorded as the scenario's write of the program.
-    CFctTraceScope trace(kFctTraceUserCommand);
-    if (IFctTraceUnit* unit = trace.get())
-        unit->TraceStep(kFctTraceUserCommand, kUserCommandWrite);
+    const CFctUserCommandTrace trace(kUserCommandWrite);
     const DocTargetServices& services = GetDocTargetServices();
     IDocTargetOrders* orders = services.orders;
     IDocLoaderBridge* loader = GetCurrentDllChargeur();

@@ -387,6 +387,23 @@ private:
     IFctTraceUnit* m_unit = nullptr;
 };
 
+// A user command's unit of the trace, which a scenario replays: opened with
+// the command's number, closed with the scope.
+class CFctUserCommandTrace : public CFctTraceScope {
+public:
+    explicit CFctUserCommandTrace(int command) : CFctTraceScope(kFctTraceUserCommand)
+    {
+        if (IFctTraceUnit* unit = get())
+            unit->TraceStep(kFctTraceUserCommand, command);
+    }
+    // The command's result, which the replay compares.
+    void Report(int result) const
+    {
+        if (IFctTraceUnit* unit = get())
+            unit->TraceStep(kFctTraceReport, result);
+    }
+};
+
 // Process-wide switches, each with a guard that clears it for a scope.
 // Show block numbers: block number labels are shown (initially on).
 bool GetShowBlockNumbers();

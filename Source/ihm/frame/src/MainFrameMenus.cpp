@@ -54,7 +54,7 @@ void CIhmMainFrame::BuildMenus(int mode, std::uint32_t viewKind)
         }
     }
     // The previous bar may be the one whose command runs now, perhaps with a
-    // question open: Qt deletes it once the outer loop turns.
+    // question open or a wait: it goes once the program's loop idles.
     auto* previous = qobject_cast<QMenuBar*>(menuWidget());
     const bool hiddenByUs = previous && previous->isHidden() && previous->testAttribute(Qt::WA_WState_ExplicitShowHide);
     setMenuBar(bar);

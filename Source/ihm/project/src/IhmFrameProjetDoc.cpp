@@ -82,9 +82,7 @@ void CIhmFrameProjetDoc::OnCloseDocument()
 
 void CIhmFrameProjetDoc::OnFileClose()
 {
-    CFctTraceScope trace(kFctTraceUserCommand);
-    if (IFctTraceUnit* unit = trace.get())
-        unit->TraceStep(kFctTraceUserCommand, kUserCommandClose);
+    const CFctUserCommandTrace trace(kUserCommandClose);
     SwitchToEdition();
     if (SaveModified())
         k52::ui::CloseDocumentLater(this);

@@ -478,9 +478,7 @@ void CIhmEditFrame::closeEvent(QCloseEvent* event)
     if (m_document && m_document->Execute(kCmdFileClose))
         return;
     // A document without one is recorded, asked and closed the same way.
-    CFctTraceScope trace(kFctTraceUserCommand);
-    if (IFctTraceUnit* unit = trace.get())
-        unit->TraceStep(kFctTraceUserCommand, kCloseStep);
+    const CFctUserCommandTrace trace(kCloseStep);
     if (m_document && m_document->SaveModified())
         k52::ui::CloseDocumentLater(m_document);
 }
