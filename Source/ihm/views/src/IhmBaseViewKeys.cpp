@@ -114,7 +114,10 @@ void CIhmBaseView::OnKeyDown(int key)
     if (isHeld(Qt::Key_Down))
         dy = step;
     const int position = BeginUndo(viewtext::kUndoMove);
-    MoveSelectionBy(dx, dy);
+    {
+        SelectionMoving moving(document);
+        MoveSelectionBy(dx, dy);
+    }
     UpdateJunctionPoints();
     EndUndo(position, false);
 }

@@ -636,7 +636,10 @@ bool CIhmBaseView::DropData(const QMimeData* data, std::uint32_t effect, QPoint 
         if (m_dragFromHere)
             Objects().AddDragRectsToMasque(*GetDragRects());
         m_dragFromHere = false;
-        Selection().MoveFramesTo(at, grid);
+        {
+            SelectionMoving moving(GetProjetDoc());
+            Selection().MoveFramesTo(at, grid);
+        }
         EndUndo(position, false);
     } else {
         const int position = BeginUndo(viewtext::kUndoDrop);

@@ -1718,6 +1718,49 @@ TEST_F(BlockViewFixture, PastedBlocksJoinTheProgramUnderNewNumbersWithTheirPinsN
     EXPECT_EQ(StepNames().back(), viewtext::kUndoPaste);
 }
 
+// Two linked blocks moved together, by a drag or by the arrow keys: the link
+// between them leaves the detour it made where they were, its ends on the
+// pins and every segment straight across or down.
+TEST_F(BlockViewFixture, ALinkBetweenTwoMovedBlocksMovesAwayWithThem)
+{
+    enum Gesture { kDragged, kArrowKey };
+    for (const Gesture gesture : {kDragged, kArrowKey}) {
+        SCOPED_TRACE(gesture == kDragged ? "dragged" : "arrow key");
+        view->ClearSelection(true, nullptr);
+        CGfxFonction* a = Place({198, 99});
+        CGfxFonction* b = Place({396, 99});
+        CGfxLien* link = Link(a, b);
+        ASSERT_NE(link, nullptr);
+        const BasePoint s = link->GetSource()->GetAnchorPoint();
+        const BasePoint e = link->GetDestination()->GetAnchorPoint();
+        const std::vector<CCoude> detour{{s.x, s.y, 0},           {s.x + 22, s.y, 0}, {s.x + 22, 308, 0},
+                                         {e.x - 22, 308, 0},      {e.x - 22, e.y, 0}, {e.x, e.y, 0}};
+        link->SetBends(detour);
+        view->AddSelectionMark(a);
+        view->AddSelectionMark(b);
+        if (gesture == kDragged) {
+            runner.target = view;
+            runner.dropped = false;
+            runner.dropAt = Client({Middle(a->Rect()).x + 66, Middle(a->Rect()).y + 44});
+            Drag(Middle(a->Rect()));
+            ASSERT_TRUE(runner.dropped);
+        } else {
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_Down);
+        }
+        ASSERT_NE(a->GetTopLeft(), (BasePoint{198, 99})) << "the blocks moved";
+        const std::vector<CCoude>& bends = link->GetBends();
+        ASSERT_GE(bends.size(), 2u);
+        EXPECT_EQ(bends.front().Point(), link->GetSource()->GetAnchorPoint());
+        EXPECT_EQ(bends.back().Point(), link->GetDestination()->GetAnchorPoint());
+        for (std::size_t i = 0; i + 1 < bends.size(); ++i)
+            EXPECT_TRUE(bends[i].x == bends[i + 1].x || bends[i].y == bends[i + 1].y) << "segment " << i;
+        for (const CCoude& bend : bends)
+            for (std::size_t i = 1; i + 1 < detour.size(); ++i)
+                EXPECT_NE(bend.Point(), detour[i].Point()) << "a bend stayed behind";
+    }
+}
+
 TEST_F(BlockViewFixture, PastedDisplaysTakeTheParameterCountOfTheirLayout)
 {
     // The 16- and 32-bit displays with the parameters of their layouts.

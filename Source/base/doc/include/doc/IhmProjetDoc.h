@@ -544,48 +544,37 @@ private:
     std::unique_ptr<IDocMonitorThread> m_monitor;
 };
 
-// Marks a user edit on the document for its lifetime (key handling, a drag),
-// so that the document's reactions know the user is at work; nothing without
-// a document.
-class ActionManuelle {
+// Sets one of the document's flags for a scope and clears it at the end;
+// nothing without a document.
+template <void (CIhmProjetDoc::*Set)(bool)>
+class DocFlagScope {
 public:
-    explicit ActionManuelle(CIhmProjetDoc* document) : m_document(document)
+    explicit DocFlagScope(CIhmProjetDoc* document) : m_document(document)
     {
         if (m_document)
-            m_document->SetManualAction(true);
+            (m_document->*Set)(true);
     }
-    ~ActionManuelle()
+    ~DocFlagScope()
     {
         if (m_document)
-            m_document->SetManualAction(false);
+            (m_document->*Set)(false);
     }
-    ActionManuelle(const ActionManuelle&) = delete;
-    ActionManuelle& operator=(const ActionManuelle&) = delete;
+    DocFlagScope(const DocFlagScope&) = delete;
+    DocFlagScope& operator=(const DocFlagScope&) = delete;
 
 private:
     CIhmProjetDoc* m_document;
 };
 
-// Marks the document while a clipboard or drag record's objects load (see
-// IsLoadingTransfer); nothing without a document.
-class TransferLoading {
-public:
-    explicit TransferLoading(CIhmProjetDoc* document) : m_document(document)
-    {
-        if (m_document)
-            m_document->SetLoadingTransfer(true);
-    }
-    ~TransferLoading()
-    {
-        if (m_document)
-            m_document->SetLoadingTransfer(false);
-    }
-    TransferLoading(const TransferLoading&) = delete;
-    TransferLoading& operator=(const TransferLoading&) = delete;
-
-private:
-    CIhmProjetDoc* m_document;
-};
+// Marks a user edit (key handling, a drag), so that the document's reactions
+// know the user is at work.
+using ActionManuelle = DocFlagScope<&CIhmProjetDoc::SetManualAction>;
+// Marks the loading of a clipboard or drag record's objects (see
+// IsLoadingTransfer).
+using TransferLoading = DocFlagScope<&CIhmProjetDoc::SetLoadingTransfer>;
+// Marks a move of the selection: every link the move touches routes itself
+// afresh, where it would keep the bends it had between two moved blocks.
+using SelectionMoving = DocFlagScope<&CIhmProjetDoc::SetSelectionMoving>;
 
 // Holds the document's automatic-construction flag for a scope and puts
 // back what it was.
