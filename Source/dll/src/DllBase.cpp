@@ -96,10 +96,24 @@ QString CDllBase::WithExtraText(const QString& text, std::uint32_t extraText)
     return extraText ? text + QStringLiteral("\n\n") + DllText(extraText) : text;
 }
 
+namespace {
+thread_local bool t_shownOnThisThread = false;
+}
+
+CDllBase::ShownOnThisThread::ShownOnThisThread() : m_previous(t_shownOnThisThread)
+{
+    t_shownOnThisThread = true;
+}
+
+CDllBase::ShownOnThisThread::~ShownOnThisThread()
+{
+    t_shownOnThisThread = m_previous;
+}
+
 int CDllBase::ShowError(std::uint32_t format, const QString& text, int code, std::uint32_t extraText,
                         std::uint32_t boxType)
 {
-    if (!GetErrorDisplay())
+    if (!GetErrorDisplay() && !t_shownOnThisThread)
         return 0;
     return DllMessages().MessageBoxDllError(format, WithExtraText(text, extraText), code, boxType);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -283,10 +284,8 @@ void CDocLoaderOrders::ShowError(int code)
     CDllK52DC46* loader = Loader();
     if (!loader)
         return;
-    const int display = loader->GetErrorDisplay();
-    loader->SetErrorDisplay(1);
+    CDllBase::ShownOnThisThread shown;
     loader->ReportError(code);
-    loader->SetErrorDisplay(display);
 }
 
 bool CDocLoaderOrders::ReadDataParam(int destination, ProgramTable& program, std::uint8_t* data,
@@ -316,11 +315,10 @@ void CDocLoaderOrders::ShowMonitoringError(int code, bool forced)
     CDllDC43* monitoring = m_sources.monitoring;
     if (!monitoring)
         return;
-    const int display = monitoring->GetErrorDisplay();
+    std::optional<CDllBase::ShownOnThisThread> shown;
     if (forced)
-        monitoring->SetErrorDisplay(1);
+        shown.emplace();
     monitoring->ReportError(code);
-    monitoring->SetErrorDisplay(display);
 }
 
 bool CDocLoaderIdentity::ReadIdentiteCible(int destination, DocIdentity& identity, int& status)

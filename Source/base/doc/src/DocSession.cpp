@@ -227,6 +227,11 @@ bool CIhmProjetDoc::StopSession(int destination)
     IDocTargetOrders* orders = GetDocTargetServices().orders;
     IDocSessionMonitor* monitor = GetSessionMonitor(*this);
     IDocSessionGraph* graph = GetSessionGraph(*this);
+    // A controller the monitoring lost cannot take the stop: the session ends
+    // all the same, where keeping the mode would leave a debugging that shows
+    // nothing and that no command could leave while the controller is away.
+    const DocMonitorStatus before = monitor ? monitor->GetStatus() : DocMonitorStatus{};
+    const bool linkLost = destination == kDocDestController && before.running && !before.linkUp;
     StopTimers();
     if (monitor) {
         const DocMonitorStatus s = monitor->GetStatus();
@@ -256,7 +261,7 @@ bool CIhmProjetDoc::StopSession(int destination)
         views->ResetAfterSession();
     if (IDocMainFrame* frame = GetDocServices().mainFrame)
         frame->SetTargetRunState(kDocTargetStopped);
-    return stopped;
+    return stopped || linkLost;
 }
 
 bool CIhmProjetDoc::StartViewTimer()

@@ -279,7 +279,9 @@ void CIhmProjetDoc::ProcessMonitorData()
 bool CIhmProjetDoc::RefreshFrontPanel(bool previousLink)
 {
     IDocSessionMonitor* monitor = GetSessionMonitor(*this);
-    if (!monitor)
+    // A session that starts or ends reports its own failures; the face's
+    // ticks served meanwhile would report them again and stop it twice.
+    if (!monitor || m_modeChanging)
         return false;
     const DocMonitorStatus s = monitor->GetStatus();
     IDocSessionViews* views = GetSessionViews(*this);

@@ -4,6 +4,10 @@
 // parameter change of the command layer.
 #include "DocTargetTestSupport.h"
 
+#include "dll/DllDC43.h"
+#include "doc/DocLoaderOrders.h"
+#include "platform/MessageBox.h"
+
 #include <cstring>
 
 namespace {
@@ -40,7 +44,8 @@ protected:
 
 TEST_F(SessionTest, ModeTransitions)
 {
-    enum Failure { kNone, kStop, kDebug, kSimulation };
+    // kLinkLost: the stop fails because the monitoring lost the controller.
+    enum Failure { kNone, kStop, kDebug, kSimulation, kLinkLost };
     struct Case {
         int from, to;
         Failure failure;
@@ -53,13 +58,16 @@ TEST_F(SessionTest, ModeTransitions)
         {2, 1, kDebug, false, 3},     {1, 2, kNone, true, 2},        {1, 2, kStop, false, 1},
         {1, 2, kSimulation, false, 3}, {1, 3, kNone, true, 3},       {1, 3, kStop, false, 1},
         {2, 3, kNone, true, 3},       {2, 3, kStop, false, 2},
+        // A session whose controller is gone ends: no stop could ever reach it.
+        {1, 3, kLinkLost, true, 3},   {1, 2, kLinkLost, true, 2},    {2, 3, kLinkLost, false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 -> %2, failure %3").arg(c.from).arg(c.to).arg(c.failure).toStdString());
         orders = FakeOrders{};
         compiler = FakeCompiler{};
         auto doc = InMode(c.from);
-        if (c.failure == kStop)
+        monitor->status.linkUp = c.failure != kLinkLost;
+        if (c.failure == kStop || c.failure == kLinkLost)
             orders.failing.insert(QStringLiteral("StopMonitoring"));
         if (c.failure == kDebug)
             orders.monitoringStatus = 7;
@@ -509,6 +517,23 @@ TEST_F(SessionTest, FrontPanelRefresh)
     }
 }
 
+// A session that the loss of its controller ends reports the loss once: the
+// front face, refreshed while the stop's failure is shown, neither reports it
+// again nor asks for another stop of the session being stopped.
+TEST_F(SessionTest, TheFrontFaceKeepsStillWhileTheSessionEnds)
+{
+    auto doc = InMode(kDocModeDebug);
+    monitor->status.linkUp = false;
+    monitor->status.monitoringCode = 9;
+    orders.failing.insert(QStringLiteral("StopMonitoring"));
+    orders.onStopMonitoring = [&] { doc->RefreshFrontPanel(true); };
+    sessionFrame.calls.clear();
+    EXPECT_TRUE(doc->SetMode(kDocModeEdition));
+    EXPECT_EQ(doc->GetMode(), kDocModeEdition);
+    EXPECT_FALSE(orders.log.contains(QStringLiteral("ShowMonitoringError 9 0")));
+    EXPECT_FALSE(sessionFrame.calls.contains(QStringLiteral("post 32811")));
+}
+
 // The commands that change the program wait for edition mode: in a session
 // they are disabled and do nothing; the panel toggles stay available.
 TEST_F(SessionTest, ProgramCommandsAreDisabledOutsideEdition)
@@ -540,6 +565,34 @@ TEST_F(SessionTest, ProgramCommandsAreDisabledOutsideEdition)
             EXPECT_TRUE(doc->SetMode(kDocModeEdition));
         }
     }
+}
+
+// The failure a session shows from its timer opens a box; while it is open
+// the monitor thread goes on failing, and its failures stay as silent as the
+// session made them: one box, not one per failed exchange.
+TEST(SessionErrorBoxTest, TheTimersBoxLeavesTheMonitorThreadsFailuresSilent)
+{
+    struct WorkerFailingMeanwhile : k52::platform::MessageHost {
+        explicit WorkerFailingMeanwhile(CDllDC43& bridge) : monitoring(bridge) {}
+        bool HasMainWindow() const override { return true; }
+        int ShowMessageBox(const QString&, unsigned) override
+        {
+            if (++boxes == 1)
+                std::thread([this] { monitoring.ReportError(1); }).join();
+            return 1;
+        }
+        CDllDC43& monitoring;
+        int boxes = 0;
+    };
+    CDllDC43 monitoring;
+    monitoring.SetErrorDisplay(0);
+    CDocLoaderOrders orders{{{}, &monitoring, {}, {}}};
+    WorkerFailingMeanwhile host(monitoring);
+    k52::platform::SetMessageHost(&host);
+    orders.ShowMonitoringError(1, true);
+    k52::platform::SetMessageHost(nullptr);
+    EXPECT_EQ(host.boxes, 1);
+    EXPECT_EQ(monitoring.GetErrorDisplay(), 0);
 }
 
 }  // namespace

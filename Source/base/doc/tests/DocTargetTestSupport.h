@@ -75,6 +75,8 @@ public:
     }
     bool StopMonitoring(int destination, const CDevVexa*, int& result) override
     {
+        if (onStopMonitoring)
+            onStopMonitoring();
         return Log("StopMonitoring", destination, result);
     }
     bool InitEtMarche(int destination, int& result) override { return Log("InitEtMarche", destination, result); }
@@ -110,6 +112,8 @@ public:
     std::set<QString> failing;  // order names that fail
     // What the monitoring library's conversion writes into the instance values.
     std::function<void(ProgramTable&)> convert;
+    // Runs inside the stop of the monitoring, as the events a failure's box serves.
+    std::function<void()> onStopMonitoring;
     int targetState = kDocTargetStopped;
     int readEtatFailure = 0;    // non-zero: ReadEtat fails with this code
     int confProgResult = 0;

@@ -59,6 +59,21 @@ public:
     int GetErrorDisplay() const { return m_errorDisplay.load(); }
     void SetErrorDisplay(int display) { m_errorDisplay.store(display); }
 
+    // For its lifetime, the errors reported on this thread are shown whatever
+    // the display flags say. A thread that must show one failure uses it
+    // rather than setting a flag, which would also let a worker's failures
+    // show while this thread's box is open.
+    class ShownOnThisThread {
+    public:
+        ShownOnThisThread();
+        ~ShownOnThisThread();
+        ShownOnThisThread(const ShownOnThisThread&) = delete;
+        ShownOnThisThread& operator=(const ShownOnThisThread&) = delete;
+
+    private:
+        bool m_previous;
+    };
+
 protected:
     // The entry `name` of the loaded library, checked with CheckEntry and
     // `textNumber`; null (and the library unloaded) when it is missing.
@@ -73,7 +88,8 @@ protected:
 
     // The common end of every ReportError: `text`, with "\n\n" and the text
     // of `extraText` when it is not 0, shown through the library's error
-    // `format` with `code` while the display flag is 1. The answer of the
+    // `format` with `code` while the display flag is 1 (or the thread shows its
+    // errors, ShownOnThisThread). The answer of the
     // box, 0 when nothing is shown.
     int ShowError(std::uint32_t format, const QString& text, int code, std::uint32_t extraText,
                   std::uint32_t boxType);
