@@ -13,17 +13,8 @@ namespace {
 
 constexpr std::uint32_t kUnknownEntryText = 37085;  // "Erreur fonction debugging inconnue"
 constexpr std::uint32_t kErrorFormat = 37086;       // "%s\n(erreur n° DC43_%d)"
-constexpr std::int32_t kTargetCommunication = 1;    // "Problème de communication avec la cible"
 constexpr std::int32_t kLoaderModuleError = 3;      // "Erreur du module chargeur."
 constexpr int kTracedApplicationEntries = kProgramTableSlots;
-
-// This library's code for a loader order that failed. The loader's own code
-// means something in the loader's table only: in this one most would read
-// "unknown error", where the link to the target is what failed.
-std::int32_t LoaderFailure(std::int32_t loaderError)
-{
-    return loaderError ? kTargetCommunication : kLoaderModuleError;
-}
 
 std::uint32_t CodeText(int code)
 {
@@ -229,7 +220,7 @@ int CDllDC43::WriteParam(const Dc43DataArgs& args)
                 result = kLoaderModuleError;
             else if (!loader->WriteParams(args.destination, args.targetData, parameterBlock.data(),
                                           args.controller, &loaderError))
-                result = LoaderFailure(loaderError);
+                result = loaderError ? loaderError : kLoaderModuleError;
         }
     }
     if (args.result)
@@ -257,7 +248,7 @@ int CDllDC43::ReadEcran(const Dc43ScreenArgs& args)
         if (loader && loader->ReadEcran(args.destination, raw, args.controller, &loaderError))
             result = m_entry(kDc43ReadScreen, nullptr, nullptr, nullptr, raw, record, nullptr);
         else if (loader)
-            result = LoaderFailure(loaderError);
+            result = loaderError ? loaderError : kLoaderModuleError;
     }
     if (result == 0 && args.screen)
         std::memcpy(args.screen, record, sizeof record);

@@ -244,10 +244,10 @@ TEST_F(MonitoringJoinTest, FailingLoaderWriteShowsOnlyTheMonitoringBoxOutsideThe
 {
     Script(kLoaderNoAnswer, JoinAnswer(17));
     EXPECT_EQ(monitoring.WriteParam(DataArgs()), 0);
-    EXPECT_EQ(result, 1) << "the loader's no answer is a communication problem here";
+    EXPECT_EQ(result, kLoaderNoAnswer);
     const QStringList boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 1) << "the loader's own failure shows no box under the lock";
-    EXPECT_EQ(boxes[0], QStringLiteral("Problème de communication avec la cible\n(erreur n° DC43_1)"));
+    EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("(erreur n° DC43_10)"))) << boxes[0].toStdString();
     // The lock is free again: a loader order from this thread's rival runs.
     std::int32_t other = -1;
     Script(0, JoinAnswer(83));

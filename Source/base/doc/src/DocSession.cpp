@@ -227,11 +227,13 @@ bool CIhmProjetDoc::StopSession(int destination)
     IDocTargetOrders* orders = GetDocTargetServices().orders;
     IDocSessionMonitor* monitor = GetSessionMonitor(*this);
     IDocSessionGraph* graph = GetSessionGraph(*this);
-    // A controller the monitoring lost cannot take the stop: the session ends
-    // all the same, where keeping the mode would leave a debugging that shows
-    // nothing and that no command could leave while the controller is away.
+    // A controller that the monitoring no longer reaches (its state, screen
+    // or data read failed) cannot take the stop: the session ends all the
+    // same, where keeping the mode would leave a debugging that shows nothing
+    // and that no command could leave while the controller is away.
     const DocMonitorStatus before = monitor ? monitor->GetStatus() : DocMonitorStatus{};
-    const bool linkLost = destination == kDocDestController && before.running && !before.linkUp;
+    const bool linkLost =
+        destination == kDocDestController && !(before.running && before.linkUp && before.dataValid);
     StopTimers();
     if (monitor) {
         const DocMonitorStatus s = monitor->GetStatus();

@@ -146,8 +146,12 @@ bool CIhmProjetDoc::UpdateLinkStatus(bool report)
     if (!report)
         return false;
     SendEditionMode();
+    // The monitoring passes on the loader's word for the exchange that failed:
+    // the loader's texts name it, with the cause of the link's failure, where
+    // the monitoring's own table would call it unknown.
     if (throughMonitoring && !m_frontPanel) {
-        orders->ShowMonitoringError(code, !BaseIsSilentMode());
+        if (!BaseIsSilentMode())
+            orders->ShowError(code);
     } else {
         if (code != kStatusAcknowledgedQuiet)
             orders->ShowError(code);

@@ -5,6 +5,7 @@
 #include "DocTargetTestSupport.h"
 
 #include "dll/DllDC43.h"
+#include "dll/DllK52DC46.h"
 #include "doc/DocLoaderOrders.h"
 #include "platform/MessageBox.h"
 
@@ -44,8 +45,9 @@ protected:
 
 TEST_F(SessionTest, ModeTransitions)
 {
-    // kLinkLost: the stop fails because the monitoring lost the controller.
-    enum Failure { kNone, kStop, kDebug, kSimulation, kLinkLost };
+    // kLinkLost, kStateLost and kDataLost: the stop fails because the
+    // monitoring lost the controller (its screen, state or data read failed).
+    enum Failure { kNone, kStop, kDebug, kSimulation, kLinkLost, kStateLost, kDataLost };
     struct Case {
         int from, to;
         Failure failure;
@@ -60,6 +62,7 @@ TEST_F(SessionTest, ModeTransitions)
         {2, 3, kNone, true, 3},       {2, 3, kStop, false, 2},
         // A session whose controller is gone ends: no stop could ever reach it.
         {1, 3, kLinkLost, true, 3},   {1, 2, kLinkLost, true, 2},    {2, 3, kLinkLost, false, 2},
+        {1, 3, kStateLost, true, 3},  {1, 3, kDataLost, true, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 -> %2, failure %3").arg(c.from).arg(c.to).arg(c.failure).toStdString());
@@ -67,7 +70,9 @@ TEST_F(SessionTest, ModeTransitions)
         compiler = FakeCompiler{};
         auto doc = InMode(c.from);
         monitor->status.linkUp = c.failure != kLinkLost;
-        if (c.failure == kStop || c.failure == kLinkLost)
+        monitor->status.running = c.failure != kStateLost;
+        monitor->status.dataValid = c.failure != kDataLost;
+        if (c.failure == kStop || c.failure >= kLinkLost)
             orders.failing.insert(QStringLiteral("StopMonitoring"));
         if (c.failure == kDebug)
             orders.monitoringStatus = 7;
@@ -371,7 +376,7 @@ TEST_F(SessionTest, TimerStepsOverTheLinkStatus)
     const Case cases[] = {
         {"all well", status(true, true, true, true, 0, true), true, ""},
         {"not running", status(false, false, false, false, 0, false), false, "ShowError 22"},
-        {"no link", status(true, false, false, false, 0, false), false, "ShowMonitoringError 55 1"},
+        {"no link", status(true, false, false, false, 0, false), false, "ShowError 55"},
         {"data not valid", status(true, true, false, false, 0, false), false, "ShowError 44"},
         {"waiting for data", status(true, true, true, true, 0, false), false, "ShowError 33"},
         {"acknowledged", status(true, true, true, true, 61, false), true, "ShowError 61"},
@@ -569,30 +574,48 @@ TEST_F(SessionTest, ProgramCommandsAreDisabledOutsideEdition)
 
 // The failure a session shows from its timer opens a box; while it is open
 // the monitor thread goes on failing, and its failures stay as silent as the
-// session made them: one box, not one per failed exchange.
+// session made them: one box, not one per failed exchange. So for the loader's
+// box and for the monitoring's.
 TEST(SessionErrorBoxTest, TheTimersBoxLeavesTheMonitorThreadsFailuresSilent)
 {
     struct WorkerFailingMeanwhile : k52::platform::MessageHost {
-        explicit WorkerFailingMeanwhile(CDllDC43& bridge) : monitoring(bridge) {}
+        explicit WorkerFailingMeanwhile(CDllBase& bridge, std::function<void()> fail)
+            : failing(bridge), failOnWorker(std::move(fail))
+        {
+        }
         bool HasMainWindow() const override { return true; }
         int ShowMessageBox(const QString&, unsigned) override
         {
             if (++boxes == 1)
-                std::thread([this] { monitoring.ReportError(1); }).join();
+                std::thread(failOnWorker).join();
             return 1;
         }
-        CDllDC43& monitoring;
+        CDllBase& failing;
+        std::function<void()> failOnWorker;
         int boxes = 0;
     };
+    CDllK52DC46 loader;
     CDllDC43 monitoring;
-    monitoring.SetErrorDisplay(0);
-    CDocLoaderOrders orders{{{}, &monitoring, {}, {}}};
-    WorkerFailingMeanwhile host(monitoring);
-    k52::platform::SetMessageHost(&host);
-    orders.ShowMonitoringError(1, true);
-    k52::platform::SetMessageHost(nullptr);
-    EXPECT_EQ(host.boxes, 1);
-    EXPECT_EQ(monitoring.GetErrorDisplay(), 0);
+    CDocLoaderOrders orders{{[&] { return &loader; }, &monitoring, {}, {}}};
+    const struct {
+        const char* name;
+        CDllBase& bridge;
+        std::function<void()> failOnWorker;
+        std::function<void()> showOnTimer;
+    } cases[] = {
+        {"loader", loader, [&] { loader.ReportError(10); }, [&] { orders.ShowError(10); }},
+        {"monitoring", monitoring, [&] { monitoring.ReportError(1); }, [&] { orders.ShowMonitoringError(1, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.bridge.SetErrorDisplay(0);
+        WorkerFailingMeanwhile host(c.bridge, c.failOnWorker);
+        k52::platform::SetMessageHost(&host);
+        c.showOnTimer();
+        k52::platform::SetMessageHost(nullptr);
+        EXPECT_EQ(host.boxes, 1);
+        EXPECT_EQ(c.bridge.GetErrorDisplay(), 0);
+    }
 }
 
 }  // namespace
