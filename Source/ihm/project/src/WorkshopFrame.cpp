@@ -378,6 +378,11 @@ bool CWorkshopFrameHost::Create()
     DocTargetServices target = GetDocTargetServices();
     target.orders = m_loaderOrders.get();
     target.writeProjectPath = WriteProjectPath;
+    // The data image that a parameter changed on line goes out with.
+    target.loaderImage = []() -> std::uint8_t* {
+        CDllK52DC46* bridge = CurrentWorkshopLoader();
+        return bridge ? bridge->GetTargetData() : nullptr;
+    };
     SetDocTargetServices(target);
     DocFileServices files = GetDocFileServices();
     files.save = &m_services;
@@ -424,6 +429,7 @@ void CWorkshopFrameHost::Destroy()
     if (m_loaderOrders && target.orders == m_loaderOrders.get()) {
         target.orders = nullptr;
         target.writeProjectPath = nullptr;
+        target.loaderImage = nullptr;
         SetDocTargetServices(target);
     }
     if (GetDocCommandHost() == &m_commandHost)

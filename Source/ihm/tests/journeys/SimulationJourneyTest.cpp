@@ -348,3 +348,42 @@ TEST(SimulationJourney, AnInputClickedOnInSimulationLooksAtRestOnceTheSimulation
         EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }
+
+// A parameter changed while the program runs goes to the simulated
+// controller: the timer's delay typed in simulation is still the one its
+// parameters show once the simulator's values came back twice, where those
+// values put back the delay the simulation started with. Leaving asks
+// whether the new values become the program's.
+TEST(SimulationJourney, ADelayTypedWhileSimulatingReachesTheSimulatedController)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        const journey::TimedProgram& program = drawn->program;
+        ASSERT_EQ(journey::OnDelay(workshop, *drawn->sheet, program.timer, QStringLiteral("50")), QStringLiteral("50"));
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        QWidget* running = Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        workshop.Click(running, program.input1.box.center());
+        workshop.Click(running, program.input2.box.center());
+        ASSERT_EQ(journey::OnDelay(workshop, *running, program.timer, QStringLiteral("600")), QStringLiteral("600"));
+        // The timer's running values, right of it, as the screen shows them.
+        const QRect values(program.timer.box.topRight(), program.timer.box.size());
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            const QImage shown = journey::OnScreen(*running, values);
+            ASSERT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*running, values) != shown; }))
+                << "the timer's values do not move";
+        }
+        EXPECT_EQ(journey::OnDelay(workshop, *running, program.timer), QStringLiteral("600"));
+
+        QString asked;
+        workshop.WhenModalShows([&](QWidget& box) {
+            for (const QLabel* label : box.findChildren<QLabel*>())
+                asked += label->text();
+            ClickButton(workshop, box, QStringLiteral("Non"));
+        });
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+        EXPECT_TRUE(workshop.ModalsAnswered());
+        EXPECT_TRUE(asked.contains(QStringLiteral("Les paramètres ont été modifiés"))) << asked.toStdString();
+    }));
+}
