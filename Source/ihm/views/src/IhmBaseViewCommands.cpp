@@ -439,7 +439,10 @@ CIhmBaseView::FrameMove CIhmBaseView::TryMoveFrame(CGfxSelection* frame, BasePoi
     if (m_grille.ExceedsSheet(gfx::OffsetRect(followers, delta)))
         return FrameMove::kOffSheet;
     InvalidateDocRect(frame->Rect(), true);
-    frame->Offset(delta);
+    {
+        SelectionMoving moving(GetProjetDoc());
+        frame->Offset(delta);
+    }
     InvalidateDocRect(frame->Rect(), true);
     return FrameMove::kMoved;
 }

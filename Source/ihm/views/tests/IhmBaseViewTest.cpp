@@ -1718,23 +1718,26 @@ TEST_F(BlockViewFixture, PastedBlocksJoinTheProgramUnderNewNumbersWithTheirPinsN
     EXPECT_EQ(StepNames().back(), viewtext::kUndoPaste);
 }
 
-// Two linked blocks moved together, by a drag or by the arrow keys: the link
-// between them leaves the detour it made where they were, its ends on the
-// pins and every segment straight across or down.
+// Two linked blocks moved together, by a drag or by the arrow keys, or one
+// aligned on the other: the link between them leaves the detour it made
+// where they were, its ends on the pins and every segment straight across or
+// down.
 TEST_F(BlockViewFixture, ALinkBetweenTwoMovedBlocksMovesAwayWithThem)
 {
-    enum Gesture { kDragged, kArrowKey };
-    for (const Gesture gesture : {kDragged, kArrowKey}) {
-        SCOPED_TRACE(gesture == kDragged ? "dragged" : "arrow key");
+    enum Gesture { kDragged, kArrowKey, kAligned };
+    for (const Gesture gesture : {kDragged, kArrowKey, kAligned}) {
+        SCOPED_TRACE(gesture == kDragged ? "dragged" : gesture == kArrowKey ? "arrow key" : "aligned");
         view->ClearSelection(true, nullptr);
-        CGfxFonction* a = Place({198, 99});
-        CGfxFonction* b = Place({396, 99});
+        // Each case in a column of its own, clear of the blocks of the others.
+        const int left = 143 + 330 * gesture;
+        CGfxFonction* a = Place({left, 99});
+        CGfxFonction* b = Place({left + 198, 220});
         CGfxLien* link = Link(a, b);
         ASSERT_NE(link, nullptr);
         const BasePoint s = link->GetSource()->GetAnchorPoint();
         const BasePoint e = link->GetDestination()->GetAnchorPoint();
-        const std::vector<CCoude> detour{{s.x, s.y, 0},           {s.x + 22, s.y, 0}, {s.x + 22, 308, 0},
-                                         {e.x - 22, 308, 0},      {e.x - 22, e.y, 0}, {e.x, e.y, 0}};
+        const std::vector<CCoude> detour{{s.x, s.y, 0},           {s.x + 22, s.y, 0}, {s.x + 22, 352, 0},
+                                         {e.x - 22, 352, 0},      {e.x - 22, e.y, 0}, {e.x, e.y, 0}};
         link->SetBends(detour);
         view->AddSelectionMark(a);
         view->AddSelectionMark(b);
@@ -1744,11 +1747,13 @@ TEST_F(BlockViewFixture, ALinkBetweenTwoMovedBlocksMovesAwayWithThem)
             runner.dropAt = Client({Middle(a->Rect()).x + 66, Middle(a->Rect()).y + 44});
             Drag(Middle(a->Rect()));
             ASSERT_TRUE(runner.dropped);
-        } else {
+        } else if (gesture == kArrowKey) {
             view->setFocus();
             QTest::keyClick(view, Qt::Key_Down);
+        } else {
+            view->OnAlign(viewcmd::kAlignLeft);
         }
-        ASSERT_NE(a->GetTopLeft(), (BasePoint{198, 99})) << "the blocks moved";
+        ASSERT_NE(b->GetTopLeft(), (BasePoint{left + 198, 220})) << "the blocks moved";
         const std::vector<CCoude>& bends = link->GetBends();
         ASSERT_GE(bends.size(), 2u);
         EXPECT_EQ(bends.front().Point(), link->GetSource()->GetAnchorPoint());
