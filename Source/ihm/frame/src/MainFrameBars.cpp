@@ -9,6 +9,8 @@
 
 #include "app/BaseRessources.h"
 #include "app/RessourcePictures.h"
+#include "dll/DllDC43.h"
+#include "dll/DllGestDll.h"
 #include "dll/DllK52DC46.h"
 #include "frame/FreePlace.h"
 #include "platform/MessageBox.h"
@@ -168,9 +170,14 @@ int CIhmMainFrame::ShowFaceAvantBarAfterWrite()
     bool read = false;
     if (m_readScreen) {
         read = m_readScreen(screen.data(), screen.size());
-    } else if (CDllK52DC46* loader = GetCurrentDllChargeur()) {
-        std::int32_t code = 0;
-        read = loader->ReadEcran(kDestController, screen.data(), &code) != 0;
+    } else if (GetCurrentDllChargeur()) {
+        // The monitoring decodes the raw screen that the loader reads, as it
+        // does for the monitor thread: the face shows the decoded record.
+        CDllGestDll* libraries = GetGestDll();
+        if (CDllDC43* monitoring = libraries ? libraries->GetDllMonitoring() : nullptr) {
+            std::int32_t code = 0;
+            read = monitoring->ReadEcran({kDestController, screen.data(), &code, nullptr}) != 0;
+        }
     }
     if (read && m_neighbours.bars->ShowFrontFaceScreen(screen.data(), screen.size()))
         ShowFloatingBar(BarKind::FrontFace, true);

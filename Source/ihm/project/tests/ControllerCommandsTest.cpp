@@ -913,13 +913,14 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     typed = QStringLiteral("K52PWD");
     dialogs = 0;
     // The screen the controller shows once written (its front panel memory:
-    // cells of a character and a bank), which the face opens on.
+    // cells of a bank and a character, as the screen read answers them before
+    // the monitoring decodes them), which the face opens on.
     emulator->WithState([](k52emu::ControllerState& state) {
         k52emu::Bytes screen(CIhmFaceAvantView::kScreenBytes, 0);
         for (int cell = 0; cell < CIhmFaceAvantView::kCells; ++cell)
-            screen[2 * cell] = ' ';
+            screen[2 * cell + 1] = ' ';
         for (int cell = 0; cell < 3; ++cell)
-            screen[2 * cell] = static_cast<std::uint8_t>("RUN"[cell]);
+            screen[2 * cell + 1] = static_cast<std::uint8_t>("RUN"[cell]);
         state.Store(AddressSpace::Base, kFrontPanelScreen, screen);
     });
     // The application's silent mode, which the frame enters around replayed

@@ -17,6 +17,7 @@
 #include "LoopWatchdog.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
+#include "sim/IhmFaceAvantView.h"
 #include "toolbars/IhmBarFBD.h"
 
 using journey::Workshop;
@@ -351,5 +352,31 @@ TEST(MonitoringJourney, AWriteThatGoesOnDebuggingShowsTheDebuggingBarAsTheModeBu
         workshop.WhenAnyModalShows({});
         EXPECT_TRUE(Workshop::WaitFor([&] { return palette->isVisible() && debuggingBar() == nullptr; }))
             << "back in edition the palette returns and the bar goes";
+    }));
+}
+
+// A write ends with the front face showing the screen the controller shows:
+// the emulator's home screen in its words, where the face showed the raw
+// screen's bytes as marks.
+TEST(MonitoringJourney, AfterAWriteTheFrontFaceShowsTheControllersScreen)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_TRUE(emulator.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+        ASSERT_TRUE(NewProgram(workshop));
+        const mj::Written written = mj::WriteWithOption(workshop, mj::kRunAfterWrite);
+        ASSERT_TRUE(written.said.contains(mj::kWritten)) << written.said.join(u'|').toStdString();
+        const auto shownFace = [&workshop]() -> CIhmFaceAvantView* {
+            QWidget* window = ShownWindow(QStringLiteral("Face Avant"));
+            const QList<CIhmFaceAvantView*> faces = window ? workshop.Shown<CIhmFaceAvantView>(window)
+                                                           : QList<CIhmFaceAvantView*>();
+            return faces.isEmpty() ? nullptr : faces.front();
+        };
+        CIhmFaceAvantView* face = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (face = shownFace()) != nullptr; })) << "the front face opens";
+        // The emulator's home screen starts with its number.
+        EXPECT_TRUE(face->DisplayText().startsWith(QStringLiteral("12345678"))) << face->DisplayText().toStdString();
     }));
 }
