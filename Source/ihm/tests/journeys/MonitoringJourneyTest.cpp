@@ -43,6 +43,17 @@ QImage Part(Workshop& workshop, const QRect& box)
     return sheet ? OnScreen(*sheet, box) : QImage();
 }
 
+// The listening emulator added to the connections and chosen, then a new
+// program from the wizard: "" when all went, else what failed.
+std::string ChosenWithANewProgram(Workshop& workshop, EmulatorProgram& emulator)
+{
+    if (!emulator.Listening())
+        return "the emulator does not listen";
+    if (std::string failed = AddAndChoose(workshop, emulator); !failed.empty())
+        return failed;
+    return NewProgram(workshop) ? "" : "no new program";
+}
+
 }  // namespace monitoring_journey
 
 namespace mj = monitoring_journey;
@@ -56,10 +67,7 @@ TEST(MonitoringJourney, AnInputForcedFromTheDiagramChangesTheOutputTheController
         ASSERT_TRUE(UseTestCertificates(workshop));
         // The controller a new program is made for: the wizard's first.
         EmulatorProgram emulator(true, QStringLiteral("1"));
-        ASSERT_TRUE(emulator.Listening());
-        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
-
-        ASSERT_TRUE(NewProgram(workshop));
+        ASSERT_EQ(mj::ChosenWithANewProgram(workshop, emulator), "");
         Widen(workshop);
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
@@ -252,10 +260,7 @@ TEST(MonitoringJourney, ClicksOnTheInputsForceTheControllerAndTheDiagramFollowsI
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
         ASSERT_TRUE(UseTestCertificates(workshop));
         EmulatorProgram emulator(true, QStringLiteral("1"));
-        ASSERT_TRUE(emulator.Listening());
-        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
-
-        ASSERT_TRUE(NewProgram(workshop));
+        ASSERT_EQ(mj::ChosenWithANewProgram(workshop, emulator), "");
         Widen(workshop);
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
@@ -331,9 +336,7 @@ TEST(MonitoringJourney, AWriteThatGoesOnDebuggingShowsTheDebuggingBarAsTheModeBu
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
         ASSERT_TRUE(UseTestCertificates(workshop));
         EmulatorProgram emulator(true, QStringLiteral("1"));
-        ASSERT_TRUE(emulator.Listening());
-        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
-        ASSERT_TRUE(NewProgram(workshop));
+        ASSERT_EQ(mj::ChosenWithANewProgram(workshop, emulator), "");
         auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
         ASSERT_TRUE(palette && palette->isVisible());
         const auto debuggingBar = [] { return ShownWindow(QStringLiteral("Barre de simulation/debugging")); };
@@ -363,9 +366,7 @@ TEST(MonitoringJourney, AfterAWriteTheFrontFaceShowsTheControllersScreen)
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
         ASSERT_TRUE(UseTestCertificates(workshop));
         EmulatorProgram emulator(true, QStringLiteral("1"));
-        ASSERT_TRUE(emulator.Listening());
-        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
-        ASSERT_TRUE(NewProgram(workshop));
+        ASSERT_EQ(mj::ChosenWithANewProgram(workshop, emulator), "");
         const mj::Written written = mj::WriteWithOption(workshop, mj::kRunAfterWrite);
         ASSERT_TRUE(written.said.contains(mj::kWritten)) << written.said.join(u'|').toStdString();
         const auto shownFace = [&workshop]() -> CIhmFaceAvantView* {
