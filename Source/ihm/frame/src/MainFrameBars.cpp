@@ -171,8 +171,9 @@ int CIhmMainFrame::ShowFaceAvantBarAfterWrite()
     if (m_readScreen) {
         read = m_readScreen(screen.data(), screen.size());
     } else if (GetCurrentDllChargeur()) {
-        // The monitoring decodes the raw screen that the loader reads, as it
-        // does for the monitor thread: the face shows the decoded record.
+        // The loader, now bound to the current connection, reads the raw
+        // screen and the monitoring decodes it, as for the monitor thread:
+        // the face shows the decoded record.
         CDllGestDll* libraries = GetGestDll();
         if (CDllDC43* monitoring = libraries ? libraries->GetDllMonitoring() : nullptr) {
             std::int32_t code = 0;
