@@ -302,6 +302,11 @@ void Reset_Panel()
     Nb_Ligne_Affiche = 1;
     std::fill(std::begin(IS204_Backlight) + 1, std::end(IS204_Backlight), 0);
     Panel().Reset_Panel_Tables();
+    // A display cleared as at power-up: with nine sub-cycles the first panel
+    // pass comes only with the first step, and a screen read before it would
+    // otherwise show the cells of a fresh module (bank 0, code 0: block glyphs)
+    // or the last screen of an earlier run.
+    Panel().Clear_Screen();
 }
 
 void Initialise()

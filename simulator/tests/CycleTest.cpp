@@ -64,6 +64,31 @@ TEST_F(CycleTest, InitialisationStartsTheProgramAtTheFirstOfJanuary2001)
     EXPECT_EQ(Library_State().powerUpMarker, 5);
 }
 
+// With nine panel sub-cycles the initialisation ends before the first panel
+// pass, and the loader may read the screen before the first step: it must
+// read a blank display, neither a fresh module's zero cells (block glyphs on
+// the front face) nor what an earlier run left.
+TEST_F(CycleTest, InitialisationLeavesABlankScreenUntilTheFirstPanelPass)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t code, bank;
+    };
+    for (const Case& left : {Case{"fresh module", 0, 0}, Case{"earlier run", 'X', 0x11}}) {
+        SCOPED_TRACE(left.name);
+        LoadCounterProgram();
+        DescHard1 = 1;
+        Nb_Sous_Cycle = 9;
+        std::memset(IS144_Ecran, left.code, sizeof IS144_Ecran);
+        std::memset(IS144_Bank, left.bank, sizeof IS144_Bank);
+        ASSERT_EQ(DC44_SIMUFBD(1, nullptr), 0);
+        for (unsigned cell = 0; cell < 72; ++cell) {
+            ASSERT_EQ(IS144_Ecran[cell], ' ') << cell;
+            ASSERT_EQ(IS144_Bank[cell], 0x11) << cell;
+        }
+    }
+}
+
 TEST_F(CycleTest, StepRunsTheProgramAndAdvancesTheClockByTheCyclesRun)
 {
     LoadCounterProgram(10);
