@@ -4,6 +4,17 @@
 
 namespace {
 IBaseUserInteraction* g_host = nullptr;
+thread_local int t_quietMessages = 0;
+}  // namespace
+
+CBaseQuietMessages::CBaseQuietMessages()
+{
+    ++t_quietMessages;
+}
+
+CBaseQuietMessages::~CBaseQuietMessages()
+{
+    --t_quietMessages;
 }
 
 void SetBaseUserInteraction(IBaseUserInteraction* host)
@@ -23,6 +34,8 @@ QString LoadResString(uint32_t number)
 
 int MessageBoxText(const QString& text, uint32_t boxType)
 {
+    if (t_quietMessages > 0)
+        return kBaseIdOk;
     return g_host ? g_host->MessageBoxText(text, boxType) : 0;
 }
 

@@ -151,6 +151,13 @@ TEST_F(DocFileTest, HeaderRejections)
         auto [read, opened] = Open(path);
         EXPECT_FALSE(opened);
         EXPECT_EQ(ui.Numbers(), c.messages);
+        // A look at the header held quiet says nothing of it.
+        ui.boxes.clear();
+        {
+            const CBaseQuietMessages quiet;
+            CIhmProjetDoc::ReadProjectFileHeader(path);
+        }
+        EXPECT_TRUE(ui.boxes.empty());
     }
     EXPECT_EQ(CIhmProjetDoc::ReadProjectFileHeader(good), 2u);
     EXPECT_EQ(CIhmProjetDoc::ReadProjectFileHeader(PathOf(QStringLiteral("absent.pk7"))), 0u);

@@ -59,6 +59,17 @@ int MessageBoxIdStr(uint32_t number, const QString& argument, uint32_t boxType);
 int MessageBoxId2(uint32_t number, int value, const QString& argument, uint32_t boxType);
 int MessageBoxIdWord(uint32_t number, uint16_t value, uint32_t boxType);
 void ShowSplashMessage(uint32_t number, int milliseconds);
+// While one lives, the message routine shows nothing on this thread (nor
+// writes it to the batch output) and answers OK: for a look at a file whose
+// faults the step that follows reads and reports again.
+class CBaseQuietMessages {
+public:
+    CBaseQuietMessages();
+    ~CBaseQuietMessages();
+    CBaseQuietMessages(const CBaseQuietMessages&) = delete;
+    CBaseQuietMessages& operator=(const CBaseQuietMessages&) = delete;
+};
+
 // The host's silent mode (the shell's own AppIsSilentMode and its push and
 // pop); not silent without a host.
 int BaseIsSilentMode();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMdiArea>
 
+#include "base/BaseUserInteraction.h"
 #include "controls/IhmDialogBar.h"
 #include "doc/DocTargetHosts.h"
 #include "frame/MenuBuilder.h"
@@ -19,11 +20,14 @@
 
 namespace {
 // A file that cannot be opened counts as a function-block program: opening
-// it then says why it cannot be read.
+// it then says why it cannot be read. The open also reads the header again
+// and says what is wrong with it: read here, its faults are kept quiet, else
+// the person would be told each of them twice.
 ProjectFileHeader ReadHeader(const QString& path)
 {
     if (!QFile(path).open(QIODevice::ReadOnly))
         return {true, static_cast<int>(kDocProgramFbd)};
+    const CBaseQuietMessages quiet;
     const std::uint32_t type = CIhmProjetDoc::ReadProjectFileHeader(path);
     return {type != 0, static_cast<int>(type)};
 }

@@ -7,12 +7,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -192,6 +194,34 @@ TEST(ProgramFileJourney, CheckingAProgramShowsItsResult)
         // The results window itself, not a message in its place.
         EXPECT_EQ(title, QStringLiteral("Résultats de compilation"));
         EXPECT_EQ(Workshop::ActiveModal(), nullptr);
+    }));
+}
+
+// File > Open of a file that is no program: one box says why, not one for
+// the look at its header that picks how to open it and a second for the open.
+TEST(ProgramFileJourney, AFileThatIsNoProgramOpenedFromTheMenuSaysWhyOnce)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const QString path = workshop.Home() + QStringLiteral("/pas-un-programme.pk7");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("garbage");
+        }
+        ChooseFile(workshop, path);
+        QStringList boxes;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (auto* box = qobject_cast<QMessageBox*>(&window))
+                boxes << box->text();
+            if (!ClickButton(workshop, window, QStringLiteral("OK")))
+                workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Ouvrir...")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes.front().contains(path)) << boxes.front().toStdString();
+        EXPECT_FALSE(ShowsAProgram(workshop));
     }));
 }
 
