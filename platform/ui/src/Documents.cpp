@@ -254,9 +254,14 @@ void RecentFileList::Remove(int index)
 void RecentFileList::SetFiles(const QStringList& files)
 {
     m_files.clear();
-    for (const QString& file : files)
-        if (!file.isEmpty() && m_files.size() < m_size)
+    // A stored list may name a file twice (another program wrote it, or two
+    // workshops merged their lists into the settings): the first place holds.
+    for (const QString& file : files) {
+        const bool listed = std::any_of(m_files.cbegin(), m_files.cend(),
+                                        [&file](const QString& kept) { return SamePath(kept, file); });
+        if (!file.isEmpty() && !listed && m_files.size() < m_size)
             m_files.append(file);
+    }
 }
 
 void DocManager::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate)

@@ -157,6 +157,17 @@ TEST(RecentFileList, KeepsTheNewestFourOnceEach)
                                          QStringLiteral("/b")}));
 }
 
+// The stored list is outside input: a file named twice there shows once, in
+// its first place, and leaves room for the next one.
+TEST(RecentFileList, AStoredListNamingAFileTwiceShowsItOnce)
+{
+    RecentFileList list;
+    list.SetFiles({QStringLiteral("/k/u.pk7"), QStringLiteral("/s.pk7"), QStringLiteral("/k/u.pk7"),
+                   QString(), QStringLiteral("/s.pk7"), QStringLiteral("/t.pk7"), QStringLiteral("/e.pk7")});
+    EXPECT_EQ(list.Files(), (QStringList{QStringLiteral("/k/u.pk7"), QStringLiteral("/s.pk7"), QStringLiteral("/t.pk7"),
+                                         QStringLiteral("/e.pk7")}));
+}
+
 TEST(Documents, ViewsForgetADocumentThatGoesFirst)
 {
     UiTestApp();
