@@ -254,8 +254,8 @@ void RecentFileList::Remove(int index)
 void RecentFileList::SetFiles(const QStringList& files)
 {
     m_files.clear();
-    // A stored list may name a file twice (another program wrote it, or two
-    // workshops merged their lists into the settings): the first place holds.
+    // The stored list comes from a settings file that anyone may have written:
+    // a file it names twice is listed once, in its first place.
     for (const QString& file : files) {
         const bool listed = std::any_of(m_files.cbegin(), m_files.cend(),
                                         [&file](const QString& kept) { return SamePath(kept, file); });
