@@ -257,6 +257,8 @@ void CIhmFonctUtilListCtrl::OpenAt(const QPoint& viewportPoint)
     const auto picture = static_cast<std::uint8_t>(block->GetPictureIndex());
     if (m_columnSet == kFullSet && LogicalColumnAt(column) == kCurrentColumn)
         block->ShowValuesDialog(picture);
+    else if (m_parameterEditor)
+        m_parameterEditor(*block, picture);
     else
         block->ShowParamDialog(picture);
     RedrawFunction(block);

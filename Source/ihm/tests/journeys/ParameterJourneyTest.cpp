@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,46 @@ TEST(ParameterJourney, AChangeGivenUpByCancelLeavesNoUndoStep)
         EXPECT_EQ(after.undo, placed.undo) << "Cancel left a step in the Edit menu";
         EXPECT_EQ(after.redo, placed.redo);
         EXPECT_EQ(ShownPreset(workshop, *sheet), original) << "Cancel kept the typed preset";
+    }));
+}
+
+// A preset changed on the diagram, then again from the parameter view: each
+// change is its own step, so Ctrl+Z back on the diagram takes back only the
+// last one, and the one made on the diagram stays.
+TEST(ParameterJourney, AChangeMadeInTheParameterViewIsItsOwnUndoStep)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(OpenPaletteTab(workshop, kCounterTab, kCounter));
+        ASSERT_TRUE(PlaceBlock(workshop, *sheet, kCounter, kPlace));
+        const auto typePreset = [&workshop](const QString& preset) {
+            workshop.WhenModalShows([&workshop, preset](QWidget& dialog) {
+                if (QLineEdit* field = FieldAfter(workshop, dialog, kPreset))
+                    TypeOver(workshop, *field, preset);
+                ClickButton(workshop, dialog, QStringLiteral("OK"));
+            });
+        };
+        typePreset(QStringLiteral("5"));
+        workshop.DoubleClick(sheet, kPlace);
+        ASSERT_TRUE(workshop.ModalsAnswered()) << "no parameter dialog on the diagram";
+
+        workshop.ChooseMenu({QStringLiteral("Affichage"), QStringLiteral("Vue paramètres")});
+        const QList<QTreeWidget*> lists = workshop.Shown<QTreeWidget>();
+        ASSERT_EQ(lists.size(), 1) << "the parameter view shows one list";
+        QTreeWidget& list = *lists.front();
+        ASSERT_EQ(list.topLevelItemCount(), 1);
+        typePreset(QStringLiteral("7"));
+        workshop.DoubleClick(list.viewport(), list.visualItemRect(list.topLevelItem(0)).center());
+        ASSERT_TRUE(workshop.ModalsAnswered()) << "no parameter dialog from the list";
+
+        workshop.ChooseMenu({QStringLiteral("Affichage"), QStringLiteral("Vue programme")});
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        QWidget* now = Sheet(workshop);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(ShownPreset(workshop, *now), QStringLiteral("5")) << "Ctrl+Z took back more than the last change";
     }));
 }
 

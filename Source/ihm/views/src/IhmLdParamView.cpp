@@ -29,6 +29,13 @@ CIhmLdParamView::CIhmLdParamView(QWidget* parent) : CIhmBaseView(parent)
     m_list->setGeometry(QRect(QPoint(kMargin, kMargin), QPoint(510, 510)));
     m_list->InitColumns(CIhmFonctUtilListCtrl::kReducedSet);
     m_list->InitOwnerDraw(kListScale, kHeaderScale);
+    // A change made here is an undo step as one made on the diagram: else
+    // the next undo would take the program back past it, and lose it.
+    m_list->SetParameterEditor([this](CFctBase& block, std::uint8_t picture) {
+        const int position = BeginUndo(viewtext::kUndoParameters);
+        block.ShowParamDialog(picture);
+        EndUndo(position, false);
+    });
     m_list->update();
 }
 

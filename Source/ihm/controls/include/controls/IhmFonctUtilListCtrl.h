@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include <QRect>
 
@@ -59,6 +61,11 @@ public:
     void SortByColumn(int displayPosition);
     // What a double click at that point of the list's viewport opens.
     void OpenAt(const QPoint& viewportPoint);
+    // How a block's parameters are edited from the list: the owner brackets
+    // the block's dialog (an undo step of its program); without one the
+    // dialog alone.
+    using ParameterEditor = std::function<void(CFctBase& block, std::uint8_t picture)>;
+    void SetParameterEditor(ParameterEditor editor) { m_parameterEditor = std::move(editor); }
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -78,4 +85,5 @@ private:
     int m_totalWidth = -1;
     std::array<int, kLogicalColumns> m_descending{};
     int m_sortColumn = -1;
+    ParameterEditor m_parameterEditor;
 };
