@@ -47,6 +47,19 @@ std::vector<QRect> TabPlaces(const QTabBar& tabs)
     return places;
 }
 
+// A new program, widened, with a counter at kPlace: its sheet, or null
+// when a step failed.
+QWidget* SheetWithACounter(Workshop& workshop)
+{
+    if (!NewProgram(workshop))
+        return nullptr;
+    Widen(workshop);
+    QWidget* sheet = Sheet(workshop);
+    if (!sheet || !OpenPaletteTab(workshop, kCounterTab, kCounter) || !PlaceBlock(workshop, *sheet, kCounter, kPlace))
+        return nullptr;
+    return sheet;
+}
+
 // The preset the counter's dialog shows, read on its own page; the dialog
 // is then closed by Cancel. Empty when no dialog opened.
 QString ShownPreset(Workshop& workshop, QWidget& sheet)
@@ -69,12 +82,8 @@ using namespace parameter_journey;
 TEST(ParameterJourney, TheTabsStayInPlaceAndAChangedParameterGoesAndComesBackWithUndoAndRedo)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(NewProgram(workshop));
-        Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
+        QWidget* sheet = SheetWithACounter(workshop);
         ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(OpenPaletteTab(workshop, kCounterTab, kCounter));
-        ASSERT_TRUE(PlaceBlock(workshop, *sheet, kCounter, kPlace));
         const History placed = ReadHistory(workshop);
 
         // Each tab clicked in turn: every title stays where it was.
@@ -142,12 +151,8 @@ TEST(ParameterJourney, TheTabsStayInPlaceAndAChangedParameterGoesAndComesBackWit
 TEST(ParameterJourney, AChangeGivenUpByCancelLeavesNoUndoStep)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(NewProgram(workshop));
-        Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
+        QWidget* sheet = SheetWithACounter(workshop);
         ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(OpenPaletteTab(workshop, kCounterTab, kCounter));
-        ASSERT_TRUE(PlaceBlock(workshop, *sheet, kCounter, kPlace));
         const History placed = ReadHistory(workshop);
         const QString original = ShownPreset(workshop, *sheet);
         ASSERT_FALSE(original.isEmpty());
@@ -180,12 +185,8 @@ TEST(ParameterJourney, AChangeGivenUpByCancelLeavesNoUndoStep)
 TEST(ParameterJourney, AChangeMadeInTheParameterViewIsItsOwnUndoStep)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(NewProgram(workshop));
-        Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
+        QWidget* sheet = SheetWithACounter(workshop);
         ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(OpenPaletteTab(workshop, kCounterTab, kCounter));
-        ASSERT_TRUE(PlaceBlock(workshop, *sheet, kCounter, kPlace));
         const auto typePreset = [&workshop](const QString& preset) {
             workshop.WhenModalShows([&workshop, preset](QWidget& dialog) {
                 if (QLineEdit* field = FieldAfter(workshop, dialog, kPreset))
