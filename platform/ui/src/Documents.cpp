@@ -254,14 +254,12 @@ void RecentFileList::Remove(int index)
 void RecentFileList::SetFiles(const QStringList& files)
 {
     m_files.clear();
-    // The stored list comes from a settings file that anyone may have written:
-    // a file it names twice is listed once, in its first place.
-    for (const QString& file : files) {
-        const bool listed = std::any_of(m_files.cbegin(), m_files.cend(),
-                                        [&file](const QString& kept) { return SamePath(kept, file); });
-        if (!file.isEmpty() && !listed && m_files.size() < m_size)
-            m_files.append(file);
-    }
+    // Added oldest first, as they were opened: a file that the stored list
+    // (a settings file anyone may have written) names twice keeps its first
+    // place, and the newest `m_size` stay.
+    for (auto file = files.crbegin(); file != files.crend(); ++file)
+        if (!file->isEmpty())
+            Add(*file);
 }
 
 void DocManager::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate)
