@@ -237,10 +237,13 @@ void DocTemplate::CloseAllDocuments()
 
 void RecentFileList::Add(const QString& path)
 {
+    // A copy: the caller may name the file by an entry of this very list,
+    // which the removals below shift onto another file.
+    const QString added = path;
     for (qsizetype i = m_files.size() - 1; i >= 0; --i)
-        if (SamePath(m_files.at(i), path))
+        if (SamePath(m_files.at(i), added))
             m_files.removeAt(i);
-    m_files.prepend(path);
+    m_files.prepend(added);
     while (m_files.size() > m_size)
         m_files.removeLast();
 }

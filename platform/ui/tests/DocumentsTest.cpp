@@ -157,6 +157,18 @@ TEST(RecentFileList, KeepsTheNewestFourOnceEach)
                                          QStringLiteral("/b")}));
 }
 
+// The File menu opens a recent file by its entry in the list, and the
+// opened file comes back to the list: the name read from the list must stay
+// that file while the list moves its entries.
+TEST(RecentFileList, AFileAddedFromTheListItselfMovesToTheTopOnce)
+{
+    RecentFileList list;
+    list.SetFiles({QStringLiteral("/k/u.pk7"), QStringLiteral("/s.pk7"), QStringLiteral("/t.pk7")});
+    list.Add(list.Files().at(1));
+    EXPECT_EQ(list.Files(),
+              (QStringList{QStringLiteral("/s.pk7"), QStringLiteral("/k/u.pk7"), QStringLiteral("/t.pk7")}));
+}
+
 // The stored list is outside input: a file named twice there shows once, in
 // its first place, and leaves room for the next one.
 TEST(RecentFileList, AStoredListNamingAFileTwiceShowsItOnce)

@@ -374,8 +374,11 @@ void CIhmMainFrame::InstallCommands()
     for (unsigned i = 0; i < kRecentFileCount; ++i) {
         OnCommand(kFirstRecentFile + i, [this, i] {
             const k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles();
-            if (recent && i < static_cast<unsigned>(recent->Files().size()) && m_neighbours.services)
-                m_neighbours.services->OpenDocumentFile(recent->Files().at(i));
+            if (!recent || i >= static_cast<unsigned>(recent->Files().size()) || !m_neighbours.services)
+                return;
+            // A copy: the opening moves the list's entries.
+            const QString path = recent->Files().at(i);
+            m_neighbours.services->OpenDocumentFile(path);
         });
         OnUpdate(kFirstRecentFile + i, [this, i](k52::ui::CommandState& state) {
             const k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles();

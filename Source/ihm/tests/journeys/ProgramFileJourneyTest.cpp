@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -255,6 +256,43 @@ TEST(ProgramFileJourney, AProgramOpenedFromTheRecentFilesKeepsItsFrameButtonsInT
             for (int x = 0; x < seen.width() && !drawn; ++x)
                 drawn = seen.pixel(x, y) != seen.pixel(0, 0);
         EXPECT_TRUE(drawn);
+    }));
+}
+
+// Three programs opened in turn, then the second of the recent files chosen
+// from the File menu: that file heads the list, and every file is listed
+// once.
+TEST(ProgramFileJourney, AProgramOpenedFromTheRecentFilesHeadsTheListOnce)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        const QString first = workshop.Home() + QStringLiteral("/premier.pk7");
+        ASSERT_TRUE(SaveAs(workshop, first));
+        QStringList paths{first};
+        for (const char* name : {"/deuxieme.pk7", "/troisieme.pk7"}) {
+            paths << workshop.Home() + QLatin1String(name);
+            ASSERT_TRUE(QFile::copy(first, paths.back()));
+            ChooseFile(workshop, paths.back());
+            workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Ouvrir...")});
+            ASSERT_TRUE(workshop.ModalsAnswered());
+        }
+        // Newest first: troisieme, deuxieme, premier.
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("2 ") + paths[1]});
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            return workshop.Window().windowTitle().contains(QStringLiteral("[deuxieme.pk7 - Edition]"));
+        })) << workshop.Window().windowTitle().toStdString();
+
+        QMenu* file = workshop.OpenMenu(QStringLiteral("Fichier"));
+        ASSERT_NE(file, nullptr);
+        QStringList listed;
+        for (QAction* action : file->actions()) {
+            const QString text = journey::PlainText(action->text());
+            if (text.size() > 2 && text.at(0).isDigit() && text.at(1) == QLatin1Char(' '))
+                listed << text;
+        }
+        workshop.Key(Qt::Key_Escape);
+        EXPECT_EQ(listed, (QStringList{QStringLiteral("1 ") + paths[1], QStringLiteral("2 ") + paths[2],
+                                       QStringLiteral("3 ") + paths[0]}));
     }));
 }
 
