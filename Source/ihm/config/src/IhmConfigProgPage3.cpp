@@ -97,6 +97,9 @@ void CIhmConfigProgPage3::CreateControls()
     for (std::uint32_t text : kHeaders)
         headers << LoadShellString(text);
     m_grid->setHorizontalHeaderLabels(headers);
+    // The index is the row's key to its entry: hidden, so that neither Tab
+    // nor a click can reach it and retype it.
+    m_grid->setColumnHidden(0, true);
     m_grid->horizontalHeader()->setFixedHeight(QFontMetrics(m_grid->font()).height() + 2 * kCellMargin);
     // Set before the sheet measures its pages, so that it opens wide enough
     // for this one: each column holds its title, and the date column a date.
@@ -129,7 +132,7 @@ bool CIhmConfigProgPage3::eventFilter(QObject* watched, QEvent* event)
 void CIhmConfigProgPage3::SpreadColumns()
 {
     const std::array<int, 5> widths = ColumnWidths(m_grid->UsableWidth());
-    for (int column = 0; column < kColumns; ++column)
+    for (int column = 1; column < kColumns; ++column)
         m_grid->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     for (int r = 0; r < m_grid->rowCount(); ++r)
         FitRow(r);

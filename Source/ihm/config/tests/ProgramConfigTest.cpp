@@ -843,6 +843,64 @@ TEST_F(ConfigSheet, HistoryNewEntryRowInsertAndDelete)
     EXPECT_EQ(data.history[2][0], QStringLiteral("d3"));
 }
 
+// A click on the cell, then a double click that opens its editor.
+void OpenCell(CIhmCtrlGrid& grid, int row, int column)
+{
+    const QPoint centre = grid.visualItemRect(grid.item(row, column)).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre);
+}
+
+// The editor the grid has open on a cell, or null.
+QLineEdit* EditorAt(CIhmCtrlGrid& grid, int row, int column)
+{
+    return qobject_cast<QLineEdit*>(grid.indexWidget(grid.model()->index(row, column)));
+}
+
+// Typing a row as a person does, Tab from cell to cell: a date typed in the
+// new-entry row keeps its place while Tab goes on to the author, and Tab
+// from a comment goes to the next row's date, never to the hidden index
+// that ties a row to its entry.
+TEST_F(ConfigSheet, HistoryTabMovesFromCellToCellAndKeepsEachText)
+{
+    DocProperties data = Sample();
+    data.history = {Entry("d1")};
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        auto& grid = *sheet.History().Item<CIhmCtrlGrid>(CIhmConfigProgPage3::kGrid);
+        OpenCell(grid, 1, 1);
+        QLineEdit* date = EditorAt(grid, 1, 1);
+        ASSERT_NE(date, nullptr);
+        QTest::keyClicks(date, QStringLiteral("16/12/26"));
+        QTest::keyClick(date, Qt::Key_Tab);
+        QLineEdit* author = EditorAt(grid, 1, 2);
+        ASSERT_NE(author, nullptr) << "Tab opens the author's cell";
+        QTest::keyClicks(author, QStringLiteral("Ann"));
+        QTest::keyClick(author, Qt::Key_Return);
+        QCoreApplication::processEvents();  // Return ends the edit from the event queue
+        EXPECT_EQ(grid.CellText(1, 1), QStringLiteral("16/12/26"));
+
+        OpenCell(grid, 0, 4);
+        QLineEdit* comment = EditorAt(grid, 0, 4);
+        ASSERT_NE(comment, nullptr);
+        QTest::keyClick(comment, Qt::Key_Tab);
+        EXPECT_EQ(grid.currentRow(), 1);
+        EXPECT_EQ(grid.currentColumn(), 1) << "the next row's date";
+        QLineEdit* next = EditorAt(grid, 1, 1);
+        ASSERT_NE(next, nullptr);
+        next->selectAll();
+        QTest::keyClicks(next, QStringLiteral("1"));
+        QTest::keyClick(next, Qt::Key_Return);
+        QCoreApplication::processEvents();  // Return ends the edit from the event queue
+        EXPECT_EQ(Indexes(grid), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        sheet.OnCommand(kIdOk);
+    }));
+    ASSERT_EQ(data.history.size(), 2u);
+    EXPECT_EQ(data.history[0][0], QStringLiteral("d1"));
+    EXPECT_EQ(data.history[1][0], QStringLiteral("1"));
+    EXPECT_EQ(data.history[1][1], QStringLiteral("Ann"));
+}
+
 // A history whose highest index is 65535 takes no new entry: Insert does
 // nothing, so the grid's numbers and the copy's entries stay together and a
 // later edit reaches the entry its row shows.

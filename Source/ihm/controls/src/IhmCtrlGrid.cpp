@@ -65,11 +65,13 @@ int CIhmCtrlGrid::CellWidthFor(const QString& text) const
     return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() + (showGrid() ? 1 : 0);
 }
 
+// The edit is told before the view acts on the hint: Tab then moves on from
+// wherever the page leaves the focus, and the next cell's typing lands there.
 void CIhmCtrlGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const int row = currentRow();
     const int column = currentColumn();
-    QTableWidget::closeEditor(editor, hint);
     if (row >= 0 && column >= 0)
         emit endEdit(row, column);
+    QTableWidget::closeEditor(editor, hint);
 }
