@@ -241,7 +241,9 @@ void UpdateEditCommand(const CIhmMainFrame& frame, unsigned command, k52::ui::Co
     case kCmdEditCopy:
     case kCmdEditCut:
         state.enabled = hasView && editMenu && view &&
-                        (view->HasSelection() || view->HasInPlaceEditor() || view->HasPendingTextEdit());
+                        (view->HasSelection() || view->HasInPlaceEditor() || view->HasPendingTextEdit() ||
+                         // A marked link is erased (its context menu offers only that), never copied.
+                         (command == kCmdEditClear && view->HasMarkedLinks()));
         break;
     case kCmdEditFind:
         state.enabled = true;

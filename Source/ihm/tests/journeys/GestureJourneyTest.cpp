@@ -172,6 +172,40 @@ TEST(GestureJourney, ALinkDrawnFromPinToPinShowsOpensItsTextAndGoesAndComesBackW
     }));
 }
 
+// A right click on a link marks it and offers to erase it: the menu's one
+// item is there to be used, and the link leaves the screen; undo brings it
+// back.
+TEST(GestureJourney, ALinksContextMenuErasesTheLink)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const std::optional<PlacedBlock> first = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace);
+        const std::optional<PlacedBlock> second =
+            PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace + QPoint(200, 100));
+        ASSERT_TRUE(first && second);
+        const QPoint from = OutputPin(*first);
+        workshop.Drag(sheet, from, sheet, FirstInputPin(*second));
+        ClickEmptyCorner(workshop, *sheet);
+        const QPoint onLink(from.x() + 20, from.y());
+        const auto linkShows = [&] {
+            QWidget* now = Sheet(workshop);
+            return now && DarkNear(journey::OnScreen(*now), onLink);
+        };
+        ASSERT_TRUE(linkShows()) << "no link drawn from the output";
+
+        const journey::ContextMenuSeen seen =
+            journey::OpenContextMenu(workshop, *sheet, onLink, QStringLiteral("Effacer"));
+        EXPECT_EQ(seen.items, QStringList{QStringLiteral("Effacer")});
+        EXPECT_TRUE(seen.chosen) << "the menu's Effacer cannot be chosen";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return !linkShows(); })) << "the link is still on the screen";
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Workshop::WaitFor(linkShows)) << "Ctrl+Z did not bring the link back";
+    }));
+}
+
 namespace {
 
 // The in-place editor the sheet shows over a text, if any.

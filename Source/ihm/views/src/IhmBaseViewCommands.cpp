@@ -187,6 +187,11 @@ bool CIhmBaseView::HasSelection() const
     return const_cast<CIhmBaseView*>(this)->Selection().GetCount() > 0;
 }
 
+bool CIhmBaseView::HasMarkedLinks() const
+{
+    return !const_cast<CIhmBaseView*>(this)->GetMarkedLinks().empty();
+}
+
 void CIhmBaseView::UndoInPlaceEdit()
 {
     if (CIhmCtrlColorEdit* editor = GetEditCtrl())

@@ -6,6 +6,8 @@ class IEditViewState {
 public:
     virtual ~IEditViewState() = default;
     virtual bool HasSelection() const = 0;
+    // Links marked for erasing: erase takes them even without a selection.
+    virtual bool HasMarkedLinks() const { return false; }
     // An in-place text editor is open on the view.
     virtual bool HasInPlaceEditor() const = 0;
     // A text typed in the view waits to be applied.

@@ -393,6 +393,7 @@ public:
     // --- paste and drop ---------------------------------------------------------------
     // --- what the main frame's clipboard commands ask of the active view
     bool HasSelection() const override;
+    bool HasMarkedLinks() const override;
     bool HasInPlaceEditor() const override { return HasEditCtrl(); }
     // Typed text lives in the in-place editor only; nothing waits elsewhere.
     bool HasPendingTextEdit() const override { return false; }
