@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -24,6 +25,12 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QWidget(parent)
         field->setMaxLength(3);
         field->setAlignment(Qt::AlignCenter);
         field->installEventFilter(this);
+        // A full field hands on to the next, as the platform's address
+        // control does: the digits of an address typed in one go all land.
+        connect(field, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+            if (text.size() == 3 && m_fields[index]->cursorPosition() == 3)
+                MoveToField(static_cast<int>(index) + 1);
+        });
         layout->addWidget(field);
         m_fields[index] = field;
     }
@@ -44,8 +51,30 @@ void IpAddressEdit::SetAddress(std::uint32_t address)
         m_fields[index]->setText(QString::number((address >> (8 * (3 - index))) & 0xFF));
 }
 
+void IpAddressEdit::MoveToField(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_fields.size()))
+        return;
+    QLineEdit* field = m_fields[static_cast<std::size_t>(index)];
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+}
+
 bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        // The separator typed after a number goes on to the next field; in an
+        // empty field (one a full field just handed on to) it is dropped.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (field && (key == Qt::Key_Period || key == Qt::Key_Comma || key == Qt::Key_Space)) {
+            if (!field->text().isEmpty()) {
+                const auto at = std::find(m_fields.begin(), m_fields.end(), field);
+                MoveToField(static_cast<int>(at - m_fields.begin()) + 1);
+            }
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         // A field left above 255 shows the 255 the address takes, as the
         // value read is never more.

@@ -10,26 +10,40 @@
 
 using k52::ui::IpAddressEdit;
 
-// A field typed above 255 shows 255 once left, the value the address takes;
-// the fields read first to last, most significant first.
-TEST(IpAddressEdit, AFieldLeftAbove255Shows255AndTheAddressReadsIt)
+// An address typed in one go into the first field, as people type one: the
+// separator or a third digit goes on to the next field, a separator after a
+// full field is not taken twice, and a field above 255 shows 255 once left,
+// the value the address takes.
+TEST(IpAddressEdit, AnAddressTypedInOneGoReadsAsTyped)
 {
     UiTestApp();
-    QWidget window;
-    auto* edit = new IpAddressEdit(&window);
-    auto* after = new QLineEdit(&window);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    edit->Field(0)->setFocus();
-    QTest::keyClicks(edit->Field(0), QStringLiteral("300"));
-    EXPECT_EQ(edit->Field(0)->text(), QStringLiteral("300")) << "the field takes three digits as they come";
-    edit->Field(1)->setFocus();
-    QTest::keyClicks(edit->Field(1), QStringLiteral("1"));
-    edit->Field(2)->setFocus();
-    QTest::keyClicks(edit->Field(2), QStringLiteral("2"));
-    edit->Field(3)->setFocus();
-    QTest::keyClicks(edit->Field(3), QStringLiteral("3"));
-    after->setFocus();
-    EXPECT_EQ(edit->Field(0)->text(), QStringLiteral("255"));
-    EXPECT_EQ(edit->GetAddress(), 0xFF010203u);
+    const struct {
+        const char* typed;
+        std::uint32_t address;
+        const char* first;
+    } cases[] = {
+        {"192.168.1.10", 0xC0A8010Au, "192"},
+        {"10.0.0.1", 0x0A000001u, "10"},
+        {"192168001010", 0xC0A8010Au, "192"},
+        {"1..2.3.4", 0x01020304u, "1"},
+        {"300.1.2.3", 0xFF010203u, "255"},
+        {"7,8 9.10", 0x0708090Au, "7"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.typed);
+        QWidget window;
+        auto* edit = new IpAddressEdit(&window);
+        auto* after = new QLineEdit(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        edit->Field(0)->setFocus();
+        for (const QChar typed : QString::fromLatin1(each.typed)) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClicks(focus, QString(typed));
+        }
+        after->setFocus();
+        EXPECT_EQ(edit->GetAddress(), each.address);
+        EXPECT_EQ(edit->Field(0)->text(), QString::fromLatin1(each.first));
+    }
 }

@@ -1,6 +1,7 @@
 // An IPv4 address control: four fields of 0 to 255, its value a 32-bit
-// number with the first field most significant. Leaving the control (the
-// focus going outside its fields) is signalled.
+// number with the first field most significant. A separator typed after a
+// number, or a third digit, goes on to the next field. Leaving the control
+// (the focus going outside its fields) is signalled.
 #pragma once
 
 #include <array>
@@ -28,6 +29,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Focus on the field, its text selected to be typed over; nothing past
+    // the last field.
+    void MoveToField(int index);
+
     std::array<QLineEdit*, 4> m_fields{};
 };
 
