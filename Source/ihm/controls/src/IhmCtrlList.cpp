@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <vector>
@@ -20,7 +21,8 @@ QFont DefaultGuiFont()
 }
 
 // Draws each cell: background and text colour by row state and column,
-// text in the default GUI font 1 pixel in, aligned as the column says.
+// the row's check box when it has one, text in the default GUI font 1 pixel
+// in (after the box), aligned as the column says.
 class ListDelegate : public QStyledItemDelegate {
 public:
     explicit ListDelegate(CIhmCtrlList& list) : QStyledItemDelegate(&list), m_list(list) {}
@@ -41,6 +43,11 @@ public:
         const QRect cell = option.rect;
         painter->save();
         painter->fillRect(cell, background);
+        QRect textArea = cell.adjusted(1, 0, 0, 0);
+        if (const QRect box = CheckBoxOf(option, index); !box.isNull()) {
+            DrawCheckBox(painter, option, index, box);
+            textArea.setLeft(box.right() + 1 + kCheckGap);
+        }
         painter->setPen(text);
         painter->setFont(DefaultGuiFont());
         const Qt::Alignment columnAlignment =
@@ -48,7 +55,7 @@ public:
         const Qt::Alignment horizontal = columnAlignment & Qt::AlignRight     ? Qt::AlignRight
                                          : columnAlignment & Qt::AlignHCenter ? Qt::AlignHCenter
                                                                               : Qt::AlignLeft;
-        painter->drawText(cell.adjusted(1, 0, 0, 0), horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter->drawText(textArea, horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data().toString().left(CIhmCtrlList::kMaxCellText));
         painter->restore();
     }
@@ -59,6 +66,40 @@ public:
     }
 
 private:
+    static constexpr int kCheckGap = 3;
+
+    // A row that carries a check state shows its box where the view takes
+    // the clicks that tick it: the style's place for the indicator.
+    QRect CheckBoxOf(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        if (!index.data(Qt::CheckStateRole).isValid())
+            return {};
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        return m_list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, &m_list);
+    }
+
+    void DrawCheckBox(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                      const QRect& box) const
+    {
+        QStyleOptionViewItem indicator(option);
+        initStyleOption(&indicator, index);
+        indicator.rect = box;
+        indicator.state &= ~(QStyle::State_HasFocus | QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
+        switch (index.data(Qt::CheckStateRole).value<Qt::CheckState>()) {
+        case Qt::Checked:
+            indicator.state |= QStyle::State_On;
+            break;
+        case Qt::PartiallyChecked:
+            indicator.state |= QStyle::State_NoChange;
+            break;
+        case Qt::Unchecked:
+            indicator.state |= QStyle::State_Off;
+            break;
+        }
+        m_list.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &indicator, painter, &m_list);
+    }
+
     CIhmCtrlList& m_list;
 };
 

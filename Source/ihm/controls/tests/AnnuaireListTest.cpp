@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScreen>
+#include <QTest>
+
 #include "ControlsTestSupport.h"
 #include "base/BaseDestinataire.h"
 
@@ -75,4 +78,46 @@ TEST(AnnuaireListTest, RowsFollowTheDirectory)
     // Filling again replaces the rows.
     list.FillList();
     EXPECT_EQ(list.topLevelItemCount(), 2);
+}
+
+// The e-mail page ticks its sender: the screen shows the box ticked on that
+// row and empty on the others, and a click on a row's box ticks it.
+TEST(AnnuaireListTest, ARowsCheckBoxShowsOnTheScreenAndAClickTicksIt)
+{
+    ControlsTestApp();
+    CBaseAnnuaireDestinataire directory;
+    // The first row is the list's current one, drawn apart: the two
+    // compared rows come after it.
+    for (std::uint8_t index : {1, 2, 3})
+        AddRecipient(directory, index, "Marc", CBaseDestinataire::kAdministrator);
+    CIhmCtrlAnnuaire list;
+    list.SetDirectory(&directory);
+    list.InitColumns(593, 1);
+    list.FillList();
+    for (int row : {0, 1, 2})
+        list.SetRowCheck(row == 1, row);
+    list.resize(620, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QCoreApplication::processEvents();
+    // The first column of each row as last put on the screen: same name,
+    // only the box differs.
+    const auto shown = [&](int row) {
+        const QRect cell = list.visualItemRect(list.topLevelItem(row)).intersected(
+            QRect(0, 0, list.columnWidth(0), list.viewport()->height()));
+        const QPoint at = list.viewport()->mapTo(&list, cell.topLeft());
+        return list.screen()->grabWindow(list.winId(), at.x(), at.y(), cell.width(), cell.height()).toImage();
+    };
+    const QImage ticked = shown(1);
+    const QImage empty = shown(2);
+    ASSERT_FALSE(ticked.isNull() || empty.isNull());
+    EXPECT_NE(ticked.convertToFormat(QImage::Format_RGB32), empty.convertToFormat(QImage::Format_RGB32))
+        << "the ticked row looks like the empty one";
+
+    QStyleOptionViewItem option;
+    option.rect = list.visualItemRect(list.topLevelItem(2));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_EQ(list.topLevelItem(2)->checkState(0), Qt::Checked);
 }
