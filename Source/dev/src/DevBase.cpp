@@ -111,8 +111,7 @@ QString GetDocumentIoLabel(int n, bool input, int place)
         CDevExtension* extension = controller->FindExtensionAt(place);
         if (!extension)
             return {};
-        const int number = place == 2 ? 1 : 2;
-        label = FormatText(extension->GetIoLabel(n - 1, input), {QString::number(number)});
+        label = extension->GetPlacedIoLabel(n - 1, input, place);
         designation = extension->GetDesignation();
     }
     const qsizetype dash = label.indexOf(u'-');

@@ -1,6 +1,7 @@
 #include "dev/DevExtension.h"
 
 #include "base/BaseBuffer.h"
+#include "base/BaseUserInteraction.h"
 #include "dev/DevCatalogue.h"
 #include "dev/DevLegacyRecords.h"
 #include "dev/DevRecordStream.h"
@@ -57,6 +58,11 @@ void CDevExtension::CopyRecord(const CDevExtension& other)
     *m_record = *other.m_record;
     m_settings = other.m_settings;
     m_ioKind = other.m_ioKind;
+}
+
+QString CDevExtension::GetPlacedIoLabel(int n, bool input, int place) const
+{
+    return FormatText(GetIoLabel(n, input), {QString::number(place == 2 ? 1 : 2)});
 }
 
 void CDevExtension::ResolveFromCatalogue()

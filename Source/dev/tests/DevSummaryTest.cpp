@@ -199,6 +199,9 @@ TEST_F(DevSummaryTest, DocumentIoLabels)
         EXPECT_EQ(GetDocumentIoLabel(c.n, c.input, c.place), QString::fromUtf8(c.label))
             << c.n << " " << c.input << " " << c.place;
     }
+    // The configuration pages name an extension's terminals with its ordinal too.
+    EXPECT_EQ(controller->FindExtensionAt(3)->GetPlacedIoLabel(0, false, 3), QStringLiteral("Q2.1-Sortie"));
+    EXPECT_EQ(controller->FindExtensionAt(2)->GetPlacedIoLabel(0, true, 2), QStringLiteral("I1.1-Entrée"));
     document.controller = nullptr;
     EXPECT_EQ(GetDocumentIoLabel(1, true, 0), QString());
 }

@@ -42,6 +42,9 @@ public:
     // After a project is read: takes the catalogue's texts and record, or
     // rebuilds the texts from the record when the catalogue lacks the reference.
     void ResolveFromCatalogue();
+    // The catalogue label of input or output n (from 0) with the extension's
+    // ordinal put in: 1 in place 2, 2 in place 3.
+    QString GetPlacedIoLabel(int n, bool input, int place) const;
 
     std::uint32_t GetFamily() const { return m_record->TypeX; }
     void SetFamily(std::uint32_t family) { m_record->TypeX = family; }

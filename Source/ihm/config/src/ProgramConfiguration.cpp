@@ -94,8 +94,8 @@ void LoadProgramConfiguration(CIhmConfigProgSheet& sheet, const DocProperties& d
         const CDevVexa* controller = document ? document->GetController() : nullptr;
         if (const CDevExtension* module = controller ? controller->FindExtensionAt(extension.place) : nullptr) {
             for (int n = 0; n < 2; ++n) {
-                analog.m_outputLabels[n] = module->GetIoLabel(n, false);
-                analog.m_inputLabels[n] = module->GetIoLabel(n, true);
+                analog.m_outputLabels[n] = module->GetPlacedIoLabel(n, false, extension.place);
+                analog.m_inputLabels[n] = module->GetPlacedIoLabel(n, true, extension.place);
             }
         }
         analog.LoadSettings(extension.settings);
