@@ -91,7 +91,7 @@ void CIhmConfigExtPage::CreateControls()
 
     connect(parameters, &QListWidget::currentRowChanged, this, [this](int row) { ShowParameter(row); });
     connect(list, &QComboBox::activated, this, [this](int position) { OnValueChosen(position); });
-    connect(address, &QLineEdit::editingFinished, this, [this] { UpdateData(true); });
+    connect(address, &QLineEdit::editingFinished, this, [this] { ReadControlsOnLeavingField(); });
 }
 
 void CIhmConfigExtPage::OnInitPage()

@@ -123,7 +123,7 @@ void CIhmConfigProgPage1::CreateControls()
     connect(label, &QLineEdit::textChanged, this, [label] { FilterLabel(*label); });
     // Leaving a field reads the controls, so its checks apply at once.
     for (int id : {kTitle, kAuthor, kVersionMajor, kVersionMinor})
-        connect(Item<QLineEdit>(id), &QLineEdit::editingFinished, this, [this] { UpdateData(true); });
+        connect(Item<QLineEdit>(id), &QLineEdit::editingFinished, this, [this] { ReadControlsOnLeavingField(); });
 }
 
 void CIhmConfigProgPage1::OnInitPage()

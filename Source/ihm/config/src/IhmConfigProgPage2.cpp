@@ -120,7 +120,7 @@ void CIhmConfigProgPage2::CreateControls()
         auto* caption = new QLabel(LoadShellString(text), frame);
         SetControl(textId, caption);
         group->addRow(caption, edit);
-        connect(edit, &QLineEdit::editingFinished, this, [this] { UpdateData(true); });
+        connect(edit, &QLineEdit::editingFinished, this, [this] { ReadControlsOnLeavingField(); });
     }
     auto* hint = new QLabel(LoadShellString(36009), frame);
     SetControl(kPasswordHint, hint);
@@ -138,7 +138,7 @@ void CIhmConfigProgPage2::CreateControls()
     // reads the controls.
     for (QComboBox* list : {watchdog, filter, pwm})
         connect(list, &QComboBox::activated, this, [this] { UpdateData(true); });
-    connect(factor, &QLineEdit::editingFinished, this, [this] { UpdateData(true); });
+    connect(factor, &QLineEdit::editingFinished, this, [this] { ReadControlsOnLeavingField(); });
 }
 
 void CIhmConfigProgPage2::OnInitPage()

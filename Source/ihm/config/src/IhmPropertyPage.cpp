@@ -8,6 +8,7 @@
 #include "app/RessourcePictures.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/PropertySheet.h"
 
 CIhmPropertyPage::CIhmPropertyPage(int templateId, std::uint32_t captionId, QWidget* parent)
     : CIhmCtrlColorPropertyPage(templateId, captionId, parent), m_captionNumber(captionId)
@@ -36,6 +37,17 @@ bool CIhmPropertyPage::OnSetActive()
 bool CIhmPropertyPage::OnKillActive()
 {
     return !m_created || UpdateData(true);
+}
+
+void CIhmPropertyPage::ReadControlsOnLeavingField()
+{
+    // A field is also left for the sheet's Cancel: the sheet then closes
+    // without checking what the field holds.
+    const k52::ui::PropertySheet* sheet = GetSheet();
+    QWidget* next = QApplication::focusWidget();
+    if (sheet && next && next == sheet->GetDlgItem(k52::ui::kIdCancel))
+        return;
+    UpdateData(true);
 }
 
 bool CIhmPropertyPage::SkipExchange(const k52::ui::DataExchange& exchange) const

@@ -176,6 +176,43 @@ TEST_F(ConfigSheet, RangeChecksHoldOnOkButNotOnCancel)
     EXPECT_EQ(data.label, before.label);
 }
 
+// A person who typed a wrong value and clicks Cancel leaves the field for
+// the Cancel button: the sheet closes without checking the field, on the
+// properties page as on the configuration page.
+TEST_F(ConfigSheet, CancelClickedFromAFieldHoldingAWrongValueClosesWithoutAMessage)
+{
+    const struct {
+        const char* field;
+        int page;
+        int id;
+        const char* typed;
+    } cases[] = {
+        {"version", 0, 8288, "300"},
+        {"cycle factor", 1, 8271, "999"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.field);
+        DocProperties data = Sample();
+        const DocProperties before = data;
+        EXPECT_FALSE(Run(data, [&](CIhmConfigProgSheet& sheet) {
+            ASSERT_TRUE(sheet.SetActivePage(each.page));
+            auto* field = static_cast<k52::ui::PropertyPage*>(sheet.GetActivePage())->Item<QLineEdit>(each.id);
+            ASSERT_NE(field, nullptr);
+            // Clicks move the focus only in the active window.
+            sheet.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+            QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_TRUE(field->hasFocus());
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(each.typed));
+            QWidget* cancel = sheet.GetDlgItem(kIdCancel);
+            QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        }));
+        EXPECT_TRUE(messages.shown().empty()) << "a check ran on the way out";
+        EXPECT_TRUE(data.SameSettings(before));
+    }
+}
+
 TEST_F(ConfigSheet, TheDefaultLabelDisablesTheLabelEdit)
 {
     DocProperties data = Sample();
