@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -60,9 +61,14 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, bool wizar
     }
     addButton(kIdHelp)->hide();
     layout->addLayout(buttons);
-    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (!SetActivePage(index))
-            m_tabs->setCurrentIndex(m_active);
+    // A tab chosen by a click or by the keys turns to its page; a page that
+    // refuses to be left keeps its own tab the current one. The tabs of a
+    // sheet not yet shown move with no page to turn from.
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_active < 0 || index == m_active || SetActivePage(index))
+            return;
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->setCurrentIndex(m_active);
     });
 }
 
@@ -77,6 +83,7 @@ void PropertySheet::AddPage(PropertyPage* page)
     page->m_sheet = this;
     m_pages.push_back(page);
     m_stack->addWidget(page);
+    const QSignalBlocker quiet(m_tabs);
     m_tabs->addTab(page->windowTitle());
 }
 
@@ -87,6 +94,7 @@ void PropertySheet::ForgetPage(const PropertyPage& page)
         return;
     const int index = static_cast<int>(found - m_pages.begin());
     m_pages.erase(found);
+    const QSignalBlocker quiet(m_tabs);
     m_tabs->removeTab(index);
     if (m_active == index)
         m_active = -1;

@@ -69,6 +69,37 @@ TEST(PropertySheet, PagesAreEnteredLeftAndAppliedThroughTheirHooks)
     EXPECT_EQ(log, (std::vector<std::string>{"A cancel", "B cancel"}));
 }
 
+// The tabs say which page shows: a click on another tab while the shown page
+// refuses to be left keeps the shown page's tab current, and the arrow keys
+// on the tabs turn the pages as a click does.
+TEST(PropertySheet, TheCurrentTabIsAlwaysTheShownPages)
+{
+    UiTestApp();
+    std::vector<std::string> log;
+    PropertySheet sheet(QStringLiteral("Config"));
+    auto* a = new RecordingPage(QStringLiteral("A"), log);
+    auto* b = new RecordingPage(QStringLiteral("B"), log);
+    sheet.AddPage(a);
+    sheet.AddPage(b);
+    sheet.Initialise();
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    auto* tabs = sheet.findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+
+    a->canLeave = false;
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_EQ(tabs->currentIndex(), 0) << "the refused tab looks chosen";
+    EXPECT_TRUE(a->isVisible());
+
+    a->canLeave = true;
+    QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1) << "the key moved the tab, not the page";
+    EXPECT_TRUE(b->isVisible());
+}
+
 TEST(PropertySheet, AWizardMovesWithBackNextAndEndsWithFinish)
 {
     UiTestApp();
