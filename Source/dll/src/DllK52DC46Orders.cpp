@@ -255,7 +255,10 @@ int CDllK52DC46::EraseProgramme(std::uint32_t destination, std::int32_t* result,
     ConverterInputs in;
     in.carteFille = defaultCarteFille;
     in.labelTable = defaultLabels;
-    return Exchange({.code = 8}, destination, in, result);
+    // The empty zones sent with the erase (daughter board and labels, some
+    // 55 KB) do not fit a small order's request.
+    const std::uint32_t requestBytes = defaultCarteFille || defaultLabels ? 139264 : 40000;
+    return Exchange({.code = 8, .requestBytes = requestBytes}, destination, in, result);
 }
 
 int CDllK52DC46::LoadMetier(std::uint32_t destination, const void* metierTable, std::int32_t* result,

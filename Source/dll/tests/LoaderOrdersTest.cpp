@@ -612,6 +612,26 @@ public:
     CarteFilleData flat;
 };
 
+// The erase of a communicating controller carries an empty daughter-board
+// image and label table, the zones it erases too: together they are larger
+// than a small order's request, and the order still leaves.
+TEST_F(OrdersTest, TheEraseOfACommunicatingControllerCarriesItsEmptyZones)
+{
+    class EmptyLabels : public ILabelTable {
+    public:
+        std::uint8_t* Image() override { return image.data(); }
+        void CopyFrom(const std::uint8_t* from) override { std::memcpy(image.data(), from, image.size()); }
+        std::vector<std::uint8_t> image = std::vector<std::uint8_t>(53282, 0);
+    };
+    CopyingBoard board;
+    EmptyLabels labels;
+    Script(0, Answer(8));
+    ASSERT_EQ(bridge->EraseProgramme(5, &result, &board, &labels), 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(OrdersSent(8), 1);
+    EXPECT_GT(Log().requestLength, 53282u) << "the zones did not travel";
+}
+
 TEST_F(OrdersTest, MessagesAndSettingsReadAloneReachTheConfiguration)
 {
     CopyingBoard board;
