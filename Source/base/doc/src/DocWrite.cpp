@@ -175,10 +175,11 @@ void CIhmProjetDoc::SaveBeforeWrite(std::uint8_t* image)
     const DocTargetServices& services = GetDocTargetServices();
     const std::vector<std::uint8_t> prepared(image, image + kDocImageSize);
     const std::vector<std::uint8_t> metierZones = services.orders->SaveMetierZones();
+    // A program never saved asks for its file name, as the Save command does.
     if (services.save)
         services.save(*this);
-    else if (!GetPathName().isEmpty())
-        OnSaveDocument(GetPathName());
+    else
+        OnSaveCommand();
     services.orders->RestoreMetierZones(metierZones);
     std::copy(prepared.begin(), prepared.end(), image);
 }

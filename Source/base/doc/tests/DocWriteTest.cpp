@@ -1,7 +1,9 @@
 // Writing the program to the controller and comparing with it, against the
 // fake loader: the orders in their order, the image header, the records sent,
 // the refusals and the plug-in table.
+#include "DocFileTestSupport.h"
 #include "DocTargetTestSupport.h"
+#include "doc/DocFileSections.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -149,6 +151,24 @@ TEST_F(WriteTest, TheSaveBeforeTheWriteLeavesWhatTheWritePrepared)
     EXPECT_EQ(image[212] | image[213] << 8, 1);
     EXPECT_EQ(image[477], 2) << "the label mode of the options";
     EXPECT_EQ(orders.writtenMetierZones, listed);
+}
+
+// A program never saved is saved as the Save command saves it: its file
+// name is asked for before the write goes on.
+TEST_F(WriteTest, TheSaveBeforeTheWriteOfANeverSavedProgramAsksForItsName)
+{
+    ui.answers = {kBaseIdYes};  // 38029
+    auto doc = NewSessionDocument();
+    ASSERT_TRUE(doc->GetPathName().isEmpty());
+    sessionDialogs.chooseOptions = [](DocWriteOptions& options) { EXPECT_TRUE(options.saveFirst); };
+    targetServices.save = nullptr;  // the workshop's own save
+    SetDocTargetServices(targetServices);
+    FakeSaveHost host;
+    SetDocFileServices({&host, nullptr});
+    EXPECT_TRUE(doc->WriteToController(true));
+    SetDocFileServices({});
+    EXPECT_EQ(host.asked.size(), 1) << "no file name was asked for";
+    EXPECT_FALSE(orders.writtenImage.empty()) << "a refused name stops the write";
 }
 
 TEST_F(WriteTest, NetworkSettingsLandByVariant)
