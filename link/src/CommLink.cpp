@@ -117,8 +117,9 @@ CommResult CommLink::Connect(const Peer& peer)
         }
     }
     if (!socket_.Connect(peer.ip, peer.port, peer.timeoutMs)) {
-        const int error = socket_.LastError();
-        cause_.Set(error == ETIMEDOUT ? kCommCauseNoAnswer : kCommCauseNothingListens, {endpoint});
+        // A connection given up by the person says nothing of the address.
+        if (const int error = socket_.LastError(); error != ECANCELED)
+            cause_.Set(error == ETIMEDOUT ? kCommCauseNoAnswer : kCommCauseNothingListens, {endpoint});
         return CommResult::ConnectionFailed;
     }
     channel_.Configure(peer.tls, peer.name, std::move(credentials),

@@ -61,7 +61,9 @@ bool SocketTransport::Connect(std::uint32_t ipNetworkOrder, std::uint16_t port, 
         lastError_ = errno;
         return false;
     }
+    // Refused while the links are aborted: the connection was given up.
     if (!WatchLinkDescriptor(fd)) {
+        lastError_ = ECANCELED;
         ::close(fd);
         return false;
     }

@@ -2,6 +2,7 @@
 // one row per cause a person meets, against the emulator, a listener that
 // never answers, and openssl s_server; a controller that restarts between two
 // exchanges is reached again.
+#include "link/LinkAbort.h"
 #include "link/CommLink.h"
 #include "link/LinkSettings.h"
 
@@ -138,6 +139,21 @@ TEST(LinkCause, EachFailureNamesItsCauseAndItsSubject)
         std::printf("[ figure ] %s: cause %d after %lld ms\n", row.name, row.cause,
                     static_cast<long long>(elapsed.count()));
     }
+}
+
+// A connection given up by the person (the links aborted) fails with no
+// cause: nothing is known of the address, and "nothing listens" would send
+// the person to check a controller that is there.
+TEST(LinkCause, AConnectionGivenUpNamesNoCause)
+{
+    linktest::TempConfig config;
+    std::shared_ptr<void> peer;
+    const CommLinkContext ctx = StartEmulator(peer, {}, false);
+    CommLink link;
+    AbortLink();
+    EXPECT_EQ(Open(link, ctx), ToInt(CommResult::ConnectionFailed));
+    ResumeLink();
+    EXPECT_EQ(link.Cause().Code(), kCommCauseNone);
 }
 
 TEST(LinkCause, AKeyOthersCanReadIsTheCauseWithItsPath)

@@ -1,5 +1,7 @@
 #include "connexion/IhmMonitorThread.h"
 
+#include "dll/DllCallHost.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -236,10 +238,14 @@ void CIhmMonitorThread::SetClock(const MonitorClock& clock)
 void CIhmMonitorThread::ReadClock(IConnexionLoader& loader, int destination, std::int32_t& code)
 {
     MonitorClock read{};
-    m_nClockResult.store(loader.ReadHeure(static_cast<std::uint32_t>(destination), read.data(), &code));
+    const std::uint32_t cancels = DllExchangeCancels();
+    const int result = loader.ReadHeure(static_cast<std::uint32_t>(destination), read.data(), &code);
+    if (!result && DllExchangeCutByCancel(cancels))
+        return;
+    m_nClockResult.store(result);
     // A failed read leaves what it wrote half done: the clock shown stays
     // the last one read whole.
-    if (m_nClockResult.load())
+    if (result)
         SetClock(read);
 }
 
@@ -287,7 +293,10 @@ int CIhmMonitorThread::ReadEtat()
         std::lock_guard guard(m_etatLock);
         number = ++m_etatReadsStarted;
     }
+    const std::uint32_t cancels = DllExchangeCancels();
     const int result = loader ? loader->ReadEtat(m_nDestinataire.load(), scratch, sizeof scratch, &state) : 0;
+    if (!result && DllExchangeCutByCancel(cancels))
+        return result;
     std::lock_guard guard(m_etatLock);
     if (number > m_etatReadShown) {
         m_etatReadShown = number;
@@ -306,7 +315,11 @@ void CIhmMonitorThread::Force(const std::uint8_t* data)
     if (!m_pDevice.load() || m_nForceResult.load() != 1 || m_nForceCode.load() == kForcingRefused || !loader)
         return;
     std::int32_t code = m_nForceCode.load();
+    const std::uint32_t cancels = DllExchangeCancels();
     const int done = loader->Forcage(m_nDestinataire.load(), data, &code, DeviceRecord());
+    // A forcing the person gave up is no failure of the link.
+    if (!done && DllExchangeCutByCancel(cancels))
+        return;
     m_nForceCode.store(code);
     if (!done && code != kForcingBusy && code != kForcingRefused)
         m_nForceResult.store(0);
@@ -415,14 +428,18 @@ bool CIhmMonitorThread::SendKeys()
         std::int32_t code = m_nKeyCode.load();
         const int destination = m_nDestinataire.load();
         const KeyRecord record{key};
-        m_nKeyResult.store(loader ? loader->ForceBouton(destination, record.data(), &code) : 0);
-        m_nKeyCode.store(code);
+        const std::uint32_t cancels = DllExchangeCancels();
+        const int result = loader ? loader->ForceBouton(destination, record.data(), &code) : 0;
+        if (result || !DllExchangeCutByCancel(cancels)) {
+            m_nKeyResult.store(result);
+            m_nKeyCode.store(code);
+        }
         sent = true;
         // A controller reads its keys on its own while the next one waits;
         // the simulated one runs only when stepped, so it takes one step per
         // key: else a press and its release sent in one cycle never reach
         // its panel.
-        if (m_nKeyResult.load() && IsSimulator(destination)) {
+        if (result && IsSimulator(destination)) {
             std::int32_t step = kRunSimuStart;
             loader->RunSimu(destination, &step);
         }
@@ -441,9 +458,13 @@ void CIhmMonitorThread::RunCycle()
         if (m_bClockWritePending.load() == 1 && m_nClockResult.load() == 1 && IsSimulator(destination)) {
             const MonitorClock clock = GetClockToWriteRecord();
             std::int32_t code = m_nClockCode.load();
-            m_nClockResult.store(loader->WriteHeure(destination, clock.data(), &code));
-            m_bClockWritePending.store(0);
-            if (m_nClockResult.load())
+            const std::uint32_t cancels = DllExchangeCancels();
+            const int written = loader->WriteHeure(destination, clock.data(), &code);
+            if (written || !DllExchangeCutByCancel(cancels)) {
+                m_nClockResult.store(written);
+                m_bClockWritePending.store(0);
+            }
+            if (written)
                 ReadClock(*loader, destination, code);
             m_nClockCode.store(code);
         }
@@ -518,32 +539,29 @@ int CIhmMonitorThread::ReadData(int full)
         return 1;
     std::vector<std::uint8_t> image(kMonitorImageBytes);
     std::int32_t code = m_nDataCode.load();
-    if (!IsController(destination)) {
-        m_nDataResult.store(loader->ReadDonnees(destination, &code, DeviceRecord(), image.data()));
-        m_nDataCode.store(code);
-        if (m_nDataResult.load())
-            SetImagePart(image.data(), 1);
+    const std::uint32_t cancels = DllExchangeCancels();
+    int result = 0;
+    int part = 0;  // 1: the whole image
+    if (!IsController(destination) || (!m_bStarted.load() && full == 1)) {
+        result = loader->ReadDonnees(destination, &code, DeviceRecord(), image.data());
+        part = 1;
     } else if (m_bStarted.load()) {
-        int result = loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data());
+        result = loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data());
         std::int32_t more = 0;
         result = loader->Ordre72(destination, &more);
         if (result && more == kOrdre72More)
             result = loader->Ordre73(destination, &code, DeviceRecord(), image.data());
-        m_nDataResult.store(result);
-        m_nDataCode.store(code);
-        if (result)
-            SetImagePart(image.data(), code == kDataWholeImage ? 1 : 0);
-    } else if (full == 1) {
-        m_nDataResult.store(loader->ReadDonnees(destination, &code, DeviceRecord(), image.data()));
-        m_nDataCode.store(code);
-        if (m_nDataResult.load())
-            SetImagePart(image.data(), 1);
+        part = code == kDataWholeImage ? 1 : 0;
     } else {
-        m_nDataResult.store(loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data()));
-        m_nDataCode.store(code);
-        if (m_nDataResult.load())
-            SetImagePart(image.data(), 0);
+        result = loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data());
     }
+    // A read the person's give-up cut is read again next cycle.
+    if (!result && DllExchangeCutByCancel(cancels))
+        return 1;
+    m_nDataResult.store(result);
+    m_nDataCode.store(code);
+    if (result)
+        SetImagePart(image.data(), part);
     if (m_nDataResult.load() && !m_bSuspended.load())
         m_nNewData.fetch_add(1);
     return 1;
@@ -556,8 +574,12 @@ void CIhmMonitorThread::ReadScreen()
     IConnexionLoader* loader = Loader();
     std::array<std::uint8_t, kMonitorScreenBytes> screen{};
     std::int32_t code = m_nScreenCode.load();
-    m_nScreenResult.store(loader ? loader->ReadEcran(m_nDestinataire.load(), screen.data(), &code, DeviceRecord()) : 0);
+    const std::uint32_t cancels = DllExchangeCancels();
+    const int result = loader ? loader->ReadEcran(m_nDestinataire.load(), screen.data(), &code, DeviceRecord()) : 0;
+    if (!result && DllExchangeCutByCancel(cancels))
+        return;
+    m_nScreenResult.store(result);
     m_nScreenCode.store(code);
-    if (m_nScreenResult.load())
+    if (result)
         SetStatusBlock(screen.data());
 }

@@ -7,6 +7,7 @@
 #include "ConnexionTestSupport.h"
 #include "connexion/IhmMonitorThread.h"
 #include "dev/DevVexa.h"
+#include "dll/DllCallHost.h"
 
 namespace {
 
@@ -278,6 +279,43 @@ TEST_F(MonitorTest, AFailingClockReadKeepsTheLastClockAndEndsTheLoop)
     EXPECT_EQ(monitor.GetClock(), good);
     monitor.StopAndWait();
     EXPECT_FALSE(monitor.IsRunning());
+}
+
+// A person who gives up an exchange gives up every exchange of the process,
+// the monitoring's reads too: a read that fails then is read again at the
+// next cycle, and the monitoring goes on; a forcing given up leaves the
+// forcing usable.
+TEST_F(MonitorTest, AReadCutByAGiveUpIsReadAgainAndTheMonitoringGoesOn)
+{
+    int reads = 0;
+    loader.On("LIRE_DONNEES", [&](std::int32_t& result, std::uint8_t*) {
+        ++reads;
+        result = 0;
+        if (reads != 2)
+            return 1;
+        // The give-up comes while this read waits, and is over before the next.
+        SetDllExchangesCancelled(true);
+        SetDllExchangesCancelled(false);
+        result = 10;
+        return 0;
+    });
+    documentTakes.store(true);
+    RunUntilSleep(6, 3, 1);
+    EXPECT_GE(reads, 3) << "the loop ended on the cut read";
+    EXPECT_FALSE(monitor.IsStopRequested());
+    EXPECT_EQ(monitor.m_nDataResult.load(), 1);
+
+    monitor.m_pDevice.store(&device);
+    loader.On("FORCAGE", [](std::int32_t& result, std::uint8_t*) {
+        SetDllExchangesCancelled(true);
+        result = 10;
+        return 0;
+    });
+    const std::uint8_t request[8] = {2, 0, 0, 1, 0, 5, 0, 0};
+    monitor.Force(request);
+    SetDllExchangesCancelled(false);
+    EXPECT_TRUE(monitor.IsForcingEnabled()) << "a given-up forcing disabled the forcing";
+    EXPECT_FALSE(monitor.IsStopRequested());
 }
 
 TEST_F(MonitorTest, ForcingRefusedWithSixtyOneStaysUsableButSendsNoMore)

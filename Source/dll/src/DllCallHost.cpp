@@ -7,6 +7,7 @@
 namespace {
 std::atomic<IDllCallHost*> g_callHost{nullptr};
 std::atomic<bool> g_exchangesCancelled{false};
+std::atomic<std::uint32_t> g_exchangeCancels{0};
 std::mutex g_linkAbortLock;
 std::function<void(bool)> g_linkAbort;
 thread_local int t_unstoppable = 0;
@@ -43,7 +44,19 @@ bool DllCallCancelled()
 
 void SetDllExchangesCancelled(bool cancelled)
 {
+    if (cancelled)
+        g_exchangeCancels.fetch_add(1);
     g_exchangesCancelled.store(cancelled);
+}
+
+std::uint32_t DllExchangeCancels()
+{
+    return g_exchangeCancels.load();
+}
+
+bool DllExchangeCutByCancel(std::uint32_t cancelsBefore)
+{
+    return DllCallCancelled() || g_exchangeCancels.load() != cancelsBefore;
 }
 
 void SetDllLinkAbort(std::function<void(bool abort)> abort)

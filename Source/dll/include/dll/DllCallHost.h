@@ -4,6 +4,7 @@
 // installed every call runs on its caller's thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 class IDllCallHost {
@@ -35,6 +36,12 @@ bool DllCallCancelled();
 // Set by the connection sessions while their exchanges are given up: what
 // the operation's calls meet then is reported to nobody.
 void SetDllExchangesCancelled(bool cancelled);
+// A give-up ends every exchange of the process, those of other threads too
+// (the monitoring's reads): their failure then says nothing of the link.
+// The number of give-ups so far, taken before an exchange, and whether one
+// came (or is on) since: the exchange's failure is the give-up's.
+std::uint32_t DllExchangeCancels();
+bool DllExchangeCutByCancel(std::uint32_t cancelsBefore);
 
 // How the communication libraries' exchanges are aborted (true: a wait on
 // the network ends at once and what follows fails) or allowed again; the
