@@ -275,7 +275,7 @@ void CIhmConfigProgPage3::Insert()
     }
     FitRow(row);
     m_modified = 1;
-    m_grid->SetFocusCell(row, column);
+    FocusCell(row, column);
 }
 
 void CIhmConfigProgPage3::Delete()
@@ -299,5 +299,13 @@ void CIhmConfigProgPage3::Delete()
     if (wasFull)
         AddNewEntryRow();
     m_modified = 1;
-    m_grid->SetFocusCell(std::min(row, m_grid->rowCount() - 1), column);
+    FocusCell(std::min(row, m_grid->rowCount() - 1), column);
+}
+
+void CIhmConfigProgPage3::FocusCell(int row, int column)
+{
+    // The keys go back to the grid from the button just pressed: what is
+    // typed next lands in the cell.
+    m_grid->SetFocusCell(row, column);
+    m_grid->setFocus(Qt::OtherFocusReason);
 }

@@ -938,6 +938,37 @@ TEST_F(ConfigSheet, HistoryTabMovesFromCellToCellAndKeepsEachText)
     EXPECT_EQ(data.history[1][1], QStringLiteral("Ann"));
 }
 
+// After a click on Insert the keys go to the grid: what is typed next lands
+// in the inserted row, not in the button nor in the sheet's OK.
+TEST_F(ConfigSheet, HistoryTypingAfterInsertLandsInTheInsertedRow)
+{
+    DocProperties data = Sample();
+    data.history = {Entry("d1")};
+    EXPECT_TRUE(Run(data, [](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        CIhmConfigProgPage3& page = sheet.History();
+        auto& grid = *page.Item<CIhmCtrlGrid>(CIhmConfigProgPage3::kGrid);
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(0, 1)).center());
+        auto* insert = page.Item<QPushButton>(CIhmConfigProgPage3::kInsert);
+        QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+        // Each key to the widget that has the focus then, as the keyboard sends it.
+        for (const QChar key : QStringLiteral("15/12/26\t")) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (key == u'\t')
+                QTest::keyClick(focus, Qt::Key_Tab);
+            else
+                QTest::keyClicks(focus, QString(key));
+        }
+        sheet.OnCommand(kIdOk);
+    }));
+    ASSERT_EQ(data.history.size(), 2u);
+    EXPECT_EQ(data.history[0][0], QStringLiteral("15/12/26"));
+    EXPECT_EQ(data.history[1][0], QStringLiteral("d1"));
+}
+
 // A history whose highest index is 65535 takes no new entry: Insert does
 // nothing, so the grid's numbers and the copy's entries stay together and a
 // later edit reaches the entry its row shows.

@@ -50,6 +50,8 @@ private:
     void OnEndEdit(int row, int column);
     void Insert();
     void Delete();
+    // The grid's focus cell and the keyboard's focus on the grid.
+    void FocusCell(int row, int column);
 
     CBaseGestHisto m_history;
     int m_modified = 0;
