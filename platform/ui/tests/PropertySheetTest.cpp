@@ -40,18 +40,30 @@ private:
     }
     std::vector<std::string>& m_log;
 };
+
+// A sheet of two recording pages A and B, initialised on A.
+struct TwoPageSheet {
+    TwoPageSheet()
+    {
+        sheet.AddPage(a);
+        sheet.AddPage(b);
+        sheet.Initialise();
+    }
+    std::vector<std::string> log;
+    PropertySheet sheet{QStringLiteral("Config")};
+    RecordingPage* a = new RecordingPage(QStringLiteral("A"), log);
+    RecordingPage* b = new RecordingPage(QStringLiteral("B"), log);
+};
 }  // namespace
 
 TEST(PropertySheet, PagesAreEnteredLeftAndAppliedThroughTheirHooks)
 {
     UiTestApp();
-    std::vector<std::string> log;
-    PropertySheet sheet(QStringLiteral("Config"));
-    auto* a = new RecordingPage(QStringLiteral("A"), log);
-    auto* b = new RecordingPage(QStringLiteral("B"), log);
-    sheet.AddPage(a);
-    sheet.AddPage(b);
-    sheet.Initialise();
+    TwoPageSheet pages;
+    PropertySheet& sheet = pages.sheet;
+    RecordingPage* a = pages.a;
+    RecordingPage* b = pages.b;
+    std::vector<std::string>& log = pages.log;
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
     EXPECT_FALSE(sheet.GetDlgItem(kIdApply)->isEnabled());
     b->SetModified();
@@ -75,13 +87,10 @@ TEST(PropertySheet, PagesAreEnteredLeftAndAppliedThroughTheirHooks)
 TEST(PropertySheet, TheCurrentTabIsAlwaysTheShownPages)
 {
     UiTestApp();
-    std::vector<std::string> log;
-    PropertySheet sheet(QStringLiteral("Config"));
-    auto* a = new RecordingPage(QStringLiteral("A"), log);
-    auto* b = new RecordingPage(QStringLiteral("B"), log);
-    sheet.AddPage(a);
-    sheet.AddPage(b);
-    sheet.Initialise();
+    TwoPageSheet pages;
+    PropertySheet& sheet = pages.sheet;
+    RecordingPage* a = pages.a;
+    RecordingPage* b = pages.b;
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     auto* tabs = sheet.findChild<QTabBar*>();

@@ -127,29 +127,46 @@ TEST(GestureJourney, UndoAndRedoTakeBackAndBringBackADroppedBlockByKeysAndByMenu
     }));
 }
 
+namespace {
+
+// A new program's sheet with two gates, the first's output linked to the
+// second's first input; a point on the link (it leaves the output straight
+// to the right), or nothing when a step failed.
+std::optional<QPoint> TwoLinkedGates(Workshop& workshop)
+{
+    if (!NewProgram(workshop))
+        return std::nullopt;
+    Widen(workshop);
+    QWidget* sheet = Sheet(workshop);
+    if (!sheet)
+        return std::nullopt;
+    const std::optional<PlacedBlock> first = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace);
+    const std::optional<PlacedBlock> second =
+        PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace + QPoint(200, 100));
+    if (!first || !second)
+        return std::nullopt;
+    const QPoint from = OutputPin(*first);
+    workshop.Drag(sheet, from, sheet, FirstInputPin(*second));
+    ClickEmptyCorner(workshop, *sheet);
+    return QPoint(from.x() + 20, from.y());
+}
+
+// Whether the screen shows a link through the point.
+bool LinkShows(Workshop& workshop, QPoint onLink)
+{
+    QWidget* sheet = Sheet(workshop);
+    return sheet && DarkNear(journey::OnScreen(*sheet), onLink);
+}
+
+}  // namespace
+
 TEST(GestureJourney, ALinkDrawnFromPinToPinShowsOpensItsTextAndGoesAndComesBackWithUndoAndRedo)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(NewProgram(workshop));
-        Widen(workshop);
+        const std::optional<QPoint> onLink = TwoLinkedGates(workshop);
+        ASSERT_TRUE(onLink);
         QWidget* sheet = Sheet(workshop);
-        ASSERT_NE(sheet, nullptr);
-        const std::optional<PlacedBlock> first = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace);
-        ASSERT_TRUE(first);
-        const std::optional<PlacedBlock> second =
-            PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace + QPoint(200, 100));
-        ASSERT_TRUE(second);
-
-        const QPoint from = OutputPin(*first);
-        const QPoint to = FirstInputPin(*second);
-        workshop.Drag(sheet, from, sheet, to);
-        ClickEmptyCorner(workshop, *sheet);
-        // The link leaves the output straight to the right.
-        const QPoint onLink(from.x() + 20, from.y());
-        const auto linkShows = [&] {
-            QWidget* now = Sheet(workshop);
-            return now && DarkNear(now->grab().toImage(), onLink);
-        };
+        const auto linkShows = [&] { return LinkShows(workshop, *onLink); };
         ASSERT_TRUE(linkShows()) << "no link drawn from the output";
 
         QString title;
@@ -160,7 +177,7 @@ TEST(GestureJourney, ALinkDrawnFromPinToPinShowsOpensItsTextAndGoesAndComesBackW
                 text = edits.front()->text();
             ClickButton(workshop, dialog, QStringLiteral("Annuler"));
         });
-        workshop.DoubleClick(sheet, onLink);
+        workshop.DoubleClick(sheet, *onLink);
         ASSERT_TRUE(workshop.ModalsAnswered()) << "the double click on the link opened nothing";
         EXPECT_EQ(title, QStringLiteral("Modifier le texte du lien"));
         EXPECT_FALSE(text.isEmpty()) << "the link's label";
@@ -178,26 +195,13 @@ TEST(GestureJourney, ALinkDrawnFromPinToPinShowsOpensItsTextAndGoesAndComesBackW
 TEST(GestureJourney, ALinksContextMenuErasesTheLink)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        ASSERT_TRUE(NewProgram(workshop));
-        Widen(workshop);
-        QWidget* sheet = Sheet(workshop);
-        ASSERT_NE(sheet, nullptr);
-        const std::optional<PlacedBlock> first = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace);
-        const std::optional<PlacedBlock> second =
-            PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace + QPoint(200, 100));
-        ASSERT_TRUE(first && second);
-        const QPoint from = OutputPin(*first);
-        workshop.Drag(sheet, from, sheet, FirstInputPin(*second));
-        ClickEmptyCorner(workshop, *sheet);
-        const QPoint onLink(from.x() + 20, from.y());
-        const auto linkShows = [&] {
-            QWidget* now = Sheet(workshop);
-            return now && DarkNear(journey::OnScreen(*now), onLink);
-        };
+        const std::optional<QPoint> onLink = TwoLinkedGates(workshop);
+        ASSERT_TRUE(onLink);
+        const auto linkShows = [&] { return LinkShows(workshop, *onLink); };
         ASSERT_TRUE(linkShows()) << "no link drawn from the output";
 
         const journey::ContextMenuSeen seen =
-            journey::OpenContextMenu(workshop, *sheet, onLink, QStringLiteral("Effacer"));
+            journey::OpenContextMenu(workshop, *Sheet(workshop), *onLink, QStringLiteral("Effacer"));
         EXPECT_EQ(seen.items, QStringList{QStringLiteral("Effacer")});
         EXPECT_TRUE(seen.chosen) << "the menu's Effacer cannot be chosen";
         EXPECT_TRUE(Workshop::WaitFor([&] { return !linkShows(); })) << "the link is still on the screen";
