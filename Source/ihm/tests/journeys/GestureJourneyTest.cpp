@@ -129,10 +129,14 @@ TEST(GestureJourney, UndoAndRedoTakeBackAndBringBackADroppedBlockByKeysAndByMenu
 
 namespace {
 
-// A new program's sheet with two gates, the first's output linked to the
-// second's first input; a point on the link (it leaves the output straight
-// to the right), or nothing when a step failed.
-std::optional<QPoint> TwoLinkedGates(Workshop& workshop)
+// A new program's sheet with an AND gate linked into a second one below
+// and right of it, nothing selected.
+struct LinkedGates {
+    QWidget* sheet = nullptr;
+    PlacedBlock first;
+    PlacedBlock second;
+};
+std::optional<LinkedGates> PlaceLinkedGates(Workshop& workshop)
 {
     if (!NewProgram(workshop))
         return std::nullopt;
@@ -142,13 +146,20 @@ std::optional<QPoint> TwoLinkedGates(Workshop& workshop)
         return std::nullopt;
     const std::optional<PlacedBlock> first = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace);
     const std::optional<PlacedBlock> second =
-        PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace + QPoint(200, 100));
-    if (!first || !second)
+        first ? PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace + QPoint(200, 100)) : std::nullopt;
+    if (!second)
         return std::nullopt;
-    const QPoint from = OutputPin(*first);
-    workshop.Drag(sheet, from, sheet, FirstInputPin(*second));
+    workshop.Drag(sheet, OutputPin(*first), sheet, FirstInputPin(*second));
     ClickEmptyCorner(workshop, *sheet);
-    return QPoint(from.x() + 20, from.y());
+    return LinkedGates{sheet, *first, *second};
+}
+
+// A point on the link of the gates: it leaves the first's output straight
+// to the right.
+QPoint OnLink(const LinkedGates& gates)
+{
+    const QPoint from = OutputPin(gates.first);
+    return {from.x() + 20, from.y()};
 }
 
 // Whether the screen shows a link through the point.
@@ -163,10 +174,11 @@ bool LinkShows(Workshop& workshop, QPoint onLink)
 TEST(GestureJourney, ALinkDrawnFromPinToPinShowsOpensItsTextAndGoesAndComesBackWithUndoAndRedo)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        const std::optional<QPoint> onLink = TwoLinkedGates(workshop);
-        ASSERT_TRUE(onLink);
-        QWidget* sheet = Sheet(workshop);
-        const auto linkShows = [&] { return LinkShows(workshop, *onLink); };
+        const std::optional<LinkedGates> gates = PlaceLinkedGates(workshop);
+        ASSERT_TRUE(gates);
+        QWidget* sheet = gates->sheet;
+        const QPoint onLink = OnLink(*gates);
+        const auto linkShows = [&] { return LinkShows(workshop, onLink); };
         ASSERT_TRUE(linkShows()) << "no link drawn from the output";
 
         QString title;
@@ -177,7 +189,7 @@ TEST(GestureJourney, ALinkDrawnFromPinToPinShowsOpensItsTextAndGoesAndComesBackW
                 text = edits.front()->text();
             ClickButton(workshop, dialog, QStringLiteral("Annuler"));
         });
-        workshop.DoubleClick(sheet, *onLink);
+        workshop.DoubleClick(sheet, onLink);
         ASSERT_TRUE(workshop.ModalsAnswered()) << "the double click on the link opened nothing";
         EXPECT_EQ(title, QStringLiteral("Modifier le texte du lien"));
         EXPECT_FALSE(text.isEmpty()) << "the link's label";
@@ -195,13 +207,14 @@ TEST(GestureJourney, ALinkDrawnFromPinToPinShowsOpensItsTextAndGoesAndComesBackW
 TEST(GestureJourney, ALinksContextMenuErasesTheLink)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        const std::optional<QPoint> onLink = TwoLinkedGates(workshop);
-        ASSERT_TRUE(onLink);
-        const auto linkShows = [&] { return LinkShows(workshop, *onLink); };
+        const std::optional<LinkedGates> gates = PlaceLinkedGates(workshop);
+        ASSERT_TRUE(gates);
+        const QPoint onLink = OnLink(*gates);
+        const auto linkShows = [&] { return LinkShows(workshop, onLink); };
         ASSERT_TRUE(linkShows()) << "no link drawn from the output";
 
         const journey::ContextMenuSeen seen =
-            journey::OpenContextMenu(workshop, *Sheet(workshop), *onLink, QStringLiteral("Effacer"));
+            journey::OpenContextMenu(workshop, *gates->sheet, onLink, QStringLiteral("Effacer"));
         EXPECT_EQ(seen.items, QStringList{QStringLiteral("Effacer")});
         EXPECT_TRUE(seen.chosen) << "the menu's Effacer cannot be chosen";
         EXPECT_TRUE(Workshop::WaitFor([&] { return !linkShows(); })) << "the link is still on the screen";
@@ -368,30 +381,6 @@ QImage Settled(QWidget& sheet)
     return image;
 }
 
-// A new program's sheet with an AND gate linked into a second one below
-// and right of it, nothing selected.
-struct LinkedGates {
-    QWidget* sheet = nullptr;
-    PlacedBlock first;
-    PlacedBlock second;
-};
-std::optional<LinkedGates> PlaceLinkedGates(Workshop& workshop)
-{
-    if (!NewProgram(workshop))
-        return std::nullopt;
-    Widen(workshop);
-    QWidget* sheet = Sheet(workshop);
-    if (!sheet)
-        return std::nullopt;
-    const std::optional<PlacedBlock> first = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace);
-    const std::optional<PlacedBlock> second =
-        first ? PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), kFirstPlace + QPoint(200, 100)) : std::nullopt;
-    if (!second)
-        return std::nullopt;
-    workshop.Drag(sheet, OutputPin(*first), sheet, FirstInputPin(*second));
-    ClickEmptyCorner(workshop, *sheet);
-    return LinkedGates{sheet, *first, *second};
-}
 
 // Where the image shows the colour within the columns: the smallest
 // rectangle that holds all of it.
