@@ -158,8 +158,10 @@ void CIhmParamFbdCompare32::OnConstantChanged()
         return;
     if (typed < m_minimum || typed > m_maximum) {
         m_checking = true;
-        k52::platform::AppMessageBox(RangeMessage(kTextRangeMessage, m_minimum, m_maximum), k52::platform::kMbOk);
+        // The bound goes in first: the box takes the focus from the field,
+        // and the field's end of edit then reads a number it takes.
         edit->setText(QString::number(typed < m_minimum ? m_minimum : m_maximum));
+        k52::platform::AppMessageBox(RangeMessage(kTextRangeMessage, m_minimum, m_maximum), k52::platform::kMbOk);
         UpdateData(true);
         m_checking = false;
     }

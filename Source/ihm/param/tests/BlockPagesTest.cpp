@@ -797,6 +797,37 @@ TEST_F(BlockPagesTest, ComparisonCodesLimitsAndComment)
     EXPECT_EQ(Value(*record, "P3"), 5);
 }
 
+// The box that says a constant is beyond its bound takes the focus from the
+// field, as a real box does: the field's own end of edit must not read the
+// bad text again and say a second, wrong thing.
+TEST_F(BlockPagesTest, AComparedConstantBeyondItsBoundIsToldOnceWhenTheBoxTakesTheFocus)
+{
+    class FocusTakingHost : public k52::platform::ScriptedMessageHost {
+    public:
+        int ShowMessageBox(const QString& text, unsigned type) override
+        {
+            if (QWidget* focus = QApplication::focusWidget())
+                focus->clearFocus();
+            return ScriptedMessageHost::ShowMessageBox(text, type);
+        }
+    };
+    FocusTakingHost boxes;
+    const k52::platform::MessageHostScope scope{boxes};
+    CFctFbdCompare32 wide;
+    auto record = Record({{"P1", 3}, {"P2", 1}, {"P3", 0}});
+    CIhmParamFbdCompare32 page;
+    page.SetFonction(&wide);
+    Open(page, *record);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    auto* constant = Find<QLineEdit>(page, CIhmParamFbdCompare32::kConstantEdit);
+    constant->setFocus();
+    Type(page, CIhmParamFbdCompare32::kConstantEdit, "3000000000");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown().front().text.contains("2147483647"));
+    EXPECT_EQ(constant->text(), "2147483647");
+}
+
 TEST_F(BlockPagesTest, PwmDenominatorRangeAndCarriedFields)
 {
     struct Case {
