@@ -220,6 +220,14 @@ TEST_F(FctInAnaSystemTest, SliderConversions)
 
     bridge.readValue = 1000;
     EXPECT_EQ(slider.ReadSliderPosition(0), 500);
+    // Scales that do not divide: the position read back is the one forced,
+    // so a slider read after its own forcing does not creep down.
+    slider.SetPositionRange(0, 999);
+    for (const int position : {500, 804, 999, 1}) {
+        slider.ForceSliderPosition(position, 1);
+        bridge.readValue = bridge.imageWrites.back().value;
+        EXPECT_EQ(slider.ReadSliderPosition(0), position);
+    }
 
     struct ScaleCase {
         std::uint16_t type;

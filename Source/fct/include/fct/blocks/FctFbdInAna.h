@@ -13,6 +13,8 @@
 // converting between slider positions and raw converter values.
 #pragma once
 
+#include <cmath>
+
 #include "fct/FctBaseFonction.h"
 
 #include <QString>
@@ -102,7 +104,12 @@ public:
     {
         std::int32_t raw = 0;
         this->ReadPhysicalOutput(&raw, input);
-        return m_rawMin + (m_positionMax - m_positionMin) * raw / (m_rawMax - m_rawMin);
+        if (m_rawMax == m_rawMin)
+            return m_rawMin;
+        // To the nearest position: the forcing truncates, and a truncated
+        // read of its value would move the slider down a step at each read.
+        const double position = static_cast<double>(m_positionMax - m_positionMin) * raw / (m_rawMax - m_rawMin);
+        return m_rawMin + static_cast<int>(std::lround(position));
     }
     void ForceSliderPosition(int position, int option) override
     {
