@@ -64,17 +64,23 @@ void CIhmParamBooleen::FillGrid()
     m_grid->SetFixedRows(1);
     m_grid->SetFixedCols(kOutputColumn);
     // Inputs 1 to 4 and the output are the block's pins 0 to 3 and 0.
+    // A pin the catalogue leaves unnamed is headed by its place (I1 to I4,
+    // Q), so that each column still says which pin it is.
     QString format;
     QString label;
     for (int input = 0; input < kOutputColumn; ++input) {
         label.clear();
         if (CFctBase* block = GetFonction())
             block->GetInputLabel(input, label);
+        if (label.trimmed().isEmpty())
+            label = QStringLiteral("I%1").arg(input + 1);
         format += QStringLiteral("^") + label + QStringLiteral("|");
     }
     label.clear();
     if (CFctBase* block = GetFonction())
         block->GetOutputLabel(0, label);
+    if (label.trimmed().isEmpty())
+        label = QStringLiteral("Q");
     m_grid->SetFormatString(format + QStringLiteral("^") + label);
     for (int row = 1; row <= kCombinations; ++row) {
         const int combination = row - 1;

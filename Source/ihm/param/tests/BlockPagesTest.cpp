@@ -333,6 +333,24 @@ TEST_F(BlockPagesTest, BooleanHeadingsNameItsFourInputsAndItsOutputAllInView)
     EXPECT_GE(grid->viewport()->height(), 9 * grid->rowHeight(1)) << "most of the table in view";
 }
 
+// The catalogue leaves the pins of the boolean block unnamed: each column is
+// then headed by its pin's place, never left blank.
+TEST_F(BlockPagesTest, BooleanHeadingsOfUnnamedPinsSayWhichPinEachIs)
+{
+    models.Provide(3, TestModel("BOOLEAN").Input("I1L_").Input("I2L_").Input("I3L_").Input("I4L_").Output("O1R_"));
+    auto block = std::make_unique<TestBlock<3>>();
+    ASSERT_EQ(block->LoadModel(), 1);
+    auto record = Record({{"P1", 0}, {"P2", 1}});
+    CIhmParamBooleen page;
+    page.SetFonction(block.get());
+    Open(page, *record);
+    CIhmCtrlEditGrid* grid = page.Grid();
+    ASSERT_NE(grid, nullptr);
+    int col = 0;
+    for (const char* heading : {"I1", "I2", "I3", "I4", "Q"})
+        EXPECT_EQ(grid->GetTextMatrix(0, col++), heading) << col;
+}
+
 // --- Cam block -------------------------------------------------------------------
 
 namespace {
