@@ -381,6 +381,29 @@ TEST_F(MacroImportTest, RefusedPackagesLeaveTheLibraryAndNoTemporaryFolder)
     EXPECT_TRUE(LibraryEntries().isEmpty());
 }
 
+// A package whose body the workshop cannot read is refused at its import,
+// by the macro's name and the file, once: taken in, it would be refused at
+// every program made or opened later, with nothing to say which macro.
+TEST_F(MacroImportTest, APackageWhoseBodyCannotBeReadIsRefusedByName)
+{
+    const QString package = ExportLibraryMacro(QStringLiteral("ABC"));
+    SwitchToEmptyLibrary(QStringLiteral("second"));
+    for (const QByteArray& body : {QByteArray(), QByteArray(600, '\x7F')}) {
+        SCOPED_TRACE(body.size());
+        const QString damaged = Repack(package, QStringLiteral("body.mk7"), [&](const QString& dir, CIdentiteMacro&) {
+            Write(dir + QStringLiteral("/data.dat"), body);
+        });
+        boxes.messages.clear();
+        boxes.types.clear();
+        EXPECT_EQ(Import(damaged), kPackageFailed);
+        ASSERT_EQ(boxes.messages.size(), 1u) << boxes.All().toStdString();
+        EXPECT_EQ(boxes.messages[0], QStringLiteral("Importation de la macro ABC impossible.\n"
+                                                     "Erreur lors de l'accès au fichier : data.dat"));
+        EXPECT_TRUE(LibraryEntries().isEmpty()) << LibraryEntries().join(u' ').toStdString();
+        EXPECT_TRUE(LeftInTemp().isEmpty());
+    }
+}
+
 TEST_F(MacroImportTest, PluginWarningsLetTheImportGoOnAndATypeIsCheckedOnce)
 {
     const QString package = ExportLibraryMacro(QStringLiteral("ABC"));

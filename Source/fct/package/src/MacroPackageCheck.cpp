@@ -207,7 +207,31 @@ int MacroPackage::CheckPackage()
     }
     if (const int blocks = CheckPluginBlocks(m_identity); blocks != kCheckNew)
         return blocks;
+    if (!CheckBodyReadable())
+        return kCheckFailed;
     return CompareWithLibrary(m_identity);
+}
+
+// A body the workshop cannot read would be refused later at every program
+// made or opened, with nothing to say which macro: it is refused here, with
+// the macro's name and its file.
+bool MacroPackage::CheckBodyReadable()
+{
+    CFctWizardMacro candidate;
+    candidate.LoadFromFolder(m_tempFolder);
+    m_host.BeginBodyComparison();
+    CBaseObjet* graphic = nullptr;
+    {
+        const CBaseQuietMessages quiet;
+        graphic = candidate.CreateBlock();
+    }
+    const bool readable = graphic != nullptr;
+    if (graphic)
+        DisposeBlockGraphic(graphic);
+    m_host.EndBodyComparison();
+    if (!readable)
+        ShowCheckError(Header() + u'\n' + Text(kTextFileAccessError, {QFileInfo(candidate.GetBodyFile()).fileName()}));
+    return readable;
 }
 
 }  // namespace k52::package

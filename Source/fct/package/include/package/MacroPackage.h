@@ -124,6 +124,8 @@ private:
     void ShowCheckError(const QString& text);
     bool ReadCheckedIdentity(CIdentiteMacro& identity);
     int CheckPluginBlocks(const CIdentiteMacro& identity);
+    // Whether the workshop reads the package's body; told when it does not.
+    bool CheckBodyReadable();
     int CompareWithLibrary(const CIdentiteMacro& identity);
     void ForgetReplacedWizard();
 
