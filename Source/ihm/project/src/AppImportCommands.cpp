@@ -64,8 +64,10 @@ void CAppFileCommands::OnImportProgram()
         path.isEmpty())
         return;
     // Only a project file gives a program type; anything else is refused
-    // before the template reads it.
+    // before the template reads it, once: the header's reading said why.
     const std::uint32_t type = CIhmProjetDoc::ReadProjectFileHeader(path);
+    if (type == 0)
+        return;
     CIhmFrameProjetDoc* active = ActiveFrameProject();
     if (active && static_cast<std::uint32_t>(active->GetProgramType()) != type) {
         MessageBoxId(kTextIncompatibleProgram, kBaseMbOk | kBaseMbIconError);

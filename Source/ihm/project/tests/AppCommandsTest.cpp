@@ -168,10 +168,11 @@ TEST_F(AppFixture, ImportingAProgramChecksItsType)
         return true;
     });
     Run(CAppFileCommands::kCmdImportProgram);
-    // The header reader says what is wrong with the file, then the type is refused.
-    ASSERT_GT(host.shown().size(), before) << Texts(host.shown()).toStdString();
-    EXPECT_EQ(host.shown().back().text, LoadResString(37235));
-    EXPECT_EQ(host.shown().back().type & kBaseMbIconError, kBaseMbIconError);
+    // The header reader says what is wrong with the file, and that is all: a
+    // file of no program is not also a program of another kind.
+    ASSERT_EQ(host.shown().size(), before + 1) << Texts(host.shown()).toStdString();
+    EXPECT_NE(host.shown().back().text, LoadResString(37235));
+    EXPECT_TRUE(host.shown().back().text.contains(other)) << host.shown().back().text.toStdString();
     EXPECT_EQ(Documents().size(), 1u);
     EXPECT_TRUE(CIhmFrameProjetDoc::IsFrameArrangement());
 

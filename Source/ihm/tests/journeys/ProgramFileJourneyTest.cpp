@@ -226,6 +226,34 @@ TEST(ProgramFileJourney, AFileThatIsNoProgramOpenedFromTheMenuSaysWhyOnce)
     }));
 }
 
+// A file that is no program, chosen to be imported into the program shown,
+// is told once for what it is: not also as a program of another kind.
+TEST(ProgramFileJourney, AFileThatIsNoProgramImportedSaysWhyOnce)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        const QString path = workshop.Home() + QStringLiteral("/pas-un-programme.pk7");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("garbage");
+        }
+        ChooseFile(workshop, path);
+        QStringList boxes;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (auto* box = qobject_cast<QMessageBox*>(&window))
+                boxes << box->text();
+            if (!ClickButton(workshop, window, QStringLiteral("OK")))
+                workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Importer..."), QStringLiteral("Application")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes.front().contains(path)) << boxes.front().toStdString();
+    }));
+}
+
 // The program chosen from the recent files takes the place of the one shown;
 // its maximised frame keeps its buttons (minimise, restore, close) at the
 // right of the menu bar, as the first one had them.
