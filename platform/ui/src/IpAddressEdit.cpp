@@ -63,12 +63,13 @@ void IpAddressEdit::MoveToField(int index)
 bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        // The separator typed after a number goes on to the next field; in an
-        // empty field (one a full field just handed on to) it is dropped.
+        // The separator typed after a number goes on to the next field; in a
+        // field just moved to (empty, or its old number selected to be typed
+        // over) it is dropped, as the move already went there.
         const int key = static_cast<QKeyEvent*>(event)->key();
         auto* field = qobject_cast<QLineEdit*>(watched);
         if (field && (key == Qt::Key_Period || key == Qt::Key_Comma || key == Qt::Key_Space)) {
-            if (!field->text().isEmpty()) {
+            if (!field->text().isEmpty() && field->selectedText() != field->text()) {
                 const auto at = std::find(m_fields.begin(), m_fields.end(), field);
                 MoveToField(static_cast<int>(at - m_fields.begin()) + 1);
             }

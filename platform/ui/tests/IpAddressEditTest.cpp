@@ -29,14 +29,21 @@ TEST(IpAddressEdit, AnAddressTypedInOneGoReadsAsTyped)
         {"300.1.2.3", 0xFF010203u, "255"},
         {"7,8 9.10", 0x0708090Au, "7"},
     };
+    // Fields empty, and fields reading 0 as the pages show an address never
+    // set: a field moved to has its 0 selected, to be typed over.
+    for (const bool zeros : {false, true})
     for (const auto& each : cases) {
         SCOPED_TRACE(each.typed);
+        SCOPED_TRACE(zeros ? "fields reading 0" : "empty fields");
         QWidget window;
         auto* edit = new IpAddressEdit(&window);
         auto* after = new QLineEdit(&window);
+        if (zeros)
+            edit->SetAddress(0);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         edit->Field(0)->setFocus();
+        edit->Field(0)->selectAll();
         for (const QChar typed : QString::fromLatin1(each.typed)) {
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
