@@ -135,7 +135,16 @@ int CReadFromController::OpenReadProgram(const QString& path, const ControllerRe
             return m_files.OpenDocumentFile(full) ? 1 : 0;
         if (*code == kReadOtherParameters) {
             auto* document = dynamic_cast<CIhmFrameProjetDoc*>(m_files.OpenDocumentFile(full));
-            if (!document || !m_services.takeParameters || !m_services.takeParameters(*document, read))
+            if (!document)
+                return 0;
+            // Without a way to take the controller's parameters, the file's
+            // program stays open as it is, and the person is told that its
+            // parameters are not the controller's.
+            if (!m_services.takeParameters) {
+                MessageBoxId(kTextOtherController, kBaseMbOk | kBaseMbIconWarning);
+                return 1;
+            }
+            if (!m_services.takeParameters(*document, read))
                 return 0;
             CIhmProjetDoc& project = *document;
             if (MessageBoxIdStr(kTextOtherParameters, full, kBaseMbYesNo | kBaseMbIconQuestion) == kBaseIdYes) {

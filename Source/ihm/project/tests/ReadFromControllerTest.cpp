@@ -132,6 +132,25 @@ TEST_F(ReadFromController, TheNamedFileIsReopenedUpdatedOrReplaced)
         workshop->FileCommands().CloseDocumentsForOpen();
     }
 
+    // Without a way to take the controller's parameters, the file's program
+    // stays open as it is and the person is told they differ: the read never
+    // closes everything and says nothing.
+    {
+        auto keep = services.takeParameters;
+        services.takeParameters = nullptr;
+        comparison = ')';
+        calls.clear();
+        const auto before = host.shown().size();
+        bool built = false;
+        EXPECT_EQ(Read().OpenReadProgram(plant, read, 0, built), 1);
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(38034)});
+        CIhmFrameProjetDoc* opened = Only();
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(QFileInfo(opened->GetPathName()).canonicalFilePath(), plant);
+        workshop->FileCommands().CloseDocumentsForOpen();
+        services.takeParameters = keep;
+    }
+
     // Other parameters kept apart: the save-as proposes the file's folder and
     // the document's title; cancelled, the document stays modified.
     comparison = ')';
