@@ -200,26 +200,40 @@ TEST(ProgramFileJourney, CheckingAProgramShowsItsResult)
 
 // File > Open of a file that is no program: one box says why, not one for
 // the look at its header that picks how to open it and a second for the open.
+namespace {
+
+// A file of seven bytes that is no program, chosen in the file box the menu
+// command opens: the boxes that show, each closed by its OK.
+QStringList BoxesForAFileThatIsNoProgram(Workshop& workshop, const QStringList& menu, QString& path)
+{
+    path = workshop.Home() + QStringLiteral("/pas-un-programme.pk7");
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("garbage");
+    }
+    ChooseFile(workshop, path);
+    QStringList boxes;
+    workshop.WhenAnyModalShows([&](QWidget& window) {
+        if (auto* box = qobject_cast<QMessageBox*>(&window))
+            boxes << box->text();
+        if (!ClickButton(workshop, window, QStringLiteral("OK")))
+            workshop.Key(Qt::Key_Escape);
+    });
+    workshop.ChooseMenu(menu);
+    EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+    workshop.WhenAnyModalShows({});
+    return boxes;
+}
+
+}  // namespace
+
 TEST(ProgramFileJourney, AFileThatIsNoProgramOpenedFromTheMenuSaysWhyOnce)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        const QString path = workshop.Home() + QStringLiteral("/pas-un-programme.pk7");
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("garbage");
-        }
-        ChooseFile(workshop, path);
-        QStringList boxes;
-        workshop.WhenAnyModalShows([&](QWidget& window) {
-            if (auto* box = qobject_cast<QMessageBox*>(&window))
-                boxes << box->text();
-            if (!ClickButton(workshop, window, QStringLiteral("OK")))
-                workshop.Key(Qt::Key_Escape);
-        });
-        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Ouvrir...")});
-        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
-        workshop.WhenAnyModalShows({});
+        QString path;
+        const QStringList boxes =
+            BoxesForAFileThatIsNoProgram(workshop, {QStringLiteral("Fichier"), QStringLiteral("Ouvrir...")}, path);
         ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
         EXPECT_TRUE(boxes.front().contains(path)) << boxes.front().toStdString();
         EXPECT_FALSE(ShowsAProgram(workshop));
@@ -232,23 +246,9 @@ TEST(ProgramFileJourney, AFileThatIsNoProgramImportedSaysWhyOnce)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         ASSERT_TRUE(NewProgram(workshop));
-        const QString path = workshop.Home() + QStringLiteral("/pas-un-programme.pk7");
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("garbage");
-        }
-        ChooseFile(workshop, path);
-        QStringList boxes;
-        workshop.WhenAnyModalShows([&](QWidget& window) {
-            if (auto* box = qobject_cast<QMessageBox*>(&window))
-                boxes << box->text();
-            if (!ClickButton(workshop, window, QStringLiteral("OK")))
-                workshop.Key(Qt::Key_Escape);
-        });
-        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Importer..."), QStringLiteral("Application")});
-        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
-        workshop.WhenAnyModalShows({});
+        QString path;
+        const QStringList boxes = BoxesForAFileThatIsNoProgram(
+            workshop, {QStringLiteral("Fichier"), QStringLiteral("Importer..."), QStringLiteral("Application")}, path);
         ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
         EXPECT_TRUE(boxes.front().contains(path)) << boxes.front().toStdString();
     }));
