@@ -306,23 +306,24 @@ int CIhmMonitorThread::ReadEtat()
     return result;
 }
 
-void CIhmMonitorThread::Force(const std::uint8_t* data)
+bool CIhmMonitorThread::Force(const std::uint8_t* data)
 {
     CDllTraceScope unit(nullptr, dlltrace::kUserCommandUnit);
     if (unit)
         unit->WriteBytes(dlltrace::kUserCommandUnit, kUserCommandForcing, data, 8, "Forcage");
     IConnexionLoader* loader = Loader();
     if (!m_pDevice.load() || m_nForceResult.load() != 1 || m_nForceCode.load() == kForcingRefused || !loader)
-        return;
+        return true;
     std::int32_t code = m_nForceCode.load();
     const std::uint32_t cancels = DllExchangeCancels();
     const int done = loader->Forcage(m_nDestinataire.load(), data, &code, DeviceRecord());
     // A forcing the person gave up is no failure of the link.
     if (!done && DllExchangeCutByCancel(cancels))
-        return;
+        return false;
     m_nForceCode.store(code);
     if (!done && code != kForcingBusy && code != kForcingRefused)
         m_nForceResult.store(0);
+    return true;
 }
 
 void CIhmMonitorThread::Force(const std::vector<std::uint8_t>& request)

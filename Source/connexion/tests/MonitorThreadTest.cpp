@@ -312,7 +312,7 @@ TEST_F(MonitorTest, AReadCutByAGiveUpIsReadAgainAndTheMonitoringGoesOn)
         return 0;
     });
     const std::uint8_t request[8] = {2, 0, 0, 1, 0, 5, 0, 0};
-    monitor.Force(request);
+    EXPECT_FALSE(monitor.Force(request)) << "the forcing was not told given up";
     SetDllExchangesCancelled(false);
     EXPECT_TRUE(monitor.IsForcingEnabled()) << "a given-up forcing disabled the forcing";
     EXPECT_FALSE(monitor.IsStopRequested());

@@ -343,6 +343,7 @@ int CFctBase::ForcePinValue(int index, int group, int mode, std::int32_t value, 
         return 0;
 
     const std::int32_t kind = GetPinKind(index, group);
+    const std::int32_t valueBefore = GetPinValue(index, group);
     // A mode-3 record carries no value: it goes out zeroed.
     FctForceRecord record{};
     if (mode != kForceModeStateOnly) {
@@ -369,17 +370,27 @@ int CFctBase::ForcePinValue(int index, int group, int mode, std::int32_t value, 
     record[2] = static_cast<std::uint8_t>(aux >> 8);
     record[3] = static_cast<std::uint8_t>(aux);
 
-    if (IsInMacro() && GetFamily() != kFamilyMacro) {
-        CFctBase* twin = FindMacroTwin();
-        if (twin && twin != this)
-            twin->CopyInstanceValues(*this);
-    }
+    const auto showInTwin = [this] {
+        if (IsInMacro() && GetFamily() != kFamilyMacro) {
+            CFctBase* twin = FindMacroTwin();
+            if (twin && twin != this)
+                twin->CopyInstanceValues(*this);
+        }
+    };
+    showInTwin();
 
     IFctMonitor* monitor = document->GetMonitor();
     if (!monitor || !monitor->IsForcingEnabled() ||
         monitor->GetLastLoaderStatus() == kFctLoaderStatusForcingRefused)
         return 0;
-    monitor->Force(record);
+    if (!monitor->Force(record)) {
+        // Given up on its way: the pin shows again what it showed, not a
+        // forcing the controller never received.
+        StorePinValue(index, group, valueBefore, false);
+        SetPinState(index, group, state);
+        showInTwin();
+        return 0;
+    }
     if (!monitor->IsForcingEnabled() || monitor->GetLastLoaderStatus() == kFctLoaderStatusForcingRefused)
         SetPinState(index, group, kStateAwaitingTarget);
     return 1;

@@ -145,6 +145,21 @@ TEST_F(FctForceTest, NothingIsSentWhileForcingIsOffOrRefused)
     }
 }
 
+// A forcing the person gave up on its way never reached the controller: the
+// pin shows again the value and the state it had, not a forcing pending.
+TEST_F(FctForceTest, AForcingGivenUpOnItsWayLeavesThePinAsItWas)
+{
+    ActivateDocument(kFctModeDebug);
+    auto block = MakeBlock<kForceType>();
+    block->StorePinValue(0, kPinGroupOutput, 0, false);
+    const std::int32_t stateBefore = block->GetPinState(0, kPinGroupOutput);
+    monitor.givenUp = true;
+    EXPECT_EQ(block->ForcePinValue(0, kPinGroupOutput, 1, 1, 0), 0);
+    EXPECT_EQ(monitor.forced.size(), 1u) << "the forcing was on its way";
+    EXPECT_EQ(block->GetPinValue(0, kPinGroupOutput), 0);
+    EXPECT_EQ(block->GetPinState(0, kPinGroupOutput), stateBefore);
+}
+
 TEST_F(FctForceTest, AForcingFlagClearedByTheSendLeavesStateThree)
 {
     ActivateDocument(kFctModeSimulation);

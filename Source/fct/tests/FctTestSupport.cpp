@@ -127,11 +127,12 @@ void FreeTestModels()
 
 // --- Document parts -------------------------------------------------------
 
-void FakeMonitor::Force(const FctForceRecord& record)
+bool FakeMonitor::Force(const FctForceRecord& record)
 {
     forced.push_back(record);
     if (clearFlagOnForce)
         forcingEnabled = false;
+    return !givenUp;
 }
 
 void FakeMonitor::GetData(std::uint8_t* buffer, int part)

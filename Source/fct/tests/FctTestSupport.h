@@ -121,7 +121,7 @@ private:
 class FakeMonitor : public IFctMonitor {
 public:
     FakeMonitor() : image(kFctMonitorImageSize, 0) {}
-    void Force(const FctForceRecord& record) override;
+    bool Force(const FctForceRecord& record) override;
     void GetData(std::uint8_t* buffer, int part) override;
     void SetData(const std::uint8_t* buffer, int part) override;
     bool IsForcingEnabled() const override { return forcingEnabled; }
@@ -130,6 +130,7 @@ public:
     bool forcingEnabled = true;
     int lastStatus = 0;
     bool clearFlagOnForce = false;
+    bool givenUp = false;  // the person gives the forcing up on its way
     std::vector<FctForceRecord> forced;
     std::vector<std::uint8_t> image;
     int getDataCalls = 0;

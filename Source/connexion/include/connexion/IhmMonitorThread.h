@@ -89,7 +89,8 @@ public:
     bool KeyTransferFailed() override { return m_nKeyResult.load() != 1; }
     int ReadEtat();
     // Traces the request; sends it while forcing is usable.
-    void Force(const std::uint8_t* data);
+    // False when the person gave the forcing up on its way.
+    bool Force(const std::uint8_t* data);
     void ClearErrors();
 
     // --- the document's view of it
@@ -109,7 +110,7 @@ public:
     DocClockRecord GetClockToWrite() override;
     std::vector<std::uint8_t> GetStatusBlock() override;
     // --- the blocks' view of it
-    void Force(const FctForceRecord& record) override { Force(record.data()); }
+    bool Force(const FctForceRecord& record) override { return Force(record.data()); }
     bool IsForcingEnabled() const override { return m_nForceResult.load() == 1; }
     int GetLastLoaderStatus() const override { return m_nForceCode.load(); }
 

@@ -63,8 +63,9 @@ public:
 class IFctMonitor {
 public:
     virtual ~IFctMonitor() = default;
-    // Records the request in the trace and, while forcing is allowed, sends it.
-    virtual void Force(const FctForceRecord& record) = 0;
+    // Records the request in the trace and, while forcing is allowed, sends
+    // it; false when the person gave the forcing up on its way.
+    virtual bool Force(const FctForceRecord& record) = 0;
     virtual void GetData(std::uint8_t* image, int part) = 0;
     virtual void SetData(const std::uint8_t* image, int part) = 0;
     virtual bool IsForcingEnabled() const = 0;
