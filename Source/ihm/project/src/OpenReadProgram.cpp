@@ -171,20 +171,18 @@ int CReadFromController::OpenReadProgram(const QString& path, const ControllerRe
 
     // The file may have come with the user's folder from another computer:
     // the same name there is offered, and opened only on the user's yes.
-    QString shown = path;
     const QString userFolder = GetUserFolder();
     if (!path.isEmpty() && !userFolder.isEmpty()) {
         const QString candidate = QDir(userFolder).filePath(QFileInfo(QString(path).replace(u'\\', u'/')).fileName());
-        if (QFileInfo(candidate).isFile()) {
-            if (MessageBoxText(LoadResString(kTextOpenCandidate) + u'\n' + candidate, kBaseMbYesNo | kBaseMbIconQuestion) ==
+        if (QFileInfo(candidate).isFile() &&
+            MessageBoxText(LoadResString(kTextOpenCandidate) + u'\n' + candidate, kBaseMbYesNo | kBaseMbIconQuestion) ==
                 kBaseIdYes)
-                return OpenReadProgram(candidate, read, depth + 1, built);
-            shown.clear();
-        }
+            return OpenReadProgram(candidate, read, depth + 1, built);
     }
     if (depth >= kLastDepth) {
         MessageBoxId(kTextNotFound, kBaseMbOk);
         return 0;
     }
-    return construct(shown);
+    // No file was found: the dialog says so, not that a file differs.
+    return construct(QString());
 }

@@ -185,7 +185,11 @@ TEST_F(ReadFromController, AMissingFileIsLookedForInTheUsersFolderOnlyWithTheUse
         calls.push_back("build");
         return true;
     };
-    services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
+    QStringList offered;
+    services.constructionDialog = [&](const QString& path) {
+        offered << path;
+        return std::optional<QString>(QString());
+    };
     QFile copy(QDir(userFolder.path()).filePath(QStringLiteral("Plant.pk7")));
     const QString plant = SavedProject(QStringLiteral("Plant.pk7"));
     ASSERT_TRUE(QFile::copy(plant, copy.fileName()));
@@ -198,6 +202,10 @@ TEST_F(ReadFromController, AMissingFileIsLookedForInTheUsersFolderOnlyWithTheUse
     EXPECT_EQ(Read().OpenReadProgram(stored, read, 0, built), 1);
     EXPECT_EQ(calls, std::vector<std::string>{"build"}) << "no: nothing opened, the program is built";
     EXPECT_EQ(Shown().back(), offer);
+    // A file found nowhere: the construction is offered as for no file.
+    calls.clear();
+    EXPECT_EQ(Read().OpenReadProgram(folder.filePath(QStringLiteral("Gone.pk7")), read, 0, built), 1);
+    EXPECT_EQ(offered, (QStringList{QString(), QString()})) << "a missing file offered as one that differs";
 
     calls.clear();
     host.Answer(k52::platform::kAnswerYes);
