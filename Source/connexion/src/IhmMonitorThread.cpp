@@ -1,20 +1,33 @@
 #include "connexion/IhmMonitorThread.h"
 
-#include "dll/DllCallHost.h"
-
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include <QCoreApplication>
 
 #include "connexion/ConnexionLoader.h"
 #include "connexion/ConnexionServices.h"
 #include "dev/DevVexa.h"
+#include "dll/DllCallHost.h"
 #include "dll/DllTrace.h"
 
 namespace {
+
+// The result of an exchange, or none when a person's give-up of another
+// exchange cut it (a give-up ends every exchange of the process): such a
+// failure says nothing of the link, and the exchange is made again later.
+template <class Exchange>
+std::optional<int> Uncut(const Exchange& exchange)
+{
+    const std::uint32_t cancels = DllExchangeCancels();
+    const int result = exchange();
+    if (!result && DllExchangeCutByCancel(cancels))
+        return std::nullopt;
+    return result;
+}
 
 // The loader sends the front panel's keys as a record of 8 bytes: the keys
 // held in its first byte, the rest zero.
@@ -238,14 +251,14 @@ void CIhmMonitorThread::SetClock(const MonitorClock& clock)
 void CIhmMonitorThread::ReadClock(IConnexionLoader& loader, int destination, std::int32_t& code)
 {
     MonitorClock read{};
-    const std::uint32_t cancels = DllExchangeCancels();
-    const int result = loader.ReadHeure(static_cast<std::uint32_t>(destination), read.data(), &code);
-    if (!result && DllExchangeCutByCancel(cancels))
+    const std::optional<int> result =
+        Uncut([&] { return loader.ReadHeure(static_cast<std::uint32_t>(destination), read.data(), &code); });
+    if (!result)
         return;
-    m_nClockResult.store(result);
+    m_nClockResult.store(*result);
     // A failed read leaves what it wrote half done: the clock shown stays
     // the last one read whole.
-    if (result)
+    if (*result)
         SetClock(read);
 }
 
@@ -293,17 +306,17 @@ int CIhmMonitorThread::ReadEtat()
         std::lock_guard guard(m_etatLock);
         number = ++m_etatReadsStarted;
     }
-    const std::uint32_t cancels = DllExchangeCancels();
-    const int result = loader ? loader->ReadEtat(m_nDestinataire.load(), scratch, sizeof scratch, &state) : 0;
-    if (!result && DllExchangeCutByCancel(cancels))
-        return result;
+    const std::optional<int> result =
+        Uncut([&] { return loader ? loader->ReadEtat(m_nDestinataire.load(), scratch, sizeof scratch, &state) : 0; });
+    if (!result)
+        return 0;
     std::lock_guard guard(m_etatLock);
     if (number > m_etatReadShown) {
         m_etatReadShown = number;
         m_nEtat.store(state);
-        m_nEtatResult.store(result);
+        m_nEtatResult.store(*result);
     }
-    return result;
+    return *result;
 }
 
 bool CIhmMonitorThread::Force(const std::uint8_t* data)
@@ -315,13 +328,13 @@ bool CIhmMonitorThread::Force(const std::uint8_t* data)
     if (!m_pDevice.load() || m_nForceResult.load() != 1 || m_nForceCode.load() == kForcingRefused || !loader)
         return true;
     std::int32_t code = m_nForceCode.load();
-    const std::uint32_t cancels = DllExchangeCancels();
-    const int done = loader->Forcage(m_nDestinataire.load(), data, &code, DeviceRecord());
+    const std::optional<int> done =
+        Uncut([&] { return loader->Forcage(m_nDestinataire.load(), data, &code, DeviceRecord()); });
     // A forcing the person gave up is no failure of the link.
-    if (!done && DllExchangeCutByCancel(cancels))
+    if (!done)
         return false;
     m_nForceCode.store(code);
-    if (!done && code != kForcingBusy && code != kForcingRefused)
+    if (!*done && code != kForcingBusy && code != kForcingRefused)
         m_nForceResult.store(0);
     return true;
 }
@@ -429,10 +442,10 @@ bool CIhmMonitorThread::SendKeys()
         std::int32_t code = m_nKeyCode.load();
         const int destination = m_nDestinataire.load();
         const KeyRecord record{key};
-        const std::uint32_t cancels = DllExchangeCancels();
-        const int result = loader ? loader->ForceBouton(destination, record.data(), &code) : 0;
-        if (result || !DllExchangeCutByCancel(cancels)) {
-            m_nKeyResult.store(result);
+        const std::optional<int> result =
+            Uncut([&] { return loader ? loader->ForceBouton(destination, record.data(), &code) : 0; });
+        if (result) {
+            m_nKeyResult.store(*result);
             m_nKeyCode.store(code);
         }
         sent = true;
@@ -440,7 +453,7 @@ bool CIhmMonitorThread::SendKeys()
         // the simulated one runs only when stepped, so it takes one step per
         // key: else a press and its release sent in one cycle never reach
         // its panel.
-        if (result && IsSimulator(destination)) {
+        if (result.value_or(0) && IsSimulator(destination)) {
             std::int32_t step = kRunSimuStart;
             loader->RunSimu(destination, &step);
         }
@@ -459,13 +472,13 @@ void CIhmMonitorThread::RunCycle()
         if (m_bClockWritePending.load() == 1 && m_nClockResult.load() == 1 && IsSimulator(destination)) {
             const MonitorClock clock = GetClockToWriteRecord();
             std::int32_t code = m_nClockCode.load();
-            const std::uint32_t cancels = DllExchangeCancels();
-            const int written = loader->WriteHeure(destination, clock.data(), &code);
-            if (written || !DllExchangeCutByCancel(cancels)) {
-                m_nClockResult.store(written);
+            const std::optional<int> written =
+                Uncut([&] { return loader->WriteHeure(destination, clock.data(), &code); });
+            if (written) {
+                m_nClockResult.store(*written);
                 m_bClockWritePending.store(0);
             }
-            if (written)
+            if (written.value_or(0))
                 ReadClock(*loader, destination, code);
             m_nClockCode.store(code);
         }
@@ -540,28 +553,27 @@ int CIhmMonitorThread::ReadData(int full)
         return 1;
     std::vector<std::uint8_t> image(kMonitorImageBytes);
     std::int32_t code = m_nDataCode.load();
-    const std::uint32_t cancels = DllExchangeCancels();
-    int result = 0;
     int part = 0;  // 1: the whole image
-    if (!IsController(destination) || (!m_bStarted.load() && full == 1)) {
-        result = loader->ReadDonnees(destination, &code, DeviceRecord(), image.data());
-        part = 1;
-    } else if (m_bStarted.load()) {
-        result = loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data());
+    const std::optional<int> result = Uncut([&] {
+        if (!IsController(destination) || (!m_bStarted.load() && full == 1)) {
+            part = 1;
+            return loader->ReadDonnees(destination, &code, DeviceRecord(), image.data());
+        }
+        if (!m_bStarted.load())
+            return loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data());
+        loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data());
         std::int32_t more = 0;
-        result = loader->Ordre72(destination, &more);
-        if (result && more == kOrdre72More)
-            result = loader->Ordre73(destination, &code, DeviceRecord(), image.data());
+        int done = loader->Ordre72(destination, &more);
+        if (done && more == kOrdre72More)
+            done = loader->Ordre73(destination, &code, DeviceRecord(), image.data());
         part = code == kDataWholeImage ? 1 : 0;
-    } else {
-        result = loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data());
-    }
-    // A read the person's give-up cut is read again next cycle.
-    if (!result && DllExchangeCutByCancel(cancels))
+        return done;
+    });
+    if (!result)
         return 1;
-    m_nDataResult.store(result);
+    m_nDataResult.store(*result);
     m_nDataCode.store(code);
-    if (result)
+    if (*result)
         SetImagePart(image.data(), part);
     if (m_nDataResult.load() && !m_bSuspended.load())
         m_nNewData.fetch_add(1);
@@ -575,12 +587,12 @@ void CIhmMonitorThread::ReadScreen()
     IConnexionLoader* loader = Loader();
     std::array<std::uint8_t, kMonitorScreenBytes> screen{};
     std::int32_t code = m_nScreenCode.load();
-    const std::uint32_t cancels = DllExchangeCancels();
-    const int result = loader ? loader->ReadEcran(m_nDestinataire.load(), screen.data(), &code, DeviceRecord()) : 0;
-    if (!result && DllExchangeCutByCancel(cancels))
+    const std::optional<int> result = Uncut(
+        [&] { return loader ? loader->ReadEcran(m_nDestinataire.load(), screen.data(), &code, DeviceRecord()) : 0; });
+    if (!result)
         return;
-    m_nScreenResult.store(result);
+    m_nScreenResult.store(*result);
     m_nScreenCode.store(code);
-    if (result)
+    if (*result)
         SetStatusBlock(screen.data());
 }

@@ -44,10 +44,8 @@ public:
         painter->save();
         painter->fillRect(cell, background);
         QRect textArea = cell.adjusted(1, 0, 0, 0);
-        if (const QRect box = CheckBoxOf(option, index); !box.isNull()) {
-            DrawCheckBox(painter, option, index, box);
-            textArea.setLeft(box.right() + 1 + kCheckGap);
-        }
+        if (index.data(Qt::CheckStateRole).isValid())
+            textArea.setLeft(DrawCheckBox(painter, option, index).right() + 1 + kCheckGap);
         painter->setPen(text);
         painter->setFont(DefaultGuiFont());
         const Qt::Alignment columnAlignment =
@@ -69,22 +67,13 @@ private:
     static constexpr int kCheckGap = 3;
 
     // A row that carries a check state shows its box where the view takes
-    // the clicks that tick it: the style's place for the indicator.
-    QRect CheckBoxOf(const QStyleOptionViewItem& option, const QModelIndex& index) const
-    {
-        if (!index.data(Qt::CheckStateRole).isValid())
-            return {};
-        QStyleOptionViewItem item(option);
-        initStyleOption(&item, index);
-        return m_list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, &m_list);
-    }
-
-    void DrawCheckBox(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                      const QRect& box) const
+    // the clicks that tick it, the style's place for the indicator; that
+    // place is given back.
+    QRect DrawCheckBox(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
         QStyleOptionViewItem indicator(option);
         initStyleOption(&indicator, index);
-        indicator.rect = box;
+        indicator.rect = m_list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &indicator, &m_list);
         indicator.state &= ~(QStyle::State_HasFocus | QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
         switch (index.data(Qt::CheckStateRole).value<Qt::CheckState>()) {
         case Qt::Checked:
@@ -98,6 +87,7 @@ private:
             break;
         }
         m_list.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &indicator, painter, &m_list);
+        return indicator.rect;
     }
 
     CIhmCtrlList& m_list;
