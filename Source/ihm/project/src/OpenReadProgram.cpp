@@ -14,6 +14,8 @@
 #include "dev/DevVexa.h"
 #include "dialogs/IhmDlgContructionProg.h"
 #include "dll/DllDC42.h"
+#include "dll/DllDC43.h"
+#include "dll/DllGestDll.h"
 #include "dll/DllK52DC46.h"
 #include "doc/DocHosts.h"
 #include "doc/DocProgramConfig.h"
@@ -73,6 +75,43 @@ std::optional<char> CReadFromController::CompareFileWithRead(const QString& path
             code = kReadOtherParameters;
     }
     return code;
+}
+
+bool CReadFromController::TakeControllerParameters(CIhmFrameProjetDoc& document, const ControllerRead& read)
+{
+    CDllK52DC46* loader = m_frame.GetCurrentDllChargeur();
+    CDllGestDll* libraries = GetGestDll();
+    CDllDC43* monitoring = libraries ? libraries->GetDllMonitoring() : nullptr;
+    if (!loader || !monitoring || !read.description)
+        return false;
+    // The blocks' records, which the parameters read land in, are those of
+    // the program table the compilation builds.
+    CIhmProjetDoc& project = document;
+    std::vector<std::uint8_t> image(kReadRecordBytes, 0);
+    CIhmProjetDoc::CompileRequest request{0, image.data(), true, 0, false, 13, false};
+    if (!project.CompileProgram(request) || CDllDC42::IsFatalError(request.result))
+        return false;
+    ProgramTable* table = project.GetProgramTable();
+    if (!table)
+        return false;
+    std::int32_t result = 0;
+    const DES_K7& controller = read.description->Record();
+    if (!loader->ReadParams(kLoaderController, &result, &controller))
+        return false;
+    // The bridge's parameter area is its own; the monitoring works on a copy.
+    std::vector<std::uint8_t> parameters(loader->GetTargetData(), loader->GetTargetData() + CDllDC46::kTargetDataSize);
+    Dc43DataArgs args;
+    args.destination = kLoaderController;
+    args.application = table;
+    args.targetData = parameters.data();
+    args.result = &result;
+    args.controller = &controller;
+    if (monitoring->ReadParam(args) != 1)
+        return false;
+    ProgramTableHeader header{};
+    std::memcpy(&header, read.program.data(), sizeof header);
+    project.SetProgramConfig(header);
+    return true;
 }
 
 QString StoredProjectPath(const std::uint8_t* record, std::size_t size)
@@ -137,14 +176,8 @@ int CReadFromController::OpenReadProgram(const QString& path, const ControllerRe
             auto* document = dynamic_cast<CIhmFrameProjetDoc*>(m_files.OpenDocumentFile(full));
             if (!document)
                 return 0;
-            // Without a way to take the controller's parameters, the file's
-            // program stays open as it is, and the person is told that its
-            // parameters are not the controller's.
-            if (!m_services.takeParameters) {
-                MessageBoxId(kTextOtherController, kBaseMbOk | kBaseMbIconWarning);
-                return 1;
-            }
-            if (!m_services.takeParameters(*document, read))
+            if (!(m_services.takeParameters ? m_services.takeParameters(*document, read)
+                                            : TakeControllerParameters(*document, read)))
                 return 0;
             CIhmProjetDoc& project = *document;
             if (MessageBoxIdStr(kTextOtherParameters, full, kBaseMbYesNo | kBaseMbIconQuestion) == kBaseIdYes) {

@@ -132,25 +132,6 @@ TEST_F(ReadFromController, TheNamedFileIsReopenedUpdatedOrReplaced)
         workshop->FileCommands().CloseDocumentsForOpen();
     }
 
-    // Without a way to take the controller's parameters, the file's program
-    // stays open as it is and the person is told they differ: the read never
-    // closes everything and says nothing.
-    {
-        auto keep = services.takeParameters;
-        services.takeParameters = nullptr;
-        comparison = ')';
-        calls.clear();
-        const auto before = host.shown().size();
-        bool built = false;
-        EXPECT_EQ(Read().OpenReadProgram(plant, read, 0, built), 1);
-        EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(38034)});
-        CIhmFrameProjetDoc* opened = Only();
-        ASSERT_TRUE(opened);
-        EXPECT_EQ(QFileInfo(opened->GetPathName()).canonicalFilePath(), plant);
-        workshop->FileCommands().CloseDocumentsForOpen();
-        services.takeParameters = keep;
-    }
-
     // Other parameters kept apart: the save-as proposes the file's folder and
     // the document's title; cancelled, the document stays modified.
     comparison = ')';
@@ -169,6 +150,70 @@ TEST_F(ReadFromController, TheNamedFileIsReopenedUpdatedOrReplaced)
     EXPECT_TRUE(static_cast<k52::ui::Document*>(kept)->IsModified());
     host.Answer(k52::platform::kAnswerNo);
     workshop->FileCommands().CloseDocumentsForOpen();
+}
+
+// A file whose program the controller runs with other parameters: the read
+// gives the file's blocks and configuration the controller's values, then
+// saves them over the file on yes.
+TEST_F(ReadFromController, TheControllersParametersAreTakenIntoTheNamedFile)
+{
+    constexpr std::uint16_t kCounter = 5;
+    constexpr std::int32_t kWrittenPreset = 3, kEditedPreset = 7;
+    constexpr std::uint16_t kWrittenCycle = 2, kEditedCycle = 3;
+    CBlockLibraryRegistration registration;
+    const QString path = folder.filePath(QStringLiteral("Counter.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    CFctBase* counter = CFctGestFonction::CreateFonction(kCounter);
+    ASSERT_TRUE(counter);
+    counter->LoadModel();
+    counter->TryCreateInstance();
+    static_cast<CFctGestFonction*>(project->GetBlockList())->InsertFonction(counter, true, 0);
+    auto* view = dynamic_cast<CIhmEditView*>(project->GetWindowObjectPart(kViewEdit));
+    ASSERT_TRUE(view);
+    view->AddGraphic(view->CreateBlockGraphic(counter, 330, 154));
+    const auto preset = [](CIhmFrameProjetDoc& document) -> PS_CNX* {
+        for (IDocBlock* block : document.GetDocGraph()->GetBlocks())
+            if (auto* counter = dynamic_cast<CFctBase*>(block->GetObject()); counter && counter->GetType() == kCounter)
+                return counter->GetPsRecord(0);
+        return nullptr;
+    };
+    ASSERT_TRUE(preset(*project));
+    preset(*project)->ValInit = kWrittenPreset;
+    project->GetProgramTable()->Header.Cycle = kWrittenCycle;
+    const bool written = SaveWriteAndClose(path);
+    BasePopSilentMode();
+    ASSERT_TRUE(written);
+
+    // The file is edited after the write: another preset, another cycle.
+    auto* edited = dynamic_cast<CIhmFrameProjetDoc*>(workshop->FileCommands().OpenDocumentFile(path));
+    ASSERT_TRUE(edited && preset(*edited));
+    preset(*edited)->ValInit = kEditedPreset;
+    edited->GetProgramTable()->Header.Cycle = kEditedCycle;
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSave));
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+
+    DescribeAs(controller);
+    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    host.Answer(k52::platform::kAnswerYes);
+    const auto before = host.shown().size();
+    Read().ReadFromControllerCommand();
+    EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{FormatText(Text(38056), {QFileInfo(path).canonicalFilePath()})});
+    CIhmFrameProjetDoc* taken = Only();
+    ASSERT_TRUE(taken && preset(*taken));
+    EXPECT_EQ(preset(*taken)->ValInit, kWrittenPreset);
+    EXPECT_EQ(taken->GetProgramTable()->Header.Cycle, kWrittenCycle);
+    EXPECT_FALSE(static_cast<k52::ui::Document*>(taken)->IsModified());
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+
+    // Saved over the file: it opens with the controller's values.
+    auto* reopened = dynamic_cast<CIhmFrameProjetDoc*>(workshop->FileCommands().OpenDocumentFile(path));
+    ASSERT_TRUE(reopened && preset(*reopened));
+    EXPECT_EQ(preset(*reopened)->ValInit, kWrittenPreset);
+    EXPECT_EQ(reopened->GetProgramTable()->Header.Cycle, kWrittenCycle);
 }
 
 // A file that is not there: the same name in the user's folder is offered

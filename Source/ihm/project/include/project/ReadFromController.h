@@ -42,7 +42,7 @@ inline constexpr char kReadOtherProgram = '*';
 
 // The parts of a read that belong to the document and to dialogs of other
 // parts of the window. Missing ones: the file is compared by the bridge, the
-// parameters cannot be taken, the construction is automatic, and the program
+// parameters are read from the controller, the construction is automatic, and the program
 // is decompiled into a new document.
 struct ControllerReadServices {
     // The controller's description from its identity; by default the
@@ -54,7 +54,8 @@ struct ControllerReadServices {
     // nothing when the comparison failed. By default the file is opened,
     // compiled and compared by the loader bridge with what it read.
     std::function<std::optional<char>(const QString& path, const ControllerRead& read)> compareWithFile;
-    // The controller's parameters into the opened document.
+    // The controller's parameters into the opened document; by default read
+    // from the controller into the compiled program's blocks.
     std::function<bool(CIhmFrameProjetDoc& document, const ControllerRead& read)> takeParameters;
     // The construction dialog with the path: a file chosen by the user, an
     // empty text for the automatic construction, nothing when cancelled.
@@ -84,6 +85,10 @@ private:
     // The file opened, compiled and compared with the program read, then
     // closed; nothing when the comparison could not be made.
     std::optional<char> CompareFileWithRead(const QString& path, const ControllerRead& read);
+    // The controller's parameters read into the blocks of the opened file,
+    // and its program configuration taken; false when a read failed (the
+    // bridge has told why).
+    bool TakeControllerParameters(CIhmFrameProjetDoc& document, const ControllerRead& read);
 
     CIhmMainFrame& m_frame;
     CAppFileCommands& m_files;
