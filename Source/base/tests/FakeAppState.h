@@ -10,13 +10,15 @@ public:
     QString userFolder;
     unsigned languageIndex = 0;
     bool reading = false;
+    bool directoryCheck = true;
     bool gauge = false;
     QStringList printTexts;
     bool automation = false;
     QString GetUserFolder() const override { return userFolder; }
     unsigned GetLanguageIndex() const override { return languageIndex; }
     bool IsReadingFromController() const override { return reading; }
-    bool IsDirectoryCheckOn() const override { return !reading; }
+    void SetReadingFromController(bool value) override { reading = value; }
+    bool IsDirectoryCheckOn() const override { return directoryCheck && !reading; }
     bool IsAutomationMode() const override { return automation; }
     bool GetStartSimulationPaused() const override { return false; }
     bool GetHideCompileResults() const override { return hideCompileResults; }

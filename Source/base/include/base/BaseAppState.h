@@ -16,9 +16,10 @@ public:
     virtual QString GetUserFolder() const = 0;
     // Index of the interface language (0 to 9).
     virtual unsigned GetLanguageIndex() const = 0;
-    // Raised by the read command while it opens a program read from the
-    // controller.
+    // Raised by the read command while it opens a file to compare it with
+    // the program read from the controller.
     virtual bool IsReadingFromController() const = 0;
+    virtual void SetReadingFromController(bool reading) = 0;
     // Off while a program read from the controller is opened.
     virtual bool IsDirectoryCheckOn() const = 0;
     virtual bool IsAutomationMode() const = 0;

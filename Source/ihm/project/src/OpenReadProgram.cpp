@@ -39,7 +39,14 @@ std::optional<char> CReadFromController::CompareFileWithRead(const QString& path
     CDllK52DC46* loader = m_frame.GetCurrentDllChargeur();
     if (!loader || !read.description)
         return std::nullopt;
+    // The file is opened only to be compared: its load asks nothing (the
+    // macro password, the recipient directory); the opening that follows does.
+    IBaseAppState* state = GetBaseAppState();
+    if (state)
+        state->SetReadingFromController(true);
     auto* document = dynamic_cast<CIhmFrameProjetDoc*>(m_files.OpenDocumentFile(path));
+    if (state)
+        state->SetReadingFromController(false);
     if (!document)
         return std::nullopt;
     // The compared document goes again whatever the comparison says.

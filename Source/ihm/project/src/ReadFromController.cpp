@@ -37,8 +37,6 @@ constexpr std::uint32_t kTextIncompatibleLibrary = 37652;
 constexpr std::uint32_t kTextLibrariesIntro = 41752;
 constexpr std::uint32_t kTextLibrariesOlder = 41754;
 constexpr std::uint32_t kTextLibrariesNewer = 41753;
-constexpr std::uint32_t kTextMacroComment = 41655;
-constexpr std::uint16_t kFirstMacroType = 0xFB00;
 constexpr int kWaitBeforeDialogMs = 100;
 constexpr std::size_t kSoftwareMajor = 9;
 constexpr std::size_t kSoftwareMinor = 10;
@@ -208,14 +206,7 @@ void CReadFromController::ReadFromControllerCommand()
     auto* document = dynamic_cast<CIhmFrameProjetDoc*>(m_frame.GetActiveDocument());
     if (!document)
         return;
-    // A document built from the controller takes its board configuration
-    // and labels; an opened file keeps its own unless the user says so.
-    if (built) {
-        if (read.image && document->GetBoardImage())
-            document->GetBoardImage()->SetFromImage(*read.image->FlatImage());
-        if (read.labels && document->GetLabelImage())
-            document->GetLabelImage()->CopyFrom(read.labels->Image());
-    }
+    TakeReadIntoDocument(*document, read, board.get(), labels.get(), built);
     document->RedrawViews(true, false);
     m_frame.RefreshFunctionBars();
 }

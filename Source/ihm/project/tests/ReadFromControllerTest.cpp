@@ -22,6 +22,11 @@
 #include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacroDef.h"
+#include "base/FctLabelRecords.h"
+#include "base/ProgCarteFille.h"
+#include "doc/DocCommands.h"
 #include "gfx/GfxConnexion.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxKinds.h"
@@ -214,6 +219,187 @@ TEST_F(ReadFromController, TheControllersParametersAreTakenIntoTheNamedFile)
     ASSERT_TRUE(reopened && preset(*reopened));
     EXPECT_EQ(preset(*reopened)->ValInit, kWrittenPreset);
     EXPECT_EQ(reopened->GetProgramTable()->Header.Cycle, kWrittenCycle);
+}
+
+// An opened file whose communication differs from the controller's takes
+// the controller's board settings, and its equipment labels only on yes;
+// what it took after the save leaves it to be saved again.
+TEST_F(ReadFromController, AnOpenedFileTakesTheControllersBoardSettingsAndItsLabelsOnYes)
+{
+    const QString path = folder.filePath(QStringLiteral("Board.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    auto* ethernet = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QStringLiteral("51743133"), 0));
+    ASSERT_TRUE(project && ethernet && project->ApplyController(*ethernet, false));
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    const auto setFtpHost = [](CIhmFrameProjetDoc& document, const char* host) {
+        FtpSettings ftp{};
+        document.GetCarteFille()->GetFtpSettings(ftp);
+        std::memset(ftp.Host, 0, sizeof ftp.Host);
+        std::memcpy(ftp.Host, host, std::strlen(host));
+        document.GetCarteFille()->SetFtpSettings(ftp);
+    };
+    const auto ftpHost = [](CIhmFrameProjetDoc& document) {
+        FtpSettings ftp{};
+        document.GetCarteFille()->GetFtpSettings(ftp);
+        return std::string(reinterpret_cast<const char*>(ftp.Host), strnlen(reinterpret_cast<const char*>(ftp.Host), sizeof ftp.Host));
+    };
+    const auto firstLabel = [](CIhmFrameProjetDoc& document) {
+        std::vector<LABEL_RECORD> records(static_cast<std::size_t>(GetLabelSectionSize(kLabelDatalog)));
+        document.GetLabelTable()->GetSection(kLabelDatalog, 0, records.data(), false);
+        return std::string(reinterpret_cast<const char*>(records[0].Label), strnlen(reinterpret_cast<const char*>(records[0].Label), sizeof records[0].Label));
+    };
+    setFtpHost(*project, "ftp.controller.org");
+    const bool written = SaveWriteAndClose(path);
+    BasePopSilentMode();
+    ASSERT_TRUE(written);
+
+    // The file is given another FTP host and a label the controller never got.
+    auto* edited = dynamic_cast<CIhmFrameProjetDoc*>(workshop->FileCommands().OpenDocumentFile(path));
+    ASSERT_TRUE(edited);
+    setFtpHost(*edited, "ftp.file.org");
+    std::vector<LABEL_RECORD> records(static_cast<std::size_t>(GetLabelSectionSize(kLabelDatalog)));
+    edited->GetLabelTable()->GetSection(kLabelDatalog, 0, records.data(), false);
+    std::memset(records[0].Label, 0, sizeof records[0].Label);
+    std::memcpy(records[0].Label, "Pump", 4);
+    edited->GetLabelTable()->SetSection(kLabelDatalog, 0, records.data(), false);
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSave));
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+
+    DescribeAs(controller);
+    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    for (const int labelsAnswer : {k52::platform::kAnswerNo, k52::platform::kAnswerYes}) {
+        SCOPED_TRACE(labelsAnswer);
+        host.Answer(k52::platform::kAnswerYes);  // the parameters are saved over the file
+        host.Answer(labelsAnswer);
+        const auto before = host.shown().size();
+        Read().ReadFromControllerCommand();
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)),
+                  (QStringList{FormatText(Text(38056), {QFileInfo(path).canonicalFilePath()}), Text(38096)}));
+        CIhmFrameProjetDoc* taken = Only();
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(ftpHost(*taken), "ftp.controller.org");
+        EXPECT_EQ(firstLabel(*taken), labelsAnswer == k52::platform::kAnswerYes ? "" : "Pump");
+        EXPECT_TRUE(static_cast<k52::ui::Document*>(taken)->IsModified());
+        taken->SetModifiedFlag(false);
+        ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    }
+}
+
+// A GPRS controller's recipients replace an opened file's only on yes.
+TEST_F(ReadFromController, AnOpenedFileTakesAGprsControllersRecipientsOnYes)
+{
+    const QString path = folder.filePath(QStringLiteral("Gprs.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    auto* gprs = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QStringLiteral("51741123"), 0));
+    ASSERT_TRUE(project && gprs && project->ApplyController(*gprs, false));
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    const auto setRecipient = [](CIhmFrameProjetDoc& document, const char* name) {
+        RecipientZone zone = document.GetCarteFille()->Recipients();
+        zone.RecipientCount = 1;
+        std::memset(zone.Recipients[0].Name, 0, sizeof zone.Recipients[0].Name);
+        std::memcpy(zone.Recipients[0].Name, name, std::strlen(name));
+        document.GetCarteFille()->SetRecipients(zone);
+    };
+    const auto recipient = [](CIhmFrameProjetDoc& document) {
+        const RecipientRecord& first = document.GetCarteFille()->Recipients().Recipients[0];
+        return std::string(reinterpret_cast<const char*>(first.Name), strnlen(reinterpret_cast<const char*>(first.Name), sizeof first.Name));
+    };
+    setRecipient(*project, "Alice");
+    const bool written = SaveWriteAndClose(path);
+    BasePopSilentMode();
+    ASSERT_TRUE(written);
+    auto* edited = dynamic_cast<CIhmFrameProjetDoc*>(workshop->FileCommands().OpenDocumentFile(path));
+    ASSERT_TRUE(edited);
+    setRecipient(*edited, "Bob");
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSave));
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+
+    DescribeAs(controller);
+    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    // The workshop's own directory is not compared when the file opens.
+    state.directoryCheck = false;
+    for (const int answer : {k52::platform::kAnswerNo, k52::platform::kAnswerYes}) {
+        SCOPED_TRACE(answer);
+        host.Answer(k52::platform::kAnswerYes);  // the parameters are saved over the file
+        host.Answer(answer);
+        // Taken, the controller's recipients become the workshop's too.
+        if (answer == k52::platform::kAnswerYes)
+            host.Answer(k52::platform::kAnswerYes);
+        const auto before = host.shown().size();
+        Read().ReadFromControllerCommand();
+        QStringList expected{FormatText(Text(38056), {QFileInfo(path).canonicalFilePath()}), Text(41962)};
+        if (answer == k52::platform::kAnswerYes)
+            expected << Text(41961);
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)), expected);
+        CIhmFrameProjetDoc* taken = Only();
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(recipient(*taken), answer == k52::platform::kAnswerYes ? "Alice" : "Bob");
+        taken->SetModifiedFlag(false);
+        ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    }
+    state.directoryCheck = true;
+}
+
+// A rebuilt program's macros come back unnamed: each is named after its
+// number, as the controller keeps no identifier.
+TEST_F(ReadFromController, ARebuiltProgramsMacrosAreNamedAfterTheirNumbers)
+{
+    constexpr std::uint16_t kNot = 23;
+    CBlockLibraryRegistration registration;
+    const QString path = folder.filePath(QStringLiteral("Macro.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    auto* graph = static_cast<CFctGestFonction*>(project->GetBlockList());
+    for (int i = 0; i < 3; ++i) {
+        CFctBase* block = CFctGestFonction::CreateFonction(kNot);
+        ASSERT_TRUE(block);
+        block->LoadModel();
+        block->TryCreateInstance();
+        graph->InsertFonction(block, true, 0);
+    }
+    std::vector<IDocBlock*> blocks = project->GetDocGraph()->GetBlocks();
+    blocks.resize(2);
+    struct NoMacroView : IDocMacroView {
+        std::uint32_t GetWindowId() const override { return 59649; }
+        CBaseObjet* GetObjectPart() override { return &part; }
+        void TakeGraphics(const std::vector<CBaseObjet*>&) override {}
+        void GiveGraphicsBack() override {}
+        CBaseObjet part;
+    } view;
+    bool same = false;
+    const std::uint16_t key = project->GetDocGraph()->AllocateMacroKey();
+    ASSERT_TRUE(project->GetDocGraph()->CreateMacroFromBlocks(key & 0xFF, blocks, {}, view, {}, false, same));
+    const bool written = SaveWriteAndClose(path) && QFile::remove(path);
+    BasePopSilentMode();
+    ASSERT_TRUE(written);
+    DescribeAs(controller);
+    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    k52::ui::ModalHookScope hook([](QDialog& shown) {
+        auto* construction = dynamic_cast<CIhmDlgContructionProg*>(&shown);
+        if (!construction)
+            return int(k52::ui::kIdCancel);
+        QTest::mouseClick(construction->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+        return construction->result();
+    });
+    Read().ReadFromControllerCommand();
+    CIhmFrameProjetDoc* rebuilt = Only();
+    ASSERT_TRUE(rebuilt) << Shown().join(u'|').toStdString();
+    auto* rebuiltGraph = dynamic_cast<CFctGraphe*>(rebuilt->GetGraphe());
+    ASSERT_TRUE(rebuiltGraph);
+    QStringList identifiers;
+    for (CFctMacroDef* definition : rebuiltGraph->MacroDefs()) {
+        identifiers << definition->GetIdentifier();
+        EXPECT_EQ(definition->GetPictureIndex(), 0);
+    }
+    EXPECT_EQ(identifiers, QStringList{QStringLiteral("ID%1").arg(key & 0xFF, 3, 10, QLatin1Char('0'))});
+    rebuilt->SetModifiedFlag(false);
 }
 
 // A file that is not there: the same name in the user's folder is offered
@@ -441,6 +627,41 @@ TEST_F(ReadFromController, AProgramWithoutItsFileIsRebuiltOnTheSheetOfANewDocume
             EXPECT_TRUE(apart) << i << " overlaps " << j;
         }
     }
+}
+
+// The file compared with the controller's program is opened quietly: its
+// macro password is asked once, when the file opens for the person.
+TEST_F(ReadFromController, TheNamedFilesMacroPasswordIsAskedOnce)
+{
+    constexpr std::uint32_t kMacroPassword = 4321;
+    const QString path = folder.filePath(QStringLiteral("Protected.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    project->SetMacroPassword(ScrambleProgramPassword(kMacroPassword));
+    const bool written = SaveWriteAndClose(path);
+    BasePopSilentMode();
+    ASSERT_TRUE(written);
+    DescribeAs(controller);
+    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    int asked = 0;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        auto* macro = dynamic_cast<CIhmDlgPasswordMacro*>(&shown);
+        if (!macro)
+            return int(k52::ui::kIdCancel);
+        ++asked;
+        QTest::keyClicks(macro->Item<QLineEdit>(CIhmDlgPasswordMacro::kEdit), QStringLiteral("4321"));
+        QTest::mouseClick(macro->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+        return macro->result();
+    });
+    Read().ReadFromControllerCommand();
+    CIhmFrameProjetDoc* reopened = Only();
+    ASSERT_TRUE(reopened) << Shown().join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(reopened->GetPathName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(reopened->AreMacrosLocked());
 }
 
 // A program whose file is gone is built after the construction dialog; when

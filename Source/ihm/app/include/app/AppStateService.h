@@ -14,9 +14,9 @@ public:
 
     QString GetUserFolder() const override;
     unsigned GetLanguageIndex() const override;
-    // The read-from-controller command does not exist yet: never raised.
-    bool IsReadingFromController() const override { return false; }
-    bool IsDirectoryCheckOn() const override { return true; }
+    bool IsReadingFromController() const override { return m_reading; }
+    void SetReadingFromController(bool reading) override { m_reading = reading; }
+    bool IsDirectoryCheckOn() const override { return !m_reading; }
     bool IsAutomationMode() const override;
     bool GetStartSimulationPaused() const override;
     // The stored setting says whether to show them.
@@ -36,4 +36,5 @@ private:
 
     CShellObjects& m_objects;
     int m_macroViewCounter = 0;
+    bool m_reading = false;
 };

@@ -18,6 +18,8 @@
 
 class CAppFileCommands;
 class CDevVexa;
+class CFctLabelTable;
+class CProgCarteFille;
 class CIhmFrameProjetDoc;
 class CIhmMainFrame;
 class ICarteFilleConfig;
@@ -89,6 +91,11 @@ private:
     // and its program configuration taken; false when a read failed (the
     // bridge has told why).
     bool TakeControllerParameters(CIhmFrameProjetDoc& document, const ControllerRead& read);
+    // Names for the unnamed macros, then the read's board settings and
+    // labels: all of them into a built document; into an opened file, the
+    // recipients and labels that differ only on the person's yes.
+    void TakeReadIntoDocument(CIhmFrameProjetDoc& document, const ControllerRead& read, const CProgCarteFille* board,
+                              const CFctLabelTable* labels, bool built);
 
     CIhmMainFrame& m_frame;
     CAppFileCommands& m_files;
