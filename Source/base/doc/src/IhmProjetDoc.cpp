@@ -309,8 +309,12 @@ void CIhmProjetDoc::SendEditionMode()
 
 void CIhmProjetDoc::SwitchToEdition()
 {
-    if (!m_import && !m_frontPanel)
-        SendEditionMode();
+    // At once: the session stops, and its parameter question is answered,
+    // before the close command asks about saving and closes the program.
+    if (m_import || m_frontPanel)
+        return;
+    if (IDocMainFrame* frame = GetDocServices().mainFrame)
+        frame->SendCommand(kDocCmdEditionMode);
 }
 
 QString CIhmProjetDoc::FormatTitle() const

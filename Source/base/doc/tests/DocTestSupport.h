@@ -56,6 +56,7 @@ public:
     int CountTemplatesWithDocuments() override { return templatesWithDocuments; }
     void RefreshFunctionBars() override { calls << QStringLiteral("refresh bars"); }
     void PostCommand(std::uint32_t command) override { calls << QStringLiteral("post %1").arg(command); }
+    void SendCommand(std::uint32_t command) override { calls << QStringLiteral("send %1").arg(command); }
 };
 
 class FakeDialogs : public IDocDialogs {

@@ -37,6 +37,7 @@ public:
     int CountTemplatesWithDocuments() override { return 0; }
     void RefreshFunctionBars() override {}
     void PostCommand(std::uint32_t) override {}
+    void SendCommand(std::uint32_t) override {}
     CIhmProjetDoc* current = nullptr;
 };
 

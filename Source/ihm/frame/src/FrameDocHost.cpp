@@ -70,6 +70,11 @@ void CFrameDocHost::PostCommand(std::uint32_t command)
         Qt::QueuedConnection);
 }
 
+void CFrameDocHost::SendCommand(std::uint32_t command)
+{
+    m_frame.Commands().Execute(command);
+}
+
 void CFrameDocHost::ShowFaceAvantBar(int code)
 {
     // The document's write asks for the face (code 4): it shows the screen

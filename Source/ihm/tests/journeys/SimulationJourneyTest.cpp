@@ -387,3 +387,39 @@ TEST(SimulationJourney, ADelayTypedWhileSimulatingReachesTheSimulatedController)
         EXPECT_TRUE(asked.contains(QStringLiteral("Les paramètres ont été modifiés"))) << asked.toStdString();
     }));
 }
+
+// A program closed while it simulates stops first: the question on the
+// parameters changed while it ran comes before the one on saving, and the
+// workshop goes on with no program open.
+TEST(SimulationJourney, AProgramClosedWhileSimulatingStopsBeforeItAsksToBeSaved)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        QWidget* running = Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        ASSERT_EQ(journey::OnDelay(workshop, *running, drawn->program.timer, QStringLiteral("600")),
+                  QStringLiteral("600"));
+
+        QStringList asked;
+        const auto answerNo = [&](QWidget& box) {
+            QString text;
+            for (const QLabel* label : box.findChildren<QLabel*>())
+                text += label->text();
+            asked << text;
+            ClickButton(workshop, box, QStringLiteral("Non"));
+        };
+        workshop.WhenModalShows(answerNo);
+        workshop.WhenModalShows(answerNo);
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Fermer")});
+        EXPECT_TRUE(Workshop::WaitFor([&] { return !workshop.Window().windowTitle().contains(QStringLiteral("Edition")); }))
+            << "the program is still open";
+        EXPECT_TRUE(workshop.ModalsAnswered());
+        ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("Les paramètres ont été modifiés"))) << asked[0].toStdString();
+        EXPECT_FALSE(asked[1].contains(QStringLiteral("Les paramètres ont été modifiés"))) << asked[1].toStdString();
+        // The workshop still answers: a new program opens.
+        ASSERT_TRUE(journey::NewProgram(workshop));
+    }));
+}

@@ -56,6 +56,8 @@ public:
     virtual void RefreshFunctionBars() = 0;
     // Posts a command id to the main window.
     virtual void PostCommand(std::uint32_t command) = 0;
+    // Runs a command of the main window at once.
+    virtual void SendCommand(std::uint32_t command) = 0;
 };
 
 // The views and frames of one document (its edit view and frame, the

@@ -28,6 +28,7 @@ public:
     // Runs the command through the frame's route once the caller has
     // returned to the event loop.
     void PostCommand(std::uint32_t command) override;
+    void SendCommand(std::uint32_t command) override;
 
     // --- the controller operations' side of the frame
     bool HasMainWindow() override { return true; }
