@@ -73,6 +73,9 @@ int RunModal(QDialog& dialog)
 {
     if (Hook())
         return Hook()(dialog);
+    // A gesture that holds the mouse would keep the dialog from its clicks.
+    if (QWidget* holder = QWidget::mouseGrabber())
+        holder->releaseMouse();
     return dialog.exec();
 }
 

@@ -77,6 +77,10 @@ int CQtMessagePresenter::Show(const Box& box)
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
                       1, grid->columnCount());
     }
+    // A gesture that holds the mouse (a link being drawn) would keep the
+    // box from its clicks: the box needs it more.
+    if (QWidget* holder = QWidget::mouseGrabber())
+        holder->releaseMouse();
     dialog->exec();
     const QMessageBox::StandardButton chosen =
         dialog ? dialog->standardButton(dialog->clickedButton()) : QMessageBox::NoButton;

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include "Journey.h"
@@ -220,6 +222,27 @@ TEST(GestureJourney, ALinksContextMenuErasesTheLink)
         EXPECT_TRUE(Workshop::WaitFor([&] { return !linkShows(); })) << "the link is still on the screen";
         workshop.Key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(Workshop::WaitFor(linkShows)) << "Ctrl+Z did not bring the link back";
+    }));
+}
+
+// A link the sheet refuses says why in a box that the mouse closes: the
+// gesture's hold on the mouse does not keep the box from its clicks.
+TEST(GestureJourney, TheBoxOfARefusedLinkClosesWithItsButton)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<LinkedGates> gates = PlaceLinkedGates(workshop);
+        ASSERT_TRUE(gates);
+        QString said;
+        workshop.WhenModalShows([&](QWidget& box) {
+            for (const QLabel* label : box.findChildren<QLabel*>())
+                said += label->text();
+            ClickButton(workshop, box, QStringLiteral("OK"));
+        });
+        // The second gate's first input is taken already.
+        workshop.Drag(gates->sheet, OutputPin(gates->first), gates->sheet, FirstInputPin(gates->second));
+        EXPECT_TRUE(workshop.ModalsAnswered()) << "no box said why the link was refused";
+        EXPECT_FALSE(said.isEmpty());
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); })) << "the box is still open";
     }));
 }
 
