@@ -553,6 +553,15 @@ CGfxObjet* CIhmBaseView::TopObjectAt(BasePoint point)
 CGfxObjet* CIhmBaseView::HitObjectAt(BasePoint point)
 {
     EndInPlaceEdit();
+    // A marker drawn over a block goes with a click on it, wherever the
+    // list keeps it.
+    std::vector<CGfxObjet*> markers;
+    for (CBaseObjet* element : Objects().Elements())
+        if (CGfxObjet* graphic = AsGfx(element);
+            graphic && graphic->GetKind() == gfxkind::kObjFound && graphic->HitTest(point))
+            markers.push_back(graphic);
+    for (CGfxObjet* marker : markers)
+        RemoveFoundMarks(marker);
     for (;;) {
         CGfxObjet* object = TopObjectAt(point);
         if (!object || object->GetKind() != gfxkind::kObjFound)

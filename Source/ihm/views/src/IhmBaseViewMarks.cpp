@@ -71,8 +71,9 @@ void CIhmBaseView::HighlightFlaggedBlock(const std::vector<CFctBase*>& blocks)
                                                  gfx::kShapeRectangle, kMarkerPenWidth);
         marker->SetPenVisible(true);
         marker->SetVisible(true);
+        // Drawn last, over the block's picture, which would hide it.
         Objects().Add(marker);
-        Objects().MoveToEnd(marker, false);
+        Objects().MoveToEnd(marker, true);
         InvalidateDocRect(graphic->Rect(), true);
     }
 }

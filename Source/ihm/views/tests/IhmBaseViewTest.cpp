@@ -1670,7 +1670,8 @@ TEST_F(BlockViewFixture, TheBlocksTheCompileCheckRefusedAreFramedInRed)
     const int before = view->Objects().GetCount();
     view->HighlightFlaggedBlock({a->GetGraphicBlock(), b->GetGraphicBlock()});
     ASSERT_EQ(view->Objects().GetCount(), before + 1);
-    auto* marker = AsGfx(view->Objects().GetHead());
+    // Drawn last: over the block's picture.
+    auto* marker = AsGfx(view->Objects().Elements().back());
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->GetKind(), gfxkind::kObjFound);
     const BaseRect r = b->Rect();
