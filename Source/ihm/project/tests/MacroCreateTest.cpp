@@ -611,6 +611,27 @@ TEST_F(MacroEndToEndTest, InSimulationASwitchShowsTheRunningValues)
     EXPECT_EQ(shownBlock->GetOutputRecord(0)->Val, 11);
 }
 
+// The macro view shows the macro chosen: its blocks carry that macro's
+// numbers (M02B.. for the second copy) and its own parameters.
+TEST_F(MacroEndToEndTest, TheMacroViewShowsTheChosenCopysNumbersAndParameters)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    const std::vector<CFctMacro*> macros = TwoMacrosOfOneDefinition();
+    ASSERT_EQ(macros.size(), 2u);
+    CFctMacroDef* definition = Definition(1);
+    ASSERT_NE(definition, nullptr);
+    const auto firstInner = [](CFctMacro& macro) { return BlocksOf(macro.GetInnerList()).front(); };
+    firstInner(*macros[1])->SetComment(QStringLiteral("second copy"));
+    CFctBase* shownBlock = BlocksOf(*definition).front();
+    for (CFctMacro* macro : {macros[1], macros[0], macros[1]}) {
+        SCOPED_TRACE(macro->GetNumber() >> 8);
+        ShowMacroInDocument(*project, *macro);
+        EXPECT_EQ(shownBlock->GetNumber(), firstInner(*macro)->GetNumber());
+        EXPECT_EQ(shownBlock->GetCommentString(), firstInner(*macro)->GetCommentString());
+    }
+}
+
 // A cancelled configuration dialog undoes the creation: the program as
 // before (blocks, links and selection-free sheet) and nothing to redo.
 TEST_F(MacroEndToEndTest, ACancelledDialogLeavesTheProgramAndNothingToRedo)

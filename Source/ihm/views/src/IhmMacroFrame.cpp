@@ -195,7 +195,8 @@ void CIhmMacroFrame::SwitchToView(k52::ui::View* view)
         hide();
 }
 
-// The macro the view shows takes its inputs' sources and, outside edition,
+// The view shows the macro it is given: the definition's blocks take that
+// macro's numbers and parameters, its inputs' sources and, outside edition,
 // its running values, so that the view shows what the macro does now.
 void CIhmMacroFrame::ShowRunningValues(k52::ui::View* view)
 {
@@ -204,6 +205,7 @@ void CIhmMacroFrame::ShowRunningValues(k52::ui::View* view)
     CIhmProjetDoc* document = GetProjetDoc();
     if (!macro || !document)
         return;
+    macro->SyncInnerParams();
     macro->CopyInnerInputSources();
     if (document->GetMode() == kModeEdition)
         return;
