@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -165,8 +166,13 @@ void CIhmParamFbdInConst::OnValueChanged()
     if (typed >= m_minimum && typed <= m_maximum)
         return;
     m_checkingValue = true;
-    k52::platform::AppMessageBox(RangeMessage(kTextRangeMessage, m_minimum, m_maximum), k52::platform::kMbOk);
-    edit->setText(QString::number(typed < m_minimum ? m_minimum : m_maximum));
+    {
+        // The box takes the focus: the field's end of edit must not read
+        // the bad text again and say a second, wrong thing.
+        const QSignalBlocker quiet(edit);
+        k52::platform::AppMessageBox(RangeMessage(kTextRangeMessage, m_minimum, m_maximum), k52::platform::kMbOk);
+        edit->setText(QString::number(typed < m_minimum ? m_minimum : m_maximum));
+    }
     UpdateData(true);
     m_checkingValue = false;
 }

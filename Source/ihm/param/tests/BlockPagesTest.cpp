@@ -818,7 +818,7 @@ TEST_F(BlockPagesTest, ComparisonCodesLimitsAndComment)
 // The box that says a constant is beyond its bound takes the focus from the
 // field, as a real box does: the field's own end of edit must not read the
 // bad text again and say a second, wrong thing.
-TEST_F(BlockPagesTest, AComparedConstantBeyondItsBoundIsToldOnceWhenTheBoxTakesTheFocus)
+TEST_F(BlockPagesTest, AConstantBeyondItsBoundIsToldOnceWhenTheBoxTakesTheFocus)
 {
     class FocusTakingHost : public k52::platform::ScriptedMessageHost {
     public:
@@ -829,21 +829,47 @@ TEST_F(BlockPagesTest, AComparedConstantBeyondItsBoundIsToldOnceWhenTheBoxTakesT
             return ScriptedMessageHost::ShowMessageBox(text, type);
         }
     };
-    FocusTakingHost boxes;
-    const k52::platform::MessageHostScope scope{boxes};
-    CFctFbdCompare32 wide;
-    auto record = Record({{"P1", 3}, {"P2", 1}, {"P3", 0}});
-    CIhmParamFbdCompare32 page;
-    page.SetFonction(&wide);
-    Open(page, *record);
-    page.show();
-    QApplication::setActiveWindow(&page);
-    auto* constant = Find<QLineEdit>(page, CIhmParamFbdCompare32::kConstantEdit);
-    constant->setFocus();
-    Type(page, CIhmParamFbdCompare32::kConstantEdit, "3000000000");
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown().front().text.contains("2147483647"));
-    EXPECT_EQ(constant->text(), "2147483647");
+    // The page shown with its constant's field focused and typed into.
+    const auto typeBeyond = [this](CIhmParamFormPage& page, int edit) {
+        page.show();
+        QApplication::setActiveWindow(&page);
+        auto* constant = Find<QLineEdit>(page, edit);
+        constant->setFocus();
+        Type(page, edit, "3000000000");
+        return constant->text();
+    };
+    {
+        SCOPED_TRACE("compared constant");
+        FocusTakingHost boxes;
+        const k52::platform::MessageHostScope scope{boxes};
+        CFctFbdCompare32 wide;
+        auto record = Record({{"P1", 3}, {"P2", 1}, {"P3", 0}});
+        CIhmParamFbdCompare32 page;
+        page.SetFonction(&wide);
+        Open(page, *record);
+        EXPECT_EQ(typeBeyond(page, CIhmParamFbdCompare32::kConstantEdit), "2147483647");
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown().front().text.contains("2147483647"));
+    }
+    {
+        SCOPED_TRACE("32-bit constant");
+        FocusTakingHost boxes;
+        const k52::platform::MessageHostScope scope{boxes};
+        auto record = Record({{"P1", 0}}, {{"O1R_VALEUR", 0}});
+        auto page = GetBlockPageFactory().CreatePage(kPageInConst, [] {
+            FctPageSettings settings;
+            settings.hasRange = true;
+            settings.is32Bit = true;
+            settings.smallest = std::numeric_limits<std::int32_t>::min();
+            settings.largest = std::numeric_limits<std::int32_t>::max();
+            return settings;
+        }());
+        auto& constant = dynamic_cast<CIhmParamFbdInConst&>(*page);
+        Open(constant, *record);
+        EXPECT_EQ(typeBeyond(constant, CIhmParamFbdInConst::kValueEdit), "2147483647");
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown().front().text.contains("2147483647"));
+    }
 }
 
 TEST_F(BlockPagesTest, PwmDenominatorRangeAndCarriedFields)
