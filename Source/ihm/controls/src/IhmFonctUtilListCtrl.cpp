@@ -91,14 +91,21 @@ CIhmFonctUtilListCtrl::CIhmFonctUtilListCtrl(QWidget* parent) : CIhmCtrlList(par
     setRootIsDecorated(false);
     m_cells = new CUsedFunctionsDelegate(*this);
     setItemDelegate(m_cells);
-    header()->setSectionsClickable(true);
-    connect(header(), &QHeaderView::sectionClicked, this, [this](int section) { SortByColumn(section); });
+    SortOnHeaderClicks();
 }
 
 void CIhmFonctUtilListCtrl::InitOwnerDraw(int listScale, int headerScale)
 {
     CIhmCtrlList::InitOwnerDraw(listScale, headerScale);
     setItemDelegate(m_cells);
+    // The owner-drawn header replaced the one the clicks were wired to.
+    SortOnHeaderClicks();
+}
+
+void CIhmFonctUtilListCtrl::SortOnHeaderClicks()
+{
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, &CIhmFonctUtilListCtrl::SortByColumn, Qt::UniqueConnection);
 }
 
 void CIhmFonctUtilListCtrl::InitColumns(int columnSet)

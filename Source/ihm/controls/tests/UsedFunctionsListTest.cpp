@@ -60,22 +60,31 @@ TEST_F(UsedFunctionsFixture, RowsAreNumberedAndTheColumnSetsOrdered)
 }
 
 // The first click on a header sorts descending, the next ascending, and so
-// on; texts compare by character code ("C" before "a" and "b").
+// on; texts compare by character code ("C" before "a" and "b"). The header
+// the owner drawing puts in sorts as the first one did.
 TEST_F(UsedFunctionsFixture, HeaderClicksAlternateTheDirection)
 {
+    for (const bool ownerDrawn : {false, true}) {
+        SCOPED_TRACE(ownerDrawn);
+        CIhmFonctUtilListCtrl list;
+        list.InitColumns(CIhmFonctUtilListCtrl::kFullSet);
+        if (ownerDrawn)
+            list.InitOwnerDraw(1, 1);
+        Fill(list);
+        list.resize(800, 200);
+        list.show();
+        const QString C = QStringLiteral("C"), a = QStringLiteral("a"), b = QStringLiteral("b");
+        const QStringList expected[] = {{b, a, C}, {C, a, b}, {b, a, C}};
+        for (const QStringList& order : expected) {
+            const int x = list.header()->sectionViewportPosition(1) + 5;
+            QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+            EXPECT_EQ(Column(list, 1), order);
+        }
+        EXPECT_EQ(list.GetSortColumn(), 1);
+    }
     CIhmFonctUtilListCtrl list;
     list.InitColumns(CIhmFonctUtilListCtrl::kFullSet);
     Fill(list);
-    list.resize(800, 200);
-    list.show();
-    const QString C = QStringLiteral("C"), a = QStringLiteral("a"), b = QStringLiteral("b");
-    const QStringList expected[] = {{b, a, C}, {C, a, b}, {b, a, C}};
-    for (const QStringList& order : expected) {
-        const int x = list.header()->sectionViewportPosition(1) + 5;
-        QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
-        EXPECT_EQ(Column(list, 1), order);
-    }
-    EXPECT_EQ(list.GetSortColumn(), 1);
     // The "No" column sorts on the row texts.
     list.SortByColumn(0);
     EXPECT_EQ(Column(list, 0), (QStringList{QStringLiteral("003"), QStringLiteral("002"), QStringLiteral("001")}));

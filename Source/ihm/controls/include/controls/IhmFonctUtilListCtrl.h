@@ -71,6 +71,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // A click on the header sorts by its column.
+    void SortOnHeaderClicks();
     // The text a block shows in a logical column.
     static QString CellText(CFctBase& block, int logical);
     // The text sorting compares: the row text for "No", replaced by the
