@@ -140,7 +140,8 @@ void CIhmDlgParam::LoadCommunFromBlock(CFctBase* block)
     m_commun.m_comment = block->GetCommentString();
     m_commun.m_autoInsert = block->GetAutoInsert() ? 1 : 0;
     m_commun.m_showComment = block->GetShowComment() ? 1 : 0;
-    m_commun.m_showBlockNumber = block->GetShowBlockNumber() ? 1 : 0;
+    // As the diagram shows it: hidden while the program hides every number.
+    m_commun.m_showBlockNumber = block->GetStyle() ? 1 : 0;
 }
 
 CIhmParamCommun& CIhmDlgParam::FirstPage() const

@@ -475,6 +475,33 @@ TEST_F(ParamDialogTest, CommentsAreNormalisedAndWrappedLinesStoredWithBreaks)
     EXPECT_TRUE(dialog.IsCommentChanged(block.get()));
 }
 
+// The box shows the number as the diagram does: a block's own setting is
+// masked while the program's numbers are all hidden.
+TEST_F(ParamDialogTest, TheBlockNumberBoxShowsWhatTheDiagramShows)
+{
+    struct Case {
+        bool numbersShown;
+        bool blockShows;
+        bool ticked;
+    };
+    const bool before = GetShowBlockNumbers();
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.numbersShown << c.blockShows);
+        SetShowBlockNumbers(c.numbersShown);
+        auto block = MakeBlock<kType>();
+        block->SetShowBlockNumber(c.blockShows);
+        CIhmDlgParam dialog;
+        ParamPageSet none;
+        k52::ui::ModalHookScope answer([&](QDialog& shown) {
+            AsHost(shown).OnCommand(kIdCancel);
+            return shown.result();
+        });
+        dialog.RunForBlock(block.get(), QString(), none);
+        EXPECT_EQ(dialog.GetShowBlockNumber() != 0, c.ticked);
+    }
+    SetShowBlockNumbers(before);
+}
+
 TEST_F(ParamDialogTest, ThePictureIndexReachesOnlyBlocksThatChooseOne)
 {
     struct Case {
