@@ -95,11 +95,12 @@ int CFctBase::GetStyle() const
 
 void CFctBase::NotifyGfxChanged()
 {
+    // The number first: the comment lays itself out under the number shown.
+    const std::uint32_t showNumber = static_cast<std::uint32_t>(GetStyle());
+    NotifyAbonnes(this, kBlockEventShow, &showNumber, sizeof(showNumber), 1, kKindGfxNumBlock);
     NotifyAbonnes(this, kBlockEventCommentText, nullptr, 0, 1, kKindGfxComment);
     const std::uint32_t showComment = m_showComment ? 1 : 0;
     NotifyAbonnes(this, kBlockEventShow, &showComment, sizeof(showComment), 1, kKindGfxComment);
-    const std::uint32_t showNumber = static_cast<std::uint32_t>(GetStyle());
-    NotifyAbonnes(this, kBlockEventShow, &showNumber, sizeof(showNumber), 1, kKindGfxNumBlock);
 }
 
 void CFctBase::SetPictureIndex(int index)

@@ -65,6 +65,16 @@ int CGfxNumBlock::Notify(CBaseObjet* publisher, int event, const void* payload, 
             if (const CFctBase* block = AsBlock(publisher))
                 TakeNumberOf(*block);
         return 1;
+    } else if (event == gfx::kEventVisibility) {
+        // A label kept hidden since its block was made was never sized nor
+        // placed: shown, it comes under its block.
+        const int handled = CGfxNote::Notify(publisher, event, payload, size);
+        if (m_visible) {
+            const BaseRect before = m_rect;
+            AutoSize(nullptr, nullptr, 1);
+            InvalidateChange(before);
+        }
+        return handled;
     }
     return CGfxNote::Notify(publisher, event, payload, size);
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fct/FctServices.h"
+
 using namespace k52::platform;
 
 namespace {
@@ -297,6 +299,43 @@ TEST_F(GfxBlockTextTest, NumberLabelsFollowTheirBlock)
         sheet.list.Remove(graphic);
         delete graphic;
     }
+}
+
+// A block made while the program hides its number: once numbers are shown,
+// the label comes under its block and the comment under the label.
+TEST_F(GfxBlockTextTest, ANumberShownLaterComesUnderItsBlock)
+{
+    const bool before = GetShowBlockNumbers();
+    SetShowBlockNumbers(false);
+    GfxSheet sheet;
+    auto block = NewBlock();
+    block->SetComment(QStringLiteral("Main pump"));
+    block->SetShowComment(true);
+    CGfxFonction* graphic = GraphicOf(*block);
+    CBaseGestObjet labels;
+    CollectAbonnes(graphic, labels, 1, BaseKind::kGfxNumBlock);
+    auto* label = AsGfx(*labels.Elements().begin());
+    CBaseGestObjet comments;
+    CollectAbonnes(graphic, comments, 1, BaseKind::kGfxComment);
+    auto* comment = AsGfx(*comments.Elements().begin());
+    ASSERT_TRUE(label && comment);
+    // Numbered before its graphics reach a view, as a dropped block is.
+    block->SetNumber(3);
+    sheet.list.Add(graphic);
+    sheet.list.Add(label);
+    sheet.list.Add(comment);
+    graphic->MoveTo(BasePoint{200, 100});
+    EXPECT_FALSE(label->IsVisible());
+
+    SetShowBlockNumbers(true);
+    block->SetShowBlockNumber(true);
+    block->NotifyGfxChanged();
+    SetShowBlockNumbers(before);
+    const BaseRect& g = graphic->Rect();
+    EXPECT_TRUE(label->IsVisible());
+    EXPECT_GT(label->Rect().right - label->Rect().left, 2) << "sized to its text";
+    EXPECT_EQ((BasePoint{label->Rect().left, label->Rect().top}), (BasePoint{g.left + 1, g.bottom + 1}));
+    EXPECT_EQ(comment->Rect().top, label->Rect().bottom + 2) << "the comment under the shown number";
 }
 
 TEST_F(GfxBlockTextTest, CommentsFoldIntoTheirIcon)
