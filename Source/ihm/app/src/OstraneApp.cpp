@@ -65,6 +65,16 @@ int AppPopSilentMode()
     return app ? app->PopSilentMode() : 0;
 }
 
+void COstraneApp::SetUserFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    // Kept with its separator, as the start-up folder is.
+    const QString withSeparator = folder.endsWith(u'/') ? folder : folder + u'/';
+    m_objects.userFolder = withSeparator;
+    m_settings.userFolder = withSeparator;
+}
+
 COstraneApp::COstraneApp(CShellObjects& objects) : m_objects(objects)
 {
     IMessagePresenter* presenter = objects.Environment().presenter;

@@ -368,6 +368,20 @@ TEST_F(StartupTest, StartsAndStopsInOrder)
     EXPECT_EQ(log, shutdown);
 }
 
+// A working folder chosen while the workshop runs is the one the workshop
+// uses from then on and the one stored for the next start.
+TEST_F(StartupTest, AWorkingFolderChosenIsUsedAndStoredAtExit)
+{
+    auto objects = Objects(All());
+    COstraneApp& app = *objects->app;
+    ASSERT_TRUE(app.InitInstance());
+    const QString chosen = data.path() + QStringLiteral("/chosen");
+    app.SetUserFolder(chosen);
+    EXPECT_EQ(objects->userFolder, chosen + u'/');
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(files.stored.userFolder, chosen + u'/');
+}
+
 TEST_F(StartupTest, CursorsAndTheBarPicturesSizeAreLoadedOnce)
 {
     TestApplication();

@@ -25,6 +25,7 @@ PreferencesContext ApplicationContext()
         return context;
     context.settings = &app->Settings();
     context.appState = GetBaseAppState();
+    context.setUserFolder = [app](const QString& folder) { app->SetUserFolder(folder); };
     CLanguages* languages = app->Languages();
     if (languages) {
         context.interfaceLanguage = languages->GetInterfaceLanguage();
@@ -78,6 +79,8 @@ bool RunPreferences(QWidget* parent, PreferencesContext& context)
     }
     if (dialog.DoModal() != k52::ui::kIdOk)
         return false;
+    if (context.setUserFolder)
+        context.setUserFolder(dialog.workingFolder);
 
     if (dialog.interfaceLanguage != context.interfaceLanguage) {
         if (context.writeInterfaceLanguage)

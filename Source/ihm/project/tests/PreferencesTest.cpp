@@ -123,6 +123,8 @@ TEST_F(PreferencesFixture, WorkingFolderChecks)
         return true;
     });
     const QString file = modules.filePath(QStringLiteral("Lang_0.so"));
+    QStringList taken;
+    context.setUserFolder = [&](const QString& folder) { taken << folder; };
     int firstAnswer = -1;
     EXPECT_TRUE(Run([&](CIhmDlgPreferences& dialog) {
         auto* edit = dialog.Item<QLineEdit>(CIhmDlgPreferences::kFolderEdit);
@@ -139,6 +141,10 @@ TEST_F(PreferencesFixture, WorkingFolderChecks)
     ASSERT_EQ(host.shown().size(), 1u);
     EXPECT_EQ(host.shown().front().text, QStringLiteral("Chemin spécifié non trouvé"));
     EXPECT_EQ(settings.userFolder, work.path());
+    EXPECT_EQ(taken, QStringList{work.path()}) << "the application takes the folder chosen";
+    // Cancelled, the folder stays the application's.
+    EXPECT_FALSE(Run([](CIhmDlgPreferences&) { return int(k52::ui::kIdCancel); }));
+    EXPECT_EQ(taken.size(), 1);
 }
 
 // The header and footer button edits the defaults in the language's field

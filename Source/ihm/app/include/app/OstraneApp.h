@@ -44,6 +44,9 @@ public:
     bool IsBatchOutput() const { return m_batchOutput; }
     CLanguages* Languages() { return m_languages.get(); }
     CSessionSettings& Settings() { return m_settings; }
+    // The working folder the user chose: the workshop's files go there from
+    // now on, and it is stored for the next start.
+    void SetUserFolder(const QString& folder);
     // The active document and the refresh settings that follow it.
     CActiveDocuments& Documents() { return m_documents; }
     bool SettingsWereRead() const { return m_settingsRead; }

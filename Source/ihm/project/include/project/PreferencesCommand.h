@@ -28,6 +28,8 @@ struct PreferencesContext {
     std::function<void(int)> reloadSimulator;
     // Tells the application's language object about the new languages.
     std::function<void(int controller, int third)> setLanguages;
+    // The working folder chosen, for this run and the next start.
+    std::function<void(const QString& folder)> setUserFolder;
     // Empty: the program folder.
     QString programFolder;
     std::function<QString(int)> languageNames;
