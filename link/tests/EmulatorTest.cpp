@@ -68,6 +68,26 @@ TEST(ControllerState, MailboxAndCommandAddresses)
     EXPECT_EQ(seen, 1);
 }
 
+// A written configuration table renames the controller only in label mode 1;
+// mode 2 (or 0) keeps its own label.
+TEST(ControllerState, OnlyLabelModeOneRenamesTheController)
+{
+    const std::uint32_t table = k52emu::kConfigTable;
+    for (const std::uint8_t mode : {0, 1, 2}) {
+        SCOPED_TRACE(int(mode));
+        ControllerState state;
+        const Bytes own = state.Read(AddressSpace::Base, table + k52emu::kEthernetLabelOffset, k52emu::kEthernetLabelBytes);
+        Bytes written(k52emu::kEthernetLabelBytes, 0);
+        written[0] = 'N';
+        written[1] = 'W';
+        Bytes change{mode};
+        change.insert(change.end(), written.begin(), written.end());
+        state.ApplyWrite(AddressSpace::Base, table + k52emu::kEthernetLabelChangeOffset, change);
+        EXPECT_EQ(state.Read(AddressSpace::Base, table + k52emu::kEthernetLabelOffset, k52emu::kEthernetLabelBytes),
+                  mode == 1 ? written : own);
+    }
+}
+
 // A fresh controller's clock reads as a real date and time in the layout of
 // the workshop's clock record, its weekday that of its date.
 TEST(ControllerState, TheFreshClockIsADateAndTimeOfTheClockRecord)

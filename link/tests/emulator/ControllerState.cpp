@@ -246,7 +246,8 @@ void ControllerState::TakePendingLabel(std::uint32_t address, std::size_t count)
     const std::uint32_t end = kConfigTable + kEthernetNewLabelOffset + kEthernetLabelBytes;
     if (address >= end || address + count <= begin)
         return;
-    if (Read(AddressSpace::Base, begin, 1).front() == 0)
+    // Mode 1 brings a new label; 2 keeps the controller's own.
+    if (Read(AddressSpace::Base, begin, 1).front() != 1)
         return;
     Store(AddressSpace::Base, kConfigTable + kEthernetLabelOffset,
           Read(AddressSpace::Base, kConfigTable + kEthernetNewLabelOffset, kEthernetLabelBytes));
