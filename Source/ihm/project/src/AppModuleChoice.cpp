@@ -78,6 +78,10 @@ CIhmFrameProjetDoc* CAppFileCommands::NewProjectFor(const CDevVexa* controller)
         QStringList names;
         document->CheckWorkshopMacros(names);
     }
+    // The frames were shown with the template's controller: the menus follow
+    // the one chosen.
+    if (CIhmEditFrame* edit = document->FindEditFrame())
+        edit->RefreshModeBars();
     return document;
 }
 

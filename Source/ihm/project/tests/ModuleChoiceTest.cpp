@@ -71,6 +71,19 @@ TEST_F(ModuleChoiceFixture, NewProgramIsMadeOnTheControllerTheWizardChose)
     EXPECT_TRUE(Documents().empty());
 }
 
+// A new program's menus follow the controller chosen for it: the directory
+// menu shows for a communicating controller, as it does once the program is
+// reopened.
+TEST_F(ModuleChoiceFixture, ANewProgramsMenusFollowItsController)
+{
+    ASSERT_TRUE(loaded);
+    auto* ethernet = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QStringLiteral("51743133"), 0));
+    ASSERT_NE(ethernet, nullptr);
+    wizard.Choose(ethernet);
+    ASSERT_TRUE(NewProject());
+    EXPECT_TRUE(TopMenus().contains(QStringLiteral("Annuaire"))) << TopMenus().join(u' ').toStdString();
+}
+
 // The module-choice commands of an open program run the wizard on it: the
 // same controller with the same extensions opens no step, another opens one
 // named "Changer contrôleur/extension"; the daughter-board parameters are
