@@ -151,7 +151,7 @@ void CProgCarteFille::SetFromImage(const CarteFilleData& image)
     std::memcpy(&settings, image.paramCF, sizeof settings);
     SetSmtpSettings(settings.Smtp);
     SetFtpSettings(settings.Ftp);
-    SetDatalogSettings(settings.Datalog);
+    SetDatalogSettingsAsRead(settings.Datalog);
     if (image.firstMap)
         SetModbusServers(*image.firstMap);
     if (image.secondMap)

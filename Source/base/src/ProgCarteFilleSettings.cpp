@@ -92,6 +92,11 @@ void CProgCarteFille::SetDatalogSettings(const DatalogSettings& record)
     std::memset(m_settings.Datalog.FileName, 0, sizeof m_settings.Datalog.FileName);
 }
 
+void CProgCarteFille::SetDatalogSettingsAsRead(const DatalogSettings& record)
+{
+    m_settings.Datalog = record;
+}
+
 void CProgCarteFille::GetDatalogSettings(DatalogSettings& record) const
 {
     record = m_settings.Datalog;

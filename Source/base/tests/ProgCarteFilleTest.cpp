@@ -202,7 +202,10 @@ TEST(ProgCarteFilleTest, FlatImageBothWays)
     EXPECT_STREQ(reinterpret_cast<const char*>(read.Settings().Ftp.Port), "2121");
     const std::uint32_t period = read.Settings().Datalog.Period;
     EXPECT_EQ(period, 60u);
-    EXPECT_EQ(read.Settings().Datalog.FileName[0], 0);  // the name is never taken
+    // A read takes the controller's name with the rest: the program read
+    // compares equal to the controller's.
+    EXPECT_EQ(0, std::memcmp(read.Settings().Datalog.FileName, image.Settings().Datalog.FileName,
+                             sizeof read.Settings().Datalog.FileName));
 }
 
 TEST(ProgCarteFilleTest, FlatImageBringsTheModbusMapsItHoldsEntriesIn)

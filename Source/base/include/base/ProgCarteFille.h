@@ -46,7 +46,7 @@ public:
     void CopyZonesTo(CarteFilleData& image) const;
     // Takes an image received from the loader: recipients, messages (their
     // first sender becomes the e-mail sender), settings (the data-log file
-    // name is not taken), and each Modbus map the image brings entries in.
+    // name with them), and each Modbus map the image brings entries in.
     void SetFromImage(const CarteFilleData& image);
     // Takes another image's recipients, messages, settings, sender and
     // Modbus maps; the language and the two data-log modes stay.
@@ -149,6 +149,9 @@ public:
     int CompareFtpSettings(const FtpSettings& record) const;
     // The file name is emptied, not taken.
     void SetDatalogSettings(const DatalogSettings& record);
+    // A record read from the controller, taken whole with its file name:
+    // the program read then compares equal to the controller's.
+    void SetDatalogSettingsAsRead(const DatalogSettings& record);
     void GetDatalogSettings(DatalogSettings& record) const;
     // The check word does not count.
     int CompareDatalogSettings(const DatalogSettings& record) const;

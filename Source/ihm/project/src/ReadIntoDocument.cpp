@@ -49,7 +49,7 @@ void TakeBoardSettings(CProgCarteFille& target, const CProgCarteFille& read)
     target.SetMessages(read.Messages(), true);
     target.SetSmtpSettings(read.Settings().Smtp);
     target.SetFtpSettings(read.Settings().Ftp);
-    target.SetDatalogSettings(read.Settings().Datalog);
+    target.SetDatalogSettingsAsRead(read.Settings().Datalog);
     target.ComputeMessageModes();
     target.SetModbusServers(const_cast<CProgCarteFille&>(read).ModbusServers());
     target.SetModbusBlocks(const_cast<CProgCarteFille&>(read).ModbusClients());

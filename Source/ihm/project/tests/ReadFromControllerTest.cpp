@@ -344,6 +344,38 @@ TEST_F(ReadFromController, AnOpenedFileTakesAGprsControllersRecipientsOnYes)
     state.directoryCheck = true;
 }
 
+// A communicating program rebuilt from the controller is the controller's:
+// compared at once, it is identical (its data-log settings came whole).
+TEST_F(ReadFromController, ARebuiltCommunicatingProgramComparesIdentical)
+{
+    const QString path = folder.filePath(QStringLiteral("Lost.pk7"));
+    CIhmFrameProjetDoc* project = NewProject();
+    auto* ethernet = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QStringLiteral("51743133"), 0));
+    ASSERT_TRUE(project && ethernet && project->ApplyController(*ethernet, false));
+    IdentifyAs(*project->GetController());
+    CDevVexa controller;
+    controller.Assign(*project->GetController());
+    const bool written = SaveWriteAndClose(path) && QFile::remove(path);
+    BasePopSilentMode();
+    ASSERT_TRUE(written);
+    DescribeAs(controller);
+    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    k52::ui::ModalHookScope hook([](QDialog& shown) {
+        auto* construction = dynamic_cast<CIhmDlgContructionProg*>(&shown);
+        if (!construction)
+            return int(k52::ui::kIdCancel);
+        QTest::mouseClick(construction->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+        return construction->result();
+    });
+    Read().ReadFromControllerCommand();
+    CIhmFrameProjetDoc* rebuilt = Only();
+    ASSERT_TRUE(rebuilt) << Shown().join(u'|').toStdString();
+    const auto before = host.shown().size();
+    rebuilt->OnCompareCommand();
+    EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(38032)}) << "identical";
+    rebuilt->SetModifiedFlag(false);
+}
+
 // A rebuilt program's macros come back unnamed: each is named after its
 // number, as the controller keeps no identifier.
 TEST_F(ReadFromController, ARebuiltProgramsMacrosAreNamedAfterTheirNumbers)
