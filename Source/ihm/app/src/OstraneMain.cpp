@@ -22,6 +22,7 @@
 #include "app/PlatformServices.h"
 #include "app/PluginBlocksService.h"
 #include "app/PrintTokensAdapter.h"
+#include "app/SerialPortAdapter.h"
 #include "app/QtFctHost.h"
 #include "app/QtLibraryHost.h"
 #include "app/QtMessagePresenter.h"
@@ -148,6 +149,8 @@ int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialo
     // Without the user bar the settings file is never written.
     CUserBarAdapter userBar;
     files.userBar = &userBar;
+    CSerialPortAdapter serialPort;
+    files.serialPort = &serialPort;
     CSessionFiles sessionFiles(files);
     // The wait dialog outlives the libraries, whose orders show it.
     CQtWaitHost waitHost([&frame]() -> QWidget* { return frame ? frame->Window() : nullptr; });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/SerialPortAdapter.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -79,6 +81,22 @@ TEST_F(AppStateServiceTest, AnswersFromTheSessionSettings)
 
     EXPECT_EQ(state.NextMacroViewCounter(), 1);
     EXPECT_EQ(state.NextMacroViewCounter(), 2);
+}
+
+// The serial port stored between two runs is that of the connection kept
+// for no document: read back, it is that connection's again.
+TEST(SerialPortAdapterTest, TheStoredPortIsTheConnectionsOwn)
+{
+    CSerialPortAdapter adapter;
+    CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
+    ASSERT_NE(session, nullptr);
+    const QString before = session->Params().GetPortCom();
+    adapter.SetPortCom(QStringLiteral("COM3"));
+    EXPECT_EQ(session->Params().GetPortCom(), QStringLiteral("COM3"));
+    EXPECT_EQ(adapter.GetPortCom(), QStringLiteral("COM3"));
+    adapter.SetPortCom(QString());
+    EXPECT_EQ(session->Params().GetPortCom(), QStringLiteral("COM3")) << "a file without a port changes nothing";
+    session->SetPortCom(before);
 }
 
 TEST(CatalogueServiceTest, NeverLoadedIsNeitherCreatedNorDeleted)
