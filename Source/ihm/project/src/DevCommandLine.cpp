@@ -219,6 +219,13 @@ void CDevCommandLine::OpenStatusFile(const QString& path)
 {
     CloseStatusFile();
     m_reporting = true;
+    // The output file named again: the report follows the logs already
+    // there, which a second opening would empty and write over.
+    const QString full = IsAbsolutePath(path) ? path : m_context.dataFolder + path;
+    struct stat output {}, status {};
+    if (m_file >= 0 && ::fstat(m_file, &output) == 0 && ::stat(QFile::encodeName(full).constData(), &status) == 0 &&
+        output.st_dev == status.st_dev && output.st_ino == status.st_ino)
+        return;
     m_statusFile = OpenLogFile(path);
 }
 

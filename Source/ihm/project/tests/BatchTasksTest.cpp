@@ -345,6 +345,16 @@ TEST_F(BatchTasks, TheReportHasItsOwnFileTheOutputFileACopyAndBothAreUserOnly)
     EXPECT_EQ(lostReport.Run(), 0);
     EXPECT_EQ(ReadAll(data + "out3.txt"), report);
     EXPECT_TRUE(lostReport.console.isEmpty());
+
+    // One file named for both: it keeps the firmware log, then the report once.
+    Road same(data);
+    same.Value(CDevCommandLine::kFirmware) = QStringLiteral("fw");
+    same.Value(CDevCommandLine::kOutputFile) = QStringLiteral("both.txt");
+    same.Value(CDevCommandLine::kStatusFile) = data + QStringLiteral("both.txt");
+    EXPECT_EQ(same.Run(), 0);
+    EXPECT_EQ(ReadAll(data + "both.txt"),
+              Header("Mise a jour du contrôleur.") + "Mise à jour du firmware pour contrôleur K7 : fw\n" + kSuccess +
+                  report);
 }
 
 TEST_F(BatchTasks, FinishRemovesTheFrameOnceAndPopsSilentMode)
