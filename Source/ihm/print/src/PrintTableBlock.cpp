@@ -80,8 +80,9 @@ PrintTableBlocks DocumentTableBlocks(CIhmProjetDoc& document)
         return blocks;
     for (IDocBlock* block : graph->GetBlocks()) {
         auto* function = dynamic_cast<CFctBase*>(block->GetObject());
-        // A macro's own blocks print with the macro, not as rows.
-        if (function && !function->IsInMacro())
+        // A macro's own blocks print with the macro, not as rows; the macro
+        // block, numbered in the macros' range, is a row.
+        if (function && (!function->IsInMacro() || function->IsMacroType()))
             blocks.push_back(std::make_unique<CFctTableBlock>(*function));
     }
     return blocks;

@@ -12,6 +12,7 @@
 #include "project/WorkingMode.h"
 #include "project/WorkshopFrame.h"
 #include "platform/ui/ModalRun.h"
+#include "print/PrintTableBlock.h"
 #include "SimTestSupport.h"
 #include "WaitDialogRuns.h"
 #include "base/BaseFile.h"
@@ -630,6 +631,24 @@ TEST_F(MacroEndToEndTest, TheMacroViewShowsTheChosenCopysNumbersAndParameters)
         EXPECT_EQ(shownBlock->GetNumber(), firstInner(*macro)->GetNumber());
         EXPECT_EQ(shownBlock->GetCommentString(), firstInner(*macro)->GetCommentString());
     }
+}
+
+// The printed tables list each macro block as a row of its own; the blocks
+// inside it print with the macro.
+TEST_F(MacroEndToEndTest, ThePrintedTablesListTheMacroBlocks)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    const std::vector<CFctMacro*> macros = TwoMacrosOfOneDefinition();
+    ASSERT_EQ(macros.size(), 2u);
+    int macroRows = 0;
+    int rows = 0;
+    for (const auto& row : DocumentTableBlocks(*project)) {
+        ++rows;
+        macroRows += row->IsMacro() ? 1 : 0;
+    }
+    EXPECT_EQ(macroRows, 2);
+    EXPECT_EQ(rows, Program().GetCount()) << "the program's own blocks, the macros among them";
 }
 
 // A cancelled configuration dialog undoes the creation: the program as
