@@ -26,8 +26,9 @@ void ApplyPageRange(const QPrinter& printer, PrintJob& job)
 
 }  // namespace
 
-void PrintPreparedPages(IPrintable& printable, QPainter& painter, PrintJob& job)
+int PrintPreparedPages(IPrintable& printable, QPainter& painter, PrintJob& job)
 {
+    int printed = 0;
     job.currentPage = job.minPage;
     job.continuePrinting = true;
     printable.OnBeginPrinting(painter, job);
@@ -44,6 +45,7 @@ void PrintPreparedPages(IPrintable& printable, QPainter& painter, PrintJob& job)
         first = false;
         printable.OnPrint(painter, job);
         painter.restore();
+        ++printed;
         ++job.currentPage;
         // Without a known last page the printable stops the loop; a bound
         // keeps a printable that never does from printing without end.
@@ -51,6 +53,7 @@ void PrintPreparedPages(IPrintable& printable, QPainter& painter, PrintJob& job)
             break;
     }
     printable.OnEndPrinting(painter, job);
+    return printed;
 }
 
 bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct)
@@ -85,20 +88,27 @@ void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::functi
 {
     UseChosenPrinter(printer);
     QPrintPreviewDialog dialog(&printer);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&printable](QPrinter* target) {
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&printable, &dialog](QPrinter* target) {
         PrintJob job;
         job.printer = target;
         job.preview = true;
         job.direct = true;
-        if (!printable.OnPreparePrinting(job))
+        // Refused (the printable has said why), or nothing to show: no
+        // empty preview stays.
+        const auto close = [&dialog] { QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection); };
+        if (!printable.OnPreparePrinting(job)) {
+            close();
             return;
+        }
         QPainter painter;
         if (!painter.begin(target)) {
             printable.OnCancelPrinting(job);
             return;
         }
-        PrintPreparedPages(printable, painter, job);
+        const int printed = PrintPreparedPages(printable, painter, job);
         painter.end();
+        if (printed == 0)
+            close();
     });
     if (showing)
         showing(&dialog);

@@ -140,6 +140,38 @@ TEST_F(PrintDriverTest, ThePreviewRunsTheSameLoopWhileItShows)
     EXPECT_TRUE(printable.calls.contains(QStringLiteral("begin preview")));
 }
 
+// A preview the printable refuses to prepare, or that prints no page,
+// closes: no empty window stays.
+TEST_F(PrintDriverTest, ARefusedOrEmptyPreviewCloses)
+{
+    struct Case {
+        const char* situation;
+        bool prepareOk;
+        int pages;
+        bool closes;
+    };
+    for (const Case c : {Case{"refused", false, 3, true}, Case{"no page", true, 0, true},
+                         Case{"pages", true, 2, false}}) {
+        SCOPED_TRACE(c.situation);
+        RecordingPrintable shown;
+        shown.prepareOk = c.prepareOk;
+        shown.pages = c.pages;
+        shown.knownCount = false;
+        bool closed = false;
+        ModalHookScope hook([&closed](QDialog& dialog) {
+            auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+            if (!preview)
+                return int(QDialog::Accepted);
+            QObject::connect(&dialog, &QDialog::rejected, [&closed] { closed = true; });
+            preview->updatePreview();
+            QCoreApplication::processEvents();
+            return int(QDialog::Accepted);
+        });
+        RunPrintPreview(shown, printer);
+        EXPECT_EQ(closed, c.closes);
+    }
+}
+
 // The paper and orientation confirmed in a print dialog are where the next
 // preview starts, on a printer of its own; a cancelled dialog chooses
 // nothing.

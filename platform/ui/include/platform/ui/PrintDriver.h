@@ -48,7 +48,8 @@ bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct = false);
 void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::function<void(QDialog*)>& showing = {});
 
 // The pages of one printout after its preparation, into a painter already
-// on the printer (the preview's page requests use this too).
-void PrintPreparedPages(IPrintable& printable, QPainter& painter, PrintJob& job);
+// on the printer (the preview's page requests use this too); the pages
+// printed.
+int PrintPreparedPages(IPrintable& printable, QPainter& painter, PrintJob& job);
 
 }  // namespace k52::ui
