@@ -1,6 +1,11 @@
 #include "print/ProjectPrinting.h"
 
+#include <utility>
+
 #include <QDialog>
+
+#include "base/BaseFile.h"
+#include "base/BaseFileObjects.h"
 
 #include "doc/IhmProjetDoc.h"
 #include "frame/IhmMainFrame.h"
@@ -52,16 +57,37 @@ void PreviewDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QP
     });
 }
 
+namespace {
+// The print choices as the project file stores them, but for the
+// supervision window's two, which the configuration's OK always rewrites.
+QByteArray StoredForm(CIhmPrintInfo& info)
+{
+    const std::int32_t sheets = std::exchange(info.m_nSheetsSupervision, 0);
+    const bool window = std::exchange(info.m_bSupervisionWindow, false);
+    CBaseFile memory(true, true);
+    memory.CreateFileObject(CBaseFile::kDefaultGrowth);
+    info.Serialize(memory);
+    info.m_nSheetsSupervision = sheets;
+    info.m_bSupervisionWindow = window;
+    return memory.GetMemFile() ? memory.GetMemFile()->GetBytes() : QByteArray();
+}
+}  // namespace
+
 bool RunPrintConfiguration(CIhmProjetDoc& document, QWidget* parent, const PrintCells& applicationDefaults)
 {
     CIhmPrintInfo* info = document.GetPrintInfo();
     if (!info)
         return false;
+    const QByteArray before = StoredForm(*info);
     CIhmDlgPrintConfig dialog(parent);
     dialog.LoadFromPrintInfo(info);
     dialog.SetMacrosLocked(document.AreMacrosLocked());
     dialog.SetHeaderFooterRun([parent, applicationDefaults](CIhmPrintInfo& edited) {
         EditDocumentHeaderFooter(edited, parent, applicationDefaults);
     });
-    return dialog.DoModal() == k52::ui::kIdOk;
+    const bool accepted = dialog.DoModal() == k52::ui::kIdOk;
+    // The choices are stored with the program: a change is one to save.
+    if (StoredForm(*info) != before)
+        document.SetModifiedFlag(true);
+    return accepted;
 }

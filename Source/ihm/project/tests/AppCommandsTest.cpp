@@ -321,6 +321,31 @@ TEST_F(AppFixture, PrintSetupRunsOnTheActiveProject)
     EXPECT_EQ(runs, 1);
 }
 
+// The print choices are stored with the program: changed, they leave it to
+// be saved; OK without a change leaves it as it was.
+TEST_F(AppFixture, PrintSetupChangesLeaveTheProgramToBeSaved)
+{
+    ASSERT_TRUE(workshop->Create());
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change);
+        project->SetModifiedFlag(false);
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto* setup = dynamic_cast<CIhmDlgPrintConfig*>(&dialog);
+            if (!setup)
+                return int(k52::ui::kIdCancel);
+            setup->show();
+            if (change)
+                setup->Item<QCheckBox>(CIhmDlgPrintConfig::kCoverPage)->click();
+            setup->OnCommand(k52::ui::kIdOk);
+            return setup->result();
+        });
+        Run(CAppFileCommands::kCmdFilePrintSetup);
+        EXPECT_EQ(static_cast<k52::ui::Document*>(project)->IsModified(), change);
+    }
+}
+
 // The header and footer button of the print set-up edits the document's
 // cells; its restore shows the application's default templates.
 TEST_F(AppFixture, PrintSetupsHeaderAndFooterRestoresTheApplicationsTemplates)
