@@ -153,7 +153,12 @@ int CEthPlcList::DeleteEntry(int index)
 {
     if (!m_copy)
         return 0;
-    return m_client.DeleteController(GetEntryHost(*m_copy, index)) ? 1 : 0;
+    return DeleteHost(GetEntryHost(*m_copy, index));
+}
+
+int CEthPlcList::DeleteHost(std::uint32_t host)
+{
+    return host != 0 && m_client.DeleteController(host) ? 1 : 0;
 }
 
 void CEthPlcList::DeleteByProdId(std::uint32_t code8, std::uint32_t productId)

@@ -169,7 +169,7 @@ void CIhmDlgEthernetDiscovery::Refresh()
     CIhmCtrlList* list = List();
     const std::int64_t now = m_clock();
     bool changed = false;
-    std::vector<int> shown;
+    std::vector<std::uint32_t> shown;
     for (int entry = 0; entry < count; ++entry) {
         if (m_table->IsStale(entry, now))
             continue;
@@ -193,22 +193,22 @@ void CIhmDlgEthernetDiscovery::Refresh()
             m_chosenIdent = ident;
             ShowChosen();
         }
-        shown.push_back(entry);
+        shown.push_back(m_table->Host(entry));
     }
     while (list->topLevelItemCount() > static_cast<int>(shown.size())) {
         delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
         changed = true;
     }
-    m_rowEntries = std::move(shown);
+    m_rowHosts = std::move(shown);
     if (changed)
         list->viewport()->update();
 
-    const int many = static_cast<int>(m_rowEntries.size()) >= kManyRows ? 1 : 0;
+    const int many = static_cast<int>(m_rowHosts.size()) >= kManyRows ? 1 : 0;
     if (many != m_manyRows) {
         m_manyRows = many;
         list->setColumnWidth(kColLabel, many ? kLabelWidth : kLabelWidthFewRows);
     }
-    if (m_rowEntries.empty())
+    if (m_rowHosts.empty())
         ShowStatus(Status::kNoController);
     else if (sameLabels && sameHosts)
         ShowStatus(Status::kBoth);
@@ -328,16 +328,17 @@ void CIhmDlgEthernetDiscovery::OnContextEntry(int entry)
 void CIhmDlgEthernetDiscovery::RemoveSelectedEntry()
 {
     const int rowIndex = SelectedRow();
-    if (rowIndex < 0 || rowIndex >= static_cast<int>(m_rowEntries.size()))
+    if (rowIndex < 0 || rowIndex >= static_cast<int>(m_rowHosts.size()))
         return;
     if (k52::platform::AppMessageBox(kRemoveQuestion,
                                      k52::platform::kMbYesNo | k52::platform::kMbIconQuestion) !=
         k52::platform::kAnswerYes)
         return;
-    m_table->Fetch();
-    if (m_table->DeleteEntry(m_rowEntries[static_cast<std::size_t>(rowIndex)])) {
+    // By the host the row shows: the table's copy may have been emptied by
+    // a refresh that found nothing new since.
+    if (m_table->DeleteHost(m_rowHosts[static_cast<std::size_t>(rowIndex)])) {
         delete List()->takeTopLevelItem(rowIndex);
-        m_rowEntries.erase(m_rowEntries.begin() + rowIndex);
+        m_rowHosts.erase(m_rowHosts.begin() + rowIndex);
         Refresh();
     } else {
         k52::platform::AppMessageBox(kRemoveFailed, k52::platform::kMbOk);

@@ -43,7 +43,8 @@ public:
         if (List())
             List()->FindDuplicates(duplicateLabels, duplicateHosts);
     }
-    bool DeleteEntry(int index) override { return List() && List()->DeleteEntry(index) != 0; }
+    std::uint32_t Host(int index) const override { return List() ? List()->GetHost(index) : 0; }
+    bool DeleteHost(std::uint32_t host) override { return List() && List()->DeleteHost(host) != 0; }
 
 private:
     static CEthPlcList* List() { return GetEthPlcList(); }

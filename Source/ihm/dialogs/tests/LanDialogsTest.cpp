@@ -46,12 +46,19 @@ struct Entry {
 struct ScriptedTable : ILanControllerTable {
     std::vector<Entry>* entries;
     bool* readable;
-    std::vector<int>* deleted;
+    std::vector<std::uint32_t>* deleted;
     bool refuseDelete = false;
+    // As the service's copy: emptied, and filled again only by a fetch that
+    // reads something.
+    bool copied = false;
 
     bool SendSearch() override { return true; }
-    void Clear() override {}
-    int Fetch() override { return *readable ? static_cast<int>(entries->size()) : -1; }
+    void Clear() override { copied = false; }
+    int Fetch() override
+    {
+        copied = copied || *readable;
+        return *readable ? static_cast<int>(entries->size()) : -1;
+    }
     bool IsStale(int i, std::int64_t now) const override { return !At(i).manual && now - At(i).heard > 15; }
     QString Label(int i) const override { return At(i).label; }
     bool IsClockRef(int i) const override { return At(i).clockRef; }
@@ -67,10 +74,11 @@ struct ScriptedTable : ILanControllerTable {
                 hosts |= (*entries)[a].ip == (*entries)[b].ip;
             }
     }
-    bool DeleteEntry(int i) override
+    std::uint32_t Host(int i) const override { return copied ? 0x0A000000u + static_cast<std::uint32_t>(i) : 0; }
+    bool DeleteHost(std::uint32_t host) override
     {
-        deleted->push_back(i);
-        return !refuseDelete;
+        deleted->push_back(host);
+        return host != 0 && !refuseDelete;
     }
     const Entry& At(int i) const { return (*entries)[static_cast<std::size_t>(i)]; }
 };
@@ -103,7 +111,7 @@ struct LanFixture : ::testing::Test {
 
     std::vector<Entry> entries;
     bool readable = true;
-    std::vector<int> deleted;
+    std::vector<std::uint32_t> deleted;
     std::int64_t now = 105;
     k52::platform::ScriptedMessageHost host;
     k52::platform::MessageHostScope scope{host};
@@ -231,9 +239,13 @@ TEST_F(LanFixture, AnEntryIsRemovedOnlyAfterYes)
     host.Answer(kAnswerNo);
     dialog->OnContextEntry(CIhmDlgEthernetDiscovery::kEntryRemove);
     EXPECT_TRUE(deleted.empty());
+    // A refresh that finds nothing new meanwhile empties the table's copy:
+    // the row shown is still the one deleted.
+    readable = false;
+    dialog->Refresh();
     host.Answer(kAnswerYes);
     dialog->OnContextEntry(CIhmDlgEthernetDiscovery::kEntryRemove);
-    EXPECT_EQ(deleted, std::vector<int>{1});
+    EXPECT_EQ(deleted, std::vector<std::uint32_t>{0x0A000001u});
     ASSERT_EQ(host.shown().size(), 2u);
     EXPECT_EQ(host.shown()[0].text, QStringLiteral("Voulez vous vraiment supprimer ce controleur?"));
 }

@@ -42,6 +42,8 @@ public:
     // The search without waiting for the service's answer.
     bool PostSearch();
     int DeleteEntry(int index);
+    // By the host, which outlives a copy emptied by a later fetch.
+    int DeleteHost(std::uint32_t host);
     void DeleteByProdId(std::uint32_t code8, std::uint32_t productId);
 
     std::uint32_t GetHost(int index) const;

@@ -104,8 +104,8 @@ private:
     QString m_chosenIdent;
     std::uint32_t m_chosenAddress = 0;
     std::uint32_t m_chosenAddressNetwork = 0;
-    // The table entry each row shows.
-    std::vector<int> m_rowEntries;
+    // The host of the entry each row shows.
+    std::vector<std::uint32_t> m_rowHosts;
     int m_manyRows = -1;
     Status m_status = Status::kNoController;
     QTimer* m_timer;

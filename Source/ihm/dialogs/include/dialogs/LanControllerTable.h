@@ -23,7 +23,10 @@ public:
     virtual QString SerialText(int index) const = 0;
     virtual bool IsManual(int index) const = 0;
     virtual void FindDuplicates(int& duplicateLabels, int& duplicateHosts) const = 0;
-    virtual bool DeleteEntry(int index) = 0;
+    // The host (address) of an entry: what the service deletes it by.
+    virtual std::uint32_t Host(int index) const = 0;
+    // The entry of that host taken off the service's table.
+    virtual bool DeleteHost(std::uint32_t host) = 0;
 };
 
 // The workshop's table copy (the discovery service starts on first use).
