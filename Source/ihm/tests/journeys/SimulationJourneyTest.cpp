@@ -396,6 +396,8 @@ TEST(SimulationJourney, AProgramClosedWhileSimulatingStopsBeforeItAsksToBeSaved)
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
         const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
         ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        ASSERT_EQ(journey::OnDelay(workshop, *drawn->sheet, drawn->program.timer, QStringLiteral("50")),
+                  QStringLiteral("50"));
         ASSERT_TRUE(journey::StartSimulation(workshop));
         QWidget* running = Sheet(workshop);
         ASSERT_NE(running, nullptr);
