@@ -48,6 +48,7 @@ enum : std::int32_t {
     kCommCauseDeviceMissing = 8,      // detail: port, device, settings file
     kCommCauseDeviceNotOpened = 9,    // detail: port, device, system's reason
     kCommCauseKeyExposed = 10,        // detail: the key file, settings file
+    kCommCausePeerWantsTls = 11,      // detail: address:port, settings file
 };
 
 // The cause of the last failure and its subjects: the fields of `detail`,

@@ -144,6 +144,7 @@ CommResult CommLink::Connect(const Peer& peer)
         return CommResult::ConnectionFailed;
     }
     open_ = true;
+    exchanged_ = false;
     return CommResult::Success;
 }
 
@@ -216,7 +217,7 @@ CommResult CommLink::Read(std::uint32_t product, DeviceArea area, std::uint32_t 
     if (const CommResult reopened = ReopenIfPeerClosed(); reopened != CommResult::Success)
         return reopened;
     socket_.SetOperationTimeout(timeoutMs);
-    return ExchangeRead(channel_, product, area, address, count, destination);
+    return NoteExchange(ExchangeRead(channel_, product, area, address, count, destination));
 }
 
 CommResult CommLink::Write(std::uint32_t product, DeviceArea area, std::uint32_t timeoutMs, std::uint16_t count,
@@ -227,5 +228,16 @@ CommResult CommLink::Write(std::uint32_t product, DeviceArea area, std::uint32_t
     if (const CommResult reopened = ReopenIfPeerClosed(); reopened != CommResult::Success)
         return reopened;
     socket_.SetOperationTimeout(timeoutMs);
-    return ExchangeWrite(channel_, product, area, address, count, source);
+    return NoteExchange(ExchangeWrite(channel_, product, area, address, count, source));
+}
+
+CommResult CommLink::NoteExchange(CommResult result)
+{
+    if (result == CommResult::Success) {
+        exchanged_ = true;
+    } else if (!exchanged_ && !peer_.tls && socket_.PeerClosed()) {
+        // A controller that speaks only TLS drops the plain bytes at once.
+        cause_.Set(kCommCausePeerWantsTls, {EndpointText(peer_.ip, peer_.port), LinkSettingsFile().string()});
+    }
+    return result;
 }

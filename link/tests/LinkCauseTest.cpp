@@ -217,6 +217,27 @@ TEST(LinkCause, TheSettingsChoosePlainOrSecure)
     }
 }
 
+// A workshop without the secure link's settings reaches a controller that
+// speaks only TLS: the connection opens, the controller drops the first
+// request, and the cause says it asks for TLS and where to set it up.
+TEST(LinkCause, APlainRequestTheControllerDropsAsksForTheSecureLink)
+{
+    linktest::TempConfig config;
+    std::filesystem::remove(config.Folder() / "K52Comm.ini");
+    k52emu::ControllerEmulator emulator(linktest::TlsOptions());
+    ASSERT_TRUE(emulator.Start()) << emulator.Error();
+    CommLink link;
+    const CommLinkContext ctx = linktest::LoopbackContext(emulator.Port(), true);
+    ASSERT_EQ(Open(link, ctx), 0) << "plain TCP connects";
+    EXPECT_NE(ReadStatus(link), 0);
+    EXPECT_EQ(link.Cause().Code(), kCommCausePeerWantsTls);
+    char detail[512];
+    link.Cause().CopyOut(detail, sizeof detail);
+    EXPECT_NE(std::string(detail).find(Endpoint(ctx)), std::string::npos) << detail;
+    EXPECT_NE(std::string(detail).find(SettingsFile(config)), std::string::npos) << detail;
+    emulator.Stop();
+}
+
 // The controller restarts (same port, a new process in real life) while the
 // link is held: the next exchange opens a new connection once and succeeds;
 // a controller that stays away fails that exchange with its cause.

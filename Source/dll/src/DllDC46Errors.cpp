@@ -62,6 +62,7 @@ std::uint32_t CauseTextOf(std::int32_t cause)
     case kCommCauseDeviceMissing: return 61157;
     case kCommCauseDeviceNotOpened: return 61158;
     case kCommCauseKeyExposed: return 61159;
+    case kCommCausePeerWantsTls: return 61160;
     default: return 0;
     }
 }

@@ -56,6 +56,9 @@ private:
     // Before an exchange on a held link: when the controller closed the
     // connection meanwhile, a new one is opened, once.
     CommResult ReopenIfPeerClosed();
+    // After an exchange: a plain connection the controller dropped at its
+    // first exchange is one it wants secured.
+    CommResult NoteExchange(CommResult result);
     CommResult Close();
     CommResult Read(std::uint32_t product, DeviceArea area, std::uint32_t timeoutMs, std::uint16_t count,
                     std::uint32_t address, std::uint8_t* destination);
@@ -65,6 +68,8 @@ private:
 
     RandomSource random_;
     bool open_ = false;
+    // Whether an exchange went through on this connection.
+    bool exchanged_ = false;
     Peer peer_;
     LinkCause cause_;
     std::uint32_t handshakeTimeoutMs_ = kDefaultHandshakeTimeoutMs;
