@@ -300,6 +300,20 @@ TEST_F(ProjetDocTest, DestructionStopsTheMonitorBeforeFreeingWhatItUses)
     EXPECT_EQ(log, (std::vector<QString>{"stopped with data", "session closed", "monitor destroyed"}));
 }
 
+// The close command's switch to edition runs at once: left for later, it
+// ran inside the save question and after the close the program was gone.
+// An import or a front panel has no session to leave.
+TEST_F(ProjetDocTest, TheCloseCommandLeavesTheSessionAtOnce)
+{
+    auto doc = NewDocument();
+    doc->SwitchToEdition();
+    EXPECT_EQ(frame.calls, QStringList{"send 32811"});
+    frame.calls.clear();
+    doc->SetImportDocument(true);
+    doc->SwitchToEdition();
+    EXPECT_TRUE(frame.calls.isEmpty());
+}
+
 TEST_F(ProjetDocTest, ClosingTellsTheMainFrame)
 {
     auto doc = NewDocument();

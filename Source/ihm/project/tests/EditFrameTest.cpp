@@ -394,7 +394,7 @@ TEST_F(CatalogueWorkshop, TheTitleBlockNamesTheControllerTheProgramChangesTo)
     ASSERT_TRUE(project);
     CIhmEditFrame* frame = project->FindEditFrame();
     ASSERT_TRUE(frame && frame->GetTitleBlockBar());
-    auto* other = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QStringLiteral("51743133"), 0));
+    auto* other = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QString::fromLatin1(kEthernetController), 0));
     ASSERT_TRUE(other);
     ASSERT_NE(other->GetName(), project->GetController()->GetName());
     frame->GetTitleBlockBar()->SetInfoText(0, QStringLiteral("stale"));

@@ -77,7 +77,7 @@ TEST_F(ModuleChoiceFixture, NewProgramIsMadeOnTheControllerTheWizardChose)
 TEST_F(ModuleChoiceFixture, ANewProgramsMenusFollowItsController)
 {
     ASSERT_TRUE(loaded);
-    auto* ethernet = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QStringLiteral("51743133"), 0));
+    auto* ethernet = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QString::fromLatin1(kEthernetController), 0));
     ASSERT_NE(ethernet, nullptr);
     wizard.Choose(ethernet);
     ASSERT_TRUE(NewProject());

@@ -33,8 +33,6 @@
 namespace {
 
 constexpr unsigned kCommunicationCmdUndo = 57643;
-constexpr char kEthernetController[] = "51743133";
-constexpr char kGprsController[] = "51741123";
 
 using Sheet = CIhmDlgConfigCommCibleSheet;
 

@@ -7,7 +7,12 @@
 
 #include <memory>
 
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
 #include "dev/DevVexa.h"
+#include "dialogs/IhmDlgContructionProg.h"
 #include "instru/exec/InstruMessages.h"
 #include "project/ReadFromController.h"
 
@@ -35,6 +40,43 @@ struct ReadFromController : CatalogueConnectedWorkshop {
         const bool written = SendFromExecutor(Frame(), kInstruMsgUploadProgram) == 0;
         return saved && written && workshop->FileCommands().CloseDocumentsForOpen() && Documents().empty();
     }
+    // A new project on the catalogue controller of that reference (the
+    // first choice when none), which the emulated controller identifies as.
+    CIhmFrameProjetDoc* NewEmulatedProject(const char* reference = nullptr)
+    {
+        CIhmFrameProjetDoc* project = NewProject();
+        if (project && reference) {
+            auto* chosen = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QString::fromLatin1(reference), 0));
+            if (!chosen || !project->ApplyController(*chosen, false))
+                return nullptr;
+        }
+        if (project) {
+            IdentifyAs(*project->GetController());
+            emulated.Assign(*project->GetController());
+        }
+        return project;
+    }
+    // The active project saved as `path`, written and closed, the file
+    // removed unless kept; the read that follows takes the project's
+    // controller and waits for its worker without a window.
+    bool WrittenForReading(const QString& path, bool keepFile)
+    {
+        const bool written = SaveWriteAndClose(path) && (keepFile || QFile::remove(path));
+        BasePopSilentMode();
+        DescribeAs(emulated);
+        Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+        return written;
+    }
+    // The construction dialog answered with the automatic construction.
+    static int BuildAutomatically(QDialog& shown)
+    {
+        auto* construction = dynamic_cast<CIhmDlgContructionProg*>(&shown);
+        if (!construction)
+            return int(k52::ui::kIdCancel);
+        QTest::mouseClick(construction->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+        return construction->result();
+    }
+
     // The read takes the controller for that one (its identity alone does
     // not name a catalogue controller).
     void DescribeAs(const CDevVexa& controller)
@@ -45,4 +87,6 @@ struct ReadFromController : CatalogueConnectedWorkshop {
             return description;
         };
     }
+
+    CDevVexa emulated;
 };

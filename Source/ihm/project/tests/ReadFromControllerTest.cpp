@@ -167,11 +167,8 @@ TEST_F(ReadFromController, TheControllersParametersAreTakenIntoTheNamedFile)
     constexpr std::uint16_t kWrittenCycle = 2, kEditedCycle = 3;
     CBlockLibraryRegistration registration;
     const QString path = folder.filePath(QStringLiteral("Counter.pk7"));
-    CIhmFrameProjetDoc* project = NewProject();
+    CIhmFrameProjetDoc* project = NewEmulatedProject();
     ASSERT_TRUE(project);
-    IdentifyAs(*project->GetController());
-    CDevVexa controller;
-    controller.Assign(*project->GetController());
     CFctBase* counter = CFctGestFonction::CreateFonction(kCounter);
     ASSERT_TRUE(counter);
     counter->LoadModel();
@@ -189,9 +186,7 @@ TEST_F(ReadFromController, TheControllersParametersAreTakenIntoTheNamedFile)
     ASSERT_TRUE(preset(*project));
     preset(*project)->ValInit = kWrittenPreset;
     project->GetProgramTable()->Header.Cycle = kWrittenCycle;
-    const bool written = SaveWriteAndClose(path);
-    BasePopSilentMode();
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(WrittenForReading(path, true));
 
     // The file is edited after the write: another preset, another cycle.
     auto* edited = dynamic_cast<CIhmFrameProjetDoc*>(workshop->FileCommands().OpenDocumentFile(path));
@@ -201,8 +196,6 @@ TEST_F(ReadFromController, TheControllersParametersAreTakenIntoTheNamedFile)
     ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSave));
     ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
 
-    DescribeAs(controller);
-    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
     host.Answer(k52::platform::kAnswerYes);
     const auto before = host.shown().size();
     Read().ReadFromControllerCommand();
@@ -227,12 +220,8 @@ TEST_F(ReadFromController, TheControllersParametersAreTakenIntoTheNamedFile)
 TEST_F(ReadFromController, AnOpenedFileTakesTheControllersBoardSettingsAndItsLabelsOnYes)
 {
     const QString path = folder.filePath(QStringLiteral("Board.pk7"));
-    CIhmFrameProjetDoc* project = NewProject();
-    auto* ethernet = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QStringLiteral("51743133"), 0));
-    ASSERT_TRUE(project && ethernet && project->ApplyController(*ethernet, false));
-    IdentifyAs(*project->GetController());
-    CDevVexa controller;
-    controller.Assign(*project->GetController());
+    CIhmFrameProjetDoc* project = NewEmulatedProject(kEthernetController);
+    ASSERT_TRUE(project);
     const auto setFtpHost = [](CIhmFrameProjetDoc& document, const char* host) {
         FtpSettings ftp{};
         document.GetCarteFille()->GetFtpSettings(ftp);
@@ -251,9 +240,7 @@ TEST_F(ReadFromController, AnOpenedFileTakesTheControllersBoardSettingsAndItsLab
         return std::string(reinterpret_cast<const char*>(records[0].Label), strnlen(reinterpret_cast<const char*>(records[0].Label), sizeof records[0].Label));
     };
     setFtpHost(*project, "ftp.controller.org");
-    const bool written = SaveWriteAndClose(path);
-    BasePopSilentMode();
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(WrittenForReading(path, true));
 
     // The file is given another FTP host and a label the controller never got.
     auto* edited = dynamic_cast<CIhmFrameProjetDoc*>(workshop->FileCommands().OpenDocumentFile(path));
@@ -267,8 +254,6 @@ TEST_F(ReadFromController, AnOpenedFileTakesTheControllersBoardSettingsAndItsLab
     ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSave));
     ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
 
-    DescribeAs(controller);
-    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
     for (const int labelsAnswer : {k52::platform::kAnswerNo, k52::platform::kAnswerYes}) {
         SCOPED_TRACE(labelsAnswer);
         host.Answer(k52::platform::kAnswerYes);  // the parameters are saved over the file
@@ -291,12 +276,8 @@ TEST_F(ReadFromController, AnOpenedFileTakesTheControllersBoardSettingsAndItsLab
 TEST_F(ReadFromController, AnOpenedFileTakesAGprsControllersRecipientsOnYes)
 {
     const QString path = folder.filePath(QStringLiteral("Gprs.pk7"));
-    CIhmFrameProjetDoc* project = NewProject();
-    auto* gprs = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QStringLiteral("51741123"), 0));
-    ASSERT_TRUE(project && gprs && project->ApplyController(*gprs, false));
-    IdentifyAs(*project->GetController());
-    CDevVexa controller;
-    controller.Assign(*project->GetController());
+    CIhmFrameProjetDoc* project = NewEmulatedProject(kGprsController);
+    ASSERT_TRUE(project);
     const auto setRecipient = [](CIhmFrameProjetDoc& document, const char* name) {
         RecipientZone zone = document.GetCarteFille()->Recipients();
         zone.RecipientCount = 1;
@@ -309,17 +290,13 @@ TEST_F(ReadFromController, AnOpenedFileTakesAGprsControllersRecipientsOnYes)
         return std::string(reinterpret_cast<const char*>(first.Name), strnlen(reinterpret_cast<const char*>(first.Name), sizeof first.Name));
     };
     setRecipient(*project, "Alice");
-    const bool written = SaveWriteAndClose(path);
-    BasePopSilentMode();
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(WrittenForReading(path, true));
     auto* edited = dynamic_cast<CIhmFrameProjetDoc*>(workshop->FileCommands().OpenDocumentFile(path));
     ASSERT_TRUE(edited);
     setRecipient(*edited, "Bob");
     ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileSave));
     ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
 
-    DescribeAs(controller);
-    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
     // The workshop's own directory is not compared when the file opens.
     state.directoryCheck = false;
     for (const int answer : {k52::platform::kAnswerNo, k52::platform::kAnswerYes}) {
@@ -349,24 +326,9 @@ TEST_F(ReadFromController, AnOpenedFileTakesAGprsControllersRecipientsOnYes)
 TEST_F(ReadFromController, ARebuiltCommunicatingProgramComparesIdentical)
 {
     const QString path = folder.filePath(QStringLiteral("Lost.pk7"));
-    CIhmFrameProjetDoc* project = NewProject();
-    auto* ethernet = dynamic_cast<CDevVexa*>(catalogue.FindDevice(QStringLiteral("51743133"), 0));
-    ASSERT_TRUE(project && ethernet && project->ApplyController(*ethernet, false));
-    IdentifyAs(*project->GetController());
-    CDevVexa controller;
-    controller.Assign(*project->GetController());
-    const bool written = SaveWriteAndClose(path) && QFile::remove(path);
-    BasePopSilentMode();
-    ASSERT_TRUE(written);
-    DescribeAs(controller);
-    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
-    k52::ui::ModalHookScope hook([](QDialog& shown) {
-        auto* construction = dynamic_cast<CIhmDlgContructionProg*>(&shown);
-        if (!construction)
-            return int(k52::ui::kIdCancel);
-        QTest::mouseClick(construction->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
-        return construction->result();
-    });
+    ASSERT_TRUE(NewEmulatedProject(kEthernetController));
+    ASSERT_TRUE(WrittenForReading(path, false));
+    k52::ui::ModalHookScope hook(BuildAutomatically);
     Read().ReadFromControllerCommand();
     CIhmFrameProjetDoc* rebuilt = Only();
     ASSERT_TRUE(rebuilt) << Shown().join(u'|').toStdString();
@@ -383,11 +345,8 @@ TEST_F(ReadFromController, ARebuiltProgramsMacrosAreNamedAfterTheirNumbers)
     constexpr std::uint16_t kNot = 23;
     CBlockLibraryRegistration registration;
     const QString path = folder.filePath(QStringLiteral("Macro.pk7"));
-    CIhmFrameProjetDoc* project = NewProject();
+    CIhmFrameProjetDoc* project = NewEmulatedProject();
     ASSERT_TRUE(project);
-    IdentifyAs(*project->GetController());
-    CDevVexa controller;
-    controller.Assign(*project->GetController());
     auto* graph = static_cast<CFctGestFonction*>(project->GetBlockList());
     for (int i = 0; i < 3; ++i) {
         CFctBase* block = CFctGestFonction::CreateFonction(kNot);
@@ -408,18 +367,8 @@ TEST_F(ReadFromController, ARebuiltProgramsMacrosAreNamedAfterTheirNumbers)
     bool same = false;
     const std::uint16_t key = project->GetDocGraph()->AllocateMacroKey();
     ASSERT_TRUE(project->GetDocGraph()->CreateMacroFromBlocks(key & 0xFF, blocks, {}, view, {}, false, same));
-    const bool written = SaveWriteAndClose(path) && QFile::remove(path);
-    BasePopSilentMode();
-    ASSERT_TRUE(written);
-    DescribeAs(controller);
-    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
-    k52::ui::ModalHookScope hook([](QDialog& shown) {
-        auto* construction = dynamic_cast<CIhmDlgContructionProg*>(&shown);
-        if (!construction)
-            return int(k52::ui::kIdCancel);
-        QTest::mouseClick(construction->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
-        return construction->result();
-    });
+    ASSERT_TRUE(WrittenForReading(path, false));
+    k52::ui::ModalHookScope hook(BuildAutomatically);
     Read().ReadFromControllerCommand();
     CIhmFrameProjetDoc* rebuilt = Only();
     ASSERT_TRUE(rebuilt) << Shown().join(u'|').toStdString();
@@ -667,17 +616,10 @@ TEST_F(ReadFromController, TheNamedFilesMacroPasswordIsAskedOnce)
 {
     constexpr std::uint32_t kMacroPassword = 4321;
     const QString path = folder.filePath(QStringLiteral("Protected.pk7"));
-    CIhmFrameProjetDoc* project = NewProject();
+    CIhmFrameProjetDoc* project = NewEmulatedProject();
     ASSERT_TRUE(project);
-    IdentifyAs(*project->GetController());
-    CDevVexa controller;
-    controller.Assign(*project->GetController());
     project->SetMacroPassword(ScrambleProgramPassword(kMacroPassword));
-    const bool written = SaveWriteAndClose(path);
-    BasePopSilentMode();
-    ASSERT_TRUE(written);
-    DescribeAs(controller);
-    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    ASSERT_TRUE(WrittenForReading(path, true));
     int asked = 0;
     k52::ui::ModalHookScope hook([&](QDialog& shown) {
         auto* macro = dynamic_cast<CIhmDlgPasswordMacro*>(&shown);
@@ -703,17 +645,10 @@ TEST_F(ReadFromController, ARebuiltProgramAsksForItsMacroPasswordAfterTheConstru
 {
     constexpr std::uint32_t kMacroPassword = 4321;
     const QString path = folder.filePath(QStringLiteral("Macros.pk7"));
-    CIhmFrameProjetDoc* project = NewProject();
+    CIhmFrameProjetDoc* project = NewEmulatedProject();
     ASSERT_TRUE(project);
-    IdentifyAs(*project->GetController());
-    CDevVexa controller;
-    controller.Assign(*project->GetController());
     project->SetMacroPassword(ScrambleProgramPassword(kMacroPassword));
-    const bool written = SaveWriteAndClose(path) && QFile::remove(path);
-    BasePopSilentMode();
-    ASSERT_TRUE(written);
-    DescribeAs(controller);
-    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    ASSERT_TRUE(WrittenForReading(path, false));
     struct Case {
         const char* typed;  // nothing: cancelled
         bool locked;

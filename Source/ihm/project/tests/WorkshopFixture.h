@@ -25,6 +25,10 @@ inline QApplication& TestApp()
     return *app;
 }
 
+// Catalogue controllers with a communication board: Ethernet and GPRS.
+inline constexpr char kEthernetController[] = "51743133";
+inline constexpr char kGprsController[] = "51741123";
+
 struct WorkshopFixture : ::testing::Test {
     WorkshopFixture()
     {

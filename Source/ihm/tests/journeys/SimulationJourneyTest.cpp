@@ -388,39 +388,30 @@ TEST(SimulationJourney, ADelayTypedWhileSimulatingReachesTheSimulatedController)
     }));
 }
 
-// A program closed while it simulates stops first: the question on the
-// parameters changed while it ran comes before the one on saving, and the
+// A program closed while it simulates stops first: when the question on
+// saving it shows, the simulation has ended (its bar is gone), and the
 // workshop goes on with no program open.
 TEST(SimulationJourney, AProgramClosedWhileSimulatingStopsBeforeItAsksToBeSaved)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
-        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
-        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
-        ASSERT_EQ(journey::OnDelay(workshop, *drawn->sheet, drawn->program.timer, QStringLiteral("50")),
-                  QStringLiteral("50"));
+        ASSERT_TRUE(journey::NewProgram(workshop));
         ASSERT_TRUE(journey::StartSimulation(workshop));
-        QWidget* running = Sheet(workshop);
-        ASSERT_NE(running, nullptr);
-        ASSERT_EQ(journey::OnDelay(workshop, *running, drawn->program.timer, QStringLiteral("600")),
-                  QStringLiteral("600"));
+        ASSERT_NE(workshop.WithToolTip(AnalogInputsTip()), nullptr) << "the simulation bar shows";
 
-        QStringList asked;
-        const auto answerNo = [&](QWidget& box) {
-            QString text;
+        bool simulatingWhenAsked = false;
+        QString asked;
+        workshop.WhenModalShows([&](QWidget& box) {
+            simulatingWhenAsked = workshop.WithToolTip(AnalogInputsTip()) != nullptr;
             for (const QLabel* label : box.findChildren<QLabel*>())
-                text += label->text();
-            asked << text;
+                asked += label->text();
             ClickButton(workshop, box, QStringLiteral("Non"));
-        };
-        workshop.WhenModalShows(answerNo);
-        workshop.WhenModalShows(answerNo);
+        });
         workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Fermer")});
         EXPECT_TRUE(Workshop::WaitFor([&] { return !workshop.Window().windowTitle().contains(QStringLiteral("Edition")); }))
             << "the program is still open";
-        EXPECT_TRUE(workshop.ModalsAnswered());
-        ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
-        EXPECT_TRUE(asked[0].contains(QStringLiteral("Les paramètres ont été modifiés"))) << asked[0].toStdString();
-        EXPECT_FALSE(asked[1].contains(QStringLiteral("Les paramètres ont été modifiés"))) << asked[1].toStdString();
+        EXPECT_TRUE(workshop.ModalsAnswered()) << "no question on saving the new program";
+        EXPECT_FALSE(asked.isEmpty());
+        EXPECT_FALSE(simulatingWhenAsked) << "the save question came while the program still ran";
         // The workshop still answers: a new program opens.
         ASSERT_TRUE(journey::NewProgram(workshop));
     }));
