@@ -66,6 +66,8 @@ public:
     const SettingsZone& Settings() const { return m_settings; }
     std::map<std::uint32_t, std::unique_ptr<ModbusServerRecord>>& ModbusServers() { return m_servers; }
     std::map<std::uint32_t, std::unique_ptr<ModbusClientRecord>>& ModbusClients() { return m_clients; }
+    const std::map<std::uint32_t, std::unique_ptr<ModbusServerRecord>>& ModbusServers() const { return m_servers; }
+    const std::map<std::uint32_t, std::unique_ptr<ModbusClientRecord>>& ModbusClients() const { return m_clients; }
 
     // --- What the message, data-logging and Modbus client blocks use
     // (ProgCarteFilleBlocks.cpp).

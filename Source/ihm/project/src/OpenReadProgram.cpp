@@ -41,12 +41,15 @@ std::optional<char> CReadFromController::CompareFileWithRead(const QString& path
         return std::nullopt;
     // The file is opened only to be compared: its load asks nothing (the
     // macro password, the recipient directory); the opening that follows does.
-    IBaseAppState* state = GetBaseAppState();
-    if (state)
-        state->SetReadingFromController(true);
-    auto* document = dynamic_cast<CIhmFrameProjetDoc*>(m_files.OpenDocumentFile(path));
-    if (state)
-        state->SetReadingFromController(false);
+    struct QuietLoad {
+        IBaseAppState* state = GetBaseAppState();
+        QuietLoad() { if (state) state->SetReadingFromController(true); }
+        ~QuietLoad() { if (state) state->SetReadingFromController(false); }
+    };
+    auto* document = [&] {
+        const QuietLoad quiet;
+        return dynamic_cast<CIhmFrameProjetDoc*>(m_files.OpenDocumentFile(path));
+    }();
     if (!document)
         return std::nullopt;
     // The compared document goes again whatever the comparison says.

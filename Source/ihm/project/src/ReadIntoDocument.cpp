@@ -32,9 +32,8 @@ bool NameUnnamedMacros(CIhmProjetDoc& document)
     for (CFctMacroDef* definition : graph->MacroDefs()) {
         if (!definition->GetIdentifier().isEmpty())
             continue;
-        const int number = definition->GetKey() & 0xFF;
-        definition->SetIdentifier(LoadResString(kTextMacroComment)
-                                      .replace(QStringLiteral("%03d"), QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'))));
+        const QString number = QStringLiteral("%1").arg(definition->GetKey() & 0xFF, 3, 10, QLatin1Char('0'));
+        definition->SetIdentifier(LoadResString(kTextMacroComment).replace(QStringLiteral("%03d"), number));
         definition->BuildPicture();
         definition->SetPictureIndexValue(0);
         named = true;
@@ -51,8 +50,8 @@ void TakeBoardSettings(CProgCarteFille& target, const CProgCarteFille& read)
     target.SetFtpSettings(read.Settings().Ftp);
     target.SetDatalogSettingsAsRead(read.Settings().Datalog);
     target.ComputeMessageModes();
-    target.SetModbusServers(const_cast<CProgCarteFille&>(read).ModbusServers());
-    target.SetModbusBlocks(const_cast<CProgCarteFille&>(read).ModbusClients());
+    target.SetModbusServers(read.ModbusServers());
+    target.SetModbusBlocks(read.ModbusClients());
 }
 // What the document's board and labels hold, to tell whether the read
 // changed them.
