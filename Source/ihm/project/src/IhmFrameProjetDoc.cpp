@@ -80,12 +80,25 @@ void CIhmFrameProjetDoc::OnCloseDocument()
         QTimer::singleShot(0, frame, [frame] { frame->BuildMenus(); });
 }
 
-void CIhmFrameProjetDoc::OnFileClose()
+bool CIhmFrameProjetDoc::ReadyToClose()
 {
     const CFctUserCommandTrace trace(kUserCommandClose);
     SwitchToEdition();
-    if (SaveModified())
+    return SaveModified();
+}
+
+void CIhmFrameProjetDoc::OnFileClose()
+{
+    // Its own command: the program goes once the command has returned.
+    if (ReadyToClose())
         k52::ui::CloseDocumentLater(this);
+}
+
+void CIhmFrameProjetDoc::CloseNow()
+{
+    if (ReadyToClose())
+        if (k52::ui::DocTemplate* docTemplate = GetDocTemplate())
+            docTemplate->CloseDocument(this);
 }
 
 int CIhmFrameProjetDoc::GetCommVariant() const

@@ -41,7 +41,7 @@ void InstallScenarioMessages(CIhmMainFrame& frame, ScenarioMessageTargets target
         return 0;
     });
     messages.SetHandler(kInstruMsgCloseProgram,
-                        withProject([](CIhmFrameProjetDoc& document) { document.OnFileClose(); }));
+                        withProject([](CIhmFrameProjetDoc& document) { document.CloseNow(); }));
     messages.SetHandler(kInstruMsgCompileProgram,
                         withProject([](CIhmFrameProjetDoc& document) { document.OnCheckProgram(); }));
     messages.SetHandler(kInstruMsgDownloadProgram, [read = targets.readFromController](std::uintptr_t, std::intptr_t) -> long {

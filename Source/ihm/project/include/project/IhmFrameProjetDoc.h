@@ -112,6 +112,8 @@ public:
     // Command 57602: back to edition, the save question, then the template
     // closes the document (once the command has returned).
     void OnFileClose();
+    // The scenario's close: as the command, the program gone when it returns.
+    void CloseNow();
 
     // Shows the frames of a new or loaded project: the edit frame maximised
     // (normal for an import) in front of the macro frame, which stays hidden
@@ -148,6 +150,8 @@ public:
     ILabelTable* GetLabelImage() override { return &m_labelImage; }
 
 private:
+    // Back to edition and the save question: true when the program may go.
+    bool ReadyToClose();
     void UpdateEditFrameTitle();
 
     CProjectDocViews m_projectViews{*this};
