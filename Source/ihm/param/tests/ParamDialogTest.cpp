@@ -198,6 +198,17 @@ CIhmDlgParam& AsHost(QDialog& dialog)
     return dynamic_cast<CIhmDlgParam&>(dialog);
 }
 
+// The dialog run on the block and cancelled: what it loaded stays readable.
+void RunCancelled(CIhmDlgParam& dialog, CFctBase* block)
+{
+    ParamPageSet none;
+    k52::ui::ModalHookScope answer([](QDialog& shown) {
+        AsHost(shown).OnCommand(kIdCancel);
+        return shown.result();
+    });
+    dialog.RunForBlock(block, QString(), none);
+}
+
 }  // namespace
 
 TEST_F(ParamDialogTest, WithoutPagesTheCommonPageIsAloneAndActive)
@@ -459,14 +470,7 @@ TEST_F(ParamDialogTest, CommentsAreNormalisedAndWrappedLinesStoredWithBreaks)
         << "a break at each wrap, the text itself unchanged";
 
     CIhmDlgParam dialog;
-    ParamPageSet none;
-    {
-        k52::ui::ModalHookScope answer([&](QDialog& shown) {
-            AsHost(shown).OnCommand(kIdCancel);
-            return shown.result();
-        });
-        dialog.RunForBlock(block.get(), QString(), none);
-    }
+    RunCancelled(dialog, block.get());
     EXPECT_FALSE(dialog.IsCommentChanged(block.get()));
     QString wrapped = stored;
     dialog.SetComment(wrapped.replace(QStringLiteral("\r\n"), QStringLiteral("\r\r\n")));
@@ -491,12 +495,7 @@ TEST_F(ParamDialogTest, TheBlockNumberBoxShowsWhatTheDiagramShows)
         auto block = MakeBlock<kType>();
         block->SetShowBlockNumber(c.blockShows);
         CIhmDlgParam dialog;
-        ParamPageSet none;
-        k52::ui::ModalHookScope answer([&](QDialog& shown) {
-            AsHost(shown).OnCommand(kIdCancel);
-            return shown.result();
-        });
-        dialog.RunForBlock(block.get(), QString(), none);
+        RunCancelled(dialog, block.get());
         EXPECT_EQ(dialog.GetShowBlockNumber() != 0, c.ticked);
     }
     SetShowBlockNumbers(before);
