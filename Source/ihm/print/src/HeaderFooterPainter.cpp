@@ -36,27 +36,38 @@ void DrawCellText(QPainter& painter, const QString& text, const QRectF& cell, in
         return;
     }
     const int lines = std::max(1, static_cast<int>(cell.height() / metrics.lineSpacing()));
-    QString shown;
-    QString rest = text.simplified();
-    for (int line = 0; line < lines && !rest.isEmpty(); ++line) {
-        if (line == lines - 1) {
-            shown += metrics.elidedText(rest, Qt::ElideRight, cell.width());
-            break;
-        }
-        // The longest run of words that fits the line.
-        int cut = static_cast<int>(rest.size());
-        while (cut > 0 && metrics.horizontalAdvance(rest.left(cut)) > cell.width()) {
-            const int space = static_cast<int>(rest.lastIndexOf(QLatin1Char(' '), cut - 1));
-            cut = space > 0 ? space : cut - 1;
-        }
-        cut = std::max(cut, 1);
-        shown += rest.left(cut) + QLatin1Char('\n');
-        rest = rest.mid(cut).trimmed();
-    }
-    painter.drawText(cell, align | Qt::AlignTop, shown);
+    painter.drawText(cell, align | Qt::AlignTop, FitCellLines(text, metrics, cell.width(), lines).join(u'\n'));
 }
 
 }  // namespace
+
+QStringList FitCellLines(const QString& text, const QFontMetricsF& metrics, qreal width, int lines)
+{
+    QStringList shown;
+    // The lines typed stay lines; each is wrapped at its words.
+    QString rest = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    while (static_cast<int>(shown.size()) < lines && !rest.isEmpty()) {
+        const qsizetype newline = rest.indexOf(u'\n');
+        const QString paragraph = newline >= 0 ? rest.left(newline) : rest;
+        if (static_cast<int>(shown.size()) == lines - 1) {
+            // What does not show any more is told by the ellipsis.
+            const bool more = newline >= 0 && !rest.mid(newline + 1).trimmed().isEmpty();
+            const QString last = more ? paragraph + QChar(0x2026) : paragraph;
+            shown << metrics.elidedText(last, Qt::ElideRight, width);
+            break;
+        }
+        // The longest run of words of the paragraph that fits the line.
+        qsizetype cut = paragraph.size();
+        while (cut > 0 && metrics.horizontalAdvance(paragraph.left(cut)) > width) {
+            const qsizetype space = paragraph.lastIndexOf(u' ', cut - 1);
+            cut = space > 0 ? space : cut - 1;
+        }
+        cut = std::max<qsizetype>(cut, paragraph.isEmpty() ? 0 : 1);
+        shown << paragraph.left(cut);
+        rest = cut < paragraph.size() ? rest.mid(cut).trimmed() : rest.mid(paragraph.size() + 1);
+    }
+    return shown;
+}
 
 QFont CHeaderFooterPainter::Font()
 {

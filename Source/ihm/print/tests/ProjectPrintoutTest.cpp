@@ -2,12 +2,14 @@
 // diagrams and paged views that record what they were asked to draw.
 #include "print/MemDC.h"
 #include "print/IhmPrintTableauView.h"
+#include "print/HeaderFooterPainter.h"
 #include "print/ProjectPrintout.h"
 
 #include <QApplication>
 
 #include "PrintTestApp.h"
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -252,6 +254,27 @@ namespace {
 
 // The header on an image page: the picture in its cell, the text beside it,
 // the rule under the block; an empty header draws nothing.
+// A cell's text taller than the cell keeps the lines typed, wraps a long
+// one at its words, and ends its last line shown in an ellipsis when text is
+// left out.
+TEST(HeaderFooterPainterTest, ATallCellKeepsItsLinesAndEndsInAnEllipsis)
+{
+    PrintTestApp();
+    const QFontMetricsF metrics(CHeaderFooterPainter::Font());
+    const QString ellipsis(QChar(0x2026));
+    QStringList typed{QStringLiteral("Pump")};
+    for (int i = 1; i <= 15; ++i)
+        typed << QStringLiteral("line %1").arg(i);
+    EXPECT_EQ(FitCellLines(typed.join(u'\n'), metrics, 1000, 3),
+              (QStringList{QStringLiteral("Pump"), QStringLiteral("line 1"), QStringLiteral("line 2") + ellipsis}));
+    EXPECT_EQ(FitCellLines(QStringLiteral("Pump\r\nline 1"), metrics, 1000, 3),
+              (QStringList{QStringLiteral("Pump"), QStringLiteral("line 1")}));
+    // Narrow: the first line wraps at its words.
+    const qreal narrow = metrics.horizontalAdvance(QStringLiteral("alpha beta")) + 1;
+    EXPECT_EQ(FitCellLines(QStringLiteral("alpha beta gamma\nsecond"), metrics, narrow, 3),
+              (QStringList{QStringLiteral("alpha beta"), QStringLiteral("gamma"), QStringLiteral("second")}));
+}
+
 TEST(HeaderFooterPainterTest, PictureTextAndRuleOnThePage)
 {
     PrintTestApp();

@@ -6,14 +6,21 @@
 #include <QFont>
 #include <QImage>
 #include <QRectF>
+#include <QStringList>
 
 #include <array>
 
 #include "doc/PrintTemplates.h"
 #include "platform/Picture.h"
 
+class QFontMetricsF;
 class QPaintDevice;
 class QPainter;
+
+// The lines a header or footer cell shows of a text taller than the cell:
+// the lines typed stay lines, each wrapped at its words to the width; the
+// last line shown ends in an ellipsis when text is left out.
+QStringList FitCellLines(const QString& text, const QFontMetricsF& metrics, qreal width, int lines);
 
 class CHeaderFooterPainter {
 public:
