@@ -83,6 +83,8 @@ CommResult SerialLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
         return CommResult::ConnectionFailed;
     }
     open_ = true;
+    portName_ = name;
+    device_ = *device;
     return CommResult::Success;
 }
 
@@ -101,6 +103,12 @@ CommResult SerialLink::Exchange(bool write, std::uint32_t product, DeviceArea ar
     if (!open_)
         return CommResult::Failure;
     tty_.SetOperationTimeout(timeoutMs);
-    return write ? ExchangeWrite(channel_, product, area, address, count, buffer)
-                 : ExchangeRead(channel_, product, area, address, count, buffer);
+    const CommResult result = write ? ExchangeWrite(channel_, product, area, address, count, buffer)
+                                    : ExchangeRead(channel_, product, area, address, count, buffer);
+    // A device unplugged (or an emulator gone) is told at once, not as a
+    // controller that does not answer.
+    std::error_code missing;
+    if (result != CommResult::Success && !std::filesystem::exists(device_, missing))
+        cause_.Set(kCommCauseDeviceMissing, {portName_, device_.string(), LinkSettingsFile().string()});
+    return result;
 }

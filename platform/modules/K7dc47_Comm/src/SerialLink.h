@@ -10,6 +10,8 @@
 #include "link/TlsChannel.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 struct CommLinkContext;
 
@@ -28,6 +30,9 @@ private:
 
     bool open_ = false;
     LinkCause cause_;
+    // The port and the device it was opened on, to tell a device gone.
+    std::string portName_;
+    std::filesystem::path device_;
     TtyTransport tty_;
     TlsChannel channel_; // without TLS: the terminal itself
 };

@@ -103,6 +103,26 @@ TEST_F(SerialComm, AFailedOpenNamesThePortAndItsDevice)
     EXPECT_EQ(Call(kCommClose, nullptr), 0);
 }
 
+// The controller's device goes while the port is open (a cable pulled, the
+// emulator ended): the failed exchange names the port and its device at
+// once, not a controller that does not answer.
+TEST_F(SerialComm, ADeviceGoneIsToldAtTheFirstFailedExchange)
+{
+    auto cause = reinterpret_cast<K52CommCauseEntry>(dlsym(module_, "K52_COMM_CAUSE"));
+    ASSERT_NE(cause, nullptr);
+    const std::string device = emulator_.PtyPath();
+    CommLinkContext ctx = Context("COM3");
+    ASSERT_EQ(Call(kCommOpen, &ctx), 0);
+    Bytes identity(4);
+    ASSERT_EQ(Call(kCommReadBase, &ctx, 4, 0x8000, identity.data()), 0);
+    emulator_.Stop();
+    EXPECT_NE(Call(kCommReadBase, &ctx, 4, 0x8000, identity.data()), 0);
+    char detail[512];
+    EXPECT_EQ(cause(detail, sizeof detail), kCommCauseDeviceMissing);
+    EXPECT_EQ(std::string(detail).rfind("COM3\n" + device + "\n", 0), 0u) << detail;
+    Call(kCommClose, &ctx);
+}
+
 TEST_F(SerialComm, FramesOverTheTerminal)
 {
     CommLinkContext ctx = Context("com3");
