@@ -205,9 +205,14 @@ void CDevCommandLine::CloseStatusFile()
 
 // Creates the folders of the path and opens it as a plain file, never through
 // a shell, user-only when created; -1 when it cannot be opened.
+QString CDevCommandLine::LogPath(const QString& path) const
+{
+    return IsAbsolutePath(path) ? path : m_context.dataFolder + path;
+}
+
 int CDevCommandLine::OpenLogFile(const QString& path) const
 {
-    const QString full = IsAbsolutePath(path) ? path : m_context.dataFolder + path;
+    const QString full = LogPath(path);
     QString folder = full;
     TruncateToFolder(folder);
     if (!folder.isEmpty())
@@ -221,9 +226,8 @@ void CDevCommandLine::OpenStatusFile(const QString& path)
     m_reporting = true;
     // The output file named again: the report follows the logs already
     // there, which a second opening would empty and write over.
-    const QString full = IsAbsolutePath(path) ? path : m_context.dataFolder + path;
     struct stat output {}, status {};
-    if (m_file >= 0 && ::fstat(m_file, &output) == 0 && ::stat(QFile::encodeName(full).constData(), &status) == 0 &&
+    if (m_file >= 0 && ::fstat(m_file, &output) == 0 && ::stat(QFile::encodeName(LogPath(path)).constData(), &status) == 0 &&
         output.st_dev == status.st_dev && output.st_ino == status.st_ino)
         return;
     m_statusFile = OpenLogFile(path);

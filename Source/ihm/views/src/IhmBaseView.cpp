@@ -553,8 +553,9 @@ CGfxObjet* CIhmBaseView::TopObjectAt(BasePoint point)
 CGfxObjet* CIhmBaseView::HitObjectAt(BasePoint point)
 {
     EndInPlaceEdit();
-    // A marker drawn over a block goes with a click on it, wherever the
-    // list keeps it.
+    // The found markers under the point go with the click, wherever the
+    // list keeps them (one drawn over a block comes after it); the object
+    // hit is then never one of them.
     std::vector<CGfxObjet*> markers;
     for (CBaseObjet* element : Objects().Elements())
         if (CGfxObjet* graphic = AsGfx(element);
@@ -562,12 +563,7 @@ CGfxObjet* CIhmBaseView::HitObjectAt(BasePoint point)
             markers.push_back(graphic);
     for (CGfxObjet* marker : markers)
         RemoveFoundMarks(marker);
-    for (;;) {
-        CGfxObjet* object = TopObjectAt(point);
-        if (!object || object->GetKind() != gfxkind::kObjFound)
-            return object;
-        RemoveFoundMarks(object);
-    }
+    return TopObjectAt(point);
 }
 
 int CIhmBaseView::RemoveFoundMarks(CGfxObjet* object)

@@ -70,6 +70,8 @@ private:
     // The report's own file, from the report's header to its closing line.
     void OpenStatusFile(const QString& path);
     void CloseStatusFile();
+    // A log path as given, or under the data folder when relative.
+    QString LogPath(const QString& path) const;
     int OpenLogFile(const QString& path) const;
 
     BatchTaskContext m_context;
