@@ -227,7 +227,8 @@ void CDevCommandLine::OpenStatusFile(const QString& path)
     // The output file named again: the report follows the logs already
     // there, which a second opening would empty and write over.
     struct stat output {}, status {};
-    if (m_file >= 0 && ::fstat(m_file, &output) == 0 && ::stat(QFile::encodeName(LogPath(path)).constData(), &status) == 0 &&
+    const QByteArray full = QFile::encodeName(LogPath(path));
+    if (m_file >= 0 && ::fstat(m_file, &output) == 0 && ::stat(full.constData(), &status) == 0 &&
         output.st_dev == status.st_dev && output.st_ino == status.st_ino)
         return;
     m_statusFile = OpenLogFile(path);
