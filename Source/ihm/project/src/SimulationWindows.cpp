@@ -67,6 +67,10 @@ CIhmWndMagneto* CWorkshopClock::Get()
         COstraneApp* app = GetOstraneApp();
         return app ? int(app->Documents().GetSimuCycleCount()) : 0;
     };
+    links.refreshPeriodMs = [] {
+        COstraneApp* app = GetOstraneApp();
+        return app ? int(app->Documents().GetMonitorRefreshPeriod()) : 0;
+    };
     links.sendSimuCycleCount = [] {
         if (COstraneApp* app = GetOstraneApp())
             app->Documents().SendSimuCycleCount();

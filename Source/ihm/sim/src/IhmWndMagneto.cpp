@@ -137,8 +137,10 @@ int CIhmWndMagneto::DoAction(int code)
         CIhmProjetDoc* document = m_links.activeDocument ? m_links.activeDocument() : nullptr;
         SetSimulatedDocument(document);
         const int cycles = m_links.simuCycleCount ? m_links.simuCycleCount() : 0;
+        const int refresh = m_links.refreshPeriodMs ? m_links.refreshPeriodMs() : 0;
         m_state.Update([&](CSimulatedTimeState::Snapshot& s) {
             s.running = true;
+            s.refreshPeriodMs = refresh;
             s.destination = document && document->GetProgramType() == static_cast<int>(kDocProgramFbd)
                                 ? kDocDestSimulator
                                 : kDestLadderSimulator;
@@ -188,8 +190,10 @@ void CIhmWndMagneto::OnTick()
     if (!m_links.activeDocument || !m_links.activeDocument())
         return;
     const int cycles = m_links.simuCycleCount ? m_links.simuCycleCount() : 0;
-    m_state.Update([cycles](CSimulatedTimeState::Snapshot& s) {
+    const int refresh = m_links.refreshPeriodMs ? m_links.refreshPeriodMs() : 0;
+    m_state.Update([cycles, refresh](CSimulatedTimeState::Snapshot& s) {
         s.cyclesPerStep = cycles;
+        s.refreshPeriodMs = refresh;
         s.coefficientInUse = s.coefficient;
     });
     m_display->SetDate(clock);

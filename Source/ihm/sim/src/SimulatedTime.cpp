@@ -206,7 +206,7 @@ void CSimulatedTimeState::RestartPacing()
 {
     Update([](Snapshot& s) {
         s.lastStepMs = -1;
-        s.owedMs = 0;
+        s.owed = 0;
     });
 }
 
@@ -255,22 +255,27 @@ std::int64_t CSimulatedTimeState::SteadyMs()
 
 std::int64_t CSimulatedTimeState::PacedCycles(const Snapshot& state, std::int64_t now)
 {
-    // A step runs the wall time since the step before, in whole cycles of
-    // the controller; the rest is owed to the next step. The simulator runs
-    // each cycle `coefficient` times over, so accelerated time stays so.
-    const std::int64_t cycleMs = state.cyclePeriodMs;
+    // A step runs the cycles due for the wall time since the step before: the
+    // session's cycles per step in each refresh period, or one cycle per cycle
+    // period without a refresh period. The rest is owed to the next step. The
+    // simulator runs each cycle `coefficient` times over, so accelerated time
+    // stays so.
+    const bool paced = state.refreshPeriodMs > 0 && state.cyclesPerStep > 0;
+    const std::int64_t cyclesPerPeriod = paced ? state.cyclesPerStep : 1;
+    const std::int64_t period = paced ? state.refreshPeriodMs : state.cyclePeriodMs;
+    const std::int64_t owedBound = kLongestCatchUpMs * cyclesPerPeriod;
     std::int64_t cycles = state.cyclesPerStep;
     std::int64_t owed = 0;
     const std::int64_t gap = now - state.lastStepMs;
     if (state.lastStepMs >= 0 && gap >= 0 && gap <= kLongestCatchUpMs) {
-        const std::int64_t due = gap + state.owedMs;
-        cycles = std::clamp<std::int64_t>(due / cycleMs, 1, kMaxCyclesPerStep);
-        owed = std::clamp<std::int64_t>(due - cycles * cycleMs, -kLongestCatchUpMs, kLongestCatchUpMs);
+        const std::int64_t due = gap * cyclesPerPeriod + state.owed;
+        cycles = std::clamp<std::int64_t>(due / period, 1, kMaxCyclesPerStep);
+        owed = std::clamp<std::int64_t>(due - cycles * period, -owedBound, owedBound);
     }
     cycles = std::clamp<std::int64_t>(cycles, 1, kMaxCyclesPerStep);
     Update([now, owed](Snapshot& s) {
         s.lastStepMs = now;
-        s.owedMs = owed;
+        s.owed = owed;
     });
     return cycles;
 }

@@ -200,6 +200,54 @@ TEST(SimulatedClock, TheStepsKeepToTheWallClock)
     }
 }
 
+// The simulation bar's cycles per step and refresh period set the pace: a
+// step at every monitor cycle runs the cycles that the wall time since the
+// step before is worth at that rate, so more cycles per step run the program
+// faster and fewer slower, whatever the exchanges take.
+TEST(SimulatedClock, TheCyclesPerStepSetThePace)
+{
+    struct Case {
+        const char* name;
+        int cyclesPerStep;
+        std::int64_t refreshMs;
+        std::vector<std::int64_t> stepsAtMs;
+        std::vector<int> inSimulator;  // the cycles of each step after the first
+    };
+    const Case cases[] = {
+        {"ten per 100 ms: real time", 10, 100, {0, 130, 260}, {13, 13}},
+        {"fifty per 100 ms: five times", 50, 100, {0, 130, 260}, {65, 65}},
+        {"three per 100 ms, the rest owed", 3, 100, {0, 130, 260, 390}, {3, 4, 4}},
+        {"ten per 300 ms: a third", 10, 300, {0, 150, 300, 450}, {5, 5, 5}},
+        {"more than a step can carry", 255, 100, {0, 130}, {255}},
+    };
+    const QDateTime start = At(2025, 3, 3, 9, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSimulatedTimeState state;
+        state.Update([&](CSimulatedTimeState::Snapshot& s) {
+            s.running = true;
+            s.cyclesPerStep = c.cyclesPerStep;
+            s.refreshPeriodMs = c.refreshMs;
+            s.cyclePeriodMs = 10;
+            s.coefficient = 1;
+            s.periodStart = start;
+            s.periodEnd = start.addDays(7);
+        });
+        std::int64_t now = 0;
+        int inSimulator = c.cyclesPerStep;
+        SimulatedTimeLinks links{[&] { return start; }, [&](int cycles, std::uint32_t) { inSimulator = cycles; },
+                                 [&] { return now; }};
+        std::vector<int> run;
+        for (std::size_t i = 0; i < c.stepsAtMs.size(); ++i) {
+            now = c.stepsAtMs[i];
+            EXPECT_EQ(state.MagnetoAdjustTiming(links), 1);
+            if (i > 0)
+                run.push_back(inSimulator);
+        }
+        EXPECT_EQ(run, c.inSimulator);
+    }
+}
+
 struct ClockWindowTest : ::testing::Test {
     ClockWindowTest()
     {

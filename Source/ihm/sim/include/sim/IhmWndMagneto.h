@@ -30,6 +30,7 @@ public:
     struct Links {
         std::function<CIhmProjetDoc*()> activeDocument;
         std::function<int()> simuCycleCount;   // the session's cycles per step
+        std::function<int()> refreshPeriodMs;  // the session's refresh period
         std::function<void()> sendSimuCycleCount;
         // The loader's cycle order to a destination, with its 5 bytes.
         std::function<void(int destination, const std::uint8_t* record)> writeCycles;

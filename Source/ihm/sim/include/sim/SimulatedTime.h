@@ -70,11 +70,15 @@ public:
         QDateTime periodStart;
         QDateTime periodEnd;
         bool endReached = false;
+        // The session's refresh period: the simulation runs cyclesPerStep
+        // cycles in each (0: one cycle per cycle period, real time).
+        std::int64_t refreshPeriodMs = 0;
         // Keeping to the wall clock: when the last step was taken (-1: the
-        // next one starts afresh), the wall time owed to or by the steps
-        // (ms), and the cycles last sent (0: the session's own count).
+        // next one starts afresh), the wall time owed to or by the steps (ms
+        // times the cycles of one refresh period, so that no rounding is
+        // lost), and the cycles last sent (0: the session's own count).
         std::int64_t lastStepMs = -1;
-        std::int64_t owedMs = 0;
+        std::int64_t owed = 0;
         int cyclesSent = 0;
     };
 
@@ -82,10 +86,10 @@ public:
     void Update(const std::function<void(Snapshot&)>& change);
 
     // On the monitor thread before each simulator step: 1 when it may go on,
-    // 0 at the end of the period. Each step runs the simulated time that
-    // passed on the wall clock since the step before, so that the simulated
-    // clock keeps to the wall clock whatever the exchanges and the sleeps of
-    // the monitor's cycles take.
+    // 0 at the end of the period. Each step runs the cycles due for the wall
+    // time since the step before, at the rate the person set (cycles per
+    // step in each refresh period), so that the simulated clock keeps that
+    // pace whatever the exchanges and the sleeps of the monitor's cycles take.
     int MagnetoAdjustTiming(const SimulatedTimeLinks& links);
     // The next step starts afresh: after a run, a stop or a pause, the time
     // spent without steps is not owed.
