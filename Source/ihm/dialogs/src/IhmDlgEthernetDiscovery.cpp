@@ -35,8 +35,8 @@ constexpr std::uint32_t kTextNoController = 10010;
 constexpr std::uint32_t kTextSameLabel = 10032;
 constexpr std::uint32_t kTextSameIp = 10033;
 constexpr std::uint32_t kTextAddController = 10028;  // "Ajouter un contrôleur"
-// The removal's question and refusal have no text numbers.
-const QString kRemoveQuestion = QStringLiteral("Voulez vous vraiment supprimer ce controleur?");
+constexpr std::uint32_t kTextRemoveQuestion = 61161;
+// The removal's refusal has no text number.
 const QString kRemoveFailed = QStringLiteral("FAILED!");
 const QString kClockMark = QStringLiteral("\u25CF");
 
@@ -330,7 +330,7 @@ void CIhmDlgEthernetDiscovery::RemoveSelectedEntry()
     const int rowIndex = SelectedRow();
     if (rowIndex < 0 || rowIndex >= static_cast<int>(m_rowHosts.size()))
         return;
-    if (k52::platform::AppMessageBox(kRemoveQuestion,
+    if (k52::platform::AppMessageBox(LoadShellString(kTextRemoveQuestion),
                                      k52::platform::kMbYesNo | k52::platform::kMbIconQuestion) !=
         k52::platform::kAnswerYes)
         return;
