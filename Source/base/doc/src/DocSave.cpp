@@ -8,6 +8,7 @@
 #include "base/BaseFile.h"
 #include "base/BaseUserInteraction.h"
 #include "base/ProgCarteFille.h"
+#include "fct/FctServices.h"
 
 #include "platform/FileReplace.h"
 
@@ -19,6 +20,8 @@
 #include <optional>
 
 namespace {
+
+constexpr int kUserCommandSave = 7;  // SAVE_PROG
 
 bool IsSilent()
 {
@@ -80,11 +83,18 @@ bool CIhmProjetDoc::StoreToFile(const QString& path, bool silent)
 
 bool CIhmProjetDoc::OnSaveDocument(const QString& path)
 {
+    // Recorded as the scenario's save of the program, with its path and its
+    // result.
+    const CFctUserCommandTrace trace(kUserCommandSave);
+    if (IFctTraceUnit* unit = trace.get())
+        unit->WriteText(kFctTraceDataIn, 0, path, "PK5_FILE");
     const bool silent = IsSilent();
     if (m_views)
         m_views->DropSearchMarks();
-    if (!StoreToFile(path, silent))
+    if (!StoreToFile(path, silent)) {
+        trace.Report(0);
         return false;
+    }
     if (m_views)
         m_views->RefreshAfterSave();
     SetModifiedFlag(false);
@@ -99,6 +109,7 @@ bool CIhmProjetDoc::OnSaveDocument(const QString& path)
     }
     if (IDocSaveHost* host = GetDocFileServices().save)
         host->WriteRecentFiles();
+    trace.Report(1);
     return true;
 }
 

@@ -317,6 +317,8 @@ public:
     virtual void WriteFctMetDesParam(const ParamBlock& block) = 0;
     // One step of the unit: what was done (kind) and its code.
     virtual void TraceStep(int /*kind*/, int /*code*/) {}
+    // A text element of the unit under its tag.
+    virtual void WriteText(int /*kind*/, int /*code*/, const QString& /*text*/, const char* /*name*/) {}
 };
 
 // The command trace: a unit when that kind is recorded, else null.
@@ -327,6 +329,8 @@ public:
     virtual void CloseUnit(IFctTraceUnit* unit) = 0;
 };
 inline constexpr int kFctTraceUserCommand = 5;
+// The section that carries a command's input.
+inline constexpr int kFctTraceDataIn = 6;
 // The section that carries a command's result.
 inline constexpr int kFctTraceReport = 8;
 

@@ -254,6 +254,37 @@ TEST_F(ScenarioReplay, TheWindowsCheckAndWriteAreRecordedAsUserCommandsThatRepla
     EXPECT_TRUE(StoredProgram() != blank) << "the replayed write reached the controller";
 }
 
+// Saving the program is a user command with its file: the scenario that
+// recorded it saves the program there again.
+TEST_F(ScenarioReplay, ASaveIsRecordedWithItsFileAndReplays)
+{
+    ASSERT_TRUE(NewProject());
+    auto* document = dynamic_cast<CIhmProjetDoc*>(Frame().GetActiveDocument());
+    ASSERT_NE(document, nullptr);
+    const QString program = folder.filePath(QStringLiteral("saved.pk7"));
+    const QString trace = folder.filePath(QStringLiteral("save.Log"));
+    {
+        CInstruTraceInstall recorder([this] { return userFolder.path(); });
+        ASSERT_EQ(recorder.Session().StartRecording(trace), 0);
+        BasePushSilentMode(1);
+        EXPECT_TRUE(document->DoSave(program, true));
+        BasePopSilentMode();
+        recorder.Session().StopRecording();
+    }
+    QFile file(trace);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_EQ(text.count("SAVE_PROG"), 1) << text.constData();
+    EXPECT_TRUE(text.contains(program.toUtf8())) << text.constData();
+
+    ASSERT_TRUE(QFile::remove(program));
+    BasePushSilentMode(1);
+    const int replayed = Replay(trace);
+    BasePopSilentMode();
+    EXPECT_EQ(replayed, CInstruExec::Clean) << Shown().join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(program)) << "the replayed save wrote the file";
+}
+
 // Closing the program is one user command, from the File menu as from the
 // program window's own close button: a scenario replays one close.
 TEST_F(ScenarioReplay, ClosingTheProgramIsRecordedOnceWhicheverWayItCloses)

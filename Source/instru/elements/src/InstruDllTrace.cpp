@@ -152,6 +152,10 @@ public:
         ::WriteFctMetDesParam(m_unit, kTraceInside, 0, &block);
     }
     void TraceStep(int kind, int code) override { m_unit.TraceStep(kind, code); }
+    void WriteText(int kind, int code, const QString& text, const char* name) override
+    {
+        m_unit.WriteText(kind, code, text, name);
+    }
 
 private:
     CInstruAcqUnit& m_unit;
