@@ -48,10 +48,12 @@ IAutomationWorkshop::LinkAnswer CWorkshopAutomation::ForceLink(const QString& na
 
 bool CWorkshopAutomation::OpenProgram(const QString& path)
 {
-    // Only a project: another file would close the open one for nothing.
+    // Silent from the start: the header's read errors are boxes too, and a
+    // client waits on its answer. Only a project: another file would close
+    // the open one for nothing.
+    const SilentScope silent;
     if (CIhmProjetDoc::ReadProjectFileHeader(path) == 0)
         return false;
-    const SilentScope silent;
     return m_open && m_open(path);
 }
 
