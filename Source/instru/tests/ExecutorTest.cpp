@@ -55,7 +55,7 @@ TEST_F(ExecutorTest, ResultsOverScenarioFiles) {
     const QString head = QStringLiteral("<?xml version=\"1.0\"?>\n");
     const std::vector<ResultCase> cases = {
         {"not well formed", head + QStringLiteral("<OSTRANE><LOGS></OSTRANE>"), 1, 0, {}},
-        {"missing file", QString(), 4, 0, {}},
+        {"missing file", QString(), 1, 0, {}},
         {"root not OSTRANE", head + QStringLiteral("<TRACE><LOGS>") + kCompile + QStringLiteral("</LOGS></TRACE>"), 2, 0, {}},
         {"no LOGS", head + QStringLiteral("<OSTRANE><HEADER/></OSTRANE>"), 2, 0, {}},
         {"empty LOGS", ScenarioText({}), 3, 0, {}},

@@ -54,7 +54,10 @@ int CScenarioFiles::Open(const QString& path) {
     const InstruXmlResult load = LoadInstruXmlFile(*document, QString::fromStdString(resolved.string()));
     switch (load.outcome) {
     case InstruXmlLoad::Loaded: break;
+    // A file that is not there could not be read either: its message tells
+    // the person to check that it is present.
     case InstruXmlLoad::AccessDenied:
+    case InstruXmlLoad::Missing:
     case InstruXmlLoad::NotWellFormed: return 1;
     case InstruXmlLoad::OtherFailure: return 4;
     }

@@ -40,8 +40,10 @@ InstruXmlResult LoadInstruXmlFile(pugi::xml_document& document, const QString& p
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        return Failure(error == EACCES || error == EPERM ? InstruXmlLoad::AccessDenied : InstruXmlLoad::OtherFailure,
-                       path, QString::fromLocal8Bit(std::strerror(error)));
+        const InstruXmlLoad outcome = error == EACCES || error == EPERM     ? InstruXmlLoad::AccessDenied
+                                      : error == ENOENT || error == ENOTDIR ? InstruXmlLoad::Missing
+                                                                            : InstruXmlLoad::OtherFailure;
+        return Failure(outcome, path, QString::fromLocal8Bit(std::strerror(error)));
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

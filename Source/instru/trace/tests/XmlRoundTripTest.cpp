@@ -147,7 +147,7 @@ TEST_F(XmlRoundTripTest, FailuresAreToldApart)
         std::string path;
         InstruXmlLoad outcome;
     } rows[] = {
-        {Dir() + "/missing.xml", InstruXmlLoad::OtherFailure},
+        {Dir() + "/missing.xml", InstruXmlLoad::Missing},
         {Dir(), InstruXmlLoad::OtherFailure},
         {WriteFile("broken.xml", "<a><b></a>"), InstruXmlLoad::NotWellFormed},
         {WriteFile("empty.xml", ""), InstruXmlLoad::NotWellFormed},

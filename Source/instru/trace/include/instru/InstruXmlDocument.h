@@ -13,8 +13,9 @@
 enum class InstruXmlLoad {
     Loaded,
     AccessDenied,
+    Missing,  // no file at the path (or a folder on the way is missing)
     NotWellFormed,
-    OtherFailure,  // a missing file too
+    OtherFailure,
 };
 
 struct InstruXmlResult {
