@@ -37,6 +37,31 @@ TEST_F(RecordingCommandsTest, ARecordedScenarioHoldsItsCommentAndEndsWellFormed)
         << "readable by its owner only";
 }
 
+// A recording into a file of the run, the scenario itself or the one that
+// called it, is refused: it would write over the steps being read.
+TEST_F(RecordingCommandsTest, ARecordingIntoARunningScenarioIsRefused) {
+    ScenarioFolder folder;
+    const QString caller = folder.Path(QStringLiteral("caller.xml"));
+    const QString called = folder.Path(QStringLiteral("called.xml"));
+    const auto startInto = [](const QString& path) {
+        return LogOf(31, 13, QStringLiteral("START_RECORD"), QStringLiteral("<NomFichier>%1</NomFichier>").arg(path));
+    };
+    const QString stop = LogOf(31, 14, QStringLiteral("STOP_RECORD"));
+    folder.Write(QStringLiteral("called.xml"), ScenarioText({startInto(caller), stop}));
+    folder.Write(QStringLiteral("caller.xml"),
+                 ScenarioText({startInto(caller), stop,
+                               LogOf(31, 16, QStringLiteral("CALL_FILE"),
+                                     QStringLiteral("<NomFichier>%1</NomFichier>").arg(called))}));
+    const std::string callerBefore = ReadFile(caller.toStdString());
+    const std::string calledBefore = ReadFile(called.toStdString());
+    RecordingFrame frame;
+    CInstruExec executor;
+    executor.SetFrame(&frame);
+    EXPECT_EQ(RunScenario(executor, caller).result, 3);
+    EXPECT_EQ(ReadFile(caller.toStdString()), callerBefore);
+    EXPECT_EQ(ReadFile(called.toStdString()), calledBefore);
+}
+
 TEST(RecordingCommandsWithoutSession, StepsFail) {
     CInstruSession::Install(nullptr);
     ScenarioFolder folder;

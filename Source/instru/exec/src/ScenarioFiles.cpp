@@ -129,6 +129,21 @@ std::unique_ptr<CInstruCmdBase> CScenarioFiles::ReplaceCall(std::unique_ptr<CIns
     return ok ? std::move(first.command) : nullptr;
 }
 
+// A recording started into a file of the run would write over the scenario
+// being read.
+bool CScenarioFiles::RecordsIntoOpenFile(const CInstruCmdBase& command) const {
+    const auto* start = dynamic_cast<const CInstruCmdUserStartCapture*>(&command);
+    if (!start)
+        return false;
+    const std::filesystem::path target = ResolveScenarioPath(NewScenarioPath(start->GetPath()));
+    for (const OpenFile& open : m_files) {
+        std::error_code error;
+        if (std::filesystem::equivalent(open.identity, target, error))
+            return true;
+    }
+    return false;
+}
+
 ScenarioStep CScenarioFiles::Step(CInstruStorage& store) {
     ScenarioStep step;
     if (m_files.empty())
@@ -151,6 +166,8 @@ ScenarioStep CScenarioFiles::Step(CInstruStorage& store) {
             step.ok = step.command != nullptr;
             if (step.command && IsCall(*step.command))
                 step.command = ReplaceCall(std::move(step.command), store, step.ok);
+            else if (step.command && RecordsIntoOpenFile(*step.command))
+                step = {};  // refused, as a call of a running file is
         } else {
             step.ok = false;
         }

@@ -174,6 +174,7 @@ public:
     using CInstruCmdBase::CInstruCmdBase;
     int Parse(const pugi::xml_node& element, CInstruStorage& store) override;
     bool Execute(IInstruFrame* frame) override;
+    const QString& GetPath() const { return m_path; }
 
 private:
     QString m_path;

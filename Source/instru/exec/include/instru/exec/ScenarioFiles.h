@@ -57,6 +57,7 @@ private:
     int Open(const QString& path);
     std::unique_ptr<CInstruCmdBase> ReplaceCall(std::unique_ptr<CInstruCmdBase> command, CInstruStorage& store,
                                                 bool& ok);
+    bool RecordsIntoOpenFile(const CInstruCmdBase& command) const;
 
     const CommandFactoryMap& m_factory;
     std::vector<OpenFile> m_files;
