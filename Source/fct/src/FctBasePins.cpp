@@ -200,18 +200,31 @@ PS_CNX* CFctBase::GetPsRecord(int i) const
 
 // --- Parameters by name --------------------------------------------------
 
+int CFctBase::SearchedParamCount() const
+{
+    const std::uint16_t type = GetType();
+    const bool modelCount = type == kTypeDisplay || type == kTypeText || type == kTypeLargeDisplay;
+    return std::min<int>(modelCount ? GetParamCount() : m_instance->Nb_p, kInstanceMaxParameters);
+}
+
 int CFctBase::FindParam(const char* name) const
 {
     if (!m_instance || !name)
         return -1;
-    const std::uint16_t type = GetType();
-    const bool modelCount = type == kTypeDisplay || type == kTypeText || type == kTypeLargeDisplay;
-    const int count = std::min<int>(modelCount ? GetParamCount() : m_instance->Nb_p, kInstanceMaxParameters);
+    const int count = SearchedParamCount();
     for (int i = 0; i < count; ++i) {
         if (SameName(m_instance->P_FCT[i].Nom, name))
             return i;
     }
     return -1;
+}
+
+int CFctBase::FindParamAt(int position, const char* name) const
+{
+    const int first = FindParam(name);
+    if (first < 0 || position <= first || position >= SearchedParamCount())
+        return first;
+    return SameName(m_instance->P_FCT[position].Nom, name) ? position : first;
 }
 
 int CFctBase::FindParamContaining(const char* text) const

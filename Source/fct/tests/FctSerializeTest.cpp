@@ -386,6 +386,20 @@ TEST_F(FctSerializeTest, AParameterTheModelNoLongerHasIsReportedUnlessQuiet)
     }
 }
 
+// A plug-in block's parameters all bear one name: each value read goes back
+// to its own place, not all to the first.
+TEST_F(FctSerializeTest, ParametersOfOneNameAreReadBackInTheirPlaces)
+{
+    models.Provide(24, TestModel("LVL", 24).Param("NULL", kKindWord, 0).Param("NULL", kKindWord, 1).Param("NULL", kKindWord, 0));
+    const QByteArray params = Bytes().U32(3).Name("NULL").U32(3).Name("NULL").U32(250).Name("NULL").U32(40).U32(0).Get();
+    auto block = MakeBlock<24>();
+    ReadStream(params, {Medium::kFile}, [&](CBaseBuffer& s) { block->SerializeParams(s, false); });
+    EXPECT_EQ(block->GetParamValue(0), 3);
+    EXPECT_EQ(block->GetParamValue(1), 250);
+    EXPECT_EQ(block->GetParamValue(2), 40);
+    EXPECT_TRUE(texts.messages.empty());
+}
+
 TEST_F(FctSerializeTest, DamagedRecordsThrowTheStreamErrorWithoutReadingFurther)
 {
     models.Provide(23, TestModel("NOT", 23).Input("I1L").Param("P1"));

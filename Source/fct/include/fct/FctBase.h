@@ -196,9 +196,9 @@ public:
     virtual void SerializeParams(CBaseBuffer& stream, bool quiet);
     // The parameter a loaded value at `position` stored under `name` goes
     // to; -1 for none. By name, unless a block knows older layouts.
-    virtual int FindLoadedParam(const CBaseBuffer& /*stream*/, int /*position*/, const char* name) const
+    virtual int FindLoadedParam(const CBaseBuffer& /*stream*/, int position, const char* name) const
     {
-        return FindParam(name);
+        return FindParamAt(position, name);
     }
     // The type layer's tail: the family word (and for plug-in blocks more).
     virtual void SerializeFamilyWord(CBaseBuffer& stream);
@@ -386,6 +386,9 @@ public:
 
     // --- Parameters by name; -1 when absent.
     int FindParam(const char* name) const;
+    // The parameter at `position` when it bears `name`, else the first that
+    // does: names may repeat (a plug-in block's parameters all bear one).
+    int FindParamAt(int position, const char* name) const;
     int FindParamContaining(const char* text) const;
     int FindPsByPrefix(const char* prefix) const;
 
@@ -469,7 +472,8 @@ public:
     // the first row), written by that list.
     std::int32_t listNumber = 0;
 
-private:
+    // How many parameters a search by name looks through.
+    int SearchedParamCount() const;
     // The macro block of the program whose number this block carries, or null.
     CFctBase* FindHoldingMacro();
     // A block edited inside a macro hands its settings and appearance to its
