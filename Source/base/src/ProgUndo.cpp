@@ -309,7 +309,10 @@ bool CProgUndo::Undo(QString& error)
         if (m_pending) {
             // The present state is in no snapshot yet: capture it so that
             // Redo can come back to it, then take the step's bookkeeping back.
+            // The capture is no new edit: a move of the snapshots it makes
+            // must keep the oldest file, which the last undos read.
             m_target->SetZeroImageOnSave();
+            m_pending = false;
             const Position capture = BeginStep(QString());
             if (capture == kNoPosition)
                 return Fail(QString(), error);

@@ -245,22 +245,31 @@ TEST_F(ProgUndoTest, UndoAndRedoRestoreEveryLevelAcrossSlotZeroAndTheFileRing)
     }
 }
 
+// A history whose capture of the present fills the last slot (59, 69
+// actions) moves the snapshots out without dropping the oldest ones that
+// the fiftieth undo needs.
 TEST_F(ProgUndoTest, FiftyUndosInARowAtMostThoughOlderSnapshotsExist)
 {
-    ActUpTo(60);
-    QString error;
-    for (int level = 59; level >= 10; --level) {
-        ASSERT_TRUE(undo->CanUndo()) << level;
+    for (int actions : {59, 60, 69}) {
+        SCOPED_TRACE(actions);
+        RestartHistory();
+        target.state = State(0);
+        ActUpTo(actions);
+        const int oldest = actions - 50;
+        QString error;
+        for (int level = actions - 1; level >= oldest; --level) {
+            ASSERT_TRUE(undo->CanUndo()) << level;
+            ASSERT_TRUE(undo->Undo(error)) << error.toStdString();
+            ASSERT_EQ(target.state, State(level));
+        }
+        EXPECT_FALSE(undo->CanUndo());
+        EXPECT_EQ(undo->GetLevel(), static_cast<uint32_t>(oldest));
         ASSERT_TRUE(undo->Undo(error));
-        ASSERT_EQ(target.state, State(level));
-    }
-    EXPECT_FALSE(undo->CanUndo());
-    EXPECT_EQ(undo->GetLevel(), 10u);
-    ASSERT_TRUE(undo->Undo(error));
-    EXPECT_EQ(target.state, State(10));
-    for (int level = 11; level <= 60; ++level) {
-        ASSERT_TRUE(undo->Redo(error));
-        ASSERT_EQ(target.state, State(level));
+        EXPECT_EQ(target.state, State(oldest));
+        for (int level = oldest + 1; level <= actions; ++level) {
+            ASSERT_TRUE(undo->Redo(error));
+            ASSERT_EQ(target.state, State(level));
+        }
     }
 }
 
