@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <climits>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -98,8 +99,24 @@ struct TemporaryName {
     std::optional<pid_t> process;
 };
 
-TemporaryName ParseTemporaryName(const std::string& name, const std::string& target)
+// The temporary's name starts with the target's, cut so that the mark, the
+// process and mkstemp's letters still fit in a name: a target whose name is
+// near the limit is saved too. The cut falls between characters.
+std::string TemporaryStem(const std::string& target)
 {
+    constexpr std::size_t kLongestProcessId = 10;
+    constexpr std::size_t kRoom = NAME_MAX - kTemporaryMark.size() - kLongestProcessId - 1 - kTemporarySuffix;
+    if (target.size() <= kRoom)
+        return target;
+    std::size_t cut = kRoom;
+    while (cut > 0 && (static_cast<unsigned char>(target[cut]) & 0xC0) == 0x80)
+        --cut;
+    return target.substr(0, cut);
+}
+
+TemporaryName ParseTemporaryName(const std::string& name, const std::string& targetName)
+{
+    const std::string target = TemporaryStem(targetName);
     const std::size_t prefix = target.size() + kTemporaryMark.size();
     if (name.size() < prefix + kTemporarySuffix || name.compare(0, target.size(), target) != 0
         || name.compare(target.size(), kTemporaryMark.size(), kTemporaryMark) != 0)
@@ -124,7 +141,9 @@ bool ProcessIsGone(pid_t process)
 
 std::string TemporaryTemplate(const fs::path& path)
 {
-    return path.string() + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
+    const std::string name =
+        TemporaryStem(path.filename().string()) + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
+    return (path.parent_path() / name).string();
 }
 
 void SyncFolder(const fs::path& folder)

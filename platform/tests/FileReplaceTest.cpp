@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -61,6 +62,26 @@ TEST(FileReplace, AKillBeforeTheRenameLeavesTheOldFileAndTheNextSaveRemovesTheCo
     ASSERT_TRUE(ReplaceFileContents(target, "newer project"));
     EXPECT_EQ(Names(scratch.path()), std::vector<std::string>{"Essai.pk7"});
     EXPECT_EQ(scratch.Read("Essai.pk7"), "newer project");
+}
+
+// A name near the system's limit is saved too: the temporary takes as much
+// of it as fits, cut between characters, and the next save still finds it.
+TEST(FileReplace, ATargetWhoseNameNearlyFillsTheLimitIsReplaced)
+{
+    std::string wide;
+    for (int i = 0; i < 78; ++i)
+        wide += "\u65e5";
+    for (const std::string& name : {std::string(236, 'a') + ".pk7", wide + ".pk7"}) {
+        SCOPED_TRACE(name.size());
+        ScratchFolder scratch;
+        const fs::path target = scratch.Write(name, "old project");
+        StepEndingSink killed(Step::kRename, true);
+        EXPECT_THROW(ReplaceFileContents(target, "new project", std::nullopt, &killed), KilledHere);
+        EXPECT_EQ(Names(scratch.path()).size(), 2u);
+        ASSERT_TRUE(ReplaceFileContents(target, "newer project")) << std::strerror(errno);
+        EXPECT_EQ(Names(scratch.path()), std::vector<std::string>{name});
+        EXPECT_EQ(scratch.Read(name), "newer project");
+    }
 }
 
 TEST(FileReplace, AFailedStepLeavesTheOldFileNoCopyAndSaysWhy)
