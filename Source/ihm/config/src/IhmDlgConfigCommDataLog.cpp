@@ -285,7 +285,8 @@ bool CIhmDlgConfigCommDataLog::eventFilter(QObject* watched, QEvent* event)
 
 int CIhmDlgConfigCommDataLog::ValidatePage()
 {
-    Exchange(true);
+    if (!Exchange(true))
+        return 0;
     m_copy.Period = JoinDatalogPeriod(m_period);
     return 1;
 }

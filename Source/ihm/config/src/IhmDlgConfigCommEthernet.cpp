@@ -137,7 +137,8 @@ bool CIhmDlgConfigCommEthernet::OnCommand(int id)
 
 int CIhmDlgConfigCommEthernet::ValidatePage()
 {
-    Exchange(true);
+    if (!Exchange(true))
+        return 0;
     if (m_settings.addressMode == 1 && IsUnusableOwnAddress(m_settings.ipAddress)) {
         ShowInvalidAddress();
         return 0;

@@ -157,7 +157,8 @@ void CIhmDlgConfigCommFTP::ClampPort()
 
 int CIhmDlgConfigCommFTP::ValidatePage()
 {
-    Exchange(true);
+    if (!Exchange(true))
+        return 0;
     m_validated = Current();
     return 1;
 }

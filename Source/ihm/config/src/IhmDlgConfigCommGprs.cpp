@@ -131,7 +131,8 @@ void CIhmDlgConfigCommGprs::DoDataExchange(k52::ui::DataExchange& exchange)
 int CIhmDlgConfigCommGprs::ValidatePage()
 {
     if (IsWindowCreated()) {
-        Exchange(true);
+        if (!Exchange(true))
+            return 0;
         if (!m_pin.isEmpty() && m_pin.size() != kPinDigits) {
             ShowPinRefusal();
             return 0;

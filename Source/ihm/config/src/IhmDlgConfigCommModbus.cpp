@@ -248,7 +248,8 @@ bool CIhmDlgConfigCommModbus::OnCommand(int id)
 
 int CIhmDlgConfigCommModbus::ValidatePage()
 {
-    Exchange(true);
+    if (!Exchange(true))
+        return 0;
     std::uint32_t warning = 0;
     if (m_hasModbusBlocks) {
         if (m_interface == 0)

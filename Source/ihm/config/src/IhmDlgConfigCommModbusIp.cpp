@@ -138,7 +138,8 @@ bool CIhmDlgConfigCommModbusIp::OnCommand(int id)
 
 int CIhmDlgConfigCommModbusIp::ValidatePage()
 {
-    Exchange(true);
+    if (!Exchange(true))
+        return 0;
     if (m_hasClientBlocks && m_settings.clientMode == 0) {
         const QString question =
             QStringLiteral("%1\n%2").arg(LoadShellString(kTextClientsRemoved), LoadShellString(kTextContinue));

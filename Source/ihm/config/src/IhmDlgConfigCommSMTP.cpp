@@ -267,7 +267,8 @@ int CIhmDlgConfigCommSMTP::ValidatePage()
             return 0;
     }
     m_senderRow = ticked;
-    Exchange(true);
+    if (!Exchange(true))
+        return 0;
     m_sender = kNoSender;
     if (ticked >= 0) {
         const QString name = Item<CIhmCtrlAnnuaire>(kSenders)->topLevelItem(ticked)->text(0);

@@ -91,7 +91,8 @@ void CIhmDlgConfigCommTsla::DoDataExchange(k52::ui::DataExchange& exchange)
 int CIhmDlgConfigCommTsla::ValidatePage()
 {
     if (IsWindowCreated()) {
-        Exchange(true);
+        if (!Exchange(true))
+            return 0;
         if (m_pin.size() != CIhmDlgConfigCommGprs::kPinDigits) {
             ShowPinRefusal();
             return 0;

@@ -377,6 +377,25 @@ TEST_F(CommFixture, TheEthernetPagesShareTheAreaWithoutOverwritingEachOther)
     EXPECT_FALSE(again->Sheet().ModbusIp().Item<QCheckBox>(CIhmDlgConfigCommModbusIp::kReservedUsed)->isChecked());
 }
 
+// A field the page refuses keeps the dialog open for the person to mend,
+// with the page's other edits still there.
+TEST_F(CommFixture, ARefusedFieldKeepsTheDialogAndThePagesEdits)
+{
+    target.header[kCommArea + kEthBlockRole] = 1;
+    auto dialog = Open(3);
+    Sheet& sheet = dialog->Sheet();
+    sheet.SetActivePage(5);
+    CIhmDlgConfigCommModbusIp& modbus = sheet.ModbusIp();
+    auto* reserved = modbus.Item<QCheckBox>(CIhmDlgConfigCommModbusIp::kReservedUsed);
+    const bool reservedBefore = reserved->isChecked();
+    reserved->click();
+    modbus.Item<QLineEdit>(CIhmDlgConfigCommModbusIp::kTimeout)->clear();
+    dialog->OnCommand(kIdOk);
+    EXPECT_EQ(Shown().size(), 1) << "the refusal is told";
+    EXPECT_EQ(dialog->result(), 0) << "the dialog stays open";
+    EXPECT_NE(reserved->isChecked(), reservedBefore) << "the other edit is kept";
+}
+
 TEST_F(CommFixture, ServerOnlyAsksOnlyWhenTheProgramHasModbusTcpClients)
 {
     target.header[kCommArea + kEthBlockRole] = 0;
