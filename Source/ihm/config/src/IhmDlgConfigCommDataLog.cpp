@@ -62,12 +62,14 @@ bool ApplyDatalogPeriodRule(DatalogPeriod& period, bool automation, bool zeroRul
     limits.daysMax = daysMax;
     if (zeroRule && period.weeks + period.days + period.hours + period.minutes == 0) {
         // One hour for the user; one minute where automation may ask for
-        // less, and then both controls may come back down to 0.
+        // less, and then both controls may come back down to 0. The user's
+        // minutes are hidden and stay 0: a lower bound of 1 on them would
+        // make the hour 61 minutes.
         if (automation) {
             period.minutes = 1;
         } else {
             period.hours = 1;
-            limits.hoursMin = limits.minutesMin = 1;
+            limits.hoursMin = 1;
         }
     }
     if (7 * period.weeks + period.days == kMaxDays) {

@@ -448,11 +448,13 @@ TEST(DatalogPeriodRule, BoundsZeroAndTheThirtyOneDays)
         if (7 * period.weeks + period.days == 31) {
             EXPECT_EQ(ranges.hoursMax, 0u);
         }
-        // An empty period raises the lower bounds only when it became one
-        // hour; a minute in automation leaves both controls free down to 0.
+        // An empty period raises the hours' lower bound only when it became
+        // one hour; a minute in automation leaves both controls free down to
+        // 0. The minutes, hidden from the user, are never raised: the hour
+        // stays 60 minutes.
         const bool raised = c.in == DatalogPeriod{} && !c.automation;
         EXPECT_EQ(ranges.hoursMin, raised ? 1u : 0u) << c.automation;
-        EXPECT_EQ(ranges.minutesMin, raised ? 1u : 0u) << c.automation;
+        EXPECT_EQ(ranges.minutesMin, 0u) << c.automation;
     }
     EXPECT_EQ(SplitDatalogPeriod(44640), (DatalogPeriod{4, 3, 0, 0}));
     EXPECT_EQ(JoinDatalogPeriod({4, 3, 0, 0}), 44640u);
