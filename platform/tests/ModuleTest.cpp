@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "ScratchFolder.h"
 #include "platform/ProgramFolder.h"
 
@@ -67,6 +70,24 @@ TEST(Module, AMissingOrBrokenFileIsAnErrorNamingTheModule)
 
     EXPECT_EQ(module.Entry("K52_TEST_ENTRY"), nullptr);
     EXPECT_THAT(module.error(), HasSubstr("not loaded"));
+}
+
+// A library cut short (a broken copy or download) is refused with its
+// cause: the loader would kill the process on touching the missing part.
+TEST(Module, ACutShortModuleIsRefusedWithoutLoadingIt)
+{
+    std::ifstream whole(TestModulePath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 5000u);
+    ScratchFolder scratch;
+    for (std::size_t length : {std::size_t{5000}, bytes.size() / 2}) {
+        SCOPED_TRACE(length);
+        const auto cut = scratch.Write("K7DC1A40421.so", bytes.substr(0, length));
+        Module module;
+        EXPECT_FALSE(module.Load(cut));
+        EXPECT_THAT(module.error(), HasSubstr("K7DC1A40421.so"));
+        EXPECT_THAT(module.error(), HasSubstr("cut short"));
+    }
 }
 
 TEST(Module, ABareNameIsNeverSearchedForInTheLibraryPaths)
