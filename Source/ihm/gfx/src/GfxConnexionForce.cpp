@@ -119,6 +119,10 @@ void CGfxConnexion::ForceValue(int mode, int /*documentMode*/, bool noDialog)
             return;
     }
     IFctDocument* document = GetActiveProjetDoc();
+    // The session may have ended while the dialog was up (a link lost): a
+    // value chosen for it goes nowhere.
+    if (!document || document->GetMode() == kFctModeEdition)
+        return;
     {
         ForcingFlag flag(document);
         if (document)

@@ -50,6 +50,7 @@ public:
 class FlagDocument : public CIhmProjetDoc {
 public:
     void ProcessMonitorData() override { flagSeen = IsForcingInProgress(); }
+    int GetMode() const override { return kFctModeSimulation; }
     bool flagSeen = false;
 };
 
@@ -111,6 +112,22 @@ TEST_F(GfxLinkTest, ForcingFollowsKindStateModeAndAnswer)
         EXPECT_EQ(document.sliderRebuilds, c.applied ? 1 : 0);
         EXPECT_EQ(pin->GetValue(), c.expected);
     }
+}
+
+// The session ends while the forcing dialog is up (the link to the
+// controller was lost): the value chosen is not forced, not drawn.
+TEST_F(GfxLinkTest, AValueChosenAfterTheSessionEndedIsNotForced)
+{
+    CGfxFonction* graphic = Place({20, 20});
+    CGfxConnexion* pin = Pin(graphic, kPinGroupOutput);
+    document.mode = kFctModeDebug;
+    dialogs.answers = {1};
+    dialogs.whileShown = [this] { document.mode = kFctModeEdition; };
+    pin->ForceValue(2, kFctModeDebug, false);
+    dialogs.whileShown = nullptr;
+    ASSERT_EQ(dialogs.offers.size(), 1u);
+    EXPECT_EQ(document.processMonitorCalls, 0);
+    EXPECT_EQ(pin->GetValue(), 0);
 }
 
 TEST_F(GfxLinkTest, TheBlockNarrowsTheAnalogueRangeButNeverWidensIt)

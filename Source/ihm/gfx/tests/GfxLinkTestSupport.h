@@ -13,6 +13,7 @@
 #include "gfx/GfxLien.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 
 // The texts the pins and links show.
@@ -55,10 +56,14 @@ public:
     // An empty optional is Cancel.
     std::deque<std::optional<int32_t>> answers;
     std::vector<Offer> offers;
+    // Runs while the dialog is up, before it answers.
+    std::function<void()> whileShown;
 
 private:
     bool Answer(int32_t& value)
     {
+        if (whileShown)
+            whileShown();
         if (answers.empty())
             return false;
         const std::optional<int32_t> answer = answers.front();
