@@ -313,13 +313,17 @@ int CFctMetier::CheckParamsWithDll()
 void CFctMetier::ShowParamDialog(std::uint8_t part)
 {
     FctMetierSimuDescriptor descriptor;
-    if (!ReadDescriptor(descriptor))
+    if (!ReadDescriptor(descriptor)) {
+        NoteParamDialogCancelled();
         return;
+    }
     IFctDllMetier* library = GetLibrary();
     const std::uint32_t key = AssignInstanceKey(false);
     if (key != 0)
         library->WriteVariables(key);
     const int answer = descriptor.words[1] == 1 ? ShowDllParamDialog(part) : ShowDllInfo(part);
+    if (answer != 1)
+        NoteParamDialogCancelled();
     m_configureAtPlacement = 0;
     if (answer == 1 && descriptor.words[4] != 0 && key != 0)
         library->ReadVariables(key);

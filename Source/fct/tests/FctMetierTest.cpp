@@ -337,6 +337,12 @@ TEST_F(FctMetierTest, LibraryPageDialogZeroesTheChannelInContextAndAppliesOnOk)
     library.paramsBack[1] = 11;
     EXPECT_EQ(block->ShowDllParamDialog(0), 0);
     EXPECT_EQ(block->GetParamValue(1), 9);
+
+    // Edited from the diagram: OK keeps the edit's undo step, Cancel drops it.
+    host.script.answer = 1;
+    EXPECT_EQ(block->EditParams(0), 1);
+    host.script.answer = 0;
+    EXPECT_EQ(block->EditParams(0), 2) << "a cancelled dialog changes nothing";
 }
 
 TEST_F(FctMetierTest, DescribedParametersRunTheStandardDialogWithTheGenericPage)

@@ -370,9 +370,10 @@ TEST_F(FctParamBlockTest, EditingTheParamsTellsWhetherThePersonCancelled)
     EXPECT_EQ(paged.EditParams(255), 1) << "an earlier Cancel is not remembered";
     EXPECT_EQ(host.script.runs, 2);
 
+    // A block without a dialog changes nothing: no undo step is kept.
     auto silent = MakeBlock<kParamBlockType>();
-    host.script.answer = 2;
-    EXPECT_EQ(silent->EditParams(255), 1);
+    host.script.answer = 1;
+    EXPECT_EQ(silent->EditParams(255), 2);
 }
 
 TEST_F(FctParamBlockTest, TheValuesDialogForcesChangedOutputsOnLine)

@@ -98,7 +98,8 @@ public:
     // --- Virtual operations, in their declared order.
     virtual std::uint16_t GetType() const = 0;
     virtual bool Is32BitVariant() const { return false; }
-    virtual void ShowParamDialog(std::uint8_t /*pictureIndex*/) {}
+    // A block without a dialog changes nothing: its edit counts as cancelled.
+    virtual void ShowParamDialog(std::uint8_t /*pictureIndex*/) { NoteParamDialogCancelled(); }
     virtual void ShowValuesDialog(std::uint8_t /*pictureIndex*/) {}
     virtual int OnListNotify() { return 0; }
     virtual int QueryHook() { return 0; }
@@ -460,6 +461,8 @@ public:
     static FctForceRecord MakeForceRecord(std::int32_t kind, std::int32_t value);
 
 protected:
+    // The dialog of the edit closed without a change: no undo step is kept.
+    void NoteParamDialogCancelled() { m_paramDialogCancelled = true; }
     // The model when it is usable, else null: the one way the base reads it.
     const BlockModelRecord* UsableModel() const;
     // The parameter count a parameter block covers in edition.
