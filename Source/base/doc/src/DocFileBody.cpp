@@ -197,7 +197,10 @@ void CIhmProjetDoc::ReadVersionedSections(CBaseBuffer& stream)
 
 bool CIhmProjetDoc::SerializeBody(CBaseBuffer& stream, bool messages)
 {
-    m_saveWarning = 0;
+    // An undo's snapshot reads back as the current format: the warning that
+    // the file was written by an older version stays until it is saved.
+    if (!stream.IsHeaderless())
+        m_saveWarning = 0;
     if (LayoutOf(stream.GetFormatVersion()) == Layout::kNone)
         return false;
     ReadVersionedSections(stream);

@@ -288,6 +288,18 @@ TEST_F(DocFileTest, OlderFileSavedAgainIsCurrentWithoutWarning)
     auto [doc, opened] = Open(path);
     ASSERT_TRUE(opened);
     EXPECT_EQ(doc->GetSaveWarning(), 37649u);
+    // An undo reads a snapshot back: the program still comes from the older
+    // file and its save still warns.
+    CBaseFile store(true, true);
+    store.CreateFileObject(CBaseFile::kDefaultGrowth);
+    store.SetHeaderless(true);
+    ASSERT_TRUE(doc->SerializeDocument(store, false));
+    CBaseFile load(false, true);
+    load.CreateFileObject(CBaseFile::kDefaultGrowth);
+    load.GetMemFile()->SetBytes(store.GetMemFile()->GetBytes());
+    load.SetHeaderless(true);
+    ASSERT_TRUE(doc->SerializeDocument(load, false));
+    EXPECT_EQ(doc->GetSaveWarning(), 37649u);
     const QString saved = PathOf(QStringLiteral("ancien.pk7"));
     ASSERT_TRUE(doc->OnSaveDocument(saved));
     EXPECT_EQ(doc->GetSaveWarning(), 0u);
