@@ -106,7 +106,9 @@ void CIhmConfigProgPage1::CreateControls()
         SetControl(id, edit);
     }
     form->addRow(caption(kVersionLabel, kTextVersion, kVersionIcon, kVersionPicture), versions);
-    add(kCommentLabel, kTextComment, kComment, new QPlainTextEdit(this));
+    auto* comment = new QPlainTextEdit(this);
+    comment->setTabChangesFocus(true);  // Tab goes on to the next control
+    add(kCommentLabel, kTextComment, kComment, comment);
 
     auto* group = new QLabel(LoadShellString(kTextLabelGroup), this);
     SetControl(kLabelGroup, group);

@@ -57,6 +57,8 @@ CIhmParamCommun::CIhmParamCommun(QWidget* parent) : CIhmPropPage(kTemplate, pare
     autoComment->setWordWrap(true);
     m_commentEdit = new QPlainTextEdit(group);
     m_commentEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Return breaks a line; Tab goes on to the next control, as in a dialog.
+    m_commentEdit->setTabChangesFocus(true);
     m_commentEdit->setFixedSize(230, 49);
     inner->addWidget(autoComment);
     inner->addWidget(m_commentEdit);

@@ -447,6 +447,29 @@ TEST_F(ParamDialogTest, APageMadeAheadShowsWhatAnotherPageSetMeanwhile)
     EXPECT_TRUE(block->GetShowComment());
 }
 
+// Tab in the comment goes on to the next control, as in every dialog: no
+// tab is typed into the comment.
+TEST_F(ParamDialogTest, TabLeavesTheCommentInsteadOfTypingIntoIt)
+{
+    auto block = MakeBlock<kType>();
+    ParamPageSet pages;
+    bool focusLeft = false;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        CIhmDlgParam& host = AsHost(dialog);
+        dialog.show();
+        auto* edit = host.Commun().Item<QPlainTextEdit>(CIhmParamCommun::kComment);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("a"));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        focusLeft = !edit->hasFocus();
+        host.OnCommand(kIdOk);
+        return dialog.result();
+    });
+    EXPECT_EQ(block->RunParamDialog(pages, QString()), 1);
+    EXPECT_TRUE(focusLeft);
+    EXPECT_EQ(block->GetCommentString(), QStringLiteral("a"));
+}
+
 TEST_F(ParamDialogTest, CommentsAreNormalisedAndWrappedLinesStoredWithBreaks)
 {
     auto block = MakeBlock<kType>();
