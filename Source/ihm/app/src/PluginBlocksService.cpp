@@ -17,6 +17,13 @@ CPluginBlocksService::~CPluginBlocksService()
         SetDevPluginLibraries(nullptr);
 }
 
+// The libraries name their blocks in the workshop's language, in the
+// installers' lists as on the palette.
+void CPluginBlocksService::ApplyLanguage()
+{
+    SetMetierLanguage(static_cast<std::uint32_t>(m_language ? m_language() : 0));
+}
+
 CDllGestMetier* CPluginBlocksService::Installed()
 {
     CDllGestDll* libraries = GetGestDll();
@@ -30,6 +37,7 @@ bool CPluginBlocksService::DeleteUninstallMarker()
 
 void CPluginBlocksService::RunUninstallDialog()
 {
+    ApplyLanguage();
     CDllInstallMetier installer(m_programFolder, GetDllMetierHost(), IsMetierCompatible);
     installer.RunUninstallDialog();
 }
@@ -41,6 +49,7 @@ bool CPluginBlocksService::HasNewToInstall()
 
 void CPluginBlocksService::RunInstallDialog()
 {
+    ApplyLanguage();
     CDllInstallMetier installer(m_programFolder, GetDllMetierHost(), IsMetierCompatible);
     installer.RunInstallDialog();
 }
@@ -50,7 +59,7 @@ void CPluginBlocksService::LoadAll(int flag)
     CDllGestMetier* installed = Installed();
     if (!installed)
         return;
-    SetMetierLanguage(static_cast<std::uint32_t>(m_language ? m_language() : 0));
+    ApplyLanguage();
     installed->LoadAll(flag != 0);
     SetFctPluginManager(installed);
     // The palette offers their blocks, the function bar's choice lists them.

@@ -138,4 +138,19 @@ TEST_F(PluginBlocksServiceTest, PendingInstallationsOfAnotherFolder)
     EXPECT_FALSE(QDir(folder.path() + QStringLiteral("/K7DC1ANew")).exists());
 }
 
+// The installers list the libraries by their names in the workshop's
+// language, which they take before anything is loaded.
+TEST_F(PluginBlocksServiceTest, TheInstallersNameTheLibrariesInTheWorkshopsLanguage)
+{
+    QTemporaryDir folder;
+    CPluginBlocksService service(folder.path() + u'/', [] { return 1; });
+    SetMetierLanguage(0);
+    service.RunUninstallDialog();
+    EXPECT_EQ(GetMetierLanguage(), 1u);
+    SetMetierLanguage(0);
+    service.RunInstallDialog();
+    EXPECT_EQ(GetMetierLanguage(), 1u);
+    SetMetierLanguage(0);
+}
+
 }  // namespace

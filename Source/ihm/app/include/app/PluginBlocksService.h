@@ -34,6 +34,7 @@ public:
 
 private:
     static CDllGestMetier* Installed();
+    void ApplyLanguage();
 
     QString m_programFolder;
     std::function<int()> m_language;
