@@ -449,8 +449,10 @@ Content ContentOf(const PictureRow& row, const PictureKey& key)
     Content content;
     const int variant = std::max(key.variant, 0);
     content.glyph = variant < static_cast<int>(row.variants.size()) ? row.variants[variant] : Glyph::None;
+    // Variant k is the k-th choice of the block (a network block's k-th
+    // address range); 0 is the plain picture and has no badge.
     if (variant > 0 && content.glyph == Glyph::None)
-        content.badge = QString::number(variant + 1);
+        content.badge = QString::number(variant);
     content.symbol = ToQString(row.symbol);
     content.caption = ToQString(row.caption);
     content.lower = row.figure != Figure::None || content.glyph != Glyph::None || row.outline == Outline::Exchange;
