@@ -97,7 +97,7 @@ std::int32_t OrderContext::AllocateResponse()
     for (std::size_t i = 0; i <= static_cast<std::size_t>(LoaderZone::ZoneClientModbusTable); ++i)
         if (Len(static_cast<LoaderZone>(i)) > kMaxZoneLength)
             return kBadArgument;
-    if (request_.has_sizezonedata && request_.sizezonedata > kMaxZoneLength)
+    if (request_.has_sizezonedata && request_.sizezonedata > kMaxDataAreaLength)
         return kBadArgument;
 
     std::int32_t result = kOk;

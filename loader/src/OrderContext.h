@@ -45,6 +45,9 @@ enum Result : std::int32_t {
 
 // The largest declared length of any zone of any order (a firmware image).
 inline constexpr std::uint32_t kMaxZoneLength = 1000000;
+// The largest data area an order reads: the data-log area (6,291,712 bytes)
+// in whole blocks of 2048.
+inline constexpr std::uint32_t kMaxDataAreaLength = 3073 * 2048;
 
 inline constexpr std::size_t kZoneCount = static_cast<std::size_t>(LoaderZone::Mdp) + 1;
 

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "EmulatorDatalog.h"
 #include "link/RandomPool.h"
 
 namespace k52emu {
@@ -603,7 +604,7 @@ bool ControllerEmulator::HandleRequest(Connection& connection, Bytes frame)
                 Bytes reply{static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count)};
                 if (runner_)
                     runner_->BeforeRead(state_, info->space, data->address, count);
-                const Bytes bytes = state_.Read(info->space, data->address, count);
+                const Bytes bytes = state_.Read(info->space, DatalogByteAddress(info->space, data->address), count);
                 reply.insert(reply.end(), bytes.begin(), bytes.end());
                 message = EncodeDeviceReply(product, code, reply);
             } else {

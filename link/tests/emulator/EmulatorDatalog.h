@@ -22,6 +22,17 @@ inline constexpr std::uint32_t kDatalogLabels = 0x48123000 + 2664; // 37 bytes a
 inline constexpr int kDatalogChannels = 24;
 // The largest data-log area a controller holds.
 inline constexpr std::size_t kDatalogAreaMax = 6291712;
+// The workshop reads the data-log area by block number: block n is read at
+// kDatalogArea + n and holds the 2048 bytes from kDatalogArea + n * 2048.
+inline constexpr std::uint32_t kDatalogBlock = 2048;
+// Where a read at `address` starts in the controller's memory.
+inline std::uint32_t DatalogByteAddress(AddressSpace space, std::uint32_t address)
+{
+    constexpr std::uint32_t blocks = (kDatalogAreaMax + kDatalogBlock - 1) / kDatalogBlock;
+    if (space != AddressSpace::Extended || address < kDatalogArea || address - kDatalogArea >= blocks)
+        return address;
+    return kDatalogArea + (address - kDatalogArea) * kDatalogBlock;
+}
 
 struct DatalogChannel {
     std::string label; // at most 24 characters

@@ -28,8 +28,9 @@ inline constexpr std::uint32_t kIdentityRecordBytes = 361;
 
 class CDllK52DC46 : public CDllDC46 {
 public:
-    // The largest answer of order 75.
-    static constexpr std::uint32_t kOrdre75AnswerBytes = 6291712;
+    // The largest answer of order 75: the data-log area (6,291,712 bytes)
+    // read in whole blocks of 2048, and the answer's own fields.
+    static constexpr std::uint32_t kOrdre75AnswerBytes = 3073 * 2048 + 256;
 
     CDllK52DC46();
     // Waits for the workers it started.

@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -299,21 +300,38 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ControllerToolsDiscovery,
                          [](const auto& info) { return std::string(info.param.caseName); });
 
 // The controller holds a data log of nine channels (the first with a
-// decimal, the ninth in the second group); the window's data-log reading,
-// into a folder typed in its dialog, writes one CSV file a group, whose rows
-// are the controller's, one by one.
+// decimal, the ninth in the second group), larger than a megabyte, which
+// takes many blocks to read; the window's data-log reading, into a folder
+// typed in its dialog, writes one CSV file a group, whose rows are the
+// controller's, one by one.
 TEST(ControllerToolsJourney, TheDataLogReadFromTheControllerIsWrittenIntoCsvFilesRowByRow)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QByteArray header = "DATE(DD/MM/YY);TIME(hh:mm:ss);Temp (C);Level;C3;C4;C5;C6;C7;Pressure (bar);";
-    const QList<QByteArray> rows = {
+    QList<QByteArray> rows = {
         "03/02/27;07:08:09;12,5;300;0;1;2;3;4;5",
         "03/02/27;07:09:09;-1,5;-2;32767;-32768;0;0;0;0",
         "04/02/27;23:59:59;0,0;7;7;7;7;7;7;7",
     };
     const QByteArray flow = ";Flow (l/h);";
-    const QList<QByteArray> flows = {";17", ";-4", ";0"};
+    QList<QByteArray> flows = {";17", ";-4", ";0"};
+    // 30 bytes a sample: 34,000 samples fill more than a megabyte.
+    for (int i = 0; i < 34000; ++i) {
+        const int temp = i % 2000 - 1000;
+        rows.append(QStringLiteral("%1/03/27;%2:%3:%4;%5%6,%7;%8;0;1;2;3;4;%9")
+                        .arg(5 + i / 86400, 2, 10, QLatin1Char('0'))
+                        .arg(i / 3600 % 24, 2, 10, QLatin1Char('0'))
+                        .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                        .arg(i % 60, 2, 10, QLatin1Char('0'))
+                        .arg(temp < 0 ? QStringLiteral("-") : QString())
+                        .arg(std::abs(temp) / 10)
+                        .arg(std::abs(temp) % 10)
+                        .arg(i % 30000)
+                        .arg(-(i % 30000))
+                        .toLatin1());
+        flows.append(";" + QByteArray::number(i % 500));
+    }
     QByteArray given = header.chopped(1) + flow + "\r\n";
     for (int row = 0; row < rows.size(); ++row)
         given += rows[row] + flows[row] + "\r\n";
