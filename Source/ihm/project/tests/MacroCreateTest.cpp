@@ -563,6 +563,18 @@ TEST_F(MacroEndToEndTest, TheInnerLinkComesBackWithTheFileAndTheUndo)
     ASSERT_EQ(Definition(2), nullptr);
     expectOneGraph("after Undo");
     EXPECT_EQ(DocumentBytes(*project).size(), before.size());
+
+    // Shown again from the program's view, the macro keeps its definition's
+    // view: the views an undo leaves behind hold nothing of it.
+    CGfxObjet* macroGraphic = nullptr;
+    for (CBaseObjet* element : view->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction && dynamic_cast<CFctMacro*>(BlockOfGraphic(element)))
+            macroGraphic = static_cast<CGfxObjet*>(element);
+    ASSERT_NE(macroGraphic, nullptr);
+    view->ClearSelection(false, nullptr);
+    view->AddSelectionMark(macroGraphic);
+    view->OnShowMacro();
+    expectOneGraph("after Show the MACRO");
 }
 
 // In simulation the macro frame shows the running values of the macro it

@@ -11,6 +11,7 @@
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctMacroList.h"
+#include "fct/FctMacroView.h"
 #include "frame/IhmMainFrame.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxGestSelection.h"
@@ -22,10 +23,6 @@
 #include <QScrollBar>
 #include <QMdiSubWindow>
 #include <QWheelEvent>
-
-namespace {
-constexpr std::uint32_t kMacroViewKind = 0x10004000;
-}  // namespace
 
 void CIhmEditView::InstallEditViewCommands()
 {
@@ -62,17 +59,16 @@ void CIhmEditView::OnShowMacro()
     // frame it leaves.
     const QWidget* editFrame = GetParentFrame();
     const bool maximised = editFrame && editFrame->isMaximized();
-    // The document's macro view shows the macro in its frame.
-    IDocMacroView* macroView = nullptr;
+    // The macro shows in its definition's own view, which holds the
+    // graphics of the definition's blocks: another macro view (one an undo
+    // left behind) would take the definition over empty.
+    auto* macro = dynamic_cast<CFctMacro*>(block);
+    CFctMacroDef* definition = macro ? macro->GetMacroDef() : nullptr;
+    IDocMacroView* macroView = definition ? dynamic_cast<IDocMacroView*>(definition->GetMacroView()) : nullptr;
     QWidget* macroFrame = nullptr;
-    if (auto* shown = dynamic_cast<k52::ui::Document*>(document))
-        for (k52::ui::View* view : shown->GetViews())
-            if (view->GetViewKind() == kMacroViewKind)
-                if ((macroView = dynamic_cast<IDocMacroView*>(view))) {
-                    macroFrame = view->GetParentFrame();
-                    break;
-                }
-    // A document shows its first macro in a macro view made now.
+    if (auto* view = dynamic_cast<k52::ui::View*>(macroView))
+        macroFrame = view->GetParentFrame();
+    // A definition without a view yet shows in a macro view made now.
     if (!macroView)
         if (IDocCommandHost* host = GetDocCommandHost())
             macroView = host->CreateMacroView(*document, kDocMacroViewFirstId + (block->GetNumber() >> 8));
