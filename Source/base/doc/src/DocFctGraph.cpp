@@ -54,8 +54,12 @@ CBaseObjet* CDocFctBlock::CreateGraphic()
     return graphic;
 }
 
+// A block's own validity: a network block needs its range chosen, a
+// plug-in block its library's approval.
 bool CDocFctBlock::CheckParams()
 {
+    if (!m_block.IsConfigured())
+        return false;
     auto* plugin = dynamic_cast<IFctPluginBlock*>(&m_block);
     return !plugin || plugin->CheckParamsWithDll() == 0;
 }

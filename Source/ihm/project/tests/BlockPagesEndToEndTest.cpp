@@ -27,6 +27,7 @@
 #include "controls/IhmCtrlEditDisplay.h"
 #include "display/DisplayTexts.h"
 #include "fct/FctBase.h"
+#include "doc/DocFctGraph.h"
 #include "fct/FctGestFonction.h"
 #include "fct/FctPages.h"
 #include "fct/FctServices.h"
@@ -113,6 +114,19 @@ struct BlockPagesWorkshop : CatalogueWorkshop {
 
 }  // namespace block_pages_end_to_end_test
 using namespace block_pages_end_to_end_test;
+
+// A data-logging block whose range is still "?" has incorrect parameters:
+// the compile lists it instead of writing it to the controller.
+TEST_F(BlockPagesWorkshop, ANetworkBlockWithoutItsRangeHasIncorrectParameters)
+{
+    CFctBase* logging = Place(*project, kDataloggingType);
+    ASSERT_NE(logging, nullptr);
+    ASSERT_FALSE(logging->IsConfigured());
+    EXPECT_FALSE(CDocFctBlock(*logging).CheckParams());
+    logging->SetParamValue(0, 1);
+    ASSERT_TRUE(logging->IsConfigured());
+    EXPECT_TRUE(CDocFctBlock(*logging).CheckParams());
+}
 
 TEST_F(BlockPagesWorkshop, CamsLabelsAndChannelsSurviveSavingAndOpening)
 {
