@@ -763,6 +763,25 @@ TEST_F(EditViewWorkshop, CtrlAndTheWheelZoomTheWheelAloneScrollsAndMacroCommands
     EXPECT_EQ(host.shown().size(), shown);
 }
 
+// The sheet's size is saved with the program: its right edge dragged wider
+// leaves the program to be saved, and Undo gives the former size back.
+TEST_F(EditViewWorkshop, ASheetResizedWithTheMouseIsAnEditThatUndoes)
+{
+    ASSERT_TRUE(Start());
+    project->SetModifiedFlag(false);
+    const BaseRect before = view->GetGrille()->GetRect();
+    const BasePoint edge{before.right, (before.top + before.bottom) / 2};
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(edge));
+    ASSERT_NE(view->GetSheetResizeZone(), 0) << "the edge is grabbed";
+    const BasePoint wider{edge.x + 200, edge.y};
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client(wider));
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(wider));
+    ASSERT_GT(view->GetGrille()->GetRect().right, before.right);
+    EXPECT_TRUE(project->IsModified());
+    ASSERT_TRUE(Run(57643));
+    EXPECT_EQ(view->GetGrille()->GetRect().right, before.right);
+}
+
 TEST_F(EditViewWorkshop, ADraggedSegmentMovesOnlyAcrossItsAxisOnTheGridUnlessAltIsHeld)
 {
     ASSERT_TRUE(Start());

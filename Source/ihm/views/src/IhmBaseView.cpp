@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -240,6 +241,9 @@ void CIhmBaseView::ResetEditState()
     Gesture().markedLinks.clear();
     Gesture().arrowRepeat = false;
     Gesture().resizeZone = 0;
+    // A resize cut short keeps the size reached, as its own step.
+    if (Gesture().resizeUndo >= 0)
+        EndUndo(std::exchange(Gesture().resizeUndo, -1), false);
     m_overlay.Clear();
 }
 

@@ -25,6 +25,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -130,6 +131,9 @@ void CIhmBaseView::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client)
     if (const int zone = m_grille.EdgeHit(point)) {
         ClearSelection(true, nullptr);
         Gesture().resizeZone = zone;
+        // The sheet's size is saved with the program: a resize is an edit.
+        Gesture().resizeFrom = m_grille.GetRect();
+        Gesture().resizeUndo = BeginUndo(viewtext::kUndoMove);
         Viewport()->grabMouse();
         setCursor(zone == CIhmGrille::kEdgeRight    ? Qt::SizeHorCursor
                   : zone == CIhmGrille::kEdgeBottom ? Qt::SizeVerCursor
@@ -434,6 +438,11 @@ void CIhmBaseView::OnLButtonUp(Qt::KeyboardModifiers, QPoint client)
         Viewport()->releaseMouse();
         setCursor(Qt::ArrowCursor);
         Objects().RebuildMasque();
+        const BaseRect now = m_grille.GetRect();
+        const BaseRect& from = Gesture().resizeFrom;
+        const bool unchanged = now.left == from.left && now.top == from.top && now.right == from.right
+                               && now.bottom == from.bottom;
+        EndUndo(std::exchange(Gesture().resizeUndo, -1), unchanged);
         return;
     }
     if (Gesture().editState == kEditRubberBand) {

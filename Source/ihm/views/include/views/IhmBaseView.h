@@ -138,6 +138,9 @@ struct CPosRectObj {
 // remember between one event and the next. The panes of one diagram share it.
 struct CIhmViewGesture {
     int resizeZone = 0;
+    // The undo step of a sheet resize and the sheet before it.
+    int resizeUndo = -1;
+    BaseRect resizeFrom{};
     int editState = kEditIdle;
     BasePoint anchorPoint{};
     BaseRect trackRect{};
