@@ -344,6 +344,10 @@ TEST_F(SimulationWorkshop, TheEditFramesSlidersSetTheSimulatedAnalogueInputs)
     ASSERT_TRUE(dynamic_cast<CFctBaseInAna*>(block));
     block->SetParamValue(0, offset + 2);  // its second analogue input: channel 1
     constexpr int kChannel = 1;
+    // A block left on no input terminal reads nothing: it gets no slider.
+    CFctBase* loose = PlaceBlock(*project, 33);
+    ASSERT_TRUE(loose);
+    loose->SetParamValue(0, 0);
 
     CIhmEditFrame* frame = project->FindEditFrame();
     ASSERT_TRUE(frame);

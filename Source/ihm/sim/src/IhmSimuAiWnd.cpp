@@ -214,6 +214,10 @@ void CIhmSimuAiWnd::FillFromProgram(CIhmProjetDoc& document)
                 // The configured input, the one the block's slider writes
                 // and reads; the session never changes it.
                 const int parameter = block->GetParamValue(kParamInput);
+                // A block on no input terminal reads no input: a slider for
+                // it would move nothing.
+                if ((parameter & 0xFF) == 0)
+                    continue;
                 int channel = (parameter & 0xFF) - 1;
                 if (!(parameter & kInputOffsetFlag))
                     channel -= offset;
