@@ -176,6 +176,8 @@ void CIhmParamMessage::LoadParams(ParamBlock /*params*/)
     message->SubjectToZone(m_subject);
     m_body.SetRectAndText({0, 0, kMessageColumns, kMessageRows}, QString());
     message->BodyToCorps(m_body);
+    // The values' decimal lists follow the values the body already holds.
+    RebuildVariables();
 }
 
 void CIhmParamMessage::StoreParams(ParamBlock& /*params*/)
@@ -233,7 +235,8 @@ void CIhmParamMessage::OnInitDialog()
 
 void CIhmParamMessage::FillVariableList()
 {
-    if (m_list->columnCount() != 1 || m_list->headerItem()->text(0).isEmpty()) {
+    // A new list is headed "1": its header is named here whatever it reads.
+    if (m_list->headerItem()->text(0) != LoadShellString(kTextValue)) {
         m_list->setColumnCount(1);
         m_list->setHeaderLabels({LoadShellString(kTextValue)});
         m_list->setColumnWidth(0, kValueColumnWidth);

@@ -8,6 +8,7 @@
 
 #include "PageTestSupport.h"
 #include "app/AppRecipientDirectory.h"
+#include "app/BaseRessources.h"
 #include "controls/IhmCtrlEditMsg.h"
 #include "controls/IhmCtrlList.h"
 #include "fct/blocks/FctFbdEvent.h"
@@ -147,6 +148,27 @@ TEST_F(MessagePageTest, DecimalsFollowTheListAndDraggingGrabsTheMiddle)
     QApplication::sendEvent(list->viewport(), &move);
     EXPECT_TRUE(page->BodyEditor()->IsDragging());
     EXPECT_EQ(page->BodyEditor()->GetDraggedBody().GetRect().Width(), date.GetPlaceholderLength());
+}
+
+// A value stored in the body with its decimals: reopened, its list shows
+// those decimals, and a change of another list leaves it as stored.
+TEST_F(MessagePageTest, TheDecimalListsShowTheStoredBody)
+{
+    auto block = MakeEvent(6);
+    {
+        auto page = OpenPage(*block, 0, 1, 1);
+        page->Body().AddVariable(CIhmMessageVariable(CIhmMessageVariable::kValue, 2, u'.', 2),
+                                 CIhmMessageCorps::CellKey(0, 5));
+        auto params = ParamsOf(*block);
+        page->StoreParams(*params);
+    }
+    auto page = OpenPage(*block, 0, 1, 1);
+    ASSERT_EQ(page->Body().GetVarCount(), 1);
+    ASSERT_EQ(page->Body().GetVarAt(0)->variable.GetDecimalPos(), 2);
+    page->OnDecimalChange();
+    EXPECT_EQ(page->Body().GetVarAt(0)->variable.GetDecimalPos(), 2) << "the lists showed the stored decimals";
+    auto* list = page->Item<CIhmCtrlList>(Page::kVariableList);
+    EXPECT_EQ(list->headerItem()->text(0), LoadShellString(34260));
 }
 
 TEST_F(MessagePageTest, RecipientsComeFromTheApplicationsDirectory)
