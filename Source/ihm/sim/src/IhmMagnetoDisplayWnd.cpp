@@ -26,7 +26,8 @@ constexpr int kLabelLeft = 16;
 constexpr std::uint32_t kTextYear = 41203;
 constexpr std::uint32_t kTextMonth = 41204;
 constexpr std::uint32_t kTextDay = 41205;
-constexpr std::uint32_t kTextHour = 41206;
+// The hours' heading: 41206 names a time of day in English.
+constexpr std::uint32_t kTextHour = 61162;
 constexpr std::uint32_t kTextMinute = 41207;
 constexpr std::uint32_t kTextSecond = 41208;
 

@@ -333,7 +333,7 @@ TEST_F(ClockWindowTest, DisplayAndStripFollowTheActions)
     display.SetDate(At(2025, 3, 10, 7, 59, 58));
     EXPECT_EQ(display.DrawDate(), 1);
     SetBaseUserInteraction(&numbers);
-    EXPECT_EQ(display.Labels(), (QStringList{"41203", "41204", "41205", "41206", "41207", "41208"}));
+    EXPECT_EQ(display.Labels(), (QStringList{"41203", "41204", "41205", "61162", "41207", "41208"}));
     display.SetDateFormat(0);
     EXPECT_EQ(display.Labels().mid(0, 3), (QStringList{"41205", "41204", "41203"}));
     SetBaseUserInteraction(nullptr);
