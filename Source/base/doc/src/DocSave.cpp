@@ -28,6 +28,20 @@ bool IsSilent()
     return BaseIsSilentMode() != 0;
 }
 
+// The path with the project's extension in place of its own. A file named
+// ".PK7" keeps its name: on a system whose names tell the case apart,
+// ".pk7" would be another file.
+QString WithProjectExtension(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString folder = path.left(path.size() - name.size());
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && name.mid(dot).compare(QLatin1String(".pk7"), Qt::CaseInsensitive) == 0)
+        return path;
+    const QString base = dot >= 0 ? name.left(dot) : name;
+    return folder + base + QLatin1String(".pk7");
+}
+
 }  // namespace
 
 bool CIhmProjetDoc::StoreToFile(const QString& path, bool silent)
@@ -115,12 +129,7 @@ bool CIhmProjetDoc::OnSaveDocument(const QString& path)
 
 void CIhmProjetDoc::ForceProjectExtension()
 {
-    const QString path = GetPathName();
-    const QString name = QFileInfo(path).fileName();
-    const QString folder = path.left(path.size() - name.size());
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot >= 0 ? name.left(dot) : name;
-    SetPathName(folder + base + QLatin1String(".pk7"));
+    SetPathName(WithProjectExtension(GetPathName()));
 }
 
 bool CIhmProjetDoc::SaveModified()
@@ -154,7 +163,8 @@ bool CIhmProjetDoc::DoSave(const QString& path, bool replace)
         const std::optional<QString> chosen = host ? host->AskSavePath(*this, proposed) : std::nullopt;
         if (!chosen || chosen->isEmpty())
             return false;
-        target = *chosen;
+        // Another extension would make a program the workshop cannot open.
+        target = WithProjectExtension(*chosen);
     }
     if (!OnSaveDocument(target))
         return false;

@@ -17,7 +17,7 @@ TEST(DocPathsTest, ProjectExtensionAndDerivedPaths)
         {"/p/Essai", "/p/Essai.pk7"},
         {"/p/a.b/prog", "/p/a.b/prog.pk7"},
         {"/x.pk5/y.pk5", "/x.pk5/y.pk7"},
-        {"/p/Essai.old.PK7", "/p/Essai.old.pk7"},
+        {"/p/Essai.old.PK7", "/p/Essai.old.PK7"},  // the same file, not another
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

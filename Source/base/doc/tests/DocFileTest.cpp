@@ -564,6 +564,18 @@ TEST_F(DocFileTest, LabelFileFollowsTheProjectName)
     EXPECT_EQ(ReadAll(labelD), QByteArray("old D"));
 }
 
+// A name chosen with another extension saves a program the workshop can
+// open again: under the project's extension.
+TEST_F(DocFileTest, SaveAsUnderAnotherExtensionSavesAProgramFile)
+{
+    auto doc = NewFileDocument();
+    saveHost.path = PathOf(QStringLiteral("notes.txt"));
+    doc->OnSaveAsCommand();
+    EXPECT_EQ(doc->GetPathName(), PathOf(QStringLiteral("notes.pk7")));
+    EXPECT_TRUE(QFile::exists(PathOf(QStringLiteral("notes.pk7"))));
+    EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("notes.txt"))));
+}
+
 TEST_F(DocFileTest, OpenFailures)
 {
     auto [wrong, opened] = Open(PathOf(QStringLiteral("notes.txt")));
