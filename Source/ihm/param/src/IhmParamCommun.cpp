@@ -158,10 +158,11 @@ void CIhmParamCommun::OnChooseCustomPicture(bool active)
 
 void CIhmParamCommun::ShowPictureChoice()
 {
-    for (const int id : {kPictureList, kStandardRadio, kStandardGroup, kCustomRadio, kCustomPreview, kCustomGroup})
+    for (const int id :
+         {kPictureList, kStandardRadio, kStandardGroup, kCustomRadio, kCustomPreview, kChooseCustom, kCustomGroup})
         GetDlgItem(id)->show();
     if (m_block->HasActivePicture(0))
-        for (const int id : {kInactiveLabel, kActivePreview, kActiveLabel})
+        for (const int id : {kInactiveLabel, kActivePreview, kChooseActive, kActiveLabel})
             GetDlgItem(id)->show();
     GetDlgItem(kShowSupervision)->hide();
     Item<QRadioButton>(kStandardRadio)->setText(LoadShellString(kTextStandard));

@@ -735,7 +735,9 @@ TEST_F(ParamDialogTest, CustomPicturesLoadedFromAFileAndLeftAgain)
             if (standard) {
                 page.Item<QRadioButton>(CIhmParamCommun::kStandardRadio)->click();
             } else {
-                page.Item<QPushButton>(CIhmParamCommun::kChooseCustom)->click();
+                auto* choose = page.Item<QPushButton>(CIhmParamCommun::kChooseCustom);
+                EXPECT_TRUE(choose->isVisibleTo(&page)) << "the person can press it";
+                choose->click();
                 EXPECT_TRUE(page.Item<QRadioButton>(CIhmParamCommun::kCustomRadio)->isChecked());
                 preview = page.Item<QLabel>(CIhmParamCommun::kCustomPreview)->pixmap().size();
             }
