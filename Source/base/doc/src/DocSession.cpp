@@ -241,6 +241,8 @@ bool CIhmProjetDoc::StopSession(int destination)
             s.running && s.linkUp && s.dataValid && s.forcingList && s.loaderStatusPresent && s.lastDataSeen;
         if (destination != kDocDestController || allFlags)
             InvalidateMonitorValues(destination);
+        else
+            ForgetForcedStates();  // nothing reaches the controller to release
     }
     int result = 0;
     ProgramTable* table = GetProgramTable();

@@ -99,12 +99,7 @@ void CIhmProjetDoc::InvalidateMonitorValues(int destination)
 {
     if (destination != kDocDestMonitor && destination != kDocDestController && destination != kDocDestSimulator)
         return;
-    if (ProgramTable* table = GetProgramTable()) {
-        ForEachValueState(*table, [](std::int32_t& state) {
-            if (state == 1 || state == 2)
-                state = 3;
-        });
-    }
+    ForgetForcedStates();
     if (IDocSessionMonitor* monitor = GetSessionMonitor(*this)) {
         const DocMonitorStatus s = monitor->GetStatus();
         if (s.forcingList && s.loaderStatus != kStatusAcknowledged)
@@ -112,6 +107,16 @@ void CIhmProjetDoc::InvalidateMonitorValues(int destination)
     }
     if (IDocSessionViews* views = GetSessionViews(*this))
         views->MacroViewCopyValues();
+}
+
+void CIhmProjetDoc::ForgetForcedStates()
+{
+    if (ProgramTable* table = GetProgramTable()) {
+        ForEachValueState(*table, [](std::int32_t& state) {
+            if (state == 1 || state == 2)
+                state = 3;
+        });
+    }
 }
 
 bool CIhmProjetDoc::UpdateLinkStatus(bool report)

@@ -522,6 +522,22 @@ TEST_F(SessionTest, FrontPanelRefresh)
     }
 }
 
+// A debugging that the loss of its controller ends leaves no value marked
+// forced: the next session reads them again, and the pins take forcing.
+TEST_F(SessionTest, ALostLinkLeavesNoValueMarkedForced)
+{
+    auto doc = InMode(kDocModeDebug);
+    BlockInstance& instance = SessionGraph(*doc).AddInstance(5, 42, {1, 2, 3, 4});
+    monitor->status.linkUp = false;
+    monitor->status.forcingList = true;
+    EXPECT_TRUE(doc->SetMode(kDocModeEdition));
+    std::vector<std::int32_t> states;
+    for (int i = 0; i < instance.Nb_s; ++i)
+        states.push_back(instance.S_FCT[i].Cnx->Etat);
+    EXPECT_EQ(states, (std::vector<std::int32_t>{3, 3, 3, 4}));
+    EXPECT_FALSE(monitor->calls.contains(QStringLiteral("ReleaseAllForced"))) << "nothing reaches the controller";
+}
+
 // A session that the loss of its controller ends reports the loss once: the
 // front face, refreshed while the stop's failure is shown, neither reports it
 // again nor asks for another stop of the session being stopped.

@@ -392,6 +392,9 @@ public:
     bool StartViewTimer();
     void StopTimers();
     void InvalidateMonitorValues(int destination) override;
+    // The diagram's values are no longer known forced: the next session
+    // reads them from its target again.
+    void ForgetForcedStates();
     // The view timer's tick.
     void OnViewTimer();
     bool UpdateLinkStatus(bool report);
