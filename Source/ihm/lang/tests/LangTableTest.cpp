@@ -60,8 +60,20 @@ TEST(LanguageModulesTest, EnglishFallsBackToFrench)
 {
     EXPECT_EQ(ModuleText("Lang_0.so", 34182), QStringLiteral("Anglais"));
     EXPECT_EQ(ModuleText("Lang_1.so", 34182), QStringLiteral("English"));
-    EXPECT_EQ(ModuleText("Lang_1.so", 57344), QStringLiteral("vexa soft")) << "untranslated: French";
+    EXPECT_EQ(ModuleText("Lang_1.so", 57344), QStringLiteral("vexa soft")) << "the product's name";
     EXPECT_EQ(ModuleText("Lang_1.so", 1), QString());
+}
+
+// Every command of the menus tells what it does in the status bar: erase,
+// select all, grid, parameter window, dependency display, print preview.
+TEST(LanguageModulesTest, MenuCommandsHaveTheirStatusPrompts)
+{
+    for (const std::uint32_t command : {57632u, 57642u, 32780u, 32834u, 42003u, 57609u})
+        for (const char* module : {"Lang_0.so", "Lang_1.so"}) {
+            const QString text = ModuleText(module, command);
+            EXPECT_FALSE(text.section(u'\n', 0, 0).isEmpty()) << module << " " << command;
+            EXPECT_TRUE(text.contains(u'\n')) << module << " " << command << ": the prompt, then the tip";
+        }
 }
 
 }  // namespace
