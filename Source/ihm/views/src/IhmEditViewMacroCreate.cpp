@@ -328,9 +328,11 @@ CGfxObjet* BuildMacroFromObjects(CIhmBaseView& view, std::vector<CGfxObjet*> obj
         return nullptr;
     }
     // The macro's frame showed it before the dialog named it: its list and
-    // title take the name now.
+    // title take the name now, its connection points the pins' labels.
     if (IDocCommandHost* host = GetDocCommandHost())
         host->FillMacroCombo(*document);
+    if (shownInView && definition && definition->GetMacroView())
+        definition->GetMacroView()->RefreshConnexionPoints();
     if (shownInView) {
         macroBlock->SyncInnerParams();
         macroBlock->CopyInnerInputSources();
