@@ -34,6 +34,30 @@ QDateTime At(int y, int mo, int d, int h, int mi, int s = 0)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
 }
 
+// A running simulation over [start, end] at `cycles` cycles of `cycleMs`
+// per step (per refresh period when one is given).
+struct Running {
+    int cycles = 10;
+    std::int64_t cycleMs = 10;
+    std::uint32_t coefficient = 1;
+    QDateTime start;
+    QDateTime end;
+    std::int64_t refreshMs = 0;
+
+    void On(CSimulatedTimeState& state) const
+    {
+        state.Update([this](CSimulatedTimeState::Snapshot& s) {
+            s.running = true;
+            s.cyclesPerStep = cycles;
+            s.cyclePeriodMs = cycleMs;
+            s.coefficient = coefficient;
+            s.periodStart = start;
+            s.periodEnd = end;
+            s.refreshPeriodMs = refreshMs;
+        });
+    }
+};
+
 TEST(SimulatedClock, DateBytesWrittenAndTheRestPassedThrough)
 {
     DocMonitorClock record{};
@@ -127,14 +151,7 @@ TEST(SimulatedClock, TrimmingTheCyclesToThePeriodsEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSimulatedTimeState state;
-        state.Update([&](CSimulatedTimeState::Snapshot& s) {
-            s.running = true;
-            s.cyclesPerStep = c.cycles;
-            s.cyclePeriodMs = c.periodMs;
-            s.coefficient = 1;
-            s.periodStart = start;
-            s.periodEnd = end;
-        });
+        Running{c.cycles, c.periodMs, 1, start, end}.On(state);
         std::vector<int> sent;
         SimulatedTimeLinks links{[&] { return c.clock; }, [&](int cycles, std::uint32_t) { sent.push_back(cycles); }, {}};
         EXPECT_EQ(state.MagnetoAdjustTiming(links), c.result);
@@ -171,14 +188,7 @@ TEST(SimulatedClock, TheStepsKeepToTheWallClock)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSimulatedTimeState state;
-        state.Update([&](CSimulatedTimeState::Snapshot& s) {
-            s.running = true;
-            s.cyclesPerStep = 10;
-            s.cyclePeriodMs = 10;
-            s.coefficient = c.coefficient;
-            s.periodStart = start;
-            s.periodEnd = start.addDays(7);
-        });
+        Running{10, 10, c.coefficient, start, start.addDays(7)}.On(state);
         std::int64_t now = 0;
         int inSimulator = 10;
         std::vector<int> sent;
@@ -224,15 +234,7 @@ TEST(SimulatedClock, TheCyclesPerStepSetThePace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSimulatedTimeState state;
-        state.Update([&](CSimulatedTimeState::Snapshot& s) {
-            s.running = true;
-            s.cyclesPerStep = c.cyclesPerStep;
-            s.refreshPeriodMs = c.refreshMs;
-            s.cyclePeriodMs = 10;
-            s.coefficient = 1;
-            s.periodStart = start;
-            s.periodEnd = start.addDays(7);
-        });
+        Running{c.cyclesPerStep, 10, 1, start, start.addDays(7), c.refreshMs}.On(state);
         std::int64_t now = 0;
         int inSimulator = c.cyclesPerStep;
         SimulatedTimeLinks links{[&] { return start; }, [&](int cycles, std::uint32_t) { inSimulator = cycles; },
