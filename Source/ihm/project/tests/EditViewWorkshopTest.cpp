@@ -728,6 +728,14 @@ TEST_F(EditViewWorkshop, TheBlockUnderThePointerIsFramedUntilThePointerLeavesItA
     EXPECT_EQ(line->rect.topLeft(), Client(view->GetAnchorPoint()));
     QTest::mouseRelease(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client({800, 320}));
     EXPECT_EQ(view->Overlay().Find(0), nullptr);
+
+    // An undo reads the program back into the emptied view: the block under
+    // the pointer is forgotten with the objects, whatever comes at its
+    // address.
+    view->OnMouseMove(Qt::NoButton, Qt::NoModifier, Client(Centre(a)));
+    ASSERT_EQ(CIhmEditFeedback::HighlightedBlock(), a);
+    view->ClearView();
+    EXPECT_EQ(CIhmEditFeedback::HighlightedBlock(), nullptr);
 }
 
 // --- commands ---------------------------------------------------------------------------------

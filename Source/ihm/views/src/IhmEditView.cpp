@@ -69,6 +69,10 @@ void CIhmEditView::PostLoad(CBaseBuffer& stream)
 
 void CIhmEditView::ClearView()
 {
+    // The highlighted block goes with the view's objects: a block read back
+    // later at its address is another one.
+    if (CIhmEditFeedback::HighlightedBlock())
+        m_feedback->ForgetHighlight();
     CIhmFormeView::ClearView();
     m_plotLayout.Clear();
 }
