@@ -9,6 +9,8 @@
 
 #include "FrameTestSupport.h"
 #include "app/BaseRessources.h"
+#include "app/PlatformServices.h"
+#include "platform/ProgramFolder.h"
 #include "frame/IhmMainFrame.h"
 #include "frame/MenuBuilder.h"
 #include "frame/MenuTables.h"
@@ -396,4 +398,35 @@ TEST_F(MenuFixture, RecentFilesTakeThePlaceOfTheirItemWhichIsGreyedWhileEmpty)
     file = TopMenu(*frame->menuBar(), QStringLiteral("&Fichier"));
     EXPECT_EQ(FindCommand(*file, 57616)->text(), QStringLiteral("&1 /p/trois.pk7"));
     k52::ui::SetDocManager(nullptr);
+}
+
+// In the English workshop each menu's items answer to letters of their own:
+// an Alt letter shared by two items only moves between them.
+TEST(EnglishMenus, NoTwoItemsOfAMenuShareTheirLetter)
+{
+    QString error;
+    const std::unique_ptr<ILangModule> english = PlatformLangModuleLoader()(
+        QString::fromStdString((k52::platform::ProgramFolder() / "Lang_1.so").string()), error);
+    ASSERT_TRUE(english && english->Entry()) << error.toStdString();
+    const auto letter = [&](std::uint32_t caption) -> QChar {
+        QString text = CBaseRessources::LoadStringFromModule(english->Entry(), caption);
+        text = text.section(u'\t', 0, 0).remove(QStringLiteral("&&"));
+        const qsizetype mark = text.indexOf(u'&');
+        return mark >= 0 && mark + 1 < text.size() ? text.at(mark + 1).toLower() : QChar();
+    };
+    for (const menus::SubmenuEntry& entry : menus::SubmenuDirectory()) {
+        // Items shown in the same situation share a bit of their masks.
+        std::vector<std::pair<QChar, std::uint32_t>> seen;
+        for (const menus::MenuItem* item = entry.items; item->type != menus::kEnd; ++item) {
+            if (item->type != menus::kCommand && item->type != menus::kSubmenu)
+                continue;
+            const QChar key = letter(item->caption);
+            if (key.isNull())
+                continue;
+            for (const auto& [other, mask] : seen)
+                EXPECT_FALSE(other == key && (mask & item->mask) != 0)
+                    << "menu " << entry.key << ": '" << QString(key).toStdString() << "' of text " << item->caption;
+            seen.emplace_back(key, item->mask);
+        }
+    }
 }
