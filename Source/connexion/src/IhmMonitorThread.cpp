@@ -454,6 +454,11 @@ bool CIhmMonitorThread::SendKeys()
         // key: else a press and its release sent in one cycle never reach
         // its panel.
         if (result.value_or(0) && IsSimulator(destination)) {
+            // Paced as the cycle's own step is: the key's step runs the
+            // simulated time due since the step before, so keys pressed do
+            // not speed or slow the simulated clock.
+            if (IMonitorSimulatedTime* window = g_simulatedTime.load())
+                window->MagnetoAdjustTiming();
             std::int32_t step = kRunSimuStart;
             loader->RunSimu(destination, &step);
         }

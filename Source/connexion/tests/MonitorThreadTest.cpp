@@ -117,9 +117,17 @@ TEST_F(MonitorTest, QueuedKeysGoInOneCycleSpacedAndThatCycleReadsNothingElse)
 
 // The simulated controller runs only when stepped: each key sent to it is
 // followed by one step, so a press and its release queued together both
-// reach its panel. A controller reads its keys by itself.
+// reach its panel. A controller reads its keys by itself. Each key's step is
+// paced by the simulated time as the cycle's own steps are.
 TEST_F(MonitorTest, EachKeySentToTheSimulatorIsFollowedByOneStep)
 {
+    struct Window : IMonitorSimulatedTime {
+        void MagnetoAdjustTiming() override { ++adjusted; }
+        int GetCyclesPerTick() override { return 1; }
+        bool IsAccelerated() override { return false; }
+        std::atomic<int> adjusted{0};
+    } window;
+    CIhmMonitorThread::SetSimulatedTime(&window);
     const struct {
         int destination;
         std::vector<std::string> orders;
@@ -142,8 +150,9 @@ TEST_F(MonitorTest, EachKeySentToTheSimulatorIsFollowedByOneStep)
         // Two 100 ms pauses after each key, then the cycle's own sleep.
         RunUntilSleep(5, c.destination, 1);
         std::vector<std::string> keyOrders;
+        // From the first key on: the start's own read may step before.
         for (const std::string& order : fresh.Orders())
-            if (order == "FORCE_BOUTON" || order == "RUN_SIMU")
+            if (order == "FORCE_BOUTON" || (order == "RUN_SIMU" && !keyOrders.empty()))
                 keyOrders.push_back(order);
         keyOrders.resize(std::min(keyOrders.size(), c.orders.size()));
         EXPECT_EQ(keyOrders, c.orders);
@@ -151,7 +160,12 @@ TEST_F(MonitorTest, EachKeySentToTheSimulatorIsFollowedByOneStep)
                   (std::vector<std::uint8_t>{1, 0}));
         monitor.StopAndWait();
         monitor.SetLoader(&loader);
+        if (c.destination != 5) {
+            EXPECT_GE(window.adjusted.load(), 2) << "each key's step is paced";
+        }
+        window.adjusted = 0;
     }
+    CIhmMonitorThread::SetSimulatedTime(nullptr);
 }
 
 TEST_F(MonitorTest, APausedStartReadsOneFullImagePerSuspendedCycle)
