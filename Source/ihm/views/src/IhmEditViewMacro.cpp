@@ -11,7 +11,6 @@
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctMacroList.h"
-#include "fct/FctMacroView.h"
 #include "frame/IhmMainFrame.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxGestSelection.h"
@@ -19,9 +18,7 @@
 #include "platform/ui/Documents.h"
 
 #include <QApplication>
-#include <QMdiArea>
 #include <QScrollBar>
-#include <QMdiSubWindow>
 #include <QWheelEvent>
 
 void CIhmEditView::InstallEditViewCommands()
@@ -53,37 +50,13 @@ void CIhmEditView::OnShowMacro()
 {
     CFctBase* block = GetSelectedMacroBlock();
     CIhmProjetDoc* document = GetProjetDoc();
-    if (!block || !document)
+    IDocCommandHost* host = GetDocCommandHost();
+    if (!block || !document || !host)
         return;
-    // Read before the macro frame is activated: the MDI area restores the
-    // frame it leaves.
-    const QWidget* editFrame = GetParentFrame();
-    const bool maximised = editFrame && editFrame->isMaximized();
-    // The macro shows in its definition's own view, which holds the
-    // graphics of the definition's blocks: another macro view (one an undo
-    // left behind) would take the definition over empty.
-    auto* macro = dynamic_cast<CFctMacro*>(block);
-    CFctMacroDef* definition = macro ? macro->GetMacroDef() : nullptr;
-    IDocMacroView* macroView = definition ? dynamic_cast<IDocMacroView*>(definition->GetMacroView()) : nullptr;
-    QWidget* macroFrame = nullptr;
-    if (auto* view = dynamic_cast<k52::ui::View*>(macroView))
-        macroFrame = view->GetParentFrame();
-    // A definition without a view yet shows in a macro view made now.
-    if (!macroView)
-        if (IDocCommandHost* host = GetDocCommandHost())
-            macroView = host->CreateMacroView(*document, kDocMacroViewFirstId + (block->GetNumber() >> 8));
+    // As every other way of showing a macro: in its definition's own view,
+    // its frame coming up as this one is.
     CDocFctBlock macroBlock(*block);
-    document->ShowMacroView(macroView, &macroBlock);
-    if (auto* shownView = dynamic_cast<k52::ui::View*>(macroView); shownView && !macroFrame)
-        macroFrame = shownView->GetParentFrame();
-    if (!macroFrame)
-        return;
-    if (maximised)
-        macroFrame->showMaximized();
-    else
-        macroFrame->showNormal();
-    if (auto* child = qobject_cast<QMdiSubWindow*>(macroFrame); child && child->mdiArea())
-        child->mdiArea()->setActiveSubWindow(child);
+    host->ShowMacro(*document, &macroBlock);
 }
 
 namespace {
