@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "app/BaseRessources.h"
 #include "app/RessourcePictures.h"
@@ -387,9 +388,25 @@ void CIhmParamFbdTimeSwJour::OnCalendarButton()
     if (!UpdateData(true) || !m_calendar)
         return;
     m_calendar->setSelectedDate(QDate(m_year + 2000, m_month, m_day));
+    PlaceCalendar();
     m_calendar->show();
     m_calendar->raise();
     qApp->installEventFilter(this);
+}
+
+// The calendar opens at its full size beside its button, raised so that it
+// does not run off the page's foot, and kept inside the page.
+void CIhmParamFbdTimeSwJour::PlaceCalendar()
+{
+    const QWidget* button = GetDlgItem(kCalendarButton);
+    if (!button)
+        return;
+    m_calendar->resize(m_calendar->sizeHint().expandedTo(m_calendar->minimumSizeHint()));
+    const QPoint buttonAt = button->mapTo(this, QPoint(0, 0));
+    QPoint at(buttonAt.x() + button->width(), buttonAt.y() - m_calendar->height() / 2 - 20);
+    at.setX(std::max(0, std::min(at.x(), width() - m_calendar->width())));
+    at.setY(std::max(0, std::min(at.y(), height() - m_calendar->height())));
+    m_calendar->move(at);
 }
 
 void CIhmParamFbdTimeSwJour::TakeCalendarDate()

@@ -337,6 +337,13 @@ TEST_F(TimeSwitchPagesTest, NewCamsAndTheCalendar)
         page.Item<QPushButton>(DatePage::kCalendarButton)->click();
         QCalendarWidget* calendar = page.Calendar();
         EXPECT_FALSE(calendar->isHidden());
+        // Whole, inside the page, beside its button rather than over it.
+        const QRect placed = calendar->geometry();
+        EXPECT_GE(placed.width(), calendar->minimumSizeHint().width());
+        EXPECT_GE(placed.height(), calendar->minimumSizeHint().height());
+        EXPECT_TRUE(page.rect().contains(placed)) << placed.x() << "," << placed.y();
+        auto* button = page.Item<QPushButton>(DatePage::kCalendarButton);
+        EXPECT_FALSE(placed.intersects(QRect(button->mapTo(&page, QPoint()), button->size())));
         calendar->setSelectedDate(QDate(2027, 6, 1));
         auto* bar = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
         EXPECT_NE(bar, nullptr);

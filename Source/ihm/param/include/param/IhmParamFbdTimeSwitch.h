@@ -150,6 +150,7 @@ private:
     void OnAllClicked(bool weeks);
     void OnDateFieldLeft(int id, bool commitOnly);
     void OnCalendarButton();
+    void PlaceCalendar();
     void TakeCalendarDate();
 
     int m_year = 1;
