@@ -1,6 +1,7 @@
 #include "controls/IhmCtrlList.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -129,6 +130,19 @@ void CIhmCtrlHeader::paintEvent(QPaintEvent* event)
     QHeaderView::paintEvent(event);
 }
 
+namespace {
+constexpr int kTitleIndent = 5;
+}  // namespace
+
+int CIhmCtrlHeader::TitleWidth(int logicalIndex) const
+{
+    if (!m_ownerDrawn)
+        return sectionSizeHint(logicalIndex);
+    const QString text =
+        model() ? model()->headerData(logicalIndex, orientation()).toString().left(kMaxText) : QString();
+    return QFontMetrics(DefaultGuiFont()).horizontalAdvance(text) + 2 * kTitleIndent;
+}
+
 void CIhmCtrlHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     if (!m_ownerDrawn) {
@@ -142,7 +156,7 @@ void CIhmCtrlHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     Draw3dRect(*painter, rect, Qt::white, Qt::black);
     const QString text =
         model() ? model()->headerData(logicalIndex, orientation()).toString().left(kMaxText) : QString();
-    painter->drawText(rect.adjusted(5, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter->drawText(rect.adjusted(kTitleIndent, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     painter->restore();
 }
 

@@ -100,6 +100,21 @@ void CIhmFonctUtilListCtrl::InitOwnerDraw(int listScale, int headerScale)
     setItemDelegate(m_cells);
     // The owner-drawn header replaced the one the clicks were wired to.
     SortOnHeaderClicks();
+    WidenColumnsToTitles();
+}
+
+// A column is never narrower than its title: "Block No" or "Modified" cut
+// short name nothing.
+void CIhmFonctUtilListCtrl::WidenColumnsToTitles()
+{
+    const auto* owned = qobject_cast<const CIhmCtrlHeader*>(header());
+    m_totalWidth = 0;
+    for (int position = 0; position < m_columnCount; ++position) {
+        const int title = owned ? owned->TitleWidth(position) : header()->sectionSizeHint(position);
+        const int width = std::max(columnWidth(position), title);
+        setColumnWidth(position, width);
+        m_totalWidth += width;
+    }
 }
 
 void CIhmFonctUtilListCtrl::SortOnHeaderClicks()
@@ -124,12 +139,9 @@ void CIhmFonctUtilListCtrl::InitColumns(int columnSet)
     setColumnCount(m_columnCount);
     setHeaderLabels(titles);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_totalWidth = 0;
-    for (int position = 0; position < m_columnCount; ++position) {
-        const int width = kColumns[m_order[position]].width;
-        setColumnWidth(position, width);
-        m_totalWidth += width;
-    }
+    for (int position = 0; position < m_columnCount; ++position)
+        setColumnWidth(position, kColumns[m_order[position]].width);
+    WidenColumnsToTitles();
     m_sortColumn = -1;
 }
 
@@ -190,8 +202,10 @@ void CIhmFonctUtilListCtrl::RedrawFunction(const CFctBase* block)
 
 void CIhmFonctUtilListCtrl::SetColumnTitle(int displayPosition, const QString& text)
 {
-    if (QTreeWidgetItem* titles = headerItem(); titles && displayPosition >= 0 && displayPosition < columnCount())
+    if (QTreeWidgetItem* titles = headerItem(); titles && displayPosition >= 0 && displayPosition < columnCount()) {
         titles->setText(displayPosition, text);
+        WidenColumnsToTitles();
+    }
 }
 
 void CIhmFonctUtilListCtrl::DeletePositionColumn()

@@ -40,8 +40,22 @@ TEST_F(UsedFunctionsFixture, RowsAreNumberedAndTheColumnSetsOrdered)
 {
     CIhmFonctUtilListCtrl full;
     full.InitColumns(CIhmFonctUtilListCtrl::kFullSet);
+    full.InitOwnerDraw(1, 0);
     EXPECT_EQ(full.GetColumnCount(), 9);
-    EXPECT_EQ(full.GetTotalWidth(), 45 + 140 + 55 + 260 + 180 + 250 + 45 + 180 + 180);
+    // The set widths, widened where a title would be cut short.
+    const int setWidths[] = {45, 140, 55, 260, 180, 250, 45, 180, 180};
+    int total = 0;
+    for (int position = 0; position < 9; ++position) {
+        const int width = full.columnWidth(position);
+        EXPECT_GE(width, setWidths[position]);
+        EXPECT_GE(width, full.Header()->TitleWidth(position)) << full.headerItem()->text(position).toStdString();
+        total += width;
+    }
+    EXPECT_EQ(full.GetTotalWidth(), total);
+    // A title given later widens its column too.
+    full.SetColumnTitle(2, QStringLiteral("Number of the block in the program"));
+    EXPECT_GE(full.columnWidth(2), full.Header()->TitleWidth(2));
+    EXPECT_GT(full.columnWidth(2), setWidths[2]);
     EXPECT_EQ(full.LogicalColumnAt(5), 6);
     Fill(full);
     EXPECT_EQ(Column(full, 0), (QStringList{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")}));

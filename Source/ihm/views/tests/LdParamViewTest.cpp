@@ -88,7 +88,8 @@ TEST(DroppedViewRecords, AreReadWithinTheStreamAndLeaveNothing)
     }
 }
 
-// The list of the view: eight columns of their set's widths at (10, 10);
+// The list of the view: eight columns of their set's widths (or their
+// titles') at (10, 10);
 // resizing below 20 pixels leaves it an empty rectangle without failure. As
 // a diagram view its sheet is the empty rectangle at (10, 10) in the
 // button-face colour.
@@ -104,10 +105,14 @@ TEST(LdParamView, ListPlacedInsideAndTitlesOfAnFbdProgram)
     CIhmFonctUtilListCtrl* list = view.List();
     EXPECT_EQ(list->columnCount(), 8);
     EXPECT_EQ(list->geometry().topLeft(), QPoint(10, 10));
-    // Each column as wide as its set says, under the header drawn here.
+    // Each column at least as wide as its set says and as its title under
+    // the header drawn here.
     const int widths[] = {45, 140, 55, 260, 180, 45, 180, 180};
-    for (int column = 0; column < 8; ++column)
-        EXPECT_EQ(list->columnWidth(column), widths[column]) << "column " << column;
+    for (int column = 0; column < 8; ++column) {
+        EXPECT_GE(list->columnWidth(column), widths[column]) << "column " << column;
+        EXPECT_GE(list->columnWidth(column), list->Header()->TitleWidth(column)) << "column " << column;
+    }
+    EXPECT_EQ(list->columnWidth(0), widths[0]) << "a short title leaves its set width";
     view.FillList({});
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_EQ(list->columnCount(), 8);

@@ -20,6 +20,8 @@ public:
     explicit CIhmCtrlHeader(QWidget* parent = nullptr);
     void SetOwnerDrawn(bool ownerDrawn);
     bool IsOwnerDrawn() const { return m_ownerDrawn; }
+    // The width a section needs to show its whole title as it is drawn.
+    int TitleWidth(int logicalIndex) const;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

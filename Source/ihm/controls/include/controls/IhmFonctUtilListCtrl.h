@@ -73,6 +73,7 @@ protected:
 private:
     // A click on the header sorts by its column.
     void SortOnHeaderClicks();
+    void WidenColumnsToTitles();
     // The text a block shows in a logical column.
     static QString CellText(CFctBase& block, int logical);
     // The text sorting compares: the row text for "No", replaced by the
