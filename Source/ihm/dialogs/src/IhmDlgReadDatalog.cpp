@@ -1,6 +1,7 @@
 #include "dialogs/IhmDlgReadDatalog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -146,6 +147,11 @@ void CIhmDlgReadDatalog::OnOK()
 {
     if (!UpdateData(true) || !m_controller)
         return;
+    // Files go where the field says, never into whatever folder the
+    // workshop was started from: an empty or relative folder is taken from
+    // the user's folder, and the field shows where they went.
+    m_directory = QDir(m_userFolder).absoluteFilePath(m_directory.trimmed());
+    UpdateData(false);
     DatalogReadRequest request;
     request.settings = m_settings;
     request.decimalSeparator = m_decimalSeparator;

@@ -109,4 +109,47 @@ TEST_F(ReadDatalogDialog, TheChosenFolderReceivesOneFilePerEnabledGroupNamedAfte
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
+// A folder typed empty or relative is taken from the user's folder, not
+// from the folder the workshop was started in; an absolute one stands.
+TEST_F(ReadDatalogDialog, AnEmptyOrRelativeFolderIsTakenFromTheUsersFolder)
+{
+    const QString user = QDir(dir.path()).filePath(QStringLiteral("user"));
+    const QString elsewhere = QDir(dir.path()).filePath(QStringLiteral("elsewhere"));
+    const struct {
+        QString typed;
+        QString folder;
+    } cases[] = {{QString(), user},
+                 {QStringLiteral("  "), user},
+                 {QStringLiteral("logs"), QDir(user).filePath(QStringLiteral("logs"))},
+                 {elsewhere, elsewhere}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        OneRecordController controller;
+        DatalogSettings settings{};
+        settings.Channels1to8 = 0x02;
+        CIhmDlgReadDatalog dialog;
+        dialog.SetSettings(settings, 0);
+        dialog.SetBaseName(QStringLiteral("K"));
+        dialog.SetDirectory(user);
+        dialog.SetController(&controller);
+        ModalHookScope hook([&](QDialog& shown) {
+            auto& d = static_cast<CIhmDlgReadDatalog&>(shown);
+            auto* field = d.Item<QLineEdit>(CIhmDlgReadDatalog::kDirectory);
+            EXPECT_EQ(field->text(), user);
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClicks(field, c.typed);
+            QTest::mouseClick(d.Item<QPushButton>(kIdOk), Qt::LeftButton);
+            EXPECT_EQ(field->text(), c.folder);
+            return d.result();
+        });
+        EXPECT_EQ(dialog.DoModal(), kIdOk);
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files).size(), 1);
+        EXPECT_EQ(dialog.GetDirectory(), c.folder);
+    }
+    EXPECT_TRUE(QDir::current().entryList({QStringLiteral("K_*.csv")}, QDir::Files).isEmpty());
+}
+
 }  // namespace

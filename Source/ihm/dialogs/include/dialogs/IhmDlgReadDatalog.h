@@ -33,7 +33,9 @@ public:
     void SetSettings(const DatalogSettings& settings, std::uint8_t decimalSeparator);
     // The controller's name; its safe form names the files.
     void SetBaseName(const QString& name) { m_baseName = name; }
-    void SetDirectory(const QString& directory) { m_directory = directory; }
+    // The user's folder: shown first, and the base of a folder typed empty
+    // or relative.
+    void SetDirectory(const QString& directory) { m_directory = m_userFolder = directory; }
     // The loader orders of the reading (not owned).
     void SetController(IDatalogController* controller) { m_controller = controller; }
     // The local time of the reading (now by default).
@@ -54,6 +56,7 @@ private:
     void Browse();
 
     std::array<QString, 3> m_fileNames;
+    QString m_userFolder;
     QString m_directory;
     QString m_baseName = QStringLiteral("vexalabel");
     std::array<bool, 3> m_groupEnabled{};
