@@ -159,6 +159,7 @@ bool CIhmParamFbdTimer2::DoDataExchange(bool save)
 void CIhmParamFbdTimer2::RefreshFromControls()
 {
     UpdateData(true);
+    TakeChosenUnit(kUnitList);
 }
 
 // --- On and off delays ---------------------------------------------------------------
@@ -225,7 +226,7 @@ bool CIhmParamFbdTimerAc::DoDataExchange(bool save)
 void CIhmParamFbdTimerAc::OnUnitChanged()
 {
     UpdateData(true);
-    m_unitIndex = Item<QComboBox>(kUnitList)->currentIndex();
+    TakeChosenUnit(kUnitList);
     ShowPresetByUnit(m_on);
     ShowPresetByUnit(m_off);
 }
@@ -316,7 +317,7 @@ bool CIhmParamFbdTimerBh::DoDataExchange(bool save)
 void CIhmParamFbdTimerBh::OnUnitChanged()
 {
     UpdateData(true);
-    m_unitIndex = Item<QComboBox>(kUnitList)->currentIndex();
+    TakeChosenUnit(kUnitList);
     if (m_mode == 0)
         ShowPresetByUnit(m_preset);
 }
@@ -498,7 +499,7 @@ bool CIhmParamFbdTimerLi::DoDataExchange(bool save)
 void CIhmParamFbdTimerLi::OnUnitChanged()
 {
     UpdateData(true);
-    m_unitIndex = Item<QComboBox>(kUnitList)->currentIndex();
+    TakeChosenUnit(kUnitList);
     ShowAndEnable();
     UpdateData(false);
 }

@@ -258,14 +258,21 @@ void CIhmParamTimerPage::CheckRadio(QButtonGroup* group, int index)
     group->setExclusive(true);
 }
 
+void CIhmParamTimerPage::TakeChosenUnit(int unitListId)
+{
+    if (auto* list = Item<QComboBox>(unitListId))
+        m_unitIndex = std::max(0, list->currentIndex());
+}
+
 bool CIhmParamTimerPage::ExchangeUnitAndChecks(bool save, int unitListId, int retentionId, int lockedId)
 {
     auto* list = Item<QComboBox>(unitListId);
     auto* retention = Item<QCheckBox>(retentionId);
     auto* locked = Item<QCheckBox>(lockedId);
     if (save) {
-        if (list)
-            m_unitIndex = std::max(0, list->currentIndex());
+        // The unit is not read here: the fields are read as the unit shown
+        // laid them out, and a change of unit takes the list's choice only
+        // after that (TakeChosenUnit).
         if (retention)
             m_retention = retention->isChecked() ? 1 : 0;
         if (locked)

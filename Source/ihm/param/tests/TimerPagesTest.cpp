@@ -334,6 +334,37 @@ TEST_F(TimerPagesTest, FlasherTimesAndFlashModes)
     EXPECT_EQ(block->GetPsValue(2), 12);
 }
 
+// A change of unit reads the fields as the unit shown laid them out: the
+// number of flashes typed in tenths of a second survives a change to
+// seconds, with no message about hidden fields.
+TEST_F(TimerPagesTest, AChangeOfUnitKeepsWhatWasTyped)
+{
+    auto block = MakeBlock(8, TestModel("TIMER_LI")
+                                  .Input("I1L_E")
+                                  .Output("O1R_S")
+                                  .Ps("O2R_PS1", kKindWord, 1)
+                                  .Ps("O4R_PS2", kKindWord, 1)
+                                  .Ps("O6R_PS3")
+                                  .Param("P1", kKindWord, 1)
+                                  .Param("P3_UNITE", kKindWord, 2)
+                                  .Param("P4_DEMARRAGE", kKindWord, 1));
+    RunDialog<CIhmParamFbdTimerLi>(*block, [&](CIhmDlgParam&, CIhmParamFbdTimerLi& page) {
+        auto* count = page.Item<QLineEdit>(page.Count().ids.single);
+        EXPECT_TRUE(count->isEnabled()) << "counting flashes";
+        count->setText(QStringLiteral("7"));
+        const auto messages = Shown().size();
+        auto* list = page.Item<QComboBox>(CIhmParamFbdTimerLi::kUnitList);
+        EXPECT_EQ(list->currentIndex(), 1);
+        QTest::keyClick(list, Qt::Key_Up);
+        EXPECT_EQ(Shown().size(), messages) << (Shown().empty() ? "" : Shown().back().toStdString());
+        EXPECT_EQ(count->text(), QStringLiteral("7"));
+        EXPECT_FALSE(page.Item<QLineEdit>(page.OnTime().ids.hours)->isHidden()) << "seconds: H:M:S shown";
+        return k52::ui::kIdOk;
+    });
+    EXPECT_EQ(block->GetPsValue(2), 7);
+    EXPECT_EQ(block->GetParamValue(1), 3) << "stored in seconds";
+}
+
 TEST_F(TimerPagesTest, TheModificationBoxIsDisabledOutsideEditionYetStored)
 {
     for (const int mode : {kFctModeEdition, kFctModeSimulation}) {

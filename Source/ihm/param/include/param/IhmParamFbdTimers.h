@@ -91,7 +91,10 @@ protected:
 
     static int RadioIndex(const QButtonGroup* group);
     static void CheckRadio(QButtonGroup* group, int index);
+    // The unit list is shown from the unit index but never read by the
+    // saving exchange; TakeChosenUnit copies its choice after a change.
     bool ExchangeUnitAndChecks(bool save, int unitListId, int retentionId, int lockedId);
+    void TakeChosenUnit(int unitListId);
 
     int m_unitIndex = 0;
     int m_retention = 1;
