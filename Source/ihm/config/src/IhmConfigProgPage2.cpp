@@ -7,7 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/BaseRessources.h"
 #include "controls/IhmSpinButton.h"
@@ -53,6 +57,12 @@ void ReadNumber(const QString& text, int& value)
     const int number = text.trimmed().toInt(&ok);
     if (ok)
         value = number;
+}
+
+bool IsFourDigits(const QString& text)
+{
+    return text.size() == CIhmConfigProgPage2::kPasswordDigits &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 }  // namespace
@@ -116,6 +126,8 @@ void CIhmConfigProgPage2::CreateControls()
                                         std::tuple{kConfirmationText, 41636u, kConfirmation}}) {
         auto* edit = new QLineEdit(frame);
         edit->setEchoMode(QLineEdit::Password);
+        // A number edit: letters typed or pasted never reach the password.
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), edit));
         SetControl(editId, edit);
         auto* caption = new QLabel(LoadShellString(text), frame);
         SetControl(textId, caption);
@@ -265,9 +277,9 @@ bool CIhmConfigProgPage2::OnKillActive()
         return RefusePassword(kTextIncomplete, kPassword);
     if (m_password == 0 && m_confirmation == 0)
         return RefusePassword(kTextFourZeros, kPassword);
-    if (m_passwordText.size() != kPasswordDigits)
+    if (!IsFourDigits(m_passwordText))
         return RefusePassword(kTextIncomplete, kPassword);
-    if (m_confirmationText.size() != kPasswordDigits)
+    if (!IsFourDigits(m_confirmationText))
         return RefusePassword(kTextIncomplete, kConfirmation);
     if (m_password != m_confirmation)
         return RefusePassword(kTextDifferent, kConfirmation);

@@ -342,6 +342,7 @@ TEST_F(ConfigSheet, PasswordRulesRefuseWithTheFirstFailingRule)
         {"short password", true, "123", "0123", false, 37237, 8746, 0},
         {"short confirmation", true, "0123", "12", false, 37237, 8747, 0},
         {"different", true, "1234", "4321", false, 37092, 8747, 0},
+        {"letters", true, "ab-c", "wxyz", false, 37237, 8746, 0},
         {"matching", true, "0042", "0042", false, 0, 0, 42},
     };
     for (const Case& c : cases) {
@@ -385,6 +386,26 @@ TEST_F(ConfigSheet, PasswordRulesRefuseWithTheFirstFailingRule)
         else
             EXPECT_EQ(data.macroPassword, 7) << "Cancel writes nothing";
     }
+}
+
+// The password edits take digits only: letters typed do not reach them.
+TEST_F(ConfigSheet, PasswordEditsTakeDigitsOnly)
+{
+    DocProperties data = Sample();
+    data.macroPassword = 7;
+    Run(
+        data,
+        [&](CIhmConfigProgSheet& sheet) {
+            CIhmConfigProgPage2& page = sheet.Configuration();
+            for (const int id : {8746, 8747}) {
+                auto* edit = page.Item<QLineEdit>(id);
+                edit->clear();
+                QTest::keyClicks(edit, QStringLiteral("a1b-2c34"));
+                EXPECT_EQ(edit->text(), QStringLiteral("1234")) << id;
+            }
+            sheet.OnCommand(kIdCancel);
+        },
+        [&](CIhmConfigProgSheet& sheet) { FbdDocument(sheet); }, DocPropertiesPage::kConfig);
 }
 
 TEST_F(ConfigSheet, PwmListAndPasswordGroupFollowTheDocument)
