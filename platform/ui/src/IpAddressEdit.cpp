@@ -28,6 +28,7 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QWidget(parent)
         // A full field hands on to the next, as the platform's address
         // control does: the digits of an address typed in one go all land.
         connect(field, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+            m_untyped = nullptr;
             if (text.size() == 3 && m_fields[index]->cursorPosition() == 3)
                 MoveToField(static_cast<int>(index) + 1);
         });
@@ -68,6 +69,12 @@ bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event)
         // over) it is dropped, as the move already went there.
         const int key = static_cast<QKeyEvent*>(event)->key();
         auto* field = qobject_cast<QLineEdit*>(watched);
+        // The first digit typed beside the 0 of a field just entered (by a
+        // click that left the caret after it) replaces it: "019" would read
+        // as 19 and hand the next digits on to the wrong fields.
+        if (field && field == m_untyped && key >= Qt::Key_0 && key <= Qt::Key_9 && field->text() == u'0' &&
+            !field->hasSelectedText())
+            field->clear();
         if (field && (key == Qt::Key_Period || key == Qt::Key_Comma || key == Qt::Key_Space)) {
             if (!field->text().isEmpty() && field->selectedText() != field->text()) {
                 const auto at = std::find(m_fields.begin(), m_fields.end(), field);
@@ -76,6 +83,8 @@ bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::FocusIn)
+        m_untyped = qobject_cast<QLineEdit*>(watched);
     if (event->type() == QEvent::FocusOut) {
         // A field left above 255 shows the 255 the address takes, as the
         // value read is never more.

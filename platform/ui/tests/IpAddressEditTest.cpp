@@ -30,20 +30,28 @@ TEST(IpAddressEdit, AnAddressTypedInOneGoReadsAsTyped)
         {"7,8 9.10", 0x0708090Au, "7"},
     };
     // Fields empty, and fields reading 0 as the pages show an address never
-    // set: a field moved to has its 0 selected, to be typed over.
-    for (const bool zeros : {false, true})
+    // set: a field moved to has its 0 selected, to be typed over; a click
+    // into the first field leaves the caret after its 0, and the number
+    // typed there replaces the 0 rather than following it ("019").
+    enum class Start { Empty, ZeroSelected, CaretAfterZero };
+    for (const Start start : {Start::Empty, Start::ZeroSelected, Start::CaretAfterZero})
     for (const auto& each : cases) {
         SCOPED_TRACE(each.typed);
-        SCOPED_TRACE(zeros ? "fields reading 0" : "empty fields");
+        SCOPED_TRACE(static_cast<int>(start));
         QWidget window;
         auto* edit = new IpAddressEdit(&window);
         auto* after = new QLineEdit(&window);
-        if (zeros)
+        if (start != Start::Empty)
             edit->SetAddress(0);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         edit->Field(0)->setFocus();
         edit->Field(0)->selectAll();
+        if (start == Start::CaretAfterZero) {
+            QTest::mouseClick(edit->Field(0), Qt::LeftButton);
+            QTest::keyClick(edit->Field(0), Qt::Key_End);
+            ASSERT_TRUE(edit->Field(0)->selectedText().isEmpty());
+        }
         for (const QChar typed : QString::fromLatin1(each.typed)) {
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);

@@ -34,6 +34,9 @@ private:
     void MoveToField(int index);
 
     std::array<QLineEdit*, 4> m_fields{};
+    // The field entered and not yet typed into (none: null): the 0 it shows
+    // is a number not yet set, which the first digit typed replaces.
+    QLineEdit* m_untyped = nullptr;
 };
 
 }  // namespace k52::ui
