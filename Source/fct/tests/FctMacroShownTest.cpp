@@ -110,6 +110,21 @@ TEST_F(FctMacroShownTest, PinChangesRefreshTheViewAndADestroyedDefinitionLetsItG
     EXPECT_TRUE(view.forgotten);
 }
 
+// A deleted macro block leaves the view that showed it showing none (a
+// change of mode would otherwise reach the deleted block); deleting another
+// copy of the macro leaves the view as it was.
+TEST_F(FctMacroShownTest, ADeletedMacroIsNoLongerTheOneTheViewShows)
+{
+    CFctMacro* twin = AddMacro(definition, 4);
+    delete twin;
+    EXPECT_EQ(view.shown, macro);
+    CFctMacro* other = AddMacro(definition, 5);
+    delete macro;
+    macro = nullptr;
+    EXPECT_EQ(view.shown, nullptr);
+    EXPECT_EQ(definition->CollectMacroInstances(), std::vector<CFctMacro*>{other});
+}
+
 // A file stores a definition's blocks after its view, with no member list:
 // the definition read back takes the very blocks its view's graphics show
 // (which carry the view's links), never copies of its macro's, and leaves
