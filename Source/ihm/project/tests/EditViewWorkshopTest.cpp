@@ -1087,3 +1087,22 @@ TEST_F(EditViewWorkshop, TheFramesClipboardCommandsFollowTheActiveDiagramView)
     ASSERT_TRUE(Run(kCopy));
     EXPECT_TRUE(State(kPaste).enabled) << "the copied block";
 }
+
+// A paste past the program's block limit refuses the blocks beyond it with
+// one message that names each reason once, not once per refused block.
+TEST_F(EditViewWorkshop, APastePastTheBlockLimitNamesEachReasonOnce)
+{
+    ASSERT_TRUE(Start());
+    for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 10; ++column)
+            Place(kNot, {330 + 60 * column, 154 + 60 * row});
+    view->ClearSelection(true, nullptr);
+    constexpr unsigned kCopy = 57634, kPaste = 57637, kSelectAll = 57642;
+    ASSERT_TRUE(Run(kSelectAll));
+    ASSERT_TRUE(Run(kCopy));
+    const qsizetype before = Shown().size();
+    ASSERT_TRUE(Run(kPaste));
+    ASSERT_EQ(Shown().size(), before + 1);
+    const QString shown = Shown().back();
+    EXPECT_LE(shown.count(u'\n'), 3) << shown.left(400).toStdString();
+}

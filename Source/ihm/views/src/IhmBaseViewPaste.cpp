@@ -368,6 +368,10 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
     if (limitReached)
         MessageBoxId(viewtext::kMacroLimit, kBaseMbOk | kBaseMbIconWarning);
     if (!refused.isEmpty()) {
+        // Each reason once: a paste past the block limit refuses many blocks
+        // for one reason, and a line per block makes a box taller than the
+        // screen.
+        refused.removeDuplicates();
         MessageBoxText(refused.join(u'\n') + u'\n' + LoadResString(viewtext::kBlockDestroyed), kBaseMbOk | kBaseMbIconError);
         result = 0;
     }
