@@ -32,6 +32,10 @@ bool CIhmMainFrame::CreateBar(BarKind kind, int id, const QString& caption, unsi
     if (bar)
         return true;  // never made twice
     bar = new ControlBar(id, caption, style, this);
+    // No command shows the standard bar or the zoom and gauge bar again:
+    // they offer no close box to lose them by.
+    if (kind == BarKind::Standard || kind == BarKind::ZoomGauge)
+        bar->setFeatures(bar->features() & ~QDockWidget::DockWidgetClosable);
     bar->ResetBuilt();
     if (build != BarBuild::Now)
         bar->hide();  // not shown docked with the window, to be floated and hidden then

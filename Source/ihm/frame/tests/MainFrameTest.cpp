@@ -186,6 +186,10 @@ TEST_F(FrameFixture, InitialLayoutFloatsTheBarsAndHidesWhatIsNotWanted)
     }
     EXPECT_TRUE(Visible(*frame, BarKind::Standard));
     EXPECT_TRUE(Visible(*frame, BarKind::ZoomGauge));
+    // Nothing would show these two again: they cannot be closed.
+    for (BarKind kind : {BarKind::Standard, BarKind::ZoomGauge})
+        EXPECT_FALSE(frame->Bar(kind)->features() & QDockWidget::DockWidgetClosable) << static_cast<int>(kind);
+    EXPECT_TRUE(frame->Bar(BarKind::Draw)->features() & QDockWidget::DockWidgetClosable) << "the View menu shows it";
     EXPECT_FALSE(bars.gaugeVisible);
     for (BarKind kind : {BarKind::Draw, BarKind::Simulation, BarKind::Instrumentation, BarKind::FrontFace,
                          BarKind::Function, BarKind::Fbd})
