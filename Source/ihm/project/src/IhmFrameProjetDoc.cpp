@@ -25,6 +25,21 @@ namespace {
 constexpr int kStandardBarEdition = 3;
 constexpr int kUserCommandClose = 2;  // CLOSE_PROG
 
+// The frames of a closed document are deleted, which leaves no window
+// active: the last one used of those still shown takes over, so that the
+// menus are again those of a document.
+void ActivateAWindowLeft(QMdiArea& area)
+{
+    if (area.activeSubWindow())
+        return;
+    const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        if (!(*window)->isHidden()) {
+            area.setActiveSubWindow(*window);
+            return;
+        }
+}
+
 }  // namespace
 
 CIhmFrameProjetDoc::CIhmFrameProjetDoc(std::unique_ptr<IDocGraph> graph, std::unique_ptr<IDocUndo> undo)
@@ -77,7 +92,10 @@ void CIhmFrameProjetDoc::OnCloseDocument()
     // Link lists and macro pins left by the closed sheets go now.
     gfx::FlushDeferredDeletes();
     if (CIhmMainFrame* frame = GetMainFrame())
-        QTimer::singleShot(0, frame, [frame] { frame->BuildMenus(); });
+        QTimer::singleShot(0, frame, [frame] {
+            ActivateAWindowLeft(*frame->MdiArea());
+            frame->BuildMenus();
+        });
 }
 
 bool CIhmFrameProjetDoc::ReadyToClose()

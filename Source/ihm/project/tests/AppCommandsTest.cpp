@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -37,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include "project/MacroPackageImport.h"
+#include "views/IhmEditFrame.h"
 
 namespace {
 
@@ -185,6 +189,40 @@ TEST_F(AppFixture, ImportingAProgramChecksItsType)
             ++imported;
     EXPECT_EQ(imported, 1);
     EXPECT_TRUE(CIhmFrameProjetDoc::IsFrameArrangement());
+}
+
+// Closing the program while an imported one stays open: the one that stays
+// becomes the active window and the menus are those of a document.
+TEST_F(AppFixture, ClosingTheProgramLeavesTheImportedOneActiveWithItsMenus)
+{
+    ASSERT_TRUE(loaded);
+    const QString saved = SavedProject(settings.path());
+    ASSERT_FALSE(saved.isEmpty());
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    Frame().show();
+    k52::ui::SetFileChooser([&saved](k52::ui::FileChoice& choice) {
+        choice.fileName = saved;
+        return true;
+    });
+    Run(CAppFileCommands::kCmdImportProgram);
+    ASSERT_EQ(Documents().size(), 2u);
+    const auto frameOf = [](k52::ui::Document* document) -> QMdiSubWindow* {
+        for (k52::ui::View* view : document->GetViews())
+            if (auto* frame = qobject_cast<CIhmEditFrame*>(view->GetParentFrame()))
+                return frame;
+        return nullptr;
+    };
+    k52::ui::Document* imported = Documents().front() == project ? Documents().back() : Documents().front();
+    QMdiSubWindow* stays = frameOf(imported);
+    ASSERT_NE(stays, nullptr);
+    Frame().MdiArea()->setActiveSubWindow(frameOf(project));
+    project->SetModifiedFlag(false);
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileClose));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), stays);
+    EXPECT_GT(Frame().menuBar()->actions().size(), 3) << "the menus of a document";
 }
 
 // A macro package as its reader answers.
