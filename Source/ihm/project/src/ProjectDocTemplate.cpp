@@ -43,6 +43,10 @@ QWidget* PlaceFrame(std::unique_ptr<Frame> frame, k52::ui::Document& document)
         return nullptr;
     Frame* placed = frame.release();
     main->MdiArea()->addSubWindow(placed);
+    // A window first shown maximised keeps this size to go back to when it
+    // is restored: three quarters of the client area, not its least size.
+    const QSize area = main->MdiArea()->viewport()->size();
+    placed->resize(QSize(area.width() * 3 / 4, area.height() * 3 / 4).expandedTo(placed->minimumSizeHint()));
     placed->hide();
     return placed;
 }

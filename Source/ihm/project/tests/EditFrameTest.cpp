@@ -139,6 +139,22 @@ TEST(EditFrame, StatusTextsOfTheBarItemsWithoutTheirOwn)
     SetBaseUserInteraction(nullptr);
 }
 
+// A new program's window, shown maximised, has a size of its own to go back
+// to when restored, not the least one.
+TEST_F(EditFrameWorkshop, ANewProgramsWindowRestoredKeepsAUsableSize)
+{
+    ASSERT_TRUE(workshop->Frame() || workshop->Create());
+    Frame().resize(1000, 800);
+    Frame().show();
+    CIhmEditFrame* frame = NewEditFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(frame->isMaximized());
+    const QSize area = Frame().MdiArea()->viewport()->size();
+    frame->showNormal();
+    EXPECT_GE(frame->width(), area.width() / 2) << frame->width() << " of " << area.width();
+    EXPECT_GE(frame->height(), area.height() / 2) << frame->height() << " of " << area.height();
+}
+
 // New: the edit frame maximised with its parts, the macro frame hidden.
 TEST_F(EditFrameWorkshop, NewShowsTheEditFrameWithItsPartsAndHidesTheMacroFrame)
 {
