@@ -170,6 +170,13 @@ void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer)
         cause_.Set(kCommCauseNoAnswer, {endpoint});
         return;
     }
+    // Dropped once its hello was heard: a controller that does not accept
+    // the workshop's certificate closes the connection while the workshop is
+    // still sending it, before its alert can be read.
+    if (channel_.HandshakeHeardPeerHello()) {
+        cause_.Set(kCommCausePeerRefused, {endpoint, settingsFile});
+        return;
+    }
     // Bytes that are no TLS record, or a peer that drops the connection at
     // the client's hello: the controller speaks plain TCP.
     cause_.Set(kCommCausePeerNotTls, {endpoint, settingsFile});

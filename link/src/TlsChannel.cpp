@@ -162,6 +162,7 @@ int TlsChannel::Handshake()
         return 0;
     handshakeDone_ = false;
     failedOnSplit_ = false;
+    heardPeerHello_ = false;
     mbedtls_ssl_free(&ssl_);
     mbedtls_ssl_init(&ssl_);
     DropBuffered();
@@ -179,6 +180,8 @@ int TlsChannel::Handshake()
         // chain in 1024-byte fragments) with "feature unavailable".
         if (hardErrors == 0 && askFragmentLength_ && result == MBEDTLS_ERR_SSL_FEATURE_UNAVAILABLE)
             failedOnSplit_ = true;
+        if (ssl_.state > MBEDTLS_SSL_SERVER_HELLO)
+            heardPeerHello_ = true;
         if (++hardErrors == 2)
             return result;
     }

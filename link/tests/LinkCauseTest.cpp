@@ -96,6 +96,14 @@ const CauseRow kCauseRows[] = {
      },
      kCommCauseCertificateUntrusted,
      [](const linktest::TempConfig& config, const CommLinkContext&) { return SettingsFile(config); }},
+    {"a controller that does not accept the workshop's certificate",
+     [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
+         k52emu::EmulatorOptions options = linktest::TlsOptions();
+         options.caFile = PkiFile("foreign-ca.pem");
+         return StartEmulator(peer, options, true);
+     },
+     kCommCausePeerRefused,
+     [](const linktest::TempConfig& config, const CommLinkContext&) { return SettingsFile(config); }},
     {"a certificate with another name",
      [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
          return StartEmulator(peer, linktest::TlsOptions("other-server"), true);

@@ -74,6 +74,9 @@ public:
     // (a certificate chain) over the asked fragments: mbed TLS cannot put
     // such a message back together.
     bool HandshakeFailedOnSplit() const { return failedOnSplit_; }
+    // The last handshake got as far as the controller's hello: whatever
+    // failed after it, the controller speaks TLS.
+    bool HandshakeHeardPeerHello() const { return heardPeerHello_; }
     // The certificate checks that failed in the last handshake
     // (MBEDTLS_X509_BADCERT_* bits); 0 when they passed or did not run.
     std::uint32_t VerifyFlags() const;
@@ -106,6 +109,7 @@ private:
     bool handshakeDone_ = false;
     bool askFragmentLength_ = true;
     bool failedOnSplit_ = false;
+    bool heardPeerHello_ = false;
     std::deque<std::string> trace_;
     std::string peerName_;
     TlsCredentials credentials_;
