@@ -124,7 +124,12 @@ void CCommSetup::EthernetCommand()
         m_services.chooseEthernet ? m_services.chooseEthernet(ReverseIPv4Bytes(address), tcpPort) : std::nullopt;
     if (!chosen)
         return;
-    if (SetComm({}, chosen->label, chosen->address, chosen->reference) && chosen->tcpPort != 0)
+    // The current controller chosen again with no row picked (its entry
+    // gone from the list) keeps the reference its certificate must carry.
+    QString reference = chosen->reference;
+    if (reference.isEmpty() && chosen->address == address && session->GetLinkKind() == kCommLinkTcp)
+        reference = session->Params().GetPeerName();
+    if (SetComm({}, chosen->label, chosen->address, reference) && chosen->tcpPort != 0)
         if (CommLinkContext* link = session->GetParamComm())
             link->TcpPort = chosen->tcpPort;
 }

@@ -403,6 +403,18 @@ TEST_F(ControllerCommands, TheLinkSetUpAppliesTheChoiceToTheCurrentSession)
     EXPECT_EQ(session->Params().GetIP(), 0x0200000Au);
     EXPECT_EQ(session->Params().GetLabel(), QStringLiteral("Boiler room"));
 
+    // The current controller chosen again with no row of the list picked
+    // (its entry gone) keeps its reference, which its certificate must
+    // carry; another address takes the reference chosen with it.
+    ethernet = EthernetChoice{QString(), 0x0200000Au, QString(), 0};
+    EXPECT_TRUE(Run(kCmdCommEthernet));
+    EXPECT_EQ(session->Params().GetIP(), 0x0200000Au);
+    EXPECT_EQ(session->Params().GetPeerName(), QStringLiteral("SR3B261BD"));
+    ethernet = EthernetChoice{QStringLiteral("Other"), 0x0200000Bu, QString(), 0};
+    EXPECT_TRUE(Run(kCmdCommEthernet));
+    EXPECT_EQ(session->Params().GetIP(), 0x0200000Bu);
+    EXPECT_TRUE(session->Params().GetPeerName().isEmpty());
+
     // A serial port; the same port again keeps the session.
     EXPECT_TRUE(comm.SetComm(QStringLiteral("COM3"), {}, 0, {}));
     EXPECT_EQ(session->GetLinkKind(), kCommLinkSerial);
