@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -224,7 +225,15 @@ void CIhmParamFbdDisplay32::OnInitDialog()
     CIhmParamPropPage::OnInitDialog();
     if (m_block)
         SetHostPictureChoice(m_block->GetPictureIndex());
-    auto* layout = new QVBoxLayout(this);
+    // Three columns: the screen and its block, what the item is, how it
+    // shows. In one column the extreme values of a numeric item fall below
+    // the foot of the screen.
+    auto* columns = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout;
+    auto* kinds = new QVBoxLayout;
+    auto* settings = new QVBoxLayout;
+    for (QVBoxLayout* column : {layout, kinds, settings})
+        columns->addLayout(column);
     layout->addWidget(new QLabel(LoadShellString(kTextCurrentDisplay), this));
     m_blockList = new QComboBox(this);
     SetControl(kBlockList, m_blockList);
@@ -236,7 +245,8 @@ void CIhmParamFbdDisplay32::OnInitDialog()
     auto* kindGroup = new QGroupBox(LoadShellString(kTextKindGroup), this);
     SetControl(kKindGroup, kindGroup);
     auto* kindLayout = new QVBoxLayout(kindGroup);
-    layout->addWidget(kindGroup);
+    kinds->addWidget(kindGroup);
+    kinds->addStretch();
     for (int i = 0; i < CFctFbdDisplayBase::kItemCount; ++i) {
         auto* radio = new QRadioButton(LoadShellString(kKindTexts[i]), kindGroup);
         SetControl(kKindRadios[i], radio);
@@ -248,11 +258,13 @@ void CIhmParamFbdDisplay32::OnInitDialog()
     }
     if (m_display && m_display->Is32Bit())
         GetDlgItem(kKindRadios[kDisplayItemLargeDigits])->hide();
-    CreateFormatControls(*layout);
+    CreateFormatControls(*settings);
+    settings->addStretch();
     m_overlapLabel = new QLabel(this);
     m_overlapLabel->hide();
     SetControl(kOverlapLabel, m_overlapLabel);
     layout->addWidget(m_overlapLabel);
+    layout->addStretch();
 
     const std::uint32_t back = m_colourScheme == 1 ? kWhiteColour : kNavyColour;
     m_editor->SetSelectionColours(kHighlightColour, back);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -363,6 +364,22 @@ TEST_F(BlockPagesWorkshop, EveryBlockSheetKeepsOneSizeAndItsTabTitlesStayInPlace
                 const QWidget* page = host.Sheet().GetPage(i);
                 EXPECT_GE(page->width(), page->minimumSizeHint().width()) << "page " << i;
                 EXPECT_GE(page->height(), page->minimumSizeHint().height()) << "page " << i;
+            }
+            // Every field within reach on a 1024 x 768 screen, whatever a
+            // display shows (its numeric items add their extreme values).
+            const auto fits = [&](const char* what) {
+                QCoreApplication::processEvents();
+                EXPECT_LE(dialog.height(), 768 - 40) << what << ": " << dialog.width() << "x" << dialog.height();
+                EXPECT_LE(dialog.width(), 1024) << what << ": " << dialog.width() << "x" << dialog.height();
+            };
+            fits("as opened");
+            if (c.type == kDisplayType || c.type == 125) {
+                host.Sheet().SetActivePage(1);
+                for (auto* kind : host.Sheet().GetPage(1)->findChildren<QRadioButton*>())
+                    if (kind->isVisible()) {
+                        kind->click();
+                        fits(kind->text().toUtf8().constData());
+                    }
             }
             host.OnCommand(k52::ui::kIdCancel);
             return dialog.result();
