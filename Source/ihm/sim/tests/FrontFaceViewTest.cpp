@@ -199,6 +199,36 @@ TEST(DisplayFont, DrawsEveryCharacterOfTheDisplayTable)
         EXPECT_TRUE(font.supportsCharacter(QChar(glyph))) << std::hex << glyph;
 }
 
+// The cursor's solid block and the marks of a value too large and too small
+// are three pictures a person tells apart on a still screen: the cursor a
+// cell all lit, the marks unlike it and unlike each other.
+TEST(DisplayFont, TheCursorAndTheOverflowMarksDiffer)
+{
+    SimTestApp();
+    const QRawFont font(DisplayFontFile(), 40);
+    ASSERT_TRUE(font.isValid()) << DisplayFontFile().toStdString();
+    const char16_t* table = display::DisplayCharTable();
+    constexpr int kBank1 = 256, kBank3 = 3 * 256;  // banks 17 and 19
+    const QChar cursor(table[kBank3 + 0xFF]);
+    const QChar tooLarge(table[kBank1 + 0xF6]);
+    const QChar tooSmall(table[kBank1 + 0xF7]);
+    const auto picture = [&font](QChar character) {
+        const QList<quint32> glyphs = font.glyphIndexesForString(QString(character));
+        return glyphs.isEmpty() ? QImage() : font.alphaMapForGlyph(glyphs.front(), QRawFont::PixelAntialiasing);
+    };
+    const QImage block = picture(cursor), large = picture(tooLarge), small = picture(tooSmall);
+    ASSERT_FALSE(block.isNull());
+    EXPECT_TRUE(block != large) << "the cursor looks like the too-large mark";
+    EXPECT_TRUE(block != small) << "the cursor looks like the too-small mark";
+    EXPECT_TRUE(large != small) << "the two marks look alike";
+    // The solid block: the inside of its ink lit, not only its outline.
+    int lit = 0, inside = 0;
+    for (int y = block.height() / 4; y < 3 * block.height() / 4; ++y)
+        for (int x = block.width() / 4; x < 3 * block.width() / 4; ++x, ++inside)
+            lit += (block.format() == QImage::Format_Alpha8 ? qAlpha(block.pixel(x, y)) : qGray(block.pixel(x, y))) > 127;
+    EXPECT_GT(lit, inside * 9 / 10) << lit << " of " << inside;
+}
+
 // The dots of one drawn character: its ink's box cut into five columns and
 // as many rows as the glyph has, each cell lit when its centre is dark.
 struct Dots {
