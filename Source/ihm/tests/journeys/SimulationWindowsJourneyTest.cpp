@@ -288,11 +288,19 @@ TEST(SimulationWindowsJourney, TheSummaryTableShowsTheBlocksCurrentValuesAsTheyR
             if (rows->headerData(column, Qt::Horizontal).toString() == QStringLiteral("Courante"))
                 current = column;
         ASSERT_GE(current, 0) << "no column of current values";
-        // The column's cells, where the list lays them out.
-        QRect cells;
-        for (int row = 0; row < rows->rowCount(); ++row)
-            cells |= list.visualRect(rows->index(row, current));
-        ASSERT_FALSE(cells.isEmpty());
+        // The column's cells, where the list lays them out; on a narrow
+        // screen the person first pages the list right to them.
+        const auto currentCells = [&] {
+            QRect cells;
+            for (int row = 0; row < rows->rowCount(); ++row)
+                cells |= list.visualRect(rows->index(row, current));
+            return cells;
+        };
+        QScrollBar* across = list.horizontalScrollBar();
+        for (int page = 0; page < 8 && currentCells().right() > list.viewport()->width() && across->isVisible(); ++page)
+            workshop.Click(across, QPoint(across->width() - across->height() - 2, across->height() / 2));
+        const QRect cells = currentCells() & list.viewport()->rect();
+        ASSERT_GE(cells.width(), 40) << "the column of current values is out of sight";
         QImage shown;
         ASSERT_TRUE(Workshop::WaitFor([&] { return !(shown = journey::OnScreen(*list.viewport(), cells)).isNull(); }));
         const QImage opened = shown;
