@@ -13,6 +13,7 @@
 #include "doc/DocLoaderImages.h"
 #include "frame/IhmMainFrame.h"
 #include "project/IhmFrameProjetDoc.h"
+#include "project/RemoteFrontPanel.h"
 #include "project/UserCommandTrace.h"
 
 namespace {
@@ -184,14 +185,19 @@ void CControllerCommands::UpdateState(unsigned command, k52::ui::CommandState& s
     if (!document) {
         state.enabled = OneOf(command, {kCmdControllerDiagnostic, kCmdMetierInApplication, kCmdMetierInController,
                                         kCmdReadFromController, kCmdCommSerial, kCmdCommEthernet,
-                                        kCmdChooseController, kCmdUpdateFirmware}) ||
+                                        kCmdChooseController, kCmdUpdateFirmware, kCmdRemotePanelStart}) ||
                         runCommand;
         state.checked = false;
         return;
     }
     state.checked = false;
-    if (document->IsImportDocument() || document->IsFrontPanelDocument()) {
+    if (document->IsImportDocument()) {
         state.enabled = false;
+        return;
+    }
+    // The remote front panel's own document: only its stop.
+    if (document->IsFrontPanelDocument()) {
+        state.enabled = command == kCmdRemotePanelStop;
         return;
     }
     const int mode = document->GetMode();
@@ -209,7 +215,7 @@ void CControllerCommands::UpdateState(unsigned command, k52::ui::CommandState& s
                                                       : document->OnUpdateStop());
         return;
     }
-    state.enabled = mode == kDocModeEdition;
+    state.enabled = mode == kDocModeEdition && command != kCmdRemotePanelStop;
 }
 
 void CControllerCommands::Install()
@@ -233,7 +239,7 @@ void CControllerCommands::Install()
     for (const unsigned command :
          {kCmdControllerDiagnostic, kCmdMetierInApplication, kCmdMetierInController, kCmdReadFromController,
           kCmdCommSerial, kCmdCommEthernet, kCmdChooseController, kCmdUpdateFirmware, kCmdRunWithReset,
-          kCmdStopController, kCmdRunWithoutReset})
+          kCmdStopController, kCmdRunWithoutReset, kCmdRemotePanelStart, kCmdRemotePanelStop})
         m_frame.OnUpdate(command, [this, command](k52::ui::CommandState& state) { UpdateState(command, state); });
     // Erase has its own rule: not while the program runs in the controller
     // or the simulator.

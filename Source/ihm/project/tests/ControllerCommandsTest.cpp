@@ -45,6 +45,7 @@
 #include "platform/ui/ModalRun.h"
 #include "project/CommSetup.h"
 #include "project/ControllerCommands.h"
+#include "project/RemoteFrontPanel.h"
 #include "sim/IhmFaceAvantView.h"
 #include "project/ControllerPassword.h"
 #include "project/FirmwareUpdate.h"
@@ -356,6 +357,26 @@ TEST_F(ControllerCommands, TheMenuStateFollowsTheSituation)
     for (unsigned command : {kCmdControllerDiagnostic, kCmdReadFromController, kCmdRunWithReset, kCmdStopController})
         EXPECT_FALSE(State(command).enabled) << "imported: " << command;
     EXPECT_TRUE(State(kCmdControllerClock).enabled) << "the clock is always there";
+    project->SetImportDocument(false);
+}
+
+// The remote front panel's start and stop follow whether a session runs:
+// start with no document or in edition, stop only in the panel's document.
+TEST_F(ControllerCommands, TheRemoteFrontPanelItemsFollowItsSession)
+{
+    EXPECT_TRUE(State(kCmdRemotePanelStart).enabled) << "no document";
+    EXPECT_FALSE(State(kCmdRemotePanelStop).enabled) << "no document";
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(State(kCmdRemotePanelStart).enabled) << "edition";
+    EXPECT_FALSE(State(kCmdRemotePanelStop).enabled) << "edition";
+    project->SetFrontPanelDocument(true);
+    EXPECT_FALSE(State(kCmdRemotePanelStart).enabled) << "the panel's document";
+    EXPECT_TRUE(State(kCmdRemotePanelStop).enabled) << "the panel's document";
+    project->SetFrontPanelDocument(false);
+    project->SetImportDocument(true);
+    EXPECT_FALSE(State(kCmdRemotePanelStart).enabled) << "imported";
+    EXPECT_FALSE(State(kCmdRemotePanelStop).enabled) << "imported";
     project->SetImportDocument(false);
 }
 
