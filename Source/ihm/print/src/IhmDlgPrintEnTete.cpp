@@ -160,9 +160,12 @@ bool CIhmDlgPrintEnTete::OnInitDialog()
 
 bool CIhmDlgPrintEnTete::eventFilter(QObject* watched, QEvent* event)
 {
+    // Another cell becomes the current one; the focus coming back to the
+    // current cell (after the question of the Logo choice) keeps the kind
+    // chosen for it.
     if (event->type() == QEvent::FocusIn) {
         for (int i = 0; i < kPrintCellCount; ++i) {
-            if (watched == Cell(i))
+            if (watched == Cell(i) && i != m_current)
                 MakeCurrent(i);
         }
     }

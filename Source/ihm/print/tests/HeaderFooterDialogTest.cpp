@@ -2,6 +2,7 @@
 #include "print/IhmDlgPrintEnTete.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 
 #include "PrintTestApp.h"
 #include <QPixmap>
@@ -102,6 +103,12 @@ TEST_F(HeaderFooterDialogTest, LogoOnATextCellAsksFirst)
     EXPECT_TRUE(Cell(*dialog, 0)->toPlainText().isEmpty());
     EXPECT_EQ(dialog->Kind(), 1);
     EXPECT_FALSE(dialog->GetDlgItem(CIhmDlgPrintEnTete::kRemovePicture)->isEnabled()) << "nothing to remove";
+    // The focus the closed question gives back to the cell leaves its kind.
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(Cell(*dialog, 0), &back);
+    EXPECT_EQ(dialog->Kind(), 1);
+    EXPECT_TRUE(dialog->Item<QRadioButton>(CIhmDlgPrintEnTete::kKindLogo)->isChecked());
+    EXPECT_TRUE(dialog->GetDlgItem(CIhmDlgPrintEnTete::kChoosePicture)->isEnabled());
 
     k52::ui::SetFileChooser([](k52::ui::FileChoice& choice) {
         choice.fileName = QStringLiteral("/img/logo.bmp");
