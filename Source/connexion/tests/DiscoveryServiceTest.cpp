@@ -133,6 +133,25 @@ TEST_F(ServiceTest, HeardControllersAreKnownByReversedHostAndExactLabel)
     EXPECT_TRUE(client->IsLabelKnown("ABC "));
 }
 
+// A search counts as answered only by what is heard after it went out: the
+// entry of a controller heard before is no answer.
+TEST_F(ServiceTest, AHostAnswersASearchOnlyWhenHeardAfterIt)
+{
+    EXPECT_FALSE(client->HostHeardAt(0xC0A80114));
+    network.Deliver(Datagram(5, "ABC ", kNotify), {0x1401A8C0, 35007});
+    TableWhen([](const disc::DiscoveryTable& t) { return t.ligne_size() == 1; });
+    const std::optional<std::uint32_t> before = client->HostHeardAt(0xC0A80114);
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(client->IsHostKnown(0xC0A80114));
+    EXPECT_FALSE(client->IsHostHeardAfter(0xC0A80114, before)) << "heard before the search only";
+    EXPECT_FALSE(client->IsHostHeardAfter(0xC0A80115, std::nullopt)) << "never heard";
+    now += 2;
+    network.Deliver(Datagram(5, "ABC ", kNotify), {0x1401A8C0, 35007});
+    TableWhen([&](const disc::DiscoveryTable& t) { return t.ligne_size() == 1 && t.ligne(0).timestamp() > *before; });
+    EXPECT_TRUE(client->IsHostHeardAfter(0xC0A80114, before));
+    EXPECT_TRUE(client->IsHostHeardAfter(0xC0A80114, std::nullopt));
+}
+
 TEST_F(ServiceTest, OwnDatagramsAreIgnoredAndOnlyTheOwnLabelIsAnswered)
 {
     network.Deliver(Datagram(5, "MINE", kNotify), {kOwnB, 35007});

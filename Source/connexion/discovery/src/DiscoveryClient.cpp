@@ -299,6 +299,25 @@ bool CDiscoveryClient::IsHostKnown(std::uint32_t address)
     return false;
 }
 
+std::optional<std::uint32_t> CDiscoveryClient::HostHeardAt(std::uint32_t address)
+{
+    disc::DiscoveryTable table;
+    if (!RequestTable(table))
+        return std::nullopt;
+    const std::uint32_t host = ReverseIPv4Bytes(address);
+    std::optional<std::uint32_t> newest;
+    for (const disc::Entry& entry : table.ligne())
+        if (entry.host() == host && (!newest || entry.timestamp() > *newest))
+            newest = entry.timestamp();
+    return newest;
+}
+
+bool CDiscoveryClient::IsHostHeardAfter(std::uint32_t address, std::optional<std::uint32_t> before)
+{
+    const std::optional<std::uint32_t> heard = HostHeardAt(address);
+    return heard && (!before || *heard > *before);
+}
+
 bool CDiscoveryClient::IsLabelKnown(const std::string& label)
 {
     disc::DiscoveryTable table;

@@ -1,6 +1,7 @@
 #include "dialogs/IhmDlgAddEthPlc.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <QCheckBox>
@@ -43,17 +44,20 @@ void Tell(const QString& text, unsigned icon)
 bool SearchHostOnLan(std::uint32_t address, std::uint16_t discoveryPort, int seconds)
 {
     CDiscoveryClient& client = GetDiscoveryClient();
+    // Only an answer to this search counts: the entry of a controller heard
+    // before, maybe at another port, answers nothing about this one.
+    const std::optional<std::uint32_t> before = client.HostHeardAt(address);
     if (!client.SendSearchToIp(address, discoveryPort))
         return false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
-        if (client.IsHostKnown(address))
+        if (client.IsHostHeardAfter(address, before))
             return true;
         if (DllCallCancelled())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return client.IsHostKnown(address);
+    return client.IsHostHeardAfter(address, before);
 }
 
 CIhmDlgAddEthPlc::CIhmDlgAddEthPlc(QWidget* parent)

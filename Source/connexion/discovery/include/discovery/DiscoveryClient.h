@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "discovery/DiscoveryProto.h"
@@ -60,6 +61,11 @@ public:
     // False, nothing copied, when the reply does not fit `capacity`.
     bool RequestTableRaw(std::uint8_t* buffer, std::size_t capacity, std::size_t& size);
     bool IsHostKnown(std::uint32_t address);
+    // When the host was last heard (its newest entry's time), or none.
+    std::optional<std::uint32_t> HostHeardAt(std::uint32_t address);
+    // The host was heard after `before` (HostHeardAt when a search went
+    // out): an entry left from earlier is no answer to that search.
+    bool IsHostHeardAfter(std::uint32_t address, std::optional<std::uint32_t> before);
     bool IsLabelKnown(const std::string& label);
     // The oldest waiting publication, never blocking; false when none.
     bool ReceivePublished(disc::DiscoveryTable& table);
