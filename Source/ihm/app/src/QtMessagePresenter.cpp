@@ -68,8 +68,16 @@ int CQtMessagePresenter::Show(const Box& box)
     QPointer<QMessageBox> dialog = new QMessageBox(IconOf(box.type), box.title, box.text, QMessageBox::NoButton, Owner(box));
     dialog->setWindowModality(Qt::ApplicationModal);
     const std::vector<ButtonSpec> buttons = ButtonsOf(box.type);
+    std::vector<QPushButton*> added;
     for (const ButtonSpec& spec : buttons)
-        dialog->addButton(spec.button);
+        added.push_back(dialog->addButton(spec.button));
+    // The default the caller asked for: a question whose "No" is the safe
+    // answer ("this cannot be undone") is not confirmed by Return.
+    const std::size_t defaultIndex = (box.type & k52::platform::kMbDefaultButton3)   ? 2
+                                     : (box.type & k52::platform::kMbDefaultButton2) ? 1
+                                                                                       : 0;
+    if (defaultIndex > 0 && defaultIndex < added.size())
+        dialog->setDefaultButton(added[defaultIndex]);
     // As wide as its title needs beside the title bar's icon and buttons: a
     // short text ("FAILED") would leave a box whose title reads "...".
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -62,6 +63,29 @@ TEST(QtMessagePresenterTest, ABoxIsOwnedByTheWindowInFront)
     owner = nullptr;
     EXPECT_EQ(presenter.Show(box), k52::platform::kAnswerOk);
     EXPECT_EQ(owner, &front);
+}
+
+// A box asked with its second button as the default answers that button to
+// Return: "this cannot be undone" is not confirmed by a key press.
+TEST(QtMessagePresenterTest, ReturnAnswersTheDefaultButtonTheCallerChose)
+{
+    App();
+    QWidget main;
+    main.show();
+    CQtMessagePresenter presenter([&main] { return &main; });
+    IMessagePresenter::Box box;
+    box.text = QStringLiteral("Cette opération est irréversible.");
+    box.type = k52::platform::kMbYesNo | k52::platform::kMbDefaultButton2;
+    box.hasOwner = true;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            QTest::keyClick(shown, Qt::Key_Return);
+    });
+    answer.start(1);
+    EXPECT_EQ(presenter.Show(box), k52::platform::kAnswerNo);
+    box.type = k52::platform::kMbYesNo;
+    EXPECT_EQ(presenter.Show(box), k52::platform::kAnswerYes) << "without a choice, the first button";
 }
 
 // A box of a short text is still as wide as its title and the title bar's
