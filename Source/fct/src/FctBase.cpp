@@ -410,11 +410,17 @@ bool CFctBase::AttachInstance(BlockInstance* record)
     const BlockModelRecord* model = UsableModel();
     const std::uint16_t type = GetType();
     const int params = (type == kTypeDisplay || type == kTypeTimeSwitch) ? GetParamCount() : record->Nb_p;
+    // A record decompiled from a controller's program carries no parameter
+    // names: each parameter of the model takes the model's name, since
+    // parameters are looked up by name (an output block's physical output,
+    // the power-cut retention).
+    const int modelNamed = model ? std::min<int>(record->Nb_p, model->parameterCount) : 0;
     for (int i = 0; i < params; ++i) {
         ParamEntry& entry = record->P_FCT[i];
-        if (!entry.Nom)
+        if (entry.Nom)
+            FreeAdoptedName(entry.Nom, model);
+        else if (i >= modelNamed)
             continue;
-        FreeAdoptedName(entry.Nom, model);
         entry.Nom = const_cast<char*>(GetParamModelName(i));
     }
     return true;

@@ -330,6 +330,29 @@ TEST_F(FctInstanceTest, AttachInstanceReplacesNamesUpToTheModelCountForTimeSwitc
         EXPECT_EQ(record->P_FCT[i].Nom, block.GetParamModelName(i)) << i;
 }
 
+// A decompiled record names none of its parameters: those of the model take
+// the model's names, so that a parameter found by name is found (the
+// physical output of an output block); one beyond the model stays unnamed.
+TEST_F(FctInstanceTest, AttachInstanceNamesTheUnnamedParametersOfTheModel)
+{
+    models.Provide(204, TestModel("SORTIE", 204).Param("N0_SORTIE_PHYSIQUE", kKindByteVar).Param("P2_B"));
+    TestBlock<204> block;
+    ASSERT_EQ(block.LoadModel(), 1);
+
+    auto* record = CallocCell<BlockInstance>();
+    record->Nb_p = 3;
+    for (int i = 0; i < 3; ++i)
+        record->P_FCT[i].Cnx = CallocCell<P_CNX>();
+    record->P_FCT[0].Cnx->ValInit = 1;
+    ASSERT_TRUE(block.AttachInstance(record));
+
+    EXPECT_EQ(record->P_FCT[0].Nom, block.GetParamModelName(0));
+    EXPECT_EQ(record->P_FCT[1].Nom, block.GetParamModelName(1));
+    EXPECT_EQ(record->P_FCT[2].Nom, nullptr);
+    EXPECT_EQ(block.FindParam("P2_B"), 1);
+    EXPECT_TRUE(block.HasPhysicalOutput());
+}
+
 TEST_F(FctInstanceTest, AttachInstanceRefusesCountsBeyondTheArrays)
 {
     models.Provide(204, TwoInputModel());

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "AppCommandsFixture.h"
 #include "CatalogueWorkshop.h"
@@ -904,6 +905,30 @@ public:
     int open = 0;
 };
 
+// A record as the decompiler leaves it: a cell for every pin and parameter
+// of the type's model, none of them named; the first parameter holds
+// `firstParameter` (the terminal of an input or output block).
+BlockInstance* DecompiledRecord(std::uint16_t type, std::uint16_t number, std::int32_t firstParameter)
+{
+    std::unique_ptr<CFctBase> model{CFctGestFonction::CreateFonction(type)};
+    model->LoadModel();
+    auto* record = static_cast<BlockInstance*>(std::calloc(1, sizeof(BlockInstance)));
+    record->NumGene = type;
+    record->Id_IHM = number;
+    record->Nb_e = static_cast<std::uint8_t>(model->GetInputCount());
+    for (int i = 0; i < record->Nb_e; ++i)
+        record->E_FCT[i].Cnx = static_cast<E_CNX*>(std::calloc(1, sizeof(E_CNX)));
+    record->Nb_s = static_cast<std::uint8_t>(model->GetOutputCount());
+    for (int i = 0; i < record->Nb_s; ++i)
+        record->S_FCT[i].Cnx = static_cast<S_CNX*>(std::calloc(1, sizeof(S_CNX)));
+    record->Nb_p = static_cast<std::uint16_t>(model->GetParamCount());
+    for (int i = 0; i < record->Nb_p; ++i)
+        record->P_FCT[i].Cnx = static_cast<P_CNX*>(std::calloc(1, sizeof(P_CNX)));
+    if (record->Nb_p > 0)
+        record->P_FCT[0].Cnx->ValInit = firstParameter;
+    return record;
+}
+
 std::vector<CGfxFonction*> BlockGraphics(CIhmEditView& view)
 {
     std::vector<CGfxFonction*> graphics;
@@ -974,6 +999,86 @@ TEST_F(EditViewWorkshop, AReadProgramIsBuiltInColumnsByRankFromTheSheetLeftAndEv
         view->EraseSelection();
     }
     SetDllWaitHost(nullptr);
+    SetFctCompilerBridge(installed);
+}
+
+// An input and an output block read back sit on their terminals as blocks
+// dropped there do: the output block stays on its terminal however wide the
+// free space before it, whether the sheet's right edge moves at the end or
+// not, and every block shows its number under it.
+TEST_F(EditViewWorkshop, ReadInputAndOutputBlocksEndOnTheirTerminalsWithTheirNumbersUnderThem)
+{
+    ASSERT_TRUE(Start());
+    IFctCompilerBridge* installed = GetFctCompilerBridge();
+    RankingCompiler compiler;
+    compiler.ranks = {1, 2, 3};
+    SetFctCompilerBridge(&compiler);
+    ASSERT_TRUE(GetShowBlockNumbers());
+    const BaseRect wide = view->GetGrille()->GetRect();
+    struct Case {
+        const char* name;
+        BaseRect sheet;
+    };
+    const Case cases[] = {
+        {"the smallest sheet, as a new program's", {wide.left, wide.top, wide.left + CIhmBaseView::kMinWidth,
+                                                     wide.top + CIhmBaseView::kMinHeight}},
+        {"a wide sheet", wide},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetSheetRect(c.sheet, false);
+        ProgramTable* table = project->GetProgramTable();
+        table->Instances[0] = DecompiledRecord(kInputTor, 1, 1);   // on I1
+        table->Instances[1] = DecompiledRecord(kNot, 2, 0);
+        table->Instances[2] = DecompiledRecord(kOutputTor, 3, 1);  // on O1
+
+        project->BuildDiagramAuto();
+
+        const std::vector<CGfxFonction*> graphics = BlockGraphics(*view);
+        ASSERT_EQ(graphics.size(), 3u);
+        struct OnTerminal {
+            CGfxFonction* graphic;
+            bool input;
+        };
+        for (const OnTerminal& io : {OnTerminal{graphics[0], true}, OnTerminal{graphics[2], false}}) {
+            SCOPED_TRACE(io.input ? "input block" : "output block");
+            auto* terminal = dynamic_cast<CGfxPlotES*>(view->FindPlotES(0, 0, io.input));
+            ASSERT_TRUE(terminal);
+            EXPECT_EQ(FindGfxFonction(terminal), io.graphic);
+            const BaseRect& block = io.graphic->Rect();
+            const BaseRect& plot = terminal->Rect();
+            EXPECT_EQ(io.input ? block.right : block.left, io.input ? plot.right : plot.left);
+            EXPECT_EQ(block.top + block.bottom, plot.top + plot.bottom);
+            EXPECT_EQ(io.input ? plot.right : plot.left,
+                      io.input ? view->GetGrille()->GetRect().left : view->GetGrille()->GetRect().right);
+        }
+        EXPECT_TRUE(graphics[2]->HasPhysicalOutputBlock());
+
+        const char* numbers[] = {"B01", "B02", "B03"};
+        for (std::size_t i = 0; i < graphics.size(); ++i) {
+            SCOPED_TRACE(numbers[i]);
+            CBaseGestObjet labels;
+            CollectAbonnes(graphics[i], labels, 1, BaseKind::kGfxNumBlock);
+            ASSERT_EQ(labels.GetCount(), 1);
+            auto* label = dynamic_cast<CGfxNote*>(labels.Elements().front());
+            ASSERT_TRUE(label);
+            EXPECT_TRUE(view->Objects().Find(label));
+            EXPECT_TRUE(label->IsVisible());
+            EXPECT_EQ(label->GetNoteText(), QString::fromLatin1(numbers[i]));
+            const BaseRect& block = graphics[i]->Rect();
+            EXPECT_EQ(label->Rect().left, block.left + 1);
+            EXPECT_EQ(label->Rect().top, block.bottom + 1);
+            EXPECT_GT(label->Rect().right, label->Rect().left);
+        }
+
+        // The next case reads into an empty program (blocks on terminals
+        // lie outside the sheet, out of reach of select all).
+        std::fill(std::begin(table->Instances), std::end(table->Instances), nullptr);
+        for (CGfxFonction* graphic : graphics)
+            view->AddSelectionMark(graphic);
+        view->EraseSelection();
+        ASSERT_TRUE(project->GetDocGraph()->GetBlocks().empty());
+    }
     SetFctCompilerBridge(installed);
 }
 

@@ -131,6 +131,18 @@ void CIhmEditView::AddGraphic(CBaseObjet* graphic)
     Objects().Add(object);
     if (IFctGfxFactory* factory = GetFctGfxFactory())
         factory->AddConnexionsToView(object);
+    // The block's number and comment labels come with it.
+    CBaseGestObjet labels;
+    CollectAbonnes(object, labels, 1, BaseKind::kGfxNumBlock);
+    CollectAbonnes(object, labels, 1, BaseKind::kGfxComment);
+    for (CBaseObjet* label : labels.Elements())
+        if (!Objects().Find(label))
+            Objects().Add(label);
+    // Made outside any view, the labels could not measure their text: now
+    // in the view, they take their size and their place under the block.
+    if (auto* blockGraphic = dynamic_cast<CGfxFonction*>(object))
+        if (CFctBase* block = blockGraphic->GetGraphicBlock())
+            block->NotifyGfxChanged();
 }
 
 int CIhmEditView::AddLinkGraphic(CFctBase* source, int group, int pin, CFctBase* destination, int input)
