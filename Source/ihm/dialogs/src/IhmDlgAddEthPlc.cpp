@@ -45,17 +45,25 @@ bool SearchHostOnLan(std::uint32_t address, std::uint16_t discoveryPort, int sec
 {
     CDiscoveryClient& client = GetDiscoveryClient();
     // Only an answer to this search counts: the entry of a controller heard
-    // before, maybe at another port, answers nothing about this one.
+    // before, maybe at another port, answers nothing about this one. The
+    // table keeps whole seconds, so an answer in the second the entry was
+    // last heard cannot be told apart: the search goes out again each
+    // second, and a controller that answers is heard in a later one.
     const std::optional<std::uint32_t> before = client.HostHeardAt(address);
     if (!client.SendSearchToIp(address, discoveryPort))
         return false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    auto sent = std::chrono::steady_clock::now();
+    const auto end = sent + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (client.IsHostHeardAfter(address, before))
             return true;
         if (DllCallCancelled())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (std::chrono::steady_clock::now() - sent >= std::chrono::seconds(1)) {
+            client.SendSearchToIp(address, discoveryPort);
+            sent = std::chrono::steady_clock::now();
+        }
     }
     return client.IsHostHeardAfter(address, before);
 }
