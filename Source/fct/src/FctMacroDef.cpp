@@ -68,10 +68,15 @@ std::uint16_t AllocateMacroKey(CFctGraphe* graph, const std::vector<std::uint16_
 {
     std::set<std::uint16_t> used(reserved.begin(), reserved.end());
     if (graph) {
-        if (graph->CountMacros() >= kMaxMacroBlocks)
+        const std::vector<CFctMacro*> macros = graph->Macros();
+        if (static_cast<int>(macros.size()) >= kMaxMacroBlocks)
             return kNoMacroKey;
         for (CFctMacroDef* definition : graph->MacroDefs())
             used.insert(definition->GetKey());
+        // Macros placed from the palette share one definition yet each has a
+        // number of its own; the new key is also the new macro's number.
+        for (const CFctMacro* macro : macros)
+            used.insert(static_cast<std::uint16_t>(kMacroKeyBase | (macro->GetNumber() >> 8)));
     }
     for (std::uint16_t key = kFirstMacroKey; key <= kLastMacroKey; ++key) {
         if (!used.count(key))

@@ -337,6 +337,25 @@ TEST_F(FctMacroTest, KeysSkipUsedAndReservedOnes)
     EXPECT_EQ(AllocateMacroKey(nullptr, {0xFB01}), 0xFB02);
 }
 
+// Macros dropped from the palette share one definition and number
+// themselves apart from its key: a new key passes over their numbers too,
+// for it numbers the macro made with it.
+TEST_F(FctMacroTest, KeysSkipTheNumbersOfMacrosSharingADefinition)
+{
+    CFctMacroDef* shared = MakeDefinition(5);
+    struct Step {
+        std::uint8_t placed;  // number of the macro the palette adds
+        std::uint16_t next;   // the key then allocated
+    };
+    const Step steps[] = {{1, 0xFB02}, {2, 0xFB03}, {3, 0xFB04}, {4, 0xFB06}, {7, 0xFB06}};
+    for (const Step& step : steps) {
+        ASSERT_NE(AddMacro(shared, step.placed), nullptr);
+        EXPECT_EQ(AllocateMacroKey(graph, {}), step.next) << "after macro " << int(step.placed);
+    }
+    EXPECT_EQ(graph->MacroDefs().size(), 1u) << "one definition for all";
+    EXPECT_EQ(AllocateMacroKey(graph, {0xFB06}), 0xFB08);
+}
+
 // --- Streams ------------------------------------------------------------------------
 
 // Reads what the object loader reads before a definition's own record.

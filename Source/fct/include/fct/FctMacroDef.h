@@ -202,7 +202,7 @@ private:
 // first space when at most 5 characters follow that space, else at 5.
 QString InsertLineBreak(const QString& text, int position);
 
-// The first key from 0xFB01 that neither the graph's definitions nor the
-// reserved keys use while the graph holds fewer than 128 macro blocks;
-// 0xFB83 otherwise.
+// The first key from 0xFB01 that neither the graph's definitions, the
+// numbers of its macro blocks nor the reserved keys use while the graph
+// holds fewer than 128 macro blocks; 0xFB83 otherwise.
 std::uint16_t AllocateMacroKey(CFctGraphe* graph, const std::vector<std::uint16_t>& reserved);

@@ -21,6 +21,7 @@
 #include "toolbars/IhmK5BarMacro.h"
 
 #include <memory>
+#include <set>
 #include <QComboBox>
 #include <QDialog>
 #include <QTemporaryDir>
@@ -355,6 +356,32 @@ TEST_F(MacroCreateTest, ASilentCreationTakesTheNumberGivenWithoutDialog)
     SetMacroConfigDialogEntry({});
     EXPECT_EQ(dialogs, 0);
     EXPECT_NE(Definition(5), nullptr);
+}
+
+// Macros dropped from the palette share one definition yet each takes a
+// number of its own: here M02, whose definition is the first, and M01. A
+// macro made from a selection beside them takes a number neither shows.
+TEST_F(MacroCreateTest, AMacroMadeBesideMacrosOfOneDefinitionTakesANumberOfItsOwn)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    auto& graph = static_cast<CFctGraphe&>(Program());
+    AddBareMacro(2);
+    CFctMacro* first = Definition(2)->CreateMacro(1);
+    graph.InsertFonction(first, false, 0);
+    ASSERT_EQ(graph.MacroDefs().size(), 1u);
+
+    Select({Place(kAnd, 300, 200)});
+    CGfxObjet* made = CreateMacroFromSelection(*view, true, 0);
+    ASSERT_NE(made, nullptr);
+    auto* macro = dynamic_cast<CFctMacro*>(static_cast<CGfxFonction*>(made)->GetGraphicBlock());
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(macro->FormatNumber(), QStringLiteral("M03"));
+    EXPECT_EQ(macro->GetType(), kMacroKeyBase | 3);
+    std::set<QString> labels;
+    for (CFctMacro* placed : graph.Macros())
+        labels.insert(placed->FormatNumber());
+    EXPECT_EQ(labels, (std::set<QString>{QStringLiteral("M01"), QStringLiteral("M02"), QStringLiteral("M03")}));
 }
 
 // A creation that the program refuses only when it builds the macro (the
