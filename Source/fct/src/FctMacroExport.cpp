@@ -88,6 +88,17 @@ k52::platform::PictureHandle MacroPicture(CFctMacro* macro, const CFctMacroDef& 
 
 }  // namespace
 
+std::uint16_t AddLibraryMacro(const QString& folder, const QString& identifier, const QString& name)
+{
+    const std::uint16_t id = CFctGestWizard::Instance().LoadWizard(folder);
+    if (id == 0)
+        return 0;
+    CFctGestModele::Instance().SyncWizards();
+    CFctMacroList::Instance().Add(id, identifier, name);
+    GetDevBarreFonctions().FillMacroTab();
+    return id;
+}
+
 bool CFctMacroDef::ExportToWizardFolder(CFctMacro* macro, IFctDragSource& source, QString& error)
 {
     DisableControlNbMaxInstancesReached noLimits;
@@ -118,14 +129,8 @@ bool CFctMacroDef::ExportToWizardFolder(CFctMacro* macro, IFctDragSource& source
             throw CFctBitmapException(CFctBitmapException::kCannotCreate);
         host->SaveBitmapToFile(MacroPicture(macro, *this), folder + QStringLiteral("/icone.bmp"));
 
-        const std::uint16_t id = CFctGestWizard::Instance().LoadWizard(folder);
-        if (id == 0) {
+        if (AddLibraryMacro(folder, identifier, m_name) == 0)
             error = LoadResString(kTextWizardInitError);
-        } else {
-            CFctGestModele::Instance().SyncWizards();
-            CFctMacroList::Instance().Add(id, identifier, m_name);
-            GetDevBarreFonctions().FillMacroTab();
-        }
     } catch (const CFctMacroException& exception) {
         exception.GetErrorMessage(error);
     } catch (const CFctBitmapException& exception) {

@@ -404,6 +404,53 @@ TEST_F(MacroImportTest, APackageWhoseBodyCannotBeReadIsRefusedByName)
     }
 }
 
+// A package whose body or texts name another macro than its identity would
+// put a second entry of that macro into the library: it is refused like a
+// damaged body, and the library keeps the one macro it had.
+TEST_F(MacroImportTest, APackageNamingAnotherMacroInsideIsRefused)
+{
+    const QString package = ExportLibraryMacro(QStringLiteral("ABC"));
+    const auto textsSay = [](const QString& dir, const QByteArray& identifier) {
+        for (const QString& name : QDir(dir).entryList({QStringLiteral("text_*.ini")}, QDir::Files)) {
+            QFile text(dir + u'/' + name);
+            ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+            QByteArray content = text.readAll();
+            text.close();
+            content.replace("ID=ABC", "ID=" + identifier);
+            Write(dir + u'/' + name, content);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const QString&, CIdentiteMacro&)> change;
+        QString box;
+    };
+    const Case cases[] = {
+        {"identity and texts of another macro around this body",
+         [&](const QString& dir, CIdentiteMacro& id) {
+             id.identifier = QStringLiteral("NEWM");
+             id.folderName = QStringLiteral("K7WizardNEWM");
+             textsSay(dir, "NEWM");
+         },
+         QStringLiteral("Importation de la macro NEWM impossible.\nErreur lors de l'accès au fichier : data.dat")},
+        {"texts of another macro", [&](const QString& dir, CIdentiteMacro&) { textsSay(dir, "XYZ"); },
+         QStringLiteral("Importation de la macro ABC impossible.\nErreur lors de l'accès au fichier : data.dat")},
+    };
+    const std::map<QString, QByteArray> library = Snapshot(Root());
+    const int listed = CFctMacroList::Instance().GetCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString inconsistent = Repack(package, QStringLiteral("other.mk7"), c.change);
+        EXPECT_EQ(Import(inconsistent), kPackageFailed);
+        ASSERT_EQ(boxes.messages.size(), 1u) << boxes.All().toStdString();
+        EXPECT_EQ(boxes.messages[0], c.box);
+        EXPECT_EQ(boxes.types[0], kBaseMbOk | kBaseMbIconError);
+        EXPECT_EQ(Snapshot(Root()), library);
+        EXPECT_EQ(CFctMacroList::Instance().GetCount(), listed);
+        EXPECT_TRUE(LeftInTemp().isEmpty());
+    }
+}
+
 TEST_F(MacroImportTest, PluginWarningsLetTheImportGoOnAndATypeIsCheckedOnce)
 {
     const QString package = ExportLibraryMacro(QStringLiteral("ABC"));

@@ -57,6 +57,11 @@ private:
     std::size_t m_position = 0;
 };
 
+// Offers the macro of a library folder: its wizard joins the catalogue and
+// the palette, the macro list and the macro tab. The wizard's number, 0
+// when the catalogue cannot load the folder.
+std::uint16_t AddLibraryMacro(const QString& folder, const QString& identifier, const QString& name);
+
 // The failures of an export into the library.
 class CFctMacroException {
 public:

@@ -51,6 +51,17 @@ QString Number(int value) { return QString::number(value); }
 // The macro block of a wizard's first block graphic, or null.
 CFctMacro* MacroOf(CBaseObjet* graphic) { return dynamic_cast<CFctMacro*>(BlockOfGraphic(graphic)); }
 
+// The library finds its macros by identifier, case ignored.
+bool SameIdentifier(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Whether the body's block is the macro of that identifier.
+bool IsMacroOf(CBaseObjet* graphic, const QString& identifier)
+{
+    const CFctMacro* macro = MacroOf(graphic);
+    const CFctMacroDef* definition = macro ? macro->GetMacroDef() : nullptr;
+    return definition && SameIdentifier(definition->GetIdentifier(), identifier);
+}
+
 }  // namespace
 
 QString MacroPackage::Header() const { return Text(kTextImportImpossible, {m_identity.identifier}); }
@@ -207,31 +218,35 @@ int MacroPackage::CheckPackage()
     }
     if (const int blocks = CheckPluginBlocks(m_identity); blocks != kCheckNew)
         return blocks;
-    if (!CheckBodyReadable())
+    if (!CheckBody(m_identity.identifier))
         return kCheckFailed;
     return CompareWithLibrary(m_identity);
 }
 
 // A body the workshop cannot read would be refused later at every program
 // made or opened, with nothing to say which macro: it is refused here, with
-// the macro's name and its file.
-bool MacroPackage::CheckBodyReadable()
+// the macro's name and its file. So is a body or a text naming another
+// macro: the library would hold a second entry of that macro, which it
+// could no longer tell from the first.
+bool MacroPackage::CheckBody(const QString& identifier)
 {
     CFctWizardMacro candidate;
     candidate.LoadFromFolder(m_tempFolder);
+    QString textIdentifier;
+    const bool textsAgree = !candidate.GetIdentifier(textIdentifier) || SameIdentifier(textIdentifier, identifier);
     m_host.BeginBodyComparison();
     CBaseObjet* graphic = nullptr;
     {
         const CBaseQuietMessages quiet;
         graphic = candidate.CreateBlock();
     }
-    const bool readable = graphic != nullptr;
+    const bool sound = textsAgree && IsMacroOf(graphic, identifier);
     if (graphic)
         DisposeBlockGraphic(graphic);
     m_host.EndBodyComparison();
-    if (!readable)
+    if (!sound)
         ShowCheckError(Header() + u'\n' + Text(kTextFileAccessError, {QFileInfo(candidate.GetBodyFile()).fileName()}));
-    return readable;
+    return sound;
 }
 
 }  // namespace k52::package

@@ -2,12 +2,15 @@
 // bar's tabs reaching the frame, the gauge, and a block dragged from the
 // palette onto the program.
 #include <QCoreApplication>
+#include <QDir>
 #include <QMimeData>
 #include <QTest>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <map>
 
 #include "CatalogueWorkshop.h"
 #include "ProjectMacros.h"
@@ -130,6 +133,11 @@ TEST_F(WorkshopFixture, TheWindowShowsTheWorkshopsBars)
 namespace workshop_bars_test {
 
 // The window with the palette built, on a new project.
+struct RecordDrag : IIhmDragRunner {
+    std::unique_ptr<QMimeData> data;
+    void Run(QWidget*, std::unique_ptr<QMimeData> dragged) override { data = std::move(dragged); }
+};
+
 struct PaletteWorkshop : CatalogueWorkshop {
     ~PaletteWorkshop() override { GetDevBarrePersonnalisee().DeleteAllOnglets(); }
     bool Start()
@@ -183,16 +191,45 @@ struct PaletteWorkshop : CatalogueWorkshop {
         }
         return {nullptr, nullptr};
     }
+    // The catalogue's macro tab.
+    CIhmToolBarItem* MacroTab()
+    {
+        for (CIhmToolBarItem* tab : Tabs(false))
+            if (function->TabOf(tab->command)->type == CDevBarreFonctionsOnglet::kMacros)
+                return tab;
+        return nullptr;
+    }
+    // The palette's item of the model or wizard on the current tab.
+    CIhmToolBarItem* ItemOf(CBaseObjet* object)
+    {
+        for (unsigned i = 0; i < palette->GetItemCount(); ++i)
+            if (palette->ObjectOf(palette->Item(i)->command) == object)
+                return palette->Item(i);
+        return nullptr;
+    }
+    // A new macro of the program, selected on the sheet and dragged from
+    // there: the drag's data, null when none.
+    std::unique_ptr<QMimeData> DragProgramMacro(const QString& identifier)
+    {
+        CFctMacro* macro = AddProjectMacro(*project, identifier, 5);
+        auto* graphic = dynamic_cast<CGfxFonction*>(macro->CreateGfxFonction());
+        if (!graphic)
+            return nullptr;
+        graphic->MoveTo({300, 200});
+        view->Objects().Add(graphic);
+        view->AddSelectionMark(graphic);
+        view->Selection().SetAnchor(graphic->GetTopLeft());
+        RecordDrag recorder;
+        SetDragRunner(&recorder);
+        view->GetDragSource()->StartDrag(view->Selection(), view, view->GetWindowHandle(), kDragDepthView);
+        SetDragRunner(nullptr);
+        return std::move(recorder.data);
+    }
 
     CIhmFrameProjetDoc* project = nullptr;
     CIhmEditView* view = nullptr;
     CIhmBarFct* function = nullptr;
     CIhmBarFBD* palette = nullptr;
-};
-
-struct RecordDrag : IIhmDragRunner {
-    std::unique_ptr<QMimeData> data;
-    void Run(QWidget*, std::unique_ptr<QMimeData> dragged) override { data = std::move(dragged); }
 };
 
 }  // namespace
@@ -313,30 +350,17 @@ TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab
     IFctLibraryHost* previousLibrary = GetFctLibraryHost();
     SetFctLibraryHost(&library);
 
-    CFctMacro* pump = AddProjectMacro(*project, QStringLiteral("PUMP"), 5);
-    auto* graphic = dynamic_cast<CGfxFonction*>(pump->CreateGfxFonction());
-    ASSERT_NE(graphic, nullptr);
-    graphic->MoveTo({300, 200});
-    view->Objects().Add(graphic);
-    view->AddSelectionMark(graphic);
-    view->Selection().SetAnchor(graphic->GetTopLeft());
-    RecordDrag recorder;
-    SetDragRunner(&recorder);
-    view->GetDragSource()->StartDrag(view->Selection(), view, view->GetWindowHandle(), kDragDepthView);
-    SetDragRunner(nullptr);
-    ASSERT_NE(recorder.data, nullptr);
+    const std::unique_ptr<QMimeData> drag = DragProgramMacro(QStringLiteral("PUMP"));
+    ASSERT_NE(drag, nullptr);
     auto* graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
     const int blocks = graph->GetCount();
     const std::size_t definitions = graph->MacroDefs().size();
 
-    CIhmToolBarItem* macroTab = nullptr;
-    for (CIhmToolBarItem* tab : Tabs(false))
-        if (function->TabOf(tab->command)->type == CDevBarreFonctionsOnglet::kMacros)
-            macroTab = tab;
+    CIhmToolBarItem* macroTab = MacroTab();
     ASSERT_NE(macroTab, nullptr);
     ChooseTab(*macroTab);
-    EXPECT_EQ(palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
-    EXPECT_TRUE(palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6}));
+    EXPECT_EQ(palette->OnDragEnter(drag.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
+    EXPECT_TRUE(palette->OnDrop(drag.get(), kDropEffectCopy, {6, 6}));
     EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
     EXPECT_NE(CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP")), nullptr);
     const std::uint16_t key = CFctMacroList::Instance().FindKeyByName(QStringLiteral("PUMP"));
@@ -347,8 +371,8 @@ TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab
     EXPECT_EQ(graph->MacroDefs().size(), definitions);
     EXPECT_FALSE(project->IsLoadingTransfer());
 
-    palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5});
-    palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6});
+    palette->OnDragEnter(drag.get(), kKeyLeftButton, {5, 5});
+    palette->OnDrop(drag.get(), kDropEffectCopy, {6, 6});
     ASSERT_EQ(host.shown().size(), 1u);
     EXPECT_EQ(host.shown().front().text,
               FormatText(LoadResString(36717), {QStringLiteral("PUMP")}));
@@ -357,8 +381,8 @@ TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab
     ASSERT_FALSE(userTabs.empty());
     ChooseTab(*userTabs.front());
     CDevBarreFonctionsOnglet* tab = palette->GetCurrentTab();
-    EXPECT_EQ(palette->OnDragEnter(recorder.data.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
-    EXPECT_TRUE(palette->OnDrop(recorder.data.get(), kDropEffectCopy, {6, 6}));
+    EXPECT_EQ(palette->OnDragEnter(drag.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
+    EXPECT_TRUE(palette->OnDrop(drag.get(), kDropEffectCopy, {6, 6}));
     EXPECT_TRUE(tab->HasBouton(key, 2));
     EXPECT_EQ(graph->GetCount(), blocks);
 
@@ -378,10 +402,7 @@ TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab
         return true;
     });
     ChooseTab(*macroTab);
-    CIhmToolBarItem* button = nullptr;
-    for (unsigned i = 0; i < palette->GetItemCount(); ++i)
-        if (palette->ObjectOf(palette->Item(i)->command) == CFctGestModele::Instance().FindWizard(key))
-            button = palette->Item(i);
+    CIhmToolBarItem* button = ItemOf(CFctGestModele::Instance().FindWizard(key));
     ASSERT_NE(button, nullptr);
     palette->SetMenuRunner([](const PopupEntries&, QPoint) { return int(CIhmBarFBD::kMenuReconfigure); });
     palette->ShowContextMenu(button->command);
@@ -398,6 +419,89 @@ TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab
         qputenv("TMPDIR", formerTemp);
 
     RemoveWizardFolder(GetWizardFolder(QStringLiteral("PUMP")));
+    SetFctLibraryHost(previousLibrary);
+    SetUserDataFolderOverride(QString());
+}
+
+namespace workshop_bars_test {
+
+// Every file of a folder with its bytes, by name.
+std::map<QString, QByteArray> FolderFiles(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files)) {
+        QFile file(info.filePath());
+        files[info.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+    return files;
+}
+
+}  // namespace workshop_bars_test
+
+// A library macro that cannot be written again, because another folder of
+// the library holds a body under its identifier, stays in the library when
+// it is reconfigured: the reason is told, its files are back, the macro tab
+// offers it and its button is back in its place on the user tab.
+TEST_F(PaletteWorkshop, AMacroThatCannotBeWrittenAgainStaysInTheLibrary)
+{
+    QTemporaryDir data;
+    SetUserDataFolderOverride(data.path() + u'/');
+    ASSERT_TRUE(Start());
+    IconWritingHost library;
+    IFctLibraryHost* previousLibrary = GetFctLibraryHost();
+    SetFctLibraryHost(&library);
+    const std::unique_ptr<QMimeData> drag = DragProgramMacro(QStringLiteral("PUMP"));
+    ASSERT_NE(drag, nullptr);
+    CIhmToolBarItem* macroTab = MacroTab();
+    ASSERT_NE(macroTab, nullptr);
+    ChooseTab(*macroTab);
+    palette->OnDragEnter(drag.get(), kKeyLeftButton, {5, 5});
+    ASSERT_TRUE(palette->OnDrop(drag.get(), kDropEffectCopy, {6, 6}));
+    CFctWizardMacro* pump = CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP"));
+    ASSERT_NE(pump, nullptr);
+    const QString folder = GetWizardFolder(QStringLiteral("PUMP"));
+    const std::map<QString, QByteArray> files = workshop_bars_test::FolderFiles(folder);
+    ASSERT_TRUE(files.count(QStringLiteral("data.dat")));
+    ChooseTab(*Tabs(true).front());
+    CDevBarreFonctionsOnglet* tab = palette->GetCurrentTab();
+    palette->OnDragEnter(drag.get(), kKeyLeftButton, {5, 5});
+    ASSERT_TRUE(palette->OnDrop(drag.get(), kDropEffectCopy, {6, 6}));
+    const int place = tab->FindBouton(pump->GetWizardId(), 2);
+    ASSERT_GE(place, 0);
+
+    // The same body in a folder whose texts say NEWM: the macro list names
+    // it by its body, PUMP.
+    const QString other = GetWizardFolder(QStringLiteral("NEWM"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    for (auto [name, bytes] : files) {
+        if (name.startsWith(QStringLiteral("text_")))
+            bytes.replace("ID=PUMP", "ID=NEWM");
+        QFile file(other + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ASSERT_NE(AddLibraryMacro(other, QStringLiteral("PUMP"), QStringLiteral("Pompe")), 0);
+
+    SetMacroReconfigurationDialog([](IFctDocument*, CFctMacroDef&, bool) { return true; });
+    ChooseTab(*macroTab);
+    CIhmToolBarItem* button = ItemOf(pump);
+    ASSERT_NE(button, nullptr);
+    palette->SetMenuRunner([](const PopupEntries&, QPoint) { return int(CIhmBarFBD::kMenuReconfigure); });
+    palette->ShowContextMenu(button->command);
+    SetMacroReconfigurationDialog(nullptr);
+
+    ASSERT_FALSE(host.shown().empty());
+    EXPECT_EQ(host.shown().back().text, LoadResString(kTextMacroAlreadyInLibrary));
+    EXPECT_TRUE(workshop_bars_test::FolderFiles(folder) == files) << "the macro's files are back";
+    CFctWizardMacro* back = CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(QDir(back->GetFolder()).absolutePath(), QDir(folder).absolutePath());
+    EXPECT_EQ(tab->FindBouton(back->GetWizardId(), 2), place);
+    ChooseTab(*macroTab);
+    EXPECT_NE(ItemOf(back), nullptr) << "the macro tab offers it";
+
+    RemoveWizardFolder(folder);
+    RemoveWizardFolder(other);
     SetFctLibraryHost(previousLibrary);
     SetUserDataFolderOverride(QString());
 }

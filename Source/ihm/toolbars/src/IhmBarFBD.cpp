@@ -544,15 +544,21 @@ int CIhmBarFBD::ExportMacro(CBaseObjet* object)
     return result;
 }
 
+std::optional<sPaletteEntry> CIhmBarFBD::EntryOf(CBaseObjet* object)
+{
+    if (!m_tab || !object)
+        return std::nullopt;
+    const auto entries = m_source.EntriesOf(*m_tab);
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [object](const sPaletteEntry& e) { return e.object == object; });
+    return entry == entries.end() ? std::nullopt : std::optional<sPaletteEntry>(*entry);
+}
+
 void CIhmBarFBD::RemoveItem(std::uint32_t command, bool confirm)
 {
     CBaseObjet* object = ObjectOf(command);
-    if (!m_tab || !object)
-        return;
-    const auto& entries = m_source.EntriesOf(*m_tab);
-    const auto entry = std::find_if(entries.begin(), entries.end(),
-                                    [object](const sPaletteEntry& e) { return e.object == object; });
-    if (entry == entries.end())
+    const std::optional<sPaletteEntry> entry = EntryOf(object);
+    if (!entry)
         return;
     const std::int32_t number = entry->number;
     const std::int32_t kind = entry->wizard || m_source.IsMacroModel(object) ? kButtonWizard : 0;
@@ -575,14 +581,36 @@ void CIhmBarFBD::RemoveItem(std::uint32_t command, bool confirm)
         m_poster(tab->id);
 }
 
+CIhmBarFBD::ButtonPlaces CIhmBarFBD::UserTabPlaces(std::int32_t number)
+{
+    ButtonPlaces places;
+    for (const auto& tab : m_functionBar.UserBar().Onglets())
+        if (const int index = tab->FindBouton(number, kButtonWizard); index >= 0)
+            places.emplace_back(tab.get(), index);
+    return places;
+}
+
+void CIhmBarFBD::PutButtonsBack(const sLibraryMacro& macro, const QString& identifier, const ButtonPlaces& places)
+{
+    if (!macro.wizard)
+        return;
+    for (const auto& [tab, index] : places)
+        if (!m_source.BelongsTo(macro.wizard, *tab)) {
+            m_source.JoinTab(macro.wizard, *tab);
+            tab->InsertBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(macro.key, kButtonWizard, identifier),
+                              std::min(index, static_cast<int>(tab->Boutons().size())));
+        }
+}
+
 void CIhmBarFBD::ReconfigureMacro(std::uint32_t command, bool silent)
 {
     CBaseObjet* wizard = ObjectOf(command);
     if (!m_tab || m_tab->type != CDevBarreFonctionsOnglet::kMacros || !wizard)
         return;
     const QString former = m_source.IdentifierOf(wizard);
+    const std::optional<sPaletteEntry> entry = EntryOf(wizard);
     // The identifier names the folder and the sheet.
-    if (!IsValidMacroIdentifier(former))
+    if (!IsValidMacroIdentifier(former) || !entry)
         return;
     const std::int32_t tabId = m_tab->id;
     DisableControlNbMaxInstancesReached noLimits;
@@ -591,9 +619,6 @@ void CIhmBarFBD::ReconfigureMacro(std::uint32_t command, bool silent)
     if (!body || !body->Configure(silent))
         return;
     const QString identifier = body->Identifier();
-    // Where its buttons stand on the user tabs, before anything goes.
-    std::vector<std::pair<CDevBarreFonctionsOnglet*, int>> places;
-    const sLibraryMacro library = m_source.LibraryMacro(former);
     if (identifier != former) {
         if (m_source.LibraryMacro(identifier).key != 0) {
             MessageBoxText(LoadResString(kTextMacroAlreadyInLibrary), kBaseMbOk | kBaseMbIconError);
@@ -604,28 +629,29 @@ void CIhmBarFBD::ReconfigureMacro(std::uint32_t command, bool silent)
             MessageBoxText(LoadResString(kTextReconfigurationCancelled), kBaseMbOk | kBaseMbIconInformation);
             return;
         }
-    } else {
-        for (const auto& tab : m_functionBar.UserBar().Onglets())
-            if (const int index = tab->FindBouton(library.key, kButtonWizard); index >= 0 && library.key != 0)
-                places.emplace_back(tab.get(), index);
     }
+    // Where its buttons stand on the user tabs, before anything goes.
+    const ButtonPlaces places = UserTabPlaces(entry->number);
     {
         FreezeToolbarWorkInProgress frozen;
+        // The macro leaves the library before it is written again: its copy
+        // puts it back should the writing fail.
+        const std::unique_ptr<IIhmKeptMacro> kept = m_source.KeepMacro(wizard);
+        if (!kept) {
+            MessageBoxText(LoadResString(kTextReconfigurationCancelled), kBaseMbOk | kBaseMbIconInformation);
+            return;
+        }
         const bool sheetKept = BackupDocPdf(identifier, former);
         RemoveItem(command, false);
         QString error;
         if (body->Export(error)) {
             if (sheetKept)
                 RestoreDocPdf(identifier);
-            const sLibraryMacro written = m_source.LibraryMacro(identifier);
-            for (const auto& [tab, index] : places)
-                if (written.wizard && !m_source.BelongsTo(written.wizard, *tab)) {
-                    m_source.JoinTab(written.wizard, *tab);
-                    tab->InsertBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(written.key, kButtonWizard, identifier),
-                                      std::min(index, static_cast<int>(tab->Boutons().size())));
-                }
+            if (identifier == former)
+                PutButtonsBack(m_source.LibraryMacro(identifier), identifier, places);
         } else {
             MessageBoxText(error, kBaseMbOk | kBaseMbIconWarning);
+            PutButtonsBack(kept->PutBack(), former, places);
         }
     }
     if (m_poster)

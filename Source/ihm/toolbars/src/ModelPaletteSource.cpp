@@ -23,7 +23,9 @@
 #include "gfx/GfxObjet.h"
 #include "gfx/GfxWizard.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -160,6 +162,64 @@ private:
     CIhmDragSource& m_writer;
 };
 
+// A library macro's files in a private temporary folder, with what the
+// macro list said of it.
+class CKeptLibraryMacro : public IIhmKeptMacro {
+public:
+    explicit CKeptLibraryMacro(CFctWizardMacro& wizard) : m_folder(wizard.GetFolder())
+    {
+        if (const CFctMacroDescription* listed = CFctMacroList::Instance().FindByKey(wizard.GetWizardId())) {
+            m_identifier = listed->identifier;
+            m_name = listed->name;
+            m_blockCount = listed->blockCount;
+            m_enabled = listed->enabled;
+        } else {
+            m_identifier = GetWizardSortName(wizard);
+            wizard.GetTitle(m_name);
+        }
+    }
+    // Copies the folder's files; false when one of them could not be.
+    bool Keep()
+    {
+        const QDir folder(m_folder);
+        if (!m_copy.isValid() || !folder.exists())
+            return false;
+        const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        return std::ranges::all_of(files, [this](const QFileInfo& file) {
+            return QFile::copy(file.filePath(), m_copy.filePath(file.fileName()));
+        });
+    }
+    sLibraryMacro PutBack() override
+    {
+        sLibraryMacro offered;
+        if (!QDir().mkpath(m_folder))
+            return offered;
+        const QDir copy(m_copy.path());
+        for (const QString& name : copy.entryList(QDir::Files | QDir::Hidden))
+            if (!CopyFileReplace(copy.filePath(name), QDir(m_folder).filePath(name), false))
+                return offered;
+        offered.key = AddLibraryMacro(m_folder, m_identifier, m_name);
+        if (offered.key == 0)
+            return offered;
+        if (CFctMacroDescription* listed = CFctMacroList::Instance().FindByKey(offered.key)) {
+            listed->blockCount = m_blockCount;
+            listed->enabled = m_enabled;
+        }
+        offered.wizard = CFctGestModele::Instance().FindWizard(offered.key);
+        offered.enabled = m_enabled != 0;
+        offered.identifier = m_identifier;
+        return offered;
+    }
+
+private:
+    QString m_folder;
+    QTemporaryDir m_copy;
+    QString m_identifier;
+    QString m_name;
+    int m_blockCount = 1;
+    int m_enabled = 1;
+};
+
 // A macro dropped on the macro tab joins the library, unless its identifier
 // is empty or already there.
 void ExportDroppedMacro(CBaseObjet& selection, CFctMacro& macro, CIhmDragSource& exporter, CIhmProjetDoc* document,
@@ -284,7 +344,8 @@ public:
             folder.chop(1);
         if (IsValidMacroIdentifier(identifier))
             RemoveWizardFolder(folder);
-        CFctMacroList::Instance().Remove(CFctMacroList::Instance().FindKeyByName(identifier));
+        // Its own entry: another entry may show the same identifier.
+        CFctMacroList::Instance().Remove(number);
         CFctGestModele::Instance().RemoveWizard(macro);
     }
 
@@ -380,6 +441,15 @@ public:
             return nullptr;
         }
         return std::make_unique<CLibraryMacroBody>(top, *macro, writer);
+    }
+
+    std::unique_ptr<IIhmKeptMacro> KeepMacro(CBaseObjet* wizard) override
+    {
+        auto* macro = dynamic_cast<CFctWizardMacro*>(wizard);
+        if (!macro)
+            return nullptr;
+        auto kept = std::make_unique<CKeptLibraryMacro>(*macro);
+        return kept->Keep() ? std::move(kept) : nullptr;
     }
 
     CGfxObjet* CreateDragGraphic(CBaseObjet* object) override

@@ -618,9 +618,29 @@ struct FakePalette : IIhmPaletteSource {
     {
         return std::make_unique<Body>(*this);
     }
+    // A kept macro comes back as a new wizard of the library.
+    struct Kept : IIhmKeptMacro {
+        FakePalette& palette;
+        QString identifier;
+        Kept(FakePalette& p, QString id) : palette(p), identifier(std::move(id)) {}
+        sLibraryMacro PutBack() override
+        {
+            palette.putBack.push_back(identifier);
+            palette.Add(palette.nextKey, true);
+            CBaseObjet* made = palette.objects.back().get();
+            palette.identifiers[made] = identifier;
+            return palette.library[identifier] = {made, static_cast<std::uint16_t>(palette.nextKey), true, identifier};
+        }
+    };
+    std::unique_ptr<IIhmKeptMacro> KeepMacro(CBaseObjet* object) override
+    {
+        return keepOk ? std::make_unique<Kept>(*this, IdentifierOf(object)) : nullptr;
+    }
     bool reconfigurable = false;
     bool dialogOk = true;
     bool exportOk = true;
+    bool keepOk = true;
+    QStringList putBack;
     QString configuredIdentifier;
     std::int32_t nextKey = 1600;
     std::vector<bool> configured;
@@ -1059,6 +1079,9 @@ TEST_F(PaletteFixture, ReconfiguringALibraryMacroWritesItBackAndKeepsItsButtonsW
         source.destroyed.clear();
         source.exported.clear();
         source.configured.clear();
+        source.putBack.clear();
+        source.exportOk = true;
+        source.keepOk = true;
         source.Add(1500, true);
         source.library[QStringLiteral("M1500")] = {source.Object(1500), 1500, true, QStringLiteral("M1500")};
         source.library[QStringLiteral("TAKEN")] = {nullptr, 1700, true, QStringLiteral("TAKEN")};
@@ -1117,14 +1140,32 @@ TEST_F(PaletteFixture, ReconfiguringALibraryMacroWritesItBackAndKeepsItsButtonsW
         EXPECT_EQ(buttons(), c.after) << c.name;
         EXPECT_EQ(!posted.empty(), !c.exported.isEmpty()) << c.name;
     }
-    // A failed export says why.
+    // A failed export says why and puts the macro back, its buttons where
+    // they were, under a new identifier as under the same one.
+    for (const char* identifier : {"M1500", "NEW"}) {
+        start();
+        source.dialogOk = true;
+        source.configuredIdentifier = QString::fromLatin1(identifier);
+        source.exportOk = false;
+        ui.answer = kBaseIdYes;
+        bar.ReconfigureMacro(42061, true);
+        EXPECT_EQ(source.configured, std::vector<bool>{true}) << identifier;
+        EXPECT_EQ(ui.shown.back(), QStringLiteral("export failed")) << identifier;
+        EXPECT_EQ(source.destroyed, std::vector<std::int32_t>{1500}) << identifier;
+        EXPECT_EQ(source.putBack, QStringList{QStringLiteral("M1500")}) << identifier;
+        EXPECT_NE(source.LibraryMacro(QStringLiteral("M1500")).wizard, nullptr) << identifier;
+        EXPECT_EQ(buttons(), (Buttons{{11, 0}, {1600, 2}, {12, 0}})) << identifier;
+        EXPECT_EQ(userTab->Boutons()[1]->wizardName, QStringLiteral("M1500")) << identifier;
+    }
+    // A macro that cannot be kept is not taken out of the library.
     start();
-    source.dialogOk = true;
     source.configuredIdentifier = QStringLiteral("M1500");
-    source.exportOk = false;
+    source.keepOk = false;
     bar.ReconfigureMacro(42061, true);
-    EXPECT_EQ(source.configured, std::vector<bool>{true});
-    EXPECT_EQ(ui.shown, QStringList{QStringLiteral("export failed")});
+    EXPECT_EQ(ui.shown, QStringList{LoadShellString(36610)});
+    EXPECT_TRUE(source.destroyed.empty());
+    EXPECT_TRUE(source.exported.isEmpty());
+    EXPECT_EQ(buttons(), untouched);
     // Without a configuration dialog the entry stays greyed.
     start();
     source.reconfigurable = false;

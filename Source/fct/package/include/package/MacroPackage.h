@@ -124,8 +124,9 @@ private:
     void ShowCheckError(const QString& text);
     bool ReadCheckedIdentity(CIdentiteMacro& identity);
     int CheckPluginBlocks(const CIdentiteMacro& identity);
-    // Whether the workshop reads the package's body; told when it does not.
-    bool CheckBodyReadable();
+    // Whether the workshop reads the package's body and finds in it, and in
+    // its texts, the macro of `identifier`; told when it does not.
+    bool CheckBody(const QString& identifier);
     int CompareWithLibrary(const CIdentiteMacro& identity);
     void ForgetReplacedWizard();
 

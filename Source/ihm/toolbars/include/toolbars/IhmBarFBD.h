@@ -14,6 +14,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 class CBaseError;
 class CIhmBarFct;
@@ -109,6 +111,13 @@ private:
     // One old macro of the macro tab at a time: the tab's reload that the
     // reconfiguration posts goes on with the next.
     void ReconfigureOldMacro();
+    // The current tab's entry of the model or wizard; none when it has none.
+    std::optional<sPaletteEntry> EntryOf(CBaseObjet* object);
+    // The user tabs holding a macro's button, with the button's index.
+    using ButtonPlaces = std::vector<std::pair<CDevBarreFonctionsOnglet*, int>>;
+    ButtonPlaces UserTabPlaces(std::int32_t number);
+    // The library macro's button back at each place its tab does not show it.
+    void PutButtonsBack(const sLibraryMacro& macro, const QString& identifier, const ButtonPlaces& places);
     // A floating palette takes the size of its blocks, within the screen.
     void FitFloatingBar();
 

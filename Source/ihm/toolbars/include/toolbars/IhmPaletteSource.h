@@ -73,6 +73,16 @@ public:
     virtual bool Export(QString& error) = 0;
 };
 
+// A copy of a library macro's folder, made before the macro is removed to
+// be written again; dropped with this object.
+class IIhmKeptMacro {
+public:
+    virtual ~IIhmKeptMacro() = default;
+    // Puts the folder back and offers the macro again, as the macro list
+    // had it; the macro offered, without wizard when it could not be.
+    virtual sLibraryMacro PutBack() = 0;
+};
+
 // The macro configuration dialog in reconfiguration mode, on the active
 // document and a library macro's definition: shown, or with `silent` its
 // fields only validated; true on OK.
@@ -119,6 +129,8 @@ public:
     // The format its body was stored in; -1 when unknown.
     virtual int StoredFormat(CBaseObjet* wizard) = 0;
     virtual std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet* wizard, CIhmDragSource& writer) = 0;
+    // A copy of a library macro to put back; null when it cannot be made.
+    virtual std::unique_ptr<IIhmKeptMacro> KeepMacro(CBaseObjet* wizard) = 0;
 };
 
 // The program model's palette and wizards.
