@@ -210,7 +210,9 @@ TestModel DelayModel()
         .Param("P3_RECUP_COUPURE_SECT");
 }
 
-TestModel FlasherModel()
+// A flasher flashing for a duration (flash code 2) in seconds (unit code 3)
+// unless told otherwise.
+TestModel FlasherModel(std::int32_t flash = 2, std::int32_t unit = 3)
 {
     return TestModel("TIMER_LI")
         .Input("I1L_E")
@@ -218,8 +220,8 @@ TestModel FlasherModel()
         .Ps("O2R_PS1", kKindWord, 1)
         .Ps("O4R_PS2", kKindWord, 1)
         .Ps("O6R_PS3")
-        .Param("P1", kKindWord, 2)
-        .Param("P3_UNITE", kKindWord, 3)
+        .Param("P1", kKindWord, flash)
+        .Param("P3_UNITE", kKindWord, unit)
         .Param("P4_DEMARRAGE", kKindWord, 1);
 }
 
@@ -339,15 +341,8 @@ TEST_F(TimerPagesTest, FlasherTimesAndFlashModes)
 // seconds, with no message about hidden fields.
 TEST_F(TimerPagesTest, AChangeOfUnitKeepsWhatWasTyped)
 {
-    auto block = MakeBlock(8, TestModel("TIMER_LI")
-                                  .Input("I1L_E")
-                                  .Output("O1R_S")
-                                  .Ps("O2R_PS1", kKindWord, 1)
-                                  .Ps("O4R_PS2", kKindWord, 1)
-                                  .Ps("O6R_PS3")
-                                  .Param("P1", kKindWord, 1)
-                                  .Param("P3_UNITE", kKindWord, 2)
-                                  .Param("P4_DEMARRAGE", kKindWord, 1));
+    // Counting flashes (code 1), in tenths of a second (code 2).
+    auto block = MakeBlock(8, FlasherModel(1, 2));
     RunDialog<CIhmParamFbdTimerLi>(*block, [&](CIhmDlgParam&, CIhmParamFbdTimerLi& page) {
         auto* count = page.Item<QLineEdit>(page.Count().ids.single);
         EXPECT_TRUE(count->isEnabled()) << "counting flashes";
