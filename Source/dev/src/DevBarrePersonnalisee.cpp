@@ -123,35 +123,48 @@ void CDevBarrePersonnalisee::AssignOngletsToModels()
     if (modelsAssigned)
         return;
     modelsAssigned = 1;
+    // Every tab that kept a button shows it again, not only the first one.
     if (IDevModelPalette* palette = GetDevModelPalette()) {
         for (int i = 0; i < palette->GetModelCount(); ++i) {
             const std::int32_t type = palette->GetModelType(i);
-            for (const auto& tab : Onglets()) {
-                if (tab->HasBouton(type, Onglet::Bouton::kFunction) || tab->HasBouton(type, Onglet::Bouton::kFunctionModel)) {
+            for (const auto& tab : Onglets())
+                if (tab->HasBouton(type, Onglet::Bouton::kFunction) || tab->HasBouton(type, Onglet::Bouton::kFunctionModel))
                     palette->AssignModelToTab(i, tab->id);
-                    break;
-                }
-            }
         }
     }
     if (IDevWizardCatalogue* wizards = GetDevWizardCatalogue()) {
         for (int i = 0; i < wizards->GetWizardCount(); ++i) {
             const QString name = wizards->GetWizardName(i);
-            for (const auto& tab : Onglets()) {
-                if (tab->HasWizardBouton(name, Onglet::Bouton::kWizard)) {
+            for (const auto& tab : Onglets())
+                if (RenumberWizardBoutons(*tab, name, wizards->GetWizardNumber(i)))
                     wizards->AssignWizardToTab(i, tab->id);
-                    break;
-                }
-            }
         }
     }
 }
 
+bool CDevBarrePersonnalisee::RenumberWizardBoutons(Onglet& tab, const QString& name, std::int32_t number)
+{
+    // A wizard's number follows the order in which the library's folders
+    // were read, which may differ from the run that stored the button; its
+    // name does not.
+    bool found = false;
+    for (const auto& button : tab.Boutons()) {
+        if (button->kind == Onglet::Bouton::kWizard && button->wizardName == name) {
+            button->number = number;
+            found = true;
+        }
+    }
+    return found;
+}
+
 void CDevBarrePersonnalisee::RemoveMissingWizards()
 {
+    // Without the catalogue nothing tells which wizards exist.
     IDevWizardCatalogue* wizards = GetDevWizardCatalogue();
+    if (!wizards)
+        return;
     QStringList existing;
-    for (int i = 0; wizards && i < wizards->GetWizardCount(); ++i)
+    for (int i = 0; i < wizards->GetWizardCount(); ++i)
         existing.append(wizards->GetWizardName(i));
     for (const auto& tab : Onglets()) {
         QStringList missing;

@@ -357,6 +357,37 @@ TEST_F(DevBarreTest, UserTabsFollowModelsAndWizards)
     bar.RemoveMissingWizards();
     ASSERT_EQ(bar.Onglets()[4]->Boutons().size(), 1u);
     EXPECT_EQ(bar.Onglets()[4]->Boutons()[0]->wizardName, QStringLiteral("Eclairage"));
+
+    // Without the wizard catalogue no wizard is known to be gone.
+    SetDevWizardCatalogue(nullptr);
+    bar.RemoveMissingWizards();
+    EXPECT_EQ(bar.Onglets()[4]->Boutons().size(), 1u);
+}
+
+// Stored tabs as the next run reads them: every tab holding a block or a
+// wizard shows it again, and a wizard that the library now numbers
+// otherwise keeps its buttons under its new number.
+TEST_F(DevBarreTest, EveryStoredUserTabGetsItsBlocksAndWizardsBack)
+{
+    CDevBarrePersonnalisee stored;
+    stored.CreateDefaultOnglets();
+    stored.Onglets()[0]->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(301, 0));
+    stored.Onglets()[2]->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(1004, 2, QStringLiteral("PUMP")));
+    stored.Onglets()[3]->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(301, 0));
+    stored.Onglets()[3]->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(1004, 2, QStringLiteral("PUMP")));
+    CDevBarrePersonnalisee bar;
+    ASSERT_TRUE(Restore(bar, Store(stored)));
+    palette.models = {{301, QStringLiteral("LVL"), {}}};
+    wizards.wizards = {{1003, QStringLiteral("PUMP"), {}}, {1004, QStringLiteral("VALVE"), {}}};
+
+    bar.AssignOngletsToModels();
+    EXPECT_EQ(palette.models[0].tabs, (std::set<std::int32_t>{10000, 10003}));
+    EXPECT_EQ(wizards.wizards[0].tabs, (std::set<std::int32_t>{10002, 10003}));
+    EXPECT_TRUE(wizards.wizards[1].tabs.empty());
+    for (int tab : {2, 3}) {
+        EXPECT_TRUE(bar.Onglets()[tab]->HasBouton(1003, 2)) << tab;
+        EXPECT_FALSE(bar.Onglets()[tab]->HasBouton(1004, 2)) << "not VALVE's button: " << tab;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "base/BaseUserInteraction.h"
 #include "dev/DevBarreFonctions.h"
+#include "dev/DevBarrePersonnalisee.h"
 #include "fct/FctBase.h"
 #include "fct/FctBaseFonction.h"
 #include "fct/FctBlocksOf.h"
@@ -27,13 +28,20 @@ IFctPluginLibraries* g_pluginLibraries = nullptr;
 
 using Onglet = CDevBarreFonctionsOnglet;
 
+// The tab of that id, of the standard bar or of the user's.
+CBaseObjet* FindTabById(std::int32_t tabId)
+{
+    if (CBaseObjet* tab = GetDevBarreFonctions().FindOnglet(tabId))
+        return tab;
+    return GetDevBarrePersonnalisee().FindOnglet(tabId);
+}
+
 // The bar tab of that id; the first special tab for 0.
 CBaseObjet* FindTab(std::int32_t tabId)
 {
-    CDevBarreFonctions& bar = GetDevBarreFonctions();
     if (tabId == 0)
-        return bar.FindOngletByType(Onglet::kSpecial);
-    return bar.FindOnglet(tabId);
+        return GetDevBarreFonctions().FindOngletByType(Onglet::kSpecial);
+    return FindTabById(tabId);
 }
 
 // Index of the library record of a plug-in type, -1 when none.
@@ -280,7 +288,7 @@ void CFctGestModele::RemoveWizard(CFctBaseWizard* wizard)
 
 void CFctGestModele::CollectWizardsOfTab(CBaseGestObjet& out, std::int32_t tabId) const
 {
-    const CBaseObjet* tab = GetDevBarreFonctions().FindOnglet(tabId);
+    const CBaseObjet* tab = FindTabById(tabId);
     for (CBaseObjet* element : m_wizards.Elements()) {
         auto* wizard = dynamic_cast<CFctBaseWizard*>(element);
         if (!wizard || !tab || !wizard->HasOwner(tab) || out.Find(wizard))
@@ -418,14 +426,14 @@ QString CFctGestModele::GetModelName(int index) const
 bool CFctGestModele::ModelBelongsToTab(int index, std::int32_t tabId) const
 {
     const CFctBase* block = ModelAt(index);
-    const CBaseObjet* tab = GetDevBarreFonctions().FindOnglet(tabId);
+    const CBaseObjet* tab = FindTabById(tabId);
     return block && tab && block->HasOwner(tab);
 }
 
 void CFctGestModele::AssignModelToTab(int index, std::int32_t tabId)
 {
     if (CFctBase* block = ModelAt(index))
-        block->AddOwner(GetDevBarreFonctions().FindOnglet(tabId));
+        block->AddOwner(FindTabById(tabId));
 }
 
 int CFctGestModele::GetWizardCount() const
@@ -448,12 +456,12 @@ QString CFctGestModele::GetWizardName(int index) const
 bool CFctGestModele::WizardLiesOnTab(int index, std::int32_t tabId) const
 {
     const CFctBaseWizard* wizard = WizardAt(index);
-    const CBaseObjet* tab = GetDevBarreFonctions().FindOnglet(tabId);
+    const CBaseObjet* tab = FindTabById(tabId);
     return wizard && tab && wizard->HasOwner(tab);
 }
 
 void CFctGestModele::AssignWizardToTab(int index, std::int32_t tabId)
 {
     if (CFctBaseWizard* wizard = WizardAt(index))
-        wizard->AddOwner(GetDevBarreFonctions().FindOnglet(tabId));
+        wizard->AddOwner(FindTabById(tabId));
 }

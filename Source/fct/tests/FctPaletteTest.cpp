@@ -1,6 +1,7 @@
 // The model palette: building it from the function bar, the plug-in
 // libraries and the wizards, "FMVis.ini", and the states it offers.
 #include "FctWizardTestSupport.h"
+#include "dev/DevBarrePersonnalisee.h"
 #include "fct/FctModeFonc.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,44 @@ TEST_F(FctPaletteTest, ASecondBuildKeepsItsTemplates)
     EXPECT_EQ(palette.GetTemplateBlock(0xFB81), templates[1]);
     EXPECT_EQ(palette.GetTemplateBlock(0xFB82), templates[2]);
     EXPECT_EQ(palette.GetWizardCount(), 1);
+}
+
+// The user tabs read from the settings of the last run name their blocks
+// and wizards by number and name; the palette's entries then belong to them.
+TEST_F(FctPaletteTest, StoredUserTabsOwnTheirPaletteBlocksAndWizards)
+{
+    MakeFolder(QStringLiteral("K7WizardP"), Texts("Pompe", "PUMP"));
+    CFctGestWizard::Instance().LoadAll();
+    CFctGestModele& palette = CFctGestModele::Instance();
+    palette.Build();
+    CDevBarrePersonnalisee& user = GetDevBarrePersonnalisee();
+    struct Reset {
+        ~Reset()
+        {
+            GetDevBarrePersonnalisee().DeleteAllOnglets();
+            GetDevBarrePersonnalisee().modelsAssigned = 0;
+        }
+    } reset;
+    user.CreateDefaultOnglets();
+    Onglet* first = user.Onglets()[0].get();
+    Onglet* third = user.Onglets()[2].get();
+    CFctBaseWizard* pump = CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP"));
+    ASSERT_NE(pump, nullptr);
+    first->AddBouton(std::make_unique<Bouton>(30, Bouton::kFunction));
+    third->AddBouton(std::make_unique<Bouton>(pump->GetWizardId(), Bouton::kWizard, QStringLiteral("PUMP")));
+
+    user.AssignOngletsToModels();
+    CFctBase* block = palette.FindByType(30);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->HasOwner(first));
+    EXPECT_TRUE(block->HasOwner(standard)) << "still on its own tab";
+    EXPECT_FALSE(block->HasOwner(third));
+    EXPECT_TRUE(pump->HasOwner(third));
+    EXPECT_FALSE(pump->HasOwner(first));
+    EXPECT_TRUE(palette.ModelBelongsToTab(0, first->id));
+    const int pumpIndex = palette.GetWizardCount() - 1;
+    ASSERT_EQ(palette.GetWizardName(pumpIndex), QStringLiteral("PUMP"));
+    EXPECT_TRUE(palette.WizardLiesOnTab(pumpIndex, third->id));
 }
 
 TEST_F(FctPaletteTest, TheVisibilityFileHidesPluginFunctions)

@@ -4,6 +4,7 @@
 // workshop's mark), so that it cannot be placed beside the program's own.
 #include "doc/IhmProjetDoc.h"
 
+#include "dev/DevBarrePersonnalisee.h"
 #include "fct/FctGestModele.h"
 #include "fct/FctGestWizard.h"
 #include "fct/FctGraphe.h"
@@ -41,6 +42,11 @@ bool CIhmProjetDoc::CheckWorkshopMacros(QStringList& names)
     InhibSlotCounting noSlotCounting;
     CFctMacroList& library = CFctMacroList::Instance();
     library.BuildFromWizards();
+    // The user tabs kept from the last run: the buttons of macros gone from
+    // the library go, the others show their blocks and macros again.
+    CDevBarrePersonnalisee& userTabs = GetDevBarrePersonnalisee();
+    userTabs.RemoveMissingWizards();
+    userTabs.AssignOngletsToModels();
     for (CFctMacroDescription* entry = library.GetFirst(); entry; entry = library.GetNext()) {
         auto* model = dynamic_cast<CFctWizardMacro*>(CFctGestModele::Instance().FindWizard(entry->key));
         if (!model)

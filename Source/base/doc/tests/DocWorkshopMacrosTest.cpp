@@ -2,6 +2,7 @@
 // library written by a real export and read back by the wizard catalogue.
 #include "FctWizardTestSupport.h"
 
+#include "dev/DevBarrePersonnalisee.h"
 #include "doc/IhmProjetDoc.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ protected:
     void TearDown() override
     {
         project.reset();
+        GetDevBarrePersonnalisee().DeleteAllOnglets();
+        GetDevBarrePersonnalisee().modelsAssigned = 0;
         GetDevBarreFonctions().DeleteAllOnglets();
         SetDevWizardCatalogue(nullptr);
         FctWizardTest::TearDown();
@@ -97,6 +100,29 @@ TEST_F(DocWorkshopMacrosTest, ProgramMacrosOfOtherContentDisableTheLibrarys)
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->enabled, c.listed.isEmpty() ? 1 : 0);
     }
+}
+
+// The first program of a run gives the user tabs read from the last run's
+// settings their macros back, and drops the buttons of macros gone since.
+TEST_F(DocWorkshopMacrosTest, TheUserTabsOfTheLastRunShowTheirMacrosAgain)
+{
+    Export(QStringLiteral("PUMP"), QStringLiteral("Pump"));
+    CFctWizardMacro* pump = CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP"));
+    ASSERT_NE(pump, nullptr);
+    CDevBarrePersonnalisee& user = GetDevBarrePersonnalisee();
+    user.CreateDefaultOnglets();
+    CDevBarreFonctionsOnglet* third = user.Onglets()[2].get();
+    CDevBarreFonctionsOnglet* fifth = user.Onglets()[4].get();
+    third->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(pump->GetWizardId(), 2, QStringLiteral("PUMP")));
+    fifth->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(1999, 2, QStringLiteral("GONE")));
+
+    Project(QStringLiteral("Mine"), false);
+    QStringList names;
+    EXPECT_TRUE(project->CheckWorkshopMacros(names));
+    EXPECT_TRUE(pump->HasOwner(third));
+    EXPECT_FALSE(pump->HasOwner(fifth));
+    EXPECT_EQ(third->Boutons().size(), 1u);
+    EXPECT_TRUE(fifth->Boutons().empty()) << "the macro that is gone";
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ public:
     // Reads the stored tabs; on any failure the bar holds the six default tabs
     // instead (text 36716 when a stored rule was broken). False then.
     bool Load(CBaseBuffer& stream);
-    // Once per run: tells every palette model and wizard the user tab that
-    // holds its button.
+    // Once per run: tells every palette model and wizard the user tabs that
+    // hold its button, and gives the wizard buttons the wizards' numbers of
+    // this run.
     void AssignOngletsToModels();
     // Deletes the wizard buttons whose wizard no longer exists.
     void RemoveMissingWizards();
@@ -48,6 +49,9 @@ public:
 
 private:
     void ReadOnglets(CBaseBuffer& stream);
+    // Gives the tab's wizard buttons of that name the number; false when it
+    // has none.
+    static bool RenumberWizardBoutons(Onglet& tab, const QString& name, std::int32_t number);
 };
 
 // The user bar of the process.

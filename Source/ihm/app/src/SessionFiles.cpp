@@ -174,9 +174,10 @@ bool CSessionFiles::SaveOrLoadSessionFile(CBaseFile& file, CSessionSettings& set
     if (file.HasReadPastEnd())
         throw std::invalid_argument("cut short");
     // The user bar follows the templates in files of minor version 1 on.
+    m_userBarDefaulted = false;
     if (m_config.userBar) {
         if (minorVersion >= 1)
-            m_config.userBar->Load(file);
+            m_userBarDefaulted = !m_config.userBar->Load(file);
         else
             m_config.userBar->CreateDefaultOnglets();
     }
@@ -232,11 +233,15 @@ bool CSessionFiles::LoadSettings(CSessionSettings& settings)
     bool failed = false;
     try {
         matches = SaveOrLoadSessionFile(file, read);
-        if (matches && file.HasReadPastEnd())
+        // The user bar is the last record: one that could not be read has
+        // given way to the default tabs, and its unread rest takes none of
+        // the settings read before it along.
+        const bool wholeFileRead = matches && !m_userBarDefaulted;
+        if (wholeFileRead && file.HasReadPastEnd())
             throw std::invalid_argument("cut short");
         // Bytes after a whole file are no part of it: the file is not ours
         // as we wrote it.
-        if (matches && !file.IsEnd())
+        if (wholeFileRead && !file.IsEnd())
             matches = false;
     } catch (const CBaseFileException& error) {
         QString text;

@@ -16,8 +16,11 @@
 #include "app/BaseRessources.h"
 #include "app/PrintTokensAdapter.h"
 #include "app/SessionFiles.h"
+#include "app/ShellUserInteraction.h"
+#include "app/UserBarAdapter.h"
 #include "base/BaseDestinataire.h"
 #include "base/BaseFile.h"
+#include "platform/ScriptedMessageHost.h"
 
 #include "StepEndingSink.h"
 
@@ -61,13 +64,45 @@ Bytes SettingsFile(std::uint32_t minorVersion, const QString& userFolder, const 
     return b;
 }
 
+// A stored user bar of six tabs without buttons; the first tab's name and
+// the third tab's second flag are given.
+void AppendUserBar(Bytes& b, const QString& firstName, std::int64_t thirdTabSecondFlag)
+{
+    b.U32(6);
+    for (int i = 0; i < 6; ++i) {
+        b.U32(1).U32(i == 2 ? thirdTabSecondFlag : 1).U32(1);
+        b.Text(i == 0 ? firstName : QStringLiteral("TAB %1").arg(i + 1)).Text(QStringLiteral("Bulle %1").arg(i + 1));
+        b.U32(0);
+    }
+}
+
+// The process's user bar behind the session files, with the workshop's
+// texts for its default tabs; emptied again afterwards.
+struct RealUserBar {
+    RealUserBar()
+    {
+        SetBaseUserInteraction(&texts);
+        GetDevBarrePersonnalisee().DeleteAllOnglets();
+    }
+    ~RealUserBar()
+    {
+        GetDevBarrePersonnalisee().DeleteAllOnglets();
+        SetBaseUserInteraction(nullptr);
+    }
+    RealUserBar(const RealUserBar&) = delete;
+    RealUserBar& operator=(const RealUserBar&) = delete;
+    CShellUserInteraction texts;
+    CUserBarAdapter adapter;
+};
+
 struct FakeUserBar : IUserBar {
     void Save(CBaseFile& file) override { file.WriteDword(0xBA7BA7); }
-    void Load(CBaseFile& file) override
+    bool Load(CBaseFile& file) override
     {
         std::uint32_t marker = 0;
         file.ReadDword(marker);
         loaded = marker;
+        return true;
     }
     void CreateDefaultOnglets() override { ++defaults; }
     std::uint32_t loaded = 0;
@@ -249,6 +284,79 @@ TEST_F(SessionFilesTest, ForeignOrDamagedFilesAreSetAsideReportedAndEverySetting
         files.SaveSettings(settings);
         EXPECT_TRUE(ReadAll(config.settingsPath).startsWith(Bytes().Text(QStringLiteral("HALVORN_K7")).U32(7).Get()));
     }
+}
+
+// A stored user bar that breaks a rule gives way to the six default tabs
+// with a message of its own; the settings read before it stay, and so does
+// the file until the exit writes it whole again.
+TEST_F(SessionFilesTest, AnInvalidUserBarAloneReturnsToItsDefaults)
+{
+    RealUserBar real;
+    config.userBar = &real.adapter;
+    CDevBarrePersonnalisee& bar = GetDevBarrePersonnalisee();
+    const QStringList templates = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                   QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")};
+    struct Case {
+        const char* name;
+        QString firstName;
+        std::int64_t thirdTabSecondFlag;
+        bool valid;
+    } cases[] = {
+        {"a valid bar", QStringLiteral("POMPES"), 1, true},
+        {"a nine-character name", QStringLiteral("ABCDEFGHI"), 1, false},
+        {"an empty name", QString(), 1, false},
+        {"a second flag of 2", QStringLiteral("POMPES"), 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes stored = SettingsFile(3, data.path(), templates);
+        AppendUserBar(stored, c.firstName, c.thirdTabSecondFlag);
+        Write(config.settingsPath, stored.Get());
+        bar.DeleteAllOnglets();
+        messages.clear();
+        k52::platform::ScriptedMessageHost host;
+        k52::platform::MessageHostScope scope{host};
+
+        CSessionFiles files(config);
+        CSessionSettings settings = Defaults();
+        ASSERT_TRUE(files.LoadSettings(settings));
+        EXPECT_EQ(QStringList(settings.templates.begin(), settings.templates.end()), templates);
+        EXPECT_EQ(settings.serialPort, QStringLiteral("COM3"));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        ASSERT_EQ(host.shown().size(), c.valid ? 0u : 1u) << "the user bar's own message";
+        if (!c.valid) {
+            EXPECT_TRUE(host.shown()[0].text.startsWith(QStringLiteral("Le contexte ostrane des barres")));
+        }
+        EXPECT_TRUE(QFileInfo::exists(config.settingsPath));
+        EXPECT_FALSE(QFileInfo::exists(config.settingsPath + QStringLiteral(".bad")));
+        ASSERT_EQ(bar.Onglets().size(), 6u);
+        EXPECT_EQ(bar.Onglets()[0]->name, c.valid ? c.firstName : QStringLiteral("TAB 1"));
+
+        // The exit writes the bar it has, which reads back without a word.
+        files.SaveSettings(settings);
+        bar.DeleteAllOnglets();
+        ASSERT_TRUE(files.LoadSettings(settings));
+        EXPECT_EQ(bar.Onglets().size(), 6u);
+        EXPECT_EQ(host.shown().size(), c.valid ? 0u : 1u);
+    }
+}
+
+// A file set aside after its user bar was read leaves the six default tabs,
+// not those six after the bar's.
+TEST_F(SessionFilesTest, TheDefaultTabsReplaceTheTabsOfAFileSetAside)
+{
+    RealUserBar real;
+    config.userBar = &real.adapter;
+    Bytes stored = SettingsFile(3, data.path(), DefaultTemplates());
+    AppendUserBar(stored, QStringLiteral("POMPES"), 1);
+    Write(config.settingsPath, stored.Get() + QByteArray("tail"));
+
+    CSessionFiles files(config);
+    CSessionSettings settings = Defaults();
+    EXPECT_FALSE(files.LoadSettings(settings));
+    files.CreateDefaultUserTabs();
+    ASSERT_EQ(GetDevBarrePersonnalisee().Onglets().size(), 6u);
+    EXPECT_EQ(GetDevBarrePersonnalisee().Onglets()[0]->name, QStringLiteral("TAB 1"));
 }
 
 TEST_F(SessionFilesTest, CreationFailingTriesSevenTimesAndShowsOneBox)

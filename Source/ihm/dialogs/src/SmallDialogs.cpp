@@ -25,12 +25,6 @@ QString Text(std::uint32_t number)
     return LoadShellString(number);
 }
 
-UserTabSource& TabSource()
-{
-    static UserTabSource source;
-    return source;
-}
-
 // Control numbers of the templates.
 constexpr int kListBox = 1247;
 constexpr int kHeader = 1252;
@@ -153,11 +147,6 @@ bool CIhmDlgListeFonctionSuppr::OnInitDialog()
     return true;
 }
 
-void SetUserTabSource(UserTabSource source)
-{
-    TabSource() = std::move(source);
-}
-
 CIhmDlgOngletRenommer::CIhmDlgOngletRenommer(QWidget* parent) : k52::ui::Dialog(kTemplate, parent)
 {
     auto* layout = new QGridLayout(this);
@@ -212,10 +201,9 @@ void CIhmDlgOngletRenommer::CheckName()
 {
     const QString name = k52::ui::ControlText(*this, kTabName);
     bool enabled = !name.isEmpty();
-    if (enabled && TabSource())
-        for (const UserTab& tab : TabSource()())
-            if (tab.id != m_tabId && tab.name == name)
-                enabled = false;
+    for (const UserTab& tab : m_userTabs)
+        if (tab.id != m_tabId && tab.name == name)
+            enabled = false;
     GetDlgItem(kIdOk)->setEnabled(enabled);
 }
 

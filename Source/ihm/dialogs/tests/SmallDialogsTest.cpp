@@ -24,7 +24,6 @@ using namespace k52::ui;
 namespace small_dialogs_test {
 struct SmallDialogFixture : ::testing::Test {
     SmallDialogFixture() { DialogTestApp(); }
-    ~SmallDialogFixture() override { SetUserTabSource(nullptr); }
     k52::platform::ScriptedMessageHost host;
     k52::platform::MessageHostScope scope{host};
 };
@@ -78,11 +77,9 @@ TEST_F(SmallDialogFixture, RemovedBlocksShowNumberAndDescription)
 
 TEST_F(SmallDialogFixture, RenameChecksTheNameAgainstTheOtherTabs)
 {
-    SetUserTabSource([] {
-        return std::vector<UserTab>{{1, QStringLiteral("Moteurs")}, {2, QStringLiteral("Pompes")}};
-    });
     CIhmDlgOngletRenommer dialog;
     dialog.SetTab(2, QStringLiteral("Pompes"), QStringLiteral("Les pompes"));
+    dialog.SetUserTabs({{1, QStringLiteral("Moteurs")}, {2, QStringLiteral("Pompes")}});
     dialog.Initialise();
     auto* name = dialog.Item<QLineEdit>(36603);
     QWidget* ok = dialog.GetDlgItem(kIdOk);

@@ -343,15 +343,22 @@ bool CIhmBarFBD::Accepts(const sPaletteDrop& drop)
                (*GetSourceKind() == kDndKindPalette || library.enabled);
     }
     if (drop.model)
-        return !macroTab && !m_source.BelongsTo(drop.model, *m_tab);
+        return !macroTab && !TabHolds(drop.model, false, drop.modelNumber);
     if (drop.wizard)
-        return !m_source.BelongsTo(drop.wizard, *m_tab);
+        return !TabHolds(drop.wizard, true, drop.wizardNumber);
     return false;
+}
+
+bool CIhmBarFBD::TabHolds(CBaseObjet* object, bool wizard, std::int32_t number) const
+{
+    // A button kept from an earlier run counts even when nothing shows it:
+    // a second one would show the entry twice once the first shows again.
+    return m_source.BelongsTo(object, *m_tab) || m_tab->HasBouton(number, wizard ? kButtonWizard : 0);
 }
 
 bool CIhmBarFBD::AddButtonToTab(CBaseObjet* object, bool wizard, std::int32_t number)
 {
-    if (!m_tab || m_tab->type != CDevBarreFonctionsOnglet::kUser || !object || m_source.BelongsTo(object, *m_tab))
+    if (!m_tab || m_tab->type != CDevBarreFonctionsOnglet::kUser || !object || TabHolds(object, wizard, number))
         return false;
     m_source.JoinTab(object, *m_tab);
     const QString name = wizard ? m_source.IdentifierOf(object) : QString();

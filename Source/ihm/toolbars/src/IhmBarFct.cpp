@@ -17,10 +17,15 @@ namespace {
 constexpr int kFctFrameShadowColourAlt = 7;
 constexpr std::uint32_t kTextRename = 36605;
 
-bool RunRenameDialog(int id, QString& name, QString& tooltip)
+// The dialog refuses a name that another tab of the user bar has.
+bool RunRenameDialog(const CDevBarre& user, int id, QString& name, QString& tooltip)
 {
     CIhmDlgOngletRenommer dialog(GetMainFrame());
     dialog.SetTab(id, name, tooltip);
+    std::vector<UserTab> tabs;
+    for (const auto& tab : user.Onglets())
+        tabs.push_back({tab->id, tab->name});
+    dialog.SetUserTabs(std::move(tabs));
     if (dialog.DoModal() != k52::ui::kIdOk)
         return false;
     name = dialog.GetName();
@@ -37,7 +42,11 @@ void PostTabSelection(std::int32_t tabId)
 }  // namespace
 
 CIhmBarFct::CIhmBarFct(CDevBarre& standard, CDevBarre& user)
-    : m_standard(standard), m_user(user), m_menu(RunPopupMenu), m_renamer(RunRenameDialog), m_poster(PostTabSelection)
+    : m_standard(standard),
+      m_user(user),
+      m_menu(RunPopupMenu),
+      m_renamer([&user](int id, QString& name, QString& tooltip) { return RunRenameDialog(user, id, name, tooltip); }),
+      m_poster(PostTabSelection)
 {
     EnableScrollArrows(true);
     EnableTrailingItem(true);
@@ -184,19 +193,24 @@ void CIhmBarFct::OnRightButton(std::uint32_t command)
         return;
     tab->SetNom(name);
     tab->SetBulle(tooltip);
+    RebuildItems();
+}
+
+void CIhmBarFct::RebuildItems()
+{
+    // The rebuilt buttons come unchecked: the open tab, not the one just
+    // renamed, is checked again, as the palette shows it.
+    const CDevBarreFonctionsOnglet* current = GetCurrentTab();
     CreateItems(false, parentWidget(), 0, 0);
-    SelectItem(tab->id);
+    if (current)
+        SelectItem(current->id);
 }
 
 void CIhmBarFct::showEvent(QShowEvent* event)
 {
     // The frame builds the bar before start-up reads the block names, which
     // give the standard tabs their names in the workshop's language.
-    if (IsBuilt() && m_namesGeneration != FctTabNamesGeneration()) {
-        const CDevBarreFonctionsOnglet* current = GetCurrentTab();
-        CreateItems(false, parentWidget(), 0, 0);
-        if (current)
-            SelectItem(current->id);
-    }
+    if (IsBuilt() && m_namesGeneration != FctTabNamesGeneration())
+        RebuildItems();
     CIhmK7ToolBar::showEvent(event);
 }

@@ -44,6 +44,9 @@
 #include "toolbars/IhmK5BarCartouche.h"
 #include "toolbars/IhmK5BarMacro.h"
 #include "toolbars/IhmK7BarZoomJauge.h"
+#include "dialogs/SmallDialogs.h"
+#include "platform/ui/ModalRun.h"
+#include <QLineEdit>
 
 namespace toolbars_test {
 
@@ -407,6 +410,40 @@ TEST_F(BarsFixture, TheFunctionBarSelectsRenamesAndScrollsItsTabs)
     for (int i = 0; i < 20; ++i)
         bar->OnScrollCommand(CIhmK7ToolBar::kScrollRight);
     EXPECT_EQ(bar->FirstVisible(), static_cast<int>(bar->GetItemCount()) - 4);
+}
+
+// The rename dialog of a tab that is not open: another user tab's name is
+// refused, and the open tab stays the checked one, as the palette shows it.
+TEST_F(BarsFixture, RenamingAnotherTabRefusesAUserTabsNameAndKeepsTheOpenTab)
+{
+    TabBars tabs;
+    auto* bar = new CIhmBarFct(tabs.standard, tabs.user);
+    bar->SetMenuRunner([](const PopupEntries&, QPoint) { return CIhmBarFct::kRenameEntry; });
+    Place(*bar, 0xE840);
+    bar->SelectItem(10001);
+    std::vector<std::pair<std::string, bool>> okStates;
+    k52::ui::ModalHookScope hook([&okStates](QDialog& shown) {
+        auto& dialog = static_cast<CIhmDlgOngletRenommer&>(shown);
+        auto* name = dialog.Item<QLineEdit>(36603);
+        for (const QString& typed : {QStringLiteral("TAB 2"), QStringLiteral("TAB 3"), QStringLiteral("tab 2"),
+                                     QStringLiteral("TAB 1"), QStringLiteral("SIX")}) {
+            name->setText(typed);
+            okStates.emplace_back(typed.toStdString(), dialog.GetDlgItem(k52::ui::kIdOk)->isEnabled());
+        }
+        dialog.OnCommand(k52::ui::kIdOk);
+        return dialog.result();
+    });
+    bar->OnRightButton(42030 + 2);
+
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"TAB 2", false}, {"TAB 3", false}, {"tab 2", true}, {"TAB 1", true}, {"SIX", true}};
+    EXPECT_EQ(okStates, expected);
+    EXPECT_EQ(tabs.user.FindOnglet(10000)->name, QStringLiteral("SIX"));
+    EXPECT_EQ(bar->Item(3)->caption, QStringLiteral("SIX"));
+    ASSERT_NE(bar->GetCurrentTab(), nullptr);
+    EXPECT_EQ(bar->GetCurrentTab()->id, 10001) << "the open tab stays open";
+    EXPECT_EQ(bar->Item(4)->window->GetCheck(), 1);
+    EXPECT_EQ(bar->Item(3)->window->GetCheck(), 0);
 }
 
 // The open tab's button, clicked or passed over with the button held, asks
@@ -878,11 +915,12 @@ TEST_F(PaletteFixture, AButtonDragsItsBlockFromThePaletteAndAFullUserTabTakesNoD
     EXPECT_EQ(bar.HighlightedCommand(), 0u);
     EXPECT_TRUE(bar.HighlightRect().isEmpty());
 
-    // The palette's own record of a block over its user tab: accepted; a
-    // full tab: not.
+    // The palette's own record of a block that its user tab lacks: accepted;
+    // a full tab: not.
+    source.Add(12, false);
     source.dropped.blocks = 1;
-    source.dropped.model = source.Object(11);
-    source.dropped.modelNumber = 11;
+    source.dropped.model = source.Object(12);
+    source.dropped.modelNumber = 12;
     auto data = MakeTransferMimeData(record);
     EXPECT_EQ(bar.OnDragEnter(data.get(), kKeyLeftButton, {5, 5}), kDropEffectCopy);
     for (int i = static_cast<int>(userTab->Boutons().size()); i < CIhmBarFBD::kMaxUserTabButtons; ++i)
@@ -1059,6 +1097,33 @@ TEST_F(PaletteFixture, DropsAddWhatAUserTabLacksAndTheMacroTabTakesMacrosIntoThe
     }
     EXPECT_EQ(userTab->Boutons().back()->wizardName, QStringLiteral("M1500"));
     SetBaseUserInteraction(nullptr);
+}
+
+// A user tab read from the last run's settings holds its buttons before
+// the palette knows the tab as their blocks' owner: the same block dropped
+// again adds no second button beside the first.
+TEST_F(PaletteFixture, ABlockWhoseButtonTheTabKeptIsNotAddedTwice)
+{
+    source.Add(11, false);
+    source.Add(12, false);
+    Button(11, 0);
+    CIhmBarFBD& bar = Palette();
+    bar.OnButtonMessage(kMsgButtonDragStart, 42061, 1);
+    ASSERT_EQ(drags.records.size(), 1u);
+    const auto data = MakeTransferMimeData(drags.records[0]);
+    for (const std::int32_t number : {11, 12}) {
+        source.dropped = {};
+        source.dropped.blocks = 1;
+        source.dropped.model = source.Object(number);
+        source.dropped.modelNumber = number;
+        EXPECT_EQ(bar.OnDragEnter(data.get(), kKeyLeftButton, {5, 5}), number == 11 ? kDropEffectNone : kDropEffectCopy)
+            << number;
+        bar.OnDrop(data.get(), kDropEffectCopy, {6, 6});
+    }
+    std::vector<std::int32_t> numbers;
+    for (const auto& button : userTab->Boutons())
+        numbers.push_back(button->number);
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{11, 12}));
 }
 
 TEST_F(PaletteFixture, ReconfiguringALibraryMacroWritesItBackAndKeepsItsButtonsWhereTheyWere)

@@ -18,7 +18,10 @@ class IUserBar {
 public:
     virtual ~IUserBar() = default;
     virtual void Save(CBaseFile& file) = 0;
-    virtual void Load(CBaseFile& file) = 0;
+    // False when the stored tabs could not be read: the default tabs stand
+    // in their place.
+    virtual bool Load(CBaseFile& file) = 0;
+    // The default tabs in place of the bar's.
     virtual void CreateDefaultOnglets() = 0;
 };
 
@@ -105,4 +108,6 @@ private:
 
     SessionFilesConfig m_config;
     int m_createAttempts = 0;
+    // The last read found a user bar it could not read, and stopped there.
+    bool m_userBarDefaulted = false;
 };

@@ -10,6 +10,11 @@ class CUserBarAdapter : public IUserBar {
 public:
     void Save(CBaseFile& file) override { GetDevBarrePersonnalisee().Save(file); }
     // A stored bar that cannot be read leaves the six default tabs.
-    void Load(CBaseFile& file) override { GetDevBarrePersonnalisee().Load(file); }
-    void CreateDefaultOnglets() override { GetDevBarrePersonnalisee().CreateDefaultOnglets(); }
+    bool Load(CBaseFile& file) override { return GetDevBarrePersonnalisee().Load(file); }
+    // They replace whatever a file read before left, never adding to it.
+    void CreateDefaultOnglets() override
+    {
+        GetDevBarrePersonnalisee().DeleteAllOnglets();
+        GetDevBarrePersonnalisee().CreateDefaultOnglets();
+    }
 };

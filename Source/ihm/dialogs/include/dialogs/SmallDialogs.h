@@ -3,7 +3,7 @@
 // rename dialog of a user tab and the text of a link.
 #pragma once
 
-#include <functional>
+#include <utility>
 #include <vector>
 
 #include <QStringList>
@@ -53,15 +53,11 @@ private:
     bool m_showNumber = true;
 };
 
-// The tabs of the user function bar: id and name.
+// A tab of the user function bar: id and name.
 struct UserTab {
     int id;
     QString name;
 };
-using UserTabSource = std::function<std::vector<UserTab>()>;
-// Where the rename dialog finds the user bar's tabs (the function-bar
-// catalogue sets it).
-void SetUserTabSource(UserTabSource source);
 
 class CIhmDlgOngletRenommer : public k52::ui::Dialog {
     Q_OBJECT
@@ -72,6 +68,8 @@ public:
     explicit CIhmDlgOngletRenommer(QWidget* parent = nullptr);
 
     void SetTab(int id, const QString& name, const QString& tooltip);
+    // The user bar's tabs, whose names the new name may not take.
+    void SetUserTabs(std::vector<UserTab> tabs) { m_userTabs = std::move(tabs); }
     QString GetName() const { return m_name; }
     QString GetTooltip() const { return m_tooltip; }
 
@@ -85,6 +83,7 @@ private:
     QString m_name;
     QString m_tooltip;
     int m_tabId = 0;
+    std::vector<UserTab> m_userTabs;
 };
 
 // The text of a link, or the wire display (mode 1).

@@ -104,8 +104,10 @@ private:
     // Stream failures pass on.
     std::optional<sPaletteDrop> ReadDrop(const QMimeData* data, CIhmDragSource* exporter);
     bool Accepts(const sPaletteDrop& drop);
+    // Whether the current tab has the model or wizard, or a button of its number.
+    bool TabHolds(CBaseObjet* object, bool wizard, std::int32_t number) const;
     // Appends a button for the model or wizard to the current user tab;
-    // false when the tab shows it already.
+    // false when the tab holds it already.
     bool AddButtonToTab(CBaseObjet* object, bool wizard, std::int32_t number);
     static void ShowLoadError(const CBaseError& error);
     // One old macro of the macro tab at a time: the tab's reload that the

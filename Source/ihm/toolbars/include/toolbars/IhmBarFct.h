@@ -66,6 +66,8 @@ private:
         bool standard = false;
     };
     CDevBarreFonctionsOnglet* TabAt(int position) const;
+    // New items for the tabs' names, the open tab still checked.
+    void RebuildItems();
 
     CDevBarre& m_standard;
     CDevBarre& m_user;
