@@ -31,9 +31,17 @@ CFctGraphe::~CFctGraphe()
     // The macros go first: they point at the definitions.
     DeleteAll();
     m_definitions.DeleteAll();
+    m_leftDefinitions.clear();
 }
 
 // --- Definitions ---------------------------------------------------------------------
+
+void CFctGraphe::DropLeftDefinitions()
+{
+    std::erase_if(m_leftDefinitions, [this](const std::unique_ptr<CFctMacroDef>& definition) {
+        return CollectMacroInstances(definition.get()).empty();
+    });
+}
 
 std::vector<CFctMacroDef*> CFctGraphe::MacroDefs() const
 {
@@ -164,12 +172,15 @@ CBasePos CFctGraphe::InsertFonction(CBaseObjet* object, bool assignNumber, int c
     if (position && macro && !macro->HasPendingError()) {
         CFctMacroDef* former = macro->GetMacroDef();
         CFctMacroDef* shared = ShareMacroDef(macro);
-        // The former definition goes when no other macro still uses it.
+        // The former definition goes when no other macro still uses it. An
+        // arriving one (a paste of several copies of a macro) waits: the
+        // copies still to be inserted point at it.
         if (former && shared != former && CollectMacroInstances(former).empty()) {
             if (m_definitions.Find(former))
                 DestroyMacroDef(former);
-            else
-                delete former;
+            else if (std::none_of(m_leftDefinitions.begin(), m_leftDefinitions.end(),
+                                  [former](const auto& left) { return left.get() == former; }))
+                m_leftDefinitions.emplace_back(former);
         }
     }
     return position;

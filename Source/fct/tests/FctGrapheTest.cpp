@@ -80,6 +80,27 @@ TEST_F(FctGrapheTest, EqualDefinitionsAreSharedAndDeletedWithTheirLastMacro)
     EXPECT_EQ(graph->FindMacroDef(0xFB03), labelled);
 }
 
+// Macros pasted together arrive sharing one copy of their definition: the
+// first that joins the program's equal definition leaves the copy to the
+// others still arriving, and the copy goes once none uses it.
+TEST_F(FctGrapheTest, MacrosArrivingTogetherKeepTheirSharedCopyUntilEachHasJoined)
+{
+    CFctMacroDef* first = MakeDefinition(1);
+    AddMacro(first, 1);
+    CFctMacroDef* copy = MakeDefinition(2);  // equal, not the program's
+    CFctMacro* a = copy->CreateMacro(2);
+    CFctMacro* b = copy->CreateMacro(3);
+    graph->InsertFonction(a, false, 0);
+    EXPECT_EQ(a->GetMacroDef(), first);
+    EXPECT_EQ(b->GetMacroDef(), copy) << "still arriving";
+    EXPECT_EQ(b->GetMacroDef()->GetIdentifier(), QStringLiteral("ADD"));
+    graph->InsertFonction(b, false, 0);
+    EXPECT_EQ(b->GetMacroDef(), first);
+    EXPECT_EQ(graph->MacroDefs().size(), 1u);
+    graph->DropLeftDefinitions();
+    EXPECT_EQ(graph->CollectMacroInstances(first).size(), 3u);
+}
+
 TEST_F(FctGrapheTest, SearchesReachIntoMacros)
 {
     CFctMacro* macro = AddMacro(MakeDefinition(1), 2);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CFctMacro;
@@ -104,6 +105,10 @@ public:
     CFctMacroDef* ShareMacroDef(CFctMacro* macro);
     // Takes a definition out of the list and deletes it.
     void DestroyMacroDef(CFctMacroDef* definition);
+    // Deletes the arriving definitions that macros left for an equal one of
+    // the program (see InsertFonction); call once every macro of a paste or
+    // drop has been inserted or discarded.
+    void DropLeftDefinitions();
     std::vector<CFctMacroDef*> MacroDefs() const;
     std::vector<CFctMacro*> Macros() const;
     std::vector<CFctMacro*> CollectMacroInstances(const CFctMacroDef* definition) const;
@@ -143,4 +148,7 @@ private:
     std::uint32_t m_loadedDefListId = 0;
     std::vector<std::uint8_t> m_monitor;
     CBaseGestObjet m_definitions;  // owned: deleted after the blocks
+    // Arriving definitions no inserted macro uses any more; macros arriving
+    // with them may still point at them until they are inserted.
+    std::vector<std::unique_ptr<CFctMacroDef>> m_leftDefinitions;
 };

@@ -129,6 +129,10 @@ void RemoveUnavailable(CIhmProjetDoc* document, CGfxGestSelection& list)
         return;
     document->RemoveUnavailableBlocks();
     list.PurgeOrphanFrames();
+    // Every arriving macro is now in the program or gone: the arriving
+    // definitions they left for the program's equal ones go too.
+    if (auto* graph = dynamic_cast<CFctGraphe*>(document->GetGraphe()))
+        graph->DropLeftDefinitions();
 }
 
 // Offers every definition without an identifier for naming, after 37676
