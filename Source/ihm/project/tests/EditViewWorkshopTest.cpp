@@ -1053,6 +1053,11 @@ TEST_F(EditViewWorkshop, ReadInputAndOutputBlocksEndOnTheirTerminalsWithTheirNum
                       io.input ? view->GetGrille()->GetRect().left : view->GetGrille()->GetRect().right);
         }
         EXPECT_TRUE(graphics[2]->HasPhysicalOutputBlock());
+        // Every terminal stays within the sheet's height, in reach of the
+        // scroll bars and inside the printed area.
+        const BaseRect builtSheet = view->GetGrille()->GetRect();
+        for (CGfxPlotES* terminal : Terminals())
+            EXPECT_LE(terminal->Rect().bottom, builtSheet.bottom) << terminal->GetName().toStdString();
 
         const char* numbers[] = {"B01", "B02", "B03"};
         for (std::size_t i = 0; i < graphics.size(); ++i) {

@@ -1,6 +1,8 @@
 // The edit view's side of the automatic construction of a read diagram.
 #include "views/IhmEditViewDiagramAuto.h"
 
+#include <algorithm>
+
 #include "gfx/GfxGestSelection.h"
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxLien.h"
@@ -118,6 +120,18 @@ void CEditViewDiagramAutoHost::ResetRoutes()
 
 void CEditViewDiagramAutoHost::SetSheetRect(const BaseRect& sheet)
 {
-    if (CIhmEditView* view = View())
-        view->SetSheetRect(sheet, false);
+    CIhmEditView* view = View();
+    if (!view)
+        return;
+    // The sheet fitted to the blocks keeps the terminals' columns on it, with
+    // a terminal's height below the lowest, as their layout leaves them:
+    // below the sheet they are out of reach of the scroll bars and of print.
+    BaseRect rect = sheet;
+    if (CGfxGestObjet* terminals = view->GetPlotList())
+        for (CBaseObjet* element : terminals->Elements())
+            if (const auto* terminal = dynamic_cast<const CGfxObjet*>(element)) {
+                const BaseRect& box = terminal->Rect();
+                rect.bottom = std::max(rect.bottom, box.bottom + (box.bottom - box.top));
+            }
+    view->SetSheetRect(rect, false);
 }
