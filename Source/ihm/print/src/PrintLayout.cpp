@@ -32,19 +32,23 @@ int LimitPrintResolution(int dotsPerInch)
     return std::min(dotsPerInch, kMaxPrintResolution);
 }
 
+// The title is in printer pixels and the diagram in its own units: the title
+// comes off the page before the diagram is scaled into what is left, else a
+// scale below 1 leaves the diagram's foot past the printable area.
 double ScaleForGrid(int columns, int rows, const PrintableSize& page, const DiagramExtent& diagram)
 {
-    if (diagram.width <= 0 || diagram.height + diagram.title <= 0)
+    if (diagram.width <= 0 || diagram.height <= 0)
         return 0;
-    return std::min(columns * page.width / diagram.width, rows * page.height / (diagram.height + diagram.title));
+    return std::max(0.0, std::min(columns * page.width / diagram.width,
+                                  (rows * page.height - diagram.title) / diagram.height));
 }
 
 PageGrid ComputeSheetsLayout(int sheets, const PrintableSize& page, const DiagramExtent& diagram)
 {
-    if (diagram.width <= 0 || diagram.height + diagram.title <= 0)
+    if (diagram.width <= 0 || diagram.height <= 0)
         return {1, 1, 0};
     const double nw = page.width / diagram.width;
-    const double nh = page.height / (diagram.height + diagram.title);
+    const double nh = std::max(0.0, (page.height - diagram.title) / diagram.height);
     if (sheets != 2)
         return {1, 1, std::min(nw, nh)};
     if (nh >= nw)

@@ -54,7 +54,9 @@ TEST(PrintLayoutTest, SheetsChoicesOneAndTwo)
         PageGrid expected;
     } cases[] = {
         {1, {0, 0, 2000, 1000, 0}, {1, 1, 2.0}},
-        {1, {0, 0, 1000, 2900, 100}, {1, 1, 2.0}},
+        // The title (printer pixels) comes off the page, not onto the diagram.
+        {1, {0, 0, 1000, 2900, 100}, {1, 1, 5900.0 / 2900}},
+        {1, {0, 0, 1000, 12000, 600}, {1, 1, 0.45}},  // scaled down: the foot still fits
         {2, {0, 0, 2000, 1000, 0}, {2, 1, 4.0}},   // a 2:1 diagram side by side
         {2, {0, 0, 1000, 4000, 0}, {1, 2, 3.0}},   // a tall one, one above the other
     };
@@ -63,9 +65,11 @@ TEST(PrintLayoutTest, SheetsChoicesOneAndTwo)
         EXPECT_EQ(grid.columns, c.expected.columns) << c.sheets;
         EXPECT_EQ(grid.rows, c.expected.rows) << c.sheets;
         EXPECT_DOUBLE_EQ(grid.scale, c.expected.scale) << c.sheets;
+        EXPECT_LE(grid.scale * c.diagram.height + c.diagram.title, grid.rows * portrait.height + 1e-6)
+            << "the title and the scaled diagram fit the page";
     }
     // A known grid: the smaller of the two axes.
-    EXPECT_DOUBLE_EQ(ScaleForGrid(3, 2, portrait, {0, 0, 2000, 1000, 200}), std::min(6.0, 10.0));
+    EXPECT_DOUBLE_EQ(ScaleForGrid(3, 2, portrait, {0, 0, 2000, 1000, 200}), std::min(6.0, 11.8));
     EXPECT_DOUBLE_EQ(ComputeSheetsLayout(1, portrait, {}).scale, 0.0) << "an empty diagram";
 }
 
