@@ -78,6 +78,21 @@ int CLanguages::SessionLanguage() const
     return QFileInfo::exists(module) ? m_system : kEnglish;
 }
 
+int CLanguages::NextStartInterfaceLanguage() const
+{
+    const std::optional<QString> stored = m_registry.read ? m_registry.read() : std::nullopt;
+    if (!stored || stored->isEmpty())
+        return SessionLanguage();
+    // The leading unsigned decimal number of the value, as "%u" reads it.
+    const QString text = stored->trimmed();
+    qsizetype digits = 0;
+    while (digits < text.size() && digits < 9 && text.at(digits).isDigit())
+        ++digits;
+    bool ok = digits > 0;
+    const unsigned value = ok ? text.left(digits).toUInt(&ok) : 0;
+    return ok && IsAcceptedInterfaceLanguage(value) ? static_cast<int>(value) : kEnglish;
+}
+
 void CLanguages::LanguageSetting(bool write, int index)
 {
     if (write) {
@@ -86,24 +101,8 @@ void CLanguages::LanguageSetting(bool write, int index)
             m_message(m_ressources.LoadResString(kRegistryError), k52::platform::kMbOk);
         return;
     }
-    m_interface = SessionLanguage();
-    const std::optional<QString> stored = m_registry.read ? m_registry.read() : std::nullopt;
-    if (stored && !stored->isEmpty()) {
-        // The leading unsigned decimal number of the value, as "%u" reads it.
-        const QString text = stored->trimmed();
-        qsizetype digits = 0;
-        while (digits < text.size() && digits < 9 && text.at(digits).isDigit())
-            ++digits;
-        bool ok = digits > 0;
-        const unsigned value = ok ? text.left(digits).toUInt(&ok) : 0;
-        if (!ok || !IsAcceptedInterfaceLanguage(value)) {
-            m_interface = m_controller = m_third = 1;
-            m_ressources.SetLanguage(1);
-            return;
-        }
-        m_interface = static_cast<int>(value);
-    }
-    m_controller = m_third = m_interface < kModuleOnlyLanguages ? m_interface : 1;
+    m_interface = NextStartInterfaceLanguage();
+    m_controller = m_third = m_interface < kModuleOnlyLanguages ? m_interface : kEnglish;
     m_ressources.SetLanguage(m_interface);
 }
 

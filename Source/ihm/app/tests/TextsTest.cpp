@@ -169,6 +169,7 @@ TEST(LanguagesTest, RegistryValueChoosesTheLanguages)
         f.languages.InitSystemLanguage(c.system);
         f.languages.LanguageSetting(false);
         EXPECT_EQ(f.languages.GetInterfaceLanguage(), c.interface) << c.stored.value_or("none").toStdString();
+        EXPECT_EQ(f.languages.NextStartInterfaceLanguage(), c.interface);
         EXPECT_EQ(f.languages.GetControllerLanguage(), c.controller);
         EXPECT_EQ(f.languages.GetThirdLanguage(), c.third);
         EXPECT_EQ(f.ressources.GetOverrideFilePath(), kFolder + QStringLiteral("Lang_%1.ini").arg(c.interface));

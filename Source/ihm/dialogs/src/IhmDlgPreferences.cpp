@@ -133,8 +133,8 @@ bool CIhmDlgPreferences::OnInitDialog()
     FillList(kInterfaceList, QStringLiteral("Lang_"), QStringLiteral(K52_MODULE_SUFFIX));
     FillList(kControllerList, QStringLiteral(K52_MODULE_SIMU_PREFIX), QStringLiteral(K52_MODULE_SUFFIX));
     SelectLanguage(kInterfaceList, interfaceLanguage);
-    SelectLanguage(kControllerList, controllerLanguage);
-    SelectLanguage(kThirdList, thirdLanguage);
+    SelectLanguageOrLast(kControllerList, controllerLanguage);
+    SelectLanguageOrLast(kThirdList, thirdLanguage);
     Item<QCheckBox>(kNoBeginner)->setChecked(!m_settings.showBeginnerDialog);
     Item<QCheckBox>(kCompileResults)->setChecked(m_settings.showCompileResults);
     Item<QCheckBox>(kStartPaused)->setChecked(m_settings.startSimulationPaused);
@@ -159,6 +159,15 @@ void CIhmDlgPreferences::SelectLanguage(int id, int language)
     // list unselected, so that OK keeps the stored one.
     QComboBox* list = List(id);
     list->setCurrentIndex(list->findData(language));
+}
+
+void CIhmDlgPreferences::SelectLanguageOrLast(int id, int language)
+{
+    // A controller language without its simulator build shows the last
+    // build's language, which OK then stores, rather than a blank list.
+    QComboBox* list = List(id);
+    const int index = list->findData(language);
+    list->setCurrentIndex(index >= 0 ? index : list->count() - 1);
 }
 
 void CIhmDlgPreferences::FollowLanguage(int from, int to)
@@ -205,7 +214,10 @@ void CIhmDlgPreferences::EditHeaderFooter()
 
 void CIhmDlgPreferences::OnOK()
 {
-    const QString folder = Item<QLineEdit>(kFolderEdit)->text();
+    const QString typed = Item<QLineEdit>(kFolderEdit)->text();
+    // Absolute: a relative folder would move on at every OK and mean another
+    // folder at the next start.
+    const QString folder = typed.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(typed).absoluteFilePath());
     // Only an existing directory becomes the working folder ("Erreur.txt"
     // and the user's files go there).
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || !QDir::setCurrent(folder)) {

@@ -26,16 +26,8 @@ PreferencesContext ApplicationContext()
     context.settings = &app->Settings();
     context.appState = GetBaseAppState();
     context.setUserFolder = [app](const QString& folder) { app->SetUserFolder(folder); };
-    CLanguages* languages = app->Languages();
-    if (languages) {
-        context.interfaceLanguage = languages->GetInterfaceLanguage();
-        context.writeInterfaceLanguage = [languages](int index) { languages->LanguageSetting(true, index); };
-        context.setLanguages = [languages](int controller, int third) {
-            languages->SetControllerLanguage(controller);
-            languages->SetThirdLanguage(third);
-        };
-        context.languageNames = [languages](int index) { return languages->GetLanguageName(index); };
-    }
+    if (CLanguages* languages = app->Languages())
+        BindLanguages(context, *languages);
     context.reloadSimulator = [](int index) {
         if (CDllGestDll* holder = GetGestDll()) {
             const QString folder = GetExeDirectory();
@@ -56,6 +48,20 @@ PrintCells FactoryHeaderFooter(const QString& programFolder)
 }
 
 }  // namespace
+
+void BindLanguages(PreferencesContext& context, CLanguages& languages)
+{
+    // A choice made earlier in this run is what the next start takes: the
+    // dialog shows it, and choosing the running language again takes it back.
+    context.interfaceLanguage = languages.NextStartInterfaceLanguage();
+    context.runningInterfaceLanguage = languages.GetInterfaceLanguage();
+    context.writeInterfaceLanguage = [&languages](int index) { languages.LanguageSetting(true, index); };
+    context.setLanguages = [&languages](int controller, int third) {
+        languages.SetControllerLanguage(controller);
+        languages.SetThirdLanguage(third);
+    };
+    context.languageNames = [&languages](int index) { return languages.GetLanguageName(index); };
+}
 
 bool RunPreferences(QWidget* parent, PreferencesContext& context)
 {
@@ -86,7 +92,8 @@ bool RunPreferences(QWidget* parent, PreferencesContext& context)
         if (context.writeInterfaceLanguage)
             context.writeInterfaceLanguage(dialog.interfaceLanguage);
         // The running program keeps its language until it starts again.
-        MessageBoxId(kTextRestart, kBaseMbOk | kBaseMbIconInformation);
+        if (dialog.interfaceLanguage != context.runningInterfaceLanguage)
+            MessageBoxId(kTextRestart, kBaseMbOk | kBaseMbIconInformation);
     }
     const bool controllerChanged = dialog.controllerLanguage != static_cast<int>(settings.controllerLanguage) ||
                                    dialog.controllerLanguageOption != settings.controllerLanguageOption;

@@ -8,10 +8,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "FakeAppState.h"
 #include "WorkshopFixture.h"
+#include "app/BaseRessources.h"
+#include "app/Languages.h"
 #include "app/SessionSettings.h"
 #include "dialogs/IhmDlgPreferences.h"
 #include "doc/PrintTemplates.h"
@@ -87,27 +90,84 @@ struct PreferencesFixture : ::testing::Test {
     std::vector<int> reloaded;
 };
 
-// Modules for 0 and 1 only give exactly their two names; a controller
-// language without simulator build is left unselected and OK keeps it.
-TEST_F(PreferencesFixture, ListsFollowTheModulesPresentAndSelectByLanguage)
+// Modules for 0 and 1 only give exactly their two names. The interface
+// list selects by language alone; a controller language without simulator
+// build shows the last build's language, which OK stores and loads.
+TEST_F(PreferencesFixture, ListsFollowTheModulesPresent)
 {
-    settings.controllerLanguage = 3;
-    QStringList interfaces;
-    QString controllerText = QStringLiteral("unset");
-    ASSERT_TRUE(Run([&](CIhmDlgPreferences& dialog) {
-        interfaces = Items(List(dialog, CIhmDlgPreferences::kInterfaceList));
-        controllerText = List(dialog, CIhmDlgPreferences::kControllerList)->currentText();
-        EXPECT_EQ(List(dialog, CIhmDlgPreferences::kInterfaceList)->currentText(), QStringLiteral("Français"));
-        EXPECT_EQ(List(dialog, CIhmDlgPreferences::kThirdList)->count(), 0);
-        return Ok(dialog);
-    }));
-    EXPECT_EQ(interfaces, (QStringList{QStringLiteral("Français"), QStringLiteral("Anglais")}));
-    EXPECT_TRUE(controllerText.isEmpty());
-    EXPECT_EQ(settings.controllerLanguage, 3u);
-    EXPECT_TRUE(reloaded.empty());
-    EXPECT_TRUE(written.empty());
-    EXPECT_TRUE(host.shown().empty());
-    EXPECT_EQ(QDir::currentPath(), QDir(work.path()).canonicalPath());
+    struct Case {
+        int interface;
+        const char* interfaceShown;
+        std::uint32_t controller;
+        const char* controllerShown;
+        std::uint32_t controllerStored;
+    } cases[] = {
+        {0, "Français", 1, "Anglais", 1},
+        {1, "Anglais", 0, "Français", 0},
+        {3, "", 3, "Anglais", 1},
+        {0, "Français", 7, "Anglais", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.interface) + " " + std::to_string(c.controller));
+        settings.controllerLanguage = c.controller;
+        context.interfaceLanguage = context.runningInterfaceLanguage = c.interface;
+        written.clear();
+        reloaded.clear();
+        const std::size_t boxes = host.shown().size();
+        QStringList interfaces;
+        QString interfaceText, controllerText;
+        int thirdCount = -1;
+        ASSERT_TRUE(Run([&](CIhmDlgPreferences& dialog) {
+            interfaces = Items(List(dialog, CIhmDlgPreferences::kInterfaceList));
+            interfaceText = List(dialog, CIhmDlgPreferences::kInterfaceList)->currentText();
+            controllerText = List(dialog, CIhmDlgPreferences::kControllerList)->currentText();
+            thirdCount = List(dialog, CIhmDlgPreferences::kThirdList)->count();
+            return Ok(dialog);
+        }));
+        EXPECT_EQ(interfaces, (QStringList{QStringLiteral("Français"), QStringLiteral("Anglais")}));
+        EXPECT_EQ(interfaceText, QString::fromUtf8(c.interfaceShown));
+        EXPECT_EQ(controllerText, QString::fromUtf8(c.controllerShown));
+        EXPECT_EQ(thirdCount, 0);
+        EXPECT_TRUE(written.empty()) << "an interface language without module is kept";
+        EXPECT_EQ(settings.controllerLanguage, c.controllerStored);
+        const bool changed = c.controllerStored != c.controller;
+        EXPECT_EQ(reloaded, changed ? std::vector<int>{int(c.controllerStored)} : std::vector<int>{});
+        EXPECT_EQ(host.shown().size(), boxes + (changed ? 1 : 0));
+        EXPECT_EQ(QDir::currentPath(), QDir(work.path()).canonicalPath());
+    }
+}
+
+// A folder typed relative to the current one is stored absolute and clean,
+// so that confirming the preferences again leaves the current folder alone.
+TEST_F(PreferencesFixture, TypedFolderIsStoredAbsolute)
+{
+    const QDir home(QDir(work.path()).canonicalPath());
+    ASSERT_TRUE(home.mkpath(QStringLiteral("sub/deeper")));
+    const QString parent = QFileInfo(home.path()).path();
+    const QString sub = home.filePath(QStringLiteral("sub"));
+    const struct Case {
+        QString typed;
+        QString folder;
+    } cases[] = {
+        {QStringLiteral(".."), parent},
+        {QStringLiteral("sub"), sub},
+        {QStringLiteral("./sub/deeper/..//"), sub},
+        {home.path() + QStringLiteral("/sub/"), sub},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QDir::setCurrent(home.path());
+        settings.userFolder = home.path();
+        ASSERT_TRUE(Run([&](CIhmDlgPreferences& dialog) {
+            dialog.Item<QLineEdit>(CIhmDlgPreferences::kFolderEdit)->setText(c.typed);
+            return Ok(dialog);
+        }));
+        EXPECT_EQ(settings.userFolder, c.folder);
+        EXPECT_EQ(QDir::currentPath(), c.folder);
+        ASSERT_TRUE(Run(&Ok));
+        EXPECT_EQ(settings.userFolder, c.folder) << "confirmed unchanged";
+        EXPECT_EQ(QDir::currentPath(), c.folder);
+    }
 }
 
 // The folder chooser starts in the current folder when the edit is empty;
@@ -208,6 +268,56 @@ TEST_F(PreferencesFixture, ChangedLanguagesTakeEffect)
     ASSERT_EQ(host.shown().size(), 2u);
     EXPECT_EQ(host.shown()[0].text, LoadResString(38126));
     EXPECT_EQ(host.shown()[1].text, LoadResString(38232));
+}
+
+// Running in French: English chosen is written with the restart notice and
+// shown when the preferences open again; French chosen again before any
+// restart is written back without a notice, so the next start stays French.
+TEST_F(PreferencesFixture, AnInterfaceLanguageChoiceCanBeTakenBack)
+{
+    CBaseRessources ressources{modules.path() + u'/', {}};
+    std::optional<QString> stored;
+    CLanguages languages(ressources, {},
+                         {[&] { return stored; },
+                          [&](const QString& value) {
+                              stored = value;
+                              return true;
+                          }});
+    languages.InitSystemLanguage(QLocale::French);
+    languages.LanguageSetting(false);
+    languages.LoadLanguageNames();
+    ASSERT_EQ(languages.GetInterfaceLanguage(), 0);
+    const struct Step {
+        const char* shown;
+        const char* chosen;
+        const char* stored;
+        bool restartNotice;
+    } steps[] = {
+        {"Français", "Anglais", "1", true},
+        {"Anglais", "Anglais", "1", false},
+        {"Anglais", "Français", "0", false},
+        {"Français", "Français", "0", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.shown) + " to " + step.chosen);
+        // As the command does: the context from the application's languages.
+        BindLanguages(context, languages);
+        const std::size_t boxes = host.shown().size();
+        QString shown;
+        ASSERT_TRUE(Run([&](CIhmDlgPreferences& dialog) {
+            QComboBox* list = List(dialog, CIhmDlgPreferences::kInterfaceList);
+            shown = list->currentText();
+            list->setCurrentIndex(list->findText(QString::fromUtf8(step.chosen)));
+            return Ok(dialog);
+        }));
+        EXPECT_EQ(shown, QString::fromUtf8(step.shown));
+        EXPECT_EQ(stored, QString::fromLatin1(step.stored));
+        ASSERT_EQ(host.shown().size(), boxes + (step.restartNotice ? 1 : 0));
+        if (step.restartNotice) {
+            EXPECT_EQ(host.shown().back().text, LoadResString(38126));
+        }
+        EXPECT_EQ(languages.GetInterfaceLanguage(), 0) << "this run keeps its language";
+    }
 }
 
 }  // namespace

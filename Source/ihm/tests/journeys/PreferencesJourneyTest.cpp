@@ -71,6 +71,42 @@ QString StoredLanguageLine(const QString& home)
     return {};
 }
 
+// Opens File > Preferences, notes the workshop language shown, chooses
+// `language` there and confirms; the message boxes that follow are answered
+// and their texts noted. Empty `language`: the dialog is cancelled.
+struct LanguageVisit {
+    QString shown;
+    QStringList said;
+    bool answered = false;
+};
+LanguageVisit VisitWorkshopLanguage(Workshop& workshop, const QString& language, int boxes)
+{
+    LanguageVisit visit;
+    workshop.WhenModalShows([&](QWidget& dialog) {
+        QComboBox* interface = ListRightOf(workshop.WithText(QStringLiteral("Langue de l'ostrane"), &dialog));
+        if (interface)
+            visit.shown = interface->currentText();
+        QWidget* ok = workshop.WithText(QStringLiteral("OK"), &dialog);
+        if (ok && ChooseInList(workshop, interface, language))
+            workshop.Click(ok);
+        else
+            workshop.Key(Qt::Key_Escape);
+    });
+    for (int box = 0; box < boxes; ++box) {
+        workshop.WhenModalShows([&](QWidget& window) {
+            if (auto* message = qobject_cast<QMessageBox*>(&window))
+                visit.said << message->text();
+            if (QWidget* ok = workshop.WithText(QStringLiteral("OK"), &window))
+                workshop.Click(ok);
+            else
+                workshop.Key(Qt::Key_Return);
+        });
+    }
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Préférences...")});
+    visit.answered = workshop.ModalsAnswered();
+    return visit;
+}
+
 // The panel's display as a person reads it: its wide characters as letters.
 QString PanelText(const CIhmFaceAvantView& face)
 {
@@ -147,5 +183,31 @@ TEST(PreferencesJourney, EnglishChosenIsStoredForTheNextStartAndTheSimulatorSpea
         // Back to edition before the program ends: the panel's reads stop.
         EXPECT_TRUE(journey::StopSimulation(workshop));
         EXPECT_TRUE(Workshop::WaitFor([&] { return !face->isVisible(); }));
+    }));
+}
+
+// Running in French, English chosen and then French again before any
+// restart: the preferences show the pending English choice, taking it back
+// asks for no restart, and "Lang" holds French for the next start.
+TEST(PreferencesJourney, AWorkshopLanguageChoiceIsTakenBackBeforeTheRestart)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const QString restart =
+            QStringLiteral("Vous devez fermer l'application et la relancer pour l'utiliser dans la nouvelle langue.");
+        const QString updateBinary = QStringLiteral(
+            "Vous devez mettre à jour le binaire de votre contrôleur pour prendre en compte la nouvelle langue");
+        const pj::LanguageVisit english = pj::VisitWorkshopLanguage(workshop, QStringLiteral("Anglais"), 2);
+        EXPECT_TRUE(english.answered);
+        EXPECT_EQ(english.shown, QStringLiteral("Français"));
+        EXPECT_EQ(english.said, (QStringList{restart, updateBinary}));
+        EXPECT_EQ(pj::StoredLanguageLine(workshop.Home()), QStringLiteral("Lang=1"));
+
+        // The controller language follows back: only its notice shows.
+        const pj::LanguageVisit french = pj::VisitWorkshopLanguage(workshop, QStringLiteral("Français"), 1);
+        EXPECT_TRUE(french.answered);
+        EXPECT_EQ(french.shown, QStringLiteral("Anglais")) << "the choice the next start takes";
+        EXPECT_EQ(french.said, QStringList{updateBinary});
+        EXPECT_EQ(pj::StoredLanguageLine(workshop.Home()), QStringLiteral("Lang=0"));
+        EXPECT_EQ(Workshop::ActiveModal(), nullptr) << "no restart notice left waiting";
     }));
 }

@@ -48,6 +48,9 @@ public:
     // program has its texts, else English. Write: stores `index` with "%u";
     // a failure shows 37117.
     void LanguageSetting(bool write, int index = 0);
+    // The interface language the next start reads from "Lang": a choice
+    // stored during this run shows here, not in GetInterfaceLanguage().
+    int NextStartInterfaceLanguage() const;
 
     // Loads "Lang_%d.so" of the interface language as the language module
     // (37001 with its path when missing: the program's own texts remain) and

@@ -60,6 +60,7 @@ private:
     QComboBox* List(int id) const;
     void FillList(int id, const QString& prefix, const QString& suffix);
     void SelectLanguage(int id, int language);
+    void SelectLanguageOrLast(int id, int language);
     void FollowLanguage(int from, int to);
     void Browse();
     void EditHeaderFooter();

@@ -9,6 +9,7 @@
 #include <QString>
 
 struct CSessionSettings;
+class CLanguages;
 class IBaseAppState;
 class CIhmMainFrame;
 class QWidget;
@@ -21,7 +22,11 @@ struct PreferencesContext {
     // Holds the default header and footer templates; without it the
     // preferences' header and footer button does nothing.
     IBaseAppState* appState = nullptr;
+    // The interface language chosen for the next start, which the dialog
+    // shows, and the one this run speaks: only a choice other than the
+    // running one needs a restart.
     int interfaceLanguage = 0;
+    int runningInterfaceLanguage = 0;
     // Stores the interface language for the next start.
     std::function<void(int)> writeInterfaceLanguage;
     // The simulator build of a controller language, loaded again.
@@ -35,6 +40,8 @@ struct PreferencesContext {
     std::function<QString(int)> languageNames;
 };
 
+// The context's languages from and to the application's language object.
+void BindLanguages(PreferencesContext& context, CLanguages& languages);
 // The dialog, then the changes; false when it was cancelled.
 bool RunPreferences(QWidget* parent, PreferencesContext& context);
 // The command and its state (enabled outside edition only without document).
