@@ -8,6 +8,7 @@
 #include "fct/FctLien.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
+#include "fct/FctMacroView.h"
 
 #include <algorithm>
 
@@ -193,6 +194,12 @@ void CFctGraphe::RemoveFonction(CBaseObjet* object)
     if (!macro)
         return;
     CFctMacroDef* definition = macro->GetMacroDef();
+    // The definition's view may show this macro: it must not go on using it
+    // once it is out of the program (a change of mode would reach a deleted
+    // block).
+    if (definition)
+        if (IFctMacroView* view = definition->GetMacroView(); view && view->GetShownMacro() == macro)
+            view->SetShownMacro(*definition, nullptr);
     if (definition && m_definitions.Find(definition) && CollectMacroInstances(definition).empty()) {
         macro->SetMacroDef(nullptr);
         DestroyMacroDef(definition);

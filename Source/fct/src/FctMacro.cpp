@@ -10,7 +10,6 @@
 #include "fct/FctBlocksOf.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacroDef.h"
-#include "fct/FctMacroView.h"
 #include "fct/FctPictures.h"
 
 #include <algorithm>
@@ -96,11 +95,6 @@ CFctMacro::~CFctMacro()
     // A macro deleted with its graphic leaves the program as any block does.
     if (IFctBlockList* list = GetGestFonction())
         list->RemoveFonction(this);
-    // The definition's view may show this macro: it must not go on using it
-    // (a change of mode would reach a deleted block).
-    if (m_definition)
-        if (IFctMacroView* view = m_definition->GetMacroView(); view && view->GetShownMacro() == this)
-            view->SetShownMacro(*m_definition, nullptr);
     UnsubscribeAllAbonnes(this);
     FreeInstance();
     m_definition = nullptr;
