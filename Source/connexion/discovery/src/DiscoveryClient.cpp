@@ -289,14 +289,7 @@ bool CDiscoveryClient::RequestTableRaw(std::uint8_t* buffer, std::size_t capacit
 
 bool CDiscoveryClient::IsHostKnown(std::uint32_t address)
 {
-    disc::DiscoveryTable table;
-    if (!RequestTable(table))
-        return false;
-    const std::uint32_t host = ReverseIPv4Bytes(address);
-    for (const disc::Entry& entry : table.ligne())
-        if (entry.host() == host)
-            return true;
-    return false;
+    return HostHeardAt(address).has_value();
 }
 
 std::optional<std::uint32_t> CDiscoveryClient::HostHeardAt(std::uint32_t address)

@@ -134,13 +134,16 @@ namespace {
 constexpr int kTitleIndent = 5;
 }  // namespace
 
+QString CIhmCtrlHeader::TitleText(int logicalIndex) const
+{
+    return model() ? model()->headerData(logicalIndex, orientation()).toString().left(kMaxText) : QString();
+}
+
 int CIhmCtrlHeader::TitleWidth(int logicalIndex) const
 {
     if (!m_ownerDrawn)
         return sectionSizeHint(logicalIndex);
-    const QString text =
-        model() ? model()->headerData(logicalIndex, orientation()).toString().left(kMaxText) : QString();
-    return QFontMetrics(DefaultGuiFont()).horizontalAdvance(text) + 2 * kTitleIndent;
+    return QFontMetrics(DefaultGuiFont()).horizontalAdvance(TitleText(logicalIndex)) + 2 * kTitleIndent;
 }
 
 void CIhmCtrlHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
@@ -154,9 +157,8 @@ void CIhmCtrlHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     painter->setFont(DefaultGuiFont());
     painter->fillRect(rect, face);
     Draw3dRect(*painter, rect, Qt::white, Qt::black);
-    const QString text =
-        model() ? model()->headerData(logicalIndex, orientation()).toString().left(kMaxText) : QString();
-    painter->drawText(rect.adjusted(kTitleIndent, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter->drawText(rect.adjusted(kTitleIndent, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      TitleText(logicalIndex));
     painter->restore();
 }
 

@@ -28,6 +28,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A section's title as it is drawn.
+    QString TitleText(int logicalIndex) const;
+
     bool m_ownerDrawn = false;
 };
 
