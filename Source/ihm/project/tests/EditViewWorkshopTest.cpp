@@ -845,6 +845,43 @@ TEST_F(EditViewWorkshop, ADraggedSegmentMovesOnlyAcrossItsAxisOnTheGridUnlessAlt
     }
 }
 
+TEST_F(EditViewWorkshop, AMovedSegmentIsAnEditThatUndoesAndAClickOnItIsNone)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* a = Place(kNot, {330, 154});
+    CGfxFonction* c = Place(kNot, {550, 286});
+    DrawLink(Pin(a, 0), Pin(c, 1));
+    ASSERT_EQ(Links().size(), 1u);
+    CGfxLien* link = Links().front();
+    int vertical = -1;
+    BasePoint p{}, q{};
+    for (int i = 0; i < link->GetSegmentCount() && vertical < 0; ++i)
+        if (link->GetSegment(i, p, q) && p.x == q.x && p.y != q.y)
+            vertical = i;
+    ASSERT_GE(vertical, 0);
+    const std::vector<CCoude> routeBefore = link->GetBends();
+    const BasePoint at{p.x, (p.y + q.y) / 2};
+    const auto dragTo = [&](BasePoint to) {
+        QTest::mouseClick(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(at));  // marks it
+        QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(at));
+        ASSERT_EQ(view->GetEditState(), kEditMovingSegment);
+        view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client(to));
+        QTest::mouseRelease(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(to));
+    };
+
+    project->SetModifiedFlag(false);
+    dragTo(at);
+    EXPECT_EQ(link->GetBends(), routeBefore);
+    EXPECT_FALSE(project->IsModified()) << "a segment put back where it was changes nothing";
+
+    dragTo({at.x + 4 * view->GetGrille()->GetStep(), at.y});
+    ASSERT_NE(link->GetBends(), routeBefore);
+    EXPECT_TRUE(project->IsModified());
+    ASSERT_TRUE(Run(57643));
+    ASSERT_EQ(Links().size(), 1u);
+    EXPECT_EQ(Links().front()->GetBends(), routeBefore);
+}
+
 // --- a diagram read back from a controller, built automatically ----------------------
 
 namespace {

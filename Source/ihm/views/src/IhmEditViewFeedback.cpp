@@ -318,24 +318,28 @@ void CIhmEditFeedback::DragLinkSegment(BasePoint point)
     *m_view.GetDragPoint() = point;
 }
 
-void CIhmEditFeedback::EndLinkSegmentDrag()
+bool CIhmEditFeedback::EndLinkSegmentDrag()
 {
     for (int key : kSegmentKeys)
         m_view.Overlay().Remove(key);
     CGfxLien* link = m_view.GetCurrentLink();
     if (!m_trackStarted || !link) {
         m_trackStarted = false;
-        return;
+        return false;
     }
     m_trackStarted = false;
     std::array<BasePoint, 4> points = m_view.GetSegmentPoints();
+    const std::array<BasePoint, 4> from = points;
     if (points[1].x == points[2].x)
         points[1].x = points[2].x = m_segmentTrack[2].x;
     else
         points[1].y = points[2].y = m_segmentTrack[2].y;
+    if (points == from)
+        return false;
     const BaseRect before = link->GetBoundsWithTexts();
     link->MoveSegment(points[0], points[1], points[2], points[3]);
     link->SimplifyRoute(0);
     m_view.UpdateJunctionPoints();
     m_view.InvalidateDocRect(gfx::UnionRect(before, link->GetBoundsWithTexts()), true);
+    return true;
 }

@@ -141,7 +141,9 @@ void CIhmEditView::OnLButtonUp(Qt::KeyboardModifiers modifiers, QPoint client)
     } else if (state == kEditMovingLinkEnd) {
         EndLinkEndMove(client);
     } else if (state == kEditMovingSegment) {
-        m_feedback->EndLinkSegmentDrag();
+        // A moved bend is an edit like any other: it is undone, and it marks the program changed.
+        const int step = BeginUndo(edittext::kUndoLink);
+        EndUndo(step, !m_feedback->EndLinkSegmentDrag());
         m_feedback->SetCursor(ShellCursor::Arrow);
         SetEditState(kEditIdle);
         Viewport()->releaseMouse();

@@ -44,8 +44,8 @@ public:
     bool SnapCursorToPin(CGfxObjet* object, BasePoint point);
     // The dragged segment follows the point across its axis.
     void DragLinkSegment(BasePoint point);
-    // The link takes the dragged segment's place.
-    void EndLinkSegmentDrag();
+    // The link takes the dragged segment's place; false when its route is unchanged.
+    bool EndLinkSegmentDrag();
     // The segment track as drawn now (previous, moved, next segment).
     const std::array<BasePoint, 6>& GetSegmentTrack() const { return m_segmentTrack; }
     // The first move after a scroll only records the new position.
