@@ -5,13 +5,32 @@
 #include <algorithm>
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 namespace k52::ui {
+
+namespace {
+
+// The first control of the page that the Tab key would reach: enabled,
+// shown with the page, and taking the focus from the keyboard.
+QWidget* FirstField(QWidget& page)
+{
+    for (QWidget* next = page.nextInFocusChain(); next && next != &page; next = next->nextInFocusChain()) {
+        if (!page.isAncestorOf(next))
+            continue;
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(&page))
+            return next;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 PropertyPage::PropertyPage(const QString& caption, QWidget* parent)
     : QWidget(parent), ControlRegistry(static_cast<QObject&>(*this))
@@ -70,6 +89,33 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, bool wizar
         const QSignalBlocker quiet(m_tabs);
         m_tabs->setCurrentIndex(m_active);
     });
+    // The keys of a property sheet turn the pages from any control of the
+    // sheet, round from the last page to the first and back. They come
+    // before the control's own use of the key (a spin box's Page Up).
+    if (wizard)
+        return;
+    const auto turn = [this](int step) {
+        const int count = GetPageCount();
+        if (count < 2 || m_active < 0)
+            return;
+        // The focus stays on the tabs when it was there, else it goes to
+        // the new page's first field: the page it was in is gone from sight.
+        const bool onTabs = m_tabs->hasFocus();
+        if (!SetActivePage((m_active + step + count) % count) || onTabs)
+            return;
+        if (QWidget* field = FirstField(*GetActivePage()))
+            field->setFocus(Qt::TabFocusReason);
+    };
+    const auto turnOn = [this, turn](std::initializer_list<QKeySequence> keys, int step) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(QList<QKeySequence>(keys));
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [turn, step] { turn(step); });
+    };
+    turnOn({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    turnOn({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+            QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+           -1);
 }
 
 PropertySheet::~PropertySheet()
@@ -209,6 +255,11 @@ bool PropertySheet::OnInitDialog()
         page->PreparePage();
     m_stack->setMinimumSize(LargestPageSize());
     SetActivePage(GetPage(m_start) ? m_start : 0);
+    // Typing goes to the open page from the start: its first field has the
+    // focus when the sheet shows, not the tabs.
+    if (PropertyPage* page = GetActivePage())
+        if (QWidget* field = FirstField(*page))
+            field->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -8,10 +8,12 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -317,4 +319,90 @@ TEST(PropertySheet, EnterPressesOkAndInAWizardGoesOn)
     ASSERT_EQ(wizard.GetActiveIndex(), 2);
     PressEnterIn(*last->box);
     EXPECT_EQ(wizard.result(), kIdFinish);
+}
+
+namespace {
+// A page of a caption, a disabled field and the field typing goes to.
+class FieldPage : public PropertyPage {
+public:
+    explicit FieldPage(const QString& name) : PropertyPage(name)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(name, this));
+        auto* disabled = new QLineEdit(this);
+        disabled->setEnabled(false);
+        layout->addWidget(disabled);
+        field = new QLineEdit(this);
+        layout->addWidget(field);
+    }
+    QLineEdit* field;
+};
+}  // namespace
+
+// The sheet opens with the focus in its first page's first field, so typing
+// lands there; Ctrl+Tab and Ctrl+Page Down turn to the next page,
+// Ctrl+Shift+Tab and Ctrl+Page Up to the previous, round at both ends, from
+// whatever control has the focus: the focus goes to the new page's first
+// field, or stays on the tabs when they had it.
+TEST(PropertySheet, TheKeysTurnThePagesRoundAndTheFocusStartsInTheFirstField)
+{
+    UiTestApp();
+    PropertySheet sheet(QStringLiteral("Config"));
+    FieldPage* pages[] = {new FieldPage(QStringLiteral("A")), new FieldPage(QStringLiteral("B")),
+                          new FieldPage(QStringLiteral("C"))};
+    for (FieldPage* page : pages)
+        sheet.AddPage(page);
+    sheet.Initialise();
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    EXPECT_EQ(QApplication::focusWidget(), pages[0]->field) << "the first field has no focus on opening";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+    EXPECT_EQ(pages[0]->field->text(), QStringLiteral("typed"));
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } cases[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_PageDown, Qt::ControlModifier, 2},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0},
+        {Qt::Key_PageUp, Qt::ControlModifier, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        EXPECT_EQ(sheet.GetActiveIndex(), c.page);
+        EXPECT_TRUE(pages[c.page]->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), pages[c.page]->field);
+    }
+
+    auto* tabs = sheet.findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    // The Tab key goes round the controls to the tabs.
+    for (int presses = 0; presses < 10 && QApplication::focusWidget() != tabs; ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), tabs);
+    QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), tabs);
+}
+
+// A wizard has no tabs to turn: its pages move by Back and Next only.
+TEST(PropertySheet, AWizardIgnoresThePageKeys)
+{
+    UiTestApp();
+    PropertySheet wizard(QStringLiteral("Assistant"), nullptr, true);
+    auto* first = new FieldPage(QStringLiteral("1"));
+    wizard.AddPage(first);
+    wizard.AddPage(new FieldPage(QStringLiteral("2")));
+    wizard.Initialise();
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    QTest::keyClick(first->field, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(first->field, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(wizard.GetActiveIndex(), 0);
 }

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPen>
 #include <QTabBar>
 
 #include "controls/InterfaceColours.h"
@@ -52,6 +53,13 @@ void CIhmCtrlColorTab::Paint(QTabBar& tabs) const
         painter.setFont(font);
         painter.setPen(colours.windowText);
         painter.drawText(item, Qt::AlignCenter | Qt::TextSingleLine, tabs.tabText(i).left(kMaxTabText));
+        // The tabs holding the focus say so with a dotted frame in the open
+        // tab: the arrow keys then turn the pages.
+        if (open && tabs.hasFocus()) {
+            painter.setPen(QPen(colours.windowText, 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(item.adjusted(3, 3, -4, -3));
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
@@ -140,6 +141,31 @@ TEST(PageSheet, StaticsTakeThePageColoursAndTheOpenPagesTabIsMarked)
     const QImage turned = tabs.grab().toImage();
     EXPECT_NE(turned.copy(other), shown.copy(other)) << "the second tab is marked once open";
     EXPECT_EQ(turned.pixelColor(selected.left(), selected.top()), colours.buttonFace) << "the first tab stands lower";
+}
+
+// The tabs show the person when they hold the focus (the arrow keys then
+// turn the pages): the open tab as the window shows it differs with the
+// focus on the tabs from with the focus in a field.
+TEST(PageSheet, TheTabsShowTheyHaveTheFocus)
+{
+    ControlsTestApp();
+    TestSheet sheet;
+    sheet.Initialise();
+    sheet.resize(400, 300);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    QTabBar& tabs = *sheet.TabBar();
+    const auto openTab = [&] {
+        QCoreApplication::processEvents();
+        const QRect tab(tabs.mapTo(&sheet, tabs.tabRect(0).topLeft()), tabs.tabRect(0).size());
+        return sheet.screen()->grabWindow(sheet.winId(), tab.x(), tab.y(), tab.width(), tab.height()).toImage();
+    };
+    ASSERT_NE(QApplication::focusWidget(), &tabs);
+    const QImage unfocused = openTab();
+    for (int presses = 0; presses < 10 && !tabs.hasFocus(); ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(tabs.hasFocus());
+    EXPECT_NE(openTab(), unfocused) << "the tabs look the same with the focus";
 }
 
 // A disabled static, and the radio of a disabled group, read greyed as the
