@@ -22,6 +22,7 @@
 namespace {
 constexpr int kMaxFieldChars = 31;
 constexpr std::uint32_t kTextNonZero = 37072;
+constexpr std::uint32_t kTextAppTitle = 57344;  // the title without an application (a test)
 
 void ShowNonZeroMessage()
 {
@@ -32,6 +33,13 @@ void ShowNonZeroMessage()
         k52::platform::AppMessageBox(LoadShellString(kTextNonZero), type);
 }
 }  // namespace
+
+QString AppCaption()
+{
+    if (const COstraneApp* app = GetOstraneApp())
+        return app->GetAppTitle();
+    return LoadShellString(kTextAppTitle);
+}
 
 void DDX_IntFormat(k52::ui::DataExchange& exchange, int id, int& value)
 {

@@ -6,6 +6,7 @@
 #include "app/BaseRessources.h"
 #include "base/BaseUserInteraction.h"
 #include "connexion/ProgressState.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/IhmDlgCompilationLente.h"
 #include "dll/DllDC42.h"
 #include "dll/DllGestDll.h"
@@ -19,7 +20,6 @@ CIhmDlgAnim* g_pDlgAnim = nullptr;
 namespace {
 
 constexpr std::uint32_t kTextCancel = 36016;
-constexpr std::uint32_t kTextTitle = 57344;  // the product's name, as the message boxes read
 constexpr QSize kDialogSize{320, 140};
 constexpr std::uint32_t kOptionRefused = 1;
 constexpr std::uint32_t kOptionAccepted = 2;
@@ -88,7 +88,7 @@ CIhmDlgAnim::~CIhmDlgAnim()
 bool CIhmDlgAnim::OnInitDialog()
 {
     g_pDlgAnim = this;
-    setWindowTitle(LoadShellString(kTextTitle));
+    setWindowTitle(AppCaption());
     resize(kDialogSize);
     auto* animation = new QLabel(this);
     auto* text = new QLabel(m_strText.isEmpty() ? LoadShellString(kDefaultText) : m_strText, this);

@@ -10,6 +10,7 @@
 
 #include "app/BaseRessources.h"
 #include "base/BaseUserInteraction.h"
+#include "dialogs/DialogHelpers.h"
 
 namespace {
 constexpr std::uint32_t kWaitCancelText = 36016;  // "Annuler"
@@ -25,6 +26,8 @@ CIhmDlgAttente::CIhmDlgAttente(std::uint32_t textNumber, QWidget* owner) : CBase
 
 bool CIhmDlgAttente::OnInitDialog()
 {
+    // The caption every box of the program has, not the program file's name.
+    setWindowTitle(AppCaption());
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     auto* text = new QLabel(m_strText, this);

@@ -11,6 +11,7 @@
 #include "connexion/ConnexionServices.h"
 #include "connexion/ProgressState.h"
 #include "controls/IhmCtrlProgress.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/IhmDlgAnim.h"
 #include "dialogs/IhmDlgAttente.h"
 #include "dialogs/IhmDlgAttenteProgress.h"
@@ -288,6 +289,12 @@ TEST_F(WaitDialogs, ThePlainWaitWindowShowsItsTextCentred)
     EXPECT_EQ(wait.Item<QLabel>(CIhmDlgAttente::kText)->text(),
               QStringLiteral("Lecture du programme en cours...\nVeuillez patienter !"));
     EXPECT_TRUE(wait.GetDlgItem(kIdCancel)->isHidden());
+    // The caption of the program's boxes, as the work window has it.
+    CIhmDlgAnim work(nullptr, false, false);
+    work.Initialise();
+    EXPECT_FALSE(work.windowTitle().isEmpty());
+    EXPECT_EQ(wait.windowTitle(), work.windowTitle());
+    EXPECT_EQ(wait.windowTitle(), AppCaption());
     wait.ShowCentered();
     EXPECT_TRUE(wait.isVisible());
     wait.Close();

@@ -29,6 +29,10 @@ void DDX_IntFormat(k52::ui::DataExchange& exchange, int id, int& value);
 // The value within minimum..maximum when reading, and never 0.
 void DDV_NonZeroMinMax(k52::ui::DataExchange& exchange, long value, long minimum, long maximum);
 
+// The caption of the program's message boxes, which its own boxes (the
+// wait and work windows) take too: the application's title.
+QString AppCaption();
+
 // Draws the text in the rectangle with Qt alignment and wrapping flags;
 // returns the height of the drawn text.
 int DrawTextDC(QPainter& painter, const QString& text, const QRect& rectangle, int flags);
