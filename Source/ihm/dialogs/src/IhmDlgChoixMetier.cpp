@@ -193,8 +193,14 @@ bool CIhmDlgChoixMetier::OnInitDialog()
         auto* title = new QTableWidgetItem(look.title ? LoadShellString(look.title) : QString());
         title->setTextAlignment(look.alignment | Qt::AlignVCenter);
         m_list->setHorizontalHeaderItem(column, title);
-        m_list->setColumnWidth(column, look.width);
     }
+    // The titles are drawn in the header's font whatever row is chosen (a
+    // bold title of a chosen row's columns would outgrow its column), and
+    // each column is at least as wide as its title.
+    QHeaderView* header = m_list->horizontalHeader();
+    header->setHighlightSections(false);
+    for (int column = 0; column < m_columnCount; ++column)
+        m_list->setColumnWidth(column, std::max(kColumns[first + column].width, header->sectionSizeHint(column)));
 
     std::pair<int, int> controller{0, 0};
     if (!m_controllerTable.empty())

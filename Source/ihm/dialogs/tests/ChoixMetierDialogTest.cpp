@@ -13,6 +13,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFontMetrics>
+#include <QStyle>
 
 #include "DialogTestApp.h"
 #include "DocTestSupport.h"
@@ -449,3 +451,31 @@ TEST_F(ChoixMetierFixture, OkKeepsTheTicksAndHelpIsItsOwn)
 }
 
 }  // namespace
+
+// Every column's title shows whole, before and after a row is chosen: the
+// header draws it in the font it is measured in (no bold for the columns
+// of the chosen row), and "Binaires chargeables" keeps its last letters.
+TEST_F(ChoixMetierFixture, EveryTitleShowsWholeWithARowChosen)
+{
+    ASSERT_TRUE(cam && level && pool);
+    Dlg dialog;
+    dialog.SetItems({cam, level, pool});
+    dialog.Initialise();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QHeaderView* header = dialog.List().horizontalHeader();
+    const auto fits = [&](const char* when) {
+        QFont drawn = header->font();
+        drawn.setBold(header->highlightSections());
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int column = 0; column < header->count(); ++column) {
+            const QString title = dialog.List().horizontalHeaderItem(column)->text();
+            EXPECT_GE(header->sectionSize(column), QFontMetrics(drawn).horizontalAdvance(title) + margins)
+                << when << ": \"" << title.toStdString() << "\" is cut";
+        }
+    };
+    fits("as opened");
+    QTest::mouseClick(dialog.List().viewport(), Qt::LeftButton, {}, Cell(dialog, 0, 1).center());
+    ASSERT_FALSE(dialog.List().selectedItems().isEmpty());
+    fits("with a row chosen");
+}
