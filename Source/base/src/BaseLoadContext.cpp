@@ -113,6 +113,7 @@ void CBaseLoadContext::Clear()
     m_created.clear();
     subscriberLists.Clear();
     memberLists.Clear();
+    listedOwners.clear();
     macroKeys.clear();
     macroOfBlock.clear();
     deletionQueue.clear();

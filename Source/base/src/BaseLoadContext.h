@@ -76,6 +76,8 @@ public:
     std::unordered_map<uint16_t, CBaseObjet*> macroKeys;
     std::unordered_map<uint32_t, CBaseObjet*> macroOfBlock;  // block's new id -> definition
     std::vector<uint32_t> deletionQueue;
+    // The stored owners whose member-list record was read.
+    std::unordered_set<uint32_t> listedOwners;
     QStringList messages;
     std::vector<uint16_t> reservedKeys;
 

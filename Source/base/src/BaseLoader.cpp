@@ -253,6 +253,7 @@ CBaseObjet* LoadObject(CBaseBuffer& stream, uint32_t& storedId)
     if (owned && kind == BaseKind::kSerialiseList) {
         auto members = std::unique_ptr<CBaseSerialiseList>(static_cast<CBaseSerialiseList*>(owned.release()));
         const uint32_t ownerId = members->GetOwnerId();
+        context.listedOwners.insert(ownerId);
         context.memberLists.Put(ownerId, std::move(members));
         return object;
     }
@@ -284,6 +285,11 @@ CBaseObjet* DetachLoadedObject(uint32_t storedId)
 CBaseObjet* FindLoadedObject(uint32_t storedId)
 {
     return Context().Find(storedId);
+}
+
+bool WasMemberListLoaded(uint32_t storedOwnerId)
+{
+    return Context().listedOwners.count(storedOwnerId) != 0;
 }
 
 void DetachFromLoadMap(const CBaseObjet* object)

@@ -1,5 +1,6 @@
 #include "doc/DocFctGraphFile.h"
 
+#include "base/BaseLoader.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
@@ -28,4 +29,13 @@ void CDocFctGraphFile::BuildMacroInnerLinks()
 {
     for (CFctMacro* macro : m_graph.Macros())
         macro->BuildInnerLinks();
+}
+
+bool CDocFctGraphFile::HoldsWholeProgram(const CBaseBuffer& stream)
+{
+    // The older layout names no definition list.
+    if (CFctGraphe::UsesOldLayout(stream))
+        return true;
+    const std::uint32_t definitions = m_graph.GetLoadedDefListId();
+    return definitions != 0 && WasMemberListLoaded(definitions);
 }

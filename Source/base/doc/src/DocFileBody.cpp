@@ -5,6 +5,7 @@
 
 #include "base/BaseAnnuaireK5.h"
 #include "base/BaseAppState.h"
+#include "base/BaseException.h"
 #include "base/BaseFile.h"
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
@@ -168,6 +169,11 @@ bool CIhmProjetDoc::SerializeGraph(CBaseBuffer& stream)
     }
     if (LoadObjects(stream, 0, graph->GetLoadDocument()) != 1)
         return false;
+    // A program cut short, inside a record or at a record's end, is refused
+    // while its objects are still only the load's, so that none of them is
+    // kept.
+    if (stream.HasReadPastEnd() || !graph->HoldsWholeProgram(stream))
+        ThrowBaseException(CBaseException::kUnexpectedData);
     PostLoadObjects(stream);
     return true;
 }

@@ -219,3 +219,50 @@ TEST_F(DocFileTest, MacroPinsFollowTheBoundaryPins)
     const auto low = static_cast<std::uint8_t>(static_cast<CFctBase*>(second)->GetNumber() & 0xFF);
     EXPECT_NE(definition->FindPin(1, 1, low), nullptr);
 }
+
+// A program file cut short anywhere in its program is refused: one error box
+// names the file, and nothing of the cut program is kept. The whole file
+// still opens with all its blocks.
+TEST_F(DocFileTest, AProgramFileCutAnywhereInItsProgramIsRefused)
+{
+    CIhmProjetDoc doc(nullptr, std::make_unique<FakeUndo>());
+    CFctGraphe* graph = nullptr;
+    std::vector<IDocBlock*> selection;
+    ASSERT_NO_FATAL_FAILURE(SelectTwoOfThreeBlocks(doc, graph, selection));
+    NoMacroView view;
+    bool same = false;
+    ASSERT_NE(doc.GetDocGraph()->CreateMacroFromBlocks(1, selection, {}, view, {}, false, same), nullptr);
+    doc.SetController(MakeDocController("REF1", 7));
+    const QString whole = PathOf(QStringLiteral("Whole.pk7"));
+    ASSERT_TRUE(doc.OnSaveDocument(whole));
+    const QByteArray bytes = ReadAll(whole);
+    CFctGestFonction::RegisterLoaderCreators();
+    {
+        CIhmProjetDoc opened(nullptr, std::make_unique<FakeUndo>());
+        ASSERT_TRUE(opened.OnOpenDocument(whole));
+        EXPECT_EQ(opened.GetDocGraph()->GetBlocks().size(), doc.GetDocGraph()->GetBlocks().size());
+        EXPECT_TRUE(ui.boxes.empty());
+    }
+
+    // The program is the last section: its first record is the graph's.
+    const qsizetype program = bytes.lastIndexOf(QByteArray::fromHex("07000020"));
+    ASSERT_GT(program, 0);
+    const QString path = PathOf(QStringLiteral("Cut.pk7"));
+    ui.texts[61730] = QStringLiteral("Unexpected end of file: %1");
+    std::vector<qsizetype> opened;
+    for (qsizetype kept = program; kept < bytes.size(); ++kept) {
+        SCOPED_TRACE(kept);
+        WriteAll(path, bytes.left(kept));
+        ui.boxes.clear();
+        CIhmProjetDoc cut(nullptr, std::make_unique<FakeUndo>());
+        if (cut.OnOpenDocument(path)) {
+            opened.push_back(kept);
+            continue;
+        }
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_TRUE(ui.boxes[0].text.contains(path)) << ui.boxes[0].text.toStdString();
+        EXPECT_EQ(ui.boxes[0].type, kBaseMbOk | kBaseMbIconError);
+        EXPECT_TRUE(cut.GetDocGraph()->GetBlocks().empty());
+    }
+    EXPECT_EQ(opened, std::vector<qsizetype>{}) << "of " << bytes.size() << " bytes, the program from " << program;
+}

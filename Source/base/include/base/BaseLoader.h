@@ -61,6 +61,10 @@ void RegisterLoadedObject(uint32_t storedId, CBaseObjet* object);
 CBaseObjet* DetachLoadedObject(uint32_t storedId);
 // The object registered under a stored id in the current load, or null.
 CBaseObjet* FindLoadedObject(uint32_t storedId);
+// Whether the current load read the member-list record of the list stored
+// under this id. Records carry no length: a stream that ends at a record's
+// end is told from a whole one only by the records its owners announce.
+bool WasMemberListLoaded(uint32_t storedOwnerId);
 void DetachFromLoadMap(const CBaseObjet* object);
 
 void AddLoadMessage(const QString& text);

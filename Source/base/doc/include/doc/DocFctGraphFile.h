@@ -20,6 +20,9 @@ public:
     std::vector<std::uint16_t> GetMacroDefNumbers() override;
     void SetMacroDefNumber(std::size_t index, std::uint16_t number) override;
     void BuildMacroInnerLinks() override;
+    // The graph's records end with its definition list and that list's
+    // member list, which the graph's record names.
+    bool HoldsWholeProgram(const CBaseBuffer& stream) override;
 
 private:
     CFctGraphe& m_graph;

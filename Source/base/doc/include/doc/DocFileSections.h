@@ -62,6 +62,11 @@ public:
     virtual void SetMacroDefNumber(std::size_t index, std::uint16_t number) = 0;
     // Every macro block rebuilds its inner links.
     virtual void BuildMacroInnerLinks() = 0;
+    // Loading, once the object loader has read the records and before their
+    // post-load: whether every record that the graph's own record announces
+    // was read. Records carry no length, so a stream that ends at a record's
+    // end reads without an error; this tells it from a whole program.
+    virtual bool HoldsWholeProgram(const CBaseBuffer& /*stream*/) { return true; }
 };
 
 // The save flow's platform parts.
