@@ -19,6 +19,7 @@
 #include <utility>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 
 namespace {
@@ -64,13 +65,17 @@ QString InsertLineBreak(const QString& text, int position)
     return result;
 }
 
-std::uint16_t AllocateMacroKey(CFctGraphe* graph, const std::vector<std::uint16_t>& reserved)
+namespace {
+
+// The keys a new macro cannot take, or none at all (nullopt) when the graph
+// holds as many macro blocks as it may.
+std::optional<std::set<std::uint16_t>> UsedMacroKeys(CFctGraphe* graph, const std::vector<std::uint16_t>& reserved)
 {
     std::set<std::uint16_t> used(reserved.begin(), reserved.end());
     if (graph) {
         const std::vector<CFctMacro*> macros = graph->Macros();
         if (static_cast<int>(macros.size()) >= kMaxMacroBlocks)
-            return kNoMacroKey;
+            return std::nullopt;
         for (CFctMacroDef* definition : graph->MacroDefs())
             used.insert(definition->GetKey());
         // Macros placed from the palette share one definition yet each has a
@@ -78,11 +83,29 @@ std::uint16_t AllocateMacroKey(CFctGraphe* graph, const std::vector<std::uint16_
         for (const CFctMacro* macro : macros)
             used.insert(static_cast<std::uint16_t>(kMacroKeyBase | (macro->GetNumber() >> 8)));
     }
+    return used;
+}
+
+}  // namespace
+
+std::uint16_t AllocateMacroKey(CFctGraphe* graph, const std::vector<std::uint16_t>& reserved)
+{
+    const std::optional<std::set<std::uint16_t>> used = UsedMacroKeys(graph, reserved);
+    if (!used)
+        return kNoMacroKey;
     for (std::uint16_t key = kFirstMacroKey; key <= kLastMacroKey; ++key) {
-        if (!used.count(key))
+        if (!used->count(key))
             return key;
     }
     return kNoMacroKey;
+}
+
+bool IsMacroKeyFree(CFctGraphe* graph, std::uint16_t key, const std::vector<std::uint16_t>& reserved)
+{
+    if (key < kFirstMacroKey || key > kLastMacroKey)
+        return false;
+    const std::optional<std::set<std::uint16_t>> used = UsedMacroKeys(graph, reserved);
+    return used && !used->count(key);
 }
 
 CFctMacroDef::CFctMacroDef(std::uint16_t number)

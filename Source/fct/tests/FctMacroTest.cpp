@@ -351,9 +351,14 @@ TEST_F(FctMacroTest, KeysSkipTheNumbersOfMacrosSharingADefinition)
     for (const Step& step : steps) {
         ASSERT_NE(AddMacro(shared, step.placed), nullptr);
         EXPECT_EQ(AllocateMacroKey(graph, {}), step.next) << "after macro " << int(step.placed);
+        // A key given is free exactly where an allocated one could be.
+        EXPECT_FALSE(IsMacroKeyFree(graph, kMacroKeyBase | step.placed, {})) << int(step.placed);
+        EXPECT_TRUE(IsMacroKeyFree(graph, step.next, {})) << int(step.placed);
     }
     EXPECT_EQ(graph->MacroDefs().size(), 1u) << "one definition for all";
     EXPECT_EQ(AllocateMacroKey(graph, {0xFB06}), 0xFB08);
+    EXPECT_FALSE(IsMacroKeyFree(graph, 0xFB08, {0xFB08}));
+    EXPECT_FALSE(IsMacroKeyFree(graph, kNoMacroKey, {}));
 }
 
 // --- Streams ------------------------------------------------------------------------

@@ -145,6 +145,11 @@ std::uint16_t CDocFctGraph::AllocateMacroKey()
     return AllocateMacroKey(std::vector<std::uint16_t>{});
 }
 
+bool CDocFctGraph::IsMacroKeyFree(std::uint16_t key)
+{
+    return ::IsMacroKeyFree(m_graph.get(), key, {});
+}
+
 IDocBlock* CDocFctGraph::CreateMacroFromBlocks(std::uint16_t number, const std::vector<IDocBlock*>& blocks,
                                                const std::vector<SDescES>& pins, IDocMacroView& /*view*/,
                                                const QString& /*picture*/, bool addMode, bool& sameDefinition)

@@ -51,8 +51,9 @@ IDocBlock* CIhmProjetDoc::BuildMacro(std::uint16_t number, const std::vector<IDo
             MessageBoxId(kTextNoMacroLeft, kBaseMbOk | kBaseMbIconWarning);
             return nullptr;
         }
-    } else if (number >= kMacroNumberLimit || m_graph->FindMacroDef(kMacroKeyBase | number)) {
-        // A number given by the caller must be free.
+    } else if (number >= kMacroNumberLimit || !m_graph->IsMacroKeyFree(kMacroKeyBase | number)) {
+        // A number given by the caller must be free as a number allocated
+        // here would be: no definition's key, nor any macro block's number.
         MessageBoxId(kTextNoMacroLeft, kBaseMbOk | kBaseMbIconWarning);
         return nullptr;
     }

@@ -206,3 +206,8 @@ QString InsertLineBreak(const QString& text, int position);
 // numbers of its macro blocks nor the reserved keys use while the graph
 // holds fewer than 128 macro blocks; 0xFB83 otherwise.
 std::uint16_t AllocateMacroKey(CFctGraphe* graph, const std::vector<std::uint16_t>& reserved);
+
+// Whether a macro made now may take that key (0xFB00 | n), which also
+// numbers it: the key is one of 0xFB01 to 0xFB7F that AllocateMacroKey could
+// give, none of the same uses taking it.
+bool IsMacroKeyFree(CFctGraphe* graph, std::uint16_t key, const std::vector<std::uint16_t>& reserved);

@@ -384,6 +384,33 @@ TEST_F(MacroCreateTest, AMacroMadeBesideMacrosOfOneDefinitionTakesANumberOfItsOw
     EXPECT_EQ(labels, (std::set<QString>{QStringLiteral("M01"), QStringLiteral("M02"), QStringLiteral("M03")}));
 }
 
+// The automatic build gives each macro the number it had in the
+// controller. Beside macros dropped from the palette (M02 and M01, both of
+// the first definition) a number is given only when no macro shows it: M01
+// is refused as M02 is, M03 is taken.
+TEST_F(MacroCreateTest, AGivenNumberIsTakenOnlyWhenNoMacroShowsIt)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    auto& graph = static_cast<CFctGraphe&>(Program());
+    AddBareMacro(2);
+    graph.InsertFonction(Definition(2)->CreateMacro(1), false, 0);
+    struct Case {
+        std::uint16_t number;
+        bool made;
+    };
+    for (const Case& c : {Case{1, false}, Case{2, false}, Case{3, true}}) {
+        const int refusals = Shown(37669);
+        Select({Place(kNot, 300, 200)});
+        EXPECT_EQ(CreateMacroFromSelection(*view, true, c.number) != nullptr, c.made) << c.number;
+        EXPECT_EQ(Shown(37669), refusals + (c.made ? 0 : 1)) << c.number;
+    }
+    std::multiset<QString> labels;
+    for (CFctMacro* placed : graph.Macros())
+        labels.insert(placed->FormatNumber());
+    EXPECT_EQ(labels, (std::multiset<QString>{QStringLiteral("M01"), QStringLiteral("M02"), QStringLiteral("M03")}));
+}
+
 // A creation that the program refuses only when it builds the macro (the
 // number asked for is taken) leaves the program as it was: the links at the
 // edge reach the selected block again and no step is left to undo. Taking

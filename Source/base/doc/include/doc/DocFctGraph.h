@@ -62,6 +62,7 @@ public:
     void AutoLabelConnexions() override;
     void CallSlot11OnAll() override;
     std::uint16_t AllocateMacroKey() override;
+    bool IsMacroKeyFree(std::uint16_t key) override;
     // The selected blocks leave the graph for a new definition of that
     // number; its macro block takes their place.
     IDocBlock* CreateMacroFromBlocks(std::uint16_t number, const std::vector<IDocBlock*>& blocks,

@@ -64,6 +64,9 @@ public:
     virtual void CallSlot11OnAll() {}
     // The first free macro key (0xFB00 + number); 0xFB83 when none is left.
     virtual std::uint16_t AllocateMacroKey() { return 0xFB83; }
+    // Whether a macro made now may take that key (0xFB00 + number): the
+    // same uses that AllocateMacroKey passes over take none of it.
+    virtual bool IsMacroKeyFree(std::uint16_t /*key*/) { return false; }
     // Makes a macro of that number from the selected blocks: its definition
     // (with the view and the picture) takes them out of the graph, and a
     // macro block is created and added (notified unless addMode); tells
