@@ -485,9 +485,11 @@ void CIhmBaseView::PasteFromClipboard(bool redraw)
             if (redraw)
                 UpdateWithTwin();
         }
-        any = pasted->GetCount() > 0;
         AdoptPasted(*pasted);
         RemoveNokTexts(Selection());
+        // The placeholders of protected macros are no paste: a clipboard of
+        // nothing else leaves no step to undo.
+        any = Selection().GetCount() > 0;
         SimplifyLinksOf(Selection());
         UpdateJunctionPoints();
         delete pasted;

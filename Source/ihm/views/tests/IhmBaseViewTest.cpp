@@ -1170,21 +1170,41 @@ TEST_F(ViewFixture, ADrawingFailureIsShownOnceAndEachIsLoggedInTheUsersFolder)
 
 TEST_F(ViewFixture, PastedPlaceholdersOfProtectedMacrosGoAndTheSourceKindDecides)
 {
-    // A locked macro travels as a "*SYW*" text: the paste drops it and says so.
+    // A locked macro travels as a "*SYW*" text: the paste drops it and says
+    // so. A paste of nothing else pasted nothing, and leaves no step to undo.
     CGfxTexte* placeholder =
         CreateGfxTexte({300, 100}, {60, 40}, QStringLiteral("*SYW*"), false, true, 1, 0x000000, 0xFFFFFF);
     CGfxCarre* shape = AddShape({400, 100, 440, 140});
     view->Objects().Add(placeholder);
-    view->AddSelectionMark(placeholder);
-    view->AddSelectionMark(shape);
-    view->OnEditCopy();
+    struct Pasting {
+        const char* copied;
+        std::vector<CGfxObjet*> selected;
+        std::vector<std::uint32_t> pastedKinds;
+        bool stepKept;
+    };
+    const Pasting pastings[] = {{"the placeholder alone", {placeholder}, {}, false},
+                                {"the placeholder and a shape", {placeholder, shape}, {gfxkind::kCarre}, true}};
+    for (const Pasting& p : pastings) {
+        view->ClearSelection(true, nullptr);
+        for (CGfxObjet* graphic : p.selected)
+            view->AddSelectionMark(graphic);
+        view->OnEditCopy();
+        view->ClearSelection(true, nullptr);
+        const int objects = view->Objects().GetCount();
+        const int warnings = Shown(viewtext::kProtectedMacroCopy);
+        view->OnEditPaste();
+        EXPECT_EQ(Shown(viewtext::kProtectedMacroCopy), warnings + 1) << p.copied;
+        std::vector<std::uint32_t> kinds;
+        for (CGfxObjet* pasted : Selected())
+            kinds.push_back(pasted->GetKind());
+        EXPECT_EQ(kinds, p.pastedKinds) << p.copied;
+        EXPECT_EQ(view->Objects().GetCount(), objects + static_cast<int>(p.pastedKinds.size())) << p.copied;
+        ASSERT_FALSE(undo->steps.empty()) << p.copied;
+        EXPECT_EQ(undo->steps.back().name, viewtext::kUndoPaste) << p.copied;
+        EXPECT_TRUE(undo->steps.back().closed) << p.copied;
+        EXPECT_EQ(undo->steps.back().cancelled, !p.stepKept) << p.copied;
+    }
     const QByteArray record = TransferRecordOf(QGuiApplication::clipboard()->mimeData()).value_or(QByteArray());
-    view->ClearSelection(true, nullptr);
-    view->OnEditPaste();
-    EXPECT_EQ(Shown(viewtext::kProtectedMacroCopy), 1);
-    ASSERT_EQ(Selected().size(), 1u);
-    EXPECT_EQ(Selected().front()->GetKind(), gfxkind::kCarre);
-    EXPECT_EQ(view->Objects().GetCount(), 3);
 
     // A function-bar record lands in the edit view; a supervision view's does not.
     struct Case {
