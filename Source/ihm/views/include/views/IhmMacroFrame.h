@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -65,7 +66,8 @@ public:
     // frame was last asked to show.
     CFctBase* GetShownMacro() const;
 
-    // A view joins the frame, hidden; it leaves it when deleted.
+    // A view joins the frame, hidden; it leaves it when deleted, and a
+    // macro view also when its definition lets go of it.
     void AddView(k52::ui::View* view);
     // Makes the view the visible, active one; back on the first view the
     // frame hides.
@@ -95,6 +97,9 @@ public:
 
 private:
     bool ShowsFirstView() const;
+    // The view leaves the frame and the document and is deleted: at once,
+    // or while the frame shows it, as soon as the frame turns from it.
+    void DiscardView(k52::ui::View* view);
     void ShowRunningValues(k52::ui::View* view);
     void OnActivated();
     void OnSelectMacro(int index);
@@ -109,6 +114,8 @@ private:
     // Set while filling the list picks the macro a hidden frame will show:
     // the frame then stays hidden.
     bool m_quietShow = false;
+    // A view whose definition went while the frame showed it.
+    QPointer<k52::ui::View> m_leaving;
 };
 
 // The combo text of a macro block.
