@@ -172,12 +172,14 @@ void CIhmDlgPreferences::SelectLanguageOrLast(int id, int language)
 
 void CIhmDlgPreferences::FollowLanguage(int from, int to)
 {
-    const QVariant language = List(from)->currentData();
-    const int index = List(to)->findData(language);
-    if (index >= 0)
-        List(to)->setCurrentIndex(index);
+    // The position, not the language: the lists hold the modules present,
+    // so the same position may be another language, or none past the end
+    // of a shorter list (whose field OK then leaves as it was).
+    const int position = List(from)->currentIndex();
+    QComboBox* list = List(to);
+    list->setCurrentIndex(position < list->count() ? position : -1);
     if (to == kControllerList)
-        FollowLanguage(kControllerList, kThirdList);
+        FollowLanguage(kInterfaceList, kThirdList);
 }
 
 bool CIhmDlgPreferences::OnCommand(int id)

@@ -5,11 +5,15 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QTest>
 
 #include "FakeAppState.h"
 #include "WorkshopFixture.h"
@@ -134,6 +138,69 @@ TEST_F(PreferencesFixture, ListsFollowTheModulesPresent)
         EXPECT_EQ(reloaded, changed ? std::vector<int>{int(c.controllerStored)} : std::vector<int>{});
         EXPECT_EQ(host.shown().size(), boxes + (changed ? 1 : 0));
         EXPECT_EQ(QDir::currentPath(), QDir(work.path()).canonicalPath());
+    }
+}
+
+// Opens the list from the keyboard, goes to its line of that text and
+// takes it with Return, as a person does; false when the list or the line
+// never shows.
+bool ChooseByKeys(QComboBox* list, const QString& text)
+{
+    QTest::keyClick(list, Qt::Key_F4);
+    QAbstractItemView* lines = list->view();
+    const int row = list->findText(text);
+    if (row < 0 || !QTest::qWaitFor([&] { return lines->isVisible(); }))
+        return false;
+    QTest::keyClick(lines, Qt::Key_Home);
+    for (int down = 0; down < row; ++down)
+        QTest::keyClick(lines, Qt::Key_Down);
+    QTest::keyClick(lines, Qt::Key_Return);
+    return QTest::qWaitFor([&] { return !lines->isVisible(); });
+}
+
+// A workshop language chosen moves the controller language's list to the
+// same position, whatever language it holds there, or to none past its end;
+// OK stores what it shows, or keeps the stored language when it shows none.
+TEST_F(PreferencesFixture, AWorkshopLanguageChosenMovesTheControllerListToTheSamePosition)
+{
+    const struct Case {
+        std::vector<int> builds;  // simulator builds present
+        std::uint32_t stored;
+        const char* chosen;
+        const char* controllerShown;
+        std::uint32_t controllerStored;
+    } cases[] = {
+        {{1, 2}, 1, "Anglais", "Allemand", 2},
+        {{1, 2}, 2, "Français", "Anglais", 1},
+        {{0, 1}, 0, "Anglais", "Anglais", 1},
+        {{1}, 1, "Anglais", "", 1},
+        {{2}, 2, "Français", "Allemand", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + " over " + std::to_string(c.builds.size()) + " builds");
+        for (int n = 0; n < 3; ++n) {
+            const QString build = modules.filePath(QStringLiteral("K7dc44_SimuFBD_%1.so").arg(n));
+            QFile::remove(build);
+            if (std::find(c.builds.begin(), c.builds.end(), n) != c.builds.end()) {
+                QFile file(build);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+        }
+        settings.controllerLanguage = c.stored;
+        QString shown;
+        bool chosen = false;
+        ASSERT_TRUE(Run([&](CIhmDlgPreferences& dialog) {
+            dialog.show();
+            if (QTest::qWaitForWindowExposed(&dialog))
+                chosen = ChooseByKeys(List(dialog, CIhmDlgPreferences::kInterfaceList), QString::fromUtf8(c.chosen));
+            shown = List(dialog, CIhmDlgPreferences::kControllerList)->currentText();
+            QWidget* ok = dialog.GetDlgItem(k52::ui::kIdOk);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            return dialog.result();
+        }));
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(shown, QString::fromUtf8(c.controllerShown));
+        EXPECT_EQ(settings.controllerLanguage, c.controllerStored);
     }
 }
 
