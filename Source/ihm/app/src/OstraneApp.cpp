@@ -277,6 +277,11 @@ bool COstraneApp::InitInstance()
     m_settings.thirdLanguage = static_cast<std::uint32_t>(m_languages->GetThirdLanguage());
     ISessionFiles* files = Need(m_neighbours.sessionFiles, "session files");
     m_settingsRead = files && files->LoadSettings(m_settings);
+    // An older version stored the folder as typed: a relative one is taken
+    // from the user's folder, never from the folder the workshop was started
+    // from.
+    if (!m_settings.userFolder.trimmed().isEmpty() && QDir::isRelativePath(m_settings.userFolder.trimmed()))
+        m_settings.userFolder = FolderFromBase(m_objects.userFolder, m_settings.userFolder) + u'/';
     if (m_settings.userFolder.isEmpty() || !QFileInfo(m_settings.userFolder).isDir())
         m_settings.userFolder = m_objects.userFolder;
     m_objects.userFolder = m_settings.userFolder;

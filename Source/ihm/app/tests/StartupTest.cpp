@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "FakeProfile.h"
@@ -380,6 +381,43 @@ TEST_F(StartupTest, AWorkingFolderChosenIsUsedAndStoredAtExit)
     EXPECT_EQ(objects->userFolder, chosen + u'/');
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_EQ(files.stored.userFolder, chosen + u'/');
+}
+
+// A relative working folder stored by an older version is taken from the
+// user's folder, whatever folder the workshop is started from; one that
+// does not exist there gives the user's folder itself.
+TEST_F(StartupTest, ARelativeStoredWorkingFolderIsTakenFromTheUsersFolder)
+{
+    const QString user = data.path() + QStringLiteral("/K7User");
+    QTemporaryDir launch;
+    ASSERT_TRUE(QDir().mkpath(user + QStringLiteral("/mine/deeper")));
+    ASSERT_TRUE(QDir().mkpath(launch.path() + QStringLiteral("/mine")));
+    ASSERT_TRUE(QDir().mkpath(launch.path() + QStringLiteral("/only")));
+    const QString previous = QDir::currentPath();
+    const struct Case {
+        QString stored;
+        QString folder;
+    } cases[] = {
+        {QStringLiteral("mine/"), user + QStringLiteral("/mine/")},
+        {QStringLiteral("mine"), user + QStringLiteral("/mine/")},
+        {QStringLiteral("./mine/deeper/../deeper"), user + QStringLiteral("/mine/deeper/")},
+        {QStringLiteral("only"), user + u'/'},
+        {user + QStringLiteral("/mine/"), user + QStringLiteral("/mine/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        ASSERT_TRUE(QDir::setCurrent(launch.path()));
+        files.stored.userFolder = c.stored;
+        auto objects = Objects(All());
+        COstraneApp& app = *objects->app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.Settings().userFolder, c.folder);
+        EXPECT_EQ(objects->userFolder, c.folder);
+        EXPECT_EQ(QDir::currentPath(), QFileInfo(c.folder).canonicalFilePath());
+        EXPECT_EQ(app.ExitInstance(), 0);
+        EXPECT_EQ(files.stored.userFolder, c.folder) << "stored absolute";
+    }
+    QDir::setCurrent(previous);
 }
 
 TEST_F(StartupTest, CursorsAndTheBarPicturesSizeAreLoadedOnce)

@@ -13,6 +13,7 @@
 #include "dialogs/IhmDlgAttenteProgress.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ModalRun.h"
+#include "shell/PathUtil.h"
 
 namespace {
 constexpr std::uint32_t kTextTitle = 40032;
@@ -150,7 +151,7 @@ void CIhmDlgReadDatalog::OnOK()
     // Files go where the field says, never into whatever folder the
     // workshop was started from: an empty or relative folder is taken from
     // the user's folder, and the field shows where they went.
-    m_directory = QDir(m_userFolder).absoluteFilePath(m_directory.trimmed());
+    m_directory = FolderFromBase(m_userFolder, m_directory);
     UpdateData(false);
     DatalogReadRequest request;
     request.settings = m_settings;

@@ -41,6 +41,11 @@ bool IsAbsolutePath(const QString& path)
     return !path.isEmpty() && IsSeparator(path.front());
 }
 
+QString FolderFromBase(const QString& base, const QString& name)
+{
+    return QDir::cleanPath(QDir(base).absoluteFilePath(name.trimmed()));
+}
+
 QString GetFullLongPath(const QString& path)
 {
     if (path.isEmpty())

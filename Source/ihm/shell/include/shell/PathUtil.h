@@ -8,6 +8,11 @@
 bool FileExists(const QString& path);
 bool IsAbsolutePath(const QString& path);
 
+// The folder that a typed or stored name stands for: an absolute name as
+// it is, an empty or relative one taken from `base`, never from the folder
+// the program was started from. Clean, without a trailing separator.
+QString FolderFromBase(const QString& base, const QString& name);
+
 // The absolute, canonical form of an existing path; empty when it does not
 // exist or cannot be resolved.
 QString GetFullLongPath(const QString& path);
