@@ -1,6 +1,7 @@
 #include "app/BlockModelsService.h"
 
 #include "base/BaseAbonne.h"
+#include "dev/DevBarrePersonnalisee.h"
 #include "fct/FctBase.h"
 #include "fct/FctBaseFonction.h"
 #include "fct/FctBlockTypes.h"
@@ -39,6 +40,12 @@ void CBlockModelsService::TakeOverWizards()
 void CBlockModelsService::BuildPalette()
 {
     CFctGestModele::Instance().Build();
+    // The user tabs read from the last run's settings show their blocks and
+    // macros from the start, before any program is opened or created; the
+    // buttons of macros gone from the library go.
+    CDevBarrePersonnalisee& userTabs = GetDevBarrePersonnalisee();
+    userTabs.RemoveMissingWizards();
+    userTabs.AssignOngletsToModels();
 }
 
 void CBlockModelsService::ReleaseAtExit()

@@ -14,6 +14,7 @@
 #include "app/DevModelLibrary.h"
 #include "app/ShellUserInteraction.h"
 #include "dev/DevBarreFonctions.h"
+#include "dev/DevBarrePersonnalisee.h"
 #include "dev/DevServices.h"
 #include "dll/DllDC41.h"
 #include "dll/DllGestDll.h"
@@ -85,6 +86,63 @@ TEST(BlockModelsServiceTest, ThePaletteIsBuiltNamedAndFreedInStartUpOrder)
     }
     EXPECT_FALSE(GetFctModelListLookup()) << "no lookup outlives the service";
 
+    catalogue.Delete();
+    DeleteGestDll();
+    SetUserDataFolderOverride(QString());
+    SetBaseUserInteraction(nullptr);
+}
+
+// The user tabs read from the last run's settings hold their blocks as soon
+// as the palette is built at start-up, before any program is opened: every
+// tab that kept a block's button shows it, and the buttons of macros gone
+// from the library go.
+TEST(BlockModelsServiceTest, TheUserTabsOfTheLastRunHoldTheirBlocksOnceThePaletteIsBuilt)
+{
+    k52::platform::ScriptedMessageHost host;
+    k52::platform::MessageHostScope messages(host);
+    CShellUserInteraction texts;
+    SetBaseUserInteraction(&texts);
+    QTemporaryDir data;
+    SetUserDataFolderOverride(data.path() + u'/');
+    CDllDC41* models = GetGestDll()->GetDllModele();
+    const auto module = k52::platform::ProgramFolder() / kDc41ModuleFile;
+    ASSERT_EQ(models->Load(QString::fromStdString(module.string())), 1);
+    CBlockLibraryRegistration registration;
+    CDevModelLibrary library([] { return GetGestDll()->GetDllModele(); });
+    CDevModelLibraryScope libraryScope(library);
+    SetDevLanguageIndex(CatalogueLanguageIndex(0, GetCatalogueFolder()));
+    CCatalogueService catalogue;
+    ASSERT_TRUE(catalogue.Load());
+    ASSERT_TRUE(GetDevBarreFonctions().Load(QString()));
+    const std::uint16_t type = FirstBarType();
+    ASSERT_NE(type, 0);
+
+    using Bouton = CDevBarreFonctionsOngletBouton;
+    CDevBarrePersonnalisee& user = GetDevBarrePersonnalisee();
+    user.DeleteAllOnglets();
+    user.modelsAssigned = 0;
+    user.CreateDefaultOnglets();
+    CDevBarreFonctionsOnglet* first = user.Onglets()[0].get();
+    CDevBarreFonctionsOnglet* second = user.Onglets()[1].get();
+    CDevBarreFonctionsOnglet* third = user.Onglets()[2].get();
+    first->AddBouton(std::make_unique<Bouton>(type, Bouton::kFunction));
+    first->AddBouton(std::make_unique<Bouton>(1999, Bouton::kWizard, QStringLiteral("GONE")));
+    third->AddBouton(std::make_unique<Bouton>(type, Bouton::kFunction));
+    {
+        CBlockModelsService service;
+        service.LoadWizards();
+        service.BuildPalette();
+        CFctBase* block = CFctGestModele::Instance().FindByType(type);
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(block->HasOwner(first));
+        EXPECT_TRUE(block->HasOwner(third));
+        EXPECT_FALSE(block->HasOwner(second));
+        EXPECT_FALSE(first->HasWizardBouton(QStringLiteral("GONE"), Bouton::kWizard)) << "the macro that is gone";
+        EXPECT_EQ(first->Boutons().size(), 1u);
+        service.ReleaseAtExit();
+    }
+    user.DeleteAllOnglets();
+    user.modelsAssigned = 0;
     catalogue.Delete();
     DeleteGestDll();
     SetUserDataFolderOverride(QString());

@@ -1,7 +1,8 @@
 // The block palette, its wizards and the block-name catalogue as start-up
 // and shut-down drive them: the wizard catalogue read from the macro
 // library, the palette built over the function bar once the catalogues are
-// read, the block names given to the palette's blocks, and everything freed
+// read and the user's tabs of the last run given their blocks and macros,
+// the block names given to the palette's blocks, and everything freed
 // at exit. While the service exists, the palette is the model list that
 // blocks and the block-name catalogue look their type up in.
 #pragma once
