@@ -282,8 +282,23 @@ bool CIhmBarFBD::TabTakesDrops() const
     if (!m_tab)
         return false;
     if (m_tab->type == CDevBarreFonctionsOnglet::kUser)
-        return static_cast<int>(m_tab->Boutons().size()) < kMaxUserTabButtons;
+        return ButtonsOfExistingEntries() < kMaxUserTabButtons;
     return m_tab->type == CDevBarreFonctionsOnglet::kMacros;
+}
+
+int CIhmBarFBD::ButtonsOfExistingEntries() const
+{
+    // A button whose block or wizard no longer exists (its plug-in library
+    // removed) shows nothing: it stays, to show again if the library comes
+    // back, but takes no room from the blocks the tab can show. One the
+    // program only hides still counts.
+    const std::vector<sPaletteEntry> entries = m_source.EntriesOf(*m_tab);
+    return static_cast<int>(std::count_if(m_tab->Boutons().begin(), m_tab->Boutons().end(), [&entries](const auto& button) {
+        const bool wizardButton = button->kind == kButtonWizard;
+        return std::any_of(entries.begin(), entries.end(), [&](const sPaletteEntry& entry) {
+            return entry.wizard == wizardButton && entry.number == button->number;
+        });
+    }));
 }
 
 bool CIhmBarFBD::TakesSource(std::uint32_t kind) const

@@ -1126,6 +1126,54 @@ TEST_F(PaletteFixture, ABlockWhoseButtonTheTabKeptIsNotAddedTwice)
     EXPECT_EQ(numbers, (std::vector<std::int32_t>{11, 12}));
 }
 
+// A user tab's room of 32 buttons counts those whose block or macro exists,
+// shown or hidden by the program: a button whose block is gone (its plug-in
+// library removed) stays on the tab but leaves its room to another block.
+TEST_F(PaletteFixture, AButtonWhoseBlockIsGoneLeavesItsRoomOnAUserTab)
+{
+    source.Add(11, false);
+    source.Add(12, false);
+    source.Add(13, false, true);  // hidden by the program
+    source.Add(1500, true);
+    Button(11, 0);
+    CIhmBarFBD& bar = Palette();
+    bar.OnButtonMessage(kMsgButtonDragStart, 42061, 1);
+    ASSERT_EQ(drags.records.size(), 1u);
+    const auto data = MakeTransferMimeData(drags.records[0]);
+    const struct Case {
+        const char* name;
+        std::int32_t number;  // the tab's 32nd button
+        std::int32_t kind;
+        std::uint32_t entered;
+    } cases[] = {
+        {"a block gone", 77, 0, kDropEffectCopy},
+        {"a macro gone", 1501, 2, kDropEffectCopy},
+        {"a block hidden", 13, 0, kDropEffectNone},
+        {"a macro", 1500, 2, kDropEffectNone},
+        {"a block shown", 11, 0, kDropEffectNone},
+    };
+    for (const Case& c : cases) {
+        userTab->DeleteAllBoutons();
+        source.joined.clear();
+        for (int i = 1; i < CIhmBarFBD::kMaxUserTabButtons; ++i)
+            Button(11, 0);
+        Button(c.number, c.kind);
+        source.dropped = {};
+        source.dropped.blocks = 1;
+        source.dropped.model = source.Object(12);
+        source.dropped.modelNumber = 12;
+        EXPECT_EQ(bar.OnDragEnter(data.get(), kKeyLeftButton, {5, 5}), c.entered) << c.name;
+        EXPECT_EQ(bar.OnDragOver(kKeyLeftButton, {6, 6}), c.entered) << c.name;
+        bar.OnDrop(data.get(), kDropEffectCopy, {6, 6});
+        const bool added = c.entered == kDropEffectCopy;
+        ASSERT_EQ(userTab->Boutons().size(), std::size_t(CIhmBarFBD::kMaxUserTabButtons) + (added ? 1 : 0)) << c.name;
+        EXPECT_EQ(userTab->Boutons()[31]->number, c.number) << c.name << ": the button kept";
+        if (added) {
+            EXPECT_EQ(userTab->Boutons().back()->number, 12) << c.name;
+        }
+    }
+}
+
 TEST_F(PaletteFixture, ReconfiguringALibraryMacroWritesItBackAndKeepsItsButtonsWhereTheyWere)
 {
     RecordingUi ui;

@@ -98,6 +98,9 @@ private:
     void Highlight(std::uint32_t command);
     void ClearHighlight();
     bool TabTakesDrops() const;
+    // The current tab's buttons whose block or wizard exists, shown or
+    // hidden by the program: those that count toward a user tab's room.
+    int ButtonsOfExistingEntries() const;
     bool TakesSource(std::uint32_t kind) const;
     // Reads a drop's record and has the source load and classify its
     // objects; none when the record is not ours or its source not taken.
