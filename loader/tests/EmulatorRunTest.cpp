@@ -11,7 +11,10 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -77,9 +80,12 @@ protected:
         k52emu::EmulatorOptions options;
         options.lifetime = std::chrono::seconds(60);
         options.simulatorModule = K52_SIMULATOR_MODULE;
+        // The controller's time moves only when the test moves it.
+        options.clock = [this] { return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(now_.load())); };
         emulator_ = std::make_unique<k52emu::ControllerEmulator>(options);
         emulator_->WithState([this](k52emu::ControllerState& state) {
             state.SetDataBitBytes((controller_->Memoire.TailleZoneVarProgBit + 7) / 8);
+            state.SetBaseCycleMs(static_cast<std::uint8_t>(controller_->Temps.IncrementCycleBaseK7));
         });
         ASSERT_TRUE(emulator_->Start()) << emulator_->Error();
         area_ = std::make_unique<LoaderExchangeArea>();
@@ -127,6 +133,14 @@ protected:
 
     std::uint16_t Cell(int block) { return program().block(block).S_FCT[0].Cnx->Dplct; }
 
+    // The controller's clock moves on by `time`.
+    void Later(std::chrono::nanoseconds time) { now_ += time.count(); }
+    // The program's cycle time.
+    std::chrono::milliseconds CycleTime()
+    {
+        return std::chrono::milliseconds(program().table().Header.Cycle * controller_->Temps.IncrementCycleBaseK7);
+    }
+
     // Compiles, writes, starts the monitoring and runs the controller.
     void Start()
     {
@@ -144,8 +158,10 @@ protected:
 
     // The cell's value as the monitoring reads it; -1 when the read fails or
     // does not carry it.
+    // The monitoring reads a tenth of a second after what came before.
     int Monitored(std::uint16_t cell)
     {
+        Later(std::chrono::milliseconds(100));
         if (RunOrder(kReadMonitoringData) != 0 || cell >= kTargetBitEntries || !target_->ValBit[cell])
             return -1;
         return static_cast<int>(target_->Bit[cell]);
@@ -173,6 +189,7 @@ protected:
     void* loader_ = nullptr;
     void* driver_ = nullptr;
     K5dc46ChargeurEntry entry_ = nullptr;
+    std::atomic<std::int64_t> now_{0};
 };
 
 // A small program: its two inputs and the block whose output drives output 1.
@@ -261,6 +278,48 @@ TEST_F(EmulatorRun, AStoppedControllerKeepsItsValues)
     ASSERT_EQ(RunOrder(kRun), 0);
     EXPECT_EQ(Monitored(Cell(inverter)), 0);
 }
+
+// The controller runs a cycle for every cycle time its clock goes on, however
+// the workshop reads it: often, within a cycle, after a long pause, or not at
+// all; no part of a cycle's time is lost between reads.
+struct PaceCase {
+    std::string name;
+    int reads;                      // monitoring reads, one after each gap
+    std::chrono::milliseconds gap;  // with no read, the whole time
+};
+
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramPace : public EmulatorRun, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(ProgramPace, TheProgramRunsACycleForEveryCycleTimeOfItsClock)
+{
+    Output(Input(1));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const PaceCase& pace = GetParam();
+    const std::uint64_t before = emulator_->CyclesRun();
+    const std::chrono::milliseconds time = pace.gap * std::max(pace.reads, 1);
+    if (pace.reads == 0)
+        Later(pace.gap);
+    for (int i = 0; i < pace.reads; ++i) {
+        Later(pace.gap);
+        ASSERT_EQ(RunOrder(kReadMonitoringData), 0);
+    }
+    const std::uint64_t expected = before + static_cast<std::uint64_t>(time / CycleTime());
+    // Unread, the controller runs by itself: wait for it (a hang guard only).
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (emulator_->CyclesRun() < expected && std::chrono::steady_clock::now() < guard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(emulator_->CyclesRun(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ProgramPace,
+    ::testing::Values(PaceCase{"EveryTwoCyclesAndAHalf", 40, std::chrono::milliseconds(25)},
+                      PaceCase{"SeveralWithinACycle", 30, std::chrono::milliseconds(4)},
+                      PaceCase{"OnceAfterAMinute", 1, std::chrono::minutes(1)},
+                      PaceCase{"NotAtAll", 0, std::chrono::minutes(1)}),
+    [](const ::testing::TestParamInfo<PaceCase>& info) { return info.param.name; });
 
 // Written and never run, the program shows its initial values, not the
 // controller's erased memory (which would read every bit on).

@@ -28,6 +28,7 @@ ControllerIdentity IdentityOf(CDevVexa& controller)
     identity.bootLoader = {record.VersBootLoad, record.IdceBootLoad, record.RelBootLoad};
     controller.GetModeFirmwareVersion(identity.firmware[0], identity.firmware[1]);
     identity.dataBitBytes = (record.Memoire.TailleZoneVarProgBit + 7) / 8;
+    identity.baseCycleMs = static_cast<std::uint8_t>(std::clamp<std::uint32_t>(record.Temps.IncrementCycleBaseK7, 1, 255));
     identity.base.inputs = record.Nb_e;
     identity.base.outputs = record.Nb_s;
     identity.base.analogInputs = static_cast<std::uint8_t>(controller.AnalogInputCount());

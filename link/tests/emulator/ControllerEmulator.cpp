@@ -336,13 +336,30 @@ bool ControllerEmulator::LoadRunner()
 {
     if (options_.simulatorModule.empty() || runner_)
         return true;
-    auto runner = std::make_unique<ProgramRunner>();
+    auto runner = std::make_unique<ProgramRunner>(options_.clock);
     if (!runner->Load(options_.simulatorModule, error_))
         return false;
     std::lock_guard lock(mutex_);
     runner->Attach(state_);
     runner_ = std::move(runner);
     return true;
+}
+
+void ControllerEmulator::StartRunning()
+{
+    if (!runner_)
+        return;
+    // Catching up often keeps each pass short: a request never waits on the
+    // cycles of a long time nobody read.
+    runnerThread_ = std::thread([this] {
+        while (!Stopping()) {
+            {
+                std::lock_guard lock(mutex_);
+                runner_->CatchUp(state_);
+            }
+            PauseMs(kPollMs);
+        }
+    });
 }
 
 std::uint64_t ControllerEmulator::CyclesRun()
@@ -376,6 +393,7 @@ bool ControllerEmulator::Start()
     deadline_ = std::chrono::steady_clock::now() + options_.lifetime;
     stop_ = false;
     thread_ = std::thread([this] { Serve(); });
+    StartRunning();
     return true;
 }
 
@@ -417,14 +435,16 @@ bool ControllerEmulator::StartPty()
             PauseMs(10);
         }
     });
+    StartRunning();
     return true;
 }
 
 void ControllerEmulator::Stop()
 {
     stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
+    for (std::thread* thread : {&thread_, &runnerThread_})
+        if (thread->joinable())
+            thread->join();
     for (int* fd : {&listenFd_, &otherListenFd_, &ptyMaster_, &ptyHold_}) {
         if (*fd >= 0)
             close(*fd);

@@ -1,7 +1,9 @@
 // A controller on 127.0.0.1 that speaks the controller frames over TCP, or
 // over TLS as a server that requires a client certificate. It serves one
 // connection at a time on its own thread, logs every request, can be told to
-// misbehave, and stops by itself when its lifetime ends.
+// misbehave, and stops by itself when its lifetime ends. The program written
+// to it runs, with a simulator build given, on a thread of its own in the
+// time of its clock, whether anything reads the controller or not.
 #pragma once
 
 #include "ControllerState.h"
@@ -33,6 +35,8 @@ struct EmulatorOptions {
     // The simulator build that runs the written program (a full path); none:
     // the controller holds its program but runs nothing.
     std::string simulatorModule;
+    // The time the controller runs in; none: the steady clock.
+    EmulatorClock clock;
 };
 
 enum class RequestKind { Read, Write, Other };
@@ -138,6 +142,8 @@ private:
     std::optional<FaultRule> TakeFault(RequestKind kind, std::uint32_t address);
     bool Stopping() const;
     bool LoadRunner();
+    // Starts the thread that keeps the program's run up to its clock.
+    void StartRunning();
     // False when stopping, or when the peer of `peerFd` (none: -1) hung up.
     bool PauseMs(int ms, int peerFd = -1) const;
 
@@ -150,6 +156,7 @@ private:
     std::string ptyPath_;
     std::uint16_t port_ = 0;
     std::thread thread_;
+    std::thread runnerThread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> refuseConnections_{false};
     std::atomic<int> connections_{0};

@@ -191,6 +191,7 @@ void ControllerState::SetIdentity(const ControllerIdentity& given)
     Store(AddressSpace::Base, kBootLoaderVersion, Bytes(given.bootLoader.begin(), given.bootLoader.end()));
     SetLittleEndianWords(given.littleEndian);
     dataBitBytes_ = given.dataBitBytes;
+    baseCycleMs_ = given.baseCycleMs;
     base_ = given.base;
 }
 

@@ -83,6 +83,9 @@ struct ControllerIdentity {
     Version boardHardware{}, boardBoot{}, boardBootLoader{}, boardFirmware{};
     // Bytes of the program's data bits that start the monitoring's data zone.
     std::uint32_t dataBitBytes = 128;
+    // Its base cycle in milliseconds: a program's cycle lasts its cycle
+    // multiple times this.
+    std::uint8_t baseCycleMs = 10;
     // Its base's inputs (the last `analogInputs` of them analogue) and
     // outputs, and whether it has the Ethernet network: what its panel shows.
     BaseHardware base;
@@ -143,6 +146,8 @@ public:
     std::uint32_t DataBitBytes() const { return dataBitBytes_; }
     const BaseHardware& Base() const { return base_; }
     void SetDataBitBytes(std::uint32_t bytes) { dataBitBytes_ = bytes; }
+    std::uint8_t BaseCycleMs() const { return baseCycleMs_; }
+    void SetBaseCycleMs(std::uint8_t ms) { baseCycleMs_ = ms; }
     // Mailbox commands and command addresses seen without a built-in meaning.
     const std::vector<std::string>& Notes() const { return notes_; }
 
@@ -166,6 +171,7 @@ private:
     Bytes extensionIdentity_;
     bool monitoring_ = false;
     std::uint32_t dataBitBytes_ = ControllerIdentity{}.dataBitBytes;
+    std::uint8_t baseCycleMs_ = ControllerIdentity{}.baseCycleMs;
     BaseHardware base_;
 };
 

@@ -31,12 +31,12 @@ constexpr ProgramZone kParameters{0x80000, false, simu::kParameterZone, simu::kP
 constexpr std::array<ProgramZone, 4> kZones{kSlots, kInitValues, kProgram, kParameters};
 constexpr std::size_t kParametersIndex = 3;
 
-// Cycles a read may run at most: a monitoring that paused for long does not
-// hold the controller for the time it was away.
-constexpr std::uint32_t kMostCyclesPerRead = 255;
-constexpr std::uint16_t kDefaultCycleMs = 10;
+// Cycles of one simulation step: a long catch-up runs in several, each
+// within what the simulator runs in one call.
+constexpr std::uint32_t kMostCyclesPerStep = 100000;
 constexpr std::uint8_t kPanelSubCycles = 9;
 constexpr std::uint8_t kMailboxInitAndRun = 3;
+constexpr std::uint8_t kMailboxRun = 2;
 constexpr std::uint8_t kMailboxErase = 5;
 // Seconds, minutes, hours, weekday, day, month, year: the controller's and
 // the simulator's clock records alike.
@@ -100,7 +100,11 @@ struct ProgramRunner::Simulator {
     }
 };
 
-ProgramRunner::ProgramRunner() = default;
+ProgramRunner::ProgramRunner(EmulatorClock clock)
+    : clock_(clock ? std::move(clock) : EmulatorClock([] { return std::chrono::steady_clock::now(); }))
+{
+}
+
 ProgramRunner::~ProgramRunner() = default;
 
 bool ProgramRunner::Load(const std::string& module, std::string& error)
@@ -146,10 +150,16 @@ void ProgramRunner::Attach(ControllerState& state)
     state.AddWriteHook([this](ControllerState& written, AddressSpace space, std::uint32_t address, const Bytes& payload) {
         return OnWrite(written, space, address, payload);
     });
+    // The controller starts with what it holds, and its time runs from now.
+    runUntil_ = clock_();
+    if (simulator_)
+        Initialise(state);
 }
 
 bool ProgramRunner::OnWrite(ControllerState& state, AddressSpace space, std::uint32_t address, const Bytes& payload)
 {
+    // The time up to the write runs with the controller as it was.
+    CatchUp(state);
     const bool base = BaseMemory(space, address);
     if (space == AddressSpace::Extended && address == kPrepareWriteCommand) {
         written_.fill(0);
@@ -162,14 +172,17 @@ bool ProgramRunner::OnWrite(ControllerState& state, AddressSpace space, std::uin
             written_.fill(0);
         if (payload[0] == kMailboxErase || payload[0] == kMailboxInitAndRun)
             programChanged_ = true;
+        if (programChanged_ && (payload[0] == kMailboxInitAndRun || payload[0] == kMailboxRun))
+            startPending_ = true;
     } else if (address == kClock && simulator_) {
         TakeClock(payload);
     } else if (address == kFrontPanel && simulator_ && !payload.empty()) {
         // The keys held on the workshop's front face: the panel takes each
         // press and each release in a pass of its own, as the simulated
         // controller does.
+        Prepare(state);
         *simulator_->keys = payload[0];
-        Advance(state);
+        Advance(state, 1);
     } else if ((address == kForcingBits || address == kForcingWords) && simulator_ &&
                payload.size() >= loader::kForceRecordBytes) {
         loader::ApplyForcing(payload.data(), simulator_->forcingList, simulator_->oneShot);
@@ -208,6 +221,7 @@ void ProgramRunner::PlaceProgram(const ControllerState& state)
     }
     const Bytes table = state.Read(AddressSpace::Base, kConfigTable, kConfigTableBytes);
     std::memcpy(record + simu::kConfiguration, table.data(), table.size());
+
     record[simu::kProgramLoaded] = written_[2] > 0 ? simu::kProgramLoadedMark : 0;
 }
 
@@ -218,7 +232,12 @@ void ProgramRunner::BeforeRead(ControllerState& state, AddressSpace space, std::
     // The screen the workshop's front face shows: the panel's, the program
     // running or not.
     if (address == kFrontPanel) {
-        Advance(state);
+        Prepare(state);
+        // A panel just started has not drawn its screen yet; and a look
+        // within a cycle already begun sees that cycle's pass (the program's
+        // time then waits, at most one cycle, for the clock).
+        if (panelFresh_ || runUntil_ <= clock_())
+            Advance(state, 1);
         PublishScreen(state);
         return;
     }
@@ -226,10 +245,7 @@ void ProgramRunner::BeforeRead(ControllerState& state, AddressSpace space, std::
         return;
     // A stopped controller shows the values its program has: those it had
     // when it stopped, or, for a program it never ran, its initial values.
-    if (state.Running())
-        Run(state);
-    else if (programChanged_ || !started_)
-        Initialise(state);
+    Prepare(state);
     Publish(state);
 }
 
@@ -246,44 +262,92 @@ void ProgramRunner::Initialise(ControllerState& state)
     simulator.Call(kInitialise);
     // The simulated clock is the controller's.
     TakeClock(state.Read(AddressSpace::Base, kClock, kClockBytes));
-    programChanged_ = parametersChanged_ = false;
+    programChanged_ = parametersChanged_ = startPending_ = false;
     started_ = true;
+    panelFresh_ = true;
     cyclesRun_ = 0;
 }
 
-void ProgramRunner::Run(ControllerState& state)
+void ProgramRunner::CatchUp(ControllerState& state)
+{
+    if (!simulator_ || !started_)
+        return;
+    // The program written before the run command starts with it: the time
+    // since then is the new program's.
+    if (startPending_)
+        Initialise(state);
+    const auto now = clock_();
+    if (now > runUntil_)
+        Advance(state, static_cast<std::uint64_t>((now - runUntil_) / CycleTime(state)));
+}
+
+void ProgramRunner::Prepare(ControllerState& state)
+{
+    if (simulator_ && programChanged_)
+        Initialise(state);
+    CatchUp(state);
+}
+
+std::chrono::nanoseconds ProgramRunner::CycleTime(const ControllerState& state) const
+{
+    // The simulator's cycle time is the program's cycle multiple; each cycle
+    // moves its clock by that many base cycles of the controller.
+    std::uint16_t multiple;
+    std::memcpy(&multiple, *simulator_->record + simu::kCycleTime, 2);
+    return std::chrono::milliseconds(std::max<int>(multiple, 1) * std::max<int>(state.BaseCycleMs(), 1));
+}
+
+void ProgramRunner::Advance(ControllerState& state, std::uint64_t cycles)
+{
+    const std::chrono::nanoseconds cycle = CycleTime(state);
+    // A program written and not yet started does not run: the controller
+    // has stopped to take it.
+    const bool runs = state.Running() && !programChanged_;
+    while (cycles > 0) {
+        const auto step = static_cast<std::uint32_t>(std::min<std::uint64_t>(cycles, kMostCyclesPerStep));
+        *simulator_->timeFactor = std::max<std::uint8_t>(state.BaseCycleMs(), 1);
+        if (runs)
+            Run(state, step);
+        else
+            StepPanel(step);
+        runUntil_ += step * cycle;
+        cycles -= step;
+        panelFresh_ = false;
+    }
+}
+
+void ProgramRunner::Run(ControllerState& state, std::uint32_t cycles)
 {
     Simulator& simulator = *simulator_;
     std::uint8_t* record = *simulator.record;
-    const auto now = std::chrono::steady_clock::now();
-    std::uint32_t cycles = 1;
-    if (programChanged_ || !started_) {
-        Initialise(state);
-    } else {
-        if (parametersChanged_) {
-            const std::uint32_t length = std::min(written_[kParametersIndex], kParameters.size);
-            const Bytes bytes = state.Read(AddressSpace::Base, kParameters.address, length);
-            std::memcpy(record + kParameters.offset, bytes.data(), length);
-            parametersChanged_ = false;
-        }
-        std::uint16_t cycleMs;
-        std::memcpy(&cycleMs, record + simu::kCycleTime, 2);
-        if (cycleMs == 0)
-            cycleMs = kDefaultCycleMs;
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastRun_).count();
-        cycles = static_cast<std::uint32_t>(std::clamp<std::int64_t>(elapsed / cycleMs, 1, kMostCyclesPerRead));
+    if (parametersChanged_) {
+        const std::uint32_t length = std::min(written_[kParametersIndex], kParameters.size);
+        const Bytes bytes = state.Read(AddressSpace::Base, kParameters.address, length);
+        std::memcpy(record + kParameters.offset, bytes.data(), length);
+        parametersChanged_ = false;
     }
     // Forcing works while the workshop monitors, as on the simulated controller.
     // A running controller runs its program; a panel pass of a stopped one
     // cleared the bit.
     const std::uint32_t status = Load32(record + simu::kStatus) | simu::kRun;
     Store32(record + simu::kStatus, state.Monitoring() ? status | simu::kMonitor : status & ~simu::kMonitor);
-    *simulator.timeFactor = 1;
-    *simulator.cyclesPerStep = static_cast<std::uint8_t>(cycles);
-    *simulator.acceleration = 1;
-    simulator.Call(kStep);
+    Step(cycles);
     cyclesRun_ += cycles;
-    lastRun_ = now;
+}
+
+void ProgramRunner::StepPanel(std::uint32_t cycles)
+{
+    std::uint8_t* record = *simulator_->record;
+    Store32(record + simu::kStatus, Load32(record + simu::kStatus) & ~simu::kRun);
+    Step(cycles);
+}
+
+void ProgramRunner::Step(std::uint32_t cycles)
+{
+    // One step of `cycles` cycles, each advancing the clock by a cycle time.
+    *simulator_->cyclesPerStep = 1;
+    *simulator_->acceleration = cycles;
+    simulator_->Call(kStep);
 }
 
 void ProgramRunner::TakeClock(const Bytes& clock)
@@ -297,25 +361,6 @@ void ProgramRunner::TakeClock(const Bytes& clock)
         if (clock[i] != kKeep)
             record[simu::kClock + i] = clock[i];
     simulator_->Call(kTakeClock);
-}
-
-void ProgramRunner::Advance(ControllerState& state)
-{
-    if (state.Running())
-        Run(state);
-    else
-        StepPanel(state);
-}
-
-void ProgramRunner::StepPanel(ControllerState& state)
-{
-    if (programChanged_ || !started_)
-        Initialise(state);
-    Simulator& simulator = *simulator_;
-    std::uint8_t* record = *simulator.record;
-    Store32(record + simu::kStatus, Load32(record + simu::kStatus) & ~simu::kRun);
-    *simulator.cyclesPerStep = 1;
-    simulator.Call(kStep);
 }
 
 void ProgramRunner::PublishScreen(ControllerState& state) const

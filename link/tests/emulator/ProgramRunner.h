@@ -4,12 +4,17 @@
 // data, which neither another emulator nor a simulation of the workshop in
 // the same process may share.
 //
-// The controller runs its program between requests: before the monitoring
-// data is read, the program runs the cycles that the time since the last read
-// holds (one at least) and its data bits, data bytes and parameters are
-// stored where the monitoring reads them. A stopped controller runs nothing:
-// its values stay as they were, the initial values of a program it never ran. Forcing requests go to the simulator's forcing
-// list. Plug-in blocks do not run (no plug-in library is loaded).
+// The controller runs in the time of its clock, watched or not: every cycle
+// that time holds runs, in order, whatever reads the controller and whenever.
+// The emulator brings the run up to its clock's present on a worker of its
+// own and before every request, so that what comes in or goes out meets the
+// program where the time has brought it; the part of a cycle not yet elapsed
+// waits for the next. Before the monitoring data is read, the program's data
+// bits, data bytes and parameters are stored where the monitoring reads them.
+// A stopped controller runs nothing but its panel: its values stay as they
+// were, the initial values of a program it never ran. Forcing requests go to
+// the simulator's forcing list. Plug-in blocks do not run (no plug-in library
+// is loaded).
 #pragma once
 
 #include "ControllerState.h"
@@ -17,6 +22,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,9 +33,13 @@ inline constexpr std::uint32_t kMonitoringData = 0x50000;
 inline constexpr std::uint32_t kForcingBits = 0x10000;
 inline constexpr std::uint32_t kForcingWords = 0x20000;
 
+// The controller's time source; tests give their own.
+using EmulatorClock = std::function<std::chrono::steady_clock::time_point()>;
+
 class ProgramRunner {
 public:
-    ProgramRunner();
+    // No clock given: the steady clock.
+    explicit ProgramRunner(EmulatorClock clock = {});
     ~ProgramRunner();
     ProgramRunner(const ProgramRunner&) = delete;
     ProgramRunner& operator=(const ProgramRunner&) = delete;
@@ -37,8 +47,12 @@ public:
     // Loads the simulator build `module` (a full path); false with `error` set
     // when it cannot be loaded or lacks what the runner uses.
     bool Load(const std::string& module, std::string& error);
-    // Watches the controller's writes: program zones, run commands, forcing.
+    // Watches the controller's writes: program zones, run commands, forcing;
+    // the controller starts, holding what it holds, and its time runs.
     void Attach(ControllerState& state);
+    // Runs every cycle due by the clock's present; a program written since
+    // it last started takes over once the controller is told to run.
+    void CatchUp(ControllerState& state);
     // Called before every read of the controller's memory.
     void BeforeRead(ControllerState& state, AddressSpace space, std::uint32_t address, std::size_t count);
 
@@ -51,13 +65,20 @@ private:
     void PlaceProgram(const ControllerState& state);
     // Places the program and sets its initial values, without a cycle.
     void Initialise(ControllerState& state);
-    void Run(ControllerState& state);
-    // The program's cycles on a running controller, a panel pass on a
-    // stopped one.
-    void Advance(ControllerState& state);
-    // One panel pass of a stopped controller: the keys, the menus and the
-    // screen move on, the program does not run.
-    void StepPanel(ControllerState& state);
+    // Catches up, then places a program written since the last start.
+    void Prepare(ControllerState& state);
+    // `cycles` cycles of the program on a running controller that runs the
+    // program it holds, panel passes otherwise; the program's time moves on
+    // by as many cycle times.
+    void Advance(ControllerState& state, std::uint64_t cycles);
+    void Run(ControllerState& state, std::uint32_t cycles);
+    // Panel passes of a stopped controller: the keys, the menus, the screen
+    // and the clock move on, the program does not run.
+    void StepPanel(std::uint32_t cycles);
+    // One simulation step of `cycles` cycles.
+    void Step(std::uint32_t cycles);
+    // The program's cycle time on that controller.
+    std::chrono::nanoseconds CycleTime(const ControllerState& state) const;
     // The controller's clock record, written or read, into the simulator's.
     void TakeClock(const Bytes& clock);
     void Publish(ControllerState& state) const;
@@ -69,8 +90,17 @@ private:
     bool programChanged_ = true;
     bool parametersChanged_ = false;
     bool started_ = false;
+    // Told to run a program written since it last started: it starts at the
+    // next catch-up, before the time that follows the order.
+    bool startPending_ = false;
+    // Started and no pass since: the panel's screen is not drawn yet.
+    bool panelFresh_ = false;
     std::uint64_t cyclesRun_ = 0;
-    std::chrono::steady_clock::time_point lastRun_;
+    EmulatorClock clock_;
+    // How far the controller has run: every cycle up to this moment. A pass
+    // of its own that a key needs may take it past the clock's present; the
+    // cycles that follow wait until the clock is there.
+    std::chrono::steady_clock::time_point runUntil_;
 };
 
 } // namespace k52emu
