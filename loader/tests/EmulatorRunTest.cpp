@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -36,6 +37,8 @@ enum Order : std::uint32_t {
     kReadScreen = 23,
     kRun = 27,
     kStop = 28,
+    kReadClock = 29,
+    kWriteClock = 30,
 };
 
 // Forcing request: width code (bit), mode (held), the target, the value.
@@ -115,6 +118,7 @@ protected:
         in.modelLibrary = models_.handle();
         in.data = data.empty() ? nullptr : data.data();
         in.dataLength = static_cast<std::uint32_t>(data.size());
+        in.clock = clock_.data();
         std::vector<std::uint8_t> request(1u << 20);
         std::uint32_t length = static_cast<std::uint32_t>(request.size());
         if (const std::int32_t built = dc49::EncodeRequest(*area_, &link, order, kController, in, request.data(), &length);
@@ -124,10 +128,11 @@ protected:
         std::uint32_t responseLength = static_cast<std::uint32_t>(response.size());
         const std::int32_t result = entry_(request.data(), length, response.data(), &responseLength, nullptr,
                                            models_.handle(), nullptr, driver_);
-        if (result != 0 || order != kReadMonitoringData)
+        if (result != 0 || (order != kReadMonitoringData && order != kReadClock))
             return result;
         dc49::DecodeOutputs out;
         out.targetData = reinterpret_cast<std::uint8_t*>(target_.get());
+        out.clock = clock_.data();
         return dc49::DecodeResponse(*area_, order, kController, response.data(), responseLength, out);
     }
 
@@ -190,6 +195,8 @@ protected:
     void* driver_ = nullptr;
     K5dc46ChargeurEntry entry_ = nullptr;
     std::atomic<std::int64_t> now_{0};
+    // The clock record a clock order writes or reads.
+    std::array<std::uint8_t, 16> clock_{};
 };
 
 // A small program: its two inputs and the block whose output drives output 1.
@@ -320,6 +327,77 @@ INSTANTIATE_TEST_SUITE_P(
                       PaceCase{"OnceAfterAMinute", 1, std::chrono::minutes(1)},
                       PaceCase{"NotAtAll", 0, std::chrono::minutes(1)}),
     [](const ::testing::TestParamInfo<PaceCase>& info) { return info.param.name; });
+
+// Reading the controller's date and time gives its clock as it runs, the one
+// its panel shows: running or stopped, after the clock was set, and through a
+// new program written and run, to the fraction of a second.
+using ClockBytes = std::array<std::uint8_t, 7>; // second, minute, hour, weekday, day, month, year - 2000
+
+struct ClockStep {
+    enum Kind { WriteProgram, RunIt, StopIt, SetClock, Wait } kind;
+    std::chrono::milliseconds time{0}; // Wait
+    ClockBytes clock{};                // SetClock
+};
+
+struct ClockCase {
+    std::string name;
+    std::vector<ClockStep> steps;
+    ClockBytes read;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
+class ControllerClock : public EmulatorRun, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(ControllerClock, AReadGivesTheClockAsItRuns)
+{
+    Output(Input(1));
+    ASSERT_EQ(Run(kDc42Compile), kDc42Ok);
+    for (const ClockStep& step : GetParam().steps) {
+        switch (step.kind) {
+        case ClockStep::WriteProgram: ASSERT_EQ(RunOrder(kWriteProgram), 0); break;
+        case ClockStep::RunIt: ASSERT_EQ(RunOrder(kRun), 0); break;
+        case ClockStep::StopIt: ASSERT_EQ(RunOrder(kStop), 0); break;
+        case ClockStep::SetClock:
+            std::copy(step.clock.begin(), step.clock.end(), clock_.begin());
+            ASSERT_EQ(RunOrder(kWriteClock), 0);
+            break;
+        case ClockStep::Wait: Later(step.time); break;
+        }
+    }
+    clock_.fill(0);
+    ASSERT_EQ(RunOrder(kReadClock), 0);
+    ClockBytes read;
+    std::copy_n(clock_.begin(), read.size(), read.begin());
+    EXPECT_EQ(read, GetParam().read);
+}
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+// The controller's clock at its start: Saturday 12/12/2026 14:30:00.
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ControllerClock,
+    ::testing::Values(
+        ClockCase{"Running",
+                  {{ClockStep::WriteProgram}, {ClockStep::RunIt}, {ClockStep::Wait, seconds(90)}},
+                  {30, 31, 14, 5, 12, 12, 26}},
+        ClockCase{"Stopped", {{ClockStep::WriteProgram}, {ClockStep::Wait, seconds(90)}}, {30, 31, 14, 5, 12, 12, 26}},
+        ClockCase{"SetThenRunningPastMidnight",
+                  {{ClockStep::WriteProgram},
+                   {ClockStep::RunIt},
+                   {ClockStep::SetClock, {}, {30, 59, 23, 0, 14, 12, 26}},
+                   {ClockStep::Wait, seconds(45)}},
+                  {15, 0, 0, 1, 15, 12, 26}},
+        ClockCase{"ThroughANewProgram",
+                  {{ClockStep::WriteProgram},
+                   {ClockStep::RunIt},
+                   {ClockStep::Wait, milliseconds(30500)},
+                   {ClockStep::StopIt},
+                   {ClockStep::WriteProgram},
+                   {ClockStep::RunIt},
+                   {ClockStep::Wait, milliseconds(29500)}},
+                  {0, 31, 14, 5, 12, 12, 26}}),
+    [](const ::testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
 
 // Written and never run, the program shows its initial values, not the
 // controller's erased memory (which would read every bit on).

@@ -71,6 +71,7 @@ struct ProgramRunner::Simulator {
     std::uint8_t** flash = nullptr;
     std::uint8_t* subCycles = nullptr;
     std::uint8_t* timeFactor = nullptr;
+    std::uint64_t* localTime = nullptr;
     std::uint8_t* cyclesPerStep = nullptr;
     std::uint32_t* acceleration = nullptr;
     std::uint16_t* forcingList = nullptr;
@@ -130,6 +131,7 @@ bool ProgramRunner::Load(const std::string& module, std::string& error)
         !simulator->Find("Nb_Sous_Cycle", simulator->subCycles) || !simulator->Find("SimuTime", simulator->timeFactor) ||
         !simulator->Find("NbrCycleSimu", simulator->cyclesPerStep) ||
         !simulator->Find("Coeff_Acceleration", simulator->acceleration) ||
+        !simulator->Find("NanoHeureLocale", simulator->localTime) ||
         !simulator->Find("IS164_ForcageVerrou", simulator->forcingList) ||
         !simulator->Find("IS164_ForcageFuj", simulator->oneShot) || !simulator->Find("IS144_Bank", simulator->screenBanks) ||
         !simulator->Find("IS144_Ecran", simulator->screenCodes) || !simulator->Find("IS147_ToucheSim", simulator->keys) ||
@@ -221,7 +223,14 @@ void ProgramRunner::PlaceProgram(const ControllerState& state)
     }
     const Bytes table = state.Read(AddressSpace::Base, kConfigTable, kConfigTableBytes);
     std::memcpy(record + simu::kConfiguration, table.data(), table.size());
-
+    // A controller without a cycle multiple (no program) runs its panel and
+    // its clock in its base cycle.
+    std::uint16_t multiple;
+    std::memcpy(&multiple, record + simu::kCycleTime, 2);
+    if (multiple == 0) {
+        multiple = 1;
+        std::memcpy(record + simu::kCycleTime, &multiple, 2);
+    }
     record[simu::kProgramLoaded] = written_[2] > 0 ? simu::kProgramLoadedMark : 0;
 }
 
@@ -241,6 +250,14 @@ void ProgramRunner::BeforeRead(ControllerState& state, AddressSpace space, std::
         PublishScreen(state);
         return;
     }
+    // The date and time: the controller's clock as it is now, the one its
+    // panel shows.
+    if (address == kClock) {
+        CatchUp(state);
+        state.Store(AddressSpace::Base, kClock, Bytes(*simulator_->record + simu::kClock,
+                                                      *simulator_->record + simu::kClock + kClockBytes));
+        return;
+    }
     if (address != kMonitoringData)
         return;
     // A stopped controller shows the values its program has: those it had
@@ -257,11 +274,18 @@ void ProgramRunner::Initialise(ControllerState& state)
         simulator.describeBase(base.inputs, base.outputs, base.analogInputs,
                                base.ethernet ? kSimuEthernet : kSimuNoNetwork);
     }
+    // The controller's clock runs on through a new start, to the fraction of
+    // a second; at the first start it takes the clock the controller holds.
+    std::uint8_t* record = *simulator.record;
+    const Bytes clock = started_ ? Bytes(record + simu::kClock, record + simu::kClock + kClockBytes)
+                                 : state.Read(AddressSpace::Base, kClock, kClockBytes);
+    const std::uint64_t localTime = *simulator.localTime;
     PlaceProgram(state);
     *simulator.subCycles = kPanelSubCycles;
     simulator.Call(kInitialise);
-    // The simulated clock is the controller's.
-    TakeClock(state.Read(AddressSpace::Base, kClock, kClockBytes));
+    TakeClock(clock);
+    if (started_)
+        *simulator.localTime = localTime;
     programChanged_ = parametersChanged_ = startPending_ = false;
     started_ = true;
     panelFresh_ = true;
@@ -294,7 +318,7 @@ std::chrono::nanoseconds ProgramRunner::CycleTime(const ControllerState& state) 
     // moves its clock by that many base cycles of the controller.
     std::uint16_t multiple;
     std::memcpy(&multiple, *simulator_->record + simu::kCycleTime, 2);
-    return std::chrono::milliseconds(std::max<int>(multiple, 1) * std::max<int>(state.BaseCycleMs(), 1));
+    return std::chrono::milliseconds(multiple * std::max<int>(state.BaseCycleMs(), 1));
 }
 
 void ProgramRunner::Advance(ControllerState& state, std::uint64_t cycles)

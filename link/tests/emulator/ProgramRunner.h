@@ -7,14 +7,15 @@
 // The controller runs in the time of its clock, watched or not: every cycle
 // that time holds runs, in order, whatever reads the controller and whenever.
 // The emulator brings the run up to its clock's present on a worker of its
-// own and before every request, so that what comes in or goes out meets the
-// program where the time has brought it; the part of a cycle not yet elapsed
-// waits for the next. Before the monitoring data is read, the program's data
+// own, before every write and before every read of what the run moves, so
+// that what comes in or goes out meets the program where the time has
+// brought it; the part of a cycle not yet elapsed waits for the next. Before the monitoring data is read, the program's data
 // bits, data bytes and parameters are stored where the monitoring reads them.
-// A stopped controller runs nothing but its panel: its values stay as they
-// were, the initial values of a program it never ran. Forcing requests go to
-// the simulator's forcing list. Plug-in blocks do not run (no plug-in library
-// is loaded).
+// A stopped controller runs nothing but its panel and its clock: its values
+// stay as they were, the initial values of a program it never ran. The
+// controller's clock is the simulator's, read as it runs and set by a write.
+// Forcing requests go to the simulator's forcing list. Plug-in blocks do not
+// run (no plug-in library is loaded).
 #pragma once
 
 #include "ControllerState.h"
@@ -65,7 +66,7 @@ private:
     void PlaceProgram(const ControllerState& state);
     // Places the program and sets its initial values, without a cycle.
     void Initialise(ControllerState& state);
-    // Catches up, then places a program written since the last start.
+    // Places a program written since the last start, then catches up.
     void Prepare(ControllerState& state);
     // `cycles` cycles of the program on a running controller that runs the
     // program it holds, panel passes otherwise; the program's time moves on
