@@ -1,5 +1,7 @@
 #include "dll/DllBase.h"
 
+#include <utility>
+
 #include <filesystem>
 
 #include "dll/DllTexts.h"
@@ -115,5 +117,11 @@ int CDllBase::ShowError(std::uint32_t format, const QString& text, int code, std
 {
     if (!GetErrorDisplay() && !t_shownOnThisThread)
         return 0;
-    return DllMessages().MessageBoxDllError(format, WithExtraText(text, extraText), code, boxType);
+    // The box's own event loop runs what the window posted meanwhile (a
+    // session's stop after its failure): their errors follow the flags, not
+    // the wish of this thread to show this one.
+    const bool shownOnThisThread = std::exchange(t_shownOnThisThread, false);
+    const int answer = DllMessages().MessageBoxDllError(format, WithExtraText(text, extraText), code, boxType);
+    t_shownOnThisThread = shownOnThisThread;
+    return answer;
 }

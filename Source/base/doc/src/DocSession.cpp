@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -249,7 +250,13 @@ bool CIhmProjetDoc::StopSession(int destination)
     if (orders && m_mode == kDocModeSimulation && m_lastRunState == kDocTargetStopped && m_controller && table
         && orders->ReadDonnees(destination, *m_controller, result))
         orders->ReadDataParam(destination, *table, graph ? graph->GetMonitoringImage() : nullptr, *m_controller);
+    // The failure that ended the session was told in its box; stopping the
+    // monitoring on the link that failed fails again, and says no more.
+    if (orders && m_sessionFailureShown)
+        SetErrorDisplays(*orders, false);
     const bool stopped = orders && orders->StopMonitoring(destination, m_controller.get(), result);
+    if (orders && std::exchange(m_sessionFailureShown, false))
+        SetErrorDisplays(*orders, true);
 
     if (graph && graph->ParamsChangedOnline() && !BaseIsSilentMode()
         && MessageBoxId(kTextUseNewParams, kBaseMbYesNo | kBaseMbIconQuestion) == kBaseIdYes) {
@@ -270,6 +277,7 @@ bool CIhmProjetDoc::StopSession(int destination)
 
 bool CIhmProjetDoc::StartViewTimer()
 {
+    m_sessionFailureShown = false;
     IDocSessionViews* views = GetSessionViews(*this);
     return !views || views->StartViewTimer();
 }

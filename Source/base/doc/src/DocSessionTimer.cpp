@@ -150,6 +150,7 @@ bool CIhmProjetDoc::UpdateLinkStatus(bool report)
     }
     if (!report)
         return false;
+    m_sessionFailureShown = true;
     SendEditionMode();
     // The monitoring passes on the loader's word for the exchange that failed:
     // the loader's texts name it, with the cause of the link's failure, where

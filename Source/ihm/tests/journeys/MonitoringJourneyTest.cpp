@@ -381,3 +381,29 @@ TEST(MonitoringJourney, AfterAWriteTheFrontFaceShowsTheControllersScreen)
         EXPECT_TRUE(face->DisplayText().startsWith(QStringLiteral("12345678"))) << face->DisplayText().toStdString();
     }));
 }
+
+// A controller that goes away while it is debugged ends the session with one
+// box that says why: stopping the monitoring of a link already lost does not
+// fail a second time in a box of its own.
+TEST(MonitoringJourney, AControllerLostWhileDebuggedIsToldInOneBox)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_EQ(mj::ChosenWithANewProgram(workshop, emulator), "");
+        auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
+        ASSERT_NE(palette, nullptr);
+        const mj::Written written =
+            mj::WriteWithOption(workshop, QStringLiteral("Après chargement, mode \"debugging\"."));
+        ASSERT_TRUE(written.said.contains(mj::kWritten)) << written.said.join(u'|').toStdString();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !palette->isVisible(); })) << "debugging runs";
+
+        QStringList said;
+        AnswerGoingOn(workshop, said);
+        emulator.Stop();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return palette->isVisible() && !Workshop::ActiveModal(); }))
+            << "the session ends in edition; windows: " << said.join(u'|').toStdString();
+        const QStringList failures = said.filter(QStringLiteral("DC46_"));
+        EXPECT_EQ(failures.size(), 1) << said.join(u'|').toStdString();
+    }));
+}

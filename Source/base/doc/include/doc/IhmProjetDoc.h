@@ -494,6 +494,8 @@ private:
     std::map<std::uint32_t, MetierVariables> m_metierVariables;
     int m_lastRunState = kDocTargetStopped;
     int m_runOrdersUnderWay = 0;
+    // The session's failure was shown: the stop that follows it stays silent.
+    bool m_sessionFailureShown = false;
     std::array<std::uint8_t, 6> m_summerTime{};
     std::unique_ptr<IDocGraph> m_graph;
     std::unique_ptr<std::array<std::uint8_t, kDocImageSize>> m_image;
