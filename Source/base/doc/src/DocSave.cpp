@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 
 #include <filesystem>
 #include <optional>
@@ -40,6 +41,21 @@ QString WithProjectExtension(const QString& path)
         return path;
     const QString base = dot >= 0 ? name.left(dot) : name;
     return folder + base + QLatin1String(".pk7");
+}
+
+// A file the system refuses to create is told as a matter of rights; one
+// that failed while it was written (a full disk, a file too large, a device
+// error) says the system's own reason, which rights would not mend.
+void ShowSaveFailure(const QString& path, int reason)
+{
+    if (reason == EACCES || reason == EPERM || reason == EROFS || reason == ENOENT || reason == ENOTDIR
+        || reason == EISDIR || reason == 0) {
+        MessageBoxIdStr(kDocTextAccessDenied, path, kBaseMbOk | kBaseMbIconError);
+        return;
+    }
+    QString text;
+    CBaseFileException(CBaseFileException::kGeneric, path, qt_error_string(reason)).GetErrorMessage(text);
+    MessageBoxText(text, kBaseMbOk | kBaseMbIconError);
 }
 
 }  // namespace
@@ -71,8 +87,9 @@ bool CIhmProjetDoc::StoreToFile(const QString& path, bool silent)
             mode = 0600;
         if (!k52::platform::ReplaceFileContents(std::filesystem::path(QFile::encodeName(path).toStdString()),
                                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), mode)) {
+            const int reason = errno;
             if (!silent)
-                MessageBoxIdStr(kDocTextAccessDenied, path, kBaseMbOk | kBaseMbIconError);
+                ShowSaveFailure(path, reason);
             return false;
         }
     } catch (const CBaseError& error) {

@@ -431,6 +431,20 @@ TEST_F(DocFileTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(ui.Numbers(), std::vector<int>{37222});
     EXPECT_TRUE(ui.boxes[0].text.contains(missing));
 
+    // A disk that fills while the file is written: the system's reason, not
+    // rights that would mend nothing; the file that was there stays.
+    ui.boxes.clear();
+    auto large = NewFileDocument();
+    {
+        FileSizeLimit fullDisk(static_cast<rlim_t>(before.size() / 2));
+        EXPECT_FALSE(large->OnSaveDocument(path));
+    }
+    EXPECT_EQ(ReadAll(path), before);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.Numbers(), std::vector<int>{0}) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.contains(path)) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.contains(qt_error_string(EFBIG))) << ui.boxes[0].text.toStdString();
+
     // Silent: the same failure shows nothing.
     auto quiet = NewFileDocument();
     static_cast<TaggedSection*>(quiet->GetFileSection(DocSection::kPrintInfo))->throwOnStore = true;
