@@ -1,8 +1,11 @@
 #include "platform/ui/ModalRun.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QWindow>
 
 namespace k52::ui {
 
@@ -77,6 +80,30 @@ int RunModal(QDialog& dialog)
     if (QWidget* holder = QWidget::mouseGrabber())
         holder->releaseMouse();
     return dialog.exec();
+}
+
+int RunModalOverClosable(QDialog& dialog, QWidget& owner)
+{
+    if (Hook())
+        return Hook()(dialog);
+    if (QWidget* holder = QWidget::mouseGrabber())
+        holder->releaseMouse();
+    const QPointer<QWidget> window = owner.window();
+    const bool wasEnabled = window->isEnabled();
+    window->setEnabled(false);
+    dialog.setWindowModality(Qt::NonModal);
+    // Kept above the window it belongs to.
+    dialog.winId();
+    if (dialog.windowHandle() && window->windowHandle())
+        dialog.windowHandle()->setTransientParent(window->windowHandle());
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    if (dialog.isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (window)
+        window->setEnabled(wasEnabled);
+    return dialog.result();
 }
 
 ModalHookScope::ModalHookScope(ModalHook hook) : m_previous(Hook())

@@ -84,7 +84,8 @@ bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct)
     return true;
 }
 
-void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::function<void(QDialog*)>& showing)
+void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::function<void(QDialog*)>& showing,
+                     QWidget* owner)
 {
     UseChosenPrinter(printer);
     QPrintPreviewDialog dialog(&printer);
@@ -113,7 +114,10 @@ void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::functi
     if (showing)
         showing(&dialog);
     // The preview's own page setup and orientation buttons choose too.
-    RunModal(dialog);
+    if (owner)
+        RunModalOverClosable(dialog, *owner);
+    else
+        RunModal(dialog);
     KeepChosenPrinter(printer);
     if (showing)
         showing(nullptr);

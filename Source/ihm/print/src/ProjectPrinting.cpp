@@ -46,7 +46,12 @@ void PreviewDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QP
     if (!info)
         return;
     CProjectPrintout printout(*info, sources);
-    k52::ui::RunPrintPreview(printout, printer, [frame](QDialog* shown) {
+    PreviewInFrame(printout, printer, frame);
+}
+
+void PreviewInFrame(k52::ui::IPrintable& printout, QPrinter& printer, CIhmMainFrame* frame)
+{
+    const auto showing = [frame](QDialog* shown) {
         if (!frame)
             return;
         frame->SetPrintPreview(shown != nullptr);
@@ -54,7 +59,8 @@ void PreviewDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QP
             frame->SetPreviewCloser([shown] { shown->reject(); });
         else
             frame->SetPreviewCloser({});
-    });
+    };
+    k52::ui::RunPrintPreview(printout, printer, showing, frame);
 }
 
 namespace {

@@ -18,6 +18,9 @@ bool PrintDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QPri
 // The preview, the frame's preview flag and closer set while it shows.
 void PreviewDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QPrinter& printer,
                      CIhmMainFrame* frame);
+// A printout's preview with the frame's preview flag and closer set while
+// it shows: the frame's close box then closes the preview only.
+void PreviewInFrame(k52::ui::IPrintable& printout, QPrinter& printer, CIhmMainFrame* frame);
 // The print configuration on the document's choices; the header and footer
 // button restores the application's defaults. False without print
 // information or on cancel.

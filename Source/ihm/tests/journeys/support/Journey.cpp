@@ -53,6 +53,29 @@ constexpr int kWithinDoubleClickMs = 20;
 // Moves of a drag, enough for the desktop's drag distance at every step.
 constexpr int kDragSteps = 8;
 
+// The window that holds the input: a modal one, or a dialog shown over the
+// disabled main window (the print preview, which leaves the main window's
+// close box working where a modal window would block it).
+bool MainWindowDisabled()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](QWidget* window) {
+        return qobject_cast<QMainWindow*>(window) && window->isVisible() && !window->isEnabled();
+    });
+}
+
+QWidget* ModalWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (!MainWindowDisabled())
+        return nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog*>(window) && window->isVisible() && window->isEnabled())
+            return window;
+    return nullptr;
+}
+
 ulong g_timestamp = 1000;
 Qt::MouseButtons g_buttons;
 
@@ -75,7 +98,7 @@ void Activate(QWindow* window)
     if (window == QGuiApplication::focusWindow() || QApplication::activePopupWidget() ||
         (window->flags() & Qt::WindowDoesNotAcceptFocus) || window->type() == Qt::Popup)
         return;
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && WindowOf(modal) != window)
+    if (QWidget* modal = ModalWindow(); modal && WindowOf(modal) != window)
         return;
     window->requestActivate();
     Workshop::WaitFor([window] { return QGuiApplication::focusWindow() == window; });
@@ -244,7 +267,8 @@ bool IsModalWindow(QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
     return widget && widget->isWindow() && !qobject_cast<QMenu*>(widget) &&
-           (widget->isModal() || widget->windowModality() != Qt::NonModal);
+           (widget->isModal() || widget->windowModality() != Qt::NonModal ||
+            (qobject_cast<QDialog*>(widget) && MainWindowDisabled()));
 }
 
 QString ShownText(QWidget* widget)
@@ -432,7 +456,7 @@ QWidget* Workshop::WidgetAt(QPoint global)
     // blocks, a window that has a parent (dialog, floating bar) over the
     // windows without one (the main window).
     QWidgetList front;
-    for (QWidget* window : {QApplication::activePopupWidget(), QApplication::activeModalWidget()})
+    for (QWidget* window : {QApplication::activePopupWidget(), ModalWindow()})
         if (window)
             front.append(window);
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -573,7 +597,7 @@ QWindow* KeyWindow(QMainWindow& main)
 {
     if (QWidget* popup = QApplication::activePopupWidget())
         return WindowOf(popup);
-    if (QWidget* modal = QApplication::activeModalWidget())
+    if (QWidget* modal = ModalWindow())
         return WindowOf(modal);
     // Activations the window system still holds (a closed popup's) land
     // first, as they would have on a desktop long before the next key.
@@ -670,7 +694,7 @@ bool Workshop::ModalsAnswered() const
 
 QWidget* Workshop::ActiveModal()
 {
-    return QApplication::activeModalWidget();
+    return ModalWindow();
 }
 
 bool Workshop::WaitFor(const std::function<bool()>& condition)
@@ -783,7 +807,7 @@ bool RunWorkshop(const std::function<void(Workshop&)>& steps, const QString& loc
     QObject::connect(&starter, &QTimer::timeout, [&] {
         QWidget* window = frame ? frame->Window() : nullptr;
         auto* main = qobject_cast<QMainWindow*>(window);
-        if (!main || !main->isVisible() || QApplication::activeModalWidget())
+        if (!main || !main->isVisible() || ModalWindow())
             return;
         starter.stop();
         ran = true;

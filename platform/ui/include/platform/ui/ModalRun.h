@@ -9,6 +9,7 @@
 #include <QString>
 
 class QDialog;
+class QWidget;
 
 namespace k52::ui {
 
@@ -16,6 +17,11 @@ namespace k52::ui {
 using ModalHook = std::function<int(QDialog&)>;
 void SetModalHook(ModalHook hook);
 int RunModal(QDialog& dialog);
+// Runs a dialog without parent modally over `owner`'s window, whose close
+// box still reaches it (for the owner to end the dialog): the window is
+// disabled while the dialog shows, not blocked as by a modal window, which
+// the window system's close would not pass. Through the hook like RunModal.
+int RunModalOverClosable(QDialog& dialog, QWidget& owner);
 
 class ModalHookScope {
 public:

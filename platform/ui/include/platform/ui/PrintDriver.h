@@ -8,6 +8,7 @@
 class QDialog;
 class QPainter;
 class QPrinter;
+class QWidget;
 
 namespace k52::ui {
 
@@ -44,8 +45,10 @@ bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct = false);
 
 // The preview dialog over `printer`, through the modal hook; `showing` is
 // called with the dialog when it opens (to close it from elsewhere) and
-// with null when it has closed.
-void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::function<void(QDialog*)>& showing = {});
+// with null when it has closed. Over `owner`, the window's close box still
+// reaches the owner while the preview shows (RunModalOverClosable).
+void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::function<void(QDialog*)>& showing = {},
+                     QWidget* owner = nullptr);
 
 // The pages of one printout after its preparation, into a painter already
 // on the printer (the preview's page requests use this too); the pages
