@@ -8,9 +8,15 @@
 //   in the working folder) and answered Cancel;
 // - silent mode: OK-only boxes are answered OK without being shown, once the
 //   program has a main window.
+// - unattended (a batch run, which nobody watches): a box that the two
+//   modes above would still show is not shown either: its text goes to the
+//   batch file under batch output, else to the run's log, and it gets the
+//   answer that changes nothing, so that the run goes on to its end.
 // Without a host (a library test, a tool) the text goes to the standard error
 // and the box gets the answer that changes nothing (see CautiousAnswer).
 #pragma once
+
+#include <functional>
 
 #include <QString>
 
@@ -64,9 +70,15 @@ MessageHost* CurrentMessageHost();
 // time of each message).
 void SetBatchOutput(bool on, const QString& file = QStringLiteral("Erreur.txt"));
 void SetSilentMode(bool on);
+// The run is unattended from now on; `log` takes the texts of the boxes
+// it does not show (called on the thread that asks), none under batch
+// output. Null: attended again.
+using UnattendedLog = std::function<void(const QString& text)>;
+void SetUnattended(UnattendedLog log);
+bool IsUnattended();
 bool IsSilentMode();
 
-// Back to no host, no batch output, not silent (for tests).
+// Back to no host, no batch output, not silent, attended (for tests).
 void ResetMessageRoutine();
 
 // Informs or asks; returns the answer (see the modes above).

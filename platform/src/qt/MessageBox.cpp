@@ -15,6 +15,7 @@ struct RoutineState {
     bool batchOutput = false;
     QString batchFile;
     bool silent = false;
+    UnattendedLog unattended;
 };
 
 std::mutex stateMutex;
@@ -75,6 +76,18 @@ bool IsSilentMode()
     return state.silent;
 }
 
+void SetUnattended(UnattendedLog log)
+{
+    std::lock_guard lock(stateMutex);
+    state.unattended = std::move(log);
+}
+
+bool IsUnattended()
+{
+    std::lock_guard lock(stateMutex);
+    return static_cast<bool>(state.unattended);
+}
+
 void ResetMessageRoutine()
 {
     std::lock_guard lock(stateMutex);
@@ -107,6 +120,13 @@ int AppMessageBox(const QString& text, unsigned type)
     const bool okOnly = (type & kMbButtonMask) == kMbOk;
     if (okOnly && now.silent && now.host && now.host->HasMainWindow())
         return kAnswerOk;
+    if (now.unattended) {
+        if (now.batchOutput)
+            AppendToBatchFile(now.batchFile, text);
+        else
+            now.unattended(text);
+        return CautiousAnswer(type);
+    }
     if (!now.host) {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return CautiousAnswer(type);

@@ -108,6 +108,48 @@ TEST_F(MessageBoxTest, SilentModeAnswersOkOnlyBoxesOnceThereIsAMainWindow)
     EXPECT_EQ(starting.shown().size(), 1u);
 }
 
+// A batch run shows nothing: what the modes would still show goes to the
+// batch file under batch output, else to the run's log, with the answer
+// that changes nothing.
+TEST_F(MessageBoxTest, AnUnattendedRunShowsNoBox)
+{
+    MessageHostScope scope(host);
+    const QString file = folder.filePath(QStringLiteral("Erreur.txt"));
+    struct Case {
+        const char* run;
+        bool batchOutput;
+        unsigned type;
+        int answer;
+        const char* logged;
+        const char* inFile;
+    };
+    const Case cases[] = {
+        {"tasks: a Yes/No question", false, kMbYesNo | kMbIconQuestion, kAnswerNo, "question", ""},
+        {"tasks: an OK/Cancel question", false, kMbOkCancel, kAnswerCancel, "question", ""},
+        {"tasks: a silenced notice", false, kMbOk, kAnswerOk, "", ""},
+        {"compilation: a Yes/No question", true, kMbYesNo, kAnswerNo, "", "question\n"},
+        {"compilation: a Retry/Cancel question", true, kMbRetryCancel, kAnswerCancel, "", "question\n"},
+        {"compilation: a notice", true, kMbOk, kAnswerCancel, "", "question\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        QFile::remove(file);
+        QString logged;
+        SetBatchOutput(c.batchOutput, file);
+        SetSilentMode(!c.batchOutput);
+        SetUnattended([&logged](const QString& text) { logged += text; });
+        EXPECT_EQ(AppMessageBox(QStringLiteral("question"), c.type), c.answer);
+        EXPECT_EQ(logged, QString::fromUtf8(c.logged));
+        EXPECT_EQ(BatchFile(), QByteArray(c.inFile));
+        EXPECT_TRUE(host.shown().empty());
+    }
+    // Attended again: the question is shown.
+    SetBatchOutput(false);
+    SetUnattended({});
+    AppMessageBox(QStringLiteral("question"), kMbYesNo);
+    EXPECT_EQ(host.shown().size(), 1u);
+}
+
 TEST_F(MessageBoxTest, WithoutAHostBoxesGetTheAnswerThatChangesNothing)
 {
     struct Case {

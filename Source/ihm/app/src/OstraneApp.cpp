@@ -110,6 +110,8 @@ COstraneApp::~COstraneApp()
     // Batch output came with this run's command line: boxes asked later are
     // not appended to its error file.
     k52::platform::SetBatchOutput(false);
+    if (m_batchOutput)
+        k52::platform::SetUnattended({});
 }
 
 void COstraneApp::PushSilentMode(int silent)
@@ -332,6 +334,10 @@ bool COstraneApp::InitInstance()
     // Set once, never cleared: "Erreur.txt" of the current folder.
     m_batchOutput = commandLine.batchOutput;
     k52::platform::SetBatchOutput(m_batchOutput);
+    // A batch compilation runs without a user: its questions go to the
+    // batch file too, with the answer that changes nothing.
+    if (m_batchOutput)
+        k52::platform::SetUnattended([](const QString&) {});
     m_automationServer = commandLine.automationServer;
     m_unregistered = commandLine.unregister;
 

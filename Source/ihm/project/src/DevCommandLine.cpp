@@ -14,6 +14,7 @@
 #include "app/Languages.h"
 #include "base/BaseUserInteraction.h"
 #include "platform/IniFile.h"
+#include "platform/MessageBox.h"
 #include "shell/PathUtil.h"
 
 namespace {
@@ -99,6 +100,7 @@ CDevCommandLine::CDevCommandLine(BatchTaskContext context) : m_context(std::move
 
 CDevCommandLine::~CDevCommandLine()
 {
+    EndUnattended();
     CloseStatusFile();
     CloseFile();
 }
@@ -126,6 +128,10 @@ int CDevCommandLine::Init()
         m_context.host->HideMainWindow();
     }
     SetOutput(OptionValue(kOutputFile), 1);
+    // Nobody is there to answer a question: it goes to the log with the
+    // answer that changes nothing, and the run goes on to its end.
+    k52::platform::SetUnattended([this](const QString& text) { Write(text + u'\n'); });
+    m_unattended = true;
     return 1;
 }
 
@@ -178,6 +184,7 @@ int CDevCommandLine::Finish(int code)
 {
     if (!m_active)
         return code;
+    EndUnattended();
     CloseStatusFile();
     SetOutput(QString(), 0);
     if (m_context.host && m_context.host->HasMainWindow()) {
@@ -186,6 +193,13 @@ int CDevCommandLine::Finish(int code)
     }
     m_active = false;
     return code;
+}
+
+void CDevCommandLine::EndUnattended()
+{
+    if (m_unattended)
+        k52::platform::SetUnattended({});
+    m_unattended = false;
 }
 
 void CDevCommandLine::CloseFile()

@@ -49,12 +49,15 @@ struct FakeProject : IBatchProject {
     bool WriteToController() override
     {
         writes.push_back(host ? host->silent : -1);
+        if (!question.isEmpty())
+            return k52::platform::AppMessageBox(question, k52::platform::kMbYesNo) == k52::platform::kAnswerYes;
         return writeSucceeds;
     }
     int compilerResult = 0;
     bool compileRuns = true;
     bool removedBlocks = false;
     bool writeSucceeds = true;
+    QString question;  // asked by the write, which goes on after Yes only
     FakeBatchHost* host = nullptr;
     QStringList saved;
     std::vector<int> writes;  // the silent depth at each write
@@ -298,6 +301,23 @@ TEST_F(BatchTasks, TheProgramTask)
         }
         EXPECT_EQ(road.projects.closed, 0) << "the document stays open";
     }
+}
+
+// A question of an operation that a task runs is shown to nobody: it goes to
+// the log, is answered No, and the run ends with the task's failure.
+TEST_F(BatchTasks, AQuestionDuringATaskGoesToTheLogAndIsAnsweredNo)
+{
+    const QString program = data + QStringLiteral("K7User/p.pk7");
+    WriteFile(program, "x");
+    Road road(data);
+    road.projects.project.question = QStringLiteral("Le contrôleur est en marche. L'arrêter ?");
+    road.Value(CDevCommandLine::kUserProgram) = QStringLiteral("p.pk7");
+    EXPECT_EQ(road.Run(), 0);
+    EXPECT_EQ(road.console, Header("Chargement d'un programme utilisateur.") + program +
+                                "\nLe contrôleur est en marche. L'arrêter ?\nErreur\n" + kFailure);
+    EXPECT_TRUE(messages.shown().empty());
+    // After the run the user answers again.
+    EXPECT_FALSE(k52::platform::IsUnattended());
 }
 
 TEST_F(BatchTasks, TheReportHasItsOwnFileTheOutputFileACopyAndBothAreUserOnly)

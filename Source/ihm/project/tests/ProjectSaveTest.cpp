@@ -509,8 +509,12 @@ TEST_F(CatalogueWorkshop, TheWorkshopsRoadOpensTheProgramOfTaskAAndEndsTheFrame)
     road->Context().standardOutput = [&log](const QByteArray& bytes) { log += QString::fromUtf8(bytes); };
     // No connection to a controller here: the write fails after the open.
     EXPECT_EQ(road->Run(), 0);
-    EXPECT_EQ(log, QStringLiteral("------\nSTAMP\nChargement d'un programme utilisateur.\n") + path +
-                       QStringLiteral("\nErreur\n\n==> Erreur lors de l'exécution de la tâche.\n"));
+    // The link's error, a question nobody is there to answer, is in the log.
+    EXPECT_TRUE(log.startsWith(QStringLiteral("------\nSTAMP\nChargement d'un programme utilisateur.\n") + path +
+                               QStringLiteral("\nLe port série COM1 n'a pas de périphérique")))
+        << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("(erreur n° DC46_86)\nErreur\n\n==> Erreur lors de l'exécution de la tâche.\n")))
+        << log.toStdString();
     EXPECT_FALSE(workshop->Exists()) << "the road removed the main frame";
     EXPECT_EQ(AppIsSilentMode(), 0);
 }

@@ -67,6 +67,8 @@ private:
     const QString& OptionValue(int index) const;
     QString UserPath(const QString& path) const;
     void CloseFile();
+    // The questions of the tasks' operations answered again by the user.
+    void EndUnattended();
     // The report's own file, from the report's header to its closing line.
     void OpenStatusFile(const QString& path);
     void CloseStatusFile();
@@ -83,6 +85,8 @@ private:
     // opened: the report is then lost, but for the output file's copy).
     bool m_reporting = false;
     int m_statusFile = -1;
+    // The log takes the questions nobody is there to answer.
+    bool m_unattended = false;
 };
 
 // The header's time: the long date of the user's locale, then the time with
