@@ -9,6 +9,7 @@
 #include "base/BaseUserInteraction.h"
 #include "connexion/ProgressState.h"
 #include "controls/IhmCtrlProgress.h"
+#include "dialogs/DialogHelpers.h"
 #include "platform/CodePage1252Qt.h"
 
 CIhmDlgAttenteProgress* g_pDlgAttenteProgress = nullptr;
@@ -41,6 +42,8 @@ CIhmDlgAttenteProgress::~CIhmDlgAttenteProgress()
 bool CIhmDlgAttenteProgress::OnInitDialog()
 {
     QGuiApplication::restoreOverrideCursor();
+    // The caption every box of the program has.
+    setWindowTitle(AppCaption());
     auto* text = new QLabel(m_strText, this);
     text->setAlignment(Qt::AlignCenter);
     m_bar = new CIhmCtrlProgress(this);

@@ -13,6 +13,7 @@
 #include "base/BaseUserInteraction.h"
 #include "connexion/ProgressState.h"
 #include "controls/IhmCtrlProgress.h"
+#include "dialogs/DialogHelpers.h"
 #include "platform/ui/ModalRun.h"
 
 namespace {
@@ -62,6 +63,8 @@ constexpr std::uint32_t kFirmwareNoStopText = 41239;  // "Un transfert commencé
 bool CIhmDlgAttenteProgressMAJFirmware::OnInitDialog()
 {
     QGuiApplication::restoreOverrideCursor();
+    // The caption every box of the program has.
+    setWindowTitle(AppCaption());
     auto* text = new QLabel(m_text, this);
     text->setAlignment(Qt::AlignCenter);
     m_bar = new CIhmCtrlProgress(this);

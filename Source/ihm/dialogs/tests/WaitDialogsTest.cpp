@@ -15,6 +15,7 @@
 #include "dialogs/IhmDlgAnim.h"
 #include "dialogs/IhmDlgAttente.h"
 #include "dialogs/IhmDlgAttenteProgress.h"
+#include "dialogs/IhmDlgAttenteProgressMAJFirmware.h"
 #include "dialogs/IhmDlgCompilationLente.h"
 #include "doc/DocHosts.h"
 #include "doc/IhmProjetDoc.h"
@@ -299,6 +300,22 @@ TEST_F(WaitDialogs, ThePlainWaitWindowShowsItsTextCentred)
     EXPECT_TRUE(wait.isVisible());
     wait.Close();
     EXPECT_FALSE(wait.isVisible());
+}
+
+// The transfer windows, the firmware update's too, have the caption of the
+// program's boxes rather than none, which would leave the application's
+// bare name in their title bar.
+TEST_F(WaitDialogs, TheTransferWindowsHaveTheCaptionOfTheProgramsBoxes)
+{
+    ASSERT_FALSE(AppCaption().isEmpty());
+    CIhmDlgAttenteProgress transfer(nullptr, "Ecriture");
+    CIhmDlgAttenteProgressMAJFirmware firmware(nullptr, QStringLiteral("Mise à jour"));
+    for (CBaseDialog* window : std::initializer_list<CBaseDialog*>{&transfer, &firmware}) {
+        window->Initialise();
+        EXPECT_EQ(window->windowTitle(), AppCaption()) << window->metaObject()->className();
+    }
+    EXPECT_EQ(firmware.Item<QLabel>(CIhmDlgAttenteProgressMAJFirmware::kText)->text(), QStringLiteral("Mise à jour"))
+        << "the text given stays the window's text";
 }
 
 }  // namespace
