@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 #include "app/AppRecipientDirectory.h"
 #include "app/BaseRessources.h"
@@ -42,10 +44,21 @@ constexpr int kListFontHeight = 20;
 constexpr int kRecipientColumnsWidth = 603;
 constexpr int kSubjectColumns = 18;
 constexpr int kLastDecimalPosition = 5;
+constexpr int kCellPadding = 4;
 
 bool HidesSms(int mode)
 {
     return mode == 3 || mode == 4;
+}
+
+// A character grid at the size of its cells: it has no scroll bars, so every
+// row shows whole, and each cell is wide enough for a character.
+void FitToCells(CIhmCtrlCharGrid& grid)
+{
+    const int frame = 2 * grid.frameWidth();
+    const int cell = grid.fontMetrics().horizontalAdvance(QLatin1Char('W')) + kCellPadding;
+    grid.setMinimumWidth(grid.GetCols() * cell + frame);
+    grid.setFixedHeight(grid.verticalHeader()->length() + frame);
 }
 
 }  // namespace
@@ -74,20 +87,28 @@ CIhmParamMessage::CIhmParamMessage(QWidget* parent)
     add(*recipientsGrid, kRecipientList, m_recipientList, 0, 0, 1, 2);
     auto* choose = new QPushButton(QStringLiteral("..."), this);
     add(*recipientsGrid, kRecipientsButton, choose, 0, 2);
+    // The subject and the body, then beside them the variables and the
+    // decimal lists of the values: one under the other, the page ran off a
+    // 768-pixel screen.
     auto* message = new QGroupBox(this);
     auto* messageGrid = new QGridLayout(message);
     add(*grid, kMessageGroup, message, 2, 0, 1, 3);
-    add(*messageGrid, kVariableList, m_list, 0, 0, kDecimalLists, 1);
+    add(*messageGrid, kSubjectCaption, new QLabel(this), 0, 0);
+    add(*messageGrid, kSubject, m_subjectEditor, 1, 0);
+    add(*messageGrid, kBodyCaption, new QLabel(this), 2, 0);
+    add(*messageGrid, kBody, m_bodyEditor, 3, 0);
+    messageGrid->setRowStretch(4, 1);
+    add(*messageGrid, kVariableList, m_list, 0, 1, 5, 1);
+    auto* decimals = new QVBoxLayout;
+    messageGrid->addLayout(decimals, 0, 2, 5, 1);
     for (int i = 0; i < kDecimalLists; ++i) {
         auto* list = new QComboBox(this);
         list->hide();
-        add(*messageGrid, kFirstDecimalList + i, list, i, 1);
+        SetControl(kFirstDecimalList + i, list);
+        decimals->addWidget(list);
         connect(list, &QComboBox::activated, this, [this] { OnDecimalChange(); });
     }
-    add(*messageGrid, kSubjectCaption, new QLabel(this), kDecimalLists, 0);
-    add(*messageGrid, kSubject, m_subjectEditor, 1 + kDecimalLists, 0, 1, 3);
-    add(*messageGrid, kBodyCaption, new QLabel(this), 2 + kDecimalLists, 0);
-    add(*messageGrid, kBody, m_bodyEditor, 3 + kDecimalLists, 0, 1, 3);
+    decimals->addStretch();
     m_subject.SetRectAndText({0, 0, kSubjectColumns, 1}, QString());
     m_body.SetRectAndText({0, 0, kMessageColumns, kMessageRows}, QString());
     connect(m_transportGroup, &QButtonGroup::idClicked, this, [this] { OnTransportClicked(); });
@@ -207,6 +228,12 @@ void CIhmParamMessage::OnInitDialog()
 {
     CIhmParamPropPage::OnInitDialog();
     m_initialised = 1;
+    FitToCells(*m_bodyEditor);
+    FitToCells(*m_subjectEditor);
+    // Wide enough for the recipients' columns and a vertical scroll bar: the
+    // names and addresses read without scrolling sideways.
+    m_recipientList->setMinimumWidth(kRecipientColumnsWidth + 2 * m_recipientList->frameWidth() +
+                                     m_recipientList->verticalScrollBar()->sizeHint().width());
     if (!GetActiveProjetDoc())
         return;
     m_recipientList->SetDirectory(&m_recipients);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -25,7 +26,9 @@
 #include "base/BaseAbonne.h"
 #include "base/FctLabelTable.h"
 #include "base/ProgCarteFille.h"
+#include "controls/IhmCtrlCharGrid.h"
 #include "controls/IhmCtrlEditDisplay.h"
+#include "dev/DevVexa.h"
 #include "display/DisplayTexts.h"
 #include "fct/FctBase.h"
 #include "doc/DocFctGraph.h"
@@ -45,6 +48,7 @@ namespace block_pages_end_to_end_test {
 constexpr std::uint16_t kPagesTimeSwitchType = 29;
 constexpr std::uint16_t kDataloggingType = 144;
 constexpr std::uint16_t kDisplayType = 7;
+constexpr std::uint16_t kEventType = 105;
 
 struct BlockPagesWorkshop : CatalogueWorkshop {
     static CFctBase* Place(CIhmFrameProjetDoc& project, std::uint16_t type) { return PlaceBlock(project, type); }
@@ -327,6 +331,9 @@ TEST_F(BlockPagesWorkshop, EveryBlockSheetKeepsOneSizeAndItsTabTitlesStayInPlace
     struct Case {
         std::uint16_t type;
         const char* name;
+        // A controller with a communication extension, whose blocks that
+        // send messages add the message page; null for the new program's.
+        const char* controller = nullptr;
     };
     const Case cases[] = {
         {3, "boolean"},   {5, "counter"},       {6, "timer"},          {7, "display"},     {29, "time switch"},
@@ -334,9 +341,17 @@ TEST_F(BlockPagesWorkshop, EveryBlockSheetKeepsOneSizeAndItsTabTitlesStayInPlace
         {35, "input"},    {33, "analog input"}, {1, "alternate"},    {82, "cam"},             {90, "totaliser"},
         {4, "compare"},   {9, "gain"},          {97, "min max"},     {83, "archive"},         {24, "timer bh"},
         {8, "timer li"},
+        {kDataloggingType, "data logging on Ethernet", kEthernetController},
+        {kDataloggingType, "data logging on GPRS", kGprsController},
+        {kEventType, "event on Ethernet", kEthernetController},
     };
+    const QString plain = project->GetController()->GetReference();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto* controller = dynamic_cast<const CDevVexa*>(
+            catalogue.FindDevice(c.controller ? QString::fromLatin1(c.controller) : plain, 0));
+        ASSERT_NE(controller, nullptr);
+        ASSERT_TRUE(project->ApplyController(*controller, false));
         CFctBase* block = Place(*project, c.type);
         ASSERT_NE(block, nullptr);
         int pages = 0;
@@ -373,6 +388,17 @@ TEST_F(BlockPagesWorkshop, EveryBlockSheetKeepsOneSizeAndItsTabTitlesStayInPlace
                 EXPECT_LE(dialog.width(), 1024) << what << ": " << dialog.width() << "x" << dialog.height();
             };
             fits("as opened");
+            // The message's subject and body show every row whole, a
+            // character to a cell: the grids have no scroll bars.
+            if (c.controller) {
+                host.Sheet().SetActivePage(2);
+                QCoreApplication::processEvents();
+                for (auto* grid : host.Sheet().GetPage(2)->findChildren<CIhmCtrlCharGrid*>()) {
+                    EXPECT_GE(grid->viewport()->height(), grid->verticalHeader()->length()) << grid->GetRows();
+                    EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(QLatin1Char('W')))
+                        << grid->GetRows();
+                }
+            }
             if (c.type == kDisplayType || c.type == 125) {
                 host.Sheet().SetActivePage(1);
                 for (auto* kind : host.Sheet().GetPage(1)->findChildren<QRadioButton*>())
@@ -386,5 +412,8 @@ TEST_F(BlockPagesWorkshop, EveryBlockSheetKeepsOneSizeAndItsTabTitlesStayInPlace
         });
         block->ShowParamDialog(0);
         EXPECT_GE(pages, 2) << "the common page and the block's own";
+        if (c.controller) {
+            EXPECT_EQ(pages, 3) << "and the message page";
+        }
     }
 }
