@@ -450,8 +450,6 @@ TEST_F(ChoixMetierFixture, OkKeepsTheTicksAndHelpIsItsOwn)
     EXPECT_EQ(ticked, std::vector<CDllMetier*>{level});
 }
 
-}  // namespace
-
 // Every column's title shows whole, before and after a row is chosen: the
 // header draws it in the font it is measured in (no bold for the columns
 // of the chosen row), and "Binaires chargeables" keeps its last letters.
@@ -479,3 +477,5 @@ TEST_F(ChoixMetierFixture, EveryTitleShowsWholeWithARowChosen)
     ASSERT_FALSE(dialog.List().selectedItems().isEmpty());
     fits("with a row chosen");
 }
+
+}  // namespace
