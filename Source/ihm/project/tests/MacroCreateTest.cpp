@@ -567,61 +567,6 @@ TEST_F(MacroEndToEndTest, AMacroMadeBy42000IsOneStepSurvivesSavingAndUndoes)
     EXPECT_EQ(Definition(2), nullptr);
 }
 
-// Every undo and redo reads the program back, the views of its macros with
-// it. The views of the macros it replaced leave the macro frame and the
-// document: after each step there is one macro view per macro of the
-// program, however often the creation is undone and redone.
-TEST_F(MacroEndToEndTest, UndoAndRedoOfACreationLeaveNoViewOfAMacroGone)
-{
-    ASSERT_TRUE(libraries);
-    ASSERT_NE(view, nullptr);
-    Frame().resize(800, 600);
-    Frame().show();
-    ASSERT_TRUE(PlaceTwoLinkedBlocks(200));
-    SelectInnerPairAt(200);
-    ASSERT_TRUE(Run(42000));
-    CIhmMacroFrame* frame = project->FindMacroFrame();
-    ASSERT_NE(frame, nullptr);
-    auto& graph = static_cast<CFctGraphe&>(Program());
-    const auto macroViews = [&] {
-        // What deleteLater left to do is done first.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::size_t listed = 0;
-        for (k52::ui::View* shown : static_cast<k52::ui::Document&>(*project).GetViews())
-            listed += AsMacroView(shown) ? 1 : 0;
-        EXPECT_EQ(static_cast<std::size_t>(frame->findChildren<CIhmMacroView*>().size()), listed)
-            << "the frame holds the document's macro views only";
-        return listed;
-    };
-    ASSERT_EQ(macroViews(), 1u);
-    // The keys of Undo and Redo reach the active window.
-    Frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
-    struct Step {
-        const char* name;
-        int key;
-        std::size_t macros;
-    };
-    const Step steps[] = {{"undo", Qt::Key_Z, 0}, {"redo", Qt::Key_Y, 1}, {"undo", Qt::Key_Z, 0},
-                          {"redo", Qt::Key_Y, 1}, {"undo", Qt::Key_Z, 0}, {"redo", Qt::Key_Y, 1}};
-    for (const Step& step : steps) {
-        CIhmBaseView* program = FindMainEditView(*project);
-        Frame().MdiArea()->setActiveSubWindow(project->FindEditFrame());
-        program->setFocus();
-        QTest::keyClick(program, static_cast<Qt::Key>(step.key), Qt::ControlModifier);
-        ASSERT_TRUE(host.shown().empty()) << step.name << ": " << host.shown().front().text.toStdString();
-        ASSERT_EQ(graph.Macros().size(), step.macros) << step.name;
-        EXPECT_EQ(macroViews(), step.macros) << step.name;
-    }
-    // The macro there is shows in the one view of its definition.
-    CFctMacro* macro = graph.Macros().front();
-    ShowMacroInDocument(*project, *macro);
-    EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->GetShownMacro(), macro);
-    EXPECT_EQ(AsMacroView(frame->GetActiveView()), macro->GetMacroDef()->GetMacroView());
-    EXPECT_EQ(macroViews(), 1u);
-}
-
 // A file or an undo snapshot stores the definition's blocks after its view:
 // read back, they are the blocks that the view's graphics show and its links
 // join, so the inner link is kept in the definition and in its macro.

@@ -170,29 +170,6 @@ void CIhmMacroFrame::AddView(k52::ui::View* view)
         if (m_firstView == view)
             m_firstView = nullptr;
     });
-    // Each read of the program (an undo, a redo) makes the views of its
-    // macros anew: the views of the definitions it replaced would stay
-    // behind, empty, for good.
-    if (CIhmMacroView* macroView = AsMacroView(view))
-        connect(macroView, &CIhmMacroView::DefinitionForgotten, this, [this, view] { DiscardView(view); });
-}
-
-void CIhmMacroFrame::DiscardView(k52::ui::View* view)
-{
-    if (!view || view == m_firstView || !m_stack || m_stack->indexOf(view) < 0)
-        return;
-    if (view == GetActiveView()) {
-        m_leaving = view;
-        return;
-    }
-    if (m_leaving == view)
-        m_leaving = nullptr;
-    disconnect(view, nullptr, this, nullptr);
-    m_stack->removeWidget(view);
-    // Out of the document's views now: nothing walks them for a view that
-    // shows nothing. The widget goes once the call that let it go is over.
-    view->SetDocument(nullptr);
-    view->deleteLater();
 }
 
 void CIhmMacroFrame::SwitchToView(k52::ui::View* view)
@@ -211,8 +188,6 @@ void CIhmMacroFrame::SwitchToView(k52::ui::View* view)
     if (former)
         former->setProperty(kControlId, formerId);
     m_stack->setCurrentWidget(view);
-    if (former && former == m_leaving)
-        DiscardView(former);
     if (CIhmMainFrame* main = GetMainFrame())
         main->RefreshViews();
     FillMacroCombo();

@@ -469,7 +469,6 @@ void CIhmMacroView::ForgetDefinition()
     m_macro = nullptr;
     m_definition = nullptr;
     CIhmEditView::ClearView();
-    emit DefinitionForgotten();
 }
 
 // --- sheet -----------------------------------------------------------------------------

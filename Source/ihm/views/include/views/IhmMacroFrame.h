@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QMdiSubWindow>
-#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -66,8 +65,7 @@ public:
     // frame was last asked to show.
     CFctBase* GetShownMacro() const;
 
-    // A view joins the frame, hidden; it leaves it when deleted, and a
-    // macro view also when its definition lets go of it.
+    // A view joins the frame, hidden; it leaves it when deleted.
     void AddView(k52::ui::View* view);
     // Makes the view the visible, active one; back on the first view the
     // frame hides.
@@ -97,9 +95,6 @@ public:
 
 private:
     bool ShowsFirstView() const;
-    // The view leaves the frame and the document and is deleted: at once,
-    // or while the frame shows it, as soon as the frame turns from it.
-    void DiscardView(k52::ui::View* view);
     void ShowRunningValues(k52::ui::View* view);
     void OnActivated();
     void OnSelectMacro(int index);
@@ -114,8 +109,6 @@ private:
     // Set while filling the list picks the macro a hidden frame will show:
     // the frame then stays hidden.
     bool m_quietShow = false;
-    // A view whose definition went while the frame showed it.
-    QPointer<k52::ui::View> m_leaving;
 };
 
 // The combo text of a macro block.

@@ -119,11 +119,6 @@ public:
     void TakeGraphics(const std::vector<CBaseObjet*>& graphics) override;
     void GiveGraphicsBack() override;
 
-signals:
-    // The definition let go of the view: no macro will show in it again
-    // (a macro of the program shows in its definition's view).
-    void DefinitionForgotten();
-
 private:
     // The view's graphics, or while a read has not post-loaded the view yet,
     // the graphic list read for it.
